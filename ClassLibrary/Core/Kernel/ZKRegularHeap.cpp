@@ -1,0 +1,312 @@
+#include "ClassLibrary/Core/Kernel/ZKRegularHeap.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+
+namespace ZKKR {
+
+namespace {
+
+int HighestBit(zk_uint64 value) { return 63 - __builtin_clzll(value); }
+
+// Mask of the classes strictly above sizeClass.
+zk_uint32 ClassesAbove(int sizeClass) {
+    return sizeClass >= 31 ? 0u : ~0u << (sizeClass + 1);
+}
+
+// Usable size the heap gives a request of n bytes: 12, or ((n + 3) rounded down to 16) + 12.
+zk_uint64 UsableSizeFor(zk_uint64 n) { return n <= 12 ? 12 : ((n + 3) & ~zk_uint64(15)) + 12; }
+
+const char kNotHere[] = "given memory block does not seem to belong here.";
+
+}  // namespace
+
+ZKRegularHeap::ZKRegularHeap() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+
+int ZKRegularHeap::ClassOf(zk_uint64 size) { return HighestBit(size); }
+
+zk_uint32& ZKRegularHeap::NextFree(zk_uint32 node) {
+    if (IsSentinel(node)) return m_heads[node / 8].first;
+    return *reinterpret_cast<zk_uint32*>(Address(node) + 8);
+}
+
+zk_uint32& ZKRegularHeap::PrevFree(zk_uint32 node) {
+    if (IsSentinel(node)) return m_heads[node / 8].last;
+    return *reinterpret_cast<zk_uint32*>(Address(node) + 12);
+}
+
+void* ZKRegularHeap::LinkAddress(zk_uint32 node, bool next) { return next ? &NextFree(node) : &PrevFree(node); }
+
+bool ZKRegularHeap::Initialize(void* buffer, zk_size_t size) {
+    const zk_uintptr base = reinterpret_cast<zk_uintptr>(buffer);
+    // Offsets are 32-bit: a buffer beyond 4 GiB is used up to that size.
+    if (size > 0xFFFFFF00u) size = 0xFFFFFF00u;
+    const zk_uintptr start = (base + 19) & ~zk_uintptr(15);
+    const zk_uintptr end = size >= 4 ? (base + size - 4) & ~zk_uintptr(15) : 0;
+    if (buffer == nullptr || end < start || end - start < 32) {
+        std::memset(static_cast<void*>(this), 0, sizeof(*this));
+        return false;
+    }
+    for (int c = 0; c < kClassCount; ++c) m_heads[c].first = m_heads[c].last = Sentinel(c);
+    m_start = start;
+    m_end = end;
+    m_origin = start - 8 - kHeaderBase;
+    m_firstHeader = kHeaderBase;
+    m_terminator = OffsetOf(end - 8);
+    Word1(m_firstHeader) = m_terminator | kPrevInUse;
+    Word0(m_terminator) = m_firstHeader;
+    Word1(m_terminator) = m_firstHeader | kInUse;
+    m_total = m_free = static_cast<zk_uint32>(end - start);
+    m_count = 0;
+    m_mask = 0;
+    InsertFree(m_firstHeader);
+    return true;
+}
+
+bool ZKRegularHeap::Clear() {
+    for (int c = 0; c < kClassCount; ++c) m_heads[c].first = m_heads[c].last = Sentinel(c);
+    m_mask = 0;
+    m_start = m_end = 0;
+    m_free = m_count = m_total = 0;
+    return true;
+}
+
+void ZKRegularHeap::InsertFree(zk_uint32 header) {
+    const int c = ClassOf(NextHeader(header) - header);
+    const zk_uint32 sentinel = Sentinel(c);
+    const zk_uint32 last = m_heads[c].last;
+    NextFree(header) = sentinel;
+    PrevFree(header) = last;
+    NextFree(last) = header;
+    m_heads[c].last = header;
+    m_mask |= 1u << c;
+}
+
+void ZKRegularHeap::RemoveFree(zk_uint32 header) {
+    const int c = ClassOf(NextHeader(header) - header);
+    const zk_uint32 next = NextFree(header);
+    const zk_uint32 prev = PrevFree(header);
+    NextFree(prev) = next;
+    PrevFree(next) = prev;
+    if (m_heads[c].first == Sentinel(c)) m_mask &= ~(1u << c);
+}
+
+void* ZKRegularHeap::TakeBlock(zk_uint32 header, zk_uint32 size) {
+    RemoveFree(header);
+    ++m_count;
+    m_free -= size;
+    const zk_uint32 next = NextHeader(header);
+    if (next - header > size) {
+        const zk_uint32 rest = header + size;
+        Word1(rest) = next | kPrevInUse;
+        Word0(next) = rest;
+        InsertFree(rest);
+        Word1(header) = rest | kFlags;
+    } else {
+        Word1(header) = next | kFlags;
+        Word1(next) |= kPrevInUse;
+    }
+    return reinterpret_cast<void*>(Address(header) + 8);
+}
+
+void* ZKRegularHeap::Allocate(zk_size_t n) {
+    if (m_start == 0 || n > m_free) return nullptr;
+    const zk_uint64 size = UsableSizeFor(n) + 4;
+    const int c = ClassOf(size);
+    zk_uint32 found = 0;
+    const zk_uint32 above = m_mask & ClassesAbove(c);
+    if (above != 0) {
+        // Any block of a larger class is big enough: take the most recent of the lowest one.
+        found = m_heads[__builtin_ctz(above)].last;
+    } else if (m_mask & (1u << c)) {
+        for (zk_uint32 node = m_heads[c].last; !IsSentinel(node); node = PrevFree(node)) {
+            if (NextHeader(node) - node >= size) {
+                found = node;
+                break;
+            }
+        }
+    }
+    if (found == 0) return nullptr;
+    return TakeBlock(found, static_cast<zk_uint32>(size));
+}
+
+void* ZKRegularHeap::AllocateAligned(zk_size_t n, zk_size_t alignment) {
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0) return nullptr;
+    if (m_start == 0 || n > m_free) return nullptr;
+    if (alignment <= 16) return Allocate(n);
+    const zk_uint64 usable = UsableSizeFor(n);
+    const zk_uintptr mask = alignment - 1;
+    auto alignedOf = [&](zk_uint32 header) { return (Address(header) + 8 + mask) & ~mask; };
+
+    zk_uint32 found = 0;
+    if (alignment < 1024) {
+        const zk_uint32 above = m_mask & ClassesAbove(HighestBit(usable + alignment + 4));
+        if (above != 0) found = m_heads[__builtin_ctz(above)].last;
+    }
+    if (found == 0) {
+        for (int c = HighestBit(usable + 4); c < kClassCount && found == 0; ++c) {
+            if ((m_mask & (1u << c)) == 0) continue;
+            for (zk_uint32 node = m_heads[c].last; !IsSentinel(node); node = PrevFree(node)) {
+                const zk_uintptr aligned = alignedOf(node);
+                const zk_uintptr next = Address(NextHeader(node));
+                if (aligned < next && next - aligned + 4 >= usable) {
+                    found = node;
+                    break;
+                }
+            }
+        }
+    }
+    if (found == 0) return nullptr;
+
+    const zk_uint32 size = static_cast<zk_uint32>(usable + 4);
+    const zk_uintptr aligned = alignedOf(found);
+    if (aligned == Address(found) + 8) return TakeBlock(found, size);
+
+    // The block starts past the aligned address's header: the leading piece stays free.
+    RemoveFree(found);
+    ++m_count;
+    m_free -= size;
+    const zk_uint32 oldNext = NextHeader(found);
+    const zk_uint32 header = OffsetOf(aligned - 8);
+    const zk_uint32 tail = header + size;
+    Word1(found) = header | kPrevInUse;
+    Word0(header) = found;
+    Word1(header) = tail | kInUse;
+    InsertFree(found);
+    if (tail != oldNext) {
+        Word1(tail) = oldNext | kPrevInUse;
+        Word0(oldNext) = tail;
+        InsertFree(tail);
+    } else {
+        Word1(oldNext) |= kPrevInUse;
+    }
+    return reinterpret_cast<void*>(aligned);
+}
+
+void ZKRegularHeap::Free(void* block) {
+    if (block == nullptr) return;
+    const zk_uintptr p = reinterpret_cast<zk_uintptr>(block);
+    // The end itself is the terminator's block, which is never handed out.
+    if (p < m_start || p >= m_end) ZK_PANIC(kNotHere);
+    zk_uint32 header = OffsetOf(p - 8);
+    if ((Word1(header) & kInUse) == 0) ZK_PANIC("given memory block seems to be improper or freed already.");
+    --m_count;
+    const zk_uint32 next = NextHeader(header);
+    m_free += next - header;
+    if ((Word1(header) & kPrevInUse) == 0) {
+        header = Word0(header);
+        RemoveFree(header);
+    }
+    if ((Word1(next) & kInUse) == 0) {
+        RemoveFree(next);
+        const zk_uint32 after = NextHeader(next);
+        Word1(header) = after | kPrevInUse;
+        Word0(after) = header;
+    } else {
+        Word1(header) = next | kPrevInUse;
+        Word0(next) = header;
+        Word1(next) &= ~kPrevInUse;
+    }
+    InsertFree(header);
+}
+
+void* ZKRegularHeap::Reallocate(void* block, zk_size_t size) {
+    if (block == nullptr) return Allocate(size);
+    if (size == 0) {
+        Free(block);
+        return nullptr;
+    }
+    void* moved = Allocate(size);
+    if (moved == nullptr) return nullptr;
+    const zk_size_t old = GetBlockSize(block);
+    std::memcpy(moved, block, old < size ? old : size);
+    Free(block);
+    return moved;
+}
+
+void* ZKRegularHeap::ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) {
+    if (block == nullptr) return AllocateAligned(size, alignment);
+    if (size == 0) {
+        Free(block);
+        return nullptr;
+    }
+    void* moved = AllocateAligned(size, alignment);
+    if (moved == nullptr) return nullptr;
+    const zk_size_t old = GetBlockSize(block);
+    std::memcpy(moved, block, old < size ? old : size);
+    Free(block);
+    return moved;
+}
+
+zk_uint32 ZKRegularHeap::GetMaxFreeBlockSize() const {
+    if (m_mask == 0) return 0;
+    const int c = HighestBit(m_mask);
+    zk_uint32 largest = 0;
+    for (zk_uint32 node = m_heads[c].last; !IsSentinel(node); node = PrevFree(node)) {
+        const zk_uint32 size = NextHeader(node) - node;
+        if (size > largest) largest = size;
+    }
+    return largest - 4;
+}
+
+zk_uint32 ZKRegularHeap::GetBlockSize(void* block) const {
+    const zk_uintptr p = reinterpret_cast<zk_uintptr>(block);
+    return static_cast<zk_uint32>(Address(NextHeader(OffsetOf(p - 8))) - p + 4);
+}
+
+bool ZKRegularHeap::IsAllocatedBlock(void* address) const {
+    const zk_uintptr p = reinterpret_cast<zk_uintptr>(address);
+    if (m_start == 0 || (p & 15) != 0 || p < m_start || p > m_end) return false;
+    const zk_uint32 header = OffsetOf(p - 8);
+    if ((Word1(header) & kInUse) == 0) return false;
+    const zk_uintptr next = Address(NextHeader(header));
+    if (next < m_start || next > m_end) return false;
+    return (Word1(OffsetOf(next)) & kPrevInUse) != 0;
+}
+
+bool ZKRegularHeap::WalkBlocks(ZKHeapWalkRecord& record) const {
+    if (m_start == 0) return false;
+    const zk_uint32 current = record.cursor == 0 ? m_firstHeader : OffsetOf(record.cursor);
+    if (current == m_terminator) return false;
+    const zk_uint32 next = NextHeader(current);
+    record.cursor = Address(next);
+    record.header = reinterpret_cast<void*>(Address(current));
+    record.block = reinterpret_cast<void*>(Address(current) + 8);
+    record.size = next - current;
+    record.usableSize = record.size - 4;
+    record.free = (Word1(current) & kInUse) == 0;
+    return true;
+}
+
+bool ZKRegularHeap::IsHeaderInHeap(zk_uint32 offset) const {
+    return offset >= m_firstHeader && offset <= m_terminator && (offset - m_firstHeader) % 16 == 0;
+}
+
+void* ZKRegularHeap::CheckBlock(void* block) {
+    const zk_uintptr p = reinterpret_cast<zk_uintptr>(block);
+    if ((p & 15) != 0) ZK_PANIC("p alignment faild.");
+    if (m_start == 0 || p < Address(m_firstHeader) || p > Address(m_terminator)) ZK_PANIC(kNotHere);
+    const zk_uint32 header = OffsetOf(p - 8);
+    const zk_uint32 next = NextHeader(header);
+    if (!IsHeaderInHeap(next) || next <= header) return &Word1(header);
+    if (next != m_terminator) {
+        const zk_uint32 after = NextHeader(next);
+        if (!IsHeaderInHeap(after) || after <= next) return &Word1(next);
+    }
+    if (Word1(header) & kInUse) return (Word1(next) & kPrevInUse) ? nullptr : &Word1(next);
+
+    if (Word0(next) != header) return &Word0(next);
+    if ((Word1(next) & kPrevInUse) != 0 || (Word1(next) & kInUse) == 0) return &Word1(next);
+    const zk_uint32 own = Sentinel(ClassOf(next - header));
+    const zk_uint32 links[2] = {NextFree(header), PrevFree(header)};
+    for (int i = 0; i < 2; ++i) {
+        const bool good = IsSentinel(links[i]) ? links[i] == own : IsHeaderInHeap(links[i]) && links[i] != m_terminator;
+        if (!good) return LinkAddress(header, i == 0);
+    }
+    if (PrevFree(links[0]) != header) return LinkAddress(links[0], false);
+    if (NextFree(links[1]) != header) return LinkAddress(links[1], true);
+    return nullptr;
+}
+
+}  // namespace ZKKR

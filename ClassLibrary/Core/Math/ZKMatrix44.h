@@ -1,0 +1,60 @@
+// 4x4 and 3x4 matrices, the position-and-rotation record, quaternion conversion and rotations.
+#pragma once
+
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+
+struct Matrix34;
+
+// Four Vector4 rows, row-major, used with row vectors: p' = p·M, so a product A·B applies A first.
+// Rows 0-2 hold the rotation (and scale), row 3 the translation with m33 = 1 for an affine
+// transform. Plain data; every operation is O(1), allocation-free and returns its out pointer.
+struct alignas(16) Matrix44 {
+    Vector4 row[4];
+
+    static Matrix44* Copy(Matrix44* destination, const Matrix44* source);
+    // out[i][j] = m[j][i]; out may be m itself.
+    static Matrix44* Transpose(Matrix44* out, const Matrix44* m);
+    // The transpose of (m34.r0, m34.r1, m34.r2, (0, 0, 0, 1)): the rotation columns become rows and
+    // the w lanes become the translation row.
+    static Matrix44* FromMatrix34(Matrix44* destination, const Matrix34* m34);
+    // Quaternion of the rotation in rows 0-2, columns 0-2, by the largest of the four trace cases;
+    // not normalised (a scaled rotation gives a longer quaternion). Branch-free.
+    static Vector4 ToQuaternion(const Matrix44* m);
+    // ToQuaternion normalised: a zero quaternion stays zero, an infinite length gives NaN lanes.
+    static Vector4* ToUnitQuaternion(Vector4* out, const Matrix44* m);
+    // View matrix from an eye point, a view direction and an up vector: z = normalise(direction),
+    // x = normalise(up × z), y = z × x; rows 0-2 hold the axes as columns and row 3 is
+    // (-x·eye, -y·eye, -z·eye, 1). A zero vector normalises to zero, an infinite one to NaN.
+    static Matrix44* LookAt(Matrix44* out, const Vector4* eye, const Vector4* direction, const Vector4* up);
+};
+
+// Three Vector4 rows, each (Rk0, Rk1, Rk2, tk): the column-vector form p' = R·p + t of an affine
+// transform, the transpose of the upper part of the matching Matrix44.
+struct alignas(16) Matrix34 {
+    Vector4 row[3];
+
+    static Matrix34* Copy(Matrix34* destination, const Matrix34* source);
+};
+
+// A position followed by a rotation quaternion (x, y, z, w).
+struct alignas(16) PosQuat {
+    Vector4 position;
+    Vector4 rotation;
+
+    static PosQuat* Copy(PosQuat* destination, const PosQuat* source);
+    // Sets this record to (row 3 of m, unit quaternion of m), then copies it into out.
+    PosQuat* FromMatrix(PosQuat* out, const Matrix44* m);
+};
+
+// Rotations about one axis for row vectors, with c and s the platform's scalar cosine and sine of
+// the angle rounded to float; row 3 is (0, 0, 0, 1).
+Matrix44* MatrixRotationX(Matrix44* out, zk_float32 angle);  // rows (1,0,0), (0,c,s), (0,-s,c)
+Matrix44* MatrixRotationY(Matrix44* out, zk_float32 angle);  // rows (c,0,-s), (0,1,0), (s,0,c)
+Matrix44* MatrixRotationZ(Matrix44* out, zk_float32 angle);  // rows (c,s,0), (-s,c,0), (0,0,1)
+// The same matrices built in a temporary and copied to out.
+Matrix44* MatrixRotationXCopy(Matrix44* out, zk_float32 angle);
+Matrix44* MatrixRotationZCopy(Matrix44* out, zk_float32 angle);
+
+// out = RotationZ(angles.z) · RotationX(angles.x) · RotationY(angles.y) (w ignored), built from the
+// half-angle quaternion with the four-lane sine and cosine.
+Matrix44* MatrixFromEulerAngles(Vector4 angles, Matrix44* out);

@@ -1,0 +1,33 @@
+# zk_module(<target> [DEPS <targets...>])
+# One static library per module folder, from the .cpp files directly in that folder.
+function(zk_module target)
+  cmake_parse_arguments(ZM "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    # A module whose first sources have not arrived yet: headers only.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ZM_DEPS})
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ZM_DEPS)
+    target_link_libraries(${target} PUBLIC ${ZM_DEPS})
+  endif()
+endfunction()
+
+# zk_test_area(<executable> <folder under tests/> LIBS <targets...> [EXCLUDE <folders under tests/...>])
+# One GoogleTest executable per top-level area, from every .cpp under the folder.
+function(zk_test_area exe folder)
+  cmake_parse_arguments(ZT "" "" "LIBS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  foreach(ex ${ZT_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "/tests/${ex}/")
+  endforeach()
+  add_executable(${exe} ${sources} ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
+  target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${exe} PRIVATE ${ZT_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,366 @@
+#include "ClassLibrary/Core/Kernel/ZKRegularHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <random>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "Fixtures/TestHeaps.h"
+
+using ZKKR::ZKHeapWalkRecord;
+using ZKKR::ZKRegularHeap;
+
+namespace {
+
+struct Block {
+    zk_uintptr header;
+    zk_uint32 size;
+    bool free;
+};
+
+std::vector<Block> Walk(ZKRegularHeap& heap) {
+    std::vector<Block> blocks;
+    ZKHeapWalkRecord record = {};
+    while (heap.WalkBlocks(record))
+        blocks.push_back({reinterpret_cast<zk_uintptr>(record.header), record.size, record.free != 0});
+    return blocks;
+}
+
+// Every structural invariant the heap promises, checked from the outside.
+void ExpectConsistent(ZKRegularHeap& heap) {
+    const auto blocks = Walk(heap);
+    ASSERT_FALSE(blocks.empty());
+    zk_uint64 total = 0, free = 0;
+    zk_uint32 used = 0, mask = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Block& b = blocks[i];
+        EXPECT_EQ(b.header % 16, 8u);
+        EXPECT_GE(b.size, 16u);
+        EXPECT_EQ(b.size % 16, 0u);
+        if (i + 1 < blocks.size()) {
+            EXPECT_EQ(b.header + b.size, blocks[i + 1].header);
+        }
+        if (i > 0) {
+            EXPECT_FALSE(b.free && blocks[i - 1].free) << "adjacent free blocks at " << i;
+        }
+        total += b.size;
+        if (b.free) {
+            free += b.size;
+            mask |= 1u << (31 - __builtin_clz(b.size));
+        } else {
+            ++used;
+        }
+        EXPECT_EQ(heap.CheckBlock(reinterpret_cast<void*>(b.header + 8)), nullptr) << "block " << i;
+        EXPECT_EQ(heap.IsAllocatedBlock(reinterpret_cast<void*>(b.header + 8)), !b.free);
+    }
+    EXPECT_EQ(total, heap.GetTotalSize());
+    EXPECT_EQ(free, heap.GetFreeSize());
+    EXPECT_EQ(used, heap.GetAllocatedBlockCount());
+    EXPECT_EQ(mask, heap.GetClassMask());
+    EXPECT_TRUE(heap.CheckHeap());
+}
+
+std::string PanicText(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const corvale2::ZKPanicException& e) {
+        return e.what();
+    }
+    return "(no panic)";
+}
+
+}  // namespace
+
+TEST(ZKRegularHeap, InitializeAlignsTheArea) {
+    alignas(16) unsigned char buffer[160];
+    struct Case {
+        size_t offset, size;
+        bool ok;
+        size_t start, end;
+    } cases[] = {
+        {0, 64, true, 16, 48},   // 16-aligned: start = B + 16, end = B + 48
+        {12, 64, true, 16, 64},  // B = 12 mod 16: start = B + 4, first header 4 bytes before B
+        {4, 64, true, 16, 64},
+        {0, 52, true, 16, 48},
+        {0, 51, false, 0, 0},  // end - start would be 16
+        {0, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ZKRegularHeap heap;
+        unsigned char* b = buffer + c.offset;
+        EXPECT_EQ(heap.Initialize(b, c.size), c.ok) << c.offset << "/" << c.size;
+        if (!c.ok) {
+            EXPECT_FALSE(heap.IsInitialized());
+            EXPECT_EQ(heap.Allocate(1), nullptr);
+            continue;
+        }
+        EXPECT_EQ(static_cast<unsigned char*>(heap.GetStart()), buffer + c.start);
+        EXPECT_EQ(static_cast<unsigned char*>(heap.GetEnd()), buffer + c.end);
+        EXPECT_EQ(heap.GetTotalSize(), c.end - c.start);
+        ExpectConsistent(heap);
+    }
+}
+
+TEST(ZKRegularHeap, RequestSizesMapToBlockSizes) {
+    struct Case {
+        size_t request;
+        zk_uint32 block;
+    } cases[] = {{0, 16}, {1, 16}, {12, 16}, {13, 32}, {28, 32}, {29, 48}, {44, 48}, {45, 64}, {1000, 1008}};
+    ZKTest::BufferHeap owner(4096);
+    ZKRegularHeap& heap = owner.heap();
+    for (const Case& c : cases) {
+        void* p = heap.Allocate(c.request);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<zk_uintptr>(p) % 16, 0u);
+        EXPECT_EQ(heap.GetBlockSize(p), c.block - 4) << c.request;
+        heap.Free(p);
+    }
+    EXPECT_EQ(heap.GetFreeSize(), heap.GetTotalSize());
+}
+
+// Fills a heap completely with blocks of the given request sizes (the last takes what remains).
+std::vector<void*> Fill(ZKRegularHeap& heap, const std::vector<size_t>& sizes) {
+    std::vector<void*> blocks;
+    for (size_t n : sizes) {
+        blocks.push_back(heap.Allocate(n));
+        EXPECT_NE(blocks.back(), nullptr);
+    }
+    blocks.push_back(heap.Allocate(heap.GetMaxFreeBlockSize()));
+    EXPECT_NE(blocks.back(), nullptr);
+    EXPECT_EQ(heap.GetFreeSize(), 0u);
+    return blocks;
+}
+
+TEST(ZKRegularHeap, AllocationPrefersTheLowestLargerClassOverTheOwnClass) {
+    ZKTest::BufferHeap owner(4096);
+    ZKRegularHeap& heap = owner.heap();
+    // Blocks: 0:48 1:16 2:128 3:16 4:32 5:16 6:rest
+    auto b = Fill(heap, {44, 12, 124, 12, 28, 12});
+    heap.Free(b[0]);  // class 5 (48)
+    heap.Free(b[2]);  // class 7 (128)
+    heap.Free(b[4]);  // class 5 (32)
+    ExpectConsistent(heap);
+    // 40 bytes needs a 48-byte block (class 5). A class-7 block exists, so it is split rather
+    // than walking class 5, even though b[0] would fit exactly.
+    EXPECT_EQ(heap.Allocate(40), b[2]);
+    ExpectConsistent(heap);
+    // The 80-byte remainder went to class 6; nothing above 5 remains but it, so 40 takes it too.
+    void* rest = static_cast<char*>(b[2]) + 48;
+    EXPECT_EQ(heap.Allocate(40), rest);
+    // Now only class 5 holds blocks: the walk from the last end skips the 32-byte one.
+    EXPECT_EQ(heap.Allocate(40), b[0]);
+    EXPECT_EQ(heap.Allocate(40), nullptr);
+    // The walk takes the most recent fitting block: the 32-byte remainder of the second split.
+    EXPECT_EQ(heap.Allocate(28), static_cast<char*>(b[2]) + 96);
+    EXPECT_EQ(heap.Allocate(28), b[4]);
+    ExpectConsistent(heap);
+}
+
+TEST(ZKRegularHeap, SameClassIsReusedLastInFirstOut) {
+    ZKTest::BufferHeap owner(4096);
+    ZKRegularHeap& heap = owner.heap();
+    auto b = Fill(heap, {20, 12, 20, 12, 20, 12});
+    heap.Free(b[0]);
+    heap.Free(b[4]);
+    heap.Free(b[2]);
+    EXPECT_EQ(heap.Allocate(20), b[2]);
+    EXPECT_EQ(heap.Allocate(20), b[4]);
+    EXPECT_EQ(heap.Allocate(20), b[0]);
+}
+
+TEST(ZKRegularHeap, ThreeAdjacentFreesMergeInAnyOrder) {
+    int order[3] = {0, 1, 2};
+    do {
+        ZKTest::BufferHeap owner(4096);
+        ZKRegularHeap& heap = owner.heap();
+        auto b = Fill(heap, {12, 60, 28, 12});  // 16 | 64 | 32 | 16 | rest
+        for (int i : order) heap.Free(b[1 + i]);
+        ExpectConsistent(heap);
+        const auto blocks = Walk(heap);
+        ASSERT_EQ(blocks.size(), 3u);
+        EXPECT_TRUE(blocks[1].free);
+        EXPECT_EQ(blocks[1].size, 16u + 64u + 32u);
+        EXPECT_EQ(heap.GetClassMask(), 1u << 6);
+        EXPECT_EQ(heap.GetMaxFreeBlockSize(), 112u - 4u);
+    } while (std::next_permutation(order, order + 3));
+}
+
+TEST(ZKRegularHeap, AlignedAllocationLeavesAFreeLeadingPiece) {
+    ZKTest::BufferHeap owner(64 * 1024);
+    ZKRegularHeap& heap = owner.heap();
+    // Small blocks first, until the free block's address is not already 4096-aligned.
+    std::vector<void*> small;
+    do {
+        small.push_back(heap.Allocate(8));
+    } while ((reinterpret_cast<zk_uintptr>(small.back()) + 16) % 4096 == 0);
+    void* p = heap.AllocateAligned(100, 4096);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<zk_uintptr>(p) % 4096, 0u);
+    EXPECT_GE(heap.GetBlockSize(p), 100u);
+    ExpectConsistent(heap);
+    const auto blocks = Walk(heap);
+    const size_t at = small.size() + 1;
+    ASSERT_GT(blocks.size(), at);
+    EXPECT_TRUE(blocks[at - 1].free);
+    EXPECT_GE(blocks[at - 1].size, 16u);
+    EXPECT_EQ(blocks[at].header + 8, reinterpret_cast<zk_uintptr>(p));
+    // Smaller alignments, the <1024 fast path included.
+    for (size_t a : {32, 64, 256, 512, 1024, 2048}) {
+        void* q = heap.AllocateAligned(33, a);
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(reinterpret_cast<zk_uintptr>(q) % a, 0u) << a;
+        ExpectConsistent(heap);
+        heap.Free(q);
+    }
+    heap.Free(p);
+    for (void* q : small) heap.Free(q);
+    ExpectConsistent(heap);
+    EXPECT_EQ(heap.GetFreeSize(), heap.GetTotalSize());
+    for (size_t bad : {0, 3, 24, 100}) EXPECT_EQ(heap.AllocateAligned(16, bad), nullptr) << bad;
+    EXPECT_EQ(heap.AllocateAligned(16, 16) != nullptr, true);
+}
+
+TEST(ZKRegularHeap, ReallocateFollowsTheContract) {
+    ZKTest::BufferHeap owner(1024);
+    ZKRegularHeap& heap = owner.heap();
+    void* p = heap.Reallocate(nullptr, 20);  // null block allocates
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0xAB, 20);
+    void* q = heap.Reallocate(p, 200);
+    ASSERT_NE(q, nullptr);
+    EXPECT_NE(q, p);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(static_cast<unsigned char*>(q)[i], 0xAB);
+    // A failed growth leaves the old block as it was.
+    EXPECT_EQ(heap.Reallocate(q, 5000), nullptr);
+    EXPECT_TRUE(heap.IsAllocatedBlock(q));
+    EXPECT_EQ(static_cast<unsigned char*>(q)[19], 0xAB);
+    // Shrinking copies only the new size.
+    void* r = heap.Reallocate(q, 8);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(static_cast<unsigned char*>(r)[7], 0xAB);
+    EXPECT_EQ(heap.Reallocate(r, 0), nullptr);  // size 0 frees
+    EXPECT_EQ(heap.GetAllocatedBlockCount(), 0u);
+    EXPECT_EQ(heap.ReallocateAligned(nullptr, 0, 64) != nullptr, true);
+}
+
+TEST(ZKRegularHeap, MisuseStopsWithTheHeapsMessages) {
+    ZKTest::BufferHeap owner(1024);
+    ZKRegularHeap& heap = owner.heap();
+    void* p = heap.Allocate(16);
+    heap.Free(nullptr);  // ignored
+    heap.Free(p);
+    EXPECT_EQ(PanicText([&] { heap.Free(p); }), "given memory block seems to be improper or freed already.");
+    int outside = 0;
+    EXPECT_EQ(PanicText([&] { heap.Free(&outside); }), "given memory block does not seem to belong here.");
+    EXPECT_EQ(PanicText([&] { heap.Free(heap.GetEnd()); }), "given memory block does not seem to belong here.");
+    void* q = heap.Allocate(16);
+    EXPECT_EQ(PanicText([&] { heap.CheckBlock(static_cast<char*>(q) + 4); }), "p alignment faild.");
+    alignas(16) char elsewhere[16];
+    EXPECT_EQ(PanicText([&] { heap.CheckBlock(elsewhere); }), "given memory block does not seem to belong here.");
+    EXPECT_EQ(heap.GetAllocatedBlockCount(), 1u);
+}
+
+TEST(ZKRegularHeap, CheckBlockPointsAtTheBrokenWord) {
+    ZKTest::BufferHeap owner(1024);
+    ZKRegularHeap& heap = owner.heap();
+    auto* a = static_cast<char*>(heap.Allocate(12));
+    auto* b = static_cast<char*>(heap.Allocate(12));
+    heap.Allocate(12);
+    EXPECT_EQ(heap.CheckBlock(a), nullptr);
+    // Clearing b's "preceding block in use" flag contradicts a being in use.
+    auto* bWord1 = reinterpret_cast<zk_uint32*>(b - 4);
+    *bWord1 &= ~2u;
+    EXPECT_EQ(heap.CheckBlock(a), bWord1);
+    *bWord1 |= 2u;
+    // A broken link of a free block is reported at the link.
+    heap.Free(b);
+    auto* link = reinterpret_cast<zk_uint32*>(b);
+    const zk_uint32 saved = *link;
+    *link = 3;  // neither its own sentinel nor a header
+    EXPECT_EQ(heap.CheckBlock(b), link);
+    *link = saved;
+    EXPECT_EQ(heap.CheckBlock(b), nullptr);
+}
+
+TEST(ZKRegularHeap, IsAllocatedBlockIsStrict) {
+    ZKTest::BufferHeap owner(1024);
+    ZKRegularHeap& heap = owner.heap();
+    auto* p = static_cast<char*>(heap.Allocate(40));
+    std::memset(p, 0, 40);
+    EXPECT_TRUE(heap.IsAllocatedBlock(p));
+    EXPECT_FALSE(heap.IsAllocatedBlock(p + 16));
+    EXPECT_FALSE(heap.IsAllocatedBlock(p + 4));
+    EXPECT_FALSE(heap.IsAllocatedBlock(heap.GetEnd()));
+    int outside;
+    EXPECT_FALSE(heap.IsAllocatedBlock(&outside));
+    heap.Free(p);
+    EXPECT_FALSE(heap.IsAllocatedBlock(p));
+}
+
+TEST(ZKRegularHeap, RandomisedOperationsKeepTheHeapConsistent) {
+    ZKTest::BufferHeap owner(32 * 1024);
+    ZKRegularHeap& heap = owner.heap();
+    std::mt19937 random(1234);
+    struct Live {
+        unsigned char* p;
+        size_t n;
+        unsigned char fill;
+    };
+    std::vector<Live> live;
+    auto check = [&](const Live& l) {
+        for (size_t i = 0; i < l.n; ++i) ASSERT_EQ(l.p[i], l.fill);
+    };
+    for (int step = 0; step < 1500; ++step) {
+        const int op = random() % 10;
+        if (op < 5 || live.empty()) {
+            const size_t n = random() % 3 == 0 ? random() % 2000 : random() % 100;
+            const size_t align = random() % 4 == 0 ? size_t(16) << (random() % 6) : 0;
+            auto* p = static_cast<unsigned char*>(align ? heap.AllocateAligned(n, align) : heap.Allocate(n));
+            if (p != nullptr) {
+                if (align) {
+                    ASSERT_EQ(reinterpret_cast<zk_uintptr>(p) % align, 0u);
+                }
+                ASSERT_GE(heap.GetBlockSize(p), n);
+                const auto fill = static_cast<unsigned char>(random());
+                std::memset(p, fill, n);
+                live.push_back({p, n, fill});
+            }
+        } else if (op < 8) {
+            const size_t i = random() % live.size();
+            check(live[i]);
+            heap.Free(live[i].p);
+            live.erase(live.begin() + i);
+        } else {
+            const size_t i = random() % live.size();
+            const size_t n = random() % 600 + 1;
+            auto* p = static_cast<unsigned char*>(heap.Reallocate(live[i].p, n));
+            if (p != nullptr) {
+                const size_t kept = std::min(n, live[i].n);
+                for (size_t k = 0; k < kept; ++k) ASSERT_EQ(p[k], live[i].fill);
+                std::memset(p, live[i].fill, n);
+                live[i].p = p;
+                live[i].n = n;
+            } else {
+                check(live[i]);
+            }
+        }
+        ExpectConsistent(heap);
+        if (HasFatalFailure() || HasFailure()) FAIL() << "at step " << step;
+    }
+    for (const Live& l : live) {
+        check(l);
+        heap.Free(l.p);
+    }
+    EXPECT_EQ(heap.GetFreeSize(), heap.GetTotalSize());
+    EXPECT_EQ(Walk(heap).size(), 1u);
+}
+
+TEST(ZKRegularHeap, FreeAllIsUnsupported) {
+    ZKTest::BufferHeap owner(1024);
+    EXPECT_EQ(PanicText([&] { owner->FreeAll(); }), "Operation unsupported");
+}
