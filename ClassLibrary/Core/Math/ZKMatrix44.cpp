@@ -1,0 +1,182 @@
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+
+#include <cmath>
+
+#include "ClassLibrary/Core/Math/ZKSimdInline.h"
+
+using namespace ZKMathInternal;
+
+Matrix44* Matrix44::Copy(Matrix44* destination, const Matrix44* source) {
+    for (int i = 0; i < 4; ++i) Store(&destination->row[i], Load(&source->row[i]));
+    return destination;
+}
+
+Matrix44* Matrix44::Transpose(Matrix44* out, const Matrix44* m) {
+    __m128 r0 = Load(&m->row[0]);
+    __m128 r1 = Load(&m->row[1]);
+    __m128 r2 = Load(&m->row[2]);
+    __m128 r3 = Load(&m->row[3]);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    Store(&out->row[0], r0);
+    Store(&out->row[1], r1);
+    Store(&out->row[2], r2);
+    Store(&out->row[3], r3);
+    return out;
+}
+
+Matrix44* Matrix44::FromMatrix34(Matrix44* destination, const Matrix34* m34) {
+    __m128 r0 = Load(&m34->row[0]);
+    __m128 r1 = Load(&m34->row[1]);
+    __m128 r2 = Load(&m34->row[2]);
+    __m128 r3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    Store(&destination->row[0], r0);
+    Store(&destination->row[1], r1);
+    Store(&destination->row[2], r2);
+    Store(&destination->row[3], r3);
+    return destination;
+}
+
+Vector4 Matrix44::ToQuaternion(const Matrix44* m) {
+    const Vector4& r0 = m->row[0];
+    const Vector4& r1 = m->row[1];
+    const Vector4& r2 = m->row[2];
+    // The four diagonal forms (ax, ay, az, trace) and their half roots, side by side.
+    const __m128 terms = _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(Splat(r0.x), _mm_setr_ps(1.0f, -1.0f, -1.0f, 1.0f)),
+                   _mm_mul_ps(Splat(r1.y), _mm_setr_ps(-1.0f, 1.0f, -1.0f, 1.0f))),
+        _mm_mul_ps(Splat(r2.z), _mm_setr_ps(-1.0f, -1.0f, 1.0f, 1.0f)));
+    const __m128 root = _mm_sqrt_ps(_mm_add_ps(Splat(1.0f), terms));
+    const Vector4 h = ToVector(_mm_mul_ps(Splat(0.5f), root));
+    const Vector4 k = ToVector(_mm_div_ps(Splat(0.5f), root));
+
+    const zk_float32 d0 = r1.z - r2.y;  // m12 - m21
+    const zk_float32 d1 = r2.x - r0.z;  // m20 - m02
+    const zk_float32 d2 = r0.y - r1.x;  // m01 - m10
+    const zk_float32 s01 = r0.y + r1.x;
+    const zk_float32 s02 = r0.z + r2.x;
+    const zk_float32 s12 = r1.z + r2.y;
+    const __m128 fromW = _mm_mul_ps(_mm_setr_ps(d0, d1, d2, 1.0f), _mm_setr_ps(k.w, k.w, k.w, h.w));
+    const __m128 fromX = _mm_mul_ps(_mm_setr_ps(1.0f, s01, s02, d0), _mm_setr_ps(h.x, k.x, k.x, k.x));
+    const __m128 fromY = _mm_mul_ps(_mm_setr_ps(s01, 1.0f, s12, d1), _mm_setr_ps(k.y, h.y, k.y, k.y));
+    const __m128 fromZ = _mm_mul_ps(_mm_setr_ps(s02, s12, 1.0f, d2), _mm_setr_ps(k.z, k.z, h.z, k.z));
+
+    // A trace below FLT_EPSILON (zero included) does not take the w case; ties go to x, then y.
+    const Vector4 u = ToVector(terms);
+    const __m128 takeW = _mm_cmpge_ps(Splat(u.w), Splat(kEpsilon));
+    const __m128 takeX = _mm_and_ps(_mm_cmple_ps(Splat(u.y), Splat(u.x)), _mm_cmple_ps(Splat(u.z), Splat(u.x)));
+    const __m128 takeY = _mm_cmple_ps(Splat(u.z), Splat(u.y));
+    const __m128 q = Select(takeW, fromW, Select(takeX, fromX, Select(takeY, fromY, fromZ)));
+    return ToVector(q);
+}
+
+Vector4* Matrix44::ToUnitQuaternion(Vector4* out, const Matrix44* m) {
+    const Vector4 quaternion = ToQuaternion(m);
+    const __m128 q = Load(&quaternion);
+    const zk_float32 lengthSq = Dot4f(q, q);
+    if (lengthSq == __builtin_inff()) {
+        Store(out, QuietNaN());
+        return out;
+    }
+    const __m128 length = _mm_sqrt_ps(Splat(lengthSq));
+    Store(out, _mm_and_ps(_mm_cmpneq_ps(length, _mm_setzero_ps()), _mm_div_ps(q, length)));
+    return out;
+}
+
+Matrix44* Matrix44::LookAt(Matrix44* out, const Vector4* eye, const Vector4* direction, const Vector4* up) {
+    const __m128 z = Normalize3(Load(direction));
+    const __m128 x = Normalize3(Cross(Load(up), z));
+    const __m128 y = Cross(z, x);
+    __m128 r0 = x;
+    __m128 r1 = y;
+    __m128 r2 = z;
+    __m128 r3 = _mm_setzero_ps();
+    // The axes (w = 0) go into the columns of the rotation rows.
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    const __m128 e = ZeroW(Load(eye));
+    Store(&out->row[0], r0);
+    Store(&out->row[1], r1);
+    Store(&out->row[2], r2);
+    Store(&out->row[3], _mm_setr_ps(-Dot3f(x, e), -Dot3f(y, e), -Dot3f(z, e), 1.0f));
+    return out;
+}
+
+Matrix34* Matrix34::Copy(Matrix34* destination, const Matrix34* source) {
+    for (int i = 0; i < 3; ++i) Store(&destination->row[i], Load(&source->row[i]));
+    return destination;
+}
+
+PosQuat* PosQuat::Copy(PosQuat* destination, const PosQuat* source) {
+    Store(&destination->position, Load(&source->position));
+    Store(&destination->rotation, Load(&source->rotation));
+    return destination;
+}
+
+PosQuat* PosQuat::FromMatrix(PosQuat* out, const Matrix44* m) {
+    Vector4::Copy(&position, &m->row[3]);
+    Matrix44::ToUnitQuaternion(&rotation, m);
+    return Copy(out, this);
+}
+
+namespace {
+
+void SinCos(zk_float32 angle, zk_float32* s, zk_float32* c) {
+    *s = static_cast<zk_float32>(std::sin(static_cast<double>(angle)));
+    *c = static_cast<zk_float32>(std::cos(static_cast<double>(angle)));
+}
+
+Matrix44* SetRows(Matrix44* out, Vector4 r0, Vector4 r1, Vector4 r2) {
+    out->row[0] = r0;
+    out->row[1] = r1;
+    out->row[2] = r2;
+    out->row[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    return out;
+}
+
+}  // namespace
+
+Matrix44* MatrixRotationX(Matrix44* out, zk_float32 angle) {
+    zk_float32 s, c;
+    SinCos(angle, &s, &c);
+    return SetRows(out, {1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, c, s, 0.0f}, {0.0f, -s, c, 0.0f});
+}
+
+Matrix44* MatrixRotationY(Matrix44* out, zk_float32 angle) {
+    zk_float32 s, c;
+    SinCos(angle, &s, &c);
+    return SetRows(out, {c, 0.0f, -s, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {s, 0.0f, c, 0.0f});
+}
+
+Matrix44* MatrixRotationZ(Matrix44* out, zk_float32 angle) {
+    zk_float32 s, c;
+    SinCos(angle, &s, &c);
+    return SetRows(out, {c, s, 0.0f, 0.0f}, {-s, c, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f});
+}
+
+Matrix44* MatrixRotationXCopy(Matrix44* out, zk_float32 angle) {
+    Matrix44 temporary;
+    MatrixRotationX(&temporary, angle);
+    return Matrix44::Copy(out, &temporary);
+}
+
+Matrix44* MatrixRotationZCopy(Matrix44* out, zk_float32 angle) {
+    Matrix44 temporary;
+    MatrixRotationZ(&temporary, angle);
+    return Matrix44::Copy(out, &temporary);
+}
+
+Matrix44* MatrixFromEulerAngles(Vector4 angles, Matrix44* out) {
+    Vector4 half;
+    const Vector4 halfScale{0.5f, 0.5f, 0.5f, 0.5f};
+    Vector4::Mul(&half, &angles, &halfScale);
+    Vector4 s, c;
+    VectorSinCos(half, &s, &c);
+    const zk_float32 qx = s.x * c.y * c.z + c.x * s.y * s.z;
+    const zk_float32 qy = c.x * s.y * c.z - s.x * c.y * s.z;
+    const zk_float32 qz = c.x * c.y * s.z - s.x * s.y * c.z;
+    const zk_float32 qw = c.x * c.y * c.z + s.x * s.y * s.z;
+    return SetRows(out,
+                   {1.0f - 2.0f * (qy * qy + qz * qz), 2.0f * (qx * qy + qz * qw), 2.0f * (qx * qz - qy * qw), 0.0f},
+                   {2.0f * (qx * qy - qz * qw), 1.0f - 2.0f * (qx * qx + qz * qz), 2.0f * (qy * qz + qx * qw), 0.0f},
+                   {2.0f * (qx * qz + qy * qw), 2.0f * (qy * qz - qx * qw), 1.0f - 2.0f * (qx * qx + qy * qy), 0.0f});
+}
