@@ -1,45 +1,55 @@
-// The run-time library's heap behind the allocator interface: blocks come from the C library's
-// aligned allocation and may lie anywhere, so this heap claims every address no other heap does.
-// Sizes are not tracked (the size queries answer 0xFFFFFFFF); FreeAll does nothing.
+// The run-time library's heap behind the allocator interface, the owner of last resort: blocks
+// come from the C library and may lie anywhere, so this heap registers no area and the heap
+// manager answers it for every address no other heap claims.
 #pragma once
 
-#include <mutex>
-
-#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKHeapAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 
 namespace ZKKR {
 
-class Win32RuntimeHeapImpl : public ZKAllocator {
+// One per process (GetFallbackHeap). Id 1025, capability word 0x3b on both sides. Every block
+// is aligned (16 unless asked for more) and carries a 16-byte header before it that records the
+// C library's block and the requested size, so reallocation keeps the alignment and copies only
+// the bytes the block has. Sizes are not tracked: the size queries answer 0xFFFFFFFF, counts 0.
+// Each operation holds a re-entrant light mutex (the back operations re-enter it through the
+// front ones). FreeAll and WalkBlocks do nothing.
+class Win32RuntimeHeapImpl {
 public:
-    zk_int32 GetHeapId() override { return kFallbackHeapId; }
-    zk_uint32 GetCapabilities(zk_uint32& word, bool) override { return word = 0x3b; }
-    zk_uint32 GetTotalSize() override { return 0xFFFFFFFFu; }
-    zk_uint32 GetFreeSize() override { return 0xFFFFFFFFu; }
-    zk_uint32 GetMaxFreeBlockSize() override { return 0xFFFFFFFFu; }
-    zk_uint32 GetAllocatedBlockCount() override { return 0; }
-    zk_uint32 GetBlockSize(void*) override { return 0; }
-    void* Allocate(zk_size_t size) override { return AllocateAligned(size, 16); }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override;
-    void* Reallocate(void* block, zk_size_t size) override { return ReallocateAligned(block, size, 16); }
-    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) override;
-    void Free(void* block) override;
-    void FreeAll() override {}
-    void* AllocateBack(zk_size_t size) override { return Allocate(size); }
-    void* AllocateAlignedBack(zk_size_t size, zk_size_t alignment) override { return AllocateAligned(size, alignment); }
-    void* ReallocateBack(void* block, zk_size_t size) override { return Reallocate(block, size); }
-    void* ReallocateAlignedBack(void* block, zk_size_t size, zk_size_t alignment) override {
-        return ReallocateAligned(block, size, alignment);
-    }
-    void FreeBack(void* block) override { Free(block); }
-    bool CheckHeap() override { return true; }
-    bool IsAllocatedBlock(void*) override { return true; }
-    bool WalkBlocks(ZKHeapWalkRecord&) override { return false; }
-    void Lock() override { m_mutex.lock(); }
-    void Unlock() override { m_mutex.unlock(); }
-    void* CheckBlock(void*) override { return nullptr; }
+    Win32RuntimeHeapImpl();
+    Win32RuntimeHeapImpl(const Win32RuntimeHeapImpl&) = delete;
+    Win32RuntimeHeapImpl& operator=(const Win32RuntimeHeapImpl&) = delete;
+
+    ZKAllocator* GetAllocator() { return &m_face; }
+
+    zk_int32 GetHeapId() { return kFallbackHeapId; }
+    zk_uint32 GetCapabilities(zk_uint32& word, bool) { return word = 0x3b; }
+    zk_uint32 GetTotalSize() { return 0xFFFFFFFFu; }
+    zk_uint32 GetFreeSize() { return 0xFFFFFFFFu; }
+    zk_uint32 GetMaxFreeBlockSize() { return 0xFFFFFFFFu; }
+    zk_uint32 GetAllocatedBlockCount() { return 0; }
+    zk_uint32 GetBlockSize(void*) { return 0; }
+    void* Allocate(zk_size_t size) { return AllocateAligned(size, 16); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment);
+    void* Reallocate(void* block, zk_size_t size) { return ReallocateAligned(block, size, 16); }
+    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment);
+    void Free(void* block);
+    void FreeAll() {}
+    void* AllocateBack(zk_size_t size);
+    void* AllocateAlignedBack(zk_size_t size, zk_size_t alignment);
+    void* ReallocateBack(void* block, zk_size_t size);
+    void* ReallocateAlignedBack(void* block, zk_size_t size, zk_size_t alignment);
+    void FreeBack(void* block);
+    bool CheckHeap() { return true; }
+    bool IsAllocatedBlock(void*) { return true; }
+    bool WalkBlocks(ZKHeapWalkRecord&) { return false; }
+    void Lock() { m_mutex.Lock(kSyncInfinite); }
+    void Unlock() { m_mutex.Unlock(); }
+    void* CheckBlock(void*) { return nullptr; }
 
 private:
-    std::recursive_mutex m_mutex;
+    ZKKRD::HeapAllocator<Win32RuntimeHeapImpl> m_face;
+    ZKUT::ZKLifecycleAdapter<ZKPlainLightMutex> m_mutex;
 };
 
 }  // namespace ZKKR

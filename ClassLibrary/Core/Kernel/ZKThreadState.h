@@ -1,5 +1,6 @@
 // Per-thread words the allocation paths use: the memory-transaction flag and the note of the
-// last allocation site (its heap word tells the global release where a block belongs).
+// last allocation site (its heap word tells the global release where a block belongs). Both are
+// thread-local variables of the class library, created zeroed on a thread's first use.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"

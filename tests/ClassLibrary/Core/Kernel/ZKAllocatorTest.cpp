@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKThreadState.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Fixtures/TestHeaps.h"
@@ -129,10 +130,13 @@ TEST(ZKNew, FixedHeapsReportTheirIdsAndWords) {
 }
 
 TEST(ZKStdAllocator, ContainersNeedACapableHeap) {
-    ZKTest::BufferHeap incapable(1024, 5001, 0x11);
-    EXPECT_EQ(PanicText([&] { IntVector v{ZKStdAllocator<int>(incapable.get())}; }),
+    // The temporary heap's front side (0x11) cannot back containers; its back side (0x33) can.
+    EXPECT_EQ(PanicText([&] { IntVector v{ZKStdAllocator<int>(ZKKR::TemporaryHeapGetFrontAllocator())}; }),
               "Tried to create container with incompatible heap.");
-    ZKTest::BufferHeap capable(4096, 5002, 0x63);
+    IntVector onBack{ZKStdAllocator<int>(ZKKR::GetTemporaryAllocator())};
+    onBack.assign(10, 1);
+    EXPECT_TRUE(ZKKR::IsInTemporaryHeap(onBack.data()));
+    ZKTest::BufferHeap capable(4096, 5002);
     IntVector v{ZKStdAllocator<int>(capable.get())};
     v.assign(100, 9);
     EXPECT_TRUE(capable->IsAllocatedBlock(v.data()));

@@ -29,7 +29,7 @@ private:
 }  // namespace
 
 TEST(ZKReferenceCountObject, LastUnrefDeletesAndAnUnderflowPanics) {
-    ZKTest::BufferHeap heap(1024, 5100, 0x73);
+    ZKTest::SharedBufferHeap heap(1024, 5100);
     std::atomic<int> deletions{0};
     Shared* object = new (heap.get()) Shared(heap.get(), &deletions);
     EXPECT_EQ(object->GetRefCount(), 0);
@@ -51,7 +51,7 @@ TEST(ZKReferenceCountObject, LastUnrefDeletesAndAnUnderflowPanics) {
 }
 
 TEST(ZKReferenceCountObject, ExactlyOneThreadSeesZero) {
-    ZKTest::BufferHeap heap(4096, 5101, 0x73);
+    ZKTest::SharedBufferHeap heap(4096, 5101);
     ZKKR::ZKAllocator* shared = heap.get();
     for (int round = 0; round < 20; ++round) {
         std::atomic<int> deletions{0};

@@ -1,0 +1,13 @@
+#include "ClassLibrary/Core/Kernel/ZKDynamicHeap.h"
+
+namespace ZKKRD {
+template class HeapAllocator<ZKKR::ZKDynamicHeap<ZKKR::ZKRegularHeap, ZKKR::ZKDefaultHeapStrategy,
+                                                  ZKKR::ZKMultiThreadingPolicy>>;
+template class HeapAllocator<ZKKR::ZKDynamicHeap<ZKKR::ZKRegularHeap, ZKKR::ZKDefaultHeapStrategy,
+                                                  ZKKR::ZKSingleThreadingPolicy>>;
+}  // namespace ZKKRD
+
+namespace ZKKR {
+template class ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKMultiThreadingPolicy>;
+template class ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKSingleThreadingPolicy>;
+}  // namespace ZKKR

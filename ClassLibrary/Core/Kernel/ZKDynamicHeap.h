@@ -1,0 +1,110 @@
+// A heap made at run time: a heap algorithm on a buffer taken from a parent heap or given by the
+// caller, with a heap id, the lock of a threading policy and its area registered with the heap
+// manager, reached through a ZKKRD::HeapAllocator face.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKHeapAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKRegularHeap.h"
+
+namespace ZKKR {
+
+// Constructed empty with the id its owner assigns; made usable by CreateFromParent or
+// HeapInitializeOnBlock; ended by Release (or destruction). From creation to release its area is
+// in the heap manager's table, so GetAllocatorOf and the global release find it.
+//
+// Heap needs Initialize(buffer, size) -> bool and Clear() besides the allocator operations (and
+// the back ones for ZKBiHeapStrategy). Capabilities: 0x73 with ZKMultiThreadingPolicy, 0x63 with
+// ZKSingleThreadingPolicy. Costs: the algorithm's, plus the policy's lock per operation.
+template <class Heap, class Strategy = ZKDefaultHeapStrategy, class Policy = ZKMultiThreadingPolicy>
+class ZKDynamicHeap : public ZKKRD::LockedHeap<Heap, Strategy, Policy> {
+public:
+    typedef ZKKRD::HeapAllocator<ZKDynamicHeap> Face;
+
+    explicit ZKDynamicHeap(zk_int32 heapId) : m_parent(nullptr), m_heapId(heapId), m_buffer(nullptr), m_face(this),
+                                               m_flags(0) {}
+    // A heap still live is released: its area must not outlive it in the manager's table.
+    ~ZKDynamicHeap() { Release(); }
+
+    // Takes size bytes from the parent and lays the heap on them. False (and nothing taken or
+    // registered) when the parent cannot give them, the heap cannot be laid, or the heap is live.
+    bool CreateFromParent(ZKAllocator* parent, zk_size_t size, zk_uint32 flags) {
+        if (parent == nullptr || m_buffer != nullptr) return false;
+        void* buffer = parent->Allocate(size);
+        if (buffer == nullptr) return false;
+        if (!Attach(buffer, size, flags)) {
+            parent->Free(buffer);
+            return false;
+        }
+        m_parent = parent;
+        return true;
+    }
+
+    // Lays the heap on a block the caller owns; nothing is given back to anyone at release.
+    bool InitializeOnBlock(void* block, zk_size_t size, zk_uint32 flags) {
+        if (block == nullptr || m_buffer != nullptr) return false;
+        return Attach(block, size, flags);
+    }
+
+    // Unregisters the area, clears the heap, ends the lock and gives the buffer back to the parent
+    // when there is one. Nothing when the heap is not live.
+    void Release() {
+        if (m_buffer == nullptr) return;
+        ZKHeapManager::UnregisterHeapArea(&m_face);
+        this->m_heap.Clear();
+        this->m_lock.Destroy();
+        if (m_parent != nullptr) m_parent->Free(m_buffer);
+        m_parent = nullptr;
+        m_buffer = nullptr;
+    }
+
+    bool IsLive() const { return m_buffer != nullptr; }
+    ZKAllocator* GetAllocator() { return &m_face; }
+    ZKAllocator* GetParent() const { return m_parent; }
+    void* GetBuffer() const { return m_buffer; }
+    zk_uint32 GetFlags() const { return m_flags; }
+
+    zk_int32 GetHeapId() { return m_heapId; }
+    void SetHeapId(zk_int32 heapId) { m_heapId = heapId; }
+
+private:
+    bool Attach(void* buffer, zk_size_t size, zk_uint32 flags) {
+        this->m_lock.Create();
+        if (!this->m_heap.Initialize(buffer, size)) {
+            this->m_lock.Destroy();
+            return false;
+        }
+        m_buffer = buffer;
+        m_flags = flags;
+        ZKHeapManager::RegisterHeapArea(&m_face, buffer, size, flags, nullptr);
+        return true;
+    }
+
+    ZKAllocator* m_parent;
+    zk_int32 m_heapId;
+    void* m_buffer;
+    Face m_face;
+    zk_uint32 m_flags;
+};
+
+// Lays a dynamic heap on a block the caller owns (a stack buffer, a static area, a block of
+// another heap that the caller gives back itself). False for a null block.
+template <class Heap, class Strategy, class Policy>
+bool HeapInitializeOnBlock(ZKDynamicHeap<Heap, Strategy, Policy>& heap, void* block, zk_size_t size, zk_uint32 flags) {
+    return heap.InitializeOnBlock(block, size, flags);
+}
+
+}  // namespace ZKKR
+
+// The regular-heap forms most code uses are compiled once, in ZKDynamicHeap.cpp.
+namespace ZKKRD {
+extern template class HeapAllocator<ZKKR::ZKDynamicHeap<ZKKR::ZKRegularHeap, ZKKR::ZKDefaultHeapStrategy,
+                                                         ZKKR::ZKMultiThreadingPolicy>>;
+extern template class HeapAllocator<ZKKR::ZKDynamicHeap<ZKKR::ZKRegularHeap, ZKKR::ZKDefaultHeapStrategy,
+                                                         ZKKR::ZKSingleThreadingPolicy>>;
+}  // namespace ZKKRD
+
+namespace ZKKR {
+extern template class ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKMultiThreadingPolicy>;
+extern template class ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKSingleThreadingPolicy>;
+}  // namespace ZKKR
