@@ -1,9 +1,9 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKFormat.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
@@ -39,15 +39,7 @@ volatile zk_int32 g_panicMode = kPanicInvokeDebugger;
 
 // Formats onto the default heap; null when the heap cannot take the text.
 char* FormatOnDefaultHeap(const char* format, va_list args) {
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length < 0) return nullptr;
-    char* text = static_cast<char*>(GetCachedDefaultHeap()->Allocate(static_cast<zk_size_t>(length) + 1));
-    if (text == nullptr) return nullptr;
-    std::vsnprintf(text, static_cast<zk_size_t>(length) + 1, format, args);
-    return text;
+    return ZKTX::FormatAllocNarrowV(GetCachedDefaultHeap(), format, args);
 }
 }  // namespace
 

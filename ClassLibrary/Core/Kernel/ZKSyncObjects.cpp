@@ -54,8 +54,7 @@ public:
         if (m_depth == 0 || m_owner != std::this_thread::get_id()) return ZKKR::kSyncFailed;
         if (--m_depth == 0) {
             m_owner = std::thread::id();
-            lock.unlock();
-            m_released.notify_one();
+            m_released.notify_one();  // under the mutex: a woken waiter may destroy this object
         }
         return ZKKR::kSyncSuccess;
     }
@@ -85,11 +84,11 @@ public:
         return ZKKR::kSyncSuccess;
     }
 
+    // Notifies while still holding the mutex: a woken waiter may destroy the event at once (a
+    // synchronous sender whose reply arrived), so nothing may touch it after the mutex is released.
     void Set() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_set = true;
-        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_set = true;
         if (m_manualReset) {
             m_changed.notify_all();
         } else {
@@ -104,11 +103,9 @@ public:
 
     // Releases every current waiter and leaves the event reset.
     void Pulse() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_generation;
-            m_set = false;
-        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_generation;
+        m_set = false;
         m_changed.notify_all();
     }
 
@@ -135,11 +132,10 @@ public:
     // Gives count units back; -4 (nothing changes) when count is not positive or the total would
     // pass the maximum.
     zk_int32 Release(zk_int32 count) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (count <= 0 || static_cast<zk_int64>(m_count) + count > m_maximum) return ZKKR::kSyncFailed;
-            m_count += count;
-        }
+        // Notifies under the mutex: a woken waiter may destroy this object.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (count <= 0 || static_cast<zk_int64>(m_count) + count > m_maximum) return ZKKR::kSyncFailed;
+        m_count += count;
         if (count == 1) {
             m_available.notify_one();
         } else {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKFormat.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
@@ -42,10 +43,9 @@ struct TraceOutput {
     // Appends formatted text at offset, truncating at the buffer's end; answers the new length.
     zk_size_t Append(zk_size_t offset, const char* format, va_list args) {
         if (offset >= sizeof(buffer) - 1) return offset;
-        const int written = std::vsnprintf(buffer + offset, sizeof(buffer) - offset, format, args);
-        if (written < 0) return offset;
-        const zk_size_t end = offset + static_cast<zk_size_t>(written);
-        return end < sizeof(buffer) - 1 ? end : sizeof(buffer) - 1;
+        const zk_int32 written =
+            ZKTX::FormatStringNarrowV(buffer + offset, static_cast<zk_int32>(sizeof(buffer) - offset), format, args);
+        return written < 0 ? offset : offset + static_cast<zk_size_t>(written);
     }
 
     zk_size_t AppendText(zk_size_t offset, const char* text) {

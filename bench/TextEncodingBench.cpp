@@ -1,0 +1,93 @@
+// Throughput of the UTF-8 and code page 932 converters on mixed Japanese and ASCII text, and of a
+// whole string conversion (estimate, grow, convert in place).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "ClassLibrary/Core/Text/ZKTextEncoding.h"
+
+namespace {
+
+// About 8 KiB of UTF-16: kana, kanji, half-width katakana and ASCII in a game-text mix.
+const std::u16string& SampleText() {
+    static const std::u16string text = [] {
+        const std::u16string line = u"\u30a2\u30a4\u30c6\u30e0\u3092\u624b\u306b\u5165\u308c\u305f (Item x12) "
+                                    u"\u7acb\u3061\u53bb\u308c \uff71\uff72\uff73 HP+50 \u5263\u3068\u76fe\r\n";
+        std::u16string all;
+        while (all.size() < 4096) all += line;
+        return all;
+    }();
+    return text;
+}
+
+std::string Encoded(zk_uint8 code) {
+    const std::u16string& text = SampleText();
+    const zk_int32 units = static_cast<zk_int32>(text.size());
+    std::string out(static_cast<size_t>(ZKTX::EncodedLengthFromWide(text.c_str(), units, code)), '\0');
+    zk_int32 consumed = units;
+    out.resize(static_cast<size_t>(
+        ZKTX::EncodeFromWide(code, out.data(), static_cast<zk_int32>(out.size()), text.c_str(), consumed)));
+    return out;
+}
+
+void Decode(benchmark::State& state, zk_uint8 code) {
+    const std::string bytes = Encoded(code);
+    std::vector<zk_wchar> out(SampleText().size());
+    for (auto _ : state) {
+        zk_int32 length = static_cast<zk_int32>(bytes.size());
+        const zk_int32 written =
+            ZKTX::DecodeToWide(code, out.data(), static_cast<zk_int32>(out.size()), bytes.c_str(), length);
+        benchmark::DoNotOptimize(written);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
+void Encode(benchmark::State& state, zk_uint8 code) {
+    const std::u16string& text = SampleText();
+    std::vector<char> out(text.size() * 3);
+    for (auto _ : state) {
+        zk_int32 length = static_cast<zk_int32>(text.size());
+        const zk_int32 written =
+            ZKTX::EncodeFromWide(code, out.data(), static_cast<zk_int32>(out.size()), text.c_str(), length);
+        benchmark::DoNotOptimize(written);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size() * 2));
+}
+
+void Estimate(benchmark::State& state, zk_uint8 code) {
+    const std::string bytes = Encoded(code);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ZKTX::EncodedLengthToWide(bytes.c_str(), static_cast<zk_int32>(bytes.size()), code));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
+void BM_Utf8Decode(benchmark::State& state) { Decode(state, ZKTX::CS_UTF8); }
+void BM_Utf8Encode(benchmark::State& state) { Encode(state, ZKTX::CS_UTF8); }
+void BM_Utf8EstimateToWide(benchmark::State& state) { Estimate(state, ZKTX::CS_UTF8); }
+void BM_Cp932Decode(benchmark::State& state) { Decode(state, ZKTX::CS_SHIFT_JIS); }
+void BM_Cp932Encode(benchmark::State& state) { Encode(state, ZKTX::CS_SHIFT_JIS); }
+void BM_Cp932EstimateToWide(benchmark::State& state) { Estimate(state, ZKTX::CS_SHIFT_JIS); }
+
+// A short Shift-JIS name (the common case: file and parameter names) into a wide string.
+void BM_Cp932ShortStringToWide(benchmark::State& state) {
+    const ZKTX::ZKString name("\x83\x41\x83\x43\x83\x65\x83\x80_01");  // katakana "item" and a suffix
+    for (auto _ : state) {
+        ZKTX::ZKWString wide(name);
+        benchmark::DoNotOptimize(wide.data());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Utf8Decode);
+BENCHMARK(BM_Utf8Encode);
+BENCHMARK(BM_Utf8EstimateToWide);
+BENCHMARK(BM_Cp932Decode);
+BENCHMARK(BM_Cp932Encode);
+BENCHMARK(BM_Cp932EstimateToWide);
+BENCHMARK(BM_Cp932ShortStringToWide);
