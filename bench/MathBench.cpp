@@ -1,13 +1,18 @@
-// Speed of the culling tests and of the segment-segment distance, the inner loop of the planar
-// distance routines. Inputs are drawn once from a fixed seed and cycled, so the branch predictor
+// Speed of the culling tests, of the segment-segment distance (the inner loop of the planar
+// distance routines), and of the separating-axis, triangle and swept-sphere tests. Inputs are drawn once from a fixed seed and cycled, so the branch predictor
 // sees a realistic mix of outcomes.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
 #include "ClassLibrary/Core/Math/ZKCulling.h"
+#include "ClassLibrary/Core/Math/ZKFrustumClassify.h"
 #include "ClassLibrary/Core/Math/ZKLinearDistance.h"
+#include "ClassLibrary/Core/Math/ZKMovingSphereBox.h"
+#include "ClassLibrary/Core/Math/ZKSeparatingAxis.h"
+#include "ClassLibrary/Core/Math/ZKTriangleIntersect.h"
 
 namespace {
 
@@ -90,5 +95,96 @@ void BM_SegmentSegmentDistanceSq(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SegmentSegmentDistanceSq);
+
+std::vector<Obb> MakeObbs(unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> position(-4, 4), size(0.5f, 2), angle(0, 6.2831853f);
+    std::vector<Obb> obbs(kInputs);
+    for (Obb& box : obbs) {
+        const float a = angle(random), c = std::cos(a), s = std::sin(a);
+        box = Obb{{size(random), size(random), size(random), 0}, {c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0},
+                  {position(random), position(random), position(random), 1}};
+    }
+    return obbs;
+}
+
+void BM_ObbObbOverlap(benchmark::State& state) {
+    const std::vector<Obb> a = MakeObbs(3u), b = MakeObbs(4u);
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ObbObbOverlap(&a[i], &b[i]));
+        i = (i + 1) & (kInputs - 1);
+    }
+}
+BENCHMARK(BM_ObbObbOverlap);
+
+std::vector<Triangle3> MakeTriangles(unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> coordinate(-2, 2);
+    std::vector<Triangle3> triangles(kInputs);
+    for (Triangle3& t : triangles) {
+        t = Triangle3{{coordinate(random), coordinate(random), coordinate(random), 1},
+                      {coordinate(random), coordinate(random), coordinate(random), 0},
+                      {coordinate(random), coordinate(random), coordinate(random), 0}};
+    }
+    return triangles;
+}
+
+void BM_TriangleTriangleIntersect(benchmark::State& state) {
+    const std::vector<Triangle3> a = MakeTriangles(5u), b = MakeTriangles(6u);
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TriangleTriangleIntersect(&a[i], &b[i]));
+        i = (i + 1) & (kInputs - 1);
+    }
+}
+BENCHMARK(BM_TriangleTriangleIntersect);
+
+void BM_TriangleBoxTest(benchmark::State& state) {
+    const std::vector<Triangle3> triangles = MakeTriangles(7u);
+    const Aabb box = {{-1, -1, -1, 1}, {1, 1, 1, 1}};
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TriangleBoxTest(&box, &triangles[i]));
+        i = (i + 1) & (kInputs - 1);
+    }
+}
+BENCHMARK(BM_TriangleBoxTest);
+
+void BM_FrustumSphereTest(benchmark::State& state) {
+    const FrustumPlanes frustum = MakeFrustum();
+    std::mt19937 random(8u);
+    std::uniform_real_distribution<float> position(-60, 60), radius(0.5f, 8);
+    std::vector<Sphere> spheres(kInputs);
+    for (Sphere& s : spheres) s = Sphere{{position(random), position(random), position(random) + 50, radius(random)}};
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FrustumSphereTest(&frustum, &spheres[i]));
+        i = (i + 1) & (kInputs - 1);
+    }
+}
+BENCHMARK(BM_FrustumSphereTest);
+
+void BM_MovingSphereBoxContact(benchmark::State& state) {
+    std::mt19937 random(9u);
+    std::uniform_real_distribution<float> place(-6, 6), aim(-2, 2);
+    std::vector<Sphere> spheres(kInputs);
+    std::vector<Vector4> velocities(kInputs);
+    for (int k = 0; k < kInputs; ++k) {
+        spheres[k] = Sphere{{place(random), place(random), place(random), 0.5f}};
+        const Vector4& c = spheres[k].centerRadius;
+        velocities[k] = Vector4{aim(random) - c.x, aim(random) - c.y, aim(random) - c.z, 0};
+    }
+    const Aabb box = {{-1, -1, -1, 1}, {1, 1, 1, 1}};
+    const Vector4 still = {0, 0, 0, 0};
+    Vector4 point;
+    float time;
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MovingSphereBoxContact(&spheres[i], &box, &velocities[i], &still, &point, &time));
+        i = (i + 1) & (kInputs - 1);
+    }
+}
+BENCHMARK(BM_MovingSphereBoxContact);
 
 }  // namespace

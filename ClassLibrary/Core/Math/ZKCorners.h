@@ -11,9 +11,6 @@
 
 struct Matrix44;
 
-// Two corner indices joined by an edge.
-typedef zk_int32 CornerIndexPair[2];
-
 // Writes the eight corners (w = 1), each the meeting point of three planes; a corner whose three
 // normals are dependent (|det| < FLT_EPSILON) is left as it was. False only for a null output.
 bool FrustumCorners(const FrustumPlanes* frustum, Vector4* outCorners);

@@ -180,3 +180,87 @@ Matrix44* MatrixFromEulerAngles(Vector4 angles, Matrix44* out) {
                    {2.0f * (qx * qy - qz * qw), 1.0f - 2.0f * (qx * qx + qz * qz), 2.0f * (qy * qz + qx * qw), 0.0f},
                    {2.0f * (qx * qz + qy * qw), 2.0f * (qy * qz - qx * qw), 1.0f - 2.0f * (qx * qx + qy * qy), 0.0f});
 }
+
+Matrix44* Matrix44::Inverse(Matrix44* out, Vector4* outDeterminant, const Matrix44* m) {
+    const zk_float32* a = &m->row[0].x;
+    // 2x2 minors of the upper two rows (s) and of the lower two rows (c), paired so that the
+    // determinant is s0·c5 - s1·c4 + s2·c3 + s3·c2 - s4·c1 + s5·c0.
+    const zk_float32 s0 = a[0] * a[5] - a[4] * a[1];
+    const zk_float32 s1 = a[0] * a[6] - a[4] * a[2];
+    const zk_float32 s2 = a[0] * a[7] - a[4] * a[3];
+    const zk_float32 s3 = a[1] * a[6] - a[5] * a[2];
+    const zk_float32 s4 = a[1] * a[7] - a[5] * a[3];
+    const zk_float32 s5 = a[2] * a[7] - a[6] * a[3];
+    const zk_float32 c5 = a[10] * a[15] - a[14] * a[11];
+    const zk_float32 c4 = a[9] * a[15] - a[13] * a[11];
+    const zk_float32 c3 = a[9] * a[14] - a[13] * a[10];
+    const zk_float32 c2 = a[8] * a[15] - a[12] * a[11];
+    const zk_float32 c1 = a[8] * a[14] - a[12] * a[10];
+    const zk_float32 c0 = a[8] * a[13] - a[12] * a[9];
+    const zk_float32 determinant = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    const zk_float32 k = 1.0f / determinant;
+
+    alignas(16) zk_float32 r[16];
+    r[0] = (a[5] * c5 - a[6] * c4 + a[7] * c3) * k;
+    r[1] = (-a[1] * c5 + a[2] * c4 - a[3] * c3) * k;
+    r[2] = (a[13] * s5 - a[14] * s4 + a[15] * s3) * k;
+    r[3] = (-a[9] * s5 + a[10] * s4 - a[11] * s3) * k;
+    r[4] = (-a[4] * c5 + a[6] * c2 - a[7] * c1) * k;
+    r[5] = (a[0] * c5 - a[2] * c2 + a[3] * c1) * k;
+    r[6] = (-a[12] * s5 + a[14] * s2 - a[15] * s1) * k;
+    r[7] = (a[8] * s5 - a[10] * s2 + a[11] * s1) * k;
+    r[8] = (a[4] * c4 - a[5] * c2 + a[7] * c0) * k;
+    r[9] = (-a[0] * c4 + a[1] * c2 - a[3] * c0) * k;
+    r[10] = (a[12] * s4 - a[13] * s2 + a[15] * s0) * k;
+    r[11] = (-a[8] * s4 + a[9] * s2 - a[11] * s0) * k;
+    r[12] = (-a[4] * c3 + a[5] * c1 - a[6] * c0) * k;
+    r[13] = (a[0] * c3 - a[1] * c1 + a[2] * c0) * k;
+    r[14] = (-a[12] * s3 + a[13] * s1 - a[14] * s0) * k;
+    r[15] = (a[8] * s3 - a[9] * s1 + a[10] * s0) * k;
+    for (int i = 0; i < 4; ++i) _mm_store_ps(&out->row[i].x, _mm_load_ps(r + 4 * i));
+    if (outDeterminant != nullptr) Store(outDeterminant, Splat(determinant));
+    return out;
+}
+
+Matrix44 Matrix44::Inverse(const Matrix44* m) {
+    Matrix44 result;
+    Inverse(&result, nullptr, m);
+    return result;
+}
+
+Matrix44* Matrix44::InverseRigid(Matrix44* out, const Matrix44* m) {
+    __m128 r0 = ZeroW(Load(&m->row[0]));
+    __m128 r1 = ZeroW(Load(&m->row[1]));
+    __m128 r2 = ZeroW(Load(&m->row[2]));
+    const __m128 p = ZeroW(Load(&m->row[3]));
+    // Row 3 of the inverse is -(p·r0, p·r1, p·r2): the position in the transform's own axes.
+    const __m128 back = _mm_setr_ps(-Dot3f(p, r0), -Dot3f(p, r1), -Dot3f(p, r2), 1.0f);
+    __m128 r3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    Store(&out->row[0], r0);
+    Store(&out->row[1], r1);
+    Store(&out->row[2], r2);
+    Store(&out->row[3], back);
+    return out;
+}
+
+Matrix44* Matrix44::Multiply(Matrix44* out, const Matrix44* b) const {
+    const __m128 b0 = Load(&b->row[0]);
+    const __m128 b1 = Load(&b->row[1]);
+    const __m128 b2 = Load(&b->row[2]);
+    const __m128 b3 = Load(&b->row[3]);
+    __m128 rows[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vector4& r = row[i];
+        rows[i] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(Splat(r.x), b0), _mm_mul_ps(Splat(r.y), b1)),
+                             _mm_add_ps(_mm_mul_ps(Splat(r.z), b2), _mm_mul_ps(Splat(r.w), b3)));
+    }
+    for (int i = 0; i < 4; ++i) Store(&out->row[i], rows[i]);
+    return out;
+}
+
+Matrix44 Matrix44::Multiply(const Matrix44* b) const {
+    Matrix44 result;
+    Multiply(&result, b);
+    return result;
+}

@@ -26,6 +26,20 @@ struct alignas(16) Matrix44 {
     // x = normalise(up × z), y = z × x; rows 0-2 hold the axes as columns and row 3 is
     // (-x·eye, -y·eye, -z·eye, 1). A zero vector normalises to zero, an infinite one to NaN.
     static Matrix44* LookAt(Matrix44* out, const Vector4* eye, const Vector4* direction, const Vector4* up);
+
+    // General inverse by cofactors times the reciprocal of the determinant, which goes into every
+    // lane of outDeterminant (may be null). There is no guard: a singular matrix gives infinite or
+    // NaN entries, so callers that may pass one check the determinant. out may be m. O(1), about
+    // 200 flops.
+    static Matrix44* Inverse(Matrix44* out, Vector4* outDeterminant, const Matrix44* m);
+    static Matrix44 Inverse(const Matrix44* m);
+    // Inverse of a rigid transform (rows 0-2 orthonormal axes, row 3 a position): the transposed
+    // rotation (w lanes 0) and the position rotated back and negated as row 3 (w 1). out may be m.
+    static Matrix44* InverseRigid(Matrix44* out, const Matrix44* m);
+    // out = this·b: row i is row i of this times b (x·b0 + y·b1 + z·b2 + w·b3), so this transform
+    // applies first. out may be this or b.
+    Matrix44* Multiply(Matrix44* out, const Matrix44* b) const;
+    Matrix44 Multiply(const Matrix44* b) const;
 };
 
 // Three Vector4 rows, each (Rk0, Rk1, Rk2, tk): the column-vector form p' = R·p + t of an affine

@@ -7,6 +7,9 @@
 
 struct Matrix44;
 
+// Two corner indices joined by an edge.
+typedef zk_int32 CornerIndexPair[2];
+
 // The points origin + t·direction. One record, three readings chosen by the routine that takes
 // it: a segment (t in [0, 1], direction = end - start), a ray (t >= 0) or a line (any t).
 struct alignas(16) Segment3 {
@@ -56,13 +59,49 @@ struct alignas(16) Aabb {
 // Oriented box: centre + a·axis0 + b·axis1 + c·axis2 with |a| <= halfExtents.x, |b| <= .y,
 // |c| <= .z. The four rows after the half extents form the box-to-world Matrix44 (unit axes, the
 // centre with w = 1 as translation).
+//
+// Corners follow the box corner order, with the signs along (axis0, axis1, axis2): 0 (-,-,-),
+// 1 (+,-,-), 2 (+,+,-), 3 (-,+,-), 4 (-,-,+), 5 (+,-,+), 6 (+,+,+), 7 (-,+,+). The
+// operations are O(1) except the fits, which are O(n) in the point count; none allocates, and the
+// output routines write nothing and return false for a null buffer.
 struct alignas(16) Obb {
     Vector4 halfExtents;
     Vector4 axis0;
     Vector4 axis1;
     Vector4 axis2;
     Vector4 center;
+
+    // The twelve edges as corner pairs (the box edge table), and per edge the unit direction from
+    // the centre of a unit cube to that edge's middle (w = 1). Constant, shared data.
+    static const CornerIndexPair* GetEdgeTable();
+    static const Vector4* GetEdgeDirectionTable();
+    // The point lies inside or on the box (ObbPointTest).
+    bool Contains(const Vector4* point) const;
+    // This box lies entirely inside the other; touching faces count as inside.
+    bool IsInside(const Obb* other) const;
+    // Six outward planes (n, d): +axis0, -axis0, +axis1, -axis1, +axis2, -axis2.
+    bool GetPlanes(Vector4* outPlanes) const;
+    // Eight corners in the corner order (four lanes: centre ± extents along the axes).
+    bool GetCorners(Vector4* outCorners) const;
+    // Six faces (edges w = 0, origin w = 1) on the sides -axis1, -axis2, +axis0, +axis2, -axis0,
+    // +axis1, in that order.
+    bool GetFaceRectangles(Rectangle3* outFaces) const;
+    // The eight unit corner directions of a cube turned into the box's axes (w = 0); the extents
+    // do not scale them.
+    bool GetCornerDirections(Vector4* outDirections) const;
+    // The edge direction of edge 0 to 11 turned into the box's axes, written with w = 1.
+    void GetEdgeDirection(Vector4* outDirection, zk_int32 edge) const;
+    // Sets this box to enclose the points, with the principal axes of the points as its axes (in
+    // ascending order of variance). FitPoints reads three floats per point and writes
+    // halfExtents.w = 0; FitVectors reads Vector4 points and writes halfExtents.w = 1. A count
+    // below 1 leaves the box unchanged.
+    void FitPoints(const zk_float32* points, zk_int32 count);
+    void FitVectors(const Vector4* points, zk_int32 count);
 };
+
+// True when the point lies inside or on the box: each local coordinate (point - centre)·axis_k
+// lies within [-halfExtents_k, halfExtents_k]. O(1).
+bool ObbPointTest(const Vector4* point, const Obb* box);
 
 // Six planes (n, d) bounding a view volume; planes 0 and 1, 2 and 3, 4 and 5 face each other. The
 // culling tests take the inside to be the negative side of every plane.
