@@ -16,18 +16,11 @@
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/TraceCapture.h"
+#include "Fixtures/PanicText.h"
+
+using ZKTest::PanicText;
 
 namespace {
-
-template <class F>
-std::string PanicText(F&& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
 
 struct Counted {
     static int alive;

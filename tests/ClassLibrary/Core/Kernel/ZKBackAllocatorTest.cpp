@@ -11,19 +11,13 @@
 #include "ClassLibrary/Core/Kernel/ZKSegregatedBiHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/PanicText.h"
 
 using ZKKR::ZKBackAllocator;
 
-namespace {
+using ZKTest::PanicText;
 
-std::string PanicText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
+namespace {
 
 // A two-sided heap with the capability words of a thread's temporary heap (front 0x11, back 0x33)
 // that logs the slot each call arrives at.

@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKSegregatedBiHeap.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/PanicText.h"
 
 using ZKKR::ZKAllocator;
 using ZKKR::ZKDefaultHeapStrategy;
@@ -22,17 +23,9 @@ using ZKKR::ZKMultiThreadingPolicy;
 using ZKKR::ZKRegularHeap;
 using ZKKR::ZKSingleThreadingPolicy;
 
-namespace {
+using ZKTest::PanicText;
 
-template <class F>
-std::string PanicText(F&& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
+namespace {
 
 typedef ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKMultiThreadingPolicy> SharedHeap;
 typedef ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKSingleThreadingPolicy> LocalHeap;

@@ -6,20 +6,13 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "Fixtures/PanicText.h"
 
 using ZKKR::ZKLinearHeap;
 
-namespace {
+using ZKTest::PanicText;
 
-template <class F>
-std::string PanicText(F&& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
+namespace {
 
 class LinearHeapTest : public ::testing::Test {
 protected:

@@ -11,6 +11,9 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/RedBlackTreeCheck.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/PanicText.h"
+
+using ZKTest::PanicText;
 
 namespace {
 
@@ -52,15 +55,6 @@ public:
 
     Node* root = nullptr;
 };
-
-std::string PanicText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
 
 }  // namespace
 

@@ -11,9 +11,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/PanicText.h"
 
 using ZKKR::ZKHeapWalkRecord;
 using ZKKR::ZKRegularHeap;
+
+using ZKTest::PanicText;
 
 namespace {
 
@@ -63,15 +66,6 @@ void ExpectConsistent(ZKRegularHeap& heap) {
     EXPECT_EQ(used, heap.GetAllocatedBlockCount());
     EXPECT_EQ(mask, heap.GetClassMask());
     EXPECT_TRUE(heap.CheckHeap());
-}
-
-std::string PanicText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
 }
 
 }  // namespace

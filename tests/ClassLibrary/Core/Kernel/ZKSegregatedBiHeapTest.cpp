@@ -10,20 +10,14 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/PanicText.h"
 
 using ZKKR::ZKHeapWalkRecord;
 using ZKKR::ZKSegregatedBiHeap;
 
-namespace {
+using ZKTest::PanicText;
 
-std::string PanicText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
+namespace {
 
 struct Block {
     zk_uintptr address;

@@ -10,22 +10,16 @@
 #include "ClassLibrary/Core/Kernel/ZKFastSmallObjectAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/PanicText.h"
 
 using ZKKR::ZKFastSmallObjectAllocator;
 using ZKKR::ZKMultiThreadingPolicy;
 using ZKKR::ZKSingleThreadingPolicy;
 using ZKKR::ZKSmallObjectAllocator;
 
-namespace {
+using ZKTest::PanicText;
 
-std::string PanicText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
+namespace {
 
 class SmallObjectTest : public ::testing::Test {
 protected:

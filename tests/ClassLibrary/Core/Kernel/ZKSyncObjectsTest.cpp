@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "Fixtures/PanicText.h"
+
+using ZKTest::PanicText;
 
 namespace {
 
@@ -22,16 +25,6 @@ using SpinLock = ZKLifecycleAdapter<ZKKR::ZKPlainSpinLock>;
 using ConditionSignal = ZKLifecycleAdapter<ZKKR::ZKPlainConditionSignal>;
 using SingleSignal = ZKLifecycleAdapter<ZKKR::ZKPlainSingleSignal>;
 using EventSignal = ZKLifecycleAdapter<ZKKR::ZKPlainEventSignal>;
-
-template <class F>
-std::string PanicText(F&& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
 
 // Runs body on another thread and waits for it; for the answers a lock gives a non-owner.
 template <class F>

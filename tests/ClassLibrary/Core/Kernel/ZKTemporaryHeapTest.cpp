@@ -14,17 +14,11 @@
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTLS.h"
 #include "ClassLibrary/Core/Kernel/ZKThreadState.h"
+#include "Fixtures/PanicText.h"
+
+using ZKTest::PanicText;
 
 namespace {
-
-std::string PanicText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
 
 // Runs the action on a fresh thread, which starts without a temporary heap and releases
 // everything it made when it ends.

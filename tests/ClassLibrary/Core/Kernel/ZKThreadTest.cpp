@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "Fixtures/PanicText.h"
 
 namespace ZKKR {
 // Looks at what only the thread itself sees.
@@ -23,22 +24,14 @@ struct ZKThreadTestAccess {
 };
 }  // namespace ZKKR
 
+using ZKTest::PanicText;
+
 namespace {
 
 using ZKKR::ZKThread;
 using ZKKR::ZKThreadMessage;
 using ZKKR::ZKThreadMessagePort;
 using ZKKR::ZKThreadTestAccess;
-
-template <class F>
-std::string PanicText(F&& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
 
 // A message that counts its destructions, created as every message is: on the thread-message
 // heap, releasing its own block.

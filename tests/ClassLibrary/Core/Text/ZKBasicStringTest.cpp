@@ -7,20 +7,13 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/PanicText.h"
 
 using namespace ZKTX;
 
-namespace {
+using ZKTest::PanicText;
 
-template <class F>
-std::string PanicText(F&& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
+namespace {
 
 std::string Bytes(const ZKString& s) { return std::string(s.data(), s.size()); }
 std::u16string Units(const ZKWString& s) { return std::u16string(s.data(), s.size()); }

@@ -12,21 +12,14 @@
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKThreadState.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/PanicText.h"
 
 using ZKUT::PODVector;
 using ZKUT::PODVectorBase;
 
-namespace {
+using ZKTest::PanicText;
 
-template <class F>
-std::string PanicText(F&& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
+namespace {
 
 const char kTransactionFailed[] = "Transaction failed. See above message for detail.";
 

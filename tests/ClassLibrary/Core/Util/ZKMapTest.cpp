@@ -11,20 +11,14 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/RedBlackTreeCheck.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/PanicText.h"
+
+using ZKTest::PanicText;
 
 namespace {
 
 typedef ZKMap<int, int> IntMap;
 typedef ZKMapBase::Node Node;
-
-std::string PanicText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
 
 int KeyOf(const Node* node) { return reinterpret_cast<const std::pair<const int, int>*>(node + 1)->first; }
 
