@@ -1,4 +1,4 @@
-#include "ClassLibrary/Core/System/ZKDateTime.h"
+#include "ClassLibrary/Core/Util/ZKDateTime.h"
 
 #include <ctime>
 

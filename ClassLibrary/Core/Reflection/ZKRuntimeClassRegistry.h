@@ -1,0 +1,76 @@
+// The process-wide registry of runtime classes and reflected free functions.
+//
+// Three tables on the reflection heap, each built on first use and never emptied: the class-name
+// table and the function table (ordered by narrow name length, equal lengths in registration
+// order) and the type-key table (ordered by key). Lookups by name cost a bisection on the length
+// and a short byte comparison over the names of that length; lookups by key one bisection. No
+// hashing, no copies. Writes happen during start-up registration on one thread; lookups from any
+// thread afterwards take no lock. Nothing is ever removed.
+#pragma once
+
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+
+namespace ZKRF {
+
+struct ZKClassNameEntry {
+    ZKRuntimeClass* runtimeClass;
+    const char* name;
+    const zk_wchar* wideName;
+    zk_uint32 length;  // of the narrow name
+};
+
+struct ZKTypeKeyEntry {
+    ZKTypeKey key;
+    ZKRuntimeClass* runtimeClass;
+};
+
+struct ZKFunctionEntry {
+    MethodOverloadSet* functions;
+    const char* name;
+    const zk_wchar* wideName;
+    zk_uint32 length;  // of the narrow name
+};
+
+// Enters the class under its current names and its four type keys. Registering a class twice
+// makes duplicate entries (a name lookup then finds the first). Null panics.
+void RegisterRuntimeClass(ZKRuntimeClass* runtimeClass);
+
+// The class registered under the key, or null.
+ZKRuntimeClass* FindRuntimeClass(ZKTypeKey key);
+// Exact, case-sensitive. A length of 0 measures the text; otherwise only names of exactly that
+// many characters are candidates. Null text: null. The wide form compares against the wide names
+// using the narrow length, so a class's two names must have as many characters.
+ZKRuntimeClass* FindRuntimeClassByName(const char* name, zk_uint32 length = 0);
+ZKRuntimeClass* FindRuntimeClassByName(const zk_wchar* wideName, zk_uint32 length = 0);
+
+// The names of the class registered under the key, or null. Serialisation writes these.
+const char* GetNameOfType(ZKTypeKey key);
+const zk_wchar* GetWideNameOfType(ZKTypeKey key);
+
+// Adds a free-function invoker under the name; the set is owned by the "<function>" class.
+void RegisterFunction(const MethodInvoker* invoker, const char* name, const zk_wchar* wideName);
+MethodOverloadSet* FindFunction(const char* name);
+MethodOverloadSet* FindFunction(const zk_wchar* wideName);
+
+// The tables in their order, for iteration.
+const ZKClassNameEntry* BeginRuntimeClasses();
+const ZKClassNameEntry* EndRuntimeClasses();
+const ZKFunctionEntry* BeginFunctions();
+const ZKFunctionEntry* EndFunctions();
+
+// Direct access to the tables, built on first use.
+ZKUT::PODVector<ZKClassNameEntry>& GetRuntimeClassTable();
+ZKUT::PODVector<ZKTypeKeyEntry>& GetTypeKeyTable();
+ZKUT::PODVector<ZKFunctionEntry>& GetFunctionTable();
+
+// object as a Target when Target has a registered runtime class that is on cls's chain (the
+// object is of that class or derives from it); null otherwise or for a null object.
+template <class Target>
+Target* RuntimeCast(const ZKRuntimeClass* cls, void* object) {
+    if (object == nullptr) return nullptr;
+    const ZKRuntimeClass* target = FindRuntimeClass(TypeKeyOf<Target>());
+    if (target == nullptr || !IsInChain(cls, target)) return nullptr;
+    return static_cast<Target*>(object);
+}
+
+}  // namespace ZKRF
