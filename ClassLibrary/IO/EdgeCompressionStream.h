@@ -1,0 +1,65 @@
+// Edge block compression into another output stream.
+#pragma once
+
+#include "ClassLibrary/Core/Util/PODVector.h"
+#include "ClassLibrary/IO/ZKCompressionStream.h"
+#include "ClassLibrary/IO/ZlibStreamUtil.h"
+
+namespace ZKCM {
+namespace Edge {
+
+// Cuts the data into blocks of the profile's block size (65536 when 0) and writes each as a raw
+// deflate stream of its own, or unchanged when deflating would make it longer, followed by zero
+// bytes up to the next multiple of the profile's alignment (16 when 0). Close builds the "EgdT"
+// table (version 0x00010100) that gives every block's offset, stored length and kind. Buffers come
+// from the heap at the first Open and are reused: an output buffer of 65536 bytes (block size +
+// 5 % when larger) and a block buffer of the block size. zlib is set up per block.
+class EdgeCompressionStream : public ZKCompressionStream {
+public:
+    // Panics "Invalid Parameter" for a null profile or heap.
+    EdgeCompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
+    ~EdgeCompressionStream() override;
+
+    void SetError(zk_int32) override {}
+    zk_int32 GetError() override;
+    // Answers size (0 for a null buffer, a zero size or a detached stream).
+    zk_uint32 Write(const void* buffer, zk_uint32 size) override;
+    zk_uint32 GetWritableSize() override;
+    void Close() override;
+    // Flushes the attached stream only: a partly filled block waits for more data or Close.
+    void Flush() override;
+    bool IsOpen() override;
+
+    bool Open(ZKIO::ZKOutputStream* output) override;
+    ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
+    bool IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) override;
+    bool SetProfile(const ZKCompressionProfile* profile) override;
+    // "EDGE", the level, flag 0, block size 65536, alignment 16, whatever the stream's settings.
+    bool GetProfile(ZKCompressionProfile* profile) override;
+    const ZKCompressionAttribute* GetAttribute() override;
+
+private:
+    bool CompressBlock();
+    void BuildAttribute();
+    void FreeAttribute();
+
+    zk_uint8 m_level;
+    ZKKR::ZKAllocator* m_heap;
+    ZKIO::ZKOutputStream* m_output = nullptr;
+    zk_uint8* m_outBuffer = nullptr;
+    zk_uint32 m_outSize = 0;
+    zk_uint32 m_uncompressedCount = 0;
+    zk_uint32 m_compressedCount = 0;
+    zk_uint8* m_blockBuffer = nullptr;
+    zk_uint32 m_blockFill = 0;
+    zk_uint8 m_seekTableFlag;
+    zk_uint32 m_blockSize;
+    zk_uint32 m_alignment;
+    zk_uint32 m_lastBlockLength = 0;
+    zk_uint64 m_nextBlockOffset = 0;
+    ZKUT::PODVector<ZKCompressedBlockRecord> m_blocks;
+    zk_uint8* m_attribute = nullptr;
+};
+
+}  // namespace Edge
+}  // namespace ZKCM

@@ -1,0 +1,316 @@
+#include "ClassLibrary/IO/FileHandle.h"
+
+#include <new>
+
+#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Util/ZKDateTime.h"
+#include "ClassLibrary/Core/Text/ZKPathUtil.h"
+#include "ClassLibrary/IO/ZKFileDevice.h"
+#include "ClassLibrary/IO/ZKFileDeviceManager.h"
+#include "ClassLibrary/IO/ZKFileEnumerator.h"
+#include "ClassLibrary/IO/ZKFileOperator.h"
+
+namespace {
+
+zk_size_t TextLength(const zk_wchar* text) {
+    zk_size_t n = 0;
+    if (text != nullptr)
+        while (text[n] != 0) ++n;
+    return n;
+}
+
+// Destroys an operator and gives its memory to the heap that owns it, whichever heap made it.
+void DestroyOperator(ZKIO::ZKFileOperator* op) {
+    if (op == nullptr) return;
+    void* block = dynamic_cast<void*>(op);
+    ZKKR::ZKAllocator* heap = ZKKR::GetAllocatorOf(block);
+    op->~ZKFileOperator();
+    heap->Free(block);
+}
+
+const ZKTX::ZKWString& SharedEmptyName() {
+    // Built once and never destroyed, so handles may ask for it during static destruction.
+    alignas(ZKTX::ZKWString) static unsigned char storage[sizeof(ZKTX::ZKWString)];
+    static const ZKTX::ZKWString* const empty =
+        ::new (static_cast<void*>(storage)) ZKTX::ZKWString(ZKTX::GetStringSystemAllocator());
+    return *empty;
+}
+
+ZKTX::ZKWString WideFromNarrow(const char* path, zk_uint32 length) {
+    const zk_size_t count = length != 0 ? length : (path != nullptr ? std::char_traits<char>::length(path) : 0);
+    const ZKTX::ZKString narrow(count, path, ZKTX::CS_PLATFORM, ZKTX::GetStringSystemAllocator());
+    return ZKTX::ZKWString(narrow);
+}
+
+}  // namespace
+
+FileHandle::FileHandle(ZKKR::ZKAllocator* heap)
+    : m_heap(heap), m_base(nullptr), m_patch(nullptr), m_flags(0), m_bindError(0) {}
+
+FileHandle::FileHandle(const zk_wchar* path, ZKKR::ZKAllocator* heap, bool option, bool cache) : FileHandle(heap) {
+    Open(path, 0, option, cache);
+}
+
+FileHandle::FileHandle(const zk_wchar* path, zk_uint32 length, ZKKR::ZKAllocator* heap, bool option, bool cache)
+    : FileHandle(heap) {
+    Open(path, length, option, cache);
+}
+
+FileHandle::FileHandle(const char* path, ZKKR::ZKAllocator* heap, bool option, bool cache)
+    : FileHandle(path, 0, heap, option, cache) {}
+
+FileHandle::FileHandle(const char* path, zk_uint32 length, ZKKR::ZKAllocator* heap, bool option, bool cache)
+    : FileHandle(heap) {
+    const ZKTX::ZKWString wide = WideFromNarrow(path, length);
+    Open(wide.c_str(), static_cast<zk_uint32>(wide.size()), option, cache);
+}
+
+FileHandle::FileHandle(const FileHandle& other) : FileHandle(other.m_heap) {
+    const ZKIO::ZKFileOperator* base = other.m_base;
+    const ZKTX::ZKWString& name = other.GetName();
+    Open(name.c_str(), static_cast<zk_uint32>(name.size()), base != nullptr && base->GetFirstOption(),
+         base != nullptr && base->IsFromCache());
+}
+
+FileHandle& FileHandle::operator=(const FileHandle& other) {
+    // Taken before Close, which may destroy what other refers to when other is this handle.
+    const ZKTX::ZKWString& otherName = other.GetName();
+    const ZKTX::ZKWString name(otherName.size(), otherName.data(), otherName.GetEncoding(), ZKKR::GetDefaultHeap());
+    const bool option = other.m_base != nullptr && other.m_base->GetFirstOption();
+    const bool cache = other.m_base != nullptr && other.m_base->IsFromCache();
+    ZKKR::ZKAllocator* heap = other.m_heap;
+    Close();
+    m_heap = heap;
+    Open(name.c_str(), static_cast<zk_uint32>(name.size()), option, cache);
+    return *this;
+}
+
+FileHandle::~FileHandle() { Close(); }
+
+bool FileHandle::Open(const zk_wchar* path, zk_uint32 length, bool option, bool cache) {
+    if ((m_base != nullptr && m_base->IsOpen()) || (m_patch != nullptr && m_patch->IsOpen())) return false;
+    const zk_size_t count = length != 0 ? length : TextLength(path);
+    ZKTX::ZKWString basePath(count, path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
+    ZKTX::ZKWString patchPath(count, path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
+    DestroyOperators();
+    m_flags = 0;
+    m_bindError = 0;
+
+    if (cache) {
+        ZKIO::ZKFileOperator* cached = ZKRS::CreateCachedFileOperator(basePath, basePath.c_str(), this, m_heap);
+        if (cached != nullptr) {
+            cached->SetPath(basePath, option, true);
+            m_base = cached;
+            m_flags = kPatchForbidden;
+            return true;
+        }
+    }
+
+    zk_int32 error = 0;
+    m_base = ZKIO::CreateFileOperator(basePath, this, m_heap, &error);
+    m_patch = ZKIO::CreatePatchFileOperator(patchPath, this, m_heap);
+    if (m_base != nullptr)
+        m_base->SetPath(basePath, option, false);
+    else if (error == ZKIO::kStreamErrorAccessDenied)
+        m_bindError = error;
+    if (m_patch != nullptr) {
+        m_patch->SetPath(patchPath, option, false);
+        if (!m_patch->Exists() || !ZKIO::IsPatchSystemEnabled())
+            m_flags = kPatchForbidden;
+        else
+            m_flags = 0;
+    }
+    return true;
+}
+
+void FileHandle::Close() {
+    if (m_patch != nullptr) m_patch->Close();
+    DestroyOperator(m_patch);
+    m_patch = nullptr;
+    if (m_base != nullptr) m_base->Close();
+    DestroyOperator(m_base);
+    m_base = nullptr;
+    m_bindError = 0;
+}
+
+void FileHandle::DestroyOperators() {
+    DestroyOperator(m_patch);
+    m_patch = nullptr;
+    DestroyOperator(m_base);
+    m_base = nullptr;
+}
+
+ZKIO::ZKFileOperator* FileHandle::GetActiveOperator() const {
+    if (m_patch != nullptr && ((m_flags & kPatchForbidden) == 0 || (m_flags & kPatchForced) != 0)) return m_patch;
+    return m_base;
+}
+
+bool FileHandle::IsOpen() const {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    if (op == nullptr) return false;
+    return op->IsOpen() || op->Exists();
+}
+
+zk_uint64 FileHandle::GetSize() const { return IsOpen() ? GetActiveOperator()->GetSize() : 0; }
+
+const ZKTX::ZKWString& FileHandle::GetName() const {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    return op != nullptr ? op->GetPathString() : SharedEmptyName();
+}
+
+zk_int32 FileHandle::GetLastError() const {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    return op != nullptr ? op->GetError() : m_bindError;
+}
+
+bool FileHandle::SetUsePatch(bool usePatch) {
+    m_flags = usePatch ? (m_flags & ~static_cast<zk_uint32>(kPatchForbidden)) : (m_flags | kPatchForbidden);
+    return true;
+}
+
+bool FileHandle::SetForcePatch(bool force) {
+    m_flags = force ? (m_flags | kPatchForced) : (m_flags & ~static_cast<zk_uint32>(kPatchForced));
+    return (m_flags & kPatchForced) != 0;
+}
+
+bool FileHandle::IsPatchActive() const { return m_patch != nullptr && GetActiveOperator() == m_patch; }
+
+bool FileHandle::IsFile() const { return IsOpen() && GetActiveOperator()->IsFile(); }
+
+bool FileHandle::IsDirectory() const { return IsOpen() && GetActiveOperator()->IsDirectory(); }
+
+bool FileHandle::CanWrite(bool checkParent) const {
+    if (IsOpen()) return GetActiveOperator()->CanWrite();
+    if (!checkParent) return true;
+    FileHandle parent(m_heap);
+    GetParent(parent);
+    return parent.IsOpen();
+}
+
+bool FileHandle::Delete() {
+    if (!IsOpen()) return false;
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    return op->Close() && op->Delete();
+}
+
+bool FileHandle::Rename(const zk_wchar* newName) {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    if (op == nullptr || op->IsOpen()) return false;
+    return op->Rename(newName);
+}
+
+bool FileHandle::Rename(const char* newName) {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    if (op == nullptr || op->IsOpen()) return false;
+    return op->Rename(newName);
+}
+
+bool FileHandle::CreateDirectory() {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    return op != nullptr && op->CreateDirectory();
+}
+
+bool FileHandle::SetReadOnly(bool readOnly) {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    return op != nullptr && op->SetReadOnly(readOnly);
+}
+
+ZKUT::ZKDateTime& FileHandle::GetLastWriteTime(ZKUT::ZKDateTime& time) const {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    if (op != nullptr && IsOpen()) return op->GetLastWriteTime(time);
+    time = ZKUT::ZKDateTime(0, false);
+    return time;
+}
+
+ZKUT::ZKDateTime& FileHandle::GetLastAccessTime(ZKUT::ZKDateTime& time) const {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    if (op != nullptr && IsOpen()) return op->GetLastAccessTime(time);
+    time = ZKUT::ZKDateTime(0, false);
+    return time;
+}
+
+zk_int32 FileHandle::GetMediaType() const {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    if (op == nullptr || op->GetDevice() == nullptr) return ZKIO::kFileMediaUnknown;
+    return op->GetDevice()->GetMediaType(op->GetPathString(), op == m_patch);
+}
+
+const zk_wchar* FileHandle::GetExtension() const {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    return op != nullptr ? ZKIO::GetPathExtension(op->GetPathString()) : nullptr;
+}
+
+const zk_wchar* FileHandle::GetFileName() const {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    return op != nullptr ? ZKIO::GetPathFileName(op->GetPathString()) : nullptr;
+}
+
+FileHandle& FileHandle::GetParent(FileHandle& parent, ZKKR::ZKAllocator* heap) const {
+    ZKKR::ZKAllocator* parentHeap = heap != nullptr ? heap : m_heap;
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    if (op == nullptr) {
+        parent.Close();
+        parent.m_heap = parentHeap;
+        return parent;
+    }
+    const ZKTX::ZKWString& path = op->GetPathString();
+    const zk_wchar* start = nullptr;
+    zk_size_t length = 0;
+    ZKTX::GetParentDirectorySpan(path, start, length);
+    if (start == nullptr) {
+        start = path.data();
+        length = path.size();
+    }
+    // Copied first: parent may be this handle, whose path goes with its operators.
+    const ZKTX::ZKWString folder(length, start, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
+    parent.Close();
+    parent.m_heap = parentHeap;
+    parent.Open(folder.c_str(), static_cast<zk_uint32>(folder.size()), false, false);
+    return parent;
+}
+
+ZKIO::ZKFileEnumerator& FileHandle::InitEnumerator(ZKIO::ZKFileEnumerator& enumerator) const {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    return op != nullptr ? op->InitEnumerator(enumerator) : enumerator;
+}
+
+bool FileHandle::CloneTo(FileHandle* other) const {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    if (other == nullptr || op == nullptr || !op->IsOpen()) return false;
+    if (other == this) return true;
+    other->Close();
+    other->m_base = m_base != nullptr ? m_base->Clone() : nullptr;
+    other->m_patch = m_patch != nullptr ? m_patch->Clone() : nullptr;
+    other->m_heap = m_heap;
+    other->m_flags = m_flags;
+    return true;
+}
+
+bool FileHandle::Probe() const {
+    ZKIO::ZKFileOperator* op = GetActiveOperator();
+    return op != nullptr && op->Probe();
+}
+
+FileHandle& FileHandle::CreateTemporary(FileHandle& handle, ZKKR::ZKAllocator* heap) {
+    handle.Close();
+    handle.m_flags = 0;
+    handle.m_heap = heap;
+    ZKIO::ZKFileDevice* disk = ZKIO::GetDefaultDiskDevice();
+    if (disk != nullptr) {
+        ZKTX::ZKWString path(ZKKR::GetDefaultHeap());
+        handle.m_base = disk->CreateOperator(path, u"", &handle, heap, true);
+    }
+    return handle;
+}
+
+namespace ZKRS {
+
+// Stand-in for the resource system's disk cache, which does not exist yet: no cache device, so
+// every request falls through to the file-device manager. Replaced when the resource manager
+// lands.
+ZKIO::ZKFileOperator* CreateCachedFileOperator(const ZKTX::ZKWString&, const zk_wchar*, FileHandle*,
+                                               ZKKR::ZKAllocator*) {
+    return nullptr;
+}
+
+}  // namespace ZKRS

@@ -1,0 +1,610 @@
+#include "ClassLibrary/IO/ZKFileDeviceManager.h"
+
+#include <utility>
+
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKSingleton.h"
+#include "ClassLibrary/IO/ZKFileDevice.h"
+#include "ClassLibrary/IO/ZKFileOperator.h"
+#include "ClassLibrary/IO/ZKStreamError.h"
+
+NativeFileLocation::NativeFileLocation() : nativePath(ZKTX::GetStringSystemAllocator()), offset(0) {}
+
+namespace ZKIO {
+
+namespace {
+
+typedef ZKFileDeviceManager::AliasTable AliasTable;
+typedef ZKFileDeviceManager::MountEntry MountEntry;
+
+constexpr zk_size_t kReservedDevices = 16;
+constexpr zk_size_t kReservedMounts = 16;
+
+// Where the mount name of a path lies. A path is a mount path when a name is followed by a colon
+// and something other than colons.
+struct MountName {
+    bool isMountPath = false;
+    zk_size_t start = 0;   // after leading colons
+    zk_size_t length = 0;
+    zk_size_t restStart = 0;  // after the colons that end the name
+};
+
+MountName SplitMountName(const zk_wchar* text, zk_size_t size) {
+    MountName split;
+    zk_size_t i = 0;
+    while (i < size && text[i] == u':') ++i;
+    split.start = i;
+    while (i < size && text[i] != u':') ++i;
+    split.length = i - split.start;
+    if (i == size || split.length == 0) return split;
+    while (i < size && text[i] == u':') ++i;
+    split.restStart = i;
+    split.isMountPath = i < size;
+    return split;
+}
+
+MountName SplitMountName(const ZKTX::ZKWString& path) { return SplitMountName(path.data(), path.size()); }
+
+bool NameEquals(const ZKTX::ZKWString& name, const zk_wchar* text, zk_size_t length) {
+    return ZKTX::IsEqualCounted(length, text, name);
+}
+
+zk_wchar FoldAscii(zk_wchar c) { return (c >= u'A' && c <= u'Z') ? static_cast<zk_wchar>(c + (u'a' - u'A')) : c; }
+
+bool NameEqualsIgnoringCase(const ZKTX::ZKWString& name, const zk_wchar* text, zk_size_t length) {
+    if (name.size() != length) return false;
+    for (zk_size_t i = 0; i < length; ++i)
+        if (FoldAscii(name[i]) != FoldAscii(text[i])) return false;
+    return true;
+}
+
+zk_size_t TextLength(const zk_wchar* text) {
+    zk_size_t n = 0;
+    if (text != nullptr)
+        while (text[n] != 0) ++n;
+    return n;
+}
+
+// The names under which the disk device serves the program's and the system's folders: paths
+// under them must stay inside.
+bool IsContainedRootName(const zk_wchar* name, zk_size_t length) {
+    static const zk_wchar* const kNames[] = {u"title", u"install", u"temp"};
+    for (const zk_wchar* root : kNames)
+        if (TextLength(root) == length && ZKTX::ZKStringTraits<zk_wchar>::compare(root, name, length) == 0) return true;
+    return false;
+}
+
+// True when the ".." components of the text climb above its start.
+bool ClimbsAboveRoot(const zk_wchar* text, zk_size_t size) {
+    zk_int32 depth = 0;
+    zk_size_t i = 0;
+    while (i < size) {
+        const zk_size_t begin = i;
+        while (i < size && text[i] != u'/' && text[i] != u'\\') ++i;
+        const zk_size_t length = i - begin;
+        if (length == 2 && text[begin] == u'.' && text[begin + 1] == u'.') {
+            if (--depth < 0) return true;
+        } else if (length != 0 && !(length == 1 && text[begin] == u'.')) {
+            ++depth;
+        }
+        ++i;  // the separator
+    }
+    return false;
+}
+
+bool IsEscapingPath(const ZKTX::ZKWString& path) {
+    const MountName split = SplitMountName(path);
+    if (!split.isMountPath || !IsContainedRootName(path.data() + split.start, split.length)) return false;
+    return ClimbsAboveRoot(path.data() + split.restStart, path.size() - split.restStart);
+}
+
+bool IsDriveLetter(const ZKTX::ZKWString& path, const MountName& split) {
+    if (split.length != 1) return false;
+    const zk_wchar c = path[split.start];
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Applies the first entry of the table named like the path's mount name. Answers whether an
+// entry applied and sets reported to whether it counts as applied (an alias named "title" does
+// not).
+bool ApplyOneAlias(const AliasTable& table, ZKTX::ZKWString& path, bool& reported) {
+    reported = false;
+    if (table.empty()) return false;
+    const MountName split = SplitMountName(path);
+    if (!split.isMountPath || path.size() < split.start + split.length + 2) return false;
+    for (const MountEntry& entry : table) {
+        if (!NameEquals(entry.name, path.data() + split.start, split.length)) continue;
+        path.replace(0, split.start + split.length + 2, entry.target.data(), entry.target.size());
+        reported = !ZKTX::IsEqualCounted(5, u"title", entry.name);
+        return true;
+    }
+    return false;
+}
+
+enum ResolveOutcome { kResolved, kRefused, kEndless };
+
+// The resolution loop shared by path look-ups and the cycle check of SetAlias: patch aliases
+// first in every pass (while one applies), then one alias; passes repeat until one changes
+// nothing. Every form the path takes is checked for containment. The tables are kept free of
+// cycles, so the step bound only ends a resolution when it checks tentative tables.
+ResolveOutcome ResolveWithTables(const AliasTable& aliases, const AliasTable& patchAliases, ZKTX::ZKWString& path,
+                                 bool usePatch, zk_uint32& result) {
+    result = 0;
+    zk_size_t steps = 0;
+    const zk_size_t maxSteps = 2 * (aliases.size() + patchAliases.size()) + 2;
+    if (IsEscapingPath(path)) return kRefused;
+    for (;;) {
+        bool patched = false;
+        bool reported = false;
+        if (usePatch) {
+            while (ApplyOneAlias(patchAliases, path, reported)) {
+                if (++steps > maxSteps) return kEndless;
+                if (IsEscapingPath(path)) return kRefused;
+                result |= kPatchAliasApplied;
+                patched = true;
+            }
+        }
+        if (ApplyOneAlias(aliases, path, reported)) {
+            if (++steps > maxSteps) return kEndless;
+            if (IsEscapingPath(path)) return kRefused;
+            if (reported) {
+                result |= kPathAliasApplied;
+                continue;
+            }
+        }
+        if (!patched) return kResolved;
+    }
+}
+
+// Whether any path resolves without end through the two tables, in either mode. Every endless
+// resolution passes, at the start of a pass, through a path whose mount name is a table entry's
+// name, so starting once from each name finds it.
+bool HasEndlessResolution(const AliasTable& aliases, const AliasTable& patchAliases) {
+    ZKKR::ZKAllocator* heap = ZKTX::GetStringSystemAllocator();
+    for (const AliasTable* table : {&aliases, &patchAliases}) {
+        for (const MountEntry& entry : *table) {
+            for (bool usePatch : {false, true}) {
+                ZKTX::ZKWString probe(entry.name.size(), entry.name.data(), ZKTX::CS_UTF16, heap);
+                probe.append(u":/x");
+                zk_uint32 result = 0;
+                if (ResolveWithTables(aliases, patchAliases, probe, usePatch, result) == kEndless) return true;
+            }
+        }
+    }
+    return false;
+}
+
+ZKTX::ZKWString CopyOnHeap(const ZKTX::ZKWString& text, ZKKR::ZKAllocator* heap) {
+    return ZKTX::ZKWString(text.size(), text.data(), text.GetEncoding(), heap);
+}
+
+}  // namespace
+
+// ---- The manager ----------------------------------------------------------------------------
+
+ZKFileDeviceManager::ZKFileDeviceManager()
+    : m_devices(GetSystemHeapAllocator()),
+      m_providers(GetSystemHeapAllocator()),
+      m_defaultDisk(nullptr),
+      m_aliases(ZKStdAllocator<MountEntry>(GetSystemHeapAllocator())),
+      m_patchAliases(ZKStdAllocator<MountEntry>(GetSystemHeapAllocator())),
+      m_mounts(ZKStdAllocator<DeviceMountEntry>(GetSystemHeapAllocator())),
+      m_binder3Provider(nullptr),
+      m_binder4Provider(nullptr),
+      m_patchDisabled(0) {
+    m_defaultDisk = ZKIOD::msvc90_windows::CreateDiskFileDevice();
+    m_devices.push_back(m_defaultDisk);
+    // The binder image providers join through AddFileDeviceImageSPI when the binder devices exist.
+    m_devices.reserve(kReservedDevices);
+    m_mounts.reserve(kReservedMounts);
+}
+
+ZKFileDeviceManager::~ZKFileDeviceManager() {
+    // Owned devices go outright, whatever their reference counts.
+    for (auto it = m_mounts.rbegin(); it != m_mounts.rend(); ++it) {
+        if (it->owned && it->device != nullptr) {
+            void* block = dynamic_cast<void*>(it->device);
+            ZKKR::ZKAllocator* heap = ZKKR::GetAllocatorOf(block);
+            it->device->~ZKFileDevice();
+            heap->Free(block);
+        }
+    }
+    ZKKR::DeleteObject(m_binder4Provider, ZKKR::GetDefaultHeap());
+    ZKKR::DeleteObject(m_binder3Provider, ZKKR::GetDefaultHeap());
+    ZKIOD::msvc90_windows::DestroyDiskFileDevice(m_defaultDisk);
+}
+
+zk_uint32 ZKFileDeviceManager::ResolvePathAlias(ZKTX::ZKWString& path, bool usePatch, bool* refused) const {
+    zk_uint32 result = 0;
+    const ResolveOutcome outcome =
+        ResolveWithTables(m_aliases, m_patchAliases, path, usePatch && m_patchDisabled == 0, result);
+    if (refused != nullptr) *refused = outcome == kRefused;
+    return result;
+}
+
+bool ZKFileDeviceManager::SetAlias(bool patch, const zk_wchar* name, const zk_wchar* target) {
+    ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
+    const zk_size_t nameLength = TextLength(name);
+    ZKTX::ZKWString entryName(nameLength, name, ZKTX::CS_UTF16, heap);
+    ZKTX::ZKWString entryTarget(TextLength(target), target, ZKTX::CS_UTF16, heap);
+    if (!entryTarget.empty() && entryTarget.back() != u'/' && entryTarget.back() != u'\\') entryTarget.push_back(u'/');
+
+    AliasTable& table = patch ? m_patchAliases : m_aliases;
+    auto existing = table.begin();
+    for (; existing != table.end(); ++existing) {
+        const bool same = patch ? NameEqualsIgnoringCase(existing->name, name, nameLength)
+                                : NameEquals(existing->name, name, nameLength);
+        if (same) break;
+    }
+
+    // "name:/" as the target removes the alias.
+    if (entryTarget.size() == nameLength + 2 && entryTarget.compare(0, nameLength, name, nameLength) == 0 &&
+        entryTarget[nameLength] == u':' && entryTarget[nameLength + 1] == u'/') {
+        if (existing != table.end()) table.erase(existing);
+        return true;
+    }
+
+    // Try the change on copies and refuse it when any path would then resolve without end
+    // (a chain back to the name, also across the two tables).
+    AliasTable candidate(table);
+    const zk_size_t index = static_cast<zk_size_t>(existing - table.begin());
+    if (index < candidate.size()) {
+        candidate[index].name = std::move(entryName);
+        candidate[index].target = std::move(entryTarget);
+    } else {
+        candidate.push_back(MountEntry{std::move(entryName), std::move(entryTarget)});
+    }
+    const bool endless = patch ? HasEndlessResolution(m_aliases, candidate) : HasEndlessResolution(candidate, m_patchAliases);
+    if (endless) return false;
+    table.swap(candidate);
+    return true;
+}
+
+ZKFileDevice* ZKFileDeviceManager::FindDevice(const ZKTX::ZKWString& path) {
+    ZKKR::ScopedLock lock(m_lock);
+    const MountName split = SplitMountName(path);
+    if (!split.isMountPath) return nullptr;
+    for (const DeviceMountEntry& entry : m_mounts)
+        if (NameEquals(entry.name, path.data() + split.start, split.length)) return entry.device;
+    return nullptr;
+}
+
+bool ZKFileDeviceManager::IsMountedDevice(const ZKFileDevice* device) const {
+    for (const DeviceMountEntry& entry : m_mounts)
+        if (entry.device == device) return true;
+    return false;
+}
+
+ZKFileOperator* ZKFileDeviceManager::AskUnmountedDevices(ZKTX::ZKWString& path, const zk_wchar* unresolved,
+                                                         FileHandle* owner, ZKKR::ZKAllocator* heap) {
+    for (ZKFileDevice* device : m_devices) {
+        if (device == nullptr || IsMountedDevice(device)) continue;
+        ZKTX::ZKWString copy = CopyOnHeap(path, ZKKR::GetDefaultHeap());
+        ZKFileOperator* made = device->CreateOperator(copy, unresolved, owner, heap, false);
+        if (made != nullptr) {
+            path.assignFrom(copy);
+            return made;
+        }
+    }
+    return nullptr;
+}
+
+ZKFileOperator* ZKFileDeviceManager::CreateOperator(ZKTX::ZKWString& path, FileHandle* owner, ZKKR::ZKAllocator* heap,
+                                                    bool usePatch, zk_int32* error) {
+    zk_int32 unused = 0;
+    zk_int32& code = error != nullptr ? *error : unused;
+    if (usePatch && m_patchDisabled) {
+        code = kStreamErrorNotFound;
+        return nullptr;
+    }
+    const ZKTX::ZKWString unresolved = CopyOnHeap(path, ZKTX::GetStringTemporaryAllocator());
+    bool refused = false;
+    const zk_uint32 result = ResolvePathAlias(path, usePatch, &refused);
+    if (refused) {
+        code = kStreamErrorAccessDenied;
+        return nullptr;
+    }
+    if (usePatch && (result & kPatchAliasApplied) == 0) {
+        code = kStreamErrorNotFound;
+        return nullptr;
+    }
+
+    ZKKR::ScopedLock lock(m_lock);
+    ZKFileDevice* device = FindDevice(path);
+    ZKFileOperator* made = nullptr;
+    if (device != nullptr) {
+        ZKTX::ZKWString copy = CopyOnHeap(path, ZKKR::GetDefaultHeap());
+        made = device->CreateOperator(copy, unresolved.c_str(), owner, heap, false);
+        if (made != nullptr) path.assignFrom(copy);
+    } else {
+        const MountName split = SplitMountName(path);
+        if (split.isMountPath && IsDriveLetter(path, split)) {
+            // Drive letters name nothing here; a path from data must not reach the disk by one.
+            code = kStreamErrorAccessDenied;
+            return nullptr;
+        }
+        made = AskUnmountedDevices(path, unresolved.c_str(), owner, heap);
+    }
+    code = made != nullptr ? kStreamErrorNone : kStreamErrorNotFound;
+    return made;
+}
+
+bool ZKFileDeviceManager::Mount(const zk_wchar* name, ZKFileDevice* device, bool owned) {
+    ZKKR::ScopedLock lock(m_lock);
+    bool registered = false;
+    for (ZKFileDevice* each : m_devices)
+        if (each == device) registered = true;
+    if (!registered) m_devices.push_back(device);
+    if (owned && device != nullptr) {
+        device->EnableReferenceCount();
+        device->AddRef();
+    }
+    const zk_size_t nameLength = TextLength(name);
+    for (DeviceMountEntry& entry : m_mounts) {
+        if (NameEquals(entry.name, name, nameLength)) {
+            entry.device = device;
+            entry.owned = owned ? 1 : 0;
+            return true;
+        }
+    }
+    m_mounts.push_back(DeviceMountEntry{ZKTX::ZKWString(nameLength, name, ZKTX::CS_UTF16, GetSystemHeapAllocator()),
+                                        device, owned ? 1u : 0u});
+    return true;
+}
+
+bool ZKFileDeviceManager::MountImage(const zk_wchar* name, const zk_wchar* imagePath, bool owned,
+                                     const BinderDeviceOptions* options) {
+    ZKKR::ScopedLock lock(m_lock);
+    for (ZKFileDeviceImageSPI* provider : m_providers) {
+        if (provider == nullptr) continue;
+        const ZKTX::ZKWString copy(TextLength(imagePath), imagePath, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
+        ZKFileDevice* device = provider->CreateDevice(copy, options);
+        if (device != nullptr) return Mount(name, device, owned);
+    }
+    return false;
+}
+
+ZKFileDevice* ZKFileDeviceManager::Unmount(const zk_wchar* name) {
+    ZKKR::ScopedLock lock(m_lock);
+    const zk_size_t nameLength = TextLength(name);
+    for (auto entry = m_mounts.begin(); entry != m_mounts.end(); ++entry) {
+        if (!NameEquals(entry->name, name, nameLength)) continue;
+        ZKFileDevice* device = entry->device;
+        const bool owned = entry->owned != 0;
+        for (ZKFileDevice*& each : m_devices) {
+            if (each == device) {
+                m_devices.erase(&each);
+                break;
+            }
+        }
+        m_mounts.erase(entry);
+        if (owned) {
+            if (device != nullptr) device->Release();
+            return nullptr;
+        }
+        return device;
+    }
+    return nullptr;
+}
+
+zk_int32 ZKFileDeviceManager::GetMediaType(const zk_wchar* path, bool usePatch) {
+    ZKTX::ZKWString resolved(TextLength(path), path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
+    bool refused = false;
+    ResolvePathAlias(resolved, usePatch, &refused);
+    if (refused) return kFileMediaUnknown;
+    ZKKR::ScopedLock lock(m_lock);
+    ZKFileDevice* device = FindDevice(resolved);
+    if (device != nullptr) return device->GetMediaType(resolved, usePatch);
+    const MountName split = SplitMountName(resolved);
+    if (split.isMountPath && IsDriveLetter(resolved, split)) return kFileMediaUnknown;
+    for (ZKFileDevice* each : m_devices) {
+        if (each == nullptr || IsMountedDevice(each)) continue;
+        const zk_int32 type = each->GetMediaType(resolved, usePatch);
+        if (type != kFileMediaUnknown) return type;
+    }
+    return kFileMediaUnknown;
+}
+
+bool ZKFileDeviceManager::GetNativeLocation(const zk_wchar* path, NativeFileLocation* location) {
+    if (location == nullptr) return false;
+    const zk_size_t length = TextLength(path);
+    location->offset = 0;
+    location->nativePath.assign(path, length);
+    location->nativePath.SetEncoding(ZKTX::CS_UTF16);
+
+    for (bool usePatch : {false, true}) {
+        ZKTX::ZKWString resolved(length, path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
+        bool refused = false;
+        const zk_uint32 result = ResolvePathAlias(resolved, usePatch, &refused);
+        if (refused) return false;
+        if (usePatch && (result & kPatchAliasApplied) == 0) return false;
+        ZKFileDevice* device = FindDevice(resolved);
+        if (device == nullptr) continue;
+        if (device->GetNativeLocation(resolved, location->nativePath, location->offset)) return true;
+        if (usePatch) return false;
+    }
+    return false;
+}
+
+zk_int32 ZKFileDeviceManager::IndexOfMountedDevice(const zk_wchar* name) {
+    ZKKR::ScopedLock lock(m_lock);
+    const zk_size_t nameLength = TextLength(name);
+    for (const DeviceMountEntry& entry : m_mounts) {
+        if (!NameEquals(entry.name, name, nameLength)) continue;
+        if (entry.device == nullptr) return -1;
+        for (zk_size_t i = 0; i < m_devices.size(); ++i)
+            if (m_devices[i] == entry.device) return static_cast<zk_int32>(i);
+        return -1;
+    }
+    return -1;
+}
+
+// ---- The process's manager ------------------------------------------------------------------
+
+namespace {
+
+alignas(ZKFileDeviceManager) unsigned char s_managerStorage[sizeof(ZKFileDeviceManager)];
+ZKFileDeviceManager* s_manager = nullptr;
+bool s_managerDestroyed = false;
+ZKUT::ZKSingletonExitEntry s_managerExitEntry = {&ZKIOD::DestroyFileDeviceManager, nullptr, false};
+
+alignas(ZKFileSystem) unsigned char s_fileSystemStorage[sizeof(ZKFileSystem)];
+ZKFileSystem* s_fileSystem = nullptr;
+void DestroyFileSystem() { __atomic_store_n(&s_fileSystem, static_cast<ZKFileSystem*>(nullptr), __ATOMIC_RELEASE); }
+ZKUT::ZKSingletonExitEntry s_fileSystemExitEntry = {&DestroyFileSystem, nullptr, false};
+
+ZKFileDeviceManager* Manager() { return GetFileDeviceManager(); }
+
+}  // namespace
+
+ZKFileDeviceManager* GetFileDeviceManager() {
+    ZKFileDeviceManager* manager = __atomic_load_n(&s_manager, __ATOMIC_ACQUIRE);
+    if (manager != nullptr) return manager;
+    ZKKR::ScopedLock lock(ZKKR::GetStaticInitMutex());
+    if (__atomic_load_n(&s_manager, __ATOMIC_RELAXED) == nullptr) {
+        s_managerDestroyed = false;
+        ZKFileDeviceManager* made = ::new (static_cast<void*>(s_managerStorage)) ZKFileDeviceManager();
+        __atomic_store_n(&s_manager, made, __ATOMIC_RELEASE);
+        ZKUT::AddSingletonExitEntry(&s_managerExitEntry);
+    }
+    return __atomic_load_n(&s_manager, __ATOMIC_RELAXED);
+}
+
+ZKFileSystem* GetFileSystem() {
+    ZKFileSystem* system = __atomic_load_n(&s_fileSystem, __ATOMIC_ACQUIRE);
+    if (system != nullptr) return system;
+    ZKKR::ScopedLock lock(ZKKR::GetStaticInitMutex());
+    if (__atomic_load_n(&s_fileSystem, __ATOMIC_RELAXED) == nullptr) {
+        ZKFileSystem* made = ::new (static_cast<void*>(s_fileSystemStorage)) ZKFileSystem();
+        __atomic_store_n(&s_fileSystem, made, __ATOMIC_RELEASE);
+        ZKUT::AddSingletonExitEntry(&s_fileSystemExitEntry);
+    }
+    return __atomic_load_n(&s_fileSystem, __ATOMIC_RELAXED);
+}
+
+// ---- The facade -----------------------------------------------------------------------------
+
+ZKFileOperator* CreateFileOperator(ZKTX::ZKWString& path, FileHandle* owner, ZKKR::ZKAllocator* heap,
+                                   zk_int32* error) {
+    return Manager()->CreateOperator(path, owner, heap, false, error);
+}
+
+ZKFileOperator* CreatePatchFileOperator(ZKTX::ZKWString& path, FileHandle* owner, ZKKR::ZKAllocator* heap,
+                                        zk_int32* error) {
+    return Manager()->CreateOperator(path, owner, heap, true, error);
+}
+
+bool IsPatchedPath(const zk_wchar* path) {
+    ZKFileDeviceManager* manager = Manager();
+    if (!manager->IsPatchSystemEnabled()) return false;
+    ZKTX::ZKWString copy(TextLength(path), path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
+    return (manager->ResolvePathAlias(copy, true) & kPatchAliasApplied) != 0;
+}
+
+zk_uint32 ResolvePathAlias(ZKTX::ZKWString& path, bool usePatch) { return Manager()->ResolvePathAlias(path, usePatch); }
+
+ZKFileDevice* FindFileDevice(const ZKTX::ZKWString& path) { return Manager()->FindDevice(path); }
+
+bool MountFileDevice(const zk_wchar* name, ZKFileDevice* device, bool owned) {
+    return Manager()->Mount(name, device, owned);
+}
+
+bool MountFileDeviceImage(const zk_wchar* name, const zk_wchar* imagePath, bool owned,
+                          const BinderDeviceOptions* options) {
+    return Manager()->MountImage(name, imagePath, owned, options);
+}
+
+ZKFileDevice* UnmountFileDevice(const zk_wchar* name) { return Manager()->Unmount(name); }
+
+bool SetPathAlias(const zk_wchar* name, const zk_wchar* target) { return Manager()->SetAlias(false, name, target); }
+
+bool SetPatchPathAlias(const zk_wchar* name, const zk_wchar* target) { return Manager()->SetAlias(true, name, target); }
+
+void SetPatchSystemEnabled(bool enabled) { Manager()->SetPatchSystemEnabled(enabled); }
+
+bool IsPatchSystemEnabled() { return Manager()->IsPatchSystemEnabled(); }
+
+zk_int32 GetFileMediaType(const zk_wchar* path, bool usePatch) { return Manager()->GetMediaType(path, usePatch); }
+
+bool GetNativeFileLocation(const zk_wchar* path, NativeFileLocation* location) {
+    return Manager()->GetNativeLocation(path, location);
+}
+
+ZKFileDevice* GetDefaultDiskDevice() { return Manager()->GetDefaultDiskDevice(); }
+
+void SetDefaultDiskDevice(ZKFileDevice* device) { Manager()->SetDefaultDiskDevice(device); }
+
+zk_int32 GetFileDeviceCount() { return static_cast<zk_int32>(Manager()->GetDevices().size()); }
+
+ZKFileDevice* GetFileDevice(zk_int32 index) { return Manager()->GetDevices()[static_cast<zk_size_t>(index)]; }
+
+bool HasFileDevice(ZKFileDevice* device) { return IndexOfFileDevice(device) >= 0; }
+
+zk_int32 IndexOfFileDevice(ZKFileDevice* device) {
+    ZKUT::PODVector<ZKFileDevice*>& devices = Manager()->GetDevices();
+    for (zk_size_t i = 0; i < devices.size(); ++i)
+        if (devices[i] == device) return static_cast<zk_int32>(i);
+    return -1;
+}
+
+zk_int32 IndexOfMountedFileDevice(const zk_wchar* name) { return Manager()->IndexOfMountedDevice(name); }
+
+void InsertFileDevice(ZKFileDevice* device, zk_int32 index) {
+    ZKUT::PODVector<ZKFileDevice*>& devices = Manager()->GetDevices();
+    if (index == -1 || static_cast<zk_size_t>(index) >= devices.size()) {
+        if (index >= -1) devices.push_back(device);
+        return;
+    }
+    if (index < 0) return;
+    devices.insert(devices.begin() + index, device);
+}
+
+bool RemoveFileDevice(ZKFileDevice* device) {
+    ZKUT::PODVector<ZKFileDevice*>& devices = Manager()->GetDevices();
+    for (ZKFileDevice*& each : devices) {
+        if (each == device) {
+            devices.erase(&each);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MoveFileDevice(ZKFileDevice* device, zk_int32 index) {
+    ZKUT::PODVector<ZKFileDevice*>& devices = Manager()->GetDevices();
+    if (index < 0 || static_cast<zk_size_t>(index) >= devices.size()) return false;
+    const zk_int32 from = IndexOfFileDevice(device);
+    if (from < 0) return false;
+    std::swap(devices[static_cast<zk_size_t>(from)], devices[static_cast<zk_size_t>(index)]);
+    return true;
+}
+
+bool AddFileDeviceImageSPI(ZKFileDeviceImageSPI* provider, zk_int32 index) {
+    ZKUT::PODVector<ZKFileDeviceImageSPI*>& providers = Manager()->GetImageProviders();
+    if (index == -1) {
+        providers.push_back(provider);
+        return false;
+    }
+    if (index < 0) return false;
+    if (static_cast<zk_size_t>(index) < providers.size() && providers[static_cast<zk_size_t>(index)] != nullptr)
+        return true;
+    const zk_size_t at = static_cast<zk_size_t>(index) < providers.size() ? static_cast<zk_size_t>(index) : providers.size();
+    providers.insert(providers.begin() + at, provider);
+    return false;
+}
+
+}  // namespace ZKIO
+
+namespace ZKIOD {
+
+void DestroyFileDeviceManager() {
+    ZKIO::ZKFileDeviceManager* manager = __atomic_load_n(&ZKIO::s_manager, __ATOMIC_ACQUIRE);
+    if (ZKIO::s_managerDestroyed || manager == nullptr) return;
+    manager->~ZKFileDeviceManager();
+    __atomic_store_n(&ZKIO::s_manager, static_cast<ZKIO::ZKFileDeviceManager*>(nullptr), __ATOMIC_RELEASE);
+    ZKIO::s_managerDestroyed = true;
+}
+
+}  // namespace ZKIOD

@@ -1,0 +1,57 @@
+// The two input-stream interfaces every byte source of the class library implements.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/IO/ZKStreamError.h"
+
+namespace ZKIO {
+
+// A source of bytes read front to back. Holds nothing itself and owns nothing; a stream is
+// destroyed through this interface. One thread uses a stream at a time.
+//
+// Results: Read answers the count copied, 0 for a request of 0 bytes, and -1 when the stream is
+// closed, exhausted or failed. The outcome of each operation is kept in the stream's error code
+// (ZKStreamError). Sizes of one transfer are 32-bit, skips 64-bit. The slot order is fixed: add
+// new operations at the end, never reorder.
+class ZKInputStream {
+public:
+    virtual void SetError(zk_int32 code) = 0;
+    virtual ~ZKInputStream() {}
+    virtual zk_int32 GetError() = 0;
+    virtual zk_int32 Read(void* buffer, zk_uint32 size) = 0;
+    // True while the stream is open and not exhausted.
+    virtual bool HasMoreData() = 0;
+    // Bytes still readable; 0 when closed. Streams of unknown length answer by their own rule.
+    virtual zk_uint32 GetRemainingSize() = 0;
+    // Advances by up to count bytes without copying; answers the count skipped.
+    virtual zk_uint64 Skip(zk_uint64 count) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() = 0;
+    // Alignment of buffers and offsets that asynchronous transfers need (1 for memory, the sector
+    // size for a disk file, 0 for a file stream with no file), and the unit of their sizes.
+    virtual zk_uint32 GetAsyncAlignment() = 0;
+    virtual zk_uint32 GetAsyncGranularity() = 0;
+    // Result of the last asynchronous read: bytes still outstanding to *pending and, when count is
+    // not null, bytes transferred to *count. False when there is no result.
+    virtual bool GetLastResult(zk_uint32* pending, zk_uint32* count) = 0;
+    // Starts a read of exactly size bytes: true when it completed in full (synchronous streams) or
+    // was accepted (streams with real asynchronous transfers; poll GetLastResult).
+    virtual bool ReadExact(void* buffer, zk_uint32 size) = 0;
+
+protected:
+    ZKInputStream() = default;
+    ZKInputStream(const ZKInputStream&) = delete;
+    ZKInputStream& operator=(const ZKInputStream&) = delete;
+};
+
+// An input stream with a read position that can be set.
+class ZKSeekableInputStream : public ZKInputStream {
+public:
+    // offset from the origin (ZKSeekOrigin); true when the position was set.
+    virtual bool Seek(zk_int64 offset, zk_int32 origin) = 0;
+    virtual zk_uint64 GetPosition() = 0;
+    // True when closed or when no byte remains at the position.
+    virtual bool IsAtEnd() = 0;
+};
+
+}  // namespace ZKIO

@@ -1,0 +1,104 @@
+#include "ClassLibrary/IO/ZlibDecompressionStream.h"
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/IO/ZKInputStream.h"
+
+namespace ZKCM {
+namespace Zlib {
+
+namespace {
+constexpr int kZlibWindowBits = 15;
+constexpr zk_uint32 kSkipBufferSize = 4096;
+}  // namespace
+
+ZlibDecompressionStream::ZlibDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap)
+    : m_level(profile != nullptr ? profile->GetLevel() : 1),
+      m_heap(heap != nullptr ? heap : GetSystemHeapAllocator()) {
+    ZlibStreamUtil::PrepareState(m_state, m_heap);
+}
+
+ZlibDecompressionStream::~ZlibDecompressionStream() {
+    Close();
+    m_heap->Free(m_inBuffer);
+}
+
+zk_int32 ZlibDecompressionStream::GetError() { return m_input != nullptr ? m_input->GetError() : -1; }
+
+bool ZlibDecompressionStream::Open(ZKIO::ZKInputStream* input, const ZKCompressionAttribute*) {
+    if (m_input != nullptr || input == nullptr || !input->IsOpen()) return false;
+    if (m_inBuffer == nullptr) {
+        m_inBuffer = static_cast<zk_uint8*>(m_heap->Allocate(m_inSize));
+        if (m_inBuffer == nullptr) return false;
+    }
+    if (m_stateInitialized) inflateEnd(&m_state);
+    m_stateInitialized = false;
+    ZlibStreamUtil::PrepareState(m_state, m_heap);
+    if (inflateInit2(&m_state, kZlibWindowBits) != Z_OK) return false;
+    m_stateInitialized = true;
+    m_input = input;
+    m_waiting = 0;
+    m_ended = false;
+    return true;
+}
+
+zk_int32 ZlibDecompressionStream::Read(void* buffer, zk_uint32 size) {
+    if (m_ended) return -1;
+    if (buffer == nullptr || size == 0) return 0;
+    return ZlibStreamUtil::Inflate(m_state, m_input, m_inBuffer, m_inSize, m_waiting, buffer, size, true, m_ended);
+}
+
+bool ZlibDecompressionStream::HasMoreData() {
+    return m_waiting > 0 || (m_input != nullptr && m_input->HasMoreData());
+}
+
+zk_uint32 ZlibDecompressionStream::GetRemainingSize() {
+    return (m_input != nullptr ? m_input->GetRemainingSize() : 0) + m_waiting;
+}
+
+zk_uint64 ZlibDecompressionStream::Skip(zk_uint64 count) {
+    zk_uint8 scratch[kSkipBufferSize];
+    zk_uint64 skipped = 0;
+    while (skipped < count) {
+        const zk_uint64 want = count - skipped < kSkipBufferSize ? count - skipped : kSkipBufferSize;
+        const zk_int32 got = Read(scratch, static_cast<zk_uint32>(want));
+        if (got <= 0) break;
+        skipped += static_cast<zk_uint64>(got);
+    }
+    return skipped;
+}
+
+void ZlibDecompressionStream::Close() {
+    // The totals stay readable through GetResult; only zlib's working memory goes.
+    if (m_stateInitialized) inflateEnd(&m_state);
+    m_stateInitialized = false;
+    m_ended = true;
+    m_input = nullptr;
+    m_waiting = 0;
+}
+
+bool ZlibDecompressionStream::IsOpen() { return m_input != nullptr && m_input->IsOpen(); }
+
+ZKCompressionResult* ZlibDecompressionStream::GetResult(ZKCompressionResult* result) {
+    if (result != nullptr)
+        result->Set(static_cast<zk_uint32>(m_state.total_out), static_cast<zk_uint32>(m_state.total_in));
+    return result;
+}
+
+bool ZlibDecompressionStream::IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) {
+    return ZlibStreamUtil::IsCompatibleProfile(profile, flag, "DFLT", m_level);
+}
+
+bool ZlibDecompressionStream::SetProfile(const ZKCompressionProfile* profile) {
+    if (m_input != nullptr || !IsCompatibleProfile(profile, false)) return false;
+    m_level = profile->GetLevel();
+    return true;
+}
+
+bool ZlibDecompressionStream::GetProfile(ZKCompressionProfile* profile) {
+    if (profile == nullptr) return false;
+    profile->Set("DFLT", m_level, 0, 0, 1);
+    return true;
+}
+
+}  // namespace Zlib
+}  // namespace ZKCM

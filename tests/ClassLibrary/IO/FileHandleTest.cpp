@@ -1,0 +1,222 @@
+#include "ClassLibrary/IO/FileHandle.h"
+
+#include <gtest/gtest.h>
+
+#include "FakeFileDevice.h"
+
+using ZKTest::FakeFileDevice;
+using ZKTest::FakeFileOperator;
+using ZKTest::FakeStore;
+using ZKTest::Text;
+using ZKTest::Wide;
+
+namespace {
+
+// "data:" and "patch:" served by one in-memory device; "data" patched by "patch:/".
+class FileHandleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        device = FakeFileDevice::Make(&store);
+        ASSERT_TRUE(ZKIO::MountFileDevice(u"data", device, false));
+        ASSERT_TRUE(ZKIO::MountFileDevice(u"patch", device, false));
+        ASSERT_TRUE(ZKIO::SetPatchPathAlias(u"data", u"patch:/"));
+        store.files[u"data:/a.bin"] = "plain";
+        store.folders.insert(u"data:/dir/");
+    }
+    void TearDown() override {
+        ZKIOD::DestroyFileDeviceManager();
+        FakeFileDevice::Destroy(device);
+        EXPECT_EQ(FakeFileOperator::alive, 0);
+    }
+
+    ZKTest::FreshFileDeviceManager fresh;
+    FakeStore store;
+    FakeFileDevice* device = nullptr;
+};
+
+TEST_F(FileHandleTest, APatchedFileReplacesThePlainOneOnlyWhereItExists) {
+    FileHandle handle(u"data:/a.bin", nullptr);
+    EXPECT_TRUE(handle.HasPatchOperator());
+    EXPECT_FALSE(handle.IsPatchActive());
+    EXPECT_EQ(Text(handle.GetName()), u"data:/a.bin");
+    EXPECT_EQ(handle.GetSize(), 5u);
+
+    store.files[u"patch:/a.bin"] = "patched!";
+    ASSERT_TRUE(handle.Open(u"data:/a.bin"));
+    EXPECT_TRUE(handle.IsPatchActive());
+    EXPECT_EQ(Text(handle.GetName()), u"patch:/a.bin");
+    EXPECT_EQ(handle.GetSize(), 8u);
+    EXPECT_TRUE(handle.SetUsePatch(false));
+    EXPECT_EQ(handle.GetSize(), 5u);  // the base operator stayed bound
+    EXPECT_TRUE(handle.SetForcePatch(true));
+    EXPECT_TRUE(handle.IsPatchActive());
+    EXPECT_FALSE(handle.SetForcePatch(false));
+
+    ZKIO::SetPatchSystemEnabled(false);
+    ASSERT_TRUE(handle.Open(u"data:/a.bin"));
+    EXPECT_FALSE(handle.HasPatchOperator());
+    EXPECT_EQ(handle.GetSize(), 5u);
+}
+
+TEST_F(FileHandleTest, OpenIsRefusedWhileTheActiveOperatorIsOpen) {
+    FileHandle handle(u"data:/a.bin", nullptr);
+    ZKIO::ZKFileOperator* op = handle.GetActiveOperator();
+    ASSERT_TRUE(op->Open(ZKIO::kFileOpenRead));
+    EXPECT_FALSE(handle.Open(u"data:/other"));
+    EXPECT_EQ(handle.GetActiveOperator(), op);
+    EXPECT_FALSE(handle.Rename(u"data:/b.bin"));  // refused while open
+    handle.Close();  // closes before destroying
+    EXPECT_EQ(handle.GetActiveOperator(), nullptr);
+    EXPECT_TRUE(handle.Open(u"data:/other"));
+}
+
+TEST_F(FileHandleTest, ExistingUnopenedFilesCountAsOpenAndMissingOnesDoNot) {
+    FileHandle present(u"data:/a.bin", nullptr);
+    EXPECT_TRUE(present.IsOpen());
+    EXPECT_TRUE(present.IsFile());
+    EXPECT_FALSE(present.IsDirectory());
+
+    FileHandle missing(u"data:/missing", nullptr);
+    ASSERT_NE(missing.GetActiveOperator(), nullptr);
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_EQ(missing.GetSize(), 0u);
+    EXPECT_FALSE(missing.Delete());
+    ZKUT::ZKDateTime time(133000000000000000ull, true);
+    missing.GetLastWriteTime(time);
+    EXPECT_EQ(time.GetFileTime(), 0u);
+    EXPECT_FALSE(time.IsUniversal());
+    EXPECT_EQ(time.GetYear(), 1601);
+    present.GetLastAccessTime(time);
+    EXPECT_TRUE(time.IsUniversal());
+
+    FileHandle folder(u"data:/dir/", nullptr);
+    EXPECT_TRUE(folder.IsDirectory());
+    EXPECT_FALSE(folder.CanWrite(false));
+}
+
+TEST_F(FileHandleTest, CanWriteOnAMissingFileAsksForItsFolder) {
+    EXPECT_TRUE(FileHandle(u"data:/dir/new.bin", nullptr).CanWrite(true));
+    EXPECT_FALSE(FileHandle(u"data:/nodir/new.bin", nullptr).CanWrite(true));
+    EXPECT_TRUE(FileHandle(u"data:/nodir/new.bin", nullptr).CanWrite(false));
+    EXPECT_TRUE(FileHandle(u"data:/a.bin", nullptr).CanWrite(true));
+}
+
+TEST_F(FileHandleTest, WithoutADeviceTheHandleIsEmpty) {
+    FakeFileDevice* refusing = FakeFileDevice::Make(&store, u"never");
+    ASSERT_TRUE(ZKIO::MountFileDevice(u"none", refusing, false));
+    FileHandle handle(u"none:/x", nullptr);
+    EXPECT_EQ(handle.GetActiveOperator(), nullptr);
+    EXPECT_FALSE(handle.IsOpen());
+    EXPECT_EQ(handle.GetSize(), 0u);
+    EXPECT_TRUE(handle.GetName().empty());
+    EXPECT_EQ(handle.GetLastError(), 0);
+    EXPECT_EQ(handle.GetMediaType(), ZKIO::kFileMediaUnknown);
+    EXPECT_FALSE(handle.CreateDirectory());
+    EXPECT_FALSE(handle.SetReadOnly(true));
+    EXPECT_FALSE(handle.Probe());
+    FileHandle parent;
+    EXPECT_FALSE(handle.GetParent(parent).IsOpen());
+    ZKIOD::DestroyFileDeviceManager();
+    FakeFileDevice::Destroy(refusing);
+}
+
+TEST_F(FileHandleTest, ACopyReopensTheResolvedPathWithTheSameOptions) {
+    ASSERT_TRUE(ZKIO::SetPathAlias(u"chr", u"data:/"));
+    FileHandle original(u"chr:/a.bin", nullptr, true, false);
+    FileHandle copy(original);
+    ASSERT_NE(copy.GetActiveOperator(), nullptr);
+    EXPECT_EQ(Text(copy.GetName()), u"data:/a.bin");
+    EXPECT_TRUE(copy.GetActiveOperator()->GetFirstOption());
+    EXPECT_FALSE(copy.GetActiveOperator()->IsFromCache());
+
+    FileHandle assigned(u"data:/dir/", nullptr);
+    assigned = original;
+    EXPECT_EQ(Text(assigned.GetName()), u"data:/a.bin");
+    assigned = assigned;
+    EXPECT_EQ(Text(assigned.GetName()), u"data:/a.bin");
+
+    FileHandle narrow("chr:/a.bin", nullptr);
+    EXPECT_EQ(Text(narrow.GetName()), u"data:/a.bin");
+    FileHandle counted(u"data:/a.bin-and-more", 11, nullptr);
+    EXPECT_EQ(counted.GetSize(), 5u);
+}
+
+TEST_F(FileHandleTest, PathPartsAndTheParentFolder) {
+    FileHandle handle(u"data:/dir/a.tar.gz", nullptr);
+    EXPECT_EQ(std::u16string(handle.GetExtension()), u".gz");
+    EXPECT_EQ(std::u16string(handle.GetFileName()), u"a.tar.gz");
+    FileHandle parent;
+    EXPECT_EQ(Text(handle.GetParent(parent).GetName()), u"data:/dir/");
+    EXPECT_EQ(Text(parent.GetParent(parent).GetName()), u"data:/");  // trailing separator skipped; self
+    FileHandle bare(u"data:x", nullptr);
+    EXPECT_EQ(Text(bare.GetParent(parent).GetName()), u"data:x");
+}
+
+TEST_F(FileHandleTest, CloneToNeedsAnOpenOperatorAndCopiesBoth) {
+    store.files[u"patch:/a.bin"] = "patched!";
+    FileHandle handle(u"data:/a.bin", nullptr);
+    FileHandle other(u"data:/dir/", nullptr);
+    EXPECT_FALSE(handle.CloneTo(&other));
+    EXPECT_FALSE(handle.CloneTo(nullptr));
+    ASSERT_TRUE(handle.GetActiveOperator()->Open(ZKIO::kFileOpenRead));
+    ASSERT_TRUE(handle.CloneTo(&other));
+    EXPECT_TRUE(other.HasPatchOperator());
+    EXPECT_TRUE(other.IsPatchActive());
+    EXPECT_NE(other.GetActiveOperator(), handle.GetActiveOperator());
+    EXPECT_EQ(Text(other.GetName()), u"patch:/a.bin");
+    EXPECT_TRUE(other.GetActiveOperator()->IsOpen());
+    EXPECT_TRUE(handle.CloneTo(&handle));
+}
+
+TEST_F(FileHandleTest, DeleteRenameAndCreateDirectoryGoToTheActiveOperator) {
+    FileHandle handle(u"data:/a.bin", nullptr);
+    EXPECT_TRUE(handle.Rename(u"data:/b.bin"));
+    EXPECT_EQ(store.files.count(u"data:/b.bin"), 1u);
+    EXPECT_TRUE(handle.Delete());
+    EXPECT_TRUE(store.files.empty());
+    FileHandle folder(u"data:/new/", nullptr);
+    EXPECT_TRUE(folder.CreateDirectory());
+    EXPECT_TRUE(folder.IsDirectory());
+}
+
+TEST_F(FileHandleTest, ATemporaryFileComesFromTheDefaultDiskDevice) {
+    ZKIO::ZKFileDevice* disk = ZKIO::GetDefaultDiskDevice();
+    ZKIO::SetDefaultDiskDevice(device);
+    FileHandle handle(u"data:/a.bin", nullptr);
+    FileHandle::CreateTemporary(handle, nullptr);
+    ASSERT_NE(handle.GetActiveOperator(), nullptr);
+    EXPECT_FALSE(handle.HasPatchOperator());
+    EXPECT_EQ(Text(handle.GetName()), u"tmp:/new");
+    handle.Close();
+    ZKIO::SetDefaultDiskDevice(disk);
+}
+
+TEST(ZKFileOperator, BaseOperationsKeepTheBindingBits) {
+    FakeStore store;
+    FakeFileOperator op(Wide(u"data:/x"), nullptr, nullptr, nullptr, &store);
+    EXPECT_NE(op.GetAllocator(), nullptr);  // the system heap
+    EXPECT_TRUE(op.SetPath(Wide(u"data:/y"), true, true));
+    EXPECT_EQ(op.GetOptionBits(), ZKIO::kFileOperatorFirstOption | ZKIO::kFileOperatorFromCache);
+    EXPECT_TRUE(op.SetPath(std::u16string(u"data:/z"), false, true));
+    EXPECT_EQ(std::u16string(op.GetPath()), u"data:/z");
+    EXPECT_EQ(op.GetOptionBits(), ZKIO::kFileOperatorFromCache);
+
+    op.SetPinned(true);
+    FakeFileOperator copy(Wide(u"other"), nullptr, nullptr, nullptr, &store);
+    op.SetError(-4);
+    EXPECT_TRUE(copy.CopyFrom(op));
+    EXPECT_EQ(copy.GetError(), -4);
+    EXPECT_TRUE(copy.IsPinned());
+    EXPECT_EQ(std::u16string(copy.GetPath()), u"other");  // not the path
+
+    EXPECT_FALSE(op.Flush());
+    EXPECT_EQ(op.GetError(), ZKIO::kStreamErrorNotSupported);
+    EXPECT_TRUE(op.SetOptions(true, false));
+    EXPECT_EQ(op.GetError(), 0);
+    EXPECT_EQ(op.GetOptionBits(), ZKIO::kFileOperatorPinned | ZKIO::kFileOperatorFirstOption);
+    EXPECT_TRUE(op.Reset());
+    EXPECT_EQ(std::u16string(op.GetPath()), u"");
+    EXPECT_EQ(op.GetDevice(), nullptr);
+}
+
+}  // namespace
