@@ -1,15 +1,31 @@
-// Process entry of the game. For now it brings up the class library's memory and reports it.
+// Process entry of the game. Brings up the class library's runtime from the command line, reports
+// what it set up, and shuts it down again.
 #include <cstdio>
+#include <string>
 
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
-#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/Core/System/ZKRuntime.h"
 
-int main() {
-    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
-    void* probe = heap->Allocate(64);
-    std::printf("Greyvault2: default heap %d ready, %u of %u bytes free\n", heap->GetHeapId(), heap->GetFreeSize(),
-                heap->GetTotalSize());
-    ZKKR::HeapDelete(probe, heap);
-    std::printf("Greyvault2: shut down\n");
-    return probe != nullptr ? 0 : 1;
+namespace {
+
+// Only names that carry no secret are printed; the property set itself never is.
+std::string Narrow(const ZKTX::ZKWString& text) {
+    const ZKTX::ZKString narrow = text.convertTo(ZKTX::CS_UTF8);
+    return std::string(narrow.data(), narrow.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    (void)argc;
+    (void)argv;
+    // The runtime reads the process's own command line (UTF-8 on this platform).
+    ZKSY::InitializeRuntime();
+    ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
+    std::printf("Greyvault2: runtime started (language %s, region %s, %u system properties)\n",
+                Narrow(properties->Get(u"Core.System.Language", u"")).c_str(),
+                Narrow(properties->Get(u"Core.System.Region", u"")).c_str(), properties->GetCount());
+    ZKSY::FinalizeRuntime();
+    std::printf("Greyvault2: runtime shut down\n");
+    return 0;
 }
