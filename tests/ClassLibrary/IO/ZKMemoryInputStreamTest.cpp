@@ -5,18 +5,11 @@
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "Fixtures/PanicText.h"
+
+using ZKTest::PanicText;
 
 namespace {
-
-template <class F>
-std::string PanicText(F&& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
 
 const char kTen[] = "0123456789";
 

@@ -8,18 +8,11 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/PanicText.h"
+
+using ZKTest::PanicText;
 
 namespace {
-
-template <class F>
-std::string PanicText(F&& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
 
 // A heap that has nothing to give: every allocation fails and its largest free block is 0.
 class EmptyHeap : public ZKKR::TemporaryAllocator {

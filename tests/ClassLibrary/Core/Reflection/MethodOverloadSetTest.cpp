@@ -9,18 +9,11 @@
 #include "ClassLibrary/Core/Reflection/ZKConcreteMethodInvoker.h"
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/PanicText.h"
+
+using ZKTest::PanicText;
 
 namespace {
-
-template <class F>
-std::string PanicText(F&& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
 
 #define REGISTER_ONCE(...)                  \
     static const bool registeredOnce = [] { \

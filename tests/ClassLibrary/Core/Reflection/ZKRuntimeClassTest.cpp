@@ -16,18 +16,11 @@
 #include "ClassLibrary/Core/Reflection/ZKSharedInstancePtr.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/PanicText.h"
+
+using ZKTest::PanicText;
 
 namespace {
-
-template <class F>
-std::string PanicText(F&& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
 
 // Runs a test's registrations once, however often the test runs.
 #define REGISTER_ONCE(...)                                  \

@@ -7,20 +7,10 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
+#include "Fixtures/PanicText.h"
 
-namespace {
+using ZKTest::PanicText;
 
-template <class F>
-std::string PanicText(F&& action) {
-    try {
-        action();
-    } catch (const corvale2::ZKPanicException& e) {
-        return e.what();
-    }
-    return "(no panic)";
-}
-
-}  // namespace
 
 TEST(ZKStartupRegistration, WakeUpPanicsForAnUncreatedSyncObject) {
     ZKKR::ZKPlainMutex uncreated;
