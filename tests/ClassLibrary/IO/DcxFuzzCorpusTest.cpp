@@ -1,0 +1,93 @@
+// Writes the seed corpus of the DCX fuzz target (tests/Fuzz/corpus/DcxFuzz). Disabled: run it by
+// hand when the writer or the format handling changes, then check the files in. The folder's
+// README.md gives the command.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Fixtures/DcxWriter.h"
+
+using ZKTest::Bytes;
+using ZKTest::DataKind;
+using ZKTest::DcxAlgorithm;
+using ZKTest::DcxLayout;
+using ZKTest::DcxOptions;
+
+TEST(DcxFuzzCorpus, DISABLED_Write) {
+    const char* folder = std::getenv("ZK_DCX_CORPUS_DIR");
+    if (folder == nullptr) GTEST_SKIP() << "set ZK_DCX_CORPUS_DIR to the corpus folder";
+
+    // Small files: a text run and a random run, so Edge files with 1 KiB blocks hold both
+    // deflated and stored blocks.
+    Bytes data = ZKTest::SeededBytes(2000, 1, DataKind::kText);
+    const Bytes noise = ZKTest::SeededBytes(1200, 2, DataKind::kRandom);
+    data.insert(data.end(), noise.begin(), noise.end());
+
+    DcxOptions dflt;
+    DcxOptions gap = dflt;
+    gap.gap = 16;
+    DcxOptions longProfile = dflt;
+    longProfile.extraProfileBytes = 12;
+    DcxOptions edge;
+    edge.algorithm = DcxAlgorithm::kEdge;
+    edge.blockSize = 1024;
+    DcxOptions edgeOlder = edge;
+    edgeOlder.alternateEdgeTable = true;
+    DcxOptions first;
+    first.layout = DcxLayout::kDcpFirst;
+    first.alignment = 16;
+    DcxOptions firstEdge = edge;
+    firstEdge.layout = DcxLayout::kDcpFirst;
+
+    std::vector<std::pair<std::string, Bytes>> files;
+    const ZKTest::DcxFile dfltFile = ZKTest::WriteDcx(data, dflt);
+    const ZKTest::DcxFile edgeFile = ZKTest::WriteDcx(data, edge);
+    files.emplace_back("dflt.dcx", dfltFile.bytes);
+    files.emplace_back("dflt_gap16.dcx", ZKTest::WriteDcx(data, gap).bytes);
+    files.emplace_back("dflt_long_profile.dcx", ZKTest::WriteDcx(data, longProfile).bytes);
+    files.emplace_back("dflt_empty.dcx", ZKTest::WriteDcx({}, dflt).bytes);
+    files.emplace_back("edge.dcx", edgeFile.bytes);
+    files.emplace_back("edge_older_table.dcx", ZKTest::WriteDcx(data, edgeOlder).bytes);
+    files.emplace_back("edge_empty.dcx", ZKTest::WriteDcx({}, edge).bytes);
+    files.emplace_back("dcp_first_align16.dcx", ZKTest::WriteDcx(data, first).bytes);
+    files.emplace_back("dcp_first_edge.dcx", ZKTest::WriteDcx(data, firstEdge).bytes);
+
+    // Cut short and damaged variants.
+    files.emplace_back("dflt_cut_in_data.dcx", ZKTest::Truncated(dfltFile.bytes, dfltFile.dataOffset + 300));
+    files.emplace_back("dflt_cut_in_header.dcx", ZKTest::Truncated(dfltFile.bytes, 60));
+    files.emplace_back("edge_cut_in_data.dcx", ZKTest::Truncated(edgeFile.bytes, edgeFile.dataOffset + 700));
+    Bytes version = dfltFile.bytes;
+    ZKTest::PutBigEndian32(version, ZKTest::kDcxVersionOffset, 0x00010001);
+    files.emplace_back("dflt_version_too_high.dcx", version);
+    Bytes stated = dfltFile.bytes;
+    ZKTest::PutBigEndian32(stated, dfltFile.dcsOffset + ZKTest::kDcsUncompressedOffset, 0x7FFFFFFF);
+    files.emplace_back("dflt_stated_size_huge.dcx", stated);
+    Bytes flipped = dfltFile.bytes;
+    for (zk_size_t i = dfltFile.dataOffset + 40; i < dfltFile.dataOffset + 60; ++i) flipped[i] ^= 0xA5;
+    files.emplace_back("dflt_corrupt_data.dcx", flipped);
+    // "EgdT" damage: the count (offset 36 of the record), the first entry's offset and stored
+    // length, and the block size.
+    const zk_size_t table = edgeFile.dcaOffset;
+    Bytes count = edgeFile.bytes;
+    ZKTest::PutBigEndian32(count, table + 36, 0x10000000);
+    files.emplace_back("edge_count_huge.dcx", count);
+    Bytes offset = edgeFile.bytes;
+    ZKTest::PutBigEndian32(offset, table + 44 + 16, 0x00000001);
+    ZKTest::PutBigEndian32(offset, table + 44 + 20, 0xFFFFFF00);
+    files.emplace_back("edge_entry_offset_huge.dcx", offset);
+    Bytes length = edgeFile.bytes;
+    ZKTest::PutBigEndian32(length, table + 44 + 8, 0x00100000);
+    files.emplace_back("edge_stored_length_huge.dcx", length);
+    Bytes blockSize = edgeFile.bytes;
+    ZKTest::PutBigEndian32(blockSize, table + 24, 0);
+    files.emplace_back("edge_block_size_zero.dcx", blockSize);
+    Bytes dcaSize = edgeFile.bytes;
+    ZKTest::PutBigEndian32(dcaSize, table + 4, 20);
+    files.emplace_back("edge_dca_too_short_for_table.dcx", dcaSize);
+
+    for (const auto& [name, bytes] : files)
+        ASSERT_TRUE(ZKTest::WriteFileBytes(std::string(folder) + "/" + name, bytes)) << name;
+}
