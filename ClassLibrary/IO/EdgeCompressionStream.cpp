@@ -26,8 +26,7 @@ constexpr zk_uint32 kTableVersion = 0x00010100;
 using Zlib::ZlibStreamUtil;
 
 EdgeCompressionStream::EdgeCompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap)
-    : m_level(profile != nullptr ? profile->GetLevel() : 1),
-      m_heap(heap),
+    : DeflateCompressionStream("EDGE", profile, heap),
       m_seekTableFlag(profile != nullptr ? profile->GetSeekTableFlag() : 0),
       m_blockSize(profile != nullptr ? profile->GetBlockSize() : kDefaultBlockSize),
       m_alignment(profile != nullptr ? profile->GetAlignment() : kDefaultAlignment),
@@ -167,25 +166,9 @@ void EdgeCompressionStream::BuildAttribute() {
     m_attribute = record;
 }
 
-void EdgeCompressionStream::FreeAttribute() {
-    m_heap->Free(m_attribute);
-    m_attribute = nullptr;
-}
 
-ZKCompressionResult* EdgeCompressionStream::GetResult(ZKCompressionResult* result) {
-    if (result != nullptr) result->Set(m_uncompressedCount, m_compressedCount);
-    return result;
-}
 
-bool EdgeCompressionStream::IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) {
-    return ZlibStreamUtil::IsCompatibleProfile(profile, flag, "EDGE", m_level);
-}
 
-bool EdgeCompressionStream::SetProfile(const ZKCompressionProfile* profile) {
-    if (m_output != nullptr || !IsCompatibleProfile(profile, false)) return false;
-    m_level = profile->GetLevel();
-    return true;
-}
 
 bool EdgeCompressionStream::GetProfile(ZKCompressionProfile* profile) {
     if (profile == nullptr) return false;
@@ -193,9 +176,6 @@ bool EdgeCompressionStream::GetProfile(ZKCompressionProfile* profile) {
     return true;
 }
 
-const ZKCompressionAttribute* EdgeCompressionStream::GetAttribute() {
-    return m_attribute != nullptr ? ZKCompressionAttribute::FromBytes(m_attribute) : nullptr;
-}
 
 }  // namespace Edge
 }  // namespace ZKCM

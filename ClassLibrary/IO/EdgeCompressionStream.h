@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Util/PODVector.h"
-#include "ClassLibrary/IO/ZKCompressionStream.h"
+#include "ClassLibrary/IO/DeflateCompressionStream.h"
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
 
 namespace ZKCM {
@@ -14,7 +14,7 @@ namespace Edge {
 // table (version 0x00010100) that gives every block's offset, stored length and kind. Buffers come
 // from the heap at the first Open and are reused: an output buffer of 65536 bytes (block size +
 // 5 % when larger) and a block buffer of the block size. zlib is set up per block.
-class EdgeCompressionStream : public ZKCompressionStream {
+class EdgeCompressionStream : public DeflateCompressionStream {
 public:
     // Panics "Invalid Parameter" for a null profile or heap.
     EdgeCompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
@@ -31,25 +31,15 @@ public:
     bool IsOpen() override;
 
     bool Open(ZKIO::ZKOutputStream* output) override;
-    ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
-    bool IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) override;
-    bool SetProfile(const ZKCompressionProfile* profile) override;
     // "EDGE", the level, flag 0, block size 65536, alignment 16, whatever the stream's settings.
     bool GetProfile(ZKCompressionProfile* profile) override;
-    const ZKCompressionAttribute* GetAttribute() override;
 
 private:
     bool CompressBlock();
     void BuildAttribute();
-    void FreeAttribute();
 
-    zk_uint8 m_level;
-    ZKKR::ZKAllocator* m_heap;
-    ZKIO::ZKOutputStream* m_output = nullptr;
     zk_uint8* m_outBuffer = nullptr;
     zk_uint32 m_outSize = 0;
-    zk_uint32 m_uncompressedCount = 0;
-    zk_uint32 m_compressedCount = 0;
     zk_uint8* m_blockBuffer = nullptr;
     zk_uint32 m_blockFill = 0;
     zk_uint8 m_seekTableFlag;
@@ -58,7 +48,6 @@ private:
     zk_uint32 m_lastBlockLength = 0;
     zk_uint64 m_nextBlockOffset = 0;
     ZKUT::PODVector<ZKCompressedBlockRecord> m_blocks;
-    zk_uint8* m_attribute = nullptr;
 };
 
 }  // namespace Edge

@@ -24,8 +24,7 @@ constexpr zk_uint32 kTableVersion = 0x00010000;
 }  // namespace
 
 ZlibCompressionStream::ZlibCompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap)
-    : m_level(profile != nullptr ? profile->GetLevel() : 1),
-      m_heap(heap),
+    : DeflateCompressionStream("DFLT", profile, heap),
       m_seekTableFlag(profile != nullptr ? profile->GetSeekTableFlag() : 0),
       m_blockSize(profile != nullptr ? profile->GetBlockSize() : kDefaultBlockSize),
       m_blocks(heap) {
@@ -201,30 +200,14 @@ void ZlibCompressionStream::BuildAttribute() {
     m_attribute = record;
 }
 
-void ZlibCompressionStream::FreeAttribute() {
-    m_heap->Free(m_attribute);
-    m_attribute = nullptr;
-}
 
 void ZlibCompressionStream::EndState() {
     if (m_stateInitialized) deflateEnd(&m_state);
     m_stateInitialized = false;
 }
 
-ZKCompressionResult* ZlibCompressionStream::GetResult(ZKCompressionResult* result) {
-    if (result != nullptr) result->Set(m_uncompressedCount, m_compressedCount);
-    return result;
-}
 
-bool ZlibCompressionStream::IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) {
-    return ZlibStreamUtil::IsCompatibleProfile(profile, flag, "DFLT", m_level);
-}
 
-bool ZlibCompressionStream::SetProfile(const ZKCompressionProfile* profile) {
-    if (m_output != nullptr || !IsCompatibleProfile(profile, false)) return false;
-    m_level = profile->GetLevel();
-    return true;
-}
 
 bool ZlibCompressionStream::GetProfile(ZKCompressionProfile* profile) {
     if (profile == nullptr) return false;
@@ -232,9 +215,6 @@ bool ZlibCompressionStream::GetProfile(ZKCompressionProfile* profile) {
     return true;
 }
 
-const ZKCompressionAttribute* ZlibCompressionStream::GetAttribute() {
-    return m_attribute != nullptr ? ZKCompressionAttribute::FromBytes(m_attribute) : nullptr;
-}
 
 }  // namespace Zlib
 }  // namespace ZKCM

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Util/PODVector.h"
-#include "ClassLibrary/IO/ZKCompressionStream.h"
+#include "ClassLibrary/IO/DeflateCompressionStream.h"
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
 
 namespace ZKCM {
@@ -15,7 +15,7 @@ namespace Zlib {
 // Buffers come from the heap at the first Open and are reused: an output buffer of 16384 bytes
 // (block size + 5 % in block mode) and a block buffer of the block size. Each zlib call gives up
 // the time slice, so long transfers leave room to other threads.
-class ZlibCompressionStream : public ZKCompressionStream {
+class ZlibCompressionStream : public DeflateCompressionStream {
 public:
     // Panics "Invalid Parameter" for a null profile or heap.
     ZlibCompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
@@ -33,12 +33,8 @@ public:
     bool IsOpen() override;
 
     bool Open(ZKIO::ZKOutputStream* output) override;
-    ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
-    bool IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) override;
-    bool SetProfile(const ZKCompressionProfile* profile) override;
     // "DFLT", the level, flag 0, block size 0, alignment 1, whatever the stream's settings.
     bool GetProfile(ZKCompressionProfile* profile) override;
-    const ZKCompressionAttribute* GetAttribute() override;
 
 private:
     bool IsBlockMode() const { return m_seekTableFlag != 0; }
@@ -46,17 +42,11 @@ private:
     zk_uint32 CompressStep(const zk_uint8* data, zk_uint32 size, int flush, bool& failed);
     bool CompressBlock();
     void BuildAttribute();
-    void FreeAttribute();
     void EndState();
 
     z_stream m_state;
-    zk_uint8 m_level;
-    ZKKR::ZKAllocator* m_heap;
-    ZKIO::ZKOutputStream* m_output = nullptr;
     zk_uint8* m_outBuffer = nullptr;
     zk_uint32 m_outSize = 0;
-    zk_uint32 m_uncompressedCount = 0;
-    zk_uint32 m_compressedCount = 0;
     zk_uint8* m_blockBuffer = nullptr;
     zk_uint32 m_blockCapacity = 0;
     zk_uint32 m_blockFill = 0;
@@ -64,7 +54,6 @@ private:
     zk_uint32 m_blockSize;
     zk_uint64 m_nextBlockOffset = 0;
     ZKUT::PODVector<ZKCompressedBlockRecord> m_blocks;
-    zk_uint8* m_attribute = nullptr;
     bool m_stateInitialized = false;
 };
 
