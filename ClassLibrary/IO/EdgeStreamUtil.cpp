@@ -8,7 +8,6 @@ namespace Edge {
 
 namespace {
 constexpr int kRawWindowBits = -15;
-constexpr zk_uint32 kSkipBufferSize = 4096;
 constexpr zk_uint64 kLargestSkip = 0x40000000;
 }  // namespace
 
@@ -272,15 +271,7 @@ zk_int32 EdgeBlockDecoder::Read(void* buffer, zk_uint32 size) {
 }
 
 zk_uint64 EdgeBlockDecoder::Skip(zk_uint64 count) {
-    zk_uint8 scratch[kSkipBufferSize];
-    zk_uint64 skipped = 0;
-    while (skipped < count) {
-        const zk_uint64 want = count - skipped < kSkipBufferSize ? count - skipped : kSkipBufferSize;
-        const zk_int32 got = Read(scratch, static_cast<zk_uint32>(want));
-        if (got <= 0) break;
-        skipped += static_cast<zk_uint64>(got);
-    }
-    return skipped;
+    return ZKIO::SkipByReading(*this, count);
 }
 
 bool EdgeBlockDecoder::SeekTo(zk_uint64 target) {

@@ -54,4 +54,21 @@ public:
     virtual bool IsAtEnd() = 0;
 };
 
+// Skips count bytes of a source that can only be read forwards (a decompressor, say) by reading
+// them into a scratch buffer; stops at the first read that delivers nothing. Answers the bytes
+// skipped. Works on anything with Read(void*, zk_uint32) -> zk_int32.
+template <class Source>
+zk_uint64 SkipByReading(Source& source, zk_uint64 count) {
+    constexpr zk_uint32 kScratchSize = 4096;
+    zk_uint8 scratch[kScratchSize];
+    zk_uint64 skipped = 0;
+    while (skipped < count) {
+        const zk_uint64 want = count - skipped < kScratchSize ? count - skipped : kScratchSize;
+        const zk_int32 got = source.Read(scratch, static_cast<zk_uint32>(want));
+        if (got <= 0) break;
+        skipped += static_cast<zk_uint64>(got);
+    }
+    return skipped;
+}
+
 }  // namespace ZKIO

@@ -8,7 +8,6 @@ namespace Zlib {
 
 namespace {
 constexpr int kZlibWindowBits = 15;
-constexpr zk_uint32 kSkipBufferSize = 4096;
 }  // namespace
 
 ZlibDecompressionStream::ZlibDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap)
@@ -56,15 +55,7 @@ zk_uint32 ZlibDecompressionStream::GetRemainingSize() {
 }
 
 zk_uint64 ZlibDecompressionStream::Skip(zk_uint64 count) {
-    zk_uint8 scratch[kSkipBufferSize];
-    zk_uint64 skipped = 0;
-    while (skipped < count) {
-        const zk_uint64 want = count - skipped < kSkipBufferSize ? count - skipped : kSkipBufferSize;
-        const zk_int32 got = Read(scratch, static_cast<zk_uint32>(want));
-        if (got <= 0) break;
-        skipped += static_cast<zk_uint64>(got);
-    }
-    return skipped;
+    return ZKIO::SkipByReading(*this, count);
 }
 
 void ZlibDecompressionStream::Close() {

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kZlibWindowBits = 15;
 constexpr int kRawWindowBits = -15;
-constexpr zk_uint32 kSkipBufferSize = 4096;
 constexpr zk_uint64 kEndWithoutTable = 0x7FFFFFFF;
 
 // "ZldT" record layout.
@@ -186,15 +185,7 @@ zk_uint32 ZlibSeekableDecompressionStream::GetRemainingSize() {
 }
 
 zk_uint64 ZlibSeekableDecompressionStream::Skip(zk_uint64 count) {
-    zk_uint8 scratch[kSkipBufferSize];
-    zk_uint64 skipped = 0;
-    while (skipped < count) {
-        const zk_uint64 want = count - skipped < kSkipBufferSize ? count - skipped : kSkipBufferSize;
-        const zk_int32 got = Read(scratch, static_cast<zk_uint32>(want));
-        if (got <= 0) break;
-        skipped += static_cast<zk_uint64>(got);
-    }
-    return skipped;
+    return ZKIO::SkipByReading(*this, count);
 }
 
 void ZlibSeekableDecompressionStream::Close() {
