@@ -170,11 +170,6 @@ void EdgeCompressionStream::BuildAttribute() {
 
 
 
-bool EdgeCompressionStream::GetProfile(ZKCompressionProfile* profile) {
-    if (profile == nullptr) return false;
-    profile->Set("EDGE", m_level, 0, 65536, 16);
-    return true;
-}
 
 
 }  // namespace Edge

@@ -31,8 +31,6 @@ public:
     bool IsOpen() override;
 
     bool Open(ZKIO::ZKOutputStream* output) override;
-    // "EDGE", the level, flag 0, block size 65536, alignment 16, whatever the stream's settings.
-    bool GetProfile(ZKCompressionProfile* profile) override;
 
 private:
     bool CompressBlock();

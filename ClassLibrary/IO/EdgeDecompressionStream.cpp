@@ -8,7 +8,7 @@ namespace Edge {
 using Zlib::ZlibStreamUtil;
 
 EdgeDecompressionStream::EdgeDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap)
-    : m_level(profile != nullptr ? profile->GetLevel() : 1),
+    : DeflateStreamProfile<ZKDecompressionStream>("EDGE", profile),
       m_decoder(heap != nullptr ? heap : GetSystemHeapAllocator()) {}
 
 EdgeDecompressionStream::~EdgeDecompressionStream() {}
@@ -43,21 +43,8 @@ ZKCompressionResult* EdgeDecompressionStream::GetResult(ZKCompressionResult* res
     return result;
 }
 
-bool EdgeDecompressionStream::IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) {
-    return ZlibStreamUtil::IsCompatibleProfile(profile, flag, "EDGE", m_level);
-}
 
-bool EdgeDecompressionStream::SetProfile(const ZKCompressionProfile* profile) {
-    if (m_decoder.GetInput() != nullptr || !IsCompatibleProfile(profile, false)) return false;
-    m_level = profile->GetLevel();
-    return true;
-}
 
-bool EdgeDecompressionStream::GetProfile(ZKCompressionProfile* profile) {
-    if (profile == nullptr) return false;
-    profile->Set("EDGE", m_level, 0, 65536, 16);
-    return true;
-}
 
 }  // namespace Edge
 }  // namespace ZKCM

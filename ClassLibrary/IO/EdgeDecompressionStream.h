@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ClassLibrary/IO/EdgeStreamUtil.h"
+#include "ClassLibrary/IO/DeflateStreamProfile.h"
 #include "ClassLibrary/IO/ZKDecompressionStream.h"
 
 namespace ZKCM {
@@ -12,7 +13,7 @@ namespace Edge {
 // the next block skips the fill bytes. A 65536-byte input buffer comes from the heap at the first
 // Open and is reused; each block costs one zlib set-up. Cut-short, failed or corrupt input ends
 // the stream: Read hands over what it produced, then answers -1.
-class EdgeDecompressionStream : public ZKDecompressionStream {
+class EdgeDecompressionStream : public DeflateStreamProfile<ZKDecompressionStream> {
 public:
     EdgeDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
     ~EdgeDecompressionStream() override;
@@ -29,12 +30,10 @@ public:
     bool Open(ZKIO::ZKInputStream* input, const ZKCompressionAttribute* attribute) override;
     // The bytes delivered and the compressed bytes taken from the input (fill included).
     ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
-    bool IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) override;
-    bool SetProfile(const ZKCompressionProfile* profile) override;
-    bool GetProfile(ZKCompressionProfile* profile) override;
 
 private:
-    zk_uint8 m_level;
+    bool IsAttached() override { return m_decoder.GetInput() != nullptr; }
+
     EdgeBlockDecoder m_decoder;
 };
 

@@ -17,7 +17,7 @@ ZKKR::ZKAllocator* CheckedHeap(const ZKCompressionProfile* profile, ZKKR::ZKAllo
 
 EdgeSeekableDecompressionStream::EdgeSeekableDecompressionStream(const ZKCompressionProfile* profile,
                                                                  ZKKR::ZKAllocator* heap)
-    : m_level(profile != nullptr ? profile->GetLevel() : 1), m_decoder(CheckedHeap(profile, heap)) {}
+    : DeflateStreamProfile<ZKSeekableDecompressionStream>("EDGE", profile), m_decoder(CheckedHeap(profile, heap)) {}
 
 EdgeSeekableDecompressionStream::~EdgeSeekableDecompressionStream() {}
 
@@ -73,21 +73,8 @@ ZKCompressionResult* EdgeSeekableDecompressionStream::GetResult(ZKCompressionRes
     return result;
 }
 
-bool EdgeSeekableDecompressionStream::IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) {
-    return ZlibStreamUtil::IsCompatibleProfile(profile, flag, "EDGE", m_level);
-}
 
-bool EdgeSeekableDecompressionStream::SetProfile(const ZKCompressionProfile* profile) {
-    if (m_decoder.GetInput() != nullptr || !IsCompatibleProfile(profile, false)) return false;
-    m_level = profile->GetLevel();
-    return true;
-}
 
-bool EdgeSeekableDecompressionStream::GetProfile(ZKCompressionProfile* profile) {
-    if (profile == nullptr) return false;
-    profile->Set("EDGE", m_level, 0, 65536, 16);
-    return true;
-}
 
 }  // namespace Edge
 }  // namespace ZKCM

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ClassLibrary/IO/EdgeStreamUtil.h"
+#include "ClassLibrary/IO/DeflateStreamProfile.h"
 #include "ClassLibrary/IO/ZKDecompressionStream.h"
 
 namespace ZKCM {
@@ -10,7 +11,7 @@ namespace Edge {
 // Reads Edge blocks from a seekable input whose position 0 is the first block, located through
 // the "EgdT" table given to Open (required). Seek costs one input seek and the decoding of the
 // bytes from the target block's start to the target. Otherwise as EdgeDecompressionStream.
-class EdgeSeekableDecompressionStream : public ZKSeekableDecompressionStream {
+class EdgeSeekableDecompressionStream : public DeflateStreamProfile<ZKSeekableDecompressionStream> {
 public:
     // Panics "Invalid Parameter" for a null profile or heap.
     EdgeSeekableDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
@@ -36,12 +37,10 @@ public:
 
     bool Open(ZKIO::ZKSeekableInputStream* input, const ZKCompressionAttribute* attribute) override;
     ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
-    bool IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) override;
-    bool SetProfile(const ZKCompressionProfile* profile) override;
-    bool GetProfile(ZKCompressionProfile* profile) override;
 
 private:
-    zk_uint8 m_level;
+    bool IsAttached() override { return m_decoder.GetInput() != nullptr; }
+
     zk_int32 m_lastCount = 0;
     EdgeBlockDecoder m_decoder;
 };

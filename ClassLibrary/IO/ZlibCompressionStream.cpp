@@ -209,11 +209,6 @@ void ZlibCompressionStream::EndState() {
 
 
 
-bool ZlibCompressionStream::GetProfile(ZKCompressionProfile* profile) {
-    if (profile == nullptr) return false;
-    profile->Set("DFLT", m_level, 0, 0, 1);
-    return true;
-}
 
 
 }  // namespace Zlib

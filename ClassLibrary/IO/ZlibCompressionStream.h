@@ -33,8 +33,6 @@ public:
     bool IsOpen() override;
 
     bool Open(ZKIO::ZKOutputStream* output) override;
-    // "DFLT", the level, flag 0, block size 0, alignment 1, whatever the stream's settings.
-    bool GetProfile(ZKCompressionProfile* profile) override;
 
 private:
     bool IsBlockMode() const { return m_seekTableFlag != 0; }

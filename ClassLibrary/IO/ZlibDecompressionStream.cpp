@@ -11,7 +11,7 @@ constexpr int kZlibWindowBits = 15;
 }  // namespace
 
 ZlibDecompressionStream::ZlibDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap)
-    : m_level(profile != nullptr ? profile->GetLevel() : 1),
+    : DeflateStreamProfile<ZKDecompressionStream>("DFLT", profile),
       m_heap(heap != nullptr ? heap : GetSystemHeapAllocator()) {
     ZlibStreamUtil::PrepareState(m_state, m_heap);
 }
@@ -75,21 +75,8 @@ ZKCompressionResult* ZlibDecompressionStream::GetResult(ZKCompressionResult* res
     return result;
 }
 
-bool ZlibDecompressionStream::IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) {
-    return ZlibStreamUtil::IsCompatibleProfile(profile, flag, "DFLT", m_level);
-}
 
-bool ZlibDecompressionStream::SetProfile(const ZKCompressionProfile* profile) {
-    if (m_input != nullptr || !IsCompatibleProfile(profile, false)) return false;
-    m_level = profile->GetLevel();
-    return true;
-}
 
-bool ZlibDecompressionStream::GetProfile(ZKCompressionProfile* profile) {
-    if (profile == nullptr) return false;
-    profile->Set("DFLT", m_level, 0, 0, 1);
-    return true;
-}
 
 }  // namespace Zlib
 }  // namespace ZKCM

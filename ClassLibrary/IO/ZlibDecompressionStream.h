@@ -1,6 +1,7 @@
 // Inflation of a zlib-format stream read from another input stream.
 #pragma once
 
+#include "ClassLibrary/IO/DeflateStreamProfile.h"
 #include "ClassLibrary/IO/ZKDecompressionStream.h"
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
 
@@ -11,7 +12,7 @@ namespace Zlib {
 // A 16384-byte input buffer comes from the heap at the first Open and is reused. Input that ends
 // early, fails or is corrupt ends the stream: Read hands over what it produced, then answers -1.
 // Each inflate gives up the time slice.
-class ZlibDecompressionStream : public ZKDecompressionStream {
+class ZlibDecompressionStream : public DeflateStreamProfile<ZKDecompressionStream> {
 public:
     ZlibDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
     ~ZlibDecompressionStream() override;
@@ -29,13 +30,11 @@ public:
     bool Open(ZKIO::ZKInputStream* input, const ZKCompressionAttribute* attribute) override;
     // zlib's total output and input since Open.
     ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
-    bool IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) override;
-    bool SetProfile(const ZKCompressionProfile* profile) override;
-    bool GetProfile(ZKCompressionProfile* profile) override;
 
 private:
+    bool IsAttached() override { return m_input != nullptr; }
+
     z_stream m_state;
-    zk_uint8 m_level;
     bool m_ended = true;
     ZKKR::ZKAllocator* m_heap;
     ZKIO::ZKInputStream* m_input = nullptr;

@@ -29,7 +29,7 @@ bool EntryIsDeflated(const zk_uint8* entry) { return (LoadBigEndian32(entry + 8)
 
 ZlibSeekableDecompressionStream::ZlibSeekableDecompressionStream(const ZKCompressionProfile* profile,
                                                                  ZKKR::ZKAllocator* heap)
-    : m_level(profile != nullptr ? profile->GetLevel() : 1),
+    : DeflateStreamProfile<ZKSeekableDecompressionStream>("DFLT", profile),
       m_heap(heap != nullptr ? heap : GetSystemHeapAllocator()),
       m_inSize(profile != nullptr ? 16384 : 65536) {
     ZlibStreamUtil::PrepareState(m_state, m_heap);
@@ -223,21 +223,8 @@ ZKCompressionResult* ZlibSeekableDecompressionStream::GetResult(ZKCompressionRes
     return result;
 }
 
-bool ZlibSeekableDecompressionStream::IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) {
-    return ZlibStreamUtil::IsCompatibleProfile(profile, flag, "DFLT", m_level);
-}
 
-bool ZlibSeekableDecompressionStream::SetProfile(const ZKCompressionProfile* profile) {
-    if (m_input != nullptr || !IsCompatibleProfile(profile, false)) return false;
-    m_level = profile->GetLevel();
-    return true;
-}
 
-bool ZlibSeekableDecompressionStream::GetProfile(ZKCompressionProfile* profile) {
-    if (profile == nullptr) return false;
-    profile->Set("DFLT", m_level, 0, 0, 1);
-    return true;
-}
 
 }  // namespace Zlib
 }  // namespace ZKCM

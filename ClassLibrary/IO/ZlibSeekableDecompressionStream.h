@@ -2,6 +2,7 @@
 // "ZldT" seek table.
 #pragma once
 
+#include "ClassLibrary/IO/DeflateStreamProfile.h"
 #include "ClassLibrary/IO/ZKDecompressionStream.h"
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
 
@@ -14,7 +15,7 @@ namespace Zlib {
 // block. Stored blocks are copied as they are. Positions are uncompressed offsets; the input's
 // position 0 is the start of the compressed data. A 16384-byte input buffer comes from the heap
 // at the first Open. Input that ends early, fails or is corrupt ends the stream.
-class ZlibSeekableDecompressionStream : public ZKSeekableDecompressionStream {
+class ZlibSeekableDecompressionStream : public DeflateStreamProfile<ZKSeekableDecompressionStream> {
 public:
     ZlibSeekableDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
     ~ZlibSeekableDecompressionStream() override;
@@ -40,17 +41,15 @@ public:
     // False as well for a "ZldT" table whose count does not fit its record.
     bool Open(ZKIO::ZKSeekableInputStream* input, const ZKCompressionAttribute* attribute) override;
     ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
-    bool IsCompatibleProfile(const ZKCompressionProfile* profile, bool flag) override;
-    bool SetProfile(const ZKCompressionProfile* profile) override;
-    bool GetProfile(ZKCompressionProfile* profile) override;
 
 private:
+    bool IsAttached() override { return m_input != nullptr; }
+
     bool HasTable() const { return m_tableCount != 0; }
     // Sets up reading of block index with the input at its start.
     void BeginBlock(zk_uint32 index);
 
     z_stream m_state;
-    zk_uint8 m_level;
     bool m_ended = true;
     ZKKR::ZKAllocator* m_heap;
     ZKIO::ZKSeekableInputStream* m_input = nullptr;
