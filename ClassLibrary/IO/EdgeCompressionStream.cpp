@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
+#include "ClassLibrary/IO/EdgeStreamUtil.h"
 
 namespace ZKCM {
 namespace Edge {
@@ -12,8 +13,6 @@ namespace Edge {
 namespace {
 
 constexpr zk_uint32 kOutputBufferSize = 65536;
-constexpr zk_uint32 kDefaultBlockSize = 65536;
-constexpr zk_uint32 kDefaultAlignment = 16;
 constexpr zk_uint32 kFillPiece = 16;
 
 // "EgdT" record layout.

@@ -4,14 +4,13 @@
 #include "ClassLibrary/IO/EdgeDecompressionStream.h"
 #include "ClassLibrary/IO/EdgeSeekableDecompressionStream.h"
 #include "ClassLibrary/IO/ZKCompressionParameter.h"
+#include "ClassLibrary/IO/EdgeStreamUtil.h"
 
 namespace ZKCM {
 namespace Edge {
 
 namespace {
 constexpr const char* kCode = "EDGE";
-constexpr zk_uint32 kDefaultBlockSize = 65536;
-constexpr zk_uint16 kDefaultAlignment = 16;
 constexpr zk_uint32 kTokenCount = 5;
 }  // namespace
 

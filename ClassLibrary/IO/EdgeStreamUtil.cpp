@@ -7,7 +7,6 @@ namespace ZKCM {
 namespace Edge {
 
 namespace {
-constexpr int kRawWindowBits = -15;
 constexpr zk_uint64 kLargestSkip = 0x40000000;
 }  // namespace
 

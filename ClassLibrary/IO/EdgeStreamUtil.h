@@ -11,6 +11,9 @@ class ZKSeekableInputStream;
 namespace ZKCM {
 namespace Edge {
 
+// Stored blocks are aligned to this many bytes when a profile gives no alignment.
+constexpr zk_uint32 kDefaultAlignment = 16;
+
 class EdgeStreamUtil {
 public:
     // The same names as ZlibStreamUtil::GetResultName.

@@ -4,18 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace ZKIO {
 
 namespace {
 constexpr zk_uint64 kMaxLength = 0x80000000u;  // buffers and skips stay below 2 GiB
-
-zk_int64 AddSaturated(zk_int64 base, zk_int64 offset) {
-    zk_int64 sum;
-    if (__builtin_add_overflow(base, offset, &sum)) return offset > 0 ? INT64_MAX : INT64_MIN;
-    return sum;
-}
 }  // namespace
 
 ZKMemoryInputStream::ZKMemoryInputStream(const void* buffer, zk_uint32 size)
@@ -74,7 +69,7 @@ bool ZKMemoryInputStream::Seek(zk_int64 offset, zk_int32 origin) {
             target = offset;
             break;
         case 1:
-            target = AddSaturated(m_position, offset);
+            target = ZKKR::AddSaturated(m_position, offset);
             break;
         case 2:
             // A positive offset from the end lands on the end.

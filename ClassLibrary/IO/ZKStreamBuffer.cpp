@@ -5,18 +5,10 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace ZKIO {
-
-namespace {
-// Offsets come from callers unchecked; a sum past the 64-bit range saturates instead of wrapping.
-zk_int64 AddSaturated(zk_int64 base, zk_int64 offset) {
-    zk_int64 sum;
-    if (__builtin_add_overflow(base, offset, &sum)) return offset > 0 ? INT64_MAX : INT64_MIN;
-    return sum;
-}
-}  // namespace
 
 void ZKStreamBuffer::AttachBlock(void* block, zk_uint32 capacity) {
     m_allocator = nullptr;
@@ -128,10 +120,10 @@ bool ZKStreamBuffer::Seek(zk_int64 offset, zk_int32 origin) {
             target = offset;
             break;
         case 1:
-            target = AddSaturated(m_writePosition, offset);
+            target = ZKKR::AddSaturated(m_writePosition, offset);
             break;
         case 2:
-            target = AddSaturated(m_highWaterMark, offset);
+            target = ZKKR::AddSaturated(m_highWaterMark, offset);
             break;
         default:
             return false;

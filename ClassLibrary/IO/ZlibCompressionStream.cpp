@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
+#include "ClassLibrary/IO/ZlibStreamUtil.h"
 
 namespace ZKCM {
 namespace Zlib {
@@ -12,13 +13,7 @@ namespace Zlib {
 namespace {
 
 constexpr zk_uint32 kOutputBufferSize = 16384;
-constexpr zk_uint32 kDefaultBlockSize = 65536;
-constexpr int kZlibWindowBits = 15;
-constexpr int kMemoryLevel = 8;
-
-// "ZldT" record layout.
-constexpr zk_uint32 kTableHeadSize = 40;
-constexpr zk_uint32 kEntrySize = 16;
+// "ZldT" table version.
 constexpr zk_uint32 kTableVersion = 0x00010000;
 
 }  // namespace

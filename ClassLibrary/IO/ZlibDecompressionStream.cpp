@@ -2,13 +2,10 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
+#include "ClassLibrary/IO/ZlibStreamUtil.h"
 
 namespace ZKCM {
 namespace Zlib {
-
-namespace {
-constexpr int kZlibWindowBits = 15;
-}  // namespace
 
 ZlibDecompressionStream::ZlibDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap)
     : DeflateStreamProfile<ZKDecompressionStream>("DFLT", profile),

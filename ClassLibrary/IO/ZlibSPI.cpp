@@ -4,13 +4,13 @@
 #include "ClassLibrary/IO/ZlibCompressionStream.h"
 #include "ClassLibrary/IO/ZlibDecompressionStream.h"
 #include "ClassLibrary/IO/ZlibSeekableDecompressionStream.h"
+#include "ClassLibrary/IO/ZlibStreamUtil.h"
 
 namespace ZKCM {
 namespace Zlib {
 
 namespace {
 constexpr const char* kCode = "DFLT";
-constexpr zk_uint32 kDefaultBlockSize = 65536;
 constexpr zk_uint32 kTokenCount = 4;
 }  // namespace
 

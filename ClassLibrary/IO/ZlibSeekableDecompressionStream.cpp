@@ -5,19 +5,14 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
+#include "ClassLibrary/IO/ZlibStreamUtil.h"
 
 namespace ZKCM {
 namespace Zlib {
 
 namespace {
 
-constexpr int kZlibWindowBits = 15;
-constexpr int kRawWindowBits = -15;
 constexpr zk_uint64 kEndWithoutTable = 0x7FFFFFFF;
-
-// "ZldT" record layout.
-constexpr zk_uint32 kTableHeadSize = 40;
-constexpr zk_uint32 kEntrySize = 16;
 
 zk_uint64 EntryPosition(const zk_uint8* entry) {
     return (zk_uint64(LoadBigEndian32(entry)) << 32) | LoadBigEndian32(entry + 4);

@@ -13,10 +13,6 @@ namespace Zlib {
 
 namespace {
 
-// Raw deflate, 32 KiB window; memory level 8 as zlib recommends.
-constexpr int kRawWindowBits = -15;
-constexpr int kMemoryLevel = 8;
-
 voidpf AllocateForZlib(voidpf opaque, uInt items, uInt size) {
     const zk_uint64 bytes = static_cast<zk_uint64>(items) * size;
     if (bytes > 0xFFFFFFFFu) return Z_NULL;

@@ -24,7 +24,18 @@ struct ZKCompressedBlockRecord {
     zk_uint32 deflated;
 };
 
+// The deflate settings both codecs use: a 32 KiB window, zlib-wrapped or raw, memory level 8 as
+// zlib recommends; and the block size of the block modes when a profile gives none.
+constexpr int kZlibWindowBits = 15;
+constexpr int kRawWindowBits = -15;
+constexpr int kMemoryLevel = 8;
+constexpr zk_uint32 kDefaultBlockSize = 65536;
+
 namespace Zlib {
+
+// "ZldT" seek-table layout: the head, then one entry per block.
+constexpr zk_uint32 kTableHeadSize = 40;
+constexpr zk_uint32 kEntrySize = 16;
 
 // Stateless helpers; every function is O(the bytes it moves).
 class ZlibStreamUtil {

@@ -2,22 +2,13 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace {
 
-constexpr zk_uint32 kNoBlock = 0xFFFFFFFFu;
 // Room a chunk keeps besides its blocks: the trailer and its alignment.
 constexpr zk_uint32 kChunkOverhead = 32;
-
-zk_uint32 ReadLink(const unsigned char* block) {
-    zk_uint32 value;
-    std::memcpy(&value, block, sizeof(value));
-    return value;
-}
-void WriteLink(unsigned char* block, zk_uint32 value) { std::memcpy(block, &value, sizeof(value)); }
-
-bool IsPowerOfTwo(zk_uint32 value) { return value != 0 && (value & (value - 1)) == 0; }
 
 }  // namespace
 
@@ -35,8 +26,8 @@ ZKFastFixedAllocator::ZKFastFixedAllocator(ZKKR::ZKAllocator* parent, zk_uint32 
                  static_cast<int>(chunkSize));
     if (chunkSize == 0) ZK_PANIC("faild chunkSize");
     if (chunkSize > 0x80000000u) ZK_PANIC("faild chunkSize");
-    if (!IsPowerOfTwo(chunkSize)) chunkSize = 1u << (32 - __builtin_clz(chunkSize));
-    if (!IsPowerOfTwo(alignment)) ZK_PANIC("ブロックのアライメント(%d)が２の累乗ではありません", static_cast<int>(alignment));
+    if (!ZKKR::IsPowerOfTwo(chunkSize)) chunkSize = 1u << (32 - __builtin_clz(chunkSize));
+    if (!ZKKR::IsPowerOfTwo(alignment)) ZK_PANIC("ブロックのアライメント(%d)が２の累乗ではありません", static_cast<int>(alignment));
     if (alignment < 4) alignment = 4;
     // A block must at least hold its free-list link.
     if (blockSize < alignment) blockSize = alignment;
@@ -96,8 +87,8 @@ ZKFastFixedAllocator::Chunk* ZKFastFixedAllocator::NewChunk() {
     if (start == nullptr) return nullptr;
     Chunk* chunk = reinterpret_cast<Chunk*>(start + m_trailerOffset);
     for (zk_uint32 i = 1; i < m_blocksPerChunk; ++i)
-        WriteLink(start + i * m_blockSize, i + 1 < m_blocksPerChunk ? (i + 1) * m_blockSize : kNoBlock);
-    chunk->freeHead = m_blocksPerChunk > 1 ? m_blockSize : kNoBlock;
+        ZKKR::FixedBlockLink::Write(start + i * m_blockSize, i + 1 < m_blocksPerChunk ? (i + 1) * m_blockSize : ZKKR::FixedBlockLink::kNoBlock);
+    chunk->freeHead = m_blocksPerChunk > 1 ? m_blockSize : ZKKR::FixedBlockLink::kNoBlock;
     chunk->freeCount = m_blocksPerChunk - 1;
     ++m_chunkCount;
     if (chunk->freeCount > 0) {
@@ -120,7 +111,7 @@ void* ZKFastFixedAllocator::Allocate() {
         return chunk != nullptr ? ChunkStart(chunk) : nullptr;
     }
     unsigned char* block = ChunkStart(chunk) + chunk->freeHead;
-    chunk->freeHead = ReadLink(block);
+    chunk->freeHead = ZKKR::FixedBlockLink::Read(block);
     if (--chunk->freeCount == 0) {
         Unlink(chunk);
         LinkFront(m_fullChunks, chunk);
@@ -142,7 +133,7 @@ void ZKFastFixedAllocator::Free(void* block) {
         return;
     }
     auto* address = static_cast<unsigned char*>(block);
-    WriteLink(address, chunk->freeHead);
+    ZKKR::FixedBlockLink::Write(address, chunk->freeHead);
     chunk->freeHead = static_cast<zk_uint32>(address - start);
     if (chunk->freeCount++ == 0) {
         Unlink(chunk);

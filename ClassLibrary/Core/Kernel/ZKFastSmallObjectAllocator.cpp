@@ -2,16 +2,10 @@
 
 #include <new>
 
+#include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace ZKKR {
-
-namespace {
-
-bool IsPowerOfTwo(zk_size_t value) { return value != 0 && (value & (value - 1)) == 0; }
-zk_uint32 LowestSetBit(zk_uint32 value) { return value & (~value + 1); }
-
-}  // namespace
 
 ZKFastSmallObjectAllocatorCore::ZKFastSmallObjectAllocatorCore(ZKAllocator* parent, zk_uint32 chunkSize,
                                                                zk_uint32 maxObjectSize, zk_uint32 minObjectSize,

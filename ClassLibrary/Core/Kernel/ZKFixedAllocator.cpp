@@ -4,24 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
-
-namespace {
-
-// Free blocks are chained by their offset from the chunk start, so a 4-byte block can hold the
-// link on a 64-bit machine too.
-constexpr zk_uint32 kNoBlock = 0xFFFFFFFFu;
-
-zk_uint32 ReadLink(const unsigned char* block) {
-    zk_uint32 value;
-    std::memcpy(&value, block, sizeof(value));
-    return value;
-}
-void WriteLink(unsigned char* block, zk_uint32 value) { std::memcpy(block, &value, sizeof(value)); }
-
-bool IsPowerOfTwo(zk_uint32 value) { return value != 0 && (value & (value - 1)) == 0; }
-
-}  // namespace
 
 struct ZKFixedAllocator::Chunk {
     ListLink link;  // first, so a list link converts back to its chunk
@@ -33,7 +17,7 @@ struct ZKFixedAllocator::Chunk {
 ZKFixedAllocator::ZKFixedAllocator(ZKKR::ZKAllocator* parent, zk_uint32 blockSize, zk_uint32 chunkSize,
                                    zk_uint32 alignment)
     : m_parent(parent) {
-    if (!IsPowerOfTwo(alignment)) ZK_PANIC("align must be 2^n.(align = %d)", static_cast<int>(alignment));
+    if (!ZKKR::IsPowerOfTwo(alignment)) ZK_PANIC("align must be 2^n.(align = %d)", static_cast<int>(alignment));
     if (blockSize < 4) blockSize = 4;
     blockSize = (blockSize + alignment - 1) & ~(alignment - 1);
     if (static_cast<zk_uint64>(chunkSize) < 2ull * blockSize)
@@ -110,7 +94,7 @@ ZKFixedAllocator::Chunk* ZKFixedAllocator::NewChunk() {
     Chunk* chunk = reinterpret_cast<Chunk*>(start + m_trailerOffset);
     // Block 0 is handed out by the caller; blocks 1..n-1 form the free list in address order.
     for (zk_uint32 i = 1; i < m_blocksPerChunk; ++i)
-        WriteLink(start + i * m_blockSize, i + 1 < m_blocksPerChunk ? (i + 1) * m_blockSize : kNoBlock);
+        ZKKR::FixedBlockLink::Write(start + i * m_blockSize, i + 1 < m_blocksPerChunk ? (i + 1) * m_blockSize : ZKKR::FixedBlockLink::kNoBlock);
     chunk->freeHead = m_blockSize;
     chunk->freeCount = m_blocksPerChunk - 1;
     m_freeBlocks += chunk->freeCount;
@@ -142,7 +126,7 @@ void* ZKFixedAllocator::Allocate() {
         return chunk != nullptr ? ChunkStart(chunk) : nullptr;
     }
     unsigned char* block = ChunkStart(chunk) + chunk->freeHead;
-    chunk->freeHead = ReadLink(block);
+    chunk->freeHead = ZKKR::FixedBlockLink::Read(block);
     --chunk->freeCount;
     --m_freeBlocks;
     if (chunk->freeCount == 0) {
@@ -172,7 +156,7 @@ void ZKFixedAllocator::Free(void* block) {
         return;
     }
     auto* address = static_cast<unsigned char*>(block);
-    WriteLink(address, chunk->freeHead);
+    ZKKR::FixedBlockLink::Write(address, chunk->freeHead);
     chunk->freeHead = static_cast<zk_uint32>(address - ChunkStart(chunk));
     if (chunk->freeCount++ == 0) LinkFront(chunk);
     ++m_freeBlocks;

@@ -1,5 +1,6 @@
 #include "ClassLibrary/Core/Kernel/ZKLinearHeap.h"
 
+#include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace ZKKR {
@@ -9,7 +10,6 @@ namespace {
 // header or end follows the gap).
 constexpr zk_uintptr kWalkGap = 1;
 
-bool IsPowerOfTwo(zk_size_t value) { return value != 0 && (value & (value - 1)) == 0; }
 }  // namespace
 
 bool ZKLinearHeap::Initialize(void* buffer, zk_size_t size) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace ZKKR {
@@ -14,7 +15,6 @@ typedef SegregatedBlockDescriptor Descriptor;
 constexpr zk_uint32 kDescriptorChunkSize = 4080;
 constexpr zk_uintptr kGranularity = 16;
 
-bool IsPowerOfTwo(zk_size_t value) { return value != 0 && (value & (value - 1)) == 0; }
 zk_uintptr RoundUp(zk_uintptr value, zk_uintptr alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
 // Floyd's two cursors over a list that ends at stop (or at null).

@@ -161,15 +161,6 @@ constexpr const char kNotCreated[] = "Sync object not created";
 constexpr const char kIsNotCreated[] = "Sync object isn't created";
 constexpr const char kIlligualTimeout[] = "Illigual timeout value";
 
-// Microseconds to the system's 32-bit millisecond wait: -1 is for ever, anything else truncates
-// towards zero. A negative remainder is taken as the unsigned count the system would see, and
-// 0xFFFFFFFF means for ever there too.
-zk_int64 ToWaitMilliseconds(zk_int32 microseconds) {
-    if (microseconds == kSyncInfinite) return ZKKRD::kWaitForever;
-    const zk_uint32 milliseconds = static_cast<zk_uint32>(microseconds / 1000);
-    return milliseconds == 0xFFFFFFFFu ? ZKKRD::kWaitForever : static_cast<zk_int64>(milliseconds);
-}
-
 void RequireCreated(bool created, const char* message) {
     if (!created) ZK_PANIC(message);
 }
@@ -189,6 +180,12 @@ bool InitRecursiveSection(pthread_mutex_t* section) {
 }
 
 }  // namespace
+
+zk_int64 ToWaitMilliseconds(zk_int32 microseconds) {
+    if (microseconds == kSyncInfinite) return ZKKRD::kWaitForever;
+    const zk_uint32 milliseconds = static_cast<zk_uint32>(microseconds / 1000);
+    return milliseconds == 0xFFFFFFFFu ? ZKKRD::kWaitForever : static_cast<zk_int64>(milliseconds);
+}
 
 // ---- Light mutex ----
 

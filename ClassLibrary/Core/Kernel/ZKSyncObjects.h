@@ -37,6 +37,12 @@ enum SyncResult : zk_int32 {
 
 // Waits for ever.
 constexpr zk_int32 kSyncInfinite = -1;
+
+// The wait conversion every class-library wait uses: microseconds to the system's 32-bit
+// millisecond wait. -1 is for ever, anything else truncates towards zero; a negative remainder is
+// taken as the unsigned count the system would see, and 0xFFFFFFFF is for ever there too.
+// Negative answers mean for ever.
+zk_int64 ToWaitMilliseconds(zk_int32 microseconds);
 // The spin count every spin lock of the system uses.
 constexpr zk_uint32 kDefaultSpinCount = 4000;
 

@@ -74,15 +74,6 @@ void* ThreadMain(void* argument) {
     return nullptr;
 }
 
-// The wait conversion every class-library wait uses: -1 for ever, else whole milliseconds
-// truncated towards zero; a negative remainder is the unsigned count the system would see, and
-// 0xFFFFFFFF is for ever there too. Negative answers mean for ever.
-zk_int64 ToWaitMilliseconds(zk_int32 microseconds) {
-    if (microseconds == kSyncInfinite) return -1;
-    const zk_uint32 milliseconds = static_cast<zk_uint32>(microseconds / 1000);
-    return milliseconds == 0xFFFFFFFFu ? -1 : static_cast<zk_int64>(milliseconds);
-}
-
 zk_size_t RoundUpToPage(zk_size_t size) {
     const long page = sysconf(_SC_PAGESIZE);
     const zk_size_t pageSize = page > 0 ? static_cast<zk_size_t>(page) : 4096;

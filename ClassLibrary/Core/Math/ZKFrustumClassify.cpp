@@ -35,13 +35,6 @@ inline bool InsideOtherPairs(const FrustumPlanes* frustum, int plane, __m128 poi
     return true;
 }
 
-inline Segment3 MakeSegment(__m128 origin, __m128 direction) {
-    Segment3 s;
-    Store(&s.origin, OneW(origin));
-    Store(&s.direction, ZeroW(direction));
-    return s;
-}
-
 }  // namespace
 
 zk_int32 FrustumPointTest(const FrustumPlanes* frustum, const Vector4* point) {

@@ -8,8 +8,6 @@ using namespace ZKMathInternal;
 
 namespace {
 
-enum class Reading { kSegment, kRay, kLine };
-
 // Four units in the last place at the magnitude of x (the power of two with x's exponent).
 zk_float32 UlpTolerance(zk_float32 x) {
     const zk_uint32 power = FloatBits(x) & 0x7F800000u;
@@ -72,13 +70,6 @@ inline bool TriangleHit(const Segment3* component, const Triangle3* t, Reading r
 inline bool RectangleHit(const Segment3* component, const Rectangle3* r, Reading reading, zk_float32* outT,
                          zk_float32* outU, zk_float32* outV) {
     return GramIntersect(component, &r->origin, &r->edge0, &r->edge1, reading, false, outT, outU, outV);
-}
-
-inline Segment3 MakeSegment(__m128 origin, __m128 direction) {
-    Segment3 s;
-    Store(&s.origin, OneW(origin));
-    Store(&s.direction, ZeroW(direction));
-    return s;
 }
 
 }  // namespace

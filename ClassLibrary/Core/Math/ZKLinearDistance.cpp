@@ -6,10 +6,6 @@ using namespace ZKMathInternal;
 
 namespace {
 
-inline void Put(zk_float32* out, zk_float32 value) {
-    if (out != nullptr) *out = value;
-}
-
 // The quadratic Q(s, t) = |first(s) - second(t)|² of two linear components, in the coefficients
 // shared by the scalar routines, and its unconstrained minimiser (sBar, tBar) / det.
 struct PairTerms {

@@ -6,8 +6,6 @@ using namespace ZKMathInternal;
 
 namespace {
 
-enum class Reading { kSegment, kRay, kLine };
-
 // The determinant method: the parameters a, b along the two edges and t along the component, each
 // scaled by |det|, with the sign of det folded in so that both faces count.
 bool DeterminantTest(const Segment3* component, __m128 edge0, __m128 edge1, __m128 corner, Reading reading,
@@ -46,13 +44,6 @@ bool RectangleDeterminantTest(const Segment3* component, const Rectangle3* r, Re
 bool TriangleDeterminantTest(const Segment3* component, const Triangle3* tr, Reading reading) {
     return DeterminantTest(component, ZeroW(Load(&tr->edge0)), ZeroW(Load(&tr->edge1)), Load(&tr->vertex0), reading,
                            true);
-}
-
-Segment3 MakeSegment(__m128 origin, __m128 direction) {
-    Segment3 segment;
-    Store(&segment.origin, OneW(origin));
-    Store(&segment.direction, ZeroW(direction));
-    return segment;
 }
 
 // The rectangle's edges (origin, edge0), (origin, edge1), (origin + edge1, edge0), (origin + edge0, edge1).

@@ -8,8 +8,6 @@ using namespace ZKMathInternal;
 
 namespace {
 
-enum class Reading { kSegment, kRay, kLine };
-
 inline void PutCount(zk_int32* out, zk_int32 value) {
     if (out != nullptr) *out = value;
 }

@@ -10,12 +10,6 @@ using namespace ZKMathInternal;
 
 namespace {
 
-inline void Put(zk_float32* out, zk_float32 value) {
-    if (out != nullptr) *out = value;
-}
-
-enum class Reading { kSegment, kRay, kLine };
-
 // The nearest candidate so far; a later candidate replaces it only when strictly nearer.
 struct Nearest {
     bool found = false;
@@ -38,13 +32,6 @@ struct Nearest {
         return distanceSq;
     }
 };
-
-inline Segment3 MakeSegment(__m128 origin, __m128 direction) {
-    Segment3 segment;
-    Store(&segment.origin, OneW(origin));
-    Store(&segment.direction, ZeroW(direction));
-    return segment;
-}
 
 // Distance from a shape edge to the component; *outP is the edge parameter, *outU the component's.
 // A segment component goes first so that a zero-length one is measured as a point.

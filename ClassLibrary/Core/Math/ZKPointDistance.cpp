@@ -4,14 +4,6 @@
 
 using namespace ZKMathInternal;
 
-namespace {
-
-inline void Put(zk_float32* out, zk_float32 value) {
-    if (out != nullptr) *out = value;
-}
-
-}  // namespace
-
 zk_float32 SegmentPointDistanceSq(const Vector4* point, const Segment3* segment, zk_float32* outT) {
     const __m128 v = ZeroW(_mm_sub_ps(Load(point), Load(&segment->origin)));
     const __m128 dir = ZeroW(Load(&segment->direction));

@@ -58,13 +58,6 @@ bool RayTest(__m128 m, __m128 D, __m128 e) {
     return !CrossAxesSeparate(m, Normalize3(D), e);
 }
 
-inline Segment3 MakeSegment(__m128 origin, __m128 direction) {
-    Segment3 s;
-    Store(&s.origin, OneW(origin));
-    Store(&s.direction, ZeroW(direction));
-    return s;
-}
-
 // The four rectangle edges (O, A), (O, B), (O + B, A), (O + A, B).
 void RectangleEdges(const Rectangle3* r, Segment3 out[4]) {
     const __m128 O = Load(&r->origin);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Math/ZKShapes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 namespace ZKMathInternal {
@@ -67,6 +68,21 @@ inline zk_uint32 FloatBits(zk_float32 f) {
     zk_uint32 u;
     std::memcpy(&u, &f, sizeof u);
     return u;
+}
+
+// How a linear component's parameter is bounded: a segment in [0, 1], a ray from 0, a line not at all.
+enum class Reading { kSegment, kRay, kLine };
+
+// Stores a result the caller asked for (out is optional).
+inline void Put(zk_float32* out, zk_float32 value) {
+    if (out != nullptr) *out = value;
+}
+
+inline Segment3 MakeSegment(__m128 origin, __m128 direction) {
+    Segment3 segment;
+    Store(&segment.origin, OneW(origin));
+    Store(&segment.direction, ZeroW(direction));
+    return segment;
 }
 
 }  // namespace ZKMathInternal

@@ -12,13 +12,6 @@ using namespace ZKMathInternal;
 
 namespace {
 
-inline Segment3 MakeSegment(__m128 origin, __m128 direction) {
-    Segment3 s;
-    Store(&s.origin, OneW(origin));
-    Store(&s.direction, ZeroW(direction));
-    return s;
-}
-
 // The rectangle's edges (O, A), (O, B), (O + B, A), (O + A, B) as capsules of the given radius.
 void EdgeCapsules(const Rectangle3* r, zk_float32 radius, Capsule3 out[4]) {
     const __m128 O = Load(&r->origin);

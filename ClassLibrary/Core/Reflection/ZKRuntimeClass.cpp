@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -12,12 +13,6 @@
 namespace ZKRF {
 
 namespace {
-
-zk_uint32 WideLength(const zk_wchar* text) {
-    zk_uint32 n = 0;
-    while (text[n] != 0) ++n;
-    return n;
-}
 
 // Equal-length candidates are compared character by character, so a shorter wide name stops the
 // comparison at its terminator instead of being read past.
@@ -104,7 +99,7 @@ MethodOverloadSet* ZKRuntimeClass::FindMethod(const char* name) const {
 
 MethodOverloadSet* ZKRuntimeClass::FindMethod(const zk_wchar* wideName) const {
     if (wideName == nullptr) return nullptr;
-    const zk_uint32 length = WideLength(wideName);
+    const zk_uint32 length = static_cast<zk_uint32>(std::char_traits<zk_wchar>::length(wideName));
     for (const ZKRuntimeClass* cls = this; cls != nullptr; cls = cls->m_base) {
         for (const ZKMethodEntry& entry : cls->m_methods) {
             if (entry.length < length) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/MethodOverloadSet.h"
@@ -21,11 +22,6 @@ ZKUT::PODVector<Entry>* BuildTable(unsigned char* storage) {
     return ::new (static_cast<void*>(storage)) ZKUT::PODVector<Entry>(GetReflectionHeap());
 }
 
-zk_uint32 WideLength(const zk_wchar* text) {
-    zk_uint32 n = 0;
-    while (text[n] != 0) ++n;
-    return n;
-}
 
 // Inserts after every entry whose length is less than or equal, so equal lengths keep
 // registration order.
@@ -53,7 +49,7 @@ const Entry* FindByName(const ZKUT::PODVector<Entry>& table, const char* name, z
 template <class Entry>
 const Entry* FindByName(const ZKUT::PODVector<Entry>& table, const zk_wchar* name, zk_uint32 length) {
     if (name == nullptr) return nullptr;
-    if (length == 0) length = WideLength(name);
+    if (length == 0) length = static_cast<zk_uint32>(std::char_traits<zk_wchar>::length(name));
     const Entry* e = std::lower_bound(table.begin(), table.end(), length,
                                       [](const Entry& x, zk_uint32 n) { return x.length < n; });
     for (; e != table.end() && e->length == length; ++e) {

@@ -10,6 +10,8 @@
 
 #include "Fixtures/DcxWriter.h"
 
+namespace DcxFuzzCorpusTest {
+
 using ZKTest::Bytes;
 using ZKTest::DataKind;
 using ZKTest::DcxAlgorithm;
@@ -91,3 +93,5 @@ TEST(DcxFuzzCorpus, DISABLED_Write) {
     for (const auto& [name, bytes] : files)
         ASSERT_TRUE(ZKTest::WriteFileBytes(std::string(folder) + "/" + name, bytes)) << name;
 }
+
+}  // namespace DcxFuzzCorpusTest

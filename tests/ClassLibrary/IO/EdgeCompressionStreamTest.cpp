@@ -13,7 +13,7 @@
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/PanicText.h"
 
-namespace {
+namespace EdgeCompressionStreamTest {
 
 typedef std::vector<zk_uint8> Bytes;
 using ZKCM::LoadBigEndian32;
@@ -106,8 +106,6 @@ public:
 };
 
 const char kEdge1[] = "algorithm=deflate_edge;level=1";
-
-}  // namespace
 
 TEST(EdgeCompressionStream, IncompressibleBlocksAreStoredAndFilledToTheAlignment) {
     const Bytes data = RandomData(65546, 1);
@@ -381,3 +379,5 @@ TEST(EdgeCompressionStream, ProfilesAndNullArguments) {
     EXPECT_EQ(LoadBigEndian32(r + 24), 65536u);
     EXPECT_EQ(ZKCM::LoadBigEndian16(r + 40), 16);
 }
+
+}  // namespace EdgeCompressionStreamTest

@@ -4,13 +4,13 @@
 
 #include "FakeFileDevice.h"
 
+namespace FileHandleTest {
+
 using ZKTest::FakeFileDevice;
 using ZKTest::FakeFileOperator;
 using ZKTest::FakeStore;
 using ZKTest::Text;
 using ZKTest::Wide;
-
-namespace {
 
 // "data:" and "patch:" served by one in-memory device; "data" patched by "patch:/".
 class FileHandleTest : public ::testing::Test {
@@ -219,4 +219,4 @@ TEST(ZKFileOperator, BaseOperationsKeepTheBindingBits) {
     EXPECT_EQ(op.GetDevice(), nullptr);
 }
 
-}  // namespace
+}  // namespace FileHandleTest

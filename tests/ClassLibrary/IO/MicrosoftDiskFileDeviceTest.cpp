@@ -18,7 +18,7 @@
 #include "ClassLibrary/IO/ZKFileOutputStream.h"
 #include "DiskTestFolder.h"
 
-namespace {
+namespace MicrosoftDiskFileDeviceTest {
 
 using ZKIOD::msvc90_windows::MicrosoftDiskFileDevice;
 using ZKTest::DiskTestFolder;
@@ -232,4 +232,4 @@ TEST(DiskDeviceLifetime, DestroyingNoDevicePanics) {
     ZKIOD::msvc90_windows::DestroyDiskFileDevice(device);
 }
 
-}  // namespace
+}  // namespace MicrosoftDiskFileDeviceTest

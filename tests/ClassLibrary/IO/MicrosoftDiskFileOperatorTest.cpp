@@ -13,7 +13,7 @@
 #include "ClassLibrary/IO/ZKFileDeviceManager.h"
 #include "DiskTestFolder.h"
 
-namespace {
+namespace MicrosoftDiskFileOperatorTest {
 
 using ZKIO::ZKFileOperator;
 using ZKIOD::msvc90_windows::MicrosoftDiskFileOperator;
@@ -372,4 +372,4 @@ TEST_F(DiskOperatorTest, AViewReadsAtTheWrappedPositionAndNeverClosesIt) {
     EXPECT_FALSE(time.IsUniversal());
 }
 
-}  // namespace
+}  // namespace MicrosoftDiskFileOperatorTest

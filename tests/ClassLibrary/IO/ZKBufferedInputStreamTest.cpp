@@ -10,16 +10,14 @@
 #include "Fixtures/PanicText.h"
 #include "Fixtures/TestHeaps.h"
 
+namespace ZKBufferedInputStreamTest {
+
 using ZKTest::CountingBytes;
 using ZKTest::ScriptedInputStream;
-
-namespace {
 
 struct ZKBufferedInputStreamTest : ::testing::Test {
     ZKTest::BufferHeap heap{64 * 1024};
 };
-
-}  // namespace
 
 TEST_F(ZKBufferedInputStreamTest, ReadsInBufferSizedChunksAndEndsWithZeroThenMinusOne) {
     ScriptedInputStream parent(CountingBytes(1000));
@@ -133,3 +131,5 @@ TEST_F(ZKBufferedInputStreamTest, CloseDropsBufferedBytesAndClosesTheParent) {
     EXPECT_EQ(stream.Read(out, 4), 0);  // the closed parent answers -1: the end
     EXPECT_EQ(stream.Read(out, 4), -1);
 }
+
+}  // namespace ZKBufferedInputStreamTest

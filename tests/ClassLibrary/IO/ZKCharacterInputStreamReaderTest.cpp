@@ -7,9 +7,9 @@
 
 #include "ClassLibrary/IO/ScriptedStream.h"
 
-using ZKTest::ScriptedInputStream;
+namespace ZKCharacterInputStreamReaderTest {
 
-namespace {
+using ZKTest::ScriptedInputStream;
 
 constexpr zk_uint8 kUtf8 = 0;
 constexpr zk_uint8 kUtf16 = 1;
@@ -28,8 +28,6 @@ std::u16string ReadAll(ZKIO::ZKCharacterInputStreamReader& reader, zk_uint32 siz
     }
     return text;
 }
-
-}  // namespace
 
 TEST(ZKCharacterInputStreamReader, DeliversWholeUnitsAndTakesOddSizesOneByteSmaller) {
     ScriptedInputStream source("AB");
@@ -119,3 +117,5 @@ TEST(ZKCharacterInputStreamReader, Utf16PassesThroughAndLinesSplitOnDecodedText)
     EXPECT_EQ(reader.ReadUntil(line, 6, u'\n', true), 1);
     EXPECT_EQ(std::u16string(line), u"x");
 }
+
+}  // namespace ZKCharacterInputStreamReaderTest

@@ -21,7 +21,7 @@
 #include "ClassLibrary/IO/ZlibSeekableDecompressionStream.h"
 #include "Fixtures/TestHeaps.h"
 
-namespace {
+namespace ZKCompressorRegistryTest {
 
 using ZKCM::ZKCompressionProfile;
 
@@ -55,8 +55,6 @@ std::vector<zk_uint8> SampleData(zk_size_t size) {
         data[i] = (i % 7 == 0) ? static_cast<zk_uint8>(random()) : static_cast<zk_uint8>("greyvault"[i % 9]);
     return data;
 }
-
-}  // namespace
 
 TEST(ZKCompressorRegistry, ParameterTextsChooseTheProviderOrNothing) {
     struct Case {
@@ -284,3 +282,5 @@ TEST(ZKDefaultCompressor, RoundTripAndStatusCodes) {
     ZKCM::DeleteObject(compressor);
     ZKCM::DeleteObject(decompressor);
 }
+
+}  // namespace ZKCompressorRegistryTest

@@ -12,12 +12,12 @@
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "FakeFileDevice.h"
 
+namespace ZKFileDeviceManagerTest {
+
 using ZKTest::FakeFileDevice;
 using ZKTest::FakeStore;
 using ZKTest::Text;
 using ZKTest::Wide;
-
-namespace {
 
 class FileDeviceManagerTest : public ::testing::Test {
 protected:
@@ -408,4 +408,4 @@ TEST_F(FileDeviceManagerTest, TitlePointedAtATemporaryFolderReachesTheDisk) {
     rmdir(folder.c_str());
 }
 
-}  // namespace
+}  // namespace ZKFileDeviceManagerTest

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ZKFileEnumeratorTest {
 
 using ZKIO::ZKFileEnumerator;
 using ZKIO::ZKFileSearch;
@@ -144,4 +144,4 @@ TEST(ZKFilePath, ExtensionFileNameAndDirectory) {
     }
 }
 
-}  // namespace
+}  // namespace ZKFileEnumeratorTest

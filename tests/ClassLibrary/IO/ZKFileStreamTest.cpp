@@ -10,7 +10,7 @@
 #include "ClassLibrary/IO/ZKFileOutputStream.h"
 #include "DiskTestFolder.h"
 
-namespace {
+namespace ZKFileStreamTest {
 
 using ZKIO::ZKFileInputStream;
 using ZKIO::ZKFileOutputStream;
@@ -196,4 +196,4 @@ TEST_F(FileStreamTest, AsynchronousReadsCompleteAtOnceThroughReadExact) {
     EXPECT_FALSE(input.ReadExact(buffer.data(), 512));
 }
 
-}  // namespace
+}  // namespace ZKFileStreamTest

@@ -9,7 +9,7 @@
 #include "ClassLibrary/IO/ZKEndianInputStreamReader.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 
-namespace {
+namespace ZKInputStreamReaderTest {
 
 // A memory stream over its own copy of some bytes.
 struct Source {
@@ -19,8 +19,6 @@ struct Source {
 };
 
 std::u16string Wide(const zk_wchar* text, zk_int32 count) { return std::u16string(text, count); }
-
-}  // namespace
 
 TEST(ZKEndianInputStreamReader, BigEndianReadsMostSignificantByteFirstAndKeepsShortReads) {
     Source full("\x12\x34\x56\x78");
@@ -165,3 +163,5 @@ TEST(ZKInputStreamReader, ReaderBuiltFromAnotherReadsTheSameStreamWithAFreshFlag
     third.Close();
     EXPECT_FALSE(third.IsOpen());
 }
+
+}  // namespace ZKInputStreamReaderTest

@@ -7,13 +7,11 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/PanicText.h"
 
+namespace ZKMemoryInputStreamTest {
+
 using ZKTest::PanicText;
 
-namespace {
-
 const char kTen[] = "0123456789";
-
-}  // namespace
 
 TEST(ZKMemoryInputStream, ReadsToTheEndThenAnswersMinusOne) {
     ZKIO::ZKMemoryInputStream stream(kTen, 10);
@@ -117,3 +115,5 @@ TEST(ZKMemoryInputStream, LengthsOf2GiBPanic) {
     EXPECT_EQ(PanicText([&] { stream.Skip(0x80000000u); }), "faild! length over 2GB.");
     EXPECT_EQ(stream.Skip(0x7FFFFFFFu), 10u);
 }
+
+}  // namespace ZKMemoryInputStreamTest

@@ -9,11 +9,9 @@
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "Fixtures/TestHeaps.h"
 
-namespace {
+namespace ZKMemoryOutputStreamTest {
 
 std::string Bytes(const void* data, zk_uint32 size) { return std::string(static_cast<const char*>(data), size); }
-
-}  // namespace
 
 TEST(ZKMemoryOutputStream, ACallersBlockTakesWhatFitsAndReportsNoSpace) {
     char block[16];
@@ -165,3 +163,5 @@ TEST(ZKMemoryOutputStream, PadToAlignmentFillsUpToTheNextMultiple) {
     EXPECT_EQ(fixed.GetError(), -12);
     EXPECT_EQ(Bytes(block + 17, 3), "---");
 }
+
+}  // namespace ZKMemoryOutputStreamTest

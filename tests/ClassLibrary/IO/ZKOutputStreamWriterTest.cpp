@@ -9,9 +9,9 @@
 #include "ClassLibrary/IO/ZKCharacterOutputStreamWriter.h"
 #include "ClassLibrary/IO/ZKEndianOutputStreamWriter.h"
 
-using ZKTest::RecordingOutputStream;
+namespace ZKOutputStreamWriterTest {
 
-namespace {
+using ZKTest::RecordingOutputStream;
 
 // A writer that keeps the sizes reaching its sink, to watch the base class funnel.
 class SizeWriter : public ZKIO::ZKWriter {
@@ -31,8 +31,6 @@ public:
 std::string Utf16Bytes(const std::u16string& text) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
-
-}  // namespace
 
 TEST(ZKEndianOutputStreamWriter, ValuesGoOutInTheChosenByteOrder) {
     RecordingOutputStream little, big;
@@ -130,3 +128,5 @@ TEST(ZKCharacterOutputStreamWriter, TextWithoutAFormEndsTheWriteWithAShortCount)
     EXPECT_EQ(unknown.Write(u"ab"), 0u);
     EXPECT_TRUE(unknownSink.bytes.empty());
 }
+
+}  // namespace ZKOutputStreamWriterTest

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace ZKPseudoAsyncStreamTest {
 
 // Serves `available` bytes of 'r', then answers -1.
 class CountingInput : public ZKIO::ZKPseudoAsyncInputStream {
@@ -75,8 +75,6 @@ public:
     int writes = 0;
 };
 
-}  // namespace
-
 TEST(ZKPseudoAsyncInputStream, ExactReadsCompleteAtOnce) {
     CountingInput stream(6);
     char out[8];
@@ -123,3 +121,5 @@ TEST(ZKSeekableOutputStream, PaddingEndsWhenAWriteTakesNothing) {
     EXPECT_EQ(stream.PadToAlignment(8, 0), 0u);
     EXPECT_EQ(stream.writes, 1);
 }
+
+}  // namespace ZKPseudoAsyncStreamTest

@@ -7,7 +7,7 @@
 #include "Fixtures/PanicText.h"
 #include "Fixtures/TestHeaps.h"
 
-namespace {
+namespace ZKRingBufferTest {
 
 // A ring over a test-owned block, filled with distinct byte values.
 struct Ring {
@@ -21,8 +21,6 @@ struct Ring {
     std::vector<zk_uint8> bytes;
     ZKIO::ZKRingBuffer ring;
 };
-
-}  // namespace
 
 TEST(ZKRingBuffer, WritesAndReadsWrapAroundTheEnd) {
     Ring r(8, 6);
@@ -100,3 +98,5 @@ TEST(ZKRingBuffer, ReleaseFreesAnAllocatorBlock) {
     EXPECT_EQ(ring.capacity, 0u);
     EXPECT_EQ(ring.readIndex, 0u);
 }
+
+}  // namespace ZKRingBufferTest

@@ -6,6 +6,8 @@
 
 #include "Fixtures/TestHeaps.h"
 
+namespace ZKSharedMemoryStreamTest {
+
 TEST(ZKSharedMemoryStream, InputSideConsumesWhatTheOutputSideWrote) {
     ZKTest::BufferHeap heap(64 * 1024);
     ZKIO::ZKSharedMemoryStream pipe(heap.get(), 4, true);
@@ -60,3 +62,5 @@ TEST(ZKSharedMemoryStream, SidesCloseApartAndHugeSkipsSkipEverything) {
     EXPECT_EQ(in->GetError(), -5);
     EXPECT_EQ(out->GetError(), 0);
 }
+
+}  // namespace ZKSharedMemoryStreamTest

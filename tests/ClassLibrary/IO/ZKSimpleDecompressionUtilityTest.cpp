@@ -15,14 +15,14 @@
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/TestHeaps.h"
 
+namespace ZKSimpleDecompressionUtilityTest {
+
 using ZKCM::ZKSimpleDecompressionUtility::AutoProfileDecStream;
 using ZKTest::Bytes;
 using ZKTest::DataKind;
 using ZKTest::DcxAlgorithm;
 using ZKTest::DcxLayout;
 using ZKTest::DcxOptions;
-
-namespace {
 
 // Random and text runs in turn, so Edge files hold both stored and deflated blocks.
 Bytes MixedData(zk_size_t size, zk_uint32 seed) {
@@ -105,8 +105,6 @@ private:
     }
     ZKKR::ZKAllocator* m_heap;
 };
-
-}  // namespace
 
 TEST(AutoProfileDecStream, DecompressesBothLayoutsAndAlgorithms) {
     const Bytes data = MixedData(200000, 7);
@@ -470,3 +468,5 @@ TEST(AutoProfileDecStream, ShortDataAndShortOutputEndWithAnError) {
         EXPECT_FALSE(dcx.IsOpen());
     }
 }
+
+}  // namespace ZKSimpleDecompressionUtilityTest

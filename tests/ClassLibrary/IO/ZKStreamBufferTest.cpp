@@ -10,9 +10,9 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKStreamBufferTest {
 
-namespace {
+using ZKTest::PanicText;
 
 // A heap that has nothing to give: every allocation fails and its largest free block is 0.
 class EmptyHeap : public ZKKR::TemporaryAllocator {
@@ -22,8 +22,6 @@ public:
 };
 
 std::string Bytes(const zk_uint8* data, zk_uint32 size) { return std::string(reinterpret_cast<const char*>(data), size); }
-
-}  // namespace
 
 TEST(ZKStreamBuffer, ConsumeCompactsAndSeekStaysAboveTheReadPosition) {
     zk_uint8 block[16];
@@ -164,3 +162,5 @@ TEST(ZKStreamBuffer, LogicalErrorsAndExhaustionPanic) {
     EXPECT_EQ(PanicText([&] { starved.Reserve(1); }), "Out of memory.");
     EXPECT_FALSE(starved.IsGrowable());
 }
+
+}  // namespace ZKStreamBufferTest

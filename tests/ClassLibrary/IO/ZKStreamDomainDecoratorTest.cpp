@@ -7,6 +7,8 @@
 #include "ClassLibrary/IO/ScriptedStream.h"
 #include "Fixtures/PanicText.h"
 
+namespace ZKStreamDomainDecoratorTest {
+
 using ZKTest::CountingBytes;
 using ZKTest::ScriptedInputStream;
 
@@ -96,3 +98,5 @@ TEST(ZKStreamDomainDecorator, CloseClosesTheParentAndForgetsTheWindow) {
     EXPECT_EQ(window.GetAsyncAlignment(), 0u);
     EXPECT_EQ(window.GetError(), -1);
 }
+
+}  // namespace ZKStreamDomainDecoratorTest

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <string>
 
+namespace ZKStreamErrorTest {
+
 TEST(ZKStreamError, EveryCodeHasItsNameAndText) {
     EXPECT_STREQ(ZKIO::GetStreamErrorName(-12), "kStreamErrorNoSpace");
     EXPECT_STREQ(ZKIO::GetStreamErrorName(0), "kStreamErrorNone");
@@ -30,3 +32,5 @@ TEST(ZKStreamError, SystemErrorsMapOntoTheList) {
     };
     for (const auto& c : cases) EXPECT_EQ(ZKIO::StreamErrorFromSystemError(c.system), c.code) << c.system;
 }
+
+}  // namespace ZKStreamErrorTest

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace ZKZeroInputStreamTest {
+
 TEST(ZKZeroInputStream, FiniteStreamEndsWithZeroNotMinusOne) {
     ZKIO::ZKZeroInputStream stream(3);
     zk_uint8 buffer[8];
@@ -34,3 +36,5 @@ TEST(ZKZeroInputStream, EndlessStreamNeverRunsOutUntilClosed) {
     EXPECT_EQ(stream.Read(buffer, 16), 0);
     EXPECT_EQ(stream.GetError(), 0);
 }
+
+}  // namespace ZKZeroInputStreamTest

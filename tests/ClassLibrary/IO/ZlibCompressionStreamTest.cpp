@@ -15,7 +15,7 @@
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
 #include "Fixtures/PanicText.h"
 
-namespace {
+namespace ZlibCompressionStreamTest {
 
 typedef std::vector<zk_uint8> Bytes;
 
@@ -94,8 +94,6 @@ public:
         return got < 0 ? 0 : got;
     }
 };
-
-}  // namespace
 
 TEST(ZlibCompressionStream, EmptyDataIsAValidEightByteStream) {
     Owned<ZKCM::ZKCompressionStream> stream(ZKCM::CreateCompressionStream("algorithm=deflate;level=1"));
@@ -336,3 +334,5 @@ TEST(ZlibCompressionStream, ProfilesAndNullArguments) {
     EXPECT_EQ(ZKTest::PanicText([] { ZKCM::Zlib::ZlibStreamUtil::GetResultName(7); }),
               "zlib logical error: can't reach here!");
 }
+
+}  // namespace ZlibCompressionStreamTest

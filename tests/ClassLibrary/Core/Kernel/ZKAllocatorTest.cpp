@@ -18,9 +18,9 @@
 #include "Fixtures/TraceCapture.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKAllocatorTest {
 
-namespace {
+using ZKTest::PanicText;
 
 struct Counted {
     static int alive;
@@ -40,8 +40,6 @@ struct Derived : Base1, Counted {
 
 using IntVector = std::vector<int, ZKStdAllocator<int>>;
 using IntList = std::list<int, ZKStdAllocator<int>>;
-
-}  // namespace
 
 TEST(ZKNew, ObjectsAreCreatedOnAndReleasedToTheirHeap) {
     ZKTest::BufferHeap heap(4096);
@@ -193,3 +191,5 @@ TEST(ZKStdAllocator, EqualityFollowsHeapIdsAndDecidesHowListsSplice) {
     EXPECT_EQ(a->GetAllocatedBlockCount(), 0u);  // every node now lives on b
     EXPECT_EQ(b->GetAllocatedBlockCount(), 4u);
 }
+
+}  // namespace ZKAllocatorTest

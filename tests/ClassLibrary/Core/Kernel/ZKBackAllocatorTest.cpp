@@ -13,11 +13,11 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
+namespace ZKBackAllocatorTest {
+
 using ZKKR::ZKBackAllocator;
 
 using ZKTest::PanicText;
-
-namespace {
 
 // A two-sided heap with the capability words of a thread's temporary heap (front 0x11, back 0x33)
 // that logs the slot each call arrives at.
@@ -74,8 +74,6 @@ protected:
     TwoSidedHeap wrapped{management.get(), area, sizeof(area)};
     ZKBackAllocator back{&wrapped};
 };
-
-}  // namespace
 
 TEST_F(ZKBackAllocatorTest, ReportsTheBackCapabilityWord) {
     zk_uint32 word = 0;
@@ -149,3 +147,5 @@ TEST_F(ZKBackAllocatorTest, ContainersAndObjectsLiveOnTheBackSide) {
         wrapped.m_heap.FreeBack(kept);
     }
 }
+
+}  // namespace ZKBackAllocatorTest

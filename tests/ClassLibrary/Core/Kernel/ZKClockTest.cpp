@@ -5,7 +5,7 @@
 #include <climits>
 #include <ctime>
 
-namespace {
+namespace ZKClockTest {
 
 // Installs a manual clock for one test and puts the real one back.
 class ZKClockManual : public ::testing::Test {
@@ -17,8 +17,6 @@ protected:
     }
     ZKKR::ZKManualClock m_clock{1000000};  // microsecond ticks
 };
-
-}  // namespace
 
 TEST_F(ZKClockManual, SleepsRoundUpToWholeMilliseconds) {
     struct Case {
@@ -72,3 +70,5 @@ TEST(ZKClockReal, CountsNanosecondsAndReadsTheWallClock) {
     EXPECT_NE(&ZKKR::GetClock(), static_cast<ZKKR::ZKClock*>(&clock));  // the process clock is its own object
     EXPECT_EQ(ZKKR::GetClock().GetFrequency(), 1000000000u);
 }
+
+}  // namespace ZKClockTest

@@ -16,6 +16,8 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
+namespace ZKDynamicHeapTest {
+
 using ZKKR::ZKAllocator;
 using ZKKR::ZKDefaultHeapStrategy;
 using ZKKR::ZKDynamicHeap;
@@ -24,8 +26,6 @@ using ZKKR::ZKRegularHeap;
 using ZKKR::ZKSingleThreadingPolicy;
 
 using ZKTest::PanicText;
-
-namespace {
 
 typedef ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKMultiThreadingPolicy> SharedHeap;
 typedef ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKSingleThreadingPolicy> LocalHeap;
@@ -57,8 +57,6 @@ WalkSummary Walk(ZKAllocator* heap) {
     }
     return summary;
 }
-
-}  // namespace
 
 TEST(ZKDynamicHeap, CarvedFromAParentAndGivenBack) {
     ZKTest::BufferHeap parent(64 * 1024, 7200);
@@ -231,3 +229,5 @@ TEST(ZKFallbackHeap, AlignedBlocksKeepTheirBytesAndTheLockReenters) {
     fallback->Free(p);
     fallback->Free(nullptr);
 }
+
+}  // namespace ZKDynamicHeapTest

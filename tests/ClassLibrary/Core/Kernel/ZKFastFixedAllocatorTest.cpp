@@ -12,16 +12,14 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKFastFixedAllocatorTest {
 
-namespace {
+using ZKTest::PanicText;
 
 class ZKFastFixedAllocatorTest : public ::testing::Test {
 protected:
     ZKTest::BufferHeap parent{256 * 1024};
 };
-
-}  // namespace
 
 TEST_F(ZKFastFixedAllocatorTest, LastBlockReturnsItsChunkAtOnce) {
     ZKFastFixedAllocator allocator(parent.get(), 16, 1000, 4);  // raised to 1024
@@ -92,3 +90,5 @@ TEST_F(ZKFastFixedAllocatorTest, ConstructionRules) {
     EXPECT_EQ(small.GetAlignment(), 4u);
     EXPECT_EQ(small.GetBlockSize(), 4u);
 }
+
+}  // namespace ZKFastFixedAllocatorTest

@@ -13,16 +13,14 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKFixedAllocatorTest {
 
-namespace {
+using ZKTest::PanicText;
 
 class ZKFixedAllocatorTest : public ::testing::Test {
 protected:
     ZKTest::BufferHeap parent{256 * 1024};
 };
-
-}  // namespace
 
 TEST_F(ZKFixedAllocatorTest, KeepsOneFreeChunkInReserve) {
     ZKFixedAllocator allocator(parent.get(), 16, 256, 4);
@@ -158,3 +156,5 @@ TEST_F(ZKFixedAllocatorTest, ExhaustedParentAnswersNull) {
     EXPECT_GE(blocks.size(), 16u);
     for (void* block : blocks) allocator.Free(block);
 }
+
+}  // namespace ZKFixedAllocatorTest

@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
-namespace {
+namespace ZKFloatMathTest {
 
 // The arc-sine formula evaluated independently in double precision with the same constants.
 double ReferenceAsin(double x) {
@@ -19,8 +19,6 @@ double ReferenceAsin(double x) {
     for (int i = 0; i < 4; ++i) P[i] = (A[i] * a + B[i]) * a + C[i];
     return t * (a * x * x * P[0] + P[1]) + x * (a * x * x * P[2] + P[3]);
 }
-
-}  // namespace
 
 TEST(ZKFloatMath, FastSineAndCosine) {
     const float halfPi = 1.5707964f;
@@ -62,3 +60,5 @@ TEST(ZKFloatMath, Wrappers) {
     EXPECT_FLOAT_EQ(ZKKR::FloatFmod(7.5f, 2.0f), 1.5f);
     EXPECT_FLOAT_EQ(ZKKR::FloatLdexp(0.5f, 3), 4.0f);
 }
+
+}  // namespace ZKFloatMathTest

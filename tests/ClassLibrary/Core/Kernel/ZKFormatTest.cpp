@@ -14,9 +14,9 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKFormatTest {
 
-namespace {
+using ZKTest::PanicText;
 
 // Formats through the lenient narrow engine and, with a copy of the arguments, through the
 // count-only form: every case checks that both agree.
@@ -82,8 +82,6 @@ std::unique_ptr<char[]> Exact(const char* text) {
     std::memcpy(copy.get(), text, size);
     return copy;
 }
-
-}  // namespace
 
 TEST(ZKFormat, IntegerFieldsFlagsAndModifiers) {
     struct Case {
@@ -312,3 +310,5 @@ TEST(ZKFormat, AllocFrontsSizeTheBlockToTheText) {
     EXPECT_EQ(ZKTX::FormatAllocNarrow(heap.get(), "%8000d", 1), nullptr);
     EXPECT_EQ(ZKTX::FormatAllocWide(heap.get(), u"%3000d", 1), nullptr);
 }
+
+}  // namespace ZKFormatTest

@@ -15,9 +15,9 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKHeapManagerTest {
 
-namespace {
+using ZKTest::PanicText;
 
 // A manager of its own on a test buffer, so registrations never reach the process's table.
 class LocalManager {
@@ -31,8 +31,6 @@ private:
 };
 
 void* At(zk_uintptr address) { return reinterpret_cast<void*>(address); }
-
-}  // namespace
 
 TEST(ZKHeapManager, OwnerOfAnAddressIsTheInnermostHeapElseTheFallback) {
     ZKKR::ZKAllocator* system = ZKKR::GetDefaultHeap();
@@ -185,3 +183,5 @@ TEST(ZKHeapManager, AMissingSettingStops) {
     EXPECT_EQ(PanicText([&] { manager.InitializeWith(buffer, 0, 0); }),
               "Given system heap size is 0.Maybe an invalid parameter is given to ZK_SET_SYSTEM_HEAP_SIZE()?");
 }
+
+}  // namespace ZKHeapManagerTest

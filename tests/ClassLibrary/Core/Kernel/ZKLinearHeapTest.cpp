@@ -8,11 +8,11 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/PanicText.h"
 
+namespace ZKLinearHeapTest {
+
 using ZKKR::ZKLinearHeap;
 
 using ZKTest::PanicText;
-
-namespace {
 
 class LinearHeapTest : public ::testing::Test {
 protected:
@@ -37,8 +37,6 @@ std::vector<Walked> Walk(const ZKLinearHeap& heap) {
         blocks.push_back({reinterpret_cast<zk_uintptr>(record.header), record.size, record.free != 0});
     return blocks;
 }
-
-}  // namespace
 
 TEST_F(LinearHeapTest, FrontGrowsUpAndRewinds) {
     EXPECT_FALSE(heap.Initialize(buffer, sizeof buffer));  // laid already
@@ -158,3 +156,5 @@ TEST_F(LinearHeapTest, CheckBlockFindsTheBrokenWord) {
     highHeader[0] = 1000;
     EXPECT_EQ(heap.CheckBlock(low), highHeader);
 }
+
+}  // namespace ZKLinearHeapTest

@@ -13,9 +13,9 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKMapBaseTest {
 
-namespace {
+using ZKTest::PanicText;
 
 typedef ZKMapBase::Node Node;
 
@@ -55,8 +55,6 @@ public:
 
     Node* root = nullptr;
 };
-
-}  // namespace
 
 TEST(ZKMapBase, FirstInsertionMakesABlackRoot) {
     KeyedNode item = {{reinterpret_cast<Node*>(0x10), reinterpret_cast<Node*>(0x20), 0x30}, 7};
@@ -138,3 +136,5 @@ TEST(ZKMapBase, AllocateNodeStopsWhenTheHeapIsExhausted) {
     EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
     EXPECT_EQ(PanicText([&] { ZKMapBase::AllocateNode(heap.get(), 4096); }), "out of memory");
 }
+
+}  // namespace ZKMapBaseTest

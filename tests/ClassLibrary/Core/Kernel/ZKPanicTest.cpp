@@ -7,7 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Fixtures/TraceCapture.h"
 
-namespace {
+namespace ZKPanicTest {
 
 // Restores the panic mode the test executable runs with.
 struct PanicModeScope {
@@ -20,8 +20,6 @@ void PanicIn(zk_int32 mode) {
     ZKKR::SetPanicMode(mode);
     ZK_PANIC("broken %s %d", "invariant", 7);
 }
-
-}  // namespace
 
 TEST(ZKPanic, ThrowModeCarriesTheFormattedMessageAndPrintsNothing) {
     ZKTest::TraceCapture capture;
@@ -119,3 +117,5 @@ TEST(ZKTrace, LinesCategoriesAndSuppression) {
     EXPECT_EQ(text.back(), '\n');
     ZKKR::TraceSetEnabled(false);
 }
+
+}  // namespace ZKPanicTest

@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/TestHeaps.h"
 
-namespace {
+namespace ZKReferenceCountObjectTest {
 
 class Shared : public ZKUT::ZKReferenceCountObject {
 public:
@@ -25,8 +25,6 @@ private:
     ZKKR::ZKAllocator* m_heap;
     std::atomic<int>* m_deletions;
 };
-
-}  // namespace
 
 TEST(ZKReferenceCountObject, LastUnrefDeletesAndAnUnderflowPanics) {
     ZKTest::SharedBufferHeap heap(1024, 5100);
@@ -87,3 +85,5 @@ TEST(ZKAtomic, OperationsAnswerThePreviousValue) {
     EXPECT_EQ(ZKKR::AtomicLoad64(&wide), 3);
     EXPECT_EQ(ZKKR::MemoryBarrier(17), 17);
 }
+
+}  // namespace ZKReferenceCountObjectTest

@@ -13,12 +13,12 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
+namespace ZKRegularHeapTest {
+
 using ZKKR::ZKHeapWalkRecord;
 using ZKKR::ZKRegularHeap;
 
 using ZKTest::PanicText;
-
-namespace {
 
 struct Block {
     zk_uintptr header;
@@ -67,8 +67,6 @@ void ExpectConsistent(ZKRegularHeap& heap) {
     EXPECT_EQ(mask, heap.GetClassMask());
     EXPECT_TRUE(heap.CheckHeap());
 }
-
-}  // namespace
 
 TEST(ZKRegularHeap, InitializeAlignsTheArea) {
     alignas(16) unsigned char buffer[160];
@@ -358,3 +356,5 @@ TEST(ZKRegularHeap, FreeAllIsUnsupported) {
     ZKTest::BufferHeap owner(1024);
     EXPECT_EQ(PanicText([&] { owner->FreeAll(); }), "Operation unsupported");
 }
+
+}  // namespace ZKRegularHeapTest

@@ -12,12 +12,12 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
+namespace ZKSegregatedBiHeapTest {
+
 using ZKKR::ZKHeapWalkRecord;
 using ZKKR::ZKSegregatedBiHeap;
 
 using ZKTest::PanicText;
-
-namespace {
 
 struct Block {
     zk_uintptr address;
@@ -69,8 +69,6 @@ protected:
         return std::all_of(std::begin(area), std::end(area), [](unsigned char b) { return b == 0xA5; });
     }
 };
-
-}  // namespace
 
 TEST_F(ZKSegregatedBiHeapTest, AreaIsAlignedAndTruncatedToSixteen) {
     ZKSegregatedBiHeap heap(management.get(), area + 8, 100);
@@ -221,3 +219,5 @@ TEST_F(ZKSegregatedBiHeapTest, ClearReturnsTheDescriptors) {
     EXPECT_FALSE(heap.IsInitialized());
     EXPECT_EQ(heap.GetTotalSize(), 0u);
 }
+
+}  // namespace ZKSegregatedBiHeapTest

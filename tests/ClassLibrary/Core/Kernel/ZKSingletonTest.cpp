@@ -16,9 +16,9 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKSingletonTest {
 
-namespace {
+using ZKTest::PanicText;
 
 // Each test uses its own service types, so singletons never leak from one test into another.
 template <int N>
@@ -37,8 +37,6 @@ struct Ordered {
     Ordered() {}
     ~Ordered() { g_order += Name; }
 };
-
-}  // namespace
 
 TEST(ZKSingleton, StaticMutexesAreBuiltOnceAndRecursive) {
     ZKKR::ZKPlainLightMutex* init = ZKKR::GetStaticInitMutex();
@@ -114,7 +112,6 @@ TEST(ZKSingleton, RecreatingServiceIsBuiltAnew) {
     EXPECT_EQ(Service<3>::destroyed, destroyedBefore + 1);
 }
 
-namespace {
 struct Inner {
     int value = 7;
 };
@@ -129,7 +126,6 @@ struct ThrowsOnce {
         if (++g_throwingAttempts == 1) throw 1;
     }
 };
-}  // namespace
 
 TEST(ZKSingleton, CreationMayNestAndMayFail) {
     Outer* outer = ZKUT::ZKSingleton<Outer>::GetInstance();
@@ -145,13 +141,11 @@ TEST(ZKSingleton, CreationMayNestAndMayFail) {
     EXPECT_EQ(g_throwingAttempts, 2);
 }
 
-namespace {
 // Like a service that is rebuilt silently after its teardown but still torn down at shutdown.
 struct RecreateDestroyedAtExit {
     static constexpr bool kDestroyAtExit = true;
     static void OnDeadReference() {}
 };
-}  // namespace
 
 // The teardown list is process-wide, so running it is checked in a child process where only this
 // test's singletons exist.
@@ -178,7 +172,6 @@ TEST(ZKSingleton, ShutdownDestroysLatestFirst) {
     EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "order BCA");
 }
 
-namespace {
 std::vector<zk_uint32> g_trackedOrder;
 struct RecordingTracker : ZKUT::ZKLifetimeTracker {
     char tag;
@@ -186,7 +179,6 @@ struct RecordingTracker : ZKUT::ZKLifetimeTracker {
     ~RecordingTracker() override { g_trackedOrder.push_back(GetLongevity() * 256 + static_cast<zk_uint32>(tag)); }
 };
 zk_uint32 Key(zk_uint32 longevity, char tag) { return longevity * 256 + static_cast<zk_uint32>(tag); }
-}  // namespace
 
 TEST(ZKSingleton, TrackersDieInAscendingLongevity) {
     ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
@@ -215,3 +207,5 @@ TEST(ZKSingleton, FunctorMemoryComesFromOneCachedAllocator) {
     EXPECT_TRUE(allocator->IsAllocatedBlock(block));
     ZKUTD::ZKDefaultMemoryObjectModel::Free(block);
 }
+
+}  // namespace ZKSingletonTest

@@ -12,6 +12,8 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
+namespace ZKSmallObjectAllocatorTest {
+
 using ZKKR::ZKFastSmallObjectAllocator;
 using ZKKR::ZKMultiThreadingPolicy;
 using ZKKR::ZKSingleThreadingPolicy;
@@ -19,14 +21,10 @@ using ZKKR::ZKSmallObjectAllocator;
 
 using ZKTest::PanicText;
 
-namespace {
-
 class SmallObjectTest : public ::testing::Test {
 protected:
     ZKTest::BufferHeap parent{256 * 1024};
 };
-
-}  // namespace
 
 TEST_F(SmallObjectTest, ClassesAndRouting) {
     typedef ZKSmallObjectAllocator<ZKSingleThreadingPolicy> Allocator;
@@ -167,3 +165,5 @@ TEST_F(SmallObjectTest, FastFormConstructionRules) {
     EXPECT_NE(text.find("heap id = 5005 free size = "), std::string::npos) << text;
     tiny->Free(hog);
 }
+
+}  // namespace ZKSmallObjectAllocatorTest

@@ -13,9 +13,9 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKSyncObjectsTest {
 
-namespace {
+using ZKTest::PanicText;
 
 using ZKUT::ZKLifecycleAdapter;
 using LightMutex = ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex>;
@@ -58,8 +58,6 @@ private:
     std::promise<void> m_letGo;
     std::thread m_thread;
 };
-
-}  // namespace
 
 TEST(ZKSyncObjects, TimeOutsThatAreRefused) {
     ConditionSignal condition;
@@ -428,7 +426,6 @@ TEST(ZKSyncObjects, ReadWriteLockKeepsWritersExclusive) {
     EXPECT_EQ(shared, 4000);
 }
 
-namespace {
 // Records the calls a guard makes.
 class CallRecorder : public ZKKR::ZKSyncObject {
 public:
@@ -444,7 +441,6 @@ public:
     }
     std::string calls;
 };
-}  // namespace
 
 TEST(ZKSyncObjects, ScopedLockUnlocksOnceAtTheEndOrOnRelease) {
     CallRecorder recorder;
@@ -471,3 +467,5 @@ TEST(ZKSyncObjects, ScopedLockUnlocksOnceAtTheEndOrOnRelease) {
     }
     EXPECT_EQ(recorder.calls, "L-1 U ");
 }
+
+}  // namespace ZKSyncObjectsTest

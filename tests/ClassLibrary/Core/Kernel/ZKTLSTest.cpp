@@ -9,9 +9,9 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKTLSTest {
 
-namespace {
+using ZKTest::PanicText;
 
 struct Payload {
     zk_int32 counter;
@@ -20,8 +20,6 @@ struct Payload {
 };
 
 volatile zk_uint32 g_payloadSlot = 0;
-
-}  // namespace
 
 TEST(ZKTLS, EachThreadGetsItsOwnZeroedObject) {
     Payload& mine = ZKKR::TLS::Get<Payload>(g_payloadSlot);
@@ -66,3 +64,5 @@ TEST(ZKTLS, IndexZeroIsInvalid) {
     EXPECT_EQ(PanicText([] { ZKKR::TLS::GetValue(0); }), "Invalid TLS status.");
     EXPECT_EQ(PanicText([] { ZKKR::TLS::CreateObject(0, 32); }), "Invalid TLS status.");
 }
+
+}  // namespace ZKTLSTest

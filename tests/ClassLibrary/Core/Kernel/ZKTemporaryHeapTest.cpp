@@ -16,9 +16,9 @@
 #include "ClassLibrary/Core/Kernel/ZKThreadState.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKTemporaryHeapTest {
 
-namespace {
+using ZKTest::PanicText;
 
 // Runs the action on a fresh thread, which starts without a temporary heap and releases
 // everything it made when it ends.
@@ -26,8 +26,6 @@ void OnFreshThread(const std::function<void()>& action) {
     std::thread thread(action);
     thread.join();
 }
-
-}  // namespace
 
 TEST(ZKTemporaryHeap, ADefaultHeapOffersTheBlockLessItsManagement) {
     zk_uint32 total = 0;
@@ -163,3 +161,5 @@ TEST(ZKTemporaryHeap, AThreadsEndGivesEverythingBack) {
     EXPECT_EQ(afterRelease, blocks);
     EXPECT_EQ(system->GetAllocatedBlockCount(), blocks);
 }
+
+}  // namespace ZKTemporaryHeapTest

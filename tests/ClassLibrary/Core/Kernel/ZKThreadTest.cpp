@@ -24,9 +24,9 @@ struct ZKThreadTestAccess {
 };
 }  // namespace ZKKR
 
-using ZKTest::PanicText;
+namespace ZKThreadTest {
 
-namespace {
+using ZKTest::PanicText;
 
 using ZKKR::ZKThread;
 using ZKKR::ZKThreadMessage;
@@ -67,8 +67,6 @@ class ZKThreadTest : public ::testing::Test {
 protected:
     void SetUp() override { CountedMessage::destroyed = 0; }
 };
-
-}  // namespace
 
 TEST_F(ZKThreadTest, PortTakesMessagesByRangeThenOldestAndResetsTheSignal) {
     std::vector<int> taken;  // ids in the order the steps below took them, -1 for null
@@ -334,3 +332,5 @@ TEST(ZKThreadDeathTest, StartingWithoutARunnableStops) {
         },
         "Runtime error. Thread has no runnable target on execution.");
 }
+
+}  // namespace ZKThreadTest

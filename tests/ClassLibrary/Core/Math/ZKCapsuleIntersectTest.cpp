@@ -3,9 +3,9 @@
 #include "ClassLibrary/Core/Math/ZKCapsuleIntersect.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKCapsuleIntersectTest {
 
-namespace {
+using namespace mathtest;
 
 const Capsule3 kCapsule = {Seg(P(0, 0, 0), D(0, 0, 2)), 1.0f};
 
@@ -26,8 +26,6 @@ Result Segment(Segment3 s, const Capsule3& c = kCapsule) {
     r.hit = SegmentCapsuleIntersect(&s, &c, r.t, &r.count);
     return r;
 }
-
-}  // namespace
 
 TEST(CapsuleIntersectTest, LineThroughWallCapsAndAlongTheAxis) {
     struct Case {
@@ -108,3 +106,5 @@ TEST(CapsuleIntersectTest, TiltedCapsuleGivesTheSameParameters) {
     EXPECT_NEAR(r.t[0], 1.0f / 3, 1e-5f);
     EXPECT_NEAR(r.t[1], 2.0f / 3, 1e-5f);
 }
+
+}  // namespace ZKCapsuleIntersectTest

@@ -6,9 +6,9 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKCornersTest {
 
-namespace {
+using namespace mathtest;
 
 // The planes x = lo.x / hi.x, y = hi.y / lo.y, z = lo.z / hi.z in the corner order's plane slots,
 // each written with either normal sign.
@@ -21,8 +21,6 @@ FrustumPlanes BoxPlanes(Vector4 lo, Vector4 hi, bool flip) {
                           {0, 0, f, -f * lo.z},
                           {0, 0, -f, f * hi.z}}};
 }
-
-}  // namespace
 
 TEST(CornersTest, FrustumCornersFromEitherNormalSign) {
     for (bool flip : {false, true}) {
@@ -170,3 +168,5 @@ TEST(CornersTest, SilhouetteAndProjectedArea) {
     const float origin[3] = {0, 0, 0};
     EXPECT_NEAR(BoxProjectedArea(&small, origin, &projection, 2, 2), -7.0f / 18.0f, 1e-6f);
 }
+
+}  // namespace ZKCornersTest

@@ -7,9 +7,9 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKCullingTest {
 
-namespace {
+using namespace mathtest;
 
 // |x|, |y|, |z| <= 1 with outward normals.
 const FrustumPlanes kCube = {{{1, 0, 0, -1}, {-1, 0, 0, -1}, {0, 1, 0, -1}, {0, -1, 0, -1}, {0, 0, 1, -1}, {0, 0, -1, -1}}};
@@ -17,8 +17,6 @@ const FrustumPlanes kCube = {{{1, 0, 0, -1}, {-1, 0, 0, -1}, {0, 1, 0, -1}, {0, 
 Aabb Box(float x0, float y0, float z0, float x1, float y1, float z1) { return Aabb{P(x0, y0, z0), P(x1, y1, z1)}; }
 
 Obb AxisBox(Vector4 center, Vector4 half) { return Obb{half, D(1, 0, 0), D(0, 1, 0), D(0, 0, 1), center}; }
-
-}  // namespace
 
 TEST(CullingTest, FrustumBoxClassifies) {
     struct Case {
@@ -128,3 +126,5 @@ TEST(GeometryUtilTest, FrustumPlanesTransformMovesEveryPlane) {
     ExpectVectorNear(out[1], {-1, 0, 0, 1}, 0);
     ExpectVectorNear(out[5], {0, 0, -1, -1}, 0);
 }
+
+}  // namespace ZKCullingTest

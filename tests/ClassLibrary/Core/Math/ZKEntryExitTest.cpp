@@ -3,9 +3,9 @@
 #include "ClassLibrary/Core/Math/ZKEntryExit.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKEntryExitTest {
 
-namespace {
+using namespace mathtest;
 
 const Aabb kBox = {P(-1, -1, -1), P(1, 1, 1)};
 const Obb kObb = {D(1, 1, 1), D(1, 0, 0), D(0, 1, 0), D(0, 0, 1), P(0, 0, 0)};
@@ -47,8 +47,6 @@ void Expect(const Result& r, bool hit, zk_int32 count, float t0, float t1, const
         EXPECT_NEAR(r.t[1], t1, 1e-6f) << what;
     }
 }
-
-}  // namespace
 
 TEST(EntryExitTest, SlabsThroughTheBox) {
     const Segment3 through = Seg(P(-3, 0, 0), D(6, 0, 0));
@@ -111,3 +109,5 @@ TEST(EntryExitTest, PlaneCutsTriangleEdgesInOrder) {
     EXPECT_FALSE(PlaneTriangleIntersect(&plane, Addr(Tri(P(0, 0, 0), D(2, 0, 2), D(0, 2, 1))), &a, &b));
     ExpectVectorNear(a, P(1, 0, 1), 1e-6f);
 }
+
+}  // namespace ZKEntryExitTest

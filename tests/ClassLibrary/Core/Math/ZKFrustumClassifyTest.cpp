@@ -4,9 +4,9 @@
 #include "ClassLibrary/Core/Math/ZKFrustumClassify.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKFrustumClassifyTest {
 
-namespace {
+using namespace mathtest;
 
 // |x|, |y|, |z| <= 1 with outward normals.
 const FrustumPlanes kCube = {{{1, 0, 0, -1}, {-1, 0, 0, -1}, {0, 1, 0, -1}, {0, -1, 0, -1}, {0, 0, 1, -1}, {0, 0, -1, -1}}};
@@ -16,8 +16,6 @@ FrustumPlanes Scaled(const FrustumPlanes& f, float s) {
     for (Vector4& p : out.planes) p = Vector4{p.x * s, p.y * s, p.z * s, p.w * s};
     return out;
 }
-
-}  // namespace
 
 TEST(FrustumClassifyTest, PointsOnAPlaneAreOutside) {
     EXPECT_EQ(FrustumPointTest(&kCube, Addr(P(0, 0, 0))), kCullInside);
@@ -87,3 +85,5 @@ TEST(FrustumClassifyTest, TriangleInsideCrossingAndOutside) {
               kCullCrossing);
     EXPECT_EQ(FrustumTriangleTest(&kCube, Addr(Tri(P(3, 3, 3), D(1, 0, 0), D(0, 1, 0)))), kCullOutside);
 }
+
+}  // namespace ZKFrustumClassifyTest

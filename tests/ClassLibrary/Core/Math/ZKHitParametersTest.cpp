@@ -5,9 +5,9 @@
 #include "ClassLibrary/Core/Math/ZKHitParameters.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKHitParametersTest {
 
-namespace {
+using namespace mathtest;
 
 const Triangle3 kTriangle = Tri(P(0, 0, 0), D(1, 0, 0), D(0, 1, 0));
 const Rectangle3 kRectangle = Rect(P(0, 0, 0), D(1, 0, 0), D(0, 1, 0));
@@ -39,8 +39,6 @@ void ExpectHits(const Hits& h, bool triangle, bool rectangle, const char* what) 
         EXPECT_EQ(h.rectangle[i], rectangle) << what << " form " << i;
     }
 }
-
-}  // namespace
 
 TEST(HitParametersTest, ParametersOfAHit) {
     float t = 0, u = 0, v = 0;
@@ -102,3 +100,5 @@ TEST(HitParametersTest, RectangleTriangleCrossing) {
     EXPECT_FALSE(RectangleTriangleIntersect(&kRectangle, Addr(Tri(P(5, 5, 5), D(1, 0, 0), D(0, 1, 0))), &a, &b));
     ExpectVectorNear(a, P(-9, -9, -9), 0);
 }
+
+}  // namespace ZKHitParametersTest

@@ -7,9 +7,9 @@
 #include "ClassLibrary/Core/Math/ZKPointDistance.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKLinearDistanceTest {
 
-namespace {
+using namespace mathtest;
 
 typedef float (*PairRoutine)(const Segment3*, const Segment3*, float*, float*);
 
@@ -52,8 +52,6 @@ float PointToComponent(const Vector4& p, const Segment3& c, bool segment, bool l
     if (line) return LinePointDistanceSq(&p, &c, nullptr);
     return RayPointDistanceSq(&p, &c, nullptr);
 }
-
-}  // namespace
 
 TEST(LinearDistanceTest, CrossingPairs) {
     const Segment3 first = Seg(P(0, 0, 0), D(2, 0, 0));
@@ -148,3 +146,5 @@ TEST(LinearDistanceTest, MatchesDenseSamplingOracle) {
         }
     }
 }
+
+}  // namespace ZKLinearDistanceTest

@@ -3,9 +3,9 @@
 #include "ClassLibrary/Core/Math/ZKLinearHitTests.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKLinearHitTestsTest {
 
-namespace {
+using namespace mathtest;
 
 const Rectangle3 kUnitRectangle = Rect(P(0, 0, 0), D(1, 0, 0), D(0, 1, 0));
 const Triangle3 kUnitTriangle = Tri(P(0, 0, 0), D(1, 0, 0), D(0, 1, 0));
@@ -27,8 +27,6 @@ void Check(const Segment3& probe, const Answers& expected, const char* what) {
 
 Segment3 Down(float x, float y) { return Seg(P(x, y, 1), D(0, 0, -2)); }
 Segment3 Up(float x, float y) { return Seg(P(x, y, -1), D(0, 0, 2)); }
-
-}  // namespace
 
 TEST(LinearHitTest, InsideAndOutsideTheShapes) {
     for (auto probe : {Down, Up}) {
@@ -77,3 +75,5 @@ TEST(LinearHitTest, ShapeAgainstShape) {
     EXPECT_TRUE(RectangleRectangleTest(&kUnitRectangle, Addr(Rect(P(0.5f, -1, -1), D(0, 3, 0), D(0, 0, 2)))));
     EXPECT_FALSE(RectangleRectangleTest(&kUnitRectangle, Addr(Rect(P(2.5f, -1, -1), D(0, 3, 0), D(0, 0, 2)))));
 }
+
+}  // namespace ZKLinearHitTestsTest

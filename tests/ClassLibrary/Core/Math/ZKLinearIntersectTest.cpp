@@ -3,9 +3,9 @@
 #include "ClassLibrary/Core/Math/ZKLinearIntersect.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKLinearIntersectTest {
 
-namespace {
+using namespace mathtest;
 
 const Sphere kUnitSphere = {{0, 0, 0, 1}};
 const Vector4 kPlaneZ1 = {0, 0, 1, -1};
@@ -28,8 +28,6 @@ void CheckSphere(const Segment3& s, const SphereAnswer (&expected)[3], const cha
         EXPECT_NEAR(t[1], expected[i].t1, 1e-5f) << what << " routine " << i;
     }
 }
-
-}  // namespace
 
 TEST(LinearIntersectTest, SphereCases) {
     CheckSphere(Seg(P(-2, 0, 0), D(4, 0, 0)),
@@ -93,3 +91,5 @@ TEST(LinearIntersectTest, LinePlane) {
     EXPECT_TRUE(LinePlaneIntersect(Addr(Seg(P(0, 0, 2), D(0, 0, -2e-7f))), &kPlaneZ1, &t, nullptr));
     EXPECT_FLOAT_EQ(t, 5e6f);
 }
+
+}  // namespace ZKLinearIntersectTest

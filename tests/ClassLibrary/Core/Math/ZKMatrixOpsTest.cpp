@@ -6,17 +6,15 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKMatrixOpsTest {
 
-namespace {
+using namespace mathtest;
 
 void ExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance) {
     for (int i = 0; i < 4; ++i) ExpectVectorNear(a.row[i], b.row[i], tolerance);
 }
 
 const Matrix44 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-
-}  // namespace
 
 TEST(MatrixOpsTest, Matrix33TransposeAndMultiply) {
     const Matrix33 m = {{{1, 2, 3, 9}, {4, 5, 6, 9}, {7, 8, 10, 9}}};
@@ -78,3 +76,5 @@ TEST(MatrixOpsTest, InverseRigidMatchesTheGeneralInverse) {
     EXPECT_EQ(fast.row[0].w, 0.0f);
     EXPECT_EQ(fast.row[3].w, 1.0f);
 }
+
+}  // namespace ZKMatrixOpsTest

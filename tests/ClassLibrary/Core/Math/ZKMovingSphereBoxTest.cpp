@@ -6,9 +6,9 @@
 #include "ClassLibrary/Core/Math/ZKMovingSphereBox.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKMovingSphereBoxTest {
 
-namespace {
+using namespace mathtest;
 
 const Aabb kBox = {P(-1, -1, -1), P(1, 1, 1)};
 const Obb kObb = {D(1, 1, 1), D(1, 0, 0), D(0, 1, 0), D(0, 0, 1), P(0, 0, 0)};
@@ -88,8 +88,6 @@ bool OracleContact(const double c[3], const double v[3], const double e[3], doub
     at(b, point);
     return true;
 }
-
-}  // namespace
 
 TEST(MovingSphereBoxTest, FaceContacts) {
     ExpectContact(Move(P(5, 0, 0), D(-10, 0, 0)), 0.3f, P(1, 0, 0), "x face");
@@ -182,3 +180,5 @@ TEST(MovingSphereBoxTest, RandomPathsAgreeWithASearchedFirstContact) {
     EXPECT_GT(compared, 15000);
     EXPECT_GT(contacts, 3000);
 }
+
+}  // namespace ZKMovingSphereBoxTest

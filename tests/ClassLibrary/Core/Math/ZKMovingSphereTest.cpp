@@ -3,9 +3,9 @@
 #include "ClassLibrary/Core/Math/ZKMovingSphere.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKMovingSphereTest {
 
-namespace {
+using namespace mathtest;
 
 const Vector4 kStill = D(0, 0, 0);
 
@@ -61,8 +61,6 @@ void ExpectNone(const Contact& c, const char* what) {
     EXPECT_FALSE(c.hit) << what;
     EXPECT_EQ(c.time, -9.0f) << what;  // nothing written
 }
-
-}  // namespace
 
 TEST(MovingSphereTest, Plane) {
     ExpectContact(Plane(P(0, 0, 5), D(0, 0, -10)), 0.4f, P(0, 0, 0), "from above");
@@ -134,3 +132,5 @@ TEST(MovingSphereTest, Spheres) {
     ExpectContact(Spheres(P(0, 0, 0), P(10, 0, 0), D(4, 0, 0), kStill, 2.2f), 2, P(9, 0, 0), "limit 2.2");
     ExpectNone(Spheres(P(0, 0, 0), P(10, 0, 0), D(4, 0, 0), kStill, 1.5f), "limit 1.5");
 }
+
+}  // namespace ZKMovingSphereTest

@@ -5,15 +5,13 @@
 #include "ClassLibrary/Core/Math/ZKShapes.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKObbTest {
 
-namespace {
+using namespace mathtest;
 
 Obb AxisBox(Vector4 center, Vector4 half) { return Obb{half, D(1, 0, 0), D(0, 1, 0), D(0, 0, 1), center}; }
 
 const Obb kBox = AxisBox(P(10, 20, 30), D(1, 2, 3));
-
-}  // namespace
 
 TEST(ObbTest, PlanesCornersFacesAndDirections) {
     Vector4 planes[6];
@@ -120,3 +118,5 @@ TEST(ObbTest, FitPointsEnclosesATurnedCloud) {
     box.FitPoints(points, 0);  // nothing to enclose: unchanged
     ExpectVectorNear(box.center, before.center, 0);
 }
+
+}  // namespace ZKObbTest

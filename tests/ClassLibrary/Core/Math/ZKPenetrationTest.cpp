@@ -3,6 +3,8 @@
 #include "ClassLibrary/Core/Math/ZKPenetration.h"
 #include "MathTestSupport.h"
 
+namespace ZKPenetrationTest {
+
 using namespace mathtest;
 
 TEST(PenetrationTest, SpherePlane) {
@@ -107,3 +109,5 @@ TEST(PenetrationTest, SphereBoxAndObbAgree) {
         ExpectVectorNear(obbPush, c.push, 1e-4f);
     }
 }
+
+}  // namespace ZKPenetrationTest

@@ -7,9 +7,9 @@
 #include "ClassLibrary/Core/Math/ZKPointDistance.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKPlanarDistanceTest {
 
-namespace {
+using namespace mathtest;
 
 const Vector4 kPlaneZ1 = {0, 0, 1, -1};
 
@@ -75,8 +75,6 @@ private:
 };
 
 enum Reading { kSegment, kRay, kLine };
-
-}  // namespace
 
 TEST(PlanarDistanceTest, SegmentAndRayAgainstPlane) {
     struct Case {
@@ -292,3 +290,5 @@ TEST(PlanarDistanceTest, PlanarToPlanarMatchesDenseSamplingOracle) {
         EXPECT_NEAR(DistanceSq(At(ta, as, at), At(tb, bs, bt)), tt, tolerance * (1 + tt)) << trial;
     }
 }
+
+}  // namespace ZKPlanarDistanceTest

@@ -5,6 +5,8 @@
 #include "ClassLibrary/Core/Math/ZKPointDistance.h"
 #include "MathTestSupport.h"
 
+namespace ZKPointDistanceTest {
+
 using namespace mathtest;
 
 TEST(PointDistanceTest, SegmentRayAndLine) {
@@ -79,3 +81,5 @@ TEST(PointDistanceTest, TriangleMatchesDenseSamplingOnObtuseTriangles) {
         EXPECT_NEAR(TrianglePointDistanceSq(&p, &tri, nullptr, nullptr), best, 1e-3f * (1 + best));
     }
 }
+
+}  // namespace ZKPointDistanceTest

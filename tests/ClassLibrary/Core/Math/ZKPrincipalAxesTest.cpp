@@ -8,6 +8,8 @@
 #include "ClassLibrary/Core/Math/ZKPrincipalAxes.h"
 #include "MathTestSupport.h"
 
+namespace ZKPrincipalAxesTest {
+
 using namespace mathtest;
 
 TEST(PrincipalAxesTest, PerpendicularVectors) {
@@ -228,3 +230,5 @@ TEST(PrincipalAxesTest, AllFormsAgreeOnAnElongatedCloud) {
     EXPECT_NEAR(maskedVariances2[1], variances2[1], 1e-3f);
     EXPECT_NEAR(maskedMean2[0], mean2[0], 1e-4f);
 }
+
+}  // namespace ZKPrincipalAxesTest

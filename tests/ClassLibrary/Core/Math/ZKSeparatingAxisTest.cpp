@@ -6,9 +6,9 @@
 #include "ClassLibrary/Core/Math/ZKSeparatingAxis.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKSeparatingAxisTest {
 
-namespace {
+using namespace mathtest;
 
 const Aabb kBox = {P(0, 0, 0), P(2, 2, 2)};
 const Obb kObb = {D(1, 1, 1), D(1, 0, 0), D(0, 1, 0), D(0, 0, 1), P(1, 1, 1)};
@@ -76,8 +76,6 @@ Obb RandomObb(std::mt19937& random) {
     const Vector4 w = D(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
     return Obb{D(size(random), size(random), size(random)), u, v, w, P(position(random), position(random), position(random))};
 }
-
-}  // namespace
 
 TEST(SeparatingAxisTest, SegmentRayAndLineAgainstBoth) {
     const LinearCase cases[] = {
@@ -204,3 +202,5 @@ TEST(SeparatingAxisTest, RandomBoxesAgreeWithTheTextbookFifteenAxes) {
     EXPECT_GT(overlaps, 500);
     EXPECT_LT(overlaps, compared - 500);
 }
+
+}  // namespace ZKSeparatingAxisTest

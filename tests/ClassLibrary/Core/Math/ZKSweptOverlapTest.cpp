@@ -3,16 +3,14 @@
 #include "ClassLibrary/Core/Math/ZKSweptOverlap.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKSweptOverlapTest {
 
-namespace {
+using namespace mathtest;
 
 const Aabb kBox = {P(-2, -1, -1), P(2, 1, 1)};
 const Obb kObb = {D(2, 1, 1), D(1, 0, 0), D(0, 1, 0), D(0, 0, 1), P(0, 0, 0)};
 
 Capsule3 Cap(Vector4 origin, Vector4 direction, float radius) { return Capsule3{Seg(origin, direction), radius}; }
-
-}  // namespace
 
 TEST(SweptOverlapTest, RectangleCapsuleTouchingIsNoOverlap) {
     const Rectangle3 r = Rect(P(0, 0, 0), D(2, 0, 0), D(0, 2, 0));
@@ -73,3 +71,5 @@ TEST(SweptOverlapTest, LozengeAgainstBothBoxes) {
     EXPECT_TRUE(AabbLozengeOverlap(&kBox, Addr(Lozenge3{inner, 0.1f})));
     EXPECT_TRUE(ObbLozengeOverlap(&kObb, Addr(Lozenge3{inner, 0.1f})));
 }
+
+}  // namespace ZKSweptOverlapTest

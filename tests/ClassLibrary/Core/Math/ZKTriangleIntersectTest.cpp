@@ -6,9 +6,9 @@
 #include "ClassLibrary/Core/Math/ZKTriangleIntersect.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKTriangleIntersectTest {
 
-namespace {
+using namespace mathtest;
 
 Triangle3 FromPoints(Vector4 a, Vector4 b, Vector4 c) {
     return Tri(a, D(b.x - a.x, b.y - a.y, b.z - a.z), D(c.x - a.x, c.y - a.y, c.z - a.z));
@@ -61,8 +61,6 @@ bool OracleIntersect(const double a[3][3], const double b[3][3], bool* nearTie) 
     }
     return hit;
 }
-
-}  // namespace
 
 TEST(TriangleIntersectTest, CrossingSegmentRunsBetweenTheOverlapEnds) {
     const Crossing straight = Cross(kA, FromPoints(P(1, 1, -1), P(1, 1, 1), P(3, 1, 0)));
@@ -130,3 +128,5 @@ TEST(TriangleIntersectTest, RandomPairsAgreeWithAnEdgeCrossingOracle) {
     EXPECT_GT(compared, 2000);
     EXPECT_GT(hits, 200);
 }
+
+}  // namespace ZKTriangleIntersectTest

@@ -6,9 +6,9 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "MathTestSupport.h"
 
-using namespace mathtest;
+namespace ZKVector4Test {
 
-namespace {
+using namespace mathtest;
 
 Matrix44 Diagonal(float a, float b, float c) {
     return Matrix44{{{a, 0, 0, 0}, {0, b, 0, 0}, {0, 0, c, 0}, {0, 0, 0, 1}}};
@@ -23,8 +23,6 @@ Matrix44 Multiply(const Matrix44& a, const Matrix44& b) {
 void ExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance) {
     for (int i = 0; i < 4; ++i) ExpectVectorNear(a.row[i], b.row[i], tolerance);
 }
-
-}  // namespace
 
 TEST(Vector4Test, LaneArithmeticAndMasks) {
     const Vector4 a{1, 2, 3, 4};
@@ -193,3 +191,5 @@ TEST(WrapAngleTest, Cases) {
     EXPECT_EQ(Bits(WrapAngle(-0.0f)), 0x80000000u);  // -0 stays -0
     EXPECT_EQ(Bits(WrapAngle(0.0f)), 0u);
 }
+
+}  // namespace ZKVector4Test

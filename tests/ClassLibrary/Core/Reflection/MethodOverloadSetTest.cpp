@@ -11,9 +11,9 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace MethodOverloadSetTest {
 
-namespace {
+using ZKTest::PanicText;
 
 #define REGISTER_ONCE(...)                  \
     static const bool registeredOnce = [] { \
@@ -119,8 +119,6 @@ bool Call(Machine& machine, const char* name, Setup&& setup, ZKRF::ZKRuntimeClas
     setup(context);
     return set->Invoke(&context);
 }
-
-}  // namespace
 
 TEST(MethodOverloadSet, GroupsOfFourMatchWhenAnyWordIsTheAnyKey) {
     const ZKRF::ZKTypeKey A = 0x1000, B = 0x2000, any = ZKRF::kAnyTypeKey;
@@ -386,3 +384,5 @@ TEST(ZKMethodInvokeContext, SettersRecordKeysMasksAndCount) {
     EXPECT_EQ(PanicText([&] { c.SetArgument(15, true); }), "Invalid argument index 15.");
     EXPECT_EQ(c.GetArgumentCount(), 0u);
 }
+
+}  // namespace MethodOverloadSetTest

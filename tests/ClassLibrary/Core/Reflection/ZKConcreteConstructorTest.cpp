@@ -10,7 +10,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/TestHeaps.h"
 
-namespace {
+namespace ZKConcreteConstructorTest {
 
 template <class T>
 ZKRF::ZKRuntimeClass* RC() {
@@ -53,8 +53,6 @@ void Destroy(Gadget* gadget, ZKKR::ZKAllocator* heap) {
     ZKRF::ZKInstancePair pair = {RC<Gadget>(), gadget};
     RC<Gadget>()->DestroyInstance(pair, heap);
 }
-
-}  // namespace
 
 TEST(ZKConcreteConstructor, ANullContextBuildsWithoutArgumentsOnTheSystemHeap) {
     RegisterGadget();
@@ -179,3 +177,5 @@ TEST(ZKConcreteConstructor, AContextWithoutAHeapBuildsOnTheSystemHeap) {
     EXPECT_EQ(ZKKR::GetAllocatorOf(gadget), GetSystemHeapAllocator());
     Destroy(gadget, nullptr);
 }
+
+}  // namespace ZKConcreteConstructorTest

@@ -18,9 +18,9 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKRuntimeClassTest {
 
-namespace {
+using ZKTest::PanicText;
 
 // Runs a test's registrations once, however often the test runs.
 #define REGISTER_ONCE(...)                                  \
@@ -121,8 +121,6 @@ struct Widget {
 };
 struct FancyWidget : Widget {};
 struct EarlyWidget : Widget {};
-
-}  // namespace
 
 TEST(ZKRuntimeClass, PrimitiveTypesHaveTheirExactNamesSizesAndKeys) {
     ZKRF::RegisterReflectionModule();
@@ -361,14 +359,12 @@ TEST(ZKRuntimeClass, WithoutConstructorsNothingIsBuilt) {
     EXPECT_EQ(shared.GetUseCount(), 0);
 }
 
-namespace {
 struct SharedThing {
     static int alive;
     SharedThing() { ++alive; }
     virtual ~SharedThing() { --alive; }
 };
 int SharedThing::alive = 0;
-}  // namespace
 
 TEST(ZKRuntimeClass, SharedInstancesDieWithTheirLastOwner) {
     static ZKRF::ZKConcreteConstructor<SharedThing> constructor;
@@ -397,7 +393,6 @@ TEST(ZKRuntimeClass, SharedInstancesDieWithTheirLastOwner) {
     EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
 }
 
-namespace {
 struct FreeFunctionInvoker : ZKRF::MethodInvoker {
     mutable int calls = 0;
     bool Invoke(ZKRF::ZKMethodInvokeContext*) const override { return ++calls, true; }
@@ -406,7 +401,6 @@ struct FreeFunctionInvoker : ZKRF::MethodInvoker {
     zk_int32 FillAlternativeSignature(ZKRF::ZKSignatureRecord&) const override { return 0; }
     ZKRF::ZKTypeKey GetResultTypeKey() const override { return ZKRF::TypeKeyOf<void>(); }
 };
-}  // namespace
 
 TEST(ZKRuntimeClassRegistry, FreeFunctionsGatherUnderTheirNames) {
     static FreeFunctionInvoker a, b;
@@ -431,3 +425,5 @@ TEST(ZKRuntimeClassRegistry, FreeFunctionsGatherUnderTheirNames) {
     EXPECT_EQ(PanicText([] { ZKRF::RegisterFunction(nullptr, "RflTFunc", u"RflTFunc"); }),
               "Given MethodInvoker is NULL. Logical error.");
 }
+
+}  // namespace ZKRuntimeClassTest

@@ -9,8 +9,9 @@
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKStartupRegistrationTest {
 
+using ZKTest::PanicText;
 
 TEST(ZKStartupRegistration, WakeUpPanicsForAnUncreatedSyncObject) {
     ZKKR::ZKPlainMutex uncreated;
@@ -38,3 +39,5 @@ TEST(ZKStartupRegistration, SignalDescriptorsHoldNameAndNumber) {
     EXPECT_STREQ(descriptor.name, "OnUpdate");
     EXPECT_EQ(descriptor.number, 3u);
 }
+
+}  // namespace ZKStartupRegistrationTest

@@ -9,7 +9,7 @@
 #include "ClassLibrary/IO/ScriptedStream.h"
 #include "Fixtures/TestHeaps.h"
 
-namespace {
+namespace SettingsTableTest {
 
 using ZKSY::SettingsTable;
 
@@ -239,4 +239,4 @@ TEST_F(SettingsTableTest, CopyKeepsEntriesAndEncodingBytes) {
     EXPECT_EQ(Text(copy.Get(u"k", u"")), u"v");
 }
 
-}  // namespace
+}  // namespace SettingsTableTest

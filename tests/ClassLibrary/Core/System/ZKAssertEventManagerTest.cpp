@@ -14,14 +14,14 @@
 #include "Fixtures/PanicText.h"
 #include "Fixtures/TraceCapture.h"
 
+namespace ZKAssertEventManagerTest {
+
 using ZKSY::AssertEvent;
 using ZKSY::AssertInput;
 using ZKSY::AssertResult;
 using ZKSY::ZKAssertEventManagerImpl;
 using ZKSY::ZKWin32DialogAssertHandler;
 using ZKTest::PanicText;
-
-namespace {
 
 // The scripted box: answers a fixed button and keeps every text it was shown.
 struct ScriptedBox {
@@ -206,4 +206,4 @@ TEST_F(AssertTest, RuntimeBuildsTheManagerWithTheDialog) {
     ZKKR::DeleteObject(manager, ZKKR::GetDefaultHeap());
 }
 
-}  // namespace
+}  // namespace ZKAssertEventManagerTest

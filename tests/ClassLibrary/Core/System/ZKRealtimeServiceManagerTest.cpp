@@ -36,14 +36,14 @@ struct RealtimeServiceTestAccess {
 };
 }  // namespace ZKSY
 
+namespace ZKRealtimeServiceManagerTest {
+
 using ZKSY::RealtimeServiceTestAccess;
 using ZKSY::RealtimeTask;
 using ZKSY::RealtimeTaskDispatcher;
 using ZKSY::RealtimeTaskParameters;
 using ZKSY::ZKRealtimeServiceManagerImpl;
 using ZKTest::PanicText;
-
-namespace {
 
 constexpr zk_uint64 kSecond = 1000000000ull;  // ticks of the manual clock
 
@@ -406,4 +406,4 @@ TEST_F(RealtimeServiceTest, RuntimeCreatesTheManagerFromItsProperties) {
     ZKSYD::DestroyRealtimeServiceManager(made, heap);
 }
 
-}  // namespace
+}  // namespace ZKRealtimeServiceManagerTest

@@ -19,7 +19,7 @@
 #include "ClassLibrary/IO/DiskTestFolder.h"
 #include "Fixtures/PanicText.h"
 
-namespace {
+namespace ZKRuntimeTest {
 
 using ZKSY::ZKRuntimeImpl;
 
@@ -374,4 +374,4 @@ TEST(RuntimeDeathTest, ProcessRuntimeShutsDownAtExit) {
         ::testing::ExitedWithCode(0), "finalized twice");
 }
 
-}  // namespace
+}  // namespace ZKRuntimeTest

@@ -10,10 +10,10 @@
 
 #include "ClassLibrary/Core/System/ZKRuntime.h"
 
+namespace ZKStdOutputStreamTest {
+
 using ZKSY::StdIStreamAdapter;
 using ZKSY::StdOStreamAdapter;
-
-namespace {
 
 TEST(StdStreamAdapter, NarrowAndWideWritesCountBytes) {
     std::ostringstream narrow;
@@ -135,4 +135,4 @@ TEST(StdStreamObjects, RuntimeObjectsStandOverTheProcessStreams) {
     ZKSYD::GetStandardInputObject()->Release();
 }
 
-}  // namespace
+}  // namespace ZKStdOutputStreamTest

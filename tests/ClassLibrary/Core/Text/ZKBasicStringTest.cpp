@@ -9,16 +9,14 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
+namespace ZKBasicStringTest {
+
 using namespace ZKTX;
 
 using ZKTest::PanicText;
 
-namespace {
-
 std::string Bytes(const ZKString& s) { return std::string(s.data(), s.size()); }
 std::u16string Units(const ZKWString& s) { return std::u16string(s.data(), s.size()); }
-
-}  // namespace
 
 TEST(ZKBasicString, ConstructorsPickHeapAndEncoding) {
     ZKTest::BufferHeap heap(4096);
@@ -206,3 +204,5 @@ TEST(ZKBasicString, AppendFormatConvertsFromShiftJis) {
     sjis.appendFormat("%s", "\x82\xA0");
     EXPECT_EQ(Bytes(sjis), "<\x82\xA0");
 }
+
+}  // namespace ZKBasicStringTest

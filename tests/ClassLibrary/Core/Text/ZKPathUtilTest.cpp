@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-using namespace ZKTX;
+namespace ZKPathUtilTest {
 
-namespace {
+using namespace ZKTX;
 
 std::u16string U(const ZKWString& s) { return std::u16string(s.data(), s.size()); }
 
@@ -21,8 +21,6 @@ std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.beg
 
 // ASCII test paths, for failure messages.
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-
-}  // namespace
 
 TEST(ZKPathUtil, RootsOfPaths) {
     struct Case {
@@ -213,3 +211,5 @@ TEST(ZKPathUtil, ExistenceOfFilesAndDirectories) {
     std::remove(file.c_str());
     rmdir(folder);
 }
+
+}  // namespace ZKPathUtilTest

@@ -6,9 +6,9 @@
 
 #include "Fixtures/TestHeaps.h"
 
-using namespace ZKTX;
+namespace ZKStringFormatTest {
 
-namespace {
+using namespace ZKTX;
 
 zk_int32 Strict(ZKStdString::StdString& output, zk_int32 capacity, const char* format, ...) {
     va_list args;
@@ -25,8 +25,6 @@ zk_int32 StrictWide(ZKStdWString::StdString& output, zk_int32 capacity, const zk
     va_end(args);
     return result;
 }
-
-}  // namespace
 
 TEST(ZKStringFormat, StandardStringsAreSizedToTheText) {
     ZKTest::BufferHeap heap(8192);
@@ -73,3 +71,5 @@ TEST(ZKStringFormat, StrictFormsKeepTheGivenCapacity) {
     EXPECT_EQ(std::u16string(wide.data(), wide.size()), std::u16string(u"abc\0", 4));
     EXPECT_EQ(StrictWide(wide, 4, u"ab%3d", 7), -1);
 }
+
+}  // namespace ZKStringFormatTest

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-using namespace ZKTX;
+namespace ZKTextEncodingTest {
 
-namespace {
+using namespace ZKTX;
 
 struct Decoded {
     std::u16string units;
@@ -34,8 +34,6 @@ Encoded Encode(zk_uint8 code, const std::u16string& units, zk_int32 capacity = 6
     EXPECT_EQ(out[static_cast<size_t>(capacity)], '#') << "wrote past the capacity";
     return {std::string(out.data(), static_cast<size_t>(written)), consumed};
 }
-
-}  // namespace
 
 TEST(ZKTextEncoding, Utf8DecodingStopsAtWhatItCanNotDecode) {
     struct Case {
@@ -287,3 +285,5 @@ TEST(ZKTextEncoding, ConfigurationNames) {
     EXPECT_FALSE(CharacterCodeFromName(nullptr, code));
     EXPECT_EQ(code, 99);
 }
+
+}  // namespace ZKTextEncodingTest

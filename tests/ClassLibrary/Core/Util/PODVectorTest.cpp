@@ -14,12 +14,12 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
+namespace PODVectorTest {
+
 using ZKUT::PODVector;
 using ZKUT::PODVectorBase;
 
 using ZKTest::PanicText;
-
-namespace {
 
 const char kTransactionFailed[] = "Transaction failed. See above message for detail.";
 
@@ -30,8 +30,6 @@ void FillSequence(PODVectorBase& v, zk_size_t n) {
     v.Resize(n);
     for (zk_size_t i = 0; i < n; ++i) v.GetBegin()[i] = static_cast<zk_uint8>(i);
 }
-
-}  // namespace
 
 TEST(PODVectorBase, GrowthIsOneAndAHalfElementsButNeverLessThanNeeded) {
     struct Case {
@@ -439,3 +437,5 @@ TEST(TryResizeByteVector, FillsGrowsShrinksAndFailsSoftly) {
     // A failure inside leaves no transaction open behind it.
     EXPECT_EQ(ZKKR::GetTransactionFlag(), 0);
 }
+
+}  // namespace PODVectorTest

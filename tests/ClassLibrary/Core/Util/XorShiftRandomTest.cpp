@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace {
+namespace XorShiftRandomTest {
 
 // A generator whose next w is exactly target: with x = 0 the step reduces to w ^ (w >> 19), whose
 // inverse on 32 bits is the same expression.
@@ -13,8 +13,6 @@ XorShiftRandom WithNextW(zk_uint32 target) {
     random.state = {0, 0, 0, target ^ (target >> 19)};
     return random;
 }
-
-}  // namespace
 
 TEST(XorShiftRandom, DefaultSeedGivesTheKnownStateAndSequence) {
     XorShiftRandom random;
@@ -79,3 +77,5 @@ TEST(XorShiftRandom, GetFloatRangeScalesTheUnitValue) {
     XorShiftRandom c;
     for (int i = 0; i < 100; ++i) EXPECT_EQ(c.GetFloatRange(3.5f, 3.5f), 3.5f);
 }
+
+}  // namespace XorShiftRandomTest

@@ -9,9 +9,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 
-using ZKUT::ZKDateTime;
+namespace ZKDateTimeTest {
 
-namespace {
+using ZKUT::ZKDateTime;
 
 constexpr zk_uint64 kUnitsPerSecond = 10000000;
 constexpr zk_uint64 kUnixEpochFileTime = 116444736000000000ull;  // 1970-01-01 00:00:00
@@ -67,8 +67,6 @@ protected:
 private:
     std::optional<std::string> m_saved;
 };
-
-}  // namespace
 
 TEST(ZKDateTime, FileTimesBecomeCalendarFields) {
     const ZKDateTime epoch(kUnixEpochFileTime, true);
@@ -219,3 +217,5 @@ TEST_F(ZKDateTimeZone, CurrentLocalTimeReadsTheInstalledClockToTheMillisecond) {
     EXPECT_GE(now.GetYear(), 2020);
     EXPECT_LE(now.GetYear(), 2200);
 }
+
+}  // namespace ZKDateTimeTest

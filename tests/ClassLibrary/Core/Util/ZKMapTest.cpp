@@ -13,9 +13,9 @@
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
 
-using ZKTest::PanicText;
+namespace ZKMapTest {
 
-namespace {
+using ZKTest::PanicText;
 
 typedef ZKMap<int, int> IntMap;
 typedef ZKMapBase::Node Node;
@@ -40,8 +40,6 @@ class ZKMapTest : public ::testing::Test {
 protected:
     ZKTest::BufferHeap heap{64 * 1024};
 };
-
-}  // namespace
 
 TEST_F(ZKMapTest, EmptyMapIsItsEndNode) {
     IntMap map(heap.get());
@@ -186,3 +184,5 @@ TEST_F(ZKMapTest, HeapExhaustionStops) {
               "out of memory");
     EXPECT_EQ(CheckMap(map), "");  // what was inserted before stays sound
 }
+
+}  // namespace ZKMapTest
