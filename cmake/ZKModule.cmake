@@ -1,3 +1,50 @@
+# zk_unity_sources(<out-var> <target> <sources...>)
+# With ZK_UNITY on, answers generated batch files that each include up to ZK_UNITY_BATCH_SIZE of the
+# sources, so the headers they share are parsed once per batch. The batches include each source by
+# its path relative to the checkout (not CMake's absolute paths), so two clones of the same commit
+# produce identical batch files and share compiler-cache entries. A batch is rewritten only when
+# its list changes. Every source must be unity-safe: scripts/check-unity.py finds file-local names
+# that two sources of one target define, wherever the batch boundaries fall.
+function(zk_unity_sources out target)
+  set(sources ${ARGN})
+  # The target's sources, for scripts/check-unity.py (written whether or not unity is on).
+  set(list "")
+  foreach(src ${sources})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    string(APPEND list "${rel}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/unity-groups/${target}.txt CONTENT "${list}" @ONLY)
+  if(NOT ZK_UNITY OR ZK_UNITY_BATCH_SIZE LESS 2)
+    set(${out} ${sources} PARENT_SCOPE)
+    return()
+  endif()
+  list(SORT sources)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity)
+  set(batches)
+  set(content "")
+  set(count 0)
+  set(index 0)
+  foreach(src ${sources})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL ZK_UNITY_BATCH_SIZE)
+      file(CONFIGURE OUTPUT ${dir}/batch${index}.cpp CONTENT "${content}" @ONLY)
+      list(APPEND batches ${dir}/batch${index}.cpp)
+      math(EXPR index "${index} + 1")
+      set(content "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    file(CONFIGURE OUTPUT ${dir}/batch${index}.cpp CONTENT "${content}" @ONLY)
+    list(APPEND batches ${dir}/batch${index}.cpp)
+  endif()
+  # The sources stay listed with the target (for editors) but compile only through their batch.
+  set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
+  set(${out} ${batches} ${sources} PARENT_SCOPE)
+endfunction()
+
 # zk_module(<target> [DEPS <targets...>])
 # One static library per module folder, from the .cpp files directly in that folder.
 function(zk_module target)
@@ -10,6 +57,7 @@ function(zk_module target)
     target_link_libraries(${target} INTERFACE ${ZM_DEPS})
     return()
   endif()
+  zk_unity_sources(sources ${target} ${sources})
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ZM_DEPS)
@@ -17,17 +65,36 @@ function(zk_module target)
   endif()
 endfunction()
 
-# zk_test_area(<executable> <folder under tests/> LIBS <targets...> [EXCLUDE <folders under tests/...>])
-# One GoogleTest executable per top-level area, from every .cpp under the folder.
+# zk_test_area(<executable> <folder under tests/> LIBS <targets...> [EXCLUDE <folders under tests/...>]
+#              [SHARDS <n>])
+# One GoogleTest executable per top-level area, from every .cpp under the folder. CTest runs it as a
+# few shards (GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX), each one process running its share of the cases
+# in shuffled order, so the suite stays independent of its order; with ZK_TEST_DISCOVERY every case
+# is its own CTest test instead (handy for picking cases locally, slow under the sanitizers).
 function(zk_test_area exe folder)
-  cmake_parse_arguments(ZT "" "" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ZT "" "SHARDS" "LIBS;EXCLUDE" ${ARGN})
+  if(NOT ZT_SHARDS)
+    set(ZT_SHARDS ${ZK_TEST_SHARDS})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   foreach(ex ${ZT_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "/tests/${ex}/")
   endforeach()
-  add_executable(${exe} ${sources} ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
+  zk_unity_sources(sources ${exe} ${sources} ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
+  add_executable(${exe} ${sources})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${exe} PRIVATE ${ZT_LIBS} GTest::gtest GTest::gmock Threads::Threads)
-  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+  if(ZK_TEST_PCH)
+    target_precompile_headers(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/TestPrecompiled.h)
+  endif()
+  if(ZK_TEST_DISCOVERY)
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    return()
+  endif()
+  math(EXPR last "${ZT_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${exe}.Shard${i} COMMAND ${exe} --gtest_shuffle)
+    set_tests_properties(${exe}.Shard${i} PROPERTIES TIMEOUT 600
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ZT_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()

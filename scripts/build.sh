@@ -1,20 +1,60 @@
 #!/usr/bin/env bash
-# Configures and builds. Usage: scripts/build.sh [--sanitize] [--release]
+# Configures and builds. Usage:
+#   scripts/build.sh [--sanitize|--release] [--ci] [--no-unity] [--target NAME]...
+#   scripts/build.sh [--sanitize|--release] --report
+# Builds into build/ (Debug), build-sanitize/ (Debug with ASan and UBSan) or build-release/. Options
+# given once stay in that folder's CMake cache until changed (--unity undoes --no-unity).
+#   --ci          light debug information (-g1: line tables only) and no benchmarks, as CI builds
+#   --no-unity    compile every source on its own (catches a file leaning on its batch's includes)
+#   --target T    build only T and what it links (repeatable); default: everything
+#   --report      print the 15 slowest compile steps of the last build in that folder, and the total
+# Prints one line per phase: "<configuration> configure: N s" and "<configuration> build: N s".
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/setup.sh"
 dir="$root/build"
+config=debug
 type=Debug
-extra=()
-for a in "$@"; do
-  case "$a" in
-    --sanitize) dir="$root/build-sanitize"; extra+=(-DZK_SANITIZE=ON) ;;
-    --release) dir="$root/build-release"; type=Release ;;
-    *) echo "build.sh: unknown option $a" >&2; exit 2 ;;
+defs=()
+targets=()
+report=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sanitize) dir="$root/build-sanitize"; config=sanitize; defs+=(-DZK_SANITIZE=ON) ;;
+    --release) dir="$root/build-release"; config=release; type=Release ;;
+    --ci) defs+=(-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DZK_BUILD_BENCH=OFF) ;;
+    --no-unity) defs+=(-DZK_UNITY=OFF) ;;
+    --unity) defs+=(-DZK_UNITY=ON) ;;
+    --target) shift; targets+=("${1:?--target needs a name}") ;;
+    --report) report=1 ;;
+    *) echo "build.sh: unknown option $1" >&2; exit 2 ;;
   esac
+  shift
 done
-export CCACHE_BASEDIR="$root"
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${extra[@]}" >/dev/null
+
+if [ "$report" = 1 ]; then
+  log="$dir/.ninja_log"
+  [ -f "$log" ] || { echo "build.sh: no build log in $dir" >&2; exit 1; }
+  # .ninja_log keeps every build; the last entry of each output is its latest compile.
+  awk -F'\t' 'NR > 1 && $4 ~ /\.(o|gch)$/ { ms[$4] = $2 - $1 }
+              END { for (t in ms) { printf "%8.1f s  %s\n", ms[t] / 1000, t; total += ms[t] }
+                    printf "%8.1f s  total of %d compile steps\n", total / 1000, length(ms) > "/dev/stderr" }' "$log" \
+    2> >(cat >&2) | sort -rn | head -15
+  wait
+  exit 0
 fi
-cmake --build "$dir" -- -j"$(nproc)"
+
+bash "$root/scripts/setup.sh"
+export CCACHE_BASEDIR="$root"
+# Objects name sources relative to the checkout (see CMakeLists.txt), so the cache need not key on
+# the build folder: a second clone of the same commit builds from the cache.
+export CCACHE_NOHASHDIR=1
+
+start=$(date +%s)
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${defs[@]}" >/dev/null
+mid=$(date +%s)
+echo "$config configure: $((mid - start)) s"
+targs=()
+for t in "${targets[@]}"; do targs+=(--target "$t"); done
+cmake --build "$dir" "${targs[@]}" -- -j"$(nproc)"
+end=$(date +%s)
+echo "$config build: $((end - mid)) s"

@@ -46,17 +46,6 @@ bool TriangleDeterminantTest(const Segment3* component, const Triangle3* tr, Rea
                            true);
 }
 
-// The rectangle's edges (origin, edge0), (origin, edge1), (origin + edge1, edge0), (origin + edge0, edge1).
-void RectangleEdgeSegments(const Rectangle3* r, Segment3* out) {
-    const __m128 O = Load(&r->origin);
-    const __m128 A = Load(&r->edge0);
-    const __m128 B = Load(&r->edge1);
-    out[0] = MakeSegment(O, A);
-    out[1] = MakeSegment(O, B);
-    out[2] = MakeSegment(_mm_add_ps(O, B), A);
-    out[3] = MakeSegment(_mm_add_ps(O, A), B);
-}
-
 }  // namespace
 
 bool SegmentRectangleTest(const Segment3* segment, const Rectangle3* rectangle) {

@@ -58,17 +58,6 @@ bool RayTest(__m128 m, __m128 D, __m128 e) {
     return !CrossAxesSeparate(m, Normalize3(D), e);
 }
 
-// The four rectangle edges (O, A), (O, B), (O + B, A), (O + A, B).
-void RectangleEdges(const Rectangle3* r, Segment3 out[4]) {
-    const __m128 O = Load(&r->origin);
-    const __m128 A = ZeroW(Load(&r->edge0));
-    const __m128 B = ZeroW(Load(&r->edge1));
-    out[0] = MakeSegment(O, A);
-    out[1] = MakeSegment(O, B);
-    out[2] = MakeSegment(_mm_add_ps(O, B), A);
-    out[3] = MakeSegment(_mm_add_ps(O, A), B);
-}
-
 // True when a box edge (corner pairs over the corners) meets the rectangle.
 bool BoxEdgesHitRectangle(const Vector4 corners[8], const CornerIndexPair* pairs, const Rectangle3* rectangle) {
     for (int i = 0; i < 12; ++i) {
@@ -227,7 +216,7 @@ bool RectanglePlaneTest(const Rectangle3* rectangle, const Vector4* plane) {
     const __m128 n = Normalize3(Cross(Load(&rectangle->edge0), Load(&rectangle->edge1)));
     if (Fabs(Fabs(Dot3f(n, ZeroW(Load(plane)))) - 1.0f) <= kEpsilon) return false;
     Segment3 edges[4];
-    RectangleEdges(rectangle, edges);
+    RectangleEdgeSegments(rectangle, edges);
     for (const Segment3& edge : edges) {
         if (SegmentCrossesPlane(&edge, plane)) return true;
     }
@@ -236,7 +225,7 @@ bool RectanglePlaneTest(const Rectangle3* rectangle, const Vector4* plane) {
 
 bool RectangleBoxTest(const Rectangle3* rectangle, const Aabb* box) {
     Segment3 edges[4];
-    RectangleEdges(rectangle, edges);
+    RectangleEdgeSegments(rectangle, edges);
     for (const Segment3& edge : edges) {
         if (SegmentBoxTest(&edge, box)) return true;
     }
@@ -247,7 +236,7 @@ bool RectangleBoxTest(const Rectangle3* rectangle, const Aabb* box) {
 
 bool RectangleObbTest(const Rectangle3* rectangle, const Obb* box) {
     Segment3 edges[4];
-    RectangleEdges(rectangle, edges);
+    RectangleEdgeSegments(rectangle, edges);
     for (const Segment3& edge : edges) {
         if (SegmentObbTest(&edge, box)) return true;
     }

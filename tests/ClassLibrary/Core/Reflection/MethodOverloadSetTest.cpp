@@ -10,22 +10,13 @@
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/PanicText.h"
+#include "Fixtures/ReflectionTestSupport.h"
 
 namespace MethodOverloadSetTest {
 
 using ZKTest::PanicText;
 
-#define REGISTER_ONCE(...)                  \
-    static const bool registeredOnce = [] { \
-        __VA_ARGS__;                        \
-        return true;                        \
-    }();                                    \
-    (void)registeredOnce
-
-template <class T>
-ZKRF::ZKRuntimeClass* RC() {
-    return ZKRF::GetRuntimeClassOf<T>();
-}
+using ZKTest::RC;
 
 template <class T>
 ZKRF::ZKInstancePair Pair(T* object) {
@@ -91,7 +82,7 @@ void RegisterMachine() {
     static const auto getLabel = ZKRF::MakeMethodInvoker(&Machine::GetLabel);
     static const auto getLabelRef = ZKRF::MakeMethodInvoker(&Machine::GetLabelRef);
     static const auto tick = ZKRF::MakeMethodInvoker(&Machine::Tick);
-    REGISTER_ONCE(
+    ZK_TEST_REGISTER_ONCE(
         ZKRF::RegisterReflectionModule(),  // primitives: untyped numbers are checked against them
         ZKRF::NameClass<Part>("RflTPart", u"RflTPart"), ZKRF::NameClass<Gear>("RflTGear", u"RflTGear"),
         ZKRF::NameClass<Stone>("RflTStone", u"RflTStone"), ZKRF::LinkBaseClass<Gear, Part>(),
@@ -300,7 +291,7 @@ TEST(MethodOverloadSet, AnInvokerRegisteredAfterTheFirstCallIsNeverChosen) {
     };
     static const auto take = ZKRF::MakeMethodInvoker(&Late::Take);
     static const auto takeExact = ZKRF::MakeMethodInvoker(&Late::TakeExact);
-    REGISTER_ONCE(ZKRF::RegisterMethodOf<Late>(&take, "Take", u"Take"));
+    ZK_TEST_REGISTER_ONCE(ZKRF::RegisterMethodOf<Late>(&take, "Take", u"Take"));
     Late late;
     ZKRF::MethodOverloadSet* set = RC<Late>()->FindMethod("Take");
     ZKRF::ZKMethodInvokeContext first(Pair(&late), set);

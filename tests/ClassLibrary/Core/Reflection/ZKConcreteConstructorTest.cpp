@@ -9,13 +9,11 @@
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/ReflectionTestSupport.h"
 
 namespace ZKConcreteConstructorTest {
 
-template <class T>
-ZKRF::ZKRuntimeClass* RC() {
-    return ZKRF::GetRuntimeClassOf<T>();
-}
+using ZKTest::RC;
 
 using ZKUT::TypeList::MakeTypeList;
 

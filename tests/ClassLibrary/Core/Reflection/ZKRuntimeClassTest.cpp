@@ -17,23 +17,13 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
+#include "Fixtures/ReflectionTestSupport.h"
 
 namespace ZKRuntimeClassTest {
 
 using ZKTest::PanicText;
 
-// Runs a test's registrations once, however often the test runs.
-#define REGISTER_ONCE(...)                                  \
-    static const bool registeredOnce = [] {                 \
-        __VA_ARGS__;                                        \
-        return true;                                        \
-    }();                                                    \
-    (void)registeredOnce
-
-template <class T>
-ZKRF::ZKRuntimeClass* RC() {
-    return ZKRF::GetRuntimeClassOf<T>();
-}
+using ZKTest::RC;
 
 // ---- Primitive types ----
 
@@ -151,7 +141,7 @@ TEST(ZKRuntimeClass, PrimitiveInstancesCannotBeDestroyed) {
 }
 
 TEST(ZKRuntimeClassRegistry, NameLookupIsExactAndMeasuresOnlyWithoutALength) {
-    REGISTER_ONCE(ZKRF::NameClass<Named>("RflTNamedClass", u"RflTNamedClass"),
+    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<Named>("RflTNamedClass", u"RflTNamedClass"),
                   ZKRF::NameClass<LenProbe>("RflTLenProbe", u"RflTLenProbe"));
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("RflTNamedClass"), RC<Named>());
     EXPECT_EQ(ZKRF::FindRuntimeClassByName(u"RflTNamedClass"), RC<Named>());
@@ -169,7 +159,7 @@ TEST(ZKRuntimeClassRegistry, NameLookupIsExactAndMeasuresOnlyWithoutALength) {
 }
 
 TEST(ZKRuntimeClassRegistry, ADuplicateNameAnswersTheFirstRegistered) {
-    REGISTER_ONCE(ZKRF::NameClass<DupFirst>("RflTDuplicate", u"RflTDuplicate"),
+    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<DupFirst>("RflTDuplicate", u"RflTDuplicate"),
                   ZKRF::NameClass<DupSecond>("RflTDuplicate", u"RflTDuplicate"));
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("RflTDuplicate"), RC<DupFirst>());
     EXPECT_EQ(ZKRF::FindRuntimeClassByName(u"RflTDuplicate"), RC<DupFirst>());
@@ -178,7 +168,7 @@ TEST(ZKRuntimeClassRegistry, ADuplicateNameAnswersTheFirstRegistered) {
 }
 
 TEST(ZKRuntimeClassRegistry, TypeKeysFindTheirClassAndUnknownKeysGiveNull) {
-    REGISTER_ONCE(ZKRF::NameClass<Named>("RflTNamedClass", u"RflTNamedClass"));
+    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<Named>("RflTNamedClass", u"RflTNamedClass"));
     ZKRF::ZKRuntimeClass* cls = RC<Named>();
     const ZKRF::ZKTypeKey keys[] = {ZKRF::TypeKeyOf<Named>(), ZKRF::TypeKeyOf<const Named>(),
                                     ZKRF::TypeKeyOf<Named*>(), ZKRF::TypeKeyOf<const Named*>()};
@@ -206,7 +196,7 @@ TEST(ZKRuntimeClassRegistry, AClassIsFoundByNameOnlyOnceNamed) {
     EXPECT_EQ(cls->GetWideName(), nullptr);
     EXPECT_FALSE(cls->IsPrimitive());
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("RflTLateNamed"), nullptr);
-    REGISTER_ONCE(ZKRF::NameClass<Unnamed>("RflTLateNamed", u"RflTLateNamed"));
+    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<Unnamed>("RflTLateNamed", u"RflTLateNamed"));
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("RflTLateNamed"), cls);
     EXPECT_EQ(RC<Unnamed>(), cls);
 }
@@ -225,7 +215,7 @@ TEST(ZKRuntimeClassRegistry, TheClassTableIsOrderedByNameLength) {
 }
 
 TEST(ZKRuntimeClass, BaseLinksFormChainsAndRefuseCycles) {
-    REGISTER_ONCE(ZKRF::LinkBaseClass<Dog, Animal>(), ZKRF::LinkBaseClass<Puppy, Dog>());
+    ZK_TEST_REGISTER_ONCE(ZKRF::LinkBaseClass<Dog, Animal>(), ZKRF::LinkBaseClass<Puppy, Dog>());
     EXPECT_TRUE(ZKRF::IsInChain(RC<Puppy>(), RC<Animal>()));
     EXPECT_TRUE(ZKRF::IsInChain(RC<Puppy>(), RC<Puppy>()));
     EXPECT_FALSE(ZKRF::IsInChain(RC<Animal>(), RC<Dog>()));
@@ -250,7 +240,7 @@ TEST(ZKRuntimeClass, BaseLinksFormChainsAndRefuseCycles) {
 TEST(ZKRuntimeClass, DerivedMethodsJoinABaseSetOnlyAfterTheBaseLink) {
     static const auto poke = ZKRF::MakeMethodInvoker(&Widget::Poke);
     static const auto pokeTwice = ZKRF::MakeMethodInvoker(&Widget::PokeTwice);
-    REGISTER_ONCE(
+    ZK_TEST_REGISTER_ONCE(
         ZKRF::RegisterMethodOf<Widget>(&poke, "Poke", u"Poke"),
         // Registered before its base link: an entry of its own.
         ZKRF::RegisterMethodOf<EarlyWidget>(&pokeTwice, "Poke", u"Poke"),
@@ -279,7 +269,7 @@ TEST(ZKRuntimeClass, DerivedMethodsJoinABaseSetOnlyAfterTheBaseLink) {
 TEST(ZKRuntimeClass, MethodEntriesAreOrderedByNameLengthThenRegistration) {
     struct Table {};
     static const auto poke = ZKRF::MakeMethodInvoker(&Widget::Poke);
-    REGISTER_ONCE(for (const char* n : {"Longest", "Mid", "Abc", "A", "Midi"}) ZKRF::RegisterMethodOf<Table>(&poke, n, nullptr));
+    ZK_TEST_REGISTER_ONCE(for (const char* n : {"Longest", "Mid", "Abc", "A", "Midi"}) ZKRF::RegisterMethodOf<Table>(&poke, n, nullptr));
     std::vector<std::string> names;
     for (const auto* e = RC<Table>()->BeginMethods(); e != RC<Table>()->EndMethods(); ++e) names.push_back(e->name);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "Mid", "Abc", "Midi", "Longest"}));
@@ -301,7 +291,7 @@ TEST(ZKRuntimeClass, NullMethodNamesAndInvokersPanic) {
 }
 
 TEST(ZKRuntimeClass, DestroyInstanceDestroysOnlyObjectsOfItsChain) {
-    REGISTER_ONCE(ZKRF::LinkBaseClass<CountedChild, Counted>());
+    ZK_TEST_REGISTER_ONCE(ZKRF::LinkBaseClass<CountedChild, Counted>());
     ZKTest::BufferHeap heap(4096);
 
     // A derived object through the base's runtime class: the virtual destructor runs, the block
@@ -338,7 +328,7 @@ TEST(ZKRuntimeClass, RuntimeCastFollowsTheChainOfRegisteredTargets) {
     struct Base {};
     struct Leaf : Base {};
     struct NeverRegistered {};
-    REGISTER_ONCE(ZKRF::NameClass<Base>("RflTCastBase", u"RflTCastBase"),
+    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<Base>("RflTCastBase", u"RflTCastBase"),
                   ZKRF::NameClass<Leaf>("RflTCastLeaf", u"RflTCastLeaf"), ZKRF::LinkBaseClass<Leaf, Base>());
     Leaf leaf;
     EXPECT_EQ(ZKRF::RuntimeCast<Base>(RC<Leaf>(), &leaf), &leaf);
@@ -404,7 +394,7 @@ struct FreeFunctionInvoker : ZKRF::MethodInvoker {
 
 TEST(ZKRuntimeClassRegistry, FreeFunctionsGatherUnderTheirNames) {
     static FreeFunctionInvoker a, b;
-    REGISTER_ONCE(ZKRF::RegisterFunction(&a, "RflTFunctionLonger", u"RflTFunctionLonger"),
+    ZK_TEST_REGISTER_ONCE(ZKRF::RegisterFunction(&a, "RflTFunctionLonger", u"RflTFunctionLonger"),
                   ZKRF::RegisterFunction(&a, "RflTFunc", u"RflTFunc"),
                   ZKRF::RegisterFunction(&b, "RflTFunc", u"RflTFunc"));
     ZKRF::MethodOverloadSet* set = ZKRF::FindFunction("RflTFunc");
