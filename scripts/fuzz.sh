@@ -70,6 +70,16 @@ echo "fuzz: $target for $seconds s on $corpus"
 echo "fuzz: crash inputs go to $crashes/"
 
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+# The sanitizer runtime does not find an older LLVM's symbolizer by itself; without one, stacks
+# show bare addresses.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ]; then
+  for s in llvm-symbolizer-16 llvm-symbolizer; do
+    if command -v "$s" >/dev/null; then
+      export ASAN_SYMBOLIZER_PATH="$(command -v "$s")"
+      break
+    fi
+  done
+fi
 status=0
 "$dir/tests/Fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
   -artifact_prefix="$crashes/" "$@" "$corpus" || status=$?
