@@ -25,7 +25,9 @@ std::vector<std::string>& Names() {
 
 template <int... N>
 void NameAll(std::integer_sequence<int, N...>) {
-    (ZKRF::NameClass<BenchClass<N>>(Names()[N].c_str(), nullptr), ...);
+    // A braced list rather than a fold: a fold of this many calls nests too deep for some compilers.
+    const bool named[] = {(ZKRF::NameClass<BenchClass<N>>(Names()[N].c_str(), nullptr), true)...};
+    (void)named;
 }
 
 struct Appender {

@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         dcx.End();
     }
 
-    std::vector<zk_uint8> block(kOutputCap);
+    // One block serves every input: allocating and clearing a mebibyte per input cost more than
+    // the decompression itself.
+    static std::vector<zk_uint8> block(kOutputCap);
     ZKIO::ZKMemoryOutputStream output(block.data(), kOutputCap);
     if (dcx.Begin(data, length, &output, 4096, nullptr)) {
         Drive(dcx, true);

@@ -100,11 +100,11 @@ public:
     ZKBasicString(ZKBasicString&& other) noexcept = default;
     // Wide only: a copy on the system heap that keeps the source's encoding.
     ZKBasicString(const ZKBasicString& other, OnSystemHeapTag)
-        requires kWide;
+        requires(kWide);
     // Wide from narrow: the source's heap, encoding 1, the characters decoded from the source's
     // encoding.
     explicit ZKBasicString(const ZKString& narrow)
-        requires kWide;
+        requires(kWide);
     // Narrow from wide: the source's heap, encoding 3, the characters encoded into Shift-JIS.
     explicit ZKBasicString(const ZKWString& wide)
         requires(!kWide);
@@ -134,10 +134,10 @@ public:
     // given encoding and inserts them before position. Answers the units inserted.
     zk_int32 InsertConverted(zk_size_t position, const char* text, zk_int32 length = -1,
                              zk_uint8 textEncoding = CS_UTF16)
-        requires kWide;
+        requires(kWide);
     // Wide: the same at the end (the string's own encoding for CS_UTF16); empty text changes nothing.
     zk_int32 appendConverted(const char* text, zk_int32 length = -1, zk_uint8 textEncoding = CS_UTF16)
-        requires kWide;
+        requires(kWide);
     // Narrow: encodes length units of wide text (-1: up to the terminator, 0: nothing) into the
     // given encoding (CS_UTF16: the string's own) and inserts them before position. Answers the
     // narrow characters inserted.

@@ -132,7 +132,8 @@ TEST_F(FileHandleTest, ACopyReopensTheResolvedPathWithTheSameOptions) {
     FileHandle assigned(u"data:/dir/", nullptr);
     assigned = original;
     EXPECT_EQ(Text(assigned.GetName()), u"data:/a.bin");
-    assigned = assigned;
+    const FileHandle& self = assigned;
+    assigned = self;
     EXPECT_EQ(Text(assigned.GetName()), u"data:/a.bin");
 
     FileHandle narrow("chr:/a.bin", nullptr);

@@ -37,7 +37,7 @@ std::vector<std::u16string> Listing(const char16_t* folder) {
     FileHandle handle(folder, nullptr);
     ZKIO::ZKFileEnumerator enumerator;
     handle.InitEnumerator(enumerator);
-    ZKIO::ZKFilePathVector names(ZKStdAllocator<ZKTX::ZKWString>(ZKTX::GetStringSystemAllocator()));
+    ZKIO::ZKFilePathVector names(ZKStdAllocator<ZKTX::ZKWString>{ZKTX::GetStringSystemAllocator()});
     enumerator.GetAll(names);
     std::vector<std::u16string> result;
     for (const ZKTX::ZKWString& name : names) result.emplace_back(name.data(), name.size());

@@ -224,7 +224,8 @@ TEST(PODVectorBase, AssignmentCopiesExactlyOntoItsOwnHeap) {
     EXPECT_EQ(target.GetValueSize(), 4u);
     EXPECT_EQ(target.GetAlign(), 4u);
 
-    target = target;
+    const PODVectorBase& self = target;
+    target = self;
     EXPECT_EQ(Bytes(target), Bytes(source));
 
     const PODVectorBase empty(other.get(), 2, 16);
