@@ -5,7 +5,7 @@
 #   SECONDS  how long to fuzz (default 60)
 #   options  passed to libFuzzer as they are, e.g. -fork=1 -ignore_crashes=1 or -jobs=2
 # Builds every fuzz target with clang 16 in build-fuzz/ (the libraries with coverage, AddressSanitizer
-# and UndefinedBehaviorSanitizer), then runs TARGET on a working copy of its corpus in
+# and UndefinedBehaviorSanitizer; each source compiled on its own, outside unity batches), then runs TARGET on a working copy of its corpus in
 # build-fuzz/corpus/TARGET/, seeded from tests/Fuzz/corpus/TARGET/ and kept from run to run; the
 # committed corpus is never written. Crash inputs go to build-fuzz/crashes/TARGET/. The exit code is
 # libFuzzer's: 0 when the time ran out with no finding.
@@ -57,7 +57,7 @@ mkdir -p "$dir"
   flock 9
   if [ ! -f "$dir/build.ninja" ]; then
     CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DZK_FUZZ=ON -DZK_BUILD_BENCH=OFF >/dev/null
+      -DZK_FUZZ=ON -DZK_BUILD_BENCH=OFF -DZK_UNITY=OFF >/dev/null
   fi
   cmake --build "$dir" --target "${targets[@]}" -- -j"${FUZZ_JOBS:-$(nproc)}"
 ) 9>"$dir/.build-lock"
