@@ -25,7 +25,12 @@ volatile zk_uint32 g_masterIndex = 0;
 
 void ReleaseAtThreadExit(void* head) {
     // The platform cleared the value before calling: put the chain back so the releases find it.
+    // It also clears the values of keys made before this one before it gets here, so every
+    // object of the chain goes back under its own index too; otherwise a thread whose temporary
+    // heap slot was the process's first would lose its heap here.
     pthread_setspecific(static_cast<pthread_key_t>(g_masterIndex), head);
+    for (TLSObjectHeader* object = static_cast<TLSObjectHeader*>(head); object != nullptr; object = object->next)
+        pthread_setspecific(static_cast<pthread_key_t>(object->index), object);
     ReleaseTemporaryHeap();
     TLS::ReleaseThreadObjects();
 }

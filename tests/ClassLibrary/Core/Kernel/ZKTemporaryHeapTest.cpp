@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -141,12 +142,16 @@ TEST(ZKTemporaryHeap, FrontReallocationCopiesWhatTheBlockHas) {
 
 TEST(ZKTemporaryHeap, AThreadsEndGivesEverythingBack) {
     ZKKR::ZKAllocator* system = ZKKR::GetDefaultHeap();
-    const zk_uint32 blocks = system->GetAllocatedBlockCount();
-    OnFreshThread([] {
+    const auto useEverything = [] {
         ZKKR::TemporaryHeapAllocate(10);
         ZKKR::GetTemporaryAllocator()->Allocate(10);
         ZKKR::GetAllocationSiteNote();
-    });
+    };
+    // What the process makes once, on the first thread to need it, stays; only the thread's own
+    // blocks are counted, whichever test ran first.
+    OnFreshThread(useEverything);
+    const zk_uint32 blocks = system->GetAllocatedBlockCount();
+    OnFreshThread(useEverything);
     EXPECT_EQ(system->GetAllocatedBlockCount(), blocks);
 
     // Released by hand (as the class library's own threads do), nothing is left for the exit.
@@ -160,6 +165,21 @@ TEST(ZKTemporaryHeap, AThreadsEndGivesEverythingBack) {
     });
     EXPECT_EQ(afterRelease, blocks);
     EXPECT_EQ(system->GetAllocatedBlockCount(), blocks);
+}
+
+// The platform clears the values of older slots before the thread-exit release runs; a heap whose
+// slot was the process's first must still be given back. Run in a new process, where this test's
+// heap slot is the first one made.
+TEST(ZKTemporaryHeapDeathTest, AThreadsEndGivesTheHeapBackWhenItsSlotCameFirst) {
+    EXPECT_EXIT(
+        {
+            OnFreshThread([] { ZKKR::TemporaryHeapAllocate(10); });
+            ZKKR::ZKAllocator* system = ZKKR::GetDefaultHeap();
+            const zk_uint32 blocks = system->GetAllocatedBlockCount();
+            OnFreshThread([] { ZKKR::TemporaryHeapAllocate(10); });
+            std::_Exit(system->GetAllocatedBlockCount() == blocks ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace ZKTemporaryHeapTest
