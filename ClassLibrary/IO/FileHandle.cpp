@@ -62,10 +62,10 @@ FileHandle::FileHandle(const char* path, ZKKR::ZKAllocator* heap, bool option, b
 
 FileHandle::FileHandle(const char* path, zk_uint32 length, ZKKR::ZKAllocator* heap, bool option, bool cache)
     : FileHandle(heap) {
-    // A narrow character takes at most two bytes: text of more than twice the limit is too long
-    // whatever it holds, and is refused before it is converted.
+    // Each narrow character takes at most two bytes (a cut-off lead byte at the end decodes to
+    // nothing): longer text is too long whatever it holds, and is refused before it is converted.
     const zk_size_t count = length != 0 ? length : (path != nullptr ? std::char_traits<char>::length(path) : 0);
-    if (count > 2 * ZKIO::kMaxPathLength) {
+    if (count > 2 * ZKIO::kMaxPathLength + 1) {
         m_bindError = ZKIO::kStreamErrorNameTooLong;
         return;
     }

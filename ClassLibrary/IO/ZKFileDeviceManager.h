@@ -48,10 +48,10 @@ class ZKFileDevice;
 class ZKFileDeviceImageSPI;
 class ZKFileOperator;
 
-// The longest path, in UTF-16 units, that a file can be opened by: four times what the program's
-// own paths ever take, and small enough that the copy every open makes on the calling thread's
-// temporary heap fits beside what that heap already holds. Longer paths are refused before any
-// copy with kStreamErrorNameTooLong.
+// The longest path, in UTF-16 units, that a file can be opened by: about four times the 260 units
+// of a classic Windows path, and small enough (2 KiB) that the copy every open makes on the
+// calling thread's temporary heap fits beside what that heap already holds. Longer paths are
+// refused before any copy with kStreamErrorNameTooLong.
 constexpr zk_size_t kMaxPathLength = 1024;
 
 // ResolvePathAlias result bits.
