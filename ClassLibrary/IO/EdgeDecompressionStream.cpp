@@ -14,7 +14,7 @@ EdgeDecompressionStream::EdgeDecompressionStream(const ZKCompressionProfile* pro
 EdgeDecompressionStream::~EdgeDecompressionStream() {}
 
 zk_int32 EdgeDecompressionStream::GetError() {
-    return m_decoder.GetInput() != nullptr ? m_decoder.GetInput()->GetError() : -1;
+    return ZlibStreamUtil::DecompressionError(m_decoder.GetInput(), m_decoder.IsFailed());
 }
 
 bool EdgeDecompressionStream::Open(ZKIO::ZKInputStream* input, const ZKCompressionAttribute* attribute) {

@@ -22,7 +22,7 @@ EdgeSeekableDecompressionStream::EdgeSeekableDecompressionStream(const ZKCompres
 EdgeSeekableDecompressionStream::~EdgeSeekableDecompressionStream() {}
 
 zk_int32 EdgeSeekableDecompressionStream::GetError() {
-    return m_decoder.GetInput() != nullptr ? m_decoder.GetInput()->GetError() : -1;
+    return ZlibStreamUtil::DecompressionError(m_decoder.GetInput(), m_decoder.IsFailed());
 }
 
 bool EdgeSeekableDecompressionStream::Open(ZKIO::ZKSeekableInputStream* input,

@@ -83,6 +83,7 @@ bool EdgeBlockDecoder::Open(ZKIO::ZKInputStream* input, ZKIO::ZKSeekableInputStr
     m_input = input;
     m_seekable = seekable;
     m_ended = false;
+    m_failed = false;
     m_waiting = 0;
     m_position = 0;
     m_compressedPosition = 0;
@@ -99,6 +100,11 @@ void EdgeBlockDecoder::Close() {
     m_waiting = 0;
     m_inBlock = false;
     m_table.Detach();
+}
+
+void EdgeBlockDecoder::Fail() {
+    m_ended = true;
+    m_failed = true;
 }
 
 void EdgeBlockDecoder::EndState() {
@@ -165,7 +171,7 @@ void EdgeBlockDecoder::FinishBlock() {
         }
         return;
     }
-    if (!EnterBlock(index + 1)) m_ended = true;
+    if (!EnterBlock(index + 1)) Fail();
 }
 
 zk_int32 EdgeBlockDecoder::ReadStored(zk_uint8* out, zk_uint32 size) {
@@ -176,7 +182,7 @@ zk_int32 EdgeBlockDecoder::ReadStored(zk_uint8* out, zk_uint32 size) {
     }
     const zk_int32 got = m_input->Read(out, want);
     if (got <= 0) {
-        m_ended = true;
+        Fail();
         return -1;
     }
     const zk_uint32 taken = static_cast<zk_uint32>(got) < want ? static_cast<zk_uint32>(got) : want;
@@ -238,7 +244,7 @@ zk_int32 EdgeBlockDecoder::ReadDeflated(zk_uint8* out, zk_uint32 size) {
     m_delivered += produced;
     m_blockOutputLeft -= produced;
     if (failed) {
-        m_ended = true;
+        Fail();
         m_inBlock = false;
         return produced > 0 ? static_cast<zk_int32>(produced) : -1;
     }
@@ -255,8 +261,12 @@ zk_int32 EdgeBlockDecoder::Read(void* buffer, zk_uint32 size) {
     while (total < size && !m_ended) {
         if (!m_inBlock) {
             const zk_uint64 index = m_position / m_table.GetBlockSize();
-            if (index >= m_table.GetCount() || !EnterBlock(static_cast<zk_uint32>(index))) {
-                m_ended = true;
+            if (index >= m_table.GetCount()) {
+                m_ended = true;  // no block at all, or none left: a clean end
+                break;
+            }
+            if (!EnterBlock(static_cast<zk_uint32>(index))) {
+                Fail();
                 break;
             }
         }

@@ -58,8 +58,8 @@ private:
 // the first block. Forward-only over a plain input (moving to a block skips forward); over a
 // seekable input it moves by seeking, so it can also start at any block. Each block's compressed
 // bytes are read in one piece into a 65536-byte buffer, so deflated blocks longer than that are
-// refused. Cut-short, failed or corrupt input ends the stream; the bytes already produced are
-// still handed over.
+// refused. Cut-short, failed or corrupt input ends the stream and marks it failed; the bytes
+// already produced are still handed over.
 class EdgeBlockDecoder {
 public:
     static constexpr zk_uint32 kInputBufferSize = 65536;
@@ -81,6 +81,9 @@ public:
 
     ZKIO::ZKInputStream* GetInput() const { return m_input; }
     bool IsEnded() const { return m_ended; }
+    // The stream ended before the end of the data: a block that could not be reached, was cut
+    // short or did not decode. Cleared by Open.
+    bool IsFailed() const { return m_failed; }
     zk_uint64 GetPosition() const { return m_position; }
     zk_uint32 GetWaiting() const { return m_waiting; }
     zk_uint32 GetDelivered() const { return m_delivered; }
@@ -96,6 +99,8 @@ private:
     zk_int32 ReadStored(zk_uint8* out, zk_uint32 size);
     zk_int32 ReadDeflated(zk_uint8* out, zk_uint32 size);
     void EndState();
+    // Ends the stream before the end of the data.
+    void Fail();
 
     z_stream m_state;
     ZKKR::ZKAllocator* m_heap;
@@ -105,6 +110,7 @@ private:
     zk_uint32 m_waiting = 0;
     EdgeSeekTable m_table;
     bool m_ended = true;
+    bool m_failed = false;
     bool m_stateInitialized = false;
     zk_uint64 m_position = 0;
     zk_uint64 m_compressedPosition = 0;

@@ -9,6 +9,7 @@
 #include "ClassLibrary/IO/ZKFileDeviceManager.h"
 #include "ClassLibrary/IO/ZKFileEnumerator.h"
 #include "ClassLibrary/IO/ZKFileOperator.h"
+#include "ClassLibrary/IO/ZKStreamError.h"
 
 namespace {
 
@@ -61,7 +62,14 @@ FileHandle::FileHandle(const char* path, ZKKR::ZKAllocator* heap, bool option, b
 
 FileHandle::FileHandle(const char* path, zk_uint32 length, ZKKR::ZKAllocator* heap, bool option, bool cache)
     : FileHandle(heap) {
-    const ZKTX::ZKWString wide = WideFromNarrow(path, length);
+    // Each narrow character takes at most two bytes (a cut-off lead byte at the end decodes to
+    // nothing): longer text is too long whatever it holds, and is refused before it is converted.
+    const zk_size_t count = length != 0 ? length : (path != nullptr ? std::char_traits<char>::length(path) : 0);
+    if (count > 2 * ZKIO::kMaxPathLength + 1) {
+        m_bindError = ZKIO::kStreamErrorNameTooLong;
+        return;
+    }
+    const ZKTX::ZKWString wide = WideFromNarrow(path, static_cast<zk_uint32>(count));
     Open(wide.c_str(), static_cast<zk_uint32>(wide.size()), option, cache);
 }
 
@@ -90,6 +98,13 @@ FileHandle::~FileHandle() { Close(); }
 bool FileHandle::Open(const zk_wchar* path, zk_uint32 length, bool option, bool cache) {
     if ((m_base != nullptr && m_base->IsOpen()) || (m_patch != nullptr && m_patch->IsOpen())) return false;
     const zk_size_t count = length != 0 ? length : TextLength(path);
+    if (count > ZKIO::kMaxPathLength) {
+        // Refused before the copies, which a long enough path would not get.
+        DestroyOperators();
+        m_flags = 0;
+        m_bindError = ZKIO::kStreamErrorNameTooLong;
+        return true;
+    }
     ZKTX::ZKWString basePath(count, path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
     ZKTX::ZKWString patchPath(count, path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
     DestroyOperators();
@@ -111,7 +126,7 @@ bool FileHandle::Open(const zk_wchar* path, zk_uint32 length, bool option, bool 
     m_patch = ZKIO::CreatePatchFileOperator(patchPath, this, m_heap);
     if (m_base != nullptr)
         m_base->SetPath(basePath, option, false);
-    else if (error == ZKIO::kStreamErrorAccessDenied)
+    else if (error == ZKIO::kStreamErrorAccessDenied || error == ZKIO::kStreamErrorNameTooLong)
         m_bindError = error;
     if (m_patch != nullptr) {
         m_patch->SetPath(patchPath, option, false);

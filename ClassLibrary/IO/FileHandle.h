@@ -113,7 +113,7 @@ private:
     ZKIO::ZKFileOperator* m_base;
     ZKIO::ZKFileOperator* m_patch;
     zk_uint32 m_flags;
-    zk_int32 m_bindError;  // -3 when the manager refused the path; else 0
+    zk_int32 m_bindError;  // -3 when the manager refused the path, kStreamErrorNameTooLong for an overlong one; else 0
 };
 
 namespace ZKRS {

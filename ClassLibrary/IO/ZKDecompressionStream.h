@@ -7,9 +7,10 @@
 namespace ZKCM {
 
 // Reads compressed bytes from another input stream, which it attaches to with Open and never
-// owns, and delivers them uncompressed. Keeps no error code of its own: SetError does nothing and
-// GetError answers the attached stream's code (-1 when detached). Read answers -1 once the data
-// has ended, failed or been cut short, and stays at -1 until the stream is closed and opened again.
+// owns, and delivers them uncompressed. SetError does nothing; GetError answers the attached
+// stream's code (-1 when detached), or kStreamErrorFailure when that is 0 but the data was corrupt
+// or cut short, so a failure never reads as a clean end. Read answers -1 once the data has ended,
+// failed or been cut short, and stays at -1 until the stream is closed and opened again.
 class ZKDecompressionStream : public ZKIO::ZKPseudoAsyncInputStream {
 public:
     // False when already attached, when input is null or not open, when buffers cannot be had, or

@@ -299,6 +299,11 @@ ZKFileOperator* ZKFileDeviceManager::CreateOperator(ZKTX::ZKWString& path, FileH
         code = kStreamErrorNotFound;
         return nullptr;
     }
+    // Before the copy on the temporary heap, which a long path would exhaust.
+    if (path.size() > kMaxPathLength) {
+        code = kStreamErrorNameTooLong;
+        return nullptr;
+    }
     const ZKTX::ZKWString unresolved = CopyOnHeap(path, ZKTX::GetStringTemporaryAllocator());
     bool refused = false;
     const zk_uint32 result = ResolvePathAlias(path, usePatch, &refused);

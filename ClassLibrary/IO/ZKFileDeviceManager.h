@@ -48,6 +48,12 @@ class ZKFileDevice;
 class ZKFileDeviceImageSPI;
 class ZKFileOperator;
 
+// The longest path, in UTF-16 units, that a file can be opened by: about four times the 260 units
+// of a classic Windows path, and small enough (2 KiB) that the copy every open makes on the
+// calling thread's temporary heap fits beside what that heap already holds. Longer paths are
+// refused before any copy with kStreamErrorNameTooLong.
+constexpr zk_size_t kMaxPathLength = 1024;
+
 // ResolvePathAlias result bits.
 enum PathAliasResult : zk_uint32 {
     kPathAliasApplied = 1,
@@ -129,7 +135,8 @@ ZKFileSystem* GetFileSystem();
 // success it holds the path as the serving device rewrote it. A device found by mount name that
 // refuses the path is final; otherwise the registered devices that are not mounted are asked in
 // list order. Null when no device serves the path or the path is refused. error (optional)
-// receives 0, -4 when no device serves the path, or -3 when it is refused (see Containment).
+// receives 0, -4 when no device serves the path, -3 when it is refused (see Containment), or
+// kStreamErrorNameTooLong for a path longer than kMaxPathLength.
 ZKFileOperator* CreateFileOperator(ZKTX::ZKWString& path, FileHandle* owner, ZKKR::ZKAllocator* heap,
                                    zk_int32* error = nullptr);
 // The same for the patched form: null while the patch system is off or when no patch alias

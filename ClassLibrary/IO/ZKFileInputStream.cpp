@@ -28,7 +28,8 @@ ZKFileOperator* ZKFileInputStream::Operator() const {
 
 zk_int32 ZKFileInputStream::NoOperatorError() const {
     const zk_int32 bindError = m_handle != nullptr ? m_handle->GetLastError() : 0;
-    return bindError == kStreamErrorAccessDenied ? bindError : kStreamErrorNotFound;
+    return bindError == kStreamErrorAccessDenied || bindError == kStreamErrorNameTooLong ? bindError
+                                                                                        : kStreamErrorNotFound;
 }
 
 void ZKFileInputStream::TakeError() {

@@ -23,7 +23,8 @@ ZKFileOperator* ZKFileOutputStream::Operator() const {
 
 zk_int32 ZKFileOutputStream::NoOperatorError() const {
     const zk_int32 bindError = m_handle != nullptr ? m_handle->GetLastError() : 0;
-    return bindError == kStreamErrorAccessDenied ? bindError : kStreamErrorNotFound;
+    return bindError == kStreamErrorAccessDenied || bindError == kStreamErrorNameTooLong ? bindError
+                                                                                        : kStreamErrorNotFound;
 }
 
 void ZKFileOutputStream::TakeError() {

@@ -28,7 +28,8 @@ namespace ZKIO {
     X(kStreamErrorDirectoryNotEmpty, -17, "directory not empty")                                       \
     X(kStreamErrorBusy, -18, "device busy; try the operation again later")                             \
     X(kStreamErrorMediumRemoved, -21, "the medium was removed")                                        \
-    X(kStreamErrorDcxHeaderRefused, -1000, "DCX header refused")
+    X(kStreamErrorDcxHeaderRefused, -1000, "DCX header refused")                                       \
+    X(kStreamErrorNameTooLong, -1001, "path too long to open")
 
 enum ZKStreamError : zk_int32 {
 #define ZK_STREAM_ERROR_ENUM(name, value, text) name = value,

@@ -18,7 +18,7 @@ ZlibDecompressionStream::~ZlibDecompressionStream() {
     m_heap->Free(m_inBuffer);
 }
 
-zk_int32 ZlibDecompressionStream::GetError() { return m_input != nullptr ? m_input->GetError() : -1; }
+zk_int32 ZlibDecompressionStream::GetError() { return ZlibStreamUtil::DecompressionError(m_input, m_failed); }
 
 bool ZlibDecompressionStream::Open(ZKIO::ZKInputStream* input, const ZKCompressionAttribute*) {
     if (m_input != nullptr || input == nullptr || !input->IsOpen()) return false;
@@ -34,13 +34,15 @@ bool ZlibDecompressionStream::Open(ZKIO::ZKInputStream* input, const ZKCompressi
     m_input = input;
     m_waiting = 0;
     m_ended = false;
+    m_failed = false;
     return true;
 }
 
 zk_int32 ZlibDecompressionStream::Read(void* buffer, zk_uint32 size) {
     if (m_ended) return -1;
     if (buffer == nullptr || size == 0) return 0;
-    return ZlibStreamUtil::Inflate(m_state, m_input, m_inBuffer, m_inSize, m_waiting, buffer, size, true, m_ended);
+    return ZlibStreamUtil::Inflate(m_state, m_input, m_inBuffer, m_inSize, m_waiting, buffer, size, true, m_ended,
+                                   m_failed);
 }
 
 bool ZlibDecompressionStream::HasMoreData() {

@@ -10,8 +10,9 @@ namespace Zlib {
 
 // Reads one zlib-format stream (RFC 1950) front to back; the attribute given to Open is ignored.
 // A 16384-byte input buffer comes from the heap at the first Open and is reused. Input that ends
-// early, fails or is corrupt ends the stream: Read hands over what it produced, then answers -1.
-// Each inflate gives up the time slice.
+// early, fails or is corrupt ends the stream: Read hands over what it produced, then answers -1,
+// and GetError answers kStreamErrorFailure unless the input has a code of its own. Each inflate
+// gives up the time slice.
 class ZlibDecompressionStream : public DeflateStreamProfile<ZKDecompressionStream> {
 public:
     ZlibDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
@@ -36,6 +37,8 @@ private:
 
     z_stream m_state;
     bool m_ended = true;
+    // The stream ended before the end of the data (corrupt or cut short); cleared by Open.
+    bool m_failed = false;
     ZKKR::ZKAllocator* m_heap;
     ZKIO::ZKInputStream* m_input = nullptr;
     zk_uint8* m_inBuffer = nullptr;

@@ -35,7 +35,9 @@ ZlibSeekableDecompressionStream::~ZlibSeekableDecompressionStream() {
     m_heap->Free(m_inBuffer);
 }
 
-zk_int32 ZlibSeekableDecompressionStream::GetError() { return m_input != nullptr ? m_input->GetError() : -1; }
+zk_int32 ZlibSeekableDecompressionStream::GetError() {
+    return ZlibStreamUtil::DecompressionError(m_input, m_failed);
+}
 
 bool ZlibSeekableDecompressionStream::Open(ZKIO::ZKSeekableInputStream* input,
                                            const ZKCompressionAttribute* attribute) {
@@ -82,6 +84,7 @@ bool ZlibSeekableDecompressionStream::Open(ZKIO::ZKSeekableInputStream* input,
     m_waiting = 0;
     m_position = 0;
     m_ended = false;
+    m_failed = false;
     m_storedBlock = false;
     m_storedLeft = 0;
     if (HasTable()) BeginBlock(0);
@@ -118,7 +121,7 @@ zk_int32 ZlibSeekableDecompressionStream::Read(void* buffer, zk_uint32 size) {
         const zk_uint32 want = m_storedLeft < size ? static_cast<zk_uint32>(m_storedLeft) : size;
         const zk_int32 got = m_input->Read(buffer, want);
         if (got <= 0) {
-            m_ended = true;
+            m_ended = m_failed = true;
             return -1;
         }
         const zk_uint32 taken = static_cast<zk_uint32>(got) < want ? static_cast<zk_uint32>(got) : want;
@@ -131,7 +134,8 @@ zk_int32 ZlibSeekableDecompressionStream::Read(void* buffer, zk_uint32 size) {
         return static_cast<zk_int32>(taken);
     }
     const zk_int32 produced =
-        ZlibStreamUtil::Inflate(m_state, m_input, m_inBuffer, m_inSize, m_waiting, buffer, size, false, m_ended);
+        ZlibStreamUtil::Inflate(m_state, m_input, m_inBuffer, m_inSize, m_waiting, buffer, size, false, m_ended,
+                                m_failed);
     if (produced > 0) m_position += static_cast<zk_uint64>(produced);
     return produced;
 }

@@ -14,7 +14,8 @@ namespace Zlib {
 // block that holds the target and decodes only within it; reading then ends at the end of that
 // block. Stored blocks are copied as they are. Positions are uncompressed offsets; the input's
 // position 0 is the start of the compressed data. A 16384-byte input buffer comes from the heap
-// at the first Open. Input that ends early, fails or is corrupt ends the stream.
+// at the first Open. Input that ends early, fails or is corrupt ends the stream, and GetError then
+// answers kStreamErrorFailure unless the input has a code of its own.
 class ZlibSeekableDecompressionStream : public DeflateStreamProfile<ZKSeekableDecompressionStream> {
 public:
     ZlibSeekableDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
@@ -51,6 +52,8 @@ private:
 
     z_stream m_state;
     bool m_ended = true;
+    // The stream ended before the end of the data (corrupt or cut short); cleared by Open.
+    bool m_failed = false;
     ZKKR::ZKAllocator* m_heap;
     ZKIO::ZKSeekableInputStream* m_input = nullptr;
     zk_uint8* m_inBuffer = nullptr;

@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
+#include "ClassLibrary/IO/ZKStreamError.h"
 
 namespace ZKCM {
 namespace Zlib {
@@ -95,8 +96,15 @@ bool ZlibStreamUtil::AcceptsProfile(const ZKCompressionProfile* profile, const c
     return profile->GetLevel() >= 1 && profile->GetLevel() <= 9;
 }
 
+zk_int32 ZlibStreamUtil::DecompressionError(ZKIO::ZKInputStream* input, bool failed) {
+    if (input == nullptr) return -1;
+    const zk_int32 inputError = input->GetError();
+    return inputError == 0 && failed ? ZKIO::kStreamErrorFailure : inputError;
+}
+
 zk_int32 ZlibStreamUtil::Inflate(z_stream& state, ZKIO::ZKInputStream* input, zk_uint8* inBuffer, zk_uint32 inSize,
-                                 zk_uint32& waiting, void* out, zk_uint32 size, bool yield, bool& ended) {
+                                 zk_uint32& waiting, void* out, zk_uint32 size, bool yield, bool& ended,
+                                 bool& failed) {
     state.next_out = static_cast<Bytef*>(out);
     state.avail_out = size;
     // zlib may still hold output from the last call, so it is asked before more input is read.
@@ -110,7 +118,7 @@ zk_int32 ZlibStreamUtil::Inflate(z_stream& state, ZKIO::ZKInputStream* input, zk
         }
         if (result != Z_OK && result != Z_BUF_ERROR) {
             // Corrupt data (or a dictionary we cannot give): nothing more can come of it.
-            ended = true;
+            ended = failed = true;
             break;
         }
         if (result == Z_OK && yield) ZKKR::ZKThread::Yield();
@@ -118,7 +126,7 @@ zk_int32 ZlibStreamUtil::Inflate(z_stream& state, ZKIO::ZKInputStream* input, zk
         if (waiting > 0) {
             if (result == Z_BUF_ERROR) {
                 // No progress with input and output room: cannot happen with a sound zlib.
-                ended = true;
+                ended = failed = true;
                 break;
             }
             continue;
@@ -126,7 +134,7 @@ zk_int32 ZlibStreamUtil::Inflate(z_stream& state, ZKIO::ZKInputStream* input, zk
         const zk_int32 count = input->Read(inBuffer, inSize);
         if (count <= 0) {
             // Failed, or cut short before the data was complete.
-            ended = true;
+            ended = failed = true;
             break;
         }
         state.next_in = inBuffer;

@@ -67,10 +67,16 @@ public:
     // Inflates from input into out until out is full, the data ends, or it cannot go on. waiting
     // counts the input bytes in inBuffer not yet consumed (kept between calls). Sets ended at the
     // end of the data and whenever no progress is possible (input failed or cut short, corrupt
-    // data), so a caller never sees 0 for ever. Answers the bytes produced, or -1 when none were
-    // and the stream ended. yield gives up the time slice after each successful inflate.
+    // data), so a caller never sees 0 for ever; failed is set too when the end is not the end of
+    // the data. Answers the bytes produced, or -1 when none were and the stream ended. yield gives
+    // up the time slice after each successful inflate.
     static zk_int32 Inflate(z_stream& state, ZKIO::ZKInputStream* input, zk_uint8* inBuffer, zk_uint32 inSize,
-                            zk_uint32& waiting, void* out, zk_uint32 size, bool yield, bool& ended);
+                            zk_uint32& waiting, void* out, zk_uint32 size, bool yield, bool& ended, bool& failed);
+
+    // GetError of a decompression stream: -1 when detached (input null); else the input's code,
+    // or kStreamErrorFailure when that is 0 and the data was corrupt or cut short (failed), which
+    // the input cannot know of.
+    static zk_int32 DecompressionError(ZKIO::ZKInputStream* input, bool failed);
 
     // base + offset, at 0 when the offset reaches back past the start.
     static zk_uint64 SeekTarget(zk_uint64 base, zk_int64 offset) {

@@ -194,6 +194,9 @@ void ZKRegularHeap::Free(void* block) {
     --m_count;
     const zk_uint32 next = NextHeader(header);
     m_free += next - header;
+    // The block's own header loses its in-use bit even when the block merges backwards and the
+    // header ends up inside its neighbour: a second free of it must still be caught.
+    Word1(header) &= ~kInUse;
     if ((Word1(header) & kPrevInUse) == 0) {
         header = Word0(header);
         RemoveFree(header);

@@ -147,21 +147,16 @@ void SettingsTable::Clear() { m_entries.clear(); }
 
 // ---- Reads ------------------------------------------------------------------------------------
 
-WString SettingsTable::GetExpanded(const WString& key, const zk_wchar* defaultValue, ExpansionBudget& budget) const {
-    auto place = m_entries.find(key);
+WString SettingsTable::Get(const zk_wchar* key, const zk_wchar* defaultValue) const {
+    const WString* stored = Lookup(key);
     WString result(m_allocator);
-    if (place != m_entries.end())
-        result.assign(place->second.data(), place->second.size());
+    if (stored != nullptr)
+        result.assign(stored->data(), stored->size());
     else
         result.assign(defaultValue, WideLength(defaultValue));
     result.SetEncoding(ZKTX::CS_UTF16);
-    Expand(result, budget);
+    ExpandReferences(result);
     return result;
-}
-
-WString SettingsTable::Get(const zk_wchar* key, const zk_wchar* defaultValue) const {
-    ExpansionBudget budget = {0, kMaxReferenceLookups};
-    return GetExpanded(MakeString(key), defaultValue, budget);
 }
 
 zk_int32 SettingsTable::GetInt(const zk_wchar* key, zk_int32 defaultValue) const {
@@ -187,7 +182,7 @@ zk_float64 SettingsTable::GetDouble(const zk_wchar* key, zk_float64 defaultValue
 // ---- Reference expansion ------------------------------------------------------------------------
 
 void SettingsTable::ExpandReferences(WString& text) const {
-    ExpansionBudget budget = {0, kMaxReferenceLookups};
+    ExpansionBudget budget = {0, kMaxReferenceLookups, kMaxExpansionWork};
     Expand(text, budget);
 }
 
@@ -208,20 +203,43 @@ zk_size_t SettingsTable::ExpandAt(WString& text, zk_size_t start, ExpansionBudge
     // closes this one.
     const zk_size_t inner = text.find(u"${", start + 2);
     if (inner != npos && inner < close) {
-        if (ExpandAt(text, inner, budget) == npos) return npos;
+        // Nesting counts against the depth limit like a value's references do, so that a text of
+        // many "${" in a row cannot recurse without end; too deep, the inner text stays as it is.
+        if (budget.depth >= kMaxReferenceDepth) return close + 1;
+        ++budget.depth;
+        const zk_size_t after = ExpandAt(text, inner, budget);
+        --budget.depth;
+        if (after == npos) return npos;
         close = text.find(u'}', start + 2);
         if (close == npos) return npos;
     }
-    // Beyond the depth limit, or with the look-ups of this read used up, the reference stays text:
-    // a value that refers to itself would otherwise expand without end.
-    if (budget.depth >= kMaxReferenceDepth || budget.lookups <= 0) return close + 1;
+    // Beyond the depth limit, or with the look-ups or the copying of this read used up, the
+    // reference stays text: a value that refers to itself would otherwise expand without end.
+    const zk_int64 nameLength = static_cast<zk_int64>(close - start - 2);
+    if (budget.depth >= kMaxReferenceDepth || budget.lookups <= 0 || budget.work < nameLength) return close + 1;
     --budget.lookups;
+    budget.work -= nameLength;
     const WString name(close - start - 2, text.data() + start + 2, ZKTX::CS_UTF16, m_allocator);
+    auto place = m_entries.find(name);
+    if (place == m_entries.end() || place->second.empty()) return close + 1;
+    const zk_int64 storedLength = static_cast<zk_int64>(place->second.size());
+    if (budget.work < storedLength) return close + 1;
+    budget.work -= storedLength;
+    WString value(place->second.size(), place->second.data(), ZKTX::CS_UTF16, m_allocator);
     ++budget.depth;
-    const WString value = GetExpanded(name, u"", budget);
+    Expand(value, budget);
     --budget.depth;
-    if (value.empty()) return close + 1;
-    text.replace(start, close + 1 - start, value.data(), value.size());
+
+    // A value that would take the text past the length limit leaves the reference, as an
+    // unresolved one does; so does a replacement the remaining copying cannot pay for.
+    const zk_size_t referenceLength = close + 1 - start;
+    const zk_size_t tail = text.size() - (close + 1);
+    if (value.size() > referenceLength && text.size() - referenceLength + value.size() > kMaxExpandedLength)
+        return close + 1;
+    const zk_int64 cost = static_cast<zk_int64>(value.size() + tail);
+    if (budget.work < cost) return close + 1;
+    budget.work -= cost;
+    text.replace(start, referenceLength, value.data(), value.size());
     return start + value.size();
 }
 

@@ -23,7 +23,9 @@ void TrimBlanks(ZKTX::ZKWString& text);
 // An ordered set of properties, keys compared by UTF-16 code units (case-sensitive). Keys,
 // values, nodes and the strings Get answers live on the set's allocator. Look-ups and inserts
 // are O(log n) plus one key copy; every read expands ${name} references in the value, each
-// reference costing one look-up. No lock: one writer at a time and no reader while it writes.
+// reference costing one look-up, and one read never copies more than kMaxExpansionWork characters
+// however the values refer to each other. No lock: one writer at a time and no reader while it
+// writes.
 //
 // Properties text, one property a line: "key = value", "#" starts a comment, lines without "="
 // are skipped, key and value are trimmed (TrimBlanks). Reading a line longer than 1023 bytes
@@ -31,11 +33,18 @@ void TrimBlanks(ZKTX::ZKWString& text);
 class SettingsTable {
 public:
     // References nested deeper than this (a property that refers to itself, directly or through
-    // others) are left in the text unexpanded.
+    // others, or "${" written inside "${" over and over) are left in the text unexpanded.
     static constexpr zk_int32 kMaxReferenceDepth = 16;
     // At most this many references are resolved for one read; the rest stay in the text, so a
     // chain of values that each repeat a reference cannot multiply without end.
     static constexpr zk_int32 kMaxReferenceLookups = 4096;
+    // A reference whose value would make the text longer than this stays as it is: four lines of
+    // the properties text, far beyond any real value, yet small enough that values repeating
+    // references to each other cannot fill the heap.
+    static constexpr zk_int32 kMaxExpandedLength = 4096;
+    // Characters one read may copy while expanding (values, names, replacements); references met
+    // after that stay in the text. Bounds the time a read takes whatever the values hold.
+    static constexpr zk_int64 kMaxExpansionWork = 256 * kMaxExpandedLength;
 
     explicit SettingsTable(ZKKR::ZKAllocator* allocator);
     // Copies every entry, encoding bytes included, onto the given allocator.
@@ -91,11 +100,10 @@ private:
     struct ExpansionBudget {
         zk_int32 depth;
         zk_int32 lookups;
+        zk_int64 work;  // characters that may still be copied
     };
 
     ZKTX::ZKWString MakeString(const zk_wchar* text) const;
-    ZKTX::ZKWString GetExpanded(const ZKTX::ZKWString& key, const zk_wchar* defaultValue,
-                                ExpansionBudget& budget) const;
     void Expand(ZKTX::ZKWString& text, ExpansionBudget& budget) const;
     // Expands the reference that starts at position; answers the position after the result, or
     // npos when the text holds no closing brace after it.

@@ -39,7 +39,9 @@ zk_int32 Utf8SequenceLength(const zk_uint8* text, zk_int32 i, zk_int32 span) {
     return size;
 }
 
-bool IsSjisSingle(zk_uint8 byte) { return byte < 0x80 || (byte >= 0xA0 && byte <= 0xDF); }
+// The decoder's own lead-byte rule, so that the estimate sizes exactly what the decoder writes:
+// 0x80, 0xA0 and 0xFD-0xFF are single bytes (without a character) like 0xA1-0xDF.
+bool IsSjisSingle(zk_uint8 byte) { return !Cp932::IsLeadByte(byte); }
 bool IsEucSingle(zk_uint8 byte) { return byte < 0x80; }
 
 // The double-byte length walk shared by Shift-JIS and EUC-JP; only the single-byte test differs.

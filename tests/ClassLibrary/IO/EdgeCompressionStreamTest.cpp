@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/IO/EdgeDecompressionStream.h"
@@ -11,6 +12,7 @@
 #include "ClassLibrary/IO/ZKCompressorRegistry.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
+#include "ClassLibrary/IO/ZKStreamError.h"
 #include "Fixtures/PanicText.h"
 
 namespace EdgeCompressionStreamTest {
@@ -189,11 +191,13 @@ TEST(EdgeDecompressionStream, RoundTripsWithAnyReadSizeBlockSizeAndAlignment) {
         Owned<ZKCM::ZKDecompressionStream> reader(ZKCM::CreateDecompressionStream(kEdge1));
         ASSERT_TRUE(reader->Open(&input, packed.Attribute()));
         EXPECT_EQ(ReadAll(reader.get(), c.piece), data);
+        EXPECT_EQ(reader->GetError(), 0);  // a clean end
 
         input.Seek(0, 0);
         Owned<ZKCM::ZKSeekableDecompressionStream> seekable(ZKCM::CreateSeekableDecompressionStream(kEdge1));
         ASSERT_TRUE(seekable->Open(&input, packed.Attribute()));
         EXPECT_EQ(ReadAll(seekable.get(), c.piece), data);
+        EXPECT_EQ(seekable->GetError(), 0);
     }
 }
 
@@ -329,17 +333,24 @@ TEST(EdgeDecompressionStream, CutOrCorruptInputEndsTheStreamAndKeepsWhatWasMade)
         {"corrupt", &corrupt, corrupt.size(), false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ZKIO::ZKMemoryInputStream plain(c.bytes->data(), static_cast<zk_uint32>(c.size));
-        DryInputStream dry(c.bytes->data(), static_cast<zk_uint32>(c.size));
-        ZKIO::ZKInputStream* input = c.dry ? static_cast<ZKIO::ZKInputStream*>(&dry) : &plain;
-        Owned<ZKCM::ZKDecompressionStream> reader(ZKCM::CreateDecompressionStream(kEdge1));
-        ASSERT_TRUE(reader->Open(input, packed.Attribute()));
-        const Bytes out = ReadAll(reader.get(), 30000);
-        EXPECT_LT(out.size(), data.size());
-        EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin()));
-        zk_uint8 byte;
-        EXPECT_EQ(reader->Read(&byte, 1), -1);
+        for (bool seekable : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (seekable ? ", seekable" : ""));
+            ZKIO::ZKMemoryInputStream plain(c.bytes->data(), static_cast<zk_uint32>(c.size));
+            DryInputStream dry(c.bytes->data(), static_cast<zk_uint32>(c.size));
+            ZKIO::ZKMemoryInputStream* input = c.dry ? &dry : &plain;
+            Owned<ZKCM::ZKDecompressionStream> forward(ZKCM::CreateDecompressionStream(kEdge1));
+            Owned<ZKCM::ZKSeekableDecompressionStream> random(ZKCM::CreateSeekableDecompressionStream(kEdge1));
+            ASSERT_TRUE(seekable ? random->Open(input, packed.Attribute()) : forward->Open(input, packed.Attribute()));
+            ZKIO::ZKInputStream* reader = seekable ? static_cast<ZKIO::ZKInputStream*>(random.get()) : forward.get();
+            const Bytes out = ReadAll(reader, 30000);
+            EXPECT_LT(out.size(), data.size());
+            EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin()));
+            zk_uint8 byte;
+            EXPECT_EQ(reader->Read(&byte, 1), -1);
+            // The input saw nothing wrong; the stream itself says that the data did not end well.
+            EXPECT_EQ(input->GetError(), 0);
+            EXPECT_EQ(reader->GetError(), ZKIO::kStreamErrorFailure);
+        }
     }
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ClassLibrary/IO/ZKFileInputStream.h"
+#include "ClassLibrary/IO/ZKFileOutputStream.h"
 #include "FakeFileDevice.h"
+#include "Fixtures/PanicText.h"
+#include "Fixtures/TestHeaps.h"
 
 namespace FileHandleTest {
 
@@ -190,6 +194,49 @@ TEST_F(FileHandleTest, ATemporaryFileComesFromTheDefaultDiskDevice) {
     EXPECT_EQ(Text(handle.GetName()), u"tmp:/new");
     handle.Close();
     ZKIO::SetDefaultDiskDevice(disk);
+}
+
+TEST_F(FileHandleTest, OverlongPathsFailWithAResultCodeBeforeAnyCopy) {
+    ASSERT_TRUE(ZKIO::SetPathAlias(u"alias", u"data:/"));
+    ZKTest::BufferHeap roomy(4 << 20);  // holds a path the default heap would not
+    for (zk_size_t length : {zk_size_t(4096), zk_size_t(8192), zk_size_t(16384), zk_size_t(1) << 20}) {
+        // Through the mount table, an alias and the disk device.
+        for (const char16_t* prefix : {u"data:/", u"alias:/", u"title:/"}) {
+            std::u16string path(prefix);
+            path.resize(length, u'a');
+            SCOPED_TRACE(std::string(prefix, prefix + 5) + " " + std::to_string(length));
+
+            FileHandle handle;
+            EXPECT_EQ(ZKTest::PanicText([&] { EXPECT_TRUE(handle.Open(path.c_str())); }), "(no panic)");
+            EXPECT_EQ(handle.GetActiveOperator(), nullptr);
+            EXPECT_EQ(handle.GetLastError(), ZKIO::kStreamErrorNameTooLong);
+            ZKIO::ZKFileInputStream input(&handle, false);
+            EXPECT_FALSE(input.IsOpen());
+            EXPECT_EQ(input.GetError(), ZKIO::kStreamErrorNameTooLong);
+            ZKIO::ZKFileOutputStream output(&handle, false, false);
+            EXPECT_EQ(output.GetError(), ZKIO::kStreamErrorNameTooLong);
+
+            ZKTX::ZKWString direct(path.size(), path.data(), ZKTX::CS_UTF16, roomy.get());
+            zk_int32 error = 0;
+            EXPECT_EQ(ZKIO::CreateFileOperator(direct, nullptr, nullptr, &error), nullptr);
+            EXPECT_EQ(error, ZKIO::kStreamErrorNameTooLong);
+        }
+    }
+    // Narrow text too long to be a path is refused before it is converted.
+    const std::string narrow = "data:/" + std::string(1 << 20, 'a');
+    FileHandle fromNarrow(narrow.c_str(), nullptr);
+    EXPECT_EQ(fromNarrow.GetActiveOperator(), nullptr);
+    EXPECT_EQ(fromNarrow.GetLastError(), ZKIO::kStreamErrorNameTooLong);
+
+    // The longest path that may be opened still reaches its device, directly and through the alias.
+    for (const char16_t* prefix : {u"data:/", u"alias:/"}) {
+        std::u16string longest(prefix);
+        longest.resize(ZKIO::kMaxPathLength, u'a');
+        store.files[u"data:/" + longest.substr(std::char_traits<char16_t>::length(prefix))] = "x";
+        FileHandle handle(longest.c_str(), nullptr);
+        EXPECT_TRUE(handle.IsOpen());
+        EXPECT_EQ(handle.GetLastError(), 0);
+    }
 }
 
 TEST(ZKFileOperator, BaseOperationsKeepTheBindingBits) {

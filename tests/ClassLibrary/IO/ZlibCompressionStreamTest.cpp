@@ -5,11 +5,13 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/IO/ZKCompressorRegistry.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
+#include "ClassLibrary/IO/ZKStreamError.h"
 #include "ClassLibrary/IO/ZlibDecompressionStream.h"
 #include "ClassLibrary/IO/ZlibSeekableDecompressionStream.h"
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
@@ -149,6 +151,7 @@ TEST(ZlibCompressionStream, OutputInflatesWithPlainZlibAndTheOtherWayRound) {
     EXPECT_EQ(ReadAll(reader.get(), 777), data);
     zk_uint8 byte;
     EXPECT_EQ(reader->Read(&byte, 1), -1);
+    EXPECT_EQ(reader->GetError(), 0);  // a clean end
     reader->GetResult(&result);
     EXPECT_EQ(result.GetUncompressedSize(), data.size());
     EXPECT_EQ(result.GetCompressedSize(), packedSize);
@@ -178,22 +181,29 @@ TEST(ZlibDecompressionStream, CutOrCorruptInputEndsTheStreamAndKeepsWhatWasMade)
         {"header only", &packed, 2, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ZKIO::ZKMemoryInputStream plain(c.bytes->data(), static_cast<zk_uint32>(c.size));
-        DryInputStream dry(c.bytes->data(), static_cast<zk_uint32>(c.size));
-        ZKIO::ZKInputStream* input = c.dry ? static_cast<ZKIO::ZKInputStream*>(&dry) : &plain;
-        Owned<ZKCM::ZKDecompressionStream> reader(ZKCM::CreateDecompressionStream("algorithm=deflate;level=6"));
-        ASSERT_TRUE(reader->Open(input, nullptr));
-        const Bytes out = ReadAll(reader.get(), 4096);
-        ASSERT_LE(out.size(), data.size());
-        // Cut data: what came out is a true prefix, nothing lost on the way to the end. Corrupt
-        // data may decode to anything before the fault shows.
-        if (c.cut) {
-            EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin()));
+        for (bool seekable : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (seekable ? ", seekable" : ""));
+            ZKIO::ZKMemoryInputStream plain(c.bytes->data(), static_cast<zk_uint32>(c.size));
+            DryInputStream dry(c.bytes->data(), static_cast<zk_uint32>(c.size));
+            ZKIO::ZKMemoryInputStream* input = c.dry ? &dry : &plain;
+            Owned<ZKCM::ZKDecompressionStream> forward(ZKCM::CreateDecompressionStream("algorithm=deflate;level=6"));
+            Owned<ZKCM::ZKSeekableDecompressionStream> random(
+                ZKCM::CreateSeekableDecompressionStream("algorithm=deflate;level=6"));
+            ASSERT_TRUE(seekable ? random->Open(input, nullptr) : forward->Open(input, nullptr));
+            ZKIO::ZKInputStream* reader = seekable ? static_cast<ZKIO::ZKInputStream*>(random.get()) : forward.get();
+            const Bytes out = ReadAll(reader, 4096);
+            ASSERT_LE(out.size(), data.size());
+            // Cut data: what came out is a true prefix, nothing lost on the way to the end. Corrupt
+            // data may decode to anything before the fault shows.
+            if (c.cut) {
+                EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin()));
+            }
+            zk_uint8 byte;
+            EXPECT_EQ(reader->Read(&byte, 1), -1);
+            // The input saw nothing wrong; the stream itself says that the data did not end well.
+            EXPECT_EQ(input->GetError(), 0);
+            EXPECT_EQ(reader->GetError(), ZKIO::kStreamErrorFailure);
         }
-        zk_uint8 byte;
-        EXPECT_EQ(reader->Read(&byte, 1), -1);
-        EXPECT_EQ(reader->GetError(), 0);  // the input's code: the stream keeps none of its own
     }
 }
 

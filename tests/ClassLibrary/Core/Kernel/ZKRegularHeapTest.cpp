@@ -257,6 +257,53 @@ TEST(ZKRegularHeap, MisuseStopsWithTheHeapsMessages) {
     EXPECT_EQ(heap.GetAllocatedBlockCount(), 1u);
 }
 
+TEST(ZKRegularHeap, SecondFreeIsCaughtWhateverTheNeighboursMerged) {
+    // Layout: guard | before | target | after | guard | rest. The target's neighbours are freed
+    // before the target (it merges into them) or after it (they merge with it).
+    enum { kGuard0, kBefore, kTarget, kAfter, kGuard1 };
+    struct Case {
+        const char* shape;
+        std::vector<int> freedFirst;
+        std::vector<int> freedLater;
+    };
+    const Case cases[] = {
+        {"no merge", {}, {}},
+        {"into the block before", {kBefore}, {}},
+        {"with the block after", {kAfter}, {}},
+        {"both ways", {kBefore, kAfter}, {}},
+        {"block before freed later", {}, {kBefore}},
+        {"block after freed later", {}, {kAfter}},
+        {"both freed later", {}, {kBefore, kAfter}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        ZKTest::BufferHeap owner(4096);
+        ZKRegularHeap& heap = owner.heap();
+        auto b = Fill(heap, {12, 28, 60, 44, 12});
+        for (int i : c.freedFirst) heap.Free(b[i]);
+        heap.Free(b[kTarget]);
+        for (int i : c.freedLater) heap.Free(b[i]);
+        const zk_uint32 live = static_cast<zk_uint32>(b.size() - 1 - c.freedFirst.size() - c.freedLater.size());
+        ExpectConsistent(heap);
+        const zk_uint32 freeBytes = heap.GetFreeSize();
+
+        EXPECT_EQ(PanicText([&] { heap.Free(b[kTarget]); }), "given memory block seems to be improper or freed already.");
+        EXPECT_FALSE(heap.IsAllocatedBlock(b[kTarget]));
+        EXPECT_EQ(heap.GetAllocatedBlockCount(), live);
+        EXPECT_EQ(heap.GetFreeSize(), freeBytes);
+        ExpectConsistent(heap);
+
+        // The merged space is handed out again and comes back whole.
+        void* reused = heap.Allocate(heap.GetMaxFreeBlockSize());
+        ASSERT_NE(reused, nullptr);
+        std::memset(reused, 0xA5, heap.GetBlockSize(reused));
+        ExpectConsistent(heap);
+        heap.Free(reused);
+        EXPECT_EQ(heap.GetFreeSize(), freeBytes);
+        ExpectConsistent(heap);
+    }
+}
+
 TEST(ZKRegularHeap, CheckBlockPointsAtTheBrokenWord) {
     ZKTest::BufferHeap owner(1024);
     ZKRegularHeap& heap = owner.heap();

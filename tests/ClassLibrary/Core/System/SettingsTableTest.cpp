@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "ClassLibrary/IO/ScriptedStream.h"
+#include "Fixtures/PanicText.h"
 #include "Fixtures/TestHeaps.h"
 
 namespace SettingsTableTest {
@@ -192,6 +193,46 @@ TEST_F(SettingsTableTest, RepeatedReferencesCannotMultiplyWithoutEnd) {
     const ZKTX::ZKWString result = table.Get(u"la", u"");
     EXPECT_LT(result.size(), 100000u);
     EXPECT_NE(Text(result).find(u"leaf"), std::u16string::npos);
+}
+
+TEST_F(SettingsTableTest, ExpansionStaysWithinTheLengthLimit) {
+    table.Set(u"full", std::u16string(SettingsTable::kMaxExpandedLength, u'x').c_str());
+    struct Case {
+        std::u16string in;
+        std::u16string out;
+    };
+    const std::u16string full(SettingsTable::kMaxExpandedLength, u'x');
+    for (const Case& c : {Case{u"${full}", full}, Case{u"<${full}", u"<${full}"}, Case{u"${full}>", u"${full}>"}}) {
+        ZKTX::ZKWString s(c.in.size(), c.in.data(), ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
+        table.ExpandReferences(s);
+        EXPECT_TRUE(Text(s) == c.out) << std::string(c.in.begin(), c.in.end());
+    }
+
+    // Values that repeat references to themselves, as a file can hold them: each level would
+    // multiply the text. None may fill the heap, and each read ends with a text within the limit.
+    for (const char* line : {"a=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx${a}${a}${a}${a}",
+                             "a=${a}${a}${a}${a}${a}${a}${a}${a}${a}${a}",
+                             "a=${b}${b}${b}${b}${b}${b}${b}\nb=${a}x${a}x${a}x${a}x${a}x${a}"}) {
+        table.Clear();
+        Load(line);
+        ZKTX::ZKWString value(ZKKR::GetDefaultHeap());
+        EXPECT_EQ(ZKTest::PanicText([&] { value = table.Get(u"a", u""); }), "(no panic)") << line;
+        EXPECT_LE(value.size(), static_cast<zk_size_t>(SettingsTable::kMaxExpandedLength)) << line;
+    }
+}
+
+TEST_F(SettingsTableTest, DeeplyNestedOpeningsStopAtTheDepthLimit) {
+    // A caller's text of many "${" inside each other: the inner references stay as they are.
+    table.Set(u"a", u"x");
+    const std::u16string nested = [] {
+        std::u16string text;
+        for (int i = 0; i < 100000; ++i) text += u"${";
+        return text + u"a}";
+    }();
+    const ZKTX::ZKWString value = table.Get(u"absent", nested.c_str());
+    EXPECT_TRUE(Text(value) == nested);
+    // Within the limit nesting still resolves from the inside out.
+    EXPECT_EQ(Text(table.Get(u"absent", u"${${${${a}}}}")), u"${${${x}}}");
 }
 
 TEST_F(SettingsTableTest, SaveWritesEntriesInKeyOrder) {

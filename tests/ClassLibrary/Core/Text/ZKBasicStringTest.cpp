@@ -83,6 +83,10 @@ TEST(ZKBasicString, ShiftJisRoundTripsThroughWide) {
     const ZKString back(wide);
     EXPECT_EQ(Bytes(back), "\x82\xA0\x41");
     EXPECT_EQ(back.GetEncoding(), CS_SHIFT_JIS);
+
+    // Single bytes without a character become "?" and take nothing after them along.
+    EXPECT_EQ(Units(ZKWString(ZKString("\x80" "A"))), u"?A");
+    EXPECT_EQ(Units(ZKWString(ZKString("\xFD" "A" "\xFF"))), u"?A?");
 }
 
 TEST(ZKBasicString, StoppedConversionsLeaveNoPlaceholders) {

@@ -244,6 +244,35 @@ TEST(ZKTextEncoding, LengthEstimates) {
     EXPECT_EQ(EncodedLengthFromWide(u"ab", 0, CS_UTF8), 3);
 }
 
+TEST(ZKTextEncoding, ShiftJisEstimateIsWhatTheDecoderWrites) {
+    // Sizing a conversion from the estimate must not cut the decoded text short: every text of one
+    // and two bytes, and three-byte texts over the bytes where the rules change.
+    int mismatches = 0;
+    std::string first;
+    auto check = [&](const std::string& bytes) {
+        if (bytes.find('\0') != std::string::npos) return;
+        const zk_int32 length = static_cast<zk_int32>(bytes.size());
+        const zk_int32 estimate = EncodedLengthToWide(bytes.data(), length, CS_SHIFT_JIS);
+        if (estimate != static_cast<zk_int32>(Decode(CS_SHIFT_JIS, bytes, 8).units.size()) && mismatches++ == 0)
+            first = bytes;
+    };
+    for (int a = 0; a < 256; ++a) {
+        check(std::string(1, static_cast<char>(a)));
+        for (int b = 0; b < 256; ++b) check(std::string{static_cast<char>(a), static_cast<char>(b)});
+    }
+    const unsigned char edges[] = {0x01, 0x40, 0x41, 0x5C, 0x7E, 0x7F, 0x80, 0x81, 0x9F, 0xA0,
+                                   0xA1, 0xDF, 0xE0, 0xEF, 0xF0, 0xFC, 0xFD, 0xFE, 0xFF};
+    for (unsigned char a : edges)
+        for (unsigned char b : edges)
+            for (unsigned char c : edges)
+                check(std::string{static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)});
+    EXPECT_EQ(mismatches, 0) << "first: " << testing::PrintToString(first);
+
+    // The estimate stops at a zero byte; the decoder reads on past it.
+    EXPECT_EQ(EncodedLengthToWide("A\0B", 3, CS_SHIFT_JIS), 1);
+    EXPECT_EQ(Decode(CS_SHIFT_JIS, std::string("A\0B", 3)).units.size(), 3u);
+}
+
 TEST(ZKTextEncoding, UnhandledCodesConvertNothingAndAreValid) {
     for (zk_uint8 code : {zk_uint8(CS_UTF16), zk_uint8(CS_EUC_JP), zk_uint8(9)}) {
         EXPECT_EQ(Decode(code, "abc").units, u"") << int(code);
