@@ -88,12 +88,12 @@ void StreamInflate(benchmark::State& state) {
         ZKCM::Zlib::ZlibStreamUtil::PrepareState(z, heap);
         inflateInit(&z);
         zk_uint32 waiting = 0;
-        bool ended = false;
+        bool ended = false, failed = false;
         zk_uint32 total = 0;
         while (!ended && total < out.size()) {
             const zk_int32 n = ZKCM::Zlib::ZlibStreamUtil::Inflate(z, &input, inBuffer.data(), zk_uint32(inBuffer.size()),
                                                                    waiting, out.data() + total,
-                                                                   zk_uint32(out.size() - total), yield, ended);
+                                                                   zk_uint32(out.size() - total), yield, ended, failed);
             if (n <= 0) break;
             total += zk_uint32(n);
         }
