@@ -84,6 +84,9 @@ function(zk_test_area exe folder)
   add_executable(${exe} ${sources})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${exe} PRIVATE ${ZT_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  # Test code itself is compiled without optimisation in Debug: under the sanitizers that halves
+  # its compile time, the code under test keeps its -O1, and the checks are the same.
+  target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug>:-O0>)
   if(ZK_TEST_PCH)
     target_precompile_headers(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/TestPrecompiled.h)
   endif()
