@@ -34,20 +34,7 @@ shift
 [ $# -gt 0 ] && shift
 
 # clang 16 and its runtime libraries (libFuzzer and the sanitizers), only when missing.
-bash "$root/scripts/setup.sh"
-packages=(clang-16 libclang-rt-16-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "fuzz: installing ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq >/dev/null
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash "$root/scripts/setup.sh" clang-16 libclang-rt-16-dev
 
 dir="$root/build-fuzz"
 export CCACHE_BASEDIR="$root"

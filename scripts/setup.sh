@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only when some are missing.
+# Installs the Debian packages the build and the tests need, and any named as arguments, only
+# when some are missing. Usage: scripts/setup.sh [PACKAGE...]
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config ccache mold python3 libgtest-dev libgmock-dev libbenchmark-dev
+packages=("$@" cmake ninja-build g++ pkg-config ccache mold python3 libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libssl-dev libprotobuf-dev libsquish-dev libpng-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -318,15 +318,7 @@ struct RectangleEdges {
             default: *s = 1.0f; *t = p; break;  // (O + A, B)
         }
     }
-    explicit RectangleEdges(const Rectangle3* r) {
-        const __m128 O = Load(&r->origin);
-        const __m128 A = Load(&r->edge0);
-        const __m128 B = Load(&r->edge1);
-        edge[0] = MakeSegment(O, A);
-        edge[1] = MakeSegment(O, B);
-        edge[2] = MakeSegment(_mm_add_ps(O, B), A);
-        edge[3] = MakeSegment(_mm_add_ps(O, A), B);
-    }
+    explicit RectangleEdges(const Rectangle3* r) { RectangleEdgeSegments(r, edge); }
 };
 
 struct TriangleEdges {
