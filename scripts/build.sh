@@ -35,11 +35,10 @@ if [ "$report" = 1 ]; then
   log="$dir/.ninja_log"
   [ -f "$log" ] || { echo "build.sh: no build log in $dir" >&2; exit 1; }
   # .ninja_log keeps every build; the last entry of each output is its latest compile.
-  awk -F'\t' 'NR > 1 && $4 ~ /\.(o|gch)$/ { ms[$4] = $2 - $1 }
-              END { for (t in ms) { printf "%8.1f s  %s\n", ms[t] / 1000, t; total += ms[t] }
-                    printf "%8.1f s  total of %d compile steps\n", total / 1000, length(ms) > "/dev/stderr" }' "$log" \
-    2> >(cat >&2) | sort -rn | head -15
-  wait
+  steps=$(awk -F'\t' 'NR > 1 && $4 ~ /\.(o|gch)$/ { ms[$4] = $2 - $1 }
+                       END { for (t in ms) printf "%8.1f s  %s\n", ms[t] / 1000, t }' "$log" | sort -rn)
+  printf '%s\n' "$steps" | head -15
+  printf '%s\n' "$steps" | awk '{ total += $1 } END { printf "%8.1f s  total of %d compile steps\n", total, NR }'
   exit 0
 fi
 
