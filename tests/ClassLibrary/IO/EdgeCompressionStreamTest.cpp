@@ -14,18 +14,14 @@
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "ClassLibrary/IO/ZKStreamError.h"
 #include "Fixtures/PanicText.h"
+#include "Fixtures/StreamTestData.h"
 
 namespace EdgeCompressionStreamTest {
 
 typedef std::vector<zk_uint8> Bytes;
 using ZKCM::LoadBigEndian32;
 
-Bytes RandomData(zk_size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    Bytes data(size);
-    for (zk_uint8& b : data) b = static_cast<zk_uint8>(random());
-    return data;
-}
+using ZKTest::RandomData;
 
 // Blocks that deflate well and blocks that do not, one after another.
 Bytes MixedData(zk_size_t size, zk_size_t blockSize) {
@@ -79,23 +75,7 @@ Packed Compress(const char* text, const Bytes& data, zk_size_t piece) {
     return packed;
 }
 
-// Reads until the stream ends; fails when it answers 0 again and again or never ends.
-Bytes ReadAll(ZKIO::ZKInputStream* stream, zk_uint32 piece) {
-    Bytes out;
-    Bytes buffer(piece);
-    int zeros = 0;
-    for (int calls = 0; calls < 100000; ++calls) {
-        const zk_int32 got = stream->Read(buffer.data(), piece);
-        if (got < 0) return out;
-        if (got == 0 && ++zeros > 2) {
-            ADD_FAILURE() << "Read keeps answering 0";
-            return out;
-        }
-        out.insert(out.end(), buffer.begin(), buffer.begin() + got);
-    }
-    ADD_FAILURE() << "the stream never ended";
-    return out;
-}
+using ZKTest::ReadAll;
 
 // Answers 0, not -1, once its bytes are used up.
 class DryInputStream : public ZKIO::ZKMemoryInputStream {

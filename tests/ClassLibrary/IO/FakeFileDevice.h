@@ -15,13 +15,9 @@
 #include "ClassLibrary/IO/ZKFileDeviceManager.h"
 #include "ClassLibrary/IO/ZKFileEnumerator.h"
 #include "ClassLibrary/IO/ZKFileOperator.h"
+#include "Fixtures/WideText.h"
 
 namespace ZKTest {
-
-inline std::u16string Text(const ZKTX::ZKWString& s) { return std::u16string(s.data(), s.size()); }
-inline ZKTX::ZKWString Wide(const std::u16string& s) {
-    return ZKTX::ZKWString(s.size(), s.data(), ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
-}
 
 // The files and folders of one fake device, keyed by the path the device was given.
 struct FakeStore {

@@ -17,15 +17,14 @@
 #include "ClassLibrary/IO/ZKFileInputStream.h"
 #include "ClassLibrary/IO/ZKFileOutputStream.h"
 #include "DiskTestFolder.h"
+#include "Fixtures/WideText.h"
 
 namespace MicrosoftDiskFileDeviceTest {
 
 using ZKIOD::msvc90_windows::MicrosoftDiskFileDevice;
 using ZKTest::DiskTestFolder;
 
-std::u16string Wide(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
+using ZKTest::Widen;
 
 std::u16string Native(MicrosoftDiskFileDevice* disk, const char16_t* path, bool& accepted) {
     ZKTX::ZKWString text(path);
@@ -75,7 +74,7 @@ TEST_F(DiskDeviceTest, MountNamesMapOntoTheirFoldersAndNeverClimbOut) {
         {u"Title:/x", false, u""},  // names keep their letter case
         {u"/abs//p/./q/../r", true, u"/abs/p/r"},
         {u"/../x", true, u"/x"},
-        {u"rel\\x.txt", true, Wide(cwd) + u"/rel/x.txt"},
+        {u"rel\\x.txt", true, Widen(cwd) + u"/rel/x.txt"},
     };
     for (const Case& c : cases) {
         bool accepted = false;
@@ -102,13 +101,13 @@ TEST_F(DiskDeviceTest, DefaultFoldersAreTheProgramFolderAndTheSystemTemporaryFol
     std::string folderText(program, static_cast<size_t>(length));
     folderText.erase(folderText.rfind('/') + 1);
     const ZKTX::ZKWString& title = disk->GetTitleFolder();
-    EXPECT_EQ(std::u16string(title.data(), title.size()), Wide(folderText));
+    EXPECT_EQ(std::u16string(title.data(), title.size()), Widen(folderText));
     EXPECT_EQ(&disk->GetInstallFolder(), &title);
     const char* variable = std::getenv("TMPDIR");
     std::string temp = variable != nullptr && variable[0] == '/' ? variable : "/tmp";
     if (temp.back() != '/') temp += '/';
     const ZKTX::ZKWString& tempFolder = disk->GetTempFolder();
-    EXPECT_EQ(std::u16string(tempFolder.data(), tempFolder.size()), Wide(temp));
+    EXPECT_EQ(std::u16string(tempFolder.data(), tempFolder.size()), Widen(temp));
 }
 
 TEST_F(DiskDeviceTest, PathsThatLeaveTheirMountAreRefusedWithAccessDenied) {

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures/WideText.h"
+
 namespace ZKFileEnumeratorTest {
 
 using ZKIO::ZKFileEnumerator;
 using ZKIO::ZKFileSearch;
 using ZKTX::ZKWString;
 
-std::u16string Text(const ZKWString& s) {
-    return std::u16string(s.data(), s.size());
-}
+using ZKTest::Text;
 
 // Lists a fixed set of names and counts its searches.
 class ListProvider : public ZKIO::ZKFileEnumeratorSPI {

@@ -16,6 +16,7 @@
 #include "ClassLibrary/IO/ZlibSeekableDecompressionStream.h"
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
 #include "Fixtures/PanicText.h"
+#include "Fixtures/StreamTestData.h"
 
 namespace ZlibCompressionStreamTest {
 
@@ -30,12 +31,7 @@ Bytes SampleData(zk_size_t size, unsigned seed = 7) {
     return data;
 }
 
-Bytes RandomData(zk_size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    Bytes data(size);
-    for (zk_uint8& b : data) b = static_cast<zk_uint8>(random());
-    return data;
-}
+using ZKTest::RandomData;
 
 // Owns a stream made by the registry.
 template <class T>
@@ -67,24 +63,7 @@ Bytes CompressWith(const char* text, const Bytes& data, zk_uint32 piece, Bytes* 
     return Bytes(output.GetData(), output.GetData() + output.GetSize());
 }
 
-// Reads until the stream ends; fails the test when it answers 0 more than a few times in a row
-// (the stream would make a caller's loop spin) or when it never ends.
-Bytes ReadAll(ZKIO::ZKInputStream* stream, zk_uint32 piece) {
-    Bytes out;
-    std::vector<zk_uint8> buffer(piece);
-    int zeros = 0;
-    for (int calls = 0; calls < 100000; ++calls) {
-        const zk_int32 got = stream->Read(buffer.data(), piece);
-        if (got < 0) return out;
-        if (got == 0 && ++zeros > 2) {
-            ADD_FAILURE() << "Read keeps answering 0";
-            return out;
-        }
-        out.insert(out.end(), buffer.begin(), buffer.begin() + got);
-    }
-    ADD_FAILURE() << "the stream never ended";
-    return out;
-}
+using ZKTest::ReadAll;
 
 // An input over bytes that answers 0, not -1, once they are used up: the kind of input that made
 // truncated data spin.

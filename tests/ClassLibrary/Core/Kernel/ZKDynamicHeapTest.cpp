@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKSegregatedBiHeap.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/HeapWalk.h"
 #include "Fixtures/PanicText.h"
 
 namespace ZKDynamicHeapTest {
@@ -46,14 +47,12 @@ struct WalkSummary {
 // The walk must tile the heap exactly with blocks in address order.
 WalkSummary Walk(ZKAllocator* heap) {
     WalkSummary summary;
-    ZKKR::ZKHeapWalkRecord record = {};
     zk_uintptr next = 0;
-    while (heap->WalkBlocks(record)) {
-        const zk_uintptr header = reinterpret_cast<zk_uintptr>(record.header);
-        if (next != 0 && header != next) summary.contiguous = false;
-        next = header + record.size;
-        summary.total += record.size;
-        if (!record.free) ++summary.used;
+    for (const ZKTest::WalkedBlock& block : ZKTest::WalkHeap(*heap)) {
+        if (next != 0 && block.header != next) summary.contiguous = false;
+        next = block.header + block.size;
+        summary.total += block.size;
+        if (!block.free) ++summary.used;
     }
     return summary;
 }

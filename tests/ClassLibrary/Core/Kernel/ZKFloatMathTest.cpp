@@ -7,19 +7,6 @@
 
 namespace ZKFloatMathTest {
 
-// The arc-sine formula evaluated independently in double precision with the same constants.
-double ReferenceAsin(double x) {
-    const double a = std::fabs(x);
-    const double s = std::sqrt(double(1.0000001f) - a);
-    const double t = (x - a * x) / s;
-    const double A[4] = {-0.0580636747, -0.418619722, 0.224801153, 2.17337251};
-    const double B[4] = {0.616572738, 4.29696512, -1.18942821, -6.53784847};
-    const double C[4] = {-1.36926556, -4.48179293, 1.41810668, 5.48179245};
-    double P[4];
-    for (int i = 0; i < 4; ++i) P[i] = (A[i] * a + B[i]) * a + C[i];
-    return t * (a * x * x * P[0] + P[1]) + x * (a * x * x * P[2] + P[3]);
-}
-
 TEST(ZKFloatMath, FastSineAndCosine) {
     const float halfPi = 1.5707964f;
     EXPECT_NEAR(ZKKR::FastSin(halfPi), 1.0f, FLT_EPSILON);
@@ -34,14 +21,12 @@ TEST(ZKFloatMath, FastSineAndCosine) {
     }
 }
 
-TEST(ZKFloatMath, FastArcSineFollowsItsFormula) {
+// The polynomial stays within 2e-6 of the library's arc sine over the whole domain, ends included.
+TEST(ZKFloatMath, FastArcSineAndCosineFollowTheLibrary) {
     for (int i = -100; i <= 100; ++i) {
         const float x = i / 100.0f;
-        EXPECT_NEAR(ZKKR::FastAsin(x), ReferenceAsin(x), 2e-6) << x;
-        EXPECT_NEAR(ZKKR::FastAcos(x), 1.5707964 - ReferenceAsin(x), 2e-6) << x;
-        if (std::fabs(x) <= 0.9f) {
-            EXPECT_NEAR(ZKKR::FastAsin(x), std::asin(x), 2e-6) << x;
-        }
+        EXPECT_NEAR(ZKKR::FastAsin(x), std::asin(x), 2e-6) << x;
+        EXPECT_NEAR(ZKKR::FastAcos(x), std::acos(x), 2e-6) << x;
     }
     EXPECT_TRUE(std::isfinite(ZKKR::FastAsin(1.0f)));
     EXPECT_TRUE(std::isfinite(ZKKR::FastAsin(-1.0f)));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "Fixtures/HeapWalk.h"
 #include "Fixtures/PanicText.h"
 
 namespace ZKLinearHeapTest {
@@ -23,20 +24,6 @@ protected:
     alignas(16) unsigned char buffer[256];
     ZKLinearHeap heap;
 };
-
-struct Walked {
-    zk_uintptr header;
-    zk_uint32 size;
-    bool free;
-};
-
-std::vector<Walked> Walk(const ZKLinearHeap& heap) {
-    std::vector<Walked> blocks;
-    ZKKR::ZKHeapWalkRecord record = {};
-    while (heap.WalkBlocks(record) && blocks.size() < 100)
-        blocks.push_back({reinterpret_cast<zk_uintptr>(record.header), record.size, record.free != 0});
-    return blocks;
-}
 
 TEST_F(LinearHeapTest, FrontGrowsUpAndRewinds) {
     EXPECT_FALSE(heap.Initialize(buffer, sizeof buffer));  // laid already
@@ -115,7 +102,7 @@ TEST_F(LinearHeapTest, WalkShowsFrontGapAndBackBlocks) {
     void* high = heap.AllocateBack(24);
     void* low = heap.AllocateBack(8);
     heap.FreeBack(high);
-    const auto blocks = Walk(heap);
+    const auto blocks = ZKTest::WalkHeap(heap, 100);
     ASSERT_EQ(blocks.size(), 4u);
     EXPECT_EQ(blocks[0].header, reinterpret_cast<zk_uintptr>(Begin()));
     EXPECT_EQ(blocks[0].size, 40u);
@@ -133,7 +120,7 @@ TEST_F(LinearHeapTest, WalkShowsFrontGapAndBackBlocks) {
     alignas(16) unsigned char small[32];
     full.Initialize(small, sizeof small);
     ASSERT_EQ(full.AllocateBack(24), small + 8);
-    EXPECT_EQ(Walk(full).size(), 3u);
+    EXPECT_EQ(ZKTest::WalkHeap(full, 100).size(), 3u);
 }
 
 TEST_F(LinearHeapTest, CheckBlockFindsTheBrokenWord) {

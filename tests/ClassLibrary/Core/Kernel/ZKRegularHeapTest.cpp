@@ -11,37 +11,23 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/HeapWalk.h"
 #include "Fixtures/PanicText.h"
 
 namespace ZKRegularHeapTest {
 
-using ZKKR::ZKHeapWalkRecord;
 using ZKKR::ZKRegularHeap;
 
 using ZKTest::PanicText;
 
-struct Block {
-    zk_uintptr header;
-    zk_uint32 size;
-    bool free;
-};
-
-std::vector<Block> Walk(ZKRegularHeap& heap) {
-    std::vector<Block> blocks;
-    ZKHeapWalkRecord record = {};
-    while (heap.WalkBlocks(record))
-        blocks.push_back({reinterpret_cast<zk_uintptr>(record.header), record.size, record.free != 0});
-    return blocks;
-}
-
 // Every structural invariant the heap promises, checked from the outside.
 void ExpectConsistent(ZKRegularHeap& heap) {
-    const auto blocks = Walk(heap);
+    const auto blocks = ZKTest::WalkHeap(heap);
     ASSERT_FALSE(blocks.empty());
     zk_uint64 total = 0, free = 0;
     zk_uint32 used = 0, mask = 0;
     for (size_t i = 0; i < blocks.size(); ++i) {
-        const Block& b = blocks[i];
+        const ZKTest::WalkedBlock& b = blocks[i];
         EXPECT_EQ(b.header % 16, 8u);
         EXPECT_GE(b.size, 16u);
         EXPECT_EQ(b.size % 16, 0u);
@@ -173,7 +159,7 @@ TEST(ZKRegularHeap, ThreeAdjacentFreesMergeInAnyOrder) {
         auto b = Fill(heap, {12, 60, 28, 12});  // 16 | 64 | 32 | 16 | rest
         for (int i : order) heap.Free(b[1 + i]);
         ExpectConsistent(heap);
-        const auto blocks = Walk(heap);
+        const auto blocks = ZKTest::WalkHeap(heap);
         ASSERT_EQ(blocks.size(), 3u);
         EXPECT_TRUE(blocks[1].free);
         EXPECT_EQ(blocks[1].size, 16u + 64u + 32u);
@@ -195,7 +181,7 @@ TEST(ZKRegularHeap, AlignedAllocationLeavesAFreeLeadingPiece) {
     EXPECT_EQ(reinterpret_cast<zk_uintptr>(p) % 4096, 0u);
     EXPECT_GE(heap.GetBlockSize(p), 100u);
     ExpectConsistent(heap);
-    const auto blocks = Walk(heap);
+    const auto blocks = ZKTest::WalkHeap(heap);
     const size_t at = small.size() + 1;
     ASSERT_GT(blocks.size(), at);
     EXPECT_TRUE(blocks[at - 1].free);
@@ -396,7 +382,7 @@ TEST(ZKRegularHeap, RandomisedOperationsKeepTheHeapConsistent) {
         heap.Free(l.p);
     }
     EXPECT_EQ(heap.GetFreeSize(), heap.GetTotalSize());
-    EXPECT_EQ(Walk(heap).size(), 1u);
+    EXPECT_EQ(ZKTest::WalkHeap(heap).size(), 1u);
 }
 
 TEST(ZKRegularHeap, FreeAllIsUnsupported) {

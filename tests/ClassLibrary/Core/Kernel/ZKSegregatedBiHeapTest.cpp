@@ -10,37 +10,24 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/HeapWalk.h"
 #include "Fixtures/PanicText.h"
 
 namespace ZKSegregatedBiHeapTest {
 
-using ZKKR::ZKHeapWalkRecord;
 using ZKKR::ZKSegregatedBiHeap;
 
 using ZKTest::PanicText;
 
-struct Block {
-    zk_uintptr address;
-    zk_uint32 size;
-    bool free;
-};
-
-std::vector<Block> Walk(const ZKSegregatedBiHeap& heap) {
-    std::vector<Block> blocks;
-    ZKHeapWalkRecord record = {};
-    while (heap.WalkBlocks(record)) blocks.push_back({reinterpret_cast<zk_uintptr>(record.block), record.size, record.free != 0});
-    return blocks;
-}
-
 // The walk covers the area without gaps, never shows two free neighbours, and agrees with the
 // counters; CheckHeap agrees too.
 void ExpectConsistent(const ZKSegregatedBiHeap& heap) {
-    const auto blocks = Walk(heap);
+    const auto blocks = ZKTest::WalkHeap(heap);
     zk_uintptr expected = reinterpret_cast<zk_uintptr>(heap.GetAreaStart());
     zk_uint32 free = 0, used = 0, largest = 0;
     for (size_t i = 0; i < blocks.size(); ++i) {
-        EXPECT_EQ(blocks[i].address, expected) << "block " << i;
-        EXPECT_EQ(blocks[i].address % 16, 0u);
+        EXPECT_EQ(blocks[i].block, expected) << "block " << i;
+        EXPECT_EQ(blocks[i].block % 16, 0u);
         EXPECT_FALSE(i > 0 && blocks[i].free && blocks[i - 1].free) << "unmerged free blocks at " << i;
         expected += blocks[i].size;
         if (blocks[i].free) {
@@ -49,7 +36,7 @@ void ExpectConsistent(const ZKSegregatedBiHeap& heap) {
         } else {
             ++used;
         }
-        EXPECT_EQ(heap.IsAllocatedBlock(reinterpret_cast<void*>(blocks[i].address)), !blocks[i].free);
+        EXPECT_EQ(heap.IsAllocatedBlock(reinterpret_cast<void*>(blocks[i].block)), !blocks[i].free);
     }
     EXPECT_EQ(expected, reinterpret_cast<zk_uintptr>(heap.GetAreaEnd()));
     EXPECT_EQ(free, heap.GetFreeSize());

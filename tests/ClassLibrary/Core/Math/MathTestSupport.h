@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKShapes.h"
 
 namespace mathtest {
@@ -34,5 +35,26 @@ inline void ExpectVectorNear(const Vector4& actual, const Vector4& expected, flo
     EXPECT_NEAR(actual.z, expected.z, tolerance);
     EXPECT_NEAR(actual.w, expected.w, tolerance);
 }
+
+inline void ExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance) {
+    for (int i = 0; i < 4; ++i) ExpectVectorNear(a.row[i], b.row[i], tolerance);
+}
+
+// A box along the world axes, as an oriented box.
+inline Obb AxisBox(Vector4 center, Vector4 half) { return Obb{half, D(1, 0, 0), D(0, 1, 0), D(0, 0, 1), center}; }
+
+// Shapes several tests measure against.
+// |x|, |y|, |z| <= 1 with outward normals.
+inline const FrustumPlanes kUnitCube = {{{1, 0, 0, -1}, {-1, 0, 0, -1}, {0, 1, 0, -1}, {0, -1, 0, -1}, {0, 0, 1, -1}, {0, 0, -1, -1}}};
+// The same cube as an axis-aligned and as an oriented box.
+inline const Aabb kUnitAabb = {P(-1, -1, -1), P(1, 1, 1)};
+inline const Obb kUnitObb = AxisBox(P(0, 0, 0), D(1, 1, 1));
+// The unit square and the unit right triangle in the z = 0 plane, corner at the origin.
+inline const Rectangle3 kUnitRectangle = Rect(P(0, 0, 0), D(1, 0, 0), D(0, 1, 0));
+inline const Triangle3 kUnitTriangle = Tri(P(0, 0, 0), D(1, 0, 0), D(0, 1, 0));
+// The plane z = 1.
+inline const Vector4 kPlaneZ1 = {0, 0, 1, -1};
+// No motion.
+inline const Vector4 kStill = D(0, 0, 0);
 
 }  // namespace mathtest

@@ -11,12 +11,7 @@ namespace ZKCullingTest {
 
 using namespace mathtest;
 
-// |x|, |y|, |z| <= 1 with outward normals.
-const FrustumPlanes kCube = {{{1, 0, 0, -1}, {-1, 0, 0, -1}, {0, 1, 0, -1}, {0, -1, 0, -1}, {0, 0, 1, -1}, {0, 0, -1, -1}}};
-
 Aabb Box(float x0, float y0, float z0, float x1, float y1, float z1) { return Aabb{P(x0, y0, z0), P(x1, y1, z1)}; }
-
-Obb AxisBox(Vector4 center, Vector4 half) { return Obb{half, D(1, 0, 0), D(0, 1, 0), D(0, 0, 1), center}; }
 
 TEST(CullingTest, FrustumBoxClassifies) {
     struct Case {
@@ -27,7 +22,7 @@ TEST(CullingTest, FrustumBoxClassifies) {
                  {Box(3, 3, 3, 4, 4, 4), kCullOutside},
                  {Box(1, 0, 0, 2, 1, 1), kCullCrossing},  // touches x = 1 from outside
                  {Box(-1, -1, -1, 1, 1, 1), kCullInside}};  // touches every plane from inside
-    for (const Case& c : cases) EXPECT_EQ(FrustumBoxTest(&kCube, &c.box), c.expected) << c.box.min.x;
+    for (const Case& c : cases) EXPECT_EQ(FrustumBoxTest(&kUnitCube, &c.box), c.expected) << c.box.min.x;
 }
 
 TEST(CullingTest, FrustumObbClassifiesInTheBoxFrame) {
@@ -35,18 +30,18 @@ TEST(CullingTest, FrustumObbClassifiesInTheBoxFrame) {
     auto rotated = [c45](float x) {
         return Obb{D(1, 1, 1), D(c45, c45, 0), D(-c45, c45, 0), D(0, 0, 1), P(x, 0, 0)};
     };
-    EXPECT_EQ(FrustumObbTest(&kCube, Addr(AxisBox(P(2, 0, 0), D(1, 1, 1)))), kCullCrossing);
-    EXPECT_EQ(FrustumObbTest(&kCube, Addr(AxisBox(P(5, 0, 0), D(1, 1, 1)))), kCullOutside);
-    EXPECT_EQ(FrustumObbTest(&kCube, Addr(AxisBox(P(0, 0, 0), D(0.5f, 0.5f, 0.5f)))), kCullInside);
-    EXPECT_EQ(FrustumObbTest(&kCube, Addr(rotated(2.5f))), kCullOutside);
-    EXPECT_EQ(FrustumObbTest(&kCube, Addr(rotated(2.2f))), kCullCrossing);
+    EXPECT_EQ(FrustumObbTest(&kUnitCube, Addr(AxisBox(P(2, 0, 0), D(1, 1, 1)))), kCullCrossing);
+    EXPECT_EQ(FrustumObbTest(&kUnitCube, Addr(AxisBox(P(5, 0, 0), D(1, 1, 1)))), kCullOutside);
+    EXPECT_EQ(FrustumObbTest(&kUnitCube, Addr(AxisBox(P(0, 0, 0), D(0.5f, 0.5f, 0.5f)))), kCullInside);
+    EXPECT_EQ(FrustumObbTest(&kUnitCube, Addr(rotated(2.5f))), kCullOutside);
+    EXPECT_EQ(FrustumObbTest(&kUnitCube, Addr(rotated(2.2f))), kCullCrossing);
 }
 
 TEST(CullingTest, FrustumPlaneTestCountsCornersOnThePlaneAsInside) {
-    EXPECT_TRUE(FrustumPlaneTest(&kCube, Addr(Vector4{1, 0, 0, -0.5f})));
-    EXPECT_FALSE(FrustumPlaneTest(&kCube, Addr(Vector4{1, 0, 0, -1})));
-    EXPECT_TRUE(FrustumPlaneTest(&kCube, Addr(Vector4{-1, 0, 0, 1})));
-    EXPECT_FALSE(FrustumPlaneTest(&kCube, Addr(Vector4{1, 0, 0, -3})));
+    EXPECT_TRUE(FrustumPlaneTest(&kUnitCube, Addr(Vector4{1, 0, 0, -0.5f})));
+    EXPECT_FALSE(FrustumPlaneTest(&kUnitCube, Addr(Vector4{1, 0, 0, -1})));
+    EXPECT_TRUE(FrustumPlaneTest(&kUnitCube, Addr(Vector4{-1, 0, 0, 1})));
+    EXPECT_FALSE(FrustumPlaneTest(&kUnitCube, Addr(Vector4{1, 0, 0, -3})));
 }
 
 TEST(CullingTest, PlaneBoxAndObb) {
@@ -121,7 +116,7 @@ TEST(GeometryUtilTest, FrustumPlanesTransformMovesEveryPlane) {
     // Translating points by +2 in x maps plane (n, d) to (n, d - 2 n.x): the inverse transpose.
     const Matrix44 planeMap = {{{1, 0, 0, -2}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     Vector4 out[6];
-    EXPECT_EQ(kCube.Transform(out, &planeMap), out);
+    EXPECT_EQ(kUnitCube.Transform(out, &planeMap), out);
     ExpectVectorNear(out[0], {1, 0, 0, -3}, 0);
     ExpectVectorNear(out[1], {-1, 0, 0, 1}, 0);
     ExpectVectorNear(out[5], {0, 0, -1, -1}, 0);

@@ -7,9 +7,6 @@ namespace ZKEntryExitTest {
 
 using namespace mathtest;
 
-const Aabb kBox = {P(-1, -1, -1), P(1, 1, 1)};
-const Obb kObb = {D(1, 1, 1), D(1, 0, 0), D(0, 1, 0), D(0, 0, 1), P(0, 0, 0)};
-
 struct Result {
     bool hit;
     zk_int32 count;
@@ -22,9 +19,9 @@ typedef bool (*ObbRoutine)(const Segment3*, const Obb*, zk_float32*, zk_int32*);
 // Runs the axis-aligned form and checks that the oriented form agrees.
 Result Run(AabbRoutine aabb, ObbRoutine obb, Segment3 s) {
     Result r{false, -1, {-100, -100}};
-    r.hit = aabb(&s, &kBox, r.t, &r.count);
+    r.hit = aabb(&s, &kUnitAabb, r.t, &r.count);
     Result o{false, -1, {-100, -100}};
-    o.hit = obb(&s, &kObb, o.t, &o.count);
+    o.hit = obb(&s, &kUnitObb, o.t, &o.count);
     EXPECT_EQ(o.hit, r.hit);
     if (r.hit) {
         EXPECT_EQ(o.count, r.count);

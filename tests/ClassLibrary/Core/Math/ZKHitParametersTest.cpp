@@ -9,9 +9,6 @@ namespace ZKHitParametersTest {
 
 using namespace mathtest;
 
-const Triangle3 kTriangle = Tri(P(0, 0, 0), D(1, 0, 0), D(0, 1, 0));
-const Rectangle3 kRectangle = Rect(P(0, 0, 0), D(1, 0, 0), D(0, 1, 0));
-
 typedef bool (*TriangleRoutine)(const Segment3*, const Triangle3*, zk_float32*, zk_float32*, zk_float32*);
 typedef bool (*RectangleRoutine)(const Segment3*, const Rectangle3*, zk_float32*, zk_float32*, zk_float32*);
 
@@ -26,9 +23,9 @@ Hits Probe(Segment3 s, float* t = nullptr, float* u = nullptr, float* v = nullpt
     Hits h{};
     float tt, uu, vv;
     for (int i = 0; i < 3; ++i) {
-        h.triangle[i] = triangles[i](&s, &kTriangle, &tt, &uu, &vv);
+        h.triangle[i] = triangles[i](&s, &kUnitTriangle, &tt, &uu, &vv);
         if (h.triangle[i] && t != nullptr) *t = tt, *u = uu, *v = vv;
-        h.rectangle[i] = rectangles[i](&s, &kRectangle, &tt, &uu, &vv);
+        h.rectangle[i] = rectangles[i](&s, &kUnitRectangle, &tt, &uu, &vv);
     }
     return h;
 }
@@ -47,7 +44,7 @@ TEST(HitParametersTest, ParametersOfAHit) {
     EXPECT_NEAR(u, 0.2f, 1e-6f);
     EXPECT_NEAR(v, 0.3f, 1e-6f);
     float rt, ru, rv;
-    ASSERT_TRUE(SegmentRectangleIntersect(Addr(Seg(P(0.8f, 0.8f, 1), D(0, 0, -2))), &kRectangle, &rt, &ru, &rv));
+    ASSERT_TRUE(SegmentRectangleIntersect(Addr(Seg(P(0.8f, 0.8f, 1), D(0, 0, -2))), &kUnitRectangle, &rt, &ru, &rv));
     EXPECT_NEAR(ru, 0.8f, 1e-6f);
 }
 
@@ -59,9 +56,9 @@ TEST(HitParametersTest, EveryBoundaryIsInclusive) {
     ExpectHits(Probe(Seg(P(1, 0.5f, 1), D(0, 0, -2))), false, true, "rectangle edge u = 1");
 
     float t = -1, u, v;
-    EXPECT_TRUE(SegmentTriangleIntersect(Addr(Seg(P(0.2f, 0.3f, 1), D(0, 0, -1))), &kTriangle, &t, &u, &v));
+    EXPECT_TRUE(SegmentTriangleIntersect(Addr(Seg(P(0.2f, 0.3f, 1), D(0, 0, -1))), &kUnitTriangle, &t, &u, &v));
     EXPECT_EQ(t, 1.0f);  // ends on the plane
-    EXPECT_TRUE(SegmentTriangleIntersect(Addr(Seg(P(0.2f, 0.3f, 0), D(0, 0, -1))), &kTriangle, &t, &u, &v));
+    EXPECT_TRUE(SegmentTriangleIntersect(Addr(Seg(P(0.2f, 0.3f, 0), D(0, 0, -1))), &kUnitTriangle, &t, &u, &v));
     EXPECT_EQ(t, 0.0f);  // starts on it
 }
 
@@ -82,22 +79,22 @@ TEST(HitParametersTest, NearlyParallelSegmentsFallToTheRelativeTolerance) {
         const float c = std::cos(angle), s = std::sin(angle);
         const Segment3 segment = Seg(P(0.3f - c, 0.3f, s), D(2 * c, 0, -2 * s));
         float t = -1, u, v;
-        return SegmentTriangleIntersect(&segment, &kTriangle, &t, &u, &v);
+        return SegmentTriangleIntersect(&segment, &kUnitTriangle, &t, &u, &v);
     };
     EXPECT_TRUE(hits(0.001f));
     EXPECT_FALSE(hits(0.0007f));
     float t = -7, u = -7, v = -7;
-    EXPECT_FALSE(SegmentTriangleIntersect(Addr(Seg(P(0, 0, 1), D(1, 0, 0))), &kTriangle, &t, &u, &v));
+    EXPECT_FALSE(SegmentTriangleIntersect(Addr(Seg(P(0, 0, 1), D(1, 0, 0))), &kUnitTriangle, &t, &u, &v));
     EXPECT_EQ(t, -7.0f);  // nothing written on a miss
 }
 
 TEST(HitParametersTest, RectangleTriangleCrossing) {
     Vector4 a = P(-9, -9, -9), b = P(-9, -9, -9);
-    ASSERT_TRUE(RectangleTriangleIntersect(&kRectangle, Addr(Tri(P(0.2f, 0.5f, -1), D(0, 0, 2), D(0.6f, 0, 1))), &a, &b));
+    ASSERT_TRUE(RectangleTriangleIntersect(&kUnitRectangle, Addr(Tri(P(0.2f, 0.5f, -1), D(0, 0, 2), D(0.6f, 0, 1))), &a, &b));
     ExpectVectorNear(a, P(0.2f, 0.5f, 0), 1e-6f);
     ExpectVectorNear(b, P(0.8f, 0.5f, 0), 1e-6f);
     a = b = P(-9, -9, -9);
-    EXPECT_FALSE(RectangleTriangleIntersect(&kRectangle, Addr(Tri(P(5, 5, 5), D(1, 0, 0), D(0, 1, 0))), &a, &b));
+    EXPECT_FALSE(RectangleTriangleIntersect(&kUnitRectangle, Addr(Tri(P(5, 5, 5), D(1, 0, 0), D(0, 1, 0))), &a, &b));
     ExpectVectorNear(a, P(-9, -9, -9), 0);
 }
 

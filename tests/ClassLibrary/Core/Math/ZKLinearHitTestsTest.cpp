@@ -7,9 +7,6 @@ namespace ZKLinearHitTestsTest {
 
 using namespace mathtest;
 
-const Rectangle3 kUnitRectangle = Rect(P(0, 0, 0), D(1, 0, 0), D(0, 1, 0));
-const Triangle3 kUnitTriangle = Tri(P(0, 0, 0), D(1, 0, 0), D(0, 1, 0));
-
 // The eight routines' answers for one probe, in this order: segment, ray, line against the
 // rectangle; SegmentTriangleTest, ray, line against the triangle.
 struct Answers {

@@ -8,7 +8,6 @@ namespace ZKLinearIntersectTest {
 using namespace mathtest;
 
 const Sphere kUnitSphere = {{0, 0, 0, 1}};
-const Vector4 kPlaneZ1 = {0, 0, 1, -1};
 
 struct SphereAnswer {
     bool hit;

@@ -10,10 +10,6 @@ namespace ZKMatrixOpsTest {
 
 using namespace mathtest;
 
-void ExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance) {
-    for (int i = 0; i < 4; ++i) ExpectVectorNear(a.row[i], b.row[i], tolerance);
-}
-
 const Matrix44 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
 TEST(MatrixOpsTest, Matrix33TransposeAndMultiply) {

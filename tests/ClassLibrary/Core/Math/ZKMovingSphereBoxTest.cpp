@@ -10,10 +10,6 @@ namespace ZKMovingSphereBoxTest {
 
 using namespace mathtest;
 
-const Aabb kBox = {P(-1, -1, -1), P(1, 1, 1)};
-const Obb kObb = {D(1, 1, 1), D(1, 0, 0), D(0, 1, 0), D(0, 0, 1), P(0, 0, 0)};
-const Vector4 kStill = D(0, 0, 0);
-
 struct Contact {
     bool hit;
     Vector4 point;
@@ -24,9 +20,9 @@ struct Contact {
 Contact Move(Vector4 center, Vector4 velocity, float radius = 1, Vector4 boxVelocity = D(0, 0, 0)) {
     const Sphere s = {{center.x, center.y, center.z, radius}};
     Contact c{false, P(9, 9, 9), -9};
-    c.hit = MovingSphereBoxContact(&s, &kBox, &velocity, &boxVelocity, &c.point, &c.time);
+    c.hit = MovingSphereBoxContact(&s, &kUnitAabb, &velocity, &boxVelocity, &c.point, &c.time);
     Contact o{false, P(9, 9, 9), -9};
-    o.hit = MovingSphereObbContact(&s, &kObb, &velocity, &boxVelocity, &o.point, &o.time);
+    o.hit = MovingSphereObbContact(&s, &kUnitObb, &velocity, &boxVelocity, &o.point, &o.time);
     EXPECT_EQ(o.hit, c.hit);
     if (c.hit && o.hit) {
         EXPECT_NEAR(o.time, c.time, 1e-5f);
@@ -131,11 +127,11 @@ TEST(MovingSphereBoxTest, TurnedBoxAndLimits) {
     EXPECT_NEAR(time, 0.25858f, 1e-4f);
     ExpectVectorNear(point, P(1.4142135f, 0, 0), 1e-4f);
 
-    EXPECT_FALSE(MovingSphereBoxContactWithin(&s, &kBox, Addr(D(-10, 0, 0)), &kStill, 0.2f, &point, &time));
+    EXPECT_FALSE(MovingSphereBoxContactWithin(&s, &kUnitAabb, Addr(D(-10, 0, 0)), &kStill, 0.2f, &point, &time));
     EXPECT_NEAR(time, 0.3f, 1e-6f);  // written before the limit is applied
-    EXPECT_TRUE(MovingSphereBoxContactWithin(&s, &kBox, Addr(D(-10, 0, 0)), &kStill, 0.3f, &point, &time));
-    EXPECT_TRUE(MovingSphereObbContactWithin(&s, &kObb, Addr(D(-10, 0, 0)), &kStill, 1, &point, &time));
-    EXPECT_FALSE(MovingSphereObbContactWithin(&s, &kObb, Addr(D(-10, 0, 0)), &kStill, 0.2f, &point, &time));
+    EXPECT_TRUE(MovingSphereBoxContactWithin(&s, &kUnitAabb, Addr(D(-10, 0, 0)), &kStill, 0.3f, &point, &time));
+    EXPECT_TRUE(MovingSphereObbContactWithin(&s, &kUnitObb, Addr(D(-10, 0, 0)), &kStill, 1, &point, &time));
+    EXPECT_FALSE(MovingSphereObbContactWithin(&s, &kUnitObb, Addr(D(-10, 0, 0)), &kStill, 0.2f, &point, &time));
 }
 
 TEST(MovingSphereBoxTest, ContactTimes) {

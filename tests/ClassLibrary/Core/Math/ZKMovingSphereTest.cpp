@@ -7,8 +7,6 @@ namespace ZKMovingSphereTest {
 
 using namespace mathtest;
 
-const Vector4 kStill = D(0, 0, 0);
-
 struct Contact {
     bool hit;
     Vector4 point;

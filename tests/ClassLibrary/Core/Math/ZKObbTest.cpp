@@ -9,8 +9,6 @@ namespace ZKObbTest {
 
 using namespace mathtest;
 
-Obb AxisBox(Vector4 center, Vector4 half) { return Obb{half, D(1, 0, 0), D(0, 1, 0), D(0, 0, 1), center}; }
-
 const Obb kBox = AxisBox(P(10, 20, 30), D(1, 2, 3));
 
 TEST(ObbTest, PlanesCornersFacesAndDirections) {

@@ -11,8 +11,6 @@ namespace ZKPlanarDistanceTest {
 
 using namespace mathtest;
 
-const Vector4 kPlaneZ1 = {0, 0, 1, -1};
-
 Vector4 At(const Segment3& c, float u) {
     return P(c.origin.x + u * c.direction.x, c.origin.y + u * c.direction.y, c.origin.z + u * c.direction.z);
 }

@@ -20,10 +20,6 @@ Matrix44 Multiply(const Matrix44& a, const Matrix44& b) {
     return out;
 }
 
-void ExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance) {
-    for (int i = 0; i < 4; ++i) ExpectVectorNear(a.row[i], b.row[i], tolerance);
-}
-
 TEST(Vector4Test, LaneArithmeticAndMasks) {
     const Vector4 a{1, 2, 3, 4};
     const Vector4 b{4, 2, 1, std::numeric_limits<float>::quiet_NaN()};

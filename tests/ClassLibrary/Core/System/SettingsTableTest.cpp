@@ -9,12 +9,13 @@
 #include "ClassLibrary/IO/ScriptedStream.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/TestHeaps.h"
+#include "Fixtures/WideText.h"
 
 namespace SettingsTableTest {
 
 using ZKSY::SettingsTable;
 
-std::u16string Text(const ZKTX::ZKWString& s) { return std::u16string(s.data(), s.size()); }
+using ZKTest::Text;
 
 class SettingsTableTest : public ::testing::Test {
 protected:

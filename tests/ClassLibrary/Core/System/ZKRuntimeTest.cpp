@@ -18,18 +18,19 @@
 #include "ClassLibrary/IO/ZKFileDeviceManager.h"
 #include "ClassLibrary/IO/DiskTestFolder.h"
 #include "Fixtures/PanicText.h"
+#include "Fixtures/WideText.h"
 
 namespace ZKRuntimeTest {
 
 using ZKSY::ZKRuntimeImpl;
 
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-std::u16string Text(const ZKTX::ZKWString& s) { return std::u16string(s.data(), s.size()); }
+using ZKTest::Text;
+using ZKTest::Widen;
 
 // An argument vector that owns its wide texts.
 struct Arguments {
     explicit Arguments(std::vector<std::string> list) {
-        for (const std::string& a : list) texts.push_back(Wide(a));
+        for (const std::string& a : list) texts.push_back(Widen(a));
         for (std::u16string& t : texts) pointers.push_back(t.data());
     }
     zk_int32 Count() const { return static_cast<zk_int32>(pointers.size()); }
@@ -103,7 +104,7 @@ TEST(RuntimeCommandLineTest, OptionsAreScannedExactly) {
     for (const Case& c : cases) {
         Arguments args(c.arguments);
         const ZKSY::SystemPropertyOptions options = ZKSY::ScanCommandLine(args.Count(), args.Vector());
-        EXPECT_EQ(options.path, Wide(c.path));
+        EXPECT_EQ(options.path, Widen(c.path));
         EXPECT_EQ(options.overwrite, c.overwrite);
         EXPECT_EQ(options.extraLines, c.lines);
     }
@@ -248,7 +249,7 @@ TEST_F(RuntimeTest, CoreSettingsReachTheirModules) {
     EXPECT_TRUE(ZKIO::IsPatchSystemEnabled());
     ZKTX::ZKWString path(u"rtdata:/f");
     ZKIO::ResolvePathAlias(path, false);
-    EXPECT_EQ(Text(path), Wide(folder.root + "data/f"));
+    EXPECT_EQ(Text(path), Widen(folder.root + "data/f"));
     EXPECT_TRUE(ZKIO::IsPatchedPath(u"rtdata:/f"));
     runtime.Finalize();
     EXPECT_FALSE(ZKLG::IsLogManagerEnabled());  // shutdown switches logging off

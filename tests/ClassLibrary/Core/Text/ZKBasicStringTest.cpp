@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/PanicText.h"
+#include "Fixtures/WideText.h"
 
 namespace ZKBasicStringTest {
 
@@ -16,7 +17,7 @@ using namespace ZKTX;
 using ZKTest::PanicText;
 
 std::string Bytes(const ZKString& s) { return std::string(s.data(), s.size()); }
-std::u16string Units(const ZKWString& s) { return std::u16string(s.data(), s.size()); }
+using ZKTest::Text;
 
 TEST(ZKBasicString, ConstructorsPickHeapAndEncoding) {
     ZKTest::BufferHeap heap(4096);
@@ -48,7 +49,7 @@ TEST(ZKBasicString, ConstructorsPickHeapAndEncoding) {
     EXPECT_EQ(wide.GetAllocator(), heap.get());
     const ZKWString wideCopy(wide, OnSystemHeap);
     EXPECT_EQ(wideCopy.GetAllocator(), GetStringSystemAllocator());
-    EXPECT_EQ(Units(wideCopy), u"a\u00E9");
+    EXPECT_EQ(Text(wideCopy), u"a\u00E9");
 
     // (length, text, encoding, heap) with no text gives an empty string.
     const ZKWString none(5, nullptr, CS_SHIFT_JIS, heap.get());
@@ -78,15 +79,15 @@ TEST(ZKBasicString, ShortStringsTakeNoBlockAndLongOnesGiveTheirsBack) {
 TEST(ZKBasicString, ShiftJisRoundTripsThroughWide) {
     const ZKString narrow("\x82\xA0\x41");
     const ZKWString wide(narrow);
-    EXPECT_EQ(Units(wide), u"\u3042A");
+    EXPECT_EQ(Text(wide), u"\u3042A");
     EXPECT_EQ(wide.GetEncoding(), CS_UTF16);
     const ZKString back(wide);
     EXPECT_EQ(Bytes(back), "\x82\xA0\x41");
     EXPECT_EQ(back.GetEncoding(), CS_SHIFT_JIS);
 
     // Single bytes without a character become "?" and take nothing after them along.
-    EXPECT_EQ(Units(ZKWString(ZKString("\x80" "A"))), u"?A");
-    EXPECT_EQ(Units(ZKWString(ZKString("\xFD" "A" "\xFF"))), u"?A?");
+    EXPECT_EQ(Text(ZKWString(ZKString("\x80" "A"))), u"?A");
+    EXPECT_EQ(Text(ZKWString(ZKString("\xFD" "A" "\xFF"))), u"?A?");
 }
 
 TEST(ZKBasicString, StoppedConversionsLeaveNoPlaceholders) {
@@ -102,19 +103,19 @@ TEST(ZKBasicString, StoppedConversionsLeaveNoPlaceholders) {
     // A four-byte UTF-8 sequence stops decoding after what came before it.
     ZKWString w(u"<>");
     EXPECT_EQ(w.InsertConverted(1, "ab\xF0\x9F\x98\x80", -1, CS_UTF8), 2);
-    EXPECT_EQ(Units(w), u"<ab>");
+    EXPECT_EQ(Text(w), u"<ab>");
 }
 
 TEST(ZKBasicString, InsertConvertedLengthsAndEncodings) {
     ZKWString w(u"xy");
     EXPECT_EQ(w.InsertConverted(1, "\x82\xA0", 0), 0);  // length 0 inserts nothing
-    EXPECT_EQ(Units(w), u"xy");
+    EXPECT_EQ(Text(w), u"xy");
     EXPECT_EQ(w.InsertConverted(1, "\x82\xA0"), 1);  // the wide string's marker: the platform encoding
-    EXPECT_EQ(Units(w), u"x\u3042y");
+    EXPECT_EQ(Text(w), u"x\u3042y");
     EXPECT_EQ(w.InsertConverted(0, "abc", 2, CS_UTF8), 2);
-    EXPECT_EQ(Units(w), u"abx\u3042y");
+    EXPECT_EQ(Text(w), u"abx\u3042y");
     EXPECT_EQ(w.appendConverted("\xE3\x81\x84", -1, CS_UTF8), 1);
-    EXPECT_EQ(Units(w), u"abx\u3042y\u3044");
+    EXPECT_EQ(Text(w), u"abx\u3042y\u3044");
     EXPECT_EQ(w.appendConverted(""), 0);
     EXPECT_EQ(w.InsertConverted(0, "zz", -1, CS_EUC_JP), 0);  // no converter: nothing
     EXPECT_THROW(w.InsertConverted(99, "a", -1, CS_UTF8), std::out_of_range);

@@ -8,16 +8,17 @@
 #include <cstdio>
 #include <string>
 
+#include "Fixtures/WideText.h"
+
 namespace ZKPathUtilTest {
 
 using namespace ZKTX;
 
-std::u16string U(const ZKWString& s) { return std::u16string(s.data(), s.size()); }
+using ZKTest::Text;
+using ZKTest::Widen;
 
 // Offset of a position into its text, -1 for null.
 long At(const zk_wchar* position, const zk_wchar* text) { return position ? position - text : -1; }
-
-std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 // ASCII test paths, for failure messages.
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
@@ -37,7 +38,7 @@ TEST(ZKPathUtil, RootsOfPaths) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsRootedPath(c.path), c.rooted) << Narrow(c.path);
-        EXPECT_EQ(U(GetPathRoot(c.path)), c.root);
+        EXPECT_EQ(Text(GetPathRoot(c.path)), c.root);
     }
     EXPECT_TRUE(HasSameRoot(u"C:\\a", u"c:\\b"));
     EXPECT_TRUE(HasSameRoot(u"Title:/a", u"title:/b"));
@@ -84,51 +85,51 @@ TEST(ZKPathUtil, PositionsInText) {
 }
 
 TEST(ZKPathUtil, SplittingIntoNewStrings) {
-    EXPECT_EQ(U(GetDirectoryName(u"a\\b/c.txt")), u"a\\b/");
-    EXPECT_EQ(U(GetDirectoryName(u"c.txt")), u"");
-    EXPECT_EQ(U(GetParentDirectory(u"a\\b\\c")), u"a\\b\\");
-    EXPECT_EQ(U(GetParentDirectory(u"a\\b\\")), u"a\\");
-    EXPECT_EQ(U(GetParentDirectory(u"\\")), u"");
-    EXPECT_EQ(U(GetLastDirectoryName(u"a\\b\\c.txt")), u"b");
-    EXPECT_EQ(U(GetLastDirectoryName(u"a\\c.txt")), u"a");
-    EXPECT_EQ(U(GetLastDirectoryName(u"c.txt")), u"");
-    EXPECT_EQ(U(GetBaseNameWithoutExtension(u"d.x/name.tar.gz")), u"name.tar");
-    EXPECT_EQ(U(GetBaseNameWithoutExtension(u"name")), u"name");
-    EXPECT_EQ(U(RemoveExtension(u"dir.x\\file")), u"dir.x\\file");
-    EXPECT_EQ(U(RemoveExtension(u"a\\f.txt")), u"a\\f");
-    EXPECT_EQ(U(RemoveExtension(u".profile")), u"");
-    EXPECT_EQ(U(GetPathWithoutRoot(u"title:/param/x")), u"param/x");
-    EXPECT_EQ(U(GetPathWithoutRoot(u"dir\\sub\\x")), u"sub\\x");
-    EXPECT_EQ(U(GetPathWithoutRoot(u"file")), u"");
+    EXPECT_EQ(Text(GetDirectoryName(u"a\\b/c.txt")), u"a\\b/");
+    EXPECT_EQ(Text(GetDirectoryName(u"c.txt")), u"");
+    EXPECT_EQ(Text(GetParentDirectory(u"a\\b\\c")), u"a\\b\\");
+    EXPECT_EQ(Text(GetParentDirectory(u"a\\b\\")), u"a\\");
+    EXPECT_EQ(Text(GetParentDirectory(u"\\")), u"");
+    EXPECT_EQ(Text(GetLastDirectoryName(u"a\\b\\c.txt")), u"b");
+    EXPECT_EQ(Text(GetLastDirectoryName(u"a\\c.txt")), u"a");
+    EXPECT_EQ(Text(GetLastDirectoryName(u"c.txt")), u"");
+    EXPECT_EQ(Text(GetBaseNameWithoutExtension(u"d.x/name.tar.gz")), u"name.tar");
+    EXPECT_EQ(Text(GetBaseNameWithoutExtension(u"name")), u"name");
+    EXPECT_EQ(Text(RemoveExtension(u"dir.x\\file")), u"dir.x\\file");
+    EXPECT_EQ(Text(RemoveExtension(u"a\\f.txt")), u"a\\f");
+    EXPECT_EQ(Text(RemoveExtension(u".profile")), u"");
+    EXPECT_EQ(Text(GetPathWithoutRoot(u"title:/param/x")), u"param/x");
+    EXPECT_EQ(Text(GetPathWithoutRoot(u"dir\\sub\\x")), u"sub\\x");
+    EXPECT_EQ(Text(GetPathWithoutRoot(u"file")), u"");
     EXPECT_EQ(GetDirectoryName(u"a\\b").GetEncoding(), CS_UTF16);
     EXPECT_EQ(GetDirectoryName(u"a\\b").GetAllocator(), GetStringTemporaryAllocator());
 }
 
 TEST(ZKPathUtil, EditingIntoNewStrings) {
-    EXPECT_EQ(U(ChangeExtension(u"a\\f.txt", u".bin")), u"a\\f.bin");
-    EXPECT_EQ(U(ChangeExtension(u"a\\f", u".bin")), u"a\\f.bin");
-    EXPECT_EQ(U(ChangeExtension(u"a\\", u".bin")), u"a\\");
-    EXPECT_EQ(U(ChangeExtension(u".profile", u".bin")), u"");
-    EXPECT_EQ(U(GetFileNameWithNewExtension(u"a/f.txt", u".bin")), u"f.bin");
-    EXPECT_EQ(U(GetFileNameWithNewExtension(u"a/", u".bin")), u"");
-    EXPECT_EQ(U(AddTrailingSeparator(u"a")), u"a\\");
-    EXPECT_EQ(U(AddTrailingSeparator(u"a/")), u"a/");
-    EXPECT_EQ(U(AddTrailingSeparator(u"")), u"\\");
-    EXPECT_EQ(U(RemoveTrailingSeparator(u"a/")), u"a");
-    EXPECT_EQ(U(RemoveTrailingSeparator(u"a")), u"a");
-    EXPECT_EQ(U(RemoveTrailingSeparator(u"")), u"");
+    EXPECT_EQ(Text(ChangeExtension(u"a\\f.txt", u".bin")), u"a\\f.bin");
+    EXPECT_EQ(Text(ChangeExtension(u"a\\f", u".bin")), u"a\\f.bin");
+    EXPECT_EQ(Text(ChangeExtension(u"a\\", u".bin")), u"a\\");
+    EXPECT_EQ(Text(ChangeExtension(u".profile", u".bin")), u"");
+    EXPECT_EQ(Text(GetFileNameWithNewExtension(u"a/f.txt", u".bin")), u"f.bin");
+    EXPECT_EQ(Text(GetFileNameWithNewExtension(u"a/", u".bin")), u"");
+    EXPECT_EQ(Text(AddTrailingSeparator(u"a")), u"a\\");
+    EXPECT_EQ(Text(AddTrailingSeparator(u"a/")), u"a/");
+    EXPECT_EQ(Text(AddTrailingSeparator(u"")), u"\\");
+    EXPECT_EQ(Text(RemoveTrailingSeparator(u"a/")), u"a");
+    EXPECT_EQ(Text(RemoveTrailingSeparator(u"a")), u"a");
+    EXPECT_EQ(Text(RemoveTrailingSeparator(u"")), u"");
 
-    EXPECT_EQ(U(QuoteIfSpaced(u"a b")), u"\"a b\"");
-    EXPECT_EQ(U(QuoteIfSpaced(u"\"a b\"")), u"\"a b\"");
-    EXPECT_EQ(U(QuoteIfSpaced(u"ab")), u"ab");
-    EXPECT_EQ(U(Unquote(u"\"a b\"")), u"a b");
-    EXPECT_EQ(U(Unquote(u"\"\"")), u"");
-    EXPECT_EQ(U(Unquote(u"\"")), u"\"");
-    EXPECT_EQ(U(Unquote(u"a\"")), u"a\"");
-    EXPECT_EQ(U(TrimSpaces(u"  a b  ")), u"a b");
-    EXPECT_EQ(U(TrimSpaces(u"   ")), u"");
-    EXPECT_EQ(U(TrimSpaces(u"")), u"");
-    EXPECT_EQ(U(TrimSpaces(u"\ta ")), u"\ta");
+    EXPECT_EQ(Text(QuoteIfSpaced(u"a b")), u"\"a b\"");
+    EXPECT_EQ(Text(QuoteIfSpaced(u"\"a b\"")), u"\"a b\"");
+    EXPECT_EQ(Text(QuoteIfSpaced(u"ab")), u"ab");
+    EXPECT_EQ(Text(Unquote(u"\"a b\"")), u"a b");
+    EXPECT_EQ(Text(Unquote(u"\"\"")), u"");
+    EXPECT_EQ(Text(Unquote(u"\"")), u"\"");
+    EXPECT_EQ(Text(Unquote(u"a\"")), u"a\"");
+    EXPECT_EQ(Text(TrimSpaces(u"  a b  ")), u"a b");
+    EXPECT_EQ(Text(TrimSpaces(u"   ")), u"");
+    EXPECT_EQ(Text(TrimSpaces(u"")), u"");
+    EXPECT_EQ(Text(TrimSpaces(u"\ta ")), u"\ta");
 }
 
 TEST(ZKPathUtil, CombineCommonAndRelative) {
@@ -140,16 +141,16 @@ TEST(ZKPathUtil, CombineCommonAndRelative) {
         {u"dir", u"c:\\abs", u"c:\\abs"}, {u"dir/", u"f", u"dir/f"}, {u"dir", u"f", u"dir\\f"},
         {u"", u"f", u"f"},                {u"dir", u"", u"dir"},     {u"a\\", u"b\\c", u"a\\b\\c"},
     };
-    for (const Combine& c : combine) EXPECT_EQ(U(CombinePath(c.base, c.path)), c.result) << Narrow(c.base) << " " << Narrow(c.path);
+    for (const Combine& c : combine) EXPECT_EQ(Text(CombinePath(c.base, c.path)), c.result) << Narrow(c.base) << " " << Narrow(c.path);
 
-    EXPECT_EQ(U(GetCommonDirectory(u"c:\\a\\b\\f", u"C:\\A\\x\\g")), u"c:\\a\\");
-    EXPECT_EQ(U(GetCommonDirectory(u"x\\a", u"y\\a")), u"");
-    EXPECT_EQ(U(GetCommonDirectory(u"a\\b\\", u"a\\b")), u"a\\");  // b is too short for "a\b\"
+    EXPECT_EQ(Text(GetCommonDirectory(u"c:\\a\\b\\f", u"C:\\A\\x\\g")), u"c:\\a\\");
+    EXPECT_EQ(Text(GetCommonDirectory(u"x\\a", u"y\\a")), u"");
+    EXPECT_EQ(Text(GetCommonDirectory(u"a\\b\\", u"a\\b")), u"a\\");  // b is too short for "a\b\"
 
-    EXPECT_EQ(U(MakeRelativePath(u"c:\\a\\b\\f", u"c:\\a\\x\\g")), u"..\\x\\g");
-    EXPECT_EQ(U(MakeRelativePath(u"c:\\a\\f", u"c:\\a\\x\\g")), u".\\x\\g");
-    EXPECT_EQ(U(MakeRelativePath(u"c:\\a\\b\\c\\f", u"c:\\a\\g")), u"..\\..\\g");
-    EXPECT_EQ(U(MakeRelativePath(u"c:\\a", u"d:\\a")), u"");
+    EXPECT_EQ(Text(MakeRelativePath(u"c:\\a\\b\\f", u"c:\\a\\x\\g")), u"..\\x\\g");
+    EXPECT_EQ(Text(MakeRelativePath(u"c:\\a\\f", u"c:\\a\\x\\g")), u".\\x\\g");
+    EXPECT_EQ(Text(MakeRelativePath(u"c:\\a\\b\\c\\f", u"c:\\a\\g")), u"..\\..\\g");
+    EXPECT_EQ(Text(MakeRelativePath(u"c:\\a", u"d:\\a")), u"");
 }
 
 TEST(ZKPathUtil, NormalizePath) {
@@ -170,7 +171,7 @@ TEST(ZKPathUtil, NormalizePath) {
         {u"a/b/c", u"a/b/c"},
         {u"", u""},
     };
-    for (const Case& c : cases) EXPECT_EQ(U(NormalizePath(c.path)), c.result) << Narrow(c.path);
+    for (const Case& c : cases) EXPECT_EQ(Text(NormalizePath(c.path)), c.result) << Narrow(c.path);
 }
 
 TEST(ZKPathUtil, RandomFileNames) {
@@ -189,8 +190,8 @@ TEST(ZKPathUtil, RandomFileNames) {
     }
     // The sequence from a known seed; the second name continues the first's state.
     SeedRandomFileName(12345);
-    EXPECT_EQ(U(MakeRandomFileName()), u"7iWcjUUg.NNv");
-    EXPECT_EQ(U(MakeRandomFileName()), u"86EZi6Mw.Je5");
+    EXPECT_EQ(Text(MakeRandomFileName()), u"7iWcjUUg.NNv");
+    EXPECT_EQ(Text(MakeRandomFileName()), u"86EZi6Mw.Je5");
 }
 
 TEST(ZKPathUtil, ExistenceOfFilesAndDirectories) {

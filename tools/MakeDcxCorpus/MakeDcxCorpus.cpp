@@ -1,16 +1,17 @@
-// Writes the seed corpus of the DCX fuzz target (tests/Fuzz/corpus/DcxFuzz). Disabled: run it by
-// hand when the writer or the format handling changes, then check the files in. The folder's
-// README.md gives the command.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+// Writes the seed corpus of the DCX fuzz target (tests/Fuzz/corpus/DcxFuzz) with the fixture
+// writer. Run it when the writer or the format handling changes, then check the files in; with the
+// writer unchanged it rewrites the folder byte for byte as it is.
+//
+// Usage: MakeDcxCorpus <folder>   (exit 0 when every file was written, 1 when one was not, 2 on
+// a wrong command line)
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Fixtures/DcxWriter.h"
 
-namespace DcxFuzzCorpusTest {
+namespace MakeDcxCorpus {
 
 using ZKTest::Bytes;
 using ZKTest::DataKind;
@@ -18,10 +19,8 @@ using ZKTest::DcxAlgorithm;
 using ZKTest::DcxLayout;
 using ZKTest::DcxOptions;
 
-TEST(DcxFuzzCorpus, DISABLED_Write) {
-    const char* folder = std::getenv("ZK_DCX_CORPUS_DIR");
-    if (folder == nullptr) GTEST_SKIP() << "set ZK_DCX_CORPUS_DIR to the corpus folder";
-
+// The corpus files by name, in the order they are written.
+std::vector<std::pair<std::string, Bytes>> CorpusFiles() {
     // Small files: a text run and a random run, so Edge files with 1 KiB blocks hold both
     // deflated and stored blocks.
     Bytes data = ZKTest::SeededBytes(2000, 1, DataKind::kText);
@@ -90,8 +89,23 @@ TEST(DcxFuzzCorpus, DISABLED_Write) {
     ZKTest::PutBigEndian32(dcaSize, table + 4, 20);
     files.emplace_back("edge_dca_too_short_for_table.dcx", dcaSize);
 
-    for (const auto& [name, bytes] : files)
-        ASSERT_TRUE(ZKTest::WriteFileBytes(std::string(folder) + "/" + name, bytes)) << name;
+    return files;
 }
 
-}  // namespace DcxFuzzCorpusTest
+}  // namespace MakeDcxCorpus
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    int status = 0;
+    for (const auto& [name, bytes] : MakeDcxCorpus::CorpusFiles()) {
+        if (!ZKTest::WriteFileBytes(folder + "/" + name, bytes)) {
+            std::fprintf(stderr, "MakeDcxCorpus: cannot write %s/%s\n", folder.c_str(), name.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
