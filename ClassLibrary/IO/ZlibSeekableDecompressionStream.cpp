@@ -14,12 +14,6 @@ namespace {
 
 constexpr zk_uint64 kEndWithoutTable = 0x7FFFFFFF;
 
-zk_uint64 EntryPosition(const zk_uint8* entry) {
-    return (zk_uint64(LoadBigEndian32(entry)) << 32) | LoadBigEndian32(entry + 4);
-}
-
-bool EntryIsDeflated(const zk_uint8* entry) { return (LoadBigEndian32(entry + 8) & 1) != 0; }
-
 }  // namespace
 
 ZlibSeekableDecompressionStream::ZlibSeekableDecompressionStream(const ZKCompressionProfile* profile,
@@ -44,24 +38,17 @@ bool ZlibSeekableDecompressionStream::Open(ZKIO::ZKSeekableInputStream* input,
     if (m_input != nullptr || input == nullptr || !input->IsOpen()) return false;
 
     // A "ZldT" table is used when it has blocks and a block size, and only when its entries lie
-    // inside the record.
-    const zk_uint8* entries = nullptr;
-    zk_uint32 count = 0;
-    zk_uint32 blockSize = 0;
-    if (attribute != nullptr) {
-        const zk_uint32 recordSize = attribute->GetRecordSize();
-        const zk_uint8* record = attribute->GetBytes();
-        if (recordSize >= 12 && std::memcmp(record + 8, "ZldT", 4) == 0) {
-            if (recordSize < kTableHeadSize) return false;
-            count = LoadBigEndian32(record + 32);
-            blockSize = LoadBigEndian32(record + 24);
-            if (count != 0 && blockSize != 0) {
-                if (count > (recordSize - kTableHeadSize) / kEntrySize) return false;
-                entries = record + kTableHeadSize;
-            } else {
-                count = 0;
-                blockSize = 0;
-            }
+    // inside the record. Another table (or none) leaves plain zlib data.
+    DeflateSeekTable table;
+    if (attribute != nullptr &&
+        DeflateSeekTable::HasTag(attribute->GetBytes(), attribute->GetRecordSize(), kZlibSeekTableLayout)) {
+        const DeflateSeekTable::Status status =
+            DeflateSeekTable::Decode(attribute->GetBytes(), attribute->GetRecordSize(), kZlibSeekTableLayout, table);
+        if (status == DeflateSeekTable::Status::kShort) return false;
+        if (table.count == 0 || table.blockSize == 0) {
+            table = DeflateSeekTable();
+        } else if (status != DeflateSeekTable::Status::kDecoded) {
+            return false;
         }
     }
 
@@ -72,14 +59,12 @@ bool ZlibSeekableDecompressionStream::Open(ZKIO::ZKSeekableInputStream* input,
     if (m_stateInitialized) inflateEnd(&m_state);
     m_stateInitialized = false;
     ZlibStreamUtil::PrepareState(m_state, m_heap);
-    if (inflateInit2(&m_state, entries != nullptr ? kRawWindowBits : kZlibWindowBits) != Z_OK) return false;
+    if (inflateInit2(&m_state, table.entries != nullptr ? kRawWindowBits : kZlibWindowBits) != Z_OK) return false;
     m_stateInitialized = true;
 
     m_attribute = attribute;
-    m_tableEntries = entries;
-    m_tableCount = count;
-    m_tableBlockSize = blockSize;
-    m_endPosition = HasTable() ? zk_uint64(blockSize) * count : kEndWithoutTable;
+    m_table = table;
+    m_endPosition = HasTable() ? zk_uint64(table.blockSize) * table.count : kEndWithoutTable;
     m_input = input;
     m_waiting = 0;
     m_position = 0;
@@ -92,16 +77,15 @@ bool ZlibSeekableDecompressionStream::Open(ZKIO::ZKSeekableInputStream* input,
 }
 
 void ZlibSeekableDecompressionStream::BeginBlock(zk_uint32 index) {
-    const zk_uint8* entry = m_tableEntries + static_cast<zk_size_t>(index) * kEntrySize;
-    m_storedBlock = !EntryIsDeflated(entry);
+    m_storedBlock = !m_table.IsDeflated(index);
     m_storedLeft = 0;
     if (!m_storedBlock) return;
     // A stored block holds the block's bytes unchanged: a whole block, or less when the next
     // block (or the end of the input, for the last one) comes first.
-    zk_uint64 length = m_tableBlockSize;
-    if (index + 1 < m_tableCount) {
-        const zk_uint64 here = EntryPosition(entry);
-        const zk_uint64 next = EntryPosition(entry + kEntrySize);
+    zk_uint64 length = m_table.blockSize;
+    if (index + 1 < m_table.count) {
+        const zk_uint64 here = m_table.GetOffset(index);
+        const zk_uint64 next = m_table.GetOffset(index + 1);
         if (next >= here && next - here < length) length = next - here;
     } else {
         const zk_uint64 remaining = m_input->GetRemainingSize();
@@ -161,11 +145,11 @@ bool ZlibSeekableDecompressionStream::Seek(zk_int64 offset, zk_int32 origin) {
     zk_uint64 compressedPosition = 0;
     zk_uint32 block = 0;
     if (HasTable()) {
-        const zk_uint64 index = target / m_tableBlockSize;
-        if (index >= m_tableCount) return false;
+        const zk_uint64 index = target / m_table.blockSize;
+        if (index >= m_table.count) return false;
         block = static_cast<zk_uint32>(index);
-        compressedPosition = EntryPosition(m_tableEntries + static_cast<zk_size_t>(block) * kEntrySize);
-        blockStart = index * m_tableBlockSize;
+        compressedPosition = m_table.GetOffset(block);
+        blockStart = index * m_table.blockSize;
     }
     if (compressedPosition > 0x7FFFFFFFFFFFFFFFull) return false;
     if (!m_input->Seek(static_cast<zk_int64>(compressedPosition), ZKIO::kSeekBegin)) return false;
@@ -196,9 +180,7 @@ void ZlibSeekableDecompressionStream::Close() {
     m_storedBlock = false;
     m_storedLeft = 0;
     m_attribute = nullptr;
-    m_tableEntries = nullptr;
-    m_tableCount = 0;
-    m_tableBlockSize = 0;
+    m_table = DeflateSeekTable();
 }
 
 bool ZlibSeekableDecompressionStream::IsOpen() { return m_input != nullptr && m_input->IsOpen(); }

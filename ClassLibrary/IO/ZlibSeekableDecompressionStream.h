@@ -2,6 +2,7 @@
 // "ZldT" seek table.
 #pragma once
 
+#include "ClassLibrary/IO/DeflateSeekTable.h"
 #include "ClassLibrary/IO/DeflateStreamProfile.h"
 #include "ClassLibrary/IO/ZKDecompressionStream.h"
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
@@ -46,7 +47,7 @@ public:
 private:
     bool IsAttached() override { return m_input != nullptr; }
 
-    bool HasTable() const { return m_tableCount != 0; }
+    bool HasTable() const { return m_table.count != 0; }
     // Sets up reading of block index with the input at its start.
     void BeginBlock(zk_uint32 index);
 
@@ -64,9 +65,7 @@ private:
     zk_uint64 m_endPosition = 0x7FFFFFFF;
     const ZKCompressionAttribute* m_attribute = nullptr;
     // The table, when the attribute holds a usable one.
-    const zk_uint8* m_tableEntries = nullptr;
-    zk_uint32 m_tableCount = 0;
-    zk_uint32 m_tableBlockSize = 0;
+    DeflateSeekTable m_table;
     // Bytes of the current stored block still to copy; 0 while inflating.
     zk_uint64 m_storedLeft = 0;
     bool m_storedBlock = false;
