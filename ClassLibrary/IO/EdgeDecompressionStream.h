@@ -2,8 +2,7 @@
 #pragma once
 
 #include "ClassLibrary/IO/EdgeStreamUtil.h"
-#include "ClassLibrary/IO/DeflateStreamProfile.h"
-#include "ClassLibrary/IO/ZKDecompressionStream.h"
+#include "ClassLibrary/IO/DeflateDecompressionStream.h"
 
 namespace ZKCM {
 namespace Edge {
@@ -14,26 +13,22 @@ namespace Edge {
 // Open and is reused; each block costs one zlib set-up. Cut-short, failed or corrupt input ends
 // the stream: Read hands over what it produced, then answers -1, and GetError answers
 // kStreamErrorFailure unless the input has a code of its own.
-class EdgeDecompressionStream : public DeflateStreamProfile<ZKDecompressionStream> {
+class EdgeDecompressionStream : public DeflateDecompressionStream<ZKDecompressionStream> {
 public:
     EdgeDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
     ~EdgeDecompressionStream() override;
 
-    void SetError(zk_int32) override {}
-    zk_int32 GetError() override;
     zk_int32 Read(void* buffer, zk_uint32 size) override;
-    bool HasMoreData() override;
-    zk_uint32 GetRemainingSize() override;
-    zk_uint64 Skip(zk_uint64 count) override { return m_decoder.Skip(count); }
     void Close() override { m_decoder.Close(); }
-    bool IsOpen() override;
 
     bool Open(ZKIO::ZKInputStream* input, const ZKCompressionAttribute* attribute) override;
     // The bytes delivered and the compressed bytes taken from the input (fill included).
     ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
 
 private:
-    bool IsAttached() override { return m_decoder.GetInput() != nullptr; }
+    ZKIO::ZKInputStream* AttachedInput() const override { return m_decoder.GetInput(); }
+    zk_uint32 WaitingBytes() const override { return m_decoder.GetWaiting(); }
+    bool HasFailed() const override { return m_decoder.IsFailed(); }
 
     EdgeBlockDecoder m_decoder;
 };

@@ -18,7 +18,7 @@ constexpr zk_uint64 kEndWithoutTable = 0x7FFFFFFF;
 
 ZlibSeekableDecompressionStream::ZlibSeekableDecompressionStream(const ZKCompressionProfile* profile,
                                                                  ZKKR::ZKAllocator* heap)
-    : DeflateStreamProfile<ZKSeekableDecompressionStream>("DFLT", profile),
+    : DeflateSeekableDecompressionStream("DFLT", profile),
       m_heap(heap != nullptr ? heap : GetSystemHeapAllocator()),
       m_inSize(profile != nullptr ? 16384 : 65536) {
     ZlibStreamUtil::PrepareState(m_state, m_heap);
@@ -27,10 +27,6 @@ ZlibSeekableDecompressionStream::ZlibSeekableDecompressionStream(const ZKCompres
 ZlibSeekableDecompressionStream::~ZlibSeekableDecompressionStream() {
     Close();
     m_heap->Free(m_inBuffer);
-}
-
-zk_int32 ZlibSeekableDecompressionStream::GetError() {
-    return ZlibStreamUtil::DecompressionError(m_input, m_failed);
 }
 
 bool ZlibSeekableDecompressionStream::Open(ZKIO::ZKSeekableInputStream* input,
@@ -159,18 +155,6 @@ bool ZlibSeekableDecompressionStream::Seek(zk_int64 offset, zk_int32 origin) {
     return true;
 }
 
-bool ZlibSeekableDecompressionStream::HasMoreData() {
-    return m_waiting > 0 || (m_input != nullptr && m_input->HasMoreData());
-}
-
-zk_uint32 ZlibSeekableDecompressionStream::GetRemainingSize() {
-    return (m_input != nullptr ? m_input->GetRemainingSize() : 0) + m_waiting;
-}
-
-zk_uint64 ZlibSeekableDecompressionStream::Skip(zk_uint64 count) {
-    return ZKIO::SkipByReading(*this, count);
-}
-
 void ZlibSeekableDecompressionStream::Close() {
     if (m_stateInitialized) inflateEnd(&m_state);
     m_stateInitialized = false;
@@ -183,29 +167,11 @@ void ZlibSeekableDecompressionStream::Close() {
     m_table = DeflateSeekTable();
 }
 
-bool ZlibSeekableDecompressionStream::IsOpen() { return m_input != nullptr && m_input->IsOpen(); }
-
-bool ZlibSeekableDecompressionStream::GetLastResult(zk_uint32* pending, zk_uint32* count) {
-    if (m_lastCount <= 0) return false;
-    *pending = 0;
-    if (count != nullptr) *count = static_cast<zk_uint32>(m_lastCount);
-    return true;
-}
-
-bool ZlibSeekableDecompressionStream::ReadExact(void* buffer, zk_uint32 size) {
-    const zk_int32 count = Read(buffer, size);
-    m_lastCount = count < 0 ? 0 : count;
-    return static_cast<zk_uint32>(m_lastCount) == size;
-}
-
 ZKCompressionResult* ZlibSeekableDecompressionStream::GetResult(ZKCompressionResult* result) {
     if (result != nullptr)
         result->Set(static_cast<zk_uint32>(m_state.total_out), static_cast<zk_uint32>(m_state.total_in));
     return result;
 }
-
-
-
 
 }  // namespace Zlib
 }  // namespace ZKCM
