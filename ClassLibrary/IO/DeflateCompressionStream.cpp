@@ -9,16 +9,18 @@ namespace ZKCM {
 
 DeflateCompressionStream::DeflateCompressionStream(const char* code, const ZKCompressionProfile* profile,
                                                    ZKKR::ZKAllocator* heap, const DeflateSeekTableLayout& layout,
-                                                   zk_uint32 blockSize, zk_uint32 alignment)
+                                                   zk_uint32 blockSize, zk_uint32 alignment, zk_uint32 outSize)
     : DeflateStreamProfile<ZKCompressionStream>(code, profile),
       m_heap(heap),
       m_blockSize(blockSize),
       m_layout(layout),
       m_alignment(alignment),
+      m_outBufferSize(outSize),
       m_blocks(heap) {}
 
 DeflateCompressionStream::~DeflateCompressionStream() {
     if (m_heap == nullptr) return;  // the derived constructor panicked before anything was taken
+    Close();
     m_heap->Free(m_outBuffer);
     m_heap->Free(m_blockBuffer);
     FreeAttribute();
@@ -46,9 +48,9 @@ void DeflateCompressionStream::FreeAttribute() {
     m_attribute = nullptr;
 }
 
-bool DeflateCompressionStream::AllocateBuffers(zk_uint32 outSize, bool blocks) {
+bool DeflateCompressionStream::AllocateBuffers(bool blocks) {
     if (m_outBuffer == nullptr) {
-        zk_uint64 size = outSize;
+        zk_uint64 size = m_outBufferSize;
         if (blocks) {
             // Room for a whole block that deflate makes a little longer.
             const zk_uint64 blockRoom = zk_uint64(m_blockSize) + zk_uint64(m_blockSize) * 5 / 100;
@@ -81,7 +83,16 @@ void DeflateCompressionStream::Attach(ZKIO::ZKOutputStream* output) {
     m_compressedCount = 0;
 }
 
-zk_uint32 DeflateCompressionStream::WriteBlocks(const zk_uint8* data, zk_uint32 size) {
+bool DeflateCompressionStream::Open(ZKIO::ZKOutputStream* output) {
+    if (m_output != nullptr || output == nullptr || !output->IsOpen()) return false;
+    if (!AllocateBuffers(true)) return false;
+    Attach(output);
+    return true;
+}
+
+zk_uint32 DeflateCompressionStream::Write(const void* buffer, zk_uint32 size) {
+    if (buffer == nullptr || size == 0 || m_output == nullptr) return 0;
+    const zk_uint8* data = static_cast<const zk_uint8*>(buffer);
     zk_uint32 done = 0;
     while (done < size) {
         zk_uint32 piece = m_blockSize - m_blockFill;
@@ -97,9 +108,17 @@ zk_uint32 DeflateCompressionStream::WriteBlocks(const zk_uint8* data, zk_uint32 
     return size;
 }
 
-void DeflateCompressionStream::FinishBlocks() {
+void DeflateCompressionStream::Close() {
+    if (m_output == nullptr) return;
     if (m_blockFill > 0) CompressBlock();
     m_blockFill = 0;
+    m_output->Flush();
+    m_output = nullptr;
+    if (m_attribute == nullptr) BuildAttribute();
+}
+
+void DeflateCompressionStream::Flush() {
+    if (m_output != nullptr) m_output->Flush();
 }
 
 bool DeflateCompressionStream::CompressBlock() {

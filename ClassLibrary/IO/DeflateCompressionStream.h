@@ -18,6 +18,13 @@ class DeflateCompressionStream : public DeflateStreamProfile<ZKCompressionStream
 public:
     void SetError(zk_int32) override {}
     zk_int32 GetError() override;
+    // The block modes: Open takes the buffers, Write answers size (0 for a null buffer, a zero
+    // size or a detached stream), Close compresses the partly filled block and builds the table,
+    // Flush flushes the attached stream only (a partly filled block waits for more data or Close).
+    bool Open(ZKIO::ZKOutputStream* output) override;
+    zk_uint32 Write(const void* buffer, zk_uint32 size) override;
+    void Close() override;
+    void Flush() override;
     zk_uint32 GetWritableSize() override;
     bool IsOpen() override;
     ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
@@ -25,24 +32,20 @@ public:
     const ZKCompressionAttribute* GetAttribute() override;
 
 protected:
-    // code: "DFLT" or "EDGE". The level comes from the profile (1 without one).
+    // code: "DFLT" or "EDGE". The level comes from the profile (1 without one). The output
+    // buffer takes outSize bytes, or block size + 5 % in the block modes when that is larger.
     DeflateCompressionStream(const char* code, const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap,
-                             const DeflateSeekTableLayout& layout, zk_uint32 blockSize, zk_uint32 alignment);
+                             const DeflateSeekTableLayout& layout, zk_uint32 blockSize, zk_uint32 alignment,
+                             zk_uint32 outSize);
     ~DeflateCompressionStream() override;
     bool IsAttached() override { return m_output != nullptr; }
     void FreeAttribute();
 
-    // Takes the output buffer (outSize bytes, or block size + 5 % when blocks is set and that is
-    // larger) and, with blocks, the block buffer, unless they are held from an earlier Open.
-    bool AllocateBuffers(zk_uint32 outSize, bool blocks);
+    // Takes the output buffer and, with blocks, the block buffer, unless they are held from an
+    // earlier Open.
+    bool AllocateBuffers(bool blocks);
     // Attaches output and forgets the last run's blocks, counts and attribute.
     void Attach(ZKIO::ZKOutputStream* output);
-    // Copies data into the block buffer, compressing each block that fills. Answers size.
-    zk_uint32 WriteBlocks(const zk_uint8* data, zk_uint32 size);
-    // Compresses the partly filled block, if any.
-    void FinishBlocks();
-    // The seek-table record of the blocks written since Open (kept null when it cannot be had).
-    void BuildAttribute();
 
     ZKKR::ZKAllocator* m_heap;
     ZKIO::ZKOutputStream* m_output = nullptr;
@@ -55,9 +58,12 @@ protected:
 
 private:
     bool CompressBlock();
+    // The seek-table record of the blocks written since Open (kept null when it cannot be had).
+    void BuildAttribute();
 
     const DeflateSeekTableLayout& m_layout;
     zk_uint32 m_alignment;
+    zk_uint32 m_outBufferSize;
     zk_uint8* m_blockBuffer = nullptr;
     zk_uint32 m_blockFill = 0;
     zk_uint32 m_lastBlockLength = 0;

@@ -26,34 +26,9 @@ zk_uint32 AlignmentOf(const ZKCompressionProfile* profile) {
 EdgeCompressionStream::EdgeCompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap)
     : DeflateCompressionStream("EDGE", profile, heap, kEdgeSeekTableLayout,
                                EdgeCompressionStreamDetail::BlockSizeOf(profile),
-                               EdgeCompressionStreamDetail::AlignmentOf(profile)) {
+                               EdgeCompressionStreamDetail::AlignmentOf(profile),
+                               EdgeCompressionStreamDetail::kOutputBufferSize) {
     if (profile == nullptr || heap == nullptr) ZK_PANIC("Invalid Parameter");
-}
-
-EdgeCompressionStream::~EdgeCompressionStream() { Close(); }
-
-bool EdgeCompressionStream::Open(ZKIO::ZKOutputStream* output) {
-    if (m_output != nullptr || output == nullptr || !output->IsOpen()) return false;
-    if (!AllocateBuffers(EdgeCompressionStreamDetail::kOutputBufferSize, true)) return false;
-    Attach(output);
-    return true;
-}
-
-zk_uint32 EdgeCompressionStream::Write(const void* buffer, zk_uint32 size) {
-    if (buffer == nullptr || size == 0 || m_output == nullptr) return 0;
-    return WriteBlocks(static_cast<const zk_uint8*>(buffer), size);
-}
-
-void EdgeCompressionStream::Flush() {
-    if (m_output != nullptr) m_output->Flush();
-}
-
-void EdgeCompressionStream::Close() {
-    if (m_output == nullptr) return;
-    FinishBlocks();
-    m_output->Flush();
-    m_output = nullptr;
-    if (m_attribute == nullptr) BuildAttribute();
 }
 
 }  // namespace Edge

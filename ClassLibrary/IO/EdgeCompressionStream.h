@@ -16,15 +16,6 @@ class EdgeCompressionStream : public DeflateCompressionStream {
 public:
     // Panics "Invalid Parameter" for a null profile or heap.
     EdgeCompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
-    ~EdgeCompressionStream() override;
-
-    // Answers size (0 for a null buffer, a zero size or a detached stream).
-    zk_uint32 Write(const void* buffer, zk_uint32 size) override;
-    void Close() override;
-    // Flushes the attached stream only: a partly filled block waits for more data or Close.
-    void Flush() override;
-
-    bool Open(ZKIO::ZKOutputStream* output) override;
 };
 
 }  // namespace Edge

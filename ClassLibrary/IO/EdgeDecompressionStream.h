@@ -2,7 +2,6 @@
 #pragma once
 
 #include "ClassLibrary/IO/EdgeStreamUtil.h"
-#include "ClassLibrary/IO/DeflateDecompressionStream.h"
 
 namespace ZKCM {
 namespace Edge {
@@ -13,24 +12,11 @@ namespace Edge {
 // Open and is reused; each block costs one zlib set-up. Cut-short, failed or corrupt input ends
 // the stream: Read hands over what it produced, then answers -1, and GetError answers
 // kStreamErrorFailure unless the input has a code of its own.
-class EdgeDecompressionStream : public DeflateDecompressionStream<ZKDecompressionStream> {
+class EdgeDecompressionStream : public EdgeDecoderStream<DeflateDecompressionStream<ZKDecompressionStream>> {
 public:
     EdgeDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
-    ~EdgeDecompressionStream() override;
-
-    zk_int32 Read(void* buffer, zk_uint32 size) override;
-    void Close() override { m_decoder.Close(); }
 
     bool Open(ZKIO::ZKInputStream* input, const ZKCompressionAttribute* attribute) override;
-    // The bytes delivered and the compressed bytes taken from the input (fill included).
-    ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
-
-private:
-    ZKIO::ZKInputStream* AttachedInput() const override { return m_decoder.GetInput(); }
-    zk_uint32 WaitingBytes() const override { return m_decoder.GetWaiting(); }
-    bool HasFailed() const override { return m_decoder.IsFailed(); }
-
-    EdgeBlockDecoder m_decoder;
 };
 
 }  // namespace Edge

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "ClassLibrary/IO/EdgeStreamUtil.h"
-#include "ClassLibrary/IO/DeflateDecompressionStream.h"
 
 namespace ZKCM {
 namespace Edge {
@@ -10,14 +9,10 @@ namespace Edge {
 // Reads Edge blocks from a seekable input whose position 0 is the first block, located through
 // the "EgdT" table given to Open (required). Seek costs one input seek and the decoding of the
 // bytes from the target block's start to the target. Otherwise as EdgeDecompressionStream.
-class EdgeSeekableDecompressionStream : public DeflateSeekableDecompressionStream {
+class EdgeSeekableDecompressionStream : public EdgeDecoderStream<DeflateSeekableDecompressionStream> {
 public:
     // Panics "Invalid Parameter" for a null profile or heap.
     EdgeSeekableDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
-    ~EdgeSeekableDecompressionStream() override;
-
-    zk_int32 Read(void* buffer, zk_uint32 size) override;
-    void Close() override { m_decoder.Close(); }
     // Origin 0 and 1 (made absolute first, negative targets at 0); origin 2 is refused, and so is
     // a target in no block. A seek does not clear the end of the stream.
     bool Seek(zk_int64 offset, zk_int32 origin) override;
@@ -25,14 +20,6 @@ public:
     bool IsAtEnd() override { return m_decoder.IsEnded(); }
 
     bool Open(ZKIO::ZKSeekableInputStream* input, const ZKCompressionAttribute* attribute) override;
-    ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
-
-private:
-    ZKIO::ZKInputStream* AttachedInput() const override { return m_decoder.GetInput(); }
-    zk_uint32 WaitingBytes() const override { return m_decoder.GetWaiting(); }
-    bool HasFailed() const override { return m_decoder.IsFailed(); }
-
-    EdgeBlockDecoder m_decoder;
 };
 
 }  // namespace Edge

@@ -1,7 +1,8 @@
-// What the Edge streams share: the result names and the block decoder behind both Edge
-// decompression streams.
+// What the Edge streams share: the result names, the block decoder behind both Edge decompression
+// streams and what those streams answer through it.
 #pragma once
 
+#include "ClassLibrary/IO/DeflateDecompressionStream.h"
 #include "ClassLibrary/IO/DeflateSeekTable.h"
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
 
@@ -93,6 +94,30 @@ private:
     zk_uint32 m_block = 0;
     zk_uint32 m_blockInputLeft = 0;
     zk_uint64 m_blockOutputLeft = 0;
+};
+
+// What both Edge decompression streams answer through their block decoder. Base is
+// DeflateDecompressionStream<ZKDecompressionStream> or DeflateSeekableDecompressionStream.
+template <class Base>
+class EdgeDecoderStream : public Base {
+public:
+    zk_int32 Read(void* buffer, zk_uint32 size) override { return m_decoder.Read(buffer, size); }
+    void Close() override { m_decoder.Close(); }
+    // The bytes delivered and the compressed bytes taken from the input (fill included).
+    ZKCompressionResult* GetResult(ZKCompressionResult* result) override {
+        if (result != nullptr) result->Set(m_decoder.GetDelivered(), m_decoder.GetCompressedPosition());
+        return result;
+    }
+
+protected:
+    EdgeDecoderStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap)
+        : Base("EDGE", profile), m_decoder(heap) {}
+
+    ZKIO::ZKInputStream* AttachedInput() const override { return m_decoder.GetInput(); }
+    zk_uint32 WaitingBytes() const override { return m_decoder.GetWaiting(); }
+    bool HasFailed() const override { return m_decoder.IsFailed(); }
+
+    EdgeBlockDecoder m_decoder;
 };
 
 }  // namespace Edge

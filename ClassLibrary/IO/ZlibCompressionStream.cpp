@@ -18,7 +18,8 @@ constexpr zk_uint32 kOutputBufferSize = 16384;
 
 ZlibCompressionStream::ZlibCompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap)
     : DeflateCompressionStream("DFLT", profile, heap, kZlibSeekTableLayout,
-                               profile != nullptr ? profile->GetBlockSize() : kDefaultBlockSize, 1),
+                               profile != nullptr ? profile->GetBlockSize() : kDefaultBlockSize, 1,
+                               kOutputBufferSize),
       m_seekTableFlag(profile != nullptr ? profile->GetSeekTableFlag() : 0) {
     if (profile == nullptr || heap == nullptr) ZK_PANIC("Invalid Parameter");
     // Blocks are cut only for a seek table; a table with no block size takes the default one.
@@ -32,25 +33,23 @@ ZlibCompressionStream::~ZlibCompressionStream() {
 }
 
 bool ZlibCompressionStream::Open(ZKIO::ZKOutputStream* output) {
+    if (IsBlockMode()) return DeflateCompressionStream::Open(output);
     if (m_output != nullptr || output == nullptr || !output->IsOpen()) return false;
-    if (!AllocateBuffers(kOutputBufferSize, IsBlockMode())) return false;
-    if (!IsBlockMode()) {
-        EndState();
-        ZlibStreamUtil::PrepareState(m_state, m_heap);
-        if (deflateInit2(&m_state, m_level, Z_DEFLATED, kZlibWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-            return false;
-        m_stateInitialized = true;
-    }
+    if (!AllocateBuffers(false)) return false;
+    EndState();
+    ZlibStreamUtil::PrepareState(m_state, m_heap);
+    if (deflateInit2(&m_state, m_level, Z_DEFLATED, kZlibWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    m_stateInitialized = true;
     Attach(output);
     return true;
 }
 
 zk_uint32 ZlibCompressionStream::Write(const void* buffer, zk_uint32 size) {
+    if (IsBlockMode()) return DeflateCompressionStream::Write(buffer, size);
     if (buffer == nullptr || size == 0 || m_output == nullptr) return 0;
-    const zk_uint8* data = static_cast<const zk_uint8*>(buffer);
-    if (IsBlockMode()) return WriteBlocks(data, size);
     bool failed = false;
-    return CompressStep(data, size, Z_NO_FLUSH, failed);
+    return CompressStep(static_cast<const zk_uint8*>(buffer), size, Z_NO_FLUSH, failed);
 }
 
 zk_uint32 ZlibCompressionStream::CompressStep(const zk_uint8* data, zk_uint32 size, int flush, bool& failed) {
@@ -77,24 +76,19 @@ zk_uint32 ZlibCompressionStream::CompressStep(const zk_uint8* data, zk_uint32 si
 }
 
 void ZlibCompressionStream::Flush() {
+    if (IsBlockMode()) return DeflateCompressionStream::Flush();
     if (m_output == nullptr) return;
-    if (!IsBlockMode()) {
-        bool failed = false;
-        CompressStep(nullptr, 0, Z_FULL_FLUSH, failed);
-    }
+    bool failed = false;
+    CompressStep(nullptr, 0, Z_FULL_FLUSH, failed);
     m_output->Flush();
 }
 
 void ZlibCompressionStream::Close() {
+    if (IsBlockMode()) return DeflateCompressionStream::Close();
     if (m_output == nullptr) return;
-    if (IsBlockMode()) {
-        FinishBlocks();
-        if (m_attribute == nullptr) BuildAttribute();
-    } else {
-        bool failed = false;
-        CompressStep(nullptr, 0, Z_FINISH, failed);
-        EndState();
-    }
+    bool failed = false;
+    CompressStep(nullptr, 0, Z_FINISH, failed);
+    EndState();
     m_output->Flush();
     m_output = nullptr;
 }

@@ -10,7 +10,8 @@ namespace Zlib {
 // Writes a zlib-format stream (RFC 1950, 32 KiB window, memory level 8) at the profile's level.
 // With the profile's seek-table flag it instead cuts the data into blocks of the profile's block
 // size, deflates each block as a raw stream of its own (stored unchanged when deflating does not
-// make it smaller) and builds a "ZldT" table at Close giving each block's position and kind.
+// make it smaller; no fill between blocks) and builds a "ZldT" table at Close giving each block's
+// position and kind.
 // Buffers come from the heap at the first Open and are reused: an output buffer of 16384 bytes
 // (block size + 5 % in block mode) and a block buffer of the block size. Each zlib call gives up
 // the time slice, so long transfers leave room to other threads.
