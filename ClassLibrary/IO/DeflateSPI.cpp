@@ -42,6 +42,22 @@ ZKDecompressor* DeflateSPI<Codec>::CreateDecompressor(const ZKCompressionProfile
     return Zlib::ZlibStreamUtil::Wrap<ZKDefaultDecompressor>(CreateDecompressionStream(profile, heap), heap);
 }
 
+template <class Compression, class Decompression, class SeekableDecompression>
+struct DeflateCodec {
+    using CompressionStream = Compression;
+    using DecompressionStream = Decompression;
+    using SeekableDecompressionStream = SeekableDecompression;
+};
+
+struct Zlib::ZlibCodec : DeflateCodec<Zlib::ZlibCompressionStream, Zlib::ZlibDecompressionStream,
+                                      Zlib::ZlibSeekableDecompressionStream> {
+    static constexpr const char* kCode = "DFLT";
+};
+struct Edge::EdgeCodec : DeflateCodec<Edge::EdgeCompressionStream, Edge::EdgeDecompressionStream,
+                                      Edge::EdgeSeekableDecompressionStream> {
+    static constexpr const char* kCode = "EDGE";
+};
+
 template class DeflateSPI<Zlib::ZlibCodec>;
 template class DeflateSPI<Edge::EdgeCodec>;
 

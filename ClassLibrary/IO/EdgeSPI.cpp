@@ -35,7 +35,7 @@ bool EdgeSPI::ParseParameter(const char* text, ZKCompressionProfile* profile) {
     if (blockSize == 0) blockSize = kDefaultBlockSize;
     zk_uint16 storedAlignment = static_cast<zk_uint16>(alignment);
     if (storedAlignment == 0) storedAlignment = kDefaultAlignment;
-    profile->Set(EdgeCodec::kCode, level, seekTable, blockSize, storedAlignment);
+    profile->Set("EDGE", level, seekTable, blockSize, storedAlignment);
     return true;
 }
 

@@ -6,16 +6,8 @@
 namespace ZKCM {
 namespace Edge {
 
-class EdgeCompressionStream;
-class EdgeDecompressionStream;
-class EdgeSeekableDecompressionStream;
-
-struct EdgeCodec {
-    static constexpr const char* kCode = "EDGE";
-    using CompressionStream = EdgeCompressionStream;
-    using DecompressionStream = EdgeDecompressionStream;
-    using SeekableDecompressionStream = EdgeSeekableDecompressionStream;
-};
+// The codec's code and stream types, given where the provider is instantiated.
+struct EdgeCodec;
 
 }  // namespace Edge
 

@@ -23,7 +23,7 @@ bool ZlibSPI::ParseParameter(const char* text, ZKCompressionProfile* profile) {
         blockSize = static_cast<zk_uint32>(parameter.GetToken(3).value.ToInteger());
         if (blockSize == 0) blockSize = kDefaultBlockSize;
     }
-    profile->Set(ZlibCodec::kCode, level, seekTable, blockSize, 1);
+    profile->Set("DFLT", level, seekTable, blockSize, 1);
     return true;
 }
 

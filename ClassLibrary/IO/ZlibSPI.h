@@ -6,16 +6,8 @@
 namespace ZKCM {
 namespace Zlib {
 
-class ZlibCompressionStream;
-class ZlibDecompressionStream;
-class ZlibSeekableDecompressionStream;
-
-struct ZlibCodec {
-    static constexpr const char* kCode = "DFLT";
-    using CompressionStream = ZlibCompressionStream;
-    using DecompressionStream = ZlibDecompressionStream;
-    using SeekableDecompressionStream = ZlibSeekableDecompressionStream;
-};
+// The codec's code and stream types, given where the provider is instantiated.
+struct ZlibCodec;
 
 }  // namespace Zlib
 
