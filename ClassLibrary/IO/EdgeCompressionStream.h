@@ -1,9 +1,7 @@
 // Edge block compression into another output stream.
 #pragma once
 
-#include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/IO/DeflateCompressionStream.h"
-#include "ClassLibrary/IO/ZlibStreamUtil.h"
 
 namespace ZKCM {
 namespace Edge {
@@ -18,34 +16,6 @@ class EdgeCompressionStream : public DeflateCompressionStream {
 public:
     // Panics "Invalid Parameter" for a null profile or heap.
     EdgeCompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
-    ~EdgeCompressionStream() override;
-
-    void SetError(zk_int32) override {}
-    zk_int32 GetError() override;
-    // Answers size (0 for a null buffer, a zero size or a detached stream).
-    zk_uint32 Write(const void* buffer, zk_uint32 size) override;
-    zk_uint32 GetWritableSize() override;
-    void Close() override;
-    // Flushes the attached stream only: a partly filled block waits for more data or Close.
-    void Flush() override;
-    bool IsOpen() override;
-
-    bool Open(ZKIO::ZKOutputStream* output) override;
-
-private:
-    bool CompressBlock();
-    void BuildAttribute();
-
-    zk_uint8* m_outBuffer = nullptr;
-    zk_uint32 m_outSize = 0;
-    zk_uint8* m_blockBuffer = nullptr;
-    zk_uint32 m_blockFill = 0;
-    zk_uint8 m_seekTableFlag;
-    zk_uint32 m_blockSize;
-    zk_uint32 m_alignment;
-    zk_uint32 m_lastBlockLength = 0;
-    zk_uint64 m_nextBlockOffset = 0;
-    ZKUT::PODVector<ZKCompressedBlockRecord> m_blocks;
 };
 
 }  // namespace Edge

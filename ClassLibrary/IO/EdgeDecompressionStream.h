@@ -2,8 +2,6 @@
 #pragma once
 
 #include "ClassLibrary/IO/EdgeStreamUtil.h"
-#include "ClassLibrary/IO/DeflateStreamProfile.h"
-#include "ClassLibrary/IO/ZKDecompressionStream.h"
 
 namespace ZKCM {
 namespace Edge {
@@ -14,28 +12,11 @@ namespace Edge {
 // Open and is reused; each block costs one zlib set-up. Cut-short, failed or corrupt input ends
 // the stream: Read hands over what it produced, then answers -1, and GetError answers
 // kStreamErrorFailure unless the input has a code of its own.
-class EdgeDecompressionStream : public DeflateStreamProfile<ZKDecompressionStream> {
+class EdgeDecompressionStream : public EdgeDecoderStream<DeflateDecompressionStream<ZKDecompressionStream>> {
 public:
     EdgeDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
-    ~EdgeDecompressionStream() override;
-
-    void SetError(zk_int32) override {}
-    zk_int32 GetError() override;
-    zk_int32 Read(void* buffer, zk_uint32 size) override;
-    bool HasMoreData() override;
-    zk_uint32 GetRemainingSize() override;
-    zk_uint64 Skip(zk_uint64 count) override { return m_decoder.Skip(count); }
-    void Close() override { m_decoder.Close(); }
-    bool IsOpen() override;
 
     bool Open(ZKIO::ZKInputStream* input, const ZKCompressionAttribute* attribute) override;
-    // The bytes delivered and the compressed bytes taken from the input (fill included).
-    ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
-
-private:
-    bool IsAttached() override { return m_decoder.GetInput() != nullptr; }
-
-    EdgeBlockDecoder m_decoder;
 };
 
 }  // namespace Edge

@@ -1,8 +1,5 @@
 #include "ClassLibrary/IO/EdgeSPI.h"
 
-#include "ClassLibrary/IO/EdgeCompressionStream.h"
-#include "ClassLibrary/IO/EdgeDecompressionStream.h"
-#include "ClassLibrary/IO/EdgeSeekableDecompressionStream.h"
 #include "ClassLibrary/IO/ZKCompressionParameter.h"
 #include "ClassLibrary/IO/EdgeStreamUtil.h"
 
@@ -10,33 +7,8 @@ namespace ZKCM {
 namespace Edge {
 
 namespace {
-constexpr const char* kCode = "EDGE";
 constexpr zk_uint32 kTokenCount = 5;
 }  // namespace
-
-using Zlib::ZlibStreamUtil;
-
-ZKCompressionStream* EdgeSPI::CreateCompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap) {
-    return ZlibStreamUtil::MakeStream<EdgeCompressionStream>(profile, heap, kCode);
-}
-
-ZKCompressor* EdgeSPI::CreateCompressor(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap) {
-    return ZlibStreamUtil::Wrap<ZKDefaultCompressor>(CreateCompressionStream(profile, heap), heap);
-}
-
-ZKDecompressionStream* EdgeSPI::CreateDecompressionStream(const ZKCompressionProfile* profile,
-                                                          ZKKR::ZKAllocator* heap) {
-    return ZlibStreamUtil::MakeStream<EdgeDecompressionStream>(profile, heap, kCode);
-}
-
-ZKSeekableDecompressionStream* EdgeSPI::CreateSeekableDecompressionStream(const ZKCompressionProfile* profile,
-                                                                          ZKKR::ZKAllocator* heap) {
-    return ZlibStreamUtil::MakeStream<EdgeSeekableDecompressionStream>(profile, heap, kCode);
-}
-
-ZKDecompressor* EdgeSPI::CreateDecompressor(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap) {
-    return ZlibStreamUtil::Wrap<ZKDefaultDecompressor>(CreateDecompressionStream(profile, heap), heap);
-}
 
 bool EdgeSPI::ParseParameter(const char* text, ZKCompressionProfile* profile) {
     if (profile == nullptr) return false;
@@ -63,7 +35,7 @@ bool EdgeSPI::ParseParameter(const char* text, ZKCompressionProfile* profile) {
     if (blockSize == 0) blockSize = kDefaultBlockSize;
     zk_uint16 storedAlignment = static_cast<zk_uint16>(alignment);
     if (storedAlignment == 0) storedAlignment = kDefaultAlignment;
-    profile->Set(kCode, level, seekTable, blockSize, storedAlignment);
+    profile->Set("EDGE", level, seekTable, blockSize, storedAlignment);
     return true;
 }
 

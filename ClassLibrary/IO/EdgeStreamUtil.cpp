@@ -12,50 +12,6 @@ constexpr zk_uint64 kLargestSkip = 0x40000000;
 
 const zk_wchar* EdgeStreamUtil::GetResultName(zk_int32 code) { return Zlib::ZlibStreamUtil::GetResultName(code); }
 
-// ---- EdgeSeekTable --------------------------------------------------------------------------
-
-bool EdgeSeekTable::Attach(const ZKCompressionAttribute* attribute) {
-    Detach();
-    if (attribute == nullptr) return false;
-    const zk_uint8* record = attribute->GetBytes();
-    const zk_uint32 recordSize = attribute->GetRecordSize();
-    if (recordSize < 16) return false;
-    zk_uint32 countAt, alignmentAt, entriesAt;
-    if (LoadBigEndian32(record + 12) == kVersion) {
-        countAt = 36;
-        alignmentAt = 40;
-        entriesAt = 44;
-    } else {
-        countAt = 32;
-        alignmentAt = 36;
-        entriesAt = 40;
-    }
-    if (recordSize < entriesAt) return false;
-    const zk_uint32 blockSize = LoadBigEndian32(record + 24);
-    const zk_uint32 count = LoadBigEndian32(record + countAt);
-    if (blockSize == 0 || count > (recordSize - entriesAt) / kEntrySize) return false;
-    const zk_uint16 alignment = LoadBigEndian16(record + alignmentAt);
-    m_entries = record + entriesAt;
-    m_count = count;
-    m_blockSize = blockSize;
-    m_alignment = alignment != 0 ? alignment : 1;
-    return true;
-}
-
-zk_uint64 EdgeSeekTable::GetOffset(zk_uint32 index) const {
-    const zk_uint8* entry = Entry(index);
-    return (zk_uint64(LoadBigEndian32(entry)) << 32) | LoadBigEndian32(entry + 4);
-}
-
-zk_uint32 EdgeSeekTable::GetStoredLength(zk_uint32 index) const { return LoadBigEndian32(Entry(index) + 8); }
-
-bool EdgeSeekTable::IsDeflated(zk_uint32 index) const { return (LoadBigEndian32(Entry(index) + 12) & 1) != 0; }
-
-zk_uint64 EdgeSeekTable::GetFilledLength(zk_uint32 index) const {
-    const zk_uint64 stored = GetStoredLength(index);
-    return (stored + m_alignment - 1) / m_alignment * m_alignment;
-}
-
 // ---- EdgeBlockDecoder -----------------------------------------------------------------------
 
 EdgeBlockDecoder::EdgeBlockDecoder(ZKKR::ZKAllocator* heap) : m_heap(heap) {
@@ -67,15 +23,39 @@ EdgeBlockDecoder::~EdgeBlockDecoder() {
     m_heap->Free(m_inBuffer);
 }
 
+bool EdgeBlockDecoder::AttachTable(const ZKCompressionAttribute* attribute) {
+    m_table = DeflateSeekTable();
+    if (attribute == nullptr) return false;
+    const zk_uint8* record = attribute->GetBytes();
+    const zk_uint32 recordSize = attribute->GetRecordSize();
+    // The version decides the layout; the tag is not looked at.
+    if (recordSize < 16) return false;
+    const DeflateSeekTableLayout& layout = LoadBigEndian32(record + 12) == kEdgeSeekTableLayout.version
+                                               ? kEdgeSeekTableLayout
+                                               : kEdgeOlderSeekTableLayout;
+    DeflateSeekTable table;
+    if (DeflateSeekTable::Decode(record, recordSize, layout, table) != DeflateSeekTable::Status::kDecoded ||
+        table.blockSize == 0)
+        return false;
+    m_table = table;
+    m_alignment = table.alignment != 0 ? table.alignment : 1;
+    return true;
+}
+
+zk_uint64 EdgeBlockDecoder::GetFilledLength(zk_uint32 index) const {
+    const zk_uint64 stored = m_table.GetStoredLength(index);
+    return (stored + m_alignment - 1) / m_alignment * m_alignment;
+}
+
 bool EdgeBlockDecoder::Open(ZKIO::ZKInputStream* input, ZKIO::ZKSeekableInputStream* seekable,
                             const ZKCompressionAttribute* attribute) {
     if (m_input != nullptr || input == nullptr || !input->IsOpen()) return false;
     // Without a usable table there is nothing to locate the blocks by: refuse rather than guess.
-    if (!m_table.Attach(attribute)) return false;
+    if (!AttachTable(attribute)) return false;
     if (m_inBuffer == nullptr) {
         m_inBuffer = static_cast<zk_uint8*>(m_heap->Allocate(kInputBufferSize));
         if (m_inBuffer == nullptr) {
-            m_table.Detach();
+            m_table = DeflateSeekTable();
             return false;
         }
     }
@@ -99,7 +79,7 @@ void EdgeBlockDecoder::Close() {
     m_seekable = nullptr;
     m_waiting = 0;
     m_inBlock = false;
-    m_table.Detach();
+    m_table = DeflateSeekTable();
 }
 
 void EdgeBlockDecoder::Fail() {
@@ -115,12 +95,12 @@ void EdgeBlockDecoder::EndState() {
 bool EdgeBlockDecoder::EnterBlock(zk_uint32 index) {
     m_inBlock = false;
     m_waiting = 0;
-    if (index >= m_table.GetCount()) return false;
+    if (index >= m_table.count) return false;
     const zk_uint64 offset = m_table.GetOffset(index);
     const zk_uint32 stored = m_table.GetStoredLength(index);
     const bool deflated = m_table.IsDeflated(index);
     // A deflated block is read in one piece; a stored one is the block's bytes themselves.
-    if (deflated ? stored > kInputBufferSize : stored > m_table.GetBlockSize()) return false;
+    if (deflated ? stored > kInputBufferSize : stored > m_table.blockSize) return false;
 
     if (m_seekable != nullptr) {
         if (offset > 0x7FFFFFFFFFFFFFFFull || !m_seekable->Seek(static_cast<zk_int64>(offset), ZKIO::kSeekBegin))
@@ -151,19 +131,19 @@ bool EdgeBlockDecoder::EnterBlock(zk_uint32 index) {
     m_inBlock = true;
     m_block = index;
     m_blockInputLeft = stored;
-    m_blockOutputLeft = m_table.GetBlockSize();
-    m_position = zk_uint64(index) * m_table.GetBlockSize();
+    m_blockOutputLeft = m_table.blockSize;
+    m_position = zk_uint64(index) * m_table.blockSize;
     return true;
 }
 
 void EdgeBlockDecoder::FinishBlock() {
     const zk_uint32 index = m_block;
     m_inBlock = false;
-    if (index + 1 >= m_table.GetCount()) {
+    if (index + 1 >= m_table.count) {
         m_ended = true;
         if (m_table.IsDeflated(index)) {
             // Pass the fill after the last block so that the whole compressed data counts as taken.
-            const zk_uint64 fill = m_table.GetFilledLength(index) - m_table.GetStoredLength(index);
+            const zk_uint64 fill = GetFilledLength(index) - m_table.GetStoredLength(index);
             if (fill > 0) {
                 const zk_uint64 skipped = m_input->Skip(fill);
                 m_compressedPosition += skipped < fill ? skipped : fill;
@@ -260,8 +240,8 @@ zk_int32 EdgeBlockDecoder::Read(void* buffer, zk_uint32 size) {
     // Every pass delivers bytes, finishes a block or ends the stream, so the loop is bounded.
     while (total < size && !m_ended) {
         if (!m_inBlock) {
-            const zk_uint64 index = m_position / m_table.GetBlockSize();
-            if (index >= m_table.GetCount()) {
+            const zk_uint64 index = m_position / m_table.blockSize;
+            if (index >= m_table.count) {
                 m_ended = true;  // no block at all, or none left: a clean end
                 break;
             }
@@ -289,8 +269,8 @@ bool EdgeBlockDecoder::SeekTo(zk_uint64 target) {
     m_delivered = 0;
     m_waiting = 0;
     m_inBlock = false;
-    const zk_uint64 index = target / m_table.GetBlockSize();
-    if (index >= m_table.GetCount()) return false;
+    const zk_uint64 index = target / m_table.blockSize;
+    if (index >= m_table.count) return false;
     if (!EnterBlock(static_cast<zk_uint32>(index))) return false;
     Skip(target - m_position);
     return true;

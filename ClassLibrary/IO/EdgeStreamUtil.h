@@ -1,7 +1,9 @@
-// What the Edge streams share: the result names, a checked view of an "EgdT" seek table and the
-// block decoder behind both Edge decompression streams.
+// What the Edge streams share: the result names, the block decoder behind both Edge decompression
+// streams and what those streams answer through it.
 #pragma once
 
+#include "ClassLibrary/IO/DeflateDecompressionStream.h"
+#include "ClassLibrary/IO/DeflateSeekTable.h"
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
 
 namespace ZKIO {
@@ -18,40 +20,6 @@ class EdgeStreamUtil {
 public:
     // The same names as ZlibStreamUtil::GetResultName.
     static const zk_wchar* GetResultName(zk_int32 code);
-};
-
-// A view of an "EgdT" table inside a "DCA" record, checked once so that no later access leaves
-// the record. Version 0x00010100: block size at 24, last length at 28, count at 36, alignment at
-// 40, entries from 44; any other version: block size at 24, count at 32, alignment at 36, entries
-// from 40 (record offsets). An entry is a 64-bit offset, a 32-bit stored length and 32-bit flags.
-class EdgeSeekTable {
-public:
-    static constexpr zk_uint32 kVersion = 0x00010100;
-    static constexpr zk_uint32 kEntrySize = 16;
-
-    // False for a null attribute, a record too short for its header or its entries, or a block
-    // size of 0; the view is then empty.
-    bool Attach(const ZKCompressionAttribute* attribute);
-    void Detach() { *this = EdgeSeekTable(); }
-    bool IsValid() const { return m_entries != nullptr; }
-
-    zk_uint32 GetCount() const { return m_count; }
-    zk_uint32 GetBlockSize() const { return m_blockSize; }
-    // 0 in the table reads as 1 (no fill).
-    zk_uint32 GetAlignment() const { return m_alignment; }
-    zk_uint64 GetOffset(zk_uint32 index) const;
-    zk_uint32 GetStoredLength(zk_uint32 index) const;
-    bool IsDeflated(zk_uint32 index) const;
-    // The stored length raised to the next multiple of the alignment.
-    zk_uint64 GetFilledLength(zk_uint32 index) const;
-
-private:
-    const zk_uint8* Entry(zk_uint32 index) const { return m_entries + static_cast<zk_size_t>(index) * kEntrySize; }
-
-    const zk_uint8* m_entries = nullptr;
-    zk_uint32 m_count = 0;
-    zk_uint32 m_blockSize = 0;
-    zk_uint32 m_alignment = 1;
 };
 
 // Decodes Edge blocks from an input whose position 0 (at Open or as seen by a seekable input) is
@@ -93,6 +61,11 @@ private:
     // Moves the input to the start of block index and prepares to decode it; false (stream ended)
     // when the block cannot be reached or its entry is unusable.
     bool EnterBlock(zk_uint32 index);
+    // Decodes the "EgdT" table of the attribute in the layout its version gives; false for a null
+    // attribute, a record too short for its head or its entries, or a block size of 0.
+    bool AttachTable(const ZKCompressionAttribute* attribute);
+    // The block's stored length raised to the next multiple of the table's alignment (0 reads as 1).
+    zk_uint64 GetFilledLength(zk_uint32 index) const;
     // Called when the current block is used up: ends the stream after the last block, else enters
     // the next one.
     void FinishBlock();
@@ -108,7 +81,8 @@ private:
     ZKIO::ZKSeekableInputStream* m_seekable = nullptr;
     zk_uint8* m_inBuffer = nullptr;
     zk_uint32 m_waiting = 0;
-    EdgeSeekTable m_table;
+    DeflateSeekTable m_table;
+    zk_uint32 m_alignment = 1;
     bool m_ended = true;
     bool m_failed = false;
     bool m_stateInitialized = false;
@@ -120,6 +94,30 @@ private:
     zk_uint32 m_block = 0;
     zk_uint32 m_blockInputLeft = 0;
     zk_uint64 m_blockOutputLeft = 0;
+};
+
+// What both Edge decompression streams answer through their block decoder. Base is
+// DeflateDecompressionStream<ZKDecompressionStream> or DeflateSeekableDecompressionStream.
+template <class Base>
+class EdgeDecoderStream : public Base {
+public:
+    zk_int32 Read(void* buffer, zk_uint32 size) override { return m_decoder.Read(buffer, size); }
+    void Close() override { m_decoder.Close(); }
+    // The bytes delivered and the compressed bytes taken from the input (fill included).
+    ZKCompressionResult* GetResult(ZKCompressionResult* result) override {
+        if (result != nullptr) result->Set(m_decoder.GetDelivered(), m_decoder.GetCompressedPosition());
+        return result;
+    }
+
+protected:
+    EdgeDecoderStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap)
+        : Base("EDGE", profile), m_decoder(heap) {}
+
+    ZKIO::ZKInputStream* AttachedInput() const override { return m_decoder.GetInput(); }
+    zk_uint32 WaitingBytes() const override { return m_decoder.GetWaiting(); }
+    bool HasFailed() const override { return m_decoder.IsFailed(); }
+
+    EdgeBlockDecoder m_decoder;
 };
 
 }  // namespace Edge

@@ -8,7 +8,7 @@ namespace ZKCM {
 namespace Zlib {
 
 ZlibDecompressionStream::ZlibDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap)
-    : DeflateStreamProfile<ZKDecompressionStream>("DFLT", profile),
+    : DeflateDecompressionStream<ZKDecompressionStream>("DFLT", profile),
       m_heap(heap != nullptr ? heap : GetSystemHeapAllocator()) {
     ZlibStreamUtil::PrepareState(m_state, m_heap);
 }
@@ -17,8 +17,6 @@ ZlibDecompressionStream::~ZlibDecompressionStream() {
     Close();
     m_heap->Free(m_inBuffer);
 }
-
-zk_int32 ZlibDecompressionStream::GetError() { return ZlibStreamUtil::DecompressionError(m_input, m_failed); }
 
 bool ZlibDecompressionStream::Open(ZKIO::ZKInputStream* input, const ZKCompressionAttribute*) {
     if (m_input != nullptr || input == nullptr || !input->IsOpen()) return false;
@@ -45,18 +43,6 @@ zk_int32 ZlibDecompressionStream::Read(void* buffer, zk_uint32 size) {
                                    m_failed);
 }
 
-bool ZlibDecompressionStream::HasMoreData() {
-    return m_waiting > 0 || (m_input != nullptr && m_input->HasMoreData());
-}
-
-zk_uint32 ZlibDecompressionStream::GetRemainingSize() {
-    return (m_input != nullptr ? m_input->GetRemainingSize() : 0) + m_waiting;
-}
-
-zk_uint64 ZlibDecompressionStream::Skip(zk_uint64 count) {
-    return ZKIO::SkipByReading(*this, count);
-}
-
 void ZlibDecompressionStream::Close() {
     // The totals stay readable through GetResult; only zlib's working memory goes.
     if (m_stateInitialized) inflateEnd(&m_state);
@@ -66,16 +52,11 @@ void ZlibDecompressionStream::Close() {
     m_waiting = 0;
 }
 
-bool ZlibDecompressionStream::IsOpen() { return m_input != nullptr && m_input->IsOpen(); }
-
 ZKCompressionResult* ZlibDecompressionStream::GetResult(ZKCompressionResult* result) {
     if (result != nullptr)
         result->Set(static_cast<zk_uint32>(m_state.total_out), static_cast<zk_uint32>(m_state.total_in));
     return result;
 }
-
-
-
 
 }  // namespace Zlib
 }  // namespace ZKCM

@@ -1,8 +1,7 @@
 // Inflation of a zlib-format stream read from another input stream.
 #pragma once
 
-#include "ClassLibrary/IO/DeflateStreamProfile.h"
-#include "ClassLibrary/IO/ZKDecompressionStream.h"
+#include "ClassLibrary/IO/DeflateDecompressionStream.h"
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
 
 namespace ZKCM {
@@ -13,27 +12,22 @@ namespace Zlib {
 // early, fails or is corrupt ends the stream: Read hands over what it produced, then answers -1,
 // and GetError answers kStreamErrorFailure unless the input has a code of its own. Each inflate
 // gives up the time slice.
-class ZlibDecompressionStream : public DeflateStreamProfile<ZKDecompressionStream> {
+class ZlibDecompressionStream : public DeflateDecompressionStream<ZKDecompressionStream> {
 public:
     ZlibDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
     ~ZlibDecompressionStream() override;
 
-    void SetError(zk_int32) override {}
-    zk_int32 GetError() override;
     zk_int32 Read(void* buffer, zk_uint32 size) override;
-    bool HasMoreData() override;
-    // Compressed bytes: the attached stream's remaining size plus the bytes waiting in the buffer.
-    zk_uint32 GetRemainingSize() override;
-    zk_uint64 Skip(zk_uint64 count) override;
     void Close() override;
-    bool IsOpen() override;
 
     bool Open(ZKIO::ZKInputStream* input, const ZKCompressionAttribute* attribute) override;
     // zlib's total output and input since Open.
     ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
 
 private:
-    bool IsAttached() override { return m_input != nullptr; }
+    ZKIO::ZKInputStream* AttachedInput() const override { return m_input; }
+    zk_uint32 WaitingBytes() const override { return m_waiting; }
+    bool HasFailed() const override { return m_failed; }
 
     z_stream m_state;
     bool m_ended = true;

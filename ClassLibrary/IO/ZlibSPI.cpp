@@ -1,40 +1,14 @@
 #include "ClassLibrary/IO/ZlibSPI.h"
 
 #include "ClassLibrary/IO/ZKCompressionParameter.h"
-#include "ClassLibrary/IO/ZlibCompressionStream.h"
-#include "ClassLibrary/IO/ZlibDecompressionStream.h"
-#include "ClassLibrary/IO/ZlibSeekableDecompressionStream.h"
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
 
 namespace ZKCM {
 namespace Zlib {
 
 namespace {
-constexpr const char* kCode = "DFLT";
 constexpr zk_uint32 kTokenCount = 4;
 }  // namespace
-
-ZKCompressionStream* ZlibSPI::CreateCompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap) {
-    return ZlibStreamUtil::MakeStream<ZlibCompressionStream>(profile, heap, kCode);
-}
-
-ZKCompressor* ZlibSPI::CreateCompressor(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap) {
-    return ZlibStreamUtil::Wrap<ZKDefaultCompressor>(CreateCompressionStream(profile, heap), heap);
-}
-
-ZKDecompressionStream* ZlibSPI::CreateDecompressionStream(const ZKCompressionProfile* profile,
-                                                          ZKKR::ZKAllocator* heap) {
-    return ZlibStreamUtil::MakeStream<ZlibDecompressionStream>(profile, heap, kCode);
-}
-
-ZKSeekableDecompressionStream* ZlibSPI::CreateSeekableDecompressionStream(const ZKCompressionProfile* profile,
-                                                                          ZKKR::ZKAllocator* heap) {
-    return ZlibStreamUtil::MakeStream<ZlibSeekableDecompressionStream>(profile, heap, kCode);
-}
-
-ZKDecompressor* ZlibSPI::CreateDecompressor(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap) {
-    return ZlibStreamUtil::Wrap<ZKDefaultDecompressor>(CreateDecompressionStream(profile, heap), heap);
-}
 
 bool ZlibSPI::ParseParameter(const char* text, ZKCompressionProfile* profile) {
     if (profile == nullptr) return false;
@@ -49,7 +23,7 @@ bool ZlibSPI::ParseParameter(const char* text, ZKCompressionProfile* profile) {
         blockSize = static_cast<zk_uint32>(parameter.GetToken(3).value.ToInteger());
         if (blockSize == 0) blockSize = kDefaultBlockSize;
     }
-    profile->Set(kCode, level, seekTable, blockSize, 1);
+    profile->Set("DFLT", level, seekTable, blockSize, 1);
     return true;
 }
 

@@ -14,17 +14,11 @@ namespace {
 
 constexpr zk_uint64 kEndWithoutTable = 0x7FFFFFFF;
 
-zk_uint64 EntryPosition(const zk_uint8* entry) {
-    return (zk_uint64(LoadBigEndian32(entry)) << 32) | LoadBigEndian32(entry + 4);
-}
-
-bool EntryIsDeflated(const zk_uint8* entry) { return (LoadBigEndian32(entry + 8) & 1) != 0; }
-
 }  // namespace
 
 ZlibSeekableDecompressionStream::ZlibSeekableDecompressionStream(const ZKCompressionProfile* profile,
                                                                  ZKKR::ZKAllocator* heap)
-    : DeflateStreamProfile<ZKSeekableDecompressionStream>("DFLT", profile),
+    : DeflateSeekableDecompressionStream("DFLT", profile),
       m_heap(heap != nullptr ? heap : GetSystemHeapAllocator()),
       m_inSize(profile != nullptr ? 16384 : 65536) {
     ZlibStreamUtil::PrepareState(m_state, m_heap);
@@ -35,33 +29,22 @@ ZlibSeekableDecompressionStream::~ZlibSeekableDecompressionStream() {
     m_heap->Free(m_inBuffer);
 }
 
-zk_int32 ZlibSeekableDecompressionStream::GetError() {
-    return ZlibStreamUtil::DecompressionError(m_input, m_failed);
-}
-
 bool ZlibSeekableDecompressionStream::Open(ZKIO::ZKSeekableInputStream* input,
                                            const ZKCompressionAttribute* attribute) {
     if (m_input != nullptr || input == nullptr || !input->IsOpen()) return false;
 
     // A "ZldT" table is used when it has blocks and a block size, and only when its entries lie
-    // inside the record.
-    const zk_uint8* entries = nullptr;
-    zk_uint32 count = 0;
-    zk_uint32 blockSize = 0;
-    if (attribute != nullptr) {
-        const zk_uint32 recordSize = attribute->GetRecordSize();
-        const zk_uint8* record = attribute->GetBytes();
-        if (recordSize >= 12 && std::memcmp(record + 8, "ZldT", 4) == 0) {
-            if (recordSize < kTableHeadSize) return false;
-            count = LoadBigEndian32(record + 32);
-            blockSize = LoadBigEndian32(record + 24);
-            if (count != 0 && blockSize != 0) {
-                if (count > (recordSize - kTableHeadSize) / kEntrySize) return false;
-                entries = record + kTableHeadSize;
-            } else {
-                count = 0;
-                blockSize = 0;
-            }
+    // inside the record. Another table (or none) leaves plain zlib data.
+    DeflateSeekTable table;
+    if (attribute != nullptr &&
+        DeflateSeekTable::HasTag(attribute->GetBytes(), attribute->GetRecordSize(), kZlibSeekTableLayout)) {
+        const DeflateSeekTable::Status status =
+            DeflateSeekTable::Decode(attribute->GetBytes(), attribute->GetRecordSize(), kZlibSeekTableLayout, table);
+        if (status == DeflateSeekTable::Status::kShort) return false;
+        if (table.count == 0 || table.blockSize == 0) {
+            table = DeflateSeekTable();
+        } else if (status != DeflateSeekTable::Status::kDecoded) {
+            return false;
         }
     }
 
@@ -72,14 +55,12 @@ bool ZlibSeekableDecompressionStream::Open(ZKIO::ZKSeekableInputStream* input,
     if (m_stateInitialized) inflateEnd(&m_state);
     m_stateInitialized = false;
     ZlibStreamUtil::PrepareState(m_state, m_heap);
-    if (inflateInit2(&m_state, entries != nullptr ? kRawWindowBits : kZlibWindowBits) != Z_OK) return false;
+    if (inflateInit2(&m_state, table.entries != nullptr ? kRawWindowBits : kZlibWindowBits) != Z_OK) return false;
     m_stateInitialized = true;
 
     m_attribute = attribute;
-    m_tableEntries = entries;
-    m_tableCount = count;
-    m_tableBlockSize = blockSize;
-    m_endPosition = HasTable() ? zk_uint64(blockSize) * count : kEndWithoutTable;
+    m_table = table;
+    m_endPosition = HasTable() ? zk_uint64(table.blockSize) * table.count : kEndWithoutTable;
     m_input = input;
     m_waiting = 0;
     m_position = 0;
@@ -92,16 +73,15 @@ bool ZlibSeekableDecompressionStream::Open(ZKIO::ZKSeekableInputStream* input,
 }
 
 void ZlibSeekableDecompressionStream::BeginBlock(zk_uint32 index) {
-    const zk_uint8* entry = m_tableEntries + static_cast<zk_size_t>(index) * kEntrySize;
-    m_storedBlock = !EntryIsDeflated(entry);
+    m_storedBlock = !m_table.IsDeflated(index);
     m_storedLeft = 0;
     if (!m_storedBlock) return;
     // A stored block holds the block's bytes unchanged: a whole block, or less when the next
     // block (or the end of the input, for the last one) comes first.
-    zk_uint64 length = m_tableBlockSize;
-    if (index + 1 < m_tableCount) {
-        const zk_uint64 here = EntryPosition(entry);
-        const zk_uint64 next = EntryPosition(entry + kEntrySize);
+    zk_uint64 length = m_table.blockSize;
+    if (index + 1 < m_table.count) {
+        const zk_uint64 here = m_table.GetOffset(index);
+        const zk_uint64 next = m_table.GetOffset(index + 1);
         if (next >= here && next - here < length) length = next - here;
     } else {
         const zk_uint64 remaining = m_input->GetRemainingSize();
@@ -161,11 +141,11 @@ bool ZlibSeekableDecompressionStream::Seek(zk_int64 offset, zk_int32 origin) {
     zk_uint64 compressedPosition = 0;
     zk_uint32 block = 0;
     if (HasTable()) {
-        const zk_uint64 index = target / m_tableBlockSize;
-        if (index >= m_tableCount) return false;
+        const zk_uint64 index = target / m_table.blockSize;
+        if (index >= m_table.count) return false;
         block = static_cast<zk_uint32>(index);
-        compressedPosition = EntryPosition(m_tableEntries + static_cast<zk_size_t>(block) * kEntrySize);
-        blockStart = index * m_tableBlockSize;
+        compressedPosition = m_table.GetOffset(block);
+        blockStart = index * m_table.blockSize;
     }
     if (compressedPosition > 0x7FFFFFFFFFFFFFFFull) return false;
     if (!m_input->Seek(static_cast<zk_int64>(compressedPosition), ZKIO::kSeekBegin)) return false;
@@ -173,18 +153,6 @@ bool ZlibSeekableDecompressionStream::Seek(zk_int64 offset, zk_int32 origin) {
     if (HasTable()) BeginBlock(block);
     Skip(target - blockStart);
     return true;
-}
-
-bool ZlibSeekableDecompressionStream::HasMoreData() {
-    return m_waiting > 0 || (m_input != nullptr && m_input->HasMoreData());
-}
-
-zk_uint32 ZlibSeekableDecompressionStream::GetRemainingSize() {
-    return (m_input != nullptr ? m_input->GetRemainingSize() : 0) + m_waiting;
-}
-
-zk_uint64 ZlibSeekableDecompressionStream::Skip(zk_uint64 count) {
-    return ZKIO::SkipByReading(*this, count);
 }
 
 void ZlibSeekableDecompressionStream::Close() {
@@ -196,24 +164,7 @@ void ZlibSeekableDecompressionStream::Close() {
     m_storedBlock = false;
     m_storedLeft = 0;
     m_attribute = nullptr;
-    m_tableEntries = nullptr;
-    m_tableCount = 0;
-    m_tableBlockSize = 0;
-}
-
-bool ZlibSeekableDecompressionStream::IsOpen() { return m_input != nullptr && m_input->IsOpen(); }
-
-bool ZlibSeekableDecompressionStream::GetLastResult(zk_uint32* pending, zk_uint32* count) {
-    if (m_lastCount <= 0) return false;
-    *pending = 0;
-    if (count != nullptr) *count = static_cast<zk_uint32>(m_lastCount);
-    return true;
-}
-
-bool ZlibSeekableDecompressionStream::ReadExact(void* buffer, zk_uint32 size) {
-    const zk_int32 count = Read(buffer, size);
-    m_lastCount = count < 0 ? 0 : count;
-    return static_cast<zk_uint32>(m_lastCount) == size;
+    m_table = DeflateSeekTable();
 }
 
 ZKCompressionResult* ZlibSeekableDecompressionStream::GetResult(ZKCompressionResult* result) {
@@ -221,9 +172,6 @@ ZKCompressionResult* ZlibSeekableDecompressionStream::GetResult(ZKCompressionRes
         result->Set(static_cast<zk_uint32>(m_state.total_out), static_cast<zk_uint32>(m_state.total_in));
     return result;
 }
-
-
-
 
 }  // namespace Zlib
 }  // namespace ZKCM

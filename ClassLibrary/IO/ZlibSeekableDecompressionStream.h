@@ -2,8 +2,8 @@
 // "ZldT" seek table.
 #pragma once
 
-#include "ClassLibrary/IO/DeflateStreamProfile.h"
-#include "ClassLibrary/IO/ZKDecompressionStream.h"
+#include "ClassLibrary/IO/DeflateSeekTable.h"
+#include "ClassLibrary/IO/DeflateDecompressionStream.h"
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
 
 namespace ZKCM {
@@ -16,23 +16,13 @@ namespace Zlib {
 // position 0 is the start of the compressed data. A 16384-byte input buffer comes from the heap
 // at the first Open. Input that ends early, fails or is corrupt ends the stream, and GetError then
 // answers kStreamErrorFailure unless the input has a code of its own.
-class ZlibSeekableDecompressionStream : public DeflateStreamProfile<ZKSeekableDecompressionStream> {
+class ZlibSeekableDecompressionStream : public DeflateSeekableDecompressionStream {
 public:
     ZlibSeekableDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap);
     ~ZlibSeekableDecompressionStream() override;
 
-    void SetError(zk_int32) override {}
-    zk_int32 GetError() override;
     zk_int32 Read(void* buffer, zk_uint32 size) override;
-    bool HasMoreData() override;
-    zk_uint32 GetRemainingSize() override;
-    zk_uint64 Skip(zk_uint64 count) override;
     void Close() override;
-    bool IsOpen() override;
-    zk_uint32 GetAsyncAlignment() override { return 1; }
-    zk_uint32 GetAsyncGranularity() override { return 1; }
-    bool GetLastResult(zk_uint32* pending, zk_uint32* count) override;
-    bool ReadExact(void* buffer, zk_uint32 size) override;
     // Origin 0 and 1 (made absolute first), clamped to the data; origin 2 is refused. A seek does
     // not clear the end of the stream: once ended, Read answers -1 until Close and Open.
     bool Seek(zk_int64 offset, zk_int32 origin) override;
@@ -44,9 +34,11 @@ public:
     ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
 
 private:
-    bool IsAttached() override { return m_input != nullptr; }
+    ZKIO::ZKInputStream* AttachedInput() const override { return m_input; }
+    zk_uint32 WaitingBytes() const override { return m_waiting; }
+    bool HasFailed() const override { return m_failed; }
 
-    bool HasTable() const { return m_tableCount != 0; }
+    bool HasTable() const { return m_table.count != 0; }
     // Sets up reading of block index with the input at its start.
     void BeginBlock(zk_uint32 index);
 
@@ -59,14 +51,11 @@ private:
     zk_uint8* m_inBuffer = nullptr;
     zk_uint32 m_inSize = 16384;
     zk_uint32 m_waiting = 0;
-    zk_int32 m_lastCount = 0;
     zk_uint64 m_position = 0;
     zk_uint64 m_endPosition = 0x7FFFFFFF;
     const ZKCompressionAttribute* m_attribute = nullptr;
     // The table, when the attribute holds a usable one.
-    const zk_uint8* m_tableEntries = nullptr;
-    zk_uint32 m_tableCount = 0;
-    zk_uint32 m_tableBlockSize = 0;
+    DeflateSeekTable m_table;
     // Bytes of the current stored block still to copy; 0 while inflating.
     zk_uint64 m_storedLeft = 0;
     bool m_storedBlock = false;

@@ -16,14 +16,6 @@ class ZKOutputStream;
 
 namespace ZKCM {
 
-// One block written by a block-mode compression stream: where it starts in the compressed data,
-// how many bytes it takes there (fill not included), and whether it is deflated (1) or stored (0).
-struct ZKCompressedBlockRecord {
-    zk_uint64 offset;
-    zk_uint32 storedLength;
-    zk_uint32 deflated;
-};
-
 // The deflate settings both codecs use: a 32 KiB window, zlib-wrapped or raw, memory level 8 as
 // zlib recommends; and the block size of the block modes when a profile gives none.
 constexpr int kZlibWindowBits = 15;
@@ -32,10 +24,6 @@ constexpr int kMemoryLevel = 8;
 constexpr zk_uint32 kDefaultBlockSize = 65536;
 
 namespace Zlib {
-
-// "ZldT" seek-table layout: the head, then one entry per block.
-constexpr zk_uint32 kTableHeadSize = 40;
-constexpr zk_uint32 kEntrySize = 16;
 
 // Stateless helpers; every function is O(the bytes it moves).
 class ZlibStreamUtil {

@@ -13,38 +13,21 @@
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "ClassLibrary/IO/ZKStreamError.h"
+#include "ClassLibrary/IO/DeflateTestSupport.h"
 #include "Fixtures/PanicText.h"
-#include "Fixtures/StreamTestData.h"
 
 namespace EdgeCompressionStreamTest {
 
-typedef std::vector<zk_uint8> Bytes;
+using Bytes = ZKTest::DeflateBytes;
+template <class T>
+using Owned = ZKTest::OwnedDeflateObject<T>;
+using ZKTest::ReadAll;
 using ZKCM::LoadBigEndian32;
 
-using ZKTest::RandomData;
+using ZKTest::DeflateMixedData;
 
-// Blocks that deflate well and blocks that do not, one after another.
-Bytes MixedData(zk_size_t size, zk_size_t blockSize) {
-    Bytes data = RandomData(size, 11);
-    for (zk_size_t i = 0; i < size; ++i)
-        if ((i / blockSize) % 2 == 0) data[i] = static_cast<zk_uint8>('a' + (i / 9) % 7);
-    return data;
-}
-
-template <class T>
-struct Owned {
-    T* p;
-    explicit Owned(T* object) : p(object) {}
-    ~Owned() { ZKCM::DeleteObject(p); }
-    T* operator->() { return p; }
-    T* get() { return p; }
-};
-
-struct Packed {
-    Bytes data;
-    Bytes record;
-    zk_uint32 uncompressed = 0, compressed = 0;
-    const ZKCM::ZKCompressionAttribute* Attribute() const { return ZKCM::ZKCompressionAttribute::FromBytes(record.data()); }
+// The "EgdT" entries of what a stream made.
+struct Packed : ZKTest::DeflatePacked {
     zk_uint64 Offset(int k) const {
         const zk_uint8* e = record.data() + 44 + 16 * k;
         return (zk_uint64(LoadBigEndian32(e)) << 32) | LoadBigEndian32(e + 4);
@@ -55,42 +38,14 @@ struct Packed {
 
 Packed Compress(const char* text, const Bytes& data, zk_size_t piece) {
     Packed packed;
-    Owned<ZKCM::ZKCompressionStream> stream(ZKCM::CreateCompressionStream(text));
-    EXPECT_NE(stream.get(), nullptr);
-    ZKIO::ZKMemoryOutputStream output(nullptr, 4096, true, 0);
-    EXPECT_TRUE(stream->Open(&output));
-    for (zk_size_t at = 0; at < data.size(); at += piece) {
-        const zk_uint32 n = static_cast<zk_uint32>(std::min(piece, data.size() - at));
-        EXPECT_EQ(stream->Write(data.data() + at, n), n);
-    }
-    stream->Close();
-    const ZKCM::ZKCompressionAttribute* attribute = stream->GetAttribute();
-    EXPECT_NE(attribute, nullptr);
-    if (attribute != nullptr) packed.record.assign(attribute->GetBytes(), attribute->GetBytes() + attribute->GetRecordSize());
-    ZKCM::ZKCompressionResult result;
-    stream->GetResult(&result);
-    packed.uncompressed = result.GetUncompressedSize();
-    packed.compressed = result.GetCompressedSize();
-    packed.data.assign(output.GetData(), output.GetData() + output.GetSize());
+    static_cast<ZKTest::DeflatePacked&>(packed) = ZKTest::DeflateCompress(text, data, piece, true);
     return packed;
 }
-
-using ZKTest::ReadAll;
-
-// Answers 0, not -1, once its bytes are used up.
-class DryInputStream : public ZKIO::ZKMemoryInputStream {
-public:
-    DryInputStream(const void* data, zk_uint32 size) : ZKIO::ZKMemoryInputStream(data, size) {}
-    zk_int32 Read(void* buffer, zk_uint32 size) override {
-        const zk_int32 got = ZKIO::ZKMemoryInputStream::Read(buffer, size);
-        return got < 0 ? 0 : got;
-    }
-};
 
 const char kEdge1[] = "algorithm=deflate_edge;level=1";
 
 TEST(EdgeCompressionStream, IncompressibleBlocksAreStoredAndFilledToTheAlignment) {
-    const Bytes data = RandomData(65546, 1);
+    const Bytes data = ZKTest::RandomData(65546, 1);
     const Packed packed = Compress(kEdge1, data, 5000);
     const zk_uint8* r = packed.record.data();
     ASSERT_EQ(packed.record.size(), 76u);
@@ -156,7 +111,7 @@ TEST(EdgeDecompressionStream, RoundTripsWithAnyReadSizeBlockSizeAndAlignment) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const Bytes data = MixedData(c.size, c.blockSize);
+        const Bytes data = DeflateMixedData(c.size, c.blockSize);
         const Packed packed = Compress(c.text, data, 4099);
         const zk_uint32 count = LoadBigEndian32(packed.record.data() + 36);
         ASSERT_EQ(count, (c.size + c.blockSize - 1) / c.blockSize);
@@ -182,7 +137,7 @@ TEST(EdgeDecompressionStream, RoundTripsWithAnyReadSizeBlockSizeAndAlignment) {
 }
 
 TEST(EdgeDecompressionStream, ReadsTheOtherTableLayout) {
-    const Bytes data = MixedData(150000, 65536);
+    const Bytes data = DeflateMixedData(150000, 65536);
     const Packed packed = Compress(kEdge1, data, 150000);
     // Same table in the layout of any other version: count at 32, alignment at 36, entries from 40.
     const zk_uint32 count = LoadBigEndian32(packed.record.data() + 36);
@@ -202,7 +157,7 @@ TEST(EdgeDecompressionStream, ReadsTheOtherTableLayout) {
 }
 
 TEST(EdgeSeekableDecompressionStream, SeeksToBlocksAndWithinThem) {
-    const Bytes data = MixedData(200000, 65536);
+    const Bytes data = DeflateMixedData(200000, 65536);
     const Packed packed = Compress(kEdge1, data, 200000);
     ZKIO::ZKMemoryInputStream input(packed.data.data(), static_cast<zk_uint32>(packed.data.size()));
     Owned<ZKCM::ZKSeekableDecompressionStream> reader(ZKCM::CreateSeekableDecompressionStream(kEdge1));
@@ -236,7 +191,7 @@ TEST(EdgeSeekableDecompressionStream, SeeksToBlocksAndWithinThem) {
 }
 
 TEST(EdgeDecompressionStream, RefusesTablesItCannotUse) {
-    const Bytes data = MixedData(70000, 65536);
+    const Bytes data = DeflateMixedData(70000, 65536);
     const Packed packed = Compress(kEdge1, data, 70000);
     ZKIO::ZKMemoryInputStream input(packed.data.data(), static_cast<zk_uint32>(packed.data.size()));
     Owned<ZKCM::ZKDecompressionStream> reader(ZKCM::CreateDecompressionStream(kEdge1));
@@ -292,49 +247,7 @@ TEST(EdgeDecompressionStream, RefusesTablesItCannotUse) {
     EXPECT_EQ(reader->Read(&byte, 1), -1);
 }
 
-TEST(EdgeDecompressionStream, CutOrCorruptInputEndsTheStreamAndKeepsWhatWasMade) {
-    const Bytes data = MixedData(200000, 65536);
-    const Packed packed = Compress(kEdge1, data, 200000);
-    Bytes corrupt = packed.data;
-    // Inside the deflated block 2.
-    for (zk_size_t i = packed.Offset(2) + 20; i < packed.Offset(2) + 60; ++i) corrupt[i] ^= 0xA5;
-
-    struct Case {
-        const char* name;
-        const Bytes* bytes;
-        zk_size_t size;
-        bool dry;
-    };
-    const Case cases[] = {
-        {"cut inside a deflated block", &packed.data, packed.Offset(2) + 100, false},
-        {"cut inside a deflated block, input answers 0", &packed.data, packed.Offset(2) + 100, true},
-        {"cut inside a stored block, input answers 0", &packed.data, packed.Offset(1) + 100, true},
-        {"cut in the fill", &packed.data, packed.Offset(1) - 1, true},
-        {"corrupt", &corrupt, corrupt.size(), false},
-    };
-    for (const Case& c : cases) {
-        for (bool seekable : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (seekable ? ", seekable" : ""));
-            ZKIO::ZKMemoryInputStream plain(c.bytes->data(), static_cast<zk_uint32>(c.size));
-            DryInputStream dry(c.bytes->data(), static_cast<zk_uint32>(c.size));
-            ZKIO::ZKMemoryInputStream* input = c.dry ? &dry : &plain;
-            Owned<ZKCM::ZKDecompressionStream> forward(ZKCM::CreateDecompressionStream(kEdge1));
-            Owned<ZKCM::ZKSeekableDecompressionStream> random(ZKCM::CreateSeekableDecompressionStream(kEdge1));
-            ASSERT_TRUE(seekable ? random->Open(input, packed.Attribute()) : forward->Open(input, packed.Attribute()));
-            ZKIO::ZKInputStream* reader = seekable ? static_cast<ZKIO::ZKInputStream*>(random.get()) : forward.get();
-            const Bytes out = ReadAll(reader, 30000);
-            EXPECT_LT(out.size(), data.size());
-            EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin()));
-            zk_uint8 byte;
-            EXPECT_EQ(reader->Read(&byte, 1), -1);
-            // The input saw nothing wrong; the stream itself says that the data did not end well.
-            EXPECT_EQ(input->GetError(), 0);
-            EXPECT_EQ(reader->GetError(), ZKIO::kStreamErrorFailure);
-        }
-    }
-}
-
-TEST(EdgeCompressionStream, ProfilesAndNullArguments) {
+TEST(EdgeCompressionStream, DescribesItsProfileAndTakesDefaults) {
     ZKCM::ZKCompressionProfile profile;
     profile.Set("EDGE", 3, 1, 4096, 2048);
     ZKCM::Edge::EdgeCompressionStream stream(&profile, GetSystemHeapAllocator());
@@ -345,14 +258,8 @@ TEST(EdgeCompressionStream, ProfilesAndNullArguments) {
     EXPECT_EQ(described.GetSeekTableFlag(), 0);
     EXPECT_EQ(described.GetBlockSize(), 65536u);
     EXPECT_EQ(described.GetAlignment(), 16);
-    EXPECT_TRUE(stream.IsCompatibleProfile(&profile, false));
-    ZKCM::ZKCompressionProfile deflate;
-    deflate.Set("DFLT", 3, 0, 0, 1);
-    EXPECT_FALSE(stream.IsCompatibleProfile(&deflate, false));
-    EXPECT_EQ(stream.GetError(), -1);
-
-    EXPECT_EQ(ZKTest::PanicText([] { ZKCM::Edge::EdgeCompressionStream s(nullptr, GetSystemHeapAllocator()); }),
-              "Invalid Parameter");
+    // The shared profile rules run for both codecs in DeflateCodecTest; only the seekable Edge
+    // stream panics for a null heap.
     EXPECT_EQ(ZKTest::PanicText([&] { ZKCM::Edge::EdgeSeekableDecompressionStream s(&profile, nullptr); }),
               "Invalid Parameter");
 
@@ -362,7 +269,7 @@ TEST(EdgeCompressionStream, ProfilesAndNullArguments) {
     ZKCM::Edge::EdgeCompressionStream defaults(&zero, GetSystemHeapAllocator());
     ZKIO::ZKMemoryOutputStream output(nullptr, 1024, true, 0);
     ASSERT_TRUE(defaults.Open(&output));
-    const Bytes data = RandomData(70000, 5);
+    const Bytes data = ZKTest::RandomData(70000, 5);
     EXPECT_EQ(defaults.Write(data.data(), 70000), 70000u);
     defaults.Close();
     ASSERT_NE(defaults.GetAttribute(), nullptr);

@@ -15,66 +15,24 @@
 #include "ClassLibrary/IO/ZlibDecompressionStream.h"
 #include "ClassLibrary/IO/ZlibSeekableDecompressionStream.h"
 #include "ClassLibrary/IO/ZlibStreamUtil.h"
+#include "ClassLibrary/IO/DeflateTestSupport.h"
 #include "Fixtures/PanicText.h"
-#include "Fixtures/StreamTestData.h"
 
 namespace ZlibCompressionStreamTest {
 
-typedef std::vector<zk_uint8> Bytes;
-
-// Text-like bytes with runs and noise from a fixed seed.
-Bytes SampleData(zk_size_t size, unsigned seed = 7) {
-    std::mt19937 random(seed);
-    Bytes data(size);
-    for (zk_size_t i = 0; i < size; ++i)
-        data[i] = (random() % 5 == 0) ? static_cast<zk_uint8>(random()) : static_cast<zk_uint8>('a' + (i / 13) % 26);
-    return data;
-}
-
-using ZKTest::RandomData;
-
-// Owns a stream made by the registry.
+using Bytes = ZKTest::DeflateBytes;
 template <class T>
-struct Owned {
-    T* p;
-    explicit Owned(T* object) : p(object) {}
-    ~Owned() { ZKCM::DeleteObject(p); }
-    T* operator->() { return p; }
-    T* get() { return p; }
-};
+using Owned = ZKTest::OwnedDeflateObject<T>;
+using ZKTest::ReadAll;
+
+using ZKTest::DeflateSampleData;
 
 // Compresses data through a stream made from text, writing in pieces of piece bytes.
 Bytes CompressWith(const char* text, const Bytes& data, zk_uint32 piece, Bytes* attribute = nullptr) {
-    Owned<ZKCM::ZKCompressionStream> stream(ZKCM::CreateCompressionStream(text));
-    EXPECT_NE(stream.get(), nullptr);
-    ZKIO::ZKMemoryOutputStream output(nullptr, 1024, true, 0);
-    EXPECT_TRUE(stream->Open(&output));
-    for (zk_size_t at = 0; at < data.size(); at += piece) {
-        const zk_uint32 n = static_cast<zk_uint32>(std::min<zk_size_t>(piece, data.size() - at));
-        EXPECT_EQ(stream->Write(data.data() + at, n), n);
-    }
-    stream->Close();
-    EXPECT_FALSE(stream->IsOpen());
-    if (attribute != nullptr) {
-        const ZKCM::ZKCompressionAttribute* a = stream->GetAttribute();
-        EXPECT_NE(a, nullptr);
-        if (a != nullptr) attribute->assign(a->GetBytes(), a->GetBytes() + a->GetRecordSize());
-    }
-    return Bytes(output.GetData(), output.GetData() + output.GetSize());
+    ZKTest::DeflatePacked packed = ZKTest::DeflateCompress(text, data, piece, attribute != nullptr);
+    if (attribute != nullptr) *attribute = packed.record;
+    return packed.data;
 }
-
-using ZKTest::ReadAll;
-
-// An input over bytes that answers 0, not -1, once they are used up: the kind of input that made
-// truncated data spin.
-class DryInputStream : public ZKIO::ZKMemoryInputStream {
-public:
-    DryInputStream(const void* data, zk_uint32 size) : ZKIO::ZKMemoryInputStream(data, size) {}
-    zk_int32 Read(void* buffer, zk_uint32 size) override {
-        const zk_int32 got = ZKIO::ZKMemoryInputStream::Read(buffer, size);
-        return got < 0 ? 0 : got;
-    }
-};
 
 TEST(ZlibCompressionStream, EmptyDataIsAValidEightByteStream) {
     Owned<ZKCM::ZKCompressionStream> stream(ZKCM::CreateCompressionStream("algorithm=deflate;level=1"));
@@ -101,7 +59,7 @@ TEST(ZlibCompressionStream, EmptyDataIsAValidEightByteStream) {
 }
 
 TEST(ZlibCompressionStream, OutputInflatesWithPlainZlibAndTheOtherWayRound) {
-    const Bytes data = SampleData(100000);
+    const Bytes data = DeflateSampleData(100000);
     // Ours to zlib's: small and large writes, and a flush in the middle that must not break it.
     Owned<ZKCM::ZKCompressionStream> stream(ZKCM::CreateCompressionStream("algorithm=deflate;level=9"));
     ZKIO::ZKMemoryOutputStream output(nullptr, 1024, true, 0);
@@ -139,55 +97,8 @@ TEST(ZlibCompressionStream, OutputInflatesWithPlainZlibAndTheOtherWayRound) {
     EXPECT_EQ(reader->Read(&byte, 1), -1);
 }
 
-TEST(ZlibDecompressionStream, CutOrCorruptInputEndsTheStreamAndKeepsWhatWasMade) {
-    const Bytes data = SampleData(60000);
-    const Bytes packed = CompressWith("algorithm=deflate;level=6", data, 60000);
-    Bytes corrupt = packed;
-    for (zk_size_t i = packed.size() / 2; i < packed.size() / 2 + 32; ++i) corrupt[i] ^= 0x5A;
-
-    struct Case {
-        const char* name;
-        const Bytes* bytes;
-        zk_size_t size;
-        bool dry;
-        bool cut;
-    };
-    const Case cases[] = {
-        {"cut, input answers -1", &packed, packed.size() / 2, false, true},
-        {"cut, input answers 0", &packed, packed.size() / 2, true, true},
-        {"cut in the checksum", &packed, packed.size() - 2, true, true},
-        {"corrupt", &corrupt, corrupt.size(), false, false},
-        {"header only", &packed, 2, false, true},
-    };
-    for (const Case& c : cases) {
-        for (bool seekable : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (seekable ? ", seekable" : ""));
-            ZKIO::ZKMemoryInputStream plain(c.bytes->data(), static_cast<zk_uint32>(c.size));
-            DryInputStream dry(c.bytes->data(), static_cast<zk_uint32>(c.size));
-            ZKIO::ZKMemoryInputStream* input = c.dry ? &dry : &plain;
-            Owned<ZKCM::ZKDecompressionStream> forward(ZKCM::CreateDecompressionStream("algorithm=deflate;level=6"));
-            Owned<ZKCM::ZKSeekableDecompressionStream> random(
-                ZKCM::CreateSeekableDecompressionStream("algorithm=deflate;level=6"));
-            ASSERT_TRUE(seekable ? random->Open(input, nullptr) : forward->Open(input, nullptr));
-            ZKIO::ZKInputStream* reader = seekable ? static_cast<ZKIO::ZKInputStream*>(random.get()) : forward.get();
-            const Bytes out = ReadAll(reader, 4096);
-            ASSERT_LE(out.size(), data.size());
-            // Cut data: what came out is a true prefix, nothing lost on the way to the end. Corrupt
-            // data may decode to anything before the fault shows.
-            if (c.cut) {
-                EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin()));
-            }
-            zk_uint8 byte;
-            EXPECT_EQ(reader->Read(&byte, 1), -1);
-            // The input saw nothing wrong; the stream itself says that the data did not end well.
-            EXPECT_EQ(input->GetError(), 0);
-            EXPECT_EQ(reader->GetError(), ZKIO::kStreamErrorFailure);
-        }
-    }
-}
-
 TEST(ZlibSeekableDecompressionStream, WithoutATableSeeksDecodeAgainFromTheStart) {
-    const Bytes data = SampleData(50000);
+    const Bytes data = DeflateSampleData(50000);
     const Bytes packed = CompressWith("algorithm=deflate;level=6", data, 50000);
     Owned<ZKCM::ZKSeekableDecompressionStream> reader(
         ZKCM::CreateSeekableDecompressionStream("algorithm=deflate;level=6"));
@@ -228,9 +139,9 @@ TEST(ZlibSeekableDecompressionStream, WithoutATableSeeksDecodeAgainFromTheStart)
 TEST(ZlibCompressionStream, SeekTableGivesBlockPositionsThatItsReaderFollows) {
     // Four blocks of 4096: zeros (deflated), noise (stored), text (deflated), a short noisy tail (stored).
     Bytes data(4096, 0);
-    const Bytes noise = RandomData(4096, 3);
-    const Bytes text = SampleData(4096);
-    const Bytes tail = RandomData(100, 4);
+    const Bytes noise = ZKTest::RandomData(4096, 3);
+    const Bytes text = DeflateSampleData(4096);
+    const Bytes tail = ZKTest::RandomData(100, 4);
     data.insert(data.end(), noise.begin(), noise.end());
     data.insert(data.end(), text.begin(), text.end());
     data.insert(data.end(), tail.begin(), tail.end());
@@ -298,27 +209,16 @@ TEST(ZlibCompressionStream, SeekTableGivesBlockPositionsThatItsReaderFollows) {
     EXPECT_FALSE(reader->Open(&input, ZKCM::ZKCompressionAttribute::FromBytes(lying.data())));
 }
 
-TEST(ZlibCompressionStream, ProfilesAndNullArguments) {
+TEST(ZlibCompressionStream, DescribesItsProfileAndNamesResults) {
     ZKCM::ZKCompressionProfile profile;
     profile.Set("DFLT", 4, 1, 4096, 7);
     ZKCM::Zlib::ZlibCompressionStream stream(&profile, GetSystemHeapAllocator());
-    EXPECT_TRUE(stream.IsCompatibleProfile(&profile, false));
-    EXPECT_FALSE(stream.IsCompatibleProfile(&profile, true));
-    EXPECT_FALSE(stream.IsCompatibleProfile(nullptr, false));
-    ZKCM::ZKCompressionProfile other;
-    other.Set("DFLT", 5, 0, 0, 1);
-    EXPECT_FALSE(stream.IsCompatibleProfile(&other, false));
-    EXPECT_FALSE(stream.SetProfile(&other));
-    EXPECT_TRUE(stream.SetProfile(&profile));
-    ASSERT_TRUE(stream.GetProfile(&other));
-    const zk_uint8 described[32] = {'D', 'C', 'P', 0, 'D', 'F', 'L', 'T', 0, 0, 0, 32, 4, 0, 0, 0,
-                                    0,   0,   0,   0, 0,   0,   0,   0,   0, 0, 0, 0,  0, 1, 1, 0};
-    EXPECT_EQ(0, std::memcmp(other.bytes, described, 32));
-    EXPECT_FALSE(stream.GetProfile(nullptr));
-
-    EXPECT_EQ(ZKTest::PanicText([] { ZKCM::Zlib::ZlibCompressionStream s(nullptr, GetSystemHeapAllocator()); }),
-              "Invalid Parameter");
-    EXPECT_EQ(ZKTest::PanicText([&] { ZKCM::Zlib::ZlibCompressionStream s(&profile, nullptr); }), "Invalid Parameter");
+    // The shared profile rules run for both codecs in DeflateCodecTest.
+    ZKCM::ZKCompressionProfile described;
+    ASSERT_TRUE(stream.GetProfile(&described));
+    const zk_uint8 expected[32] = {'D', 'C', 'P', 0, 'D', 'F', 'L', 'T', 0, 0, 0, 32, 4, 0, 0, 0,
+                                   0,   0,   0,   0, 0,   0,   0,   0,   0, 0, 0, 0,  0, 1, 1, 0};
+    EXPECT_EQ(0, std::memcmp(described.bytes, expected, 32));
     EXPECT_EQ(std::u16string(ZKCM::Zlib::ZlibStreamUtil::GetResultName(Z_DATA_ERROR)), u"Z_DATA_ERROR");
     EXPECT_EQ(ZKTest::PanicText([] { ZKCM::Zlib::ZlibStreamUtil::GetResultName(7); }),
               "zlib logical error: can't reach here!");
