@@ -180,6 +180,13 @@ ZKTX::ZKWString CopyOnHeap(const ZKTX::ZKWString& text, ZKKR::ZKAllocator* heap)
     return ZKTX::ZKWString(text.size(), text.data(), text.GetEncoding(), heap);
 }
 
+// What the disk module installed (SetDiskDeviceHooks); read when a manager is built.
+struct DiskDeviceHooks {
+    ZKIOD::DiskDeviceCreator create;
+    ZKIOD::DiskDeviceDestroyer destroy;
+};
+DiskDeviceHooks s_diskDeviceHooks = {nullptr, nullptr};
+
 }  // namespace
 
 // ---- The manager ----------------------------------------------------------------------------
@@ -193,9 +200,14 @@ ZKFileDeviceManager::ZKFileDeviceManager()
       m_mounts(ZKStdAllocator<DeviceMountEntry>(GetSystemHeapAllocator())),
       m_binder3Provider(nullptr),
       m_binder4Provider(nullptr),
-      m_patchDisabled(0) {
-    m_defaultDisk = ZKIOD::msvc90_windows::CreateDiskFileDevice();
-    m_devices.push_back(m_defaultDisk);
+      m_patchDisabled(0),
+      m_destroyDisk(nullptr) {
+    const DiskDeviceHooks hooks = s_diskDeviceHooks;
+    if (hooks.create != nullptr) {
+        m_destroyDisk = hooks.destroy;
+        m_defaultDisk = hooks.create();
+        m_devices.push_back(m_defaultDisk);
+    }
     // The binder image providers join through AddFileDeviceImageSPI when the binder devices exist.
     m_devices.reserve(kReservedDevices);
     m_mounts.reserve(kReservedMounts);
@@ -213,7 +225,7 @@ ZKFileDeviceManager::~ZKFileDeviceManager() {
     }
     ZKKR::DeleteObject(m_binder4Provider, ZKKR::GetDefaultHeap());
     ZKKR::DeleteObject(m_binder3Provider, ZKKR::GetDefaultHeap());
-    ZKIOD::msvc90_windows::DestroyDiskFileDevice(m_defaultDisk);
+    if (m_destroyDisk != nullptr) m_destroyDisk(m_defaultDisk);
 }
 
 zk_uint32 ZKFileDeviceManager::ResolvePathAlias(ZKTX::ZKWString& path, bool usePatch, bool* refused) const {
@@ -603,6 +615,11 @@ bool AddFileDeviceImageSPI(ZKFileDeviceImageSPI* provider, zk_int32 index) {
 }  // namespace ZKIO
 
 namespace ZKIOD {
+
+void SetDiskDeviceHooks(DiskDeviceCreator create, DiskDeviceDestroyer destroy) {
+    ZKIO::s_diskDeviceHooks.create = create;
+    ZKIO::s_diskDeviceHooks.destroy = destroy;
+}
 
 void DestroyFileDeviceManager() {
     ZKIO::ZKFileDeviceManager* manager = __atomic_load_n(&ZKIO::s_manager, __ATOMIC_ACQUIRE);

@@ -10,9 +10,10 @@
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKDateTime.h"
+#include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileDevice.h"
-#include "ClassLibrary/IO/ZKFileDeviceManager.h"
+#include "ClassLibrary/IO/ZKFileSystem.h"
 #include "ClassLibrary/IO/ZKFileEnumerator.h"
 #include "ClassLibrary/IO/ZKFileOperator.h"
 
@@ -218,10 +219,14 @@ inline FakeFileOperator::~FakeFileOperator() {
     if (GetDevice() != nullptr) GetDevice()->Release();
 }
 
-// Gives every test a fresh manager and leaves a fresh one behind.
+// Gives every test a fresh manager, with the disk device as the runtime's start-up gives it, and
+// leaves a fresh one behind.
 class FreshFileDeviceManager {
 public:
-    FreshFileDeviceManager() { ZKIOD::DestroyFileDeviceManager(); }
+    FreshFileDeviceManager() {
+        ZKIOD::RegisterDiskModule();
+        ZKIOD::DestroyFileDeviceManager();
+    }
     ~FreshFileDeviceManager() { ZKIOD::DestroyFileDeviceManager(); }
 };
 

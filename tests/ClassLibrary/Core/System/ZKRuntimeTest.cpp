@@ -15,8 +15,8 @@
 #include "ClassLibrary/Core/System/ZKLogManagerSwitch.h"
 #include "ClassLibrary/Core/System/ZKRuntimeImpl.h"
 #include "ClassLibrary/Core/System/ZKSystemLocale.h"
-#include "ClassLibrary/IO/ZKFileDeviceManager.h"
-#include "ClassLibrary/IO/DiskTestFolder.h"
+#include "ClassLibrary/IO/ZKFileSystem.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "Fixtures/PanicText.h"
 
 namespace ZKRuntimeTest {
