@@ -55,7 +55,7 @@ namespace ZKIO {
 // re-entrant lock; the alias tables, the patch flag and the registered-device list are set at
 // start-up on the main thread and read without it, so they must not change while other threads
 // open files. Tables are small vectors searched linearly; creating an operator copies the path
-// twice besides the operator itself. Process-wide, in static storage (GetFileDeviceManager).
+// once (its resolved form) besides the operator itself. Process-wide, in static storage (GetFileDeviceManager).
 class ZKFileDeviceManager {
 public:
     // One alias: the name and the text that replaces "name:" and the separator after it.
@@ -77,11 +77,18 @@ public:
     ZKFileDeviceManager(const ZKFileDeviceManager&) = delete;
     ZKFileDeviceManager& operator=(const ZKFileDeviceManager&) = delete;
 
+    // The path with the aliases applied (see ResolvePathAlias), on the default heap; result
+    // receives the PathAliasResult bits, refused whether a form it took left its mount.
+    ZKTX::ZKWString ResolvedPath(const ZKTX::ZKWString& written, bool usePatch, zk_uint32* result = nullptr,
+                                 bool* refused = nullptr) const;
+    // The same in place, for callers that keep one string.
     zk_uint32 ResolvePathAlias(ZKTX::ZKWString& path, bool usePatch, bool* refused = nullptr) const;
     bool SetAlias(bool patch, const zk_wchar* name, const zk_wchar* target);
     ZKFileDevice* FindDevice(const ZKTX::ZKWString& path);
-    ZKFileOperator* CreateOperator(ZKTX::ZKWString& path, FileHandle* owner, ZKKR::ZKAllocator* heap, bool usePatch,
-                                   zk_int32* error);
+    // An operator for the path as written (see CreateFileOperator); the path it is bound to, as
+    // the serving device made it, is the operator's own (GetPathString).
+    ZKFileOperator* CreateOperator(const ZKTX::ZKWString& written, FileHandle* owner, ZKKR::ZKAllocator* heap,
+                                   bool usePatch, zk_int32* error);
     bool Mount(const zk_wchar* name, ZKFileDevice* device, bool owned);
     bool MountImage(const zk_wchar* name, const zk_wchar* imagePath, bool owned, const BinderDeviceOptions* options);
     ZKFileDevice* Unmount(const zk_wchar* name);
@@ -98,7 +105,7 @@ public:
 
 private:
     bool IsMountedDevice(const ZKFileDevice* device) const;
-    ZKFileOperator* AskUnmountedDevices(ZKTX::ZKWString& path, const zk_wchar* unresolved, FileHandle* owner,
+    ZKFileOperator* AskUnmountedDevices(const ZKTX::ZKWString& resolved, const zk_wchar* written, FileHandle* owner,
                                         ZKKR::ZKAllocator* heap);
 
     ZKUT::PODVector<ZKFileDevice*> m_devices;             // registered; the default disk device first

@@ -26,9 +26,8 @@ class ZKFileDeviceImageSPI;
 class ZKFileOperator;
 
 // The longest path, in UTF-16 units, that a file can be opened by: about four times the 260 units
-// of a classic Windows path, and small enough (2 KiB) that the copy every open makes on the
-// calling thread's temporary heap fits beside what that heap already holds. Longer paths are
-// refused before any copy with kStreamErrorNameTooLong.
+// of a classic Windows path, and small enough (2 KiB) that the copies every open makes stay small.
+// Longer paths are refused before any copy with kStreamErrorNameTooLong.
 constexpr zk_size_t kMaxPathLength = 1024;
 
 // ResolvePathAlias result bits.
@@ -43,7 +42,8 @@ class ZKFileSystem {};
 ZKFileSystem* GetFileSystem();
 
 // An operator for the path with aliases applied (patch aliases not). path is in and out: on
-// success it holds the path as the serving device rewrote it. A device found by mount name that
+// success it holds the path as the serving device rewrote it (the operator's path); otherwise it
+// is left as given. A device found by mount name that
 // refuses the path is final; otherwise the registered devices that are not mounted are asked in
 // list order. Null when no device serves the path or the path is refused. error (optional)
 // receives 0, -4 when no device serves the path, -3 when it is refused (see Containment), or

@@ -393,6 +393,15 @@ void InitializeRuntime(zk_int32 argc, char** argv) { ProcessRuntime()->Initializ
 
 void InitializeRuntime(zk_int32 argc, zk_wchar** argv) { ProcessRuntime()->Initialize(argc, argv); }
 
+void InitializeRuntimeUtf8(zk_int32 argc, char** argv) {
+    std::vector<std::u16string> storage;
+    std::vector<zk_wchar*> wide;
+    for (zk_int32 i = 0; i < argc; ++i)
+        storage.push_back(argv[i] != nullptr ? WideFromNarrow(argv[i], ZKTX::CS_UTF8) : std::u16string());
+    for (std::u16string& argument : storage) wide.push_back(argument.data());
+    ProcessRuntime()->Initialize(static_cast<zk_int32>(wide.size()), wide.data());
+}
+
 void InitializeRuntime() {
     // The command line of this process: its arguments separated by zero bytes, in UTF-8.
     if (s_commandLine == nullptr) {

@@ -294,24 +294,19 @@ MicrosoftDiskFileDevice::MicrosoftDiskFileDevice()
 
 MicrosoftDiskFileDevice::~MicrosoftDiskFileDevice() {}
 
-ZKIO::ZKFileOperator* MicrosoftDiskFileDevice::CreateOperator(ZKTX::ZKWString& path, const zk_wchar*,
+ZKIO::ZKFileOperator* MicrosoftDiskFileDevice::CreateOperator(const ZKTX::ZKWString& path, const zk_wchar*,
                                                               FileHandle* owner, ZKKR::ZKAllocator* heap,
                                                               bool temporary) {
     if (heap == nullptr) heap = GetSystemHeapAllocator();
-    if (temporary) {
-        ZKWString created(ZKTX::GetStringSystemAllocator());
-        if (!MakeTemporaryPath(created)) return nullptr;
-        path.assignFrom(created);
-    } else if (!ToNativePath(path)) {
-        return nullptr;
-    }
+    ZKWString native(ZKTX::GetStringSystemAllocator());
+    if (temporary ? !MakeTemporaryPath(native) : !ToNativePath(path, native)) return nullptr;
     return new (std::align_val_t(alignof(MicrosoftDiskFileOperator)), heap)
-        MicrosoftDiskFileOperator(path, this, owner, heap);
+        MicrosoftDiskFileOperator(native, this, owner, heap);
 }
 
 zk_int32 MicrosoftDiskFileDevice::GetMediaType(const ZKTX::ZKWString& path, bool) {
-    ZKWString native(path, ZKTX::OnSystemHeap);
-    if (!ToNativePath(native)) return ZKIO::kFileMediaUnknown;
+    ZKWString native(ZKTX::GetStringSystemAllocator());
+    if (!ToNativePath(path, native)) return ZKIO::kFileMediaUnknown;
     // The file system of the path, or of its nearest folder that exists.
     while (!native.empty()) {
         char text[kNativePathCapacity];
@@ -329,12 +324,16 @@ zk_int32 MicrosoftDiskFileDevice::GetMediaType(const ZKTX::ZKWString& path, bool
     return ZKIO::kFileMediaUnknown;
 }
 
-bool MicrosoftDiskFileDevice::ToNativePath(ZKTX::ZKWString& path) {
+bool MicrosoftDiskFileDevice::ToNativePath(const ZKTX::ZKWString& path, ZKTX::ZKWString& native) {
     if (path.find(u'\0') != ZKWString::npos) return false;
     const MountName mount = SplitMountName(path);
-    ZKWString result(path.GetAllocator());
+    ZKWString result(native.GetAllocator());
     if (!mount.present) {
-        if (path.empty()) return true;  // nothing to make full
+        if (path.empty()) {  // nothing to make full
+            native.clear();
+            native.SetEncoding(path.GetEncoding());
+            return true;
+        }
         if (!MakeFull(path.data(), path.size(), result)) return false;
     } else {
         const ZKWString* root = nullptr;
@@ -352,7 +351,7 @@ bool MicrosoftDiskFileDevice::ToNativePath(ZKTX::ZKWString& path) {
             return false;
     }
     result.SetEncoding(path.GetEncoding());
-    path.assignFrom(result);
+    native.assignFrom(result);
     return true;
 }
 

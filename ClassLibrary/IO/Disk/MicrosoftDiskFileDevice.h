@@ -44,7 +44,7 @@ private:
 // The program's and the system's folders are found once at construction. The three folders can be
 // set (SetTitleFolder, ...) before files are opened, for the headless run's title folder and for
 // tests; they are read without a lock. Creating an operator costs the
-// path rewrite (one pass over the text) and the operator on the caller's heap.
+// native path (one pass over the text) and the operator on the caller's heap.
 class MicrosoftDiskFileDevice : public ZKIO::ZKFileDevice {
 public:
     MicrosoftDiskFileDevice();
@@ -52,14 +52,14 @@ public:
 
     // Null for a refused path. temporary: a new empty file in the temporary folder (path then
     // holds its native path).
-    ZKIO::ZKFileOperator* CreateOperator(ZKTX::ZKWString& path, const zk_wchar* unresolved, FileHandle* owner,
-                                         ZKKR::ZKAllocator* heap, bool temporary) override;
+    ZKIO::ZKFileOperator* CreateOperator(const ZKTX::ZKWString& path, const zk_wchar* unresolved,
+                                         FileHandle* owner, ZKKR::ZKAllocator* heap, bool temporary) override;
     ZKIO::ZKFileEnumeratorSPI* GetEnumeratorSPI() override { return &m_enumerator; }
     // 1 when the path lies on an optical-disc file system, 0 for any other, 2 for a refused path.
     zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch) override;
 
-    // Rewrites path in place into a full native path; false (path unchanged) when refused.
-    bool ToNativePath(ZKTX::ZKWString& path);
+    // The full native path of path into native; false (native unchanged) when refused.
+    bool ToNativePath(const ZKTX::ZKWString& path, ZKTX::ZKWString& native);
     // Creates a new empty file "ZK2XXXXXX" in the temporary folder, atomically and exclusively
     // (a name that exists is never reused), readable and writable by the user only. False when
     // the folder does not take it.

@@ -11,6 +11,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKDateTime.h"
+#include "ClassLibrary/IO/Disk/DiskSystemCalls.h"
 #include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
 #include "ClassLibrary/IO/Disk/VirtualDiskFileOperator.h"
 #include "ClassLibrary/IO/ZKFileDevice.h"
@@ -82,10 +83,35 @@ MicrosoftDiskFileOperator::MicrosoftDiskFileOperator(const ZKTX::ZKWString& path
       m_position(0),
       m_lastTransfer(0),
       m_pendingSize(0),
-      m_openMode(0) {}
+      m_openMode(0),
+      m_nativePath(ZKTX::GetStringSystemAllocator()),
+      m_nativeError(0) {
+    m_nativePath.SetEncoding(ZKTX::CS_UTF8);
+    MakeNativePath();
+}
 
 MicrosoftDiskFileOperator::~MicrosoftDiskFileOperator() {
     if (m_file >= 0) close(m_file);
+}
+
+void MicrosoftDiskFileOperator::MakeNativePath() {
+    const ZKWString& path = GetPathString();
+    char text[kNativePathCapacity];
+    if (ToSystemPath(path.data(), path.size(), text)) {
+        m_nativePath.assign(text);
+        m_nativeError = 0;
+    } else {
+        m_nativePath.clear();
+        m_nativeError = errno;
+    }
+}
+
+const char* MicrosoftDiskFileOperator::NativePath() const {
+    if (m_nativeError != 0) {
+        errno = m_nativeError;
+        return nullptr;
+    }
+    return m_nativePath.c_str();
 }
 
 void MicrosoftDiskFileOperator::ForgetFile() {
@@ -106,6 +132,7 @@ bool MicrosoftDiskFileOperator::CopyFrom(const ZKIO::ZKFileOperator& other) {
 bool MicrosoftDiskFileOperator::SetPath(const ZKTX::ZKWString& path, bool option, bool) {
     if (IsOpen()) return false;
     ZKIO::ZKFileOperator::SetPath(path, option, false);
+    MakeNativePath();
     ForgetFile();
     return true;
 }
@@ -140,10 +167,9 @@ bool MicrosoftDiskFileOperator::RefreshInfo(bool force) {
     if (m_file >= 0) {
         if (fstat(m_file, &info) != 0) return false;
     } else {
-        const ZKWString& path = GetPathString();
-        char text[kNativePathCapacity];
-        if (!ToSystemPath(path.data(), path.size(), text)) return false;
-        if (path.empty()) {
+        const char* text = NativePath();
+        if (text == nullptr) return false;
+        if (GetPathString().empty()) {
             errno = ENOENT;
             return false;
         }
@@ -208,7 +234,8 @@ zk_uint32 MicrosoftDiskFileOperator::GetMaxSize() {
 
 void MicrosoftDiskFileOperator::Truncate() {
     if ((m_state & kAsynchronous) != 0) return;
-    const bool done = m_file >= 0 && ftruncate(m_file, static_cast<off_t>(m_position)) == 0;
+    const bool done =
+        m_file >= 0 && GetDiskSystemCalls().truncateFile(m_file, static_cast<off_t>(m_position)) == 0;
     SetError(done ? ZKIO::kStreamErrorNone : ZKIO::kStreamErrorFailure);
 }
 
@@ -238,9 +265,8 @@ bool MicrosoftDiskFileOperator::Open(zk_uint32 mode) {
     m_state &= kReadOnlyMark;  // the caller's read-only wish outlives the open
     m_openMode = mode;
 
-    const ZKWString& path = GetPathString();
-    char text[kNativePathCapacity];
-    if (!ToSystemPath(path.data(), path.size(), text)) {
+    const char* text = NativePath();
+    if (text == nullptr) {
         SetError(ErrorFromErrno(errno));
         return false;
     }
@@ -253,7 +279,7 @@ bool MicrosoftDiskFileOperator::Open(zk_uint32 mode) {
         flags |= O_RDONLY;
     else
         flags |= O_PATH;  // queries only; a directory opens so
-    const int file = open(text, flags, 0666);
+    const int file = GetDiskSystemCalls().openFile(text, flags, 0666);
     if (file < 0) {
         // A directory opens only for queries.
         SetError(errno == EISDIR ? ZKIO::kStreamErrorAccessDenied : ErrorFromErrno(errno));
@@ -347,7 +373,7 @@ zk_uint32 MicrosoftDiskFileOperator::ReadAt(void* buffer, zk_uint32 size, bool& 
     failure = false;
     zk_uint32 done = 0;
     while (done < size) {
-        const ssize_t count = pread(m_file, static_cast<char*>(buffer) + done, size - done,
+        const ssize_t count = GetDiskSystemCalls().readAt(m_file, static_cast<char*>(buffer) + done, size - done,
                                     static_cast<off_t>(m_position + done));
         if (count < 0) {
             if (errno == EINTR) continue;
@@ -364,7 +390,7 @@ zk_uint32 MicrosoftDiskFileOperator::WriteAt(const void* buffer, zk_uint32 size,
     failure = false;
     zk_uint32 done = 0;
     while (done < size) {
-        const ssize_t count = pwrite(m_file, static_cast<const char*>(buffer) + done, size - done,
+        const ssize_t count = GetDiskSystemCalls().writeAt(m_file, static_cast<const char*>(buffer) + done, size - done,
                                      static_cast<off_t>(m_position + done));
         if (count < 0) {
             if (errno == EINTR) continue;
@@ -496,10 +522,8 @@ bool MicrosoftDiskFileOperator::Delete() {
         return false;
     }
     const bool directory = IsDirectory();
-    const ZKWString& path = GetPathString();
-    char text[kNativePathCapacity];
-    if (path.empty() || !ToSystemPath(path.data(), path.size(), text) ||
-        (directory ? rmdir(text) : unlink(text)) != 0) {
+    const char* text = GetPathString().empty() ? nullptr : NativePath();
+    if (text == nullptr || (directory ? rmdir(text) : unlink(text)) != 0) {
         SetError(ZKIO::kStreamErrorFailure);
         return false;
     }
@@ -528,14 +552,15 @@ bool MicrosoftDiskFileOperator::Rename(const zk_wchar* newName) {
     if (slash != ZKWString::npos) target.append(path, 0, slash + 1);
     target.append(newName);
     target.SetEncoding(path.GetEncoding());
-    char from[kNativePathCapacity];
+    const char* from = path.empty() ? nullptr : NativePath();
     char to[kNativePathCapacity];
-    if (path.empty() || !ToSystemPath(path.data(), path.size(), from) ||
-        !ToSystemPath(target.data(), target.size(), to) || RenameNoReplace(from, to) != 0) {
+    if (from == nullptr || !ToSystemPath(target.data(), target.size(), to) || RenameNoReplace(from, to) != 0) {
         SetError(ZKIO::kStreamErrorFailure);
         return false;
     }
     MutablePath().assignFrom(target);
+    m_nativePath.assign(to);
+    m_nativeError = 0;
     SetError(ZKIO::kStreamErrorNone);
     return true;
 }
@@ -556,9 +581,8 @@ bool MicrosoftDiskFileOperator::CreateDirectory() {
         SetError(ZKIO::kStreamErrorNotDirectory);
         return false;
     }
-    const ZKWString& path = GetPathString();
-    char text[kNativePathCapacity];
-    const bool made = !path.empty() && ToSystemPath(path.data(), path.size(), text) && mkdir(text, 0777) == 0;
+    const char* text = GetPathString().empty() ? nullptr : NativePath();
+    const bool made = text != nullptr && GetDiskSystemCalls().makeDirectory(text, 0777) == 0;
     SetError(made ? ZKIO::kStreamErrorNone : ZKIO::kStreamErrorFailure);
     return made;
 }
@@ -575,6 +599,8 @@ bool MicrosoftDiskFileOperator::CopyState(const MicrosoftDiskFileOperator& other
     }
     ZKIO::ZKFileOperator::CopyFrom(other);
     MutablePath().assignFrom(other.GetPathString());
+    m_nativePath.assignFrom(other.m_nativePath);
+    m_nativeError = other.m_nativeError;
     m_file = file;
     m_state = other.m_state;
     m_info = other.m_info;

@@ -23,8 +23,10 @@ struct DiskFileInformation {
 // pending. Sizes, times and attributes are read once per open (or at the first query while
 // closed) and cached, so they do not follow later writes. Opening takes an advisory lock on the
 // file: shared for ordinary opens, exclusive for mode bit 6, so an exclusive opener and any other
-// opener of the same file exclude each other. Each transfer costs one system call per chunk the
-// system hands back; queries on cached information cost nothing. One thread at a time, no locks.
+// opener of the same file exclude each other. The native (UTF-8) form of the path is made once,
+// when the path is bound, and used by every system call. Each transfer costs one system call per
+// chunk the system hands back (through DiskSystemCalls); queries on cached information cost
+// nothing. One thread at a time, no locks.
 class MicrosoftDiskFileOperator : public ZKIO::ZKFileOperator {
 public:
     // State flag bits.
@@ -100,6 +102,11 @@ private:
     // then tells why.
     bool RefreshInfo(bool force);
     void ForgetFile();
+    // Makes the native path from the bound path.
+    void MakeNativePath();
+    // The native path; null, with errno set as the conversion failed, when the bound path has no
+    // native form (a U+0000, a lone surrogate, too long).
+    const char* NativePath() const;
     // Positioned transfer of the whole size unless the end of the file or an error comes first.
     // Answers the bytes moved; failure is set when a system call failed (errno tells which).
     zk_uint32 ReadAt(void* buffer, zk_uint32 size, bool& failure);
@@ -112,6 +119,8 @@ private:
     zk_uint32 m_lastTransfer;  // bytes of the last asynchronous transfer
     zk_uint32 m_pendingSize;
     zk_uint32 m_openMode;
+    ZKTX::ZKString m_nativePath;  // UTF-8, made when the path is bound
+    int m_nativeError;             // errno of a path without a native form; else 0
 };
 
 }  // namespace msvc90_windows

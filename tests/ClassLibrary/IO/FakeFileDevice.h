@@ -179,16 +179,16 @@ public:
     }
     static void Destroy(FakeFileDevice* device) { ZKKR::DeleteObject(device, ZKKR::GetDefaultHeap()); }
 
-    ZKIO::ZKFileOperator* CreateOperator(ZKTX::ZKWString& path, const zk_wchar* unresolved, FileHandle* owner,
-                                         ZKKR::ZKAllocator* heap, bool temporary) override {
+    ZKIO::ZKFileOperator* CreateOperator(const ZKTX::ZKWString& path, const zk_wchar* unresolved,
+                                         FileHandle* owner, ZKKR::ZKAllocator* heap, bool temporary) override {
         ++calls;
         lastPath = Text(path);
         lastUnresolved = unresolved != nullptr ? std::u16string(unresolved) : u"";
-        if (temporary) path.assign(u"tmp:/new");
-        else if (Text(path).compare(0, m_prefix.size(), m_prefix) != 0) return nullptr;
-        if (!m_tag.empty()) path.insert(0, m_tag.data(), m_tag.size());
+        std::u16string own = temporary ? u"tmp:/new" : Text(path);
+        if (!temporary && own.compare(0, m_prefix.size(), m_prefix) != 0) return nullptr;
+        own.insert(0, m_tag);
         ZKKR::ZKAllocator* where = heap != nullptr ? heap : ZKKR::GetDefaultHeap();
-        FakeFileOperator* op = new (where) FakeFileOperator(path, this, owner, heap, m_store);
+        FakeFileOperator* op = new (where) FakeFileOperator(Wide(own), this, owner, heap, m_store);
         // Operators of reference-counted devices hold a reference each.
         if (op != nullptr) AddRef();
         return op;

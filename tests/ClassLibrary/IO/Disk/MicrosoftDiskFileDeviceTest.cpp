@@ -28,9 +28,10 @@ std::u16string Wide(const std::string& text) {
 }
 
 std::u16string Native(MicrosoftDiskFileDevice* disk, const char16_t* path, bool& accepted) {
-    ZKTX::ZKWString text(path);
-    accepted = disk->ToNativePath(text);
-    return std::u16string(text.data(), text.size());
+    const ZKTX::ZKWString text(path);
+    ZKTX::ZKWString native(ZKTX::GetStringSystemAllocator());
+    accepted = disk->ToNativePath(text, native);
+    return std::u16string(native.data(), native.size());
 }
 
 std::vector<std::u16string> Listing(const char16_t* folder) {
@@ -89,7 +90,8 @@ TEST_F(DiskDeviceTest, MountNamesMapOntoTheirFoldersAndNeverClimbOut) {
     ZKTX::ZKWString withZero(u"title:/a");
     withZero.push_back(u'\0');
     withZero.append(u"b");
-    EXPECT_FALSE(disk->ToNativePath(withZero));
+    ZKTX::ZKWString native(ZKTX::GetStringSystemAllocator());
+    EXPECT_FALSE(disk->ToNativePath(withZero, native));
 }
 
 TEST_F(DiskDeviceTest, DefaultFoldersAreTheProgramFolderAndTheSystemTemporaryFolder) {
