@@ -10,8 +10,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
-#include "ClassLibrary/IO/ZKSimpleDecompressionUtility.h"
-#include "ClassLibrary/IO/ZlibStreamUtil.h"
+#include "ClassLibrary/IO/Compression/ZKSimpleDecompressionUtility.h"
+#include "ClassLibrary/IO/Compression/ZlibStreamUtil.h"
 #include "Fixtures/DcxWriter.h"
 
 namespace {

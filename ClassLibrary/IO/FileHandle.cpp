@@ -105,16 +105,16 @@ bool FileHandle::Open(const zk_wchar* path, zk_uint32 length, bool option, bool 
         m_bindError = ZKIO::kStreamErrorNameTooLong;
         return true;
     }
-    ZKTX::ZKWString basePath(count, path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
-    ZKTX::ZKWString patchPath(count, path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
+    // The path as written; each operator holds its device's form of it (resolved, made native).
+    const ZKTX::ZKWString written(count, path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
     DestroyOperators();
     m_flags = 0;
     m_bindError = 0;
 
     if (cache) {
-        ZKIO::ZKFileOperator* cached = ZKRS::CreateCachedFileOperator(basePath, basePath.c_str(), this, m_heap);
+        ZKIO::ZKFileOperator* cached = ZKRS::CreateCachedFileOperator(written, written.c_str(), this, m_heap);
         if (cached != nullptr) {
-            cached->SetPath(basePath, option, true);
+            cached->SetPath(written, option, true);
             m_base = cached;
             m_flags = kPatchForbidden;
             return true;
@@ -122,14 +122,16 @@ bool FileHandle::Open(const zk_wchar* path, zk_uint32 length, bool option, bool 
     }
 
     zk_int32 error = 0;
-    m_base = ZKIO::CreateFileOperator(basePath, this, m_heap, &error);
-    m_patch = ZKIO::CreatePatchFileOperator(patchPath, this, m_heap);
+    ZKIO::ZKFileDeviceManager* manager = ZKIO::GetFileDeviceManager();
+    m_base = manager->CreateOperator(written, this, m_heap, false, &error);
+    m_patch = manager->CreateOperator(written, this, m_heap, true, nullptr);
+    // The operators are bound to their paths already; only the options are left to set.
     if (m_base != nullptr)
-        m_base->SetPath(basePath, option, false);
+        m_base->SetOptions(option, false);
     else if (error == ZKIO::kStreamErrorAccessDenied || error == ZKIO::kStreamErrorNameTooLong)
         m_bindError = error;
     if (m_patch != nullptr) {
-        m_patch->SetPath(patchPath, option, false);
+        m_patch->SetOptions(option, false);
         if (!m_patch->Exists() || !ZKIO::IsPatchSystemEnabled())
             m_flags = kPatchForbidden;
         else
@@ -312,8 +314,8 @@ FileHandle& FileHandle::CreateTemporary(FileHandle& handle, ZKKR::ZKAllocator* h
     handle.m_heap = heap;
     ZKIO::ZKFileDevice* disk = ZKIO::GetDefaultDiskDevice();
     if (disk != nullptr) {
-        ZKTX::ZKWString path(ZKKR::GetDefaultHeap());
-        handle.m_base = disk->CreateOperator(path, u"", &handle, heap, true);
+        const ZKTX::ZKWString none(ZKKR::GetDefaultHeap());
+        handle.m_base = disk->CreateOperator(none, u"", &handle, heap, true);
     }
     return handle;
 }

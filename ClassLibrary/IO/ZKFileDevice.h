@@ -18,8 +18,8 @@ class ZKFileOperator;
 class ZKFileEnumeratorSPI;
 
 // A source of files: the disk, a binder archive, the encrypted archive, the resource cache. The
-// manager asks it for operators by path; it may rewrite the path (the disk device makes it a full
-// native path). A device becomes reference counted when it is mounted as owned: the manager holds
+// manager asks it for operators by path; the operator it makes is bound to the device's own form
+// of that path (the disk device binds a full native path). A device becomes reference counted when it is mounted as owned: the manager holds
 // one reference, and operators of reference-counted devices hold one each (taken at creation,
 // released in their destructors), so an unmounted device lives until its last operator is gone.
 // Reference counts change with interlocked operations; the device lock is for the device's own
@@ -33,11 +33,12 @@ public:
     // ---- Virtual operations, in slot order ----
     virtual ~ZKFileDevice();
     // A new operator on heap (null: the system heap), or null when the device does not serve the
-    // path. path is in and out: the device may rewrite it, and the manager hands the rewritten
-    // path back to its caller. unresolved is the caller's text before aliases were applied.
-    // temporary asks for a new temporary file instead (the path is then ignored).
-    virtual ZKFileOperator* CreateOperator(ZKTX::ZKWString& path, const zk_wchar* unresolved, FileHandle* owner,
-                                           ZKKR::ZKAllocator* heap, bool temporary) = 0;
+    // path. path is the resolved path; the operator's path (GetPathString) is the device's form
+    // of it, which the manager hands back to its caller. unresolved is the caller's text before
+    // aliases were applied. temporary asks for a new temporary file instead (the path is then
+    // ignored and the operator names the new file).
+    virtual ZKFileOperator* CreateOperator(const ZKTX::ZKWString& path, const zk_wchar* unresolved,
+                                           FileHandle* owner, ZKKR::ZKAllocator* heap, bool temporary) = 0;
     virtual ZKFileEnumeratorSPI* GetEnumeratorSPI() = 0;
     // FileMediaType: 0 fixed disk, 1 optical disc, 2 when the device cannot tell.
     virtual zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch) = 0;

@@ -180,6 +180,13 @@ ZKTX::ZKWString CopyOnHeap(const ZKTX::ZKWString& text, ZKKR::ZKAllocator* heap)
     return ZKTX::ZKWString(text.size(), text.data(), text.GetEncoding(), heap);
 }
 
+// What the disk module installed (SetDiskDeviceHooks); read when a manager is built.
+struct DiskDeviceHooks {
+    ZKIOD::DiskDeviceCreator create;
+    ZKIOD::DiskDeviceDestroyer destroy;
+};
+DiskDeviceHooks s_diskDeviceHooks = {nullptr, nullptr};
+
 }  // namespace
 
 // ---- The manager ----------------------------------------------------------------------------
@@ -193,9 +200,14 @@ ZKFileDeviceManager::ZKFileDeviceManager()
       m_mounts(ZKStdAllocator<DeviceMountEntry>(GetSystemHeapAllocator())),
       m_binder3Provider(nullptr),
       m_binder4Provider(nullptr),
-      m_patchDisabled(0) {
-    m_defaultDisk = ZKIOD::msvc90_windows::CreateDiskFileDevice();
-    m_devices.push_back(m_defaultDisk);
+      m_patchDisabled(0),
+      m_destroyDisk(nullptr) {
+    const DiskDeviceHooks hooks = s_diskDeviceHooks;
+    if (hooks.create != nullptr) {
+        m_destroyDisk = hooks.destroy;
+        m_defaultDisk = hooks.create();
+        m_devices.push_back(m_defaultDisk);
+    }
     // The binder image providers join through AddFileDeviceImageSPI when the binder devices exist.
     m_devices.reserve(kReservedDevices);
     m_mounts.reserve(kReservedMounts);
@@ -213,14 +225,24 @@ ZKFileDeviceManager::~ZKFileDeviceManager() {
     }
     ZKKR::DeleteObject(m_binder4Provider, ZKKR::GetDefaultHeap());
     ZKKR::DeleteObject(m_binder3Provider, ZKKR::GetDefaultHeap());
-    ZKIOD::msvc90_windows::DestroyDiskFileDevice(m_defaultDisk);
+    if (m_destroyDisk != nullptr) m_destroyDisk(m_defaultDisk);
+}
+
+ZKTX::ZKWString ZKFileDeviceManager::ResolvedPath(const ZKTX::ZKWString& written, bool usePatch, zk_uint32* result,
+                                                  bool* refused) const {
+    ZKTX::ZKWString resolved = CopyOnHeap(written, ZKKR::GetDefaultHeap());
+    zk_uint32 bits = 0;
+    const ResolveOutcome outcome =
+        ResolveWithTables(m_aliases, m_patchAliases, resolved, usePatch && m_patchDisabled == 0, bits);
+    if (result != nullptr) *result = bits;
+    if (refused != nullptr) *refused = outcome == kRefused;
+    return resolved;
 }
 
 zk_uint32 ZKFileDeviceManager::ResolvePathAlias(ZKTX::ZKWString& path, bool usePatch, bool* refused) const {
     zk_uint32 result = 0;
-    const ResolveOutcome outcome =
-        ResolveWithTables(m_aliases, m_patchAliases, path, usePatch && m_patchDisabled == 0, result);
-    if (refused != nullptr) *refused = outcome == kRefused;
+    const ZKTX::ZKWString resolved = ResolvedPath(path, usePatch, &result, refused);
+    path.assignFrom(resolved);
     return result;
 }
 
@@ -277,36 +299,32 @@ bool ZKFileDeviceManager::IsMountedDevice(const ZKFileDevice* device) const {
     return false;
 }
 
-ZKFileOperator* ZKFileDeviceManager::AskUnmountedDevices(ZKTX::ZKWString& path, const zk_wchar* unresolved,
+ZKFileOperator* ZKFileDeviceManager::AskUnmountedDevices(const ZKTX::ZKWString& resolved, const zk_wchar* written,
                                                          FileHandle* owner, ZKKR::ZKAllocator* heap) {
     for (ZKFileDevice* device : m_devices) {
         if (device == nullptr || IsMountedDevice(device)) continue;
-        ZKTX::ZKWString copy = CopyOnHeap(path, ZKKR::GetDefaultHeap());
-        ZKFileOperator* made = device->CreateOperator(copy, unresolved, owner, heap, false);
-        if (made != nullptr) {
-            path.assignFrom(copy);
-            return made;
-        }
+        ZKFileOperator* made = device->CreateOperator(resolved, written, owner, heap, false);
+        if (made != nullptr) return made;
     }
     return nullptr;
 }
 
-ZKFileOperator* ZKFileDeviceManager::CreateOperator(ZKTX::ZKWString& path, FileHandle* owner, ZKKR::ZKAllocator* heap,
-                                                    bool usePatch, zk_int32* error) {
+ZKFileOperator* ZKFileDeviceManager::CreateOperator(const ZKTX::ZKWString& written, FileHandle* owner,
+                                                    ZKKR::ZKAllocator* heap, bool usePatch, zk_int32* error) {
     zk_int32 unused = 0;
     zk_int32& code = error != nullptr ? *error : unused;
     if (usePatch && m_patchDisabled) {
         code = kStreamErrorNotFound;
         return nullptr;
     }
-    // Before the copy on the temporary heap, which a long path would exhaust.
-    if (path.size() > kMaxPathLength) {
+    // Before the resolved copy, which a long enough path would not get.
+    if (written.size() > kMaxPathLength) {
         code = kStreamErrorNameTooLong;
         return nullptr;
     }
-    const ZKTX::ZKWString unresolved = CopyOnHeap(path, ZKTX::GetStringTemporaryAllocator());
+    zk_uint32 result = 0;
     bool refused = false;
-    const zk_uint32 result = ResolvePathAlias(path, usePatch, &refused);
+    const ZKTX::ZKWString resolved = ResolvedPath(written, usePatch, &result, &refused);
     if (refused) {
         code = kStreamErrorAccessDenied;
         return nullptr;
@@ -317,20 +335,18 @@ ZKFileOperator* ZKFileDeviceManager::CreateOperator(ZKTX::ZKWString& path, FileH
     }
 
     ZKKR::ScopedLock lock(m_lock);
-    ZKFileDevice* device = FindDevice(path);
+    ZKFileDevice* device = FindDevice(resolved);
     ZKFileOperator* made = nullptr;
     if (device != nullptr) {
-        ZKTX::ZKWString copy = CopyOnHeap(path, ZKKR::GetDefaultHeap());
-        made = device->CreateOperator(copy, unresolved.c_str(), owner, heap, false);
-        if (made != nullptr) path.assignFrom(copy);
+        made = device->CreateOperator(resolved, written.c_str(), owner, heap, false);
     } else {
-        const MountName split = SplitMountName(path);
-        if (split.isMountPath && IsDriveLetter(path, split)) {
+        const MountName split = SplitMountName(resolved);
+        if (split.isMountPath && IsDriveLetter(resolved, split)) {
             // Drive letters name nothing here; a path from data must not reach the disk by one.
             code = kStreamErrorAccessDenied;
             return nullptr;
         }
-        made = AskUnmountedDevices(path, unresolved.c_str(), owner, heap);
+        made = AskUnmountedDevices(resolved, written.c_str(), owner, heap);
     }
     code = made != nullptr ? kStreamErrorNone : kStreamErrorNotFound;
     return made;
@@ -395,9 +411,9 @@ ZKFileDevice* ZKFileDeviceManager::Unmount(const zk_wchar* name) {
 }
 
 zk_int32 ZKFileDeviceManager::GetMediaType(const zk_wchar* path, bool usePatch) {
-    ZKTX::ZKWString resolved(TextLength(path), path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
+    const ZKTX::ZKWString written(TextLength(path), path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
     bool refused = false;
-    ResolvePathAlias(resolved, usePatch, &refused);
+    const ZKTX::ZKWString resolved = ResolvedPath(written, usePatch, nullptr, &refused);
     if (refused) return kFileMediaUnknown;
     ZKKR::ScopedLock lock(m_lock);
     ZKFileDevice* device = FindDevice(resolved);
@@ -419,10 +435,11 @@ bool ZKFileDeviceManager::GetNativeLocation(const zk_wchar* path, NativeFileLoca
     location->nativePath.assign(path, length);
     location->nativePath.SetEncoding(ZKTX::CS_UTF16);
 
+    const ZKTX::ZKWString written(length, path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
     for (bool usePatch : {false, true}) {
-        ZKTX::ZKWString resolved(length, path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
+        zk_uint32 result = 0;
         bool refused = false;
-        const zk_uint32 result = ResolvePathAlias(resolved, usePatch, &refused);
+        const ZKTX::ZKWString resolved = ResolvedPath(written, usePatch, &result, &refused);
         if (refused) return false;
         if (usePatch && (result & kPatchAliasApplied) == 0) return false;
         ZKFileDevice* device = FindDevice(resolved);
@@ -493,19 +510,25 @@ ZKFileSystem* GetFileSystem() {
 
 ZKFileOperator* CreateFileOperator(ZKTX::ZKWString& path, FileHandle* owner, ZKKR::ZKAllocator* heap,
                                    zk_int32* error) {
-    return Manager()->CreateOperator(path, owner, heap, false, error);
+    ZKFileOperator* made = Manager()->CreateOperator(path, owner, heap, false, error);
+    if (made != nullptr) path.assignFrom(made->GetPathString());
+    return made;
 }
 
 ZKFileOperator* CreatePatchFileOperator(ZKTX::ZKWString& path, FileHandle* owner, ZKKR::ZKAllocator* heap,
                                         zk_int32* error) {
-    return Manager()->CreateOperator(path, owner, heap, true, error);
+    ZKFileOperator* made = Manager()->CreateOperator(path, owner, heap, true, error);
+    if (made != nullptr) path.assignFrom(made->GetPathString());
+    return made;
 }
 
 bool IsPatchedPath(const zk_wchar* path) {
     ZKFileDeviceManager* manager = Manager();
     if (!manager->IsPatchSystemEnabled()) return false;
-    ZKTX::ZKWString copy(TextLength(path), path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
-    return (manager->ResolvePathAlias(copy, true) & kPatchAliasApplied) != 0;
+    const ZKTX::ZKWString written(TextLength(path), path, ZKTX::CS_UTF16, ZKKR::GetDefaultHeap());
+    zk_uint32 result = 0;
+    manager->ResolvedPath(written, true, &result);
+    return (result & kPatchAliasApplied) != 0;
 }
 
 zk_uint32 ResolvePathAlias(ZKTX::ZKWString& path, bool usePatch) { return Manager()->ResolvePathAlias(path, usePatch); }
@@ -603,6 +626,11 @@ bool AddFileDeviceImageSPI(ZKFileDeviceImageSPI* provider, zk_int32 index) {
 }  // namespace ZKIO
 
 namespace ZKIOD {
+
+void SetDiskDeviceHooks(DiskDeviceCreator create, DiskDeviceDestroyer destroy) {
+    ZKIO::s_diskDeviceHooks.create = create;
+    ZKIO::s_diskDeviceHooks.destroy = destroy;
+}
 
 void DestroyFileDeviceManager() {
     ZKIO::ZKFileDeviceManager* manager = __atomic_load_n(&ZKIO::s_manager, __ATOMIC_ACQUIRE);

@@ -28,12 +28,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
-
-namespace ZKKR {
-class ZKAllocator;
-}
-class FileHandle;
-struct BinderDeviceOptions;
+#include "ClassLibrary/IO/ZKFileSystem.h"
 
 // Where the bytes of a path lie in a native file: the result of ZKIO::GetNativeFileLocation.
 struct NativeFileLocation {
@@ -42,29 +37,25 @@ struct NativeFileLocation {
     zk_uint64 offset;  // byte offset of the path's data within that file
 };
 
+namespace ZKIOD {
+
+// How the manager makes the process's disk device at construction and destroys it at its
+// teardown. The disk device's module installs them (RegisterDiskModule) before the manager's
+// first use, so this module needs nothing of that one; a manager built while none are installed
+// has no default disk device (and an empty registered list). Set at start-up on the main thread.
+typedef ZKIO::ZKFileDevice* (*DiskDeviceCreator)();
+typedef void (*DiskDeviceDestroyer)(ZKIO::ZKFileDevice* device);
+void SetDiskDeviceHooks(DiskDeviceCreator create, DiskDeviceDestroyer destroy);
+
+}  // namespace ZKIOD
+
 namespace ZKIO {
-
-class ZKFileDevice;
-class ZKFileDeviceImageSPI;
-class ZKFileOperator;
-
-// The longest path, in UTF-16 units, that a file can be opened by: about four times the 260 units
-// of a classic Windows path, and small enough (2 KiB) that the copy every open makes on the
-// calling thread's temporary heap fits beside what that heap already holds. Longer paths are
-// refused before any copy with kStreamErrorNameTooLong.
-constexpr zk_size_t kMaxPathLength = 1024;
-
-// ResolvePathAlias result bits.
-enum PathAliasResult : zk_uint32 {
-    kPathAliasApplied = 1,
-    kPatchAliasApplied = 2,
-};
 
 // The manager's state. Device look-up, operator creation, mounting and unmounting take its
 // re-entrant lock; the alias tables, the patch flag and the registered-device list are set at
 // start-up on the main thread and read without it, so they must not change while other threads
 // open files. Tables are small vectors searched linearly; creating an operator copies the path
-// twice besides the operator itself. Process-wide, in static storage (GetFileDeviceManager).
+// once (its resolved form) besides the operator itself. Process-wide, in static storage (GetFileDeviceManager).
 class ZKFileDeviceManager {
 public:
     // One alias: the name and the text that replaces "name:" and the separator after it.
@@ -86,11 +77,18 @@ public:
     ZKFileDeviceManager(const ZKFileDeviceManager&) = delete;
     ZKFileDeviceManager& operator=(const ZKFileDeviceManager&) = delete;
 
+    // The path with the aliases applied (see ResolvePathAlias), on the default heap; result
+    // receives the PathAliasResult bits, refused whether a form it took left its mount.
+    ZKTX::ZKWString ResolvedPath(const ZKTX::ZKWString& written, bool usePatch, zk_uint32* result = nullptr,
+                                 bool* refused = nullptr) const;
+    // The same in place, for callers that keep one string.
     zk_uint32 ResolvePathAlias(ZKTX::ZKWString& path, bool usePatch, bool* refused = nullptr) const;
     bool SetAlias(bool patch, const zk_wchar* name, const zk_wchar* target);
     ZKFileDevice* FindDevice(const ZKTX::ZKWString& path);
-    ZKFileOperator* CreateOperator(ZKTX::ZKWString& path, FileHandle* owner, ZKKR::ZKAllocator* heap, bool usePatch,
-                                   zk_int32* error);
+    // An operator for the path as written (see CreateFileOperator); the path it is bound to, as
+    // the serving device made it, is the operator's own (GetPathString).
+    ZKFileOperator* CreateOperator(const ZKTX::ZKWString& written, FileHandle* owner, ZKKR::ZKAllocator* heap,
+                                   bool usePatch, zk_int32* error);
     bool Mount(const zk_wchar* name, ZKFileDevice* device, bool owned);
     bool MountImage(const zk_wchar* name, const zk_wchar* imagePath, bool owned, const BinderDeviceOptions* options);
     ZKFileDevice* Unmount(const zk_wchar* name);
@@ -107,7 +105,7 @@ public:
 
 private:
     bool IsMountedDevice(const ZKFileDevice* device) const;
-    ZKFileOperator* AskUnmountedDevices(ZKTX::ZKWString& path, const zk_wchar* unresolved, FileHandle* owner,
+    ZKFileOperator* AskUnmountedDevices(const ZKTX::ZKWString& resolved, const zk_wchar* written, FileHandle* owner,
                                         ZKKR::ZKAllocator* heap);
 
     ZKUT::PODVector<ZKFileDevice*> m_devices;             // registered; the default disk device first
@@ -120,92 +118,12 @@ private:
     ZKFileDeviceImageSPI* m_binder4Provider;
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_lock;
     zk_uint8 m_patchDisabled;
+    ZKIOD::DiskDeviceDestroyer m_destroyDisk;  // set when the disk module made m_defaultDisk
 };
-
-// A stateless facade object, created on first use.
-class ZKFileSystem {};
 
 // The manager, built on first use in static storage under the static-initialisation mutex; its
 // teardown is registered with the runtime's exit list (phase 1). A use after the teardown builds
 // a new manager. The fast path reads the pointer without locking.
 ZKFileDeviceManager* GetFileDeviceManager();
-ZKFileSystem* GetFileSystem();
-
-// An operator for the path with aliases applied (patch aliases not). path is in and out: on
-// success it holds the path as the serving device rewrote it. A device found by mount name that
-// refuses the path is final; otherwise the registered devices that are not mounted are asked in
-// list order. Null when no device serves the path or the path is refused. error (optional)
-// receives 0, -4 when no device serves the path, -3 when it is refused (see Containment), or
-// kStreamErrorNameTooLong for a path longer than kMaxPathLength.
-ZKFileOperator* CreateFileOperator(ZKTX::ZKWString& path, FileHandle* owner, ZKKR::ZKAllocator* heap,
-                                   zk_int32* error = nullptr);
-// The same for the patched form: null while the patch system is off or when no patch alias
-// applies (error -4 then).
-ZKFileOperator* CreatePatchFileOperator(ZKTX::ZKWString& path, FileHandle* owner, ZKKR::ZKAllocator* heap,
-                                        zk_int32* error = nullptr);
-// True when the patch system is on and a patch alias applies to the path.
-bool IsPatchedPath(const zk_wchar* path);
-// Rewrites the path in place: patch aliases first in every pass (only while the patch system is
-// on), then one alias; passes repeat until nothing changes. Answers PathAliasResult bits. An
-// alias named "title" is applied but not reported, and ends the resolution.
-zk_uint32 ResolvePathAlias(ZKTX::ZKWString& path, bool usePatch);
-// The device mounted under the path's mount name; null for a path that is not a mount path.
-ZKFileDevice* FindFileDevice(const ZKTX::ZKWString& path);
-// Mounts the device under the name, replacing an earlier mount of that name (whose device stays
-// registered and unreleased). owned: the device becomes reference counted and the manager keeps a
-// reference until the unmount. Always true.
-bool MountFileDevice(const zk_wchar* name, ZKFileDevice* device, bool owned);
-// Builds a device from the image file with the first provider that accepts it and mounts it;
-// false when none does.
-bool MountFileDeviceImage(const zk_wchar* name, const zk_wchar* imagePath, bool owned,
-                          const BinderDeviceOptions* options);
-// Removes the mount and its device from the registered list. Answers the device when it was not
-// owned; null when it was owned (the manager's reference is released) or not mounted.
-ZKFileDevice* UnmountFileDevice(const zk_wchar* name);
-// Sets, replaces or removes (target "name:/") an alias. False, with both tables unchanged, when
-// the target leads back to the name through the aliases and patch aliases.
-bool SetPathAlias(const zk_wchar* name, const zk_wchar* target);
-bool SetPatchPathAlias(const zk_wchar* name, const zk_wchar* target);
-void SetPatchSystemEnabled(bool enabled);
-bool IsPatchSystemEnabled();
-// FileMediaType of the device that serves the path; 2 when undecided.
-zk_int32 GetFileMediaType(const zk_wchar* path, bool usePatch);
-// True when the device of the path names the native file and offset that hold its bytes.
-bool GetNativeFileLocation(const zk_wchar* path, NativeFileLocation* location);
-ZKFileDevice* GetDefaultDiskDevice();
-// Replaces the stored pointer only; the registered list is not changed.
-void SetDefaultDiskDevice(ZKFileDevice* device);
-zk_int32 GetFileDeviceCount();
-// The caller keeps the index below the count.
-ZKFileDevice* GetFileDevice(zk_int32 index);
-bool HasFileDevice(ZKFileDevice* device);
-zk_int32 IndexOfFileDevice(ZKFileDevice* device);
-// Index in the registered list of the device mounted under the name; -1 when there is none.
-zk_int32 IndexOfMountedFileDevice(const zk_wchar* name);
-// Index 0 to count inserts before that position, -1 appends, anything else does nothing.
-void InsertFileDevice(ZKFileDevice* device, zk_int32 index);
-bool RemoveFileDevice(ZKFileDevice* device);
-// Swaps the device with the one at the index; false when the index is not below the count or
-// the device is not registered.
-bool MoveFileDevice(ZKFileDevice* device, zk_int32 index);
-// -1 appends and answers false; an index below the count whose entry is set changes nothing and
-// answers true; otherwise inserts before the index (clamped to the count) and answers false.
-bool AddFileDeviceImageSPI(ZKFileDeviceImageSPI* provider, zk_int32 index);
 
 }  // namespace ZKIO
-
-namespace ZKIOD {
-
-// The manager's teardown, as the runtime's exit list runs it: nothing when the manager does not
-// exist; else destroys it (a later GetFileDeviceManager builds a new one).
-void DestroyFileDeviceManager();
-
-namespace msvc90_windows {
-// The process's disk device, made by the manager at construction and destroyed at its teardown.
-// Provided by the disk device's module. Create: a new device on the default heap. Destroy: panics
-// "Given FileDevice is NULL..." for null, else destroys it and frees it to the default heap.
-ZKIO::ZKFileDevice* CreateDiskFileDevice();
-void DestroyDiskFileDevice(ZKIO::ZKFileDevice* device);
-}  // namespace msvc90_windows
-
-}  // namespace ZKIOD

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
-#include "ClassLibrary/IO/ZKSimpleDecompressionUtility.h"
+#include "ClassLibrary/IO/Compression/ZKSimpleDecompressionUtility.h"
 
 using ZKCM::ZKSimpleDecompressionUtility::AutoProfileDecStream;
 

@@ -14,10 +14,11 @@
 #include "ClassLibrary/Core/System/ZKLogManagerSwitch.h"
 #include "ClassLibrary/Core/System/ZKRuntimeImpl.h"
 #include "ClassLibrary/Core/System/ZKSystemLocale.h"
+#include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKBufferedInputStream.h"
-#include "ClassLibrary/IO/ZKFileDeviceManager.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
+#include "ClassLibrary/IO/ZKFileSystem.h"
 
 namespace ZKSY {
 
@@ -188,6 +189,9 @@ void ZKRuntimeImpl::Initialize(zk_int32 argc, zk_wchar** argv) { StartUp(argc, a
 void ZKRuntimeImpl::StartUp(zk_int32 argc, const zk_wchar* const* argv) {
     // Start-up runs once: a second call would load every file again over the running system.
     if (m_started) return;
+    // Before anything asks the file-device manager for a file: the manager it builds then has
+    // the disk device for "title:", "temp:" and native paths.
+    ZKIOD::RegisterDiskModule();
     if (argc < 0) argc = 0;
     // The thread priority of the calling thread is the operating system's business here.
     GetAssertEventManager();
@@ -388,6 +392,15 @@ ZKRuntime* ZKRuntime::GetInstance() { return ProcessRuntime(); }
 void InitializeRuntime(zk_int32 argc, char** argv) { ProcessRuntime()->Initialize(argc, argv); }
 
 void InitializeRuntime(zk_int32 argc, zk_wchar** argv) { ProcessRuntime()->Initialize(argc, argv); }
+
+void InitializeRuntimeUtf8(zk_int32 argc, char** argv) {
+    std::vector<std::u16string> storage;
+    std::vector<zk_wchar*> wide;
+    for (zk_int32 i = 0; i < argc; ++i)
+        storage.push_back(argv[i] != nullptr ? WideFromNarrow(argv[i], ZKTX::CS_UTF8) : std::u16string());
+    for (std::u16string& argument : storage) wide.push_back(argument.data());
+    ProcessRuntime()->Initialize(static_cast<zk_int32>(wide.size()), wide.data());
+}
 
 void InitializeRuntime() {
     // The command line of this process: its arguments separated by zero bytes, in UTF-8.

@@ -83,6 +83,9 @@ public:
 void InitializeRuntime(zk_int32 argc, char** argv);
 void InitializeRuntime(zk_int32 argc, zk_wchar** argv);
 void InitializeRuntime();
+// Start-up from the arguments the process's entry received, read as UTF-8 (the encoding of a
+// command line here; the narrow form above reads the class library's narrow encoding).
+void InitializeRuntimeUtf8(zk_int32 argc, char** argv);
 // Shutdown: exit work of phase 0, then phase 1, then the realtime service manager, logging off
 // and the thread debugger's teardown. Nothing before start-up or after an earlier shutdown.
 void FinalizeRuntime();

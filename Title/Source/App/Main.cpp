@@ -17,10 +17,7 @@ std::string Narrow(const ZKTX::ZKWString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    // The runtime reads the process's own command line (UTF-8 on this platform).
-    ZKSY::InitializeRuntime();
+    ZKSY::InitializeRuntimeUtf8(argc, argv);
     ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
     std::printf("Greyvault2: runtime started (language %s, region %s, %u system properties)\n",
                 Narrow(properties->Get(u"Core.System.Language", u"")).c_str(),

@@ -10,9 +10,10 @@
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKDateTime.h"
+#include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileDevice.h"
-#include "ClassLibrary/IO/ZKFileDeviceManager.h"
+#include "ClassLibrary/IO/ZKFileSystem.h"
 #include "ClassLibrary/IO/ZKFileEnumerator.h"
 #include "ClassLibrary/IO/ZKFileOperator.h"
 #include "Fixtures/WideText.h"
@@ -174,16 +175,16 @@ public:
     }
     static void Destroy(FakeFileDevice* device) { ZKKR::DeleteObject(device, ZKKR::GetDefaultHeap()); }
 
-    ZKIO::ZKFileOperator* CreateOperator(ZKTX::ZKWString& path, const zk_wchar* unresolved, FileHandle* owner,
-                                         ZKKR::ZKAllocator* heap, bool temporary) override {
+    ZKIO::ZKFileOperator* CreateOperator(const ZKTX::ZKWString& path, const zk_wchar* unresolved,
+                                         FileHandle* owner, ZKKR::ZKAllocator* heap, bool temporary) override {
         ++calls;
         lastPath = Text(path);
         lastUnresolved = unresolved != nullptr ? std::u16string(unresolved) : u"";
-        if (temporary) path.assign(u"tmp:/new");
-        else if (Text(path).compare(0, m_prefix.size(), m_prefix) != 0) return nullptr;
-        if (!m_tag.empty()) path.insert(0, m_tag.data(), m_tag.size());
+        std::u16string own = temporary ? u"tmp:/new" : Text(path);
+        if (!temporary && own.compare(0, m_prefix.size(), m_prefix) != 0) return nullptr;
+        own.insert(0, m_tag);
         ZKKR::ZKAllocator* where = heap != nullptr ? heap : ZKKR::GetDefaultHeap();
-        FakeFileOperator* op = new (where) FakeFileOperator(path, this, owner, heap, m_store);
+        FakeFileOperator* op = new (where) FakeFileOperator(Wide(own), this, owner, heap, m_store);
         // Operators of reference-counted devices hold a reference each.
         if (op != nullptr) AddRef();
         return op;
@@ -214,10 +215,14 @@ inline FakeFileOperator::~FakeFileOperator() {
     if (GetDevice() != nullptr) GetDevice()->Release();
 }
 
-// Gives every test a fresh manager and leaves a fresh one behind.
+// Gives every test a fresh manager, with the disk device as the runtime's start-up gives it, and
+// leaves a fresh one behind.
 class FreshFileDeviceManager {
 public:
-    FreshFileDeviceManager() { ZKIOD::DestroyFileDeviceManager(); }
+    FreshFileDeviceManager() {
+        ZKIOD::RegisterDiskModule();
+        ZKIOD::DestroyFileDeviceManager();
+    }
     ~FreshFileDeviceManager() { ZKIOD::DestroyFileDeviceManager(); }
 };
 

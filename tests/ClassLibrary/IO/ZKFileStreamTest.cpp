@@ -8,7 +8,7 @@
 #include "ClassLibrary/IO/ZKFileInputStream.h"
 #include "ClassLibrary/IO/ZKFileOperator.h"
 #include "ClassLibrary/IO/ZKFileOutputStream.h"
-#include "DiskTestFolder.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 
 namespace ZKFileStreamTest {
 

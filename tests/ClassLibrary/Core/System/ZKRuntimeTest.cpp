@@ -15,8 +15,8 @@
 #include "ClassLibrary/Core/System/ZKLogManagerSwitch.h"
 #include "ClassLibrary/Core/System/ZKRuntimeImpl.h"
 #include "ClassLibrary/Core/System/ZKSystemLocale.h"
-#include "ClassLibrary/IO/ZKFileDeviceManager.h"
-#include "ClassLibrary/IO/DiskTestFolder.h"
+#include "ClassLibrary/IO/ZKFileSystem.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/WideText.h"
 
@@ -373,6 +373,21 @@ TEST(RuntimeDeathTest, ProcessRuntimeShutsDownAtExit) {
                           : 1);
         },
         ::testing::ExitedWithCode(0), "finalized twice");
+}
+
+// The game's entry hands its arguments over as they came: UTF-8, whatever the class library's
+// narrow encoding is.
+int StartFromUtf8Arguments() {
+    char program[] = "prog";
+    char option[] = "--ZKsysprop_add_entry";
+    char entry[] = "Test.Place = caf\xC3\xA9 \xE6\x9D\xB1";
+    char* argv[] = {program, option, entry};
+    ZKSY::InitializeRuntimeUtf8(3, argv);
+    return Text(ZKSY::GetSystemProperties()->Get(u"Test.Place", u"")) == u"caf\u00E9 \u6771" ? 0 : 1;
+}
+
+TEST(RuntimeDeathTest, TheEntrysArgumentsAreReadAsUtf8) {
+    EXPECT_EXIT(std::exit(StartFromUtf8Arguments()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace ZKRuntimeTest
