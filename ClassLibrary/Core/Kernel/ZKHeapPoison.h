@@ -34,27 +34,20 @@ namespace ZKKR::ZKHeapPoison {
 // True in the sanitizer build, where the calls below act.
 #if defined(ZK_HEAP_POISONING)
 constexpr bool kActive = true;
+inline void Poison(const void* address, zk_size_t size) {
+    if (address != nullptr && size != 0) __asan_poison_memory_region(address, size);
+}
+inline void Unpoison(const void* address, zk_size_t size) {
+    if (address != nullptr && size != 0) __asan_unpoison_memory_region(address, size);
+}
+// Whether a byte is poisoned.
+inline bool IsPoisoned(const void* address) { return __asan_address_is_poisoned(address) != 0; }
 #else
 constexpr bool kActive = false;
+inline void Poison(const void*, zk_size_t) {}
+inline void Unpoison(const void*, zk_size_t) {}
+inline bool IsPoisoned(const void*) { return false; }
 #endif
-
-inline void Poison(const void* address, zk_size_t size) {
-#if defined(ZK_HEAP_POISONING)
-    if (address != nullptr && size != 0) __asan_poison_memory_region(address, size);
-#else
-    (void)address;
-    (void)size;
-#endif
-}
-
-inline void Unpoison(const void* address, zk_size_t size) {
-#if defined(ZK_HEAP_POISONING)
-    if (address != nullptr && size != 0) __asan_unpoison_memory_region(address, size);
-#else
-    (void)address;
-    (void)size;
-#endif
-}
 
 // [begin, end) as addresses; nothing when end <= begin.
 inline void PoisonRange(zk_uintptr begin, zk_uintptr end) {
@@ -63,16 +56,6 @@ inline void PoisonRange(zk_uintptr begin, zk_uintptr end) {
 
 inline void UnpoisonRange(zk_uintptr begin, zk_uintptr end) {
     if (end > begin) Unpoison(reinterpret_cast<const void*>(begin), end - begin);
-}
-
-// Whether a byte is poisoned; always false outside the sanitizer build.
-inline bool IsPoisoned(const void* address) {
-#if defined(ZK_HEAP_POISONING)
-    return __asan_address_is_poisoned(address) != 0;
-#else
-    (void)address;
-    return false;
-#endif
 }
 
 }  // namespace ZKKR::ZKHeapPoison
