@@ -8,15 +8,15 @@
 #include <random>
 #include <stdexcept>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+
 namespace ZKTest {
 
 namespace {
 
 void AppendBigEndian32(Bytes& out, zk_uint32 value) {
-    out.push_back(zk_uint8(value >> 24));
-    out.push_back(zk_uint8(value >> 16));
-    out.push_back(zk_uint8(value >> 8));
-    out.push_back(zk_uint8(value));
+    out.resize(out.size() + 4);
+    ZKUT::StoreBigEndian32(out.data() + out.size() - 4, value);
 }
 
 void AppendTag(Bytes& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
@@ -223,20 +223,18 @@ Bytes SeededBytes(zk_size_t size, zk_uint32 seed, DataKind kind) {
 }
 
 void PutBigEndian32(Bytes& bytes, zk_size_t offset, zk_uint32 value) {
-    bytes.at(offset) = zk_uint8(value >> 24);
-    bytes.at(offset + 1) = zk_uint8(value >> 16);
-    bytes.at(offset + 2) = zk_uint8(value >> 8);
-    bytes.at(offset + 3) = zk_uint8(value);
+    (void)bytes.at(offset + 3);  // throws when the field does not fit
+    ZKUT::StoreBigEndian32(bytes.data() + offset, value);
 }
 
 void PutBigEndian16(Bytes& bytes, zk_size_t offset, zk_uint16 value) {
-    bytes.at(offset) = zk_uint8(value >> 8);
-    bytes.at(offset + 1) = zk_uint8(value);
+    (void)bytes.at(offset + 1);
+    ZKUT::StoreBigEndian16(bytes.data() + offset, value);
 }
 
 zk_uint32 GetBigEndian32(const Bytes& bytes, zk_size_t offset) {
-    return zk_uint32(bytes.at(offset)) << 24 | zk_uint32(bytes.at(offset + 1)) << 16 |
-           zk_uint32(bytes.at(offset + 2)) << 8 | zk_uint32(bytes.at(offset + 3));
+    (void)bytes.at(offset + 3);
+    return ZKUT::LoadBigEndian32(bytes.data() + offset);
 }
 
 Bytes Truncated(const Bytes& bytes, zk_size_t keep) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
@@ -55,33 +56,39 @@ ZKFastFixedAllocator::~ZKFastFixedAllocator() {
     m_chunkCount = 0;
 }
 
-void ZKFastFixedAllocator::ReleaseList(ListLink& sentinel) {
+ZK_HEAP_UNCHECKED void ZKFastFixedAllocator::ReleaseList(ListLink& sentinel) {
     ListLink* link = sentinel.next;
     while (link != &sentinel) {
         ListLink* next = link->next;
+        UnpoisonChunk(reinterpret_cast<Chunk*>(link));
         m_parent->Free(ChunkStart(reinterpret_cast<Chunk*>(link)));
         link = next;
     }
     sentinel.prev = sentinel.next = &sentinel;
 }
 
+void ZKFastFixedAllocator::UnpoisonChunk(Chunk* chunk) const {
+    ZKKR::ZKHeapPoison::UnpoisonRange(reinterpret_cast<zk_uintptr>(ChunkStart(chunk)),
+                                reinterpret_cast<zk_uintptr>(chunk) + sizeof(Chunk));
+}
+
 unsigned char* ZKFastFixedAllocator::ChunkStart(Chunk* chunk) const {
     return reinterpret_cast<unsigned char*>(chunk) - m_trailerOffset;
 }
 
-void ZKFastFixedAllocator::LinkFront(ListLink& sentinel, Chunk* chunk) {
+ZK_HEAP_UNCHECKED void ZKFastFixedAllocator::LinkFront(ListLink& sentinel, Chunk* chunk) {
     chunk->link.prev = &sentinel;
     chunk->link.next = sentinel.next;
     sentinel.next->prev = &chunk->link;
     sentinel.next = &chunk->link;
 }
 
-void ZKFastFixedAllocator::Unlink(Chunk* chunk) {
+ZK_HEAP_UNCHECKED void ZKFastFixedAllocator::Unlink(Chunk* chunk) {
     chunk->link.prev->next = chunk->link.next;
     chunk->link.next->prev = chunk->link.prev;
 }
 
-ZKFastFixedAllocator::Chunk* ZKFastFixedAllocator::NewChunk() {
+ZK_HEAP_UNCHECKED ZKFastFixedAllocator::Chunk* ZKFastFixedAllocator::NewChunk() {
     const zk_uint32 chunkSize = GetChunkSize();
     auto* start = static_cast<unsigned char*>(m_parent->AllocateAligned(m_trailerOffset + sizeof(Chunk), chunkSize));
     if (start == nullptr) return nullptr;
@@ -97,10 +104,13 @@ ZKFastFixedAllocator::Chunk* ZKFastFixedAllocator::NewChunk() {
     } else {
         LinkFront(m_fullChunks, chunk);
     }
+    // Free blocks and the trailer are the allocator's.
+    ZKKR::ZKHeapPoison::PoisonRange(reinterpret_cast<zk_uintptr>(start) + m_blockSize,
+                              reinterpret_cast<zk_uintptr>(chunk) + sizeof(Chunk));
     return chunk;
 }
 
-void* ZKFastFixedAllocator::Allocate() {
+ZK_HEAP_UNCHECKED void* ZKFastFixedAllocator::Allocate() {
     Chunk* chunk = m_current;
     if (chunk == nullptr && m_freeChunks.next != &m_freeChunks) {
         chunk = reinterpret_cast<Chunk*>(m_freeChunks.next);
@@ -111,6 +121,7 @@ void* ZKFastFixedAllocator::Allocate() {
         return chunk != nullptr ? ChunkStart(chunk) : nullptr;
     }
     unsigned char* block = ChunkStart(chunk) + chunk->freeHead;
+    ZKKR::ZKHeapPoison::Unpoison(block, m_blockSize);
     chunk->freeHead = ZKKR::FixedBlockLink::Read(block);
     if (--chunk->freeCount == 0) {
         Unlink(chunk);
@@ -120,7 +131,7 @@ void* ZKFastFixedAllocator::Allocate() {
     return block;
 }
 
-void ZKFastFixedAllocator::Free(void* block) {
+ZK_HEAP_UNCHECKED void ZKFastFixedAllocator::Free(void* block) {
     if (block == nullptr) return;
     auto* start = reinterpret_cast<unsigned char*>(reinterpret_cast<zk_uintptr>(block) & m_addressMask);
     Chunk* chunk = reinterpret_cast<Chunk*>(start + m_trailerOffset);
@@ -129,11 +140,15 @@ void ZKFastFixedAllocator::Free(void* block) {
         Unlink(chunk);
         if (m_current == chunk) m_current = nullptr;
         --m_chunkCount;
+        UnpoisonChunk(chunk);
         m_parent->Free(start);
         return;
     }
     auto* address = static_cast<unsigned char*>(block);
+    // A small-object owner may have poisoned the tail past its request, where the link may reach.
+    ZKKR::ZKHeapPoison::Unpoison(address, m_blockSize);
     ZKKR::FixedBlockLink::Write(address, chunk->freeHead);
+    ZKKR::ZKHeapPoison::Poison(address, m_blockSize);
     chunk->freeHead = static_cast<zk_uint32>(address - start);
     if (chunk->freeCount++ == 0) {
         Unlink(chunk);

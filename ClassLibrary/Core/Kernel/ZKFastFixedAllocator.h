@@ -42,6 +42,8 @@ private:
     static void LinkFront(ListLink& sentinel, Chunk* chunk);
     static void Unlink(Chunk* chunk);
     void ReleaseList(ListLink& sentinel);
+    // Makes a chunk addressable again before it goes back to the parent.
+    void UnpoisonChunk(Chunk* chunk) const;
 
     Chunk* m_current;  // null or a chunk with free blocks
     zk_uint32 m_chunkCount;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
@@ -52,7 +53,10 @@ void* ZKFastSmallObjectAllocatorCore::Allocate(zk_size_t size, zk_size_t alignme
     if (!IsPowerOfTwo(alignment)) ZK_PANIC("align size is invalid.");
     const zk_int32 index = ClassOf((size + alignment - 1) & ~(alignment - 1));
     if (index < 0) return m_parent->AllocateAligned(size, alignment);
-    return m_classes[index].Allocate();
+    void* block = m_classes[index].Allocate();
+    // The caller may use the size it asked for; the rest of the class's block stays poisoned.
+    if (block != nullptr) ZKHeapPoison::Poison(static_cast<unsigned char*>(block) + size, m_classes[index].GetBlockSize() - size);
+    return block;
 }
 
 void ZKFastSmallObjectAllocatorCore::Free(void* block, zk_size_t size, zk_size_t alignment) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
@@ -73,21 +74,21 @@ ZKFixedAllocator::Chunk* ZKFixedAllocator::FindChunk(const void* block) const {
     return nullptr;
 }
 
-void ZKFixedAllocator::LinkFront(Chunk* chunk) {
+ZK_HEAP_UNCHECKED void ZKFixedAllocator::LinkFront(Chunk* chunk) {
     chunk->link.prev = &m_freeChunks;
     chunk->link.next = m_freeChunks.next;
     m_freeChunks.next->prev = &chunk->link;
     m_freeChunks.next = &chunk->link;
 }
 
-void ZKFixedAllocator::Unlink(Chunk* chunk) {
+ZK_HEAP_UNCHECKED void ZKFixedAllocator::Unlink(Chunk* chunk) {
     chunk->link.prev->next = chunk->link.next;
     chunk->link.next->prev = chunk->link.prev;
     chunk->link.prev = nullptr;
     chunk->link.next = nullptr;
 }
 
-ZKFixedAllocator::Chunk* ZKFixedAllocator::NewChunk() {
+ZK_HEAP_UNCHECKED ZKFixedAllocator::Chunk* ZKFixedAllocator::NewChunk() {
     const zk_uint32 alignment = m_alignment > alignof(Chunk) ? m_alignment : static_cast<zk_uint32>(alignof(Chunk));
     auto* start = static_cast<unsigned char*>(m_parent->AllocateAligned(m_chunkAllocationSize, alignment));
     if (start == nullptr) return nullptr;
@@ -112,10 +113,15 @@ ZKFixedAllocator::Chunk* ZKFixedAllocator::NewChunk() {
     ZKMapBase::InsertRebalance(&m_tree, &chunk->node, parent);
     LinkFront(chunk);
     m_current = chunk;
+    // Free blocks and the trailer are the allocator's; the tree node stays addressable, as the
+    // shared tree code walks and rebalances the nodes of every chunk.
+    ZKKR::ZKHeapPoison::PoisonRange(reinterpret_cast<zk_uintptr>(start) + m_blockSize,
+                              reinterpret_cast<zk_uintptr>(chunk) + sizeof(Chunk));
+    ZKKR::ZKHeapPoison::Unpoison(&chunk->node, sizeof(chunk->node));
     return chunk;
 }
 
-void* ZKFixedAllocator::Allocate() {
+ZK_HEAP_UNCHECKED void* ZKFixedAllocator::Allocate() {
     Chunk* chunk = m_current;
     if (chunk == nullptr && m_freeChunks.next != &m_freeChunks) {
         chunk = reinterpret_cast<Chunk*>(m_freeChunks.next);
@@ -126,6 +132,7 @@ void* ZKFixedAllocator::Allocate() {
         return chunk != nullptr ? ChunkStart(chunk) : nullptr;
     }
     unsigned char* block = ChunkStart(chunk) + chunk->freeHead;
+    ZKKR::ZKHeapPoison::Unpoison(block, m_blockSize);
     chunk->freeHead = ZKKR::FixedBlockLink::Read(block);
     --chunk->freeCount;
     --m_freeBlocks;
@@ -136,17 +143,18 @@ void* ZKFixedAllocator::Allocate() {
     return block;
 }
 
-void ZKFixedAllocator::ReleaseChunk(Chunk* chunk) {
+ZK_HEAP_UNCHECKED void ZKFixedAllocator::ReleaseChunk(Chunk* chunk) {
     if (chunk->link.next != nullptr) Unlink(chunk);
     ZKMapBase::EraseNode(&m_tree, &chunk->node);
     m_freeBlocks -= chunk->freeCount;
     --m_chunkCount;
     if (m_current == chunk) m_current = nullptr;
     if (m_lastFreed == chunk) m_lastFreed = nullptr;
+    UnpoisonChunk(chunk);
     m_parent->Free(ChunkStart(chunk));
 }
 
-void ZKFixedAllocator::Free(void* block) {
+ZK_HEAP_UNCHECKED void ZKFixedAllocator::Free(void* block) {
     if (block == nullptr) return;
     Chunk* chunk = FindChunk(block);
     if (chunk == nullptr) ZK_PANIC("failed to find chunk to deallocate.");
@@ -156,14 +164,17 @@ void ZKFixedAllocator::Free(void* block) {
         return;
     }
     auto* address = static_cast<unsigned char*>(block);
+    // A small-object owner may have poisoned the tail past its request, where the link may reach.
+    ZKKR::ZKHeapPoison::Unpoison(address, m_blockSize);
     ZKKR::FixedBlockLink::Write(address, chunk->freeHead);
+    ZKKR::ZKHeapPoison::Poison(address, m_blockSize);
     chunk->freeHead = static_cast<zk_uint32>(address - ChunkStart(chunk));
     if (chunk->freeCount++ == 0) LinkFront(chunk);
     ++m_freeBlocks;
     m_lastFreed = chunk;
 }
 
-void ZKFixedAllocator::ReleaseFreeChunks() {
+ZK_HEAP_UNCHECKED void ZKFixedAllocator::ReleaseFreeChunks() {
     ListLink* link = m_freeChunks.next;
     while (link != &m_freeChunks) {
         ListLink* next = link->next;
@@ -177,9 +188,15 @@ void ZKFixedAllocator::FreeSubtree(ZKMapBase::Node* node) {
     while (node != nullptr) {
         FreeSubtree(node->right);
         ZKMapBase::Node* left = node->left;
+        UnpoisonChunk(ChunkOfNode(node));
         m_parent->Free(ChunkStart(ChunkOfNode(node)));
         node = left;
     }
+}
+
+void ZKFixedAllocator::UnpoisonChunk(Chunk* chunk) const {
+    ZKKR::ZKHeapPoison::UnpoisonRange(reinterpret_cast<zk_uintptr>(ChunkStart(chunk)),
+                                reinterpret_cast<zk_uintptr>(chunk) + sizeof(Chunk));
 }
 
 void ZKFixedAllocator::Clear() {
@@ -187,7 +204,7 @@ void ZKFixedAllocator::Clear() {
     ResetState();
 }
 
-void ZKFixedAllocator::Swap(ZKFixedAllocator& other) {
+ZK_HEAP_UNCHECKED void ZKFixedAllocator::Swap(ZKFixedAllocator& other) {
     std::swap(m_current, other.m_current);
     std::swap(m_lastFreed, other.m_lastFreed);
     std::swap(m_blockSize, other.m_blockSize);

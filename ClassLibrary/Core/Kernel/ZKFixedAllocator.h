@@ -55,6 +55,8 @@ private:
     void LinkFront(Chunk* chunk);
     static void Unlink(Chunk* chunk);
     void ReleaseChunk(Chunk* chunk);
+    // Makes a chunk addressable again before it goes back to the parent.
+    void UnpoisonChunk(Chunk* chunk) const;
     void FreeSubtree(ZKMapBase::Node* node);
     void ResetState();
 

@@ -1,5 +1,6 @@
 #include "ClassLibrary/Core/Kernel/ZKLinearHeap.h"
 
+#include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
@@ -16,15 +17,20 @@ bool ZKLinearHeap::Initialize(void* buffer, zk_size_t size) {
     if (m_begin != 0 || size > 0xFFFFFFFFu) return false;
     m_begin = m_frontTop = reinterpret_cast<zk_uintptr>(buffer);
     m_end = m_backTop = m_begin + size;
+    ZKHeapPoison::PoisonRange(m_begin, m_end);
     return true;
 }
 
-void ZKLinearHeap::Clear() { m_begin = m_end = m_frontTop = m_backTop = 0; }
+void ZKLinearHeap::Clear() {
+    ZKHeapPoison::UnpoisonRange(m_begin, m_end);
+    m_begin = m_end = m_frontTop = m_backTop = 0;
+}
 
 void* ZKLinearHeap::Allocate(zk_size_t size) {
     if (size > m_backTop - m_frontTop) return nullptr;
     void* block = reinterpret_cast<void*>(m_frontTop);
     m_frontTop += size;
+    ZKHeapPoison::Unpoison(block, size);
     return block;
 }
 
@@ -32,6 +38,8 @@ void* ZKLinearHeap::AllocateAligned(zk_size_t size, zk_size_t alignment) {
     if (!IsPowerOfTwo(alignment)) return nullptr;
     const zk_uintptr padded = (m_frontTop + alignment - 1) & ~zk_uintptr(alignment - 1);
     if (padded > m_backTop || size > m_backTop - padded) return nullptr;
+    // The padding too: the front is one used region, and a copy of a front block may run to the top.
+    ZKHeapPoison::UnpoisonRange(m_frontTop, padded + size);
     m_frontTop = padded + size;
     return reinterpret_cast<void*>(padded);
 }
@@ -44,12 +52,18 @@ void ZKLinearHeap::Free(void* block) {
 void ZKLinearHeap::FreeUntil(void* mark) {
     const zk_uintptr m = reinterpret_cast<zk_uintptr>(mark);
     if (m < m_begin || m > m_end) ZK_PANIC("ZKLinearHeap::FreeUntil() got mark that doesn't belong to its heap.");
-    if (m < m_frontTop) m_frontTop = m;
+    if (m < m_frontTop) {
+        ZKHeapPoison::PoisonRange(m, m_frontTop);
+        m_frontTop = m;
+    }
 }
 
-void ZKLinearHeap::Reset() { m_frontTop = m_begin; }
+void ZKLinearHeap::Reset() {
+    ZKHeapPoison::PoisonRange(m_begin, m_frontTop);
+    m_frontTop = m_begin;
+}
 
-void* ZKLinearHeap::TakeBack(zk_size_t size, zk_size_t alignment) {
+ZK_HEAP_UNCHECKED void* ZKLinearHeap::TakeBack(zk_size_t size, zk_size_t alignment) {
     if (alignment < kBackAlignment) alignment = kBackAlignment;
     if (size > m_backTop - m_frontTop) return nullptr;
     const zk_uintptr block = (m_backTop - size) & ~zk_uintptr(alignment - 1);
@@ -57,6 +71,8 @@ void* ZKLinearHeap::TakeBack(zk_size_t size, zk_size_t alignment) {
     BackHeader* header = HeaderAt(block - kBackHeaderSize);
     header->previousTop = static_cast<zk_uint32>(m_backTop - m_begin);
     header->inUse = 1;
+    // Up to the block above: a copy of the block (GetBackBlockSize) takes all of it.
+    ZKHeapPoison::UnpoisonRange(block, m_backTop);
     m_backTop = block - kBackHeaderSize;
     return reinterpret_cast<void*>(block);
 }
@@ -68,10 +84,11 @@ void* ZKLinearHeap::AllocateAlignedBack(zk_size_t size, zk_size_t alignment) {
     return TakeBack(size, alignment);
 }
 
-void ZKLinearHeap::FreeBack(void* block) {
+ZK_HEAP_UNCHECKED void ZKLinearHeap::FreeBack(void* block) {
     if (block == nullptr) return;
     if (!Contains(block)) ZK_PANIC("given memory block does not seem to belong here.");
     const zk_uintptr header = reinterpret_cast<zk_uintptr>(block) - kBackHeaderSize;
+    ZKHeapPoison::PoisonRange(reinterpret_cast<zk_uintptr>(block), Above(HeaderAt(header)));
     HeaderAt(header)->inUse = 0;
     if (header != m_backTop) return;  // freed out of order: its space returns with the block below
     zk_uintptr top = Above(HeaderAt(header));
@@ -79,14 +96,14 @@ void ZKLinearHeap::FreeBack(void* block) {
     m_backTop = top;
 }
 
-zk_size_t ZKLinearHeap::GetBackBlockSize(void* block) const {
+ZK_HEAP_UNCHECKED zk_size_t ZKLinearHeap::GetBackBlockSize(void* block) const {
     const zk_uintptr b = reinterpret_cast<zk_uintptr>(block);
     if (b < m_backTop + kBackHeaderSize || b > m_end) return 0;
     const zk_uintptr above = Above(HeaderAt(b - kBackHeaderSize));
     return above > b && above <= m_end ? above - b : 0;
 }
 
-void* ZKLinearHeap::CheckBlock(void* block) const {
+ZK_HEAP_UNCHECKED void* ZKLinearHeap::CheckBlock(void* block) const {
     const zk_uintptr b = reinterpret_cast<zk_uintptr>(block);
     if (b <= m_frontTop) return nullptr;
     if (b < m_begin + kBackHeaderSize || b > m_end) return block;
@@ -101,7 +118,7 @@ void* ZKLinearHeap::CheckBlock(void* block) const {
     return nullptr;
 }
 
-bool ZKLinearHeap::WalkBlocks(ZKHeapWalkRecord& record) const {
+ZK_HEAP_UNCHECKED bool ZKLinearHeap::WalkBlocks(ZKHeapWalkRecord& record) const {
     if (m_begin == 0) return false;
     if (record.cursor == 0) {
         record.header = record.block = reinterpret_cast<void*>(m_begin);

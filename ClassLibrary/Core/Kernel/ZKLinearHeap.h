@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 
 namespace ZKKR {
 
@@ -19,7 +20,7 @@ public:
     static constexpr zk_size_t kBackHeaderSize = 8;
     static constexpr zk_size_t kBackAlignment = 8;
 
-    ZKLinearHeap() { Clear(); }
+    ZKLinearHeap() : m_begin(0), m_end(0), m_frontTop(0), m_backTop(0) {}
 
     // False when the heap is already laid on a buffer, or the buffer is above 4 GiB.
     bool Initialize(void* buffer, zk_size_t size);
@@ -69,7 +70,7 @@ private:
     };
 
     BackHeader* HeaderAt(zk_uintptr address) const { return reinterpret_cast<BackHeader*>(address); }
-    zk_uintptr Above(const BackHeader* header) const { return m_begin + header->previousTop; }
+    ZK_HEAP_UNCHECKED zk_uintptr Above(const BackHeader* header) const { return m_begin + header->previousTop; }
     void* TakeBack(zk_size_t size, zk_size_t alignment);
 
     zk_uintptr m_begin;

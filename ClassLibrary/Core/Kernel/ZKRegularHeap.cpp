@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace ZKKR {
@@ -26,19 +27,19 @@ ZKRegularHeap::ZKRegularHeap() { std::memset(static_cast<void*>(this), 0, sizeof
 
 int ZKRegularHeap::ClassOf(zk_uint64 size) { return HighestBit(size); }
 
-zk_uint32& ZKRegularHeap::NextFree(zk_uint32 node) {
+ZK_HEAP_UNCHECKED zk_uint32& ZKRegularHeap::NextFree(zk_uint32 node) {
     if (IsSentinel(node)) return m_heads[node / 8].first;
     return *reinterpret_cast<zk_uint32*>(Address(node) + 8);
 }
 
-zk_uint32& ZKRegularHeap::PrevFree(zk_uint32 node) {
+ZK_HEAP_UNCHECKED zk_uint32& ZKRegularHeap::PrevFree(zk_uint32 node) {
     if (IsSentinel(node)) return m_heads[node / 8].last;
     return *reinterpret_cast<zk_uint32*>(Address(node) + 12);
 }
 
 void* ZKRegularHeap::LinkAddress(zk_uint32 node, bool next) { return next ? &NextFree(node) : &PrevFree(node); }
 
-bool ZKRegularHeap::Initialize(void* buffer, zk_size_t size) {
+ZK_HEAP_UNCHECKED bool ZKRegularHeap::Initialize(void* buffer, zk_size_t size) {
     const zk_uintptr base = reinterpret_cast<zk_uintptr>(buffer);
     // Offsets are 32-bit: a buffer beyond 4 GiB is used up to that size.
     if (size > 0xFFFFFF00u) size = 0xFFFFFF00u;
@@ -61,10 +62,13 @@ bool ZKRegularHeap::Initialize(void* buffer, zk_size_t size) {
     m_count = 0;
     m_mask = 0;
     InsertFree(m_firstHeader);
+    // Headers and free room are the heap's own until a block is handed out.
+    ZKHeapPoison::PoisonRange(start - 8, end);
     return true;
 }
 
-bool ZKRegularHeap::Clear() {
+ZK_HEAP_UNCHECKED bool ZKRegularHeap::Clear() {
+    if (m_start != 0) ZKHeapPoison::UnpoisonRange(m_start - 8, m_end);
     for (int c = 0; c < kClassCount; ++c) m_heads[c].first = m_heads[c].last = Sentinel(c);
     m_mask = 0;
     m_start = m_end = 0;
@@ -72,7 +76,7 @@ bool ZKRegularHeap::Clear() {
     return true;
 }
 
-void ZKRegularHeap::InsertFree(zk_uint32 header) {
+ZK_HEAP_UNCHECKED void ZKRegularHeap::InsertFree(zk_uint32 header) {
     const int c = ClassOf(NextHeader(header) - header);
     const zk_uint32 sentinel = Sentinel(c);
     const zk_uint32 last = m_heads[c].last;
@@ -83,7 +87,7 @@ void ZKRegularHeap::InsertFree(zk_uint32 header) {
     m_mask |= 1u << c;
 }
 
-void ZKRegularHeap::RemoveFree(zk_uint32 header) {
+ZK_HEAP_UNCHECKED void ZKRegularHeap::RemoveFree(zk_uint32 header) {
     const int c = ClassOf(NextHeader(header) - header);
     const zk_uint32 next = NextFree(header);
     const zk_uint32 prev = PrevFree(header);
@@ -92,7 +96,7 @@ void ZKRegularHeap::RemoveFree(zk_uint32 header) {
     if (m_heads[c].first == Sentinel(c)) m_mask &= ~(1u << c);
 }
 
-void* ZKRegularHeap::TakeBlock(zk_uint32 header, zk_uint32 size) {
+ZK_HEAP_UNCHECKED void* ZKRegularHeap::TakeBlock(zk_uint32 header, zk_uint32 size) {
     RemoveFree(header);
     ++m_count;
     m_free -= size;
@@ -107,10 +111,12 @@ void* ZKRegularHeap::TakeBlock(zk_uint32 header, zk_uint32 size) {
         Word1(header) = next | kFlags;
         Word1(next) |= kPrevInUse;
     }
-    return reinterpret_cast<void*>(Address(header) + 8);
+    void* block = reinterpret_cast<void*>(Address(header) + 8);
+    ZKHeapPoison::Unpoison(block, GetBlockSize(block));
+    return block;
 }
 
-void* ZKRegularHeap::Allocate(zk_size_t n) {
+ZK_HEAP_UNCHECKED void* ZKRegularHeap::Allocate(zk_size_t n) {
     if (m_start == 0 || n > m_free) return nullptr;
     const zk_uint64 size = UsableSizeFor(n) + 4;
     const int c = ClassOf(size);
@@ -131,7 +137,7 @@ void* ZKRegularHeap::Allocate(zk_size_t n) {
     return TakeBlock(found, static_cast<zk_uint32>(size));
 }
 
-void* ZKRegularHeap::AllocateAligned(zk_size_t n, zk_size_t alignment) {
+ZK_HEAP_UNCHECKED void* ZKRegularHeap::AllocateAligned(zk_size_t n, zk_size_t alignment) {
     if (alignment == 0 || (alignment & (alignment - 1)) != 0) return nullptr;
     if (m_start == 0 || n > m_free) return nullptr;
     if (alignment <= 16) return Allocate(n);
@@ -181,16 +187,18 @@ void* ZKRegularHeap::AllocateAligned(zk_size_t n, zk_size_t alignment) {
     } else {
         Word1(oldNext) |= kPrevInUse;
     }
+    ZKHeapPoison::Unpoison(reinterpret_cast<void*>(aligned), GetBlockSize(reinterpret_cast<void*>(aligned)));
     return reinterpret_cast<void*>(aligned);
 }
 
-void ZKRegularHeap::Free(void* block) {
+ZK_HEAP_UNCHECKED void ZKRegularHeap::Free(void* block) {
     if (block == nullptr) return;
     const zk_uintptr p = reinterpret_cast<zk_uintptr>(block);
     // The end itself is the terminator's block, which is never handed out.
     if (p < m_start || p >= m_end) ZK_PANIC(kNotHere);
     zk_uint32 header = OffsetOf(p - 8);
     if ((Word1(header) & kInUse) == 0) ZK_PANIC("given memory block seems to be improper or freed already.");
+    ZKHeapPoison::Poison(block, GetBlockSize(block));
     --m_count;
     const zk_uint32 next = NextHeader(header);
     m_free += next - header;
@@ -242,7 +250,7 @@ void* ZKRegularHeap::ReallocateAligned(void* block, zk_size_t size, zk_size_t al
     return moved;
 }
 
-zk_uint32 ZKRegularHeap::GetMaxFreeBlockSize() const {
+ZK_HEAP_UNCHECKED zk_uint32 ZKRegularHeap::GetMaxFreeBlockSize() const {
     if (m_mask == 0) return 0;
     const int c = HighestBit(m_mask);
     zk_uint32 largest = 0;
@@ -253,12 +261,12 @@ zk_uint32 ZKRegularHeap::GetMaxFreeBlockSize() const {
     return largest - 4;
 }
 
-zk_uint32 ZKRegularHeap::GetBlockSize(void* block) const {
+ZK_HEAP_UNCHECKED zk_uint32 ZKRegularHeap::GetBlockSize(void* block) const {
     const zk_uintptr p = reinterpret_cast<zk_uintptr>(block);
     return static_cast<zk_uint32>(Address(NextHeader(OffsetOf(p - 8))) - p + 4);
 }
 
-bool ZKRegularHeap::IsAllocatedBlock(void* address) const {
+ZK_HEAP_UNCHECKED bool ZKRegularHeap::IsAllocatedBlock(void* address) const {
     const zk_uintptr p = reinterpret_cast<zk_uintptr>(address);
     if (m_start == 0 || (p & 15) != 0 || p < m_start || p > m_end) return false;
     const zk_uint32 header = OffsetOf(p - 8);
@@ -268,7 +276,7 @@ bool ZKRegularHeap::IsAllocatedBlock(void* address) const {
     return (Word1(OffsetOf(next)) & kPrevInUse) != 0;
 }
 
-bool ZKRegularHeap::WalkBlocks(ZKHeapWalkRecord& record) const {
+ZK_HEAP_UNCHECKED bool ZKRegularHeap::WalkBlocks(ZKHeapWalkRecord& record) const {
     if (m_start == 0) return false;
     const zk_uint32 current = record.cursor == 0 ? m_firstHeader : OffsetOf(record.cursor);
     if (current == m_terminator) return false;
@@ -286,7 +294,7 @@ bool ZKRegularHeap::IsHeaderInHeap(zk_uint32 offset) const {
     return offset >= m_firstHeader && offset <= m_terminator && (offset - m_firstHeader) % 16 == 0;
 }
 
-void* ZKRegularHeap::CheckBlock(void* block) {
+ZK_HEAP_UNCHECKED void* ZKRegularHeap::CheckBlock(void* block) {
     const zk_uintptr p = reinterpret_cast<zk_uintptr>(block);
     if ((p & 15) != 0) ZK_PANIC("p alignment faild.");
     if (m_start == 0 || p < Address(m_firstHeader) || p > Address(m_terminator)) ZK_PANIC(kNotHere);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 
 namespace ZKKR {
 
@@ -73,11 +74,11 @@ private:
     zk_uint32 OffsetOf(zk_uintptr address) const { return static_cast<zk_uint32>(address - m_origin); }
     zk_uint32& Word0(zk_uint32 header) const { return *reinterpret_cast<zk_uint32*>(Address(header)); }
     zk_uint32& Word1(zk_uint32 header) const { return *reinterpret_cast<zk_uint32*>(Address(header) + 4); }
-    zk_uint32 NextHeader(zk_uint32 header) const { return Word1(header) & ~kFlags; }
+    ZK_HEAP_UNCHECKED zk_uint32 NextHeader(zk_uint32 header) const { return Word1(header) & ~kFlags; }
     zk_uint32& NextFree(zk_uint32 node);
     zk_uint32& PrevFree(zk_uint32 node);
-    zk_uint32 NextFree(zk_uint32 node) const { return const_cast<ZKRegularHeap*>(this)->NextFree(node); }
-    zk_uint32 PrevFree(zk_uint32 node) const { return const_cast<ZKRegularHeap*>(this)->PrevFree(node); }
+    ZK_HEAP_UNCHECKED zk_uint32 NextFree(zk_uint32 node) const { return const_cast<ZKRegularHeap*>(this)->NextFree(node); }
+    ZK_HEAP_UNCHECKED zk_uint32 PrevFree(zk_uint32 node) const { return const_cast<ZKRegularHeap*>(this)->PrevFree(node); }
     void* LinkAddress(zk_uint32 node, bool next);
 
     void InsertFree(zk_uint32 header);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
@@ -84,10 +85,12 @@ bool ZKSegregatedBiHeap::Initialize(ZKAllocator* management, void* area, zk_size
     FreeListBefore(&m_terminator, whole);
     m_freeBytes = end - first;
     m_initialized = true;
+    ZKHeapPoison::PoisonRange(first, end);
     return true;
 }
 
 void ZKSegregatedBiHeap::Clear() {
+    if (m_initialized) ZKHeapPoison::UnpoisonRange(m_first, m_end);
     if (m_descriptors) {
         m_descriptors->Clear();
         m_descriptors.reset();
@@ -215,6 +218,8 @@ void* ZKSegregatedBiHeap::AllocateFront(zk_size_t size, zk_size_t alignment) {
     TakeFromFreeList(found);
     found->freeNext = m_frontList;
     m_frontList = found;
+    // All of the block: GetBlockSize answers it, and a reallocation copies it.
+    ZKHeapPoison::UnpoisonRange(found->address, found->geoNext->address);
     return reinterpret_cast<void*>(found->address);
 }
 
@@ -266,6 +271,7 @@ void* ZKSegregatedBiHeap::AllocateFromBack(zk_size_t size, zk_size_t alignment) 
     TakeFromFreeList(found);
     found->freeNext = m_backList;
     m_backList = found;
+    ZKHeapPoison::UnpoisonRange(found->address, found->geoNext->address);
     return reinterpret_cast<void*>(found->address);
 }
 
@@ -319,6 +325,7 @@ void ZKSegregatedBiHeap::Release(void* block, bool back) {
     descriptor->freeNext = nullptr;
     --m_allocatedCount;
     m_freeBytes += SizeOf(descriptor);
+    ZKHeapPoison::PoisonRange(descriptor->address, descriptor->geoNext->address);
 
     // One descriptor covers the merged range.
     Descriptor* next = descriptor->geoNext;

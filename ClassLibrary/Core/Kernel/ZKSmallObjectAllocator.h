@@ -12,6 +12,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKFixedAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKThreadingPolicy.h"
 
@@ -67,7 +68,11 @@ public:
         const zk_int32 index = m_core.ClassForAllocate(size, alignment);
         if (index < 0) return m_core.GetParent()->AllocateAligned(size, alignment);
         ScopedLock lock(m_lock);
-        return m_core.GetClass(static_cast<zk_uint32>(index)).Allocate();
+        ZKFixedAllocator& sizeClass = m_core.GetClass(static_cast<zk_uint32>(index));
+        void* block = sizeClass.Allocate();
+        // The caller may use the size it asked for; the rest of the class's block stays poisoned.
+        if (block != nullptr) ZKHeapPoison::Poison(static_cast<unsigned char*>(block) + size, sizeClass.GetBlockSize() - size);
+        return block;
     }
     // size: the size given to Allocate. Null: nothing.
     void Free(void* block, zk_size_t size) {

@@ -5,27 +5,15 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 
 namespace ZKCM {
 
 // Big-endian field access on byte images.
-inline zk_uint16 LoadBigEndian16(const zk_uint8* p) {
-    return static_cast<zk_uint16>((static_cast<zk_uint32>(p[0]) << 8) | p[1]);
-}
-inline zk_uint32 LoadBigEndian32(const zk_uint8* p) {
-    return (static_cast<zk_uint32>(p[0]) << 24) | (static_cast<zk_uint32>(p[1]) << 16) |
-           (static_cast<zk_uint32>(p[2]) << 8) | p[3];
-}
-inline void StoreBigEndian16(zk_uint8* p, zk_uint16 value) {
-    p[0] = static_cast<zk_uint8>(value >> 8);
-    p[1] = static_cast<zk_uint8>(value);
-}
-inline void StoreBigEndian32(zk_uint8* p, zk_uint32 value) {
-    p[0] = static_cast<zk_uint8>(value >> 24);
-    p[1] = static_cast<zk_uint8>(value >> 16);
-    p[2] = static_cast<zk_uint8>(value >> 8);
-    p[3] = static_cast<zk_uint8>(value);
-}
+using ZKUT::LoadBigEndian16;
+using ZKUT::LoadBigEndian32;
+using ZKUT::StoreBigEndian16;
+using ZKUT::StoreBigEndian32;
 
 // The 32-byte "DCP" record that names an algorithm and its settings:
 //   0 "DCP\0" | 4 algorithm code ("DFLT", "EDGE") | 8 record size (32) | 12 level | 13 seek-table

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/HeapWalk.h"
 #include "Fixtures/PanicText.h"
@@ -132,10 +133,12 @@ TEST_F(LinearHeapTest, CheckBlockFindsTheBrokenWord) {
     EXPECT_EQ(heap.CheckBlock(low), nullptr);
 
     auto* highHeader = reinterpret_cast<zk_uint32*>(static_cast<unsigned char*>(high) - 8);
+    ZKKR::ZKHeapPoison::Unpoison(highHeader, 8);  // the heap's own words
     highHeader[1] = 7;  // the in-use word of the block above low
     EXPECT_EQ(heap.CheckBlock(low), &highHeader[1]);
     highHeader[1] = 1;
     auto* lowHeader = reinterpret_cast<zk_uint32*>(static_cast<unsigned char*>(low) - 8);
+    ZKKR::ZKHeapPoison::Unpoison(lowHeader, 8);
     const zk_uint32 saved = lowHeader[0];
     lowHeader[0] = 1000;  // points past end
     EXPECT_EQ(heap.CheckBlock(low), lowHeader);

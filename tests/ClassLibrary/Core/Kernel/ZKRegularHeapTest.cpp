@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/HeapWalk.h"
@@ -299,12 +300,14 @@ TEST(ZKRegularHeap, CheckBlockPointsAtTheBrokenWord) {
     EXPECT_EQ(heap.CheckBlock(a), nullptr);
     // Clearing b's "preceding block in use" flag contradicts a being in use.
     auto* bWord1 = reinterpret_cast<zk_uint32*>(b - 4);
+    ZKKR::ZKHeapPoison::Unpoison(bWord1, sizeof *bWord1);  // the heap's own word
     *bWord1 &= ~2u;
     EXPECT_EQ(heap.CheckBlock(a), bWord1);
     *bWord1 |= 2u;
     // A broken link of a free block is reported at the link.
     heap.Free(b);
     auto* link = reinterpret_cast<zk_uint32*>(b);
+    ZKKR::ZKHeapPoison::Unpoison(link, sizeof *link);
     const zk_uint32 saved = *link;
     *link = 3;  // neither its own sentinel nor a header
     EXPECT_EQ(heap.CheckBlock(b), link);

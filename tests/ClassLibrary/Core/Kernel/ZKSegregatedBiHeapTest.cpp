@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/TestHeaps.h"
 #include "Fixtures/HeapWalk.h"
@@ -46,6 +47,13 @@ void ExpectConsistent(const ZKSegregatedBiHeap& heap) {
     EXPECT_TRUE(heap.CheckHeap());
 }
 
+// Reads the area past its poisoning: the heap keeps free room poisoned in the sanitizer build.
+ZK_HEAP_UNCHECKED bool AllBytesAre(const unsigned char* begin, const unsigned char* end, unsigned char value) {
+    for (const unsigned char* p = begin; p != end; ++p)
+        if (*p != value) return false;
+    return true;
+}
+
 class ZKSegregatedBiHeapTest : public ::testing::Test {
 protected:
     ZKTest::BufferHeap management{64 * 1024};
@@ -53,7 +61,7 @@ protected:
     alignas(256) unsigned char area[4096];
     void SetUp() override { std::fill(std::begin(area), std::end(area), 0xA5); }
     bool AreaUntouched() const {
-        return std::all_of(std::begin(area), std::end(area), [](unsigned char b) { return b == 0xA5; });
+        return AllBytesAre(std::begin(area), std::end(area), 0xA5);
     }
 };
 
