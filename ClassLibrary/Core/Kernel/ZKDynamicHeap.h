@@ -97,6 +97,11 @@ bool HeapInitializeOnBlock(ZKDynamicHeap<Heap, Strategy, Policy>& heap, void* bl
 }  // namespace ZKKR
 
 // The regular-heap forms most code uses are compiled once, in ZKDynamicHeap.cpp.
+namespace ZKKR {
+extern template class ZKForwardingAllocatorTo<ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKMultiThreadingPolicy>>;
+extern template class ZKForwardingAllocatorTo<ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKSingleThreadingPolicy>>;
+}  // namespace ZKKR
+
 namespace ZKKRD {
 extern template class HeapAllocator<ZKKR::ZKDynamicHeap<ZKKR::ZKRegularHeap, ZKKR::ZKDefaultHeapStrategy,
                                                          ZKKR::ZKMultiThreadingPolicy>>;

@@ -19,7 +19,7 @@
 #include "ClassLibrary/IO/ZlibDecompressionStream.h"
 #include "ClassLibrary/IO/ZlibSPI.h"
 #include "ClassLibrary/IO/ZlibSeekableDecompressionStream.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 
 namespace ZKCompressorRegistryTest {
 

@@ -14,7 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKThreadState.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/TraceCapture.h"
 #include "Fixtures/PanicText.h"
 

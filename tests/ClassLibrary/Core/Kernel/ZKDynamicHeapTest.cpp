@@ -13,7 +13,8 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKSegregatedBiHeap.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
+#include "Fixtures/SharedBufferHeap.h"
 #include "Fixtures/PanicText.h"
 
 namespace ZKDynamicHeapTest {

@@ -8,7 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/ReflectionTestSupport.h"
 
 namespace ZKConcreteConstructorTest {

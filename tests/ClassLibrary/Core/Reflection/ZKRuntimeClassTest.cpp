@@ -15,7 +15,7 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/Reflection/ZKSharedInstancePtr.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/ReflectionTestSupport.h"
 
