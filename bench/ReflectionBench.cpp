@@ -50,15 +50,15 @@ void RegisterOnce() {
             Names().emplace_back(name);
         }
         NameAll(std::make_integer_sequence<int, kClassCount>());
-        ZKRF::NameClass<Appender>("BenchAppender", u"BenchAppender");
+        ZKRF::NameClass<Appender>(ZKRF_NAMES("BenchAppender"));
         static const auto setBufferSize = ZKRF::MakeMethodInvoker(&Appender::SetBufferSize);
         static const auto setPort = ZKRF::MakeMethodInvoker(&Appender::SetPort);
         static const auto setName = ZKRF::MakeMethodInvoker(&Appender::SetName);
         static const auto setEnabled = ZKRF::MakeMethodInvoker(&Appender::SetEnabled);
-        ZKRF::RegisterMethodOf<Appender>(&setName, "SetName", u"SetName");
-        ZKRF::RegisterMethodOf<Appender>(&setPort, "SetPort", u"SetPort");
-        ZKRF::RegisterMethodOf<Appender>(&setEnabled, "SetEnabled", u"SetEnabled");
-        ZKRF::RegisterMethodOf<Appender>(&setBufferSize, "SetBufferSize", u"SetBufferSize");
+        ZKRF::RegisterMethodOf<Appender>(&setName, ZKRF_NAMES("SetName"));
+        ZKRF::RegisterMethodOf<Appender>(&setPort, ZKRF_NAMES("SetPort"));
+        ZKRF::RegisterMethodOf<Appender>(&setEnabled, ZKRF_NAMES("SetEnabled"));
+        ZKRF::RegisterMethodOf<Appender>(&setBufferSize, ZKRF_NAMES("SetBufferSize"));
         return true;
     }();
     (void)once;

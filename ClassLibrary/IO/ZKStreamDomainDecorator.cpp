@@ -15,7 +15,7 @@ bool ZKStreamDomainDecorator::Init(ZKSeekableInputStream* parent, zk_uint64 head
         ZK_PANIC("Seek Head[%d] Seek End[%d]...", static_cast<int>(static_cast<zk_uint32>(head)),
                  static_cast<int>(static_cast<zk_uint32>(end)));
     }
-    m_parent = parent;
+    SetParent(parent);
     m_head = head;
     m_end = end;
     m_position = 0;
@@ -23,23 +23,23 @@ bool ZKStreamDomainDecorator::Init(ZKSeekableInputStream* parent, zk_uint64 head
 }
 
 zk_int32 ZKStreamDomainDecorator::Read(void* buffer, zk_uint32 size) {
-    if (m_parent == nullptr) return -1;
+    if (GetParent() == nullptr) return -1;
     if (m_head == m_end) return size == 0 ? 0 : -1;
     const zk_uint32 count = static_cast<zk_uint32>(std::min<zk_uint64>(size, GetLeft()));
-    const zk_int32 result = m_parent->Read(buffer, count);
+    const zk_int32 result = GetParent()->Read(buffer, count);
     if (result >= 0) m_position += result;
     return result;
 }
 
 zk_uint64 ZKStreamDomainDecorator::Skip(zk_uint64 count) {
-    if (m_parent == nullptr) return 0;
-    const zk_uint64 skipped = m_parent->Skip(std::min(count, GetLeft()));
+    if (GetParent() == nullptr) return 0;
+    const zk_uint64 skipped = GetParent()->Skip(std::min(count, GetLeft()));
     m_position += static_cast<zk_int64>(skipped);
     return skipped;
 }
 
 bool ZKStreamDomainDecorator::Seek(zk_int64 offset, zk_int32 origin) {
-    if (m_parent == nullptr) return false;
+    if (GetParent() == nullptr) return false;
     const zk_int64 length = static_cast<zk_int64>(GetLength());
     zk_int64 base;
     switch (origin) {
@@ -59,35 +59,21 @@ bool ZKStreamDomainDecorator::Seek(zk_int64 offset, zk_int32 origin) {
     if (__builtin_add_overflow(base, offset, &target)) target = offset > 0 ? length : 0;
     m_position = std::clamp<zk_int64>(target, 0, length);
     const zk_uint64 wanted = m_head + static_cast<zk_uint64>(m_position);
-    if (m_parent->GetPosition() == wanted) return true;
-    return m_parent->Seek(static_cast<zk_int64>(wanted), 0);
+    if (GetParent()->GetPosition() == wanted) return true;
+    return GetParent()->Seek(static_cast<zk_int64>(wanted), 0);
 }
 
 zk_uint32 ZKStreamDomainDecorator::GetRemainingSize() {
-    if (m_parent == nullptr) return 0;
+    if (GetParent() == nullptr) return 0;
     return static_cast<zk_uint32>(GetLeft());
 }
 
 void ZKStreamDomainDecorator::Close() {
-    if (m_parent != nullptr) m_parent->Close();
-    m_parent = nullptr;
+    ZKForwardingSeekableInputStream::Close();
+    SetParent(nullptr);
     m_head = 0;
     m_end = 0;
     m_position = 0;
 }
-
-bool ZKStreamDomainDecorator::HasMoreData() { return m_parent != nullptr && m_parent->HasMoreData(); }
-bool ZKStreamDomainDecorator::IsOpen() { return m_parent != nullptr && m_parent->IsOpen(); }
-zk_uint32 ZKStreamDomainDecorator::GetAsyncAlignment() { return m_parent != nullptr ? m_parent->GetAsyncAlignment() : 0; }
-zk_uint32 ZKStreamDomainDecorator::GetAsyncGranularity() {
-    return m_parent != nullptr ? m_parent->GetAsyncGranularity() : 0;
-}
-bool ZKStreamDomainDecorator::GetLastResult(zk_uint32* pending, zk_uint32* count) {
-    return m_parent != nullptr && m_parent->GetLastResult(pending, count);
-}
-bool ZKStreamDomainDecorator::ReadExact(void* buffer, zk_uint32 size) {
-    return m_parent != nullptr && m_parent->ReadExact(buffer, size);
-}
-zk_int32 ZKStreamDomainDecorator::GetError() { return m_parent != nullptr ? m_parent->GetError() : -1; }
 
 }  // namespace ZKIO

@@ -1,7 +1,7 @@
 // A byte range of a seekable stream shown as a stream of its own.
 #pragma once
 
-#include "ClassLibrary/IO/ZKInputStream.h"
+#include "ClassLibrary/IO/ZKForwardingInputStream.h"
 
 namespace ZKIO {
 
@@ -13,7 +13,7 @@ namespace ZKIO {
 // read before a Seek reads wherever the parent stands. The asynchronous operations, HasMoreData,
 // IsOpen and GetError are the parent's own, unbounded by the window. Never owns the parent, but
 // Close closes it. O(1) apart from the parent's work.
-class ZKStreamDomainDecorator : public ZKSeekableInputStream {
+class ZKStreamDomainDecorator : public ZKForwardingSeekableInputStream {
 public:
     ZKStreamDomainDecorator() = default;
     ZKStreamDomainDecorator(ZKSeekableInputStream* parent, zk_uint64 head, zk_uint64 end);
@@ -23,18 +23,11 @@ public:
     bool Init(ZKSeekableInputStream* parent, zk_uint64 head, zk_uint64 end);
 
     void SetError(zk_int32) override {}
-    zk_int32 GetError() override;
     zk_int32 Read(void* buffer, zk_uint32 size) override;
-    bool HasMoreData() override;
     zk_uint32 GetRemainingSize() override;
     zk_uint64 Skip(zk_uint64 count) override;
     // Closes the parent and forgets the window.
     void Close() override;
-    bool IsOpen() override;
-    zk_uint32 GetAsyncAlignment() override;
-    zk_uint32 GetAsyncGranularity() override;
-    bool GetLastResult(zk_uint32* pending, zk_uint32* count) override;
-    bool ReadExact(void* buffer, zk_uint32 size) override;
     // The target is clamped to the window, then the parent is moved to it when it stands elsewhere.
     bool Seek(zk_int64 offset, zk_int32 origin) override;
     zk_uint64 GetPosition() override { return static_cast<zk_uint64>(m_position); }
@@ -47,7 +40,6 @@ public:
 private:
     zk_uint64 GetLeft() const { return GetLength() - static_cast<zk_uint64>(m_position); }
 
-    ZKSeekableInputStream* m_parent = nullptr;
     zk_uint64 m_head = 0;
     zk_uint64 m_end = 0;
     zk_int64 m_position = 0;

@@ -1,6 +1,6 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 
 namespace {
 constexpr zk_uint32 kDefaultSystemHeapSize = 1u << 20;

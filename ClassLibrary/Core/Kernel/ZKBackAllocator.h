@@ -7,25 +7,18 @@
 // nothing: destroying it leaves the wrapped heap untouched. Cost: one extra virtual call.
 #pragma once
 
-#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 
 namespace ZKKR {
 
-class ZKBackAllocator : public ZKAllocator {
+class ZKBackAllocator : public ZKForwardingAllocator {
 public:
-    explicit ZKBackAllocator(ZKAllocator* wrapped) : m_wrapped(wrapped) {}
+    explicit ZKBackAllocator(ZKAllocator* wrapped) : ZKForwardingAllocator(wrapped) {}
     ~ZKBackAllocator() override;
 
-    ZKAllocator* GetWrappedAllocator() const { return m_wrapped; }
+    ZKAllocator* GetWrappedAllocator() const { return GetTarget(); }
 
-    zk_int32 GetHeapId() override;
-    zk_int32 GetAllocatorId() override;
     zk_uint32 GetCapabilities(zk_uint32& word, bool back) override;
-    zk_uint32 GetTotalSize() override;
-    zk_uint32 GetFreeSize() override;
-    zk_uint32 GetMaxFreeBlockSize() override;
-    zk_uint32 GetAllocatedBlockCount() override;
-    zk_uint32 GetBlockSize(void* block) override;
     void* Allocate(zk_size_t size) override;
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) override;
     void* Reallocate(void* block, zk_size_t size) override;
@@ -37,15 +30,6 @@ public:
     void* ReallocateBack(void* block, zk_size_t size) override;
     void* ReallocateAlignedBack(void* block, zk_size_t size, zk_size_t alignment) override;
     void FreeBack(void* block) override;
-    bool CheckHeap() override;
-    bool IsAllocatedBlock(void* address) override;
-    bool WalkBlocks(ZKHeapWalkRecord& record) override;
-    void Lock() override;
-    void Unlock() override;
-    void* CheckBlock(void* block) override;
-
-private:
-    ZKAllocator* m_wrapped;
 };
 
 }  // namespace ZKKR

@@ -8,6 +8,8 @@ template class HeapAllocator<ZKKR::ZKDynamicHeap<ZKKR::ZKRegularHeap, ZKKR::ZKDe
 }  // namespace ZKKRD
 
 namespace ZKKR {
+template class ZKForwardingAllocatorTo<ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKMultiThreadingPolicy>>;
+template class ZKForwardingAllocatorTo<ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKSingleThreadingPolicy>>;
 template class ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKMultiThreadingPolicy>;
 template class ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKSingleThreadingPolicy>;
 }  // namespace ZKKR

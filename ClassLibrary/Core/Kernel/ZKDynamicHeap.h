@@ -3,20 +3,65 @@
 // manager, reached through a ZKKRD::HeapAllocator face.
 #pragma once
 
+#include <type_traits>
+
 #include "ClassLibrary/Core/Kernel/ZKHeapAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKRegularHeap.h"
 
 namespace ZKKR {
 
+// What the lock and the face ask of a heap algorithm: the allocator's operations by name, the
+// figures as 32-bit words.
+template <class Heap>
+concept ZKHeapAlgorithm = requires(Heap& heap, void* block, zk_size_t size, ZKHeapWalkRecord& record) {
+    requires std::is_convertible_v<decltype(heap.GetTotalSize()), zk_uint32>;
+    requires std::is_convertible_v<decltype(heap.GetFreeSize()), zk_uint32>;
+    requires std::is_convertible_v<decltype(heap.GetMaxFreeBlockSize()), zk_uint32>;
+    requires std::is_convertible_v<decltype(heap.GetAllocatedBlockCount()), zk_uint32>;
+    requires std::is_convertible_v<decltype(heap.GetBlockSize(block)), zk_uint32>;
+    requires std::is_same_v<decltype(heap.Allocate(size)), void*>;
+    requires std::is_same_v<decltype(heap.AllocateAligned(size, size)), void*>;
+    requires std::is_same_v<decltype(heap.Reallocate(block, size)), void*>;
+    requires std::is_same_v<decltype(heap.ReallocateAligned(block, size, size)), void*>;
+    heap.Free(block);
+    requires std::is_convertible_v<decltype(heap.CheckHeap()), bool>;
+    requires std::is_convertible_v<decltype(heap.IsAllocatedBlock(block)), bool>;
+    requires std::is_convertible_v<decltype(heap.WalkBlocks(record)), bool>;
+    requires std::is_same_v<decltype(heap.CheckBlock(block)), void*>;
+};
+
+// A heap algorithm with a back side of its own, as ZKBiHeapStrategy needs.
+template <class Heap>
+concept ZKTwoSidedHeapAlgorithm = ZKHeapAlgorithm<Heap> && requires(Heap& heap, void* block, zk_size_t size) {
+    requires std::is_same_v<decltype(heap.AllocateBack(size)), void*>;
+    requires std::is_same_v<decltype(heap.AllocateAlignedBack(size, size)), void*>;
+    heap.FreeBack(block);
+};
+
+// What ZKDynamicHeap needs besides: an empty object to construct in place, laying it on a buffer
+// (false when it cannot be laid) and clearing it at release.
+template <class Heap>
+concept ZKDynamicHeapAlgorithm = ZKHeapAlgorithm<Heap> && std::is_default_constructible_v<Heap> &&
+                                 requires(Heap& heap, void* buffer, zk_size_t size) {
+                                     requires std::is_convertible_v<decltype(heap.Initialize(buffer, size)), bool>;
+                                     heap.Clear();
+                                 };
+
+// The strategy can map the back operations onto the algorithm: the one-sided strategy always,
+// the bi-heap strategy only for a two-sided algorithm.
+template <class Strategy, class Heap>
+concept ZKHeapStrategyFor = std::is_same_v<Strategy, ZKDefaultHeapStrategy> ||
+                            (std::is_same_v<Strategy, ZKBiHeapStrategy> && ZKTwoSidedHeapAlgorithm<Heap>);
+
 // Constructed empty with the id its owner assigns; made usable by CreateFromParent or
 // HeapInitializeOnBlock; ended by Release (or destruction). From creation to release its area is
 // in the heap manager's table, so GetAllocatorOf and the global release find it.
 //
-// Heap needs Initialize(buffer, size) -> bool and Clear() besides the allocator operations (and
-// the back ones for ZKBiHeapStrategy). Capabilities: 0x73 with ZKMultiThreadingPolicy, 0x63 with
+// Heap is checked against ZKDynamicHeapAlgorithm, Strategy against ZKHeapStrategyFor. Capabilities: 0x73 with ZKMultiThreadingPolicy, 0x63 with
 // ZKSingleThreadingPolicy. Costs: the algorithm's, plus the policy's lock per operation.
-template <class Heap, class Strategy = ZKDefaultHeapStrategy, class Policy = ZKMultiThreadingPolicy>
+template <ZKDynamicHeapAlgorithm Heap, class Strategy = ZKDefaultHeapStrategy, class Policy = ZKMultiThreadingPolicy>
+    requires ZKHeapStrategyFor<Strategy, Heap>
 class ZKDynamicHeap : public ZKKRD::LockedHeap<Heap, Strategy, Policy> {
 public:
     typedef ZKKRD::HeapAllocator<ZKDynamicHeap> Face;
@@ -97,6 +142,11 @@ bool HeapInitializeOnBlock(ZKDynamicHeap<Heap, Strategy, Policy>& heap, void* bl
 }  // namespace ZKKR
 
 // The regular-heap forms most code uses are compiled once, in ZKDynamicHeap.cpp.
+namespace ZKKR {
+extern template class ZKForwardingAllocatorTo<ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKMultiThreadingPolicy>>;
+extern template class ZKForwardingAllocatorTo<ZKDynamicHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKSingleThreadingPolicy>>;
+}  // namespace ZKKR
+
 namespace ZKKRD {
 extern template class HeapAllocator<ZKKR::ZKDynamicHeap<ZKKR::ZKRegularHeap, ZKKR::ZKDefaultHeapStrategy,
                                                          ZKKR::ZKMultiThreadingPolicy>>;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKThreadingPolicy.h"
 
@@ -95,53 +96,15 @@ private:
 namespace ZKKRD {
 
 // The allocator face of one heap object: a virtual table and a pointer back at the heap, every
-// slot forwarded to the heap's operation of the same name. Impl provides all 25 operations; the
+// slot forwarded to the heap's operation of the same name. Impl provides all the operations; the
 // face adds nothing and costs one indirect call per slot.
 template <class Impl>
-class HeapAllocator : public ZKKR::ZKAllocator {
+class HeapAllocator : public ZKKR::ZKForwardingAllocatorTo<Impl> {
 public:
-    explicit HeapAllocator(Impl* heap = nullptr) : m_heap(heap) {}
-    HeapAllocator(const HeapAllocator&) = delete;
-    HeapAllocator& operator=(const HeapAllocator&) = delete;
+    explicit HeapAllocator(Impl* heap = nullptr) : ZKKR::ZKForwardingAllocatorTo<Impl>(heap) {}
 
-    void SetHeap(Impl* heap) { m_heap = heap; }
-    Impl* GetHeap() const { return m_heap; }
-
-    zk_int32 GetHeapId() override { return m_heap->GetHeapId(); }
-    zk_uint32 GetCapabilities(zk_uint32& word, bool back) override { return m_heap->GetCapabilities(word, back); }
-    zk_uint32 GetTotalSize() override { return m_heap->GetTotalSize(); }
-    zk_uint32 GetFreeSize() override { return m_heap->GetFreeSize(); }
-    zk_uint32 GetMaxFreeBlockSize() override { return m_heap->GetMaxFreeBlockSize(); }
-    zk_uint32 GetAllocatedBlockCount() override { return m_heap->GetAllocatedBlockCount(); }
-    zk_uint32 GetBlockSize(void* block) override { return m_heap->GetBlockSize(block); }
-    void* Allocate(zk_size_t size) override { return m_heap->Allocate(size); }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        return m_heap->AllocateAligned(size, alignment);
-    }
-    void* Reallocate(void* block, zk_size_t size) override { return m_heap->Reallocate(block, size); }
-    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) override {
-        return m_heap->ReallocateAligned(block, size, alignment);
-    }
-    void Free(void* block) override { m_heap->Free(block); }
-    void FreeAll() override { m_heap->FreeAll(); }
-    void* AllocateBack(zk_size_t size) override { return m_heap->AllocateBack(size); }
-    void* AllocateAlignedBack(zk_size_t size, zk_size_t alignment) override {
-        return m_heap->AllocateAlignedBack(size, alignment);
-    }
-    void* ReallocateBack(void* block, zk_size_t size) override { return m_heap->ReallocateBack(block, size); }
-    void* ReallocateAlignedBack(void* block, zk_size_t size, zk_size_t alignment) override {
-        return m_heap->ReallocateAlignedBack(block, size, alignment);
-    }
-    void FreeBack(void* block) override { m_heap->FreeBack(block); }
-    bool CheckHeap() override { return m_heap->CheckHeap(); }
-    bool IsAllocatedBlock(void* address) override { return m_heap->IsAllocatedBlock(address); }
-    bool WalkBlocks(ZKKR::ZKHeapWalkRecord& record) override { return m_heap->WalkBlocks(record); }
-    void Lock() override { m_heap->Lock(); }
-    void Unlock() override { m_heap->Unlock(); }
-    void* CheckBlock(void* block) override { return m_heap->CheckBlock(block); }
-
-private:
-    Impl* m_heap;
+    void SetHeap(Impl* heap) { this->SetTarget(heap); }
+    Impl* GetHeap() const { return this->GetTarget(); }
 };
 
 // A heap algorithm with its lock: every operation but the capability word and the total size

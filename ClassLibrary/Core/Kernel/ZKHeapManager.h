@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKRegularHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
@@ -93,28 +94,5 @@ private:
 // The process's manager, built and initialised on first use under the static-initialisation
 // mutex. Calls made while it initialises (on the same thread) get the manager being built.
 ZKHeapManager* GetHeapManager();
-
-ZKAllocator* GetDefaultHeap();
-// The same heap, kept in a word filled on first use, for start-up code that runs before anything.
-ZKAllocator* GetCachedDefaultHeap();
-// The run-time library's heap (id 1025), built on first use.
-ZKAllocator* GetFallbackHeap();
-// The heap that owns the address: the calling thread's temporary heap, else the innermost
-// registered area, else the fallback heap. Never null.
-ZKAllocator* GetAllocatorOf(const void* address);
-// The calling thread's temporary heap for 1026 (created when missing), else the first registered
-// heap that answers the id, else the fallback heap.
-ZKAllocator* FindHeapById(zk_int32 heapId);
-
-// The system heap's figures, each taken under its mutex.
-zk_int32 GetSystemHeapId();
-void GetSystemHeapCapabilities(zk_uint32& word);
-zk_uint32 GetSystemHeapTotalSize();
-zk_uint32 GetSystemHeapFreeSize();
-zk_uint32 GetSystemHeapMaxFreeBlockSize();
-zk_uint32 GetSystemHeapAllocatedBlockCount();
-zk_uint32 GetSystemHeapBlockSize(void* block);
-bool CheckSystemHeap();
-bool IsSystemHeapBlock(void* address);
 
 }  // namespace ZKKR

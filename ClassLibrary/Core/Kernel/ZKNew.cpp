@@ -1,6 +1,6 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKThreadState.h"
 

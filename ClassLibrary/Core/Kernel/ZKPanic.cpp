@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKFormat.h"
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 

@@ -6,7 +6,6 @@
 // answers false) or, with none open, stops the program.
 #pragma once
 
-#include <list>
 #include <utility>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -80,20 +79,3 @@ public:
 private:
     ZKKR::ZKAllocator* m_heap;
 };
-
-namespace ZKKR {
-
-// Moves every element of source before position in target. Lists on equal heaps relink their
-// nodes; lists on unequal heaps copy the elements into the target and erase them from the source.
-template <class T>
-void ListSplice(std::list<T, ZKStdAllocator<T>>& target, typename std::list<T, ZKStdAllocator<T>>::iterator position,
-                std::list<T, ZKStdAllocator<T>>& source) {
-    if (target.get_allocator() == source.get_allocator()) {
-        target.splice(position, source);
-        return;
-    }
-    target.insert(position, source.begin(), source.end());
-    source.clear();
-}
-
-}  // namespace ZKKR

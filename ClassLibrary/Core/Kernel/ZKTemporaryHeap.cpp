@@ -4,7 +4,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKBackAllocator.h"
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKTLS.h"
 

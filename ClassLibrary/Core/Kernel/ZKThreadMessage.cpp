@@ -1,7 +1,7 @@
 #include "ClassLibrary/Core/Kernel/ZKThreadMessage.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 
 namespace ZKKR {
 

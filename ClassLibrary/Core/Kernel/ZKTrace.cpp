@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKFormat.h"
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 

@@ -248,3 +248,8 @@ inline ZKRuntimeClass* GetRuntimeClassOf() {
 // Declares T's static accessor GetRuntimeClass() inside the class body of T.
 #define ZKRF_DECLARE_RUNTIME_CLASS(T) \
     static ::ZKRF::ZKRuntimeClass* GetRuntimeClass() { return ::ZKRF::GetRuntimeClassOf<T>(); }
+
+// The narrow and the wide name of a class, method or function, as the two arguments registration
+// takes, from one string literal: ZKRF::NameClass<Foo>(ZKRF_NAMES("Foo")). Both names come from
+// the same characters, so they have the same length, which wide lookups rely on.
+#define ZKRF_NAMES(literal) literal, u"" literal

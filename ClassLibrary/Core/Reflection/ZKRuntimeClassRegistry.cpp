@@ -6,6 +6,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/MethodOverloadSet.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistryInternal.h"
 
 namespace ZKRF {
 

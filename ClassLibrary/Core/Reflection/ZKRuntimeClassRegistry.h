@@ -58,11 +58,6 @@ const ZKClassNameEntry* EndRuntimeClasses();
 const ZKFunctionEntry* BeginFunctions();
 const ZKFunctionEntry* EndFunctions();
 
-// Direct access to the tables, built on first use.
-ZKUT::PODVector<ZKClassNameEntry>& GetRuntimeClassTable();
-ZKUT::PODVector<ZKTypeKeyEntry>& GetTypeKeyTable();
-ZKUT::PODVector<ZKFunctionEntry>& GetFunctionTable();
-
 // object as a Target when Target has a registered runtime class that is on cls's chain (the
 // object is of that class or derives from it); null otherwise or for a null object.
 template <class Target>

@@ -50,7 +50,7 @@ void DefinePrimitiveType(const char* name, const zk_wchar* wideName) {
 }
 
 void DefinePrimitiveTypes() {
-#define ZKRF_DEFINE_PRIMITIVE(type, name) DefinePrimitiveType<type>(name, u"" name);
+#define ZKRF_DEFINE_PRIMITIVE(type, name) DefinePrimitiveType<type>(ZKRF_NAMES(name));
     ZKRF_PRIMITIVE_TYPES(ZKRF_DEFINE_PRIMITIVE)
 #undef ZKRF_DEFINE_PRIMITIVE
 }

@@ -48,7 +48,8 @@ namespace ZKRF {
 // ---- Record kinds ----------------------------------------------------------------------------
 
 // Class naming: stores both names in the class and enters it into the registry. The two names
-// must have the same number of characters (wide lookups use the narrow length).
+// must have the same number of characters (wide lookups use the narrow length); ZKRF_NAMES
+// gives both from one literal.
 void NameClass(ZKRuntimeClass* cls, const char* name, const zk_wchar* wideName);
 template <class T>
 void NameClass(const char* name, const zk_wchar* wideName) {
@@ -64,7 +65,7 @@ void LinkBaseClass() {
 
 // Method registration: the invoker is a static of the caller, e.g.
 //     static const auto setValue = ZKRF::MakeMethodInvoker(&Foo::SetValue);
-//     ZKRF::RegisterMethodOf<Foo>(&setValue, "SetValue", u"SetValue");
+//     ZKRF::RegisterMethodOf<Foo>(&setValue, ZKRF_NAMES("SetValue"));
 // Constructor registration is the construction of a static ZKConcreteConstructor.
 template <class T>
 void RegisterMethodOf(const MethodInvoker* invoker, const char* name, const zk_wchar* wideName) {

@@ -1,7 +1,7 @@
 #include "ClassLibrary/Core/System/RealtimeTask.h"
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace ZKSY {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKThreadMessage.h"

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKSingleton.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"

@@ -6,7 +6,7 @@
 #include "ClassLibrary/IO/ZKFileOutputStream.h"
 #include "FakeFileDevice.h"
 #include "Fixtures/PanicText.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 
 namespace FileHandleTest {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/IO/ZKForwardingInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 
@@ -11,38 +12,26 @@ namespace ZKTest {
 
 // A seekable input stream over a copy of some bytes. It records the size of every Read, can fail
 // its reads (-1) from a given read on, and can answer its end with 0 instead of -1.
-class ScriptedInputStream : public ZKIO::ZKSeekableInputStream {
+class ScriptedInputStream : public ZKIO::ZKForwardingSeekableInputStream {
 public:
-    explicit ScriptedInputStream(std::string bytes) : m_bytes(std::move(bytes)), m_inner(m_bytes.data(), Size()) {}
+    explicit ScriptedInputStream(std::string bytes)
+        : ZKIO::ZKForwardingSeekableInputStream(&m_inner), m_bytes(std::move(bytes)), m_inner(m_bytes.data(), Size()) {}
 
     std::vector<zk_uint32> requests;  // sizes of the Read calls, in order
     int failFromRead = -1;            // the index of the first read that fails; -1: never
     bool zeroAtEnd = false;           // answer 0 rather than -1 once exhausted
     bool closed = false;
 
-    void SetError(zk_int32 code) override { m_inner.SetError(code); }
-    zk_int32 GetError() override { return m_inner.GetError(); }
     zk_int32 Read(void* buffer, zk_uint32 size) override {
         requests.push_back(size);
         if (failFromRead >= 0 && static_cast<int>(requests.size()) > failFromRead) return -1;
         const zk_int32 count = m_inner.Read(buffer, size);
         return count < 0 && zeroAtEnd ? 0 : count;
     }
-    bool HasMoreData() override { return m_inner.HasMoreData(); }
-    zk_uint32 GetRemainingSize() override { return m_inner.GetRemainingSize(); }
-    zk_uint64 Skip(zk_uint64 count) override { return m_inner.Skip(count); }
     void Close() override {
         closed = true;
         m_inner.Close();
     }
-    bool IsOpen() override { return m_inner.IsOpen(); }
-    zk_uint32 GetAsyncAlignment() override { return 1; }
-    zk_uint32 GetAsyncGranularity() override { return 1; }
-    bool GetLastResult(zk_uint32* pending, zk_uint32* count) override { return m_inner.GetLastResult(pending, count); }
-    bool ReadExact(void* buffer, zk_uint32 size) override { return m_inner.ReadExact(buffer, size); }
-    bool Seek(zk_int64 offset, zk_int32 origin) override { return m_inner.Seek(offset, origin); }
-    zk_uint64 GetPosition() override { return m_inner.GetPosition(); }
-    bool IsAtEnd() override { return m_inner.IsAtEnd(); }
 
 private:
     zk_uint32 Size() const { return static_cast<zk_uint32>(m_bytes.size()); }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Fixtures/PanicText.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 
 namespace ZKRingBufferTest {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 
 namespace ZKSharedMemoryStreamTest {
 

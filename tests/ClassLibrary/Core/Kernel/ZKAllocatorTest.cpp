@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKStdList.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKThreadState.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/TraceCapture.h"
 #include "Fixtures/PanicText.h"
 

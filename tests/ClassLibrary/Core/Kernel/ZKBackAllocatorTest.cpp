@@ -10,7 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKSegregatedBiHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/PanicText.h"
 
 namespace ZKBackAllocatorTest {

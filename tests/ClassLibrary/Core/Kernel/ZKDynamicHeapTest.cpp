@@ -13,7 +13,8 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKSegregatedBiHeap.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
+#include "Fixtures/SharedBufferHeap.h"
 #include "Fixtures/HeapWalk.h"
 #include "Fixtures/PanicText.h"
 
@@ -37,6 +38,15 @@ struct DefaultManagedBiHeap : ZKKR::ZKSegregatedBiHeap {
         return ZKKR::ZKSegregatedBiHeap::Initialize(ZKKR::GetDefaultHeap(), area, size);
     }
 };
+
+// The algorithm rules hold at compile time: the bi-heap needs its management heap at Initialize,
+// so only the wrapper fits, and only a two-sided algorithm takes the bi-heap strategy.
+static_assert(ZKKR::ZKDynamicHeapAlgorithm<ZKRegularHeap>);
+static_assert(ZKKR::ZKDynamicHeapAlgorithm<DefaultManagedBiHeap>);
+static_assert(!ZKKR::ZKDynamicHeapAlgorithm<ZKKR::ZKSegregatedBiHeap>);
+static_assert(ZKKR::ZKHeapStrategyFor<ZKKR::ZKBiHeapStrategy, DefaultManagedBiHeap>);
+static_assert(!ZKKR::ZKHeapStrategyFor<ZKKR::ZKBiHeapStrategy, ZKRegularHeap>);
+static_assert(ZKKR::ZKHeapStrategyFor<ZKKR::ZKDefaultHeapStrategy, ZKRegularHeap>);
 
 struct WalkSummary {
     zk_uint64 total = 0;

@@ -12,7 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDynamicHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/PanicText.h"
 
 namespace ZKHeapManagerTest {

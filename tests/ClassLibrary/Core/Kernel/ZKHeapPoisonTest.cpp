@@ -14,7 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKSegregatedBiHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKSmallObjectAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 
 namespace ZKHeapPoisonTest {
 

@@ -10,7 +10,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/RedBlackTreeCheck.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/PanicText.h"
 
 namespace ZKMapBaseTest {

@@ -9,7 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAtomic.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/SharedBufferHeap.h"
 
 namespace ZKReferenceCountObjectTest {
 

@@ -10,7 +10,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/HeapWalk.h"
 #include "Fixtures/PanicText.h"
 

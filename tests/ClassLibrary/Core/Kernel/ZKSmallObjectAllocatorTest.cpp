@@ -9,7 +9,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKFastSmallObjectAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
+#include "Fixtures/SharedBufferHeap.h"
 #include "Fixtures/PanicText.h"
 
 namespace ZKSmallObjectAllocatorTest {

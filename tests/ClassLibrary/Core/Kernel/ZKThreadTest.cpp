@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "Fixtures/PanicText.h"

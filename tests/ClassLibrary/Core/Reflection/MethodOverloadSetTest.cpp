@@ -84,21 +84,21 @@ void RegisterMachine() {
     static const auto tick = ZKRF::MakeMethodInvoker(&Machine::Tick);
     ZK_TEST_REGISTER_ONCE(
         ZKRF::RegisterReflectionModule(),  // primitives: untyped numbers are checked against them
-        ZKRF::NameClass<Part>("RflTPart", u"RflTPart"), ZKRF::NameClass<Gear>("RflTGear", u"RflTGear"),
-        ZKRF::NameClass<Stone>("RflTStone", u"RflTStone"), ZKRF::LinkBaseClass<Gear, Part>(),
-        ZKRF::NameClass<Machine>("RflTMachine", u"RflTMachine"), ZKRF::LinkBaseClass<TurboMachine, Machine>(),
-        ZKRF::RegisterMethodOf<Machine>(&setU, "SetLevelU", u"SetLevelU"),
-        ZKRF::RegisterMethodOf<Machine>(&setU, "SetLevel", u"SetLevel"),
-        ZKRF::RegisterMethodOf<Machine>(&setI, "SetLevel", u"SetLevel"),
-        ZKRF::RegisterMethodOf<Machine>(&setScale, "SetScale", u"SetScale"),
-        ZKRF::RegisterMethodOf<Machine>(&setLabel, "SetLabel", u"SetLabel"),
-        ZKRF::RegisterMethodOf<Machine>(&setPart, "SetPart", u"SetPart"),
-        ZKRF::RegisterMethodOf<Machine>(&setPair, "SetPair", u"SetPair"),
-        ZKRF::RegisterMethodOf<Machine>(&copy, "Copy", u"Copy"),
-        ZKRF::RegisterMethodOf<Machine>(&getLevel, "GetLevel", u"GetLevel"),
-        ZKRF::RegisterMethodOf<Machine>(&getLabel, "GetLabel", u"GetLabel"),
-        ZKRF::RegisterMethodOf<Machine>(&getLabelRef, "GetLabelRef", u"GetLabelRef"),
-        ZKRF::RegisterMethodOf<Machine>(&tick, "Tick", u"Tick"));
+        ZKRF::NameClass<Part>(ZKRF_NAMES("RflTPart")), ZKRF::NameClass<Gear>(ZKRF_NAMES("RflTGear")),
+        ZKRF::NameClass<Stone>(ZKRF_NAMES("RflTStone")), ZKRF::LinkBaseClass<Gear, Part>(),
+        ZKRF::NameClass<Machine>(ZKRF_NAMES("RflTMachine")), ZKRF::LinkBaseClass<TurboMachine, Machine>(),
+        ZKRF::RegisterMethodOf<Machine>(&setU, ZKRF_NAMES("SetLevelU")),
+        ZKRF::RegisterMethodOf<Machine>(&setU, ZKRF_NAMES("SetLevel")),
+        ZKRF::RegisterMethodOf<Machine>(&setI, ZKRF_NAMES("SetLevel")),
+        ZKRF::RegisterMethodOf<Machine>(&setScale, ZKRF_NAMES("SetScale")),
+        ZKRF::RegisterMethodOf<Machine>(&setLabel, ZKRF_NAMES("SetLabel")),
+        ZKRF::RegisterMethodOf<Machine>(&setPart, ZKRF_NAMES("SetPart")),
+        ZKRF::RegisterMethodOf<Machine>(&setPair, ZKRF_NAMES("SetPair")),
+        ZKRF::RegisterMethodOf<Machine>(&copy, ZKRF_NAMES("Copy")),
+        ZKRF::RegisterMethodOf<Machine>(&getLevel, ZKRF_NAMES("GetLevel")),
+        ZKRF::RegisterMethodOf<Machine>(&getLabel, ZKRF_NAMES("GetLabel")),
+        ZKRF::RegisterMethodOf<Machine>(&getLabelRef, ZKRF_NAMES("GetLabelRef")),
+        ZKRF::RegisterMethodOf<Machine>(&tick, ZKRF_NAMES("Tick")));
 }
 
 // Calls the named method of the machine with the arguments the setup function puts in.
@@ -291,7 +291,7 @@ TEST(MethodOverloadSet, AnInvokerRegisteredAfterTheFirstCallIsNeverChosen) {
     };
     static const auto take = ZKRF::MakeMethodInvoker(&Late::Take);
     static const auto takeExact = ZKRF::MakeMethodInvoker(&Late::TakeExact);
-    ZK_TEST_REGISTER_ONCE(ZKRF::RegisterMethodOf<Late>(&take, "Take", u"Take"));
+    ZK_TEST_REGISTER_ONCE(ZKRF::RegisterMethodOf<Late>(&take, ZKRF_NAMES("Take")));
     Late late;
     ZKRF::MethodOverloadSet* set = RC<Late>()->FindMethod("Take");
     ZKRF::ZKMethodInvokeContext first(Pair(&late), set);
@@ -300,7 +300,7 @@ TEST(MethodOverloadSet, AnInvokerRegisteredAfterTheFirstCallIsNeverChosen) {
     EXPECT_EQ(late.got, 3);
 
     // The exact invoker would win the first pass, but the records were built already.
-    ZKRF::RegisterMethodOf<Late>(&takeExact, "Take", u"Take");
+    ZKRF::RegisterMethodOf<Late>(&takeExact, ZKRF_NAMES("Take"));
     EXPECT_EQ(set->GetInvokerCount(), 2u);
     ZKRF::ZKMethodInvokeContext second(Pair(&late), set);
     second.SetArgument(0, zk_int32(4));

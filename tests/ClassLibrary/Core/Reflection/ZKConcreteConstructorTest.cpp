@@ -6,9 +6,9 @@
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/ReflectionTestSupport.h"
 
 namespace ZKConcreteConstructorTest {
@@ -32,7 +32,7 @@ int Gadget::built = 0;
 
 void RegisterGadget() {
     static const bool once = [] {
-        ZKRF::NameClass<Gadget>("RflTGadget", u"RflTGadget");
+        ZKRF::NameClass<Gadget>(ZKRF_NAMES("RflTGadget"));
         static ZKRF::ZKConcreteConstructor<Gadget> none;
         static ZKRF::ZKConcreteConstructor<Gadget, MakeTypeList<zk_uint32>> number;
         static ZKRF::ZKConcreteConstructor<Gadget, MakeTypeList<const zk_wchar*>> text;
@@ -130,7 +130,7 @@ TEST(ZKConcreteConstructor, RegisteredBeforeNamingTheSetHasNoNamesButBuilds) {
     };
     static ZKRF::ZKConcreteConstructor<Early> first;
     static ZKRF::ZKConcreteConstructor<Early> second;  // the same constructor twice
-    static const bool named = (ZKRF::NameClass<Early>("RflTEarly", u"RflTEarly"), true);
+    static const bool named = (ZKRF::NameClass<Early>(ZKRF_NAMES("RflTEarly")), true);
     (void)named;
     ZKRF::MethodOverloadSet* set = RC<Early>()->FindConstructorSet();
     ASSERT_NE(set, nullptr);

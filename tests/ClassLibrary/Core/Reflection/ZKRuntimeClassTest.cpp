@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/MethodOverloadSet.h"
 #include "ClassLibrary/Core/Reflection/ZKConcreteMethodInvoker.h"
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistryInternal.h"
 #include "ClassLibrary/Core/Reflection/ZKSharedInstancePtr.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/ReflectionTestSupport.h"
 
@@ -141,8 +142,8 @@ TEST(ZKRuntimeClass, PrimitiveInstancesCannotBeDestroyed) {
 }
 
 TEST(ZKRuntimeClassRegistry, NameLookupIsExactAndMeasuresOnlyWithoutALength) {
-    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<Named>("RflTNamedClass", u"RflTNamedClass"),
-                  ZKRF::NameClass<LenProbe>("RflTLenProbe", u"RflTLenProbe"));
+    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<Named>(ZKRF_NAMES("RflTNamedClass")),
+                  ZKRF::NameClass<LenProbe>(ZKRF_NAMES("RflTLenProbe")));
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("RflTNamedClass"), RC<Named>());
     EXPECT_EQ(ZKRF::FindRuntimeClassByName(u"RflTNamedClass"), RC<Named>());
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("rfltnamedclass"), nullptr);
@@ -159,8 +160,8 @@ TEST(ZKRuntimeClassRegistry, NameLookupIsExactAndMeasuresOnlyWithoutALength) {
 }
 
 TEST(ZKRuntimeClassRegistry, ADuplicateNameAnswersTheFirstRegistered) {
-    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<DupFirst>("RflTDuplicate", u"RflTDuplicate"),
-                  ZKRF::NameClass<DupSecond>("RflTDuplicate", u"RflTDuplicate"));
+    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<DupFirst>(ZKRF_NAMES("RflTDuplicate")),
+                  ZKRF::NameClass<DupSecond>(ZKRF_NAMES("RflTDuplicate")));
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("RflTDuplicate"), RC<DupFirst>());
     EXPECT_EQ(ZKRF::FindRuntimeClassByName(u"RflTDuplicate"), RC<DupFirst>());
     // Keys stay apart.
@@ -168,7 +169,7 @@ TEST(ZKRuntimeClassRegistry, ADuplicateNameAnswersTheFirstRegistered) {
 }
 
 TEST(ZKRuntimeClassRegistry, TypeKeysFindTheirClassAndUnknownKeysGiveNull) {
-    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<Named>("RflTNamedClass", u"RflTNamedClass"));
+    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<Named>(ZKRF_NAMES("RflTNamedClass")));
     ZKRF::ZKRuntimeClass* cls = RC<Named>();
     const ZKRF::ZKTypeKey keys[] = {ZKRF::TypeKeyOf<Named>(), ZKRF::TypeKeyOf<const Named>(),
                                     ZKRF::TypeKeyOf<Named*>(), ZKRF::TypeKeyOf<const Named*>()};
@@ -196,7 +197,7 @@ TEST(ZKRuntimeClassRegistry, AClassIsFoundByNameOnlyOnceNamed) {
     EXPECT_EQ(cls->GetWideName(), nullptr);
     EXPECT_FALSE(cls->IsPrimitive());
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("RflTLateNamed"), nullptr);
-    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<Unnamed>("RflTLateNamed", u"RflTLateNamed"));
+    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<Unnamed>(ZKRF_NAMES("RflTLateNamed")));
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("RflTLateNamed"), cls);
     EXPECT_EQ(RC<Unnamed>(), cls);
 }
@@ -241,12 +242,12 @@ TEST(ZKRuntimeClass, DerivedMethodsJoinABaseSetOnlyAfterTheBaseLink) {
     static const auto poke = ZKRF::MakeMethodInvoker(&Widget::Poke);
     static const auto pokeTwice = ZKRF::MakeMethodInvoker(&Widget::PokeTwice);
     ZK_TEST_REGISTER_ONCE(
-        ZKRF::RegisterMethodOf<Widget>(&poke, "Poke", u"Poke"),
+        ZKRF::RegisterMethodOf<Widget>(&poke, ZKRF_NAMES("Poke")),
         // Registered before its base link: an entry of its own.
-        ZKRF::RegisterMethodOf<EarlyWidget>(&pokeTwice, "Poke", u"Poke"),
+        ZKRF::RegisterMethodOf<EarlyWidget>(&pokeTwice, ZKRF_NAMES("Poke")),
         ZKRF::LinkBaseClass<EarlyWidget, Widget>(),
         ZKRF::LinkBaseClass<FancyWidget, Widget>(),
-        ZKRF::RegisterMethodOf<FancyWidget>(&pokeTwice, "Poke", u"Poke"));
+        ZKRF::RegisterMethodOf<FancyWidget>(&pokeTwice, ZKRF_NAMES("Poke")));
 
     ZKRF::MethodOverloadSet* base = RC<Widget>()->FindMethod("Poke");
     ASSERT_NE(base, nullptr);
@@ -283,7 +284,7 @@ TEST(ZKRuntimeClass, NullMethodNamesAndInvokersPanic) {
     static const auto poke = ZKRF::MakeMethodInvoker(&Widget::Poke);
     EXPECT_EQ(PanicText([] { RC<Target>()->RegisterMethod(&poke, nullptr, u"x"); }),
               "Logical error: Given method name is NULL.");
-    EXPECT_EQ(PanicText([] { RC<Target>()->RegisterMethod(nullptr, "RflTNullInvoker", u"RflTNullInvoker"); }),
+    EXPECT_EQ(PanicText([] { RC<Target>()->RegisterMethod(nullptr, ZKRF_NAMES("RflTNullInvoker")); }),
               "Given MethodInvoker is NULL. Logical error.");
     EXPECT_EQ(PanicText([] { RC<Target>()->RegisterConstructor(nullptr, nullptr, nullptr); }),
               "Given MethodInvoker is NULL. Logical error.");
@@ -328,8 +329,8 @@ TEST(ZKRuntimeClass, RuntimeCastFollowsTheChainOfRegisteredTargets) {
     struct Base {};
     struct Leaf : Base {};
     struct NeverRegistered {};
-    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<Base>("RflTCastBase", u"RflTCastBase"),
-                  ZKRF::NameClass<Leaf>("RflTCastLeaf", u"RflTCastLeaf"), ZKRF::LinkBaseClass<Leaf, Base>());
+    ZK_TEST_REGISTER_ONCE(ZKRF::NameClass<Base>(ZKRF_NAMES("RflTCastBase")),
+                  ZKRF::NameClass<Leaf>(ZKRF_NAMES("RflTCastLeaf")), ZKRF::LinkBaseClass<Leaf, Base>());
     Leaf leaf;
     EXPECT_EQ(ZKRF::RuntimeCast<Base>(RC<Leaf>(), &leaf), &leaf);
     EXPECT_EQ(ZKRF::RuntimeCast<Leaf>(RC<Base>(), &leaf), nullptr);
@@ -394,9 +395,9 @@ struct FreeFunctionInvoker : ZKRF::MethodInvoker {
 
 TEST(ZKRuntimeClassRegistry, FreeFunctionsGatherUnderTheirNames) {
     static FreeFunctionInvoker a, b;
-    ZK_TEST_REGISTER_ONCE(ZKRF::RegisterFunction(&a, "RflTFunctionLonger", u"RflTFunctionLonger"),
-                  ZKRF::RegisterFunction(&a, "RflTFunc", u"RflTFunc"),
-                  ZKRF::RegisterFunction(&b, "RflTFunc", u"RflTFunc"));
+    ZK_TEST_REGISTER_ONCE(ZKRF::RegisterFunction(&a, ZKRF_NAMES("RflTFunctionLonger")),
+                  ZKRF::RegisterFunction(&a, ZKRF_NAMES("RflTFunc")),
+                  ZKRF::RegisterFunction(&b, ZKRF_NAMES("RflTFunc")));
     ZKRF::MethodOverloadSet* set = ZKRF::FindFunction("RflTFunc");
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(ZKRF::FindFunction(u"RflTFunc"), set);
@@ -412,7 +413,7 @@ TEST(ZKRuntimeClassRegistry, FreeFunctionsGatherUnderTheirNames) {
     EXPECT_EQ(std::count_if(first, last, [](const auto& e) { return std::strcmp(e.name, "RflTFunc") == 0; }), 1);
 
     EXPECT_EQ(PanicText([] { ZKRF::RegisterFunction(&a, nullptr, u"x"); }), "Logical error: Given function name is NULL.");
-    EXPECT_EQ(PanicText([] { ZKRF::RegisterFunction(nullptr, "RflTFunc", u"RflTFunc"); }),
+    EXPECT_EQ(PanicText([] { ZKRF::RegisterFunction(nullptr, ZKRF_NAMES("RflTFunc")); }),
               "Given MethodInvoker is NULL. Logical error.");
 }
 

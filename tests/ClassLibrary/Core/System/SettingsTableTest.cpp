@@ -8,7 +8,7 @@
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "ClassLibrary/IO/ScriptedStream.h"
 #include "Fixtures/PanicText.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/WideText.h"
 
 namespace SettingsTableTest {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
-#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/RealtimeTask.h"
 #include "ClassLibrary/Core/System/RealtimeTaskDispatcher.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"

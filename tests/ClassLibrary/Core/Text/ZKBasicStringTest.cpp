@@ -6,7 +6,8 @@
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
+#include "Fixtures/WordFaceHeap.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/WideText.h"
 
@@ -58,7 +59,7 @@ TEST(ZKBasicString, ConstructorsPickHeapAndEncoding) {
 }
 
 TEST(ZKBasicString, HeapThatCanNotBackContainersPanics) {
-    ZKTest::BufferHeap plain(4096, 5001, 0x43);
+    ZKTest::WordFaceHeap plain(4096, 5001, 0x43);
     EXPECT_EQ(PanicText([&] { ZKWString s(plain.get()); }), "Tried to create container with incompatible heap.");
     EXPECT_EQ(PanicText([&] { ZKString s(0, "", CS_UTF8, plain.get()); }),
               "Tried to create container with incompatible heap.");

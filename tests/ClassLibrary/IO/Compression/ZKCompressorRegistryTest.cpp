@@ -19,7 +19,7 @@
 #include "ClassLibrary/IO/Compression/ZlibDecompressionStream.h"
 #include "ClassLibrary/IO/Compression/ZlibSPI.h"
 #include "ClassLibrary/IO/Compression/ZlibSeekableDecompressionStream.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 
 namespace ZKCompressorRegistryTest {
 

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/IO/Compression/EdgeDecompressionStream.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "ClassLibrary/IO/Compression/ZlibDecompressionStream.h"
 #include "Fixtures/DcxWriter.h"
-#include "Fixtures/TestHeaps.h"
+#include "Fixtures/BufferHeap.h"
 
 namespace ZKSimpleDecompressionUtilityTest {
 
@@ -61,49 +62,29 @@ Outcome DecompressToBuffer(AutoProfileDecStream& dcx, const Bytes& file, zk_uint
 }
 
 // Counts the allocations and releases that pass through to a test heap.
-class CountingHeap : public ZKKR::ZKAllocator {
+class CountingHeap : public ZKKR::ZKForwardingAllocator {
 public:
-    explicit CountingHeap(ZKKR::ZKAllocator* heap) : m_heap(heap) {}
+    explicit CountingHeap(ZKKR::ZKAllocator* heap) : ZKKR::ZKForwardingAllocator(heap) {}
     std::vector<zk_size_t> sizes;  // of every allocation
     int releases = 0;
     int Made(zk_size_t size) const { return int(std::count(sizes.begin(), sizes.end(), size)); }
 
-    zk_int32 GetHeapId() override { return m_heap->GetHeapId(); }
-    zk_uint32 GetCapabilities(zk_uint32& word, bool back) override { return m_heap->GetCapabilities(word, back); }
-    zk_uint32 GetTotalSize() override { return m_heap->GetTotalSize(); }
-    zk_uint32 GetFreeSize() override { return m_heap->GetFreeSize(); }
-    zk_uint32 GetMaxFreeBlockSize() override { return m_heap->GetMaxFreeBlockSize(); }
-    zk_uint32 GetAllocatedBlockCount() override { return m_heap->GetAllocatedBlockCount(); }
-    zk_uint32 GetBlockSize(void* b) override { return m_heap->GetBlockSize(b); }
-    void* Allocate(zk_size_t n) override { return Count(m_heap->Allocate(n), n); }
-    void* AllocateAligned(zk_size_t n, zk_size_t a) override { return Count(m_heap->AllocateAligned(n, a), n); }
-    void* Reallocate(void* b, zk_size_t n) override { return m_heap->Reallocate(b, n); }
-    void* ReallocateAligned(void* b, zk_size_t n, zk_size_t a) override { return m_heap->ReallocateAligned(b, n, a); }
+    void* Allocate(zk_size_t n) override { return Count(GetTarget()->Allocate(n), n); }
+    void* AllocateAligned(zk_size_t n, zk_size_t a) override { return Count(GetTarget()->AllocateAligned(n, a), n); }
     void Free(void* b) override {
         if (b != nullptr) ++releases;
-        m_heap->Free(b);
+        GetTarget()->Free(b);
     }
-    void FreeAll() override { m_heap->FreeAll(); }
-    void* AllocateBack(zk_size_t n) override { return Count(m_heap->AllocateBack(n), n); }
-    void* AllocateAlignedBack(zk_size_t n, zk_size_t a) override { return Count(m_heap->AllocateAlignedBack(n, a), n); }
-    void* ReallocateBack(void* b, zk_size_t n) override { return m_heap->ReallocateBack(b, n); }
-    void* ReallocateAlignedBack(void* b, zk_size_t n, zk_size_t a) override {
-        return m_heap->ReallocateAlignedBack(b, n, a);
+    void* AllocateBack(zk_size_t n) override { return Count(GetTarget()->AllocateBack(n), n); }
+    void* AllocateAlignedBack(zk_size_t n, zk_size_t a) override {
+        return Count(GetTarget()->AllocateAlignedBack(n, a), n);
     }
-    void FreeBack(void* b) override { m_heap->FreeBack(b); }
-    bool CheckHeap() override { return m_heap->CheckHeap(); }
-    bool IsAllocatedBlock(void* a) override { return m_heap->IsAllocatedBlock(a); }
-    bool WalkBlocks(ZKKR::ZKHeapWalkRecord& r) override { return m_heap->WalkBlocks(r); }
-    void Lock() override { m_heap->Lock(); }
-    void Unlock() override { m_heap->Unlock(); }
-    void* CheckBlock(void* b) override { return m_heap->CheckBlock(b); }
 
 private:
     void* Count(void* block, zk_size_t size) {
         if (block != nullptr) sizes.push_back(size);
         return block;
     }
-    ZKKR::ZKAllocator* m_heap;
 };
 
 TEST(AutoProfileDecStream, DecompressesBothLayoutsAndAlgorithms) {
