@@ -21,6 +21,8 @@ public:
     static constexpr zk_size_t kBackAlignment = 8;
 
     ZKLinearHeap() : m_begin(0), m_end(0), m_frontTop(0), m_backTop(0) {}
+    // Leaves the buffer addressable (in the sanitizer build) for whoever owns it next.
+    ~ZKLinearHeap() { ZKHeapPoison::UnpoisonRange(m_begin, m_end); }
 
     // False when the heap is already laid on a buffer, or the buffer is above 4 GiB.
     bool Initialize(void* buffer, zk_size_t size);

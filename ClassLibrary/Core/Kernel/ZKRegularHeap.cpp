@@ -67,6 +67,10 @@ ZK_HEAP_UNCHECKED bool ZKRegularHeap::Initialize(void* buffer, zk_size_t size) {
     return true;
 }
 
+ZKRegularHeap::~ZKRegularHeap() {
+    if (m_start != 0) ZKHeapPoison::UnpoisonRange(m_start - 8, m_end);
+}
+
 ZK_HEAP_UNCHECKED bool ZKRegularHeap::Clear() {
     if (m_start != 0) ZKHeapPoison::UnpoisonRange(m_start - 8, m_end);
     for (int c = 0; c < kClassCount; ++c) m_heads[c].first = m_heads[c].last = Sentinel(c);

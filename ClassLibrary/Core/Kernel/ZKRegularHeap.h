@@ -19,6 +19,8 @@ public:
     static constexpr int kClassCount = 32;
 
     ZKRegularHeap();
+    // Leaves the buffer addressable (in the sanitizer build) for whoever owns it next.
+    ~ZKRegularHeap();
 
     // Lays the heap over [buffer, buffer + size). False (and an empty heap) when less than 32
     // usable bytes remain after alignment.
