@@ -15,9 +15,9 @@
 namespace ZKKR {
 
 // X(enumerator, id, name, size, flags)
-#define ZK_FIXED_HEAP_LIST(X)                                     \
-    X(kFallbackHeapId, 1025, "FallbackHeap", 0u, 0x3bu)           \
-    X(kTemporaryHeapId, 1026, "TemporaryHeap", 16384u, 0x11u)     \
+#define ZK_FIXED_HEAP_LIST(X)                                       \
+    X(kFallbackHeapId, 1025, "FallbackHeap", 0u, 0x3bu)             \
+    X(kTemporaryHeapId, 1026, "TemporaryHeap", 16384u, 0x11u)       \
     X(kMemoryDebuggerHeapId, 1027, "MemoryDebuggerHeap", 0u, 0x63u) \
     X(kThreadDebuggerHeapId, 1028, "ThreadDebuggerHeap", 0u, 0x63u) \
     X(kSystemHeapId, 2048, "SystemHeap", 1048576u, 0x73u)
@@ -31,43 +31,42 @@ enum FixedHeapId : zk_int32 {
     kLastDynamicHeapId = 65535,
 };
 
-// The listed name of a fixed heap id ("SystemHeap"); null for an id not in the list.
+// One list entry, and the list as a table in list order.
+struct FixedHeapInfo {
+    zk_int32 id;
+    const char* name;
+    zk_uint32 size;
+    zk_uint32 capabilities;
+};
+
+inline constexpr FixedHeapInfo kFixedHeapTable[] = {
+#define ZK_FIXED_HEAP_INFO(name, id, text, size, flags) {id, text, size, flags},
+    ZK_FIXED_HEAP_LIST(ZK_FIXED_HEAP_INFO)
+#undef ZK_FIXED_HEAP_INFO
+};
+
+// The index of a fixed heap id in the table; -1 for an id not in the list. (An index, not a
+// pointer: the undefined-behaviour sanitizer keeps pointer tests out of constant expressions.)
+constexpr int FindFixedHeap(zk_int32 heapId) {
+    for (int i = 0; i < static_cast<int>(sizeof(kFixedHeapTable) / sizeof(kFixedHeapTable[0])); ++i)
+        if (kFixedHeapTable[i].id == heapId) return i;
+    return -1;
+}
+
+// The listed name ("SystemHeap"); null for an id not in the list.
 constexpr const char* GetFixedHeapName(zk_int32 heapId) {
-    switch (heapId) {
-#define ZK_FIXED_HEAP_NAME(name, id, text, size, flags) \
-    case id:                                            \
-        return text;
-        ZK_FIXED_HEAP_LIST(ZK_FIXED_HEAP_NAME)
-#undef ZK_FIXED_HEAP_NAME
-        default:
-            return nullptr;
-    }
+    const int i = FindFixedHeap(heapId);
+    return i >= 0 ? kFixedHeapTable[i].name : nullptr;
 }
 
-// The listed default size of a fixed heap; 0 for an id not in the list.
+// The listed default size and front capability word of a fixed heap; 0 for an id not in the list.
 constexpr zk_uint32 GetFixedHeapSize(FixedHeapId heapId) {
-    switch (heapId) {
-#define ZK_FIXED_HEAP_SIZE(name, id, text, size, flags) \
-    case name:                                          \
-        return size;
-        ZK_FIXED_HEAP_LIST(ZK_FIXED_HEAP_SIZE)
-#undef ZK_FIXED_HEAP_SIZE
-        default:
-            return 0;
-    }
+    const int i = FindFixedHeap(heapId);
+    return i >= 0 ? kFixedHeapTable[i].size : 0;
 }
-
-// The listed front capability word of a fixed heap; 0 for an id not in the list.
 constexpr zk_uint32 GetFixedHeapCapabilities(FixedHeapId heapId) {
-    switch (heapId) {
-#define ZK_FIXED_HEAP_FLAGS(name, id, text, size, flags) \
-    case name:                                           \
-        return flags;
-        ZK_FIXED_HEAP_LIST(ZK_FIXED_HEAP_FLAGS)
-#undef ZK_FIXED_HEAP_FLAGS
-        default:
-            return 0;
-    }
+    const int i = FindFixedHeap(heapId);
+    return i >= 0 ? kFixedHeapTable[i].capabilities : 0;
 }
 
 }  // namespace ZKKR

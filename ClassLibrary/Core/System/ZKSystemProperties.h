@@ -16,29 +16,33 @@
 namespace ZKSY {
 
 // X(constant, key, type, default, meaning)
-#define ZK_SYSTEM_PROPERTY_LIST(X)                                                                          \
-    X(SystemLanguage, u"Core.System.Language", Text, u"",                                                   \
-      "the language name of the system locale, written at start-up")                                        \
-    X(SystemRegion, u"Core.System.Region", Text, u"", "the region name of the system locale, written at start-up") \
-    X(SystemPlatformString, u"Core.System.PlatformString", Text, u"Windows",                                \
-      "the platform's name, written at start-up as its default")                                            \
-    X(SystemAdditionalProperty, u"Core.System.AdditionalProperty", Prefix, u"",                             \
-      "<key>.<n>: a further properties file, \"path\" or \"nooverwrite, path\", loaded in ascending n")      \
-    X(SystemPanicMode, u"Core.System.ZKPanic.Mode", Text, u"",                                              \
-      "how a panic ends: InvokeDebugger, CoreDump or ThrowException; empty keeps the mode")                 \
-    X(SystemTraceEnabled, u"Core.System.ZKTrace.Enabled", Bool, false, "trace output is written")           \
-    X(SystemRealtimeServiceMaxThread, u"Core.System.RealtimeService.MaxThread", Int, 4,                     \
-      "most dispatcher threads the realtime service manager creates")                                       \
-    X(SystemRealtimeServiceMaxService, u"Core.System.RealtimeService.MaxService", Int, 16,                  \
-      "room the realtime service manager reserves for services")                                            \
-    X(LoggingEnabled, u"Core.Logging.Enabled", Bool, false, "the log manager is enabled")                   \
-    X(LoggingConfigureBySystemProperty, u"Core.Logging.ConfigureBySystemProperty", Bool, false,             \
-      "logging is configured from the properties; when absent, the value of Core.Logging.Enabled")          \
-    X(IOCacheAutoMount, u"Core.IO.Cache.AutoMount", Bool, false, "the cache is mounted at start-up")        \
-    X(IOCacheClearOnMount, u"Core.IO.Cache.ClearOnMount", Bool, false, "the cache mounted at start-up is cleared") \
-    X(IOInstallAutoMount, u"Core.IO.Install.AutoMount", Bool, false, "the install area is mounted at start-up") \
-    X(IOPatchSystemEnabled, u"Core.IO.PatchSystem.Enabled", Bool, true, "patch paths take part in resolving") \
-    X(IOAlias, u"Core.IO.Alias", Prefix, u"", "<key>.<name>: the path alias <name>")                        \
+#define ZK_SYSTEM_PROPERTY_LIST(X)                                                                      \
+    X(SystemLanguage, u"Core.System.Language", Text, u"",                                               \
+      "the language name of the system locale, written at start-up")                                    \
+    X(SystemRegion, u"Core.System.Region", Text, u"",                                                   \
+      "the region name of the system locale, written at start-up")                                      \
+    X(SystemPlatformString, u"Core.System.PlatformString", Text, u"Windows",                            \
+      "the platform's name, written at start-up as its default")                                        \
+    X(SystemAdditionalProperty, u"Core.System.AdditionalProperty", Prefix, u"",                         \
+      "<key>.<n>: a further properties file, \"path\" or \"nooverwrite, path\", loaded in ascending n") \
+    X(SystemPanicMode, u"Core.System.ZKPanic.Mode", Text, u"",                                          \
+      "how a panic ends: InvokeDebugger, CoreDump or ThrowException; empty keeps the mode")             \
+    X(SystemTraceEnabled, u"Core.System.ZKTrace.Enabled", Bool, false, "trace output is written")       \
+    X(SystemRealtimeServiceMaxThread, u"Core.System.RealtimeService.MaxThread", Int, 4,                 \
+      "most dispatcher threads the realtime service manager creates")                                   \
+    X(SystemRealtimeServiceMaxService, u"Core.System.RealtimeService.MaxService", Int, 16,              \
+      "room the realtime service manager reserves for services")                                        \
+    X(LoggingEnabled, u"Core.Logging.Enabled", Bool, false, "the log manager is enabled")               \
+    X(LoggingConfigureBySystemProperty, u"Core.Logging.ConfigureBySystemProperty", Bool, false,         \
+      "logging is configured from the properties; when absent, the value of Core.Logging.Enabled")      \
+    X(IOCacheAutoMount, u"Core.IO.Cache.AutoMount", Bool, false, "the cache is mounted at start-up")    \
+    X(IOCacheClearOnMount, u"Core.IO.Cache.ClearOnMount", Bool, false,                                  \
+      "the cache mounted at start-up is cleared")                                                       \
+    X(IOInstallAutoMount, u"Core.IO.Install.AutoMount", Bool, false,                                    \
+      "the install area is mounted at start-up")                                                        \
+    X(IOPatchSystemEnabled, u"Core.IO.PatchSystem.Enabled", Bool, true,                                 \
+      "patch paths take part in resolving")                                                             \
+    X(IOAlias, u"Core.IO.Alias", Prefix, u"", "<key>.<name>: the path alias <name>")                    \
     X(IOPatch, u"Core.IO.Patch", Prefix, u"", "<key>.<name>: the patch path alias <name>")
 
 enum class ZKSystemPropertyType : zk_uint8 { Bool, Int, Text, Prefix };
@@ -106,15 +110,17 @@ inline constexpr ZKSystemPropertyInfo kSystemPropertyTable[] = {
 
 // ---- Accessors: the listed key with the listed default ------------------------------------------
 
-inline bool GetSystemProperty(const SettingsTable& table, const ZKSystemProperty<ZKSystemPropertyType::Bool>& p) {
+inline bool GetSystemProperty(const SettingsTable& table,
+                              const ZKSystemProperty<ZKSystemPropertyType::Bool>& p) {
     return table.GetBool(p.key, p.defaultValue);
 }
 // With a default that depends on other properties, as the property's meaning says.
-inline bool GetSystemProperty(const SettingsTable& table, const ZKSystemProperty<ZKSystemPropertyType::Bool>& p,
-                              bool defaultValue) {
+inline bool GetSystemProperty(const SettingsTable& table,
+                              const ZKSystemProperty<ZKSystemPropertyType::Bool>& p, bool defaultValue) {
     return table.GetBool(p.key, defaultValue);
 }
-inline zk_int32 GetSystemProperty(const SettingsTable& table, const ZKSystemProperty<ZKSystemPropertyType::Int>& p) {
+inline zk_int32 GetSystemProperty(const SettingsTable& table,
+                                  const ZKSystemProperty<ZKSystemPropertyType::Int>& p) {
     return table.GetInt(p.key, p.defaultValue);
 }
 inline ZKTX::ZKWString GetSystemProperty(const SettingsTable& table,

@@ -17,7 +17,9 @@ using ZKSY::kSystemPropertyTable;
 using ZKSY::ZKSystemPropertyInfo;
 using ZKSY::ZKSystemPropertyType;
 
-std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(std::u16string_view text) {
+    return std::string(text.begin(), text.end());
+}
 
 // "Core" and at least two more pieces, each of letters, digits and underscores, one dot apart.
 bool IsWellFormedKey(std::u16string_view key) {
@@ -26,7 +28,8 @@ bool IsWellFormedKey(std::u16string_view key) {
     for (zk_size_t i = 0; i <= key.size(); ++i) {
         if (i < key.size() && key[i] != u'.') {
             const char16_t c = key[i];
-            const bool word = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+            const bool word =
+                (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
             if (!word) return false;
             continue;
         }
@@ -65,7 +68,8 @@ TEST(ZKSystemProperties, KeysAreUniqueAndWellFormed) {
             for (const ZKSystemPropertyInfo& other : kSystemPropertyTable) {
                 const std::u16string prefix = std::u16string(other.key) + u".";
                 if (other.type == ZKSystemPropertyType::Prefix) {
-                    EXPECT_NE(key.substr(0, prefix.size()), prefix) << "inside the family " << Narrow(other.key);
+                    EXPECT_NE(key.substr(0, prefix.size()), prefix)
+                        << "inside the family " << Narrow(other.key);
                 }
             }
         }
@@ -90,17 +94,20 @@ TEST(ZKSystemProperties, EveryKeyTheSourcesNameIsListed) {
         if (!fs::exists(root / area)) continue;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / area)) {
             const fs::path& path = entry.path();
-            if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp")) continue;
+            if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp"))
+                continue;
             if (fs::equivalent(path, listFile)) continue;
             ++scanned;
             sawRuntime = sawRuntime || path.filename() == "ZKRuntime.cpp";
             std::ifstream file(path, std::ios::binary);
             const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             const std::string opening = "u\"Core.";
-            for (zk_size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1)) {
+            for (zk_size_t at = text.find(opening); at != std::string::npos;
+                 at = text.find(opening, at + 1)) {
                 const zk_size_t begin = at + 2;
                 const zk_size_t end = text.find('"', begin);
-                const std::string key = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+                const std::string key =
+                    text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
                 if (!IsListed(std::u16string(key.begin(), key.end())))
                     unlisted.push_back(fs::relative(path, root).string() + ": " + key);
             }
