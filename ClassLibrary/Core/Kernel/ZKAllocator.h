@@ -2,21 +2,10 @@
 // or string can be placed on any heap that implements it and released to that heap later.
 #pragma once
 
+#include "ClassLibrary/Core/Kernel/ZKFixedHeapIds.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 namespace ZKKR {
-
-// Heap ids the class library fixes. Heaps made at run time take ids from the heap manager
-// (kFirstDynamicHeapId and up); the application's own heaps carry small ids of their own.
-enum FixedHeapId : zk_int32 {
-    kFallbackHeapId = 1025,   // the run-time library's heap, the owner of last resort
-    kTemporaryHeapId = 1026,  // every thread's linear temporary heap
-    kMemoryDebuggerHeapId = 1027,
-    kThreadDebuggerHeapId = 1028,
-    kSystemHeapId = 2048,     // the class library's default heap
-    kFirstDynamicHeapId = 4096,
-    kLastDynamicHeapId = 65535,
-};
 
 // Only this capability bit is tested: a heap may back standard containers when its front word has it.
 constexpr zk_uint32 kCapabilityContainers = 0x20;

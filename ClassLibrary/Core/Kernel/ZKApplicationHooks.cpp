@@ -3,7 +3,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 
 namespace {
-constexpr zk_uint32 kDefaultSystemHeapSize = 1u << 20;
+constexpr zk_uint32 kDefaultSystemHeapSize = ZKKR::GetFixedHeapSize(ZKKR::kSystemHeapId);
 alignas(16) unsigned char g_defaultSystemHeapBuffer[kDefaultSystemHeapSize];
 }  // namespace
 

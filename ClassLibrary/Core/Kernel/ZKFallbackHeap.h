@@ -23,7 +23,7 @@ public:
     ZKAllocator* GetAllocator() { return &m_face; }
 
     zk_int32 GetHeapId() { return kFallbackHeapId; }
-    zk_uint32 GetCapabilities(zk_uint32& word, bool) { return word = 0x3b; }
+    zk_uint32 GetCapabilities(zk_uint32& word, bool) { return word = GetFixedHeapCapabilities(kFallbackHeapId); }
     zk_uint32 GetTotalSize() { return 0xFFFFFFFFu; }
     zk_uint32 GetFreeSize() { return 0xFFFFFFFFu; }
     zk_uint32 GetMaxFreeBlockSize() { return 0xFFFFFFFFu; }

@@ -285,6 +285,9 @@ ZKAllocator* FindHeapById(zk_int32 heapId) {
 
 zk_int32 GetSystemHeapId() { return kSystemHeapId; }
 
+// The system heap's word comes from its threading policy; the fixed-heap list must agree.
+static_assert(ZKMultiThreadingPolicy::kCapabilities == GetFixedHeapCapabilities(kSystemHeapId));
+
 void GetSystemHeapCapabilities(zk_uint32& word) { word = ZKMultiThreadingPolicy::kCapabilities; }
 
 zk_uint32 GetSystemHeapTotalSize() { return GetHeapManager()->GetSystemHeap().GetTotalSize(); }

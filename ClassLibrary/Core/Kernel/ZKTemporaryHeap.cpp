@@ -23,7 +23,7 @@ struct TemporaryHeapBlock {
 
 volatile zk_uint32 g_heapPointerSlot = 0;  // TemporaryHeapPointer
 volatile zk_uint32 g_heapSizeSlot = 0;     // TemporaryHeapSize
-volatile zk_int32 g_defaultSize = 16384;
+volatile zk_int32 g_defaultSize = static_cast<zk_int32>(GetFixedHeapSize(kTemporaryHeapId));
 
 TemporaryHeapBlock* FindBlock() {
     void* slot = TLS::Find(g_heapPointerSlot);

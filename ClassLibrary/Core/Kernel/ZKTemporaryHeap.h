@@ -21,7 +21,7 @@ namespace ZKKR {
 class TemporaryAllocator : public ZKAllocator {
 public:
     zk_int32 GetHeapId() override { return kTemporaryHeapId; }
-    zk_uint32 GetCapabilities(zk_uint32& word, bool back) override { return word = back ? 0x33 : 0x11; }
+    zk_uint32 GetCapabilities(zk_uint32& word, bool back) override { return word = back ? 0x33 : GetFixedHeapCapabilities(kTemporaryHeapId); }
     zk_uint32 GetTotalSize() override;
     zk_uint32 GetFreeSize() override;
     zk_uint32 GetMaxFreeBlockSize() override;

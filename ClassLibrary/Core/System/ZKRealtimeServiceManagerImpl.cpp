@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/System/RealtimeTaskDispatcher.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/Core/System/ZKRuntime.h"
+#include "ClassLibrary/Core/System/ZKSystemProperties.h"
 
 namespace ZKSY {
 
@@ -44,8 +45,8 @@ ZKRealtimeServiceManagerImpl::ZKRealtimeServiceManagerImpl(ZKKR::ZKAllocator* he
 }
 
 ZKRealtimeServiceManagerImpl::ZKRealtimeServiceManagerImpl(ZKKR::ZKAllocator* heap, const SettingsTable& properties)
-    : ZKRealtimeServiceManagerImpl(heap, properties.GetInt(u"Core.System.RealtimeService.MaxThread", kDefaultMaxThreads),
-                                   properties.GetInt(u"Core.System.RealtimeService.MaxService", kDefaultMaxServices)) {}
+    : ZKRealtimeServiceManagerImpl(heap, GetSystemProperty(properties, SystemProperty::SystemRealtimeServiceMaxThread),
+                                   GetSystemProperty(properties, SystemProperty::SystemRealtimeServiceMaxService)) {}
 
 ZKRealtimeServiceManagerImpl::~ZKRealtimeServiceManagerImpl() {
     // Stop every thread before anything it touches goes away. Once stopping is set no thread can

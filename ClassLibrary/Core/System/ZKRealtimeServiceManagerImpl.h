@@ -7,12 +7,12 @@
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/System/RealtimeTask.h"
 #include "ClassLibrary/Core/System/ZKRealtimeServiceManager.h"
+#include "ClassLibrary/Core/System/ZKSystemProperties.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 
 namespace ZKSY {
 
 class RealtimeTaskDispatcher;
-class SettingsTable;
 
 // Keeps one task per service name in a table of fixed capacity ("Core.System.RealtimeService.
 // MaxService", default 16) and places each task on a dispatcher thread, creating dispatchers up to
@@ -26,8 +26,8 @@ class SettingsTable;
 // releases the dispatchers and the tasks.
 class ZKRealtimeServiceManagerImpl : public ZKRealtimeServiceManager {
 public:
-    static constexpr zk_int32 kDefaultMaxThreads = 4;
-    static constexpr zk_int32 kDefaultMaxServices = 16;
+    static constexpr zk_int32 kDefaultMaxThreads = SystemProperty::SystemRealtimeServiceMaxThread.defaultValue;
+    static constexpr zk_int32 kDefaultMaxServices = SystemProperty::SystemRealtimeServiceMaxService.defaultValue;
 
     // maxThreads is kept in a byte; a negative maxServices counts as 0. Panics when another
     // manager is the process-wide instance.

@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/System/ZKLogManagerSwitch.h"
 #include "ClassLibrary/Core/System/ZKRuntimeImpl.h"
 #include "ClassLibrary/Core/System/ZKSystemLocale.h"
+#include "ClassLibrary/Core/System/ZKSystemProperties.h"
 #include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKBufferedInputStream.h"
@@ -38,9 +39,8 @@ ZKExitFunction s_threadDebuggerTeardown = nullptr;
 bool IsSame(const zk_wchar* a, const char16_t* b) { return std::u16string_view(a) == std::u16string_view(b); }
 
 // The pieces of a dotted key: runs of dots separate, leading dots are skipped.
-std::vector<std::u16string_view> SplitKey(const WString& key) {
+std::vector<std::u16string_view> SplitKey(std::u16string_view text) {
     std::vector<std::u16string_view> pieces;
-    const std::u16string_view text(key.data(), key.size());
     zk_size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && text[i] == u'.') ++i;
@@ -52,11 +52,15 @@ std::vector<std::u16string_view> SplitKey(const WString& key) {
     return pieces;
 }
 
-// The name (fourth piece) of a key "Core.<second>.<third>.<name>...", empty when the key is not one.
-std::u16string_view KeyName(const WString& key, const char16_t* second, const char16_t* third) {
-    const std::vector<std::u16string_view> pieces = SplitKey(key);
-    if (pieces.size() < 4 || pieces[0] != u"Core" || pieces[1] != second || pieces[2] != third) return {};
-    return pieces[3];
+// The name (the piece after the prefix's pieces) of a key "<prefix>.<name>...", empty when the key
+// is not one.
+std::u16string_view KeyName(const WString& key, const ZKSystemProperty<ZKSystemPropertyType::Prefix>& prefix) {
+    const std::vector<std::u16string_view> pieces = SplitKey(std::u16string_view(key.data(), key.size()));
+    const std::vector<std::u16string_view> prefixPieces = SplitKey(prefix.key);
+    if (pieces.size() <= prefixPieces.size()) return {};
+    for (zk_size_t i = 0; i < prefixPieces.size(); ++i)
+        if (pieces[i] != prefixPieces[i]) return {};
+    return pieces[prefixPieces.size()];
 }
 
 zk_int32 LeadingNumber(std::u16string_view text) {
@@ -213,9 +217,9 @@ void ZKRuntimeImpl::StartUp(zk_int32 argc, const zk_wchar* const* argv) {
     ApplyProperties(options);
     ApplyCoreSettings();
 
-    const bool cacheAutoMount = m_properties.GetBool(u"Core.IO.Cache.AutoMount", false);
-    const bool clearOnMount = m_properties.GetBool(u"Core.IO.Cache.ClearOnMount", false);
-    const bool installAutoMount = m_properties.GetBool(u"Core.IO.Install.AutoMount", false);
+    const bool cacheAutoMount = GetSystemProperty(m_properties, SystemProperty::IOCacheAutoMount);
+    const bool clearOnMount = GetSystemProperty(m_properties, SystemProperty::IOCacheClearOnMount);
+    const bool installAutoMount = GetSystemProperty(m_properties, SystemProperty::IOInstallAutoMount);
     if (installAutoMount) MountInstall(0);
     if (cacheAutoMount) MountCache(clearOnMount);
 
@@ -238,9 +242,10 @@ void ZKRuntimeImpl::LoadPropertiesFile(const zk_wchar* path, bool overwrite) {
 
 void ZKRuntimeImpl::ApplyProperties(const SystemPropertyOptions& options) {
     const zk_uint32 localeId = GetSystemLocaleId();
-    m_properties.Set(u"Core.System.Language", GetLanguageName(LanguageIdOf(localeId)));
-    m_properties.Set(u"Core.System.Region", GetRegionName(localeId));
-    m_properties.Set(u"Core.System.PlatformString", u"Windows");
+    SetSystemProperty(m_properties, SystemProperty::SystemLanguage, GetLanguageName(LanguageIdOf(localeId)));
+    SetSystemProperty(m_properties, SystemProperty::SystemRegion, GetRegionName(localeId));
+    SetSystemProperty(m_properties, SystemProperty::SystemPlatformString,
+                      SystemProperty::SystemPlatformString.defaultValue);
 
     bool overwrite = true;
     const zk_int32 answer = s_defaultsHook != nullptr ? s_defaultsHook(&m_properties, ZKKR::GetDefaultHeap()) : 2;
@@ -268,7 +273,7 @@ void ZKRuntimeImpl::ApplyProperties(const SystemPropertyOptions& options) {
     };
     std::vector<Additional> additional;
     m_properties.ForEach([&additional](const WString& key, const WString&) {
-        const std::u16string_view name = KeyName(key, u"System", u"AdditionalProperty");
+        const std::u16string_view name = KeyName(key, SystemProperty::SystemAdditionalProperty);
         if (!name.empty()) additional.push_back(Additional{LeadingNumber(name), key});
     });
     std::stable_sort(additional.begin(), additional.end(),
@@ -298,32 +303,34 @@ void ZKRuntimeImpl::ApplyProperties(const SystemPropertyOptions& options) {
 }
 
 void ZKRuntimeImpl::ApplyCoreSettings() {
-    const WString mode = m_properties.Get(u"Core.System.ZKPanic.Mode", u"");
+    const WString mode = GetSystemProperty(m_properties, SystemProperty::SystemPanicMode);
     if (!mode.empty()) {
         const ZKTX::ZKString narrow = mode.convertTo(ZKTX::CS_UTF8);
         ZKKR::SetPanicModeFromText(narrow.c_str());
     }
-    ZKKR::TraceSetEnabled(m_properties.GetBool(u"Core.System.ZKTrace.Enabled", false));
+    ZKKR::TraceSetEnabled(GetSystemProperty(m_properties, SystemProperty::SystemTraceEnabled));
 
-    const bool logging = m_properties.GetBool(u"Core.Logging.Enabled", false);
+    const bool logging = GetSystemProperty(m_properties, SystemProperty::LoggingEnabled);
     ZKLG::SetLogManagerEnabled(logging);
-    if (m_properties.GetBool(u"Core.Logging.ConfigureBySystemProperty", logging))
+    if (GetSystemProperty(m_properties, SystemProperty::LoggingConfigureBySystemProperty, logging))
         ZKLG::ConfigureLoggingFromProperties(&m_properties, ZKKR::GetDefaultHeap());
 
-    ZKIO::SetPatchSystemEnabled(m_properties.GetBool(u"Core.IO.PatchSystem.Enabled", true));
+    ZKIO::SetPatchSystemEnabled(GetSystemProperty(m_properties, SystemProperty::IOPatchSystemEnabled));
 
     // Aliases in one pass, then patches, each in key order with references expanded.
-    for (const char16_t* kind : {u"Alias", u"Patch"}) {
+    for (const bool alias : {true, false}) {
+        const ZKSystemProperty<ZKSystemPropertyType::Prefix>& kind =
+            alias ? SystemProperty::IOAlias : SystemProperty::IOPatch;
         std::vector<std::pair<std::u16string, std::u16string>> entries;
         m_properties.ForEach([&](const WString& key, const WString&) {
-            const std::u16string_view name = KeyName(key, u"IO", kind);
+            const std::u16string_view name = KeyName(key, kind);
             if (name.empty()) return;
             const std::u16string keyText(key.data(), key.size());
             const WString value = m_properties.Get(keyText.c_str(), u"");
             entries.emplace_back(std::u16string(name), std::u16string(value.data(), value.size()));
         });
         for (const auto& entry : entries) {
-            if (kind[0] == u'A')
+            if (alias)
                 ZKIO::SetPathAlias(entry.first.c_str(), entry.second.c_str());
             else
                 ZKIO::SetPatchPathAlias(entry.first.c_str(), entry.second.c_str());

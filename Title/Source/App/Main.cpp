@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/Core/System/ZKSystemProperties.h"
 #include "ClassLibrary/Core/System/ZKRuntime.h"
 
 namespace {
@@ -20,8 +21,9 @@ int main(int argc, char** argv) {
     ZKSY::InitializeRuntimeUtf8(argc, argv);
     ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
     std::printf("Greyvault2: runtime started (language %s, region %s, %u system properties)\n",
-                Narrow(properties->Get(u"Core.System.Language", u"")).c_str(),
-                Narrow(properties->Get(u"Core.System.Region", u"")).c_str(), properties->GetCount());
+                Narrow(ZKSY::GetSystemProperty(*properties, ZKSY::SystemProperty::SystemLanguage)).c_str(),
+                Narrow(ZKSY::GetSystemProperty(*properties, ZKSY::SystemProperty::SystemRegion)).c_str(),
+                properties->GetCount());
     ZKSY::FinalizeRuntime();
     std::printf("Greyvault2: runtime shut down\n");
     return 0;

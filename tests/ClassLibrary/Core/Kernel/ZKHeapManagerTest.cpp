@@ -174,6 +174,31 @@ TEST(ZKHeapManager, SystemHeapComesFromTheApplicationsSetting) {
     EXPECT_EQ(GetSystemHeapAllocator(), ZKKR::GetFallbackHeap());
 }
 
+// The heaps the class library builds answer the id, name and front word of their list entry.
+TEST(ZKHeapManager, FixedHeapsAnswerTheirListEntry) {
+    struct Case {
+        ZKKR::ZKAllocator* heap;
+        zk_int32 id;
+        const char* name;
+        zk_uint32 front;
+    };
+    for (const Case& c : {Case{ZKKR::GetFallbackHeap(), 1025, "FallbackHeap", 0x3b},
+                          Case{ZKKR::TemporaryHeapGetFrontAllocator(), 1026, "TemporaryHeap", 0x11},
+                          Case{ZKKR::GetDefaultHeap(), 2048, "SystemHeap", 0x73}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.heap->GetHeapId(), c.id);
+        EXPECT_STREQ(ZKKR::GetFixedHeapName(c.heap->GetHeapId()), c.name);
+        zk_uint32 word = 0;
+        c.heap->GetCapabilities(word, false);
+        EXPECT_EQ(word, c.front);
+        EXPECT_EQ(ZKKR::GetFixedHeapCapabilities(static_cast<ZKKR::FixedHeapId>(c.id)), c.front);
+    }
+    EXPECT_STREQ(ZKKR::GetFixedHeapName(1027), "MemoryDebuggerHeap");
+    EXPECT_STREQ(ZKKR::GetFixedHeapName(1028), "ThreadDebuggerHeap");
+    // Dynamic and application ids are not fixed heaps.
+    for (const zk_int32 id : {0, 1, 1024, 1029, 4096, 4097, 65535, -1}) EXPECT_EQ(ZKKR::GetFixedHeapName(id), nullptr);
+}
+
 TEST(ZKHeapManager, AMissingSettingStops) {
     ZKKR::ZKHeapManager manager;
     unsigned char buffer[256];

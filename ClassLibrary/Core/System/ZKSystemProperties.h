@@ -1,0 +1,135 @@
+// The system properties the runtime knows: key, type, default and meaning.
+//
+// The list below is the only place a "Core." key is written down: the runtime and the services it
+// starts read and write their properties through the constants made from it, so a key and its
+// default are spelled once, and the property test checks the list (unique, well-formed keys) and
+// that no source of the class library or the game names a "Core." key the list does not hold.
+//
+// Types: Bool and Int are read with SettingsTable's parsing; Text is read or written as it stands;
+// Prefix is a family of keys "<key>.<name>..." that the runtime walks in key order (its default
+// is unused).
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
+
+namespace ZKSY {
+
+// X(constant, key, type, default, meaning)
+#define ZK_SYSTEM_PROPERTY_LIST(X)                                                                      \
+    X(SystemLanguage, u"Core.System.Language", Text, u"",                                               \
+      "the language name of the system locale, written at start-up")                                    \
+    X(SystemRegion, u"Core.System.Region", Text, u"",                                                   \
+      "the region name of the system locale, written at start-up")                                      \
+    X(SystemPlatformString, u"Core.System.PlatformString", Text, u"Windows",                            \
+      "the platform's name, written at start-up as its default")                                        \
+    X(SystemAdditionalProperty, u"Core.System.AdditionalProperty", Prefix, u"",                         \
+      "<key>.<n>: a further properties file, \"path\" or \"nooverwrite, path\", loaded in ascending n") \
+    X(SystemPanicMode, u"Core.System.ZKPanic.Mode", Text, u"",                                          \
+      "how a panic ends: InvokeDebugger, CoreDump or ThrowException; empty keeps the mode")             \
+    X(SystemTraceEnabled, u"Core.System.ZKTrace.Enabled", Bool, false, "trace output is written")       \
+    X(SystemRealtimeServiceMaxThread, u"Core.System.RealtimeService.MaxThread", Int, 4,                 \
+      "most dispatcher threads the realtime service manager creates")                                   \
+    X(SystemRealtimeServiceMaxService, u"Core.System.RealtimeService.MaxService", Int, 16,              \
+      "room the realtime service manager reserves for services")                                        \
+    X(LoggingEnabled, u"Core.Logging.Enabled", Bool, false, "the log manager is enabled")               \
+    X(LoggingConfigureBySystemProperty, u"Core.Logging.ConfigureBySystemProperty", Bool, false,         \
+      "logging is configured from the properties; when absent, the value of Core.Logging.Enabled")      \
+    X(IOCacheAutoMount, u"Core.IO.Cache.AutoMount", Bool, false, "the cache is mounted at start-up")    \
+    X(IOCacheClearOnMount, u"Core.IO.Cache.ClearOnMount", Bool, false,                                  \
+      "the cache mounted at start-up is cleared")                                                       \
+    X(IOInstallAutoMount, u"Core.IO.Install.AutoMount", Bool, false,                                    \
+      "the install area is mounted at start-up")                                                        \
+    X(IOPatchSystemEnabled, u"Core.IO.PatchSystem.Enabled", Bool, true,                                 \
+      "patch paths take part in resolving")                                                             \
+    X(IOAlias, u"Core.IO.Alias", Prefix, u"", "<key>.<name>: the path alias <name>")                    \
+    X(IOPatch, u"Core.IO.Patch", Prefix, u"", "<key>.<name>: the patch path alias <name>")
+
+enum class ZKSystemPropertyType : zk_uint8 { Bool, Int, Text, Prefix };
+
+template <ZKSystemPropertyType Type>
+struct ZKSystemPropertyValue {
+    typedef const zk_wchar* Value;
+};
+template <>
+struct ZKSystemPropertyValue<ZKSystemPropertyType::Bool> {
+    typedef bool Value;
+};
+template <>
+struct ZKSystemPropertyValue<ZKSystemPropertyType::Int> {
+    typedef zk_int32 Value;
+};
+
+// One listed property, typed by its kind.
+template <ZKSystemPropertyType Type>
+struct ZKSystemProperty {
+    const zk_wchar* key;
+    typename ZKSystemPropertyValue<Type>::Value defaultValue;
+    const char* meaning;
+};
+
+// The list as constants: SystemProperty::IOCacheAutoMount and so on.
+namespace SystemProperty {
+#define ZK_SYSTEM_PROPERTY_CONSTANT(name, key, type, value, meaning) \
+    inline constexpr ZKSystemProperty<ZKSystemPropertyType::type> name{key, value, meaning};
+ZK_SYSTEM_PROPERTY_LIST(ZK_SYSTEM_PROPERTY_CONSTANT)
+#undef ZK_SYSTEM_PROPERTY_CONSTANT
+}  // namespace SystemProperty
+
+// The list as one table, in list order. Each row keeps the default of its type (the others 0).
+struct ZKSystemPropertyInfo {
+    const zk_wchar* key;
+    ZKSystemPropertyType type;
+    bool boolDefault;
+    zk_int32 intDefault;
+    const zk_wchar* textDefault;
+    const char* meaning;
+};
+
+namespace ZKSystemPropertiesDetail {
+constexpr ZKSystemPropertyInfo MakeInfo(const ZKSystemProperty<ZKSystemPropertyType::Bool>& p) {
+    return {p.key, ZKSystemPropertyType::Bool, p.defaultValue, 0, nullptr, p.meaning};
+}
+constexpr ZKSystemPropertyInfo MakeInfo(const ZKSystemProperty<ZKSystemPropertyType::Int>& p) {
+    return {p.key, ZKSystemPropertyType::Int, false, p.defaultValue, nullptr, p.meaning};
+}
+constexpr ZKSystemPropertyInfo MakeInfo(const ZKSystemProperty<ZKSystemPropertyType::Text>& p) {
+    return {p.key, ZKSystemPropertyType::Text, false, 0, p.defaultValue, p.meaning};
+}
+constexpr ZKSystemPropertyInfo MakeInfo(const ZKSystemProperty<ZKSystemPropertyType::Prefix>& p) {
+    return {p.key, ZKSystemPropertyType::Prefix, false, 0, nullptr, p.meaning};
+}
+}  // namespace ZKSystemPropertiesDetail
+
+inline constexpr ZKSystemPropertyInfo kSystemPropertyTable[] = {
+#define ZK_SYSTEM_PROPERTY_INFO(name, key, type, value, meaning) \
+    ZKSystemPropertiesDetail::MakeInfo(SystemProperty::name),
+    ZK_SYSTEM_PROPERTY_LIST(ZK_SYSTEM_PROPERTY_INFO)
+#undef ZK_SYSTEM_PROPERTY_INFO
+};
+
+// ---- Accessors: the listed key with the listed default ------------------------------------------
+
+inline bool GetSystemProperty(const SettingsTable& table,
+                              const ZKSystemProperty<ZKSystemPropertyType::Bool>& p) {
+    return table.GetBool(p.key, p.defaultValue);
+}
+// With a default that depends on other properties, as the property's meaning says.
+inline bool GetSystemProperty(const SettingsTable& table,
+                              const ZKSystemProperty<ZKSystemPropertyType::Bool>& p, bool defaultValue) {
+    return table.GetBool(p.key, defaultValue);
+}
+inline zk_int32 GetSystemProperty(const SettingsTable& table,
+                                  const ZKSystemProperty<ZKSystemPropertyType::Int>& p) {
+    return table.GetInt(p.key, p.defaultValue);
+}
+inline ZKTX::ZKWString GetSystemProperty(const SettingsTable& table,
+                                         const ZKSystemProperty<ZKSystemPropertyType::Text>& p) {
+    return table.Get(p.key, p.defaultValue);
+}
+inline void SetSystemProperty(SettingsTable& table, const ZKSystemProperty<ZKSystemPropertyType::Text>& p,
+                              const zk_wchar* value) {
+    table.Set(p.key, value);
+}
+
+}  // namespace ZKSY
