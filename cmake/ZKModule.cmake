@@ -71,6 +71,8 @@ endfunction()
 # few shards (GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX), each one process running its share of the cases
 # in shuffled order, so the suite stays independent of its order; with ZK_TEST_DISCOVERY every case
 # is its own CTest test instead (handy for picking cases locally, slow under the sanitizers).
+# ZK_SOURCE_DIR in the tests' environment names the checkout, for tests that read its sources; it
+# is not compiled in, so objects stay the same across checkouts and share compiler-cache entries.
 function(zk_test_area exe folder)
   cmake_parse_arguments(ZT "" "SHARDS" "LIBS;EXCLUDE" ${ARGN})
   if(NOT ZT_SHARDS)
@@ -91,13 +93,14 @@ function(zk_test_area exe folder)
     target_precompile_headers(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/TestPrecompiled.h)
   endif()
   if(ZK_TEST_DISCOVERY)
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300 ENVIRONMENT "ZK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     return()
   endif()
   math(EXPR last "${ZT_SHARDS} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${exe}.Shard${i} COMMAND ${exe} --gtest_shuffle)
     set_tests_properties(${exe}.Shard${i} PROPERTIES TIMEOUT 600
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ZT_SHARDS};GTEST_SHARD_INDEX=${i}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ZT_SHARDS};GTEST_SHARD_INDEX=${i};ZK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endforeach()
 endfunction()

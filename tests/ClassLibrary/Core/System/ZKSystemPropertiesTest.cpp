@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,7 +86,10 @@ TEST(ZKSystemProperties, KeysAreUniqueAndWellFormed) {
 // of a listed prefix. The sources are read from the checkout the tests were built from.
 TEST(ZKSystemProperties, EveryKeyTheSourcesNameIsListed) {
     namespace fs = std::filesystem;
-    const fs::path root(ZK_SOURCE_DIR);
+    // CTest names the checkout; run by hand, set ZK_SOURCE_DIR to it.
+    const char* sourceDir = std::getenv("ZK_SOURCE_DIR");
+    if (sourceDir == nullptr || *sourceDir == 0) GTEST_SKIP() << "ZK_SOURCE_DIR is not set";
+    const fs::path root(sourceDir);
     const fs::path listFile = root / "ClassLibrary/Core/System/ZKSystemProperties.h";
     std::vector<std::string> unlisted;
     zk_size_t scanned = 0;
