@@ -9,9 +9,8 @@ namespace Zlib {
 
 ZlibDecompressionStream::ZlibDecompressionStream(const ZKCompressionProfile* profile, ZKKR::ZKAllocator* heap)
     : DeflateDecompressionStream<ZKDecompressionStream>("DFLT", profile),
-      m_heap(heap != nullptr ? heap : GetSystemHeapAllocator()) {
-    ZlibStreamUtil::PrepareState(m_state, m_heap);
-}
+      m_heap(heap != nullptr ? heap : GetSystemHeapAllocator()),
+      m_inflate(m_heap) {}
 
 ZlibDecompressionStream::~ZlibDecompressionStream() {
     Close();
@@ -24,11 +23,7 @@ bool ZlibDecompressionStream::Open(ZKIO::ZKInputStream* input, const ZKCompressi
         m_inBuffer = static_cast<zk_uint8*>(m_heap->Allocate(m_inSize));
         if (m_inBuffer == nullptr) return false;
     }
-    if (m_stateInitialized) inflateEnd(&m_state);
-    m_stateInitialized = false;
-    ZlibStreamUtil::PrepareState(m_state, m_heap);
-    if (inflateInit2(&m_state, kZlibWindowBits) != Z_OK) return false;
-    m_stateInitialized = true;
+    if (!m_inflate.Start(m_heap, kZlibWindowBits)) return false;
     m_input = input;
     m_waiting = 0;
     m_ended = false;
@@ -39,23 +34,20 @@ bool ZlibDecompressionStream::Open(ZKIO::ZKInputStream* input, const ZKCompressi
 zk_int32 ZlibDecompressionStream::Read(void* buffer, zk_uint32 size) {
     if (m_ended) return -1;
     if (buffer == nullptr || size == 0) return 0;
-    return ZlibStreamUtil::Inflate(m_state, m_input, m_inBuffer, m_inSize, m_waiting, buffer, size, true, m_ended,
+    return ZlibStreamUtil::Inflate(m_inflate.state, m_input, m_inBuffer, m_inSize, m_waiting, buffer, size, true, m_ended,
                                    m_failed);
 }
 
 void ZlibDecompressionStream::Close() {
     // The totals stay readable through GetResult; only zlib's working memory goes.
-    if (m_stateInitialized) inflateEnd(&m_state);
-    m_stateInitialized = false;
+    m_inflate.End();
     m_ended = true;
     m_input = nullptr;
     m_waiting = 0;
 }
 
 ZKCompressionResult* ZlibDecompressionStream::GetResult(ZKCompressionResult* result) {
-    if (result != nullptr)
-        result->Set(static_cast<zk_uint32>(m_state.total_out), static_cast<zk_uint32>(m_state.total_in));
-    return result;
+    return m_inflate.GetResult(result);
 }
 
 }  // namespace Zlib

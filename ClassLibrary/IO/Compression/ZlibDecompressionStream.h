@@ -29,16 +29,15 @@ private:
     zk_uint32 WaitingBytes() const override { return m_waiting; }
     bool HasFailed() const override { return m_failed; }
 
-    z_stream m_state;
     bool m_ended = true;
     // The stream ended before the end of the data (corrupt or cut short); cleared by Open.
     bool m_failed = false;
     ZKKR::ZKAllocator* m_heap;
+    ZlibInflateState m_inflate;
     ZKIO::ZKInputStream* m_input = nullptr;
     zk_uint8* m_inBuffer = nullptr;
     zk_uint32 m_inSize = 16384;
     zk_uint32 m_waiting = 0;
-    bool m_stateInitialized = false;
 };
 
 }  // namespace Zlib

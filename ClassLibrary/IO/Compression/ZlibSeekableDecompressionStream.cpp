@@ -20,9 +20,8 @@ ZlibSeekableDecompressionStream::ZlibSeekableDecompressionStream(const ZKCompres
                                                                  ZKKR::ZKAllocator* heap)
     : DeflateSeekableDecompressionStream("DFLT", profile),
       m_heap(heap != nullptr ? heap : GetSystemHeapAllocator()),
-      m_inSize(profile != nullptr ? 16384 : 65536) {
-    ZlibStreamUtil::PrepareState(m_state, m_heap);
-}
+      m_inflate(m_heap),
+      m_inSize(profile != nullptr ? 16384 : 65536) {}
 
 ZlibSeekableDecompressionStream::~ZlibSeekableDecompressionStream() {
     Close();
@@ -52,11 +51,7 @@ bool ZlibSeekableDecompressionStream::Open(ZKIO::ZKSeekableInputStream* input,
         m_inBuffer = static_cast<zk_uint8*>(m_heap->Allocate(m_inSize));
         if (m_inBuffer == nullptr) return false;
     }
-    if (m_stateInitialized) inflateEnd(&m_state);
-    m_stateInitialized = false;
-    ZlibStreamUtil::PrepareState(m_state, m_heap);
-    if (inflateInit2(&m_state, table.entries != nullptr ? kRawWindowBits : kZlibWindowBits) != Z_OK) return false;
-    m_stateInitialized = true;
+    if (!m_inflate.Start(m_heap, table.entries != nullptr ? kRawWindowBits : kZlibWindowBits)) return false;
 
     m_attribute = attribute;
     m_table = table;
@@ -107,14 +102,14 @@ zk_int32 ZlibSeekableDecompressionStream::Read(void* buffer, zk_uint32 size) {
         const zk_uint32 taken = static_cast<zk_uint32>(got) < want ? static_cast<zk_uint32>(got) : want;
         m_storedLeft -= taken;
         m_position += taken;
-        m_state.total_in += taken;
-        m_state.total_out += taken;
+        m_inflate.state.total_in += taken;
+        m_inflate.state.total_out += taken;
         // Each block stands alone: reading ends with the block, as it does for a deflated one.
         if (m_storedLeft == 0) m_ended = true;
         return static_cast<zk_int32>(taken);
     }
     const zk_int32 produced =
-        ZlibStreamUtil::Inflate(m_state, m_input, m_inBuffer, m_inSize, m_waiting, buffer, size, false, m_ended,
+        ZlibStreamUtil::Inflate(m_inflate.state, m_input, m_inBuffer, m_inSize, m_waiting, buffer, size, false, m_ended,
                                 m_failed);
     if (produced > 0) m_position += static_cast<zk_uint64>(produced);
     return produced;
@@ -122,7 +117,7 @@ zk_int32 ZlibSeekableDecompressionStream::Read(void* buffer, zk_uint32 size) {
 
 bool ZlibSeekableDecompressionStream::Seek(zk_int64 offset, zk_int32 origin) {
     if (m_input == nullptr) return false;
-    if (m_stateInitialized && inflateReset(&m_state) != Z_OK) ZK_PANIC("Logical error.");
+    if (m_inflate.initialized && inflateReset(&m_inflate.state) != Z_OK) ZK_PANIC("Logical error.");
     m_waiting = 0;
     m_storedBlock = false;
     m_storedLeft = 0;
@@ -156,8 +151,7 @@ bool ZlibSeekableDecompressionStream::Seek(zk_int64 offset, zk_int32 origin) {
 }
 
 void ZlibSeekableDecompressionStream::Close() {
-    if (m_stateInitialized) inflateEnd(&m_state);
-    m_stateInitialized = false;
+    m_inflate.End();
     m_ended = true;
     m_input = nullptr;
     m_waiting = 0;
@@ -168,9 +162,7 @@ void ZlibSeekableDecompressionStream::Close() {
 }
 
 ZKCompressionResult* ZlibSeekableDecompressionStream::GetResult(ZKCompressionResult* result) {
-    if (result != nullptr)
-        result->Set(static_cast<zk_uint32>(m_state.total_out), static_cast<zk_uint32>(m_state.total_in));
-    return result;
+    return m_inflate.GetResult(result);
 }
 
 }  // namespace Zlib

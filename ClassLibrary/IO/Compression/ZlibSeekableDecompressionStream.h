@@ -42,11 +42,11 @@ private:
     // Sets up reading of block index with the input at its start.
     void BeginBlock(zk_uint32 index);
 
-    z_stream m_state;
     bool m_ended = true;
     // The stream ended before the end of the data (corrupt or cut short); cleared by Open.
     bool m_failed = false;
     ZKKR::ZKAllocator* m_heap;
+    ZlibInflateState m_inflate;
     ZKIO::ZKSeekableInputStream* m_input = nullptr;
     zk_uint8* m_inBuffer = nullptr;
     zk_uint32 m_inSize = 16384;
@@ -59,7 +59,6 @@ private:
     // Bytes of the current stored block still to copy; 0 while inflating.
     zk_uint64 m_storedLeft = 0;
     bool m_storedBlock = false;
-    bool m_stateInitialized = false;
 };
 
 }  // namespace Zlib

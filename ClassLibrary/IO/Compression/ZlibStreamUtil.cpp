@@ -47,6 +47,23 @@ void ZlibStreamUtil::PrepareState(z_stream& state, ZKKR::ZKAllocator* heap) {
     state.opaque = heap;
 }
 
+bool ZlibInflateState::Start(ZKKR::ZKAllocator* heap, int windowBits) {
+    End();
+    ZlibStreamUtil::PrepareState(state, heap);
+    initialized = inflateInit2(&state, windowBits) == Z_OK;
+    return initialized;
+}
+
+void ZlibInflateState::End() {
+    if (initialized) inflateEnd(&state);
+    initialized = false;
+}
+
+ZKCompressionResult* ZlibInflateState::GetResult(ZKCompressionResult* result) const {
+    if (result != nullptr) result->Set(static_cast<zk_uint32>(state.total_out), static_cast<zk_uint32>(state.total_in));
+    return result;
+}
+
 bool ZlibStreamUtil::WriteAll(ZKIO::ZKOutputStream* output, const zk_uint8* data, zk_uint32 size,
                               zk_uint32& compressedCount) {
     while (size > 0) {

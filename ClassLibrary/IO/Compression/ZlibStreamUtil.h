@@ -102,5 +102,19 @@ public:
     }
 };
 
+// zlib's inflate state as the zlib readers keep it: on the reader's heap, ended at most once, and
+// its totals still readable after End.
+struct ZlibInflateState {
+    z_stream state;
+    bool initialized = false;
+
+    explicit ZlibInflateState(ZKKR::ZKAllocator* heap) { ZlibStreamUtil::PrepareState(state, heap); }
+    // Ends any earlier inflate and starts a new one with the window bits; false when zlib refuses.
+    bool Start(ZKKR::ZKAllocator* heap, int windowBits);
+    void End();
+    // The totals in and out so far.
+    ZKCompressionResult* GetResult(ZKCompressionResult* result) const;
+};
+
 }  // namespace Zlib
 }  // namespace ZKCM
