@@ -58,5 +58,5 @@ BENCHMARK(BM_TemporaryHeap256_Baseline);
 
 }  // namespace
 
-// Closing note (Release, one pinned core, medians of 5): see the branch's report for the ratio
-// BM_TemporaryHeap256_Project / BM_TemporaryHeap256_Baseline.
+// The figure to read: BM_TemporaryHeap256_Project / BM_TemporaryHeap256_Baseline (medians of
+// repetitions on one pinned core, Release); the temporary heap should stay within twice the arena.
