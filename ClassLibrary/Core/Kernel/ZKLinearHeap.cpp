@@ -26,14 +26,6 @@ void ZKLinearHeap::Clear() {
     m_begin = m_end = m_frontTop = m_backTop = 0;
 }
 
-void* ZKLinearHeap::Allocate(zk_size_t size) {
-    if (size > m_backTop - m_frontTop) return nullptr;
-    void* block = reinterpret_cast<void*>(m_frontTop);
-    m_frontTop += size;
-    ZKHeapPoison::Unpoison(block, size);
-    return block;
-}
-
 void* ZKLinearHeap::AllocateAligned(zk_size_t size, zk_size_t alignment) {
     if (!IsPowerOfTwo(alignment)) return nullptr;
     const zk_uintptr padded = (m_frontTop + alignment - 1) & ~zk_uintptr(alignment - 1);
@@ -49,13 +41,8 @@ void ZKLinearHeap::Free(void* block) {
     if (!Contains(block)) ZK_PANIC("given memory block does not seem to belong here.");
 }
 
-void ZKLinearHeap::FreeUntil(void* mark) {
-    const zk_uintptr m = reinterpret_cast<zk_uintptr>(mark);
-    if (m < m_begin || m > m_end) ZK_PANIC("ZKLinearHeap::FreeUntil() got mark that doesn't belong to its heap.");
-    if (m < m_frontTop) {
-        ZKHeapPoison::PoisonRange(m, m_frontTop);
-        m_frontTop = m;
-    }
+void ZKLinearHeap::PanicForeignMark() {
+    ZK_PANIC("ZKLinearHeap::FreeUntil() got mark that doesn't belong to its heap.");
 }
 
 void ZKLinearHeap::Reset() {

@@ -28,8 +28,15 @@ public:
     bool Initialize(void* buffer, zk_size_t size);
     void Clear();
 
-    // Null when the front would pass the back top; no alignment.
-    void* Allocate(zk_size_t size);
+    // Null when the front would pass the back top; no alignment. Inline: the temporary heap's
+    // fast path.
+    void* Allocate(zk_size_t size) {
+        if (size > m_backTop - m_frontTop) return nullptr;
+        void* block = reinterpret_cast<void*>(m_frontTop);
+        m_frontTop += size;
+        ZKHeapPoison::Unpoison(block, size);
+        return block;
+    }
     // Null for an alignment that is not a power of two.
     void* AllocateAligned(zk_size_t size, zk_size_t alignment);
     // Front blocks are released only by rewinding: this only checks that the block is the heap's
@@ -37,7 +44,14 @@ public:
     void Free(void* block);
     // Rewinds the front top to a mark (a former front top); a mark above it changes nothing.
     // A mark outside [begin, end] panics.
-    void FreeUntil(void* mark);
+    void FreeUntil(void* mark) {
+        const zk_uintptr m = reinterpret_cast<zk_uintptr>(mark);
+        if (m < m_begin || m > m_end) PanicForeignMark();
+        if (m < m_frontTop) {
+            ZKHeapPoison::PoisonRange(m, m_frontTop);
+            m_frontTop = m;
+        }
+    }
     void Reset();
 
     void* AllocateBack(zk_size_t size);
@@ -74,6 +88,7 @@ private:
     BackHeader* HeaderAt(zk_uintptr address) const { return reinterpret_cast<BackHeader*>(address); }
     ZK_HEAP_UNCHECKED zk_uintptr Above(const BackHeader* header) const { return m_begin + header->previousTop; }
     void* TakeBack(zk_size_t size, zk_size_t alignment);
+    [[noreturn]] static void PanicForeignMark();
 
     zk_uintptr m_begin;
     zk_uintptr m_end;

@@ -124,6 +124,9 @@ void TLS::ReleaseThreadObjects() {
         object = next;
     }
     pthread_setspecific(master, nullptr);
+    // The temporary heap's slot went with the rest: its mirror follows (a heap not released
+    // before stays behind, as it always has).
+    ZKTemporaryHeapDetail::t_threadBlock = nullptr;
 }
 
 }  // namespace ZKKR

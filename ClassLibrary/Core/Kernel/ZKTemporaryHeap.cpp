@@ -10,36 +10,24 @@
 
 namespace ZKKR {
 
+namespace ZKTemporaryHeapDetail {
+
+constinit thread_local TemporaryHeapBlock* t_threadBlock = nullptr;
+
+}  // namespace ZKTemporaryHeapDetail
+
+using ZKTemporaryHeapDetail::TemporaryHeapBlock;
+
 namespace {
-
-// One per thread, on the default heap; the linear heap's buffer follows it.
-struct TemporaryHeapBlock {
-    TemporaryHeapBlock() : back(&front) {}
-
-    ZKLinearHeap heap;
-    TemporaryAllocator front;
-    ZKBackAllocator back;
-};
 
 volatile zk_uint32 g_heapPointerSlot = 0;  // TemporaryHeapPointer
 volatile zk_uint32 g_heapSizeSlot = 0;     // TemporaryHeapSize
 volatile zk_int32 g_defaultSize = static_cast<zk_int32>(GetFixedHeapSize(kTemporaryHeapId));
 
-TemporaryHeapBlock* FindBlock() {
-    void* slot = TLS::Find(g_heapPointerSlot);
-    return slot != nullptr ? *static_cast<TemporaryHeapBlock**>(slot) : nullptr;
-}
+// A thread without a heap answers the queries without getting one.
+TemporaryHeapBlock* FindBlock() { return ZKTemporaryHeapDetail::t_threadBlock; }
 
-TemporaryHeapBlock* Block() {
-    TemporaryHeapBlock* block = TLS::Get<TemporaryHeapBlock*>(g_heapPointerSlot);
-    if (block == nullptr) {
-        CreateTemporaryHeap();
-        block = TLS::Get<TemporaryHeapBlock*>(g_heapPointerSlot);
-    }
-    return block;
-}
-
-ZKLinearHeap& Heap() { return Block()->heap; }
+ZKLinearHeap& Heap() { return *GetTemporaryHeap(); }
 
 // Bytes an old block can give to a copy: front blocks up to the front top, back blocks their
 // usable size. A copy of the new size alone could read past the heap's buffer.
@@ -63,11 +51,22 @@ zk_int32 GetDefaultTemporaryHeapSize() { return g_defaultSize; }
 
 void SetDefaultTemporaryHeapSize(zk_int32 size) { g_defaultSize = size; }
 
-ZKLinearHeap* GetTemporaryHeap() { return &Heap(); }
+TemporaryHeapBlock* ZKTemporaryHeapDetail::FindBlockInSlot() {
+    void* slot = TLS::Find(g_heapPointerSlot);
+    return slot != nullptr ? *static_cast<TemporaryHeapBlock**>(slot) : nullptr;
+}
+
+TemporaryHeapBlock* ZKTemporaryHeapDetail::CreateThreadBlock() {
+    CreateTemporaryHeap();
+    return t_threadBlock;
+}
 
 ZKLinearHeap* CreateTemporaryHeap() {
     TemporaryHeapBlock*& pointer = TLS::Get<TemporaryHeapBlock*>(g_heapPointerSlot);
-    if (pointer != nullptr) return &pointer->heap;
+    if (pointer != nullptr) {
+        ZKTemporaryHeapDetail::t_threadBlock = pointer;
+        return &pointer->heap;
+    }
     zk_int32 size = TLS::Get<zk_int32>(g_heapSizeSlot);
     if (size == 0) size = g_defaultSize;
     if (size < 0 || static_cast<zk_size_t>(size) < kTemporaryHeapManagementSize)
@@ -78,6 +77,7 @@ ZKLinearHeap* CreateTemporaryHeap() {
     block->heap.Initialize(static_cast<unsigned char*>(memory) + kTemporaryHeapManagementSize,
                            static_cast<zk_size_t>(size) - kTemporaryHeapManagementSize);
     pointer = block;
+    ZKTemporaryHeapDetail::t_threadBlock = block;
     return &block->heap;
 }
 
@@ -88,16 +88,13 @@ void ReleaseTemporaryHeap() {
     TemporaryHeapBlock* block = pointer;
     if (block == nullptr) return;
     pointer = nullptr;
+    ZKTemporaryHeapDetail::t_threadBlock = nullptr;
     block->heap.Clear();
     block->~TemporaryHeapBlock();
     GetCachedDefaultHeap()->Free(block);
 }
 
 void SetTemporaryHeapSize(zk_int32 size) { TLS::Get<zk_int32>(g_heapSizeSlot) = size != 0 ? size : g_defaultSize; }
-
-ZKAllocator* GetTemporaryAllocator() { return &Block()->back; }
-
-ZKAllocator* TemporaryHeapGetFrontAllocator() { return &Block()->front; }
 
 bool IsInTemporaryHeap(const void* address) {
     TemporaryHeapBlock* block = FindBlock();
@@ -170,13 +167,13 @@ void* TemporaryAllocator::CheckBlock(void* address) {
 
 // ---- Functions on the calling thread's heap ---------------------------------------------------
 
-void* TemporaryHeapAllocate(zk_size_t size) { return Heap().Allocate(size); }
-
 void* TemporaryHeapAllocateAligned(zk_size_t size, zk_size_t alignment) {
     return Heap().AllocateAligned(size, alignment);
 }
 
-void* TemporaryHeapReallocate(void* block, zk_size_t size) { return Block()->front.Reallocate(block, size); }
+void* TemporaryHeapReallocate(void* block, zk_size_t size) {
+    return ZKTemporaryHeapDetail::ThreadBlock()->front.Reallocate(block, size);
+}
 
 void* TemporaryHeapAllocateBack(zk_size_t size) { return Heap().AllocateBack(size); }
 
@@ -184,16 +181,14 @@ void* TemporaryHeapAllocateAlignedBack(zk_size_t size, zk_size_t alignment) {
     return Heap().AllocateAlignedBack(size, alignment);
 }
 
-void* TemporaryHeapReallocateBack(void* block, zk_size_t size) { return Block()->front.ReallocateBack(block, size); }
+void* TemporaryHeapReallocateBack(void* block, zk_size_t size) {
+    return ZKTemporaryHeapDetail::ThreadBlock()->front.ReallocateBack(block, size);
+}
 
 void TemporaryHeapFreeBack(void* block) { Heap().FreeBack(block); }
 
 zk_uint32 TemporaryHeapGetTotalSize() { return Heap().GetTotalSize(); }
 
 zk_uint32 TemporaryHeapGetFreeSize() { return Heap().GetFreeSize(); }
-
-void* TemporaryHeapGetMark() { return Heap().GetFrontTop(); }
-
-void TemporaryHeapRewind(void* mark) { Heap().FreeUntil(mark); }
 
 }  // namespace ZKKR

@@ -5,9 +5,14 @@
 // heap and the two faces). Short-lived work (formatting, path building, parsing) takes memory
 // here so that it never touches the shared heaps: no lock, O(1) per block. A temporary heap must
 // not be used from another thread; its faces always act on the calling thread's heap.
+//
+// The thread's heap is found through a thread_local pointer that mirrors its TemporaryHeapPointer
+// TLS slot (set and cleared together with it), so the front allocation, the mark and the rewind
+// are a few inline instructions once the heap exists; creation and release take the slot's path.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKBackAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKLinearHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
 
@@ -46,6 +51,35 @@ public:
     void* CheckBlock(void* block) override;
 };
 
+namespace ZKTemporaryHeapDetail {
+
+// One per thread, on the default heap; the linear heap's buffer follows it.
+struct TemporaryHeapBlock {
+    TemporaryHeapBlock() : back(&front) {}
+
+    ZKLinearHeap heap;
+    TemporaryAllocator front;
+    ZKBackAllocator back;
+};
+
+// The calling thread's block exactly as its TemporaryHeapPointer slot holds it (null when the
+// thread has none): whoever sets or clears the slot, or releases the thread's TLS objects, sets
+// or clears this too. constinit: no dynamic initialisation, so other files read it directly.
+extern constinit thread_local TemporaryHeapBlock* t_threadBlock;
+
+// The block through the slot itself, creating nothing; the thread_local always agrees with it.
+TemporaryHeapBlock* FindBlockInSlot();
+// The calling thread's block, created on first use (the slow path of ThreadBlock).
+TemporaryHeapBlock* CreateThreadBlock();
+
+inline TemporaryHeapBlock* ThreadBlock() {
+    TemporaryHeapBlock* block = t_threadBlock;
+    if (__builtin_expect(block == nullptr, 0)) block = CreateThreadBlock();
+    return block;
+}
+
+}  // namespace ZKTemporaryHeapDetail
+
 // Bytes of management in front of a temporary heap's buffer; a heap setting below it panics.
 extern const zk_size_t kTemporaryHeapManagementSize;
 // The process default size of a temporary heap (16384 bytes unless the application changes it
@@ -54,7 +88,7 @@ zk_int32 GetDefaultTemporaryHeapSize();
 void SetDefaultTemporaryHeapSize(zk_int32 size);
 
 // The calling thread's temporary heap, created when it has none.
-ZKLinearHeap* GetTemporaryHeap();
+inline ZKLinearHeap* GetTemporaryHeap() { return &ZKTemporaryHeapDetail::ThreadBlock()->heap; }
 // Creates the calling thread's temporary heap (when it has none) with the thread's size setting.
 // Panics "Temporary heap setting is too small." below the management size and "Could not
 // allocate temporary heap for thread. Out of memory." when the default heap cannot give it.
@@ -65,14 +99,14 @@ void ReleaseTemporaryHeap();
 void SetTemporaryHeapSize(zk_int32 size);
 // The back face: blocks taken from the back side and released one by one. Short-lived objects
 // and containers use this one.
-ZKAllocator* GetTemporaryAllocator();
+inline ZKAllocator* GetTemporaryAllocator() { return &ZKTemporaryHeapDetail::ThreadBlock()->back; }
 // The front face.
-ZKAllocator* TemporaryHeapGetFrontAllocator();
+inline ZKAllocator* TemporaryHeapGetFrontAllocator() { return &ZKTemporaryHeapDetail::ThreadBlock()->front; }
 // True when the address lies in the calling thread's temporary heap buffer; creates nothing.
 bool IsInTemporaryHeap(const void* address);
 
 // The front face's operations as functions on the calling thread's heap.
-void* TemporaryHeapAllocate(zk_size_t size);
+inline void* TemporaryHeapAllocate(zk_size_t size) { return GetTemporaryHeap()->Allocate(size); }
 void* TemporaryHeapAllocateAligned(zk_size_t size, zk_size_t alignment);
 void* TemporaryHeapReallocate(void* block, zk_size_t size);
 void* TemporaryHeapAllocateBack(zk_size_t size);
@@ -81,8 +115,8 @@ void* TemporaryHeapReallocateBack(void* block, zk_size_t size);
 void TemporaryHeapFreeBack(void* block);
 zk_uint32 TemporaryHeapGetTotalSize();
 zk_uint32 TemporaryHeapGetFreeSize();
-void* TemporaryHeapGetMark();
-void TemporaryHeapRewind(void* mark);
+inline void* TemporaryHeapGetMark() { return GetTemporaryHeap()->GetFrontTop(); }
+inline void TemporaryHeapRewind(void* mark) { GetTemporaryHeap()->FreeUntil(mark); }
 
 // Rewinds the calling thread's temporary heap, when the scope ends, to the front top it found:
 // front blocks taken inside the scope are released, those of enclosing scopes kept. Meant for

@@ -15,6 +15,8 @@ namespace {
 constexpr zk_size_t kClassTableReserve = 512;
 constexpr zk_size_t kTypeKeyTableReserve = 512;
 constexpr zk_size_t kFunctionTableReserve = 64;
+// Slots of each hash table of the name index when it is first used; kept at most half full.
+constexpr zk_size_t kNameIndexFirstSlots = 64;
 
 // The tables are built on first use and never destroyed, so lookups stay valid through the
 // static destruction at exit.
@@ -34,7 +36,8 @@ void InsertByLength(ZKUT::PODVector<Entry>& table, const Entry& entry, const voi
     table.insert(place, entry);
 }
 
-// The first entry of the run of the given length whose name matches, or null.
+// The first entry of the run of the given length whose name matches, or null. The function table
+// is searched so; class names go through the index, which answers the same.
 template <class Entry>
 const Entry* FindByName(const ZKUT::PODVector<Entry>& table, const char* name, zk_uint32 length) {
     if (name == nullptr) return nullptr;
@@ -64,6 +67,133 @@ const Entry* FindByName(const ZKUT::PODVector<Entry>& table, const zk_wchar* nam
 
 }  // namespace
 
+// ---- Name index ---------------------------------------------------------------------------------
+
+ZKClassNameIndex::ZKClassNameIndex(ZKKR::ZKAllocator* heap)
+    : m_records(heap), m_narrow(heap), m_wide(heap), m_narrowCount(0), m_wideCount(0) {}
+
+// Eight bytes at a time through a 64x64->128-bit multiply folded to 64 bits; the last one to eight
+// bytes are read as two overlapping words, so nothing past the text is touched.
+zk_uint64 ZKClassNameIndex::Hash(const void* text, zk_size_t bytes) {
+    const unsigned char* p = static_cast<const unsigned char*>(text);
+    const zk_uint64 k0 = 0x9E3779B97F4A7C15ull, k1 = 0xD6E8FEB86659FD93ull;
+    const auto mix = [](zk_uint64 a, zk_uint64 b) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        return static_cast<zk_uint64>(product) ^ static_cast<zk_uint64>(product >> 64);
+    };
+    zk_uint64 h = k0 ^ bytes;
+    for (; bytes > 8; bytes -= 8, p += 8) {
+        zk_uint64 word;
+        std::memcpy(&word, p, 8);
+        h = mix(h ^ word, k1);
+    }
+    zk_uint64 tail = 0;
+    if (bytes >= 4) {
+        zk_uint32 low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + bytes - 4, 4);
+        tail = low | static_cast<zk_uint64>(high) << 32;
+    } else if (bytes > 0) {
+        tail = p[0] | static_cast<zk_uint64>(p[bytes / 2]) << 8 | static_cast<zk_uint64>(p[bytes - 1]) << 16;
+    }
+    return mix(h ^ tail, k1 ^ bytes);
+}
+
+void ZKClassNameIndex::Place(SlotTable& slots, zk_uint64 hash, zk_uint32 record) {
+    const zk_size_t mask = slots.size() - 1;
+    zk_size_t i = static_cast<zk_size_t>(hash) & mask;
+    while (slots[i].record != 0) i = (i + 1) & mask;
+    slots[i] = Slot{static_cast<zk_uint32>(hash >> 32), record};
+}
+
+template <class Char>
+void ZKClassNameIndex::Enter(SlotTable& slots, zk_uint32& count, const Char* text, zk_uint32 length,
+                             zk_uint32 record) {
+    if (Lookup(slots, text, length) != nullptr) return;  // the first registered keeps the name
+    if (slots.empty() || (count + 1) * 2 > slots.size()) {
+        const zk_size_t size = slots.empty() ? kNameIndexFirstSlots : slots.size() * 2;
+        SlotTable grown(slots.GetAllocator());
+        grown.resize(size);
+        for (const Slot& slot : slots) {
+            if (slot.record == 0) continue;
+            const Record& r = m_records[slot.record - 1];
+            Place(grown, Hash(TextOf(r, text), r.length * sizeof(Char)), slot.record);
+        }
+        slots.swap(grown);
+    }
+    Place(slots, Hash(text, length * sizeof(Char)), record);
+    ++count;
+}
+
+template <class Char>
+ZKRuntimeClass* ZKClassNameIndex::Lookup(const SlotTable& slots, const Char* text, zk_uint32 length) const {
+    if (slots.empty()) return nullptr;
+    const zk_uint64 hash = Hash(text, length * sizeof(Char));
+    const zk_uint32 tag = static_cast<zk_uint32>(hash >> 32);
+    const zk_size_t mask = slots.size() - 1;
+    for (zk_size_t i = static_cast<zk_size_t>(hash) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots[i];
+        if (slot.record == 0) return nullptr;
+        if (slot.tag != tag) continue;
+        const Record& r = m_records[slot.record - 1];
+        if (r.length == length && std::memcmp(TextOf(r, text), text, length * sizeof(Char)) == 0)
+            return r.runtimeClass;
+    }
+}
+
+void ZKClassNameIndex::Add(const ZKClassNameEntry& entry) {
+    const bool narrow = entry.name != nullptr;
+    // The wide name is compared over the narrow length: it must have at least as many characters.
+    bool wide = entry.wideName != nullptr;
+    for (zk_uint32 i = 0; wide && i < entry.length; ++i) wide = entry.wideName[i] != 0;
+    if (!narrow && !wide) return;
+    if (m_records.empty()) m_records.reserve(kClassTableReserve);
+    m_records.push_back(Record{entry.name, entry.wideName, entry.runtimeClass, entry.length});
+    const zk_uint32 record = static_cast<zk_uint32>(m_records.size());
+    if (narrow) Enter(m_narrow, m_narrowCount, entry.name, entry.length, record);
+    if (wide) Enter(m_wide, m_wideCount, entry.wideName, entry.length, record);
+}
+
+ZKRuntimeClass* ZKClassNameIndex::Find(const char* name, zk_uint32 length) const {
+    if (name == nullptr) return nullptr;
+    if (length == 0) length = static_cast<zk_uint32>(std::strlen(name));
+    return Lookup(m_narrow, name, length);
+}
+
+ZKRuntimeClass* ZKClassNameIndex::Find(const zk_wchar* wideName, zk_uint32 length) const {
+    if (wideName == nullptr) return nullptr;
+    if (length == 0) length = static_cast<zk_uint32>(std::char_traits<zk_wchar>::length(wideName));
+    return Lookup(m_wide, wideName, length);
+}
+
+// ---- Type keys ----------------------------------------------------------------------------------
+
+void InsertTypeKeys(ZKUT::PODVector<ZKTypeKeyEntry>& table, const ZKTypeKeyEntry (&keys)[4]) {
+    // The four in key order, equal keys as given.
+    ZKTypeKeyEntry added[4] = {keys[0], keys[1], keys[2], keys[3]};
+    for (int i = 1; i < 4; ++i) {
+        const ZKTypeKeyEntry e = added[i];
+        int j = i;
+        for (; j > 0 && e.key < added[j - 1].key; --j) added[j] = added[j - 1];
+        added[j] = e;
+    }
+    // From the largest down: each goes after every old entry whose key is less or equal, and the
+    // old entries above it move up by the number of new ones still to come below.
+    zk_size_t old = table.size();
+    table.resize(old + 4);
+    ZKTypeKeyEntry* t = table.data();
+    for (zk_size_t j = 4; j > 0; --j) {
+        const ZKTypeKeyEntry& e = added[j - 1];
+        const zk_size_t place = static_cast<zk_size_t>(
+            std::upper_bound(t, t + old, e.key, [](ZKTypeKey k, const ZKTypeKeyEntry& x) { return k < x.key; }) - t);
+        std::memmove(static_cast<void*>(t + place + j), t + place, (old - place) * sizeof(ZKTypeKeyEntry));
+        t[place + j - 1] = e;
+        old = place;
+    }
+}
+
+// ---- Tables -------------------------------------------------------------------------------------
+
 ZKUT::PODVector<ZKClassNameEntry>& GetRuntimeClassTable() {
     alignas(ZKUT::PODVector<ZKClassNameEntry>) static unsigned char storage[sizeof(ZKUT::PODVector<ZKClassNameEntry>)];
     static ZKUT::PODVector<ZKClassNameEntry>* const table = BuildTable<ZKClassNameEntry>(storage);
@@ -74,6 +204,12 @@ ZKUT::PODVector<ZKTypeKeyEntry>& GetTypeKeyTable() {
     alignas(ZKUT::PODVector<ZKTypeKeyEntry>) static unsigned char storage[sizeof(ZKUT::PODVector<ZKTypeKeyEntry>)];
     static ZKUT::PODVector<ZKTypeKeyEntry>* const table = BuildTable<ZKTypeKeyEntry>(storage);
     return *table;
+}
+
+ZKClassNameIndex& GetClassNameIndex() {
+    alignas(ZKClassNameIndex) static unsigned char storage[sizeof(ZKClassNameIndex)];
+    static ZKClassNameIndex* const index = ::new (static_cast<void*>(storage)) ZKClassNameIndex(GetReflectionHeap());
+    return *index;
 }
 
 ZKUT::PODVector<ZKFunctionEntry>& GetFunctionTable() {
@@ -94,14 +230,15 @@ void RegisterRuntimeClass(ZKRuntimeClass* runtimeClass) {
     ZKUT::PODVector<ZKClassNameEntry>& names = GetRuntimeClassTable();
     if (names.empty()) names.reserve(kClassTableReserve);
     InsertByLength(names, entry, entry.runtimeClass);
+    GetClassNameIndex().Add(entry);
 
     ZKUT::PODVector<ZKTypeKeyEntry>& keys = GetTypeKeyTable();
     if (keys.empty()) keys.reserve(kTypeKeyTableReserve);
-    keys.push_back(ZKTypeKeyEntry{runtimeClass->GetTypeKey(), runtimeClass});
-    keys.push_back(ZKTypeKeyEntry{runtimeClass->GetConstTypeKey(), runtimeClass});
-    keys.push_back(ZKTypeKeyEntry{runtimeClass->GetPointerTypeKey(), runtimeClass});
-    keys.push_back(ZKTypeKeyEntry{runtimeClass->GetConstPointerTypeKey(), runtimeClass});
-    std::sort(keys.begin(), keys.end(), [](const ZKTypeKeyEntry& a, const ZKTypeKeyEntry& b) { return a.key < b.key; });
+    const ZKTypeKeyEntry four[4] = {{runtimeClass->GetTypeKey(), runtimeClass},
+                                    {runtimeClass->GetConstTypeKey(), runtimeClass},
+                                    {runtimeClass->GetPointerTypeKey(), runtimeClass},
+                                    {runtimeClass->GetConstPointerTypeKey(), runtimeClass}};
+    InsertTypeKeys(keys, four);
 }
 
 ZKRuntimeClass* FindRuntimeClass(ZKTypeKey key) {
@@ -112,13 +249,11 @@ ZKRuntimeClass* FindRuntimeClass(ZKTypeKey key) {
 }
 
 ZKRuntimeClass* FindRuntimeClassByName(const char* name, zk_uint32 length) {
-    const ZKClassNameEntry* e = FindByName(GetRuntimeClassTable(), name, length);
-    return e != nullptr ? e->runtimeClass : nullptr;
+    return GetClassNameIndex().Find(name, length);
 }
 
 ZKRuntimeClass* FindRuntimeClassByName(const zk_wchar* wideName, zk_uint32 length) {
-    const ZKClassNameEntry* e = FindByName(GetRuntimeClassTable(), wideName, length);
-    return e != nullptr ? e->runtimeClass : nullptr;
+    return GetClassNameIndex().Find(wideName, length);
 }
 
 const char* GetNameOfType(ZKTypeKey key) {

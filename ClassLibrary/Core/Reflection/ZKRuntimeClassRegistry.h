@@ -2,10 +2,12 @@
 //
 // Three tables on the reflection heap, each built on first use and never emptied: the class-name
 // table and the function table (ordered by narrow name length, equal lengths in registration
-// order) and the type-key table (ordered by key). Lookups by name cost a bisection on the length
-// and a short byte comparison over the names of that length; lookups by key one bisection. No
-// hashing, no copies. Writes happen during start-up registration on one thread; lookups from any
-// thread afterwards take no lock. Nothing is ever removed.
+// order) and the type-key table (ordered by key). A class is found by name through a hash index
+// kept beside the class-name table (one hash and one comparison of the text, no copies), which
+// answers what a search of the table would; functions by a bisection on the length and a short
+// byte comparison; a key by one bisection. Registering a class inserts its keys in place, so the
+// key table is sorted after every registration. Writes happen during start-up registration on one
+// thread; lookups from any thread afterwards take no lock. Nothing is ever removed.
 #pragma once
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,6 +166,57 @@ TEST(ZKTemporaryHeap, AThreadsEndGivesEverythingBack) {
     });
     EXPECT_EQ(afterRelease, blocks);
     EXPECT_EQ(system->GetAllocatedBlockCount(), blocks);
+}
+
+// The fast path reads the heap from a thread_local that must say what the thread's slot says at
+// every step: none before first use, its own heap while it has one (two live threads, two heaps),
+// none after a release, and none once the thread's TLS objects are gone.
+TEST(ZKTemporaryHeap, TheFastPathAgreesWithTheThreadsSlot) {
+    namespace Detail = ZKKR::ZKTemporaryHeapDetail;
+    const auto agrees = [] { return Detail::t_threadBlock == Detail::FindBlockInSlot(); };
+    ZKKR::ZKAllocator* system = ZKKR::GetDefaultHeap();
+    OnFreshThread([] { ZKKR::TemporaryHeapAllocate(8); });  // what the process makes once
+    ZKKR::TemporaryHeapAllocate(8);
+    Detail::TemporaryHeapBlock* const mainBlock = Detail::t_threadBlock;
+    const zk_uint32 blocks = system->GetAllocatedBlockCount();
+    Detail::TemporaryHeapBlock* made[2] = {};
+    bool sound[2] = {};
+    std::latch bothMade(2);
+    const auto work = [&](int i) {
+        bool ok = Detail::t_threadBlock == nullptr && agrees();
+        void* block = ZKKR::TemporaryHeapAllocate(8);
+        made[i] = Detail::t_threadBlock;
+        ok = ok && made[i] != nullptr && agrees() && ZKKR::IsInTemporaryHeap(block);
+        bothMade.arrive_and_wait();  // both heaps live at once
+        sound[i] = ok;
+    };
+    std::thread first(work, 0), second(work, 1);
+    first.join();
+    second.join();
+    EXPECT_TRUE(sound[0] && sound[1]);
+    EXPECT_NE(made[0], made[1]);
+    EXPECT_NE(made[0], mainBlock);
+    EXPECT_NE(made[1], mainBlock);
+    EXPECT_EQ(system->GetAllocatedBlockCount(), blocks);  // both released at their threads' end
+
+    bool released = false, remade = false, forgotten = false;
+    OnFreshThread([&] {
+        ZKKR::TemporaryHeapAllocate(8);
+        ZKKR::ReleaseTemporaryHeap();
+        released = Detail::t_threadBlock == nullptr && agrees();
+        void* block = ZKKR::TemporaryHeapAllocate(8);
+        remade = Detail::t_threadBlock != nullptr && agrees();
+        // Releasing the objects without the heap first leaves the heap behind, unreachable.
+        Detail::TemporaryHeapBlock* left = Detail::t_threadBlock;
+        ZKKR::TLS::ReleaseThreadObjects();
+        forgotten = Detail::t_threadBlock == nullptr && agrees() && !ZKKR::IsInTemporaryHeap(block);
+        left->heap.Clear();
+        left->~TemporaryHeapBlock();
+        system->Free(left);
+    });
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(remade);
+    EXPECT_TRUE(forgotten);
 }
 
 // The platform clears the values of older slots before the thread-exit release runs; a heap whose
