@@ -159,15 +159,17 @@ std::vector<Sphere> MakeSpheres() {
     return spheres;
 }
 
-// The plain way to write the sphere test: visit the planes, scale each to a unit normal, measure
-// the centre's distance, stop at the first plane that rejects the sphere.
-int NaiveFrustumSphere(const FrustumPlanes& frustum, const Sphere& sphere) {
+// The plain way to write the sphere test: visit the planes, scale each to a unit normal (unless
+// they are known to be unit length already), measure the centre's distance, stop at the first
+// plane that rejects the sphere.
+template <bool kScalePerCall>
+int ScalarFrustumSphere(const FrustumPlanes& frustum, const Sphere& sphere) {
     static constexpr int kOrder[6] = {0, 1, 3, 2, 5, 4};
     const Vector4& c = sphere.centerRadius;
     bool crossing = false;
     for (int i : kOrder) {
         const Vector4& p = frustum.planes[i];
-        const float scale = 1.0f / std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        const float scale = kScalePerCall ? 1.0f / std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) : 1.0f;
         const float d = p.x * scale * c.x + p.y * scale * c.y + p.z * scale * c.z + p.w * scale;
         if (d >= c.w) return 0;
         if (d >= -c.w) crossing = true;
@@ -175,21 +177,18 @@ int NaiveFrustumSphere(const FrustumPlanes& frustum, const Sphere& sphere) {
     return crossing ? 1 : 2;
 }
 
-// The same with planes already of unit length: what the per-call scaling costs.
-int PrenormalisedFrustumSphere(const FrustumPlanes& unit, const Sphere& sphere) {
-    static constexpr int kOrder[6] = {0, 1, 3, 2, 5, 4};
-    const Vector4& c = sphere.centerRadius;
-    bool crossing = false;
-    for (int i : kOrder) {
-        const Vector4& p = unit.planes[i];
-        const float d = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
-        if (d >= c.w) return 0;
-        if (d >= -c.w) crossing = true;
+template <bool kScalePerCall>
+void RunScalarFrustumSphere(benchmark::State& state, FrustumPlanes frustum) {
+    const std::vector<Sphere> spheres = MakeSpheres();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(frustum);  // not const: the planes are read afresh on every call
+        benchmark::DoNotOptimize(ScalarFrustumSphere<kScalePerCall>(frustum, spheres[i]));
+        i = (i + 1) & (kInputs - 1);
     }
-    return crossing ? 1 : 2;
 }
 
-// _Project is the library's test; _Baseline the naive loop above, which scales the planes on every
+// _Project is the library's test; _Baseline the scalar loop above, which scales the planes on every
 // call as the library must (its figure is the ratio's denominator); _BaselineUnitPlanes the loop
 // over planes normalised once, for reference.
 void BM_FrustumSphereTest_Project(benchmark::State& state) {
@@ -203,16 +202,7 @@ void BM_FrustumSphereTest_Project(benchmark::State& state) {
 }
 BENCHMARK(BM_FrustumSphereTest_Project);
 
-void BM_FrustumSphereTest_Baseline(benchmark::State& state) {
-    FrustumPlanes frustum = MakeFrustum();  // not const, so DoNotOptimize hides it from the optimiser
-    const std::vector<Sphere> spheres = MakeSpheres();
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(frustum);
-        benchmark::DoNotOptimize(NaiveFrustumSphere(frustum, spheres[i]));
-        i = (i + 1) & (kInputs - 1);
-    }
-}
+void BM_FrustumSphereTest_Baseline(benchmark::State& state) { RunScalarFrustumSphere<true>(state, MakeFrustum()); }
 BENCHMARK(BM_FrustumSphereTest_Baseline);
 
 void BM_FrustumSphereTest_BaselineUnitPlanes(benchmark::State& state) {
@@ -221,13 +211,7 @@ void BM_FrustumSphereTest_BaselineUnitPlanes(benchmark::State& state) {
         const float scale = 1.0f / std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
         p = Vector4{p.x * scale, p.y * scale, p.z * scale, p.w * scale};
     }
-    const std::vector<Sphere> spheres = MakeSpheres();
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(unit);
-        benchmark::DoNotOptimize(PrenormalisedFrustumSphere(unit, spheres[i]));
-        i = (i + 1) & (kInputs - 1);
-    }
+    RunScalarFrustumSphere<false>(state, unit);
 }
 BENCHMARK(BM_FrustumSphereTest_BaselineUnitPlanes);
 

@@ -42,9 +42,9 @@ std::string Encoded(zk_uint8 code, int kind = 0) {
     return out;
 }
 
-void Decode(benchmark::State& state, zk_uint8 code) {
-    const std::string bytes = Encoded(code);
-    std::vector<zk_wchar> out(SampleText().size());
+void Decode(benchmark::State& state, zk_uint8 code, int kind = 0) {
+    const std::string bytes = Encoded(code, kind);
+    std::vector<zk_wchar> out(SampleText(kind).size());
     for (auto _ : state) {
         zk_int32 length = static_cast<zk_int32>(bytes.size());
         const zk_int32 written =
@@ -55,8 +55,8 @@ void Decode(benchmark::State& state, zk_uint8 code) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
-void Encode(benchmark::State& state, zk_uint8 code) {
-    const std::u16string& text = SampleText();
+void Encode(benchmark::State& state, zk_uint8 code, int kind = 0) {
+    const std::u16string& text = SampleText(kind);
     std::vector<char> out(text.size() * 3);
     for (auto _ : state) {
         zk_int32 length = static_cast<zk_int32>(text.size());
@@ -68,55 +68,26 @@ void Encode(benchmark::State& state, zk_uint8 code) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size() * 2));
 }
 
-void Estimate(benchmark::State& state, zk_uint8 code) {
-    const std::string bytes = Encoded(code);
+void Estimate(benchmark::State& state, zk_uint8 code, int kind = 0) {
+    const std::string bytes = Encoded(code, kind);
     for (auto _ : state)
         benchmark::DoNotOptimize(
             ZKTX::EncodedLengthToWide(bytes.c_str(), static_cast<zk_int32>(bytes.size()), code));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
-void BM_Cp932Sizing_Project(benchmark::State& state) {
-    const std::string bytes = Encoded(ZKTX::CS_SHIFT_JIS, static_cast<int>(state.range(0)));
+void EstimateFromWide(benchmark::State& state, zk_uint8 code, int kind) {
+    const std::u16string& text = SampleText(kind);
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            ZKTX::EncodedLengthToWide(bytes.c_str(), static_cast<zk_int32>(bytes.size()), ZKTX::CS_SHIFT_JIS));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-}
-
-void BM_Cp932Sizing_Baseline(benchmark::State& state) {
-    const std::string bytes = Encoded(ZKTX::CS_SHIFT_JIS, static_cast<int>(state.range(0)));
-    std::vector<zk_wchar> out(bytes.size());
-    for (auto _ : state) {
-        zk_int32 length = static_cast<zk_int32>(bytes.size());
-        const zk_int32 written = ZKTX::DecodeToWide(ZKTX::CS_SHIFT_JIS, out.data(), static_cast<zk_int32>(out.size()),
-                                                    bytes.c_str(), length);
-        benchmark::DoNotOptimize(written);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-}
-
-void BM_Cp932SizingFromWide_Project(benchmark::State& state) {
-    const std::u16string& text = SampleText(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            ZKTX::EncodedLengthFromWide(text.c_str(), static_cast<zk_int32>(text.size()), ZKTX::CS_SHIFT_JIS));
+        benchmark::DoNotOptimize(ZKTX::EncodedLengthFromWide(text.c_str(), static_cast<zk_int32>(text.size()), code));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size() * 2));
 }
 
-void BM_Cp932SizingFromWide_Baseline(benchmark::State& state) {
-    const std::u16string& text = SampleText(static_cast<int>(state.range(0)));
-    std::vector<char> out(text.size() * 2);
-    for (auto _ : state) {
-        zk_int32 length = static_cast<zk_int32>(text.size());
-        const zk_int32 written = ZKTX::EncodeFromWide(ZKTX::CS_SHIFT_JIS, out.data(), static_cast<zk_int32>(out.size()),
-                                                      text.c_str(), length);
-        benchmark::DoNotOptimize(written);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size() * 2));
-}
+int Kind(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+void BM_Cp932Sizing_Project(benchmark::State& state) { Estimate(state, ZKTX::CS_SHIFT_JIS, Kind(state)); }
+void BM_Cp932Sizing_Baseline(benchmark::State& state) { Decode(state, ZKTX::CS_SHIFT_JIS, Kind(state)); }
+void BM_Cp932SizingFromWide_Project(benchmark::State& state) { EstimateFromWide(state, ZKTX::CS_SHIFT_JIS, Kind(state)); }
+void BM_Cp932SizingFromWide_Baseline(benchmark::State& state) { Encode(state, ZKTX::CS_SHIFT_JIS, Kind(state)); }
 
 void BM_Utf8Decode(benchmark::State& state) { Decode(state, ZKTX::CS_UTF8); }
 void BM_Utf8Encode(benchmark::State& state) { Encode(state, ZKTX::CS_UTF8); }
