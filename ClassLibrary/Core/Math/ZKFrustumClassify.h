@@ -4,9 +4,9 @@
 //
 // Cost: the point and segment tests are a few dozen flops and stop at the first decisive plane;
 // the sphere test scales and measures all six planes together, four to a SIMD operation, with no
-// branch before the answer. The rectangle test adds up to twelve segment-rectangle tests; the capsule, lozenge and
-// triangle tests build the frustum's twelve face triangles on the stack and measure the shape
-// against each, stopping at the first that decides.
+// branch before the answer. The rectangle test adds up to twelve segment-rectangle tests; the
+// capsule, lozenge and triangle tests build the frustum's twelve face triangles on the stack and
+// measure the shape against each, stopping at the first that decides.
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKShapes.h"

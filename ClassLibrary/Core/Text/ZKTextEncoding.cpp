@@ -76,9 +76,14 @@ struct Cp932Masks {
 };
 
 inline Cp932Masks ClassifyCp932Block(const zk_uint8* block) {
-    // Signed bytes: the lead bytes 0x81-0x9F are -127 to -97, 0xE0-0xFC are -32 to -4.
-    const __m128i below1 = _mm_set1_epi8(-128), above1 = _mm_set1_epi8(-96);
-    const __m128i below2 = _mm_set1_epi8(-33), above2 = _mm_set1_epi8(-3);
+    // Bytes compare as signed values, which keeps the order of the bytes from 0x80 up and puts the
+    // ones below after them: each run of lead bytes is then first - 1 < v < last + 1.
+    using namespace Cp932;
+    static_assert(kLeadFirst1 > 0x80 && kLeadLast1 < kLeadFirst2 && kLeadLast2 < 0xFF);
+    const __m128i below1 = _mm_set1_epi8(static_cast<char>(kLeadFirst1 - 1));
+    const __m128i above1 = _mm_set1_epi8(static_cast<char>(kLeadLast1 + 1));
+    const __m128i below2 = _mm_set1_epi8(static_cast<char>(kLeadFirst2 - 1));
+    const __m128i above2 = _mm_set1_epi8(static_cast<char>(kLeadLast2 + 1));
     const __m128i zero = _mm_setzero_si128();
     Cp932Masks masks = {0, 0};
     for (int k = 0; k < 4; ++k) {
