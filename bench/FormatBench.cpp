@@ -1,11 +1,17 @@
 // The class library's formatter on the kinds of lines the system writes (log lines with integers
 // and strings, float-heavy debug labels, wide labels), against the C library's snprintf on the same
 // narrow formats, and the count-only sizing pass that the allocating front ends run first.
+// BM_FormatStdString_Project/Baseline pair the standard-string front end with what a caller would
+// write by hand: snprintf into a stack buffer and std::string::assign (formatting again into the
+// string when the stack buffer is too small). Both strings keep their capacity across iterations,
+// so neither side times an allocation.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKFormat.h"
+#include "ClassLibrary/Core/Text/ZKStringFormat.h"
 
 namespace {
 
@@ -88,5 +94,77 @@ void FormatWideLabel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(FormatWideLabel);
+
+// The cases of the standard-string pair: a log line, a float-heavy label, and a line of about
+// 1,100 characters that overflows any stack buffer of a few hundred.
+enum StdStringCase { kStdLogLine, kStdFloatLine, kStdLongLine };
+
+const std::string& LongName() {
+    static const std::string name(1024, 'n');
+    return name;
+}
+
+void BM_FormatStdString_Project(benchmark::State& state) {
+    ZKTX::ZKStdString text(ZKTX::GetStringSystemAllocator());
+    text.reserve(2048);
+    int frame = 0;
+    double x = 1.0;
+    const char* longName = LongName().c_str();
+    for (auto _ : state) {
+        zk_int32 n = 0;
+        switch (state.range(0)) {
+            case kStdLogLine:
+                n = ZKTX::FormatStdString(text, kLogLine, "Resource", frame++, 2048u, 0xBEEFu, 123456789ll, "loaded");
+                break;
+            case kStdFloatLine:
+                n = ZKTX::FormatStdString(text, kFloatLine, x, -x * 3.5, 1024.0 / x, x * 0.001, 1e-7 * x);
+                x += 0.25;
+                break;
+            default:
+                n = ZKTX::FormatStdString(text, "[%s] %s #%d", "Resource", longName, frame++);
+                break;
+        }
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FormatStdString_Project)->Arg(kStdLogLine)->Arg(kStdFloatLine)->Arg(kStdLongLine);
+
+void BM_FormatStdString_Baseline(benchmark::State& state) {
+    std::string text;
+    text.reserve(2048);
+    int frame = 0;
+    double x = 1.0;
+    const char* longName = LongName().c_str();
+    for (auto _ : state) {
+        char buffer[512];
+        int n = 0;
+        switch (state.range(0)) {
+            case kStdLogLine:
+                n = std::snprintf(buffer, sizeof(buffer), kLogLine, "Resource", frame, 2048u, 0xBEEFu, 123456789ll,
+                                  "loaded");
+                break;
+            case kStdFloatLine:
+                n = std::snprintf(buffer, sizeof(buffer), kFloatLine, x, -x * 3.5, 1024.0 / x, x * 0.001, 1e-7 * x);
+                break;
+            default:
+                n = std::snprintf(buffer, sizeof(buffer), "[%s] %s #%d", "Resource", longName, frame);
+                break;
+        }
+        if (n >= 0 && static_cast<size_t>(n) < sizeof(buffer)) {
+            text.assign(buffer, static_cast<size_t>(n));
+        } else if (n >= 0) {
+            text.resize(static_cast<size_t>(n));
+            std::snprintf(text.data(), text.size() + 1, "[%s] %s #%d", "Resource", longName, frame);
+        }
+        ++frame;
+        x += 0.25;
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FormatStdString_Baseline)->Arg(kStdLogLine)->Arg(kStdFloatLine)->Arg(kStdLongLine);
 
 }  // namespace

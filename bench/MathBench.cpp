@@ -151,19 +151,69 @@ void BM_TriangleBoxTest(benchmark::State& state) {
 }
 BENCHMARK(BM_TriangleBoxTest);
 
-void BM_FrustumSphereTest(benchmark::State& state) {
-    const FrustumPlanes frustum = MakeFrustum();
+std::vector<Sphere> MakeSpheres() {
     std::mt19937 random(8u);
     std::uniform_real_distribution<float> position(-60, 60), radius(0.5f, 8);
     std::vector<Sphere> spheres(kInputs);
     for (Sphere& s : spheres) s = Sphere{{position(random), position(random), position(random) + 50, radius(random)}};
+    return spheres;
+}
+
+// The plain way to write the sphere test: visit the planes, scale each to a unit normal (unless
+// they are known to be unit length already), measure the centre's distance, stop at the first
+// plane that rejects the sphere.
+template <bool kScalePerCall>
+int ScalarFrustumSphere(const FrustumPlanes& frustum, const Sphere& sphere) {
+    static constexpr int kOrder[6] = {0, 1, 3, 2, 5, 4};
+    const Vector4& c = sphere.centerRadius;
+    bool crossing = false;
+    for (int i : kOrder) {
+        const Vector4& p = frustum.planes[i];
+        const float scale = kScalePerCall ? 1.0f / std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) : 1.0f;
+        const float d = p.x * scale * c.x + p.y * scale * c.y + p.z * scale * c.z + p.w * scale;
+        if (d >= c.w) return 0;
+        if (d >= -c.w) crossing = true;
+    }
+    return crossing ? 1 : 2;
+}
+
+template <bool kScalePerCall>
+void RunScalarFrustumSphere(benchmark::State& state, FrustumPlanes frustum) {
+    const std::vector<Sphere> spheres = MakeSpheres();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(frustum);  // not const: the planes are read afresh on every call
+        benchmark::DoNotOptimize(ScalarFrustumSphere<kScalePerCall>(frustum, spheres[i]));
+        i = (i + 1) & (kInputs - 1);
+    }
+}
+
+// _Project is the library's test; _Baseline the scalar loop above, which scales the planes on every
+// call as the library must (its figure is the ratio's denominator); _BaselineUnitPlanes the loop
+// over planes normalised once, for reference.
+void BM_FrustumSphereTest_Project(benchmark::State& state) {
+    const FrustumPlanes frustum = MakeFrustum();
+    const std::vector<Sphere> spheres = MakeSpheres();
     int i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(FrustumSphereTest(&frustum, &spheres[i]));
         i = (i + 1) & (kInputs - 1);
     }
 }
-BENCHMARK(BM_FrustumSphereTest);
+BENCHMARK(BM_FrustumSphereTest_Project);
+
+void BM_FrustumSphereTest_Baseline(benchmark::State& state) { RunScalarFrustumSphere<true>(state, MakeFrustum()); }
+BENCHMARK(BM_FrustumSphereTest_Baseline);
+
+void BM_FrustumSphereTest_BaselineUnitPlanes(benchmark::State& state) {
+    FrustumPlanes unit = MakeFrustum();
+    for (Vector4& p : unit.planes) {
+        const float scale = 1.0f / std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        p = Vector4{p.x * scale, p.y * scale, p.z * scale, p.w * scale};
+    }
+    RunScalarFrustumSphere<false>(state, unit);
+}
+BENCHMARK(BM_FrustumSphereTest_BaselineUnitPlanes);
 
 void BM_MovingSphereBoxContact(benchmark::State& state) {
     std::mt19937 random(9u);

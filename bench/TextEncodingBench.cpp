@@ -1,5 +1,10 @@
 // Throughput of the UTF-8 and code page 932 converters on mixed Japanese and ASCII text, and of a
 // whole string conversion (estimate, grow, convert in place).
+//
+// BM_Cp932Sizing_Project/N (the length estimate that sizes a conversion from code page 932) pairs
+// with BM_Cp932Sizing_Baseline/N (that conversion) on the same bytes, and BM_Cp932SizingFromWide
+// likewise for the other direction; N picks the text: 0 mixed game text, 1 kana and kanji only, 2
+// ASCII only.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,19 +16,24 @@
 namespace {
 
 // About 8 KiB of UTF-16: kana, kanji, half-width katakana and ASCII in a game-text mix.
-const std::u16string& SampleText() {
-    static const std::u16string text = [] {
-        const std::u16string line = u"\u30a2\u30a4\u30c6\u30e0\u3092\u624b\u306b\u5165\u308c\u305f (Item x12) "
-                                    u"\u7acb\u3061\u53bb\u308c \uff71\uff72\uff73 HP+50 \u5263\u3068\u76fe\r\n";
-        std::u16string all;
-        while (all.size() < 4096) all += line;
-        return all;
-    }();
-    return text;
+std::u16string Repeated(const std::u16string& line) {
+    std::u16string all;
+    while (all.size() < 4096) all += line;
+    return all;
 }
 
-std::string Encoded(zk_uint8 code) {
-    const std::u16string& text = SampleText();
+const std::u16string& SampleText(int kind = 0) {
+    static const std::u16string texts[] = {
+        Repeated(u"\u30a2\u30a4\u30c6\u30e0\u3092\u624b\u306b\u5165\u308c\u305f (Item x12) "
+                 u"\u7acb\u3061\u53bb\u308c \uff71\uff72\uff73 HP+50 \u5263\u3068\u76fe\r\n"),
+        Repeated(u"\u30a2\u30a4\u30c6\u30e0\u3092\u624b\u306b\u5165\u308c\u305f\u7acb\u3061\u53bb\u308c\u5263\u3068\u76fe"),
+        Repeated(u"Item x12 obtained. HP+50, sword and shield.\r\n"),
+    };
+    return texts[kind];
+}
+
+std::string Encoded(zk_uint8 code, int kind = 0) {
+    const std::u16string& text = SampleText(kind);
     const zk_int32 units = static_cast<zk_int32>(text.size());
     std::string out(static_cast<size_t>(ZKTX::EncodedLengthFromWide(text.c_str(), units, code)), '\0');
     zk_int32 consumed = units;
@@ -32,9 +42,9 @@ std::string Encoded(zk_uint8 code) {
     return out;
 }
 
-void Decode(benchmark::State& state, zk_uint8 code) {
-    const std::string bytes = Encoded(code);
-    std::vector<zk_wchar> out(SampleText().size());
+void Decode(benchmark::State& state, zk_uint8 code, int kind = 0) {
+    const std::string bytes = Encoded(code, kind);
+    std::vector<zk_wchar> out(SampleText(kind).size());
     for (auto _ : state) {
         zk_int32 length = static_cast<zk_int32>(bytes.size());
         const zk_int32 written =
@@ -45,8 +55,8 @@ void Decode(benchmark::State& state, zk_uint8 code) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
-void Encode(benchmark::State& state, zk_uint8 code) {
-    const std::u16string& text = SampleText();
+void Encode(benchmark::State& state, zk_uint8 code, int kind = 0) {
+    const std::u16string& text = SampleText(kind);
     std::vector<char> out(text.size() * 3);
     for (auto _ : state) {
         zk_int32 length = static_cast<zk_int32>(text.size());
@@ -58,20 +68,32 @@ void Encode(benchmark::State& state, zk_uint8 code) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size() * 2));
 }
 
-void Estimate(benchmark::State& state, zk_uint8 code) {
-    const std::string bytes = Encoded(code);
+void Estimate(benchmark::State& state, zk_uint8 code, int kind = 0) {
+    const std::string bytes = Encoded(code, kind);
     for (auto _ : state)
         benchmark::DoNotOptimize(
             ZKTX::EncodedLengthToWide(bytes.c_str(), static_cast<zk_int32>(bytes.size()), code));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
+void EstimateFromWide(benchmark::State& state, zk_uint8 code, int kind) {
+    const std::u16string& text = SampleText(kind);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ZKTX::EncodedLengthFromWide(text.c_str(), static_cast<zk_int32>(text.size()), code));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size() * 2));
+}
+
+int Kind(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+void BM_Cp932Sizing_Project(benchmark::State& state) { Estimate(state, ZKTX::CS_SHIFT_JIS, Kind(state)); }
+void BM_Cp932Sizing_Baseline(benchmark::State& state) { Decode(state, ZKTX::CS_SHIFT_JIS, Kind(state)); }
+void BM_Cp932SizingFromWide_Project(benchmark::State& state) { EstimateFromWide(state, ZKTX::CS_SHIFT_JIS, Kind(state)); }
+void BM_Cp932SizingFromWide_Baseline(benchmark::State& state) { Encode(state, ZKTX::CS_SHIFT_JIS, Kind(state)); }
+
 void BM_Utf8Decode(benchmark::State& state) { Decode(state, ZKTX::CS_UTF8); }
 void BM_Utf8Encode(benchmark::State& state) { Encode(state, ZKTX::CS_UTF8); }
 void BM_Utf8EstimateToWide(benchmark::State& state) { Estimate(state, ZKTX::CS_UTF8); }
 void BM_Cp932Decode(benchmark::State& state) { Decode(state, ZKTX::CS_SHIFT_JIS); }
 void BM_Cp932Encode(benchmark::State& state) { Encode(state, ZKTX::CS_SHIFT_JIS); }
-void BM_Cp932EstimateToWide(benchmark::State& state) { Estimate(state, ZKTX::CS_SHIFT_JIS); }
 
 // A short Shift-JIS name (the common case: file and parameter names) into a wide string.
 void BM_Cp932ShortStringToWide(benchmark::State& state) {
@@ -89,5 +111,8 @@ BENCHMARK(BM_Utf8Encode);
 BENCHMARK(BM_Utf8EstimateToWide);
 BENCHMARK(BM_Cp932Decode);
 BENCHMARK(BM_Cp932Encode);
-BENCHMARK(BM_Cp932EstimateToWide);
+BENCHMARK(BM_Cp932Sizing_Project)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_Cp932Sizing_Baseline)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_Cp932SizingFromWide_Project)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_Cp932SizingFromWide_Baseline)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_Cp932ShortStringToWide);

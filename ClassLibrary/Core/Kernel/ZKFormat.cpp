@@ -199,12 +199,33 @@ private:
     }
     // Callers have checked that count fits the room.
     void PutRepeat(C c, zk_int64 count) {
-        if (m_countOnly) {
-            m_room -= static_cast<zk_int32>(count);
-            m_written += static_cast<zk_int32>(count);
-            return;
+        if (count <= 0) return;
+        if (!m_countOnly) m_output = std::fill_n(m_output, count, c);
+        m_room -= static_cast<zk_int32>(count);
+        m_written += static_cast<zk_int32>(count);
+    }
+    // Text of the output's width is copied whole; callers have checked that length fits the room.
+    void PutText(const C* text, zk_int64 length) {
+        if (length <= 0) return;
+        if (!m_countOnly) {
+            std::memcpy(m_output, text, static_cast<size_t>(length) * sizeof(C));
+            m_output += length;
         }
-        for (zk_int64 i = 0; i < count; ++i) Put(c);
+        m_room -= static_cast<zk_int32>(length);
+        m_written += static_cast<zk_int32>(length);
+    }
+    template <class S>
+    void PutText(const S* text, zk_int64 length) {
+        for (zk_int64 i = 0; i < length; ++i) Put(Unit(text[i]));
+    }
+    // Characters before the first zero, at most limit.
+    static zk_int64 TextLength(const char* text, zk_int64 limit) {
+        return static_cast<zk_int64>(strnlen(text, static_cast<size_t>(limit)));
+    }
+    static zk_int64 TextLength(const zk_wchar* text, zk_int64 limit) {
+        zk_int64 length = 0;
+        while (length < limit && text[length] != 0) ++length;
+        return length;
     }
     // Text of the other width is copied unit by unit, without decoding.
     static C Unit(char c) { return static_cast<C>(static_cast<unsigned char>(c)); }
@@ -406,11 +427,10 @@ private:
     Step Text(const S* text, zk_int32 precision) {
         zk_int64 limit = m_room;
         if (precision >= 0 && precision < limit) limit = precision;
-        zk_int64 length = 0;
-        while (length < limit && text[length] != 0) ++length;
+        const zk_int64 length = TextLength(text, limit);
         const zk_int64 pad = m_width > length ? m_width - length : 0;
         if (!Has(kFlagLeft)) PutRepeat(C(Has(kFlagZero) ? '0' : ' '), pad);
-        for (zk_int64 i = 0; i < length; ++i) Put(Unit(text[i]));
+        PutText(text, length);
         if (Has(kFlagLeft)) PutRepeat(C(' '), pad);
         return Step::kNext;
     }

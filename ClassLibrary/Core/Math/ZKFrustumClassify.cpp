@@ -37,22 +37,52 @@ inline bool InsideOtherPairs(const FrustumPlanes* frustum, int plane, __m128 poi
 
 }  // namespace
 
+namespace ZKFrustumClassifyDetail {
+
+// Signed distances of the centre (cx, cy, cz; w = 1) to four planes given one to a lane (x, y, z, w),
+// each plane scaled to a unit normal exactly as Vector4::Normalize3Scaled scales one: the same
+// operations in the same order, so every lane holds the bits that the plane alone would give. A
+// squared length of zero or infinity stands in for all four of the plane's components.
+inline __m128 UnitPlaneDistances(__m128 x, __m128 y, __m128 z, __m128 w, __m128 cx, __m128 cy, __m128 cz) {
+    const __m128 lengthSq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+    const __m128 keep = _mm_or_ps(_mm_cmpeq_ps(lengthSq, _mm_setzero_ps()),
+                                  _mm_cmpeq_ps(lengthSq, _mm_set1_ps(__builtin_inff())));
+    const __m128 scale = _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(lengthSq));
+    const __m128 ux = Select(keep, lengthSq, _mm_mul_ps(x, scale));
+    const __m128 uy = Select(keep, lengthSq, _mm_mul_ps(y, scale));
+    const __m128 uz = Select(keep, lengthSq, _mm_mul_ps(z, scale));
+    const __m128 uw = Select(keep, lengthSq, _mm_mul_ps(w, scale));
+    // The four-lane dot product's order: (x + y) + (z + w).
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(ux, cx), _mm_mul_ps(uy, cy)), _mm_add_ps(_mm_mul_ps(uz, cz), uw));
+}
+
+}  // namespace ZKFrustumClassifyDetail
+
 zk_int32 FrustumPointTest(const FrustumPlanes* frustum, const Vector4* point) {
     return Inside(frustum, Load(point)) ? kCullInside : kCullOutside;
 }
 
 zk_int32 FrustumSphereTest(const FrustumPlanes* frustum, const Sphere* sphere) {
-    const __m128 c = OneW(Load(&sphere->centerRadius));
-    const zk_float32 r = sphere->centerRadius.w;
-    bool crossing = false;
-    for (int i : kPointOrder) {
-        Vector4 unit;
-        Vector4::Normalize3Scaled(&unit, &frustum->planes[i]);
-        const zk_float32 d = Dot4f(Load(&unit), c);
-        if (d >= r) return kCullOutside;
-        if (d >= -r) crossing = true;
-    }
-    return crossing ? kCullCrossing : kCullInside;
+    using ZKFrustumClassifyDetail::UnitPlaneDistances;
+    const __m128 s = Load(&sphere->centerRadius);
+    const __m128 cx = _mm_shuffle_ps(s, s, _MM_SHUFFLE(0, 0, 0, 0));
+    const __m128 cy = _mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 cz = _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 2, 2, 2));
+    const __m128 r = _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128 negativeR = _mm_xor_ps(r, _mm_set1_ps(-0.0f));
+    // Planes 0 to 3 one to a lane; planes 4 and 5 in lanes 0 and 1, repeated in lanes 2 and 3.
+    __m128 x = Load(&frustum->planes[0]), y = Load(&frustum->planes[1]);
+    __m128 z = Load(&frustum->planes[2]), w = Load(&frustum->planes[3]);
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    const __m128 low = _mm_unpacklo_ps(Load(&frustum->planes[4]), Load(&frustum->planes[5]));
+    const __m128 high = _mm_unpackhi_ps(Load(&frustum->planes[4]), Load(&frustum->planes[5]));
+    const __m128 d0 = UnitPlaneDistances(x, y, z, w, cx, cy, cz);
+    const __m128 d1 = UnitPlaneDistances(_mm_movelh_ps(low, low), _mm_movehl_ps(low, low), _mm_movelh_ps(high, high),
+                                         _mm_movehl_ps(high, high), cx, cy, cz);
+    // Which plane decides does not change the answer, so all six are compared at once.
+    if (_mm_movemask_ps(_mm_or_ps(_mm_cmpge_ps(d0, r), _mm_cmpge_ps(d1, r))) != 0) return kCullOutside;
+    if (_mm_movemask_ps(_mm_or_ps(_mm_cmpge_ps(d0, negativeR), _mm_cmpge_ps(d1, negativeR))) != 0) return kCullCrossing;
+    return kCullInside;
 }
 
 zk_int32 FrustumSegmentTest(const FrustumPlanes* frustum, const Segment3* segment) {

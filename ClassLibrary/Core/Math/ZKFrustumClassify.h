@@ -2,10 +2,11 @@
 // against a view volume (FrustumPlanes, inside on the negative side of all six planes). Results
 // are the culling codes of ZKCulling.h: kCullOutside 0, kCullCrossing 1, kCullInside 2.
 //
-// Cost: the point, sphere and segment tests are a few dozen flops and stop at the first decisive
-// plane. The rectangle test adds up to twelve segment-rectangle tests; the capsule, lozenge and
-// triangle tests build the frustum's twelve face triangles on the stack and measure the shape
-// against each, stopping at the first that decides.
+// Cost: the point and segment tests are a few dozen flops and stop at the first decisive plane;
+// the sphere test scales and measures all six planes together, four to a SIMD operation, with no
+// branch before the answer. The rectangle test adds up to twelve segment-rectangle tests; the
+// capsule, lozenge and triangle tests build the frustum's twelve face triangles on the stack and
+// measure the shape against each, stopping at the first that decides.
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKShapes.h"

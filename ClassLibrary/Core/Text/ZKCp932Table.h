@@ -24,7 +24,12 @@ extern const zk_uint16 kDoubleByte[];
 extern const CodeRange kEncodePages[256];
 extern const zk_uint16 kEncodeCodes[];
 
-inline bool IsLeadByte(zk_uint8 byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+// The lead bytes: two runs, first to last inclusive.
+inline constexpr zk_uint8 kLeadFirst1 = 0x81, kLeadLast1 = 0x9F, kLeadFirst2 = 0xE0, kLeadLast2 = 0xFC;
+
+inline bool IsLeadByte(zk_uint8 byte) {
+    return (byte >= kLeadFirst1 && byte <= kLeadLast1) || (byte >= kLeadFirst2 && byte <= kLeadLast2);
+}
 
 // The unit of a two-byte code; '?' when it has none.
 inline zk_uint16 DecodeDouble(zk_uint8 lead, zk_uint8 trail) {

@@ -15,6 +15,20 @@ zk_int32 Engine(zk_wchar* output, zk_int32 capacity, bool strict, const zk_wchar
 
 template <class S, class C>
 zk_int32 FormatSized(S& output, const C* format, va_list args) {
+    // Most text (log lines, labels, names) fits here and is formatted once. The strict engine
+    // answers -1 for anything that does not fit, and a string cut to the room leaves none, so a
+    // length below the stack's room is the whole text, as the unbounded engine writes it.
+    constexpr zk_int32 kStackCapacity = 512;
+    C stack[kStackCapacity];
+    va_list first;
+    va_copy(first, args);
+    const zk_int32 length = Engine(stack, kStackCapacity, true, format, first);
+    va_end(first);
+    if (length >= 0 && length < kStackCapacity - 1) {
+        output.assign(stack, static_cast<zk_size_t>(length));
+        return length;
+    }
+    // Longer text: measure, size the string, format into it.
     va_list counting;
     va_copy(counting, args);
     const zk_int32 count = Engine(static_cast<C*>(nullptr), kFormatUnboundedCapacity, false, format, counting);

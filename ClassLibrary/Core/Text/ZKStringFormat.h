@@ -2,8 +2,10 @@
 // ZKStdString part of the class library's strings, so a ZKString or ZKWString may be passed). The
 // conventions of the text are those of the formatting engine (ZKFormat.h).
 //
-// Cost: two passes of the engine (count, then write into the string sized to the count) and at
-// most one allocation of the string's heap; the strict forms format once.
+// Cost: one pass of the engine into a stack buffer and a copy into the string when the text is
+// shorter than 511 characters; longer text takes two more passes (count, then write into the
+// string sized to the count). At most one allocation of the string's heap; the strict forms
+// format once.
 #pragma once
 
 #include <cstdarg>

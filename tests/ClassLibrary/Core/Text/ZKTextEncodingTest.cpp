@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -271,6 +273,91 @@ TEST(ZKTextEncoding, ShiftJisEstimateIsWhatTheDecoderWrites) {
     // The estimate stops at a zero byte; the decoder reads on past it.
     EXPECT_EQ(EncodedLengthToWide("A\0B", 3, CS_SHIFT_JIS), 1);
     EXPECT_EQ(Decode(CS_SHIFT_JIS, std::string("A\0B", 3)).units.size(), 3u);
+}
+
+// The Shift-JIS length walk one character at a time, as the estimate was first written.
+zk_int32 ShiftJisLengthWalk(const char* text, zk_int32 length) {
+    const auto* bytes = reinterpret_cast<const zk_uint8*>(text);
+    const zk_int32 span = length > 0 ? length : static_cast<zk_int32>(std::strlen(text)) + 1;
+    auto single = [](zk_uint8 b) { return !((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)); };
+    zk_int32 count = 0;
+    zk_int32 i = 0;
+    while (span - i > 1) {
+        if (bytes[i] == 0 || bytes[i + 1] == 0) break;
+        ++count;
+        i += single(bytes[i]) ? 1 : 2;
+    }
+    if (i < span && single(bytes[i])) ++count;
+    return count;
+}
+
+TEST(ZKTextEncoding, ShiftJisEstimateCountsAsTheCharacterWalk) {
+    // Random texts of every length up to a few blocks of 64 bytes, from runs of lead bytes (where
+    // which byte is a trail flips with every byte) to plain ASCII, with zero bytes now and then,
+    // and the bytes where the lead rule changes. Each text sits in a block of exactly its size, so
+    // the sanitizer run also catches a read past its end.
+    std::mt19937 random(1162u);
+    const zk_uint8 edges[] = {0x00, 0x01, 0x40, 0x7E, 0x7F, 0x80, 0x81, 0x9F, 0xA0,
+                              0xA1, 0xDF, 0xE0, 0xEF, 0xF0, 0xFC, 0xFD, 0xFE, 0xFF};
+    auto draw = [&](int leadPercent, int zeroPerMille) -> zk_uint8 {
+        const unsigned roll = random() % 1000;
+        if (roll < static_cast<unsigned>(zeroPerMille)) return 0;
+        if (random() % 100 < static_cast<unsigned>(leadPercent))
+            return random() % 2 ? static_cast<zk_uint8>(0x81 + random() % 31) : static_cast<zk_uint8>(0xE0 + random() % 29);
+        if (random() % 4 == 0) return edges[random() % sizeof(edges)];
+        return static_cast<zk_uint8>(1 + random() % 255);
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const int size = round % 50 == 0 ? 1 + static_cast<int>(random() % 1200) : 1 + static_cast<int>(random() % 260);
+        const int leadPercent = static_cast<int>(random() % 101);
+        const int zeroPerMille = round % 3 == 0 ? 0 : static_cast<int>(random() % 20);
+        std::vector<char> text(static_cast<size_t>(size));
+        for (char& c : text) c = static_cast<char>(draw(leadPercent, zeroPerMille));
+        const zk_int32 length = static_cast<zk_int32>(size);
+        EXPECT_EQ(EncodedLengthToWide(text.data(), length, CS_SHIFT_JIS), ShiftJisLengthWalk(text.data(), length))
+            << testing::PrintToString(std::string(text.begin(), text.end()));
+        // The same bytes up to their first zero, given as a terminated text (length 0).
+        text.back() = 0;
+        EXPECT_EQ(EncodedLengthToWide(text.data(), 0, CS_SHIFT_JIS), ShiftJisLengthWalk(text.data(), 0))
+            << testing::PrintToString(std::string(text.begin(), text.end()));
+        if (HasFailure()) break;  // one failing text is enough to read
+    }
+}
+
+TEST(ZKTextEncoding, ShiftJisSizingFromWideCountsAsTheUnitWalk) {
+    // The unit walk: one byte for U+0001-U+007F and U+FF61-U+FF9F, two for the rest, a zero unit
+    // counted once and ending the count.
+    auto walk = [](const std::vector<zk_wchar>& units, zk_int32 length) {
+        const zk_int32 span = length > 0 ? length : static_cast<zk_int32>(std::char_traits<zk_wchar>::length(units.data())) + 1;
+        zk_int32 count = 0;
+        for (zk_int32 i = 0; i < span; ++i) {
+            const zk_uint16 u = units[static_cast<size_t>(i)];
+            if (u == 0) return count + 1;
+            count += u <= 0x7F || (u >= 0xFF61 && u <= 0xFF9F) ? 1 : 2;
+        }
+        return count;
+    };
+    std::mt19937 random(1163u);
+    const zk_wchar edges[] = {0x0000, 0x0001, 0x007F, 0x0080, 0x00A5, 0x3042, 0x7FFF, 0x8000,
+                              0xFF60, 0xFF61, 0xFF9F, 0xFFA0, 0xFFFF};
+    for (int round = 0; round < 5000; ++round) {
+        const int size = 1 + static_cast<int>(random() % 100);
+        const bool zeros = round % 2 == 0;
+        std::vector<zk_wchar> units(static_cast<size_t>(size));
+        for (zk_wchar& u : units) {
+            const unsigned roll = random() % 4;
+            u = roll == 0 ? edges[random() % sizeof(edges) / sizeof(edges[0])]
+                : roll == 1 ? static_cast<zk_wchar>(random() % 0x80)
+                : roll == 2 ? static_cast<zk_wchar>(0xFF50 + random() % 0x60)
+                            : static_cast<zk_wchar>(random());
+            if (!zeros && u == 0) u = 1;
+        }
+        const zk_int32 length = static_cast<zk_int32>(size);
+        EXPECT_EQ(EncodedLengthFromWide(units.data(), length, CS_SHIFT_JIS), walk(units, length)) << round;
+        units.back() = 0;
+        EXPECT_EQ(EncodedLengthFromWide(units.data(), 0, CS_SHIFT_JIS), walk(units, 0)) << round;
+        if (HasFailure()) break;
+    }
 }
 
 TEST(ZKTextEncoding, UnhandledCodesConvertNothingAndAreValid) {
