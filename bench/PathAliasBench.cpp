@@ -32,11 +32,17 @@ void FreshManager() {
     benchmark::DoNotOptimize(ZKIO::IsPatchSystemEnabled());
 }
 
-void SetChain(benchmark::State& state, bool patch) {
+// besideDotDot: "title" is aliased and another alias climbs out of it with "..", so the check must
+// allow for containment cutting a resolution short.
+void SetChain(benchmark::State& state, bool patch, bool besideDotDot = false) {
     const Chain chain(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         FreshManager();
+        if (besideDotDot && !(ZKIO::SetPathAlias(u"title", u"/game/") && ZKIO::SetPathAlias(u"up", u"title:/../"))) {
+            state.SkipWithError("the aliases beside the chain were refused");
+            return;
+        }
         state.ResumeTiming();
         for (size_t i = 0; i < chain.names.size(); ++i) {
             const bool set = patch ? ZKIO::SetPatchPathAlias(chain.names[i].c_str(), chain.targets[i].c_str())
@@ -52,12 +58,14 @@ void SetChain(benchmark::State& state, bool patch) {
 
 void BM_SetPathAliasChain(benchmark::State& state) { SetChain(state, false); }
 void BM_SetPatchPathAliasChain(benchmark::State& state) { SetChain(state, true); }
+void BM_SetPathAliasChainBesideDotDot(benchmark::State& state) { SetChain(state, false, true); }
 
 // The path under the last alias of the chain resolves through every alias to "gamedata:".
 void BM_ResolveThroughAliasChain(benchmark::State& state) {
     const Chain chain(static_cast<int>(state.range(0)));
     FreshManager();
-    for (size_t i = 0; i < chain.names.size(); ++i) ZKIO::SetPathAlias(chain.names[i].c_str(), chain.targets[i].c_str());
+    for (size_t i = 0; i < chain.names.size(); ++i)
+        ZKIO::SetPathAlias(chain.names[i].c_str(), chain.targets[i].c_str());
     const std::u16string written = chain.names.back() + u":/chr/c0000.chrbnd";
     ZKTX::ZKWString path = ZKTest::Wide(written);
     for (auto _ : state) {
@@ -72,4 +80,5 @@ void BM_ResolveThroughAliasChain(benchmark::State& state) {
 
 BENCHMARK(BM_SetPathAliasChain)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetPatchPathAliasChain)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetPathAliasChainBesideDotDot)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveThroughAliasChain)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);

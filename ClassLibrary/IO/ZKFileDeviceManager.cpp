@@ -217,10 +217,11 @@ bool ResolvesEndlesslyFromSomeName(const AliasTableView& aliases, const AliasTab
 // each step once answers for all names together, in time linear in the tables.
 //
 // The rest of the path matters only to containment, which stops a resolution at a path that
-// climbs out of a contained root. Such a path needs a ".." from some target, and has a contained
-// root as its mount name, where the resolution ends anyway unless an entry has that name: tables
-// with both take the long way, as do names with colons and targets with colons after their mount
-// name.
+// climbs out of a contained root: it can cut a walk short, never lengthen it, so a walk without a
+// return is an answer. A walk that returns is endless unless containment cuts it, which needs a
+// ".." from some target and an entry named like a contained root (a path under a root without an
+// entry ends there anyway): with both, the answer is left to resolving from every name. Names
+// with colons and targets with colons after their mount name always take that way.
 class AliasStepWalk {
 public:
     AliasStepWalk(const AliasTableView& aliases, const AliasTableView& patchAliases, ZKKR::ZKAllocator* heap)
@@ -232,15 +233,18 @@ public:
           m_patchSteps(ZKStdAllocator<EntryStep>(heap)),
           m_marks(ZKStdAllocator<zk_uint8>(heap)),
           m_walk(ZKStdAllocator<zk_size_t>(heap)),
-          m_plain(true) {
+          m_plain(true),
+          m_mayBeContained(false) {
         bool anyDotDot = false;
         bool anyContainedRoot = false;
         Describe(m_aliases, m_aliasSteps, anyDotDot, anyContainedRoot);
         Describe(m_patchAliases, m_patchSteps, anyDotDot, anyContainedRoot);
-        if (anyDotDot && anyContainedRoot) m_plain = false;
+        m_mayBeContained = anyDotDot && anyContainedRoot;
     }
 
     bool IsPlain() const { return m_plain; }
+    // Whether containment may cut a walk that returns.
+    bool MayBeContained() const { return m_mayBeContained; }
 
     // Whether the resolution from some entry's name, in either mode, comes back to a step.
     bool FindsEndlessWalk() {
@@ -373,11 +377,15 @@ private:
     std::vector<zk_uint8, ZKStdAllocator<zk_uint8>> m_marks;
     std::vector<zk_size_t, ZKStdAllocator<zk_size_t>> m_walk;
     bool m_plain;
+    bool m_mayBeContained;
 };
 
 bool ResolvesEndlessly(const AliasTableView& aliases, const AliasTableView& patchAliases) {
     AliasStepWalk walk(aliases, patchAliases, GetSystemHeapAllocator());
-    if (walk.IsPlain()) return walk.FindsEndlessWalk();
+    if (walk.IsPlain()) {
+        if (!walk.FindsEndlessWalk()) return false;
+        if (!walk.MayBeContained()) return true;
+    }
     return ResolvesEndlesslyFromSomeName(aliases, patchAliases);
 }
 
@@ -514,8 +522,8 @@ ZKTX::ZKWString ZKFileDeviceManager::ResolvedPath(const ZKTX::ZKWString& written
     ZKTX::ZKWString resolved = CopyOnHeap(written, ZKKR::GetDefaultHeap());
     zk_uint32 bits = 0;
     using namespace ZKFileDeviceManagerDetail;
-    const ResolveOutcome outcome = ResolveWithTables(AliasTableView(m_aliases), AliasTableView(m_patchAliases), resolved,
-                                                     usePatch && m_patchDisabled == 0, bits);
+    const ResolveOutcome outcome = ResolveWithTables(AliasTableView(m_aliases), AliasTableView(m_patchAliases),
+                                                     resolved, usePatch && m_patchDisabled == 0, bits);
     if (result != nullptr) *result = bits;
     if (refused != nullptr) *refused = outcome == kRefused;
     return resolved;

@@ -181,10 +181,11 @@ public:
     void CompareResolutions(const std::string& where, bool everyShape) {
         ZKIO::ZKFileDeviceManager* manager = ZKIO::GetFileDeviceManager();
         for (const std::u16string& name : m_names) {
-            const std::vector<std::u16string> paths =
-                everyShape ? std::vector<std::u16string>{name + u":/x", name + u":/a/../../b", name + u"::\\x",
-                                                         u":" + name + u":/x", name + u":/" + name + u":/x", name + u":"}
-                           : std::vector<std::u16string>{name + u":/x"};
+            std::vector<std::u16string> paths = {name + u":/x"};
+            if (everyShape) {
+                paths.insert(paths.end(), {name + u":/a/../../b", name + u"::\\x", u":" + name + u":/x",
+                                           name + u":/" + name + u":/x", name + u":"});
+            }
             for (const std::u16string& path : paths) {
                 for (bool usePatch : {false, true}) {
                     std::u16string modelPath = path;
@@ -238,7 +239,8 @@ TEST_F(FileDeviceManagerAliasTest, ScenariosMatchTheCheckOfEveryName) {
          {{false, u"c", u""}, {false, u"a", u"c:c:c:c:c:c:c:c:c:c:c:c:c:c:c:/"}, {false, u"a", u"c:c:/"}},
          1},
         {"a name with colons resolves through the entry named by its first part, beyond the bound",
-         {{false, u"e", u""}, {false, u"e:e:e:e:e:e:e:e:e:e:e:e:e:e", u"gamedata:/"}, {true, u"e:e:e:e", u"gamedata:/"}},
+         {{false, u"e", u""}, {false, u"e:e:e:e:e:e:e:e:e:e:e:e:e:e", u"gamedata:/"},
+          {true, u"e:e:e:e", u"gamedata:/"}},
          1},
         {"a path climbing out of title stops a resolution that would go on",
          {{true, u"title", u"a:/"}, {false, u"a", u"title:/../"}, {false, u"a", u"title:/"}},
@@ -264,8 +266,8 @@ TEST_F(FileDeviceManagerAliasTest, ScenariosMatchTheCheckOfEveryName) {
 
 // Random changes from small pools of names, so that entries collide, chain and cycle often. Some
 // pools keep to targets that leave at most a mount name and text without colons (the tables the
-// manager walks entry by entry), some add ".." or targets of any shape (the tables it checks by
-// resolving from every name).
+// manager walks entry by entry), some add "..", with and without entries named like the contained
+// roots, or targets of any shape (which the manager checks by resolving from every name).
 TEST_F(FileDeviceManagerAliasTest, RandomChangesRefuseAndResolveAsTheCheckOfEveryName) {
     enum Shapes { kPlain, kPlainAndDotDot, kAny };
     struct Pool {
@@ -279,9 +281,11 @@ TEST_F(FileDeviceManagerAliasTest, RandomChangesRefuseAndResolveAsTheCheckOfEver
     std::vector<std::u16string> many;
     for (int i = 0; i < 40; ++i) many.push_back(u"n" + ZKTest::Widen(std::to_string(i)));
     const Pool pools[] = {
-        {{u"a", u"A", u"b", u"B", u"c", u"e", u"title", u"temp", u"x", u"e:f", u"e:x:b", u""}, {}, kAny, false, 100, 30},
+        {{u"a", u"A", u"b", u"B", u"c", u"e", u"title", u"temp", u"x", u"e:f", u"e:x:b", u""},
+         {}, kAny, false, 100, 30},
         {{u"a", u"A", u"b", u"B", u"c", u"d", u"title", u"install", u""}, {}, kPlain, false, 100, 30},
         {{u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h"}, {u"title", u"temp"}, kPlainAndDotDot, false, 80, 30},
+        {{u"a", u"b", u"c", u"d", u"title", u"temp"}, {u"install"}, kPlainAndDotDot, false, 80, 30},
         {many, {}, kPlain, true, 4, 120},
     };
     std::mt19937 random(20240611);
