@@ -1,5 +1,7 @@
 #include "ClassLibrary/IO/ZKFileDeviceManager.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -106,31 +108,60 @@ bool IsDriveLetter(const ZKTX::ZKWString& path, const MountName& split) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// Applies the first entry of the table named like the path's mount name. Answers whether an
-// entry applied and sets reported to whether it counts as applied (an alias named "title" does
-// not).
-bool ApplyOneAlias(const AliasTable& table, ZKTX::ZKWString& path, bool& reported) {
+}  // namespace
+
+namespace ZKFileDeviceManagerDetail {
+
+// A table as a change to it would leave it (the entry at changed replaced, or appended when
+// changed is the table's size), so that a change is checked before the table is touched; without
+// a change, the table itself.
+class AliasTableView {
+public:
+    explicit AliasTableView(const AliasTable& table) : m_table(table), m_changed(AliasTable::kNone), m_entry(nullptr) {}
+    AliasTableView(const AliasTable& table, zk_size_t changed, const MountEntry& entry)
+        : m_table(table), m_changed(changed), m_entry(&entry) {}
+
+    zk_size_t size() const { return m_changed == m_table.size() ? m_table.size() + 1 : m_table.size(); }
+    bool empty() const { return size() == 0; }
+    const MountEntry& operator[](zk_size_t index) const { return index == m_changed ? *m_entry : m_table[index]; }
+    // The changed entry by its new name; its old name (a patch alias renamed in letter case) no
+    // longer finds it.
+    zk_size_t Find(const zk_wchar* name, zk_size_t length) const {
+        if (m_entry != nullptr && NameEquals(m_entry->name, name, length)) return m_changed;
+        const zk_size_t found = m_table.Find(name, length);
+        return found == m_changed ? AliasTable::kNone : found;
+    }
+
+private:
+    const AliasTable& m_table;
+    zk_size_t m_changed;
+    const MountEntry* m_entry;
+};
+
+// Applies the entry of the table named like the path's mount name. Answers whether an entry
+// applied and sets reported to whether it counts as applied (an alias named "title" does not).
+bool ApplyOneAlias(const AliasTableView& table, ZKTX::ZKWString& path, bool& reported) {
     reported = false;
     if (table.empty()) return false;
     const MountName split = SplitMountName(path);
     if (!split.isMountPath || path.size() < split.start + split.length + 2) return false;
-    for (const MountEntry& entry : table) {
-        if (!NameEquals(entry.name, path.data() + split.start, split.length)) continue;
-        path.replace(0, split.start + split.length + 2, entry.target.data(), entry.target.size());
-        reported = !ZKTX::IsEqualCounted(5, u"title", entry.name);
-        return true;
-    }
-    return false;
+    const zk_size_t found = table.Find(path.data() + split.start, split.length);
+    if (found == AliasTable::kNone) return false;
+    const MountEntry& entry = table[found];
+    path.replace(0, split.start + split.length + 2, entry.target.data(), entry.target.size());
+    reported = !ZKTX::IsEqualCounted(5, u"title", entry.name);
+    return true;
 }
 
 enum ResolveOutcome { kResolved, kRefused, kEndless };
 
 // The resolution loop shared by path look-ups and the cycle check of SetAlias: patch aliases
 // first in every pass (while one applies), then one alias; passes repeat until one changes
-// nothing. Every form the path takes is checked for containment. The tables are kept free of
-// cycles, so the step bound only ends a resolution when it checks tentative tables.
-ResolveOutcome ResolveWithTables(const AliasTable& aliases, const AliasTable& patchAliases, ZKTX::ZKWString& path,
-                                 bool usePatch, zk_uint32& result) {
+// nothing. Every form the path takes is checked for containment. The step bound ends a
+// resolution that does not end by itself: SetAlias refuses what would need it, but removing an
+// alias is not checked and can leave such a resolution behind.
+ResolveOutcome ResolveWithTables(const AliasTableView& aliases, const AliasTableView& patchAliases,
+                                 ZKTX::ZKWString& path, bool usePatch, zk_uint32& result) {
     result = 0;
     zk_size_t steps = 0;
     const zk_size_t maxSteps = 2 * (aliases.size() + patchAliases.size()) + 2;
@@ -158,13 +189,14 @@ ResolveOutcome ResolveWithTables(const AliasTable& aliases, const AliasTable& pa
     }
 }
 
-// Whether any path resolves without end through the two tables, in either mode. Every endless
-// resolution passes, at the start of a pass, through a path whose mount name is a table entry's
-// name, so starting once from each name finds it.
-bool HasEndlessResolution(const AliasTable& aliases, const AliasTable& patchAliases) {
+// Whether "name:/x", for the name of any entry of either table, resolves without end (or beyond
+// the step bound) in either mode: the rule SetAlias refuses by. Every endless resolution passes,
+// at the start of a pass, through a path whose mount name is an entry's name.
+bool ResolvesEndlesslyFromSomeName(const AliasTableView& aliases, const AliasTableView& patchAliases) {
     ZKKR::ZKAllocator* heap = ZKTX::GetStringSystemAllocator();
-    for (const AliasTable* table : {&aliases, &patchAliases}) {
-        for (const MountEntry& entry : *table) {
+    for (const AliasTableView* table : {&aliases, &patchAliases}) {
+        for (zk_size_t i = 0; i < table->size(); ++i) {
+            const MountEntry& entry = (*table)[i];
             for (bool usePatch : {false, true}) {
                 ZKTX::ZKWString probe(entry.name.size(), entry.name.data(), ZKTX::CS_UTF16, heap);
                 probe.append(u":/x");
@@ -175,6 +207,209 @@ bool HasEndlessResolution(const AliasTable& aliases, const AliasTable& patchAlia
     }
     return false;
 }
+
+// The same answer from one walk over the entries, for tables whose targets are plain: each leaves
+// no mount name, or one mount name followed only by text without colons. A resolution from a name
+// then goes from entry to entry, each step decided by the entry just applied and by where in the
+// pass it stands (the patch loop, or the alias step of a pass that did or did not apply a patch
+// alias), never by the rest of the path. A resolution that never repeats a step takes fewer steps
+// than the step bound, so it is endless exactly when it comes back to a step it took, and marking
+// each step once answers for all names together, in time linear in the tables.
+//
+// The rest of the path matters only to containment, which stops a resolution at a path that
+// climbs out of a contained root: it can cut a walk short, never lengthen it, so a walk without a
+// return is an answer. A walk that returns is endless unless containment cuts it, which needs a
+// ".." from some target and an entry named like a contained root (a path under a root without an
+// entry ends there anyway): with both, the answer is left to resolving from every name. Names
+// with colons and targets with colons after their mount name always take that way.
+class AliasStepWalk {
+public:
+    AliasStepWalk(const AliasTableView& aliases, const AliasTableView& patchAliases, ZKKR::ZKAllocator* heap)
+        : m_aliases(aliases),
+          m_patchAliases(patchAliases),
+          m_aliasCount(aliases.size()),
+          m_patchCount(patchAliases.size()),
+          m_aliasSteps(ZKStdAllocator<EntryStep>(heap)),
+          m_patchSteps(ZKStdAllocator<EntryStep>(heap)),
+          m_marks(ZKStdAllocator<zk_uint8>(heap)),
+          m_walk(ZKStdAllocator<zk_size_t>(heap)),
+          m_plain(true),
+          m_mayBeContained(false) {
+        bool anyDotDot = false;
+        bool anyContainedRoot = false;
+        Describe(m_aliases, m_aliasSteps, anyDotDot, anyContainedRoot);
+        Describe(m_patchAliases, m_patchSteps, anyDotDot, anyContainedRoot);
+        m_mayBeContained = anyDotDot && anyContainedRoot;
+    }
+
+    bool IsPlain() const { return m_plain; }
+    // Whether containment may cut a walk that returns.
+    bool MayBeContained() const { return m_mayBeContained; }
+
+    // Whether the resolution from some entry's name, in either mode, comes back to a step.
+    bool FindsEndlessWalk() {
+        m_marks.assign(m_patchCount + 3 * m_aliasCount, kUnvisited);
+        m_walk.reserve(m_marks.size());
+        for (zk_size_t i = 0; i < m_aliasCount; ++i) {
+            if (m_aliasSteps[i].nameLength == 0) continue;  // ":/x" is not a mount path
+            if (WalkReturns(AliasOnlyNode(i))) return true;
+            if (WalkReturns(PassStart(m_aliases[i].name.data(), m_aliases[i].name.size()))) return true;
+        }
+        for (zk_size_t j = 0; j < m_patchCount; ++j) {
+            if (m_patchSteps[j].nameLength == 0) continue;
+            if (WalkReturns(PatchNode(j))) return true;  // without patch aliases its name is an alias's or nothing
+        }
+        return false;
+    }
+
+private:
+    static constexpr zk_size_t kEnd = AliasTable::kNone;
+    enum : zk_uint8 { kUnvisited, kOnWalk, kDone };
+
+    struct EntryStep {
+        zk_size_t nameLength;
+        zk_size_t nextStart;  // the mount name the target leaves, when leadsOn
+        zk_size_t nextLength;
+        bool leadsOn;
+        bool unreported;  // named "title": ends a pass that applied no patch alias
+    };
+
+    void Describe(const AliasTableView& table, std::vector<EntryStep, ZKStdAllocator<EntryStep>>& steps,
+                  bool& anyDotDot, bool& anyContainedRoot) {
+        steps.resize(table.size());
+        for (zk_size_t i = 0; i < table.size(); ++i) {
+            const MountEntry& entry = table[i];
+            EntryStep& step = steps[i];
+            step.nameLength = entry.name.size();
+            step.nextStart = 0;
+            step.nextLength = 0;
+            step.leadsOn = false;
+            step.unreported = ZKTX::IsEqualCounted(5, u"title", entry.name);
+            if (Contains(entry.name, u':')) m_plain = false;
+            if (IsContainedRootName(entry.name.data(), entry.name.size())) anyContainedRoot = true;
+            const ZKTX::ZKWString& target = entry.target;
+            for (zk_size_t k = 0; k + 1 < target.size(); ++k)
+                if (target[k] == u'.' && target[k + 1] == u'.') anyDotDot = true;
+            if (!Contains(target, u':')) continue;  // the path that follows has no colon: the end
+            const MountName split = SplitMountName(target);
+            const zk_size_t replaced = split.start + split.length + 2;
+            if (!split.isMountPath || target.size() < replaced) {
+                m_plain = false;
+                continue;
+            }
+            for (zk_size_t k = replaced; k < target.size(); ++k)
+                if (target[k] == u':') m_plain = false;
+            step.leadsOn = true;
+            step.nextStart = split.start;
+            step.nextLength = split.length;
+        }
+    }
+
+    static bool Contains(const ZKTX::ZKWString& text, zk_wchar c) {
+        for (zk_size_t k = 0; k < text.size(); ++k)
+            if (text[k] == c) return true;
+        return false;
+    }
+
+    // The steps, each a node: applying patch alias j; applying alias i in a pass that has or has
+    // not applied a patch alias (resolving with patch aliases); applying alias i without them.
+    zk_size_t PatchNode(zk_size_t j) const { return j; }
+    zk_size_t AliasNode(zk_size_t i, bool patched) const { return m_patchCount + (patched ? m_aliasCount : 0) + i; }
+    zk_size_t AliasOnlyNode(zk_size_t i) const { return m_patchCount + 2 * m_aliasCount + i; }
+
+    // The first step of a pass, with patch aliases, on a path under this mount name.
+    zk_size_t PassStart(const zk_wchar* name, zk_size_t length) const {
+        const zk_size_t j = m_patchAliases.Find(name, length);
+        if (j != kEnd) return PatchNode(j);
+        const zk_size_t i = m_aliases.Find(name, length);
+        return i != kEnd ? AliasNode(i, false) : kEnd;
+    }
+
+    const zk_wchar* NextName(const AliasTableView& table, const EntryStep& step, zk_size_t index) const {
+        return table[index].target.data() + step.nextStart;
+    }
+
+    zk_size_t Next(zk_size_t node) const {
+        if (node < m_patchCount) {
+            // The patch loop goes on; when it finds nothing the pass's alias step follows.
+            const EntryStep& step = m_patchSteps[node];
+            if (!step.leadsOn) return kEnd;
+            const zk_wchar* name = NextName(m_patchAliases, step, node);
+            const zk_size_t j = m_patchAliases.Find(name, step.nextLength);
+            if (j != kEnd) return PatchNode(j);
+            const zk_size_t i = m_aliases.Find(name, step.nextLength);
+            return i != kEnd ? AliasNode(i, true) : kEnd;
+        }
+        if (node < AliasOnlyNode(0)) {
+            const bool patched = node >= AliasNode(0, true);
+            const zk_size_t i = node - AliasNode(0, patched);
+            const EntryStep& step = m_aliasSteps[i];
+            if ((step.unreported && !patched) || !step.leadsOn) return kEnd;
+            return PassStart(NextName(m_aliases, step, i), step.nextLength);
+        }
+        const zk_size_t i = node - AliasOnlyNode(0);
+        const EntryStep& step = m_aliasSteps[i];
+        if (step.unreported || !step.leadsOn) return kEnd;
+        const zk_size_t next = m_aliases.Find(NextName(m_aliases, step, i), step.nextLength);
+        return next != kEnd ? AliasOnlyNode(next) : kEnd;
+    }
+
+    // Follows the steps from the node until the resolution ends, reaches a step already known to
+    // end, or comes back to a step of this walk (true).
+    bool WalkReturns(zk_size_t node) {
+        m_walk.clear();
+        while (node != kEnd && m_marks[node] == kUnvisited) {
+            m_marks[node] = kOnWalk;
+            m_walk.push_back(node);
+            node = Next(node);
+        }
+        if (node != kEnd && m_marks[node] == kOnWalk) return true;
+        for (zk_size_t each : m_walk) m_marks[each] = kDone;
+        return false;
+    }
+
+    const AliasTableView& m_aliases;
+    const AliasTableView& m_patchAliases;
+    const zk_size_t m_aliasCount;
+    const zk_size_t m_patchCount;
+    std::vector<EntryStep, ZKStdAllocator<EntryStep>> m_aliasSteps;
+    std::vector<EntryStep, ZKStdAllocator<EntryStep>> m_patchSteps;
+    std::vector<zk_uint8, ZKStdAllocator<zk_uint8>> m_marks;
+    std::vector<zk_size_t, ZKStdAllocator<zk_size_t>> m_walk;
+    bool m_plain;
+    bool m_mayBeContained;
+};
+
+bool ResolvesEndlessly(const AliasTableView& aliases, const AliasTableView& patchAliases) {
+    AliasStepWalk walk(aliases, patchAliases, GetSystemHeapAllocator());
+    if (walk.IsPlain()) {
+        if (!walk.FindsEndlessWalk()) return false;
+        if (!walk.MayBeContained()) return true;
+    }
+    return ResolvesEndlesslyFromSomeName(aliases, patchAliases);
+}
+
+// Slot counts of the name index stay powers of two.
+zk_size_t NameIndexSlotsFor(zk_size_t entries) {
+    zk_size_t slots = 16;
+    while (slots < 2 * entries) slots *= 2;
+    return slots;
+}
+
+// FNV-1a over the UTF-16 units, then mixed so that every unit reaches the low bits the slots use
+// (names that differ only in letter case differ in bit 5 alone).
+zk_uint32 HashName(const zk_wchar* name, zk_size_t length) {
+    zk_uint32 hash = 2166136261u;
+    for (zk_size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<zk_uint32>(name[i])) * 16777619u;
+    hash ^= hash >> 16;
+    hash *= 0x85ebca6bu;
+    hash ^= hash >> 13;
+    return hash;
+}
+
+}  // namespace ZKFileDeviceManagerDetail
+
+namespace {
 
 ZKTX::ZKWString CopyOnHeap(const ZKTX::ZKWString& text, ZKKR::ZKAllocator* heap) {
     return ZKTX::ZKWString(text.size(), text.data(), text.GetEncoding(), heap);
@@ -189,14 +424,68 @@ DiskDeviceHooks s_diskDeviceHooks = {nullptr, nullptr};
 
 }  // namespace
 
+// ---- The alias tables ------------------------------------------------------------------------
+
+ZKFileDeviceManager::AliasTable::AliasTable(ZKKR::ZKAllocator* heap)
+    : m_entries(ZKStdAllocator<MountEntry>(heap)), m_slots(ZKStdAllocator<zk_uint32>(heap)) {}
+
+zk_size_t ZKFileDeviceManager::AliasTable::Find(const zk_wchar* name, zk_size_t length) const {
+    if (m_entries.empty()) return kNone;
+    const zk_size_t mask = m_slots.size() - 1;
+    for (zk_size_t slot = ZKFileDeviceManagerDetail::HashName(name, length) & mask;; slot = (slot + 1) & mask) {
+        const zk_uint32 held = m_slots[slot];
+        if (held == 0) return kNone;
+        if (NameEquals(m_entries[held - 1].name, name, length)) return held - 1;
+    }
+}
+
+void ZKFileDeviceManager::AliasTable::Append(MountEntry entry) {
+    const zk_size_t count = m_entries.size() + 1;
+    // A larger index is made before the entry is added, so a failed allocation changes nothing.
+    std::vector<zk_uint32, ZKStdAllocator<zk_uint32>> grown(m_slots.get_allocator());
+    if (2 * count > m_slots.size()) grown.assign(ZKFileDeviceManagerDetail::NameIndexSlotsFor(count), 0);
+    m_entries.push_back(std::move(entry));
+    if (grown.empty()) {
+        Index(count - 1);
+    } else {
+        m_slots.swap(grown);
+        Reindex();
+    }
+}
+
+void ZKFileDeviceManager::AliasTable::Replace(zk_size_t index, MountEntry entry) {
+    const bool renamed = !NameEquals(m_entries[index].name, entry.name.data(), entry.name.size());
+    m_entries[index].name = std::move(entry.name);
+    m_entries[index].target = std::move(entry.target);
+    if (renamed) Reindex();
+}
+
+void ZKFileDeviceManager::AliasTable::Erase(zk_size_t index) {
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    Reindex();
+}
+
+void ZKFileDeviceManager::AliasTable::Index(zk_size_t index) {
+    const zk_size_t mask = m_slots.size() - 1;
+    const MountEntry& entry = m_entries[index];
+    zk_size_t slot = ZKFileDeviceManagerDetail::HashName(entry.name.data(), entry.name.size()) & mask;
+    while (m_slots[slot] != 0) slot = (slot + 1) & mask;
+    m_slots[slot] = static_cast<zk_uint32>(index + 1);
+}
+
+void ZKFileDeviceManager::AliasTable::Reindex() {
+    std::fill(m_slots.begin(), m_slots.end(), 0u);
+    for (zk_size_t i = 0; i < m_entries.size(); ++i) Index(i);
+}
+
 // ---- The manager ----------------------------------------------------------------------------
 
 ZKFileDeviceManager::ZKFileDeviceManager()
     : m_devices(GetSystemHeapAllocator()),
       m_providers(GetSystemHeapAllocator()),
       m_defaultDisk(nullptr),
-      m_aliases(ZKStdAllocator<MountEntry>(GetSystemHeapAllocator())),
-      m_patchAliases(ZKStdAllocator<MountEntry>(GetSystemHeapAllocator())),
+      m_aliases(GetSystemHeapAllocator()),
+      m_patchAliases(GetSystemHeapAllocator()),
       m_mounts(ZKStdAllocator<DeviceMountEntry>(GetSystemHeapAllocator())),
       m_binder3Provider(nullptr),
       m_binder4Provider(nullptr),
@@ -232,8 +521,9 @@ ZKTX::ZKWString ZKFileDeviceManager::ResolvedPath(const ZKTX::ZKWString& written
                                                   bool* refused) const {
     ZKTX::ZKWString resolved = CopyOnHeap(written, ZKKR::GetDefaultHeap());
     zk_uint32 bits = 0;
-    const ResolveOutcome outcome =
-        ResolveWithTables(m_aliases, m_patchAliases, resolved, usePatch && m_patchDisabled == 0, bits);
+    using namespace ZKFileDeviceManagerDetail;
+    const ResolveOutcome outcome = ResolveWithTables(AliasTableView(m_aliases), AliasTableView(m_patchAliases),
+                                                     resolved, usePatch && m_patchDisabled == 0, bits);
     if (result != nullptr) *result = bits;
     if (refused != nullptr) *refused = outcome == kRefused;
     return resolved;
@@ -254,33 +544,33 @@ bool ZKFileDeviceManager::SetAlias(bool patch, const zk_wchar* name, const zk_wc
     if (!entryTarget.empty() && entryTarget.back() != u'/' && entryTarget.back() != u'\\') entryTarget.push_back(u'/');
 
     AliasTable& table = patch ? m_patchAliases : m_aliases;
-    auto existing = table.begin();
-    for (; existing != table.end(); ++existing) {
-        const bool same = patch ? NameEqualsIgnoringCase(existing->name, name, nameLength)
-                                : NameEquals(existing->name, name, nameLength);
-        if (same) break;
+    zk_size_t existing = AliasTable::kNone;
+    if (!patch) {
+        existing = table.Find(name, nameLength);
+    } else {
+        for (zk_size_t i = 0; i < table.size() && existing == AliasTable::kNone; ++i)
+            if (NameEqualsIgnoringCase(table[i].name, name, nameLength)) existing = i;
     }
 
     // "name:/" as the target removes the alias.
     if (entryTarget.size() == nameLength + 2 && entryTarget.compare(0, nameLength, name, nameLength) == 0 &&
         entryTarget[nameLength] == u':' && entryTarget[nameLength + 1] == u'/') {
-        if (existing != table.end()) table.erase(existing);
+        if (existing != AliasTable::kNone) table.Erase(existing);
         return true;
     }
 
-    // Try the change on copies and refuse it when any path would then resolve without end
-    // (a chain back to the name, also across the two tables).
-    AliasTable candidate(table);
-    const zk_size_t index = static_cast<zk_size_t>(existing - table.begin());
-    if (index < candidate.size()) {
-        candidate[index].name = std::move(entryName);
-        candidate[index].target = std::move(entryTarget);
-    } else {
-        candidate.push_back(MountEntry{std::move(entryName), std::move(entryTarget)});
-    }
-    const bool endless = patch ? HasEndlessResolution(m_aliases, candidate) : HasEndlessResolution(candidate, m_patchAliases);
+    // Refuse the change when any path would then resolve without end (a chain back to the name,
+    // also across the two tables); it is checked on the tables as it would leave them.
+    using namespace ZKFileDeviceManagerDetail;
+    MountEntry entry{std::move(entryName), std::move(entryTarget)};
+    const AliasTableView changed(table, existing != AliasTable::kNone ? existing : table.size(), entry);
+    const bool endless = patch ? ResolvesEndlessly(AliasTableView(m_aliases), changed)
+                               : ResolvesEndlessly(changed, AliasTableView(m_patchAliases));
     if (endless) return false;
-    table.swap(candidate);
+    if (existing != AliasTable::kNone)
+        table.Replace(existing, std::move(entry));
+    else
+        table.Append(std::move(entry));
     return true;
 }
 

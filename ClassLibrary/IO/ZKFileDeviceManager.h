@@ -54,8 +54,10 @@ namespace ZKIO {
 // The manager's state. Device look-up, operator creation, mounting and unmounting take its
 // re-entrant lock; the alias tables, the patch flag and the registered-device list are set at
 // start-up on the main thread and read without it, so they must not change while other threads
-// open files. Tables are small vectors searched linearly; creating an operator copies the path
-// once (its resolved form) besides the operator itself. Process-wide, in static storage (GetFileDeviceManager).
+// open files. The mount table and the device lists are small vectors searched linearly; the alias
+// tables find a name through an index, and setting an alias costs time linear in the tables.
+// Creating an operator copies the path once (its resolved form) besides the operator itself.
+// Process-wide, in static storage (GetFileDeviceManager).
 class ZKFileDeviceManager {
 public:
     // One alias: the name and the text that replaces "name:" and the separator after it.
@@ -69,7 +71,34 @@ public:
         ZKFileDevice* device;
         zk_uint32 owned;
     };
-    typedef std::vector<MountEntry, ZKStdAllocator<MountEntry>> AliasTable;
+    // One alias table: the entries in the order they were set, and an index of their names, so that
+    // finding the entry of a mount name is one hash probe whatever the table's size. Names are
+    // unique by length and characters (SetAlias replaces the entry of a name it finds).
+    class AliasTable {
+    public:
+        static constexpr zk_size_t kNone = ~static_cast<zk_size_t>(0);
+
+        explicit AliasTable(ZKKR::ZKAllocator* heap);
+        zk_size_t size() const { return m_entries.size(); }
+        bool empty() const { return m_entries.empty(); }
+        const MountEntry& operator[](zk_size_t index) const { return m_entries[index]; }
+        // The index of the entry named by exactly these characters, or kNone.
+        zk_size_t Find(const zk_wchar* name, zk_size_t length) const;
+        void Append(MountEntry entry);
+        // The entry at the index takes the new name and target.
+        void Replace(zk_size_t index, MountEntry entry);
+        // The following entries move up one place.
+        void Erase(zk_size_t index);
+
+    private:
+        void Index(zk_size_t index);
+        void Reindex();
+
+        std::vector<MountEntry, ZKStdAllocator<MountEntry>> m_entries;
+        // Open addressing over the entries: a slot holds an entry's index + 1, 0 when free. At least
+        // twice as many slots as entries, a power of two, so a probe ends at a free slot soon.
+        std::vector<zk_uint32, ZKStdAllocator<zk_uint32>> m_slots;
+    };
     typedef std::vector<DeviceMountEntry, ZKStdAllocator<DeviceMountEntry>> MountTable;
 
     ZKFileDeviceManager();
