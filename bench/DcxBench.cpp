@@ -66,7 +66,7 @@ ZKTest::Bytes BinaryRecords(zk_size_t size, zk_uint32 seed) {
 struct Sample {
     ZKTest::Bytes data;
     ZKTest::DcxFile file;
-    ZKTest::Bytes zlib;  // the file's compressed data: one zlib stream
+    ZKTest::Bytes zlib;  // the file's compressed data: one zlib stream ("DFLT")
 };
 
 Sample MakeSample(ZKTest::DcxAlgorithm algorithm, Kind kind, zk_size_t size) {
@@ -161,22 +161,8 @@ void BM_DcxSmallRead_ZlibUncompress(benchmark::State& state, Kind kind) {
 }
 void BM_DcxSmallRead_Libdeflate(benchmark::State& state, Kind kind) { Libdeflate(state, GetSample(kind, kSmall)); }
 
-void DcxEdgeWholeBuffer(benchmark::State& state) {
-    const Sample& sample = GetEdgeSample();
-    std::vector<zk_uint8> out(sample.data.size());
-    AutoProfileDecStream dcx;
-    dcx.Initialize(nullptr);
-    for (auto _ : state) {
-        if (!dcx.Begin(sample.file.bytes.data(), zk_uint32(sample.file.bytes.size()), out.data(),
-                       zk_uint32(out.size()), nullptr) ||
-            dcx.Decompress(false) != 1) {
-            state.SkipWithError("DCX decompression failed");
-            break;
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(zk_int64(state.iterations()) * zk_int64(sample.data.size()));
-}
+// Edge data is read block by block with zlib whatever the setting.
+void DcxEdgeWholeBuffer(benchmark::State& state) { DcxRead(state, GetEdgeSample(), true); }
 
 // The inflate loop of the zlib decompression stream over a memory input, with its 16384-byte
 // input buffer; range(0) says whether it yields after each inflate.
