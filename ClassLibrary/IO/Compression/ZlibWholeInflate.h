@@ -19,7 +19,8 @@ namespace Zlib {
 // symbol used with the bit it does not assign, and an empty distance code used. A stream with one
 // of them that still carries the checksum of what libdeflate makes of it decodes here where zlib
 // refuses it; a sound writer produces none of them. Raw deflate carries no checksum, so there a
-// damaged stream would often decode differently; that is why the Edge blocks stay with zlib.
+// block damaged by chance (a length code turned into 286, say) would decode where zlib refuses it;
+// that is why the Edge blocks stay with zlib.
 class ZlibWholeInflate {
 public:
     // Decodes the zlib stream (RFC 1950) at the start of source into out. True when the stream is
