@@ -69,6 +69,15 @@ std::vector<std::pair<std::string, Bytes>> CorpusFiles() {
     Bytes flipped = dfltFile.bytes;
     for (zk_size_t i = dfltFile.dataOffset + 40; i < dfltFile.dataOffset + 60; ++i) flipped[i] ^= 0xA5;
     files.emplace_back("dflt_corrupt_data.dcx", flipped);
+    // The zlib checksum cut short or wrong, and bytes after the zlib stream: the first two are
+    // refused by the one-go decoder and read by zlib as far as it gets.
+    files.emplace_back("dflt_checksum_cut.dcx", ZKTest::Truncated(dfltFile.bytes, dfltFile.bytes.size() - 2));
+    Bytes checksum = dfltFile.bytes;
+    checksum.back() ^= 0x10;
+    files.emplace_back("dflt_checksum_wrong.dcx", checksum);
+    Bytes trailing = dfltFile.bytes;
+    trailing.insert(trailing.end(), noise.begin(), noise.begin() + 100);
+    files.emplace_back("dflt_bytes_after_stream.dcx", trailing);
     // "EgdT" damage: the count (offset 36 of the record), the first entry's offset and stored
     // length, and the block size.
     const zk_size_t table = edgeFile.dcaOffset;

@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/IO/Compression/ZKCompressorRegistry.h"
+#include "ClassLibrary/IO/Compression/ZlibDecompressionStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 
 namespace ZKCM {
@@ -325,6 +326,25 @@ zk_uint32 AutoProfileDecStream::GetConsumedSize() {
 zk_int32 AutoProfileDecStream::Decompress(bool singleStep) {
     if (!IsOpen()) return kDecompressFinished;
     if (!HasDestination()) return kCompressorNoDestination;
+    if (!singleStep && m_output == nullptr && m_fill != 0) {
+        // A whole-buffer read: zlib data in memory is decoded in one go, up to the size the header
+        // states (so that nothing past it is written; data that holds more is left to the loop). The
+        // stream is then left as the loop's first read, and reads on to the end, would leave it, so
+        // the loop goes on as after that first read and meets the end at once.
+        Zlib::ZlibDecompressionStream* zlib = dynamic_cast<Zlib::ZlibDecompressionStream*>(m_stream);
+        const zk_uint32 stated = GetUncompressedSize();
+        zk_uint32 produced = 0;
+        if (zlib != nullptr && zlib->ReadWhole(m_destination, stated < m_fill ? stated : m_fill, produced) &&
+            produced != 0) {
+            // As after a read that delivered bytes; one that delivered none would have answered -1,
+            // as the loop's first read now does.
+            m_error = m_stream->GetError();
+            m_destination += produced;
+            m_fill -= produced;
+            if (m_error != 0) return Fail(kCompressorFailed);
+            m_stalled = false;
+        }
+    }
     for (;;) {
         bool movedNothing = false;
         if (m_output != nullptr) {

@@ -1,8 +1,12 @@
 #include "ClassLibrary/IO/Compression/ZlibDecompressionStream.h"
 
+#include <typeinfo>
+
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
+#include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/Compression/ZlibStreamUtil.h"
+#include "ClassLibrary/IO/Compression/ZlibWholeInflate.h"
 
 namespace ZKCM {
 namespace Zlib {
@@ -36,6 +40,33 @@ zk_int32 ZlibDecompressionStream::Read(void* buffer, zk_uint32 size) {
     if (buffer == nullptr || size == 0) return 0;
     return ZlibStreamUtil::Inflate(m_inflate.state, m_input, m_inBuffer, m_inSize, m_waiting, buffer, size, true, m_ended,
                                    m_failed);
+}
+
+bool ZlibDecompressionStream::ReadWhole(void* buffer, zk_uint32 size, zk_uint32& produced) {
+    if (m_ended || m_input == nullptr || buffer == nullptr) return false;
+    // Nothing taken since Open: no input waiting and none consumed.
+    if (m_waiting != 0 || m_inflate.state.total_in != 0) return false;
+    // Only a plain memory stream: its bytes can be read in place, and its Read does what the
+    // emulation below assumes (a derived stream may answer otherwise).
+    if (typeid(*m_input) != typeid(ZKIO::ZKMemoryInputStream)) return false;
+    ZKIO::ZKMemoryInputStream* memory = static_cast<ZKIO::ZKMemoryInputStream*>(m_input);
+    if (!memory->IsOpen()) return false;
+    const zk_uint32 remaining = memory->GetRemainingSize();
+    const zk_uint8* source = memory->GetBuffer() + memory->GetPosition();
+    zk_size_t consumed = 0;
+    zk_size_t made = 0;
+    if (!ZlibWholeInflate::Decode(source, remaining, buffer, size, consumed, made)) return false;
+    // zlib reads the input a buffer at a time until the buffer that holds the stream's last byte.
+    const zk_uint64 buffers = (zk_uint64(consumed) + m_inSize - 1) / m_inSize;
+    const zk_uint32 read = buffers * m_inSize < remaining ? zk_uint32(buffers * m_inSize) : remaining;
+    memory->Skip(read);
+    m_waiting = read - zk_uint32(consumed);
+    m_inflate.state.avail_in = m_waiting;
+    m_inflate.state.total_in = consumed;
+    m_inflate.state.total_out = made;
+    m_ended = true;
+    produced = zk_uint32(made);
+    return true;
 }
 
 void ZlibDecompressionStream::Close() {

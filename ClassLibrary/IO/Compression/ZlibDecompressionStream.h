@@ -20,6 +20,16 @@ public:
     zk_int32 Read(void* buffer, zk_uint32 size) override;
     void Close() override;
 
+    // Reads everything left into one buffer in one go, for a caller that knows how much the data
+    // holds: size is that amount (at most the buffer's size). Applies when nothing has been read
+    // since Open and the input is a plain ZKMemoryInputStream; the data is decoded by
+    // ZlibWholeInflate, writing nothing past size bytes, and the stream is left as Read into the
+    // buffer, then Read until it answers -1, would leave it: ended, the same totals, the input moved
+    // on by the same reads. True with the bytes produced. False when it does not apply or the data
+    // is refused (or holds more than size bytes), with nothing changed but the buffer's first size
+    // bytes: the caller then reads as usual, and zlib finds and reports any failure as before.
+    bool ReadWhole(void* buffer, zk_uint32 size, zk_uint32& produced);
+
     bool Open(ZKIO::ZKInputStream* input, const ZKCompressionAttribute* attribute) override;
     // zlib's total output and input since Open.
     ZKCompressionResult* GetResult(ZKCompressionResult* result) override;
