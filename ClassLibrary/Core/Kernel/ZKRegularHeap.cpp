@@ -7,35 +7,19 @@
 
 namespace ZKKR {
 
-namespace {
-
-int HighestBit(zk_uint64 value) { return 63 - __builtin_clzll(value); }
+namespace ZKRegularHeapDetail {
 
 // Mask of the classes strictly above sizeClass.
-zk_uint32 ClassesAbove(int sizeClass) {
-    return sizeClass >= 31 ? 0u : ~0u << (sizeClass + 1);
-}
+zk_uint32 ClassesAbove(int sizeClass) { return sizeClass >= 31 ? 0u : ~0u << (sizeClass + 1); }
 
 // Usable size the heap gives a request of n bytes: 12, or ((n + 3) rounded down to 16) + 12.
 zk_uint64 UsableSizeFor(zk_uint64 n) { return n <= 12 ? 12 : ((n + 3) & ~zk_uint64(15)) + 12; }
 
 const char kNotHere[] = "given memory block does not seem to belong here.";
 
-}  // namespace
+}  // namespace ZKRegularHeapDetail
 
 ZKRegularHeap::ZKRegularHeap() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
-
-int ZKRegularHeap::ClassOf(zk_uint64 size) { return HighestBit(size); }
-
-ZK_HEAP_UNCHECKED zk_uint32& ZKRegularHeap::NextFree(zk_uint32 node) {
-    if (IsSentinel(node)) return m_heads[node / 8].first;
-    return *reinterpret_cast<zk_uint32*>(Address(node) + 8);
-}
-
-ZK_HEAP_UNCHECKED zk_uint32& ZKRegularHeap::PrevFree(zk_uint32 node) {
-    if (IsSentinel(node)) return m_heads[node / 8].last;
-    return *reinterpret_cast<zk_uint32*>(Address(node) + 12);
-}
 
 void* ZKRegularHeap::LinkAddress(zk_uint32 node, bool next) { return next ? &NextFree(node) : &PrevFree(node); }
 
@@ -49,7 +33,9 @@ ZK_HEAP_UNCHECKED bool ZKRegularHeap::Initialize(void* buffer, zk_size_t size) {
         std::memset(static_cast<void*>(this), 0, sizeof(*this));
         return false;
     }
-    for (int c = 0; c < kClassCount; ++c) m_heads[c].first = m_heads[c].last = Sentinel(c);
+    for (int c = 0; c < kClassCount; ++c) m_heads[c][0] = m_heads[c][1] = Sentinel(c);
+    std::memset(m_largest, 0, sizeof(m_largest));
+    m_exactLargest = 0;
     m_start = start;
     m_end = end;
     m_origin = start - 8 - kHeaderBase;
@@ -61,7 +47,9 @@ ZK_HEAP_UNCHECKED bool ZKRegularHeap::Initialize(void* buffer, zk_size_t size) {
     m_total = m_free = static_cast<zk_uint32>(end - start);
     m_count = 0;
     m_mask = 0;
-    InsertFree(m_firstHeader);
+    ListState state = LoadState();
+    InsertFree(m_origin, state, m_firstHeader, m_total);
+    StoreState(state);
     // Headers and free room are the heap's own until a block is handed out.
     ZKHeapPoison::PoisonRange(start - 8, end);
     return true;
@@ -73,98 +61,81 @@ ZKRegularHeap::~ZKRegularHeap() {
 
 ZK_HEAP_UNCHECKED bool ZKRegularHeap::Clear() {
     if (m_start != 0) ZKHeapPoison::UnpoisonRange(m_start - 8, m_end);
-    for (int c = 0; c < kClassCount; ++c) m_heads[c].first = m_heads[c].last = Sentinel(c);
+    for (int c = 0; c < kClassCount; ++c) m_heads[c][0] = m_heads[c][1] = Sentinel(c);
+    std::memset(m_largest, 0, sizeof(m_largest));
+    m_exactLargest = 0;
     m_mask = 0;
     m_start = m_end = 0;
     m_free = m_count = m_total = 0;
     return true;
 }
 
-ZK_HEAP_UNCHECKED void ZKRegularHeap::InsertFree(zk_uint32 header) {
-    const int c = ClassOf(NextHeader(header) - header);
-    const zk_uint32 sentinel = Sentinel(c);
-    const zk_uint32 last = m_heads[c].last;
-    NextFree(header) = sentinel;
-    PrevFree(header) = last;
-    NextFree(last) = header;
-    m_heads[c].last = header;
-    m_mask |= 1u << c;
-}
-
-ZK_HEAP_UNCHECKED void ZKRegularHeap::RemoveFree(zk_uint32 header) {
-    const int c = ClassOf(NextHeader(header) - header);
-    const zk_uint32 next = NextFree(header);
-    const zk_uint32 prev = PrevFree(header);
-    NextFree(prev) = next;
-    PrevFree(next) = prev;
-    if (m_heads[c].first == Sentinel(c)) m_mask &= ~(1u << c);
-}
-
 ZK_HEAP_UNCHECKED void* ZKRegularHeap::TakeBlock(zk_uint32 header, zk_uint32 size) {
-    RemoveFree(header);
+    const zk_uint32 next = NextHeader(header);
+    const zk_uint32 blockSize = next - header;
+    ListState state = LoadState();
+    RemoveFree(m_origin, state, header, blockSize);
     ++m_count;
     m_free -= size;
-    const zk_uint32 next = NextHeader(header);
-    if (next - header > size) {
+    if (blockSize > size) {
         const zk_uint32 rest = header + size;
         Word1(rest) = next | kPrevInUse;
         Word0(next) = rest;
-        InsertFree(rest);
+        InsertFree(m_origin, state, rest, blockSize - size);
         Word1(header) = rest | kFlags;
     } else {
         Word1(header) = next | kFlags;
         Word1(next) |= kPrevInUse;
     }
+    StoreState(state);
     void* block = reinterpret_cast<void*>(Address(header) + 8);
-    ZKHeapPoison::Unpoison(block, GetBlockSize(block));
+    ZKHeapPoison::Unpoison(block, size - 4);
     return block;
 }
 
-ZK_HEAP_UNCHECKED void* ZKRegularHeap::Allocate(zk_size_t n) {
-    if (m_start == 0 || n > m_free) return nullptr;
-    const zk_uint64 size = UsableSizeFor(n) + 4;
-    const int c = ClassOf(size);
-    zk_uint32 found = 0;
-    const zk_uint32 above = m_mask & ClassesAbove(c);
-    if (above != 0) {
-        // Any block of a larger class is big enough: take the most recent of the lowest one.
-        found = m_heads[__builtin_ctz(above)].last;
-    } else if (m_mask & (1u << c)) {
-        for (zk_uint32 node = m_heads[c].last; !IsSentinel(node); node = PrevFree(node)) {
-            if (NextHeader(node) - node >= size) {
-                found = node;
-                break;
-            }
-        }
+ZK_HEAP_UNCHECKED void* ZKRegularHeap::AllocateFromOwnClass(zk_uint32 size, int sizeClass) {
+    // The walk is left out when no block of the class is large enough.
+    if (!MayHold(sizeClass, size)) return nullptr;
+    zk_uint32 largest = 0;
+    for (zk_uint32 node = m_heads[sizeClass][1]; !IsSentinel(node); node = PrevFree(node)) {
+        const zk_uint32 blockSize = NextHeader(node) - node;
+        if (blockSize >= size) return TakeBlock(node, size);
+        if (blockSize > largest) largest = blockSize;
     }
-    if (found == 0) return nullptr;
-    return TakeBlock(found, static_cast<zk_uint32>(size));
+    SetLargest(sizeClass, largest);
+    return nullptr;
 }
 
 ZK_HEAP_UNCHECKED void* ZKRegularHeap::AllocateAligned(zk_size_t n, zk_size_t alignment) {
     if (alignment == 0 || (alignment & (alignment - 1)) != 0) return nullptr;
     if (m_start == 0 || n > m_free) return nullptr;
     if (alignment <= 16) return Allocate(n);
-    const zk_uint64 usable = UsableSizeFor(n);
+    const zk_uint64 usable = ZKRegularHeapDetail::UsableSizeFor(n);
     const zk_uintptr mask = alignment - 1;
     auto alignedOf = [&](zk_uint32 header) { return (Address(header) + 8 + mask) & ~mask; };
 
     zk_uint32 found = 0;
     if (alignment < 1024) {
-        const zk_uint32 above = m_mask & ClassesAbove(HighestBit(usable + alignment + 4));
-        if (above != 0) found = m_heads[__builtin_ctz(above)].last;
+        const zk_uint32 above = m_mask & ZKRegularHeapDetail::ClassesAbove(ClassOf(usable + alignment + 4));
+        if (above != 0) found = m_heads[__builtin_ctz(above)][1];
     }
     if (found == 0) {
-        for (int c = HighestBit(usable + 4); c < kClassCount && found == 0; ++c) {
-            if ((m_mask & (1u << c)) == 0) continue;
-            for (zk_uint32 node = m_heads[c].last; !IsSentinel(node); node = PrevFree(node)) {
+        // A class is passed over when none of its blocks is as large as the block; every block
+        // of a class above the block size's own is.
+        for (int c = ClassOf(usable + 4); c < kClassCount && found == 0; ++c) {
+            if ((m_mask & (1u << c)) == 0 || !MayHold(c, usable + 4)) continue;
+            zk_uint32 largest = 0;
+            for (zk_uint32 node = m_heads[c][1]; !IsSentinel(node); node = PrevFree(node)) {
                 const zk_uintptr aligned = alignedOf(node);
-                const zk_uintptr next = Address(NextHeader(node));
+                const zk_uint32 nextHeader = NextHeader(node);
+                const zk_uintptr next = Address(nextHeader);
                 if (aligned < next && next - aligned + 4 >= usable) {
                     found = node;
                     break;
                 }
+                if (nextHeader - node > largest) largest = nextHeader - node;
             }
+            if (found == 0) SetLargest(c, largest);
         }
     }
     if (found == 0) return nullptr;
@@ -174,57 +145,32 @@ ZK_HEAP_UNCHECKED void* ZKRegularHeap::AllocateAligned(zk_size_t n, zk_size_t al
     if (aligned == Address(found) + 8) return TakeBlock(found, size);
 
     // The block starts past the aligned address's header: the leading piece stays free.
-    RemoveFree(found);
+    const zk_uint32 oldNext = NextHeader(found);
+    ListState state = LoadState();
+    RemoveFree(m_origin, state, found, oldNext - found);
     ++m_count;
     m_free -= size;
-    const zk_uint32 oldNext = NextHeader(found);
     const zk_uint32 header = OffsetOf(aligned - 8);
     const zk_uint32 tail = header + size;
     Word1(found) = header | kPrevInUse;
     Word0(header) = found;
     Word1(header) = tail | kInUse;
-    InsertFree(found);
+    InsertFree(m_origin, state, found, header - found);
     if (tail != oldNext) {
         Word1(tail) = oldNext | kPrevInUse;
         Word0(oldNext) = tail;
-        InsertFree(tail);
+        InsertFree(m_origin, state, tail, oldNext - tail);
     } else {
         Word1(oldNext) |= kPrevInUse;
     }
-    ZKHeapPoison::Unpoison(reinterpret_cast<void*>(aligned), GetBlockSize(reinterpret_cast<void*>(aligned)));
+    StoreState(state);
+    ZKHeapPoison::Unpoison(reinterpret_cast<void*>(aligned), size - 4);
     return reinterpret_cast<void*>(aligned);
 }
 
-ZK_HEAP_UNCHECKED void ZKRegularHeap::Free(void* block) {
-    if (block == nullptr) return;
-    const zk_uintptr p = reinterpret_cast<zk_uintptr>(block);
-    // The end itself is the terminator's block, which is never handed out.
-    if (p < m_start || p >= m_end) ZK_PANIC(kNotHere);
-    zk_uint32 header = OffsetOf(p - 8);
-    if ((Word1(header) & kInUse) == 0) ZK_PANIC("given memory block seems to be improper or freed already.");
-    ZKHeapPoison::Poison(block, GetBlockSize(block));
-    --m_count;
-    const zk_uint32 next = NextHeader(header);
-    m_free += next - header;
-    // The block's own header loses its in-use bit even when the block merges backwards and the
-    // header ends up inside its neighbour: a second free of it must still be caught.
-    Word1(header) &= ~kInUse;
-    if ((Word1(header) & kPrevInUse) == 0) {
-        header = Word0(header);
-        RemoveFree(header);
-    }
-    if ((Word1(next) & kInUse) == 0) {
-        RemoveFree(next);
-        const zk_uint32 after = NextHeader(next);
-        Word1(header) = after | kPrevInUse;
-        Word0(after) = header;
-    } else {
-        Word1(header) = next | kPrevInUse;
-        Word0(next) = header;
-        Word1(next) &= ~kPrevInUse;
-    }
-    InsertFree(header);
-}
+void ZKRegularHeap::FreeOutside() { ZK_PANIC(ZKRegularHeapDetail::kNotHere); }
+
+void ZKRegularHeap::FreeImproper() { ZK_PANIC("given memory block seems to be improper or freed already."); }
 
 void* ZKRegularHeap::Reallocate(void* block, zk_size_t size) {
     if (block == nullptr) return Allocate(size);
@@ -256,13 +202,16 @@ void* ZKRegularHeap::ReallocateAligned(void* block, zk_size_t size, zk_size_t al
 
 ZK_HEAP_UNCHECKED zk_uint32 ZKRegularHeap::GetMaxFreeBlockSize() const {
     if (m_mask == 0) return 0;
-    const int c = HighestBit(m_mask);
-    zk_uint32 largest = 0;
-    for (zk_uint32 node = m_heads[c].last; !IsSentinel(node); node = PrevFree(node)) {
-        const zk_uint32 size = NextHeader(node) - node;
-        if (size > largest) largest = size;
+    const int c = ClassOf(m_mask);
+    if ((m_exactLargest & (1u << c)) == 0) {
+        zk_uint32 largest = 0;
+        for (zk_uint32 node = m_heads[c][1]; !IsSentinel(node); node = PrevFree(node)) {
+            const zk_uint32 size = NextHeader(node) - node;
+            if (size > largest) largest = size;
+        }
+        SetLargest(c, largest);
     }
-    return largest - 4;
+    return m_largest[c] - 4;
 }
 
 ZK_HEAP_UNCHECKED zk_uint32 ZKRegularHeap::GetBlockSize(void* block) const {
@@ -301,7 +250,7 @@ bool ZKRegularHeap::IsHeaderInHeap(zk_uint32 offset) const {
 ZK_HEAP_UNCHECKED void* ZKRegularHeap::CheckBlock(void* block) {
     const zk_uintptr p = reinterpret_cast<zk_uintptr>(block);
     if ((p & 15) != 0) ZK_PANIC("p alignment faild.");
-    if (m_start == 0 || p < Address(m_firstHeader) || p > Address(m_terminator)) ZK_PANIC(kNotHere);
+    if (m_start == 0 || p < Address(m_firstHeader) || p > Address(m_terminator)) ZK_PANIC(ZKRegularHeapDetail::kNotHere);
     const zk_uint32 header = OffsetOf(p - 8);
     const zk_uint32 next = NextHeader(header);
     if (!IsHeaderInHeap(next) || next <= header) return &Word1(header);

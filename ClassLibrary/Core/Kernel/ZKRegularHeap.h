@@ -3,7 +3,13 @@
 // the non-empty lists. Every block is 16-byte aligned and carries an 8-byte header.
 //
 // Cost: Allocate is one mask search and, only when no larger class has a block, one walk of a
-// single list; Free merges with at most two neighbours in constant time. No locking of its own.
+// single list; Free merges with at most two neighbours in constant time. Both run inline here
+// when a larger class has a block; the walks live in the source file. Each list update also keeps
+// a bound on the largest block of its class, exact until that block leaves the list and made
+// exact again by any walk through the class, so a walk that cannot find a block is left out: a
+// request that no block of its own class can hold fails at once, an aligned request passes over
+// a class too small for it, and the largest free block is read off the bound. No locking of its
+// own.
 //
 // Headers and free links hold 32-bit offsets rather than pointers, so the 8-byte header and the
 // 16-byte minimum block hold on 64-bit too. Offsets below kHeaderBase name the list sentinels.
@@ -29,9 +35,9 @@ public:
     bool Clear();
     bool IsInitialized() const { return m_start != 0; }
 
-    void* Allocate(zk_size_t size);
+    inline void* Allocate(zk_size_t size);
     void* AllocateAligned(zk_size_t size, zk_size_t alignment);
-    void Free(void* block);
+    inline void Free(void* block);
     void* Reallocate(void* block, zk_size_t size);
     void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment);
 
@@ -63,43 +69,197 @@ private:
     static constexpr zk_uint32 kPrevInUse = 2;
     static constexpr zk_uint32 kFlags = 3;
 
-    struct ListHead {
-        zk_uint32 first;
-        zk_uint32 last;
-    };
-
     static zk_uint32 Sentinel(int sizeClass) { return static_cast<zk_uint32>(sizeClass) * 8; }
     static bool IsSentinel(zk_uint32 offset) { return offset < kHeaderBase; }
-    static int ClassOf(zk_uint64 size);
-
+    static int ClassOf(zk_uint64 size) { return 63 - __builtin_clzll(size); }
+    // The same for a block size (never 0), in the form the compiler turns into one instruction.
+    static int ClassOf32(zk_uint32 size) { return __builtin_clz(size) ^ 31; }
     zk_uintptr Address(zk_uint32 offset) const { return m_origin + offset; }
     zk_uint32 OffsetOf(zk_uintptr address) const { return static_cast<zk_uint32>(address - m_origin); }
     zk_uint32& Word0(zk_uint32 header) const { return *reinterpret_cast<zk_uint32*>(Address(header)); }
     zk_uint32& Word1(zk_uint32 header) const { return *reinterpret_cast<zk_uint32*>(Address(header) + 4); }
     ZK_HEAP_UNCHECKED zk_uint32 NextHeader(zk_uint32 header) const { return Word1(header) & ~kFlags; }
-    zk_uint32& NextFree(zk_uint32 node);
-    zk_uint32& PrevFree(zk_uint32 node);
+    // The fast paths keep the origin in a register: every store into the buffer could otherwise
+    // be taken to change it.
+    static zk_uint32* At(zk_uintptr origin, zk_uint32 offset) { return reinterpret_cast<zk_uint32*>(origin + offset); }
+    // A node's next (0) or previous (1) link: a block's words after its header, a sentinel's
+    // pair in its head. Whether a neighbour is a sentinel is data no branch predictor learns, and
+    // the compiler branches on the plain form: on x86-64 a conditional move picks the address.
+    zk_uint32* Link(zk_uintptr origin, zk_uint32 node, int which) {
+        zk_uint32* link = At(origin, node + 8) + which;
+        zk_uint32* const head = &m_heads[(node / 8) % kClassCount][which];
+#if defined(__x86_64__)
+        asm("cmpl %2, %3\n\tcmovb %1, %0" : "+r"(link) : "r"(head), "i"(kHeaderBase), "r"(node) : "cc");
+#else
+        if (IsSentinel(node)) link = head;
+#endif
+        return link;
+    }
+    zk_uint32& NextFree(zk_uint32 node) { return *Link(m_origin, node, 0); }
+    zk_uint32& PrevFree(zk_uint32 node) { return *Link(m_origin, node, 1); }
     ZK_HEAP_UNCHECKED zk_uint32 NextFree(zk_uint32 node) const { return const_cast<ZKRegularHeap*>(this)->NextFree(node); }
     ZK_HEAP_UNCHECKED zk_uint32 PrevFree(zk_uint32 node) const { return const_cast<ZKRegularHeap*>(this)->PrevFree(node); }
     void* LinkAddress(zk_uint32 node, bool next);
 
-    void InsertFree(zk_uint32 header);
-    void RemoveFree(zk_uint32 header);
+    // The class mask and the exact-bound bits, held in registers for the length of one
+    // operation: any store into the buffer could be taken to change the members.
+    struct ListState {
+        zk_uint32 mask;
+        zk_uint32 exact;
+    };
+    ListState LoadState() const { return {m_mask, m_exactLargest}; }
+    void StoreState(const ListState& state) {
+        m_mask = state.mask;
+        m_exactLargest = state.exact;
+    }
+    // The list updates: each keeps the class mask and the bound on the class's largest block.
+    inline void InsertFree(zk_uintptr origin, ListState& state, zk_uint32 header, zk_uint32 size);
+    inline void RemoveFree(zk_uintptr origin, ListState& state, zk_uint32 node, zk_uint32 size);
+    // Takes the last block of a list (a larger class than the request's) for a block of `size`.
+    inline void* TakeLast(zk_uintptr origin, ListState& state, int sizeClass, zk_uint32 size);
     // Takes a free block out of its list and makes [header, header + size) an allocated block,
     // filing any remainder as a free block.
     void* TakeBlock(zk_uint32 header, zk_uint32 size);
+    // The walk of the request's own class when no larger class has a block.
+    void* AllocateFromOwnClass(zk_uint32 size, int sizeClass);
+    // Whether some block of the class may be `size` bytes or more.
+    bool MayHold(int sizeClass, zk_uint64 size) const { return m_largest[sizeClass] >= size; }
+    // What a walk that saw every block of the class learnt: its largest block.
+    void SetLargest(int sizeClass, zk_uint32 size) const {
+        m_largest[sizeClass] = size;
+        m_exactLargest |= 1u << sizeClass;
+    }
+    [[noreturn]] static void FreeOutside();
+    [[noreturn]] static void FreeImproper();
     bool IsHeaderInHeap(zk_uint32 offset) const;
 
     zk_uint32 m_mask;
-    zk_uintptr m_start;
-    zk_uintptr m_end;
     zk_uint32 m_free;
     zk_uint32 m_count;
-    ListHead m_heads[kClassCount];
-    zk_uint32 m_firstHeader;  // offsets
-    zk_uint32 m_terminator;
     zk_uint32 m_total;
     zk_uintptr m_origin;  // the address offset 0 stands for
+    zk_uintptr m_start;
+    zk_uintptr m_end;
+    zk_uint32 m_firstHeader;  // offsets
+    zk_uint32 m_terminator;
+    zk_uint32 m_heads[kClassCount][2];  // first and last of each list
+    // Per class: no block of the class is larger than m_largest, and one is that large while
+    // the class's bit in m_exactLargest is set. Walks that see a whole class refresh both.
+    mutable zk_uint32 m_largest[kClassCount];
+    mutable zk_uint32 m_exactLargest;
 };
+
+// ---- The inline fast paths ---------------------------------------------------------------------
+
+// Appends at the list's last end.
+ZK_HEAP_UNCHECKED inline void ZKRegularHeap::InsertFree(zk_uintptr origin, ListState& state, zk_uint32 header,
+                                                        zk_uint32 size) {
+    const int c = ClassOf32(size);
+    const zk_uint32 last = m_heads[c][1];
+    zk_uint32* const links = At(origin, header + 8);
+    links[0] = Sentinel(c);
+    links[1] = last;
+    *Link(origin, last, 0) = header;
+    m_heads[c][1] = header;
+    state.mask |= 1u << c;
+    // The first block of a list sets the bound; later ones raise it.
+    const bool first = last == Sentinel(c);
+    const zk_uint32 largest = m_largest[c];
+    m_largest[c] = first || size > largest ? size : largest;
+    state.exact |= zk_uint32(first) << c;
+}
+
+ZK_HEAP_UNCHECKED inline void ZKRegularHeap::RemoveFree(zk_uintptr origin, ListState& state, zk_uint32 node,
+                                                        zk_uint32 size) {
+    const int c = ClassOf32(size);
+    const zk_uint32* const links = Link(origin, node, 0);
+    const zk_uint32 next = links[0];
+    const zk_uint32 prev = links[1];
+    *Link(origin, prev, 0) = next;
+    *Link(origin, next, 1) = prev;
+    // Only the sentinel is both neighbours of a block: the list is empty now.
+    state.mask &= ~(zk_uint32(prev == next) << c);
+    state.exact &= ~(zk_uint32(size == m_largest[c]) << c);
+}
+
+ZK_HEAP_UNCHECKED inline void* ZKRegularHeap::TakeLast(zk_uintptr origin, ListState& state, int sizeClass,
+                                                       zk_uint32 size) {
+    const zk_uint32 header = m_heads[sizeClass][1];
+    zk_uint32* const words = At(origin, header);
+    const zk_uint32 next = words[1] & ~kFlags;
+    const zk_uint32 prev = words[3];
+    const zk_uint32 blockSize = next - header;
+    ++m_count;
+    m_free -= size;
+    // Out of the last place of its list.
+    *Link(origin, prev, 0) = Sentinel(sizeClass);
+    m_heads[sizeClass][1] = prev;
+    state.mask &= ~(zk_uint32(prev == Sentinel(sizeClass)) << sizeClass);
+    state.exact &= ~(zk_uint32(blockSize == m_largest[sizeClass]) << sizeClass);
+    // The block is larger than the request: the remainder stays free.
+    const zk_uint32 rest = header + size;
+    At(origin, rest)[1] = next | kPrevInUse;
+    At(origin, next)[0] = rest;
+    words[1] = rest | kFlags;
+    InsertFree(origin, state, rest, blockSize - size);
+    void* const block = words + 2;
+    ZKHeapPoison::Unpoison(block, size - 4);
+    return block;
+}
+
+ZK_HEAP_UNCHECKED inline void* ZKRegularHeap::Allocate(zk_size_t n) {
+    // An empty heap has no free bytes and no lists, so it answers null below.
+    if (n > m_free) return nullptr;
+    // The usable size is 12, or ((n + 3) rounded down to 16) + 12; the block 4 bytes more.
+    const zk_uint32 size = static_cast<zk_uint32>(((n + 3) & ~zk_size_t(15)) + 16);
+    const int c = ClassOf32(size);
+    ListState state = LoadState();
+    const zk_uint32 above = state.mask & (~1u << c);
+    if (above == 0) return AllocateFromOwnClass(size, c);
+    // Any block of a larger class is big enough: take the most recent of the lowest one.
+    void* const block = TakeLast(m_origin, state, __builtin_ctz(above), size);
+    StoreState(state);
+    return block;
+}
+
+ZK_HEAP_UNCHECKED inline void ZKRegularHeap::Free(void* block) {
+    const zk_uintptr p = reinterpret_cast<zk_uintptr>(block);
+    // The end itself is the terminator's block, which is never handed out.
+    if (p - m_start >= m_end - m_start) {
+        if (block == nullptr) return;
+        FreeOutside();
+    }
+    const zk_uintptr origin = m_origin;
+    const zk_uint32 header = static_cast<zk_uint32>(p - 8 - origin);
+    zk_uint32* const words = At(origin, header);
+    const zk_uint32 word1 = words[1];
+    if ((word1 & kInUse) == 0) FreeImproper();
+    const zk_uint32 next = word1 & ~kFlags;
+    ZKHeapPoison::Poison(block, next - header - 4);
+    --m_count;
+    m_free += next - header;
+    // The block's own header loses its in-use bit even when the block merges backwards and the
+    // header ends up inside its neighbour: a second free of it must still be caught.
+    words[1] = word1 & ~kInUse;
+    zk_uint32* const nextWords = At(origin, next);
+    const zk_uint32 nextWord1 = nextWords[1];
+    ListState state = LoadState();
+    zk_uint32 start = header;
+    if ((word1 & kPrevInUse) == 0) {
+        start = words[0];
+        RemoveFree(origin, state, start, header - start);
+    }
+    zk_uint32 end = next;
+    if ((nextWord1 & kInUse) == 0) {
+        end = nextWord1 & ~kFlags;
+        RemoveFree(origin, state, next, end - next);
+    } else {
+        nextWords[1] = nextWord1 & ~kPrevInUse;
+    }
+    At(origin, start)[1] = end | kPrevInUse;
+    At(origin, end)[0] = start;
+    InsertFree(origin, state, start, end - start);
+    StoreState(state);
+}
 
 }  // namespace ZKKR

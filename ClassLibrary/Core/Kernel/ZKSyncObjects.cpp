@@ -6,6 +6,12 @@
 #include <new>
 #include <thread>
 
+#include <linux/futex.h>
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace ZKKRD {
@@ -192,27 +198,56 @@ zk_int64 ToWaitMilliseconds(zk_int32 microseconds) {
 ZKPlainLightMutex::~ZKPlainLightMutex() { Destroy(); }
 
 zk_int32 ZKPlainLightMutex::Create() {
-    if (m_created == 0 && InitRecursiveSection(&m_section)) m_created = 1;
+    m_created = 1;
     return kSyncSuccess;
 }
 
-void ZKPlainLightMutex::Destroy() {
-    if (m_created == 0) return;
-    pthread_mutex_destroy(&m_section);
-    m_created = 0;
+void ZKPlainLightMutex::Destroy() { m_created = 0; }
+
+void ZKPlainLightMutex::RefuseTimeout() { ZK_PANIC("Illegal timeout value"); }
+
+void ZKPlainLightMutex::WaitAndTake() {
+    // Spinning pays while the holder runs on another core and lets go within a few hundred
+    // nanoseconds; the reads between attempts leave the holder's cache line alone.
+    for (int spin = 0; spin < kSpins; ++spin) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();  // a spin-wait loop: spare the core's resources
+#endif
+        if (__atomic_load_n(&m_state, __ATOMIC_RELAXED) == kFree && TryTake()) return;
+    }
+    // Then sleep. Unlock reads the sleeper count right after its plain store that frees the
+    // mutex; the fence over all threads of the process stands in for the fence Unlock leaves
+    // out: a holder that read the count before it saw this thread has its store visible once the
+    // fence returns, so the attempt below finds the mutex free (or a later holder sees the count).
+    // Sleepers wait on the wake-up counter, so a wake-up between an attempt and the wait is not
+    // lost. Without the fence (an old kernel) a missed wake-up costs a millisecond.
+    __atomic_fetch_add(&m_sleepers, 1, __ATOMIC_SEQ_CST);
+    const bool fenced = FenceAllThreads();
+    const timespec tick = {0, 1000000};
+    for (;;) {
+        // Looking again, the next Unlock may wake a sleeper: cleared after the counter is read,
+        // so a wake-up that this thread's wait would miss has counted after that read and ends
+        // the wait at once.
+        const zk_uint32 wakes = __atomic_load_n(&m_wakes, __ATOMIC_SEQ_CST);
+        __atomic_store_n(&m_waking, 0u, __ATOMIC_SEQ_CST);
+        if (TryTake()) break;
+        syscall(SYS_futex, &m_wakes, FUTEX_WAIT_PRIVATE, wakes, fenced ? nullptr : &tick, nullptr, 0);
+    }
+    __atomic_fetch_sub(&m_sleepers, 1, __ATOMIC_RELAXED);
 }
 
-zk_int32 ZKPlainLightMutex::Lock(zk_int32 timeoutMicroseconds) {
-    if (timeoutMicroseconds != kSyncInfinite) ZK_PANIC("Illegal timeout value");
-    pthread_mutex_lock(&m_section);
-    return kSyncSuccess;
+bool ZKPlainLightMutex::FenceAllThreads() {
+    // The process registers on first use.
+    static const bool registered = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0) == 0;
+    return registered && syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0) == 0;
 }
 
-zk_int32 ZKPlainLightMutex::TryLock() { return pthread_mutex_trylock(&m_section) == 0 ? kSyncSuccess : kSyncBusy; }
-
-zk_int32 ZKPlainLightMutex::Unlock() {
-    pthread_mutex_unlock(&m_section);
-    return kSyncSuccess;
+void ZKPlainLightMutex::WakeSleeper() {
+    // One wake-up at a time: a holder that takes and gives back the mutex many times before the
+    // woken thread runs makes one system call, not one per Unlock.
+    if (__atomic_exchange_n(&m_waking, 1u, __ATOMIC_SEQ_CST) != 0) return;
+    __atomic_fetch_add(&m_wakes, 1u, __ATOMIC_SEQ_CST);
+    syscall(SYS_futex, &m_wakes, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 // ---- Mutex ----

@@ -56,9 +56,13 @@ public:
     virtual zk_int32 Unlock() = 0;
 };
 
-// A recursive in-process mutex, the cheapest real lock. Lock accepts only -1 ("Illegal timeout
-// value" otherwise); TryLock answers -2 when another thread holds it. No creation check is made:
-// it must be created before use. Release on the thread that locked it.
+// A recursive in-process mutex, the cheapest real lock: taking it free is one
+// compare-and-exchange and giving it back one plain store, both inline. A thread that finds it
+// held spins for a bounded while (the holder of a heap's lock keeps it for tens of nanoseconds),
+// then sleeps until the holder lets go. Lock accepts only -1 ("Illegal timeout value" otherwise);
+// TryLock answers -2 when another thread holds it; an Unlock by a thread that does not hold it
+// changes nothing. No creation check is made: it must be created before use. Release on the
+// thread that locked it.
 class ZKPlainLightMutex : public ZKSyncObject {
 public:
     ZKPlainLightMutex() = default;
@@ -68,12 +72,71 @@ public:
     void Destroy();
 
     bool IsCreated() override { return m_created != 0; }
-    zk_int32 Lock(zk_int32 timeoutMicroseconds) override;
-    zk_int32 TryLock() override;
-    zk_int32 Unlock() override;
+    zk_int32 Lock(zk_int32 timeoutMicroseconds) override {
+        if (timeoutMicroseconds != kSyncInfinite) RefuseTimeout();
+        if (!Reenter()) {
+            if (!TryTake()) WaitAndTake();
+            Own();
+        }
+        return kSyncSuccess;
+    }
+    zk_int32 TryLock() override {
+        if (!Reenter()) {
+            if (!TryTake()) return kSyncBusy;
+            Own();
+        }
+        return kSyncSuccess;
+    }
+    zk_int32 Unlock() override {
+        if (__atomic_load_n(&m_owner, __ATOMIC_RELAXED) != CurrentThread() || --m_depth != 0) return kSyncSuccess;
+        __atomic_store_n(&m_owner, zk_uintptr(0), __ATOMIC_RELAXED);
+        __atomic_store_n(&m_state, kFree, __ATOMIC_RELEASE);
+        // A thread goes to sleep only after counting itself and making every running thread of
+        // the process pass a full fence, so either this read sees it or it sees the mutex free.
+        // The store and the read therefore need no fence of their own; a locked instruction here
+        // would cost about a third of a heap operation.
+        __atomic_signal_fence(__ATOMIC_SEQ_CST);
+        if (__atomic_load_n(&m_sleepers, __ATOMIC_RELAXED) != 0) WakeSleeper();
+        return kSyncSuccess;
+    }
 
 private:
-    pthread_mutex_t m_section = PTHREAD_MUTEX_INITIALIZER;
+    static constexpr zk_uint32 kFree = 0;
+    static constexpr zk_uint32 kHeld = 1;
+    // How often a waiter looks again before it sleeps: about a microsecond of pauses.
+    static constexpr int kSpins = 100;
+
+    // A word that differs between any two live threads.
+    static zk_uintptr CurrentThread() { return reinterpret_cast<zk_uintptr>(__builtin_thread_pointer()); }
+    // The holder takes the mutex again; only the holder can find its own mark in m_owner.
+    bool Reenter() {
+        if (__atomic_load_n(&m_owner, __ATOMIC_RELAXED) != CurrentThread()) return false;
+        ++m_depth;
+        return true;
+    }
+    bool TryTake() {
+        zk_uint32 expected = kFree;
+        return __atomic_compare_exchange_n(&m_state, &expected, kHeld, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED);
+    }
+    void Own() {
+        __atomic_store_n(&m_owner, CurrentThread(), __ATOMIC_RELAXED);
+        m_depth = 1;
+    }
+    [[noreturn]] static void RefuseTimeout();
+    // Spins, then sleeps, until the mutex is taken.
+    void WaitAndTake();
+    // Wakes one sleeper unless one woken before has not yet looked at the mutex.
+    void WakeSleeper();
+    // Makes every running thread of the process pass a full memory fence before it returns;
+    // false when the kernel cannot.
+    static bool FenceAllThreads();
+
+    zk_uint32 m_state = kFree;
+    zk_uint32 m_sleepers = 0;  // threads asleep (or about to sleep) waiting for the mutex
+    zk_uint32 m_wakes = 0;     // counts wake-ups; sleepers wait on it
+    zk_uint32 m_waking = 0;    // 1 from a wake-up until a woken thread looks at the mutex
+    zk_uintptr m_owner = 0;
+    zk_uint32 m_depth = 0;  // the holder's count of Locks not yet undone
     zk_uint8 m_created = 0;
 };
 

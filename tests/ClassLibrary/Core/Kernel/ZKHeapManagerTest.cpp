@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -197,6 +201,65 @@ TEST(ZKHeapManager, FixedHeapsAnswerTheirListEntry) {
     EXPECT_STREQ(ZKKR::GetFixedHeapName(1028), "ThreadDebuggerHeap");
     // Dynamic and application ids are not fixed heaps.
     for (const zk_int32 id : {0, 1, 1024, 1029, 4096, 4097, 65535, -1}) EXPECT_EQ(ZKKR::GetFixedHeapName(id), nullptr);
+}
+
+// Threads share the system heap's face while one of them now and then holds its lock across
+// several calls (slots 23 and 24), taking it again inside each: nobody's bytes change under them,
+// the holder sees a heap that only it changes, and every block comes back.
+TEST(ZKHeapManager, SystemHeapIsSharedWhileAThreadHoldsItsLock) {
+    LocalManager manager;
+    ZKKR::ZKAllocator* heap = manager->GetSystemHeap().GetAllocator();
+    const zk_uint32 blocksBefore = heap->GetAllocatedBlockCount();
+    auto blocksInUse = [&] {
+        zk_uint32 used = 0;
+        ZKKR::ZKHeapWalkRecord record = {};
+        while (heap->WalkBlocks(record)) used += record.free ? 0 : 1;
+        return used;
+    };
+    // The holder's view: its own block is the only change while it holds the lock.
+    auto holdTheLock = [&]() -> bool {
+        heap->Lock();
+        const zk_uint32 count = heap->GetAllocatedBlockCount();
+        void* own = heap->Allocate(64);
+        const bool alone = own != nullptr && blocksInUse() == count + 1;
+        heap->Free(own);
+        const bool back = heap->GetAllocatedBlockCount() == count;
+        heap->Unlock();
+        return alone && back;
+    };
+    constexpr int kThreads = 4, kRounds = 200, kBatch = 16;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const auto mark = static_cast<unsigned char>(t + 1);
+            std::mt19937 random(t + 1);
+            std::array<unsigned char*, kBatch> blocks;
+            std::array<size_t, kBatch> sizes;
+            std::array<int, kBatch> order;
+            for (int round = 0; round < kRounds; ++round) {
+                // A batch of blocks, each filled with the thread's mark, given back in random order.
+                for (int k = 0; k < kBatch; ++k) {
+                    sizes[k] = 1 + random() % 300;
+                    blocks[k] = static_cast<unsigned char*>(heap->Allocate(sizes[k]));
+                    if (blocks[k] != nullptr) std::memset(blocks[k], mark, sizes[k]);
+                    order[k] = k;
+                }
+                if (t == 0 && round % 4 == 0 && !holdTheLock()) ++failures;
+                std::shuffle(order.begin(), order.end(), random);
+                for (int k : order) {
+                    unsigned char* p = blocks[k];
+                    if (p == nullptr) continue;
+                    if (p[0] != mark || p[sizes[k] - 1] != mark) ++failures;
+                    heap->Free(p);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), blocksBefore);
+    EXPECT_EQ(blocksInUse(), blocksBefore);
 }
 
 TEST(ZKHeapManager, AMissingSettingStops) {
