@@ -35,7 +35,7 @@ ZK_HEAP_UNCHECKED bool ZKRegularHeap::Initialize(void* buffer, zk_size_t size) {
     }
     for (int c = 0; c < kClassCount; ++c) m_heads[c][0] = m_heads[c][1] = Sentinel(c);
     std::memset(m_largest, 0, sizeof(m_largest));
-    m_exactLargest = 0;
+    m_shrunk = 0;
     m_start = start;
     m_end = end;
     m_origin = start - 8 - kHeaderBase;
@@ -63,7 +63,7 @@ ZK_HEAP_UNCHECKED bool ZKRegularHeap::Clear() {
     if (m_start != 0) ZKHeapPoison::UnpoisonRange(m_start - 8, m_end);
     for (int c = 0; c < kClassCount; ++c) m_heads[c][0] = m_heads[c][1] = Sentinel(c);
     std::memset(m_largest, 0, sizeof(m_largest));
-    m_exactLargest = 0;
+    m_shrunk = 0;
     m_mask = 0;
     m_start = m_end = 0;
     m_free = m_count = m_total = 0;
@@ -203,7 +203,7 @@ void* ZKRegularHeap::ReallocateAligned(void* block, zk_size_t size, zk_size_t al
 ZK_HEAP_UNCHECKED zk_uint32 ZKRegularHeap::GetMaxFreeBlockSize() const {
     if (m_mask == 0) return 0;
     const int c = ClassOf(m_mask);
-    if ((m_exactLargest & (1u << c)) == 0) {
+    if ((m_shrunk & (1u << c)) != 0) {
         zk_uint32 largest = 0;
         for (zk_uint32 node = m_heads[c][1]; !IsSentinel(node); node = PrevFree(node)) {
             const zk_uint32 size = NextHeader(node) - node;

@@ -4,12 +4,12 @@
 //
 // Cost: Allocate is one mask search and, only when no larger class has a block, one walk of a
 // single list; Free merges with at most two neighbours in constant time. Both run inline here
-// when a larger class has a block; the walks live in the source file. Each list update also keeps
-// a bound on the largest block of its class, exact until that block leaves the list and made
-// exact again by any walk through the class, so a walk that cannot find a block is left out: a
-// request that no block of its own class can hold fails at once, an aligned request passes over
-// a class too small for it, and the largest free block is read off the bound. No locking of its
-// own.
+// when a larger class has a block; the walks live in the source file. Each block filed raises a
+// bound on the largest block of its class, and any walk through a whole class makes the bound
+// exact, so a walk that cannot find a block is left out: a request that no block of its own class
+// can hold fails at once, and an aligned request passes over a class too small for it. The largest
+// free block is read off the bound unless a block has left that class since its last walk. No
+// locking of its own.
 //
 // Headers and free links hold 32-bit offsets rather than pointers, so the 8-byte header and the
 // 16-byte minimum block hold on 64-bit too. Offsets below kHeaderBase name the list sentinels.
@@ -101,16 +101,16 @@ private:
     ZK_HEAP_UNCHECKED zk_uint32 PrevFree(zk_uint32 node) const { return const_cast<ZKRegularHeap*>(this)->PrevFree(node); }
     void* LinkAddress(zk_uint32 node, bool next);
 
-    // The class mask and the exact-bound bits, held in registers for the length of one
+    // The class mask and the classes a block left, held in registers for the length of one
     // operation: any store into the buffer could be taken to change the members.
     struct ListState {
         zk_uint32 mask;
-        zk_uint32 exact;
+        zk_uint32 shrunk;
     };
-    ListState LoadState() const { return {m_mask, m_exactLargest}; }
+    ListState LoadState() const { return {m_mask, m_shrunk}; }
     void StoreState(const ListState& state) {
         m_mask = state.mask;
-        m_exactLargest = state.exact;
+        m_shrunk = state.shrunk;
     }
     // The list updates: each keeps the class mask and the bound on the class's largest block.
     inline void InsertFree(zk_uintptr origin, ListState& state, zk_uint32 header, zk_uint32 size);
@@ -127,7 +127,7 @@ private:
     // What a walk that saw every block of the class learnt: its largest block.
     void SetLargest(int sizeClass, zk_uint32 size) const {
         m_largest[sizeClass] = size;
-        m_exactLargest |= 1u << sizeClass;
+        m_shrunk &= ~(1u << sizeClass);
     }
     [[noreturn]] static void FreeOutside();
     [[noreturn]] static void FreeImproper();
@@ -143,10 +143,10 @@ private:
     zk_uint32 m_firstHeader;  // offsets
     zk_uint32 m_terminator;
     zk_uint32 m_heads[kClassCount][2];  // first and last of each list
-    // Per class: no block of the class is larger than m_largest, and one is that large while
-    // the class's bit in m_exactLargest is set. Walks that see a whole class refresh both.
+    // Per class: no block of the class is larger than m_largest, and one is that large unless
+    // the class's bit in m_shrunk says a block left it since a walk saw the whole class.
     mutable zk_uint32 m_largest[kClassCount];
-    mutable zk_uint32 m_exactLargest;
+    mutable zk_uint32 m_shrunk;
 };
 
 // ---- The inline fast paths ---------------------------------------------------------------------
@@ -162,11 +162,8 @@ ZK_HEAP_UNCHECKED inline void ZKRegularHeap::InsertFree(zk_uintptr origin, ListS
     *Link(origin, last, 0) = header;
     m_heads[c][1] = header;
     state.mask |= 1u << c;
-    // The first block of a list sets the bound; later ones raise it.
-    const bool first = last == Sentinel(c);
     const zk_uint32 largest = m_largest[c];
-    m_largest[c] = first || size > largest ? size : largest;
-    state.exact |= zk_uint32(first) << c;
+    m_largest[c] = size > largest ? size : largest;
 }
 
 ZK_HEAP_UNCHECKED inline void ZKRegularHeap::RemoveFree(zk_uintptr origin, ListState& state, zk_uint32 node,
@@ -179,7 +176,7 @@ ZK_HEAP_UNCHECKED inline void ZKRegularHeap::RemoveFree(zk_uintptr origin, ListS
     *Link(origin, next, 1) = prev;
     // Only the sentinel is both neighbours of a block: the list is empty now.
     state.mask &= ~(zk_uint32(prev == next) << c);
-    state.exact &= ~(zk_uint32(size == m_largest[c]) << c);
+    state.shrunk |= 1u << c;
 }
 
 ZK_HEAP_UNCHECKED inline void* ZKRegularHeap::TakeLast(zk_uintptr origin, ListState& state, int sizeClass,
@@ -195,7 +192,7 @@ ZK_HEAP_UNCHECKED inline void* ZKRegularHeap::TakeLast(zk_uintptr origin, ListSt
     *Link(origin, prev, 0) = Sentinel(sizeClass);
     m_heads[sizeClass][1] = prev;
     state.mask &= ~(zk_uint32(prev == Sentinel(sizeClass)) << sizeClass);
-    state.exact &= ~(zk_uint32(blockSize == m_largest[sizeClass]) << sizeClass);
+    state.shrunk |= 1u << sizeClass;
     // The block is larger than the request: the remainder stays free.
     const zk_uint32 rest = header + size;
     At(origin, rest)[1] = next | kPrevInUse;
