@@ -28,6 +28,9 @@ namespace HeapBenchMix {
 
 constexpr int kSlots = 1024;
 constexpr std::size_t kSteps = std::size_t(1) << 16;  // one round of the mix
+// A round for each of several threads: short, so the threads' own sequences stay out of the way of
+// the heap in the caches they share.
+constexpr std::size_t kThreadSteps = std::size_t(1) << 12;
 enum Order : int { kStrided = 0, kRandom = 1 };
 
 // The C library's own malloc and free. Linking mimalloc's shared library replaces malloc (and the
@@ -65,12 +68,12 @@ struct Workload {
     std::vector<std::uint32_t> sizes;
 };
 
-inline Workload MakeWorkload(std::size_t maxSize, int order, unsigned seed) {
+inline Workload MakeWorkload(std::size_t maxSize, int order, unsigned seed, std::size_t steps = kSteps) {
     std::mt19937 random(seed);
     Workload w;
-    w.slots.resize(kSteps);
-    w.sizes.resize(kSteps);
-    for (std::size_t i = 0; i < kSteps; ++i) {
+    w.slots.resize(steps);
+    w.sizes.resize(steps);
+    for (std::size_t i = 0; i < steps; ++i) {
         w.slots[i] = order == kStrided ? static_cast<std::uint32_t>((i * 7919) % kSlots)
                                        : static_cast<std::uint32_t>(random() % kSlots);
         w.sizes[i] = static_cast<std::uint32_t>(1 + random() % maxSize);
@@ -78,20 +81,22 @@ inline Workload MakeWorkload(std::size_t maxSize, int order, unsigned seed) {
     return w;
 }
 
-// One step per iteration (a free and an allocation). alloc(n) and release(p) are the heap under test.
+// One step per iteration (a free and an allocation). alloc(n) and release(p) are the heap under
+// test; steps (a power of two) is the length of a round.
 template <class Alloc, class Release>
-void RunMix(benchmark::State& state, std::size_t maxSize, int order, unsigned seed, Alloc alloc, Release release) {
-    const Workload w = MakeWorkload(maxSize, order, seed);
+void RunMix(benchmark::State& state, std::size_t maxSize, int order, unsigned seed, Alloc alloc, Release release,
+            std::size_t steps = kSteps) {
+    const Workload w = MakeWorkload(maxSize, order, seed, steps);
     std::vector<void*> slots(kSlots);
     for (int i = 0; i < kSlots; ++i) slots[i] = alloc(w.sizes[i]);
-    for (std::size_t i = 0; i < kSteps; ++i) {  // untimed round: every page the mix uses is touched
+    for (std::size_t i = 0; i < steps; ++i) {  // untimed round: every page the mix uses is touched
         void*& slot = slots[w.slots[i]];
         release(slot);
         slot = alloc(w.sizes[i]);
     }
     std::size_t i = 0;
     for (auto _ : state) {
-        const std::size_t k = i++ & (kSteps - 1);
+        const std::size_t k = i++ & (steps - 1);
         void*& slot = slots[w.slots[k]];
         release(slot);
         // Read-only: GCC can lose the store to `slot` when the read-write form is inlined here.

@@ -43,13 +43,15 @@ BENCHMARK(BM_SystemHeapMix_Baseline<Mimalloc>)->Name("BM_SystemHeapMix_Mimalloc"
 // Each thread runs the random mix with its own slots and sizes.
 void BM_SystemHeapThreads_Project(benchmark::State& state) {
     ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
-    RunMix(state, state.range(0), kRandom, 100 + state.thread_index(),
-           [heap](std::size_t n) { return heap->Allocate(n); }, [heap](void* p) { heap->Free(p); });
+    RunMix(
+        state, state.range(0), kRandom, 100 + state.thread_index(), [heap](std::size_t n) { return heap->Allocate(n); },
+        [heap](void* p) { heap->Free(p); }, kThreadSteps);
 }
 
 template <class Baseline>
 void BM_SystemHeapThreads_Baseline(benchmark::State& state) {
-    RunMix(state, state.range(0), kRandom, 100 + state.thread_index(), Baseline::Allocate, Baseline::Free);
+    RunMix(state, state.range(0), kRandom, 100 + state.thread_index(), Baseline::Allocate, Baseline::Free,
+           kThreadSteps);
 }
 
 void ThreadArguments(benchmark::internal::Benchmark* b) {
