@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKHashBytes.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKSingleton.h"
@@ -396,15 +397,9 @@ zk_size_t NameIndexSlotsFor(zk_size_t entries) {
     return slots;
 }
 
-// FNV-1a over the UTF-16 units, then mixed so that every unit reaches the low bits the slots use
-// (names that differ only in letter case differ in bit 5 alone).
+// The name's UTF-16 units as bytes; the low bits pick the slot.
 zk_uint32 HashName(const zk_wchar* name, zk_size_t length) {
-    zk_uint32 hash = 2166136261u;
-    for (zk_size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<zk_uint32>(name[i])) * 16777619u;
-    hash ^= hash >> 16;
-    hash *= 0x85ebca6bu;
-    hash ^= hash >> 13;
-    return hash;
+    return static_cast<zk_uint32>(ZKKR::HashBytes(name, length * sizeof(zk_wchar)));
 }
 
 }  // namespace ZKFileDeviceManagerDetail

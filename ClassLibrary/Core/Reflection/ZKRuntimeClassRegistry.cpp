@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ClassLibrary/Core/Kernel/ZKHashBytes.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/MethodOverloadSet.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistryInternal.h"
@@ -72,32 +73,7 @@ const Entry* FindByName(const ZKUT::PODVector<Entry>& table, const zk_wchar* nam
 ZKClassNameIndex::ZKClassNameIndex(ZKKR::ZKAllocator* heap)
     : m_records(heap), m_narrow(heap), m_wide(heap), m_narrowCount(0), m_wideCount(0) {}
 
-// Eight bytes at a time through a 64x64->128-bit multiply folded to 64 bits; the last one to eight
-// bytes are read as two overlapping words, so nothing past the text is touched.
-zk_uint64 ZKClassNameIndex::Hash(const void* text, zk_size_t bytes) {
-    const unsigned char* p = static_cast<const unsigned char*>(text);
-    const zk_uint64 k0 = 0x9E3779B97F4A7C15ull, k1 = 0xD6E8FEB86659FD93ull;
-    const auto mix = [](zk_uint64 a, zk_uint64 b) {
-        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-        return static_cast<zk_uint64>(product) ^ static_cast<zk_uint64>(product >> 64);
-    };
-    zk_uint64 h = k0 ^ bytes;
-    for (; bytes > 8; bytes -= 8, p += 8) {
-        zk_uint64 word;
-        std::memcpy(&word, p, 8);
-        h = mix(h ^ word, k1);
-    }
-    zk_uint64 tail = 0;
-    if (bytes >= 4) {
-        zk_uint32 low, high;
-        std::memcpy(&low, p, 4);
-        std::memcpy(&high, p + bytes - 4, 4);
-        tail = low | static_cast<zk_uint64>(high) << 32;
-    } else if (bytes > 0) {
-        tail = p[0] | static_cast<zk_uint64>(p[bytes / 2]) << 8 | static_cast<zk_uint64>(p[bytes - 1]) << 16;
-    }
-    return mix(h ^ tail, k1 ^ bytes);
-}
+zk_uint64 ZKClassNameIndex::Hash(const void* text, zk_size_t bytes) { return ZKKR::HashBytes(text, bytes); }
 
 void ZKClassNameIndex::Place(SlotTable& slots, zk_uint64 hash, zk_uint32 record) {
     const zk_size_t mask = slots.size() - 1;
