@@ -60,7 +60,8 @@ public:
     explicit ZKUserPreferenceNotifyServiceImpl(ZKKR::ZKAllocator* heap);
     ~ZKUserPreferenceNotifyServiceImpl() override {}
 
-private:
+protected:
+    // Kept for a platform layer that delivers notifications; nothing here reads them.
     ZKKR::ZKAllocator* m_heap;
     UserHandle m_user;
     zk_int32 m_word1;
