@@ -43,10 +43,10 @@ private:
     bool m_had = false;
 };
 
-class RegistryTest : public ::testing::Test {
+class UserRegistryTest : public ::testing::Test {
 protected:
-    RegistryTest() : values(1 << 16) {}
-    ~RegistryTest() override {
+    UserRegistryTest() : values(1 << 16) {}
+    ~UserRegistryTest() override {
         registries.clear();
         // Every stored block went back to the value heap.
         EXPECT_EQ(values->GetAllocatedBlockCount(), 0u);
@@ -73,7 +73,7 @@ protected:
     std::vector<std::unique_ptr<ZKRegistryImpl>> registries;
 };
 
-TEST_F(RegistryTest, FourRegistriesTakeTheUserSlotsAndOnlyTheFirstIsSignedIn) {
+TEST_F(UserRegistryTest, FourRegistriesTakeTheUserSlotsAndOnlyTheFirstIsSignedIn) {
     for (zk_int32 i = 0; i < 5; ++i) Make(200 + i);
     for (zk_int32 i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
@@ -86,7 +86,7 @@ TEST_F(RegistryTest, FourRegistriesTakeTheUserSlotsAndOnlyTheFirstIsSignedIn) {
     EXPECT_EQ(Make(300).GetUserIndex(), 1);
 }
 
-TEST_F(RegistryTest, StoredValuesNeedASignedInUserAndSigningOutErasesThem) {
+TEST_F(UserRegistryTest, StoredValuesNeedASignedInUserAndSigningOutErasesThem) {
     ZKRegistryImpl& registry = Make(100);
     ZKRegistryImpl& other = Make(101);
     const zk_int32 value = 7;
@@ -103,7 +103,7 @@ TEST_F(RegistryTest, StoredValuesNeedASignedInUserAndSigningOutErasesThem) {
     EXPECT_FALSE(registry.Contains("Game.Level"));
 }
 
-TEST_F(RegistryTest, WritesToBuiltInKeysAreRefused) {
+TEST_F(UserRegistryTest, WritesToBuiltInKeysAreRefused) {
     ScopedEnvironment lang("LANG", "ja_JP.UTF-8");
     ZKRegistryImpl& registry = SignedIn();
     const zk_int32 value = 5;
@@ -112,7 +112,7 @@ TEST_F(RegistryTest, WritesToBuiltInKeysAreRefused) {
     EXPECT_FALSE(registry.Set("User.UserIndex", ZKUP::kPreferenceInt32, &value, 4));
 }
 
-TEST_F(RegistryTest, AStoredKeyKeepsItsTypeAndTheSizeOfItsType) {
+TEST_F(UserRegistryTest, AStoredKeyKeepsItsTypeAndTheSizeOfItsType) {
     ZKRegistryImpl& registry = SignedIn();
     const zk_int32 value = 0x01020304;
     ASSERT_TRUE(registry.Set("Game.Level", ZKUP::kPreferenceInt32, &value, 4));
@@ -129,7 +129,7 @@ TEST_F(RegistryTest, AStoredKeyKeepsItsTypeAndTheSizeOfItsType) {
     EXPECT_EQ(size, 18u);
 }
 
-TEST_F(RegistryTest, ReadsOfStoredValues) {
+TEST_F(UserRegistryTest, ReadsOfStoredValues) {
     ZKRegistryImpl& registry = SignedIn();
     const zk_int32 value = 0x01020304;
     ASSERT_TRUE(registry.Set("Game.Level", ZKUP::kPreferenceInt32, &value, 4));
@@ -165,7 +165,7 @@ TEST_F(RegistryTest, ReadsOfStoredValues) {
     EXPECT_EQ(size, 4u);
 }
 
-TEST_F(RegistryTest, KeysWithTheSameHashStayApart) {
+TEST_F(UserRegistryTest, KeysWithTheSameHashStayApart) {
     ASSERT_EQ(ZKUP::HashPreferenceKey("Key.avgu"), ZKUP::HashPreferenceKey("Key.aAAa"));
     ZKRegistryImpl& registry = SignedIn();
     const zk_int32 first = 1, second = 2;
@@ -179,7 +179,7 @@ TEST_F(RegistryTest, KeysWithTheSameHashStayApart) {
 
 // ---- The stream ----
 
-TEST_F(RegistryTest, SaveWritesEveryStoredValueAndLoadRestoresThem) {
+TEST_F(UserRegistryTest, SaveWritesEveryStoredValueAndLoadRestoresThem) {
     ZKRegistryImpl& source = SignedIn();
     const zk_int32 level = -3;
     const zk_uint8 flag = 1;
@@ -211,7 +211,7 @@ TEST_F(RegistryTest, SaveWritesEveryStoredValueAndLoadRestoresThem) {
     EXPECT_EQ(readName, name);
 }
 
-TEST_F(RegistryTest, SaveOfOneEntryIsLaidOutFieldByField) {
+TEST_F(UserRegistryTest, SaveOfOneEntryIsLaidOutFieldByField) {
     ZKRegistryImpl& registry = SignedIn();
     const zk_int32 level = 0x11223344;
     ASSERT_TRUE(registry.Set("K", ZKUP::kPreferenceInt32, &level, 4));
@@ -226,7 +226,7 @@ TEST_F(RegistryTest, SaveOfOneEntryIsLaidOutFieldByField) {
     EXPECT_FALSE(registry.Save(&full));
 }
 
-TEST_F(RegistryTest, LoadRefusesStreamsThatPromiseMoreThanTheyHold) {
+TEST_F(UserRegistryTest, LoadRefusesStreamsThatPromiseMoreThanTheyHold) {
     for (const auto& [name, bytes] : ZKTest::MakeUserRegistryCorpus()) {
         SCOPED_TRACE(name);
         ZKRegistryImpl registry(values.get(), ZKUP::kInvalidUserHandle);
@@ -257,7 +257,7 @@ TEST_F(RegistryTest, LoadRefusesStreamsThatPromiseMoreThanTheyHold) {
 
 // ---- Built-in values ----
 
-TEST_F(RegistryTest, LanguageAndRegionFollowTheSystemLanguage) {
+TEST_F(UserRegistryTest, LanguageAndRegionFollowTheSystemLanguage) {
     struct Case {
         const char* lang;
         zk_int32 language;
@@ -282,7 +282,7 @@ TEST_F(RegistryTest, LanguageAndRegionFollowTheSystemLanguage) {
     }
 }
 
-TEST_F(RegistryTest, EveryBuiltInKeyAnswersASizeQuery) {
+TEST_F(UserRegistryTest, EveryBuiltInKeyAnswersASizeQuery) {
     ZKRegistryImpl& registry = SignedIn();
     const ZKUP::BuiltinPreference* builtins = ZKUP::GetBuiltinPreferences();
     for (zk_uint32 i = 0; i < ZKUP::kBuiltinPreferenceCount; ++i) {
@@ -302,7 +302,7 @@ TEST_F(RegistryTest, EveryBuiltInKeyAnswersASizeQuery) {
     EXPECT_FALSE(registry.Contains("User.Privilege.UserCreatedContentFriendsOnly"));
 }
 
-TEST_F(RegistryTest, FixedValuesAreWrittenButAnswerFalse) {
+TEST_F(UserRegistryTest, FixedValuesAreWrittenButAnswerFalse) {
     ZKRegistryImpl& registry = SignedIn();
     bool result = true;
     EXPECT_EQ(GetInt(registry, "User.Voice.Volume", &result), 100);
@@ -345,7 +345,7 @@ TEST_F(RegistryTest, FixedValuesAreWrittenButAnswerFalse) {
     EXPECT_EQ(bytes[0], 0);
 }
 
-TEST_F(RegistryTest, OnlineNameIsTheLoginNameOfASignedInUser) {
+TEST_F(UserRegistryTest, OnlineNameIsTheLoginNameOfASignedInUser) {
     ScopedEnvironment user("USER", "player1");
     ZKRegistryImpl& registry = SignedIn();
     ZKRegistryImpl& signedOut = Make(101);
