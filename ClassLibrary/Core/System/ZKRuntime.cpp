@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/System/ZKRuntimeImpl.h"
 #include "ClassLibrary/Core/System/ZKSystemLocale.h"
 #include "ClassLibrary/Core/System/ZKSystemProperties.h"
+#include "ClassLibrary/Core/System/ZKThreadDebugger.h"
 #include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKBufferedInputStream.h"
@@ -34,7 +35,6 @@ constexpr zk_uint8 kPropertiesFileEncoding = ZKTX::CS_PLATFORM;
 constexpr zk_uint32 kPropertiesFileBuffer = 256;
 
 ApplicationDefaultsHook s_defaultsHook = nullptr;
-ZKExitFunction s_threadDebuggerTeardown = nullptr;
 
 bool IsSame(const zk_wchar* a, const char16_t* b) { return std::u16string_view(a) == std::u16string_view(b); }
 
@@ -360,7 +360,7 @@ void ZKRuntimeImpl::Finalize() {
         ZKSYD::DestroyRealtimeServiceManager(manager, ZKKR::GetDefaultHeap());
     }
     ZKLG::SetLogManagerEnabled(false);
-    if (s_threadDebuggerTeardown != nullptr) s_threadDebuggerTeardown();
+    FinalizeThreadDebugger();
     m_started = false;
 }
 
@@ -449,12 +449,6 @@ ZKRealtimeServiceManager* GetRealtimeServiceManager() { return ProcessRuntime()-
 ApplicationDefaultsHook SetApplicationDefaultsHook(ApplicationDefaultsHook hook) {
     ApplicationDefaultsHook previous = s_defaultsHook;
     s_defaultsHook = hook;
-    return previous;
-}
-
-ZKExitFunction SetThreadDebuggerTeardownHook(ZKExitFunction hook) {
-    ZKExitFunction previous = s_threadDebuggerTeardown;
-    s_threadDebuggerTeardown = hook;
     return previous;
 }
 

@@ -87,7 +87,8 @@ void InitializeRuntime();
 // command line here; the narrow form above reads the class library's narrow encoding).
 void InitializeRuntimeUtf8(zk_int32 argc, char** argv);
 // Shutdown: exit work of phase 0, then phase 1, then the realtime service manager, logging off
-// and the thread debugger's teardown. Nothing before start-up or after an earlier shutdown.
+// and the installed thread debugger's destruction (ZKThreadDebugger.h). Nothing before start-up
+// or after an earlier shutdown.
 void FinalizeRuntime();
 
 // Shorthands for the singleton's operations.
@@ -99,8 +100,6 @@ ZKRealtimeServiceManager* GetRealtimeServiceManager();
 // The application's defaults hook (null: none; loading then goes on with overwriting). Set it
 // before start-up. Answers the previous hook.
 ApplicationDefaultsHook SetApplicationDefaultsHook(ApplicationDefaultsHook hook);
-// What shutdown runs last for the thread debugger (null: nothing). Answers the previous hook.
-ZKExitFunction SetThreadDebuggerTeardownHook(ZKExitFunction hook);
 
 }  // namespace ZKSY
 

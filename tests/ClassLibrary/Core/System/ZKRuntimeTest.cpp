@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/Core/System/ZKLogManagerSwitch.h"
 #include "ClassLibrary/Core/System/ZKRuntimeImpl.h"
 #include "ClassLibrary/Core/System/ZKSystemLocale.h"
+#include "ClassLibrary/Core/System/ZKThreadDebugger.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/WideText.h"
 
@@ -330,6 +333,21 @@ TEST_F(RuntimeTest, RealtimeServiceManagerLivesFromStartUpToShutdown) {
     EXPECT_NE(runtime.GetRealtimeServiceManager(), nullptr);
     runtime.Finalize();
     EXPECT_EQ(ZKTest::PanicText([&] { runtime.GetRealtimeServiceManager(); }), "Logical error. m_pRSMgr is NULL");
+}
+
+int g_threadDebuggerHeapsReleased = 0;
+void CountThreadDebuggerHeapRelease(ZKKR::ZKAllocator*) { ++g_threadDebuggerHeapsReleased; }
+
+TEST_F(RuntimeTest, ShutdownDestroysTheInstalledThreadDebuggerLast) {
+    ZKTest::BufferHeap heap(1 << 16);
+    g_threadDebuggerHeapsReleased = 0;
+    Start({"prog"});
+    ZKThreadDebugger* debugger = new (heap.get()) ZKThreadDebugger(heap.get(), nullptr, nullptr);
+    ASSERT_TRUE(ZKSY::InstallThreadDebugger(debugger, heap.get(), &CountThreadDebuggerHeapRelease));
+    runtime.Finalize();
+    EXPECT_EQ(g_threadDebuggerHeapsReleased, 1);
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
+    EXPECT_FALSE(ZKSY::IsThreadDebuggerEnabled());
 }
 
 TEST_F(RuntimeTest, MountSwitchesAndFixedAnswers) {
