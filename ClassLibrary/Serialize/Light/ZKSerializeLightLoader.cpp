@@ -129,9 +129,13 @@ public:
     }
 
     // Same version: the block is used as read; every pointer slot must name a place inside it.
+    // The program reads each structure at its registered size, so a file of this version whose
+    // sizes differ would leave slots unchecked: it is refused.
     bool CheckPointers(zk_uint8* block) {
-        if (m_dataSize < Registered(0).size) return false;
         m_limitForCheck = m_dataSize;
+        for (zk_uint32 k = 0; k < m_compared; ++k) {
+            if (FileSize(k) != Registered(k).size) return false;
+        }
         for (zk_uint32 k = 0; k < m_compared; ++k) {
             for (zk_uint32 i = 0; i < FileCount(k); ++i) {
                 if (!VisitFields(FieldPass::kCheck, block, m_oldRuns[k] + i * FileSize(k), FileSize(k), Registered(k), 0)) {
@@ -299,10 +303,7 @@ private:
             // registered one.
             const zk_uint64 stride = pass == FieldPass::kSwap ? static_cast<zk_uint64>(field.size > 0 ? field.size : 0)
                                                               : nested->size;
-            zk_uint64 nestedLimit = stride;
-            const zk_int32 registeredIndex = m_archiver.GetTypeIndex(field.typeKey);
-            const zk_uint32 fileIndex = MapIndex(static_cast<zk_uint32>(registeredIndex));
-            if (fileIndex < m_typeCount && FileSize(fileIndex) < nestedLimit) nestedLimit = FileSize(fileIndex);
+            const zk_uint64 nestedLimit = stride;
             const zk_uint32 count = field.count > 0 ? static_cast<zk_uint32>(field.count) : 0;
             for (zk_uint32 i = 0; i < count; ++i) {
                 const zk_uint64 start = static_cast<zk_uint64>(field.offset) + i * stride;

@@ -147,6 +147,8 @@ TEST(ZKSerializeLightLoaderTest, RefusesForeignMalformedAndOutOfRangeFiles) {
         {"type count against size", nullptr, [=](const SerializeLightWriter& w, Bytes& f) { w.PatchWord(f, ext, 4); }},
         {"no root instance", nullptr, [=](const SerializeLightWriter& w, Bytes& f) { w.PatchWord(f, ext + 8, 0); }},
         {"run past the block", nullptr, [=](const SerializeLightWriter& w, Bytes& f) { w.PatchWord(f, ext + 16, 4000); }},
+        {"sizes differ in the current version",
+         nullptr, [=](const SerializeLightWriter& w, Bytes& f) { w.PatchWord(f, ext + 4, 8); }},
         {"instances of size 0", nullptr, [=](const SerializeLightWriter& w, Bytes& f) { w.PatchWord(f, ext + 12, 0); }},
         {"region past the block",
          nullptr, [=](const SerializeLightWriter& w, Bytes& f) { w.PatchWord(f, regions + 24, f.size() - data - 4); }},
