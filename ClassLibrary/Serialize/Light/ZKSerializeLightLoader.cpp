@@ -245,6 +245,22 @@ private:
         return true;
     }
 
+    // The elements a pointer names (its count field's value, else its fixed count, else one) must
+    // lie inside the block, so a reader that follows the counts stays in it.
+    bool CheckExtent(const zk_uint8* base, const ZKSerializeLightFieldRecord& field, const zk_uint8* slot,
+                     zk_uint32 limit) const {
+        const zk_uint32 target = LoadSlot(slot);
+        if (target == kNullOffset || field.size <= 0) return true;
+        zk_uint64 count = 1;
+        if (field.countOffset != -1) {
+            if (!Fits(field.countOffset, 4, limit)) return true;
+            count = LoadSlot(base + field.countOffset);
+        } else if ((field.flags & kFieldInlinePointerArray) == 0 && field.count > 0) {
+            count = static_cast<zk_uint64>(field.count);
+        }
+        return target + count * static_cast<zk_uint64>(field.size) <= m_limitForCheck;
+    }
+
     static zk_uint32 LoadSlot(const zk_uint8* slot) {
         zk_uint32 value;
         std::memcpy(&value, slot, sizeof value);
@@ -270,14 +286,18 @@ private:
                     break;
                 case FieldPass::kCheck:
                     for (zk_uint32 s = 0; s < slots; ++s) {
-                        if (!CheckSlot(first + 4 * s)) return false;
+                        if (!CheckSlot(first + 4 * s) || !CheckExtent(base, field, first + 4 * s, limit)) return false;
                     }
                     break;
                 case FieldPass::kRemap:
                     // A plain pointer (no count field, not an array) is left as stored.
                     for (zk_uint32 s = 0; s < slots; ++s) {
                         const bool moved = isArray || field.countOffset != -1;
-                        if (!(moved ? RemapSlot(first + 4 * s) : CheckSlot(first + 4 * s))) return false;
+                        if (!moved) {
+                            if (!CheckSlot(first + 4 * s)) return false;
+                        } else if (!RemapSlot(first + 4 * s) || !CheckExtent(base, field, first + 4 * s, limit)) {
+                            return false;
+                        }
                     }
                     break;
             }

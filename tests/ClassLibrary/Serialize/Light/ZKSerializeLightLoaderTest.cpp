@@ -157,6 +157,8 @@ TEST(ZKSerializeLightLoaderTest, RefusesForeignMalformedAndOutOfRangeFiles) {
         {"data size huge", nullptr, [](const SerializeLightWriter& w, Bytes& f) { w.PatchWord(f, 20, 0xFFFFFFF0u); }},
         {"pointer target outside",
          nullptr, [=](const SerializeLightWriter& w, Bytes& f) { w.PatchWord(f, data + 8, f.size() - data); }},
+        {"count field reaches past the block",
+         nullptr, [=](const SerializeLightWriter& w, Bytes& f) { w.PatchWord(f, data + 32, 1u << 16); }},
         {"inline array entry outside",
          nullptr, [=](const SerializeLightWriter& w, Bytes& f) { w.PatchWord(f, data + 16, 0x7FFFFFFF); }},
         {"pointer-region entry outside", nullptr,
