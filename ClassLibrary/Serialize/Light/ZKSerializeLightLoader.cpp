@@ -68,8 +68,9 @@ private:
 
 enum class FieldPass {
     kSwap,   // byte order of a file of the other order, on the file's block
-    kCheck,  // every pointer slot names a place in the block (same version)
+    kCheck,  // every pointer slot names a place in the block (as read, or as converted)
     kRemap,  // pointer slots of the converted block moved to the new places of their targets
+             // (then checked as kCheck)
 };
 
 // Nested structures deeper than this are not followed (a descriptor that nests itself).
@@ -196,6 +197,17 @@ public:
         for (zk_uint32 i = 0; i < RegionCount(0); ++i) {
             if (!RemapSlot(newBlock + region + 4 * i)) return false;
         }
+        // Every slot of the new instances, also those past the file's size (zero, or cut by it),
+        // must name a place inside the new block.
+        m_converted = true;
+        for (zk_uint32 k = 0; k < m_compared; ++k) {
+            const zk_uint32 size = Registered(k).size;
+            for (zk_uint32 i = 0; i < FileCount(k); ++i) {
+                if (!VisitFields(FieldPass::kCheck, newBlock, m_newRuns[k] + i * size, size, Registered(k), 0)) {
+                    return false;
+                }
+            }
+        }
         return true;
     }
 
@@ -284,19 +296,22 @@ private:
                         SwapPrimitives(base + field.countOffset, 4, 1);
                     }
                     break;
-                case FieldPass::kCheck:
+                case FieldPass::kCheck: {
+                    // After a conversion a plain pointer still holds the file's offset: only its
+                    // slot is checked.
+                    const bool plain = !isArray && field.countOffset == -1;
+                    const bool extent = !(m_converted && plain);
                     for (zk_uint32 s = 0; s < slots; ++s) {
-                        if (!CheckSlot(first + 4 * s) || !CheckExtent(base, field, first + 4 * s, limit)) return false;
+                        if (!CheckSlot(first + 4 * s)) return false;
+                        if (extent && !CheckExtent(base, field, first + 4 * s, limit)) return false;
                     }
                     break;
+                }
                 case FieldPass::kRemap:
                     // A plain pointer (no count field, not an array) is left as stored.
-                    for (zk_uint32 s = 0; s < slots; ++s) {
-                        const bool moved = isArray || field.countOffset != -1;
-                        if (!moved) {
-                            if (!CheckSlot(first + 4 * s)) return false;
-                        } else if (!RemapSlot(first + 4 * s) || !CheckExtent(base, field, first + 4 * s, limit)) {
-                            return false;
+                    if (isArray || field.countOffset != -1) {
+                        for (zk_uint32 s = 0; s < slots; ++s) {
+                            if (!RemapSlot(first + 4 * s)) return false;
                         }
                     }
                     break;
@@ -350,6 +365,7 @@ private:
     zk_uint32 m_newComparedEnd = 0;
     zk_uint32 m_newSize = 0;
     zk_uint32 m_limitForCheck = 0;
+    bool m_converted = false;
     ZKUT::PODVector<zk_uint32> m_oldRuns;
     ZKUT::PODVector<zk_uint32> m_newRuns;
 };
