@@ -1,0 +1,175 @@
+#include "ClassLibrary/IO/Crypto/AESDecryptionStream.h"
+
+#include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
+#include "ClassLibrary/IO/Crypto/ZKAesCipher.h"
+
+namespace ZKCR {
+namespace AES {
+
+bool AESDecryptionStream::Open(ZKIO::ZKInputStream* source) {
+    if (m_source != nullptr || m_state.context == nullptr || source == nullptr || !source->IsOpen()) return false;
+    m_state.Restart();
+    m_source = source;
+    return true;
+}
+
+zk_int32 AESDecryptionStream::Read(void* buffer, zk_uint32 size) {
+    if (m_source == nullptr) return -1;
+    if (buffer == nullptr || size == 0) return 0;
+    const AESDecryptionState::Walk walk = m_state.Take(m_source, static_cast<zk_uint8*>(buffer), size);
+    if (walk.cipherFailed) {
+        Close();
+        return 0;
+    }
+    if (walk.count == 0 && walk.endResult <= 0) return walk.endResult;
+    return static_cast<zk_int32>(walk.count);
+}
+
+bool AESDecryptionStream::HasMoreData() {
+    return m_source != nullptr && (m_state.consumed != 0 || m_source->HasMoreData());
+}
+
+zk_uint64 AESDecryptionStream::Skip(zk_uint64 count) {
+    if (m_source == nullptr || count == 0) return 0;
+    const AESDecryptionState::Walk walk = m_state.Take(m_source, nullptr, count);
+    if (walk.cipherFailed) {
+        Close();
+        return 0;
+    }
+    return walk.count;
+}
+
+void AESDecryptionStream::Close() {
+    if (m_source == nullptr) return;
+    m_source->Close();
+    m_source = nullptr;
+}
+
+bool AESSeekableDecryptionStream::Open(ZKIO::ZKSeekableInputStream* source) {
+    if (m_source != nullptr || m_state.context == nullptr || source == nullptr || !source->IsOpen()) return false;
+    m_state.Restart();
+    m_atEnd = false;
+    m_position = 0;
+    m_source = source;
+    return true;
+}
+
+void AESSeekableDecryptionStream::Account(const AESDecryptionState::Walk& walk) {
+    m_position += walk.count;
+    if (walk.sourceFailed) m_atEnd = true;
+    if (walk.cipherFailed) Close();
+}
+
+zk_int32 AESSeekableDecryptionStream::Read(void* buffer, zk_uint32 size) {
+    if (m_source == nullptr) return -1;
+    if (buffer == nullptr || size == 0) return 0;
+    const AESDecryptionState::Walk walk = m_state.Take(m_source, static_cast<zk_uint8*>(buffer), size);
+    Account(walk);
+    if (walk.cipherFailed) return 0;
+    if (walk.count == 0 && walk.endResult <= 0) return walk.endResult;
+    return static_cast<zk_int32>(walk.count);
+}
+
+bool AESSeekableDecryptionStream::HasMoreData() {
+    return m_source != nullptr && (m_state.consumed != 0 || m_source->HasMoreData());
+}
+
+zk_uint64 AESSeekableDecryptionStream::Skip(zk_uint64 count) {
+    if (m_source == nullptr || count == 0) return 0;
+    const AESDecryptionState::Walk walk = m_state.Take(m_source, nullptr, count);
+    Account(walk);
+    return walk.cipherFailed ? 0 : walk.count;
+}
+
+void AESSeekableDecryptionStream::Close() {
+    if (m_source == nullptr) return;
+    m_source->Close();
+    m_source = nullptr;
+}
+
+bool AESSeekableDecryptionStream::GetLastResult(zk_uint32* pending, zk_uint32* count) {
+    if (m_lastCount <= 0) return false;
+    if (pending != nullptr) *pending = 0;
+    if (count != nullptr) *count = static_cast<zk_uint32>(m_lastCount);
+    return true;
+}
+
+bool AESSeekableDecryptionStream::ReadExact(void* buffer, zk_uint32 size) {
+    const zk_int32 count = Read(buffer, size);
+    m_lastCount = count < 0 ? 0 : count;
+    return static_cast<zk_uint32>(m_lastCount) == size;
+}
+
+bool AESSeekableDecryptionStream::ResolveTarget(zk_int64 offset, zk_int32 origin, zk_int64& target) {
+    switch (origin) {
+        case ZKIO::kSeekBegin:
+            target = offset;
+            return true;
+        case ZKIO::kSeekCurrent:
+            target = ZKKR::AddSaturated(static_cast<zk_int64>(m_position), offset);
+            return true;
+        case ZKIO::kSeekEnd: {
+            // The source holds the IV before the plaintext, so the plaintext ends 16 bytes early.
+            if (!m_source->Seek(0, ZKIO::kSeekEnd)) return false;
+            const zk_uint64 sourceEnd = m_source->GetPosition();
+            const zk_uint64 end = sourceEnd > ZKAesCipher::kBlockSize ? sourceEnd - ZKAesCipher::kBlockSize : 0;
+            target = ZKKR::AddSaturated(static_cast<zk_int64>(end), offset);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool AESSeekableDecryptionStream::Seek(zk_int64 offset, zk_int32 origin) {
+    constexpr zk_uint32 kBlock = ZKAesCipher::kBlockSize;
+    if (m_source == nullptr) return false;
+    // Inside the block being read: only the read offset in the deciphered block moves.
+    if (m_state.consumed != 0 && (origin == ZKIO::kSeekBegin || origin == ZKIO::kSeekCurrent)) {
+        const zk_int64 d = origin == ZKIO::kSeekBegin ? offset - static_cast<zk_int64>(m_position) : offset;
+        const zk_int64 inBlock = static_cast<zk_int64>(m_state.consumed) + d;
+        if (d != 0 && inBlock >= 1 && inBlock <= kBlock) {
+            m_state.consumed = inBlock == kBlock ? 0 : static_cast<zk_uint32>(inBlock);
+            m_position += d;
+            return true;
+        }
+    }
+    // Source offsets run ahead of plaintext ones (the IV, the block read ahead), so the source is
+    // always sought to an absolute plaintext offset; origins it alone knows go to it unchanged.
+    zk_int64 target = offset;
+    zk_int32 sourceOrigin = ZKIO::kSeekBegin;
+    if (!ResolveTarget(offset, origin, target)) {
+        if (origin == ZKIO::kSeekEnd) return false;
+        sourceOrigin = origin;
+    }
+    m_state.consumed = 0;
+    m_state.buffered = 0;
+    if (!m_source->Seek(target, sourceOrigin)) return false;
+    const zk_uint64 sourcePosition = m_source->GetPosition();
+    const zk_uint64 r = sourcePosition % kBlock;
+    const zk_uint64 aligned = sourcePosition - r;
+    m_position = aligned;
+    if (aligned == 0) {
+        // Block 0 chains from the IV, the source's first 16 bytes.
+        m_source->Seek(0, ZKIO::kSeekBegin);
+        m_state.Restart();
+    } else {
+        // The 16 ciphertext bytes before the block's own are its chaining value.
+        m_source->Seek(static_cast<zk_int64>(aligned), ZKIO::kSeekBegin);
+        const zk_int32 got = m_source->Read(m_state.cipher, kBlock);
+        if (got < static_cast<zk_int32>(kBlock)) {
+            Close();
+            return false;
+        }
+        m_state.context->SetChainingBlock(m_state.cipher);
+        m_state.ivPending = false;
+        m_state.context->SetIVReload(false);
+    }
+    if (r != 0) Skip(r);
+    if (m_source == nullptr) return false;
+    m_atEnd = m_source->IsAtEnd();
+    return true;
+}
+
+}  // namespace AES
+}  // namespace ZKCR

@@ -1,0 +1,84 @@
+// The AES decryption streams: plaintext read from a ciphertext source (IV, then blocks), front
+// to back or, over a seekable source, from any plaintext offset.
+#pragma once
+
+#include "ClassLibrary/IO/Crypto/AESDecryptionState.h"
+#include "ClassLibrary/IO/Crypto/ZKCipherStream.h"
+
+namespace ZKCR {
+namespace AES {
+
+// Reads whole deciphered blocks, padding included: the reader must know the plain length. A
+// source that stops inside a block leaves the partial block gathered for the next call. A block
+// that cannot be deciphered closes the stream. Close and destruction close the source. Owns its
+// context. Cost: one block operation per 16 bytes.
+class AESDecryptionStream : public ZKDecryptionStream {
+public:
+    explicit AESDecryptionStream(ZKAesCipher* context) : m_state(context) {}
+    ~AESDecryptionStream() override { Close(); }
+
+    // False when a source is attached, there is no context, or the source is null or not open.
+    bool Open(ZKIO::ZKInputStream* source) override;
+
+    void SetError(zk_int32) override {}
+    zk_int32 GetError() override { return m_source != nullptr ? m_source->GetError() : -1; }
+    // The bytes delivered; -1 when detached, 0 for no buffer or size; when nothing could be
+    // delivered, the source's answer (0 or less), or 0 for an incomplete block or a cipher failure.
+    zk_int32 Read(void* buffer, zk_uint32 size) override;
+    bool HasMoreData() override;
+    zk_uint32 GetRemainingSize() override { return m_source != nullptr ? m_state.GetRemainingSize(m_source) : 0; }
+    zk_uint64 Skip(zk_uint64 count) override;
+    void Close() override;
+    bool IsOpen() override { return m_source != nullptr && m_source->IsOpen(); }
+
+private:
+    AESDecryptionState m_state;
+    ZKIO::ZKInputStream* m_source = nullptr;
+};
+
+// As AESDecryptionStream, with a plaintext position. Seek maps a plaintext offset p onto the
+// source: the chaining value of p's block is the ciphertext at p rounded down to 16 (the IV for
+// block 0), so a seek reads that one block and deciphers the block holding p. A seek within the
+// block being read moves inside it without touching the source. Origins 1 and 2 are turned into
+// a plaintext offset first (the plaintext ends 16 bytes before the source). IsAtEnd is refreshed
+// by Seek and set by a failed source read.
+class AESSeekableDecryptionStream : public ZKSeekableDecryptionStream {
+public:
+    explicit AESSeekableDecryptionStream(ZKAesCipher* context) : m_state(context) {}
+    ~AESSeekableDecryptionStream() override { Close(); }
+
+    bool Open(ZKIO::ZKSeekableInputStream* source) override;
+
+    void SetError(zk_int32) override {}
+    zk_int32 GetError() override { return m_source != nullptr ? m_source->GetError() : -1; }
+    zk_int32 Read(void* buffer, zk_uint32 size) override;
+    bool HasMoreData() override;
+    zk_uint32 GetRemainingSize() override { return m_source != nullptr ? m_state.GetRemainingSize(m_source) : 0; }
+    zk_uint64 Skip(zk_uint64 count) override;
+    void Close() override;
+    bool IsOpen() override { return m_source != nullptr && m_source->IsOpen(); }
+    zk_uint32 GetAsyncAlignment() override { return 1; }
+    zk_uint32 GetAsyncGranularity() override { return 1; }
+    // When the last ReadExact count is above 0: 0 to *pending, the count to *count, true.
+    bool GetLastResult(zk_uint32* pending, zk_uint32* count) override;
+    // One Read; its count (a failure as 0) is kept; true when it equals size.
+    bool ReadExact(void* buffer, zk_uint32 size) override;
+    bool Seek(zk_int64 offset, zk_int32 origin) override;
+    zk_uint64 GetPosition() override { return m_source != nullptr ? m_position : 0; }
+    bool IsAtEnd() override { return m_source == nullptr || m_atEnd; }
+
+private:
+    // Applies a walk's outcome to the position and the end flag; closes on a cipher failure.
+    void Account(const AESDecryptionState::Walk& walk);
+    // The plaintext offset an origin-relative seek names; false when it cannot be told.
+    bool ResolveTarget(zk_int64 offset, zk_int32 origin, zk_int64& target);
+
+    AESDecryptionState m_state;
+    ZKIO::ZKSeekableInputStream* m_source = nullptr;
+    bool m_atEnd = false;
+    zk_uint64 m_position = 0;
+    zk_int32 m_lastCount = 0;
+};
+
+}  // namespace AES
+}  // namespace ZKCR
