@@ -38,10 +38,12 @@ private:
 
 // As AESDecryptionStream, with a plaintext position. Seek maps a plaintext offset p onto the
 // source: the chaining value of p's block is the ciphertext at p rounded down to 16 (the IV for
-// block 0), so a seek reads that one block and deciphers the block holding p. A seek within the
-// block being read moves inside it without touching the source. Origins 1 and 2 are turned into
-// a plaintext offset first (the plaintext ends 16 bytes before the source). IsAtEnd is refreshed
-// by Seek and set by a failed source read.
+// block 0), so a seek reads that one block and deciphers the block holding p. This holds for CBC
+// and CFB, whose chain is the previous ciphertext block, and for ECB and the null mode; OFB and
+// CTR chain through the keystream, so their streams read right only front to back. A seek within
+// the block being read moves inside it without touching the source. Origins 1 and 2 are turned
+// into a plaintext offset first (the plaintext ends with the last whole block after the IV).
+// IsAtEnd is refreshed by Seek and set by a failed source read.
 class AESSeekableDecryptionStream : public ZKSeekableDecryptionStream {
 public:
     explicit AESSeekableDecryptionStream(ZKAesCipher* context) : m_state(context) {}
