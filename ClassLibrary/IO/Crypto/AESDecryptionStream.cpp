@@ -6,85 +6,16 @@
 namespace ZKCR {
 namespace AES {
 
-bool AESDecryptionStream::Open(ZKIO::ZKInputStream* source) {
-    if (m_source != nullptr || m_state.context == nullptr || source == nullptr || !source->IsOpen()) return false;
-    m_state.Restart();
-    m_source = source;
-    return true;
-}
-
-zk_int32 AESDecryptionStream::Read(void* buffer, zk_uint32 size) {
-    if (m_source == nullptr) return -1;
-    if (buffer == nullptr || size == 0) return 0;
-    const AESDecryptionState::Walk walk = m_state.Take(m_source, static_cast<zk_uint8*>(buffer), size);
-    if (walk.cipherFailed) {
-        Close();
-        return 0;
-    }
-    if (walk.count == 0 && walk.endResult <= 0) return walk.endResult;
-    return static_cast<zk_int32>(walk.count);
-}
-
-bool AESDecryptionStream::HasMoreData() {
-    return m_source != nullptr && (m_state.consumed != 0 || m_source->HasMoreData());
-}
-
-zk_uint64 AESDecryptionStream::Skip(zk_uint64 count) {
-    if (m_source == nullptr || count == 0) return 0;
-    const AESDecryptionState::Walk walk = m_state.Take(m_source, nullptr, count);
-    if (walk.cipherFailed) {
-        Close();
-        return 0;
-    }
-    return walk.count;
-}
-
-void AESDecryptionStream::Close() {
-    if (m_source == nullptr) return;
-    m_source->Close();
-    m_source = nullptr;
-}
-
 bool AESSeekableDecryptionStream::Open(ZKIO::ZKSeekableInputStream* source) {
-    if (m_source != nullptr || m_state.context == nullptr || source == nullptr || !source->IsOpen()) return false;
-    m_state.Restart();
+    if (!Attach(source)) return false;
     m_atEnd = false;
     m_position = 0;
-    m_source = source;
     return true;
 }
 
 void AESSeekableDecryptionStream::Account(const AESDecryptionState::Walk& walk) {
     m_position += walk.count;
     if (walk.sourceFailed) m_atEnd = true;
-    if (walk.cipherFailed) Close();
-}
-
-zk_int32 AESSeekableDecryptionStream::Read(void* buffer, zk_uint32 size) {
-    if (m_source == nullptr) return -1;
-    if (buffer == nullptr || size == 0) return 0;
-    const AESDecryptionState::Walk walk = m_state.Take(m_source, static_cast<zk_uint8*>(buffer), size);
-    Account(walk);
-    if (walk.cipherFailed) return 0;
-    if (walk.count == 0 && walk.endResult <= 0) return walk.endResult;
-    return static_cast<zk_int32>(walk.count);
-}
-
-bool AESSeekableDecryptionStream::HasMoreData() {
-    return m_source != nullptr && (m_state.consumed != 0 || m_source->HasMoreData());
-}
-
-zk_uint64 AESSeekableDecryptionStream::Skip(zk_uint64 count) {
-    if (m_source == nullptr || count == 0) return 0;
-    const AESDecryptionState::Walk walk = m_state.Take(m_source, nullptr, count);
-    Account(walk);
-    return walk.cipherFailed ? 0 : walk.count;
-}
-
-void AESSeekableDecryptionStream::Close() {
-    if (m_source == nullptr) return;
-    m_source->Close();
-    m_source = nullptr;
 }
 
 bool AESSeekableDecryptionStream::GetLastResult(zk_uint32* pending, zk_uint32* count) {
@@ -160,7 +91,7 @@ bool AESSeekableDecryptionStream::Seek(zk_int64 offset, zk_int32 origin) {
         m_source->Seek(static_cast<zk_int64>(aligned), ZKIO::kSeekBegin);
         const zk_int32 got = m_source->Read(m_state.cipher, kBlock);
         if (got < static_cast<zk_int32>(kBlock)) {
-            Close();
+            CloseSource();
             return false;
         }
         m_state.context->SetChainingBlock(m_state.cipher);

@@ -8,32 +8,70 @@
 namespace ZKCR {
 namespace AES {
 
-// Reads whole deciphered blocks, padding included: the reader must know the plain length. A
-// source that stops inside a block leaves the partial block gathered for the next call. A block
-// that cannot be deciphered closes the stream. Close and destruction close the source. Owns its
-// context. Cost: one block operation per 16 bytes.
-class AESDecryptionStream : public ZKDecryptionStream {
+// What both decryption streams do alike, over a source of type Source. Reads whole deciphered
+// blocks, padding included: the reader must know the plain length. A source that stops inside a
+// block leaves the partial block gathered for the next call. A block that cannot be deciphered
+// closes the stream. Close and destruction close the source. Owns its context. Cost: one block
+// operation per 16 bytes.
+template <class Base, class Source>
+class AESDecryptionStreamOf : public Base {
 public:
-    explicit AESDecryptionStream(ZKAesCipher* context) : m_state(context) {}
-    ~AESDecryptionStream() override { Close(); }
-
-    // False when a source is attached, there is no context, or the source is null or not open.
-    bool Open(ZKIO::ZKInputStream* source) override;
+    explicit AESDecryptionStreamOf(ZKAesCipher* context) : m_state(context) {}
+    ~AESDecryptionStreamOf() override { CloseSource(); }
 
     void SetError(zk_int32) override {}
     zk_int32 GetError() override { return m_source != nullptr ? m_source->GetError() : -1; }
     // The bytes delivered; -1 when detached, 0 for no buffer or size; when nothing could be
     // delivered, the source's answer (0 or less), or 0 for an incomplete block or a cipher failure.
-    zk_int32 Read(void* buffer, zk_uint32 size) override;
-    bool HasMoreData() override;
+    zk_int32 Read(void* buffer, zk_uint32 size) override {
+        if (m_source == nullptr) return -1;
+        if (buffer == nullptr || size == 0) return 0;
+        const AESDecryptionState::Walk walk = Take(static_cast<zk_uint8*>(buffer), size);
+        if (walk.cipherFailed) return 0;
+        if (walk.count == 0 && walk.endResult <= 0) return walk.endResult;
+        return static_cast<zk_int32>(walk.count);
+    }
+    bool HasMoreData() override { return m_source != nullptr && (m_state.consumed != 0 || m_source->HasMoreData()); }
     zk_uint32 GetRemainingSize() override { return m_source != nullptr ? m_state.GetRemainingSize(m_source) : 0; }
-    zk_uint64 Skip(zk_uint64 count) override;
-    void Close() override;
+    zk_uint64 Skip(zk_uint64 count) override {
+        if (m_source == nullptr || count == 0) return 0;
+        const AESDecryptionState::Walk walk = Take(nullptr, count);
+        return walk.cipherFailed ? 0 : walk.count;
+    }
+    void Close() override { CloseSource(); }
     bool IsOpen() override { return m_source != nullptr && m_source->IsOpen(); }
 
-private:
+protected:
+    // False when a source is attached, there is no context, or the source is null or not open.
+    bool Attach(Source* source) {
+        if (m_source != nullptr || m_state.context == nullptr || source == nullptr || !source->IsOpen()) return false;
+        m_state.Restart();
+        m_source = source;
+        return true;
+    }
+    // One walk; a cipher failure closes the stream.
+    AESDecryptionState::Walk Take(zk_uint8* output, zk_uint64 count) {
+        const AESDecryptionState::Walk walk = m_state.Take(m_source, output, count);
+        Account(walk);
+        if (walk.cipherFailed) CloseSource();
+        return walk;
+    }
+    // What a derived stream keeps of each walk.
+    virtual void Account(const AESDecryptionState::Walk&) {}
+    void CloseSource() {
+        if (m_source == nullptr) return;
+        m_source->Close();
+        m_source = nullptr;
+    }
+
     AESDecryptionState m_state;
-    ZKIO::ZKInputStream* m_source = nullptr;
+    Source* m_source = nullptr;
+};
+
+class AESDecryptionStream : public AESDecryptionStreamOf<ZKDecryptionStream, ZKIO::ZKInputStream> {
+public:
+    explicit AESDecryptionStream(ZKAesCipher* context) : AESDecryptionStreamOf(context) {}
+    bool Open(ZKIO::ZKInputStream* source) override { return Attach(source); }
 };
 
 // As AESDecryptionStream, with a plaintext position. Seek maps a plaintext offset p onto the
@@ -44,21 +82,12 @@ private:
 // the block being read moves inside it without touching the source. Origins 1 and 2 are turned
 // into a plaintext offset first (the plaintext ends with the last whole block after the IV).
 // IsAtEnd is refreshed by Seek and set by a failed source read.
-class AESSeekableDecryptionStream : public ZKSeekableDecryptionStream {
+class AESSeekableDecryptionStream
+    : public AESDecryptionStreamOf<ZKSeekableDecryptionStream, ZKIO::ZKSeekableInputStream> {
 public:
-    explicit AESSeekableDecryptionStream(ZKAesCipher* context) : m_state(context) {}
-    ~AESSeekableDecryptionStream() override { Close(); }
+    explicit AESSeekableDecryptionStream(ZKAesCipher* context) : AESDecryptionStreamOf(context) {}
 
     bool Open(ZKIO::ZKSeekableInputStream* source) override;
-
-    void SetError(zk_int32) override {}
-    zk_int32 GetError() override { return m_source != nullptr ? m_source->GetError() : -1; }
-    zk_int32 Read(void* buffer, zk_uint32 size) override;
-    bool HasMoreData() override;
-    zk_uint32 GetRemainingSize() override { return m_source != nullptr ? m_state.GetRemainingSize(m_source) : 0; }
-    zk_uint64 Skip(zk_uint64 count) override;
-    void Close() override;
-    bool IsOpen() override { return m_source != nullptr && m_source->IsOpen(); }
     zk_uint32 GetAsyncAlignment() override { return 1; }
     zk_uint32 GetAsyncGranularity() override { return 1; }
     // When the last ReadExact count is above 0: 0 to *pending, the count to *count, true.
@@ -70,13 +99,11 @@ public:
     bool IsAtEnd() override { return m_source == nullptr || m_atEnd; }
 
 private:
-    // Applies a walk's outcome to the position and the end flag; closes on a cipher failure.
-    void Account(const AESDecryptionState::Walk& walk);
+    // Every byte delivered or passed moves the position; a failed source read marks the end.
+    void Account(const AESDecryptionState::Walk& walk) override;
     // The plaintext offset an origin-relative seek names; false when it cannot be told.
     bool ResolveTarget(zk_int64 offset, zk_int32 origin, zk_int64& target);
 
-    AESDecryptionState m_state;
-    ZKIO::ZKSeekableInputStream* m_source = nullptr;
     bool m_atEnd = false;
     zk_uint64 m_position = 0;
     zk_int32 m_lastCount = 0;

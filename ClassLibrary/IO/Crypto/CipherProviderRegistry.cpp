@@ -39,6 +39,17 @@ T* FirstAnswer(ZKUT::PODVector<ZKCipherSPI*>& list, const ZKCipherParameter* par
     return nullptr;
 }
 
+// The first key the generators make, in order, through one slot.
+template <class Slot, class Selector>
+ZKCipherKey* FirstKey(ZKUT::PODVector<ZKKeyGeneratorSPI*>& list, Slot slot, Selector selector, const void* data,
+                      zk_uint32 size, ZKKR::ZKAllocator* heap) {
+    heap = OrSystemHeap(heap);
+    for (ZKKeyGeneratorSPI* provider : list) {
+        if (ZKCipherKey* key = (provider->*slot)(selector, data, size, heap)) return key;
+    }
+    return nullptr;
+}
+
 // The narrow name of a wide name, in the default text encoding.
 ZKTX::ZKString NarrowName(const zk_wchar* name) {
     return name != nullptr ? ZKTX::ZKString(name, -1, ZKTX::CS_SHIFT_JIS) : ZKTX::ZKString();
@@ -77,20 +88,12 @@ void CipherProviderRegistry::RemoveCipher(ZKCipherSPI* provider) { Detail::Remov
 
 ZKCipherKey* CipherProviderRegistry::GenerateKey(const ZKCipherKeyParameter* parameter, const void* data,
                                                  zk_uint32 size, ZKKR::ZKAllocator* heap) {
-    heap = Detail::OrSystemHeap(heap);
-    for (ZKKeyGeneratorSPI* provider : m_keyGenerators) {
-        if (ZKCipherKey* key = provider->GenerateKey(parameter, data, size, heap)) return key;
-    }
-    return nullptr;
+    return Detail::FirstKey(m_keyGenerators, &ZKKeyGeneratorSPI::GenerateKey, parameter, data, size, heap);
 }
 
 ZKCipherKey* CipherProviderRegistry::GenerateKeyByName(const char* name, const void* data, zk_uint32 size,
                                                        ZKKR::ZKAllocator* heap) {
-    heap = Detail::OrSystemHeap(heap);
-    for (ZKKeyGeneratorSPI* provider : m_keyGenerators) {
-        if (ZKCipherKey* key = provider->GenerateKeyByName(name, data, size, heap)) return key;
-    }
-    return nullptr;
+    return Detail::FirstKey(m_keyGenerators, &ZKKeyGeneratorSPI::GenerateKeyByName, name, data, size, heap);
 }
 
 ZKCipherKey* CipherProviderRegistry::GenerateKeyByName(const zk_wchar* name, const void* data, zk_uint32 size,

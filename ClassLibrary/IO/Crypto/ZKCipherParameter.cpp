@@ -4,14 +4,24 @@
 
 namespace ZKCR {
 
+namespace ZKCipherParameterDetail {
+
+// Both records start alike: a three-letter magic and a zero byte, the record size, then the
+// fixed values 1 and 256. The rest is zeroed.
+void WriteHead(zk_uint8* bytes, const char* magic, zk_uint32 size) {
+    std::memset(bytes, 0, size);
+    std::memcpy(bytes, magic, 4);
+    ZKUT::StoreBigEndian32(bytes + 4, size);
+    ZKUT::StoreBigEndian16(bytes + 8, 1);
+    ZKUT::StoreBigEndian16(bytes + 10, 256);
+}
+
+}  // namespace ZKCipherParameterDetail
+
 bool ZKCipherParameter::HasMagic() const { return std::memcmp(bytes, "CIP", 4) == 0; }
 
 void ZKCipherParameter::Set(zk_uint16 algorithm, zk_uint16 mode, zk_uint16 padding, zk_uint16 ivGenerator) {
-    std::memset(bytes, 0, kSize);
-    std::memcpy(bytes, "CIP", 4);
-    ZKUT::StoreBigEndian32(bytes + 4, kSize);
-    ZKUT::StoreBigEndian16(bytes + 8, 1);
-    ZKUT::StoreBigEndian16(bytes + 10, 256);
+    ZKCipherParameterDetail::WriteHead(bytes, "CIP", kSize);
     ZKUT::StoreBigEndian16(bytes + 12, algorithm);
     ZKUT::StoreBigEndian16(bytes + 14, mode);
     ZKUT::StoreBigEndian16(bytes + 16, padding);
@@ -39,11 +49,7 @@ const ZKCipherParameter& GetNullCipherParameter() {
 bool ZKCipherKeyParameter::HasMagic() const { return std::memcmp(bytes, "CKP", 4) == 0; }
 
 void ZKCipherKeyParameter::Set(zk_uint16 generator) {
-    std::memset(bytes, 0, kSize);
-    std::memcpy(bytes, "CKP", 4);
-    ZKUT::StoreBigEndian32(bytes + 4, kSize);
-    ZKUT::StoreBigEndian16(bytes + 8, 1);
-    ZKUT::StoreBigEndian16(bytes + 10, 256);
+    ZKCipherParameterDetail::WriteHead(bytes, "CKP", kSize);
     ZKUT::StoreBigEndian16(bytes + 12, generator);
 }
 

@@ -12,20 +12,58 @@ namespace ZKFeedbackModeDetail {
 
 constexpr zk_uint32 kBlock = 16;
 
+enum class Kind { kNull, kCBC, kECB, kCFB, kOFB, kCTR };
+
 void XorBlock(const zk_uint8* a, const zk_uint8* b, zk_uint8* out) {
     for (zk_uint32 i = 0; i < kBlock; ++i) out[i] = static_cast<zk_uint8>(a[i] ^ b[i]);
 }
 
-// The keystream modes (OFB, CTR) and CFB encipher the register; the result is a scratch block so
-// a failure leaves the register alone.
-bool EncipherRegister(const zk_uint8* chain, zk_uint8* keystream, zk_uint32 size, const ZKCipherAlgorithm* algorithm,
-                      ZKAesKeySchedule* schedule, const ZKCipherKey* key) {
-    return algorithm->EncryptBlock(chain, keystream, size, schedule, key);
+// One block of one mode in one direction. The input is copied first, since input and output may
+// be one block and several modes keep the ciphertext as their next chaining value. Every block
+// function result lands in a scratch block, so a failure leaves the register as it was.
+bool Step(Kind kind, bool encrypt, const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,
+          const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule, const ZKCipherKey* key) {
+    zk_uint8 in[kBlock];
+    zk_uint8 work[kBlock];
+    std::memcpy(in, input, kBlock);
+    switch (kind) {
+        case Kind::kNull:
+        case Kind::kECB:
+            if (!(encrypt ? algorithm->EncryptBlock(in, work, size, schedule, key)
+                          : algorithm->DecryptBlock(in, work, size, schedule, key)))
+                return false;
+            std::memcpy(output, work, kBlock);
+            // The null mode keeps the ciphertext as its register; ECB keeps nothing.
+            if (kind == Kind::kNull) std::memcpy(chain, encrypt ? work : in, kBlock);
+            return true;
+        case Kind::kCBC:
+            if (encrypt) {
+                XorBlock(chain, in, work);
+                if (!algorithm->EncryptBlock(work, work, size, schedule, key)) return false;
+                std::memcpy(output, work, kBlock);
+                std::memcpy(chain, work, kBlock);
+            } else {
+                if (!algorithm->DecryptBlock(in, work, size, schedule, key)) return false;
+                XorBlock(work, chain, output);
+                std::memcpy(chain, in, kBlock);
+            }
+            return true;
+        case Kind::kCFB:
+        case Kind::kOFB:
+        case Kind::kCTR:
+            // The keystream modes encipher the register in both directions.
+            if (!algorithm->EncryptBlock(chain, work, size, schedule, key)) return false;
+            XorBlock(in, work, output);
+            if (kind == Kind::kCFB) std::memcpy(chain, encrypt ? output : in, kBlock);
+            if (kind == Kind::kOFB) std::memcpy(chain, work, kBlock);
+            // The counter is the register's second half; its carry never reaches the first.
+            if (kind == Kind::kCTR) ZKUT::StoreBigEndian64(chain + 8, ZKUT::LoadBigEndian64(chain + 8) + 1);
+            return true;
+    }
+    return false;
 }
 
 }  // namespace ZKFeedbackModeDetail
-
-namespace FM = ZKFeedbackModeDetail;
 
 ZKFeedbackMode* ZKFeedbackMode::Create(zk_uint16 code, ZKKR::ZKAllocator* heap) {
     switch (code) {
@@ -46,112 +84,29 @@ ZKFeedbackMode* ZKFeedbackMode::Create(zk_uint16 code, ZKKR::ZKAllocator* heap) 
     }
 }
 
-bool ZKNullFeedbackMode::EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,
-                                      const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
-                                      const ZKCipherKey* key) const {
-    if (!algorithm->EncryptBlock(input, output, size, schedule, key)) return false;
-    std::memcpy(chain, output, FM::kBlock);
-    return true;
-}
+// Each mode class forwards both directions to the one step function.
+#define ZK_AES_FEEDBACK_MODE_METHODS(Name, ModeKind)                                                              \
+    bool Name::EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,             \
+                            const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,                       \
+                            const ZKCipherKey* key) const {                                                       \
+        return ZKFeedbackModeDetail::Step(ZKFeedbackModeDetail::Kind::ModeKind, true, input, output, chain, size, \
+                                          algorithm, schedule, key);                                              \
+    }                                                                                                             \
+    bool Name::DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,             \
+                            const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,                       \
+                            const ZKCipherKey* key) const {                                                       \
+        return ZKFeedbackModeDetail::Step(ZKFeedbackModeDetail::Kind::ModeKind, false, input, output, chain,      \
+                                          size, algorithm, schedule, key);                                        \
+    }
 
-bool ZKNullFeedbackMode::DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,
-                                      const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
-                                      const ZKCipherKey* key) const {
-    zk_uint8 cipher[FM::kBlock];
-    std::memcpy(cipher, input, FM::kBlock);
-    if (!algorithm->DecryptBlock(cipher, output, size, schedule, key)) return false;
-    std::memcpy(chain, cipher, FM::kBlock);
-    return true;
-}
+ZK_AES_FEEDBACK_MODE_METHODS(ZKNullFeedbackMode, kNull)
+ZK_AES_FEEDBACK_MODE_METHODS(ZKCBCMode, kCBC)
+ZK_AES_FEEDBACK_MODE_METHODS(ZKECBMode, kECB)
+ZK_AES_FEEDBACK_MODE_METHODS(ZKCFBMode, kCFB)
+ZK_AES_FEEDBACK_MODE_METHODS(ZKOFBMode, kOFB)
+ZK_AES_FEEDBACK_MODE_METHODS(ZKCTRMode, kCTR)
 
-bool ZKCBCMode::EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,
-                             const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
-                             const ZKCipherKey* key) const {
-    zk_uint8 mixed[FM::kBlock];
-    FM::XorBlock(chain, input, mixed);
-    if (!algorithm->EncryptBlock(mixed, output, size, schedule, key)) return false;
-    std::memcpy(chain, output, FM::kBlock);
-    return true;
-}
-
-bool ZKCBCMode::DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,
-                             const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
-                             const ZKCipherKey* key) const {
-    zk_uint8 cipher[FM::kBlock];
-    zk_uint8 plain[FM::kBlock];
-    std::memcpy(cipher, input, FM::kBlock);
-    if (!algorithm->DecryptBlock(cipher, plain, size, schedule, key)) return false;
-    FM::XorBlock(plain, chain, output);
-    std::memcpy(chain, cipher, FM::kBlock);
-    return true;
-}
-
-bool ZKECBMode::EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8*, zk_uint32 size,
-                             const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
-                             const ZKCipherKey* key) const {
-    return algorithm->EncryptBlock(input, output, size, schedule, key);
-}
-
-bool ZKECBMode::DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8*, zk_uint32 size,
-                             const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
-                             const ZKCipherKey* key) const {
-    return algorithm->DecryptBlock(input, output, size, schedule, key);
-}
-
-bool ZKCFBMode::EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,
-                             const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
-                             const ZKCipherKey* key) const {
-    zk_uint8 keystream[FM::kBlock];
-    if (!FM::EncipherRegister(chain, keystream, size, algorithm, schedule, key)) return false;
-    FM::XorBlock(input, keystream, output);
-    std::memcpy(chain, output, FM::kBlock);
-    return true;
-}
-
-bool ZKCFBMode::DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,
-                             const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
-                             const ZKCipherKey* key) const {
-    zk_uint8 keystream[FM::kBlock];
-    zk_uint8 cipher[FM::kBlock];
-    std::memcpy(cipher, input, FM::kBlock);
-    if (!FM::EncipherRegister(chain, keystream, size, algorithm, schedule, key)) return false;
-    FM::XorBlock(cipher, keystream, output);
-    std::memcpy(chain, cipher, FM::kBlock);
-    return true;
-}
-
-bool ZKOFBMode::EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,
-                             const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
-                             const ZKCipherKey* key) const {
-    zk_uint8 keystream[FM::kBlock];
-    if (!FM::EncipherRegister(chain, keystream, size, algorithm, schedule, key)) return false;
-    std::memcpy(chain, keystream, FM::kBlock);
-    FM::XorBlock(input, keystream, output);
-    return true;
-}
-
-bool ZKOFBMode::DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,
-                             const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
-                             const ZKCipherKey* key) const {
-    return EncryptBlock(input, output, chain, size, algorithm, schedule, key);
-}
-
-bool ZKCTRMode::EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,
-                             const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
-                             const ZKCipherKey* key) const {
-    zk_uint8 keystream[FM::kBlock];
-    if (!FM::EncipherRegister(chain, keystream, size, algorithm, schedule, key)) return false;
-    FM::XorBlock(input, keystream, output);
-    // The counter is the register's second half; its carry never reaches the first.
-    ZKUT::StoreBigEndian64(chain + 8, ZKUT::LoadBigEndian64(chain + 8) + 1);
-    return true;
-}
-
-bool ZKCTRMode::DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,
-                             const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,
-                             const ZKCipherKey* key) const {
-    return EncryptBlock(input, output, chain, size, algorithm, schedule, key);
-}
+#undef ZK_AES_FEEDBACK_MODE_METHODS
 
 }  // namespace AES
 }  // namespace ZKCR

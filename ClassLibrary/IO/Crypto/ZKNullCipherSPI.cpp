@@ -36,24 +36,30 @@ ZKSeekableDecryptionStream* ZKNullCipherSPI::CreateSeekableDecryptionStream(cons
     return new (heap) Null::NullSeekableDecryptionStream(heap);
 }
 
+namespace ZKNullCipherSPIDetail {
+
+// A one-shot object over a stream the provider made; the stream is destroyed when the wrapper
+// cannot be allocated.
+template <class Wrapper, class Stream>
+Wrapper* Wrap(Stream* stream, ZKKR::ZKAllocator* heap) {
+    if (stream == nullptr) return nullptr;
+    Wrapper* wrapper = new (heap) Wrapper(stream);
+    if (wrapper == nullptr) DeleteObject(stream);
+    return wrapper;
+}
+
+}  // namespace ZKNullCipherSPIDetail
+
 ZKEncrypter* ZKNullCipherSPI::CreateEncrypter(const ZKCipherParameter* parameter, const ZKCipherKey* key,
                                               ZKKR::ZKAllocator* heap) {
     if (heap == nullptr) heap = GetSystemHeapAllocator();
-    ZKEncryptionStream* stream = CreateEncryptionStream(parameter, key, heap);
-    if (stream == nullptr) return nullptr;
-    ZKEncrypter* encrypter = new (heap) ZKDefaultEncrypter(stream);
-    if (encrypter == nullptr) DeleteObject(stream);
-    return encrypter;
+    return ZKNullCipherSPIDetail::Wrap<ZKDefaultEncrypter>(CreateEncryptionStream(parameter, key, heap), heap);
 }
 
 ZKDecrypter* ZKNullCipherSPI::CreateDecrypter(const ZKCipherParameter* parameter, const ZKCipherKey* key,
                                               ZKKR::ZKAllocator* heap) {
     if (heap == nullptr) heap = GetSystemHeapAllocator();
-    ZKDecryptionStream* stream = CreateDecryptionStream(parameter, key, heap);
-    if (stream == nullptr) return nullptr;
-    ZKDecrypter* decrypter = new (heap) ZKDefaultDecrypter(stream);
-    if (decrypter == nullptr) DeleteObject(stream);
-    return decrypter;
+    return ZKNullCipherSPIDetail::Wrap<ZKDefaultDecrypter>(CreateDecryptionStream(parameter, key, heap), heap);
 }
 
 ZKCipherParameter* ZKNullCipherSPI::CreateParameter(const char* text, ZKKR::ZKAllocator* heap) {

@@ -128,54 +128,29 @@ void InvertSchedule(zk_uint32* w, zk_int32 rounds) {
     }
 }
 
-void Encipher(const zk_uint32* rk, zk_int32 rounds, const zk_uint8* in, zk_uint8* out) {
-    const auto& te = kTables.enc;
-    zk_uint32 s0 = ZKUT::LoadBigEndian32(in) ^ rk[0];
-    zk_uint32 s1 = ZKUT::LoadBigEndian32(in + 4) ^ rk[1];
-    zk_uint32 s2 = ZKUT::LoadBigEndian32(in + 8) ^ rk[2];
-    zk_uint32 s3 = ZKUT::LoadBigEndian32(in + 12) ^ rk[3];
+// One block through the rounds. The cipher and its equivalent inverse differ only in their
+// tables and in which column each row's byte comes from: column (j + rowShift * row) for the
+// row-th byte of output column j, a left shift of the rows (rowShift 1) or a right one (3).
+template <int RowShift>
+void Transform(const zk_uint32 (&round)[4][256], const zk_uint8* last, const zk_uint32* rk, zk_int32 rounds,
+               const zk_uint8* in, zk_uint8* out) {
+    zk_uint32 s[4];
+    for (int j = 0; j < 4; ++j) s[j] = ZKUT::LoadBigEndian32(in + 4 * j) ^ rk[j];
     for (zk_int32 r = 1; r < rounds; ++r) {
         rk += 4;
-        const zk_uint32 t0 = te[0][s0 >> 24] ^ te[1][(s1 >> 16) & 0xFF] ^ te[2][(s2 >> 8) & 0xFF] ^ te[3][s3 & 0xFF] ^ rk[0];
-        const zk_uint32 t1 = te[0][s1 >> 24] ^ te[1][(s2 >> 16) & 0xFF] ^ te[2][(s3 >> 8) & 0xFF] ^ te[3][s0 & 0xFF] ^ rk[1];
-        const zk_uint32 t2 = te[0][s2 >> 24] ^ te[1][(s3 >> 16) & 0xFF] ^ te[2][(s0 >> 8) & 0xFF] ^ te[3][s1 & 0xFF] ^ rk[2];
-        const zk_uint32 t3 = te[0][s3 >> 24] ^ te[1][(s0 >> 16) & 0xFF] ^ te[2][(s1 >> 8) & 0xFF] ^ te[3][s2 & 0xFF] ^ rk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
+        zk_uint32 t[4];
+        for (int j = 0; j < 4; ++j) {
+            t[j] = round[0][s[j] >> 24] ^ round[1][(s[(j + RowShift) & 3] >> 16) & 0xFF] ^
+                   round[2][(s[(j + 2 * RowShift) & 3] >> 8) & 0xFF] ^ round[3][s[(j + 3 * RowShift) & 3] & 0xFF] ^ rk[j];
+        }
+        for (int j = 0; j < 4; ++j) s[j] = t[j];
     }
     rk += 4;
-    const zk_uint8* sb = kTables.sbox;
-    ZKUT::StoreBigEndian32(out, Word(sb[s0 >> 24], sb[(s1 >> 16) & 0xFF], sb[(s2 >> 8) & 0xFF], sb[s3 & 0xFF]) ^ rk[0]);
-    ZKUT::StoreBigEndian32(out + 4, Word(sb[s1 >> 24], sb[(s2 >> 16) & 0xFF], sb[(s3 >> 8) & 0xFF], sb[s0 & 0xFF]) ^ rk[1]);
-    ZKUT::StoreBigEndian32(out + 8, Word(sb[s2 >> 24], sb[(s3 >> 16) & 0xFF], sb[(s0 >> 8) & 0xFF], sb[s1 & 0xFF]) ^ rk[2]);
-    ZKUT::StoreBigEndian32(out + 12, Word(sb[s3 >> 24], sb[(s0 >> 16) & 0xFF], sb[(s1 >> 8) & 0xFF], sb[s2 & 0xFF]) ^ rk[3]);
-}
-
-void Decipher(const zk_uint32* rk, zk_int32 rounds, const zk_uint8* in, zk_uint8* out) {
-    const auto& td = kTables.dec;
-    zk_uint32 s0 = ZKUT::LoadBigEndian32(in) ^ rk[0];
-    zk_uint32 s1 = ZKUT::LoadBigEndian32(in + 4) ^ rk[1];
-    zk_uint32 s2 = ZKUT::LoadBigEndian32(in + 8) ^ rk[2];
-    zk_uint32 s3 = ZKUT::LoadBigEndian32(in + 12) ^ rk[3];
-    for (zk_int32 r = 1; r < rounds; ++r) {
-        rk += 4;
-        const zk_uint32 t0 = td[0][s0 >> 24] ^ td[1][(s3 >> 16) & 0xFF] ^ td[2][(s2 >> 8) & 0xFF] ^ td[3][s1 & 0xFF] ^ rk[0];
-        const zk_uint32 t1 = td[0][s1 >> 24] ^ td[1][(s0 >> 16) & 0xFF] ^ td[2][(s3 >> 8) & 0xFF] ^ td[3][s2 & 0xFF] ^ rk[1];
-        const zk_uint32 t2 = td[0][s2 >> 24] ^ td[1][(s1 >> 16) & 0xFF] ^ td[2][(s0 >> 8) & 0xFF] ^ td[3][s3 & 0xFF] ^ rk[2];
-        const zk_uint32 t3 = td[0][s3 >> 24] ^ td[1][(s2 >> 16) & 0xFF] ^ td[2][(s1 >> 8) & 0xFF] ^ td[3][s0 & 0xFF] ^ rk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
+    for (int j = 0; j < 4; ++j) {
+        const zk_uint32 word = Word(last[s[j] >> 24], last[(s[(j + RowShift) & 3] >> 16) & 0xFF],
+                                    last[(s[(j + 2 * RowShift) & 3] >> 8) & 0xFF], last[s[(j + 3 * RowShift) & 3] & 0xFF]);
+        ZKUT::StoreBigEndian32(out + 4 * j, word ^ rk[j]);
     }
-    rk += 4;
-    const zk_uint8* ib = kTables.inverse;
-    ZKUT::StoreBigEndian32(out, Word(ib[s0 >> 24], ib[(s3 >> 16) & 0xFF], ib[(s2 >> 8) & 0xFF], ib[s1 & 0xFF]) ^ rk[0]);
-    ZKUT::StoreBigEndian32(out + 4, Word(ib[s1 >> 24], ib[(s0 >> 16) & 0xFF], ib[(s3 >> 8) & 0xFF], ib[s2 & 0xFF]) ^ rk[1]);
-    ZKUT::StoreBigEndian32(out + 8, Word(ib[s2 >> 24], ib[(s1 >> 16) & 0xFF], ib[(s0 >> 8) & 0xFF], ib[s3 & 0xFF]) ^ rk[2]);
-    ZKUT::StoreBigEndian32(out + 12, Word(ib[s3 >> 24], ib[(s2 >> 16) & 0xFF], ib[(s1 >> 8) & 0xFF], ib[s0 & 0xFF]) ^ rk[3]);
 }
 
 bool ValidRounds(zk_int32 rounds) { return rounds == 10 || rounds == 12 || rounds == 14; }
@@ -209,7 +184,8 @@ bool ZKRijndaelAlgorithm::EncryptBlock(const zk_uint8* input, zk_uint8* output, 
                                        ZKAesKeySchedule* schedule, const ZKCipherKey* key) const {
     if (input == nullptr || output == nullptr || size == 0 || schedule == nullptr || key == nullptr) return false;
     if (!PrepareSchedule(schedule, key, false) || !ZKRijndaelDetail::ValidRounds(schedule->rounds)) return false;
-    ZKRijndaelDetail::Encipher(schedule->words, schedule->rounds, input, output);
+    ZKRijndaelDetail::Transform<1>(ZKRijndaelDetail::kTables.enc, ZKRijndaelDetail::kTables.sbox, schedule->words,
+                                   schedule->rounds, input, output);
     return true;
 }
 
@@ -217,7 +193,8 @@ bool ZKRijndaelAlgorithm::DecryptBlock(const zk_uint8* input, zk_uint8* output, 
                                        ZKAesKeySchedule* schedule, const ZKCipherKey* key) const {
     if (input == nullptr || output == nullptr || size == 0 || schedule == nullptr || key == nullptr) return false;
     if (!PrepareSchedule(schedule, key, true) || !ZKRijndaelDetail::ValidRounds(schedule->rounds)) return false;
-    ZKRijndaelDetail::Decipher(schedule->words, schedule->rounds, input, output);
+    ZKRijndaelDetail::Transform<3>(ZKRijndaelDetail::kTables.dec, ZKRijndaelDetail::kTables.inverse, schedule->words,
+                                   schedule->rounds, input, output);
     return true;
 }
 
