@@ -342,9 +342,9 @@ TEST(AESEncrypter, UnsupportedKeySizeFailsEveryProduct) {
     EXPECT_EQ(encrypter->Encrypt(out.data(), 64, plain.data(), 17), ZKCR::kCipherResultFailed);
     EXPECT_EQ(decrypter->Decrypt(out.data(), 16, Bytes(32).data(), 32), ZKCR::kCipherResultFailed);
 
-    Owned<ZKCR::ZKEncryptionStream> stream(provider.CreateEncryptionStream(&record, key.get(), GetSystemHeapAllocator()));
     zk_uint8 block[64];
-    ZKIO::ZKMemoryOutputStream target(block, sizeof(block));
+    ZKIO::ZKMemoryOutputStream target(block, sizeof(block));  // outlives the stream, which closes it
+    Owned<ZKCR::ZKEncryptionStream> stream(provider.CreateEncryptionStream(&record, key.get(), GetSystemHeapAllocator()));
     ASSERT_TRUE(stream->Open(&target));
     EXPECT_EQ(stream->Write(plain.data(), 17), 0u);
 }
