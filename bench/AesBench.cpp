@@ -38,13 +38,14 @@ constexpr size_t kOneShot = 65536;
 void BM_AesBlock_Project(benchmark::State& state) {
     const size_t keyBytes = static_cast<size_t>(state.range(0)) / 8;
     const std::vector<zk_uint8> keyData = Random(keyBytes, 1);
-    ZKCR::ZKSerialCipherKey* key =
-        ZKCR::ZKSerialCipherKey::Create(keyData.data(), static_cast<zk_uint32>(keyBytes), GetSystemHeapAllocator());
+    ZKCR::ZKSerialCipherKey* key = ZKCR::ZKSerialCipherKey::Create(
+        keyData.data(), static_cast<zk_uint32>(keyBytes), GetSystemHeapAllocator());
     std::vector<zk_uint8> data = Random(kBlockRun, 2);
     ZKCR::AES::ZKRijndaelAlgorithm aes;
     ZKCR::AES::ZKAesKeySchedule schedule{};
     for (auto _ : state) {
-        for (size_t i = 0; i < data.size(); i += 16) aes.EncryptBlock(data.data() + i, data.data() + i, 16, &schedule, key);
+        for (size_t i = 0; i < data.size(); i += 16)
+            aes.EncryptBlock(data.data() + i, data.data() + i, 16, &schedule, key);
         benchmark::DoNotOptimize(data.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBlockRun));
@@ -70,9 +71,10 @@ void BM_AesBlock_Baseline(benchmark::State& state) {
 
 void BM_AesEncrypt_Project(benchmark::State& state) {
     const std::vector<zk_uint8> keyData = Random(16, 3);
-    ZKCR::ZKSerialCipherKey* key = ZKCR::ZKSerialCipherKey::Create(keyData.data(), 16, GetSystemHeapAllocator());
-    ZKCR::ZKEncrypter* encrypter =
-        ZKCR::GetAESCipherSPI()->CreateEncrypter(&ZKCR::GetAESCipherParameter(), key, GetSystemHeapAllocator());
+    ZKCR::ZKSerialCipherKey* key =
+        ZKCR::ZKSerialCipherKey::Create(keyData.data(), 16, GetSystemHeapAllocator());
+    ZKCR::ZKEncrypter* encrypter = ZKCR::GetAESCipherSPI()->CreateEncrypter(&ZKCR::GetAESCipherParameter(),
+                                                                            key, GetSystemHeapAllocator());
     const std::vector<zk_uint8> plain = Random(kOneShot, 4);
     std::vector<zk_uint8> out(kOneShot + 32);
     for (auto _ : state) {
@@ -104,9 +106,10 @@ void BM_AesEncrypt_Baseline(benchmark::State& state) {
 
 void BM_AesDecrypt_Project(benchmark::State& state) {
     const std::vector<zk_uint8> keyData = Random(16, 3);
-    ZKCR::ZKSerialCipherKey* key = ZKCR::ZKSerialCipherKey::Create(keyData.data(), 16, GetSystemHeapAllocator());
-    ZKCR::ZKDecrypter* decrypter =
-        ZKCR::GetAESCipherSPI()->CreateDecrypter(&ZKCR::GetAESCipherParameter(), key, GetSystemHeapAllocator());
+    ZKCR::ZKSerialCipherKey* key =
+        ZKCR::ZKSerialCipherKey::Create(keyData.data(), 16, GetSystemHeapAllocator());
+    ZKCR::ZKDecrypter* decrypter = ZKCR::GetAESCipherSPI()->CreateDecrypter(&ZKCR::GetAESCipherParameter(),
+                                                                            key, GetSystemHeapAllocator());
     const std::vector<zk_uint8> cipher = Random(kOneShot + 16, 6);
     std::vector<zk_uint8> out(kOneShot);
     for (auto _ : state) {

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The one-shot form: exactly plainLength bytes, or a refusal when the input is too short.
     std::vector<zk_uint8> oneShot(plainLength + 1, 0xA5);
     ZKCR::ZKDecrypter* decrypter = provider.CreateDecrypter(&record, key, heap);
-    const zk_int32 result = decrypter->Decrypt(oneShot.data(), plainLength, cipher.data(),
-                                               static_cast<zk_uint32>(cipher.size()));
+    const zk_int32 result =
+        decrypter->Decrypt(oneShot.data(), plainLength, cipher.data(), static_cast<zk_uint32>(cipher.size()));
     Check(oneShot[plainLength] == 0xA5);
     const bool enough = cipher.size() >= 16 + (plainLength + 15) / 16 * 16;
     if (plainLength == 0 || cipher.empty()) {
@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZKCR::ZKDecryptionStream* stream = provider.CreateDecryptionStream(&record, key, heap);
     std::vector<zk_uint8> plain;
     if (stream->Open(&source)) {
-        const zk_uint32 expected = cipher.size() >= 16 ? static_cast<zk_uint32>((cipher.size() - 16) / 16 * 16) : 0;
+        const zk_uint32 expected =
+            cipher.size() >= 16 ? static_cast<zk_uint32>((cipher.size() - 16) / 16 * 16) : 0;
         Check(stream->GetRemainingSize() == expected);
         std::vector<zk_uint8> chunk(step);
         for (std::size_t calls = 0; calls <= cipher.size() + 2; ++calls) {

@@ -61,17 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<zk_uint8> buffer(300);
         for (std::size_t i = 0; i < steps && stream->IsOpen(); ++i) {
             const zk_uint8* step = data + 2 + 3 * i;
-            const zk_uint32 argument = static_cast<zk_uint32>(step[1]) | (static_cast<zk_uint32>(step[2]) << 8);
+            const zk_uint32 argument =
+                static_cast<zk_uint32>(step[1]) | (static_cast<zk_uint32>(step[2]) << 8);
             const zk_int64 signedArgument = static_cast<zk_int16>(argument);
             const zk_uint64 before = stream->GetPosition();
             switch (step[0] % 6) {
                 case 0:
-                    if (stream->Seek(argument, 0) && argument <= plainSize) Check(stream->GetPosition() == argument);
+                    if (stream->Seek(argument, 0) && argument <= plainSize)
+                        Check(stream->GetPosition() == argument);
                     break;
                 case 1:
-                    if (stream->Seek(signedArgument, 1) && static_cast<zk_int64>(before) + signedArgument >= 0 &&
+                    if (stream->Seek(signedArgument, 1) &&
+                        static_cast<zk_int64>(before) + signedArgument >= 0 &&
                         static_cast<zk_uint64>(static_cast<zk_int64>(before) + signedArgument) <= plainSize)
-                        Check(stream->GetPosition() == static_cast<zk_uint64>(static_cast<zk_int64>(before) + signedArgument));
+                        Check(stream->GetPosition() ==
+                              static_cast<zk_uint64>(static_cast<zk_int64>(before) + signedArgument));
                     break;
                 case 2:
                     if (stream->Seek(-static_cast<zk_int64>(argument % 64), 2) && argument % 64 <= plainSize)
@@ -92,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     if (got > 0) {
                         Check(before + static_cast<zk_uint64>(got) <= plainSize);
                         if (seekable)
-                            Check(std::memcmp(buffer.data(), reference.data() + before, static_cast<std::size_t>(got)) == 0);
+                            Check(std::memcmp(buffer.data(), reference.data() + before,
+                                              static_cast<std::size_t>(got)) == 0);
                         Check(stream->GetPosition() == before + static_cast<zk_uint64>(got));
                     }
                     break;

@@ -9,7 +9,9 @@
 namespace ZKCR {
 namespace AES {
 
-AESDecryptionState::~AESDecryptionState() { DeleteObject(context); }
+AESDecryptionState::~AESDecryptionState() {
+    DeleteObject(context);
+}
 
 void AESDecryptionState::Restart() {
     ivPending = true;
@@ -18,7 +20,8 @@ void AESDecryptionState::Restart() {
     context->SetIVReload(true);
 }
 
-AESDecryptionState::Walk AESDecryptionState::Take(ZKIO::ZKInputStream* source, zk_uint8* output, zk_uint64 count) {
+AESDecryptionState::Walk AESDecryptionState::Take(ZKIO::ZKInputStream* source, zk_uint8* output,
+                                                  zk_uint64 count) {
     Walk walk;
     if (consumed != 0) {
         const zk_uint32 pending = kBlock - consumed;
@@ -39,7 +42,8 @@ AESDecryptionState::Walk AESDecryptionState::Take(ZKIO::ZKInputStream* source, z
             if (walk.count == 0) walk.endResult = got;
             break;
         }
-        buffered += static_cast<zk_uint32>(got) < kBlock - buffered ? static_cast<zk_uint32>(got) : kBlock - buffered;
+        buffered +=
+            static_cast<zk_uint32>(got) < kBlock - buffered ? static_cast<zk_uint32>(got) : kBlock - buffered;
         if (buffered < kBlock) break;
         buffered = 0;
         if (ivPending) {

@@ -44,7 +44,9 @@ bool AESSeekableDecryptionStream::ResolveTarget(zk_int64 offset, zk_int32 origin
             // (at the end of its last whole block).
             if (!m_source->Seek(0, ZKIO::kSeekEnd)) return false;
             const zk_uint64 sourceEnd = m_source->GetPosition();
-            const zk_uint64 blocks = sourceEnd > ZKAesCipher::kBlockSize ? (sourceEnd - ZKAesCipher::kBlockSize) / ZKAesCipher::kBlockSize : 0;
+            const zk_uint64 blocks = sourceEnd > ZKAesCipher::kBlockSize
+                                         ? (sourceEnd - ZKAesCipher::kBlockSize) / ZKAesCipher::kBlockSize
+                                         : 0;
             const zk_uint64 end = blocks * ZKAesCipher::kBlockSize;
             target = ZKKR::AddSaturated(static_cast<zk_int64>(end), offset);
             return true;

@@ -31,8 +31,12 @@ public:
         if (walk.count == 0 && walk.endResult <= 0) return walk.endResult;
         return static_cast<zk_int32>(walk.count);
     }
-    bool HasMoreData() override { return m_source != nullptr && (m_state.consumed != 0 || m_source->HasMoreData()); }
-    zk_uint32 GetRemainingSize() override { return m_source != nullptr ? m_state.GetRemainingSize(m_source) : 0; }
+    bool HasMoreData() override {
+        return m_source != nullptr && (m_state.consumed != 0 || m_source->HasMoreData());
+    }
+    zk_uint32 GetRemainingSize() override {
+        return m_source != nullptr ? m_state.GetRemainingSize(m_source) : 0;
+    }
     zk_uint64 Skip(zk_uint64 count) override {
         if (m_source == nullptr || count == 0) return 0;
         const AESDecryptionState::Walk walk = Take(nullptr, count);
@@ -44,7 +48,8 @@ public:
 protected:
     // False when a source is attached, there is no context, or the source is null or not open.
     bool Attach(Source* source) {
-        if (m_source != nullptr || m_state.context == nullptr || source == nullptr || !source->IsOpen()) return false;
+        if (m_source != nullptr || m_state.context == nullptr || source == nullptr || !source->IsOpen())
+            return false;
         m_state.Restart();
         m_source = source;
         return true;

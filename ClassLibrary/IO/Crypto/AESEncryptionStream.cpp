@@ -42,7 +42,8 @@ zk_uint32 AESEncryptionStream::Write(const void* buffer, zk_uint32 size) {
         in += piece;
         left -= piece;
         if (m_buffered < ZKAesCipher::kBlockSize) break;
-        if (m_context->EncryptBlock(m_block, m_block, ZKAesCipher::kBlockSize, false, ZKAesCipher::kBlockSize) != 0)
+        if (m_context->EncryptBlock(m_block, m_block, ZKAesCipher::kBlockSize, false,
+                                    ZKAesCipher::kBlockSize) != 0)
             return 0;
         m_target->Write(m_block, ZKAesCipher::kBlockSize);
         std::memset(m_block, 0, sizeof(m_block));

@@ -13,7 +13,9 @@ namespace CipherProviderRegistryDetail {
 
 constexpr zk_size_t kReservedProviders = 8;
 
-ZKKR::ZKAllocator* OrSystemHeap(ZKKR::ZKAllocator* heap) { return heap != nullptr ? heap : GetSystemHeapAllocator(); }
+ZKKR::ZKAllocator* OrSystemHeap(ZKKR::ZKAllocator* heap) {
+    return heap != nullptr ? heap : GetSystemHeapAllocator();
+}
 
 template <class Provider>
 bool AddOnce(ZKUT::PODVector<Provider*>& list, Provider* provider) {
@@ -30,8 +32,8 @@ void RemoveFirst(ZKUT::PODVector<Provider*>& list, Provider* provider) {
 
 // The first non-null answer of the providers, in order, to a creation through one slot.
 template <class T, class Slot>
-T* FirstAnswer(ZKUT::PODVector<ZKCipherSPI*>& list, const ZKCipherParameter* parameter, const ZKCipherKey* key,
-               ZKKR::ZKAllocator* heap, Slot slot) {
+T* FirstAnswer(ZKUT::PODVector<ZKCipherSPI*>& list, const ZKCipherParameter* parameter,
+               const ZKCipherKey* key, ZKKR::ZKAllocator* heap, Slot slot) {
     heap = OrSystemHeap(heap);
     for (ZKCipherSPI* provider : list) {
         if (T* made = (provider->*slot)(parameter, key, heap)) return made;
@@ -41,8 +43,8 @@ T* FirstAnswer(ZKUT::PODVector<ZKCipherSPI*>& list, const ZKCipherParameter* par
 
 // The first key the generators make, in order, through one slot.
 template <class Slot, class Selector>
-ZKCipherKey* FirstKey(ZKUT::PODVector<ZKKeyGeneratorSPI*>& list, Slot slot, Selector selector, const void* data,
-                      zk_uint32 size, ZKKR::ZKAllocator* heap) {
+ZKCipherKey* FirstKey(ZKUT::PODVector<ZKKeyGeneratorSPI*>& list, Slot slot, Selector selector,
+                      const void* data, zk_uint32 size, ZKKR::ZKAllocator* heap) {
     heap = OrSystemHeap(heap);
     for (ZKKeyGeneratorSPI* provider : list) {
         if (ZKCipherKey* key = (provider->*slot)(selector, data, size, heap)) return key;
@@ -82,9 +84,13 @@ void CipherProviderRegistry::RemoveKeyGenerator(ZKKeyGeneratorSPI* provider) {
     Detail::RemoveFirst(m_keyGenerators, provider);
 }
 
-bool CipherProviderRegistry::AddCipher(ZKCipherSPI* provider) { return Detail::AddOnce(m_ciphers, provider); }
+bool CipherProviderRegistry::AddCipher(ZKCipherSPI* provider) {
+    return Detail::AddOnce(m_ciphers, provider);
+}
 
-void CipherProviderRegistry::RemoveCipher(ZKCipherSPI* provider) { Detail::RemoveFirst(m_ciphers, provider); }
+void CipherProviderRegistry::RemoveCipher(ZKCipherSPI* provider) {
+    Detail::RemoveFirst(m_ciphers, provider);
+}
 
 ZKCipherKey* CipherProviderRegistry::GenerateKey(const ZKCipherKeyParameter* parameter, const void* data,
                                                  zk_uint32 size, ZKKR::ZKAllocator* heap) {
@@ -121,29 +127,31 @@ T* CipherProviderRegistry::CreateByName(const char* name, ZKKR::ZKAllocator* hea
 }
 
 // The five kinds of object are asked for alike in each form; only the provider slot differs.
-#define ZK_CIPHER_REGISTRY_CREATE(Type, Operation)                                                             \
-    Type* CipherProviderRegistry::Operation(const ZKCipherParameter* parameter, const ZKCipherKey* key,          \
-                                            ZKKR::ZKAllocator* heap) {                                           \
-        return Detail::FirstAnswer<Type>(m_ciphers, parameter, key, heap, &ZKCipherSPI::Operation);              \
-    }                                                                                                            \
-    Type* CipherProviderRegistry::Operation(const char* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap) { \
-        return CreateByName<Type>(name, heap, [&](ZKCipherSPI* provider, const ZKCipherParameter* parameter) {   \
-            return provider->Operation(parameter, key, heap);                                                    \
-        });                                                                                                      \
-    }                                                                                                            \
-    Type* CipherProviderRegistry::Operation(const zk_wchar* name, const ZKCipherKey* key,                        \
-                                            ZKKR::ZKAllocator* heap) {                                           \
-        if (name == nullptr) return nullptr;                                                                     \
-        return Operation(Detail::NarrowName(name).c_str(), key, heap);                                           \
-    }                                                                                                            \
-    Type* Operation(const ZKCipherParameter* parameter, const ZKCipherKey* key, ZKKR::ZKAllocator* heap) {       \
-        return CipherProviderRegistry::GetInstance()->Operation(parameter, key, heap);                           \
-    }                                                                                                            \
-    Type* Operation(const char* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap) {                         \
-        return CipherProviderRegistry::GetInstance()->Operation(name, key, heap);                                \
-    }                                                                                                            \
-    Type* Operation(const zk_wchar* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap) {                     \
-        return CipherProviderRegistry::GetInstance()->Operation(name, key, heap);                                \
+#define ZK_CIPHER_REGISTRY_CREATE(Type, Operation)                                                         \
+    Type* CipherProviderRegistry::Operation(const ZKCipherParameter* parameter, const ZKCipherKey* key,    \
+                                            ZKKR::ZKAllocator* heap) {                                     \
+        return Detail::FirstAnswer<Type>(m_ciphers, parameter, key, heap, &ZKCipherSPI::Operation);        \
+    }                                                                                                      \
+    Type* CipherProviderRegistry::Operation(const char* name, const ZKCipherKey* key,                      \
+                                            ZKKR::ZKAllocator* heap) {                                     \
+        return CreateByName<Type>(name, heap,                                                              \
+                                  [&](ZKCipherSPI* provider, const ZKCipherParameter* parameter) {         \
+                                      return provider->Operation(parameter, key, heap);                    \
+                                  });                                                                      \
+    }                                                                                                      \
+    Type* CipherProviderRegistry::Operation(const zk_wchar* name, const ZKCipherKey* key,                  \
+                                            ZKKR::ZKAllocator* heap) {                                     \
+        if (name == nullptr) return nullptr;                                                               \
+        return Operation(Detail::NarrowName(name).c_str(), key, heap);                                     \
+    }                                                                                                      \
+    Type* Operation(const ZKCipherParameter* parameter, const ZKCipherKey* key, ZKKR::ZKAllocator* heap) { \
+        return CipherProviderRegistry::GetInstance()->Operation(parameter, key, heap);                     \
+    }                                                                                                      \
+    Type* Operation(const char* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap) {                   \
+        return CipherProviderRegistry::GetInstance()->Operation(name, key, heap);                          \
+    }                                                                                                      \
+    Type* Operation(const zk_wchar* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap) {               \
+        return CipherProviderRegistry::GetInstance()->Operation(name, key, heap);                          \
     }
 
 ZK_CIPHER_REGISTRY_CREATE(ZKEncryptionStream, CreateEncryptionStream)
@@ -154,10 +162,18 @@ ZK_CIPHER_REGISTRY_CREATE(ZKDecrypter, CreateDecrypter)
 
 #undef ZK_CIPHER_REGISTRY_CREATE
 
-bool AddKeyGenerator(ZKKeyGeneratorSPI* provider) { return CipherProviderRegistry::GetInstance()->AddKeyGenerator(provider); }
-void RemoveKeyGenerator(ZKKeyGeneratorSPI* provider) { CipherProviderRegistry::GetInstance()->RemoveKeyGenerator(provider); }
-bool AddCipher(ZKCipherSPI* provider) { return CipherProviderRegistry::GetInstance()->AddCipher(provider); }
-void RemoveCipher(ZKCipherSPI* provider) { CipherProviderRegistry::GetInstance()->RemoveCipher(provider); }
+bool AddKeyGenerator(ZKKeyGeneratorSPI* provider) {
+    return CipherProviderRegistry::GetInstance()->AddKeyGenerator(provider);
+}
+void RemoveKeyGenerator(ZKKeyGeneratorSPI* provider) {
+    CipherProviderRegistry::GetInstance()->RemoveKeyGenerator(provider);
+}
+bool AddCipher(ZKCipherSPI* provider) {
+    return CipherProviderRegistry::GetInstance()->AddCipher(provider);
+}
+void RemoveCipher(ZKCipherSPI* provider) {
+    CipherProviderRegistry::GetInstance()->RemoveCipher(provider);
+}
 
 ZKCipherKey* GenerateKey(const ZKCipherKeyParameter* parameter, const void* data, zk_uint32 size,
                          ZKKR::ZKAllocator* heap) {
@@ -168,7 +184,8 @@ ZKCipherKey* GenerateKeyByName(const char* name, const void* data, zk_uint32 siz
     return CipherProviderRegistry::GetInstance()->GenerateKeyByName(name, data, size, heap);
 }
 
-ZKCipherKey* GenerateKeyByName(const zk_wchar* name, const void* data, zk_uint32 size, ZKKR::ZKAllocator* heap) {
+ZKCipherKey* GenerateKeyByName(const zk_wchar* name, const void* data, zk_uint32 size,
+                               ZKKR::ZKAllocator* heap) {
     return CipherProviderRegistry::GetInstance()->GenerateKeyByName(name, data, size, heap);
 }
 

@@ -33,29 +33,38 @@ public:
 
     ZKCipherKey* GenerateKey(const ZKCipherKeyParameter* parameter, const void* data, zk_uint32 size,
                              ZKKR::ZKAllocator* heap);
-    ZKCipherKey* GenerateKeyByName(const char* name, const void* data, zk_uint32 size, ZKKR::ZKAllocator* heap);
+    ZKCipherKey* GenerateKeyByName(const char* name, const void* data, zk_uint32 size,
+                                   ZKKR::ZKAllocator* heap);
     // The wide forms convert the name into narrow text (encoding 3) first.
-    ZKCipherKey* GenerateKeyByName(const zk_wchar* name, const void* data, zk_uint32 size, ZKKR::ZKAllocator* heap);
+    ZKCipherKey* GenerateKeyByName(const zk_wchar* name, const void* data, zk_uint32 size,
+                                   ZKKR::ZKAllocator* heap);
 
     ZKEncryptionStream* CreateEncryptionStream(const ZKCipherParameter* parameter, const ZKCipherKey* key,
                                                ZKKR::ZKAllocator* heap);
-    ZKEncrypter* CreateEncrypter(const ZKCipherParameter* parameter, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
+    ZKEncrypter* CreateEncrypter(const ZKCipherParameter* parameter, const ZKCipherKey* key,
+                                 ZKKR::ZKAllocator* heap);
     ZKDecryptionStream* CreateDecryptionStream(const ZKCipherParameter* parameter, const ZKCipherKey* key,
                                                ZKKR::ZKAllocator* heap);
     ZKSeekableDecryptionStream* CreateSeekableDecryptionStream(const ZKCipherParameter* parameter,
-                                                               const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
-    ZKDecrypter* CreateDecrypter(const ZKCipherParameter* parameter, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
+                                                               const ZKCipherKey* key,
+                                                               ZKKR::ZKAllocator* heap);
+    ZKDecrypter* CreateDecrypter(const ZKCipherParameter* parameter, const ZKCipherKey* key,
+                                 ZKKR::ZKAllocator* heap);
 
-    ZKEncryptionStream* CreateEncryptionStream(const char* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
+    ZKEncryptionStream* CreateEncryptionStream(const char* name, const ZKCipherKey* key,
+                                               ZKKR::ZKAllocator* heap);
     ZKEncrypter* CreateEncrypter(const char* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
-    ZKDecryptionStream* CreateDecryptionStream(const char* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
+    ZKDecryptionStream* CreateDecryptionStream(const char* name, const ZKCipherKey* key,
+                                               ZKKR::ZKAllocator* heap);
     ZKSeekableDecryptionStream* CreateSeekableDecryptionStream(const char* name, const ZKCipherKey* key,
                                                                ZKKR::ZKAllocator* heap);
     ZKDecrypter* CreateDecrypter(const char* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
 
-    ZKEncryptionStream* CreateEncryptionStream(const zk_wchar* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
+    ZKEncryptionStream* CreateEncryptionStream(const zk_wchar* name, const ZKCipherKey* key,
+                                               ZKKR::ZKAllocator* heap);
     ZKEncrypter* CreateEncrypter(const zk_wchar* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
-    ZKDecryptionStream* CreateDecryptionStream(const zk_wchar* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
+    ZKDecryptionStream* CreateDecryptionStream(const zk_wchar* name, const ZKCipherKey* key,
+                                               ZKKR::ZKAllocator* heap);
     ZKSeekableDecryptionStream* CreateSeekableDecryptionStream(const zk_wchar* name, const ZKCipherKey* key,
                                                                ZKKR::ZKAllocator* heap);
     ZKDecrypter* CreateDecrypter(const zk_wchar* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
@@ -83,7 +92,8 @@ void RemoveCipher(ZKCipherSPI* provider);
 
 ZKCipherKey* GenerateKey(const ZKCipherKeyParameter* parameter, const void* data, zk_uint32 size,
                          ZKKR::ZKAllocator* heap = nullptr);
-ZKCipherKey* GenerateKeyByName(const char* name, const void* data, zk_uint32 size, ZKKR::ZKAllocator* heap = nullptr);
+ZKCipherKey* GenerateKeyByName(const char* name, const void* data, zk_uint32 size,
+                               ZKKR::ZKAllocator* heap = nullptr);
 ZKCipherKey* GenerateKeyByName(const zk_wchar* name, const void* data, zk_uint32 size,
                                ZKKR::ZKAllocator* heap = nullptr);
 
@@ -93,7 +103,8 @@ ZKEncrypter* CreateEncrypter(const ZKCipherParameter* parameter, const ZKCipherK
                              ZKKR::ZKAllocator* heap = nullptr);
 ZKDecryptionStream* CreateDecryptionStream(const ZKCipherParameter* parameter, const ZKCipherKey* key,
                                            ZKKR::ZKAllocator* heap = nullptr);
-ZKSeekableDecryptionStream* CreateSeekableDecryptionStream(const ZKCipherParameter* parameter, const ZKCipherKey* key,
+ZKSeekableDecryptionStream* CreateSeekableDecryptionStream(const ZKCipherParameter* parameter,
+                                                           const ZKCipherKey* key,
                                                            ZKKR::ZKAllocator* heap = nullptr);
 ZKDecrypter* CreateDecrypter(const ZKCipherParameter* parameter, const ZKCipherKey* key,
                              ZKKR::ZKAllocator* heap = nullptr);
@@ -105,9 +116,11 @@ ZKSeekableDecryptionStream* CreateSeekableDecryptionStream(const char* name, con
                                                            ZKKR::ZKAllocator* heap);
 ZKDecrypter* CreateDecrypter(const char* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
 
-ZKEncryptionStream* CreateEncryptionStream(const zk_wchar* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
+ZKEncryptionStream* CreateEncryptionStream(const zk_wchar* name, const ZKCipherKey* key,
+                                           ZKKR::ZKAllocator* heap);
 ZKEncrypter* CreateEncrypter(const zk_wchar* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
-ZKDecryptionStream* CreateDecryptionStream(const zk_wchar* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
+ZKDecryptionStream* CreateDecryptionStream(const zk_wchar* name, const ZKCipherKey* key,
+                                           ZKKR::ZKAllocator* heap);
 ZKSeekableDecryptionStream* CreateSeekableDecryptionStream(const zk_wchar* name, const ZKCipherKey* key,
                                                            ZKKR::ZKAllocator* heap);
 ZKDecrypter* CreateDecrypter(const zk_wchar* name, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);

@@ -3,7 +3,9 @@
 namespace ZKCR {
 namespace Null {
 
-NullEncryptionStream::~NullEncryptionStream() { Close(); }
+NullEncryptionStream::~NullEncryptionStream() {
+    Close();
+}
 
 bool NullEncryptionStream::Open(ZKIO::ZKOutputStream* target) {
     if (m_target != nullptr || target == nullptr || !target->IsOpen()) return false;

@@ -72,14 +72,18 @@ public:
 
     void SetError(zk_int32) override {}
     zk_int32 GetError() override { return m_source != nullptr ? m_source->GetError() : -1; }
-    zk_int32 Read(void* buffer, zk_uint32 size) override { return m_source != nullptr ? m_source->Read(buffer, size) : -1; }
+    zk_int32 Read(void* buffer, zk_uint32 size) override {
+        return m_source != nullptr ? m_source->Read(buffer, size) : -1;
+    }
     bool HasMoreData() override { return m_source != nullptr && m_source->HasMoreData(); }
     zk_uint32 GetRemainingSize() override { return m_source != nullptr ? m_source->GetRemainingSize() : 0; }
     zk_uint64 Skip(zk_uint64 count) override { return m_source != nullptr ? m_source->Skip(count) : 0; }
     void Close() override { m_source = nullptr; }
     bool IsOpen() override { return m_source != nullptr && m_source->IsOpen(); }
     zk_uint32 GetAsyncAlignment() override { return m_source != nullptr ? m_source->GetAsyncAlignment() : 1; }
-    zk_uint32 GetAsyncGranularity() override { return m_source != nullptr ? m_source->GetAsyncGranularity() : 1; }
+    zk_uint32 GetAsyncGranularity() override {
+        return m_source != nullptr ? m_source->GetAsyncGranularity() : 1;
+    }
     bool GetLastResult(zk_uint32* pending, zk_uint32* count) override {
         return m_source != nullptr && m_source->GetLastResult(pending, count);
     }

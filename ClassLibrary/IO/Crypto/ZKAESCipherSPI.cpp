@@ -54,13 +54,15 @@ bool ZKAESCipherSPI::ParseParameter(const char* text, ZKCipherParameter* record)
         if (AesSpi::TokenIs(token, length, kModes[code])) mode = code;
     }
     token = AesSpi::NextToken(cursor, length);
-    const zk_uint16 padding = AesSpi::TokenIs(token, length, "Null") || AesSpi::TokenIs(token, length, "NulPadding")
-                                  ? kCipherPaddingNull
-                                  : kCipherPaddingPKCS5;
+    const zk_uint16 padding =
+        AesSpi::TokenIs(token, length, "Null") || AesSpi::TokenIs(token, length, "NulPadding")
+            ? kCipherPaddingNull
+            : kCipherPaddingPKCS5;
     token = AesSpi::NextToken(cursor, length);
-    const zk_uint16 ivGenerator = AesSpi::TokenIs(token, length, "Null") || AesSpi::TokenIs(token, length, "Test")
-                                      ? kCipherIVGeneratorNull
-                                      : kCipherIVGeneratorMWC;
+    const zk_uint16 ivGenerator =
+        AesSpi::TokenIs(token, length, "Null") || AesSpi::TokenIs(token, length, "Test")
+            ? kCipherIVGeneratorNull
+            : kCipherIVGeneratorMWC;
     record->Set(kCipherAlgorithmAES, mode, padding, ivGenerator);
     return true;
 }
@@ -92,7 +94,8 @@ ZKDecryptionStream* ZKAESCipherSPI::CreateDecryptionStream(const ZKCipherParamet
 ZKSeekableDecryptionStream* ZKAESCipherSPI::CreateSeekableDecryptionStream(const ZKCipherParameter* parameter,
                                                                            const ZKCipherKey* key,
                                                                            ZKKR::ZKAllocator* heap) {
-    return AesSpi::MakeProduct<AES::AESSeekableDecryptionStream, ZKSeekableDecryptionStream>(parameter, key, heap);
+    return AesSpi::MakeProduct<AES::AESSeekableDecryptionStream, ZKSeekableDecryptionStream>(parameter, key,
+                                                                                             heap);
 }
 
 ZKDecrypter* ZKAESCipherSPI::CreateDecrypter(const ZKCipherParameter* parameter, const ZKCipherKey* key,

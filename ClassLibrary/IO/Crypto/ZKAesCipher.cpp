@@ -52,11 +52,17 @@ ZKAesCipher* ZKAesCipher::Create(const ZKCipherParameter* parameter, const ZKCip
     return context;
 }
 
-bool ZKAesCipher::GenerateIV() { return m_ivGenerator->Generate(m_iv, kBlockSize); }
+bool ZKAesCipher::GenerateIV() {
+    return m_ivGenerator->Generate(m_iv, kBlockSize);
+}
 
-void ZKAesCipher::SetIV(const zk_uint8* iv) { std::memcpy(m_iv, iv, kBlockSize); }
+void ZKAesCipher::SetIV(const zk_uint8* iv) {
+    std::memcpy(m_iv, iv, kBlockSize);
+}
 
-void ZKAesCipher::SetChainingBlock(const zk_uint8* block) { std::memcpy(m_chain, block, kBlockSize); }
+void ZKAesCipher::SetChainingBlock(const zk_uint8* block) {
+    std::memcpy(m_chain, block, kBlockSize);
+}
 
 zk_int32 ZKAesCipher::EncryptBlock(zk_uint8* input, zk_uint8* output, zk_uint32 size, bool pad,
                                    zk_uint32 dataLength) {
@@ -90,10 +96,12 @@ zk_int32 ZKAesCipher::EncryptBuffer(const zk_uint8* input, zk_uint8* output, zk_
     zk_uint8* out = output + kBlockSize;
     for (zk_uint64 offset = 0; offset < length; offset += kBlockSize, out += kBlockSize) {
         zk_uint8 block[kBlockSize];
-        const zk_uint32 piece = length - offset < kBlockSize ? static_cast<zk_uint32>(length - offset) : kBlockSize;
+        const zk_uint32 piece =
+            length - offset < kBlockSize ? static_cast<zk_uint32>(length - offset) : kBlockSize;
         std::memcpy(block, input + offset, piece);
         if (piece < kBlockSize) m_padding->Pad(block + piece, kBlockSize - piece);
-        if (!m_mode->EncryptBlock(block, out, chain, kBlockSize, &m_algorithm, &m_encryptionSchedule, m_key)) {
+        if (!m_mode->EncryptBlock(block, out, chain, kBlockSize, &m_algorithm, &m_encryptionSchedule,
+                                  m_key)) {
             result = kCipherResultFailed;
             break;
         }
@@ -112,7 +120,8 @@ zk_int32 ZKAesCipher::DecryptBuffer(const zk_uint8* input, zk_uint8* output, zk_
         zk_uint8 plain[kBlockSize];
         if (!m_mode->DecryptBlock(in, plain, chain, kBlockSize, &m_algorithm, &m_decryptionSchedule, m_key))
             return kCipherResultFailed;
-        const zk_uint32 piece = length - offset < kBlockSize ? static_cast<zk_uint32>(length - offset) : kBlockSize;
+        const zk_uint32 piece =
+            length - offset < kBlockSize ? static_cast<zk_uint32>(length - offset) : kBlockSize;
         std::memcpy(output + offset, plain, piece);
     }
     return kCipherResultDone;

@@ -28,8 +28,8 @@ public:
     static constexpr zk_uint32 kBlockSize = 16;
 
     // Panics "internal error. costructor parameter must not be null." when any part is null.
-    ZKAesCipher(const ZKCipherKey* key, ZKFeedbackMode* mode, ZKPaddingMode* padding, ZKIVGenerator* ivGenerator,
-                ZKKR::ZKAllocator* heap);
+    ZKAesCipher(const ZKCipherKey* key, ZKFeedbackMode* mode, ZKPaddingMode* padding,
+                ZKIVGenerator* ivGenerator, ZKKR::ZKAllocator* heap);
     ~ZKAesCipher();
     ZKAesCipher(const ZKAesCipher&) = delete;
     ZKAesCipher& operator=(const ZKAesCipher&) = delete;
@@ -37,7 +37,8 @@ public:
     // A context for an AES record (magic "CIP", algorithm 1, mode 0 to 5, padding and IV
     // generator 0 or 1) on the heap; null for any other record, a null argument, or an exhausted
     // heap (parts already made are destroyed).
-    static ZKAesCipher* Create(const ZKCipherParameter* parameter, const ZKCipherKey* key, ZKKR::ZKAllocator* heap);
+    static ZKAesCipher* Create(const ZKCipherParameter* parameter, const ZKCipherKey* key,
+                               ZKKR::ZKAllocator* heap);
 
     // Fills the IV through the IV generator; false when it gives nothing.
     bool GenerateIV();

@@ -17,6 +17,8 @@ ZKSerialCipherKey* ZKSerialCipherKey::Create(const void* data, zk_uint32 size, Z
     return key;
 }
 
-ZKSerialCipherKey::~ZKSerialCipherKey() { ZKKR::HeapDelete(m_data, ZKKR::GetAllocatorOf(m_data)); }
+ZKSerialCipherKey::~ZKSerialCipherKey() {
+    ZKKR::HeapDelete(m_data, ZKKR::GetAllocatorOf(m_data));
+}
 
 }  // namespace ZKCR

@@ -18,7 +18,9 @@ void WriteHead(zk_uint8* bytes, const char* magic, zk_uint32 size) {
 
 }  // namespace ZKCipherParameterDetail
 
-bool ZKCipherParameter::HasMagic() const { return std::memcmp(bytes, "CIP", 4) == 0; }
+bool ZKCipherParameter::HasMagic() const {
+    return std::memcmp(bytes, "CIP", 4) == 0;
+}
 
 void ZKCipherParameter::Set(zk_uint16 algorithm, zk_uint16 mode, zk_uint16 padding, zk_uint16 ivGenerator) {
     ZKCipherParameterDetail::WriteHead(bytes, "CIP", kSize);
@@ -36,8 +38,8 @@ ZKCipherParameter ZKCipherParameter::Make(zk_uint16 algorithm, zk_uint16 mode, z
 }
 
 const ZKCipherParameter& GetAESCipherParameter() {
-    static const ZKCipherParameter s_record =
-        ZKCipherParameter::Make(kCipherAlgorithmAES, kCipherModeCBC, kCipherPaddingPKCS5, kCipherIVGeneratorMWC);
+    static const ZKCipherParameter s_record = ZKCipherParameter::Make(
+        kCipherAlgorithmAES, kCipherModeCBC, kCipherPaddingPKCS5, kCipherIVGeneratorMWC);
     return s_record;
 }
 
@@ -46,7 +48,9 @@ const ZKCipherParameter& GetNullCipherParameter() {
     return s_record;
 }
 
-bool ZKCipherKeyParameter::HasMagic() const { return std::memcmp(bytes, "CKP", 4) == 0; }
+bool ZKCipherKeyParameter::HasMagic() const {
+    return std::memcmp(bytes, "CKP", 4) == 0;
+}
 
 void ZKCipherKeyParameter::Set(zk_uint16 generator) {
     ZKCipherParameterDetail::WriteHead(bytes, "CKP", kSize);

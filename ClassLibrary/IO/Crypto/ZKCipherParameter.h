@@ -39,7 +39,8 @@ struct ZKCipherParameter {
 
     // Writes all 32 bytes: the fixed fields, the four codes and the zero tail.
     void Set(zk_uint16 algorithm, zk_uint16 mode, zk_uint16 padding, zk_uint16 ivGenerator);
-    static ZKCipherParameter Make(zk_uint16 algorithm, zk_uint16 mode, zk_uint16 padding, zk_uint16 ivGenerator);
+    static ZKCipherParameter Make(zk_uint16 algorithm, zk_uint16 mode, zk_uint16 padding,
+                                  zk_uint16 ivGenerator);
 };
 static_assert(sizeof(ZKCipherParameter) == ZKCipherParameter::kSize, "the cipher record is a 32-byte image");
 
@@ -61,7 +62,8 @@ struct ZKCipherKeyParameter {
     void Set(zk_uint16 generator);
     static ZKCipherKeyParameter Make(zk_uint16 generator);
 };
-static_assert(sizeof(ZKCipherKeyParameter) == ZKCipherKeyParameter::kSize, "the key record is a 16-byte image");
+static_assert(sizeof(ZKCipherKeyParameter) == ZKCipherKeyParameter::kSize,
+              "the key record is a 16-byte image");
 
 enum ZKKeyGeneratorCode : zk_uint16 { kKeyGeneratorSerial = 0 };
 

@@ -21,12 +21,12 @@ class ZKDecrypter;
 class ZKCipherSPI {
 public:
     virtual ~ZKCipherSPI() {}
-    virtual ZKEncryptionStream* CreateEncryptionStream(const ZKCipherParameter* parameter, const ZKCipherKey* key,
-                                                       ZKKR::ZKAllocator* heap) = 0;
+    virtual ZKEncryptionStream* CreateEncryptionStream(const ZKCipherParameter* parameter,
+                                                       const ZKCipherKey* key, ZKKR::ZKAllocator* heap) = 0;
     virtual ZKEncrypter* CreateEncrypter(const ZKCipherParameter* parameter, const ZKCipherKey* key,
                                          ZKKR::ZKAllocator* heap) = 0;
-    virtual ZKDecryptionStream* CreateDecryptionStream(const ZKCipherParameter* parameter, const ZKCipherKey* key,
-                                                       ZKKR::ZKAllocator* heap) = 0;
+    virtual ZKDecryptionStream* CreateDecryptionStream(const ZKCipherParameter* parameter,
+                                                       const ZKCipherKey* key, ZKKR::ZKAllocator* heap) = 0;
     virtual ZKSeekableDecryptionStream* CreateSeekableDecryptionStream(const ZKCipherParameter* parameter,
                                                                        const ZKCipherKey* key,
                                                                        ZKKR::ZKAllocator* heap) = 0;

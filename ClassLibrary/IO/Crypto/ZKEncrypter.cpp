@@ -12,7 +12,8 @@ namespace ZKDefaultEncrypterDetail {
 // A memory stream over the caller's output that remembers whether any write was cut short.
 class TruncationWatchingOutput : public ZKIO::ZKMemoryOutputStream {
 public:
-    TruncationWatchingOutput(void* buffer, zk_uint32 capacity) : ZKIO::ZKMemoryOutputStream(buffer, capacity) {}
+    TruncationWatchingOutput(void* buffer, zk_uint32 capacity)
+        : ZKIO::ZKMemoryOutputStream(buffer, capacity) {}
 
     zk_uint32 Write(const void* buffer, zk_uint32 size) override {
         const zk_uint32 stored = ZKIO::ZKMemoryOutputStream::Write(buffer, size);
@@ -25,9 +26,12 @@ public:
 
 }  // namespace ZKDefaultEncrypterDetail
 
-ZKDefaultEncrypter::~ZKDefaultEncrypter() { DeleteObject(m_stream); }
+ZKDefaultEncrypter::~ZKDefaultEncrypter() {
+    DeleteObject(m_stream);
+}
 
-zk_int32 ZKDefaultEncrypter::Encrypt(void* output, zk_uint32 outputSize, const void* input, zk_uint32 inputSize) {
+zk_int32 ZKDefaultEncrypter::Encrypt(void* output, zk_uint32 outputSize, const void* input,
+                                     zk_uint32 inputSize) {
     if (output == nullptr || input == nullptr) return kCipherResultInvalidArgument;
     ZKDefaultEncrypterDetail::TruncationWatchingOutput target(output, outputSize);
     if (!m_stream->Open(&target)) return kCipherResultFailed;
@@ -37,11 +41,16 @@ zk_int32 ZKDefaultEncrypter::Encrypt(void* output, zk_uint32 outputSize, const v
     return target.truncated ? kCipherResultBufferTooSmall : kCipherResultDone;
 }
 
-zk_uint32 ZKDefaultEncrypter::GetEncryptedSize() { return m_stream->GetProcessedSize(); }
+zk_uint32 ZKDefaultEncrypter::GetEncryptedSize() {
+    return m_stream->GetProcessedSize();
+}
 
-ZKDefaultDecrypter::~ZKDefaultDecrypter() { DeleteObject(m_stream); }
+ZKDefaultDecrypter::~ZKDefaultDecrypter() {
+    DeleteObject(m_stream);
+}
 
-zk_int32 ZKDefaultDecrypter::Decrypt(void* output, zk_uint32 outputSize, const void* input, zk_uint32 inputSize) {
+zk_int32 ZKDefaultDecrypter::Decrypt(void* output, zk_uint32 outputSize, const void* input,
+                                     zk_uint32 inputSize) {
     if (output == nullptr || input == nullptr) return kCipherResultInvalidArgument;
     ZKIO::ZKMemoryInputStream source(input, inputSize);
     if (!m_stream->Open(&source)) return kCipherResultFailed;

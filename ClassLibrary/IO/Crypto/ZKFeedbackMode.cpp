@@ -85,18 +85,18 @@ ZKFeedbackMode* ZKFeedbackMode::Create(zk_uint16 code, ZKKR::ZKAllocator* heap) 
 }
 
 // Each mode class forwards both directions to the one step function.
-#define ZK_AES_FEEDBACK_MODE_METHODS(Name, ModeKind)                                                              \
-    bool Name::EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,             \
-                            const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,                       \
-                            const ZKCipherKey* key) const {                                                       \
-        return ZKFeedbackModeDetail::Step(ZKFeedbackModeDetail::Kind::ModeKind, true, input, output, chain, size, \
-                                          algorithm, schedule, key);                                              \
-    }                                                                                                             \
-    bool Name::DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,             \
-                            const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,                       \
-                            const ZKCipherKey* key) const {                                                       \
-        return ZKFeedbackModeDetail::Step(ZKFeedbackModeDetail::Kind::ModeKind, false, input, output, chain,      \
-                                          size, algorithm, schedule, key);                                        \
+#define ZK_AES_FEEDBACK_MODE_METHODS(Name, ModeKind)                                                         \
+    bool Name::EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,        \
+                            const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,                  \
+                            const ZKCipherKey* key) const {                                                  \
+        return ZKFeedbackModeDetail::Step(ZKFeedbackModeDetail::Kind::ModeKind, true, input, output, chain,  \
+                                          size, algorithm, schedule, key);                                   \
+    }                                                                                                        \
+    bool Name::DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,        \
+                            const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,                  \
+                            const ZKCipherKey* key) const {                                                  \
+        return ZKFeedbackModeDetail::Step(ZKFeedbackModeDetail::Kind::ModeKind, false, input, output, chain, \
+                                          size, algorithm, schedule, key);                                   \
     }
 
 ZK_AES_FEEDBACK_MODE_METHODS(ZKNullFeedbackMode, kNull)

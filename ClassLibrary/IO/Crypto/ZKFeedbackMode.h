@@ -30,16 +30,16 @@ public:
     static ZKFeedbackMode* Create(zk_uint16 code, ZKKR::ZKAllocator* heap);
 };
 
-#define ZK_AES_FEEDBACK_MODE_CLASS(Name, Text)                                                                \
-    class Name : public ZKFeedbackMode {                                                                      \
-    public:                                                                                                   \
-        bool EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,           \
-                          const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,                     \
-                          const ZKCipherKey* key) const override;                                             \
-        bool DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size,           \
-                          const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,                     \
-                          const ZKCipherKey* key) const override;                                             \
-        const zk_wchar* GetName() const override { return Text; }                                             \
+#define ZK_AES_FEEDBACK_MODE_CLASS(Name, Text)                                                      \
+    class Name : public ZKFeedbackMode {                                                            \
+    public:                                                                                         \
+        bool EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size, \
+                          const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,           \
+                          const ZKCipherKey* key) const override;                                   \
+        bool DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint8* chain, zk_uint32 size, \
+                          const ZKCipherAlgorithm* algorithm, ZKAesKeySchedule* schedule,           \
+                          const ZKCipherKey* key) const override;                                   \
+        const zk_wchar* GetName() const override { return Text; }                                   \
     };
 
 // out = E(in), R = out; out = D(in), R = in.

@@ -28,9 +28,8 @@ ZKDecryptionStream* ZKNullCipherSPI::CreateDecryptionStream(const ZKCipherParame
     return new (heap) Null::NullDecryptionStream(heap);
 }
 
-ZKSeekableDecryptionStream* ZKNullCipherSPI::CreateSeekableDecryptionStream(const ZKCipherParameter* parameter,
-                                                                            const ZKCipherKey* key,
-                                                                            ZKKR::ZKAllocator* heap) {
+ZKSeekableDecryptionStream* ZKNullCipherSPI::CreateSeekableDecryptionStream(
+    const ZKCipherParameter* parameter, const ZKCipherKey* key, ZKKR::ZKAllocator* heap) {
     if (!Accepts(parameter, key)) return nullptr;
     if (heap == nullptr) heap = GetSystemHeapAllocator();
     return new (heap) Null::NullSeekableDecryptionStream(heap);
@@ -53,13 +52,15 @@ Wrapper* Wrap(Stream* stream, ZKKR::ZKAllocator* heap) {
 ZKEncrypter* ZKNullCipherSPI::CreateEncrypter(const ZKCipherParameter* parameter, const ZKCipherKey* key,
                                               ZKKR::ZKAllocator* heap) {
     if (heap == nullptr) heap = GetSystemHeapAllocator();
-    return ZKNullCipherSPIDetail::Wrap<ZKDefaultEncrypter>(CreateEncryptionStream(parameter, key, heap), heap);
+    return ZKNullCipherSPIDetail::Wrap<ZKDefaultEncrypter>(CreateEncryptionStream(parameter, key, heap),
+                                                           heap);
 }
 
 ZKDecrypter* ZKNullCipherSPI::CreateDecrypter(const ZKCipherParameter* parameter, const ZKCipherKey* key,
                                               ZKKR::ZKAllocator* heap) {
     if (heap == nullptr) heap = GetSystemHeapAllocator();
-    return ZKNullCipherSPIDetail::Wrap<ZKDefaultDecrypter>(CreateDecryptionStream(parameter, key, heap), heap);
+    return ZKNullCipherSPIDetail::Wrap<ZKDefaultDecrypter>(CreateDecryptionStream(parameter, key, heap),
+                                                           heap);
 }
 
 ZKCipherParameter* ZKNullCipherSPI::CreateParameter(const char* text, ZKKR::ZKAllocator* heap) {

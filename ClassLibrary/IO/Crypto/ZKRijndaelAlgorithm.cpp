@@ -21,8 +21,12 @@ constexpr zk_uint8 Multiply(zk_uint8 a, zk_uint8 b) {
     return product;
 }
 
-constexpr zk_uint8 RotateByteLeft(zk_uint8 b, int n) { return static_cast<zk_uint8>((b << n) | (b >> (8 - n))); }
-constexpr zk_uint32 RotateRight(zk_uint32 w, int n) { return (w >> n) | (w << (32 - n)); }
+constexpr zk_uint8 RotateByteLeft(zk_uint8 b, int n) {
+    return static_cast<zk_uint8>((b << n) | (b >> (8 - n)));
+}
+constexpr zk_uint32 RotateRight(zk_uint32 w, int n) {
+    return (w >> n) | (w << (32 - n));
+}
 constexpr zk_uint32 Word(zk_uint8 b0, zk_uint8 b1, zk_uint8 b2, zk_uint8 b3) {
     return (zk_uint32(b0) << 24) | (zk_uint32(b1) << 16) | (zk_uint32(b2) << 8) | zk_uint32(b3);
 }
@@ -67,10 +71,13 @@ constexpr Tables MakeTables() {
 
 constexpr Tables kTables = MakeTables();
 
-constexpr zk_uint8 Byte(zk_uint32 w, int index) { return static_cast<zk_uint8>(w >> (24 - 8 * index)); }
+constexpr zk_uint8 Byte(zk_uint32 w, int index) {
+    return static_cast<zk_uint8>(w >> (24 - 8 * index));
+}
 
 zk_uint32 SubWord(zk_uint32 w) {
-    return Word(kTables.sbox[Byte(w, 0)], kTables.sbox[Byte(w, 1)], kTables.sbox[Byte(w, 2)], kTables.sbox[Byte(w, 3)]);
+    return Word(kTables.sbox[Byte(w, 0)], kTables.sbox[Byte(w, 1)], kTables.sbox[Byte(w, 2)],
+                kTables.sbox[Byte(w, 3)]);
 }
 
 // Rounds for a key size, 0 when no variant takes it; keyBytes gets the bytes used.
@@ -141,25 +148,32 @@ void Transform(const zk_uint32 (&round)[4][256], const zk_uint8* last, const zk_
         zk_uint32 t[4];
         for (int j = 0; j < 4; ++j) {
             t[j] = round[0][s[j] >> 24] ^ round[1][(s[(j + RowShift) & 3] >> 16) & 0xFF] ^
-                   round[2][(s[(j + 2 * RowShift) & 3] >> 8) & 0xFF] ^ round[3][s[(j + 3 * RowShift) & 3] & 0xFF] ^ rk[j];
+                   round[2][(s[(j + 2 * RowShift) & 3] >> 8) & 0xFF] ^
+                   round[3][s[(j + 3 * RowShift) & 3] & 0xFF] ^ rk[j];
         }
         for (int j = 0; j < 4; ++j) s[j] = t[j];
     }
     rk += 4;
     for (int j = 0; j < 4; ++j) {
-        const zk_uint32 word = Word(last[s[j] >> 24], last[(s[(j + RowShift) & 3] >> 16) & 0xFF],
-                                    last[(s[(j + 2 * RowShift) & 3] >> 8) & 0xFF], last[s[(j + 3 * RowShift) & 3] & 0xFF]);
+        const zk_uint32 word =
+            Word(last[s[j] >> 24], last[(s[(j + RowShift) & 3] >> 16) & 0xFF],
+                 last[(s[(j + 2 * RowShift) & 3] >> 8) & 0xFF], last[s[(j + 3 * RowShift) & 3] & 0xFF]);
         ZKUT::StoreBigEndian32(out + 4 * j, word ^ rk[j]);
     }
 }
 
-bool ValidRounds(zk_int32 rounds) { return rounds == 10 || rounds == 12 || rounds == 14; }
+bool ValidRounds(zk_int32 rounds) {
+    return rounds == 10 || rounds == 12 || rounds == 14;
+}
 
 }  // namespace ZKRijndaelDetail
 
-void ZKAesKeySchedule::Clear() { std::memset(this, 0, sizeof(*this)); }
+void ZKAesKeySchedule::Clear() {
+    std::memset(this, 0, sizeof(*this));
+}
 
-bool ZKRijndaelAlgorithm::PrepareSchedule(ZKAesKeySchedule* schedule, const ZKCipherKey* key, bool decryption) {
+bool ZKRijndaelAlgorithm::PrepareSchedule(ZKAesKeySchedule* schedule, const ZKCipherKey* key,
+                                          bool decryption) {
     namespace D = ZKRijndaelDetail;
     const zk_uint32 size = key->GetSize();
     const zk_uint8* data = key->GetData();
@@ -182,19 +196,23 @@ bool ZKRijndaelAlgorithm::PrepareSchedule(ZKAesKeySchedule* schedule, const ZKCi
 
 bool ZKRijndaelAlgorithm::EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint32 size,
                                        ZKAesKeySchedule* schedule, const ZKCipherKey* key) const {
-    if (input == nullptr || output == nullptr || size == 0 || schedule == nullptr || key == nullptr) return false;
-    if (!PrepareSchedule(schedule, key, false) || !ZKRijndaelDetail::ValidRounds(schedule->rounds)) return false;
-    ZKRijndaelDetail::Transform<1>(ZKRijndaelDetail::kTables.enc, ZKRijndaelDetail::kTables.sbox, schedule->words,
-                                   schedule->rounds, input, output);
+    if (input == nullptr || output == nullptr || size == 0 || schedule == nullptr || key == nullptr)
+        return false;
+    if (!PrepareSchedule(schedule, key, false) || !ZKRijndaelDetail::ValidRounds(schedule->rounds))
+        return false;
+    ZKRijndaelDetail::Transform<1>(ZKRijndaelDetail::kTables.enc, ZKRijndaelDetail::kTables.sbox,
+                                   schedule->words, schedule->rounds, input, output);
     return true;
 }
 
 bool ZKRijndaelAlgorithm::DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint32 size,
                                        ZKAesKeySchedule* schedule, const ZKCipherKey* key) const {
-    if (input == nullptr || output == nullptr || size == 0 || schedule == nullptr || key == nullptr) return false;
-    if (!PrepareSchedule(schedule, key, true) || !ZKRijndaelDetail::ValidRounds(schedule->rounds)) return false;
-    ZKRijndaelDetail::Transform<3>(ZKRijndaelDetail::kTables.dec, ZKRijndaelDetail::kTables.inverse, schedule->words,
-                                   schedule->rounds, input, output);
+    if (input == nullptr || output == nullptr || size == 0 || schedule == nullptr || key == nullptr)
+        return false;
+    if (!PrepareSchedule(schedule, key, true) || !ZKRijndaelDetail::ValidRounds(schedule->rounds))
+        return false;
+    ZKRijndaelDetail::Transform<3>(ZKRijndaelDetail::kTables.dec, ZKRijndaelDetail::kTables.inverse,
+                                   schedule->words, schedule->rounds, input, output);
     return true;
 }
 

@@ -29,10 +29,10 @@ public:
     virtual ~ZKCipherAlgorithm() {}
     virtual const zk_wchar* GetName() const = 0;
     // True when size bytes (one block) were enciphered from input to output (which may be equal).
-    virtual bool EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint32 size, ZKAesKeySchedule* schedule,
-                              const ZKCipherKey* key) const = 0;
-    virtual bool DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint32 size, ZKAesKeySchedule* schedule,
-                              const ZKCipherKey* key) const = 0;
+    virtual bool EncryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint32 size,
+                              ZKAesKeySchedule* schedule, const ZKCipherKey* key) const = 0;
+    virtual bool DecryptBlock(const zk_uint8* input, zk_uint8* output, zk_uint32 size,
+                              ZKAesKeySchedule* schedule, const ZKCipherKey* key) const = 0;
 };
 
 // AES on 16-byte blocks. The key's size picks the variant: 16 or 128 is AES-128 from the first

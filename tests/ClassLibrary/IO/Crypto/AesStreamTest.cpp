@@ -23,12 +23,16 @@ protected:
 
     template <class T>
     Owned<T> Make(T* (ZKCR::ZKAESCipherSPI::*slot)(const ZKCR::ZKCipherParameter*, const ZKCR::ZKCipherKey*,
-                                                  ZKKR::ZKAllocator*),
+                                                   ZKKR::ZKAllocator*),
                   const ZKCR::ZKCipherParameter& record = ZKCR::GetAESCipherParameter()) {
         return Owned<T>((provider.*slot)(&record, key.get(), GetSystemHeapAllocator()));
     }
-    Owned<ZKCR::ZKEncryptionStream> Encryption() { return Make(&ZKCR::ZKAESCipherSPI::CreateEncryptionStream); }
-    Owned<ZKCR::ZKDecryptionStream> Decryption() { return Make(&ZKCR::ZKAESCipherSPI::CreateDecryptionStream); }
+    Owned<ZKCR::ZKEncryptionStream> Encryption() {
+        return Make(&ZKCR::ZKAESCipherSPI::CreateEncryptionStream);
+    }
+    Owned<ZKCR::ZKDecryptionStream> Decryption() {
+        return Make(&ZKCR::ZKAESCipherSPI::CreateDecryptionStream);
+    }
     Owned<ZKCR::ZKSeekableDecryptionStream> Seekable() {
         return Make(&ZKCR::ZKAESCipherSPI::CreateSeekableDecryptionStream);
     }
@@ -192,7 +196,8 @@ TEST_F(AesStreamTest, DecryptionOfACutOrUndecipherableSource) {
 
     // A key no variant takes: the read closes the stream (and its source) and answers 0.
     const Bytes badKeyData(20, 3);
-    Owned<ZKCR::ZKSerialCipherKey> badKey(ZKCR::ZKSerialCipherKey::Create(badKeyData.data(), 20, GetSystemHeapAllocator()));
+    Owned<ZKCR::ZKSerialCipherKey> badKey(
+        ZKCR::ZKSerialCipherKey::Create(badKeyData.data(), 20, GetSystemHeapAllocator()));
     for (bool seekable : {false, true}) {
         SCOPED_TRACE(seekable);
         ScriptedInputStream source(cipher);
@@ -200,11 +205,13 @@ TEST_F(AesStreamTest, DecryptionOfACutOrUndecipherableSource) {
         Owned<ZKCR::ZKSeekableDecryptionStream> seekStream;
         ZKIO::ZKInputStream* reader;
         if (seekable) {
-            seekStream.reset(provider.CreateSeekableDecryptionStream(&ZKCR::GetAESCipherParameter(), badKey.get(), GetSystemHeapAllocator()));
+            seekStream.reset(provider.CreateSeekableDecryptionStream(&ZKCR::GetAESCipherParameter(),
+                                                                     badKey.get(), GetSystemHeapAllocator()));
             ASSERT_TRUE(seekStream->Open(&source));
             reader = seekStream.get();
         } else {
-            plainStream.reset(provider.CreateDecryptionStream(&ZKCR::GetAESCipherParameter(), badKey.get(), GetSystemHeapAllocator()));
+            plainStream.reset(provider.CreateDecryptionStream(&ZKCR::GetAESCipherParameter(), badKey.get(),
+                                                              GetSystemHeapAllocator()));
             ASSERT_TRUE(plainStream->Open(&source));
             reader = plainStream.get();
         }

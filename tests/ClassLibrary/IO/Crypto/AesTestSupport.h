@@ -61,7 +61,8 @@ inline const EVP_CIPHER* EvpCipher(zk_uint16 mode, size_t keyBytes) {
 }
 
 // OpenSSL's answer for whole blocks, without padding.
-inline Bytes EvpCrypt(zk_uint16 mode, const Bytes& key, const zk_uint8* iv, const Bytes& input, bool encrypt) {
+inline Bytes EvpCrypt(zk_uint16 mode, const Bytes& key, const zk_uint8* iv, const Bytes& input,
+                      bool encrypt) {
     ZKCryptoTestSupport::EnsureCryptoReady();
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     Bytes out(input.size() + 32);

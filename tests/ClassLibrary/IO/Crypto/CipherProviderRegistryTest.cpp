@@ -40,14 +40,16 @@ public:
                                                      ZKKR::ZKAllocator*) override {
         return nullptr;
     }
-    ZKCR::ZKEncrypter* CreateEncrypter(const ZKCipherParameter*, const ZKCipherKey*, ZKKR::ZKAllocator*) override {
+    ZKCR::ZKEncrypter* CreateEncrypter(const ZKCipherParameter*, const ZKCipherKey*,
+                                       ZKKR::ZKAllocator*) override {
         return nullptr;
     }
     ZKCR::ZKDecryptionStream* CreateDecryptionStream(const ZKCipherParameter*, const ZKCipherKey*,
                                                      ZKKR::ZKAllocator*) override {
         return nullptr;
     }
-    ZKCR::ZKSeekableDecryptionStream* CreateSeekableDecryptionStream(const ZKCipherParameter*, const ZKCipherKey*,
+    ZKCR::ZKSeekableDecryptionStream* CreateSeekableDecryptionStream(const ZKCipherParameter*,
+                                                                     const ZKCipherKey*,
                                                                      ZKKR::ZKAllocator*) override {
         return nullptr;
     }
@@ -73,7 +75,8 @@ public:
 // A key generator that records the heaps it is handed and makes nothing.
 class RecordingKeyGenerator : public ZKCR::ZKKeyGeneratorSPI {
 public:
-    ZKCipherKey* GenerateKey(const ZKCR::ZKCipherKeyParameter*, const void*, zk_uint32, ZKKR::ZKAllocator* heap) override {
+    ZKCipherKey* GenerateKey(const ZKCR::ZKCipherKeyParameter*, const void*, zk_uint32,
+                             ZKKR::ZKAllocator* heap) override {
         heaps.push_back(heap);
         return nullptr;
     }
@@ -100,7 +103,9 @@ struct KeyDeleter {
 };
 typedef std::unique_ptr<ZKCipherKey, KeyDeleter> KeyPtr;
 
-KeyPtr SerialKey() { return KeyPtr(ZKCR::GenerateKeyByName("Serial", kKeyBytes, 16)); }
+KeyPtr SerialKey() {
+    return KeyPtr(ZKCR::GenerateKeyByName("Serial", kKeyBytes, 16));
+}
 
 TEST(CipherProviderRegistry, FreshRegistryAnswersSerialAndNullOnly) {
     CipherProviderRegistry registry;
@@ -115,7 +120,8 @@ TEST(CipherProviderRegistry, FreshRegistryAnswersSerialAndNullOnly) {
     EXPECT_NE(dynamic_cast<ZKCR::ZKDefaultDecrypter*>(decrypter), nullptr);
     ZKCR::DeleteObject(decrypter);
     // The wide forms go through the narrow ones.
-    ZKCR::ZKDecryptionStream* stream = registry.CreateDecryptionStream(u"NullCipher", key.get(), GetSystemHeapAllocator());
+    ZKCR::ZKDecryptionStream* stream =
+        registry.CreateDecryptionStream(u"NullCipher", key.get(), GetSystemHeapAllocator());
     EXPECT_NE(dynamic_cast<ZKCR::Null::NullDecryptionStream*>(stream), nullptr);
     ZKCR::DeleteObject(stream);
 
@@ -254,7 +260,8 @@ TEST(NullCipher, RefusesOtherAlgorithmsAndMissingArguments) {
     const ZKCipherParameter& aes = ZKCR::GetAESCipherParameter();
     ZKCipherParameter noMagic = ZKCR::GetNullCipherParameter();
     noMagic.bytes[3] = '!';
-    for (const ZKCipherParameter* record : {&aes, static_cast<const ZKCipherParameter*>(&noMagic), static_cast<const ZKCipherParameter*>(nullptr)}) {
+    for (const ZKCipherParameter* record : {&aes, static_cast<const ZKCipherParameter*>(&noMagic),
+                                            static_cast<const ZKCipherParameter*>(nullptr)}) {
         EXPECT_EQ(provider.CreateEncryptionStream(record, key.get(), nullptr), nullptr);
         EXPECT_EQ(provider.CreateEncrypter(record, key.get(), nullptr), nullptr);
         EXPECT_EQ(provider.CreateDecryptionStream(record, key.get(), nullptr), nullptr);
@@ -274,7 +281,8 @@ TEST(NullCipher, RefusesOtherAlgorithmsAndMissingArguments) {
 
 TEST(NullCipher, EncryptionStreamPassesBytesThroughAndCounts) {
     KeyPtr key = SerialKey();
-    ZKCR::ZKEncryptionStream* stream = ZKCR::CreateEncryptionStream(&ZKCR::GetNullCipherParameter(), key.get());
+    ZKCR::ZKEncryptionStream* stream =
+        ZKCR::CreateEncryptionStream(&ZKCR::GetNullCipherParameter(), key.get());
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->GetError(), -1);
     EXPECT_EQ(stream->Write("abc", 3), 0u);  // detached
@@ -302,7 +310,8 @@ TEST(NullCipher, DecryptionStreamsForwardAndLeaveTheSourceOpen) {
     KeyPtr key = SerialKey();
     const char text[] = "0123456789";
     ZKIO::ZKMemoryInputStream source(text, 10);
-    ZKCR::ZKDecryptionStream* stream = ZKCR::CreateDecryptionStream(&ZKCR::GetNullCipherParameter(), key.get());
+    ZKCR::ZKDecryptionStream* stream =
+        ZKCR::CreateDecryptionStream(&ZKCR::GetNullCipherParameter(), key.get());
     ASSERT_NE(stream, nullptr);
     char out[16] = {};
     EXPECT_EQ(stream->Read(out, 4), -1);

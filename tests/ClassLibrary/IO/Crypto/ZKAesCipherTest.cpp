@@ -28,8 +28,8 @@ Bytes Hex(const char* text) {
 }
 
 Owned<ZKCR::ZKSerialCipherKey> Key(const Bytes& bytes) {
-    return Owned<ZKCR::ZKSerialCipherKey>(
-        ZKCR::ZKSerialCipherKey::Create(bytes.data(), static_cast<zk_uint32>(bytes.size()), GetSystemHeapAllocator()));
+    return Owned<ZKCR::ZKSerialCipherKey>(ZKCR::ZKSerialCipherKey::Create(
+        bytes.data(), static_cast<zk_uint32>(bytes.size()), GetSystemHeapAllocator()));
 }
 
 Owned<ZKAesCipher> Context(const ZKCipherParameter& record, const ZKCR::ZKCipherKey* key) {
@@ -85,7 +85,8 @@ TEST(ZKAESCipherSPI, RefusesRecordsOutOfRange) {
     auto key = Key(Bytes(16, 1));
     ZKCipherParameter noMagic = Record(1);
     noMagic.bytes[3] = 'X';
-    const ZKCipherParameter bad[] = {Record(6), Record(1, 2), Record(1, 1, 2), ZKCR::GetNullCipherParameter(), noMagic};
+    const ZKCipherParameter bad[] = {Record(6), Record(1, 2), Record(1, 1, 2), ZKCR::GetNullCipherParameter(),
+                                     noMagic};
     ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
     for (const ZKCipherParameter& record : bad) {
         EXPECT_EQ(provider.CreateEncryptionStream(&record, key.get(), heap), nullptr);
@@ -107,7 +108,8 @@ TEST(ZKAESCipherSPI, RegisteredAfterTheNullCipherItAnswersAES) {
     EXPECT_EQ(registry.CreateEncrypter("AES", key.get(), GetSystemHeapAllocator()), nullptr);
     ASSERT_TRUE(registry.AddCipher(ZKCR::GetAESCipherSPI()));
     Owned<ZKCR::ZKEncrypter> byName(registry.CreateEncrypter("AES", key.get(), GetSystemHeapAllocator()));
-    Owned<ZKCR::ZKEncrypter> byRecord(registry.CreateEncrypter(&ZKCR::GetAESCipherParameter(), key.get(), nullptr));
+    Owned<ZKCR::ZKEncrypter> byRecord(
+        registry.CreateEncrypter(&ZKCR::GetAESCipherParameter(), key.get(), nullptr));
     EXPECT_NE(dynamic_cast<ZKCR::AES::AESEncrypter*>(byName.get()), nullptr);
     EXPECT_NE(dynamic_cast<ZKCR::AES::AESEncrypter*>(byRecord.get()), nullptr);
 }
@@ -187,7 +189,8 @@ TEST(ZKAesCipher, OneShotLayoutAndPadding) {
     const Bytes out = EncryptBuffer(*context, zero);
     ASSERT_EQ(out.size(), 32u);
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 16), zero);
-    EXPECT_EQ(Bytes(out.begin() + 16, out.end()), EvpCrypt(2, Hex("000102030405060708090a0b0c0d0e0f"), nullptr, zero, true));
+    EXPECT_EQ(Bytes(out.begin() + 16, out.end()),
+              EvpCrypt(2, Hex("000102030405060708090a0b0c0d0e0f"), nullptr, zero, true));
 
     // Exactly 16 + 16 * blocks bytes are written (the buffers are sized so, for the sanitizers).
     for (auto [length, written] : {std::pair{1u, 32u}, {16u, 32u}, {17u, 48u}, {32u, 48u}}) {
@@ -230,11 +233,14 @@ TEST(ZKAesCipher, EveryModeAndPaddingRoundTripsAndMatchesOpenSSL) {
                     const Bytes plain = RandomBytes(length, static_cast<unsigned>(length + mode));
                     const Bytes cipher = EncryptBuffer(*context, plain);
                     Bytes back(length);
-                    ASSERT_EQ(context->DecryptBuffer(cipher.data(), back.data(), static_cast<zk_uint32>(length)), 0);
+                    ASSERT_EQ(
+                        context->DecryptBuffer(cipher.data(), back.data(), static_cast<zk_uint32>(length)),
+                        0);
                     EXPECT_EQ(back, plain);
                     if (length % 16 != 0) continue;
                     // Whole blocks need no padding, so OpenSSL's modes give the same bytes.
-                    EXPECT_EQ(Bytes(cipher.begin() + 16, cipher.end()), EvpCrypt(mode, keyData, cipher.data(), plain, true));
+                    EXPECT_EQ(Bytes(cipher.begin() + 16, cipher.end()),
+                              EvpCrypt(mode, keyData, cipher.data(), plain, true));
                 }
             }
         }
@@ -252,7 +258,8 @@ TEST(ZKAesCipher, CounterWrapsInItsLowHalfOnly) {
     for (size_t i = 0; i < blocks.size(); i += 16)
         ASSERT_EQ(context->EncryptBlock(blocks.data() + i, blocks.data() + i, 16, false, 16), 0);
     // Over zero input the output is the keystream: E(counter) for counters ...ff, ...00, ...01.
-    const Bytes counters = Hex("0102030405060708ffffffffffffffff0102030405060708000000000000000001020304050607080000000000000001");
+    const Bytes counters = Hex(
+        "0102030405060708ffffffffffffffff0102030405060708000000000000000001020304050607080000000000000001");
     EXPECT_EQ(blocks, EvpCrypt(2, keyData, nullptr, counters, true));
 }
 
@@ -276,15 +283,19 @@ TEST(ZKAesCipher, BlockOperationsChainThroughTheContext) {
     Bytes mine(data.begin(), data.begin() + 32);
     mine.insert(mine.end(), last.begin(), last.end());
     EXPECT_EQ(mine, EvpCrypt(1, keyData, iv.data(), expectedPlain, true));
-    EXPECT_EQ(context->EncryptBlock(last.data(), last.data(), 16, true, 17), ZKCR::kCipherResultInvalidArgument);
-    EXPECT_EQ(context->EncryptBlock(last.data(), last.data(), 0, false, 0), ZKCR::kCipherResultInvalidArgument);
+    EXPECT_EQ(context->EncryptBlock(last.data(), last.data(), 16, true, 17),
+              ZKCR::kCipherResultInvalidArgument);
+    EXPECT_EQ(context->EncryptBlock(last.data(), last.data(), 0, false, 0),
+              ZKCR::kCipherResultInvalidArgument);
 }
 
 TEST(AESEncrypter, SizeChecksAndResults) {
     ZKCR::ZKAESCipherSPI provider;
     auto key = Key(RandomBytes(16, 8));
-    Owned<ZKCR::ZKEncrypter> encrypter(provider.CreateEncrypter(&ZKCR::GetAESCipherParameter(), key.get(), GetSystemHeapAllocator()));
-    Owned<ZKCR::ZKDecrypter> decrypter(provider.CreateDecrypter(&ZKCR::GetAESCipherParameter(), key.get(), GetSystemHeapAllocator()));
+    Owned<ZKCR::ZKEncrypter> encrypter(
+        provider.CreateEncrypter(&ZKCR::GetAESCipherParameter(), key.get(), GetSystemHeapAllocator()));
+    Owned<ZKCR::ZKDecrypter> decrypter(
+        provider.CreateDecrypter(&ZKCR::GetAESCipherParameter(), key.get(), GetSystemHeapAllocator()));
     ASSERT_NE(encrypter, nullptr);
     ASSERT_NE(decrypter, nullptr);
     EXPECT_EQ(encrypter->GetEncryptedSize(), 0u);
@@ -303,7 +314,9 @@ TEST(AESEncrypter, SizeChecksAndResults) {
     // The MWC IV is in clear at the front, so OpenSSL deciphers the blocks with it.
     Bytes padded = plain;
     padded.resize(32, 15);
-    EXPECT_EQ(EvpCrypt(1, Bytes(key->GetData(), key->GetData() + 16), out.data(), Bytes(out.begin() + 16, out.end()), false), padded);
+    EXPECT_EQ(EvpCrypt(1, Bytes(key->GetData(), key->GetData() + 16), out.data(),
+                       Bytes(out.begin() + 16, out.end()), false),
+              padded);
 
     Bytes back(17);
     EXPECT_EQ(decrypter->Decrypt(back.data(), 17, out.data(), 48), 0);
@@ -335,8 +348,10 @@ TEST(AESEncrypter, UnsupportedKeySizeFailsEveryProduct) {
     ZKCR::ZKAESCipherSPI provider;
     auto key = Key(RandomBytes(20, 11));
     const ZKCipherParameter& record = ZKCR::GetAESCipherParameter();
-    Owned<ZKCR::ZKEncrypter> encrypter(provider.CreateEncrypter(&record, key.get(), GetSystemHeapAllocator()));
-    Owned<ZKCR::ZKDecrypter> decrypter(provider.CreateDecrypter(&record, key.get(), GetSystemHeapAllocator()));
+    Owned<ZKCR::ZKEncrypter> encrypter(
+        provider.CreateEncrypter(&record, key.get(), GetSystemHeapAllocator()));
+    Owned<ZKCR::ZKDecrypter> decrypter(
+        provider.CreateDecrypter(&record, key.get(), GetSystemHeapAllocator()));
     Bytes out(64);
     const Bytes plain(17, 1);
     EXPECT_EQ(encrypter->Encrypt(out.data(), 64, plain.data(), 17), ZKCR::kCipherResultFailed);
@@ -344,7 +359,8 @@ TEST(AESEncrypter, UnsupportedKeySizeFailsEveryProduct) {
 
     zk_uint8 block[64];
     ZKIO::ZKMemoryOutputStream target(block, sizeof(block));  // outlives the stream, which closes it
-    Owned<ZKCR::ZKEncryptionStream> stream(provider.CreateEncryptionStream(&record, key.get(), GetSystemHeapAllocator()));
+    Owned<ZKCR::ZKEncryptionStream> stream(
+        provider.CreateEncryptionStream(&record, key.get(), GetSystemHeapAllocator()));
     ASSERT_TRUE(stream->Open(&target));
     EXPECT_EQ(stream->Write(plain.data(), 17), 0u);
 }
@@ -355,7 +371,8 @@ TEST(ZKAesCipher, KeysStayOutOfTracesAndPanics) {
     auto badKey = Key(Bytes(keyData.begin(), keyData.begin() + 13));
     ZKTest::TraceCapture trace;
     // Working and failing operations alike trace nothing of the key.
-    for (ZKCR::ZKCipherKey* k : {static_cast<ZKCR::ZKCipherKey*>(key.get()), static_cast<ZKCR::ZKCipherKey*>(badKey.get())}) {
+    for (ZKCR::ZKCipherKey* k :
+         {static_cast<ZKCR::ZKCipherKey*>(key.get()), static_cast<ZKCR::ZKCipherKey*>(badKey.get())}) {
         auto context = Context(ZKCR::GetAESCipherParameter(), k);
         Bytes out(32);
         context->EncryptBuffer(keyData.data(), out.data(), 16);
@@ -369,9 +386,12 @@ TEST(ZKAesCipher, KeysStayOutOfTracesAndPanics) {
     ZKCR::AES::ZKCBCMode mode;
     ZKCR::AES::ZKPKCS5PaddingMode padding;
     ZKCR::AES::ZKNullIVGenerator ivGenerator;
-    EXPECT_EQ(ZKTest::PanicText([&] { ZKAesCipher broken(key.get(), &mode, &padding, nullptr, GetSystemHeapAllocator()); }),
+    EXPECT_EQ(ZKTest::PanicText(
+                  [&] { ZKAesCipher broken(key.get(), &mode, &padding, nullptr, GetSystemHeapAllocator()); }),
               "internal error. costructor parameter must not be null.");
-    EXPECT_EQ(ZKTest::PanicText([&] { ZKAesCipher broken(nullptr, &mode, &padding, &ivGenerator, GetSystemHeapAllocator()); }),
+    EXPECT_EQ(ZKTest::PanicText([&] {
+                  ZKAesCipher broken(nullptr, &mode, &padding, &ivGenerator, GetSystemHeapAllocator());
+              }),
               "internal error. costructor parameter must not be null.");
 }
 
