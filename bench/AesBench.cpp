@@ -1,0 +1,148 @@
+// The AES block function and the one-shot encrypter and decrypter against OpenSSL's EVP on the
+// same bytes and keys. BM_AesBlock_*: 4 KiB enciphered block by block (ECB, the key schedule
+// kept between blocks), by ZKRijndaelAlgorithm (Project) and by EVP (Baseline), for 128-, 192-
+// and 256-bit keys. BM_AesEncrypt_* and BM_AesDecrypt_*: a 64 KiB one-shot in CBC with PKCS5 by
+// AESEncrypter / AESDecrypter (Project: a fresh IV from the system's random source, the key
+// expanded once per call) and by an EVP context made, used and freed per call (Baseline, fixed
+// IV). Project ÷ Baseline is what the table-driven block function costs against OpenSSL's, which
+// uses the processor's AES instructions where it has them.
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+#include <random>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/IO/Crypto/ZKAESCipherSPI.h"
+#include "ClassLibrary/IO/Crypto/ZKCipherKey.h"
+#include "ClassLibrary/IO/Crypto/ZKEncrypter.h"
+#include "ClassLibrary/IO/Crypto/ZKRijndaelAlgorithm.h"
+#include "Fixtures/CryptoTestSupport.h"
+
+namespace AesBench {
+
+std::vector<zk_uint8> Random(size_t n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<zk_uint8> bytes(n);
+    for (zk_uint8& b : bytes) b = static_cast<zk_uint8>(random());
+    return bytes;
+}
+
+const EVP_CIPHER* Ecb(size_t keyBytes) {
+    return keyBytes == 16 ? EVP_aes_128_ecb() : keyBytes == 24 ? EVP_aes_192_ecb() : EVP_aes_256_ecb();
+}
+
+constexpr size_t kBlockRun = 4096;
+constexpr size_t kOneShot = 65536;
+
+void BM_AesBlock_Project(benchmark::State& state) {
+    const size_t keyBytes = static_cast<size_t>(state.range(0)) / 8;
+    const std::vector<zk_uint8> keyData = Random(keyBytes, 1);
+    ZKCR::ZKSerialCipherKey* key = ZKCR::ZKSerialCipherKey::Create(
+        keyData.data(), static_cast<zk_uint32>(keyBytes), GetSystemHeapAllocator());
+    std::vector<zk_uint8> data = Random(kBlockRun, 2);
+    ZKCR::AES::ZKRijndaelAlgorithm aes;
+    ZKCR::AES::ZKAesKeySchedule schedule{};
+    for (auto _ : state) {
+        for (size_t i = 0; i < data.size(); i += 16)
+            aes.EncryptBlock(data.data() + i, data.data() + i, 16, &schedule, key);
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBlockRun));
+    ZKCR::DeleteObject(key);
+}
+
+void BM_AesBlock_Baseline(benchmark::State& state) {
+    ZKCryptoTestSupport::EnsureCryptoReady();
+    const size_t keyBytes = static_cast<size_t>(state.range(0)) / 8;
+    const std::vector<zk_uint8> keyData = Random(keyBytes, 1);
+    std::vector<zk_uint8> data = Random(kBlockRun, 2);
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(ctx, Ecb(keyBytes), nullptr, keyData.data(), nullptr);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    int n = 0;
+    for (auto _ : state) {
+        EVP_EncryptUpdate(ctx, data.data(), &n, data.data(), static_cast<int>(data.size()));
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBlockRun));
+    EVP_CIPHER_CTX_free(ctx);
+}
+
+void BM_AesEncrypt_Project(benchmark::State& state) {
+    const std::vector<zk_uint8> keyData = Random(16, 3);
+    ZKCR::ZKSerialCipherKey* key =
+        ZKCR::ZKSerialCipherKey::Create(keyData.data(), 16, GetSystemHeapAllocator());
+    ZKCR::ZKEncrypter* encrypter = ZKCR::GetAESCipherSPI()->CreateEncrypter(&ZKCR::GetAESCipherParameter(),
+                                                                            key, GetSystemHeapAllocator());
+    const std::vector<zk_uint8> plain = Random(kOneShot, 4);
+    std::vector<zk_uint8> out(kOneShot + 32);
+    for (auto _ : state) {
+        encrypter->Encrypt(out.data(), static_cast<zk_uint32>(out.size()), plain.data(), kOneShot);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOneShot));
+    ZKCR::DeleteObject(encrypter);
+    ZKCR::DeleteObject(key);
+}
+
+void BM_AesEncrypt_Baseline(benchmark::State& state) {
+    ZKCryptoTestSupport::EnsureCryptoReady();
+    const std::vector<zk_uint8> keyData = Random(16, 3);
+    const std::vector<zk_uint8> iv = Random(16, 5);
+    const std::vector<zk_uint8> plain = Random(kOneShot, 4);
+    std::vector<zk_uint8> out(kOneShot + 32);
+    for (auto _ : state) {
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        int n = 0, m = 0;
+        EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, keyData.data(), iv.data());
+        EVP_EncryptUpdate(ctx, out.data(), &n, plain.data(), static_cast<int>(plain.size()));
+        EVP_EncryptFinal_ex(ctx, out.data() + n, &m);
+        EVP_CIPHER_CTX_free(ctx);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOneShot));
+}
+
+void BM_AesDecrypt_Project(benchmark::State& state) {
+    const std::vector<zk_uint8> keyData = Random(16, 3);
+    ZKCR::ZKSerialCipherKey* key =
+        ZKCR::ZKSerialCipherKey::Create(keyData.data(), 16, GetSystemHeapAllocator());
+    ZKCR::ZKDecrypter* decrypter = ZKCR::GetAESCipherSPI()->CreateDecrypter(&ZKCR::GetAESCipherParameter(),
+                                                                            key, GetSystemHeapAllocator());
+    const std::vector<zk_uint8> cipher = Random(kOneShot + 16, 6);
+    std::vector<zk_uint8> out(kOneShot);
+    for (auto _ : state) {
+        decrypter->Decrypt(out.data(), kOneShot, cipher.data(), static_cast<zk_uint32>(cipher.size()));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOneShot));
+    ZKCR::DeleteObject(decrypter);
+    ZKCR::DeleteObject(key);
+}
+
+void BM_AesDecrypt_Baseline(benchmark::State& state) {
+    ZKCryptoTestSupport::EnsureCryptoReady();
+    const std::vector<zk_uint8> keyData = Random(16, 3);
+    const std::vector<zk_uint8> cipher = Random(kOneShot + 16, 6);
+    std::vector<zk_uint8> out(kOneShot + 16);
+    for (auto _ : state) {
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        int n = 0;
+        EVP_DecryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, keyData.data(), cipher.data());
+        EVP_CIPHER_CTX_set_padding(ctx, 0);
+        EVP_DecryptUpdate(ctx, out.data(), &n, cipher.data() + 16, static_cast<int>(kOneShot));
+        EVP_CIPHER_CTX_free(ctx);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOneShot));
+}
+
+BENCHMARK(BM_AesBlock_Project)->Arg(128)->Arg(192)->Arg(256);
+BENCHMARK(BM_AesBlock_Baseline)->Arg(128)->Arg(192)->Arg(256);
+BENCHMARK(BM_AesEncrypt_Project)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AesEncrypt_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AesDecrypt_Project)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AesDecrypt_Baseline)->Unit(benchmark::kMicrosecond);
+
+}  // namespace AesBench
