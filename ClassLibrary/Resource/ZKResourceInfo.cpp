@@ -115,10 +115,7 @@ void ZKResourceInfo::Reset() {
 }
 
 void ZKResourceInfo::SetDone(bool success) {
-    if (success)
-        SetStateFlags(kSucceeded);
-    else
-        ClearStateFlags(kSucceeded);
+    AssignStateFlags(kSucceeded, success);
     __atomic_exchange_n(&m_loadState, kLoadFinished, __ATOMIC_ACQ_REL);
 }
 
@@ -214,18 +211,12 @@ void ZKResourceInfo::SetRequestFlags(zk_uint8 flags) {
 
 void ZKResourceInfo::SetStream(bool stream) {
     ZKKR::ScopedLock lock(GetResourceTransferMutex());
-    if (stream)
-        SetStateFlags(kStream);
-    else
-        ClearStateFlags(kStream);
+    AssignStateFlags(kStream, stream);
 }
 
 void ZKResourceInfo::SetStreamEnded(bool ended) {
     ZKKR::ScopedLock lock(GetResourceTransferMutex());
-    if (ended)
-        SetStateFlags(kStreamEnded);
-    else
-        ClearStateFlags(kStreamEnded);
+    AssignStateFlags(kStreamEnded, ended);
 }
 
 bool ZKResourceInfo::IsStreamEnded() {

@@ -185,6 +185,12 @@ private:
 
     void SetStateFlags(zk_uint8 bits) { __atomic_fetch_or(&m_stateFlags, bits, __ATOMIC_ACQ_REL); }
     void ClearStateFlags(zk_uint8 bits) { __atomic_fetch_and(&m_stateFlags, zk_uint8(~bits), __ATOMIC_ACQ_REL); }
+    void AssignStateFlags(zk_uint8 bits, bool on) {
+        if (on)
+            SetStateFlags(bits);
+        else
+            ClearStateFlags(bits);
+    }
     bool HasStateFlags(zk_uint8 bits) const { return (GetStateFlags() & bits) != 0; }
 
     LockedInteger m_referenceCount;

@@ -108,36 +108,33 @@ void ZKResourceRequest::SetDecryptParameters(const zk_wchar* decryptor, const zk
 
 namespace ZKRSD {
 
-ChainedFileRsrcRequest& ChainedFileRsrcRequest::operator=(const ChainedFileRsrcRequest& other) {
-    ZKRS::ZKResourceFileRequest::operator=(other);
-    return *this;
-}
-
-void ChainedFileRsrcRequest::ClearChain() {
-    ChainedFileRsrcRequest* link = next;
-    next = nullptr;
+namespace ZKResourceRequestDetail {
+// Destroys every request of the chain that starts at head, each freed to the heap that owns it.
+template <class Request>
+void DestroyChain(Request*& head) {
+    Request* link = head;
+    head = nullptr;
     while (link != nullptr) {
-        ChainedFileRsrcRequest* following = link->next;
+        Request* following = link->next;
         link->next = nullptr;
         ZKKR::DeleteObject(link, ZKKR::GetAllocatorOf(link));
         link = following;
     }
 }
+}  // namespace ZKResourceRequestDetail
+
+ChainedFileRsrcRequest& ChainedFileRsrcRequest::operator=(const ChainedFileRsrcRequest& other) {
+    ZKRS::ZKResourceFileRequest::operator=(other);
+    return *this;
+}
+
+void ChainedFileRsrcRequest::ClearChain() { ZKResourceRequestDetail::DestroyChain(next); }
 
 ChainedStreamRsrcRequest& ChainedStreamRsrcRequest::operator=(const ChainedStreamRsrcRequest& other) {
     ZKRS::ZKResourceStreamRequest::operator=(other);
     return *this;
 }
 
-void ChainedStreamRsrcRequest::ClearChain() {
-    ChainedStreamRsrcRequest* link = next;
-    next = nullptr;
-    while (link != nullptr) {
-        ChainedStreamRsrcRequest* following = link->next;
-        link->next = nullptr;
-        ZKKR::DeleteObject(link, ZKKR::GetAllocatorOf(link));
-        link = following;
-    }
-}
+void ChainedStreamRsrcRequest::ClearChain() { ZKResourceRequestDetail::DestroyChain(next); }
 
 }  // namespace ZKRSD

@@ -9,7 +9,11 @@ namespace LiveResourceManagerTest {
 
 using namespace ResourceTestSupport;
 
-class LiveResourceManagerTest : public ResourceClockTest {};
+class LiveResourceManagerTest : public ResourceClockTest {
+protected:
+    Tally tally;
+    TestManager manager;
+};
 
 TEST(LiveResourceManagerHash, FoldsOnlyAsciiCapitalsAndMultipliesBy137) {
     struct Case {
@@ -35,8 +39,6 @@ TEST(LiveResourceManagerHash, FoldsOnlyAsciiCapitalsAndMultipliesBy137) {
 }
 
 TEST_F(LiveResourceManagerTest, FindIgnoresAsciiCaseOnly) {
-    Tally tally;
-    TestManager manager;
     CountingResource* ascii = MakeResource(u"Param/Foo.PARAM", &tally);
     CountingResource* accented = MakeResource(u"\u00C9T\u00C9", &tally);
     manager.Register(ascii);
@@ -53,8 +55,6 @@ TEST_F(LiveResourceManagerTest, FindIgnoresAsciiCaseOnly) {
 }
 
 TEST_F(LiveResourceManagerTest, FindFollowsTheClassChainAndScansPastOtherClasses) {
-    Tally tally;
-    TestManager manager;
     OtherResource* other = MakeResource<OtherResource>(u"x", &tally);
     DerivedResource* derived = MakeResource<DerivedResource>(u"x", &tally);
     manager.Register(other);
@@ -72,8 +72,6 @@ TEST_F(LiveResourceManagerTest, FindFollowsTheClassChainAndScansPastOtherClasses
 }
 
 TEST_F(LiveResourceManagerTest, RegisterKeepsDuplicatesAndUnregisterTakesOneOut) {
-    Tally tally;
-    TestManager manager;
     CountingResource* first = MakeResource(u"dup", &tally);
     CountingResource* second = MakeResource(u"dup", &tally);
     CountingResource* stranger = MakeResource(u"dup", &tally);
@@ -124,26 +122,24 @@ TEST_F(LiveResourceManagerTest, OnlyIdleUnusedPurgeableObjectsAreCandidates) {
         {"refuses", 5000, false, true, false, false},
     };
     for (const Case& c : cases) {
-        Tally tally;
-        TestManager manager;
+        Tally caseTally;
+        TestManager caseManager;
         const std::u16string name = NameInBucket(0);
-        CountingResource* resource = MakeResource(name.c_str(), &tally);
-        manager.Register(resource);
+        CountingResource* resource = MakeResource(name.c_str(), &caseTally);
+        caseManager.Register(resource);
         ResourceObjectRef holder;
         if (c.used) holder.Assign(resource);
         resource->SetPurgeable(c.purgeable);
         resource->canPurge = c.canPurge;
         clock.AdvanceMilliseconds(c.idle);
-        manager.Update();  // mode 0 at cursor 0
-        EXPECT_EQ(tally.destroyed, c.purged ? 1 : 0) << c.what;
-        EXPECT_EQ(manager.GetBucketSize(0), c.purged ? 0u : 1u) << c.what;
+        caseManager.Update();  // mode 0 at cursor 0
+        EXPECT_EQ(caseTally.destroyed, c.purged ? 1 : 0) << c.what;
+        EXPECT_EQ(caseManager.GetBucketSize(0), c.purged ? 0u : 1u) << c.what;
         holder.Assign(nullptr);
     }
 }
 
 TEST_F(LiveResourceManagerTest, AFullBucketIsPurgedInPassesOfSixteen) {
-    Tally tally;
-    TestManager manager;
     const zk_uint32 bucket = manager.GetBucketIndex(u"same");
     std::vector<zk_size_t> sizeAtDestruction;
     for (int i = 0; i < 40; ++i) {
@@ -164,8 +160,6 @@ TEST_F(LiveResourceManagerTest, AFullBucketIsPurgedInPassesOfSixteen) {
 }
 
 TEST_F(LiveResourceManagerTest, TheCursorWalksOneBucketOrThreeAndTheFullModeSweepsAll) {
-    Tally tally;
-    TestManager manager;
     for (int i = 0; i < 108; ++i) manager.Update();
     EXPECT_EQ(manager.GetPurgeCursor(), 108u);
     manager.Update();
@@ -196,25 +190,25 @@ TEST_F(LiveResourceManagerTest, TheCursorWalksOneBucketOrThreeAndTheFullModeSwee
 
 TEST_F(LiveResourceManagerTest, ALoaderLinkIsAskedToLetGo) {
     for (bool agrees : {true, false}) {
-        Tally tally;
-        TestManager manager;
+        Tally caseTally;
+        TestManager caseManager;
         FakeLoaderLink link;
         link.answer = agrees;
-        CountingResource* resource = MakeResource(u"linked", &tally);
-        manager.Register(resource);
+        CountingResource* resource = MakeResource(u"linked", &caseTally);
+        caseManager.Register(resource);
         resource->SetLoaderLink(&link);
         resource->AddReference();  // the link's
         resource->RequestLoad();
         clock.AdvanceMilliseconds(1001);
-        manager.PurgeBucket(manager.GetBucketIndex(u"linked"), 1000);
+        caseManager.PurgeBucket(caseManager.GetBucketIndex(u"linked"), 1000);
         EXPECT_EQ(link.asked, 1);
         if (agrees) {
-            // The link's reference came back and the manager's was the last.
-            EXPECT_EQ(tally.destroyed, 1);
-            EXPECT_EQ(manager.Find(u"linked", ZKRF::GetRuntimeClassOf<ResourceObject>()), nullptr);
+            // The link's reference came back and the caseManager's was the last.
+            EXPECT_EQ(caseTally.destroyed, 1);
+            EXPECT_EQ(caseManager.Find(u"linked", ZKRF::GetRuntimeClassOf<ResourceObject>()), nullptr);
         } else {
-            EXPECT_EQ(tally.destroyed, 0);
-            EXPECT_EQ(tally.doUnload, 1);
+            EXPECT_EQ(caseTally.destroyed, 0);
+            EXPECT_EQ(caseTally.doUnload, 1);
             EXPECT_EQ(resource->GetLoaderLink(), &link);
             EXPECT_EQ(resource->GetReferenceCount(), 2u);
             resource->ClearLoaderLink();
@@ -224,8 +218,6 @@ TEST_F(LiveResourceManagerTest, ALoaderLinkIsAskedToLetGo) {
 }
 
 TEST_F(LiveResourceManagerTest, AReferencedIdleObjectIsUnloadedAndStaysRegistered) {
-    Tally tally;
-    TestManager manager;
     CountingResource* resource = MakeResource(u"kept", &tally);
     manager.Register(resource);
     resource->AddReference();
@@ -239,15 +231,10 @@ TEST_F(LiveResourceManagerTest, AReferencedIdleObjectIsUnloadedAndStaysRegistere
 }
 
 TEST_F(LiveResourceManagerTest, PurgeUnusedUnloadsAndUnregistersEverythingWithoutUsers) {
-    Tally tally;
-    TestManager manager;
     CountingResource* referenced = MakeResource(u"referenced", &tally);
     CountingResource* used = MakeResource(u"used", &tally);
     CountingResource* idle = MakeResource(u"idle", &tally);
-    for (CountingResource* r : {referenced, used, idle}) {
-        manager.Register(r);
-        r->RequestLoad();
-    }
+    RegisterLoaded(manager, {referenced, used, idle});
     referenced->AddReference();
     ResourceObjectRef holder;
     holder.Assign(used);
@@ -269,29 +256,26 @@ TEST_F(LiveResourceManagerTest, PurgeCallbacksMayUnregisterTheirNeighbours) {
     // Bucket walks: the incremental purge (both neighbours idle) and PurgeUnused (the neighbour
     // is referenced elsewhere, so unregistering it moves the bucket's entries mid-sweep).
     for (bool incremental : {true, false}) {
-        Tally tally;
-        TestManager manager;
-        CountingResource* first = MakeResource(u"n", &tally);
-        CountingResource* neighbour = MakeResource(u"n", &tally);
-        CountingResource* third = MakeResource(u"n", &tally);
-        for (CountingResource* r : {first, neighbour, third}) {
-            manager.Register(r);
-            r->RequestLoad();
-        }
+        Tally caseTally;
+        TestManager caseManager;
+        CountingResource* first = MakeResource(u"n", &caseTally);
+        CountingResource* neighbour = MakeResource(u"n", &caseTally);
+        CountingResource* third = MakeResource(u"n", &caseTally);
+        RegisterLoaded(caseManager, {first, neighbour, third});
         if (!incremental) neighbour->AddReference();
         bool unregisteredNeighbour = false;
         first->onDoUnload = [&](CountingResource&) {
-            manager.Unregister(neighbour);
+            caseManager.Unregister(neighbour);
             unregisteredNeighbour = true;
         };
         clock.AdvanceMilliseconds(1001);
         if (incremental)
-            manager.PurgeBucket(manager.GetBucketIndex(u"n"), 1000);
+            caseManager.PurgeBucket(caseManager.GetBucketIndex(u"n"), 1000);
         else
-            manager.PurgeUnused();
+            caseManager.PurgeUnused();
         EXPECT_TRUE(unregisteredNeighbour) << incremental;
-        EXPECT_EQ(manager.GetBucketSize(manager.GetBucketIndex(u"n")), 0u) << incremental;
-        EXPECT_EQ(tally.destroyed, incremental ? 3 : 2) << incremental;
+        EXPECT_EQ(caseManager.GetBucketSize(caseManager.GetBucketIndex(u"n")), 0u) << incremental;
+        EXPECT_EQ(caseTally.destroyed, incremental ? 3 : 2) << incremental;
         if (!incremental) {
             EXPECT_EQ(neighbour->GetManager(), nullptr);
             EXPECT_EQ(neighbour->GetReferenceCount(), 1u);
@@ -301,21 +285,14 @@ TEST_F(LiveResourceManagerTest, PurgeCallbacksMayUnregisterTheirNeighbours) {
 }
 
 TEST_F(LiveResourceManagerTest, ReleaseAllUnloadsEverythingBeforeReleasingAny) {
-    Tally tally;
-    {
-        TestManager manager;
-        CountingResource* a = MakeResource(NameInBucket(3).c_str(), &tally);
-        CountingResource* b = MakeResource(NameInBucket(40).c_str(), &tally);
-        for (CountingResource* r : {a, b}) {
-            manager.Register(r);
-            r->RequestLoad();
-        }
-        a->AddDependency(b);
-        b->AddDependency(a);
-        manager.ReleaseAll();
-        EXPECT_TRUE(manager.IsShuttingDown());
-        EXPECT_EQ(tally.destroyed, 2);
-    }
+    CountingResource* a = MakeResource(NameInBucket(3).c_str(), &tally);
+    CountingResource* b = MakeResource(NameInBucket(40).c_str(), &tally);
+    RegisterLoaded(manager, {a, b});
+    a->AddDependency(b);
+    b->AddDependency(a);
+    manager.ReleaseAll();
+    EXPECT_TRUE(manager.IsShuttingDown());
+    EXPECT_EQ(tally.destroyed, 2);
     zk_size_t lastUnload = 0, firstDestroyed = tally.log.size();
     for (zk_size_t i = 0; i < tally.log.size(); ++i) {
         if (tally.log[i].ends_with(":DoUnload")) lastUnload = i;
@@ -326,12 +303,11 @@ TEST_F(LiveResourceManagerTest, ReleaseAllUnloadsEverythingBeforeReleasingAny) {
 }
 
 TEST_F(LiveResourceManagerTest, TheDestructorReleasesEveryObject) {
-    Tally tally;
     CountingResource* survivor = MakeResource(u"survivor", &tally);
     {
-        TestManager manager;
-        for (int i = 0; i < 20; ++i) manager.Register(MakeResource(NameInBucket(i % 5).c_str(), &tally));
-        manager.Register(survivor);
+        TestManager scoped;
+        for (int i = 0; i < 20; ++i) scoped.Register(MakeResource(NameInBucket(i % 5).c_str(), &tally));
+        scoped.Register(survivor);
         survivor->AddReference();
         survivor->RequestLoad();
     }

@@ -10,10 +10,12 @@ namespace ResourceObjectTest {
 
 using namespace ResourceTestSupport;
 
-class ResourceObjectTest : public ResourceClockTest {};
+class ResourceObjectTest : public ResourceClockTest {
+protected:
+    Tally tally;
+};
 
 TEST_F(ResourceObjectTest, HoldersRaiseThePriorityAndOnlyTheLastOneRestoresIt) {
-    Tally tally;
     CountingResource* resource = MakeResource(u"obj", &tally);
     resource->AddReference();  // the test's own, so the object outlives its holders
     EXPECT_EQ(resource->GetCurrentPriority(), 0x10000u);
@@ -46,22 +48,18 @@ TEST_F(ResourceObjectTest, HoldersRaiseThePriorityAndOnlyTheLastOneRestoresIt) {
 }
 
 TEST_F(ResourceObjectTest, AHolderAtOrBelowTheCurrentPriorityAppliesNothing) {
+    CountingResource* resource = MakeResource(u"obj", &tally);
+    resource->AddReference();
     for (zk_uint32 priority : {0u, 0x8000u, 0x10000u}) {
-        Tally tally;
-        CountingResource* resource = MakeResource(u"obj", &tally);
-        resource->AddReference();
-        {
-            ResourceObjectRef holder(priority);
-            holder.Assign(resource);
-            EXPECT_EQ(resource->GetCurrentPriority(), 0x10000u) << priority;
-        }
-        EXPECT_EQ(tally.applyPriority, 0) << priority;
-        resource->Release();
+        ResourceObjectRef holder(priority);
+        holder.Assign(resource);
+        EXPECT_EQ(resource->GetCurrentPriority(), 0x10000u) << priority;
     }
+    EXPECT_EQ(tally.applyPriority, 0);
+    resource->Release();
 }
 
 TEST_F(ResourceObjectTest, AssigningTheHeldObjectChangesNoCount) {
-    Tally tally;
     CountingResource* resource = MakeResource(u"obj", &tally);
     ResourceObjectRef holder(0x20000);
     holder.Assign(resource);
@@ -76,7 +74,6 @@ TEST_F(ResourceObjectTest, AssigningTheHeldObjectChangesNoCount) {
 }
 
 TEST_F(ResourceObjectTest, ALoadIsIssuedOncePerPeriod) {
-    Tally tally;
     CountingResource* resource = MakeResource(u"obj", &tally);
     resource->AddReference();
     // A re-entrant request while DoLoad runs does nothing.
@@ -112,7 +109,6 @@ TEST_F(ResourceObjectTest, ALoadIsIssuedOncePerPeriod) {
 TEST_F(ResourceObjectTest, TheLastReleaseUnloadsBeforeReleasingDataAndFreesToItsOwnHeap) {
     ZKTest::BufferHeap heap(64 * 1024, 5101);
     const zk_uint32 blocksBefore = heap->GetAllocatedBlockCount();
-    Tally tally;
     CountingResource* resource = MakeResource(u"obj", &tally, heap.get());
     EXPECT_EQ(heap->GetAllocatedBlockCount(), blocksBefore + 1);
     bool releasedAgain = false;
@@ -132,7 +128,6 @@ TEST_F(ResourceObjectTest, TheLastReleaseUnloadsBeforeReleasingDataAndFreesToIts
 }
 
 TEST_F(ResourceObjectTest, ReleasingDependenciesDestroysThoseOnlyTheOwnerHeld) {
-    Tally tally;
     CountingResource* owner = MakeResource(u"owner", &tally);
     CountingResource* only = MakeResource(u"only", &tally);
     CountingResource* shared = MakeResource(u"shared", &tally);
@@ -159,7 +154,6 @@ TEST_F(ResourceObjectTest, ReleasingDependenciesDestroysThoseOnlyTheOwnerHeld) {
 }
 
 TEST_F(ResourceObjectTest, RemovingADependencySwapsInTheLastAndAnAbsentOneChangesNothing) {
-    Tally tally;
     CountingResource* owner = MakeResource(u"owner", &tally);
     CountingResource* a = MakeResource(u"a", &tally);
     CountingResource* b = MakeResource(u"b", &tally);
@@ -187,7 +181,6 @@ TEST_F(ResourceObjectTest, RemovingADependencySwapsInTheLastAndAnAbsentOneChange
 }
 
 TEST_F(ResourceObjectTest, CallbacksMayChangeTheListWhileItIsReleased) {
-    Tally tally;
     CountingResource* owner = MakeResource(u"owner", &tally);
     CountingResource* dependency = MakeResource(u"dependency", &tally);
     CountingResource* added = MakeResource(u"added", &tally);
@@ -206,7 +199,6 @@ TEST_F(ResourceObjectTest, CallbacksMayChangeTheListWhileItIsReleased) {
 }
 
 TEST_F(ResourceObjectTest, ReleasingForReloadKeepsTheFlagAndActsAsAHolder) {
-    Tally tally;
     CountingResource* owner = MakeResource(u"owner", &tally);
     CountingResource* dependency = MakeResource(u"dependency", &tally);
     ResourceObjectRef holder(0x40000);
@@ -230,7 +222,6 @@ TEST_F(ResourceObjectTest, ResetReturnsToTheConstructedStateAndFreesTheName) {
     ZKTest::BufferHeap strings(16 * 1024, 5113);
     ResourceHooks::SetStringHeapAllocator(strings.get());
     const zk_uint32 blocksBefore = strings->GetAllocatedBlockCount();
-    Tally tally;
     {
         CountingResource* resource = MakeResource(u"resource", &tally);
         EXPECT_EQ(strings->GetAllocatedBlockCount(), blocksBefore + 1);
@@ -271,7 +262,6 @@ public:
 };
 
 TEST_F(ResourceObjectTest, TheUsageRecordReportsChangesOnly) {
-    Tally tally;
     CountingResource* resource = MakeResource(u"obj", &tally);
     resource->AddReference();
     UsageSpy spy;

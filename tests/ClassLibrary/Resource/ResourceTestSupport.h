@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,14 @@ inline std::u16string NameInBucket(zk_uint32 bucket, zk_uint32 which = 0, zk_uin
         std::snprintf(text, sizeof text, "r%u", n);
         std::u16string name(text, text + std::char_traits<char>::length(text));
         if (ResourceName::Hash(name.c_str()) % bucketCount == bucket && which-- == 0) return name;
+    }
+}
+
+// Registers each resource and issues its load.
+inline void RegisterLoaded(LiveResourceManager& manager, std::initializer_list<CountingResource*> resources) {
+    for (CountingResource* resource : resources) {
+        manager.Register(resource);
+        resource->RequestLoad();
     }
 }
 
