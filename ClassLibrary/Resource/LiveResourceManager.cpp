@@ -50,7 +50,7 @@ zk_uint32 LiveResourceManager::GetBucketIndex(const zk_wchar* name) const {
 }
 
 void LiveResourceManager::Register(ResourceObject* resource) {
-    m_buckets[GetBucketIndex(resource->GetName())].push_back(resource);
+    m_buckets[resource->GetNameHash() % m_bucketCount].push_back(resource);
     resource->SetManager(this);
     resource->OnRegistered(this);
     resource->AddReference();
@@ -68,9 +68,11 @@ ResourceObject* LiveResourceManager::FindWithAllocator(const zk_wchar* name, con
 
 ResourceObject* LiveResourceManager::FindMatch(const zk_wchar* name, const ZKRF::ZKRuntimeClass* cls,
                                                bool matchAllocator, ZKKR::ZKAllocator* allocator) const {
-    const Bucket& bucket = m_buckets[GetBucketIndex(name)];
+    const zk_uint32 hash = ResourceName::Hash(name);
+    const Bucket& bucket = m_buckets[hash % m_bucketCount];
     for (ResourceObject* entry : bucket) {
-        if (!ResourceName::EqualNoCase(entry->GetName(), name)) continue;
+        // Names equal but for ASCII case have equal hashes, so the hash only saves comparisons.
+        if (entry->GetNameHash() != hash || !ResourceName::EqualNoCase(entry->GetName(), name)) continue;
         if (!ZKRF::IsInChain(entry->GetRuntimeClass(), cls)) continue;
         if (matchAllocator && entry->GetDataAllocator() != allocator) continue;
         return entry;
@@ -108,7 +110,7 @@ bool LiveResourceManager::ReleaseRemoved(ResourceObject* resource) {
 
 bool LiveResourceManager::Unregister(ResourceObject* resource) {
     if (resource == nullptr) return false;
-    if (!RemoveFromBucket(m_buckets[GetBucketIndex(resource->GetName())], resource)) return false;
+    if (!RemoveFromBucket(m_buckets[resource->GetNameHash() % m_bucketCount], resource)) return false;
     if (ReleaseCounted(resource)) return true;
     if (resource->GetManager() != nullptr) resource->OnUnregistered();
     resource->SetManager(nullptr);

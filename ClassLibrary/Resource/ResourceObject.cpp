@@ -48,6 +48,7 @@ void ResourceUsageRecord::SetCategory(zk_uint32 value) {
 
 ResourceObject::ResourceObject()
     : m_name(nullptr),
+      m_nameHash(0),
       m_useCount(0),
       m_referenceCount(0),
       m_manager(nullptr),
@@ -79,6 +80,7 @@ void ResourceObject::SetName(const zk_wchar* name) {
     if (m_name != nullptr) {
         heap->Free(m_name);
         m_name = nullptr;
+        m_nameHash = 0;
     }
     if (name == nullptr) return;
     const zk_size_t bytes = (ResourceName::Length(name) + 1) * sizeof(zk_wchar);
@@ -86,6 +88,7 @@ void ResourceObject::SetName(const zk_wchar* name) {
     if (copy == nullptr) return;  // the string heap is exhausted: the object stays unnamed
     std::memcpy(copy, name, bytes);
     m_name = copy;
+    m_nameHash = ResourceName::Hash(copy);
 }
 
 void ResourceObject::RequestLoad() {

@@ -101,6 +101,9 @@ public:
     // Frees the previous name to the string heap and keeps a copy of name (null: no name).
     void SetName(const zk_wchar* name);
     const zk_wchar* GetName() const { return m_name; }
+    // The path hash of the name (ResourceName::Hash), kept with it so look-ups compare the names
+    // of only those entries whose hash matches.
+    zk_uint32 GetNameHash() const { return m_nameHash; }
 
     // Starts a load unless one is issued or being issued.
     void RequestLoad();
@@ -170,6 +173,7 @@ private:
     bool DropUse();
 
     zk_wchar* m_name;
+    zk_uint32 m_nameHash;
     zk_uint32 m_useCount;
     zk_uint32 m_referenceCount;
     LiveResourceManager* m_manager;
