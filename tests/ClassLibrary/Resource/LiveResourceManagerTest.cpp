@@ -175,13 +175,14 @@ TEST_F(LiveResourceManagerTest, TheCursorWalksOneBucketOrThreeAndTheFullModeSwee
     for (zk_uint32 bucket : {107u, 108u, 0u}) EXPECT_EQ(manager.GetBucketSize(bucket), 0u) << bucket;
     for (zk_uint32 bucket : {106u, 1u}) EXPECT_EQ(manager.GetBucketSize(bucket), 1u) << bucket;
 
+    // The full mode's idle time is 0: a millisecond idle is enough, in every bucket.
+    for (zk_uint32 bucket : {50u, 60u}) manager.Register(MakeResource(NameInBucket(bucket).c_str(), &tally));
     clock.AdvanceMilliseconds(1);
     manager.watchDog.mode = LiveResourceManager::kPurgeFull;
     manager.Update();
     EXPECT_EQ(manager.GetPurgeCursor(), 1u);
-    EXPECT_EQ(manager.GetBucketSize(106), 0u);
-    EXPECT_EQ(manager.GetBucketSize(1), 0u);
-    EXPECT_EQ(tally.destroyed, 5);
+    for (zk_uint32 bucket : {106u, 1u, 50u, 60u}) EXPECT_EQ(manager.GetBucketSize(bucket), 0u) << bucket;
+    EXPECT_EQ(tally.destroyed, 7);
 
     manager.watchDog.mode = 3;  // unknown: nothing
     manager.Update();
