@@ -77,9 +77,10 @@ TEST_F(ResourceObjectTest, ALoadIsIssuedOncePerPeriod) {
     CountingResource* resource = MakeResource(u"obj", &tally);
     resource->AddReference();
     // A re-entrant request while DoLoad runs does nothing.
-    resource->onDoLoad = [](CountingResource& self) {
+    int reentries = 0;
+    resource->onDoLoad = [&](CountingResource& self) {
         EXPECT_TRUE(self.IsIssuing());
-        self.RequestLoad();
+        if (reentries++ == 0) self.RequestLoad();
     };
     ResourceObjectRef first;
     first.Assign(resource);
