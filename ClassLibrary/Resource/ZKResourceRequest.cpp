@@ -39,24 +39,8 @@ ZKResourceRequest::ZKResourceRequest(const char* text, void* data) : ZKResourceR
     userData = data;
 }
 
-ZKResourceRequest::ZKResourceRequest(const ZKResourceRequest& other)
-    : start(other.start),
-      end(other.end),
-      bufferSize(other.bufferSize),
-      cacheTag(other.cacheTag),
-      userData(other.userData),
-      allocator(other.allocator),
-      interpreterFactory(other.interpreterFactory),
-      alignment(other.alignment),
-      flags(other.flags),
-      options(other.options),
-      path(other.path),
-      key(other.key),
-      decryptorText(other.decryptorText),
-      decryptParameterText(other.decryptParameterText),
-      keyBytes(other.keyBytes),
-      keySize(other.keySize),
-      openedCallback(other.openedCallback) {}
+// Each string and the key bytes stay on their own heaps; only the contents are copied.
+ZKResourceRequest::ZKResourceRequest(const ZKResourceRequest& other) : ZKResourceRequest() { *this = other; }
 
 ZKResourceRequest& ZKResourceRequest::operator=(const ZKResourceRequest& other) {
     if (this == &other) return *this;
