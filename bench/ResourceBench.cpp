@@ -11,8 +11,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "ClassLibrary/Resource/LiveResourceManager.h"
-#include "ClassLibrary/Resource/ResourceModule.h"
+#include "Framework/Source/Resource/LiveResourceManager.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ struct FullManager {
 
     FullManager() {
         ZKRF::RegisterReflectionModule();
-        RegisterResourceModule();
+        RegisterFrameworkResourceModule();
         ZKRF::LinkBaseClass<BenchResource, ResourceObject>();
         ZKKR::SetClock(&clock);
         manager = new LiveResourceManager(ZKKR::GetFallbackHeap(), 1000, 500, 0, 109);

@@ -1,13 +1,15 @@
 #include "ClassLibrary/Resource/ResourceModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "ClassLibrary/Resource/ResourceObject.h"
 #include "ClassLibrary/Resource/ZKResourceInfo.h"
+
+namespace ZKRS {
 
 void RegisterResourceModule() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    ZKRF::WakeUpSyncObject(ZKRS::GetResourceTransferMutex());
-    ZKRF::NameClass<ResourceObject>(ZKRF_NAMES("ResourceObject"));
+    ZKRF::WakeUpSyncObject(GetResourceTransferMutex());
 }
+
+}  // namespace ZKRS

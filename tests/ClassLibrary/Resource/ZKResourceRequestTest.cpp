@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Resource/ResourceModule.h"
 #include "ClassLibrary/Resource/ZKResourceLoadEvent.h"
 #include "Fixtures/BufferHeap.h"
 #include "ResourceTestSupport.h"
@@ -257,12 +258,10 @@ TEST(ZKResourceLoadEvent, ResultCodesSayHowARequestEnds) {
     EXPECT_STREQ(GetLoadResultText(4), "unknown result");
 }
 
-TEST(ResourceModule, RegistersTheResourceClassAndTheTransferLock) {
-    RegisterTestClasses();
+TEST(ResourceModule, BuildsTheTransferLock) {
+    ZKRF::RegisterReflectionModule();
     RegisterResourceModule();
-    EXPECT_EQ(ZKRF::FindRuntimeClassByName("ResourceObject"), ZKRF::GetRuntimeClassOf<ResourceObject>());
-    EXPECT_EQ(ZKRF::FindRuntimeClassByName(u"ResourceObject"), ZKRF::GetRuntimeClassOf<ResourceObject>());
-    EXPECT_EQ(ZKRF::GetRuntimeClassOf<ResourceObject>()->GetBaseClass(), nullptr);
+    RegisterResourceModule();
     EXPECT_TRUE(GetResourceTransferMutex()->IsCreated());
 }
 

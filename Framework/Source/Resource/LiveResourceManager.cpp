@@ -1,12 +1,12 @@
-#include "ClassLibrary/Resource/LiveResourceManager.h"
+#include "Framework/Source/Resource/LiveResourceManager.h"
 
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
-#include "ClassLibrary/Resource/ResourceHooks.h"
 #include "ClassLibrary/Resource/ResourceName.h"
+#include "Framework/Source/Resource/ResourceHooks.h"
 
 zk_int32 AppResourceMemoryWatchDog::GetPurgeMode() {
     zk_uint32 count = 0;

@@ -1,4 +1,4 @@
-#include "ClassLibrary/Resource/ResourceHooks.h"
+#include "Framework/Source/Resource/ResourceHooks.h"
 
 #include <atomic>
 

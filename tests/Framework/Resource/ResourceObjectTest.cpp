@@ -1,14 +1,15 @@
-#include "ClassLibrary/Resource/ResourceObject.h"
+#include "Framework/Source/Resource/ResourceObject.h"
 
 #include <gtest/gtest.h>
 
-#include "ClassLibrary/Resource/ResourceHooks.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "Fixtures/BufferHeap.h"
-#include "ResourceTestSupport.h"
+#include "Framework/Source/Resource/ResourceHooks.h"
+#include "ResourceObjectTestSupport.h"
 
 namespace ResourceObjectTest {
 
-using namespace ResourceTestSupport;
+using namespace ResourceObjectTestSupport;
 
 class ResourceObjectTest : public ResourceClockTest {
 protected:
@@ -282,6 +283,14 @@ TEST_F(ResourceObjectTest, TheUsageRecordReportsChangesOnly) {
                                                    "graphics 0>0", "other 0>30"}));
     EXPECT_EQ(resource->GetUsage().category, 4u);
     resource->Release();
+}
+
+TEST(FrameworkResourceModule, RegistersTheResourceClass) {
+    RegisterTestClasses();
+    RegisterFrameworkResourceModule();
+    EXPECT_EQ(ZKRF::FindRuntimeClassByName("ResourceObject"), ZKRF::GetRuntimeClassOf<ResourceObject>());
+    EXPECT_EQ(ZKRF::FindRuntimeClassByName(u"ResourceObject"), ZKRF::GetRuntimeClassOf<ResourceObject>());
+    EXPECT_EQ(ZKRF::GetRuntimeClassOf<ResourceObject>()->GetBaseClass(), nullptr);
 }
 
 }  // namespace ResourceObjectTest

@@ -1,13 +1,13 @@
-#include "ClassLibrary/Resource/LiveResourceManager.h"
+#include "Framework/Source/Resource/LiveResourceManager.h"
 
 #include <gtest/gtest.h>
 
-#include "ClassLibrary/Resource/ResourceHooks.h"
-#include "ResourceTestSupport.h"
+#include "Framework/Source/Resource/ResourceHooks.h"
+#include "ResourceObjectTestSupport.h"
 
 namespace LiveResourceManagerTest {
 
-using namespace ResourceTestSupport;
+using namespace ResourceObjectTestSupport;
 
 class LiveResourceManagerTest : public ResourceClockTest {
 protected:

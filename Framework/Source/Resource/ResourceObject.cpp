@@ -1,4 +1,4 @@
-#include "ClassLibrary/Resource/ResourceObject.h"
+#include "Framework/Source/Resource/ResourceObject.h"
 
 #include <cstring>
 
@@ -6,8 +6,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
-#include "ClassLibrary/Resource/ResourceHooks.h"
 #include "ClassLibrary/Resource/ResourceName.h"
+#include "Framework/Source/Resource/ResourceHooks.h"
 
 // ---- ResourceUsageRecord --------------------------------------------------------------------
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Util/PODVector.h"
-#include "ClassLibrary/Resource/ResourceObject.h"
+#include "Framework/Source/Resource/ResourceObject.h"
 
 // The policy that picks the purge mode each frame: 0 normal, 1 pressed (three buckets a frame),
 // 2 full (every bucket). This class always answers 0.
