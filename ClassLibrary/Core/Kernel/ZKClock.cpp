@@ -87,6 +87,13 @@ void SetClock(ZKClock* clock) { g_clock.store(clock, std::memory_order_release);
 
 zk_uint64 GetPerformanceCounter() { return GetClock().GetCounter(); }
 
+zk_uint32 GetTickCount() {
+    ZKClock& clock = GetClock();
+    const zk_uint64 frequency = clock.GetFrequency();
+    const unsigned __int128 ticks = clock.GetCounter();
+    return static_cast<zk_uint32>(static_cast<zk_uint64>(ticks * 1000u / (frequency == 0 ? 1 : frequency)));
+}
+
 zk_uint64 GetPerformanceFrequency() {
     zk_uint64 frequency = g_performanceFrequency.load(std::memory_order_relaxed);
     if (frequency == 0) {

@@ -69,6 +69,9 @@ ZKClock& GetClock();
 void SetClock(ZKClock* clock);
 
 zk_uint64 GetPerformanceCounter();
+// Milliseconds of the installed clock's counter, cut to 32 bits: wraps after about 49.7 days, so
+// callers compare two readings by unsigned difference.
+zk_uint32 GetTickCount();
 // The counter's frequency as the runtime read it at start-up (InitializePerformanceFrequency);
 // read from the clock on first use when the runtime has not done so yet.
 zk_uint64 GetPerformanceFrequency();

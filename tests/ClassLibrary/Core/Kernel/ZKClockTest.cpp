@@ -57,6 +57,16 @@ TEST_F(ZKClockManual, TimeMovesOnlyWhenTold) {
     EXPECT_EQ(m_clock.GetSystemFileTime(), 5000000u + 32500);  // 100-ns units
 }
 
+TEST_F(ZKClockManual, TickCountIsWholeMillisecondsThatWrapAt32Bits) {
+    const zk_uint32 start = ZKKR::GetTickCount();
+    m_clock.Advance(999);
+    EXPECT_EQ(ZKKR::GetTickCount(), start);  // truncated, not rounded
+    m_clock.Advance(1);
+    EXPECT_EQ(ZKKR::GetTickCount(), start + 1);
+    m_clock.AdvanceMilliseconds(0x100000000ull);
+    EXPECT_EQ(ZKKR::GetTickCount(), start + 1);
+}
+
 TEST(ZKClockReal, CountsNanosecondsAndReadsTheWallClock) {
     ZKKR::ZKRealClock clock;
     EXPECT_EQ(clock.GetFrequency(), 1000000000u);

@@ -1,0 +1,11 @@
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Resource/ResourceObject.h"
+
+void RegisterFrameworkResourceModule() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    ZKRF::NameClass<ResourceObject>(ZKRF_NAMES("ResourceObject"));
+}
