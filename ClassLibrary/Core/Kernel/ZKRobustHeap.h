@@ -86,7 +86,7 @@ private:
     TreeNode* NodeOf(zk_uint32 header) const { return reinterpret_cast<TreeNode*>(static_cast<unsigned char*>(Address(header)) + 8); }
     zk_uint32 HeaderOfNode(const ZKMapBase::Node* node) const { return OffsetOf(node) - 8; }
     static zk_uint32 BinOf(zk_uint32 blockSize) { return blockSize / 16 - 1; }
-    static bool IsLarge(zk_uint32 blockSize) { return blockSize - 4 > kLargestBinUsable; }
+    static bool IsLarge(zk_uint32 blockSize) { return blockSize > kLargestBinUsable + 4; }
     bool IsHeaderInHeap(zk_uint32 offset) const {
         return offset >= kFirstHeader && offset <= m_terminator && (offset & 15) == 8;
     }

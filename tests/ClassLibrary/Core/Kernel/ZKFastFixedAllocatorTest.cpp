@@ -85,10 +85,12 @@ TEST_F(ZKFastFixedAllocatorTest, PagesMoveBetweenActivePartialAndFull) {
     pool.Free(firstPage[5]);
     EXPECT_EQ(pool.GetFullPageCount(), 0u);
     EXPECT_EQ(pool.GetLastPartialPage(), block0);
+    pool.Free(firstPage[6]);
+    EXPECT_EQ(pool.GetPartialPageCount(), 1u);
     // Once the active page is used up, the next allocation takes the first partial page.
     for (zk_uint32 i = 1; i < n; ++i) pool.Allocate();
     EXPECT_EQ(pool.GetActivePage(), nullptr);
-    EXPECT_EQ(pool.Allocate(), firstPage[5]);
+    EXPECT_EQ(pool.Allocate(), firstPage[6]);
     EXPECT_EQ(pool.GetActivePage(), block0);
     EXPECT_EQ(pool.GetPartialPageCount(), 0u);
     EXPECT_EQ(pool.GetPageCount(), 2u);
