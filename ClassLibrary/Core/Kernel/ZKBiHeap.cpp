@@ -68,6 +68,22 @@ void ZKBiHeap::Split(zk_uint32 header, zk_uint32 at) {
     h->next = at;
 }
 
+void* ZKBiHeap::Claim(zk_uint32 header, zk_uint32 block, zk_uint32 size) {
+    if (block != header) {
+        Split(header, block);
+        ListInsertBefore(block, At(header)->freeHigh);
+    }
+    if (At(block)->next - block - 16 != size) {
+        const zk_uint32 rest = block + 16 + size;
+        Split(block, rest);
+        ListInsertBefore(rest, At(block)->freeHigh);
+    }
+    ListRemove(block);
+    m_freeSize -= At(block)->next - block;
+    m_largest = 0;
+    return Data(block);
+}
+
 void ZKBiHeap::BadAlignment() { ZK_PANIC("Align size must be 2^n"); }
 
 void* ZKBiHeap::AllocateAligned(zk_size_t n, zk_size_t alignment) {
@@ -88,22 +104,8 @@ void* ZKBiHeap::AllocateFront(zk_size_t n, zk_size_t alignment) {
         const zk_uintptr data = m_origin + header + 16;
         const zk_uint32 gap = static_cast<zk_uint32>(((data + alignment - 1) & ~zk_uintptr(alignment - 1)) - data);
         if (static_cast<zk_uint64>(Usable(header)) < static_cast<zk_uint64>(gap) + r) continue;
-        zk_uint32 block = header;
-        if (gap != 0) {
-            // The gap stays a free block in front of the allocation.
-            block = header + gap;
-            Split(header, block);
-            ListInsertBefore(block, At(header)->freeHigh);
-        }
-        if (Usable(block) - r >= 16) {
-            const zk_uint32 rest = block + 16 + r;
-            Split(block, rest);
-            ListInsertBefore(rest, At(block)->freeHigh);
-        }
-        ListRemove(block);
-        m_freeSize -= At(block)->next - block;
-        m_largest = 0;
-        return Data(block);
+        // A gap stays a free block in front of the allocation.
+        return Claim(header, header + gap, r);
     }
     return nullptr;
 }
@@ -117,22 +119,8 @@ void* ZKBiHeap::AllocateFromBack(zk_size_t n, zk_size_t alignment) {
         if (next - header < r + 16) continue;
         const zk_uintptr data = (m_origin + next - r) & ~zk_uintptr(alignment - 1);
         if (data < m_origin + header + 16) continue;
-        const zk_uint32 block = OffsetOf(reinterpret_cast<void*>(data - 16));
-        if (block != header) {
-            // The piece below stays free in its place.
-            Split(header, block);
-            ListInsertBefore(block, At(header)->freeHigh);
-        }
-        if (block + 16 + r != next) {
-            // The alignment remainder above becomes a free block.
-            const zk_uint32 rest = block + 16 + r;
-            Split(block, rest);
-            ListInsertBefore(rest, At(block)->freeHigh);
-        }
-        ListRemove(block);
-        m_freeSize -= At(block)->next - block;
-        m_largest = 0;
-        return Data(block);
+        // The piece below stays free in its place; the alignment remainder above becomes a free block.
+        return Claim(header, OffsetOf(reinterpret_cast<void*>(data - 16)), r);
     }
     return nullptr;
 }
@@ -185,34 +173,6 @@ void ZKBiHeap::Free(void* block) {
     zk_uint32 before = next;
     while (before != m_end && !IsFree(before)) before = At(before)->next;
     ListInsertBefore(header, before == m_end ? kSentinel : before);
-}
-
-void* ZKBiHeap::Reallocate(void* block, zk_size_t size) {
-    if (block == nullptr) return Allocate(size);
-    if (size == 0) {
-        Free(block);
-        return nullptr;
-    }
-    void* moved = Allocate(size);
-    if (moved == nullptr) return nullptr;
-    const zk_size_t old = GetBlockSize(block);
-    std::memcpy(moved, block, old < size ? old : size);
-    Free(block);
-    return moved;
-}
-
-void* ZKBiHeap::ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) {
-    if (block == nullptr) return AllocateAligned(size, alignment);
-    if (size == 0) {
-        Free(block);
-        return nullptr;
-    }
-    void* moved = AllocateAligned(size, alignment);
-    if (moved == nullptr) return nullptr;
-    const zk_size_t old = GetBlockSize(block);
-    std::memcpy(moved, block, old < size ? old : size);
-    Free(block);
-    return moved;
 }
 
 zk_uint32 ZKBiHeap::GetBlockSize(void* block) const {

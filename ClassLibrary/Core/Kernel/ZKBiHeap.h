@@ -14,6 +14,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKHeapMove.h"
 
 namespace ZKKR {
 
@@ -34,8 +35,10 @@ public:
     void* AllocateAlignedBack(zk_size_t size, zk_size_t alignment);
     void Free(void* block);
     void FreeBack(void* block) { Free(block); }
-    void* Reallocate(void* block, zk_size_t size);
-    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment);
+    void* Reallocate(void* block, zk_size_t size) { return MoveHeapBlock(*this, block, size, 0); }
+    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) {
+        return MoveHeapBlock(*this, block, size, alignment);
+    }
 
     zk_uint32 GetTotalSize() const { return m_totalSize; }
     zk_uint32 GetFreeSize() const { return m_freeSize; }
@@ -76,6 +79,9 @@ private:
     void ListRemove(zk_uint32 header);
     // Splits [header, next) at `at`: the piece from `at` becomes a block of its own.
     void Split(zk_uint32 header, zk_uint32 at);
+    // Allocates [block, block + 16 + size) inside the free block [header, next): the pieces before
+    // and after it stay free blocks in the list.
+    void* Claim(zk_uint32 header, zk_uint32 block, zk_uint32 size);
     void* AllocateFront(zk_size_t n, zk_size_t alignment);
     void* AllocateFromBack(zk_size_t n, zk_size_t alignment);
     bool IsHeader(zk_uint32 offset) const;

@@ -70,18 +70,10 @@ void* ZKFastFixedAllocator::GetLastPartialPage() const {
     return m_partial.prev != &m_partial ? PageStart(reinterpret_cast<const Trailer*>(m_partial.prev)) : nullptr;
 }
 
-ZK_HEAP_UNCHECKED void ZKFastFixedAllocator::LinkFront(ListLink& sentinel, Trailer* page) {
-    page->link.prev = &sentinel;
-    page->link.next = sentinel.next;
-    sentinel.next->prev = &page->link;
-    sentinel.next = &page->link;
-}
-
-ZK_HEAP_UNCHECKED void ZKFastFixedAllocator::LinkBack(ListLink& sentinel, Trailer* page) {
-    page->link.next = &sentinel;
-    page->link.prev = sentinel.prev;
-    sentinel.prev->next = &page->link;
-    sentinel.prev = &page->link;
+ZK_HEAP_UNCHECKED void ZKFastFixedAllocator::LinkAfter(ListLink& position, Trailer* page) {
+    ListLink* const next = position.next;
+    page->link = {next, &position};
+    next->prev = position.next = &page->link;
 }
 
 ZK_HEAP_UNCHECKED void ZKFastFixedAllocator::Unlink(Trailer* page) {
@@ -114,7 +106,7 @@ ZK_HEAP_UNCHECKED void* ZKFastFixedAllocator::AllocatePage() {
     auto* start = static_cast<unsigned char*>(m_parent->AllocateAligned(GetPageAllocationSize(), m_pageAlignment));
     if (start == nullptr) return nullptr;
     // Called directly while a page is active: that page stays in circulation.
-    if (m_activePage != nullptr) LinkFront(m_partial, m_activePage);
+    if (m_activePage != nullptr) LinkAfter(m_partial, m_activePage);
     m_activePage = nullptr;
     Trailer* page = reinterpret_cast<Trailer*>(start + m_trailerOffset);
     for (zk_uint32 i = 1; i < m_blocksPerPage; ++i)
@@ -127,7 +119,7 @@ ZK_HEAP_UNCHECKED void* ZKFastFixedAllocator::AllocatePage() {
         m_activePage = page;
     } else {
         // A page of one block is full at once, as Allocate would leave it.
-        LinkFront(m_full, page);
+        LinkAfter(m_full, page);
     }
     // Free blocks and the trailer are the pool's.
     ZKHeapPoison::PoisonRange(reinterpret_cast<zk_uintptr>(start) + m_blockSize,
@@ -148,7 +140,7 @@ ZK_HEAP_UNCHECKED void* ZKFastFixedAllocator::Allocate() {
     page->freeHead = FixedBlockLink::Read(block);
     if (--page->freeCount == 0) {
         m_activePage = nullptr;
-        LinkFront(m_full, page);
+        LinkAfter(m_full, page);
     }
     return block;
 }
@@ -168,7 +160,7 @@ ZK_HEAP_UNCHECKED void ZKFastFixedAllocator::Free(void* block) {
     if (wasFull) {
         // Back into circulation behind the pages that were already partial.
         Unlink(page);
-        LinkBack(m_partial, page);
+        LinkAfter(*m_partial.prev, page);
         return;
     }
     if (page->freeCount != m_blocksPerPage) return;

@@ -62,8 +62,8 @@ private:
 
     unsigned char* PageStart(const Trailer* trailer) const;
     Trailer* TrailerOf(const void* block) const;
-    static void LinkFront(ListLink& sentinel, Trailer* page);
-    static void LinkBack(ListLink& sentinel, Trailer* page);
+    // After a sentinel: at the list's front; after the last page: at its end.
+    static void LinkAfter(ListLink& position, Trailer* page);
     static void Unlink(Trailer* page);
     static zk_uint32 CountList(const ListLink& sentinel);
     static zk_uint32 SumFree(const ListLink& sentinel);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKBoundaryTags.h"
 #include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
@@ -337,34 +338,6 @@ void ZKRobustHeap::Free(void* block) {
     File(start, end - start);
 }
 
-void* ZKRobustHeap::Reallocate(void* block, zk_size_t size) {
-    if (block == nullptr) return Allocate(size);
-    if (size == 0) {
-        Free(block);
-        return nullptr;
-    }
-    void* moved = Allocate(size);
-    if (moved == nullptr) return nullptr;
-    const zk_size_t old = GetBlockSize(block);
-    std::memcpy(moved, block, old < size ? old : size);
-    Free(block);
-    return moved;
-}
-
-void* ZKRobustHeap::ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) {
-    if (block == nullptr) return AllocateAligned(size, alignment);
-    if (size == 0) {
-        Free(block);
-        return nullptr;
-    }
-    void* moved = AllocateAligned(size, alignment);
-    if (moved == nullptr) return nullptr;
-    const zk_size_t old = GetBlockSize(block);
-    std::memcpy(moved, block, old < size ? old : size);
-    Free(block);
-    return moved;
-}
-
 // ---- Queries and checks --------------------------------------------------------------------------
 
 zk_uint32 ZKRobustHeap::GetBlockSize(void* block) const {
@@ -422,17 +395,10 @@ void* ZKRobustHeap::CheckBlock(void* block) {
         p > reinterpret_cast<zk_uintptr>(Address(m_terminator)))
         ZK_PANIC("given memory block does not seem to belong here.");
     const zk_uint32 header = OffsetOf(block) - 8;
-    const zk_uint32 next = NextHeader(header);
-    if (!IsHeaderInHeap(next) || next <= header) return &Word1(header);
-    if (next != m_terminator) {
-        const zk_uint32 after = NextHeader(next);
-        if (!IsHeaderInHeap(after) || after <= next) return &Word1(next);
-    }
-    if (Word1(header) & kInUse) return (Word1(next) & kPrevInUse) ? nullptr : &Word1(next);
-
-    if (Word0(next) != header) return &Word0(next);
-    if ((Word1(next) & kPrevInUse) != 0 || (Word1(next) & kInUse) == 0) return &Word1(next);
-    const zk_uint32 size = next - header;
+    const ZKBoundaryTagCheck tags =
+        CheckBoundaryTags(reinterpret_cast<zk_uintptr>(m_bins), header, kFirstHeader, m_terminator);
+    if (!tags.free) return tags.bad;
+    const zk_uint32 size = NextHeader(header) - header;
     if (!IsLarge(size)) {
         const zk_uint32 bin = BinOf(size);
         const zk_uint32 links[2] = {BinNext(header), BinPrev(header)};

@@ -14,15 +14,13 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKHeapMove.h"
 #include "ClassLibrary/Core/Kernel/ZKMapBase.h"
 
 namespace ZKKR {
 
 class ZKRobustHeap {
 public:
-    static constexpr int kBinCount = 32;
-    static constexpr zk_uint32 kLargestBinUsable = 508;
-
     ZKRobustHeap();
 
     // False when size is 508 or less, the buffer is null, or the buffer is too short for the bin
@@ -36,14 +34,16 @@ public:
     void* Allocate(zk_size_t size);
     // Null for an alignment that is not a power of two.
     void* AllocateAligned(zk_size_t size, zk_size_t alignment);
+    void* Reallocate(void* block, zk_size_t size) { return MoveHeapBlock(*this, block, size, 0); }
+    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) {
+        return MoveHeapBlock(*this, block, size, alignment);
+    }
+    // Panics on a pointer outside the heap and on a block that is not in use.
+    void Free(void* block);
     // From the top: the free block at the highest address that holds the request gives its top.
     void* AllocateBack(zk_size_t size);
     void* AllocateAlignedBack(zk_size_t size, zk_size_t alignment);
-    // Panics on a pointer outside the heap and on a block that is not in use.
-    void Free(void* block);
     void FreeBack(void* block) { Free(block); }
-    void* Reallocate(void* block, zk_size_t size);
-    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment);
 
     zk_uint32 GetTotalSize() const { return m_totalSize; }
     zk_uint32 GetFreeSize() const { return m_freeSize; }
@@ -61,6 +61,10 @@ public:
     zk_uint32 GetTreeNodeCount() const;
     void* GetFirstHeader() const { return m_bins != nullptr ? Address(kFirstHeader) : nullptr; }
     void* GetTerminator() const { return m_bins != nullptr ? Address(m_terminator) : nullptr; }
+
+    // Bins hold free blocks of 16 (k + 1) bytes; larger free blocks live in the tree.
+    static constexpr int kBinCount = 32;
+    static constexpr zk_uint32 kLargestBinUsable = 508;
 
 private:
     // A large free block's body.

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
-#include <random>
 #include <vector>
 
+#include "Fixtures/HeapRandomTraffic.h"
 #include "Fixtures/HeapWalk.h"
 #include "Fixtures/PanicText.h"
 
@@ -35,6 +33,14 @@ TEST_F(BiHeapTest, InitializeUsesTheAlignedArea) {
     EXPECT_FALSE(tiny.Initialize(buffer.data(), 40));
     EXPECT_FALSE(tiny.IsInitialized());
     EXPECT_EQ(tiny.Allocate(1), nullptr);
+}
+
+TEST_F(BiHeapTest, LargestFreeBlockFollowsChanges) {
+    const zk_uint32 whole = heap.GetMaxFreeBlockSize();
+    void* a = heap.Allocate(1000);
+    EXPECT_EQ(heap.GetMaxFreeBlockSize(), whole - 1008 - 16);
+    heap.Free(a);
+    EXPECT_EQ(heap.GetMaxFreeBlockSize(), whole);
 }
 
 TEST_F(BiHeapTest, FrontAndBackMeetInTheMiddle) {
@@ -94,55 +100,18 @@ TEST_F(BiHeapTest, MisuseStops) {
     EXPECT_EQ(heap.GetFreeBlockCount(), 1u);
 }
 
-TEST_F(BiHeapTest, LargestFreeBlockFollowsChanges) {
-    const zk_uint32 whole = heap.GetMaxFreeBlockSize();
-    void* a = heap.Allocate(1000);
-    EXPECT_EQ(heap.GetMaxFreeBlockSize(), whole - 1008 - 16);
-    heap.Free(a);
-    EXPECT_EQ(heap.GetMaxFreeBlockSize(), whole);
-}
-
-// Random front, back and aligned allocations and releases, checked after every step.
+// Random front, back and aligned traffic keeps the blocks, the free list and the free bytes in step.
 TEST(BiHeapRandomTest, RandomRunsStayConsistent) {
     for (unsigned seed : {4u, 5u, 6u}) {
         std::vector<unsigned char> buffer(128 * 1024);
         ZKBiHeap heap;
         ASSERT_TRUE(heap.Initialize(buffer.data(), buffer.size()));
         const zk_uint32 empty = heap.GetFreeSize();
-        std::mt19937 random(seed);
-        std::map<unsigned char*, std::pair<zk_size_t, unsigned char>> live;
-        for (int step = 0; step < 3000; ++step) {
-            const int action = static_cast<int>(random() % 10);
-            if (action < 6 || live.empty()) {
-                const zk_size_t size = random() % 1500;
-                const zk_size_t alignment = zk_size_t(16) << (random() % 5);
-                unsigned char* block;
-                switch (action % 4) {
-                    case 0: block = static_cast<unsigned char*>(heap.Allocate(size)); break;
-                    case 1: block = static_cast<unsigned char*>(heap.AllocateBack(size)); break;
-                    case 2: block = static_cast<unsigned char*>(heap.AllocateAligned(size, alignment)); break;
-                    default: block = static_cast<unsigned char*>(heap.AllocateAlignedBack(size, alignment)); break;
-                }
-                if (block == nullptr) continue;
-                ASSERT_GE(heap.GetBlockSize(block), size);
-                const auto fill = static_cast<unsigned char>(step);
-                std::fill(block, block + size, fill);
-                live[block] = {size, fill};
-            } else {
-                auto it = live.begin();
-                std::advance(it, random() % live.size());
-                const auto [size, fill] = it->second;
-                ASSERT_TRUE(std::all_of(it->first, it->first + size, [&](unsigned char v) { return v == fill; }));
-                heap.Free(it->first);
-                live.erase(it);
-            }
-            ASSERT_TRUE(heap.CheckHeap()) << "seed " << seed << " step " << step;
-            ASSERT_EQ(heap.GetAllocatedBlockCount(), live.size());
+        ZKTest::RunRandomHeapTraffic(heap, seed, 3000, [&](int) {
             zk_uint32 free = 0;
             for (const ZKTest::WalkedBlock& b : ZKTest::WalkHeap(heap)) free += b.free ? b.size : 0;
             ASSERT_EQ(free, heap.GetFreeSize());
-        }
-        for (auto& [block, info] : live) heap.Free(block);
+        });
         EXPECT_EQ(heap.GetFreeSize(), empty);
         EXPECT_EQ(heap.GetFreeBlockCount(), 1u);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -163,13 +164,16 @@ struct Source {
 };
 
 TEST(ZKDebugHeapTest, MemorySourceIsSharedUntilTheLastRelease) {
-    Source::buffer[100] = 0xAB;
+    std::fill(Source::buffer, Source::buffer + 2048, 0xAB);
     ZKMemoryDebugger::SetMemorySourceHook(&Source::Hook);
     ZKDebugHeap& heap = ZKMemoryDebugger::AcquireHeap();
     EXPECT_EQ(&heap, &ZKMemoryDebugger::GetHeap());
     EXPECT_EQ(heap.GetHeapId(), 1027);
     EXPECT_EQ(heap.GetBuffer(), Source::buffer);
-    EXPECT_EQ(Source::buffer[100], 0);  // the source is zero-filled
+    // The source was zero-filled: a block's bytes past the free-list links are zeros.
+    auto* block = static_cast<unsigned char*>(heap.Allocate(1000));
+    EXPECT_TRUE(std::all_of(block + 8, block + 1000, [](unsigned char v) { return v == 0; }));
+    heap.Free(block);
     EXPECT_TRUE(ZKMemoryDebugger::IsMemorySourceInitialized());
     ZKMemoryDebugger::AcquireHeap();
     EXPECT_EQ(ZKMemoryDebugger::GetUserCount(), 2);

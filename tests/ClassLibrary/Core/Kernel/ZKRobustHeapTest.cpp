@@ -11,6 +11,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDynamicHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKSmallObjectHeapWrapper.h"
+#include "Fixtures/HeapRandomTraffic.h"
 #include "Fixtures/HeapWalk.h"
 #include "Fixtures/PanicText.h"
 
@@ -35,6 +36,13 @@ private:
 
 zk_uintptr Addr(const void* p) { return reinterpret_cast<zk_uintptr>(p); }
 
+// A robust heap laid on a buffer of its own.
+struct Laid {
+    explicit Laid(zk_size_t size) : buffer(size) { EXPECT_TRUE(heap.Initialize(buffer.data(), size)); }
+    Buffer buffer;
+    ZKRobustHeap heap;
+};
+
 // Free bytes must match the free blocks of a walk, and no two free blocks may touch.
 void ExpectConsistent(ZKRobustHeap& heap) {
     ASSERT_TRUE(heap.CheckHeap());
@@ -50,6 +58,13 @@ void ExpectConsistent(ZKRobustHeap& heap) {
     }
     ASSERT_EQ(free, heap.GetFreeSize());
 }
+
+// Most tests use one heap of 32 KiB.
+class RobustHeapTest : public ::testing::Test {
+protected:
+    Laid laid{32 * 1024};
+    ZKRobustHeap& heap = laid.heap;
+};
 
 TEST(ZKRobustHeapTest, InitializeLaysBinsHeaderAndTerminator) {
     Buffer buffer(4096, 8);
@@ -69,10 +84,7 @@ TEST(ZKRobustHeapTest, InitializeLaysBinsHeaderAndTerminator) {
     ExpectConsistent(heap);
 }
 
-TEST(ZKRobustHeapTest, SizesRoundToExactBins) {
-    Buffer buffer(8192);
-    ZKRobustHeap heap;
-    ASSERT_TRUE(heap.Initialize(buffer.data(), 8192));
+TEST_F(RobustHeapTest, SizesRoundToExactBins) {
     const struct {
         zk_size_t request;
         zk_uint32 usable;
@@ -89,10 +101,7 @@ TEST(ZKRobustHeapTest, SizesRoundToExactBins) {
 
 // A 24-byte request with bin 1 empty splits a 32-byte block off a larger bin or off the tree, and
 // freeing it merges the pieces again.
-TEST(ZKRobustHeapTest, SmallRequestSplitsALargerBinOrTheTree) {
-    Buffer buffer(8192);
-    ZKRobustHeap heap;
-    ASSERT_TRUE(heap.Initialize(buffer.data(), 8192));
+TEST_F(RobustHeapTest, SmallRequestSplitsALargerBinOrTheTree) {
     void* fromTree = heap.Allocate(24);
     EXPECT_EQ(Addr(fromTree), Addr(heap.GetFirstHeader()) + 8);
     EXPECT_EQ(heap.GetBlockSize(fromTree), 28u);
@@ -118,10 +127,7 @@ TEST(ZKRobustHeapTest, SmallRequestSplitsALargerBinOrTheTree) {
     ExpectConsistent(heap);
 }
 
-TEST(ZKRobustHeapTest, LargeRequestsTakeTheBestFit) {
-    Buffer buffer(32768);
-    ZKRobustHeap heap;
-    ASSERT_TRUE(heap.Initialize(buffer.data(), 32768));
+TEST_F(RobustHeapTest, LargeRequestsTakeTheBestFit) {
     std::vector<void*> holes, guards;
     for (zk_size_t size : {2000, 700, 1200}) {
         holes.push_back(heap.Allocate(size));
@@ -135,10 +141,7 @@ TEST(ZKRobustHeapTest, LargeRequestsTakeTheBestFit) {
     ExpectConsistent(heap);
 }
 
-TEST(ZKRobustHeapTest, BackAllocationsComeFromTheTopFrontOnesFromTheBottom) {
-    Buffer buffer(16384);
-    ZKRobustHeap heap;
-    ASSERT_TRUE(heap.Initialize(buffer.data(), 16384));
+TEST_F(RobustHeapTest, BackAllocationsComeFromTheTopFrontOnesFromTheBottom) {
     void* back = heap.AllocateBack(100);
     EXPECT_EQ(Addr(back) + heap.GetBlockSize(back) - 4, Addr(heap.GetTerminator()));
     void* front = heap.Allocate(100);
@@ -157,10 +160,7 @@ TEST(ZKRobustHeapTest, BackAllocationsComeFromTheTopFrontOnesFromTheBottom) {
     ExpectConsistent(heap);
 }
 
-TEST(ZKRobustHeapTest, AlignedAllocationsLeaveTheLeftoversFree) {
-    Buffer buffer(16384);
-    ZKRobustHeap heap;
-    ASSERT_TRUE(heap.Initialize(buffer.data(), 16384));
+TEST_F(RobustHeapTest, AlignedAllocationsLeaveTheLeftoversFree) {
     void* small = heap.Allocate(8);
     for (zk_size_t alignment : {32, 256, 4096}) {
         void* block = heap.AllocateAligned(100, alignment);
@@ -174,10 +174,7 @@ TEST(ZKRobustHeapTest, AlignedAllocationsLeaveTheLeftoversFree) {
     ExpectConsistent(heap);
 }
 
-TEST(ZKRobustHeapTest, FreeNamesDoubleFreesAndForeignPointers) {
-    Buffer buffer(4096);
-    ZKRobustHeap heap;
-    ASSERT_TRUE(heap.Initialize(buffer.data(), 4096));
+TEST_F(RobustHeapTest, FreeNamesDoubleFreesAndForeignPointers) {
     void* a = heap.Allocate(40);
     void* b = heap.Allocate(40);
     heap.Free(a);
@@ -197,10 +194,7 @@ TEST(ZKRobustHeapTest, FreeNamesDoubleFreesAndForeignPointers) {
     ExpectConsistent(heap);
 }
 
-TEST(ZKRobustHeapTest, CheckBlockFindsTheBadWord) {
-    Buffer buffer(4096);
-    ZKRobustHeap heap;
-    ASSERT_TRUE(heap.Initialize(buffer.data(), 4096));
+TEST_F(RobustHeapTest, CheckBlockFindsTheBadWord) {
     auto* a = static_cast<unsigned char*>(heap.Allocate(40));
     auto* b = static_cast<unsigned char*>(heap.Allocate(40));
     void* c = heap.Allocate(40);
@@ -230,43 +224,14 @@ TEST(ZKRobustHeapTest, CheckBlockFindsTheBadWord) {
     heap.Free(c);
 }
 
-// Random front, back and aligned allocations and releases; the heap is checked after each step,
-// and every live block keeps its contents.
+// Random front, back and aligned traffic keeps the bins, the tree and the counters consistent.
 TEST(ZKRobustHeapTest, RandomRunsStayConsistent) {
     for (unsigned seed : {1u, 2u, 3u}) {
-        Buffer buffer(256 * 1024);
-        ZKRobustHeap heap;
-        ASSERT_TRUE(heap.Initialize(buffer.data(), 256 * 1024));
-        std::mt19937 random(seed);
-        std::map<unsigned char*, std::pair<zk_size_t, unsigned char>> live;
-        for (int step = 0; step < 4000; ++step) {
-            const int action = static_cast<int>(random() % 10);
-            if (action < 6 || live.empty()) {
-                const zk_size_t size = random() % 4 == 0 ? random() % 3000 : random() % 200;
-                unsigned char* block;
-                switch (action % 3) {
-                    case 0: block = static_cast<unsigned char*>(heap.Allocate(size)); break;
-                    case 1: block = static_cast<unsigned char*>(heap.AllocateBack(size)); break;
-                    default: block = static_cast<unsigned char*>(heap.AllocateAligned(size, zk_size_t(32) << (random() % 5))); break;
-                }
-                if (block == nullptr) continue;
-                ASSERT_GE(heap.GetBlockSize(block), size);
-                const auto fill = static_cast<unsigned char>(step);
-                std::fill(block, block + size, fill);
-                live[block] = {size, fill};
-            } else {
-                auto it = live.begin();
-                std::advance(it, random() % live.size());
-                const auto [size, fill] = it->second;
-                ASSERT_TRUE(std::all_of(it->first, it->first + size, [&](unsigned char v) { return v == fill; }));
-                heap.Free(it->first);
-                live.erase(it);
-            }
-            ASSERT_TRUE(heap.CheckHeap()) << "seed " << seed << " step " << step;
-            ASSERT_EQ(heap.GetAllocatedBlockCount(), live.size());
+        Laid laid(256 * 1024);
+        ZKRobustHeap& heap = laid.heap;
+        ZKTest::RunRandomHeapTraffic(heap, seed, 4000, [&](int step) {
             if (step % 50 == 0) ExpectConsistent(heap);
-        }
-        for (auto& [block, info] : live) heap.Free(block);
+        });
         EXPECT_EQ(heap.GetFreeSize(), heap.GetTotalSize());
         EXPECT_EQ(heap.GetTreeNodeCount(), 1u);
         EXPECT_EQ(heap.GetBinMask(), 0u);
