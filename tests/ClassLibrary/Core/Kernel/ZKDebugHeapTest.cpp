@@ -55,7 +55,9 @@ TEST(ZKDebugHeapTest, FallbackModeUsesTheRunTimeHeap) {
     EXPECT_TRUE(face->CheckHeap());
     void* block = face->Allocate(100);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(reinterpret_cast<zk_uintptr>(face->AllocateAligned(10, 64)) % 64, 0u);
+    void* aligned = face->AllocateAligned(10, 64);
+    EXPECT_EQ(reinterpret_cast<zk_uintptr>(aligned) % 64, 0u);
+    face->Free(aligned);
     face->Free(block);
     std::ostringstream list, blocks;
     heap.PrintBlockList(list, 6);
