@@ -19,6 +19,8 @@ ZKRobustHeap::ZKRobustHeap()
     : m_totalSize(0), m_freeSize(0), m_count(0), m_bins(nullptr), m_root(nullptr), m_terminator(0), m_binMask(0) {}
 
 bool ZKRobustHeap::Initialize(void* buffer, zk_size_t size) {
+    // A buffer laid on before may be gone already: it is forgotten, not written.
+    m_bins = nullptr;
     Clear();
     if (buffer == nullptr || size <= 508) return false;
     // Offsets are 32-bit: a larger buffer is used up to that size.

@@ -44,7 +44,9 @@ public:
     ZKSmallObjectHeapWrapper() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
 
     bool Initialize(void* buffer, zk_size_t size) {
-        Clear();
+        // A buffer laid on before may be gone already: it is forgotten, not written.
+        std::memset(static_cast<void*>(this), 0, sizeof(*this));
+        m_heap = Heap();
         if (buffer == nullptr) return false;
         const zk_uintptr start = reinterpret_cast<zk_uintptr>(buffer);
         const zk_uintptr end = start + size;
