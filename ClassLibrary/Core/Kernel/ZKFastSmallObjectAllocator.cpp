@@ -39,7 +39,10 @@ ZKFastSmallObjectAllocatorCore::ZKFastSmallObjectAllocatorCore(ZKAllocator* pare
 }
 
 ZKFastSmallObjectAllocatorCore::~ZKFastSmallObjectAllocatorCore() {
-    for (zk_uint32 k = 0; k < m_classCount; ++k) m_classes[k].~ZKFastFixedAllocator();
+    for (zk_uint32 k = 0; k < m_classCount; ++k) {
+        m_classes[k].ReleaseAllPages();
+        m_classes[k].~ZKFastFixedAllocator();
+    }
     m_parent->Free(m_classes);
 }
 

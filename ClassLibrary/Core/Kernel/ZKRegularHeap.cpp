@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKBoundaryTags.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
@@ -172,34 +173,6 @@ void ZKRegularHeap::FreeOutside() { ZK_PANIC(ZKRegularHeapDetail::kNotHere); }
 
 void ZKRegularHeap::FreeImproper() { ZK_PANIC("given memory block seems to be improper or freed already."); }
 
-void* ZKRegularHeap::Reallocate(void* block, zk_size_t size) {
-    if (block == nullptr) return Allocate(size);
-    if (size == 0) {
-        Free(block);
-        return nullptr;
-    }
-    void* moved = Allocate(size);
-    if (moved == nullptr) return nullptr;
-    const zk_size_t old = GetBlockSize(block);
-    std::memcpy(moved, block, old < size ? old : size);
-    Free(block);
-    return moved;
-}
-
-void* ZKRegularHeap::ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) {
-    if (block == nullptr) return AllocateAligned(size, alignment);
-    if (size == 0) {
-        Free(block);
-        return nullptr;
-    }
-    void* moved = AllocateAligned(size, alignment);
-    if (moved == nullptr) return nullptr;
-    const zk_size_t old = GetBlockSize(block);
-    std::memcpy(moved, block, old < size ? old : size);
-    Free(block);
-    return moved;
-}
-
 ZK_HEAP_UNCHECKED zk_uint32 ZKRegularHeap::GetMaxFreeBlockSize() const {
     if (m_mask == 0) return 0;
     const int c = ClassOf(m_mask);
@@ -252,16 +225,9 @@ ZK_HEAP_UNCHECKED void* ZKRegularHeap::CheckBlock(void* block) {
     if ((p & 15) != 0) ZK_PANIC("p alignment faild.");
     if (m_start == 0 || p < Address(m_firstHeader) || p > Address(m_terminator)) ZK_PANIC(ZKRegularHeapDetail::kNotHere);
     const zk_uint32 header = OffsetOf(p - 8);
+    const ZKBoundaryTagCheck tags = CheckBoundaryTags(m_origin, header, m_firstHeader, m_terminator);
+    if (!tags.free) return tags.bad;
     const zk_uint32 next = NextHeader(header);
-    if (!IsHeaderInHeap(next) || next <= header) return &Word1(header);
-    if (next != m_terminator) {
-        const zk_uint32 after = NextHeader(next);
-        if (!IsHeaderInHeap(after) || after <= next) return &Word1(next);
-    }
-    if (Word1(header) & kInUse) return (Word1(next) & kPrevInUse) ? nullptr : &Word1(next);
-
-    if (Word0(next) != header) return &Word0(next);
-    if ((Word1(next) & kPrevInUse) != 0 || (Word1(next) & kInUse) == 0) return &Word1(next);
     const zk_uint32 own = Sentinel(ClassOf(next - header));
     const zk_uint32 links[2] = {NextFree(header), PrevFree(header)};
     for (int i = 0; i < 2; ++i) {

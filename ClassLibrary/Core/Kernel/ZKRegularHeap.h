@@ -16,6 +16,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKHeapMove.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 
 namespace ZKKR {
@@ -38,8 +39,10 @@ public:
     inline void* Allocate(zk_size_t size);
     void* AllocateAligned(zk_size_t size, zk_size_t alignment);
     inline void Free(void* block);
-    void* Reallocate(void* block, zk_size_t size);
-    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment);
+    void* Reallocate(void* block, zk_size_t size) { return MoveHeapBlock(*this, block, size, 0); }
+    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) {
+        return MoveHeapBlock(*this, block, size, alignment);
+    }
 
     zk_uint32 GetTotalSize() const { return m_total; }
     zk_uint32 GetFreeSize() const { return m_free; }

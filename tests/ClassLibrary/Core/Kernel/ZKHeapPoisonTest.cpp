@@ -108,10 +108,10 @@ TEST_F(HeapPoisonTest, FixedAllocatorsHandOutWholeBlocks) {
     fixed.Free(first);
     EXPECT_TRUE(IsPoisoned(first));
 
-    ZKFastFixedAllocator fast(parent.get(), 24, 1024, 8);
+    ZKKR::ZKFastFixedAllocator fast(parent.get(), 24, 1024, 8);
     void* block = fast.Allocate();
     ExpectOverrunReported(block, 24);
-    for (zk_uint32 i = 1; i < fast.GetBlocksPerChunk(); ++i) last = fast.Allocate();
+    for (zk_uint32 i = 1; i < fast.GetBlocksPerPage(); ++i) last = fast.Allocate();
     ExpectOverrunReported(last, 24);
     fast.Free(block);
     EXPECT_TRUE(IsPoisoned(block));

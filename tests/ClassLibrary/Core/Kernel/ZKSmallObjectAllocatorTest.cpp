@@ -143,10 +143,10 @@ TEST_F(SmallObjectTest, FastFormClassesRunDownFromTheLargest) {
             void* block = allocator.Allocate(c.size, c.alignment);
             ASSERT_NE(block, nullptr);
             for (zk_uint32 k = 0; k < 4; ++k)
-                EXPECT_EQ(allocator.GetClass(k).GetChunkCount(), static_cast<int>(k) == c.classIndex ? 1u : 0u)
+                EXPECT_EQ(allocator.GetClass(k).GetPageCount(), static_cast<int>(k) == c.classIndex ? 1u : 0u)
                     << c.size << " class " << k;
             allocator.Free(block, c.size, c.alignment);  // the last block: its chunk goes back
-            for (zk_uint32 k = 0; k < 4; ++k) EXPECT_EQ(allocator.GetClass(k).GetChunkCount(), 0u);
+            for (zk_uint32 k = 0; k < 4; ++k) EXPECT_EQ(allocator.GetClass(k).GetPageCount(), 0u);
         }
         allocator.Free(nullptr, 8, 4);
         EXPECT_EQ(PanicText([&] { allocator.Free(nullptr, 8, 3); }), "align size is invalid.");
