@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Fixtures/SerializeTestClasses.h"
+
 namespace ZKTest {
 
 BinaryArchiveBuilder& BinaryArchiveBuilder::Ordered(std::uint64_t value, int size) {
@@ -53,6 +55,63 @@ BinaryArchiveBuilder& BinaryArchiveBuilder::Header(const char* magic, std::uint1
         Raw(name.data(), name.size());
     }
     return *this;
+}
+
+std::vector<std::uint8_t> WriteHolderArchive(std::uint16_t major, std::uint16_t minor, bool bigEndian) {
+    BinaryArchiveBuilder w(bigEndian);
+    const bool v1 = major == 1;
+    const bool v3 = major == 3;
+    const std::vector<std::string> names = {"Holder", "ZKString", "Bar", "ZKVector"};
+    const std::uint32_t barBytes = static_cast<std::uint32_t>(sizeof(Bar));
+    if (v1)
+        w.Header("ZKSe", 1, 0, 0, 0, 0, {});
+    else
+        w.Header(v3 ? "ZKsE" : "ZKSE", major, minor, 2 * barBytes, 0, 3, names);
+    // A name item: inline in version 1, a table index otherwise.
+    auto name = [&](std::uint16_t index) {
+        if (v1)
+            w.InlineName(std::u16string(names[index - 1].begin(), names[index - 1].end()));
+        else
+            w.U16(index);
+    };
+    // An object start; answers where its size goes (3.x).
+    auto object = [&](std::uint16_t index, std::uint32_t version) {
+        const std::size_t start = w.Size();
+        name(index);
+        w.U32(version);
+        if (v3) w.U32(0);
+        return start;
+    };
+    auto patchSize = [&](std::size_t start) {
+        if (v3) w.PatchU32(start + 2 + 4, static_cast<std::uint32_t>(w.Size() - start));
+    };
+    const std::size_t holder = object(1, 1);
+    w.I32(7);
+    name(2);
+    w.WideText(u"hi");
+    name(3);  // first: a new Bar, id 1
+    w.U32(1);
+    const std::size_t bar = object(3, 2);
+    w.I32(9);
+    patchSize(bar);
+    name(3);  // second: the same
+    w.U32(1);
+    name(4);  // children
+    w.U32(2);
+    name(3);
+    w.U32(1);
+    // The second element: after SkipNextName a 2.0 file stores no index for the pointer.
+    if (!(major == 2 && minor == 0)) name(3);
+    w.U32(2);
+    const std::size_t second = object(3, 2);
+    w.I32(4);
+    patchSize(second);
+    name(4);  // bytes
+    w.U32(3);
+    w.U8(1).U8(2).U8(3);
+    // 2.3 reads the bytes as one block: the same bytes.
+    patchSize(holder);
+    return w.Bytes();
 }
 
 }  // namespace ZKTest

@@ -49,4 +49,10 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
+// A Holder (SerializeTestClasses.h) as a hand-written archive of the version: value 7, name "hi",
+// first and second the same Bar (value 9, id 1), children {that Bar, a new Bar of value 4, id 2},
+// bytes 1 2 3. 1.0 is "ZKSe", 3.x "ZKsE", 2.x "ZKSE"; 2.2 and later carry an object-heap size of
+// two Bars, 2.3 and later an id table of 3. For 3.0 these are the bytes the saver writes.
+std::vector<std::uint8_t> WriteHolderArchive(std::uint16_t major, std::uint16_t minor, bool bigEndian);
+
 }  // namespace ZKTest

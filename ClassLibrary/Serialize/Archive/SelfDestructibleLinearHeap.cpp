@@ -50,17 +50,20 @@ zk_uint32 SelfDestructibleLinearHeap::GetMaxFreeBlockSize() {
 }
 
 void* SelfDestructibleLinearHeap::Allocate(zk_size_t size) {
+    // Counted even when the area is exhausted: such a heap lives until Destroy or FreeAll.
     ++m_liveCount;
-    m_handedOut = true;
     ZKKRD::HeapLockGuard<ZKKR::ZKDummySyncObject> guard(m_lock);
-    return m_linear.Allocate(size);
+    void* block = m_linear.Allocate(size);
+    if (block != nullptr) m_handedOut = true;
+    return block;
 }
 
 void* SelfDestructibleLinearHeap::AllocateAligned(zk_size_t size, zk_size_t alignment) {
     ++m_liveCount;
-    m_handedOut = true;
     ZKKRD::HeapLockGuard<ZKKR::ZKDummySyncObject> guard(m_lock);
-    return m_linear.AllocateAligned(size, alignment);
+    void* block = m_linear.AllocateAligned(size, alignment);
+    if (block != nullptr) m_handedOut = true;
+    return block;
 }
 
 void* SelfDestructibleLinearHeap::Reallocate(void* block, zk_size_t size) {

@@ -23,7 +23,7 @@ public:
     // Tears the heap down at once and returns its block to the parent.
     void Destroy();
     zk_int32 GetLiveCount() const { return m_liveCount; }
-    // True once any allocation has been asked of it.
+    // True once any allocation has been served.
     bool HasHandedOut() const { return m_handedOut; }
 
     // The allocator operations the face forwards.

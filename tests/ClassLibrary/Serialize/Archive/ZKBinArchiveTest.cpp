@@ -129,65 +129,6 @@ TEST_F(BinArchiveTest, BigEndianArchiveLoadsThroughLittleEndianReader) {
     EXPECT_EQ(loaded.value, 0x01020304);
 }
 
-// The Holder of the tests below, as every version lays it out: value 7, name "hi", first and
-// second the same Bar (value 9), children {that Bar, a new Bar of value 4}, bytes 1 2 3.
-Bytes HandWrittenHolder(zk_uint16 major, zk_uint16 minor, bool bigEndian) {
-    BinaryArchiveBuilder w(bigEndian);
-    const bool v1 = major == 1;
-    const bool v3 = major == 3;
-    const std::vector<std::string> names = {"Holder", "ZKString", "Bar", "ZKVector"};
-    const zk_uint32 barBytes = static_cast<zk_uint32>(sizeof(Bar));
-    if (v1)
-        w.Header("ZKSe", 1, 0, 0, 0, 0, {});
-    else
-        w.Header(v3 ? "ZKsE" : "ZKSE", major, minor, 2 * barBytes, 0, 3, names);
-    // A name item: inline in version 1, a table index otherwise.
-    auto name = [&](zk_uint16 index) {
-        if (v1)
-            w.InlineName(std::u16string(names[index - 1].begin(), names[index - 1].end()));
-        else
-            w.U16(index);
-    };
-    // An object start; answers where its size goes (3.x).
-    auto object = [&](zk_uint16 index, zk_uint32 version) {
-        const std::size_t start = w.Size();
-        name(index);
-        w.U32(version);
-        if (v3) w.U32(0);
-        return start;
-    };
-    auto patchSize = [&](std::size_t start) {
-        if (v3) w.PatchU32(start + 2 + 4, static_cast<std::uint32_t>(w.Size() - start));
-    };
-    const std::size_t holder = object(1, 1);
-    w.I32(7);
-    name(2);
-    w.WideText(u"hi");
-    name(3);  // first: a new Bar, id 1
-    w.U32(1);
-    const std::size_t bar = object(3, 2);
-    w.I32(9);
-    patchSize(bar);
-    name(3);  // second: the same
-    w.U32(1);
-    name(4);  // children
-    w.U32(2);
-    name(3);
-    w.U32(1);
-    // The second element: after SkipNextName a 2.0 file stores no index for the pointer.
-    if (!(major == 2 && minor == 0)) name(3);
-    w.U32(2);
-    const std::size_t second = object(3, 2);
-    w.I32(4);
-    patchSize(second);
-    name(4);  // bytes
-    w.U32(3);
-    w.U8(1).U8(2).U8(3);
-    // 2.3 reads the bytes as one block: the same bytes.
-    patchSize(holder);
-    return w.Bytes();
-}
-
 TEST_F(BinArchiveTest, EveryVersionLoadsInEitherByteOrder) {
     struct Case {
         zk_uint16 major, minor;
@@ -196,7 +137,7 @@ TEST_F(BinArchiveTest, EveryVersionLoadsInEitherByteOrder) {
         for (bool bigEndian : {false, true}) {
             if (c.major == 1 && bigEndian) continue;  // 1.0 has no version to tell the order by
             SCOPED_TRACE(testing::Message() << c.major << "." << c.minor << (bigEndian ? " big" : " little"));
-            const Bytes bytes = HandWrittenHolder(c.major, c.minor, bigEndian);
+            const Bytes bytes = ZKTest::WriteHolderArchive(c.major, c.minor, bigEndian);
             for (zk_int32 kind : {0, 2}) {
                 Holder loaded(heap.get());
                 ASSERT_EQ(Load(bytes, loaded, kind), 0) << "kind " << kind;
@@ -230,7 +171,7 @@ TEST_F(BinArchiveTest, SaverWritesWhatTheHandWrittenVersionThreeHolds) {
         const ZKTest::SavedArchive saved = ZKTest::SaveBinary(holder, heap.get(), 0, bigEndian);
         ASSERT_EQ(saved.code, 0);
         // "Bar" is used six times and stored once; the indices follow first use from 1.
-        EXPECT_EQ(saved.bytes, HandWrittenHolder(3, 0, bigEndian));
+        EXPECT_EQ(saved.bytes, ZKTest::WriteHolderArchive(3, 0, bigEndian));
     }
 }
 
