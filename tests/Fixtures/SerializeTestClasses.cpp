@@ -1,5 +1,11 @@
 #include "Fixtures/SerializeTestClasses.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "ClassLibrary/Serialize/Archive/ZKSerializeRoutines.h"
@@ -43,6 +49,29 @@ void Pair<T>::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
     ZKSZ::SerializeValue(archive, right);
 }
 template class Pair<int>;
+
+void FreeLoadedChildren(Holder& holder, ZKKR::ZKAllocator* testHeap) {
+    std::vector<Bar*> objects;
+    auto add = [&](Bar* bar) {
+        if (bar != nullptr && std::find(objects.begin(), objects.end(), bar) == objects.end()) objects.push_back(bar);
+    };
+    add(holder.first);
+    add(holder.second);
+    for (Bar* bar : holder.children) add(bar);
+    ZKKR::ZKAllocator* objectHeap = nullptr;
+    void* probe = nullptr;
+    for (Bar* bar : objects) {
+        ZKKR::ZKAllocator* owner = ZKKR::GetAllocatorOf(bar);
+        if (owner != testHeap) {
+            objectHeap = owner;
+            probe = bar;
+        }
+        ZKKR::DeleteObject(bar, owner);
+    }
+    if (objectHeap != nullptr && ZKKR::GetAllocatorOf(probe) == objectHeap) objectHeap->FreeAll();
+    holder.first = holder.second = nullptr;
+    holder.children.clear();
+}
 
 namespace SerializeTestClassesDetail {
 

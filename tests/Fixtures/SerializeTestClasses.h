@@ -79,6 +79,11 @@ public:
     T right = 0;
 };
 
+// Frees the Bars a load made for the holder (each once, through the heap that owns it) and clears
+// its pointers. A linear object heap (kind 2) that outlives them, having counted an allocation it
+// could not serve, is torn down too, so nothing stays registered with the heap manager.
+void FreeLoadedChildren(Holder& holder, ZKKR::ZKAllocator* testHeap);
+
 // Registers the reflection and serialisation modules and the classes above (names "Foo", "Bar",
 // "Holder", "Pair<int>"), each with a heap constructor and its two "_Serialize" methods, loading
 // form first. Runs once.

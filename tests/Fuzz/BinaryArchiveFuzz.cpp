@@ -9,40 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/BinaryArchiveIO.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/SerializeTestClasses.h"
-
-namespace {
-
-void FreeLoaded(ZKTest::Holder& holder, ZKKR::ZKAllocator* testHeap) {
-    std::vector<ZKTest::Bar*> objects;
-    auto add = [&](ZKTest::Bar* bar) {
-        if (bar == nullptr) return;
-        for (ZKTest::Bar* known : objects)
-            if (known == bar) return;
-        objects.push_back(bar);
-    };
-    add(holder.first);
-    add(holder.second);
-    for (ZKTest::Bar* bar : holder.children) add(bar);
-    ZKKR::ZKAllocator* objectHeap = nullptr;
-    void* probe = nullptr;
-    for (ZKTest::Bar* bar : objects) {
-        ZKKR::ZKAllocator* owner = ZKKR::GetAllocatorOf(bar);
-        if (owner != testHeap) {
-            objectHeap = owner;
-            probe = bar;
-        }
-        ZKKR::DeleteObject(bar, owner);
-    }
-    // A linear heap that also counted an allocation it could not serve outlives its objects.
-    if (objectHeap != nullptr && ZKKR::GetAllocatorOf(probe) == objectHeap) objectHeap->FreeAll();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
@@ -58,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {
             ZKTest::Holder holder(heap.get());
             ZKTest::LoadBinary(bytes, holder, heap.get(), kind);
-            FreeLoaded(holder, heap.get());
+            ZKTest::FreeLoadedChildren(holder, heap.get());
         }
     }
     return 0;

@@ -151,6 +151,7 @@ TEST_F(BinArchiveTest, EveryVersionLoadsInEitherByteOrder) {
                 EXPECT_EQ(loaded.children[1]->value, 4);
                 ASSERT_EQ(loaded.bytes.size(), 3u);
                 EXPECT_EQ(loaded.bytes[2], 3);
+                ZKTest::FreeLoadedChildren(loaded, heap.get());
             }
         }
     }
