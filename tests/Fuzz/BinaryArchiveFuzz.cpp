@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > (1u << 20)) return 0;
     const std::vector<std::uint8_t> bytes(data, data + size);
     for (zk_int32 kind : {0, 2}) {
-        ZKTest::BufferHeap heap(8u << 20);
+        ZKTest::BufferHeap heap(2u << 20);
         {
             ZKTest::Holder holder(heap.get());
             ZKTest::LoadBinary(bytes, holder, heap.get(), kind);

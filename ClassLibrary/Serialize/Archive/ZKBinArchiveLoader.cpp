@@ -191,7 +191,13 @@ void ZKBinArchiveLoader::EndObject(const zk_wchar*, zk_uint32) {
     const zk_uint32 read = static_cast<zk_uint32>(m_position) - static_cast<zk_uint32>(start);
     if (read < size) {
         const zk_uint32 rest = size - read;
-        if (m_reader->Skip(rest) < rest) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
+        // In pieces a stream accepts (some refuse a skip of 2 GiB or more); any piece that falls
+        // short ends the run.
+        for (zk_uint32 left = rest; left != 0;) {
+            const zk_uint32 piece = left < kLargestSkip ? left : kLargestSkip;
+            if (m_reader->Skip(piece) < piece) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
+            left -= piece;
+        }
         Advance(rest);
     }
 }

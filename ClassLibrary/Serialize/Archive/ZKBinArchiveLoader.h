@@ -69,6 +69,8 @@ public:
 
     // The longest type name a file may hold, in characters.
     static constexpr zk_uint32 kMaxNameLength = 255;
+    // The largest single skip asked of the reader.
+    static constexpr zk_uint32 kLargestSkip = 1u << 30;
     // The room of the remembered name of 2.0 files, terminator included.
     static constexpr zk_uint32 kRememberedNameRoom = 1024;
 

@@ -292,11 +292,14 @@ TEST_F(BinArchiveTest, UnreadTailOfAVersionThreeObjectIsSkipped) {
 }
 
 TEST_F(BinArchiveTest, SkipThatFallsShortGivesNine) {
-    // A 3.0 Foo whose stated size runs past the end of the file.
-    BinaryArchiveBuilder w;
-    w.Header("ZKsE", 3, 0, 0, 0, 1, {"Foo"}).ObjectV3(1, 1, 400).I32(5);
-    Foo foo;
-    EXPECT_EQ(Load(w.Bytes(), foo), 9);
+    // A 3.0 Foo whose stated size runs past the end of the file, also by more than a stream
+    // skips at once.
+    for (zk_uint32 size : {400u, 0x90000000u, 0xFFFFFFFFu}) {
+        BinaryArchiveBuilder w;
+        w.Header("ZKsE", 3, 0, 0, 0, 1, {"Foo"}).ObjectV3(1, 1, size).I32(5);
+        Foo foo;
+        EXPECT_EQ(Load(w.Bytes(), foo), 9) << size;
+    }
 }
 
 TEST_F(BinArchiveTest, BulkBytesOnlyForVersionTwoThree) {
