@@ -21,7 +21,8 @@ void Bar::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 version) {
     ZKSZ::SerializeValue(archive, value);
 }
 
-void Holder::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
+template <class Archive>
+void Holder::Transfer(Archive& archive) {
     ZKSZ::SerializeValue(archive, value);
     ZKSZ::SerializeWideString(archive, name);
     ZKSZ::SerializePointer(archive, first);
@@ -29,14 +30,8 @@ void Holder::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
     ZKSZ::SerializePointerVector(archive, children);
     ZKSZ::SerializeByteVector(archive, bytes);
 }
-void Holder::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
-    ZKSZ::SerializeValue(archive, value);
-    ZKSZ::SerializeWideString(archive, name);
-    ZKSZ::SerializePointer(archive, first);
-    ZKSZ::SerializePointer(archive, second);
-    ZKSZ::SerializePointerVector(archive, children);
-    ZKSZ::SerializeByteVector(archive, bytes);
-}
+void Holder::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) { Transfer(archive); }
+void Holder::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) { Transfer(archive); }
 
 template <class T>
 void Pair<T>::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {

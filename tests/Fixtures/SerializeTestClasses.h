@@ -55,6 +55,9 @@ public:
     explicit Holder(ZKKR::ZKAllocator* heap) : name(heap), children(heap), bytes(heap) {}
     void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32 version);
     void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 version);
+    // Both directions: the routines are overloaded on the archive.
+    template <class Archive>
+    void Transfer(Archive& archive);
 
     zk_int32 value = 0;
     ZKTX::ZKWString name;

@@ -44,96 +44,32 @@ ZKBinArchiveLoader::~ZKBinArchiveLoader() {
 
 // ---- Primitives -------------------------------------------------------------------------------
 
+template <class T, class R>
+bool ZKBinArchiveLoader::LoadValue(T* value, R (ZKIO::ZKReader::*read)()) {
+    m_skipNextName = false;
+    *value = static_cast<T>((m_reader->*read)());
+    Advance(sizeof(T));
+    return true;
+}
+
 bool ZKBinArchiveLoader::Load(bool* value) {
-    m_skipNextName = false;
-    *value = m_reader->ReadUInt8() != 0;
-    Advance(1);
+    zk_uint8 byte = 0;
+    LoadValue(&byte, &ZKIO::ZKReader::ReadUInt8);
+    *value = byte != 0;
     return true;
 }
-
-bool ZKBinArchiveLoader::Load(zk_wchar* value) {
-    m_skipNextName = false;
-    *value = m_reader->ReadWChar();
-    Advance(2);
-    return true;
-}
-
-bool ZKBinArchiveLoader::Load(zk_float64* value) {
-    m_skipNextName = false;
-    *value = m_reader->ReadDouble();
-    Advance(8);
-    return true;
-}
-
-bool ZKBinArchiveLoader::Load(zk_float32* value) {
-    m_skipNextName = false;
-    *value = m_reader->ReadFloat();
-    Advance(4);
-    return true;
-}
-
-bool ZKBinArchiveLoader::Load(char* value) {
-    m_skipNextName = false;
-    *value = m_reader->ReadChar();
-    Advance(1);
-    return true;
-}
-
-bool ZKBinArchiveLoader::Load(zk_uint64* value) {
-    m_skipNextName = false;
-    *value = m_reader->ReadUInt64();
-    Advance(8);
-    return true;
-}
-
-bool ZKBinArchiveLoader::Load(zk_uint32* value) {
-    m_skipNextName = false;
-    *value = m_reader->ReadUInt32();
-    Advance(4);
-    return true;
-}
-
-bool ZKBinArchiveLoader::Load(zk_uint16* value) {
-    m_skipNextName = false;
-    *value = m_reader->ReadUInt16();
-    Advance(2);
-    return true;
-}
-
-bool ZKBinArchiveLoader::Load(zk_uint8* value) {
-    m_skipNextName = false;
-    *value = m_reader->ReadUInt8();
-    Advance(1);
-    return true;
-}
-
-bool ZKBinArchiveLoader::Load(zk_int64* value) {
-    m_skipNextName = false;
-    *value = m_reader->ReadInt64();
-    Advance(8);
-    return true;
-}
-
-bool ZKBinArchiveLoader::Load(zk_int32* value) {
-    m_skipNextName = false;
-    *value = m_reader->ReadInt32();
-    Advance(4);
-    return true;
-}
-
-bool ZKBinArchiveLoader::Load(zk_int16* value) {
-    m_skipNextName = false;
-    *value = m_reader->ReadInt16();
-    Advance(2);
-    return true;
-}
-
-bool ZKBinArchiveLoader::Load(zk_int8* value) {
-    m_skipNextName = false;
-    *value = m_reader->ReadInt8();
-    Advance(1);
-    return true;
-}
+bool ZKBinArchiveLoader::Load(zk_wchar* value) { return LoadValue(value, &ZKIO::ZKReader::ReadWChar); }
+bool ZKBinArchiveLoader::Load(zk_float64* value) { return LoadValue(value, &ZKIO::ZKReader::ReadDouble); }
+bool ZKBinArchiveLoader::Load(zk_float32* value) { return LoadValue(value, &ZKIO::ZKReader::ReadFloat); }
+bool ZKBinArchiveLoader::Load(char* value) { return LoadValue(value, &ZKIO::ZKReader::ReadChar); }
+bool ZKBinArchiveLoader::Load(zk_uint64* value) { return LoadValue(value, &ZKIO::ZKReader::ReadUInt64); }
+bool ZKBinArchiveLoader::Load(zk_uint32* value) { return LoadValue(value, &ZKIO::ZKReader::ReadUInt32); }
+bool ZKBinArchiveLoader::Load(zk_uint16* value) { return LoadValue(value, &ZKIO::ZKReader::ReadUInt16); }
+bool ZKBinArchiveLoader::Load(zk_uint8* value) { return LoadValue(value, &ZKIO::ZKReader::ReadUInt8); }
+bool ZKBinArchiveLoader::Load(zk_int64* value) { return LoadValue(value, &ZKIO::ZKReader::ReadInt64); }
+bool ZKBinArchiveLoader::Load(zk_int32* value) { return LoadValue(value, &ZKIO::ZKReader::ReadInt32); }
+bool ZKBinArchiveLoader::Load(zk_int16* value) { return LoadValue(value, &ZKIO::ZKReader::ReadInt16); }
+bool ZKBinArchiveLoader::Load(zk_int8* value) { return LoadValue(value, &ZKIO::ZKReader::ReadInt8); }
 
 // ---- Elements ---------------------------------------------------------------------------------
 
@@ -236,7 +172,8 @@ zk_uint16 ZKBinArchiveLoader::BeginPointer(zk_wchar* typeName, zk_uint32 capacit
     return index;
 }
 
-void ZKBinArchiveLoader::BeginWideString(const zk_wchar* name, ZKTX::ZKWString& string) {
+template <class C, class String, class Fill>
+void ZKBinArchiveLoader::ReadString(const zk_wchar* name, String& string, Fill fill) {
     Begin(name);
     const zk_uint32 count = m_reader->ReadUInt32();
     Advance(4);
@@ -244,37 +181,33 @@ void ZKBinArchiveLoader::BeginWideString(const zk_wchar* name, ZKTX::ZKWString& 
         string.clear();
         return;
     }
-    const zk_size_t bytes = (static_cast<zk_size_t>(count) + 1) * sizeof(zk_wchar);
-    zk_wchar* text = static_cast<zk_wchar*>(m_heap->AllocateAligned(bytes, alignof(zk_wchar)));
+    const zk_size_t bytes = (static_cast<zk_size_t>(count) + 1) * sizeof(C);
+    C* text = static_cast<C*>(m_heap->AllocateAligned(bytes, alignof(C)));
     if (text == nullptr) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
-    for (zk_uint32 i = 0; i < count; ++i) text[i] = m_reader->ReadWChar();
+    if (!fill(text, count)) {
+        m_heap->Free(text);
+        m_serializer->Fail(ZKSZ::kSerializeDataMissing);
+    }
     text[count] = 0;
-    Advance(2 * count);
+    Advance(static_cast<zk_uint32>(count * sizeof(C)));
+    // Up to the first zero character, as the text would be taken.
     const bool assigned = ZKKR::TransactionPoint([&] { string.assign(text); });
     m_heap->Free(text);
     if (!assigned) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
 }
 
+void ZKBinArchiveLoader::BeginWideString(const zk_wchar* name, ZKTX::ZKWString& string) {
+    ReadString<zk_wchar>(name, string, [this](zk_wchar* text, zk_uint32 count) {
+        for (zk_uint32 i = 0; i < count; ++i) text[i] = m_reader->ReadWChar();
+        return true;  // missing units read as 0
+    });
+}
+
 void ZKBinArchiveLoader::BeginNarrowString(const zk_wchar* name, ZKTX::ZKString& string) {
-    Begin(name);
-    const zk_uint32 count = m_reader->ReadUInt32();
-    Advance(4);
-    if (count == 0) {
-        string.clear();
-        return;
-    }
-    char* text = static_cast<char*>(m_heap->AllocateAligned(static_cast<zk_size_t>(count) + 1, 1));
-    if (text == nullptr) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
-    const zk_int32 got = m_reader->Read(text, count);
-    if (got < 0 || static_cast<zk_uint32>(got) < count) {
-        m_heap->Free(text);
-        m_serializer->Fail(ZKSZ::kSerializeDataMissing);
-    }
-    text[count] = 0;
-    Advance(count);
-    const bool assigned = ZKKR::TransactionPoint([&] { string.assign(text); });
-    m_heap->Free(text);
-    if (!assigned) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
+    ReadString<char>(name, string, [this](char* text, zk_uint32 count) {
+        const zk_int32 got = m_reader->Read(text, count);
+        return got >= 0 && static_cast<zk_uint32>(got) >= count;
+    });
 }
 
 void ZKBinArchiveLoader::LoadBuffer(void* data, zk_uint32 size) {

@@ -80,6 +80,12 @@ private:
         ZKRF::ZKRuntimeClass* runtimeClass;
     };
 
+    template <class T, class R>
+    bool LoadValue(T* value, R (ZKIO::ZKReader::*read)());
+    // Begin(name), a u32 count and that many characters through fill(text, count), which answers
+    // false for a short read (error 8).
+    template <class C, class String, class Fill>
+    void ReadString(const zk_wchar* name, String& string, Fill fill);
     void Advance(zk_uint32 bytes) { m_position = static_cast<zk_int32>(static_cast<zk_uint32>(m_position) + bytes); }
     // Version 1: a u32 count and that many UTF-16 units into buffer (count < capacity), terminated.
     void ReadInlineName(zk_wchar* buffer, zk_uint32 capacity);

@@ -165,33 +165,29 @@ void ZKBinArchiveSaver::BeginPointer(const zk_wchar* typeName, zk_uint32 id) {
     Check(m_writer->Write(id), 4);
 }
 
-void ZKBinArchiveSaver::BeginWideString(const zk_wchar* name, const zk_wchar* text) {
+template <class C>
+void ZKBinArchiveSaver::SaveString(const zk_wchar* name, const C* text) {
     WriteName(name);
     zk_uint32 length = 0;
     if (text != nullptr) {
         while (text[length] != 0) ++length;
     }
     if (m_counting) {
-        Count(4 + 2 * length);
+        Count(4 + static_cast<zk_uint32>(sizeof(C)) * length);
         return;
     }
     Check(m_writer->Write(length), 4);
-    for (zk_uint32 i = 0; i < length; ++i) Check(m_writer->Write(text[i]), 2);
+    if (length == 0) return;
+    if constexpr (sizeof(C) == 1) {
+        Check(m_writer->Write(text, length), length);
+    } else {
+        for (zk_uint32 i = 0; i < length; ++i) Check(m_writer->Write(text[i]), 2);
+    }
 }
 
-void ZKBinArchiveSaver::BeginNarrowString(const zk_wchar* name, const char* text) {
-    WriteName(name);
-    zk_uint32 length = 0;
-    if (text != nullptr) {
-        while (text[length] != 0) ++length;
-    }
-    if (m_counting) {
-        Count(4 + length);
-        return;
-    }
-    Check(m_writer->Write(length), 4);
-    if (length != 0) Check(m_writer->Write(text, length), length);
-}
+void ZKBinArchiveSaver::BeginWideString(const zk_wchar* name, const zk_wchar* text) { SaveString(name, text); }
+
+void ZKBinArchiveSaver::BeginNarrowString(const zk_wchar* name, const char* text) { SaveString(name, text); }
 
 void ZKBinArchiveSaver::BeginDocument(const ZKSZ::ArchiveHeader& header) {
     if (m_counting) PanicLogic();

@@ -79,6 +79,9 @@ private:
     template <class T>
     void SaveValue(const T* value);
     void WriteName(const zk_wchar* name);
+    // The name, a u32 count and the characters (UTF-16 units one by one, bytes at once).
+    template <class C>
+    void SaveString(const zk_wchar* name, const C* text);
     void OpenSizeSlot();
     void CloseSizeSlot();
 

@@ -89,6 +89,27 @@ void RegisterClasses() {
     (void)registered;
 }
 
+// A loader of its own over the bytes, its header read, for the loader's operations one by one.
+struct LoaderOver {
+    LoaderOver(const Bytes& source, ZKKR::ZKAllocator* heap)
+        : bytes(source),
+          stream(bytes.data(), static_cast<zk_uint32>(bytes.size())),
+          reader(&stream, ZKIO::kLittleEndian),
+          serializer(ZKSZ::CreateSerializer(0, &reader, heap)),
+          loader(&reader, serializer, false) {
+        ZKSZ::ArchiveHeader header = {0, 0};
+        headerRead = loader.ReadHeader(header);
+    }
+    ~LoaderOver() { ZKSZ::DestroySerializer(serializer); }
+
+    Bytes bytes;  // the loader's input lives as long as the loader
+    ZKIO::ZKMemoryInputStream stream;
+    ZKIO::ZKEndianInputStreamReader reader;
+    ZKSZ::ZKSerializer* serializer;
+    ZKSZD::ZKBinArchiveLoader loader;
+    bool headerRead = false;
+};
+
 class BinArchiveTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterClasses(); }
@@ -308,15 +329,9 @@ TEST_F(BinArchiveTest, BulkBytesOnlyForVersionTwoThree) {
         bool bulk;
     };
     for (const Case& c : {Case{2, 0, false}, Case{2, 2, false}, Case{2, 3, true}, Case{3, 0, false}}) {
-        const Bytes bytes = BinaryArchiveBuilder().Header("ZKsE", c.major, c.minor, 0, 0, 1, {}).Bytes();
-        ZKIO::ZKMemoryInputStream stream(bytes.data(), static_cast<zk_uint32>(bytes.size()));
-        ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
-        ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(0, &reader, heap.get());
-        ZKSZD::ZKBinArchiveLoader loader(&reader, serializer, false);
-        ZKSZ::ArchiveHeader header = {0, 0};
-        ASSERT_TRUE(loader.ReadHeader(header));
-        EXPECT_EQ(loader.PrefersBulkBytes(), c.bulk) << c.major << "." << c.minor;
-        ZKSZ::DestroySerializer(serializer);
+        LoaderOver over(BinaryArchiveBuilder().Header("ZKsE", c.major, c.minor, 0, 0, 1, {}).Bytes(), heap.get());
+        ASSERT_TRUE(over.headerRead);
+        EXPECT_EQ(over.loader.PrefersBulkBytes(), c.bulk) << c.major << "." << c.minor;
     }
     // Kind 2 saves byte vectors in one block (3.0); the loader reads them byte by byte, which
     // gives the same bytes.
@@ -331,22 +346,16 @@ TEST_F(BinArchiveTest, BulkBytesOnlyForVersionTwoThree) {
 }
 
 TEST_F(BinArchiveTest, VersionTwoZeroRemembersAtMost1023Units) {
-    const Bytes bytes = BinaryArchiveBuilder().Header("ZKSE", 2, 0, 0, 0, 0, {}).U32(0).Bytes();
-    ZKIO::ZKMemoryInputStream stream(bytes.data(), static_cast<zk_uint32>(bytes.size()));
-    ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
-    ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(0, &reader, heap.get());
-    ZKSZD::ZKBinArchiveLoader loader(&reader, serializer, false);
-    ZKSZ::ArchiveHeader header = {0, 0};
-    ASSERT_TRUE(loader.ReadHeader(header));
+    LoaderOver over(BinaryArchiveBuilder().Header("ZKSE", 2, 0, 0, 0, 0, {}).U32(0).Bytes(), heap.get());
+    ASSERT_TRUE(over.headerRead);
     const std::u16string longName(2000, u'n');
-    loader.End(longName.c_str());
-    loader.SkipNextName();
+    over.loader.End(longName.c_str());
+    over.loader.SkipNextName();
     std::vector<zk_wchar> buffer(4096, u'?');
     zk_uint32 id = 99;
-    EXPECT_EQ(loader.BeginPointer(buffer.data(), static_cast<zk_uint32>(buffer.size()), id), 0);
+    EXPECT_EQ(over.loader.BeginPointer(buffer.data(), static_cast<zk_uint32>(buffer.size()), id), 0);
     EXPECT_EQ(std::u16string(buffer.data()).size(), 1023u);
     EXPECT_EQ(id, 0u);
-    ZKSZ::DestroySerializer(serializer);
 }
 
 TEST_F(BinArchiveTest, SecondCountingPassPanics) {
