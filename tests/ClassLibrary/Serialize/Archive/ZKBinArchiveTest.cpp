@@ -75,6 +75,52 @@ public:
     zk_int32 sentinel = 0;
 };
 
+// One of every primitive and a narrow string.
+class Primitives {
+public:
+    ZKRF_DECLARE_RUNTIME_CLASS(Primitives)
+    template <class Archive>
+    void Values(Archive& archive) {
+        ZKSZ::SerializeValue(archive, flag);
+        ZKSZ::SerializeValue(archive, unit);
+        ZKSZ::SerializeValue(archive, wide);
+        ZKSZ::SerializeValue(archive, narrowFloat);
+        ZKSZ::SerializeValue(archive, letter);
+        ZKSZ::SerializeValue(archive, u64);
+        ZKSZ::SerializeValue(archive, u32);
+        ZKSZ::SerializeValue(archive, u16);
+        ZKSZ::SerializeValue(archive, u8);
+        ZKSZ::SerializeValue(archive, i64);
+        ZKSZ::SerializeValue(archive, i32);
+        ZKSZ::SerializeValue(archive, i16);
+        ZKSZ::SerializeValue(archive, i8);
+    }
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
+        Values(archive);
+        archive.GetSaver()->BeginNarrowString(u"text", text.c_str());
+        archive.GetSaver()->End(u"text");
+    }
+    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
+        Values(archive);
+        archive.GetLoader()->BeginNarrowString(u"text", text);
+        archive.GetLoader()->End(u"text");
+    }
+    bool flag = false;
+    zk_wchar unit = 0;
+    zk_float64 wide = 0;
+    zk_float32 narrowFloat = 0;
+    char letter = 0;
+    zk_uint64 u64 = 0;
+    zk_uint32 u32 = 0;
+    zk_uint16 u16 = 0;
+    zk_uint8 u8 = 0;
+    zk_int64 i64 = 0;
+    zk_int32 i32 = 0;
+    zk_int16 i16 = 0;
+    zk_int8 i8 = 0;
+    ZKTX::ZKString text;
+};
+
 void RegisterClasses() {
     static const bool registered = [] {
         ZKTest::RegisterSerializeTestClasses();
@@ -84,6 +130,7 @@ void RegisterClasses() {
         static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&Growing::_Serialize));
         ZKRF::RegisterMethodOf<Growing>(&load, ZKRF_NAMES("_Serialize"));
         ZKRF::NameClass<Outer>(ZKRF_NAMES("Outer"));
+        ZKRF::NameClass<Primitives>(ZKRF_NAMES("Primitives"));
         return true;
     }();
     (void)registered;
@@ -195,6 +242,60 @@ TEST_F(BinArchiveTest, SaverWritesWhatTheHandWrittenVersionThreeHolds) {
         // "Bar" is used six times and stored once; the indices follow first use from 1.
         EXPECT_EQ(saved.bytes, ZKTest::WriteHolderArchive(3, 0, bigEndian));
     }
+}
+
+TEST_F(BinArchiveTest, EveryPrimitiveAndNarrowTextRoundTrip) {
+    Primitives saved;
+    saved.flag = true;
+    saved.unit = u'\u3042';
+    saved.wide = -2.5e300;
+    saved.narrowFloat = 1.25f;
+    saved.letter = 'q';
+    saved.u64 = 0xF0E1D2C3B4A59687ull;
+    saved.u32 = 0xDEADBEEF;
+    saved.u16 = 0xBEEF;
+    saved.u8 = 0xEE;
+    saved.i64 = -1234567890123ll;
+    saved.i32 = -7;
+    saved.i16 = -300;
+    saved.i8 = -100;
+    saved.text = "narrow text";
+    for (bool bigEndian : {false, true}) {
+        const ZKTest::SavedArchive archive = ZKTest::SaveBinary(saved, heap.get(), 0, bigEndian);
+        ASSERT_EQ(archive.code, 0);
+        Primitives loaded;
+        ASSERT_EQ(Load(archive.bytes, loaded), 0);
+        EXPECT_TRUE(loaded.flag);
+        EXPECT_EQ(loaded.unit, saved.unit);
+        EXPECT_EQ(loaded.wide, saved.wide);
+        EXPECT_EQ(loaded.narrowFloat, saved.narrowFloat);
+        EXPECT_EQ(loaded.letter, 'q');
+        EXPECT_EQ(loaded.u64, saved.u64);
+        EXPECT_EQ(loaded.u32, saved.u32);
+        EXPECT_EQ(loaded.u16, saved.u16);
+        EXPECT_EQ(loaded.u8, saved.u8);
+        EXPECT_EQ(loaded.i64, saved.i64);
+        EXPECT_EQ(loaded.i32, -7);
+        EXPECT_EQ(loaded.i16, -300);
+        EXPECT_EQ(loaded.i8, -100);
+        EXPECT_EQ(std::string(loaded.text.c_str()), "narrow text");
+        // A narrow string cut short is missing data.
+        Bytes cut = archive.bytes;
+        cut.pop_back();
+        EXPECT_EQ(Load(cut, loaded), 8);
+    }
+}
+
+TEST_F(BinArchiveTest, OtherByteOrderNeedsAKeptInput) {
+    const Bytes bytes = BinaryArchiveBuilder(true).Header("ZKsE", 3, 0, 0, 0, 1, {}).Bytes();
+    ZKIO::ZKMemoryInputStream stream(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
+    ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(0, &reader, heap.get());
+    ZKSZD::ZKBinArchiveLoader loader(&reader, serializer, false);
+    ZKSZ::ArchiveHeader header = {0, 0};
+    EXPECT_THROW(loader.ReadHeader(header), ZKSZD::ZKSerializeAbort);
+    EXPECT_EQ(serializer->GetErrorCode(), 8);
+    ZKSZ::DestroySerializer(serializer);
 }
 
 TEST_F(BinArchiveTest, HeaderRefusals) {
