@@ -370,6 +370,22 @@ TEST_F(BinArchiveTest, IdsOutsideTheIdTableAreRefused) {
     EXPECT_EQ(Load(w.Bytes(), holder), 8);
 }
 
+TEST_F(BinArchiveTest, PointedClassOutsideThePointersChainIsRefused) {
+    // A Holder whose first Bar pointer names the class Foo, then one naming no class at all.
+    struct Case {
+        const char* typeName;
+        zk_int32 code;
+    };
+    for (const Case& c : {Case{"Foo", 1}, Case{"NoSuchClass", 7}}) {
+        BinaryArchiveBuilder w;
+        w.Header("ZKsE", 3, 0, 0, 0, 2, {"Holder", "ZKString", c.typeName});
+        w.ObjectV3(1, 1, 0).I32(0).U16(2).U32(0).U16(3).U32(1).ObjectV3(3, 1, 14).I32(5);
+        Holder holder(heap.get());
+        EXPECT_EQ(Load(w.Bytes(), holder), c.code) << c.typeName;
+        EXPECT_EQ(holder.first, nullptr);
+    }
+}
+
 TEST_F(BinArchiveTest, VersionTwoOneKeepsLoadedObjectsInTheIdMap) {
     // 2.1 carries no id-table size: the table stays empty and a reference finds its object by id
     // in the map, even a large id.

@@ -111,6 +111,62 @@ public:
     zk_int32 value = 0;
 };
 
+// A base and a derived class reached through a base pointer: each object names its own class and
+// saves through its own virtual _Serialize.
+class Shape {
+public:
+    ZKRF_DECLARE_RUNTIME_CLASS(Shape)
+    Shape() = default;
+    explicit Shape(ZKKR::ZKAllocator*) {}
+    virtual ~Shape() {}
+    virtual ZKRF::ZKRuntimeClass* GetObjectRuntimeClass() const { return GetRuntimeClass(); }
+    virtual zk_uint32 GetClassVersion() const { return 1; }
+    virtual void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) { ZKSZ::SerializeValue(archive, sides); }
+    virtual void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) { ZKSZ::SerializeValue(archive, sides); }
+    zk_int32 sides = 0;
+};
+
+class Circle : public Shape {
+public:
+    ZKRF_DECLARE_RUNTIME_CLASS(Circle)
+    Circle() = default;
+    explicit Circle(ZKKR::ZKAllocator*) {}
+    ZKRF::ZKRuntimeClass* GetObjectRuntimeClass() const override { return GetRuntimeClass(); }
+    zk_uint32 GetClassVersion() const override { return 4; }
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32 version) override {
+        Shape::_Serialize(archive, version);
+        ZKSZ::SerializeValue(archive, radius);
+    }
+    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 version) override {
+        loadedVersion = version;
+        Shape::_Serialize(archive, version);
+        ZKSZ::SerializeValue(archive, radius);
+    }
+    zk_float32 radius = 0;
+    zk_uint32 loadedVersion = 0;
+};
+
+class Drawing {
+public:
+    ZKRF_DECLARE_RUNTIME_CLASS(Drawing)
+    template <class Archive>
+    void Transfer(Archive& archive) {
+        ZKSZ::SerializePointer(archive, shape);
+    }
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) { Transfer(archive); }
+    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) { Transfer(archive); }
+    Shape* shape = nullptr;
+};
+
+template <class T>
+void RegisterWithLoad(const char* name, const zk_wchar* wideName) {
+    typedef void (T::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
+    ZKRF::NameClass<T>(name, wideName);
+    static ZKRF::ZKConcreteConstructor<T, ZKUT::TypeList::MakeTypeList<ZKKR::ZKAllocator*>> constructor;
+    static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&T::_Serialize));
+    ZKRF::RegisterMethodOf<T>(&load, ZKRF_NAMES("_Serialize"));
+}
+
 void RegisterClasses() {
     static const bool registered = [] {
         ZKTest::RegisterSerializeTestClasses();
@@ -118,6 +174,10 @@ void RegisterClasses() {
         ZKRF::NameClass<Deferring>(ZKRF_NAMES("Deferring"));
         static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&Deferring::_Serialize));
         ZKRF::RegisterMethodOf<Deferring>(&load, ZKRF_NAMES("_Serialize"));
+        ZKRF::LinkBaseClass<Circle, Shape>();
+        RegisterWithLoad<Shape>(ZKRF_NAMES("Shape"));
+        RegisterWithLoad<Circle>(ZKRF_NAMES("Circle"));
+        ZKRF::NameClass<Drawing>(ZKRF_NAMES("Drawing"));
         return true;
     }();
     (void)registered;
@@ -243,6 +303,25 @@ TEST_F(SerializerTest, DeferredPointersFollowTheRootObject) {
     ASSERT_NE(loaded.later, nullptr);
     EXPECT_EQ(loaded.later->value, 12);
     EXPECT_NE(loaded.now, loaded.later);
+}
+
+TEST_F(SerializerTest, BasePointerKeepsTheObjectsOwnClass) {
+    Drawing drawing;
+    Circle circle;
+    circle.sides = 1;
+    circle.radius = 2.5f;
+    drawing.shape = &circle;
+    const ZKTest::SavedArchive saved = ZKTest::SaveBinary(drawing, heap.get());
+    ASSERT_EQ(saved.code, 0);
+    Drawing loaded;
+    ASSERT_EQ(ZKTest::LoadBinary(saved.bytes, loaded, heap.get()), 0);
+    ASSERT_NE(loaded.shape, nullptr);
+    EXPECT_EQ(loaded.shape->GetObjectRuntimeClass(), Circle::GetRuntimeClass());
+    const Circle* made = static_cast<const Circle*>(loaded.shape);
+    EXPECT_EQ(made->sides, 1);
+    EXPECT_EQ(made->radius, 2.5f);
+    EXPECT_EQ(made->loadedVersion, 4u);
+    ZKKR::DeleteObject(loaded.shape, ZKKR::GetAllocatorOf(loaded.shape));
 }
 
 namespace ErrorCallbackProbe {
