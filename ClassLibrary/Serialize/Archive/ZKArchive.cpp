@@ -1,0 +1,96 @@
+#include "ClassLibrary/Serialize/Archive/ZKArchive.h"
+
+#include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
+#include "ClassLibrary/Serialize/Archive/ZKSerializeHeap.h"
+
+namespace ZKSZ {
+
+ZKArchive::ZKArchive(ZKSerializer* serializer) : m_serializer(serializer), m_deferred(serializer->GetHeap()) {}
+
+ZKArchive::~ZKArchive() {}
+
+void ZKArchive::AddDeferredPointer(const DeferredPointerRecord& record) {
+    bool added = ZKKR::TransactionPoint([&] { m_deferred.push_back(record); });
+    if (!added) m_serializer->Fail(kSerializeResourceFailed);
+}
+
+ZKOArchive::ZKOArchive(ZKSerializer* serializer, ZKArchiveSaver* saver)
+    : ZKArchive(serializer), m_saver(saver), m_ids(serializer->GetHeap()) {}
+
+ZKOArchive::~ZKOArchive() { ZKSZD::DeleteFromOwningHeap(m_saver); }
+
+bool ZKOArchive::RegisterForSave(const void* object) {
+    if (object == nullptr) return true;
+    if (m_ids.contains(object)) return false;
+    const zk_uint32 id = static_cast<zk_uint32>(m_ids.size()) + 1;
+    m_ids[object] = id;
+    return true;
+}
+
+zk_uint32 ZKOArchive::GetId(const void* object) {
+    // operator[] enters an unknown address (a null pointer) with 0.
+    return m_ids[object];
+}
+
+ZKIArchive::ZKIArchive(ZKSerializer* serializer, ZKArchiveLoader* loader)
+    : ZKArchive(serializer), m_loader(loader), m_ids(serializer->GetHeap()), m_idTable(serializer->GetHeap()) {}
+
+ZKIArchive::~ZKIArchive() { ZKSZD::DeleteFromOwningHeap(m_loader); }
+
+bool ZKIArchive::Begin() {
+    ArchiveHeader header = {0, 0};
+    const bool ok = m_loader->ReadHeader(header);
+    ReserveDeferred(header.deferredCount);
+    const zk_size_t bytes = static_cast<zk_size_t>(header.idTableSize) * sizeof(ZKRF::ZKInstancePair);
+    if (!m_idTable.TryResizeZeroed(bytes)) m_serializer->Fail(kSerializeCreateFailed);
+    return ok;
+}
+
+bool ZKIArchive::End() {
+    const bool ok = m_loader->EndDocument();
+    ClearDeferredPointers();
+    return ok;
+}
+
+bool ZKIArchive::RegisterLoaded(zk_uint32 id, void* object, ZKRF::ZKRuntimeClass* runtimeClass) {
+    if (object == nullptr) return true;
+    const ZKRF::ZKInstancePair entry = {runtimeClass, object};
+    if (!m_idTable.empty()) {
+        if (id >= m_idTable.size() || m_idTable[id].object != nullptr) return false;
+        m_idTable[id] = entry;
+        return true;
+    }
+    if (m_ids.contains(id)) return false;
+    m_ids[id] = entry;
+    return true;
+}
+
+ZKRF::ZKInstancePair ZKIArchive::FindLoadedInstance(zk_uint32 id) const {
+    const ZKRF::ZKInstancePair none = {nullptr, nullptr};
+    if (!m_idTable.empty()) return id < m_idTable.size() ? m_idTable[id] : none;
+    auto found = m_ids.find(id);
+    return found != m_ids.end() ? found->second : none;
+}
+
+bool ZKIArchive::IsUsableId(zk_uint32 id) const { return m_idTable.empty() || id < m_idTable.size(); }
+
+void ZKIArchive::LoadBuffer(void*& buffer, zk_uint32& size) {
+    if (buffer != nullptr) {
+        ZKKR::GetAllocatorOf(buffer)->Free(buffer);
+        buffer = nullptr;
+    }
+    m_loader->BeginSized(u"buffer", size);
+    if (size != 0) {
+        buffer = m_loader->GetObjectHeap()->AllocateAligned(size, 1);
+        if (buffer == nullptr) m_serializer->Fail(kSerializeResourceFailed);
+        m_loader->LoadBuffer(buffer, size);
+    }
+    m_loader->End(u"buffer");
+}
+
+void ZKIArchive::ReserveDeferred(zk_uint32 count) {
+    // A failed reserve leaves the list as it was.
+    if (!m_deferred.TryReserveElements(count)) m_serializer->Fail(kSerializeResourceFailed);
+}
+
+}  // namespace ZKSZ

@@ -1,0 +1,110 @@
+// The state of one serialisation run: object identities, deferred pointers and the format backend.
+#pragma once
+
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "ClassLibrary/Core/Util/PODVector.h"
+#include "ClassLibrary/Core/Util/ZKMap.h"
+#include "ClassLibrary/Serialize/Archive/ZKArchiveLoader.h"
+#include "ClassLibrary/Serialize/Archive/ZKArchiveSaver.h"
+#include "ClassLibrary/Serialize/Archive/ZKSerializer.h"
+
+namespace ZKSZ {
+
+class ZKArchive;
+
+// One pointer whose target is serialised after the root object (32 bytes): the pointer variable
+// and the routine that saves or loads it with the pointer protocol.
+struct DeferredPointerRecord {
+    void* slot;
+    void (*routine)(ZKArchive& archive, void* slot);
+    ZKRF::ZKRuntimeClass* declaredClass;
+    zk_uint64 reserved;
+};
+static_assert(sizeof(DeferredPointerRecord) == 32, "deferred-pointer records are 32 bytes");
+
+// Base of the two archive directions. Owns its backend and the deferred-pointer list, both on the
+// serializer's heap. One thread at a time.
+class ZKArchive {
+public:
+    virtual ~ZKArchive();
+    virtual bool IsSaving() const = 0;
+
+    ZKSerializer* GetSerializer() const { return m_serializer; }
+    ZKUT::PODVector<DeferredPointerRecord>& GetDeferredPointers() { return m_deferred; }
+    void ClearDeferredPointers() { m_deferred.clear(); }
+    // Appends a record (the list grows as needed; a failure leaves the run with 9).
+    void AddDeferredPointer(const DeferredPointerRecord& record);
+
+protected:
+    explicit ZKArchive(ZKSerializer* serializer);
+    ZKArchive(const ZKArchive&) = delete;
+    ZKArchive& operator=(const ZKArchive&) = delete;
+
+    ZKSerializer* m_serializer;
+    ZKUT::PODVector<DeferredPointerRecord> m_deferred;
+};
+
+// The saving archive: object addresses to ids (1, 2, ... in order of registration; a null
+// address asked for its id takes 0 and an entry of its own).
+class ZKOArchive : public ZKArchive {
+public:
+    ZKOArchive(ZKSerializer* serializer, ZKArchiveSaver* saver);
+    ~ZKOArchive() override;
+    bool IsSaving() const override { return true; }
+
+    ZKRF_DECLARE_RUNTIME_CLASS(ZKOArchive)
+
+    ZKArchiveSaver* GetSaver() const { return m_saver; }
+    // True for null (nothing recorded); false when the address is known; else records it with
+    // id = entries + 1.
+    bool RegisterForSave(const void* object);
+    // The address's id; an unknown address is entered with id 0.
+    zk_uint32 GetId(const void* object);
+    void ResetIds() { m_ids.clear(); }
+    zk_uint32 GetIdCount() const { return static_cast<zk_uint32>(m_ids.size()); }
+
+private:
+    ZKArchiveSaver* m_saver;
+    ZKMap<const void*, zk_uint32> m_ids;
+};
+
+// The loading archive: ids to loaded objects, in the id table sized from the header when the
+// format gives its size, else in the id map. Each entry keeps the object's runtime class, so a
+// later reference can be checked against the pointer it is stored into.
+class ZKIArchive : public ZKArchive {
+public:
+    ZKIArchive(ZKSerializer* serializer, ZKArchiveLoader* loader);
+    ~ZKIArchive() override;
+    bool IsSaving() const override { return false; }
+
+    ZKRF_DECLARE_RUNTIME_CLASS(ZKIArchive)
+
+    // Reads the header, reserves the deferred pointers and sizes the id table (7 on failure).
+    virtual bool Begin();
+    virtual bool End();
+
+    ZKArchiveLoader* GetLoader() const { return m_loader; }
+    // True for a null object. With an id table: the entry must be inside the table and empty;
+    // otherwise the id must be new to the map. False changes nothing.
+    bool RegisterLoaded(zk_uint32 id, void* object, ZKRF::ZKRuntimeClass* runtimeClass = nullptr);
+    // The object registered under id, or null.
+    void* FindLoaded(zk_uint32 id) const { return FindLoadedInstance(id).object; }
+    ZKRF::ZKInstancePair FindLoadedInstance(zk_uint32 id) const;
+    // False when the id table is in use and id lies outside it.
+    bool IsUsableId(zk_uint32 id) const;
+    zk_uint32 GetIdTableSize() const {
+        return static_cast<zk_uint32>(m_idTable.size());
+    }
+    // Frees the block buffer holds (through its owning heap), then reads a "buffer" element into
+    // a new block of the object heap.
+    void LoadBuffer(void*& buffer, zk_uint32& size);
+    // Room for count deferred-pointer records; a failure leaves the run with 9.
+    void ReserveDeferred(zk_uint32 count);
+
+private:
+    ZKArchiveLoader* m_loader;
+    ZKMap<zk_uint32, ZKRF::ZKInstancePair> m_ids;
+    ZKUT::PODVector<ZKRF::ZKInstancePair> m_idTable;
+};
+
+}  // namespace ZKSZ

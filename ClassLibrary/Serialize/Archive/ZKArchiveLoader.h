@@ -1,0 +1,70 @@
+// The loading side of a serialisation format: the mirror of ZKArchiveSaver, through which class
+// code and the generic routines read an object graph back.
+#pragma once
+
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "ClassLibrary/Serialize/Archive/ZKArchiveSaver.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+namespace ZKRF {
+class ZKRuntimeClass;
+}
+
+namespace ZKSZ {
+
+// Failures leave the run through the serializer's recovery point with an error code, as for the
+// saver. Names are compared only where the format stores them. One thread at a time.
+class ZKArchiveLoader {
+public:
+    explicit ZKArchiveLoader(ZKSerializer* serializer) : m_serializer(serializer) {}
+    virtual ~ZKArchiveLoader() {}
+    ZKArchiveLoader(const ZKArchiveLoader&) = delete;
+    ZKArchiveLoader& operator=(const ZKArchiveLoader&) = delete;
+
+    // Each fills the address; false only where the format has nothing to read from.
+    virtual bool Load(bool* value) = 0;
+    virtual bool Load(zk_wchar* value) = 0;
+    virtual bool Load(zk_float64* value) = 0;
+    virtual bool Load(zk_float32* value) = 0;
+    virtual bool Load(char* value) = 0;
+    virtual bool Load(zk_uint64* value) = 0;
+    virtual bool Load(zk_uint32* value) = 0;
+    virtual bool Load(zk_uint16* value) = 0;
+    virtual bool Load(zk_uint8* value) = 0;
+    virtual bool Load(zk_int64* value) = 0;
+    virtual bool Load(zk_int32* value) = 0;
+    virtual bool Load(zk_int16* value) = 0;
+    virtual bool Load(zk_int8* value) = 0;
+
+    virtual void BeginWideString(const zk_wchar* name, ZKTX::ZKWString& string) = 0;
+    virtual void BeginNarrowString(const zk_wchar* name, ZKTX::ZKString& string) = 0;
+    // Reads a pointer element of either kind. When the format keeps type names in a table the
+    // 1-based index is answered and the buffer is not touched; otherwise 0, with the type name
+    // copied into the buffer (capacity units, terminator included; a longer name is refused).
+    virtual zk_uint16 BeginPointer(zk_wchar* typeName, zk_uint32 capacity, zk_uint32& id) = 0;
+    virtual void BeginSized(const zk_wchar* name, zk_uint32& count) = 0;
+    virtual void BeginObject(const zk_wchar* className, zk_uint32& version) = 0;
+    virtual void Begin(const zk_wchar* name) = 0;
+    virtual void EndObject(const zk_wchar* className, zk_uint32 version) = 0;
+    virtual void End(const zk_wchar* name) = 0;
+    // Reads and checks the start of the archive; false when it is not one of this format.
+    virtual bool ReadHeader(ArchiveHeader& header) = 0;
+    virtual bool EndDocument() = 0;
+    virtual void SkipNextName() = 0;
+    // Where objects created during the load are allocated.
+    virtual ZKKR::ZKAllocator* GetObjectHeap() = 0;
+    // The table entries of BeginPointer's index; null for 0 or an index past the table.
+    virtual ZKRF::ZKRuntimeClass* GetClassByIndex(zk_uint16 index) = 0;
+    virtual const zk_wchar* GetNameByIndex(zk_uint16 index) = 0;
+    virtual bool PrefersBulkBytes() = 0;
+    virtual void LoadBuffer(void* data, zk_uint32 size) = 0;
+
+    ZKSerializer* GetSerializer() const { return m_serializer; }
+
+protected:
+    ZKSerializer* m_serializer;
+};
+
+}  // namespace ZKSZ

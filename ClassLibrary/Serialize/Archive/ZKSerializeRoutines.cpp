@@ -1,0 +1,146 @@
+#include "ClassLibrary/Serialize/Archive/ZKSerializeRoutines.h"
+
+#include "ClassLibrary/Core/Reflection/MethodOverloadSet.h"
+#include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
+
+namespace ZKSZ {
+
+void SerializeWideString(ZKOArchive& archive, const ZKTX::ZKWString& text) {
+    ZKArchiveSaver* saver = archive.GetSaver();
+    saver->BeginWideString(u"ZKString", text.c_str());
+    saver->End(u"ZKString");
+}
+
+void SerializeWideString(ZKIArchive& archive, ZKTX::ZKWString& text) {
+    ZKArchiveLoader* loader = archive.GetLoader();
+    loader->BeginWideString(u"ZKString", text);
+    loader->End(u"ZKString");
+}
+
+void SerializeBuffer(ZKOArchive& archive, const void* data, zk_uint32 size) {
+    ZKArchiveSaver* saver = archive.GetSaver();
+    saver->BeginSized(u"buffer", size);
+    saver->SaveBuffer(data, size);
+    saver->End(u"buffer");
+}
+
+void SerializeByteVector(ZKOArchive& archive, const ZKUT::PODVector<zk_uint8>& bytes) {
+    ZKArchiveSaver* saver = archive.GetSaver();
+    const zk_uint32 count = static_cast<zk_uint32>(bytes.size());
+    saver->BeginSized(u"ZKVector", count);
+    if (saver->PrefersBulkBytes() && count != 0) {
+        saver->SaveBuffer(bytes.data(), count);
+    } else {
+        for (zk_uint32 i = 0; i < count; ++i) {
+            if (i != 0) saver->SkipNextName();
+            saver->Save(&bytes[i]);
+        }
+    }
+    saver->End(u"ZKVector");
+}
+
+void SerializeByteVector(ZKIArchive& archive, ZKUT::PODVector<zk_uint8>& bytes) {
+    ZKArchiveLoader* loader = archive.GetLoader();
+    zk_uint32 count = 0;
+    loader->BeginSized(u"ZKVector", count);
+    if (!bytes.TryResizeZeroed(count)) archive.GetSerializer()->Fail(kSerializeCreateFailed);
+    if (loader->PrefersBulkBytes() && count != 0) {
+        loader->LoadBuffer(bytes.data(), count);
+    } else {
+        for (zk_uint32 i = 0; i < count; ++i) {
+            if (i != 0) loader->SkipNextName();
+            loader->Load(&bytes[i]);
+        }
+    }
+    loader->End(u"ZKVector");
+}
+
+namespace Detail {
+
+namespace ZKSerializeRoutinesDetail {
+
+// Makes an object of the class on the heap: through a constructor taking the heap, else one
+// without arguments on the same heap. (class, null) or (null, null) when neither builds.
+ZKRF::ZKInstancePair Construct(ZKRF::ZKRuntimeClass* cls, ZKKR::ZKAllocator* heap) {
+    ZKRF::ZKRuntimeConstructionContext withHeap(heap);
+    withHeap.SetNullArgument(0);  // marks the heap parameter
+    ZKRF::ZKInstancePair made = cls->CreateInstance(&withHeap);
+    if (made.object != nullptr || made.runtimeClass != nullptr) return made;
+    ZKRF::ZKRuntimeConstructionContext plain(heap);
+    return cls->CreateInstance(&plain);
+}
+
+}  // namespace ZKSerializeRoutinesDetail
+
+void InvokeLoad(ZKIArchive& archive, ZKRF::ZKInstancePair instance, zk_uint32 version) {
+    ZKRF::MethodOverloadSet* methods = instance.runtimeClass->FindMethod("_Serialize");
+    if (methods == nullptr) archive.GetSerializer()->Fail(kSerializeCreateFailed);
+    ZKRF::ZKMethodInvokeContext context(instance, methods);
+    const ZKRF::ZKInstancePair self = {ZKIArchive::GetRuntimeClass(), &archive};
+    context.SetUntypedArgument(0, self);
+    context.SetArgument(1, static_cast<zk_int32>(version));
+    if (!methods->Invoke(&context)) archive.GetSerializer()->Fail(kSerializeCreateFailed);
+}
+
+void LoadPointerTarget(ZKIArchive& archive, ZKRF::ZKRuntimeClass* declaredClass, StorePointer store, void* slot) {
+    ZKArchiveLoader* loader = archive.GetLoader();
+    ZKSerializer* serializer = archive.GetSerializer();
+    zk_wchar buffer[256];
+    buffer[0] = 0;
+    zk_uint32 id = 0;
+    const zk_uint16 index = loader->BeginPointer(buffer, sizeof buffer / sizeof buffer[0], id);
+    const zk_wchar* typeName = index != 0 ? loader->GetNameByIndex(index) : buffer;
+    if (id == 0) {
+        store(slot, nullptr);
+        loader->End(typeName);
+        return;
+    }
+    // An id from the file must lie inside the id table before it indexes it.
+    if (!archive.IsUsableId(id)) serializer->Fail(kSerializeDataMissing);
+    if (typeName == nullptr) serializer->Fail(kSerializeCreateFailed);
+
+    const ZKRF::ZKInstancePair known = archive.FindLoadedInstance(id);
+    if (known.object != nullptr) {
+        // A reference must not turn an object into another class than the pointer's.
+        if (known.runtimeClass != nullptr && !ZKRF::IsInChain(known.runtimeClass, declaredClass))
+            serializer->Fail(kSerializeNameMismatch);
+        store(slot, known.object);
+        loader->End(typeName);
+        return;
+    }
+
+    ZKRF::ZKRuntimeClass* cls = index != 0 ? loader->GetClassByIndex(index) : ZKRF::FindRuntimeClassByName(typeName);
+    if (cls == nullptr) serializer->Fail(kSerializeCreateFailed);
+    if (!ZKRF::IsInChain(cls, declaredClass)) serializer->Fail(kSerializeNameMismatch);
+    zk_uint32 version = 0;
+    loader->BeginObject(typeName, version);
+    const ZKRF::ZKInstancePair made = ZKSerializeRoutinesDetail::Construct(cls, loader->GetObjectHeap());
+    if (made.object == nullptr) serializer->Fail(kSerializeCreateFailed);
+    store(slot, made.object);
+    const ZKRF::ZKInstancePair instance = {cls, made.object};
+    archive.RegisterLoaded(id, made.object, cls);
+    InvokeLoad(archive, instance, version);
+    // EndObject, not End: only EndObject lets a format close what its BeginObject opened (the
+    // binary loader's skip entries), so the pointer element is then closed on its own.
+    loader->EndObject(typeName, version);
+    loader->End(typeName);
+}
+
+}  // namespace Detail
+
+void SaveDeferredPointers(ZKOArchive& archive) {
+    // By index: saving a target may add records.
+    for (zk_size_t i = 0; i < archive.GetDeferredPointers().size(); ++i) {
+        const DeferredPointerRecord record = archive.GetDeferredPointers()[i];
+        record.routine(archive, record.slot);
+    }
+}
+
+void LoadDeferredPointers(ZKIArchive& archive) {
+    for (zk_size_t i = 0; i < archive.GetDeferredPointers().size(); ++i) {
+        const DeferredPointerRecord record = archive.GetDeferredPointers()[i];
+        record.routine(archive, record.slot);
+    }
+}
+
+}  // namespace ZKSZ

@@ -1,0 +1,46 @@
+// Loading 10,000 objects from a binary archive: a Holder whose vector points to 10,000 distinct
+// Bars, saved once as a 3.0 archive, loaded again each iteration with kind 0 (every object on the
+// heap) and kind 2 (one linear heap sized from the header). Freeing the loaded objects is not
+// timed. The items-per-second figure is objects loaded per second.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Fixtures/BinaryArchiveIO.h"
+#include "Fixtures/BufferHeap.h"
+#include "Fixtures/SerializeTestClasses.h"
+
+namespace SerializeBench {
+
+constexpr int kObjects = 10000;
+
+void LoadBinaryArchive(benchmark::State& state) {
+    const zk_int32 kind = static_cast<zk_int32>(state.range(0));
+    ZKTest::RegisterSerializeTestClasses();
+    ZKTest::BufferHeap heap(32u << 20);
+    std::vector<ZKTest::Bar> bars(kObjects);
+    ZKTest::Holder holder(heap.get());
+    for (int i = 0; i < kObjects; ++i) {
+        bars[i].value = i;
+        holder.children.push_back(&bars[i]);
+    }
+    const ZKTest::SavedArchive saved = ZKTest::SaveBinary(holder, heap.get(), kind);
+    if (saved.code != 0) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    for (auto _ : state) {
+        ZKTest::Holder loaded(heap.get());
+        const zk_int32 code = ZKTest::LoadBinary(saved.bytes, loaded, heap.get(), kind);
+        benchmark::DoNotOptimize(code);
+        state.PauseTiming();
+        if (code != 0 || loaded.children.size() != kObjects) state.SkipWithError("load failed");
+        ZKTest::FreeLoadedChildren(loaded, heap.get());
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(saved.bytes.size()));
+}
+BENCHMARK(LoadBinaryArchive)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace SerializeBench
