@@ -1,0 +1,273 @@
+#include "ClassLibrary/IO/Crypto/ZKSHA256.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+
+namespace ZKCR {
+
+namespace ZKSHA256Detail {
+
+constexpr zk_uint32 kRound256[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
+};
+
+constexpr zk_uint64 kRound512[80] = {
+    0x428a2f98d728ae22, 0x7137449123ef65cd, 0xb5c0fbcfec4d3b2f, 0xe9b5dba58189dbbc, 0x3956c25bf348b538,
+    0x59f111f1b605d019, 0x923f82a4af194f9b, 0xab1c5ed5da6d8118, 0xd807aa98a3030242, 0x12835b0145706fbe,
+    0x243185be4ee4b28c, 0x550c7dc3d5ffb4e2, 0x72be5d74f27b896f, 0x80deb1fe3b1696b1, 0x9bdc06a725c71235,
+    0xc19bf174cf692694, 0xe49b69c19ef14ad2, 0xefbe4786384f25e3, 0x0fc19dc68b8cd5b5, 0x240ca1cc77ac9c65,
+    0x2de92c6f592b0275, 0x4a7484aa6ea6e483, 0x5cb0a9dcbd41fbd4, 0x76f988da831153b5, 0x983e5152ee66dfab,
+    0xa831c66d2db43210, 0xb00327c898fb213f, 0xbf597fc7beef0ee4, 0xc6e00bf33da88fc2, 0xd5a79147930aa725,
+    0x06ca6351e003826f, 0x142929670a0e6e70, 0x27b70a8546d22ffc, 0x2e1b21385c26c926, 0x4d2c6dfc5ac42aed,
+    0x53380d139d95b3df, 0x650a73548baf63de, 0x766a0abb3c77b2a8, 0x81c2c92e47edaee6, 0x92722c851482353b,
+    0xa2bfe8a14cf10364, 0xa81a664bbc423001, 0xc24b8b70d0f89791, 0xc76c51a30654be30, 0xd192e819d6ef5218,
+    0xd69906245565a910, 0xf40e35855771202a, 0x106aa07032bbd1b8, 0x19a4c116b8d2d0c8, 0x1e376c085141ab53,
+    0x2748774cdf8eeb99, 0x34b0bcb5e19b48a8, 0x391c0cb3c5c95a63, 0x4ed8aa4ae3418acb, 0x5b9cca4f7763e373,
+    0x682e6ff3d6b2b8a3, 0x748f82ee5defb2fc, 0x78a5636f43172f60, 0x84c87814a1f0ab72, 0x8cc702081a6439ec,
+    0x90befffa23631e28, 0xa4506cebde82bde9, 0xbef9a3f7b2c67915, 0xc67178f2e372532b, 0xca273eceea26619c,
+    0xd186b8c721c0c207, 0xeada7dd6cde0eb1e, 0xf57d4f7fee6ed178, 0x06f067aa72176fba, 0x0a637dc5a2c898a6,
+    0x113f9804bef90dae, 0x1b710b35131c471b, 0x28db77f523047d84, 0x32caab7b40c72493, 0x3c9ebe0a15c9bebc,
+    0x431d67c49c100d4c, 0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817,
+};
+
+constexpr zk_uint32 kInitial224[8] = {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939,
+                                      0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4};
+constexpr zk_uint32 kInitial256[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                      0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+constexpr zk_uint64 kInitial384[8] = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17,
+                                      0x152fecd8f70e5939, 0x67332667ffc00b31, 0x8eb44a8768581511,
+                                      0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
+constexpr zk_uint64 kInitial512[8] = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b,
+                                      0xa54ff53a5f1d36f1, 0x510e527fade682d1, 0x9b05688c2b3e6c1f,
+                                      0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
+
+inline zk_uint32 Rotr32(zk_uint32 x, int n) { return (x >> n) | (x << (32 - n)); }
+inline zk_uint64 Rotr64(zk_uint64 x, int n) { return (x >> n) | (x << (64 - n)); }
+
+// The update both widths share: fill the waiting block; when it is full, compress it, then every
+// whole block of the rest straight from the input, and keep the remainder.
+template <class Context, zk_uint32 kBlock, void (*Transform)(Context*, const zk_uint8*, zk_uint32)>
+void Update(Context* context, const void* data, zk_uint32 length) {
+    const zk_uint8* input = static_cast<const zk_uint8*>(data);
+    const zk_uint32 room = kBlock - context->length;
+    const zk_uint32 take = length < room ? length : room;
+    if (take != 0) std::memcpy(context->buffer + context->length, input, take);
+    if (static_cast<zk_uint64>(context->length) + length < kBlock) {
+        context->length += length;
+        return;
+    }
+    const zk_uint32 rest = length - take;
+    const zk_uint32 blocks = rest / kBlock;
+    Transform(context, context->buffer, 1);
+    if (blocks != 0) Transform(context, input + take, blocks);
+    const zk_uint32 tail = rest % kBlock;
+    if (tail != 0) std::memcpy(context->buffer, input + take + blocks * kBlock, tail);
+    context->length = tail;
+    context->total += static_cast<zk_uint64>(blocks + 1) * kBlock;
+}
+
+// Pads the waiting bytes to one or two blocks with 0x80, zeros and the message length in bits
+// (big-endian, the full count in the last lengthBytes bytes) and compresses them.
+template <class Context, zk_uint32 kBlock, zk_uint32 kLengthBytes, void (*Transform)(Context*, const zk_uint8*, zk_uint32)>
+void Pad(Context* context) {
+    const zk_uint32 blocks = context->length > kBlock - kLengthBytes - 1 ? 2 : 1;
+    const zk_uint32 padded = blocks * kBlock;
+    const zk_uint64 bytes = context->total + context->length;
+    std::memset(context->buffer + context->length, 0, padded - context->length);
+    context->buffer[context->length] = 0x80;
+    zk_uint8* lengthField = context->buffer + padded - 8;
+    ZKUT::StoreBigEndian64(lengthField, bytes << 3);
+    // The bits of the count above 64 (SHA-384/512 keep a 128-bit field).
+    if (kLengthBytes > 8) ZKUT::StoreBigEndian64(lengthField - 8, bytes >> 61);
+    Transform(context, context->buffer, blocks);
+}
+
+}  // namespace ZKSHA256Detail
+
+void SHA256Transform(SHA256Context* context, const zk_uint8* blocks, zk_uint32 blockCount) {
+    using namespace ZKSHA256Detail;
+    zk_uint32* h = context->state;
+    for (zk_uint32 n = 0; n < blockCount; ++n, blocks += 64) {
+        zk_uint32 w[64];
+        for (int i = 0; i < 16; ++i) w[i] = ZKUT::LoadBigEndian32(blocks + 4 * i);
+        for (int i = 16; i < 64; ++i) {
+            const zk_uint32 s0 = Rotr32(w[i - 15], 7) ^ Rotr32(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            const zk_uint32 s1 = Rotr32(w[i - 2], 17) ^ Rotr32(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        zk_uint32 a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
+        for (int i = 0; i < 64; ++i) {
+            const zk_uint32 t1 = k + (Rotr32(e, 6) ^ Rotr32(e, 11) ^ Rotr32(e, 25)) + ((e & f) ^ (~e & g)) +
+                                 kRound256[i] + w[i];
+            const zk_uint32 t2 = (Rotr32(a, 2) ^ Rotr32(a, 13) ^ Rotr32(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            k = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        h[0] += a;
+        h[1] += b;
+        h[2] += c;
+        h[3] += d;
+        h[4] += e;
+        h[5] += f;
+        h[6] += g;
+        h[7] += k;
+    }
+}
+
+void SHA512Transform(SHA512Context* context, const zk_uint8* blocks, zk_uint32 blockCount) {
+    using namespace ZKSHA256Detail;
+    zk_uint64* h = context->state;
+    for (zk_uint32 n = 0; n < blockCount; ++n, blocks += 128) {
+        zk_uint64 w[80];
+        for (int i = 0; i < 16; ++i) w[i] = ZKUT::LoadBigEndian64(blocks + 8 * i);
+        for (int i = 16; i < 80; ++i) {
+            const zk_uint64 s0 = Rotr64(w[i - 15], 1) ^ Rotr64(w[i - 15], 8) ^ (w[i - 15] >> 7);
+            const zk_uint64 s1 = Rotr64(w[i - 2], 19) ^ Rotr64(w[i - 2], 61) ^ (w[i - 2] >> 6);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        zk_uint64 a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
+        for (int i = 0; i < 80; ++i) {
+            const zk_uint64 t1 = k + (Rotr64(e, 14) ^ Rotr64(e, 18) ^ Rotr64(e, 41)) + ((e & f) ^ (~e & g)) +
+                                 kRound512[i] + w[i];
+            const zk_uint64 t2 = (Rotr64(a, 28) ^ Rotr64(a, 34) ^ Rotr64(a, 39)) + ((a & b) ^ (a & c) ^ (b & c));
+            k = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        h[0] += a;
+        h[1] += b;
+        h[2] += c;
+        h[3] += d;
+        h[4] += e;
+        h[5] += f;
+        h[6] += g;
+        h[7] += k;
+    }
+}
+
+// ---- SHA-224 and SHA-256 ----
+
+void SHA224Init(SHA224Context* context) {
+    context->total = 0;
+    context->length = 0;
+    std::memcpy(context->state, ZKSHA256Detail::kInitial224, sizeof context->state);
+}
+
+void SHA224Update(SHA224Context* context, const void* data, zk_uint32 length) { SHA256Update(context, data, length); }
+
+void SHA224Final(SHA224Context* context, zk_uint8* digest) {
+    ZKSHA256Detail::Pad<SHA256Context, 64, 8, SHA256Transform>(context);
+    for (int i = 0; i < 7; ++i) ZKUT::StoreBigEndian32(digest + 4 * i, context->state[i]);
+}
+
+void SHA224(const void* data, zk_uint32 length, zk_uint8* digest) {
+    SHA224Context context;
+    SHA224Init(&context);
+    SHA224Update(&context, data, length);
+    SHA224Final(&context, digest);
+}
+
+void SHA256Init(SHA256Context* context) {
+    context->total = 0;
+    context->length = 0;
+    std::memcpy(context->state, ZKSHA256Detail::kInitial256, sizeof context->state);
+}
+
+void SHA256Update(SHA256Context* context, const void* data, zk_uint32 length) {
+    ZKSHA256Detail::Update<SHA256Context, 64, SHA256Transform>(context, data, length);
+}
+
+void SHA256Final(SHA256Context* context, zk_uint8* digest) {
+    ZKSHA256Detail::Pad<SHA256Context, 64, 8, SHA256Transform>(context);
+    for (int i = 0; i < 8; ++i) ZKUT::StoreBigEndian32(digest + 4 * i, context->state[i]);
+}
+
+void SHA256(const void* data, zk_uint32 length, zk_uint8* digest) {
+    SHA256Context context;
+    SHA256Init(&context);
+    SHA256Update(&context, data, length);
+    SHA256Final(&context, digest);
+}
+
+// ---- SHA-384 and SHA-512 ----
+
+void SHA384Init(SHA384Context* context) {
+    context->total = 0;
+    context->length = 0;
+    std::memcpy(context->state, ZKSHA256Detail::kInitial384, sizeof context->state);
+}
+
+void SHA384Update(SHA384Context* context, const void* data, zk_uint32 length) { SHA512Update(context, data, length); }
+
+void SHA384Final(SHA384Context* context, zk_uint8* digest) {
+    ZKSHA256Detail::Pad<SHA512Context, 128, 16, SHA512Transform>(context);
+    for (int i = 0; i < 6; ++i) ZKUT::StoreBigEndian64(digest + 8 * i, context->state[i]);
+}
+
+void SHA384(const void* data, zk_uint32 length, zk_uint8* digest) {
+    SHA384Context context;
+    SHA384Init(&context);
+    SHA384Update(&context, data, length);
+    SHA384Final(&context, digest);
+}
+
+void SHA512Init(SHA512Context* context) {
+    context->total = 0;
+    context->length = 0;
+    std::memcpy(context->state, ZKSHA256Detail::kInitial512, sizeof context->state);
+}
+
+void SHA512Update(SHA512Context* context, const void* data, zk_uint32 length) {
+    ZKSHA256Detail::Update<SHA512Context, 128, SHA512Transform>(context, data, length);
+}
+
+void SHA512Final(SHA512Context* context, zk_uint8* digest) {
+    ZKSHA256Detail::Pad<SHA512Context, 128, 16, SHA512Transform>(context);
+    for (int i = 0; i < 8; ++i) ZKUT::StoreBigEndian64(digest + 8 * i, context->state[i]);
+}
+
+void SHA512(const void* data, zk_uint32 length, zk_uint8* digest) {
+    SHA512Context context;
+    SHA512Init(&context);
+    SHA512Update(&context, data, length);
+    SHA512Final(&context, digest);
+}
+
+// ---- ZKSHA256 ----
+
+void ZKSHA256::UpdateByte(zk_uint32 value) {
+    const zk_uint8 byte = static_cast<zk_uint8>(value);
+    SHA256Update(&m_context, &byte, 1);
+}
+
+void ZKSHA256::GetDigest(void* digest) const { GetDigest(static_cast<zk_uint8*>(digest)); }
+
+zk_uint8* ZKSHA256::GetDigest(zk_uint8* digest) const {
+    if (digest == nullptr) return nullptr;
+    SHA256Context copy = m_context;
+    SHA256Final(&copy, digest);
+    return digest;
+}
+
+void ZKSHA256::Compute(zk_uint8* digest, const void* data, zk_uint32 size) { SHA256(data, size, digest); }
+
+}  // namespace ZKCR
