@@ -62,6 +62,8 @@ public:
 
     zk_uint32 GetPosition() const { return m_position; }
     const zk_uint8* GetEntry() const { return m_entry; }
+    // The digest of the pieces added so far.
+    const ZKCR::ZKSHA256& GetRunningDigest() const { return m_digest; }
 
 private:
     ZKEncryptedBinderLightFileDevice* m_device;
