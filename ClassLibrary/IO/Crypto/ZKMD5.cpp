@@ -41,22 +41,18 @@ void MD5Transform(MD5Context* context, const zk_uint8* block) {
     zk_uint32 x[16];
     for (int i = 0; i < 16; ++i) x[i] = ZKUT::LoadLittleEndian32(block + 4 * i);
     zk_uint32 a = context->state[0], b = context->state[1], c = context->state[2], d = context->state[3];
-    for (int i = 0; i < 64; ++i) {
-        const int round = i >> 4;
-        zk_uint32 f;
-        int g;
-        switch (round) {
-            case 0: f = (b & c) | (~b & d); g = i; break;
-            case 1: f = (d & b) | (~d & c); g = (5 * i + 1) & 15; break;
-            case 2: f = b ^ c ^ d; g = (3 * i + 5) & 15; break;
-            default: f = c ^ (b | ~d); g = (7 * i) & 15; break;
-        }
-        const zk_uint32 rotated = RotateLeft(a + f + kSine[i] + x[g], kShift[round][i & 3]);
+    // One step: a = b + ((a + f + K + X) <<< s), then the words turn round.
+    auto step = [&](zk_uint32 f, int i, int g, int shift) {
+        const zk_uint32 rotated = RotateLeft(a + f + kSine[i] + x[g], shift);
         a = d;
         d = c;
         c = b;
         b = b + rotated;
-    }
+    };
+    for (int i = 0; i < 16; ++i) step((b & c) | (~b & d), i, i, kShift[0][i & 3]);
+    for (int i = 16; i < 32; ++i) step((d & b) | (~d & c), i, (5 * i + 1) & 15, kShift[1][i & 3]);
+    for (int i = 32; i < 48; ++i) step(b ^ c ^ d, i, (3 * i + 5) & 15, kShift[2][i & 3]);
+    for (int i = 48; i < 64; ++i) step(c ^ (b | ~d), i, (7 * i) & 15, kShift[3][i & 3]);
     context->state[0] += a;
     context->state[1] += b;
     context->state[2] += c;

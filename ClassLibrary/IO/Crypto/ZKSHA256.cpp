@@ -1,5 +1,8 @@
 #include "ClassLibrary/IO/Crypto/ZKSHA256.h"
 
+#include <cpuid.h>
+#include <immintrin.h>
+
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
@@ -92,9 +95,9 @@ void Pad(Context* context) {
 
 }  // namespace ZKSHA256Detail
 
-void SHA256Transform(SHA256Context* context, const zk_uint8* blocks, zk_uint32 blockCount) {
-    using namespace ZKSHA256Detail;
-    zk_uint32* h = context->state;
+namespace ZKSHA256Detail {
+
+void TransformPortable(zk_uint32* h, const zk_uint8* blocks, zk_uint32 blockCount) {
     for (zk_uint32 n = 0; n < blockCount; ++n, blocks += 64) {
         zk_uint32 w[64];
         for (int i = 0; i < 16; ++i) w[i] = ZKUT::LoadBigEndian32(blocks + 4 * i);
@@ -126,6 +129,81 @@ void SHA256Transform(SHA256Context* context, const zk_uint8* blocks, zk_uint32 b
         h[6] += g;
         h[7] += k;
     }
+}
+
+// The same with the processor's SHA extensions: two rounds per instruction, the message schedule
+// four words at a time. The state is kept as ABEF and CDGH, the order the instructions use.
+__attribute__((target("sha,ssse3,sse4.1"))) void TransformShaExtensions(zk_uint32* h, const zk_uint8* blocks,
+                                                                        zk_uint32 blockCount) {
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+    __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h));
+    __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 4));
+    const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+    hgfe = _mm_shuffle_epi32(hgfe, 0x1B);
+    __m128i abef = _mm_alignr_epi8(cdab, hgfe, 8);
+    __m128i cdgh = _mm_blend_epi16(hgfe, cdab, 0xF0);
+    for (zk_uint32 n = 0; n < blockCount; ++n, blocks += 64) {
+        const __m128i abefSaved = abef;
+        const __m128i cdghSaved = cdgh;
+        __m128i w[4];
+        for (int g = 0; g < 4; ++g)
+            w[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * g)), byteSwap);
+        for (int g = 0; g < 16; ++g) {
+            __m128i wk = _mm_add_epi32(w[g & 3], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound256 + 4 * g)));
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
+            wk = _mm_shuffle_epi32(wk, 0x0E);
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, wk);
+            if (g < 12) {
+                // Words 4g+16 to 4g+19: W[t-16] + s0(W[t-15]) + W[t-7] + s1(W[t-2]).
+                __m128i next = _mm_sha256msg1_epu32(w[g & 3], w[(g + 1) & 3]);
+                next = _mm_add_epi32(next, _mm_alignr_epi8(w[(g + 3) & 3], w[(g + 2) & 3], 4));
+                w[g & 3] = _mm_sha256msg2_epu32(next, w[(g + 3) & 3]);
+            }
+        }
+        abef = _mm_add_epi32(abef, abefSaved);
+        cdgh = _mm_add_epi32(cdgh, cdghSaved);
+    }
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(h), _mm_blend_epi16(feba, dchg, 0xF0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(h + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+
+bool ProcessorHasShaExtensions() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+    const bool sha = (b & (1u << 29)) != 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+    const bool ssse3 = (c & (1u << 9)) != 0;
+    const bool sse41 = (c & (1u << 19)) != 0;
+    return sha && ssse3 && sse41;
+}
+
+// 1 use the extensions, 0 do not; decided at the first transform.
+int g_useShaExtensions = -1;
+
+bool UseShaExtensions() {
+    int use = __atomic_load_n(&g_useShaExtensions, __ATOMIC_RELAXED);
+    if (use < 0) {
+        use = ProcessorHasShaExtensions() ? 1 : 0;
+        __atomic_store_n(&g_useShaExtensions, use, __ATOMIC_RELAXED);
+    }
+    return use != 0;
+}
+
+}  // namespace ZKSHA256Detail
+
+void SHA256Transform(SHA256Context* context, const zk_uint8* blocks, zk_uint32 blockCount) {
+    if (ZKSHA256Detail::UseShaExtensions())
+        ZKSHA256Detail::TransformShaExtensions(context->state, blocks, blockCount);
+    else
+        ZKSHA256Detail::TransformPortable(context->state, blocks, blockCount);
+}
+
+bool EnableSHA256Extensions(bool enabled) {
+    const int use = enabled && ZKSHA256Detail::ProcessorHasShaExtensions() ? 1 : 0;
+    __atomic_store_n(&ZKSHA256Detail::g_useShaExtensions, use, __ATOMIC_RELAXED);
+    return use != 0;
 }
 
 void SHA512Transform(SHA512Context* context, const zk_uint8* blocks, zk_uint32 blockCount) {

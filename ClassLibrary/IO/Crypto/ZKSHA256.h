@@ -32,7 +32,11 @@ struct SHA512Context {
 typedef SHA512Context SHA384Context;
 
 // Compresses blockCount whole blocks (64 bytes; 128 for SHA512Transform) into the state.
+// SHA256Transform uses the processor's SHA extensions where it has them (several times faster).
 void SHA256Transform(SHA256Context* context, const zk_uint8* blocks, zk_uint32 blockCount);
+// Turns the use of the SHA extensions on (where the processor has them) or off, for every thread;
+// answers whether they are used now. For tests and benchmarks of both ways.
+bool EnableSHA256Extensions(bool enabled);
 void SHA512Transform(SHA512Context* context, const zk_uint8* blocks, zk_uint32 blockCount);
 
 void SHA224Init(SHA224Context* context);

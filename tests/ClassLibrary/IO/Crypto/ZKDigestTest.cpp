@@ -154,6 +154,23 @@ TEST(DigestTest, LengthsAroundThePaddingLimitsMatchOpenSsl) {
     }
 }
 
+// SHA-256 runs on the processor's SHA extensions where it has them; the portable rounds must give
+// the same digests.
+TEST(DigestTest, BothSha256TransformsMatchOpenSsl) {
+    for (bool extensions : {false, true}) {
+        const bool used = ZKCR::EnableSHA256Extensions(extensions);
+        if (extensions && !used) continue;
+        for (zk_uint32 size = 0; size <= 300; size += (size < 140 ? 1 : 37)) {
+            const std::vector<zk_uint8> message = Message(size);
+            ASSERT_EQ(Digest("sha256", message.data(), size), OpenSslDigest("sha256", message.data(), size))
+                << size << (used ? " with" : " without") << " the extensions";
+            ASSERT_EQ(Digest("sha224", message.data(), size), OpenSslDigest("sha224", message.data(), size))
+                << size << (used ? " with" : " without") << " the extensions";
+        }
+    }
+    ZKCR::EnableSHA256Extensions(true);
+}
+
 TEST(DigestTest, SplitUpdatesGiveTheDigestOfOne) {
     const std::vector<zk_uint8> message = Message(300);
     for (const char* variant : {"md5", "sha224", "sha256", "sha384", "sha512"}) {
