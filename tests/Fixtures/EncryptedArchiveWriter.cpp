@@ -6,9 +6,9 @@
 #include <openssl/rsa.h>
 
 #include <cstring>
-#include <fstream>
 
 #include "Fixtures/CryptoTestSupport.h"
+#include "Fixtures/DcxWriter.h"
 
 namespace ZKTest {
 
@@ -43,12 +43,6 @@ std::string EncodePublicKey(EVP_PKEY* key, const char* structure) {
     }
     OSSL_ENCODER_CTX_free(context);
     return text;
-}
-
-bool WriteFile(const std::string& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
 }
 
 }  // namespace EncryptedArchiveWriterDetail
@@ -283,9 +277,8 @@ bool EncryptedArchiveWriter::WriteFiles(const std::string& folder, const std::st
     const std::string pem =
         fault == ArchiveFault::kSubjectPublicKeyInfo ? key.GetSubjectPublicKeyInfoPem() : key.GetPkcs1PublicPem();
     if (pem.empty()) return false;
-    return WriteFile(folder + base + ".bhd", header.data(), header.size()) &&
-           WriteFile(folder + base + ".bdt", data.data(), data.size()) &&
-           WriteFile(folder + base + ".pem", pem.data(), pem.size());
+    return WriteFileBytes(folder + base + ".bhd", header) && WriteFileBytes(folder + base + ".bdt", data) &&
+           WriteFileBytes(folder + base + ".pem", Bytes(pem.begin(), pem.end()));
 }
 
 }  // namespace ZKTest

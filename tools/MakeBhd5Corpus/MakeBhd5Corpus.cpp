@@ -7,11 +7,11 @@
 // a wrong command line)
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Fixtures/CorpusFolder.h"
 #include "Fixtures/EncryptedArchiveWriter.h"
 
 namespace MakeBhd5Corpus {
@@ -34,7 +34,7 @@ Bytes Data(size_t size) {
     return bytes;
 }
 
-std::vector<std::pair<std::string, Bytes>> CorpusFiles() {
+ZKTest::CorpusFileList CorpusFiles() {
     const uint8_t key[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
     EncryptedArchiveWriter writer;
     writer.SetBucketCount(3);
@@ -52,7 +52,7 @@ std::vector<std::pair<std::string, Bytes>> CorpusFiles() {
     ranges.cipherRanges = {{16, 48}, {1ull << 32, 64}, {80, ~0ull}};
     writer.AddEntry(ranges);
 
-    std::vector<std::pair<std::string, Bytes>> files;
+    ZKTest::CorpusFileList files;
     files.emplace_back("sealed_chunk16.bin", Seed(0, "/sealed.bin", writer.BuildPlainHeader()));
     files.emplace_back("sealed_chunk7.bin", Seed(0x86, "/SEALED.BIN", writer.BuildPlainHeader()));
     files.emplace_back("plain.bin", Seed(1, "\\plain.bin", writer.BuildPlainHeader()));
@@ -70,26 +70,8 @@ std::vector<std::pair<std::string, Bytes>> CorpusFiles() {
     return files;
 }
 
-bool WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 }  // namespace MakeBhd5Corpus
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = argv[1];
-    int status = 0;
-    for (const auto& [name, bytes] : MakeBhd5Corpus::CorpusFiles()) {
-        if (!MakeBhd5Corpus::WriteFile(folder + "/" + name, bytes)) {
-            std::fprintf(stderr, "MakeBhd5Corpus: cannot write %s/%s\n", folder.c_str(), name.c_str());
-            status = 1;
-        }
-    }
-    return status;
+    return ZKTest::WriteCorpusFolder(argc, argv, "MakeBhd5Corpus", MakeBhd5Corpus::CorpusFiles());
 }

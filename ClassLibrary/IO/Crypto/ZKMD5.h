@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/IO/Crypto/ZKDigestObject.h"
 
 namespace ZKCR {
 
@@ -24,28 +25,8 @@ void MD5Final(MD5Context* context, zk_uint8* digest);
 // Compresses one 64-byte block (any alignment) into the state.
 void MD5Transform(MD5Context* context, const zk_uint8* block);
 
-// One MD5 context as a value: copies carry the progress with them, and GetDigest finishes a copy,
-// so the object goes on accumulating. Whole blocks are compressed straight from the caller's data.
-class ZKMD5 {
-public:
-    ZKMD5() { MD5Init(&m_context); }
-    ZKMD5(const ZKMD5& other) = default;
-    ZKMD5& operator=(const ZKMD5& other) = default;
-
-    void Reset() { MD5Init(&m_context); }
-    void Update(const void* data, zk_int32 size) { MD5Update(&m_context, data, size); }
-    // Adds the low byte of the value.
-    void UpdateByte(zk_uint32 value);
-    // The digest of the bytes so far; nothing when digest is null. The second form answers the
-    // pointer it was given.
-    void GetDigest(void* digest) const;
-    zk_uint8* GetDigest(zk_uint8* digest) const;
-    static void Compute(zk_uint8* digest, const void* data, zk_int32 size);
-
-    const MD5Context& GetContext() const { return m_context; }
-
-private:
-    MD5Context m_context;
-};
+// One MD5 context as a value (see ZKDigestObject). Whole blocks are compressed straight from the
+// caller's data.
+class ZKMD5 : public ZKDigestObject<MD5Context, zk_int32, MD5Init, MD5Update, MD5Final> {};
 
 }  // namespace ZKCR

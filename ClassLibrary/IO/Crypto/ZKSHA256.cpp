@@ -52,8 +52,60 @@ constexpr zk_uint64 kInitial512[8] = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x
                                       0xa54ff53a5f1d36f1, 0x510e527fade682d1, 0x9b05688c2b3e6c1f,
                                       0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
 
-inline zk_uint32 Rotr32(zk_uint32 x, int n) { return (x >> n) | (x << (32 - n)); }
-inline zk_uint64 Rotr64(zk_uint64 x, int n) { return (x >> n) | (x << (64 - n)); }
+template <class Word>
+inline Word Rotr(Word x, int n) {
+    return (x >> n) | (x << (8 * sizeof(Word) - n));
+}
+
+// What tells the two compression functions apart: the word, the rounds and their constants, and
+// the rotations of the big sigmas (on a, on e) and of the small sigmas (two rotations, then the
+// shift; on W[t-15], on W[t-2]).
+template <class W, int kRoundCount, const W* kRoundTable, const int (*kShiftTable)[3], W (*kLoad)(const zk_uint8*)>
+struct Shape {
+    typedef W Word;
+    static constexpr int kRounds = kRoundCount;
+    static constexpr const W* kRound = kRoundTable;
+    static constexpr const int (*kShifts)[3] = kShiftTable;
+    static W Load(const zk_uint8* p) { return kLoad(p); }
+};
+constexpr int kShifts256[4][3] = {{2, 13, 22}, {6, 11, 25}, {7, 18, 3}, {17, 19, 10}};
+constexpr int kShifts512[4][3] = {{28, 34, 39}, {14, 18, 41}, {1, 8, 7}, {19, 61, 6}};
+typedef Shape<zk_uint32, 64, kRound256, kShifts256, ZKUT::LoadBigEndian32> Shape256;
+typedef Shape<zk_uint64, 80, kRound512, kShifts512, ZKUT::LoadBigEndian64> Shape512;
+
+// The FIPS 180-2 compression of whole blocks (16 words each) into the state h.
+template <class Shape>
+void Compress(typename Shape::Word* h, const zk_uint8* blocks, zk_uint32 blockCount) {
+    typedef typename Shape::Word Word;
+    constexpr zk_uint32 kWordSize = sizeof(Word);
+    for (zk_uint32 n = 0; n < blockCount; ++n, blocks += 16 * kWordSize) {
+        Word w[Shape::kRounds];
+        for (int i = 0; i < 16; ++i) w[i] = Shape::Load(blocks + kWordSize * i);
+        for (int i = 16; i < Shape::kRounds; ++i) {
+            const Word x = w[i - 15], y = w[i - 2];
+            const int* r0 = Shape::kShifts[2];
+            const int* r1 = Shape::kShifts[3];
+            const Word s0 = Rotr(x, r0[0]) ^ Rotr(x, r0[1]) ^ (x >> r0[2]);
+            const Word s1 = Rotr(y, r1[0]) ^ Rotr(y, r1[1]) ^ (y >> r1[2]);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        Word v[8];
+        for (int i = 0; i < 8; ++i) v[i] = h[i];
+        for (int i = 0; i < Shape::kRounds; ++i) {
+            const Word a = v[0], e = v[4];
+            const int* ra = Shape::kShifts[0];
+            const int* re = Shape::kShifts[1];
+            const Word bigE = Rotr(e, re[0]) ^ Rotr(e, re[1]) ^ Rotr(e, re[2]);
+            const Word bigA = Rotr(a, ra[0]) ^ Rotr(a, ra[1]) ^ Rotr(a, ra[2]);
+            const Word t1 = v[7] + bigE + ((e & v[5]) ^ (~e & v[6])) + Shape::kRound[i] + w[i];
+            const Word t2 = bigA + ((a & v[1]) ^ (a & v[2]) ^ (v[1] & v[2]));
+            for (int j = 7; j > 0; --j) v[j] = v[j - 1];
+            v[4] += t1;
+            v[0] = t1 + t2;
+        }
+        for (int i = 0; i < 8; ++i) h[i] += v[i];
+    }
+}
 
 // The update both widths share: fill the waiting block; when it is full, compress it, then every
 // whole block of the rest straight from the input, and keep the remainder.
@@ -98,37 +150,7 @@ void Pad(Context* context) {
 namespace ZKSHA256Detail {
 
 void TransformPortable(zk_uint32* h, const zk_uint8* blocks, zk_uint32 blockCount) {
-    for (zk_uint32 n = 0; n < blockCount; ++n, blocks += 64) {
-        zk_uint32 w[64];
-        for (int i = 0; i < 16; ++i) w[i] = ZKUT::LoadBigEndian32(blocks + 4 * i);
-        for (int i = 16; i < 64; ++i) {
-            const zk_uint32 s0 = Rotr32(w[i - 15], 7) ^ Rotr32(w[i - 15], 18) ^ (w[i - 15] >> 3);
-            const zk_uint32 s1 = Rotr32(w[i - 2], 17) ^ Rotr32(w[i - 2], 19) ^ (w[i - 2] >> 10);
-            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-        }
-        zk_uint32 a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
-        for (int i = 0; i < 64; ++i) {
-            const zk_uint32 t1 = k + (Rotr32(e, 6) ^ Rotr32(e, 11) ^ Rotr32(e, 25)) + ((e & f) ^ (~e & g)) +
-                                 kRound256[i] + w[i];
-            const zk_uint32 t2 = (Rotr32(a, 2) ^ Rotr32(a, 13) ^ Rotr32(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-            k = g;
-            g = f;
-            f = e;
-            e = d + t1;
-            d = c;
-            c = b;
-            b = a;
-            a = t1 + t2;
-        }
-        h[0] += a;
-        h[1] += b;
-        h[2] += c;
-        h[3] += d;
-        h[4] += e;
-        h[5] += f;
-        h[6] += g;
-        h[7] += k;
-    }
+    Compress<Shape256>(h, blocks, blockCount);
 }
 
 // The same with the processor's SHA extensions: two rounds per instruction, the message schedule
@@ -207,145 +229,80 @@ bool EnableSHA256Extensions(bool enabled) {
 }
 
 void SHA512Transform(SHA512Context* context, const zk_uint8* blocks, zk_uint32 blockCount) {
-    using namespace ZKSHA256Detail;
-    zk_uint64* h = context->state;
-    for (zk_uint32 n = 0; n < blockCount; ++n, blocks += 128) {
-        zk_uint64 w[80];
-        for (int i = 0; i < 16; ++i) w[i] = ZKUT::LoadBigEndian64(blocks + 8 * i);
-        for (int i = 16; i < 80; ++i) {
-            const zk_uint64 s0 = Rotr64(w[i - 15], 1) ^ Rotr64(w[i - 15], 8) ^ (w[i - 15] >> 7);
-            const zk_uint64 s1 = Rotr64(w[i - 2], 19) ^ Rotr64(w[i - 2], 61) ^ (w[i - 2] >> 6);
-            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-        }
-        zk_uint64 a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
-        for (int i = 0; i < 80; ++i) {
-            const zk_uint64 t1 = k + (Rotr64(e, 14) ^ Rotr64(e, 18) ^ Rotr64(e, 41)) + ((e & f) ^ (~e & g)) +
-                                 kRound512[i] + w[i];
-            const zk_uint64 t2 = (Rotr64(a, 28) ^ Rotr64(a, 34) ^ Rotr64(a, 39)) + ((a & b) ^ (a & c) ^ (b & c));
-            k = g;
-            g = f;
-            f = e;
-            e = d + t1;
-            d = c;
-            c = b;
-            b = a;
-            a = t1 + t2;
-        }
-        h[0] += a;
-        h[1] += b;
-        h[2] += c;
-        h[3] += d;
-        h[4] += e;
-        h[5] += f;
-        h[6] += g;
-        h[7] += k;
+    ZKSHA256Detail::Compress<ZKSHA256Detail::Shape512>(context->state, blocks, blockCount);
+}
+
+namespace ZKSHA256Detail {
+
+template <class Context, class Word>
+void Start(Context* context, const Word (&initial)[8]) {
+    context->total = 0;
+    context->length = 0;
+    std::memcpy(context->state, initial, sizeof context->state);
+}
+
+// Pads, compresses and writes the first words of the state big-endian.
+template <class Context, zk_uint32 kBlock, zk_uint32 kLengthBytes, void (*Transform)(Context*, const zk_uint8*, zk_uint32)>
+void Finish(Context* context, zk_uint8* digest, int words) {
+    Pad<Context, kBlock, kLengthBytes, Transform>(context);
+    constexpr int kWordSize = sizeof context->state[0];
+    for (int i = 0; i < words; ++i) {
+        if constexpr (kWordSize == 4) ZKUT::StoreBigEndian32(digest + 4 * i, static_cast<zk_uint32>(context->state[i]));
+        else ZKUT::StoreBigEndian64(digest + 8 * i, context->state[i]);
     }
 }
 
-// ---- SHA-224 and SHA-256 ----
-
-void SHA224Init(SHA224Context* context) {
-    context->total = 0;
-    context->length = 0;
-    std::memcpy(context->state, ZKSHA256Detail::kInitial224, sizeof context->state);
+template <class Context, void (*Init)(Context*), void (*Add)(Context*, const void*, zk_uint32),
+          void (*Final)(Context*, zk_uint8*)>
+void OneShot(const void* data, zk_uint32 length, zk_uint8* digest) {
+    Context context;
+    Init(&context);
+    Add(&context, data, length);
+    Final(&context, digest);
 }
 
-void SHA224Update(SHA224Context* context, const void* data, zk_uint32 length) { SHA256Update(context, data, length); }
+}  // namespace ZKSHA256Detail
 
-void SHA224Final(SHA224Context* context, zk_uint8* digest) {
-    ZKSHA256Detail::Pad<SHA256Context, 64, 8, SHA256Transform>(context);
-    for (int i = 0; i < 7; ++i) ZKUT::StoreBigEndian32(digest + 4 * i, context->state[i]);
-}
-
-void SHA224(const void* data, zk_uint32 length, zk_uint8* digest) {
-    SHA224Context context;
-    SHA224Init(&context);
-    SHA224Update(&context, data, length);
-    SHA224Final(&context, digest);
-}
-
-void SHA256Init(SHA256Context* context) {
-    context->total = 0;
-    context->length = 0;
-    std::memcpy(context->state, ZKSHA256Detail::kInitial256, sizeof context->state);
-}
+// SHA-224 and SHA-256 share the 64-byte block and the update; they differ in the initial state
+// and in how many state words make the digest (7 and 8). SHA-384 and SHA-512 likewise (6 and 8).
+void SHA224Init(SHA224Context* context) { ZKSHA256Detail::Start(context, ZKSHA256Detail::kInitial224); }
+void SHA256Init(SHA256Context* context) { ZKSHA256Detail::Start(context, ZKSHA256Detail::kInitial256); }
+void SHA384Init(SHA384Context* context) { ZKSHA256Detail::Start(context, ZKSHA256Detail::kInitial384); }
+void SHA512Init(SHA512Context* context) { ZKSHA256Detail::Start(context, ZKSHA256Detail::kInitial512); }
 
 void SHA256Update(SHA256Context* context, const void* data, zk_uint32 length) {
     ZKSHA256Detail::Update<SHA256Context, 64, SHA256Transform>(context, data, length);
 }
-
-void SHA256Final(SHA256Context* context, zk_uint8* digest) {
-    ZKSHA256Detail::Pad<SHA256Context, 64, 8, SHA256Transform>(context);
-    for (int i = 0; i < 8; ++i) ZKUT::StoreBigEndian32(digest + 4 * i, context->state[i]);
-}
-
-void SHA256(const void* data, zk_uint32 length, zk_uint8* digest) {
-    SHA256Context context;
-    SHA256Init(&context);
-    SHA256Update(&context, data, length);
-    SHA256Final(&context, digest);
-}
-
-// ---- SHA-384 and SHA-512 ----
-
-void SHA384Init(SHA384Context* context) {
-    context->total = 0;
-    context->length = 0;
-    std::memcpy(context->state, ZKSHA256Detail::kInitial384, sizeof context->state);
-}
-
-void SHA384Update(SHA384Context* context, const void* data, zk_uint32 length) { SHA512Update(context, data, length); }
-
-void SHA384Final(SHA384Context* context, zk_uint8* digest) {
-    ZKSHA256Detail::Pad<SHA512Context, 128, 16, SHA512Transform>(context);
-    for (int i = 0; i < 6; ++i) ZKUT::StoreBigEndian64(digest + 8 * i, context->state[i]);
-}
-
-void SHA384(const void* data, zk_uint32 length, zk_uint8* digest) {
-    SHA384Context context;
-    SHA384Init(&context);
-    SHA384Update(&context, data, length);
-    SHA384Final(&context, digest);
-}
-
-void SHA512Init(SHA512Context* context) {
-    context->total = 0;
-    context->length = 0;
-    std::memcpy(context->state, ZKSHA256Detail::kInitial512, sizeof context->state);
-}
-
 void SHA512Update(SHA512Context* context, const void* data, zk_uint32 length) {
     ZKSHA256Detail::Update<SHA512Context, 128, SHA512Transform>(context, data, length);
 }
+void SHA224Update(SHA224Context* context, const void* data, zk_uint32 length) { SHA256Update(context, data, length); }
+void SHA384Update(SHA384Context* context, const void* data, zk_uint32 length) { SHA512Update(context, data, length); }
 
+void SHA224Final(SHA224Context* context, zk_uint8* digest) {
+    ZKSHA256Detail::Finish<SHA256Context, 64, 8, SHA256Transform>(context, digest, 7);
+}
+void SHA256Final(SHA256Context* context, zk_uint8* digest) {
+    ZKSHA256Detail::Finish<SHA256Context, 64, 8, SHA256Transform>(context, digest, 8);
+}
+void SHA384Final(SHA384Context* context, zk_uint8* digest) {
+    ZKSHA256Detail::Finish<SHA512Context, 128, 16, SHA512Transform>(context, digest, 6);
+}
 void SHA512Final(SHA512Context* context, zk_uint8* digest) {
-    ZKSHA256Detail::Pad<SHA512Context, 128, 16, SHA512Transform>(context);
-    for (int i = 0; i < 8; ++i) ZKUT::StoreBigEndian64(digest + 8 * i, context->state[i]);
+    ZKSHA256Detail::Finish<SHA512Context, 128, 16, SHA512Transform>(context, digest, 8);
 }
 
+void SHA224(const void* data, zk_uint32 length, zk_uint8* digest) {
+    ZKSHA256Detail::OneShot<SHA224Context, SHA224Init, SHA224Update, SHA224Final>(data, length, digest);
+}
+void SHA256(const void* data, zk_uint32 length, zk_uint8* digest) {
+    ZKSHA256Detail::OneShot<SHA256Context, SHA256Init, SHA256Update, SHA256Final>(data, length, digest);
+}
+void SHA384(const void* data, zk_uint32 length, zk_uint8* digest) {
+    ZKSHA256Detail::OneShot<SHA384Context, SHA384Init, SHA384Update, SHA384Final>(data, length, digest);
+}
 void SHA512(const void* data, zk_uint32 length, zk_uint8* digest) {
-    SHA512Context context;
-    SHA512Init(&context);
-    SHA512Update(&context, data, length);
-    SHA512Final(&context, digest);
+    ZKSHA256Detail::OneShot<SHA512Context, SHA512Init, SHA512Update, SHA512Final>(data, length, digest);
 }
-
-// ---- ZKSHA256 ----
-
-void ZKSHA256::UpdateByte(zk_uint32 value) {
-    const zk_uint8 byte = static_cast<zk_uint8>(value);
-    SHA256Update(&m_context, &byte, 1);
-}
-
-void ZKSHA256::GetDigest(void* digest) const { GetDigest(static_cast<zk_uint8*>(digest)); }
-
-zk_uint8* ZKSHA256::GetDigest(zk_uint8* digest) const {
-    if (digest == nullptr) return nullptr;
-    SHA256Context copy = m_context;
-    SHA256Final(&copy, digest);
-    return digest;
-}
-
-void ZKSHA256::Compute(zk_uint8* digest, const void* data, zk_uint32 size) { SHA256(data, size, digest); }
 
 }  // namespace ZKCR

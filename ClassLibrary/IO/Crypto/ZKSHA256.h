@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/IO/Crypto/ZKDigestObject.h"
 
 namespace ZKCR {
 
@@ -39,51 +40,31 @@ void SHA256Transform(SHA256Context* context, const zk_uint8* blocks, zk_uint32 b
 bool EnableSHA256Extensions(bool enabled);
 void SHA512Transform(SHA512Context* context, const zk_uint8* blocks, zk_uint32 blockCount);
 
+// One set per variant: initialise, update, finish (28, 32, 48 or 64 digest bytes; the context
+// must be initialised again before reuse), and a one-shot over a buffer. SHA-224 shares SHA-256's
+// context, update and transform, SHA-384 SHA-512's.
 void SHA224Init(SHA224Context* context);
-void SHA224Update(SHA224Context* context, const void* data, zk_uint32 length);
-void SHA224Final(SHA224Context* context, zk_uint8* digest);
-void SHA224(const void* data, zk_uint32 length, zk_uint8* digest);
-
 void SHA256Init(SHA256Context* context);
-void SHA256Update(SHA256Context* context, const void* data, zk_uint32 length);
-void SHA256Final(SHA256Context* context, zk_uint8* digest);
-void SHA256(const void* data, zk_uint32 length, zk_uint8* digest);
-
 void SHA384Init(SHA384Context* context);
-void SHA384Update(SHA384Context* context, const void* data, zk_uint32 length);
-void SHA384Final(SHA384Context* context, zk_uint8* digest);
-void SHA384(const void* data, zk_uint32 length, zk_uint8* digest);
-
 void SHA512Init(SHA512Context* context);
+
+void SHA224Update(SHA224Context* context, const void* data, zk_uint32 length);
+void SHA256Update(SHA256Context* context, const void* data, zk_uint32 length);
+void SHA384Update(SHA384Context* context, const void* data, zk_uint32 length);
 void SHA512Update(SHA512Context* context, const void* data, zk_uint32 length);
+
+void SHA224Final(SHA224Context* context, zk_uint8* digest);
+void SHA256Final(SHA256Context* context, zk_uint8* digest);
+void SHA384Final(SHA384Context* context, zk_uint8* digest);
 void SHA512Final(SHA512Context* context, zk_uint8* digest);
+
+void SHA224(const void* data, zk_uint32 length, zk_uint8* digest);
+void SHA256(const void* data, zk_uint32 length, zk_uint8* digest);
+void SHA384(const void* data, zk_uint32 length, zk_uint8* digest);
 void SHA512(const void* data, zk_uint32 length, zk_uint8* digest);
 
-// One SHA-256 context as a value: copies carry the progress with them, and GetDigest finishes a
-// copy, so the object goes on accumulating. Whole blocks are compressed straight from the
-// caller's data.
-class ZKSHA256 {
-public:
-    ZKSHA256() { SHA256Init(&m_context); }
-    ZKSHA256(const ZKSHA256& other) = default;
-    ZKSHA256& operator=(const ZKSHA256& other) = default;
-    ~ZKSHA256() {}
-
-    void Reset() { SHA256Init(&m_context); }
-    void Update(const void* data, zk_uint32 size) { SHA256Update(&m_context, data, size); }
-    // Adds the low byte of the value.
-    void UpdateByte(zk_uint32 value);
-    // The digest of the bytes so far; nothing when digest is null. The second form answers the
-    // pointer it was given.
-    void GetDigest(void* digest) const;
-    zk_uint8* GetDigest(zk_uint8* digest) const;
-    static void Compute(zk_uint8* digest, const void* data, zk_uint32 size);
-
-    const SHA256Context& GetContext() const { return m_context; }
-    SHA256Context& GetContext() { return m_context; }
-
-private:
-    SHA256Context m_context;
-};
+// One SHA-256 context as a value (see ZKDigestObject). Whole blocks are compressed straight from
+// the caller's data.
+class ZKSHA256 : public ZKDigestObject<SHA256Context, zk_uint32, SHA256Init, SHA256Update, SHA256Final> {};
 
 }  // namespace ZKCR

@@ -25,43 +25,53 @@ public:
 
     using ZKIO::ZKFileOperator::Rename;
     using ZKIO::ZKFileOperator::SetPath;
-    ZKIO::ZKFileOperator* Clone() override;
-    ZKIO::ZKFileEnumerator& InitEnumerator(ZKIO::ZKFileEnumerator& enumerator) override;
+
+    // What the entry is: a file (unless missing) of its entry's size, never a directory, never
+    // writable, opened for reading (mode 1); times are the data file's (zero, not universal, when
+    // missing).
     bool IsFile() override;
+    bool Exists() override;
+    bool IsOpen() override;
+    bool IsDirectory() override;
     bool CanWrite() override;
+    zk_uint32 GetOpenMode() override;
+    zk_uint64 GetSize() override;
     ZKUT::ZKDateTime& GetLastAccessTime(ZKUT::ZKDateTime& time) override;
     ZKUT::ZKDateTime& GetLastWriteTime(ZKUT::ZKDateTime& time) override;
-    zk_uint64 GetSize() override;
-    zk_uint32 GetRemainingSize() override;
-    zk_uint32 GetMaxSize() override;
-    void Truncate() override;
-    bool IsEndOfFile() override;
-    bool IsDirectory() override;
-    bool IsOpen() override;
-    // The position goes back to 0; the mode is not looked at.
+
+    // Reading. Open puts the position back to 0 (the mode is not looked at); Close only answers.
+    // Seek counts origin 2 from the size, 1 from the position and any other value from 0, and
+    // clamps to [0, size] whatever clamp says. Read answers -1 with error 0 at or past the end, 0
+    // for a size of 0, and panics for a size of 0x80000000 or more.
     bool Open(zk_uint32 mode) override;
     bool Close() override;
-    bool SetReadOnly(bool readOnly) override;
-    // Origin 2 from the size, 1 from the position, any other value from 0; clamped to [0, size]
-    // whatever clamp says.
     bool Seek(bool clamp, zk_int64 offset, zk_int32 origin) override;
     zk_uint64 GetPosition() override;
-    // -1 with error 0 at or past the end; 0 for a size of 0; a size of 0x80000000 or more panics.
+    zk_uint32 GetRemainingSize() override;
+    bool IsEndOfFile() override;
     zk_int32 Read(void* buffer, zk_uint32 size) override;
+    // A second operator on the same heap at the same position, with a device reference of its own.
+    ZKIO::ZKFileOperator* Clone() override;
+
+    // What an archive cannot do: each panics.
+    // Changing the archive:
     zk_uint32 Write(const void* buffer, zk_uint32 size) override;
-    zk_uint32 GetReadAlignment() override;
-    zk_uint32 GetWriteAlignment() override;
-    bool ReadAsync(void* buffer, zk_uint32 size) override;
-    bool WriteAsync(const void* buffer, zk_uint32 size) override;
-    bool GetAsyncResult(zk_uint32* pending, zk_uint32* transferred) override;
-    // 1.
-    zk_uint32 GetOpenMode() override;
+    void Truncate() override;
+    bool SetReadOnly(bool readOnly) override;
     bool Delete() override;
-    bool Exists() override;
-    bool Probe() override;
     bool Rename(const zk_wchar* newName) override;
     bool Rename(const char* newName) override;
     bool CreateDirectory() override;
+    // Asynchronous transfers and their limits:
+    bool ReadAsync(void* buffer, zk_uint32 size) override;
+    bool WriteAsync(const void* buffer, zk_uint32 size) override;
+    bool GetAsyncResult(zk_uint32* pending, zk_uint32* transferred) override;
+    zk_uint32 GetReadAlignment() override;
+    zk_uint32 GetWriteAlignment() override;
+    zk_uint32 GetMaxSize() override;
+    // Listing and device queries:
+    ZKIO::ZKFileEnumerator& InitEnumerator(ZKIO::ZKFileEnumerator& enumerator) override;
+    bool Probe() override;
 
     bool IsMissing() const { return m_dataOffset == kMissing; }
     zk_uint64 GetDataOffset() const { return m_dataOffset; }

@@ -43,33 +43,29 @@ std::string Digest(const std::string& variant, const void* data, zk_uint32 size)
     return Hex(out, 64);
 }
 
-// The same message fed through the context functions in two pieces split at cut.
-std::string SplitDigest(const std::string& variant, const zk_uint8* data, zk_uint32 size, zk_uint32 cut) {
+// A message fed through a variant's context functions in two pieces split at cut.
+template <class Context, class Length>
+std::string TwoPieces(void (*init)(Context*), void (*update)(Context*, const void*, Length),
+                      void (*final)(Context*, zk_uint8*), size_t digestSize, const zk_uint8* data, zk_uint32 size,
+                      zk_uint32 cut) {
+    Context context;
+    init(&context);
+    update(&context, data, static_cast<Length>(cut));
+    update(&context, data + cut, static_cast<Length>(size - cut));
     zk_uint8 out[64];
-    if (variant == "md5") {
-        ZKCR::MD5Context c;
-        ZKCR::MD5Init(&c);
-        ZKCR::MD5Update(&c, data, static_cast<zk_int32>(cut));
-        ZKCR::MD5Update(&c, data + cut, static_cast<zk_int32>(size - cut));
-        ZKCR::MD5Final(&c, out);
-        return Hex(out, 16);
-    }
-    if (variant == "sha224" || variant == "sha256") {
-        ZKCR::SHA256Context c;
-        const bool is224 = variant == "sha224";
-        is224 ? ZKCR::SHA224Init(&c) : ZKCR::SHA256Init(&c);
-        ZKCR::SHA256Update(&c, data, cut);
-        ZKCR::SHA256Update(&c, data + cut, size - cut);
-        is224 ? ZKCR::SHA224Final(&c, out) : ZKCR::SHA256Final(&c, out);
-        return Hex(out, is224 ? 28 : 32);
-    }
-    ZKCR::SHA512Context c;
-    const bool is384 = variant == "sha384";
-    is384 ? ZKCR::SHA384Init(&c) : ZKCR::SHA512Init(&c);
-    ZKCR::SHA512Update(&c, data, cut);
-    ZKCR::SHA512Update(&c, data + cut, size - cut);
-    is384 ? ZKCR::SHA384Final(&c, out) : ZKCR::SHA512Final(&c, out);
-    return Hex(out, is384 ? 48 : 64);
+    final(&context, out);
+    return Hex(out, digestSize);
+}
+
+std::string SplitDigest(const std::string& variant, const zk_uint8* data, zk_uint32 size, zk_uint32 cut) {
+    if (variant == "md5") return TwoPieces(ZKCR::MD5Init, ZKCR::MD5Update, ZKCR::MD5Final, 16, data, size, cut);
+    if (variant == "sha224")
+        return TwoPieces(ZKCR::SHA224Init, ZKCR::SHA224Update, ZKCR::SHA224Final, 28, data, size, cut);
+    if (variant == "sha256")
+        return TwoPieces(ZKCR::SHA256Init, ZKCR::SHA256Update, ZKCR::SHA256Final, 32, data, size, cut);
+    if (variant == "sha384")
+        return TwoPieces(ZKCR::SHA384Init, ZKCR::SHA384Update, ZKCR::SHA384Final, 48, data, size, cut);
+    return TwoPieces(ZKCR::SHA512Init, ZKCR::SHA512Update, ZKCR::SHA512Final, 64, data, size, cut);
 }
 
 std::string OpenSslDigest(const std::string& variant, const void* data, size_t size) {
@@ -235,40 +231,42 @@ TEST(DigestTest, UpdateByteAddsTheLowByteAndNegativeLengthsDoNothing) {
     EXPECT_EQ(Hex(out, 16), Digest("md5", "abc", 3));
 }
 
+// The digest of a context that has compressed `total` bytes and holds none, made by hand: one
+// block of 0x80, zeros and the length field (lengthHigh, lengthLow big-endian in its last 16
+// bytes, or its last 8 for 64-byte blocks), put through the transform from the initial state.
+template <class Context, size_t kBlock>
+std::string PaddedByHand(void (*init)(Context*), void (*transform)(Context*, const zk_uint8*, zk_uint32),
+                         zk_uint64 lengthHigh, zk_uint64 lengthLow) {
+    Context context;
+    init(&context);
+    zk_uint8 block[kBlock] = {0x80};
+    for (int i = 0; i < 8; ++i) {
+        block[kBlock - 1 - i] = static_cast<zk_uint8>(lengthLow >> (8 * i));
+        if (kBlock == 128) block[kBlock - 9 - i] = static_cast<zk_uint8>(lengthHigh >> (8 * i));
+    }
+    transform(&context, block, 1);
+    constexpr size_t kWord = sizeof context.state[0];
+    zk_uint8 out[8 * kWord];
+    for (size_t i = 0; i < 8; ++i)
+        for (size_t b = 0; b < kWord; ++b) out[kWord * i + b] = static_cast<zk_uint8>(context.state[i] >> (8 * (kWord - 1 - b)));
+    return Hex(out, sizeof out);
+}
+
 // From 512 MiB on, the bit count no longer fits 32 bits: the length field must hold all of it.
-// A context that has compressed 2^29 bytes pads with the length 2^32 bits (0x0000000100000000).
 TEST(DigestTest, TheLengthFieldKeepsTheFullBitCount) {
-    ZKCR::SHA256Context running;
-    ZKCR::SHA256Init(&running);
-    running.total = zk_uint64(1) << 29;
-    zk_uint8 got[32];
-    ZKCR::SHA256Final(&running, got);
+    ZKCR::SHA256Context sha256;
+    ZKCR::SHA256Init(&sha256);
+    sha256.total = zk_uint64(1) << 29;  // 2^32 bits
+    zk_uint8 got[64];
+    ZKCR::SHA256Final(&sha256, got);
+    EXPECT_EQ(Hex(got, 32), (PaddedByHand<ZKCR::SHA256Context, 64>(ZKCR::SHA256Init, ZKCR::SHA256Transform, 0,
+                                                                    zk_uint64(1) << 32)));
 
-    ZKCR::SHA256Context reference;
-    ZKCR::SHA256Init(&reference);
-    zk_uint8 block[64] = {0x80};
-    block[59] = 1;  // big-endian 2^32 in the last 8 bytes
-    ZKCR::SHA256Transform(&reference, block, 1);
-    zk_uint8 expected[32];
-    for (int i = 0; i < 8; ++i)
-        for (int b = 0; b < 4; ++b) expected[4 * i + b] = static_cast<zk_uint8>(reference.state[i] >> (24 - 8 * b));
-    EXPECT_EQ(Hex(got, 32), Hex(expected, 32));
-
-    ZKCR::SHA512Context running512;
-    ZKCR::SHA512Init(&running512);
-    running512.total = zk_uint64(1) << 61;  // 2^64 bits: the count reaches the field's upper half
-    zk_uint8 got512[64];
-    ZKCR::SHA512Final(&running512, got512);
-    ZKCR::SHA512Context reference512;
-    ZKCR::SHA512Init(&reference512);
-    zk_uint8 block512[128] = {0x80};
-    block512[119] = 1;  // big-endian 2^64 in the last 16 bytes
-    ZKCR::SHA512Transform(&reference512, block512, 1);
-    zk_uint8 expected512[64];
-    for (int i = 0; i < 8; ++i)
-        for (int b = 0; b < 8; ++b)
-            expected512[8 * i + b] = static_cast<zk_uint8>(reference512.state[i] >> (56 - 8 * b));
-    EXPECT_EQ(Hex(got512, 64), Hex(expected512, 64));
+    ZKCR::SHA512Context sha512;
+    ZKCR::SHA512Init(&sha512);
+    sha512.total = zk_uint64(1) << 61;  // 2^64 bits: the count reaches the field's upper half
+    ZKCR::SHA512Final(&sha512, got);
+    EXPECT_EQ(Hex(got, 64), (PaddedByHand<ZKCR::SHA512Context, 128>(ZKCR::SHA512Init, ZKCR::SHA512Transform, 1, 0)));
 }
 
 }  // namespace ZKDigestTest

@@ -36,6 +36,17 @@ std::vector<uint8_t> Bytes(size_t size, uint8_t seed) {
     return bytes;
 }
 
+// The existence tests and sizes of a present or a missing operator (before any read).
+void ExpectPresence(ZKIO::ZKFileOperator* op, bool present, zk_uint64 size) {
+    EXPECT_EQ(op->IsFile(), present);
+    EXPECT_EQ(op->IsOpen(), present);
+    EXPECT_EQ(op->Exists(), present);
+    EXPECT_FALSE(op->IsDirectory());
+    EXPECT_FALSE(op->CanWrite());
+    EXPECT_EQ(op->GetSize(), size);
+    EXPECT_EQ(op->GetRemainingSize(), size);
+}
+
 constexpr uint8_t kKey[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
 class ArchiveTest : public ::testing::Test {
@@ -63,6 +74,11 @@ protected:
     ZKEncryptedBinderLightFileOperator* Bind(FileHandle& handle, const char16_t* path) {
         handle.Open(path);
         return dynamic_cast<ZKEncryptedBinderLightFileOperator*>(handle.GetActiveOperator());
+    }
+    // Writes and mounts the sound archive and binds the handle to its 100-byte entry.
+    ZKEncryptedBinderLightFileOperator* MountAndBindHundred(FileHandle& handle) {
+        if (!Write() || !Mount()) return nullptr;
+        return Bind(handle, u"ebltest:/plain/hundred.bin");
     }
 
     ZKTest::DiskTestFolder folder;
@@ -194,17 +210,11 @@ TEST_F(ArchiveTest, LookUpFindsTheFirstOfTwoEntriesWithOneHash) {
 }
 
 TEST_F(ArchiveTest, OperatorReadsClampsAndSeeksLikeAFile) {
-    ASSERT_TRUE(Write());
-    ASSERT_TRUE(Mount());
     FileHandle handle;
-    ZKEncryptedBinderLightFileOperator* op = Bind(handle, u"ebltest:/plain/hundred.bin");
+    ZKEncryptedBinderLightFileOperator* op = MountAndBindHundred(handle);
     ASSERT_NE(op, nullptr);
-    EXPECT_TRUE(op->IsFile());
-    EXPECT_TRUE(op->Exists());
-    EXPECT_FALSE(op->IsDirectory());
-    EXPECT_FALSE(op->CanWrite());
+    ExpectPresence(op, true, 100);
     EXPECT_EQ(op->GetOpenMode(), 1u);
-    EXPECT_EQ(op->GetSize(), 100u);
     ASSERT_TRUE(op->Open(0));
     std::vector<uint8_t> buffer(64);
     EXPECT_EQ(op->Read(buffer.data(), 0), 0);
@@ -256,11 +266,7 @@ TEST_F(ArchiveTest, MissingOperatorsExistNotAndFailWithTheirErrors) {
         Device()->CreateOperator(ZKTX::ZKWString(u"no colon"), nullptr, nullptr, nullptr, false);
     ASSERT_NE(noColon, nullptr);
     for (ZKIO::ZKFileOperator* each : {static_cast<ZKIO::ZKFileOperator*>(op), noColon}) {
-        EXPECT_FALSE(each->IsFile());
-        EXPECT_FALSE(each->IsOpen());
-        EXPECT_FALSE(each->Exists());
-        EXPECT_EQ(each->GetSize(), 0u);
-        EXPECT_EQ(each->GetRemainingSize(), 0u);
+        ExpectPresence(each, false, 0);
         EXPECT_FALSE(each->Open(1));
         EXPECT_EQ(each->GetError(), -4);
         EXPECT_FALSE(each->Close());
@@ -280,10 +286,8 @@ TEST_F(ArchiveTest, MissingOperatorsExistNotAndFailWithTheirErrors) {
 }
 
 TEST_F(ArchiveTest, UnsupportedOperationsPanic) {
-    ASSERT_TRUE(Write());
-    ASSERT_TRUE(Mount());
     FileHandle handle;
-    ZKEncryptedBinderLightFileOperator* op = Bind(handle, u"ebltest:/plain/hundred.bin");
+    ZKEncryptedBinderLightFileOperator* op = MountAndBindHundred(handle);
     ASSERT_NE(op, nullptr);
     ZKIO::ZKFileEnumerator enumerator;
     char byte = 0;
@@ -303,10 +307,8 @@ TEST_F(ArchiveTest, UnsupportedOperationsPanic) {
 }
 
 TEST_F(ArchiveTest, OperatorsKeepTheirDeviceAliveAfterTheUnmount) {
-    ASSERT_TRUE(Write());
-    ASSERT_TRUE(Mount());
     FileHandle handle;
-    ZKEncryptedBinderLightFileOperator* op = Bind(handle, u"ebltest:/plain/hundred.bin");
+    ZKEncryptedBinderLightFileOperator* op = MountAndBindHundred(handle);
     ASSERT_NE(op, nullptr);
     ASSERT_TRUE(op->Open(1));
     std::vector<uint8_t> buffer(100);
