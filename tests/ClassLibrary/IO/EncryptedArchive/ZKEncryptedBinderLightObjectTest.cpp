@@ -74,7 +74,9 @@ protected:
             const zk_uint32 n = std::min<zk_uint32>(chunk, static_cast<zk_uint32>(out.size()) - at);
             const bool needs = object.NeedsDecryption(n);
             object.UpdateDigest(out.data() + at, n);
-            if (needs) EXPECT_TRUE(object.Decrypt(out.data() + at, n)) << "chunk at " << at;
+            if (needs) {
+                EXPECT_TRUE(object.Decrypt(out.data() + at, n)) << "chunk at " << at;
+            }
             object.Advance(n);
         }
         return out;
@@ -232,7 +234,9 @@ TEST(EncryptedBinderLightUtilityTest, ObjectsFollowAliasesToTheEntryTheOperatorR
     for (zk_int32 n; (n = op->Read(chunk, sizeof chunk)) > 0;) {
         const bool needs = object->NeedsDecryption(n);
         object->UpdateDigest(chunk, n);
-        if (needs) ASSERT_TRUE(object->Decrypt(chunk, n));
+        if (needs) {
+            ASSERT_TRUE(object->Decrypt(chunk, n));
+        }
         object->Advance(n);
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
