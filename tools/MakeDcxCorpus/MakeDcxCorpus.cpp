@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Fixtures/CorpusFolder.h"
 #include "Fixtures/DcxWriter.h"
 
 namespace MakeDcxCorpus {
@@ -104,17 +105,5 @@ std::vector<std::pair<std::string, Bytes>> CorpusFiles() {
 }  // namespace MakeDcxCorpus
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = argv[1];
-    int status = 0;
-    for (const auto& [name, bytes] : MakeDcxCorpus::CorpusFiles()) {
-        if (!ZKTest::WriteFileBytes(folder + "/" + name, bytes)) {
-            std::fprintf(stderr, "MakeDcxCorpus: cannot write %s/%s\n", folder.c_str(), name.c_str());
-            status = 1;
-        }
-    }
-    return status;
+    return ZKTest::WriteCorpusFolder(argc, argv, "MakeDcxCorpus", MakeDcxCorpus::CorpusFiles());
 }
