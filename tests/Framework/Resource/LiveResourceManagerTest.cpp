@@ -285,6 +285,38 @@ TEST_F(LiveResourceManagerTest, PurgeCallbacksMayUnregisterTheirNeighbours) {
     }
 }
 
+TEST_F(LiveResourceManagerTest, APurgeCallbackThatUnregistersAPassedEntryHidesNoLaterOne) {
+    // The callback takes out an entry the walk has already passed, which moves the bucket's last
+    // entry back behind the walk: that entry must still be unloaded. Both outer entries are
+    // referenced elsewhere, so they survive losing the manager's reference.
+    for (bool incremental : {true, false}) {
+        Tally caseTally;
+        TestManager caseManager;
+        CountingResource* passed = MakeResource(u"n", &caseTally);
+        CountingResource* unregistering = MakeResource(u"n", &caseTally);
+        CountingResource* last = MakeResource(u"n", &caseTally);
+        RegisterLoaded(caseManager, {passed, unregistering, last});
+        passed->AddReference();
+        last->AddReference();
+        unregistering->onDoUnload = [&](CountingResource&) { EXPECT_FALSE(caseManager.Unregister(passed)); };
+        const zk_uint32 bucket = caseManager.GetBucketIndex(u"n");
+        clock.AdvanceMilliseconds(1001);
+        if (incremental)
+            caseManager.PurgeBucket(bucket, 1000);
+        else
+            caseManager.PurgeUnused();
+        EXPECT_EQ(caseTally.destroyed, 1) << incremental;
+        EXPECT_FALSE(passed->IsIssued()) << incremental;
+        EXPECT_EQ(passed->GetManager(), nullptr) << incremental;
+        EXPECT_FALSE(last->IsIssued()) << incremental;
+        // The incremental purge keeps what others reference registered; PurgeUnused does not.
+        EXPECT_EQ(last->GetManager(), incremental ? &caseManager : nullptr) << incremental;
+        EXPECT_EQ(caseManager.GetBucketSize(bucket), incremental ? 1u : 0u) << incremental;
+        passed->Release();
+        last->Release();
+    }
+}
+
 TEST_F(LiveResourceManagerTest, ReleaseAllUnloadsEverythingBeforeReleasingAny) {
     CountingResource* a = MakeResource(NameInBucket(3).c_str(), &tally);
     CountingResource* b = MakeResource(NameInBucket(40).c_str(), &tally);
