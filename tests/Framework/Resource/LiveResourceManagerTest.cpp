@@ -200,10 +200,13 @@ TEST_F(LiveResourceManagerTest, ALoaderLinkIsAskedToLetGo) {
         resource->SetLoaderLink(&link);
         resource->AddReference();  // the link's
         resource->RequestLoad();
+        ResourceLoaderLink* linkAtDestruction = &link;
+        resource->onDestroyed = [&] { linkAtDestruction = resource->GetLoaderLink(); };
         clock.AdvanceMilliseconds(1001);
         caseManager.PurgeBucket(caseManager.GetBucketIndex(u"linked"), 1000);
         EXPECT_EQ(link.asked, 1);
         if (agrees) {
+            EXPECT_EQ(linkAtDestruction, nullptr);  // the link was cleared before its reference came back
             // The link's reference came back and the caseManager's was the last.
             EXPECT_EQ(caseTally.destroyed, 1);
             EXPECT_EQ(caseManager.Find(u"linked", ZKRF::GetRuntimeClassOf<ResourceObject>()), nullptr);
