@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "Framework/Source/Resource/ResourceHooks.h"
 #include "ResourceObjectTestSupport.h"
 
@@ -11,6 +13,23 @@ using namespace ResourceObjectTestSupport;
 
 class LiveResourceManagerTest : public ResourceClockTest {
 protected:
+    // Three loaded objects of one name, so of one bucket, registered in this order.
+    static std::array<CountingResource*, 3> RegisterThreeAlike(TestManager& target, Tally& into) {
+        std::array<CountingResource*, 3> entries;
+        for (CountingResource*& entry : entries) entry = MakeResource(u"n", &into);
+        RegisterLoaded(target, {entries[0], entries[1], entries[2]});
+        return entries;
+    }
+    // Lets every object idle past the normal threshold, then purges their bucket once, or runs
+    // PurgeUnused.
+    void PurgeAfterIdle(TestManager& target, bool incremental) {
+        clock.AdvanceMilliseconds(1001);
+        if (incremental)
+            target.PurgeBucket(target.GetBucketIndex(u"n"), 1000);
+        else
+            target.PurgeUnused();
+    }
+
     Tally tally;
     TestManager manager;
 };
@@ -200,10 +219,13 @@ TEST_F(LiveResourceManagerTest, ALoaderLinkIsAskedToLetGo) {
         resource->SetLoaderLink(&link);
         resource->AddReference();  // the link's
         resource->RequestLoad();
+        ResourceLoaderLink* linkAtDestruction = &link;
+        resource->onDestroyed = [&] { linkAtDestruction = resource->GetLoaderLink(); };
         clock.AdvanceMilliseconds(1001);
         caseManager.PurgeBucket(caseManager.GetBucketIndex(u"linked"), 1000);
         EXPECT_EQ(link.asked, 1);
         if (agrees) {
+            EXPECT_EQ(linkAtDestruction, nullptr);  // the link was cleared before its reference came back
             // The link's reference came back and the caseManager's was the last.
             EXPECT_EQ(caseTally.destroyed, 1);
             EXPECT_EQ(caseManager.Find(u"linked", ZKRF::GetRuntimeClassOf<ResourceObject>()), nullptr);
@@ -259,21 +281,14 @@ TEST_F(LiveResourceManagerTest, PurgeCallbacksMayUnregisterTheirNeighbours) {
     for (bool incremental : {true, false}) {
         Tally caseTally;
         TestManager caseManager;
-        CountingResource* first = MakeResource(u"n", &caseTally);
-        CountingResource* neighbour = MakeResource(u"n", &caseTally);
-        CountingResource* third = MakeResource(u"n", &caseTally);
-        RegisterLoaded(caseManager, {first, neighbour, third});
+        const auto [first, neighbour, third] = RegisterThreeAlike(caseManager, caseTally);
         if (!incremental) neighbour->AddReference();
         bool unregisteredNeighbour = false;
         first->onDoUnload = [&](CountingResource&) {
             caseManager.Unregister(neighbour);
             unregisteredNeighbour = true;
         };
-        clock.AdvanceMilliseconds(1001);
-        if (incremental)
-            caseManager.PurgeBucket(caseManager.GetBucketIndex(u"n"), 1000);
-        else
-            caseManager.PurgeUnused();
+        PurgeAfterIdle(caseManager, incremental);
         EXPECT_TRUE(unregisteredNeighbour) << incremental;
         EXPECT_EQ(caseManager.GetBucketSize(caseManager.GetBucketIndex(u"n")), 0u) << incremental;
         EXPECT_EQ(caseTally.destroyed, incremental ? 3 : 2) << incremental;
@@ -282,6 +297,30 @@ TEST_F(LiveResourceManagerTest, PurgeCallbacksMayUnregisterTheirNeighbours) {
             EXPECT_EQ(neighbour->GetReferenceCount(), 1u);
             neighbour->Release();
         }
+    }
+}
+
+TEST_F(LiveResourceManagerTest, APurgeCallbackThatUnregistersAPassedEntryHidesNoLaterOne) {
+    // The callback takes out an entry the walk has already passed, which moves the bucket's last
+    // entry back behind the walk: that entry must still be unloaded. Both outer entries are
+    // referenced elsewhere, so they survive losing the manager's reference.
+    for (bool incremental : {true, false}) {
+        Tally caseTally;
+        TestManager caseManager;
+        const auto [passed, unregistering, last] = RegisterThreeAlike(caseManager, caseTally);
+        passed->AddReference();
+        last->AddReference();
+        unregistering->onDoUnload = [&](CountingResource&) { EXPECT_FALSE(caseManager.Unregister(passed)); };
+        PurgeAfterIdle(caseManager, incremental);
+        EXPECT_EQ(caseTally.destroyed, 1) << incremental;
+        EXPECT_FALSE(passed->IsIssued()) << incremental;
+        EXPECT_EQ(passed->GetManager(), nullptr) << incremental;
+        EXPECT_FALSE(last->IsIssued()) << incremental;
+        // The incremental purge keeps what others reference registered; PurgeUnused does not.
+        EXPECT_EQ(last->GetManager(), incremental ? &caseManager : nullptr) << incremental;
+        EXPECT_EQ(caseManager.GetBucketSize(caseManager.GetBucketIndex(u"n")), incremental ? 1u : 0u) << incremental;
+        passed->Release();
+        last->Release();
     }
 }
 
