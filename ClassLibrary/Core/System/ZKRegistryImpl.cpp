@@ -278,6 +278,7 @@ bool ZKRegistryImpl::LoadEntries(ZKIO::ZKInputStream* stream) {
 
 ZKRegistryImpl* CreateRegistry(ZKKR::ZKAllocator* allocator, UserHandle handle) {
     if (allocator == nullptr) return nullptr;
+    // The registry holds pointers: it takes their alignment (8 bytes on this platform).
     void* block = ZKKR::HeapNew(sizeof(ZKRegistryImpl), alignof(ZKRegistryImpl), allocator);
     if (block == nullptr) return nullptr;
     try {

@@ -270,7 +270,7 @@ void ZKThreadDebugger::DumpThreads(std::ostream& stream, zk_int32 detail) {
     ZKKR::ScopedLock lock(m_lock);
     for (const auto& entry : m_threads) {
         const ThreadRecord* thread = entry.second;
-        stream << "Thread " << thread->threadId << " : <" << thread->name << ">" << std::endl;
+        stream << "Thread " << thread->threadId << " : <" << NameOf(thread) << ">" << std::endl;
         if (detail == 1) {
             stream << "\tLocking objects : " << RingCount(thread->holds) << std::endl;
             stream << "\tOwning messages : " << RingCount(thread->messages) << std::endl;

@@ -50,7 +50,8 @@ public:
     void OnThreadTerminated(zk_uint32 threadId);
     // The registered name (empty until named); null for a thread that is not registered.
     const char* GetThreadName(zk_uint32 threadId);
-    // One line per thread in id order; with detail 1 also its held locks and owned messages.
+    // One line per thread in id order ("No name" for one never named); with detail 1 also its held
+    // locks and owned messages.
     void DumpThreads(std::ostream& stream, zk_int32 detail);
 
     // ---- Sync objects ----

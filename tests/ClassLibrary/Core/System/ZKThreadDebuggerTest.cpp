@@ -249,7 +249,9 @@ TEST_F(ThreadDebuggerTest, MessagesFollowTheirOwners) {
     EXPECT_EQ(reports.back().rfind("Tried tosend message to nonexistent thread\n", 0), 0u);
     std::ostringstream dump;
     debugger->DumpThreads(dump, 1);
-    EXPECT_NE(dump.str().find(Format("Thread %d : <>\n\tLocking objects : 0\n\tOwning messages : 2\n\n", worker.Id())),
+    // A thread that was never named shows as such in the dump too.
+    EXPECT_NE(dump.str().find(Format("Thread %d : <No name>\n\tLocking objects : 0\n\tOwning messages : 2\n\n",
+                                     worker.Id())),
               std::string::npos);
     reports.clear();
     debugger->OnThreadTerminated(worker.Id());
