@@ -250,6 +250,38 @@ ZKBasicString<C, Traits, Kind>& ZKBasicString<C, Traits, Kind>::formatV(const ch
 }
 
 template <class C, class Traits, int Kind>
+ZKBasicString<C, Traits, Kind>& ZKBasicString<C, Traits, Kind>::format(const zk_wchar* formatText, ...)
+    requires(kWide)
+{
+    va_list args;
+    va_start(args, formatText);
+    formatV(formatText, args);
+    va_end(args);
+    return *this;
+}
+
+template <class C, class Traits, int Kind>
+ZKBasicString<C, Traits, Kind>& ZKBasicString<C, Traits, Kind>::formatV(const zk_wchar* formatText, va_list args)
+    requires(kWide)
+{
+    const auto address = reinterpret_cast<zk_uintptr>(formatText);
+    const auto begin = reinterpret_cast<zk_uintptr>(this->data());
+    if (address >= begin && address <= begin + this->capacity() * sizeof(C))
+        ZK_PANIC("format() can not handle oneself as a format string.");
+    va_list counting;
+    va_copy(counting, args);
+    const zk_int32 count = FormatStringUnboundedWide(nullptr, formatText, counting);
+    va_end(counting);
+    if (count <= 0) {
+        this->clear();
+        return *this;
+    }
+    this->StdString::assign(static_cast<zk_size_t>(count), u'x');
+    FormatStringUnboundedWide(this->data(), formatText, args);
+    return *this;
+}
+
+template <class C, class Traits, int Kind>
 ZKBasicString<C, Traits, Kind>& ZKBasicString<C, Traits, Kind>::appendFormat(const char* formatText, ...)
     requires(!kWide)
 {

@@ -166,6 +166,13 @@ public:
         requires(!kWide);
     ZKBasicString& formatV(const char* formatText, va_list args)
         requires(!kWide);
+    // Wide: the same with a UTF-16 format (the wide engine's conventions: %s is wide text, %hS
+    // narrow, a null string "<NULL>"). The text is measured first and formatted into a string of
+    // exactly that length.
+    ZKBasicString& format(const zk_wchar* formatText, ...)
+        requires(kWide);
+    ZKBasicString& formatV(const zk_wchar* formatText, va_list args)
+        requires(kWide);
     // Narrow: formats into a temporary encoding-3 string on this heap and appends it with append.
     ZKBasicString& appendFormat(const char* formatText, ...)
         requires(!kWide);
