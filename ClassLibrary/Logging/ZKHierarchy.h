@@ -79,6 +79,12 @@ public:
     void ActivateAppenders() override;
     void CloseAppenders() override;
 
+    // Entries in the name cache.
+    zk_size_t GetCacheSize() {
+        ZKKR::ScopedLock lock(m_lock);
+        return m_cache.size();
+    }
+
 private:
     struct Node;
     typedef ZKHierarchyDetail::Map<const zk_wchar*, Node*, ZKHierarchyDetail::SegmentLess> ChildMap;
