@@ -29,14 +29,17 @@ void RegisterEarlyStrategyConstructors() {
     static ZKRF::ZKConcreteConstructor<Strategy::ZKForegroundStrategy> foreground;
 }
 
-void RegisterAppendersAndLayouts() {
-    ZKRF::NameClass<ZKConsoleAppender>(ZKRF_NAMES("ZKConsoleAppender"));
-    ZKRF::LinkBaseClass<ZKConsoleAppender, ZKAppender>();
-    static ZKRF::ZKConcreteConstructor<ZKConsoleAppender> consoleAppender;
+// Names the class, links it to its reflection base and registers its argument-less constructor.
+template <class T, class Base>
+void RegisterConstructibleClass(const char* name, const zk_wchar* wideName) {
+    ZKRF::NameClass<T>(name, wideName);
+    ZKRF::LinkBaseClass<T, Base>();
+    static ZKRF::ZKConcreteConstructor<T> constructor;
+}
 
-    ZKRF::NameClass<ZKSimpleLayout>(ZKRF_NAMES("ZKSimpleLayout"));
-    ZKRF::LinkBaseClass<ZKSimpleLayout, ZKLayout>();
-    static ZKRF::ZKConcreteConstructor<ZKSimpleLayout> simpleLayout;
+void RegisterAppendersAndLayouts() {
+    RegisterConstructibleClass<ZKConsoleAppender, ZKAppender>(ZKRF_NAMES("ZKConsoleAppender"));
+    RegisterConstructibleClass<ZKSimpleLayout, ZKLayout>(ZKRF_NAMES("ZKSimpleLayout"));
     static const auto getFooter = ZKRF::MakeMethodInvoker(&ZKSimpleLayout::GetFooterText);
     ZKRF::RegisterMethodOf<ZKSimpleLayout>(&getFooter, ZKRF_NAMES("GetFooter"));
     static const auto getHeader = ZKRF::MakeMethodInvoker(&ZKSimpleLayout::GetHeaderText);
@@ -52,9 +55,7 @@ void RegisterAppendersAndLayouts() {
     ZKLG_SIMPLE_LAYOUT_SWITCHES(ZKLG_REGISTER_SWITCH_SETTER)
 #undef ZKLG_REGISTER_SWITCH_SETTER
 
-    ZKRF::NameClass<ZKPatternLayout>(ZKRF_NAMES("ZKPatternLayout"));
-    ZKRF::LinkBaseClass<ZKPatternLayout, ZKLayout>();
-    static ZKRF::ZKConcreteConstructor<ZKPatternLayout> patternLayout;
+    RegisterConstructibleClass<ZKPatternLayout, ZKLayout>(ZKRF_NAMES("ZKPatternLayout"));
     static ZKRF::ZKConcreteConstructor<ZKPatternLayout, MakeTypeList<const zk_wchar*>> patternLayoutWithPattern;
     static const auto setPattern = ZKRF::MakeMethodInvoker(&ZKPatternLayout::SetPattern);
     ZKRF::RegisterMethodOf<ZKPatternLayout>(&setPattern, ZKRF_NAMES("SetPattern"));
@@ -64,21 +65,11 @@ void RegisterRepositoryAndStrategies() {
     ZKRF::NameClass<ZKHierarchy>(ZKRF_NAMES("ZKHierarchy"));
     ZKRF::LinkBaseClass<ZKHierarchy, ZKCategoryRepository>();
 
-    ZKRF::NameClass<Strategy::ZKAsyncPollingStrategy>(ZKRF_NAMES("ZKAsyncPollingStrategy"));
-    ZKRF::LinkBaseClass<Strategy::ZKAsyncPollingStrategy, ZKLoggingStrategy>();
-    static ZKRF::ZKConcreteConstructor<Strategy::ZKAsyncPollingStrategy> asyncPolling;
-
-    ZKRF::NameClass<Strategy::ZKPollingStrategy>(ZKRF_NAMES("ZKPollingStrategy"));
-    ZKRF::LinkBaseClass<Strategy::ZKPollingStrategy, ZKLoggingStrategy>();
-    static ZKRF::ZKConcreteConstructor<Strategy::ZKPollingStrategy> polling;
-
-    ZKRF::NameClass<Strategy::ZKBackgroundStrategy>(ZKRF_NAMES("ZKBackgroundStrategy"));
-    ZKRF::LinkBaseClass<Strategy::ZKBackgroundStrategy, ZKLoggingStrategy>();
-    static ZKRF::ZKConcreteConstructor<Strategy::ZKBackgroundStrategy> background;
-
-    ZKRF::NameClass<Strategy::ZKForegroundStrategy>(ZKRF_NAMES("ZKForegroundStrategy"));
-    ZKRF::LinkBaseClass<Strategy::ZKForegroundStrategy, ZKLoggingStrategy>();
-    static ZKRF::ZKConcreteConstructor<Strategy::ZKForegroundStrategy> foreground;
+    using namespace Strategy;
+    RegisterConstructibleClass<ZKAsyncPollingStrategy, ZKLoggingStrategy>(ZKRF_NAMES("ZKAsyncPollingStrategy"));
+    RegisterConstructibleClass<ZKPollingStrategy, ZKLoggingStrategy>(ZKRF_NAMES("ZKPollingStrategy"));
+    RegisterConstructibleClass<ZKBackgroundStrategy, ZKLoggingStrategy>(ZKRF_NAMES("ZKBackgroundStrategy"));
+    RegisterConstructibleClass<ZKForegroundStrategy, ZKLoggingStrategy>(ZKRF_NAMES("ZKForegroundStrategy"));
     static ZKRF::ZKConcreteConstructor<Strategy::ZKForegroundStrategy, MakeTypeList<zk_uint32>> foregroundNumber;
 
     ZKRF::NameClass<ZKLoggingStrategy>(ZKRF_NAMES("ZKLoggingStrategy"));

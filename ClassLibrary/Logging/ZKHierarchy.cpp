@@ -1,6 +1,7 @@
 #include "ClassLibrary/Logging/ZKHierarchy.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -151,29 +152,19 @@ ZKTX::ZKWString ZKHierarchy::FullName(const Node* node) const {
     return name;
 }
 
-ZKHierarchy::Node* ZKHierarchy::FindNode(const zk_wchar* name, bool closest) {
-    Node* node = m_root;
+ZKHierarchy::Node* ZKHierarchy::WalkNodes(const zk_wchar* name, WalkMode mode) {
+    Node* node = mode == kCreate ? EnsureRoot() : m_root;
     if (node == nullptr || name == nullptr) return node;
     const zk_wchar* p = name;
     for (;;) {
+        // A lookup skips one dot before each segment, a creation a run of them.
         if (*p == u'.') ++p;
-        if (*p == 0) return node;
-        auto it = node->children.find(p);
-        if (it == node->children.end()) return closest ? node : nullptr;
-        node = it->second;
-        p += node->segment.size();
-    }
-}
-
-ZKHierarchy::Node* ZKHierarchy::FindOrCreateNode(const zk_wchar* name) {
-    Node* node = EnsureRoot();
-    if (node == nullptr || name == nullptr) return node;
-    const zk_wchar* p = name;
-    for (;;) {
-        while (*p == u'.') ++p;
+        if (mode == kCreate)
+            while (*p == u'.') ++p;
         if (*p == 0) return node;
         auto it = node->children.find(p);
         if (it == node->children.end()) {
+            if (mode != kCreate) return mode == kClosest ? node : nullptr;
             Node* child = new (m_allocator) Node(m_allocator, p, ZKHierarchyDetail::SegmentLength(p), node);
             if (child == nullptr) return nullptr;
             it = node->children.emplace(child->segment.c_str(), child).first;
@@ -185,14 +176,14 @@ ZKHierarchy::Node* ZKHierarchy::FindOrCreateNode(const zk_wchar* name) {
 
 ZKCategory* ZKHierarchy::ResolveCategory(const zk_wchar* name) {
     if (EnsureRoot() == nullptr) return nullptr;
-    for (Node* node = FindNode(name, true); node != nullptr; node = node->parent)
+    for (Node* node = WalkNodes(name, kClosest); node != nullptr; node = node->parent)
         if (node->category != nullptr) return node->category;
     return nullptr;
 }
 
 bool ZKHierarchy::HasCategory(const zk_wchar* name) {
     ZKKR::ScopedLock lock(m_lock);
-    return m_root != nullptr && FindNode(name, false) != nullptr;
+    return m_root != nullptr && WalkNodes(name, kExact) != nullptr;
 }
 
 bool ZKHierarchy::HasLayout(const zk_wchar* name) {
@@ -240,7 +231,7 @@ void ZKHierarchy::DropCachedPrefix(const zk_wchar* name) {
 
 ZKCategory* ZKHierarchy::CreateCategory(const zk_wchar* name) {
     ZKKR::ScopedLock lock(m_lock);
-    Node* node = FindOrCreateNode(name);
+    Node* node = WalkNodes(name, kCreate);
     if (node == nullptr) return nullptr;
     ZKCategory* category = node->category != nullptr ? node->category : NewCategory(node);
     DropCachedPrefix(name);
@@ -250,7 +241,7 @@ ZKCategory* ZKHierarchy::CreateCategory(const zk_wchar* name) {
 void ZKHierarchy::RemoveCategory(const zk_wchar* name) {
     ZKKR::ScopedLock lock(m_lock);
     if (m_root == nullptr) return;
-    Node* node = FindNode(name, false);
+    Node* node = WalkNodes(name, kExact);
     if (node != nullptr && node->category != nullptr) {
         ZKCategory* category = node->category;
         m_categories.erase(category);
@@ -305,93 +296,66 @@ void ZKHierarchy::FreeKey(const zk_wchar* key) {
     if (key != nullptr) m_appenders.get_allocator().GetHeap()->Free(const_cast<zk_wchar*>(key));
 }
 
-ZKAppender* ZKHierarchy::DefaultAppender() {
-    auto it = m_appenders.find(nullptr);
-    if (it != m_appenders.end()) return it->second;
-    ZKAppender* appender = new (GetLogAllocatorOrSystemHeap()) ZKConsoleAppender();
-    if (appender != nullptr) m_appenders.emplace(nullptr, appender);
-    return appender;
-}
-
-ZKLayout* ZKHierarchy::DefaultLayout() {
-    auto it = m_layouts.find(nullptr);
-    if (it != m_layouts.end()) return it->second;
-    ZKLayout* layout = new (GetLogAllocatorOrSystemHeap()) ZKSimpleLayout();
-    if (layout != nullptr) m_layouts.emplace(nullptr, layout);
-    return layout;
-}
-
-ZKAppender* ZKHierarchy::GetAppender(const zk_wchar* name) {
+template <class Default, class Map>
+typename Map::mapped_type ZKHierarchy::FindOrDefault(Map& map, const zk_wchar* name) {
     ZKKR::ScopedLock lock(m_lock);
     if (name != nullptr) {
-        auto it = m_appenders.find(name);
-        if (it != m_appenders.end()) return it->second;
+        auto it = map.find(name);
+        if (it != map.end()) return it->second;
     }
-    return DefaultAppender();
+    // The default entry is made on first need and lives under the null name.
+    auto it = map.find(nullptr);
+    if (it != map.end()) return it->second;
+    typename Map::mapped_type made = new (GetLogAllocatorOrSystemHeap()) Default();
+    if (made != nullptr) map.emplace(nullptr, made);
+    return made;
 }
 
-ZKLayout* ZKHierarchy::GetLayout(const zk_wchar* name) {
+template <class Map>
+bool ZKHierarchy::Register(Map& map, typename Map::mapped_type object) {
+    if (object == nullptr) return false;
     ZKKR::ScopedLock lock(m_lock);
-    if (name != nullptr) {
-        auto it = m_layouts.find(name);
-        if (it != m_layouts.end()) return it->second;
-    }
-    return DefaultLayout();
-}
-
-bool ZKHierarchy::AddAppender(ZKAppender* appender) {
-    if (appender == nullptr) return false;
-    ZKKR::ScopedLock lock(m_lock);
-    const zk_wchar* name = appender->GetName().c_str();
-    if (m_appenders.count(name) != 0) return false;
+    const zk_wchar* name = object->GetName().c_str();
+    if (map.count(name) != 0) return false;
     const zk_wchar* key = CopyKey(name);
     if (key == nullptr) return false;
-    m_appenders.emplace(key, appender);
+    map.emplace(key, object);
     return true;
 }
 
-bool ZKHierarchy::AddLayout(ZKLayout* layout) {
-    if (layout == nullptr) return false;
-    ZKKR::ScopedLock lock(m_lock);
-    const zk_wchar* name = layout->GetName().c_str();
-    if (m_layouts.count(name) != 0) return false;
-    const zk_wchar* key = CopyKey(name);
-    if (key == nullptr) return false;
-    m_layouts.emplace(key, layout);
-    return true;
-}
-
-ZKAppender* ZKHierarchy::CreateAppender(const char* className, const zk_wchar* name) {
+template <class Map>
+typename Map::mapped_type ZKHierarchy::CreateNamed(Map& map, const char* className, const zk_wchar* name) {
+    typedef std::remove_pointer_t<typename Map::mapped_type> Base;
     if (className == nullptr) return nullptr;
     {
         ZKKR::ScopedLock lock(m_lock);
         if (name != nullptr) {
-            auto it = m_appenders.find(name);
-            if (it != m_appenders.end()) return it->second;
+            auto it = map.find(name);
+            if (it != map.end()) return it->second;
         }
     }
-    // Built outside the lock: the constructor asks the repository for its layout.
-    ZKAppender* appender = ConstructLoggingObject<ZKAppender>(className, GetLogAllocatorOrSystemHeap());
-    if (appender == nullptr) return nullptr;
-    appender->SetName(name);
-    AddAppender(appender);
-    return appender;
+    // Built outside the lock: an appender's constructor asks the repository for its layout.
+    Base* object = ConstructLoggingObject<Base>(className, GetLogAllocatorOrSystemHeap());
+    if (object == nullptr) return nullptr;
+    object->SetName(name);
+    Register(map, object);
+    return object;
+}
+
+ZKAppender* ZKHierarchy::GetAppender(const zk_wchar* name) { return FindOrDefault<ZKConsoleAppender>(m_appenders, name); }
+
+ZKLayout* ZKHierarchy::GetLayout(const zk_wchar* name) { return FindOrDefault<ZKSimpleLayout>(m_layouts, name); }
+
+bool ZKHierarchy::AddAppender(ZKAppender* appender) { return Register(m_appenders, appender); }
+
+bool ZKHierarchy::AddLayout(ZKLayout* layout) { return Register(m_layouts, layout); }
+
+ZKAppender* ZKHierarchy::CreateAppender(const char* className, const zk_wchar* name) {
+    return CreateNamed(m_appenders, className, name);
 }
 
 ZKLayout* ZKHierarchy::CreateLayout(const char* className, const zk_wchar* name) {
-    if (className == nullptr) return nullptr;
-    {
-        ZKKR::ScopedLock lock(m_lock);
-        if (name != nullptr) {
-            auto it = m_layouts.find(name);
-            if (it != m_layouts.end()) return it->second;
-        }
-    }
-    ZKLayout* layout = ConstructLoggingObject<ZKLayout>(className, GetLogAllocatorOrSystemHeap());
-    if (layout == nullptr) return nullptr;
-    layout->SetName(name);
-    AddLayout(layout);
-    return layout;
+    return CreateNamed(m_layouts, className, name);
 }
 
 void ZKHierarchy::ActivateAppenders() {

@@ -100,8 +100,10 @@ private:
     typedef std::pair<const zk_wchar*, ZKCategory*> CacheEntry;
 
     Node* EnsureRoot();
-    Node* FindNode(const zk_wchar* name, bool closest);
-    Node* FindOrCreateNode(const zk_wchar* name);
+    // The node of exactly the name (or null), of the deepest existing level on its path, or of
+    // exactly the name with every missing level created.
+    enum WalkMode { kExact, kClosest, kCreate };
+    Node* WalkNodes(const zk_wchar* name, WalkMode mode);
     ZKCategory* ResolveCategory(const zk_wchar* name);
     ZKCategory* NewCategory(Node* node);
     ZKTX::ZKWString FullName(const Node* node) const;
@@ -111,8 +113,15 @@ private:
     // A copy of the name as a registry key (null stays null), and its release.
     const zk_wchar* CopyKey(const zk_wchar* name);
     void FreeKey(const zk_wchar* key);
-    ZKAppender* DefaultAppender();
-    ZKLayout* DefaultLayout();
+    // The object of that name in the registry, else its default entry (built as Default).
+    template <class Default, class Map>
+    typename Map::mapped_type FindOrDefault(Map& map, const zk_wchar* name);
+    // Registers the object under a copy of its current name; false when the name is taken.
+    template <class Map>
+    bool Register(Map& map, typename Map::mapped_type object);
+    // The object registered under the name, else one built by class name and registered.
+    template <class Map>
+    typename Map::mapped_type CreateNamed(Map& map, const char* className, const zk_wchar* name);
 
     Node* m_root;
     ZKKR::ZKAllocator* m_allocator;
