@@ -119,6 +119,35 @@ TEST(ZKBackgroundStrategy, AFullQueueIsWrittenOnTheLoggingThreadBeforeTheNewEven
     EXPECT_EQ(records.front().thread, records.back().thread);
 }
 
+TEST(ZKBackgroundStrategy, AFullQueueIsWrittenOutsideTheQueueLock) {
+    // Were the queue lock held while the full queue is written, a writer holding the repository's
+    // lock whose appender logs would wait for it forever. Here another thread takes the queue lock
+    // while the logging thread writes: it must get it.
+    ZKTest::LoggingSession session;
+    RecordingRepository repository;
+    repository.holdFirst = true;
+    {
+        ZKLG::Strategy::ZKBackgroundStrategy strategy;
+        strategy.SetQueueCapacity(2);
+        strategy.SetRepository(&repository);
+        strategy.Append(Event(0));
+        repository.WaitUntilHeld();
+        strategy.Append(Event(1));
+        strategy.Append(Event(2));
+        zk_uint32 seen = 0;
+        repository.onDispatch = [&](ZKLoggingEvent* event) {
+            if (event->message != u"1") return;
+            std::thread other([&] { seen = strategy.GetQueueCapacity(); });
+            other.join();
+        };
+        strategy.Append(Event(3));  // full: 1 and 2 are written on this thread
+        EXPECT_EQ(seen, 2u);
+        repository.onDispatch = nullptr;
+        repository.Release();
+    }
+    EXPECT_EQ(repository.Messages(), Range(0, 3));
+}
+
 TEST(ZKBackgroundStrategy, ASmallerCapacityWritesTheQueueFirst) {
     ZKTest::LoggingSession session;
     RecordingRepository repository;
