@@ -10,6 +10,7 @@
 #include "ClassLibrary/Logging/ZKForegroundStrategy.h"
 #include "ClassLibrary/Logging/ZKHierarchy.h"
 #include "ClassLibrary/Logging/ZKLayout.h"
+#include "ClassLibrary/Logging/ZKLogCondition.h"
 #include "ClassLibrary/Logging/ZKLogManager.h"
 #include "ClassLibrary/Logging/ZKPatternLayout.h"
 #include "ClassLibrary/Logging/ZKPollingStrategy.h"
@@ -94,6 +95,8 @@ void RegisterBases() {
     ZKRF::NameClass<ZKLayout>(ZKRF_NAMES("ZKLayout"));
     static const auto setCharacterSet = ZKRF::MakeMethodInvoker(&ZKLayout::SetCharacterSet);
     ZKRF::RegisterMethodOf<ZKLayout>(&setCharacterSet, ZKRF_NAMES("SetCharacterSet"));
+
+    ZKRF::NameClass<ZKLogCondition>(ZKRF_NAMES("ZKLogCondition"));
 }
 
 void RegisterCategory() {
@@ -118,9 +121,8 @@ void RegisterLoggingModule() {
     registered = true;
     using namespace LoggingModuleDetail;
     // The order of the registry's listing: appenders and layouts, the repository and strategies,
-    // the bases, then the category. The classes completed elsewhere (the writer, standard output,
-    // file, conditional and network appenders, the network layout, the conditions) register with
-    // the parts that build them.
+    // the bases, then the category. The module's other appenders, layouts and conditions join
+    // these steps where they are built.
     RegisterEarlyStrategyConstructors();
     RegisterAppendersAndLayouts();
     RegisterRepositoryAndStrategies();

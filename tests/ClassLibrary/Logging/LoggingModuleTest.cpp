@@ -40,7 +40,7 @@ TEST(LoggingModule, ClassesAreRegisteredUnderTheirNamesWithTheirBases) {
         {"ZKBackgroundStrategy", "ZKLoggingStrategy"},   {"ZKForegroundStrategy", "ZKLoggingStrategy"},
         {"ZKLoggingStrategy", nullptr},      {"ZKCategoryRepository", nullptr},
         {"ZKAppender", nullptr},             {"ZKLayout", nullptr},
-        {"ZKCategory", nullptr},
+        {"ZKCategory", nullptr},             {"ZKLogCondition", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
