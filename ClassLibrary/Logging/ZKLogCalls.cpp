@@ -15,6 +15,15 @@ namespace ZKLG {
 
 namespace ZKLogCallsDetail {
 
+// The calling thread's system id, asked of the system once per thread (a system call each time
+// is a good part of a logged call's cost).
+thread_local zk_uint32 t_threadId = 0;
+
+zk_uint32 CurrentThreadId() {
+    if (t_threadId == 0) t_threadId = ZKKR::GetCurrentThreadId();
+    return t_threadId;
+}
+
 // Re-resolves a stale handle; false when logging is off or there is no repository.
 bool Refresh(ZKCategoryHandle& handle) {
     if (handle.generation == GetConfigurationGeneration()) return true;
@@ -67,7 +76,7 @@ ZKLoggingEvent* Build(ZKCategoryHandle& handle, ZKLogLevel level, const zk_wchar
     }
     event->processorCategory = handle.category;
     event->dateTime.SetCurrentLocalTime();
-    event->threadId = ZKKR::GetCurrentThreadId();
+    event->threadId = CurrentThreadId();
     return event;
 }
 
