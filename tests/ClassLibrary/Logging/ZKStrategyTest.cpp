@@ -6,6 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/Core/System/ZKRuntime.h"
 #include "ClassLibrary/Logging/ZKAsyncPollingStrategy.h"
 #include "ClassLibrary/Logging/ZKBackgroundStrategy.h"
 #include "ClassLibrary/Logging/ZKForegroundStrategy.h"
@@ -171,6 +174,26 @@ TEST(ZKBackgroundStrategy, ASmallerCapacityWritesTheQueueFirst) {
         repository.Release();
     }
     EXPECT_EQ(repository.Messages(), Range(0, 24));  // destruction wrote the rest
+}
+
+TEST(ZKBackgroundStrategy, TheWritersTemporaryHeapSizeIsASystemProperty) {
+    ZKTest::LoggingSession session;
+    const auto writerHeapSize = [](const zk_wchar* setting) {
+        ZKSY::GetSystemProperties()->Set(u"Core.Logging.BackgroundStrategy.TempHeapSize", setting);
+        RecordingRepository repository;
+        zk_uint32 size = 0;
+        repository.onDispatch = [&](ZKLoggingEvent*) { size = ZKKR::GetTemporaryHeap()->GetTotalSize(); };
+        {
+            ZKLG::Strategy::ZKBackgroundStrategy strategy;
+            strategy.SetRepository(&repository);
+            strategy.Append(Event(1));
+        }
+        return size;
+    };
+    // The heap's own management takes the same few bytes of either size.
+    const zk_uint32 configured = writerHeapSize(u"65536");
+    const zk_uint32 byDefault = writerHeapSize(u"0");
+    EXPECT_EQ(configured - byDefault, 65536u - static_cast<zk_uint32>(ZKKR::GetDefaultTemporaryHeapSize()));
 }
 
 TEST(ZKBackgroundStrategy, StartingWhileLoggingIsDisabledPanics) {
