@@ -38,28 +38,31 @@ void RegisterConstructibleClass(const char* name, const zk_wchar* wideName) {
     static ZKRF::ZKConcreteConstructor<T> constructor;
 }
 
+// Registers the member function under the name in T's method table; the invoker is this
+// instantiation's own static.
+template <class T, auto Method>
+void RegisterMethod(const char* name, const zk_wchar* wideName) {
+    static const auto invoker = ZKRF::MakeMethodInvoker(Method);
+    ZKRF::RegisterMethodOf<T>(&invoker, name, wideName);
+}
+
 void RegisterAppendersAndLayouts() {
     RegisterConstructibleClass<ZKConsoleAppender, ZKAppender>(ZKRF_NAMES("ZKConsoleAppender"));
     RegisterConstructibleClass<ZKSimpleLayout, ZKLayout>(ZKRF_NAMES("ZKSimpleLayout"));
-    static const auto getFooter = ZKRF::MakeMethodInvoker(&ZKSimpleLayout::GetFooterText);
-    ZKRF::RegisterMethodOf<ZKSimpleLayout>(&getFooter, ZKRF_NAMES("GetFooter"));
-    static const auto getHeader = ZKRF::MakeMethodInvoker(&ZKSimpleLayout::GetHeaderText);
-    ZKRF::RegisterMethodOf<ZKSimpleLayout>(&getHeader, ZKRF_NAMES("GetHeader"));
-#define ZKLG_REGISTER_SWITCH_GETTER(bit, stem)                                                     \
-    static const auto is##stem = ZKRF::MakeMethodInvoker(&ZKSimpleLayout::Is##stem##Enabled);      \
-    ZKRF::RegisterMethodOf<ZKSimpleLayout>(&is##stem, ZKRF_NAMES("Is" #stem "Enabled"));
+    RegisterMethod<ZKSimpleLayout, &ZKSimpleLayout::GetFooterText>(ZKRF_NAMES("GetFooter"));
+    RegisterMethod<ZKSimpleLayout, &ZKSimpleLayout::GetHeaderText>(ZKRF_NAMES("GetHeader"));
+#define ZKLG_REGISTER_SWITCH_GETTER(bit, stem) \
+    RegisterMethod<ZKSimpleLayout, &ZKSimpleLayout::Is##stem##Enabled>(ZKRF_NAMES("Is" #stem "Enabled"));
     ZKLG_SIMPLE_LAYOUT_SWITCHES(ZKLG_REGISTER_SWITCH_GETTER)
 #undef ZKLG_REGISTER_SWITCH_GETTER
-#define ZKLG_REGISTER_SWITCH_SETTER(bit, stem)                                                     \
-    static const auto set##stem = ZKRF::MakeMethodInvoker(&ZKSimpleLayout::Set##stem##Enabled);    \
-    ZKRF::RegisterMethodOf<ZKSimpleLayout>(&set##stem, ZKRF_NAMES("Set" #stem "Enabled"));
+#define ZKLG_REGISTER_SWITCH_SETTER(bit, stem) \
+    RegisterMethod<ZKSimpleLayout, &ZKSimpleLayout::Set##stem##Enabled>(ZKRF_NAMES("Set" #stem "Enabled"));
     ZKLG_SIMPLE_LAYOUT_SWITCHES(ZKLG_REGISTER_SWITCH_SETTER)
 #undef ZKLG_REGISTER_SWITCH_SETTER
 
     RegisterConstructibleClass<ZKPatternLayout, ZKLayout>(ZKRF_NAMES("ZKPatternLayout"));
     static ZKRF::ZKConcreteConstructor<ZKPatternLayout, MakeTypeList<const zk_wchar*>> patternLayoutWithPattern;
-    static const auto setPattern = ZKRF::MakeMethodInvoker(&ZKPatternLayout::SetPattern);
-    ZKRF::RegisterMethodOf<ZKPatternLayout>(&setPattern, ZKRF_NAMES("SetPattern"));
+    RegisterMethod<ZKPatternLayout, &ZKPatternLayout::SetPattern>(ZKRF_NAMES("SetPattern"));
 }
 
 void RegisterRepositoryAndStrategies() {
@@ -79,38 +82,28 @@ void RegisterRepositoryAndStrategies() {
 
 void RegisterBases() {
     ZKRF::NameClass<ZKAppender>(ZKRF_NAMES("ZKAppender"));
-    static const auto setLayoutObject =
-        ZKRF::MakeMethodInvoker(static_cast<void (ZKAppender::*)(ZKLayout*)>(&ZKAppender::SetLayout));
-    ZKRF::RegisterMethodOf<ZKAppender>(&setLayoutObject, ZKRF_NAMES("SetLayout"));
-    static const auto setLayoutName =
-        ZKRF::MakeMethodInvoker(static_cast<void (ZKAppender::*)(const zk_wchar*)>(&ZKAppender::SetLayout));
-    ZKRF::RegisterMethodOf<ZKAppender>(&setLayoutName, ZKRF_NAMES("SetLayout"));
-    static const auto setName = ZKRF::MakeMethodInvoker(&ZKAppender::SetName);
-    ZKRF::RegisterMethodOf<ZKAppender>(&setName, ZKRF_NAMES("SetName"));
-    static const auto getLayout = ZKRF::MakeMethodInvoker(&ZKAppender::GetLayoutReference);
-    ZKRF::RegisterMethodOf<ZKAppender>(&getLayout, ZKRF_NAMES("GetLayout"));
-    static const auto getName = ZKRF::MakeMethodInvoker(&ZKAppender::GetNameReference);
-    ZKRF::RegisterMethodOf<ZKAppender>(&getName, ZKRF_NAMES("GetName"));
+    // Two overloads of one name: the argument's type picks one.
+    constexpr void (ZKAppender::*setLayoutObject)(ZKLayout*) = &ZKAppender::SetLayout;
+    constexpr void (ZKAppender::*setLayoutName)(const zk_wchar*) = &ZKAppender::SetLayout;
+    RegisterMethod<ZKAppender, setLayoutObject>(ZKRF_NAMES("SetLayout"));
+    RegisterMethod<ZKAppender, setLayoutName>(ZKRF_NAMES("SetLayout"));
+    RegisterMethod<ZKAppender, &ZKAppender::SetName>(ZKRF_NAMES("SetName"));
+    RegisterMethod<ZKAppender, &ZKAppender::GetLayoutReference>(ZKRF_NAMES("GetLayout"));
+    RegisterMethod<ZKAppender, &ZKAppender::GetNameReference>(ZKRF_NAMES("GetName"));
 
     ZKRF::NameClass<ZKLayout>(ZKRF_NAMES("ZKLayout"));
-    static const auto setCharacterSet = ZKRF::MakeMethodInvoker(&ZKLayout::SetCharacterSet);
-    ZKRF::RegisterMethodOf<ZKLayout>(&setCharacterSet, ZKRF_NAMES("SetCharacterSet"));
+    RegisterMethod<ZKLayout, &ZKLayout::SetCharacterSet>(ZKRF_NAMES("SetCharacterSet"));
 
     ZKRF::NameClass<ZKLogCondition>(ZKRF_NAMES("ZKLogCondition"));
 }
 
 void RegisterCategory() {
     ZKRF::NameClass<ZKCategory>(ZKRF_NAMES("ZKCategory"));
-    static const auto setLevel = ZKRF::MakeMethodInvoker(&ZKCategory::SetLevel);
-    ZKRF::RegisterMethodOf<ZKCategory>(&setLevel, ZKRF_NAMES("SetLevel"));
-    static const auto setTerminating = ZKRF::MakeMethodInvoker(&ZKCategory::SetTerminating);
-    ZKRF::RegisterMethodOf<ZKCategory>(&setTerminating, ZKRF_NAMES("SetTerminating"));
-    static const auto getName = ZKRF::MakeMethodInvoker(&ZKCategory::GetName);
-    ZKRF::RegisterMethodOf<ZKCategory>(&getName, ZKRF_NAMES("GetName"));
-    static const auto getLevel = ZKRF::MakeMethodInvoker(&ZKCategory::GetLevel);
-    ZKRF::RegisterMethodOf<ZKCategory>(&getLevel, ZKRF_NAMES("GetLevel"));
-    static const auto isTerminating = ZKRF::MakeMethodInvoker(&ZKCategory::IsTerminating);
-    ZKRF::RegisterMethodOf<ZKCategory>(&isTerminating, ZKRF_NAMES("IsTerminating"));
+    RegisterMethod<ZKCategory, &ZKCategory::SetLevel>(ZKRF_NAMES("SetLevel"));
+    RegisterMethod<ZKCategory, &ZKCategory::SetTerminating>(ZKRF_NAMES("SetTerminating"));
+    RegisterMethod<ZKCategory, &ZKCategory::GetName>(ZKRF_NAMES("GetName"));
+    RegisterMethod<ZKCategory, &ZKCategory::GetLevel>(ZKRF_NAMES("GetLevel"));
+    RegisterMethod<ZKCategory, &ZKCategory::IsTerminating>(ZKRF_NAMES("IsTerminating"));
 }
 
 }  // namespace LoggingModuleDetail

@@ -28,7 +28,9 @@ public:
     ~ZKBackgroundStrategy() override;
 
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // Queues the event and wakes the writer.
     void Append(ZKLoggingEvent* event) override;
+    // Writes what is queued on this thread.
     void Flush() override;
     // Writes the queue first when it holds more than count events; answers count.
     zk_uint32 SetQueueCapacity(zk_uint32 count) override;

@@ -199,17 +199,14 @@ void PatternParser::FinishConversion(zk_wchar letter) {
     ZKKR::ZKAllocator* heap = GetLogAllocatorOrSystemHeap();
     PatternConverter* converter = nullptr;
     FieldKind kind = kMessage;
-    bool basic = true;
-    switch (letter) {
-        case u't': kind = kThreadId; break;
-        case u'p': kind = kLevelNumber; break;
-        case u'P': kind = kLevelName; break;
-        case u'x': kind = kNestedContext; break;
-        case u'm': kind = kMessage; break;
-        case u'f': kind = kFilePath; break;
-        case u'l': kind = kFileLine; break;
-        default: basic = false; break;
+    bool basic = false;
+#define ZKLG_PATTERN_FIELD_LETTER(field, number, fieldLetter) \
+    if (letter == (fieldLetter)) {                            \
+        kind = field;                                         \
+        basic = true;                                         \
     }
+    ZKLG_PATTERN_FIELDS(ZKLG_PATTERN_FIELD_LETTER)
+#undef ZKLG_PATTERN_FIELD_LETTER
     if (basic) {
         converter = new (heap) BasicPatternConverter(kind, m_minimum, m_maximum, m_leftAligned);
     } else if (letter == u'c') {

@@ -45,16 +45,18 @@ public:
     class CategoryPatternConverter;
     class DatePatternConverter;
 
-    // Field kinds of the basic converter, by letter.
-    enum FieldKind : zk_int32 {
-        kThreadId = 10,
-        kLevelNumber = 11,
-        kLevelName = 12,
-        kNestedContext = 13,
-        kMessage = 14,
-        kFilePath = 15,
-        kFileLine = 16,
-    };
+    // X(kind, number, letter): the fields of the basic converter and their conversion letters.
+#define ZKLG_PATTERN_FIELDS(X)        \
+    X(kThreadId, 10, u't')            \
+    X(kLevelNumber, 11, u'p')         \
+    X(kLevelName, 12, u'P')           \
+    X(kNestedContext, 13, u'x')       \
+    X(kMessage, 14, u'm')             \
+    X(kFilePath, 15, u'f')            \
+    X(kFileLine, 16, u'l')
+#define ZKLG_PATTERN_FIELD_ENUM(kind, number, letter) kind = number,
+    enum FieldKind : zk_int32 { ZKLG_PATTERN_FIELDS(ZKLG_PATTERN_FIELD_ENUM) };
+#undef ZKLG_PATTERN_FIELD_ENUM
 
     PatternParser(const zk_wchar* pattern, zk_size_t length);
     ~PatternParser();

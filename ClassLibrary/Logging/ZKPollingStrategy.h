@@ -19,7 +19,9 @@ public:
     ~ZKPollingStrategy() override;
 
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // Queues the event; a full queue is flushed on this thread first.
     void Append(ZKLoggingEvent* event) override;
+    // Writes every queued event on this thread, oldest first.
     void Flush() override;
     // Grows to n; above n events queued, writes them and shrinks to n. Answers the capacity.
     zk_uint32 SetQueueCapacity(zk_uint32 count) override;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
@@ -42,6 +43,13 @@ struct Fixture {
         else
             unsetenv("TZ");
         tzset();
+    }
+
+    // The messages written since the last call, in order.
+    std::vector<std::u16string> TakeMessages() {
+        std::vector<std::u16string> messages;
+        for (const auto& e : log.Take()) messages.push_back(e.message);
+        return messages;
     }
 
     ZKTest::LoggingSession session;
@@ -99,10 +107,7 @@ TEST(ZKLogCalls, LogAtLevelLogsAtTheCategoryLevelAndNotOneBelow) {
     ZKLG::LogAtLevel(handle, ZKLogLevel::WARN - 1, u"below");
     ZKLG::LogNotice(handle, u"notice is below warn");
     ZKLG::LogFatal(handle, u"fatal");
-    const auto events = f.log.Take();
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].message, u"at");
-    EXPECT_EQ(events[1].message, u"fatal");
+    EXPECT_EQ(f.TakeMessages(), (std::vector<std::u16string>{u"at", u"fatal"}));
 }
 
 TEST(ZKLogCalls, TheEventCarriesTheFullNameTheAncestorAndTheCallsTimeAndThread) {
@@ -137,12 +142,7 @@ TEST(ZKLogCalls, NarrowFormatsAreConvertedFromTheirCharacterSet) {
     ZKLG::LogInfo(handle, "\x82\xa0%s", "\x82\xa2");  // Shift-JIS by default
     ZKLG::LogInfo(handle, ZKTX::CS_UTF8, "%s!", "\xE3\x81\x82");
     ZKLG::LogDebug(handle, "");
-    const auto events = f.log.Take();
-    ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0].message, u"n=5");
-    EXPECT_EQ(events[1].message, u"\u3042\u3044");
-    EXPECT_EQ(events[2].message, u"\u3042!");
-    EXPECT_EQ(events[3].message, u"");
+    EXPECT_EQ(f.TakeMessages(), (std::vector<std::u16string>{u"n=5", u"\u3042\u3044", u"\u3042!", u""}));
 }
 
 TEST(ZKLogCalls, AMessageTheEventHeapCannotHoldLogsNothing) {

@@ -89,6 +89,19 @@ ZKLoggingEvent* Event(int n) {
     return ZKTest::MakeTestEvent(ZKLG::ZKLogLevel::INFO, u"S", text.c_str());
 }
 
+void AppendRange(ZKLG::ZKLoggingStrategy& strategy, int first, int last) {
+    for (int i = first; i <= last; ++i) strategy.Append(Event(i));
+}
+
+// Gives the strategy the repository and the capacity, and lets its writer take event 0 and hold it.
+void HoldWriter(ZKLG::Strategy::ZKBackgroundStrategy& strategy, RecordingRepository& repository, zk_uint32 capacity) {
+    repository.holdFirst = true;
+    EXPECT_EQ(strategy.SetQueueCapacity(capacity), capacity);
+    strategy.SetRepository(&repository);
+    strategy.Append(Event(0));
+    repository.WaitUntilHeld();
+}
+
 std::string Range(int first, int last) {
     std::string out;
     for (int i = first; i <= last; ++i) out += (out.empty() ? "" : ",") + std::to_string(i);
@@ -98,15 +111,11 @@ std::string Range(int first, int last) {
 TEST(ZKBackgroundStrategy, AFullQueueIsWrittenOnTheLoggingThreadBeforeTheNewEvent) {
     ZKTest::LoggingSession session;
     RecordingRepository repository;
-    repository.holdFirst = true;
     {
         ZKLG::Strategy::ZKBackgroundStrategy strategy;
         EXPECT_EQ(strategy.GetQueueCapacity(), 32u);
-        EXPECT_EQ(strategy.SetQueueCapacity(64), 64u);
-        strategy.SetRepository(&repository);
-        strategy.Append(Event(0));
-        repository.WaitUntilHeld();  // the writer holds event 0
-        for (int i = 1; i <= 64; ++i) strategy.Append(Event(i));
+        HoldWriter(strategy, repository, 64);
+        AppendRange(strategy, 1, 64);
         EXPECT_EQ(repository.Messages(), "0");  // 64 queued, nothing written yet
         strategy.Append(Event(65));
         EXPECT_EQ(repository.Messages(), Range(0, 64));
@@ -128,15 +137,10 @@ TEST(ZKBackgroundStrategy, AFullQueueIsWrittenOutsideTheQueueLock) {
     // while the logging thread writes: it must get it.
     ZKTest::LoggingSession session;
     RecordingRepository repository;
-    repository.holdFirst = true;
     {
         ZKLG::Strategy::ZKBackgroundStrategy strategy;
-        strategy.SetQueueCapacity(2);
-        strategy.SetRepository(&repository);
-        strategy.Append(Event(0));
-        repository.WaitUntilHeld();
-        strategy.Append(Event(1));
-        strategy.Append(Event(2));
+        HoldWriter(strategy, repository, 2);
+        AppendRange(strategy, 1, 2);
         zk_uint32 seen = 0;
         repository.onDispatch = [&](ZKLoggingEvent* event) {
             if (event->message != u"1") return;
@@ -154,14 +158,10 @@ TEST(ZKBackgroundStrategy, AFullQueueIsWrittenOutsideTheQueueLock) {
 TEST(ZKBackgroundStrategy, ASmallerCapacityWritesTheQueueFirst) {
     ZKTest::LoggingSession session;
     RecordingRepository repository;
-    repository.holdFirst = true;
     {
         ZKLG::Strategy::ZKBackgroundStrategy strategy;
-        strategy.SetQueueCapacity(64);
-        strategy.SetRepository(&repository);
-        strategy.Append(Event(0));
-        repository.WaitUntilHeld();
-        for (int i = 1; i <= 20; ++i) strategy.Append(Event(i));
+        HoldWriter(strategy, repository, 64);
+        AppendRange(strategy, 1, 20);
         EXPECT_EQ(strategy.SetQueueCapacity(10), 10u);
         EXPECT_EQ(repository.Messages(), Range(0, 20));
         EXPECT_EQ(strategy.GetQueueCapacity(), 10u);
@@ -170,7 +170,7 @@ TEST(ZKBackgroundStrategy, ASmallerCapacityWritesTheQueueFirst) {
         strategy.Append(Event(21));
         strategy.Flush();
         EXPECT_EQ(repository.Messages(), Range(0, 21));
-        for (int i = 22; i <= 24; ++i) strategy.Append(Event(i));
+        AppendRange(strategy, 22, 24);
         repository.Release();
     }
     EXPECT_EQ(repository.Messages(), Range(0, 24));  // destruction wrote the rest
@@ -234,7 +234,7 @@ TEST(ZKPollingStrategy, NothingIsWrittenUntilFullFlushedOrDestroyed) {
         ZKLG::Strategy::ZKPollingStrategy strategy;
         EXPECT_EQ(strategy.SetQueueCapacity(3), 3u);
         strategy.SetRepository(&repository);
-        for (int i = 1; i <= 3; ++i) strategy.Append(Event(i));
+        AppendRange(strategy, 1, 3);
         EXPECT_EQ(repository.Messages(), "");
         strategy.Append(Event(4));  // full: the three are written first
         EXPECT_EQ(repository.Messages(), "1,2,3");
