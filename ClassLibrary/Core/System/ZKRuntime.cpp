@@ -11,7 +11,6 @@
 #include "ClassLibrary/Core/Kernel/ZKSingleton.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
-#include "ClassLibrary/Core/System/ZKLogManagerSwitch.h"
 #include "ClassLibrary/Core/System/ZKRuntimeImpl.h"
 #include "ClassLibrary/Core/System/ZKSystemLocale.h"
 #include "ClassLibrary/Core/System/ZKSystemProperties.h"
@@ -35,6 +34,7 @@ constexpr zk_uint8 kPropertiesFileEncoding = ZKTX::CS_PLATFORM;
 constexpr zk_uint32 kPropertiesFileBuffer = 256;
 
 ApplicationDefaultsHook s_defaultsHook = nullptr;
+ZKLoggingHooks s_loggingHooks = {nullptr, nullptr};
 
 bool IsSame(const zk_wchar* a, const char16_t* b) { return std::u16string_view(a) == std::u16string_view(b); }
 
@@ -311,9 +311,10 @@ void ZKRuntimeImpl::ApplyCoreSettings() {
     ZKKR::TraceSetEnabled(GetSystemProperty(m_properties, SystemProperty::SystemTraceEnabled));
 
     const bool logging = GetSystemProperty(m_properties, SystemProperty::LoggingEnabled);
-    ZKLG::SetLogManagerEnabled(logging);
-    if (GetSystemProperty(m_properties, SystemProperty::LoggingConfigureBySystemProperty, logging))
-        ZKLG::ConfigureLoggingFromProperties(&m_properties, ZKKR::GetDefaultHeap());
+    if (s_loggingHooks.setEnabled != nullptr) s_loggingHooks.setEnabled(logging);
+    if (GetSystemProperty(m_properties, SystemProperty::LoggingConfigureBySystemProperty, logging) &&
+        s_loggingHooks.configure != nullptr)
+        s_loggingHooks.configure(&m_properties, ZKKR::GetDefaultHeap());
 
     ZKIO::SetPatchSystemEnabled(GetSystemProperty(m_properties, SystemProperty::IOPatchSystemEnabled));
 
@@ -359,7 +360,7 @@ void ZKRuntimeImpl::Finalize() {
         m_realtimeManager = nullptr;
         ZKSYD::DestroyRealtimeServiceManager(manager, ZKKR::GetDefaultHeap());
     }
-    ZKLG::SetLogManagerEnabled(false);
+    if (s_loggingHooks.setEnabled != nullptr) s_loggingHooks.setEnabled(false);
     FinalizeThreadDebugger();
     m_started = false;
 }
@@ -449,6 +450,12 @@ ZKRealtimeServiceManager* GetRealtimeServiceManager() { return ProcessRuntime()-
 ApplicationDefaultsHook SetApplicationDefaultsHook(ApplicationDefaultsHook hook) {
     ApplicationDefaultsHook previous = s_defaultsHook;
     s_defaultsHook = hook;
+    return previous;
+}
+
+ZKLoggingHooks SetLoggingHooks(const ZKLoggingHooks& hooks) {
+    const ZKLoggingHooks previous = s_loggingHooks;
+    s_loggingHooks = hooks;
     return previous;
 }
 

@@ -100,6 +100,16 @@ ZKRealtimeServiceManager* GetRealtimeServiceManager();
 // The application's defaults hook (null: none; loading then goes on with overwriting). Set it
 // before start-up. Answers the previous hook.
 ApplicationDefaultsHook SetApplicationDefaultsHook(ApplicationDefaultsHook hook);
+// What the runtime asks of the logging module, which sits above this one: its enabled switch
+// (set from "Core.Logging.Enabled" at start-up, cleared at shutdown) and its configuration from the
+// properties. The logging module installs them (ZKLG::RegisterLoggingModule); without them nothing
+// is switched or configured. Set before start-up.
+struct ZKLoggingHooks {
+    void (*setEnabled)(bool enabled);
+    bool (*configure)(SettingsTable* properties, ZKKR::ZKAllocator* heap);
+};
+// Answers the previous hooks.
+ZKLoggingHooks SetLoggingHooks(const ZKLoggingHooks& hooks);
 
 }  // namespace ZKSY
 

@@ -35,6 +35,8 @@ namespace ZKSY {
     X(LoggingEnabled, u"Core.Logging.Enabled", Bool, false, "the log manager is enabled")               \
     X(LoggingConfigureBySystemProperty, u"Core.Logging.ConfigureBySystemProperty", Bool, false,         \
       "logging is configured from the properties; when absent, the value of Core.Logging.Enabled")      \
+    X(LoggingBackgroundStrategyTempHeapSize, u"Core.Logging.BackgroundStrategy.TempHeapSize", Int, 0,   \
+      "temporary heap size of the background log writer thread; 0 takes the thread default")            \
     X(IOCacheAutoMount, u"Core.IO.Cache.AutoMount", Bool, false, "the cache is mounted at start-up")    \
     X(IOCacheClearOnMount, u"Core.IO.Cache.ClearOnMount", Bool, false,                                  \
       "the cache mounted at start-up is cleared")                                                       \

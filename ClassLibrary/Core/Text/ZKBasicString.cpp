@@ -217,9 +217,15 @@ ZKBasicString<C, Traits, Kind>& ZKBasicString<C, Traits, Kind>::append(const ZKW
 }
 
 template <class C, class Traits, int Kind>
-ZKBasicString<C, Traits, Kind>& ZKBasicString<C, Traits, Kind>::format(const char* formatText, ...)
-    requires(!kWide)
-{
+zk_int32 ZKBasicString<C, Traits, Kind>::FormatUnbounded(C* output, const C* formatText, va_list args) {
+    if constexpr (kWide)
+        return FormatStringUnboundedWide(output, formatText, args);
+    else
+        return StringFormatUnbounded(output, formatText, args);
+}
+
+template <class C, class Traits, int Kind>
+ZKBasicString<C, Traits, Kind>& ZKBasicString<C, Traits, Kind>::format(const C* formatText, ...) {
     va_list args;
     va_start(args, formatText);
     formatV(formatText, args);
@@ -228,24 +234,22 @@ ZKBasicString<C, Traits, Kind>& ZKBasicString<C, Traits, Kind>::format(const cha
 }
 
 template <class C, class Traits, int Kind>
-ZKBasicString<C, Traits, Kind>& ZKBasicString<C, Traits, Kind>::formatV(const char* formatText, va_list args)
-    requires(!kWide)
-{
+ZKBasicString<C, Traits, Kind>& ZKBasicString<C, Traits, Kind>::formatV(const C* formatText, va_list args) {
     // Rewriting the buffer would destroy the format while it is read.
     const auto address = reinterpret_cast<zk_uintptr>(formatText);
     const auto begin = reinterpret_cast<zk_uintptr>(this->data());
-    if (address >= begin && address <= begin + this->capacity())
+    if (address >= begin && address <= begin + this->capacity() * sizeof(C))
         ZK_PANIC("format() can not handle oneself as a format string.");
     va_list counting;
     va_copy(counting, args);
-    const zk_int32 count = StringFormatUnbounded(nullptr, formatText, counting);
+    const zk_int32 count = FormatUnbounded(nullptr, formatText, counting);
     va_end(counting);
     if (count <= 0) {
         this->clear();
         return *this;
     }
-    this->StdString::assign(static_cast<zk_size_t>(count), 'x');
-    StringFormatUnbounded(this->data(), formatText, args);
+    this->StdString::assign(static_cast<zk_size_t>(count), static_cast<C>('x'));
+    FormatUnbounded(this->data(), formatText, args);
     return *this;
 }
 

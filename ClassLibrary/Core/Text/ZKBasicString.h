@@ -159,13 +159,12 @@ public:
     ZKBasicString& append(const ZKWString& other)
         requires(!kWide);
 
-    // Narrow: replaces the contents by the printf-style formatted text; the encoding stays. A format
-    // that lies inside this string's own buffer panics "format() can not handle oneself as a format
-    // string.".
-    ZKBasicString& format(const char* formatText, ...)
-        requires(!kWide);
-    ZKBasicString& formatV(const char* formatText, va_list args)
-        requires(!kWide);
+    // Replaces the contents by the printf-style formatted text (narrow or wide, as the string; the
+    // wide engine reads %s as wide text and %hS as narrow); the encoding stays. The text is measured
+    // first and formatted into a string of exactly that length. A format that lies inside this
+    // string's own buffer panics "format() can not handle oneself as a format string.".
+    ZKBasicString& format(const C* formatText, ...);
+    ZKBasicString& formatV(const C* formatText, va_list args);
     // Narrow: formats into a temporary encoding-3 string on this heap and appends it with append.
     ZKBasicString& appendFormat(const char* formatText, ...)
         requires(!kWide);
@@ -174,6 +173,8 @@ public:
 
 private:
     zk_uint8 ResolveEncoding(zk_uint8 requested) const;
+    // The unbounded formatter of the string's width (null output: count only).
+    static zk_int32 FormatUnbounded(C* output, const C* formatText, va_list args);
 
     zk_uint8 encoding;
 };

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/Core/System/ZKSystemProperties.h"
 #include "ClassLibrary/Core/System/ZKRuntime.h"
+#include "ClassLibrary/Logging/LoggingModule.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ std::string Narrow(const ZKTX::ZKWString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Start-up registration, in its documented order, before the runtime starts.
+    ZKRF::RegisterReflectionModule();
+    ZKLG::RegisterLoggingModule();
     ZKSY::InitializeRuntimeUtf8(argc, argv);
     ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
     std::printf("Greyvault2: runtime started (language %s, region %s, %u system properties)\n",

@@ -13,7 +13,6 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
-#include "ClassLibrary/Core/System/ZKLogManagerSwitch.h"
 #include "ClassLibrary/Core/System/ZKRuntimeImpl.h"
 #include "ClassLibrary/Core/System/ZKSystemLocale.h"
 #include "ClassLibrary/Core/System/ZKThreadDebugger.h"
@@ -236,9 +235,36 @@ TEST_F(RuntimeTest, ProgramFolderBecomesTheSystemAlias) {
 
 // ---- Core settings ------------------------------------------------------------------------------
 
+// Stands in for the logging module's hooks while it lives: records the switch and counts the
+// configuration requests.
+class LoggingHookRecorder {
+public:
+    LoggingHookRecorder() : m_previous(ZKSY::SetLoggingHooks({&SetEnabled, &Configure})) {
+        Enabled() = false;
+        Requests() = 0;
+    }
+    ~LoggingHookRecorder() { ZKSY::SetLoggingHooks(m_previous); }
+    static bool& Enabled() {
+        static bool enabled = false;
+        return enabled;
+    }
+    static int& Requests() {
+        static int requests = 0;
+        return requests;
+    }
+
+private:
+    static void SetEnabled(bool enabled) { Enabled() = enabled; }
+    static bool Configure(ZKSY::SettingsTable*, ZKKR::ZKAllocator*) {
+        ++Requests();
+        return false;
+    }
+    ZKSY::ZKLoggingHooks m_previous;
+};
+
 TEST_F(RuntimeTest, CoreSettingsReachTheirModules) {
     ZKKR::SetPanicMode(ZKKR::kPanicThrowException);
-    const int requests = ZKLG::GetLoggingConfigurationRequestCount();
+    LoggingHookRecorder logging;
     Start({"prog", "--ZKsysprop_add_entry", "root = " + folder.root + "data",
            "--ZKsysprop_add_entry", "Core.IO.Alias.rtdata.ignored = ${root}",
            "--ZKsysprop_add_entry", "Core.IO.Patch.rtdata = " + folder.root + "patch",
@@ -247,25 +273,26 @@ TEST_F(RuntimeTest, CoreSettingsReachTheirModules) {
            "--ZKsysprop_add_entry", "Core.System.ZKPanic.Mode = NoSuchMode"});
     EXPECT_EQ(ZKKR::GetPanicMode(), ZKKR::kPanicThrowException);  // an unknown text changes nothing
     EXPECT_TRUE(ZKKR::TraceIsEnabled());
-    EXPECT_TRUE(ZKLG::IsLogManagerEnabled());
-    EXPECT_EQ(ZKLG::GetLoggingConfigurationRequestCount(), requests + 1);  // defaults to the switch
+    EXPECT_TRUE(LoggingHookRecorder::Enabled());
+    EXPECT_EQ(LoggingHookRecorder::Requests(), 1);  // defaults to the switch
     EXPECT_TRUE(ZKIO::IsPatchSystemEnabled());
     ZKTX::ZKWString path(u"rtdata:/f");
     ZKIO::ResolvePathAlias(path, false);
     EXPECT_EQ(Text(path), Widen(folder.root + "data/f"));
     EXPECT_TRUE(ZKIO::IsPatchedPath(u"rtdata:/f"));
     runtime.Finalize();
-    EXPECT_FALSE(ZKLG::IsLogManagerEnabled());  // shutdown switches logging off
+    EXPECT_FALSE(LoggingHookRecorder::Enabled());  // shutdown switches logging off
     ZKIO::SetPathAlias(u"rtdata", u"rtdata:/");
     ZKIO::SetPatchPathAlias(u"rtdata", u"rtdata:/");
 }
 
 TEST_F(RuntimeTest, LoggingConfigurationFollowsItsOwnSwitchWhenSet) {
-    const int requests = ZKLG::GetLoggingConfigurationRequestCount();
+    LoggingHookRecorder logging;
     Start({"prog", "--ZKsysprop_add_entry", "Core.Logging.Enabled = true", "--ZKsysprop_add_entry",
            "Core.Logging.ConfigureBySystemProperty = false", "--ZKsysprop_add_entry",
            "Core.IO.PatchSystem.Enabled = no"});
-    EXPECT_EQ(ZKLG::GetLoggingConfigurationRequestCount(), requests);
+    EXPECT_TRUE(LoggingHookRecorder::Enabled());
+    EXPECT_EQ(LoggingHookRecorder::Requests(), 0);
     EXPECT_FALSE(ZKIO::IsPatchSystemEnabled());
 }
 

@@ -202,6 +202,24 @@ TEST(ZKBasicString, FormatWithItsOwnBufferPanics) {
               "format() can not handle oneself as a format string.");
 }
 
+TEST(ZKBasicString, WideFormatSizesTheStringExactly) {
+    ZKWString s(GetStringSystemAllocator());
+    s.format(u"%s=%d %hS", u"id", 42, "narrow");
+    EXPECT_EQ(std::u16string(s.data(), s.size()), u"id=42 narrow");
+    const std::u16string longText(600, u'w');  // beyond the formatter's stack buffer
+    s.format(u"<%s>", longText.c_str());
+    EXPECT_EQ(s.size(), 602u);
+    EXPECT_EQ(s[601], u'>');
+    s.format(u"%s", static_cast<const zk_wchar*>(nullptr));
+    EXPECT_EQ(std::u16string(s.data(), s.size()), u"<NULL>");
+    s.format(u"");
+    EXPECT_TRUE(s.empty());
+
+    ZKWString self(u"%d and more text beyond the inline buffer");
+    EXPECT_EQ(PanicText([&] { self.format(self.c_str() + 2, 1); }),
+              "format() can not handle oneself as a format string.");
+}
+
 TEST(ZKBasicString, AppendFormatConvertsFromShiftJis) {
     ZKString utf8(1, "<", CS_UTF8, GetStringSystemAllocator());
     utf8.appendFormat("%s%d", "\x82\xA0", 5);
