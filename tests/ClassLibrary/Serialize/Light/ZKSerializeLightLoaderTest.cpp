@@ -222,6 +222,37 @@ TEST(ZKSerializeLightLoaderTest, ConvertsFilesOfAnotherVersion) {
     }
 }
 
+TEST(ZKSerializeLightLoaderTest, PointerFieldsAddedByTheNewVersionLoadAsNull) {
+    // Version 1 of the root is one value; version 2 adds a counted pointer (count at 8), an inline
+    // array of one pointer and a plain pointer. Their zero-filled slots must read as null, not as
+    // offset 0 (the root).
+    static const char kKey = 0;
+    Heaps heaps;
+    ZKSL::ZKSerializeLightLoader loader(heaps.loader.get(), 2, 1, 0);
+    ZKSL::ZKSerializeLightTypeDescriptor* root = loader.RegisterType(20, 4, &kKey);
+    ZKSL::AppendFieldRecord(root->primitives, {0, 4, 1, -1, nullptr, 0});
+    ZKSL::AppendFieldRecord(root->pointers, {4, 4, -1, 8, nullptr, 0});
+    ZKSL::AppendFieldRecord(root->pointers, {12, 4, 1, -1, nullptr, ZKSL::kFieldInlinePointerArray});
+    ZKSL::AppendFieldRecord(root->pointers, {16, 4, 1, -1, nullptr, 0});
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big" : "little");
+        SerializeLightWriter writer;
+        writer.bigEndian = bigEndian;
+        writer.fileVersion = 1;
+        writer.requiredVersion = 1;
+        writer.types.push_back({4, 4, {{{0, 4, 77}}}});
+        const Loaded loaded = LoadFile(heaps, loader, writer.Build(), &kKey);
+        ASSERT_NE(nullptr, loaded.block);
+        EXPECT_EQ(77u, ZKSL::ReadSlot(loaded.block, 0));
+        EXPECT_EQ(0u, ZKSL::ReadSlot(loaded.block, 8));
+        for (zk_uint32 slot : {4u, 12u, 16u}) {
+            EXPECT_EQ(ZKSL::kNullOffset, ZKSL::ReadSlot(loaded.block, slot)) << slot;
+            EXPECT_EQ(nullptr, ZKSL::ResolveField(loaded.block, loaded.block, slot)) << slot;
+        }
+        heaps.caller->Free(loaded.block);
+    }
+}
+
 TEST(ZKSerializeLightLoaderTest, ConversionRefusesTargetsThatAreNoInstance) {
     Heaps heaps;
     ZKSL::ZKSerializeLightLoader loader(heaps.loader.get(), 2, 1, 0);
