@@ -132,11 +132,11 @@ public:
 
     // Same version: the block is used as read; every pointer slot must name a place inside it.
     // The program reads each structure at its registered size, so a file of this version whose
-    // sizes differ would leave slots unchecked: it is refused.
+    // instances have another size would leave slots unchecked: it is refused.
     bool CheckPointers(zk_uint8* block) {
         m_limitForCheck = m_dataSize;
         for (zk_uint32 k = 0; k < m_compared; ++k) {
-            if (FileSize(k) != Registered(k).size) return false;
+            if (FileCount(k) != 0 && FileSize(k) != Registered(k).size) return false;
         }
         for (zk_uint32 k = 0; k < m_compared; ++k) {
             for (zk_uint32 i = 0; i < FileCount(k); ++i) {

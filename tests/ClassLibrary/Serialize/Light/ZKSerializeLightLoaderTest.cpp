@@ -116,6 +116,20 @@ TEST(ZKSerializeLightLoaderTest, OffsetZeroIsTheRootAndAllOnesIsNull) {
     heaps.caller->Free(loaded.block);
 }
 
+TEST(ZKSerializeLightLoaderTest, CurrentVersionTakesAnySizeForATypeWithoutInstances) {
+    // The sample's inner type has no instances in the file: its recorded size moves nothing.
+    Heaps heaps;
+    ZKSL::ZKSerializeLightLoader loader(heaps.loader.get(), 2, 2, 0);
+    ZKTest::RegisterLightSample(loader, 12, false);
+    const SerializeLightWriter writer = ZKTest::MakeLightSample(12);
+    Bytes file = writer.Build();
+    writer.PatchWord(file, SerializeLightWriter::kExtendedHeaderOffset + 4 + 8 * 2, sizeof(ZKTest::LightInner) + 4);
+    const Loaded loaded = LoadFile(heaps, loader, file);
+    ASSERT_NE(nullptr, loaded.block);
+    ExpectSampleContent(loaded.block, true);
+    heaps.caller->Free(loaded.block);
+}
+
 TEST(ZKSerializeLightLoaderTest, RefusesForeignMalformedAndOutOfRangeFiles) {
     const zk_uint32 ext = SerializeLightWriter::kExtendedHeaderOffset;
     const zk_uint32 types = 3;
