@@ -71,6 +71,7 @@ enum class FieldPass {
     kCheck,  // every pointer slot names a place in the block (as read, or as converted)
     kRemap,  // pointer slots of the converted block moved to the new places of their targets
              // (then checked as kCheck)
+    kNullAdded,  // pointer slots of the converted block that the file did not fill made null
 };
 
 // Nested structures deeper than this are not followed (a descriptor that nests itself).
@@ -131,11 +132,11 @@ public:
 
     // Same version: the block is used as read; every pointer slot must name a place inside it.
     // The program reads each structure at its registered size, so a file of this version whose
-    // sizes differ would leave slots unchecked: it is refused.
+    // instances have another size would leave slots unchecked: it is refused.
     bool CheckPointers(zk_uint8* block) {
         m_limitForCheck = m_dataSize;
         for (zk_uint32 k = 0; k < m_compared; ++k) {
-            if (FileSize(k) != Registered(k).size) return false;
+            if (FileCount(k) != 0 && FileSize(k) != Registered(k).size) return false;
         }
         for (zk_uint32 k = 0; k < m_compared; ++k) {
             for (zk_uint32 i = 0; i < FileCount(k); ++i) {
@@ -197,8 +198,19 @@ public:
         for (zk_uint32 i = 0; i < RegionCount(0); ++i) {
             if (!RemapSlot(newBlock + region + 4 * i)) return false;
         }
-        // Every slot of the new instances, also those past the file's size (zero, or cut by it),
-        // must name a place inside the new block.
+        // Slots the file did not fill, wholly or in part, are fields this version added: a zero
+        // there stands for a null pointer, not for offset 0 (the root).
+        for (zk_uint32 k = 0; k < m_compared; ++k) {
+            const zk_uint32 fileSize = FileSize(k);
+            const zk_uint32 size = Registered(k).size;
+            const zk_uint32 copied = fileSize < size ? fileSize : size;
+            for (zk_uint32 i = 0; i < FileCount(k); ++i) {
+                const zk_uint32 at = m_newRuns[k] + i * size;
+                m_copiedEnd = at + copied;
+                VisitFields(FieldPass::kNullAdded, newBlock, at, size, Registered(k), 0);
+            }
+        }
+        // Every slot of the new instances must name a place inside the new block.
         m_converted = true;
         for (zk_uint32 k = 0; k < m_compared; ++k) {
             const zk_uint32 size = Registered(k).size;
@@ -307,6 +319,14 @@ private:
                     }
                     break;
                 }
+                case FieldPass::kNullAdded: {
+                    const zk_uint32 null = kNullOffset;
+                    for (zk_uint32 s = 0; s < slots; ++s) {
+                        const zk_uint64 slotEnd = static_cast<zk_uint64>(at) + field.offset + 4 * (s + 1);
+                        if (slotEnd > m_copiedEnd) std::memcpy(first + 4 * s, &null, sizeof null);
+                    }
+                    break;
+                }
                 case FieldPass::kRemap:
                     // A plain pointer (no count field, not an array) is left as stored.
                     if (isArray || field.countOffset != -1) {
@@ -365,6 +385,7 @@ private:
     zk_uint32 m_newComparedEnd = 0;
     zk_uint32 m_newSize = 0;
     zk_uint32 m_limitForCheck = 0;
+    zk_uint32 m_copiedEnd = 0;  // kNullAdded: the end of the bytes copied from the file
     bool m_converted = false;
     ZKUT::PODVector<zk_uint32> m_oldRuns;
     ZKUT::PODVector<zk_uint32> m_newRuns;

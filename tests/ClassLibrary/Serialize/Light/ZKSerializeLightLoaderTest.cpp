@@ -116,6 +116,20 @@ TEST(ZKSerializeLightLoaderTest, OffsetZeroIsTheRootAndAllOnesIsNull) {
     heaps.caller->Free(loaded.block);
 }
 
+TEST(ZKSerializeLightLoaderTest, CurrentVersionTakesAnySizeForATypeWithoutInstances) {
+    // The sample's inner type has no instances in the file: its recorded size moves nothing.
+    Heaps heaps;
+    ZKSL::ZKSerializeLightLoader loader(heaps.loader.get(), 2, 2, 0);
+    ZKTest::RegisterLightSample(loader, 12, false);
+    const SerializeLightWriter writer = ZKTest::MakeLightSample(12);
+    Bytes file = writer.Build();
+    writer.PatchWord(file, SerializeLightWriter::kExtendedHeaderOffset + 4 + 8 * 2, sizeof(ZKTest::LightInner) + 4);
+    const Loaded loaded = LoadFile(heaps, loader, file);
+    ASSERT_NE(nullptr, loaded.block);
+    ExpectSampleContent(loaded.block, true);
+    heaps.caller->Free(loaded.block);
+}
+
 TEST(ZKSerializeLightLoaderTest, RefusesForeignMalformedAndOutOfRangeFiles) {
     const zk_uint32 ext = SerializeLightWriter::kExtendedHeaderOffset;
     const zk_uint32 types = 3;
@@ -219,6 +233,37 @@ TEST(ZKSerializeLightLoaderTest, ConvertsFilesOfAnotherVersion) {
             EXPECT_EQ(writer.Layout().Instance(writer.types, 1, 1), root->single.offset);
             heaps.caller->Free(loaded.block);
         }
+    }
+}
+
+TEST(ZKSerializeLightLoaderTest, PointerFieldsAddedByTheNewVersionLoadAsNull) {
+    // Version 1 of the root is one value; version 2 adds a counted pointer (count at 8), an inline
+    // array of one pointer and a plain pointer. Their zero-filled slots must read as null, not as
+    // offset 0 (the root).
+    static const char kKey = 0;
+    Heaps heaps;
+    ZKSL::ZKSerializeLightLoader loader(heaps.loader.get(), 2, 1, 0);
+    ZKSL::ZKSerializeLightTypeDescriptor* root = loader.RegisterType(20, 4, &kKey);
+    ZKSL::AppendFieldRecord(root->primitives, {0, 4, 1, -1, nullptr, 0});
+    ZKSL::AppendFieldRecord(root->pointers, {4, 4, -1, 8, nullptr, 0});
+    ZKSL::AppendFieldRecord(root->pointers, {12, 4, 1, -1, nullptr, ZKSL::kFieldInlinePointerArray});
+    ZKSL::AppendFieldRecord(root->pointers, {16, 4, 1, -1, nullptr, 0});
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big" : "little");
+        SerializeLightWriter writer;
+        writer.bigEndian = bigEndian;
+        writer.fileVersion = 1;
+        writer.requiredVersion = 1;
+        writer.types.push_back({4, 4, {{{0, 4, 77}}}});
+        const Loaded loaded = LoadFile(heaps, loader, writer.Build(), &kKey);
+        ASSERT_NE(nullptr, loaded.block);
+        EXPECT_EQ(77u, ZKSL::ReadSlot(loaded.block, 0));
+        EXPECT_EQ(0u, ZKSL::ReadSlot(loaded.block, 8));
+        for (zk_uint32 slot : {4u, 12u, 16u}) {
+            EXPECT_EQ(ZKSL::kNullOffset, ZKSL::ReadSlot(loaded.block, slot)) << slot;
+            EXPECT_EQ(nullptr, ZKSL::ResolveField(loaded.block, loaded.block, slot)) << slot;
+        }
+        heaps.caller->Free(loaded.block);
     }
 }
 
