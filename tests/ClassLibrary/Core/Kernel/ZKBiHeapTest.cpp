@@ -63,16 +63,22 @@ TEST_F(BiHeapTest, FrontAndBackMeetInTheMiddle) {
     EXPECT_TRUE(heap.CheckHeap());
 }
 
-TEST_F(BiHeapTest, AlignedRequestsLeaveGapsAsFreeBlocks) {
+TEST(BiHeapAlignedTest, AlignedRequestsLeaveGapsAsFreeBlocks) {
+    // The area starts on a 512-byte boundary, so where the blocks fall does not depend on where the
+    // buffer happens to lie: the first block ends far below the next 256-byte boundary.
+    std::vector<unsigned char> buffer(8192 + 512);
+    unsigned char* area = buffer.data() + (512 - Addr(buffer.data()) % 512);
+    ZKBiHeap heap;
+    ASSERT_TRUE(heap.Initialize(area, 8192));
     void* first = heap.Allocate(16);
     void* aligned = heap.AllocateAligned(40, 256);
-    EXPECT_EQ(Addr(aligned) % 256, 0u);
+    EXPECT_EQ(Addr(aligned), Addr(area) + 256);
     const auto blocks = ZKTest::WalkHeap(heap);
-    ASSERT_GE(blocks.size(), 4u);
-    if (Addr(aligned) != Addr(first) + 32) {
-        EXPECT_TRUE(blocks[1].free);  // the gap
-        EXPECT_EQ(blocks[2].block, Addr(aligned));
-    }
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[0].block, Addr(first));
+    EXPECT_TRUE(blocks[1].free);  // the gap
+    EXPECT_EQ(blocks[2].block, Addr(aligned));
+    EXPECT_TRUE(blocks[3].free);
     void* back = heap.AllocateAlignedBack(40, 512);
     EXPECT_EQ(Addr(back) % 512, 0u);
     EXPECT_EQ(heap.AllocateAligned(8, 48), nullptr);
