@@ -59,15 +59,13 @@ ZKTX::ZKString NarrowName(const zk_wchar* name) {
 
 }  // namespace CipherProviderRegistryDetail
 
-namespace Detail = CipherProviderRegistryDetail;
-
 CipherProviderRegistry::CipherProviderRegistry()
     : m_keyGenerators(ZKKR::GetDefaultHeap()), m_ciphers(ZKKR::GetDefaultHeap()) {
     // The default providers live as long as the process, beyond any registry.
     static ZKSerialKeyGeneratorSPI s_serial;
     static ZKNullCipherSPI s_null;
-    m_keyGenerators.reserve(Detail::kReservedProviders);
-    m_ciphers.reserve(Detail::kReservedProviders);
+    m_keyGenerators.reserve(CipherProviderRegistryDetail::kReservedProviders);
+    m_ciphers.reserve(CipherProviderRegistryDetail::kReservedProviders);
     AddKeyGenerator(&s_serial);
     AddCipher(&s_null);
 }
@@ -77,35 +75,37 @@ CipherProviderRegistry* CipherProviderRegistry::GetInstance() {
 }
 
 bool CipherProviderRegistry::AddKeyGenerator(ZKKeyGeneratorSPI* provider) {
-    return Detail::AddOnce(m_keyGenerators, provider);
+    return CipherProviderRegistryDetail::AddOnce(m_keyGenerators, provider);
 }
 
 void CipherProviderRegistry::RemoveKeyGenerator(ZKKeyGeneratorSPI* provider) {
-    Detail::RemoveFirst(m_keyGenerators, provider);
+    CipherProviderRegistryDetail::RemoveFirst(m_keyGenerators, provider);
 }
 
 bool CipherProviderRegistry::AddCipher(ZKCipherSPI* provider) {
-    return Detail::AddOnce(m_ciphers, provider);
+    return CipherProviderRegistryDetail::AddOnce(m_ciphers, provider);
 }
 
 void CipherProviderRegistry::RemoveCipher(ZKCipherSPI* provider) {
-    Detail::RemoveFirst(m_ciphers, provider);
+    CipherProviderRegistryDetail::RemoveFirst(m_ciphers, provider);
 }
 
 ZKCipherKey* CipherProviderRegistry::GenerateKey(const ZKCipherKeyParameter* parameter, const void* data,
                                                  zk_uint32 size, ZKKR::ZKAllocator* heap) {
-    return Detail::FirstKey(m_keyGenerators, &ZKKeyGeneratorSPI::GenerateKey, parameter, data, size, heap);
+    return CipherProviderRegistryDetail::FirstKey(m_keyGenerators, &ZKKeyGeneratorSPI::GenerateKey, parameter,
+                                                  data, size, heap);
 }
 
 ZKCipherKey* CipherProviderRegistry::GenerateKeyByName(const char* name, const void* data, zk_uint32 size,
                                                        ZKKR::ZKAllocator* heap) {
-    return Detail::FirstKey(m_keyGenerators, &ZKKeyGeneratorSPI::GenerateKeyByName, name, data, size, heap);
+    return CipherProviderRegistryDetail::FirstKey(m_keyGenerators, &ZKKeyGeneratorSPI::GenerateKeyByName,
+                                                  name, data, size, heap);
 }
 
 ZKCipherKey* CipherProviderRegistry::GenerateKeyByName(const zk_wchar* name, const void* data, zk_uint32 size,
                                                        ZKKR::ZKAllocator* heap) {
     if (name == nullptr) return nullptr;
-    return GenerateKeyByName(Detail::NarrowName(name).c_str(), data, size, heap);
+    return GenerateKeyByName(CipherProviderRegistryDetail::NarrowName(name).c_str(), data, size, heap);
 }
 
 ZKCipherSPI* CipherProviderRegistry::FindByName(const char* name, ZKKR::ZKAllocator* heap,
@@ -130,7 +130,8 @@ T* CipherProviderRegistry::CreateByName(const char* name, ZKKR::ZKAllocator* hea
 #define ZK_CIPHER_REGISTRY_CREATE(Type, Operation)                                                         \
     Type* CipherProviderRegistry::Operation(const ZKCipherParameter* parameter, const ZKCipherKey* key,    \
                                             ZKKR::ZKAllocator* heap) {                                     \
-        return Detail::FirstAnswer<Type>(m_ciphers, parameter, key, heap, &ZKCipherSPI::Operation);        \
+        return CipherProviderRegistryDetail::FirstAnswer<Type>(m_ciphers, parameter, key, heap,            \
+                                                               &ZKCipherSPI::Operation);                   \
     }                                                                                                      \
     Type* CipherProviderRegistry::Operation(const char* name, const ZKCipherKey* key,                      \
                                             ZKKR::ZKAllocator* heap) {                                     \
@@ -142,7 +143,7 @@ T* CipherProviderRegistry::CreateByName(const char* name, ZKKR::ZKAllocator* hea
     Type* CipherProviderRegistry::Operation(const zk_wchar* name, const ZKCipherKey* key,                  \
                                             ZKKR::ZKAllocator* heap) {                                     \
         if (name == nullptr) return nullptr;                                                               \
-        return Operation(Detail::NarrowName(name).c_str(), key, heap);                                     \
+        return Operation(CipherProviderRegistryDetail::NarrowName(name).c_str(), key, heap);               \
     }                                                                                                      \
     Type* Operation(const ZKCipherParameter* parameter, const ZKCipherKey* key, ZKKR::ZKAllocator* heap) { \
         return CipherProviderRegistry::GetInstance()->Operation(parameter, key, heap);                     \
