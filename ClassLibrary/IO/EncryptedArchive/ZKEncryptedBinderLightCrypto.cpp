@@ -96,9 +96,10 @@ bool InitializeCrypto(ZKKR::ZKAllocator* allocator) {
     if (routed == nullptr) {
         __atomic_store_n(&g_hookAllocator, allocator, __ATOMIC_RELEASE);
         if (CRYPTO_set_mem_functions(OpenSslAllocate, OpenSslReallocate, OpenSslFree) == 0) {
-            // OpenSSL allocated before us: its blocks are the C library's, so ours must not be used.
+            // OpenSSL allocated before us and stays on the C library's heap for good: the hooks are
+            // not installed. The routines below take only their own scratch blocks from the
+            // allocator, so they work all the same.
             __atomic_store_n(&g_hookAllocator, static_cast<ZKKR::ZKAllocator*>(nullptr), __ATOMIC_RELEASE);
-            return false;
         }
     } else if (routed != allocator) {
         return false;

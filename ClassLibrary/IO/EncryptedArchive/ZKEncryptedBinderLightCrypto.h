@@ -11,11 +11,12 @@ class ZKAllocator;
 
 namespace ZKEBL {
 
-// Routes OpenSSL's memory to the allocator and readies the ciphers and error texts. Must be the
+// Routes OpenSSL's memory to the allocator and readies the ciphers and error texts. Meant to be the
 // process's first OpenSSL call: OpenSSL accepts memory functions only before it has allocated
 // anything, and keeps them for the rest of the process, so the allocator must outlive OpenSSL's
-// own clean-up at exit. False when the allocator is null, when OpenSSL has already allocated
-// from elsewhere, or when an earlier start-up routed OpenSSL to a different allocator.
+// own clean-up at exit. Called later, OpenSSL stays on the C library's heap, and the routines
+// work all the same. False when the allocator is null, or when an earlier start-up routed
+// OpenSSL to a different allocator (it cannot be routed elsewhere afterwards).
 bool InitializeCrypto(ZKKR::ZKAllocator* allocator);
 // Forgets the failing threads and makes every deciphering routine refuse again, until the next
 // InitializeCrypto. OpenSSL keeps its memory functions (it cannot give them back), and frees its

@@ -1,7 +1,9 @@
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightFileDevice.h"
 
 #include <gtest/gtest.h>
+#include <openssl/crypto.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -407,6 +409,21 @@ TEST_F(ArchiveTest, DecipheringRefusesBeforeCryptoStartUp) {
     EXPECT_FALSE(ZKEBL::DecryptBlocks(block, block, 20, kKey));
     EXPECT_FALSE(ZKEBL::DecryptBlocks(nullptr, block, 16, kKey));
     EXPECT_TRUE(ZKEBL::DecryptBlocks(block, block, 0, kKey));
+}
+
+// A start-up after OpenSSL's first allocation cannot route OpenSSL's memory (it stays on the C
+// library's heap), but the deciphering routines take only their own blocks from the allocator, so
+// they work all the same. Run in a new process, where nothing has started crypto yet.
+TEST(EncryptedArchiveCryptoDeathTest, AStartUpAfterOpenSslAllocatedStillReadiesTheRoutines) {
+    EXPECT_EXIT(
+        {
+            OPENSSL_free(OPENSSL_malloc(16));
+            const bool started = ZKEBL::InitializeCrypto(ZKCryptoTestSupport::CryptoAllocator());
+            uint8_t block[32] = {};
+            const bool deciphered = ZKEBL::DecryptBlocks(block, block, 32, kKey);
+            std::_Exit(started && deciphered && ZKEBL::GetCryptoAllocator() != nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Archive keys are obfuscation, not protection, but they still never reach the trace output.
