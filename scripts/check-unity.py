@@ -7,7 +7,7 @@ CMake writes one list per target (its sources, relative to the checkout) into th
 unity-groups/. For every source this reads the names it defines at namespace scope that stay local
 to its translation unit, and that a unity batch would therefore merge with another source's:
 anything in an anonymous namespace, static functions and variables, const and constexpr variables,
-types, enums and aliases, and macros still defined at the end of the file. Anonymous namespaces
+types, enums, aliases and namespace aliases, and macros still defined at the end of the file. Anonymous namespaces
 merge in a batch, so they are ignored when names are compared. A name defined by two sources of
 one target is reported with both places, wherever the batch boundaries happen to fall today; the
 exit status is 1 when any is found.
@@ -142,6 +142,9 @@ def declared_name(stmt, ends_with_brace):
     if words[0] == "typedef":
         ids = [t for t in stmt if t[0] == "id"]
         return ("alias " + " ".join(words[1:-2]), ids[-1][1], ids[-1][2], True) if ids else None
+    if words[0] == "namespace" and len(words) > 3 and words[2] == "=":
+        # A namespace alias: two files may alias one name only to the same namespace.
+        return ("alias namespace " + " ".join(words[3:]), words[1], stmt[1][2], True)
     if words[0] in ("extern", "friend", "static_assert", "namespace"):
         return None
     if words[0] in CLASS_KEYS or (words[0] == "enum"):
