@@ -7,8 +7,8 @@ CMake writes one list per target (its sources, relative to the checkout) into th
 unity-groups/. For every source this reads the names it defines at namespace scope that stay local
 to its translation unit, and that a unity batch would therefore merge with another source's:
 anything in an anonymous namespace, static functions and variables, const and constexpr variables,
-types, enums, aliases and namespace aliases, and macros still defined at the end of the file. Anonymous namespaces
-merge in a batch, so they are ignored when names are compared. A name defined by two sources of
+types, enums, aliases and namespace aliases, and macros still defined at the end of the file.
+Anonymous namespaces merge in a batch, so they are ignored when names are compared. A name defined by two sources of
 one target is reported with both places, wherever the batch boundaries happen to fall today; the
 exit status is 1 when any is found.
 """
