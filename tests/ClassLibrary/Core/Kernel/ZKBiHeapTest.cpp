@@ -66,15 +66,14 @@ TEST_F(BiHeapTest, FrontAndBackMeetInTheMiddle) {
 }
 
 TEST_F(BiHeapTest, AlignedRequestsLeaveGapsAsFreeBlocks) {
-    void* first = heap.Allocate(16);
+    // The lowest free block's data must not be 256-aligned already: a 32-byte block moves it on.
+    void* first = heap.Allocate((Addr(heap.GetLowestFreeBlock()) + 32) % 256 == 0 ? 32 : 16);
     void* aligned = heap.AllocateAligned(40, 256);
     EXPECT_EQ(Addr(aligned) % 256, 0u);
     const auto blocks = ZKTest::WalkHeap(heap);
     ASSERT_GE(blocks.size(), 4u);
-    if (Addr(aligned) != Addr(first) + 32) {
-        EXPECT_TRUE(blocks[1].free);  // the gap
-        EXPECT_EQ(blocks[2].block, Addr(aligned));
-    }
+    EXPECT_TRUE(blocks[1].free);  // the gap
+    EXPECT_EQ(blocks[2].block, Addr(aligned));
     void* back = heap.AllocateAlignedBack(40, 512);
     EXPECT_EQ(Addr(back) % 512, 0u);
     EXPECT_EQ(heap.AllocateAligned(8, 48), nullptr);
