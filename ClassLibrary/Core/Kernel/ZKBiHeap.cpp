@@ -27,8 +27,8 @@ bool ZKBiHeap::Initialize(void* buffer, zk_size_t size) {
     m_bufferEnd = base + size;
     m_first = 16;
     m_end = OffsetOf(reinterpret_cast<void*>(end - 16));
-    m_totalSize = static_cast<zk_uint32>(end - start);
-    m_freeSize = m_end - m_first;
+    // The area ends where the end block's header begins.
+    m_totalSize = m_freeSize = m_end - m_first;
     Header* first = At(m_first);
     first->prev = 0;
     first->next = m_end;

@@ -40,6 +40,7 @@ public:
         return MoveHeapBlock(*this, block, size, alignment);
     }
 
+    // The area, without the end block's header behind it.
     zk_uint32 GetTotalSize() const { return m_totalSize; }
     zk_uint32 GetFreeSize() const { return m_freeSize; }
     zk_uint32 GetBlockSize(void* block) const;

@@ -127,6 +127,7 @@ void ZKDebugHeap::ListBlocks(bool all, zk_int32 form, LineWriter writer, void* c
     zk_int32 number = 0;
     while (face->WalkBlocks(record)) {
         ++number;
+        // Addresses are 64-bit: printed whole.
         const auto header = static_cast<unsigned long long>(reinterpret_cast<zk_uintptr>(record.header));
         const auto data = static_cast<unsigned long long>(reinterpret_cast<zk_uintptr>(record.block));
         const char* status = record.free ? "free" : "used";

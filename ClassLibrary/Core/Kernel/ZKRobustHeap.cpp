@@ -310,7 +310,8 @@ void* ZKRobustHeap::AllocateAlignedBack(zk_size_t n, zk_size_t alignment) {
 void ZKRobustHeap::Free(void* block) {
     if (block == nullptr) return;
     const zk_uintptr p = reinterpret_cast<zk_uintptr>(block);
-    // The range first: a foreign pointer's header is never read.
+    // The range first: a foreign pointer's header is never read. Addresses are 64-bit, so the
+    // messages print them whole (eight digits at least) rather than cut to 32 bits.
     if (m_bins == nullptr || p < reinterpret_cast<zk_uintptr>(Address(kFirstHeader)) + 8 ||
         p > reinterpret_cast<zk_uintptr>(Address(m_terminator)))
         ZK_PANIC("ヒープの範囲外のポインタ(0x%08llX)がFreeに渡されました", static_cast<unsigned long long>(p));

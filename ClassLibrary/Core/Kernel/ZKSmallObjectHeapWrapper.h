@@ -28,7 +28,7 @@ public:
     static constexpr zk_uint32 kClassCount = MaxObject / Granularity;
     static constexpr zk_uint32 kSlotArea = PageSize - 24;
 
-    struct PageTrailer {
+    struct SmallObjectPageTrailer {
         zk_uint32 freeHead;  // offset of the first free slot in the page; kNoBlock when none
         zk_uint32 used;
         zk_uint32 sizeClass;
@@ -119,7 +119,7 @@ public:
             return;
         }
         unsigned char* page = PageOf(block);
-        PageTrailer* trailer = TrailerOf(page);
+        SmallObjectPageTrailer* trailer = TrailerOf(page);
         const bool wasFull = trailer->freeHead == FixedBlockLink::kNoBlock;
         FixedBlockLink::Write(static_cast<unsigned char*>(block), trailer->freeHead);
         trailer->freeHead = static_cast<zk_uint32>(static_cast<unsigned char*>(block) - page);
@@ -172,7 +172,7 @@ public:
     zk_uint32 GetFreeSize() const {
         zk_uint32 free = m_heap.GetFreeSize();
         ForEachPage([&](unsigned char* page) {
-            const PageTrailer* t = TrailerOf(page);
+            const SmallObjectPageTrailer* t = TrailerOf(page);
             const ClassRecord& record = m_classes[t->sizeClass];
             free += (record.slotsPerPage - t->used) * record.slotSize;
         });
@@ -223,7 +223,9 @@ private:
     static unsigned char* PageOf(const void* block) {
         return reinterpret_cast<unsigned char*>(reinterpret_cast<zk_uintptr>(block) & ~zk_uintptr(PageSize - 1));
     }
-    static PageTrailer* TrailerOf(unsigned char* page) { return reinterpret_cast<PageTrailer*>(page + kSlotArea); }
+    static SmallObjectPageTrailer* TrailerOf(unsigned char* page) {
+        return reinterpret_cast<SmallObjectPageTrailer*>(page + kSlotArea);
+    }
     unsigned char* PageAt(zk_uint32 offset) const { return reinterpret_cast<unsigned char*>(m_origin + offset); }
     zk_uint32 OffsetOf(const unsigned char* page) const { return static_cast<zk_uint32>(reinterpret_cast<zk_uintptr>(page) - m_origin); }
 
@@ -237,7 +239,7 @@ private:
         }
     }
     void LinkFront(unsigned char* page) {
-        PageTrailer* t = TrailerOf(page);
+        SmallObjectPageTrailer* t = TrailerOf(page);
         ClassRecord& record = m_classes[t->sizeClass];
         t->prev = 0;
         t->next = record.first;
@@ -245,7 +247,7 @@ private:
         record.first = OffsetOf(page);
     }
     void Unlink(unsigned char* page) {
-        PageTrailer* t = TrailerOf(page);
+        SmallObjectPageTrailer* t = TrailerOf(page);
         if (t->prev != 0) {
             TrailerOf(PageAt(t->prev))->next = t->next;
         } else {
@@ -267,13 +269,13 @@ private:
             for (zk_uint32 i = 0; i < record.slotsPerPage; ++i)
                 FixedBlockLink::Write(page + i * record.slotSize,
                                       i + 1 < record.slotsPerPage ? (i + 1) * record.slotSize : FixedBlockLink::kNoBlock);
-            PageTrailer* t = TrailerOf(page);
+            SmallObjectPageTrailer* t = TrailerOf(page);
             t->freeHead = 0;
             t->used = 0;
             t->sizeClass = c;
             LinkFront(page);
         }
-        PageTrailer* t = TrailerOf(page);
+        SmallObjectPageTrailer* t = TrailerOf(page);
         unsigned char* slot = page + t->freeHead;
         t->freeHead = FixedBlockLink::Read(slot);
         ++t->used;
@@ -290,7 +292,7 @@ private:
         }
     }
     void ReportSlot(ZKHeapWalkRecord& record, unsigned char* page, zk_uint32 index) const {
-        PageTrailer* t = TrailerOf(page);
+        SmallObjectPageTrailer* t = TrailerOf(page);
         const zk_uint32 slotSize = m_classes[t->sizeClass].slotSize;
         const zk_uint32 offset = index * slotSize;
         bool free = false;

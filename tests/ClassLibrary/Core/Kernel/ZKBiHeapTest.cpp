@@ -25,7 +25,9 @@ protected:
 TEST_F(BiHeapTest, InitializeUsesTheAlignedArea) {
     const zk_uintptr start = (Addr(buffer.data()) + 3 + 15) & ~zk_uintptr(15);
     const zk_uintptr end = (Addr(buffer.data()) + 3 + 8192) & ~zk_uintptr(15);
-    EXPECT_EQ(heap.GetTotalSize(), end - start);
+    // The end block's header lies behind the area: a fresh heap's one free block is all of it.
+    EXPECT_EQ(heap.GetTotalSize(), end - 16 - start);
+    EXPECT_EQ(heap.GetFreeSize(), heap.GetTotalSize());
     EXPECT_EQ(Addr(heap.GetLowestFreeBlock()), start + 16);
     EXPECT_EQ(heap.GetMaxFreeBlockSize(), end - start - 32);
     EXPECT_EQ(PanicText([&] { heap.Initialize(buffer.data(), 100); }), "Heap already initialized");

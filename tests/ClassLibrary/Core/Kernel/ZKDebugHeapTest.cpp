@@ -91,6 +91,27 @@ TEST(ZKDebugHeapTest, InitializationRules) {
     EXPECT_EQ(parent->GetAllocatedBlockCount(), 0u);
 }
 
+// The inner face reaches the regular heap directly: no debug-heap lock, no blocked flag.
+TEST(ZKDebugHeapTest, InnerFaceIsTheSingleThreadedRegularHeap) {
+    std::vector<unsigned char> buffer(4096);
+    ZKDebugHeap heap(5303);
+    heap.Initialize(buffer.data(), buffer.size());
+    ZKKR::ZKAllocator* inner = heap.GetInnerAllocator();
+    EXPECT_EQ(inner->GetHeapId(), 5303);
+    zk_uint32 word = 0;
+    EXPECT_EQ(inner->GetCapabilities(word, false), 0x63u);
+    EXPECT_EQ(PanicText([&] { inner->FreeAll(); }), "Operation unsupported");
+    heap.DisableAllocation();
+    void* block = inner->Allocate(40);
+    ASSERT_NE(block, nullptr);
+    EXPECT_GE(reinterpret_cast<unsigned char*>(block), buffer.data());
+    EXPECT_LT(reinterpret_cast<unsigned char*>(block), buffer.data() + buffer.size());
+    EXPECT_EQ(heap.GetAllocator()->GetAllocatedBlockCount(), 1u);
+    inner->Free(block);
+    EXPECT_EQ(heap.GetAllocator()->GetFreeSize(), heap.GetAllocator()->GetTotalSize());
+    heap.Finalize();
+}
+
 TEST(ZKDebugHeapTest, BlockedAllocationReportsOnce) {
     ReportCapture capture;
     std::vector<unsigned char> buffer(4096);

@@ -96,6 +96,26 @@ TEST_F(ZKFastFixedAllocatorTest, PagesMoveBetweenActivePartialAndFull) {
     EXPECT_EQ(pool.GetPageCount(), 2u);
 }
 
+// Full pages that get a free block queue up behind each other in the order they were freed into,
+// and the next allocation without an active page takes the first of them.
+TEST_F(ZKFastFixedAllocatorTest, FreedFullPagesQueueInOrder) {
+    ZKFastFixedAllocator pool(&parent, 100, 256, 4);  // two blocks a page
+    ASSERT_EQ(pool.GetBlocksPerPage(), 2u);
+    void* a[2] = {pool.Allocate(), pool.Allocate()};
+    void* b[2] = {pool.Allocate(), pool.Allocate()};
+    ASSERT_NE(pool.Allocate(), nullptr);  // a third page, active
+    EXPECT_EQ(pool.GetFullPageCount(), 2u);
+    pool.Free(b[0]);
+    pool.Free(a[0]);
+    EXPECT_EQ(pool.GetFirstPartialPage(), b[0]);
+    EXPECT_EQ(pool.GetLastPartialPage(), a[0]);
+    EXPECT_NE(pool.Allocate(), nullptr);  // the active page's last block
+    EXPECT_EQ(pool.GetActivePage(), nullptr);
+    EXPECT_EQ(pool.Allocate(), b[0]);
+    EXPECT_EQ(pool.GetFirstPartialPage(), a[0]);
+    EXPECT_EQ(pool.GetPageCount(), 3u);
+}
+
 TEST_F(ZKFastFixedAllocatorTest, LastUsedBlockGivesThePageBackAtOnce) {
     ZKFastFixedAllocator pool(&parent, 16, 1024, 4);
     void* first = pool.Allocate();
