@@ -108,6 +108,14 @@ TEST(ZKHierarchy, TheGenerationMovesOnStructureAndLevelButNotOnTerminating) {
     f.repository->RemoveCategory(u"Gen.Child");
     EXPECT_NE(ZKLG::GetConfigurationGeneration(), g);
     EXPECT_TRUE(f.repository->HasCategory(u"Gen.Child"));  // the node stays
+
+    // A repository of its own, with no category in it, moves it when built and when destroyed.
+    g = ZKLG::GetConfigurationGeneration();
+    auto* other = new (ZKLG::GetLogManager()->GetAllocator()) ZKLG::ZKHierarchy();
+    EXPECT_NE(ZKLG::GetConfigurationGeneration(), g);
+    g = ZKLG::GetConfigurationGeneration();
+    ZKLG::DeleteLoggingObject(other);
+    EXPECT_NE(ZKLG::GetConfigurationGeneration(), g);
 }
 
 TEST(ZKHierarchy, DispatchWalksUpToTheFirstTerminatingCategory) {
