@@ -364,13 +364,13 @@ TEST_F(SerializerTest, FailingWriteLeavesFourCallsBackOnceAndReleasesTheArchive)
     ZKSZ::DestroySerializer(serializer);
 }
 
-TEST_F(SerializerTest, XmlKindWithoutItsBackendAnswersNine) {
+TEST_F(SerializerTest, XmlKindOverAnEmptyInputFindsNoHeader) {
     ZKIO::ZKMemoryInputStream stream;
     ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
     ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(1, &reader, heap.get());
     ZKTest::Foo foo;
-    EXPECT_EQ(serializer->Serialize(foo), ZKSZ::kSerializeResourceFailed);
-    EXPECT_EQ(serializer->GetErrorCode(), 0);
+    EXPECT_EQ(serializer->Serialize(foo), ZKSZ::kSerializeBeginFailed);
+    EXPECT_EQ(serializer->GetErrorCode(), ZKSZ::kSerializeBeginFailed);
     ZKSZ::DestroySerializer(serializer);
 }
 
