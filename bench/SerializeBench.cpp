@@ -1,7 +1,8 @@
-// Loading 10,000 objects from a binary archive: a Holder whose vector points to 10,000 distinct
-// Bars, saved once as a 3.0 archive, loaded again each iteration with kind 0 (every object on the
-// heap) and kind 2 (one linear heap sized from the header). Freeing the loaded objects is not
-// timed. The items-per-second figure is objects loaded per second.
+// Loading 10,000 objects from a binary and from an XML archive: a Holder whose vector points to
+// 10,000 distinct Bars, saved once, loaded again each iteration. Binary: a 3.0 archive with kind 0
+// (every object on the heap) and kind 2 (one linear heap sized from the header). XML: a kind-1
+// document in UTF-16, whose every element is a hand-off with the loader's parser thread. Freeing
+// the loaded objects is not timed. The items-per-second figure is objects loaded per second.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Fixtures/BinaryArchiveIO.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/SerializeTestClasses.h"
+#include "Fixtures/XmlArchiveIO.h"
 
 namespace SerializeBench {
 
@@ -42,5 +44,33 @@ void LoadBinaryArchive(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(saved.bytes.size()));
 }
 BENCHMARK(LoadBinaryArchive)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void LoadXmlArchive(benchmark::State& state) {
+    ZKTest::RegisterSerializeTestClasses();
+    ZKTest::BufferHeap heap(32u << 20);
+    std::vector<ZKTest::Bar> bars(kObjects);
+    ZKTest::Holder holder(heap.get());
+    for (int i = 0; i < kObjects; ++i) {
+        bars[i].value = i;
+        holder.children.push_back(&bars[i]);
+    }
+    const ZKTest::SavedXml saved = ZKTest::SaveXml(holder, heap.get());
+    if (saved.code != 0) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    for (auto _ : state) {
+        ZKTest::Holder loaded(heap.get());
+        const zk_int32 code = ZKTest::LoadXml(saved.bytes, loaded, heap.get());
+        benchmark::DoNotOptimize(code);
+        state.PauseTiming();
+        if (code != 0 || loaded.children.size() != kObjects) state.SkipWithError("load failed");
+        ZKTest::FreeLoadedChildren(loaded, heap.get());
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(saved.bytes.size()));
+}
+BENCHMARK(LoadXmlArchive)->Unit(benchmark::kMillisecond);
 
 }  // namespace SerializeBench

@@ -203,6 +203,34 @@ TEST_F(XmlArchiveTest, SharedChildIsSavedOnceAndLoadsAsOneObject) {
     ZKTest::FreeLoadedChildren(loaded, heap.get());
 }
 
+TEST_F(XmlArchiveTest, HandWrittenDocumentLoadsInEveryEncoding) {
+    const std::u16string text = Document(
+        u"<Holder version=\"1\"><zk_int32 value=\"-3\"/><ZKString value=\"a &lt;b&gt;\"/>"
+        u"<pointer type=\"Bar\" id=\"1\"><Bar version=\"2\"><zk_int32 value=\"41\"/></Bar></pointer>"
+        u"<pointer type=\"Bar\" ref_id=\"1\"/>"
+        u"<ZKVector size=\"2\"><pointer type=\"Bar\" id=\"0\"/><pointer type=\"Bar\" ref_id=\"1\"/></ZKVector>"
+        u"<ZKVector type=\"zk_uint8\" size=\"2\">9 250</ZKVector></Holder>");
+    for (ZKTest::XmlEncoding encoding : {ZKTest::XmlEncoding::kNarrow, ZKTest::XmlEncoding::kUtf16LittleEndianWithMark,
+                                         ZKTest::XmlEncoding::kUtf16BigEndianWithMark}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        const std::string bytes = ZKTest::EncodeXmlText(text, encoding);
+        Holder loaded(heap.get());
+        ASSERT_EQ(ZKTest::LoadXml(bytes.data(), bytes.size(), loaded, heap.get()), 0);
+        EXPECT_EQ(loaded.value, -3);
+        EXPECT_TRUE(loaded.name == u"a <b>");
+        ASSERT_NE(loaded.first, nullptr);
+        EXPECT_EQ(loaded.first->value, 41);
+        EXPECT_EQ(loaded.second, loaded.first);
+        ASSERT_EQ(loaded.children.size(), 2u);
+        EXPECT_EQ(loaded.children[0], nullptr);
+        EXPECT_EQ(loaded.children[1], loaded.first);
+        ASSERT_EQ(loaded.bytes.size(), 2u);
+        EXPECT_EQ(loaded.bytes[0], 9);
+        EXPECT_EQ(loaded.bytes[1], 250);
+        ZKTest::FreeLoadedChildren(loaded, heap.get());
+    }
+}
+
 TEST_F(XmlArchiveTest, ClassNamesTakeDottedFormsAndLoadBack) {
     ZKTest::Pair<int> pair;
     pair.left = 1;
