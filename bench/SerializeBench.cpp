@@ -16,8 +16,9 @@ namespace SerializeBench {
 
 constexpr int kObjects = 10000;
 
-void LoadBinaryArchive(benchmark::State& state) {
-    const zk_int32 kind = static_cast<zk_int32>(state.range(0));
+// Saves the Holder of kObjects Bars with save(holder, heap) and times load(bytes, holder, heap).
+template <class Save, class Load>
+void LoadArchive(benchmark::State& state, Save save, Load load) {
     ZKTest::RegisterSerializeTestClasses();
     ZKTest::BufferHeap heap(32u << 20);
     std::vector<ZKTest::Bar> bars(kObjects);
@@ -26,14 +27,14 @@ void LoadBinaryArchive(benchmark::State& state) {
         bars[i].value = i;
         holder.children.push_back(&bars[i]);
     }
-    const ZKTest::SavedArchive saved = ZKTest::SaveBinary(holder, heap.get(), kind);
+    const ZKTest::SavedArchive saved = save(holder, heap.get());
     if (saved.code != 0) {
         state.SkipWithError("save failed");
         return;
     }
     for (auto _ : state) {
         ZKTest::Holder loaded(heap.get());
-        const zk_int32 code = ZKTest::LoadBinary(saved.bytes, loaded, heap.get(), kind);
+        const zk_int32 code = load(saved.bytes, loaded, heap.get());
         benchmark::DoNotOptimize(code);
         state.PauseTiming();
         if (code != 0 || loaded.children.size() != kObjects) state.SkipWithError("load failed");
@@ -43,33 +44,23 @@ void LoadBinaryArchive(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(saved.bytes.size()));
 }
+
+void LoadBinaryArchive(benchmark::State& state) {
+    const zk_int32 kind = static_cast<zk_int32>(state.range(0));
+    LoadArchive(
+        state, [kind](ZKTest::Holder& holder, ZKKR::ZKAllocator* heap) { return ZKTest::SaveBinary(holder, heap, kind); },
+        [kind](const std::vector<std::uint8_t>& bytes, ZKTest::Holder& holder, ZKKR::ZKAllocator* heap) {
+            return ZKTest::LoadBinary(bytes, holder, heap, kind);
+        });
+}
 BENCHMARK(LoadBinaryArchive)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void LoadXmlArchive(benchmark::State& state) {
-    ZKTest::RegisterSerializeTestClasses();
-    ZKTest::BufferHeap heap(32u << 20);
-    std::vector<ZKTest::Bar> bars(kObjects);
-    ZKTest::Holder holder(heap.get());
-    for (int i = 0; i < kObjects; ++i) {
-        bars[i].value = i;
-        holder.children.push_back(&bars[i]);
-    }
-    const ZKTest::SavedXml saved = ZKTest::SaveXml(holder, heap.get());
-    if (saved.code != 0) {
-        state.SkipWithError("save failed");
-        return;
-    }
-    for (auto _ : state) {
-        ZKTest::Holder loaded(heap.get());
-        const zk_int32 code = ZKTest::LoadXml(saved.bytes, loaded, heap.get());
-        benchmark::DoNotOptimize(code);
-        state.PauseTiming();
-        if (code != 0 || loaded.children.size() != kObjects) state.SkipWithError("load failed");
-        ZKTest::FreeLoadedChildren(loaded, heap.get());
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kObjects);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(saved.bytes.size()));
+    LoadArchive(
+        state, [](ZKTest::Holder& holder, ZKKR::ZKAllocator* heap) { return ZKTest::SaveXml(holder, heap); },
+        [](const std::vector<std::uint8_t>& bytes, ZKTest::Holder& holder, ZKKR::ZKAllocator* heap) {
+            return ZKTest::LoadXml(bytes, holder, heap);
+        });
 }
 BENCHMARK(LoadXmlArchive)->Unit(benchmark::kMillisecond);
 

@@ -6,26 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "ClassLibrary/IO/ZKEndianInputStreamReader.h"
-#include "ClassLibrary/IO/ZKEndianOutputStreamWriter.h"
-#include "ClassLibrary/IO/ZKMemoryInputStream.h"
-#include "ClassLibrary/IO/ZKMemoryOutputStream.h"
-#include "ClassLibrary/Serialize/Archive/ZKSerializeRoutines.h"
+#include "Fixtures/BinaryArchiveIO.h"
 
 namespace ZKTest {
 
 // The error code of a kind-1 save and the document's bytes.
-struct SavedXml {
-    zk_int32 code;
-    std::vector<std::uint8_t> bytes;
-};
-
 template <class T>
-SavedXml SaveXml(T& object, ZKKR::ZKAllocator* heap) {
+SavedArchive SaveXml(T& object, ZKKR::ZKAllocator* heap) {
     ZKIO::ZKMemoryOutputStream stream(heap, 256, true, 0);
     ZKIO::ZKEndianOutputStreamWriter writer(&stream, ZKIO::kLittleEndian);
     ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSavingSerializer(1, &writer, heap);
-    SavedXml saved = {serializer != nullptr ? serializer->Serialize(object) : -1, {}};
+    SavedArchive saved = {serializer != nullptr ? serializer->Serialize(object) : -1, {}};
     ZKSZ::DestroySerializer(serializer);
     if (stream.GetSize() != 0) saved.bytes.assign(stream.GetData(), stream.GetData() + stream.GetSize());
     return saved;

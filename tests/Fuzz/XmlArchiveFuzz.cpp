@@ -8,18 +8,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/SerializeTestClasses.h"
 #include "Fixtures/XmlArchiveIO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);  // a panic is a finding
-        ZKTest::RegisterSerializeTestClasses();
-        return true;
-    }();
-    (void)ready;
+    ZKTest::PrepareArchiveFuzzing();
     if (size > (1u << 16)) return 0;
     ZKTest::BufferHeap heap(1u << 20);
     {

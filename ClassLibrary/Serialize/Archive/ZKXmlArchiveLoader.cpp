@@ -301,16 +301,11 @@ ZKXmlArchiveLoader::~ZKXmlArchiveLoader() {
 }
 
 zk_int32 ZKXmlArchiveLoader::UnescapeName(zk_wchar* text, zk_int32 length) {
-    static constexpr struct {
-        const zk_wchar* form;
-        zk_int32 length;
-        zk_wchar character;
-    } kForms[] = {{u".apos;", 6, u'\''}, {u".quot;", 6, u'"'}, {u".amp;", 5, u'&'}, {u".lt;", 4, u'<'}, {u".gt;", 4, u'>'}};
     zk_int32 out = 0;
     for (zk_int32 in = 0; in < length;) {
         bool replaced = false;
         if (text[in] == u'.') {
-            for (const auto& form : kForms) {
+            for (const ZKXmlArchiveSaver::NameForm& form : ZKXmlArchiveSaver::kNameForms) {
                 if (in + form.length <= length &&
                     std::memcmp(text + in, form.form, static_cast<zk_size_t>(form.length) * sizeof(zk_wchar)) == 0) {
                     text[out++] = form.character;
@@ -361,41 +356,33 @@ void ZKXmlArchiveLoader::PrimitiveText(const zk_wchar* typeName, zk_wchar (&text
     if (m_listener.GetAttribute(u"value", text, kValueRoom) < 0) m_serializer->Fail(ZKSZ::kSerializeDataMissing);
 }
 
-template <class T>
-bool ZKXmlArchiveLoader::LoadInteger(T* value) {
+template <class T, class Convert>
+bool ZKXmlArchiveLoader::LoadPrimitive(T* value, Convert convert) {
     if (m_thread == nullptr) return false;
     zk_wchar text[kValueRoom + 1];
     PrimitiveText(ZKXmlArchiveSaver::PrimitiveName<T>(), text);
-    // The low bits of the 64-bit value.
-    *value = static_cast<T>(static_cast<zk_uint64>(ZKXmlArchiveLoaderDetail::ParseInteger(text)));
+    *value = convert(text);
     Advance();
     return true;
 }
 
+template <class T>
+bool ZKXmlArchiveLoader::LoadInteger(T* value) {
+    // The low bits of the 64-bit value.
+    return LoadPrimitive(value, [](const zk_wchar* text) {
+        return static_cast<T>(static_cast<zk_uint64>(ZKXmlArchiveLoaderDetail::ParseInteger(text)));
+    });
+}
+
 bool ZKXmlArchiveLoader::Load(bool* value) {
-    if (m_thread == nullptr) return false;
-    zk_wchar text[kValueRoom + 1];
-    PrimitiveText(ZKXmlArchiveSaver::PrimitiveName<bool>(), text);
-    *value = ZKXmlArchiveLoaderDetail::ParseInteger(text) != 0;
-    Advance();
-    return true;
+    return LoadPrimitive(value, [](const zk_wchar* text) { return ZKXmlArchiveLoaderDetail::ParseInteger(text) != 0; });
 }
 bool ZKXmlArchiveLoader::Load(zk_wchar* value) { return LoadInteger(value); }
-bool ZKXmlArchiveLoader::Load(zk_float64* value) {
-    if (m_thread == nullptr) return false;
-    zk_wchar text[kValueRoom + 1];
-    PrimitiveText(ZKXmlArchiveSaver::PrimitiveName<zk_float64>(), text);
-    *value = ZKXmlArchiveLoaderDetail::ParseReal(text);
-    Advance();
-    return true;
-}
+bool ZKXmlArchiveLoader::Load(zk_float64* value) { return LoadPrimitive(value, &ZKXmlArchiveLoaderDetail::ParseReal); }
 bool ZKXmlArchiveLoader::Load(zk_float32* value) {
-    if (m_thread == nullptr) return false;
-    zk_wchar text[kValueRoom + 1];
-    PrimitiveText(ZKXmlArchiveSaver::PrimitiveName<zk_float32>(), text);
-    *value = static_cast<zk_float32>(ZKXmlArchiveLoaderDetail::ParseReal(text));
-    Advance();
-    return true;
+    return LoadPrimitive(value, [](const zk_wchar* text) {
+        return static_cast<zk_float32>(ZKXmlArchiveLoaderDetail::ParseReal(text));
+    });
 }
 bool ZKXmlArchiveLoader::Load(char* value) { return LoadInteger(value); }
 bool ZKXmlArchiveLoader::Load(zk_uint64* value) { return LoadInteger(value); }
@@ -409,28 +396,21 @@ bool ZKXmlArchiveLoader::Load(zk_int8* value) { return LoadInteger(value); }
 
 // ---- Elements ---------------------------------------------------------------------------------
 
+void ZKXmlArchiveLoader::BeginElement(const zk_wchar* name, const zk_wchar* numberName, zk_uint32* number) {
+    if (m_thread == nullptr) return;
+    LookAt(name);
+    if (numberName != nullptr) *number = static_cast<zk_uint32>(NumberAttribute(numberName));
+    RecordDepth();
+    Advance();
+}
+
 void ZKXmlArchiveLoader::BeginObject(const zk_wchar* className, zk_uint32& version) {
-    if (m_thread == nullptr) return;
-    LookAt(className);
-    version = static_cast<zk_uint32>(NumberAttribute(u"version"));
-    RecordDepth();
-    Advance();
+    BeginElement(className, u"version", &version);
 }
 
-void ZKXmlArchiveLoader::Begin(const zk_wchar* name) {
-    if (m_thread == nullptr) return;
-    LookAt(name);
-    RecordDepth();
-    Advance();
-}
+void ZKXmlArchiveLoader::Begin(const zk_wchar* name) { BeginElement(name, nullptr, nullptr); }
 
-void ZKXmlArchiveLoader::BeginSized(const zk_wchar* name, zk_uint32& count) {
-    if (m_thread == nullptr) return;
-    LookAt(name);
-    count = static_cast<zk_uint32>(NumberAttribute(u"size"));
-    RecordDepth();
-    Advance();
-}
+void ZKXmlArchiveLoader::BeginSized(const zk_wchar* name, zk_uint32& count) { BeginElement(name, u"size", &count); }
 
 zk_wchar* ZKXmlArchiveLoader::CopyValue(zk_int32& length) {
     length = m_listener.GetAttributeLength(u"value");

@@ -160,10 +160,16 @@ private:
     void Advance();
     // Looks and checks the unescaped current name against name (1 when it differs).
     void LookAt(const zk_wchar* name);
+    // The Begin forms: checks the name, reads the number attribute when one is named, records the
+    // depth and moves on.
+    void BeginElement(const zk_wchar* name, const zk_wchar* numberName, zk_uint32* number);
     // The decimal value of a short attribute (8 when absent or too long).
     zk_int64 NumberAttribute(const zk_wchar* name);
     // The primitive's "value" text after the name check, terminated.
     void PrimitiveText(const zk_wchar* typeName, zk_wchar (&text)[kValueRoom + 1]);
+    // Reads the primitive element of T's name and stores convert(value text).
+    template <class T, class Convert>
+    bool LoadPrimitive(T* value, Convert convert);
     template <class T>
     bool LoadInteger(T* value);
     void RecordDepth() { m_recordedDepth = m_listener.GetDepth(); }

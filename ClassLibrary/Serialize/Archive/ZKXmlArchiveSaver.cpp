@@ -20,29 +20,19 @@ ZKXmlArchiveSaver::ZKXmlArchiveSaver(ZKIO::ZKWriter* output, ZKSZ::ZKSerializer*
 
 ZKXmlArchiveSaver::~ZKXmlArchiveSaver() {}
 
+const ZKXmlArchiveSaver::NameForm ZKXmlArchiveSaver::kNameForms[kNameFormCount] = {
+    {u'\'', u".apos;", 6}, {u'"', u".quot;", 6}, {u'&', u".amp;", 5}, {u'<', u".lt;", 4}, {u'>', u".gt;", 4}};
+
 void ZKXmlArchiveSaver::EscapeName(const zk_wchar* name, ZKTX::ZKWString& result) {
     if (name == nullptr) return;
     for (; *name != 0; ++name) {
-        switch (*name) {
-            case u'"':
-                result += u".quot;";
-                break;
-            case u'&':
-                result += u".amp;";
-                break;
-            case u'\'':
-                result += u".apos;";
-                break;
-            case u'<':
-                result += u".lt;";
-                break;
-            case u'>':
-                result += u".gt;";
-                break;
-            default:
-                result += *name;
-                break;
-        }
+        const NameForm* replacement = nullptr;
+        for (const NameForm& form : kNameForms)
+            if (form.character == *name) replacement = &form;
+        if (replacement != nullptr)
+            result.append(replacement->form, static_cast<zk_size_t>(replacement->length));
+        else
+            result += *name;
     }
 }
 

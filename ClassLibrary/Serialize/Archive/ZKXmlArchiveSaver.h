@@ -58,6 +58,15 @@ public:
     bool PrefersBulkBytes() override { return false; }
     void SaveBuffer(const void* data, zk_uint32 size) override;
 
+    // The characters XML names cannot hold and the dotted forms that stand for them in names.
+    struct NameForm {
+        zk_wchar character;
+        const zk_wchar* form;
+        zk_int32 length;
+    };
+    static constexpr zk_int32 kNameFormCount = 5;
+    static const NameForm kNameForms[kNameFormCount];
+
     // Appends name with the five dotted replacements (double quote, "&", "'", "<", ">").
     static void EscapeName(const zk_wchar* name, ZKTX::ZKWString& result);
 

@@ -22,6 +22,7 @@ namespace ZKXmlArchiveTest {
 using ZKTest::Bar;
 using ZKTest::BufferHeap;
 using ZKTest::Holder;
+using ZKTest::Primitives;
 
 // A value and a string: the document's worked shape.
 class Note {
@@ -39,43 +40,6 @@ public:
     ZKTX::ZKWString text;
 };
 
-// One of every primitive type.
-class Primitives {
-public:
-    ZKRF_DECLARE_RUNTIME_CLASS(Primitives)
-    template <class Archive>
-    void Transfer(Archive& archive) {
-        ZKSZ::SerializeValue(archive, flag);
-        ZKSZ::SerializeValue(archive, wide);
-        ZKSZ::SerializeValue(archive, real);
-        ZKSZ::SerializeValue(archive, single);
-        ZKSZ::SerializeValue(archive, character);
-        ZKSZ::SerializeValue(archive, u64);
-        ZKSZ::SerializeValue(archive, u32);
-        ZKSZ::SerializeValue(archive, u16);
-        ZKSZ::SerializeValue(archive, u8);
-        ZKSZ::SerializeValue(archive, i64);
-        ZKSZ::SerializeValue(archive, i32);
-        ZKSZ::SerializeValue(archive, i16);
-        ZKSZ::SerializeValue(archive, i8);
-    }
-    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) { Transfer(archive); }
-    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) { Transfer(archive); }
-    bool flag = false;
-    zk_wchar wide = 0;
-    zk_float64 real = 0;
-    zk_float32 single = 0;
-    char character = 0;
-    zk_uint64 u64 = 0;
-    zk_uint32 u32 = 0;
-    zk_uint16 u16 = 0;
-    zk_uint8 u8 = 0;
-    zk_int64 i64 = 0;
-    zk_int32 i32 = 0;
-    zk_int16 i16 = 0;
-    zk_int8 i8 = 0;
-};
-
 // A raw block saved with SerializeBuffer.
 class Blob {
 public:
@@ -90,7 +54,6 @@ void RegisterClasses() {
     static const bool registered = [] {
         ZKTest::RegisterSerializeTestClasses();
         ZKRF::NameClass<Note>(ZKRF_NAMES("Note"));
-        ZKRF::NameClass<Primitives>(ZKRF_NAMES("Primitives"));
         ZKRF::NameClass<Blob>(ZKRF_NAMES("Blob"));
         return true;
     }();
@@ -147,7 +110,7 @@ TEST_F(XmlArchiveTest, WorkedExampleIsWrittenLineByLineAndLoadsBack) {
     Note note;
     note.value = 5;
     note.text = u"hi";
-    const ZKTest::SavedXml saved = ZKTest::SaveXml(note, heap.get());
+    const ZKTest::SavedArchive saved = ZKTest::SaveXml(note, heap.get());
     ASSERT_EQ(saved.code, 0);
     EXPECT_EQ(ZKTest::XmlBytesAsText(saved.bytes),
               u"<xml>\r\n"
@@ -164,42 +127,26 @@ TEST_F(XmlArchiveTest, WorkedExampleIsWrittenLineByLineAndLoadsBack) {
     EXPECT_TRUE(loaded.text == u"hi");
 }
 
-TEST_F(XmlArchiveTest, SharedChildIsSavedOnceAndLoadsAsOneObject) {
+// Loading the shared child as one object is a framework test over every kind.
+TEST_F(XmlArchiveTest, PointersTakeIdThenRefIdAndTextIsEscaped) {
     Holder holder(heap.get());
-    Bar child, other;
-    child.value = 41;
-    other.value = 7;
-    holder.value = -3;
+    Bar child;
     holder.name = u"a <name> & 'more'";
     holder.first = &child;
     holder.second = &child;
-    holder.children.push_back(&other);
     holder.children.push_back(nullptr);
-    holder.children.push_back(&child);
-    for (zk_uint8 b : {1, 2, 250}) holder.bytes.push_back(b);
-    const ZKTest::SavedXml saved = ZKTest::SaveXml(holder, heap.get());
+    const ZKTest::SavedArchive saved = ZKTest::SaveXml(holder, heap.get());
     ASSERT_EQ(saved.code, 0);
     const std::u16string text = ZKTest::XmlBytesAsText(saved.bytes);
-    EXPECT_NE(text.find(u"<pointer type=\"Bar\" id=\"1\">"), std::u16string::npos);
-    EXPECT_NE(text.find(u"<pointer type=\"Bar\" ref_id=\"1\" />"), std::u16string::npos);
-    EXPECT_NE(text.find(u"<pointer type=\"Bar\" id=\"0\" />"), std::u16string::npos);
-    EXPECT_NE(text.find(u"value=\"a &lt;name&gt; &amp; &apos;more&apos;\""), std::u16string::npos);
-
+    for (const char16_t* element :
+         {u"      <pointer type=\"Bar\" id=\"1\">\r\n        <Bar version=\"2\">\r\n",
+          u"      <pointer type=\"Bar\" ref_id=\"1\" />\r\n", u"        <pointer type=\"Bar\" id=\"0\" />\r\n",
+          u"<ZKString value=\"a &lt;name&gt; &amp; &apos;more&apos;\" />"}) {
+        EXPECT_NE(text.find(element), std::u16string::npos) << std::string(element, element + 30);
+    }
     Holder loaded(heap.get());
     ASSERT_EQ(ZKTest::LoadXml(saved.bytes, loaded, heap.get()), 0);
-    EXPECT_EQ(loaded.value, -3);
-    EXPECT_TRUE(loaded.name == u"a <name> & 'more'");
-    ASSERT_NE(loaded.first, nullptr);
-    EXPECT_EQ(loaded.first, loaded.second);
-    EXPECT_EQ(loaded.first->value, 41);
-    EXPECT_EQ(loaded.first->loadedVersion, 2u);
-    ASSERT_EQ(loaded.children.size(), 3u);
-    ASSERT_NE(loaded.children[0], nullptr);
-    EXPECT_EQ(loaded.children[0]->value, 7);
-    EXPECT_EQ(loaded.children[1], nullptr);
-    EXPECT_EQ(loaded.children[2], loaded.first);
-    ASSERT_EQ(loaded.bytes.size(), 3u);
-    EXPECT_EQ(loaded.bytes[2], 250);
+    EXPECT_TRUE(loaded.name == holder.name);
     ZKTest::FreeLoadedChildren(loaded, heap.get());
 }
 
@@ -235,7 +182,7 @@ TEST_F(XmlArchiveTest, ClassNamesTakeDottedFormsAndLoadBack) {
     ZKTest::Pair<int> pair;
     pair.left = 1;
     pair.right = -2;
-    const ZKTest::SavedXml saved = ZKTest::SaveXml(pair, heap.get());
+    const ZKTest::SavedArchive saved = ZKTest::SaveXml(pair, heap.get());
     ASSERT_EQ(saved.code, 0);
     EXPECT_NE(ZKTest::XmlBytesAsText(saved.bytes).find(u"<Pair.lt;int.gt; version=\"1\">"), std::u16string::npos);
     ZKTest::Pair<int> loaded;
@@ -251,10 +198,10 @@ TEST_F(XmlArchiveTest, ClassNamesTakeDottedFormsAndLoadBack) {
 TEST_F(XmlArchiveTest, PrimitivesKeepTheirValues) {
     Primitives values;
     values.flag = true;
-    values.wide = 0xFFFF;
-    values.real = -1234.5;
-    values.single = std::numeric_limits<zk_float32>::infinity();
-    values.character = static_cast<char>(-5);
+    values.unit = 0xFFFF;
+    values.wide = -1234.5;
+    values.narrowFloat = std::numeric_limits<zk_float32>::infinity();
+    values.letter = static_cast<char>(-5);
     values.u64 = std::numeric_limits<zk_uint64>::max();
     values.u32 = 0x80000000u;
     values.u16 = 65535;
@@ -263,7 +210,8 @@ TEST_F(XmlArchiveTest, PrimitivesKeepTheirValues) {
     values.i32 = -7;
     values.i16 = -32768;
     values.i8 = -128;
-    const ZKTest::SavedXml saved = ZKTest::SaveXml(values, heap.get());
+    values.text = "narrow \x82\xa0 <text>";  // a code page 932 character and escaped ones
+    const ZKTest::SavedArchive saved = ZKTest::SaveXml(values, heap.get());
     ASSERT_EQ(saved.code, 0);
     const std::u16string text = ZKTest::XmlBytesAsText(saved.bytes);
     for (const char16_t* element :
@@ -276,10 +224,10 @@ TEST_F(XmlArchiveTest, PrimitivesKeepTheirValues) {
     Primitives loaded;
     ASSERT_EQ(ZKTest::LoadXml(saved.bytes, loaded, heap.get()), 0);
     EXPECT_TRUE(loaded.flag);
-    EXPECT_EQ(loaded.wide, 0xFFFF);
-    EXPECT_EQ(loaded.real, -1234.5);
-    EXPECT_EQ(loaded.single, std::numeric_limits<zk_float32>::infinity());
-    EXPECT_EQ(loaded.character, static_cast<char>(-5));
+    EXPECT_EQ(loaded.unit, 0xFFFF);
+    EXPECT_EQ(loaded.wide, -1234.5);
+    EXPECT_EQ(loaded.narrowFloat, std::numeric_limits<zk_float32>::infinity());
+    EXPECT_EQ(loaded.letter, static_cast<char>(-5));
     EXPECT_EQ(loaded.u64, std::numeric_limits<zk_uint64>::max());
     EXPECT_EQ(loaded.u32, 0x80000000u);
     EXPECT_EQ(loaded.u16, 65535);
@@ -288,6 +236,7 @@ TEST_F(XmlArchiveTest, PrimitivesKeepTheirValues) {
     EXPECT_EQ(loaded.i32, -7);
     EXPECT_EQ(loaded.i16, -32768);
     EXPECT_EQ(loaded.i8, -128);
+    EXPECT_EQ(std::string(loaded.text.c_str()), "narrow \x82\xa0 <text>");
 
     // Values beyond the type keep their low bits; a 64-bit overflow saturates; nan stays nan.
     zk_uint8 low = 0;
@@ -311,7 +260,7 @@ TEST_F(XmlArchiveTest, BufferIsLowerCaseHexadecimal) {
     Blob blob;
     blob.data = bytes;
     blob.size = 2;
-    const ZKTest::SavedXml saved = ZKTest::SaveXml(blob, heap.get());
+    const ZKTest::SavedArchive saved = ZKTest::SaveXml(blob, heap.get());
     ASSERT_EQ(saved.code, 0);
     EXPECT_NE(ZKTest::XmlBytesAsText(saved.bytes).find(u"<buffer value=\"0aff\" />"), std::u16string::npos);
     Blob loaded;
@@ -477,28 +426,6 @@ TEST_F(XmlArchiveTest, EarlyDestructionLetsTheParserRunOut) {
               0);
     EXPECT_EQ(count, 100000u);
     EXPECT_EQ(value, 1);
-}
-
-namespace ErrorCallbackProbe {
-std::vector<zk_int32> calls;
-void Record(zk_int32 code) { calls.push_back(code); }
-}  // namespace ErrorCallbackProbe
-
-TEST_F(XmlArchiveTest, FailingWriteLeavesFourAndReleasesTheArchive) {
-    Note note;
-    note.text = u"a text longer than the room";
-    unsigned char room[120];
-    ZKIO::ZKMemoryOutputStream stream(room, sizeof room);
-    ZKIO::ZKEndianOutputStreamWriter writer(&stream, ZKIO::kLittleEndian);
-    ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSavingSerializer(1, &writer, heap.get());
-    ASSERT_NE(serializer, nullptr);
-    ErrorCallbackProbe::calls.clear();
-    serializer->SetErrorCallback(&ErrorCallbackProbe::Record);
-    const zk_uint32 blocks = heap->GetAllocatedBlockCount();
-    EXPECT_EQ(serializer->Serialize(note), ZKSZ::kSerializeWriteFailed);
-    EXPECT_EQ(ErrorCallbackProbe::calls, std::vector<zk_int32>{4});
-    EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
-    ZKSZ::DestroySerializer(serializer);
 }
 
 }  // namespace ZKXmlArchiveTest
