@@ -5,6 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
@@ -44,6 +45,33 @@ void Pair<T>::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
     ZKSZ::SerializeValue(archive, right);
 }
 template class Pair<int>;
+
+template <class Archive>
+void Primitives::Values(Archive& archive) {
+    ZKSZ::SerializeValue(archive, flag);
+    ZKSZ::SerializeValue(archive, unit);
+    ZKSZ::SerializeValue(archive, wide);
+    ZKSZ::SerializeValue(archive, narrowFloat);
+    ZKSZ::SerializeValue(archive, letter);
+    ZKSZ::SerializeValue(archive, u64);
+    ZKSZ::SerializeValue(archive, u32);
+    ZKSZ::SerializeValue(archive, u16);
+    ZKSZ::SerializeValue(archive, u8);
+    ZKSZ::SerializeValue(archive, i64);
+    ZKSZ::SerializeValue(archive, i32);
+    ZKSZ::SerializeValue(archive, i16);
+    ZKSZ::SerializeValue(archive, i8);
+}
+void Primitives::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
+    Values(archive);
+    archive.GetSaver()->BeginNarrowString(u"text", text.c_str());
+    archive.GetSaver()->End(u"text");
+}
+void Primitives::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
+    Values(archive);
+    archive.GetLoader()->BeginNarrowString(u"text", text);
+    archive.GetLoader()->End(u"text");
+}
 
 void FreeLoadedChildren(Holder& holder, ZKKR::ZKAllocator* testHeap) {
     std::vector<Bar*> objects;
@@ -93,9 +121,19 @@ void RegisterSerializeTestClasses() {
         RegisterSerializable<Bar>(ZKRF_NAMES("Bar"));
         RegisterSerializable<Holder>(ZKRF_NAMES("Holder"));
         RegisterSerializable<Pair<int>>(ZKRF_NAMES("Pair<int>"));
+        RegisterSerializable<Primitives>(ZKRF_NAMES("Primitives"));
         return true;
     }();
     (void)registered;
+}
+
+void PrepareArchiveFuzzing() {
+    static const bool ready = [] {
+        ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
+        RegisterSerializeTestClasses();
+        return true;
+    }();
+    (void)ready;
 }
 
 }  // namespace ZKTest

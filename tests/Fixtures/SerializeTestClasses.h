@@ -5,6 +5,7 @@
 //   Holder  version 1: a value, a name (ZKString), two Bar pointers (often the same child), a
 //           vector of Bar pointers and a vector of bytes
 //   Pair<int> version 1: two signed 32-bit values, a class name with characters XML names lack
+//   Primitives version 0: one of every primitive type, then a narrow string "text"
 // Objects are built on the heap given to their constructor, and their containers use it too.
 // Pointed objects are not owned: a Holder never frees its children (two pointers may share one).
 #pragma once
@@ -82,14 +83,45 @@ public:
     T right = 0;
 };
 
+class Primitives {
+public:
+    ZKRF_DECLARE_RUNTIME_CLASS(Primitives)
+
+    Primitives() = default;
+    explicit Primitives(ZKKR::ZKAllocator*) {}
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32 version);
+    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 version);
+    template <class Archive>
+    void Values(Archive& archive);
+
+    bool flag = false;
+    zk_wchar unit = 0;
+    zk_float64 wide = 0;
+    zk_float32 narrowFloat = 0;
+    char letter = 0;
+    zk_uint64 u64 = 0;
+    zk_uint32 u32 = 0;
+    zk_uint16 u16 = 0;
+    zk_uint8 u8 = 0;
+    zk_int64 i64 = 0;
+    zk_int32 i32 = 0;
+    zk_int16 i16 = 0;
+    zk_int8 i8 = 0;
+    ZKTX::ZKString text;
+};
+
 // Frees the Bars a load made for the holder (each once, through the heap that owns it) and clears
 // its pointers. A linear object heap (kind 2) that outlives them, having counted an allocation it
 // could not serve, is torn down too, so nothing stays registered with the heap manager.
 void FreeLoadedChildren(Holder& holder, ZKKR::ZKAllocator* testHeap);
 
 // Registers the reflection and serialisation modules and the classes above (names "Foo", "Bar",
-// "Holder", "Pair<int>"), each with a heap constructor and its two "_Serialize" methods, loading
+// "Holder", "Pair<int>", "Primitives"), each with a heap constructor and its two "_Serialize" methods, loading
 // form first. Runs once.
 void RegisterSerializeTestClasses();
+
+// For the archive fuzz targets: a panic stops the process (it is a finding), and the classes above
+// are registered. Runs once.
+void PrepareArchiveFuzzing();
 
 }  // namespace ZKTest

@@ -9,18 +9,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Fixtures/BinaryArchiveIO.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/SerializeTestClasses.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);  // a panic is a finding
-        ZKTest::RegisterSerializeTestClasses();
-        return true;
-    }();
-    (void)ready;
+    ZKTest::PrepareArchiveFuzzing();
     if (size > (1u << 20)) return 0;
     const std::vector<std::uint8_t> bytes(data, data + size);
     for (zk_int32 kind : {0, 2}) {

@@ -1,11 +1,18 @@
 #include "ClassLibrary/Serialize/Archive/ZKXMLSerializer.h"
 
+#include "ClassLibrary/Serialize/Archive/ZKSerializeHeap.h"
+#include "ClassLibrary/Serialize/Archive/ZKXmlArchiveLoader.h"
+#include "ClassLibrary/Serialize/Archive/ZKXmlArchiveSaver.h"
+
 namespace ZKSZD {
 
-// The XML backends are not part of this module yet: until they join here, an XML serializer can
-// make no archive and every run answers 9.
-ZKSZ::ZKArchiveLoader* ZKXMLSerializer::CreateLoader() { return nullptr; }
+// Each loader starts its own parser thread, which lives as long as the loader.
+ZKSZ::ZKArchiveLoader* ZKXMLSerializer::CreateLoader() {
+    return NewOnHeap<ZKXmlArchiveLoader>(GetHeap(), GetInput(), this);
+}
 
-ZKSZ::ZKArchiveSaver* ZKXMLSerializer::CreateSaver() { return nullptr; }
+ZKSZ::ZKArchiveSaver* ZKXMLSerializer::CreateSaver() {
+    return NewOnHeap<ZKXmlArchiveSaver>(GetHeap(), GetOutput(), this);
+}
 
 }  // namespace ZKSZD

@@ -5,8 +5,8 @@
 
 namespace ZKSZD {
 
-// Reads through its input only (no second input). The XML saver and loader are made in
-// ZKXMLSerializer.cpp, the one place the XML format joins the framework.
+// Reads through its input only (no second input). The XML saver and loader join the framework in
+// ZKXMLSerializer.cpp.
 class ZKXMLSerializer : public ZKSZ::ZKSerializer {
 public:
     ZKXMLSerializer(ZKIO::ZKReader* input, ZKKR::ZKAllocator* heap) : ZKSerializer(input, nullptr, heap) {}

@@ -23,6 +23,7 @@ using ZKTest::BinaryArchiveBuilder;
 using ZKTest::BufferHeap;
 using ZKTest::Foo;
 using ZKTest::Holder;
+using ZKTest::Primitives;
 typedef std::vector<std::uint8_t> Bytes;
 
 // Saves a, a buffer of 4 bytes, b and c; its loading form reads a and the buffer, and the rest only
@@ -75,52 +76,6 @@ public:
     zk_int32 sentinel = 0;
 };
 
-// One of every primitive and a narrow string.
-class Primitives {
-public:
-    ZKRF_DECLARE_RUNTIME_CLASS(Primitives)
-    template <class Archive>
-    void Values(Archive& archive) {
-        ZKSZ::SerializeValue(archive, flag);
-        ZKSZ::SerializeValue(archive, unit);
-        ZKSZ::SerializeValue(archive, wide);
-        ZKSZ::SerializeValue(archive, narrowFloat);
-        ZKSZ::SerializeValue(archive, letter);
-        ZKSZ::SerializeValue(archive, u64);
-        ZKSZ::SerializeValue(archive, u32);
-        ZKSZ::SerializeValue(archive, u16);
-        ZKSZ::SerializeValue(archive, u8);
-        ZKSZ::SerializeValue(archive, i64);
-        ZKSZ::SerializeValue(archive, i32);
-        ZKSZ::SerializeValue(archive, i16);
-        ZKSZ::SerializeValue(archive, i8);
-    }
-    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
-        Values(archive);
-        archive.GetSaver()->BeginNarrowString(u"text", text.c_str());
-        archive.GetSaver()->End(u"text");
-    }
-    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
-        Values(archive);
-        archive.GetLoader()->BeginNarrowString(u"text", text);
-        archive.GetLoader()->End(u"text");
-    }
-    bool flag = false;
-    zk_wchar unit = 0;
-    zk_float64 wide = 0;
-    zk_float32 narrowFloat = 0;
-    char letter = 0;
-    zk_uint64 u64 = 0;
-    zk_uint32 u32 = 0;
-    zk_uint16 u16 = 0;
-    zk_uint8 u8 = 0;
-    zk_int64 i64 = 0;
-    zk_int32 i32 = 0;
-    zk_int16 i16 = 0;
-    zk_int8 i8 = 0;
-    ZKTX::ZKString text;
-};
-
 void RegisterClasses() {
     static const bool registered = [] {
         ZKTest::RegisterSerializeTestClasses();
@@ -130,7 +85,6 @@ void RegisterClasses() {
         static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&Growing::_Serialize));
         ZKRF::RegisterMethodOf<Growing>(&load, ZKRF_NAMES("_Serialize"));
         ZKRF::NameClass<Outer>(ZKRF_NAMES("Outer"));
-        ZKRF::NameClass<Primitives>(ZKRF_NAMES("Primitives"));
         return true;
     }();
     (void)registered;

@@ -11,6 +11,7 @@
 #include "Fixtures/BinaryArchiveIO.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/SerializeTestClasses.h"
+#include "Fixtures/XmlArchiveIO.h"
 
 namespace ZKSerializerTest {
 
@@ -234,8 +235,9 @@ TEST_F(SerializerTest, NullPointerTakesIdZeroAndAnEntry) {
 }
 
 TEST_F(SerializerTest, SharedChildLoadsAsOneObject) {
-    for (zk_int32 kind : {0, 2}) {
+    for (zk_int32 kind : {0, 1, 2}) {
         for (bool bigEndian : {false, true}) {
+            if (kind == 1 && bigEndian) continue;  // XML documents carry their own byte order
             SCOPED_TRACE(testing::Message() << "kind " << kind << (bigEndian ? " big" : " little"));
             Holder holder(heap.get());
             Bar child;
@@ -250,11 +252,14 @@ TEST_F(SerializerTest, SharedChildLoadsAsOneObject) {
             holder.children.push_back(nullptr);
             holder.children.push_back(&child);
             for (zk_uint8 b : {1, 2, 250}) holder.bytes.push_back(b);
-            const ZKTest::SavedArchive saved = ZKTest::SaveBinary(holder, heap.get(), kind, bigEndian);
+            const ZKTest::SavedArchive saved = kind == 1 ? ZKTest::SaveXml(holder, heap.get())
+                                                         : ZKTest::SaveBinary(holder, heap.get(), kind, bigEndian);
             ASSERT_EQ(saved.code, 0);
 
             Holder loaded(heap.get());
-            ASSERT_EQ(ZKTest::LoadBinary(saved.bytes, loaded, heap.get(), kind), 0);
+            ASSERT_EQ(kind == 1 ? ZKTest::LoadXml(saved.bytes, loaded, heap.get())
+                                : ZKTest::LoadBinary(saved.bytes, loaded, heap.get(), kind),
+                      0);
             EXPECT_EQ(loaded.value, -3);
             EXPECT_TRUE(loaded.name == u"name");
             ASSERT_NE(loaded.first, nullptr);
@@ -334,23 +339,27 @@ void Complete(const char* name, zk_int32 result) { completions.push_back(std::st
 TEST_F(SerializerTest, FailingWriteLeavesFourCallsBackOnceAndReleasesTheArchive) {
     Holder holder(heap.get());
     holder.name = u"a name longer than the room";
-    unsigned char room[24];
-    ZKIO::ZKMemoryOutputStream stream(room, sizeof room);
-    ZKIO::ZKEndianOutputStreamWriter writer(&stream, ZKIO::kLittleEndian);
-    ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSavingSerializer(0, &writer, heap.get());
-    ASSERT_NE(serializer, nullptr);
-    ErrorCallbackProbe::calls.clear();
-    ErrorCallbackProbe::completions.clear();
-    serializer->SetErrorCallback(&ErrorCallbackProbe::Record);
-    serializer->SetCompletionCallback(&ErrorCallbackProbe::Complete);
-    const zk_uint32 blocks = heap->GetAllocatedBlockCount();
-    EXPECT_EQ(serializer->Serialize(holder), ZKSZ::kSerializeWriteFailed);
-    EXPECT_EQ(ErrorCallbackProbe::calls, std::vector<zk_int32>{4});
-    EXPECT_TRUE(ErrorCallbackProbe::completions.empty());
-    EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
-    // The code stays; a later run over a good output still reports it.
-    EXPECT_EQ(serializer->GetErrorCode(), 4);
-    ZKSZ::DestroySerializer(serializer);
+    ZKSZ::ZKSerializer* serializer = nullptr;
+    for (zk_int32 kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        unsigned char room[24];
+        ZKIO::ZKMemoryOutputStream stream(room, sizeof room);
+        ZKIO::ZKEndianOutputStreamWriter writer(&stream, ZKIO::kLittleEndian);
+        serializer = ZKSZ::CreateSavingSerializer(kind, &writer, heap.get());
+        ASSERT_NE(serializer, nullptr);
+        ErrorCallbackProbe::calls.clear();
+        ErrorCallbackProbe::completions.clear();
+        serializer->SetErrorCallback(&ErrorCallbackProbe::Record);
+        serializer->SetCompletionCallback(&ErrorCallbackProbe::Complete);
+        const zk_uint32 blocks = heap->GetAllocatedBlockCount();
+        EXPECT_EQ(serializer->Serialize(holder), ZKSZ::kSerializeWriteFailed);
+        EXPECT_EQ(ErrorCallbackProbe::calls, std::vector<zk_int32>{4});
+        EXPECT_TRUE(ErrorCallbackProbe::completions.empty());
+        EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
+        // The code stays; a later run over a good output still reports it.
+        EXPECT_EQ(serializer->GetErrorCode(), 4);
+        ZKSZ::DestroySerializer(serializer);
+    }
 
     const ZKTest::SavedArchive good = ZKTest::SaveBinary(holder, heap.get());
     ASSERT_EQ(good.code, 0);
@@ -364,13 +373,13 @@ TEST_F(SerializerTest, FailingWriteLeavesFourCallsBackOnceAndReleasesTheArchive)
     ZKSZ::DestroySerializer(serializer);
 }
 
-TEST_F(SerializerTest, XmlKindWithoutItsBackendAnswersNine) {
+TEST_F(SerializerTest, XmlKindOverAnEmptyInputFindsNoHeader) {
     ZKIO::ZKMemoryInputStream stream;
     ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
     ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(1, &reader, heap.get());
     ZKTest::Foo foo;
-    EXPECT_EQ(serializer->Serialize(foo), ZKSZ::kSerializeResourceFailed);
-    EXPECT_EQ(serializer->GetErrorCode(), 0);
+    EXPECT_EQ(serializer->Serialize(foo), ZKSZ::kSerializeBeginFailed);
+    EXPECT_EQ(serializer->GetErrorCode(), ZKSZ::kSerializeBeginFailed);
     ZKSZ::DestroySerializer(serializer);
 }
 
