@@ -121,6 +121,23 @@ public:
     ZKTX::ZKString text;
 };
 
+// A buffer element and a value after it, as the root.
+class Blob {
+public:
+    ZKRF_DECLARE_RUNTIME_CLASS(Blob)
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
+        ZKSZ::SerializeBuffer(archive, block, size);
+        ZKSZ::SerializeValue(archive, after);
+    }
+    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
+        ZKSZ::SerializeBuffer(archive, block, size);
+        ZKSZ::SerializeValue(archive, after);
+    }
+    void* block = nullptr;
+    zk_uint32 size = 0;
+    zk_int32 after = 0;
+};
+
 void RegisterClasses() {
     static const bool registered = [] {
         ZKTest::RegisterSerializeTestClasses();
@@ -131,6 +148,7 @@ void RegisterClasses() {
         ZKRF::RegisterMethodOf<Growing>(&load, ZKRF_NAMES("_Serialize"));
         ZKRF::NameClass<Outer>(ZKRF_NAMES("Outer"));
         ZKRF::NameClass<Primitives>(ZKRF_NAMES("Primitives"));
+        ZKRF::NameClass<Blob>(ZKRF_NAMES("Blob"));
         return true;
     }();
     (void)registered;
@@ -427,6 +445,20 @@ TEST_F(BinArchiveTest, UnreadTailOfAVersionThreeObjectIsSkipped) {
         EXPECT_EQ(loaded.sentinel, 0x5EA1);
     }
     Growing::readAll = false;
+}
+
+TEST_F(BinArchiveTest, EmptyBufferStillGetsABlockOfItsOwn) {
+    // The buffer element replaces whatever block the variable held, also with an empty one.
+    BinaryArchiveBuilder w;
+    w.Header("ZKsE", 3, 0, 0, 0, 1, {"Blob", "buffer"}).ObjectV3(1, 0, 20).U16(2).U32(0).I32(9);
+    Blob blob;
+    blob.block = heap->AllocateAligned(8, 1);
+    ASSERT_EQ(Load(w.Bytes(), blob), 0);
+    EXPECT_EQ(blob.size, 0u);
+    EXPECT_EQ(blob.after, 9);
+    ASSERT_NE(blob.block, nullptr);
+    EXPECT_EQ(ZKKR::GetAllocatorOf(blob.block), heap.get());
+    heap->Free(blob.block);
 }
 
 TEST_F(BinArchiveTest, SkipThatFallsShortGivesNine) {
