@@ -138,6 +138,34 @@ public:
     zk_int32 after = 0;
 };
 
+// Two Foos kept by value in a container: the second is named by the first.
+class Shelf {
+public:
+    ZKRF_DECLARE_RUNTIME_CLASS(Shelf)
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
+        ZKSZ::ZKArchiveSaver* saver = archive.GetSaver();
+        saver->BeginSized(u"ZKVector", 2);
+        ZKSZ::SaveObject(archive, items[0]);
+        saver->SkipNextName();
+        ZKSZ::SaveObject(archive, items[1]);
+        saver->End(u"ZKVector");
+    }
+    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
+        ZKSZ::ZKArchiveLoader* loader = archive.GetLoader();
+        zk_uint32 count = 0;
+        loader->BeginSized(u"ZKVector", count);
+        for (zk_uint32 i = 0; i < count && i < 2; ++i) {
+            if (i != 0) loader->SkipNextName();
+            zk_uint32 version = 0;
+            loader->BeginObject(u"Foo", version);
+            items[i]._Serialize(archive, version);
+            loader->EndObject(u"Foo", version);
+        }
+        loader->End(u"ZKVector");
+    }
+    Foo items[2];
+};
+
 void RegisterClasses() {
     static const bool registered = [] {
         ZKTest::RegisterSerializeTestClasses();
@@ -149,6 +177,7 @@ void RegisterClasses() {
         ZKRF::NameClass<Outer>(ZKRF_NAMES("Outer"));
         ZKRF::NameClass<Primitives>(ZKRF_NAMES("Primitives"));
         ZKRF::NameClass<Blob>(ZKRF_NAMES("Blob"));
+        ZKRF::NameClass<Shelf>(ZKRF_NAMES("Shelf"));
         return true;
     }();
     (void)registered;
@@ -260,6 +289,24 @@ TEST_F(BinArchiveTest, SaverWritesWhatTheHandWrittenVersionThreeHolds) {
         // "Bar" is used six times and stored once; the indices follow first use from 1.
         EXPECT_EQ(saved.bytes, ZKTest::WriteHolderArchive(3, 0, bigEndian));
     }
+}
+
+TEST_F(BinArchiveTest, ObjectsByValueAfterSkipNextNameCarryNoIndex) {
+    Shelf shelf;
+    shelf.items[0].value = 5;
+    shelf.items[1].value = 6;
+    const ZKTest::SavedArchive saved = ZKTest::SaveBinary(shelf, heap.get());
+    ASSERT_EQ(saved.code, 0);
+    const Bytes data = {1, 0, 0, 0, 0, 0, 42, 0, 0, 0,    // Shelf, version 0, 42 bytes
+                        2, 0, 2, 0, 0, 0,                 // ZKVector of 2
+                        3, 0, 1, 0, 0, 0, 14, 0, 0, 0, 5, 0, 0, 0,  // Foo
+                        1, 0, 0, 0, 12, 0, 0, 0, 6, 0, 0, 0};       // Foo without its index
+    ASSERT_GE(saved.bytes.size(), data.size());
+    EXPECT_EQ(Bytes(saved.bytes.end() - static_cast<std::ptrdiff_t>(data.size()), saved.bytes.end()), data);
+    Shelf loaded;
+    ASSERT_EQ(Load(saved.bytes, loaded), 0);
+    EXPECT_EQ(loaded.items[0].value, 5);
+    EXPECT_EQ(loaded.items[1].value, 6);
 }
 
 TEST_F(BinArchiveTest, EveryPrimitiveAndNarrowTextRoundTrip) {
