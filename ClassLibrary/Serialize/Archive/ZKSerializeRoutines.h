@@ -106,7 +106,11 @@ void SerializePointer(ZKOArchive& archive, T* const& pointer) {
     if (archive.RegisterForSave(pointer)) {
         saver->BeginPointer(typeName, archive.GetId(pointer));
         if (pointer != nullptr) {
-            saver->ReserveObject(cls->GetInstanceSize(), 0);
+            // The loader builds the object at its own alignment; objects holding pointers need 8
+            // bytes here, more than the 4 a reservation takes by default, so the object heap is
+            // sized for the padding they get. A derived class is taken to align as its base.
+            constexpr zk_uint32 alignment = alignof(T) > 4 ? static_cast<zk_uint32>(alignof(T)) : 0;
+            saver->ReserveObject(cls->GetInstanceSize(), alignment);
             SaveObject(archive, *pointer);
         }
     } else {

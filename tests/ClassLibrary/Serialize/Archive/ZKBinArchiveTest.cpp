@@ -76,6 +76,51 @@ public:
     zk_int32 sentinel = 0;
 };
 
+// A buffer element and a value after it, as the root.
+class BinBlob {
+public:
+    ZKRF_DECLARE_RUNTIME_CLASS(BinBlob)
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
+        ZKSZ::SerializeBuffer(archive, block, size);
+        ZKSZ::SerializeValue(archive, after);
+    }
+    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
+        ZKSZ::SerializeBuffer(archive, block, size);
+        ZKSZ::SerializeValue(archive, after);
+    }
+    void* block = nullptr;
+    zk_uint32 size = 0;
+    zk_int32 after = 0;
+};
+
+// Two Foos kept by value in a container: the second is named by the first.
+class Shelf {
+public:
+    ZKRF_DECLARE_RUNTIME_CLASS(Shelf)
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
+        ZKSZ::ZKArchiveSaver* saver = archive.GetSaver();
+        saver->BeginSized(u"ZKVector", 2);
+        ZKSZ::SaveObject(archive, items[0]);
+        saver->SkipNextName();
+        ZKSZ::SaveObject(archive, items[1]);
+        saver->End(u"ZKVector");
+    }
+    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
+        ZKSZ::ZKArchiveLoader* loader = archive.GetLoader();
+        zk_uint32 count = 0;
+        loader->BeginSized(u"ZKVector", count);
+        for (zk_uint32 i = 0; i < count && i < 2; ++i) {
+            if (i != 0) loader->SkipNextName();
+            zk_uint32 version = 0;
+            loader->BeginObject(u"Foo", version);
+            items[i]._Serialize(archive, version);
+            loader->EndObject(u"Foo", version);
+        }
+        loader->End(u"ZKVector");
+    }
+    Foo items[2];
+};
+
 void RegisterClasses() {
     static const bool registered = [] {
         ZKTest::RegisterSerializeTestClasses();
@@ -85,6 +130,8 @@ void RegisterClasses() {
         static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&Growing::_Serialize));
         ZKRF::RegisterMethodOf<Growing>(&load, ZKRF_NAMES("_Serialize"));
         ZKRF::NameClass<Outer>(ZKRF_NAMES("Outer"));
+        ZKRF::NameClass<BinBlob>(ZKRF_NAMES("BinBlob"));
+        ZKRF::NameClass<Shelf>(ZKRF_NAMES("Shelf"));
         return true;
     }();
     (void)registered;
@@ -196,6 +243,24 @@ TEST_F(BinArchiveTest, SaverWritesWhatTheHandWrittenVersionThreeHolds) {
         // "Bar" is used six times and stored once; the indices follow first use from 1.
         EXPECT_EQ(saved.bytes, ZKTest::WriteHolderArchive(3, 0, bigEndian));
     }
+}
+
+TEST_F(BinArchiveTest, ObjectsByValueAfterSkipNextNameCarryNoIndex) {
+    Shelf shelf;
+    shelf.items[0].value = 5;
+    shelf.items[1].value = 6;
+    const ZKTest::SavedArchive saved = ZKTest::SaveBinary(shelf, heap.get());
+    ASSERT_EQ(saved.code, 0);
+    const Bytes data = {1, 0, 0, 0, 0, 0, 42, 0, 0, 0,    // Shelf, version 0, 42 bytes
+                        2, 0, 2, 0, 0, 0,                 // ZKVector of 2
+                        3, 0, 1, 0, 0, 0, 14, 0, 0, 0, 5, 0, 0, 0,  // Foo
+                        1, 0, 0, 0, 12, 0, 0, 0, 6, 0, 0, 0};       // Foo without its index
+    ASSERT_GE(saved.bytes.size(), data.size());
+    EXPECT_EQ(Bytes(saved.bytes.end() - static_cast<std::ptrdiff_t>(data.size()), saved.bytes.end()), data);
+    Shelf loaded;
+    ASSERT_EQ(Load(saved.bytes, loaded), 0);
+    EXPECT_EQ(loaded.items[0].value, 5);
+    EXPECT_EQ(loaded.items[1].value, 6);
 }
 
 TEST_F(BinArchiveTest, EveryPrimitiveAndNarrowTextRoundTrip) {
@@ -381,6 +446,20 @@ TEST_F(BinArchiveTest, UnreadTailOfAVersionThreeObjectIsSkipped) {
         EXPECT_EQ(loaded.sentinel, 0x5EA1);
     }
     Growing::readAll = false;
+}
+
+TEST_F(BinArchiveTest, EmptyBufferStillGetsABlockOfItsOwn) {
+    // The buffer element replaces whatever block the variable held, also with an empty one.
+    BinaryArchiveBuilder w;
+    w.Header("ZKsE", 3, 0, 0, 0, 1, {"BinBlob", "buffer"}).ObjectV3(1, 0, 20).U16(2).U32(0).I32(9);
+    BinBlob blob;
+    blob.block = heap->AllocateAligned(8, 1);
+    ASSERT_EQ(Load(w.Bytes(), blob), 0);
+    EXPECT_EQ(blob.size, 0u);
+    EXPECT_EQ(blob.after, 9);
+    ASSERT_NE(blob.block, nullptr);
+    EXPECT_EQ(ZKKR::GetAllocatorOf(blob.block), heap.get());
+    heap->Free(blob.block);
 }
 
 TEST_F(BinArchiveTest, SkipThatFallsShortGivesNine) {

@@ -147,15 +147,18 @@ public:
     zk_uint32 loadedVersion = 0;
 };
 
+// A shape behind a base pointer, after a 4-byte object whose end leaves the shape unaligned.
 class Drawing {
 public:
     ZKRF_DECLARE_RUNTIME_CLASS(Drawing)
     template <class Archive>
     void Transfer(Archive& archive) {
+        ZKSZ::SerializePointer(archive, small);
         ZKSZ::SerializePointer(archive, shape);
     }
     void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) { Transfer(archive); }
     void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) { Transfer(archive); }
+    ZKTest::Foo* small = nullptr;
     Shape* shape = nullptr;
 };
 
@@ -327,6 +330,29 @@ TEST_F(SerializerTest, BasePointerKeepsTheObjectsOwnClass) {
     EXPECT_EQ(made->radius, 2.5f);
     EXPECT_EQ(made->loadedVersion, 4u);
     ZKKR::DeleteObject(loaded.shape, ZKKR::GetAllocatorOf(loaded.shape));
+}
+
+TEST_F(SerializerTest, ObjectHeapHoldsObjectsOfEveryAlignment) {
+    Drawing drawing;
+    ZKTest::Foo foo;
+    foo.value = 3;
+    Circle circle;
+    circle.radius = 1.5f;
+    drawing.small = &foo;
+    drawing.shape = &circle;
+    const ZKTest::SavedArchive saved = ZKTest::SaveBinary(drawing, heap.get(), 2);
+    ASSERT_EQ(saved.code, 0);
+    Drawing loaded;
+    ASSERT_EQ(ZKTest::LoadBinary(saved.bytes, loaded, heap.get(), 2), 0);
+    ASSERT_NE(loaded.small, nullptr);
+    ASSERT_NE(loaded.shape, nullptr);
+    EXPECT_EQ(loaded.small->value, 3);
+    EXPECT_EQ(static_cast<const Circle*>(loaded.shape)->radius, 1.5f);
+    ZKKR::ZKAllocator* objectHeap = ZKKR::GetAllocatorOf(loaded.small);
+    EXPECT_NE(objectHeap, heap.get());
+    EXPECT_EQ(ZKKR::GetAllocatorOf(loaded.shape), objectHeap);
+    ZKKR::DeleteObject(loaded.shape, objectHeap);
+    ZKKR::DeleteObject(loaded.small, objectHeap);
 }
 
 namespace ErrorCallbackProbe {
