@@ -119,8 +119,11 @@ TEST(ZKBackgroundStrategy, AFullQueueIsWrittenOnTheLoggingThreadBeforeTheNewEven
         EXPECT_EQ(repository.Messages(), "0");  // 64 queued, nothing written yet
         strategy.Append(Event(65));
         EXPECT_EQ(repository.Messages(), Range(0, 64));
-        for (const auto& r : repository.Records())
-            if (r.message != u"0") EXPECT_EQ(r.thread, std::this_thread::get_id());
+        for (const auto& r : repository.Records()) {
+            if (r.message != u"0") {
+                EXPECT_EQ(r.thread, std::this_thread::get_id());
+            }
+        }
         repository.Release();
     }
     // Destruction wrote the 65th, on the writer thread.
