@@ -22,7 +22,9 @@ zk_int32 WideLength(const zk_wchar* text) {
     return length;
 }
 
+// A negative length (a name that did not fit its room) equals no text.
 bool SameText(const zk_wchar* text, zk_int32 length, const zk_wchar* expected) {
+    if (length < 0) return false;
     if (expected == nullptr) expected = u"";
     for (zk_int32 i = 0; i < length; ++i)
         if (expected[i] != text[i] || expected[i] == 0) return false;
@@ -462,6 +464,7 @@ void ZKXmlArchiveLoader::BeginNarrowString(const zk_wchar* name, ZKTX::ZKString&
 zk_uint16 ZKXmlArchiveLoader::BeginPointer(zk_wchar* typeName, zk_uint32 capacity, zk_uint32& id) {
     if (m_thread == nullptr) return 0;
     Look();
+    if (m_listener.IsNameTooLong()) m_serializer->Fail(ZKSZ::kSerializeDataMissing);
     const zk_wchar* name = m_listener.GetName();
     const zk_int32 nameLength = m_listener.GetNameLength();
     if (!ZKXmlArchiveLoaderDetail::SameText(name, nameLength, u"pointer") &&

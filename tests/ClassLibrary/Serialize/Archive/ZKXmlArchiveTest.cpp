@@ -366,6 +366,7 @@ TEST_F(XmlArchiveTest, LoaderErrors) {
         {u"<pointer type=\"Bar\" ref_id=\"0000000000000001\"/>", &pointer, 8},
         {u"<pointer type=\"Bar\" ref_id=\"000000000000001\"/>", &pointer, 0},
         {u"<object type=\"Bar\" id=\"1\"/>", &pointer, 1},
+        {u"<" + longName + u" type=\"Bar\" id=\"1\"/>", &pointer, 8},
         {u"<pointer type=\"Abcdefgh\" id=\"1\"/>", &pointer, 8},
         {u"<pointer type=\"Abcdefg\" id=\"1\"/>", &pointer, 0},
         {u"<s/>", &wideString, 8},
@@ -405,6 +406,10 @@ TEST_F(XmlArchiveTest, HeaderNeedsXmlThenASerializeDocument) {
         EXPECT_EQ(Drive(text, none), -1);
     }
     EXPECT_EQ(Drive(u"<xml><document type=\"zk2_serialize\"/></xml>", none), 0);
+    // A root or document name beyond the name's room is no header either.
+    const std::u16string longName(1025, u'x');
+    EXPECT_EQ(Drive(u"<" + longName + u"><document type=\"zk2_serialize\"/></" + longName + u">", none), -1);
+    EXPECT_EQ(Drive(u"<xml><" + longName + u" type=\"zk2_serialize\"/></xml>", none), -1);
 
     // Through the run: ReadHeader false is code 5.
     const std::vector<std::uint8_t> bytes = Utf16(u"<zk2/>");
