@@ -40,14 +40,20 @@ public:
     ZKTX::ZKWString text;
 };
 
-// A raw block saved with SerializeBuffer.
+// A raw block saved with SerializeBuffer, and a value after it.
 class Blob {
 public:
     ZKRF_DECLARE_RUNTIME_CLASS(Blob)
-    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) { ZKSZ::SerializeBuffer(archive, data, size); }
-    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) { ZKSZ::SerializeBuffer(archive, data, size); }
+    template <class Archive>
+    void Transfer(Archive& archive) {
+        ZKSZ::SerializeBuffer(archive, data, size);
+        ZKSZ::SerializeValue(archive, after);
+    }
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) { Transfer(archive); }
+    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) { Transfer(archive); }
     void* data = nullptr;
     zk_uint32 size = 0;
+    zk_int32 after = 0;
 };
 
 void RegisterClasses() {
@@ -269,6 +275,23 @@ TEST_F(XmlArchiveTest, BufferIsLowerCaseHexadecimal) {
     EXPECT_EQ(static_cast<unsigned char*>(loaded.data)[0], 0x0A);
     EXPECT_EQ(static_cast<unsigned char*>(loaded.data)[1], 0xFF);
     heap->Free(loaded.data);
+
+    // An empty block is an empty text; the load replaces the variable's block with one of its own
+    // and goes on with the value after it.
+    Blob empty;
+    empty.after = 9;
+    const ZKTest::SavedArchive none = ZKTest::SaveXml(empty, heap.get());
+    ASSERT_EQ(none.code, 0);
+    EXPECT_NE(ZKTest::XmlBytesAsText(none.bytes).find(u"<buffer size=\"0\">\r\n        <buffer value=\"\" />"),
+              std::u16string::npos);
+    Blob reloaded;
+    reloaded.size = 5;
+    reloaded.data = heap->AllocateAligned(8, 1);
+    ASSERT_EQ(ZKTest::LoadXml(none.bytes, reloaded, heap.get()), 0);
+    EXPECT_EQ(reloaded.size, 0u);
+    EXPECT_EQ(reloaded.after, 9);
+    ASSERT_NE(reloaded.data, nullptr);
+    heap->Free(reloaded.data);
 
     // Upper-case digits are no digits here; a text of the wrong length is refused.
     unsigned char read[2] = {1, 1};
