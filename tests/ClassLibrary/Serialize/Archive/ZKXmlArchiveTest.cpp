@@ -369,6 +369,8 @@ TEST_F(XmlArchiveTest, LoaderErrors) {
     const Steps beginSized = [&](auto& loader) { loader.BeginSized(u"v", number); };
     const Steps pointer = [&](auto& loader) { loader.BeginPointer(type, 8, number); };
     const Steps wideString = [&](auto& loader) { loader.BeginWideString(u"s", string); };
+    const std::u16string fullName(1024, u'n');
+    const Steps beginFull = [&](auto& loader) { loader.Begin(fullName.c_str()); };
     const struct {
         std::u16string content;
         const Steps* steps;
@@ -379,6 +381,8 @@ TEST_F(XmlArchiveTest, LoaderErrors) {
         {u"<zk_int32 value=\"" + std::u16string(32, u'1') + u"\"/>", &loadInt, 8},
         {u"<zk_int32 value=\"" + std::u16string(31, u'0') + u"\"/>", &loadInt, 0},
         {u"<" + longName + u" value=\"1\"/>", &loadInt, 8},
+        {u"<" + fullName + u"/>", &beginFull, 0},
+        {u"<" + longName + u"/>", &beginFull, 8},
         {u"<Bar version=\"1\"/>", &beginObject, 1},
         {u"<Foo/>", &beginObject, 8},
         {u"<Foo version=\"0000000000000001\"/>", &beginObject, 8},
