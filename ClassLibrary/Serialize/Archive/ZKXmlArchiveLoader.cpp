@@ -54,7 +54,8 @@ zk_int64 ParseInteger(const zk_wchar* text) {
     return negative ? static_cast<zk_int64>(0 - magnitude) : static_cast<zk_int64>(magnitude);
 }
 
-// Decimal floating-point text (also "nan", "inf" and "infinity", any case, after a sign), read the
+// Floating-point text as the standard conversion reads it: decimal, hexadecimal after "0x" (an
+// exponent after "p"), "nan", "inf" and "infinity" in any case, after blanks and a sign; the
 // same in every locale; 0 when there is none, infinity or 0 when out of range.
 zk_float64 ParseReal(const zk_wchar* text) {
     while (IsBlank(*text)) ++text;
@@ -63,13 +64,18 @@ zk_float64 ParseReal(const zk_wchar* text) {
     char ascii[ZKXmlArchiveLoader::kValueRoom + 1];
     zk_size_t n = 0;
     for (; *text != 0 && *text < 0x80 && n < sizeof ascii; ++text) ascii[n++] = static_cast<char>(*text);
+    // "0x" without hexadecimal digits after it reads as the 0 before the x.
+    const bool hex = n >= 2 && ascii[0] == '0' && (ascii[1] == 'x' || ascii[1] == 'X');
+    const char* first = hex ? ascii + 2 : ascii;
+    const char exponent = hex ? 'p' : 'e';
     double value = 0.0;
-    const std::from_chars_result result = std::from_chars(ascii, ascii + n, value, std::chars_format::general);
+    const std::from_chars_result result =
+        std::from_chars(first, ascii + n, value, hex ? std::chars_format::hex : std::chars_format::general);
     if (result.ec == std::errc::invalid_argument) return 0.0;
     if (result.ec == std::errc::result_out_of_range) {
         value = 0.0;
-        for (const char* c = ascii; c < result.ptr; ++c) {
-            if (*c == 'e' || *c == 'E') {
+        for (const char* c = first; c < result.ptr; ++c) {
+            if (*c == exponent || *c == exponent - ('a' - 'A')) {
                 value = (c + 1 < result.ptr && c[1] == '-') ? 0.0 : __builtin_huge_val();
                 break;
             }

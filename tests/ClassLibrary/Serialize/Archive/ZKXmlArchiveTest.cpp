@@ -244,21 +244,29 @@ TEST_F(XmlArchiveTest, PrimitivesKeepTheirValues) {
     EXPECT_EQ(loaded.i8, -128);
     EXPECT_EQ(std::string(loaded.text.c_str()), "narrow \x82\xa0 <text>");
 
-    // Values beyond the type keep their low bits; a 64-bit overflow saturates; nan stays nan.
+    // Values beyond the type keep their low bits; a 64-bit overflow saturates; nan stays nan;
+    // real numbers are read in every form the standard conversion knows, hexadecimal included.
     zk_uint8 low = 0;
     zk_int64 big = 0;
     zk_float64 notANumber = 0;
+    zk_float64 reals[4] = {};
     EXPECT_EQ(Drive(Document(u"<zk_uint8 value=\" 258\"/><zk_int64 value=\"99999999999999999999\"/>"
-                             u"<zk_float64 value=\"nan\"/>"),
+                             u"<zk_float64 value=\"nan\"/><zk_float64 value=\"-0x1.8p1\"/>"
+                             u"<zk_float64 value=\"0X1Ap-1x\"/><zk_float64 value=\"0x\"/><zk_float64 value=\"-1e999\"/>"),
                     [&](ZKSZD::ZKXmlArchiveLoader& loader) {
                         loader.Load(&low);
                         loader.Load(&big);
                         loader.Load(&notANumber);
+                        for (zk_float64& real : reals) loader.Load(&real);
                     }),
               0);
     EXPECT_EQ(low, 2);
     EXPECT_EQ(big, std::numeric_limits<zk_int64>::max());
     EXPECT_TRUE(std::isnan(notANumber));
+    EXPECT_EQ(reals[0], -3.0);
+    EXPECT_EQ(reals[1], 13.0);
+    EXPECT_EQ(reals[2], 0.0);
+    EXPECT_EQ(reals[3], -std::numeric_limits<zk_float64>::infinity());
 }
 
 TEST_F(XmlArchiveTest, BufferIsLowerCaseHexadecimal) {
