@@ -105,6 +105,7 @@ ZKXmlArchiveLoader::DeserialSaxEventListener::DeserialSaxEventListener()
       m_eventCount(0),
       m_depth(0),
       m_itemCount(0),
+      m_textRefused(false),
       m_seenCount(0),
       m_waitedFirst(false),
       m_created(false) {
@@ -154,6 +155,7 @@ bool ZKXmlArchiveLoader::DeserialSaxEventListener::HandOff() {
 zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::StartElement(const zk_wchar* name, zk_int32 nameLength,
                                                                     const ZKUT::ZKSaxAttribute* attributes,
                                                                     zk_int32 attributeCount) {
+    m_textRefused = false;
     if (!m_active.load(std::memory_order_acquire)) return 0;
     // A name beyond the room is not copied; the loading thread refuses the element.
     if (nameLength < 0 || nameLength > kNameRoom) {
@@ -193,11 +195,23 @@ zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::StartElement(const zk_wch
     return 0;
 }
 
-zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::Characters(const zk_wchar* text, zk_int32 length, bool) {
-    if (!m_active.load(std::memory_order_acquire)) return 0;
+zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::Characters(const zk_wchar* text, zk_int32 length, bool more) {
+    if (!m_active.load(std::memory_order_acquire) || m_textRefused) return 0;
     m_attributes[0].name = u"value";
     m_attributes[0].nameLength = 5;
     m_attributeCount = 1;
+    if (more && m_itemCount > 0) {
+        // The text goes on past this piece, so an item may be cut at its end and the items would
+        // start again in the next piece. Such a text is refused whole: one item that no load
+        // accepts (as a name past its room), and nothing more of it.
+        m_textRefused = true;
+        m_nameLength = -1;
+        m_name[0] = 0;
+        m_attributes[0].value = text;
+        m_attributes[0].valueLength = 0;
+        HandOff();
+        return 0;
+    }
     zk_int32 position = 0;
     for (zk_int32 item = 0; item < m_itemCount; ++item) {
         const zk_int32 start = position;
@@ -211,6 +225,7 @@ zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::Characters(const zk_wchar
 }
 
 zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::EndElement(const zk_wchar*, zk_int32) {
+    m_textRefused = false;
     --m_depth;
     return 0;
 }

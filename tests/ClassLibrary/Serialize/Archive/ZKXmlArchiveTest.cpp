@@ -328,6 +328,50 @@ TEST_F(XmlArchiveTest, SizedTextItemsLoadAsElementsOfTheirType) {
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(values, (std::vector<zk_int32>{1, 2, 3}));
     EXPECT_EQ(after, 9);
+
+    // The parser hands texts over in pieces of 2048 units. 1000 items in 1999 units load whole; a
+    // text of 3892 units is refused rather than split into wrong items at a piece's end (and its
+    // rest taken for what follows); unread, it is skipped with its element.
+    std::u16string ones, numbers;
+    for (int i = 1; i <= 1000; ++i) {
+        const std::string digits = std::to_string(i);
+        ones += i > 1 ? u" 1" : u"1";
+        numbers += (i > 1 ? u" " : u"") + std::u16string(digits.begin(), digits.end());
+    }
+    for (const std::u16string* text : {&ones, &numbers}) {
+        values.clear();
+        after = 0;
+        const zk_int32 code = Drive(
+            Document(u"<ZKVector type=\"zk_int32\" size=\"1000\">" + *text + u"</ZKVector><zk_int16 value=\"9\"/>"),
+            [&](ZKSZD::ZKXmlArchiveLoader& loader) {
+                loader.BeginSized(u"ZKVector", count);
+                for (zk_uint32 i = 0; i < count; ++i) {
+                    zk_int32 value = 0;
+                    loader.Load(&value);
+                    values.push_back(value);
+                }
+                loader.End(u"ZKVector");
+                loader.Load(&after);
+            });
+        if (text == &ones) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(values, std::vector<zk_int32>(1000, 1));
+            EXPECT_EQ(after, 9);
+        } else {
+            EXPECT_EQ(code, 8);
+            EXPECT_TRUE(values.empty());
+        }
+    }
+    zk_uint32 version = 0;
+    EXPECT_EQ(Drive(Document(u"<Foo version=\"1\"><ZKVector type=\"zk_int32\" size=\"1000\">" + numbers +
+                             u"</ZKVector></Foo><zk_int16 value=\"9\"/>"),
+                    [&](ZKSZD::ZKXmlArchiveLoader& loader) {
+                        loader.BeginObject(u"Foo", version);
+                        loader.EndObject(u"Foo", version);
+                        loader.Load(&after);
+                    }),
+              0);
+    EXPECT_EQ(after, 9);
 }
 
 TEST_F(XmlArchiveTest, UnreadChildrenAreSkippedByTheirParent) {
