@@ -106,6 +106,7 @@ ZKXmlArchiveLoader::DeserialSaxEventListener::DeserialSaxEventListener()
       m_depth(0),
       m_itemCount(0),
       m_textRefused(false),
+      m_skipping(false),
       m_seenCount(0),
       m_waitedFirst(false),
       m_created(false) {
@@ -219,6 +220,8 @@ zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::Characters(const zk_wchar
         m_attributes[0].value = text + start;
         m_attributes[0].valueLength = position - start;
         if (!HandOff()) return 0;
+        // An unread child's text is passed over whole: its count comes from the file.
+        if (m_skipping.load(std::memory_order_acquire)) return 0;
         while (position < length && text[position] == ' ') ++position;
     }
     return 0;
@@ -513,7 +516,9 @@ void ZKXmlArchiveLoader::End(const zk_wchar*) {
     if (m_thread == nullptr) return;
     if (!m_listener.HasWaitedFirst()) m_stale = !m_listener.WaitForDelivery();
     // The parser stands inside the element on a child that was not read: move it past.
+    m_listener.SetSkipping(true);
     while (!m_stale && m_recordedDepth < m_listener.GetDepth()) Advance();
+    m_listener.SetSkipping(false);
     --m_recordedDepth;
 }
 

@@ -108,6 +108,9 @@ public:
         bool HasWaitedFirst() const { return m_waitedFirst; }
         // Loading thread: stops the hand-offs for good and lets a waiting parser go on.
         void Deactivate();
+        // Loading thread, while the parser waits: while on, a text's remaining items are not
+        // handed over one by one (End passes over unread children).
+        void SetSkipping(bool on) { m_skipping.store(on, std::memory_order_release); }
 
         // Loading thread, while the parser waits.
         bool IsNameTooLong() const { return m_nameLength < 0; }
@@ -141,6 +144,7 @@ public:
         zk_int32 m_depth;
         zk_int32 m_itemCount;
         bool m_textRefused;  // the rest of a sized text longer than one piece of the parser is dropped
+        std::atomic<bool> m_skipping;
         zk_int32 m_seenCount;  // loading thread: the event count of the last hand-off it took
         bool m_waitedFirst;
         bool m_created;

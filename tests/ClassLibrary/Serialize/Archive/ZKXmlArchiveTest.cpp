@@ -377,7 +377,9 @@ TEST_F(XmlArchiveTest, SizedTextItemsLoadAsElementsOfTheirType) {
 TEST_F(XmlArchiveTest, UnreadChildrenAreSkippedByTheirParent) {
     zk_uint32 version = 0;
     zk_int32 first = 0, next = 0;
+    // The unread text's two billion items are passed over with it, not one by one.
     EXPECT_EQ(Drive(Document(u"<Foo version=\"1\"><zk_int32 value=\"5\"/><extra><deep a=\"1\"/></extra>"
+                             u"<many type=\"zk_int32\" size=\"2000000000\">1 2</many>"
                              u"<zk_int32 value=\"6\"/></Foo><zk_int32 value=\"7\"/>"),
                     [&](ZKSZD::ZKXmlArchiveLoader& loader) {
                         loader.BeginObject(u"Foo", version);
