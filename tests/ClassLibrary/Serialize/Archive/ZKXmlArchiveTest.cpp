@@ -313,18 +313,24 @@ TEST_F(XmlArchiveTest, SizedTextItemsLoadAsElementsOfTheirType) {
     std::vector<zk_int32> values;
     zk_uint32 count = 0;
     zk_int16 after = 0;
-    EXPECT_EQ(Drive(Document(u"<ZKVector type=\"zk_int32\" size=\"3\">1 2  3</ZKVector><zk_int16 value=\"9\"/>"),
-                    [&](ZKSZD::ZKXmlArchiveLoader& loader) {
-                        loader.BeginSized(u"ZKVector", count);
-                        for (zk_uint32 i = 0; i < count; ++i) {
-                            zk_int32 value = 0;
-                            loader.Load(&value);
-                            values.push_back(value);
-                        }
-                        loader.End(u"ZKVector");
-                        loader.Load(&after);
-                    }),
-              0);
+    // A container of count items from the text, then a value after it.
+    const auto load = [&](const std::u16string& size, const std::u16string& text) {
+        values.clear();
+        after = 0;
+        return Drive(Document(u"<ZKVector type=\"zk_int32\" size=\"" + size + u"\">" + text +
+                              u"</ZKVector><zk_int16 value=\"9\"/>"),
+                     [&](ZKSZD::ZKXmlArchiveLoader& loader) {
+                         loader.BeginSized(u"ZKVector", count);
+                         for (zk_uint32 i = 0; i < count; ++i) {
+                             zk_int32 value = 0;
+                             loader.Load(&value);
+                             values.push_back(value);
+                         }
+                         loader.End(u"ZKVector");
+                         loader.Load(&after);
+                     });
+    };
+    EXPECT_EQ(load(u"3", u"1 2  3"), 0);
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(values, (std::vector<zk_int32>{1, 2, 3}));
     EXPECT_EQ(after, 9);
@@ -338,30 +344,12 @@ TEST_F(XmlArchiveTest, SizedTextItemsLoadAsElementsOfTheirType) {
         ones += i > 1 ? u" 1" : u"1";
         numbers += (i > 1 ? u" " : u"") + std::u16string(digits.begin(), digits.end());
     }
-    for (const std::u16string* text : {&ones, &numbers}) {
-        values.clear();
-        after = 0;
-        const zk_int32 code = Drive(
-            Document(u"<ZKVector type=\"zk_int32\" size=\"1000\">" + *text + u"</ZKVector><zk_int16 value=\"9\"/>"),
-            [&](ZKSZD::ZKXmlArchiveLoader& loader) {
-                loader.BeginSized(u"ZKVector", count);
-                for (zk_uint32 i = 0; i < count; ++i) {
-                    zk_int32 value = 0;
-                    loader.Load(&value);
-                    values.push_back(value);
-                }
-                loader.End(u"ZKVector");
-                loader.Load(&after);
-            });
-        if (text == &ones) {
-            EXPECT_EQ(code, 0);
-            EXPECT_EQ(values, std::vector<zk_int32>(1000, 1));
-            EXPECT_EQ(after, 9);
-        } else {
-            EXPECT_EQ(code, 8);
-            EXPECT_TRUE(values.empty());
-        }
-    }
+    EXPECT_EQ(load(u"1000", ones), 0);
+    EXPECT_EQ(values, std::vector<zk_int32>(1000, 1));
+    EXPECT_EQ(after, 9);
+    EXPECT_EQ(load(u"1000", numbers), 8);
+    EXPECT_TRUE(values.empty());
+
     zk_uint32 version = 0;
     EXPECT_EQ(Drive(Document(u"<Foo version=\"1\"><ZKVector type=\"zk_int32\" size=\"1000\">" + numbers +
                              u"</ZKVector></Foo><zk_int16 value=\"9\"/>"),
