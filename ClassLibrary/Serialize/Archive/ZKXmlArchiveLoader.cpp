@@ -22,7 +22,9 @@ zk_int32 WideLength(const zk_wchar* text) {
     return length;
 }
 
+// A negative length (a name that did not fit its room) equals no text.
 bool SameText(const zk_wchar* text, zk_int32 length, const zk_wchar* expected) {
+    if (length < 0) return false;
     if (expected == nullptr) expected = u"";
     for (zk_int32 i = 0; i < length; ++i)
         if (expected[i] != text[i] || expected[i] == 0) return false;
@@ -52,7 +54,8 @@ zk_int64 ParseInteger(const zk_wchar* text) {
     return negative ? static_cast<zk_int64>(0 - magnitude) : static_cast<zk_int64>(magnitude);
 }
 
-// Decimal floating-point text (also "nan", "inf" and "infinity", any case, after a sign), read the
+// Floating-point text as the standard conversion reads it: decimal, hexadecimal after "0x" (an
+// exponent after "p"), "nan", "inf" and "infinity" in any case, after blanks and a sign; the
 // same in every locale; 0 when there is none, infinity or 0 when out of range.
 zk_float64 ParseReal(const zk_wchar* text) {
     while (IsBlank(*text)) ++text;
@@ -61,13 +64,18 @@ zk_float64 ParseReal(const zk_wchar* text) {
     char ascii[ZKXmlArchiveLoader::kValueRoom + 1];
     zk_size_t n = 0;
     for (; *text != 0 && *text < 0x80 && n < sizeof ascii; ++text) ascii[n++] = static_cast<char>(*text);
+    // "0x" without hexadecimal digits after it reads as the 0 before the x.
+    const bool hex = n >= 2 && ascii[0] == '0' && (ascii[1] == 'x' || ascii[1] == 'X');
+    const char* first = hex ? ascii + 2 : ascii;
+    const char exponent = hex ? 'p' : 'e';
     double value = 0.0;
-    const std::from_chars_result result = std::from_chars(ascii, ascii + n, value, std::chars_format::general);
+    const std::from_chars_result result =
+        std::from_chars(first, ascii + n, value, hex ? std::chars_format::hex : std::chars_format::general);
     if (result.ec == std::errc::invalid_argument) return 0.0;
     if (result.ec == std::errc::result_out_of_range) {
         value = 0.0;
-        for (const char* c = ascii; c < result.ptr; ++c) {
-            if (*c == 'e' || *c == 'E') {
+        for (const char* c = first; c < result.ptr; ++c) {
+            if (*c == exponent || *c == exponent - ('a' - 'A')) {
                 value = (c + 1 < result.ptr && c[1] == '-') ? 0.0 : __builtin_huge_val();
                 break;
             }
@@ -97,6 +105,8 @@ ZKXmlArchiveLoader::DeserialSaxEventListener::DeserialSaxEventListener()
       m_eventCount(0),
       m_depth(0),
       m_itemCount(0),
+      m_textRefused(false),
+      m_skipping(false),
       m_seenCount(0),
       m_waitedFirst(false),
       m_created(false) {
@@ -146,6 +156,7 @@ bool ZKXmlArchiveLoader::DeserialSaxEventListener::HandOff() {
 zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::StartElement(const zk_wchar* name, zk_int32 nameLength,
                                                                     const ZKUT::ZKSaxAttribute* attributes,
                                                                     zk_int32 attributeCount) {
+    m_textRefused = false;
     if (!m_active.load(std::memory_order_acquire)) return 0;
     // A name beyond the room is not copied; the loading thread refuses the element.
     if (nameLength < 0 || nameLength > kNameRoom) {
@@ -185,11 +196,23 @@ zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::StartElement(const zk_wch
     return 0;
 }
 
-zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::Characters(const zk_wchar* text, zk_int32 length, bool) {
-    if (!m_active.load(std::memory_order_acquire)) return 0;
+zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::Characters(const zk_wchar* text, zk_int32 length, bool more) {
+    if (!m_active.load(std::memory_order_acquire) || m_textRefused) return 0;
     m_attributes[0].name = u"value";
     m_attributes[0].nameLength = 5;
     m_attributeCount = 1;
+    if (more && m_itemCount > 0) {
+        // The text goes on past this piece, so an item may be cut at its end and the items would
+        // start again in the next piece. Such a text is refused whole: one item that no load
+        // accepts (as a name past its room), and nothing more of it.
+        m_textRefused = true;
+        m_nameLength = -1;
+        m_name[0] = 0;
+        m_attributes[0].value = text;
+        m_attributes[0].valueLength = 0;
+        HandOff();
+        return 0;
+    }
     zk_int32 position = 0;
     for (zk_int32 item = 0; item < m_itemCount; ++item) {
         const zk_int32 start = position;
@@ -197,12 +220,15 @@ zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::Characters(const zk_wchar
         m_attributes[0].value = text + start;
         m_attributes[0].valueLength = position - start;
         if (!HandOff()) return 0;
+        // An unread child's text is passed over whole: its count comes from the file.
+        if (m_skipping.load(std::memory_order_acquire)) return 0;
         while (position < length && text[position] == ' ') ++position;
     }
     return 0;
 }
 
 zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::EndElement(const zk_wchar*, zk_int32) {
+    m_textRefused = false;
     --m_depth;
     return 0;
 }
@@ -462,6 +488,7 @@ void ZKXmlArchiveLoader::BeginNarrowString(const zk_wchar* name, ZKTX::ZKString&
 zk_uint16 ZKXmlArchiveLoader::BeginPointer(zk_wchar* typeName, zk_uint32 capacity, zk_uint32& id) {
     if (m_thread == nullptr) return 0;
     Look();
+    if (m_listener.IsNameTooLong()) m_serializer->Fail(ZKSZ::kSerializeDataMissing);
     const zk_wchar* name = m_listener.GetName();
     const zk_int32 nameLength = m_listener.GetNameLength();
     if (!ZKXmlArchiveLoaderDetail::SameText(name, nameLength, u"pointer") &&
@@ -489,7 +516,9 @@ void ZKXmlArchiveLoader::End(const zk_wchar*) {
     if (m_thread == nullptr) return;
     if (!m_listener.HasWaitedFirst()) m_stale = !m_listener.WaitForDelivery();
     // The parser stands inside the element on a child that was not read: move it past.
+    m_listener.SetSkipping(true);
     while (!m_stale && m_recordedDepth < m_listener.GetDepth()) Advance();
+    m_listener.SetSkipping(false);
     --m_recordedDepth;
 }
 

@@ -23,8 +23,10 @@ namespace ZKSZD {
 //
 // Texts taken from the file are bounded before they are copied: element names (and a "type" that
 // replaces one) 1024 units, primitive values 31, "version", "size", "id" and "ref_id" 15, a
-// pointer's type name the caller's buffer; longer ones leave the run with 8. After the parser has
-// finished (end of input or a syntax error) every further read leaves the run with 8.
+// pointer's type name the caller's buffer; longer ones leave the run with 8. So does a sized text
+// that the parser hands over in more than one piece (2048 units each), whose items could not be
+// told apart at the pieces' ends. After the parser has finished (end of input or a syntax error)
+// every further read leaves the run with 8.
 //
 // Cost: each element and text item is one hand-off between the two threads (two signal waits).
 // Destroying the loader lets the parser run to the end of its input without stopping and joins
@@ -106,6 +108,9 @@ public:
         bool HasWaitedFirst() const { return m_waitedFirst; }
         // Loading thread: stops the hand-offs for good and lets a waiting parser go on.
         void Deactivate();
+        // Loading thread, while the parser waits: while on, a text's remaining items are not
+        // handed over one by one (End passes over unread children).
+        void SetSkipping(bool on) { m_skipping.store(on, std::memory_order_release); }
 
         // Loading thread, while the parser waits.
         bool IsNameTooLong() const { return m_nameLength < 0; }
@@ -138,6 +143,8 @@ public:
         std::atomic<zk_int32> m_eventCount;
         zk_int32 m_depth;
         zk_int32 m_itemCount;
+        bool m_textRefused;  // the rest of a sized text longer than one piece of the parser is dropped
+        std::atomic<bool> m_skipping;
         zk_int32 m_seenCount;  // loading thread: the event count of the last hand-off it took
         bool m_waitedFirst;
         bool m_created;

@@ -40,14 +40,20 @@ public:
     ZKTX::ZKWString text;
 };
 
-// A raw block saved with SerializeBuffer.
+// A raw block saved with SerializeBuffer, and a value after it.
 class Blob {
 public:
     ZKRF_DECLARE_RUNTIME_CLASS(Blob)
-    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) { ZKSZ::SerializeBuffer(archive, data, size); }
-    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) { ZKSZ::SerializeBuffer(archive, data, size); }
+    template <class Archive>
+    void Transfer(Archive& archive) {
+        ZKSZ::SerializeBuffer(archive, data, size);
+        ZKSZ::SerializeValue(archive, after);
+    }
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) { Transfer(archive); }
+    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) { Transfer(archive); }
     void* data = nullptr;
     zk_uint32 size = 0;
+    zk_int32 after = 0;
 };
 
 void RegisterClasses() {
@@ -238,21 +244,29 @@ TEST_F(XmlArchiveTest, PrimitivesKeepTheirValues) {
     EXPECT_EQ(loaded.i8, -128);
     EXPECT_EQ(std::string(loaded.text.c_str()), "narrow \x82\xa0 <text>");
 
-    // Values beyond the type keep their low bits; a 64-bit overflow saturates; nan stays nan.
+    // Values beyond the type keep their low bits; a 64-bit overflow saturates; nan stays nan;
+    // real numbers are read in every form the standard conversion knows, hexadecimal included.
     zk_uint8 low = 0;
     zk_int64 big = 0;
     zk_float64 notANumber = 0;
+    zk_float64 reals[4] = {};
     EXPECT_EQ(Drive(Document(u"<zk_uint8 value=\" 258\"/><zk_int64 value=\"99999999999999999999\"/>"
-                             u"<zk_float64 value=\"nan\"/>"),
+                             u"<zk_float64 value=\"nan\"/><zk_float64 value=\"-0x1.8p1\"/>"
+                             u"<zk_float64 value=\"0X1Ap-1x\"/><zk_float64 value=\"0x\"/><zk_float64 value=\"-1e999\"/>"),
                     [&](ZKSZD::ZKXmlArchiveLoader& loader) {
                         loader.Load(&low);
                         loader.Load(&big);
                         loader.Load(&notANumber);
+                        for (zk_float64& real : reals) loader.Load(&real);
                     }),
               0);
     EXPECT_EQ(low, 2);
     EXPECT_EQ(big, std::numeric_limits<zk_int64>::max());
     EXPECT_TRUE(std::isnan(notANumber));
+    EXPECT_EQ(reals[0], -3.0);
+    EXPECT_EQ(reals[1], 13.0);
+    EXPECT_EQ(reals[2], 0.0);
+    EXPECT_EQ(reals[3], -std::numeric_limits<zk_float64>::infinity());
 }
 
 TEST_F(XmlArchiveTest, BufferIsLowerCaseHexadecimal) {
@@ -270,6 +284,23 @@ TEST_F(XmlArchiveTest, BufferIsLowerCaseHexadecimal) {
     EXPECT_EQ(static_cast<unsigned char*>(loaded.data)[1], 0xFF);
     heap->Free(loaded.data);
 
+    // An empty block is an empty text; the load replaces the variable's block with one of its own
+    // and goes on with the value after it.
+    Blob empty;
+    empty.after = 9;
+    const ZKTest::SavedArchive none = ZKTest::SaveXml(empty, heap.get());
+    ASSERT_EQ(none.code, 0);
+    EXPECT_NE(ZKTest::XmlBytesAsText(none.bytes).find(u"<buffer size=\"0\">\r\n        <buffer value=\"\" />"),
+              std::u16string::npos);
+    Blob reloaded;
+    reloaded.size = 5;
+    reloaded.data = heap->AllocateAligned(8, 1);
+    ASSERT_EQ(ZKTest::LoadXml(none.bytes, reloaded, heap.get()), 0);
+    EXPECT_EQ(reloaded.size, 0u);
+    EXPECT_EQ(reloaded.after, 9);
+    ASSERT_NE(reloaded.data, nullptr);
+    heap->Free(reloaded.data);
+
     // Upper-case digits are no digits here; a text of the wrong length is refused.
     unsigned char read[2] = {1, 1};
     EXPECT_EQ(Drive(Document(u"<buffer value=\"0AFF\"/>"), [&](auto& loader) { loader.LoadBuffer(read, 2); }), 0);
@@ -282,27 +313,61 @@ TEST_F(XmlArchiveTest, SizedTextItemsLoadAsElementsOfTheirType) {
     std::vector<zk_int32> values;
     zk_uint32 count = 0;
     zk_int16 after = 0;
-    EXPECT_EQ(Drive(Document(u"<ZKVector type=\"zk_int32\" size=\"3\">1 2  3</ZKVector><zk_int16 value=\"9\"/>"),
+    // A container of count items from the text, then a value after it.
+    const auto load = [&](const std::u16string& size, const std::u16string& text) {
+        values.clear();
+        after = 0;
+        return Drive(Document(u"<ZKVector type=\"zk_int32\" size=\"" + size + u"\">" + text +
+                              u"</ZKVector><zk_int16 value=\"9\"/>"),
+                     [&](ZKSZD::ZKXmlArchiveLoader& loader) {
+                         loader.BeginSized(u"ZKVector", count);
+                         for (zk_uint32 i = 0; i < count; ++i) {
+                             zk_int32 value = 0;
+                             loader.Load(&value);
+                             values.push_back(value);
+                         }
+                         loader.End(u"ZKVector");
+                         loader.Load(&after);
+                     });
+    };
+    EXPECT_EQ(load(u"3", u"1 2  3"), 0);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(values, (std::vector<zk_int32>{1, 2, 3}));
+    EXPECT_EQ(after, 9);
+
+    // The parser hands texts over in pieces of 2048 units. 1000 items in 1999 units load whole; a
+    // text of 3892 units is refused rather than split into wrong items at a piece's end (and its
+    // rest taken for what follows); unread, it is skipped with its element.
+    std::u16string ones, numbers;
+    for (int i = 1; i <= 1000; ++i) {
+        const std::string digits = std::to_string(i);
+        ones += i > 1 ? u" 1" : u"1";
+        numbers += (i > 1 ? u" " : u"") + std::u16string(digits.begin(), digits.end());
+    }
+    EXPECT_EQ(load(u"1000", ones), 0);
+    EXPECT_EQ(values, std::vector<zk_int32>(1000, 1));
+    EXPECT_EQ(after, 9);
+    EXPECT_EQ(load(u"1000", numbers), 8);
+    EXPECT_TRUE(values.empty());
+
+    zk_uint32 version = 0;
+    EXPECT_EQ(Drive(Document(u"<Foo version=\"1\"><ZKVector type=\"zk_int32\" size=\"1000\">" + numbers +
+                             u"</ZKVector></Foo><zk_int16 value=\"9\"/>"),
                     [&](ZKSZD::ZKXmlArchiveLoader& loader) {
-                        loader.BeginSized(u"ZKVector", count);
-                        for (zk_uint32 i = 0; i < count; ++i) {
-                            zk_int32 value = 0;
-                            loader.Load(&value);
-                            values.push_back(value);
-                        }
-                        loader.End(u"ZKVector");
+                        loader.BeginObject(u"Foo", version);
+                        loader.EndObject(u"Foo", version);
                         loader.Load(&after);
                     }),
               0);
-    EXPECT_EQ(count, 3u);
-    EXPECT_EQ(values, (std::vector<zk_int32>{1, 2, 3}));
     EXPECT_EQ(after, 9);
 }
 
 TEST_F(XmlArchiveTest, UnreadChildrenAreSkippedByTheirParent) {
     zk_uint32 version = 0;
     zk_int32 first = 0, next = 0;
+    // The unread text's two billion items are passed over with it, not one by one.
     EXPECT_EQ(Drive(Document(u"<Foo version=\"1\"><zk_int32 value=\"5\"/><extra><deep a=\"1\"/></extra>"
+                             u"<many type=\"zk_int32\" size=\"2000000000\">1 2</many>"
                              u"<zk_int32 value=\"6\"/></Foo><zk_int32 value=\"7\"/>"),
                     [&](ZKSZD::ZKXmlArchiveLoader& loader) {
                         loader.BeginObject(u"Foo", version);
@@ -346,6 +411,8 @@ TEST_F(XmlArchiveTest, LoaderErrors) {
     const Steps beginSized = [&](auto& loader) { loader.BeginSized(u"v", number); };
     const Steps pointer = [&](auto& loader) { loader.BeginPointer(type, 8, number); };
     const Steps wideString = [&](auto& loader) { loader.BeginWideString(u"s", string); };
+    const std::u16string fullName(1024, u'n');
+    const Steps beginFull = [&](auto& loader) { loader.Begin(fullName.c_str()); };
     const struct {
         std::u16string content;
         const Steps* steps;
@@ -356,6 +423,8 @@ TEST_F(XmlArchiveTest, LoaderErrors) {
         {u"<zk_int32 value=\"" + std::u16string(32, u'1') + u"\"/>", &loadInt, 8},
         {u"<zk_int32 value=\"" + std::u16string(31, u'0') + u"\"/>", &loadInt, 0},
         {u"<" + longName + u" value=\"1\"/>", &loadInt, 8},
+        {u"<" + fullName + u"/>", &beginFull, 0},
+        {u"<" + longName + u"/>", &beginFull, 8},
         {u"<Bar version=\"1\"/>", &beginObject, 1},
         {u"<Foo/>", &beginObject, 8},
         {u"<Foo version=\"0000000000000001\"/>", &beginObject, 8},
@@ -366,6 +435,7 @@ TEST_F(XmlArchiveTest, LoaderErrors) {
         {u"<pointer type=\"Bar\" ref_id=\"0000000000000001\"/>", &pointer, 8},
         {u"<pointer type=\"Bar\" ref_id=\"000000000000001\"/>", &pointer, 0},
         {u"<object type=\"Bar\" id=\"1\"/>", &pointer, 1},
+        {u"<" + longName + u" type=\"Bar\" id=\"1\"/>", &pointer, 8},
         {u"<pointer type=\"Abcdefgh\" id=\"1\"/>", &pointer, 8},
         {u"<pointer type=\"Abcdefg\" id=\"1\"/>", &pointer, 0},
         {u"<s/>", &wideString, 8},
@@ -405,6 +475,10 @@ TEST_F(XmlArchiveTest, HeaderNeedsXmlThenASerializeDocument) {
         EXPECT_EQ(Drive(text, none), -1);
     }
     EXPECT_EQ(Drive(u"<xml><document type=\"zk2_serialize\"/></xml>", none), 0);
+    // A root or document name beyond the name's room is no header either.
+    const std::u16string longName(1025, u'x');
+    EXPECT_EQ(Drive(u"<" + longName + u"><document type=\"zk2_serialize\"/></" + longName + u">", none), -1);
+    EXPECT_EQ(Drive(u"<xml><" + longName + u" type=\"zk2_serialize\"/></xml>", none), -1);
 
     // Through the run: ReadHeader false is code 5.
     const std::vector<std::uint8_t> bytes = Utf16(u"<zk2/>");
