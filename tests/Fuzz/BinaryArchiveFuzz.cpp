@@ -5,6 +5,7 @@
 // big-endian reader. Each input loads with kind 0 (objects on the test heap) and kind 2 (objects in
 // the linear heap the header sizes). Any code is a fine answer; a crash, a panic or a read past the
 // input is a finding. Every object a load made is reachable from the root and is freed afterwards.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -17,8 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZKTest::PrepareArchiveFuzzing();
     if (size > (1u << 20)) return 0;
     const std::vector<std::uint8_t> bytes(data, data + size);
+    // The heap grows with the input, so small inputs (most of them) do not pay for laying out a
+    // large heap twice per run.
+    const std::size_t heapSize = std::max<std::size_t>(256u << 10, size * 4);
     for (zk_int32 kind : {0, 2}) {
-        ZKTest::BufferHeap heap(2u << 20);
+        ZKTest::BufferHeap heap(heapSize);
         {
             ZKTest::Holder holder(heap.get());
             ZKTest::LoadBinary(bytes, holder, heap.get(), kind);
