@@ -202,8 +202,8 @@ zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::Characters(const zk_wchar
     m_attributes[0].nameLength = 5;
     m_attributeCount = 1;
     if (more && m_itemCount > 0) {
-        // The text goes on past this piece, so an item may be cut at its end and the items would
-        // start again in the next piece. Such a text is refused whole: one item that no load
+        // The text goes on past this chunk, so an item may be cut at its end and the items would
+        // start again in the next chunk. Such a text is refused whole: one item that no load
         // accepts (as a name past its room), and nothing more of it.
         m_textRefused = true;
         m_nameLength = -1;

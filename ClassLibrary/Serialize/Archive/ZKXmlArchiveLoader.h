@@ -24,8 +24,8 @@ namespace ZKSZD {
 // Texts taken from the file are bounded before they are copied: element names (and a "type" that
 // replaces one) 1024 units, primitive values 31, "version", "size", "id" and "ref_id" 15, a
 // pointer's type name the caller's buffer; longer ones leave the run with 8. So does a sized text
-// that the parser hands over in more than one piece (2048 units each), whose items could not be
-// told apart at the pieces' ends. After the parser has finished (end of input or a syntax error)
+// that the parser hands over in more than one chunk (2048 units each), whose items could not be
+// told apart at the chunks' ends. After the parser has finished (end of input or a syntax error)
 // every further read leaves the run with 8.
 //
 // Cost: each element and text item is one hand-off between the two threads (two signal waits).
@@ -143,7 +143,7 @@ public:
         std::atomic<zk_int32> m_eventCount;
         zk_int32 m_depth;
         zk_int32 m_itemCount;
-        bool m_textRefused;  // the rest of a sized text longer than one piece of the parser is dropped
+        bool m_textRefused;  // the rest of a sized text longer than one parser chunk is dropped
         std::atomic<bool> m_skipping;
         zk_int32 m_seenCount;  // loading thread: the event count of the last hand-off it took
         bool m_waitedFirst;

@@ -335,8 +335,8 @@ TEST_F(XmlArchiveTest, SizedTextItemsLoadAsElementsOfTheirType) {
     EXPECT_EQ(values, (std::vector<zk_int32>{1, 2, 3}));
     EXPECT_EQ(after, 9);
 
-    // The parser hands texts over in pieces of 2048 units. 1000 items in 1999 units load whole; a
-    // text of 3892 units is refused rather than split into wrong items at a piece's end (and its
+    // The parser hands texts over in chunks of 2048 units. 1000 items in 1999 units load whole; a
+    // text of 3892 units is refused rather than split into wrong items at a chunk's end (and its
     // rest taken for what follows); unread, it is skipped with its element.
     std::u16string ones, numbers;
     for (int i = 1; i <= 1000; ++i) {
