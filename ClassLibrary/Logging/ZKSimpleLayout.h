@@ -6,10 +6,10 @@
 
 namespace ZKLG {
 
-// Parts in writing order: level name, level number, event category, processor category, thread
-// id, nested context (never written: the feature is off in this system), date, time, message,
-// file path, file line, then always "\n". Each part but the processor category is followed by a
-// blank. By default the level name, thread id, message and event category are on.
+// The fields of a line, in writing order: level name, level number, event category, processor
+// category, thread id, nested context (never written: the feature is off in this system), date,
+// time, message, file path, file line, then always "\n". Each field but the processor category is
+// followed by a blank. By default the level name, thread id, message and event category are on.
 class ZKSimpleLayout : public ZKLayout {
 public:
     // X(bit, accessor stem): the switches in bit order.
