@@ -3,6 +3,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Text/ZKTextEncoding.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKWriter.h"
 #include "ClassLibrary/Logging/ZKLayout.h"
 #include "ClassLibrary/Logging/ZKLogManager.h"
@@ -51,9 +52,8 @@ void ZKConsoleAppender::DoAppend(ZKLoggingEvent* event) {
     const zk_size_t units = bytes.size() / 2;
     ZKTX::ZKWString wide(GetLogAllocatorOrSystemHeap());
     wide.resize(units);
-    for (zk_size_t i = 0; i < units; ++i)
-        wide[i] = static_cast<zk_wchar>(static_cast<unsigned char>(bytes[2 * i]) |
-                                        (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    const auto* raw = reinterpret_cast<const zk_uint8*>(bytes.data());
+    for (zk_size_t i = 0; i < units; ++i) wide[i] = static_cast<zk_wchar>(ZKUT::LoadLittleEndian16(raw + 2 * i));
     const ZKTX::ZKString text = wide.convertTo(ZKTX::CS_UTF8);
     ZKKR::TracePrint(true, "%s", text.c_str());
 }

@@ -1,13 +1,12 @@
 #include "ClassLibrary/Logging/ZKHierarchy.h"
 
 #include <algorithm>
+#include <string>
 #include <type_traits>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
-#include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Logging/ZKAppender.h"
 #include "ClassLibrary/Logging/ZKCategory.h"
 #include "ClassLibrary/Logging/ZKConsoleAppender.h"
@@ -38,12 +37,6 @@ bool NameLess::operator()(const zk_wchar* a, const zk_wchar* b) const {
         if (*a != *b) return *a < *b;
         if (*a == 0) return false;
     }
-}
-
-zk_size_t TextLength(const zk_wchar* text) {
-    zk_size_t n = 0;
-    while (text[n] != 0) ++n;
-    return n;
 }
 
 zk_size_t SegmentLength(const zk_wchar* text) {
@@ -219,7 +212,7 @@ ZKCategory* ZKHierarchy::GetCategoryCached(const zk_wchar* name) {
 }
 
 void ZKHierarchy::DropCachedPrefix(const zk_wchar* name) {
-    const zk_size_t length = name != nullptr ? ZKHierarchyDetail::TextLength(name) : 0;
+    const zk_size_t length = name != nullptr ? std::char_traits<zk_wchar>::length(name) : 0;
     const auto begins = [&](const CacheEntry& entry) {
         if (entry.first == nullptr) return length == 0;
         for (zk_size_t i = 0; i < length; ++i)
@@ -284,7 +277,7 @@ void ZKHierarchy::SetUserValue(zk_int32 value) {
 
 const zk_wchar* ZKHierarchy::CopyKey(const zk_wchar* name) {
     if (name == nullptr) return nullptr;
-    const zk_size_t length = ZKHierarchyDetail::TextLength(name);
+    const zk_size_t length = std::char_traits<zk_wchar>::length(name);
     ZKKR::ZKAllocator* heap = m_appenders.get_allocator().GetHeap();
     auto* copy = static_cast<zk_wchar*>(heap->Allocate((length + 1) * sizeof(zk_wchar)));
     if (copy == nullptr) return nullptr;

@@ -1,5 +1,6 @@
 #include "ClassLibrary/Logging/ZKLayoutText.h"
 
+#include <cstdarg>
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKFormat.h"

@@ -2,8 +2,6 @@
 // 256-byte buffer. Every write answers whether the writer took the whole piece.
 #pragma once
 
-#include <cstdarg>
-
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 namespace ZKIO {

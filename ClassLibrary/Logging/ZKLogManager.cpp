@@ -7,9 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKSingleton.h"
-#include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
-#include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/System/ZKRuntime.h"
 #include "ClassLibrary/Logging/ZKBackgroundStrategy.h"
 #include "ClassLibrary/Logging/ZKHierarchy.h"
@@ -27,7 +25,6 @@ bool s_enabled = false;
 
 alignas(ZKLogManagerImpl) unsigned char s_storage[sizeof(ZKLogManagerImpl)];
 ZKLogManagerImpl* s_instance = nullptr;
-bool s_destroyed = false;
 
 }  // namespace ZKLogManagerDetail
 
@@ -46,7 +43,6 @@ ZKLogManager* GetLogManager() {
     if (instance != nullptr) return instance;
     ZKKR::ScopedLock lock(ZKKR::GetStaticInitMutex());
     if (s_instance == nullptr) {
-        s_destroyed = false;
         instance = ::new (static_cast<void*>(s_storage)) ZKLogManagerImpl();
         __atomic_store_n(&s_instance, instance, __ATOMIC_RELEASE);
         ZKSY::AddExitFunction(&DestroyLogManager, ZKSY::kExitPhaseSingletons);
@@ -57,11 +53,10 @@ ZKLogManager* GetLogManager() {
 void DestroyLogManager() {
     using namespace ZKLogManagerDetail;
     ZKKR::ScopedLock lock(ZKKR::GetStaticInitMutex());
-    if (s_destroyed || s_instance == nullptr) return;
+    if (s_instance == nullptr) return;
     ZKLogManagerImpl* instance = s_instance;
     instance->~ZKLogManagerImpl();
     __atomic_store_n(&s_instance, static_cast<ZKLogManagerImpl*>(nullptr), __ATOMIC_RELEASE);
-    s_destroyed = true;
 }
 
 ZKKR::ZKAllocator* GetLogAllocatorOrSystemHeap() {
@@ -133,7 +128,6 @@ void ZKLogManagerImpl::Flush() {
 }
 
 void ZKLogManagerImpl::Finalize() {
-    using namespace ZKLogManagerDetail;
     if (!IsLogManagerEnabled()) return;
     Flush();
     ZKKR::ScopedLock lock(m_initLock);
@@ -200,7 +194,6 @@ void ZKLogManagerImpl::InitializeFromSettings(const Settings* settings) {
 }
 
 void ZKLogManagerImpl::BuildRepository(const Settings* settings) {
-    using namespace ZKLogManagerDetail;
     if (m_repository != nullptr) {
         m_repository->CloseAppenders();
         ZKCategoryRepository* old = m_repository;
@@ -215,7 +208,6 @@ void ZKLogManagerImpl::BuildRepository(const Settings* settings) {
 }
 
 void ZKLogManagerImpl::BuildStrategy(const Settings* settings) {
-    using namespace ZKLogManagerDetail;
     if (m_strategy != nullptr) {
         ZKLoggingStrategy* old = m_strategy;
         m_strategy = nullptr;

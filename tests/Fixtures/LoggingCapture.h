@@ -4,8 +4,6 @@
 // only: users link the logging module themselves.
 #pragma once
 
-#include <cstdlib>
-#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>

@@ -16,6 +16,7 @@
 #include "ClassLibrary/Logging/ZKPollingStrategy.h"
 #include "Fixtures/LoggingCapture.h"
 #include "Fixtures/PanicText.h"
+#include "Fixtures/WideText.h"
 
 namespace ZKStrategyTest {
 
