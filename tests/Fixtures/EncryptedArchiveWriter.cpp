@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/CryptoTestSupport.h"
 #include "Fixtures/DcxWriter.h"
 
@@ -15,10 +16,10 @@ namespace ZKTest {
 namespace EncryptedArchiveWriterDetail {
 
 void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    ZKUT::StoreLittleEndian32(bytes.data() + at, value);
 }
 void Put64(std::vector<uint8_t>& bytes, size_t at, uint64_t value) {
-    for (int i = 0; i < 8; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    ZKUT::StoreLittleEndian64(bytes.data() + at, value);
 }
 size_t Align(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
 

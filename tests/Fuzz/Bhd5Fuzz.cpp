@@ -13,6 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightFileDevice.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightObject.h"
 #include "ClassLibrary/IO/ZKFileOperator.h"
@@ -27,12 +28,11 @@ constexpr zk_uint32 kReadCap = 1u << 16;
 zk_uint64 WalkRecords(const ZKEBL::Bhd5HeaderView& view) {
     zk_uint64 sum = 0;
     const zk_uint8* base = view.GetBase();
-    const zk_uint32 table = static_cast<zk_uint32>(base[20] | base[21] << 8 | base[22] << 16) |
-                            static_cast<zk_uint32>(base[23]) << 24;
+    const zk_uint32 table = ZKUT::LoadLittleEndian32(base + 20);
     for (zk_uint32 b = 0; b < view.GetBucketCount(); ++b) {
         const zk_uint8* bucket = base + table + 8ull * b;
-        const zk_uint32 count = bucket[0] | bucket[1] << 8 | bucket[2] << 16 | static_cast<zk_uint32>(bucket[3]) << 24;
-        const zk_uint32 first = bucket[4] | bucket[5] << 8 | bucket[6] << 16 | static_cast<zk_uint32>(bucket[7]) << 24;
+        const zk_uint32 count = ZKUT::LoadLittleEndian32(bucket);
+        const zk_uint32 first = ZKUT::LoadLittleEndian32(bucket + 4);
         for (zk_uint32 e = 0; e < count; ++e) {
             const zk_uint8* entry = base + first + 32ull * e;
             sum += ZKEBL::Bhd5HeaderView::GetEntrySize(entry);

@@ -31,21 +31,15 @@ void NullEncryptionStream::Flush() {
 }
 
 bool NullDecryptionStream::Open(ZKIO::ZKInputStream* source) {
-    if (!m_detached || source == nullptr || !source->IsOpen()) return false;
+    if (m_source != nullptr || source == nullptr || !source->IsOpen()) return false;
     m_source = source;
-    m_detached = false;
     return true;
 }
 
 zk_int32 NullDecryptionStream::Read(void* buffer, zk_uint32 size) {
-    if (m_detached) return -1;
+    if (m_source == nullptr) return -1;
     if (buffer == nullptr || size == 0) return 0;
     return m_source->Read(buffer, size);
-}
-
-void NullDecryptionStream::Close() {
-    m_detached = true;
-    m_source = nullptr;
 }
 
 bool NullSeekableDecryptionStream::Open(ZKIO::ZKSeekableInputStream* source) {

@@ -4,10 +4,6 @@
 
 #include "ClassLibrary/IO/Crypto/ZKCipherStream.h"
 
-namespace ZKKR {
-class ZKAllocator;
-}
-
 namespace ZKCR {
 namespace Null {
 
@@ -15,7 +11,6 @@ namespace Null {
 // the target and detach it; the target stays open.
 class NullEncryptionStream : public ZKEncryptionStream {
 public:
-    explicit NullEncryptionStream(ZKKR::ZKAllocator* heap) : m_heap(heap) {}
     ~NullEncryptionStream() override;
 
     bool Open(ZKIO::ZKOutputStream* target) override;
@@ -32,7 +27,6 @@ public:
     bool IsOpen() override { return m_target != nullptr && m_target->IsOpen(); }
 
 private:
-    ZKKR::ZKAllocator* m_heap;
     ZKIO::ZKOutputStream* m_target = nullptr;
     zk_uint32 m_processed = 0;
 };
@@ -40,23 +34,20 @@ private:
 // Forwards reads to the source. Close and destruction forget the source, which stays open.
 class NullDecryptionStream : public ZKDecryptionStream {
 public:
-    explicit NullDecryptionStream(ZKKR::ZKAllocator* heap) : m_heap(heap) {}
     ~NullDecryptionStream() override { Close(); }
 
     bool Open(ZKIO::ZKInputStream* source) override;
 
     void SetError(zk_int32) override {}
-    zk_int32 GetError() override { return m_detached ? -1 : m_source->GetError(); }
+    zk_int32 GetError() override { return m_source != nullptr ? m_source->GetError() : -1; }
     zk_int32 Read(void* buffer, zk_uint32 size) override;
-    bool HasMoreData() override { return !m_detached && m_source->HasMoreData(); }
-    zk_uint32 GetRemainingSize() override { return m_detached ? 0 : m_source->GetRemainingSize(); }
-    zk_uint64 Skip(zk_uint64 count) override { return m_detached ? 0 : m_source->Skip(count); }
-    void Close() override;
-    bool IsOpen() override { return !m_detached && m_source->IsOpen(); }
+    bool HasMoreData() override { return m_source != nullptr && m_source->HasMoreData(); }
+    zk_uint32 GetRemainingSize() override { return m_source != nullptr ? m_source->GetRemainingSize() : 0; }
+    zk_uint64 Skip(zk_uint64 count) override { return m_source != nullptr ? m_source->Skip(count) : 0; }
+    void Close() override { m_source = nullptr; }
+    bool IsOpen() override { return m_source != nullptr && m_source->IsOpen(); }
 
 private:
-    bool m_detached = true;
-    ZKKR::ZKAllocator* m_heap;
     ZKIO::ZKInputStream* m_source = nullptr;
 };
 
@@ -65,7 +56,6 @@ private:
 // false, position 0, at the end.
 class NullSeekableDecryptionStream : public ZKSeekableDecryptionStream {
 public:
-    explicit NullSeekableDecryptionStream(ZKKR::ZKAllocator* heap) : m_heap(heap) {}
     ~NullSeekableDecryptionStream() override { Close(); }
 
     bool Open(ZKIO::ZKSeekableInputStream* source) override;
@@ -97,7 +87,6 @@ public:
     bool IsAtEnd() override { return m_source == nullptr || m_source->IsAtEnd(); }
 
 private:
-    ZKKR::ZKAllocator* m_heap;
     ZKIO::ZKSeekableInputStream* m_source = nullptr;
 };
 

@@ -18,21 +18,21 @@ ZKEncryptionStream* ZKNullCipherSPI::CreateEncryptionStream(const ZKCipherParame
                                                             const ZKCipherKey* key, ZKKR::ZKAllocator* heap) {
     if (!Accepts(parameter, key)) return nullptr;
     if (heap == nullptr) heap = GetSystemHeapAllocator();
-    return new (heap) Null::NullEncryptionStream(heap);
+    return new (heap) Null::NullEncryptionStream;
 }
 
 ZKDecryptionStream* ZKNullCipherSPI::CreateDecryptionStream(const ZKCipherParameter* parameter,
                                                             const ZKCipherKey* key, ZKKR::ZKAllocator* heap) {
     if (!Accepts(parameter, key)) return nullptr;
     if (heap == nullptr) heap = GetSystemHeapAllocator();
-    return new (heap) Null::NullDecryptionStream(heap);
+    return new (heap) Null::NullDecryptionStream;
 }
 
 ZKSeekableDecryptionStream* ZKNullCipherSPI::CreateSeekableDecryptionStream(
     const ZKCipherParameter* parameter, const ZKCipherKey* key, ZKKR::ZKAllocator* heap) {
     if (!Accepts(parameter, key)) return nullptr;
     if (heap == nullptr) heap = GetSystemHeapAllocator();
-    return new (heap) Null::NullSeekableDecryptionStream(heap);
+    return new (heap) Null::NullSeekableDecryptionStream;
 }
 
 namespace ZKNullCipherSPIDetail {

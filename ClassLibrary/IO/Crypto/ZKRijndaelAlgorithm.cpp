@@ -162,10 +162,6 @@ void Transform(const zk_uint32 (&round)[4][256], const zk_uint8* last, const zk_
     }
 }
 
-bool ValidRounds(zk_int32 rounds) {
-    return rounds == 10 || rounds == 12 || rounds == 14;
-}
-
 }  // namespace ZKRijndaelDetail
 
 void ZKAesKeySchedule::Clear() {
@@ -198,8 +194,7 @@ bool ZKRijndaelAlgorithm::EncryptBlock(const zk_uint8* input, zk_uint8* output, 
                                        ZKAesKeySchedule* schedule, const ZKCipherKey* key) const {
     if (input == nullptr || output == nullptr || size == 0 || schedule == nullptr || key == nullptr)
         return false;
-    if (!PrepareSchedule(schedule, key, false) || !ZKRijndaelDetail::ValidRounds(schedule->rounds))
-        return false;
+    if (!PrepareSchedule(schedule, key, false)) return false;
     ZKRijndaelDetail::Transform<1>(ZKRijndaelDetail::kTables.enc, ZKRijndaelDetail::kTables.sbox,
                                    schedule->words, schedule->rounds, input, output);
     return true;
@@ -209,8 +204,7 @@ bool ZKRijndaelAlgorithm::DecryptBlock(const zk_uint8* input, zk_uint8* output, 
                                        ZKAesKeySchedule* schedule, const ZKCipherKey* key) const {
     if (input == nullptr || output == nullptr || size == 0 || schedule == nullptr || key == nullptr)
         return false;
-    if (!PrepareSchedule(schedule, key, true) || !ZKRijndaelDetail::ValidRounds(schedule->rounds))
-        return false;
+    if (!PrepareSchedule(schedule, key, true)) return false;
     ZKRijndaelDetail::Transform<3>(ZKRijndaelDetail::kTables.dec, ZKRijndaelDetail::kTables.inverse,
                                    schedule->words, schedule->rounds, input, output);
     return true;

@@ -87,7 +87,6 @@ bool ZKEncryptedBinderLightObject::Decrypt(void* chunk, zk_uint32 size) {
     for (zk_uint32 i = 0; i < ranges; ++i) {
         const Piece piece = PieceOf(Bhd5HeaderView::GetCipherRange(m_cipherRecord, i), m_position, size);
         if (!piece.overlaps) continue;
-        if (GetCryptoAllocator() == nullptr) return false;
         zk_uint8* at = bytes + (piece.start - m_position);
         if (!DecryptBlocks(at, at, static_cast<zk_uint32>(piece.end - piece.start), m_cipherRecord)) return false;
     }
