@@ -141,16 +141,13 @@ void LiveResourceManager::Update() {
 // then looks at the entry moved into its place. A pass that filled a batch is followed by another
 // over the same bucket with the same tick count.
 void LiveResourceManager::PurgeBucket(zk_uint32 bucketIndex, zk_uint32 minimumIdleTime) {
-    struct HandBack {
-        ResourceObject* resource;
-        zk_uint32 references;  // references the loader link gave back
-    };
     Bucket& bucket = m_buckets[bucketIndex];
     const zk_uint32 now = ZKKR::GetTickCount();
     for (;;) {
         ResourceObject* destroyBatch[kPurgeBatchSize];
         ResourceObject* unloadBatch[kPurgeBatchSize];
-        HandBack handBackBatch[kPurgeBatchSize];
+        // Objects whose loader link gave its reference back.
+        ResourceObject* handBackBatch[kPurgeBatchSize];
         zk_uint32 destroyCount = 0;
         zk_uint32 unloadCount = 0;
         zk_uint32 handBackCount = 0;
@@ -169,7 +166,7 @@ void LiveResourceManager::PurgeBucket(zk_uint32 bucketIndex, zk_uint32 minimumId
             ResourceLoaderLink* link = resource->GetLoaderLink();
             if (link != nullptr && resource->GetReferenceCount() == 2 && link->LetGo(resource)) {
                 resource->ClearLoaderLink();
-                handBackBatch[handBackCount++] = HandBack{resource, 1};
+                handBackBatch[handBackCount++] = resource;
                 ++position;
             } else if (resource->GetReferenceCount() == 1) {
                 destroyBatch[destroyCount++] = resource;
@@ -189,10 +186,8 @@ void LiveResourceManager::PurgeBucket(zk_uint32 bucketIndex, zk_uint32 minimumId
         for (zk_uint32 i = 0; i < unloadCount; ++i) unloadBatch[i]->Unload();
         for (zk_uint32 i = 0; i < destroyCount; ++i) ReleaseRemoved(destroyBatch[i]);
         for (zk_uint32 i = 0; i < handBackCount; ++i) {
-            ResourceObject* resource = handBackBatch[i].resource;
-            bool destroyed = false;
-            for (zk_uint32 k = 0; k < handBackBatch[i].references && !destroyed; ++k) destroyed = resource->Release();
-            if (destroyed) continue;
+            ResourceObject* resource = handBackBatch[i];
+            if (resource->Release()) continue;
             if (resource->GetReferenceCount() == 1) {
                 if (RemoveFromBucket(bucket, resource)) ReleaseRemoved(resource);
             } else if (resource->IsIssued()) {
