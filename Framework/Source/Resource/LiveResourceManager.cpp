@@ -19,10 +19,8 @@ LiveResourceManager::LiveResourceManager(ZKKR::ZKAllocator* tableAllocator, zk_u
     : m_shuttingDown(0),
       m_bucketCount(bucketCount),
       m_tableAllocator(tableAllocator),
-      m_createdBucketCount(0),
       m_buckets(nullptr),
       m_releaseDepth(0),
-      m_secondCounter(0),
       m_watchDog(&m_ownWatchDog),
       m_purgeCursor(0),
       m_idleTimeNormal(idleTimeNormal),
@@ -34,15 +32,13 @@ LiveResourceManager::LiveResourceManager(ZKKR::ZKAllocator* tableAllocator, zk_u
     if (table == nullptr) ZK_PANIC("LiveResourceManager: cannot allocate %u buckets", bucketCount);
     m_buckets = static_cast<Bucket*>(table);
     for (zk_uint32 i = 0; i < bucketCount; ++i) new (&m_buckets[i]) Bucket(tableAllocator);
-    m_createdBucketCount = bucketCount;
 }
 
 LiveResourceManager::~LiveResourceManager() {
     ReleaseAll();
-    for (zk_uint32 i = m_createdBucketCount; i > 0; --i) m_buckets[i - 1].~Bucket();
+    for (zk_uint32 i = m_bucketCount; i > 0; --i) m_buckets[i - 1].~Bucket();
     ZKKR::HeapDelete(m_buckets, m_tableAllocator);
     m_buckets = nullptr;
-    m_createdBucketCount = 0;
 }
 
 zk_uint32 LiveResourceManager::GetBucketIndex(const zk_wchar* name) const {
@@ -229,7 +225,7 @@ void LiveResourceManager::ReleaseAll() {
     m_shuttingDown = 1;
     // Everything is unloaded before anything is released, so objects that depend on each other
     // see their dependencies still alive while they unload.
-    for (zk_uint32 b = 0; b < m_createdBucketCount; ++b) {
+    for (zk_uint32 b = 0; b < m_bucketCount; ++b) {
         Bucket& bucket = m_buckets[b];
         bool unloaded = true;
         while (unloaded) {
@@ -242,7 +238,7 @@ void LiveResourceManager::ReleaseAll() {
             }
         }
     }
-    for (zk_uint32 b = 0; b < m_createdBucketCount; ++b) {
+    for (zk_uint32 b = 0; b < m_bucketCount; ++b) {
         Bucket& bucket = m_buckets[b];
         while (!bucket.empty()) {
             ResourceObject* resource = bucket.back();
