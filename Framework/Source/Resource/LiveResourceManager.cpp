@@ -243,10 +243,7 @@ void LiveResourceManager::ReleaseAll() {
         while (!bucket.empty()) {
             ResourceObject* resource = bucket.back();
             bucket.pop_back();
-            if (ReleaseCounted(resource)) continue;
-            resource->OnUnregistered();
-            resource->SetManager(nullptr);
-            if (resource->GetUseCount() == 0) resource->Unload();
+            if (!ReleaseRemoved(resource) && resource->GetUseCount() == 0) resource->Unload();
         }
     }
 }
