@@ -19,10 +19,8 @@ LiveResourceManager::LiveResourceManager(ZKKR::ZKAllocator* tableAllocator, zk_u
     : m_shuttingDown(0),
       m_bucketCount(bucketCount),
       m_tableAllocator(tableAllocator),
-      m_createdBucketCount(0),
       m_buckets(nullptr),
       m_releaseDepth(0),
-      m_secondCounter(0),
       m_watchDog(&m_ownWatchDog),
       m_purgeCursor(0),
       m_idleTimeNormal(idleTimeNormal),
@@ -34,15 +32,13 @@ LiveResourceManager::LiveResourceManager(ZKKR::ZKAllocator* tableAllocator, zk_u
     if (table == nullptr) ZK_PANIC("LiveResourceManager: cannot allocate %u buckets", bucketCount);
     m_buckets = static_cast<Bucket*>(table);
     for (zk_uint32 i = 0; i < bucketCount; ++i) new (&m_buckets[i]) Bucket(tableAllocator);
-    m_createdBucketCount = bucketCount;
 }
 
 LiveResourceManager::~LiveResourceManager() {
     ReleaseAll();
-    for (zk_uint32 i = m_createdBucketCount; i > 0; --i) m_buckets[i - 1].~Bucket();
+    for (zk_uint32 i = m_bucketCount; i > 0; --i) m_buckets[i - 1].~Bucket();
     ZKKR::HeapDelete(m_buckets, m_tableAllocator);
     m_buckets = nullptr;
-    m_createdBucketCount = 0;
 }
 
 zk_uint32 LiveResourceManager::GetBucketIndex(const zk_wchar* name) const {
@@ -141,16 +137,13 @@ void LiveResourceManager::Update() {
 // then looks at the entry moved into its place. A pass that filled a batch is followed by another
 // over the same bucket with the same tick count.
 void LiveResourceManager::PurgeBucket(zk_uint32 bucketIndex, zk_uint32 minimumIdleTime) {
-    struct HandBack {
-        ResourceObject* resource;
-        zk_uint32 references;  // references the loader link gave back
-    };
     Bucket& bucket = m_buckets[bucketIndex];
     const zk_uint32 now = ZKKR::GetTickCount();
     for (;;) {
         ResourceObject* destroyBatch[kPurgeBatchSize];
         ResourceObject* unloadBatch[kPurgeBatchSize];
-        HandBack handBackBatch[kPurgeBatchSize];
+        // Objects whose loader link gave its reference back.
+        ResourceObject* handBackBatch[kPurgeBatchSize];
         zk_uint32 destroyCount = 0;
         zk_uint32 unloadCount = 0;
         zk_uint32 handBackCount = 0;
@@ -169,7 +162,7 @@ void LiveResourceManager::PurgeBucket(zk_uint32 bucketIndex, zk_uint32 minimumId
             ResourceLoaderLink* link = resource->GetLoaderLink();
             if (link != nullptr && resource->GetReferenceCount() == 2 && link->LetGo(resource)) {
                 resource->ClearLoaderLink();
-                handBackBatch[handBackCount++] = HandBack{resource, 1};
+                handBackBatch[handBackCount++] = resource;
                 ++position;
             } else if (resource->GetReferenceCount() == 1) {
                 destroyBatch[destroyCount++] = resource;
@@ -189,10 +182,8 @@ void LiveResourceManager::PurgeBucket(zk_uint32 bucketIndex, zk_uint32 minimumId
         for (zk_uint32 i = 0; i < unloadCount; ++i) unloadBatch[i]->Unload();
         for (zk_uint32 i = 0; i < destroyCount; ++i) ReleaseRemoved(destroyBatch[i]);
         for (zk_uint32 i = 0; i < handBackCount; ++i) {
-            ResourceObject* resource = handBackBatch[i].resource;
-            bool destroyed = false;
-            for (zk_uint32 k = 0; k < handBackBatch[i].references && !destroyed; ++k) destroyed = resource->Release();
-            if (destroyed) continue;
+            ResourceObject* resource = handBackBatch[i];
+            if (resource->Release()) continue;
             if (resource->GetReferenceCount() == 1) {
                 if (RemoveFromBucket(bucket, resource)) ReleaseRemoved(resource);
             } else if (resource->IsIssued()) {
@@ -234,7 +225,7 @@ void LiveResourceManager::ReleaseAll() {
     m_shuttingDown = 1;
     // Everything is unloaded before anything is released, so objects that depend on each other
     // see their dependencies still alive while they unload.
-    for (zk_uint32 b = 0; b < m_createdBucketCount; ++b) {
+    for (zk_uint32 b = 0; b < m_bucketCount; ++b) {
         Bucket& bucket = m_buckets[b];
         bool unloaded = true;
         while (unloaded) {
@@ -247,15 +238,12 @@ void LiveResourceManager::ReleaseAll() {
             }
         }
     }
-    for (zk_uint32 b = 0; b < m_createdBucketCount; ++b) {
+    for (zk_uint32 b = 0; b < m_bucketCount; ++b) {
         Bucket& bucket = m_buckets[b];
         while (!bucket.empty()) {
             ResourceObject* resource = bucket.back();
             bucket.pop_back();
-            if (ReleaseCounted(resource)) continue;
-            resource->OnUnregistered();
-            resource->SetManager(nullptr);
-            if (resource->GetUseCount() == 0) resource->Unload();
+            if (!ReleaseRemoved(resource) && resource->GetUseCount() == 0) resource->Unload();
         }
     }
 }

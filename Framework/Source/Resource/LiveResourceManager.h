@@ -104,10 +104,8 @@ private:
     zk_uint8 m_shuttingDown;
     zk_uint32 m_bucketCount;
     ZKKR::ZKAllocator* m_tableAllocator;
-    zk_uint32 m_createdBucketCount;
     Bucket* m_buckets;
     zk_int32 m_releaseDepth;
-    zk_int32 m_secondCounter;
     ResourceMemoryWatchDog m_ownWatchDog;
     ResourceMemoryWatchDog* m_watchDog;
     zk_uint32 m_purgeCursor;

@@ -57,7 +57,6 @@ ResourceObject::ResourceObject()
       m_currentPriority(kResourceDefaultPriority),
       m_basePriority(kResourceDefaultPriority),
       m_loadState(kResourceLoadNone),
-      m_firstSpare(0),
       m_dependencies(ResourceHooks::GetStringHeapAllocator()),
       m_issued(0),
       m_issuing(0),
@@ -65,7 +64,6 @@ ResourceObject::ResourceObject()
       m_resetting(0),
       m_released(0),
       m_dependenciesReleased(0),
-      m_secondSpare(0),
       m_purgeable(1) {}
 
 ResourceObject::~ResourceObject() {
@@ -139,12 +137,10 @@ void ResourceObject::Reset() {
     m_referenceCount = 0;
     m_manager = nullptr;
     m_lastReleaseTime = 0;
-    m_firstSpare = 0;
     m_issued = 0;
     m_currentPriority = kResourceDefaultPriority;
     m_basePriority = kResourceDefaultPriority;
     m_dependenciesReleased = 0;
-    m_secondSpare = 0;
     m_purgeable = 1;
     m_loadState = kResourceLoadNone;
     m_resetting = 0;

@@ -182,7 +182,6 @@ private:
     zk_uint32 m_currentPriority;
     zk_uint32 m_basePriority;
     ResourceLoadState m_loadState;
-    zk_uint8 m_firstSpare;
     ResourceUsageRecord m_usage;
     ZKUT::PODVector<ResourceObject*> m_dependencies;
     zk_uint8 m_issued;
@@ -191,7 +190,6 @@ private:
     zk_uint8 m_resetting;
     zk_uint8 m_released;
     zk_uint8 m_dependenciesReleased;
-    zk_uint8 m_secondSpare;
     zk_uint8 m_purgeable;
 };
 
