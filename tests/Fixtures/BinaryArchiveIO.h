@@ -2,6 +2,7 @@
 // the fuzz target and the benchmark.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +14,8 @@
 
 namespace ZKTest {
 
-// The error code of the save (kind 0 or 2) and the bytes written, in the writer's byte order.
+// The error code of the save (kind 0 or 2; SaveXml passes 1) and the bytes written, in the
+// writer's byte order.
 struct SavedArchive {
     zk_int32 code;
     std::vector<std::uint8_t> bytes;
@@ -30,15 +32,21 @@ SavedArchive SaveBinary(T& object, ZKKR::ZKAllocator* heap, zk_int32 kind = 0, b
     return saved;
 }
 
-// Loads object from the bytes through a little-endian reader; answers the error code.
+// Loads object from the bytes through a little-endian reader; answers the error code (kind 0 or
+// 2; LoadXml passes 1).
 template <class T>
-zk_int32 LoadBinary(const std::vector<std::uint8_t>& bytes, T& object, ZKKR::ZKAllocator* heap, zk_int32 kind = 0) {
-    ZKIO::ZKMemoryInputStream stream(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+zk_int32 LoadBinary(const void* bytes, std::size_t size, T& object, ZKKR::ZKAllocator* heap, zk_int32 kind = 0) {
+    ZKIO::ZKMemoryInputStream stream(bytes, static_cast<zk_uint32>(size));
     ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
     ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(kind, &reader, heap);
     const zk_int32 code = serializer != nullptr ? serializer->Serialize(object) : -1;
     ZKSZ::DestroySerializer(serializer);
     return code;
+}
+
+template <class T>
+zk_int32 LoadBinary(const std::vector<std::uint8_t>& bytes, T& object, ZKKR::ZKAllocator* heap, zk_int32 kind = 0) {
+    return LoadBinary(bytes.data(), bytes.size(), object, heap, kind);
 }
 
 }  // namespace ZKTest

@@ -13,13 +13,7 @@ namespace ZKTest {
 // The error code of a kind-1 save and the document's bytes.
 template <class T>
 SavedArchive SaveXml(T& object, ZKKR::ZKAllocator* heap) {
-    ZKIO::ZKMemoryOutputStream stream(heap, 256, true, 0);
-    ZKIO::ZKEndianOutputStreamWriter writer(&stream, ZKIO::kLittleEndian);
-    ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSavingSerializer(1, &writer, heap);
-    SavedArchive saved = {serializer != nullptr ? serializer->Serialize(object) : -1, {}};
-    ZKSZ::DestroySerializer(serializer);
-    if (stream.GetSize() != 0) saved.bytes.assign(stream.GetData(), stream.GetData() + stream.GetSize());
-    return saved;
+    return SaveBinary(object, heap, 1);
 }
 
 // The UTF-16 little-endian bytes as text (an odd last byte is dropped).
@@ -33,12 +27,7 @@ inline std::u16string XmlBytesAsText(const std::vector<std::uint8_t>& bytes) {
 // Loads object from the bytes with a kind-1 serializer; answers the error code.
 template <class T>
 zk_int32 LoadXml(const void* bytes, std::size_t size, T& object, ZKKR::ZKAllocator* heap) {
-    ZKIO::ZKMemoryInputStream stream(bytes, static_cast<zk_uint32>(size));
-    ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
-    ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(1, &reader, heap);
-    const zk_int32 code = serializer != nullptr ? serializer->Serialize(object) : -1;
-    ZKSZ::DestroySerializer(serializer);
-    return code;
+    return LoadBinary(bytes, size, object, heap, 1);
 }
 
 template <class T>

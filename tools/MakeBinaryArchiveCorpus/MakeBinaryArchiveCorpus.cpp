@@ -5,22 +5,20 @@
 //
 // Usage: MakeBinaryArchiveCorpus <folder>   (exit 0 when every file was written, 1 when one was
 // not, 2 on a wrong command line)
-#include <cstdio>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "Fixtures/BinaryArchiveBuilder.h"
 #include "Fixtures/BinaryArchiveIO.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/CorpusFolder.h"
 #include "Fixtures/SerializeTestClasses.h"
 
 namespace MakeBinaryArchiveCorpus {
 
-typedef std::vector<std::uint8_t> Bytes;
+using ZKTest::Bytes;
 
-std::vector<std::pair<std::string, Bytes>> CorpusFiles() {
-    std::vector<std::pair<std::string, Bytes>> files;
+ZKTest::CorpusFileList CorpusFiles() {
+    ZKTest::CorpusFileList files;
     const struct {
         std::uint16_t major, minor;
         const char* name;
@@ -68,16 +66,5 @@ std::vector<std::pair<std::string, Bytes>> CorpusFiles() {
 }  // namespace MakeBinaryArchiveCorpus
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: MakeBinaryArchiveCorpus <folder>\n");
-        return 2;
-    }
-    int status = 0;
-    for (const auto& [name, bytes] : MakeBinaryArchiveCorpus::CorpusFiles()) {
-        const std::string path = std::string(argv[1]) + "/" + name;
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) status = 1;
-        if (file != nullptr && std::fclose(file) != 0) status = 1;
-    }
-    return status;
+    return ZKTest::WriteCorpusFolder(argc, argv, "MakeBinaryArchiveCorpus", MakeBinaryArchiveCorpus::CorpusFiles());
 }

@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/IO/ZKWriter.h"
 #include "ClassLibrary/Serialize/Xml/ZKXmlWriter.h"
+#include "Fixtures/CorpusFolder.h"
 #include "Fixtures/SerializeLightSample.h"
 #include "Fixtures/XmlText.h"
 
@@ -22,7 +23,7 @@ using ZKTest::Bytes;
 using ZKTest::EncodeXmlText;
 using ZKTest::XmlEncoding;
 
-typedef std::vector<std::pair<std::string, Bytes>> Files;
+typedef ZKTest::CorpusFileList Files;
 
 Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -120,14 +121,11 @@ Files LightFiles() {
 
 bool WriteAll(const std::string& folder, const Files& files) {
     bool ok = true;
-    for (const auto& file : files) {
-        const std::string path = folder + "/" + file.first;
-        FILE* out = std::fopen(path.c_str(), "wb");
-        if (out == nullptr || std::fwrite(file.second.data(), 1, file.second.size(), out) != file.second.size()) {
-            std::fprintf(stderr, "MakeSerializeCorpus: cannot write %s\n", path.c_str());
+    for (const auto& [name, bytes] : files) {
+        if (!ZKTest::WriteFileBytes(folder + "/" + name, bytes)) {
+            std::fprintf(stderr, "MakeSerializeCorpus: cannot write %s/%s\n", folder.c_str(), name.c_str());
             ok = false;
         }
-        if (out != nullptr) std::fclose(out);
     }
     return ok;
 }

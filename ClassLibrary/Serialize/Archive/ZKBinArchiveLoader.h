@@ -61,12 +61,6 @@ public:
     bool PrefersBulkBytes() override;
     void LoadBuffer(void* data, zk_uint32 size) override;
 
-    zk_uint16 GetMajorVersion() const { return m_major; }
-    zk_uint16 GetMinorVersion() const { return m_minor; }
-    zk_int32 GetPosition() const { return m_position; }
-    zk_uint32 GetNameCount() const { return static_cast<zk_uint32>(m_names.size()); }
-    SelfDestructibleLinearHeap* GetObjectHeapObject() const { return m_objectHeap; }
-
     // The longest type name a file may hold, in characters.
     static constexpr zk_uint32 kMaxNameLength = 255;
     // The largest single skip asked of the reader.

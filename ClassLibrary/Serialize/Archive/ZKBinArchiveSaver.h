@@ -60,9 +60,7 @@ public:
     bool PrefersBulkBytes() override { return m_objectHeap; }
     void SaveBuffer(const void* data, zk_uint32 size) override;
 
-    // The names in index order and the object-heap total, as the header will carry them.
-    zk_uint32 GetNameCount() const { return static_cast<zk_uint32>(m_nameList.size()); }
-    const char* GetName(zk_uint32 index) const { return m_nameList[index]->c_str(); }
+    // The object-heap total, as the header will carry it.
     zk_uint32 GetObjectHeapTotal() const { return m_objectHeapTotal; }
 
 private:

@@ -123,7 +123,6 @@ public:
     ZKBinSerializer(ZKIO::ZKReader* input, ZKKR::ZKAllocator* heap, bool objectHeap)
         : ZKSerializer(input, input, heap), m_objectHeap(objectHeap) {}
     zk_int32 GetKind() const override { return m_objectHeap ? 2 : 0; }
-    bool HasObjectHeap() const { return m_objectHeap; }
 
 protected:
     ZKSZ::ZKArchiveLoader* CreateLoader() override;

@@ -108,8 +108,7 @@ ZKXmlArchiveLoader::DeserialSaxEventListener::DeserialSaxEventListener()
       m_textRefused(false),
       m_skipping(false),
       m_seenCount(0),
-      m_waitedFirst(false),
-      m_created(false) {
+      m_waitedFirst(false) {
     m_name[0] = 0;
 }
 
@@ -121,8 +120,7 @@ ZKXmlArchiveLoader::DeserialSaxEventListener::~DeserialSaxEventListener() {
 
 bool ZKXmlArchiveLoader::DeserialSaxEventListener::Create() {
     m_lock.Create();
-    m_created = m_handOff.Create() == ZKKR::kSyncSuccess && m_delivered.Create() == ZKKR::kSyncSuccess;
-    return m_created;
+    return m_handOff.Create() == ZKKR::kSyncSuccess && m_delivered.Create() == ZKKR::kSyncSuccess;
 }
 
 zk_int32 ZKXmlArchiveLoader::DeserialSaxEventListener::StartDocument() {

@@ -147,7 +147,6 @@ public:
         std::atomic<bool> m_skipping;
         zk_int32 m_seenCount;  // loading thread: the event count of the last hand-off it took
         bool m_waitedFirst;
-        bool m_created;
     };
 
     class ParserTask : public ZKKR::ZKRunnable {

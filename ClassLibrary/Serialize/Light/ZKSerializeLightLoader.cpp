@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/Serialize/Light/ZKSerializeLightPointer.h"
@@ -23,25 +21,6 @@ inline bool ReadFully(ZKIO::ZKInputStream* source, void* buffer, zk_uint32 size)
     }
     return true;
 }
-
-// The extended header of one load, on the archiver's heap for the length of the load.
-class ExtendedHeader {
-public:
-    explicit ExtendedHeader(ZKKR::ZKAllocator* heap) : m_heap(heap), m_bytes(nullptr) {}
-    ~ExtendedHeader() { ZKKR::HeapDelete(m_bytes, m_heap); }
-    ExtendedHeader(const ExtendedHeader&) = delete;
-    ExtendedHeader& operator=(const ExtendedHeader&) = delete;
-
-    zk_uint8* Allocate(zk_uint32 size) {
-        if (m_bytes != nullptr) ZK_PANIC("logic error");
-        m_bytes = static_cast<zk_uint8*>(m_heap->AllocateAligned(size, 4));
-        return m_bytes;
-    }
-
-private:
-    ZKKR::ZKAllocator* m_heap;
-    zk_uint8* m_bytes;
-};
 
 // A block that goes back to its heap unless it is released to the caller.
 class OwnedBlock {
@@ -110,7 +89,6 @@ public:
         }
         m_pointerRegion = AlignUp(0, position, 4);
         if (m_pointerRegion + static_cast<zk_uint64>(RegionCount(0)) * 4 > dataSize) return false;
-        static const zk_uint32 kRegionElementSizes[4] = {4, 2, 4, 8};
         for (zk_uint32 i = 0; i < 4; ++i) {
             if (RegionOffset(i) + static_cast<zk_uint64>(RegionCount(i)) * kRegionElementSizes[i] > dataSize) {
                 return false;
@@ -126,7 +104,6 @@ public:
                 VisitFields(FieldPass::kSwap, block, m_oldRuns[k] + i * FileSize(k), FileSize(k), Registered(k), 0);
             }
         }
-        static const zk_uint32 kRegionElementSizes[4] = {4, 2, 4, 8};
         for (zk_uint32 i = 0; i < 4; ++i) SwapPrimitives(block + RegionOffset(i), kRegionElementSizes[i], RegionCount(i));
     }
 
@@ -224,6 +201,9 @@ public:
     }
 
 private:
+    // The element sizes of the four regions after the instances.
+    static constexpr zk_uint32 kRegionElementSizes[4] = {4, 2, 4, 8};
+
     zk_uint32 FileSize(zk_uint32 k) const { return m_words[1 + 2 * k]; }
     zk_uint32 FileCount(zk_uint32 k) const { return m_words[2 + 2 * k]; }
     zk_uint32 RegionOffset(zk_uint32 i) const { return m_words[1 + 2 * m_typeCount + 2 * i]; }
@@ -418,8 +398,9 @@ void* ZKSerializeLightLoader::Load(ZKKR::ZKAllocator* heap, const void* rootType
     // 8 bytes per type and 36 for the count and the four regions.
     if (extendedSize < kExtendedHeaderFixedSize || (extendedSize - kExtendedHeaderFixedSize) % 8 != 0) return nullptr;
 
-    ExtendedHeader extended(m_heap);
-    zk_uint8* extendedBytes = extended.Allocate(extendedSize);
+    // The extended header, on the archiver's heap for the length of the load.
+    OwnedBlock extended(m_heap, extendedSize, 4);
+    zk_uint8* extendedBytes = extended.Get();
     if (extendedBytes == nullptr || !ReadFully(source, extendedBytes, extendedSize)) return nullptr;
     // The words in this machine's order, in place.
     zk_uint32* words = reinterpret_cast<zk_uint32*>(extendedBytes);
