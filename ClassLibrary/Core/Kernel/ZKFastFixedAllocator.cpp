@@ -34,14 +34,14 @@ ZKFastFixedAllocator::ZKFastFixedAllocator(ZKAllocator* parent, zk_uint32 blockS
     if (blockSize > chunkSize - 32)
         ZK_PANIC("チャンクのサイズ(%d)が小さすぎてブロック(%d)が入りません.", static_cast<int>(chunkSize),
                  static_cast<int>(blockSize));
+    // The alignment never exceeds a block, so the page size is also the page alignment.
     m_pageSize = chunkSize;
-    m_pageAlignment = chunkSize > alignment ? chunkSize : alignment;
     m_blockSize = blockSize;
     m_alignment = alignment;
     m_blocksPerPage = (chunkSize - 32) / blockSize;
-    m_blocksAreaSize = m_blocksPerPage * blockSize;
-    m_trailerOffset = (m_blocksAreaSize + alignof(Trailer) - 1) & ~static_cast<zk_uint32>(alignof(Trailer) - 1);
-    m_pageMask = ~static_cast<zk_uintptr>(m_pageAlignment - 1);
+    const zk_uint32 blocksAreaSize = m_blocksPerPage * blockSize;
+    m_trailerOffset = (blocksAreaSize + alignof(Trailer) - 1) & ~static_cast<zk_uint32>(alignof(Trailer) - 1);
+    m_pageMask = ~static_cast<zk_uintptr>(m_pageSize - 1);
     m_partial.next = m_partial.prev = &m_partial;
     m_full.next = m_full.prev = &m_full;
 }
@@ -103,7 +103,7 @@ void ZKFastFixedAllocator::GiveBack(Trailer* page) {
 }
 
 ZK_HEAP_UNCHECKED void* ZKFastFixedAllocator::AllocatePage() {
-    auto* start = static_cast<unsigned char*>(m_parent->AllocateAligned(GetPageAllocationSize(), m_pageAlignment));
+    auto* start = static_cast<unsigned char*>(m_parent->AllocateAligned(GetPageAllocationSize(), m_pageSize));
     if (start == nullptr) return nullptr;
     // Called directly while a page is active: that page stays in circulation.
     if (m_activePage != nullptr) LinkAfter(m_partial, m_activePage);
@@ -175,7 +175,8 @@ ZK_HEAP_UNCHECKED void ZKFastFixedAllocator::Free(void* block) {
 }
 
 ZK_HEAP_UNCHECKED zk_uint32 ZKFastFixedAllocator::GetFreeSize() const {
-    const zk_uint32 count = (m_activePage != nullptr ? m_activePage->freeCount : 0) + SumFree(m_partial) + SumFree(m_full);
+    // Full pages have no free block by definition.
+    const zk_uint32 count = (m_activePage != nullptr ? m_activePage->freeCount : 0) + SumFree(m_partial);
     return count * m_blockSize;
 }
 

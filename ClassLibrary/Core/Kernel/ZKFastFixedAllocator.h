@@ -75,12 +75,10 @@ private:
     ListLink m_full;     // pages without a free block
     zk_uint32 m_blockSize;
     zk_uint32 m_alignment;
-    zk_uint32 m_blocksAreaSize;  // block size x blocks per page
     zk_uintptr m_pageMask;       // block address & mask = its page start
     zk_uint32 m_blocksPerPage;
     ZKAllocator* m_parent;
-    zk_uint32 m_pageSize;
-    zk_uint32 m_pageAlignment;
+    zk_uint32 m_pageSize;  // also the page alignment
     zk_uint32 m_trailerOffset;  // the blocks area raised to the trailer's alignment
 };
 

@@ -39,10 +39,8 @@ ZKFastSmallObjectAllocatorCore::ZKFastSmallObjectAllocatorCore(ZKAllocator* pare
 }
 
 ZKFastSmallObjectAllocatorCore::~ZKFastSmallObjectAllocatorCore() {
-    for (zk_uint32 k = 0; k < m_classCount; ++k) {
-        m_classes[k].ReleaseAllPages();
-        m_classes[k].~ZKFastFixedAllocator();
-    }
+    // Each pool gives its pages back as it is destroyed.
+    for (zk_uint32 k = 0; k < m_classCount; ++k) m_classes[k].~ZKFastFixedAllocator();
     m_parent->Free(m_classes);
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstring>
-#include <new>
 #include <ostream>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
