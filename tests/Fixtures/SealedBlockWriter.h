@@ -8,6 +8,10 @@
 
 namespace ZKTest {
 
+// The key of the sealed-block fuzz target and its seed corpus.
+inline constexpr zk_uint8 kSealedBlockFuzzKey[16] = {0x53, 0x65, 0x61, 0x6C, 0x65, 0x64, 0x2D, 0x62,
+                                                     0x6C, 0x6F, 0x63, 0x6B, 0x20, 0x6B, 0x65, 0x79};
+
 // The block holding plain under key with the given 16 bytes of nonce material.
 Bytes WriteSealedBlock(const zk_uint8* key, const zk_uint8* nonceMaterial, const Bytes& plain);
 // The same with nonce material drawn from seed.
