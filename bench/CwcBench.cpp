@@ -7,19 +7,16 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
-#include <random>
 #include <vector>
 
 #include "Belko/common/src/Security/AesCypher.h"
 #include "Fixtures/CryptoTestSupport.h"
+#include "Fixtures/DcxWriter.h"
 
 namespace CwcBench {
 
 std::vector<zk_uint8> Random(size_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<zk_uint8> bytes(n);
-    for (zk_uint8& b : bytes) b = static_cast<zk_uint8>(random());
-    return bytes;
+    return ZKTest::SeededBytes(n, seed, ZKTest::DataKind::kRandom);
 }
 
 void RunProject(benchmark::State& state, bool encrypt) {

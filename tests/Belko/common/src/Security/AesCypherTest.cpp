@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "Belko/common/src/Security/CwcTestSupport.h"
 #include "Fixtures/SealedBlockWriter.h"
 
 namespace AesCypherTest {
@@ -14,21 +15,11 @@ typedef std::vector<zk_uint8> Bytes;
 
 const zk_uint8 kKey[16] = {0x2B, 0x7E, 0x15, 0x16, 0x28, 0xAE, 0xD2, 0xA6, 0xAB, 0xF7, 0x15, 0x88, 0x09, 0xCF, 0x4F, 0x3C};
 
-struct Message {
-    Bytes data;
-    Bytes tag;
-};
+using CwcTestSupport::Message;
 
 // Through the core with the nonce and header data the cipher is meant to use.
 Message RunCore(const zk_uint8* material, const Bytes& plain) {
-    Cypher::CwcContext context{};
-    Message out{plain, Bytes(16)};
-    EXPECT_EQ(Cypher::CwcSetKey(&context, kKey, 16), 0);
-    EXPECT_EQ(Cypher::CwcStartMessage(&context, material), 0);
-    EXPECT_EQ(Cypher::CwcAuthenticateHeader(&context, material, 16), 0);
-    EXPECT_EQ(Cypher::CwcEncrypt(&context, out.data.data(), static_cast<zk_uint32>(out.data.size())), 0);
-    EXPECT_EQ(Cypher::CwcComputeTag(&context, out.tag.data(), 16), 0);
-    return out;
+    return CwcTestSupport::RunCore(kKey, 16, material, material, 16, plain);
 }
 
 // SetKey's nonce material is the key under the mask; its first 11 bytes are the nonce and all 16

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Belko/common/src/Security/CwcCore.h"
+#include "Belko/common/src/Security/CwcTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Logging/ZKCategoryRepository.h"
@@ -48,11 +48,9 @@ const zk_uint8 kKey[16] = {0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87, 0x98,
 const zk_uint8 kOtherKey[16] = {1};
 const zk_uint8 kNonce[11] = {0xA0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
+using CwcTestSupport::Message;
+
 // One message through the object: header in two calls, then the data; the output and the tag.
-struct Message {
-    Bytes data;
-    Bytes tag;
-};
 Message RunObject(CWCObject& object, const Bytes& input, bool encrypt) {
     const zk_uint8 header[7] = {'h', 'e', 'a', 'd', 'e', 'r', '!'};
     Message out{Bytes(input.size(), 0xCC), Bytes(16)};
@@ -67,15 +65,7 @@ Message RunObject(CWCObject& object, const Bytes& input, bool encrypt) {
 
 // The same message straight through the core.
 Message RunCore(const zk_uint8* key, const Bytes& input) {
-    const zk_uint8 header[7] = {'h', 'e', 'a', 'd', 'e', 'r', '!'};
-    Cypher::CwcContext context{};
-    Message out{input, Bytes(16)};
-    EXPECT_EQ(Cypher::CwcSetKey(&context, key, 16), 0);
-    EXPECT_EQ(Cypher::CwcStartMessage(&context, kNonce), 0);
-    EXPECT_EQ(Cypher::CwcAuthenticateHeader(&context, header, 7), 0);
-    EXPECT_EQ(Cypher::CwcEncrypt(&context, out.data.data(), static_cast<zk_uint32>(out.data.size())), 0);
-    EXPECT_EQ(Cypher::CwcComputeTag(&context, out.tag.data(), 16), 0);
-    return out;
+    return CwcTestSupport::RunCore(key, 16, kNonce, reinterpret_cast<const zk_uint8*>("header!"), 7, input);
 }
 
 TEST(CWCObject, EncryptAndDecryptCopyTheInputAndRoundTrip) {

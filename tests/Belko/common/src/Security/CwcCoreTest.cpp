@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "Belko/common/src/Security/CwcTestSupport.h"
 #include "Fixtures/CryptoTestSupport.h"
 
 namespace CwcCoreTest {
@@ -102,21 +103,11 @@ struct Reference {
     Bytes nonce;
 };
 
-// One whole message through the core; header given in one call.
-struct Sealed {
-    Bytes data;
-    Bytes tag;
-};
+using Sealed = CwcTestSupport::Message;
+
 Sealed RunCore(const Bytes& key, const Bytes& nonce, const Bytes& header, const Bytes& input, bool encrypt) {
-    Cypher::CwcContext context{};
-    Sealed out{input, Bytes(16)};
-    EXPECT_EQ(Cypher::CwcSetKey(&context, key.data(), static_cast<zk_uint32>(key.size())), 0);
-    EXPECT_EQ(Cypher::CwcStartMessage(&context, nonce.data()), 0);
-    EXPECT_EQ(Cypher::CwcAuthenticateHeader(&context, header.data(), static_cast<zk_uint32>(header.size())), 0);
-    const zk_uint32 n = static_cast<zk_uint32>(out.data.size());
-    EXPECT_EQ(encrypt ? Cypher::CwcEncrypt(&context, out.data.data(), n) : Cypher::CwcDecrypt(&context, out.data.data(), n), 0);
-    EXPECT_EQ(Cypher::CwcComputeTag(&context, out.tag.data(), 16), 0);
-    return out;
+    return CwcTestSupport::RunCore(key.data(), static_cast<zk_uint32>(key.size()), nonce.data(), header.data(),
+                                   static_cast<zk_uint32>(header.size()), input, encrypt);
 }
 
 TEST(CwcCore, SetKeyTakesSixteenTwentyFourOrThirtyTwoBytes) {
