@@ -16,6 +16,7 @@ int AesSetEncryptKey(const zk_uint8* key, zk_uint32 length, AesKeySchedule* sche
 }
 
 int AesEncryptBlock(const zk_uint8* input, zk_uint8* output, const AesKeySchedule* schedule) {
+    if (input == nullptr || output == nullptr || schedule == nullptr) return 1;
     const zk_uint8 info = schedule->info[0];
     if (info != 160 && info != 192 && info != 224) return 1;
     ZKCR::AES::EncryptBlockWithRoundKeys(schedule->roundKeys, info / 16, input, output);

@@ -20,7 +20,7 @@ struct AesKeySchedule {
 int AesSetEncryptKey(const zk_uint8* key, zk_uint32 length, AesKeySchedule* schedule);
 
 // Enciphers one 16-byte block (input and output may be the same); 0 on success, 1 when the
-// schedule's round count byte is none of 160, 192, 224.
+// schedule's round count byte is none of 160, 192, 224 or a pointer is missing.
 int AesEncryptBlock(const zk_uint8* input, zk_uint8* output, const AesKeySchedule* schedule);
 
 }  // namespace Security
