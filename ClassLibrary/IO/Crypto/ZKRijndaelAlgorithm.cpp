@@ -80,44 +80,6 @@ zk_uint32 SubWord(zk_uint32 w) {
                 kTables.sbox[Byte(w, 3)]);
 }
 
-// Rounds for a key size, 0 when no variant takes it; keyBytes gets the bytes used.
-zk_int32 RoundsForKeySize(zk_uint32 size, zk_uint32& keyBytes) {
-    switch (size) {
-        case 16:
-        case 128:
-            keyBytes = 16;
-            return 10;
-        case 24:
-        case 192:
-            keyBytes = 24;
-            return 12;
-        case 32:
-        case 256:
-            keyBytes = 32;
-            return 14;
-        default:
-            keyBytes = 0;
-            return 0;
-    }
-}
-
-void ExpandKey(const zk_uint8* key, zk_uint32 keyBytes, zk_int32 rounds, zk_uint32* w) {
-    const zk_uint32 nk = keyBytes / 4;
-    const zk_uint32 total = 4 * (static_cast<zk_uint32>(rounds) + 1);
-    for (zk_uint32 i = 0; i < nk; ++i) w[i] = ZKUT::LoadBigEndian32(key + 4 * i);
-    zk_uint8 rcon = 1;
-    for (zk_uint32 i = nk; i < total; ++i) {
-        zk_uint32 temp = w[i - 1];
-        if (i % nk == 0) {
-            temp = SubWord((temp << 8) | (temp >> 24)) ^ (zk_uint32(rcon) << 24);
-            rcon = Multiply(rcon, 2);
-        } else if (nk > 6 && i % nk == 4) {
-            temp = SubWord(temp);
-        }
-        w[i] = w[i - nk] ^ temp;
-    }
-}
-
 // Turns encryption round keys into those of the equivalent inverse cipher: the order of the
 // rounds reversed and InvMixColumns applied to every round key but the first and the last.
 void InvertSchedule(zk_uint32* w, zk_int32 rounds) {
@@ -164,6 +126,49 @@ void Transform(const zk_uint32 (&round)[4][256], const zk_uint8* last, const zk_
 
 }  // namespace ZKRijndaelDetail
 
+zk_int32 RoundsForKeySize(zk_uint32 size, zk_uint32* keyBytes) {
+    switch (size) {
+        case 16:
+        case 128:
+            *keyBytes = 16;
+            return 10;
+        case 24:
+        case 192:
+            *keyBytes = 24;
+            return 12;
+        case 32:
+        case 256:
+            *keyBytes = 32;
+            return 14;
+        default:
+            *keyBytes = 0;
+            return 0;
+    }
+}
+
+void ExpandEncryptionKey(const zk_uint8* key, zk_uint32 keyBytes, zk_int32 rounds, zk_uint32* w) {
+    namespace D = ZKRijndaelDetail;
+    const zk_uint32 nk = keyBytes / 4;
+    const zk_uint32 total = 4 * (static_cast<zk_uint32>(rounds) + 1);
+    for (zk_uint32 i = 0; i < nk; ++i) w[i] = ZKUT::LoadBigEndian32(key + 4 * i);
+    zk_uint8 rcon = 1;
+    for (zk_uint32 i = nk; i < total; ++i) {
+        zk_uint32 temp = w[i - 1];
+        if (i % nk == 0) {
+            temp = D::SubWord((temp << 8) | (temp >> 24)) ^ (zk_uint32(rcon) << 24);
+            rcon = D::Multiply(rcon, 2);
+        } else if (nk > 6 && i % nk == 4) {
+            temp = D::SubWord(temp);
+        }
+        w[i] = w[i - nk] ^ temp;
+    }
+}
+
+void EncryptBlockWithRoundKeys(const zk_uint32* words, zk_int32 rounds, const zk_uint8* input, zk_uint8* output) {
+    ZKRijndaelDetail::Transform<1>(ZKRijndaelDetail::kTables.enc, ZKRijndaelDetail::kTables.sbox, words, rounds,
+                                   input, output);
+}
+
 void ZKAesKeySchedule::Clear() {
     std::memset(this, 0, sizeof(*this));
 }
@@ -174,14 +179,14 @@ bool ZKRijndaelAlgorithm::PrepareSchedule(ZKAesKeySchedule* schedule, const ZKCi
     const zk_uint32 size = key->GetSize();
     const zk_uint8* data = key->GetData();
     zk_uint32 keyBytes = 0;
-    const zk_int32 rounds = D::RoundsForKeySize(size, keyBytes);
+    const zk_int32 rounds = RoundsForKeySize(size, &keyBytes);
     if (rounds == 0 || data == nullptr) return false;
     // The expansion is kept while the key object's size and bytes stay what they were.
     if (schedule->rounds == rounds && schedule->keySize == size && schedule->inverse == decryption &&
         std::memcmp(schedule->key, data, keyBytes) == 0)
         return true;
     schedule->Clear();
-    D::ExpandKey(data, keyBytes, rounds, schedule->words);
+    ExpandEncryptionKey(data, keyBytes, rounds, schedule->words);
     if (decryption) D::InvertSchedule(schedule->words, rounds);
     schedule->rounds = rounds;
     schedule->keySize = size;
@@ -195,8 +200,7 @@ bool ZKRijndaelAlgorithm::EncryptBlock(const zk_uint8* input, zk_uint8* output, 
     if (input == nullptr || output == nullptr || size == 0 || schedule == nullptr || key == nullptr)
         return false;
     if (!PrepareSchedule(schedule, key, false)) return false;
-    ZKRijndaelDetail::Transform<1>(ZKRijndaelDetail::kTables.enc, ZKRijndaelDetail::kTables.sbox,
-                                   schedule->words, schedule->rounds, input, output);
+    EncryptBlockWithRoundKeys(schedule->words, schedule->rounds, input, output);
     return true;
 }
 

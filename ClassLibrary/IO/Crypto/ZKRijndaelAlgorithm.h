@@ -23,6 +23,18 @@ struct ZKAesKeySchedule {
     void Clear();
 };
 
+// The forward cipher's building blocks, shared by every AES user of the system (the archive
+// ciphers here, the CWC mode of the online and session ciphers), each keeping its own schedule
+// form around the same round-key words.
+//
+// The rounds of a key size: 16 or 128 gives 10 (16 key bytes), 24 or 192 gives 12 (24), 32 or 256
+// gives 14 (32); any other size gives 0. keyBytes receives the key bytes used (0 for none).
+zk_int32 RoundsForKeySize(zk_uint32 size, zk_uint32* keyBytes);
+// The FIPS-197 key expansion: 4 * (rounds + 1) round-key words (at most 60) from keyBytes bytes.
+void ExpandEncryptionKey(const zk_uint8* key, zk_uint32 keyBytes, zk_int32 rounds, zk_uint32* words);
+// One block through the forward rounds under expanded words; input and output may be the same.
+void EncryptBlockWithRoundKeys(const zk_uint32* words, zk_int32 rounds, const zk_uint8* input, zk_uint8* output);
+
 // One 16-byte block at a time, with a schedule area and a key supplied by the caller.
 class ZKCipherAlgorithm {
 public:
