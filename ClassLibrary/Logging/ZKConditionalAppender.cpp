@@ -7,7 +7,7 @@
 namespace ZKLG {
 
 ZKConditionalAppender::ZKConditionalAppender()
-    : m_first(nullptr), m_second(nullptr), m_condition(nullptr), m_inverted(false) {}
+    : m_first(nullptr), m_second(nullptr), m_condition(nullptr), m_inverted(false), m_routing(false) {}
 
 ZKConditionalAppender::~ZKConditionalAppender() { DeleteLoggingObject(m_condition); }
 
@@ -16,9 +16,10 @@ ZKRF::ZKRuntimeClass* ZKConditionalAppender::GetRuntimeClass() const {
 }
 
 void ZKConditionalAppender::SetFilter(ZKLogCondition* condition) {
-    if (condition == m_condition) return;
+    if (condition == m_condition || (condition != nullptr && condition->IsHeld())) return;
     DeleteLoggingObject(m_condition);
     m_condition = condition;
+    if (m_condition != nullptr) m_condition->SetHeld(true);
 }
 
 void ZKConditionalAppender::SetAppender(ZKAppender* first, ZKAppender* second) {
@@ -31,7 +32,10 @@ void ZKConditionalAppender::DoAppend(ZKLoggingEvent* event) {
     bool passes = m_condition->Test(event);
     if (m_inverted) passes = !passes;
     ZKAppender* target = passes ? m_first : m_second;
-    if (target != nullptr && target != this) target->DoAppend(event);
+    if (target == nullptr || m_routing) return;
+    m_routing = true;
+    target->DoAppend(event);
+    m_routing = false;
 }
 
 }  // namespace ZKLG

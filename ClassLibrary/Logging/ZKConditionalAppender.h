@@ -12,6 +12,10 @@ class ZKLogCondition;
 // off) goes to the first target, the others to the second; a missing target drops the event. Owns
 // its condition; never activates, closes or deletes its targets, which the repository owns in
 // their own right. Runs its targets under the repository's lock, on the calling thread.
+// Configuration comes from outside, so two safeguards keep a bad one from breaking the process: a
+// condition another conditional appender already holds is not taken (it would be deleted twice),
+// and an event that comes back into the appender while it routes it (targets that lead back to
+// it) is dropped.
 class ZKConditionalAppender : public ZKAppender {
 public:
     ZKConditionalAppender();
@@ -21,7 +25,8 @@ public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     void DoAppend(ZKLoggingEvent* event) override;
 
-    // Deletes the current condition and takes the given one (null: none).
+    // Deletes the current condition and takes the given one (null: none); a condition held by
+    // another conditional appender changes nothing.
     void SetFilter(ZKLogCondition* condition);
     void SetAppender(ZKAppender* first, ZKAppender* second);
     void SetDefaultAllow(bool allow) { m_inverted = !allow; }
@@ -34,6 +39,7 @@ private:
     ZKAppender* m_second;
     ZKLogCondition* m_condition;
     bool m_inverted;
+    bool m_routing;
 };
 
 }  // namespace ZKLG

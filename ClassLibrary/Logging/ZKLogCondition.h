@@ -15,12 +15,22 @@ namespace ZKLG {
 
 struct ZKLoggingEvent;
 
-// Takes no lock; tested under the repository's lock with the event being written.
+// Takes no lock; tested under the repository's lock with the event being written. A condition
+// belongs to at most one conditional appender, which deletes it (IsHeld tells whether one does).
 class ZKLogCondition {
 public:
     virtual ZKRF::ZKRuntimeClass* GetRuntimeClass() const;
     virtual bool Test(ZKLoggingEvent* event) = 0;
     virtual ~ZKLogCondition() {}
+
+    bool IsHeld() const { return m_held; }
+    void SetHeld(bool held) { m_held = held; }
+
+protected:
+    ZKLogCondition() : m_held(false) {}
+
+private:
+    bool m_held;
 };
 
 namespace Condition {

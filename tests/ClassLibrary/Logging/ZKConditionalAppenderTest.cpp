@@ -98,4 +98,20 @@ TEST(ZKConditionalAppender, ANewFilterDeletesTheOldOne) {
     EXPECT_EQ(r.Route(ZKLogLevel::INFO), "");
 }
 
+TEST(ZKConditionalAppender, SharedConditionsAndRoutesBackIntoItselfAreRefused) {
+    Router r;
+    FilterByID* filter = r.NewFilter();
+    filter->SetLower(ZKLogLevel::WARN);
+    // A second router may not take the first one's condition: it would be deleted twice.
+    ZKLG::ZKConditionalAppender other;
+    other.SetFilter(filter);
+    EXPECT_EQ(other.GetFilter(), nullptr);
+    // Two routers that lead into each other: the event comes back once and is dropped there.
+    other.SetFilter(new (r.session.Repository()->GetAllocator()) FilterByID());  // refuses all: second target
+    other.SetAppender(nullptr, &r.router);
+    r.router.SetAppender(&r.a, &other);
+    EXPECT_EQ(r.Route(ZKLogLevel::INFO), "");
+    EXPECT_EQ(r.Route(ZKLogLevel::ERROR), "A");
+}
+
 }  // namespace ZKConditionalAppenderTest
