@@ -15,6 +15,8 @@
 #include "ClassLibrary/Logging/ZKLogCondition.h"
 #include "ClassLibrary/Logging/ZKPatternLayout.h"
 #include "ClassLibrary/Logging/ZKStdOutAppender.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
+#include "ClassLibrary/Logging/ZKLogCalls.h"
 #include "Fixtures/LoggingCapture.h"
 #include "Fixtures/WideText.h"
 
@@ -141,6 +143,23 @@ TEST(ConfigureLoggingFromProperties, ObjectsOfTheFirstPassWireAConditionalAppend
     EXPECT_FALSE(c.Repository()->HasAppender(u"F"));  // a condition is known only to the run
 }
 
+TEST(ConfigureLoggingFromProperties, AConfiguredFileAppenderWritesTheCategorysEvents) {
+    ZKTest::DiskTestFolder folder;
+    const std::u16string path = folder.WideNative("game.log");
+    Configured c({{u"Core_Logging.Appender.F", u"ZKFileAppender"},
+                  {u"Core_Logging.Appender.F.FilePath", path},
+                  {u"Core_Logging.Appender.F.Layout", u"P"},
+                  {u"Core_Logging.Layout.P", u"ZKPatternLayout"},
+                  {u"Core_Logging.Layout.P.Pattern", u"%P %c %m%n"},
+                  {u"Core_Logging.Layout.P.CharacterSet", u"utf8"},
+                  {u"Core_Logging.Logger.Belko", u"INFO F TERMINATE"}});
+    EXPECT_TRUE(c.result);
+    ZKLG::ZKCategoryHandle handle = {u"Belko.Client", nullptr, 0, 0};
+    ZKLG::LogInfo(handle, u"connected %d", 3);
+    ZKLG::LogDebug(handle, u"filtered");
+    EXPECT_EQ(folder.Read("game.log"), "INFO Belko.Client connected 3\n");
+}
+
 TEST(ConfigureLoggingFromProperties, OnlyTheFirstTwoPassesDecideTheResult) {
     const struct {
         const char* what;
@@ -177,11 +196,22 @@ TEST(ConfigureLoggingFromProperties, DisabledLoggingConfiguresNothing) {
 
 TEST(ConfigureLoggingFromProperties, TheVocabularyIsThatOfTheLoggingClasses) {
     ZKTest::LoggingSession session;
-    for (const char* name : {"ZKWriterAppender", "ZKStdOutAppender", "ZKFileAppender", "ZKConditionalAppender",
-                             "ZKConsoleAppender", "ZKSimpleLayout", "ZKPatternLayout", "FilterByID"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(ZKLG::IsConfigurableClass(name));
-        EXPECT_NE(ZKRF::FindRuntimeClassByName(name), nullptr);
+    const struct {
+        const char* name;
+        const char* base;
+    } classes[] = {
+        {"ZKWriterAppender", "ZKAppender"},      {"ZKStdOutAppender", "ZKAppender"},
+        {"ZKFileAppender", "ZKAppender"},        {"ZKConditionalAppender", "ZKAppender"},
+        {"ZKConsoleAppender", "ZKAppender"},     {"ZKSimpleLayout", "ZKLayout"},
+        {"ZKPatternLayout", "ZKLayout"},         {"FilterByID", "ZKLogCondition"},
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(ZKLG::IsConfigurableClass(c.name));
+        ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName(c.name);
+        ASSERT_NE(cls, nullptr);
+        ASSERT_NE(cls->GetBaseClass(), nullptr);
+        EXPECT_STREQ(cls->GetBaseClass()->GetName(), c.base);
     }
     EXPECT_FALSE(ZKLG::IsConfigurableClass("ZKHierarchy"));
     EXPECT_TRUE(ZKLG::IsConfigurableSetter("ZKNetworkAppender", "SetServerAddr"));
