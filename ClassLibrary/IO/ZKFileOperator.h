@@ -32,6 +32,9 @@ enum FileOpenMode : zk_uint32 {
     kFileOpenAsynchronous = 16,      // transfers use the asynchronous operations; no system cache on the disk
     kFileOpenFirstOption = 32,       // the handle's first open option (operator option bit 1)
     kFileOpenExclusive = 64,         // no sharing with other openers
+    kFileOpenNoFollow = 128,         // on the disk: a symbolic link as the last path component fails the open
+    kFileOpenCreateNew = 256,        // on the disk: with write, fails when the file already exists
+    kFileOpenPrivate = 512,          // on the disk: a file the open creates is readable by its owner only
 };
 
 // The operator's option bits.

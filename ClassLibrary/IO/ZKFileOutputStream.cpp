@@ -31,7 +31,7 @@ void ZKFileOutputStream::TakeError() {
     m_error = m_handle->GetLastError();
 }
 
-bool ZKFileOutputStream::Open(FileHandle* handle, bool append, bool asynchronous, bool exclusive) {
+bool ZKFileOutputStream::Open(FileHandle* handle, bool append, bool asynchronous, bool exclusive, zk_uint32 extraModes) {
     if (IsOpen()) Close();
     m_handle = handle;
     ZKFileOperator* op = Operator();
@@ -39,7 +39,7 @@ bool ZKFileOutputStream::Open(FileHandle* handle, bool append, bool asynchronous
         m_error = NoOperatorError();
         return false;
     }
-    zk_uint32 mode = kFileOpenWrite | kFileOpenDescribeFailures;
+    zk_uint32 mode = kFileOpenWrite | kFileOpenDescribeFailures | (extraModes & (kFileOpenNoFollow | kFileOpenCreateNew | kFileOpenPrivate));
     if (asynchronous) mode |= kFileOpenAsynchronous;
     if (append) mode |= kFileOpenAppend;
     if (exclusive) mode |= kFileOpenExclusive;

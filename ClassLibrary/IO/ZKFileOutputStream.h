@@ -50,8 +50,9 @@ public:
 
     // Closes the stream if open, binds the handle and opens its operator with mode 10 (write,
     // describe failures), +16 when asynchronous, +4 when appending, +64 when exclusive, +32 when
-    // the operator carries the handle's first option. Answers the open's result.
-    bool Open(FileHandle* handle, bool append, bool asynchronous, bool exclusive);
+    // the operator carries the handle's first option, plus the extra mode bits (FileOpenMode:
+    // no-follow, create-new, private). Answers the open's result.
+    bool Open(FileHandle* handle, bool append, bool asynchronous, bool exclusive, zk_uint32 extraModes = 0);
 
     FileHandle* GetHandle() const { return m_handle; }
 

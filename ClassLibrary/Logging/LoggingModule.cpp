@@ -6,7 +6,9 @@
 #include "ClassLibrary/Logging/ZKAsyncPollingStrategy.h"
 #include "ClassLibrary/Logging/ZKBackgroundStrategy.h"
 #include "ClassLibrary/Logging/ZKCategory.h"
+#include "ClassLibrary/Logging/ZKConditionalAppender.h"
 #include "ClassLibrary/Logging/ZKConsoleAppender.h"
+#include "ClassLibrary/Logging/ZKFileAppender.h"
 #include "ClassLibrary/Logging/ZKForegroundStrategy.h"
 #include "ClassLibrary/Logging/ZKHierarchy.h"
 #include "ClassLibrary/Logging/ZKLayout.h"
@@ -15,6 +17,8 @@
 #include "ClassLibrary/Logging/ZKPatternLayout.h"
 #include "ClassLibrary/Logging/ZKPollingStrategy.h"
 #include "ClassLibrary/Logging/ZKSimpleLayout.h"
+#include "ClassLibrary/Logging/ZKStdOutAppender.h"
+#include "ClassLibrary/Logging/ZKWriterAppender.h"
 
 namespace ZKLG {
 
@@ -47,7 +51,22 @@ void RegisterMethod(const char* name, const zk_wchar* wideName) {
 }
 
 void RegisterAppendersAndLayouts() {
+    RegisterConstructibleClass<ZKWriterAppender, ZKAppender>(ZKRF_NAMES("ZKWriterAppender"));
+    RegisterConstructibleClass<ZKStdOutAppender, ZKAppender>(ZKRF_NAMES("ZKStdOutAppender"));
+    // The file and console appenders name ZKAppender as their reflection base, not the writer
+    // appender they derive from.
+    RegisterConstructibleClass<ZKFileAppender, ZKAppender>(ZKRF_NAMES("ZKFileAppender"));
+    RegisterMethod<ZKFileAppender, &ZKFileAppender::SetFilePath>(ZKRF_NAMES("SetFilePath"));
+    RegisterMethod<ZKFileAppender, &ZKFileAppender::SetCreateDate>(ZKRF_NAMES("SetCreateDate"));
+    RegisterConstructibleClass<ZKConditionalAppender, ZKAppender>(ZKRF_NAMES("ZKConditionalAppender"));
+    RegisterMethod<ZKConditionalAppender, &ZKConditionalAppender::SetFilter>(ZKRF_NAMES("SetFilter"));
+    RegisterMethod<ZKConditionalAppender, &ZKConditionalAppender::SetAppender>(ZKRF_NAMES("SetAppender"));
+    RegisterMethod<ZKConditionalAppender, &ZKConditionalAppender::SetDefaultAllow>(ZKRF_NAMES("SetDefaultAllow"));
+    RegisterMethod<ZKConditionalAppender, &ZKConditionalAppender::GetFilter>(ZKRF_NAMES("GetFilter"));
+    RegisterMethod<ZKConditionalAppender, &ZKConditionalAppender::GetAppender>(ZKRF_NAMES("GetAppender"));
     RegisterConstructibleClass<ZKConsoleAppender, ZKAppender>(ZKRF_NAMES("ZKConsoleAppender"));
+    RegisterMethod<ZKConsoleAppender, &ZKConsoleAppender::SetChannel>(ZKRF_NAMES("SetChannel"));
+    RegisterMethod<ZKConsoleAppender, &ZKConsoleAppender::GetChannel>(ZKRF_NAMES("GetChannel"));
     RegisterConstructibleClass<ZKSimpleLayout, ZKLayout>(ZKRF_NAMES("ZKSimpleLayout"));
     RegisterMethod<ZKSimpleLayout, &ZKSimpleLayout::GetFooterText>(ZKRF_NAMES("GetFooter"));
     RegisterMethod<ZKSimpleLayout, &ZKSimpleLayout::GetHeaderText>(ZKRF_NAMES("GetHeader"));
@@ -95,6 +114,13 @@ void RegisterBases() {
     RegisterMethod<ZKLayout, &ZKLayout::SetCharacterSet>(ZKRF_NAMES("SetCharacterSet"));
 
     ZKRF::NameClass<ZKLogCondition>(ZKRF_NAMES("ZKLogCondition"));
+    using Condition::FilterByID;
+    RegisterConstructibleClass<FilterByID, ZKLogCondition>(ZKRF_NAMES("FilterByID"));
+    RegisterMethod<FilterByID, &FilterByID::AddId>(ZKRF_NAMES("AddId"));
+    RegisterMethod<FilterByID, &FilterByID::RemoveId>(ZKRF_NAMES("RemoveId"));
+    RegisterMethod<FilterByID, &FilterByID::ClearId>(ZKRF_NAMES("ClearId"));
+    RegisterMethod<FilterByID, &FilterByID::SetUpper>(ZKRF_NAMES("SetUpper"));
+    RegisterMethod<FilterByID, &FilterByID::SetLower>(ZKRF_NAMES("SetLower"));
 }
 
 void RegisterCategory() {

@@ -64,8 +64,6 @@ ZKKR::ZKAllocator* GetLogAllocatorOrSystemHeap() {
     return allocator != nullptr ? allocator : GetSystemHeapAllocator();
 }
 
-bool ConfigureLoggingFromProperties(ZKSY::SettingsTable*, ZKKR::ZKAllocator*) { return false; }
-
 // ---- ZKLogManagerImpl -------------------------------------------------------------------------
 
 ZKLogManagerImpl::ZKLogManagerImpl()

@@ -103,8 +103,10 @@ ZKKR::ZKAllocator* GetLogAllocatorOrSystemHeap();
 // next GetLogManager builds a new one.
 void DestroyLogManager();
 
-// Configures categories, appenders and layouts from the system properties. Nothing is configured
-// yet: answers false.
+// Configures categories, appenders and layouts from the "Core_Logging" keys of the system
+// properties (ZKLoggingConfiguration.h describes the keys); the map of the run's objects lives on
+// the heap. False when logging is disabled, there is no repository, or an object or a setter of
+// the first two passes failed.
 bool ConfigureLoggingFromProperties(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator* heap);
 
 }  // namespace ZKLG

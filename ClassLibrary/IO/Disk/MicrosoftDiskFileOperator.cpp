@@ -279,7 +279,10 @@ bool MicrosoftDiskFileOperator::Open(zk_uint32 mode) {
         flags |= O_RDONLY;
     else
         flags |= O_PATH;  // queries only; a directory opens so
-    const int file = GetDiskSystemCalls().openFile(text, flags, 0666);
+    if ((mode & ZKIO::kFileOpenNoFollow) != 0) flags |= O_NOFOLLOW;
+    if (writing && (mode & ZKIO::kFileOpenCreateNew) != 0) flags |= O_EXCL;
+    const mode_t permissions = (mode & ZKIO::kFileOpenPrivate) != 0 ? 0600 : 0666;
+    const int file = GetDiskSystemCalls().openFile(text, flags, permissions);
     if (file < 0) {
         // A directory opens only for queries.
         SetError(errno == EISDIR ? ZKIO::kStreamErrorAccessDenied : ErrorFromErrno(errno));
