@@ -60,6 +60,14 @@ zk_uint16 SimpleTCPSocket::GetLocalPort() const {
     return ntohs(where.sin_port);
 }
 
+zk_uint32 SimpleTCPSocket::GetLocalAddress() const {
+    if (m_fd < 0) return 0;
+    sockaddr_in where{};
+    socklen_t size = sizeof(where);
+    if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&where), &size) != 0) return 0;
+    return ntohl(where.sin_addr.s_addr);
+}
+
 bool SimpleTCPSocket::SetOption(zk_uint32 option, zk_int32 value, zk_uint32) {
     if (option != kOptionSendBuffer || m_fd < 0) return false;
     return setsockopt(m_fd, SOL_SOCKET, SO_SNDBUF, &value, sizeof(value)) == 0;

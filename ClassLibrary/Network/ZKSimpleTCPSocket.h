@@ -54,6 +54,8 @@ public:
     bool Listen(zk_uint32 address, zk_uint16 port, zk_int32 backlog);
     // The port the socket is bound to (the system's choice after a Listen on port 0), else 0.
     zk_uint16 GetLocalPort() const;
+    // The address it is bound to, in host byte order (0 = any, or not bound).
+    zk_uint32 GetLocalAddress() const;
     // Option 12 sets the send buffer size; any other option fails.
     bool SetOption(zk_uint32 option, zk_int32 value, zk_uint32 size);
     // A new connected socket built on the allocator, or null when none waits.

@@ -122,6 +122,11 @@ zk_uint16 ZKNetworkTcpServerAppenderImpl::GetListeningPort() {
     return m_listeningSocket.GetLocalPort();
 }
 
+zk_uint32 ZKNetworkTcpServerAppenderImpl::GetListeningAddress() {
+    ScopedLock lock(m_mainLock);
+    return m_listeningSocket.GetLocalAddress();
+}
+
 zk_uint32 ZKNetworkTcpServerAppenderImpl::GetClientCount() {
     ScopedLock lock(m_mainLock);
     return m_clients != nullptr ? static_cast<zk_uint32>(m_clients->size()) : 0;

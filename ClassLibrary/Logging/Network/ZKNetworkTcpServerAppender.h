@@ -94,6 +94,7 @@ public:
     zk_int32 GetState();
     // The port listened on (the system's choice when the setting is 0); 0 when not listening.
     zk_uint16 GetListeningPort();
+    zk_uint32 GetListeningAddress();
     zk_uint32 GetClientCount();
 
 private:
