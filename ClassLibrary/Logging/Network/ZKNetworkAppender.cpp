@@ -15,11 +15,9 @@
 
 namespace ZKNW {
 
-ZKNetworkAppender::ZKNetworkAppender() : m_impl(new (ZKLG::GetLogAllocatorOrSystemHeap()) ZKNWD::ZKNetworkAppenderImpl()) {}
+ZKNetworkAppender::ZKNetworkAppender() {}
 
-ZKNetworkAppender::~ZKNetworkAppender() {
-    if (m_impl != nullptr) ZKKR::DeleteObject(m_impl, ZKKR::GetAllocatorOf(m_impl));
-}
+ZKNetworkAppender::~ZKNetworkAppender() {}
 
 ZKRF::ZKRuntimeClass* ZKNetworkAppender::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<ZKNetworkAppender>();
@@ -28,16 +26,6 @@ ZKRF::ZKRuntimeClass* ZKNetworkAppender::GetRuntimeClass() const {
 bool ZKNetworkAppender::Activate(ZKKR::ZKAllocator* allocator) {
     return m_impl != nullptr && m_impl->Activate(allocator, m_layout, this);
 }
-
-bool ZKNetworkAppender::Close() { return m_impl == nullptr || m_impl->Close(); }
-
-void ZKNetworkAppender::DoAppend(ZKLG::ZKLoggingEvent* event) {
-    if (m_impl != nullptr) m_impl->DoAppend(event);
-}
-
-bool ZKNetworkAppender::RequestStop() { return m_impl == nullptr || m_impl->RequestStop(); }
-
-bool ZKNetworkAppender::TryFinish() { return m_impl == nullptr || m_impl->TryFinish(); }
 
 void ZKNetworkAppender::SetServerAddr(const zk_wchar* address) {
     if (m_impl != nullptr) m_impl->SetServerAddr(address);
@@ -72,7 +60,7 @@ ZKNetworkAppenderImpl::ZKNetworkAppenderImpl()
       m_thread(nullptr),
       m_createThread(true),
       m_headerWritten(false),
-      m_state(kIdle),
+      m_state(ZKNW::kNetworkAppenderIdle),
       m_buffer(nullptr),
       m_bufferSize(kDefaultBufferSize),
       m_bufferCapacity(0),
@@ -132,7 +120,7 @@ bool ZKNetworkAppenderImpl::Activate(ZKKR::ZKAllocator* allocator, ZKLG::ZKLayou
                                      ZKNW::ZKNetworkAppender* appender) {
     if (appender == nullptr) ZK_PANIC("Could not found ZKNetworkAppender Allocator.");
     ScopedLock bufferLock(m_bufferLock);
-    if (GetState() != kIdle) return true;
+    if (GetState() != ZKNW::kNetworkAppenderIdle) return true;
     if (m_serverAddress == 0 || m_serverPort == 0 || allocator == nullptr) return false;
     if (m_buffer == nullptr) {
         m_buffer = static_cast<zk_uint8*>(allocator->Allocate(m_bufferSize));
@@ -169,16 +157,16 @@ bool ZKNetworkAppenderImpl::Activate(ZKKR::ZKAllocator* allocator, ZKLG::ZKLayou
     if (!ok) {
         DeleteSocket();
         ZKNW::FinalizeNetwork(0, 0);
-        SetState(kIdle);
+        SetState(ZKNW::kNetworkAppenderIdle);
         return false;
     }
     ZKNW::RegisterNetworkAppender(appender);
-    SetState(kActive);
+    SetState(ZKNW::kNetworkAppenderServing);
     return true;
 }
 
 void ZKNetworkAppenderImpl::DoAppend(ZKLG::ZKLoggingEvent* event) {
-    if (GetState() != kActive) return;
+    if (GetState() != ZKNW::kNetworkAppenderServing) return;
     ScopedLock lock(m_bufferLock);
     if (m_buffer == nullptr || m_layout == nullptr || m_used >= m_bufferCapacity) return;
     ZKIO::ZKMemoryOutputStream stream(m_buffer + m_used, m_bufferCapacity - m_used);
@@ -224,10 +212,10 @@ bool ZKNetworkAppenderImpl::RunPass() {
     const zk_int32 state = GetState();
     if (m_socket != nullptr && !m_socket->IsAlive()) {
         DeleteSocket();
-        SetState(kFinished);
+        SetState(ZKNW::kNetworkAppenderFinished);
         return false;
     }
-    if (state == kStopRequested && m_socket != nullptr) {
+    if (state == ZKNW::kNetworkAppenderStopRequested && m_socket != nullptr) {
         ZKIO::ZKOutputStream* stream = m_socket->GetOutputStream(m_handle);
         if (stream != nullptr) {
             const zk_wchar* footer = m_layout != nullptr ? m_layout->GetFooter() : nullptr;
@@ -239,14 +227,14 @@ bool ZKNetworkAppenderImpl::RunPass() {
         }
         m_socket->Close(-1);
         m_closeDeadline = ZKNW::GetCurrentMilliseconds() + kCloseWaitMilliseconds;
-        SetState(kClosing);
-    } else if (state == kClosing && ZKNW::GetCurrentMilliseconds() > m_closeDeadline) {
+        SetState(ZKNW::kNetworkAppenderClosing);
+    } else if (state == ZKNW::kNetworkAppenderClosing && ZKNW::GetCurrentMilliseconds() > m_closeDeadline) {
         // The connection never reported its end: drop it.
         DeleteSocket();
-        SetState(kFinished);
+        SetState(ZKNW::kNetworkAppenderFinished);
         return false;
     } else if (m_socket == nullptr) {
-        SetState(kFinished);
+        SetState(ZKNW::kNetworkAppenderFinished);
         return false;
     }
     return true;
@@ -260,12 +248,12 @@ void ZKNetworkAppenderImpl::Run(ZKKR::ZKThreadMessagePort&) {
 void ZKNetworkAppenderImpl::OnSocketEvent(const ZKNW::ZKSocketEvent& event) {
     if (event.kind != 1 && event.kind != 2) return;
     ScopedLock lock(m_stateLock);
-    if (m_state == kActive) m_state = kStopRequested;
+    if (m_state == ZKNW::kNetworkAppenderServing) m_state = ZKNW::kNetworkAppenderStopRequested;
 }
 
 bool ZKNetworkAppenderImpl::RequestStop() {
     ScopedLock lock(m_stateLock);
-    if (m_state == kActive) m_state = kStopRequested;
+    if (m_state == ZKNW::kNetworkAppenderServing) m_state = ZKNW::kNetworkAppenderStopRequested;
     return true;
 }
 
@@ -300,21 +288,21 @@ void ZKNetworkAppenderImpl::Finish() {
         m_bufferCapacity = 0;
         m_used = 0;
     }
-    SetState(kIdle);
+    SetState(ZKNW::kNetworkAppenderIdle);
 }
 
 bool ZKNetworkAppenderImpl::Close() {
     {
         ScopedLock lock(m_stateLock);
-        if (m_state == kIdle) return true;
-        if (m_state == kActive) m_state = kStopRequested;
+        if (m_state == ZKNW::kNetworkAppenderIdle) return true;
+        if (m_state == ZKNW::kNetworkAppenderServing) m_state = ZKNW::kNetworkAppenderStopRequested;
     }
     Finish();
     return true;
 }
 
 bool ZKNetworkAppenderImpl::TryFinish() {
-    if (GetState() != kFinished) return false;
+    if (GetState() != ZKNW::kNetworkAppenderFinished) return false;
     Finish();
     return true;
 }

@@ -4,41 +4,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
-#include "ClassLibrary/Logging/ZKAppender.h"
-#include "ClassLibrary/Network/ZKNetworkService.h"
+#include "ClassLibrary/Logging/Network/ZKNetworkAppenderFront.h"
 #include "ClassLibrary/Network/ZKSocket.h"
 
-namespace ZKNWD {
-class ZKNetworkAppenderImpl;
-}
-
 namespace ZKNW {
-
-// A thin front: every operation goes to the implementation.
-class ZKNetworkAppender : public ZKLG::ZKAppender, public ZKNetworkServiceClient {
-public:
-    ZKNetworkAppender();
-    ~ZKNetworkAppender() override;
-
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool Activate(ZKKR::ZKAllocator* allocator) override;
-    bool Close() override;
-    void DoAppend(ZKLG::ZKLoggingEvent* event) override;
-    bool RequestStop() override;
-    bool TryFinish() override;
-
-    void SetServerAddr(const zk_wchar* address);
-    void SetServerPort(const zk_uint16 port);
-    void SetCreateThread(const bool create);
-    void SetBufferSize(zk_uint32 size);
-
-    ZKNWD::ZKNetworkAppenderImpl* GetImplementation() { return m_impl; }
-
-private:
-    ZKNWD::ZKNetworkAppenderImpl* m_impl;
-};
-
-}  // namespace ZKNW
+class ZKNetworkAppender;
+}
 
 namespace ZKNWD {
 
@@ -49,7 +20,6 @@ namespace ZKNWD {
 // that never reports its end is dropped by force after kCloseWaitMilliseconds.
 class ZKNetworkAppenderImpl : public ZKKR::ZKRunnable, public ZKNW::ZKSocketEventListener {
 public:
-    enum State : zk_int32 { kIdle = 0, kActive = 1, kStopRequested = 2, kClosing = 3, kFinished = 4 };
     static constexpr zk_uint32 kDefaultBufferSize = 16384;
     static constexpr zk_uint32 kMinimumSend = 100;
     static constexpr zk_uint64 kCloseWaitMilliseconds = 2000;
@@ -113,3 +83,21 @@ private:
 };
 
 }  // namespace ZKNWD
+
+namespace ZKNW {
+
+class ZKNetworkAppender : public ZKNetworkAppenderFront<ZKNWD::ZKNetworkAppenderImpl> {
+public:
+    ZKNetworkAppender();
+    ~ZKNetworkAppender() override;
+
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    bool Activate(ZKKR::ZKAllocator* allocator) override;
+
+    void SetServerAddr(const zk_wchar* address);
+    void SetServerPort(const zk_uint16 port);
+    void SetCreateThread(const bool create);
+    void SetBufferSize(zk_uint32 size);
+};
+
+}  // namespace ZKNW

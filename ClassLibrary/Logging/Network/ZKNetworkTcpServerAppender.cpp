@@ -20,12 +20,9 @@
 
 namespace ZKNW {
 
-ZKNetworkTcpServerAppender::ZKNetworkTcpServerAppender()
-    : m_impl(new (std::align_val_t(8), ZKLG::GetLogAllocatorOrSystemHeap()) ZKNWD::ZKNetworkTcpServerAppenderImpl()) {}
+ZKNetworkTcpServerAppender::ZKNetworkTcpServerAppender() {}
 
-ZKNetworkTcpServerAppender::~ZKNetworkTcpServerAppender() {
-    if (m_impl != nullptr) ZKKR::DeleteObject(m_impl, ZKKR::GetAllocatorOf(m_impl));
-}
+ZKNetworkTcpServerAppender::~ZKNetworkTcpServerAppender() {}
 
 ZKRF::ZKRuntimeClass* ZKNetworkTcpServerAppender::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<ZKNetworkTcpServerAppender>();
@@ -34,16 +31,6 @@ ZKRF::ZKRuntimeClass* ZKNetworkTcpServerAppender::GetRuntimeClass() const {
 bool ZKNetworkTcpServerAppender::Activate(ZKKR::ZKAllocator*) {
     return m_impl != nullptr && m_impl->Activate(m_layout, this);
 }
-
-bool ZKNetworkTcpServerAppender::Close() { return m_impl == nullptr || m_impl->Close(); }
-
-void ZKNetworkTcpServerAppender::DoAppend(ZKLG::ZKLoggingEvent* event) {
-    if (m_impl != nullptr) m_impl->DoAppend(event);
-}
-
-bool ZKNetworkTcpServerAppender::RequestStop() { return m_impl == nullptr || m_impl->RequestStop(); }
-
-bool ZKNetworkTcpServerAppender::TryFinish() { return m_impl == nullptr || m_impl->TryFinish(); }
 
 void ZKNetworkTcpServerAppender::SetBufferSize(zk_uint32 size) {
     if (m_impl != nullptr) m_impl->SetBufferSize(size);
@@ -83,7 +70,7 @@ ZKNetworkTcpServerAppenderImpl::ZKNetworkTcpServerAppenderImpl()
       m_clients(nullptr),
       m_closed(nullptr),
       m_thread(nullptr),
-      m_state(kIdle),
+      m_state(ZKNW::kNetworkAppenderIdle),
       m_bufferSize(kDefaultBufferSize),
       m_connectionNumMax(kDefaultConnectionNumMax),
       m_startupBuffer(nullptr),
@@ -136,16 +123,16 @@ bool ZKNetworkTcpServerAppenderImpl::Activate(ZKLG::ZKLayout* layout, ZKNW::ZKNe
     if (appender == nullptr) ZK_PANIC("Could not found ZKNetworkTcpServerAppender Allocator.");
     {
         ScopedLock lock(m_mainLock);
-        if (m_state != kIdle) return true;
+        if (m_state != ZKNW::kNetworkAppenderIdle) return true;
         if (!ZKNW::InitializeNetwork(nullptr)) return false;
         m_appender = appender;
         m_layout = layout;
         if (Open()) {
             ZKNW::RegisterNetworkTcpServerAppender(appender);
-            m_state = kServing;
+            m_state = ZKNW::kNetworkAppenderServing;
             return true;
         }
-        m_state = kStopRequested;
+        m_state = ZKNW::kNetworkAppenderStopRequested;
     }
     Close();
     return false;
@@ -244,7 +231,7 @@ void ZKNetworkTcpServerAppenderImpl::OnSocketEvent(ZKNW::SimpleTCPSocket* socket
 void ZKNetworkTcpServerAppenderImpl::DoAppend(ZKLG::ZKLoggingEvent* event) {
     for (;;) {
         ScopedLock lock(m_mainLock);
-        if (m_state != kServing || m_layout == nullptr) return;
+        if (m_state != ZKNW::kNetworkAppenderServing || m_layout == nullptr) return;
         if (m_startupBuffer != nullptr && m_clients->empty()) {
             if (!m_startupOverflow) {
                 ZKIO::ZKMemoryOutputStream stream(m_startupBuffer + m_startupUsed, m_startupCapacity - m_startupUsed);
@@ -340,7 +327,7 @@ void ZKNetworkTcpServerAppenderImpl::DestroyClient(Client* client) {
 bool ZKNetworkTcpServerAppenderImpl::RunPass() {
     ScopedLock lock(m_mainLock);
     if (m_group == nullptr) {
-        m_state = kFinished;
+        m_state = ZKNW::kNetworkAppenderFinished;
         return false;
     }
     m_group->Poll();
@@ -369,18 +356,18 @@ bool ZKNetworkTcpServerAppenderImpl::RunPass() {
             client->overflow = false;
         }
     }
-    if (m_state == kStopRequested) {
+    if (m_state == ZKNW::kNetworkAppenderStopRequested) {
         for (Client* client : *m_clients) client->socket->ShutdownGracefully();
         m_listeningSocket.Close();
         m_closeDeadline = ZKNW::GetCurrentMilliseconds() + kCloseWaitMilliseconds;
-        m_state = kClosing;
-    } else if (m_state == kClosing) {
+        m_state = ZKNW::kNetworkAppenderClosing;
+    } else if (m_state == ZKNW::kNetworkAppenderClosing) {
         if (!m_clients->empty() && ZKNW::GetCurrentMilliseconds() > m_closeDeadline) {
             // Viewers that never close their side are cut off.
             for (Client* client : *m_clients) client->socket->Disconnect();
         }
         if (m_clients->empty()) {
-            m_state = kFinished;
+            m_state = ZKNW::kNetworkAppenderFinished;
             return false;
         }
     }
@@ -394,7 +381,7 @@ void ZKNetworkTcpServerAppenderImpl::Run(ZKKR::ZKThreadMessagePort&) {
 
 bool ZKNetworkTcpServerAppenderImpl::RequestStop() {
     ScopedLock lock(m_mainLock);
-    if (m_state == kServing) m_state = kStopRequested;
+    if (m_state == ZKNW::kNetworkAppenderServing) m_state = ZKNW::kNetworkAppenderStopRequested;
     return true;
 }
 
@@ -435,14 +422,14 @@ void ZKNetworkTcpServerAppenderImpl::Finish() {
     ZKNW::UnregisterNetworkTcpServerAppender(m_appender);
     ZKNW::FinalizeNetwork(0, 0);
     ScopedLock lock(m_mainLock);
-    m_state = kIdle;
+    m_state = ZKNW::kNetworkAppenderIdle;
 }
 
 bool ZKNetworkTcpServerAppenderImpl::Close() {
     {
         ScopedLock lock(m_mainLock);
-        if (m_state == kIdle) return true;
-        if (m_state == kServing) m_state = kStopRequested;
+        if (m_state == ZKNW::kNetworkAppenderIdle) return true;
+        if (m_state == ZKNW::kNetworkAppenderServing) m_state = ZKNW::kNetworkAppenderStopRequested;
     }
     Finish();
     return true;
@@ -451,7 +438,7 @@ bool ZKNetworkTcpServerAppenderImpl::Close() {
 bool ZKNetworkTcpServerAppenderImpl::TryFinish() {
     {
         ScopedLock lock(m_mainLock);
-        if (m_state != kFinished) return false;
+        if (m_state != ZKNW::kNetworkAppenderFinished) return false;
     }
     Finish();
     return true;

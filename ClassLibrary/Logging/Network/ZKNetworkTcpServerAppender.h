@@ -4,39 +4,12 @@
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
-#include "ClassLibrary/Logging/ZKAppender.h"
-#include "ClassLibrary/Network/ZKNetworkService.h"
+#include "ClassLibrary/Logging/Network/ZKNetworkAppenderFront.h"
 #include "ClassLibrary/Network/ZKSimpleTCPSocket.h"
 
-namespace ZKNWD {
-class ZKNetworkTcpServerAppenderImpl;
-}
-
 namespace ZKNW {
-
-// A thin front: every operation goes to the implementation.
-class ZKNetworkTcpServerAppender : public ZKLG::ZKAppender, public ZKNetworkServiceClient {
-public:
-    ZKNetworkTcpServerAppender();
-    ~ZKNetworkTcpServerAppender() override;
-
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    bool Activate(ZKKR::ZKAllocator* allocator) override;
-    bool Close() override;
-    void DoAppend(ZKLG::ZKLoggingEvent* event) override;
-    bool RequestStop() override;
-    bool TryFinish() override;
-
-    void SetBufferSize(zk_uint32 size);
-    void SetConnectionNumMax(zk_uint32 count);
-
-    ZKNWD::ZKNetworkTcpServerAppenderImpl* GetImplementation() { return m_impl; }
-
-private:
-    ZKNWD::ZKNetworkTcpServerAppenderImpl* m_impl;
-};
-
-}  // namespace ZKNW
+class ZKNetworkTcpServerAppender;
+}
 
 namespace ZKNWD {
 
@@ -50,7 +23,6 @@ namespace ZKNWD {
 // kCloseWaitMilliseconds to close their side and then disconnects them.
 class ZKNetworkTcpServerAppenderImpl : public ZKKR::ZKRunnable, public ZKNW::ZKSimpleTCPSocketEventListener {
 public:
-    enum State : zk_int32 { kIdle = 0, kServing = 1, kStopRequested = 2, kClosing = 3, kFinished = 4 };
     static constexpr zk_uint32 kDefaultBufferSize = 16384;
     static constexpr zk_uint32 kDefaultConnectionNumMax = 2;
     static constexpr zk_int32 kDefaultSendBufSize = 8192;
@@ -130,3 +102,20 @@ private:
 };
 
 }  // namespace ZKNWD
+
+namespace ZKNW {
+
+class ZKNetworkTcpServerAppender : public ZKNetworkAppenderFront<ZKNWD::ZKNetworkTcpServerAppenderImpl> {
+public:
+    ZKNetworkTcpServerAppender();
+    ~ZKNetworkTcpServerAppender() override;
+
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // The allocator is not used: the server's memory comes from the network service.
+    bool Activate(ZKKR::ZKAllocator* allocator) override;
+
+    void SetBufferSize(zk_uint32 size);
+    void SetConnectionNumMax(zk_uint32 count);
+};
+
+}  // namespace ZKNW

@@ -130,14 +130,14 @@ TEST_F(NetworkAppenderFixture, ActivationNeedsAnAddressAPortAndAConnection) {
     network.link.connectResult = 7;
     network.link.deleted = false;
     ASSERT_TRUE(ActivateDriven());
-    EXPECT_EQ(impl->GetState(), ZKNetworkAppenderImpl::kActive);
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderServing);
     EXPECT_EQ(network.link.connectAddress, 167838211u);
     EXPECT_EQ(network.link.connectPort, 9000);
     EXPECT_EQ(network.link.option, 36u);
     EXPECT_EQ(network.link.optionValue, 16384u);
     EXPECT_TRUE(ZKNW::IsNetworkStarted());
     EXPECT_TRUE(appender->Close());
-    EXPECT_EQ(impl->GetState(), ZKNetworkAppenderImpl::kIdle);
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
     // Without a thread, Close winds the connection down itself.
     EXPECT_TRUE(network.link.closed);
     EXPECT_TRUE(network.link.deleted);
@@ -207,21 +207,21 @@ TEST_F(NetworkAppenderFixture, SocketEventsOneAndTwoCloseTheConnectionOnTheNextP
     for (unsigned kind : {1u, 2u}) {
         ASSERT_TRUE(ActivateDriven());
         network.link.Raise(kind);
-        EXPECT_EQ(impl->GetState(), ZKNetworkAppenderImpl::kStopRequested);
+        EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderStopRequested);
         EXPECT_TRUE(impl->RunPass());
-        EXPECT_EQ(impl->GetState(), ZKNetworkAppenderImpl::kClosing);
+        EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderClosing);
         EXPECT_TRUE(network.link.closed);
         EXPECT_FALSE(impl->RunPass());  // the fake connection ends once closed
-        EXPECT_EQ(impl->GetState(), ZKNetworkAppenderImpl::kFinished);
+        EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderFinished);
         EXPECT_TRUE(appender->TryFinish());
-        EXPECT_EQ(impl->GetState(), ZKNetworkAppenderImpl::kIdle);
+        EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
         network.link.closed = false;
         network.link.alive = true;
     }
     // Any other kind changes nothing.
     ASSERT_TRUE(ActivateDriven());
     network.link.Raise(4);
-    EXPECT_EQ(impl->GetState(), ZKNetworkAppenderImpl::kActive);
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderServing);
 }
 
 TEST_F(NetworkAppenderFixture, ALostServerEndsTheThreadAndLaterEventsAreDropped) {
@@ -230,13 +230,13 @@ TEST_F(NetworkAppenderFixture, ALostServerEndsTheThreadAndLaterEventsAreDropped)
     EXPECT_FALSE(appender->TryFinish());  // still serving: answers at once
     network.link.SetAlive(false);
     ASSERT_TRUE(impl->WaitForThreadEnd());
-    EXPECT_EQ(impl->GetState(), ZKNetworkAppenderImpl::kFinished);
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderFinished);
     EXPECT_TRUE(network.link.deleted);
     Event info;
     appender->DoAppend(info.event);
     EXPECT_EQ(impl->GetUsed(), 0u);
     EXPECT_TRUE(appender->Close());
-    EXPECT_EQ(impl->GetState(), ZKNetworkAppenderImpl::kIdle);
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
 }
 
 TEST_F(NetworkAppenderFixture, CloseIsBoundedWhenTheConnectionNeverEnds) {
@@ -244,7 +244,7 @@ TEST_F(NetworkAppenderFixture, CloseIsBoundedWhenTheConnectionNeverEnds) {
     ASSERT_TRUE(appender->Activate(GetSystemHeapAllocator()));
     const zk_uint64 before = ZKNW::GetCurrentMilliseconds();
     EXPECT_TRUE(appender->Close());
-    EXPECT_EQ(impl->GetState(), ZKNetworkAppenderImpl::kIdle);
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
     EXPECT_TRUE(network.link.closed);
     EXPECT_TRUE(network.link.deleted);
     EXPECT_GE(ZKNW::GetCurrentMilliseconds() - before, ZKNetworkAppenderImpl::kCloseWaitMilliseconds);

@@ -90,7 +90,7 @@ TEST_F(TcpServerFixture, SettingsOutOfRangeFailActivation) {
     for (const auto& c : cases) {
         Set(c.key, c.value);
         EXPECT_FALSE(Activate()) << ZKTest::Utf8(c.key) << " " << ZKTest::Utf8(c.value);
-        EXPECT_EQ(impl->GetState(), Impl::kIdle);
+        EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
         EXPECT_FALSE(ZKNW::IsNetworkStarted());
         TearDown();
         SetUp();
@@ -102,11 +102,11 @@ TEST_F(TcpServerFixture, SettingsOutOfRangeFailActivation) {
 
 TEST_F(TcpServerFixture, ListensOnLoopbackAtASystemChosenPortUnlessRemoteViewersAreAllowed) {
     ASSERT_TRUE(Activate());
-    EXPECT_EQ(impl->GetState(), Impl::kServing);
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderServing);
     EXPECT_NE(impl->GetListeningPort(), 0);
     EXPECT_EQ(impl->GetListeningAddress(), 0x7F000001u);
     EXPECT_TRUE(appender->Close());
-    EXPECT_EQ(impl->GetState(), Impl::kIdle);
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
 
     Set(Impl::kAllowRemoteKey, u"true");
     ASSERT_TRUE(Activate());
@@ -189,7 +189,7 @@ TEST_F(TcpServerFixture, AViewerThatStopsReadingIsDroppedAfterTheMaximumBlockTim
         EXPECT_TRUE(viewer.ReadToEnd());
         // Logging goes on without it.
         Append(text);
-        EXPECT_EQ(impl->GetState(), Impl::kServing);
+        EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderServing);
         appender->Close();
     }
 }
@@ -223,7 +223,7 @@ TEST_F(TcpServerFixture, CloseWaitsForViewersToCloseAndCutsOffThoseThatNeverDo) 
     });
     EXPECT_TRUE(appender->Close());
     reader.join();
-    EXPECT_EQ(impl->GetState(), Impl::kIdle);
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
     EXPECT_EQ(polite.Received(), "bye\n");
     EXPECT_FALSE(ZKNW::IsNetworkStarted());
 
@@ -235,7 +235,7 @@ TEST_F(TcpServerFixture, CloseWaitsForViewersToCloseAndCutsOffThoseThatNeverDo) 
     const zk_uint64 before = ZKNW::GetCurrentMilliseconds();
     EXPECT_TRUE(appender->Close());
     EXPECT_GE(ZKNW::GetCurrentMilliseconds() - before, Impl::kCloseWaitMilliseconds);
-    EXPECT_EQ(impl->GetState(), Impl::kIdle);
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
     EXPECT_TRUE(stubborn.ReadToEnd());
 }
 
@@ -252,7 +252,7 @@ TEST_F(TcpServerFixture, TheNetworkServicesLastReleaseStopsTheServer) {
     // RequestStop and TryFinish, whose own release must not start another shutdown.
     EXPECT_TRUE(ZKNW::FinalizeNetwork(0, 0));
     reader.join();
-    EXPECT_EQ(impl->GetState(), Impl::kIdle);
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
     EXPECT_FALSE(ZKNW::IsNetworkStarted());
     EXPECT_TRUE(appender->Close());
 }
