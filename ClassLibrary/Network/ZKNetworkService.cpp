@@ -12,9 +12,6 @@ namespace ZKNW {
 
 namespace ZKNetworkServiceDetail {
 
-// The longest the last release waits for registered appenders to finish.
-constexpr zk_uint64 kStopWaitMilliseconds = 10000;
-
 struct Service {
     std::recursive_mutex mutex;
     zk_int32 users = 0;
@@ -51,9 +48,9 @@ bool RemoveFrom(std::vector<ZKNetworkServiceClient*>& list, ZKNetworkServiceClie
     return true;
 }
 
-// Asks every registered appender to stop, then polls them until both lists are empty or the
-// wait runs out. Runs without the service lock held across the appenders' calls, since they
-// release the service themselves.
+// Asks every registered appender to stop, then polls them until both lists are empty. Each
+// appender bounds its own winding down, so the wait ends. Runs without the service lock held
+// across the appenders' calls, since they release the service themselves.
 void StopAppenders(Service& service) {
     std::vector<ZKNetworkServiceClient*> all;
     {
@@ -62,7 +59,6 @@ void StopAppenders(Service& service) {
         all.insert(all.end(), service.tcpServerAppenders.begin(), service.tcpServerAppenders.end());
     }
     for (ZKNetworkServiceClient* appender : all) appender->RequestStop();
-    const zk_uint64 deadline = GetCurrentMilliseconds() + kStopWaitMilliseconds;
     for (;;) {
         {
             std::lock_guard<std::recursive_mutex> lock(service.mutex);
@@ -71,12 +67,8 @@ void StopAppenders(Service& service) {
         }
         if (all.empty()) return;
         for (ZKNetworkServiceClient* appender : all) appender->TryFinish();
-        if (GetCurrentMilliseconds() > deadline) break;
         ZKKR::SleepMicroseconds(16000);
     }
-    std::lock_guard<std::recursive_mutex> lock(service.mutex);
-    service.appenders.clear();
-    service.tcpServerAppenders.clear();
 }
 
 }  // namespace ZKNetworkServiceDetail

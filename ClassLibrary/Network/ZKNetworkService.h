@@ -34,8 +34,7 @@ bool InitializeNetwork(const NetworkServiceSettings* settings = nullptr);
 // Counts one user less. The last release (0 users, or 1 with the keep-alive flag) asks every
 // registered appender to stop and waits, 16 ms between checks, until each has finished; an
 // appender that finishes releases the service again from inside this call, which only unregisters
-// it. The wait is bounded: appenders still registered after it are forgotten. True when the
-// service was not started.
+// it. True when the service was not started.
 bool FinalizeNetwork(zk_int32 keepAlive, zk_int32 unused);
 // The network heap's allocator while the service runs, else null.
 ZKKR::ZKAllocator* GetNetworkAllocator();

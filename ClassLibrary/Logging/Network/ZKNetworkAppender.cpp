@@ -302,7 +302,15 @@ bool ZKNetworkAppenderImpl::Close() {
 }
 
 bool ZKNetworkAppenderImpl::TryFinish() {
-    if (GetState() != ZKNW::kNetworkAppenderFinished) return false;
+    const zk_int32 state = GetState();
+    // Without a sending thread nothing would ever finish a stop request: finish it here.
+    bool threadless;
+    {
+        ScopedLock lock(m_threadLock);
+        threadless = m_thread == nullptr;
+    }
+    if (state != ZKNW::kNetworkAppenderFinished && !(threadless && state == ZKNW::kNetworkAppenderStopRequested))
+        return false;
     Finish();
     return true;
 }

@@ -224,6 +224,17 @@ TEST_F(NetworkAppenderFixture, SocketEventsOneAndTwoCloseTheConnectionOnTheNextP
     EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderServing);
 }
 
+TEST_F(NetworkAppenderFixture, TheServicesLastReleaseFinishesAnAppenderWithoutAThread) {
+    ASSERT_TRUE(ActivateDriven());
+    // The appender holds the only reference: its release stops it, and with no thread to finish
+    // the stop, TryFinish does it.
+    EXPECT_TRUE(ZKNW::FinalizeNetwork(0, 0));
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
+    EXPECT_TRUE(network.link.closed);
+    EXPECT_TRUE(network.link.deleted);
+    EXPECT_FALSE(ZKNW::IsNetworkStarted());
+}
+
 TEST_F(NetworkAppenderFixture, ALostServerEndsTheThreadAndLaterEventsAreDropped) {
     ASSERT_TRUE(appender->Activate(GetSystemHeapAllocator()));
     ASSERT_TRUE(impl->HasThread());
