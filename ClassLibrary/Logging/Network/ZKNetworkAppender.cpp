@@ -62,6 +62,7 @@ ZKNetworkAppenderImpl::ZKNetworkAppenderImpl()
       m_headerWritten(false),
       m_state(ZKNW::kNetworkAppenderIdle),
       m_buffer(nullptr),
+      m_bufferAllocator(nullptr),
       m_bufferSize(kDefaultBufferSize),
       m_bufferCapacity(0),
       m_used(0),
@@ -72,6 +73,9 @@ ZKNetworkAppenderImpl::ZKNetworkAppenderImpl()
 }
 
 ZKNetworkAppenderImpl::~ZKNetworkAppenderImpl() {
+    // An activation that failed after the buffer was made leaves it here, and the appender is
+    // then deleted without a Close.
+    if (m_buffer != nullptr) m_bufferAllocator->Free(m_buffer);
     m_bufferLock.Destroy();
     m_threadLock.Destroy();
     m_stateLock.Destroy();
@@ -126,6 +130,7 @@ bool ZKNetworkAppenderImpl::Activate(ZKKR::ZKAllocator* allocator, ZKLG::ZKLayou
         m_buffer = static_cast<zk_uint8*>(allocator->Allocate(m_bufferSize));
         if (m_buffer == nullptr) return false;
         m_bufferCapacity = m_bufferSize;
+        m_bufferAllocator = allocator;
     }
     m_appender = appender;
     m_layout = layout;
@@ -283,7 +288,7 @@ void ZKNetworkAppenderImpl::Finish() {
     ZKNW::FinalizeNetwork(0, 0);
     {
         ScopedLock lock(m_bufferLock);
-        if (m_buffer != nullptr) m_allocator->Free(m_buffer);
+        if (m_buffer != nullptr) m_bufferAllocator->Free(m_buffer);
         m_buffer = nullptr;
         m_bufferCapacity = 0;
         m_used = 0;

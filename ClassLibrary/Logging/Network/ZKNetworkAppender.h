@@ -73,6 +73,7 @@ private:
     bool m_headerWritten;
     zk_int32 m_state;
     zk_uint8* m_buffer;
+    ZKKR::ZKAllocator* m_bufferAllocator;  // where the buffer lives (an earlier Activate's allocator)
     zk_uint32 m_bufferSize;      // what the next allocation takes
     zk_uint32 m_bufferCapacity;  // the size of the buffer held now
     zk_uint32 m_used;

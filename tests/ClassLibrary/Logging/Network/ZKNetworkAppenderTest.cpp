@@ -9,6 +9,7 @@
 #include "ClassLibrary/Logging/Network/ZKNetworkAppender.h"
 #include "ClassLibrary/Logging/Network/ZKNetworkLayout.h"
 #include "ClassLibrary/Network/ZKNetworkService.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/FakeReliableDatagramSocket.h"
 #include "ClassLibrary/Logging/ZKLoggingObjects.h"
 #include "Fixtures/LoggingCapture.h"
@@ -143,6 +144,17 @@ TEST_F(NetworkAppenderFixture, ActivationNeedsAnAddressAPortAndAConnection) {
     EXPECT_TRUE(network.link.deleted);
     EXPECT_FALSE(ZKNW::IsNetworkStarted());
     EXPECT_TRUE(appender->Close());
+}
+
+TEST_F(NetworkAppenderFixture, AnAppenderDeletedAfterAFailedActivationGivesItsBufferBack) {
+    ZKTest::BufferHeap heap(64 * 1024);
+    network.link.connectResult = -1;
+    appender->SetCreateThread(false);
+    EXPECT_FALSE(appender->Activate(heap.get()));
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), 1u);
+    delete appender;
+    appender = new ZKNW::ZKNetworkAppender();
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
 }
 
 TEST_F(NetworkAppenderFixture, Utf16StreamStartsWithTheMarkOncePerLifetime) {
