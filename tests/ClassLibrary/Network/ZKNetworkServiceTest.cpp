@@ -6,6 +6,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Network/ZKNetworkService.h"
 #include "ClassLibrary/Network/ZKSimpleTCPSocket.h"
 #include "Fixtures/LogViewerClient.h"
