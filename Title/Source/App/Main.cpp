@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/System/ZKSystemProperties.h"
 #include "ClassLibrary/Core/System/ZKRuntime.h"
 #include "ClassLibrary/Logging/LoggingModule.h"
+#include "ClassLibrary/Logging/Network/LoggingNetworkModule.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     // Start-up registration, in its documented order, before the runtime starts.
     ZKRF::RegisterReflectionModule();
     ZKLG::RegisterLoggingModule();
+    ZKNW::RegisterLoggingNetworkModule();
     ZKSY::InitializeRuntimeUtf8(argc, argv);
     ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
     std::printf("Greyvault2: runtime started (language %s, region %s, %u system properties)\n",

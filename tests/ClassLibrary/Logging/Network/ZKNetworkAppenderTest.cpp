@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Logging/Network/LoggingNetworkModule.h"
+#include "ClassLibrary/Logging/Network/ZKNetworkAppender.h"
+#include "ClassLibrary/Logging/Network/ZKNetworkLayout.h"
+#include "ClassLibrary/Network/ZKNetworkService.h"
+#include "Fixtures/BufferHeap.h"
+#include "Fixtures/FakeReliableDatagramSocket.h"
+#include "ClassLibrary/Logging/ZKLoggingObjects.h"
+#include "Fixtures/LoggingCapture.h"
+#include "Fixtures/WideText.h"
+
+namespace ZKNetworkAppenderTest {
+
+using ZKLG::ZKLogLevel;
+using ZKNWD::ZKNetworkAppenderImpl;
+
+// Owns one hand-made event.
+struct Event {
+    explicit Event(zk_int32 level = ZKLogLevel::INFO, const zk_wchar* message = u"m")
+        : event(ZKTest::MakeTestEvent(level, u"Net", message)) {}
+    ~Event() { ZKLG::DestroyLoggingEvent(event); }
+    ZKLG::ZKLoggingEvent* event;
+};
+
+// "1000000001 \n" as the bytes of 16-bit little-endian units.
+std::string Utf16Bytes(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) {
+        out.push_back(c);
+        out.push_back('\0');
+    }
+    return out;
+}
+
+// Logging on, the network classes registered, a fake datagram network, a manual clock, and a
+// network appender with a network layout, aimed at 10.1.2.3:9000.
+class NetworkAppenderFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZKNW::RegisterLoggingNetworkModule();
+        ZKKR::SetClock(&clock);
+        appender = new ZKNW::ZKNetworkAppender();
+        layout = new ZKNW::ZKNetworkLayout();
+        appender->SetLayout(layout);
+        appender->SetServerAddr(u"10.1.2.3");
+        appender->SetServerPort(9000);
+        impl = appender->GetImplementation();
+    }
+    void TearDown() override {
+        appender->Close();
+        delete appender;
+        delete layout;
+        ZKKR::SetClock(nullptr);
+    }
+    // Activates without a sending thread, so the test runs the passes itself.
+    bool ActivateDriven() {
+        appender->SetCreateThread(false);
+        return appender->Activate(GetSystemHeapAllocator());
+    }
+
+    ZKTest::LoggingSession session;
+    ZKTest::FakeDatagramNetwork network;
+    ZKKR::ZKManualClock clock;
+    ZKNW::ZKNetworkAppender* appender = nullptr;
+    ZKNW::ZKNetworkLayout* layout = nullptr;
+    ZKNetworkAppenderImpl* impl = nullptr;
+};
+
+TEST(ZKNetworkLayout, CharacterCodeNamesAreMatchedExactly) {
+    ZKTest::LoggingSession session;
+    const struct {
+        const zk_wchar* name;
+        zk_uint8 code;
+    } cases[] = {
+        {u"CS_UTF8", 0},       {u"CS_UTF16", 1},      {u"CS_UNICODE", 1},  {u"CS_SHIFT_JIS", 3},
+        {u"CS_EUC_JP", 4},     {u"CS_ISO_8859_1", 2}, {u"CS_PLATFORM", 3}, {u"cs_utf8", 1},
+        {u"CS_UTF8 ", 1},      {u"", 1},              {u"CS_\u00DCTF8", 1},
+    };
+    for (const auto& c : cases) {
+        ZKNW::ZKNetworkLayout layout;
+        layout.SetCharacterCode(c.name);
+        EXPECT_EQ(layout.GetCharacterSet(), c.code) << ZKTest::Utf8(c.name);
+    }
+    ZKNW::ZKNetworkLayout layout;
+    layout.SetCharacterCode(u"CS_UTF8");
+    EXPECT_EQ(layout.GetHeader(), nullptr);
+    EXPECT_EQ(ZKTest::Text(layout.GetPattern()), u"%p %n");
+}
+
+TEST(ZKNetworkAppender, ServerAddressesResolveToHostOrder) {
+    ZKTest::LoggingSession session;
+    const struct {
+        const zk_wchar* text;
+        zk_uint32 address;
+    } cases[] = {
+        {u"10.1.2.3", 167838211u},
+        {u"127.0.0.1", 2130706433u},
+        {u"localhost", 2130706433u},
+        // Only 15 characters count: the last digit is cut off.
+        {u"192.168.100.2001", 0xC0A864C8u},
+        {u"a..b", 0u},
+        {u"", 0u},
+    };
+    for (const auto& c : cases) {
+        ZKNW::ZKNetworkAppender appender;
+        appender.SetServerAddr(u"10.9.9.9");
+        appender.SetServerAddr(c.text);
+        EXPECT_EQ(appender.GetImplementation()->GetServerAddress(), c.address) << ZKTest::Utf8(c.text);
+    }
+}
+
+TEST_F(NetworkAppenderFixture, ActivationNeedsAnAddressAPortAndAConnection) {
+    EXPECT_EQ(impl->GetBufferSize(), 16384u);
+    appender->SetServerPort(0);
+    EXPECT_FALSE(ActivateDriven());
+    appender->SetServerPort(9000);
+    appender->SetServerAddr(u"a..b");
+    EXPECT_FALSE(ActivateDriven());
+    appender->SetServerAddr(u"10.1.2.3");
+    network.link.connectResult = -1;
+    EXPECT_FALSE(ActivateDriven());
+    EXPECT_TRUE(network.link.deleted);
+    EXPECT_FALSE(ZKNW::IsNetworkStarted());
+
+    network.link.connectResult = 7;
+    network.link.deleted = false;
+    ASSERT_TRUE(ActivateDriven());
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderServing);
+    EXPECT_EQ(network.link.connectAddress, 167838211u);
+    EXPECT_EQ(network.link.connectPort, 9000);
+    EXPECT_EQ(network.link.option, 36u);
+    EXPECT_EQ(network.link.optionValue, 16384u);
+    EXPECT_TRUE(ZKNW::IsNetworkStarted());
+    EXPECT_TRUE(appender->Close());
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
+    // Without a thread, Close winds the connection down itself.
+    EXPECT_TRUE(network.link.closed);
+    EXPECT_TRUE(network.link.deleted);
+    EXPECT_FALSE(ZKNW::IsNetworkStarted());
+    EXPECT_TRUE(appender->Close());
+}
+
+TEST_F(NetworkAppenderFixture, AnAppenderDeletedAfterAFailedActivationGivesItsBufferBack) {
+    ZKTest::BufferHeap heap(64 * 1024);
+    network.link.connectResult = -1;
+    appender->SetCreateThread(false);
+    EXPECT_FALSE(appender->Activate(heap.get()));
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), 1u);
+    delete appender;
+    appender = new ZKNW::ZKNetworkAppender();
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
+}
+
+TEST_F(NetworkAppenderFixture, Utf16StreamStartsWithTheMarkOncePerLifetime) {
+    ASSERT_TRUE(ActivateDriven());
+    Event info;
+    appender->DoAppend(info.event);
+    appender->DoAppend(info.event);
+    EXPECT_TRUE(impl->RunPass());
+    const std::string line = Utf16Bytes("1000000001 \n");
+    EXPECT_EQ(network.link.Sent(), std::string("\xFF\xFE", 2) + line + line);
+
+    // Closed and activated again: the mark is not repeated.
+    appender->Close();
+    network.link.closed = false;
+    network.link.alive = true;
+    network.link.sent.clear();
+    ASSERT_TRUE(ActivateDriven());
+    Event error(ZKLogLevel::ERROR);
+    appender->DoAppend(error.event);
+    impl->RunPass();
+    EXPECT_EQ(network.link.Sent(), Utf16Bytes("1400000001 \n"));
+}
+
+TEST_F(NetworkAppenderFixture, AFullBufferLosesEventsUntilThePassSendsIt) {
+    layout->SetCharacterCode(u"CS_UTF8");
+    layout->SetPattern(u"%m%n");
+    appender->SetBufferSize(64);
+    ASSERT_TRUE(ActivateDriven());
+    const std::u16string first(49, u'a'), second(49, u'b'), third(49, u'c');
+    Event a(ZKLogLevel::INFO, first.c_str()), b(ZKLogLevel::INFO, second.c_str()), c(ZKLogLevel::INFO, third.c_str());
+    appender->DoAppend(a.event);
+    appender->DoAppend(b.event);  // 100 bytes do not fit 64: lost
+    EXPECT_EQ(impl->GetUsed(), 50u);
+    impl->RunPass();
+    appender->DoAppend(c.event);
+    impl->RunPass();
+    EXPECT_EQ(network.link.Sent(), std::string(49, 'a') + "\n" + std::string(49, 'c') + "\n");
+}
+
+TEST_F(NetworkAppenderFixture, APassSendsAllOrAHundredBytesOrNothing) {
+    layout->SetCharacterCode(u"CS_UTF8");
+    layout->SetPattern(u"%m");
+    ASSERT_TRUE(ActivateDriven());
+    const std::u16string text(150, u'x');
+    Event event(ZKLogLevel::INFO, text.c_str());
+    appender->DoAppend(event.event);
+
+    network.link.SetWritable(99);
+    impl->RunPass();
+    EXPECT_EQ(network.link.Sent().size(), 0u);
+    network.link.SetWritable(120);
+    impl->RunPass();
+    EXPECT_EQ(network.link.Sent().size(), 100u);
+    EXPECT_EQ(impl->GetUsed(), 50u);
+    network.link.SetWritable(50);
+    impl->RunPass();
+    EXPECT_EQ(network.link.Sent(), std::string(150, 'x'));
+    EXPECT_EQ(impl->GetUsed(), 0u);
+}
+
+TEST_F(NetworkAppenderFixture, SocketEventsOneAndTwoCloseTheConnectionOnTheNextPass) {
+    for (unsigned kind : {1u, 2u}) {
+        ASSERT_TRUE(ActivateDriven());
+        network.link.Raise(kind);
+        EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderStopRequested);
+        EXPECT_TRUE(impl->RunPass());
+        EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderClosing);
+        EXPECT_TRUE(network.link.closed);
+        EXPECT_FALSE(impl->RunPass());  // the fake connection ends once closed
+        EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderFinished);
+        EXPECT_TRUE(appender->TryFinish());
+        EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
+        network.link.closed = false;
+        network.link.alive = true;
+    }
+    // Any other kind changes nothing.
+    ASSERT_TRUE(ActivateDriven());
+    network.link.Raise(4);
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderServing);
+}
+
+TEST_F(NetworkAppenderFixture, TheServicesLastReleaseFinishesAnAppenderWithoutAThread) {
+    ASSERT_TRUE(ActivateDriven());
+    // The appender holds the only reference: its release stops it, and with no thread to finish
+    // the stop, TryFinish does it.
+    EXPECT_TRUE(ZKNW::FinalizeNetwork(0, 0));
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
+    EXPECT_TRUE(network.link.closed);
+    EXPECT_TRUE(network.link.deleted);
+    EXPECT_FALSE(ZKNW::IsNetworkStarted());
+}
+
+TEST_F(NetworkAppenderFixture, ALostServerEndsTheThreadAndLaterEventsAreDropped) {
+    ASSERT_TRUE(appender->Activate(GetSystemHeapAllocator()));
+    ASSERT_TRUE(impl->HasThread());
+    EXPECT_FALSE(appender->TryFinish());  // still serving: answers at once
+    network.link.SetAlive(false);
+    ASSERT_TRUE(impl->WaitForThreadEnd());
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderFinished);
+    EXPECT_TRUE(network.link.deleted);
+    Event info;
+    appender->DoAppend(info.event);
+    EXPECT_EQ(impl->GetUsed(), 0u);
+    EXPECT_TRUE(appender->Close());
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
+}
+
+TEST_F(NetworkAppenderFixture, CloseIsBoundedWhenTheConnectionNeverEnds) {
+    network.link.endsOnClose = false;
+    ASSERT_TRUE(appender->Activate(GetSystemHeapAllocator()));
+    const zk_uint64 before = ZKNW::GetCurrentMilliseconds();
+    EXPECT_TRUE(appender->Close());
+    EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
+    EXPECT_TRUE(network.link.closed);
+    EXPECT_TRUE(network.link.deleted);
+    EXPECT_GE(ZKNW::GetCurrentMilliseconds() - before, ZKNetworkAppenderImpl::kCloseWaitMilliseconds);
+}
+
+TEST(ZKNetworkAppender, ClassesAndSettersAreRegisteredByName) {
+    ZKTest::LoggingSession session;
+    ZKNW::RegisterLoggingNetworkModule();
+    struct Row {
+        const char* cls;
+        const char* base;
+        std::vector<const char*> methods;
+    };
+    const Row rows[] = {
+        {"ZKNetworkAppender", "ZKAppender", {"SetServerAddr", "SetServerPort", "SetCreateThread", "SetBufferSize"}},
+        {"ZKNetworkTcpServerAppender", "ZKAppender", {"SetBufferSize", "SetConnectionNumMax"}},
+        {"ZKNetworkLayout", "ZKPatternLayout", {"SetCharacterCode", "SetPattern"}},
+    };
+    for (const Row& row : rows) {
+        ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName(row.cls);
+        ASSERT_NE(cls, nullptr) << row.cls;
+        EXPECT_EQ(cls->GetBaseClass(), ZKRF::FindRuntimeClassByName(row.base)) << row.cls;
+        for (const char* method : row.methods) EXPECT_NE(cls->FindMethod(method), nullptr) << row.cls << method;
+    }
+    EXPECT_EQ(ZKRF::GetRuntimeClassOf<ZKLG::ZKAppender>()->FindMethod("SetBufferSize"), nullptr);
+    ZKLG::ZKAppender* built = ZKLG::ConstructLoggingObject<ZKLG::ZKAppender>("ZKNetworkAppender", GetSystemHeapAllocator());
+    ASSERT_NE(built, nullptr);
+    EXPECT_NE(dynamic_cast<ZKNW::ZKNetworkAppender*>(built), nullptr);
+    ZKLG::DeleteLoggingObject(built);
+}
+
+}  // namespace ZKNetworkAppenderTest
