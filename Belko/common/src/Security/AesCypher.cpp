@@ -52,6 +52,7 @@ bool AesCypher::OpenSealedBlock(const zk_uint8* key, const zk_uint8* block, zk_s
                                 ZKUT::PODVector<zk_uint8>& output) {
     if (block == nullptr || blockSize < kSealedHeaderSize) return false;
     const zk_size_t length = blockSize - kSealedHeaderSize;
+    // The cipher takes 32-bit lengths; a 64-bit size could name a ciphertext it cannot reach.
     if (length > 0xFFFFFFFFu) return false;
     AesCypher cypher;
     if (!cypher.SetKeyAndNonce(key, block)) return false;
