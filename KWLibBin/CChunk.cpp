@@ -11,8 +11,10 @@ namespace KWLibBin {
 CChunk::CChunk(std::uint32_t chunkId) : id(chunkId) {}
 
 CChunk::~CChunk() {
-    // The base Clear: a schema class's own Clear is gone by now.
-    CChunk::Clear();
+    // Declared members are fields of the schema class, already destroyed here: only the items
+    // beyond them belong to the chunk.
+    const std::int32_t first = hasSchema ? declaredCount : 0;
+    for (std::int32_t i = items.GetLength() - 1; i >= first; --i) CChunk::ReleaseItem(i);
     items.Release();
     typePositions.Release();
     payloadPositions.Release();
