@@ -46,6 +46,17 @@ void ReleaseBlock(T* data) {
     if (data) g_Release(reinterpret_cast<BlockHeader*>(data) - 1);
 }
 
+// A block of `capacity` elements holding the first `keep` elements of the old block, which is
+// released. Throws the hook's exception (or std::bad_alloc when the hook answers null).
+template <class T>
+T* ReplaceBlock(T* old, std::int32_t capacity, std::int32_t keep) {
+    T* block = AllocateBlock<T>(capacity);
+    if (!block) throw std::bad_alloc();
+    if (keep > 0) std::memcpy(block, old, static_cast<std::size_t>(keep) * sizeof(T));
+    ReleaseBlock(old);
+    return block;
+}
+
 // Objects of the library (items, chunks, streams' helpers) take their memory from the hooks.
 // Allocation failure gives a null object, never an exception.
 struct HookAllocated {
@@ -100,11 +111,7 @@ public:
 
 private:
     void Reserve(std::int32_t n) {
-        T* block = AllocateBlock<T>(n);
-        if (!block) throw std::bad_alloc();
-        if (m_length > 0) std::memcpy(block, m_data, static_cast<std::size_t>(m_length) * sizeof(T));
-        ReleaseBlock(m_data);
-        m_data = block;
+        m_data = ReplaceBlock(m_data, n, m_length);
         m_capacity = n;
     }
 

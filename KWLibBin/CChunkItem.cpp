@@ -6,6 +6,15 @@
 
 namespace KWLibBin {
 
+namespace CChunkItemDetail {
+// Reads a nested chunk's header and lets the holder create the chunk object for its id; null when
+// the header is bad or no memory is left.
+CChunk* ReadNestedHeader(CStream& stream, CChunk* holder, std::uint32_t& chunkId, std::uint32_t& flags, std::int32_t& count) {
+    if (!CChunk::ReadHeader(stream, chunkId, flags, count)) return nullptr;
+    return holder ? holder->CreateChunk(chunkId, true) : new CChunk(chunkId);
+}
+}  // namespace CChunkItemDetail
+
 CChunkItem::~CChunkItem() { delete chunk; }
 
 void CChunkItem::CopyFrom(const CItem& other) {
@@ -32,8 +41,7 @@ bool CChunkItem::AcceptsChunk(const CChunk*) const { return true; }
 bool CChunkItem::ReadNested(CStream& stream, CChunk* holder, bool skip) {
     std::uint32_t chunkId = 0, flags = 0;
     std::int32_t count = 0;
-    if (!CChunk::ReadHeader(stream, chunkId, flags, count)) return false;
-    CChunk* nested = holder ? holder->CreateChunk(chunkId, true) : new CChunk(chunkId);
+    CChunk* nested = CChunkItemDetail::ReadNestedHeader(stream, holder, chunkId, flags, count);
     if (!nested) return false;
     if (!AcceptsChunk(nested)) {
         delete nested;
@@ -119,8 +127,7 @@ bool CChunkArrayItem::ReadChunks(CStream& stream, CChunk* holder, bool swap, boo
     for (std::int32_t i = 0; i < n; ++i) {
         std::uint32_t chunkId = 0, flags = 0;
         std::int32_t count = 0;
-        if (!CChunk::ReadHeader(stream, chunkId, flags, count)) return false;
-        CChunk* nested = holder ? holder->CreateChunk(chunkId, true) : new CChunk(chunkId);
+        CChunk* nested = CChunkItemDetail::ReadNestedHeader(stream, holder, chunkId, flags, count);
         if (!nested) return false;
         if (!AcceptsChunk(nested)) {
             delete nested;

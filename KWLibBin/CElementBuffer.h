@@ -66,11 +66,7 @@ public:
 
 private:
     void Replace(std::int32_t n, std::int32_t keep) {
-        T* block = AllocateBlock<T>(n);
-        if (!block) throw std::bad_alloc();
-        if (keep > 0) std::memcpy(block, data, static_cast<std::size_t>(keep) * sizeof(T));
-        ReleaseBlock(data);
-        data = block;
+        data = ReplaceBlock(data, n, keep);
         capacity = n;
     }
 

@@ -56,20 +56,21 @@ bool CMemoryStream::Attach(void* buffer, std::int32_t bytes) {
     return true;
 }
 
-std::int32_t CMemoryStream::Read(void* buffer, std::int32_t count) {
+std::int32_t CMemoryStream::Available(std::int32_t count) const {
     if (!start || count <= 0) return 0;
-    const std::int32_t n = std::min<std::int32_t>(count, static_cast<std::int32_t>(start + size - cursor));
-    if (n <= 0) return 0;
-    std::memcpy(buffer, cursor, static_cast<std::size_t>(n));
+    return std::max<std::int32_t>(0, std::min<std::int32_t>(count, static_cast<std::int32_t>(start + size - cursor)));
+}
+
+std::int32_t CMemoryStream::Read(void* buffer, std::int32_t count) {
+    const std::int32_t n = Available(count);
+    if (n > 0) std::memcpy(buffer, cursor, static_cast<std::size_t>(n));
     cursor += n;
     return n;
 }
 
 std::int32_t CMemoryStream::Write(const void* buffer, std::int32_t count) {
-    if (!start || count <= 0) return 0;
-    const std::int32_t n = std::min<std::int32_t>(count, static_cast<std::int32_t>(start + size - cursor));
-    if (n <= 0) return 0;
-    std::memcpy(cursor, buffer, static_cast<std::size_t>(n));
+    const std::int32_t n = Available(count);
+    if (n > 0) std::memcpy(cursor, buffer, static_cast<std::size_t>(n));
     cursor += n;
     return n;
 }

@@ -58,6 +58,9 @@ public:
     void SetSize(std::int32_t size) override;
 
 private:
+    // The bytes of a transfer of count that fit before the end.
+    std::int32_t Available(std::int32_t count) const;
+
     std::uint8_t* start = nullptr;
     std::uint8_t* cursor = nullptr;
     std::int32_t size = 0;

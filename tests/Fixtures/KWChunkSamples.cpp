@@ -91,6 +91,14 @@ std::vector<std::uint8_t> WriteKWChunk(KWLibBin::CChunk& chunk) {
     }
 }
 
+std::vector<std::uint8_t> WriteKWChunkInto(KWLibBin::CChunk& chunk, std::size_t capacity) {
+    std::vector<std::uint8_t> buffer(capacity, 0);
+    CMemoryStream stream(buffer.data(), static_cast<std::int32_t>(capacity));
+    if (!chunk.Write(stream)) return {};
+    buffer.resize(static_cast<std::size_t>(stream.Tell()));
+    return buffer;
+}
+
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> KWChunkSeedImages() {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seeds;
     for (bool big : {false, true}) {

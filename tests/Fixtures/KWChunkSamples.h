@@ -20,6 +20,8 @@ KWLibBin::CChunk* BuildKWSampleChunk(bool bigEndian);
 KWLibBin::CChunk* BuildKWLargeArrayChunk(bool bigEndian, int arrays, int elements);
 // The bytes of a chunk written at position 0.
 std::vector<std::uint8_t> WriteKWChunk(KWLibBin::CChunk& chunk);
+// The bytes of a chunk written at 0 into a buffer of `capacity` bytes; empty when the write fails.
+std::vector<std::uint8_t> WriteKWChunkInto(KWLibBin::CChunk& chunk, std::size_t capacity);
 // Named seed images: the samples in both orders, an empty chunk and an empty chunk array.
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> KWChunkSeedImages();
 

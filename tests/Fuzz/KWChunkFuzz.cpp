@@ -8,21 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "Fixtures/KWChunkSamples.h"
 #include "KWLibBin/CChunk.h"
 #include "KWLibBin/CStream.h"
 
-namespace KWChunkFuzz {
-
-// The bytes of the chunk written at 0 into a buffer of the given size; empty when the write fails.
-std::vector<std::uint8_t> WriteChunk(KWLibBin::CChunk& chunk, std::size_t capacity) {
-    std::vector<std::uint8_t> buffer(capacity, 0);
-    KWLibBin::CMemoryStream stream(buffer.data(), static_cast<std::int32_t>(capacity));
-    if (!chunk.Write(stream)) return {};
-    buffer.resize(static_cast<std::size_t>(stream.Tell()));
-    return buffer;
-}
-
-}  // namespace KWChunkFuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace KWLibBin;
@@ -35,17 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::size_t consumed = static_cast<std::size_t>(stream.Tell());
-    const std::vector<std::uint8_t> first = KWChunkFuzz::WriteChunk(chunk, consumed);
+    const std::vector<std::uint8_t> first = ZKTest::WriteKWChunkInto(chunk, consumed);
     if (first.size() != consumed) std::abort();
 
     std::vector<std::uint8_t> again = first;
     CMemoryStream reread(again.data(), static_cast<std::int32_t>(again.size()));
     CChunk second;
     if (!second.Read(reread)) std::abort();
-    if (KWChunkFuzz::WriteChunk(second, consumed) != first) std::abort();
+    if (ZKTest::WriteKWChunkInto(second, consumed) != first) std::abort();
 
     std::unique_ptr<CChunk> clone(chunk.Clone());
-    if (!clone || KWChunkFuzz::WriteChunk(*clone, consumed) != first) std::abort();
+    if (!clone || ZKTest::WriteKWChunkInto(*clone, consumed) != first) std::abort();
 
     chunk.UnloadItems(true);
     for (std::int32_t i = 0; i < chunk.GetSlotCount(); ++i)

@@ -12,20 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures/KWChunkSamples.h"
 #include "KWLibBin/CChunk.h"
 #include "KWLibBin/CFileStream.h"
 
-namespace KWFileStreamFuzz {
-
-std::vector<std::uint8_t> WriteChunk(KWLibBin::CChunk& chunk, std::size_t capacity) {
-    std::vector<std::uint8_t> buffer(capacity, 0);
-    KWLibBin::CMemoryStream stream(buffer.data(), static_cast<std::int32_t>(capacity));
-    if (!chunk.Write(stream)) return {};
-    buffer.resize(static_cast<std::size_t>(stream.Tell()));
-    return buffer;
-}
-
-}  // namespace KWFileStreamFuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace KWLibBin;
@@ -50,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fileOk) {
         if (file.Tell() != memory.Tell()) std::abort();
         const std::size_t consumed = static_cast<std::size_t>(memory.Tell());
-        if (KWFileStreamFuzz::WriteChunk(fromFile, consumed) != KWFileStreamFuzz::WriteChunk(fromMemory, consumed)) std::abort();
+        if (ZKTest::WriteKWChunkInto(fromFile, consumed) != ZKTest::WriteKWChunkInto(fromMemory, consumed)) std::abort();
     }
 
     std::vector<std::uint8_t> back(size + 8, 0);

@@ -90,10 +90,10 @@ TEST(KWArrayItem, PayloadAlignsTheCountToFourAndF64ElementsToEight) {
 TEST(KWArrayItem, EmptyArrayIsItsCountWordAndF64StillPassesTheGap) {
     CL_ITEM_F64_ARRAY_FIXED empty;
     OutputBuffer out(64);
-    ASSERT_TRUE(out.stream.Seek(1, CStream::kSeekSet));
     ASSERT_TRUE(empty.Write(out.stream, false));
-    // Count at 4..8, then the seek over the gap up to 8 (already there).
+    // The count at 0..4, then the gap up to 8 where elements would start.
     EXPECT_EQ(out.stream.Tell(), 8);
+    EXPECT_EQ(KWTestSupport::Bytes(out.buffer.begin(), out.buffer.begin() + 8), (Bytes{0, 0, 0, 0, 0xCC, 0xCC, 0xCC, 0xCC}));
     CL_ITEM_S32_ARRAY_FIXED ints;
     EXPECT_EQ(WriteAt(ints, 3, false), (Bytes{0xB5, 0, 0, 0, 0}));
     Bytes img = Image().U8(0xBB).PadTo(4).Le32(0).bytes;
