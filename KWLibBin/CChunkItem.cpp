@@ -7,11 +7,18 @@
 namespace KWLibBin {
 
 namespace CChunkItemDetail {
-// Reads a nested chunk's header and lets the holder create the chunk object for its id; null when
-// the header is bad or no memory is left.
-CChunk* ReadNestedHeader(CStream& stream, CChunk* holder, std::uint32_t& chunkId, std::uint32_t& flags, std::int32_t& count) {
+// Reads a nested chunk's header and lets the holder create the chunk object for its id, which the
+// item must accept; null when the header is bad, no memory is left or the item refuses the chunk.
+template <class Item>
+CChunk* ReadNestedHeader(const Item& item, CStream& stream, CChunk* holder, std::uint32_t& chunkId, std::uint32_t& flags,
+                         std::int32_t& count) {
     if (!CChunk::ReadHeader(stream, chunkId, flags, count)) return nullptr;
-    return holder ? holder->CreateChunk(chunkId, true) : new CChunk(chunkId);
+    CChunk* nested = holder ? holder->CreateChunk(chunkId, true) : new CChunk(chunkId);
+    if (nested && !item.AcceptsChunk(nested)) {
+        delete nested;
+        return nullptr;
+    }
+    return nested;
 }
 }  // namespace CChunkItemDetail
 
@@ -41,12 +48,8 @@ bool CChunkItem::AcceptsChunk(const CChunk*) const { return true; }
 bool CChunkItem::ReadNested(CStream& stream, CChunk* holder, bool skip) {
     std::uint32_t chunkId = 0, flags = 0;
     std::int32_t count = 0;
-    CChunk* nested = CChunkItemDetail::ReadNestedHeader(stream, holder, chunkId, flags, count);
+    CChunk* nested = CChunkItemDetail::ReadNestedHeader(*this, stream, holder, chunkId, flags, count);
     if (!nested) return false;
-    if (!AcceptsChunk(nested)) {
-        delete nested;
-        return false;
-    }
     SetChunk(nested);
     nested->InheritManager(holder);
     nested->ApplyHeader(chunkId, flags, count);
@@ -127,12 +130,8 @@ bool CChunkArrayItem::ReadChunks(CStream& stream, CChunk* holder, bool swap, boo
     for (std::int32_t i = 0; i < n; ++i) {
         std::uint32_t chunkId = 0, flags = 0;
         std::int32_t count = 0;
-        CChunk* nested = CChunkItemDetail::ReadNestedHeader(stream, holder, chunkId, flags, count);
+        CChunk* nested = CChunkItemDetail::ReadNestedHeader(*this, stream, holder, chunkId, flags, count);
         if (!nested) return false;
-        if (!AcceptsChunk(nested)) {
-            delete nested;
-            return false;
-        }
         SetChunkAt(i, nested);
         nested->InheritManager(holder);
         nested->ApplyHeader(chunkId, flags, count);
