@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
     }
-    if (done != size || std::memcmp(back.data(), data, size) != 0) std::abort();
+    if (done != size || (size && std::memcmp(back.data(), data, size) != 0)) std::abort();
     file.Close();
     std::remove(path.c_str());
     return 0;
