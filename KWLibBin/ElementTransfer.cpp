@@ -20,10 +20,33 @@ bool AlignStream(CStream& stream, int width) {
     return stream.Seek(width - static_cast<std::int32_t>(remainder), CStream::kSeekCurrent);
 }
 
+namespace ElementTransferDetail {
+inline std::uint16_t ByteSwap(std::uint16_t v) { return __builtin_bswap16(v); }
+inline std::uint32_t ByteSwap(std::uint32_t v) { return __builtin_bswap32(v); }
+inline std::uint64_t ByteSwap(std::uint64_t v) { return __builtin_bswap64(v); }
+
+// Byte-reverses count elements of type U in place; the compiler turns the loop into vector code.
+template <class U>
+void SwapAll(std::uint8_t* p, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i, p += sizeof(U)) {
+        U v;
+        std::memcpy(&v, p, sizeof(U));
+        v = ByteSwap(v);
+        std::memcpy(p, &v, sizeof(U));
+    }
+}
+}  // namespace ElementTransferDetail
+
 void SwapElements(void* elements, std::int32_t count, int width) {
-    if (width <= 1) return;
     std::uint8_t* p = static_cast<std::uint8_t*>(elements);
-    for (std::int32_t i = 0; i < count; ++i, p += width) std::reverse(p, p + width);
+    switch (width) {
+        case 2: ElementTransferDetail::SwapAll<std::uint16_t>(p, count); break;
+        case 4: ElementTransferDetail::SwapAll<std::uint32_t>(p, count); break;
+        case 8: ElementTransferDetail::SwapAll<std::uint64_t>(p, count); break;
+        default:
+            if (width > 1)
+                for (std::int32_t i = 0; i < count; ++i, p += width) std::reverse(p, p + width);
+    }
 }
 
 bool ReadAligned(CStream& stream, void* elements, std::int32_t count, int width, bool swap) {
