@@ -65,6 +65,31 @@ CChunk* BuildSample() {
     return chunk;
 }
 
+// Allocation hooks that fail from the n-th allocation on, by answering null or by throwing.
+class FailingHooks {
+public:
+    FailingHooks(int failFrom, bool throwing) : saved(g_Allocate) {
+        remaining = failFrom;
+        throws = throwing;
+        g_Allocate = &Allocate;
+    }
+    ~FailingHooks() { g_Allocate = saved; }
+
+private:
+    static void* Allocate(std::size_t size) {
+        if (remaining-- <= 0) {
+            if (throws) throw std::bad_alloc();
+            return nullptr;
+        }
+        return ::operator new[](size);
+    }
+    static int remaining;
+    static bool throws;
+    AllocateHook saved;
+};
+int FailingHooks::remaining = 0;
+bool FailingHooks::throws = false;
+
 }  // namespace KWChunkTest
 
 using namespace KWChunkTest;
@@ -184,4 +209,27 @@ TEST(KWChunk, ArrayWrapperClearGivesAFreshValueOfTheRecordedCount) {
     EXPECT_TRUE(text.IsLoaded());
     EXPECT_EQ(text.GetStore().GetLength(), 5);
     EXPECT_EQ(text.GetElements()[4], 0);
+}
+
+TEST(KWChunk, AllocationFailureAnywhereInAReadFailsItAndLeavesTheChunkCleared) {
+    std::unique_ptr<CChunk> sample(BuildSample());
+    OutputBuffer out(256);
+    ASSERT_TRUE(sample->Write(out.stream));
+    Bytes image = out.Written();
+    for (bool throwing : {false, true}) {
+        bool succeeded = false;
+        for (int failFrom = 0; !succeeded && failFrom < 200; ++failFrom) {
+            CChunk chunk;
+            CMemoryStream in(image.data(), static_cast<std::int32_t>(image.size()));
+            {
+                FailingHooks hooks(failFrom, throwing);
+                succeeded = chunk.Read(in);
+            }
+            if (succeeded)
+                EXPECT_TRUE(chunk.IsEqual(*sample));
+            else
+                EXPECT_EQ(chunk.GetSlotCount(), 0) << failFrom;
+        }
+        EXPECT_TRUE(succeeded) << throwing;
+    }
 }
