@@ -69,8 +69,12 @@ public:
     CItem* GetItem(std::int32_t index) const { return index >= 0 && index < items.GetLength() ? items[index] : nullptr; }
     std::int32_t GetHeaderPosition() const { return headerPosition; }
     std::int32_t GetEndPosition() const { return endPosition; }
-    std::int32_t GetTypePosition(std::int32_t index) const { return typePositions[index]; }
-    std::int32_t GetPayloadPosition(std::int32_t index) const { return payloadPositions[index]; }
+    std::int32_t GetTypePosition(std::int32_t index) const {
+        return index >= 0 && index < typePositions.GetLength() ? typePositions[index] : kNoPosition;
+    }
+    std::int32_t GetPayloadPosition(std::int32_t index) const {
+        return index >= 0 && index < payloadPositions.GetLength() ? payloadPositions[index] : kNoPosition;
+    }
 
 protected:
     bool ReadOrSkipItem(CStream& stream, std::int32_t index, bool skip);

@@ -142,6 +142,18 @@ TEST(KWArrayItem, EqualityComparesKindCountAndElementsAsNumbers) {
     a.Assign(plus, 2);
     b.Assign(minus, 2);
     EXPECT_TRUE(a.IsEqual(b));
+
+    // Attach takes a block as the store; Resize and SetAt build the same elements.
+    float* block = CElementBuffer<float>::AllocateElements(2);
+    block[0] = -0.0f, block[1] = 1.0f;
+    CL_ITEM_F32_ARRAY_FIXED attached, resized;
+    attached.Attach(block, 2);
+    resized.Resize(2);
+    resized.SetAt(0, 0.0f);
+    resized.SetAt(1, 1.0f);
+    EXPECT_TRUE(attached.IsEqual(a));
+    EXPECT_TRUE(resized.IsEqual(attached));
+    EXPECT_EQ(attached.GetDataSize(), 8);
 }
 
 TEST(KWArrayItem, SkipReleasesAndReleasedItemsCompareByCount) {
