@@ -68,23 +68,23 @@ std::int32_t CFileStream::Read(void* buffer, std::int32_t count) {
     std::uint8_t* out = static_cast<std::uint8_t*>(buffer);
     std::int32_t done = 0;
     while (done < count) {
-        std::int64_t piece = std::min(bufferSize, count - done);
+        std::int64_t step = std::min(bufferSize, count - done);
         const std::int64_t pos = position;
-        if (!cache || pos < cacheStart || pos + piece > static_cast<std::int64_t>(cacheStart) + cacheCount) {
+        if (!cache || pos < cacheStart || pos + step > static_cast<std::int64_t>(cacheStart) + cacheCount) {
             if (!LoadCache(pos)) break;
         }
         const std::int64_t cacheEnd = static_cast<std::int64_t>(cacheStart) + cacheCount;
         bool last = false;
         if (pos < cacheStart) {
-            piece = 0;
+            step = 0;
             last = true;
-        } else if (cacheEnd < pos + piece) {
-            piece = std::max<std::int64_t>(0, cacheEnd - pos);
+        } else if (cacheEnd < pos + step) {
+            step = std::max<std::int64_t>(0, cacheEnd - pos);
             last = true;
         }
-        std::memcpy(out + done, cache + (pos - cacheStart), static_cast<std::size_t>(piece));
-        position += static_cast<std::int32_t>(piece);
-        done += static_cast<std::int32_t>(piece);
+        std::memcpy(out + done, cache + (pos - cacheStart), static_cast<std::size_t>(step));
+        position += static_cast<std::int32_t>(step);
+        done += static_cast<std::int32_t>(step);
         if (last) break;
     }
     return done;
@@ -96,17 +96,17 @@ std::int32_t CFileStream::Write(const void* buffer, std::int32_t count) {
     const std::uint8_t* in = static_cast<const std::uint8_t*>(buffer);
     std::int32_t done = 0;
     while (done < count) {
-        const std::int32_t piece = std::min(bufferSize, count - done);
-        if (!cache || position < cacheStart || static_cast<std::int64_t>(position) + piece > static_cast<std::int64_t>(cacheStart) + bufferSize) {
+        const std::int32_t step = std::min(bufferSize, count - done);
+        if (!cache || position < cacheStart || static_cast<std::int64_t>(position) + step > static_cast<std::int64_t>(cacheStart) + bufferSize) {
             if (!LoadCache(position)) return done;
         }
-        if (position + piece > size) {
-            size = position + piece;
-            cacheCount = position + piece - cacheStart;
+        if (position + step > size) {
+            size = position + step;
+            cacheCount = position + step - cacheStart;
         }
-        std::memcpy(cache + (position - cacheStart), in + done, static_cast<std::size_t>(piece));
-        position += piece;
-        done += piece;
+        std::memcpy(cache + (position - cacheStart), in + done, static_cast<std::size_t>(step));
+        position += step;
+        done += step;
         dirty = true;
     }
     return count;
@@ -149,9 +149,9 @@ void CFileStream::SetSize(std::int32_t n) {
     if (end >= 0 && end < n) {
         std::uint8_t zeros[1024] = {};
         while (end < n) {
-            const std::size_t piece = static_cast<std::size_t>(std::min<long>(1024, n - end));
-            if (std::fwrite(zeros, 1, piece, file) != piece) break;
-            end += static_cast<long>(piece);
+            const std::size_t step = static_cast<std::size_t>(std::min<long>(1024, n - end));
+            if (std::fwrite(zeros, 1, step, file) != step) break;
+            end += static_cast<long>(step);
         }
     }
     size = n;

@@ -1,4 +1,4 @@
-// Members of a schema that take part in an item memory manager, and the wrapper kinds with which a
+// Members of a schema that an item memory manager can keep within its budget, and the wrapper kinds with which a
 // schema declares typed members. Without a manager every operation is the kind's own.
 #pragma once
 

@@ -31,9 +31,9 @@ bool CStream::CopyFrom(CStream& other) {
     bool ok = true;
     std::uint8_t block[1024];
     for (std::int32_t done = 0; done < total && ok;) {
-        const std::int32_t piece = std::min<std::int32_t>(1024, total - done);
-        ok = other.Read(block, piece) == piece && Write(block, piece) == piece;
-        done += piece;
+        const std::int32_t step = std::min<std::int32_t>(1024, total - done);
+        ok = other.Read(block, step) == step && Write(block, step) == step;
+        done += step;
     }
     other.Seek(remembered, kSeekSet);
     Seek(0, kSeekSet);

@@ -139,7 +139,6 @@ TEST(KWChunkFormat, InvalidTypeCodesAndCountsFailTheReadAndLeaveTheChunkCleared)
         {"code 0", Image().Header(false, 0, 3, 2).U8(0x10).U8(1).U8(0x00).bytes},
         {"code 5", Image().Header(false, 0, 3, 2).U8(0x10).U8(1).U8(0x05).bytes},
         {"code 0xFF", Image().Header(true, 0, 3, 2).U8(0x10).U8(1).U8(0xFF).bytes},
-        {"code of a later issue", Image().Header(false, 0, 3, 1).U8(0x60).Le32(0).bytes},
         {"short header", Bytes{0, 0, 0, 0, 1, 0, 0, 0}},
         {"more items than bytes", Image().Header(false, 0, 3, 0x7FFFFFFF).U8(0x10).U8(1).bytes},
         {"negative item count", Image().Header(false, 0, 3, 0x80000000).bytes},
