@@ -17,6 +17,8 @@
 #include "ClassLibrary/Logging/ZKAppender.h"
 #include "ClassLibrary/Logging/ZKCategory.h"
 #include "ClassLibrary/Logging/ZKCategoryRepository.h"
+#include "ClassLibrary/Logging/ZKConditionalAppender.h"
+#include "ClassLibrary/Logging/ZKLogCondition.h"
 #include "ClassLibrary/Logging/ZKLayout.h"
 #include "ClassLibrary/Logging/ZKLogManager.h"
 
@@ -173,7 +175,22 @@ private:
         if (set == nullptr || value.empty()) return false;
         ZKRF::ZKMethodInvokeContext context(target, set);
         if (!SetArguments(context, value)) return false;
-        return set->Invoke(&context);
+        // A conditional appender deletes the condition that a new one replaces: later keys must
+        // not find it among the run's objects.
+        ZKConditionalAppender* router =
+            ZKRF::IsInChain(target.runtimeClass, ZKRF::GetRuntimeClassOf<ZKConditionalAppender>())
+                ? static_cast<ZKConditionalAppender*>(target.object)
+                : nullptr;
+        ZKLogCondition* condition = router != nullptr ? router->GetFilter() : nullptr;
+        const void* conditionObject = condition != nullptr ? dynamic_cast<void*>(condition) : nullptr;
+        const bool invoked = set->Invoke(&context);
+        if (condition != nullptr && router->GetFilter() != condition) Forget(conditionObject);
+        return invoked;
+    }
+
+    void Forget(const void* object) {
+        for (auto it = m_objects.begin(); it != m_objects.end();)
+            it = it->second.object == object ? m_objects.erase(it) : std::next(it);
     }
 
     // The arguments the value's items make; false when there are more than a call can take.

@@ -143,6 +143,26 @@ TEST(ConfigureLoggingFromProperties, ObjectsOfTheFirstPassWireAConditionalAppend
     EXPECT_FALSE(c.Repository()->HasAppender(u"F"));  // a condition is known only to the run
 }
 
+TEST(ConfigureLoggingFromProperties, AConditionReplacedByAnotherIsNoLongerAnObjectOfTheRun) {
+    // "Filter" and "SetFilter" both call SetFilter: the second deletes the condition the first
+    // gave, so later keys that name it find no object.
+    Configured c({{u"Core_Logging.Appender.R", u"ZKConditionalAppender"},
+                  {u"Core_Logging.Appender.R.Filter", u"F"},
+                  {u"Core_Logging.Appender.R.SetFilter", u"G"},
+                  {u"Core_Logging.Appender.S", u"ZKConditionalAppender"},
+                  {u"Core_Logging.Appender.S.Filter", u"F"},
+                  {u"Core_Logging.Filter.F", u"FilterByID"},
+                  {u"Core_Logging.Filter.F.AddId", u"1400000001"},
+                  {u"Core_Logging.Filter.G", u"FilterByID"}});
+    EXPECT_FALSE(c.result);
+    auto* r = dynamic_cast<ZKLG::ZKConditionalAppender*>(c.Appender(u"R"));
+    auto* s = dynamic_cast<ZKLG::ZKConditionalAppender*>(c.Appender(u"S"));
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(r->GetFilter(), nullptr);
+    EXPECT_EQ(s->GetFilter(), nullptr);
+}
+
 TEST(ConfigureLoggingFromProperties, AConfiguredFileAppenderWritesTheCategorysEvents) {
     ZKTest::DiskTestFolder folder;
     const std::u16string path = folder.WideNative("game.log");
