@@ -146,21 +146,18 @@ TEST(ConfigureLoggingFromProperties, ObjectsOfTheFirstPassWireAConditionalAppend
 TEST(ConfigureLoggingFromProperties, AConditionReplacedByAnotherIsNoLongerAnObjectOfTheRun) {
     // "Filter" and "SetFilter" both call SetFilter: the second deletes the condition the first
     // gave, so later keys that name it find no object.
-    Configured c({{u"Core_Logging.Appender.R", u"ZKConditionalAppender"},
-                  {u"Core_Logging.Appender.R.Filter", u"F"},
-                  {u"Core_Logging.Appender.R.SetFilter", u"G"},
-                  {u"Core_Logging.Appender.S", u"ZKConditionalAppender"},
-                  {u"Core_Logging.Appender.S.Filter", u"F"},
-                  {u"Core_Logging.Filter.F", u"FilterByID"},
-                  {u"Core_Logging.Filter.F.AddId", u"1400000001"},
-                  {u"Core_Logging.Filter.G", u"FilterByID"}});
+    Configured c({{u"Core_Logging.Appender.R", u"ZKConditionalAppender"}, {u"Core_Logging.Appender.R.Filter", u"F"},
+                  {u"Core_Logging.Appender.R.SetFilter", u"G"}, {u"Core_Logging.Appender.S", u"ZKConditionalAppender"},
+                  {u"Core_Logging.Appender.S.Filter", u"F"}, {u"Core_Logging.Filter.F", u"FilterByID"},
+                  {u"Core_Logging.Filter.F.AddId", u"1400000001"}, {u"Core_Logging.Filter.G", u"FilterByID"}});
     EXPECT_FALSE(c.result);
-    auto* r = dynamic_cast<ZKLG::ZKConditionalAppender*>(c.Appender(u"R"));
-    auto* s = dynamic_cast<ZKLG::ZKConditionalAppender*>(c.Appender(u"S"));
-    ASSERT_NE(r, nullptr);
-    ASSERT_NE(s, nullptr);
-    EXPECT_NE(r->GetFilter(), nullptr);
-    EXPECT_EQ(s->GetFilter(), nullptr);
+    std::vector<bool> filtered;
+    for (const zk_wchar* name : {u"R", u"S"}) {
+        auto* router = dynamic_cast<ZKLG::ZKConditionalAppender*>(c.Appender(name));
+        ASSERT_NE(router, nullptr);
+        filtered.push_back(router->GetFilter() != nullptr);
+    }
+    EXPECT_EQ(filtered, (std::vector<bool>{true, false}));
 }
 
 // An appender that the repository deletes at activation.
@@ -177,13 +174,11 @@ TEST(ConfigureLoggingFromProperties, AConditionalAppenderForgetsATargetThatRefus
     ASSERT_TRUE(repository->AddAppender(new (repository->GetAllocator()) RefusingAppender(&log, u"N")));
     ASSERT_TRUE(repository->AddAppender(new (repository->GetAllocator()) ZKTest::CaptureAppender(&log, u"K")));
     ZKSY::SettingsTable table(GetSystemHeapAllocator());
-    for (const auto& p : Properties{{u"Core_Logging.Appender.N", u"-"},
-                                    {u"Core_Logging.Appender.K", u"-"},
+    // N and K name the repository's appenders; the router sends ERROR to N, the rest to K.
+    for (const auto& p : Properties{{u"Core_Logging.Appender.N", u"-"}, {u"Core_Logging.Appender.K", u"-"},
                                     {u"Core_Logging.Appender.R", u"ZKConditionalAppender"},
-                                    {u"Core_Logging.Appender.R.Filter", u"F"},
-                                    {u"Core_Logging.Appender.R.Appender", u"N K"},
-                                    {u"Core_Logging.Filter.F", u"FilterByID"},
-                                    {u"Core_Logging.Filter.F.AddId", u"1400000001"},
+                                    {u"Core_Logging.Appender.R.Filter", u"F"}, {u"Core_Logging.Appender.R.Appender", u"N K"},
+                                    {u"Core_Logging.Filter.F", u"FilterByID"}, {u"Core_Logging.Filter.F.AddId", u"1400000001"},
                                     {u"Core_Logging.Logger.Net", u"R TERMINATE"}})
         table.Set(p.first.c_str(), p.second.c_str());
     EXPECT_TRUE(ZKLG::ConfigureLoggingFromProperties(&table, GetSystemHeapAllocator()));
