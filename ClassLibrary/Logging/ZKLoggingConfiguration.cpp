@@ -17,6 +17,8 @@
 #include "ClassLibrary/Logging/ZKAppender.h"
 #include "ClassLibrary/Logging/ZKCategory.h"
 #include "ClassLibrary/Logging/ZKCategoryRepository.h"
+#include "ClassLibrary/Logging/ZKConditionalAppender.h"
+#include "ClassLibrary/Logging/ZKLogCondition.h"
 #include "ClassLibrary/Logging/ZKLayout.h"
 #include "ClassLibrary/Logging/ZKLogManager.h"
 
@@ -95,7 +97,7 @@ public:
             if (tokens.size() >= 4 && !Equals(tokens[1].text, "Logger") && !CallSetter(tokens, value))
                 succeeded = false;
         });
-        m_repository->ActivateAppenders();
+        ActivateAppenders();
         ForEachKey([&](Text key, const std::vector<Token>& tokens, const ZKTX::ZKWString& value) {
             ConfigureLogger(key, tokens, value);
         });
@@ -173,7 +175,60 @@ private:
         if (set == nullptr || value.empty()) return false;
         ZKRF::ZKMethodInvokeContext context(target, set);
         if (!SetArguments(context, value)) return false;
-        return set->Invoke(&context);
+        // A conditional appender deletes the condition that a new one replaces: later keys must
+        // not find it among the run's objects.
+        ZKConditionalAppender* router =
+            ZKRF::IsInChain(target.runtimeClass, ZKRF::GetRuntimeClassOf<ZKConditionalAppender>())
+                ? static_cast<ZKConditionalAppender*>(target.object)
+                : nullptr;
+        ZKLogCondition* condition = router != nullptr ? router->GetFilter() : nullptr;
+        const void* conditionObject = condition != nullptr ? dynamic_cast<void*>(condition) : nullptr;
+        const bool invoked = set->Invoke(&context);
+        if (condition != nullptr && router->GetFilter() != condition) Forget(conditionObject);
+        return invoked;
+    }
+
+    // The repository deletes the appenders that refuse activation; a conditional appender of this
+    // run must not keep routing to one of them.
+    void ActivateAppenders() {
+        std::vector<std::pair<ZKTX::ZKWString, ZKAppender*>> registered;
+        std::vector<ZKConditionalAppender*> routers;
+        for (const auto& entry : m_objects) {
+            const ZKRF::ZKInstancePair& object = entry.second;
+            if (!ZKRF::IsInChain(object.runtimeClass, ZKRF::GetRuntimeClassOf<ZKAppender>())) continue;
+            ZKAppender* appender = static_cast<ZKAppender*>(object.object);
+            if (ZKRF::IsInChain(object.runtimeClass, ZKRF::GetRuntimeClassOf<ZKConditionalAppender>()))
+                routers.push_back(static_cast<ZKConditionalAppender*>(appender));
+            const zk_wchar* name = appender->GetName().c_str();
+            if (m_repository->HasAppender(name) && m_repository->GetAppender(name) == appender)
+                registered.emplace_back(ZKTX::ZKWString(appender->GetName().size(), name, ZKTX::CS_UTF16,
+                                                        GetSystemHeapAllocator()),
+                                        appender);
+        }
+        m_repository->ActivateAppenders();
+        std::vector<ZKAppender*> gone;
+        for (const auto& entry : registered) {
+            const zk_wchar* name = entry.first.c_str();
+            if (!m_repository->HasAppender(name) || m_repository->GetAppender(name) != entry.second) {
+                gone.push_back(entry.second);
+                Forget(entry.second);
+            }
+        }
+        const auto isGone = [&](ZKAppender* appender) {
+            return appender != nullptr && std::find(gone.begin(), gone.end(), appender) != gone.end();
+        };
+        for (ZKConditionalAppender* router : routers) {
+            if (isGone(router)) continue;
+            ZKAppender* first = router->GetAppender(true);
+            ZKAppender* second = router->GetAppender(false);
+            if (isGone(first) || isGone(second))
+                router->SetAppender(isGone(first) ? nullptr : first, isGone(second) ? nullptr : second);
+        }
+    }
+
+    void Forget(const void* object) {
+        for (auto it = m_objects.begin(); it != m_objects.end();)
+            it = it->second.object == object ? m_objects.erase(it) : std::next(it);
     }
 
     // The arguments the value's items make; false when there are more than a call can take.

@@ -143,6 +143,58 @@ TEST(ConfigureLoggingFromProperties, ObjectsOfTheFirstPassWireAConditionalAppend
     EXPECT_FALSE(c.Repository()->HasAppender(u"F"));  // a condition is known only to the run
 }
 
+TEST(ConfigureLoggingFromProperties, AConditionReplacedByAnotherIsNoLongerAnObjectOfTheRun) {
+    // "Filter" and "SetFilter" both call SetFilter: the second deletes the condition the first
+    // gave, so later keys that name it find no object.
+    Configured c({{u"Core_Logging.Appender.R", u"ZKConditionalAppender"}, {u"Core_Logging.Appender.R.Filter", u"F"},
+                  {u"Core_Logging.Appender.R.SetFilter", u"G"}, {u"Core_Logging.Appender.S", u"ZKConditionalAppender"},
+                  {u"Core_Logging.Appender.S.Filter", u"F"}, {u"Core_Logging.Filter.F", u"FilterByID"},
+                  {u"Core_Logging.Filter.F.AddId", u"1400000001"}, {u"Core_Logging.Filter.G", u"FilterByID"}});
+    EXPECT_FALSE(c.result);
+    std::vector<bool> filtered;
+    for (const zk_wchar* name : {u"R", u"S"}) {
+        auto* router = dynamic_cast<ZKLG::ZKConditionalAppender*>(c.Appender(name));
+        ASSERT_NE(router, nullptr);
+        filtered.push_back(router->GetFilter() != nullptr);
+    }
+    EXPECT_EQ(filtered, (std::vector<bool>{true, false}));
+}
+
+// An appender that the repository deletes at activation.
+class RefusingAppender : public ZKTest::CaptureAppender {
+public:
+    using ZKTest::CaptureAppender::CaptureAppender;
+    bool Activate(ZKKR::ZKAllocator*) override { return false; }
+};
+
+TEST(ConfigureLoggingFromProperties, AConditionalAppenderForgetsATargetThatRefusedActivation) {
+    ZKTest::LoggingSession session;
+    ZKLG::ZKCategoryRepository* repository = session.Repository();
+    ZKTest::CaptureLog log;
+    ASSERT_TRUE(repository->AddAppender(new (repository->GetAllocator()) RefusingAppender(&log, u"N")));
+    ASSERT_TRUE(repository->AddAppender(new (repository->GetAllocator()) ZKTest::CaptureAppender(&log, u"K")));
+    ZKSY::SettingsTable table(GetSystemHeapAllocator());
+    // N and K name the repository's appenders; the router sends ERROR to N, the rest to K.
+    for (const auto& p : Properties{{u"Core_Logging.Appender.N", u"-"}, {u"Core_Logging.Appender.K", u"-"},
+                                    {u"Core_Logging.Appender.R", u"ZKConditionalAppender"},
+                                    {u"Core_Logging.Appender.R.Filter", u"F"}, {u"Core_Logging.Appender.R.Appender", u"N K"},
+                                    {u"Core_Logging.Filter.F", u"FilterByID"}, {u"Core_Logging.Filter.F.AddId", u"1400000001"},
+                                    {u"Core_Logging.Logger.Net", u"R TERMINATE"}})
+        table.Set(p.first.c_str(), p.second.c_str());
+    EXPECT_TRUE(ZKLG::ConfigureLoggingFromProperties(&table, GetSystemHeapAllocator()));
+    EXPECT_FALSE(repository->HasAppender(u"N"));
+    auto* router = dynamic_cast<ZKLG::ZKConditionalAppender*>(repository->GetAppender(u"R"));
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(router->GetAppender(true), nullptr);
+    EXPECT_EQ(router->GetAppender(false), repository->GetAppender(u"K"));
+    ZKLG::ZKCategoryHandle handle = {u"Net", nullptr, 0, 0};
+    ZKLG::LogError(handle, u"dropped");
+    ZKLG::LogInfo(handle, u"kept");
+    const std::vector<ZKTest::CapturedEvent> events = log.Take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].message, u"kept");
+}
+
 TEST(ConfigureLoggingFromProperties, AConfiguredFileAppenderWritesTheCategorysEvents) {
     ZKTest::DiskTestFolder folder;
     const std::u16string path = folder.WideNative("game.log");
