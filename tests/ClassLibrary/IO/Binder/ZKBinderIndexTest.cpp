@@ -10,6 +10,7 @@
 #include "ClassLibrary/IO/Binder/ZKBinderIndexBuilder.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "ClassLibrary/IO/ZKReader.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "Fixtures/Binder4Writer.h"
 
 namespace ZKBinderIndexTest {
@@ -228,6 +229,29 @@ TEST(ZKBinderIndexSafety, DamagedImagesAnswerNotFoundWithoutLeavingTheImage) {
     const ZKBinderIndex looped(cycle.data(), cycle.size());
     zk_uint32 node = 0;
     EXPECT_EQ(looped.FindDirectory(u"a\\none", node), -1);
+}
+
+TEST(ZKBinderIndexFiles, MakeImageFileWritesTheImageOfAHeaderFile) {
+    ZKTest::DiskTestFolder folder;
+    ZKTest::Binder4Options options;
+    options.oneBlock = false;
+    ZKTest::Binder4Writer writer(options);
+    writer.AddEntry("a\\x.bin", Bytes{1});
+    writer.AddEntry("b.bin", Bytes{2});
+    const Binder4File file = writer.Build();
+    folder.Write("c.bhd", std::string(file.bytes.begin(), file.bytes.end()));
+    const ZKIO::ZKBinder4IndexBuilder builder(nullptr);
+    ASSERT_TRUE(builder.MakeImageFile(u"title:/c.bnd4fat", u"title:/c.bhd"));
+    const Bytes image = IndexOf(file);
+    EXPECT_EQ(folder.Read("c.bnd4fat"), std::string(image.begin(), image.end()));
+
+    EXPECT_FALSE(builder.MakeImageFile(u"title:/d.bnd4fat", u"title:/missing.bhd"));
+    Bytes zeroLength = file.bytes;
+    ZKUT::StoreLittleEndian32(zeroLength.data() + 40, 0);
+    folder.Write("z.bhd", std::string(zeroLength.begin(), zeroLength.end()));
+    EXPECT_FALSE(builder.MakeImageFile(u"title:/z.bnd4fat", u"title:/z.bhd"));
+    folder.Write("short.bhd", std::string(file.bytes.begin(), file.bytes.end() - 1));
+    EXPECT_FALSE(builder.MakeImageFile(u"title:/s.bnd4fat", u"title:/short.bhd"));
 }
 
 }  // namespace ZKBinderIndexTest
