@@ -66,7 +66,7 @@ public:
     bool Submit(const ZKBinder4DataReadRequest& request, ZKBinder4DataReadTask** task);
     // pending = size - done and done, each when not null. True, except for a task whose stream
     // read failed, which answers false (with the bytes it got before failing).
-    bool GetProgress(ZKBinder4DataReadTask* task, zk_uint32* pending, zk_uint32* done);
+    static bool GetProgress(ZKBinder4DataReadTask* task, zk_uint32* pending, zk_uint32* done);
     // Stops accepting work and wakes the worker so that Run returns.
     void Stop();
     // The worker loop; returns after Stop. Empties the queue on the way out.
