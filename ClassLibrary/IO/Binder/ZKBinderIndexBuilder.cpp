@@ -80,6 +80,27 @@ zk_uint32 SlotSize(const ZKTX::ZKWString& name, ZKBinderIndexForm form) {
     return static_cast<zk_uint32>(EncodeName(name, ZKTX::GetStringSystemAllocator()).size() + 1);
 }
 
+// A BND4 image keeps a name only when its 8-bit form decodes back to the same text; a name with
+// characters the code page lacks (or maps onto others, such as a separator) would otherwise be
+// stored cut or changed and could hide the entries of another directory. Such a tree builds no
+// image, and the view keeps scanning.
+bool NameStorable(const ZKTX::ZKWString& name, ZKBinderIndexForm form) {
+    if (form == ZKBinderIndexForm::kBinder3 || name.empty()) return true;
+    const ZKTX::ZKString narrow = EncodeName(name, ZKTX::GetStringSystemAllocator());
+    ZKTX::ZKWString back(ZKTX::GetStringSystemAllocator());
+    if (!narrow.empty()) back.appendConverted(narrow.c_str(), static_cast<zk_int32>(narrow.size()), ZKTX::CS_SHIFT_JIS);
+    return back == name;
+}
+
+bool TreeStorable(const ZKBinderIndexDirectory& d, ZKBinderIndexForm form) {
+    if (!NameStorable(d.name, form)) return false;
+    for (const ZKBinderIndexFile& f : d.files)
+        if (f.name.empty() || !NameStorable(f.name, form)) return false;
+    for (const ZKBinderIndexDirectory& s : d.subdirectories)
+        if (!TreeStorable(s, form)) return false;
+    return true;
+}
+
 bool AddSizes(const ZKBinderIndexDirectory& d, ZKBinderIndexForm form, zk_uint64& size) {
     size += IL::kDirectoryNodeSize + SlotSize(d.name, form);
     for (const ZKBinderIndexFile& f : d.files) {
@@ -175,14 +196,16 @@ struct ImageWriter {
 
 bool ZKBinderIndexImage::ComputeImageSize(const ZKBinderIndexDirectory& root, ZKBinderIndexForm form, zk_uint32& size) {
     zk_uint64 total = IL::kImageHeaderSize;
-    if (!ZKBinderIndexImageDetail::AddSizes(root, form, total) || total > 0xFFFFFFFFu) return false;
+    if (!ZKBinderIndexImageDetail::TreeStorable(root, form) || !ZKBinderIndexImageDetail::AddSizes(root, form, total) ||
+        total > 0xFFFFFFFFu)
+        return false;
     size = static_cast<zk_uint32>(total);
     return true;
 }
 
 bool ZKBinderIndexImage::WriteImage(ZKSeekableOutputStream* stream, const ZKBinderIndexDirectory& root,
                                     ZKBinderIndexForm form, zk_int32 byteOrder) {
-    if (stream == nullptr || stream->GetPosition() != 0) return false;
+    if (stream == nullptr || stream->GetPosition() != 0 || !ZKBinderIndexImageDetail::TreeStorable(root, form)) return false;
     ZKBinderIndexImageDetail::ImageWriter w(stream, form, byteOrder);
     w.Header(0, 0, 0);
     const zk_uint32 nodesOffset = static_cast<zk_uint32>(stream->GetPosition());

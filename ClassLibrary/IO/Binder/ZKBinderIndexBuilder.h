@@ -44,11 +44,12 @@ enum class ZKBinderIndexForm { kBinder4, kBinder3 };
 // Lays a tree out as an index image: 20-byte header, directory nodes (28 bytes) each followed by
 // its file nodes (16 bytes) and then its subdirectories' subtrees, then the string area.
 namespace ZKBinderIndexImage {
-// The exact image size; false when a file has an empty name.
+// The exact image size; false when a file has an empty name, or (BND4 form) when a name has no
+// exact 8-bit form in encoding 3.
 bool ComputeImageSize(const ZKBinderIndexDirectory& root, ZKBinderIndexForm form, zk_uint32& size);
 // Writes the image at the stream's position 0 (the stream must be seekable and positioned there)
-// in the byte order (ZKByteOrder; every caller passes little-endian). False when a file has an
-// empty name or the stream refuses a write; the stream is then incomplete.
+// in the byte order (ZKByteOrder; every caller passes little-endian). False for the trees
+// ComputeImageSize refuses, or when the stream refuses a write; the stream is then incomplete.
 bool WriteImage(ZKSeekableOutputStream* stream, const ZKBinderIndexDirectory& root, ZKBinderIndexForm form,
                 zk_int32 byteOrder);
 }  // namespace ZKBinderIndexImage

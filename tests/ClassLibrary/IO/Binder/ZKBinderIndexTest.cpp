@@ -190,6 +190,30 @@ TEST(ZKBinderIndexLookups, Binder3ImagesHoldUtf16NamesAndReadTheSame) {
     EXPECT_FALSE(ZKIO::ZKBinderIndexImage::WriteImage(&stream, root, ZKIO::ZKBinderIndexForm::kBinder4, ZKIO::kLittleEndian));
 }
 
+TEST(ZKBinderIndexSafety, NamesWithoutAnExact8BitFormBuildNoImage) {
+    // The first directory's name would be cut to "chr" in an 8-bit image and hide "chr\\b.bin".
+    ZKTest::Binder4Options options;
+    options.unicode = true;
+    ZKTest::Binder4Writer writer(options);
+    ZKTest::Binder4EntrySpec odd;
+    odd.wideName = u"chr\uf75cx\\a.bin";
+    writer.AddEntry(odd);
+    writer.AddEntry("chr\\b.bin", Bytes{1});
+    const Binder4File file = writer.Build();
+    ZKBinder4Header view(file.bytes.data(), file.bytes.size(), false);
+    EXPECT_FALSE(view.BuildIndex(nullptr));
+    EXPECT_FALSE(view.HasIndex());
+    ZKBinder4Entry entry;
+    ASSERT_EQ(view.GetEntryByName("chr/b.bin", &entry), 0);  // the scan still answers
+    EXPECT_EQ(entry.GetIndex(), 1u);
+    // The UTF-16 form keeps every name.
+    ZKIO::ZKBinderIndexDirectory root(ZKTX::GetStringSystemAllocator());
+    root.AddEntry(odd.wideName.c_str(), odd.wideName.size(), 0);
+    zk_uint32 size = 0;
+    EXPECT_TRUE(ZKIO::ZKBinderIndexImage::ComputeImageSize(root, ZKIO::ZKBinderIndexForm::kBinder3, size));
+    EXPECT_FALSE(ZKIO::ZKBinderIndexImage::ComputeImageSize(root, ZKIO::ZKBinderIndexForm::kBinder4, size));
+}
+
 TEST(ZKBinderIndexSafety, DamagedImagesAnswerNotFoundWithoutLeavingTheImage) {
     const Binder4File file = Build({"a\\1.bin", "a\\b\\2.bin", "a\\c\\3.bin", "top.bin"});
     const Bytes good = IndexOf(file);
