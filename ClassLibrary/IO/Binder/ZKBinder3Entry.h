@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/IO/Binder/ZKBinderEntryLayout.h"
 
 namespace ZKIO {
 
@@ -9,12 +10,12 @@ namespace ZKIO {
 namespace ZKBinder3Layout {
 constexpr zk_uint32 kTableOffset = 32;  // the first entry record
 constexpr zk_uint32 kFormatOffset = 0x0C;
-constexpr zk_uint8 kFormatUncompressedSizes = 0x04;
-constexpr zk_uint8 kFormatLongOffsets = 0x08;
-constexpr zk_uint8 kFormatNames = 0x30;
-constexpr zk_uint8 kFormatIds = 0x40;
-constexpr zk_uint8 kEntryCompressed = 0x80;
-constexpr zk_uint8 kEntryPresent = 0x40;
+using ZKBinderEntryLayout::kFormatIds;
+using ZKBinderEntryLayout::kFormatLongOffsets;
+using ZKBinderEntryLayout::kFormatNames;
+using ZKBinderEntryLayout::kFormatUncompressedSizes;
+using ZKBinderEntryLayout::kEntryCompressed;
+using ZKBinderEntryLayout::kEntryPresent;
 
 // 12 bytes, plus 4 for each of the format's long offsets, names, ids and uncompressed sizes.
 constexpr zk_uint16 RecordSize(zk_uint8 format) {
@@ -26,15 +27,8 @@ constexpr zk_uint16 RecordSize(zk_uint8 format) {
 // A copyable cursor on one record of a BND3 header block, and a random-access iterator over the
 // records. Like the BND4 cursor it decodes in place and checks nothing; the BND3 header view
 // decides whether names are 8-bit or UTF-16 and bounds walks by its entry count. Four words.
-class ZKBinder3Entry {
+class ZKBinder3Entry : public ZKBinderCursorOrder<ZKBinder3Entry> {
 public:
-    enum : zk_uint16 {
-        kLayoutLongOffsets = 1u << 0,
-        kLayoutNames = 1u << 1,
-        kLayoutIds = 1u << 2,
-        kLayoutUncompressedSizes = 1u << 3,
-    };
-
     ZKBinder3Entry() : m_table(nullptr), m_index(0), m_recordSize(0), m_layout(0) {}
     ZKBinder3Entry(const void* header, zk_uint32 index) : ZKBinder3Entry() { Set(header, index); }
 
@@ -45,9 +39,10 @@ public:
     zk_uint8 GetFlags() const { return IsValid() ? Record()[0] : 0; }
     bool IsPresent() const { return (GetFlags() & ZKBinder3Layout::kEntryPresent) != 0; }
     bool IsCompressed() const { return (GetFlags() & ZKBinder3Layout::kEntryCompressed) != 0; }
-    bool HasIds() const { return (m_layout & kLayoutIds) != 0; }
-    bool HasNames() const { return (m_layout & kLayoutNames) != 0; }
+    bool HasIds() const { return (m_layout & ZKBinderEntryLayout::kIds) != 0; }
+    bool HasNames() const { return (m_layout & ZKBinderEntryLayout::kNames) != 0; }
     zk_uint32 GetIndex() const { return m_index; }
+    const void* GetBlockKey() const { return m_table; }
     zk_uint16 GetRecordSize() const { return m_recordSize; }
     zk_uint16 GetLayout() const { return m_layout; }
     // The header block (table - 32), or null for an empty cursor.
@@ -88,16 +83,12 @@ public:
         copy += -n;
         return copy;
     }
-    bool operator==(const ZKBinder3Entry& other) const { return m_table == other.m_table && m_index == other.m_index; }
-    bool operator!=(const ZKBinder3Entry& other) const { return !(*this == other); }
-    bool operator<(const ZKBinder3Entry& other) const { return m_table == other.m_table && m_index < other.m_index; }
-    bool operator>(const ZKBinder3Entry& other) const { return m_table == other.m_table && m_index > other.m_index; }
 
 private:
     const zk_uint8* Record() const { return m_table + static_cast<zk_size_t>(m_index) * m_recordSize; }
-    zk_uint32 IdField() const { return (m_layout & kLayoutLongOffsets) ? 16u : 12u; }
-    zk_uint32 NameField() const { return IdField() + ((m_layout & kLayoutIds) ? 4u : 0u); }
-    zk_uint32 UncompressedField() const { return NameField() + ((m_layout & kLayoutNames) ? 4u : 0u); }
+    zk_uint32 IdField() const { return (m_layout & ZKBinderEntryLayout::kLongOffsets) ? 16u : 12u; }
+    zk_uint32 NameField() const { return IdField() + ((m_layout & ZKBinderEntryLayout::kIds) ? 4u : 0u); }
+    zk_uint32 UncompressedField() const { return NameField() + ((m_layout & ZKBinderEntryLayout::kNames) ? 4u : 0u); }
 
     const zk_uint8* m_table;
     zk_uint32 m_index;

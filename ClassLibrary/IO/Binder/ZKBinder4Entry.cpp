@@ -14,11 +14,8 @@ void ZKBinder4Entry::Set(const void* header, zk_uint32 index) {
     }
     m_header = static_cast<const zk_uint8*>(header);
     const zk_uint8 format = m_header[ZKBinder4Layout::kFormatOffset];
-    m_layout = ((format & ZKBinder4Layout::kFormatLongOffsets) ? kLayoutLongOffsets : 0u) |
-               ((format & ZKBinder4Layout::kFormatNames) ? kLayoutNames : 0u) |
-               ((format & ZKBinder4Layout::kFormatIds) ? kLayoutIds : 0u) |
-               ((format & ZKBinder4Layout::kFormatUncompressedSizes) ? kLayoutUncompressedSizes : 0u) |
-               (m_header[ZKBinder4Layout::kNameEncodingOffset] != 0 ? kLayoutUnicode : 0u);
+    m_layout = ZKBinderEntryLayout::LayoutOf(format) |
+               (m_header[ZKBinder4Layout::kNameEncodingOffset] != 0 ? ZKBinderEntryLayout::kUnicode : 0u);
     m_index = index;
     Locate();
 }
@@ -44,36 +41,36 @@ zk_uint64 ZKBinder4Entry::GetStoredSize() const {
 }
 
 zk_uint64 ZKBinder4Entry::GetUncompressedSize() const {
-    if (m_record == nullptr || !(m_layout & kLayoutUncompressedSizes) || !IsCompressed()) return 0;
+    if (m_record == nullptr || !(m_layout & ZKBinderEntryLayout::kUncompressedSizes) || !IsCompressed()) return 0;
     return LoadLittleEndian64(m_record + ZKBinder4Layout::kRecordUncompressedSizeOffset);
 }
 
 zk_uint64 ZKBinder4Entry::GetDataOffset() const {
     if (m_record == nullptr) return 0;
     const zk_uint8* field = m_record + DataOffsetField();
-    return (m_layout & kLayoutLongOffsets) ? LoadLittleEndian64(field) : LoadLittleEndian32(field);
+    return (m_layout & ZKBinderEntryLayout::kLongOffsets) ? LoadLittleEndian64(field) : LoadLittleEndian32(field);
 }
 
 zk_uint32 ZKBinder4Entry::GetId() const {
-    return (m_record != nullptr && (m_layout & kLayoutIds)) ? LoadLittleEndian32(m_record + IdField()) : 0;
+    return (m_record != nullptr && (m_layout & ZKBinderEntryLayout::kIds)) ? LoadLittleEndian32(m_record + IdField()) : 0;
 }
 
 zk_uint32 ZKBinder4Entry::GetNameOffset() const {
-    return (m_record != nullptr && (m_layout & kLayoutNames)) ? LoadLittleEndian32(m_record + NameField()) : 0;
+    return (m_record != nullptr && (m_layout & ZKBinderEntryLayout::kNames)) ? LoadLittleEndian32(m_record + NameField()) : 0;
 }
 
 const char* ZKBinder4Entry::GetNarrowName() const {
-    if (m_record == nullptr || !(m_layout & kLayoutNames) || (m_layout & kLayoutUnicode)) return nullptr;
+    if (m_record == nullptr || !(m_layout & ZKBinderEntryLayout::kNames) || (m_layout & ZKBinderEntryLayout::kUnicode)) return nullptr;
     return reinterpret_cast<const char*>(m_header + GetNameOffset());
 }
 
 const zk_uint8* ZKBinder4Entry::GetWideName() const {
-    if (m_record == nullptr || !(m_layout & kLayoutNames) || !(m_layout & kLayoutUnicode)) return nullptr;
+    if (m_record == nullptr || !(m_layout & ZKBinderEntryLayout::kNames) || !(m_layout & ZKBinderEntryLayout::kUnicode)) return nullptr;
     return m_header + GetNameOffset();
 }
 
 bool ZKBinder4Entry::GetNameW(ZKTX::ZKWString& name) const {
-    if (m_record == nullptr || !(m_layout & kLayoutNames)) return false;
+    if (m_record == nullptr || !(m_layout & ZKBinderEntryLayout::kNames)) return false;
     if (const zk_uint8* wide = GetWideName()) {
         name.clear();
         for (const zk_uint8* p = wide; ZKUT::LoadLittleEndian16(p) != 0; p += 2)

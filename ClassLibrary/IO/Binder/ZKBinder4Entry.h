@@ -3,6 +3,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "ClassLibrary/IO/Binder/ZKBinderEntryLayout.h"
 
 namespace ZKIO {
 
@@ -20,16 +21,14 @@ constexpr zk_uint32 kExtraFlagsOffset = 0x32;
 constexpr zk_uint32 kFlagByteAOffset = 0x04;
 constexpr zk_uint32 kFlagByteBOffset = 0x05;
 
-// Format byte (0x31).
+// Format byte (0x31) and entry flags; the bits BND3 shares live in ZKBinderEntryLayout.
 constexpr zk_uint8 kFormatBit0 = 0x01;
-constexpr zk_uint8 kFormatUncompressedSizes = 0x04;
-constexpr zk_uint8 kFormatLongOffsets = 0x08;
-constexpr zk_uint8 kFormatNames = 0x30;  // either bit
-constexpr zk_uint8 kFormatIds = 0x40;
-
-// Entry flags (record byte 0).
-constexpr zk_uint8 kEntryCompressed = 0x80;
-constexpr zk_uint8 kEntryPresent = 0x40;
+using ZKBinderEntryLayout::kFormatIds;
+using ZKBinderEntryLayout::kFormatLongOffsets;
+using ZKBinderEntryLayout::kFormatNames;
+using ZKBinderEntryLayout::kFormatUncompressedSizes;
+using ZKBinderEntryLayout::kEntryCompressed;
+using ZKBinderEntryLayout::kEntryPresent;
 constexpr zk_uint8 kEntryEnciphered = 0x20;
 constexpr zk_uint8 kEntryDigest = 0x10;
 
@@ -48,17 +47,8 @@ constexpr zk_uint32 RecordFieldBytes(zk_uint8 format) {
 // records. It decodes fields in place and checks nothing: the header view (ZKBinder4Header) checks
 // the block when it opens it, and bounds walks by the entry count. Accessors of an empty cursor,
 // or of a field the format lacks, answer 0 or null. Five words (three pointers on 64-bit).
-class ZKBinder4Entry {
+class ZKBinder4Entry : public ZKBinderCursorOrder<ZKBinder4Entry> {
 public:
-    // Layout bits, copied from the header by Set.
-    enum : zk_uint32 {
-        kLayoutLongOffsets = 1u << 0,
-        kLayoutNames = 1u << 1,
-        kLayoutIds = 1u << 2,
-        kLayoutUncompressedSizes = 1u << 3,
-        kLayoutUnicode = 1u << 4,
-    };
-
     ZKBinder4Entry() : m_header(nullptr), m_record(nullptr), m_data(nullptr), m_index(0), m_layout(0) {}
     ZKBinder4Entry(const void* header, zk_uint32 index) : ZKBinder4Entry() { Set(header, index); }
 
@@ -71,11 +61,12 @@ public:
     bool IsCompressed() const { return (GetFlags() & ZKBinder4Layout::kEntryCompressed) != 0; }
     bool IsEnciphered() const { return (GetFlags() & ZKBinder4Layout::kEntryEnciphered) != 0; }
     bool HasDigest() const { return (GetFlags() & ZKBinder4Layout::kEntryDigest) != 0; }
-    bool HasIds() const { return (m_layout & kLayoutIds) != 0; }
-    bool HasNames() const { return (m_layout & kLayoutNames) != 0; }
-    bool IsUnicode() const { return (m_layout & kLayoutUnicode) != 0; }
+    bool HasIds() const { return (m_layout & ZKBinderEntryLayout::kIds) != 0; }
+    bool HasNames() const { return (m_layout & ZKBinderEntryLayout::kNames) != 0; }
+    bool IsUnicode() const { return (m_layout & ZKBinderEntryLayout::kUnicode) != 0; }
     zk_uint32 GetLayout() const { return m_layout; }
     zk_uint32 GetIndex() const { return m_index; }
+    const void* GetBlockKey() const { return m_header; }
     const zk_uint8* GetHeader() const { return m_header; }
     const zk_uint8* GetRecord() const { return m_record; }
     // header + data offset (low 32 bits) for a present entry, else null. For a binder held in one
@@ -123,19 +114,13 @@ public:
         copy.Set(m_header, m_index - static_cast<zk_uint32>(n));
         return copy;
     }
-    bool operator==(const ZKBinder4Entry& other) const { return m_header == other.m_header && m_index == other.m_index; }
-    bool operator!=(const ZKBinder4Entry& other) const { return !(*this == other); }
-    bool operator<(const ZKBinder4Entry& other) const { return m_header == other.m_header && m_index < other.m_index; }
-    bool operator>(const ZKBinder4Entry& other) const { return m_header == other.m_header && m_index > other.m_index; }
-    bool operator<=(const ZKBinder4Entry& other) const { return m_header == other.m_header && m_index <= other.m_index; }
-    bool operator>=(const ZKBinder4Entry& other) const { return m_header == other.m_header && m_index >= other.m_index; }
 
 private:
     void Locate();
     // The record offset of the data-offset field.
-    zk_uint32 DataOffsetField() const { return (m_layout & kLayoutUncompressedSizes) ? 24u : 16u; }
-    zk_uint32 IdField() const { return DataOffsetField() + ((m_layout & kLayoutLongOffsets) ? 8u : 4u); }
-    zk_uint32 NameField() const { return IdField() + ((m_layout & kLayoutIds) ? 4u : 0u); }
+    zk_uint32 DataOffsetField() const { return (m_layout & ZKBinderEntryLayout::kUncompressedSizes) ? 24u : 16u; }
+    zk_uint32 IdField() const { return DataOffsetField() + ((m_layout & ZKBinderEntryLayout::kLongOffsets) ? 8u : 4u); }
+    zk_uint32 NameField() const { return IdField() + ((m_layout & ZKBinderEntryLayout::kIds) ? 4u : 0u); }
 
     const zk_uint8* m_header;
     const zk_uint8* m_record;

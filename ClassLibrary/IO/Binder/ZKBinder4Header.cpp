@@ -71,6 +71,14 @@ zk_int64 ScanFromLastHit(const void* header, zk_uint32 count, zk_uint32& lastHit
     return -1;
 }
 
+// "/" becomes "\\", then one leading "\\" goes; for both text widths.
+template <class String>
+void Normalize(String& path) {
+    for (auto& c : path)
+        if (c == '/') c = '\\';
+    if (!path.empty() && path[0] == '\\') path.erase(0, 1);
+}
+
 }  // namespace ZKBinder4HeaderDetail
 
 using ZKBinder4HeaderDetail::ToNarrow;
@@ -328,31 +336,26 @@ zk_int32 ZKBinder4Header::GetEntryByName(const zk_wchar* name, ZKBinder4Entry* e
     return FindWide(wide, entry);
 }
 
-bool ZKBinder4Header::CachedAnswer(zk_uint32 validBit, zk_uint32 answerBit, const ZKTX::ZKString* narrowCached,
-                                   const ZKTX::ZKWString* wideCached, const char* narrow, const zk_wchar* wide,
-                                   bool& answer) const {
+bool ZKBinder4Header::CachedAnswer(CacheQuery query, const char* narrow, const zk_wchar* wide, bool& answer) const {
     BinderQueryCache* cache = m_queryCache.Get();
     if (cache == nullptr) return false;
     ZKKR::ScopedLock lock(cache->mutex);
-    if ((m_cacheFlags & validBit) == 0) return false;
-    const bool same = narrow != nullptr ? *narrowCached == narrow : *wideCached == wide;
-    if (!same) return false;
-    answer = (m_cacheFlags & answerBit) != 0;
+    if ((m_cacheFlags & query) == 0) return false;
+    if (narrow != nullptr ? cache->Narrow(query) != narrow : cache->Wide(query) != wide) return false;
+    answer = (m_cacheFlags & (query >> 4)) != 0;
     return true;
 }
 
-void ZKBinder4Header::StoreAnswer(zk_uint32 validBit, zk_uint32 answerBit, ZKTX::ZKString* narrowCached,
-                                  ZKTX::ZKWString* wideCached, const char* narrow, const zk_wchar* wide,
-                                  bool answer) const {
+void ZKBinder4Header::StoreAnswer(CacheQuery query, const char* narrow, const zk_wchar* wide, bool answer) const {
     BinderQueryCache* cache = m_queryCache.Get();
     if (cache == nullptr) return;
     ZKKR::ScopedLock lock(cache->mutex);
     if (narrow != nullptr)
-        narrowCached->assign(narrow);
+        cache->Narrow(query).assign(narrow);
     else
-        wideCached->assign(wide);
-    m_cacheFlags = (m_cacheFlags | validBit) & ~answerBit;
-    if (answer) m_cacheFlags |= answerBit;
+        cache->Wide(query).assign(wide);
+    m_cacheFlags = (m_cacheFlags | query) & ~(query >> 4);
+    if (answer) m_cacheFlags |= query >> 4;
 }
 
 bool ZKBinder4Header::IsDirectoryNormalized(const ZKTX::ZKWString& normalized) const {
@@ -366,11 +369,8 @@ bool ZKBinder4Header::IsDirectoryNormalized(const ZKTX::ZKWString& normalized) c
 
 bool ZKBinder4Header::IsDirectory(const char* name) const {
     if (m_header == nullptr || name == nullptr) return false;
-    BinderQueryCache* cache = m_queryCache.Get();
     bool answer = false;
-    if (CachedAnswer(kDirectoryNarrowValid, kDirectoryNarrowAnswer, cache ? &cache->directoryNarrow : nullptr, nullptr,
-                     name, nullptr, answer))
-        return answer;
+    if (CachedAnswer(kDirectoryNarrow, name, nullptr, answer)) return answer;
     if (IsUnicode()) {
         answer = IsDirectory(ToWide(name).c_str());
     } else {
@@ -381,18 +381,14 @@ bool ZKBinder4Header::IsDirectory(const char* name) const {
         else
             answer = narrow.empty() || narrow.back() == '\\';
     }
-    StoreAnswer(kDirectoryNarrowValid, kDirectoryNarrowAnswer, cache ? &cache->directoryNarrow : nullptr, nullptr, name,
-                nullptr, answer);
+    StoreAnswer(kDirectoryNarrow, name, nullptr, answer);
     return answer;
 }
 
 bool ZKBinder4Header::IsDirectory(const zk_wchar* name) const {
     if (m_header == nullptr || name == nullptr) return false;
-    BinderQueryCache* cache = m_queryCache.Get();
     bool answer = false;
-    if (CachedAnswer(kDirectoryWideValid, kDirectoryWideAnswer, nullptr, cache ? &cache->directoryWide : nullptr,
-                     nullptr, name, answer))
-        return answer;
+    if (CachedAnswer(kDirectoryWide, nullptr, name, answer)) return answer;
     if (!IsUnicode()) {
         answer = IsDirectory(ToNarrow(name).c_str());
     } else {
@@ -401,70 +397,47 @@ bool ZKBinder4Header::IsDirectory(const zk_wchar* name) const {
         NormalizePath(wide);
         answer = IsDirectoryNormalized(wide);
     }
-    StoreAnswer(kDirectoryWideValid, kDirectoryWideAnswer, nullptr, cache ? &cache->directoryWide : nullptr, nullptr,
-                name, answer);
+    StoreAnswer(kDirectoryWide, nullptr, name, answer);
     return answer;
 }
 
-bool ZKBinder4Header::DirectoryExists(const ZKTX::ZKWString& name) const {
-    if (name.empty()) return true;
+bool ZKBinder4Header::EntryExists(const ZKTX::ZKWString& name, bool directory) const {
+    if (directory && name.empty()) return true;
     ZKTX::ZKWString normalized = name;
     NormalizePath(normalized);
     if (m_index != nullptr) {
         ZKBinderIndex index(m_index, m_indexSize);
         zk_uint32 node = 0;
-        return index.FindDirectory(normalized.c_str(), node) == ZKBinderIndex::kSuccess;
+        const zk_int32 found = directory ? index.FindDirectory(normalized.c_str(), node)
+                                         : index.FindFile(normalized.c_str(), node);
+        return found == ZKBinderIndex::kSuccess;
     }
-    if (IsUnicode()) return ScanNames(normalized, true) >= 0;
-    return ScanNames(ToNarrow(normalized.c_str()), true) >= 0;
-}
-
-bool ZKBinder4Header::FileExists(const ZKTX::ZKWString& name) const {
-    ZKTX::ZKWString normalized = name;
-    NormalizePath(normalized);
-    if (m_index != nullptr) {
-        ZKBinderIndex index(m_index, m_indexSize);
-        zk_uint32 node = 0;
-        return index.FindFile(normalized.c_str(), node) == ZKBinderIndex::kSuccess;
-    }
-    if (IsUnicode()) return ScanNames(normalized, false) >= 0;
-    return ScanNames(ToNarrow(normalized.c_str()), false) >= 0;
+    // A directory exists when some name begins with it; a file when some name is it.
+    if (IsUnicode()) return ScanNames(normalized, directory) >= 0;
+    return ScanNames(ToNarrow(normalized.c_str()), directory) >= 0;
 }
 
 bool ZKBinder4Header::Exists(const char* name) const {
     if (m_header == nullptr || name == nullptr) return false;
-    BinderQueryCache* cache = m_queryCache.Get();
     bool answer = false;
-    if (CachedAnswer(kExistsNarrowValid, kExistsNarrowAnswer, cache ? &cache->existsNarrow : nullptr, nullptr, name,
-                     nullptr, answer))
-        return answer;
-    if (IsUnicode()) {
-        answer = Exists(ToWide(name).c_str());
-    } else {
-        const ZKTX::ZKWString wide = ToWide(name);
-        answer = IsDirectory(name) ? DirectoryExists(wide) : FileExists(wide);
-    }
-    StoreAnswer(kExistsNarrowValid, kExistsNarrowAnswer, cache ? &cache->existsNarrow : nullptr, nullptr, name, nullptr,
-                answer);
+    if (CachedAnswer(kExistsNarrow, name, nullptr, answer)) return answer;
+    answer = IsUnicode() ? Exists(ToWide(name).c_str()) : EntryExists(ToWide(name), IsDirectory(name));
+    StoreAnswer(kExistsNarrow, name, nullptr, answer);
     return answer;
 }
 
 bool ZKBinder4Header::Exists(const zk_wchar* name) const {
     if (m_header == nullptr || name == nullptr) return false;
-    BinderQueryCache* cache = m_queryCache.Get();
     bool answer = false;
-    if (CachedAnswer(kExistsWideValid, kExistsWideAnswer, nullptr, cache ? &cache->existsWide : nullptr, nullptr, name,
-                     answer))
-        return answer;
+    if (CachedAnswer(kExistsWide, nullptr, name, answer)) return answer;
     if (!IsUnicode()) {
         answer = Exists(ToNarrow(name).c_str());
     } else {
         ZKTX::ZKWString wide = ZKBinder4HeaderDetail::WideOnSystemHeap();
         wide.assign(name);
-        answer = IsDirectory(name) ? DirectoryExists(wide) : FileExists(wide);
+        answer = EntryExists(wide, IsDirectory(name));
     }
-    StoreAnswer(kExistsWideValid, kExistsWideAnswer, nullptr, cache ? &cache->existsWide : nullptr, nullptr, name,
-                answer);
+    StoreAnswer(kExistsWide, nullptr, name, answer);
     return answer;
 }
 
@@ -492,16 +465,8 @@ bool ZKBinder4Header::GetNextName(zk_uint32& handle, ZKTX::ZKWString& name) cons
     return true;
 }
 
-void ZKBinder4Header::NormalizePath(ZKTX::ZKString& path) {
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    if (!path.empty() && path[0] == '\\') path.erase(0, 1);
-}
+void ZKBinder4Header::NormalizePath(ZKTX::ZKString& path) { ZKBinder4HeaderDetail::Normalize(path); }
 
-void ZKBinder4Header::NormalizePath(ZKTX::ZKWString& path) {
-    for (zk_wchar& c : path)
-        if (c == u'/') c = u'\\';
-    if (!path.empty() && path[0] == u'\\') path.erase(0, 1);
-}
+void ZKBinder4Header::NormalizePath(ZKTX::ZKWString& path) { ZKBinder4HeaderDetail::Normalize(path); }
 
 }  // namespace ZKIO

@@ -20,6 +20,10 @@ struct BinderQueryCache {
     explicit BinderQueryCache(ZKKR::ZKAllocator* allocator);
     ~BinderQueryCache();
 
+    // The string of an Exists (0x10, 0x20) or IsDirectory (0x40, 0x80) query.
+    ZKTX::ZKWString& Wide(zk_uint32 query) { return query == 0x10 ? existsWide : directoryWide; }
+    ZKTX::ZKString& Narrow(zk_uint32 query) { return query == 0x20 ? existsNarrow : directoryNarrow; }
+
     ZKTX::ZKWString existsWide;
     ZKTX::ZKString existsNarrow;
     ZKTX::ZKWString directoryWide;
@@ -50,17 +54,8 @@ public:
         kFlaggedRefused = -14,   // flag byte A or B set and flagged headers not accepted
     };
 
-    // Cache flags: valid and answer bits of the four cached queries.
-    enum CacheBits : zk_uint32 {
-        kExistsWideAnswer = 0x01,
-        kExistsNarrowAnswer = 0x02,
-        kDirectoryWideAnswer = 0x04,
-        kDirectoryNarrowAnswer = 0x08,
-        kExistsWideValid = 0x10,
-        kExistsNarrowValid = 0x20,
-        kDirectoryWideValid = 0x40,
-        kDirectoryNarrowValid = 0x80,
-    };
+    // Cache flags: the valid bit of each cached query; its answer bit is the valid bit >> 4.
+    enum CacheQuery : zk_uint32 { kExistsWide = 0x10, kExistsNarrow = 0x20, kDirectoryWide = 0x40, kDirectoryNarrow = 0x80 };
 
     // Detached.
     ZKBinder4Header();
@@ -131,16 +126,16 @@ private:
     zk_int32 FindNarrow(const ZKTX::ZKString& normalized, ZKBinder4Entry* entry) const;
     zk_int32 FindWide(const ZKTX::ZKWString& normalized, ZKBinder4Entry* entry) const;
     bool IsDirectoryNormalized(const ZKTX::ZKWString& normalized) const;
-    bool DirectoryExists(const ZKTX::ZKWString& name) const;
-    bool FileExists(const ZKTX::ZKWString& name) const;
+    // Whether a directory (some name begins with it) or a file (some name is it) of that name exists.
+    bool EntryExists(const ZKTX::ZKWString& name, bool directory) const;
     // Linear scan from the last hit for a record whose name equals (or, prefix true, begins with)
     // the text; sets the last hit. Answers the record index or -1.
     zk_int64 ScanNames(const ZKTX::ZKWString& text, bool prefix) const;
     zk_int64 ScanNames(const ZKTX::ZKString& text, bool prefix) const;
-    bool CachedAnswer(zk_uint32 validBit, zk_uint32 answerBit, const ZKTX::ZKString* narrowCached,
-                      const ZKTX::ZKWString* wideCached, const char* narrow, const zk_wchar* wide, bool& answer) const;
-    void StoreAnswer(zk_uint32 validBit, zk_uint32 answerBit, ZKTX::ZKString* narrowCached,
-                     ZKTX::ZKWString* wideCached, const char* narrow, const zk_wchar* wide, bool answer) const;
+    // The cached answer of the query when its string equals the name (one of narrow or wide is
+    // given); false when there is none.
+    bool CachedAnswer(CacheQuery query, const char* narrow, const zk_wchar* wide, bool& answer) const;
+    void StoreAnswer(CacheQuery query, const char* narrow, const zk_wchar* wide, bool answer) const;
 
     const void* m_header;
     zk_uint8* m_index;
