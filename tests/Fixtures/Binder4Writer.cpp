@@ -65,12 +65,6 @@ Bytes AesCbcDecrypt(const Bytes& data, const Bytes& key, const zk_uint8 iv[16]) 
     return Binder4WriterDetail::RunCipher(data, key, iv, 0);
 }
 
-std::u16string Widen(const std::string& text) {
-    std::u16string wide;
-    for (unsigned char c : text) wide.push_back(char16_t(c));
-    return wide;
-}
-
 Bytes EncodeBinder4Entry(const Bytes& plain, zk_uint8 flags, const Bytes& key, zk_uint32 ivSeed) {
     Bytes stored = (flags & kBinder4EntryCompressed) ? DeflateZlib(plain, kBinder4DeflateLevel) : plain;
     if (flags & kBinder4EntryEnciphered) {

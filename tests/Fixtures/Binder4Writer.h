@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Fixtures/WideText.h"  // Widen, for UTF-16 names of ASCII text
 
 namespace ZKTest {
 
@@ -106,8 +107,6 @@ Bytes EncodeBinder4Entry(const Bytes& plain, zk_uint8 flags, const Bytes& key, z
 Bytes Md5Of(const Bytes& data);
 Bytes AesCbcEncrypt(const Bytes& data, const Bytes& key, const zk_uint8 iv[16]);
 Bytes AesCbcDecrypt(const Bytes& data, const Bytes& key, const zk_uint8 iv[16]);
-// 8-bit text widened unit per byte (ASCII test names).
-std::u16string Widen(const std::string& text);
 
 // A binder of count entries named "dir<i % dirs>\file<i>.bin" with ids 2i and a few plain bytes each.
 Binder4File MakeNumberedBinder4(zk_uint32 count, zk_uint32 dirs, const Binder4Options& options = {});

@@ -53,6 +53,24 @@ bool NarrowNameMatches(const char* p, const ZKTX::ZKString& text, bool prefix) {
     return prefix || *p == 0;
 }
 
+// Visits every record once, starting at the last hit and wrapping around; the first record
+// that matches becomes the last hit. Answers its index, or -1. Records without names never match.
+template <class Matches>
+zk_int64 ScanFromLastHit(const void* header, zk_uint32 count, zk_uint32& lastHit, Matches matches) {
+    if (count == 0 || (static_cast<const zk_uint8*>(header)[L::kFormatOffset] & L::kFormatNames) == 0) return -1;
+    const zk_uint32 start = __atomic_load_n(&lastHit, __ATOMIC_RELAXED) % count;
+    ZKBinder4Entry entry;
+    for (zk_uint32 i = 0; i < count; ++i) {
+        const zk_uint32 k = start + i < count ? start + i : start + i - count;
+        entry.Set(header, k);
+        if (matches(entry)) {
+            __atomic_store_n(&lastHit, k, __ATOMIC_RELAXED);
+            return k;
+        }
+    }
+    return -1;
+}
+
 }  // namespace ZKBinder4HeaderDetail
 
 using ZKBinder4HeaderDetail::ToNarrow;
@@ -251,35 +269,17 @@ zk_int32 ZKBinder4Header::GetEntryById(zk_uint32 id, ZKBinder4Entry* entry) cons
 }
 
 zk_int64 ZKBinder4Header::ScanNames(const ZKTX::ZKWString& text, bool prefix) const {
-    const zk_uint32 count = GetEntryCount();
-    if (count == 0 || !HasNames() || !IsUnicode()) return -1;
-    const zk_uint32 start = __atomic_load_n(&m_lastHit, __ATOMIC_RELAXED) % count;
-    ZKBinder4Entry entry;
-    for (zk_uint32 i = 0; i < count; ++i) {
-        const zk_uint32 k = start + i < count ? start + i : start + i - count;
-        entry.Set(m_header, k);
-        if (ZKBinder4HeaderDetail::WideNameMatches(entry.GetWideName(), text, prefix)) {
-            __atomic_store_n(&m_lastHit, k, __ATOMIC_RELAXED);
-            return k;
-        }
-    }
-    return -1;
+    if (!IsUnicode()) return -1;
+    return ZKBinder4HeaderDetail::ScanFromLastHit(m_header, GetEntryCount(), m_lastHit, [&](const ZKBinder4Entry& entry) {
+        return ZKBinder4HeaderDetail::WideNameMatches(entry.GetWideName(), text, prefix);
+    });
 }
 
 zk_int64 ZKBinder4Header::ScanNames(const ZKTX::ZKString& text, bool prefix) const {
-    const zk_uint32 count = GetEntryCount();
-    if (count == 0 || !HasNames() || IsUnicode()) return -1;
-    const zk_uint32 start = __atomic_load_n(&m_lastHit, __ATOMIC_RELAXED) % count;
-    ZKBinder4Entry entry;
-    for (zk_uint32 i = 0; i < count; ++i) {
-        const zk_uint32 k = start + i < count ? start + i : start + i - count;
-        entry.Set(m_header, k);
-        if (ZKBinder4HeaderDetail::NarrowNameMatches(entry.GetNarrowName(), text, prefix)) {
-            __atomic_store_n(&m_lastHit, k, __ATOMIC_RELAXED);
-            return k;
-        }
-    }
-    return -1;
+    if (IsUnicode()) return -1;
+    return ZKBinder4HeaderDetail::ScanFromLastHit(m_header, GetEntryCount(), m_lastHit, [&](const ZKBinder4Entry& entry) {
+        return ZKBinder4HeaderDetail::NarrowNameMatches(entry.GetNarrowName(), text, prefix);
+    });
 }
 
 zk_int32 ZKBinder4Header::FindWide(const ZKTX::ZKWString& normalized, ZKBinder4Entry* entry) const {

@@ -43,6 +43,12 @@ struct PathComponents {
     }
 };
 
+// Drops one leading and one trailing "\" of a search name.
+inline void TrimOneSeparator(const zk_wchar*& name, zk_size_t& length) {
+    if (length > 0 && name[0] == u'\\') ++name, --length;
+    if (length > 0 && name[length - 1] == u'\\') --length;
+}
+
 }  // namespace ZKBinderIndexDetail
 
 using ZKBinderIndexDetail::PathComponents;
@@ -143,8 +149,7 @@ bool ZKBinderIndex::NameEquals(zk_uint32 nameOffset, const zk_wchar* name, zk_si
 
 zk_int32 ZKBinderIndex::FindSubdirectory(zk_uint32& node, zk_uint32 directory, const zk_wchar* name,
                                          zk_size_t length) const {
-    if (length > 0 && name[0] == u'\\') ++name, --length;
-    if (length > 0 && name[length - 1] == u'\\') --length;
+    ZKBinderIndexDetail::TrimOneSeparator(name, length);
     ZKBinderIndexDirectoryNode d;
     if (!ReadDirectory(directory, d)) return kNotFound;
     zk_uint32 current = d.firstSubdirectory;
@@ -165,8 +170,7 @@ zk_int32 ZKBinderIndex::FindSubdirectory(zk_uint32& node, zk_uint32 directory, c
 
 zk_int32 ZKBinderIndex::FindFileInDirectory(zk_uint32& node, zk_uint32 directory, const zk_wchar* name,
                                             zk_size_t length) const {
-    if (length > 0 && name[0] == u'\\') ++name, --length;
-    if (length > 0 && name[length - 1] == u'\\') --length;
+    ZKBinderIndexDetail::TrimOneSeparator(name, length);
     ZKBinderIndexDirectoryNode d;
     if (!ReadDirectory(directory, d) || d.fileCount == 0 || d.firstFile <= directory) return kNotFound;
     for (zk_uint32 i = 0; i < d.fileCount; ++i) {

@@ -4,7 +4,13 @@
 #include "ClassLibrary/IO/Binder/ZKBinder4Header.h"
 #include "ClassLibrary/IO/Binder/ZKBinderIndex.h"
 #include "ClassLibrary/IO/Binder/ZKBinderNameFold.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKEndianOutputStreamWriter.h"
+#include "ClassLibrary/IO/ZKFileInputStream.h"
+#include "ClassLibrary/IO/ZKFileOutputStream.h"
+#include "ClassLibrary/IO/ZKReader.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "ClassLibrary/IO/ZKStreamError.h"
 
@@ -221,6 +227,48 @@ bool ZKBinder4IndexBuilder::WriteImage(ZKSeekableOutputStream* stream, const voi
     ZKBinderIndexDirectory root(m_allocator);
     return BuildTree(root, header, headerBytes, allowFlagged) &&
            ZKBinderIndexImage::WriteImage(stream, root, ZKBinderIndexForm::kBinder4, byteOrder);
+}
+
+bool ZKBinder4IndexBuilder::WriteImageFile(const zk_wchar* path, const void* header, zk_size_t headerBytes,
+                                           bool allowFlagged, zk_int32 byteOrder) const {
+    FileHandle handle(path, m_allocator);
+    ZKFileOutputStream stream;
+    if (!stream.Open(&handle, false, false, false)) return false;
+    const bool written = WriteImage(&stream, header, headerBytes, allowFlagged, byteOrder);
+    stream.Close();
+    return written;
+}
+
+namespace ZKBinderIndexImageDetail {
+
+bool ReadFully(ZKFileInputStream& stream, void* buffer, zk_uint32 size) {
+    zk_uint8* p = static_cast<zk_uint8*>(buffer);
+    while (size > 0) {
+        const zk_int32 got = stream.Read(p, size);
+        if (got <= 0) return false;
+        p += got;
+        size -= static_cast<zk_uint32>(got);
+    }
+    return true;
+}
+
+}  // namespace ZKBinderIndexImageDetail
+
+bool ZKBinder4IndexBuilder::MakeImageFile(const zk_wchar* imagePath, const zk_wchar* headerPath) const {
+    FileHandle handle(headerPath, m_allocator);
+    ZKFileInputStream stream;
+    if (!stream.Open(&handle, false)) return false;
+    zk_uint8 fixed[64];
+    if (!ZKBinderIndexImageDetail::ReadFully(stream, fixed, sizeof fixed) || !stream.Seek(0, kSeekBegin)) return false;
+    const zk_uint32 length = ZKUT::LoadLittleEndian32(fixed + 40);
+    if (length == 0) return false;
+    void* block = ZKKR::HeapNew(length, 8, m_allocator);
+    if (block == nullptr) return false;
+    const bool made = ZKBinderIndexImageDetail::ReadFully(stream, block, length) &&
+                      WriteImageFile(imagePath, block, length, false, kLittleEndian);
+    ZKKR::HeapDelete(block, m_allocator);
+    stream.Close();
+    return made;
 }
 
 }  // namespace ZKIO

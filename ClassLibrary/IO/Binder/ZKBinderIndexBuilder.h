@@ -66,6 +66,13 @@ public:
     bool ComputeImageSize(zk_uint32& size, const void* header, zk_size_t headerBytes, bool allowFlagged) const;
     bool WriteImage(ZKSeekableOutputStream* stream, const void* header, zk_size_t headerBytes, bool allowFlagged,
                     zk_int32 byteOrder) const;
+    // The same into the file at path (created or overwritten through the file-device manager).
+    bool WriteImageFile(const zk_wchar* path, const void* header, zk_size_t headerBytes, bool allowFlagged,
+                        zk_int32 byteOrder) const;
+    // Reads the header file (its length from the low word of the header-size field) into a block
+    // of the builder's allocator and writes its image file, little-endian, flagged headers refused.
+    // False when the file cannot be opened, the length is 0, memory runs out or a read is short.
+    bool MakeImageFile(const zk_wchar* imagePath, const zk_wchar* headerPath) const;
 
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
