@@ -102,7 +102,7 @@ zk_int32 ZKBinder4DataReaderBase::ServeRead(void* buffer, zk_uint32 size) {
     if (m_empty) return 0;
     if (!source->Seek(m_position, kSeekBegin)) return -1;
     const zk_int32 count = source->Read(buffer, size);
-    if (count >= 0) SetPosition(count, kSeekCurrent);
+    if (count >= 0) MoveAfterTransfer(count, kSeekCurrent);
     return count;
 }
 
@@ -125,6 +125,10 @@ bool ZKBinder4DataReaderBase::ServeReadAsync(ZKBinder4DataReadTaskManager* manag
 
 bool ZKBinder4DataReaderBase::GetAsyncResult(zk_uint32* pending, zk_uint32* done) {
     if (PassesDown(&ZKBinder4DataReaderBase::ChainsReadAsync)) return m_next->GetAsyncResult(pending, done);
+    return ServeAsyncResult(pending, done);
+}
+
+bool ZKBinder4DataReaderBase::ServeAsyncResult(zk_uint32* pending, zk_uint32* done) {
     if (m_currentRead == nullptr) {
         if (!m_empty || GetStream() == nullptr) return false;
         if (pending != nullptr) *pending = 0;
@@ -134,9 +138,11 @@ bool ZKBinder4DataReaderBase::GetAsyncResult(zk_uint32* pending, zk_uint32* done
     zk_uint32 count = 0;
     if (!ZKBinder4DataReadTaskManager::GetProgress(m_currentRead, pending, &count)) return false;
     if (done != nullptr) *done = count;
-    SetPosition(count, kSeekBegin);
+    MoveAfterTransfer(count, kSeekBegin);
     return true;
 }
+
+void ZKBinder4DataReaderBase::MoveAfterTransfer(zk_int64 offset, zk_int32 origin) { SetPosition(offset, origin); }
 
 bool ZKBinder4DataReaderBase::HasDigestMismatch() {
     if (m_next == nullptr || !m_next->ChecksDigest()) return false;
@@ -341,7 +347,7 @@ zk_uint32 ZKBinder4CipherDataReader::LimitAsyncSize(zk_uint32 size) {
 // ---- Decompression -------------------------------------------------------------------------------
 
 ZKBinder4DecompressionDataReader::ZKBinder4DecompressionDataReader(ZKKR::ZKAllocator* allocator)
-    : ZKBinder4DataReaderBase(allocator), m_stream(nullptr), m_thread(nullptr) {}
+    : ZKBinder4DataReaderBase(allocator), m_stream(nullptr) {}
 
 ZKBinder4DecompressionDataReader::~ZKBinder4DecompressionDataReader() { ZKCM::DeleteObject(m_stream); }
 
@@ -377,7 +383,7 @@ void ZKBinder4DecompressionDataReader::Close() {
     if (m_stream != nullptr) m_stream->Close();
 }
 
-void ZKBinder4DecompressionDataReader::Advance(zk_int64 offset, zk_int32 origin) {
+void ZKBinder4DecompressionDataReader::MoveAfterTransfer(zk_int64 offset, zk_int32 origin) {
     if (!IsTerminal() && m_next != nullptr) {
         m_next->SetPosition(offset, origin);
         return;
@@ -386,14 +392,7 @@ void ZKBinder4DecompressionDataReader::Advance(zk_int64 offset, zk_int32 origin)
     MoveTo(position, m_entry != nullptr ? m_entry->GetUncompressedSize() : 0);
 }
 
-zk_int32 ZKBinder4DecompressionDataReader::Read(void* buffer, zk_uint32 size) {
-    if (m_stream == nullptr) return -1;
-    if (m_empty) return 0;
-    if (!m_stream->Seek(m_position, kSeekBegin)) return -1;
-    const zk_int32 count = m_stream->Read(buffer, size);
-    if (count >= 0) Advance(count, kSeekCurrent);
-    return count;
-}
+zk_int32 ZKBinder4DecompressionDataReader::Read(void* buffer, zk_uint32 size) { return ServeRead(buffer, size); }
 
 bool ZKBinder4DecompressionDataReader::ReadAsync(ZKBinder4DataReadTaskManager* manager, void* buffer,
                                                  zk_uint32 size) {
@@ -401,17 +400,7 @@ bool ZKBinder4DecompressionDataReader::ReadAsync(ZKBinder4DataReadTaskManager* m
 }
 
 bool ZKBinder4DecompressionDataReader::GetAsyncResult(zk_uint32* pending, zk_uint32* done) {
-    if (m_currentRead == nullptr) {
-        if (!m_empty || m_stream == nullptr) return false;
-        if (pending != nullptr) *pending = 0;
-        if (done != nullptr) *done = 0;
-        return true;
-    }
-    zk_uint32 count = 0;
-    if (!ZKBinder4DataReadTaskManager::GetProgress(m_currentRead, pending, &count)) return false;
-    if (done != nullptr) *done = count;
-    Advance(count, kSeekBegin);
-    return true;
+    return ServeAsyncResult(pending, done);
 }
 
 }  // namespace ZKIO

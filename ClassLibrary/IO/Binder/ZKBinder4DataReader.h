@@ -13,8 +13,7 @@
 
 namespace ZKKR {
 class ZKAllocator;
-class ZKThread;
-}  // namespace ZKKR
+}
 namespace ZKCR {
 class ZKCipherKey;
 class ZKSeekableDecryptionStream;
@@ -115,6 +114,9 @@ protected:
     // Read and ReadAsync on the serving reader's own source.
     zk_int32 ServeRead(void* buffer, zk_uint32 size);
     bool ServeReadAsync(ZKBinder4DataReadTaskManager* manager, void* buffer, zk_uint32 size);
+    bool ServeAsyncResult(zk_uint32* pending, zk_uint32* done);
+    // Moves the position after a transfer of the serving reader (SetPosition's origins 0 and 1).
+    virtual void MoveAfterTransfer(zk_int64 offset, zk_int32 origin);
     // The cipher reader lowers an asynchronous read to what its stream still holds.
     virtual zk_uint32 LimitAsyncSize(zk_uint32 size) { return size; }
     // The reader that keeps the chain's position, or null when a reader on the walk has no entry.
@@ -225,8 +227,8 @@ private:
     ZKCR::ZKSeekableDecryptionStream* m_stream;
 };
 
-// Inflates a deflate-compressed entry. Serves every read itself, with a position bounded by the
-// entry's uncompressed size.
+// Inflates a deflate-compressed entry. Serves every read itself (it is the chain's last reader),
+// with a position bounded by the entry's uncompressed size.
 class ZKBinder4DecompressionDataReader : public ZKBinder4DataReaderBase {
 public:
     explicit ZKBinder4DecompressionDataReader(ZKKR::ZKAllocator* allocator);
@@ -245,14 +247,16 @@ public:
     bool ChainsOpen() override { return true; }
     bool ChainsClose() override { return true; }
 
+protected:
+    // Its own position, bounded by the uncompressed size; the next reader's instead when there is
+    // one and this one is not terminal.
+    void MoveAfterTransfer(zk_int64 offset, zk_int32 origin) override;
+
 private:
-    // The position rule after a transfer: offset from the origin (0 start, 1 current), bounded by
-    // the uncompressed size; on the next reader instead when there is one and this one is not
-    // terminal.
-    void Advance(zk_int64 offset, zk_int32 origin);
 
     ZKCM::ZKSeekableDecompressionStream* m_stream;
-    ZKKR::ZKThread* m_thread;  // stays empty: asynchronous reads go through the task manager
+    // Idle: asynchronous reads of BND4 entries go through the device's task manager, so no thread
+    // of the reader's own ever runs it.
     ZKBinder4CompressFileAsyncReadTask m_task;
 };
 

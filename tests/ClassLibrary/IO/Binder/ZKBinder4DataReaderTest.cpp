@@ -137,6 +137,18 @@ TEST(ZKBinder4DataReader, TerminalDiskReaderKeepsAPositionBoundedByTheStoredSize
     // Without an entry nothing can be positioned.
     reader.Detach();
     EXPECT_FALSE(reader.SetPosition(0, 0));
+
+    // A reader made from an open handle reads through its own clone of the handle.
+    FileHandle handle(u"title:/a.bnd", Heap());
+    ZKIO::ZKFileInputStream opener(&handle, false);
+    ZKBinder4DiskDataReader cloned(&handle, Heap());
+    ASSERT_TRUE(cloned.Attach(&entry));
+    ASSERT_TRUE(cloned.Open(start, start + 100, 0, true));
+    Bytes all(100);
+    EXPECT_EQ(cloned.Read(all.data(), 100), 100);
+    EXPECT_EQ(all, plain);
+    cloned.Close();
+    opener.Close();
 }
 
 TEST(ZKBinder4DataReader, DigestWindowHidesTheDigestAndAChangedByteIsAMismatch) {
