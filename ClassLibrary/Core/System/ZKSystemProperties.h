@@ -44,6 +44,8 @@ namespace ZKSY {
       "the install area is mounted at start-up")                                                        \
     X(IOPatchSystemEnabled, u"Core.IO.PatchSystem.Enabled", Bool, true,                                 \
       "patch paths take part in resolving")                                                             \
+    X(IOBinderFSDecompWorkBufferSize, u"Core.IO.BinderFS.DecompWorkBufferSize", Int, 512,               \
+      "bytes of the work buffer a BND3 entry reader allocates for a compressed entry")                  \
     X(IOAlias, u"Core.IO.Alias", Prefix, u"", "<key>.<name>: the path alias <name>")                    \
     X(IOPatch, u"Core.IO.Patch", Prefix, u"", "<key>.<name>: the patch path alias <name>")
 
