@@ -19,6 +19,11 @@ namespace ZKResourceManagerImplDetail {
 
 ZKRSD::TransferTaskPool::TaskKind g_fileTaskKind{};
 ZKRSD::TransferTaskPool::TaskKind g_streamTaskKind{};
+const ZKSY::SettingsTable* g_properties = nullptr;
+
+const ZKSY::SettingsTable* Properties() {
+    return g_properties != nullptr ? g_properties : ZKSY::GetSystemProperties();
+}
 
 // How the transfer task manager cancels the task of an info: through the info's owning file queue.
 void CancelThroughOwningQueue(ZKResourceInfo* info) {
@@ -28,13 +33,17 @@ void CancelThroughOwningQueue(ZKResourceInfo* info) {
 // The value of "Core.Resource.CacheType", read as a number and truncated toward zero.
 zk_int32 ReadCacheType() {
     const zk_float64 value =
-        ZKSY::GetSystemProperties()->GetDouble(ZKSY::SystemProperty::ResourceCacheType.key,
+        Properties()->GetDouble(ZKSY::SystemProperty::ResourceCacheType.key,
                                                ZKSY::SystemProperty::ResourceCacheType.defaultValue);
     if (!(value > -2147483648.0 && value < 2147483648.0)) return 0;
     return static_cast<zk_int32>(std::trunc(value));
 }
 
 }  // namespace ZKResourceManagerImplDetail
+
+void ZKResourceManagerImpl::SetProperties(const ZKSY::SettingsTable* table) {
+    ZKResourceManagerImplDetail::g_properties = table;
+}
 
 void ZKResourceManagerImpl::SetTaskKinds(const ZKRSD::TransferTaskPool::TaskKind& file,
                                          const ZKRSD::TransferTaskPool::TaskKind& stream) {
@@ -98,7 +107,8 @@ bool ZKResourceManagerImpl::Initialize(ZKKR::ZKAllocator* allocator, zk_uint32 g
 
     m_fileTaskCount = fileTaskCount;
     m_streamTaskCount = streamTaskCount;
-    if (!m_transferTaskManager.Initialize(this, m_requestAllocator, fileTaskCount, streamTaskCount, m_diskCache))
+    if (!m_transferTaskManager.Initialize(this, m_requestAllocator, fileTaskCount, streamTaskCount, m_diskCache,
+                                          ZKResourceManagerImplDetail::g_properties))
         return false;
     m_transferTaskManager.SetCancelHook(&ZKResourceManagerImplDetail::CancelThroughOwningQueue);
 
@@ -139,6 +149,11 @@ bool ZKResourceManagerImpl::Finalize() {
 }
 
 void ZKResourceManagerImpl::TearDown() {
+    // After a failed Initialize the scheduler may already run; it must stop before its tasks go.
+    if (m_transferTaskManager.GetResourceManager() != nullptr) {
+        m_transferTaskManager.StopThread();
+        m_transferTaskManager.Finalize();
+    }
     if (GetResourceInfoService() == this) SetResourceInfoService(nullptr);
     if (m_slots != nullptr) {
         for (ResourceInfoSlot& slot : *m_slots) {

@@ -113,6 +113,9 @@ public:
     // a constructor gives a pool that yields no task.
     static void SetTaskKinds(const ZKRSD::TransferTaskPool::TaskKind& file,
                              const ZKRSD::TransferTaskPool::TaskKind& stream);
+    // Where Initialize reads the loader's properties; null (the default) reads the runtime's
+    // system properties. Tests give each case a table of its own.
+    static void SetProperties(const ZKSY::SettingsTable* table);
 
 private:
     typedef ZKKR::ZKDynamicHeap<ZKKR::ZKRegularHeap, ZKKR::ZKDefaultHeapStrategy, ZKKR::ZKMultiThreadingPolicy>
