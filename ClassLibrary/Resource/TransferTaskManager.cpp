@@ -452,9 +452,12 @@ void TransferTaskManager::ServeGroup(TaskGroup* group) {
 bool TransferTaskManager::RunPass() {
     ZKKR::ScopedLock fileLock(m_fileEntryLock);
     ZKKR::ScopedLock streamLock(m_streamEntryLock);
+    // A null queue is reported when its entry goes idle below.
     if (!IsSuspended())
-        for (zk_size_t i = 0; i < m_fileEntries.size(); ++i) m_fileEntries[i].queue->ProcessPending();
-    for (zk_size_t i = 0; i < m_streamEntries.size(); ++i) m_streamEntries[i].queue->ProcessPending();
+        for (const FileQueueEntry& entry : m_fileEntries)
+            if (entry.queue != nullptr) entry.queue->ProcessPending();
+    for (const StreamQueueEntry& entry : m_streamEntries)
+        if (entry.queue != nullptr) entry.queue->ProcessPending();
 
     if (m_fileEntries.empty() && m_streamEntries.empty()) {
         m_wakeSignal.Set(false);
@@ -466,12 +469,12 @@ bool TransferTaskManager::RunPass() {
     if (!m_fileEntries.empty()) {
         FileQueueEntry& entry = m_fileEntries[0];
         ServeGroup(entry.group);
-        if (entry.queue == nullptr) ZK_PANIC("Invalid Parameter...");
         bool idle;
         {
             TransferTaskManagerDetail::SharedGroupLock groupLock(entry.group);
-            idle = !entry.queue->HasPendingRequests() && entry.group->IsEmpty();
+            idle = entry.group->IsEmpty() && (entry.queue == nullptr || !entry.queue->HasPendingRequests());
         }
+        if (idle && entry.queue == nullptr) ZK_PANIC("Invalid Parameter...");
         if (idle) {
             entry.queue->OnReleasedByTaskManager();
             m_fileEntries[0] = m_fileEntries.back();
@@ -481,12 +484,12 @@ bool TransferTaskManager::RunPass() {
     for (zk_size_t i = 0; i < m_streamEntries.size(); ++i) {
         StreamQueueEntry& entry = m_streamEntries[i];
         ServeGroup(entry.group);
-        if (entry.queue == nullptr) ZK_PANIC("Invalid Parameter...");
         bool idle;
         {
             TransferTaskManagerDetail::SharedGroupLock groupLock(entry.group);
             idle = entry.group->IsEmpty();
         }
+        if (idle && entry.queue == nullptr) ZK_PANIC("Invalid Parameter...");
         if (idle) {
             entry.queue->OnReleasedByTaskManager();
             // The entry moved into this place is served in the next pass.
