@@ -154,6 +154,7 @@ public:
     zk_uint32 GetTaskFlags() const { return m_taskFlags.load(std::memory_order_acquire); }
     bool HasTaskFlags(zk_uint32 bits) const { return (GetTaskFlags() & bits) != 0; }
     void SetTaskFlags(zk_uint32 bits) { m_taskFlags.fetch_or(bits, std::memory_order_acq_rel); }
+    void ClearTaskFlags(zk_uint32 bits) { m_taskFlags.fetch_and(~bits, std::memory_order_acq_rel); }
     bool IsFinished() const { return HasTaskFlags(kFlagFinished); }
     bool HasDestinationBuffer() const { return HasTaskFlags(kFlagBufferAllocated); }
     zk_uint32 GetCancelWord() const { return m_cancelWord.load(std::memory_order_acquire); }

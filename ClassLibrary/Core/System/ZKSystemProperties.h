@@ -61,7 +61,9 @@ namespace ZKSY {
     X(ResourceForceHDDFileCache, u"Core.Resource.ForceHDDFileCache", Bool, false,                       \
       "stored by the transfer task manager; nothing reads it")                                          \
     X(ResourceTaskManagerWorkGroup, u"Core.Resource.TaskManagerWorkGroup", Int, 0,                      \
-      "work group of the Core.Res.TaskManager thread")
+      "work group of the Core.Res.TaskManager thread")                                                  \
+    X(ResourceCacheType, u"Core.Resource.CacheType", Int, 0,                                            \
+      "1: the resource manager runs the disk cache device; a number, truncated")
 
 enum class ZKSystemPropertyType : zk_uint8 { Bool, Int, Text, Prefix };
 
