@@ -348,7 +348,9 @@ TEST(TransferTaskManager, UnregistrationCancelsAndDrainsEveryTask) {
     EXPECT_EQ(rig.log.Of('F').size(), 6u);
     // Admitted and waiting tasks end cancelled; the incoming one is finished without a step.
     for (const auto& r : rig.log.Of('F')) {
-        if (r.id != 5) EXPECT_EQ(r.code, ScriptedTransferTask::kResultCancelled) << r.id;
+        if (r.id != 5) {
+            EXPECT_EQ(r.code, ScriptedTransferTask::kResultCancelled) << r.id;
+        }
     }
     EXPECT_EQ(incoming->GetStepCount(), 0);
     EXPECT_EQ(rig.pool.GetFreeCount(), 32u);
