@@ -1,9 +1,12 @@
 #include "ClassLibrary/Resource/TransferTask.h"
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Resource/FileLoader.h"
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/ZKResourceInfo.h"
+#include "ClassLibrary/Resource/ZKResourceInterpreter.h"
 
 namespace ZKRSD {
 
@@ -304,6 +307,12 @@ void TransferTask::HandleWaitFileClose() {
     m_fileHandle.Close();
     SetState(kStateNone, true);
     SetTaskFlags(kFlagFinished);
+}
+
+void TransferTask::DestroyInterpreter() {
+    ZKRS::ZKResourceInterpreter* interpreter = m_interpreter;
+    m_interpreter = nullptr;
+    if (interpreter != nullptr) ZKKR::DeleteObject(interpreter, ZKKR::GetAllocatorOf(dynamic_cast<void*>(interpreter)));
 }
 
 void TransferTask::HandleError() { SetState(kStateForceTerminate, false); }

@@ -114,7 +114,7 @@ TransferTaskManager::TransferTaskManager()
       m_terminateCacheRequests(0),
       m_fileEntriesCreated(0),
       m_streamEntriesCreated(0),
-      m_loaders{nullptr, nullptr},
+      m_loaders(),
       m_loadersCreated(0),
       m_callerValue(0),
       m_useSystemCache(0),
@@ -156,8 +156,9 @@ bool TransferTaskManager::Initialize(ZKRS::ZKResourceManagerImpl* resourceManage
         return false;
     if (!m_romLoader.Initialize(allocator, &m_postProcessor, &m_hddLoader, &m_workBufferPool, diskCache)) return false;
 
-    m_loaders[0] = &m_hddLoader;
-    m_loaders[1] = &m_romLoader;
+    m_loaders.clear();
+    m_loaders.push_back(&m_hddLoader);
+    m_loaders.push_back(&m_romLoader);
     m_loadersCreated = 1;
     m_resourceManager = resourceManager;
     m_allocator = allocator;
@@ -303,8 +304,7 @@ void TransferTaskManager::SetThreadPriority(zk_int32 priority, zk_uint32 idleSle
 
 void TransferTaskManager::RequestTermination() {
     m_stateBits.fetch_or(kStateTerminationRequested, std::memory_order_acq_rel);
-    for (FileLoader* loader : m_loaders)
-        if (loader != nullptr) loader->RequestStop();
+    for (FileLoader* loader : m_loaders) loader->RequestStop();
 }
 
 void TransferTaskManager::SetLoaderThrottle(bool enable, zk_uint32 sleepMicroseconds) {
@@ -338,13 +338,9 @@ void TransferTaskManager::StopThread() {
 
 bool TransferTaskManager::Finalize() {
     m_postProcessor.Finalize();
-    if (m_loadersCreated != 0) {
-        for (FileLoader* loader : m_loaders)
-            if (loader != nullptr) loader->Finalize();
-    }
+    for (FileLoader* loader : m_loaders) loader->Finalize();
     m_workBufferPool.Finalize();
-    m_loaders[0] = nullptr;
-    m_loaders[1] = nullptr;
+    m_loaders.clear();
     m_loadersCreated = 0;
     m_streamEntries.Destroy();
     m_streamEntriesCreated = 0;
