@@ -7,6 +7,7 @@
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/ZKResourceInfo.h"
 #include "ClassLibrary/Resource/ZKResourceInterpreter.h"
+#include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 
 namespace ZKRSD {
 
@@ -18,6 +19,13 @@ constexpr zk_uint64 kContinueOffset = 0xFFFFFFFFull;
 bool IsClosingState(zk_int32 state) {
     return state == TransferTask::kStateWaitFileClose || state == TransferTask::kStateLoopEnd ||
            state == TransferTask::kStateError || state == TransferTask::kStateForceTerminate;
+}
+
+// Where a task keeps its path: the resource manager's back allocator, or the default heap for a
+// task made while no manager exists.
+ZKKR::ZKAllocator* PathHeap() {
+    ZKRS::ZKResourceManagerImpl* manager = ZKRS::GetResourceManagerImpl();
+    return manager != nullptr ? manager->GetBackAllocator() : ZKKR::GetDefaultHeap();
 }
 
 }  // namespace TransferTaskDetail
@@ -65,7 +73,7 @@ TransferTask::TransferTask()
       m_nextTask(nullptr),
       m_fileHandle(nullptr),
       m_inputStream(),
-      m_path(),
+      m_path(TransferTaskDetail::PathHeap()),
       m_interpreter(nullptr),
       m_rangeStart(0),
       m_rangeEnd(0),

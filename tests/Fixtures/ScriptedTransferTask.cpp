@@ -22,7 +22,7 @@ void ScriptedTransferTask::Configure(const Script& script, int id, Log* log) {
 void ScriptedTransferTask::BindForTest(const zk_wchar* path, ZKRSD::TransferTaskManager* manager,
                                        ZKRS::ZKResourceInfo* info) {
     Bind(path, manager, info, nullptr, 0xFF, -1);
-    m_path = path;
+    m_path.assign(path);
 }
 
 void ScriptedTransferTask::UseLoaders(ZKRSD::FileLoader* selected, ZKRSD::CacheableFileLoader* cacheable) {
@@ -36,7 +36,7 @@ bool ScriptedTransferTask::InitializeFromEntry(const ZKRSD::TransferTaskEntry& e
     const ZKRS::ZKResourceRequest* request = entry.request;
     if (request == nullptr || !request->IsValid()) return false;
     Bind(request->path.c_str(), entry.taskManager, entry.info, request->allocator, request->flags, request->cacheTag);
-    m_path = request->path.c_str();
+    m_path.assign(request->path.c_str());
     SetCacheFill(entry.cacheFill);
     Configure(Script{}, 0, nullptr);
     onFinished = nullptr;
