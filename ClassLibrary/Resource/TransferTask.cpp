@@ -93,14 +93,7 @@ TransferTask::TransferTask()
 
 TransferTask::~TransferTask() {}
 
-void TransferTask::ClearRequestFields() {
-    m_bufferAllocator = nullptr;
-    m_info = nullptr;
-    m_taskManager = nullptr;
-    m_selectedLoader = nullptr;
-    m_cacheableLoader = nullptr;
-    m_currentLoader = nullptr;
-    m_postProcessor = nullptr;
+void TransferTask::ClearProgressFields() {
     m_flagByte = 0;
     m_state.store(kStateNone);
     m_errorReason = 0;
@@ -108,21 +101,32 @@ void TransferTask::ClearRequestFields() {
     m_expectedReadStatus.store(0);
     m_openStatus.store(kOpenNone);
     m_loaderStatus.store(kLoaderNone);
+    m_rangeStart = 0;
+    m_rangeEnd = 0;
+    m_remainingBytes = 0;
+    m_bytesInFlight = 0;
+    m_taskFlags.store(0);
+    m_cancelWord.store(0);
+    m_currentOffset = TransferTaskDetail::kContinueOffset;
+}
+
+void TransferTask::ClearRequestFields() {
+    ClearProgressFields();
+    m_bufferAllocator = nullptr;
+    m_info = nullptr;
+    m_taskManager = nullptr;
+    m_selectedLoader = nullptr;
+    m_cacheableLoader = nullptr;
+    m_currentLoader = nullptr;
+    m_postProcessor = nullptr;
     m_readMode = kReadFile;
     m_savedReadMode = kReadFile;
     m_patchFlag = 0;
     m_nextTask = nullptr;
     m_interpreter = nullptr;
-    m_rangeStart = 0;
-    m_rangeEnd = 0;
     m_bufferSize = 0;
     m_interpreterFlags = 0;
-    m_remainingBytes = 0;
-    m_bytesInFlight = 0;
-    m_taskFlags.store(0);
-    m_cancelWord.store(0);
     m_diskCacheEntry = nullptr;
-    m_currentOffset = TransferTaskDetail::kContinueOffset;
 }
 
 bool TransferTask::Bind(const zk_wchar* path, TransferTaskManager* taskManager, ZKRS::ZKResourceInfo* info,
@@ -147,20 +151,7 @@ bool TransferTask::Bind(const zk_wchar* path, TransferTaskManager* taskManager, 
 }
 
 bool TransferTask::Recycle(ZKKR::ZKAllocator*) {
-    m_taskFlags.store(0);
-    m_cancelWord.store(0);
-    m_remainingBytes = 0;
-    m_bytesInFlight = 0;
-    m_currentOffset = TransferTaskDetail::kContinueOffset;
-    m_rangeStart = 0;
-    m_rangeEnd = 0;
-    m_flagByte = 0;
-    m_state.store(kStateNone);
-    m_errorReason = 0;
-    m_readStatus.store(0);
-    m_expectedReadStatus.store(0);
-    m_openStatus.store(kOpenNone);
-    m_loaderStatus.store(kLoaderNone);
+    ClearProgressFields();
     m_decryptionObject = nullptr;
     return true;
 }

@@ -202,6 +202,9 @@ protected:
     void PostOpenRequest(FileLoader* loader, zk_int32 readMode);
     // Destroys the task's interpreter, if any, freed to the heap that owns it.
     void DestroyInterpreter();
+    // The state, status words, range, counters, flags and cancel word (what Recycle resets).
+    void ClearProgressFields();
+    // All of the above and every request binding (what Bind resets).
     void ClearRequestFields();
 
     ZKKR::ZKAllocator* m_bufferAllocator;

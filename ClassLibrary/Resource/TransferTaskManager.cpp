@@ -96,6 +96,17 @@ void MakeOn(ZKUT::PODVector<T>& vector, ZKKR::ZKAllocator* allocator) {
     new (&vector) ZKUT::PODVector<T>(allocator);
 }
 
+// Whether any group of the entries holds a task in any list (each group read under its shared lock).
+template <class Entry>
+bool HasTasks(ZKUT::PODVector<Entry>& entries) {
+    zk_size_t total = 0;
+    for (Entry& entry : entries) {
+        SharedGroupLock groupLock(entry.group);
+        total += entry.group->GetTaskCount();
+    }
+    return total != 0;
+}
+
 void ReturnToPool(TaskGroup* group, TransferTask* task) {
     task->Recycle(group->allocator);
     if (group->pool != nullptr) group->pool->ReturnTask(task);
@@ -212,17 +223,25 @@ void TransferTaskManager::DrainGroup(TaskGroup* group) {
         for (TransferTask* task : lists[index]) task->RequestCancel(false);
     for (TransferTask* task : lists[TaskGroup::kIncoming]) task->Finish();
     TaskList& finished = lists[TaskGroup::kFinished];
-    for (int index : {TaskGroup::kActive, TaskGroup::kWaiting, TaskGroup::kCacheWaiting, TaskGroup::kCacheActive,
-                      TaskGroup::kIncoming}) {
-        for (TransferTask* task : lists[index]) finished.push_back(task);
-        lists[index].clear();
+    {
+        // The entry lock keeps the manager's thread out; the group lock keeps out the readers that
+        // search the lists for a task to cancel.
+        ZKKR::ScopedLock lock(group->lock);
+        for (int index : {TaskGroup::kActive, TaskGroup::kWaiting, TaskGroup::kCacheWaiting, TaskGroup::kCacheActive,
+                          TaskGroup::kIncoming}) {
+            for (TransferTask* task : lists[index]) finished.push_back(task);
+            lists[index].clear();
+        }
     }
     while (!finished.empty()) {
         zk_size_t i = 0;
         while (i < finished.size()) {
             TransferTask* task = finished[i];
             if (task->IsFinished()) {
-                finished.erase(finished.begin() + i);
+                {
+                    ZKKR::ScopedLock lock(group->lock);
+                    finished.erase(finished.begin() + i);
+                }
                 TransferTaskManagerDetail::ReturnToPool(group, task);
                 continue;
             }
@@ -234,28 +253,26 @@ void TransferTaskManager::DrainGroup(TaskGroup* group) {
     }
 }
 
-bool TransferTaskManager::UnregisterFileQueue(TransferTaskSource* queue) {
-    ZKKR::ScopedLock lock(m_fileEntryLock);
-    for (zk_size_t i = 0; i < m_fileEntries.size(); ++i) {
-        if (m_fileEntries[i].queue != queue) continue;
-        DrainGroup(m_fileEntries[i].group);
-        m_fileEntries[i] = m_fileEntries.back();
-        m_fileEntries.pop_back();
+template <class Entry>
+bool TransferTaskManager::UnregisterEntry(ZKUT::PODVector<Entry>& entries, TransferTaskSource* queue) {
+    for (zk_size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].queue != queue) continue;
+        DrainGroup(entries[i].group);
+        entries[i] = entries.back();
+        entries.pop_back();
         return true;
     }
     return false;
 }
 
+bool TransferTaskManager::UnregisterFileQueue(TransferTaskSource* queue) {
+    ZKKR::ScopedLock lock(m_fileEntryLock);
+    return UnregisterEntry(m_fileEntries, queue);
+}
+
 bool TransferTaskManager::UnregisterStreamQueue(TransferTaskSource* queue) {
     ZKKR::ScopedLock lock(m_streamEntryLock);
-    for (zk_size_t i = 0; i < m_streamEntries.size(); ++i) {
-        if (m_streamEntries[i].queue != queue) continue;
-        DrainGroup(m_streamEntries[i].group);
-        m_streamEntries[i] = m_streamEntries.back();
-        m_streamEntries.pop_back();
-        return true;
-    }
-    return false;
+    return UnregisterEntry(m_streamEntries, queue);
 }
 
 FileLoader* TransferTaskManager::SelectLoader(const zk_wchar* path, bool passThrough) {
@@ -265,22 +282,12 @@ FileLoader* TransferTaskManager::SelectLoader(const zk_wchar* path, bool passThr
 
 bool TransferTaskManager::IsFileLoadBusy() {
     ZKKR::ScopedLock lock(m_fileEntryLock);
-    zk_size_t total = 0;
-    for (FileQueueEntry& entry : m_fileEntries) {
-        TransferTaskManagerDetail::SharedGroupLock groupLock(entry.group);
-        total += entry.group->GetTaskCount();
-    }
-    return total != 0;
+    return TransferTaskManagerDetail::HasTasks(m_fileEntries);
 }
 
 bool TransferTaskManager::IsStreamLoadBusy() {
     ZKKR::ScopedLock lock(m_streamEntryLock);
-    zk_size_t total = 0;
-    for (StreamQueueEntry& entry : m_streamEntries) {
-        TransferTaskManagerDetail::SharedGroupLock groupLock(entry.group);
-        total += entry.group->GetTaskCount();
-    }
-    return total != 0;
+    return TransferTaskManagerDetail::HasTasks(m_streamEntries);
 }
 
 void TransferTaskManager::Suspend() { m_suspended.store(1, std::memory_order_release); }

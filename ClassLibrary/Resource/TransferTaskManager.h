@@ -133,6 +133,9 @@ private:
     void ServeGroup(TaskGroup* group);
     // Cancels, finishes and steps every task of the group until all are back in the pool.
     void DrainGroup(TaskGroup* group);
+    // Drains the queue's group and drops its entry (the last entry moves into its place).
+    template <class Entry>
+    bool UnregisterEntry(ZKUT::PODVector<Entry>& entries, TransferTaskSource* queue);
 
     ZKRS::ZKResourceManagerImpl* m_resourceManager;
     ZKKR::ZKThread* m_thread;
