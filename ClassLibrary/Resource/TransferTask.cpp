@@ -21,8 +21,8 @@ bool IsClosingState(zk_int32 state) {
            state == TransferTask::kStateError || state == TransferTask::kStateForceTerminate;
 }
 
-// Where a task keeps its path: the resource manager's back allocator, or the default heap for a
-// task made while no manager exists.
+// Where a task keeps its path and file operators: the resource manager's back allocator, or the
+// default heap for a task made while no manager exists.
 ZKKR::ZKAllocator* PathHeap() {
     ZKRS::ZKResourceManagerImpl* manager = ZKRS::GetResourceManagerImpl();
     return manager != nullptr ? manager->GetBackAllocator() : ZKKR::GetDefaultHeap();
@@ -71,7 +71,7 @@ TransferTask::TransferTask()
       m_savedReadMode(kReadFile),
       m_patchFlag(0),
       m_nextTask(nullptr),
-      m_fileHandle(nullptr),
+      m_fileHandle(TransferTaskDetail::PathHeap()),
       m_inputStream(),
       m_path(TransferTaskDetail::PathHeap()),
       m_interpreter(nullptr),
