@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "ClassLibrary/Resource/TransferTaskPool.h"
 #include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
 #include "ClassLibrary/Resource/ZKResourceManager.h"
@@ -50,6 +51,7 @@ void ConfigureBenchTask(ZKTest::ScriptedTransferTask& task, const ZKRSD::Transfe
 
 void BM_PostScheduleDrain(benchmark::State& state) {
     ZKRF::RegisterReflectionModule();
+    ZKIOD::RegisterDiskModule();
     ZKKR::ZKManualClock clock;
     ZKKR::SetClock(&clock);
     ZKSY::SettingsTable properties(ZKKR::GetDefaultHeap());

@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/TransferTaskPool.h"
 #include "Fixtures/PanicText.h"
@@ -54,6 +55,9 @@ class Rig {
 public:
     explicit Rig(const Settings& settings = Settings())
         : properties(ZKKR::GetDefaultHeap()) {
+        // Binding a task asks the file-device manager for the path's medium: the disk module comes
+        // first, as at start-up.
+        ZKIOD::RegisterDiskModule();
         for (const auto& s : settings) properties.Set(s.first, s.second);
         pool.Initialize(ZKKR::GetDefaultHeap(), ZKRSD::TransferTaskPool::KindOf<ScriptedTransferTask>());
         manager.SetThreadless(true);
@@ -378,6 +382,7 @@ TEST(TransferTaskManager, TerminationSetsTheStateBitAndStopsTheLoaders) {
 // The thread: the idle sleep goes through the process clock, so a manual clock lets it run
 // without waiting; the test waits only for the queue's release.
 TEST(TransferTaskManager, ThreadServesAQueueAndSleepsOnTheProcessClock) {
+    ZKIOD::RegisterDiskModule();
     ZKKR::ZKManualClock clock;
     ZKKR::SetClock(&clock);
     {
