@@ -4,6 +4,8 @@
 #include "ClassLibrary/Resource/FileLoader.h"
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/ZKResourceInfo.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 
 namespace ZKRSD {
 
@@ -17,6 +19,14 @@ bool IsClosingState(zk_int32 state) {
            state == TransferTask::kStateError || state == TransferTask::kStateForceTerminate;
 }
 
+// The heap of a task's path: the resource manager's back allocator, which every thread may use
+// (a task is made on one thread and destroyed on another); the default heap without a manager.
+ZKKR::ZKAllocator* PathHeap() {
+    ZKRS::ZKResourceManagerImpl* manager = ZKRS::GetResourceManagerImpl();
+    return manager != nullptr && manager->GetBackAllocator() != nullptr && manager->IsInitialized()
+               ? manager->GetBackAllocator()
+               : ZKKR::GetDefaultHeap();
+}
 }  // namespace TransferTaskDetail
 
 const zk_wchar* TransferTask::GetStateName(zk_int32 state, zk_uint32 openStatus) {
@@ -62,7 +72,7 @@ TransferTask::TransferTask()
       m_nextTask(nullptr),
       m_fileHandle(nullptr),
       m_inputStream(),
-      m_path(),
+      m_path(TransferTaskDetail::PathHeap()),
       m_interpreter(nullptr),
       m_rangeStart(0),
       m_rangeEnd(0),
