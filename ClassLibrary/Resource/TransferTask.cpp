@@ -21,11 +21,14 @@ bool IsClosingState(zk_int32 state) {
            state == TransferTask::kStateError || state == TransferTask::kStateForceTerminate;
 }
 
-// Where a task keeps its path and file operators: the resource manager's back allocator, or the
-// default heap for a task made while no manager exists.
+// Where a task keeps its path and file operators: the resource manager's back allocator, which
+// every thread may use (a task is made on one thread and destroyed on another), or the default
+// heap for a task made while no manager runs.
 ZKKR::ZKAllocator* PathHeap() {
     ZKRS::ZKResourceManagerImpl* manager = ZKRS::GetResourceManagerImpl();
-    return manager != nullptr ? manager->GetBackAllocator() : ZKKR::GetDefaultHeap();
+    return manager != nullptr && manager->GetBackAllocator() != nullptr && manager->IsInitialized()
+               ? manager->GetBackAllocator()
+               : ZKKR::GetDefaultHeap();
 }
 
 }  // namespace TransferTaskDetail
