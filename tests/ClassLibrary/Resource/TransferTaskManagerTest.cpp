@@ -2,7 +2,10 @@
 // hand-over order, cache fills, suspension, unregistration, and its thread on the process clock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <map>
+#include <thread>
 #include <future>
 #include <memory>
 #include <string>
@@ -14,6 +17,7 @@
 #include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/TransferTaskPool.h"
+#include "Fixtures/FakeFileLoader.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/ScriptedTransferTask.h"
 
@@ -377,6 +381,59 @@ TEST(TransferTaskManager, TerminationSetsTheStateBitAndStopsTheLoaders) {
     EXPECT_TRUE(rig.manager.GetRomLoader()->IsStopRequested());
     rig.manager.PauseLoaders(true);
     EXPECT_TRUE(rig.manager.GetRomLoader()->IsPaused());
+}
+
+// Loader answers and cancellations arrive from other threads while the passes run: every task ends
+// exactly once, and exactly the tasks whose data completed are handed over (a cancel that comes
+// after the data is refused).
+TEST(TransferTaskManager, CancellationRacingLoaderAnswersEndsEveryTaskOnce) {
+    Rig rig;
+    FakeSource& source = rig.AddSource();
+    ZKTest::FakeFileLoader loader;
+    loader.answerImmediately = false;
+    constexpr int kTasks = 200;
+    std::vector<ScriptedTransferTask*> tasks;
+    Script script;
+    script.useLoader = true;
+    script.loadSteps = 1;
+    for (int i = 0; i < kTasks; ++i) {
+        ScriptedTransferTask* task = rig.AddTask(source, script);
+        task->UseLoaders(&loader, &loader);
+        tasks.push_back(task);
+    }
+    rig.manager.RegisterFileQueue(&source, &source.group, 10);
+    std::atomic<bool> done{false};
+    std::thread answering([&] {
+        while (!done.load()) loader.AnswerPending();
+    });
+    std::thread cancelling([&] {
+        for (int i = 0; i < kTasks; i += 2) tasks[i]->RequestCancel(i % 4 == 0);
+    });
+    for (long pass = 0; source.released == 0 && pass < 10000000; ++pass) rig.manager.RunPass();
+    cancelling.join();
+    done.store(true);
+    answering.join();
+    ASSERT_EQ(source.released, 1);
+
+    std::map<int, int> finals;
+    std::map<int, int> handedOver;
+    std::map<int, zk_int32> codes;
+    for (const auto& r : rig.log.Of('F')) {
+        ++finals[r.id];
+        codes[r.id] = r.code;
+    }
+    for (const auto& r : rig.log.Of('H')) ++handedOver[r.id];
+    ASSERT_EQ(finals.size(), size_t(kTasks));
+    for (int id = 0; id < kTasks; ++id) {
+        EXPECT_EQ(finals[id], 1) << id;
+        const bool success = codes[id] == ScriptedTransferTask::kResultSuccess;
+        EXPECT_TRUE(success || codes[id] == ScriptedTransferTask::kResultCancelled) << id;
+        EXPECT_EQ(handedOver[id], success ? 1 : 0) << id;
+        if (id % 2 == 1) {
+            EXPECT_TRUE(success) << id;
+        }
+    }
+    EXPECT_EQ(rig.pool.GetFreeCount(), rig.pool.GetChunkCount() * 32);
 }
 
 // The thread: the idle sleep goes through the process clock, so a manual clock lets it run
