@@ -250,7 +250,7 @@ void ZKResourceManagerImpl::ReleaseResourceInfo(ZKResourceInfo* info) {
 }
 
 void ZKResourceManagerImpl::TryFreeSlot(ZKResourceInfo* info) {
-    if (!info->IsTaskDone() || !info->IsUserReleased()) return;
+    if (m_slots == nullptr || !info->IsTaskDone() || !info->IsUserReleased()) return;
     for (ResourceInfoSlot& slot : *m_slots) {
         if (slot.info != info) continue;
         if ((slot.flags & ResourceInfoSlot::kInUse) == 0) return;
