@@ -1,10 +1,12 @@
 #include "ClassLibrary/Resource/TransferTask.h"
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Resource/FileLoader.h"
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/ZKResourceInfo.h"
-#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Resource/ZKResourceInterpreter.h"
 #include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 
 namespace ZKRSD {
@@ -19,14 +21,16 @@ bool IsClosingState(zk_int32 state) {
            state == TransferTask::kStateError || state == TransferTask::kStateForceTerminate;
 }
 
-// The heap of a task's path: the resource manager's back allocator, which every thread may use
-// (a task is made on one thread and destroyed on another); the default heap without a manager.
+// Where a task keeps its path and file operators: the resource manager's back allocator, which
+// every thread may use (a task is made on one thread and destroyed on another), or the default
+// heap for a task made while no manager runs.
 ZKKR::ZKAllocator* PathHeap() {
     ZKRS::ZKResourceManagerImpl* manager = ZKRS::GetResourceManagerImpl();
     return manager != nullptr && manager->GetBackAllocator() != nullptr && manager->IsInitialized()
                ? manager->GetBackAllocator()
                : ZKKR::GetDefaultHeap();
 }
+
 }  // namespace TransferTaskDetail
 
 const zk_wchar* TransferTask::GetStateName(zk_int32 state, zk_uint32 openStatus) {
@@ -70,7 +74,7 @@ TransferTask::TransferTask()
       m_savedReadMode(kReadFile),
       m_patchFlag(0),
       m_nextTask(nullptr),
-      m_fileHandle(nullptr),
+      m_fileHandle(TransferTaskDetail::PathHeap()),
       m_inputStream(),
       m_path(TransferTaskDetail::PathHeap()),
       m_interpreter(nullptr),
@@ -92,14 +96,7 @@ TransferTask::TransferTask()
 
 TransferTask::~TransferTask() {}
 
-void TransferTask::ClearRequestFields() {
-    m_bufferAllocator = nullptr;
-    m_info = nullptr;
-    m_taskManager = nullptr;
-    m_selectedLoader = nullptr;
-    m_cacheableLoader = nullptr;
-    m_currentLoader = nullptr;
-    m_postProcessor = nullptr;
+void TransferTask::ClearProgressFields() {
     m_flagByte = 0;
     m_state.store(kStateNone);
     m_errorReason = 0;
@@ -107,21 +104,32 @@ void TransferTask::ClearRequestFields() {
     m_expectedReadStatus.store(0);
     m_openStatus.store(kOpenNone);
     m_loaderStatus.store(kLoaderNone);
+    m_rangeStart = 0;
+    m_rangeEnd = 0;
+    m_remainingBytes = 0;
+    m_bytesInFlight = 0;
+    m_taskFlags.store(0);
+    m_cancelWord.store(0);
+    m_currentOffset = TransferTaskDetail::kContinueOffset;
+}
+
+void TransferTask::ClearRequestFields() {
+    ClearProgressFields();
+    m_bufferAllocator = nullptr;
+    m_info = nullptr;
+    m_taskManager = nullptr;
+    m_selectedLoader = nullptr;
+    m_cacheableLoader = nullptr;
+    m_currentLoader = nullptr;
+    m_postProcessor = nullptr;
     m_readMode = kReadFile;
     m_savedReadMode = kReadFile;
     m_patchFlag = 0;
     m_nextTask = nullptr;
     m_interpreter = nullptr;
-    m_rangeStart = 0;
-    m_rangeEnd = 0;
     m_bufferSize = 0;
     m_interpreterFlags = 0;
-    m_remainingBytes = 0;
-    m_bytesInFlight = 0;
-    m_taskFlags.store(0);
-    m_cancelWord.store(0);
     m_diskCacheEntry = nullptr;
-    m_currentOffset = TransferTaskDetail::kContinueOffset;
 }
 
 bool TransferTask::Bind(const zk_wchar* path, TransferTaskManager* taskManager, ZKRS::ZKResourceInfo* info,
@@ -146,20 +154,7 @@ bool TransferTask::Bind(const zk_wchar* path, TransferTaskManager* taskManager, 
 }
 
 bool TransferTask::Recycle(ZKKR::ZKAllocator*) {
-    m_taskFlags.store(0);
-    m_cancelWord.store(0);
-    m_remainingBytes = 0;
-    m_bytesInFlight = 0;
-    m_currentOffset = TransferTaskDetail::kContinueOffset;
-    m_rangeStart = 0;
-    m_rangeEnd = 0;
-    m_flagByte = 0;
-    m_state.store(kStateNone);
-    m_errorReason = 0;
-    m_readStatus.store(0);
-    m_expectedReadStatus.store(0);
-    m_openStatus.store(kOpenNone);
-    m_loaderStatus.store(kLoaderNone);
+    ClearProgressFields();
     m_decryptionObject = nullptr;
     return true;
 }
@@ -314,6 +309,12 @@ void TransferTask::HandleWaitFileClose() {
     m_fileHandle.Close();
     SetState(kStateNone, true);
     SetTaskFlags(kFlagFinished);
+}
+
+void TransferTask::DestroyInterpreter() {
+    ZKRS::ZKResourceInterpreter* interpreter = m_interpreter;
+    m_interpreter = nullptr;
+    if (interpreter != nullptr) ZKKR::DeleteObject(interpreter, ZKKR::GetAllocatorOf(dynamic_cast<void*>(interpreter)));
 }
 
 void TransferTask::HandleError() { SetState(kStateForceTerminate, false); }

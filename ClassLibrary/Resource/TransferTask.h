@@ -200,9 +200,11 @@ protected:
     LoaderCheck CheckLoader();
     // Posts an open request of the task's file to the loader and marks it outstanding.
     void PostOpenRequest(FileLoader* loader, zk_int32 readMode);
-    // Destroys the task's interpreter (freed to its own heap); the task kinds that make
-    // interpreters know its type.
-    virtual void DestroyInterpreter() { m_interpreter = nullptr; }
+    // Destroys the task's interpreter, if any, freed to the heap that owns it.
+    void DestroyInterpreter();
+    // The state, status words, range, counters, flags and cancel word (what Recycle resets).
+    void ClearProgressFields();
+    // All of the above and every request binding (what Bind resets).
     void ClearRequestFields();
 
     ZKKR::ZKAllocator* m_bufferAllocator;

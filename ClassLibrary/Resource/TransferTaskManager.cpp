@@ -96,6 +96,17 @@ void MakeOn(ZKUT::PODVector<T>& vector, ZKKR::ZKAllocator* allocator) {
     new (&vector) ZKUT::PODVector<T>(allocator);
 }
 
+// Whether any group of the entries holds a task in any list (each group read under its shared lock).
+template <class Entry>
+bool HasTasks(ZKUT::PODVector<Entry>& entries) {
+    zk_size_t total = 0;
+    for (Entry& entry : entries) {
+        SharedGroupLock groupLock(entry.group);
+        total += entry.group->GetTaskCount();
+    }
+    return total != 0;
+}
+
 void ReturnToPool(TaskGroup* group, TransferTask* task) {
     task->Recycle(group->allocator);
     if (group->pool != nullptr) group->pool->ReturnTask(task);
@@ -114,7 +125,7 @@ TransferTaskManager::TransferTaskManager()
       m_terminateCacheRequests(0),
       m_fileEntriesCreated(0),
       m_streamEntriesCreated(0),
-      m_loaders{nullptr, nullptr},
+      m_loaders(),
       m_loadersCreated(0),
       m_callerValue(0),
       m_useSystemCache(0),
@@ -156,8 +167,9 @@ bool TransferTaskManager::Initialize(ZKRS::ZKResourceManagerImpl* resourceManage
         return false;
     if (!m_romLoader.Initialize(allocator, &m_postProcessor, &m_hddLoader, &m_workBufferPool, diskCache)) return false;
 
-    m_loaders[0] = &m_hddLoader;
-    m_loaders[1] = &m_romLoader;
+    m_loaders.clear();
+    m_loaders.push_back(&m_hddLoader);
+    m_loaders.push_back(&m_romLoader);
     m_loadersCreated = 1;
     m_resourceManager = resourceManager;
     m_allocator = allocator;
@@ -211,17 +223,25 @@ void TransferTaskManager::DrainGroup(TaskGroup* group) {
         for (TransferTask* task : lists[index]) task->RequestCancel(false);
     for (TransferTask* task : lists[TaskGroup::kIncoming]) task->Finish();
     TaskList& finished = lists[TaskGroup::kFinished];
-    for (int index : {TaskGroup::kActive, TaskGroup::kWaiting, TaskGroup::kCacheWaiting, TaskGroup::kCacheActive,
-                      TaskGroup::kIncoming}) {
-        for (TransferTask* task : lists[index]) finished.push_back(task);
-        lists[index].clear();
+    {
+        // The entry lock keeps the manager's thread out; the group lock keeps out the readers that
+        // search the lists for a task to cancel.
+        ZKKR::ScopedLock lock(group->lock);
+        for (int index : {TaskGroup::kActive, TaskGroup::kWaiting, TaskGroup::kCacheWaiting, TaskGroup::kCacheActive,
+                          TaskGroup::kIncoming}) {
+            for (TransferTask* task : lists[index]) finished.push_back(task);
+            lists[index].clear();
+        }
     }
     while (!finished.empty()) {
         zk_size_t i = 0;
         while (i < finished.size()) {
             TransferTask* task = finished[i];
             if (task->IsFinished()) {
-                finished.erase(finished.begin() + i);
+                {
+                    ZKKR::ScopedLock lock(group->lock);
+                    finished.erase(finished.begin() + i);
+                }
                 TransferTaskManagerDetail::ReturnToPool(group, task);
                 continue;
             }
@@ -233,28 +253,26 @@ void TransferTaskManager::DrainGroup(TaskGroup* group) {
     }
 }
 
-bool TransferTaskManager::UnregisterFileQueue(TransferTaskSource* queue) {
-    ZKKR::ScopedLock lock(m_fileEntryLock);
-    for (zk_size_t i = 0; i < m_fileEntries.size(); ++i) {
-        if (m_fileEntries[i].queue != queue) continue;
-        DrainGroup(m_fileEntries[i].group);
-        m_fileEntries[i] = m_fileEntries.back();
-        m_fileEntries.pop_back();
+template <class Entry>
+bool TransferTaskManager::UnregisterEntry(ZKUT::PODVector<Entry>& entries, TransferTaskSource* queue) {
+    for (zk_size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].queue != queue) continue;
+        DrainGroup(entries[i].group);
+        entries[i] = entries.back();
+        entries.pop_back();
         return true;
     }
     return false;
 }
 
+bool TransferTaskManager::UnregisterFileQueue(TransferTaskSource* queue) {
+    ZKKR::ScopedLock lock(m_fileEntryLock);
+    return UnregisterEntry(m_fileEntries, queue);
+}
+
 bool TransferTaskManager::UnregisterStreamQueue(TransferTaskSource* queue) {
     ZKKR::ScopedLock lock(m_streamEntryLock);
-    for (zk_size_t i = 0; i < m_streamEntries.size(); ++i) {
-        if (m_streamEntries[i].queue != queue) continue;
-        DrainGroup(m_streamEntries[i].group);
-        m_streamEntries[i] = m_streamEntries.back();
-        m_streamEntries.pop_back();
-        return true;
-    }
-    return false;
+    return UnregisterEntry(m_streamEntries, queue);
 }
 
 FileLoader* TransferTaskManager::SelectLoader(const zk_wchar* path, bool passThrough) {
@@ -264,22 +282,12 @@ FileLoader* TransferTaskManager::SelectLoader(const zk_wchar* path, bool passThr
 
 bool TransferTaskManager::IsFileLoadBusy() {
     ZKKR::ScopedLock lock(m_fileEntryLock);
-    zk_size_t total = 0;
-    for (FileQueueEntry& entry : m_fileEntries) {
-        TransferTaskManagerDetail::SharedGroupLock groupLock(entry.group);
-        total += entry.group->GetTaskCount();
-    }
-    return total != 0;
+    return TransferTaskManagerDetail::HasTasks(m_fileEntries);
 }
 
 bool TransferTaskManager::IsStreamLoadBusy() {
     ZKKR::ScopedLock lock(m_streamEntryLock);
-    zk_size_t total = 0;
-    for (StreamQueueEntry& entry : m_streamEntries) {
-        TransferTaskManagerDetail::SharedGroupLock groupLock(entry.group);
-        total += entry.group->GetTaskCount();
-    }
-    return total != 0;
+    return TransferTaskManagerDetail::HasTasks(m_streamEntries);
 }
 
 void TransferTaskManager::Suspend() { m_suspended.store(1, std::memory_order_release); }
@@ -303,8 +311,7 @@ void TransferTaskManager::SetThreadPriority(zk_int32 priority, zk_uint32 idleSle
 
 void TransferTaskManager::RequestTermination() {
     m_stateBits.fetch_or(kStateTerminationRequested, std::memory_order_acq_rel);
-    for (FileLoader* loader : m_loaders)
-        if (loader != nullptr) loader->RequestStop();
+    for (FileLoader* loader : m_loaders) loader->RequestStop();
 }
 
 void TransferTaskManager::SetLoaderThrottle(bool enable, zk_uint32 sleepMicroseconds) {
@@ -338,13 +345,9 @@ void TransferTaskManager::StopThread() {
 
 bool TransferTaskManager::Finalize() {
     m_postProcessor.Finalize();
-    if (m_loadersCreated != 0) {
-        for (FileLoader* loader : m_loaders)
-            if (loader != nullptr) loader->Finalize();
-    }
+    for (FileLoader* loader : m_loaders) loader->Finalize();
     m_workBufferPool.Finalize();
-    m_loaders[0] = nullptr;
-    m_loaders[1] = nullptr;
+    m_loaders.clear();
     m_loadersCreated = 0;
     m_streamEntries.Destroy();
     m_streamEntriesCreated = 0;

@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
+#include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "ClassLibrary/Resource/FileLoader.h"
 #include "ClassLibrary/Resource/PostProcessor.h"
 #include "ClassLibrary/Resource/TaskGroup.h"
@@ -132,6 +133,9 @@ private:
     void ServeGroup(TaskGroup* group);
     // Cancels, finishes and steps every task of the group until all are back in the pool.
     void DrainGroup(TaskGroup* group);
+    // Drains the queue's group and drops its entry (the last entry moves into its place).
+    template <class Entry>
+    bool UnregisterEntry(ZKUT::PODVector<Entry>& entries, TransferTaskSource* queue);
 
     ZKRS::ZKResourceManagerImpl* m_resourceManager;
     ZKKR::ZKThread* m_thread;
@@ -150,7 +154,7 @@ private:
     zk_uint8 m_streamEntriesCreated;
     CacheableFileLoader m_hddLoader;
     FileLoader m_romLoader;
-    FileLoader* m_loaders[2];
+    ZKUT::ZKFixedVector<FileLoader*, 2> m_loaders;  // [0] the HDD loader, [1] the ROM loader
     zk_uint8 m_loadersCreated;
     PostProcessor m_postProcessor;
     WorkBufferPool m_workBufferPool;

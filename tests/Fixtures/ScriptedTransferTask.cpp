@@ -1,5 +1,6 @@
 #include "Fixtures/ScriptedTransferTask.h"
 
+#include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "ClassLibrary/Resource/FileLoader.h"
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/ZKResourceRequest.h"
@@ -22,7 +23,7 @@ void ScriptedTransferTask::Configure(const Script& script, int id, Log* log) {
 void ScriptedTransferTask::BindForTest(const zk_wchar* path, ZKRSD::TransferTaskManager* manager,
                                        ZKRS::ZKResourceInfo* info) {
     Bind(path, manager, info, nullptr, 0xFF, -1);
-    m_path = path;
+    m_path.assign(path);
 }
 
 void ScriptedTransferTask::UseLoaders(ZKRSD::FileLoader* selected, ZKRSD::CacheableFileLoader* cacheable) {
@@ -35,8 +36,11 @@ bool ScriptedTransferTask::InitializeFromEntry(const ZKRSD::TransferTaskEntry& e
     m_entry = entry;
     const ZKRS::ZKResourceRequest* request = entry.request;
     if (request == nullptr || !request->IsValid()) return false;
+    // Binding asks the file-device manager for the path's medium; the disk module comes before the
+    // manager is first built, as at start-up (a second registration does nothing).
+    ZKIOD::RegisterDiskModule();
     Bind(request->path.c_str(), entry.taskManager, entry.info, request->allocator, request->flags, request->cacheTag);
-    m_path = request->path.c_str();
+    m_path.assign(request->path.c_str());
     SetCacheFill(entry.cacheFill);
     Configure(Script{}, 0, nullptr);
     onFinished = nullptr;

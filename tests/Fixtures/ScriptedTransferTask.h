@@ -6,7 +6,9 @@
 //
 // PREPARE takes the destination buffer only while the may-allocate mark is set, and then grants
 // the next task of its chain, as the file task does. Hooks let the queue tests post events for the
-// final result and the hand-over.
+// final result and the hand-over. Binding with a transfer task manager asks the file-device manager
+// for the path's medium, so the disk module must be registered first (ZKIOD::RegisterDiskModule):
+// InitializeFromEntry does it; tests that bind otherwise do it themselves.
 #pragma once
 
 #include <atomic>
