@@ -7,16 +7,8 @@
 
 #include <atomic>
 
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "ClassLibrary/Core/Text/ZKBasicString.h"
-
-class FileHandle;
-namespace ZKKR {
-class ZKAllocator;
-}
-namespace ZKIO {
-class ZKFileOperator;
-}
+// The file layer's handles ask the device through the answer the manager installs there.
+#include "ClassLibrary/IO/FileHandle.h"
 
 namespace ZKRSD {
 

@@ -35,6 +35,14 @@ void ZKResourceLoadEventQueue::DestroyTaskGroup(ZKRSD::TaskGroup*& group) {
     group = nullptr;
 }
 
+void ZKResourceLoadEventQueue::CancelGroupTask(ZKRSD::TaskGroup* group, ZKResourceInfo* info) {
+    if (ZKRSD::TransferTask* task = FindGroupTask(group, info)) task->RequestCancel(false);
+}
+
+ZKResourceInfo* ZKResourceLoadEventQueue::AcquireSlot(ZKResourceRequest& request) {
+    return m_manager->AcquireSlot(request);
+}
+
 void ZKResourceLoadEventQueue::StartTask(ZKRSD::TaskGroup* group, zk_uint32 type, ZKResourceInfo* info,
                                          const ZKResourceRequest& request) {
     ZKRSD::TransferTask* task = group->pool != nullptr ? group->pool->GetTask() : nullptr;

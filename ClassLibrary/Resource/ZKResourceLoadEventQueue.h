@@ -14,6 +14,7 @@
 #include <list>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Resource/TaskGroup.h"
@@ -27,6 +28,98 @@ class TransferTaskManager;
 namespace ZKRS {
 
 class ZKResourceManagerImpl;
+
+// A queue's load events in posting order, behind the event lock; the list and its nodes live on
+// the queue's event allocator from Create to Destroy. Peek hands out a copy; Pop lets the event
+// (and so its handle, maybe the info's last reference) go after the lock.
+template <class Event>
+class LoadEventList {
+public:
+    typedef std::list<Event, ZKStdAllocator<Event>> List;
+
+    bool Create(ZKKR::ZKAllocator* allocator) {
+        m_list = new (allocator) List(ZKStdAllocator<Event>(allocator));
+        return m_list != nullptr;
+    }
+    void Destroy(ZKKR::ZKAllocator* allocator) {
+        ZKKR::DeleteObject(m_list, allocator);
+        m_list = nullptr;
+    }
+    template <class... Args>
+    bool Post(Args&&... args) {
+        ZKKR::ScopedLock lock(m_lock);
+        if (m_list == nullptr) return false;
+        m_list->emplace_back(std::forward<Args>(args)...);
+        return true;
+    }
+    bool Peek(Event& event) {
+        ZKKR::ScopedLock lock(m_lock);
+        if (m_list == nullptr || m_list->empty()) return false;
+        event = m_list->front();
+        return true;
+    }
+    void Pop() {
+        ZKKR::ScopedLock lock(m_lock);
+        if (m_list == nullptr || m_list->empty()) return;
+        List dropped(m_list->get_allocator());
+        dropped.splice(dropped.begin(), *m_list, m_list->begin());
+        lock.Release();
+    }
+    zk_size_t Count() {
+        ZKKR::ScopedLock lock(m_lock);
+        return m_list != nullptr ? m_list->size() : 0;
+    }
+
+private:
+    List* m_list = nullptr;
+    ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_lock;
+};
+
+// Requests posted and not yet taken by the transfer task manager, behind the request lock; the
+// vector lives on the event allocator from Create to Destroy.
+template <class Request>
+class PendingRequestList {
+public:
+    struct Entry {
+        zk_uint32 type;      // 0 load, 4 fill the HDD loader's cache directory only
+        ZKResourceInfo* info;
+        Request request;     // carries the key the manager gave it
+    };
+    typedef std::vector<Entry, ZKStdAllocator<Entry>> Vector;
+
+    bool Create(ZKKR::ZKAllocator* allocator) {
+        m_entries = new (allocator) Vector(ZKStdAllocator<Entry>(allocator));
+        return m_entries != nullptr;
+    }
+    // The entries' infos forget their owning queue.
+    void Destroy(ZKKR::ZKAllocator* allocator) {
+        if (m_entries != nullptr)
+            for (Entry& entry : *m_entries) entry.info->SetFileQueue(nullptr);
+        ZKKR::DeleteObject(m_entries, allocator);
+        m_entries = nullptr;
+    }
+    void Append(zk_uint32 type, ZKResourceInfo* info, const Request& request) {
+        ZKKR::ScopedLock lock(m_lock);
+        m_entries->push_back(Entry{type, info, request});
+    }
+    bool HasAny() {
+        ZKKR::ScopedLock lock(m_lock);
+        return m_entries != nullptr && !m_entries->empty();
+    }
+    // Under the request lock for the whole pass: start(entry) for each in posting order, then
+    // every entry goes.
+    template <class F>
+    void TakeAll(F&& start) {
+        ZKKR::ScopedLock lock(m_lock);
+        if (m_entries == nullptr) return;
+        for (const Entry& entry : *m_entries) start(entry);
+        m_entries->clear();
+    }
+
+private:
+    Vector* m_entries = nullptr;
+    ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_lock;
+};
 
 // What is common to both queue kinds: the owner, the event allocator and the registration state.
 class ZKResourceLoadEventQueue : public ZKRSD::TransferTaskSource {
@@ -68,6 +161,10 @@ protected:
     // task-done mark, so the slot comes back once its handles go) when the pool has no task; the
     // entry is dropped (its task back in the pool) when the task refuses it. The type is 0 or 4.
     void StartTask(ZKRSD::TaskGroup* group, zk_uint32 type, ZKResourceInfo* info, const ZKResourceRequest& request);
+    // Requests cancellation of the group's task that serves info, if any.
+    static void CancelGroupTask(ZKRSD::TaskGroup* group, ZKResourceInfo* info);
+    // The manager's AcquireSlot: the slot's info keyed to the request, or null when none is free.
+    ZKResourceInfo* AcquireSlot(ZKResourceRequest& request);
 
     ZKKR::ZKAllocator* m_eventAllocator;
     ZKResourceManagerImpl* m_manager;
@@ -75,91 +172,109 @@ protected:
     std::atomic<zk_uint32> m_registrationState;
 };
 
+// What both queue kinds build the same way for their own event and request types: the task
+// group, the event list and the pending requests, posting, peeking and cancelling.
+template <class Event, class Request>
+class ZKResourceLoadEventQueueOf : public ZKResourceLoadEventQueue {
+public:
+    // Copies the oldest event into event; false (event untouched) when there is none.
+    bool PeekEvent(Event& event) { return m_events.Peek(event); }
+    // Removes and destroys the oldest event, if any.
+    void PopEvent() { m_events.Pop(); }
+    zk_size_t GetEventCount() { return m_events.Count(); }
+    bool HasPendingRequests() override { return m_pending.HasAny(); }
+    // Requests cancellation of the group's task that serves info, if any.
+    void CancelTask(ZKResourceInfo* info) { CancelGroupTask(m_taskGroup, info); }
+    ZKRSD::TaskGroup* GetTaskGroup() const { return m_taskGroup; }
+
+protected:
+    ZKResourceLoadEventQueueOf(ZKResourceManagerImpl* manager, ZKKR::ZKAllocator* eventAllocator)
+        : ZKResourceLoadEventQueue(manager, eventAllocator), m_taskGroup(nullptr) {}
+
+    // The task group (capacity entries per list, tasks from pool), the event list and the pending
+    // vector; false, with nothing left, when any cannot be made.
+    bool SetupParts(zk_uint32 capacity, ZKRSD::TransferTaskPool* pool) {
+        ClearParts();
+        m_taskGroup = CreateTaskGroup(capacity, pool);
+        if (m_taskGroup != nullptr && m_events.Create(m_eventAllocator) && m_pending.Create(m_eventAllocator))
+            return true;
+        ClearParts();
+        return false;
+    }
+    void ClearParts() {
+        m_pending.Destroy(m_eventAllocator);
+        m_events.Destroy(m_eventAllocator);
+        DestroyTaskGroup(m_taskGroup);
+    }
+    // An empty handle when the request is invalid (nothing posted) or finds no slot (one -248
+    // event, no slot held); else the handle makeHandle(info) gives, made before the request is
+    // pending, so no event can release the slot first.
+    template <class Handle, class MakeHandle>
+    Handle PostRequest(const Request& request, zk_uint32 type, MakeHandle&& makeHandle) {
+        if (!request.IsValid()) return Handle();
+        Request copy(request);
+        ZKResourceInfo* info = AcquireSlot(copy);
+        if (info == nullptr) {
+            PostEvent(request.key, kLoadResultNoSlot, request.userData);
+            return Handle();
+        }
+        Handle handle = makeHandle(info);
+        m_pending.Append(type, info, copy);
+        return handle;
+    }
+
+    ZKRSD::TaskGroup* m_taskGroup;
+    LoadEventList<Event> m_events;
+    PendingRequestList<Request> m_pending;
+};
+
 // Serves whole-file and range reads. Its weight is its priority at the transfer task manager: of
 // all listed file queues only the heaviest is served until it runs dry.
-class ZKResourceFileLoadEventQueue : public ZKResourceLoadEventQueue {
+class ZKResourceFileLoadEventQueue : public ZKResourceLoadEventQueueOf<ZKResourceFileLoadEvent, ZKResourceFileRequest> {
 public:
-    struct PendingRequest {
-        zk_uint32 type;
-        ZKResourceInfo* info;
-        ZKResourceFileRequest request;  // carries the key the manager gave it
-    };
-
     ZKResourceFileLoadEventQueue(ZKResourceManagerImpl* manager, ZKKR::ZKAllocator* eventAllocator);
     ~ZKResourceFileLoadEventQueue() override;
 
-    bool PostEvent(const ZKResourceKey& key, zk_int32 result, void* userData) override;
     // State 1; registers with the transfer task manager only while requests are pending.
     bool Kick() override;
-    // Copies the oldest event into event; false (event untouched) when there is none.
-    bool PeekEvent(ZKResourceFileLoadEvent& event);
-    // Removes and destroys the oldest event, if any.
-    void PopEvent();
-    zk_size_t GetEventCount();
-
-    // Builds the task group (capacity entries per list, tasks from pool), the event list and the
-    // pending vector; false when any cannot be made.
-    bool Setup(zk_uint32 capacity, ZKRSD::TransferTaskPool* pool);
+    // Builds the task group, the event list and the pending vector; false when any cannot be made.
+    bool Setup(zk_uint32 capacity, ZKRSD::TransferTaskPool* pool) { return SetupParts(capacity, pool); }
     // Unregisters, drops pending requests, events and the task group.
     void Clear();
 
-    // An empty handle when the request is invalid (nothing posted) or finds no slot (one -248
-    // event, no slot held).
     ZKResourceFileHandle PostFileRequest(const ZKResourceFileRequest& request);
     ZKResourceFileHandle PostCacheFillRequest(const ZKResourceFileRequest& request);
 
-    // Requests cancellation of the group's task that serves info, if any.
-    void CancelTask(ZKResourceInfo* info);
-
     // Transfer task manager thread: a task for every pending request, in posting order.
     void ProcessPending() override;
-    bool HasPendingRequests() override;
 
     void SetWeight(zk_int32 weight) { m_weight = weight; }
     zk_int32 GetWeight() const { return m_weight; }
-    ZKRSD::TaskGroup* GetTaskGroup() const { return m_taskGroup; }
+
+    bool PostEvent(const ZKResourceKey& key, zk_int32 result, void* userData) override;
 
 private:
-    typedef std::list<ZKResourceFileLoadEvent, ZKStdAllocator<ZKResourceFileLoadEvent>> EventList;
-    typedef std::vector<PendingRequest, ZKStdAllocator<PendingRequest>> PendingList;
-
     ZKResourceFileHandle Post(const ZKResourceFileRequest& request, zk_uint32 type);
 
     zk_int32 m_weight;
-    ZKRSD::TaskGroup* m_taskGroup;
-    EventList* m_events;
-    ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_eventLock;
-    PendingList* m_pending;
-    ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_requestLock;
 };
 
 // Serves streams read block by block into a fixed ring of buffers that the queue owns.
-class ZKResourceStreamLoadEventQueue : public ZKResourceLoadEventQueue, public ZKResourceStreamQueueInterface {
+class ZKResourceStreamLoadEventQueue
+    : public ZKResourceLoadEventQueueOf<ZKResourceStreamLoadEvent, ZKResourceStreamRequest>,
+      public ZKResourceStreamQueueInterface {
 public:
-    struct PendingRequest {
-        zk_uint32 type;
-        ZKResourceInfo* info;
-        ZKResourceStreamRequest request;
-    };
-
     ZKResourceStreamLoadEventQueue(ZKResourceManagerImpl* manager, ZKKR::ZKAllocator* eventAllocator);
     ~ZKResourceStreamLoadEventQueue() override;
 
     bool PostEvent(const ZKResourceKey& key, zk_int32 result, void* userData) override;
     // State 1 and a registration on every kick, pending requests or not.
     bool Kick() override;
-    bool PeekEvent(ZKResourceStreamLoadEvent& event);
-    void PopEvent();
-    zk_size_t GetEventCount();
-
-    bool Setup(zk_uint32 capacity, ZKRSD::TransferTaskPool* pool);
+    bool Setup(zk_uint32 capacity, ZKRSD::TransferTaskPool* pool) { return SetupParts(capacity, pool); }
     void Clear();
 
     ZKResourceStreamHandle PostStreamRequest(const ZKResourceStreamRequest& request);
-    void CancelTask(ZKResourceInfo* info);
     void ProcessPending() override;
-    bool HasPendingRequests() override;
-    ZKRSD::TaskGroup* GetTaskGroup() const { return m_taskGroup; }
 
     // One block of size * count bytes from allocator (the event allocator when null); false when
     // it cannot be had.
@@ -177,9 +292,6 @@ public:
     void CancelStreamTask(ZKResourceInfo* info) override;
 
 private:
-    typedef std::list<ZKResourceStreamLoadEvent, ZKStdAllocator<ZKResourceStreamLoadEvent>> EventList;
-    typedef std::vector<PendingRequest, ZKStdAllocator<PendingRequest>> PendingList;
-
     // The buffers' block, free and in-use addresses. The vectors live on the event allocator.
     struct StreamBufferPool {
         explicit StreamBufferPool(ZKKR::ZKAllocator* eventAllocator) : free(eventAllocator), inUse(eventAllocator) {}
@@ -194,11 +306,6 @@ private:
 
     zk_uint32 m_bufferSize;
     zk_uint32 m_bufferCount;
-    EventList* m_events;
-    ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_eventLock;
-    PendingList* m_pending;
-    ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_requestLock;
-    ZKRSD::TaskGroup* m_taskGroup;
     StreamBufferPool m_buffers;
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_bufferLock;
 };

@@ -250,7 +250,7 @@ void ZKResourceManagerImpl::ReleaseResourceInfo(ZKResourceInfo* info) {
 }
 
 void ZKResourceManagerImpl::TryFreeSlot(ZKResourceInfo* info) {
-    if (!info->IsTaskDone() || !info->IsUserReleased()) return;
+    if (m_slots == nullptr || !info->IsTaskDone() || !info->IsUserReleased()) return;
     for (ResourceInfoSlot& slot : *m_slots) {
         if (slot.info != info) continue;
         if ((slot.flags & ResourceInfoSlot::kInUse) == 0) return;
@@ -272,24 +272,22 @@ zk_uint32 ZKResourceManagerImpl::GetFreeSlotCount() {
 
 // ---- Queues and factories -----------------------------------------------------------------------
 
-ZKResourceFileLoadEventQueue* ZKResourceManagerImpl::CreateFileLoadEventQueue() {
+template <class Queue>
+Queue* ZKResourceManagerImpl::CreateQueue(zk_uint32 taskCount, ZKRSD::TransferTaskPool* pool) {
     CheckInitialized();
-    ZKResourceFileLoadEventQueue* queue =
-        new (m_requestAllocator) ZKResourceFileLoadEventQueue(this, &m_backAllocator);
+    Queue* queue = new (m_requestAllocator) Queue(this, &m_backAllocator);
     if (queue == nullptr) return nullptr;
-    if (m_fileTaskCount != 0 && queue->Setup(m_fileTaskCount, m_fileTaskPool)) return queue;
+    if (taskCount != 0 && queue->Setup(taskCount, pool)) return queue;
     ZKKR::DeleteObject(queue, ZKKR::GetAllocatorOf(queue));
     return nullptr;
 }
 
+ZKResourceFileLoadEventQueue* ZKResourceManagerImpl::CreateFileLoadEventQueue() {
+    return CreateQueue<ZKResourceFileLoadEventQueue>(m_fileTaskCount, m_fileTaskPool);
+}
+
 ZKResourceStreamLoadEventQueue* ZKResourceManagerImpl::CreateStreamLoadEventQueue() {
-    CheckInitialized();
-    ZKResourceStreamLoadEventQueue* queue =
-        new (m_requestAllocator) ZKResourceStreamLoadEventQueue(this, &m_backAllocator);
-    if (queue == nullptr) return nullptr;
-    if (m_streamTaskCount != 0 && queue->Setup(m_streamTaskCount, m_streamTaskPool)) return queue;
-    ZKKR::DeleteObject(queue, ZKKR::GetAllocatorOf(queue));
-    return nullptr;
+    return CreateQueue<ZKResourceStreamLoadEventQueue>(m_streamTaskCount, m_streamTaskPool);
 }
 
 bool ZKResourceManagerImpl::RegisterInterpreterFactory(ZKInterpreterFactory* factory) {

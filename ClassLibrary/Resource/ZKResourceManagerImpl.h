@@ -136,6 +136,9 @@ private:
     void TryFreeSlot(ZKResourceInfo* info);
     // Gives back whatever Initialize built (slots, pools, disk cache, heaps).
     void TearDown();
+    // A queue of the kind set up with the kind's task count and pool; null when it cannot be.
+    template <class Queue>
+    Queue* CreateQueue(zk_uint32 taskCount, ZKRSD::TransferTaskPool* pool);
     ZKRSD::TransferTaskPool* CreateTaskPool(const ZKRSD::TransferTaskPool::TaskKind& kind);
     void DestroyTaskPool(ZKRSD::TransferTaskPool*& pool);
 

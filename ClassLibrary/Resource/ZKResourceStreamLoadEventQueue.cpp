@@ -9,50 +9,19 @@ namespace ZKRS {
 
 ZKResourceStreamLoadEventQueue::ZKResourceStreamLoadEventQueue(ZKResourceManagerImpl* manager,
                                                                ZKKR::ZKAllocator* eventAllocator)
-    : ZKResourceLoadEventQueue(manager, eventAllocator),
-      m_bufferSize(0),
-      m_bufferCount(0),
-      m_events(nullptr),
-      m_pending(nullptr),
-      m_taskGroup(nullptr),
-      m_buffers(eventAllocator) {}
+    : ZKResourceLoadEventQueueOf(manager, eventAllocator), m_bufferSize(0), m_bufferCount(0), m_buffers(eventAllocator) {}
 
 ZKResourceStreamLoadEventQueue::~ZKResourceStreamLoadEventQueue() { Clear(); }
-
-bool ZKResourceStreamLoadEventQueue::Setup(zk_uint32 capacity, ZKRSD::TransferTaskPool* pool) {
-    Clear();
-    m_taskGroup = CreateTaskGroup(capacity, pool);
-    if (m_taskGroup == nullptr) return false;
-    m_events = new (m_eventAllocator) EventList(ZKStdAllocator<ZKResourceStreamLoadEvent>(m_eventAllocator));
-    m_pending = new (m_eventAllocator) PendingList(ZKStdAllocator<PendingRequest>(m_eventAllocator));
-    if (m_events == nullptr || m_pending == nullptr) {
-        Clear();
-        return false;
-    }
-    return true;
-}
 
 void ZKResourceStreamLoadEventQueue::Clear() {
     if (GetRegistrationState() == kStateRegistered && m_transferTaskManager != nullptr)
         m_transferTaskManager->UnregisterStreamQueue(this);
     FreeStreamBuffers();
-    if (m_pending != nullptr) {
-        for (PendingRequest& entry : *m_pending) entry.info->SetFileQueue(nullptr);
-        ZKKR::DeleteObject(m_pending, m_eventAllocator);
-        m_pending = nullptr;
-    }
-    if (m_events != nullptr) {
-        ZKKR::DeleteObject(m_events, m_eventAllocator);
-        m_events = nullptr;
-    }
-    DestroyTaskGroup(m_taskGroup);
+    ClearParts();
 }
 
 bool ZKResourceStreamLoadEventQueue::PostEvent(const ZKResourceKey& key, zk_int32 result, void* userData) {
-    ZKKR::ScopedLock lock(m_eventLock);
-    if (m_events == nullptr) return false;
-    m_events->emplace_back(key, result, userData, this);
-    return true;
+    return m_events.Post(key, result, userData, this);
 }
 
 bool ZKResourceStreamLoadEventQueue::Kick() {
@@ -61,43 +30,9 @@ bool ZKResourceStreamLoadEventQueue::Kick() {
     return m_transferTaskManager->RegisterStreamQueue(this, m_taskGroup);
 }
 
-bool ZKResourceStreamLoadEventQueue::PeekEvent(ZKResourceStreamLoadEvent& event) {
-    ZKKR::ScopedLock lock(m_eventLock);
-    if (m_events == nullptr || m_events->empty()) return false;
-    event = m_events->front();
-    return true;
-}
-
-void ZKResourceStreamLoadEventQueue::PopEvent() {
-    // The handle's release may cancel the stream's task: let it go after the event lock.
-    EventList dropped{ZKStdAllocator<ZKResourceStreamLoadEvent>(m_eventAllocator)};
-    ZKKR::ScopedLock lock(m_eventLock);
-    if (m_events == nullptr || m_events->empty()) return;
-    dropped.splice(dropped.begin(), *m_events, m_events->begin());
-    lock.Release();
-}
-
-zk_size_t ZKResourceStreamLoadEventQueue::GetEventCount() {
-    ZKKR::ScopedLock lock(m_eventLock);
-    return m_events != nullptr ? m_events->size() : 0;
-}
-
 ZKResourceStreamHandle ZKResourceStreamLoadEventQueue::PostStreamRequest(const ZKResourceStreamRequest& request) {
-    if (!request.IsValid()) return ZKResourceStreamHandle();
-    ZKResourceStreamRequest copy(request);
-    ZKResourceInfo* info = m_manager->AcquireSlot(copy);
-    if (info == nullptr) {
-        PostEvent(request.key, kLoadResultNoSlot, request.userData);
-        return ZKResourceStreamHandle();
-    }
-    ZKResourceStreamHandle handle(info, this);
-    ZKKR::ScopedLock lock(m_requestLock);
-    m_pending->push_back(PendingRequest{kEntryLoad, info, copy});
-    return handle;
-}
-
-void ZKResourceStreamLoadEventQueue::CancelTask(ZKResourceInfo* info) {
-    if (ZKRSD::TransferTask* task = FindGroupTask(m_taskGroup, info)) task->RequestCancel(false);
+    return PostRequest<ZKResourceStreamHandle>(request, kEntryLoad,
+                                               [this](ZKResourceInfo* info) { return ZKResourceStreamHandle(info, this); });
 }
 
 void ZKResourceStreamLoadEventQueue::CancelStreamTask(ZKResourceInfo* info) { CancelTask(info); }
@@ -113,18 +48,10 @@ void ZKResourceStreamLoadEventQueue::ResumeStreamTask(ZKResourceInfo* info) {
 }
 
 void ZKResourceStreamLoadEventQueue::ProcessPending() {
-    ZKKR::ScopedLock lock(m_requestLock);
-    if (m_pending == nullptr) return;
-    for (const PendingRequest& entry : *m_pending) {
+    m_pending.TakeAll([this](const auto& entry) {
         if (entry.type != kEntryLoad && entry.type != kEntryCacheFill) ZK_PANIC("Logical error. See message above.");
         StartTask(m_taskGroup, entry.type, entry.info, entry.request);
-    }
-    m_pending->clear();
-}
-
-bool ZKResourceStreamLoadEventQueue::HasPendingRequests() {
-    ZKKR::ScopedLock lock(m_requestLock);
-    return m_pending != nullptr && !m_pending->empty();
+    });
 }
 
 // ---- Stream buffers ------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 #include "Fixtures/ScriptedTransferTask.h"
 #include "Fixtures/SharedBufferHeap.h"
+#include "ResourceTestSupport.h"
 
 namespace ZKResourceLoadEventQueueTest {
 
@@ -32,14 +33,8 @@ namespace RM = ZKRS::ZKResourceManager;
 // Polls without sleeping; a test that waits longer than this has lost an event.
 constexpr long kPollLimit = 200000000;
 
-struct FileQueueDeleter {
-    void operator()(ZKResourceFileLoadEventQueue* queue) const { RM::DestroyLoadEventQueue(queue); }
-};
-struct StreamQueueDeleter {
-    void operator()(ZKResourceStreamLoadEventQueue* queue) const { RM::DestroyLoadEventQueue(queue); }
-};
-typedef std::unique_ptr<ZKResourceFileLoadEventQueue, FileQueueDeleter> FileQueue;
-typedef std::unique_ptr<ZKResourceStreamLoadEventQueue, StreamQueueDeleter> StreamQueue;
+using ResourceTestSupport::FileQueue;
+using ResourceTestSupport::StreamQueue;
 
 // Scripted tasks in both pools; each task takes its script from `script` (by the request's user
 // data) and reports through its queue.
@@ -235,7 +230,10 @@ TEST_F(QueueSchedulingTest, StressEveryRequestEndsOnceAndEverySlotReturns) {
         const zk_int32 code = codes[0];
         if (code == ZKRS::kLoadResultNoSlot) ++refused;
         const zk_uintptr id = reinterpret_cast<zk_uintptr>(user);
-        if (code == ZKRS::kLoadResultComplete) EXPECT_NE(id % 7, 0u);
+        // Scripted failures never end as complete.
+        if (code == ZKRS::kLoadResultComplete) {
+            EXPECT_NE(id % 7, 0u);
+        }
         EXPECT_TRUE(code == ZKRS::kLoadResultComplete || code == ZKRS::kLoadResultNoSlot ||
                     code == ScriptedTransferTask::kResultFailed || code == ScriptedTransferTask::kResultCancelled)
             << code;

@@ -12,6 +12,7 @@
 #include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/SharedBufferHeap.h"
+#include "ResourceTestSupport.h"
 
 namespace ZKResourceManagerTest {
 
@@ -27,14 +28,8 @@ namespace RM = ZKRS::ZKResourceManager;
 
 const char* const kNotInitialized = "ZKResourceManagerが未初期化です";
 
-struct FileQueueDeleter {
-    void operator()(ZKResourceFileLoadEventQueue* queue) const { RM::DestroyLoadEventQueue(queue); }
-};
-struct StreamQueueDeleter {
-    void operator()(ZKResourceStreamLoadEventQueue* queue) const { RM::DestroyLoadEventQueue(queue); }
-};
-typedef std::unique_ptr<ZKResourceFileLoadEventQueue, FileQueueDeleter> FileQueue;
-typedef std::unique_ptr<ZKResourceStreamLoadEventQueue, StreamQueueDeleter> StreamQueue;
+using ResourceTestSupport::FileQueue;
+using ResourceTestSupport::StreamQueue;
 
 // Each case reads its own property table and makes no task (so every posted request that is
 // processed ends with -250) unless it says otherwise.
