@@ -17,9 +17,13 @@
 #include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/TransferTaskPool.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
+#include "ClassLibrary/Resource/ZKResourceManager.h"
+#include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 #include "Fixtures/FakeFileLoader.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/ScriptedTransferTask.h"
+#include "Fixtures/SharedBufferHeap.h"
 
 namespace TransferTaskManagerTest {
 
@@ -434,6 +438,41 @@ TEST(TransferTaskManager, CancellationRacingLoaderAnswersEndsEveryTaskOnce) {
         }
     }
     EXPECT_EQ(rig.pool.GetFreeCount(), rig.pool.GetChunkCount() * 32);
+}
+
+// A file queue that posts entries of any type, as a damaged pending list would hold them.
+class AnyTypeFileQueue : public ZKRS::ZKResourceFileLoadEventQueue {
+public:
+    using ZKRS::ZKResourceFileLoadEventQueue::ZKResourceFileLoadEventQueue;
+    ZKRS::ZKResourceFileHandle PostTyped(const ZKRS::ZKResourceFileRequest& request, zk_uint32 type) {
+        return PostRequest<ZKRS::ZKResourceFileHandle>(request, type, [this](ZKRS::ZKResourceInfo* info) {
+            info->SetFileQueue(this);
+            return ZKRS::ZKResourceFileHandle(info);
+        });
+    }
+};
+
+// Turning pending requests into tasks knows only the load (0) and cache-fill (4) entries.
+TEST(TransferTaskManager, PendingEntryOfAnotherTypePanics) {
+    ZKIOD::RegisterDiskModule();
+    ZKTest::SharedBufferHeap heap(16 << 20);
+    ZKSY::SettingsTable properties(ZKKR::GetDefaultHeap());
+    ZKRS::ZKResourceManagerImpl::SetProperties(&properties);
+    ZKRS::ZKResourceManagerImpl::SetTaskKinds(ZKRSD::TransferTaskPool::KindOf<ScriptedTransferTask>(),
+                                              ZKRSD::TransferTaskPool::KindOf<ScriptedTransferTask>());
+    ASSERT_TRUE(ZKRS::ZKResourceManager::Initialize(heap.get(), 0, 0, 8, 16, 2));
+    ZKRS::ZKResourceManagerImpl* impl = ZKRS::GetResourceManagerImpl();
+    for (zk_uint32 type : {1u, 2u, 3u, 5u}) {
+        AnyTypeFileQueue queue(impl, impl->GetBackAllocator());
+        ASSERT_TRUE(queue.Setup(16, impl->GetFileTaskPool()));
+        ZKRS::ZKResourceFileHandle handle = queue.PostTyped(ZKRS::ZKResourceFileRequest(u"title:/odd.bin", nullptr), type);
+        ASSERT_TRUE(handle.IsValid());
+        EXPECT_EQ(ZKTest::PanicText([&] { queue.ProcessPending(); }), "Logical error. See message above.") << type;
+        EXPECT_EQ(queue.GetTaskGroup()->GetTaskCount(), 0u);
+    }
+    EXPECT_TRUE(ZKRS::ZKResourceManager::Finalize());
+    ZKRS::ZKResourceManagerImpl::SetTaskKinds({}, {});
+    ZKRS::ZKResourceManagerImpl::SetProperties(nullptr);
 }
 
 // The thread: the idle sleep goes through the process clock, so a manual clock lets it run
