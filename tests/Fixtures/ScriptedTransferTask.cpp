@@ -154,11 +154,15 @@ void ScriptedTransferTask::NotifyFinished() {
 
 void ScriptedTransferTask::HandOver() {
     SetTaskFlags(kFlagHandedOver);
+    if (!IsDataComplete()) return;
     if (m_log != nullptr) m_log->Add(Record{m_id, 'H', 1});
     if (onHandOver) onHandOver(*this);
 }
 
 bool ScriptedTransferTask::Recycle(ZKKR::ZKAllocator* allocator) {
+    // A complete task retired behind an incomplete one that finished first was not handed over in
+    // its pass: it is handed over now, as the file task does.
+    if (!HasTaskFlags(kFlagHandedOver)) HandOver();
     if (m_log != nullptr) m_log->Add(Record{m_id, 'R', 0});
     return TransferTask::Recycle(allocator);
 }

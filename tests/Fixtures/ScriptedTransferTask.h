@@ -75,11 +75,13 @@ public:
     void NotifyStarted() override;
     void NotifyFinished() override;
     void NotifyManager() override {}
+    // Hands over first when that has not happened yet.
     bool Recycle(ZKKR::ZKAllocator* allocator) override;
     bool Step() override;
     bool SetupTransfer() override;
     bool Restart() override { return true; }
     bool IsStream() override { return m_script.stream; }
+    // Flag 0x200; a complete task reports (log 'H', onHandOver), an incomplete one does not.
     void HandOver() override;
     // Binds to the entry's request and runs the initialise hook, which configures the task.
     bool InitializeFromEntry(const ZKRSD::TransferTaskEntry& entry) override;
