@@ -1,5 +1,6 @@
 #include "ClassLibrary/IO/FileHandle.h"
 
+#include <atomic>
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
@@ -322,12 +323,18 @@ FileHandle& FileHandle::CreateTemporary(FileHandle& handle, ZKKR::ZKAllocator* h
 
 namespace ZKRS {
 
-// Stand-in for the resource system's disk cache, which does not exist yet: no cache device, so
-// every request falls through to the file-device manager. Replaced when the resource manager
-// lands.
-ZKIO::ZKFileOperator* CreateCachedFileOperator(const ZKTX::ZKWString&, const zk_wchar*, FileHandle*,
-                                               ZKKR::ZKAllocator*) {
-    return nullptr;
+namespace FileHandleDetail {
+std::atomic<CachedFileOperatorFactory> g_cachedOperatorFactory{nullptr};
+}  // namespace FileHandleDetail
+
+void SetCachedFileOperatorFactory(CachedFileOperatorFactory factory) {
+    FileHandleDetail::g_cachedOperatorFactory.store(factory, std::memory_order_release);
+}
+
+ZKIO::ZKFileOperator* CreateCachedFileOperator(const ZKTX::ZKWString& path, const zk_wchar* text, FileHandle* owner,
+                                               ZKKR::ZKAllocator* heap) {
+    CachedFileOperatorFactory factory = FileHandleDetail::g_cachedOperatorFactory.load(std::memory_order_acquire);
+    return factory != nullptr ? factory(path, text, owner, heap) : nullptr;
 }
 
 }  // namespace ZKRS

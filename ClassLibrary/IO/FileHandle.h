@@ -118,7 +118,11 @@ private:
 
 namespace ZKRS {
 // The resource system's disk cache: an operator from its cache device when the resource manager
-// runs one, else null. Stand-in until the resource system lands: always null.
+// runs one, else null. The resource manager sits above the file layer, so it installs its answer
+// here when it is first initialised; until then every answer is null.
+typedef ZKIO::ZKFileOperator* (*CachedFileOperatorFactory)(const ZKTX::ZKWString& path, const zk_wchar* text,
+                                                           FileHandle* owner, ZKKR::ZKAllocator* heap);
+void SetCachedFileOperatorFactory(CachedFileOperatorFactory factory);
 ZKIO::ZKFileOperator* CreateCachedFileOperator(const ZKTX::ZKWString& path, const zk_wchar* text, FileHandle* owner,
                                                ZKKR::ZKAllocator* heap);
 }  // namespace ZKRS

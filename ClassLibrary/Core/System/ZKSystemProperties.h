@@ -47,7 +47,25 @@ namespace ZKSY {
     X(IOBinderFSDecompWorkBufferSize, u"Core.IO.BinderFS.DecompWorkBufferSize", Int, 512,               \
       "bytes of the work buffer a BND3 entry reader allocates for a compressed entry")                  \
     X(IOAlias, u"Core.IO.Alias", Prefix, u"", "<key>.<name>: the path alias <name>")                    \
-    X(IOPatch, u"Core.IO.Patch", Prefix, u"", "<key>.<name>: the patch path alias <name>")
+    X(IOPatch, u"Core.IO.Patch", Prefix, u"", "<key>.<name>: the patch path alias <name>")             \
+    X(ResourceMaxFileLoadNum, u"Core.Resource.MaxFileLoadNum", Int, 16,                                 \
+      "most load tasks of one queue the transfer task manager steps at once; a number, truncated")      \
+    X(ResourceWorkBufferNum, u"Core.Resource.WorkBufferNum", Int, 2,                                    \
+      "work buffers per loader; a number, truncated; the pool holds twice as many")                     \
+    X(ResourceOnceReadSize, u"Core.Resource.OnceReadSize", Int, 65536,                                  \
+      "bytes a loader reads at once, and the size of a work buffer")                                    \
+    X(ResourceTerminateCacheRequest, u"Core.Resource.TerminateCacheRequest", Bool, false,               \
+      "cache-fill requests are ended instead of served")                                                \
+    X(ResourceUseSystemCache, u"Core.Resource.UseSystemCache", Bool, false,                             \
+      "the HDD loader keeps copies in the cache directory when the cache storage is mounted")           \
+    X(ResourceSystemCacheSubDirNum, u"Core.Resource.SystemCacheSubDirNum", Int, 16,                     \
+      "sub-directories of the cache directory")                                                         \
+    X(ResourceForceHDDFileCache, u"Core.Resource.ForceHDDFileCache", Bool, false,                       \
+      "stored by the transfer task manager; nothing reads it")                                          \
+    X(ResourceTaskManagerWorkGroup, u"Core.Resource.TaskManagerWorkGroup", Int, 0,                      \
+      "work group of the Core.Res.TaskManager thread")                                                  \
+    X(ResourceCacheType, u"Core.Resource.CacheType", Int, 0,                                            \
+      "1: the resource manager runs the disk cache device; a number, truncated")
 
 enum class ZKSystemPropertyType : zk_uint8 { Bool, Int, Text, Prefix };
 

@@ -1,14 +1,17 @@
-// Fixtures the loader-record tests share: a fake of the loader's resource manager and a fake
-// stream queue.
+// Fixtures the loader-record tests share: a fake of the loader's resource manager, a fake stream
+// queue, and owners of the resource manager's real queues.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "ClassLibrary/Resource/ResourceName.h"
 #include "ClassLibrary/Resource/ZKResourceInfo.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
+#include "ClassLibrary/Resource/ZKResourceManager.h"
 
 namespace ResourceTestSupport {
 
@@ -47,5 +50,19 @@ public:
     int resumed = 0;
     int cancelled = 0;
 };
+
+// Destroy the manager's queues (before the manager is finalised) when they go out of scope.
+struct FileQueueDeleter {
+    void operator()(ZKRS::ZKResourceFileLoadEventQueue* queue) const {
+        ZKRS::ZKResourceManager::DestroyLoadEventQueue(queue);
+    }
+};
+struct StreamQueueDeleter {
+    void operator()(ZKRS::ZKResourceStreamLoadEventQueue* queue) const {
+        ZKRS::ZKResourceManager::DestroyLoadEventQueue(queue);
+    }
+};
+typedef std::unique_ptr<ZKRS::ZKResourceFileLoadEventQueue, FileQueueDeleter> FileQueue;
+typedef std::unique_ptr<ZKRS::ZKResourceStreamLoadEventQueue, StreamQueueDeleter> StreamQueue;
 
 }  // namespace ResourceTestSupport

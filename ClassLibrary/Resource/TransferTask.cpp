@@ -1,0 +1,322 @@
+#include "ClassLibrary/Resource/TransferTask.h"
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Resource/FileLoader.h"
+#include "ClassLibrary/Resource/TransferTaskManager.h"
+#include "ClassLibrary/Resource/ZKResourceInfo.h"
+#include "ClassLibrary/Resource/ZKResourceInterpreter.h"
+#include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
+
+namespace ZKRSD {
+
+namespace TransferTaskDetail {
+
+// Low word 0xFFFFFFFF with high word 0: the next read continues where the last one ended.
+constexpr zk_uint64 kContinueOffset = 0xFFFFFFFFull;
+
+bool IsClosingState(zk_int32 state) {
+    return state == TransferTask::kStateWaitFileClose || state == TransferTask::kStateLoopEnd ||
+           state == TransferTask::kStateError || state == TransferTask::kStateForceTerminate;
+}
+
+// Where a task keeps its path and file operators: the resource manager's back allocator, which
+// every thread may use (a task is made on one thread and destroyed on another), or the default
+// heap for a task made while no manager runs.
+ZKKR::ZKAllocator* PathHeap() {
+    ZKRS::ZKResourceManagerImpl* manager = ZKRS::GetResourceManagerImpl();
+    return manager != nullptr && manager->GetBackAllocator() != nullptr && manager->IsInitialized()
+               ? manager->GetBackAllocator()
+               : ZKKR::GetDefaultHeap();
+}
+
+}  // namespace TransferTaskDetail
+
+const zk_wchar* TransferTask::GetStateName(zk_int32 state, zk_uint32 openStatus) {
+    const bool opened = openStatus == kOpenSucceeded;
+    switch (state) {
+        case 0: return u"NONE";
+        case 1: return opened ? u"PATCH_FILE_OPENED" : u"WAIT_PATCH_FILE_OPEN";
+        case 2: return opened ? u"CACHE_FILE_OPENED" : u"WAIT_CACHE_FILE_OPEN";
+        case 3: return opened ? u"FILE_OPENED" : u"WAIT_FILE_OPEN";
+        case 4: return u"WAIT_FILE_CLOSE";
+        case 5: return u"PREPARE";
+        case 6: return u"LOADING";
+        case 8: return u"LOOPEND";
+        case 9: return u"SUSPEND";
+        case 10: return u"ERROR";
+        case 11: return u"FORCE_TERMINATE";
+        case 13: return u"WAIT_NEXT_BUFFER_EMPTY";
+        case 14: return u"WAIT_UNLOCK_BUFFER";
+        case 15: return u"CHALLENGE_SETUP";
+        default: return u"**UNKNOWN**";
+    }
+}
+
+TransferTask::TransferTask()
+    : m_bufferAllocator(nullptr),
+      m_info(nullptr),
+      m_taskManager(nullptr),
+      m_selectedLoader(nullptr),
+      m_cacheableLoader(nullptr),
+      m_currentLoader(nullptr),
+      m_postProcessor(nullptr),
+      m_cacheTag(0),
+      m_flagByte(0),
+      m_state(kStateNone),
+      m_errorReason(0),
+      m_readStatus(0),
+      m_expectedReadStatus(0),
+      m_openStatus(kOpenNone),
+      m_loaderStatus(kLoaderNone),
+      m_readMode(kReadFile),
+      m_savedReadMode(kReadFile),
+      m_patchFlag(0),
+      m_nextTask(nullptr),
+      m_fileHandle(TransferTaskDetail::PathHeap()),
+      m_inputStream(),
+      m_path(TransferTaskDetail::PathHeap()),
+      m_interpreter(nullptr),
+      m_rangeStart(0),
+      m_rangeEnd(0),
+      m_currentOffset(TransferTaskDetail::kContinueOffset),
+      m_bufferSize(0),
+      m_interpreterFlags(0),
+      m_remainingBytes(0),
+      m_bytesInFlight(0),
+      m_openedCallback(nullptr),
+      m_openedArgument(nullptr),
+      m_diskCacheEntry(nullptr),
+      m_decryptionObject(nullptr),
+      m_taskFlags(0),
+      m_mayAllocate(1),
+      m_cancelWord(0),
+      m_requestOutstanding(0) {}
+
+TransferTask::~TransferTask() {}
+
+void TransferTask::ClearProgressFields() {
+    m_flagByte = 0;
+    m_state.store(kStateNone);
+    m_errorReason = 0;
+    m_readStatus.store(0);
+    m_expectedReadStatus.store(0);
+    m_openStatus.store(kOpenNone);
+    m_loaderStatus.store(kLoaderNone);
+    m_rangeStart = 0;
+    m_rangeEnd = 0;
+    m_remainingBytes = 0;
+    m_bytesInFlight = 0;
+    m_taskFlags.store(0);
+    m_cancelWord.store(0);
+    m_currentOffset = TransferTaskDetail::kContinueOffset;
+}
+
+void TransferTask::ClearRequestFields() {
+    ClearProgressFields();
+    m_bufferAllocator = nullptr;
+    m_info = nullptr;
+    m_taskManager = nullptr;
+    m_selectedLoader = nullptr;
+    m_cacheableLoader = nullptr;
+    m_currentLoader = nullptr;
+    m_postProcessor = nullptr;
+    m_readMode = kReadFile;
+    m_savedReadMode = kReadFile;
+    m_patchFlag = 0;
+    m_nextTask = nullptr;
+    m_interpreter = nullptr;
+    m_bufferSize = 0;
+    m_interpreterFlags = 0;
+    m_diskCacheEntry = nullptr;
+}
+
+bool TransferTask::Bind(const zk_wchar* path, TransferTaskManager* taskManager, ZKRS::ZKResourceInfo* info,
+                        ZKKR::ZKAllocator* bufferAllocator, zk_uint8 flags, zk_int32 cacheTag) {
+    ClearRequestFields();
+    m_bufferAllocator = bufferAllocator;
+    m_info = info;
+    m_taskManager = taskManager;
+    if (taskManager != nullptr) {
+        // A request that forbids the patch asks for the unpatched medium.
+        const bool passThrough = !(flags != 0xFF && (flags & 0x02) != 0);
+        m_selectedLoader = taskManager->SelectLoader(path, passThrough);
+        m_cacheableLoader = taskManager->GetHddLoader();
+        m_postProcessor = taskManager->GetPostProcessor();
+    }
+    m_currentLoader = m_selectedLoader;
+    m_cacheTag = cacheTag;
+    m_requestOutstanding.store(0);
+    if (info != nullptr) info->MarkLoading();
+    m_mayAllocate.store(1);
+    return true;
+}
+
+bool TransferTask::Recycle(ZKKR::ZKAllocator*) {
+    ClearProgressFields();
+    m_decryptionObject = nullptr;
+    return true;
+}
+
+bool TransferTask::InitializeFromEntry(const TransferTaskEntry&) { return false; }
+
+void TransferTask::SetState(zk_int32 state, bool force) {
+    if (!force && TransferTaskDetail::IsClosingState(GetState()) && !TransferTaskDetail::IsClosingState(state))
+        ZK_PANIC("Tried to shift into lower priority.");
+    m_state.store(state, std::memory_order_release);
+}
+
+zk_int32 TransferTask::ForceTerminate() {
+    const zk_int32 previous = GetState();
+    SetTaskFlags(kFlagForcedTermination);
+    SetState(kStateForceTerminate, false);
+    return previous;
+}
+
+void TransferTask::Finish() {
+    if (IsFinished()) return;
+    NotifyFinished();
+    m_fileHandle.Close();
+    SetState(kStateNone, true);
+    SetTaskFlags(kFlagFinished);
+}
+
+bool TransferTask::RequestCancel(bool flag) {
+    const zk_uint32 bits = flag ? (kCancelRequested | kCancelFlag) : kCancelRequested;
+    zk_uint32 word = m_cancelWord.load(std::memory_order_acquire);
+    while ((word & kCancelDataComplete) == 0) {
+        if (m_cancelWord.compare_exchange_weak(word, word | bits, std::memory_order_acq_rel)) break;
+    }
+    return true;
+}
+
+bool TransferTask::RequestClose() {
+    FileCloseRequest request{&m_path, &m_inputStream, &m_openStatus, &m_requestOutstanding};
+    m_requestOutstanding.store(1);
+    if (m_currentLoader != nullptr) m_currentLoader->RequestClose(request);
+    SetState(kStateWaitFileClose, true);
+    return true;
+}
+
+bool TransferTask::ResetTransferFields() {
+    m_interpreter = nullptr;
+    m_rangeStart = 0;
+    m_rangeEnd = 0;
+    m_bufferSize = 0;
+    m_interpreterFlags = 0;
+    m_currentOffset = TransferTaskDetail::kContinueOffset;
+    return true;
+}
+
+void TransferTask::PostOpenRequest(FileLoader* loader, zk_int32 readMode) {
+    FileOpenRequest request{&m_path,        &m_fileHandle, &m_inputStream, readMode,          m_patchFlag,
+                            &m_openStatus,  &m_loaderStatus, this,         &m_diskCacheEntry, &m_requestOutstanding};
+    m_requestOutstanding.store(1);
+    m_currentLoader = loader;
+    if (loader != nullptr) loader->RequestOpen(request);
+}
+
+TransferTask::LoaderCheck TransferTask::CheckLoader() {
+    const zk_uint32 status = m_loaderStatus.load(std::memory_order_acquire);
+    if (status == kLoaderStopping) {
+        SetTaskFlags(kFlagTerminated);
+    } else if (m_info != nullptr && m_info->IsCancelled()) {
+        SetTaskFlags(kFlagForcedTermination | kFlagTerminated);
+    } else if (status == kLoaderStreamError21) {
+        SetTaskFlags(kFlagStreamError21);
+    } else if (status == kLoaderStreamError) {
+        SetTaskFlags(kFlagReadFailed);
+    } else if (status == kLoaderNone) {
+        return kCheckPending;
+    } else {
+        return kCheckOpenFailed;
+    }
+    SetState(kStateForceTerminate, false);
+    return kCheckEnded;
+}
+
+void TransferTask::HandleWaitFileOpen() {
+    if (m_openStatus.load(std::memory_order_acquire) == kOpenSucceeded) {
+        SetTaskFlags(kFlagFileOpened);
+        const bool cancelled = (GetCancelWord() & kCancelRequested) != 0;
+        SetState(cancelled ? kStateForceTerminate : kStatePrepare, false);
+        return;
+    }
+    if (CheckLoader() != kCheckOpenFailed) return;
+    m_errorReason = 4;
+    SetState(kStateError, false);
+}
+
+void TransferTask::HandleWaitPatchFileOpen() {
+    if (m_openStatus.load(std::memory_order_acquire) == kOpenSucceeded) {
+        SetTaskFlags(kFlagFileOpened);
+        if ((GetCancelWord() & kCancelRequested) != 0) {
+            SetState(kStateForceTerminate, false);
+            return;
+        }
+        if (m_patchFlag == 0) ZK_PANIC("Invalid State...");
+        SetState(kStatePrepare, false);
+        return;
+    }
+    if (CheckLoader() != kCheckOpenFailed) return;
+    // No patch file after all: open the requested file, through the disk cache when a cache read
+    // mode was chosen.
+    m_loaderStatus.store(kLoaderNone);
+    m_patchFlag = 0;
+    m_selectedLoader = m_taskManager != nullptr ? m_taskManager->SelectLoader(m_path.c_str(), false) : m_selectedLoader;
+    FileLoader* target = m_selectedLoader;
+    zk_int32 next = kStateWaitFileOpen;
+    if (m_readMode != kReadFile) {
+        m_readMode = m_savedReadMode;
+        target = m_cacheableLoader;
+        next = kStateWaitCacheFileOpen;
+    }
+    PostOpenRequest(target, m_readMode);
+    SetState(next, false);
+}
+
+void TransferTask::HandleWaitCacheFileOpen() {
+    if (m_openStatus.load(std::memory_order_acquire) == kOpenSucceeded || m_diskCacheEntry != nullptr) {
+        SetTaskFlags(kFlagFileOpened);
+        if (m_readMode == kReadFileFillCache) {
+            // The disk cache already holds the file: nothing to read.
+            SetTaskFlags(kFlagServedByCache);
+            SetState(kStateForceTerminate, false);
+        } else if ((GetCancelWord() & kCancelRequested) != 0) {
+            SetState(kStateForceTerminate, false);
+        } else if (m_readMode == kReadCacheCopy) {
+            SetState(kStatePrepare, false);
+        } else {
+            ZK_PANIC("Invalid State...");
+        }
+        return;
+    }
+    if (CheckLoader() != kCheckOpenFailed) return;
+    // The disk cache lacks the file: read the requested file and fill the cache with it.
+    m_loaderStatus.store(kLoaderNone);
+    m_readMode = kReadFileFillCache;
+    PostOpenRequest(m_selectedLoader, kReadFileFillCache);
+    SetState(m_patchFlag != 0 ? kStateWaitPatchFileOpen : kStateWaitFileOpen, false);
+}
+
+void TransferTask::HandleWaitFileClose() {
+    if (m_openStatus.load(std::memory_order_acquire) != kCloseSucceeded) return;
+    DestroyInterpreter();
+    SetTaskFlags(kFlagFileClosed);
+    if (IsFinished()) return;
+    NotifyFinished();
+    m_fileHandle.Close();
+    SetState(kStateNone, true);
+    SetTaskFlags(kFlagFinished);
+}
+
+void TransferTask::DestroyInterpreter() {
+    ZKRS::ZKResourceInterpreter* interpreter = m_interpreter;
+    m_interpreter = nullptr;
+    if (interpreter != nullptr) ZKKR::DeleteObject(interpreter, ZKKR::GetAllocatorOf(dynamic_cast<void*>(interpreter)));
+}
+
+void TransferTask::HandleError() { SetState(kStateForceTerminate, false); }
+
+}  // namespace ZKRSD

@@ -1,0 +1,62 @@
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Resource/TransferTask.h"
+#include "ClassLibrary/Resource/TransferTaskManager.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
+#include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
+
+namespace ZKRS {
+
+ZKRSD::TransferTask* ZKResourceLoadEventQueue::FindGroupTask(ZKRSD::TaskGroup* group, ZKResourceInfo* info) {
+    if (group == nullptr) ZK_PANIC("Invalid Parameter...");
+    group->lock.LockShared(ZKKR::kSyncInfinite);
+    ZKRSD::TransferTask* task = group->FindTask(info);
+    group->lock.UnlockShared();
+    return task;
+}
+
+ZKResourceFileLoadEventQueue::ZKResourceFileLoadEventQueue(ZKResourceManagerImpl* manager,
+                                                           ZKKR::ZKAllocator* eventAllocator)
+    : ZKResourceLoadEventQueueOf(manager, eventAllocator), m_weight(0) {}
+
+ZKResourceFileLoadEventQueue::~ZKResourceFileLoadEventQueue() { Clear(); }
+
+void ZKResourceFileLoadEventQueue::Clear() {
+    if (GetRegistrationState() == kStateRegistered && m_transferTaskManager != nullptr)
+        m_transferTaskManager->UnregisterFileQueue(this);
+    ClearParts();
+}
+
+bool ZKResourceFileLoadEventQueue::PostEvent(const ZKResourceKey& key, zk_int32 result, void* userData) {
+    return m_events.Post(key, result, userData);
+}
+
+bool ZKResourceFileLoadEventQueue::Kick() {
+    SetRegistrationState(kStateRegistered);
+    if (!HasPendingRequests() || m_transferTaskManager == nullptr) return false;
+    return m_transferTaskManager->RegisterFileQueue(this, m_taskGroup, m_weight);
+}
+
+ZKResourceFileHandle ZKResourceFileLoadEventQueue::PostFileRequest(const ZKResourceFileRequest& request) {
+    return Post(request, kEntryLoad);
+}
+
+ZKResourceFileHandle ZKResourceFileLoadEventQueue::PostCacheFillRequest(const ZKResourceFileRequest& request) {
+    return Post(request, kEntryCacheFill);
+}
+
+ZKResourceFileHandle ZKResourceFileLoadEventQueue::Post(const ZKResourceFileRequest& request, zk_uint32 type) {
+    return PostRequest<ZKResourceFileHandle>(request, type, [this](ZKResourceInfo* info) {
+        info->SetFileQueue(this);
+        return ZKResourceFileHandle(info);
+    });
+}
+
+void ZKResourceFileLoadEventQueue::ProcessPending() {
+    m_pending.TakeAll([this](const auto& entry) {
+        if (entry.type != kEntryLoad && entry.type != kEntryCacheFill) ZK_PANIC("Logical error. See message above.");
+        StartTask(m_taskGroup, entry.type, entry.info, entry.request);
+    });
+}
+
+}  // namespace ZKRS
