@@ -195,7 +195,9 @@ TEST_F(TcpServerFixture, AViewerThatStopsReadingIsDroppedAfterTheMaximumBlockTim
 }
 
 TEST_F(TcpServerFixture, AnEventLargerThanTheBufferIsRefusedAtOnce) {
-    Set(Impl::kMaxBlockTimeKey, u"1000000");
+    // The server's thread moves the manual clock on with every pass, thousands of milliseconds
+    // per real millisecond: only the longest wait keeps "not waited" apart from "waited".
+    Set(Impl::kMaxBlockTimeKey, u"2147483647");
     appender->SetBufferSize(64);
     ASSERT_TRUE(Activate());
     ZKTest::LogViewerClient viewer;
@@ -203,7 +205,7 @@ TEST_F(TcpServerFixture, AnEventLargerThanTheBufferIsRefusedAtOnce) {
     ASSERT_TRUE(WaitForClients(1));
     const zk_uint64 before = ZKNW::GetCurrentMilliseconds();
     Append(std::u16string(200, u'x'));
-    EXPECT_LT(ZKNW::GetCurrentMilliseconds() - before, 1000000u);
+    EXPECT_LT(ZKNW::GetCurrentMilliseconds() - before, 2147483647u);
     Append(u"small");
     ASSERT_TRUE(viewer.ReadUntil("small\n"));
     EXPECT_EQ(viewer.Received(), "small\n");
