@@ -35,7 +35,7 @@ bool AddTo(std::vector<ZKNetworkServiceClient*>& list, ZKNetworkServiceClient* a
     Service& service = GetService();
     std::lock_guard<std::recursive_mutex> lock(service.mutex);
     if (appender == nullptr || std::find(list.begin(), list.end(), appender) != list.end()) return false;
-    list.insert(list.begin(), appender);
+    list.push_back(appender);
     return true;
 }
 

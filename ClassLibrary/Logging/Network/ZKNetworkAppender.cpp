@@ -176,7 +176,6 @@ void ZKNetworkAppenderImpl::DoAppend(ZKLG::ZKLoggingEvent* event) {
     if (m_buffer == nullptr || m_layout == nullptr || m_used >= m_bufferCapacity) return;
     ZKIO::ZKMemoryOutputStream stream(m_buffer + m_used, m_bufferCapacity - m_used);
     ZKIO::ZKOutputStreamWriter writer(&stream);
-    const bool headerBefore = m_headerWritten;
     if (!m_headerWritten) {
         const zk_wchar* header = m_layout->GetHeader();
         if (header != nullptr && header[0] != 0) {
@@ -186,13 +185,9 @@ void ZKNetworkAppenderImpl::DoAppend(ZKLG::ZKLoggingEvent* event) {
         }
         m_headerWritten = true;
     }
-    if (m_layout->Format(event, &writer)) {
-        m_used += stream.GetSize();
-    } else {
-        // The event's bytes go, and a mark written with them goes too, so it is written again with
-        // the next event: the stream starts with it once.
-        m_headerWritten = headerBefore;
-    }
+    // A failed event loses its bytes, and a mark written with it goes too: the mark counts as
+    // written all the same and is not written again.
+    if (m_layout->Format(event, &writer)) m_used += stream.GetSize();
 }
 
 bool ZKNetworkAppenderImpl::RunPass() {

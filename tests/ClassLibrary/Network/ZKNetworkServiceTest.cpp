@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -59,6 +60,38 @@ TEST(ZKNetworkService, TheLastReleaseStopsRegisteredAppendersWithoutReenteringIt
     EXPECT_EQ(ZKNW::GetNetworkAllocator(), nullptr);
     EXPECT_FALSE(ZKNW::UnregisterNetworkAppender(&network));
     EXPECT_TRUE(ZKNW::FinalizeNetwork(0, 0));  // not started: true at once
+    ZKKR::SetClock(nullptr);
+}
+
+// Finishes at once, noting its name in the order the service asks.
+class OrderedClient : public ZKNW::ZKNetworkServiceClient {
+public:
+    OrderedClient(char name, std::string* order) : m_name(name), m_order(order) {}
+    bool RequestStop() override {
+        m_order->push_back(m_name);
+        return true;
+    }
+    bool TryFinish() override {
+        ZKNW::UnregisterNetworkAppender(this);
+        ZKNW::FinalizeNetwork(0, 0);
+        return true;
+    }
+
+private:
+    char m_name;
+    std::string* m_order;
+};
+
+TEST(ZKNetworkService, AppendersAreStoppedInTheOrderTheyRegistered) {
+    ZKKR::ZKManualClock clock;
+    ZKKR::SetClock(&clock);
+    std::string order;
+    OrderedClient a('a', &order), b('b', &order), c('c', &order);
+    ASSERT_TRUE(ZKNW::InitializeNetwork(nullptr));
+    for (OrderedClient* client : {&a, &b, &c}) ASSERT_TRUE(ZKNW::RegisterNetworkAppender(client));
+    EXPECT_TRUE(ZKNW::FinalizeNetwork(0, 0));
+    EXPECT_EQ(order, "abc");
+    EXPECT_FALSE(ZKNW::IsNetworkStarted());
     ZKKR::SetClock(nullptr);
 }
 

@@ -178,6 +178,19 @@ TEST_F(NetworkAppenderFixture, Utf16StreamStartsWithTheMarkOncePerLifetime) {
     EXPECT_EQ(network.link.Sent(), Utf16Bytes("1400000001 \n"));
 }
 
+TEST_F(NetworkAppenderFixture, AMarkWrittenWithALostEventGoesWithItAndIsNotWrittenAgain) {
+    layout->SetPattern(u"%m%n");
+    appender->SetBufferSize(64);
+    ASSERT_TRUE(ActivateDriven());
+    const std::u16string tooLong(40, u'a');  // 82 bytes behind the mark: more than 64
+    Event lost(ZKLogLevel::INFO, tooLong.c_str()), kept(ZKLogLevel::INFO, u"x");
+    appender->DoAppend(lost.event);
+    EXPECT_EQ(impl->GetUsed(), 0u);
+    appender->DoAppend(kept.event);
+    impl->RunPass();
+    EXPECT_EQ(network.link.Sent(), Utf16Bytes("x\n"));
+}
+
 TEST_F(NetworkAppenderFixture, AFullBufferLosesEventsUntilThePassSendsIt) {
     layout->SetCharacterCode(u"CS_UTF8");
     layout->SetPattern(u"%m%n");

@@ -169,7 +169,12 @@ TEST_F(TcpServerFixture, AStartUpOverflowDeliversWhatFittedThenTheLossLine) {
 }
 
 TEST_F(TcpServerFixture, AViewerThatStopsReadingIsDroppedAfterTheMaximumBlockTime) {
-    for (const zk_wchar* maxBlock : {u"0", u"300"}) {
+    const struct {
+        const zk_wchar* setting;
+        zk_uint64 milliseconds;
+    } cases[] = {{u"0", 0}, {u"20000", 20000}};
+    for (const auto& c : cases) {
+        const zk_wchar* maxBlock = c.setting;
         Set(Impl::kMaxBlockTimeKey, maxBlock);
         Set(Impl::kSendBufSizeKey, u"4096");
         appender->SetBufferSize(1024);
@@ -181,11 +186,16 @@ TEST_F(TcpServerFixture, AViewerThatStopsReadingIsDroppedAfterTheMaximumBlockTim
         // The kernel's buffers take a few hundred kilobytes at most before the viewer's stall
         // reaches the appender.
         int appended = 0;
+        zk_uint64 lastAppend = 0;  // on the clock: the append that waited and dropped the viewer
         while (impl->GetClientCount() != 0 && appended < 100000) {
+            const zk_uint64 before = ZKNW::GetCurrentMilliseconds();
             Append(text);
+            lastAppend = ZKNW::GetCurrentMilliseconds() - before;
             ++appended;
         }
         EXPECT_EQ(impl->GetClientCount(), 0u) << ZKTest::Utf8(maxBlock);
+        // The server's thread moves the clock on as well, so only the lower bound holds.
+        EXPECT_GE(lastAppend, c.milliseconds) << ZKTest::Utf8(maxBlock);
         EXPECT_TRUE(viewer.ReadToEnd());
         // Logging goes on without it.
         Append(text);
@@ -195,7 +205,9 @@ TEST_F(TcpServerFixture, AViewerThatStopsReadingIsDroppedAfterTheMaximumBlockTim
 }
 
 TEST_F(TcpServerFixture, AnEventLargerThanTheBufferIsRefusedAtOnce) {
-    Set(Impl::kMaxBlockTimeKey, u"1000000");
+    // The server's thread moves the manual clock on with every pass, thousands of milliseconds
+    // per real millisecond: only the longest wait keeps "not waited" apart from "waited".
+    Set(Impl::kMaxBlockTimeKey, u"2147483647");
     appender->SetBufferSize(64);
     ASSERT_TRUE(Activate());
     ZKTest::LogViewerClient viewer;
@@ -203,7 +215,7 @@ TEST_F(TcpServerFixture, AnEventLargerThanTheBufferIsRefusedAtOnce) {
     ASSERT_TRUE(WaitForClients(1));
     const zk_uint64 before = ZKNW::GetCurrentMilliseconds();
     Append(std::u16string(200, u'x'));
-    EXPECT_LT(ZKNW::GetCurrentMilliseconds() - before, 1000000u);
+    EXPECT_LT(ZKNW::GetCurrentMilliseconds() - before, 2147483647u);
     Append(u"small");
     ASSERT_TRUE(viewer.ReadUntil("small\n"));
     EXPECT_EQ(viewer.Received(), "small\n");
