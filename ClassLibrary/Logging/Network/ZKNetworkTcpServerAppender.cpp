@@ -65,6 +65,7 @@ ZKNetworkTcpServerAppenderImpl::ZKNetworkTcpServerAppenderImpl()
     : m_allocator(nullptr),
       m_layout(nullptr),
       m_appender(nullptr),
+      m_noticeCategory(nullptr),
       m_port(0),
       m_group(nullptr),
       m_clients(nullptr),
@@ -121,6 +122,13 @@ zk_uint32 ZKNetworkTcpServerAppenderImpl::GetClientCount() {
 
 bool ZKNetworkTcpServerAppenderImpl::Activate(ZKLG::ZKLayout* layout, ZKNW::ZKNetworkTcpServerAppender* appender) {
     if (appender == nullptr) ZK_PANIC("Could not found ZKNetworkTcpServerAppender Allocator.");
+    // The loss notice's category is looked up now, before any of this appender's locks is held: a
+    // logging thread holds the repository's lock while it waits for ours, so asking the repository
+    // from the thread's pass would deadlock the two.
+    if (m_noticeCategory == nullptr && ZKLG::IsLogManagerEnabled()) {
+        ZKLG::ZKCategoryRepository* repository = ZKLG::GetLogManager()->GetRepository();
+        if (repository != nullptr) m_noticeCategory = repository->GetCategory(kNoticeCategory);
+    }
     {
         ScopedLock lock(m_mainLock);
         if (m_state != ZKNW::kNetworkAppenderIdle) return true;
@@ -299,12 +307,11 @@ void ZKNetworkTcpServerAppenderImpl::DoAppend(ZKLG::ZKLoggingEvent* event) {
 
 zk_uint32 ZKNetworkTcpServerAppenderImpl::WriteLossNotice(Client* client) {
     if (!ZKLG::IsLogManagerEnabled()) return 0;
-    ZKLG::ZKCategoryRepository* repository = ZKLG::GetLogManager()->GetRepository();
-    if (repository == nullptr || m_layout == nullptr) return 0;
+    if (m_noticeCategory == nullptr || m_layout == nullptr) return 0;
     ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
     ZKLG::ZKLoggingEvent notice(heap, heap);
     notice.level = ZKLG::ZKLogLevel::ERROR;
-    notice.processorCategory = repository->GetCategory(kNoticeCategory);
+    notice.processorCategory = m_noticeCategory;
     notice.eventCategoryName.assign(kNoticeCategory);
     notice.message.assign(u"***サーバ側のバッファ溢れでネットワークログをロストしました。BufferSize:");
     char digits[16];

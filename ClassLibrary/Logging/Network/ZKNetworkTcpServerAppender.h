@@ -7,6 +7,10 @@
 #include "ClassLibrary/Logging/Network/ZKNetworkAppenderFront.h"
 #include "ClassLibrary/Network/ZKSimpleTCPSocket.h"
 
+namespace ZKLG {
+class ZKCategory;
+}
+
 namespace ZKNW {
 class ZKNetworkTcpServerAppender;
 }
@@ -81,6 +85,8 @@ private:
     ZKKR::ZKAllocator* m_allocator;
     ZKLG::ZKLayout* m_layout;
     ZKNW::ZKNetworkTcpServerAppender* m_appender;
+    // Where the loss notice is logged; looked up by Activate, outside every lock of this appender.
+    ZKLG::ZKCategory* m_noticeCategory;
     zk_uint16 m_port;
     ZKNW::ZKSimpleTCPSocketGroup* m_group;
     ZKNW::SimpleTCPSocket m_listeningSocket;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -267,6 +268,53 @@ TEST_F(TcpServerFixture, TheNetworkServicesLastReleaseStopsTheServer) {
     EXPECT_EQ(impl->GetState(), ZKNW::kNetworkAppenderIdle);
     EXPECT_FALSE(ZKNW::IsNetworkStarted());
     EXPECT_TRUE(appender->Close());
+}
+
+
+// A logging thread holds the repository's lock while its appenders run. The server must be able to
+// write its loss notice meanwhile, so it may not ask the repository for the notice's category from
+// inside a pass (the two would wait for each other for ever).
+struct HeldRepository {
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    static void Hold(ZKLG::ZKLoggingEvent*, void* context) {
+        auto* held = static_cast<HeldRepository*>(context);
+        held->inside = true;
+        // Longer than the viewer's own bound, so a server that waits for the repository fails the
+        // test instead of being let go.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!held->release && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    }
+};
+
+TEST_F(TcpServerFixture, TheLossLineIsWrittenWhileAnotherThreadHoldsTheRepository) {
+    appender->SetBufferSize(256);
+    ASSERT_TRUE(Activate());
+    const std::u16string text(100, u'a');
+    for (int i = 0; i < 4; ++i) Append(text);
+
+    ZKLG::ZKCategoryRepository* repository = ZKLG::GetLogManager()->GetRepository();
+    ZKLG::ZKCategory* category = repository->GetCategory(u"Held");
+    HeldRepository held;
+    ZKTest::CaptureLog log;
+    log.onAppend = &HeldRepository::Hold;
+    log.context = &held;
+    ZKTest::CaptureAppender blocker(&log);
+    category->AddAppender(&blocker);
+    std::thread logger([&] {
+        Event event(u"held");
+        event.event->processorCategory = category;
+        repository->CallAppenders(event.event);
+    });
+    while (!held.inside) std::this_thread::yield();
+
+    ZKTest::LogViewerClient viewer;
+    const bool connected = Connect(viewer);
+    const bool noticed = connected && viewer.ReadUntil("BufferSize:256 ***\n");
+    held.release = true;
+    logger.join();
+    category->RemoveAppender(&blocker);
+    EXPECT_TRUE(noticed);
 }
 
 }  // namespace ZKNetworkTcpServerAppenderTest
