@@ -8,6 +8,20 @@
 
 namespace KWLibBin {
 
+namespace CChunkDetail {
+// Chunks whose items are being read or skipped on this thread, the root included.
+thread_local std::int32_t t_readDepth = 0;
+
+class ReadDepthGuard {
+public:
+    ReadDepthGuard() { ++t_readDepth; }
+    ~ReadDepthGuard() { --t_readDepth; }
+    ReadDepthGuard(const ReadDepthGuard&) = delete;
+    ReadDepthGuard& operator=(const ReadDepthGuard&) = delete;
+    bool TooDeep() const { return t_readDepth > CChunk::kMaxNestingDepth + 1; }
+};
+}  // namespace CChunkDetail
+
 CChunk::CChunk(std::uint32_t chunkId) : id(chunkId) {}
 
 CChunk::~CChunk() {
@@ -130,6 +144,8 @@ bool CChunk::Read(CStream& stream) {
 }
 
 bool CChunk::ReadItems(CStream& stream) {
+    const CChunkDetail::ReadDepthGuard depth;
+    if (depth.TooDeep()) return false;
     const std::int32_t n = hasSchema ? fileItemCount : items.GetLength();
     for (std::int32_t i = 0; i < n; ++i)
         if (!ReadItem(stream, i)) return false;
@@ -137,6 +153,8 @@ bool CChunk::ReadItems(CStream& stream) {
 }
 
 bool CChunk::SkipItems(CStream& stream) {
+    const CChunkDetail::ReadDepthGuard depth;
+    if (depth.TooDeep()) return false;
     const std::int32_t n = hasSchema ? fileItemCount : items.GetLength();
     for (std::int32_t i = 0; i < n; ++i)
         if (!SkipItem(stream, i)) return false;

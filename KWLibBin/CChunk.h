@@ -18,6 +18,9 @@ class CStream;
 class CChunk : public HookAllocated {
 public:
     static constexpr std::int32_t kNoPosition = -2;
+    // Chunks below the root that a read follows. Real trees are a few levels deep; the limit keeps
+    // a file of nothing but nested headers from exhausting the stack.
+    static constexpr std::int32_t kMaxNestingDepth = 256;
 
     explicit CChunk(std::uint32_t chunkId = 0);
     CChunk(const CChunk&) = delete;

@@ -154,6 +154,13 @@ void CFileStream::SetSize(std::int32_t n) {
             end += static_cast<long>(step);
         }
     }
+    // The cache now mirrors the zeros added under it; writes that stay inside the new size no
+    // longer extend it, so without this they would never reach the file.
+    if (cache) {
+        const std::int64_t window = static_cast<std::int64_t>(bufferSize) + bufferSize / 5;
+        const std::int64_t covered = std::min<std::int64_t>(window, static_cast<std::int64_t>(n) - cacheStart);
+        if (covered > cacheCount) cacheCount = static_cast<std::int32_t>(covered);
+    }
     size = n;
     if (position > n) position = n;
 }

@@ -34,6 +34,16 @@ public:
     CL_ITEM_U32 second;
 };
 
+// A root chunk and `levels` chunks nested one in another, each held by a CL_ITEM_CHUNK.
+Bytes NestedChunks(int levels) {
+    Image img;
+    for (int i = 0; i < levels; ++i) {
+        img.Header(false, 0, static_cast<std::uint32_t>(i), 1).U8(0x01);
+        img.PadTo((img.Size() + 3) & ~std::size_t(3));
+    }
+    return img.Header(false, 0, 0xE17D, 0).bytes;
+}
+
 template <class T>
 T* ItemAs(const CChunk& chunk, std::int32_t i) {
     return dynamic_cast<T*>(chunk.GetItem(i));
@@ -235,4 +245,18 @@ TEST(KWChunkFormat, SchemaCountDecidesWhichMembersAreReadAndAddsExtraItems) {
     EXPECT_FALSE(chunk.Read(bad));
     EXPECT_EQ(chunk.GetSlotCount(), 2);
     EXPECT_EQ(chunk.GetId(), TwoMemberChunk::kId);
+}
+
+TEST(KWChunkFormat, NestingBeyondTheLimitFailsTheReadInsteadOfExhaustingTheStack) {
+    const struct {
+        int levels;
+        bool reads;
+    } cases[] = {{CChunk::kMaxNestingDepth, true}, {CChunk::kMaxNestingDepth + 1, false}, {50000, false}};
+    for (const auto& c : cases) {
+        Bytes img = NestedChunks(c.levels);
+        CMemoryStream stream(img.data(), static_cast<std::int32_t>(img.size()));
+        CChunk chunk;
+        EXPECT_EQ(chunk.Read(stream), c.reads) << c.levels;
+        EXPECT_EQ(chunk.GetSlotCount(), c.reads ? 1 : 0) << c.levels;
+    }
 }

@@ -154,6 +154,17 @@ TEST(KWStreamCopy, CopiesInBlocksOf1024AndRestoresPositions) {
     EXPECT_EQ(to.Tell(), 0);
     EXPECT_TRUE(std::equal(source.begin(), source.end(), target.begin()));
 
+    // Into a file whose cache already holds its first bytes: the grown file gets every block.
+    const TempFile path("copy-target.bin");
+    WriteFile(path, Bytes(10, 0x11));
+    CFileStream file(8192);
+    ASSERT_TRUE(file.OpenForUpdate(path.c_str()));
+    std::uint8_t first = 0;
+    ASSERT_EQ(file.Read(&first, 1), 1);
+    ASSERT_TRUE(file.CopyFrom(from));
+    file.Close();
+    EXPECT_EQ(ReadFile(path), source);
+
     // A target too small for the whole source reports the short block.
     Bytes small(2000, 0);
     CMemoryStream shortTarget(small.data(), 2000);
