@@ -276,6 +276,12 @@ TEST(ZKBinder4HeaderIds, EmptyBinderAndTheOrderOfChecks) {
     ZKBinder4Header idless(noIds.bytes.data(), noIds.bytes.size(), false);
     EXPECT_EQ(idless.GetEntryById(0, &entry), -5);
     EXPECT_EQ(idless.GetEntryById(0, nullptr), -2);
+    // A detached view answers before the cursor is looked at; an empty binder before its format.
+    EXPECT_EQ(ZKBinder4Header().GetEntryById(0, nullptr), -4);
+    const Binder4File emptyNoIds = Build({}, options);
+    ZKBinder4Header emptyIdless(emptyNoIds.bytes.data(), emptyNoIds.bytes.size(), false);
+    ASSERT_NE(emptyIdless.GetHeaderBlock(), nullptr);
+    EXPECT_EQ(emptyIdless.GetEntryById(0, &entry), -3);
 }
 
 TEST(ZKBinder4HeaderIds, BinarySearchFindsEveryIdAndRejectsTheRest) {
