@@ -75,7 +75,9 @@ public:
     const zk_uint8* GetData() const { return m_data; }
 
     zk_uint64 GetStoredSize() const;
-    // Only for a compressed entry of a format with the field; 0 otherwise.
+    // Only for a compressed entry of a format with the field; 0 otherwise. Without the field the
+    // eight bytes at record offset 16 are the data offset and what follows it, and can reach past
+    // the end of a short last record.
     zk_uint64 GetUncompressedSize() const;
     zk_uint64 GetDataOffset() const;
     zk_uint32 GetDataOffset32() const { return static_cast<zk_uint32>(GetDataOffset()); }

@@ -444,12 +444,10 @@ bool ZKBinder4Header::Exists(const zk_wchar* name) const {
 zk_uint32 ZKBinder4Header::FindDirectory(const zk_wchar* path) const {
     if (m_index == nullptr) return ZKBinderIndexLayout::kInvalidHandle;
     if (path == nullptr) return 0;
-    ZKTX::ZKWString normalized = ZKBinder4HeaderDetail::WideOnSystemHeap();
-    normalized.assign(path);
-    NormalizePath(normalized);
+    // The path is taken as the index spells it; the enumerator normalises it before asking.
     ZKBinderIndex index(m_index, m_indexSize);
     zk_uint32 handle = 0;
-    return index.OpenDirectoryHandle(normalized.c_str(), handle) == ZKBinderIndex::kSuccess ? handle : 0;
+    return index.OpenDirectoryHandle(path, handle) == ZKBinderIndex::kSuccess ? handle : 0;
 }
 
 bool ZKBinder4Header::GetNextName(zk_uint32& handle, ZKTX::ZKWString& name) const {

@@ -106,8 +106,9 @@ public:
     bool Exists(const char* name) const;
     bool Exists(const zk_wchar* name) const;
 
-    // A listing handle for the directory (from the path index); 0 when the index has no such
-    // directory, 0xFFFFFFFF when no index was built.
+    // A listing handle for the directory (from the path index, which separates at "\" only and
+    // skips empty components); 0 when the index has no such directory, 0xFFFFFFFF when no index
+    // was built.
     zk_uint32 FindDirectory(const zk_wchar* path) const;
     // Advances a listing handle and writes the next name (files, then subdirectories with a
     // trailing "\"). Handles 0 and 0xFFFFFFFF, and the end of the listing, give an empty name

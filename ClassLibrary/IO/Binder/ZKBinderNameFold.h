@@ -14,7 +14,8 @@ inline char FoldNarrow(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<cha
 inline zk_wchar FoldWide(zk_wchar c) {
     if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<zk_wchar>(c + 0x20) : c;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<zk_wchar>(c + 0x20);
-    if (c >= 0x100 && c <= 0x137 && (c & 1) == 0) return static_cast<zk_wchar>(c + 1);
+    // 0x130 (capital I with dot) has no one-to-one small letter: 0x131 is the dotless i.
+    if (c >= 0x100 && c <= 0x137 && (c & 1) == 0 && c != 0x130) return static_cast<zk_wchar>(c + 1);
     if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return static_cast<zk_wchar>(c + 0x20);
     if (c >= 0x410 && c <= 0x42F) return static_cast<zk_wchar>(c + 0x20);
     if (c >= 0x400 && c <= 0x40F) return static_cast<zk_wchar>(c + 0x50);

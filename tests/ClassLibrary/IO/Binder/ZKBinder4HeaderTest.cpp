@@ -276,6 +276,12 @@ TEST(ZKBinder4HeaderIds, EmptyBinderAndTheOrderOfChecks) {
     ZKBinder4Header idless(noIds.bytes.data(), noIds.bytes.size(), false);
     EXPECT_EQ(idless.GetEntryById(0, &entry), -5);
     EXPECT_EQ(idless.GetEntryById(0, nullptr), -2);
+    // A detached view answers before the cursor is looked at; an empty binder before its format.
+    EXPECT_EQ(ZKBinder4Header().GetEntryById(0, nullptr), -4);
+    const Binder4File emptyNoIds = Build({}, options);
+    ZKBinder4Header emptyIdless(emptyNoIds.bytes.data(), emptyNoIds.bytes.size(), false);
+    ASSERT_NE(emptyIdless.GetHeaderBlock(), nullptr);
+    EXPECT_EQ(emptyIdless.GetEntryById(0, &entry), -3);
 }
 
 TEST(ZKBinder4HeaderIds, BinarySearchFindsEveryIdAndRejectsTheRest) {
@@ -426,6 +432,38 @@ TEST(ZKBinder4HeaderNames, NonAsciiNamesConvertBothWays) {
             EXPECT_EQ(entry.GetIndex(), 1u);
             ASSERT_EQ(view.GetEntryByName(wide.c_str(), &entry), 0);
             EXPECT_EQ(entry.GetIndex(), 1u);
+        }
+    }
+}
+
+TEST(ZKBinder4HeaderNames, Utf16NamesFoldOnlyTrueCasePairs) {
+    Binder4Options options;
+    options.unicode = true;
+    Binder4Writer writer(options);
+    const std::u16string names[] = {u"\u0131.bin", u"\u00e9t\u00e9.bin", u"\u0444\\\u0101.bin"};
+    for (const std::u16string& name : names) {
+        ZKTest::Binder4EntrySpec spec;
+        spec.wideName = name;
+        writer.AddEntry(spec);
+    }
+    const Binder4File file = writer.Build();
+    ZKBinder4Header view(file.bytes.data(), file.bytes.size(), false);
+    struct Case {
+        const char16_t* asked;
+        zk_int32 result;
+        zk_uint32 index;
+    };
+    const Case cases[] = {
+        {u"\u00c9T\u00c9.BIN", 0, 1},   // Latin-1 capitals
+        {u"\u0424/\u0100.bin", 0, 2},   // Cyrillic, Latin Extended-A
+        {u"\u0130.bin", -12, 0},         // capital I with dot is not the capital of the dotless i
+        {u"I.bin", -12, 0},
+    };
+    for (const Case& c : cases) {
+        ZKBinder4Entry entry;
+        EXPECT_EQ(view.GetEntryByName(c.asked, &entry), c.result) << int(c.asked[0]);
+        if (c.result == 0) {
+            EXPECT_EQ(entry.GetIndex(), c.index);
         }
     }
 }

@@ -147,7 +147,7 @@ TEST(ZKBinderIndexLookups, CaseMergesDuplicatesAndSeparatorRuns) {
     EXPECT_EQ(entry.GetIndex(), 6u);
 
     // The view's listing goes through the same handles.
-    zk_uint32 handle = view.FindDirectory(u"/DIR");
+    zk_uint32 handle = view.FindDirectory(u"\\DIR");
     ASSERT_NE(handle, 0u);
     ZKTX::ZKWString name;
     ASSERT_TRUE(view.GetNextName(handle, name));
@@ -156,6 +156,16 @@ TEST(ZKBinderIndexLookups, CaseMergesDuplicatesAndSeparatorRuns) {
     zk_uint32 finished = 0;
     EXPECT_FALSE(view.GetNextName(finished, name));
     EXPECT_TRUE(name.empty());
+
+    // The listing takes its path as the index spells it: "/" is an ordinary character there.
+    const Binder4File slashed = Build({"a/b\\c.bin"});
+    ZKBinder4Header slashedView(slashed.bytes.data(), slashed.bytes.size(), false);
+    ASSERT_TRUE(slashedView.BuildIndex(nullptr));
+    handle = slashedView.FindDirectory(u"a/b");
+    ASSERT_NE(handle, 0u);
+    ASSERT_TRUE(slashedView.GetNextName(handle, name));
+    EXPECT_EQ(std::u16string(name.c_str()), u"c.bin");
+    EXPECT_EQ(slashedView.FindDirectory(u"a"), 0u);
 }
 
 TEST(ZKBinderIndexLookups, Binder3ImagesHoldUtf16NamesAndReadTheSame) {
