@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "KWLibBin/CArrayItem.h"
+#include "KWLibBin/CChunk.h"
 #include "KWLibBin/CChunkItem.h"
 #include "KWLibBin/CGenericItem.h"
 #include "KWLibBin/ItemFactory.h"
@@ -56,6 +57,17 @@ private:
     AllocateHook savedAllocate;
 };
 std::size_t LargestAllocation::largest = 0;
+
+// Makes the allocation hook raise the runtime's allocation exception while it lives.
+class ExhaustedHeap {
+public:
+    ExhaustedHeap() : savedAllocate(g_Allocate) { g_Allocate = &Refuse; }
+    ~ExhaustedHeap() { g_Allocate = savedAllocate; }
+
+private:
+    static void* Refuse(std::size_t) { throw std::bad_alloc(); }
+    AllocateHook savedAllocate;
+};
 
 }  // namespace KWItemTest
 
@@ -230,6 +242,26 @@ TEST(KWArrayItem, WriteOfAReleasedItemIsRefused) {
     // Loaded again it writes as usual.
     in.Seek(1, CStream::kSeekSet);
     ASSERT_TRUE(item.Read(in, nullptr, false));
+    EXPECT_TRUE(item.Write(out.stream, false));
+    EXPECT_EQ(out.stream.Tell(), 12);
+}
+
+TEST(KWArrayItem, SwappedWriteWithoutMemoryFailsInsteadOfThrowing) {
+    // A swapped write needs a temporary block; an unswapped one writes the elements in place.
+    CL_ITEM_S32_ARRAY_VARIABLE item;
+    const int values[2] = {1, 2};
+    item.Assign(values, 2);
+    CChunk chunk(7);
+    chunk.SetBigEndian(true);
+    chunk.AppendItem(item.Clone());
+    OutputBuffer out(64);
+    ExhaustedHeap heap;
+    bool ok = true;
+    EXPECT_NO_THROW(ok = item.Write(out.stream, true));
+    EXPECT_FALSE(ok);
+    EXPECT_NO_THROW(ok = chunk.Write(out.stream));
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(out.stream.Seek(0, CStream::kSeekSet));
     EXPECT_TRUE(item.Write(out.stream, false));
     EXPECT_EQ(out.stream.Tell(), 12);
 }
