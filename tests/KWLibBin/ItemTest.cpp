@@ -129,6 +129,12 @@ TEST(KWArrayItem, SwapReversesTheCountAndEachWideElement) {
     const signed char chars[2] = {1, -2};
     s8.Assign(chars, 2);
     EXPECT_EQ(WriteAt(s8, 3, true), (Bytes{0xB1, 0, 0, 0, 2, 1, 0xFE}));
+    // An F64 element is reversed as one 8-byte value, after the gap that follows the count.
+    CL_ITEM_F64_ARRAY_FIXED f64;
+    const double doubles[1] = {1.0};
+    f64.Assign(doubles, 1);
+    EXPECT_EQ(WriteAt(f64, 7, true),
+              (Bytes{0xBB, 0, 0, 0, 1, 0xEE, 0xEE, 0xEE, 0xEE, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0}));
     Bytes img = Image().U8(0xCA).PadTo(4).Be32(1).Be32(0x3F800000).bytes;
     CL_ITEM_F32_ARRAY_VARIABLE f32;
     ASSERT_TRUE(ReadAt(f32, img, 0, true));
