@@ -64,7 +64,13 @@ bool WriteAligned(CStream& stream, const void* elements, std::int32_t count, int
     if (count < 0 || bytes > INT32_MAX) return false;
     if (bytes == 0) return true;
     if (!swap || width <= 1) return stream.Write(elements, static_cast<std::int32_t>(bytes)) == bytes;
-    std::uint8_t* temporary = AllocateBlock<std::uint8_t>(static_cast<std::int32_t>(bytes));
+    // A write reports a missing temporary block as failure, like every other failed step.
+    std::uint8_t* temporary = nullptr;
+    try {
+        temporary = AllocateBlock<std::uint8_t>(static_cast<std::int32_t>(bytes));
+    } catch (...) {
+        return false;
+    }
     if (!temporary) return false;
     std::memcpy(temporary, elements, static_cast<std::size_t>(bytes));
     SwapElements(temporary, count, width);

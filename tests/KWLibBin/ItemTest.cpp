@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "KWLibBin/CArrayItem.h"
+#include "KWLibBin/CChunk.h"
 #include "KWLibBin/CChunkItem.h"
 #include "KWLibBin/CGenericItem.h"
 #include "KWLibBin/ItemFactory.h"
@@ -56,6 +57,17 @@ private:
     AllocateHook savedAllocate;
 };
 std::size_t LargestAllocation::largest = 0;
+
+// Makes the allocation hook raise the runtime's allocation exception while it lives.
+class ExhaustedHeap {
+public:
+    ExhaustedHeap() : savedAllocate(g_Allocate) { g_Allocate = &Refuse; }
+    ~ExhaustedHeap() { g_Allocate = savedAllocate; }
+
+private:
+    static void* Refuse(std::size_t) { throw std::bad_alloc(); }
+    AllocateHook savedAllocate;
+};
 
 }  // namespace KWItemTest
 
@@ -117,6 +129,12 @@ TEST(KWArrayItem, SwapReversesTheCountAndEachWideElement) {
     const signed char chars[2] = {1, -2};
     s8.Assign(chars, 2);
     EXPECT_EQ(WriteAt(s8, 3, true), (Bytes{0xB1, 0, 0, 0, 2, 1, 0xFE}));
+    // An F64 element is reversed as one 8-byte value, after the gap that follows the count.
+    CL_ITEM_F64_ARRAY_FIXED f64;
+    const double doubles[1] = {1.0};
+    f64.Assign(doubles, 1);
+    EXPECT_EQ(WriteAt(f64, 7, true),
+              (Bytes{0xBB, 0, 0, 0, 1, 0xEE, 0xEE, 0xEE, 0xEE, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0}));
     Bytes img = Image().U8(0xCA).PadTo(4).Be32(1).Be32(0x3F800000).bytes;
     CL_ITEM_F32_ARRAY_VARIABLE f32;
     ASSERT_TRUE(ReadAt(f32, img, 0, true));
@@ -230,6 +248,26 @@ TEST(KWArrayItem, WriteOfAReleasedItemIsRefused) {
     // Loaded again it writes as usual.
     in.Seek(1, CStream::kSeekSet);
     ASSERT_TRUE(item.Read(in, nullptr, false));
+    EXPECT_TRUE(item.Write(out.stream, false));
+    EXPECT_EQ(out.stream.Tell(), 12);
+}
+
+TEST(KWArrayItem, SwappedWriteWithoutMemoryFailsInsteadOfThrowing) {
+    // A swapped write needs a temporary block; an unswapped one writes the elements in place.
+    CL_ITEM_S32_ARRAY_VARIABLE item;
+    const int values[2] = {1, 2};
+    item.Assign(values, 2);
+    CChunk chunk(7);
+    chunk.SetBigEndian(true);
+    chunk.AppendItem(item.Clone());
+    OutputBuffer out(64);
+    ExhaustedHeap heap;
+    bool ok = true;
+    EXPECT_NO_THROW(ok = item.Write(out.stream, true));
+    EXPECT_FALSE(ok);
+    EXPECT_NO_THROW(ok = chunk.Write(out.stream));
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(out.stream.Seek(0, CStream::kSeekSet));
     EXPECT_TRUE(item.Write(out.stream, false));
     EXPECT_EQ(out.stream.Tell(), 12);
 }
