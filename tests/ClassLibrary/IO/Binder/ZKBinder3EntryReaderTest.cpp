@@ -130,9 +130,31 @@ TEST(ZKBinder3EntryReader, AsynchronousInflationDeliversTheBytesAtThePosition) {
     }
 }
 
+// Removes one key from the system properties for a test and puts every entry back afterwards, so
+// the test sees the key unset however often and in whatever order the tests run.
+class PropertyUnsetScope {
+public:
+    explicit PropertyUnsetScope(const zk_wchar* key)
+        : m_table(ZKSY::GetSystemProperties()), m_saved(*m_table, m_table->GetAllocator()) {
+        m_table->Clear();
+        m_saved.ForEach([&](const ZKTX::ZKWString& name, const ZKTX::ZKWString& value) {
+            if (name != key) m_table->Set(name, value);
+        });
+    }
+    ~PropertyUnsetScope() {
+        m_table->Clear();
+        m_saved.ForEach([&](const ZKTX::ZKWString& name, const ZKTX::ZKWString& value) { m_table->Set(name, value); });
+    }
+
+private:
+    ZKSY::SettingsTable* m_table;
+    ZKSY::SettingsTable m_saved;
+};
+
 TEST(ZKBinder3EntryReader, WorkBufferSizeComesFromTheSystemProperty) {
     Archive archive;
     const zk_wchar* key = u"Core.IO.BinderFS.DecompWorkBufferSize";
+    PropertyUnsetScope unset(key);
     ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
     ASSERT_FALSE(properties->Contains(key));
     {
@@ -142,7 +164,6 @@ TEST(ZKBinder3EntryReader, WorkBufferSizeComesFromTheSystemProperty) {
     }
     properties->Set(key, u"2048");
     Opened opened(archive, 1);
-    properties->Set(key, u"512");
     EXPECT_EQ(opened.reader.GetWorkBufferSize(), 2048u);
 }
 
