@@ -130,6 +130,21 @@ TEST(ZKBinder3EntryReader, AsynchronousInflationDeliversTheBytesAtThePosition) {
     }
 }
 
+TEST(ZKBinder3EntryReader, ReadAfterAnUnpolledAsynchronousInflationStartsAtItsPosition) {
+    Archive archive;
+    Opened opened(archive, 1);
+    ASSERT_TRUE(opened.reader.Open(&opened.window));
+    Bytes first(3000);
+    opened.reader.SetPosition(0);
+    ASSERT_TRUE(opened.reader.ReadAsync(first.data(), 3000, &opened.window));
+    // The caller goes on reading without asking for the asynchronous result first.
+    EXPECT_EQ(opened.ReadAt(3000, 100), Slice(archive.plain, 3000, 100));
+    EXPECT_FALSE(opened.reader.HasThread());
+    EXPECT_EQ(first, Slice(archive.plain, 0, 3000));
+    EXPECT_EQ(opened.ReadAt(5000, 10), Slice(archive.plain, 5000, 10));
+    EXPECT_TRUE(opened.reader.Close());
+}
+
 // Removes one key from the system properties for a test and puts every entry back afterwards, so
 // the test sees the key unset however often and in whatever order the tests run.
 class PropertyUnsetScope {
