@@ -98,6 +98,9 @@ zk_int32 ZKBinder3EntryReader::Read(void* buffer, zk_uint32 size, ZKSeekableInpu
         if (!source->Seek(static_cast<zk_int64>(m_position), kSeekBegin)) return -1;
         return source->Read(buffer, size);
     }
+    // An asynchronous inflation still in hand owns the deflate stream, and its bytes count towards
+    // the inflated position: it ends and is counted before this read moves the inflation.
+    ReapThread();
     if (Inflater() == nullptr || !MoveInflaterTo(source)) return -1;
     const zk_int32 count = Inflater()->Read(buffer, size);
     if (count > 0) m_produced += static_cast<zk_uint64>(count);

@@ -130,9 +130,46 @@ TEST(ZKBinder3EntryReader, AsynchronousInflationDeliversTheBytesAtThePosition) {
     }
 }
 
+TEST(ZKBinder3EntryReader, ReadAfterAnUnpolledAsynchronousInflationStartsAtItsPosition) {
+    Archive archive;
+    Opened opened(archive, 1);
+    ASSERT_TRUE(opened.reader.Open(&opened.window));
+    Bytes first(3000);
+    opened.reader.SetPosition(0);
+    ASSERT_TRUE(opened.reader.ReadAsync(first.data(), 3000, &opened.window));
+    // The caller goes on reading without asking for the asynchronous result first.
+    EXPECT_EQ(opened.ReadAt(3000, 100), Slice(archive.plain, 3000, 100));
+    EXPECT_FALSE(opened.reader.HasThread());
+    EXPECT_EQ(first, Slice(archive.plain, 0, 3000));
+    EXPECT_EQ(opened.ReadAt(5000, 10), Slice(archive.plain, 5000, 10));
+    EXPECT_TRUE(opened.reader.Close());
+}
+
+// Removes one key from the system properties for a test and puts every entry back afterwards, so
+// the test sees the key unset however often and in whatever order the tests run.
+class PropertyUnsetScope {
+public:
+    explicit PropertyUnsetScope(const zk_wchar* key)
+        : m_table(ZKSY::GetSystemProperties()), m_saved(*m_table, m_table->GetAllocator()) {
+        m_table->Clear();
+        m_saved.ForEach([&](const ZKTX::ZKWString& name, const ZKTX::ZKWString& value) {
+            if (name != key) m_table->Set(name, value);
+        });
+    }
+    ~PropertyUnsetScope() {
+        m_table->Clear();
+        m_saved.ForEach([&](const ZKTX::ZKWString& name, const ZKTX::ZKWString& value) { m_table->Set(name, value); });
+    }
+
+private:
+    ZKSY::SettingsTable* m_table;
+    ZKSY::SettingsTable m_saved;
+};
+
 TEST(ZKBinder3EntryReader, WorkBufferSizeComesFromTheSystemProperty) {
     Archive archive;
     const zk_wchar* key = u"Core.IO.BinderFS.DecompWorkBufferSize";
+    PropertyUnsetScope unset(key);
     ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
     ASSERT_FALSE(properties->Contains(key));
     {
@@ -142,7 +179,6 @@ TEST(ZKBinder3EntryReader, WorkBufferSizeComesFromTheSystemProperty) {
     }
     properties->Set(key, u"2048");
     Opened opened(archive, 1);
-    properties->Set(key, u"512");
     EXPECT_EQ(opened.reader.GetWorkBufferSize(), 2048u);
 }
 

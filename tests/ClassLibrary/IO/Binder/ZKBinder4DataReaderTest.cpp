@@ -229,6 +229,14 @@ TEST(ZKBinder4DataReader, CipherRecordsAreTheSerialKeyAndAesCbcPkcs5Mwc) {
               Bytes(std::begin(aes.bytes), std::end(aes.bytes)));
 }
 
+// Installs a manual clock for one test, so the worker's pauses are counted instead of slept, and
+// takes it away again however the test ends.
+struct ManualClockScope {
+    ZKKR::ZKManualClock clock;
+    ManualClockScope() { ZKKR::SetClock(&clock); }
+    ~ManualClockScope() { ZKKR::SetClock(nullptr); }
+};
+
 // Runs the task manager on the calling thread until a sentinel read queued behind the test's reads
 // stops it, so every earlier read has been served.
 void ServeQueuedReads(ZKIO::ZKBinder4DataReadTaskManager& manager) {
@@ -248,8 +256,7 @@ void ServeQueuedReads(ZKIO::ZKBinder4DataReadTaskManager& manager) {
 
 TEST(ZKBinder4DataReader, AsynchronousReadFromTheStartEndsAtItsSize) {
     AesScope aes;
-    ZKKR::ZKManualClock clock;
-    ZKKR::SetClock(&clock);
+    ManualClockScope clock;
     const Bytes plain = Plain(10000);
     const ZKTest::Binder4File file =
         MakeBinder({{plain, ZKTest::kBinder4EntryPresent}, {plain, ZKTest::kBinder4EntrySealed}});
@@ -270,12 +277,10 @@ TEST(ZKBinder4DataReader, AsynchronousReadFromTheStartEndsAtItsSize) {
         EXPECT_EQ(buffer, Bytes(plain.begin(), plain.begin() + 4096));
         chain.base.Close();
     }
-    ZKKR::SetClock(nullptr);
 }
 
 TEST(ZKBinder4DataReader, EmptyEntriesReadAsEmpty) {
-    ZKKR::ZKManualClock clock;
-    ZKKR::SetClock(&clock);
+    ManualClockScope clock;
     // A plain entry of no bytes, and a digest entry of the digest alone.
     const ZKTest::Binder4File file = MakeBinder({{Bytes(), ZKTest::kBinder4EntryPresent},
                                                  {Bytes(), ZKTest::kBinder4EntryPresent | ZKTest::kBinder4EntryDigest}});
@@ -296,7 +301,6 @@ TEST(ZKBinder4DataReader, EmptyEntriesReadAsEmpty) {
         EXPECT_EQ(chain.base.GetPosition(), 0);
         chain.base.Close();
     }
-    ZKKR::SetClock(nullptr);
 }
 
 TEST(ZKBinder4DataReader, NullAllocatorOrMissingParentStreamPanics) {
