@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Logging/ZKCategoryRepository.h"
 #include "ClassLibrary/Logging/ZKLogCondition.h"
 #include "Fixtures/LoggingCapture.h"
 
