@@ -3,6 +3,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightUtility.h"
 #include "ClassLibrary/Resource/FileLoader.h"
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/ZKResourceInfo.h"
@@ -29,6 +30,13 @@ ZKKR::ZKAllocator* PathHeap() {
     return manager != nullptr && manager->GetBackAllocator() != nullptr && manager->IsInitialized()
                ? manager->GetBackAllocator()
                : ZKKR::GetDefaultHeap();
+}
+
+// The running resource manager, whose encrypted-archive utility makes and releases the tasks'
+// decryption objects on its request allocator; null while none runs.
+ZKRS::ZKResourceManagerImpl* RunningManager() {
+    ZKRS::ZKResourceManagerImpl* manager = ZKRS::GetResourceManagerImpl();
+    return manager != nullptr && manager->IsInitialized() ? manager : nullptr;
 }
 
 }  // namespace TransferTaskDetail
@@ -150,11 +158,17 @@ bool TransferTask::Bind(const zk_wchar* path, TransferTaskManager* taskManager, 
     m_requestOutstanding.store(0);
     if (info != nullptr) info->MarkLoading();
     m_mayAllocate.store(1);
+    ZKRS::ZKResourceManagerImpl* manager = TransferTaskDetail::RunningManager();
+    if (manager != nullptr && manager->GetEncryptedBinderUtility() != nullptr)
+        m_decryptionObject = manager->GetEncryptedBinderUtility()->OpenObject(path, manager->GetRequestAllocator());
     return true;
 }
 
 bool TransferTask::Recycle(ZKKR::ZKAllocator*) {
     ClearProgressFields();
+    ZKRS::ZKResourceManagerImpl* manager = TransferTaskDetail::RunningManager();
+    if (m_decryptionObject != nullptr && manager != nullptr && manager->GetEncryptedBinderUtility() != nullptr)
+        manager->GetEncryptedBinderUtility()->CloseObject(m_decryptionObject, manager->GetRequestAllocator());
     m_decryptionObject = nullptr;
     return true;
 }

@@ -15,6 +15,9 @@
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
 
+namespace ZKIO {
+class ZKEncryptedBinderLightObjectInterface;
+}
 namespace ZKRS {
 class ZKResourceInfo;
 class ZKResourceRequest;
@@ -117,10 +120,12 @@ public:
     virtual void NotifyFinished() = 0;
     virtual void NotifyManager() = 0;
     virtual ~TransferTask();
-    // Clears the task and binds it to a request's path, info and buffer allocator; always true.
+    // Clears the task and binds it to a request's path, info and buffer allocator; with an
+    // encrypted-archive utility installed, asks it for the path's decryption object. Always true.
     virtual bool Bind(const zk_wchar* path, TransferTaskManager* taskManager, ZKRS::ZKResourceInfo* info,
                       ZKKR::ZKAllocator* bufferAllocator, zk_uint8 flags, zk_int32 cacheTag);
-    // Back to a poolable task; the task kinds replace it.
+    // Back to a poolable task: releases the decryption object through the encrypted-archive
+    // utility. The task kinds replace it.
     virtual bool Recycle(ZKKR::ZKAllocator* allocator);
     // Runs the state handlers; false stops the manager's walk of its active list.
     virtual bool Step() = 0;
@@ -174,6 +179,9 @@ public:
     FileLoader* GetCurrentLoader() const { return m_currentLoader; }
     const ZKTX::ZKWString& GetPath() const { return m_path; }
     bool IsRequestOutstanding() const { return m_requestOutstanding.load(std::memory_order_acquire) != 0; }
+    // The per-file decryption context Bind got from the resource manager's encrypted-archive
+    // utility; null when none is installed or it has no object for the path.
+    ZKIO::ZKEncryptedBinderLightObjectInterface* GetDecryptionObject() const { return m_decryptionObject; }
 
     // The loader thread calls it when the open succeeded.
     void CallOpenedCallback() {
@@ -240,7 +248,7 @@ protected:
     OpenedCallback m_openedCallback;
     void* m_openedArgument;
     void* m_diskCacheEntry;
-    void* m_decryptionObject;
+    ZKIO::ZKEncryptedBinderLightObjectInterface* m_decryptionObject;
     std::atomic<zk_uint32> m_taskFlags;
     std::atomic<zk_uint32> m_mayAllocate;
     std::atomic<zk_uint32> m_cancelWord;

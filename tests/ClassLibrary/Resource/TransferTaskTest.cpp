@@ -6,12 +6,18 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/IO/Disk/DiskModule.h"
+#include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightUtility.h"
 #include "ClassLibrary/Resource/TransferTaskPool.h"
 #include "ClassLibrary/Resource/ZKResourceInfo.h"
+#include "ClassLibrary/Resource/ZKResourceManager.h"
+#include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/FakeFileLoader.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/ScriptedTransferTask.h"
+#include "Fixtures/SharedBufferHeap.h"
 
 namespace TransferTaskTest {
 
@@ -270,6 +276,58 @@ TEST(TransferTask, CancelDuringTheOpenEndsAfterClosing) {
     rig.task.Step();
     EXPECT_EQ(rig.task.GetStateHistory(), (States{11, 4, 0}));
     EXPECT_EQ(rig.task.GetFinalResult(), ScriptedTransferTask::kResultCancelled);
+}
+
+// Hands out a distinct object per open and records what it was asked and given back.
+class RecordingBinderUtility : public ZKIO::ZKEncryptedBinderLightUtilityInterface {
+public:
+    ZKIO::ZKEncryptedBinderLightObjectInterface* OpenObject(const zk_wchar* path, ZKKR::ZKAllocator* allocator) override {
+        opened.push_back(Narrow(path));
+        allocators.push_back(allocator);
+        return reinterpret_cast<ZKIO::ZKEncryptedBinderLightObjectInterface*>(&objects[opened.size() - 1]);
+    }
+    void CloseObject(ZKIO::ZKEncryptedBinderLightObjectInterface* object, ZKKR::ZKAllocator* allocator) override {
+        closed.push_back(object);
+        allocators.push_back(allocator);
+    }
+    ZKIO::ZKEncryptedBinderLightObjectInterface* Object(int i) {
+        return reinterpret_cast<ZKIO::ZKEncryptedBinderLightObjectInterface*>(&objects[i]);
+    }
+
+    int objects[4] = {};
+    std::vector<std::string> opened;
+    std::vector<ZKIO::ZKEncryptedBinderLightObjectInterface*> closed;
+    std::vector<ZKKR::ZKAllocator*> allocators;
+};
+
+TEST(TransferTask, BindTakesTheDecryptionObjectAndRecycleReleasesIt) {
+    ZKIOD::RegisterDiskModule();
+    ZKTest::SharedBufferHeap heap(16 << 20);
+    ZKSY::SettingsTable properties(ZKKR::GetDefaultHeap());
+    ZKRS::ZKResourceManagerImpl::SetProperties(&properties);
+    ASSERT_TRUE(ZKRS::ZKResourceManager::Initialize(heap.get(), 0, 0, 8, 16, 2));
+    ZKKR::ZKAllocator* requestAllocator = ZKRS::GetResourceManagerImpl()->GetRequestAllocator();
+    {
+        ScriptedTransferTask task;
+        // Without a utility the task reads plain files.
+        task.BindForTest(u"data:/plain.bin", nullptr, nullptr);
+        EXPECT_EQ(task.GetDecryptionObject(), nullptr);
+        task.Recycle(nullptr);
+
+        RecordingBinderUtility utility;
+        ZKRS::ZKResourceManager::SetEncryptedBinderUtility(&utility);
+        task.BindForTest(u"data:/sealed.bin", nullptr, nullptr);
+        EXPECT_EQ(task.GetDecryptionObject(), utility.Object(0));
+        EXPECT_EQ(utility.opened, (std::vector<std::string>{"data:/sealed.bin"}));
+        task.Recycle(nullptr);
+        EXPECT_EQ(task.GetDecryptionObject(), nullptr);
+        EXPECT_EQ(utility.closed, (std::vector<ZKIO::ZKEncryptedBinderLightObjectInterface*>{utility.Object(0)}));
+        // Both on the request allocator.
+        EXPECT_EQ(utility.allocators, (std::vector<ZKKR::ZKAllocator*>{requestAllocator, requestAllocator}));
+        ZKRS::ZKResourceManager::SetEncryptedBinderUtility(nullptr);
+    }
+    EXPECT_TRUE(ZKRS::ZKResourceManager::Finalize());
+    ZKRS::ZKResourceManagerImpl::SetProperties(nullptr);
 }
 
 // ---- Pool -------------------------------------------------------------------------------------
