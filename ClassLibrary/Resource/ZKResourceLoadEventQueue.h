@@ -30,8 +30,8 @@ namespace ZKRS {
 class ZKResourceManagerImpl;
 
 // A queue's load events in posting order, behind the event lock; the list and its nodes live on
-// the queue's event allocator from Create to Destroy. Peek hands out a copy; Pop lets the event
-// (and so its handle, maybe the info's last reference) go after the lock.
+// the queue's event allocator from Create to Destroy. Peek hands out a copy; Peek and Pop let an
+// event (and so its handle, maybe the info's last reference) go only after the lock.
 template <class Event>
 class LoadEventList {
 public:
@@ -52,10 +52,14 @@ public:
         m_list->emplace_back(std::forward<Args>(args)...);
         return true;
     }
+    // The caller's previous event may hold an info's last reference, whose release cancels its
+    // task under other locks: it is replaced only after the event lock is let go.
     bool Peek(Event& event) {
         ZKKR::ScopedLock lock(m_lock);
         if (m_list == nullptr || m_list->empty()) return false;
-        event = m_list->front();
+        Event copy(m_list->front());
+        lock.Release();
+        event = copy;
         return true;
     }
     void Pop() {

@@ -120,6 +120,8 @@ TEST_F(QueueSchedulingTest, SamePathTwiceGetsTwoSlotsTasksAndEvents) {
     EXPECT_EQ(finals[&second], std::vector<zk_int32>{ZKRS::kLoadResultComplete});
     ASSERT_NE(TaskAt(1), nullptr);
     EXPECT_NE(TaskAt(0), TaskAt(1));
+    // Each task gives its task-done mark just after its final event.
+    for (long i = 0; i < kPollLimit && RM::IsFileLoadBusy(); ++i) std::this_thread::yield();
     EXPECT_TRUE(a.GetInfo()->IsTaskDone());
     a.Release();
     b.Release();
@@ -148,13 +150,16 @@ TEST_F(QueueSchedulingTest, StreamQueueIsListedOncePerKick) {
     EXPECT_EQ(manager->GetStreamEntryCount(), 2u);
     EXPECT_EQ(queue->GetRegistrationState(), ZKRS::ZKResourceLoadEventQueue::kStateRegistered);
 
-    // Pausing and resuming reach the stream's task through the queue.
+    // Pausing and resuming reach the stream's task through the queue. The task is released only
+    // once it holds in loading: on its way there it forgets any earlier release.
     ScriptedTransferTask* task = nullptr;
-    for (long i = 0; i < kPollLimit && (task == nullptr || task->GetStepCount() == 0); ++i) {
+    for (long i = 0; i < kPollLimit && (task == nullptr || task->GetState() != ZKRSD::TransferTask::kStateLoading);
+         ++i) {
         task = TaskAt(0);
         std::this_thread::yield();
     }
     ASSERT_NE(task, nullptr);
+    ASSERT_EQ(task->GetState(), ZKRSD::TransferTask::kStateLoading);
     handle.PauseStream();
     EXPECT_TRUE(task->HasTaskFlags(ZKRSD::TransferTask::kFlagStreamPaused));
     handle.ResumeStream();
@@ -241,10 +246,12 @@ TEST_F(QueueSchedulingTest, StressEveryRequestEndsOnceAndEverySlotReturns) {
     // 960 handles held their slots to the end: at least 64 requests were refused.
     EXPECT_GE(refused, 64);
 
-    kept.clear();
-    EXPECT_EQ(Impl()->GetFreeSlotCount(), kSlots);
+    // A task posts its final event before it lets go of its slot: only once no task is left has
+    // every task-done mark been given.
     for (long i = 0; i < kPollLimit && RM::IsFileLoadBusy(); ++i) std::this_thread::yield();
     EXPECT_FALSE(RM::IsFileLoadBusy());
+    kept.clear();
+    EXPECT_EQ(Impl()->GetFreeSlotCount(), kSlots);
 }
 
 }  // namespace ZKResourceLoadEventQueueTest

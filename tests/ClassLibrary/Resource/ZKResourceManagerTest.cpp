@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -201,6 +202,42 @@ TEST_F(ResourceManagerTest, NoTaskEndsWithOneEventAndFreesTheSlot) {
     queue->PopEvent();
     event = ZKResourceFileLoadEvent();
     handle.Release();
+    EXPECT_EQ(Impl()->GetFreeSlotCount(), 8u);
+}
+
+// The cancellation that releasing an info's last reference starts may take other queue locks:
+// this one asks for the queue's event lock from a second thread and waits for it.
+ZKResourceFileLoadEventQueue* g_lockProbeQueue = nullptr;
+int g_lockProbeCancels = 0;
+void ProbeEventLockOnCancel(ZKResourceInfo*) {
+    ++g_lockProbeCancels;
+    std::thread([] { (void)g_lockProbeQueue->GetEventCount(); }).join();
+}
+
+// Peeking replaces the caller's event; when that event held the last reference of an info whose
+// task is still running, the cancellation runs outside the event lock.
+TEST_F(ResourceManagerTest, PeekReleasesTheCallersOldEventOutsideTheEventLock) {
+    ASSERT_TRUE(Start(8));
+    FileQueue queue = MakeFileQueue();
+    g_lockProbeQueue = queue.get();
+    g_lockProbeCancels = 0;
+    Impl()->GetTransferTaskManager()->SetCancelHook(&ProbeEventLockOnCancel);
+
+    ZKResourceFileHandle handle = queue->PostFileRequest(Request(u"title:/a.bin"));
+    ASSERT_TRUE(handle.IsValid());
+    queue->PostEvent(handle.GetKey(), ZKRS::kLoadResultStarted, nullptr);
+    ZKResourceFileLoadEvent event;
+    ASSERT_TRUE(queue->PeekEvent(event));
+    queue->PopEvent();
+    handle.Release();  // the copy in event is the last reference now
+    EXPECT_EQ(g_lockProbeCancels, 0);
+
+    queue->PostEvent(ZKRS::ZKResourceKey{}, ZKRS::kLoadResultNoSlot, nullptr);
+    ASSERT_TRUE(queue->PeekEvent(event));
+    EXPECT_EQ(g_lockProbeCancels, 1);
+    EXPECT_EQ(event.GetResult(), ZKRS::kLoadResultNoSlot);
+    queue->PopEvent();
+    queue->ProcessPending();  // no task: -250, and the slot is free again
     EXPECT_EQ(Impl()->GetFreeSlotCount(), 8u);
 }
 
