@@ -22,8 +22,11 @@ ZKResourceFileLoadEventQueue::ZKResourceFileLoadEventQueue(ZKResourceManagerImpl
 ZKResourceFileLoadEventQueue::~ZKResourceFileLoadEventQueue() { Clear(); }
 
 void ZKResourceFileLoadEventQueue::Clear() {
-    if (GetRegistrationState() == kStateRegistered && m_transferTaskManager != nullptr)
-        m_transferTaskManager->UnregisterFileQueue(this);
+    // Every listing goes, whatever the registration state says: a kick racing the scheduler's
+    // release can list a queue already marked released.
+    if (m_transferTaskManager != nullptr)
+        while (m_transferTaskManager->UnregisterFileQueue(this)) {
+        }
     ClearParts();
 }
 

@@ -14,8 +14,11 @@ ZKResourceStreamLoadEventQueue::ZKResourceStreamLoadEventQueue(ZKResourceManager
 ZKResourceStreamLoadEventQueue::~ZKResourceStreamLoadEventQueue() { Clear(); }
 
 void ZKResourceStreamLoadEventQueue::Clear() {
-    if (GetRegistrationState() == kStateRegistered && m_transferTaskManager != nullptr)
-        m_transferTaskManager->UnregisterStreamQueue(this);
+    // Every listing goes, whatever the registration state says: a kick racing the scheduler's
+    // release can list a queue already marked released, and each kick lists a stream queue again.
+    if (m_transferTaskManager != nullptr)
+        while (m_transferTaskManager->UnregisterStreamQueue(this)) {
+        }
     FreeStreamBuffers();
     ClearParts();
 }

@@ -176,6 +176,31 @@ TEST_F(QueueSchedulingTest, StreamQueueIsListedOncePerKick) {
     EXPECT_EQ(finals[&user], std::vector<zk_int32>{ZKRS::kLoadResultComplete});
 }
 
+// A stream queue destroyed while the scheduler lists it (twice, after two kicks) leaves no entry
+// behind: the scheduler must never step a queue that is gone.
+TEST_F(QueueSchedulingTest, ADestroyedStreamQueueLeavesNoListingBehind) {
+    script = [](const ZKRSD::TransferTaskEntry&) {
+        ScriptedTransferTask::Script s;
+        s.stream = true;
+        s.holdLoading = true;
+        return s;
+    };
+    ASSERT_TRUE(Start(8));
+    StreamQueue queue(RM::CreateStreamLoadEventQueue());
+    ASSERT_NE(queue, nullptr);
+    int user = 0;
+    ZKRS::ZKResourceStreamHandle handle =
+        queue->PostStreamRequest(ZKRS::ZKResourceStreamRequest(u"title:/music.bin", &user));
+    ASSERT_TRUE(handle.IsValid());
+    EXPECT_TRUE(queue->Kick());
+    EXPECT_TRUE(queue->Kick());
+    ZKRSD::TransferTaskManager* manager = Impl()->GetTransferTaskManager();
+    ASSERT_EQ(manager->GetStreamEntryCount(), 2u);
+    handle = ZKRS::ZKResourceStreamHandle();
+    queue.reset();
+    EXPECT_EQ(manager->GetStreamEntryCount(), 0u);
+}
+
 // Many requests posted at once from several threads, more than there are slots, some handles
 // dropped at once so cancellation races completion: every request ends with exactly one final
 // event, and every slot comes back.
