@@ -65,7 +65,7 @@ ZKTest::CorpusFileList CorpusFiles() {
     files.emplace_back("offset_out_of_range.bin",
                        Seed(0, "/sealed.bin", writer.BuildPlainHeader(ArchiveFault::kOffsetOutOfRange)));
     Bytes cut = writer.BuildPlainHeader();
-    cut.resize(cut.size() - 10);
+    cut.resize(cut.size() > 10 ? cut.size() - 10 : 0);
     files.emplace_back("cut_in_records.bin", Seed(0, "/ranges.bin", cut));
     return files;
 }
