@@ -22,10 +22,10 @@ zk_uint32 ZKConsoleAppender::ConsoleWriter::WriteRaw(const void* data, zk_uint32
     zk_uint32 taken = 0;
     while (taken < size) {
         const zk_uint32 room = kTextCapacity - m_count;
-        const zk_uint32 piece = size - taken < room ? size - taken : room;
-        std::memcpy(m_buffer + m_count, bytes + taken, piece);
-        m_count += piece;
-        taken += piece;
+        const zk_uint32 chunk = size - taken < room ? size - taken : room;
+        std::memcpy(m_buffer + m_count, bytes + taken, chunk);
+        m_count += chunk;
+        taken += chunk;
         if (m_count == kTextCapacity) Emit(true);
     }
     return taken;
@@ -57,7 +57,7 @@ void ZKConsoleAppender::ConsoleWriter::Emit(bool keepPartial) {
             text[units++] = byte < 0x80 ? byte : 0xFFFD;
         }
     }
-    // What was not read (the half of a cut character) opens the next piece.
+    // What was not read (the half of a cut character) opens the next chunk.
     const zk_uint32 rest = keepPartial ? m_count - used : 0;
     if (!keepPartial && used < m_count && units < kBufferSize - 1) text[units++] = 0xFFFD;
     text[units] = 0;

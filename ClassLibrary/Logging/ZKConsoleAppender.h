@@ -9,13 +9,13 @@ namespace ZKLG {
 
 // Writes through its embedded console writer, which is always open, so it never fails. Every
 // event reaches the debug output right after it is formatted, as one text; longer text arrives in
-// pieces of at most 1022 buffered bytes. The UTF-16 byte-order mark never reaches the output.
+// chunks of at most 1022 buffered bytes. The UTF-16 byte-order mark never reaches the output.
 class ZKConsoleAppender : public ZKWriterAppender {
 public:
     // Buffers the layout's bytes and hands them to the debug output as text. The bytes are read in
     // the character set of the appender's layout at the time of each flush, so narrow layouts
     // reach the output as the characters they wrote. A character cut by a full buffer is carried
-    // into the next piece. The channel is kept for the caller and not passed on.
+    // into the next chunk. The channel is kept for the caller and not passed on.
     class ConsoleWriter : public ZKIO::ZKWriter {
     public:
         static constexpr zk_uint32 kBufferSize = 1024;
@@ -35,7 +35,7 @@ public:
         void SetChannel(zk_uint32 channel) { m_channel = channel; }
 
     private:
-        // Sends what is held; keepPartial carries an unfinished character into the next piece.
+        // Sends what is held; keepPartial carries an unfinished character into the next chunk.
         void Emit(bool keepPartial);
 
         ZKConsoleAppender* m_owner;

@@ -103,7 +103,7 @@ private:
 // The stored form of an entry's bytes under the flags: zlib (0x80), then IV + AES-CBC-PKCS5 (0x20),
 // then the MD5 of all that in front (0x10).
 Bytes EncodeBinder4Entry(const Bytes& plain, zk_uint8 flags, const Bytes& key, zk_uint32 ivSeed);
-// The pieces, for tests and benchmarks that chain them by hand.
+// The chunks, for tests and benchmarks that chain them by hand.
 Bytes Md5Of(const Bytes& data);
 Bytes AesCbcEncrypt(const Bytes& data, const Bytes& key, const zk_uint8 iv[16]);
 Bytes AesCbcDecrypt(const Bytes& data, const Bytes& key, const zk_uint8 iv[16]);

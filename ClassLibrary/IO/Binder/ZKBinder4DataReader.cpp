@@ -23,9 +23,9 @@ ZKKR::ZKAllocator* CheckedAllocator(ZKKR::ZKAllocator* allocator) {
     return allocator;
 }
 
-// The bytes of one MD5 digest, and the piece size the digest check reads in.
+// The bytes of one MD5 digest, and the chunk size the digest check reads in.
 constexpr zk_uint32 kDigestSize = 16;
-constexpr zk_uint32 kDigestPieceSize = 1024;
+constexpr zk_uint32 kDigestChunkSize = 1024;
 
 }  // namespace ZKBinder4DataReaderDetail
 
@@ -271,7 +271,7 @@ void ZKBinder4MD5DataReader::Close() {
 }
 
 bool ZKBinder4MD5DataReader::HasDigestMismatch() {
-    using ZKBinder4DataReaderDetail::kDigestPieceSize;
+    using ZKBinder4DataReaderDetail::kDigestChunkSize;
     using ZKBinder4DataReaderDetail::kDigestSize;
     if (m_entry == nullptr || !m_entry->HasDigest()) return false;
     ZKSeekableInputStream* source = GetPreviousStream();
@@ -283,11 +283,11 @@ bool ZKBinder4MD5DataReader::HasDigestMismatch() {
     const zk_uint64 storedSize = m_entry->GetStoredSize();
     zk_uint64 left = storedSize - kDigestSize;
     ZKCR::ZKMD5 md5;
-    zk_uint8 piece[kDigestPieceSize];
+    zk_uint8 chunk[kDigestChunkSize];
     while (left > 0) {
-        const zk_uint32 want = left < kDigestPieceSize ? static_cast<zk_uint32>(left) : kDigestPieceSize;
-        if (source->Read(piece, want) != static_cast<zk_int32>(want)) return true;
-        md5.Update(piece, static_cast<zk_int32>(want));
+        const zk_uint32 want = left < kDigestChunkSize ? static_cast<zk_uint32>(left) : kDigestChunkSize;
+        if (source->Read(chunk, want) != static_cast<zk_int32>(want)) return true;
+        md5.Update(chunk, static_cast<zk_int32>(want));
         left -= want;
     }
     zk_uint8 computed[kDigestSize];

@@ -26,15 +26,15 @@ namespace ZKLocalAppendersTest {
 using ZKLG::ZKLogLevel;
 
 // Each call of the trace writer, kept apart: one call is one text handed to the debug output.
-std::vector<std::string>& Pieces() {
-    static std::vector<std::string> pieces;
-    return pieces;
+std::vector<std::string>& Chunks() {
+    static std::vector<std::string> chunks;
+    return chunks;
 }
-void CollectPiece(const char* text) { Pieces().push_back(text); }
+void CollectChunk(const char* text) { Chunks().push_back(text); }
 
-struct PieceCapture {
-    PieceCapture() : previous(ZKKR::SetTraceWriter(&CollectPiece)) { Pieces().clear(); }
-    ~PieceCapture() { ZKKR::SetTraceWriter(previous); }
+struct ChunkCapture {
+    ChunkCapture() : previous(ZKKR::SetTraceWriter(&CollectChunk)) { Chunks().clear(); }
+    ~ChunkCapture() { ZKKR::SetTraceWriter(previous); }
     ZKKR::TraceWriter previous;
 };
 
@@ -49,30 +49,30 @@ const char kInfoLine[] = "[INFO]  Net [thread:0x10] hello \n";
 
 TEST(ZKConsoleAppender, EachEventArrivesAsOneTextWithoutTheByteOrderMark) {
     ZKTest::LoggingSession session;
-    PieceCapture capture;
+    ChunkCapture capture;
     ZKLG::ZKConsoleAppender appender;  // the default simple layout, UTF-16: its header is the mark
     appender.SetChannel(7);
     Append(appender);
     Append(appender);
-    EXPECT_EQ(Pieces(), (std::vector<std::string>{kInfoLine, kInfoLine}));
+    EXPECT_EQ(Chunks(), (std::vector<std::string>{kInfoLine, kInfoLine}));
     EXPECT_EQ(appender.GetChannel(), 7u);
 }
 
-TEST(ZKConsoleAppender, LongTextArrivesInPiecesOfTheBuffer) {
+TEST(ZKConsoleAppender, LongTextArrivesInChunksOfTheBuffer) {
     ZKTest::LoggingSession session;
-    PieceCapture capture;
+    ChunkCapture capture;
     ZKLG::ZKConsoleAppender appender;
     ZKIO::ZKWriter* writer = appender.OpenWriter();
     // 1500 bytes of UTF-16: 1022 bytes (511 characters) as the buffer fills, 478 at the flush.
     const std::u16string text(750, u'a');
     EXPECT_EQ(writer->Write(text.data(), 750), 1500u);
     writer->Flush();
-    EXPECT_EQ(Pieces(), (std::vector<std::string>{std::string(511, 'a'), std::string(239, 'a')}));
+    EXPECT_EQ(Chunks(), (std::vector<std::string>{std::string(511, 'a'), std::string(239, 'a')}));
 }
 
 TEST(ZKConsoleAppender, NarrowLayoutsArriveAsTheirCharacters) {
     ZKTest::LoggingSession session;
-    PieceCapture capture;
+    ChunkCapture capture;
     ZKLG::ZKPatternLayout layout(u"%m%n");
     ZKLG::ZKConsoleAppender appender;
     appender.SetLayout(&layout);
@@ -80,16 +80,16 @@ TEST(ZKConsoleAppender, NarrowLayoutsArriveAsTheirCharacters) {
         layout.SetCharacterSet(set);
         Append(appender, ZKLogLevel::INFO, u"\u30ed\u30b0 ok");
     }
-    EXPECT_EQ(Pieces(), (std::vector<std::string>{"\u30ed\u30b0 ok\n", "\u30ed\u30b0 ok\n"}));
+    EXPECT_EQ(Chunks(), (std::vector<std::string>{"\u30ed\u30b0 ok\n", "\u30ed\u30b0 ok\n"}));
 
-    // A character cut by the full buffer arrives whole in the next piece.
-    Pieces().clear();
+    // A character cut by the full buffer arrives whole in the next chunk.
+    Chunks().clear();
     layout.SetCharacterSet(u"utf8");
     ZKIO::ZKWriter* writer = appender.OpenWriter();
     const std::string text = std::string(1021, 'a') + "\u3042";
     writer->Write(text.data(), static_cast<zk_uint32>(text.size()));
     writer->Flush();
-    EXPECT_EQ(Pieces(), (std::vector<std::string>{std::string(1021, 'a'), "\u3042"}));
+    EXPECT_EQ(Chunks(), (std::vector<std::string>{std::string(1021, 'a'), "\u3042"}));
 }
 
 TEST(ZKStdOutAppender, WritesEachEventToTheWideStandardOutputWithoutTheMark) {
@@ -213,7 +213,7 @@ TEST(ZKFileAppender, RefusesParentComponentsAndLinksAndNeverOverwritesAnotherDat
     f.folder.MakeFolder("sub");
     f.folder.Write("target.txt", "keep");
     ASSERT_EQ(symlink(f.folder.Native("target.txt").c_str(), f.folder.Native("link.txt").c_str()), 0);
-    PieceCapture quiet;  // the open failures go to the default console appender
+    ChunkCapture quiet;  // the open failures go to the default console appender
     for (const char* path : {"sub/../escaped.txt", "sub\\..\\escaped.txt", "link.txt"}) {
         SCOPED_TRACE(path);
         ZKLG::ZKFileAppender appender;
@@ -238,14 +238,14 @@ TEST(ZKFileAppender, RefusesParentComponentsAndLinksAndNeverOverwritesAnotherDat
 
 TEST(ZKWriterAppender, APlainWriterAppenderFailsEveryEvent) {
     ZKTest::LoggingSession session;
-    PieceCapture capture;
+    ChunkCapture capture;
     ZKLG::ZKWriterAppender appender;
     appender.SetName(u"Plain");
     Append(appender);
     EXPECT_FALSE(appender.IsWriterOpen());
     // The report reached the root's console appender.
-    ASSERT_EQ(Pieces().size(), 1u);
-    EXPECT_NE(Pieces()[0].find("Failed to Open."), std::string::npos);
+    ASSERT_EQ(Chunks().size(), 1u);
+    EXPECT_NE(Chunks()[0].find("Failed to Open."), std::string::npos);
 }
 
 }  // namespace ZKLocalAppendersTest

@@ -89,11 +89,11 @@ struct Chain {
         const zk_uint64 start = entry.GetDataOffset();
         return base.Open(start, start + entry.GetStoredSize(), 0, terminal);
     }
-    // Reads to the end in pieces of the given size.
-    Bytes ReadAll(zk_uint32 piece) {
-        Bytes all, buffer(piece);
+    // Reads to the end in chunks of the given size.
+    Bytes ReadAll(zk_uint32 chunk) {
+        Bytes all, buffer(chunk);
         for (;;) {
-            const zk_int32 got = base.Read(buffer.data(), piece);
+            const zk_int32 got = base.Read(buffer.data(), chunk);
             if (got <= 0) break;
             all.insert(all.end(), buffer.begin(), buffer.begin() + got);
         }
@@ -162,7 +162,7 @@ TEST(ZKBinder4DataReader, DigestWindowHidesTheDigestAndAChangedByteIsAMismatch) 
         EXPECT_EQ(chain.ReadAll(1000), plain);
         chain.base.Close();
     }
-    // One changed byte past the first 1024-byte piece.
+    // One changed byte past the first 1024-byte chunk.
     file.bytes[file.dataOffsets[0] + 16 + 2000] ^= 1;
     Chain changed(file, 0);
     EXPECT_TRUE(changed.base.HasDigestMismatch());
