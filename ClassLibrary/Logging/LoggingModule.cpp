@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Core/System/ZKRuntime.h"
+#include "ClassLibrary/Logging/LoggingRegistration.h"
 #include "ClassLibrary/Logging/ZKAppender.h"
 #include "ClassLibrary/Logging/ZKAsyncPollingStrategy.h"
 #include "ClassLibrary/Logging/ZKBackgroundStrategy.h"
@@ -34,21 +35,8 @@ void RegisterEarlyStrategyConstructors() {
     static ZKRF::ZKConcreteConstructor<Strategy::ZKForegroundStrategy> foreground;
 }
 
-// Names the class, links it to its reflection base and registers its argument-less constructor.
-template <class T, class Base>
-void RegisterConstructibleClass(const char* name, const zk_wchar* wideName) {
-    ZKRF::NameClass<T>(name, wideName);
-    ZKRF::LinkBaseClass<T, Base>();
-    static ZKRF::ZKConcreteConstructor<T> constructor;
-}
-
-// Registers the member function under the name in T's method table; the invoker is this
-// instantiation's own static.
-template <class T, auto Method>
-void RegisterMethod(const char* name, const zk_wchar* wideName) {
-    static const auto invoker = ZKRF::MakeMethodInvoker(Method);
-    ZKRF::RegisterMethodOf<T>(&invoker, name, wideName);
-}
+using LoggingRegistration::RegisterConstructibleClass;
+using LoggingRegistration::RegisterMethod;
 
 void RegisterAppendersAndLayouts() {
     RegisterConstructibleClass<ZKWriterAppender, ZKAppender>(ZKRF_NAMES("ZKWriterAppender"));

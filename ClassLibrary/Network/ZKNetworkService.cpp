@@ -48,23 +48,21 @@ bool RemoveFrom(std::vector<ZKNetworkServiceClient*>& list, ZKNetworkServiceClie
     return true;
 }
 
+// Both lists of registered appenders, copied under the lock: the appenders' calls unregister them.
+std::vector<ZKNetworkServiceClient*> RegisteredAppenders(Service& service) {
+    std::lock_guard<std::recursive_mutex> lock(service.mutex);
+    std::vector<ZKNetworkServiceClient*> all = service.appenders;
+    all.insert(all.end(), service.tcpServerAppenders.begin(), service.tcpServerAppenders.end());
+    return all;
+}
+
 // Asks every registered appender to stop, then polls them until both lists are empty. Each
 // appender bounds its own winding down, so the wait ends. Runs without the service lock held
 // across the appenders' calls, since they release the service themselves.
 void StopAppenders(Service& service) {
-    std::vector<ZKNetworkServiceClient*> all;
-    {
-        std::lock_guard<std::recursive_mutex> lock(service.mutex);
-        all = service.appenders;
-        all.insert(all.end(), service.tcpServerAppenders.begin(), service.tcpServerAppenders.end());
-    }
-    for (ZKNetworkServiceClient* appender : all) appender->RequestStop();
+    for (ZKNetworkServiceClient* appender : RegisteredAppenders(service)) appender->RequestStop();
     for (;;) {
-        {
-            std::lock_guard<std::recursive_mutex> lock(service.mutex);
-            all = service.appenders;
-            all.insert(all.end(), service.tcpServerAppenders.begin(), service.tcpServerAppenders.end());
-        }
+        const std::vector<ZKNetworkServiceClient*> all = RegisteredAppenders(service);
         if (all.empty()) return;
         for (ZKNetworkServiceClient* appender : all) appender->TryFinish();
         ZKKR::SleepMicroseconds(16000);

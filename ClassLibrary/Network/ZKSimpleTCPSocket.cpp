@@ -25,6 +25,14 @@ bool MakeNonBlocking(int fd) {
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
+// Where the descriptor is bound; all zero when it is closed or not bound.
+sockaddr_in LocalName(int fd) {
+    sockaddr_in where{};
+    socklen_t size = sizeof(where);
+    if (fd < 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&where), &size) != 0) return sockaddr_in{};
+    return where;
+}
+
 }  // namespace SimpleTCPSocketDetail
 
 SimpleTCPSocket::SimpleTCPSocket() : m_fd(-1), m_state(kClosed), m_closeReported(true) {}
@@ -53,19 +61,11 @@ bool SimpleTCPSocket::Listen(zk_uint32 address, zk_uint16 port, zk_int32 backlog
 }
 
 zk_uint16 SimpleTCPSocket::GetLocalPort() const {
-    if (m_fd < 0) return 0;
-    sockaddr_in where{};
-    socklen_t size = sizeof(where);
-    if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&where), &size) != 0) return 0;
-    return ntohs(where.sin_port);
+    return ntohs(SimpleTCPSocketDetail::LocalName(m_fd).sin_port);
 }
 
 zk_uint32 SimpleTCPSocket::GetLocalAddress() const {
-    if (m_fd < 0) return 0;
-    sockaddr_in where{};
-    socklen_t size = sizeof(where);
-    if (getsockname(m_fd, reinterpret_cast<sockaddr*>(&where), &size) != 0) return 0;
-    return ntohl(where.sin_addr.s_addr);
+    return ntohl(SimpleTCPSocketDetail::LocalName(m_fd).sin_addr.s_addr);
 }
 
 bool SimpleTCPSocket::SetOption(zk_uint32 option, zk_int32 value, zk_uint32) {

@@ -11,7 +11,6 @@
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "ClassLibrary/IO/ZKOutputStreamWriter.h"
 #include "ClassLibrary/Logging/ZKLayout.h"
-#include "ClassLibrary/Logging/ZKLogManager.h"
 
 namespace ZKNW {
 

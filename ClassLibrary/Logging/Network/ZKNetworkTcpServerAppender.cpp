@@ -313,11 +313,7 @@ zk_uint32 ZKNetworkTcpServerAppenderImpl::WriteLossNotice(Client* client) {
     notice.level = ZKLG::ZKLogLevel::ERROR;
     notice.processorCategory = m_noticeCategory;
     notice.eventCategoryName.assign(kNoticeCategory);
-    notice.message.assign(u"***サーバ側のバッファ溢れでネットワークログをロストしました。BufferSize:");
-    char digits[16];
-    const int n = std::snprintf(digits, sizeof(digits), "%u", m_bufferSize);
-    for (int i = 0; i < n; ++i) notice.message.push_back(static_cast<zk_wchar>(digits[i]));
-    notice.message.append(u" ***");
+    notice.message.format(u"***サーバ側のバッファ溢れでネットワークログをロストしました。BufferSize:%u ***", m_bufferSize);
     notice.threadId = ZKKR::GetCurrentThreadId();
     notice.dateTime.SetCurrentLocalTime();
     ZKIO::ZKMemoryOutputStream stream(client->buffer, client->capacity);
