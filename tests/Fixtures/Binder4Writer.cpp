@@ -23,19 +23,28 @@ const EVP_CIPHER* CipherFor(const Bytes& key) {
     }
 }
 
-Bytes RunCipher(const Bytes& data, const Bytes& key, const zk_uint8 iv[16], int encrypt) {
+Bytes AesCbcEncrypt(const Bytes& data, const Bytes& key, const zk_uint8 iv[16]) {
     ZKCryptoTestSupport::EnsureCryptoReady();
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
     Bytes out(data.size() + 32);
     int length = 0;
     int last = 0;
-    const bool ok = context != nullptr && EVP_CipherInit_ex(context, CipherFor(key), nullptr, key.data(), iv, encrypt) == 1 &&
-                    EVP_CipherUpdate(context, out.data(), &length, data.data(), int(data.size())) == 1 &&
-                    EVP_CipherFinal_ex(context, out.data() + length, &last) == 1;
+    const bool ok = context != nullptr && EVP_EncryptInit_ex(context, CipherFor(key), nullptr, key.data(), iv) == 1 &&
+                    EVP_EncryptUpdate(context, out.data(), &length, data.data(), int(data.size())) == 1 &&
+                    EVP_EncryptFinal_ex(context, out.data() + length, &last) == 1;
     EVP_CIPHER_CTX_free(context);
     if (!ok) throw std::runtime_error("AES-CBC failed");
     out.resize(size_t(length + last));
     return out;
+}
+
+Bytes Md5Of(const Bytes& data) {
+    ZKCryptoTestSupport::EnsureCryptoReady();
+    Bytes digest(16);
+    unsigned int length = 0;
+    if (EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_md5(), nullptr) != 1 || length != 16)
+        throw std::runtime_error("MD5 failed");
+    return digest;
 }
 
 void Put32(Bytes& bytes, size_t offset, zk_uint32 value) { ZKUT::StoreLittleEndian32(bytes.data() + offset, value); }
@@ -48,35 +57,18 @@ const Bytes& Binder4TestKey() {
     return key;
 }
 
-Bytes Md5Of(const Bytes& data) {
-    ZKCryptoTestSupport::EnsureCryptoReady();
-    Bytes digest(16);
-    unsigned int length = 0;
-    if (EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_md5(), nullptr) != 1 || length != 16)
-        throw std::runtime_error("MD5 failed");
-    return digest;
-}
-
-Bytes AesCbcEncrypt(const Bytes& data, const Bytes& key, const zk_uint8 iv[16]) {
-    return Binder4WriterDetail::RunCipher(data, key, iv, 1);
-}
-
-Bytes AesCbcDecrypt(const Bytes& data, const Bytes& key, const zk_uint8 iv[16]) {
-    return Binder4WriterDetail::RunCipher(data, key, iv, 0);
-}
-
 Bytes EncodeBinder4Entry(const Bytes& plain, zk_uint8 flags, const Bytes& key, zk_uint32 ivSeed) {
     Bytes stored = (flags & kBinder4EntryCompressed) ? DeflateZlib(plain, kBinder4DeflateLevel) : plain;
     if (flags & kBinder4EntryEnciphered) {
         zk_uint8 iv[16];
         for (int i = 0; i < 16; ++i) iv[i] = zk_uint8(ivSeed * 131u + zk_uint32(i) * 29u + 5u);
         Bytes sealed(iv, iv + 16);
-        const Bytes cipher = AesCbcEncrypt(stored, key.empty() ? Binder4TestKey() : key, iv);
+        const Bytes cipher = Binder4WriterDetail::AesCbcEncrypt(stored, key.empty() ? Binder4TestKey() : key, iv);
         sealed.insert(sealed.end(), cipher.begin(), cipher.end());
         stored = sealed;
     }
     if (flags & kBinder4EntryDigest) {
-        Bytes digested = Md5Of(stored);
+        Bytes digested = Binder4WriterDetail::Md5Of(stored);
         digested.insert(digested.end(), stored.begin(), stored.end());
         stored = digested;
     }

@@ -31,9 +31,7 @@ constexpr zk_uint8 kBinder4EntryEnciphered = 0x20;
 constexpr zk_uint8 kBinder4EntryDigest = 0x10;
 constexpr zk_uint8 kBinder4EntrySealed = 0x80 | 0x40 | 0x20 | 0x10;
 
-// The compression the stored zlib streams use; the system's decompressor reads them with this
-// parameter text.
-constexpr const char* kBinder4DeflateParameters = "algorithm=deflate;level=1";
+// The compression level of the stored zlib streams.
 constexpr int kBinder4DeflateLevel = 1;
 
 // The test cipher key (AES-128) and the key bytes of the same key as a device hands them over.
@@ -103,10 +101,6 @@ private:
 // The stored form of an entry's bytes under the flags: zlib (0x80), then IV + AES-CBC-PKCS5 (0x20),
 // then the MD5 of all that in front (0x10).
 Bytes EncodeBinder4Entry(const Bytes& plain, zk_uint8 flags, const Bytes& key, zk_uint32 ivSeed);
-// The chunks, for tests and benchmarks that chain them by hand.
-Bytes Md5Of(const Bytes& data);
-Bytes AesCbcEncrypt(const Bytes& data, const Bytes& key, const zk_uint8 iv[16]);
-Bytes AesCbcDecrypt(const Bytes& data, const Bytes& key, const zk_uint8 iv[16]);
 
 // A binder of count entries named "dir<i % dirs>\file<i>.bin" with ids 2i and a few plain bytes each.
 Binder4File MakeNumberedBinder4(zk_uint32 count, zk_uint32 dirs, const Binder4Options& options = {});

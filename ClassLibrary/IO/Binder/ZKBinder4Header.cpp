@@ -174,16 +174,19 @@ void ZKBinder4Header::Close() {
 bool ZKBinder4Header::BuildIndex(ZKKR::ZKAllocator* allocator) {
     if (m_header == nullptr) return false;
     if (allocator == nullptr) allocator = GetSystemHeapAllocator();
-    ZKBinder4IndexBuilder builder(allocator);
+    // One tree serves both the size and the image.
+    ZKBinderIndexDirectory root(allocator);
     zk_uint32 size = 0;
-    if (!builder.ComputeImageSize(size, m_header, m_blockSize, false)) return false;
+    if (!ZKBinder4IndexBuilder(allocator).BuildTree(root, m_header, m_blockSize, false) ||
+        !ZKBinderIndexImage::ComputeImageSize(root, ZKBinderIndexForm::kBinder4, size))
+        return false;
     zk_uint8* image = static_cast<zk_uint8*>(ZKKR::HeapNew(size, 8, allocator));
     if (image == nullptr) return false;
     std::memset(image, 0, size);
     bool written;
     {
         ZKMemoryOutputStream stream(image, size);
-        written = builder.WriteImage(&stream, m_header, m_blockSize, false, kLittleEndian);
+        written = ZKBinderIndexImage::WriteImage(&stream, root, ZKBinderIndexForm::kBinder4, kLittleEndian);
     }
     if (!written) {
         ZKKR::HeapDelete(image, allocator);

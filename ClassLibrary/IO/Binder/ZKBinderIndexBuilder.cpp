@@ -281,9 +281,9 @@ bool ZKBinder4IndexBuilder::MakeImageFile(const zk_wchar* imagePath, const zk_wc
     FileHandle handle(headerPath, m_allocator);
     ZKFileInputStream stream;
     if (!stream.Open(&handle, false)) return false;
-    zk_uint8 fixed[64];
+    zk_uint8 fixed[ZKBinder4Layout::kHeaderSize];
     if (!ZKBinderIndexImageDetail::ReadFully(stream, fixed, sizeof fixed) || !stream.Seek(0, kSeekBegin)) return false;
-    const zk_uint32 length = ZKUT::LoadLittleEndian32(fixed + 40);
+    const zk_uint32 length = ZKUT::LoadLittleEndian32(fixed + ZKBinder4Layout::kHeaderSizeOffset);
     if (length == 0) return false;
     void* block = ZKKR::HeapNew(length, 8, m_allocator);
     if (block == nullptr) return false;
