@@ -19,12 +19,6 @@ namespace TransferTaskManagerDetail {
 
 constexpr const char* kThreadName = "Core.Res.TaskManager";
 
-// A property read as a number and truncated toward zero.
-zk_int32 ReadTruncated(const ZKSY::SettingsTable& table,
-                       const ZKSY::ZKSystemProperty<ZKSY::ZKSystemPropertyType::Int>& property) {
-    return static_cast<zk_int32>(table.GetDouble(property.key, property.defaultValue));
-}
-
 // The group's list lock taken shared for reading, and exchanged for the exclusive lock around each
 // change, so a queue may append between two changes of a pass.
 class SharedGroupLock {
@@ -147,13 +141,13 @@ bool TransferTaskManager::Initialize(ZKRS::ZKResourceManagerImpl* resourceManage
     if (fileQueueCapacity == 0) fileQueueCapacity = kDefaultFileQueueCapacity;
     const ZKSY::SettingsTable& table = properties != nullptr ? *properties : *ZKSY::GetSystemProperties();
 
-    m_maxFileLoadNum = TransferTaskManagerDetail::ReadTruncated(table, ResourceMaxFileLoadNum);
-    const zk_int32 workBufferNum = TransferTaskManagerDetail::ReadTruncated(table, ResourceWorkBufferNum);
+    m_maxFileLoadNum = ZKSY::GetSystemPropertyTruncated(table, ResourceMaxFileLoadNum);
+    const zk_int32 workBufferNum = ZKSY::GetSystemPropertyTruncated(table, ResourceWorkBufferNum);
     const zk_int32 onceReadSize = ZKSY::GetSystemProperty(table, ResourceOnceReadSize);
     m_terminateCacheRequests = ZKSY::GetSystemProperty(table, ResourceTerminateCacheRequest) ? 1 : 0;
 
     if (!m_workBufferPool.Initialize(allocator, static_cast<zk_uint32>(onceReadSize),
-                                     static_cast<zk_uint32>(2 * workBufferNum)))
+                                     2u * static_cast<zk_uint32>(workBufferNum)))
         return false;
     if (!m_postProcessor.Initialize(allocator, &m_hddLoader, &m_workBufferPool)) return false;
 
