@@ -117,10 +117,7 @@ TransferTaskManager::TransferTaskManager()
       m_maxFileLoadNum(0),
       m_suspended(0),
       m_terminateCacheRequests(0),
-      m_fileEntriesCreated(0),
-      m_streamEntriesCreated(0),
       m_loaders(),
-      m_loadersCreated(0),
       m_callerValue(0),
       m_useSystemCache(0),
       m_forceHddFileCache(0),
@@ -164,16 +161,13 @@ bool TransferTaskManager::Initialize(ZKRS::ZKResourceManagerImpl* resourceManage
     m_loaders.clear();
     m_loaders.push_back(&m_hddLoader);
     m_loaders.push_back(&m_romLoader);
-    m_loadersCreated = 1;
     m_resourceManager = resourceManager;
     m_allocator = allocator;
 
     TransferTaskManagerDetail::MakeOn(m_fileEntries, allocator);
     m_fileEntries.reserve(fileQueueCapacity);
-    m_fileEntriesCreated = 1;
     TransferTaskManagerDetail::MakeOn(m_streamEntries, allocator);
     m_streamEntries.reserve(streamQueueCapacity);
-    m_streamEntriesCreated = 1;
 
     const zk_int32 workGroup = ZKSY::GetSystemProperty(table, ResourceTaskManagerWorkGroup);
     m_running.store(1, std::memory_order_release);
@@ -245,6 +239,13 @@ void TransferTaskManager::DrainGroup(TaskGroup* group) {
             ++i;
         }
     }
+}
+
+void TransferTaskManager::DrainAllGroups() {
+    ZKKR::ScopedLock fileLock(m_fileEntryLock);
+    ZKKR::ScopedLock streamLock(m_streamEntryLock);
+    for (FileQueueEntry& entry : m_fileEntries) DrainGroup(entry.group);
+    for (StreamQueueEntry& entry : m_streamEntries) DrainGroup(entry.group);
 }
 
 template <class Entry>
@@ -323,10 +324,7 @@ void TransferTaskManager::StopThread() {
         // A threadless manager drains as its thread would have.
         if (IsRunning() && m_threadless != 0) {
             m_running.store(0, std::memory_order_release);
-            ZKKR::ScopedLock fileLock(m_fileEntryLock);
-            ZKKR::ScopedLock streamLock(m_streamEntryLock);
-            for (FileQueueEntry& entry : m_fileEntries) DrainGroup(entry.group);
-            for (StreamQueueEntry& entry : m_streamEntries) DrainGroup(entry.group);
+            DrainAllGroups();
         }
         return;
     }
@@ -342,11 +340,8 @@ bool TransferTaskManager::Finalize() {
     for (FileLoader* loader : m_loaders) loader->Finalize();
     m_workBufferPool.Finalize();
     m_loaders.clear();
-    m_loadersCreated = 0;
     m_streamEntries.Destroy();
-    m_streamEntriesCreated = 0;
     m_fileEntries.Destroy();
-    m_fileEntriesCreated = 0;
     m_resourceManager = nullptr;
     m_allocator = nullptr;
     return true;
@@ -508,10 +503,7 @@ void TransferTaskManager::Run(ZKKR::ZKThreadMessagePort&) {
         if (!IsRunning()) break;
         RunPass();
     }
-    ZKKR::ScopedLock fileLock(m_fileEntryLock);
-    ZKKR::ScopedLock streamLock(m_streamEntryLock);
-    for (FileQueueEntry& entry : m_fileEntries) DrainGroup(entry.group);
-    for (StreamQueueEntry& entry : m_streamEntries) DrainGroup(entry.group);
+    DrainAllGroups();
 }
 
 }  // namespace ZKRSD
