@@ -318,11 +318,7 @@ void TransferTask::HandleWaitFileClose() {
     if (m_openStatus.load(std::memory_order_acquire) != kCloseSucceeded) return;
     DestroyInterpreter();
     SetTaskFlags(kFlagFileClosed);
-    if (IsFinished()) return;
-    NotifyFinished();
-    m_fileHandle.Close();
-    SetState(kStateNone, true);
-    SetTaskFlags(kFlagFinished);
+    Finish();
 }
 
 void TransferTask::DestroyInterpreter() {

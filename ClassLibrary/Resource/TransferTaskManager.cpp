@@ -19,12 +19,6 @@ namespace TransferTaskManagerDetail {
 
 constexpr const char* kThreadName = "Core.Res.TaskManager";
 
-// A property read as a number and truncated toward zero.
-zk_int32 ReadTruncated(const ZKSY::SettingsTable& table,
-                       const ZKSY::ZKSystemProperty<ZKSY::ZKSystemPropertyType::Int>& property) {
-    return static_cast<zk_int32>(table.GetDouble(property.key, property.defaultValue));
-}
-
 // The group's list lock taken shared for reading, and exchanged for the exclusive lock around each
 // change, so a queue may append between two changes of a pass.
 class SharedGroupLock {
@@ -123,10 +117,7 @@ TransferTaskManager::TransferTaskManager()
       m_maxFileLoadNum(0),
       m_suspended(0),
       m_terminateCacheRequests(0),
-      m_fileEntriesCreated(0),
-      m_streamEntriesCreated(0),
       m_loaders(),
-      m_loadersCreated(0),
       m_callerValue(0),
       m_useSystemCache(0),
       m_forceHddFileCache(0),
@@ -147,13 +138,13 @@ bool TransferTaskManager::Initialize(ZKRS::ZKResourceManagerImpl* resourceManage
     if (fileQueueCapacity == 0) fileQueueCapacity = kDefaultFileQueueCapacity;
     const ZKSY::SettingsTable& table = properties != nullptr ? *properties : *ZKSY::GetSystemProperties();
 
-    m_maxFileLoadNum = TransferTaskManagerDetail::ReadTruncated(table, ResourceMaxFileLoadNum);
-    const zk_int32 workBufferNum = TransferTaskManagerDetail::ReadTruncated(table, ResourceWorkBufferNum);
+    m_maxFileLoadNum = ZKSY::GetSystemPropertyTruncated(table, ResourceMaxFileLoadNum);
+    const zk_int32 workBufferNum = ZKSY::GetSystemPropertyTruncated(table, ResourceWorkBufferNum);
     const zk_int32 onceReadSize = ZKSY::GetSystemProperty(table, ResourceOnceReadSize);
     m_terminateCacheRequests = ZKSY::GetSystemProperty(table, ResourceTerminateCacheRequest) ? 1 : 0;
 
     if (!m_workBufferPool.Initialize(allocator, static_cast<zk_uint32>(onceReadSize),
-                                     static_cast<zk_uint32>(2 * workBufferNum)))
+                                     2u * static_cast<zk_uint32>(workBufferNum)))
         return false;
     if (!m_postProcessor.Initialize(allocator, &m_hddLoader, &m_workBufferPool)) return false;
 
@@ -170,16 +161,13 @@ bool TransferTaskManager::Initialize(ZKRS::ZKResourceManagerImpl* resourceManage
     m_loaders.clear();
     m_loaders.push_back(&m_hddLoader);
     m_loaders.push_back(&m_romLoader);
-    m_loadersCreated = 1;
     m_resourceManager = resourceManager;
     m_allocator = allocator;
 
     TransferTaskManagerDetail::MakeOn(m_fileEntries, allocator);
     m_fileEntries.reserve(fileQueueCapacity);
-    m_fileEntriesCreated = 1;
     TransferTaskManagerDetail::MakeOn(m_streamEntries, allocator);
     m_streamEntries.reserve(streamQueueCapacity);
-    m_streamEntriesCreated = 1;
 
     const zk_int32 workGroup = ZKSY::GetSystemProperty(table, ResourceTaskManagerWorkGroup);
     m_running.store(1, std::memory_order_release);
@@ -251,6 +239,13 @@ void TransferTaskManager::DrainGroup(TaskGroup* group) {
             ++i;
         }
     }
+}
+
+void TransferTaskManager::DrainAllGroups() {
+    ZKKR::ScopedLock fileLock(m_fileEntryLock);
+    ZKKR::ScopedLock streamLock(m_streamEntryLock);
+    for (FileQueueEntry& entry : m_fileEntries) DrainGroup(entry.group);
+    for (StreamQueueEntry& entry : m_streamEntries) DrainGroup(entry.group);
 }
 
 template <class Entry>
@@ -329,10 +324,7 @@ void TransferTaskManager::StopThread() {
         // A threadless manager drains as its thread would have.
         if (IsRunning() && m_threadless != 0) {
             m_running.store(0, std::memory_order_release);
-            ZKKR::ScopedLock fileLock(m_fileEntryLock);
-            ZKKR::ScopedLock streamLock(m_streamEntryLock);
-            for (FileQueueEntry& entry : m_fileEntries) DrainGroup(entry.group);
-            for (StreamQueueEntry& entry : m_streamEntries) DrainGroup(entry.group);
+            DrainAllGroups();
         }
         return;
     }
@@ -348,11 +340,8 @@ bool TransferTaskManager::Finalize() {
     for (FileLoader* loader : m_loaders) loader->Finalize();
     m_workBufferPool.Finalize();
     m_loaders.clear();
-    m_loadersCreated = 0;
     m_streamEntries.Destroy();
-    m_streamEntriesCreated = 0;
     m_fileEntries.Destroy();
-    m_fileEntriesCreated = 0;
     m_resourceManager = nullptr;
     m_allocator = nullptr;
     return true;
@@ -514,10 +503,7 @@ void TransferTaskManager::Run(ZKKR::ZKThreadMessagePort&) {
         if (!IsRunning()) break;
         RunPass();
     }
-    ZKKR::ScopedLock fileLock(m_fileEntryLock);
-    ZKKR::ScopedLock streamLock(m_streamEntryLock);
-    for (FileQueueEntry& entry : m_fileEntries) DrainGroup(entry.group);
-    for (StreamQueueEntry& entry : m_streamEntries) DrainGroup(entry.group);
+    DrainAllGroups();
 }
 
 }  // namespace ZKRSD

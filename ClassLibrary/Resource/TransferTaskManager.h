@@ -133,6 +133,8 @@ private:
     void ServeGroup(TaskGroup* group);
     // Cancels, finishes and steps every task of the group until all are back in the pool.
     void DrainGroup(TaskGroup* group);
+    // Drains the group of every listed queue (both entry locks taken here): the thread's last work.
+    void DrainAllGroups();
     // Drains the queue's group and drops its entry (the last entry moves into its place).
     template <class Entry>
     bool UnregisterEntry(ZKUT::PODVector<Entry>& entries, TransferTaskSource* queue);
@@ -149,13 +151,10 @@ private:
     std::atomic<zk_uint8> m_suspended;
     zk_uint8 m_terminateCacheRequests;
     ZKUT::PODVector<FileQueueEntry> m_fileEntries;
-    zk_uint8 m_fileEntriesCreated;
     ZKUT::PODVector<StreamQueueEntry> m_streamEntries;
-    zk_uint8 m_streamEntriesCreated;
     CacheableFileLoader m_hddLoader;
     FileLoader m_romLoader;
     ZKUT::ZKFixedVector<FileLoader*, 2> m_loaders;  // [0] the HDD loader, [1] the ROM loader
-    zk_uint8 m_loadersCreated;
     PostProcessor m_postProcessor;
     WorkBufferPool m_workBufferPool;
     ZKTX::ZKWString m_callerStrings[2];

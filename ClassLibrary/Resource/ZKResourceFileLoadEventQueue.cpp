@@ -1,19 +1,7 @@
-#include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "ClassLibrary/Core/Kernel/ZKPanic.h"
-#include "ClassLibrary/Resource/TransferTask.h"
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
-#include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 
 namespace ZKRS {
-
-ZKRSD::TransferTask* ZKResourceLoadEventQueue::FindGroupTask(ZKRSD::TaskGroup* group, ZKResourceInfo* info) {
-    if (group == nullptr) ZK_PANIC("Invalid Parameter...");
-    group->lock.LockShared(ZKKR::kSyncInfinite);
-    ZKRSD::TransferTask* task = group->FindTask(info);
-    group->lock.UnlockShared();
-    return task;
-}
 
 ZKResourceFileLoadEventQueue::ZKResourceFileLoadEventQueue(ZKResourceManagerImpl* manager,
                                                            ZKKR::ZKAllocator* eventAllocator)
@@ -52,13 +40,6 @@ ZKResourceFileHandle ZKResourceFileLoadEventQueue::Post(const ZKResourceFileRequ
     return PostRequest<ZKResourceFileHandle>(request, type, [this](ZKResourceInfo* info) {
         info->SetFileQueue(this);
         return ZKResourceFileHandle(info);
-    });
-}
-
-void ZKResourceFileLoadEventQueue::ProcessPending() {
-    m_pending.TakeAll([this](const auto& entry) {
-        if (entry.type != kEntryLoad && entry.type != kEntryCacheFill) ZK_PANIC("Logical error. See message above.");
-        StartTask(m_taskGroup, entry.type, entry.info, entry.request);
     });
 }
 

@@ -35,6 +35,14 @@ void ZKResourceLoadEventQueue::DestroyTaskGroup(ZKRSD::TaskGroup*& group) {
     group = nullptr;
 }
 
+ZKRSD::TransferTask* ZKResourceLoadEventQueue::FindGroupTask(ZKRSD::TaskGroup* group, ZKResourceInfo* info) {
+    if (group == nullptr) ZK_PANIC("Invalid Parameter...");
+    group->lock.LockShared(ZKKR::kSyncInfinite);
+    ZKRSD::TransferTask* task = group->FindTask(info);
+    group->lock.UnlockShared();
+    return task;
+}
+
 void ZKResourceLoadEventQueue::CancelGroupTask(ZKRSD::TaskGroup* group, ZKResourceInfo* info) {
     if (ZKRSD::TransferTask* task = FindGroupTask(group, info)) task->RequestCancel(false);
 }

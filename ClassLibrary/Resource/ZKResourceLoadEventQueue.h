@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Resource/TaskGroup.h"
@@ -187,6 +188,13 @@ public:
     void PopEvent() { m_events.Pop(); }
     zk_size_t GetEventCount() { return m_events.Count(); }
     bool HasPendingRequests() override { return m_pending.HasAny(); }
+    // Transfer task manager thread: a task for every pending request, in posting order.
+    void ProcessPending() override {
+        m_pending.TakeAll([this](const typename PendingRequestList<Request>::Entry& entry) {
+            if (entry.type != kEntryLoad && entry.type != kEntryCacheFill) ZK_PANIC("Logical error. See message above.");
+            StartTask(m_taskGroup, entry.type, entry.info, entry.request);
+        });
+    }
     // Requests cancellation of the group's task that serves info, if any.
     void CancelTask(ZKResourceInfo* info) { CancelGroupTask(m_taskGroup, info); }
     ZKRSD::TaskGroup* GetTaskGroup() const { return m_taskGroup; }
@@ -249,9 +257,6 @@ public:
     ZKResourceFileHandle PostFileRequest(const ZKResourceFileRequest& request);
     ZKResourceFileHandle PostCacheFillRequest(const ZKResourceFileRequest& request);
 
-    // Transfer task manager thread: a task for every pending request, in posting order.
-    void ProcessPending() override;
-
     void SetWeight(zk_int32 weight) { m_weight = weight; }
     zk_int32 GetWeight() const { return m_weight; }
 
@@ -278,7 +283,6 @@ public:
     void Clear();
 
     ZKResourceStreamHandle PostStreamRequest(const ZKResourceStreamRequest& request);
-    void ProcessPending() override;
 
     // One block of size * count bytes from allocator (the event allocator when null); false when
     // it cannot be had.

@@ -1,7 +1,5 @@
 #include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 
-#include <cmath>
-
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -28,15 +26,6 @@ const ZKSY::SettingsTable* Properties() {
 // How the transfer task manager cancels the task of an info: through the info's owning file queue.
 void CancelThroughOwningQueue(ZKResourceInfo* info) {
     if (ZKResourceFileLoadEventQueue* queue = info->GetFileQueue()) queue->CancelTask(info);
-}
-
-// The value of "Core.Resource.CacheType", read as a number and truncated toward zero.
-zk_int32 ReadCacheType() {
-    const zk_float64 value =
-        Properties()->GetDouble(ZKSY::SystemProperty::ResourceCacheType.key,
-                                               ZKSY::SystemProperty::ResourceCacheType.defaultValue);
-    if (!(value > -2147483648.0 && value < 2147483648.0)) return 0;
-    return static_cast<zk_int32>(std::trunc(value));
 }
 
 }  // namespace ZKResourceManagerImplDetail
@@ -100,7 +89,8 @@ bool ZKResourceManagerImpl::Initialize(ZKKR::ZKAllocator* allocator, zk_uint32 g
     }
     m_backAllocator.Retarget(m_requestAllocator);
 
-    if (ZKResourceManagerImplDetail::ReadCacheType() == 1) {
+    if (ZKSY::GetSystemPropertyTruncated(*ZKResourceManagerImplDetail::Properties(),
+                                        ZKSY::SystemProperty::ResourceCacheType) == 1) {
         m_diskCache = new (&m_backAllocator) ZKRSD::CacheSystem();
         if (m_diskCache != nullptr) m_diskCache->OpenCacheFile(&m_backAllocator);
     }

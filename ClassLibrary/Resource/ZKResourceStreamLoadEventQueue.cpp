@@ -1,9 +1,7 @@
-#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Resource/TransferTask.h"
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
-#include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 
 namespace ZKRS {
 
@@ -48,13 +46,6 @@ void ZKResourceStreamLoadEventQueue::PauseStreamTask(ZKResourceInfo* info) {
 void ZKResourceStreamLoadEventQueue::ResumeStreamTask(ZKResourceInfo* info) {
     if (ZKRSD::TransferTask* task = FindGroupTask(m_taskGroup, info))
         task->ClearTaskFlags(ZKRSD::TransferTask::kFlagStreamPaused);
-}
-
-void ZKResourceStreamLoadEventQueue::ProcessPending() {
-    m_pending.TakeAll([this](const auto& entry) {
-        if (entry.type != kEntryLoad && entry.type != kEntryCacheFill) ZK_PANIC("Logical error. See message above.");
-        StartTask(m_taskGroup, entry.type, entry.info, entry.request);
-    });
 }
 
 // ---- Stream buffers ------------------------------------------------------------------------------

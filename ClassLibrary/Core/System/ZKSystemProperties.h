@@ -145,6 +145,14 @@ inline zk_int32 GetSystemProperty(const SettingsTable& table,
                                   const ZKSystemProperty<ZKSystemPropertyType::Int>& p) {
     return table.GetInt(p.key, p.defaultValue);
 }
+// The value read as a number and truncated toward zero; the listed default when the number lies
+// outside the 32-bit range.
+inline zk_int32 GetSystemPropertyTruncated(const SettingsTable& table,
+                                           const ZKSystemProperty<ZKSystemPropertyType::Int>& p) {
+    const zk_float64 value = table.GetDouble(p.key, p.defaultValue);
+    if (!(value > -2147483648.0 && value < 2147483648.0)) return p.defaultValue;
+    return static_cast<zk_int32>(value);
+}
 inline ZKTX::ZKWString GetSystemProperty(const SettingsTable& table,
                                          const ZKSystemProperty<ZKSystemPropertyType::Text>& p) {
     return table.Get(p.key, p.defaultValue);

@@ -133,6 +133,10 @@ TEST(TransferTaskManager, InitializeReadsTheLoaderProperties) {
     EXPECT_TRUE(rig.manager.GetTerminateCacheRequests());
     EXPECT_EQ(rig.manager.GetWorkBufferPool()->GetBufferSize(), 4096u);
     EXPECT_EQ(rig.manager.GetWorkBufferPool()->GetBufferCount(), 6u);
+    // A number beyond the 32-bit range gives the default; a large count doubles without overflow.
+    Rig huge(Settings{{u"Core.Resource.MaxFileLoadNum", u"1e10"}, {u"Core.Resource.WorkBufferNum", u"2000000000"}});
+    EXPECT_EQ(huge.manager.GetMaxFileLoadNum(), 16);
+    EXPECT_EQ(huge.manager.GetWorkBufferPool()->GetBufferCount(), 4000000000u);
 }
 
 TEST(TransferTaskManager, InitializePreconditions) {
