@@ -21,7 +21,6 @@ bool CFileStream::Open(const char* path, const char* mode) {
         return false;
     }
     file = opened;
-    ownsFile = true;
     name.Assign(path);
     position = 0;
     std::fseek(file, 0, SEEK_END);
@@ -128,13 +127,8 @@ bool CFileStream::Seek(std::int32_t offset, int origin) {
 void CFileStream::Close() {
     if (!file) return;
     FlushCache();
-    if (ownsFile) {
-        std::fclose(file);
-    } else {
-        std::fseek(file, position, SEEK_SET);
-    }
+    std::fclose(file);
     file = nullptr;
-    ownsFile = false;
     ReleaseBlock(cache);
     cache = nullptr;
     cacheCount = 0;
