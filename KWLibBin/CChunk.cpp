@@ -41,6 +41,13 @@ void CChunk::AddEmptySlots(std::int32_t n) {
     payloadPositions.Resize(n, kNoPosition);
 }
 
+void CChunk::EmptySlots() {
+    for (std::int32_t i = items.GetLength() - 1; i >= 0; --i) ReleaseItem(i);
+    items.Resize(0, nullptr);
+    typePositions.Resize(0, kNoPosition);
+    payloadPositions.Resize(0, kNoPosition);
+}
+
 void CChunk::DeclareItem(CItem* item) {
     items.Append(item);
     typePositions.Append(kNoPosition);
@@ -83,10 +90,7 @@ void CChunk::Clear() {
         for (std::int32_t i = declaredCount - 1; i >= 0; --i)
             if (items[i]) items[i]->Reset(false);
     } else {
-        for (std::int32_t i = items.GetLength() - 1; i >= 0; --i) ReleaseItem(i);
-        items.Resize(0, nullptr);
-        typePositions.Resize(0, kNoPosition);
-        payloadPositions.Resize(0, kNoPosition);
+        EmptySlots();
     }
     headerPosition = kNoPosition;
     endPosition = kNoPosition;
@@ -118,10 +122,7 @@ bool CChunk::ApplyHeader(std::uint32_t chunkId, std::uint32_t flags, std::int32_
         Clear();
         fileItemCount = count;
     } else {
-        for (std::int32_t i = items.GetLength() - 1; i >= 0; --i) ReleaseItem(i);
-        items.Resize(0, nullptr);
-        typePositions.Resize(0, kNoPosition);
-        payloadPositions.Resize(0, kNoPosition);
+        EmptySlots();
     }
     AddEmptySlots(count);
     id = chunkId;

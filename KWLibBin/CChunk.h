@@ -83,6 +83,8 @@ protected:
     bool ReadOrSkipItem(CStream& stream, std::int32_t index, bool skip);
     // Grows the slot lists to n empty slots (never shrinks them).
     void AddEmptySlots(std::int32_t n);
+    // Releases every item and leaves no slot.
+    void EmptySlots();
 
     KWList<CItem*> items;
     bool hasSchema = false;
