@@ -2,7 +2,6 @@
 // comparison, release states, the refused counts and writes, and the item factory.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <memory>
 
