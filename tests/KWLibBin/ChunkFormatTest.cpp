@@ -66,25 +66,6 @@ Bytes GreedyHeaders(bool siblings, int levels, std::size_t filler) {
     return img.bytes;
 }
 
-// Adds up the bytes asked of the allocation hook while it lives.
-class AllocationTotal {
-public:
-    AllocationTotal() : saved(g_Allocate) {
-        total = 0;
-        g_Allocate = &Count;
-    }
-    ~AllocationTotal() { g_Allocate = saved; }
-    static std::size_t total;
-
-private:
-    static void* Count(std::size_t size) {
-        total += size;
-        return ::operator new[](size);
-    }
-    AllocateHook saved;
-};
-std::size_t AllocationTotal::total = 0;
-
 template <class T>
 T* ItemAs(const CChunk& chunk, std::int32_t i) {
     return dynamic_cast<T*>(chunk.GetItem(i));
@@ -308,8 +289,8 @@ TEST(KWChunkFormat, HeadersThatTogetherClaimMoreItemsThanBytesFailBeforeTheirSlo
         Bytes img = GreedyHeaders(siblings, 16, 4096);
         CMemoryStream stream(img.data(), static_cast<std::int32_t>(img.size()));
         CChunk chunk;
-        AllocationTotal watch;
+        KWTestSupport::AllocationWatch watch;
         EXPECT_FALSE(chunk.Read(stream)) << siblings;
-        EXPECT_LT(AllocationTotal::total, 24 * img.size()) << siblings;
+        EXPECT_LT(KWTestSupport::AllocationWatch::total, 24 * img.size()) << siblings;
     }
 }
