@@ -11,6 +11,10 @@ namespace KWLibBin {
 namespace CChunkDetail {
 // Chunks whose items are being read or skipped on this thread, the root included.
 thread_local std::int32_t t_readDepth = 0;
+// Item slots that the headers of the tree being read have asked for. Every item takes at least its
+// type code byte, so no tree needs more slots than its stream has bytes; without this bound, nested
+// or sibling headers could each claim every byte left and a small file could demand gigabytes.
+thread_local std::int64_t t_claimedSlots = 0;
 
 class ReadDepthGuard {
 public:
@@ -39,6 +43,13 @@ void CChunk::AddEmptySlots(std::int32_t n) {
     items.Resize(n, nullptr);
     typePositions.Resize(n, kNoPosition);
     payloadPositions.Resize(n, kNoPosition);
+}
+
+void CChunk::EmptySlots() {
+    for (std::int32_t i = items.GetLength() - 1; i >= 0; --i) ReleaseItem(i);
+    items.Resize(0, nullptr);
+    typePositions.Resize(0, kNoPosition);
+    payloadPositions.Resize(0, kNoPosition);
 }
 
 void CChunk::DeclareItem(CItem* item) {
@@ -83,10 +94,7 @@ void CChunk::Clear() {
         for (std::int32_t i = declaredCount - 1; i >= 0; --i)
             if (items[i]) items[i]->Reset(false);
     } else {
-        for (std::int32_t i = items.GetLength() - 1; i >= 0; --i) ReleaseItem(i);
-        items.Resize(0, nullptr);
-        typePositions.Resize(0, kNoPosition);
-        payloadPositions.Resize(0, kNoPosition);
+        EmptySlots();
     }
     headerPosition = kNoPosition;
     endPosition = kNoPosition;
@@ -105,8 +113,12 @@ bool CChunk::ReadHeader(CStream& stream, std::uint32_t& chunkId, std::uint32_t& 
     const bool big = (flagsWord & 1) != 0;
     if (!ReadAligned(stream, words, 3, 4, big)) return false;
     const std::int32_t itemCount = static_cast<std::int32_t>(words[2]);
-    // Every item takes at least its type code byte.
+    // Every item takes at least its type code byte; a root header starts a new tree.
     if (itemCount < 0 || itemCount > RemainingBytes(stream)) return false;
+    if (CChunkDetail::t_readDepth == 0) CChunkDetail::t_claimedSlots = 0;
+    const std::int64_t claimed = CChunkDetail::t_claimedSlots + itemCount;
+    if (claimed > stream.GetSize()) return false;
+    CChunkDetail::t_claimedSlots = claimed;
     flags = flagsWord;
     chunkId = words[1];
     count = itemCount;
@@ -118,10 +130,7 @@ bool CChunk::ApplyHeader(std::uint32_t chunkId, std::uint32_t flags, std::int32_
         Clear();
         fileItemCount = count;
     } else {
-        for (std::int32_t i = items.GetLength() - 1; i >= 0; --i) ReleaseItem(i);
-        items.Resize(0, nullptr);
-        typePositions.Resize(0, kNoPosition);
-        payloadPositions.Resize(0, kNoPosition);
+        EmptySlots();
     }
     AddEmptySlots(count);
     id = chunkId;

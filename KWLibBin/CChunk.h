@@ -45,7 +45,8 @@ public:
     std::int32_t GetItemCount() const;
 
     // The header at the stream's position: byte order from the flags word, then id and count in it.
-    // A negative count, or one with more items than bytes left, fails the header.
+    // A negative count, one with more items than bytes left, or one that takes the items the
+    // headers of the tree being read ask for past the stream's size, fails the header.
     static bool ReadHeader(CStream& stream, std::uint32_t& chunkId, std::uint32_t& flags, std::int32_t& count);
     bool ApplyHeader(std::uint32_t chunkId, std::uint32_t flags, std::int32_t count);
     bool ReadItems(CStream& stream);
@@ -83,6 +84,8 @@ protected:
     bool ReadOrSkipItem(CStream& stream, std::int32_t index, bool skip);
     // Grows the slot lists to n empty slots (never shrinks them).
     void AddEmptySlots(std::int32_t n);
+    // Releases every item and leaves no slot.
+    void EmptySlots();
 
     KWList<CItem*> items;
     bool hasSchema = false;

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 #include "KWLibBin/Allocation.h"
 
@@ -33,7 +32,7 @@ public:
     // block of exactly n elements takes the elements in use. Throws the hook's exception.
     void SetLength(std::int32_t n) {
         if (n < 0) n = 0;
-        if (n < length || n <= capacity) {
+        if (n <= capacity) {
             length = n;
             return;
         }
@@ -47,7 +46,6 @@ public:
     }
     void AssignFrom(const CElementBuffer& other) {
         SetCapacity(other.length);
-        if (other.length > capacity) Replace(other.length, 0);
         if (other.length > 0) std::memcpy(data, other.data, static_cast<std::size_t>(other.length) * sizeof(T));
         length = other.length;
     }

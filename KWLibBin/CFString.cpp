@@ -105,8 +105,7 @@ std::int32_t CFString::FindChar(char c, std::int32_t start) const {
 }
 
 std::int32_t CFString::FindText(const char* pattern, std::int32_t start) const {
-    const CFString text(pattern);
-    return Find(text.GetData(), text.GetLength(), start);
+    return Find(pattern, static_cast<std::int32_t>(std::strlen(pattern)), start);
 }
 
 }  // namespace KWLibBin

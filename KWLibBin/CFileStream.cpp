@@ -21,7 +21,6 @@ bool CFileStream::Open(const char* path, const char* mode) {
         return false;
     }
     file = opened;
-    ownsFile = true;
     name.Assign(path);
     position = 0;
     std::fseek(file, 0, SEEK_END);
@@ -64,7 +63,9 @@ bool CFileStream::LoadCache(std::int64_t at) {
 }
 
 std::int32_t CFileStream::Read(void* buffer, std::int32_t count) {
-    if (!file || count <= 0) return 0;
+    // No file has bytes before its start; from 0 on, a loaded window always starts at or before the
+    // position.
+    if (!file || count <= 0 || position < 0) return 0;
     std::uint8_t* out = static_cast<std::uint8_t*>(buffer);
     std::int32_t done = 0;
     while (done < count) {
@@ -75,10 +76,7 @@ std::int32_t CFileStream::Read(void* buffer, std::int32_t count) {
         }
         const std::int64_t cacheEnd = static_cast<std::int64_t>(cacheStart) + cacheCount;
         bool last = false;
-        if (pos < cacheStart) {
-            step = 0;
-            last = true;
-        } else if (cacheEnd < pos + step) {
+        if (cacheEnd < pos + step) {
             step = std::max<std::int64_t>(0, cacheEnd - pos);
             last = true;
         }
@@ -128,13 +126,8 @@ bool CFileStream::Seek(std::int32_t offset, int origin) {
 void CFileStream::Close() {
     if (!file) return;
     FlushCache();
-    if (ownsFile) {
-        std::fclose(file);
-    } else {
-        std::fseek(file, position, SEEK_SET);
-    }
+    std::fclose(file);
     file = nullptr;
-    ownsFile = false;
     ReleaseBlock(cache);
     cache = nullptr;
     cacheCount = 0;

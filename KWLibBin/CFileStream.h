@@ -44,7 +44,6 @@ private:
     bool FlushCache();
 
     std::FILE* file = nullptr;
-    bool ownsFile = false;
     CFString name;
     std::int32_t position = 0;
     std::int32_t size = 0;

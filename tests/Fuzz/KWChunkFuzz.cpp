@@ -4,7 +4,6 @@
 // the same bytes too. Released items must load again from their recorded positions.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 

@@ -44,6 +44,28 @@ Bytes NestedChunks(int levels) {
     return img.Header(false, 0, 0xE17D, 0).bytes;
 }
 
+// Headers that each claim every byte left, followed by `filler` zero bytes (invalid type codes):
+// `levels` chunks nested one in another, or as many siblings in one chunk array.
+Bytes GreedyHeaders(bool siblings, int levels, std::size_t filler) {
+    Image img;
+    std::vector<std::size_t> countAt;
+    if (siblings) {
+        countAt.push_back(img.Size() + 12);
+        img.Header(false, 0, 1, 1).U8(0x03).PadTo(20).Le32(static_cast<std::uint32_t>(levels));
+    }
+    for (int i = 0; i < levels; ++i) {
+        countAt.push_back(img.Size() + 12);
+        img.Header(false, 0, static_cast<std::uint32_t>(i), 0).U8(siblings ? 0x00 : 0x01);
+        img.PadTo((img.Size() + 3) & ~std::size_t(3));
+    }
+    img.Fill(filler, 0);
+    for (std::size_t at : countAt) {
+        const std::uint32_t left = static_cast<std::uint32_t>(img.Size() - at - 4);
+        for (int b = 0; b < 4; ++b) img.bytes[at + b] = static_cast<std::uint8_t>(left >> (8 * b));
+    }
+    return img.bytes;
+}
+
 template <class T>
 T* ItemAs(const CChunk& chunk, std::int32_t i) {
     return dynamic_cast<T*>(chunk.GetItem(i));
@@ -258,5 +280,17 @@ TEST(KWChunkFormat, NestingBeyondTheLimitFailsTheReadInsteadOfExhaustingTheStack
         CChunk chunk;
         EXPECT_EQ(chunk.Read(stream), c.reads) << c.levels;
         EXPECT_EQ(chunk.GetSlotCount(), c.reads ? 1 : 0) << c.levels;
+    }
+}
+
+TEST(KWChunkFormat, HeadersThatTogetherClaimMoreItemsThanBytesFailBeforeTheirSlotsAreMade) {
+    // Each header alone fits what is left; together they would ask for many times the stream.
+    for (bool siblings : {false, true}) {
+        Bytes img = GreedyHeaders(siblings, 16, 4096);
+        CMemoryStream stream(img.data(), static_cast<std::int32_t>(img.size()));
+        CChunk chunk;
+        KWTestSupport::AllocationWatch watch;
+        EXPECT_FALSE(chunk.Read(stream)) << siblings;
+        EXPECT_LT(KWTestSupport::AllocationWatch::total, 24 * img.size()) << siblings;
     }
 }

@@ -2,7 +2,6 @@
 // comparison, release states, the refused counts and writes, and the item factory.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -38,25 +37,6 @@ bool ReadAt(Kind& item, Bytes& bytes, std::int32_t position, bool swap, std::int
     if (end) *end = stream.Tell();
     return ok;
 }
-
-// Records the largest block asked of the allocation hook while it lives.
-class LargestAllocation {
-public:
-    LargestAllocation() : savedAllocate(g_Allocate) {
-        largest = 0;
-        g_Allocate = &Record;
-    }
-    ~LargestAllocation() { g_Allocate = savedAllocate; }
-    static std::size_t largest;
-
-private:
-    static void* Record(std::size_t size) {
-        if (size > largest) largest = size;
-        return ::operator new[](size);
-    }
-    AllocateHook savedAllocate;
-};
-std::size_t LargestAllocation::largest = 0;
 
 // Makes the allocation hook raise the runtime's allocation exception while it lives.
 class ExhaustedHeap {
@@ -226,9 +206,9 @@ TEST(KWArrayItem, CountsBeyondTheStreamAreRefusedBeforeAllocating) {
         CMemoryStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         stream.Seek(1, CStream::kSeekSet);
         {
-            LargestAllocation watch;
+            KWTestSupport::AllocationWatch watch;
             EXPECT_FALSE(item->Read(stream, nullptr, c.bytes[0] == 0xA3)) << c.what;
-            EXPECT_LT(LargestAllocation::largest, 64u) << c.what;
+            EXPECT_LT(KWTestSupport::AllocationWatch::largest, 64u) << c.what;
         }
         stream.Seek(1, CStream::kSeekSet);
         EXPECT_FALSE(item->Skip(stream, nullptr, c.bytes[0] == 0xA3)) << c.what;

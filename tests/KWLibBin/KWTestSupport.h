@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "KWLibBin/Allocation.h"
 #include "KWLibBin/CStream.h"
 
 namespace KWTestSupport {
@@ -67,6 +68,29 @@ public:
 
     Bytes buffer;
     KWLibBin::CMemoryStream stream;
+};
+
+// Records the largest block and the total asked of the allocation hook while it lives.
+class AllocationWatch {
+public:
+    AllocationWatch() : saved(KWLibBin::g_Allocate) {
+        largest = 0;
+        total = 0;
+        KWLibBin::g_Allocate = &Record;
+    }
+    ~AllocationWatch() { KWLibBin::g_Allocate = saved; }
+    AllocationWatch(const AllocationWatch&) = delete;
+    AllocationWatch& operator=(const AllocationWatch&) = delete;
+    static inline std::size_t largest = 0;
+    static inline std::size_t total = 0;
+
+private:
+    static void* Record(std::size_t size) {
+        if (size > largest) largest = size;
+        total += size;
+        return ::operator new[](size);
+    }
+    KWLibBin::AllocateHook saved;
 };
 
 // Forwards to another stream and counts what was asked of it.

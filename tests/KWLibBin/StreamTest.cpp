@@ -111,6 +111,11 @@ TEST(KWFileStream, ReadsAcrossWindowsAndWritesBackOnClose) {
         EXPECT_TRUE(std::equal(out.begin(), out.begin() + expected, content.begin() + at)) << at;
         EXPECT_EQ(stream.Tell(), at + expected);
     }
+    // Before the start there is nothing to read, and the position stays where it was put.
+    ASSERT_TRUE(stream.Seek(-3, CStream::kSeekSet));
+    std::uint8_t none[4] = {};
+    EXPECT_EQ(stream.Read(none, 4), 0);
+    EXPECT_EQ(stream.Tell(), -3);
     // Overwrite inside, then extend past the end.
     const Bytes patch(3000, 0xAB);
     ASSERT_TRUE(stream.Seek(100, CStream::kSeekSet));
