@@ -96,6 +96,26 @@ protected:
         }
     }
 
+    // Starts the manager, posts one stream request whose task holds once it is loading to a new
+    // stream queue and kicks that queue twice.
+    StreamQueue PostHeldStreamKickedTwice(int* user, ZKRS::ZKResourceStreamHandle& handle) {
+        script = [](const ZKRSD::TransferTaskEntry&) {
+            ScriptedTransferTask::Script s;
+            s.stream = true;
+            s.holdLoading = true;
+            return s;
+        };
+        EXPECT_TRUE(Start(8));
+        StreamQueue queue(RM::CreateStreamLoadEventQueue());
+        EXPECT_NE(queue, nullptr);
+        if (queue == nullptr) return queue;
+        handle = queue->PostStreamRequest(ZKRS::ZKResourceStreamRequest(u"title:/music.bin", user));
+        EXPECT_EQ(handle.GetQueue(), queue.get());
+        EXPECT_TRUE(queue->Kick());
+        EXPECT_TRUE(queue->Kick());
+        return queue;
+    }
+
     ZKTest::SharedBufferHeap heap;
     ZKSY::SettingsTable properties;
     std::function<ScriptedTransferTask::Script(const ZKRSD::TransferTaskEntry&)> script;
@@ -130,22 +150,11 @@ TEST_F(QueueSchedulingTest, SamePathTwiceGetsTwoSlotsTasksAndEvents) {
 
 // A stream queue registers on every kick: kicked twice while its task holds, it is listed twice.
 TEST_F(QueueSchedulingTest, StreamQueueIsListedOncePerKick) {
-    script = [](const ZKRSD::TransferTaskEntry&) {
-        ScriptedTransferTask::Script s;
-        s.stream = true;
-        s.holdLoading = true;
-        return s;
-    };
-    ASSERT_TRUE(Start(8));
-    StreamQueue queue(RM::CreateStreamLoadEventQueue());
-    ASSERT_NE(queue, nullptr);
     int user = 0;
-    ZKRS::ZKResourceStreamHandle handle =
-        queue->PostStreamRequest(ZKRS::ZKResourceStreamRequest(u"title:/music.bin", &user));
+    StreamQueue queue;
+    ZKRS::ZKResourceStreamHandle handle;  // goes before the queue
+    queue = PostHeldStreamKickedTwice(&user, handle);
     ASSERT_TRUE(handle.IsValid());
-    EXPECT_EQ(handle.GetQueue(), queue.get());
-    EXPECT_TRUE(queue->Kick());
-    EXPECT_TRUE(queue->Kick());
     ZKRSD::TransferTaskManager* manager = Impl()->GetTransferTaskManager();
     EXPECT_EQ(manager->GetStreamEntryCount(), 2u);
     EXPECT_EQ(queue->GetRegistrationState(), ZKRS::ZKResourceLoadEventQueue::kStateRegistered);
@@ -179,21 +188,11 @@ TEST_F(QueueSchedulingTest, StreamQueueIsListedOncePerKick) {
 // A stream queue destroyed while the scheduler lists it (twice, after two kicks) leaves no entry
 // behind: the scheduler must never step a queue that is gone.
 TEST_F(QueueSchedulingTest, ADestroyedStreamQueueLeavesNoListingBehind) {
-    script = [](const ZKRSD::TransferTaskEntry&) {
-        ScriptedTransferTask::Script s;
-        s.stream = true;
-        s.holdLoading = true;
-        return s;
-    };
-    ASSERT_TRUE(Start(8));
-    StreamQueue queue(RM::CreateStreamLoadEventQueue());
-    ASSERT_NE(queue, nullptr);
     int user = 0;
-    ZKRS::ZKResourceStreamHandle handle =
-        queue->PostStreamRequest(ZKRS::ZKResourceStreamRequest(u"title:/music.bin", &user));
+    StreamQueue queue;
+    ZKRS::ZKResourceStreamHandle handle;  // goes before the queue
+    queue = PostHeldStreamKickedTwice(&user, handle);
     ASSERT_TRUE(handle.IsValid());
-    EXPECT_TRUE(queue->Kick());
-    EXPECT_TRUE(queue->Kick());
     ZKRSD::TransferTaskManager* manager = Impl()->GetTransferTaskManager();
     ASSERT_EQ(manager->GetStreamEntryCount(), 2u);
     handle = ZKRS::ZKResourceStreamHandle();
