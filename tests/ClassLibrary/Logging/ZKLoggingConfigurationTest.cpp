@@ -58,7 +58,7 @@ TEST(ConfigureLoggingFromProperties, BuildsAppendersAndGivesCategoriesLevelAppen
     EXPECT_TRUE(category->HasAppender(out));
 }
 
-TEST(ConfigureLoggingFromProperties, LoggerSpecifications) {
+TEST(ConfigureLoggingFromProperties, LoggerItemsSetLevelAppendersAndTermination) {
     const struct {
         const char* what;
         Properties properties;
