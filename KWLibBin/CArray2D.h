@@ -59,14 +59,4 @@ private:
     T** rows = nullptr;
 };
 
-extern template class CArray2D<char>;
-extern template class CArray2D<unsigned char>;
-extern template class CArray2D<signed char>;
-extern template class CArray2D<unsigned short>;
-extern template class CArray2D<short>;
-extern template class CArray2D<unsigned int>;
-extern template class CArray2D<int>;
-extern template class CArray2D<float>;
-extern template class CArray2D<double>;
-
 }  // namespace KWLibBin

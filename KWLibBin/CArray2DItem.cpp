@@ -42,7 +42,7 @@ bool CArray2DItem<T>::IsEqual(const CItem& other) const {
 // Every row takes at least its 4-byte length word, and every row's elements must fit in what
 // remains, so nothing is allocated for counts the stream cannot hold.
 template <class T>
-bool CArray2DItem<T>::Read(CStream& stream, CChunk*, bool swap) {
+bool CArray2DItem<T>::ReadRows(CStream& stream, bool swap, bool skip) {
     Reset(false);
     std::int32_t rowCount = 0;
     if (!ReadCount(stream, swap, 4, rowCount)) return false;
@@ -50,27 +50,27 @@ bool CArray2DItem<T>::Read(CStream& stream, CChunk*, bool swap) {
     for (std::int32_t row = 0; row < rowCount; ++row) {
         std::int32_t length = 0;
         if (!ReadCount(stream, swap, kWidth, length)) return false;
-        table.SetRowLength(row, length);
-        if (!ReadAligned(stream, table.GetRow(row), length, kWidth, swap)) return false;
+        if (skip) {
+            table.AdoptRow(row, nullptr, length);
+            if (!SkipAligned(stream, length, kWidth)) return false;
+        } else {
+            table.SetRowLength(row, length);
+            if (!ReadAligned(stream, table.GetRow(row), length, kWidth, swap)) return false;
+        }
     }
-    loaded = true;
+    // Skipped rows have no storage: the item is released until it is read again.
+    loaded = !skip;
     return true;
 }
 
 template <class T>
+bool CArray2DItem<T>::Read(CStream& stream, CChunk*, bool swap) {
+    return ReadRows(stream, swap, false);
+}
+
+template <class T>
 bool CArray2DItem<T>::Skip(CStream& stream, CChunk*, bool swap) {
-    Reset(false);
-    std::int32_t rowCount = 0;
-    if (!ReadCount(stream, swap, 4, rowCount)) return false;
-    table.ResetRows(rowCount);
-    for (std::int32_t row = 0; row < rowCount; ++row) {
-        std::int32_t length = 0;
-        if (!ReadCount(stream, swap, kWidth, length)) return false;
-        table.AdoptRow(row, nullptr, length);
-        if (!SkipAligned(stream, length, kWidth)) return false;
-    }
-    loaded = false;
-    return true;
+    return ReadRows(stream, swap, true);
 }
 
 // A released item has rows whose elements are not in memory: refused before anything is written.

@@ -36,6 +36,10 @@ public:
 
 protected:
     CArray2D<T> table;
+
+private:
+    // Read and Skip: the same counts and lengths, the elements either read into rows or passed over.
+    bool ReadRows(CStream& stream, bool swap, bool skip);
 };
 
 // A list of N-element vectors. Each row is meant to hold one vector, but a row of another length is
@@ -60,17 +64,6 @@ public:
     }
 };
 
-extern template class CArray2DItem<char>;
-extern template class CArray2DItem<unsigned char>;
-extern template class CArray2DItem<signed char>;
-extern template class CArray2DItem<unsigned short>;
-extern template class CArray2DItem<short>;
-extern template class CArray2DItem<unsigned int>;
-extern template class CArray2DItem<int>;
-extern template class CArray2DItem<float>;
-extern template class CArray2DItem<double>;
-extern template class CGenericStringArrayItem<char>;
-extern template class CGenericStringArrayItem<unsigned char>;
 
 // Vector-array kinds. Codes: F32/F64 in row 0x6_ (x2, x3, x4 from 0x60, 0x64, 0x68; fixed F32, fixed
 // F64, variable F32, variable F64); integers in rows 0x7_, 0x8_, 0x9_ for x2, x3, x4 (S8, S16, S32,
