@@ -315,10 +315,10 @@ void CChunkExt::InheritManager(CChunk* holder) {
 CChunk* CChunkExt::CreateChunk(std::uint32_t chunkId, bool) { return new CChunkExt(chunkId); }
 
 void CChunkExt::ReleaseItem(std::int32_t index) {
+    // The member leaves the manager while it surely exists: the release below may destroy it.
     CItem* item = GetItem(index);
-    const bool member = index < declaredCount;
+    if (item && manager && index < declaredCount) manager->Unregister(item);
     CChunk::ReleaseItem(index);
-    if (member && manager && item) manager->Unregister(item);
 }
 
 void CChunkExt::AttachManager(CItemManager* itemManager) { manager = itemManager; }

@@ -12,7 +12,12 @@ template class CManagerClient<CL_ITEM_S32_ARRAY_VARIABLE>;
 template class CManagerClient<CL_ITEM_F32_ARRAY_VARIABLE>;
 
 void AttachManagerTo(CChunk* chunk, CItemManager* itemManager) {
-    if (CChunkExt* ext = dynamic_cast<CChunkExt*>(chunk)) ext->AttachManager(itemManager);
+    CChunkExt* ext = dynamic_cast<CChunkExt*>(chunk);
+    if (!ext) return;
+    if (itemManager)
+        ext->AttachManager(itemManager);
+    else
+        ext->DetachManager();
 }
 
 void CChunkItemWrapper::SetManager(CChunk* owner, CItemManager* itemManager) {

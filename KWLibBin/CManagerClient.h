@@ -20,13 +20,18 @@ public:
         delete info;
     }
     // Registers the item with the manager under a new record owned by the given chunk.
+    // A null manager detaches the item: it leaves its old manager and drops its record.
     virtual void SetManager(CChunk* owner, CItemManager* itemManager) {
+        if (manager) manager->Unregister(this);
+        delete info;
+        info = nullptr;
         manager = itemManager;
         if (!manager) return;
-        CItemManagementInfo* record = new CItemManagementInfo;
-        if (!record) return;
-        delete info;
-        info = record;
+        info = new CItemManagementInfo;
+        if (!info) {
+            manager = nullptr;
+            return;
+        }
         info->SetOwner(owner);
         manager->Register(this, info);
     }
@@ -50,7 +55,7 @@ protected:
     CItemManagementInfo* info = nullptr;
 };
 
-// Attaches a manager to a held chunk that can take one.
+// Attaches a manager to a held chunk that can take one; a null manager detaches it.
 void AttachManagerTo(CChunk* chunk, CItemManager* itemManager);
 
 class CChunkItemWrapper : public CManagerClient<CL_ITEM_CHUNK> {
