@@ -1,7 +1,9 @@
 #include "Fixtures/KWChunkSamples.h"
 
+#include <cstring>
 #include <memory>
 
+#include "KWLibBin/CArray2DItem.h"
 #include "KWLibBin/CArrayItem.h"
 #include "KWLibBin/CChunk.h"
 #include "KWLibBin/CChunkItem.h"
@@ -79,6 +81,43 @@ KWLibBin::CChunk* BuildKWLargeArrayChunk(bool bigEndian, int arrays, int element
     return root;
 }
 
+KWLibBin::CChunk* BuildKWRowChunk(bool bigEndian) {
+    CChunk* root = new CChunk(0x524F5753);
+    root->SetBigEndian(bigEndian);
+    auto* texts = new CL_ITEM_TEXT_VARIABLE_ARRAY_VARIABLE;
+    const char* words[3] = {"first", "", "third\\row"};
+    texts->GetTable().ResetRows(3);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const std::int32_t n = static_cast<std::int32_t>(std::strlen(words[i]));
+        // The middle row is empty: no zero, length 0.
+        texts->GetTable().SetRow(i, words[i], n > 0 ? n + 1 : 0);
+    }
+    root->AppendItem(texts);
+    auto* points = new CL_ITEM_F64x3_ARRAY_FIXED;
+    const double p0[3] = {1.0, -2.5, 1e-3}, p1[2] = {7.0, 8.0};
+    points->GetTable().ResetRows(3);
+    points->GetTable().SetRow(0, p0, 3);
+    points->GetTable().SetRow(2, p1, 2);
+    root->AppendItem(points);
+    auto* pairs = new CL_ITEM_U16x2_ARRAY_VARIABLE;
+    const unsigned short q[4] = {1, 0x0203, 0xFFFF, 4};
+    pairs->GetTable().ResetRows(2);
+    pairs->GetTable().SetRow(0, q, 2);
+    pairs->GetTable().SetRow(1, q + 2, 2);
+    root->AppendItem(pairs);
+    auto* bytes = new CL_ITEM_BINARY_FIXED_ARRAY_FIXED;
+    const unsigned char raw[3] = {0xFF, 0x00, 0x00};
+    bytes->GetTable().ResetRows(1);
+    bytes->GetTable().SetRow(0, raw, 3);
+    root->AppendItem(bytes);
+    auto* quads = new CL_ITEM_S8x4_ARRAY_VARIABLE;
+    const signed char s[4] = {-1, 2, -3, 4};
+    quads->GetTable().ResetRows(1);
+    quads->GetTable().SetRow(0, s, 4);
+    root->AppendItem(quads);
+    return root;
+}
+
 std::vector<std::uint8_t> WriteKWChunk(KWLibBin::CChunk& chunk) {
     std::vector<std::uint8_t> buffer(1 << 16, 0);
     for (;;) {
@@ -104,6 +143,10 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> KWChunkSeedImages
     for (bool big : {false, true}) {
         std::unique_ptr<CChunk> sample(BuildKWSampleChunk(big));
         seeds.emplace_back(big ? "sample-big.bin" : "sample-little.bin", WriteKWChunk(*sample));
+    }
+    for (bool big : {false, true}) {
+        std::unique_ptr<CChunk> rows(BuildKWRowChunk(big));
+        seeds.emplace_back(big ? "rows-big.bin" : "rows-little.bin", WriteKWChunk(*rows));
     }
     CChunk empty(7);
     seeds.emplace_back("empty.bin", WriteKWChunk(empty));

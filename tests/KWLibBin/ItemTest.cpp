@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "KWLibBin/CArray2DItem.h"
 #include "KWLibBin/CArrayItem.h"
 #include "KWLibBin/CChunk.h"
 #include "KWLibBin/CChunkItem.h"
@@ -391,9 +392,10 @@ TEST(KWItemFactory, EveryCodeOfTheTableCreatesItsKindAndOthersGiveNull) {
         delete fresh;
         delete item;
     }
-    // 4 chunk kinds, 8 scalars, 30 vectors, 4 strings, 16 arrays.
-    EXPECT_EQ(created, 62);
-    for (std::uint32_t code : {0u, 5u, 0x18u, 0x5Du, 0xFFu, 0xA4u, 0xBCu}) EXPECT_EQ(CreateItem(code), nullptr) << code;
+    // 4 chunk kinds, 8 scalars, 30 vectors, 4 strings, 16 arrays, 48 vector arrays, 8 string arrays.
+    EXPECT_EQ(created, 118);
+    for (std::uint32_t code : {0u, 5u, 0x18u, 0x5Du, 0xFFu, 0xA4u, 0xBCu, 0x6Cu, 0x9Cu, 0xD4u, 0xE4u})
+        EXPECT_EQ(CreateItem(code), nullptr) << code;
     CItem* chunk = CreateItem(0x101);
     ASSERT_NE(chunk, nullptr);
     EXPECT_TRUE(chunk->IsChunk());
@@ -403,4 +405,8 @@ TEST(KWItemFactory, EveryCodeOfTheTableCreatesItsKindAndOthersGiveNull) {
     EXPECT_NE(dynamic_cast<CL_ITEM_F64x3*>(f64x3.get()), nullptr);
     EXPECT_EQ(f64x2->GetDataSize(), 16);
     EXPECT_EQ(f64x4->GetDataSize(), 32);
+    std::unique_ptr<CItem> f32x2Rows(CreateItem(0x60)), u32x4Rows(CreateItem(0x9B)), texts(CreateItem(0xE3));
+    EXPECT_NE((dynamic_cast<CPackedArrayItem<float, 2>*>(f32x2Rows.get())), nullptr);
+    EXPECT_NE((dynamic_cast<CPackedArrayItem<unsigned int, 4>*>(u32x4Rows.get())), nullptr);
+    EXPECT_NE(dynamic_cast<CL_ITEM_TEXT_VARIABLE_ARRAY_VARIABLE*>(texts.get()), nullptr);
 }

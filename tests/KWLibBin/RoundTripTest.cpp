@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "KWLibBin/CArray2DItem.h"
 #include "KWLibBin/CArrayItem.h"
 #include "KWLibBin/CChunk.h"
 #include "KWLibBin/CChunkItem.h"
@@ -59,9 +60,25 @@ bool FillAnyVector(CItem* item, int seed) {
            FillVector<T, 8>(item, seed) || FillVector<T, 16>(item, seed);
 }
 
+// Rows of uneven lengths with an empty one among them, so every gap of the layout occurs.
+template <class T>
+bool FillRows(CItem* item, int seed) {
+    auto* rows = dynamic_cast<CArray2DItem<T>*>(item);
+    if (!rows) return false;
+    CArray2D<T>& table = rows->GetTable();
+    table.ResetRows(4);
+    for (std::int32_t row = 0; row < 4; ++row) {
+        const std::int32_t length = row == 2 ? 0 : 1 + (seed + row) % 5;
+        table.SetRowLength(row, length);
+        for (std::int32_t i = 0; i < length; ++i) *table.GetElement(row, i) = ValueFor<T>(seed + row * 7 + i);
+    }
+    return true;
+}
+
 template <class T>
 bool FillOfType(CItem* item, int seed) {
-    return FillArray<T>(item, seed) || FillScalar<T>(item, seed) || FillAnyVector<T>(item, seed);
+    return FillArray<T>(item, seed) || FillScalar<T>(item, seed) || FillAnyVector<T>(item, seed) ||
+           FillRows<T>(item, seed);
 }
 
 CChunk* NestedChunk(bool big, int seed);
