@@ -51,13 +51,17 @@ void CMTDChunk::AttachManager(CItemManager* itemManager) {
     SetMemberManagers(itemManager);
 }
 
+void CMTDChunk::SetMemberManagers(CItemManager* itemManager) {
+    for (std::int32_t i = 0; i < clients.GetLength(); ++i) clients[i].setManager(clients[i].member, this, itemManager);
+}
+
 void CMTDChunk::DetachManager() {
     SetMemberManagers(nullptr);
     CChunkExt::DetachManager();
 }
 
 CMTDHeaderChunk::CMTDHeaderChunk() : CMTDChunk(kHeaderChunkId) {
-    Declare(signature);
+    DeclareClient(signature);
     Declare(version);
 }
 
@@ -75,62 +79,37 @@ void CMTDHeaderChunk::DetachManager() {
     signature.Resize(4);
 }
 
-void CMTDHeaderChunk::SetMemberManagers(CItemManager* itemManager) { signature.SetManager(this, itemManager); }
-
 CMTDTexmapChunk::CMTDTexmapChunk() : CMTDChunk(kTexmapChunkId) {
-    Declare(name);
+    DeclareClient(name);
     Declare(firstInteger);
     Declare(secondInteger);
 }
 
-void CMTDTexmapChunk::SetMemberManagers(CItemManager* itemManager) { name.SetManager(this, itemManager); }
-
 CMTDParamChunk::CMTDParamChunk() : CMTDChunk(kParamChunkId) {
-    Declare(name);
-    Declare(typeName);
-    Declare(values);
-    Declare(extensions);
-}
-
-void CMTDParamChunk::SetMemberManagers(CItemManager* itemManager) {
-    name.SetManager(this, itemManager);
-    typeName.SetManager(this, itemManager);
-    values.SetManager(this, itemManager);
-    extensions.SetManager(this, itemManager);
+    DeclareClient(name);
+    DeclareClient(typeName);
+    DeclareClient(values);
+    DeclareClient(extensions);
 }
 
 CMTDDataSetChunk::CMTDDataSetChunk() : CMTDChunk(kDataSetChunkId) {
-    Declare(name);
-    Declare(params);
-    Declare(texmaps);
-    Declare(extensions);
-}
-
-void CMTDDataSetChunk::SetMemberManagers(CItemManager* itemManager) {
-    name.SetManager(this, itemManager);
-    params.SetManager(this, itemManager);
-    texmaps.SetManager(this, itemManager);
-    extensions.SetManager(this, itemManager);
+    DeclareClient(name);
+    DeclareClient(params);
+    DeclareClient(texmaps);
+    DeclareClient(extensions);
 }
 
 CMTDMaterialChunk::CMTDMaterialChunk() : CMTDChunk(kMaterialChunkId) {
-    Declare(shaderText);
-    Declare(secondText);
-    Declare(dataSets);
-    Declare(extensions);
-}
-
-void CMTDMaterialChunk::SetMemberManagers(CItemManager* itemManager) {
-    shaderText.SetManager(this, itemManager);
-    secondText.SetManager(this, itemManager);
-    dataSets.SetManager(this, itemManager);
-    extensions.SetManager(this, itemManager);
+    DeclareClient(shaderText);
+    DeclareClient(secondText);
+    DeclareClient(dataSets);
+    DeclareClient(extensions);
 }
 
 CMTDRootChunk::CMTDRootChunk() : CMTDChunk(kRootChunkId), header(&headerChunk), material(&materialChunk) {
-    Declare(header);
-    Declare(material);
-    Declare(extensions);
+    DeclareClient(header);
+    DeclareClient(material);
+    DeclareClient(extensions);
     Clear();
 }
 
@@ -152,12 +131,6 @@ void CMTDRootChunk::DetachManager() {
     if (headerChunk) headerChunk->DetachManager();
     if (materialChunk) materialChunk->DetachManager();
     CMTDChunk::DetachManager();
-}
-
-void CMTDRootChunk::SetMemberManagers(CItemManager* itemManager) {
-    header.SetManager(this, itemManager);
-    material.SetManager(this, itemManager);
-    extensions.SetManager(this, itemManager);
 }
 
 }  // namespace ns_MtlDataBin

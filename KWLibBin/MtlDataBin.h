@@ -61,11 +61,25 @@ public:
 protected:
     explicit CMTDChunk(std::uint32_t chunkId);
     void Declare(KWLibBin::CItem& member) { DeclareItem(&member); }
-    // SetManager(this, manager) on each manager-client member; a null manager detaches them.
-    virtual void SetMemberManagers(KWLibBin::CItemManager* itemManager) = 0;
+    // Declares a member that registers with the chunk's manager.
+    template <class Member>
+    void DeclareClient(Member& member) {
+        DeclareItem(&member);
+        clients.Append({&member, [](KWLibBin::CItem* item, KWLibBin::CChunk* owner, KWLibBin::CItemManager* manager) {
+                            static_cast<Member*>(item)->SetManager(owner, manager);
+                        }});
+    }
+    // SetManager(this, manager) on each client member; a null manager detaches them.
+    void SetMemberManagers(KWLibBin::CItemManager* itemManager);
 
 private:
+    struct Client {
+        KWLibBin::CItem* member;
+        void (*setManager)(KWLibBin::CItem* member, KWLibBin::CChunk* owner, KWLibBin::CItemManager* manager);
+    };
+
     std::uint32_t schemaId;
+    KWLibBin::KWList<Client> clients;
 };
 
 class CMTDHeaderChunk : public CMTDChunk {
@@ -77,20 +91,14 @@ public:
 
     KWLibBin::CArrayItemWrapper<unsigned char, KWLibBin::CL_ITEM_U8_ARRAY_FIXED> signature;
     KWLibBin::CGenericItemWrapper<unsigned int, KWLibBin::CL_ITEM_U32> version;
-
-protected:
-    void SetMemberManagers(KWLibBin::CItemManager* itemManager) override;
 };
 
 // One value chunk: a single array of the parameter's values.
 template <class Member, std::uint32_t Id>
 class CMTDValueChunk : public CMTDChunk {
 public:
-    CMTDValueChunk() : CMTDChunk(Id) { Declare(values); }
+    CMTDValueChunk() : CMTDChunk(Id) { DeclareClient(values); }
     Member values;
-
-protected:
-    void SetMemberManagers(KWLibBin::CItemManager* itemManager) override { values.SetManager(this, itemManager); }
 };
 
 class CMTDValueU8Chunk
@@ -110,9 +118,6 @@ public:
     CTextMember name;
     KWLibBin::CGenericItemWrapper<int, KWLibBin::CL_ITEM_S32> firstInteger;
     KWLibBin::CGenericItemWrapper<int, KWLibBin::CL_ITEM_S32> secondInteger;
-
-protected:
-    void SetMemberManagers(KWLibBin::CItemManager* itemManager) override;
 };
 
 class CMTDParamChunk : public CMTDChunk {
@@ -124,9 +129,6 @@ public:
     // The value chunks; the first holds the parameter's values.
     CAnyChunkMember values;
     CAnyChunkMember extensions;
-
-protected:
-    void SetMemberManagers(KWLibBin::CItemManager* itemManager) override;
 };
 
 class CMTDDataSetChunk : public CMTDChunk {
@@ -137,9 +139,6 @@ public:
     KWLibBin::CL_ITEM_CHUNK_ARRAY_VARIABLE_WRAPPER<CMTDParamChunk> params;
     KWLibBin::CL_ITEM_CHUNK_ARRAY_VARIABLE_WRAPPER<CMTDTexmapChunk> texmaps;
     CAnyChunkMember extensions;
-
-protected:
-    void SetMemberManagers(KWLibBin::CItemManager* itemManager) override;
 };
 
 class CMTDMaterialChunk : public CMTDChunk {
@@ -151,9 +150,6 @@ public:
     // Only the first data set is looked at by the readers.
     KWLibBin::CL_ITEM_CHUNK_ARRAY_VARIABLE_WRAPPER<CMTDDataSetChunk> dataSets;
     CAnyChunkMember extensions;
-
-protected:
-    void SetMemberManagers(KWLibBin::CItemManager* itemManager) override;
 };
 
 // The root of a material definition. It always holds a header and a material: Clear gives it new
@@ -176,9 +172,6 @@ public:
     KWLibBin::CL_ITEM_CHUNK_WRAPPER<CMTDHeaderChunk> header;
     KWLibBin::CL_ITEM_CHUNK_WRAPPER<CMTDMaterialChunk> material;
     CAnyChunkMember extensions;
-
-protected:
-    void SetMemberManagers(KWLibBin::CItemManager* itemManager) override;
 };
 
 }  // namespace ns_MtlDataBin

@@ -25,8 +25,6 @@ class MTDParamAccessorConst {
 public:
     MTDParamAccessorConst() = default;
     explicit MTDParamAccessorConst(ns_MtlDataBin::CMTDParamChunk* chunk) : param(chunk) {}
-    MTDParamAccessorConst(const MTDParamAccessorConst&) = default;
-    MTDParamAccessorConst& operator=(const MTDParamAccessorConst&) = default;
     virtual ~MTDParamAccessorConst();
 
     // The index of the type name in the value type table (0-11), or -1 (also when empty).
@@ -53,8 +51,6 @@ class MTDTexmapAccessorConst {
 public:
     MTDTexmapAccessorConst() = default;
     explicit MTDTexmapAccessorConst(ns_MtlDataBin::CMTDTexmapChunk* chunk) : texmap(chunk) {}
-    MTDTexmapAccessorConst(const MTDTexmapAccessorConst&) = default;
-    MTDTexmapAccessorConst& operator=(const MTDTexmapAccessorConst&) = default;
     virtual ~MTDTexmapAccessorConst();
 
     bool IsValid() const { return texmap != nullptr; }
