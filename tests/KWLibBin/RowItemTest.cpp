@@ -4,6 +4,8 @@
 
 #include <limits>
 #include <memory>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "KWLibBin/CArray2DItem.h"
@@ -41,9 +43,62 @@ std::int32_t ReadRowsAt(CItem& item, Bytes& bytes, std::int32_t position, bool s
     return ok ? stream.Tell() : -1;
 }
 
+// "U16x3" when the item is a vector array of three U16 elements, "" otherwise.
+template <class T>
+std::string VectorShapeOf(const CItem* item, const char* letters) {
+    if (dynamic_cast<const CPackedArrayItem<T, 2>*>(item)) return std::string(letters) + "x2";
+    if (dynamic_cast<const CPackedArrayItem<T, 3>*>(item)) return std::string(letters) + "x3";
+    if (dynamic_cast<const CPackedArrayItem<T, 4>*>(item)) return std::string(letters) + "x4";
+    return "";
+}
+
+// What a row item holds, found from its class: a vector shape, "TEXT" or "BINARY".
+std::string RowShapeOf(const CItem* item) {
+    if (dynamic_cast<const CGenericStringArrayItem<char>*>(item)) return "TEXT";
+    if (dynamic_cast<const CGenericStringArrayItem<unsigned char>*>(item)) return "BINARY";
+    return VectorShapeOf<unsigned char>(item, "U8") + VectorShapeOf<signed char>(item, "S8") +
+           VectorShapeOf<unsigned short>(item, "U16") + VectorShapeOf<short>(item, "S16") +
+           VectorShapeOf<unsigned int>(item, "U32") + VectorShapeOf<int>(item, "S32") +
+           VectorShapeOf<float>(item, "F32") + VectorShapeOf<double>(item, "F64");
+}
+
 }  // namespace KWRowItemTest
 
 using namespace KWRowItemTest;
+
+TEST(KWRowItem, EveryRowCodeCreatesTheKindItsPlaceInTheCodeSpaceNames) {
+    // Row 0x6_: F32 and F64 vectors of 2, 3, 4 (fixed F32, fixed F64, variable F32, variable F64);
+    // rows 0x7_ to 0x9_: integer vectors of 2, 3, 4 (S8 S16 S32 U8 U16 U32 fixed, then variable);
+    // rows 0xD_ and 0xE_: fixed and variable string arrays (binary and text, fixed then variable).
+    const char* const integers[6] = {"S8", "S16", "S32", "U8", "U16", "U32"};
+    int kinds = 0;
+    for (unsigned code = 0x60; code <= 0xEF; ++code) {
+        const unsigned row = code >> 4, low = code & 0xF;
+        std::string shape, name;
+        if (row == 0x6 && low < 12) {
+            shape = std::string(low % 2 ? "F64" : "F32") + "x" + std::to_string(2 + low / 4);
+            name = "CL_ITEM_" + shape + (low % 4 < 2 ? "_ARRAY_FIXED" : "_ARRAY_VARIABLE");
+        } else if (row >= 0x7 && row <= 0x9 && low < 12) {
+            shape = std::string(integers[low % 6]) + "x" + std::to_string(row - 5);
+            name = "CL_ITEM_" + shape + (low < 6 ? "_ARRAY_FIXED" : "_ARRAY_VARIABLE");
+        } else if ((row == 0xD || row == 0xE) && low < 4) {
+            shape = low & 2 ? "TEXT" : "BINARY";
+            name = "CL_ITEM_" + shape + (low & 1 ? "_VARIABLE" : "_FIXED") + (row == 0xD ? "_ARRAY_FIXED" : "_ARRAY_VARIABLE");
+        } else {
+            continue;
+        }
+        ++kinds;
+        std::unique_ptr<CItem> item(CreateItem(code));
+        ASSERT_NE(item, nullptr) << std::hex << code;
+        EXPECT_EQ(RowShapeOf(item.get()), shape) << std::hex << code;
+        // The kind's class, by its mangled name: the namespace's nested name ends with it.
+        const std::string mangled = typeid(*item).name();
+        const std::string tail = std::to_string(name.size()) + name + "E";
+        EXPECT_TRUE(mangled.size() >= tail.size() && mangled.compare(mangled.size() - tail.size(), tail.size(), tail) == 0)
+            << std::hex << code << " is " << mangled << ", not " << name;
+    }
+    EXPECT_EQ(kinds, 56);
+}
 
 TEST(KWRowItem, StringRowsStandAtTheirLengthWordsWithGapsAfterUnalignedRows) {
     struct Case {
