@@ -1,6 +1,6 @@
 // Puts arbitrary bytes in a file and reads them as a chunk tree through the buffered file stream,
 // with a cache size taken from the first byte, and through a memory stream over the same bytes.
-// Both reads must agree: the same answer, the same bytes consumed, and trees that write back the
+// Both reads must agree (except for a last alignment gap past the end): the same answer, the same bytes consumed, and trees that write back the
 // same bytes. Then the file stream reads the file back in uneven steps, which must give the bytes.
 #include <unistd.h>
 
@@ -36,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CChunk fromFile, fromMemory;
     const bool fileOk = fromFile.Read(file);
     const bool memoryOk = fromMemory.Read(memory);
-    if (fileOk != memoryOk) std::abort();
-    if (fileOk) {
+    // A file stream seeks past its end and a memory stream does not, so a tree whose last item ends
+    // with an alignment gap reaching past the data reads from the file only. That is the one way the
+    // two may disagree.
+    const bool gapPastEnd = fileOk && !memoryOk && file.Tell() > static_cast<std::int32_t>(size);
+    if (fileOk != memoryOk && !gapPastEnd) std::abort();
+    if (fileOk && memoryOk) {
         if (file.Tell() != memory.Tell()) std::abort();
         const std::size_t consumed = static_cast<std::size_t>(memory.Tell());
         if (ZKTest::WriteKWChunkInto(fromFile, consumed) != ZKTest::WriteKWChunkInto(fromMemory, consumed)) std::abort();
