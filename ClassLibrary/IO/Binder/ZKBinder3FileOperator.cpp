@@ -447,45 +447,29 @@ bool ZKBinder3FileOperator::CopyState(const ZKBinder3FileOperator& other) {
     return true;
 }
 
-bool ZKBinder3FileOperator::Retarget(const ZKTX::ZKWString& path, bool option) {
-    if (ZKFileOperator::SetPath(path, option, false)) {
+bool ZKBinder3FileOperator::Unresolve(bool rebound) {
+    if (rebound) {
         m_state = 0;
         m_position = 0;
         m_openMode = 0;
         m_resolved = 0;
     }
     return true;
+}
+
+bool ZKBinder3FileOperator::Retarget(const ZKTX::ZKWString& path, bool option) {
+    return Unresolve(ZKFileOperator::SetPath(path, option, false));
 }
 
 bool ZKBinder3FileOperator::Retarget(const ZKTX::ZKStdWString& path, bool option) {
-    if (ZKFileOperator::SetPath(path, option, false)) {
-        m_state = 0;
-        m_position = 0;
-        m_openMode = 0;
-        m_resolved = 0;
-    }
-    return true;
+    return Unresolve(ZKFileOperator::SetPath(path, option, false));
 }
 
 bool ZKBinder3FileOperator::Retarget(const std::u16string& path, bool option) {
-    if (ZKFileOperator::SetPath(path, option, false)) {
-        m_state = 0;
-        m_position = 0;
-        m_openMode = 0;
-        m_resolved = 0;
-    }
-    return true;
+    return Unresolve(ZKFileOperator::SetPath(path, option, false));
 }
 
-bool ZKBinder3FileOperator::RetargetOptions(bool option) {
-    if (ZKFileOperator::SetOptions(option, false)) {
-        m_state = 0;
-        m_position = 0;
-        m_openMode = 0;
-        m_resolved = 0;
-    }
-    return true;
-}
+bool ZKBinder3FileOperator::RetargetOptions(bool option) { return Unresolve(ZKFileOperator::SetOptions(option, false)); }
 
 }  // namespace ZKIO
 
