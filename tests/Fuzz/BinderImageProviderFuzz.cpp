@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/IO/Binder/BinderDeviceOptions.h"
+#include "ClassLibrary/IO/Binder/ZKBinder3FileDeviceImageSPI.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4FileDeviceImageSPI.h"
 #include "ClassLibrary/IO/Crypto/CipherProviderRegistry.h"
 #include "ClassLibrary/IO/Crypto/ZKAESCipherSPI.h"
@@ -115,6 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
     const std::string& narrow = ImagePath();
     const std::u16string path(narrow.begin(), narrow.end());
+    // In the manager's order: BND3 first.
+    ZKIO::ZKBinder3FileDeviceImageSPI binder3;
+    Offer(binder3, path);
     ZKIO::ZKBinder4FileDeviceImageSPI binder4;
     Offer(binder4, path);
     return 0;

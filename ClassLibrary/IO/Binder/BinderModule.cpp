@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/IO/Binder/ZKBinder3FileDeviceImageSPI.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4FileDeviceImageSPI.h"
 #include "ClassLibrary/IO/ZKFileDeviceManager.h"
 
@@ -11,12 +12,16 @@ namespace ZKIOD {
 
 namespace BinderModuleDetail {
 
+ZKIO::ZKFileDeviceImageSPI* CreateBinder3Provider() {
+    return new (ZKKR::GetDefaultHeap()) ZKIO::ZKBinder3FileDeviceImageSPI();
+}
+
 ZKIO::ZKFileDeviceImageSPI* CreateBinder4Provider() {
     return new (ZKKR::GetDefaultHeap()) ZKIO::ZKBinder4FileDeviceImageSPI();
 }
 
 }  // namespace BinderModuleDetail
 
-void RegisterBinderModule() { SetBinderImageProviderHooks(nullptr, &BinderModuleDetail::CreateBinder4Provider); }
+void RegisterBinderModule() { SetBinderImageProviderHooks(&BinderModuleDetail::CreateBinder3Provider, &BinderModuleDetail::CreateBinder4Provider); }
 
 }  // namespace ZKIOD

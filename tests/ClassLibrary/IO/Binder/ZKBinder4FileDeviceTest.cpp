@@ -146,9 +146,6 @@ struct CountedDevice : ZKBinder4FileDevice {
     static inline int destroyed = 0;
 };
 
-}  // namespace ZKBinder4FileDeviceTest
-
-using namespace ZKBinder4FileDeviceTest;
 
 TEST_F(BinderDeviceTest, EveryBackingServesTheSameEntries) {
     const SampleBinder sample;
@@ -462,8 +459,6 @@ TEST_F(BinderDeviceTest, ImageFilesMountByTheirHeadAndServeThroughFileHandles) {
     WriteFile("short.bnd", tooLong.bytes);
     WriteFile("noise.bin", Plain(300, 5));
 
-    const auto& providers = ZKIO::GetFileDeviceManager()->GetImageProviders();
-    ASSERT_EQ(providers.size(), 1u);  // the BND4 provider; the BND3 one joins with its device
     const BinderDeviceOptions keyed = KeyedOptions();
     ASSERT_TRUE(ZKIO::MountFileDeviceImage(u"one", folder.WideNative("one.bnd").c_str(), true, &keyed));
     EXPECT_EQ(ReadThroughHandle(u"one:/dir/b.bin"), sample.b);
@@ -541,3 +536,5 @@ TEST_F(BinderDeviceTest, AnUnmountedOwnedDeviceOutlivesItsOpenOperatorsAndJoinsI
     }
     EXPECT_EQ(CountedDevice::destroyed, 1);
 }
+
+}  // namespace ZKBinder4FileDeviceTest
