@@ -417,6 +417,13 @@ struct DiskDeviceHooks {
 };
 DiskDeviceHooks s_diskDeviceHooks = {nullptr, nullptr};
 
+// What the binder module installed (SetBinderImageProviderHooks); read when a manager is built.
+struct BinderProviderHooks {
+    ZKIOD::ImageProviderCreator binder3;
+    ZKIOD::ImageProviderCreator binder4;
+};
+BinderProviderHooks s_binderProviderHooks = {nullptr, nullptr};
+
 }  // namespace
 
 // ---- The alias tables ------------------------------------------------------------------------
@@ -492,7 +499,12 @@ ZKFileDeviceManager::ZKFileDeviceManager()
         m_defaultDisk = hooks.create();
         m_devices.push_back(m_defaultDisk);
     }
-    // The binder image providers join through AddFileDeviceImageSPI when the binder devices exist.
+    // The binder image providers, asked BND3 first.
+    const BinderProviderHooks providers = s_binderProviderHooks;
+    if (providers.binder3 != nullptr) m_binder3Provider = providers.binder3();
+    if (providers.binder4 != nullptr) m_binder4Provider = providers.binder4();
+    if (m_binder3Provider != nullptr) m_providers.push_back(m_binder3Provider);
+    if (m_binder4Provider != nullptr) m_providers.push_back(m_binder4Provider);
     m_devices.reserve(kReservedDevices);
     m_mounts.reserve(kReservedMounts);
 }
@@ -915,6 +927,11 @@ namespace ZKIOD {
 void SetDiskDeviceHooks(DiskDeviceCreator create, DiskDeviceDestroyer destroy) {
     ZKIO::s_diskDeviceHooks.create = create;
     ZKIO::s_diskDeviceHooks.destroy = destroy;
+}
+
+void SetBinderImageProviderHooks(ImageProviderCreator binder3, ImageProviderCreator binder4) {
+    ZKIO::s_binderProviderHooks.binder3 = binder3;
+    ZKIO::s_binderProviderHooks.binder4 = binder4;
 }
 
 void DestroyFileDeviceManager() {

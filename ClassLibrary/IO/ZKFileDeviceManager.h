@@ -47,6 +47,13 @@ typedef ZKIO::ZKFileDevice* (*DiskDeviceCreator)();
 typedef void (*DiskDeviceDestroyer)(ZKIO::ZKFileDevice* device);
 void SetDiskDeviceHooks(DiskDeviceCreator create, DiskDeviceDestroyer destroy);
 
+// How the manager makes its two binder image providers at construction (on the default heap,
+// which its teardown gives them back to); the binder module installs them (RegisterBinderModule).
+// A manager built while none are installed starts with an empty provider list. Set at start-up on
+// the main thread.
+typedef ZKIO::ZKFileDeviceImageSPI* (*ImageProviderCreator)();
+void SetBinderImageProviderHooks(ImageProviderCreator binder3, ImageProviderCreator binder4);
+
 }  // namespace ZKIOD
 
 namespace ZKIO {

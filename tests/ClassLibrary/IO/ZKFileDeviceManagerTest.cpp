@@ -372,6 +372,8 @@ TEST_F(FileDeviceManagerTest, ImageProvidersAreAskedInOrderAndTheFirstDeviceIsMo
     const int before = FakeFileDevice::alive;
     FakeImageProvider bnd3(&store, u"/data/a");
     FakeImageProvider bnd4(&store, u"/data/");
+    // The manager's own binder providers (when the binder module installed them) step aside.
+    ZKIO::GetFileDeviceManager()->GetImageProviders().clear();
     EXPECT_FALSE(ZKIO::AddFileDeviceImageSPI(&bnd3, -1));
     EXPECT_TRUE(ZKIO::AddFileDeviceImageSPI(&bnd4, 0));  // a taken slot: unchanged
     EXPECT_FALSE(ZKIO::AddFileDeviceImageSPI(&bnd4, 1));  // at the end: inserted
