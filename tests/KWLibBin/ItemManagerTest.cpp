@@ -223,18 +223,38 @@ TEST(KWItemManager, ALargeChangedValueGrowsItsSharedRegionThenMovesToAFileOfItsO
 }
 
 TEST(KWItemManager, AFailedStoreWriteLeavesTheItemResidentAndDirty) {
-    CItemManager manager(0, "/nonexistent-kwswap-folder");
-    IntArray array;
+    // No swap file can be made in a missing folder.
+    {
+        CItemManager manager(0, "/nonexistent-kwswap-folder");
+        IntArray array;
+        array.SetManager(nullptr, &manager);
+        array.Resize(10);
+        manager.NoteChanged(&array, array.GetInfo());
+        EXPECT_FALSE(manager.Evict(&array, array.GetInfo()));
+        EXPECT_TRUE(array.IsLoaded());
+        EXPECT_TRUE(array.GetInfo()->dirty);
+        EXPECT_EQ(manager.GetResidentBytes(), 40);
+        EXPECT_FALSE(manager.MakeRoom(1, nullptr));
+        array.SetManager(nullptr, nullptr);
+        EXPECT_EQ(manager.GetRegisteredCount(), 0);
+    }
+    // The swap file is there, but the value's write fails.
+    class Unwritable : public IntArray {
+    public:
+        bool Write(CStream&, bool) override { return false; }
+    };
+    TempFolder folder;
+    CItemManager manager(0, folder.path.c_str());
+    Unwritable array;
     array.SetManager(nullptr, &manager);
     array.Resize(10);
     manager.NoteChanged(&array, array.GetInfo());
     EXPECT_FALSE(manager.Evict(&array, array.GetInfo()));
+    EXPECT_TRUE(manager.GetSwapStore()->HasSharedRegion(&array));
     EXPECT_TRUE(array.IsLoaded());
     EXPECT_TRUE(array.GetInfo()->dirty);
     EXPECT_EQ(manager.GetResidentBytes(), 40);
-    EXPECT_FALSE(manager.MakeRoom(1, nullptr));
     array.SetManager(nullptr, nullptr);
-    EXPECT_EQ(manager.GetRegisteredCount(), 0);
 }
 
 TEST(KWSubStreamManager, RegionsAppendWithAGapAndReturnedOnesAreReusedFirstFitUnmerged) {
