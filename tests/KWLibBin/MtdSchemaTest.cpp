@@ -217,7 +217,7 @@ TEST(MtdSchema, AChunkOfAnotherClassInATypedMemberFailsTheWholeRead) {
 }
 
 TEST(MtdSchema, ItemsPastTheLastMemberAreReadAndLeftAlone) {
-    // A parameter with a fifth item (a U32) and a texture map with a fourth (a nested chunk).
+    // A parameter with a fifth item (a U32).
     MtdImage image;
     image.Begin(kParamChunkId, 5).TextItem("g_X").TextItem("int");
     image.Counted(0x04, 1).Begin(kValueS32ChunkId, 1).Counted(0xC5, 1).Le32(9).End();
