@@ -248,12 +248,8 @@ bool CItemManager::Restore(CItem* item, CItemManagementInfo* info) {
             // Nothing to read it from: a fresh value of the recorded size.
             item->Clear();
             info->size = item->GetDataSize();
-        } else {
-            // The source may be in the middle of a read of the tree: it returns to where it was.
-            const std::int32_t here = sourceStream->Tell();
-            if (sourceStream->Seek(info->sourcePosition, CStream::kSeekSet))
-                item->Read(*sourceStream, info->owner, info->owner && info->owner->IsBigEndian());
-            sourceStream->Seek(here, CStream::kSeekSet);
+        } else if (sourceStream->Seek(info->sourcePosition, CStream::kSeekSet)) {
+            item->Read(*sourceStream, info->owner, info->owner && info->owner->IsBigEndian());
         }
     } catch (...) {
         // A value that cannot be allocated stays out; the caller finds the item not loaded.

@@ -115,22 +115,16 @@ CMTDRootChunk::CMTDRootChunk() : CMTDChunk(kRootChunkId), header(&headerChunk), 
 
 void CMTDRootChunk::Clear() {
     CMTDChunk::Clear();
-    // A root always has a header and a material, empty ones after a clear; they follow the root's
-    // manager.
-    if (CMTDHeaderChunk* fresh = new CMTDHeaderChunk) {
-        header.SetChunk(fresh);
-        fresh->InheritManager(this);
-    }
-    if (CMTDMaterialChunk* fresh = new CMTDMaterialChunk) {
-        material.SetChunk(fresh);
-        fresh->InheritManager(this);
-    }
+    // A root always has a header and a material, new empty ones after a clear.
+    if (CMTDHeaderChunk* fresh = new CMTDHeaderChunk) header.SetChunk(fresh);
+    if (CMTDMaterialChunk* fresh = new CMTDMaterialChunk) material.SetChunk(fresh);
 }
 
 void CMTDRootChunk::DetachManager() {
+    // The clear gives new chunks; detached, the header holds room for its four signature bytes.
+    CMTDChunk::DetachManager();
     if (headerChunk) headerChunk->DetachManager();
     if (materialChunk) materialChunk->DetachManager();
-    CMTDChunk::DetachManager();
 }
 
 }  // namespace ns_MtlDataBin

@@ -145,7 +145,7 @@ TEST(KWItemManager, MakingAThirdArrayResidentEvictsFromTheLastIndexDownUntilItFi
         EXPECT_EQ(s.manager.GetResidentBytes(), 600 * (3 - test.evicted)) << test.budget;
         // With one to go, it is the one at the higher map index.
         const bool aFirst = s.IndexOf(&s.chunk.a) > s.IndexOf(&s.chunk.b);
-        const IntArray& first = aFirst ? s.chunk.a : s.chunk.b;
+        IntArray& first = aFirst ? s.chunk.a : s.chunk.b;
         const IntArray& second = aFirst ? s.chunk.b : s.chunk.a;
         EXPECT_FALSE(first.IsLoaded());
         EXPECT_EQ(second.IsLoaded(), test.evicted == 1) << test.budget;
@@ -153,6 +153,9 @@ TEST(KWItemManager, MakingAThirdArrayResidentEvictsFromTheLastIndexDownUntilItFi
         EXPECT_EQ(s.chunk.a.GetInfo()->sourcePosition, s.chunk.GetPayloadPosition(0));
         EXPECT_EQ(Values(s.chunk.c), Sequence(2000, 150));
         s.manager.SetBudget(1 << 20);
+        // The source is left where the read of the first one evicted ended: at the next type code.
+        s.manager.MakeResident(&first, first.GetInfo(), 0);
+        EXPECT_EQ(s.stream.Tell(), s.chunk.GetTypePosition(aFirst ? 1 : 2));
         s.manager.MakeResident(&s.chunk.a, s.chunk.a.GetInfo(), 0);
         EXPECT_EQ(Values(s.chunk.a), Sequence(0, 150));
         EXPECT_TRUE(s.folder.FileModes().empty());  // nothing changed, nothing swapped
@@ -220,18 +223,38 @@ TEST(KWItemManager, ALargeChangedValueGrowsItsSharedRegionThenMovesToAFileOfItsO
 }
 
 TEST(KWItemManager, AFailedStoreWriteLeavesTheItemResidentAndDirty) {
-    CItemManager manager(0, "/nonexistent-kwswap-folder");
-    IntArray array;
+    // No swap file can be made in a missing folder.
+    {
+        CItemManager manager(0, "/nonexistent-kwswap-folder");
+        IntArray array;
+        array.SetManager(nullptr, &manager);
+        array.Resize(10);
+        manager.NoteChanged(&array, array.GetInfo());
+        EXPECT_FALSE(manager.Evict(&array, array.GetInfo()));
+        EXPECT_TRUE(array.IsLoaded());
+        EXPECT_TRUE(array.GetInfo()->dirty);
+        EXPECT_EQ(manager.GetResidentBytes(), 40);
+        EXPECT_FALSE(manager.MakeRoom(1, nullptr));
+        array.SetManager(nullptr, nullptr);
+        EXPECT_EQ(manager.GetRegisteredCount(), 0);
+    }
+    // The swap file is there, but the value's write fails.
+    class Unwritable : public IntArray {
+    public:
+        bool Write(CStream&, bool) override { return false; }
+    };
+    TempFolder folder;
+    CItemManager manager(0, folder.path.c_str());
+    Unwritable array;
     array.SetManager(nullptr, &manager);
     array.Resize(10);
     manager.NoteChanged(&array, array.GetInfo());
     EXPECT_FALSE(manager.Evict(&array, array.GetInfo()));
+    EXPECT_TRUE(manager.GetSwapStore()->HasSharedRegion(&array));
     EXPECT_TRUE(array.IsLoaded());
     EXPECT_TRUE(array.GetInfo()->dirty);
     EXPECT_EQ(manager.GetResidentBytes(), 40);
-    EXPECT_FALSE(manager.MakeRoom(1, nullptr));
     array.SetManager(nullptr, nullptr);
-    EXPECT_EQ(manager.GetRegisteredCount(), 0);
 }
 
 TEST(KWSubStreamManager, RegionsAppendWithAGapAndReturnedOnesAreReusedFirstFitUnmerged) {

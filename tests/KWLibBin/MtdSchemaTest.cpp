@@ -165,16 +165,20 @@ TEST(MtdSchema, ChunkIdsCreateTheirSchemaClassesAndOtherIdsPlainChunks) {
 }
 
 TEST(MtdSchema, ShortRootsKeepAnEmptyHeaderOrMaterial) {
-    // Count 0: nothing read, an empty header and an empty material.
+    // Count 0: nothing read, an empty header and an empty material. Made for reading, the root's
+    // header holds four signature bytes until then.
     MtdImage none;
     none.Begin(kRootChunkId, 0).End();
     CMTDRootChunk root;
+    root.DetachManager();
+    EXPECT_EQ(root.GetHeader()->signature.GetCount(), 4);
     ASSERT_TRUE(ReadRoot(root, none.bytes));
     ASSERT_NE(root.GetHeader(), nullptr);
     ASSERT_NE(root.GetMaterial(), nullptr);
     EXPECT_EQ(root.GetMaterial()->dataSets.GetCount(), 0);
     EXPECT_EQ(root.GetMaterial()->shaderText.GetCount(), 0);
     EXPECT_EQ(root.GetItemCount(), 0);
+    EXPECT_EQ(root.GetHeader()->signature.GetCount(), 0);
 
     // Count 1: the header is read, the material stays empty (even after a full file was read).
     Bytes full = HandAssembledMtd();
@@ -213,7 +217,7 @@ TEST(MtdSchema, AChunkOfAnotherClassInATypedMemberFailsTheWholeRead) {
 }
 
 TEST(MtdSchema, ItemsPastTheLastMemberAreReadAndLeftAlone) {
-    // A parameter with a fifth item (a U32) and a texture map with a fourth (a nested chunk).
+    // A parameter with a fifth item (a U32).
     MtdImage image;
     image.Begin(kParamChunkId, 5).TextItem("g_X").TextItem("int");
     image.Counted(0x04, 1).Begin(kValueS32ChunkId, 1).Counted(0xC5, 1).Le32(9).End();
