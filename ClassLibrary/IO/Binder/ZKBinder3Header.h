@@ -169,8 +169,6 @@ public:
     // header file, else the data offset of record 0 (low 32 bits). 0 when it cannot be told. The
     // stream is left at 0.
     static zk_uint32 GetBinder3HeaderSize(ZKSeekableInputStream* stream);
-    // Reads exactly size bytes, in as many reads as the stream needs; false when it ends first.
-    static bool ReadExactly(ZKSeekableInputStream& stream, void* buffer, zk_uint32 size);
 
 private:
     const zk_uint8* Bytes() const { return static_cast<const zk_uint8*>(m_header); }
