@@ -173,7 +173,9 @@ TEST(ZKBinder3Header, LegacyHeadersConvertInPlaceByModeAndVariant) {
         writer.AddEntry("b.bin", Bytes(4, 2), ZKTest::kBinder3EntryPresent);
         Binder3File file = writer.Build();
         const Bytes before = file.bytes;
-        if (c.legacy) EXPECT_EQ(before[0x0C], c.writerVariant == 0 ? 0x2D : 0x2C);
+        if (c.legacy) {
+            EXPECT_EQ(before[0x0C], c.writerVariant == 0 ? 0x2D : 0x2C);
+        }
 
         ZKBinder3Header view;
         EXPECT_EQ(view.Open(file.bytes.data(), file.headerSize, c.acceptFlagged, &c.options, nullptr), c.open);
