@@ -135,9 +135,9 @@ bool ZKBinder3EntryReader::GetAsyncResult(zk_uint32* pending, zk_uint32* done, z
         if (!source->GetLastResult(&left, &count)) return false;
         if (pending != nullptr) *pending = left;
         if (done != nullptr) *done = count;
-        const zk_uint64 at = source->GetPosition();
-        const zk_uint64 offset = m_entry->GetDataOffset();
-        if (position != nullptr) *position = at > offset ? at - offset : 0;
+        // The window counts from the entry's first byte and an asynchronous transfer leaves its
+        // position where the read began, so the position reached is the start plus the bytes done.
+        if (position != nullptr) *position = m_position + count;
         return true;
     }
     if (m_mode == kModeDcx) {

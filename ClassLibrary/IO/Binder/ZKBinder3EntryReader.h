@@ -58,9 +58,9 @@ public:
     // Plain entry: the window's ReadExact at the position. Deflate: the read starts on its thread.
     // DCX: the read is done at once and its count kept for GetAsyncResult.
     bool ReadAsync(void* buffer, zk_uint32 size, ZKSeekableInputStream* source);
-    // Each output may be null. Plain entry: the window's last result, with position = the window's
-    // position minus the entry's data offset (0 when negative). Compressed: pending and done of the
-    // last asynchronous read; false when that read failed.
+    // Each output may be null. Plain entry: the window's last result, with position = the entry
+    // position the transfer reached (where it started plus the bytes done). Compressed: pending
+    // and done of the last asynchronous read; false when that read failed.
     bool GetAsyncResult(zk_uint32* pending, zk_uint32* done, zk_uint64* position, ZKSeekableInputStream* source);
     // False for a plain entry; closes the inflation otherwise.
     bool Close();

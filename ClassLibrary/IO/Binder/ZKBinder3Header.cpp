@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/Binder/ZKBinderHeaderCommon.h"
 #include "ClassLibrary/IO/Binder/ZKBinderIndex.h"
 #include "ClassLibrary/IO/Binder/ZKBinderIndexBuilder.h"
 #include "ClassLibrary/IO/Binder/ZKBinderNameFold.h"
@@ -20,55 +21,9 @@ namespace ZKIO {
 using ZKUT::LoadLittleEndian16;
 using ZKUT::LoadLittleEndian32;
 namespace B3HL = ZKBinder3HeaderLayout;
+namespace B3HC = ZKBinderHeaderCommon;
 
 namespace ZKBinder3HeaderDetail {
-
-ZKTX::ZKWString ToWide(const char* text) {
-    ZKTX::ZKWString wide(ZKTX::GetStringSystemAllocator());
-    wide.appendConverted(text, -1, ZKTX::CS_SHIFT_JIS);
-    return wide;
-}
-
-ZKTX::ZKString ToNarrow(const zk_wchar* text) {
-    ZKTX::ZKString narrow(ZKTX::GetStringSystemAllocator());
-    narrow.InsertConverted(0, text, -1, ZKTX::CS_SHIFT_JIS);
-    return narrow;
-}
-
-// The record's UTF-16LE name equals (or, prefix, begins with) text, folding case. Open checked
-// that every name is terminated inside the block.
-bool WideNameMatches(const zk_uint8* p, const ZKTX::ZKWString& text, bool prefix) {
-    for (zk_size_t i = 0; i < text.size(); ++i, p += 2) {
-        const zk_wchar c = static_cast<zk_wchar>(LoadLittleEndian16(p));
-        if (c == 0 || ZKBinderNameFold::FoldWide(c) != ZKBinderNameFold::FoldWide(text[i])) return false;
-    }
-    return prefix || LoadLittleEndian16(p) == 0;
-}
-
-bool NarrowNameMatches(const char* p, const ZKTX::ZKString& text, bool prefix) {
-    for (zk_size_t i = 0; i < text.size(); ++i, ++p) {
-        if (*p == 0 || ZKBinderNameFold::FoldNarrow(*p) != ZKBinderNameFold::FoldNarrow(text[i])) return false;
-    }
-    return prefix || *p == 0;
-}
-
-// Visits every record once from the last hit, wrapping around; the first match becomes the last hit.
-template <class Matches>
-zk_int64 ScanFromLastHit(const void* header, zk_uint32 count, zk_uint32& lastHit, Matches matches) {
-    if (count == 0 || (static_cast<const zk_uint8*>(header)[B3HL::kFormatOffset] & ZKBinder3Layout::kFormatNames) == 0)
-        return -1;
-    const zk_uint32 start = __atomic_load_n(&lastHit, __ATOMIC_RELAXED) % count;
-    ZKBinder3Entry entry;
-    for (zk_uint32 i = 0; i < count; ++i) {
-        const zk_uint32 k = start + i < count ? start + i : start + i - count;
-        entry.Set(header, k);
-        if (matches(entry)) {
-            __atomic_store_n(&lastHit, k, __ATOMIC_RELAXED);
-            return k;
-        }
-    }
-    return -1;
-}
 
 // The last component (after the last "\") has no ".".
 template <class Char>
@@ -141,19 +96,7 @@ zk_int32 ZKBinder3Header::CheckBlock(const zk_uint8* block, zk_size_t blockSize,
     if ((format & ZKBinder3Layout::kFormatNames) == 0) return kSuccess;
     // Every name lies inside the block and is terminated there.
     const bool wide = block[B3HL::kNameEncodingOffset] != 0;
-    ZKBinder3Entry entry;
-    for (zk_uint64 i = 0; i < count; ++i) {
-        entry.Set(block, static_cast<zk_uint32>(i));
-        const zk_uint64 offset = entry.GetNameOffset();
-        if (wide) {
-            zk_uint64 p = offset;
-            while (p + 1 < blockSize && LoadLittleEndian16(block + p) != 0) p += 2;
-            if (p + 1 >= blockSize) return kBadArgument;
-        } else if (offset >= blockSize || std::memchr(block + offset, 0, blockSize - offset) == nullptr) {
-            return kBadArgument;
-        }
-    }
-    return kSuccess;
+    return B3HC::NamesTerminated<ZKBinder3Entry>(block, blockSize, count, wide) ? kSuccess : kBadArgument;
 }
 
 zk_int32 ZKBinder3Header::AttachChecked(const void* header, zk_size_t blockSize, bool acceptFlagged) {
@@ -208,15 +151,7 @@ zk_int32 ZKBinder3Header::Open(const void* header, zk_size_t blockSize, bool acc
 zk_int32 ZKBinder3Header::Open(void* header, zk_size_t blockSize, bool acceptFlagged,
                                const ZKBinder3ConversionOptions* options, ZKKR::ZKAllocator* cacheAllocator) {
     if (header == nullptr) return kBadArgument;
-    if (cacheAllocator != nullptr) {
-        void* block = ZKKR::HeapNew(sizeof(Binder3QueryCache), alignof(Binder3QueryCache), cacheAllocator);
-        if (block != nullptr) {
-            Binder3QueryCache* cache = ::new (block) Binder3QueryCache(cacheAllocator);
-            m_queryCache.Release();
-            m_queryCache.SetAllocators(cacheAllocator, cacheAllocator);
-            m_queryCache.Assign(cache);
-        }
-    }
+    if (cacheAllocator != nullptr) B3HC::RenewQueryCache(m_queryCache, cacheAllocator);
     if (blockSize < B3HL::kHeaderSize || (std::memcmp(header, "BND3", 4) != 0 && std::memcmp(header, "BHF3", 4) != 0)) {
         m_header = nullptr;
         return kBadArgument;
@@ -299,7 +234,7 @@ bool ZKBinder3Header::LoadIndexFile(const zk_wchar* path) {
     if (size < ZKBinderIndexLayout::kImageHeaderSize || size > 0x7FFFFFFFu) return false;
     zk_uint8* image = static_cast<zk_uint8*>(ZKKR::HeapNew(static_cast<zk_size_t>(size), 8, heap));
     if (image == nullptr) return false;
-    const bool read = ReadExactly(stream, image, static_cast<zk_uint32>(size));
+    const bool read = B3HC::ReadExactly(stream, image, static_cast<zk_uint32>(size));
     stream.Close();
     // An image from disk is used only when it is a BND3 index whose recorded size is the file's.
     const ZKBinderIndex index(image, static_cast<zk_size_t>(size));
@@ -386,31 +321,31 @@ zk_int32 ZKBinder3Header::GetEntryById(zk_uint32 id, ZKBinder3Entry* entry) cons
 }
 
 zk_int64 ZKBinder3Header::ScanNames(const ZKTX::ZKWString& text, bool prefix) const {
-    return ZKBinder3HeaderDetail::ScanFromLastHit(m_header, GetEntryCount(), m_lastHit, [&](const ZKBinder3Entry& entry) {
-        return ZKBinder3HeaderDetail::WideNameMatches(entry.GetWideName(), text, prefix);
-    });
+    return B3HC::ScanFromLastHit<ZKBinder3Entry>(m_header, HasNames(), GetEntryCount(), m_lastHit,
+                                                 [&](const ZKBinder3Entry& entry) {
+                                                     return B3HC::WideNameMatches(entry.GetWideName(), text, prefix);
+                                                 });
 }
 
 zk_int64 ZKBinder3Header::ScanNames(const ZKTX::ZKString& text, bool prefix) const {
-    return ZKBinder3HeaderDetail::ScanFromLastHit(m_header, GetEntryCount(), m_lastHit, [&](const ZKBinder3Entry& entry) {
-        return ZKBinder3HeaderDetail::NarrowNameMatches(entry.GetNarrowName(), text, prefix);
-    });
+    return B3HC::ScanFromLastHit<ZKBinder3Entry>(m_header, HasNames(), GetEntryCount(), m_lastHit,
+                                                 [&](const ZKBinder3Entry& entry) {
+                                                     return B3HC::NarrowNameMatches(entry.GetNarrowName(), text, prefix);
+                                                 });
 }
 
 zk_int32 ZKBinder3Header::FindByIndex(const ZKTX::ZKWString& name, ZKBinder3Entry* entry) const {
-    const ZKBinderIndex index(m_index, m_indexSize);
-    zk_uint32 node = 0;
-    ZKBinderIndexFileNode file;
-    if (index.FindFile(name.c_str(), node) != ZKBinderIndex::kSuccess || !index.ReadFile(node, file)) return kNotFound;
+    zk_uint32 found = 0;
+    if (!B3HC::IndexFindFile(m_index, m_indexSize, name.c_str(), found)) return kNotFound;
     // An index from disk may name records the header does not have.
-    return GetEntryByIndex(file.entryIndex, entry) == kSuccess ? kSuccess : kNotFound;
+    return GetEntryByIndex(found, entry) == kSuccess ? kSuccess : kNotFound;
 }
 
 zk_int32 ZKBinder3Header::GetEntryByName(const char* name, ZKBinder3Entry* entry) const {
     if (m_header == nullptr) return kDetached;
     if (name == nullptr || entry == nullptr) return kBadArgument;
-    if (IsWide()) return GetEntryByName(ZKBinder3HeaderDetail::ToWide(name).c_str(), entry);
-    if (m_index != nullptr) return FindByIndex(ZKBinder3HeaderDetail::ToWide(name), entry);
+    if (IsWide()) return GetEntryByName(B3HC::ToWide(name).c_str(), entry);
+    if (m_index != nullptr) return FindByIndex(B3HC::ToWide(name), entry);
     ZKTX::ZKString text(ZKTX::GetStringSystemAllocator());
     text.assign(name);
     const zk_int64 k = ScanNames(text, false);
@@ -422,7 +357,7 @@ zk_int32 ZKBinder3Header::GetEntryByName(const char* name, ZKBinder3Entry* entry
 zk_int32 ZKBinder3Header::GetEntryByName(const zk_wchar* name, ZKBinder3Entry* entry) const {
     if (m_header == nullptr) return kDetached;
     if (name == nullptr || entry == nullptr) return kBadArgument;
-    if (!IsWide()) return GetEntryByName(ZKBinder3HeaderDetail::ToNarrow(name).c_str(), entry);
+    if (!IsWide()) return GetEntryByName(B3HC::ToNarrow(name).c_str(), entry);
     ZKTX::ZKWString text(ZKTX::GetStringSystemAllocator());
     text.assign(name);
     if (m_index != nullptr) return FindByIndex(text, entry);
@@ -443,15 +378,13 @@ bool ZKBinder3Header::IsDirectoryName(const zk_wchar* name) const {
 }
 
 bool ZKBinder3Header::IndexHasDirectory(const ZKTX::ZKWString& name) const {
-    const ZKBinderIndex index(m_index, m_indexSize);
-    zk_uint32 node = 0;
-    return index.FindDirectory(name.c_str(), node) == ZKBinderIndex::kSuccess;
+    return B3HC::IndexHasDirectory(m_index, m_indexSize, name.c_str());
 }
 
 bool ZKBinder3Header::IsDirectory(const char* name) const {
     if (m_header == nullptr || name == nullptr) return false;
-    if (m_index != nullptr) return IndexHasDirectory(ZKBinder3HeaderDetail::ToWide(name));
-    if (IsWide()) return IsDirectory(ZKBinder3HeaderDetail::ToWide(name).c_str());
+    if (m_index != nullptr) return IndexHasDirectory(B3HC::ToWide(name));
+    if (IsWide()) return IsDirectory(B3HC::ToWide(name).c_str());
     ZKTX::ZKString text(ZKTX::GetStringSystemAllocator());
     text.assign(name);
     if (!text.empty() && text.rfind('.') == text.size() - 1) text.pop_back();
@@ -463,7 +396,7 @@ bool ZKBinder3Header::IsDirectory(const zk_wchar* name) const {
     ZKTX::ZKWString text(ZKTX::GetStringSystemAllocator());
     text.assign(name);
     if (m_index != nullptr) return IndexHasDirectory(text);
-    if (!IsWide()) return IsDirectory(ZKBinder3HeaderDetail::ToNarrow(name).c_str());
+    if (!IsWide()) return IsDirectory(B3HC::ToNarrow(name).c_str());
     if (!text.empty() && text.rfind(u'.') == text.size() - 1) text.pop_back();
     return ScanNames(text, true) >= 0;
 }
@@ -471,23 +404,18 @@ bool ZKBinder3Header::IsDirectory(const zk_wchar* name) const {
 bool ZKBinder3Header::CachedAnswer(zk_uint32 validBit, const char* narrow, const zk_wchar* wide, bool& answer) const {
     Binder3QueryCache* cache = m_queryCache.Get();
     if (cache == nullptr) return false;
-    ZKKR::ScopedLock lock(cache->mutex);
-    if ((m_flags & validBit) == 0) return false;
-    if (narrow != nullptr ? cache->existsNarrow != narrow : cache->existsWide != wide) return false;
-    answer = (m_flags & (validBit >> 2)) != 0;
-    return true;
+    if (narrow != nullptr)
+        return B3HC::CachedAnswer(cache->mutex, m_flags, validBit, validBit >> 2, cache->existsNarrow, narrow, answer);
+    return B3HC::CachedAnswer(cache->mutex, m_flags, validBit, validBit >> 2, cache->existsWide, wide, answer);
 }
 
 void ZKBinder3Header::StoreAnswer(zk_uint32 validBit, const char* narrow, const zk_wchar* wide, bool answer) const {
     Binder3QueryCache* cache = m_queryCache.Get();
     if (cache == nullptr) return;
-    ZKKR::ScopedLock lock(cache->mutex);
     if (narrow != nullptr)
-        cache->existsNarrow.assign(narrow);
+        B3HC::StoreAnswer(cache->mutex, m_flags, validBit, validBit >> 2, cache->existsNarrow, narrow, answer);
     else
-        cache->existsWide.assign(wide);
-    m_flags = (m_flags | validBit) & ~(validBit >> 2);
-    if (answer) m_flags |= validBit >> 2;
+        B3HC::StoreAnswer(cache->mutex, m_flags, validBit, validBit >> 2, cache->existsWide, wide, answer);
 }
 
 template <class Char>
@@ -501,7 +429,7 @@ bool ZKBinder3Header::Exists(const char* name) const {
     if (m_header == nullptr || name == nullptr) return false;
     bool answer = false;
     if (CachedAnswer(kExistsNarrowValid, name, nullptr, answer)) return answer;
-    answer = IsWide() ? Exists(ZKBinder3HeaderDetail::ToWide(name).c_str()) : ExistsUncached(name);
+    answer = IsWide() ? Exists(B3HC::ToWide(name).c_str()) : ExistsUncached(name);
     StoreAnswer(kExistsNarrowValid, name, nullptr, answer);
     return answer;
 }
@@ -510,7 +438,7 @@ bool ZKBinder3Header::Exists(const zk_wchar* name) const {
     if (m_header == nullptr || name == nullptr) return false;
     bool answer = false;
     if (CachedAnswer(kExistsWideValid, nullptr, name, answer)) return answer;
-    answer = IsWide() ? ExistsUncached(name) : Exists(ZKBinder3HeaderDetail::ToNarrow(name).c_str());
+    answer = IsWide() ? ExistsUncached(name) : Exists(B3HC::ToNarrow(name).c_str());
     StoreAnswer(kExistsWideValid, nullptr, name, answer);
     return answer;
 }
@@ -524,42 +452,18 @@ bool ZKBinder3Header::NamesAreRooted() const {
 }
 
 zk_uint32 ZKBinder3Header::FindDirectory(const zk_wchar* path) const {
-    if (m_index == nullptr) return ZKBinderIndexLayout::kInvalidHandle;
-    if (path == nullptr) return 0;
-    const ZKBinderIndex index(m_index, m_indexSize);
-    zk_uint32 handle = 0;
-    return index.OpenDirectoryHandle(path, handle) == ZKBinderIndex::kSuccess ? handle : 0;
+    return B3HC::IndexOpenDirectory(m_index, m_indexSize, path);
 }
 
 bool ZKBinder3Header::GetNextName(zk_uint32& handle, ZKTX::ZKWString& name) const {
-    if (handle == 0 || handle == ZKBinderIndexLayout::kInvalidHandle || m_index == nullptr) {
-        name.clear();
-        return false;
-    }
-    const ZKBinderIndex index(m_index, m_indexSize);
-    if (index.NextEntry(handle, name) != ZKBinderIndex::kSuccess) {
-        name.clear();
-        return false;
-    }
-    return true;
-}
-
-bool ZKBinder3Header::ReadExactly(ZKSeekableInputStream& stream, void* buffer, zk_uint32 size) {
-    zk_uint8* p = static_cast<zk_uint8*>(buffer);
-    while (size > 0) {
-        const zk_int32 got = stream.Read(p, size);
-        if (got <= 0) return false;
-        p += got;
-        size -= static_cast<zk_uint32>(got);
-    }
-    return true;
+    return B3HC::IndexNextName(m_index, m_indexSize, handle, name);
 }
 
 zk_uint32 ZKBinder3Header::GetBinder3HeaderSize(ZKSeekableInputStream* stream) {
     if (stream == nullptr) return 0;
     // The fixed header and one record of the largest size fit on the stack.
     zk_uint8 head[B3HL::kHeaderSize + 32];
-    if (!ReadExactly(*stream, head, B3HL::kHeaderSize) || !stream->Seek(0, kSeekBegin)) return 0;
+    if (!B3HC::ReadExactly(*stream, head, B3HL::kHeaderSize) || !stream->Seek(0, kSeekBegin)) return 0;
     const bool headerFile = ZKBinderNameFold::FoldNarrow(static_cast<char>(head[0])) == 'b' &&
                             ZKBinderNameFold::FoldNarrow(static_cast<char>(head[1])) == 'h' &&
                             ZKBinderNameFold::FoldNarrow(static_cast<char>(head[2])) == 'f' && head[3] == '3';
@@ -569,7 +473,7 @@ zk_uint32 ZKBinder3Header::GetBinder3HeaderSize(ZKSeekableInputStream* stream) {
         return stream->Seek(0, kSeekBegin) ? static_cast<zk_uint32>(size) : 0;
     }
     const zk_uint32 bytes = B3HL::kHeaderSize + ZKBinder3Layout::RecordSize(head[B3HL::kFormatOffset]);
-    const bool read = ReadExactly(*stream, head, bytes);
+    const bool read = B3HC::ReadExactly(*stream, head, bytes);
     if (!stream->Seek(0, kSeekBegin) || !read) return 0;
     // What a view would accept of these bytes alone (the record table and names lie further on):
     // the magic, clear order bytes and a record 0.

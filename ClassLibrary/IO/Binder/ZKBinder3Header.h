@@ -169,12 +169,12 @@ public:
     // header file, else the data offset of record 0 (low 32 bits). 0 when it cannot be told. The
     // stream is left at 0.
     static zk_uint32 GetBinder3HeaderSize(ZKSeekableInputStream* stream);
-    // Reads exactly size bytes, in as many reads as the stream needs; false when it ends first.
-    static bool ReadExactly(ZKSeekableInputStream& stream, void* buffer, zk_uint32 size);
 
 private:
     const zk_uint8* Bytes() const { return static_cast<const zk_uint8*>(m_header); }
-    bool IsWide() const { return GetNameEncoding() == 1; }
+    // Only 0 and 1 are written; other values are taken as UTF-16 throughout (open checks, look-ups,
+    // index), so the two look-up forms never hand a name back and forth.
+    bool IsWide() const { return GetNameEncoding() != 0; }
     static zk_int32 CheckBlock(const zk_uint8* block, zk_size_t blockSize, bool acceptFlagged);
     zk_int32 AttachChecked(const void* header, zk_size_t blockSize, bool acceptFlagged);
     void FreeIndex();

@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/Binder/ZKBinder3Header.h"
+#include "ClassLibrary/IO/Binder/ZKBinderHeaderCommon.h"
 #include "ClassLibrary/IO/Binder/ZKBinderIndexBuilder.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
@@ -102,7 +103,7 @@ bool ZKBinder3IndexBuilder::MakeImageFile(const zk_wchar* imagePath, const zk_wc
     const zk_uint32 length = ZKBinder3Header::GetBinder3HeaderSize(&stream);
     if (length == 0) return false;
     ZKBinder3IndexBuilderDetail::HeapBlock block(m_allocator, length);
-    if (block.bytes == nullptr || !ZKBinder3Header::ReadExactly(stream, block.bytes, length)) return false;
+    if (block.bytes == nullptr || !ZKBinderHeaderCommon::ReadExactly(stream, block.bytes, length)) return false;
     stream.Close();
     return WriteImageFile(imagePath, block.bytes, length, false, kLittleEndian, options);
 }

@@ -6,9 +6,9 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/Binder/ZKBinderHeaderCommon.h"
 #include "ClassLibrary/IO/Binder/ZKBinderIndex.h"
 #include "ClassLibrary/IO/Binder/ZKBinderIndexBuilder.h"
-#include "ClassLibrary/IO/Binder/ZKBinderNameFold.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "ClassLibrary/IO/ZKReader.h"
 
@@ -22,54 +22,6 @@ namespace L = ZKBinder4Layout;
 namespace ZKBinder4HeaderDetail {
 
 ZKTX::ZKWString WideOnSystemHeap() { return ZKTX::ZKWString(ZKTX::GetStringSystemAllocator()); }
-ZKTX::ZKString NarrowOnSystemHeap() { return ZKTX::ZKString(ZKTX::GetStringSystemAllocator()); }
-
-ZKTX::ZKWString ToWide(const char* text) {
-    ZKTX::ZKWString wide = WideOnSystemHeap();
-    wide.appendConverted(text, -1, ZKTX::CS_SHIFT_JIS);
-    return wide;
-}
-
-ZKTX::ZKString ToNarrow(const zk_wchar* text) {
-    ZKTX::ZKString narrow = NarrowOnSystemHeap();
-    narrow.InsertConverted(0, text, -1, ZKTX::CS_SHIFT_JIS);
-    return narrow;
-}
-
-// The UTF-16LE name at p equals (or, prefix, begins with) text, folding case. The view checked
-// at open that the name is terminated inside the block.
-bool WideNameMatches(const zk_uint8* p, const ZKTX::ZKWString& text, bool prefix) {
-    for (zk_size_t i = 0; i < text.size(); ++i, p += 2) {
-        const zk_wchar c = static_cast<zk_wchar>(LoadLittleEndian16(p));
-        if (c == 0 || ZKBinderNameFold::FoldWide(c) != ZKBinderNameFold::FoldWide(text[i])) return false;
-    }
-    return prefix || LoadLittleEndian16(p) == 0;
-}
-
-bool NarrowNameMatches(const char* p, const ZKTX::ZKString& text, bool prefix) {
-    for (zk_size_t i = 0; i < text.size(); ++i, ++p) {
-        if (*p == 0 || ZKBinderNameFold::FoldNarrow(*p) != ZKBinderNameFold::FoldNarrow(text[i])) return false;
-    }
-    return prefix || *p == 0;
-}
-
-// Visits every record once, starting at the last hit and wrapping around; the first record
-// that matches becomes the last hit. Answers its index, or -1. Records without names never match.
-template <class Matches>
-zk_int64 ScanFromLastHit(const void* header, zk_uint32 count, zk_uint32& lastHit, Matches matches) {
-    if (count == 0 || (static_cast<const zk_uint8*>(header)[L::kFormatOffset] & L::kFormatNames) == 0) return -1;
-    const zk_uint32 start = __atomic_load_n(&lastHit, __ATOMIC_RELAXED) % count;
-    ZKBinder4Entry entry;
-    for (zk_uint32 i = 0; i < count; ++i) {
-        const zk_uint32 k = start + i < count ? start + i : start + i - count;
-        entry.Set(header, k);
-        if (matches(entry)) {
-            __atomic_store_n(&lastHit, k, __ATOMIC_RELAXED);
-            return k;
-        }
-    }
-    return -1;
-}
 
 // "/" becomes "\\", then one leading "\\" goes; for both text widths.
 template <class String>
@@ -81,8 +33,8 @@ void Normalize(String& path) {
 
 }  // namespace ZKBinder4HeaderDetail
 
-using ZKBinder4HeaderDetail::ToNarrow;
-using ZKBinder4HeaderDetail::ToWide;
+using ZKBinderHeaderCommon::ToNarrow;
+using ZKBinderHeaderCommon::ToWide;
 
 BinderQueryCache::BinderQueryCache(ZKKR::ZKAllocator* allocator)
     : existsWide(allocator), existsNarrow(allocator), directoryWide(allocator), directoryNarrow(allocator) {
@@ -123,34 +75,15 @@ zk_int32 ZKBinder4Header::CheckBlock(const zk_uint8* block, zk_size_t blockSize,
     if ((format & L::kFormatNames) == 0 || count == 0) return kSuccess;
     // Every name lies inside the header and is terminated there.
     const bool wide = block[L::kNameEncodingOffset] != 0;
-    ZKBinder4Entry entry;
-    for (zk_uint64 i = 0; i < count; ++i) {
-        entry.Set(block, static_cast<zk_uint32>(i));
-        const zk_uint64 offset = entry.GetNameOffset();
-        if (wide) {
-            zk_uint64 p = offset;
-            while (p + 1 < headerSize && LoadLittleEndian16(block + p) != 0) p += 2;
-            if (p + 1 >= headerSize) return kBadArgument;
-        } else {
-            if (offset >= headerSize || std::memchr(block + offset, 0, headerSize - offset) == nullptr) return kBadArgument;
-        }
-    }
-    return kSuccess;
+    return ZKBinderHeaderCommon::NamesTerminated<ZKBinder4Entry>(block, headerSize, count, wide) ? kSuccess
+                                                                                               : kBadArgument;
 }
 
 zk_int32 ZKBinder4Header::Open(const void* header, zk_size_t blockSize, bool acceptFlagged,
                                ZKKR::ZKAllocator* cacheAllocator) {
     m_cacheFlags = 0;
     if (header == nullptr) return kBadArgument;
-    if (cacheAllocator != nullptr) {
-        void* block = ZKKR::HeapNew(sizeof(BinderQueryCache), alignof(BinderQueryCache), cacheAllocator);
-        if (block != nullptr) {
-            BinderQueryCache* cache = ::new (block) BinderQueryCache(cacheAllocator);
-            m_queryCache.Release();
-            m_queryCache.SetAllocators(cacheAllocator, cacheAllocator);
-            m_queryCache.Assign(cache);
-        }
-    }
+    if (cacheAllocator != nullptr) ZKBinderHeaderCommon::RenewQueryCache(m_queryCache, cacheAllocator);
     const zk_int32 result = CheckBlock(static_cast<const zk_uint8*>(header), blockSize, acceptFlagged);
     if (result != kSuccess) {
         m_header = nullptr;
@@ -281,26 +214,24 @@ zk_int32 ZKBinder4Header::GetEntryById(zk_uint32 id, ZKBinder4Entry* entry) cons
 
 zk_int64 ZKBinder4Header::ScanNames(const ZKTX::ZKWString& text, bool prefix) const {
     if (!IsUnicode()) return -1;
-    return ZKBinder4HeaderDetail::ScanFromLastHit(m_header, GetEntryCount(), m_lastHit, [&](const ZKBinder4Entry& entry) {
-        return ZKBinder4HeaderDetail::WideNameMatches(entry.GetWideName(), text, prefix);
-    });
+    return ZKBinderHeaderCommon::ScanFromLastHit<ZKBinder4Entry>(
+        m_header, HasNames(), GetEntryCount(), m_lastHit,
+        [&](const ZKBinder4Entry& entry) { return ZKBinderHeaderCommon::WideNameMatches(entry.GetWideName(), text, prefix); });
 }
 
 zk_int64 ZKBinder4Header::ScanNames(const ZKTX::ZKString& text, bool prefix) const {
     if (IsUnicode()) return -1;
-    return ZKBinder4HeaderDetail::ScanFromLastHit(m_header, GetEntryCount(), m_lastHit, [&](const ZKBinder4Entry& entry) {
-        return ZKBinder4HeaderDetail::NarrowNameMatches(entry.GetNarrowName(), text, prefix);
-    });
+    return ZKBinderHeaderCommon::ScanFromLastHit<ZKBinder4Entry>(
+        m_header, HasNames(), GetEntryCount(), m_lastHit, [&](const ZKBinder4Entry& entry) {
+            return ZKBinderHeaderCommon::NarrowNameMatches(entry.GetNarrowName(), text, prefix);
+        });
 }
 
 zk_int32 ZKBinder4Header::FindWide(const ZKTX::ZKWString& normalized, ZKBinder4Entry* entry) const {
     if (m_index != nullptr) {
-        ZKBinderIndex index(m_index, m_indexSize);
-        zk_uint32 node = 0;
-        ZKBinderIndexFileNode file;
-        if (index.FindFile(normalized.c_str(), node) != ZKBinderIndex::kSuccess || !index.ReadFile(node, file))
-            return kNotFound;
-        return GetEntryByIndex(file.entryIndex, entry) == kSuccess ? kSuccess : kNotFound;
+        zk_uint32 found = 0;
+        if (!ZKBinderHeaderCommon::IndexFindFile(m_index, m_indexSize, normalized.c_str(), found)) return kNotFound;
+        return GetEntryByIndex(found, entry) == kSuccess ? kSuccess : kNotFound;
     }
     const zk_int64 k = ScanNames(normalized, false);
     if (k < 0) return kNotFound;
@@ -342,31 +273,24 @@ zk_int32 ZKBinder4Header::GetEntryByName(const zk_wchar* name, ZKBinder4Entry* e
 bool ZKBinder4Header::CachedAnswer(CacheQuery query, const char* narrow, const zk_wchar* wide, bool& answer) const {
     BinderQueryCache* cache = m_queryCache.Get();
     if (cache == nullptr) return false;
-    ZKKR::ScopedLock lock(cache->mutex);
-    if ((m_cacheFlags & query) == 0) return false;
-    if (narrow != nullptr ? cache->Narrow(query) != narrow : cache->Wide(query) != wide) return false;
-    answer = (m_cacheFlags & (query >> 4)) != 0;
-    return true;
+    if (narrow != nullptr)
+        return ZKBinderHeaderCommon::CachedAnswer(cache->mutex, m_cacheFlags, query, query >> 4, cache->Narrow(query),
+                                                  narrow, answer);
+    return ZKBinderHeaderCommon::CachedAnswer(cache->mutex, m_cacheFlags, query, query >> 4, cache->Wide(query), wide,
+                                              answer);
 }
 
 void ZKBinder4Header::StoreAnswer(CacheQuery query, const char* narrow, const zk_wchar* wide, bool answer) const {
     BinderQueryCache* cache = m_queryCache.Get();
     if (cache == nullptr) return;
-    ZKKR::ScopedLock lock(cache->mutex);
     if (narrow != nullptr)
-        cache->Narrow(query).assign(narrow);
+        ZKBinderHeaderCommon::StoreAnswer(cache->mutex, m_cacheFlags, query, query >> 4, cache->Narrow(query), narrow, answer);
     else
-        cache->Wide(query).assign(wide);
-    m_cacheFlags = (m_cacheFlags | query) & ~(query >> 4);
-    if (answer) m_cacheFlags |= query >> 4;
+        ZKBinderHeaderCommon::StoreAnswer(cache->mutex, m_cacheFlags, query, query >> 4, cache->Wide(query), wide, answer);
 }
 
 bool ZKBinder4Header::IsDirectoryNormalized(const ZKTX::ZKWString& normalized) const {
-    if (m_index != nullptr) {
-        ZKBinderIndex index(m_index, m_indexSize);
-        zk_uint32 node = 0;
-        return index.FindDirectory(normalized.c_str(), node) == ZKBinderIndex::kSuccess;
-    }
+    if (m_index != nullptr) return ZKBinderHeaderCommon::IndexHasDirectory(m_index, m_indexSize, normalized.c_str());
     return normalized.empty() || normalized.back() == u'\\';
 }
 
@@ -445,25 +369,12 @@ bool ZKBinder4Header::Exists(const zk_wchar* name) const {
 }
 
 zk_uint32 ZKBinder4Header::FindDirectory(const zk_wchar* path) const {
-    if (m_index == nullptr) return ZKBinderIndexLayout::kInvalidHandle;
-    if (path == nullptr) return 0;
     // The path is taken as the index spells it; the enumerator normalises it before asking.
-    ZKBinderIndex index(m_index, m_indexSize);
-    zk_uint32 handle = 0;
-    return index.OpenDirectoryHandle(path, handle) == ZKBinderIndex::kSuccess ? handle : 0;
+    return ZKBinderHeaderCommon::IndexOpenDirectory(m_index, m_indexSize, path);
 }
 
 bool ZKBinder4Header::GetNextName(zk_uint32& handle, ZKTX::ZKWString& name) const {
-    if (handle == 0 || handle == ZKBinderIndexLayout::kInvalidHandle || m_index == nullptr) {
-        name.clear();
-        return false;
-    }
-    ZKBinderIndex index(m_index, m_indexSize);
-    if (index.NextEntry(handle, name) != ZKBinderIndex::kSuccess) {
-        name.clear();
-        return false;
-    }
-    return true;
+    return ZKBinderHeaderCommon::IndexNextName(m_index, m_indexSize, handle, name);
 }
 
 void ZKBinder4Header::NormalizePath(ZKTX::ZKString& path) { ZKBinder4HeaderDetail::Normalize(path); }

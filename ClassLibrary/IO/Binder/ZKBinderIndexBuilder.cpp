@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4Header.h"
+#include "ClassLibrary/IO/Binder/ZKBinderHeaderCommon.h"
 #include "ClassLibrary/IO/Binder/ZKBinderIndex.h"
 #include "ClassLibrary/IO/Binder/ZKBinderNameFold.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -262,32 +263,17 @@ bool ZKBinder4IndexBuilder::WriteImageFile(const zk_wchar* path, const void* hea
     return written;
 }
 
-namespace ZKBinderIndexImageDetail {
-
-bool ReadFully(ZKFileInputStream& stream, void* buffer, zk_uint32 size) {
-    zk_uint8* p = static_cast<zk_uint8*>(buffer);
-    while (size > 0) {
-        const zk_int32 got = stream.Read(p, size);
-        if (got <= 0) return false;
-        p += got;
-        size -= static_cast<zk_uint32>(got);
-    }
-    return true;
-}
-
-}  // namespace ZKBinderIndexImageDetail
-
 bool ZKBinder4IndexBuilder::MakeImageFile(const zk_wchar* imagePath, const zk_wchar* headerPath) const {
     FileHandle handle(headerPath, m_allocator);
     ZKFileInputStream stream;
     if (!stream.Open(&handle, false)) return false;
     zk_uint8 fixed[ZKBinder4Layout::kHeaderSize];
-    if (!ZKBinderIndexImageDetail::ReadFully(stream, fixed, sizeof fixed) || !stream.Seek(0, kSeekBegin)) return false;
+    if (!ZKBinderHeaderCommon::ReadExactly(stream, fixed, sizeof fixed) || !stream.Seek(0, kSeekBegin)) return false;
     const zk_uint32 length = ZKUT::LoadLittleEndian32(fixed + ZKBinder4Layout::kHeaderSizeOffset);
     if (length == 0) return false;
     void* block = ZKKR::HeapNew(length, 8, m_allocator);
     if (block == nullptr) return false;
-    const bool made = ZKBinderIndexImageDetail::ReadFully(stream, block, length) &&
+    const bool made = ZKBinderHeaderCommon::ReadExactly(stream, block, length) &&
                       WriteImageFile(imagePath, block, length, false, kLittleEndian);
     ZKKR::HeapDelete(block, m_allocator);
     stream.Close();

@@ -79,9 +79,13 @@ TEST(ZKBinder3EntryReader, PlainEntryIsReadFromTheWindowAtThePosition) {
     opened.reader.SetPosition(10);
     ASSERT_TRUE(opened.reader.ReadAsync(buffer.data(), 5, &opened.window));
     zk_uint32 pending = 1, done = 0;
-    ASSERT_TRUE(opened.reader.GetAsyncResult(&pending, &done, nullptr, &opened.window));
+    zk_uint64 reached = 0;
+    ASSERT_TRUE(opened.reader.GetAsyncResult(&pending, &done, &reached, &opened.window));
     EXPECT_EQ(pending, 0u);
     EXPECT_EQ(done, 5u);
+    // The entry's bytes lie past the records (data offset above 0); the position counts in the entry.
+    ASSERT_GT(opened.entry.GetDataOffset(), 0u);
+    EXPECT_EQ(reached, 15u);
     EXPECT_EQ(buffer, Slice(archive.plain, 10, 5));
     EXPECT_FALSE(opened.reader.Close());
 }

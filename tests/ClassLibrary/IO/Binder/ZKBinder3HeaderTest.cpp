@@ -173,7 +173,9 @@ TEST(ZKBinder3Header, LegacyHeadersConvertInPlaceByModeAndVariant) {
         writer.AddEntry("b.bin", Bytes(4, 2), ZKTest::kBinder3EntryPresent);
         Binder3File file = writer.Build();
         const Bytes before = file.bytes;
-        if (c.legacy) EXPECT_EQ(before[0x0C], c.writerVariant == 0 ? 0x2D : 0x2C);
+        if (c.legacy) {
+            EXPECT_EQ(before[0x0C], c.writerVariant == 0 ? 0x2D : 0x2C);
+        }
 
         ZKBinder3Header view;
         EXPECT_EQ(view.Open(file.bytes.data(), file.headerSize, c.acceptFlagged, &c.options, nullptr), c.open);
@@ -225,13 +227,17 @@ TEST(ZKBinder3Header, DirectoryNamesAreDecidedByTheLastComponent) {
 }
 
 TEST(ZKBinder3Header, NamesAreFoundWithoutCaseInBothEncodingsWithAndWithoutAnIndex) {
-    for (const bool wide : {false, true}) {
+    // Encodings other than 0 and 1 are not written by the format; their names read as UTF-16.
+    for (const zk_uint8 encoding : {zk_uint8(0), zk_uint8(1), zk_uint8(2)}) {
         for (const bool indexed : {false, true}) {
-            SCOPED_TRACE(std::string(wide ? "UTF-16" : "8-bit") + (indexed ? ", indexed" : ""));
-            const Binder3File file = Sample(wide ? Wide() : Binder3Options{});
+            SCOPED_TRACE("encoding " + std::to_string(encoding) + (indexed ? ", indexed" : ""));
+            Binder3File file = Sample(encoding != 0 ? Wide() : Binder3Options{});
+            file.bytes[0x0F] = encoding;
             ZKBinder3Header view;
             ASSERT_EQ(view.Open(file.bytes.data(), file.headerSize, false, GetSystemHeapAllocator()), 0);
-            if (indexed) ASSERT_TRUE(view.SetIndex(nullptr));
+            if (indexed) {
+                ASSERT_TRUE(view.SetIndex(nullptr));
+            }
             EXPECT_EQ(view.HasIndex(), indexed);
 
             ZKBinder3Entry entry;
