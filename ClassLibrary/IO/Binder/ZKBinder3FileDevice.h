@@ -4,10 +4,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/IO/Binder/ZKBinder3Header.h"
-#include "ClassLibrary/IO/FileHandle.h"
+#include "ClassLibrary/IO/Binder/ZKBinderOperatorCreater.h"
 #include "ClassLibrary/IO/ZKFileDevice.h"
-#include "ClassLibrary/IO/ZKFileInputStream.h"
-#include "ClassLibrary/IO/ZKMemoryInputStream.h"
 
 struct BinderDeviceOptions;
 
@@ -34,65 +32,18 @@ public:
         kMemoryHeader = 4,  // header block given by the caller, data in a named file
     };
 
-    class OperatorCreaterBase {
-    public:
-        explicit OperatorCreaterBase(ZKKR::ZKAllocator* heap) : m_heap(heap) {}
-        virtual ~OperatorCreaterBase() {}
-        OperatorCreaterBase(const OperatorCreaterBase&) = delete;
-        OperatorCreaterBase& operator=(const OperatorCreaterBase&) = delete;
-        virtual ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                                       ZKKR::ZKAllocator* heap, const ZKBinder3Header* header) = 0;
-
-    protected:
-        ZKKR::ZKAllocator* m_heap;
+    // The operator creaters (see ZKBinderOperatorCreater.h); BND3 operators take no key bytes.
+    struct OperatorTraits {
+        typedef ZKBinder3Header Header;
+        static ZKFileOperator* MakeOperator(const BinderDataSource& source, const ZKTX::ZKWString& path,
+                                            ZKFileDevice* device, FileHandle* owner, ZKKR::ZKAllocator* heap,
+                                            const ZKBinder3Header* header, const ZKUT::PODVector<zk_uint8>* key);
     };
-
-    class MemoryOperatorCreater : public OperatorCreaterBase {
-    public:
-        MemoryOperatorCreater(ZKKR::ZKAllocator* heap, const void* block, zk_uint32 size);
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder3Header* header) override;
-
-    private:
-        const void* m_block;
-        zk_uint32 m_size;
-        ZKMemoryInputStream m_stream;
-    };
-
-    class FileOperatorCreater : public OperatorCreaterBase {
-    public:
-        FileOperatorCreater(ZKKR::ZKAllocator* heap, const ZKTX::ZKWString& dataPath);
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder3Header* header) override;
-        virtual zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch);
-
-    protected:
-        ZKTX::ZKWString m_dataPath;
-    };
-
-    class FileStreamOperatorCreater : public FileOperatorCreater {
-    public:
-        FileStreamOperatorCreater(ZKKR::ZKAllocator* heap, const ZKTX::ZKWString& dataPath);
-        ~FileStreamOperatorCreater() override;
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder3Header* header) override;
-        zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch) override;
-
-    private:
-        FileHandle m_handle;
-        ZKFileInputStream m_stream;
-    };
-
-    class RefFileStreamOperatorCreater : public FileOperatorCreater {
-    public:
-        RefFileStreamOperatorCreater(ZKKR::ZKAllocator* heap, const ZKTX::ZKWString& dataPath, FileHandle* handle);
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder3Header* header) override;
-        zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch) override;
-
-    private:
-        FileHandle* m_handle;
-    };
+    typedef ZKBinderOperatorCreaterBase<OperatorTraits> OperatorCreaterBase;
+    typedef ZKBinderMemoryOperatorCreater<OperatorTraits> MemoryOperatorCreater;
+    typedef ZKBinderFileOperatorCreater<OperatorTraits> FileOperatorCreater;
+    typedef ZKBinderFileStreamOperatorCreater<OperatorTraits> FileStreamOperatorCreater;
+    typedef ZKBinderRefFileStreamOperatorCreater<OperatorTraits> RefFileStreamOperatorCreater;
 
     // The memory forms take each block's length (the view checks the header block against it).
     // index: a prebuilt path index image to attach (not owned), or null.
@@ -126,11 +77,14 @@ protected:
     void ReplaceOperatorCreater(OperatorCreaterBase* creater);
 
 private:
+    // Every memory constructor: the fields, the view over the header block, then Build.
+    void Construct(const BinderDeviceOptions* options, const void* index, zk_uint32 kind, const void* header,
+                   zk_size_t headerSize, const zk_wchar* dataPath, const void* data, zk_size_t dataSize,
+                   FileHandle* dataHandle);
     void InitFields(const BinderDeviceOptions* options, zk_uint32 kind);
     // The rest of every constructor, under the device lock: index, creater, enumerator.
     void Build(const BinderDeviceOptions* options, const void* index, const void* memoryData, zk_size_t memorySize,
                FileHandle* dataHandle);
-    bool ReadHeaderBlock(const ZKTX::ZKWString& path);
 
     ZKKR::ZKAllocator* m_heap;
     zk_uint32 m_backingKind;

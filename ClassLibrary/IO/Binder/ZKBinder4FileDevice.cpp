@@ -13,7 +13,8 @@
 #include "ClassLibrary/IO/Binder/BinderDeviceOptions.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4DataReadTaskManager.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4FileOperator.h"
-#include "ClassLibrary/IO/Binder/ZKBinderDevicePath.h"
+#include "ClassLibrary/IO/Binder/ZKBinderDeviceSupport.h"
+#include "ClassLibrary/IO/ZKFileInputStream.h"
 #include "ClassLibrary/IO/ZKFileDeviceManager.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
 
@@ -28,82 +29,42 @@ ZKKR::ZKAllocator* HeapOf(const BinderDeviceOptions* options) {
     return options != nullptr && options->heap != nullptr ? options->heap : GetSystemHeapAllocator();
 }
 
-std::string Narrow(const ZKTX::ZKWString& text) {
-    std::string narrow;
-    for (zk_wchar c : text) narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return narrow;
-}
+// How much of a binder file is its header block.
+struct HeaderSizeOf {
+    // A ".bhd" header file is all header.
+    static zk_uint64 WholeFile(ZKFileInputStream&, zk_uint64 fileSize) { return fileSize; }
+    // A one-file binder states it in its first 64 bytes (low 32 bits of the header-size field).
+    static zk_uint64 HeadField(ZKFileInputStream& stream, zk_uint64) {
+        ZKKR::ZKTemporaryHeap scope;
+        zk_uint8* head = static_cast<zk_uint8*>(ZKKR::TemporaryHeapAllocate(ZKBinder4Layout::kHeaderSize));
+        if (head == nullptr || !stream.ReadExact(head, ZKBinder4Layout::kHeaderSize)) return 0;
+        const zk_uint32 size = static_cast<zk_uint32>(ZKUT::LoadLittleEndian64(head + ZKBinder4Layout::kHeaderSizeOffset));
+        return stream.Seek(0, kSeekBegin) ? size : 0;
+    }
+};
 
 }  // namespace ZKBinder4FileDeviceDetail
 
 // ---- Operator creaters -----------------------------------------------------------------------
 
-ZKBinder4FileDevice::MemoryOperatorCreater::MemoryOperatorCreater(ZKKR::ZKAllocator* heap,
-                                                                  const ZKUT::PODVector<zk_uint8>* key,
-                                                                  const void* block, zk_uint32 size)
-    : OperatorCreaterBase(heap, key), m_block(block), m_size(size), m_stream(block, size) {}
-
-ZKFileOperator* ZKBinder4FileDevice::MemoryOperatorCreater::Create(const ZKTX::ZKWString& path, ZKFileDevice* device,
-                                                                   FileHandle* owner, ZKKR::ZKAllocator* heap,
-                                                                   const ZKBinder4Header* header) {
-    return new (std::align_val_t(alignof(ZKBinder4FileOperator)), heap)
-        ZKBinder4FileOperator(path, device, owner, heap, header, Key(), KeySize(), m_block, m_size);
-}
-
-ZKBinder4FileDevice::FileOperatorCreater::FileOperatorCreater(ZKKR::ZKAllocator* heap,
-                                                              const ZKUT::PODVector<zk_uint8>* key,
-                                                              const ZKTX::ZKWString& dataPath)
-    : OperatorCreaterBase(heap, key), m_dataPath(dataPath.size(), dataPath.data(), dataPath.GetEncoding(), heap) {}
-
-ZKFileOperator* ZKBinder4FileDevice::FileOperatorCreater::Create(const ZKTX::ZKWString& path, ZKFileDevice* device,
-                                                                 FileHandle* owner, ZKKR::ZKAllocator* heap,
-                                                                 const ZKBinder4Header* header) {
-    return new (std::align_val_t(alignof(ZKBinder4FileOperator)), heap)
-        ZKBinder4FileOperator(path, device, owner, heap, header, Key(), KeySize(), m_dataPath.c_str());
-}
-
-zk_int32 ZKBinder4FileDevice::FileOperatorCreater::GetMediaType(const ZKTX::ZKWString&, bool usePatch) {
-    return GetFileMediaType(m_dataPath.c_str(), usePatch);
-}
-
-ZKBinder4FileDevice::FileStreamOperatorCreater::FileStreamOperatorCreater(ZKKR::ZKAllocator* heap,
-                                                                          const ZKUT::PODVector<zk_uint8>* key,
-                                                                          const ZKTX::ZKWString& dataPath)
-    : FileOperatorCreater(heap, key, dataPath), m_handle(m_dataPath.c_str(), heap), m_stream(&m_handle, false) {}
-
-ZKBinder4FileDevice::FileStreamOperatorCreater::~FileStreamOperatorCreater() {
-    m_stream.Close();
-    m_handle.Close();
-}
-
-ZKFileOperator* ZKBinder4FileDevice::FileStreamOperatorCreater::Create(const ZKTX::ZKWString& path,
-                                                                       ZKFileDevice* device, FileHandle* owner,
-                                                                       ZKKR::ZKAllocator* heap,
-                                                                       const ZKBinder4Header* header) {
-    return new (std::align_val_t(alignof(ZKBinder4FileOperator)), heap)
-        ZKBinder4FileOperator(path, device, owner, heap, header, Key(), KeySize(), &m_handle);
-}
-
-zk_int32 ZKBinder4FileDevice::FileStreamOperatorCreater::GetMediaType(const ZKTX::ZKWString&, bool) {
-    return GetFileMediaType(m_dataPath.c_str(), m_handle.HasPatchOperator());
-}
-
-ZKBinder4FileDevice::RefFileStreamOperatorCreater::RefFileStreamOperatorCreater(ZKKR::ZKAllocator* heap,
-                                                                                const ZKUT::PODVector<zk_uint8>* key,
-                                                                                const ZKTX::ZKWString& dataPath,
-                                                                                FileHandle* handle)
-    : FileOperatorCreater(heap, key, dataPath), m_handle(handle) {}
-
-ZKFileOperator* ZKBinder4FileDevice::RefFileStreamOperatorCreater::Create(const ZKTX::ZKWString& path,
-                                                                          ZKFileDevice* device, FileHandle* owner,
-                                                                          ZKKR::ZKAllocator* heap,
-                                                                          const ZKBinder4Header* header) {
-    return new (std::align_val_t(alignof(ZKBinder4FileOperator)), heap)
-        ZKBinder4FileOperator(path, device, owner, heap, header, Key(), KeySize(), m_handle);
-}
-
-zk_int32 ZKBinder4FileDevice::RefFileStreamOperatorCreater::GetMediaType(const ZKTX::ZKWString&, bool) {
-    return m_handle != nullptr ? m_handle->GetMediaType() : kFileMediaUnknown;
+ZKFileOperator* ZKBinder4FileDevice::OperatorTraits::MakeOperator(const BinderDataSource& source,
+                                                                  const ZKTX::ZKWString& path, ZKFileDevice* device,
+                                                                  FileHandle* owner, ZKKR::ZKAllocator* heap,
+                                                                  const ZKBinder4Header* header,
+                                                                  const ZKUT::PODVector<zk_uint8>* keyBytes) {
+    const bool keyed = keyBytes != nullptr && !keyBytes->empty();
+    const void* key = keyed ? keyBytes->data() : nullptr;
+    const zk_uint32 keySize = keyed ? static_cast<zk_uint32>(keyBytes->size()) : 0;
+    void* block = ZKKR::HeapNew(sizeof(ZKBinder4FileOperator), alignof(ZKBinder4FileOperator), heap);
+    if (block == nullptr) return nullptr;
+    if (source.memory != nullptr)
+        return ::new (block)
+            ZKBinder4FileOperator(path, device, owner, heap, header, key, keySize, source.block, source.blockSize);
+    if (source.handle != nullptr)
+        return ::new (block) ZKBinder4FileOperator(path, device, owner, heap, header, key, keySize,
+                                                   static_cast<const FileHandle*>(source.handle));
+    return ::new (block) ZKBinder4FileOperator(path, device, owner, heap, header, key, keySize,
+                                               source.dataPath != nullptr ? source.dataPath->c_str() : u"");
 }
 
 // ---- Construction ----------------------------------------------------------------------------
@@ -112,9 +73,7 @@ ZKBinder4FileDevice::ZKBinder4FileDevice(const void* binder, zk_size_t binderSiz
     : m_heap(ZKBinder4FileDeviceDetail::HeapOf(options)),
       m_key(ZKBinder4FileDeviceDetail::HeapOf(options)),
       m_dataPath(ZKBinder4FileDeviceDetail::HeapOf(options)) {
-    InitFields(options, kMemory);
-    m_header.Open(binder, binderSize, false, m_heap);
-    Build(options, binder, binderSize, nullptr);
+    Construct(options, kMemory, binder, binderSize, nullptr, binder, binderSize, nullptr);
 }
 
 ZKBinder4FileDevice::ZKBinder4FileDevice(const void* header, zk_size_t headerSize, const void* data,
@@ -122,9 +81,7 @@ ZKBinder4FileDevice::ZKBinder4FileDevice(const void* header, zk_size_t headerSiz
     : m_heap(ZKBinder4FileDeviceDetail::HeapOf(options)),
       m_key(ZKBinder4FileDeviceDetail::HeapOf(options)),
       m_dataPath(ZKBinder4FileDeviceDetail::HeapOf(options)) {
-    InitFields(options, kMemory);
-    m_header.Open(header, headerSize, false, m_heap);
-    Build(options, data, dataSize, nullptr);
+    Construct(options, kMemory, header, headerSize, nullptr, data, dataSize, nullptr);
 }
 
 ZKBinder4FileDevice::ZKBinder4FileDevice(const void* header, zk_size_t headerSize, const zk_wchar* dataPath,
@@ -132,10 +89,7 @@ ZKBinder4FileDevice::ZKBinder4FileDevice(const void* header, zk_size_t headerSiz
     : m_heap(ZKBinder4FileDeviceDetail::HeapOf(options)),
       m_key(ZKBinder4FileDeviceDetail::HeapOf(options)),
       m_dataPath(ZKBinder4FileDeviceDetail::HeapOf(options)) {
-    InitFields(options, kMemoryHeader);
-    if (dataPath != nullptr) m_dataPath.assign(dataPath);
-    m_header.Open(header, headerSize, false, m_heap);
-    Build(options, nullptr, 0, nullptr);
+    Construct(options, kMemoryHeader, header, headerSize, dataPath, nullptr, 0, nullptr);
 }
 
 ZKBinder4FileDevice::ZKBinder4FileDevice(const void* header, zk_size_t headerSize, const zk_wchar* dataPath,
@@ -143,10 +97,16 @@ ZKBinder4FileDevice::ZKBinder4FileDevice(const void* header, zk_size_t headerSiz
     : m_heap(ZKBinder4FileDeviceDetail::HeapOf(options)),
       m_key(ZKBinder4FileDeviceDetail::HeapOf(options)),
       m_dataPath(ZKBinder4FileDeviceDetail::HeapOf(options)) {
-    InitFields(options, kMemoryHeader);
+    Construct(options, kMemoryHeader, header, headerSize, dataPath, nullptr, 0, dataHandle);
+}
+
+void ZKBinder4FileDevice::Construct(const BinderDeviceOptions* options, zk_uint32 kind, const void* header,
+                                    zk_size_t headerSize, const zk_wchar* dataPath, const void* data,
+                                    zk_size_t dataSize, FileHandle* dataHandle) {
+    InitFields(options, kind);
     if (dataPath != nullptr) m_dataPath.assign(dataPath);
     m_header.Open(header, headerSize, false, m_heap);
-    Build(options, nullptr, 0, dataHandle);
+    Build(options, data, dataSize, dataHandle);
 }
 
 ZKBinder4FileDevice::ZKBinder4FileDevice(const zk_wchar* binderPath, const BinderDeviceOptions* options)
@@ -155,8 +115,8 @@ ZKBinder4FileDevice::ZKBinder4FileDevice(const zk_wchar* binderPath, const Binde
       m_dataPath(ZKBinder4FileDeviceDetail::HeapOf(options)) {
     InitFields(options, kBinderFile);
     const ZKTX::ZKWString path(binderPath != nullptr ? binderPath : u"");
-    ZKBinderDevicePath::BinderFileParts parts;
-    ZKBinderDevicePath::SplitBinderFilePath(path, parts);
+    ZKBinderDeviceSupport::BinderFileParts parts;
+    ZKBinderDeviceSupport::SplitBinderFilePath(path, parts);
     if (parts.isHeaderFile) {
         m_backingKind = kHeaderFile;
         m_dataPath.assign(parts.directory);
@@ -165,15 +125,14 @@ ZKBinder4FileDevice::ZKBinder4FileDevice(const zk_wchar* binderPath, const Binde
     } else {
         m_dataPath.assign(path);
     }
-    if (ReadHeaderBlock(path)) {
-        const zk_int32 result = m_header.Open(m_headerBlock, m_headerBlockSize, false, m_heap);
-        if (result != ZKBinder4Header::kSuccess)
-            ZKKR::Trace("ZKBinder4FileDevice: the header of %s is refused (%d); the device serves nothing\n",
-                        ZKBinder4FileDeviceDetail::Narrow(path).c_str(), result);
-    } else {
-        ZKKR::Trace("ZKBinder4FileDevice: no header block could be read from %s; the device serves nothing\n",
-                    ZKBinder4FileDeviceDetail::Narrow(path).c_str());
-    }
+    using ZKBinder4FileDeviceDetail::HeaderSizeOf;
+    m_headerBlock = ZKBinderDeviceSupport::ReadHeaderBlock(
+        path, m_heap, m_backingKind == kHeaderFile ? &HeaderSizeOf::WholeFile : &HeaderSizeOf::HeadField,
+        m_headerBlockSize);
+    const zk_int32 result =
+        m_headerBlock != nullptr ? m_header.Open(m_headerBlock, m_headerBlockSize, false, m_heap) : 0;
+    if (m_headerBlock == nullptr || result != ZKBinder4Header::kSuccess)
+        ZKBinderDeviceSupport::TraceUnservable("ZKBinder4FileDevice", path, m_headerBlock != nullptr, result);
     Build(options, nullptr, 0, nullptr);
 }
 
@@ -188,32 +147,6 @@ void ZKBinder4FileDevice::InitFields(const BinderDeviceOptions* options, zk_uint
     m_enumerator = nullptr;
 }
 
-bool ZKBinder4FileDevice::ReadHeaderBlock(const ZKTX::ZKWString& path) {
-    FileHandle handle(path.c_str(), m_heap);
-    ZKFileInputStream stream(&handle, false);
-    if (!handle.IsOpen() || !stream.IsOpen()) return false;
-    const zk_uint64 fileSize = handle.GetSize();
-    zk_uint64 headerSize = fileSize;
-    if (m_backingKind == kBinderFile) {
-        ZKKR::ZKTemporaryHeap scope;
-        zk_uint8* head = static_cast<zk_uint8*>(ZKKR::TemporaryHeapAllocate(ZKBinder4Layout::kHeaderSize));
-        if (head == nullptr || !stream.ReadExact(head, ZKBinder4Layout::kHeaderSize)) return false;
-        headerSize = static_cast<zk_uint32>(ZKUT::LoadLittleEndian64(head + ZKBinder4Layout::kHeaderSizeOffset));
-        if (!stream.Seek(0, kSeekBegin)) return false;
-    }
-    if (headerSize == 0 || fileSize < headerSize) return false;
-    zk_uint8* block = static_cast<zk_uint8*>(m_heap->Allocate(static_cast<zk_size_t>(headerSize)));
-    if (block == nullptr) return false;
-    if (!stream.ReadExact(block, static_cast<zk_uint32>(headerSize))) {
-        m_heap->Free(block);
-        return false;
-    }
-    stream.Close();
-    m_headerBlock = block;
-    m_headerBlockSize = static_cast<zk_size_t>(headerSize);
-    return true;
-}
-
 void ZKBinder4FileDevice::Build(const BinderDeviceOptions* options, const void* memoryData, zk_size_t memorySize,
                                 FileHandle* dataHandle) {
     ZKKR::ScopedLock lock(GetLock());
@@ -221,19 +154,9 @@ void ZKBinder4FileDevice::Build(const BinderDeviceOptions* options, const void* 
     if (flags & BinderDeviceOptions::kBuildIndex)
         m_header.BuildIndex(m_backingKind == kMemory ? GetSystemHeapAllocator() : m_heap);
 
-    if (m_backingKind == kMemory) {
-        m_creater = new (std::align_val_t(alignof(MemoryOperatorCreater)), m_heap)
-            MemoryOperatorCreater(m_heap, &m_key, memoryData, static_cast<zk_uint32>(memorySize));
-    } else if (dataHandle != nullptr) {
-        m_creater = new (std::align_val_t(alignof(RefFileStreamOperatorCreater)), m_heap)
-            RefFileStreamOperatorCreater(m_heap, &m_key, m_dataPath, dataHandle);
-    } else if (flags & BinderDeviceOptions::kKeepDataOpen) {
-        m_creater = new (std::align_val_t(alignof(FileStreamOperatorCreater)), m_heap)
-            FileStreamOperatorCreater(m_heap, &m_key, m_dataPath);
-    } else {
-        m_creater = new (std::align_val_t(alignof(FileOperatorCreater)), m_heap)
-            FileOperatorCreater(m_heap, &m_key, m_dataPath);
-    }
+    m_creater = MakeBinderOperatorCreater<OperatorTraits>(m_heap, &m_key, m_backingKind == kMemory, memoryData,
+                                                          memorySize, dataHandle,
+                                                          (flags & BinderDeviceOptions::kKeepDataOpen) != 0, m_dataPath);
 
     ZKKR::DeleteObject(m_enumerator, m_heap);
     m_enumerator = new (std::align_val_t(alignof(ZKIOD::ZKBinder4FileEnumeratorSPI)), m_heap)
@@ -270,10 +193,9 @@ ZKBinder4FileDevice::~ZKBinder4FileDevice() {
 ZKFileOperator* ZKBinder4FileDevice::CreateOperator(const ZKTX::ZKWString& path, const zk_wchar*, FileHandle* owner,
                                                     ZKKR::ZKAllocator* heap, bool) {
     if (heap == nullptr) heap = m_heap;
-    ZKTX::ZKWString rewritten(path.size(), path.data(), path.GetEncoding(), ZKTX::GetStringSystemAllocator());
-    ZKBinderDevicePath::ToBackslashes(rewritten);
+    ZKTX::ZKWString rewritten(ZKTX::GetStringSystemAllocator());
     ZKTX::ZKWString rest(ZKTX::GetStringSystemAllocator());
-    if (!ZKBinderDevicePath::Split(rewritten, nullptr, rest, true)) return nullptr;
+    if (!ZKBinderDeviceSupport::OperatorPath(path, rewritten, rest, true)) return nullptr;
     if (!m_header.Exists(rest.c_str())) return nullptr;
     if (m_creater == nullptr) ZK_PANIC("m_pOperatorCreater is NULL...");
     return m_creater->Create(rewritten, this, owner, heap, &m_header);
@@ -297,7 +219,7 @@ zk_int32 ZKBinder4FileDevice::GetMediaType(const ZKTX::ZKWString& path, bool use
 bool ZKBinder4FileDevice::GetNativeLocation(const ZKTX::ZKWString& path, ZKTX::ZKWString& nativePath,
                                             zk_uint64& offset) {
     ZKTX::ZKWString rest(ZKTX::GetStringSystemAllocator());
-    if (!ZKBinderDevicePath::Split(path, nullptr, rest, true)) return false;
+    if (!ZKBinderDeviceSupport::Split(path, nullptr, rest, true)) return false;
     ZKBinder4Entry entry;
     if (m_header.GetEntryByName(rest.c_str(), &entry) != ZKBinder4Header::kSuccess) return false;
     offset = entry.GetDataOffset();
@@ -312,16 +234,8 @@ bool ZKBinder4FileDevice::GetNativeLocation(const ZKTX::ZKWString& path, ZKTX::Z
 }
 
 bool ZKBinder4FileDevice::ContainsPath(const zk_wchar* path) const {
-    if (path == nullptr) return false;
-    ZKTX::ZKWString copy(path);
-    const zk_size_t colon = copy.find(u':');
-    // A path without a mount name is not one of the binder's.
-    if (colon == ZKTX::ZKWString::npos) return false;
-    zk_size_t start = colon + 1;
-    if (start < copy.size() && (copy[start] == u'/' || copy[start] == u'\\')) ++start;
-    ZKTX::ZKWString rest(copy.substr(start));
-    ZKBinderDevicePath::ToBackslashes(rest);
-    return m_header.Exists(rest.c_str());
+    ZKTX::ZKWString rest(ZKTX::GetStringSystemAllocator());
+    return ZKBinderDeviceSupport::ContainedPath(path, rest) && m_header.Exists(rest.c_str());
 }
 
 }  // namespace ZKIO

@@ -5,10 +5,8 @@
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4Header.h"
-#include "ClassLibrary/IO/FileHandle.h"
+#include "ClassLibrary/IO/Binder/ZKBinderOperatorCreater.h"
 #include "ClassLibrary/IO/ZKFileDevice.h"
-#include "ClassLibrary/IO/ZKFileInputStream.h"
-#include "ClassLibrary/IO/ZKMemoryInputStream.h"
 
 struct BinderDeviceOptions;
 
@@ -41,78 +39,18 @@ public:
         kMemoryHeader = 4,   // header block given by the caller, data in a named file
     };
 
-    // Makes operators over one data source.
-    class OperatorCreaterBase {
-    public:
-        OperatorCreaterBase(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key) : m_heap(heap), m_key(key) {}
-        virtual ~OperatorCreaterBase() {}
-        OperatorCreaterBase(const OperatorCreaterBase&) = delete;
-        OperatorCreaterBase& operator=(const OperatorCreaterBase&) = delete;
-        virtual ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                                       ZKKR::ZKAllocator* heap, const ZKBinder4Header* header) = 0;
-
-    protected:
-        // The device's key bytes (null and 0 when it has none).
-        const void* Key() const { return m_key != nullptr && !m_key->empty() ? m_key->data() : nullptr; }
-        zk_uint32 KeySize() const { return Key() != nullptr ? static_cast<zk_uint32>(m_key->size()) : 0; }
-
-        ZKKR::ZKAllocator* m_heap;
-        const ZKUT::PODVector<zk_uint8>* m_key;
+    // The operator creaters (see ZKBinderOperatorCreater.h); operators get the device's key bytes.
+    struct OperatorTraits {
+        typedef ZKBinder4Header Header;
+        static ZKFileOperator* MakeOperator(const BinderDataSource& source, const ZKTX::ZKWString& path,
+                                            ZKFileDevice* device, FileHandle* owner, ZKKR::ZKAllocator* heap,
+                                            const ZKBinder4Header* header, const ZKUT::PODVector<zk_uint8>* key);
     };
-
-    class MemoryOperatorCreater : public OperatorCreaterBase {
-    public:
-        MemoryOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key, const void* block,
-                              zk_uint32 size);
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder4Header* header) override;
-        zk_uint32 GetSize() const { return m_size; }
-
-    private:
-        const void* m_block;
-        zk_uint32 m_size;
-        ZKMemoryInputStream m_stream;
-    };
-
-    class FileOperatorCreater : public OperatorCreaterBase {
-    public:
-        FileOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key,
-                            const ZKTX::ZKWString& dataPath);
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder4Header* header) override;
-        virtual zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch);
-
-    protected:
-        ZKTX::ZKWString m_dataPath;
-    };
-
-    // Opens the data file once, at construction, and shares it between operators.
-    class FileStreamOperatorCreater : public FileOperatorCreater {
-    public:
-        FileStreamOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key,
-                                  const ZKTX::ZKWString& dataPath);
-        ~FileStreamOperatorCreater() override;
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder4Header* header) override;
-        zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch) override;
-
-    private:
-        FileHandle m_handle;
-        ZKFileInputStream m_stream;
-    };
-
-    // Reads through a file handle the caller keeps open for the device's life.
-    class RefFileStreamOperatorCreater : public FileOperatorCreater {
-    public:
-        RefFileStreamOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key,
-                                     const ZKTX::ZKWString& dataPath, FileHandle* handle);
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder4Header* header) override;
-        zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch) override;
-
-    private:
-        FileHandle* m_handle;
-    };
+    typedef ZKBinderOperatorCreaterBase<OperatorTraits> OperatorCreaterBase;
+    typedef ZKBinderMemoryOperatorCreater<OperatorTraits> MemoryOperatorCreater;
+    typedef ZKBinderFileOperatorCreater<OperatorTraits> FileOperatorCreater;
+    typedef ZKBinderFileStreamOperatorCreater<OperatorTraits> FileStreamOperatorCreater;
+    typedef ZKBinderRefFileStreamOperatorCreater<OperatorTraits> RefFileStreamOperatorCreater;
 
     // The memory forms take each block's length: the header view checks the block against it and
     // operators never read past the data block.
@@ -160,12 +98,13 @@ protected:
     void ReplaceOperatorCreater(OperatorCreaterBase* creater);
 
 private:
-    // Constructor step 1.
+    // Every memory constructor: the fields, the view over the header block, then Build.
+    void Construct(const BinderDeviceOptions* options, zk_uint32 kind, const void* header, zk_size_t headerSize,
+                   const zk_wchar* dataPath, const void* data, zk_size_t dataSize, FileHandle* dataHandle);
+    // The fields before anything is read.
     void InitFields(const BinderDeviceOptions* options, zk_uint32 kind);
     // The rest of every constructor, under the device lock: index, creater, enumerator, worker, key.
     void Build(const BinderDeviceOptions* options, const void* memoryData, zk_size_t memorySize, FileHandle* dataHandle);
-    // Reads the header block of a binder file into m_headerBlock; false (nothing kept) on failure.
-    bool ReadHeaderBlock(const ZKTX::ZKWString& path);
 
     ZKKR::ZKAllocator* m_heap;
     zk_uint32 m_backingKind;

@@ -9,7 +9,7 @@
 #include "ClassLibrary/IO/Binder/ZKBinder4DataReader.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4FileDevice.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4Header.h"
-#include "ClassLibrary/IO/Binder/ZKBinderDevicePath.h"
+#include "ClassLibrary/IO/Binder/ZKBinderDeviceSupport.h"
 #include "ClassLibrary/IO/Disk/VirtualDiskFileOperator.h"
 #include "ClassLibrary/IO/ZKFileDevice.h"
 
@@ -107,7 +107,7 @@ void ZKBinder4FileOperator::Resolve() {
     m_state |= kResolved;
     if (m_chainReady) return;
     CloseReaders();
-    if (!ZKBinderDevicePath::Split(GetPathString(), &m_devicePart, m_entryPath, true)) return;
+    if (!ZKBinderDeviceSupport::Split(GetPathString(), &m_devicePart, m_entryPath, true)) return;
     if (m_header == nullptr) return;
     const bool directory = m_header->IsDirectory(m_entryPath.c_str());
     if (directory) m_state |= kIsDirectory;
@@ -417,31 +417,23 @@ bool ZKBinder4FileOperator::CopyState(const ZKBinder4FileOperator& other) {
 }
 
 bool ZKBinder4FileOperator::Retarget(const ZKTX::ZKWString& path, bool, bool cache) {
-    if (ZKFileOperator::SetPath(path, false, cache)) {
-        m_state = 0;
-        m_openMode = 0;
-    }
-    return true;
+    return Unresolve(ZKFileOperator::SetPath(path, false, cache));
 }
 
 bool ZKBinder4FileOperator::Retarget(const ZKTX::ZKStdWString& path, bool, bool cache) {
-    if (ZKFileOperator::SetPath(path, false, cache)) {
-        m_state = 0;
-        m_openMode = 0;
-    }
-    return true;
+    return Unresolve(ZKFileOperator::SetPath(path, false, cache));
 }
 
 bool ZKBinder4FileOperator::Retarget(const std::u16string& path, bool, bool cache) {
-    if (ZKFileOperator::SetPath(path, false, cache)) {
-        m_state = 0;
-        m_openMode = 0;
-    }
-    return true;
+    return Unresolve(ZKFileOperator::SetPath(path, false, cache));
 }
 
 bool ZKBinder4FileOperator::RetargetOptions(bool, bool cache) {
-    if (ZKFileOperator::SetOptions(false, cache)) {
+    return Unresolve(ZKFileOperator::SetOptions(false, cache));
+}
+
+bool ZKBinder4FileOperator::Unresolve(bool rebound) {
+    if (rebound) {
         m_state = 0;
         m_openMode = 0;
     }

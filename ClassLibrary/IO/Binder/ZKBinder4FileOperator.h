@@ -109,6 +109,8 @@ public:
 
 private:
     void InitFields(const ZKBinder4Header* header, const void* key, zk_uint32 keySize);
+    // After a rebinding: back to unresolved, so the next query looks the new path up. True.
+    bool Unresolve(bool rebound);
     // Frees the base reader; the base stays null when allocation failed.
     void DestroyBaseReader();
     // The reader whose source the operator's bytes come from (the first terminal one, else the last).
