@@ -37,7 +37,7 @@ struct HeaderSizeOf {
 
 // ---- Operator creaters -----------------------------------------------------------------------
 
-ZKFileOperator* ZKBinder3FileDevice::OperatorTraits::MakeOperator(const BinderDataSource& source,
+ZKFileOperator* ZKBinder3OperatorTraits::MakeOperator(const BinderDataSource& source,
                                                                   const ZKTX::ZKWString& path, ZKFileDevice* device,
                                                                   FileHandle* owner, ZKKR::ZKAllocator* heap,
                                                                   const ZKBinder3Header* header,
@@ -51,43 +51,41 @@ ZKFileOperator* ZKBinder3FileDevice::OperatorTraits::MakeOperator(const BinderDa
 
 // ---- Construction ----------------------------------------------------------------------------
 
+ZKBinder3FileDevice::ZKBinder3FileDevice(FieldsTag, const BinderDeviceOptions* options, zk_uint32 kind,
+                                         const void* header, zk_size_t headerSize, const zk_wchar* dataPath)
+    : m_dataPath(ZKBinder3FileDeviceDetail::HeapOf(options)), m_indexPath(ZKBinder3FileDeviceDetail::HeapOf(options)) {
+    InitFields(options, kind);
+    if (dataPath != nullptr) m_dataPath.assign(dataPath);
+    if (header != nullptr) m_header.Open(header, headerSize, false, m_heap);
+}
+
 ZKBinder3FileDevice::ZKBinder3FileDevice(const void* binder, zk_size_t binderSize, const BinderDeviceOptions* options,
                                          const void* index)
-    : m_dataPath(ZKBinder3FileDeviceDetail::HeapOf(options)), m_indexPath(ZKBinder3FileDeviceDetail::HeapOf(options)) {
-    Construct(options, index, kMemoryBinder, binder, binderSize, nullptr, binder, binderSize, nullptr);
+    : ZKBinder3FileDevice(FieldsTag(), options, kMemoryBinder, binder, binderSize, nullptr) {
+    Build(options, index, binder, binderSize, nullptr);
 }
 
 ZKBinder3FileDevice::ZKBinder3FileDevice(const void* header, zk_size_t headerSize, const void* data,
                                          zk_size_t dataSize, const BinderDeviceOptions* options, const void* index)
-    : m_dataPath(ZKBinder3FileDeviceDetail::HeapOf(options)), m_indexPath(ZKBinder3FileDeviceDetail::HeapOf(options)) {
-    Construct(options, index, kMemory, header, headerSize, nullptr, data, dataSize, nullptr);
+    : ZKBinder3FileDevice(FieldsTag(), options, kMemory, header, headerSize, nullptr) {
+    Build(options, index, data, dataSize, nullptr);
 }
 
 ZKBinder3FileDevice::ZKBinder3FileDevice(const void* header, zk_size_t headerSize, const zk_wchar* dataPath,
                                          const BinderDeviceOptions* options, const void* index)
-    : m_dataPath(ZKBinder3FileDeviceDetail::HeapOf(options)), m_indexPath(ZKBinder3FileDeviceDetail::HeapOf(options)) {
-    Construct(options, index, kMemoryHeader, header, headerSize, dataPath, nullptr, 0, nullptr);
+    : ZKBinder3FileDevice(FieldsTag(), options, kMemoryHeader, header, headerSize, dataPath) {
+    Build(options, index, nullptr, 0, nullptr);
 }
 
 ZKBinder3FileDevice::ZKBinder3FileDevice(const void* header, zk_size_t headerSize, const zk_wchar* dataPath,
                                          FileHandle* dataHandle, const BinderDeviceOptions* options, const void* index)
-    : m_dataPath(ZKBinder3FileDeviceDetail::HeapOf(options)), m_indexPath(ZKBinder3FileDeviceDetail::HeapOf(options)) {
-    Construct(options, index, kMemoryHeader, header, headerSize, dataPath, nullptr, 0, dataHandle);
-}
-
-void ZKBinder3FileDevice::Construct(const BinderDeviceOptions* options, const void* index, zk_uint32 kind,
-                                    const void* header, zk_size_t headerSize, const zk_wchar* dataPath,
-                                    const void* data, zk_size_t dataSize, FileHandle* dataHandle) {
-    InitFields(options, kind);
-    if (dataPath != nullptr) m_dataPath.assign(dataPath);
-    m_header.Open(header, headerSize, false, m_heap);
-    Build(options, index, data, dataSize, dataHandle);
+    : ZKBinder3FileDevice(FieldsTag(), options, kMemoryHeader, header, headerSize, dataPath) {
+    Build(options, index, nullptr, 0, dataHandle);
 }
 
 ZKBinder3FileDevice::ZKBinder3FileDevice(const zk_wchar* binderPath, const BinderDeviceOptions* options,
                                          const void* index, ZKKR::ZKAllocator* cacheHeap)
-    : m_dataPath(ZKBinder3FileDeviceDetail::HeapOf(options)), m_indexPath(ZKBinder3FileDeviceDetail::HeapOf(options)) {
-    InitFields(options, kBinderFile);
+    : ZKBinder3FileDevice(FieldsTag(), options, kBinderFile, nullptr, 0, nullptr) {
     const ZKTX::ZKWString path(binderPath != nullptr ? binderPath : u"");
     ZKBinderDeviceSupport::BinderFileParts parts;
     ZKBinderDeviceSupport::SplitBinderFilePath(path, parts);
@@ -141,7 +139,7 @@ void ZKBinder3FileDevice::Build(const BinderDeviceOptions* options, const void* 
         if (!attached) m_header.SetIndex(nullptr);
     }
 
-    m_creater = MakeBinderOperatorCreater<OperatorTraits>(
+    m_creater = MakeBinderOperatorCreater<ZKBinder3OperatorTraits>(
         m_heap, nullptr, m_backingKind == kMemory || m_backingKind == kMemoryBinder, memoryData, memorySize,
         dataHandle, (flags & BinderDeviceOptions::kKeepDataOpen) != 0, m_dataPath);
 

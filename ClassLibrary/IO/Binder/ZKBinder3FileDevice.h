@@ -15,6 +15,15 @@ class ZKBinder3FileEnumeratorSPI;
 
 namespace ZKIO {
 
+// Makes the operators of BND3 devices over a data source (see ZKBinderOperatorCreater.h); BND3
+// operators take no key bytes.
+struct ZKBinder3OperatorTraits {
+    typedef ZKBinder3Header Header;
+    static ZKFileOperator* MakeOperator(const BinderDataSource& source, const ZKTX::ZKWString& path, ZKFileDevice* device,
+                                        FileHandle* owner, ZKKR::ZKAllocator* heap, const ZKBinder3Header* header,
+                                        const ZKUT::PODVector<zk_uint8>* key);
+};
+
 // Makes one BND3 binder look like a directory tree under its mount name, as ZKBinder4FileDevice
 // does for BND4: the header block stays in memory (checked by the view against its length), a
 // ".bnd3fat" index beside the binder is loaded (and checked) instead of built when there is one,
@@ -22,29 +31,8 @@ namespace ZKIO {
 // operator holds a reference on the device, so an owned device outlives its operators. A block
 // that cannot be read or is refused leaves a device that serves nothing. No worker thread and no
 // key bytes. CreateOperator, GetMediaType and ContainsPath take no lock.
-class ZKBinder3FileDevice : public ZKFileDevice {
+class ZKBinder3FileDevice : public ZKFileDevice, public ZKBinderOperatorCreaterFamily<ZKBinder3OperatorTraits> {
 public:
-    enum BackingKind : zk_uint32 {
-        kMemory = 0,        // header block and data block given by the caller
-        kBinderFile = 1,    // one file holds header and data
-        kMemoryBinder = 2,  // one block given by the caller holds header and data
-        kHeaderFile = 3,    // a ".bhd" header file beside its ".bdt" data file
-        kMemoryHeader = 4,  // header block given by the caller, data in a named file
-    };
-
-    // The operator creaters (see ZKBinderOperatorCreater.h); BND3 operators take no key bytes.
-    struct OperatorTraits {
-        typedef ZKBinder3Header Header;
-        static ZKFileOperator* MakeOperator(const BinderDataSource& source, const ZKTX::ZKWString& path,
-                                            ZKFileDevice* device, FileHandle* owner, ZKKR::ZKAllocator* heap,
-                                            const ZKBinder3Header* header, const ZKUT::PODVector<zk_uint8>* key);
-    };
-    typedef ZKBinderOperatorCreaterBase<OperatorTraits> OperatorCreaterBase;
-    typedef ZKBinderMemoryOperatorCreater<OperatorTraits> MemoryOperatorCreater;
-    typedef ZKBinderFileOperatorCreater<OperatorTraits> FileOperatorCreater;
-    typedef ZKBinderFileStreamOperatorCreater<OperatorTraits> FileStreamOperatorCreater;
-    typedef ZKBinderRefFileStreamOperatorCreater<OperatorTraits> RefFileStreamOperatorCreater;
-
     // The memory forms take each block's length (the view checks the header block against it).
     // index: a prebuilt path index image to attach (not owned), or null.
     ZKBinder3FileDevice(const void* binder, zk_size_t binderSize, const BinderDeviceOptions* options, const void* index);
@@ -77,10 +65,10 @@ protected:
     void ReplaceOperatorCreater(OperatorCreaterBase* creater);
 
 private:
-    // Every memory constructor: the fields, the view over the header block, then Build.
-    void Construct(const BinderDeviceOptions* options, const void* index, zk_uint32 kind, const void* header,
-                   zk_size_t headerSize, const zk_wchar* dataPath, const void* data, zk_size_t dataSize,
-                   FileHandle* dataHandle);
+    // What every constructor does first: the fields, and the view over a header block in memory.
+    struct FieldsTag {};
+    ZKBinder3FileDevice(FieldsTag, const BinderDeviceOptions* options, zk_uint32 kind, const void* header,
+                        zk_size_t headerSize, const zk_wchar* dataPath);
     void InitFields(const BinderDeviceOptions* options, zk_uint32 kind);
     // The rest of every constructor, under the device lock: index, creater, enumerator.
     void Build(const BinderDeviceOptions* options, const void* index, const void* memoryData, zk_size_t memorySize,

@@ -47,7 +47,7 @@ struct HeaderSizeOf {
 
 // ---- Operator creaters -----------------------------------------------------------------------
 
-ZKFileOperator* ZKBinder4FileDevice::OperatorTraits::MakeOperator(const BinderDataSource& source,
+ZKFileOperator* ZKBinder4OperatorTraits::MakeOperator(const BinderDataSource& source,
                                                                   const ZKTX::ZKWString& path, ZKFileDevice* device,
                                                                   FileHandle* owner, ZKKR::ZKAllocator* heap,
                                                                   const ZKBinder4Header* header,
@@ -69,51 +69,41 @@ ZKFileOperator* ZKBinder4FileDevice::OperatorTraits::MakeOperator(const BinderDa
 
 // ---- Construction ----------------------------------------------------------------------------
 
-ZKBinder4FileDevice::ZKBinder4FileDevice(const void* binder, zk_size_t binderSize, const BinderDeviceOptions* options)
+ZKBinder4FileDevice::ZKBinder4FileDevice(FieldsTag, const BinderDeviceOptions* options, zk_uint32 kind,
+                                         const void* header, zk_size_t headerSize, const zk_wchar* dataPath)
     : m_heap(ZKBinder4FileDeviceDetail::HeapOf(options)),
       m_key(ZKBinder4FileDeviceDetail::HeapOf(options)),
       m_dataPath(ZKBinder4FileDeviceDetail::HeapOf(options)) {
-    Construct(options, kMemory, binder, binderSize, nullptr, binder, binderSize, nullptr);
+    InitFields(options, kind);
+    if (dataPath != nullptr) m_dataPath.assign(dataPath);
+    if (header != nullptr) m_header.Open(header, headerSize, false, m_heap);
+}
+
+ZKBinder4FileDevice::ZKBinder4FileDevice(const void* binder, zk_size_t binderSize, const BinderDeviceOptions* options)
+    : ZKBinder4FileDevice(FieldsTag(), options, kMemory, binder, binderSize, nullptr) {
+    Build(options, binder, binderSize, nullptr);
 }
 
 ZKBinder4FileDevice::ZKBinder4FileDevice(const void* header, zk_size_t headerSize, const void* data,
                                          zk_size_t dataSize, const BinderDeviceOptions* options)
-    : m_heap(ZKBinder4FileDeviceDetail::HeapOf(options)),
-      m_key(ZKBinder4FileDeviceDetail::HeapOf(options)),
-      m_dataPath(ZKBinder4FileDeviceDetail::HeapOf(options)) {
-    Construct(options, kMemory, header, headerSize, nullptr, data, dataSize, nullptr);
+    : ZKBinder4FileDevice(FieldsTag(), options, kMemory, header, headerSize, nullptr) {
+    Build(options, data, dataSize, nullptr);
 }
 
 ZKBinder4FileDevice::ZKBinder4FileDevice(const void* header, zk_size_t headerSize, const zk_wchar* dataPath,
                                          const BinderDeviceOptions* options)
-    : m_heap(ZKBinder4FileDeviceDetail::HeapOf(options)),
-      m_key(ZKBinder4FileDeviceDetail::HeapOf(options)),
-      m_dataPath(ZKBinder4FileDeviceDetail::HeapOf(options)) {
-    Construct(options, kMemoryHeader, header, headerSize, dataPath, nullptr, 0, nullptr);
+    : ZKBinder4FileDevice(FieldsTag(), options, kMemoryHeader, header, headerSize, dataPath) {
+    Build(options, nullptr, 0, nullptr);
 }
 
 ZKBinder4FileDevice::ZKBinder4FileDevice(const void* header, zk_size_t headerSize, const zk_wchar* dataPath,
                                          FileHandle* dataHandle, const BinderDeviceOptions* options)
-    : m_heap(ZKBinder4FileDeviceDetail::HeapOf(options)),
-      m_key(ZKBinder4FileDeviceDetail::HeapOf(options)),
-      m_dataPath(ZKBinder4FileDeviceDetail::HeapOf(options)) {
-    Construct(options, kMemoryHeader, header, headerSize, dataPath, nullptr, 0, dataHandle);
-}
-
-void ZKBinder4FileDevice::Construct(const BinderDeviceOptions* options, zk_uint32 kind, const void* header,
-                                    zk_size_t headerSize, const zk_wchar* dataPath, const void* data,
-                                    zk_size_t dataSize, FileHandle* dataHandle) {
-    InitFields(options, kind);
-    if (dataPath != nullptr) m_dataPath.assign(dataPath);
-    m_header.Open(header, headerSize, false, m_heap);
-    Build(options, data, dataSize, dataHandle);
+    : ZKBinder4FileDevice(FieldsTag(), options, kMemoryHeader, header, headerSize, dataPath) {
+    Build(options, nullptr, 0, dataHandle);
 }
 
 ZKBinder4FileDevice::ZKBinder4FileDevice(const zk_wchar* binderPath, const BinderDeviceOptions* options)
-    : m_heap(ZKBinder4FileDeviceDetail::HeapOf(options)),
-      m_key(ZKBinder4FileDeviceDetail::HeapOf(options)),
-      m_dataPath(ZKBinder4FileDeviceDetail::HeapOf(options)) {
-    InitFields(options, kBinderFile);
+    : ZKBinder4FileDevice(FieldsTag(), options, kBinderFile, nullptr, 0, nullptr) {
     const ZKTX::ZKWString path(binderPath != nullptr ? binderPath : u"");
     ZKBinderDeviceSupport::BinderFileParts parts;
     ZKBinderDeviceSupport::SplitBinderFilePath(path, parts);
@@ -154,7 +144,7 @@ void ZKBinder4FileDevice::Build(const BinderDeviceOptions* options, const void* 
     if (flags & BinderDeviceOptions::kBuildIndex)
         m_header.BuildIndex(m_backingKind == kMemory ? GetSystemHeapAllocator() : m_heap);
 
-    m_creater = MakeBinderOperatorCreater<OperatorTraits>(m_heap, &m_key, m_backingKind == kMemory, memoryData,
+    m_creater = MakeBinderOperatorCreater<ZKBinder4OperatorTraits>(m_heap, &m_key, m_backingKind == kMemory, memoryData,
                                                           memorySize, dataHandle,
                                                           (flags & BinderDeviceOptions::kKeepDataOpen) != 0, m_dataPath);
 

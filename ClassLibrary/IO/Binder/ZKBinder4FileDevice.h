@@ -21,6 +21,15 @@ namespace ZKIO {
 
 class ZKBinder4DataReadTaskManager;
 
+// Makes the operators of BND4 devices over a data source (see ZKBinderOperatorCreater.h); operators
+// get the device's key bytes.
+struct ZKBinder4OperatorTraits {
+    typedef ZKBinder4Header Header;
+    static ZKFileOperator* MakeOperator(const BinderDataSource& source, const ZKTX::ZKWString& path, ZKFileDevice* device,
+                                        FileHandle* owner, ZKKR::ZKAllocator* heap, const ZKBinder4Header* header,
+                                        const ZKUT::PODVector<zk_uint8>* key);
+};
+
 // Makes one BND4 binder look like a directory tree under its mount name: "mount:/dir/name" opens
 // entry "dir\name" through a ZKBinder4FileOperator. The header block stays in memory for the
 // device's life (read once, with one read of its size, for the path constructor) and is checked
@@ -29,29 +38,8 @@ class ZKBinder4DataReadTaskManager;
 // source one operator creater (chosen at construction) gives them. A worker thread serves the
 // asynchronous reads from construction to destruction. CreateOperator, GetMediaType,
 // GetNativeLocation and ContainsPath take no lock and may run on several threads at once.
-class ZKBinder4FileDevice : public ZKFileDevice {
+class ZKBinder4FileDevice : public ZKFileDevice, public ZKBinderOperatorCreaterFamily<ZKBinder4OperatorTraits> {
 public:
-    // Backing kinds: where the header block and the data live.
-    enum BackingKind : zk_uint32 {
-        kMemory = 0,         // header (and data) blocks given by the caller
-        kBinderFile = 1,     // one file holds header and data
-        kHeaderFile = 3,     // a ".bhd" header file beside its ".bdt" data file
-        kMemoryHeader = 4,   // header block given by the caller, data in a named file
-    };
-
-    // The operator creaters (see ZKBinderOperatorCreater.h); operators get the device's key bytes.
-    struct OperatorTraits {
-        typedef ZKBinder4Header Header;
-        static ZKFileOperator* MakeOperator(const BinderDataSource& source, const ZKTX::ZKWString& path,
-                                            ZKFileDevice* device, FileHandle* owner, ZKKR::ZKAllocator* heap,
-                                            const ZKBinder4Header* header, const ZKUT::PODVector<zk_uint8>* key);
-    };
-    typedef ZKBinderOperatorCreaterBase<OperatorTraits> OperatorCreaterBase;
-    typedef ZKBinderMemoryOperatorCreater<OperatorTraits> MemoryOperatorCreater;
-    typedef ZKBinderFileOperatorCreater<OperatorTraits> FileOperatorCreater;
-    typedef ZKBinderFileStreamOperatorCreater<OperatorTraits> FileStreamOperatorCreater;
-    typedef ZKBinderRefFileStreamOperatorCreater<OperatorTraits> RefFileStreamOperatorCreater;
-
     // The memory forms take each block's length: the header view checks the block against it and
     // operators never read past the data block.
     // Header and data in one block.
@@ -98,9 +86,10 @@ protected:
     void ReplaceOperatorCreater(OperatorCreaterBase* creater);
 
 private:
-    // Every memory constructor: the fields, the view over the header block, then Build.
-    void Construct(const BinderDeviceOptions* options, zk_uint32 kind, const void* header, zk_size_t headerSize,
-                   const zk_wchar* dataPath, const void* data, zk_size_t dataSize, FileHandle* dataHandle);
+    // What every constructor does first: the fields, and the view over a header block in memory.
+    struct FieldsTag {};
+    ZKBinder4FileDevice(FieldsTag, const BinderDeviceOptions* options, zk_uint32 kind, const void* header,
+                        zk_size_t headerSize, const zk_wchar* dataPath);
     // The fields before anything is read.
     void InitFields(const BinderDeviceOptions* options, zk_uint32 kind);
     // The rest of every constructor, under the device lock: index, creater, enumerator, worker, key.

@@ -33,7 +33,8 @@ struct BinderDataSource {
 //   static ZKFileOperator* MakeOperator(const BinderDataSource&, const ZKTX::ZKWString& path,
 //       ZKFileDevice*, FileHandle* owner, ZKKR::ZKAllocator* heap, const Header*,
 //       const ZKUT::PODVector<zk_uint8>* key);
-// key: the device's key bytes, or null for a generation without any.
+// key: the device's key bytes, or null for a generation without any. Each creater fills the data
+// source once, at construction; Create hands it to every operator.
 template <class Traits>
 class ZKBinderOperatorCreaterBase {
 public:
@@ -44,41 +45,33 @@ public:
     ZKBinderOperatorCreaterBase(const ZKBinderOperatorCreaterBase&) = delete;
     ZKBinderOperatorCreaterBase& operator=(const ZKBinderOperatorCreaterBase&) = delete;
 
-    // A new operator on heap, or null when the heap is exhausted.
+    // A new operator on heap over the creater's source, or null when the heap is exhausted.
     virtual ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                                   ZKKR::ZKAllocator* heap, const Header* header) = 0;
+                                   ZKKR::ZKAllocator* heap, const Header* header) {
+        return Traits::MakeOperator(m_source, path, device, owner, heap, header, m_key);
+    }
+    const BinderDataSource& GetSource() const { return m_source; }
 
 protected:
-    ZKFileOperator* Make(const BinderDataSource& source, const ZKTX::ZKWString& path, ZKFileDevice* device,
-                         FileHandle* owner, ZKKR::ZKAllocator* heap, const Header* header) const {
-        return Traits::MakeOperator(source, path, device, owner, heap, header, m_key);
-    }
-
     ZKKR::ZKAllocator* m_heap;
     const ZKUT::PODVector<zk_uint8>* m_key;
+    BinderDataSource m_source;
 };
 
 // Over a data block in memory (media type: fixed disk, answered by the device).
 template <class Traits>
 class ZKBinderMemoryOperatorCreater : public ZKBinderOperatorCreaterBase<Traits> {
 public:
-    typedef typename Traits::Header Header;
     ZKBinderMemoryOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key, const void* block,
                                   zk_uint32 size)
-        : ZKBinderOperatorCreaterBase<Traits>(heap, key), m_block(block), m_size(size), m_stream(block, size) {}
-    ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                           ZKKR::ZKAllocator* heap, const Header* header) override {
-        BinderDataSource source;
-        source.block = m_block;
-        source.blockSize = m_size;
-        source.memory = &m_stream;
-        return this->Make(source, path, device, owner, heap, header);
+        : ZKBinderOperatorCreaterBase<Traits>(heap, key), m_stream(block, size) {
+        this->m_source.block = block;
+        this->m_source.blockSize = size;
+        this->m_source.memory = &m_stream;
     }
-    zk_uint32 GetSize() const { return m_size; }
+    zk_uint32 GetSize() const { return this->m_source.blockSize; }
 
 private:
-    const void* m_block;
-    zk_uint32 m_size;
     ZKMemoryInputStream m_stream;
 };
 
@@ -86,16 +79,11 @@ private:
 template <class Traits>
 class ZKBinderFileOperatorCreater : public ZKBinderOperatorCreaterBase<Traits> {
 public:
-    typedef typename Traits::Header Header;
     ZKBinderFileOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key,
                                 const ZKTX::ZKWString& dataPath)
         : ZKBinderOperatorCreaterBase<Traits>(heap, key),
-          m_dataPath(dataPath.size(), dataPath.data(), dataPath.GetEncoding(), heap) {}
-    ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                           ZKKR::ZKAllocator* heap, const Header* header) override {
-        BinderDataSource source;
-        source.dataPath = &m_dataPath;
-        return this->Make(source, path, device, owner, heap, header);
+          m_dataPath(dataPath.size(), dataPath.data(), dataPath.GetEncoding(), heap) {
+        this->m_source.dataPath = &m_dataPath;
     }
     // The data file's storage.
     virtual zk_int32 GetMediaType(const ZKTX::ZKWString&, bool usePatch) {
@@ -110,21 +98,16 @@ protected:
 template <class Traits>
 class ZKBinderFileStreamOperatorCreater : public ZKBinderFileOperatorCreater<Traits> {
 public:
-    typedef typename Traits::Header Header;
     ZKBinderFileStreamOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key,
                                       const ZKTX::ZKWString& dataPath)
         : ZKBinderFileOperatorCreater<Traits>(heap, key, dataPath),
           m_handle(this->m_dataPath.c_str(), heap),
-          m_stream(&m_handle, false) {}
+          m_stream(&m_handle, false) {
+        this->m_source.handle = &m_handle;
+    }
     ~ZKBinderFileStreamOperatorCreater() override {
         m_stream.Close();
         m_handle.Close();
-    }
-    ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                           ZKKR::ZKAllocator* heap, const Header* header) override {
-        BinderDataSource source;
-        source.handle = &m_handle;
-        return this->Make(source, path, device, owner, heap, header);
     }
     zk_int32 GetMediaType(const ZKTX::ZKWString&, bool) override {
         return GetFileMediaType(this->m_dataPath.c_str(), m_handle.HasPatchOperator());
@@ -139,22 +122,32 @@ private:
 template <class Traits>
 class ZKBinderRefFileStreamOperatorCreater : public ZKBinderFileOperatorCreater<Traits> {
 public:
-    typedef typename Traits::Header Header;
     ZKBinderRefFileStreamOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key,
                                          const ZKTX::ZKWString& dataPath, FileHandle* handle)
-        : ZKBinderFileOperatorCreater<Traits>(heap, key, dataPath), m_handle(handle) {}
-    ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                           ZKKR::ZKAllocator* heap, const Header* header) override {
-        BinderDataSource source;
-        source.handle = m_handle;
-        return this->Make(source, path, device, owner, heap, header);
+        : ZKBinderFileOperatorCreater<Traits>(heap, key, dataPath) {
+        this->m_source.handle = handle;
     }
     zk_int32 GetMediaType(const ZKTX::ZKWString&, bool) override {
-        return m_handle != nullptr ? m_handle->GetMediaType() : 2;
+        return this->m_source.handle != nullptr ? this->m_source.handle->GetMediaType() : 2;
     }
+};
 
-private:
-    FileHandle* m_handle;
+// The names a device of the generation gives its creaters and backing kinds (derive from it).
+template <class Traits>
+struct ZKBinderOperatorCreaterFamily {
+    // Where the header block and the data live.
+    enum BackingKind : zk_uint32 {
+        kMemory = 0,        // header (and data) blocks given by the caller
+        kBinderFile = 1,    // one file holds header and data
+        kMemoryBinder = 2,  // one block given by the caller holds header and data (BND3)
+        kHeaderFile = 3,    // a ".bhd" header file beside its ".bdt" data file
+        kMemoryHeader = 4,  // header block given by the caller, data in a named file
+    };
+    typedef ZKBinderOperatorCreaterBase<Traits> OperatorCreaterBase;
+    typedef ZKBinderMemoryOperatorCreater<Traits> MemoryOperatorCreater;
+    typedef ZKBinderFileOperatorCreater<Traits> FileOperatorCreater;
+    typedef ZKBinderFileStreamOperatorCreater<Traits> FileStreamOperatorCreater;
+    typedef ZKBinderRefFileStreamOperatorCreater<Traits> RefFileStreamOperatorCreater;
 };
 
 // The creater a device's constructor chooses, on heap: over the memory block for a memory backing,
