@@ -89,14 +89,8 @@ ZKBinder3FileDevice::ZKBinder3FileDevice(const zk_wchar* binderPath, const Binde
     const ZKTX::ZKWString path(binderPath != nullptr ? binderPath : u"");
     ZKBinderDeviceSupport::BinderFileParts parts;
     ZKBinderDeviceSupport::SplitBinderFilePath(path, parts);
-    if (parts.isHeaderFile) {
-        m_backingKind = kHeaderFile;
-        m_dataPath.assign(parts.directory);
-        m_dataPath.append(parts.baseName);
-        m_dataPath.append(u".bdt");
-    } else {
-        m_dataPath.assign(path);
-    }
+    if (parts.isHeaderFile) m_backingKind = kHeaderFile;
+    m_dataPath.assign(parts.dataPath);
     m_indexPath.assign(parts.directory);
     m_indexPath.append(parts.baseName);
     m_indexPath.append(u".bnd3fat");

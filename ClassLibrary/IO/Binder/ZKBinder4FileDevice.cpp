@@ -107,14 +107,8 @@ ZKBinder4FileDevice::ZKBinder4FileDevice(const zk_wchar* binderPath, const Binde
     const ZKTX::ZKWString path(binderPath != nullptr ? binderPath : u"");
     ZKBinderDeviceSupport::BinderFileParts parts;
     ZKBinderDeviceSupport::SplitBinderFilePath(path, parts);
-    if (parts.isHeaderFile) {
-        m_backingKind = kHeaderFile;
-        m_dataPath.assign(parts.directory);
-        m_dataPath.append(parts.baseName);
-        m_dataPath.append(u".bdt");
-    } else {
-        m_dataPath.assign(path);
-    }
+    if (parts.isHeaderFile) m_backingKind = kHeaderFile;
+    m_dataPath.assign(parts.dataPath);
     using ZKBinder4FileDeviceDetail::HeaderSizeOf;
     m_headerBlock = ZKBinderDeviceSupport::ReadHeaderBlock(
         path, m_heap, m_backingKind == kHeaderFile ? &HeaderSizeOf::WholeFile : &HeaderSizeOf::HeadField,

@@ -34,6 +34,7 @@ bool Split(const ZKTX::ZKWString& path, ZKTX::ZKWString* mount, ZKTX::ZKWString&
 void SplitBinderFilePath(const ZKTX::ZKWString& path, BinderFileParts& parts) {
     parts.directory.clear();
     parts.baseName.clear();
+    parts.isHeaderFile = false;
     const zk_wchar* text = nullptr;
     zk_size_t length = 0;
     if (GetPathDirectory(path, text, length) != nullptr) parts.directory.assign(text, length);
@@ -45,7 +46,6 @@ void SplitBinderFilePath(const ZKTX::ZKWString& path, BinderFileParts& parts) {
         name.assign(path);
     if (name.size() > 4) parts.baseName.assign(name.data(), name.size() - 4);
     const zk_wchar* extension = GetPathExtension(path);
-    parts.isHeaderFile = false;
     if (extension != nullptr) {
         const char16_t* expected = u".bhd";
         zk_size_t i = 0;
@@ -55,6 +55,14 @@ void SplitBinderFilePath(const ZKTX::ZKWString& path, BinderFileParts& parts) {
             if (c != expected[i]) break;
         }
         parts.isHeaderFile = extension[i] == 0 && expected[i] == 0;
+    }
+    parts.dataPath.clear();
+    if (parts.isHeaderFile) {
+        parts.dataPath.append(parts.directory);
+        parts.dataPath.append(parts.baseName);
+        parts.dataPath.append(u".bdt");
+    } else {
+        parts.dataPath.append(path);
     }
 }
 

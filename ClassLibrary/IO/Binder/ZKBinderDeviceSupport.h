@@ -24,12 +24,14 @@ bool Split(const ZKTX::ZKWString& path, ZKTX::ZKWString* mount, ZKTX::ZKWString&
 // Every '/' becomes '\', in place.
 void ToBackslashes(ZKTX::ZKWString& path);
 
-// The parts of a binder file's path that a device derives from it: the directory (up to and
-// including its last separator, empty without one) and the base name (the file name less its last
-// four characters). isHeaderFile: the extension is ".bhd", compared without case.
+// What a device derives from a binder file's path: the directory (up to and including its last
+// separator, empty without one), the base name (the file name less its last four characters), and
+// whether it is a ".bhd" header file (the extension compared without case). A header file's data is
+// "<directory><base name>.bdt"; a one-file binder's is the path itself.
 struct BinderFileParts {
     ZKTX::ZKWString directory;
     ZKTX::ZKWString baseName;
+    ZKTX::ZKWString dataPath;
     bool isHeaderFile = false;
 };
 void SplitBinderFilePath(const ZKTX::ZKWString& path, BinderFileParts& parts);
