@@ -39,12 +39,7 @@ zk_uint8 LegacyBinder3EntryFlags(zk_uint8 currentFlags) {
 }
 
 void Binder3Writer::AddEntry(const std::string& name, const Bytes& plain, zk_uint8 flags, zk_uint32 id) {
-    Binder3EntrySpec entry;
-    entry.name = name;
-    entry.plain = plain;
-    entry.flags = flags;
-    entry.id = id;
-    m_entries.push_back(entry);
+    m_entries.push_back(MakeBinderEntrySpec(name, plain, flags, id));
 }
 
 Binder3File Binder3Writer::Build(Binder3Fault fault) const {
@@ -75,17 +70,7 @@ Binder3File Binder3Writer::Build(Binder3Fault fault) const {
         for (zk_uint32 r = 0; r < count; ++r) {
             const Binder3EntrySpec& e = m_entries[file.recordOrder[r]];
             nameOffsets[r] = namesStart + zk_uint32(nameArea.size());
-            if (o.nameEncoding == 1) {
-                for (char16_t c : e.wideName.empty() ? Widen(e.name) : e.wideName) {
-                    nameArea.push_back(zk_uint8(c));
-                    nameArea.push_back(zk_uint8(c >> 8));
-                }
-                nameArea.push_back(0);
-                nameArea.push_back(0);
-            } else {
-                nameArea.insert(nameArea.end(), e.name.begin(), e.name.end());
-                nameArea.push_back(0);
-            }
+            AppendBinderName(nameArea, e, o.nameEncoding == 1);
         }
     }
     file.headerSize = namesStart + zk_uint32(nameArea.size());

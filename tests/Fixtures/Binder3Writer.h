@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Fixtures/WideText.h"  // Widen, for UTF-16 names of ASCII text
+#include "Fixtures/Binder4Writer.h"  // Binder4EntrySpec and the name area, shared
 
 namespace ZKTest {
-
-typedef std::vector<zk_uint8> Bytes;
 
 // Current format bits.
 constexpr zk_uint8 kBinder3FormatUncompressedSizes = 0x04;
@@ -27,14 +25,9 @@ constexpr zk_uint8 kBinder3FormatFull = 0x74;
 constexpr zk_uint8 kBinder3EntryCompressed = 0x80;
 constexpr zk_uint8 kBinder3EntryPresent = 0x40;
 
-struct Binder3EntrySpec {
-    std::string name;         // 8-bit; with UTF-16 names widened unless wideName is set
-    std::u16string wideName;  // used instead of name when not empty and the binder has UTF-16 names
-    zk_uint32 id = 0;
-    Bytes plain;              // the bytes as a reader delivers them
-    zk_uint8 flags = kBinder3EntryPresent;  // current-layout flags (the writer maps them for legacy headers)
-    zk_uint32 paddingAfter = 0;  // zero bytes after the stored bytes in the data area
-};
+// The entry as the BND4 writer takes it (name, UTF-16 name, id, plain bytes, current-layout flags,
+// padding after it); the writer maps the flags for legacy headers and ignores BND4-only bits.
+using Binder3EntrySpec = Binder4EntrySpec;
 
 enum class Binder3Fault {
     kNone,

@@ -75,13 +75,31 @@ Bytes EncodeBinder4Entry(const Bytes& plain, zk_uint8 flags, const Bytes& key, z
     return stored;
 }
 
-void Binder4Writer::AddEntry(const std::string& name, const Bytes& plain, zk_uint8 flags, zk_uint32 id) {
+Binder4EntrySpec MakeBinderEntrySpec(const std::string& name, const Bytes& plain, zk_uint8 flags, zk_uint32 id) {
     Binder4EntrySpec entry;
     entry.name = name;
     entry.plain = plain;
     entry.flags = flags;
     entry.id = id;
-    m_entries.push_back(entry);
+    return entry;
+}
+
+void AppendBinderName(Bytes& area, const Binder4EntrySpec& entry, bool unicode) {
+    if (!unicode) {
+        area.insert(area.end(), entry.name.begin(), entry.name.end());
+        area.push_back(0);
+        return;
+    }
+    for (char16_t c : entry.wideName.empty() ? Widen(entry.name) : entry.wideName) {
+        area.push_back(zk_uint8(c));
+        area.push_back(zk_uint8(c >> 8));
+    }
+    area.push_back(0);
+    area.push_back(0);
+}
+
+void Binder4Writer::AddEntry(const std::string& name, const Bytes& plain, zk_uint8 flags, zk_uint32 id) {
+    m_entries.push_back(MakeBinderEntrySpec(name, plain, flags, id));
 }
 
 Binder4File Binder4Writer::Build(Binder4Fault fault) const {
@@ -113,18 +131,7 @@ Binder4File Binder4Writer::Build(Binder4Fault fault) const {
         for (zk_uint32 r = 0; r < count; ++r) {
             const Binder4EntrySpec& e = m_entries[file.recordOrder[r]];
             nameOffsets[r] = namesStart + zk_uint32(nameArea.size());
-            if (o.unicode) {
-                const std::u16string wide = e.wideName.empty() ? Widen(e.name) : e.wideName;
-                for (char16_t c : wide) {
-                    nameArea.push_back(zk_uint8(c));
-                    nameArea.push_back(zk_uint8(c >> 8));
-                }
-                nameArea.push_back(0);
-                nameArea.push_back(0);
-            } else {
-                nameArea.insert(nameArea.end(), e.name.begin(), e.name.end());
-                nameArea.push_back(0);
-            }
+            AppendBinderName(nameArea, e, o.unicode);
         }
     }
     file.headerSize = namesStart + nameArea.size();

@@ -46,6 +46,12 @@ struct Binder4EntrySpec {
     zk_uint32 paddingAfter = 0;  // zero bytes after the stored bytes in the data area
 };
 
+// An entry of plain bytes as both binder writers take it.
+Binder4EntrySpec MakeBinderEntrySpec(const std::string& name, const Bytes& plain, zk_uint8 flags, zk_uint32 id);
+// Appends the entry's name and its terminator to a name area: UTF-16LE (wideName, else name
+// widened) or the 8-bit name.
+void AppendBinderName(Bytes& area, const Binder4EntrySpec& entry, bool unicode);
+
 enum class Binder4Fault {
     kNone,
     kCountPastBlock,        // the entry count reaches past the header size and the block

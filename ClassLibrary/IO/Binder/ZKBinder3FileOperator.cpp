@@ -256,7 +256,9 @@ bool ZKBinder3FileOperator::Open(zk_uint32 mode) {
         m_emptyEntry = true;
     } else {
         const zk_uint64 head = m_entry.GetDataOffset();
-        m_window.Init(m_source, head, head + m_entry.GetStoredSize());
+        const zk_uint64 end = head + m_entry.GetStoredSize();
+        if (end < head) return fail(kStreamErrorFailure);  // a 64-bit offset from the file that wraps
+        m_window.Init(m_source, head, end);
         if (!m_reader.Open(&m_window)) {
             if (m_sourceKind == kSourceFile) m_dataStream.Close();
             return fail(m_window.GetError() != kStreamErrorNone ? m_window.GetError() : kStreamErrorFailure);
@@ -447,45 +449,29 @@ bool ZKBinder3FileOperator::CopyState(const ZKBinder3FileOperator& other) {
     return true;
 }
 
-bool ZKBinder3FileOperator::Retarget(const ZKTX::ZKWString& path, bool option) {
-    if (ZKFileOperator::SetPath(path, option, false)) {
+bool ZKBinder3FileOperator::Unresolve(bool rebound) {
+    if (rebound) {
         m_state = 0;
         m_position = 0;
         m_openMode = 0;
         m_resolved = 0;
     }
     return true;
+}
+
+bool ZKBinder3FileOperator::Retarget(const ZKTX::ZKWString& path, bool option) {
+    return Unresolve(ZKFileOperator::SetPath(path, option, false));
 }
 
 bool ZKBinder3FileOperator::Retarget(const ZKTX::ZKStdWString& path, bool option) {
-    if (ZKFileOperator::SetPath(path, option, false)) {
-        m_state = 0;
-        m_position = 0;
-        m_openMode = 0;
-        m_resolved = 0;
-    }
-    return true;
+    return Unresolve(ZKFileOperator::SetPath(path, option, false));
 }
 
 bool ZKBinder3FileOperator::Retarget(const std::u16string& path, bool option) {
-    if (ZKFileOperator::SetPath(path, option, false)) {
-        m_state = 0;
-        m_position = 0;
-        m_openMode = 0;
-        m_resolved = 0;
-    }
-    return true;
+    return Unresolve(ZKFileOperator::SetPath(path, option, false));
 }
 
-bool ZKBinder3FileOperator::RetargetOptions(bool option) {
-    if (ZKFileOperator::SetOptions(option, false)) {
-        m_state = 0;
-        m_position = 0;
-        m_openMode = 0;
-        m_resolved = 0;
-    }
-    return true;
-}
+bool ZKBinder3FileOperator::RetargetOptions(bool option) { return Unresolve(ZKFileOperator::SetOptions(option, false)); }
 
 }  // namespace ZKIO
 
@@ -507,7 +493,10 @@ bool ZKBinder3FileEnumeratorSPI::FindFirst(const zk_wchar* folder, ZKIO::ZKFileS
         if (c == u'/') c = u'\\';
     if (!path.empty() && path[0] == u'\\') path.erase(0, 1);
     const zk_uint32 handle = m_header->FindDirectory(path.c_str());
-    if (handle == 0 || handle == ZKIO::ZKBinderIndexLayout::kInvalidHandle) return false;
+    if (handle == 0 || handle == ZKIO::ZKBinderIndexLayout::kInvalidHandle) {
+        name.clear();
+        return false;
+    }
     void* cell = ZKKR::HeapNew(sizeof(zk_uint32), alignof(zk_uint32), GetSystemHeapAllocator());
     if (cell == nullptr) return false;
     *static_cast<zk_uint32*>(cell) = handle;

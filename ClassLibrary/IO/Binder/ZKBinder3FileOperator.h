@@ -126,6 +126,8 @@ private:
     void ClampPosition(zk_uint64 position);
     void FetchFileAlignment();
     void ReleaseDevice();
+    // After a successful rebinding: unresolved, closed state, position and mode cleared. True.
+    bool Unresolve(bool rebound);
     void AddDeviceReference();
 
     zk_uint16 m_state;

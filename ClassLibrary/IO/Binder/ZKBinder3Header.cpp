@@ -95,17 +95,6 @@ zk_uint8 FromLegacy(zk_uint8 legacy, const zk_uint8 (&pairs)[N][2]) {
     return current;
 }
 
-bool ReadWhole(ZKSeekableInputStream& stream, void* buffer, zk_uint32 size) {
-    zk_uint8* p = static_cast<zk_uint8*>(buffer);
-    while (size > 0) {
-        const zk_int32 got = stream.Read(p, size);
-        if (got <= 0) return false;
-        p += got;
-        size -= static_cast<zk_uint32>(got);
-    }
-    return true;
-}
-
 }  // namespace ZKBinder3HeaderDetail
 
 Binder3QueryCache::Binder3QueryCache(ZKKR::ZKAllocator* allocator) : existsWide(allocator), existsNarrow(allocator) {
@@ -310,7 +299,7 @@ bool ZKBinder3Header::LoadIndexFile(const zk_wchar* path) {
     if (size < ZKBinderIndexLayout::kImageHeaderSize || size > 0x7FFFFFFFu) return false;
     zk_uint8* image = static_cast<zk_uint8*>(ZKKR::HeapNew(static_cast<zk_size_t>(size), 8, heap));
     if (image == nullptr) return false;
-    const bool read = ZKBinder3HeaderDetail::ReadWhole(stream, image, static_cast<zk_uint32>(size));
+    const bool read = ReadExactly(stream, image, static_cast<zk_uint32>(size));
     stream.Close();
     // An image from disk is used only when it is a BND3 index whose recorded size is the file's.
     const ZKBinderIndex index(image, static_cast<zk_size_t>(size));
@@ -501,18 +490,18 @@ void ZKBinder3Header::StoreAnswer(zk_uint32 validBit, const char* narrow, const 
     if (answer) m_flags |= validBit >> 2;
 }
 
+template <class Char>
+bool ZKBinder3Header::ExistsUncached(const Char* name) const {
+    if (IsDirectoryName(name)) return IsDirectory(name);
+    ZKBinder3Entry entry;
+    return GetEntryByName(name, &entry) == kSuccess && entry.IsPresent();
+}
+
 bool ZKBinder3Header::Exists(const char* name) const {
     if (m_header == nullptr || name == nullptr) return false;
     bool answer = false;
     if (CachedAnswer(kExistsNarrowValid, name, nullptr, answer)) return answer;
-    if (IsWide()) {
-        answer = Exists(ZKBinder3HeaderDetail::ToWide(name).c_str());
-    } else if (IsDirectoryName(name)) {
-        answer = IsDirectory(name);
-    } else {
-        ZKBinder3Entry entry;
-        answer = GetEntryByName(name, &entry) == kSuccess && entry.IsPresent();
-    }
+    answer = IsWide() ? Exists(ZKBinder3HeaderDetail::ToWide(name).c_str()) : ExistsUncached(name);
     StoreAnswer(kExistsNarrowValid, name, nullptr, answer);
     return answer;
 }
@@ -521,14 +510,7 @@ bool ZKBinder3Header::Exists(const zk_wchar* name) const {
     if (m_header == nullptr || name == nullptr) return false;
     bool answer = false;
     if (CachedAnswer(kExistsWideValid, nullptr, name, answer)) return answer;
-    if (!IsWide()) {
-        answer = Exists(ZKBinder3HeaderDetail::ToNarrow(name).c_str());
-    } else if (IsDirectoryName(name)) {
-        answer = IsDirectory(name);
-    } else {
-        ZKBinder3Entry entry;
-        answer = GetEntryByName(name, &entry) == kSuccess && entry.IsPresent();
-    }
+    answer = IsWide() ? ExistsUncached(name) : Exists(ZKBinder3HeaderDetail::ToNarrow(name).c_str());
     StoreAnswer(kExistsWideValid, nullptr, name, answer);
     return answer;
 }
@@ -562,11 +544,22 @@ bool ZKBinder3Header::GetNextName(zk_uint32& handle, ZKTX::ZKWString& name) cons
     return true;
 }
 
+bool ZKBinder3Header::ReadExactly(ZKSeekableInputStream& stream, void* buffer, zk_uint32 size) {
+    zk_uint8* p = static_cast<zk_uint8*>(buffer);
+    while (size > 0) {
+        const zk_int32 got = stream.Read(p, size);
+        if (got <= 0) return false;
+        p += got;
+        size -= static_cast<zk_uint32>(got);
+    }
+    return true;
+}
+
 zk_uint32 ZKBinder3Header::GetBinder3HeaderSize(ZKSeekableInputStream* stream) {
     if (stream == nullptr) return 0;
     // The fixed header and one record of the largest size fit on the stack.
     zk_uint8 head[B3HL::kHeaderSize + 32];
-    if (!ZKBinder3HeaderDetail::ReadWhole(*stream, head, B3HL::kHeaderSize) || !stream->Seek(0, kSeekBegin)) return 0;
+    if (!ReadExactly(*stream, head, B3HL::kHeaderSize) || !stream->Seek(0, kSeekBegin)) return 0;
     const bool headerFile = ZKBinderNameFold::FoldNarrow(static_cast<char>(head[0])) == 'b' &&
                             ZKBinderNameFold::FoldNarrow(static_cast<char>(head[1])) == 'h' &&
                             ZKBinderNameFold::FoldNarrow(static_cast<char>(head[2])) == 'f' && head[3] == '3';
@@ -576,7 +569,7 @@ zk_uint32 ZKBinder3Header::GetBinder3HeaderSize(ZKSeekableInputStream* stream) {
         return stream->Seek(0, kSeekBegin) ? static_cast<zk_uint32>(size) : 0;
     }
     const zk_uint32 bytes = B3HL::kHeaderSize + ZKBinder3Layout::RecordSize(head[B3HL::kFormatOffset]);
-    const bool read = ZKBinder3HeaderDetail::ReadWhole(*stream, head, bytes);
+    const bool read = ReadExactly(*stream, head, bytes);
     if (!stream->Seek(0, kSeekBegin) || !read) return 0;
     // What a view would accept of these bytes alone (the record table and names lie further on):
     // the magic, clear order bytes and a record 0.

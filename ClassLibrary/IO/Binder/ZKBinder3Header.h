@@ -169,6 +169,8 @@ public:
     // header file, else the data offset of record 0 (low 32 bits). 0 when it cannot be told. The
     // stream is left at 0.
     static zk_uint32 GetBinder3HeaderSize(ZKSeekableInputStream* stream);
+    // Reads exactly size bytes, in as many reads as the stream needs; false when it ends first.
+    static bool ReadExactly(ZKSeekableInputStream& stream, void* buffer, zk_uint32 size);
 
 private:
     const zk_uint8* Bytes() const { return static_cast<const zk_uint8*>(m_header); }
@@ -181,6 +183,9 @@ private:
     zk_int64 ScanNames(const ZKTX::ZKWString& text, bool prefix) const;
     zk_int64 ScanNames(const ZKTX::ZKString& text, bool prefix) const;
     bool IndexHasDirectory(const ZKTX::ZKWString& name) const;
+    // Exists without the cache, in the name's own width.
+    template <class Char>
+    bool ExistsUncached(const Char* name) const;
     bool CachedAnswer(zk_uint32 validBit, const char* narrow, const zk_wchar* wide, bool& answer) const;
     void StoreAnswer(zk_uint32 validBit, const char* narrow, const zk_wchar* wide, bool answer) const;
 

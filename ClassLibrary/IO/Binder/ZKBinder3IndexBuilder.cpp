@@ -29,17 +29,6 @@ struct HeapBlock {
     HeapBlock& operator=(const HeapBlock&) = delete;
 };
 
-bool ReadWhole(ZKFileInputStream& stream, void* buffer, zk_uint32 size) {
-    zk_uint8* p = static_cast<zk_uint8*>(buffer);
-    while (size > 0) {
-        const zk_int32 got = stream.Read(p, size);
-        if (got <= 0) return false;
-        p += got;
-        size -= static_cast<zk_uint32>(got);
-    }
-    return true;
-}
-
 }  // namespace ZKBinder3IndexBuilderDetail
 
 ZKBinder3IndexBuilder::ZKBinder3IndexBuilder(ZKKR::ZKAllocator* allocator)
@@ -113,7 +102,7 @@ bool ZKBinder3IndexBuilder::MakeImageFile(const zk_wchar* imagePath, const zk_wc
     const zk_uint32 length = ZKBinder3Header::GetBinder3HeaderSize(&stream);
     if (length == 0) return false;
     ZKBinder3IndexBuilderDetail::HeapBlock block(m_allocator, length);
-    if (block.bytes == nullptr || !ZKBinder3IndexBuilderDetail::ReadWhole(stream, block.bytes, length)) return false;
+    if (block.bytes == nullptr || !ZKBinder3Header::ReadExactly(stream, block.bytes, length)) return false;
     stream.Close();
     return WriteImageFile(imagePath, block.bytes, length, false, kLittleEndian, options);
 }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/Core/Util/ZKDateTime.h"
 #include "ClassLibrary/IO/Binder/ZKBinder3FileEnumeratorSPI.h"
 #include "ClassLibrary/IO/Binder/ZKBinder3Header.h"
@@ -162,6 +164,21 @@ TEST(ZKBinder3FileOperator, OpenRefusesWritesMissingPathsAndDirectoriesAndKeepsD
     EXPECT_TRUE(directory->IsDirectory());
     EXPECT_FALSE(directory->IsFile());
     EXPECT_EQ(directory->GetSize(), 0u);
+}
+
+TEST(ZKBinder3FileOperator, AWrappingDataOffsetFailsTheOpen) {
+    Binder3Options options;
+    options.format = 0x08 | 0x20;  // 64-bit offsets, names
+    Binder3Writer writer(options);
+    writer.AddEntry("a.bin", Counting(32));
+    Binder3File file = writer.Build();
+    ZKUT::StoreLittleEndian64(file.bytes.data() + 32 + 8, 0xFFFFFFFFFFFFFFF0ull);
+    ZKBinder3Header header(file.bytes.data(), file.headerSize, false);
+    ZKIO::ZKMemoryInputStream memory(file.bytes.data(), zk_uint32(file.bytes.size()));
+    ZKBinder3FileOperator op(ZKTX::ZKWString(u"bnd:/a.bin"), nullptr, nullptr, &header, &memory, nullptr);
+    EXPECT_FALSE(op.Open(ZKIO::kFileOpenRead));
+    EXPECT_EQ(op.GetError(), -1);
+    EXPECT_FALSE(op.IsOpen());
 }
 
 TEST(ZKBinder3FileOperator, UnsupportedOperationsReportNotSupported) {
