@@ -86,6 +86,8 @@ bool ContainedPath(const zk_wchar* path, ZKTX::ZKWString& rest) {
     return true;
 }
 
+zk_uint64 WholeFileIsHeader(ZKFileInputStream&, zk_uint64 fileSize) { return fileSize; }
+
 zk_uint8* ReadHeaderBlock(const ZKTX::ZKWString& path, ZKKR::ZKAllocator* heap, HeaderSizeOf headerSizeOf,
                           zk_size_t& size) {
     size = 0;

@@ -45,6 +45,8 @@ bool ContainedPath(const zk_wchar* path, ZKTX::ZKWString& rest);
 
 // The header size of an open binder file (0: none can be told); the stream is left at 0.
 typedef zk_uint64 (*HeaderSizeOf)(ZKFileInputStream& stream, zk_uint64 fileSize);
+// A ".bhd" header file is all header.
+zk_uint64 WholeFileIsHeader(ZKFileInputStream& stream, zk_uint64 fileSize);
 // Reads the header block of the binder file: headerSizeOf decides its size, which must be above 0
 // and within the file; one read of exactly that size into a block of the heap. Null (nothing
 // kept) on any failure; otherwise size receives the block's length and the caller owns it.
