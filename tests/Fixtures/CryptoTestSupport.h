@@ -3,6 +3,8 @@
 // process's first OpenSSL call must be the crypto start-up, which routes OpenSSL's memory to our
 // allocator and cannot be done once OpenSSL has allocated anything.
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/IO/Crypto/CipherProviderRegistry.h"
+#include "ClassLibrary/IO/Crypto/ZKAESCipherSPI.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightCrypto.h"
 
 namespace ZKCryptoTestSupport {
@@ -15,5 +17,16 @@ inline ZKKR::ZKAllocator* CryptoAllocator() { return ZKKR::GetFallbackHeap(); }
 inline void EnsureCryptoReady() {
     if (ZKEBL::GetCryptoAllocator() == nullptr) ZKEBL::InitializeCrypto(CryptoAllocator());
 }
+
+// The AES cipher provider, registered while the scope lives (after the crypto start-up).
+struct AesProviderScope {
+    AesProviderScope() {
+        EnsureCryptoReady();
+        ZKCR::AddCipher(ZKCR::GetAESCipherSPI());
+    }
+    ~AesProviderScope() { ZKCR::RemoveCipher(ZKCR::GetAESCipherSPI()); }
+    AesProviderScope(const AesProviderScope&) = delete;
+    AesProviderScope& operator=(const AesProviderScope&) = delete;
+};
 
 }  // namespace ZKCryptoTestSupport

@@ -4,10 +4,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/IO/Binder/ZKBinder3Header.h"
-#include "ClassLibrary/IO/FileHandle.h"
-#include "ClassLibrary/IO/ZKFileDevice.h"
-#include "ClassLibrary/IO/ZKFileInputStream.h"
-#include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "ClassLibrary/IO/Binder/ZKBinderFileDeviceBase.h"
 
 struct BinderDeviceOptions;
 
@@ -17,83 +14,27 @@ class ZKBinder3FileEnumeratorSPI;
 
 namespace ZKIO {
 
-// Makes one BND3 binder look like a directory tree under its mount name, as ZKBinder4FileDevice
-// does for BND4: the header block stays in memory (checked by the view against its length), a
-// ".bnd3fat" index beside the binder is loaded (and checked) instead of built when there is one,
-// and entry bytes are read by ZKBinder3FileOperator from the source its creater gives it. Each
-// operator holds a reference on the device, so an owned device outlives its operators. A block
-// that cannot be read or is refused leaves a device that serves nothing. No worker thread and no
-// key bytes. CreateOperator, GetMediaType and ContainsPath take no lock.
-class ZKBinder3FileDevice : public ZKFileDevice {
+// The BND3 generation of binder devices (see ZKBinderOperatorCreater.h, ZKBinderFileDeviceBase.h):
+// operators take no key bytes, the device takes a reference for each operator it makes, and rooted
+// names keep their leading separator.
+struct ZKBinder3OperatorTraits {
+    typedef ZKBinder3Header Header;
+    typedef ZKIOD::ZKBinder3FileEnumeratorSPI Enumerator;
+    static constexpr const char* kSourceFile = "ZKBinder3FileDevice";
+    static constexpr bool kReferencePerOperator = true;
+    static bool DropsLeadingSeparator(const ZKBinder3Header& header) { return !header.NamesAreRooted(); }
+    static ZKFileOperator* MakeOperator(const BinderDataSource& source, const ZKTX::ZKWString& path, ZKFileDevice* device,
+                                        FileHandle* owner, ZKKR::ZKAllocator* heap, const ZKBinder3Header* header,
+                                        const ZKUT::PODVector<zk_uint8>* key);
+};
+extern template class ZKBinderFileDeviceBase<ZKBinder3OperatorTraits>;
+
+// Makes one BND3 binder look like a directory tree under its mount name (ZKBinderFileDeviceBase).
+// A ".bnd3fat" index beside the binder is loaded (and checked) instead of built when there is one.
+// Each operator holds a reference on the device, so an owned device outlives its operators. No
+// worker thread and no key bytes.
+class ZKBinder3FileDevice : public ZKBinderFileDeviceBase<ZKBinder3OperatorTraits> {
 public:
-    enum BackingKind : zk_uint32 {
-        kMemory = 0,        // header block and data block given by the caller
-        kBinderFile = 1,    // one file holds header and data
-        kMemoryBinder = 2,  // one block given by the caller holds header and data
-        kHeaderFile = 3,    // a ".bhd" header file beside its ".bdt" data file
-        kMemoryHeader = 4,  // header block given by the caller, data in a named file
-    };
-
-    class OperatorCreaterBase {
-    public:
-        explicit OperatorCreaterBase(ZKKR::ZKAllocator* heap) : m_heap(heap) {}
-        virtual ~OperatorCreaterBase() {}
-        OperatorCreaterBase(const OperatorCreaterBase&) = delete;
-        OperatorCreaterBase& operator=(const OperatorCreaterBase&) = delete;
-        virtual ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                                       ZKKR::ZKAllocator* heap, const ZKBinder3Header* header) = 0;
-
-    protected:
-        ZKKR::ZKAllocator* m_heap;
-    };
-
-    class MemoryOperatorCreater : public OperatorCreaterBase {
-    public:
-        MemoryOperatorCreater(ZKKR::ZKAllocator* heap, const void* block, zk_uint32 size);
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder3Header* header) override;
-
-    private:
-        const void* m_block;
-        zk_uint32 m_size;
-        ZKMemoryInputStream m_stream;
-    };
-
-    class FileOperatorCreater : public OperatorCreaterBase {
-    public:
-        FileOperatorCreater(ZKKR::ZKAllocator* heap, const ZKTX::ZKWString& dataPath);
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder3Header* header) override;
-        virtual zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch);
-
-    protected:
-        ZKTX::ZKWString m_dataPath;
-    };
-
-    class FileStreamOperatorCreater : public FileOperatorCreater {
-    public:
-        FileStreamOperatorCreater(ZKKR::ZKAllocator* heap, const ZKTX::ZKWString& dataPath);
-        ~FileStreamOperatorCreater() override;
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder3Header* header) override;
-        zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch) override;
-
-    private:
-        FileHandle m_handle;
-        ZKFileInputStream m_stream;
-    };
-
-    class RefFileStreamOperatorCreater : public FileOperatorCreater {
-    public:
-        RefFileStreamOperatorCreater(ZKKR::ZKAllocator* heap, const ZKTX::ZKWString& dataPath, FileHandle* handle);
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder3Header* header) override;
-        zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch) override;
-
-    private:
-        FileHandle* m_handle;
-    };
-
     // The memory forms take each block's length (the view checks the header block against it).
     // index: a prebuilt path index image to attach (not owned), or null.
     ZKBinder3FileDevice(const void* binder, zk_size_t binderSize, const BinderDeviceOptions* options, const void* index);
@@ -109,40 +50,14 @@ public:
                         ZKKR::ZKAllocator* cacheHeap);
     ~ZKBinder3FileDevice() override;
 
-    ZKFileOperator* CreateOperator(const ZKTX::ZKWString& path, const zk_wchar* unresolved, FileHandle* owner,
-                                   ZKKR::ZKAllocator* heap, bool temporary) override;
-    ZKFileEnumeratorSPI* GetEnumeratorSPI() override;
-    zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch) override;
-
-    bool ContainsPath(const zk_wchar* path) const;
-
-    ZKKR::ZKAllocator* GetHeap() const { return m_heap; }
-    zk_uint32 GetBackingKind() const { return m_backingKind; }
-    const ZKBinder3Header& GetHeader() const { return m_header; }
     const ZKTX::ZKWString& GetIndexPath() const { return m_indexPath; }
 
-protected:
-    // For devices derived from this one: replaces the creater (deleting the old one).
-    void ReplaceOperatorCreater(OperatorCreaterBase* creater);
-
 private:
-    void InitFields(const BinderDeviceOptions* options, zk_uint32 kind);
     // The rest of every constructor, under the device lock: index, creater, enumerator.
     void Build(const BinderDeviceOptions* options, const void* index, const void* memoryData, zk_size_t memorySize,
                FileHandle* dataHandle);
-    bool ReadHeaderBlock(const ZKTX::ZKWString& path);
 
-    ZKKR::ZKAllocator* m_heap;
-    zk_uint32 m_backingKind;
-    ZKBinder3Header m_header;
-    zk_uint8* m_headerBlock;  // owned for kinds 1 and 3
-    zk_size_t m_headerBlockSize;
-    OperatorCreaterBase* m_creater;
-    ZKIOD::ZKBinder3FileEnumeratorSPI* m_enumerator;
-    // Kept for the creater of the path constructor and the index file; not part of the device's
-    // shape otherwise.
-    ZKTX::ZKWString m_dataPath;
-    ZKTX::ZKWString m_indexPath;
+    ZKTX::ZKWString m_indexPath;  // the path constructor's ".bnd3fat"; empty otherwise
 };
 
 }  // namespace ZKIO

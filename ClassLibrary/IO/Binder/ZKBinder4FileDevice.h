@@ -5,10 +5,7 @@
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4Header.h"
-#include "ClassLibrary/IO/FileHandle.h"
-#include "ClassLibrary/IO/ZKFileDevice.h"
-#include "ClassLibrary/IO/ZKFileInputStream.h"
-#include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "ClassLibrary/IO/Binder/ZKBinderFileDeviceBase.h"
 
 struct BinderDeviceOptions;
 
@@ -23,97 +20,25 @@ namespace ZKIO {
 
 class ZKBinder4DataReadTaskManager;
 
-// Makes one BND4 binder look like a directory tree under its mount name: "mount:/dir/name" opens
-// entry "dir\name" through a ZKBinder4FileOperator. The header block stays in memory for the
-// device's life (read once, with one read of its size, for the path constructor) and is checked
-// against its length by the header view before any look-up; a block that cannot be read or is
-// refused leaves a device that serves nothing. Entry bytes are read by the operators, from the
-// source one operator creater (chosen at construction) gives them. A worker thread serves the
-// asynchronous reads from construction to destruction. CreateOperator, GetMediaType,
-// GetNativeLocation and ContainsPath take no lock and may run on several threads at once.
-class ZKBinder4FileDevice : public ZKFileDevice {
+// The BND4 generation of binder devices (see ZKBinderOperatorCreater.h, ZKBinderFileDeviceBase.h):
+// operators get the device's key bytes and take their device reference themselves.
+struct ZKBinder4OperatorTraits {
+    typedef ZKBinder4Header Header;
+    typedef ZKIOD::ZKBinder4FileEnumeratorSPI Enumerator;
+    static constexpr const char* kSourceFile = "ZKBinder4FileDevice";
+    static constexpr bool kReferencePerOperator = false;
+    static bool DropsLeadingSeparator(const ZKBinder4Header&) { return true; }
+    static ZKFileOperator* MakeOperator(const BinderDataSource& source, const ZKTX::ZKWString& path, ZKFileDevice* device,
+                                        FileHandle* owner, ZKKR::ZKAllocator* heap, const ZKBinder4Header* header,
+                                        const ZKUT::PODVector<zk_uint8>* key);
+};
+extern template class ZKBinderFileDeviceBase<ZKBinder4OperatorTraits>;
+
+// Makes one BND4 binder look like a directory tree under its mount name (ZKBinderFileDeviceBase),
+// handing its key bytes to every operator. A worker thread serves the asynchronous reads from
+// construction to destruction. GetNativeLocation takes no lock either.
+class ZKBinder4FileDevice : public ZKBinderFileDeviceBase<ZKBinder4OperatorTraits> {
 public:
-    // Backing kinds: where the header block and the data live.
-    enum BackingKind : zk_uint32 {
-        kMemory = 0,         // header (and data) blocks given by the caller
-        kBinderFile = 1,     // one file holds header and data
-        kHeaderFile = 3,     // a ".bhd" header file beside its ".bdt" data file
-        kMemoryHeader = 4,   // header block given by the caller, data in a named file
-    };
-
-    // Makes operators over one data source.
-    class OperatorCreaterBase {
-    public:
-        OperatorCreaterBase(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key) : m_heap(heap), m_key(key) {}
-        virtual ~OperatorCreaterBase() {}
-        OperatorCreaterBase(const OperatorCreaterBase&) = delete;
-        OperatorCreaterBase& operator=(const OperatorCreaterBase&) = delete;
-        virtual ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                                       ZKKR::ZKAllocator* heap, const ZKBinder4Header* header) = 0;
-
-    protected:
-        // The device's key bytes (null and 0 when it has none).
-        const void* Key() const { return m_key != nullptr && !m_key->empty() ? m_key->data() : nullptr; }
-        zk_uint32 KeySize() const { return Key() != nullptr ? static_cast<zk_uint32>(m_key->size()) : 0; }
-
-        ZKKR::ZKAllocator* m_heap;
-        const ZKUT::PODVector<zk_uint8>* m_key;
-    };
-
-    class MemoryOperatorCreater : public OperatorCreaterBase {
-    public:
-        MemoryOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key, const void* block,
-                              zk_uint32 size);
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder4Header* header) override;
-        zk_uint32 GetSize() const { return m_size; }
-
-    private:
-        const void* m_block;
-        zk_uint32 m_size;
-        ZKMemoryInputStream m_stream;
-    };
-
-    class FileOperatorCreater : public OperatorCreaterBase {
-    public:
-        FileOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key,
-                            const ZKTX::ZKWString& dataPath);
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder4Header* header) override;
-        virtual zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch);
-
-    protected:
-        ZKTX::ZKWString m_dataPath;
-    };
-
-    // Opens the data file once, at construction, and shares it between operators.
-    class FileStreamOperatorCreater : public FileOperatorCreater {
-    public:
-        FileStreamOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key,
-                                  const ZKTX::ZKWString& dataPath);
-        ~FileStreamOperatorCreater() override;
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder4Header* header) override;
-        zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch) override;
-
-    private:
-        FileHandle m_handle;
-        ZKFileInputStream m_stream;
-    };
-
-    // Reads through a file handle the caller keeps open for the device's life.
-    class RefFileStreamOperatorCreater : public FileOperatorCreater {
-    public:
-        RefFileStreamOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key,
-                                     const ZKTX::ZKWString& dataPath, FileHandle* handle);
-        ZKFileOperator* Create(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
-                               ZKKR::ZKAllocator* heap, const ZKBinder4Header* header) override;
-        zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch) override;
-
-    private:
-        FileHandle* m_handle;
-    };
-
     // The memory forms take each block's length: the header view checks the block against it and
     // operators never read past the data block.
     // Header and data in one block.
@@ -131,53 +56,23 @@ public:
     // Stops and joins the worker, then frees what the device owns.
     ~ZKBinder4FileDevice() override;
 
-    // Null when the binder does not hold the path (or the path has no ':'); panics
-    // "m_pOperatorCreater is NULL..." without a creater.
-    ZKFileOperator* CreateOperator(const ZKTX::ZKWString& path, const zk_wchar* unresolved, FileHandle* owner,
-                                   ZKKR::ZKAllocator* heap, bool temporary) override;
-    ZKFileEnumeratorSPI* GetEnumeratorSPI() override;
-    // 0 for memory backings, else the data file's. Panics "m_pOperatorCreater is not
-    // Initialized..." without a creater.
-    zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch) override;
     // The data file and the entry's data offset in it (through the file's own native location
     // when its device names one); false for an unknown entry or a memory backing.
     bool GetNativeLocation(const ZKTX::ZKWString& path, ZKTX::ZKWString& nativePath, zk_uint64& offset) override;
 
-    bool ContainsPath(const zk_wchar* path) const;
     // Null when the manager could not be made.
     ZKBinder4DataReadTaskManager* GetDataReadTaskManager() const { return m_taskManager; }
 
-    ZKKR::ZKAllocator* GetHeap() const { return m_heap; }
-    zk_uint32 GetBackingKind() const { return m_backingKind; }
-    const ZKBinder4Header& GetHeader() const { return m_header; }
     const ZKUT::PODVector<zk_uint8>& GetKey() const { return m_key; }
-    const ZKTX::ZKWString& GetDataPath() const { return m_dataPath; }
     bool HasWorker() const { return m_thread != nullptr; }
 
-protected:
-    // For devices derived from this one: replaces the creater (deleting the old one); null leaves
-    // the device without one.
-    void ReplaceOperatorCreater(OperatorCreaterBase* creater);
-
 private:
-    // Constructor step 1.
-    void InitFields(const BinderDeviceOptions* options, zk_uint32 kind);
     // The rest of every constructor, under the device lock: index, creater, enumerator, worker, key.
     void Build(const BinderDeviceOptions* options, const void* memoryData, zk_size_t memorySize, FileHandle* dataHandle);
-    // Reads the header block of a binder file into m_headerBlock; false (nothing kept) on failure.
-    bool ReadHeaderBlock(const ZKTX::ZKWString& path);
 
-    ZKKR::ZKAllocator* m_heap;
-    zk_uint32 m_backingKind;
-    ZKBinder4Header m_header;
-    zk_uint8* m_headerBlock;  // owned for kinds 1 and 3
-    zk_size_t m_headerBlockSize;
-    OperatorCreaterBase* m_creater;
     ZKBinder4DataReadTaskManager* m_taskManager;
     ZKKR::ZKThread* m_thread;
     ZKUT::PODVector<zk_uint8> m_key;
-    ZKIOD::ZKBinder4FileEnumeratorSPI* m_enumerator;
-    ZKTX::ZKWString m_dataPath;
 };
 
 }  // namespace ZKIO

@@ -9,7 +9,7 @@
 #include "ClassLibrary/IO/Binder/ZKBinder4DataReader.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4FileDevice.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4Header.h"
-#include "ClassLibrary/IO/Binder/ZKBinderDevicePath.h"
+#include "ClassLibrary/IO/Binder/ZKBinderDeviceSupport.h"
 #include "ClassLibrary/IO/Disk/VirtualDiskFileOperator.h"
 #include "ClassLibrary/IO/ZKFileDevice.h"
 
@@ -39,39 +39,35 @@ void DestroyReader(ZKBinder4DataReaderBase*& reader) {
 
 ZKBinder4FileOperator::ZKBinder4FileOperator(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
                                              ZKKR::ZKAllocator* heap)
+    : ZKBinder4FileOperator(path, device, owner, heap, nullptr, nullptr, 0) {}
+
+ZKBinder4FileOperator::ZKBinder4FileOperator(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
+                                             ZKKR::ZKAllocator* heap, const ZKBinder4Header* header, const void* key,
+                                             zk_uint32 keySize)
     : ZKFileOperator(path, device, owner, heap),
       m_devicePart(ZKTX::GetStringSystemAllocator()),
       m_entryPath(ZKTX::GetStringSystemAllocator()) {
-    InitFields(nullptr, nullptr, 0);
+    InitFields(header, key, keySize);
 }
 
 ZKBinder4FileOperator::ZKBinder4FileOperator(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
                                              ZKKR::ZKAllocator* heap, const ZKBinder4Header* header, const void* key,
                                              zk_uint32 keySize, const void* block, zk_uint32 blockSize)
-    : ZKFileOperator(path, device, owner, heap),
-      m_devicePart(ZKTX::GetStringSystemAllocator()),
-      m_entryPath(ZKTX::GetStringSystemAllocator()) {
-    InitFields(header, key, keySize);
+    : ZKBinder4FileOperator(path, device, owner, heap, header, key, keySize) {
     m_baseReader = ZKBinder4FileOperatorDetail::MakeReader<ZKBinder4MemoryDataReader>(GetAllocator(), block, blockSize);
 }
 
 ZKBinder4FileOperator::ZKBinder4FileOperator(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
                                              ZKKR::ZKAllocator* heap, const ZKBinder4Header* header, const void* key,
                                              zk_uint32 keySize, const zk_wchar* dataPath)
-    : ZKFileOperator(path, device, owner, heap),
-      m_devicePart(ZKTX::GetStringSystemAllocator()),
-      m_entryPath(ZKTX::GetStringSystemAllocator()) {
-    InitFields(header, key, keySize);
+    : ZKBinder4FileOperator(path, device, owner, heap, header, key, keySize) {
     m_baseReader = ZKBinder4FileOperatorDetail::MakeReader<ZKBinder4DiskDataReader>(GetAllocator(), dataPath);
 }
 
 ZKBinder4FileOperator::ZKBinder4FileOperator(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner,
                                              ZKKR::ZKAllocator* heap, const ZKBinder4Header* header, const void* key,
                                              zk_uint32 keySize, const FileHandle* data)
-    : ZKFileOperator(path, device, owner, heap),
-      m_devicePart(ZKTX::GetStringSystemAllocator()),
-      m_entryPath(ZKTX::GetStringSystemAllocator()) {
-    InitFields(header, key, keySize);
+    : ZKBinder4FileOperator(path, device, owner, heap, header, key, keySize) {
     m_baseReader = ZKBinder4FileOperatorDetail::MakeReader<ZKBinder4DiskDataReader>(GetAllocator(), data);
 }
 
@@ -107,7 +103,7 @@ void ZKBinder4FileOperator::Resolve() {
     m_state |= kResolved;
     if (m_chainReady) return;
     CloseReaders();
-    if (!ZKBinderDevicePath::Split(GetPathString(), &m_devicePart, m_entryPath, true)) return;
+    if (!ZKBinderDeviceSupport::Split(GetPathString(), &m_devicePart, m_entryPath, true)) return;
     if (m_header == nullptr) return;
     const bool directory = m_header->IsDirectory(m_entryPath.c_str());
     if (directory) m_state |= kIsDirectory;
@@ -239,15 +235,13 @@ zk_uint32 ZKBinder4FileOperator::GetReadAlignment() { return 1; }
 zk_uint32 ZKBinder4FileOperator::GetWriteAlignment() { return 1; }
 
 ZKUT::ZKDateTime& ZKBinder4FileOperator::GetLastAccessTime(ZKUT::ZKDateTime& time) {
-    SetError(kStreamErrorNotSupported);
-    time = ZKUT::ZKDateTime();
-    return time;
+    Unsupported();
+    return time = ZKUT::ZKDateTime();
 }
 
 ZKUT::ZKDateTime& ZKBinder4FileOperator::GetLastWriteTime(ZKUT::ZKDateTime& time) {
-    SetError(kStreamErrorNotSupported);
-    time = ZKUT::ZKDateTime();
-    return time;
+    Unsupported();
+    return time = ZKUT::ZKDateTime();
 }
 
 // ---- Open, close, transfers ------------------------------------------------------------------
@@ -344,37 +338,27 @@ bool ZKBinder4FileOperator::GetAsyncResult(zk_uint32* pending, zk_uint32* transf
 
 // ---- Refused operations ----------------------------------------------------------------------
 
-bool ZKBinder4FileOperator::CanWrite() {
+bool ZKBinder4FileOperator::Unsupported() {
     SetError(kStreamErrorNotSupported);
     return false;
 }
 
-void ZKBinder4FileOperator::Truncate() { SetError(kStreamErrorNotSupported); }
+bool ZKBinder4FileOperator::CanWrite() { return Unsupported(); }
 
-bool ZKBinder4FileOperator::SetReadOnly(bool) {
-    SetError(kStreamErrorNotSupported);
-    return false;
-}
+void ZKBinder4FileOperator::Truncate() { Unsupported(); }
+
+bool ZKBinder4FileOperator::SetReadOnly(bool) { return Unsupported(); }
 
 zk_uint32 ZKBinder4FileOperator::Write(const void*, zk_uint32) {
-    SetError(kStreamErrorNotSupported);
+    Unsupported();
     return 0;
 }
 
-bool ZKBinder4FileOperator::WriteAsync(const void*, zk_uint32) {
-    SetError(kStreamErrorNotSupported);
-    return false;
-}
+bool ZKBinder4FileOperator::WriteAsync(const void*, zk_uint32) { return Unsupported(); }
 
-bool ZKBinder4FileOperator::Delete() {
-    SetError(kStreamErrorNotSupported);
-    return false;
-}
+bool ZKBinder4FileOperator::Delete() { return Unsupported(); }
 
-bool ZKBinder4FileOperator::Rename(const zk_wchar*) {
-    SetError(kStreamErrorNotSupported);
-    return false;
-}
+bool ZKBinder4FileOperator::Rename(const zk_wchar*) { return Unsupported(); }
 
 bool ZKBinder4FileOperator::Rename(const char* newName) {
     ZKTX::ZKWString wide(ZKTX::GetStringSystemAllocator());
@@ -382,10 +366,7 @@ bool ZKBinder4FileOperator::Rename(const char* newName) {
     return Rename(wide.c_str());
 }
 
-bool ZKBinder4FileOperator::CreateDirectory() {
-    SetError(kStreamErrorNotSupported);
-    return false;
-}
+bool ZKBinder4FileOperator::CreateDirectory() { return Unsupported(); }
 
 // ---- Binding ---------------------------------------------------------------------------------
 
@@ -417,31 +398,23 @@ bool ZKBinder4FileOperator::CopyState(const ZKBinder4FileOperator& other) {
 }
 
 bool ZKBinder4FileOperator::Retarget(const ZKTX::ZKWString& path, bool, bool cache) {
-    if (ZKFileOperator::SetPath(path, false, cache)) {
-        m_state = 0;
-        m_openMode = 0;
-    }
-    return true;
+    return Unresolve(ZKFileOperator::SetPath(path, false, cache));
 }
 
 bool ZKBinder4FileOperator::Retarget(const ZKTX::ZKStdWString& path, bool, bool cache) {
-    if (ZKFileOperator::SetPath(path, false, cache)) {
-        m_state = 0;
-        m_openMode = 0;
-    }
-    return true;
+    return Unresolve(ZKFileOperator::SetPath(path, false, cache));
 }
 
 bool ZKBinder4FileOperator::Retarget(const std::u16string& path, bool, bool cache) {
-    if (ZKFileOperator::SetPath(path, false, cache)) {
-        m_state = 0;
-        m_openMode = 0;
-    }
-    return true;
+    return Unresolve(ZKFileOperator::SetPath(path, false, cache));
 }
 
 bool ZKBinder4FileOperator::RetargetOptions(bool, bool cache) {
-    if (ZKFileOperator::SetOptions(false, cache)) {
+    return Unresolve(ZKFileOperator::SetOptions(false, cache));
+}
+
+bool ZKBinder4FileOperator::Unresolve(bool rebound) {
+    if (rebound) {
         m_state = 0;
         m_openMode = 0;
     }

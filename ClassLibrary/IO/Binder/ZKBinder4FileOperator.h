@@ -108,7 +108,14 @@ public:
     const ZKTX::ZKWString& GetEntryPath() const { return m_entryPath; }
 
 private:
+    // Every form: the fields, the device reference; no base reader yet.
+    ZKBinder4FileOperator(const ZKTX::ZKWString& path, ZKFileDevice* device, FileHandle* owner, ZKKR::ZKAllocator* heap,
+                          const ZKBinder4Header* header, const void* key, zk_uint32 keySize);
+    // Error -2 (not supported); false.
+    bool Unsupported();
     void InitFields(const ZKBinder4Header* header, const void* key, zk_uint32 keySize);
+    // After a rebinding: back to unresolved, so the next query looks the new path up. True.
+    bool Unresolve(bool rebound);
     // Frees the base reader; the base stays null when allocation failed.
     void DestroyBaseReader();
     // The reader whose source the operator's bytes come from (the first terminal one, else the last).

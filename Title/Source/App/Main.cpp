@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/Core/System/ZKSystemProperties.h"
 #include "ClassLibrary/Core/System/ZKRuntime.h"
+#include "ClassLibrary/IO/Binder/BinderModule.h"
 #include "ClassLibrary/Logging/LoggingModule.h"
 #include "ClassLibrary/Logging/Network/LoggingNetworkModule.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     ZKRF::RegisterReflectionModule();
     ZKLG::RegisterLoggingModule();
     ZKNW::RegisterLoggingNetworkModule();
+    // Before the file-device manager is first built, so that it makes the binder image providers.
+    ZKIOD::RegisterBinderModule();
     ZKSY::InitializeRuntimeUtf8(argc, argv);
     ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
     std::printf("Greyvault2: runtime started (language %s, region %s, %u system properties)\n",

@@ -1,5 +1,7 @@
 #include "ClassLibrary/IO/Binder/ZKBinder3FileDevice.h"
 
+#include "ClassLibrary/IO/Binder/BinderDeviceTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,35 +36,14 @@ namespace ZKBinder3FileDeviceTest {
 using ZKIO::ZKBinder3FileDevice;
 using ZKTest::Bytes;
 
-Bytes Plain(size_t size, zk_uint32 seed) { return ZKTest::SeededBytes(size, seed, ZKTest::DataKind::kText); }
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-std::u16string Wide(const ZKTX::ZKWString& text) { return std::u16string(text.data(), text.size()); }
+using ZKBinderDeviceTestSupport::List;
+using ZKBinderDeviceTestSupport::Narrow;
+using ZKBinderDeviceTestSupport::Plain;
+using ZKBinderDeviceTestSupport::ReadAll;
+using ZKBinderDeviceTestSupport::Wide;
 
-struct OperatorDeleter {
-    void operator()(ZKIO::ZKFileOperator* op) const { ZKKR::DeleteObject(op, op->GetAllocator()); }
-};
-typedef std::unique_ptr<ZKIO::ZKFileOperator, OperatorDeleter> OperatorPtr;
-
-OperatorPtr Operator(ZKIO::ZKFileDevice& device, const std::u16string& path) {
-    return OperatorPtr(device.CreateOperator(ZKTX::ZKWString(path.c_str()), nullptr, nullptr, nullptr, false));
-}
-
-Bytes ReadAll(ZKIO::ZKFileOperator& op) {
-    Bytes all, buffer(97);
-    for (;;) {
-        const zk_int32 got = op.Read(buffer.data(), static_cast<zk_uint32>(buffer.size()));
-        if (got <= 0) break;
-        all.insert(all.end(), buffer.begin(), buffer.begin() + got);
-    }
-    return all;
-}
-
-std::vector<std::u16string> List(ZKIO::ZKFileDevice& device, const char16_t* folder) {
-    std::vector<std::u16string> names;
-    ZKIO::ZKFileEnumerator enumerator(device.GetEnumeratorSPI(), folder);
-    ZKTX::ZKWString name(u"");
-    while (enumerator.Next(name)) names.push_back(Wide(name));
-    return names;
+ZKBinderDeviceTestSupport::OperatorPtr<> Operator(ZKIO::ZKFileDevice& device, const std::u16string& path) {
+    return ZKBinderDeviceTestSupport::MakeOperator(device, path);
 }
 
 // A plain and a compressed entry in one directory, and one in a subdirectory.
@@ -77,19 +58,7 @@ struct SampleBinder {
     }
 };
 
-// A fresh manager that makes the binder image providers, over a temporary folder.
-class Binder3DeviceTest : public ::testing::Test {
-protected:
-    struct RegisterFirst {
-        RegisterFirst() { ZKIOD::RegisterBinderModule(); }
-    } registered;
-    ZKTest::FreshFileDeviceManager fresh;
-    ZKTest::DiskTestFolder folder;
-
-    void WriteFile(const std::string& name, const Bytes& bytes) {
-        ASSERT_TRUE(ZKTest::WriteFileBytes(folder.Native(name), bytes));
-    }
-};
+class Binder3DeviceTest : public ZKBinderDeviceTestSupport::MountingTest {};
 
 // Counts its destructions.
 struct CountedDevice : ZKBinder3FileDevice {

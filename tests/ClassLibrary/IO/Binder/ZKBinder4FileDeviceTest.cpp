@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,11 +13,10 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/IO/Binder/BinderDeviceOptions.h"
+#include "ClassLibrary/IO/Binder/BinderDeviceTestSupport.h"
 #include "ClassLibrary/IO/Binder/BinderModule.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4FileDeviceImageSPI.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4FileOperator.h"
-#include "ClassLibrary/IO/Crypto/CipherProviderRegistry.h"
-#include "ClassLibrary/IO/Crypto/ZKAESCipherSPI.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "ClassLibrary/IO/FakeFileDevice.h"
 #include "ClassLibrary/IO/FileHandle.h"
@@ -35,20 +36,14 @@ using ZKIO::ZKBinder4FileDevice;
 using ZKIO::ZKBinder4FileOperator;
 using ZKTest::Bytes;
 
-Bytes Plain(size_t size, zk_uint32 seed) { return ZKTest::SeededBytes(size, seed, ZKTest::DataKind::kText); }
+using ZKBinderDeviceTestSupport::List;
+using ZKBinderDeviceTestSupport::Narrow;
+using ZKBinderDeviceTestSupport::Plain;
+using ZKBinderDeviceTestSupport::ReadAll;
+using ZKBinderDeviceTestSupport::ReadThroughHandle;
+using ZKBinderDeviceTestSupport::Wide;
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-std::u16string Wide(const ZKTX::ZKWString& text) { return std::u16string(text.data(), text.size()); }
 std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-// The AES provider, registered while the scope lives.
-struct AesScope {
-    AesScope() {
-        ZKCryptoTestSupport::EnsureCryptoReady();
-        ZKCR::AddCipher(ZKCR::GetAESCipherSPI());
-    }
-    ~AesScope() { ZKCR::RemoveCipher(ZKCR::GetAESCipherSPI()); }
-};
 
 // The binder most tests use: plain, compressed, digest and sealed entries in two directories.
 struct SampleBinder {
@@ -72,53 +67,23 @@ BinderDeviceOptions KeyedOptions() {
     return options;
 }
 
-// Everything an operator reads from open to end, in chunks.
-Bytes ReadAll(ZKIO::ZKFileOperator& op, zk_uint32 chunk = 64) {
-    Bytes all, buffer(chunk);
-    for (;;) {
-        const zk_int32 got = op.Read(buffer.data(), chunk);
-        if (got <= 0) break;
-        all.insert(all.end(), buffer.begin(), buffer.begin() + got);
-    }
-    return all;
+ZKBinderDeviceTestSupport::OperatorPtr<ZKBinder4FileOperator> Operator(ZKIO::ZKFileDevice& device,
+                                                                       const std::u16string& path) {
+    return ZKBinderDeviceTestSupport::MakeOperator<ZKBinder4FileOperator>(device, path);
 }
 
-// Everything a file handle on the path reads through a file stream.
-Bytes ReadThroughHandle(const std::u16string& path) {
-    FileHandle handle(path.c_str(), nullptr);
-    ZKIO::ZKFileInputStream stream(&handle, false);
-    Bytes all, buffer(256);
-    if (!stream.IsOpen()) return all;
-    for (;;) {
-        const zk_int32 got = stream.Read(buffer.data(), 256);
-        if (got <= 0) break;
-        all.insert(all.end(), buffer.begin(), buffer.begin() + got);
-    }
-    return all;
+// The header block ("BHF4") and the data block of a split binder.
+ZKTest::Binder4Options SplitOptions() {
+    ZKTest::Binder4Options options;
+    options.oneBlock = false;
+    std::copy_n("BHF4", 4, options.magic);
+    return options;
 }
 
-// Operators go back to the heap they were made on.
-struct OperatorDeleter {
-    void operator()(ZKIO::ZKFileOperator* op) const { ZKKR::DeleteObject(op, op->GetAllocator()); }
-};
-typedef std::unique_ptr<ZKBinder4FileOperator, OperatorDeleter> OperatorPtr;
-
-OperatorPtr Operator(ZKIO::ZKFileDevice& device, const std::u16string& path) {
-    const ZKTX::ZKWString text(path.c_str());
-    return OperatorPtr(static_cast<ZKBinder4FileOperator*>(device.CreateOperator(text, nullptr, nullptr, nullptr, false)));
-}
-
-// A fresh manager that makes the binder image providers, over a temporary folder.
-class BinderDeviceTest : public ::testing::Test {
+// A fresh manager that makes the binder image providers, over a temporary folder, with AES.
+class BinderDeviceTest : public ZKBinderDeviceTestSupport::MountingTest {
 protected:
-    struct RegisterFirst {
-        RegisterFirst() { ZKIOD::RegisterBinderModule(); }
-    } registered;
-    ZKTest::FreshFileDeviceManager fresh;
-    ZKTest::DiskTestFolder folder;
-    AesScope aes;
-
-    void WriteFile(const std::string& name, const Bytes& bytes) { ASSERT_TRUE(ZKTest::WriteFileBytes(folder.Native(name), bytes)); }
+    ZKCryptoTestSupport::AesProviderScope aes;
 };
 
 // A device that names a native file behind every path, at a fixed offset.
@@ -150,10 +115,7 @@ struct CountedDevice : ZKBinder4FileDevice {
 TEST_F(BinderDeviceTest, EveryBackingServesTheSameEntries) {
     const SampleBinder sample;
     const ZKTest::Binder4File one = sample.Build();
-    ZKTest::Binder4Options splitOptions;
-    splitOptions.oneBlock = false;
-    std::copy_n("BHF4", 4, splitOptions.magic);
-    const ZKTest::Binder4File split = sample.Build(splitOptions);
+    const ZKTest::Binder4File split = sample.Build(SplitOptions());
     WriteFile("one.bnd", one.bytes);
     WriteFile("Two.BHD", split.bytes);
     WriteFile("Two.bdt", split.data);
@@ -446,10 +408,7 @@ TEST_F(BinderDeviceTest, WithoutACreaterOperatorsAndMediaTypesPanic) {
 TEST_F(BinderDeviceTest, ImageFilesMountByTheirHeadAndServeThroughFileHandles) {
     const SampleBinder sample;
     WriteFile("one.bnd", sample.Build().bytes);
-    ZKTest::Binder4Options splitOptions;
-    splitOptions.oneBlock = false;
-    std::copy_n("BHF4", 4, splitOptions.magic);
-    const ZKTest::Binder4File split = sample.Build(splitOptions);
+    const ZKTest::Binder4File split = sample.Build(SplitOptions());
     WriteFile("Pack.Bhd", split.bytes);
     WriteFile("Pack.bdt", split.data);
     WriteFile("long.bnd", SampleBinder().Build().bytes);
