@@ -15,6 +15,8 @@ ZKIO::ZKFileOperator* CacheSystem::CreateFileOperator(const ZKTX::ZKWString&, co
     return nullptr;
 }
 
+zk_int32 CacheSystem::Read(void*, zk_uint32, void*, zk_uint32) { return 1; }
+
 void CacheSystem::Release() {
     if (m_references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     ZKKR::DeleteObject(this, ZKKR::GetAllocatorOf(this));

@@ -25,6 +25,9 @@ public:
     ZKIO::ZKFileOperator* CreateFileOperator(const ZKTX::ZKWString& path, const zk_wchar* text, FileHandle* owner,
                                              ZKKR::ZKAllocator* allocator);
 
+    // Reads size bytes of a cached entry at position: 0 when exactly size bytes were read, else 1.
+    zk_int32 Read(void* entry, zk_uint32 position, void* buffer, zk_uint32 size);
+
     void AddRef() { m_references.fetch_add(1, std::memory_order_acq_rel); }
     // Drops one reference; the last destroys the device and frees it to the heap that owns it.
     void Release();
