@@ -370,8 +370,97 @@ public:
         m_postProcessor = post;
         m_onceReadSize = onceReadSize;
     }
+    using ZKRSD::FileLoader::LocalQueues;
+    using ZKRSD::FileLoader::MapOpenFailure;
     using ZKRSD::FileLoader::ReadChunk;
+    using ZKRSD::FileLoader::TakeWork;
 };
+
+TEST(FileLoader, ChunksAnswerSevenUntilTheShortLastChunkAnswersEleven) {
+    Rig rig;
+    FileState file(rig.Write("chunks.bin", Pattern(65537)));
+    ASSERT_TRUE(rig.Open(file));
+    SteppedLoader loader(&rig.pool, &rig.post, 65536);
+    std::vector<zk_uint8> destination(65537);
+    ZKRSD::FileReadRequest request = file.Read(destination.data(), 65537);
+    EXPECT_FALSE(loader.ReadChunk(request));
+    EXPECT_EQ(file.readStatus.load(), ZKRSD::FileLoader::kReadChunkDone);
+    EXPECT_EQ(request.done, 65536u);
+    EXPECT_TRUE(loader.ReadChunk(request));
+    EXPECT_EQ(file.readStatus.load(), TransferTask::kReadComplete);
+    EXPECT_EQ(destination, Pattern(65537));
+}
+
+TEST(FileLoader, OpenFailuresMapToLoaderStatus) {
+    struct Case {
+        zk_int32 streamError;
+        zk_int32 result;
+        zk_uint32 code;
+    };
+    for (const Case& c : {Case{-18, -1, 0}, Case{-21, 1, 16}, Case{-4, 1, 15}, Case{-1, 1, 17}, Case{-3, 1, 17}}) {
+        zk_uint32 code = 0;
+        EXPECT_EQ(SteppedLoader::MapOpenFailure(c.streamError, code), c.result) << c.streamError;
+        EXPECT_EQ(code, c.code) << c.streamError;
+    }
+}
+
+// Answers "busy" (stream error -18) to the first opens, then opens as the ROM loader does.
+class BusyLoader : public ZKRSD::FileLoader {
+public:
+    zk_int32 DoOpen(const ZKRSD::FileOpenRequest& request, zk_uint32& resultCode) override {
+        if (busyAnswers.load() > 0) {
+            busyAnswers.fetch_sub(1);
+            return MapOpenFailure(-18, resultCode);
+        }
+        return ZKRSD::FileLoader::DoOpen(request, resultCode);
+    }
+    std::atomic<int> busyAnswers{3};
+};
+
+TEST(FileLoader, ABusyOpenStaysQueuedAheadOfLaterOpens) {
+    Rig rig;
+    BusyLoader loader;
+    ASSERT_TRUE(loader.Initialize(ZKKR::GetDefaultHeap(), &rig.post, nullptr, &rig.pool, nullptr, &rig.properties));
+    loader.SetThrottle(true, 0);  // both opens go in one pass
+    FileState first(rig.Write("first.bin", Pattern(4)));
+    FileState second(rig.Write("second.bin", Pattern(4)));
+    loader.RequestOpen(first.Open());
+    loader.RequestOpen(second.Open());
+    loader.Pause(false);
+    EXPECT_TRUE(Rig::Answered(second));
+    EXPECT_EQ(first.openStatus.load(), TransferTask::kOpenSucceeded) << "the busy open was retried first";
+    EXPECT_EQ(loader.busyAnswers.load(), 0);
+    loader.Finalize();
+}
+
+TEST(FileLoader, PriorityReadsGoFirstButNeverAheadOfASlotHolder) {
+    Rig rig;
+    SteppedLoader loader(&rig.pool, &rig.post, 65536);
+    FileState file(u"temp:/unused.bin");
+    const auto read = [&](zk_uint32 count, zk_uint8 priority, zk_uint32 decompressed) {
+        ZKRSD::FileReadRequest request = file.Read(nullptr, count);
+        request.priority = priority;
+        request.decompressedSize = decompressed;
+        return request;
+    };
+    SteppedLoader::LocalQueues local(ZKKR::GetDefaultHeap());
+    loader.RequestRead(read(1, 0, 0));
+    loader.RequestRead(read(2, 1, 0));
+    loader.RequestRead(read(3, 1, 0));
+    loader.TakeWork(local);
+    ASSERT_EQ(local.ordinary.size(), 3u);
+    EXPECT_EQ(local.ordinary[0].count, 2u);
+    EXPECT_EQ(local.ordinary[1].count, 3u);
+    EXPECT_EQ(local.ordinary[2].count, 1u);
+    // A decompressing read under way holds a post-processor slot: new priority reads queue behind it.
+    local.ordinary[0].decompressedSize = 100;
+    local.ordinary[0].done = 1;
+    loader.RequestRead(read(4, 1, 100));
+    loader.TakeWork(local);
+    ASSERT_EQ(local.ordinary.size(), 4u);
+    EXPECT_EQ(local.ordinary[0].count, 2u);
+    EXPECT_EQ(local.ordinary[1].count, 4u);
+}
 
 TEST(FileLoader, CacheWriteModeWithoutACacheWriterPanics) {
     Rig rig;
