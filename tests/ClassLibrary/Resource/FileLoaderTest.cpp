@@ -376,19 +376,28 @@ public:
     using ZKRSD::FileLoader::TakeWork;
 };
 
-TEST(FileLoader, ChunksAnswerSevenUntilTheShortLastChunkAnswersEleven) {
+// A pattern file opened by the loader thread, read chunk by chunk on the test's thread.
+struct SteppedRead {
+    SteppedRead(const std::string& name, zk_uint32 size)
+        : file(rig.Write(name, Pattern(size))), loader(&rig.pool, &rig.post, 65536), destination(size) {
+        EXPECT_TRUE(rig.Open(file));
+        request = file.Read(destination.data(), size);
+    }
     Rig rig;
-    FileState file(rig.Write("chunks.bin", Pattern(65537)));
-    ASSERT_TRUE(rig.Open(file));
-    SteppedLoader loader(&rig.pool, &rig.post, 65536);
-    std::vector<zk_uint8> destination(65537);
-    ZKRSD::FileReadRequest request = file.Read(destination.data(), 65537);
-    EXPECT_FALSE(loader.ReadChunk(request));
-    EXPECT_EQ(file.readStatus.load(), ZKRSD::FileLoader::kReadChunkDone);
-    EXPECT_EQ(request.done, 65536u);
-    EXPECT_TRUE(loader.ReadChunk(request));
-    EXPECT_EQ(file.readStatus.load(), TransferTask::kReadComplete);
-    EXPECT_EQ(destination, Pattern(65537));
+    FileState file;
+    SteppedLoader loader;
+    std::vector<zk_uint8> destination;
+    ZKRSD::FileReadRequest request;
+};
+
+TEST(FileLoader, ChunksAnswerSevenUntilTheShortLastChunkAnswersEleven) {
+    SteppedRead s("chunks.bin", 65537);
+    EXPECT_FALSE(s.loader.ReadChunk(s.request));
+    EXPECT_EQ(s.file.readStatus.load(), ZKRSD::FileLoader::kReadChunkDone);
+    EXPECT_EQ(s.request.done, 65536u);
+    EXPECT_TRUE(s.loader.ReadChunk(s.request));
+    EXPECT_EQ(s.file.readStatus.load(), TransferTask::kReadComplete);
+    EXPECT_EQ(s.destination, Pattern(65537));
 }
 
 TEST(FileLoader, OpenFailuresMapToLoaderStatus) {
@@ -463,21 +472,16 @@ TEST(FileLoader, PriorityReadsGoFirstButNeverAheadOfASlotHolder) {
 }
 
 TEST(FileLoader, CacheWriteModeWithoutACacheWriterPanics) {
-    Rig rig;
-    FileState file(rig.Write("mode2.bin", Pattern(10)));
-    ASSERT_TRUE(rig.Open(file));
-    SteppedLoader loader(&rig.pool, &rig.post, 65536);
-    std::vector<zk_uint8> destination(10);
-    ZKRSD::FileReadRequest request = file.Read(destination.data(), 10);
-    request.readMode = TransferTask::kReadFileFillCache;
-    EXPECT_EQ(ZKTest::PanicText([&] { loader.ReadChunk(request); }), "m_pCacheManager is NULL...");
+    SteppedRead s("mode2.bin", 10);
+    s.request.readMode = TransferTask::kReadFileFillCache;
+    EXPECT_EQ(ZKTest::PanicText([&] { s.loader.ReadChunk(s.request); }), "m_pCacheManager is NULL...");
     // A read at a non-zero offset is no cache copy: it is read as a plain read.
-    request = file.Read(destination.data(), 5);
-    request.readMode = TransferTask::kReadFileFillCache;
-    request.fileOffset = 5;
-    EXPECT_TRUE(loader.ReadChunk(request));
-    EXPECT_EQ(request.readMode, TransferTask::kReadFile);
-    EXPECT_EQ(file.readStatus.load(), TransferTask::kReadComplete);
+    s.request = s.file.Read(s.destination.data(), 5);
+    s.request.readMode = TransferTask::kReadFileFillCache;
+    s.request.fileOffset = 5;
+    EXPECT_TRUE(s.loader.ReadChunk(s.request));
+    EXPECT_EQ(s.request.readMode, TransferTask::kReadFile);
+    EXPECT_EQ(s.file.readStatus.load(), TransferTask::kReadComplete);
 }
 
 // ---- Post-processor -----------------------------------------------------------------------------
@@ -575,6 +579,13 @@ TEST(PostProcessor, AFourthFileWaitsForASlotAndLosesNoUnit) {
                                                             nullptr, &f.outstanding});
     };
     for (File& f : files) post(f, true);  // the fourth finds every slot taken
+    // A fifth file waiting for a slot is stopped: its chunk comes back and the stop is answered.
+    File stopped;
+    post(stopped, true);
+    std::atomic<zk_uint32> stopWord{0};
+    rig.post.PostDecompression(ZKRSD::DecompressionUnit{nullptr, &stopped.key, 0, nullptr, 0, &stopWord,
+                                                        &stopped.loaderStatus, nullptr, &stopped.outstanding});
+    ASSERT_TRUE(WaitUntil([&] { return stopWord.load() == ZKRSD::PostProcessor::kStopped; }));
     for (File& f : files) post(f, false);
     for (File& f : files) {
         ASSERT_TRUE(WaitUntil([&] { return f.readStatus.load() == TransferTask::kReadComplete; }));
