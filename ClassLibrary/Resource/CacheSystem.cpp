@@ -8,6 +8,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Util/ZKDateTime.h"
@@ -113,10 +114,11 @@ CacheSystem::CacheSystem()
 
 CacheSystem::~CacheSystem() {
     m_file.Close();
-    // The index lives as long as the device; its blocks go with it.
+    // The index lives as long as the device; its blocks go with it, to the heap that owns them
+    // (the allocator the device was given may be gone when the last operator lets it go).
     while (m_blocks != nullptr) {
         NodeBlock* previous = m_blocks->previous;
-        m_allocator->Free(m_blocks);
+        ZKKR::GetAllocatorOf(m_blocks)->Free(m_blocks);
         m_blocks = previous;
     }
 }
