@@ -112,6 +112,10 @@ public:
     void Commit(CacheWriteRecord& record);
     // 0 when exactly size bytes of the entry were read from position, else 1.
     zk_int32 Read(const CacheIndexNode* node, zk_uint32 position, void* buffer, zk_uint32 size);
+    // The same for the entry a cache open stored in a task (a node of this cache).
+    zk_int32 Read(const void* entry, zk_uint32 position, void* buffer, zk_uint32 size) {
+        return Read(static_cast<const CacheIndexNode*>(entry), position, buffer, size);
+    }
 
     // An operator reading the path's cached copy, on heap (null: the device's allocator); null
     // when nothing is cached for it or for a temporary file.

@@ -110,6 +110,9 @@ bool ZKResourceManagerImpl::Initialize(ZKKR::ZKAllocator* allocator, zk_uint32 g
     m_freeSlots = new (m_requestAllocator) FreeSlotList(m_requestAllocator);
     m_factories = new (m_requestAllocator) FactoryList(m_requestAllocator);
     if (m_slots == nullptr || m_freeSlots == nullptr || m_factories == nullptr) return false;
+    m_defaultFactory.Setup(&m_backAllocator,
+                           static_cast<zk_uint32>(ZKSY::GetSystemProperty(
+                               *ZKResourceManagerImplDetail::Properties(), ZKSY::SystemProperty::ResourceMaxDcxUncompressedSize)));
     m_factories->push_back(&m_defaultFactory);
 
     const zk_uint32 count = slotCount != 0 ? slotCount : kDefaultSlotCount;
@@ -322,9 +325,5 @@ void ZKResourceManagerImpl::PauseLoaders(bool pause) {
     if ((m_state & kStateTerminationRequested) != 0) return;
     m_transferTaskManager.PauseLoaders(pause);
 }
-
-// ---- The default factory ------------------------------------------------------------------------
-
-ZKResourceInterpreter* DefaultInterpreterFactory::CreateInterpreter(zk_uint8) { return nullptr; }
 
 }  // namespace ZKRS
