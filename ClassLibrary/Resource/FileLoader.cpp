@@ -68,6 +68,7 @@ FileLoader::FileLoader()
       m_throttleOn(0),
       m_lastReadTime(0),
       m_stopBits(0),
+      m_paused(0),
       m_threadName("Core.Res.FileLoader") {}
 
 FileLoader::~FileLoader() { Finalize(); }
@@ -166,6 +167,7 @@ void FileLoader::SetThrottle(bool enable, zk_uint32 sleepMicroseconds) {
 void FileLoader::Pause(bool pause) {
     m_throttleSleep.store(0, std::memory_order_release);
     m_throttleOn.store(pause ? 1 : 0, std::memory_order_release);
+    m_paused.store(pause ? 1 : 0, std::memory_order_release);
     m_pauseSignal.Set(!pause);
 }
 

@@ -145,10 +145,11 @@ public:
     // Stops and joins the thread, then destroys the queues. True.
     virtual bool Finalize();
 
-    // Queue a request (a copy) and wake the thread; true.
-    bool RequestOpen(const FileOpenRequest& request);
-    bool RequestRead(const FileReadRequest& request);
-    bool RequestClose(const FileCloseRequest& request);
+    // Queue a request (a copy) and wake the thread; true. Virtual so that a scripted loader can
+    // stand in for the thread.
+    virtual bool RequestOpen(const FileOpenRequest& request);
+    virtual bool RequestRead(const FileReadRequest& request);
+    virtual bool RequestClose(const FileCloseRequest& request);
 
     // Stop bit: queued opens and reads in progress end with loader status 18.
     void RequestStop() { m_stopBits.fetch_or(kStopBit, std::memory_order_acq_rel); }
@@ -157,6 +158,8 @@ public:
     void SetThrottle(bool enable, zk_uint32 sleepMicroseconds);
     // Pausing turns the throttle on with no sleep and resets the pause signal; resuming sets it.
     void Pause(bool pause);
+    // Whether the last Pause paused (the pause signal is reset).
+    bool IsPaused() const { return m_paused.load(std::memory_order_acquire) != 0; }
 
     // Performance-counter value of the last chunk read that was not an idle-time read.
     zk_uint64 GetLastReadTime() const { return m_lastReadTime.load(std::memory_order_acquire); }
@@ -234,6 +237,7 @@ protected:
     std::atomic<zk_uint32> m_throttleOn;
     std::atomic<zk_uint64> m_lastReadTime;
     std::atomic<zk_uint32> m_stopBits;
+    std::atomic<zk_uint8> m_paused;
     const char* m_threadName;
 };
 

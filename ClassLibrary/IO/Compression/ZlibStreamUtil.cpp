@@ -149,6 +149,11 @@ zk_int32 ZlibStreamUtil::Inflate(z_stream& state, ZKIO::ZKInputStream* input, zk
             continue;
         }
         const zk_int32 count = input->Read(inBuffer, inSize);
+        if (count == 0 && yield && input->GetError() == 0) {
+            // A source fed piece by piece has nothing more yet (a source at its end answers -1):
+            // hand over what was decoded and go on when it has more.
+            break;
+        }
         if (count <= 0) {
             // Failed, or cut short before the data was complete.
             ended = failed = true;

@@ -56,8 +56,10 @@ public:
     // counts the input bytes in inBuffer not yet consumed (kept between calls). Sets ended at the
     // end of the data and whenever no progress is possible (input failed or cut short, corrupt
     // data), so a caller never sees 0 for ever; failed is set too when the end is not the end of
-    // the data. Answers the bytes produced, or -1 when none were and the stream ended. yield gives
-    // up the time slice after each successful inflate.
+    // the data. Answers the bytes produced, or -1 when none were and the stream ended. yield (the
+    // forward stream) gives up the time slice after each successful inflate, and takes a read of 0
+    // without an error as "nothing yet" from a source fed piece by piece: the call answers what it
+    // produced and the stream stays open, so its reader must stop on an empty answer itself.
     static zk_int32 Inflate(z_stream& state, ZKIO::ZKInputStream* input, zk_uint8* inBuffer, zk_uint32 inSize,
                             zk_uint32& waiting, void* out, zk_uint32 size, bool yield, bool& ended, bool& failed);
 

@@ -133,10 +133,16 @@ TEST(TransferTaskManager, InitializeReadsTheLoaderProperties) {
     EXPECT_TRUE(rig.manager.GetTerminateCacheRequests());
     EXPECT_EQ(rig.manager.GetWorkBufferPool()->GetBufferSize(), 4096u);
     EXPECT_EQ(rig.manager.GetWorkBufferPool()->GetBufferCount(), 6u);
-    // A number beyond the 32-bit range gives the default; a large count doubles without overflow.
-    Rig huge(Settings{{u"Core.Resource.MaxFileLoadNum", u"1e10"}, {u"Core.Resource.WorkBufferNum", u"2000000000"}});
+    // A number beyond the 32-bit range gives the default.
+    Rig huge(Settings{{u"Core.Resource.MaxFileLoadNum", u"1e10"}});
     EXPECT_EQ(huge.manager.GetMaxFileLoadNum(), 16);
-    EXPECT_EQ(huge.manager.GetWorkBufferPool()->GetBufferCount(), 4000000000u);
+    // A buffer count whose block the pool cannot hold fails the set-up instead of wrapping.
+    ZKSY::SettingsTable properties(ZKKR::GetDefaultHeap());
+    properties.Set(u"Core.Resource.WorkBufferNum", u"2000000000");
+    ZKRSD::TransferTaskManager manager;
+    manager.SetThreadless(true);
+    EXPECT_FALSE(manager.Initialize(Rig::FakeResourceManager(), ZKKR::GetDefaultHeap(), 1, 1, nullptr, &properties));
+    EXPECT_EQ(manager.GetWorkBufferPool()->GetBufferCount(), 0u);
 }
 
 TEST(TransferTaskManager, InitializePreconditions) {
