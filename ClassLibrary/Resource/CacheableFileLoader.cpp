@@ -1,5 +1,6 @@
 #include "ClassLibrary/Resource/CacheableFileLoader.h"
 
+#include <atomic>
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -165,8 +166,10 @@ zk_int32 CacheableFileLoader::DoOpen(const FileOpenRequest& request, zk_uint32& 
             resultCode = TransferTask::kLoaderOpenFailed;
             return 1;
         }
-        // Stored before the open status is exchanged (by the caller), which publishes it.
-        if (request.diskCacheEntry != nullptr) *request.diskCacheEntry = node;
+        // Stored before the open status is exchanged (by the caller). The task may look at the
+        // entry before it sees the status, so the store is atomic as well.
+        if (request.diskCacheEntry != nullptr)
+            std::atomic_ref<void*>(*request.diskCacheEntry).store(node, std::memory_order_release);
         resultCode = TransferTask::kOpenSucceeded;
         if (request.task != nullptr) request.task->CallOpenedCallback();
         return 0;
