@@ -292,8 +292,8 @@ void CacheableFileLoader::WriteChunk(const CacheWrite& write) {
     if (write.cacheTag != -1 && IsBlocked(write.cacheTag)) {
         // A copy begun before the tag was blocked is not completed.
         if (m_diskCache == nullptr) {
-            if (FileSlot* slot = FindFileSlot(write.path)) AbandonFileSlot(*slot);
-        } else if (DeviceSlot* slot = FindDeviceSlot(write.path)) {
+            if (FileSlot* slot = FindSlot(m_fileSlots, write.path)) AbandonFileSlot(*slot);
+        } else if (DeviceSlot* slot = FindSlot(m_deviceSlots, write.path)) {
             slot->record.state = CacheWriteRecord::kFailed;
             slot->path = nullptr;
         }
@@ -312,15 +312,9 @@ void CacheableFileLoader::WriteChunk(const CacheWrite& write) {
         WriteDeviceChunk(write);
 }
 
-CacheableFileLoader::FileSlot* CacheableFileLoader::FindFileSlot(const ZKTX::ZKWString* path) {
-    for (FileSlot& slot : m_fileSlots) {
-        if (slot.path == path) return &slot;
-    }
-    return nullptr;
-}
-
-CacheableFileLoader::DeviceSlot* CacheableFileLoader::FindDeviceSlot(const ZKTX::ZKWString* path) {
-    for (DeviceSlot& slot : m_deviceSlots) {
+template <class Slot>
+Slot* CacheableFileLoader::FindSlot(Slot (&slots)[kSlotCount], const ZKTX::ZKWString* path) {
+    for (Slot& slot : slots) {
         if (slot.path == path) return &slot;
     }
     return nullptr;
@@ -349,44 +343,37 @@ void CacheableFileLoader::AbandonFileSlot(FileSlot& slot) {
     slot.path = nullptr;
 }
 
-void CacheableFileLoader::WriteFileChunk(const CacheWrite& write) {
-    FileSlot* slot = nullptr;
+template <class Slot>
+Slot* CacheableFileLoader::SlotFor(Slot (&slots)[kSlotCount], const CacheWrite& write) {
+    // A first chunk takes a free slot; later chunks find their file's slot by its path pointer.
+    const ZKTX::ZKWString* wanted = write.firstChunk != 0 ? nullptr : write.path;
+    for (Slot& slot : slots) {
+        if (slot.path == wanted) return &slot;
+    }
     if (write.firstChunk != 0) {
-        for (FileSlot& free : m_fileSlots) {
-            if (free.path == nullptr) {
-                slot = &free;
-                break;
-            }
-        }
-        if (slot == nullptr) {
-            // Both slots are copying: this file is not copied, and none of its chunks is lost.
-            if (write.buffer == nullptr) {
-                AnswerCacheWrite(write, kCacheWriteStopped);
-                return;
-            }
-            if (write.lastChunk == 0) m_skipped.push_back(write.path);
-            SkipChunk(write);
-            return;
-        }
+        // Both slots are copying: this file is not copied, and none of its chunks is lost.
+        if (write.buffer != nullptr && write.lastChunk == 0) m_skipped.push_back(write.path);
+    } else {
+        if (!IsSkipped(write.path)) ZK_PANIC("Entry is not found.");
+        if (write.buffer == nullptr || write.lastChunk != 0) ForgetSkipped(write.path);
+    }
+    if (write.buffer == nullptr)
+        AnswerCacheWrite(write, kCacheWriteStopped);
+    else
+        SkipChunk(write);
+    return nullptr;
+}
+
+void CacheableFileLoader::WriteFileChunk(const CacheWrite& write) {
+    FileSlot* slot = SlotFor(m_fileSlots, write);
+    if (slot == nullptr) return;
+    if (write.firstChunk != 0) {
         if (slot->stream.IsOpen()) ZK_PANIC("pInfo->fileOutputStream is open in illegal state.");
         slot->path = write.path;
         const ZKTX::ZKWString& path = *write.path;
         m_cacheManager.OpenCacheFileForWriting(path.c_str(), path.size(), write.patchFlag != 0, *slot->handle,
                                                slot->stream);
-    } else {
-        slot = FindFileSlot(write.path);
-        if (slot == nullptr) {
-            if (!IsSkipped(write.path)) ZK_PANIC("Entry is not found.");
-            if (write.buffer == nullptr || write.lastChunk != 0) ForgetSkipped(write.path);
-            if (write.buffer == nullptr) {
-                AnswerCacheWrite(write, kCacheWriteStopped);
-                return;
-            }
-            SkipChunk(write);
-            return;
-        }
     }
-
     if (write.buffer == nullptr) {
         // The read failed: its partial copy is not kept.
         AbandonFileSlot(*slot);
@@ -423,37 +410,11 @@ void CacheableFileLoader::WriteFileChunk(const CacheWrite& write) {
 }
 
 void CacheableFileLoader::WriteDeviceChunk(const CacheWrite& write) {
-    DeviceSlot* slot = nullptr;
+    DeviceSlot* slot = SlotFor(m_deviceSlots, write);
+    if (slot == nullptr) return;
     if (write.firstChunk != 0) {
-        for (DeviceSlot& free : m_deviceSlots) {
-            if (free.path == nullptr) {
-                slot = &free;
-                break;
-            }
-        }
-        if (slot == nullptr) {
-            if (write.buffer == nullptr) {
-                AnswerCacheWrite(write, kCacheWriteStopped);
-                return;
-            }
-            if (write.lastChunk == 0) m_skipped.push_back(write.path);
-            SkipChunk(write);
-            return;
-        }
         slot->path = write.path;
         m_diskCache->BeginWrite(write.path->c_str(), write.path->size(), write.totalSize, slot->record);
-    } else {
-        slot = FindDeviceSlot(write.path);
-        if (slot == nullptr) {
-            if (!IsSkipped(write.path)) ZK_PANIC("Entry is not found.");
-            if (write.buffer == nullptr || write.lastChunk != 0) ForgetSkipped(write.path);
-            if (write.buffer == nullptr) {
-                AnswerCacheWrite(write, kCacheWriteStopped);
-                return;
-            }
-            SkipChunk(write);
-            return;
-        }
     }
     if (write.buffer == nullptr) {
         slot->record.state = CacheWriteRecord::kFailed;

@@ -95,8 +95,12 @@ private:
     void WriteDeviceChunk(const CacheWrite& write);
     // Ends a chunk that is not copied: the buffer goes back, the last chunk answers 11.
     void SkipChunk(const CacheWrite& write);
-    FileSlot* FindFileSlot(const ZKTX::ZKWString* path);
-    DeviceSlot* FindDeviceSlot(const ZKTX::ZKWString* path);
+    template <class Slot>
+    static Slot* FindSlot(Slot (&slots)[kSlotCount], const ZKTX::ZKWString* path);
+    // The slot a chunk is written through; null when the chunk was dealt with already (its
+    // file is not being copied: no free slot for it, or it was skipped).
+    template <class Slot>
+    Slot* SlotFor(Slot (&slots)[kSlotCount], const CacheWrite& write);
     // Closes a slot's copy that will not be completed and deletes it, so no later cache open
     // reads a partial copy.
     void AbandonFileSlot(FileSlot& slot);
