@@ -297,7 +297,11 @@ void CacheableFileLoader::WriteChunk(const CacheWrite& write) {
             slot->record.state = CacheWriteRecord::kFailed;
             slot->path = nullptr;
         }
-        ForgetSkipped(write.path);
+        // Its later chunks are dropped too, even when the tag is unblocked meanwhile.
+        if (write.buffer == nullptr || write.lastChunk != 0)
+            ForgetSkipped(write.path);
+        else if (!IsSkipped(write.path))
+            m_skipped.push_back(write.path);
         // The loader that stops a failed read waits for 18 on its empty chunk.
         if (write.buffer == nullptr) {
             AnswerCacheWrite(write, kCacheWriteStopped);

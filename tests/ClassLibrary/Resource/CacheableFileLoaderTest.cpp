@@ -311,6 +311,25 @@ TEST_P(CacheableFileLoaderTagTest, BlockedTagsWriteNothingAndArePurged) {
     EXPECT_TRUE(IsCopied(refused));
 }
 
+// A file begun while its tag was blocked stays uncopied to its end, even when the tag is
+// unblocked meanwhile; a failed read's empty chunk under a blocked tag still answers 18.
+TEST_P(CacheableFileLoaderTagTest, AFileBegunBlockedStaysUncopied) {
+    const zk_int32 tag = 3;
+    const int before = g_tagCall.calls.load();
+    hdd.PostCacheTagCommand(&tag, true, &RecordTagCall, 0);
+    Job job(u"title:/late.bin"), failed(u"title:/failed.bin");
+    hdd.PostCacheWrite(Chunk(job, Pattern(100, 1), true, false, 200, tag));
+    hdd.PostCacheWrite(Chunk(failed, Pattern(100, 1), true, false, 200, tag));
+    hdd.PostCacheWrite(
+        CacheWrite{nullptr, &failed.path, 0, &failed.cacheWriteStatus, &failed.loaderStatus, nullptr, 0, 200, tag, 0, 0});
+    ASSERT_TRUE(WaitFor(failed.cacheWriteStatus, TransferTask::kLoaderStopping));
+    hdd.PostCacheTagCommand(&tag, false, &RecordTagCall, 0);
+    ASSERT_TRUE(WaitUntil([&] { return g_tagCall.calls.load() == before + 2; }));
+    hdd.PostCacheWrite(Chunk(job, Pattern(100, 2), false, true, 200, tag));
+    ASSERT_TRUE(WaitFor(job.cacheWriteStatus, TransferTask::kReadComplete));
+    EXPECT_FALSE(IsCopied(u"title:/late.bin"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Caches, CacheableFileLoaderTagTest, ::testing::Values(false));
 
 // Idle-time reads queued to the HDD loader are served (after a tenth of a second without other
