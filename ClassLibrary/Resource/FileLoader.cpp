@@ -199,10 +199,18 @@ void FileLoader::Run(ZKKR::ZKThreadMessagePort&) {
 
 void FileLoader::TakeWork(LocalQueues& local) {
     ZKKR::ScopedLock lock(m_queueLock);
-    // Priority reads go ahead of everything already waiting, in the order they were queued.
-    zk_size_t priorityOrdinary = 0;
-    zk_size_t priorityStream = 0;
-    zk_size_t priorityIdle = 0;
+    // Priority reads go ahead of everything already waiting, in the order they were queued, but
+    // never ahead of a read under way whose file holds a post-processor slot: pre-empting it could
+    // leave every slot to files whose next chunks no longer come.
+    const auto holdsSlot = [](const ReadQueue& queue) -> zk_size_t {
+        if (queue.empty()) return 0;
+        const FileReadRequest& front = queue.front();
+        const bool postProcessed = front.decompressedSize != 0 || front.decryption.transformation != nullptr;
+        return postProcessed && front.done != 0 ? 1 : 0;
+    };
+    zk_size_t priorityOrdinary = holdsSlot(local.ordinary);
+    zk_size_t priorityStream = holdsSlot(local.stream);
+    zk_size_t priorityIdle = holdsSlot(local.idleTime);
     for (const FileReadRequest& request : m_readQueue) {
         ReadQueue& target = request.streamRead != 0 ? local.stream
                             : request.idleTimeRead != 0 ? local.idleTime
