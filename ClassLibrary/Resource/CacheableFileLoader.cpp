@@ -37,7 +37,7 @@ using CacheableFileLoaderDetail::kCacheWriteDone;
 using CacheableFileLoaderDetail::kCacheWriteStopped;
 
 CacheableFileLoader::CacheableFileLoader()
-    : m_cacheWritesCreated(0), m_blockedTagsCreated(0), m_commandsCreated(0) {
+    : m_cacheWritesCreated(0), m_blockedTagsCreated(0), m_commandsCreated(0), m_writerClosed(1) {
     for (FileSlot& slot : m_fileSlots) {
         slot.path = nullptr;
         slot.handle = nullptr;
@@ -77,6 +77,10 @@ bool CacheableFileLoader::Initialize(ZKKR::ZKAllocator* allocator, bool useSyste
         slot.handleCreated = 1;
     }
     m_cacheManager.Initialise(useSystemCache, subDirectoryCount);
+    if (GetThread() == nullptr) {
+        ZKKR::ScopedLock lock(m_cacheWriteLock);
+        m_writerClosed = 0;
+    }
     return FileLoader::Initialize(allocator, postProcessor, this, workBuffers, diskCache, properties);
 }
 
@@ -110,12 +114,25 @@ bool CacheableFileLoader::Finalize() {
 // ---- Posting ----
 
 bool CacheableFileLoader::PostCacheWrite(const CacheWrite& write) {
+    bool taken = false;
     {
         ZKKR::ScopedLock lock(m_cacheWriteLock);
-        AnswerCacheWrite(write, CacheableFileLoaderDetail::kCacheWritePosted);
-        m_cacheWrites.push_back(write);
+        if (m_writerClosed == 0) {
+            AnswerCacheWrite(write, CacheableFileLoaderDetail::kCacheWritePosted);
+            m_cacheWrites.push_back(write);
+            taken = true;
+        }
     }
-    m_workSignal.Set(true);
+    if (taken) {
+        m_workSignal.Set(true);
+        return true;
+    }
+    // The writer's thread has ended (the ROM loader may still be reading): answer at once, so the
+    // poster neither waits for ever nor leaves a chunk behind.
+    if (write.buffer == nullptr)
+        AnswerCacheWrite(write, kCacheWriteStopped);
+    else
+        SkipChunk(write);
     return true;
 }
 
@@ -222,8 +239,14 @@ void CacheableFileLoader::Run(ZKKR::ZKThreadMessagePort&) {
         }
         WriteAll(writes);
     }
-    // Chunks posted until the end are still written (or answered), so no task waits on them.
-    TakeCacheWrites(writes);
+    // Chunks posted until the end are still written (or answered), so no task waits on them;
+    // later ones are answered by PostCacheWrite itself.
+    {
+        ZKKR::ScopedLock lock(m_cacheWriteLock);
+        for (const CacheWrite& write : m_cacheWrites) writes.push_back(write);
+        m_cacheWrites.clear();
+        m_writerClosed = 1;
+    }
     WriteAll(writes);
 }
 

@@ -121,6 +121,9 @@ private:
     DeviceSlot m_deviceSlots[kSlotCount];
     // Files whose first chunk found no free slot: their later chunks are dropped, not written.
     PathList m_skipped;
+    // Set (under the cache-write lock) while no writer thread takes chunks: before the thread
+    // starts and after it has taken its last chunks.
+    zk_uint8 m_writerClosed;
 };
 
 }  // namespace ZKRSD

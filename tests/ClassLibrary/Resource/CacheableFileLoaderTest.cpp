@@ -256,6 +256,22 @@ TEST_P(CacheableFileLoaderTest, AFailedReadLeavesNoCopy) {
     EXPECT_EQ(CacheOpen(open), TransferTask::kLoaderOpenFailed);
 }
 
+// Once the HDD loader's thread has ended, chunks the ROM loader still posts are answered at once.
+TEST_P(CacheableFileLoaderTest, ChunksPostedAfterTheEndAreAnsweredAtOnce) {
+    hdd.Finalize();
+    Job job(u"title:/late.bin");
+    CacheWrite last = Chunk(job, Pattern(10, 1), true, true, 10);
+    EXPECT_EQ(pool.GetUseCount(last.buffer), 1u);
+    hdd.PostCacheWrite(last);
+    EXPECT_EQ(job.cacheWriteStatus.load(), TransferTask::kReadComplete);
+    EXPECT_EQ(pool.GetUseCount(last.buffer), 0u);
+    Job failed(u"title:/failed.bin");
+    hdd.PostCacheWrite(
+        CacheWrite{nullptr, &failed.path, 0, &failed.cacheWriteStatus, &failed.loaderStatus, nullptr, 0, 10, -1, 0, 0});
+    EXPECT_EQ(failed.cacheWriteStatus.load(), TransferTask::kLoaderStopping);
+    EXPECT_FALSE(IsCopied(u"title:/late.bin"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Caches, CacheableFileLoaderTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("CacheDevice") : std::string("SystemCache");
