@@ -9,25 +9,15 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
-#include "ClassLibrary/IO/Crypto/ZKMD5.h"
 #include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileOperator.h"
 #include "ClassLibrary/IO/ZKFileOutputStream.h"
+#include "ClassLibrary/Resource/CacheSystem.h"
 
 namespace ZKRSD {
 
 namespace CacheManagerDetail {
-
-void Digest(const zk_wchar* path, zk_size_t length, zk_uint8 (&digest)[ZKCR::kMD5DigestSize]) {
-    ZKCR::ZKMD5 md5;
-    for (zk_size_t i = 0; i < length; ++i) {
-        const zk_uint16 unit = static_cast<zk_uint16>(path[i]);
-        const zk_uint8 bytes[2] = {static_cast<zk_uint8>(unit & 0xFF), static_cast<zk_uint8>(unit >> 8)};
-        md5.Update(bytes, 2);
-    }
-    md5.GetDigest(digest);
-}
 
 // The native form of the folder or file a handle is bound to; false when it has none.
 bool NativeOf(const FileHandle& handle, char (&out)[ZKIOD::msvc90_windows::kNativePathCapacity]) {
@@ -111,8 +101,8 @@ bool CacheManager::IsCacheable(const zk_wchar* path) const {
 }
 
 void CacheManager::MakeCachePath(const zk_wchar* path, zk_size_t length, bool patch, ZKTX::ZKWString& out) const {
-    zk_uint8 digest[ZKCR::kMD5DigestSize];
-    CacheManagerDetail::Digest(path, length, digest);
+    zk_uint8 digest[16];
+    DigestCachePath(path, length, digest);
     const zk_int32 count = m_directoryCount > 0 ? m_directoryCount : 1;
     char name[kCachePathLength + 8];
     int at = std::snprintf(name, sizeof(name), "temp:/%02x/%c", static_cast<unsigned>(digest[0] % count),

@@ -18,15 +18,19 @@
 
 namespace ZKRSD {
 
-CacheKey MakeCacheKey(const zk_wchar* path, zk_size_t length) {
-    ZKCR::ZKMD5 digest;
+void DigestCachePath(const zk_wchar* path, zk_size_t length, zk_uint8 (&digest)[16]) {
+    ZKCR::ZKMD5 md5;
     for (zk_size_t i = 0; i < length; ++i) {
         const zk_uint16 unit = static_cast<zk_uint16>(path[i]);
         const zk_uint8 bytes[2] = {static_cast<zk_uint8>(unit & 0xFF), static_cast<zk_uint8>(unit >> 8)};
-        digest.Update(bytes, 2);
+        md5.Update(bytes, 2);
     }
+    md5.GetDigest(digest);
+}
+
+CacheKey MakeCacheKey(const zk_wchar* path, zk_size_t length) {
     zk_uint8 d[ZKCR::kMD5DigestSize];
-    digest.GetDigest(d);
+    DigestCachePath(path, length, d);
     CacheKey key;
     for (int w = 0; w < 4; ++w) {
         key.words[w] = static_cast<zk_uint32>(d[w * 4]) | (static_cast<zk_uint32>(d[w * 4 + 1]) << 8) |

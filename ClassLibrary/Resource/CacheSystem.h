@@ -29,6 +29,9 @@ struct CacheKey {
     zk_uint32 words[4];
 };
 CacheKey MakeCacheKey(const zk_wchar* path, zk_size_t length);
+// The 16-byte MD5 digest of a path's UTF-16LE code units (no terminator), which names both disk
+// caches' copies.
+void DigestCachePath(const zk_wchar* path, zk_size_t length, zk_uint8 (&digest)[16]);
 
 // One cached file: where its bytes lie in the cache file.
 struct CacheIndexNode {
