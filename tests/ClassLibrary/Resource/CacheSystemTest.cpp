@@ -18,6 +18,7 @@
 #include "ClassLibrary/IO/ZKFileEnumerator.h"
 #include "ClassLibrary/Core/Util/ZKDateTime.h"
 #include "Fixtures/PanicText.h"
+#include "Fixtures/StreamTestData.h"
 
 namespace CacheSystemTest {
 
@@ -26,11 +27,7 @@ using ZKRSD::CacheSystem;
 using ZKRSD::CacheWriteRecord;
 using ZKTest::PanicText;
 
-std::vector<zk_uint8> Pattern(size_t size, zk_uint8 seed) {
-    std::vector<zk_uint8> bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<zk_uint8>(seed + i * 7);
-    return bytes;
-}
+std::vector<zk_uint8> Pattern(size_t size, zk_uint8 seed) { return ZKTest::RandomData(size, seed); }
 
 class CacheSystemTest : public ::testing::Test {
 protected:
