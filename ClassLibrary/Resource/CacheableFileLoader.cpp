@@ -137,7 +137,7 @@ bool CacheableFileLoader::PostCacheWrite(const CacheWrite& write) {
 }
 
 void CacheableFileLoader::PostCacheTagCommand(const zk_int32* tag, bool blocked,
-                                              void (*callback)(zk_int32, bool, zk_uint32), zk_uint32 argument) {
+                                              void (*callback)(zk_int32, bool, void*), void* argument) {
     {
         ZKKR::ScopedLock lock(m_commandLock);
         CacheTagCommand command;

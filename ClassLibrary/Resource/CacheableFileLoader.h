@@ -21,8 +21,8 @@ namespace ZKRSD {
 // A change of one cache tag's blocked state, applied on the HDD loader's thread, where callback
 // (when set) is then called with (tag, blocked, argument).
 struct CacheTagCommand {
-    void (*callback)(zk_int32 tag, bool blocked, zk_uint32 argument);
-    zk_uint32 argument;
+    void (*callback)(zk_int32 tag, bool blocked, void* argument);
+    void* argument;
     zk_int32 tag;
     zk_uint8 blocked;
 };
@@ -54,7 +54,7 @@ public:
     bool PostCacheWrite(const CacheWrite& write);
     // Queues a change of the tag's blocked state and wakes the thread. Any thread.
     void PostCacheTagCommand(const zk_int32* tag, bool blocked,
-                             void (*callback)(zk_int32 tag, bool blocked, zk_uint32 argument), zk_uint32 argument);
+                             void (*callback)(zk_int32 tag, bool blocked, void* argument), void* argument);
     // The system cache file name of the path.
     void GetCacheFileName(const zk_wchar* path, bool patch, ZKTX::ZKWString& out) const;
     // Whether a slot is copying the path (compared without case): a device slot when device is

@@ -284,10 +284,10 @@ struct TagCall {
     std::atomic<int> calls{0};
     std::atomic<zk_int32> tag{0};
     std::atomic<bool> blocked{false};
-    std::atomic<zk_uint32> argument{0};
+    std::atomic<void*> argument{nullptr};
 };
 TagCall g_tagCall;
-void RecordTagCall(zk_int32 tag, bool blocked, zk_uint32 argument) {
+void RecordTagCall(zk_int32 tag, bool blocked, void* argument) {
     g_tagCall.tag = tag;
     g_tagCall.blocked = blocked;
     g_tagCall.argument = argument;
@@ -309,18 +309,19 @@ TEST_P(CacheableFileLoaderTagTest, BlockedTagsWriteNothingAndArePurged) {
 
     const zk_int32 tag = 7;
     const int before = g_tagCall.calls.load();
-    hdd.PostCacheTagCommand(&tag, true, &RecordTagCall, 99);
+    int marker = 0;
+    hdd.PostCacheTagCommand(&tag, true, &RecordTagCall, &marker);
     ASSERT_TRUE(WaitUntil([&] { return g_tagCall.calls.load() == before + 1; }));
     EXPECT_EQ(g_tagCall.tag.load(), 7);
     EXPECT_TRUE(g_tagCall.blocked.load());
-    EXPECT_EQ(g_tagCall.argument.load(), 99u);
+    EXPECT_EQ(g_tagCall.argument.load(), &marker);
     EXPECT_TRUE(WaitUntil([&] { return !IsCopied(purged); }));
     EXPECT_TRUE(IsCopied(kept));
 
     Fill(rom, refused, 5000, 7);
     EXPECT_FALSE(IsCopied(refused));
 
-    hdd.PostCacheTagCommand(&tag, false, &RecordTagCall, 0);
+    hdd.PostCacheTagCommand(&tag, false, &RecordTagCall, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return g_tagCall.calls.load() == before + 2; }));
     EXPECT_FALSE(g_tagCall.blocked.load());
     Fill(rom, refused, 5000, 7);
@@ -332,14 +333,14 @@ TEST_P(CacheableFileLoaderTagTest, BlockedTagsWriteNothingAndArePurged) {
 TEST_P(CacheableFileLoaderTagTest, AFileBegunBlockedStaysUncopied) {
     const zk_int32 tag = 3;
     const int before = g_tagCall.calls.load();
-    hdd.PostCacheTagCommand(&tag, true, &RecordTagCall, 0);
+    hdd.PostCacheTagCommand(&tag, true, &RecordTagCall, nullptr);
     Job job(u"title:/late.bin"), failed(u"title:/failed.bin");
     hdd.PostCacheWrite(Chunk(job, Pattern(100, 1), true, false, 200, tag));
     hdd.PostCacheWrite(Chunk(failed, Pattern(100, 1), true, false, 200, tag));
     hdd.PostCacheWrite(
         CacheWrite{nullptr, &failed.path, 0, &failed.cacheWriteStatus, &failed.loaderStatus, nullptr, 0, 200, tag, 0, 0});
     ASSERT_TRUE(WaitFor(failed.cacheWriteStatus, TransferTask::kLoaderStopping));
-    hdd.PostCacheTagCommand(&tag, false, &RecordTagCall, 0);
+    hdd.PostCacheTagCommand(&tag, false, &RecordTagCall, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return g_tagCall.calls.load() == before + 2; }));
     hdd.PostCacheWrite(Chunk(job, Pattern(100, 2), false, true, 200, tag));
     ASSERT_TRUE(WaitFor(job.cacheWriteStatus, TransferTask::kReadComplete));

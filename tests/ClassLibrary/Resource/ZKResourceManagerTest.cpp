@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -157,6 +158,30 @@ TEST_F(ResourceManagerTest, CachedCopiesAreServedToFileHandles) {
     EXPECT_TRUE(RM::Finalize());
     ASSERT_TRUE(cached.GetActiveOperator()->Seek(true, 0, 0));
     EXPECT_EQ(cached.GetActiveOperator()->Read(text, 8), 6);
+}
+
+void CountTagCommand(zk_int32 tag, bool blocked, void* argument) {
+    if (tag == 4) static_cast<std::atomic<int>*>(argument)->fetch_add(blocked ? 1 : 10);
+}
+
+// Cache file names and cache tag commands go to the HDD loader once the manager runs.
+TEST_F(ResourceManagerTest, CacheFileNamesAndTagCommandsReachTheHddLoader) {
+    ZKTX::ZKWString name(ZKTX::GetStringSystemAllocator());
+    RM::GetCacheFileName(u"abc", false, name);
+    EXPECT_TRUE(name.empty());
+    std::atomic<int> calls{0};
+    zk_int32 tag = 4;
+    RM::PostCacheLoaderCommand(&tag, true, &CountTagCommand, &calls);
+
+    ZKTest::DiskTestFolder folder;
+    ASSERT_TRUE(Start(4));
+    RM::GetCacheFileName(u"abc", true, name);
+    EXPECT_EQ(std::u16string(name.c_str()), u"temp:/0e/pce1473cf80c6b3fda8e3dfc006adc315");
+    RM::PostCacheLoaderCommand(&tag, true, &CountTagCommand, &calls);
+    RM::PostCacheLoaderCommand(&tag, false, &CountTagCommand, &calls);
+    // The HDD loader applies both on its thread; polled, bounded.
+    for (int i = 0; i < 10000000 && calls.load() != 11; ++i) std::this_thread::yield();
+    EXPECT_EQ(calls.load(), 11);
 }
 
 TEST_F(ResourceManagerTest, SlotsRunOutWithOneRefusalEvent) {
