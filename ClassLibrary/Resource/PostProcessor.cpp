@@ -8,6 +8,7 @@
 #include "ClassLibrary/IO/Crypto/CipherProviderRegistry.h"
 #include "ClassLibrary/IO/Crypto/ZKCipherKey.h"
 #include "ClassLibrary/IO/Crypto/ZKCipherStream.h"
+#include "ClassLibrary/IO/ZKStreamError.h"
 #include "ClassLibrary/Resource/TransferTask.h"
 #include "ClassLibrary/Resource/WorkBufferPool.h"
 
@@ -58,13 +59,24 @@ bool RunUnits(ZKUT::PODVector<Unit>& units, ZKUT::PODVector<const ZKTX::ZKWStrin
 
 }  // namespace PostProcessorDetail
 
+zk_uint64 PostProcessor::DecoderInput::Skip(zk_uint64 count) {
+    zk_uint8 scratch[256];
+    zk_uint64 skipped = 0;
+    while (skipped < count) {
+        const zk_uint64 left = count - skipped;
+        const zk_int32 got = m_source.Read(scratch, left < sizeof(scratch) ? static_cast<zk_uint32>(left) : sizeof(scratch));
+        if (got <= 0) break;
+        skipped += static_cast<zk_uint64>(got);
+    }
+    return skipped;
+}
+
 PostProcessor::PostProcessor()
     : m_allocator(nullptr),
       m_thread(nullptr),
       m_running(0),
       m_workBuffers(nullptr),
       m_decryptionSlots(),
-      m_decompressionSlots(),
       m_decryptionUnitsCreated(0),
       m_decompressionUnitsCreated(0),
       m_onceReadSize(65536),
@@ -184,6 +196,7 @@ void PostProcessor::Run(ZKKR::ZKThreadMessagePort&) {
     ZKUT::PODVector<const ZKTX::ZKWString*> held(m_allocator);
     bool progressed = true;
     while (IsRunning()) {
+        const zk_size_t before = decryption.size() + decompression.size();
         {
             ZKKR::ScopedLock lock(m_decryptionLock);
             for (const DecryptionUnit& unit : m_decryptionUnits) decryption.push_back(unit);
@@ -194,9 +207,10 @@ void PostProcessor::Run(ZKKR::ZKThreadMessagePort&) {
             for (const DecompressionUnit& unit : m_decompressionUnits) decompression.push_back(unit);
             m_decompressionUnits.clear();
         }
+        const bool taken = decryption.size() + decompression.size() != before;
         // Units waiting for a slot can only move once another unit frees one: after a pass that
-        // did nothing, wait for new units as if there were none.
-        if ((decryption.empty() && decompression.empty()) || !progressed) {
+        // did nothing, with nothing new taken, wait for new units as if there were none.
+        if ((decryption.empty() && decompression.empty()) || (!progressed && !taken)) {
             bool idle = false;
             {
                 ZKKR::ScopedLock first(m_decryptionLock);
@@ -209,7 +223,7 @@ void PostProcessor::Run(ZKKR::ZKThreadMessagePort&) {
                 m_workSignal.Lock(ZKKR::kSyncInfinite);
             }
             progressed = true;
-            if (decryption.empty() && decompression.empty()) continue;
+            continue;
         }
         const bool decrypted = PostProcessorDetail::RunUnits(
             decryption, held, [this](const DecryptionUnit& unit) { return ProcessDecryption(unit); });
@@ -262,7 +276,7 @@ bool PostProcessor::ProcessDecompression(const DecompressionUnit& unit) {
         slot->key = unit.key;
         Answer(unit.readStatus, kDecompressing);
         if (!slot->input.Open(unit.buffer, unit.byteCount)) ZK_PANIC("Logical error. m_vIn failed to open.");
-        if (!slot->decompressor.Begin(&slot->input, unit.destination, unit.destinationSize, nullptr)) {
+        if (!slot->decompressor.Begin(&slot->reader, unit.destination, unit.destinationSize, nullptr)) {
             m_workBuffers->Release(unit.buffer);
             EndDecompression(*slot);
             ClearByte(unit.outstanding);
@@ -281,6 +295,9 @@ bool PostProcessor::ProcessDecompression(const DecompressionUnit& unit) {
             ZK_PANIC("Logical error. m_vIn failed to update buffer.");
     }
     // Decode what this chunk holds: steps until the decoder asks for more input than there is.
+    // While it decodes, the input reports a pending transfer, so that the end of this chunk reads
+    // as "nothing yet" rather than the end of the data.
+    slot->input.SetError(ZKIO::kStreamErrorPending);
     zk_int32 result = 0;
     for (;;) {
         const zk_uint32 before = slot->decompressor.GetProducedSize();
@@ -289,6 +306,7 @@ bool PostProcessor::ProcessDecompression(const DecompressionUnit& unit) {
         if (result != ZKCM::ZKSimpleDecompressionUtility::kDecompressCallAgain) break;
         if (slot->decompressor.GetProducedSize() == before && slot->input.GetTotalRead() == consumedBefore) break;
     }
+    slot->input.SetError(ZKIO::kStreamErrorNone);
     m_workBuffers->Release(unit.buffer);
     if (result == ZKCM::ZKSimpleDecompressionUtility::kDecompressFinished) {
         EndDecompression(*slot);

@@ -99,9 +99,28 @@ private:
         zk_uint32 decrypted;
         VirtualMemoryInputStream input;
     };
+    // What the decompressor reads: the slot's memory stream, with Skip done by reading (the DCX
+    // header may skip fill bytes, which the memory stream does not support).
+    class DecoderInput : public ZKIO::ZKPseudoAsyncInputStream {
+    public:
+        explicit DecoderInput(VirtualMemoryInputStream& source) : m_source(source) {}
+        void SetError(zk_int32 code) override { m_source.SetError(code); }
+        zk_int32 GetError() override { return m_source.GetError(); }
+        zk_int32 Read(void* destination, zk_uint32 size) override { return m_source.Read(destination, size); }
+        bool HasMoreData() override { return m_source.HasMoreData(); }
+        zk_uint32 GetRemainingSize() override { return m_source.GetRemainingSize(); }
+        zk_uint64 Skip(zk_uint64 count) override;
+        void Close() override { m_source.Close(); }
+        bool IsOpen() override { return m_source.IsOpen(); }
+
+    private:
+        VirtualMemoryInputStream& m_source;
+    };
     struct DecompressionSlot {
+        DecompressionSlot() : reader(input), key(nullptr) {}
         ZKCM::ZKSimpleDecompressionUtility::AutoProfileDecStream decompressor;
         VirtualMemoryInputStream input;
+        DecoderInput reader;
         const ZKTX::ZKWString* key;  // null: free
     };
 

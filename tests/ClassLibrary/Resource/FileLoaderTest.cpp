@@ -101,10 +101,17 @@ struct Rig {
         folder.Write(name, std::string(bytes.begin(), bytes.end()));
         return u"temp:/" + std::u16string(name.begin(), name.end());
     }
-    // Opens the file through the loader and waits for the answer.
+    // Opens the file through the loader and waits for the answer (the status word comes last).
     bool Open(FileState& file) {
         loader.RequestOpen(file.Open());
-        WaitUntil([&] { return file.outstanding.load() == 0; });
+        return Answered(file);
+    }
+    static bool Answered(FileState& file) {
+        WaitUntil([&] {
+            return file.openStatus.load() == TransferTask::kOpenSucceeded ||
+                   file.loaderStatus.load() != TransferTask::kLoaderNone;
+        });
+        EXPECT_EQ(file.outstanding.load(), 0);
         return file.openStatus.load() == TransferTask::kOpenSucceeded;
     }
 
@@ -322,8 +329,7 @@ TEST(FileLoader, ThrottleWaitsOnThePauseSignalUntilResumed) {
     // The pause signal starts reset: nothing moves until the loaders are resumed.
     EXPECT_EQ(file.openStatus.load(), TransferTask::kOpenQueued);
     rig.loader.Pause(false);
-    ASSERT_TRUE(WaitUntil([&] { return file.outstanding.load() == 0; }));
-    EXPECT_EQ(file.openStatus.load(), TransferTask::kOpenSucceeded);
+    EXPECT_TRUE(Rig::Answered(file));
 }
 
 TEST(FileLoader, ThrottleSleepAndIdleTimeWaitsRunOnTheClock) {
