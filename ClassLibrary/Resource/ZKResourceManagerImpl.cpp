@@ -157,7 +157,7 @@ void ZKResourceManagerImpl::TearDown() {
         }
     }
     if (m_diskCache != nullptr) {
-        m_diskCache->Release();
+        m_diskCache->ReleaseCacheFile();
         m_diskCache = nullptr;
     }
     DestroyTaskPool(m_fileTaskPool);
@@ -308,7 +308,7 @@ ZKResourceInterpreter* ZKResourceManagerImpl::FindInterpreter(zk_uint8 flags) {
 ZKIO::ZKFileOperator* ZKResourceManagerImpl::CreateCacheFileOperator(const ZKTX::ZKWString& path, const zk_wchar* text,
                                                                      FileHandle* owner, ZKKR::ZKAllocator* allocator) {
     if (m_diskCache == nullptr) return nullptr;
-    return m_diskCache->CreateFileOperator(path, text, owner, allocator);
+    return m_diskCache->CreateOperator(path, text, owner, allocator, false);
 }
 
 void ZKResourceManagerImpl::RequestTermination() {

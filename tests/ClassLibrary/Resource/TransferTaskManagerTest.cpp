@@ -14,7 +14,10 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/Core/System/ZKRuntime.h"
 #include "ClassLibrary/IO/Disk/DiskModule.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
+#include "ClassLibrary/Resource/CacheableFileLoader.h"
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/TransferTaskPool.h"
 #include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
@@ -143,6 +146,16 @@ TEST(TransferTaskManager, InitializeReadsTheLoaderProperties) {
     manager.SetThreadless(true);
     EXPECT_FALSE(manager.Initialize(Rig::FakeResourceManager(), ZKKR::GetDefaultHeap(), 1, 1, nullptr, &properties));
     EXPECT_EQ(manager.GetWorkBufferPool()->GetBufferCount(), 0u);
+}
+
+// The system cache is used only when the property asks for it and the runtime has the cache
+// storage mounted; otherwise the HDD loader copies nothing and makes no folder.
+TEST(TransferTaskManager, SystemCacheNeedsTheCacheStorageMounted) {
+    if (ZKSY::ZKRuntime::GetInstance()->IsCacheMounted()) GTEST_SKIP() << "the process runtime mounted its cache";
+    ZKTest::DiskTestFolder folder;
+    Rig rig(Settings{{u"Core.Resource.UseSystemCache", u"true"}, {u"Core.Resource.SystemCacheSubDirNum", u"2"}});
+    EXPECT_FALSE(rig.manager.GetHddLoader()->IsCacheEnabled());
+    EXPECT_FALSE(folder.Exists("00"));
 }
 
 TEST(TransferTaskManager, InitializePreconditions) {
