@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightObject.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
 #include "ClassLibrary/Resource/DCXFileInterpreter.h"
@@ -398,6 +399,56 @@ TEST(FileLoader, ChunksAnswerSevenUntilTheShortLastChunkAnswersEleven) {
     EXPECT_TRUE(s.loader.ReadChunk(s.request));
     EXPECT_EQ(s.file.readStatus.load(), TransferTask::kReadComplete);
     EXPECT_EQ(s.destination, Pattern(65537));
+}
+
+// Marks every byte from 1000 on enciphered (XOR 0x5A) and records what the loader fed it.
+class FakeCipher : public ZKIO::ZKEncryptedBinderLightObjectInterface {
+public:
+    void UpdateDigest(const void* data, zk_uint32 size) override {
+        const zk_uint8* bytes = static_cast<const zk_uint8*>(data);
+        digested.insert(digested.end(), bytes, bytes + size);
+    }
+    bool NeedsDecryption(zk_uint32 size) override { return position + size > 1000; }
+    bool Decrypt(void* data, zk_uint32 size) override {
+        zk_uint8* bytes = static_cast<zk_uint8*>(data);
+        for (zk_uint32 i = 0; i < size; ++i)
+            if (position + i >= 1000) bytes[i] ^= 0x5A;
+        return true;
+    }
+    void Advance(zk_uint32 size) override { position += size; }
+    zk_uint32 position = 0;
+    ZKTest::Bytes digested;
+};
+
+// A task that only counts its steps and lends its decryption object.
+class CountingTask : public TransferTask {
+public:
+    explicit CountingTask(ZKIO::ZKEncryptedBinderLightObjectInterface* cipher) { m_decryptionObject = cipher; }
+    ~CountingTask() override { m_decryptionObject = nullptr; }
+    void NotifyStarted() override {}
+    void NotifyFinished() override {}
+    void NotifyManager() override {}
+    bool Step() override { return ++steps != 0; }
+    bool SetupTransfer() override { return true; }
+    bool Restart() override { return true; }
+    bool IsStream() override { return false; }
+    void HandOver() override {}
+    int steps = 0;
+};
+
+TEST(FileLoader, EncipheredRangesAreDecipheredInPlaceAfterTheDigestSawThem) {
+    SteppedRead s("enciphered.bin", 70000);
+    FakeCipher cipher;
+    CountingTask task(&cipher);
+    s.request.task = &task;
+    while (!s.loader.ReadChunk(s.request)) {
+    }
+    ZKTest::Bytes expected = Pattern(70000);
+    EXPECT_EQ(cipher.digested, expected) << "the digest runs over the bytes as read";
+    for (size_t i = 1000; i < expected.size(); ++i) expected[i] ^= 0x5A;
+    EXPECT_EQ(s.destination, expected);
+    EXPECT_EQ(cipher.position, 70000u);
+    EXPECT_EQ(task.steps, 1) << "the task is stepped when its read completes";
 }
 
 TEST(FileLoader, OpenFailuresMapToLoaderStatus) {
