@@ -1,5 +1,6 @@
 #include "ClassLibrary/Resource/PostProcessor.h"
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
