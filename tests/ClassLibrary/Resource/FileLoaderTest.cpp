@@ -25,10 +25,18 @@
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/PanicText.h"
+#include "Fixtures/SharedBufferHeap.h"
 
 namespace FileLoaderTest {
 
 using ZKRSD::TransferTask;
+
+// The loaders' heap: their work buffers are large and would split the default heap around the
+// small blocks other code keeps for good.
+ZKKR::ZKAllocator* LoaderHeap() {
+    static ZKTest::SharedBufferHeap heap(8u << 20);
+    return heap.get();
+}
 
 // Waits (yielding) until the condition holds; gives up after many rounds so a fault fails the test
 // instead of hanging it.
@@ -85,9 +93,9 @@ struct FileState {
 struct Rig {
     explicit Rig(zk_uint32 onceReadSize = 65536) : properties(ZKKR::GetDefaultHeap()) {
         properties.Set(u"Core.Resource.OnceReadSize", Wide(onceReadSize).c_str());
-        EXPECT_TRUE(pool.Initialize(ZKKR::GetDefaultHeap(), onceReadSize, 4));
-        EXPECT_TRUE(post.Initialize(ZKKR::GetDefaultHeap(), nullptr, &pool, &properties));
-        EXPECT_TRUE(loader.Initialize(ZKKR::GetDefaultHeap(), &post, nullptr, &pool, nullptr, &properties));
+        EXPECT_TRUE(pool.Initialize(LoaderHeap(), onceReadSize, 4));
+        EXPECT_TRUE(post.Initialize(LoaderHeap(), nullptr, &pool, &properties));
+        EXPECT_TRUE(loader.Initialize(LoaderHeap(), &post, nullptr, &pool, nullptr, &properties));
     }
     ~Rig() {
         loader.Finalize();
@@ -480,7 +488,7 @@ public:
 TEST(FileLoader, ABusyOpenStaysQueuedAheadOfLaterOpens) {
     Rig rig;
     BusyLoader loader;
-    ASSERT_TRUE(loader.Initialize(ZKKR::GetDefaultHeap(), &rig.post, nullptr, &rig.pool, nullptr, &rig.properties));
+    ASSERT_TRUE(loader.Initialize(LoaderHeap(), &rig.post, nullptr, &rig.pool, nullptr, &rig.properties));
     loader.SetThrottle(true, 0);  // both opens go in one pass
     FileState first(rig.Write("first.bin", Pattern(4)));
     FileState second(rig.Write("second.bin", Pattern(4)));
@@ -546,9 +554,9 @@ TEST(PostProcessor, DecompressesADcxFileReadInThreeChunks) {
     // Chunks of a third of the file: three units.
     const zk_uint32 once = static_cast<zk_uint32>(dcx.bytes.size() / 3 + 1);
     ZKRSD::WorkBufferPool pool;
-    ASSERT_TRUE(pool.Initialize(ZKKR::GetDefaultHeap(), once, 4));
+    ASSERT_TRUE(pool.Initialize(LoaderHeap(), once, 4));
     ZKRSD::PostProcessor post;
-    ASSERT_TRUE(post.Initialize(ZKKR::GetDefaultHeap(), nullptr, &pool, &rig.properties));
+    ASSERT_TRUE(post.Initialize(LoaderHeap(), nullptr, &pool, &rig.properties));
     SteppedLoader loader(&pool, &post, once);
     FileState file(rig.Write("file.dcx", dcx.bytes));
     ASSERT_TRUE(rig.Open(file));

@@ -33,6 +33,13 @@ namespace TransferTaskManagerTest {
 using ZKRSD::TaskGroup;
 using ZKRSD::TransferTask;
 using ZKTest::ScriptedTransferTask;
+
+// The managers' heap. Their work buffers are large and live as long as the manager; on the default
+// heap they would push the small blocks that other code keeps for good into its middle.
+ZKKR::ZKAllocator* LoaderHeap() {
+    static ZKTest::SharedBufferHeap heap(8u << 20);
+    return heap.get();
+}
 typedef ScriptedTransferTask::Script Script;
 typedef std::vector<std::pair<const zk_wchar*, const zk_wchar*>> Settings;
 
@@ -72,7 +79,7 @@ public:
         for (const auto& s : settings) properties.Set(s.first, s.second);
         pool.Initialize(ZKKR::GetDefaultHeap(), ZKRSD::TransferTaskPool::KindOf<ScriptedTransferTask>());
         manager.SetThreadless(true);
-        EXPECT_TRUE(manager.Initialize(FakeResourceManager(), ZKKR::GetDefaultHeap(), 896, 6, nullptr, &properties));
+        EXPECT_TRUE(manager.Initialize(FakeResourceManager(), LoaderHeap(), 896, 6, nullptr, &properties));
     }
     ~Rig() { manager.StopThread(); }
 
@@ -124,7 +131,7 @@ TEST(TransferTaskManager, InitializeReadsTheLoaderProperties) {
         EXPECT_EQ(rig.manager.GetFileEntryCapacity(), 896u);
         EXPECT_EQ(rig.manager.GetStreamEntryCapacity(), 6u);
         // A second initialisation is refused and changes nothing.
-        EXPECT_FALSE(rig.manager.Initialize(Rig::FakeResourceManager(), ZKKR::GetDefaultHeap(), 1, 1, nullptr,
+        EXPECT_FALSE(rig.manager.Initialize(Rig::FakeResourceManager(), LoaderHeap(), 1, 1, nullptr,
                                             &rig.properties));
         EXPECT_EQ(rig.manager.GetFileEntryCapacity(), 896u);
     }
@@ -144,7 +151,7 @@ TEST(TransferTaskManager, InitializeReadsTheLoaderProperties) {
     properties.Set(u"Core.Resource.WorkBufferNum", u"2000000000");
     ZKRSD::TransferTaskManager manager;
     manager.SetThreadless(true);
-    EXPECT_FALSE(manager.Initialize(Rig::FakeResourceManager(), ZKKR::GetDefaultHeap(), 1, 1, nullptr, &properties));
+    EXPECT_FALSE(manager.Initialize(Rig::FakeResourceManager(), LoaderHeap(), 1, 1, nullptr, &properties));
     EXPECT_EQ(manager.GetWorkBufferPool()->GetBufferCount(), 0u);
 }
 
@@ -162,11 +169,11 @@ TEST(TransferTaskManager, InitializePreconditions) {
     ZKSY::SettingsTable properties(ZKKR::GetDefaultHeap());
     ZKRSD::TransferTaskManager manager;
     manager.SetThreadless(true);
-    EXPECT_FALSE(manager.Initialize(nullptr, ZKKR::GetDefaultHeap(), 4, 4, nullptr, &properties));
+    EXPECT_FALSE(manager.Initialize(nullptr, LoaderHeap(), 4, 4, nullptr, &properties));
     EXPECT_FALSE(manager.Initialize(Rig::FakeResourceManager(), nullptr, 4, 4, nullptr, &properties));
     EXPECT_FALSE(manager.RegisterFileQueue(nullptr, nullptr, 0));  // not running
     // A file-queue capacity of 0 reserves 64 entries.
-    ASSERT_TRUE(manager.Initialize(Rig::FakeResourceManager(), ZKKR::GetDefaultHeap(), 0, 6, nullptr, &properties));
+    ASSERT_TRUE(manager.Initialize(Rig::FakeResourceManager(), LoaderHeap(), 0, 6, nullptr, &properties));
     EXPECT_EQ(manager.GetFileEntryCapacity(), 64u);
     manager.StopThread();
     EXPECT_TRUE(manager.Finalize());
@@ -509,7 +516,7 @@ TEST(TransferTaskManager, ThreadServesAQueueAndSleepsOnTheProcessClock) {
         ZKRSD::TransferTaskPool pool;
         pool.Initialize(ZKKR::GetDefaultHeap(), ZKRSD::TransferTaskPool::KindOf<ScriptedTransferTask>());
         ZKRSD::TransferTaskManager manager;
-        ASSERT_TRUE(manager.Initialize(Rig::FakeResourceManager(), ZKKR::GetDefaultHeap(), 4, 4, nullptr,
+        ASSERT_TRUE(manager.Initialize(Rig::FakeResourceManager(), LoaderHeap(), 4, 4, nullptr,
                                        &properties));
         ASSERT_NE(manager.GetThread(), nullptr);
         EXPECT_STREQ(manager.GetThread()->GetName(), "Core.Res.TaskManager");
