@@ -40,6 +40,21 @@ void ClearOutstanding(std::atomic<zk_uint8>* outstanding) {
     if (outstanding != nullptr) outstanding->exchange(0, std::memory_order_acq_rel);
 }
 
+// The fields every post-processor unit of a chunk carries.
+template <class Unit>
+Unit MakeUnit(const FileReadRequest& request, void* buffer, zk_uint32 chunk, bool first) {
+    Unit unit{};
+    unit.buffer = buffer;
+    unit.key = request.path;
+    unit.byteCount = chunk;
+    unit.destination = first ? request.destination : nullptr;
+    unit.readStatus = request.readStatus;
+    unit.loaderStatus = request.loaderStatus;
+    unit.task = request.task;
+    unit.outstanding = request.outstanding;
+    return unit;
+}
+
 const ZKSY::SettingsTable& Properties(const ZKSY::SettingsTable* properties) {
     return properties != nullptr ? *properties : *ZKSY::GetSystemProperties();
 }
@@ -366,11 +381,8 @@ void FileLoader::StopDownstream(const FileReadRequest& request) {
     if (request.decompressedSize != 0 && m_postProcessor != nullptr &&
         request.readStatus->load(std::memory_order_acquire) != kReadQueued) {
         postWord.store(0, std::memory_order_release);
-        DecompressionUnit unit{};
-        unit.key = request.path;
+        DecompressionUnit unit = FileLoaderDetail::MakeUnit<DecompressionUnit>(request, nullptr, 0, false);
         unit.readStatus = &postWord;
-        unit.loaderStatus = request.loaderStatus;
-        unit.task = request.task;
         m_postProcessor->PostDecompression(unit);
     }
     while (cacheWord.load(std::memory_order_acquire) != TransferTask::kLoaderStopping ||
@@ -428,7 +440,8 @@ bool FileLoader::ReadChunk(FileReadRequest& request) {
     if (request.idleTimeRead == 0) m_lastReadTime.store(ZKKR::GetPerformanceCounter(), std::memory_order_release);
 
     const zk_int32 streamError = fromStream ? request.inputStream->GetError() : 0;
-    if (obtained <= 0 || static_cast<zk_uint32>(obtained) != chunk) {
+    // A short read, or a whole chunk from a stream that reports an error, ends the read.
+    if (obtained <= 0 || static_cast<zk_uint32>(obtained) != chunk || streamError != 0) {
         if (pooled) m_workBuffers->Release(buffer);
         ClearOutstanding(request.outstanding);
         StopDownstream(request);
@@ -439,15 +452,6 @@ bool FileLoader::ReadChunk(FileReadRequest& request) {
     }
     request.done += chunk;
     const bool complete = request.done >= request.count;
-    if (fromStream && streamError != 0) {
-        if (pooled) m_workBuffers->Release(buffer);
-        ClearOutstanding(request.outstanding);
-        StopDownstream(request);
-        Answer(request.loaderStatus, streamError == ZKIO::kStreamErrorMediumRemoved
-                                         ? TransferTask::kLoaderStreamError21
-                                         : TransferTask::kLoaderStreamError);
-        return true;
-    }
 
     ZKIO::ZKEncryptedBinderLightObjectInterface* cipher =
         request.task != nullptr ? request.task->GetDecryptionObject() : nullptr;
@@ -487,38 +491,22 @@ bool FileLoader::ReadChunk(FileReadRequest& request) {
         if (cipher->NeedsDecryption(fed)) cipher->Decrypt(buffer + headerBytes, fed);
         cipher->Advance(fed);
     }
-    if (decompressing) {
+    if (decompressing || decrypting) {
         if (chunk == 0) ZK_PANIC("Bad Task was about to be assigned.");
         m_workBuffers->AddUse(buffer);
+        // The first unit of a file (the read still reads "queued") carries the destination.
         const bool first = request.readStatus->load(std::memory_order_acquire) == kReadQueued;
-        DecompressionUnit unit{};
-        unit.buffer = buffer;
-        unit.key = request.path;
-        unit.byteCount = chunk;
-        unit.destination = first ? request.destination : nullptr;
-        unit.destinationSize = first ? request.decompressedSize : 0;
-        unit.readStatus = request.readStatus;
-        unit.loaderStatus = request.loaderStatus;
-        unit.task = request.task;
-        unit.outstanding = request.outstanding;
-        m_postProcessor->PostDecompression(unit);
-    } else if (decrypting) {
-        if (chunk == 0) ZK_PANIC("Bad Task was about to be assigned.");
-        m_workBuffers->AddUse(buffer);
-        const bool first = request.readStatus->load(std::memory_order_acquire) == kReadQueued;
-        DecryptionUnit unit{};
-        unit.buffer = buffer;
-        unit.key = request.path;
-        unit.byteCount = chunk;
-        unit.destination = first ? request.destination : nullptr;
-        unit.destinationSize = first ? request.count : 0;
-        unit.readStatus = request.readStatus;
-        unit.parameters = request.decryption;
-        unit.loaderStatus = request.loaderStatus;
-        unit.task = request.task;
-        unit.lastChunk = complete ? 1 : 0;
-        unit.outstanding = request.outstanding;
-        m_postProcessor->PostDecryption(unit);
+        if (decompressing) {
+            DecompressionUnit unit = FileLoaderDetail::MakeUnit<DecompressionUnit>(request, buffer, chunk, first);
+            unit.destinationSize = first ? request.decompressedSize : 0;
+            m_postProcessor->PostDecompression(unit);
+        } else {
+            DecryptionUnit unit = FileLoaderDetail::MakeUnit<DecryptionUnit>(request, buffer, chunk, first);
+            unit.destinationSize = first ? request.count : 0;
+            unit.parameters = request.decryption;
+            unit.lastChunk = complete ? 1 : 0;
+            m_postProcessor->PostDecryption(unit);
+        }
     } else {
         ClearOutstanding(request.outstanding);
         Answer(request.readStatus, complete ? TransferTask::kReadComplete : kReadChunkDone);

@@ -1,5 +1,6 @@
 #include "ClassLibrary/Resource/PostProcessor.h"
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
@@ -227,6 +228,7 @@ void PostProcessor::Run(ZKKR::ZKThreadMessagePort&) {
         }
         const bool decrypted = PostProcessorDetail::RunUnits(
             decryption, held, [this](const DecryptionUnit& unit) { return ProcessDecryption(unit); });
+        DropStoppedUnits(decompression);
         const bool decompressed = PostProcessorDetail::RunUnits(
             decompression, held, [this](const DecompressionUnit& unit) { return ProcessDecompression(unit); });
         progressed = decrypted || decompressed;
@@ -234,6 +236,24 @@ void PostProcessor::Run(ZKKR::ZKThreadMessagePort&) {
     // Units still held at the end give their buffers back.
     for (const DecryptionUnit& unit : decryption) m_workBuffers->Release(unit.buffer);
     for (const DecompressionUnit& unit : decompression) m_workBuffers->Release(unit.buffer);
+}
+
+void PostProcessor::DropStoppedUnits(ZKUT::PODVector<DecompressionUnit>& units) {
+    // A stop ends its file at once: chunks of it still waiting for a slot are not wanted any more,
+    // and the stop must not wait behind them (the loader waits for its answer).
+    for (zk_size_t i = 0; i < units.size(); ++i) {
+        if (units[i].buffer != nullptr) continue;
+        const ZKTX::ZKWString* key = units[i].key;
+        for (zk_size_t j = 0; j < i;) {
+            if (units[j].key != key) {
+                ++j;
+                continue;
+            }
+            m_workBuffers->Release(units[j].buffer);
+            units.erase(units.begin() + j);
+            --i;
+        }
+    }
 }
 
 PostProcessor::DecompressionSlot* PostProcessor::FindDecompressionSlot(const ZKTX::ZKWString* key) {

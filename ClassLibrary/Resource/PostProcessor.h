@@ -127,6 +127,8 @@ private:
     // Answers false when the unit must wait for a slot (it stays queued, in order).
     bool ProcessDecompression(const DecompressionUnit& unit);
     bool ProcessDecryption(const DecryptionUnit& unit);
+    // Gives back the units queued ahead of a stop for the same file.
+    void DropStoppedUnits(ZKUT::PODVector<DecompressionUnit>& units);
     DecompressionSlot* FindDecompressionSlot(const ZKTX::ZKWString* key);
     DecryptionSlot* FindDecryptionSlot(const ZKTX::ZKWString* key);
     void EndDecompression(DecompressionSlot& slot);

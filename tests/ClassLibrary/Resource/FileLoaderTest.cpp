@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightObject.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
 #include "ClassLibrary/Resource/DCXFileInterpreter.h"
@@ -370,25 +371,168 @@ public:
         m_postProcessor = post;
         m_onceReadSize = onceReadSize;
     }
+    using ZKRSD::FileLoader::LocalQueues;
+    using ZKRSD::FileLoader::MapOpenFailure;
     using ZKRSD::FileLoader::ReadChunk;
+    using ZKRSD::FileLoader::TakeWork;
 };
 
-TEST(FileLoader, CacheWriteModeWithoutACacheWriterPanics) {
+// A pattern file opened by the loader thread, read chunk by chunk on the test's thread.
+struct SteppedRead {
+    SteppedRead(const std::string& name, zk_uint32 size)
+        : file(rig.Write(name, Pattern(size))), loader(&rig.pool, &rig.post, 65536), destination(size) {
+        EXPECT_TRUE(rig.Open(file));
+        request = file.Read(destination.data(), size);
+    }
     Rig rig;
-    FileState file(rig.Write("mode2.bin", Pattern(10)));
-    ASSERT_TRUE(rig.Open(file));
+    FileState file;
+    SteppedLoader loader;
+    std::vector<zk_uint8> destination;
+    ZKRSD::FileReadRequest request;
+};
+
+TEST(FileLoader, ChunksAnswerSevenUntilTheShortLastChunkAnswersEleven) {
+    SteppedRead s("chunks.bin", 65537);
+    EXPECT_FALSE(s.loader.ReadChunk(s.request));
+    EXPECT_EQ(s.file.readStatus.load(), ZKRSD::FileLoader::kReadChunkDone);
+    EXPECT_EQ(s.request.done, 65536u);
+    EXPECT_TRUE(s.loader.ReadChunk(s.request));
+    EXPECT_EQ(s.file.readStatus.load(), TransferTask::kReadComplete);
+    EXPECT_EQ(s.destination, Pattern(65537));
+}
+
+// Marks every byte from 1000 on enciphered (XOR 0x5A) and records what the loader fed it.
+class FakeCipher : public ZKIO::ZKEncryptedBinderLightObjectInterface {
+public:
+    void UpdateDigest(const void* data, zk_uint32 size) override {
+        const zk_uint8* bytes = static_cast<const zk_uint8*>(data);
+        digested.insert(digested.end(), bytes, bytes + size);
+    }
+    bool NeedsDecryption(zk_uint32 size) override { return position + size > 1000; }
+    bool Decrypt(void* data, zk_uint32 size) override {
+        zk_uint8* bytes = static_cast<zk_uint8*>(data);
+        for (zk_uint32 i = 0; i < size; ++i)
+            if (position + i >= 1000) bytes[i] ^= 0x5A;
+        return true;
+    }
+    void Advance(zk_uint32 size) override { position += size; }
+    zk_uint32 position = 0;
+    ZKTest::Bytes digested;
+};
+
+// A task that only counts its steps and lends its decryption object.
+class CountingTask : public TransferTask {
+public:
+    explicit CountingTask(ZKIO::ZKEncryptedBinderLightObjectInterface* cipher) { m_decryptionObject = cipher; }
+    ~CountingTask() override { m_decryptionObject = nullptr; }
+    void NotifyStarted() override {}
+    void NotifyFinished() override {}
+    void NotifyManager() override {}
+    bool Step() override { return ++steps != 0; }
+    bool SetupTransfer() override { return true; }
+    bool Restart() override { return true; }
+    bool IsStream() override { return false; }
+    void HandOver() override {}
+    int steps = 0;
+};
+
+TEST(FileLoader, EncipheredRangesAreDecipheredInPlaceAfterTheDigestSawThem) {
+    SteppedRead s("enciphered.bin", 70000);
+    FakeCipher cipher;
+    CountingTask task(&cipher);
+    s.request.task = &task;
+    while (!s.loader.ReadChunk(s.request)) {
+    }
+    ZKTest::Bytes expected = Pattern(70000);
+    EXPECT_EQ(cipher.digested, expected) << "the digest runs over the bytes as read";
+    for (size_t i = 1000; i < expected.size(); ++i) expected[i] ^= 0x5A;
+    EXPECT_EQ(s.destination, expected);
+    EXPECT_EQ(cipher.position, 70000u);
+    EXPECT_EQ(task.steps, 1) << "the task is stepped when its read completes";
+}
+
+TEST(FileLoader, OpenFailuresMapToLoaderStatus) {
+    struct Case {
+        zk_int32 streamError;
+        zk_int32 result;
+        zk_uint32 code;
+    };
+    for (const Case& c : {Case{-18, -1, 0}, Case{-21, 1, 16}, Case{-4, 1, 15}, Case{-1, 1, 17}, Case{-3, 1, 17}}) {
+        zk_uint32 code = 0;
+        EXPECT_EQ(SteppedLoader::MapOpenFailure(c.streamError, code), c.result) << c.streamError;
+        EXPECT_EQ(code, c.code) << c.streamError;
+    }
+}
+
+// Answers "busy" (stream error -18) to the first opens, then opens as the ROM loader does.
+class BusyLoader : public ZKRSD::FileLoader {
+public:
+    zk_int32 DoOpen(const ZKRSD::FileOpenRequest& request, zk_uint32& resultCode) override {
+        if (busyAnswers.load() > 0) {
+            busyAnswers.fetch_sub(1);
+            return MapOpenFailure(-18, resultCode);
+        }
+        return ZKRSD::FileLoader::DoOpen(request, resultCode);
+    }
+    std::atomic<int> busyAnswers{3};
+};
+
+TEST(FileLoader, ABusyOpenStaysQueuedAheadOfLaterOpens) {
+    Rig rig;
+    BusyLoader loader;
+    ASSERT_TRUE(loader.Initialize(ZKKR::GetDefaultHeap(), &rig.post, nullptr, &rig.pool, nullptr, &rig.properties));
+    loader.SetThrottle(true, 0);  // both opens go in one pass
+    FileState first(rig.Write("first.bin", Pattern(4)));
+    FileState second(rig.Write("second.bin", Pattern(4)));
+    loader.RequestOpen(first.Open());
+    loader.RequestOpen(second.Open());
+    loader.Pause(false);
+    EXPECT_TRUE(Rig::Answered(second));
+    EXPECT_EQ(first.openStatus.load(), TransferTask::kOpenSucceeded) << "the busy open was retried first";
+    EXPECT_EQ(loader.busyAnswers.load(), 0);
+    loader.Finalize();
+}
+
+TEST(FileLoader, PriorityReadsGoFirstButNeverAheadOfASlotHolder) {
+    Rig rig;
     SteppedLoader loader(&rig.pool, &rig.post, 65536);
-    std::vector<zk_uint8> destination(10);
-    ZKRSD::FileReadRequest request = file.Read(destination.data(), 10);
-    request.readMode = TransferTask::kReadFileFillCache;
-    EXPECT_EQ(ZKTest::PanicText([&] { loader.ReadChunk(request); }), "m_pCacheManager is NULL...");
+    FileState file(u"temp:/unused.bin");
+    const auto read = [&](zk_uint32 count, zk_uint8 priority, zk_uint32 decompressed) {
+        ZKRSD::FileReadRequest request = file.Read(nullptr, count);
+        request.priority = priority;
+        request.decompressedSize = decompressed;
+        return request;
+    };
+    SteppedLoader::LocalQueues local(ZKKR::GetDefaultHeap());
+    loader.RequestRead(read(1, 0, 0));
+    loader.RequestRead(read(2, 1, 0));
+    loader.RequestRead(read(3, 1, 0));
+    loader.TakeWork(local);
+    ASSERT_EQ(local.ordinary.size(), 3u);
+    EXPECT_EQ(local.ordinary[0].count, 2u);
+    EXPECT_EQ(local.ordinary[1].count, 3u);
+    EXPECT_EQ(local.ordinary[2].count, 1u);
+    // A decompressing read under way holds a post-processor slot: new priority reads queue behind it.
+    local.ordinary[0].decompressedSize = 100;
+    local.ordinary[0].done = 1;
+    loader.RequestRead(read(4, 1, 100));
+    loader.TakeWork(local);
+    ASSERT_EQ(local.ordinary.size(), 4u);
+    EXPECT_EQ(local.ordinary[0].count, 2u);
+    EXPECT_EQ(local.ordinary[1].count, 4u);
+}
+
+TEST(FileLoader, CacheWriteModeWithoutACacheWriterPanics) {
+    SteppedRead s("mode2.bin", 10);
+    s.request.readMode = TransferTask::kReadFileFillCache;
+    EXPECT_EQ(ZKTest::PanicText([&] { s.loader.ReadChunk(s.request); }), "m_pCacheManager is NULL...");
     // A read at a non-zero offset is no cache copy: it is read as a plain read.
-    request = file.Read(destination.data(), 5);
-    request.readMode = TransferTask::kReadFileFillCache;
-    request.fileOffset = 5;
-    EXPECT_TRUE(loader.ReadChunk(request));
-    EXPECT_EQ(request.readMode, TransferTask::kReadFile);
-    EXPECT_EQ(file.readStatus.load(), TransferTask::kReadComplete);
+    s.request = s.file.Read(s.destination.data(), 5);
+    s.request.readMode = TransferTask::kReadFileFillCache;
+    s.request.fileOffset = 5;
+    EXPECT_TRUE(s.loader.ReadChunk(s.request));
+    EXPECT_EQ(s.request.readMode, TransferTask::kReadFile);
+    EXPECT_EQ(s.file.readStatus.load(), TransferTask::kReadComplete);
 }
 
 // ---- Post-processor -----------------------------------------------------------------------------
@@ -486,6 +630,13 @@ TEST(PostProcessor, AFourthFileWaitsForASlotAndLosesNoUnit) {
                                                             nullptr, &f.outstanding});
     };
     for (File& f : files) post(f, true);  // the fourth finds every slot taken
+    // A fifth file waiting for a slot is stopped: its chunk comes back and the stop is answered.
+    File stopped;
+    post(stopped, true);
+    std::atomic<zk_uint32> stopWord{0};
+    rig.post.PostDecompression(ZKRSD::DecompressionUnit{nullptr, &stopped.key, 0, nullptr, 0, &stopWord,
+                                                        &stopped.loaderStatus, nullptr, &stopped.outstanding});
+    ASSERT_TRUE(WaitUntil([&] { return stopWord.load() == ZKRSD::PostProcessor::kStopped; }));
     for (File& f : files) post(f, false);
     for (File& f : files) {
         ASSERT_TRUE(WaitUntil([&] { return f.readStatus.load() == TransferTask::kReadComplete; }));
