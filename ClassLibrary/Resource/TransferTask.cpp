@@ -291,7 +291,9 @@ void TransferTask::HandleWaitPatchFileOpen() {
 }
 
 void TransferTask::HandleWaitCacheFileOpen() {
-    if (m_openStatus.load(std::memory_order_acquire) == kOpenSucceeded || m_diskCacheEntry != nullptr) {
+    // The HDD loader stores the entry on its thread, before the open status; read it atomically.
+    if (m_openStatus.load(std::memory_order_acquire) == kOpenSucceeded ||
+        std::atomic_ref<void*>(m_diskCacheEntry).load(std::memory_order_acquire) != nullptr) {
         SetTaskFlags(kFlagFileOpened);
         if (m_readMode == kReadFileFillCache) {
             // The disk cache already holds the file: nothing to read.

@@ -146,7 +146,7 @@ bool TransferTaskManager::Initialize(ZKRS::ZKResourceManagerImpl* resourceManage
     if (!m_workBufferPool.Initialize(allocator, static_cast<zk_uint32>(onceReadSize),
                                      2u * static_cast<zk_uint32>(workBufferNum)))
         return false;
-    if (!m_postProcessor.Initialize(allocator, &m_hddLoader, &m_workBufferPool)) return false;
+    if (!m_postProcessor.Initialize(allocator, &m_hddLoader, &m_workBufferPool, &table)) return false;
 
     const bool useSystemCache = ZKSY::GetSystemProperty(table, ResourceUseSystemCache);
     const zk_int32 subDirectoryCount = ZKSY::GetSystemProperty(table, ResourceSystemCacheSubDirNum);
@@ -154,9 +154,10 @@ bool TransferTaskManager::Initialize(ZKRS::ZKResourceManagerImpl* resourceManage
     m_useSystemCache = (useSystemCache && ZKSY::ZKRuntime::GetInstance()->IsCacheMounted()) ? 1 : 0;
 
     if (!m_hddLoader.Initialize(allocator, m_useSystemCache != 0, subDirectoryCount, &m_postProcessor,
-                                &m_workBufferPool, diskCache))
+                                &m_workBufferPool, diskCache, &table))
         return false;
-    if (!m_romLoader.Initialize(allocator, &m_postProcessor, &m_hddLoader, &m_workBufferPool, diskCache)) return false;
+    if (!m_romLoader.Initialize(allocator, &m_postProcessor, &m_hddLoader, &m_workBufferPool, diskCache, &table))
+        return false;
 
     m_loaders.clear();
     m_loaders.push_back(&m_hddLoader);

@@ -17,6 +17,7 @@
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
+#include "ClassLibrary/Resource/CacheableFileLoader.h"
 #include "ClassLibrary/Resource/FileLoader.h"
 #include "ClassLibrary/Resource/PostProcessor.h"
 #include "ClassLibrary/Resource/TaskGroup.h"

@@ -4,6 +4,10 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
+namespace ZKKR {
+class ZKAllocator;
+}
+
 namespace ZKRS {
 
 class ZKResourceRequest;
@@ -31,11 +35,18 @@ public:
     virtual ZKResourceInterpreter* CreateInterpreter(zk_uint8 flags) = 0;
 };
 
-// The resource manager's first factory. It makes no interpreter yet: the compressed-file
-// interpreter it will make for flags with bit 0x80 (never for 0xFF) does not exist so far.
+// The resource manager's first factory: a DCX interpreter for every flags byte with bit 0x80 set,
+// except 0xFF (no flags), allocated on the manager's back allocator. The task that gets it destroys
+// it and frees it to the heap that owns it.
 class DefaultInterpreterFactory : public ZKInterpreterFactory {
 public:
+    // Where interpreters are made (null: none are), and the largest uncompressed size they accept.
+    void Setup(ZKKR::ZKAllocator* allocator, zk_uint32 maxUncompressedSize);
     ZKResourceInterpreter* CreateInterpreter(zk_uint8 flags) override;
+
+private:
+    ZKKR::ZKAllocator* m_allocator = nullptr;
+    zk_uint32 m_maxUncompressedSize = 0;
 };
 
 }  // namespace ZKRS

@@ -118,10 +118,16 @@ void SetTransferManagerStrings(const ZKTX::ZKWString& first, const ZKTX::ZKWStri
         impl->GetTransferTaskManager()->SetStrings(first.c_str(), second.c_str(), value);
 }
 
-// The HDD loader's cache manager answers these once it exists; until then they do nothing.
-void GetCacheFileName(const zk_wchar*, bool, ZKTX::ZKWString&) {}
+void GetCacheFileName(const zk_wchar* path, bool patch, ZKTX::ZKWString& name) {
+    if (ZKResourceManagerImpl* impl = Initialized())
+        impl->GetTransferTaskManager()->GetHddLoader()->GetCacheFileName(path, patch, name);
+}
 
-void PostCacheLoaderCommand(void*, bool, CacheLoaderCallback, void*) {}
+void PostCacheLoaderCommand(void* cacheTag, bool blocked, CacheLoaderCallback callback, void* argument) {
+    if (ZKResourceManagerImpl* impl = Initialized())
+        impl->GetTransferTaskManager()->GetHddLoader()->PostCacheTagCommand(static_cast<const zk_int32*>(cacheTag),
+                                                                            blocked, callback, argument);
+}
 
 void RequestTermination() {
     if (ZKResourceManagerImpl* impl = Impl()) impl->RequestTermination();

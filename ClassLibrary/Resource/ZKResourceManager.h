@@ -28,8 +28,8 @@ class ZKResourceInterpreter;
 
 namespace ZKResourceManager {
 
-// Callback of PostCacheLoaderCommand.
-typedef void (*CacheLoaderCallback)(void* argument);
+// Callback of PostCacheLoaderCommand, called on the HDD loader's thread once the command applies.
+typedef void (*CacheLoaderCallback)(zk_int32 cacheTag, bool blocked, void* argument);
 
 // allocator: where the private heaps' blocks come from, and the heap used where none is built.
 // generalHeapSize, requestHeapSize: 0 builds no private heap. slotCount 0 means 1024. The task

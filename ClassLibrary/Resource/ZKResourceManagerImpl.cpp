@@ -110,6 +110,9 @@ bool ZKResourceManagerImpl::Initialize(ZKKR::ZKAllocator* allocator, zk_uint32 g
     m_freeSlots = new (m_requestAllocator) FreeSlotList(m_requestAllocator);
     m_factories = new (m_requestAllocator) FactoryList(m_requestAllocator);
     if (m_slots == nullptr || m_freeSlots == nullptr || m_factories == nullptr) return false;
+    m_defaultFactory.Setup(&m_backAllocator,
+                           static_cast<zk_uint32>(ZKSY::GetSystemProperty(
+                               *ZKResourceManagerImplDetail::Properties(), ZKSY::SystemProperty::ResourceMaxDcxUncompressedSize)));
     m_factories->push_back(&m_defaultFactory);
 
     const zk_uint32 count = slotCount != 0 ? slotCount : kDefaultSlotCount;
@@ -154,7 +157,7 @@ void ZKResourceManagerImpl::TearDown() {
         }
     }
     if (m_diskCache != nullptr) {
-        m_diskCache->Release();
+        m_diskCache->ReleaseCacheFile();
         m_diskCache = nullptr;
     }
     DestroyTaskPool(m_fileTaskPool);
@@ -305,7 +308,7 @@ ZKResourceInterpreter* ZKResourceManagerImpl::FindInterpreter(zk_uint8 flags) {
 ZKIO::ZKFileOperator* ZKResourceManagerImpl::CreateCacheFileOperator(const ZKTX::ZKWString& path, const zk_wchar* text,
                                                                      FileHandle* owner, ZKKR::ZKAllocator* allocator) {
     if (m_diskCache == nullptr) return nullptr;
-    return m_diskCache->CreateFileOperator(path, text, owner, allocator);
+    return m_diskCache->CreateOperator(path, text, owner, allocator, false);
 }
 
 void ZKResourceManagerImpl::RequestTermination() {
@@ -322,9 +325,5 @@ void ZKResourceManagerImpl::PauseLoaders(bool pause) {
     if ((m_state & kStateTerminationRequested) != 0) return;
     m_transferTaskManager.PauseLoaders(pause);
 }
-
-// ---- The default factory ------------------------------------------------------------------------
-
-ZKResourceInterpreter* DefaultInterpreterFactory::CreateInterpreter(zk_uint8) { return nullptr; }
 
 }  // namespace ZKRS

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ClassLibrary/Resource/FileLoader.h"
+#include "ClassLibrary/Resource/CacheableFileLoader.h"
 
 namespace ZKTest {
 

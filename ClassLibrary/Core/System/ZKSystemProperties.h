@@ -65,7 +65,19 @@ namespace ZKSY {
     X(ResourceTaskManagerWorkGroup, u"Core.Resource.TaskManagerWorkGroup", Int, 0,                      \
       "work group of the Core.Res.TaskManager thread")                                                  \
     X(ResourceCacheType, u"Core.Resource.CacheType", Int, 0,                                            \
-      "1: the resource manager runs the disk cache device; a number, truncated")
+      "1: the resource manager runs the disk cache device; a number, truncated")                        \
+    X(ResourceROMFileLoaderWorkGroup, u"Core.Resource.ROMFileLoaderWorkGroup", Int, 0,                  \
+      "work group of the Core.Res.FileLoader thread")                                                   \
+    X(ResourceHDDFileLoaderWorkGroup, u"Core.Resource.HDDFileLoaderWorkGroup", Int, 0,                  \
+      "work group of the Core.Res.CacheableFileLoader thread")                                          \
+    X(ResourceFileLoaderTempHeapSize, u"Core.Resource.FileLoaderTempHeapSize", Int, 0,                  \
+      "temporary heap bytes of each loader thread; 0 takes the default")                                \
+    X(ResourcePostProcessorWorkGroup, u"Core.Resource.PostProcessorWorkGroup", Int, 0,                  \
+      "work group of the Core.Res.PostProcessor thread")                                                \
+    X(ResourcePostProcessorTempHeapSize, u"Core.Resource.PostProcessorTempHeapSize", Int, 0,            \
+      "temporary heap bytes of the post-processor thread; 0 takes the default")                         \
+    X(ResourceMaxDcxUncompressedSize, u"Core.Resource.MaxDcxUncompressedSize", Int, 0x20000000,         \
+      "largest uncompressed size a DCX header may state; a larger one fails the request")
 
 enum class ZKSystemPropertyType : zk_uint8 { Bool, Int, Text, Prefix };
 

@@ -116,6 +116,8 @@ bool ZlibStreamUtil::AcceptsProfile(const ZKCompressionProfile* profile, const c
 zk_int32 ZlibStreamUtil::DecompressionError(ZKIO::ZKInputStream* input, bool failed) {
     if (input == nullptr) return -1;
     const zk_int32 inputError = input->GetError();
+    // A transfer still pending is the source's state, not a failure of the data.
+    if (inputError == ZKIO::kStreamErrorPending && !failed) return 0;
     return inputError == 0 && failed ? ZKIO::kStreamErrorFailure : inputError;
 }
 
@@ -149,6 +151,11 @@ zk_int32 ZlibStreamUtil::Inflate(z_stream& state, ZKIO::ZKInputStream* input, zk
             continue;
         }
         const zk_int32 count = input->Read(inBuffer, inSize);
+        if (count == 0 && yield && input->GetError() == ZKIO::kStreamErrorPending) {
+            // A source fed piece by piece has nothing more yet: hand over what was decoded and go
+            // on when the source has more. Any other empty answer ends the data.
+            break;
+        }
         if (count <= 0) {
             // Failed, or cut short before the data was complete.
             ended = failed = true;

@@ -56,14 +56,17 @@ public:
     // counts the input bytes in inBuffer not yet consumed (kept between calls). Sets ended at the
     // end of the data and whenever no progress is possible (input failed or cut short, corrupt
     // data), so a caller never sees 0 for ever; failed is set too when the end is not the end of
-    // the data. Answers the bytes produced, or -1 when none were and the stream ended. yield gives
-    // up the time slice after each successful inflate.
+    // the data. Answers the bytes produced, or -1 when none were and the stream ended. yield (the
+    // forward stream) gives up the time slice after each successful inflate, and takes an empty
+    // read from a source whose error is kStreamErrorPending as "nothing yet": the call answers what
+    // it produced and the stream stays open until the source has more.
     static zk_int32 Inflate(z_stream& state, ZKIO::ZKInputStream* input, zk_uint8* inBuffer, zk_uint32 inSize,
                             zk_uint32& waiting, void* out, zk_uint32 size, bool yield, bool& ended, bool& failed);
 
     // GetError of a decompression stream: -1 when detached (input null); else the input's code,
     // or kStreamErrorFailure when that is 0 and the data was corrupt or cut short (failed), which
-    // the input cannot know of.
+    // the input cannot know of. A pending transfer (kStreamErrorPending) of a stream that has not
+    // failed answers 0.
     static zk_int32 DecompressionError(ZKIO::ZKInputStream* input, bool failed);
 
     // base + offset, at 0 when the offset reaches back past the start.

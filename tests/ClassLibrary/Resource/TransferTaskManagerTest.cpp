@@ -14,7 +14,10 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/Core/System/ZKRuntime.h"
 #include "ClassLibrary/IO/Disk/DiskModule.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
+#include "ClassLibrary/Resource/CacheableFileLoader.h"
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/TransferTaskPool.h"
 #include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
@@ -30,6 +33,13 @@ namespace TransferTaskManagerTest {
 using ZKRSD::TaskGroup;
 using ZKRSD::TransferTask;
 using ZKTest::ScriptedTransferTask;
+
+// The managers' heap. Their work buffers are large and live as long as the manager; on the default
+// heap they would push the small blocks that other code keeps for good into its middle.
+ZKKR::ZKAllocator* LoaderHeap() {
+    static ZKTest::SharedBufferHeap heap(8u << 20);
+    return heap.get();
+}
 typedef ScriptedTransferTask::Script Script;
 typedef std::vector<std::pair<const zk_wchar*, const zk_wchar*>> Settings;
 
@@ -69,7 +79,7 @@ public:
         for (const auto& s : settings) properties.Set(s.first, s.second);
         pool.Initialize(ZKKR::GetDefaultHeap(), ZKRSD::TransferTaskPool::KindOf<ScriptedTransferTask>());
         manager.SetThreadless(true);
-        EXPECT_TRUE(manager.Initialize(FakeResourceManager(), ZKKR::GetDefaultHeap(), 896, 6, nullptr, &properties));
+        EXPECT_TRUE(manager.Initialize(FakeResourceManager(), LoaderHeap(), 896, 6, nullptr, &properties));
     }
     ~Rig() { manager.StopThread(); }
 
@@ -121,7 +131,7 @@ TEST(TransferTaskManager, InitializeReadsTheLoaderProperties) {
         EXPECT_EQ(rig.manager.GetFileEntryCapacity(), 896u);
         EXPECT_EQ(rig.manager.GetStreamEntryCapacity(), 6u);
         // A second initialisation is refused and changes nothing.
-        EXPECT_FALSE(rig.manager.Initialize(Rig::FakeResourceManager(), ZKKR::GetDefaultHeap(), 1, 1, nullptr,
+        EXPECT_FALSE(rig.manager.Initialize(Rig::FakeResourceManager(), LoaderHeap(), 1, 1, nullptr,
                                             &rig.properties));
         EXPECT_EQ(rig.manager.GetFileEntryCapacity(), 896u);
     }
@@ -133,21 +143,37 @@ TEST(TransferTaskManager, InitializeReadsTheLoaderProperties) {
     EXPECT_TRUE(rig.manager.GetTerminateCacheRequests());
     EXPECT_EQ(rig.manager.GetWorkBufferPool()->GetBufferSize(), 4096u);
     EXPECT_EQ(rig.manager.GetWorkBufferPool()->GetBufferCount(), 6u);
-    // A number beyond the 32-bit range gives the default; a large count doubles without overflow.
-    Rig huge(Settings{{u"Core.Resource.MaxFileLoadNum", u"1e10"}, {u"Core.Resource.WorkBufferNum", u"2000000000"}});
+    // A number beyond the 32-bit range gives the default.
+    Rig huge(Settings{{u"Core.Resource.MaxFileLoadNum", u"1e10"}});
     EXPECT_EQ(huge.manager.GetMaxFileLoadNum(), 16);
-    EXPECT_EQ(huge.manager.GetWorkBufferPool()->GetBufferCount(), 4000000000u);
+    // A buffer count whose block the pool cannot hold fails the set-up instead of wrapping.
+    ZKSY::SettingsTable properties(ZKKR::GetDefaultHeap());
+    properties.Set(u"Core.Resource.WorkBufferNum", u"2000000000");
+    ZKRSD::TransferTaskManager manager;
+    manager.SetThreadless(true);
+    EXPECT_FALSE(manager.Initialize(Rig::FakeResourceManager(), LoaderHeap(), 1, 1, nullptr, &properties));
+    EXPECT_EQ(manager.GetWorkBufferPool()->GetBufferCount(), 0u);
+}
+
+// The system cache is used only when the property asks for it and the runtime has the cache
+// storage mounted; otherwise the HDD loader copies nothing and makes no folder.
+TEST(TransferTaskManager, SystemCacheNeedsTheCacheStorageMounted) {
+    if (ZKSY::ZKRuntime::GetInstance()->IsCacheMounted()) GTEST_SKIP() << "the process runtime mounted its cache";
+    ZKTest::DiskTestFolder folder;
+    Rig rig(Settings{{u"Core.Resource.UseSystemCache", u"true"}, {u"Core.Resource.SystemCacheSubDirNum", u"2"}});
+    EXPECT_FALSE(rig.manager.GetHddLoader()->IsCacheEnabled());
+    EXPECT_FALSE(folder.Exists("00"));
 }
 
 TEST(TransferTaskManager, InitializePreconditions) {
     ZKSY::SettingsTable properties(ZKKR::GetDefaultHeap());
     ZKRSD::TransferTaskManager manager;
     manager.SetThreadless(true);
-    EXPECT_FALSE(manager.Initialize(nullptr, ZKKR::GetDefaultHeap(), 4, 4, nullptr, &properties));
+    EXPECT_FALSE(manager.Initialize(nullptr, LoaderHeap(), 4, 4, nullptr, &properties));
     EXPECT_FALSE(manager.Initialize(Rig::FakeResourceManager(), nullptr, 4, 4, nullptr, &properties));
     EXPECT_FALSE(manager.RegisterFileQueue(nullptr, nullptr, 0));  // not running
     // A file-queue capacity of 0 reserves 64 entries.
-    ASSERT_TRUE(manager.Initialize(Rig::FakeResourceManager(), ZKKR::GetDefaultHeap(), 0, 6, nullptr, &properties));
+    ASSERT_TRUE(manager.Initialize(Rig::FakeResourceManager(), LoaderHeap(), 0, 6, nullptr, &properties));
     EXPECT_EQ(manager.GetFileEntryCapacity(), 64u);
     manager.StopThread();
     EXPECT_TRUE(manager.Finalize());
@@ -490,7 +516,7 @@ TEST(TransferTaskManager, ThreadServesAQueueAndSleepsOnTheProcessClock) {
         ZKRSD::TransferTaskPool pool;
         pool.Initialize(ZKKR::GetDefaultHeap(), ZKRSD::TransferTaskPool::KindOf<ScriptedTransferTask>());
         ZKRSD::TransferTaskManager manager;
-        ASSERT_TRUE(manager.Initialize(Rig::FakeResourceManager(), ZKKR::GetDefaultHeap(), 4, 4, nullptr,
+        ASSERT_TRUE(manager.Initialize(Rig::FakeResourceManager(), LoaderHeap(), 4, 4, nullptr,
                                        &properties));
         ASSERT_NE(manager.GetThread(), nullptr);
         EXPECT_STREQ(manager.GetThread()->GetName(), "Core.Res.TaskManager");

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "ClassLibrary/IO/FileHandle.h"
+#include "ClassLibrary/Resource/CacheSystem.h"
 #include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
 #include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 #include "Fixtures/PanicText.h"
@@ -113,18 +116,72 @@ TEST_F(ResourceManagerTest, CacheTypeOneMakesTheDiskCache) {
         const zk_wchar* value;
         bool cache;
     } cases[] = {{nullptr, false}, {u"1", true}, {u"1.9", true}, {u"0.99", false}, {u"2", false}, {u"-1", false}};
+    ZKTest::DiskTestFolder folder;  // the cache file lies behind "temp:"
     for (const auto& c : cases) {
         SCOPED_TRACE(&c - cases);
         properties.Clear();
         if (c.value != nullptr) properties.Set(u"Core.Resource.CacheType", c.value);
         ASSERT_TRUE(Start(4));
         EXPECT_EQ(Impl()->GetDiskCache() != nullptr, c.cache);
-        // The file layer asks the manager for cached operators; the shell cache holds no copy.
-        EXPECT_EQ(ZKRS::CreateCachedFileOperator(ZKTX::ZKWString(u"a"), u"a", nullptr,
-                                                 heap.get()),
-                  nullptr);
+        EXPECT_EQ(folder.Exists("cache.bin"), c.cache);
+        // The file layer asks the manager for cached operators; nothing is cached yet.
+        EXPECT_EQ(ZKRS::CreateCachedFileOperator(ZKTX::ZKWString(u"a"), u"a", nullptr, heap.get()), nullptr);
         EXPECT_TRUE(RM::Finalize());
+        remove(folder.Native("cache.bin").c_str());
     }
+}
+
+// A file handle opened with caching allowed reads the disk cache's copy in place of the file.
+TEST_F(ResourceManagerTest, CachedCopiesAreServedToFileHandles) {
+    ZKTest::DiskTestFolder folder;
+    folder.Write("a.bin", "on disk");
+    properties.Set(u"Core.Resource.CacheType", u"1");
+    ASSERT_TRUE(Start(4));
+    ZKRSD::CacheSystem* cache = Impl()->GetDiskCache();
+    ASSERT_NE(cache, nullptr);
+    ZKRSD::CacheWriteRecord record;
+    const std::u16string path = u"title:/a.bin";
+    cache->BeginWrite(path.data(), path.size(), 6, record);
+    cache->Write(record, "cached", 6);
+    cache->Commit(record);
+
+    FileHandle cached(path.c_str(), heap.get(), false, true);
+    ASSERT_NE(cached.GetActiveOperator(), nullptr);
+    EXPECT_TRUE(cached.GetActiveOperator()->IsFromCache());
+    EXPECT_EQ(cached.GetSize(), 6u);
+    char text[8] = {};
+    EXPECT_EQ(cached.GetActiveOperator()->Read(text, 8), 6);
+    EXPECT_STREQ(text, "cached");
+    FileHandle plain(path.c_str(), heap.get(), false, false);
+    EXPECT_EQ(plain.GetSize(), 7u);
+    // The copy's operator keeps the device alive past the manager's end.
+    EXPECT_TRUE(RM::Finalize());
+    ASSERT_TRUE(cached.GetActiveOperator()->Seek(true, 0, 0));
+    EXPECT_EQ(cached.GetActiveOperator()->Read(text, 8), 6);
+}
+
+void CountTagCommand(zk_int32 tag, bool blocked, void* argument) {
+    if (tag == 4) static_cast<std::atomic<int>*>(argument)->fetch_add(blocked ? 1 : 10);
+}
+
+// Cache file names and cache tag commands go to the HDD loader once the manager runs.
+TEST_F(ResourceManagerTest, CacheFileNamesAndTagCommandsReachTheHddLoader) {
+    ZKTX::ZKWString name(ZKTX::GetStringSystemAllocator());
+    RM::GetCacheFileName(u"abc", false, name);
+    EXPECT_TRUE(name.empty());
+    std::atomic<int> calls{0};
+    zk_int32 tag = 4;
+    RM::PostCacheLoaderCommand(&tag, true, &CountTagCommand, &calls);
+
+    ZKTest::DiskTestFolder folder;
+    ASSERT_TRUE(Start(4));
+    RM::GetCacheFileName(u"abc", true, name);
+    EXPECT_EQ(std::u16string(name.c_str()), u"temp:/0e/pce1473cf80c6b3fda8e3dfc006adc315");
+    RM::PostCacheLoaderCommand(&tag, true, &CountTagCommand, &calls);
+    RM::PostCacheLoaderCommand(&tag, false, &CountTagCommand, &calls);
+    // The HDD loader applies both on its thread; polled, bounded.
+    for (int i = 0; i < 10000000 && calls.load() != 11; ++i) std::this_thread::yield();
+    EXPECT_EQ(calls.load(), 11);
 }
 
 TEST_F(ResourceManagerTest, SlotsRunOutWithOneRefusalEvent) {
