@@ -318,14 +318,28 @@ TEST_F(BinderDeviceTest, SizesDependOnFlagsAndModeAndProbeReportsAMatchedDigest)
         auto op = Operator(device, u"bnd:/e.bin");
         ASSERT_NE(op, nullptr);
         EXPECT_EQ(op->Probe(), c.probe);
+        // Once everything is read, the operator is at its end: reads give -1 with error 0.
+        auto expectAtEnd = [&op] {
+            char byte;
+            EXPECT_TRUE(op->IsEndOfFile());
+            EXPECT_EQ(op->GetRemainingSize(), 0u);
+            op->SetError(7);
+            EXPECT_EQ(op->Read(&byte, 1), -1);
+            EXPECT_EQ(op->GetError(), 0);
+        };
         ASSERT_TRUE(op->Open(ZKIO::kFileOpenRead));
         EXPECT_EQ(op->GetSize(), c.size);
+        const Bytes read = ReadAll(*op, 333);
         if (c.format == full) {
-            EXPECT_EQ(ReadAll(*op, 333), plain);
+            EXPECT_EQ(read, plain);
+        } else {
+            EXPECT_EQ(read.size(), c.size);
         }
+        expectAtEnd();
         ASSERT_TRUE(op->Open(ZKIO::kFileOpenRead | ZKIO::kFileOpenFirstOption));
         EXPECT_EQ(op->GetSize(), file.stored[0].size());
         EXPECT_EQ(ReadAll(*op, 333), file.stored[0]);
+        expectAtEnd();
     }
 
     // A changed byte behind the digest: the entry still reads, but the digest no longer matches.
