@@ -116,6 +116,7 @@ TEST_F(BinderDeviceTest, EveryBackingServesTheSameEntries) {
     const SampleBinder sample;
     const ZKTest::Binder4File one = sample.Build();
     const ZKTest::Binder4File split = sample.Build(SplitOptions());
+    ASSERT_LT(one.headerSize, one.bytes.size());
     WriteFile("one.bnd", one.bytes);
     WriteFile("Two.BHD", split.bytes);
     WriteFile("Two.bdt", split.data);
@@ -132,33 +133,38 @@ TEST_F(BinderDeviceTest, EveryBackingServesTheSameEntries) {
         const char* name;
         std::function<ZKBinder4FileDevice*()> make;
         zk_uint32 kind;
+        zk_size_t headerBlock;  // what the view holds: a one-file binder's stated header size only
     };
     const std::vector<Case> cases = {
-        {"one block", [&] { return new ZKBinder4FileDevice(one.bytes.data(), one.bytes.size(), &keyed); }, 0},
+        {"one block", [&] { return new ZKBinder4FileDevice(one.bytes.data(), one.bytes.size(), &keyed); }, 0,
+         one.bytes.size()},
         {"header and data blocks",
          [&] {
              return new ZKBinder4FileDevice(split.bytes.data(), split.bytes.size(), split.data.data(),
                                             split.data.size(), &keyed);
          },
-         0},
+         0, split.bytes.size()},
         {"data path",
-         [&] { return new ZKBinder4FileDevice(split.bytes.data(), split.bytes.size(), dataPath.c_str(), &keyed); }, 4},
+         [&] { return new ZKBinder4FileDevice(split.bytes.data(), split.bytes.size(), dataPath.c_str(), &keyed); }, 4,
+         split.bytes.size()},
         {"data kept open",
          [&] { return new ZKBinder4FileDevice(split.bytes.data(), split.bytes.size(), dataPath.c_str(), &keepOpen); },
-         4},
+         4, split.bytes.size()},
         {"caller's handle",
          [&] {
              return new ZKBinder4FileDevice(split.bytes.data(), split.bytes.size(), dataPath.c_str(), &dataHandle,
                                             &keyed);
          },
-         4},
-        {"one file", [&] { return new ZKBinder4FileDevice(onePath.c_str(), &keyed); }, 1},
-        {"header file", [&] { return new ZKBinder4FileDevice(folder.WideNative("Two.BHD").c_str(), &keepOpen); }, 3},
+         4, split.bytes.size()},
+        {"one file", [&] { return new ZKBinder4FileDevice(onePath.c_str(), &keyed); }, 1, one.headerSize},
+        {"header file", [&] { return new ZKBinder4FileDevice(folder.WideNative("Two.BHD").c_str(), &keepOpen); }, 3,
+         split.bytes.size()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<ZKBinder4FileDevice> device(c.make());
         EXPECT_EQ(device->GetBackingKind(), c.kind);
+        EXPECT_EQ(device->GetHeader().GetBlockSize(), c.headerBlock);
         EXPECT_TRUE(device->HasWorker());
         const std::pair<const char16_t*, const Bytes*> entries[] = {
             {u"bnd:/dir/a.bin", &sample.a}, {u"bnd:\\dir\\b.bin", &sample.b}, {u"bnd:DIR/SUB/c.bin", &sample.c},
