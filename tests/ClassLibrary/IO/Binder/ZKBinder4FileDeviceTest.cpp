@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
@@ -44,6 +46,9 @@ using ZKBinderDeviceTestSupport::ReadThroughHandle;
 using ZKBinderDeviceTestSupport::Wide;
 
 std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Polls of an asynchronous read before a test gives up on the worker.
+constexpr long kPollLimit = 200000000;
 
 // The binder most tests use: plain, compressed, digest and sealed entries in two directories.
 struct SampleBinder {
@@ -492,6 +497,37 @@ TEST_F(BinderDeviceTest, EnumeratorListsFilesThenSubdirectoriesOnlyWithNamesAndA
     ZKIO::ZKFileSearch search = 0;
     ZKTX::ZKWString name(u"");
     EXPECT_FALSE(withoutNames.GetEnumeratorSPI()->FindFirst(u"bnd:\\dir\\", search, name));
+}
+
+TEST_F(BinderDeviceTest, AsynchronousReadsAreServedByTheDevicesWorker) {
+    // The worker's step pauses go to a clock that does not wait.
+    struct ManualClockScope {
+        ZKKR::ZKManualClock clock;
+        ManualClockScope() { ZKKR::SetClock(&clock); }
+        ~ManualClockScope() { ZKKR::SetClock(nullptr); }
+    } manualClock;
+    const SampleBinder sample;
+    WriteFile("one.bnd", sample.Build().bytes);
+    ZKBinder4FileDevice device(folder.WideNative("one.bnd").c_str(), nullptr);
+    ASSERT_TRUE(device.HasWorker());
+    for (const auto& [path, plain] : {std::pair{u"bnd:/dir/a.bin", &sample.a}, std::pair{u"bnd:/dir/sub/c.bin", &sample.c}}) {
+        SCOPED_TRACE(Narrow(path));
+        auto op = Operator(device, path);
+        ASSERT_NE(op, nullptr);
+        ASSERT_TRUE(op->Open(ZKIO::kFileOpenRead | ZKIO::kFileOpenAsynchronous));
+        Bytes buffer(plain->size());
+        ASSERT_TRUE(op->ReadAsync(buffer.data(), static_cast<zk_uint32>(buffer.size())));
+        zk_uint32 pending = 1, done = 0;
+        for (long i = 0; i < kPollLimit && pending != 0; ++i) {
+            ASSERT_TRUE(op->GetAsyncResult(&pending, &done));
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(pending, 0u);
+        EXPECT_EQ(done, plain->size());
+        EXPECT_EQ(buffer, *plain);
+        EXPECT_EQ(op->GetPosition(), plain->size());
+        EXPECT_TRUE(op->IsEndOfFile());
+    }
 }
 
 TEST_F(BinderDeviceTest, AnUnmountedOwnedDeviceOutlivesItsOpenOperatorsAndJoinsItsWorker) {
