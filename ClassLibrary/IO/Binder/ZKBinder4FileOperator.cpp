@@ -193,11 +193,12 @@ bool ZKBinder4FileOperator::IsFile() { return Exists() && !IsDirectory(); }
 bool ZKBinder4FileOperator::IsOpen() { return Exists() && (m_state & kOpen) != 0; }
 
 // The flag of the reader that keeps the chain's position: the base reader's own only when it
-// serves the bytes itself.
+// serves the bytes itself. That reader bounds positions by the stored size, which also counts a
+// digest (and an IV and padding), so an entry also ends where its visible bytes do.
 bool ZKBinder4FileOperator::IsEndOfFile() {
     const ZKBinder4DataReaderBase* reader = ServingReader();
     if (reader == nullptr || reader->IsAtEnd()) return true;
-    return HidesPadding() && GetPosition() >= GetLogicalSize();
+    return m_chainReady && GetPosition() >= VisibleSize();
 }
 
 // The decipherer delivers the PKCS#5 padding of an uncompressed entry as data; the operator ends

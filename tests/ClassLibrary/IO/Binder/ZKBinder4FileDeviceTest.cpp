@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
@@ -44,6 +46,9 @@ using ZKBinderDeviceTestSupport::ReadThroughHandle;
 using ZKBinderDeviceTestSupport::Wide;
 
 std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Polls of an asynchronous read before a test gives up on the worker.
+constexpr long kPollLimit = 200000000;
 
 // The binder most tests use: plain, compressed, digest and sealed entries in two directories.
 struct SampleBinder {
@@ -116,6 +121,7 @@ TEST_F(BinderDeviceTest, EveryBackingServesTheSameEntries) {
     const SampleBinder sample;
     const ZKTest::Binder4File one = sample.Build();
     const ZKTest::Binder4File split = sample.Build(SplitOptions());
+    ASSERT_LT(one.headerSize, one.bytes.size());
     WriteFile("one.bnd", one.bytes);
     WriteFile("Two.BHD", split.bytes);
     WriteFile("Two.bdt", split.data);
@@ -132,33 +138,38 @@ TEST_F(BinderDeviceTest, EveryBackingServesTheSameEntries) {
         const char* name;
         std::function<ZKBinder4FileDevice*()> make;
         zk_uint32 kind;
+        zk_size_t headerBlock;  // what the view holds: a one-file binder's stated header size only
     };
     const std::vector<Case> cases = {
-        {"one block", [&] { return new ZKBinder4FileDevice(one.bytes.data(), one.bytes.size(), &keyed); }, 0},
+        {"one block", [&] { return new ZKBinder4FileDevice(one.bytes.data(), one.bytes.size(), &keyed); }, 0,
+         one.bytes.size()},
         {"header and data blocks",
          [&] {
              return new ZKBinder4FileDevice(split.bytes.data(), split.bytes.size(), split.data.data(),
                                             split.data.size(), &keyed);
          },
-         0},
+         0, split.bytes.size()},
         {"data path",
-         [&] { return new ZKBinder4FileDevice(split.bytes.data(), split.bytes.size(), dataPath.c_str(), &keyed); }, 4},
+         [&] { return new ZKBinder4FileDevice(split.bytes.data(), split.bytes.size(), dataPath.c_str(), &keyed); }, 4,
+         split.bytes.size()},
         {"data kept open",
          [&] { return new ZKBinder4FileDevice(split.bytes.data(), split.bytes.size(), dataPath.c_str(), &keepOpen); },
-         4},
+         4, split.bytes.size()},
         {"caller's handle",
          [&] {
              return new ZKBinder4FileDevice(split.bytes.data(), split.bytes.size(), dataPath.c_str(), &dataHandle,
                                             &keyed);
          },
-         4},
-        {"one file", [&] { return new ZKBinder4FileDevice(onePath.c_str(), &keyed); }, 1},
-        {"header file", [&] { return new ZKBinder4FileDevice(folder.WideNative("Two.BHD").c_str(), &keepOpen); }, 3},
+         4, split.bytes.size()},
+        {"one file", [&] { return new ZKBinder4FileDevice(onePath.c_str(), &keyed); }, 1, one.headerSize},
+        {"header file", [&] { return new ZKBinder4FileDevice(folder.WideNative("Two.BHD").c_str(), &keepOpen); }, 3,
+         split.bytes.size()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<ZKBinder4FileDevice> device(c.make());
         EXPECT_EQ(device->GetBackingKind(), c.kind);
+        EXPECT_EQ(device->GetHeader().GetBlockSize(), c.headerBlock);
         EXPECT_TRUE(device->HasWorker());
         const std::pair<const char16_t*, const Bytes*> entries[] = {
             {u"bnd:/dir/a.bin", &sample.a}, {u"bnd:\\dir\\b.bin", &sample.b}, {u"bnd:DIR/SUB/c.bin", &sample.c},
@@ -318,14 +329,28 @@ TEST_F(BinderDeviceTest, SizesDependOnFlagsAndModeAndProbeReportsAMatchedDigest)
         auto op = Operator(device, u"bnd:/e.bin");
         ASSERT_NE(op, nullptr);
         EXPECT_EQ(op->Probe(), c.probe);
+        // Once everything is read, the operator is at its end: reads give -1 with error 0.
+        auto expectAtEnd = [&op] {
+            char byte;
+            EXPECT_TRUE(op->IsEndOfFile());
+            EXPECT_EQ(op->GetRemainingSize(), 0u);
+            op->SetError(7);
+            EXPECT_EQ(op->Read(&byte, 1), -1);
+            EXPECT_EQ(op->GetError(), 0);
+        };
         ASSERT_TRUE(op->Open(ZKIO::kFileOpenRead));
         EXPECT_EQ(op->GetSize(), c.size);
+        const Bytes read = ReadAll(*op, 333);
         if (c.format == full) {
-            EXPECT_EQ(ReadAll(*op, 333), plain);
+            EXPECT_EQ(read, plain);
+        } else {
+            EXPECT_EQ(read.size(), c.size);
         }
+        expectAtEnd();
         ASSERT_TRUE(op->Open(ZKIO::kFileOpenRead | ZKIO::kFileOpenFirstOption));
         EXPECT_EQ(op->GetSize(), file.stored[0].size());
         EXPECT_EQ(ReadAll(*op, 333), file.stored[0]);
+        expectAtEnd();
     }
 
     // A changed byte behind the digest: the entry still reads, but the digest no longer matches.
@@ -472,6 +497,37 @@ TEST_F(BinderDeviceTest, EnumeratorListsFilesThenSubdirectoriesOnlyWithNamesAndA
     ZKIO::ZKFileSearch search = 0;
     ZKTX::ZKWString name(u"");
     EXPECT_FALSE(withoutNames.GetEnumeratorSPI()->FindFirst(u"bnd:\\dir\\", search, name));
+}
+
+TEST_F(BinderDeviceTest, AsynchronousReadsAreServedByTheDevicesWorker) {
+    // The worker's step pauses go to a clock that does not wait.
+    struct ManualClockScope {
+        ZKKR::ZKManualClock clock;
+        ManualClockScope() { ZKKR::SetClock(&clock); }
+        ~ManualClockScope() { ZKKR::SetClock(nullptr); }
+    } manualClock;
+    const SampleBinder sample;
+    WriteFile("one.bnd", sample.Build().bytes);
+    ZKBinder4FileDevice device(folder.WideNative("one.bnd").c_str(), nullptr);
+    ASSERT_TRUE(device.HasWorker());
+    for (const auto& [path, plain] : {std::pair{u"bnd:/dir/a.bin", &sample.a}, std::pair{u"bnd:/dir/sub/c.bin", &sample.c}}) {
+        SCOPED_TRACE(Narrow(path));
+        auto op = Operator(device, path);
+        ASSERT_NE(op, nullptr);
+        ASSERT_TRUE(op->Open(ZKIO::kFileOpenRead | ZKIO::kFileOpenAsynchronous));
+        Bytes buffer(plain->size());
+        ASSERT_TRUE(op->ReadAsync(buffer.data(), static_cast<zk_uint32>(buffer.size())));
+        zk_uint32 pending = 1, done = 0;
+        for (long i = 0; i < kPollLimit && pending != 0; ++i) {
+            ASSERT_TRUE(op->GetAsyncResult(&pending, &done));
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(pending, 0u);
+        EXPECT_EQ(done, plain->size());
+        EXPECT_EQ(buffer, *plain);
+        EXPECT_EQ(op->GetPosition(), plain->size());
+        EXPECT_TRUE(op->IsEndOfFile());
+    }
 }
 
 TEST_F(BinderDeviceTest, AnUnmountedOwnedDeviceOutlivesItsOpenOperatorsAndJoinsItsWorker) {
