@@ -102,10 +102,7 @@ void CArray2D<T>::SetRow(std::int32_t row, const T* elements, std::int32_t n) {
     if (n < 0) n = 0;
     const std::int32_t capacity = rows[row] ? capacities[row] : 0;
     if (capacity < n) {
-        T* block = AllocateBlock<T>(n);
-        if (!block) throw std::bad_alloc();
-        ReleaseBlock(rows[row]);
-        rows[row] = block;
+        rows[row] = ReplaceBlock(rows[row], n, 0);
         capacities[row] = n;
     }
     lengths[row] = n;

@@ -1,7 +1,5 @@
 #include "KWLibBin/CItemManager.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>

@@ -1,7 +1,6 @@
 #include "KWLibBin/CSubStream.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace KWLibBin {
 

@@ -70,8 +70,7 @@ public:
     std::int32_t GetSubStreamCount() const { return subStreams.GetLength(); }
 
 private:
-    // The start of a region of the size: first fit among the returned ones, else appended. -1 when
-    // no memory is left for the lists.
+    // The start of a region of the size: first fit among the returned ones, else appended.
     std::int32_t AllocateRegion(std::int32_t size);
 
     CStream* backing = nullptr;

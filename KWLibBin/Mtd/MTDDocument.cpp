@@ -1,7 +1,6 @@
 #include "KWLibBin/Mtd/MTDDocument.h"
 
 #include <cstring>
-#include <new>
 
 #include "KWLibBin/CItemManager.h"
 #include "KWLibBin/CStream.h"

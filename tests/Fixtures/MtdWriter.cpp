@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "KWLibBin/CStream.h"
+#include "Fixtures/KWChunkSamples.h"
 #include "KWLibBin/MtlDataBin.h"
 
 namespace ZKTest {
@@ -69,11 +69,7 @@ std::vector<std::uint8_t> WriteMtd(const MtdDescription& description) {
         material->dataSets.ResetCount(1);
         material->dataSets.SetChunkAt(0, set);
     }
-    std::vector<std::uint8_t> buffer(1 << 20, 0);
-    KWLibBin::CMemoryStream stream(buffer.data(), static_cast<std::int32_t>(buffer.size()));
-    if (!root->Write(stream)) return {};
-    buffer.resize(static_cast<std::size_t>(stream.Tell()));
-    return buffer;
+    return WriteKWChunkInto(*root, 1 << 20);
 }
 
 MtdDescription MakeMtdWithParams(int params) {

@@ -1,7 +1,8 @@
 // Puts arbitrary bytes in a file and reads them as a chunk tree through the buffered file stream,
 // with a cache size taken from the first byte, and through a memory stream over the same bytes.
-// Both reads must agree (except for a last alignment gap past the end): the same answer, the same bytes consumed, and trees that write back the
-// same bytes. Then the file stream reads the file back in uneven steps, which must give the bytes.
+// Both reads must agree (except for a last alignment gap past the end): the same answer, the same
+// bytes consumed, and trees that write back the same bytes. Then the file stream reads the file back
+// in uneven steps, which must give the bytes.
 #include <unistd.h>
 
 #include <cstdint>
