@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4DataReadTaskManager.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4Entry.h"
 #include "ClassLibrary/IO/Compression/ZKCompressor.h"
@@ -39,6 +40,7 @@ ZKBinder4DataReaderBase::ZKBinder4DataReaderBase(ZKKR::ZKAllocator* allocator)
       m_flags(0),
       m_position(0),
       m_currentRead(nullptr),
+      m_readManager(nullptr),
       m_empty(false) {}
 
 ZKBinder4DataReaderBase::~ZKBinder4DataReaderBase() {}
@@ -120,7 +122,20 @@ bool ZKBinder4DataReaderBase::ServeReadAsync(ZKBinder4DataReadTaskManager* manag
         return true;
     }
     if (manager == nullptr || !source->Seek(m_position, kSeekBegin)) return false;
-    return manager->Submit({source, buffer, LimitAsyncSize(size)}, &m_currentRead);
+    if (!manager->Submit({source, buffer, LimitAsyncSize(size)}, &m_currentRead)) return false;
+    m_readManager = manager;
+    return true;
+}
+
+void ZKBinder4DataReaderBase::FinishAsyncReads() {
+    for (ZKBinder4DataReaderBase* reader = this; reader != nullptr; reader = reader->m_next) {
+        ZKBinder4DataReadTask* task = reader->m_currentRead;
+        ZKBinder4DataReadTaskManager* manager = reader->m_readManager;
+        zk_uint32 pending = 0;
+        while (task != nullptr && manager != nullptr && manager->IsRunning() &&
+               ZKBinder4DataReadTaskManager::GetProgress(task, &pending, nullptr) && pending != 0)
+            ZKKR::ZKThread::Yield();
+    }
 }
 
 bool ZKBinder4DataReaderBase::GetAsyncResult(zk_uint32* pending, zk_uint32* done) {

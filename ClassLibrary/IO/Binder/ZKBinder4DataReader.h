@@ -73,6 +73,10 @@ public:
     virtual bool GetAsyncResult(zk_uint32* pending, zk_uint32* done);
     // True when the entry's stored digest does not match its bytes (or cannot be read).
     virtual bool HasDigestMismatch();
+    // Waits until the asynchronous reads this reader and those behind it queued have ended, so
+    // that the streams and buffers the worker uses may go. Returns early when the manager running
+    // them has stopped (it drops its queue then).
+    void FinishAsyncReads();
     virtual bool ChainsOpen() { return false; }
     virtual bool ChainsClose() { return false; }
     virtual bool ChainsRead() { return true; }
@@ -132,6 +136,8 @@ protected:
     zk_int64 m_position;
     ZKStreamDomainDecorator m_window;
     ZKBinder4DataReadTask* m_currentRead;
+    // The manager m_currentRead was queued on.
+    ZKBinder4DataReadTaskManager* m_readManager;
     // Opened on an entry with nothing to show: reads answer 0 without touching a source.
     bool m_empty;
 };

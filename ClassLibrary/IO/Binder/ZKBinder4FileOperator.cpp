@@ -87,6 +87,8 @@ void ZKBinder4FileOperator::InitFields(const ZKBinder4Header* header, const void
 }
 
 ZKBinder4FileOperator::~ZKBinder4FileOperator() {
+    // A read still queued on the device's worker uses the readers' streams and the caller's buffer.
+    if (m_baseReader != nullptr) m_baseReader->FinishAsyncReads();
     CloseReaders();
     DestroyBaseReader();
     // Last: the device may go with this reference, and with it the header and key bytes.
@@ -136,6 +138,7 @@ void ZKBinder4FileOperator::CloseReaders() {
     using ZKBinder4FileOperatorDetail::DestroyReader;
     if (!m_chainReady) return;
     if (m_baseReader != nullptr) {
+        m_baseReader->FinishAsyncReads();
         m_baseReader->Detach();
         m_baseReader->SetNext(nullptr);
     }
@@ -290,6 +293,7 @@ bool ZKBinder4FileOperator::Close() {
         SetError(kStreamErrorNotFound);
         return false;
     }
+    m_baseReader->FinishAsyncReads();
     m_baseReader->Close();
     m_state &= ~(kAsynchronous | kOpen);
     return true;

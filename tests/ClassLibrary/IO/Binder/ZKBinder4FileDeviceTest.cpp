@@ -530,6 +530,28 @@ TEST_F(BinderDeviceTest, AsynchronousReadsAreServedByTheDevicesWorker) {
     }
 }
 
+TEST_F(BinderDeviceTest, ClosingOrDestroyingAnOperatorWaitsForItsQueuedRead) {
+    // The worker pauses before each step, so the read is still queued when the operator closes;
+    // closing must wait for it rather than free the streams and the buffer under the worker.
+    const SampleBinder sample;
+    WriteFile("one.bnd", sample.Build().bytes);
+    ZKBinder4FileDevice device(folder.WideNative("one.bnd").c_str(), nullptr);
+    ASSERT_TRUE(device.HasWorker());
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "closed");
+        auto op = Operator(device, u"bnd:/dir/a.bin");
+        ASSERT_NE(op, nullptr);
+        ASSERT_TRUE(op->Open(ZKIO::kFileOpenRead | ZKIO::kFileOpenAsynchronous));
+        Bytes buffer(sample.a.size());
+        ASSERT_TRUE(op->ReadAsync(buffer.data(), static_cast<zk_uint32>(buffer.size())));
+        if (destroy)
+            op.reset();
+        else
+            EXPECT_TRUE(op->Close());
+        EXPECT_EQ(buffer, sample.a);
+    }
+}
+
 TEST_F(BinderDeviceTest, AnUnmountedOwnedDeviceOutlivesItsOpenOperatorsAndJoinsItsWorker) {
     const SampleBinder sample;
     WriteFile("one.bnd", sample.Build().bytes);
