@@ -297,6 +297,8 @@ void RecordTagCall(zk_int32 tag, bool blocked, void* argument) {
 // A blocked tag writes nothing (its last chunk still ends with 11) and its earlier copies are
 // purged while the loader is idle; unblocked, copies are made again.
 TEST_P(CacheableFileLoaderTagTest, BlockedTagsWriteNothingAndArePurged) {
+    // Room for 32 tag commands is made when the loader starts.
+    EXPECT_GE(hdd.GetTagCommandCapacity(), 32u);
     const std::u16string kept = u"title:/kept.bin", purged = u"title:/purged.bin", refused = u"title:/refused.bin";
     for (const std::u16string& path : {kept, purged, refused}) {
         const std::string name(path.begin() + 7, path.end());
