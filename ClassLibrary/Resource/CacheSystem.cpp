@@ -240,6 +240,11 @@ zk_uint32 CacheSystem::GetBlockCount() const {
     return count;
 }
 
+const CacheIndexNode* CacheSystem::GetBucketHead(zk_uint32 bucket) {
+    ZKKR::ScopedLock lock(m_indexLock);
+    return bucket < kBucketCount ? m_buckets[bucket] : nullptr;
+}
+
 zk_int32 CacheSystem::Read(const CacheIndexNode* node, zk_uint32 position, void* buffer, zk_uint32 size) {
     const zk_uint64 offset = static_cast<zk_uint64>(node->offset) + position;
     ZKKR::ScopedLock lock(m_fileLock);

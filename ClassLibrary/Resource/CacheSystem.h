@@ -130,6 +130,8 @@ public:
 
     zk_uint32 GetAppendOffset() const { return m_appendOffset; }
     zk_uint32 GetBlockCount() const;
+    // The first node of a hash chain (null when empty), for inspection.
+    const CacheIndexNode* GetBucketHead(zk_uint32 bucket);
 
 private:
     struct NodeBlock {

@@ -67,7 +67,7 @@ bool CacheableFileLoader::Initialize(ZKKR::ZKAllocator* allocator, bool useSyste
     }
     if (m_commandsCreated == 0) {
         CacheableFileLoaderDetail::MakeListOn(m_commands, allocator);
-        m_commands.Reserve(kCommandReserve);
+        m_commands.reserve(kCommandReserve);
         m_commandsCreated = 1;
     }
     CacheableFileLoaderDetail::MakeListOn(m_skipped, allocator);

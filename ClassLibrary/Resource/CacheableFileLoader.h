@@ -62,6 +62,8 @@ public:
     bool IsBeingCached(const ZKTX::ZKWString& path, bool device, CacheSystem* diskCache) const;
     // The system cache is in use; file tasks of cache-fill requests end at once when it is not.
     bool IsCacheEnabled() const { return m_cacheManager.IsEnabled(); }
+    // Tag commands the loader has room for without allocating.
+    zk_size_t GetTagCommandCapacity() const { return m_commands.capacity(); }
     const CacheManager& GetCacheManager() const { return m_cacheManager; }
     CacheManager& GetCacheManager() { return m_cacheManager; }
 

@@ -110,7 +110,8 @@ TEST_F(CacheSystemTest, CopiesLieOneAfterAnotherAndReadBack) {
     EXPECT_EQ(newer->size, 10u);
 }
 
-// Move-to-front keeps every node of a chain reachable.
+// Keys chain in bucket word 0 modulo 1021, newest commit first; a find moves its node to the
+// front, and every node of the chain stays reachable.
 TEST_F(CacheSystemTest, ChainsOfOneBucketStayWhole) {
     ASSERT_TRUE(opened);
     std::vector<std::u16string> paths;
@@ -125,6 +126,15 @@ TEST_F(CacheSystemTest, ChainsOfOneBucketStayWhole) {
     }
     ASSERT_EQ(paths.size(), 3u);
     for (size_t i = 0; i < paths.size(); ++i) Store(paths[i], Pattern(i + 1, 0));
+    const CacheIndexNode* head = cache->GetBucketHead(bucket);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->size, 3u);
+    ASSERT_NE(head->next, nullptr);
+    EXPECT_EQ(head->next->size, 2u);
+    const CacheIndexNode* oldest = cache->Find(paths[0].data(), paths[0].size());
+    EXPECT_EQ(cache->GetBucketHead(bucket), oldest);
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_EQ(oldest->size, 1u);
     for (int round = 0; round < 2; ++round) {
         for (size_t i = 0; i < paths.size(); ++i) {
             const CacheIndexNode* node = cache->Find(paths[i].data(), paths[i].size());

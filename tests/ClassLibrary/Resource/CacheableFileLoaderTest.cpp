@@ -297,6 +297,8 @@ void RecordTagCall(zk_int32 tag, bool blocked, void* argument) {
 // A blocked tag writes nothing (its last chunk still ends with 11) and its earlier copies are
 // purged while the loader is idle; unblocked, copies are made again.
 TEST_P(CacheableFileLoaderTagTest, BlockedTagsWriteNothingAndArePurged) {
+    // Room for 32 tag commands is made when the loader starts.
+    EXPECT_GE(hdd.GetTagCommandCapacity(), 32u);
     const std::u16string kept = u"title:/kept.bin", purged = u"title:/purged.bin", refused = u"title:/refused.bin";
     for (const std::u16string& path : {kept, purged, refused}) {
         const std::string name(path.begin() + 7, path.end());
@@ -348,6 +350,31 @@ TEST_P(CacheableFileLoaderTagTest, AFileBegunBlockedStaysUncopied) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Caches, CacheableFileLoaderTagTest, ::testing::Values(false));
+
+// A copy whose tag is blocked half-way is abandoned: nothing of it is kept, its last chunk still
+// answers 11, and its slot is free again for the next two files.
+TEST_P(CacheableFileLoaderTest, BlockingATagMidCopyAbandonsTheCopy) {
+    const zk_int32 tag = 5;
+    Job copy(u"title:/halfway.bin"), barrier(u"title:/barrier.bin");
+    const std::string half = Pattern(100, 6);
+    hdd.PostCacheWrite(Chunk(copy, half, true, false, 200, tag));
+    // Chunks are written in order: once this one-chunk file is done, the first half is written.
+    hdd.PostCacheWrite(Chunk(barrier, half, true, true, 100));
+    ASSERT_TRUE(WaitFor(barrier.cacheWriteStatus, TransferTask::kReadComplete));
+    const int before = g_tagCall.calls.load();
+    hdd.PostCacheTagCommand(&tag, true, &RecordTagCall, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return g_tagCall.calls.load() == before + 1; }));
+    hdd.PostCacheWrite(Chunk(copy, half, false, true, 200, tag));
+    ASSERT_TRUE(WaitFor(copy.cacheWriteStatus, TransferTask::kReadComplete));
+    EXPECT_FALSE(IsCopied(u"title:/halfway.bin"));
+
+    Job a(u"title:/next-a.bin"), b(u"title:/next-b.bin");
+    for (Job* job : {&a, &b}) hdd.PostCacheWrite(Chunk(*job, half, true, false, 200));
+    for (Job* job : {&a, &b}) hdd.PostCacheWrite(Chunk(*job, half, false, true, 200));
+    for (Job* job : {&a, &b}) ASSERT_TRUE(WaitFor(job->cacheWriteStatus, TransferTask::kReadComplete));
+    EXPECT_TRUE(IsCopied(u"title:/next-a.bin"));
+    EXPECT_TRUE(IsCopied(u"title:/next-b.bin"));
+}
 
 // Idle-time reads queued to the HDD loader are served (after a tenth of a second without other
 // reads), so a cache-fill task never waits for ever.
