@@ -19,10 +19,12 @@
 #include "ClassLibrary/Resource/FileLoader.h"
 #include "ClassLibrary/Resource/PostProcessor.h"
 #include "ClassLibrary/Resource/TransferTask.h"
+#include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/VirtualMemoryInputStream.h"
 #include "ClassLibrary/Resource/WorkBufferPool.h"
 #include "ClassLibrary/Resource/ZKResourceRequest.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
+#include "ClassLibrary/IO/FakeFileDevice.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/SharedBufferHeap.h"
@@ -650,6 +652,90 @@ TEST(PostProcessor, AFourthFileWaitsForASlotAndLosesNoUnit) {
         ASSERT_TRUE(WaitUntil([&] { return f.readStatus.load() == TransferTask::kReadComplete; }));
         EXPECT_EQ(f.loaderStatus.load(), TransferTask::kLoaderNone);
         EXPECT_EQ(f.destination, plain);
+    }
+}
+
+// A removable medium: files in memory whose reads fail with the device's error from a byte on.
+class MediumOperator : public ZKTest::FakeFileOperator {
+public:
+    MediumOperator(const ZKTX::ZKWString& path, ZKIO::ZKFileDevice* device, FileHandle* owner,
+                   ZKKR::ZKAllocator* heap, ZKTest::FakeStore* store, zk_uint64 failAt, zk_int32 error)
+        : FakeFileOperator(path, device, owner, heap, store), m_failAt(failAt), m_error(error) {}
+    zk_int32 Read(void* buffer, zk_uint32 size) override {
+        if (GetPosition() + size > m_failAt) {
+            SetError(m_error);
+            return -1;
+        }
+        return FakeFileOperator::Read(buffer, size);
+    }
+
+private:
+    zk_uint64 m_failAt;
+    zk_int32 m_error;
+};
+
+class MediumDevice : public ZKTest::FakeFileDevice {
+public:
+    explicit MediumDevice(zk_int32 media) : FakeFileDevice(&store) { mediaType = media; }
+    ZKIO::ZKFileOperator* CreateOperator(const ZKTX::ZKWString& path, const zk_wchar*, FileHandle* owner,
+                                         ZKKR::ZKAllocator* heap, bool) override {
+        ZKKR::ZKAllocator* where = heap != nullptr ? heap : ZKKR::GetDefaultHeap();
+        MediumOperator* op = new (where) MediumOperator(path, this, owner, heap, &store, failAt, error);
+        if (op != nullptr) AddRef();
+        return op;
+    }
+    ZKTest::FakeStore store;
+    zk_uint64 failAt = ~zk_uint64(0);
+    zk_int32 error = 0;
+};
+
+TEST(FileLoader, FilesOnAMountedMediumGoThroughTheRomLoader) {
+    // A read that fails part-way ends with 16 when the medium was removed (-21), else 17, after the
+    // chunks before it were answered.
+    struct Case {
+        zk_int32 media;
+        zk_uint64 failAt;
+        zk_int32 error;
+        zk_uint32 loaderStatus;
+    };
+    for (const Case& c : {Case{1, ~zk_uint64(0), 0, TransferTask::kLoaderNone},
+                          Case{2, 70000, ZKIO::kStreamErrorMediumRemoved, TransferTask::kLoaderStreamError21},
+                          Case{1, 70000, ZKIO::kStreamErrorAccessDenied, TransferTask::kLoaderStreamError}}) {
+        Rig rig;
+        MediumDevice* medium = new (ZKKR::GetDefaultHeap()) MediumDevice(c.media);
+        medium->failAt = c.failAt;
+        medium->error = c.error;
+        const ZKTest::Bytes bytes = Pattern(200000);
+        medium->store.files[u"rom:/pattern.bin"] = std::string(bytes.begin(), bytes.end());
+        ASSERT_TRUE(ZKIO::MountFileDevice(u"rom", medium, false));
+        {
+            ZKRSD::TransferTaskManager manager;
+            ZKRSD::FileLoader* loader = manager.SelectLoader(u"rom:/pattern.bin", false);
+            ASSERT_EQ(loader, manager.GetRomLoader()) << c.media;
+            ASSERT_TRUE(loader->Initialize(LoaderHeap(), &rig.post, nullptr, &rig.pool, nullptr, &rig.properties));
+            FileState file(u"rom:/pattern.bin");
+            loader->RequestOpen(file.Open());
+            ASSERT_TRUE(Rig::Answered(file));
+            std::vector<zk_uint8> destination(bytes.size());
+            loader->RequestRead(file.Read(destination.data(), static_cast<zk_uint32>(bytes.size())));
+            ASSERT_TRUE(WaitUntil([&] {
+                return file.readStatus.load() == TransferTask::kReadComplete ||
+                       file.loaderStatus.load() != TransferTask::kLoaderNone;
+            }));
+            EXPECT_EQ(file.loaderStatus.load(), c.loaderStatus) << c.error;
+            EXPECT_EQ(file.outstanding.load(), 0);
+            if (c.error == 0) {
+                EXPECT_EQ(destination, bytes);
+            } else {
+                EXPECT_EQ(file.readStatus.load(), ZKRSD::FileLoader::kReadChunkDone) << "the first chunk was read";
+                EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 65536, destination.begin()));
+            }
+            loader->Finalize();
+            file.stream.Close();
+            file.handle.Close();
+        }
+        ZKIO::UnmountFileDevice(u"rom");
+        ZKKR::DeleteObject(medium, ZKKR::GetDefaultHeap());
     }
 }
 
