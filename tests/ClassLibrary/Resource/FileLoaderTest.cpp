@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightObject.h"
 #include "ClassLibrary/IO/FileHandle.h"
+#include "ClassLibrary/IO/Crypto/CipherProviderRegistry.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
 #include "ClassLibrary/Resource/DCXFileInterpreter.h"
 #include "ClassLibrary/Resource/FileLoader.h"
@@ -438,12 +439,12 @@ public:
     void NotifyStarted() override {}
     void NotifyFinished() override {}
     void NotifyManager() override {}
-    bool Step() override { return ++steps != 0; }
+    bool Step() override { return ++steps != 0; }  // called on the loader's or post-processor's thread
     bool SetupTransfer() override { return true; }
     bool Restart() override { return true; }
     bool IsStream() override { return false; }
     void HandOver() override {}
-    int steps = 0;
+    std::atomic<int> steps{0};
 };
 
 TEST(FileLoader, EncipheredRangesAreDecipheredInPlaceAfterTheDigestSawThem) {
@@ -458,7 +459,7 @@ TEST(FileLoader, EncipheredRangesAreDecipheredInPlaceAfterTheDigestSawThem) {
     for (size_t i = 1000; i < expected.size(); ++i) expected[i] ^= 0x5A;
     EXPECT_EQ(s.destination, expected);
     EXPECT_EQ(cipher.position, 70000u);
-    EXPECT_EQ(task.steps, 1) << "the task is stepped when its read completes";
+    EXPECT_EQ(task.steps.load(), 1) << "the task is stepped when its read completes";
 }
 
 TEST(FileLoader, OpenFailuresMapToLoaderStatus) {
@@ -737,6 +738,65 @@ TEST(FileLoader, FilesOnAMountedMediumGoThroughTheRomLoader) {
         ZKIO::UnmountFileDevice(u"rom");
         ZKKR::DeleteObject(medium, ZKKR::GetDefaultHeap());
     }
+}
+
+TEST(PostProcessor, DecryptsChunkByChunkAndAFourthFileWaitsForASlot) {
+    Rig rig;
+    // The pass-through cipher shows where each chunk lands; the key names a registered kind.
+    static const zk_uint8 kKey[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const ZKRSD::DecryptionParameters parameters{u"NullCipher", u"Serial", kKey, 16};
+    const ZKTest::Bytes plain = Pattern(3000);
+    struct File {
+        ZKTX::ZKWString key;
+        std::vector<zk_uint8> destination = std::vector<zk_uint8>(3000);
+        std::atomic<zk_uint32> readStatus{0};
+        std::atomic<zk_uint32> loaderStatus{TransferTask::kLoaderNone};
+        std::atomic<zk_uint8> outstanding{1};
+        CountingTask task{nullptr};
+    };
+    File files[4];
+    std::vector<void*> buffers;
+    const auto post = [&](File& f, bool first) {
+        void* buffer = rig.pool.Acquire();
+        buffers.push_back(buffer);
+        const zk_uint32 offset = first ? 0 : 1000;
+        const zk_uint32 size = first ? 1000 : 2000;
+        std::memcpy(buffer, plain.data() + offset, size);
+        ZKRSD::DecryptionUnit unit{};
+        unit.buffer = buffer;
+        unit.key = &f.key;
+        unit.byteCount = size;
+        unit.destination = first ? f.destination.data() : nullptr;
+        unit.destinationSize = first ? 3000 : 0;
+        unit.readStatus = &f.readStatus;
+        unit.parameters = parameters;
+        unit.loaderStatus = &f.loaderStatus;
+        unit.task = &f.task;
+        unit.lastChunk = first ? 0 : 1;
+        unit.outstanding = &f.outstanding;
+        rig.post.PostDecryption(unit);
+    };
+    for (File& f : files) post(f, true);
+    for (int i = 0; i < 3; ++i) {
+        File& f = files[i];
+        ASSERT_TRUE(WaitUntil([&] { return f.task.steps.load() == 1; })) << i;
+        EXPECT_EQ(f.readStatus.load(), ZKRSD::PostProcessor::kDecrypting);
+        EXPECT_EQ(f.outstanding.load(), 1) << "the file is not done before its last chunk";
+        EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 1000, f.destination.begin()));
+    }
+    EXPECT_EQ(files[3].readStatus.load(), ZKRSD::PostProcessor::kDecryptionQueued) << "three files at a time";
+    EXPECT_EQ(files[3].task.steps.load(), 0);
+    for (File& f : files) post(f, false);
+    for (File& f : files) {
+        ASSERT_TRUE(WaitUntil([&] { return f.readStatus.load() == TransferTask::kReadComplete; }));
+        EXPECT_EQ(f.outstanding.load(), 0);
+        EXPECT_EQ(f.loaderStatus.load(), TransferTask::kLoaderNone);
+        EXPECT_EQ(f.task.steps.load(), 2) << "stepped after every unit";
+        EXPECT_EQ(f.destination, plain);
+    }
+    for (void* buffer : buffers) EXPECT_EQ(rig.pool.GetUseCount(buffer), 0u);
+    EXPECT_EQ(ZKTest::PanicText([&] { rig.post.PostDecryption(ZKRSD::DecryptionUnit{}); }),
+              "Decrypt task path is NULL");
 }
 
 }  // namespace FileLoaderTest
