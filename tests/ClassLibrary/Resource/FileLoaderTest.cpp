@@ -29,6 +29,7 @@
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/SharedBufferHeap.h"
+#include "ClassLibrary/Resource/ResourceTestSupport.h"
 
 namespace FileLoaderTest {
 
@@ -58,38 +59,11 @@ ZKTest::Bytes Pattern(size_t size) {
     return bytes;
 }
 
-// What a task lends a loader: path, handle, stream and status words.
-struct FileState {
-    explicit FileState(const std::u16string& name) : path(name.c_str()) {}
-    ZKTX::ZKWString path;
-    FileHandle handle;
-    ZKIO::ZKFileInputStream stream;
-    std::atomic<zk_uint32> openStatus{0};
-    std::atomic<zk_uint32> loaderStatus{TransferTask::kLoaderNone};
-    std::atomic<zk_uint32> readStatus{0};
-    std::atomic<zk_uint32> cacheStatus{TransferTask::kReadComplete};
-    std::atomic<zk_uint8> outstanding{0};
-
-    ZKRSD::FileOpenRequest Open() {
-        outstanding.store(1);
-        return ZKRSD::FileOpenRequest{&path, &handle, &stream, 0, 0, &openStatus, &loaderStatus, nullptr, nullptr,
-                                      &outstanding};
-    }
-    ZKRSD::FileReadRequest Read(void* destination, zk_uint32 count) {
-        outstanding.store(1);
-        ZKRSD::FileReadRequest request{};
-        request.path = &path;
-        request.fileOffset = -1;
-        request.destination = destination;
-        request.count = count;
-        request.inputStream = &stream;
-        request.readStatus = &readStatus;
-        request.cacheWriteStatus = &cacheStatus;
-        request.loaderStatus = &loaderStatus;
-        request.cacheTag = -1;
-        request.outstanding = &outstanding;
-        return request;
-    }
+// What a task lends a loader, opened and read as the ROM loader's tasks do.
+struct FileState : ResourceTestSupport::LoaderJob {
+    using LoaderJob::LoaderJob;
+    ZKRSD::FileOpenRequest Open() { return OpenRequest(0); }
+    ZKRSD::FileReadRequest Read(void* destination, zk_uint32 count) { return ReadRequest(destination, count); }
 };
 
 // A loader, post-processor and pool on settings of the test's choosing, over a fresh "temp:".
@@ -548,6 +522,16 @@ TEST(FileLoader, CacheWriteModeWithoutACacheWriterPanics) {
 
 // ---- Post-processor -----------------------------------------------------------------------------
 
+// A file posted to the post-processor unit by unit: its key, destination, status words and task.
+struct PostedFile {
+    ZKTX::ZKWString key;
+    std::vector<zk_uint8> destination = std::vector<zk_uint8>(3000);
+    std::atomic<zk_uint32> readStatus{0};
+    std::atomic<zk_uint32> loaderStatus{TransferTask::kLoaderNone};
+    std::atomic<zk_uint8> outstanding{1};
+    CountingTask task{nullptr};
+};
+
 TEST(PostProcessor, DecompressesADcxFileReadInThreeChunks) {
     Rig rig;
     const ZKTest::Bytes plain = Pattern(150000);
@@ -624,15 +608,8 @@ TEST(PostProcessor, AFourthFileWaitsForASlotAndLosesNoUnit) {
     const ZKTest::Bytes plain = Pattern(3000);
     const ZKTest::DcxFile dcx = ZKTest::WriteDcx(plain);
     const zk_uint32 half = static_cast<zk_uint32>(dcx.bytes.size() / 2);
-    struct File {
-        ZKTX::ZKWString key;
-        std::vector<zk_uint8> destination = std::vector<zk_uint8>(3000);
-        std::atomic<zk_uint32> readStatus{0};
-        std::atomic<zk_uint32> loaderStatus{TransferTask::kLoaderNone};
-        std::atomic<zk_uint8> outstanding{1};
-    };
-    File files[4];
-    auto post = [&](File& f, bool first) {
+    PostedFile files[4];
+    auto post = [&](PostedFile& f, bool first) {
         void* buffer = rig.pool.Acquire();
         const zk_uint32 size = first ? half : static_cast<zk_uint32>(dcx.bytes.size()) - half;
         std::memcpy(buffer, dcx.bytes.data() + (first ? 0 : half), size);
@@ -640,16 +617,16 @@ TEST(PostProcessor, AFourthFileWaitsForASlotAndLosesNoUnit) {
                                                             first ? 3000u : 0u, &f.readStatus, &f.loaderStatus,
                                                             nullptr, &f.outstanding});
     };
-    for (File& f : files) post(f, true);  // the fourth finds every slot taken
+    for (PostedFile& f : files) post(f, true);  // the fourth finds every slot taken
     // A fifth file waiting for a slot is stopped: its chunk comes back and the stop is answered.
-    File stopped;
+    PostedFile stopped;
     post(stopped, true);
     std::atomic<zk_uint32> stopWord{0};
     rig.post.PostDecompression(ZKRSD::DecompressionUnit{nullptr, &stopped.key, 0, nullptr, 0, &stopWord,
                                                         &stopped.loaderStatus, nullptr, &stopped.outstanding});
     ASSERT_TRUE(WaitUntil([&] { return stopWord.load() == ZKRSD::PostProcessor::kStopped; }));
-    for (File& f : files) post(f, false);
-    for (File& f : files) {
+    for (PostedFile& f : files) post(f, false);
+    for (PostedFile& f : files) {
         ASSERT_TRUE(WaitUntil([&] { return f.readStatus.load() == TransferTask::kReadComplete; }));
         EXPECT_EQ(f.loaderStatus.load(), TransferTask::kLoaderNone);
         EXPECT_EQ(f.destination, plain);
@@ -746,17 +723,9 @@ TEST(PostProcessor, DecryptsChunkByChunkAndAFourthFileWaitsForASlot) {
     static const zk_uint8 kKey[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     const ZKRSD::DecryptionParameters parameters{u"NullCipher", u"Serial", kKey, 16};
     const ZKTest::Bytes plain = Pattern(3000);
-    struct File {
-        ZKTX::ZKWString key;
-        std::vector<zk_uint8> destination = std::vector<zk_uint8>(3000);
-        std::atomic<zk_uint32> readStatus{0};
-        std::atomic<zk_uint32> loaderStatus{TransferTask::kLoaderNone};
-        std::atomic<zk_uint8> outstanding{1};
-        CountingTask task{nullptr};
-    };
-    File files[4];
+    PostedFile files[4];
     std::vector<void*> buffers;
-    const auto post = [&](File& f, bool first) {
+    const auto post = [&](PostedFile& f, bool first) {
         void* buffer = rig.pool.Acquire();
         buffers.push_back(buffer);
         const zk_uint32 offset = first ? 0 : 1000;
@@ -776,9 +745,9 @@ TEST(PostProcessor, DecryptsChunkByChunkAndAFourthFileWaitsForASlot) {
         unit.outstanding = &f.outstanding;
         rig.post.PostDecryption(unit);
     };
-    for (File& f : files) post(f, true);
+    for (PostedFile& f : files) post(f, true);
     for (int i = 0; i < 3; ++i) {
-        File& f = files[i];
+        PostedFile& f = files[i];
         ASSERT_TRUE(WaitUntil([&] { return f.task.steps.load() == 1; })) << i;
         EXPECT_EQ(f.readStatus.load(), ZKRSD::PostProcessor::kDecrypting);
         EXPECT_EQ(f.outstanding.load(), 1) << "the file is not done before its last chunk";
@@ -786,8 +755,8 @@ TEST(PostProcessor, DecryptsChunkByChunkAndAFourthFileWaitsForASlot) {
     }
     EXPECT_EQ(files[3].readStatus.load(), ZKRSD::PostProcessor::kDecryptionQueued) << "three files at a time";
     EXPECT_EQ(files[3].task.steps.load(), 0);
-    for (File& f : files) post(f, false);
-    for (File& f : files) {
+    for (PostedFile& f : files) post(f, false);
+    for (PostedFile& f : files) {
         ASSERT_TRUE(WaitUntil([&] { return f.readStatus.load() == TransferTask::kReadComplete; }));
         EXPECT_EQ(f.outstanding.load(), 0);
         EXPECT_EQ(f.loaderStatus.load(), TransferTask::kLoaderNone);
