@@ -768,4 +768,32 @@ TEST(PostProcessor, DecryptsChunkByChunkAndAFourthFileWaitsForASlot) {
               "Decrypt task path is NULL");
 }
 
+TEST(FileLoader, AFailedDecryptingReadGivesItsSlotBack) {
+    Rig rig;
+    SteppedLoader loader(&rig.pool, &rig.post, 65536);
+    static const zk_uint8 kKey[16] = {};
+    const ZKRSD::DecryptionParameters parameters{u"NullCipher", u"Serial", kKey, 16};
+    const ZKTest::Bytes bytes = Pattern(70000);
+    // Three reads that end short after their first chunk went to the decryptor: each frees its
+    // slot, so a fourth file still finds one.
+    for (int i = 0; i < 4; ++i) {
+        const bool whole = i == 3;
+        FileState file(rig.Write("file" + std::to_string(i) + ".bin", bytes));
+        ASSERT_TRUE(rig.Open(file));
+        std::vector<zk_uint8> destination(whole ? 70000 : 140000);
+        ZKRSD::FileReadRequest request = file.Read(destination.data(), static_cast<zk_uint32>(destination.size()));
+        request.decryption = parameters;
+        file.readStatus.store(ZKRSD::FileLoader::kReadQueued);
+        while (!loader.ReadChunk(request)) {
+        }
+        if (!whole) {
+            EXPECT_EQ(file.loaderStatus.load(), TransferTask::kLoaderStreamError) << i;
+            continue;
+        }
+        ASSERT_TRUE(WaitUntil([&] { return file.readStatus.load() == TransferTask::kReadComplete; }));
+        EXPECT_EQ(file.loaderStatus.load(), TransferTask::kLoaderNone);
+        EXPECT_EQ(destination, bytes);
+    }
+}
+
 }  // namespace FileLoaderTest
