@@ -16,6 +16,7 @@
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/Crypto/CipherProviderRegistry.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
+#include "ClassLibrary/Resource/CacheableFileLoader.h"
 #include "ClassLibrary/Resource/DCXFileInterpreter.h"
 #include "ClassLibrary/Resource/FileLoader.h"
 #include "ClassLibrary/Resource/PostProcessor.h"
@@ -359,7 +360,9 @@ public:
     using ZKRSD::FileLoader::LocalQueues;
     using ZKRSD::FileLoader::MapOpenFailure;
     using ZKRSD::FileLoader::ReadChunk;
+    using ZKRSD::FileLoader::ServeIdleTimeRead;
     using ZKRSD::FileLoader::TakeWork;
+    void SetCacheWriter(ZKRSD::CacheableFileLoader* writer) { m_cacheWriter = writer; }
 };
 
 // A pattern file opened by the loader thread, read chunk by chunk on the test's thread.
@@ -375,6 +378,37 @@ struct SteppedRead {
     std::vector<zk_uint8> destination;
     ZKRSD::FileReadRequest request;
 };
+
+// A cache writer whose last read is set by the test.
+class ReadAtWriter : public ZKRSD::CacheableFileLoader {
+public:
+    void SetLastReadTime(zk_uint64 time) { m_lastReadTime.store(time); }
+};
+
+TEST(FileLoader, IdleTimeReadsAlsoWaitOnTheCacheWritersLastRead) {
+    ZKKR::ZKManualClock clock;
+    ZKKR::SetClock(&clock);
+    {
+        SteppedRead s("idle-writer.bin", 100);
+        ReadAtWriter writer;
+        s.loader.SetCacheWriter(&writer);
+        clock.AdvanceMilliseconds(1000);  // this loader read nothing for a second
+        writer.SetLastReadTime(clock.GetCounter() - clock.GetFrequency() / 20);
+        SteppedLoader::LocalQueues local(ZKKR::GetDefaultHeap());
+        s.request.idleTimeRead = 1;
+        local.idleTime.push_back(s.request);
+        s.loader.ServeIdleTimeRead(local);
+        EXPECT_EQ(local.idleTime.size(), 1u) << "the cache writer read 50 ms ago";
+        EXPECT_EQ(clock.GetLastSleepMilliseconds(), 1u);
+        clock.AdvanceMilliseconds(50);
+        s.loader.ServeIdleTimeRead(local);
+        EXPECT_TRUE(local.idleTime.empty());
+        EXPECT_EQ(s.file.readStatus.load(), TransferTask::kReadComplete);
+        EXPECT_EQ(s.destination, Pattern(100));
+        s.loader.SetCacheWriter(nullptr);
+    }
+    ZKKR::SetClock(nullptr);
+}
 
 TEST(FileLoader, ChunksAnswerSevenUntilTheShortLastChunkAnswersEleven) {
     SteppedRead s("chunks.bin", 65537);
