@@ -378,12 +378,19 @@ void FileLoader::StopDownstream(const FileReadRequest& request) {
         write.cacheTag = request.cacheTag;
         m_cacheWriter->PostCacheWrite(write);
     }
-    if (request.decompressedSize != 0 && m_postProcessor != nullptr &&
-        request.readStatus->load(std::memory_order_acquire) != kReadQueued) {
-        postWord.store(0, std::memory_order_release);
-        DecompressionUnit unit = FileLoaderDetail::MakeUnit<DecompressionUnit>(request, nullptr, 0, false);
-        unit.readStatus = &postWord;
-        m_postProcessor->PostDecompression(unit);
+    if (m_postProcessor != nullptr && request.readStatus->load(std::memory_order_acquire) != kReadQueued) {
+        if (request.decompressedSize != 0) {
+            postWord.store(0, std::memory_order_release);
+            DecompressionUnit unit = FileLoaderDetail::MakeUnit<DecompressionUnit>(request, nullptr, 0, false);
+            unit.readStatus = &postWord;
+            m_postProcessor->PostDecompression(unit);
+        } else if (request.decryption.transformation != nullptr) {
+            // A decryption under way holds a slot until its last chunk, which will not come.
+            postWord.store(0, std::memory_order_release);
+            DecryptionUnit unit = FileLoaderDetail::MakeUnit<DecryptionUnit>(request, nullptr, 0, false);
+            unit.readStatus = &postWord;
+            m_postProcessor->PostDecryption(unit);
+        }
     }
     while (cacheWord.load(std::memory_order_acquire) != TransferTask::kLoaderStopping ||
            postWord.load(std::memory_order_acquire) != TransferTask::kLoaderStopping)

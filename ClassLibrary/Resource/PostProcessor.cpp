@@ -58,6 +58,25 @@ bool RunUnits(ZKUT::PODVector<Unit>& units, ZKUT::PODVector<const ZKTX::ZKWStrin
     return progressed;
 }
 
+// A stop (a unit without buffer) ends its file at once: chunks of it still waiting for a slot are
+// not wanted any more, and the stop must not wait behind them (the loader waits for its answer).
+template <class Unit>
+void DropStoppedUnits(ZKUT::PODVector<Unit>& units, WorkBufferPool* workBuffers) {
+    for (zk_size_t i = 0; i < units.size(); ++i) {
+        if (units[i].buffer != nullptr) continue;
+        const ZKTX::ZKWString* key = units[i].key;
+        for (zk_size_t j = 0; j < i;) {
+            if (units[j].key != key) {
+                ++j;
+                continue;
+            }
+            workBuffers->Release(units[j].buffer);
+            units.erase(units.begin() + j);
+            --i;
+        }
+    }
+}
+
 }  // namespace PostProcessorDetail
 
 zk_uint64 PostProcessor::DecoderInput::Skip(zk_uint64 count) {
@@ -226,9 +245,10 @@ void PostProcessor::Run(ZKKR::ZKThreadMessagePort&) {
             progressed = true;
             continue;
         }
+        PostProcessorDetail::DropStoppedUnits(decryption, m_workBuffers);
         const bool decrypted = PostProcessorDetail::RunUnits(
             decryption, held, [this](const DecryptionUnit& unit) { return ProcessDecryption(unit); });
-        DropStoppedUnits(decompression);
+        PostProcessorDetail::DropStoppedUnits(decompression, m_workBuffers);
         const bool decompressed = PostProcessorDetail::RunUnits(
             decompression, held, [this](const DecompressionUnit& unit) { return ProcessDecompression(unit); });
         progressed = decrypted || decompressed;
@@ -236,24 +256,6 @@ void PostProcessor::Run(ZKKR::ZKThreadMessagePort&) {
     // Units still held at the end give their buffers back.
     for (const DecryptionUnit& unit : decryption) m_workBuffers->Release(unit.buffer);
     for (const DecompressionUnit& unit : decompression) m_workBuffers->Release(unit.buffer);
-}
-
-void PostProcessor::DropStoppedUnits(ZKUT::PODVector<DecompressionUnit>& units) {
-    // A stop ends its file at once: chunks of it still waiting for a slot are not wanted any more,
-    // and the stop must not wait behind them (the loader waits for its answer).
-    for (zk_size_t i = 0; i < units.size(); ++i) {
-        if (units[i].buffer != nullptr) continue;
-        const ZKTX::ZKWString* key = units[i].key;
-        for (zk_size_t j = 0; j < i;) {
-            if (units[j].key != key) {
-                ++j;
-                continue;
-            }
-            m_workBuffers->Release(units[j].buffer);
-            units.erase(units.begin() + j);
-            --i;
-        }
-    }
 }
 
 PostProcessor::DecompressionSlot* PostProcessor::FindDecompressionSlot(const ZKTX::ZKWString* key) {
@@ -366,6 +368,19 @@ bool PostProcessor::SetDecryptParameters(DecryptionSlot& slot, const DecryptionP
 bool PostProcessor::ProcessDecryption(const DecryptionUnit& unit) {
     using PostProcessorDetail::Answer;
     using PostProcessorDetail::ClearByte;
+    if (unit.buffer == nullptr) {
+        // The loader stops this file (its read failed): the slot is freed, or files waiting for
+        // one would wait for ever.
+        DecryptionSlot* slot = FindDecryptionSlot(unit.key);
+        if (slot != nullptr) {
+            if (slot->stream != nullptr) slot->stream->Close();
+            slot->input.Close();
+            slot->key = nullptr;
+        }
+        ClearByte(unit.outstanding);
+        Answer(unit.readStatus, kStopped);
+        return true;
+    }
     DecryptionSlot* slot = nullptr;
     if (unit.destination != nullptr) {
         if (unit.key == nullptr) ZK_PANIC("Decrypt task path is NULL");

@@ -6,6 +6,7 @@
 // them in one move per pass and works without the locks. At most three files are decompressed and
 // three decrypted at a time: a file whose first unit finds no free slot waits, with every later
 // unit of it, until a slot frees (a file in a slot is never pre-empted and no unit is dropped).
+// A unit without a buffer stops its file: its slot is freed and its waiting chunks are given back.
 // Results go back through the task's status words (5/6 queued, 9/10 working, 11 done, 18 stopped;
 // loader status 16 when the data cannot be decoded) and its outstanding byte; each unit's work
 // buffer returns to the pool as soon as its step has consumed it.
@@ -40,7 +41,7 @@ struct DecompressionUnit {
     std::atomic<zk_uint8>* outstanding;
 };
 
-// One chunk of a file to decrypt.
+// One chunk of a file to decrypt; a null buffer stops the file.
 struct DecryptionUnit {
     void* buffer;
     const ZKTX::ZKWString* key;
@@ -127,8 +128,6 @@ private:
     // Answers false when the unit must wait for a slot (it stays queued, in order).
     bool ProcessDecompression(const DecompressionUnit& unit);
     bool ProcessDecryption(const DecryptionUnit& unit);
-    // Gives back the units queued ahead of a stop for the same file.
-    void DropStoppedUnits(ZKUT::PODVector<DecompressionUnit>& units);
     DecompressionSlot* FindDecompressionSlot(const ZKTX::ZKWString* key);
     DecryptionSlot* FindDecryptionSlot(const ZKTX::ZKWString* key);
     void EndDecompression(DecompressionSlot& slot);

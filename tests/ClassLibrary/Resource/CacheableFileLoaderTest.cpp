@@ -22,6 +22,7 @@
 #include "ClassLibrary/Resource/PostProcessor.h"
 #include "ClassLibrary/Resource/TransferTask.h"
 #include "ClassLibrary/Resource/WorkBufferPool.h"
+#include "ClassLibrary/Resource/ResourceTestSupport.h"
 
 namespace CacheableFileLoaderTest {
 
@@ -58,45 +59,18 @@ std::string Pattern(size_t size, int seed) {
     return bytes;
 }
 
-// What one task gives a loader: its path, handle, stream and status words.
-struct Job {
-    explicit Job(const std::u16string& text)
-        : path(text.c_str()), handle(ZKKR::GetDefaultHeap()) {}
-
-    ZKRSD::FileOpenRequest Open(zk_int32 mode) {
-        openStatus.store(0);
-        loaderStatus.store(TransferTask::kLoaderNone);
-        return ZKRSD::FileOpenRequest{&path,       &handle,       &stream, mode,           0,
-                                      &openStatus, &loaderStatus, nullptr, &diskCacheEntry, &outstanding};
-    }
+// What one task gives a loader, with a destination of its own for each read.
+struct Job : ResourceTestSupport::LoaderJob {
+    using LoaderJob::LoaderJob;
+    ZKRSD::FileOpenRequest Open(zk_int32 mode) { return OpenRequest(mode); }
     ZKRSD::FileReadRequest Read(zk_int32 mode, zk_uint32 count, zk_int32 tag = -1, bool idleTime = false) {
         destination.assign(count, '\0');
-        ZKRSD::FileReadRequest request = {};
-        request.path = &path;
-        request.fileOffset = -1;
-        request.destination = destination.data();
-        request.count = count;
-        request.inputStream = &stream;
-        request.readStatus = &readStatus;
-        request.cacheWriteStatus = &cacheWriteStatus;
-        request.loaderStatus = &loaderStatus;
+        ZKRSD::FileReadRequest request = ReadRequest(destination.data(), count);
         request.readMode = mode;
-        request.diskCacheEntry = diskCacheEntry;
         request.cacheTag = tag;
         request.idleTimeRead = idleTime ? 1 : 0;
-        request.outstanding = &outstanding;
         return request;
     }
-
-    ZKTX::ZKWString path;
-    FileHandle handle;
-    ZKIO::ZKFileInputStream stream;
-    std::atomic<zk_uint32> openStatus{0};
-    std::atomic<zk_uint32> loaderStatus{TransferTask::kLoaderNone};
-    std::atomic<zk_uint32> readStatus{0};
-    std::atomic<zk_uint32> cacheWriteStatus{TransferTask::kReadComplete};
-    std::atomic<zk_uint8> outstanding{0};
-    void* diskCacheEntry = nullptr;
     std::string destination;
 };
 

@@ -14,18 +14,23 @@
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightObject.h"
 #include "ClassLibrary/IO/FileHandle.h"
+#include "ClassLibrary/IO/Crypto/CipherProviderRegistry.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
+#include "ClassLibrary/Resource/CacheableFileLoader.h"
 #include "ClassLibrary/Resource/DCXFileInterpreter.h"
 #include "ClassLibrary/Resource/FileLoader.h"
 #include "ClassLibrary/Resource/PostProcessor.h"
 #include "ClassLibrary/Resource/TransferTask.h"
+#include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/VirtualMemoryInputStream.h"
 #include "ClassLibrary/Resource/WorkBufferPool.h"
 #include "ClassLibrary/Resource/ZKResourceRequest.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
+#include "ClassLibrary/IO/FakeFileDevice.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/SharedBufferHeap.h"
+#include "ClassLibrary/Resource/ResourceTestSupport.h"
 
 namespace FileLoaderTest {
 
@@ -55,38 +60,11 @@ ZKTest::Bytes Pattern(size_t size) {
     return bytes;
 }
 
-// What a task lends a loader: path, handle, stream and status words.
-struct FileState {
-    explicit FileState(const std::u16string& name) : path(name.c_str()) {}
-    ZKTX::ZKWString path;
-    FileHandle handle;
-    ZKIO::ZKFileInputStream stream;
-    std::atomic<zk_uint32> openStatus{0};
-    std::atomic<zk_uint32> loaderStatus{TransferTask::kLoaderNone};
-    std::atomic<zk_uint32> readStatus{0};
-    std::atomic<zk_uint32> cacheStatus{TransferTask::kReadComplete};
-    std::atomic<zk_uint8> outstanding{0};
-
-    ZKRSD::FileOpenRequest Open() {
-        outstanding.store(1);
-        return ZKRSD::FileOpenRequest{&path, &handle, &stream, 0, 0, &openStatus, &loaderStatus, nullptr, nullptr,
-                                      &outstanding};
-    }
-    ZKRSD::FileReadRequest Read(void* destination, zk_uint32 count) {
-        outstanding.store(1);
-        ZKRSD::FileReadRequest request{};
-        request.path = &path;
-        request.fileOffset = -1;
-        request.destination = destination;
-        request.count = count;
-        request.inputStream = &stream;
-        request.readStatus = &readStatus;
-        request.cacheWriteStatus = &cacheStatus;
-        request.loaderStatus = &loaderStatus;
-        request.cacheTag = -1;
-        request.outstanding = &outstanding;
-        return request;
-    }
+// What a task lends a loader, opened and read as the ROM loader's tasks do.
+struct FileState : ResourceTestSupport::LoaderJob {
+    using LoaderJob::LoaderJob;
+    ZKRSD::FileOpenRequest Open() { return OpenRequest(0); }
+    ZKRSD::FileReadRequest Read(void* destination, zk_uint32 count) { return ReadRequest(destination, count); }
 };
 
 // A loader, post-processor and pool on settings of the test's choosing, over a fresh "temp:".
@@ -382,7 +360,9 @@ public:
     using ZKRSD::FileLoader::LocalQueues;
     using ZKRSD::FileLoader::MapOpenFailure;
     using ZKRSD::FileLoader::ReadChunk;
+    using ZKRSD::FileLoader::ServeIdleTimeRead;
     using ZKRSD::FileLoader::TakeWork;
+    void SetCacheWriter(ZKRSD::CacheableFileLoader* writer) { m_cacheWriter = writer; }
 };
 
 // A pattern file opened by the loader thread, read chunk by chunk on the test's thread.
@@ -398,6 +378,37 @@ struct SteppedRead {
     std::vector<zk_uint8> destination;
     ZKRSD::FileReadRequest request;
 };
+
+// A cache writer whose last read is set by the test.
+class ReadAtWriter : public ZKRSD::CacheableFileLoader {
+public:
+    void SetLastReadTime(zk_uint64 time) { m_lastReadTime.store(time); }
+};
+
+TEST(FileLoader, IdleTimeReadsAlsoWaitOnTheCacheWritersLastRead) {
+    ZKKR::ZKManualClock clock;
+    ZKKR::SetClock(&clock);
+    {
+        SteppedRead s("idle-writer.bin", 100);
+        ReadAtWriter writer;
+        s.loader.SetCacheWriter(&writer);
+        clock.AdvanceMilliseconds(1000);  // this loader read nothing for a second
+        writer.SetLastReadTime(clock.GetCounter() - clock.GetFrequency() / 20);
+        SteppedLoader::LocalQueues local(ZKKR::GetDefaultHeap());
+        s.request.idleTimeRead = 1;
+        local.idleTime.push_back(s.request);
+        s.loader.ServeIdleTimeRead(local);
+        EXPECT_EQ(local.idleTime.size(), 1u) << "the cache writer read 50 ms ago";
+        EXPECT_EQ(clock.GetLastSleepMilliseconds(), 1u);
+        clock.AdvanceMilliseconds(50);
+        s.loader.ServeIdleTimeRead(local);
+        EXPECT_TRUE(local.idleTime.empty());
+        EXPECT_EQ(s.file.readStatus.load(), TransferTask::kReadComplete);
+        EXPECT_EQ(s.destination, Pattern(100));
+        s.loader.SetCacheWriter(nullptr);
+    }
+    ZKKR::SetClock(nullptr);
+}
 
 TEST(FileLoader, ChunksAnswerSevenUntilTheShortLastChunkAnswersEleven) {
     SteppedRead s("chunks.bin", 65537);
@@ -436,12 +447,12 @@ public:
     void NotifyStarted() override {}
     void NotifyFinished() override {}
     void NotifyManager() override {}
-    bool Step() override { return ++steps != 0; }
+    bool Step() override { return ++steps != 0; }  // called on the loader's or post-processor's thread
     bool SetupTransfer() override { return true; }
     bool Restart() override { return true; }
     bool IsStream() override { return false; }
     void HandOver() override {}
-    int steps = 0;
+    std::atomic<int> steps{0};
 };
 
 TEST(FileLoader, EncipheredRangesAreDecipheredInPlaceAfterTheDigestSawThem) {
@@ -456,7 +467,7 @@ TEST(FileLoader, EncipheredRangesAreDecipheredInPlaceAfterTheDigestSawThem) {
     for (size_t i = 1000; i < expected.size(); ++i) expected[i] ^= 0x5A;
     EXPECT_EQ(s.destination, expected);
     EXPECT_EQ(cipher.position, 70000u);
-    EXPECT_EQ(task.steps, 1) << "the task is stepped when its read completes";
+    EXPECT_EQ(task.steps.load(), 1) << "the task is stepped when its read completes";
 }
 
 TEST(FileLoader, OpenFailuresMapToLoaderStatus) {
@@ -545,6 +556,16 @@ TEST(FileLoader, CacheWriteModeWithoutACacheWriterPanics) {
 
 // ---- Post-processor -----------------------------------------------------------------------------
 
+// A file posted to the post-processor unit by unit: its key, destination, status words and task.
+struct PostedFile {
+    ZKTX::ZKWString key;
+    std::vector<zk_uint8> destination = std::vector<zk_uint8>(3000);
+    std::atomic<zk_uint32> readStatus{0};
+    std::atomic<zk_uint32> loaderStatus{TransferTask::kLoaderNone};
+    std::atomic<zk_uint8> outstanding{1};
+    CountingTask task{nullptr};
+};
+
 TEST(PostProcessor, DecompressesADcxFileReadInThreeChunks) {
     Rig rig;
     const ZKTest::Bytes plain = Pattern(150000);
@@ -621,15 +642,8 @@ TEST(PostProcessor, AFourthFileWaitsForASlotAndLosesNoUnit) {
     const ZKTest::Bytes plain = Pattern(3000);
     const ZKTest::DcxFile dcx = ZKTest::WriteDcx(plain);
     const zk_uint32 half = static_cast<zk_uint32>(dcx.bytes.size() / 2);
-    struct File {
-        ZKTX::ZKWString key;
-        std::vector<zk_uint8> destination = std::vector<zk_uint8>(3000);
-        std::atomic<zk_uint32> readStatus{0};
-        std::atomic<zk_uint32> loaderStatus{TransferTask::kLoaderNone};
-        std::atomic<zk_uint8> outstanding{1};
-    };
-    File files[4];
-    auto post = [&](File& f, bool first) {
+    PostedFile files[4];
+    auto post = [&](PostedFile& f, bool first) {
         void* buffer = rig.pool.Acquire();
         const zk_uint32 size = first ? half : static_cast<zk_uint32>(dcx.bytes.size()) - half;
         std::memcpy(buffer, dcx.bytes.data() + (first ? 0 : half), size);
@@ -637,19 +651,182 @@ TEST(PostProcessor, AFourthFileWaitsForASlotAndLosesNoUnit) {
                                                             first ? 3000u : 0u, &f.readStatus, &f.loaderStatus,
                                                             nullptr, &f.outstanding});
     };
-    for (File& f : files) post(f, true);  // the fourth finds every slot taken
+    for (PostedFile& f : files) post(f, true);  // the fourth finds every slot taken
     // A fifth file waiting for a slot is stopped: its chunk comes back and the stop is answered.
-    File stopped;
+    PostedFile stopped;
     post(stopped, true);
     std::atomic<zk_uint32> stopWord{0};
     rig.post.PostDecompression(ZKRSD::DecompressionUnit{nullptr, &stopped.key, 0, nullptr, 0, &stopWord,
                                                         &stopped.loaderStatus, nullptr, &stopped.outstanding});
     ASSERT_TRUE(WaitUntil([&] { return stopWord.load() == ZKRSD::PostProcessor::kStopped; }));
-    for (File& f : files) post(f, false);
-    for (File& f : files) {
+    for (PostedFile& f : files) post(f, false);
+    for (PostedFile& f : files) {
         ASSERT_TRUE(WaitUntil([&] { return f.readStatus.load() == TransferTask::kReadComplete; }));
         EXPECT_EQ(f.loaderStatus.load(), TransferTask::kLoaderNone);
         EXPECT_EQ(f.destination, plain);
+    }
+}
+
+// A removable medium: files in memory whose reads fail with the device's error from a byte on.
+class MediumOperator : public ZKTest::FakeFileOperator {
+public:
+    MediumOperator(const ZKTX::ZKWString& path, ZKIO::ZKFileDevice* device, FileHandle* owner,
+                   ZKKR::ZKAllocator* heap, ZKTest::FakeStore* store, zk_uint64 failAt, zk_int32 error)
+        : FakeFileOperator(path, device, owner, heap, store), m_failAt(failAt), m_error(error) {}
+    zk_int32 Read(void* buffer, zk_uint32 size) override {
+        if (GetPosition() + size > m_failAt) {
+            SetError(m_error);
+            return -1;
+        }
+        return FakeFileOperator::Read(buffer, size);
+    }
+
+private:
+    zk_uint64 m_failAt;
+    zk_int32 m_error;
+};
+
+class MediumDevice : public ZKTest::FakeFileDevice {
+public:
+    explicit MediumDevice(zk_int32 media) : FakeFileDevice(&store) { mediaType = media; }
+    ZKIO::ZKFileOperator* CreateOperator(const ZKTX::ZKWString& path, const zk_wchar*, FileHandle* owner,
+                                         ZKKR::ZKAllocator* heap, bool) override {
+        ZKKR::ZKAllocator* where = heap != nullptr ? heap : ZKKR::GetDefaultHeap();
+        MediumOperator* op = new (where) MediumOperator(path, this, owner, heap, &store, failAt, error);
+        if (op != nullptr) AddRef();
+        return op;
+    }
+    ZKTest::FakeStore store;
+    zk_uint64 failAt = ~zk_uint64(0);
+    zk_int32 error = 0;
+};
+
+TEST(FileLoader, FilesOnAMountedMediumGoThroughTheRomLoader) {
+    // A read that fails part-way ends with 16 when the medium was removed (-21), else 17, after the
+    // chunks before it were answered.
+    struct Case {
+        zk_int32 media;
+        zk_uint64 failAt;
+        zk_int32 error;
+        zk_uint32 loaderStatus;
+    };
+    for (const Case& c : {Case{1, ~zk_uint64(0), 0, TransferTask::kLoaderNone},
+                          Case{2, 70000, ZKIO::kStreamErrorMediumRemoved, TransferTask::kLoaderStreamError21},
+                          Case{1, 70000, ZKIO::kStreamErrorAccessDenied, TransferTask::kLoaderStreamError}}) {
+        Rig rig;
+        MediumDevice* medium = new (ZKKR::GetDefaultHeap()) MediumDevice(c.media);
+        medium->failAt = c.failAt;
+        medium->error = c.error;
+        const ZKTest::Bytes bytes = Pattern(200000);
+        medium->store.files[u"rom:/pattern.bin"] = std::string(bytes.begin(), bytes.end());
+        ASSERT_TRUE(ZKIO::MountFileDevice(u"rom", medium, false));
+        {
+            ZKRSD::TransferTaskManager manager;
+            ZKRSD::FileLoader* loader = manager.SelectLoader(u"rom:/pattern.bin", false);
+            ASSERT_EQ(loader, manager.GetRomLoader()) << c.media;
+            ASSERT_TRUE(loader->Initialize(LoaderHeap(), &rig.post, nullptr, &rig.pool, nullptr, &rig.properties));
+            FileState file(u"rom:/pattern.bin");
+            loader->RequestOpen(file.Open());
+            ASSERT_TRUE(Rig::Answered(file));
+            std::vector<zk_uint8> destination(bytes.size());
+            loader->RequestRead(file.Read(destination.data(), static_cast<zk_uint32>(bytes.size())));
+            ASSERT_TRUE(WaitUntil([&] {
+                return file.readStatus.load() == TransferTask::kReadComplete ||
+                       file.loaderStatus.load() != TransferTask::kLoaderNone;
+            }));
+            EXPECT_EQ(file.loaderStatus.load(), c.loaderStatus) << c.error;
+            EXPECT_EQ(file.outstanding.load(), 0);
+            if (c.error == 0) {
+                EXPECT_EQ(destination, bytes);
+            } else {
+                EXPECT_EQ(file.readStatus.load(), ZKRSD::FileLoader::kReadChunkDone) << "the first chunk was read";
+                EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 65536, destination.begin()));
+            }
+            loader->Finalize();
+            file.stream.Close();
+            file.handle.Close();
+        }
+        ZKIO::UnmountFileDevice(u"rom");
+        ZKKR::DeleteObject(medium, ZKKR::GetDefaultHeap());
+    }
+}
+
+TEST(PostProcessor, DecryptsChunkByChunkAndAFourthFileWaitsForASlot) {
+    Rig rig;
+    // The pass-through cipher shows where each chunk lands; the key names a registered kind.
+    static const zk_uint8 kKey[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const ZKRSD::DecryptionParameters parameters{u"NullCipher", u"Serial", kKey, 16};
+    const ZKTest::Bytes plain = Pattern(3000);
+    PostedFile files[4];
+    std::vector<void*> buffers;
+    const auto post = [&](PostedFile& f, bool first) {
+        void* buffer = rig.pool.Acquire();
+        buffers.push_back(buffer);
+        const zk_uint32 offset = first ? 0 : 1000;
+        const zk_uint32 size = first ? 1000 : 2000;
+        std::memcpy(buffer, plain.data() + offset, size);
+        ZKRSD::DecryptionUnit unit{};
+        unit.buffer = buffer;
+        unit.key = &f.key;
+        unit.byteCount = size;
+        unit.destination = first ? f.destination.data() : nullptr;
+        unit.destinationSize = first ? 3000 : 0;
+        unit.readStatus = &f.readStatus;
+        unit.parameters = parameters;
+        unit.loaderStatus = &f.loaderStatus;
+        unit.task = &f.task;
+        unit.lastChunk = first ? 0 : 1;
+        unit.outstanding = &f.outstanding;
+        rig.post.PostDecryption(unit);
+    };
+    for (PostedFile& f : files) post(f, true);
+    for (int i = 0; i < 3; ++i) {
+        PostedFile& f = files[i];
+        ASSERT_TRUE(WaitUntil([&] { return f.task.steps.load() == 1; })) << i;
+        EXPECT_EQ(f.readStatus.load(), ZKRSD::PostProcessor::kDecrypting);
+        EXPECT_EQ(f.outstanding.load(), 1) << "the file is not done before its last chunk";
+        EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 1000, f.destination.begin()));
+    }
+    EXPECT_EQ(files[3].readStatus.load(), ZKRSD::PostProcessor::kDecryptionQueued) << "three files at a time";
+    EXPECT_EQ(files[3].task.steps.load(), 0);
+    for (PostedFile& f : files) post(f, false);
+    for (PostedFile& f : files) {
+        ASSERT_TRUE(WaitUntil([&] { return f.readStatus.load() == TransferTask::kReadComplete; }));
+        EXPECT_EQ(f.outstanding.load(), 0);
+        EXPECT_EQ(f.loaderStatus.load(), TransferTask::kLoaderNone);
+        EXPECT_EQ(f.task.steps.load(), 2) << "stepped after every unit";
+        EXPECT_EQ(f.destination, plain);
+    }
+    for (void* buffer : buffers) EXPECT_EQ(rig.pool.GetUseCount(buffer), 0u);
+    EXPECT_EQ(ZKTest::PanicText([&] { rig.post.PostDecryption(ZKRSD::DecryptionUnit{}); }),
+              "Decrypt task path is NULL");
+}
+
+TEST(FileLoader, AFailedDecryptingReadGivesItsSlotBack) {
+    Rig rig;
+    SteppedLoader loader(&rig.pool, &rig.post, 65536);
+    static const zk_uint8 kKey[16] = {};
+    const ZKRSD::DecryptionParameters parameters{u"NullCipher", u"Serial", kKey, 16};
+    const ZKTest::Bytes bytes = Pattern(70000);
+    // Three reads that end short after their first chunk went to the decryptor: each frees its
+    // slot, so a fourth file still finds one.
+    for (int i = 0; i < 4; ++i) {
+        const bool whole = i == 3;
+        FileState file(rig.Write("file" + std::to_string(i) + ".bin", bytes));
+        ASSERT_TRUE(rig.Open(file));
+        std::vector<zk_uint8> destination(whole ? 70000 : 140000);
+        ZKRSD::FileReadRequest request = file.Read(destination.data(), static_cast<zk_uint32>(destination.size()));
+        request.decryption = parameters;
+        file.readStatus.store(ZKRSD::FileLoader::kReadQueued);
+        while (!loader.ReadChunk(request)) {
+        }
+        if (!whole) {
+            EXPECT_EQ(file.loaderStatus.load(), TransferTask::kLoaderStreamError) << i;
+            continue;
+        }
+        ASSERT_TRUE(WaitUntil([&] { return file.readStatus.load() == TransferTask::kReadComplete; }));
+        EXPECT_EQ(file.loaderStatus.load(), TransferTask::kLoaderNone);
+        EXPECT_EQ(destination, bytes);
     }
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "ClassLibrary/IO/FileHandle.h"
@@ -346,6 +348,23 @@ TEST_F(ResourceManagerTest, InterpreterFactoriesAreAskedInOrder) {
     EXPECT_TRUE(RM::UnregisterInterpreterFactory(&factory));
     EXPECT_FALSE(RM::UnregisterInterpreterFactory(&factory));
     EXPECT_EQ(RM::FindInterpreter(0x42), nullptr);
+}
+
+TEST_F(ResourceManagerTest, TheDefaultFactoryCapsDcxSizesByTheSetting) {
+    properties.Set(u"Core.Resource.MaxDcxUncompressedSize", u"4096");
+    ASSERT_TRUE(Start(4));
+    ZKRS::ZKResourceInterpreter* interpreter = RM::FindInterpreter(0x80);
+    ASSERT_NE(interpreter, nullptr);
+    zk_uint8 header[48] = {'D', 'C', 'X', 0, 0, 1, 0, 0};
+    std::memcpy(header + 24, "DCS", 4);
+    header[30] = 0x10;  // 4096 bytes uncompressed
+    const ZKResourceFileRequest request = Request(u"title:/x.dcx");
+    ZKRS::InterpreterResult result;
+    EXPECT_TRUE(interpreter->ParseHeader(result, request, header));
+    EXPECT_EQ(result.size, 4096u);
+    header[31] = 1;
+    EXPECT_FALSE(interpreter->ParseHeader(result, request, header)) << "a size above the setting is refused";
+    ZKKR::DeleteObject(interpreter, ZKKR::GetAllocatorOf(dynamic_cast<void*>(interpreter)));
 }
 
 TEST_F(ResourceManagerTest, FileQueueKickWithNothingPendingDoesNotRegister) {
