@@ -256,8 +256,12 @@ bool ZKBinder4FileOperator::Open(zk_uint32 mode) {
         SetError(kStreamErrorReadOnlyArchive);
         return false;
     }
-    // Opening again starts over: the base reader lets go of the stored bytes it was open on.
-    if ((m_state & kOpen) && m_baseReader != nullptr) m_baseReader->Close();
+    // Opening again starts over: the base reader lets go of the stored bytes it was open on, once
+    // the read it queued no longer uses them.
+    if ((m_state & kOpen) && m_baseReader != nullptr) {
+        m_baseReader->FinishAsyncReads();
+        m_baseReader->Close();
+    }
     CloseReaders();
     m_state = 0;
     m_chainReady = false;
