@@ -211,10 +211,7 @@ bool ZKBinder4FileOperator::HidesPadding() const {
            !m_entry.IsCompressed();
 }
 
-zk_uint64 ZKBinder4FileOperator::GetSize() {
-    if (!Exists()) return 0;
-    return (m_openMode & ZKBinder4FileOperatorDetail::kRawMode) ? m_entry.GetStoredSize() : GetLogicalSize();
-}
+zk_uint64 ZKBinder4FileOperator::GetSize() { return Exists() ? VisibleSize() : 0; }
 
 zk_uint32 ZKBinder4FileOperator::GetRemainingSize() {
     if (!Exists() || IsEndOfFile()) return 0;
