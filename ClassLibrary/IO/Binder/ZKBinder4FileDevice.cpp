@@ -32,7 +32,7 @@ zk_uint64 HeaderSizeField(ZKFileInputStream& stream, zk_uint64) {
     ZKKR::ZKTemporaryHeap scope;
     zk_uint8* head = static_cast<zk_uint8*>(ZKKR::TemporaryHeapAllocate(ZKBinder4Layout::kHeaderSize));
     if (head == nullptr || !stream.ReadExact(head, ZKBinder4Layout::kHeaderSize)) return 0;
-    const zk_uint32 size = static_cast<zk_uint32>(ZKUT::LoadLittleEndian64(head + ZKBinder4Layout::kHeaderSizeOffset));
+    const zk_uint32 size = ZKUT::LoadLittleEndian32(head + ZKBinder4Layout::kHeaderSizeOffset);
     return stream.Seek(0, kSeekBegin) ? size : 0;
 }
 

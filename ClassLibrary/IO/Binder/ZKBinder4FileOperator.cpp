@@ -211,10 +211,7 @@ bool ZKBinder4FileOperator::HidesPadding() const {
            !m_entry.IsCompressed();
 }
 
-zk_uint64 ZKBinder4FileOperator::GetSize() {
-    if (!Exists()) return 0;
-    return (m_openMode & ZKBinder4FileOperatorDetail::kRawMode) ? m_entry.GetStoredSize() : GetLogicalSize();
-}
+zk_uint64 ZKBinder4FileOperator::GetSize() { return Exists() ? VisibleSize() : 0; }
 
 zk_uint32 ZKBinder4FileOperator::GetRemainingSize() {
     if (!Exists() || IsEndOfFile()) return 0;
@@ -256,8 +253,12 @@ bool ZKBinder4FileOperator::Open(zk_uint32 mode) {
         SetError(kStreamErrorReadOnlyArchive);
         return false;
     }
-    // Opening again starts over: the base reader lets go of the stored bytes it was open on.
-    if ((m_state & kOpen) && m_baseReader != nullptr) m_baseReader->Close();
+    // Opening again starts over: the base reader lets go of the stored bytes it was open on, once
+    // the read it queued no longer uses them.
+    if ((m_state & kOpen) && m_baseReader != nullptr) {
+        m_baseReader->FinishAsyncReads();
+        m_baseReader->Close();
+    }
     CloseReaders();
     m_state = 0;
     m_chainReady = false;

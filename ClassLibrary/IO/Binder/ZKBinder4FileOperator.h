@@ -146,7 +146,7 @@ namespace ZKIOD {
 
 // Lists one directory of a BND4 binder through its path index: files first, then subdirectories
 // with a trailing "\". A binder without names, or without a built index, lists nothing. The search
-// handle is the index's own cursor; nothing to release.
+// handle is a cell holding the index's listing cursor, which Close frees.
 class ZKBinder4FileEnumeratorSPI : public ZKIO::ZKFileEnumeratorSPI {
 public:
     explicit ZKBinder4FileEnumeratorSPI(const ZKIO::ZKBinder4Header* header) : m_header(header) {}

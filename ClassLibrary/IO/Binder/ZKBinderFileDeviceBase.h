@@ -4,17 +4,13 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "ClassLibrary/IO/Binder/ZKBinderDeviceSupport.h"
 #include "ClassLibrary/IO/Binder/ZKBinderOperatorCreater.h"
 #include "ClassLibrary/IO/ZKFileDevice.h"
 
 struct BinderDeviceOptions;
 
 namespace ZKIO {
-
-namespace ZKBinderDeviceSupport {
-struct BinderFileParts;
-typedef zk_uint64 (*HeaderSizeOf)(ZKFileInputStream& stream, zk_uint64 fileSize);
-}  // namespace ZKBinderDeviceSupport
 
 // A binder mounted as a directory tree under its mount name: "mount:/dir/name" opens entry
 // "dir\name". The header block stays in memory for the device's life and is checked against its

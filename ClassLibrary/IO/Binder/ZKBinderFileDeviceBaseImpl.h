@@ -94,7 +94,6 @@ template <class Traits>
 zk_int32 ZKBinderFileDeviceBase<Traits>::GetMediaType(const ZKTX::ZKWString& path, bool usePatch) {
     if (m_creater == nullptr) ZKKR::Panic(Traits::kSourceFile, __LINE__, "m_pOperatorCreater is not Initialized...");
     if (IsMemoryBacked()) return kFileMediaFixedDisk;
-    if (m_backingKind > this->kMemoryHeader) return kFileMediaUnknown;
     auto* creater = dynamic_cast<ZKBinderFileOperatorCreater<Traits>*>(m_creater);
     return creater != nullptr ? creater->GetMediaType(path, usePatch) : kFileMediaUnknown;
 }

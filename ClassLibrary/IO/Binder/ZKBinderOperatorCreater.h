@@ -10,13 +10,13 @@
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
+#include "ClassLibrary/IO/ZKFileOperator.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 
 namespace ZKIO {
 
 class ZKFileDevice;
-class ZKFileOperator;
 
 // Where an operator reads the archive's bytes: a memory block (with a stream over it), the data
 // file's path (each operator opens it), or an open handle shared by the operators. One is set.
@@ -40,7 +40,7 @@ class ZKBinderOperatorCreaterBase {
 public:
     typedef typename Traits::Header Header;
 
-    ZKBinderOperatorCreaterBase(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key) : m_heap(heap), m_key(key) {}
+    explicit ZKBinderOperatorCreaterBase(const ZKUT::PODVector<zk_uint8>* key) : m_key(key) {}
     virtual ~ZKBinderOperatorCreaterBase() {}
     ZKBinderOperatorCreaterBase(const ZKBinderOperatorCreaterBase&) = delete;
     ZKBinderOperatorCreaterBase& operator=(const ZKBinderOperatorCreaterBase&) = delete;
@@ -50,10 +50,8 @@ public:
                                    ZKKR::ZKAllocator* heap, const Header* header) {
         return Traits::MakeOperator(m_source, path, device, owner, heap, header, m_key);
     }
-    const BinderDataSource& GetSource() const { return m_source; }
 
 protected:
-    ZKKR::ZKAllocator* m_heap;
     const ZKUT::PODVector<zk_uint8>* m_key;
     BinderDataSource m_source;
 };
@@ -62,14 +60,12 @@ protected:
 template <class Traits>
 class ZKBinderMemoryOperatorCreater : public ZKBinderOperatorCreaterBase<Traits> {
 public:
-    ZKBinderMemoryOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key, const void* block,
-                                  zk_uint32 size)
-        : ZKBinderOperatorCreaterBase<Traits>(heap, key), m_stream(block, size) {
+    ZKBinderMemoryOperatorCreater(const ZKUT::PODVector<zk_uint8>* key, const void* block, zk_uint32 size)
+        : ZKBinderOperatorCreaterBase<Traits>(key), m_stream(block, size) {
         this->m_source.block = block;
         this->m_source.blockSize = size;
         this->m_source.memory = &m_stream;
     }
-    zk_uint32 GetSize() const { return this->m_source.blockSize; }
 
 private:
     ZKMemoryInputStream m_stream;
@@ -81,7 +77,7 @@ class ZKBinderFileOperatorCreater : public ZKBinderOperatorCreaterBase<Traits> {
 public:
     ZKBinderFileOperatorCreater(ZKKR::ZKAllocator* heap, const ZKUT::PODVector<zk_uint8>* key,
                                 const ZKTX::ZKWString& dataPath)
-        : ZKBinderOperatorCreaterBase<Traits>(heap, key),
+        : ZKBinderOperatorCreaterBase<Traits>(key),
           m_dataPath(dataPath.size(), dataPath.data(), dataPath.GetEncoding(), heap) {
         this->m_source.dataPath = &m_dataPath;
     }
@@ -128,7 +124,7 @@ public:
         this->m_source.handle = handle;
     }
     zk_int32 GetMediaType(const ZKTX::ZKWString&, bool) override {
-        return this->m_source.handle != nullptr ? this->m_source.handle->GetMediaType() : 2;
+        return this->m_source.handle != nullptr ? this->m_source.handle->GetMediaType() : kFileMediaUnknown;
     }
 };
 
@@ -161,7 +157,7 @@ ZKBinderOperatorCreaterBase<Traits>* MakeBinderOperatorCreater(ZKKR::ZKAllocator
                                                                const ZKTX::ZKWString& dataPath) {
     if (memory)
         return new (std::align_val_t(alignof(ZKBinderMemoryOperatorCreater<Traits>)), heap)
-            ZKBinderMemoryOperatorCreater<Traits>(heap, key, block, static_cast<zk_uint32>(blockSize));
+            ZKBinderMemoryOperatorCreater<Traits>(key, block, static_cast<zk_uint32>(blockSize));
     if (handle != nullptr)
         return new (std::align_val_t(alignof(ZKBinderRefFileStreamOperatorCreater<Traits>)), heap)
             ZKBinderRefFileStreamOperatorCreater<Traits>(heap, key, dataPath, handle);

@@ -530,22 +530,26 @@ TEST_F(BinderDeviceTest, AsynchronousReadsAreServedByTheDevicesWorker) {
     }
 }
 
-TEST_F(BinderDeviceTest, ClosingOrDestroyingAnOperatorWaitsForItsQueuedRead) {
+TEST_F(BinderDeviceTest, ClosingReopeningOrDestroyingAnOperatorWaitsForItsQueuedRead) {
     // The worker pauses before each step, so the read is still queued when the operator closes;
-    // closing must wait for it rather than free the streams and the buffer under the worker.
+    // closing (or opening again) must wait for it rather than free the streams and the buffer
+    // under the worker.
     const SampleBinder sample;
     WriteFile("one.bnd", sample.Build().bytes);
     ZKBinder4FileDevice device(folder.WideNative("one.bnd").c_str(), nullptr);
     ASSERT_TRUE(device.HasWorker());
-    for (const bool destroy : {false, true}) {
-        SCOPED_TRACE(destroy ? "destroyed" : "closed");
+    enum class End { kClose, kReopen, kDestroy };
+    for (const End end : {End::kClose, End::kReopen, End::kDestroy}) {
+        SCOPED_TRACE(end == End::kClose ? "closed" : end == End::kReopen ? "reopened" : "destroyed");
         auto op = Operator(device, u"bnd:/dir/a.bin");
         ASSERT_NE(op, nullptr);
         ASSERT_TRUE(op->Open(ZKIO::kFileOpenRead | ZKIO::kFileOpenAsynchronous));
         Bytes buffer(sample.a.size());
         ASSERT_TRUE(op->ReadAsync(buffer.data(), static_cast<zk_uint32>(buffer.size())));
-        if (destroy)
+        if (end == End::kDestroy)
             op.reset();
+        else if (end == End::kReopen)
+            EXPECT_TRUE(op->Open(ZKIO::kFileOpenRead));
         else
             EXPECT_TRUE(op->Close());
         EXPECT_EQ(buffer, sample.a);
