@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/Binder/ZKBinder3IndexBuilder.h"
 #include "ClassLibrary/IO/Binder/ZKBinderHeaderCommon.h"
 #include "ClassLibrary/IO/Binder/ZKBinderIndex.h"
 #include "ClassLibrary/IO/Binder/ZKBinderIndexBuilder.h"
@@ -64,7 +65,6 @@ Binder3QueryCache::~Binder3QueryCache() { mutex.Destroy(); }
 
 ZKBinder3Header::ZKBinder3Header()
     : m_header(nullptr),
-      m_indexBuilder(nullptr),
       m_index(nullptr),
       m_indexSize(0),
       m_flags(0),
@@ -176,7 +176,6 @@ void ZKBinder3Header::Close() {
     m_header = nullptr;
     m_blockSize = 0;
     m_queryCache.Release();
-    m_indexBuilder = ZKBinder3IndexBuilder(nullptr);
 }
 
 void ZKBinder3Header::AdoptIndex(zk_uint8* image, zk_uint32 size, bool owned) {
@@ -203,7 +202,7 @@ bool ZKBinder3Header::SetIndex(const void* image, zk_size_t size) {
     ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
     ZKBinderIndexDirectory root(heap);
     zk_uint32 imageSize = 0;
-    if (!m_indexBuilder.BuildTree(root, m_header, m_blockSize, true, nullptr) ||
+    if (!ZKBinder3IndexBuilder(heap).BuildTree(root, m_header, m_blockSize, true, nullptr) ||
         !ZKBinderIndexImage::ComputeImageSize(root, ZKBinderIndexForm::kBinder3, imageSize))
         return false;
     zk_uint8* built = static_cast<zk_uint8*>(ZKKR::HeapNew(imageSize, 8, heap));
