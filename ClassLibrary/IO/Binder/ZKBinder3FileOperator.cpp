@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Util/ZKDateTime.h"
 #include "ClassLibrary/IO/Binder/ZKBinder3FileEnumeratorSPI.h"
 #include "ClassLibrary/IO/Binder/ZKBinder3Header.h"
+#include "ClassLibrary/IO/Binder/ZKBinderHeaderCommon.h"
 #include "ClassLibrary/IO/Binder/ZKBinderIndex.h"
 #include "ClassLibrary/IO/ZKFileDevice.h"
 #include "ClassLibrary/IO/ZKFileEnumerator.h"
@@ -17,12 +18,6 @@ namespace ZKBinder3FileOperatorDetail {
 
 // Asynchronous transfers from a data file start on a sector boundary.
 constexpr zk_uint64 kFileSector = 512;
-
-ZKTX::ZKString ToNarrowPath(const ZKTX::ZKWString& path) {
-    ZKTX::ZKString narrow(ZKTX::GetStringSystemAllocator());
-    if (!path.empty()) narrow.InsertConverted(0, path.c_str(), static_cast<zk_int32>(path.size()), ZKTX::CS_SHIFT_JIS);
-    return narrow;
-}
 
 }  // namespace ZKBinder3FileOperatorDetail
 
@@ -124,7 +119,7 @@ bool ZKBinder3FileOperator::Resolve() {
     for (auto& c : m_entryPath)
         if (c == u'/') c = u'\\';
     if (!m_header->NamesAreRooted() && !m_entryPath.empty() && m_entryPath[0] == u'\\') m_entryPath.erase(0, 1);
-    const ZKTX::ZKString narrow = ZKBinder3FileOperatorDetail::ToNarrowPath(m_entryPath);
+    const ZKTX::ZKString narrow = ZKBinderHeaderCommon::ToNarrow(m_entryPath.c_str());
     if (m_header->IsDirectoryName(narrow.c_str())) m_state |= kDirectoryName;
     if (m_header->Exists(narrow.c_str())) m_state |= kPathExists;
     if ((m_state & kDirectoryName) != 0) {

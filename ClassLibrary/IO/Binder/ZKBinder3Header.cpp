@@ -1,11 +1,11 @@
 #include "ClassLibrary/IO/Binder/ZKBinder3Header.h"
 
 #include <cstring>
-#include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/Binder/ZKBinder3IndexBuilder.h"
 #include "ClassLibrary/IO/Binder/ZKBinderHeaderCommon.h"
 #include "ClassLibrary/IO/Binder/ZKBinderIndex.h"
 #include "ClassLibrary/IO/Binder/ZKBinderIndexBuilder.h"
@@ -24,6 +24,11 @@ namespace B3HL = ZKBinder3HeaderLayout;
 namespace B3HC = ZKBinderHeaderCommon;
 
 namespace ZKBinder3HeaderDetail {
+
+// Long enough for the fixed header and starting with either magic.
+bool HasFixedHeader(const void* block, zk_size_t size) {
+    return size >= B3HL::kHeaderSize && (std::memcmp(block, "BND3", 4) == 0 || std::memcmp(block, "BHF3", 4) == 0);
+}
 
 // The last component (after the last "\") has no ".".
 template <class Char>
@@ -60,7 +65,6 @@ Binder3QueryCache::~Binder3QueryCache() { mutex.Destroy(); }
 
 ZKBinder3Header::ZKBinder3Header()
     : m_header(nullptr),
-      m_indexBuilder(nullptr),
       m_index(nullptr),
       m_indexSize(0),
       m_flags(0),
@@ -69,25 +73,19 @@ ZKBinder3Header::ZKBinder3Header()
       m_blockSize(0) {}
 
 ZKBinder3Header::ZKBinder3Header(const void* header, zk_size_t blockSize, bool acceptFlagged) : ZKBinder3Header() {
-    if (header != nullptr) AttachChecked(header, blockSize, acceptFlagged);
+    Open(header, blockSize, acceptFlagged, nullptr);
 }
 
 ZKBinder3Header::ZKBinder3Header(void* header, zk_size_t blockSize, bool acceptFlagged,
                                  const ZKBinder3ConversionOptions* options)
     : ZKBinder3Header() {
-    if (header == nullptr) return;
-    if (blockSize < B3HL::kHeaderSize ||
-        (std::memcmp(header, "BND3", 4) != 0 && std::memcmp(header, "BHF3", 4) != 0))
-        return;
-    if (options != nullptr && ConvertLegacyHeader(header, blockSize, *options) != kSuccess) return;
-    AttachChecked(header, blockSize, acceptFlagged);
+    Open(header, blockSize, acceptFlagged, options, nullptr);
 }
 
 ZKBinder3Header::~ZKBinder3Header() { Close(); }
 
 zk_int32 ZKBinder3Header::CheckBlock(const zk_uint8* block, zk_size_t blockSize, bool acceptFlagged) {
-    if (blockSize < B3HL::kHeaderSize) return kBadArgument;
-    if (std::memcmp(block, "BND3", 4) != 0 && std::memcmp(block, "BHF3", 4) != 0) return kBadArgument;
+    if (!ZKBinder3HeaderDetail::HasFixedHeader(block, blockSize)) return kBadArgument;
     if (!acceptFlagged && (block[B3HL::kOrderByteAOffset] != 0 || block[B3HL::kOrderByteBOffset] != 0))
         return kFlaggedRefused;
     const zk_uint64 count = LoadLittleEndian32(block + B3HL::kEntryCountOffset);
@@ -152,7 +150,7 @@ zk_int32 ZKBinder3Header::Open(void* header, zk_size_t blockSize, bool acceptFla
                                const ZKBinder3ConversionOptions* options, ZKKR::ZKAllocator* cacheAllocator) {
     if (header == nullptr) return kBadArgument;
     if (cacheAllocator != nullptr) B3HC::RenewQueryCache(m_queryCache, cacheAllocator);
-    if (blockSize < B3HL::kHeaderSize || (std::memcmp(header, "BND3", 4) != 0 && std::memcmp(header, "BHF3", 4) != 0)) {
+    if (!ZKBinder3HeaderDetail::HasFixedHeader(header, blockSize)) {
         m_header = nullptr;
         return kBadArgument;
     }
@@ -178,7 +176,6 @@ void ZKBinder3Header::Close() {
     m_header = nullptr;
     m_blockSize = 0;
     m_queryCache.Release();
-    m_indexBuilder = ZKBinder3IndexBuilder(nullptr);
 }
 
 void ZKBinder3Header::AdoptIndex(zk_uint8* image, zk_uint32 size, bool owned) {
@@ -205,7 +202,7 @@ bool ZKBinder3Header::SetIndex(const void* image, zk_size_t size) {
     ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
     ZKBinderIndexDirectory root(heap);
     zk_uint32 imageSize = 0;
-    if (!m_indexBuilder.BuildTree(root, m_header, m_blockSize, true, nullptr) ||
+    if (!ZKBinder3IndexBuilder(heap).BuildTree(root, m_header, m_blockSize, true, nullptr) ||
         !ZKBinderIndexImage::ComputeImageSize(root, ZKBinderIndexForm::kBinder3, imageSize))
         return false;
     zk_uint8* built = static_cast<zk_uint8*>(ZKKR::HeapNew(imageSize, 8, heap));
@@ -477,7 +474,7 @@ zk_uint32 ZKBinder3Header::GetBinder3HeaderSize(ZKSeekableInputStream* stream) {
     if (!stream->Seek(0, kSeekBegin) || !read) return 0;
     // What a view would accept of these bytes alone (the record table and names lie further on):
     // the magic, clear order bytes and a record 0.
-    if ((std::memcmp(head, "BND3", 4) != 0 && std::memcmp(head, "BHF3", 4) != 0) || head[B3HL::kOrderByteAOffset] != 0 ||
+    if (!ZKBinder3HeaderDetail::HasFixedHeader(head, bytes) || head[B3HL::kOrderByteAOffset] != 0 ||
         head[B3HL::kOrderByteBOffset] != 0 || LoadLittleEndian32(head + B3HL::kEntryCountOffset) == 0)
         return 0;
     return ZKBinder3Entry(head, 0).GetDataOffset32();

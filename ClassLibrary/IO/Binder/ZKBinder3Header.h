@@ -7,7 +7,6 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/IO/Binder/ZKBinder3Entry.h"
-#include "ClassLibrary/IO/Binder/ZKBinder3IndexBuilder.h"
 #include "ClassLibrary/IO/Binder/ZKSharedPtr.h"
 
 namespace ZKKR {
@@ -190,7 +189,6 @@ private:
     void StoreAnswer(zk_uint32 validBit, const char* narrow, const zk_wchar* wide, bool answer) const;
 
     const void* m_header;
-    ZKBinder3IndexBuilder m_indexBuilder;
     zk_uint8* m_index;
     zk_uint32 m_indexSize;
     mutable zk_uint32 m_flags;    // cache bits under the cache's mutex
