@@ -75,7 +75,6 @@ FileLoader::FileLoader()
       m_queuesCreated(0),
       m_thread(nullptr),
       m_running(0),
-      m_useSystemCache(0),
       m_onceReadSize(65536),
       m_workBuffers(nullptr),
       m_diskCache(nullptr),
@@ -106,8 +105,7 @@ bool FileLoader::Initialize(ZKKR::ZKAllocator* allocator, PostProcessor* postPro
         m_queuesCreated = 1;
     }
     m_postProcessor = postProcessor;
-    m_useSystemCache = ZKSY::GetSystemProperty(table, ResourceUseSystemCache) ? 1 : 0;
-    m_cacheWriter = m_useSystemCache != 0 ? cacheableLoader : nullptr;
+    m_cacheWriter = ZKSY::GetSystemProperty(table, ResourceUseSystemCache) ? cacheableLoader : nullptr;
     m_workSignal.Set(true);
     if (m_thread == nullptr) {
         const bool hdd = cacheableLoader != nullptr && static_cast<FileLoader*>(cacheableLoader) == this;

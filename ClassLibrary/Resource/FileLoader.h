@@ -229,7 +229,6 @@ protected:
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_queueLock;
     ZKKR::ZKThread* m_thread;
     std::atomic<zk_uint8> m_running;
-    zk_uint8 m_useSystemCache;
     zk_uint32 m_onceReadSize;
     WorkBufferPool* m_workBuffers;
     CacheSystem* m_diskCache;

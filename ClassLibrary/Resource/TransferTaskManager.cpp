@@ -337,8 +337,10 @@ void TransferTaskManager::StopThread() {
 }
 
 bool TransferTaskManager::Finalize() {
-    m_postProcessor.Finalize();
+    // The loaders go first: until their threads end they may still hand chunks and stops to the
+    // post-processor, and a stop waits for its answer.
     for (FileLoader* loader : m_loaders) loader->Finalize();
+    m_postProcessor.Finalize();
     m_workBufferPool.Finalize();
     m_loaders.clear();
     m_streamEntries.Destroy();

@@ -23,10 +23,6 @@ zk_uint64 VirtualMemoryInputStream::Skip(zk_uint64) {
     return 0;
 }
 
-void VirtualMemoryInputStream::SeekPosition(zk_uint64) {
-    ZK_PANIC("VirtualMemoryInputStream::SeekPosition() is not implemented.");
-}
-
 bool VirtualMemoryInputStream::Open(const void* buffer, zk_uint32 size) {
     if (m_buffer != nullptr) return false;
     m_error = 0;

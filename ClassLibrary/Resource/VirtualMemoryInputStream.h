@@ -22,7 +22,6 @@ public:
     zk_uint32 GetRemainingSize() override { return m_buffer != nullptr ? m_size - m_position : 0; }
     // Not supported: panics.
     zk_uint64 Skip(zk_uint64 count) override;
-    void SeekPosition(zk_uint64 position);
     void Close() override { m_buffer = nullptr; }
     bool IsOpen() override { return m_buffer != nullptr; }
 
