@@ -17,6 +17,7 @@
 #include "ClassLibrary/IO/ZKFileDevice.h"
 #include "ClassLibrary/IO/ZKFileEnumerator.h"
 #include "Fixtures/Binder3Writer.h"
+#include "Fixtures/DcxWriter.h"
 
 namespace ZKBinder3FileOperatorTest {
 

@@ -14,6 +14,7 @@
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "ClassLibrary/IO/ZKReader.h"
 #include "Fixtures/Binder3Writer.h"
+#include "Fixtures/DcxWriter.h"
 
 namespace ZKBinder3HeaderTest {
 
