@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -58,8 +59,16 @@ zk_int32 CacheSystemFile::Create(const char* path, zk_uint32 flags) {
         mode |= O_CREAT;
     else if ((flags & kTruncateExisting) != 0)
         mode |= O_TRUNC;
-    const int handle = open(path, mode | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // O_NONBLOCK keeps a FIFO or device put in the file's place from blocking the open (it is
+    // refused below); a regular file ignores the flag.
+    const int handle = open(path, mode | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (handle < 0) return -1;
+    // Only a regular file of our own: another user's file, a FIFO or a device there is refused.
+    struct stat info;
+    if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+        close(handle);
+        return -1;
+    }
     m_handle = handle;
     m_open = true;
     return 0;
