@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/Core/Util/ZKDateTime.h"
 #include "ClassLibrary/IO/Crypto/ZKMD5.h"
 #include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
@@ -30,13 +30,10 @@ void DigestCachePath(const zk_wchar* path, zk_size_t length, zk_uint8 (&digest)[
 }
 
 CacheKey MakeCacheKey(const zk_wchar* path, zk_size_t length) {
-    zk_uint8 d[ZKCR::kMD5DigestSize];
-    DigestCachePath(path, length, d);
+    zk_uint8 digest[ZKCR::kMD5DigestSize];
+    DigestCachePath(path, length, digest);
     CacheKey key;
-    for (int w = 0; w < 4; ++w) {
-        key.words[w] = static_cast<zk_uint32>(d[w * 4]) | (static_cast<zk_uint32>(d[w * 4 + 1]) << 8) |
-                       (static_cast<zk_uint32>(d[w * 4 + 2]) << 16) | (static_cast<zk_uint32>(d[w * 4 + 3]) << 24);
-    }
+    for (int w = 0; w < 4; ++w) key.words[w] = ZKUT::LoadLittleEndian32(digest + w * 4);
     return key;
 }
 
@@ -177,7 +174,6 @@ CacheIndexNode* CacheSystem::FindByKey(const CacheKey& key) {
 }
 
 zk_int32 CacheSystem::BeginWrite(const zk_wchar* path, zk_size_t length, zk_uint32 size, CacheWriteRecord& record) {
-    std::memset(&record.key, 0, sizeof(record.key));
     record.key = MakeCacheKey(path, length);
     record.begin = m_appendOffset;
     record.end = m_appendOffset;
