@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
@@ -132,14 +133,11 @@ void CacheManager::Register(zk_int32 tag, const zk_wchar* cachePath) {
 }
 
 void CacheManager::Purge(zk_int32 tag) {
-    Registrations kept{RegistrationAllocator(GetSystemHeapAllocator())};
-    for (auto found = m_registrations.find(tag); found != m_registrations.end() && found->first == tag;
-         found = m_registrations.find(tag)) {
-        FileHandle file(found->second.c_str(), GetSystemHeapAllocator());
-        if (!file.Delete()) kept.emplace(found->first, found->second);
-        m_registrations.erase(found);
+    auto [at, end] = m_registrations.equal_range(tag);
+    while (at != end) {
+        FileHandle file(at->second.c_str(), GetSystemHeapAllocator());
+        at = file.Delete() ? m_registrations.erase(at) : std::next(at);
     }
-    for (const auto& registration : kept) m_registrations.emplace(registration.first, registration.second);
 }
 
 }  // namespace ZKRSD

@@ -2,15 +2,16 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/Core/Util/ZKDateTime.h"
 #include "ClassLibrary/IO/Crypto/ZKMD5.h"
 #include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
@@ -29,13 +30,10 @@ void DigestCachePath(const zk_wchar* path, zk_size_t length, zk_uint8 (&digest)[
 }
 
 CacheKey MakeCacheKey(const zk_wchar* path, zk_size_t length) {
-    zk_uint8 d[ZKCR::kMD5DigestSize];
-    DigestCachePath(path, length, d);
+    zk_uint8 digest[ZKCR::kMD5DigestSize];
+    DigestCachePath(path, length, digest);
     CacheKey key;
-    for (int w = 0; w < 4; ++w) {
-        key.words[w] = static_cast<zk_uint32>(d[w * 4]) | (static_cast<zk_uint32>(d[w * 4 + 1]) << 8) |
-                       (static_cast<zk_uint32>(d[w * 4 + 2]) << 16) | (static_cast<zk_uint32>(d[w * 4 + 3]) << 24);
-    }
+    for (int w = 0; w < 4; ++w) key.words[w] = ZKUT::LoadLittleEndian32(digest + w * 4);
     return key;
 }
 
@@ -58,8 +56,16 @@ zk_int32 CacheSystemFile::Create(const char* path, zk_uint32 flags) {
         mode |= O_CREAT;
     else if ((flags & kTruncateExisting) != 0)
         mode |= O_TRUNC;
-    const int handle = open(path, mode | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // O_NONBLOCK keeps a FIFO or device put in the file's place from blocking the open (it is
+    // refused below); a regular file ignores the flag.
+    const int handle = open(path, mode | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (handle < 0) return -1;
+    // Only a regular file of our own: another user's file, a FIFO or a device there is refused.
+    struct stat info;
+    if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+        close(handle);
+        return -1;
+    }
     m_handle = handle;
     m_open = true;
     return 0;
@@ -168,7 +174,6 @@ CacheIndexNode* CacheSystem::FindByKey(const CacheKey& key) {
 }
 
 zk_int32 CacheSystem::BeginWrite(const zk_wchar* path, zk_size_t length, zk_uint32 size, CacheWriteRecord& record) {
-    std::memset(&record.key, 0, sizeof(record.key));
     record.key = MakeCacheKey(path, length);
     record.begin = m_appendOffset;
     record.end = m_appendOffset;

@@ -68,8 +68,9 @@ public:
     CacheSystemFile& operator=(const CacheSystemFile&) = delete;
     ~CacheSystemFile() { Close(); }
 
-    // 0, or -1 on failure. The file is made readable by its owner only, and a symbolic link as the
-    // last component is refused: the temporary folder may be shared.
+    // 0, or -1 on failure. The file is made readable by its owner only; a symbolic link as the
+    // last component, and anything but a regular file of our own, is refused: the temporary
+    // folder may be shared.
     zk_int32 Create(const char* path, zk_uint32 flags);
     // From the start: 0, or the system error.
     zk_int32 Seek(zk_uint64 offset);

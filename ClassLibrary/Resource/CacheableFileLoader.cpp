@@ -42,7 +42,6 @@ CacheableFileLoader::CacheableFileLoader()
     for (FileSlot& slot : m_fileSlots) {
         slot.path = nullptr;
         slot.handle = nullptr;
-        slot.handleCreated = 0;
     }
     for (DeviceSlot& slot : m_deviceSlots) {
         slot.path = nullptr;
@@ -72,10 +71,9 @@ bool CacheableFileLoader::Initialize(ZKKR::ZKAllocator* allocator, bool useSyste
     }
     CacheableFileLoaderDetail::MakeListOn(m_skipped, allocator);
     for (FileSlot& slot : m_fileSlots) {
-        if (slot.handleCreated != 0) continue;
+        if (slot.handle != nullptr) continue;
         slot.handle = new (allocator) FileHandle(allocator);
         if (slot.handle == nullptr) return false;
-        slot.handleCreated = 1;
     }
     m_cacheManager.Initialise(useSystemCache, subDirectoryCount);
     if (GetThread() == nullptr) {
@@ -101,12 +99,11 @@ bool CacheableFileLoader::Finalize() {
     }
     m_skipped.Destroy();
     for (FileSlot& slot : m_fileSlots) {
-        if (slot.handleCreated == 0) continue;
+        if (slot.handle == nullptr) continue;
         if (slot.stream.IsOpen()) slot.stream.Close();
         slot.handle->Close();
         ZKKR::DeleteObject(slot.handle, ZKKR::GetAllocatorOf(slot.handle));
         slot.handle = nullptr;
-        slot.handleCreated = 0;
         slot.path = nullptr;
     }
     return result;

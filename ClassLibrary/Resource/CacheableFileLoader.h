@@ -75,9 +75,8 @@ private:
 
     struct FileSlot {
         const ZKTX::ZKWString* path;  // null: free
-        FileHandle* handle;
+        FileHandle* handle;  // null until Initialize makes it
         ZKIO::ZKFileOutputStream stream;
-        zk_uint8 handleCreated;
     };
     struct DeviceSlot {
         const ZKTX::ZKWString* path;  // null: free

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -217,6 +218,16 @@ TEST_F(CacheSystemTest, NoCacheFileFailsWrites) {
     EXPECT_EQ(cache->Write(record, &byte, 1), 1);
     cache->Commit(record);
     EXPECT_EQ(cache->Find(u"a", 1), nullptr);
+}
+
+// Something other than a regular file in the cache file's place is not written through.
+TEST_F(CacheSystemTest, CacheFileMustBeARegularFile) {
+    cache->ReleaseCacheFile();
+    ASSERT_EQ(unlink(folder.Native("cache.bin").c_str()), 0);
+    ASSERT_EQ(mkfifo(folder.Native("cache.bin").c_str(), 0600), 0);
+    cache = new (ZKKR::GetDefaultHeap()) CacheSystem();
+    EXPECT_FALSE(cache->OpenCacheFile(ZKKR::GetDefaultHeap()));
+    EXPECT_FALSE(cache->IsCacheFileOpen());
 }
 
 TEST_F(CacheSystemTest, OperatorsReadOneCopy) {
