@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileOutputStream.h"
