@@ -152,7 +152,7 @@ zk_int32 ZlibStreamUtil::Inflate(z_stream& state, ZKIO::ZKInputStream* input, zk
         }
         const zk_int32 count = input->Read(inBuffer, inSize);
         if (count == 0 && yield && input->GetError() == ZKIO::kStreamErrorPending) {
-            // A source fed piece by piece has nothing more yet: hand over what was decoded and go
+            // A source fed chunk by chunk has nothing more yet: hand over what was decoded and go
             // on when the source has more. Any other empty answer ends the data.
             break;
         }
