@@ -329,13 +329,6 @@ ZKBinder4CipherDataReader::~ZKBinder4CipherDataReader() {
     ZKCR::DeleteObject(m_key);
 }
 
-bool ZKBinder4CipherDataReader::Attach(const ZKBinder4Entry* entry) {
-    Detach();
-    m_entry = entry;
-    if (!IsTerminal() && m_next != nullptr) return m_next->Attach(entry);
-    return true;
-}
-
 ZKSeekableInputStream* ZKBinder4CipherDataReader::GetStream() { return m_stream; }
 
 bool ZKBinder4CipherDataReader::Open(zk_uint64 start, zk_uint64 end, zk_uint32 mode, bool terminal) {

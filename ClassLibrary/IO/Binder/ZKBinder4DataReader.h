@@ -216,7 +216,6 @@ public:
     ZKBinder4CipherDataReader(const void* key, zk_uint32 keySize, ZKKR::ZKAllocator* allocator);
     ~ZKBinder4CipherDataReader() override;
 
-    bool Attach(const ZKBinder4Entry* entry) override;
     ZKSeekableInputStream* GetStream() override;
     bool Open(zk_uint64 start, zk_uint64 end, zk_uint32 mode, bool terminal) override;
     void Close() override;

@@ -13,6 +13,7 @@
 #include "ClassLibrary/IO/Binder/ZKBinder4FileOperator.h"
 #include "ClassLibrary/IO/Binder/ZKBinderDeviceSupport.h"
 #include "ClassLibrary/IO/Binder/ZKBinderFileDeviceBaseImpl.h"
+#include "ClassLibrary/IO/Binder/ZKBinderHeaderCommon.h"
 #include "ClassLibrary/IO/ZKFileDeviceManager.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
@@ -31,7 +32,7 @@ constexpr zk_uint32 kWorkerStackSize = 8192;
 zk_uint64 HeaderSizeField(ZKFileInputStream& stream, zk_uint64) {
     ZKKR::ZKTemporaryHeap scope;
     zk_uint8* head = static_cast<zk_uint8*>(ZKKR::TemporaryHeapAllocate(ZKBinder4Layout::kHeaderSize));
-    if (head == nullptr || !stream.ReadExact(head, ZKBinder4Layout::kHeaderSize)) return 0;
+    if (head == nullptr || !ZKBinderHeaderCommon::ReadExactly(stream, head, ZKBinder4Layout::kHeaderSize)) return 0;
     const zk_uint32 size = ZKUT::LoadLittleEndian32(head + ZKBinder4Layout::kHeaderSizeOffset);
     return stream.Seek(0, kSeekBegin) ? size : 0;
 }

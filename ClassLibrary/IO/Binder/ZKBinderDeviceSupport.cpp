@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
+#include "ClassLibrary/IO/Binder/ZKBinderHeaderCommon.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileEnumerator.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
@@ -99,7 +100,7 @@ zk_uint8* ReadHeaderBlock(const ZKTX::ZKWString& path, ZKKR::ZKAllocator* heap, 
     if (headerSize == 0 || headerSize > fileSize) return nullptr;
     zk_uint8* block = static_cast<zk_uint8*>(heap->Allocate(static_cast<zk_size_t>(headerSize)));
     if (block == nullptr) return nullptr;
-    if (!stream.ReadExact(block, static_cast<zk_uint32>(headerSize))) {
+    if (!ZKBinderHeaderCommon::ReadExactly(stream, block, static_cast<zk_uint32>(headerSize))) {
         heap->Free(block);
         return nullptr;
     }
