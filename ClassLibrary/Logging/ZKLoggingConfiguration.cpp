@@ -287,7 +287,7 @@ private:
                 category->SetTerminating(false);
             } else {
                 const ZKTX::ZKWString name(token.text.size(), token.text.data(), ZKTX::CS_UTF16, GetSystemHeapAllocator());
-                category->AddAppender(m_repository->GetAppender(name.c_str()));
+                category->AddAppender(name.c_str());
             }
         }
     }
