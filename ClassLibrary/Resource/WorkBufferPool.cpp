@@ -22,7 +22,7 @@ WorkBufferPool::WorkBufferPool()
 WorkBufferPool::~WorkBufferPool() { Finalize(); }
 
 bool WorkBufferPool::Initialize(ZKKR::ZKAllocator* allocator, zk_uint32 bufferSize, zk_uint32 count) {
-    if (m_block != nullptr || allocator == nullptr || count == 0) return false;
+    if (m_block != nullptr || allocator == nullptr || bufferSize == 0 || count == 0) return false;
     const zk_uint64 stride = ((zk_uint64(bufferSize) + 15u) & ~zk_uint64(15u)) + kHeaderSize;
     const zk_uint64 blockSize = stride * count;
     // Indices are 20-bit counts of 16-byte units, with the last value marking the end.

@@ -35,8 +35,9 @@ public:
     WorkBufferPool& operator=(const WorkBufferPool&) = delete;
     ~WorkBufferPool();
 
-    // count buffers of bufferSize bytes each (raised to a multiple of 16). False when the
-    // semaphore or the block cannot be made, or the block would not be indexable in 20 bits.
+    // count buffers of bufferSize bytes each (raised to a multiple of 16). False for an empty
+    // buffer size or count (a chunk read into an empty buffer would land on the next header), or
+    // when the semaphore or the block cannot be made, or the block would not be indexable in 20 bits.
     bool Initialize(ZKKR::ZKAllocator* allocator, zk_uint32 bufferSize, zk_uint32 count);
     // Returns the block and destroys the semaphore.
     void Finalize();

@@ -143,6 +143,19 @@ TEST(WorkBufferPool, BuffersCarryTheirHeaderAndTheTaggedHeadCountsEveryChange) {
     pool.Finalize();
 }
 
+TEST(WorkBufferPool, RefusesEmptyAndUnindexableBlocks) {
+    struct Case {
+        zk_uint32 bufferSize;
+        zk_uint32 count;
+    };
+    // An empty buffer would take a chunk into the next buffer's header; a block past 20-bit
+    // indices could not be listed.
+    for (const Case& c : {Case{0, 4}, Case{16, 0}, Case{0x7FFFFFF0u, 2}}) {
+        ZKRSD::WorkBufferPool pool;
+        EXPECT_FALSE(pool.Initialize(ZKKR::GetDefaultHeap(), c.bufferSize, c.count)) << c.bufferSize << "x" << c.count;
+    }
+}
+
 TEST(WorkBufferPool, AcquireBlocksUntilABufferComesBack) {
     ZKRSD::WorkBufferPool pool;
     ASSERT_TRUE(pool.Initialize(ZKKR::GetDefaultHeap(), 16, 2));
