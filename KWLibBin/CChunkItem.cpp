@@ -8,16 +8,22 @@ namespace KWLibBin {
 
 namespace CChunkItemDetail {
 // Reads a nested chunk's header and lets the holder create the chunk object for its id, which the
-// item must accept; null when the header is bad, no memory is left or the item refuses the chunk.
-template <class Item>
-CChunk* ReadNestedHeader(const Item& item, CStream& stream, CChunk* holder, std::uint32_t& chunkId, std::uint32_t& flags,
-                         std::int32_t& count) {
+// item must accept; the item takes the chunk through place, and the chunk is set up from the
+// header. Null when the header is bad, no memory is left or the item refuses the chunk.
+template <class Item, class Place>
+CChunk* TakeNestedChunk(const Item& item, CStream& stream, CChunk* holder, Place place) {
+    std::uint32_t chunkId = 0, flags = 0;
+    std::int32_t count = 0;
     if (!CChunk::ReadHeader(stream, chunkId, flags, count)) return nullptr;
     CChunk* nested = holder ? holder->CreateChunk(chunkId, true) : new CChunk(chunkId);
-    if (nested && !item.AcceptsChunk(nested)) {
+    if (!nested) return nullptr;
+    if (!item.AcceptsChunk(nested)) {
         delete nested;
         return nullptr;
     }
+    place(nested);
+    nested->InheritManager(holder);
+    nested->ApplyHeader(chunkId, flags, count);
     return nested;
 }
 }  // namespace CChunkItemDetail
@@ -46,13 +52,8 @@ bool CChunkItem::IsEqual(const CItem& other) const {
 bool CChunkItem::AcceptsChunk(const CChunk*) const { return true; }
 
 bool CChunkItem::ReadNested(CStream& stream, CChunk* holder, bool skip) {
-    std::uint32_t chunkId = 0, flags = 0;
-    std::int32_t count = 0;
-    CChunk* nested = CChunkItemDetail::ReadNestedHeader(*this, stream, holder, chunkId, flags, count);
+    CChunk* nested = CChunkItemDetail::TakeNestedChunk(*this, stream, holder, [this](CChunk* c) { SetChunk(c); });
     if (!nested) return false;
-    SetChunk(nested);
-    nested->InheritManager(holder);
-    nested->ApplyHeader(chunkId, flags, count);
     return skip ? nested->SkipItems(stream) : nested->ReadItems(stream);
 }
 
@@ -128,13 +129,9 @@ bool CChunkArrayItem::ReadChunks(CStream& stream, CChunk* holder, bool swap, boo
     ResetCount(n);
     bool all = true;
     for (std::int32_t i = 0; i < n; ++i) {
-        std::uint32_t chunkId = 0, flags = 0;
-        std::int32_t count = 0;
-        CChunk* nested = CChunkItemDetail::ReadNestedHeader(*this, stream, holder, chunkId, flags, count);
+        CChunk* nested =
+            CChunkItemDetail::TakeNestedChunk(*this, stream, holder, [this, i](CChunk* c) { SetChunkAt(i, c); });
         if (!nested) return false;
-        SetChunkAt(i, nested);
-        nested->InheritManager(holder);
-        nested->ApplyHeader(chunkId, flags, count);
         // A child whose items fail does not stop the others.
         if (!(skip ? nested->SkipItems(stream) : nested->ReadItems(stream))) all = false;
     }
