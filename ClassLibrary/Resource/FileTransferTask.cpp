@@ -129,10 +129,10 @@ bool FileTransferTask::SetupTransfer() {
         target = m_selectedLoader;
         next = m_patchFlag != 0 ? kStateWaitPatchFileOpen : kStateWaitFileOpen;
     }
-    PostOpenRequest(target, m_readMode);
-    SetState(next, true);
     if (flags != 0xFF && (flags & ZKRS::kRequestFlagDcx) != 0) SetTaskFlags(kFlagCompressed);
     m_savedReadMode = m_readMode;
+    PostOpenRequest(target, m_readMode);
+    SetState(next, true);
     return true;
 }
 
@@ -483,8 +483,6 @@ void FileTransferTask::NotifyFinished() {
 }
 
 void FileTransferTask::HandOver() {
-    ZKRS::ZKResourceManagerImpl* manager = m_taskManager != nullptr ? m_taskManager->GetResourceManager() : nullptr;
-    if (manager != nullptr && m_info != nullptr) manager->MarkTaskDone(m_info);
     const zk_uint32 cancel = GetCancelWord();
     const bool succeeded = (cancel & kCancelDataComplete) != 0 && (cancel & kCancelRequested) == 0 && !IsCacheFill() &&
                            m_digestState != kDigestFailed;
@@ -496,6 +494,10 @@ void FileTransferTask::HandOver() {
     } else if (m_info != nullptr) {
         m_info->SetDone(false);
     }
+    // Last: once the task lets go, the slot (and its info) may be freed and taken by another
+    // request.
+    ZKRS::ZKResourceManagerImpl* manager = m_taskManager != nullptr ? m_taskManager->GetResourceManager() : nullptr;
+    if (manager != nullptr && m_info != nullptr) manager->MarkTaskDone(m_info);
     SetTaskFlags(kFlagHandedOver);
 }
 
