@@ -264,6 +264,7 @@ void StreamTransferTask::NextStreamRead() {
 
 void StreamTransferTask::LoopEndStream() {
     if (m_bytesInFlight != 0) return;
+    if (m_loop == 0) CheckDigest();
     m_info->SetStreamEnded(true);
     if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0) {
         m_interpreterFlags |= StreamTransferTaskDetail::kInterpreterPrepareAgain;
@@ -365,6 +366,8 @@ void StreamTransferTask::NotifyFinished() {
         code = ZKRS::kLoadResultCancelled;
     } else if (m_remainingBytes != 0 && !m_inputStream.IsAtEnd()) {
         code = ZKRS::kLoadResultCancelled;
+    } else if (HasFailedDigest()) {
+        code = ZKRS::kLoadResultIntegrityFailed;
     } else {
         // Success: Recycle reports it, after the last block.
         SetTaskFlags(kFlagSuccessPending);
