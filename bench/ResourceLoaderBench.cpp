@@ -102,7 +102,7 @@ void BM_PostScheduleDrain(benchmark::State& state) {
     RM::DestroyLoadEventQueue(queue);
     RM::Finalize();
     ZKTest::ScriptedTransferTask::onInitialize = nullptr;
-    ZKRS::ZKResourceManagerImpl::SetTaskKinds({}, {});
+    ZKRS::ZKResourceManagerImpl::ResetTaskKinds();
     ZKRS::ZKResourceManagerImpl::SetProperties(nullptr);
     ZKKR::SetClock(nullptr);
 }

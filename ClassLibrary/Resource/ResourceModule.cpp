@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Resource/ZKResourceInfo.h"
+#include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 
 namespace ZKRS {
 
@@ -10,6 +11,7 @@ void RegisterResourceModule() {
     if (registered) return;
     registered = true;
     ZKRF::WakeUpSyncObject(GetResourceTransferMutex());
+    ZKResourceManagerImpl::ResetTaskKinds();
 }
 
 }  // namespace ZKRS

@@ -4,6 +4,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightUtility.h"
+#include "ClassLibrary/Resource/CacheSystem.h"
 #include "ClassLibrary/Resource/FileLoader.h"
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/ZKResourceInfo.h"
@@ -293,7 +294,7 @@ void TransferTask::HandleWaitPatchFileOpen() {
 void TransferTask::HandleWaitCacheFileOpen() {
     // The HDD loader stores the entry on its thread, before the open status; read it atomically.
     if (m_openStatus.load(std::memory_order_acquire) == kOpenSucceeded ||
-        std::atomic_ref<void*>(m_diskCacheEntry).load(std::memory_order_acquire) != nullptr) {
+        LoadDiskCacheEntry() != nullptr) {
         SetTaskFlags(kFlagFileOpened);
         if (m_readMode == kReadFileFillCache) {
             // The disk cache already holds the file: nothing to read.
@@ -327,6 +328,21 @@ void TransferTask::DestroyInterpreter() {
     ZKRS::ZKResourceInterpreter* interpreter = m_interpreter;
     m_interpreter = nullptr;
     if (interpreter != nullptr) ZKKR::DeleteObject(interpreter, ZKKR::GetAllocatorOf(dynamic_cast<void*>(interpreter)));
+}
+
+void* TransferTask::LoadDiskCacheEntry() const {
+    return std::atomic_ref<void*>(const_cast<void*&>(m_diskCacheEntry)).load(std::memory_order_acquire);
+}
+
+zk_int64 TransferTask::GetOpenedFileSize() {
+    if (void* entry = LoadDiskCacheEntry()) return static_cast<zk_int64>(static_cast<const CacheIndexNode*>(entry)->size);
+    const FileHandle* handle = m_inputStream.GetHandle() != nullptr ? m_inputStream.GetHandle() : &m_fileHandle;
+    return static_cast<zk_int64>(handle->GetSize());
+}
+
+bool TransferTask::IsReadFinished() const {
+    return m_readStatus.load(std::memory_order_acquire) == kReadComplete &&
+           m_expectedReadStatus.load(std::memory_order_acquire) == kReadComplete;
 }
 
 void TransferTask::HandleError() { SetState(kStateForceTerminate, false); }

@@ -210,6 +210,13 @@ protected:
     void PostOpenRequest(FileLoader* loader, zk_int32 readMode);
     // Destroys the task's interpreter, if any, freed to the heap that owns it.
     void DestroyInterpreter();
+    // The disk cache entry a cache open stored on the HDD loader's thread (acquire), or null.
+    void* LoadDiskCacheEntry() const;
+    // The opened file's size: the disk cache entry's when the disk cache device holds the file,
+    // else the file handle's.
+    zk_int64 GetOpenedFileSize();
+    // The read in flight is complete: its read status and its cache-write status both read 11.
+    bool IsReadFinished() const;
     // The state, status words, range, counters, flags and cancel word (what Recycle resets).
     void ClearProgressFields();
     // All of the above and every request binding (what Bind resets).

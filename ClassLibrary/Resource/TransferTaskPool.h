@@ -24,7 +24,7 @@ public:
         void (*destroy)(void* storage);
     };
     template <class T>
-    static TaskKind KindOf() {
+    static constexpr TaskKind KindOf() {
         return TaskKind{sizeof(T), alignof(T), [](void* storage) -> TransferTask* { return new (storage) T(); },
                         [](void* storage) { static_cast<T*>(storage)->~T(); }};
     }

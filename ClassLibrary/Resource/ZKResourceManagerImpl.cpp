@@ -7,6 +7,8 @@
 #include "ClassLibrary/Core/System/ZKRuntime.h"
 #include "ClassLibrary/Core/System/ZKSystemProperties.h"
 #include "ClassLibrary/Resource/CacheSystem.h"
+#include "ClassLibrary/Resource/FileTransferTask.h"
+#include "ClassLibrary/Resource/StreamTransferTask.h"
 #include "ClassLibrary/Resource/ResourceName.h"
 #include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
 #include "ClassLibrary/Resource/ZKResourceRequest.h"
@@ -15,8 +17,11 @@ namespace ZKRS {
 
 namespace ZKResourceManagerImplDetail {
 
-ZKRSD::TransferTaskPool::TaskKind g_fileTaskKind{};
-ZKRSD::TransferTaskPool::TaskKind g_streamTaskKind{};
+// Constant-initialised, so the pools make the real tasks whatever the order of start-up.
+constinit ZKRSD::TransferTaskPool::TaskKind g_fileTaskKind =
+    ZKRSD::TransferTaskPool::KindOf<ZKRSD::FileTransferTask>();
+constinit ZKRSD::TransferTaskPool::TaskKind g_streamTaskKind =
+    ZKRSD::TransferTaskPool::KindOf<ZKRSD::StreamTransferTask>();
 const ZKSY::SettingsTable* g_properties = nullptr;
 
 const ZKSY::SettingsTable* Properties() {
@@ -38,6 +43,11 @@ void ZKResourceManagerImpl::SetTaskKinds(const ZKRSD::TransferTaskPool::TaskKind
                                          const ZKRSD::TransferTaskPool::TaskKind& stream) {
     ZKResourceManagerImplDetail::g_fileTaskKind = file;
     ZKResourceManagerImplDetail::g_streamTaskKind = stream;
+}
+
+void ZKResourceManagerImpl::ResetTaskKinds() {
+    SetTaskKinds(ZKRSD::TransferTaskPool::KindOf<ZKRSD::FileTransferTask>(),
+                 ZKRSD::TransferTaskPool::KindOf<ZKRSD::StreamTransferTask>());
 }
 
 ZKResourceManagerImpl::ZKResourceManagerImpl()

@@ -109,10 +109,12 @@ public:
     void SetEncryptedBinderUtility(ZKIO::ZKEncryptedBinderLightUtilityInterface* utility) { m_binderUtility = utility; }
     ZKIO::ZKEncryptedBinderLightUtilityInterface* GetEncryptedBinderUtility() const { return m_binderUtility; }
 
-    // What the task pools make: the file and stream task kinds. Read at Initialize; a kind without
-    // a constructor gives a pool that yields no task.
+    // What the task pools make: by default the file and stream transfer tasks. Read at
+    // Initialize; a kind without a constructor gives a pool that yields no task. Tests that swap
+    // in other kinds put the defaults back with ResetTaskKinds.
     static void SetTaskKinds(const ZKRSD::TransferTaskPool::TaskKind& file,
                              const ZKRSD::TransferTaskPool::TaskKind& stream);
+    static void ResetTaskKinds();
     // Where Initialize reads the loader's properties; null (the default) reads the runtime's
     // system properties. Tests give each case a table of its own.
     static void SetProperties(const ZKSY::SettingsTable* table);

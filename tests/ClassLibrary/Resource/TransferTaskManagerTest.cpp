@@ -501,7 +501,7 @@ TEST(TransferTaskManager, PendingEntryOfAnotherTypePanics) {
         EXPECT_EQ(queue.GetTaskGroup()->GetTaskCount(), 0u);
     }
     EXPECT_TRUE(ZKRS::ZKResourceManager::Finalize());
-    ZKRS::ZKResourceManagerImpl::SetTaskKinds({}, {});
+    ZKRS::ZKResourceManagerImpl::ResetTaskKinds();
     ZKRS::ZKResourceManagerImpl::SetProperties(nullptr);
 }
 

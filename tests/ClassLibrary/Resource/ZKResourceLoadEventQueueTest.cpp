@@ -53,7 +53,7 @@ protected:
     void TearDown() override {
         EXPECT_TRUE(RM::Finalize());
         ScriptedTransferTask::onInitialize = nullptr;
-        ZKResourceManagerImpl::SetTaskKinds({}, {});
+        ZKResourceManagerImpl::ResetTaskKinds();
         ZKResourceManagerImpl::SetProperties(nullptr);
     }
 

@@ -48,6 +48,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(RM::Finalize());
+        ZKResourceManagerImpl::ResetTaskKinds();
         ZKResourceManagerImpl::SetProperties(nullptr);
     }
 

@@ -1,0 +1,527 @@
+#include "ClassLibrary/Resource/FileTransferTask.h"
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightObject.h"
+#include "ClassLibrary/IO/ZKFileSystem.h"
+#include "ClassLibrary/Resource/CacheableFileLoader.h"
+#include "ClassLibrary/Resource/FileLoader.h"
+#include "ClassLibrary/Resource/TransferTaskManager.h"
+#include "ClassLibrary/Resource/ZKResourceInfo.h"
+#include "ClassLibrary/Resource/ZKResourceInterpreter.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEvent.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
+#include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
+
+namespace ZKRSD {
+
+namespace FileTransferTaskDetail {
+
+constexpr zk_uint64 kContinueOffset = 0xFFFFFFFFull;
+// Read mode 4 keeps the file open for a caller that reads it itself; no interpreter pass runs then.
+constexpr zk_int32 kReadModeKeepOpen = 4;
+
+}  // namespace FileTransferTaskDetail
+
+FileTransferTask::FileTransferTask()
+    : m_parentQueue(nullptr),
+      m_destinationBuffer(nullptr),
+      m_destinationSize(0),
+      m_bytesToRead(0),
+      m_destinationAllocator(nullptr),
+      m_ownsBuffer(0),
+      m_presetResult(0),
+      m_digestState(kDigestUnchecked),
+      m_request(),
+      m_headerBuffer{} {}
+
+FileTransferTask::~FileTransferTask() { FreeOwnedBuffer(); }
+
+bool FileTransferTask::InitializeFromEntry(const TransferTaskEntry& entry) {
+    if (entry.request == nullptr) return false;
+    ZKKR::ZKAllocator* kept = m_request.allocator;
+    static_cast<ZKRS::ZKResourceFileRequest&>(m_request) = *static_cast<const ZKRS::ZKResourceFileRequest*>(entry.request);
+    if (entry.request->allocator == nullptr) m_request.allocator = kept;
+    if (!m_request.IsValid()) return false;
+    ZKKR::ZKAllocator* allocator = m_request.allocator;
+    if (allocator == nullptr && entry.manager != nullptr) allocator = entry.manager->GetAllocator();
+    if (!Bind(m_request.key.path != nullptr ? m_request.key.path : m_request.path.c_str(), entry.taskManager, entry.info,
+              allocator, m_request.flags, m_request.cacheTag))
+        return false;
+    SetCacheFill(entry.cacheFill);
+    m_parentQueue = static_cast<ZKRS::ZKResourceFileLoadEventQueue*>(entry.queue);
+    m_destinationBuffer = nullptr;
+    m_destinationSize = 0;
+    m_bytesToRead = 0;
+    m_destinationAllocator = nullptr;
+    m_ownsBuffer = 0;
+    m_presetResult = 0;
+    m_digestState = kDigestUnchecked;
+    m_openedCallback = m_request.openedCallback;
+    m_openedArgument = m_request.userData;
+    SetState(kStateNone, true);
+    return true;
+}
+
+bool FileTransferTask::TerminationRequested() const {
+    return m_taskManager != nullptr && m_taskManager->IsTerminationRequested();
+}
+
+bool FileTransferTask::SetupTransfer() {
+    if (m_info == nullptr) ZK_PANIC("Agent not properly initialized.");
+    if (TerminationRequested()) {
+        SetTaskFlags(kFlagTerminated);
+        SetState(kStateForceTerminate, true);
+        return true;
+    }
+    const zk_uint8 flags = m_request.flags;
+    ZKRS::ZKResourceInterpreter* interpreter = nullptr;
+    if (m_request.interpreterFactory != nullptr) {
+        interpreter = m_request.interpreterFactory->CreateInterpreter(flags);
+    } else if (m_taskManager != nullptr && m_taskManager->GetResourceManager() != nullptr) {
+        interpreter = m_taskManager->GetResourceManager()->FindInterpreter(flags);
+    }
+    m_path.assign(m_request.path.c_str());
+    m_bufferSize = m_request.bufferSize;
+    if (interpreter != nullptr) {
+        m_interpreter = interpreter;
+        m_interpreterFlags |= kInterpreterHeaderPending;
+    } else {
+        m_rangeStart = m_request.start;
+        m_rangeEnd = m_request.end;
+    }
+    m_info->SetRequestFlags(flags);
+
+    const bool onFixedDisk = m_selectedLoader != nullptr && m_selectedLoader == m_cacheableLoader;
+    if (IsCacheFill()) {
+        // The disk cache copies slow media onto the fixed disk; a file already there needs no copy,
+        // and the HDD loader would take any cache-mode open for a cache open and never open the file.
+        if (onFixedDisk) {
+            m_presetResult = ZKRS::kLoadResultNoData;
+            SetTaskFlags(kFlagFileClosed);
+            SetState(kStateForceTerminate, true);
+            return true;
+        }
+        if (m_cacheableLoader == nullptr || !m_cacheableLoader->IsCacheEnabled()) {
+            SetState(kStateForceTerminate, true);
+            return true;
+        }
+        m_readMode = kReadFileFillCache;
+    } else if (onFixedDisk || (flags != 0xFF && (flags & ZKRS::kRequestFlagReadOriginal) != 0)) {
+        m_readMode = kReadFile;
+    } else if (m_cacheableLoader != nullptr && m_cacheableLoader->GetCacheManager().IsCacheable(m_path.c_str())) {
+        m_readMode = kReadCacheCopy;
+    } else {
+        m_readMode = kReadFile;
+    }
+
+    if (flags == 0xFF || (flags & ZKRS::kRequestFlagNoPatch) == 0) m_patchFlag = ZKIO::IsPatchedPath(m_path.c_str()) ? 1 : 0;
+    if (flags != 0xFF && (flags & ZKRS::kRequestFlagClientOwnsOutput) != 0) m_info->SetClientOwnsOutput();
+    if (m_bufferAllocator == nullptr) ZK_PANIC("logical error. No Allocator.");
+
+    FileLoader* target;
+    zk_int32 next;
+    if (m_readMode != kReadFile) {
+        target = m_cacheableLoader;
+        next = kStateWaitCacheFileOpen;
+    } else {
+        target = m_selectedLoader;
+        next = m_patchFlag != 0 ? kStateWaitPatchFileOpen : kStateWaitFileOpen;
+    }
+    PostOpenRequest(target, m_readMode);
+    SetState(next, true);
+    if (flags != 0xFF && (flags & ZKRS::kRequestFlagDcx) != 0) SetTaskFlags(kFlagCompressed);
+    m_savedReadMode = m_readMode;
+    return true;
+}
+
+void FileTransferTask::PrepareFile() {
+    using FileTransferTaskDetail::kReadModeKeepOpen;
+    if (TerminationRequested()) {
+        SetTaskFlags(kFlagTerminated);
+        SetState(kStateForceTerminate, false);
+        return;
+    }
+    if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0 &&
+        m_readMode != kReadModeKeepOpen) {
+        ZKRS::InterpreterResult result;
+        const bool parsing = (m_interpreterFlags & kInterpreterHeaderRead) != 0;
+        const bool ok = parsing ? m_interpreter->ParseHeader(result, m_request, m_headerBuffer)
+                                : m_interpreter->GetHeaderRange(result, m_request);
+        if (!ok) {
+            m_errorReason = 6;
+            SetState(kStateError, false);
+            SetTaskFlags(kFlagInterpreterFailure);
+            return;
+        }
+        // The header pass reported the start; the data pass stays quiet.
+        if (parsing && HasTaskFlags(kFlagCompressed)) SetTaskFlags(kFlagSuppressStarted);
+        if (result.end == -1) result.end = GetOpenedFileSize();
+        if (result.size == 0) {
+            const zk_int64 length = result.end - result.start;
+            if (length == 0) {
+                FinishEmpty();
+                return;
+            }
+            result.size = static_cast<zk_uint32>(length);
+        }
+        m_bufferSize = result.size;
+        m_rangeStart = result.start;
+        m_rangeEnd = result.end;
+        if ((result.flags & 1) != 0)
+            m_interpreterFlags |= kInterpreterHeaderPending;
+        else
+            m_interpreterFlags &= static_cast<zk_uint16>(~kInterpreterHeaderPending);
+        m_bytesToRead = static_cast<zk_uint32>(result.end - result.start);
+    }
+    if (m_remainingBytes == 0) {
+        if (m_rangeEnd == 0) {
+            m_rangeStart = 0;
+            m_rangeEnd = GetOpenedFileSize();
+        }
+        if (m_bufferSize == 0) m_bufferSize = static_cast<zk_uint32>(m_rangeEnd - m_rangeStart);
+        m_remainingBytes = static_cast<zk_uint32>(m_rangeEnd - m_rangeStart);
+        // An empty file or range, or a buffer of no bytes: the request ends with no data.
+        if (m_rangeStart <= m_rangeEnd && (m_bufferSize == 0 || m_remainingBytes == 0)) {
+            FinishEmpty();
+            return;
+        }
+    }
+    if (m_rangeStart > m_rangeEnd) {
+        m_errorReason = 7;
+        SetState(kStateError, false);
+        return;
+    }
+    if (AllocateBuffer()) {
+        BeginLoading(false);
+        return;
+    }
+    PostResult(ZKRS::kLoadResultBufferUnavailable);
+    SetState(kStateChallengeSetup, false);
+}
+
+void FileTransferTask::FinishEmpty() {
+    // The data (none) is complete: HandOver posts 1 with no output, a cache fill ends with 5.
+    m_errorReason = 10;
+    m_remainingBytes = 0;
+    MarkDataComplete();
+    SetState(kStateError, false);
+}
+
+void FileTransferTask::BeginLoading(bool fromRetry) {
+    if (m_rangeStart != 0) m_currentOffset = static_cast<zk_uint64>(m_rangeStart);
+    IssueRead(m_remainingBytes, fromRetry);
+    SetState(kStateLoading, false);
+    NotifyStarted();
+}
+
+bool FileTransferTask::AllocateBuffer() {
+    if (!MayAllocate()) return false;
+    FreeOwnedBuffer();
+    if (IsCacheFill()) return true;
+    if (HasTaskFlags(kFlagCompressed) && m_readMode != FileTransferTaskDetail::kReadModeKeepOpen &&
+        (m_interpreterFlags & kInterpreterHeaderRead) == 0) {
+        if (m_bufferSize != kHeaderSize) ZK_PANIC("dcx header size error");
+        m_destinationBuffer = m_headerBuffer;
+        m_destinationSize = kHeaderSize;
+        m_ownsBuffer = 0;
+        return true;
+    }
+    if (m_bufferAllocator == nullptr) ZK_PANIC("Allocator is NULL...");
+    void* buffer = m_bufferAllocator->AllocateAligned(m_bufferSize, m_request.GetEffectiveAlignment());
+    if (buffer == nullptr) return false;
+    m_destinationBuffer = buffer;
+    m_destinationSize = m_bufferSize;
+    m_destinationAllocator = m_bufferAllocator;
+    m_ownsBuffer = 1;
+    SetTaskFlags(kFlagBufferAllocated);
+    if (m_nextTask != nullptr) m_nextTask->SetMayAllocate(true);
+    return true;
+}
+
+void FileTransferTask::FreeOwnedBuffer() {
+    if (m_destinationBuffer != nullptr && m_ownsBuffer != 0) ZKKR::HeapDelete(m_destinationBuffer, m_destinationAllocator);
+    m_destinationBuffer = nullptr;
+    m_destinationSize = 0;
+    m_destinationAllocator = nullptr;
+    m_ownsBuffer = 0;
+}
+
+void FileTransferTask::IssueRead(zk_uint32 count, bool fromRetry) {
+    FileReadRequest read{};
+    read.path = &m_path;
+    read.inputStream = &m_inputStream;
+    read.readStatus = &m_readStatus;
+    read.cacheWriteStatus = &m_expectedReadStatus;
+    read.loaderStatus = &m_loaderStatus;
+    read.patchFlag = m_patchFlag;
+    read.diskCacheEntry = LoadDiskCacheEntry();
+    read.idleTimeRead = IsCacheFill() ? 1 : 0;
+    read.cacheTag = m_cacheTag;
+    read.task = this;
+    read.nextTask = m_nextTask;
+    read.outstanding = &m_requestOutstanding;
+    if ((m_request.options & ZKRS::kRequestOptionDecryptParameters) != 0)
+        read.decryption = DecryptionParameters{m_request.decryptorText.c_str(), m_request.decryptParameterText.c_str(),
+                                               m_request.keyBytes.data(), m_request.keySize};
+
+    const bool headerRead = m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0 &&
+                            (m_interpreterFlags & kInterpreterHeaderRead) == 0;
+    zk_int64 offset = m_currentOffset == FileTransferTaskDetail::kContinueOffset ? -1 : static_cast<zk_int64>(m_currentOffset);
+    if (HasTaskFlags(kFlagCompressed) && (m_interpreterFlags & kInterpreterHeaderRead) != 0 && !IsCacheFill()) {
+        // The loader puts the header in front of the data, so the file is read on after it.
+        read.destination = m_destinationBuffer;
+        read.header = m_headerBuffer;
+        read.headerSize = kHeaderSize;
+        read.decompressedSize = m_destinationSize;
+        read.priority = fromRetry ? 0 : 1;
+        if (offset != -1) offset += kHeaderSize;
+    } else if (m_destinationBuffer != nullptr) {
+        // A range longer than the buffer reads only what fits; the rest is reported as left over.
+        if (count > m_destinationSize) count = m_destinationSize;
+        read.destination = static_cast<zk_uint8*>(m_destinationBuffer) + (m_destinationSize - count);
+    }
+    m_bytesToRead = count;
+    read.count = count;
+    read.fileOffset = static_cast<zk_int32>(offset);
+    m_currentOffset = FileTransferTaskDetail::kContinueOffset;
+
+    if (headerRead) {
+        read.readMode = kReadFileNoCache;
+        m_interpreterFlags |= kInterpreterHeaderRead;
+    } else {
+        const zk_uint8 infoFlags = m_info != nullptr ? m_info->GetRequestFlags() : zk_uint8(0xFF);
+        read.readMode = infoFlags != 0xFF && (infoFlags & ZKRS::kRequestFlagNoCacheWrite) != 0 ? kReadFileNoCache : m_readMode;
+    }
+    m_readStatus.store(0, std::memory_order_release);
+    m_expectedReadStatus.store(kReadComplete, std::memory_order_release);
+    m_bytesInFlight = count;
+    m_requestOutstanding.store(1, std::memory_order_release);
+    if (m_currentLoader != nullptr) m_currentLoader->RequestRead(read);
+}
+
+void FileTransferTask::LoadingFile() {
+    const zk_uint32 status = m_loaderStatus.load(std::memory_order_acquire);
+    if (status == kLoaderStopping) {
+        SetTaskFlags(kFlagTerminated);
+        SetState(kStateForceTerminate, false);
+        return;
+    }
+    if (m_info != nullptr && m_info->IsCancelled()) {
+        ForceTerminate();
+        SetTaskFlags(kFlagTerminated);
+        return;
+    }
+    if (status == kLoaderStreamError21 || status == kLoaderStreamError) {
+        SetTaskFlags(status == kLoaderStreamError21 ? kFlagStreamError21 : kFlagReadFailed);
+        SetState(kStateForceTerminate, false);
+        return;
+    }
+    if ((GetCancelWord() & kCancelRequested) != 0) {
+        SetState(kStateForceTerminate, false);
+        return;
+    }
+    if (m_bytesInFlight != 0 && !IsReadFinished()) return;
+    m_remainingBytes -= m_bytesInFlight;
+    m_bytesInFlight = 0;
+    m_bytesToRead = 0;
+    SetState(HasTaskFlags(kFlagStreamPaused) ? kStateSuspend : kStateLoopEnd, false);
+}
+
+void FileTransferTask::CheckDigest() {
+    if (m_digestState != kDigestUnchecked) return;
+    m_digestState = kDigestPassed;
+    // The digest covers the whole entry: only a read of the whole file can check it.
+    if (m_decryptionObject == nullptr || !m_decryptionObject->HasDigest()) return;
+    if (m_rangeStart != 0 || m_rangeEnd != GetOpenedFileSize()) return;
+    m_decryptionObject->UpdateDigestWithSalt();
+    m_digestState = m_decryptionObject->VerifyDigest() ? kDigestPassed : kDigestFailed;
+}
+
+void FileTransferTask::LoopEndFile() {
+    if (m_bytesInFlight != 0) return;
+    if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0 &&
+        m_readMode != FileTransferTaskDetail::kReadModeKeepOpen) {
+        m_interpreterFlags |= kInterpreterPrepareAgain;
+        SetState(kStatePrepare, true);
+        return;
+    }
+    if (m_readMode == FileTransferTaskDetail::kReadModeKeepOpen) {
+        RequestClose();
+        return;
+    }
+    if (!IsCacheFill()) {
+        if (m_destinationBuffer == nullptr || m_ownsBuffer == 0) ZK_PANIC("File Load Failed...");
+        m_info->SetOutput(m_destinationBuffer, m_destinationSize);
+        m_destinationBuffer = nullptr;
+        m_destinationSize = 0;
+        m_destinationAllocator = nullptr;
+        m_ownsBuffer = 0;
+    }
+    CheckDigest();
+    MarkDataComplete();
+    RequestClose();
+}
+
+void FileTransferTask::TerminateFile() {
+    if (IsRequestOutstanding()) return;
+    const zk_uint32 status = m_loaderStatus.load(std::memory_order_acquire);
+    if (status == kLoaderStreamError21) {
+        SetTaskFlags(kFlagStreamError21);
+    } else if (status == kLoaderStreamError) {
+        SetTaskFlags(kFlagReadFailed);
+    } else if (status == kLoaderNone && m_bytesInFlight != 0 && !IsReadFinished()) {
+        // Any other loader status ended the read: a stopping loader drops it unanswered.
+        return;
+    }
+    if (HasTaskFlags(kFlagFileOpened) && !HasTaskFlags(kFlagFileClosed)) {
+        RequestClose();
+        return;
+    }
+    SetTaskFlags(kFlagFileClosed);
+    DestroyInterpreter();
+    Finish();
+}
+
+void FileTransferTask::RetryBuffer() {
+    if (TerminationRequested()) {
+        SetTaskFlags(kFlagTerminated);
+        SetState(kStateForceTerminate, false);
+        return;
+    }
+    if ((GetCancelWord() & kCancelRequested) != 0) {
+        SetState(kStateForceTerminate, false);
+        return;
+    }
+    if (AllocateBuffer()) BeginLoading(true);
+}
+
+void FileTransferTask::RunHandler(zk_int32 state) {
+    switch (state) {
+        case kStateWaitPatchFileOpen: HandleWaitPatchFileOpen(); break;
+        case kStateWaitCacheFileOpen: HandleWaitCacheFileOpen(); break;
+        case kStateWaitFileOpen: HandleWaitFileOpen(); break;
+        case kStateWaitFileClose: HandleWaitFileClose(); break;
+        case kStatePrepare: PrepareFile(); break;
+        case kStateLoading: LoadingFile(); break;
+        case kStateLoopEnd: LoopEndFile(); break;
+        case kStateError: HandleError(); break;
+        case kStateForceTerminate: TerminateFile(); break;
+        case kStateChallengeSetup: RetryBuffer(); break;
+        default: break;
+    }
+}
+
+bool FileTransferTask::Step() {
+    ZKKR::ScopedLock lock(m_bufferLock);
+    for (;;) {
+        const zk_int32 state = GetState();
+        if (state == kStateSuspend || state == kStateWaitUnlockBuffer) ZK_PANIC("Invalid State...");
+        if (state == kStateNone) break;
+        RunHandler(state);
+        const zk_int32 after = GetState();
+        if (after == state || after == kStateNone) break;
+    }
+    return true;
+}
+
+void FileTransferTask::PostResult(zk_int32 code) {
+    if (m_parentQueue == nullptr) ZK_PANIC("Parent loadEventQueue is NULL...");
+    m_parentQueue->PostEvent(m_request.key, code, m_request.userData);
+}
+
+void FileTransferTask::NotifyStarted() {
+    if (!HasTaskFlags(kFlagSuppressStarted)) PostResult(ZKRS::kLoadResultStarted);
+}
+
+void FileTransferTask::NotifyManager() { PostResult(ZKRS::kLoadResultNotification); }
+
+void FileTransferTask::NotifyFinished() {
+    const zk_uint32 flags = GetTaskFlags();
+    const zk_uint32 cancel = GetCancelWord();
+    zk_int32 code;
+    if (m_presetResult != 0) {
+        code = m_presetResult;
+    } else if ((flags & kFlagTerminated) != 0) {
+        code = ZKRS::kLoadResultCancelled;
+    } else if ((flags & kFlagReadFailed) != 0) {
+        code = ZKRS::kLoadResultReadFailed;
+    } else if ((flags & kFlagStreamError21) != 0) {
+        code = ZKRS::kLoadResultReadStreamError;
+    } else if ((flags & kFlagForcedTermination) != 0) {
+        code = ZKRS::kLoadResultCancelled;
+    } else if ((cancel & kCancelRequested) != 0) {
+        code = (cancel & kCancelFlag) != 0 ? ZKRS::kLoadResultCancelledByFlag : ZKRS::kLoadResultCancelled;
+    } else if ((flags & kFlagFileOpened) == 0) {
+        code = ZKRS::kLoadResultOpenFailed;
+    } else if ((flags & kFlagFileClosed) == 0) {
+        SetState(kStateForceTerminate, true);
+        code = ZKRS::kLoadResultCancelled;
+    } else if (m_remainingBytes != 0 && !m_inputStream.IsAtEnd()) {
+        code = ZKRS::kLoadResultCancelled;
+    } else if ((flags & kFlagServedByCache) != 0) {
+        NotifyStarted();
+        code = ZKRS::kLoadResultNoData;
+    } else if (IsCacheFill()) {
+        code = ZKRS::kLoadResultNoData;
+    } else if ((flags & kFlagInterpreterFailure) != 0) {
+        code = ZKRS::kLoadResultHeaderRejected;
+    } else if (m_digestState == kDigestFailed) {
+        code = ZKRS::kLoadResultIntegrityFailed;
+    } else {
+        // Success: HandOver reports it, in admission order.
+        SetTaskFlags(kFlagSuccessPending);
+        return;
+    }
+    if (m_info != nullptr && m_info->GetOutputBuffer() != nullptr)
+        m_info->ReleaseOutput();
+    else
+        FreeOwnedBuffer();
+    ClearTaskFlags(kFlagSuccessPending);
+    PostResult(code);
+}
+
+void FileTransferTask::HandOver() {
+    ZKRS::ZKResourceManagerImpl* manager = m_taskManager != nullptr ? m_taskManager->GetResourceManager() : nullptr;
+    if (manager != nullptr && m_info != nullptr) manager->MarkTaskDone(m_info);
+    const zk_uint32 cancel = GetCancelWord();
+    const bool succeeded = (cancel & kCancelDataComplete) != 0 && (cancel & kCancelRequested) == 0 && !IsCacheFill() &&
+                           m_digestState != kDigestFailed;
+    if (succeeded) {
+        if (m_parentQueue == nullptr) ZK_PANIC("Parent loadEventQueue is NULL...");
+        if (m_request.key.path == nullptr) ZK_PANIC("Invalid Load State...");
+        if (m_info != nullptr) m_info->SetDone(true);
+        PostResult(ZKRS::kLoadResultComplete);
+    } else if (m_info != nullptr) {
+        m_info->SetDone(false);
+    }
+    SetTaskFlags(kFlagHandedOver);
+}
+
+bool FileTransferTask::Restart() {
+    const bool cacheFill = IsCacheFill();
+    ClearProgressFields();
+    SetCacheFill(cacheFill);
+    ResetTransferFields();
+    m_bytesToRead = 0;
+    m_presetResult = 0;
+    m_digestState = kDigestUnchecked;
+    m_inputStream.Seek(0, 0);
+    return true;
+}
+
+bool FileTransferTask::Recycle(ZKKR::ZKAllocator* allocator) {
+    if (!HasTaskFlags(kFlagHandedOver)) HandOver();
+    FreeOwnedBuffer();
+    TransferTask::Recycle(allocator);
+    m_request.ClearChain();
+    m_request.allocator = nullptr;
+    m_parentQueue = nullptr;
+    m_presetResult = 0;
+    m_digestState = kDigestUnchecked;
+    SetState(kStateNone, true);
+    return true;
+}
+
+}  // namespace ZKRSD

@@ -1,0 +1,95 @@
+// The transfer task of a file request: reads a whole file or a byte range into one destination
+// buffer, optionally after reading and parsing a header through an interpreter (DCX files: a
+// 48-byte header pass, then the compressed range decompressed into a buffer of the uncompressed
+// size).
+//
+// Contract: made in a pool chunk, bound to one request at a time by InitializeFromEntry, driven by
+// the transfer task manager's thread (SetupTransfer once, Step until finished, HandOver in
+// admission order, Recycle). Every request ends with exactly one final event through the parent
+// queue: 1 (data handed over, or an empty range), 5 (cache fill) or a negative result code; -247
+// (no destination buffer yet) and 2 (started) are progress events. Step is serialised by the
+// task's buffer lock. A DCX header is read into a buffer inside the task, so nothing is allocated
+// before the uncompressed size is known.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
+#include "ClassLibrary/Resource/TransferTask.h"
+#include "ClassLibrary/Resource/ZKResourceRequest.h"
+
+namespace ZKRS {
+class ZKResourceFileLoadEventQueue;
+}
+
+namespace ZKRSD {
+
+class FileTransferTask : public TransferTask {
+public:
+    static constexpr zk_uint32 kHeaderSize = 48;
+    // Interpreter flag bits.
+    static constexpr zk_uint16 kInterpreterHeaderRead = 0x4;     // the header read was issued
+    static constexpr zk_uint16 kInterpreterHeaderPending = 0x8;  // the header is still to be parsed
+    static constexpr zk_uint16 kInterpreterPrepareAgain = 0x20;  // parsed: prepare the data pass
+
+    FileTransferTask();
+    ~FileTransferTask() override;
+
+    // Code 2, unless the started event is suppressed (flag 0x4000).
+    void NotifyStarted() override;
+    // Posts the final result, or marks success pending for HandOver.
+    void NotifyFinished() override;
+    // Code 6.
+    void NotifyManager() override;
+    // Hands over when not done yet, then back to a poolable task.
+    bool Recycle(ZKKR::ZKAllocator* allocator) override;
+    // Runs the state handlers while the state changes.
+    bool Step() override;
+    // Chooses interpreter, read mode and loader and sends the open request.
+    bool SetupTransfer() override;
+    bool Restart() override;
+    bool IsStream() override { return false; }
+    // Once per task: code 1 when the data is complete and not cancelled.
+    void HandOver() override;
+    bool InitializeFromEntry(const TransferTaskEntry& entry) override;
+
+    // For tests and reports.
+    const ChainedFileRsrcRequest& GetRequest() const { return m_request; }
+    zk_uint16 GetInterpreterFlags() const { return m_interpreterFlags; }
+    zk_uint32 GetBufferSize() const { return m_bufferSize; }
+
+private:
+    void RunHandler(zk_int32 state);
+    void PrepareFile();
+    void LoadingFile();
+    void LoopEndFile();
+    void TerminateFile();
+    void RetryBuffer();
+    // The read of the remaining bytes into the new buffer, then LOADING and the started event.
+    void BeginLoading(bool fromRetry);
+    bool AllocateBuffer();
+    void IssueRead(zk_uint32 count, bool fromRetry);
+    // Frees a destination buffer that the task still owns.
+    void FreeOwnedBuffer();
+    void PostResult(zk_int32 code);
+    // Ends the request with code 1 and no data (empty file or empty range).
+    void FinishEmpty();
+    bool TerminationRequested() const;
+    // After the last chunk: the encrypted-archive digest of a whole-file read, checked once.
+    void CheckDigest();
+
+    enum DigestState : zk_uint8 { kDigestUnchecked = 0, kDigestPassed = 1, kDigestFailed = 2 };
+
+    ZKRS::ZKResourceFileLoadEventQueue* m_parentQueue;
+    void* m_destinationBuffer;
+    zk_uint32 m_destinationSize;
+    zk_uint32 m_bytesToRead;
+    ZKKR::ZKAllocator* m_destinationAllocator;
+    zk_uint8 m_ownsBuffer;
+    // A result decided before anything was opened (a cache fill of a file on a fixed disk).
+    zk_int32 m_presetResult;
+    zk_uint8 m_digestState;
+    ChainedFileRsrcRequest m_request;
+    ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_bufferLock;
+    alignas(16) zk_uint8 m_headerBuffer[kHeaderSize];
+};
+
+}  // namespace ZKRSD
