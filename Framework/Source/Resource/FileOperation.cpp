@@ -6,8 +6,17 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Resource/ResourceName.h"
+#include "ClassLibrary/Resource/ZKResourceInfo.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
+
+namespace FileOperationDetail {
+
+// What a successful read of no bytes delivers: a pointer that is not null, to nothing. The loader
+// has no buffer for such a read, yet its client must see data of size 0, not a failure.
+zk_uint8 g_noBytes[1] = {0};
+
+}  // namespace FileOperationDetail
 
 void FileOperation::DeleteSelf() {
     void* block = dynamic_cast<void*>(this);
@@ -52,6 +61,8 @@ void FileReadOperation::OnLoaded() {
     if (m_handle.IsValid()) {
         m_data = m_handle.GetData(ZKRS::ZKResourceHandle::kDataWait);
         m_size = static_cast<zk_int32>(m_handle.GetDataSize());
+        if (m_data == nullptr && m_size == 0 && m_handle.GetInfo()->IsSucceeded())
+            m_data = FileOperationDetail::g_noBytes;
         m_failed = 0;
     } else {
         m_failed = 1;

@@ -284,7 +284,7 @@ protected:
         ScriptedTransferTask::onInitialize = nullptr;
         RestoreTaskKinds();
     }
-    static void RestoreTaskKinds() { ZKRS::ZKResourceManagerImpl::SetTaskKinds({}, {}); }
+    static void RestoreTaskKinds() { ZKRS::ZKResourceManagerImpl::ResetTaskKinds(); }
 
     // Reads one path with the flags and range and answers what the loader received.
     Seen ReadOnce(zk_uint32 flags, zk_int32 offset, zk_int32 length) {
