@@ -294,6 +294,32 @@ TEST_F(EndToEndTest, AReadBeyondTheSlotsIsRefusedAndStillCompletes) {
     EXPECT_EQ(Set().GetPendingCount(1), 0);
 }
 
+TEST_F(EndToEndTest, CancellationAndTerminationRacingReadsEndEachReadOnce) {
+    WriteFile("small.bin", Pattern(3000, 12));
+    constexpr int kReads = 200;
+    std::vector<Calls> calls(kReads);
+    std::vector<RecordingOperation*> operations;
+    for (int i = 0; i < kReads; ++i) {
+        RecordingOperation* operation = new (ZKKR::GetFallbackHeap()) RecordingOperation(&calls[i]);
+        operation->AddRef();
+        ASSERT_EQ(service.StartRead(operation, u"title:/small.bin", 0, 0, -1), operation);
+        operations.push_back(operation);
+    }
+    service.Tick();  // the loader starts on them
+    for (int i = 0; i < kReads; i += 2) operations[i]->Cancel();
+    service.Tick();
+    RM::RequestTermination();
+    ASSERT_TRUE(Drain());
+    for (int i = 0; i < kReads; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].Total(), 1);
+        EXPECT_TRUE(operations[i]->IsFinished());
+        operations[i]->Unref();
+        EXPECT_EQ(calls[i].destroyed, 1);
+    }
+    EXPECT_EQ(Set().GetPendingCount(1), 0);
+}
+
 TEST_F(EndToEndTest, RewritePathFollowsTheArchiveSetSelector) {
     struct Case {
         zk_int32 selector;  // -1: never set
@@ -326,9 +352,11 @@ TEST_F(EndToEndTest, RewritePathFollowsTheArchiveSetSelector) {
 
 TEST_F(EndToEndTest, MountArchiveFillsFiveSlotsAndFinalizeUnmountsThem) {
     ASSERT_TRUE(WriteArchive(Pattern(100, 10)));
-    // The data file is the header's name with ".bdt": a header whose own data file is missing
-    // cannot be mounted.
-    EXPECT_FALSE(service.MountArchive(u"broken", u"title:/Nothing.bhd", u"title:/Data0.pem"));
+    // The data file is the header's name with ".bdt" beside it: a copy of the header without a
+    // data file of its own name cannot be mounted.
+    folder.Write("Copy.bhd", folder.Read("Data0.bhd"));
+    EXPECT_FALSE(service.MountArchive(u"broken", u"title:/Copy.bhd", u"title:/Data0.pem"));
+    EXPECT_EQ(service.GetMountSlot(0).name, nullptr);
     static const zk_wchar* const names[] = {u"arc0", u"arc1", u"arc2", u"arc3", u"arc4", u"arc5"};
     for (const zk_wchar* name : names) ASSERT_TRUE(service.MountArchive(name, u"title:/Data0.bhd", u"title:/Data0.pem"));
     for (int i = 0; i < FileLoadingService::kMountSlotCount; ++i) EXPECT_EQ(service.GetMountSlot(i).name, names[i]);
