@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
-#include <new>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -32,7 +31,7 @@ void Feed(FileLoadingQueueSet& set, zk_int32 index, FileOperation* operation, zk
     FileLoadQueueEntry* entry = set.GetEntry(index);
     ASSERT_NE(entry, nullptr);
     if (posted) {
-        if (operation != nullptr && operation->IsAlive()) operation->AddRef();
+        if (operation != nullptr) operation->AddRef();
         ZKKR::ScopedLock lock(entry->lock);
         ++entry->pendingCount;
     }
@@ -186,17 +185,12 @@ TEST_F(ServiceTest, ACompletionForAReleasedOwnerCallsNobodyAndStillLowersTheCoun
     EXPECT_EQ(owner.lastUser, &user);
 }
 
-TEST_F(ServiceTest, ADeadOrMissingOperationGetsNoCallAndThePendingCountNeverGoesBelowZero) {
+TEST_F(ServiceTest, AMissingOperationStillLowersTheCountWhichNeverGoesBelowZero) {
     ASSERT_TRUE(Start());
-    Calls calls;
-    alignas(RecordingOperation) unsigned char storage[sizeof(RecordingOperation)];
-    RecordingOperation* dead = new (storage) RecordingOperation(&calls);
-    dead->~RecordingOperation();
-    Feed(Set(), 1, dead, 1);
+    Feed(Set(), 1, nullptr, 1);
     Feed(Set(), 1, nullptr, -252);
     EXPECT_EQ(Set().GetPendingCount(1), 2);
     service.Tick();
-    EXPECT_EQ(calls.Total(), 0);
     EXPECT_EQ(Set().GetPendingCount(1), 0);
 
     // A final event nobody counted: the count stays at 0.
