@@ -1,0 +1,664 @@
+// File and stream transfer tasks driven end to end: a resource manager whose scheduler passes run on
+// the test thread, the real ROM and HDD loaders and post-processor, load-event queues drained by
+// the test, and files in a fresh disk folder reached through a fixed-disk and a not-fixed device.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
+#include "ClassLibrary/Resource/FileTransferTask.h"
+#include "ClassLibrary/Resource/ResourceModule.h"
+#include "ClassLibrary/Resource/StreamTransferTask.h"
+#include "ClassLibrary/Resource/TransferTaskManager.h"
+#include "ClassLibrary/Resource/ZKResourceInterpreter.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
+#include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
+#include "Fixtures/DcxWriter.h"
+#include "Fixtures/MediaFolderDevice.h"
+#include "Fixtures/PanicText.h"
+#include "Fixtures/SharedBufferHeap.h"
+
+namespace FileTransferTaskTest {
+
+using ZKRS::ZKResourceFileLoadEvent;
+using ZKRS::ZKResourceFileLoadEventQueue;
+using ZKRS::ZKResourceFileRequest;
+using ZKRS::ZKResourceStreamLoadEvent;
+using ZKRS::ZKResourceStreamLoadEventQueue;
+using ZKRS::ZKResourceStreamRequest;
+using ZKRSD::TransferTask;
+using ZKTest::Bytes;
+
+Bytes Pattern(size_t size, int seed = 0) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<zk_uint8>((i * 7 + i / 251 + seed) & 0xFF);
+    return bytes;
+}
+
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// What a request reported, in order, and the data its final success delivered.
+struct Outcome {
+    std::vector<zk_int32> codes;
+    // The codes without -247: a task queued behind one that has not got its buffer yet reports
+    // -247 while it waits its turn.
+    std::vector<zk_int32> Settled() const {
+        std::vector<zk_int32> settled;
+        for (zk_int32 code : codes)
+            if (code != ZKRS::kLoadResultBufferUnavailable) settled.push_back(code);
+        return settled;
+    }
+    std::string data;
+    bool hadData = false;
+    int finals = 0;
+};
+
+// An interpreter that answers the whole file at once with a loop count, as a stream header would.
+class LoopingInterpreter : public ZKRS::ZKResourceInterpreter {
+public:
+    explicit LoopingInterpreter(zk_int32 loops) : m_loops(loops) {}
+    bool GetHeaderRange(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest&) override {
+        result.start = 0;
+        result.end = -1;
+        result.loopCount = m_loops;
+        return true;
+    }
+    bool ParseHeader(ZKRS::InterpreterResult&, const ZKRS::ZKResourceRequest&, const void*) override { return false; }
+
+private:
+    zk_int32 m_loops;
+};
+
+// Makes interpreters of a fixed kind on the default heap (tasks free them to the heap that owns
+// them).
+template <class Interpreter, class... Args>
+class FixedFactory : public ZKRS::ZKInterpreterFactory {
+public:
+    explicit FixedFactory(Args... args) : m_make([=] { return new (ZKKR::GetDefaultHeap()) Interpreter(args...); }) {}
+    ZKRS::ZKResourceInterpreter* CreateInterpreter(zk_uint8) override { return m_make(); }
+
+private:
+    std::function<ZKRS::ZKResourceInterpreter*()> m_make;
+};
+
+// A header range of the wrong size for a DCX file's header pass.
+class ShortHeaderInterpreter : public ZKRS::ZKResourceInterpreter {
+public:
+    bool GetHeaderRange(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest& request) override {
+        result.start = request.start;
+        result.end = request.start + 40;
+        result.size = 40;
+        result.flags = 1;
+        return true;
+    }
+    bool ParseHeader(ZKRS::InterpreterResult&, const ZKRS::ZKResourceRequest&, const void*) override { return false; }
+};
+
+class TransferTaskRig : public ::testing::Test {
+protected:
+    TransferTaskRig()
+        : rom(u"rom", u"temp:/", ZKIO::kFileMediaOpticalDisc),
+          hdd(u"hdd", u"temp:/", ZKIO::kFileMediaFixedDisk),
+          heap(48u << 20),
+          properties(ZKKR::GetDefaultHeap()) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(rom.IsMounted());
+        ASSERT_TRUE(hdd.IsMounted());
+        ZKRS::RegisterResourceModule();
+        ZKRS::ZKResourceManagerImpl::ResetTaskKinds();
+        ZKRS::ZKResourceManagerImpl::SetProperties(&properties);
+    }
+    void TearDown() override {
+        Stop();
+        ZKRS::ZKResourceManagerImpl::SetProperties(nullptr);
+    }
+
+    // The scheduler makes no thread: Pump runs its passes here, so a panic of a task reaches the
+    // test and a task's state can be read between passes.
+    void Start(zk_uint32 slots = 64, zk_uint32 fileTasks = 896) {
+        impl.GetTransferTaskManager()->SetThreadless(true);
+        ASSERT_TRUE(impl.Initialize(heap.get(), 0, 0, slots, fileTasks, 6));
+        fileQueue = impl.CreateFileLoadEventQueue();
+        ASSERT_NE(fileQueue, nullptr);
+        fileQueue->SetWeight(40);
+        streamQueue = impl.CreateStreamLoadEventQueue();
+        ASSERT_NE(streamQueue, nullptr);
+    }
+    void Stop() {
+        if (!impl.IsInitialized()) return;
+        fileOutcomes.clear();
+        streamOutcomes.clear();
+        fileHandles.clear();
+        streamHandles.clear();
+        DestroyQueues();
+        EXPECT_TRUE(impl.Finalize());
+    }
+    void DestroyQueues() {
+        if (fileQueue != nullptr) ZKKR::DeleteObject(fileQueue, ZKKR::GetAllocatorOf(fileQueue));
+        if (streamQueue != nullptr) ZKKR::DeleteObject(streamQueue, ZKKR::GetAllocatorOf(streamQueue));
+        fileQueue = nullptr;
+        streamQueue = nullptr;
+    }
+
+    std::u16string Write(const std::string& name, const Bytes& bytes) {
+        folder.Write(name, AsText(bytes));
+        return std::u16string(name.begin(), name.end());
+    }
+
+    // Posts and kicks; the user data names the request in the outcomes.
+    ZKRS::ZKResourceFileHandle Post(ZKResourceFileRequest request, intptr_t id, bool cacheFill = false) {
+        request.userData = reinterpret_cast<void*>(id);
+        ZKRS::ZKResourceFileHandle handle =
+            cacheFill ? fileQueue->PostCacheFillRequest(request) : fileQueue->PostFileRequest(request);
+        fileHandles[id] = handle;
+        fileQueue->Kick();
+        return handle;
+    }
+    ZKRS::ZKResourceStreamHandle PostStream(ZKResourceStreamRequest request, intptr_t id) {
+        request.userData = reinterpret_cast<void*>(id);
+        ZKRS::ZKResourceStreamHandle handle = streamQueue->PostStreamRequest(request);
+        streamHandles[id] = handle;
+        streamQueue->Kick();
+        return handle;
+    }
+
+    // Takes every event posted so far. File successes copy their data; stream blocks are copied
+    // and, unless the test holds them, returned to the queue.
+    void DrainEvents() {
+        ZKResourceFileLoadEvent event;
+        while (fileQueue != nullptr && fileQueue->PeekEvent(event)) {
+            fileQueue->PopEvent();
+            Outcome& outcome = fileOutcomes[reinterpret_cast<intptr_t>(event.GetUserData())];
+            outcome.codes.push_back(event.GetResult());
+            if (ZKRS::IsLoadFinal(event.GetResult())) ++outcome.finals;
+            if (event.GetResult() == ZKRS::kLoadResultComplete && event.GetHandle().IsValid()) {
+                ZKRS::ZKResourceInfo* info = event.GetHandle().GetInfo();
+                const char* data = static_cast<const char*>(info->GetOutputBuffer());
+                outcome.hadData = data != nullptr;
+                if (data != nullptr) outcome.data.assign(data, info->GetOutputSize());
+            }
+        }
+        ZKResourceStreamLoadEvent streamEvent;
+        while (streamQueue != nullptr && streamQueue->PeekEvent(streamEvent)) {
+            streamQueue->PopEvent();
+            const intptr_t id = reinterpret_cast<intptr_t>(streamEvent.GetUserData());
+            Outcome& outcome = streamOutcomes[id];
+            outcome.codes.push_back(streamEvent.GetResult());
+            if (ZKRS::IsLoadFinal(streamEvent.GetResult())) ++outcome.finals;
+            if (streamEvent.GetResult() == ZKRS::kLoadResultStreamBlockReady) ++pendingBlocks[id];
+        }
+        if (!holdStreamBuffers) {
+            for (auto& [id, count] : pendingBlocks)
+                while (count > 0 && TakeBlock(id)) --count;
+        }
+    }
+    // Copies the stream's oldest delivered block and gives its buffer back to the queue.
+    bool TakeBlock(intptr_t id) {
+        ZKRS::ZKResourceStreamHandle& handle = streamHandles[id];
+        ZKRS::ZKResourceInfo* info = handle.GetInfo();
+        if (info == nullptr) return false;
+        const char* data = static_cast<const char*>(info->GetFirstListedBuffer());
+        if (data == nullptr) return false;
+        streamOutcomes[id].data.append(data, info->GetOutputSize());
+        return handle.ReleaseBuffer();
+    }
+
+    // Scheduler passes and event drains until done() holds; false after a bounded number of rounds.
+    template <class Done>
+    bool Pump(Done done) {
+        for (long i = 0; i < 4000000; ++i) {
+            impl.GetTransferTaskManager()->RunPass();
+            DrainEvents();
+            if (done()) return true;
+            std::this_thread::yield();
+        }
+        return done();
+    }
+    // Until every request listed has its final event and the scheduler holds no task.
+    bool PumpUntilSettled(size_t fileRequests, size_t streamRequests = 0) {
+        return Pump([&] {
+            size_t files = 0;
+            for (auto& [id, outcome] : fileOutcomes) files += outcome.finals > 0 ? 1 : 0;
+            size_t streams = 0;
+            for (auto& [id, outcome] : streamOutcomes) streams += outcome.finals > 0 ? 1 : 0;
+            return files >= fileRequests && streams >= streamRequests && !impl.GetTransferTaskManager()->IsBusy();
+        });
+    }
+    // Runs passes a while longer, for tests that show that nothing more happens.
+    void Idle(int passes = 2000) {
+        for (int i = 0; i < passes; ++i) {
+            impl.GetTransferTaskManager()->RunPass();
+            DrainEvents();
+            std::this_thread::yield();
+        }
+    }
+
+    template <class Queue>
+    static TransferTask* TaskOf(Queue* queue, ZKRS::ZKResourceInfo* info) {
+        ZKRSD::TaskGroup* group = queue->GetTaskGroup();
+        group->lock.LockShared(ZKKR::kSyncInfinite);
+        TransferTask* task = group->FindTask(info);
+        group->lock.UnlockShared();
+        return task;
+    }
+
+    ZKTest::DiskTestFolder folder;
+    ZKTest::MountedMediaFolder rom;
+    ZKTest::MountedMediaFolder hdd;
+    ZKTest::SharedBufferHeap heap;
+    ZKSY::SettingsTable properties;
+    ZKRS::ZKResourceManagerImpl impl;
+    ZKResourceFileLoadEventQueue* fileQueue = nullptr;
+    ZKResourceStreamLoadEventQueue* streamQueue = nullptr;
+    std::map<intptr_t, Outcome> fileOutcomes;
+    std::map<intptr_t, Outcome> streamOutcomes;
+    std::map<intptr_t, ZKRS::ZKResourceFileHandle> fileHandles;
+    std::map<intptr_t, ZKRS::ZKResourceStreamHandle> streamHandles;
+    std::map<intptr_t, int> pendingBlocks;
+    bool holdStreamBuffers = false;
+};
+
+using FileTaskTest = TransferTaskRig;
+
+TEST_F(FileTaskTest, ReadsWholeFilesRangesAndEmptyRequestsThroughEitherLoader) {
+    Start();
+    const Bytes pattern = Pattern(200000);
+    Write("pattern.bin", pattern);
+    Write("empty.bin", {});
+    struct Case {
+        const char16_t* path;
+        zk_int64 start;
+        zk_int64 end;
+        std::string expected;
+        std::vector<zk_int32> codes;
+    };
+    const std::string all = AsText(pattern);
+    const std::vector<Case> cases = {
+        {u"rom:/pattern.bin", 0, 0, all, {2, 1}},
+        {u"hdd:/pattern.bin", 0, 0, all, {2, 1}},
+        {u"rom:/pattern.bin", 100, 150, all.substr(100, 50), {2, 1}},
+        {u"hdd:/pattern.bin", 70000, 140000, all.substr(70000, 70000), {2, 1}},
+        // An end of 0 is the whole file, whatever the start.
+        {u"rom:/pattern.bin", 100, 0, all, {2, 1}},
+        // Nothing to read: one final success with no bytes.
+        {u"rom:/empty.bin", 0, 0, "", {1}},
+        {u"hdd:/empty.bin", 0, 0, "", {1}},
+        {u"rom:/pattern.bin", 100, 100, "", {1}},
+        {u"rom:/missing.bin", 0, 0, "", {-254}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ZKResourceFileRequest request(cases[i].path, nullptr);
+        request.start = cases[i].start;
+        request.end = cases[i].end;
+        Post(request, static_cast<intptr_t>(i));
+    }
+    ASSERT_TRUE(PumpUntilSettled(cases.size()));
+    Idle();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Outcome& outcome = fileOutcomes[static_cast<intptr_t>(i)];
+        EXPECT_EQ(outcome.Settled(), cases[i].codes) << i;
+        EXPECT_EQ(outcome.data.size(), cases[i].expected.size()) << i;
+        EXPECT_TRUE(outcome.data == cases[i].expected) << i;
+        const ZKRS::ZKResourceFileHandle& handle = fileHandles[static_cast<intptr_t>(i)];
+        EXPECT_EQ(handle.GetInfo()->IsSucceeded(), cases[i].codes.back() == 1) << i;
+    }
+}
+
+TEST_F(FileTaskTest, DcxFilesAreReadInTwoPassesAndDecompressedToTheirSize) {
+    properties.Set(u"Core.Resource.MaxDcxUncompressedSize", u"1000000");
+    Start();
+    const Bytes plain = Pattern(300000, 3);
+    const ZKTest::DcxFile dcx = ZKTest::WriteDcx(plain);
+    Write("packed.dcx", dcx.bytes);
+    // The same file 37 bytes into a container: the header pass reads from the request's start.
+    Bytes container = Pattern(37, 9);
+    container.insert(container.end(), dcx.bytes.begin(), dcx.bytes.end());
+    container.resize(container.size() + 11, 0xEE);
+    Write("container.bin", container);
+    // A stated size above the cap fails at once instead of waiting for a buffer that size.
+    const ZKTest::DcxFile huge = ZKTest::WriteDcx(Pattern(1200000));
+    Write("huge.dcx", huge.bytes);
+
+    struct Case {
+        const char16_t* path;
+        zk_int64 start;
+        zk_int64 end;
+        std::vector<zk_int32> codes;
+    };
+    const zk_int64 length = static_cast<zk_int64>(dcx.bytes.size());
+    const std::vector<Case> cases = {
+        {u"rom:/packed.dcx", 0, 0, {2, 1}},
+        {u"hdd:/packed.dcx", 0, 0, {2, 1}},
+        {u"rom:/container.bin", 37, 37 + length, {2, 1}},
+        {u"rom:/huge.dcx", 0, 0, {2, -246}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ZKResourceFileRequest request(cases[i].path, nullptr);
+        request.start = cases[i].start;
+        request.end = cases[i].end;
+        request.flags = ZKRS::kRequestFlagDcx;
+        Post(request, static_cast<intptr_t>(i));
+    }
+    ASSERT_TRUE(PumpUntilSettled(cases.size()));
+    Idle();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Outcome& outcome = fileOutcomes[static_cast<intptr_t>(i)];
+        EXPECT_EQ(outcome.Settled(), cases[i].codes) << i;
+        if (cases[i].codes.back() == 1) EXPECT_TRUE(outcome.data == AsText(plain)) << i << " " << outcome.data.size();
+    }
+}
+
+TEST_F(FileTaskTest, AHeaderPassOfAnyOtherSizePanics) {
+    Start();
+    Write("packed.dcx", ZKTest::WriteDcx(Pattern(1000)).bytes);
+    FixedFactory<ShortHeaderInterpreter> factory;
+    ZKResourceFileRequest request(u"rom:/packed.dcx", nullptr);
+    request.flags = ZKRS::kRequestFlagDcx;
+    request.interpreterFactory = &factory;
+    Post(request, 1);
+    std::string panic = "(no panic)";
+    for (long i = 0; i < 4000000 && panic == "(no panic)"; ++i) {
+        panic = ZKTest::PanicText([&] { impl.GetTransferTaskManager()->RunPass(); });
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(panic, "dcx header size error");
+    // The task is left mid-way; cancelling it lets the queue drain.
+    fileHandles[1].GetInfo()->SetCancelled();
+    TaskOf(fileQueue, fileHandles[1].GetInfo())->SetState(TransferTask::kStateForceTerminate, true);
+}
+
+TEST_F(FileTaskTest, ABufferThatCannotBeHadIsReportedOnceAndRetried) {
+    Start();
+    const Bytes pattern = Pattern(40000);
+    Write("pattern.bin", pattern);
+    ZKTest::SharedBufferHeap tight(64 << 10, 5001);
+    void* blocker = tight->Allocate(48 << 10);
+    ASSERT_NE(blocker, nullptr);
+    ZKResourceFileRequest request(u"rom:/pattern.bin", nullptr);
+    request.allocator = tight.get();
+    Post(request, 1);
+    ASSERT_TRUE(Pump([&] { return !fileOutcomes[1].codes.empty(); }));
+    Idle();
+    EXPECT_EQ(fileOutcomes[1].codes, std::vector<zk_int32>{-247});
+    EXPECT_EQ(TaskOf(fileQueue, fileHandles[1].GetInfo())->GetState(), TransferTask::kStateChallengeSetup);
+    tight->Free(blocker);
+    ASSERT_TRUE(PumpUntilSettled(1));
+    EXPECT_EQ(fileOutcomes[1].codes, (std::vector<zk_int32>{-247, 2, 1}));
+    EXPECT_TRUE(fileOutcomes[1].data == AsText(pattern));
+    fileOutcomes.clear();
+    fileHandles.clear();  // the data goes back to the tight heap before it does
+}
+
+TEST_F(FileTaskTest, CancellingAfterTheDataIsCompleteStillSucceeds) {
+    Start();
+    const Bytes pattern = Pattern(5000);
+    Write("pattern.bin", pattern);
+    ZKRS::ZKResourceFileHandle handle = Post(ZKResourceFileRequest(u"rom:/pattern.bin", nullptr), 1);
+    // The loader completes the read and steps the task on its own thread; the hand-over waits for
+    // a pass, so the cancel lands between the two.
+    TransferTask* task = nullptr;
+    ASSERT_TRUE(Pump([&] {
+        task = TaskOf(fileQueue, handle.GetInfo());
+        return task != nullptr && task->IsDataComplete();
+    }));
+    fileQueue->CancelTask(handle.GetInfo());
+    EXPECT_EQ(task->GetCancelWord() & TransferTask::kCancelRequested, 0u);
+    ASSERT_TRUE(PumpUntilSettled(1));
+    EXPECT_EQ(fileOutcomes[1].codes.back(), 1);
+    EXPECT_TRUE(fileOutcomes[1].data == AsText(pattern));
+}
+
+TEST_F(FileTaskTest, ACacheFillOfAFileOnAFixedDiskEndsAtOnceWithoutData) {
+    Start();
+    Write("pattern.bin", Pattern(1000));
+    Post(ZKResourceFileRequest(u"hdd:/pattern.bin", nullptr), 1, true);
+    ASSERT_TRUE(PumpUntilSettled(1));
+    Idle();
+    EXPECT_EQ(fileOutcomes[1].codes, std::vector<zk_int32>{5});
+    EXPECT_EQ(fileHandles[1].GetInfo()->GetOutputBuffer(), nullptr);
+}
+
+// Each request ends with exactly one final event, however many are in flight, whichever way they
+// end.
+TEST_F(FileTaskTest, ManyReadsAtOnceEachEndOnce) {
+    Start(1024, 896);
+    const Bytes pattern = Pattern(3000);
+    Write("small.bin", pattern);
+    const int count = 1000;
+    for (int i = 0; i < count; ++i)
+        Post(ZKResourceFileRequest(i % 2 == 0 ? u"rom:/small.bin" : u"hdd:/small.bin", nullptr), i);
+    ASSERT_TRUE(PumpUntilSettled(count));
+    Idle(200);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(fileOutcomes[i].finals, 1) << i;
+        EXPECT_EQ(fileOutcomes[i].codes.back(), 1) << i;
+        EXPECT_TRUE(fileOutcomes[i].data == AsText(pattern)) << i;
+    }
+}
+
+TEST_F(FileTaskTest, CancellationRacingCompletionEndsEachRequestOnce) {
+    Start(512, 896);
+    Write("pattern.bin", Pattern(150000));
+    const int count = 200;
+    std::vector<ZKRS::ZKResourceInfo*> infos;
+    for (int i = 0; i < count; ++i) infos.push_back(Post(ZKResourceFileRequest(u"rom:/pattern.bin", nullptr), i).GetInfo());
+    std::atomic<bool> go{false};
+    std::thread canceller([&] {
+        while (!go.load()) std::this_thread::yield();
+        for (int i = 0; i < count; i += 2) {
+            if (i % 4 == 0)
+                infos[i]->SetCancelled();
+            else
+                fileQueue->CancelTask(infos[i]);
+            std::this_thread::yield();
+        }
+    });
+    go.store(true);
+    const bool settled = PumpUntilSettled(count);
+    canceller.join();
+    ASSERT_TRUE(settled);
+    Idle(200);
+    for (int i = 0; i < count; ++i) {
+        const Outcome& outcome = fileOutcomes[i];
+        EXPECT_EQ(outcome.finals, 1) << i;
+        const zk_int32 last = outcome.codes.back();
+        if (i % 2 == 1)
+            EXPECT_EQ(last, 1) << i;
+        else
+            EXPECT_TRUE(last == 1 || last == -256) << i << " " << last;
+    }
+}
+
+TEST_F(FileTaskTest, TerminationMidReadEndsEveryRequestOnce) {
+    properties.Set(u"Core.Resource.OnceReadSize", u"4096");
+    Start();
+    Write("pattern.bin", Pattern(400000));
+    const int count = 40;
+    for (int i = 0; i < count; ++i) Post(ZKResourceFileRequest(u"rom:/pattern.bin", nullptr), i);
+    ASSERT_TRUE(Pump([&] { return !fileOutcomes.empty(); }));
+    impl.RequestTermination();
+    ASSERT_TRUE(PumpUntilSettled(count));
+    Idle(200);
+    int cancelled = 0;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(fileOutcomes[i].finals, 1) << i;
+        const zk_int32 last = fileOutcomes[i].codes.back();
+        EXPECT_TRUE(last == 1 || last == -256) << i << " " << last;
+        cancelled += last == -256 ? 1 : 0;
+    }
+    EXPECT_GT(cancelled, 0);
+}
+
+// NotifyFinished decides the final code from the task's flags in a fixed order; the stream task
+// tests its two read failures the other way round and has no -246 or -255.
+TEST_F(FileTaskTest, TheFinalCodeFollowsTheFlagsInOrder) {
+    Start();
+    constexpr zk_uint32 kOpened = TransferTask::kFlagFileOpened | TransferTask::kFlagFileClosed;
+    struct Case {
+        zk_uint32 flags;
+        int cancel;  // 0 none, 1 requested, 2 with the cancel flag
+        bool cacheFill;
+        zk_int32 file;    // 0: success pending, no event
+        zk_int32 stream;  // likewise
+    };
+    const Case cases[] = {
+        {kOpened | 0x2000 | 0x10 | 0x8, 0, false, -256, -253},
+        {kOpened | 0x10 | 0x8, 0, false, -252, -253},
+        {kOpened | 0x8 | 0x20, 0, false, -253, -253},
+        {kOpened | 0x20, 0, false, -256, -256},
+        {kOpened, 2, false, -255, -256},
+        {kOpened, 1, false, -256, -256},
+        {0, 0, false, -254, -254},
+        {TransferTask::kFlagFileOpened, 0, false, -256, -256},
+        {kOpened | 0x1000, 0, true, 5, 0},
+        {kOpened | 0x1000, 0, false, -246, 0},
+        {kOpened, 0, false, 0, 0},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        for (bool stream : {false, true}) {
+            ++id;
+            ZKRS::ZKResourceInfo* info = nullptr;
+            TransferTask* task = nullptr;
+            ZKRSD::FileTransferTask file;
+            ZKRSD::StreamTransferTask streamTask;
+            ZKResourceFileRequest fileRequest(u"rom:/none.bin", reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+            ZKResourceStreamRequest streamRequest(u"rom:/none.bin", reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+            ZKRS::ZKResourceRequest& request = stream ? static_cast<ZKRS::ZKResourceRequest&>(streamRequest)
+                                                      : static_cast<ZKRS::ZKResourceRequest&>(fileRequest);
+            info = impl.AcquireSlot(request);
+            ASSERT_NE(info, nullptr);
+            ZKRS::ZKResourceLoadEventQueue* queue =
+                stream ? static_cast<ZKRS::ZKResourceLoadEventQueue*>(streamQueue) : fileQueue;
+            const ZKRSD::TransferTaskEntry entry{queue, &impl, impl.GetTransferTaskManager(), info, &request,
+                                                 c.cacheFill};
+            task = stream ? static_cast<TransferTask*>(&streamTask) : &file;
+            ASSERT_TRUE(task->InitializeFromEntry(entry));
+            task->SetTaskFlags(c.flags);
+            if (c.cancel != 0) task->RequestCancel(c.cancel == 2);
+            task->NotifyFinished();
+            DrainEvents();
+            const Outcome& outcome = stream ? streamOutcomes[id] : fileOutcomes[id];
+            const zk_int32 expected = stream ? c.stream : c.file;
+            if (expected == 0) {
+                EXPECT_TRUE(outcome.codes.empty()) << id;
+                EXPECT_TRUE(task->HasTaskFlags(TransferTask::kFlagSuccessPending)) << id;
+            } else {
+                EXPECT_EQ(outcome.codes, std::vector<zk_int32>{expected}) << id << " stream " << stream;
+                EXPECT_FALSE(task->HasTaskFlags(TransferTask::kFlagSuccessPending)) << id;
+            }
+            impl.MarkTaskDone(info);
+            impl.MarkUserReleased(info);
+        }
+    }
+}
+
+// ---- Streams ------------------------------------------------------------------------------------
+
+using StreamTaskTest = TransferTaskRig;
+
+TEST_F(StreamTaskTest, AStreamDeliversItsBlocksAndSucceedsOnlyAtRecycle) {
+    Start();
+    ASSERT_TRUE(streamQueue->SetupStreamBuffers(4096, 2, nullptr));
+    const Bytes pattern = Pattern(10000);
+    Write("stream.bin", pattern);
+    PostStream(ZKResourceStreamRequest(u"rom:/stream.bin", nullptr), 1);
+    ASSERT_TRUE(PumpUntilSettled(0, 1));
+    Idle();
+    EXPECT_EQ(streamOutcomes[1].codes, (std::vector<zk_int32>{2, 3, 3, 3, 1}));
+    EXPECT_TRUE(streamOutcomes[1].data == AsText(pattern));
+    EXPECT_EQ(streamQueue->GetFreeStreamBufferCount(), 2u);
+}
+
+TEST_F(StreamTaskTest, AStreamWithoutAFreeBufferWaitsUntilOneComesBack) {
+    Start();
+    ASSERT_TRUE(streamQueue->SetupStreamBuffers(4096, 1, nullptr));
+    const Bytes pattern = Pattern(3000);
+    Write("stream.bin", pattern);
+    void* held = streamQueue->AcquireStreamBuffer();
+    ASSERT_NE(held, nullptr);
+    ZKRS::ZKResourceStreamHandle handle = PostStream(ZKResourceStreamRequest(u"rom:/stream.bin", nullptr), 1);
+    TransferTask* task = nullptr;
+    ASSERT_TRUE(Pump([&] {
+        task = TaskOf(streamQueue, handle.GetInfo());
+        return task != nullptr && task->GetState() == ZKRSD::StreamTransferTask::kStateWaitBuffer;
+    }));
+    Idle(500);
+    EXPECT_EQ(task->GetState(), ZKRSD::StreamTransferTask::kStateWaitBuffer);
+    EXPECT_TRUE(streamOutcomes[1].codes.empty());
+    streamQueue->ReturnStreamBuffer(held);
+    ASSERT_TRUE(PumpUntilSettled(0, 1));
+    EXPECT_EQ(streamOutcomes[1].codes, (std::vector<zk_int32>{2, 3, 1}));
+    EXPECT_TRUE(streamOutcomes[1].data == AsText(pattern));
+}
+
+TEST_F(StreamTaskTest, ALoopingStreamRepeatsUntilCancelled) {
+    Start();
+    ASSERT_TRUE(streamQueue->SetupStreamBuffers(4096, 2, nullptr));
+    const Bytes pattern = Pattern(3000);
+    Write("loop.bin", pattern);
+    ZKResourceStreamRequest request(u"rom:/loop.bin", nullptr);
+    request.loop = 1;
+    ZKRS::ZKResourceStreamHandle handle = PostStream(request, 1);
+    ASSERT_TRUE(Pump([&] { return streamOutcomes[1].data.size() >= 7 * pattern.size(); }));
+    streamQueue->CancelStreamTask(handle.GetInfo());
+    ASSERT_TRUE(PumpUntilSettled(0, 1));
+    const Outcome& outcome = streamOutcomes[1];
+    EXPECT_EQ(outcome.codes.back(), -256);
+    EXPECT_EQ(outcome.finals, 1);
+    ASSERT_EQ(outcome.data.size() % pattern.size(), 0u);
+    for (size_t at = 0; at < outcome.data.size(); at += pattern.size())
+        EXPECT_TRUE(outcome.data.compare(at, pattern.size(), AsText(pattern)) == 0) << at;
+    EXPECT_EQ(streamQueue->GetFreeStreamBufferCount(), 2u);
+}
+
+TEST_F(StreamTaskTest, ALoopCountOfTwoReadsTheRangeThreeTimes) {
+    Start();
+    ASSERT_TRUE(streamQueue->SetupStreamBuffers(4096, 2, nullptr));
+    const Bytes pattern = Pattern(6000);
+    Write("loop.bin", pattern);
+    FixedFactory<LoopingInterpreter, zk_int32> factory(2);
+    ZKResourceStreamRequest request(u"rom:/loop.bin", nullptr);
+    request.interpreterFactory = &factory;
+    PostStream(request, 1);
+    ASSERT_TRUE(PumpUntilSettled(0, 1));
+    Idle();
+    // Two blocks a pass (4096 + 1904), three passes, then success.
+    EXPECT_EQ(streamOutcomes[1].codes, (std::vector<zk_int32>{2, 3, 3, 3, 3, 3, 3, 1}));
+    EXPECT_TRUE(streamOutcomes[1].data == AsText(pattern) + AsText(pattern) + AsText(pattern));
+}
+
+TEST_F(StreamTaskTest, PauseIsHeededOnlyAfterTheLastBlock) {
+    Start();
+    ASSERT_TRUE(streamQueue->SetupStreamBuffers(4096, 1, nullptr));
+    const Bytes pattern = Pattern(12000);
+    Write("stream.bin", pattern);
+    holdStreamBuffers = true;
+    ZKRS::ZKResourceStreamHandle handle = PostStream(ZKResourceStreamRequest(u"rom:/stream.bin", nullptr), 1);
+    ASSERT_TRUE(Pump([&] { return pendingBlocks[1] == 1; }));
+    handle.PauseStream();
+    holdStreamBuffers = false;
+    // Blocks still come while the file has more.
+    ASSERT_TRUE(Pump([&] { return streamOutcomes[1].data.size() == pattern.size(); }));
+    TransferTask* task = TaskOf(streamQueue, handle.GetInfo());
+    ASSERT_TRUE(Pump([&] { return task->GetState() == TransferTask::kStateSuspend; }));
+    Idle(500);
+    EXPECT_EQ(task->GetState(), TransferTask::kStateSuspend);
+    EXPECT_EQ(streamOutcomes[1].finals, 0);
+    handle.ResumeStream();
+    ASSERT_TRUE(PumpUntilSettled(0, 1));
+    EXPECT_EQ(streamOutcomes[1].codes, (std::vector<zk_int32>{2, 3, 3, 3, 1}));
+    EXPECT_TRUE(streamOutcomes[1].data == AsText(pattern));
+}
+
+}  // namespace FileTransferTaskTest
