@@ -22,6 +22,7 @@
 #include "FileLoadingTestSupport.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/EncryptedArchiveWriter.h"
+#include "Fixtures/MediaFolderDevice.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 
@@ -115,12 +116,17 @@ TEST_F(EndToEndTest, PlainDcxAndArchivedDcxFilesLoadThroughResources) {
     ASSERT_TRUE(service.MountArchive(name, u"title:/Data0.bhd", u"title:/Data0.pem"));
     EXPECT_EQ(service.GetMountSlot(0).name, name);
     EXPECT_TRUE(service.GetMountSlot(0).archive);
+    // The same folder on a slow medium: its files go through the other loader.
+    ZKTest::MountedMediaFolder rom(u"rom", u"title:/", ZKIO::kFileMediaOpticalDisc);
+    ASSERT_TRUE(rom.IsMounted());
 
     struct Case {
         const zk_wchar* path;
         zk_uint32 flags;
     };
-    const Case cases[] = {{u"title:/plain.bin", 0}, {u"title:/packed.dcx", 0x01}, {u"gamedata:/chr/c0000.dcx", 0x01}};
+    const Case cases[] = {{u"title:/plain.bin", 0},   {u"title:/packed.dcx", 0x01},
+                          {u"rom:/plain.bin", 0},     {u"rom:/packed.dcx", 0x01},
+                          {u"gamedata:/chr/c0000.dcx", 0x01}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path)));
         CopyingResource* resource = Load(c.path, c.flags);
