@@ -145,7 +145,9 @@ bool LoadFileToMemory(Memory& memory, const zk_wchar* path) {
     if (operation == nullptr) return false;
     operation->AddRef();
     operation->Wait();
-    bool loaded = operation->Succeeded();
+    // A cancelled read also counts as finished without failure, but it brings no data: only a
+    // read with data (of size 0 for an empty file) has succeeded.
+    bool loaded = operation->Succeeded() && operation->GetData() != nullptr;
     if (loaded && operation->GetSize() > 0)
         loaded = memory.CopyFrom(operation->GetData(), static_cast<zk_uint32>(operation->GetSize()));
     operation->Unref();

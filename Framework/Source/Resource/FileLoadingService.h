@@ -94,6 +94,6 @@ FileLoadingService* GetFileLoadingService();
 
 class Memory;
 // Reads the whole file through the service's OpenRead (flags 0) and Wait, and copies the bytes
-// into the memory; false when there is no service or the read failed (the memory then holds
-// nothing). An empty file succeeds with an empty memory.
+// into the memory; false when there is no service or the read failed or was cancelled (the memory
+// then holds nothing). An empty file succeeds with an empty memory.
 bool LoadFileToMemory(Memory& memory, const zk_wchar* path);

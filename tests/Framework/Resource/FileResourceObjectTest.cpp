@@ -324,6 +324,11 @@ TEST_F(EndToEndTest, CancellationAndTerminationRacingReadsEndEachReadOnce) {
         EXPECT_EQ(calls[i].destroyed, 1);
     }
     EXPECT_EQ(Set().GetPendingCount(1), 0);
+
+    // A whole-file read that the terminated loader cancels is no success.
+    Memory memory(heaps.global.Allocator());
+    EXPECT_FALSE(LoadFileToMemory(memory, u"title:/small.bin"));
+    EXPECT_EQ(memory.GetData(), nullptr);
 }
 
 TEST_F(EndToEndTest, RewritePathFollowsTheArchiveSetSelector) {
