@@ -3,7 +3,6 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
-#include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightObject.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "ClassLibrary/Resource/CacheableFileLoader.h"
 #include "ClassLibrary/Resource/FileLoader.h"
@@ -32,7 +31,6 @@ FileTransferTask::FileTransferTask()
       m_destinationAllocator(nullptr),
       m_ownsBuffer(0),
       m_presetResult(0),
-      m_digestState(kDigestUnchecked),
       m_request(),
       m_headerBuffer{} {}
 
@@ -57,7 +55,6 @@ bool FileTransferTask::InitializeFromEntry(const TransferTaskEntry& entry) {
     m_destinationAllocator = nullptr;
     m_ownsBuffer = 0;
     m_presetResult = 0;
-    m_digestState = kDigestUnchecked;
     m_openedCallback = m_request.openedCallback;
     m_openedArgument = m_request.userData;
     SetState(kStateNone, true);
@@ -129,10 +126,10 @@ bool FileTransferTask::SetupTransfer() {
         target = m_selectedLoader;
         next = m_patchFlag != 0 ? kStateWaitPatchFileOpen : kStateWaitFileOpen;
     }
-    PostOpenRequest(target, m_readMode);
-    SetState(next, true);
     if (flags != 0xFF && (flags & ZKRS::kRequestFlagDcx) != 0) SetTaskFlags(kFlagCompressed);
     m_savedReadMode = m_readMode;
+    PostOpenRequest(target, m_readMode);
+    SetState(next, true);
     return true;
 }
 
@@ -329,16 +326,6 @@ void FileTransferTask::LoadingFile() {
     SetState(HasTaskFlags(kFlagStreamPaused) ? kStateSuspend : kStateLoopEnd, false);
 }
 
-void FileTransferTask::CheckDigest() {
-    if (m_digestState != kDigestUnchecked) return;
-    m_digestState = kDigestPassed;
-    // The digest covers the whole entry: only a read of the whole file can check it.
-    if (m_decryptionObject == nullptr || !m_decryptionObject->HasDigest()) return;
-    if (m_rangeStart != 0 || m_rangeEnd != GetOpenedFileSize()) return;
-    m_decryptionObject->UpdateDigestWithSalt();
-    m_digestState = m_decryptionObject->VerifyDigest() ? kDigestPassed : kDigestFailed;
-}
-
 void FileTransferTask::LoopEndFile() {
     if (m_bytesInFlight != 0) return;
     if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0 &&
@@ -467,7 +454,7 @@ void FileTransferTask::NotifyFinished() {
         code = ZKRS::kLoadResultNoData;
     } else if ((flags & kFlagInterpreterFailure) != 0) {
         code = ZKRS::kLoadResultHeaderRejected;
-    } else if (m_digestState == kDigestFailed) {
+    } else if (HasFailedDigest()) {
         code = ZKRS::kLoadResultIntegrityFailed;
     } else {
         // Success: HandOver reports it, in admission order.
@@ -483,11 +470,9 @@ void FileTransferTask::NotifyFinished() {
 }
 
 void FileTransferTask::HandOver() {
-    ZKRS::ZKResourceManagerImpl* manager = m_taskManager != nullptr ? m_taskManager->GetResourceManager() : nullptr;
-    if (manager != nullptr && m_info != nullptr) manager->MarkTaskDone(m_info);
     const zk_uint32 cancel = GetCancelWord();
     const bool succeeded = (cancel & kCancelDataComplete) != 0 && (cancel & kCancelRequested) == 0 && !IsCacheFill() &&
-                           m_digestState != kDigestFailed;
+                           !HasFailedDigest();
     if (succeeded) {
         if (m_parentQueue == nullptr) ZK_PANIC("Parent loadEventQueue is NULL...");
         if (m_request.key.path == nullptr) ZK_PANIC("Invalid Load State...");
@@ -496,6 +481,10 @@ void FileTransferTask::HandOver() {
     } else if (m_info != nullptr) {
         m_info->SetDone(false);
     }
+    // Last: once the task lets go, the slot (and its info) may be freed and taken by another
+    // request.
+    ZKRS::ZKResourceManagerImpl* manager = m_taskManager != nullptr ? m_taskManager->GetResourceManager() : nullptr;
+    if (manager != nullptr && m_info != nullptr) manager->MarkTaskDone(m_info);
     SetTaskFlags(kFlagHandedOver);
 }
 
@@ -506,7 +495,6 @@ bool FileTransferTask::Restart() {
     ResetTransferFields();
     m_bytesToRead = 0;
     m_presetResult = 0;
-    m_digestState = kDigestUnchecked;
     m_inputStream.Seek(0, 0);
     return true;
 }
@@ -519,7 +507,6 @@ bool FileTransferTask::Recycle(ZKKR::ZKAllocator* allocator) {
     m_request.allocator = nullptr;
     m_parentQueue = nullptr;
     m_presetResult = 0;
-    m_digestState = kDigestUnchecked;
     SetState(kStateNone, true);
     return true;
 }

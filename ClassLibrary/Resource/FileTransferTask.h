@@ -73,10 +73,6 @@ private:
     // Ends the request with code 1 and no data (empty file or empty range).
     void FinishEmpty();
     bool TerminationRequested() const;
-    // After the last chunk: the encrypted-archive digest of a whole-file read, checked once.
-    void CheckDigest();
-
-    enum DigestState : zk_uint8 { kDigestUnchecked = 0, kDigestPassed = 1, kDigestFailed = 2 };
 
     ZKRS::ZKResourceFileLoadEventQueue* m_parentQueue;
     void* m_destinationBuffer;
@@ -86,7 +82,6 @@ private:
     zk_uint8 m_ownsBuffer;
     // A result decided before anything was opened (a cache fill of a file on a fixed disk).
     zk_int32 m_presetResult;
-    zk_uint8 m_digestState;
     ChainedFileRsrcRequest m_request;
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_bufferLock;
     alignas(16) zk_uint8 m_headerBuffer[kHeaderSize];

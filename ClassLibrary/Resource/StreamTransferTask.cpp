@@ -26,6 +26,7 @@ StreamTransferTask::StreamTransferTask()
       m_loop(0),
       m_loopCount(0),
       m_streamBuffer(nullptr),
+      m_headerBlock(nullptr),
       m_streamBufferSize(0),
       m_bytesLeftInBuffer(0),
       m_request() {}
@@ -49,6 +50,7 @@ bool StreamTransferTask::InitializeFromEntry(const TransferTaskEntry& entry) {
     m_loop = m_request.loop;
     m_loopCount = 0;
     m_streamBuffer = nullptr;
+    m_headerBlock = nullptr;
     m_streamBufferSize = 0;
     m_bytesLeftInBuffer = 0;
     m_openedCallback = nullptr;
@@ -93,7 +95,7 @@ void StreamTransferTask::PrepareStream() {
     if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0) {
         ZKRS::InterpreterResult result;
         const bool ok = (m_interpreterFlags & kInterpreterHeaderRead) != 0
-                            ? m_interpreter->ParseHeader(result, m_request, m_streamBuffer)
+                            ? m_interpreter->ParseHeader(result, m_request, m_headerBlock)
                             : m_interpreter->GetHeaderRange(result, m_request);
         if (!ok) {
             m_errorReason = 6;
@@ -217,7 +219,9 @@ void StreamTransferTask::LoadingStream() {
     if (m_remainingBytes == 0 || m_bytesLeftInBuffer == 0) {
         m_info->SetDone(true);
         m_info->AppendOutput(m_streamBuffer, m_streamBufferSize - m_bytesLeftInBuffer);
-        // The buffer is the client's now, until it returns it to the queue.
+        // The buffer is the client's now, until it returns it to the queue; a header pass still
+        // parses it.
+        m_headerBlock = m_streamBuffer;
         m_streamBuffer = nullptr;
         PostResult(ZKRS::kLoadResultStreamBlockReady);
     }
@@ -260,6 +264,7 @@ void StreamTransferTask::NextStreamRead() {
 
 void StreamTransferTask::LoopEndStream() {
     if (m_bytesInFlight != 0) return;
+    if (m_loop == 0) CheckDigest();
     m_info->SetStreamEnded(true);
     if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0) {
         m_interpreterFlags |= StreamTransferTaskDetail::kInterpreterPrepareAgain;
@@ -361,6 +366,8 @@ void StreamTransferTask::NotifyFinished() {
         code = ZKRS::kLoadResultCancelled;
     } else if (m_remainingBytes != 0 && !m_inputStream.IsAtEnd()) {
         code = ZKRS::kLoadResultCancelled;
+    } else if (HasFailedDigest()) {
+        code = ZKRS::kLoadResultIntegrityFailed;
     } else {
         // Success: Recycle reports it, after the last block.
         SetTaskFlags(kFlagSuccessPending);

@@ -68,6 +68,7 @@ private:
     zk_uint8 m_loop;
     zk_int32 m_loopCount;
     void* m_streamBuffer;
+    void* m_headerBlock;  // the last block delivered, which a header pass parses
     zk_uint32 m_streamBufferSize;
     zk_uint32 m_bytesLeftInBuffer;
     ChainedStreamRsrcRequest m_request;

@@ -3,6 +3,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightObject.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightUtility.h"
 #include "ClassLibrary/Resource/CacheSystem.h"
 #include "ClassLibrary/Resource/FileLoader.h"
@@ -101,7 +102,8 @@ TransferTask::TransferTask()
       m_taskFlags(0),
       m_mayAllocate(1),
       m_cancelWord(0),
-      m_requestOutstanding(0) {}
+      m_requestOutstanding(0),
+      m_digestState(kDigestUnchecked) {}
 
 TransferTask::~TransferTask() {}
 
@@ -120,6 +122,7 @@ void TransferTask::ClearProgressFields() {
     m_taskFlags.store(0);
     m_cancelWord.store(0);
     m_currentOffset = TransferTaskDetail::kContinueOffset;
+    m_digestState = kDigestUnchecked;
 }
 
 void TransferTask::ClearRequestFields() {
@@ -343,6 +346,15 @@ zk_int64 TransferTask::GetOpenedFileSize() {
 bool TransferTask::IsReadFinished() const {
     return m_readStatus.load(std::memory_order_acquire) == kReadComplete &&
            m_expectedReadStatus.load(std::memory_order_acquire) == kReadComplete;
+}
+
+void TransferTask::CheckDigest() {
+    if (m_digestState != kDigestUnchecked) return;
+    m_digestState = kDigestPassed;
+    if (m_decryptionObject == nullptr || !m_decryptionObject->HasDigest()) return;
+    if (m_rangeStart != 0 || m_rangeEnd != GetOpenedFileSize()) return;
+    m_decryptionObject->UpdateDigestWithSalt();
+    m_digestState = m_decryptionObject->VerifyDigest() ? kDigestPassed : kDigestFailed;
 }
 
 void TransferTask::HandleError() { SetState(kStateForceTerminate, false); }

@@ -217,6 +217,11 @@ protected:
     zk_int64 GetOpenedFileSize();
     // The read in flight is complete: its read status and its cache-write status both read 11.
     bool IsReadFinished() const;
+    // After the last chunk of a read of the whole file: checks the encrypted-archive digest once,
+    // when the decryption object keeps one (a digest covers the whole entry, so a range or a
+    // repeated read cannot be checked).
+    void CheckDigest();
+    bool HasFailedDigest() const { return m_digestState == kDigestFailed; }
     // The state, status words, range, counters, flags and cancel word (what Recycle resets).
     void ClearProgressFields();
     // All of the above and every request binding (what Bind resets).
@@ -260,6 +265,8 @@ protected:
     std::atomic<zk_uint32> m_mayAllocate;
     std::atomic<zk_uint32> m_cancelWord;
     std::atomic<zk_uint8> m_requestOutstanding;
+    enum DigestState : zk_uint8 { kDigestUnchecked = 0, kDigestPassed = 1, kDigestFailed = 2 };
+    zk_uint8 m_digestState;
 };
 
 }  // namespace ZKRSD
