@@ -1,6 +1,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Resource/FileResourceObject.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 
 void RegisterFrameworkResourceModule() {
@@ -8,4 +9,6 @@ void RegisterFrameworkResourceModule() {
     if (registered) return;
     registered = true;
     ZKRF::NameClass<ResourceObject>(ZKRF_NAMES("ResourceObject"));
+    ZKRF::NameClass<FileResourceObject>(ZKRF_NAMES("FileResourceObject"));
+    ZKRF::LinkBaseClass<FileResourceObject, ResourceObject>();
 }

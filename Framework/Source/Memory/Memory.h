@@ -1,0 +1,39 @@
+// Memory: the owner of one block of an allocator, for code that reads a file or builds a buffer
+// and hands the block on. Frees only what it owns; not thread-safe.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+
+class Memory {
+public:
+    // Blocks come from allocator (null: the system heap's allocator at the first allocation).
+    explicit Memory(ZKKR::ZKAllocator* allocator = nullptr) : m_allocator(allocator) { Init(); }
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+    ~Memory() { Free(); }
+
+    // No block, size 0, not owned; the allocator stays.
+    void Init();
+    // Frees an owned block, then takes size bytes; the block, or null when the allocator fails.
+    void* Allocate(zk_size_t size);
+    // Frees an owned block, then copies size bytes into a new one; false for size 0 or when the
+    // allocation fails (the memory then holds nothing).
+    bool CopyFrom(const void* bytes, zk_size_t size);
+    // Frees an owned block and clears block and size; nothing else when none is owned.
+    void Free();
+
+    void* GetData() const { return m_data; }
+    zk_size_t GetSize() const { return m_size; }
+    bool IsOwned() const { return m_owned != 0; }
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
+
+private:
+    ZKKR::ZKAllocator* m_allocator;
+    void* m_data;
+    zk_size_t m_size;
+    zk_uint8 m_owned;
+};

@@ -1,0 +1,288 @@
+#include "Framework/Source/Resource/FileLoadingQueueSet.h"
+
+#include <new>
+
+#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
+#include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightCrypto.h"
+#include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightUtility.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
+#include "ClassLibrary/Resource/ZKResourceManager.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Resource/FileOperation.h"
+
+namespace FileLoadingQueueSetDetail {
+
+// The loader thread's priority and its idle sleep between passes.
+constexpr zk_int32 kLoaderThreadPriority = 2;
+constexpr zk_uint32 kLoaderIdleSleepMicroseconds = 1000;
+constexpr zk_int32 kIdleWaitMicroseconds = 100;
+constexpr const char* kLowPriorityHeapName = "LowPriorityFileData";
+
+void LowerPending(FileLoadQueueEntry& entry) {
+    ZKKR::ScopedLock lock(entry.lock);
+    if (entry.pendingCount > 0) --entry.pendingCount;
+}
+
+}  // namespace FileLoadingQueueSetDetail
+
+constexpr zk_int32 FileLoadingQueueSet::kQueueWeights[kQueueCount];
+
+FileLoadingQueueSet::FileLoadingQueueSet()
+    : m_allocator(nullptr),
+      m_dataAllocator(nullptr),
+      m_alternativeDataAllocator(nullptr),
+      m_lowPriorityHeap(ZKKR::ZKHeapManager::NewHeapId()),
+      m_lowPriorityHeapSize(0),
+      m_lowPriorityBlock(nullptr),
+      m_entries(nullptr),
+      m_busy(false),
+      m_mainQueueBusy(false),
+      m_binderUtility(nullptr) {}
+
+FileLoadingQueueSet::~FileLoadingQueueSet() {
+    if (m_allocator != nullptr) Shutdown();
+}
+
+bool FileLoadingQueueSet::Initialize(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* dataAllocator,
+                                     ZKKR::ZKAllocator* alternativeDataAllocator, zk_uint32 lowPriorityHeapSize) {
+    namespace RM = ZKRS::ZKResourceManager;
+    using namespace FileLoadingQueueSetDetail;
+    m_allocator = allocator;
+    m_dataAllocator = dataAllocator;
+    m_alternativeDataAllocator = alternativeDataAllocator;
+
+    if (lowPriorityHeapSize != 0) {
+        m_lowPriorityHeapSize = lowPriorityHeapSize;
+        m_lowPriorityBlock = allocator->Allocate(lowPriorityHeapSize);
+        // Without its block the low-priority reads share the data allocator, as with size 0.
+        if (m_lowPriorityBlock != nullptr) {
+            if (m_lowPriorityHeap.CreateOnBuffer(m_lowPriorityBlock, lowPriorityHeapSize, kLowPriorityHeapName)) {
+                AppMemoryManager::RegisterHeap(&m_lowPriorityHeap);
+            } else {
+                allocator->Free(m_lowPriorityBlock);
+                m_lowPriorityBlock = nullptr;
+            }
+        }
+    }
+
+    ZKEBL::InitializeCrypto(allocator);
+
+    // A loader that cannot start leaves the queues missing: every read is then refused at once.
+    if (!RM::Initialize(allocator, 0, 0, kResourceSlotCount, kFileTaskCount, kStreamTaskCount)) return false;
+    RM::SetLoaderThreadPriority(kLoaderThreadPriority, kLoaderIdleSleepMicroseconds);
+
+    m_binderUtility = new (allocator) ZKEBL::ZKEncryptedBinderLightUtility();
+    RM::SetEncryptedBinderUtility(m_binderUtility);
+
+    void* block = allocator->AllocateAligned(sizeof(FileLoadQueueEntry) * kQueueCount, 8);
+    if (block == nullptr) return false;
+    m_entries = static_cast<FileLoadQueueEntry*>(block);
+    for (zk_int32 i = 0; i < kQueueCount; ++i) {
+        FileLoadQueueEntry* entry = new (&m_entries[i]) FileLoadQueueEntry();
+        entry->lock.Create();
+    }
+    for (zk_int32 i = 0; i < kQueueCount; ++i) {
+        m_entries[i].queue = RM::CreateFileLoadEventQueue();
+        if (m_entries[i].queue != nullptr) m_entries[i].queue->SetWeight(kQueueWeights[i]);
+    }
+    return true;
+}
+
+FileReadOperation* FileLoadingQueueSet::StartRead(FileReadOperation* operation, const zk_wchar* path,
+                                                  zk_uint32 readFlags, zk_int32 offset, zk_int32 length) {
+    if (operation == nullptr) return nullptr;
+    ZKKR::ZKAllocator* allocator = m_dataAllocator;
+    zk_int32 index = 1;
+    if (readFlags & kFileReadLowPriority) {
+        index = 2;
+        if (m_lowPriorityHeap.IsLive()) allocator = m_lowPriorityHeap.GetAllocator();
+    } else if (readFlags & kFileReadHighPriority) {
+        index = 0;
+    }
+    if ((readFlags & kFileReadAlternativeHeap) && m_alternativeDataAllocator != nullptr)
+        allocator = m_alternativeDataAllocator;
+
+    if (m_entries == nullptr || m_entries[index].queue == nullptr) {
+        // Nobody holds the operation yet, so it goes without its count.
+        operation->DeleteSelf();
+        return nullptr;
+    }
+    FileLoadQueueEntry& entry = m_entries[index];
+
+    operation->AddRef();
+    ZKRS::ZKResourceFileRequest request(path, static_cast<FileOperation*>(operation));
+    request.allocator = allocator;
+    request.alignment = kOutputAlignment;
+    if (length >= 0) {
+        request.start = offset;
+        request.end = static_cast<zk_int64>(offset) + length;
+    } else if (offset > 0) {
+        request.start = offset;
+        request.end = -1;
+    }
+    if (readFlags & (kFileReadDcx | kFileReadOriginal | kFileReadNoPatch)) {
+        zk_uint8 flags = 0;
+        if (readFlags & kFileReadDcx) flags |= ZKRS::kRequestFlagDcx;
+        if (readFlags & kFileReadOriginal) flags |= ZKRS::kRequestFlagNoCacheWrite | ZKRS::kRequestFlagReadOriginal;
+        if (readFlags & kFileReadNoPatch) flags |= ZKRS::kRequestFlagNoPatch;
+        request.flags = flags;
+    }
+
+    ZKRS::ZKResourceFileHandle handle;
+    {
+        ZKKR::ScopedLock lock(entry.lock);
+        handle = entry.queue->PostFileRequest(request);
+        entry.posted = true;
+    }
+    {
+        ZKKR::ScopedLock lock(entry.lock);
+        ++entry.pendingCount;
+    }
+    operation->Attach(path, offset, handle);
+    m_busy = true;
+    return operation;
+}
+
+FileReadOperation* FileLoadingQueueSet::OpenRead(const zk_wchar* path, zk_uint32 readFlags, zk_int32 offset,
+                                                 zk_int32 length) {
+    if (m_allocator == nullptr) return nullptr;
+    FileReadOperation* operation = new (m_allocator) FileReadOperation();
+    if (operation == nullptr) return nullptr;
+    return StartRead(operation, path, readFlags, offset, length);
+}
+
+bool FileLoadingQueueSet::Complete(FileOperation* operation, zk_int32 result) {
+    bool final = true;
+    void (FileOperation::*call)() = nullptr;
+    switch (result) {
+    case ZKRS::kLoadResultComplete:
+    case ZKRS::kLoadResultNoData:
+        call = &FileOperation::OnLoaded;
+        break;
+    case ZKRS::kLoadResultCancelled:
+        call = &FileOperation::OnCancelled;
+        break;
+    case ZKRS::kLoadResultBufferUnavailable:
+        final = false;  // the read goes on and a final event follows
+        break;
+    default:
+        // A read refused for want of a slot (-248) never started and gets no other event: it
+        // ends here as a failure, like every other negative result.
+        if (result < 0)
+            call = &FileOperation::OnFailed;
+        else
+            final = false;
+        break;
+    }
+    if (!final) return false;
+    if (operation != nullptr && operation->IsAlive()) {
+        (operation->*call)();
+        operation->Unref();
+    }
+    return true;
+}
+
+zk_int32 FileLoadingQueueSet::DrainQueue(FileLoadQueueEntry& entry) {
+    {
+        ZKKR::ScopedLock lock(entry.lock);
+        if (entry.posted) {
+            if (entry.queue != nullptr) entry.queue->Kick();
+            entry.posted = false;
+        }
+    }
+    if (entry.queue != nullptr) {
+        ZKRS::ZKResourceFileLoadEvent event;
+        while (entry.queue->PeekEvent(event)) {
+            entry.queue->PopEvent();
+            FileOperation* operation = static_cast<FileOperation*>(event.GetUserData());
+            const zk_int32 result = event.GetResult();
+            // The event's handle goes before the operation is called, so the operation's own
+            // handle is the last one on the request when it lets go.
+            event = ZKRS::ZKResourceFileLoadEvent();
+            if (Complete(operation, result)) FileLoadingQueueSetDetail::LowerPending(entry);
+        }
+    }
+    ZKKR::ScopedLock lock(entry.lock);
+    return entry.pendingCount;
+}
+
+void FileLoadingQueueSet::Poll() {
+    if (m_entries == nullptr) return;
+    zk_int32 counts[kQueueCount];
+    for (zk_int32 i = 0; i < kQueueCount; ++i) counts[i] = DrainQueue(m_entries[i]);
+    m_busy = counts[0] + counts[1] + counts[2] + counts[3] > 0;
+    m_mainQueueBusy = counts[0] + counts[1] != 0;
+}
+
+void FileLoadingQueueSet::WaitUntilIdle() {
+    while (m_busy) {
+        ZKKR::ZKThread::Sleep(FileLoadingQueueSetDetail::kIdleWaitMicroseconds);
+        Poll();
+    }
+}
+
+bool FileLoadingQueueSet::HasPrefetchPending() {
+    if (m_entries == nullptr) return false;
+    FileLoadQueueEntry& entry = m_entries[3];
+    ZKKR::ScopedLock lock(entry.lock);
+    return entry.pendingCount > 0;
+}
+
+bool FileLoadingQueueSet::PrefetchFile(const zk_wchar* path, zk_uint32 mapId) {
+    (void)path;
+    (void)mapId;
+    return false;
+}
+
+FileLoadQueueEntry* FileLoadingQueueSet::GetEntry(zk_int32 index) {
+    if (m_entries == nullptr || index < 0 || index >= kQueueCount) return nullptr;
+    return &m_entries[index];
+}
+
+zk_int32 FileLoadingQueueSet::GetPendingCount(zk_int32 index) {
+    FileLoadQueueEntry* entry = GetEntry(index);
+    if (entry == nullptr) return 0;
+    ZKKR::ScopedLock lock(entry->lock);
+    return entry->pendingCount;
+}
+
+void FileLoadingQueueSet::DestroyEntries() {
+    if (m_entries == nullptr) return;
+    for (zk_int32 i = 0; i < kQueueCount; ++i) {
+        if (m_entries[i].queue != nullptr) ZKRS::ZKResourceManager::DestroyLoadEventQueue(m_entries[i].queue);
+        m_entries[i].queue = nullptr;
+    }
+    for (zk_int32 i = 0; i < kQueueCount; ++i) {
+        m_entries[i].lock.Destroy();
+        m_entries[i].~FileLoadQueueEntry();
+    }
+    m_allocator->Free(m_entries);
+    m_entries = nullptr;
+}
+
+void FileLoadingQueueSet::Shutdown() {
+    if (m_allocator == nullptr) return;
+    WaitUntilIdle();
+    DestroyEntries();
+    if (m_binderUtility != nullptr) ZKRS::ZKResourceManager::SetEncryptedBinderUtility(nullptr);
+    ZKRS::ZKResourceManager::Finalize();
+    if (m_binderUtility != nullptr) {
+        ZKKR::DeleteObject(m_binderUtility, m_allocator);
+        m_binderUtility = nullptr;
+    }
+    ZKEBL::FinalizeCrypto();
+    if (m_lowPriorityHeap.IsLive()) {
+        AppMemoryManager::UnregisterHeap(&m_lowPriorityHeap);
+        m_lowPriorityHeap.Release();
+    }
+    if (m_lowPriorityBlock != nullptr) m_allocator->Free(m_lowPriorityBlock);
+    m_lowPriorityBlock = nullptr;
+    m_lowPriorityHeapSize = 0;
+    m_busy = false;
+    m_mainQueueBusy = false;
+    m_allocator = nullptr;
+    m_dataAllocator = nullptr;
+    m_alternativeDataAllocator = nullptr;
+}

@@ -1,0 +1,99 @@
+// The application's file loading service: the one door through which the game reads files. It
+// owns the queue set (four weighted queues over the class library's loader), the archive-set
+// selector that rewrites archive paths, five slots of mounted archives and the count of frames
+// without main-queue work.
+//
+// Contract: main thread only. One service is the process's at a time: Initialize publishes it
+// (GetFileLoadingService), Finalize withdraws it. The slots keep the caller's name pointers, so
+// mount names must outlive the service (the application passes constant names).
+#pragma once
+
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+namespace ZKIO {
+class ZKFileDevice;
+}
+class FileLoadingQueueSet;
+class FileReadOperation;
+
+struct FileLoadingServiceSettings {
+    ZKKR::ZKAllocator* allocator;                 // the service, its queue set, the loader
+    ZKKR::ZKAllocator* dataAllocator;             // read data by default
+    ZKKR::ZKAllocator* alternativeDataAllocator;  // read data of flag 0x40 (may be null)
+    zk_uint32 lowPriorityHeapSize;                // 0: no low-priority heap
+};
+
+class FileLoadingService {
+public:
+    static constexpr zk_int32 kMountSlotCount = 5;
+    static constexpr zk_uint32 kLowPriorityHeapSize = 0xC00000;
+
+    struct MountSlot {
+        const zk_wchar* name = nullptr;
+        ZKIO::ZKFileDevice* device = nullptr;
+        bool archive = false;
+    };
+
+    FileLoadingService();
+    FileLoadingService(const FileLoadingService&) = delete;
+    FileLoadingService& operator=(const FileLoadingService&) = delete;
+    ~FileLoadingService();
+
+    // The application's settings: the system heap, the file-data heap, the global heap and a
+    // 12 MiB low-priority heap.
+    static FileLoadingServiceSettings GetDefaultSettings();
+    // Creates the queue set on the allocator and initialises it with the settings; publishes the
+    // service. False when the queue set cannot be made or its loader cannot start.
+    bool Initialize(const FileLoadingServiceSettings& settings);
+    // Unmounts the recorded archives in reverse slot order, shuts the queue set down and frees it.
+    void Finalize();
+
+    // Once per frame: drains the queues; the idle frame count goes back to 0 while queue 0 or 1
+    // has reads pending, else up by one.
+    void Tick();
+    void WaitUntilIdle();
+    bool IsBusy() const;
+    bool HasPrefetchPending() const;
+    // The selector becomes 1 (true) or 0 (false).
+    void SetArchiveSet(bool flag) { m_archiveSet = flag ? 1 : 0; }
+    zk_int8 GetArchiveSet() const { return m_archiveSet; }
+    zk_uint32 GetIdleFrameCount() const { return m_idleFrameCount; }
+
+    // The queue set's StartRead and OpenRead on the rewritten path.
+    FileReadOperation* StartRead(FileReadOperation* operation, const zk_wchar* path, zk_uint32 readFlags,
+                                 zk_int32 offset, zk_int32 length);
+    FileReadOperation* OpenRead(const zk_wchar* path, zk_uint32 readFlags, zk_int32 offset, zk_int32 length);
+    // With a selector of 0 or 1, a path under "gamedata:/", "parts:/", "menu:/" or "orvane:/"
+    // becomes "0" or "1" followed by the path (true); otherwise nothing is rewritten (false).
+    bool RewritePath(ZKTX::ZKWString& output, const zk_wchar* path) const;
+    // Mounts the encrypted archive of the header (its data file is the header's name with ".bdt"
+    // in the same folder) under the name with the key file; on success records the name in the
+    // first free slot (a mount without a free slot stays mounted but unrecorded). False, with the
+    // slots unchanged, when the mount fails.
+    bool MountArchive(const zk_wchar* mountName, const zk_wchar* headerPath, const zk_wchar* keyPath);
+
+    FileLoadingQueueSet* GetQueueSet() const { return m_queueSet; }
+    const MountSlot& GetMountSlot(zk_int32 index) const { return m_mounts[index]; }
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
+    ZKKR::ZKAllocator* GetDataAllocator() const { return m_dataAllocator; }
+
+private:
+    ZKKR::ZKAllocator* m_allocator;
+    ZKKR::ZKAllocator* m_dataAllocator;
+    FileLoadingQueueSet* m_queueSet;
+    MountSlot m_mounts[kMountSlotCount];
+    zk_int8 m_archiveSet;
+    zk_uint32 m_idleFrameCount;
+};
+
+// The process's service while one is initialised, else null.
+FileLoadingService* GetFileLoadingService();
+
+class Memory;
+// Reads the whole file through the service's OpenRead (flags 0) and Wait, and copies the bytes
+// into the memory; false when there is no service or the read failed or was cancelled (the memory
+// then holds nothing). An empty file succeeds with an empty memory.
+bool LoadFileToMemory(Memory& memory, const zk_wchar* path);

@@ -1,0 +1,80 @@
+#include "Framework/Source/Resource/FileResourceObject.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Resource/ResourceName.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
+
+FileResourceObject::FileResourceObject(const zk_wchar* path, const zk_wchar* name, ZKKR::ZKAllocator* dataAllocator)
+    : m_path(nullptr),
+      m_dataAllocator(dataAllocator),
+      m_readOperation(nullptr),
+      m_readFlags(0),
+      m_spare(0),
+      m_readFinished(0) {
+    if (path != nullptr) {
+        const zk_size_t bytes = (ResourceName::Length(path) + 1) * sizeof(zk_wchar);
+        m_path = static_cast<zk_wchar*>(GetHeapAllocator(kAppHeapString)->AllocateAligned(bytes, alignof(zk_wchar)));
+        if (m_path != nullptr) std::memcpy(m_path, path, bytes);
+    }
+    SetName(name != nullptr ? name : path);
+}
+
+FileResourceObject::~FileResourceObject() {
+    ReleaseReadOperation();
+    if (m_path != nullptr) ZKKR::HeapDelete(m_path, ZKKR::GetAllocatorOf(m_path));
+    m_path = nullptr;
+}
+
+void FileResourceObject::DoLoad() {
+    FileLoadingService* service = GetFileLoadingService();
+    if (service == nullptr || service->GetAllocator() == nullptr || m_path == nullptr) return;
+    ReadOperation* operation =
+        new (service->GetAllocator()) ReadOperation(this, nullptr, &FileResourceObject::OnReadComplete);
+    if (operation == nullptr) return;
+    if (service->StartRead(operation, m_path, m_readFlags, 0, -1) == nullptr) return;
+    operation->AddRef();
+    ReleaseReadOperation();
+    m_readOperation = operation;
+    m_readOperation->SetPriority(static_cast<zk_int32>(GetCurrentPriority()));
+}
+
+void FileResourceObject::ApplyPriority() {
+    if (m_readOperation != nullptr) m_readOperation->SetPriority(static_cast<zk_int32>(GetCurrentPriority()));
+}
+
+void FileResourceObject::WaitForLoad() {
+    if (IsIssued() && !m_readFinished && m_readOperation != nullptr) m_readOperation->Wait();
+}
+
+void FileResourceObject::ReleaseReadOperation() {
+    if (m_readOperation != nullptr) {
+        ReadOperation* operation = m_readOperation;
+        m_readOperation = nullptr;
+        operation->Cancel();
+        operation->Unref();
+    }
+    m_spare = 0;
+    m_readFinished = 0;
+}
+
+void FileResourceObject::OnReadComplete(void* data, zk_uint64 size, void* user) {
+    (void)user;
+    if (data != nullptr && OnFileRead(data, static_cast<zk_uint32>(size))) {
+        SetLoadState(kResourceLoadLoaded);
+    } else {
+        SetDependenciesReleased(true);
+        SetLoadState(kResourceLoadFailed);
+        ReleaseDependencies();
+    }
+    UpdateUsage();
+    if (m_readOperation != nullptr) {
+        ReadOperation* operation = m_readOperation;
+        m_readOperation = nullptr;
+        operation->Unref();
+    }
+    m_readFinished = 1;
+}

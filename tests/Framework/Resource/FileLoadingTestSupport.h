@@ -1,0 +1,128 @@
+// Fixtures the file loading tests share: the application heaps the service asks for (1, 2, 9 and
+// 13, each a small regular heap registered for the test), a service started on them with a
+// private property table, and operations that record their completions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
+#include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
+#include "Fixtures/CryptoTestSupport.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/HeapMemory.h"
+#include "Framework/Source/Resource/FileLoadingQueueSet.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
+#include "Framework/Source/Resource/FileOperation.h"
+
+namespace FileLoadingTestSupport {
+
+// One application heap on a block of the C library's heap, registered under its id while it lives.
+class AppHeap {
+public:
+    AppHeap(zk_int32 id, const char* name, zk_size_t size) : m_heap(id), m_block(std::malloc(size)) {
+        EXPECT_TRUE(m_heap.CreateOnBuffer(m_block, size, name));
+        EXPECT_TRUE(AppMemoryManager::RegisterHeap(&m_heap));
+    }
+    ~AppHeap() {
+        AppMemoryManager::UnregisterHeap(&m_heap);
+        m_heap.Release();
+        std::free(m_block);
+    }
+    AppHeap(const AppHeap&) = delete;
+    AppHeap& operator=(const AppHeap&) = delete;
+    ZKKR::ZKAllocator* Allocator() { return m_heap.GetAllocator(); }
+    HeapMemory& Heap() { return m_heap; }
+
+private:
+    RegularHeapMemory m_heap;
+    void* m_block;
+};
+
+// The heaps of ids 1, 2, 9 and 13 for one test.
+struct AppHeaps {
+    AppHeap system{kAppHeapSystem, "SystemHeap", 4 << 20};
+    AppHeap global{kAppHeapGlobal, "GlobalHeap", 4 << 20};
+    AppHeap fileData{kAppHeapFileData, "FileDataHeap", 4 << 20};
+    AppHeap string{kAppHeapString, "StringHeap", 1 << 20};
+};
+
+// What happened to an operation, kept outside it so it can be read after it is gone.
+struct Calls {
+    int loaded = 0;
+    int cancelled = 0;
+    int failed = 0;
+    int destroyed = 0;
+    int Total() const { return loaded + cancelled + failed; }
+};
+
+class RecordingOperation : public FileReadOperation {
+public:
+    explicit RecordingOperation(Calls* calls) : m_calls(calls) {}
+    ~RecordingOperation() override { ++m_calls->destroyed; }
+    void OnLoaded() override {
+        ++m_calls->loaded;
+        FileReadOperation::OnLoaded();
+    }
+    void OnCancelled() override {
+        ++m_calls->cancelled;
+        FileReadOperation::OnCancelled();
+    }
+    void OnFailed() override {
+        ++m_calls->failed;
+        FileReadOperation::OnFailed();
+    }
+
+private:
+    Calls* m_calls;
+};
+
+// A started service: the loader reads this test's property table, the service lives on the
+// fallback heap (where the encrypted-archive support of test programs lives too), read data goes
+// to heap 9, flag 0x40 to heap 2, and the low-priority heap has 1 MiB.
+class ServiceTest : public ::testing::Test {
+protected:
+    ServiceTest() : properties(ZKKR::GetDefaultHeap()) {}
+
+    void SetUp() override {
+        ZKCryptoTestSupport::EnsureCryptoReady();
+        ZKRS::ZKResourceManagerImpl::SetProperties(&properties);
+    }
+    void TearDown() override {
+        service.Finalize();
+        ZKRS::ZKResourceManagerImpl::SetProperties(nullptr);
+    }
+
+    FileLoadingServiceSettings Settings(bool alternative = true, zk_uint32 lowPrioritySize = 1 << 20) {
+        return FileLoadingServiceSettings{ZKKR::GetFallbackHeap(), heaps.fileData.Allocator(),
+                                          alternative ? heaps.global.Allocator() : nullptr, lowPrioritySize};
+    }
+    bool Start(bool alternative = true, zk_uint32 lowPrioritySize = 1 << 20) {
+        return service.Initialize(Settings(alternative, lowPrioritySize));
+    }
+    FileLoadingQueueSet& Set() { return *service.GetQueueSet(); }
+
+    // Polls until nothing is outstanding; false when a read never ends within the bound.
+    bool Drain() {
+        for (long i = 0; i < 2000000; ++i) {
+            service.Tick();
+            if (!service.IsBusy()) return true;
+            ZKKR::ZKThread::Yield();
+        }
+        return false;
+    }
+
+    AppHeaps heaps;
+    ZKSY::SettingsTable properties;
+    FileLoadingService service;
+};
+
+}  // namespace FileLoadingTestSupport
