@@ -338,6 +338,12 @@ void FileTransferTask::LoopEndFile() {
         RequestClose();
         return;
     }
+    // A read cut to its buffer left bytes unread: NotifyFinished ends it with -256, so nothing is
+    // handed over and the buffer stays the task's to free.
+    if (m_remainingBytes != 0 && !m_inputStream.IsAtEnd()) {
+        RequestClose();
+        return;
+    }
     if (!IsCacheFill()) {
         if (m_destinationBuffer == nullptr || m_ownsBuffer == 0) ZK_PANIC("File Load Failed...");
         m_info->SetOutput(m_destinationBuffer, m_destinationSize);

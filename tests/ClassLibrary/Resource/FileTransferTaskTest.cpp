@@ -314,6 +314,22 @@ TEST_F(FileTaskTest, ReadsWholeFilesRangesAndEmptyRequestsThroughEitherLoader) {
     }
 }
 
+// A range longer than the buffer it asks for reads only what fits and ends with one final event:
+// the cut read is not handed over as a success as well.
+TEST_F(FileTaskTest, ARangeLongerThanItsBufferEndsOnceWithoutData) {
+    Start();
+    Write("pattern.bin", Pattern(20000));
+    ZKResourceFileRequest request(u"rom:/pattern.bin", nullptr);
+    request.start = 0;
+    request.end = 5000;
+    request.bufferSize = 1000;
+    Post(request, 1);
+    ASSERT_TRUE(PumpUntilSettled(1));
+    Idle();
+    EXPECT_EQ(fileOutcomes[1].finals, 1);
+    EXPECT_EQ(fileOutcomes[1].Settled(), (std::vector<zk_int32>{2, -256}));
+}
+
 TEST_F(FileTaskTest, DcxFilesAreReadInTwoPassesAndDecompressedToTheirSize) {
     properties.Set(u"Core.Resource.MaxDcxUncompressedSize", u"1000000");
     Start();
