@@ -479,6 +479,9 @@ void FileTransferTask::HandOver() {
     const zk_uint32 cancel = GetCancelWord();
     const bool succeeded = (cancel & kCancelDataComplete) != 0 && (cancel & kCancelRequested) == 0 && !IsCacheFill() &&
                            !HasFailedDigest();
+    // A failure found after the data was complete is posted by NotifyFinished when the task
+    // finishes; the info is let go only after that (the manager asks again on a later pass).
+    if (!succeeded && !IsFinished()) return;
     if (succeeded) {
         if (m_parentQueue == nullptr) ZK_PANIC("Parent loadEventQueue is NULL...");
         if (m_request.key.path == nullptr) ZK_PANIC("Invalid Load State...");

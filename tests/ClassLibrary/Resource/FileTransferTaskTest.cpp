@@ -370,7 +370,9 @@ TEST_F(FileTaskTest, DcxFilesAreReadInTwoPassesAndDecompressedToTheirSize) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const Outcome& outcome = fileOutcomes[static_cast<intptr_t>(i)];
         EXPECT_EQ(outcome.Settled(), cases[i].codes) << i;
-        if (cases[i].codes.back() == 1) EXPECT_TRUE(outcome.data == AsText(plain)) << i << " " << outcome.data.size();
+        if (cases[i].codes.back() == 1) {
+            EXPECT_TRUE(outcome.data == AsText(plain)) << i << " " << outcome.data.size();
+        }
     }
 }
 
@@ -577,6 +579,31 @@ TEST_F(FileTaskTest, TheFinalCodeFollowsTheFlagsInOrder) {
             impl.MarkUserReleased(info);
         }
     }
+}
+
+// A task whose data was complete but which still fails (a cancel that slipped in before the
+// data-complete bit, a failed digest) posts its code when it finishes; it keeps the info until then,
+// so the code never goes out for a slot already freed and maybe taken by another request.
+TEST_F(FileTaskTest, AFailureAfterTheDataIsCompleteIsPostedBeforeTheInfoIsLetGo) {
+    Start();
+    ZKResourceFileRequest request(u"rom:/none.bin", reinterpret_cast<void*>(intptr_t{1}));
+    ZKRS::ZKResourceInfo* info = impl.AcquireSlot(request);
+    ASSERT_NE(info, nullptr);
+    ZKRSD::FileTransferTask task;
+    const ZKRSD::TransferTaskEntry entry{fileQueue, &impl, impl.GetTransferTaskManager(), info, &request, false};
+    ASSERT_TRUE(task.InitializeFromEntry(entry));
+    task.SetTaskFlags(TransferTask::kFlagFileOpened | TransferTask::kFlagFileClosed);
+    task.RequestCancel(false);
+    task.MarkDataComplete();
+    impl.MarkUserReleased(info);
+    const zk_uint32 free = impl.GetFreeSlotCount();
+    task.HandOver();  // the manager's pass, before the task has closed
+    EXPECT_EQ(impl.GetFreeSlotCount(), free);
+    task.Finish();
+    task.Recycle(nullptr);
+    EXPECT_EQ(impl.GetFreeSlotCount(), free + 1);
+    DrainEvents();
+    EXPECT_EQ(fileOutcomes[1].codes, std::vector<zk_int32>{-256});
 }
 
 // ---- Streams ------------------------------------------------------------------------------------
