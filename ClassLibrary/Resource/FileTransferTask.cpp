@@ -144,7 +144,10 @@ void FileTransferTask::PrepareFile() {
         m_readMode != kReadModeKeepOpen) {
         ZKRS::InterpreterResult result;
         const bool parsing = (m_interpreterFlags & kInterpreterHeaderRead) != 0;
-        const bool ok = parsing ? m_interpreter->ParseHeader(result, m_request, m_headerBuffer)
+        // A DCX header was read into the task's own 48 bytes; any other header into the buffer
+        // allocated for it.
+        const void* header = HasTaskFlags(kFlagCompressed) ? static_cast<const void*>(m_headerBuffer) : m_destinationBuffer;
+        const bool ok = parsing ? m_interpreter->ParseHeader(result, m_request, header)
                                 : m_interpreter->GetHeaderRange(result, m_request);
         if (!ok) {
             m_errorReason = 6;

@@ -103,6 +103,24 @@ public:
     bool ParseHeader(ZKRS::InterpreterResult&, const ZKRS::ZKResourceRequest&, const void*) override { return false; }
 };
 
+// A header of its own (no DCX): the first 4 bytes hold the offset and the length of the payload.
+class OffsetHeaderInterpreter : public ZKRS::ZKResourceInterpreter {
+public:
+    bool GetHeaderRange(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest&) override {
+        result.start = 0;
+        result.end = 4;
+        result.size = 4;
+        result.flags = 1;
+        return true;
+    }
+    bool ParseHeader(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest&, const void* header) override {
+        const zk_uint8* bytes = static_cast<const zk_uint8*>(header);
+        result.start = bytes[0] | (bytes[1] << 8);
+        result.end = result.start + (bytes[2] | (bytes[3] << 8));
+        return true;
+    }
+};
+
 class TransferTaskRig : public ::testing::Test {
 protected:
     TransferTaskRig()
@@ -374,6 +392,23 @@ TEST_F(FileTaskTest, DcxFilesAreReadInTwoPassesAndDecompressedToTheirSize) {
             EXPECT_TRUE(outcome.data == AsText(plain)) << i << " " << outcome.data.size();
         }
     }
+}
+
+TEST_F(FileTaskTest, AnInterpreterWithoutDcxParsesTheHeaderItRead) {
+    Start();
+    Bytes file = Pattern(1000, 5);
+    file[0] = 100;
+    file[1] = 0;
+    file[2] = 50;
+    file[3] = 0;
+    Write("headed.bin", file);
+    FixedFactory<OffsetHeaderInterpreter> factory;
+    ZKResourceFileRequest request(u"rom:/headed.bin", nullptr);
+    request.interpreterFactory = &factory;
+    Post(request, 1);
+    ASSERT_TRUE(PumpUntilSettled(1));
+    EXPECT_EQ(fileOutcomes[1].codes.back(), 1);
+    EXPECT_TRUE(fileOutcomes[1].data == AsText(file).substr(100, 50)) << fileOutcomes[1].data.size();
 }
 
 TEST_F(FileTaskTest, AHeaderPassOfAnyOtherSizePanics) {
