@@ -552,6 +552,33 @@ TEST_F(FileTaskTest, TerminationMidReadEndsEveryRequestOnce) {
     EXPECT_GT(cancelled, 0);
 }
 
+// A loader that stops in the middle of a DCX read stops its decompression too: the task frees its
+// buffer once it hears of the stop, so no decoder may keep writing into it. The throttle only keeps
+// the read open long enough for the stop to land in its middle.
+TEST_F(FileTaskTest, TerminationMidDcxReadEndsItsDecompression) {
+    properties.Set(u"Core.Resource.OnceReadSize", u"4096");
+    properties.Set(u"Core.Resource.MaxDcxUncompressedSize", u"1000000");
+    Start();
+    Bytes noise(400000);
+    zk_uint32 seed = 12345;
+    for (zk_uint8& byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<zk_uint8>(seed >> 24);
+    }
+    Write("noise.dcx", ZKTest::WriteDcx(noise).bytes);
+    ZKResourceFileRequest request(u"rom:/noise.dcx", nullptr);
+    request.flags = ZKRS::kRequestFlagDcx;
+    ZKRSD::PostProcessor* post = impl.GetTransferTaskManager()->GetPostProcessor();
+    impl.SetLoaderThrottle(true, 5000);
+    Post(request, 1);
+    ASSERT_TRUE(Pump([&] { return post->GetBusyDecompressionSlots() > 0; }));
+    impl.RequestTermination();
+    impl.SetLoaderThrottle(false, 0);
+    ASSERT_TRUE(PumpUntilSettled(1));
+    EXPECT_EQ(fileOutcomes[1].finals, 1);
+    EXPECT_EQ(post->GetBusyDecompressionSlots(), 0u);
+}
+
 // NotifyFinished decides the final code from the task's flags in a fixed order; the stream task
 // tests its two read failures the other way round and has no -246 or -255.
 TEST_F(FileTaskTest, TheFinalCodeFollowsTheFlagsInOrder) {
@@ -740,3 +767,4 @@ TEST_F(StreamTaskTest, PauseIsHeededOnlyAfterTheLastBlock) {
 }
 
 }  // namespace FileTransferTaskTest
+
