@@ -399,6 +399,9 @@ bool FileLoader::ReadChunk(FileReadRequest& request) {
     using FileLoaderDetail::Answer;
     using FileLoaderDetail::ClearOutstanding;
     if (IsStopRequested()) {
+        // Chunks already handed to the post-processor or the cache writer still use the task's
+        // destination and slots: they are stopped before the task hears of the stop and lets go.
+        if (request.done != 0) StopDownstream(request);
         ClearOutstanding(request.outstanding);
         Answer(request.loaderStatus, TransferTask::kLoaderStopping);
         return true;

@@ -144,7 +144,10 @@ void FileTransferTask::PrepareFile() {
         m_readMode != kReadModeKeepOpen) {
         ZKRS::InterpreterResult result;
         const bool parsing = (m_interpreterFlags & kInterpreterHeaderRead) != 0;
-        const bool ok = parsing ? m_interpreter->ParseHeader(result, m_request, m_headerBuffer)
+        // A DCX header was read into the task's own 48 bytes; any other header into the buffer
+        // allocated for it.
+        const void* header = HasTaskFlags(kFlagCompressed) ? static_cast<const void*>(m_headerBuffer) : m_destinationBuffer;
+        const bool ok = parsing ? m_interpreter->ParseHeader(result, m_request, header)
                                 : m_interpreter->GetHeaderRange(result, m_request);
         if (!ok) {
             m_errorReason = 6;
@@ -338,6 +341,12 @@ void FileTransferTask::LoopEndFile() {
         RequestClose();
         return;
     }
+    // A read cut to its buffer left bytes unread: NotifyFinished ends it with -256, so nothing is
+    // handed over and the buffer stays the task's to free.
+    if (m_remainingBytes != 0 && !m_inputStream.IsAtEnd()) {
+        RequestClose();
+        return;
+    }
     if (!IsCacheFill()) {
         if (m_destinationBuffer == nullptr || m_ownsBuffer == 0) ZK_PANIC("File Load Failed...");
         m_info->SetOutput(m_destinationBuffer, m_destinationSize);
@@ -473,6 +482,9 @@ void FileTransferTask::HandOver() {
     const zk_uint32 cancel = GetCancelWord();
     const bool succeeded = (cancel & kCancelDataComplete) != 0 && (cancel & kCancelRequested) == 0 && !IsCacheFill() &&
                            !HasFailedDigest();
+    // A failure found after the data was complete is posted by NotifyFinished when the task
+    // finishes; the info is let go only after that (the manager asks again on a later pass).
+    if (!succeeded && !IsFinished()) return;
     if (succeeded) {
         if (m_parentQueue == nullptr) ZK_PANIC("Parent loadEventQueue is NULL...");
         if (m_request.key.path == nullptr) ZK_PANIC("Invalid Load State...");

@@ -103,6 +103,24 @@ public:
     bool ParseHeader(ZKRS::InterpreterResult&, const ZKRS::ZKResourceRequest&, const void*) override { return false; }
 };
 
+// A header of its own (no DCX): the first 4 bytes hold the offset and the length of the payload.
+class OffsetHeaderInterpreter : public ZKRS::ZKResourceInterpreter {
+public:
+    bool GetHeaderRange(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest&) override {
+        result.start = 0;
+        result.end = 4;
+        result.size = 4;
+        result.flags = 1;
+        return true;
+    }
+    bool ParseHeader(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest&, const void* header) override {
+        const zk_uint8* bytes = static_cast<const zk_uint8*>(header);
+        result.start = bytes[0] | (bytes[1] << 8);
+        result.end = result.start + (bytes[2] | (bytes[3] << 8));
+        return true;
+    }
+};
+
 class TransferTaskRig : public ::testing::Test {
 protected:
     TransferTaskRig()
@@ -314,6 +332,22 @@ TEST_F(FileTaskTest, ReadsWholeFilesRangesAndEmptyRequestsThroughEitherLoader) {
     }
 }
 
+// A range longer than the buffer it asks for reads only what fits and ends with one final event:
+// the cut read is not handed over as a success as well.
+TEST_F(FileTaskTest, ARangeLongerThanItsBufferEndsOnceWithoutData) {
+    Start();
+    Write("pattern.bin", Pattern(20000));
+    ZKResourceFileRequest request(u"rom:/pattern.bin", nullptr);
+    request.start = 0;
+    request.end = 5000;
+    request.bufferSize = 1000;
+    Post(request, 1);
+    ASSERT_TRUE(PumpUntilSettled(1));
+    Idle();
+    EXPECT_EQ(fileOutcomes[1].finals, 1);
+    EXPECT_EQ(fileOutcomes[1].Settled(), (std::vector<zk_int32>{2, -256}));
+}
+
 TEST_F(FileTaskTest, DcxFilesAreReadInTwoPassesAndDecompressedToTheirSize) {
     properties.Set(u"Core.Resource.MaxDcxUncompressedSize", u"1000000");
     Start();
@@ -354,8 +388,27 @@ TEST_F(FileTaskTest, DcxFilesAreReadInTwoPassesAndDecompressedToTheirSize) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const Outcome& outcome = fileOutcomes[static_cast<intptr_t>(i)];
         EXPECT_EQ(outcome.Settled(), cases[i].codes) << i;
-        if (cases[i].codes.back() == 1) EXPECT_TRUE(outcome.data == AsText(plain)) << i << " " << outcome.data.size();
+        if (cases[i].codes.back() == 1) {
+            EXPECT_TRUE(outcome.data == AsText(plain)) << i << " " << outcome.data.size();
+        }
     }
+}
+
+TEST_F(FileTaskTest, AnInterpreterWithoutDcxParsesTheHeaderItRead) {
+    Start();
+    Bytes file = Pattern(1000, 5);
+    file[0] = 100;
+    file[1] = 0;
+    file[2] = 50;
+    file[3] = 0;
+    Write("headed.bin", file);
+    FixedFactory<OffsetHeaderInterpreter> factory;
+    ZKResourceFileRequest request(u"rom:/headed.bin", nullptr);
+    request.interpreterFactory = &factory;
+    Post(request, 1);
+    ASSERT_TRUE(PumpUntilSettled(1));
+    EXPECT_EQ(fileOutcomes[1].codes.back(), 1);
+    EXPECT_TRUE(fileOutcomes[1].data == AsText(file).substr(100, 50)) << fileOutcomes[1].data.size();
 }
 
 TEST_F(FileTaskTest, AHeaderPassOfAnyOtherSizePanics) {
@@ -499,6 +552,33 @@ TEST_F(FileTaskTest, TerminationMidReadEndsEveryRequestOnce) {
     EXPECT_GT(cancelled, 0);
 }
 
+// A loader that stops in the middle of a DCX read stops its decompression too: the task frees its
+// buffer once it hears of the stop, so no decoder may keep writing into it. The throttle only keeps
+// the read open long enough for the stop to land in its middle.
+TEST_F(FileTaskTest, TerminationMidDcxReadEndsItsDecompression) {
+    properties.Set(u"Core.Resource.OnceReadSize", u"4096");
+    properties.Set(u"Core.Resource.MaxDcxUncompressedSize", u"1000000");
+    Start();
+    Bytes noise(400000);
+    zk_uint32 seed = 12345;
+    for (zk_uint8& byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<zk_uint8>(seed >> 24);
+    }
+    Write("noise.dcx", ZKTest::WriteDcx(noise).bytes);
+    ZKResourceFileRequest request(u"rom:/noise.dcx", nullptr);
+    request.flags = ZKRS::kRequestFlagDcx;
+    ZKRSD::PostProcessor* post = impl.GetTransferTaskManager()->GetPostProcessor();
+    impl.SetLoaderThrottle(true, 5000);
+    Post(request, 1);
+    ASSERT_TRUE(Pump([&] { return post->GetBusyDecompressionSlots() > 0; }));
+    impl.RequestTermination();
+    impl.SetLoaderThrottle(false, 0);
+    ASSERT_TRUE(PumpUntilSettled(1));
+    EXPECT_EQ(fileOutcomes[1].finals, 1);
+    EXPECT_EQ(post->GetBusyDecompressionSlots(), 0u);
+}
+
 // NotifyFinished decides the final code from the task's flags in a fixed order; the stream task
 // tests its two read failures the other way round and has no -246 or -255.
 TEST_F(FileTaskTest, TheFinalCodeFollowsTheFlagsInOrder) {
@@ -561,6 +641,31 @@ TEST_F(FileTaskTest, TheFinalCodeFollowsTheFlagsInOrder) {
             impl.MarkUserReleased(info);
         }
     }
+}
+
+// A task whose data was complete but which still fails (a cancel that slipped in before the
+// data-complete bit, a failed digest) posts its code when it finishes; it keeps the info until then,
+// so the code never goes out for a slot already freed and maybe taken by another request.
+TEST_F(FileTaskTest, AFailureAfterTheDataIsCompleteIsPostedBeforeTheInfoIsLetGo) {
+    Start();
+    ZKResourceFileRequest request(u"rom:/none.bin", reinterpret_cast<void*>(intptr_t{1}));
+    ZKRS::ZKResourceInfo* info = impl.AcquireSlot(request);
+    ASSERT_NE(info, nullptr);
+    ZKRSD::FileTransferTask task;
+    const ZKRSD::TransferTaskEntry entry{fileQueue, &impl, impl.GetTransferTaskManager(), info, &request, false};
+    ASSERT_TRUE(task.InitializeFromEntry(entry));
+    task.SetTaskFlags(TransferTask::kFlagFileOpened | TransferTask::kFlagFileClosed);
+    task.RequestCancel(false);
+    task.MarkDataComplete();
+    impl.MarkUserReleased(info);
+    const zk_uint32 free = impl.GetFreeSlotCount();
+    task.HandOver();  // the manager's pass, before the task has closed
+    EXPECT_EQ(impl.GetFreeSlotCount(), free);
+    task.Finish();
+    task.Recycle(nullptr);
+    EXPECT_EQ(impl.GetFreeSlotCount(), free + 1);
+    DrainEvents();
+    EXPECT_EQ(fileOutcomes[1].codes, std::vector<zk_int32>{-256});
 }
 
 // ---- Streams ------------------------------------------------------------------------------------
@@ -662,3 +767,4 @@ TEST_F(StreamTaskTest, PauseIsHeededOnlyAfterTheLastBlock) {
 }
 
 }  // namespace FileTransferTaskTest
+
