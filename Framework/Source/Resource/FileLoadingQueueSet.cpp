@@ -133,7 +133,12 @@ FileReadOperation* FileLoadingQueueSet::StartRead(FileReadOperation* operation, 
     ZKRS::ZKResourceFileHandle handle;
     {
         ZKKR::ScopedLock lock(entry.lock);
-        handle = entry.queue->PostFileRequest(request);
+        // The loader takes no request without a path and would send no event for it: such a
+        // read ends here as a failed open, so that nothing waits for it for ever.
+        if (request.IsValid())
+            handle = entry.queue->PostFileRequest(request);
+        else
+            entry.queue->PostEvent(request.key, ZKRS::kLoadResultOpenFailed, request.userData);
         entry.posted = true;
     }
     {

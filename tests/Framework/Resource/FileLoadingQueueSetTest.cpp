@@ -235,6 +235,28 @@ TEST_F(ServiceTest, BusyFlagsFollowThePendingCountsAndWaitStopsWhenNothingIsOuts
     idle->Unref();
 }
 
+// A path the class library cannot post (empty or null) gets no event of the loader; the read
+// must still end, or Wait and WaitUntilIdle never return.
+TEST_F(ServiceTest, AReadOfNoPathEndsAsAFailure) {
+    ASSERT_TRUE(Start());
+    for (const zk_wchar* path : {static_cast<const zk_wchar*>(u""), static_cast<const zk_wchar*>(nullptr)}) {
+        SCOPED_TRACE(path == nullptr ? "null" : "empty");
+        Calls calls;
+        RecordingOperation* operation = new (ZKKR::GetFallbackHeap()) RecordingOperation(&calls);
+        ASSERT_EQ(service.StartRead(operation, path, 0, 0, -1), operation);
+        service.Tick();
+        EXPECT_EQ(calls.failed, 1);
+        EXPECT_EQ(Set().GetPendingCount(1), 0);
+        EXPECT_FALSE(service.IsBusy());
+        if (calls.Total() == 0) {
+            // Without its own end the read would hold the teardown's WaitUntilIdle for ever.
+            Feed(Set(), 1, operation, -256, false);
+            service.Tick();
+        }
+        EXPECT_EQ(calls.destroyed, 1);
+    }
+}
+
 // ---- Requests as the loader receives them ------------------------------------------------------
 
 // Scripted tasks catch every request the loader takes and end it cancelled.
