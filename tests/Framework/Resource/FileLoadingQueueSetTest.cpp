@@ -370,4 +370,24 @@ TEST_F(RequestCaptureTest, OffsetAndLengthBecomeTheRequestRange) {
     }
 }
 
+// A whole-file length can only start at byte 0: from further in the read names no range, never
+// reaches the loader and ends failed, not "complete" with no bytes.
+TEST_F(RequestCaptureTest, ANegativeLengthFromAnOffsetFailsWithoutReachingTheLoader) {
+    ASSERT_TRUE(Start());
+    for (const zk_int32 offset : {1, 100}) {
+        SCOPED_TRACE(offset);
+        Calls calls;
+        RecordingOperation* operation = new (ZKKR::GetFallbackHeap()) RecordingOperation(&calls);
+        ASSERT_EQ(service.StartRead(operation, u"title:/request.bin", 0, offset, -1), operation);
+        EXPECT_EQ(Set().GetPendingCount(1), 1);
+        ASSERT_TRUE(Drain());
+        EXPECT_EQ(calls.failed, 1);
+        EXPECT_EQ(calls.Total(), 1);
+        EXPECT_EQ(calls.destroyed, 1);
+        EXPECT_EQ(Set().GetPendingCount(1), 0);
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_TRUE(seen.empty());
+}
+
 }  // namespace FileLoadingQueueSetTest
