@@ -185,7 +185,7 @@ bool FileLoadingQueueSet::Complete(FileOperation* operation, zk_int32 result) {
         break;
     }
     if (!final) return false;
-    if (operation != nullptr && operation->IsAlive()) {
+    if (FileOperation::IsAlive(operation)) {
         (operation->*call)();
         operation->Unref();
     }

@@ -200,6 +200,32 @@ TEST_F(ServiceTest, AMissingOperationStillLowersTheCountWhichNeverGoesBelowZero)
     EXPECT_FALSE(service.IsBusy());
 }
 
+// An event can outlive its operation (a client that destroyed it while the read was queued): the
+// dead marker keeps the service from calling into it or letting go of it again.
+TEST_F(ServiceTest, AnEventForADestroyedOperationCallsNothingAndStillLowersTheCount) {
+    ASSERT_TRUE(Start());
+    for (const zk_int32 result : {1, -256, -252}) {
+        SCOPED_TRACE(result);
+        Calls calls;
+        alignas(RecordingOperation) unsigned char buffer[sizeof(RecordingOperation)];
+        RecordingOperation* operation = new (buffer) RecordingOperation(&calls);
+        ASSERT_TRUE(FileOperation::IsAlive(operation));
+        operation->~RecordingOperation();
+        ASSERT_FALSE(FileOperation::IsAlive(operation));
+        {
+            FileLoadQueueEntry* entry = Set().GetEntry(1);
+            ZKKR::ScopedLock lock(entry->lock);
+            ++entry->pendingCount;
+        }
+        Feed(Set(), 1, operation, result, false);
+        service.Tick();
+        EXPECT_EQ(calls.Total(), 0);
+        EXPECT_EQ(calls.destroyed, 1);
+        EXPECT_EQ(Set().GetPendingCount(1), 0);
+        EXPECT_FALSE(service.IsBusy());
+    }
+}
+
 TEST_F(ServiceTest, BusyFlagsFollowThePendingCountsAndWaitStopsWhenNothingIsOutstanding) {
     ASSERT_TRUE(Start());
     Calls calls;
