@@ -246,6 +246,7 @@ TEST_F(ServiceTest, BusyFlagsFollowThePendingCountsAndWaitStopsWhenNothingIsOuts
 
     Feed(Set(), 1, main, -252, false);
     Feed(Set(), 3, low, 5, false);
+    ASSERT_TRUE(Drain());
     service.WaitUntilIdle();
     EXPECT_FALSE(service.IsBusy());
     EXPECT_FALSE(service.HasPrefetchPending());

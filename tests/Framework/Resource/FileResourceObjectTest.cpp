@@ -89,8 +89,25 @@ protected:
     CopyingResource* Load(const zk_wchar* path, zk_uint32 readFlags = 0) {
         CopyingResource* resource = Make(path, readFlags);
         resource->RequestLoad();
-        resource->WaitForLoad();
+        Await(resource);
         return resource;
+    }
+    // WaitForLoad after a bounded drain: a read that never ends fails the test instead of
+    // holding the wait for ever.
+    void Await(CopyingResource* resource) {
+        const bool ended = Drain();
+        EXPECT_TRUE(ended) << "the read never ended";
+        if (ended) resource->WaitForLoad();
+    }
+    // LoadFileToMemory waits inside without a bound, so a plain whole-file read of the path is
+    // drained first: when that one never ends, the test fails and the call is not made.
+    bool WholeReadEnds(const zk_wchar* path) {
+        FileReadOperation* operation = service.OpenRead(path, 0, 0, -1);
+        if (operation == nullptr) return false;
+        operation->AddRef();
+        const bool ended = Drain() && operation->IsFinished();
+        operation->Unref();
+        return ended;
     }
     // Writes the archive "Data0" holding the DCX form of plain as a digested, enciphered entry.
     bool WriteArchive(const ZKTest::Bytes& plain) {
@@ -188,7 +205,7 @@ TEST_F(EndToEndTest, FailedMissingAndRefusedReadsLeaveLoadStateThree) {
     CopyingResource* dependency = Make(u"title:/dependency.bin");
     refused->AddDependency(dependency);
     refused->RequestLoad();
-    refused->WaitForLoad();
+    Await(refused);
     EXPECT_EQ(refused->reads, 1);
     EXPECT_EQ(refused->GetLoadState(), kResourceLoadFailed);
     EXPECT_TRUE(refused->AreDependenciesReleased());
@@ -203,7 +220,7 @@ TEST_F(EndToEndTest, FailedMissingAndRefusedReadsLeaveLoadStateThree) {
     missing->Unload();
     WriteFile("missing.bin", Pattern(10, 4));
     missing->RequestLoad();
-    missing->WaitForLoad();
+    Await(missing);
     EXPECT_EQ(missing->GetLoadState(), kResourceLoadLoaded);
 }
 
@@ -234,7 +251,7 @@ TEST_F(EndToEndTest, PathsAndNamesLiveOnTheStringHeap) {
     resource->RequestLoad();
     ASSERT_NE(resource->GetReadOperation(), nullptr);
     EXPECT_EQ(ZKKR::GetAllocatorOf(resource->GetReadOperation()->GetPath()), heaps.string.Allocator());
-    resource->WaitForLoad();
+    Await(resource);
 
     FileResourceObject named(u"title:/plain.bin", u"alias", nullptr);
     EXPECT_EQ(ResourceName::Length(named.GetName()), 5u);
@@ -249,6 +266,7 @@ TEST_F(EndToEndTest, RangesEmptyFilesAndLoadFileToMemory) {
     FileReadOperation* range = service.OpenRead(u"title:/plain.bin", 0, 100, 50);
     ASSERT_NE(range, nullptr);
     range->AddRef();
+    ASSERT_TRUE(Drain());
     range->Wait();
     ASSERT_TRUE(range->Succeeded());
     ASSERT_EQ(range->GetSize(), 50);
@@ -260,6 +278,7 @@ TEST_F(EndToEndTest, RangesEmptyFilesAndLoadFileToMemory) {
     FileReadOperation* empty = service.OpenRead(u"title:/empty.bin", 0, 0, -1);
     ASSERT_NE(empty, nullptr);
     empty->AddRef();
+    ASSERT_TRUE(Drain());
     empty->Wait();
     EXPECT_TRUE(empty->Succeeded());
     EXPECT_NE(empty->GetData(), nullptr);
@@ -272,6 +291,8 @@ TEST_F(EndToEndTest, RangesEmptyFilesAndLoadFileToMemory) {
     EXPECT_EQ(emptyResource->GetLoadState(), kResourceLoadLoaded);
 
     Memory memory(heaps.global.Allocator());
+    for (const zk_wchar* path : {u"title:/plain.bin", u"title:/empty.bin", u"title:/missing.bin"})
+        ASSERT_TRUE(WholeReadEnds(path));
     ASSERT_TRUE(LoadFileToMemory(memory, u"title:/plain.bin"));
     ASSERT_EQ(memory.GetSize(), plain.size());
     EXPECT_EQ(ZKKR::GetAllocatorOf(memory.GetData()), heaps.global.Allocator());
@@ -327,6 +348,7 @@ TEST_F(EndToEndTest, CancellationAndTerminationRacingReadsEndEachReadOnce) {
 
     // A whole-file read that the terminated loader cancels is no success.
     Memory memory(heaps.global.Allocator());
+    ASSERT_TRUE(WholeReadEnds(u"title:/small.bin"));
     EXPECT_FALSE(LoadFileToMemory(memory, u"title:/small.bin"));
     EXPECT_EQ(memory.GetData(), nullptr);
 }
@@ -350,7 +372,9 @@ TEST_F(EndToEndTest, RewritePathFollowsTheArchiveSetSelector) {
         if (c.selector >= 0) fresh.SetArchiveSet(c.selector != 0);
         ZKTX::ZKWString output;
         EXPECT_EQ(fresh.RewritePath(output, c.path), c.rewritten != nullptr);
-        if (c.rewritten != nullptr) EXPECT_TRUE(output == ZKTX::ZKWString(c.rewritten));
+        if (c.rewritten != nullptr) {
+            EXPECT_TRUE(output == ZKTX::ZKWString(c.rewritten));
+        }
     }
 
     // A read is posted under the rewritten path.
@@ -394,6 +418,9 @@ TEST_F(EndToEndTest, FinalizeWhileAReadIsStillHeldPanics) {
             ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
             FileReadOperation* held = service.OpenRead(u"title:/plain.bin", 0, 0, -1);
             held->AddRef();
+            // Without the read's end Finalize would wait for ever: the child then dies without
+            // the message.
+            if (!Drain()) std::_Exit(3);
             held->Wait();
             service.Finalize();
         },
