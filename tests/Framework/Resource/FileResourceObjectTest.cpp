@@ -18,6 +18,7 @@
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightFileDevice.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "ClassLibrary/Resource/ResourceName.h"
+#include "ClassLibrary/Resource/ZKResourceInfo.h"
 #include "ClassLibrary/Resource/ZKResourceManager.h"
 #include "FileLoadingTestSupport.h"
 #include "Fixtures/DcxWriter.h"
@@ -46,11 +47,13 @@ public:
     CopyingResource(const zk_wchar* path, ZKKR::ZKAllocator* allocator) : FileResourceObject(path, nullptr, allocator) {}
     bool OnFileRead(void* data, zk_uint32 size) override {
         ++reads;
+        if (readsOutside != nullptr) ++*readsOutside;
         const zk_uint8* bytes = static_cast<const zk_uint8*>(data);
         copy.assign(bytes, bytes + size);
         return accept;
     }
     int reads = 0;
+    int* readsOutside = nullptr;  // still readable once the resource is gone
     bool accept = true;
     ZKTest::Bytes copy;
 };
@@ -224,16 +227,55 @@ TEST_F(EndToEndTest, FailedMissingAndRefusedReadsLeaveLoadStateThree) {
     EXPECT_EQ(missing->GetLoadState(), kResourceLoadLoaded);
 }
 
+// The read's operation outlives a resource that goes while the read is in flight. Let go at once,
+// the read mostly ends cancelled; let go once the data is complete, it ends complete. Either way
+// no call reaches the resource, the count drops, and the operation and the data are freed.
 TEST_F(EndToEndTest, AResourceThatGoesWhileItsReadIsInFlightIsNeverCalledBack) {
     WriteFile("plain.bin", Pattern(5000, 6));
-    CopyingResource* resource = Make(u"title:/plain.bin");
-    resources.clear();
-    resource->RequestLoad();
-    ASSERT_NE(resource->GetReadOperation(), nullptr);
-    EXPECT_EQ(resource->GetReadOperation()->GetRefCount(), 2);  // the resource's and the service's
-    EXPECT_TRUE(resource->Release());
-    ASSERT_TRUE(Drain());
-    EXPECT_EQ(Set().GetPendingCount(1), 0);
+    // The operation's copy of the path lives on the string heap until its destructor, the read's
+    // data on the data heap until the request's last holder lets go.
+    ZKKR::ZKAllocator* stringHeap = heaps.string.Allocator();
+    ZKKR::ZKAllocator* dataHeap = heaps.fileData.Allocator();
+    for (const bool dataComplete : {false, true}) {
+        SCOPED_TRACE(dataComplete ? "let go once the data was complete" : "let go at once");
+        const zk_uint32 stringBlocks = stringHeap->GetAllocatedBlockCount();
+        const zk_uint32 dataBlocks = dataHeap->GetAllocatedBlockCount();
+        int reads = 0;
+        CopyingResource* resource = Make(u"title:/plain.bin");
+        resources.pop_back();
+        resource->readsOutside = &reads;
+        resource->RequestLoad();
+        FileResourceObject::ReadOperation* operation = resource->GetReadOperation();
+        ASSERT_NE(operation, nullptr);
+        EXPECT_EQ(operation->GetRefCount(), 2);  // the resource's and the service's
+        if (dataComplete) {
+            // The loader is started on the read without the service's tick, which would take the
+            // read's final event before the resource goes.
+            FileLoadQueueEntry* entry = Set().GetEntry(1);
+            {
+                ZKKR::ScopedLock lock(entry->lock);
+                entry->queue->Kick();
+            }
+            ZKRS::ZKResourceInfo* info = operation->GetHandle().GetInfo();
+            ASSERT_NE(info, nullptr);
+            for (long i = 0; i < 20000000 && !info->IsDone(); ++i) ZKKR::ZKThread::Yield();
+            ASSERT_TRUE(info->IsDone());
+            operation->AddRef();  // the test's own, to see how the read ended
+        }
+        EXPECT_TRUE(resource->Release());
+        ASSERT_TRUE(Drain());
+        EXPECT_EQ(reads, 0);
+        EXPECT_EQ(Set().GetPendingCount(1), 0);
+        if (dataComplete) {
+            EXPECT_TRUE(operation->Succeeded());
+            EXPECT_EQ(operation->GetSize(), 5000);
+            EXPECT_EQ(operation->GetOwner(), nullptr);
+            EXPECT_EQ(operation->GetRefCount(), 1);
+            operation->Unref();
+        }
+        EXPECT_EQ(stringHeap->GetAllocatedBlockCount(), stringBlocks);
+        EXPECT_EQ(dataHeap->GetAllocatedBlockCount(), dataBlocks);
+    }
 }
 
 TEST_F(EndToEndTest, WaitForLoadReturnsAtOnceWhenNeverLoaded) {
