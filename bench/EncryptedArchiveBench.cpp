@@ -6,21 +6,19 @@
 // object and the digest of our own.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "ClassLibrary/IO/Disk/DiskModule.h"
-#include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightFileDevice.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightObject.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightUtility.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileOperator.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
+#include "FileBenchSupport.h"
 #include "Fixtures/CryptoTestSupport.h"
 #include "Fixtures/EncryptedArchiveWriter.h"
 
@@ -34,13 +32,7 @@ constexpr uint8_t kKey[16] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3};
 struct Archive {
     Archive() {
         ZKCryptoTestSupport::EnsureCryptoReady();
-        char pattern[] = "/tmp/zkbench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        folder = made != nullptr ? std::string(made) + "/" : std::string("/tmp/");
-        ZKIOD::RegisterDiskModule();
-        const std::u16string wide(folder.begin(), folder.end());
-        static_cast<ZKIOD::msvc90_windows::MicrosoftDiskFileDevice*>(ZKIO::GetDefaultDiskDevice())
-            ->SetTitleFolder(wide.c_str());
+        folder = FileBenchSupport::MakeDiskFolder(&FileBenchSupport::DiskDevice::SetTitleFolder);
         std::vector<uint8_t> data(kEntrySize);
         for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31 + (i >> 9));
         writer.AddSealedEntry("/big.bin", data, kKey);

@@ -8,23 +8,19 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
-#include <stdlib.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
-#include "ClassLibrary/IO/Disk/DiskModule.h"
-#include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
-#include "ClassLibrary/IO/ZKFileSystem.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
+#include "FileBenchSupport.h"
 #include "Fixtures/CryptoTestSupport.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/EncryptedArchiveWriter.h"
@@ -37,23 +33,6 @@ namespace FileLoadingBench {
 constexpr zk_size_t kPlainSize = 4u << 20;
 constexpr uint8_t kKey[16] = {2, 7, 1, 8, 2, 8, 1, 8, 2, 8, 4, 5, 9, 0, 4, 5};
 
-// Records with wandering positions and a few repeated fields: deflate keeps about 40 % of them.
-ZKTest::Bytes Records(zk_size_t size) {
-    std::mt19937 random(11);
-    ZKTest::Bytes out;
-    out.reserve(size + 32);
-    zk_uint32 position = 0;
-    for (zk_uint32 index = 0; out.size() < size; ++index) {
-        position += random() % 64;
-        const zk_uint32 fields[6] = {index, position, position ^ 0x5555u, zk_uint32(random() % 8),
-                                     0xFF202020u + zk_uint32(random() % 4), zk_uint32(random() % 256)};
-        const zk_uint8* bytes = reinterpret_cast<const zk_uint8*>(fields);
-        out.insert(out.end(), bytes, bytes + sizeof(fields));
-    }
-    out.resize(size);
-    return out;
-}
-
 // The archive in a temporary folder behind "title:", mounted as "benchfl" through a started
 // service, for the whole run.
 struct Setup {
@@ -61,14 +40,8 @@ struct Setup {
         ZKCryptoTestSupport::EnsureCryptoReady();
         ZKRF::RegisterReflectionModule();
         ZKRS::RegisterResourceModule();
-        char pattern[] = "/tmp/zkbench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        folder = made != nullptr ? std::string(made) + "/" : std::string("/tmp/");
-        ZKIOD::RegisterDiskModule();
-        const std::u16string wide(folder.begin(), folder.end());
-        static_cast<ZKIOD::msvc90_windows::MicrosoftDiskFileDevice*>(ZKIO::GetDefaultDiskDevice())
-            ->SetTitleFolder(wide.c_str());
-        dcx = ZKTest::WriteDcx(Records(kPlainSize));
+        folder = FileBenchSupport::MakeDiskFolder(&FileBenchSupport::DiskDevice::SetTitleFolder);
+        dcx = ZKTest::WriteDcx(FileBenchSupport::Records(kPlainSize, 11));
         writer.AddSealedEntry("/big.dcx", dcx.bytes, kKey);
         ZKRS::ZKResourceManagerImpl::SetProperties(&properties);
         ZKKR::ZKAllocator* heap = ZKKR::GetFallbackHeap();

@@ -6,22 +6,18 @@
 // and streaming decode; the overlap of reading and decoding is what it can win back.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
 #include <zlib.h>
 
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
-#include "ClassLibrary/IO/Disk/DiskModule.h"
-#include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
@@ -29,39 +25,18 @@
 #include "ClassLibrary/Resource/PostProcessor.h"
 #include "ClassLibrary/Resource/TransferTask.h"
 #include "ClassLibrary/Resource/WorkBufferPool.h"
+#include "FileBenchSupport.h"
 #include "Fixtures/DcxWriter.h"
 
 namespace ResourceDcxLoadBench {
 
 constexpr zk_size_t kPlainSize = 16u << 20;
 
-// Records with wandering positions and a few repeated fields: deflate keeps about 40 % of them.
-ZKTest::Bytes Records(zk_size_t size) {
-    std::mt19937 random(7);
-    ZKTest::Bytes out;
-    out.reserve(size + 32);
-    zk_uint32 position = 0;
-    for (zk_uint32 index = 0; out.size() < size; ++index) {
-        position += random() % 64;
-        const zk_uint32 fields[6] = {index, position, position ^ 0x5555u, zk_uint32(random() % 8),
-                                     0xFF202020u + zk_uint32(random() % 4), zk_uint32(random() % 256)};
-        const zk_uint8* bytes = reinterpret_cast<const zk_uint8*>(fields);
-        out.insert(out.end(), bytes, bytes + sizeof(fields));
-    }
-    out.resize(size);
-    return out;
-}
-
 // The file, written once into a folder behind "temp:".
 struct Data {
     Data() {
-        char pattern[] = "/tmp/zkbench-XXXXXX";
-        folder = mkdtemp(pattern) != nullptr ? std::string(pattern) + "/" : std::string("/tmp/");
-        ZKIOD::RegisterDiskModule();
-        const std::u16string wide(folder.begin(), folder.end());
-        static_cast<ZKIOD::msvc90_windows::MicrosoftDiskFileDevice*>(ZKIO::GetDefaultDiskDevice())
-            ->SetTempFolder(wide.c_str());
-        dcx = ZKTest::WriteDcx(Records(kPlainSize));
+        folder = FileBenchSupport::MakeDiskFolder(&FileBenchSupport::DiskDevice::SetTempFolder);
+        dcx = ZKTest::WriteDcx(FileBenchSupport::Records(kPlainSize, 7));
         std::ofstream(folder + "bench.dcx", std::ios::binary)
             .write(reinterpret_cast<const char*>(dcx.bytes.data()), static_cast<std::streamsize>(dcx.bytes.size()));
     }

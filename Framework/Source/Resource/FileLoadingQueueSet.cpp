@@ -115,12 +115,14 @@ FileReadOperation* FileLoadingQueueSet::StartRead(FileReadOperation* operation, 
     ZKRS::ZKResourceFileRequest request(path, static_cast<FileOperation*>(operation));
     request.allocator = allocator;
     request.alignment = kOutputAlignment;
+    // A negative length means the whole file, which only a read from the start can be; from
+    // further in it names no range the loader knows, and it would end "complete" with no bytes.
+    bool refused = !request.IsValid();
     if (length >= 0) {
         request.start = offset;
         request.end = static_cast<zk_int64>(offset) + length;
     } else if (offset > 0) {
-        request.start = offset;
-        request.end = -1;
+        refused = true;
     }
     if (readFlags & (kFileReadDcx | kFileReadOriginal | kFileReadNoPatch)) {
         zk_uint8 flags = 0;
@@ -134,11 +136,12 @@ FileReadOperation* FileLoadingQueueSet::StartRead(FileReadOperation* operation, 
     {
         ZKKR::ScopedLock lock(entry.lock);
         // The loader takes no request without a path and would send no event for it: such a
-        // read ends here as a failed open, so that nothing waits for it for ever.
-        if (request.IsValid())
-            handle = entry.queue->PostFileRequest(request);
-        else
+        // read, like one of no valid range, ends here as a failed open, so that nothing waits for
+        // it for ever.
+        if (refused)
             entry.queue->PostEvent(request.key, ZKRS::kLoadResultOpenFailed, request.userData);
+        else
+            handle = entry.queue->PostFileRequest(request);
         entry.posted = true;
     }
     {
@@ -182,7 +185,7 @@ bool FileLoadingQueueSet::Complete(FileOperation* operation, zk_int32 result) {
         break;
     }
     if (!final) return false;
-    if (operation != nullptr && operation->IsAlive()) {
+    if (FileOperation::IsAlive(operation)) {
         (operation->*call)();
         operation->Unref();
     }

@@ -61,8 +61,9 @@ public:
     bool Initialize(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* dataAllocator,
                     ZKKR::ZKAllocator* alternativeDataAllocator, zk_uint32 lowPriorityHeapSize);
     // Posts a read of [offset, offset + length) of the path (offset 0 and a negative length: the
-    // whole file) for the operation. Null, with the operation destroyed at once, when the queues
-    // do not exist.
+    // whole file) for the operation. A read of no path, or of a negative length from an offset
+    // above 0, is not posted and ends failed on the next poll. Null, with the operation destroyed
+    // at once, when the queues do not exist.
     FileReadOperation* StartRead(FileReadOperation* operation, const zk_wchar* path, zk_uint32 readFlags,
                                  zk_int32 offset, zk_int32 length);
     // StartRead for a new plain operation made on the allocator.

@@ -25,6 +25,12 @@ void FileOperation::DeleteSelf() {
     ZKKR::HeapDelete(block, heap);
 }
 
+// The storage of a destroyed operation still holds the marker its destructor cleared; reading it
+// is the point, so the sanitizer's check of the object's dynamic type does not apply here.
+__attribute__((no_sanitize("vptr"))) bool FileOperation::IsAlive(const FileOperation* operation) {
+    return operation != nullptr && operation->m_liveMarker == kLiveMarker;
+}
+
 FileReadOperation::FileReadOperation()
     : m_failed(0), m_path(nullptr), m_handle(), m_size(0), m_offset(0), m_data(nullptr) {}
 

@@ -28,7 +28,10 @@ public:
     virtual void SetPriority(zk_int32 priority) { (void)priority; }
     virtual zk_int32 Query() { return 0; }
 
-    bool IsAlive() const { return m_liveMarker == kLiveMarker; }
+    // Whether the operation at the address has been constructed and not yet destroyed. Asked of
+    // operations that an event names, which a client may have destroyed already: the marker is
+    // read without a call through the object, whose dynamic type is gone by then.
+    static bool IsAlive(const FileOperation* operation);
     bool IsFinished() const { return m_finished != 0; }
 
 protected:

@@ -200,6 +200,32 @@ TEST_F(ServiceTest, AMissingOperationStillLowersTheCountWhichNeverGoesBelowZero)
     EXPECT_FALSE(service.IsBusy());
 }
 
+// An event can outlive its operation (a client that destroyed it while the read was queued): the
+// dead marker keeps the service from calling into it or letting go of it again.
+TEST_F(ServiceTest, AnEventForADestroyedOperationCallsNothingAndStillLowersTheCount) {
+    ASSERT_TRUE(Start());
+    for (const zk_int32 result : {1, -256, -252}) {
+        SCOPED_TRACE(result);
+        Calls calls;
+        alignas(RecordingOperation) unsigned char buffer[sizeof(RecordingOperation)];
+        RecordingOperation* operation = new (buffer) RecordingOperation(&calls);
+        ASSERT_TRUE(FileOperation::IsAlive(operation));
+        operation->~RecordingOperation();
+        ASSERT_FALSE(FileOperation::IsAlive(operation));
+        {
+            FileLoadQueueEntry* entry = Set().GetEntry(1);
+            ZKKR::ScopedLock lock(entry->lock);
+            ++entry->pendingCount;
+        }
+        Feed(Set(), 1, operation, result, false);
+        service.Tick();
+        EXPECT_EQ(calls.Total(), 0);
+        EXPECT_EQ(calls.destroyed, 1);
+        EXPECT_EQ(Set().GetPendingCount(1), 0);
+        EXPECT_FALSE(service.IsBusy());
+    }
+}
+
 TEST_F(ServiceTest, BusyFlagsFollowThePendingCountsAndWaitStopsWhenNothingIsOutstanding) {
     ASSERT_TRUE(Start());
     Calls calls;
@@ -220,6 +246,7 @@ TEST_F(ServiceTest, BusyFlagsFollowThePendingCountsAndWaitStopsWhenNothingIsOuts
 
     Feed(Set(), 1, main, -252, false);
     Feed(Set(), 3, low, 5, false);
+    ASSERT_TRUE(Drain());
     service.WaitUntilIdle();
     EXPECT_FALSE(service.IsBusy());
     EXPECT_FALSE(service.HasPrefetchPending());
@@ -368,6 +395,26 @@ TEST_F(RequestCaptureTest, OffsetAndLengthBecomeTheRequestRange) {
         EXPECT_EQ(seen.start, c.start);
         EXPECT_EQ(seen.end, c.end);
     }
+}
+
+// A whole-file length can only start at byte 0: from further in the read names no range, never
+// reaches the loader and ends failed, not "complete" with no bytes.
+TEST_F(RequestCaptureTest, ANegativeLengthFromAnOffsetFailsWithoutReachingTheLoader) {
+    ASSERT_TRUE(Start());
+    for (const zk_int32 offset : {1, 100}) {
+        SCOPED_TRACE(offset);
+        Calls calls;
+        RecordingOperation* operation = new (ZKKR::GetFallbackHeap()) RecordingOperation(&calls);
+        ASSERT_EQ(service.StartRead(operation, u"title:/request.bin", 0, offset, -1), operation);
+        EXPECT_EQ(Set().GetPendingCount(1), 1);
+        ASSERT_TRUE(Drain());
+        EXPECT_EQ(calls.failed, 1);
+        EXPECT_EQ(calls.Total(), 1);
+        EXPECT_EQ(calls.destroyed, 1);
+        EXPECT_EQ(Set().GetPendingCount(1), 0);
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_TRUE(seen.empty());
 }
 
 }  // namespace FileLoadingQueueSetTest

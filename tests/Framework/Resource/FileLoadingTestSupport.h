@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
+#include "ClassLibrary/Resource/ZKResourceManager.h"
 #include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 #include "Fixtures/CryptoTestSupport.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -96,7 +98,20 @@ protected:
         ZKCryptoTestSupport::EnsureCryptoReady();
         ZKRS::ZKResourceManagerImpl::SetProperties(&properties);
     }
+    // Finalize waits for every read without a bound: a read that never ends fails the test here
+    // instead, and the loader is told to stop so that the reads it still holds end cancelled. A
+    // read that does not end even then leaves a service that cannot go down: the program ends
+    // rather than wait for ever.
     void TearDown() override {
+        if (!Drain()) {
+            ADD_FAILURE() << "a read was still outstanding at the end of the test";
+            ZKRS::ZKResourceManager::RequestTermination();
+            if (!Drain()) {
+                std::fprintf(stderr, "a read never ended, not even after the loader stopped\n");
+                std::fflush(nullptr);
+                std::_Exit(1);
+            }
+        }
         service.Finalize();
         ZKRS::ZKResourceManagerImpl::SetProperties(nullptr);
     }
@@ -110,14 +125,30 @@ protected:
     }
     FileLoadingQueueSet& Set() { return *service.GetQueueSet(); }
 
-    // Polls until nothing is outstanding; false when a read never ends within the bound.
+    // Polls until nothing is outstanding; false when reads stop ending: a bounded number of
+    // passes go by without one more of them completing. Every wait of the service is unbounded,
+    // so the tests call this first and wait only once it has answered true.
     bool Drain() {
-        for (long i = 0; i < 2000000; ++i) {
+        constexpr long kPassesWithoutProgress = 2000000;
+        zk_int32 outstanding = Outstanding();
+        for (long idle = 0; idle < kPassesWithoutProgress; ++idle) {
             service.Tick();
             if (!service.IsBusy()) return true;
+            const zk_int32 now = Outstanding();
+            if (now != outstanding) {
+                outstanding = now;
+                idle = 0;
+            }
             ZKKR::ZKThread::Yield();
         }
         return false;
+    }
+    zk_int32 Outstanding() {
+        FileLoadingQueueSet* set = service.GetQueueSet();
+        zk_int32 total = 0;
+        for (zk_int32 i = 0; set != nullptr && i < FileLoadingQueueSet::kQueueCount; ++i)
+            total += set->GetPendingCount(i);
+        return total;
     }
 
     AppHeaps heaps;

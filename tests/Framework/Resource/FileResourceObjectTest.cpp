@@ -18,6 +18,7 @@
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightFileDevice.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "ClassLibrary/Resource/ResourceName.h"
+#include "ClassLibrary/Resource/ZKResourceInfo.h"
 #include "ClassLibrary/Resource/ZKResourceManager.h"
 #include "FileLoadingTestSupport.h"
 #include "Fixtures/DcxWriter.h"
@@ -46,11 +47,13 @@ public:
     CopyingResource(const zk_wchar* path, ZKKR::ZKAllocator* allocator) : FileResourceObject(path, nullptr, allocator) {}
     bool OnFileRead(void* data, zk_uint32 size) override {
         ++reads;
+        if (readsOutside != nullptr) ++*readsOutside;
         const zk_uint8* bytes = static_cast<const zk_uint8*>(data);
         copy.assign(bytes, bytes + size);
         return accept;
     }
     int reads = 0;
+    int* readsOutside = nullptr;  // still readable once the resource is gone
     bool accept = true;
     ZKTest::Bytes copy;
 };
@@ -89,8 +92,25 @@ protected:
     CopyingResource* Load(const zk_wchar* path, zk_uint32 readFlags = 0) {
         CopyingResource* resource = Make(path, readFlags);
         resource->RequestLoad();
-        resource->WaitForLoad();
+        Await(resource);
         return resource;
+    }
+    // WaitForLoad after a bounded drain: a read that never ends fails the test instead of
+    // holding the wait for ever.
+    void Await(CopyingResource* resource) {
+        const bool ended = Drain();
+        EXPECT_TRUE(ended) << "the read never ended";
+        if (ended) resource->WaitForLoad();
+    }
+    // LoadFileToMemory waits inside without a bound, so a plain whole-file read of the path is
+    // drained first: when that one never ends, the test fails and the call is not made.
+    bool WholeReadEnds(const zk_wchar* path) {
+        FileReadOperation* operation = service.OpenRead(path, 0, 0, -1);
+        if (operation == nullptr) return false;
+        operation->AddRef();
+        const bool ended = Drain() && operation->IsFinished();
+        operation->Unref();
+        return ended;
     }
     // Writes the archive "Data0" holding the DCX form of plain as a digested, enciphered entry.
     bool WriteArchive(const ZKTest::Bytes& plain) {
@@ -188,7 +208,7 @@ TEST_F(EndToEndTest, FailedMissingAndRefusedReadsLeaveLoadStateThree) {
     CopyingResource* dependency = Make(u"title:/dependency.bin");
     refused->AddDependency(dependency);
     refused->RequestLoad();
-    refused->WaitForLoad();
+    Await(refused);
     EXPECT_EQ(refused->reads, 1);
     EXPECT_EQ(refused->GetLoadState(), kResourceLoadFailed);
     EXPECT_TRUE(refused->AreDependenciesReleased());
@@ -203,20 +223,59 @@ TEST_F(EndToEndTest, FailedMissingAndRefusedReadsLeaveLoadStateThree) {
     missing->Unload();
     WriteFile("missing.bin", Pattern(10, 4));
     missing->RequestLoad();
-    missing->WaitForLoad();
+    Await(missing);
     EXPECT_EQ(missing->GetLoadState(), kResourceLoadLoaded);
 }
 
+// The read's operation outlives a resource that goes while the read is in flight. Let go at once,
+// the read mostly ends cancelled; let go once the data is complete, it ends complete. Either way
+// no call reaches the resource, the count drops, and the operation and the data are freed.
 TEST_F(EndToEndTest, AResourceThatGoesWhileItsReadIsInFlightIsNeverCalledBack) {
     WriteFile("plain.bin", Pattern(5000, 6));
-    CopyingResource* resource = Make(u"title:/plain.bin");
-    resources.clear();
-    resource->RequestLoad();
-    ASSERT_NE(resource->GetReadOperation(), nullptr);
-    EXPECT_EQ(resource->GetReadOperation()->GetRefCount(), 2);  // the resource's and the service's
-    EXPECT_TRUE(resource->Release());
-    ASSERT_TRUE(Drain());
-    EXPECT_EQ(Set().GetPendingCount(1), 0);
+    // The operation's copy of the path lives on the string heap until its destructor, the read's
+    // data on the data heap until the request's last holder lets go.
+    ZKKR::ZKAllocator* stringHeap = heaps.string.Allocator();
+    ZKKR::ZKAllocator* dataHeap = heaps.fileData.Allocator();
+    for (const bool dataComplete : {false, true}) {
+        SCOPED_TRACE(dataComplete ? "let go once the data was complete" : "let go at once");
+        const zk_uint32 stringBlocks = stringHeap->GetAllocatedBlockCount();
+        const zk_uint32 dataBlocks = dataHeap->GetAllocatedBlockCount();
+        int reads = 0;
+        CopyingResource* resource = Make(u"title:/plain.bin");
+        resources.pop_back();
+        resource->readsOutside = &reads;
+        resource->RequestLoad();
+        FileResourceObject::ReadOperation* operation = resource->GetReadOperation();
+        ASSERT_NE(operation, nullptr);
+        EXPECT_EQ(operation->GetRefCount(), 2);  // the resource's and the service's
+        if (dataComplete) {
+            // The loader is started on the read without the service's tick, which would take the
+            // read's final event before the resource goes.
+            FileLoadQueueEntry* entry = Set().GetEntry(1);
+            {
+                ZKKR::ScopedLock lock(entry->lock);
+                entry->queue->Kick();
+            }
+            ZKRS::ZKResourceInfo* info = operation->GetHandle().GetInfo();
+            ASSERT_NE(info, nullptr);
+            for (long i = 0; i < 20000000 && !info->IsDone(); ++i) ZKKR::ZKThread::Yield();
+            ASSERT_TRUE(info->IsDone());
+            operation->AddRef();  // the test's own, to see how the read ended
+        }
+        EXPECT_TRUE(resource->Release());
+        ASSERT_TRUE(Drain());
+        EXPECT_EQ(reads, 0);
+        EXPECT_EQ(Set().GetPendingCount(1), 0);
+        if (dataComplete) {
+            EXPECT_TRUE(operation->Succeeded());
+            EXPECT_EQ(operation->GetSize(), 5000);
+            EXPECT_EQ(operation->GetOwner(), nullptr);
+            EXPECT_EQ(operation->GetRefCount(), 1);
+            operation->Unref();
+        }
+        EXPECT_EQ(stringHeap->GetAllocatedBlockCount(), stringBlocks);
+        EXPECT_EQ(dataHeap->GetAllocatedBlockCount(), dataBlocks);
+    }
 }
 
 TEST_F(EndToEndTest, WaitForLoadReturnsAtOnceWhenNeverLoaded) {
@@ -234,7 +293,7 @@ TEST_F(EndToEndTest, PathsAndNamesLiveOnTheStringHeap) {
     resource->RequestLoad();
     ASSERT_NE(resource->GetReadOperation(), nullptr);
     EXPECT_EQ(ZKKR::GetAllocatorOf(resource->GetReadOperation()->GetPath()), heaps.string.Allocator());
-    resource->WaitForLoad();
+    Await(resource);
 
     FileResourceObject named(u"title:/plain.bin", u"alias", nullptr);
     EXPECT_EQ(ResourceName::Length(named.GetName()), 5u);
@@ -249,6 +308,7 @@ TEST_F(EndToEndTest, RangesEmptyFilesAndLoadFileToMemory) {
     FileReadOperation* range = service.OpenRead(u"title:/plain.bin", 0, 100, 50);
     ASSERT_NE(range, nullptr);
     range->AddRef();
+    ASSERT_TRUE(Drain());
     range->Wait();
     ASSERT_TRUE(range->Succeeded());
     ASSERT_EQ(range->GetSize(), 50);
@@ -260,6 +320,7 @@ TEST_F(EndToEndTest, RangesEmptyFilesAndLoadFileToMemory) {
     FileReadOperation* empty = service.OpenRead(u"title:/empty.bin", 0, 0, -1);
     ASSERT_NE(empty, nullptr);
     empty->AddRef();
+    ASSERT_TRUE(Drain());
     empty->Wait();
     EXPECT_TRUE(empty->Succeeded());
     EXPECT_NE(empty->GetData(), nullptr);
@@ -272,6 +333,8 @@ TEST_F(EndToEndTest, RangesEmptyFilesAndLoadFileToMemory) {
     EXPECT_EQ(emptyResource->GetLoadState(), kResourceLoadLoaded);
 
     Memory memory(heaps.global.Allocator());
+    for (const zk_wchar* path : {u"title:/plain.bin", u"title:/empty.bin", u"title:/missing.bin"})
+        ASSERT_TRUE(WholeReadEnds(path));
     ASSERT_TRUE(LoadFileToMemory(memory, u"title:/plain.bin"));
     ASSERT_EQ(memory.GetSize(), plain.size());
     EXPECT_EQ(ZKKR::GetAllocatorOf(memory.GetData()), heaps.global.Allocator());
@@ -327,6 +390,7 @@ TEST_F(EndToEndTest, CancellationAndTerminationRacingReadsEndEachReadOnce) {
 
     // A whole-file read that the terminated loader cancels is no success.
     Memory memory(heaps.global.Allocator());
+    ASSERT_TRUE(WholeReadEnds(u"title:/small.bin"));
     EXPECT_FALSE(LoadFileToMemory(memory, u"title:/small.bin"));
     EXPECT_EQ(memory.GetData(), nullptr);
 }
@@ -350,7 +414,9 @@ TEST_F(EndToEndTest, RewritePathFollowsTheArchiveSetSelector) {
         if (c.selector >= 0) fresh.SetArchiveSet(c.selector != 0);
         ZKTX::ZKWString output;
         EXPECT_EQ(fresh.RewritePath(output, c.path), c.rewritten != nullptr);
-        if (c.rewritten != nullptr) EXPECT_TRUE(output == ZKTX::ZKWString(c.rewritten));
+        if (c.rewritten != nullptr) {
+            EXPECT_TRUE(output == ZKTX::ZKWString(c.rewritten));
+        }
     }
 
     // A read is posted under the rewritten path.
@@ -394,6 +460,9 @@ TEST_F(EndToEndTest, FinalizeWhileAReadIsStillHeldPanics) {
             ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
             FileReadOperation* held = service.OpenRead(u"title:/plain.bin", 0, 0, -1);
             held->AddRef();
+            // Without the read's end Finalize would wait for ever: the child then dies without
+            // the message.
+            if (!Drain()) std::_Exit(3);
             held->Wait();
             service.Finalize();
         },
