@@ -30,9 +30,8 @@ public:
     StreamTransferTask();
     ~StreamTransferTask() override;
 
-    void NotifyStarted() override;
+    // Posts a failure at once; success waits for Recycle.
     void NotifyFinished() override;
-    void NotifyManager() override;
     // Posts code 1 when success is pending and lets go of the info, then back to a poolable task.
     bool Recycle(ZKKR::ZKAllocator* allocator) override;
     // One handler; true when the state has none.
@@ -49,6 +48,9 @@ public:
 
 private:
     void PrepareStream();
+    // The final code: the read failures in the reverse order of the file task's, and no -246 or
+    // -255; 0 for a success that Recycle posts.
+    zk_int32 FinalCode();
     void LoadingStream();
     void NextStreamRead();
     void LoopEndStream();
@@ -58,13 +60,14 @@ private:
     // Answers whether the read was handed to the loader.
     bool IssueRead(zk_uint32 count);
     zk_uint32 NextCount() const;
-    void PostResult(zk_int32 code);
     void ResetLoopCount();
     bool IsCancelRequested() const;
     // Gives a buffer taken for a block that was never delivered back to the queue.
     void ReturnHeldBuffer();
 
-    ZKRS::ZKResourceStreamLoadEventQueue* m_parentQueue;
+    // The parent queue, which holds the stream buffers.
+    ZKRS::ZKResourceStreamLoadEventQueue* StreamQueue() const;
+
     zk_uint8 m_loop;
     zk_int32 m_loopCount;
     void* m_streamBuffer;
