@@ -65,7 +65,9 @@ bool FileTransferTask::SetupTransfer() {
         return true;
     }
     const zk_uint8 flags = m_request.flags;
-    TakeRequestRange(true);
+    // The disk cache keeps raw copies of files: a cache fill copies the bytes as they are stored,
+    // so no interpreter reads a header or decompresses anything.
+    TakeRequestRange(!IsCacheFill());
     m_info->SetRequestFlags(flags);
 
     const bool onFixedDisk = m_selectedLoader != nullptr && m_selectedLoader == m_cacheableLoader;
@@ -104,7 +106,8 @@ bool FileTransferTask::SetupTransfer() {
         target = m_selectedLoader;
         next = m_patchFlag != 0 ? kStateWaitPatchFileOpen : kStateWaitFileOpen;
     }
-    if (flags != 0xFF && (flags & ZKRS::kRequestFlagDcx) != 0) SetTaskFlags(kFlagCompressed);
+    if (flags != 0xFF && (flags & ZKRS::kRequestFlagDcx) != 0 && !IsCacheFill())
+        SetTaskFlags(kFlagCompressed);
     m_savedReadMode = m_readMode;
     PostOpenRequest(target, m_readMode);
     SetState(next, true);
@@ -224,7 +227,7 @@ void FileTransferTask::IssueRead(zk_uint32 count, bool fromRetry) {
     const bool headerRead = m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0 &&
                             (m_interpreterFlags & kInterpreterHeaderRead) == 0;
     zk_int64 offset = m_currentOffset == kContinueOffset ? -1 : static_cast<zk_int64>(m_currentOffset);
-    if (HasTaskFlags(kFlagCompressed) && (m_interpreterFlags & kInterpreterHeaderRead) != 0 && !IsCacheFill()) {
+    if (HasTaskFlags(kFlagCompressed) && (m_interpreterFlags & kInterpreterHeaderRead) != 0) {
         // The loader puts the header in front of the data, so the file is read on after it.
         read.destination = m_destinationBuffer;
         read.header = m_headerBuffer;

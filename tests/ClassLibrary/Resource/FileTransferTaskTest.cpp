@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
+#include "ClassLibrary/Resource/CacheableFileLoader.h"
 #include "ClassLibrary/Resource/FileTransferTask.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "ClassLibrary/Resource/StreamTransferTask.h"
@@ -479,6 +482,48 @@ TEST_F(FileTaskTest, ACacheFillOfAFileOnAFixedDiskEndsAtOnceWithoutData) {
     Idle();
     EXPECT_EQ(fileOutcomes[1].codes, std::vector<zk_int32>{5});
     EXPECT_EQ(fileHandles[1].GetInfo()->GetOutputBuffer(), nullptr);
+}
+
+// The disk cache keeps raw copies: a cache fill of a file on slow media copies its stored bytes, a
+// DCX file included, without parsing a header or decompressing anything.
+TEST_F(FileTaskTest, ACacheFillCopiesTheStoredBytesOfAFileOnSlowMedia) {
+    properties.Set(u"Core.Resource.UseSystemCache", u"true");
+    properties.Set(u"Core.Resource.MaxDcxUncompressedSize", u"1000000");
+    Start();
+    // The process runtime mounts no cache in tests, so the system cache is switched on here, before
+    // the first request.
+    ZKRSD::CacheableFileLoader* hddLoader = impl.GetTransferTaskManager()->GetHddLoader();
+    hddLoader->GetCacheManager().Initialise(true, 1);
+    ASSERT_TRUE(hddLoader->IsCacheEnabled());
+    const Bytes plain = Pattern(20000, 4);
+    const Bytes dcx = ZKTest::WriteDcx(Pattern(300000, 3)).bytes;
+    Write("plain.bin", plain);
+    Write("packed.dcx", dcx);
+    struct Case {
+        const char16_t* path;
+        zk_uint8 flags;
+        const Bytes* stored;
+    };
+    const Case cases[] = {
+        {u"rom:/plain.bin", 0, &plain},
+        {u"rom:/packed.dcx", ZKRS::kRequestFlagDcx, &dcx},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ZKResourceFileRequest request(cases[i].path, nullptr);
+        request.flags = cases[i].flags;
+        Post(request, static_cast<intptr_t>(i), true);
+    }
+    ASSERT_TRUE(PumpUntilSettled(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(fileOutcomes[static_cast<intptr_t>(i)].Settled(), (std::vector<zk_int32>{2, 5})) << i;
+        EXPECT_EQ(fileHandles[static_cast<intptr_t>(i)].GetInfo()->GetOutputBuffer(), nullptr) << i;
+        ZKTX::ZKWString name(ZKTX::GetStringSystemAllocator());
+        hddLoader->GetCacheFileName(cases[i].path, false, name);
+        std::ifstream copy(folder.Native(std::string(name.begin() + 6, name.end())), std::ios::binary);
+        const std::string copied((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(copied.size(), cases[i].stored->size()) << i;
+        EXPECT_TRUE(copied == AsText(*cases[i].stored)) << i;
+    }
 }
 
 // Each request ends with exactly one final event, however many are in flight, whichever way they
