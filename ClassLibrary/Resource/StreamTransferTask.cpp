@@ -15,7 +15,8 @@ StreamTransferTask::StreamTransferTask()
     : m_loop(0),
       m_loopCount(0),
       m_streamBuffer(nullptr),
-      m_headerBlock(nullptr),
+      m_headerResult(),
+      m_headerState(kHeaderNone),
       m_streamBufferSize(0),
       m_bytesLeftInBuffer(0),
       m_request() {
@@ -33,7 +34,7 @@ bool StreamTransferTask::InitializeFromEntry(const TransferTaskEntry& entry) {
     m_loop = m_request.loop;
     m_loopCount = 0;
     m_streamBuffer = nullptr;
-    m_headerBlock = nullptr;
+    m_headerState = kHeaderNone;
     m_streamBufferSize = 0;
     m_bytesLeftInBuffer = 0;
     m_openedCallback = nullptr;
@@ -63,9 +64,14 @@ void StreamTransferTask::PrepareStream() {
     bool loopFromHeader = false;
     if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0) {
         ZKRS::InterpreterResult result;
-        const bool ok = (m_interpreterFlags & kInterpreterHeaderRead) != 0
-                            ? m_interpreter->ParseHeader(result, m_request, m_headerBlock)
-                            : m_interpreter->GetHeaderRange(result, m_request);
+        bool ok;
+        if ((m_interpreterFlags & kInterpreterHeaderRead) != 0) {
+            ok = m_headerState == kHeaderParsed;
+            result = m_headerResult;
+            m_headerState = kHeaderNone;
+        } else {
+            ok = m_interpreter->GetHeaderRange(result, m_request);
+        }
         if (!ok) {
             m_errorReason = 6;
             SetState(kStateError, false);
@@ -122,6 +128,14 @@ bool StreamTransferTask::AcquireBuffer() {
     return true;
 }
 
+void StreamTransferTask::ParseHeaderBlock() {
+    // Once delivered, the block may be returned and read into by another stream before PREPARE
+    // runs, so it is parsed now.
+    m_headerResult = ZKRS::InterpreterResult{};
+    const bool parsed = m_interpreter->ParseHeader(m_headerResult, m_request, m_streamBuffer);
+    m_headerState = parsed ? kHeaderParsed : kHeaderRejected;
+}
+
 zk_uint32 StreamTransferTask::NextCount() const {
     return m_bytesLeftInBuffer < m_remainingBytes ? m_bytesLeftInBuffer : m_remainingBytes;
 }
@@ -131,8 +145,7 @@ bool StreamTransferTask::IssueRead(zk_uint32 count) {
     FillReadRequest(read);
     read.destination = static_cast<zk_uint8*>(m_streamBuffer) + (m_streamBufferSize - m_bytesLeftInBuffer);
     read.count = count;
-    read.fileOffset =
-        m_currentOffset == kContinueOffset ? -1 : static_cast<zk_int32>(m_currentOffset);
+    read.fileOffset = m_currentOffset == kContinueOffset ? -1 : static_cast<zk_int32>(m_currentOffset);
     m_currentOffset = kContinueOffset;
     read.readMode = kReadFileNoCache;
     read.streamRead = IsStream() ? 1 : 0;
@@ -160,11 +173,12 @@ void StreamTransferTask::LoadingStream() {
     m_bytesLeftInBuffer -= count;
     m_bytesInFlight = 0;
     if (m_remainingBytes == 0 || m_bytesLeftInBuffer == 0) {
+        const zk_uint16 headerPass = kInterpreterHeaderPending | kInterpreterHeaderRead;
+        const bool headerBlock = m_interpreter != nullptr && (m_interpreterFlags & headerPass) == headerPass;
+        if (m_remainingBytes == 0 && headerBlock) ParseHeaderBlock();
         m_info->SetDone(true);
         m_info->AppendOutput(m_streamBuffer, m_streamBufferSize - m_bytesLeftInBuffer);
-        // The buffer is the client's now, until it returns it to the queue; a header pass still
-        // parses it.
-        m_headerBlock = m_streamBuffer;
+        // The buffer is the client's now, until it returns it to the queue.
         m_streamBuffer = nullptr;
         PostResult(ZKRS::kLoadResultStreamBlockReady);
     }
@@ -269,7 +283,8 @@ ZKRS::ZKResourceStreamLoadEventQueue* StreamTransferTask::StreamQueue() const {
 
 void StreamTransferTask::ReturnHeldBuffer() {
     // A buffer taken for a block that was never delivered goes back to the queue's ring.
-    if (m_streamBuffer != nullptr && m_parentQueue != nullptr) StreamQueue()->ReturnStreamBuffer(m_streamBuffer);
+    if (m_streamBuffer != nullptr && m_parentQueue != nullptr)
+        StreamQueue()->ReturnStreamBuffer(m_streamBuffer);
     m_streamBuffer = nullptr;
 }
 
@@ -315,6 +330,7 @@ bool StreamTransferTask::Restart() {
     m_streamBuffer = nullptr;
     m_streamBufferSize = 0;
     m_bytesLeftInBuffer = 0;
+    m_headerState = kHeaderNone;
     return true;
 }
 

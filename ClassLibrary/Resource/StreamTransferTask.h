@@ -13,6 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Resource/TransferTask.h"
+#include "ClassLibrary/Resource/ZKResourceInterpreter.h"
 #include "ClassLibrary/Resource/ZKResourceRequest.h"
 
 namespace ZKRS {
@@ -64,6 +65,11 @@ private:
     bool IsCancelRequested() const;
     // Gives a buffer taken for a block that was never delivered back to the queue.
     void ReturnHeldBuffer();
+    // The block in the stream buffer ends a header pass: parses it before it is delivered, for
+    // the next PREPARE to take.
+    void ParseHeaderBlock();
+    // What a header pass's parse left for PREPARE (the result is valid when parsed).
+    enum HeaderState : zk_uint8 { kHeaderNone = 0, kHeaderParsed = 1, kHeaderRejected = 2 };
 
     // The parent queue, which holds the stream buffers.
     ZKRS::ZKResourceStreamLoadEventQueue* StreamQueue() const;
@@ -71,7 +77,8 @@ private:
     zk_uint8 m_loop;
     zk_int32 m_loopCount;
     void* m_streamBuffer;
-    void* m_headerBlock;  // the last block delivered, which a header pass parses
+    ZKRS::InterpreterResult m_headerResult;
+    HeaderState m_headerState;
     zk_uint32 m_streamBufferSize;
     zk_uint32 m_bytesLeftInBuffer;
     ChainedStreamRsrcRequest m_request;

@@ -228,9 +228,11 @@ protected:
         ZKRS::ZKResourceStreamHandle& handle = streamHandles[id];
         ZKRS::ZKResourceInfo* info = handle.GetInfo();
         if (info == nullptr) return false;
-        const char* data = static_cast<const char*>(info->GetFirstListedBuffer());
+        char* data = static_cast<char*>(info->GetFirstListedBuffer());
         if (data == nullptr) return false;
         streamOutcomes[id].data.append(data, info->GetOutputSize());
+        // The block is the client's until it goes back: it may use the memory meanwhile.
+        if (reuseStreamBlocks) std::memset(data, 0xFF, info->GetOutputSize());
         return handle.ReleaseBuffer();
     }
 
@@ -287,6 +289,7 @@ protected:
     std::map<intptr_t, ZKRS::ZKResourceStreamHandle> streamHandles;
     std::map<intptr_t, int> pendingBlocks;
     bool holdStreamBuffers = false;
+    bool reuseStreamBlocks = false;
 };
 
 using FileTaskTest = TransferTaskRig;
@@ -786,6 +789,30 @@ TEST_F(StreamTaskTest, ALoopCountOfTwoReadsTheRangeThreeTimes) {
     // Two blocks a pass (4096 + 1904), three passes, then success.
     EXPECT_EQ(streamOutcomes[1].codes, (std::vector<zk_int32>{2, 3, 3, 3, 3, 3, 3, 1}));
     EXPECT_TRUE(streamOutcomes[1].data == AsText(pattern) + AsText(pattern) + AsText(pattern));
+}
+
+// A header block is parsed before it is delivered: once delivered, its memory is the client's, and
+// after it goes back another stream may read into it.
+TEST_F(StreamTaskTest, AHeaderIsParsedBeforeItsBlockIsDelivered) {
+    Start();
+    ASSERT_TRUE(streamQueue->SetupStreamBuffers(4096, 2, nullptr));
+    Bytes file = Pattern(1000, 5);
+    file[0] = 100;
+    file[1] = 0;
+    file[2] = 50;
+    file[3] = 0;
+    Write("headed.bin", file);
+    FixedFactory<OffsetHeaderInterpreter> factory;
+    ZKResourceStreamRequest request(u"rom:/headed.bin", nullptr);
+    request.interpreterFactory = &factory;
+    reuseStreamBlocks = true;
+    PostStream(request, 1);
+    ASSERT_TRUE(PumpUntilSettled(0, 1));
+    Idle();
+    // The header block and the range it names, each delivered and started as before.
+    EXPECT_EQ(streamOutcomes[1].codes, (std::vector<zk_int32>{2, 3, 2, 3, 1}));
+    EXPECT_TRUE(streamOutcomes[1].data == AsText(file).substr(0, 4) + AsText(file).substr(100, 50))
+        << streamOutcomes[1].data.size();
 }
 
 TEST_F(StreamTaskTest, PauseIsHeededOnlyAfterTheLastBlock) {
