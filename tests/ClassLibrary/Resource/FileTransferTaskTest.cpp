@@ -257,6 +257,15 @@ protected:
             return files >= fileRequests && streams >= streamRequests && !impl.GetTransferTaskManager()->IsBusy();
         });
     }
+    // The process runtime mounts no cache in tests, so the HDD loader's system cache is switched on
+    // here, after Start (with "Core.Resource.UseSystemCache" set) and before the first request.
+    ZKRSD::CacheableFileLoader* EnableSystemCache() {
+        ZKRSD::CacheableFileLoader* hddLoader = impl.GetTransferTaskManager()->GetHddLoader();
+        hddLoader->GetCacheManager().Initialise(true, 1);
+        EXPECT_TRUE(hddLoader->IsCacheEnabled());
+        return hddLoader;
+    }
+
     // Runs passes a while longer, for tests that show that nothing more happens.
     void Idle(int passes = 2000) {
         for (int i = 0; i < passes; ++i) {
@@ -493,11 +502,7 @@ TEST_F(FileTaskTest, ACacheFillCopiesTheStoredBytesOfAFileOnSlowMedia) {
     properties.Set(u"Core.Resource.UseSystemCache", u"true");
     properties.Set(u"Core.Resource.MaxDcxUncompressedSize", u"1000000");
     Start();
-    // The process runtime mounts no cache in tests, so the system cache is switched on here, before
-    // the first request.
-    ZKRSD::CacheableFileLoader* hddLoader = impl.GetTransferTaskManager()->GetHddLoader();
-    hddLoader->GetCacheManager().Initialise(true, 1);
-    ASSERT_TRUE(hddLoader->IsCacheEnabled());
+    ZKRSD::CacheableFileLoader* hddLoader = EnableSystemCache();
     const Bytes plain = Pattern(20000, 4);
     const Bytes dcx = ZKTest::WriteDcx(Pattern(300000, 3)).bytes;
     Write("plain.bin", plain);
@@ -526,6 +531,63 @@ TEST_F(FileTaskTest, ACacheFillCopiesTheStoredBytesOfAFileOnSlowMedia) {
         const std::string copied((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
         EXPECT_EQ(copied.size(), cases[i].stored->size()) << i;
         EXPECT_TRUE(copied == AsText(*cases[i].stored)) << i;
+    }
+}
+
+// Reads served from the disk cache device start at their offset, as reads of the file do: a range,
+// and the data pass of a DCX file inside a container, which reads on after the header it was given.
+TEST_F(FileTaskTest, ReadsFromTheDiskCacheDeviceStartAtTheirOffset) {
+    properties.Set(u"Core.Resource.UseSystemCache", u"true");
+    properties.Set(u"Core.Resource.CacheType", u"1");
+    properties.Set(u"Core.Resource.OnceReadSize", u"4096");
+    properties.Set(u"Core.Resource.MaxDcxUncompressedSize", u"1000000");
+    Start();
+    ASSERT_NE(impl.GetDiskCache(), nullptr);
+    EnableSystemCache();
+    const Bytes pattern = Pattern(20000, 6);
+    const Bytes plain = Pattern(30000, 3);
+    const ZKTest::DcxFile dcx = ZKTest::WriteDcx(plain);
+    Bytes container = Pattern(37, 9);
+    container.insert(container.end(), dcx.bytes.begin(), dcx.bytes.end());
+    container.resize(container.size() + 11, 0xEE);
+    Write("pattern.bin", pattern);
+    Write("container.bin", container);
+    Post(ZKResourceFileRequest(u"rom:/pattern.bin", nullptr), 100, true);
+    Post(ZKResourceFileRequest(u"rom:/container.bin", nullptr), 101, true);
+    ASSERT_TRUE(PumpUntilSettled(2));
+    for (const char16_t* path : {u"rom:/pattern.bin", u"rom:/container.bin"}) {
+        const std::u16string text(path);
+        ASSERT_NE(impl.GetDiskCache()->Find(text.data(), text.size()), nullptr);
+    }
+
+    struct Case {
+        const char16_t* path;
+        zk_int64 start;
+        zk_int64 end;
+        zk_uint8 flags;
+        std::string expected;
+    };
+    const std::string all = AsText(pattern);
+    const zk_int64 length = static_cast<zk_int64>(dcx.bytes.size());
+    const std::vector<Case> cases = {
+        {u"rom:/pattern.bin", 0, 0, 0, all},
+        {u"rom:/pattern.bin", 100, 150, 0, all.substr(100, 50)},
+        {u"rom:/pattern.bin", 5000, 15000, 0, all.substr(5000, 10000)},
+        {u"rom:/container.bin", 37, 37 + length, ZKRS::kRequestFlagDcx, AsText(plain)},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ZKResourceFileRequest request(cases[i].path, nullptr);
+        request.start = cases[i].start;
+        request.end = cases[i].end;
+        request.flags = cases[i].flags;
+        Post(request, static_cast<intptr_t>(i));
+    }
+    ASSERT_TRUE(PumpUntilSettled(2 + cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Outcome& outcome = fileOutcomes[static_cast<intptr_t>(i)];
+        EXPECT_EQ(outcome.Settled(), (std::vector<zk_int32>{2, 1})) << i;
+        EXPECT_EQ(outcome.data.size(), cases[i].expected.size()) << i;
+        EXPECT_TRUE(outcome.data == cases[i].expected) << i;
     }
 }
 
