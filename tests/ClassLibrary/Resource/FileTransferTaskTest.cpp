@@ -49,6 +49,26 @@ Bytes Pattern(size_t size, int seed = 0) {
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// A file that holds something 37 bytes in, with 11 bytes after it.
+Bytes InContainer(const Bytes& inner) {
+    Bytes container = Pattern(37, 9);
+    container.insert(container.end(), inner.begin(), inner.end());
+    container.resize(container.size() + 11, 0xEE);
+    return container;
+}
+constexpr zk_int64 kContainerLead = 37;
+
+// A file whose first 4 bytes give its payload's offset (100) and length (50), as
+// OffsetHeaderInterpreter reads them.
+Bytes HeadedFile() {
+    Bytes file = Pattern(1000, 5);
+    file[0] = 100;
+    file[1] = 0;
+    file[2] = 50;
+    file[3] = 0;
+    return file;
+}
+
 // What a request reported, in order, and the data its final success delivered.
 struct Outcome {
     std::vector<zk_int32> codes;
@@ -369,11 +389,8 @@ TEST_F(FileTaskTest, DcxFilesAreReadInTwoPassesAndDecompressedToTheirSize) {
     const Bytes plain = Pattern(300000, 3);
     const ZKTest::DcxFile dcx = ZKTest::WriteDcx(plain);
     Write("packed.dcx", dcx.bytes);
-    // The same file 37 bytes into a container: the header pass reads from the request's start.
-    Bytes container = Pattern(37, 9);
-    container.insert(container.end(), dcx.bytes.begin(), dcx.bytes.end());
-    container.resize(container.size() + 11, 0xEE);
-    Write("container.bin", container);
+    // The same file inside a container: the header pass reads from the request's start.
+    Write("container.bin", InContainer(dcx.bytes));
     // A stated size above the cap fails at once instead of waiting for a buffer that size.
     const ZKTest::DcxFile huge = ZKTest::WriteDcx(Pattern(1200000));
     Write("huge.dcx", huge.bytes);
@@ -388,7 +405,7 @@ TEST_F(FileTaskTest, DcxFilesAreReadInTwoPassesAndDecompressedToTheirSize) {
     const std::vector<Case> cases = {
         {u"rom:/packed.dcx", 0, 0, {2, 1}},
         {u"hdd:/packed.dcx", 0, 0, {2, 1}},
-        {u"rom:/container.bin", 37, 37 + length, {2, 1}},
+        {u"rom:/container.bin", kContainerLead, kContainerLead + length, {2, 1}},
         {u"rom:/huge.dcx", 0, 0, {2, -246}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -411,11 +428,7 @@ TEST_F(FileTaskTest, DcxFilesAreReadInTwoPassesAndDecompressedToTheirSize) {
 
 TEST_F(FileTaskTest, AnInterpreterWithoutDcxParsesTheHeaderItRead) {
     Start();
-    Bytes file = Pattern(1000, 5);
-    file[0] = 100;
-    file[1] = 0;
-    file[2] = 50;
-    file[3] = 0;
+    const Bytes file = HeadedFile();
     Write("headed.bin", file);
     FixedFactory<OffsetHeaderInterpreter> factory;
     ZKResourceFileRequest request(u"rom:/headed.bin", nullptr);
@@ -547,11 +560,8 @@ TEST_F(FileTaskTest, ReadsFromTheDiskCacheDeviceStartAtTheirOffset) {
     const Bytes pattern = Pattern(20000, 6);
     const Bytes plain = Pattern(30000, 3);
     const ZKTest::DcxFile dcx = ZKTest::WriteDcx(plain);
-    Bytes container = Pattern(37, 9);
-    container.insert(container.end(), dcx.bytes.begin(), dcx.bytes.end());
-    container.resize(container.size() + 11, 0xEE);
     Write("pattern.bin", pattern);
-    Write("container.bin", container);
+    Write("container.bin", InContainer(dcx.bytes));
     Post(ZKResourceFileRequest(u"rom:/pattern.bin", nullptr), 100, true);
     Post(ZKResourceFileRequest(u"rom:/container.bin", nullptr), 101, true);
     ASSERT_TRUE(PumpUntilSettled(2));
@@ -573,7 +583,7 @@ TEST_F(FileTaskTest, ReadsFromTheDiskCacheDeviceStartAtTheirOffset) {
         {u"rom:/pattern.bin", 0, 0, 0, all},
         {u"rom:/pattern.bin", 100, 150, 0, all.substr(100, 50)},
         {u"rom:/pattern.bin", 5000, 15000, 0, all.substr(5000, 10000)},
-        {u"rom:/container.bin", 37, 37 + length, ZKRS::kRequestFlagDcx, AsText(plain)},
+        {u"rom:/container.bin", kContainerLead, kContainerLead + length, ZKRS::kRequestFlagDcx, AsText(plain)},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         ZKResourceFileRequest request(cases[i].path, nullptr);
@@ -858,11 +868,7 @@ TEST_F(StreamTaskTest, ALoopCountOfTwoReadsTheRangeThreeTimes) {
 TEST_F(StreamTaskTest, AHeaderIsParsedBeforeItsBlockIsDelivered) {
     Start();
     ASSERT_TRUE(streamQueue->SetupStreamBuffers(4096, 2, nullptr));
-    Bytes file = Pattern(1000, 5);
-    file[0] = 100;
-    file[1] = 0;
-    file[2] = 50;
-    file[3] = 0;
+    const Bytes file = HeadedFile();
     Write("headed.bin", file);
     FixedFactory<OffsetHeaderInterpreter> factory;
     ZKResourceStreamRequest request(u"rom:/headed.bin", nullptr);
