@@ -484,19 +484,33 @@ TEST_F(FileTaskTest, CancellingAfterTheDataIsCompleteStillSucceeds) {
     Start();
     const Bytes pattern = Pattern(5000);
     Write("pattern.bin", pattern);
-    ZKRS::ZKResourceFileHandle handle = Post(ZKResourceFileRequest(u"rom:/pattern.bin", nullptr), 1);
-    // The loader completes the read and steps the task on its own thread; the hand-over waits for
-    // a pass, so the cancel lands between the two.
-    TransferTask* task = nullptr;
-    ASSERT_TRUE(Pump([&] {
-        task = TaskOf(fileQueue, handle.GetInfo());
-        return task != nullptr && task->IsDataComplete();
-    }));
+    // The whole request could end within one scheduler pass; it is held at two points instead: its
+    // buffer cannot be had at first, and the loaders are paused while it gets it and sends its read.
+    ZKTest::SharedBufferHeap tight(16 << 10, 5001);
+    void* blocker = tight->Allocate(12 << 10);
+    ASSERT_NE(blocker, nullptr);
+    ZKResourceFileRequest request(u"rom:/pattern.bin", nullptr);
+    request.allocator = tight.get();
+    ZKRS::ZKResourceFileHandle handle = Post(request, 1);
+    ASSERT_TRUE(Pump([&] { return !fileOutcomes[1].codes.empty(); }));
+    ASSERT_EQ(fileOutcomes[1].codes, std::vector<zk_int32>{-247});
+    TransferTask* task = TaskOf(fileQueue, handle.GetInfo());
+    ASSERT_NE(task, nullptr);
+    impl.PauseLoaders(true);
+    tight->Free(blocker);
+    ASSERT_TRUE(Pump([&] { return task->GetState() == TransferTask::kStateLoading; }));
+    // No more passes: the loader completes the read and steps the task on its own thread, and the
+    // hand-over waits for a pass, so the cancel lands between the two.
+    impl.PauseLoaders(false);
+    for (long i = 0; i < 40000000 && !task->IsDataComplete(); ++i) std::this_thread::yield();
+    ASSERT_TRUE(task->IsDataComplete());
     fileQueue->CancelTask(handle.GetInfo());
     EXPECT_EQ(task->GetCancelWord() & TransferTask::kCancelRequested, 0u);
     ASSERT_TRUE(PumpUntilSettled(1));
-    EXPECT_EQ(fileOutcomes[1].codes.back(), 1);
+    EXPECT_EQ(fileOutcomes[1].codes, (std::vector<zk_int32>{-247, 2, 1}));
     EXPECT_TRUE(fileOutcomes[1].data == AsText(pattern));
+    fileOutcomes.clear();
+    fileHandles.clear();  // the data goes back to the tight heap before it does
 }
 
 TEST_F(FileTaskTest, ACacheFillOfAFileOnAFixedDiskEndsAtOnceWithoutData) {
