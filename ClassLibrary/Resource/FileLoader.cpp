@@ -157,6 +157,7 @@ bool FileLoader::RequestRead(const FileReadRequest& request) {
         FileLoaderDetail::Answer(request.readStatus, kReadQueued);
         m_readQueue.push_back(request);
         m_readQueue.back().done = 0;
+        m_readQueue.back().entryBase = 0;
     }
     m_workSignal.Set(true);
     return true;
@@ -406,7 +407,13 @@ bool FileLoader::ReadChunk(FileReadRequest& request) {
         Answer(request.loaderStatus, TransferTask::kLoaderStopping);
         return true;
     }
-    if (request.diskCacheEntry == nullptr && request.fileOffset != -1) {
+    const bool decompressing = request.decompressedSize != 0;
+    const bool prefixed = decompressing && request.header != nullptr && request.headerSize != 0;
+    if (request.fileOffset != -1 && request.diskCacheEntry != nullptr) {
+        // The device has no stream position: the read starts at its offset within the entry, and
+        // the header put in front of a decompressing read's data lies just before it there.
+        request.entryBase = static_cast<zk_uint32>(request.fileOffset) - (prefixed ? request.headerSize : 0);
+    } else if (request.fileOffset != -1) {
         request.inputStream->Seek(request.fileOffset, 0);
         // Only whole files go into the disk cache.
         if (request.fileOffset != 0 && request.readMode == TransferTask::kReadFileFillCache)
@@ -414,7 +421,6 @@ bool FileLoader::ReadChunk(FileReadRequest& request) {
     }
     request.fileOffset = -1;
 
-    const bool decompressing = request.decompressedSize != 0;
     const bool decrypting = request.decryption.transformation != nullptr;
     zk_uint8* buffer = nullptr;
     bool pooled = false;
@@ -429,7 +435,7 @@ bool FileLoader::ReadChunk(FileReadRequest& request) {
     const zk_uint32 remaining = request.count - request.done;
     const zk_uint32 chunk = remaining < m_onceReadSize ? remaining : m_onceReadSize;
     zk_uint32 headerBytes = 0;
-    if (decompressing && request.done == 0 && request.header != nullptr && request.headerSize != 0) {
+    if (prefixed && request.done == 0) {
         headerBytes = request.headerSize < chunk ? request.headerSize : chunk;
         std::memcpy(buffer, request.header, headerBytes);
     }
@@ -437,7 +443,8 @@ bool FileLoader::ReadChunk(FileReadRequest& request) {
     bool fromStream = false;
     if (request.diskCacheEntry != nullptr && m_diskCache != nullptr) {
         const zk_uint32 wanted = chunk - headerBytes;
-        obtained = m_diskCache->Read(request.diskCacheEntry, request.done + headerBytes, buffer + headerBytes, wanted) == 0
+        obtained = m_diskCache->Read(request.diskCacheEntry, request.entryBase + request.done + headerBytes,
+                                     buffer + headerBytes, wanted) == 0
                        ? static_cast<zk_int32>(wanted)
                        : 0;
     } else {

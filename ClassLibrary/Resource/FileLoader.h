@@ -90,6 +90,7 @@ struct FileReadRequest {
     zk_uint32 headerSize;
     zk_uint32 decompressedSize;  // non-zero: the data go to the post-processor's decompressor
     void* diskCacheEntry;        // non-null: read from the disk cache device instead of the stream
+    zk_uint32 entryBase;         // device reads: the entry position of the output's byte 0 (header included)
     DecryptionParameters decryption;
     TransferTask* task;
     TransferTask* nextTask;

@@ -17,22 +17,22 @@ namespace ZKRSD {
 
 namespace FileTransferTaskDetail {
 
-constexpr zk_uint64 kContinueOffset = 0xFFFFFFFFull;
 // Read mode 4 keeps the file open for a caller that reads it itself; no interpreter pass runs then.
 constexpr zk_int32 kReadModeKeepOpen = 4;
 
 }  // namespace FileTransferTaskDetail
 
 FileTransferTask::FileTransferTask()
-    : m_parentQueue(nullptr),
-      m_destinationBuffer(nullptr),
+    : m_destinationBuffer(nullptr),
       m_destinationSize(0),
       m_bytesToRead(0),
       m_destinationAllocator(nullptr),
       m_ownsBuffer(0),
       m_presetResult(0),
       m_request(),
-      m_headerBuffer{} {}
+      m_headerBuffer{} {
+    m_boundRequest = &m_request;
+}
 
 FileTransferTask::~FileTransferTask() { FreeOwnedBuffer(); }
 
@@ -40,15 +40,7 @@ bool FileTransferTask::InitializeFromEntry(const TransferTaskEntry& entry) {
     if (entry.request == nullptr) return false;
     ZKKR::ZKAllocator* kept = m_request.allocator;
     static_cast<ZKRS::ZKResourceFileRequest&>(m_request) = *static_cast<const ZKRS::ZKResourceFileRequest*>(entry.request);
-    if (entry.request->allocator == nullptr) m_request.allocator = kept;
-    if (!m_request.IsValid()) return false;
-    ZKKR::ZKAllocator* allocator = m_request.allocator;
-    if (allocator == nullptr && entry.manager != nullptr) allocator = entry.manager->GetAllocator();
-    if (!Bind(m_request.key.path != nullptr ? m_request.key.path : m_request.path.c_str(), entry.taskManager, entry.info,
-              allocator, m_request.flags, m_request.cacheTag))
-        return false;
-    SetCacheFill(entry.cacheFill);
-    m_parentQueue = static_cast<ZKRS::ZKResourceFileLoadEventQueue*>(entry.queue);
+    if (!BindEntry(entry, kept, m_request.cacheTag)) return false;
     m_destinationBuffer = nullptr;
     m_destinationSize = 0;
     m_bytesToRead = 0;
@@ -73,21 +65,9 @@ bool FileTransferTask::SetupTransfer() {
         return true;
     }
     const zk_uint8 flags = m_request.flags;
-    ZKRS::ZKResourceInterpreter* interpreter = nullptr;
-    if (m_request.interpreterFactory != nullptr) {
-        interpreter = m_request.interpreterFactory->CreateInterpreter(flags);
-    } else if (m_taskManager != nullptr && m_taskManager->GetResourceManager() != nullptr) {
-        interpreter = m_taskManager->GetResourceManager()->FindInterpreter(flags);
-    }
-    m_path.assign(m_request.path.c_str());
-    m_bufferSize = m_request.bufferSize;
-    if (interpreter != nullptr) {
-        m_interpreter = interpreter;
-        m_interpreterFlags |= kInterpreterHeaderPending;
-    } else {
-        m_rangeStart = m_request.start;
-        m_rangeEnd = m_request.end;
-    }
+    // The disk cache keeps raw copies of files: a cache fill copies the bytes as they are stored,
+    // so no interpreter reads a header or decompresses anything.
+    TakeRequestRange(!IsCacheFill());
     m_info->SetRequestFlags(flags);
 
     const bool onFixedDisk = m_selectedLoader != nullptr && m_selectedLoader == m_cacheableLoader;
@@ -126,7 +106,8 @@ bool FileTransferTask::SetupTransfer() {
         target = m_selectedLoader;
         next = m_patchFlag != 0 ? kStateWaitPatchFileOpen : kStateWaitFileOpen;
     }
-    if (flags != 0xFF && (flags & ZKRS::kRequestFlagDcx) != 0) SetTaskFlags(kFlagCompressed);
+    if (flags != 0xFF && (flags & ZKRS::kRequestFlagDcx) != 0 && !IsCacheFill())
+        SetTaskFlags(kFlagCompressed);
     m_savedReadMode = m_readMode;
     PostOpenRequest(target, m_readMode);
     SetState(next, true);
@@ -166,22 +147,11 @@ void FileTransferTask::PrepareFile() {
             }
             result.size = static_cast<zk_uint32>(length);
         }
-        m_bufferSize = result.size;
-        m_rangeStart = result.start;
-        m_rangeEnd = result.end;
-        if ((result.flags & 1) != 0)
-            m_interpreterFlags |= kInterpreterHeaderPending;
-        else
-            m_interpreterFlags &= static_cast<zk_uint16>(~kInterpreterHeaderPending);
+        AdoptHeaderResult(result);
         m_bytesToRead = static_cast<zk_uint32>(result.end - result.start);
     }
     if (m_remainingBytes == 0) {
-        if (m_rangeEnd == 0) {
-            m_rangeStart = 0;
-            m_rangeEnd = GetOpenedFileSize();
-        }
-        if (m_bufferSize == 0) m_bufferSize = static_cast<zk_uint32>(m_rangeEnd - m_rangeStart);
-        m_remainingBytes = static_cast<zk_uint32>(m_rangeEnd - m_rangeStart);
+        BeginDataPass();
         // An empty file or range, or a buffer of no bytes: the request ends with no data.
         if (m_rangeStart <= m_rangeEnd && (m_bufferSize == 0 || m_remainingBytes == 0)) {
             FinishEmpty();
@@ -250,26 +220,14 @@ void FileTransferTask::FreeOwnedBuffer() {
 
 void FileTransferTask::IssueRead(zk_uint32 count, bool fromRetry) {
     FileReadRequest read{};
-    read.path = &m_path;
-    read.inputStream = &m_inputStream;
-    read.readStatus = &m_readStatus;
-    read.cacheWriteStatus = &m_expectedReadStatus;
-    read.loaderStatus = &m_loaderStatus;
-    read.patchFlag = m_patchFlag;
-    read.diskCacheEntry = LoadDiskCacheEntry();
+    FillReadRequest(read);
     read.idleTimeRead = IsCacheFill() ? 1 : 0;
-    read.cacheTag = m_cacheTag;
-    read.task = this;
     read.nextTask = m_nextTask;
-    read.outstanding = &m_requestOutstanding;
-    if ((m_request.options & ZKRS::kRequestOptionDecryptParameters) != 0)
-        read.decryption = DecryptionParameters{m_request.decryptorText.c_str(), m_request.decryptParameterText.c_str(),
-                                               m_request.keyBytes.data(), m_request.keySize};
 
     const bool headerRead = m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0 &&
                             (m_interpreterFlags & kInterpreterHeaderRead) == 0;
-    zk_int64 offset = m_currentOffset == FileTransferTaskDetail::kContinueOffset ? -1 : static_cast<zk_int64>(m_currentOffset);
-    if (HasTaskFlags(kFlagCompressed) && (m_interpreterFlags & kInterpreterHeaderRead) != 0 && !IsCacheFill()) {
+    zk_int64 offset = m_currentOffset == kContinueOffset ? -1 : static_cast<zk_int64>(m_currentOffset);
+    if (HasTaskFlags(kFlagCompressed) && (m_interpreterFlags & kInterpreterHeaderRead) != 0) {
         // The loader puts the header in front of the data, so the file is read on after it.
         read.destination = m_destinationBuffer;
         read.header = m_headerBuffer;
@@ -285,7 +243,7 @@ void FileTransferTask::IssueRead(zk_uint32 count, bool fromRetry) {
     m_bytesToRead = count;
     read.count = count;
     read.fileOffset = static_cast<zk_int32>(offset);
-    m_currentOffset = FileTransferTaskDetail::kContinueOffset;
+    m_currentOffset = kContinueOffset;
 
     if (headerRead) {
         read.readMode = kReadFileNoCache;
@@ -294,10 +252,7 @@ void FileTransferTask::IssueRead(zk_uint32 count, bool fromRetry) {
         const zk_uint8 infoFlags = m_info != nullptr ? m_info->GetRequestFlags() : zk_uint8(0xFF);
         read.readMode = infoFlags != 0xFF && (infoFlags & ZKRS::kRequestFlagNoCacheWrite) != 0 ? kReadFileNoCache : m_readMode;
     }
-    m_readStatus.store(0, std::memory_order_release);
-    m_expectedReadStatus.store(kReadComplete, std::memory_order_release);
-    m_bytesInFlight = count;
-    m_requestOutstanding.store(1, std::memory_order_release);
+    MarkReadIssued(count);
     if (m_currentLoader != nullptr) m_currentLoader->RequestRead(read);
 }
 
@@ -361,23 +316,7 @@ void FileTransferTask::LoopEndFile() {
 }
 
 void FileTransferTask::TerminateFile() {
-    if (IsRequestOutstanding()) return;
-    const zk_uint32 status = m_loaderStatus.load(std::memory_order_acquire);
-    if (status == kLoaderStreamError21) {
-        SetTaskFlags(kFlagStreamError21);
-    } else if (status == kLoaderStreamError) {
-        SetTaskFlags(kFlagReadFailed);
-    } else if (status == kLoaderNone && m_bytesInFlight != 0 && !IsReadFinished()) {
-        // Any other loader status ended the read: a stopping loader drops it unanswered.
-        return;
-    }
-    if (HasTaskFlags(kFlagFileOpened) && !HasTaskFlags(kFlagFileClosed)) {
-        RequestClose();
-        return;
-    }
-    SetTaskFlags(kFlagFileClosed);
-    DestroyInterpreter();
-    Finish();
+    if (TakeLoaderVerdict()) CloseOrFinish();
 }
 
 void FileTransferTask::RetryBuffer() {
@@ -394,15 +333,11 @@ void FileTransferTask::RetryBuffer() {
 }
 
 void FileTransferTask::RunHandler(zk_int32 state) {
+    if (RunBaseHandler(state)) return;
     switch (state) {
-        case kStateWaitPatchFileOpen: HandleWaitPatchFileOpen(); break;
-        case kStateWaitCacheFileOpen: HandleWaitCacheFileOpen(); break;
-        case kStateWaitFileOpen: HandleWaitFileOpen(); break;
-        case kStateWaitFileClose: HandleWaitFileClose(); break;
         case kStatePrepare: PrepareFile(); break;
         case kStateLoading: LoadingFile(); break;
         case kStateLoopEnd: LoopEndFile(); break;
-        case kStateError: HandleError(); break;
         case kStateForceTerminate: TerminateFile(); break;
         case kStateChallengeSetup: RetryBuffer(); break;
         default: break;
@@ -422,50 +357,30 @@ bool FileTransferTask::Step() {
     return true;
 }
 
-void FileTransferTask::PostResult(zk_int32 code) {
-    if (m_parentQueue == nullptr) ZK_PANIC("Parent loadEventQueue is NULL...");
-    m_parentQueue->PostEvent(m_request.key, code, m_request.userData);
-}
-
-void FileTransferTask::NotifyStarted() {
-    if (!HasTaskFlags(kFlagSuppressStarted)) PostResult(ZKRS::kLoadResultStarted);
-}
-
-void FileTransferTask::NotifyManager() { PostResult(ZKRS::kLoadResultNotification); }
-
-void FileTransferTask::NotifyFinished() {
+zk_int32 FileTransferTask::FinalCode() {
     const zk_uint32 flags = GetTaskFlags();
     const zk_uint32 cancel = GetCancelWord();
-    zk_int32 code;
-    if (m_presetResult != 0) {
-        code = m_presetResult;
-    } else if ((flags & kFlagTerminated) != 0) {
-        code = ZKRS::kLoadResultCancelled;
-    } else if ((flags & kFlagReadFailed) != 0) {
-        code = ZKRS::kLoadResultReadFailed;
-    } else if ((flags & kFlagStreamError21) != 0) {
-        code = ZKRS::kLoadResultReadStreamError;
-    } else if ((flags & kFlagForcedTermination) != 0) {
-        code = ZKRS::kLoadResultCancelled;
-    } else if ((cancel & kCancelRequested) != 0) {
-        code = (cancel & kCancelFlag) != 0 ? ZKRS::kLoadResultCancelledByFlag : ZKRS::kLoadResultCancelled;
-    } else if ((flags & kFlagFileOpened) == 0) {
-        code = ZKRS::kLoadResultOpenFailed;
-    } else if ((flags & kFlagFileClosed) == 0) {
-        SetState(kStateForceTerminate, true);
-        code = ZKRS::kLoadResultCancelled;
-    } else if (m_remainingBytes != 0 && !m_inputStream.IsAtEnd()) {
-        code = ZKRS::kLoadResultCancelled;
-    } else if ((flags & kFlagServedByCache) != 0) {
+    if (m_presetResult != 0) return m_presetResult;
+    if ((flags & kFlagTerminated) != 0) return ZKRS::kLoadResultCancelled;
+    if ((flags & kFlagReadFailed) != 0) return ZKRS::kLoadResultReadFailed;
+    if ((flags & kFlagStreamError21) != 0) return ZKRS::kLoadResultReadStreamError;
+    if ((flags & kFlagForcedTermination) != 0) return ZKRS::kLoadResultCancelled;
+    if ((cancel & kCancelRequested) != 0)
+        return (cancel & kCancelFlag) != 0 ? ZKRS::kLoadResultCancelledByFlag : ZKRS::kLoadResultCancelled;
+    if (const zk_int32 code = CheckCompletion(); code != 0) return code;
+    if ((flags & kFlagServedByCache) != 0) {
         NotifyStarted();
-        code = ZKRS::kLoadResultNoData;
-    } else if (IsCacheFill()) {
-        code = ZKRS::kLoadResultNoData;
-    } else if ((flags & kFlagInterpreterFailure) != 0) {
-        code = ZKRS::kLoadResultHeaderRejected;
-    } else if (HasFailedDigest()) {
-        code = ZKRS::kLoadResultIntegrityFailed;
-    } else {
+        return ZKRS::kLoadResultNoData;
+    }
+    if (IsCacheFill()) return ZKRS::kLoadResultNoData;
+    if ((flags & kFlagInterpreterFailure) != 0) return ZKRS::kLoadResultHeaderRejected;
+    if (HasFailedDigest()) return ZKRS::kLoadResultIntegrityFailed;
+    return 0;
+}
+
+void FileTransferTask::NotifyFinished() {
+    const zk_int32 code = FinalCode();
+    if (code == 0) {
         // Success: HandOver reports it, in admission order.
         SetTaskFlags(kFlagSuccessPending);
         return;
@@ -474,8 +389,7 @@ void FileTransferTask::NotifyFinished() {
         m_info->ReleaseOutput();
     else
         FreeOwnedBuffer();
-    ClearTaskFlags(kFlagSuccessPending);
-    PostResult(code);
+    PostFailure(code);
 }
 
 void FileTransferTask::HandOver() {
@@ -501,26 +415,18 @@ void FileTransferTask::HandOver() {
 }
 
 bool FileTransferTask::Restart() {
-    const bool cacheFill = IsCacheFill();
-    ClearProgressFields();
-    SetCacheFill(cacheFill);
-    ResetTransferFields();
+    ResetForRestart();
     m_bytesToRead = 0;
     m_presetResult = 0;
-    m_inputStream.Seek(0, 0);
     return true;
 }
 
 bool FileTransferTask::Recycle(ZKKR::ZKAllocator* allocator) {
     if (!HasTaskFlags(kFlagHandedOver)) HandOver();
     FreeOwnedBuffer();
-    TransferTask::Recycle(allocator);
     m_request.ClearChain();
-    m_request.allocator = nullptr;
-    m_parentQueue = nullptr;
     m_presetResult = 0;
-    SetState(kStateNone, true);
-    return true;
+    return TransferTask::Recycle(allocator);
 }
 
 }  // namespace ZKRSD

@@ -16,29 +16,17 @@
 #include "ClassLibrary/Resource/TransferTask.h"
 #include "ClassLibrary/Resource/ZKResourceRequest.h"
 
-namespace ZKRS {
-class ZKResourceFileLoadEventQueue;
-}
-
 namespace ZKRSD {
 
 class FileTransferTask : public TransferTask {
 public:
     static constexpr zk_uint32 kHeaderSize = 48;
-    // Interpreter flag bits.
-    static constexpr zk_uint16 kInterpreterHeaderRead = 0x4;     // the header read was issued
-    static constexpr zk_uint16 kInterpreterHeaderPending = 0x8;  // the header is still to be parsed
-    static constexpr zk_uint16 kInterpreterPrepareAgain = 0x20;  // parsed: prepare the data pass
 
     FileTransferTask();
     ~FileTransferTask() override;
 
-    // Code 2, unless the started event is suppressed (flag 0x4000).
-    void NotifyStarted() override;
     // Posts the final result, or marks success pending for HandOver.
     void NotifyFinished() override;
-    // Code 6.
-    void NotifyManager() override;
     // Hands over when not done yet, then back to a poolable task.
     bool Recycle(ZKKR::ZKAllocator* allocator) override;
     // Runs the state handlers while the state changes.
@@ -58,6 +46,8 @@ public:
 
 private:
     void RunHandler(zk_int32 state);
+    // The final code, in the order the flags are tested; 0 for a success that HandOver posts.
+    zk_int32 FinalCode();
     void PrepareFile();
     void LoadingFile();
     void LoopEndFile();
@@ -69,12 +59,10 @@ private:
     void IssueRead(zk_uint32 count, bool fromRetry);
     // Frees a destination buffer that the task still owns.
     void FreeOwnedBuffer();
-    void PostResult(zk_int32 code);
     // Ends the request with code 1 and no data (empty file or empty range).
     void FinishEmpty();
     bool TerminationRequested() const;
 
-    ZKRS::ZKResourceFileLoadEventQueue* m_parentQueue;
     void* m_destinationBuffer;
     zk_uint32 m_destinationSize;
     zk_uint32 m_bytesToRead;

@@ -11,25 +11,17 @@
 
 namespace ZKRSD {
 
-namespace StreamTransferTaskDetail {
-constexpr zk_uint64 kContinueOffset = 0xFFFFFFFFull;
-constexpr zk_uint16 kInterpreterHeaderRead = 0x4;
-constexpr zk_uint16 kInterpreterHeaderPending = 0x8;
-constexpr zk_uint16 kInterpreterPrepareAgain = 0x20;
-}  // namespace StreamTransferTaskDetail
-
-using StreamTransferTaskDetail::kInterpreterHeaderPending;
-using StreamTransferTaskDetail::kInterpreterHeaderRead;
-
 StreamTransferTask::StreamTransferTask()
-    : m_parentQueue(nullptr),
-      m_loop(0),
+    : m_loop(0),
       m_loopCount(0),
       m_streamBuffer(nullptr),
-      m_headerBlock(nullptr),
+      m_headerResult(),
+      m_headerState(kHeaderNone),
       m_streamBufferSize(0),
       m_bytesLeftInBuffer(0),
-      m_request() {}
+      m_request() {
+    m_boundRequest = &m_request;
+}
 
 StreamTransferTask::~StreamTransferTask() {}
 
@@ -38,19 +30,11 @@ bool StreamTransferTask::InitializeFromEntry(const TransferTaskEntry& entry) {
     ZKKR::ZKAllocator* kept = m_request.allocator;
     static_cast<ZKRS::ZKResourceStreamRequest&>(m_request) =
         *static_cast<const ZKRS::ZKResourceStreamRequest*>(entry.request);
-    if (entry.request->allocator == nullptr) m_request.allocator = kept;
-    if (!m_request.IsValid()) return false;
-    ZKKR::ZKAllocator* allocator = m_request.allocator;
-    if (allocator == nullptr && entry.manager != nullptr) allocator = entry.manager->GetAllocator();
-    if (!Bind(m_request.key.path != nullptr ? m_request.key.path : m_request.path.c_str(), entry.taskManager, entry.info,
-              allocator, m_request.flags, -1))
-        return false;
-    SetCacheFill(entry.cacheFill);
-    m_parentQueue = static_cast<ZKRS::ZKResourceStreamLoadEventQueue*>(entry.queue);
+    if (!BindEntry(entry, kept, -1)) return false;
     m_loop = m_request.loop;
     m_loopCount = 0;
     m_streamBuffer = nullptr;
-    m_headerBlock = nullptr;
+    m_headerState = kHeaderNone;
     m_streamBufferSize = 0;
     m_bytesLeftInBuffer = 0;
     m_openedCallback = nullptr;
@@ -61,21 +45,7 @@ bool StreamTransferTask::InitializeFromEntry(const TransferTaskEntry& entry) {
 
 bool StreamTransferTask::SetupTransfer() {
     if (m_info == nullptr) ZK_PANIC("Agent not properly initialized.");
-    ZKRS::ZKResourceInterpreter* interpreter = nullptr;
-    if (m_request.interpreterFactory != nullptr) {
-        interpreter = m_request.interpreterFactory->CreateInterpreter(m_request.flags);
-    } else if (m_taskManager != nullptr && m_taskManager->GetResourceManager() != nullptr) {
-        interpreter = m_taskManager->GetResourceManager()->FindInterpreter(m_request.flags);
-    }
-    m_path.assign(m_request.path.c_str());
-    m_bufferSize = m_request.bufferSize;
-    if (interpreter != nullptr) {
-        m_interpreter = interpreter;
-        m_interpreterFlags |= kInterpreterHeaderPending;
-    } else {
-        m_rangeStart = m_request.start;
-        m_rangeEnd = m_request.end;
-    }
+    TakeRequestRange(true);
     m_info->SetRequestFlags(0);
     m_info->SetStream(true);
     if (m_bufferAllocator == nullptr) ZK_PANIC("logical error. No Allocator.");
@@ -94,9 +64,14 @@ void StreamTransferTask::PrepareStream() {
     bool loopFromHeader = false;
     if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0) {
         ZKRS::InterpreterResult result;
-        const bool ok = (m_interpreterFlags & kInterpreterHeaderRead) != 0
-                            ? m_interpreter->ParseHeader(result, m_request, m_headerBlock)
-                            : m_interpreter->GetHeaderRange(result, m_request);
+        bool ok;
+        if ((m_interpreterFlags & kInterpreterHeaderRead) != 0) {
+            ok = m_headerState == kHeaderParsed;
+            result = m_headerResult;
+            m_headerState = kHeaderNone;
+        } else {
+            ok = m_interpreter->GetHeaderRange(result, m_request);
+        }
         if (!ok) {
             m_errorReason = 6;
             SetState(kStateError, false);
@@ -111,13 +86,7 @@ void StreamTransferTask::PrepareStream() {
                 return;
             }
         }
-        m_rangeStart = result.start;
-        m_rangeEnd = result.end;
-        m_bufferSize = result.size;
-        if ((result.flags & 1) != 0)
-            m_interpreterFlags |= kInterpreterHeaderPending;
-        else
-            m_interpreterFlags &= static_cast<zk_uint16>(~kInterpreterHeaderPending);
+        AdoptHeaderResult(result);
         m_bytesLeftInBuffer = static_cast<zk_uint32>(result.end - result.start);
         m_currentOffset = static_cast<zk_uint64>(result.start);
         if (result.loopCount != 0) {
@@ -129,12 +98,7 @@ void StreamTransferTask::PrepareStream() {
         }
     }
     if (m_remainingBytes == 0) {
-        if (m_rangeEnd == 0) {
-            m_rangeStart = 0;
-            m_rangeEnd = GetOpenedFileSize();
-        }
-        if (m_bufferSize == 0) m_bufferSize = static_cast<zk_uint32>(m_rangeEnd - m_rangeStart);
-        m_remainingBytes = static_cast<zk_uint32>(m_rangeEnd - m_rangeStart);
+        BeginDataPass();
         // The interpreter's loop count holds for this data pass.
         if (!loopFromHeader) ResetLoopCount();
     }
@@ -156,12 +120,20 @@ void StreamTransferTask::PrepareStream() {
 bool StreamTransferTask::AcquireBuffer() {
     if (m_streamBuffer != nullptr) return true;
     if (m_parentQueue == nullptr) ZK_PANIC("Parent loadEventQueue is NULL...");
-    void* buffer = m_parentQueue->AcquireStreamBuffer();
+    void* buffer = StreamQueue()->AcquireStreamBuffer();
     if (buffer == nullptr) return false;
     m_streamBuffer = buffer;
-    m_streamBufferSize = m_parentQueue->GetStreamBufferSize();
+    m_streamBufferSize = StreamQueue()->GetStreamBufferSize();
     m_bytesLeftInBuffer = m_streamBufferSize;
     return true;
+}
+
+void StreamTransferTask::ParseHeaderBlock() {
+    // Once delivered, the block may be returned and read into by another stream before PREPARE
+    // runs, so it is parsed now.
+    m_headerResult = ZKRS::InterpreterResult{};
+    const bool parsed = m_interpreter->ParseHeader(m_headerResult, m_request, m_streamBuffer);
+    m_headerState = parsed ? kHeaderParsed : kHeaderRejected;
 }
 
 zk_uint32 StreamTransferTask::NextCount() const {
@@ -170,32 +142,16 @@ zk_uint32 StreamTransferTask::NextCount() const {
 
 bool StreamTransferTask::IssueRead(zk_uint32 count) {
     FileReadRequest read{};
-    read.path = &m_path;
-    read.inputStream = &m_inputStream;
+    FillReadRequest(read);
     read.destination = static_cast<zk_uint8*>(m_streamBuffer) + (m_streamBufferSize - m_bytesLeftInBuffer);
     read.count = count;
-    read.fileOffset =
-        m_currentOffset == StreamTransferTaskDetail::kContinueOffset ? -1 : static_cast<zk_int32>(m_currentOffset);
-    m_currentOffset = StreamTransferTaskDetail::kContinueOffset;
-    read.readStatus = &m_readStatus;
-    read.cacheWriteStatus = &m_expectedReadStatus;
-    read.loaderStatus = &m_loaderStatus;
+    read.fileOffset = m_currentOffset == kContinueOffset ? -1 : static_cast<zk_int32>(m_currentOffset);
+    m_currentOffset = kContinueOffset;
     read.readMode = kReadFileNoCache;
-    read.patchFlag = m_patchFlag;
-    read.diskCacheEntry = LoadDiskCacheEntry();
-    if ((m_request.options & ZKRS::kRequestOptionDecryptParameters) != 0)
-        read.decryption = DecryptionParameters{m_request.decryptorText.c_str(), m_request.decryptParameterText.c_str(),
-                                               m_request.keyBytes.data(), m_request.keySize};
-    read.task = this;
-    read.cacheTag = -1;
     read.streamRead = IsStream() ? 1 : 0;
-    read.outstanding = &m_requestOutstanding;
     if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0)
         m_interpreterFlags |= kInterpreterHeaderRead;
-    m_readStatus.store(0, std::memory_order_release);
-    m_expectedReadStatus.store(kReadComplete, std::memory_order_release);
-    m_bytesInFlight = count;
-    m_requestOutstanding.store(1, std::memory_order_release);
+    MarkReadIssued(count);
     return m_selectedLoader != nullptr && m_selectedLoader->RequestRead(read);
 }
 
@@ -217,11 +173,12 @@ void StreamTransferTask::LoadingStream() {
     m_bytesLeftInBuffer -= count;
     m_bytesInFlight = 0;
     if (m_remainingBytes == 0 || m_bytesLeftInBuffer == 0) {
+        const zk_uint16 headerPass = kInterpreterHeaderPending | kInterpreterHeaderRead;
+        const bool headerBlock = m_interpreter != nullptr && (m_interpreterFlags & headerPass) == headerPass;
+        if (m_remainingBytes == 0 && headerBlock) ParseHeaderBlock();
         m_info->SetDone(true);
         m_info->AppendOutput(m_streamBuffer, m_streamBufferSize - m_bytesLeftInBuffer);
-        // The buffer is the client's now, until it returns it to the queue; a header pass still
-        // parses it.
-        m_headerBlock = m_streamBuffer;
+        // The buffer is the client's now, until it returns it to the queue.
         m_streamBuffer = nullptr;
         PostResult(ZKRS::kLoadResultStreamBlockReady);
     }
@@ -267,7 +224,7 @@ void StreamTransferTask::LoopEndStream() {
     if (m_loop == 0) CheckDigest();
     m_info->SetStreamEnded(true);
     if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0) {
-        m_interpreterFlags |= StreamTransferTaskDetail::kInterpreterPrepareAgain;
+        m_interpreterFlags |= kInterpreterPrepareAgain;
         SetState(kStatePrepare, true);
         return;
     }
@@ -275,28 +232,16 @@ void StreamTransferTask::LoopEndStream() {
 }
 
 void StreamTransferTask::TerminateStream() {
-    if (IsRequestOutstanding()) return;
-    const zk_uint32 status = m_loaderStatus.load(std::memory_order_acquire);
-    if (status == kLoaderNone && m_bytesInFlight != 0 && !IsReadFinished()) return;
-    if (status == kLoaderStreamError21) SetTaskFlags(kFlagStreamError21);
-    if (status == kLoaderStreamError) SetTaskFlags(kFlagReadFailed);
+    if (!TakeLoaderVerdict()) return;
     m_info->SetStreamEnded(true);
-    if (HasTaskFlags(kFlagFileOpened) && !HasTaskFlags(kFlagFileClosed)) {
-        RequestClose();
-        return;
-    }
-    SetTaskFlags(kFlagFileClosed);
-    DestroyInterpreter();
-    Finish();
+    CloseOrFinish();
 }
 
 bool StreamTransferTask::Step() {
     ZKKR::ScopedLock lock(m_stepLock);
-    switch (GetState()) {
-        case kStateWaitPatchFileOpen: HandleWaitPatchFileOpen(); break;
-        case kStateWaitCacheFileOpen: HandleWaitCacheFileOpen(); break;
-        case kStateWaitFileOpen: HandleWaitFileOpen(); break;
-        case kStateWaitFileClose: HandleWaitFileClose(); break;
+    const zk_int32 state = GetState();
+    if (RunBaseHandler(state)) return true;
+    switch (state) {
         case kStatePrepare: PrepareStream(); break;
         case kStateLoading: LoadingStream(); break;
         case kStateLoopEnd: LoopEndStream(); break;
@@ -306,7 +251,6 @@ bool StreamTransferTask::Step() {
             else if (!HasTaskFlags(kFlagStreamPaused))
                 NextStreamRead();
             break;
-        case kStateError: HandleError(); break;
         case kStateForceTerminate: TerminateStream(); break;
         case kStateWaitBuffer:
             if (IsCancelRequested()) {
@@ -333,49 +277,38 @@ bool StreamTransferTask::Step() {
     return true;
 }
 
-void StreamTransferTask::PostResult(zk_int32 code) {
-    if (m_parentQueue == nullptr) ZK_PANIC("Parent loadEventQueue is NULL...");
-    m_parentQueue->PostEvent(m_request.key, code, m_request.userData);
+ZKRS::ZKResourceStreamLoadEventQueue* StreamTransferTask::StreamQueue() const {
+    return static_cast<ZKRS::ZKResourceStreamLoadEventQueue*>(m_parentQueue);
 }
-
-void StreamTransferTask::NotifyStarted() { PostResult(ZKRS::kLoadResultStarted); }
-
-void StreamTransferTask::NotifyManager() { PostResult(ZKRS::kLoadResultNotification); }
 
 void StreamTransferTask::ReturnHeldBuffer() {
     // A buffer taken for a block that was never delivered goes back to the queue's ring.
-    if (m_streamBuffer != nullptr && m_parentQueue != nullptr) m_parentQueue->ReturnStreamBuffer(m_streamBuffer);
+    if (m_streamBuffer != nullptr && m_parentQueue != nullptr)
+        StreamQueue()->ReturnStreamBuffer(m_streamBuffer);
     m_streamBuffer = nullptr;
+}
+
+zk_int32 StreamTransferTask::FinalCode() {
+    const zk_uint32 flags = GetTaskFlags();
+    if ((flags & kFlagStreamError21) != 0) return ZKRS::kLoadResultReadStreamError;
+    if ((flags & kFlagReadFailed) != 0) return ZKRS::kLoadResultReadFailed;
+    if ((flags & kFlagForcedTermination) != 0 || IsCancelRequested()) return ZKRS::kLoadResultCancelled;
+    if (const zk_int32 code = CheckCompletion(); code != 0) return code;
+    if (HasFailedDigest()) return ZKRS::kLoadResultIntegrityFailed;
+    return 0;
 }
 
 void StreamTransferTask::NotifyFinished() {
     if (m_info != nullptr) m_info->SetOutputSize(m_streamBufferSize - m_bytesLeftInBuffer);
     ReturnHeldBuffer();
-    const zk_uint32 flags = GetTaskFlags();
-    zk_int32 code;
-    if ((flags & kFlagStreamError21) != 0) {
-        code = ZKRS::kLoadResultReadStreamError;
-    } else if ((flags & kFlagReadFailed) != 0) {
-        code = ZKRS::kLoadResultReadFailed;
-    } else if ((flags & kFlagForcedTermination) != 0 || IsCancelRequested()) {
-        code = ZKRS::kLoadResultCancelled;
-    } else if ((flags & kFlagFileOpened) == 0) {
-        code = ZKRS::kLoadResultOpenFailed;
-    } else if ((flags & kFlagFileClosed) == 0) {
-        SetState(kStateForceTerminate, true);
-        code = ZKRS::kLoadResultCancelled;
-    } else if (m_remainingBytes != 0 && !m_inputStream.IsAtEnd()) {
-        code = ZKRS::kLoadResultCancelled;
-    } else if (HasFailedDigest()) {
-        code = ZKRS::kLoadResultIntegrityFailed;
-    } else {
+    const zk_int32 code = FinalCode();
+    if (code == 0) {
         // Success: Recycle reports it, after the last block.
         SetTaskFlags(kFlagSuccessPending);
         return;
     }
     if (m_info != nullptr && m_info->GetStreamOutputCount() != 0) m_info->ReleaseOutput();
-    ClearTaskFlags(kFlagSuccessPending);
-    PostResult(code);
+    PostFailure(code);
 }
 
 bool StreamTransferTask::Recycle(ZKKR::ZKAllocator* allocator) {
@@ -387,25 +320,17 @@ bool StreamTransferTask::Recycle(ZKKR::ZKAllocator* allocator) {
         if (manager != nullptr) manager->MarkTaskDone(m_info);
     }
     ReturnHeldBuffer();
-    TransferTask::Recycle(allocator);
     m_request.ClearChain();
-    m_request.allocator = nullptr;
-    m_parentQueue = nullptr;
-    SetState(kStateNone, true);
-    return true;
+    return TransferTask::Recycle(allocator);
 }
 
 bool StreamTransferTask::Restart() {
-    const bool cacheFill = IsCacheFill();
-    ClearProgressFields();
-    SetCacheFill(cacheFill);
-    ResetTransferFields();
+    ResetForRestart();
     m_loopCount = 0;
     m_streamBuffer = nullptr;
     m_streamBufferSize = 0;
     m_bytesLeftInBuffer = 0;
-    m_inputStream.Seek(0, 0);
-    SetState(kStateNone, true);
+    m_headerState = kHeaderNone;
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Resource/TransferTask.h"
+#include "ClassLibrary/Resource/ZKResourceInterpreter.h"
 #include "ClassLibrary/Resource/ZKResourceRequest.h"
 
 namespace ZKRS {
@@ -30,9 +31,8 @@ public:
     StreamTransferTask();
     ~StreamTransferTask() override;
 
-    void NotifyStarted() override;
+    // Posts a failure at once; success waits for Recycle.
     void NotifyFinished() override;
-    void NotifyManager() override;
     // Posts code 1 when success is pending and lets go of the info, then back to a poolable task.
     bool Recycle(ZKKR::ZKAllocator* allocator) override;
     // One handler; true when the state has none.
@@ -49,6 +49,9 @@ public:
 
 private:
     void PrepareStream();
+    // The final code: the read failures in the reverse order of the file task's, and no -246 or
+    // -255; 0 for a success that Recycle posts.
+    zk_int32 FinalCode();
     void LoadingStream();
     void NextStreamRead();
     void LoopEndStream();
@@ -58,17 +61,24 @@ private:
     // Answers whether the read was handed to the loader.
     bool IssueRead(zk_uint32 count);
     zk_uint32 NextCount() const;
-    void PostResult(zk_int32 code);
     void ResetLoopCount();
     bool IsCancelRequested() const;
     // Gives a buffer taken for a block that was never delivered back to the queue.
     void ReturnHeldBuffer();
+    // The block in the stream buffer ends a header pass: parses it before it is delivered, for
+    // the next PREPARE to take.
+    void ParseHeaderBlock();
+    // What a header pass's parse left for PREPARE (the result is valid when parsed).
+    enum HeaderState : zk_uint8 { kHeaderNone = 0, kHeaderParsed = 1, kHeaderRejected = 2 };
 
-    ZKRS::ZKResourceStreamLoadEventQueue* m_parentQueue;
+    // The parent queue, which holds the stream buffers.
+    ZKRS::ZKResourceStreamLoadEventQueue* StreamQueue() const;
+
     zk_uint8 m_loop;
     zk_int32 m_loopCount;
     void* m_streamBuffer;
-    void* m_headerBlock;  // the last block delivered, which a header pass parses
+    ZKRS::InterpreterResult m_headerResult;
+    HeaderState m_headerState;
     zk_uint32 m_streamBufferSize;
     zk_uint32 m_bytesLeftInBuffer;
     ChainedStreamRsrcRequest m_request;

@@ -10,14 +10,14 @@
 #include "ClassLibrary/Resource/TransferTaskManager.h"
 #include "ClassLibrary/Resource/ZKResourceInfo.h"
 #include "ClassLibrary/Resource/ZKResourceInterpreter.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEvent.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
 #include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
+#include "ClassLibrary/Resource/ZKResourceRequest.h"
 
 namespace ZKRSD {
 
 namespace TransferTaskDetail {
-
-// Low word 0xFFFFFFFF with high word 0: the next read continues where the last one ended.
-constexpr zk_uint64 kContinueOffset = 0xFFFFFFFFull;
 
 bool IsClosingState(zk_int32 state) {
     return state == TransferTask::kStateWaitFileClose || state == TransferTask::kStateLoopEnd ||
@@ -39,6 +39,17 @@ ZKKR::ZKAllocator* PathHeap() {
 ZKRS::ZKResourceManagerImpl* RunningManager() {
     ZKRS::ZKResourceManagerImpl* manager = ZKRS::GetResourceManagerImpl();
     return manager != nullptr && manager->IsInitialized() ? manager : nullptr;
+}
+
+// The request factory's interpreter, else the resource manager's for the request flags; null
+// when neither has one.
+ZKRS::ZKResourceInterpreter* ChooseInterpreter(const ZKRS::ZKResourceRequest& request,
+                                               TransferTaskManager* taskManager) {
+    if (request.interpreterFactory != nullptr)
+        return request.interpreterFactory->CreateInterpreter(request.flags);
+    if (taskManager != nullptr && taskManager->GetResourceManager() != nullptr)
+        return taskManager->GetResourceManager()->FindInterpreter(request.flags);
+    return nullptr;
 }
 
 }  // namespace TransferTaskDetail
@@ -65,7 +76,9 @@ const zk_wchar* TransferTask::GetStateName(zk_int32 state, zk_uint32 openStatus)
 }
 
 TransferTask::TransferTask()
-    : m_bufferAllocator(nullptr),
+    : m_parentQueue(nullptr),
+      m_boundRequest(nullptr),
+      m_bufferAllocator(nullptr),
       m_info(nullptr),
       m_taskManager(nullptr),
       m_selectedLoader(nullptr),
@@ -90,7 +103,7 @@ TransferTask::TransferTask()
       m_interpreter(nullptr),
       m_rangeStart(0),
       m_rangeEnd(0),
-      m_currentOffset(TransferTaskDetail::kContinueOffset),
+      m_currentOffset(kContinueOffset),
       m_bufferSize(0),
       m_interpreterFlags(0),
       m_remainingBytes(0),
@@ -121,7 +134,7 @@ void TransferTask::ClearProgressFields() {
     m_bytesInFlight = 0;
     m_taskFlags.store(0);
     m_cancelWord.store(0);
-    m_currentOffset = TransferTaskDetail::kContinueOffset;
+    m_currentOffset = kContinueOffset;
     m_digestState = kDigestUnchecked;
 }
 
@@ -174,10 +187,149 @@ bool TransferTask::Recycle(ZKKR::ZKAllocator*) {
     if (m_decryptionObject != nullptr && manager != nullptr && manager->GetEncryptedBinderUtility() != nullptr)
         manager->GetEncryptedBinderUtility()->CloseObject(m_decryptionObject, manager->GetRequestAllocator());
     m_decryptionObject = nullptr;
+    if (m_boundRequest != nullptr) m_boundRequest->allocator = nullptr;
+    m_parentQueue = nullptr;
     return true;
 }
 
 bool TransferTask::InitializeFromEntry(const TransferTaskEntry&) { return false; }
+
+bool TransferTask::BindEntry(const TransferTaskEntry& entry, ZKKR::ZKAllocator* keptAllocator,
+                             zk_int32 cacheTag) {
+    ZKRS::ZKResourceRequest& request = *m_boundRequest;
+    if (entry.request->allocator == nullptr) request.allocator = keptAllocator;
+    if (!request.IsValid()) return false;
+    ZKKR::ZKAllocator* allocator = request.allocator;
+    if (allocator == nullptr && entry.manager != nullptr) allocator = entry.manager->GetAllocator();
+    if (!Bind(request.key.path != nullptr ? request.key.path : request.path.c_str(), entry.taskManager,
+              entry.info, allocator, request.flags, cacheTag))
+        return false;
+    SetCacheFill(entry.cacheFill);
+    m_parentQueue = entry.queue;
+    return true;
+}
+
+void TransferTask::TakeRequestRange(bool interpret) {
+    const ZKRS::ZKResourceRequest& request = *m_boundRequest;
+    ZKRS::ZKResourceInterpreter* interpreter =
+        interpret ? TransferTaskDetail::ChooseInterpreter(request, m_taskManager) : nullptr;
+    m_path.assign(request.path.c_str());
+    m_bufferSize = request.bufferSize;
+    if (interpreter != nullptr) {
+        m_interpreter = interpreter;
+        m_interpreterFlags |= kInterpreterHeaderPending;
+    } else {
+        m_rangeStart = request.start;
+        m_rangeEnd = request.end;
+    }
+}
+
+void TransferTask::BeginDataPass() {
+    if (m_rangeEnd == 0) {
+        m_rangeStart = 0;
+        m_rangeEnd = GetOpenedFileSize();
+    }
+    if (m_bufferSize == 0) m_bufferSize = static_cast<zk_uint32>(m_rangeEnd - m_rangeStart);
+    m_remainingBytes = static_cast<zk_uint32>(m_rangeEnd - m_rangeStart);
+}
+
+void TransferTask::AdoptHeaderResult(const ZKRS::InterpreterResult& result) {
+    m_rangeStart = result.start;
+    m_rangeEnd = result.end;
+    m_bufferSize = result.size;
+    if ((result.flags & 1) != 0)
+        m_interpreterFlags |= kInterpreterHeaderPending;
+    else
+        m_interpreterFlags &= static_cast<zk_uint16>(~kInterpreterHeaderPending);
+}
+
+void TransferTask::FillReadRequest(FileReadRequest& read) {
+    const ZKRS::ZKResourceRequest& request = *m_boundRequest;
+    read.path = &m_path;
+    read.inputStream = &m_inputStream;
+    read.readStatus = &m_readStatus;
+    read.cacheWriteStatus = &m_expectedReadStatus;
+    read.loaderStatus = &m_loaderStatus;
+    read.patchFlag = m_patchFlag;
+    read.diskCacheEntry = LoadDiskCacheEntry();
+    read.cacheTag = m_cacheTag;
+    read.task = this;
+    read.outstanding = &m_requestOutstanding;
+    if ((request.options & ZKRS::kRequestOptionDecryptParameters) != 0)
+        read.decryption =
+            DecryptionParameters{request.decryptorText.c_str(), request.decryptParameterText.c_str(),
+                                 request.keyBytes.data(), request.keySize};
+}
+
+void TransferTask::MarkReadIssued(zk_uint32 count) {
+    m_readStatus.store(0, std::memory_order_release);
+    m_expectedReadStatus.store(kReadComplete, std::memory_order_release);
+    m_bytesInFlight = count;
+    m_requestOutstanding.store(1, std::memory_order_release);
+}
+
+bool TransferTask::TakeLoaderVerdict() {
+    if (IsRequestOutstanding()) return false;
+    const zk_uint32 status = m_loaderStatus.load(std::memory_order_acquire);
+    if (status == kLoaderStreamError21) {
+        SetTaskFlags(kFlagStreamError21);
+    } else if (status == kLoaderStreamError) {
+        SetTaskFlags(kFlagReadFailed);
+    } else if (status == kLoaderNone && m_bytesInFlight != 0 && !IsReadFinished()) {
+        // Any other loader status ended the read: a stopping loader drops it unanswered.
+        return false;
+    }
+    return true;
+}
+
+void TransferTask::CloseOrFinish() {
+    if (HasTaskFlags(kFlagFileOpened) && !HasTaskFlags(kFlagFileClosed)) {
+        RequestClose();
+        return;
+    }
+    FinishClosed();
+}
+
+void TransferTask::FinishClosed() {
+    SetTaskFlags(kFlagFileClosed);
+    DestroyInterpreter();
+    Finish();
+}
+
+void TransferTask::ResetForRestart() {
+    const bool cacheFill = IsCacheFill();
+    ClearProgressFields();
+    SetCacheFill(cacheFill);
+    ResetTransferFields();
+    m_inputStream.Seek(0, 0);
+}
+
+zk_int32 TransferTask::CheckCompletion() {
+    const zk_uint32 flags = GetTaskFlags();
+    if ((flags & kFlagFileOpened) == 0) return ZKRS::kLoadResultOpenFailed;
+    if ((flags & kFlagFileClosed) == 0) {
+        SetState(kStateForceTerminate, true);
+        return ZKRS::kLoadResultCancelled;
+    }
+    if (m_remainingBytes != 0 && !m_inputStream.IsAtEnd()) return ZKRS::kLoadResultCancelled;
+    return 0;
+}
+
+void TransferTask::PostResult(zk_int32 code) {
+    if (m_parentQueue == nullptr) ZK_PANIC("Parent loadEventQueue is NULL...");
+    m_parentQueue->PostEvent(m_boundRequest->key, code, m_boundRequest->userData);
+}
+
+void TransferTask::PostFailure(zk_int32 code) {
+    ClearTaskFlags(kFlagSuccessPending);
+    PostResult(code);
+}
+
+void TransferTask::NotifyStarted() {
+    if (!HasTaskFlags(kFlagSuppressStarted)) PostResult(ZKRS::kLoadResultStarted);
+}
+
+void TransferTask::NotifyManager() { PostResult(ZKRS::kLoadResultNotification); }
 
 void TransferTask::SetState(zk_int32 state, bool force) {
     if (!force && TransferTaskDetail::IsClosingState(GetState()) && !TransferTaskDetail::IsClosingState(state))
@@ -223,7 +375,7 @@ bool TransferTask::ResetTransferFields() {
     m_rangeEnd = 0;
     m_bufferSize = 0;
     m_interpreterFlags = 0;
-    m_currentOffset = TransferTaskDetail::kContinueOffset;
+    m_currentOffset = kContinueOffset;
     return true;
 }
 
@@ -233,6 +385,17 @@ void TransferTask::PostOpenRequest(FileLoader* loader, zk_int32 readMode) {
     m_requestOutstanding.store(1);
     m_currentLoader = loader;
     if (loader != nullptr) loader->RequestOpen(request);
+}
+
+bool TransferTask::RunBaseHandler(zk_int32 state) {
+    switch (state) {
+        case kStateWaitPatchFileOpen: HandleWaitPatchFileOpen(); return true;
+        case kStateWaitCacheFileOpen: HandleWaitCacheFileOpen(); return true;
+        case kStateWaitFileOpen: HandleWaitFileOpen(); return true;
+        case kStateWaitFileClose: HandleWaitFileClose(); return true;
+        case kStateError: HandleError(); return true;
+        default: return false;
+    }
 }
 
 TransferTask::LoaderCheck TransferTask::CheckLoader() {
@@ -322,9 +485,7 @@ void TransferTask::HandleWaitCacheFileOpen() {
 
 void TransferTask::HandleWaitFileClose() {
     if (m_openStatus.load(std::memory_order_acquire) != kCloseSucceeded) return;
-    DestroyInterpreter();
-    SetTaskFlags(kFlagFileClosed);
-    Finish();
+    FinishClosed();
 }
 
 void TransferTask::DestroyInterpreter() {

@@ -24,6 +24,7 @@ class ZKResourceRequest;
 class ZKResourceLoadEventQueue;
 class ZKResourceManagerImpl;
 class ZKResourceInterpreter;
+struct InterpreterResult;
 }  // namespace ZKRS
 
 namespace ZKRSD {
@@ -32,6 +33,7 @@ class TransferTaskManager;
 class FileLoader;
 class CacheableFileLoader;
 class PostProcessor;
+struct FileReadRequest;
 
 // What a queue hands a pooled task when it turns a pending request into a task.
 struct TransferTaskEntry {
@@ -105,6 +107,10 @@ public:
     };
     // The read status a finished read leaves in both the read status and the expected status.
     static constexpr zk_uint32 kReadComplete = 11;
+    // Interpreter flag bits.
+    static constexpr zk_uint16 kInterpreterHeaderRead = 0x4;     // the header read was issued
+    static constexpr zk_uint16 kInterpreterHeaderPending = 0x8;  // the header is still to be parsed
+    static constexpr zk_uint16 kInterpreterPrepareAgain = 0x20;  // parsed: prepare the data pass
     typedef void (*OpenedCallback)(void* argument);
 
     // The state's name; open-wait states name the opened form when the open status is 12.
@@ -115,17 +121,20 @@ public:
     TransferTask(const TransferTask&) = delete;
     TransferTask& operator=(const TransferTask&) = delete;
 
-    virtual void NotifyStarted() = 0;
+    // Code 2 through the parent queue, unless the started event is suppressed (flag 0x4000).
+    virtual void NotifyStarted();
     // Posts the task's final result.
     virtual void NotifyFinished() = 0;
-    virtual void NotifyManager() = 0;
+    // Code 6 through the parent queue.
+    virtual void NotifyManager();
     virtual ~TransferTask();
     // Clears the task and binds it to a request's path, info and buffer allocator; with an
     // encrypted-archive utility installed, asks it for the path's decryption object. Always true.
     virtual bool Bind(const zk_wchar* path, TransferTaskManager* taskManager, ZKRS::ZKResourceInfo* info,
                       ZKKR::ZKAllocator* bufferAllocator, zk_uint8 flags, zk_int32 cacheTag);
     // Back to a poolable task: releases the decryption object through the encrypted-archive
-    // utility. The task kinds replace it.
+    // utility and lets go of the parent queue and of the request's allocator. The task kinds
+    // extend it.
     virtual bool Recycle(ZKKR::ZKAllocator* allocator);
     // Runs the state handlers; false stops the manager's walk of its active list.
     virtual bool Step() = 0;
@@ -192,6 +201,10 @@ public:
     TransferTask* poolNext = nullptr;
 
 protected:
+    // The offset of a read that continues where the last one ended (low word 0xFFFFFFFF, high
+    // word 0).
+    static constexpr zk_uint64 kContinueOffset = 0xFFFFFFFFull;
+
     // What the shared first part of the open-wait handlers found.
     enum LoaderCheck {
         kCheckPending,  // nothing yet: step again later
@@ -199,7 +212,49 @@ protected:
         kCheckOpenFailed,
     };
 
-    // The handlers of the states the base owns; the task kinds put them in their handler tables.
+    // What the task kinds share of taking over an entry, after they copied its request into their
+    // own (the one m_boundRequest names): the allocator kept from the last request when the entry
+    // names none, else the manager's; the binding; the cache-fill mark; the parent queue. False
+    // when the request is not valid.
+    bool BindEntry(const TransferTaskEntry& entry, ZKKR::ZKAllocator* keptAllocator, zk_int32 cacheTag);
+    // The set-up the task kinds share: the request's path and buffer size, then either an
+    // interpreter (the request factory's, else the resource manager's for the request flags), which
+    // names the range later, or, with none or when `interpret` is false, the request's own range.
+    void TakeRequestRange(bool interpret);
+    // Before the first read of a data pass: a range that ends at 0 is the whole file, a buffer size
+    // of 0 is the range's size, and the whole range is left to read.
+    void BeginDataPass();
+    // Takes a parsed header's range and buffer size; the header stays pending when the result's
+    // flag asks for another header pass.
+    void AdoptHeaderResult(const ZKRS::InterpreterResult& result);
+    // The fields of a read request every task kind fills the same way.
+    void FillReadRequest(FileReadRequest& read);
+    // The read of `count` bytes is about to go to the loader: the status words start over and the
+    // request is outstanding.
+    void MarkReadIssued(zk_uint32 count);
+    // FORCE_TERMINATE's wait: false while a loader request is outstanding or the read in flight
+    // goes on; then the loader's read failure, if any, goes into the task flags.
+    bool TakeLoaderVerdict();
+    // FORCE_TERMINATE's end: an open file is closed first, else the task finishes.
+    void CloseOrFinish();
+    // The file is closed: the interpreter goes and the task finishes.
+    void FinishClosed();
+    // Restart's reset: progress and transfer fields cleared (the cache-fill mark kept), the input
+    // back at its start.
+    void ResetForRestart();
+    // What NotifyFinished decides alike for every kind once the failure flags and the cancel word
+    // are passed: never opened -254; not closed -256 (and back to FORCE_TERMINATE); bytes left that
+    // the input still had -256; 0 when none of these holds.
+    zk_int32 CheckCompletion();
+    // Posts `code` for the bound request through the parent queue.
+    void PostResult(zk_int32 code);
+    // Posts a final code that is not a success: success is no longer pending.
+    void PostFailure(zk_int32 code);
+
+    // Runs the handler of a state the base owns (the open waits, the close wait, ERROR); false for
+    // the task kinds' own states.
+    bool RunBaseHandler(zk_int32 state);
+    // The handlers of the states the base owns.
     void HandleWaitPatchFileOpen();
     void HandleWaitCacheFileOpen();
     void HandleWaitFileOpen();
@@ -227,6 +282,10 @@ protected:
     // All of the above and every request binding (what Bind resets).
     void ClearRequestFields();
 
+    // The queue that takes the task's events, and the task kind's own copy of the request it
+    // serves (set by the kind once; the copy lives as long as the task).
+    ZKRS::ZKResourceLoadEventQueue* m_parentQueue;
+    ZKRS::ZKResourceRequest* m_boundRequest;
     ZKKR::ZKAllocator* m_bufferAllocator;
     ZKRS::ZKResourceInfo* m_info;
     TransferTaskManager* m_taskManager;

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
+#include "ClassLibrary/Resource/CacheableFileLoader.h"
 #include "ClassLibrary/Resource/FileTransferTask.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "ClassLibrary/Resource/StreamTransferTask.h"
@@ -45,6 +48,26 @@ Bytes Pattern(size_t size, int seed = 0) {
 }
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A file that holds something 37 bytes in, with 11 bytes after it.
+Bytes InContainer(const Bytes& inner) {
+    Bytes container = Pattern(37, 9);
+    container.insert(container.end(), inner.begin(), inner.end());
+    container.resize(container.size() + 11, 0xEE);
+    return container;
+}
+constexpr zk_int64 kContainerLead = 37;
+
+// A file whose first 4 bytes give its payload's offset (100) and length (50), as
+// OffsetHeaderInterpreter reads them.
+Bytes HeadedFile() {
+    Bytes file = Pattern(1000, 5);
+    file[0] = 100;
+    file[1] = 0;
+    file[2] = 50;
+    file[3] = 0;
+    return file;
+}
 
 // What a request reported, in order, and the data its final success delivered.
 struct Outcome {
@@ -225,9 +248,11 @@ protected:
         ZKRS::ZKResourceStreamHandle& handle = streamHandles[id];
         ZKRS::ZKResourceInfo* info = handle.GetInfo();
         if (info == nullptr) return false;
-        const char* data = static_cast<const char*>(info->GetFirstListedBuffer());
+        char* data = static_cast<char*>(info->GetFirstListedBuffer());
         if (data == nullptr) return false;
         streamOutcomes[id].data.append(data, info->GetOutputSize());
+        // The block is the client's until it goes back: it may use the memory meanwhile.
+        if (reuseStreamBlocks) std::memset(data, 0xFF, info->GetOutputSize());
         return handle.ReleaseBuffer();
     }
 
@@ -252,6 +277,15 @@ protected:
             return files >= fileRequests && streams >= streamRequests && !impl.GetTransferTaskManager()->IsBusy();
         });
     }
+    // The process runtime mounts no cache in tests, so the HDD loader's system cache is switched on
+    // here, after Start (with "Core.Resource.UseSystemCache" set) and before the first request.
+    ZKRSD::CacheableFileLoader* EnableSystemCache() {
+        ZKRSD::CacheableFileLoader* hddLoader = impl.GetTransferTaskManager()->GetHddLoader();
+        hddLoader->GetCacheManager().Initialise(true, 1);
+        EXPECT_TRUE(hddLoader->IsCacheEnabled());
+        return hddLoader;
+    }
+
     // Runs passes a while longer, for tests that show that nothing more happens.
     void Idle(int passes = 2000) {
         for (int i = 0; i < passes; ++i) {
@@ -284,6 +318,7 @@ protected:
     std::map<intptr_t, ZKRS::ZKResourceStreamHandle> streamHandles;
     std::map<intptr_t, int> pendingBlocks;
     bool holdStreamBuffers = false;
+    bool reuseStreamBlocks = false;
 };
 
 using FileTaskTest = TransferTaskRig;
@@ -354,11 +389,8 @@ TEST_F(FileTaskTest, DcxFilesAreReadInTwoPassesAndDecompressedToTheirSize) {
     const Bytes plain = Pattern(300000, 3);
     const ZKTest::DcxFile dcx = ZKTest::WriteDcx(plain);
     Write("packed.dcx", dcx.bytes);
-    // The same file 37 bytes into a container: the header pass reads from the request's start.
-    Bytes container = Pattern(37, 9);
-    container.insert(container.end(), dcx.bytes.begin(), dcx.bytes.end());
-    container.resize(container.size() + 11, 0xEE);
-    Write("container.bin", container);
+    // The same file inside a container: the header pass reads from the request's start.
+    Write("container.bin", InContainer(dcx.bytes));
     // A stated size above the cap fails at once instead of waiting for a buffer that size.
     const ZKTest::DcxFile huge = ZKTest::WriteDcx(Pattern(1200000));
     Write("huge.dcx", huge.bytes);
@@ -373,7 +405,7 @@ TEST_F(FileTaskTest, DcxFilesAreReadInTwoPassesAndDecompressedToTheirSize) {
     const std::vector<Case> cases = {
         {u"rom:/packed.dcx", 0, 0, {2, 1}},
         {u"hdd:/packed.dcx", 0, 0, {2, 1}},
-        {u"rom:/container.bin", 37, 37 + length, {2, 1}},
+        {u"rom:/container.bin", kContainerLead, kContainerLead + length, {2, 1}},
         {u"rom:/huge.dcx", 0, 0, {2, -246}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -396,11 +428,7 @@ TEST_F(FileTaskTest, DcxFilesAreReadInTwoPassesAndDecompressedToTheirSize) {
 
 TEST_F(FileTaskTest, AnInterpreterWithoutDcxParsesTheHeaderItRead) {
     Start();
-    Bytes file = Pattern(1000, 5);
-    file[0] = 100;
-    file[1] = 0;
-    file[2] = 50;
-    file[3] = 0;
+    const Bytes file = HeadedFile();
     Write("headed.bin", file);
     FixedFactory<OffsetHeaderInterpreter> factory;
     ZKResourceFileRequest request(u"rom:/headed.bin", nullptr);
@@ -456,19 +484,33 @@ TEST_F(FileTaskTest, CancellingAfterTheDataIsCompleteStillSucceeds) {
     Start();
     const Bytes pattern = Pattern(5000);
     Write("pattern.bin", pattern);
-    ZKRS::ZKResourceFileHandle handle = Post(ZKResourceFileRequest(u"rom:/pattern.bin", nullptr), 1);
-    // The loader completes the read and steps the task on its own thread; the hand-over waits for
-    // a pass, so the cancel lands between the two.
-    TransferTask* task = nullptr;
-    ASSERT_TRUE(Pump([&] {
-        task = TaskOf(fileQueue, handle.GetInfo());
-        return task != nullptr && task->IsDataComplete();
-    }));
+    // The whole request could end within one scheduler pass; it is held at two points instead: its
+    // buffer cannot be had at first, and the loaders are paused while it gets it and sends its read.
+    ZKTest::SharedBufferHeap tight(16 << 10, 5001);
+    void* blocker = tight->Allocate(12 << 10);
+    ASSERT_NE(blocker, nullptr);
+    ZKResourceFileRequest request(u"rom:/pattern.bin", nullptr);
+    request.allocator = tight.get();
+    ZKRS::ZKResourceFileHandle handle = Post(request, 1);
+    ASSERT_TRUE(Pump([&] { return !fileOutcomes[1].codes.empty(); }));
+    ASSERT_EQ(fileOutcomes[1].codes, std::vector<zk_int32>{-247});
+    TransferTask* task = TaskOf(fileQueue, handle.GetInfo());
+    ASSERT_NE(task, nullptr);
+    impl.PauseLoaders(true);
+    tight->Free(blocker);
+    ASSERT_TRUE(Pump([&] { return task->GetState() == TransferTask::kStateLoading; }));
+    // No more passes: the loader completes the read and steps the task on its own thread, and the
+    // hand-over waits for a pass, so the cancel lands between the two.
+    impl.PauseLoaders(false);
+    for (long i = 0; i < 40000000 && !task->IsDataComplete(); ++i) std::this_thread::yield();
+    ASSERT_TRUE(task->IsDataComplete());
     fileQueue->CancelTask(handle.GetInfo());
     EXPECT_EQ(task->GetCancelWord() & TransferTask::kCancelRequested, 0u);
     ASSERT_TRUE(PumpUntilSettled(1));
-    EXPECT_EQ(fileOutcomes[1].codes.back(), 1);
+    EXPECT_EQ(fileOutcomes[1].codes, (std::vector<zk_int32>{-247, 2, 1}));
     EXPECT_TRUE(fileOutcomes[1].data == AsText(pattern));
+    fileOutcomes.clear();
+    fileHandles.clear();  // the data goes back to the tight heap before it does
 }
 
 TEST_F(FileTaskTest, ACacheFillOfAFileOnAFixedDiskEndsAtOnceWithoutData) {
@@ -479,6 +521,98 @@ TEST_F(FileTaskTest, ACacheFillOfAFileOnAFixedDiskEndsAtOnceWithoutData) {
     Idle();
     EXPECT_EQ(fileOutcomes[1].codes, std::vector<zk_int32>{5});
     EXPECT_EQ(fileHandles[1].GetInfo()->GetOutputBuffer(), nullptr);
+}
+
+// The disk cache keeps raw copies: a cache fill of a file on slow media copies its stored bytes, a
+// DCX file included, without parsing a header or decompressing anything.
+TEST_F(FileTaskTest, ACacheFillCopiesTheStoredBytesOfAFileOnSlowMedia) {
+    properties.Set(u"Core.Resource.UseSystemCache", u"true");
+    properties.Set(u"Core.Resource.MaxDcxUncompressedSize", u"1000000");
+    Start();
+    ZKRSD::CacheableFileLoader* hddLoader = EnableSystemCache();
+    const Bytes plain = Pattern(20000, 4);
+    const Bytes dcx = ZKTest::WriteDcx(Pattern(300000, 3)).bytes;
+    Write("plain.bin", plain);
+    Write("packed.dcx", dcx);
+    struct Case {
+        const char16_t* path;
+        zk_uint8 flags;
+        const Bytes* stored;
+    };
+    const Case cases[] = {
+        {u"rom:/plain.bin", 0, &plain},
+        {u"rom:/packed.dcx", ZKRS::kRequestFlagDcx, &dcx},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ZKResourceFileRequest request(cases[i].path, nullptr);
+        request.flags = cases[i].flags;
+        Post(request, static_cast<intptr_t>(i), true);
+    }
+    ASSERT_TRUE(PumpUntilSettled(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(fileOutcomes[static_cast<intptr_t>(i)].Settled(), (std::vector<zk_int32>{2, 5})) << i;
+        EXPECT_EQ(fileHandles[static_cast<intptr_t>(i)].GetInfo()->GetOutputBuffer(), nullptr) << i;
+        ZKTX::ZKWString name(ZKTX::GetStringSystemAllocator());
+        hddLoader->GetCacheFileName(cases[i].path, false, name);
+        std::ifstream copy(folder.Native(std::string(name.begin() + 6, name.end())), std::ios::binary);
+        const std::string copied((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(copied.size(), cases[i].stored->size()) << i;
+        EXPECT_TRUE(copied == AsText(*cases[i].stored)) << i;
+    }
+}
+
+// Reads served from the disk cache device start at their offset, as reads of the file do: a range,
+// and the data pass of a DCX file inside a container, which reads on after the header it was given.
+TEST_F(FileTaskTest, ReadsFromTheDiskCacheDeviceStartAtTheirOffset) {
+    properties.Set(u"Core.Resource.UseSystemCache", u"true");
+    properties.Set(u"Core.Resource.CacheType", u"1");
+    properties.Set(u"Core.Resource.OnceReadSize", u"4096");
+    properties.Set(u"Core.Resource.MaxDcxUncompressedSize", u"1000000");
+    Start();
+    ASSERT_NE(impl.GetDiskCache(), nullptr);
+    EnableSystemCache();
+    const Bytes pattern = Pattern(20000, 6);
+    const Bytes plain = Pattern(30000, 3);
+    const ZKTest::DcxFile dcx = ZKTest::WriteDcx(plain);
+    Write("pattern.bin", pattern);
+    Write("container.bin", InContainer(dcx.bytes));
+    Post(ZKResourceFileRequest(u"rom:/pattern.bin", nullptr), 100, true);
+    Post(ZKResourceFileRequest(u"rom:/container.bin", nullptr), 101, true);
+    ASSERT_TRUE(PumpUntilSettled(2));
+    for (const char16_t* path : {u"rom:/pattern.bin", u"rom:/container.bin"}) {
+        const std::u16string text(path);
+        ASSERT_NE(impl.GetDiskCache()->Find(text.data(), text.size()), nullptr);
+    }
+
+    struct Case {
+        const char16_t* path;
+        zk_int64 start;
+        zk_int64 end;
+        zk_uint8 flags;
+        std::string expected;
+    };
+    const std::string all = AsText(pattern);
+    const zk_int64 length = static_cast<zk_int64>(dcx.bytes.size());
+    const std::vector<Case> cases = {
+        {u"rom:/pattern.bin", 0, 0, 0, all},
+        {u"rom:/pattern.bin", 100, 150, 0, all.substr(100, 50)},
+        {u"rom:/pattern.bin", 5000, 15000, 0, all.substr(5000, 10000)},
+        {u"rom:/container.bin", kContainerLead, kContainerLead + length, ZKRS::kRequestFlagDcx, AsText(plain)},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ZKResourceFileRequest request(cases[i].path, nullptr);
+        request.start = cases[i].start;
+        request.end = cases[i].end;
+        request.flags = cases[i].flags;
+        Post(request, static_cast<intptr_t>(i));
+    }
+    ASSERT_TRUE(PumpUntilSettled(2 + cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Outcome& outcome = fileOutcomes[static_cast<intptr_t>(i)];
+        EXPECT_EQ(outcome.Settled(), (std::vector<zk_int32>{2, 1})) << i;
+        EXPECT_EQ(outcome.data.size(), cases[i].expected.size()) << i;
+        EXPECT_TRUE(outcome.data == cases[i].expected) << i;
+    }
 }
 
 // Each request ends with exactly one final event, however many are in flight, whichever way they
@@ -741,6 +875,26 @@ TEST_F(StreamTaskTest, ALoopCountOfTwoReadsTheRangeThreeTimes) {
     // Two blocks a pass (4096 + 1904), three passes, then success.
     EXPECT_EQ(streamOutcomes[1].codes, (std::vector<zk_int32>{2, 3, 3, 3, 3, 3, 3, 1}));
     EXPECT_TRUE(streamOutcomes[1].data == AsText(pattern) + AsText(pattern) + AsText(pattern));
+}
+
+// A header block is parsed before it is delivered: once delivered, its memory is the client's, and
+// after it goes back another stream may read into it.
+TEST_F(StreamTaskTest, AHeaderIsParsedBeforeItsBlockIsDelivered) {
+    Start();
+    ASSERT_TRUE(streamQueue->SetupStreamBuffers(4096, 2, nullptr));
+    const Bytes file = HeadedFile();
+    Write("headed.bin", file);
+    FixedFactory<OffsetHeaderInterpreter> factory;
+    ZKResourceStreamRequest request(u"rom:/headed.bin", nullptr);
+    request.interpreterFactory = &factory;
+    reuseStreamBlocks = true;
+    PostStream(request, 1);
+    ASSERT_TRUE(PumpUntilSettled(0, 1));
+    Idle();
+    // The header block and the range it names, each delivered and started as before.
+    EXPECT_EQ(streamOutcomes[1].codes, (std::vector<zk_int32>{2, 3, 2, 3, 1}));
+    EXPECT_TRUE(streamOutcomes[1].data == AsText(file).substr(0, 4) + AsText(file).substr(100, 50))
+        << streamOutcomes[1].data.size();
 }
 
 TEST_F(StreamTaskTest, PauseIsHeededOnlyAfterTheLastBlock) {
