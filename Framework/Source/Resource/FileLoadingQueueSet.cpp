@@ -218,8 +218,11 @@ zk_int32 FileLoadingQueueSet::DrainQueue(FileLoadQueueEntry& entry) {
 
 void FileLoadingQueueSet::Poll() {
     if (m_entries == nullptr) return;
+    for (zk_int32 i = 0; i < kQueueCount; ++i) DrainQueue(m_entries[i]);
+    // The counts are read once every queue is drained: a completion may post a read into a queue
+    // drained before it, and a count taken earlier would report that read as not outstanding.
     zk_int32 counts[kQueueCount];
-    for (zk_int32 i = 0; i < kQueueCount; ++i) counts[i] = DrainQueue(m_entries[i]);
+    for (zk_int32 i = 0; i < kQueueCount; ++i) counts[i] = GetPendingCount(i);
     m_busy = counts[0] + counts[1] + counts[2] + counts[3] > 0;
     m_mainQueueBusy = counts[0] + counts[1] != 0;
 }

@@ -185,6 +185,33 @@ TEST_F(ServiceTest, ACompletionForAReleasedOwnerCallsNobodyAndStillLowersTheCoun
     EXPECT_EQ(owner.lastUser, &user);
 }
 
+// A completion that starts another read, into a queue the tick has already drained: the service
+// is still busy with it after that tick, so WaitUntilIdle and the shutdown wait for it.
+struct Chainer {
+    void OnRead(void*, zk_uint64, void*) {
+        // A read of no path: it ends by its own event, without the file system.
+        next = service->OpenRead(u"", kFileReadHighPriority, 0, -1);
+        if (next != nullptr) next->AddRef();
+    }
+    FileLoadingService* service = nullptr;
+    FileReadOperation* next = nullptr;
+};
+
+TEST_F(ServiceTest, AReadStartedByACompletionKeepsTheServiceBusy) {
+    ASSERT_TRUE(Start());
+    Chainer chainer{&service};
+    auto* first = new (ZKKR::GetFallbackHeap()) TFileReadOperationCb<Chainer, void*>(&chainer, nullptr, &Chainer::OnRead);
+    Feed(Set(), 1, first, -254);
+    service.Tick();
+    ASSERT_NE(chainer.next, nullptr);
+    EXPECT_EQ(Set().GetPendingCount(0), 1);
+    EXPECT_TRUE(service.IsBusy());
+    EXPECT_TRUE(Set().IsMainQueueBusy());
+    ASSERT_TRUE(Drain());
+    EXPECT_TRUE(chainer.next->IsFinished());
+    chainer.next->Unref();
+}
+
 TEST_F(ServiceTest, AMissingOperationStillLowersTheCountWhichNeverGoesBelowZero) {
     ASSERT_TRUE(Start());
     Feed(Set(), 1, nullptr, 1);

@@ -240,6 +240,7 @@ TEST_F(EndToEndTest, AResourceThatGoesWhileItsReadIsInFlightIsNeverCalledBack) {
         SCOPED_TRACE(dataComplete ? "let go once the data was complete" : "let go at once");
         const zk_uint32 stringBlocks = stringHeap->GetAllocatedBlockCount();
         const zk_uint32 dataBlocks = dataHeap->GetAllocatedBlockCount();
+        const zk_uint32 freeSlots = ZKRS::GetResourceManagerImpl()->GetFreeSlotCount();
         int reads = 0;
         CopyingResource* resource = Make(u"title:/plain.bin");
         resources.pop_back();
@@ -274,6 +275,11 @@ TEST_F(EndToEndTest, AResourceThatGoesWhileItsReadIsInFlightIsNeverCalledBack) {
             operation->Unref();
         }
         EXPECT_EQ(stringHeap->GetAllocatedBlockCount(), stringBlocks);
+        // The loader lets go of the read's slot, and with it the data, just after it posts the
+        // final event: the tick may have handled that event first.
+        ZKRS::ZKResourceManagerImpl* manager = ZKRS::GetResourceManagerImpl();
+        for (long i = 0; i < 20000000 && manager->GetFreeSlotCount() != freeSlots; ++i) ZKKR::ZKThread::Yield();
+        EXPECT_EQ(manager->GetFreeSlotCount(), freeSlots);
         EXPECT_EQ(dataHeap->GetAllocatedBlockCount(), dataBlocks);
     }
 }
