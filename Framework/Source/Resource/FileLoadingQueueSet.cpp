@@ -143,9 +143,6 @@ FileReadOperation* FileLoadingQueueSet::StartRead(FileReadOperation* operation, 
         else
             handle = entry.queue->PostFileRequest(request);
         entry.posted = true;
-    }
-    {
-        ZKKR::ScopedLock lock(entry.lock);
         ++entry.pendingCount;
     }
     operation->Attach(path, offset, handle);
@@ -234,12 +231,7 @@ void FileLoadingQueueSet::WaitUntilIdle() {
     }
 }
 
-bool FileLoadingQueueSet::HasPrefetchPending() {
-    if (m_entries == nullptr) return false;
-    FileLoadQueueEntry& entry = m_entries[3];
-    ZKKR::ScopedLock lock(entry.lock);
-    return entry.pendingCount > 0;
-}
+bool FileLoadingQueueSet::HasPrefetchPending() { return GetPendingCount(3) > 0; }
 
 bool FileLoadingQueueSet::PrefetchFile(const zk_wchar* path, zk_uint32 mapId) {
     (void)path;
