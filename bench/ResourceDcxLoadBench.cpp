@@ -37,8 +37,7 @@ struct Data {
     Data() {
         folder = FileBenchSupport::MakeDiskFolder(&FileBenchSupport::DiskDevice::SetTempFolder);
         dcx = ZKTest::WriteDcx(FileBenchSupport::Records(kPlainSize, 7));
-        std::ofstream(folder + "bench.dcx", std::ios::binary)
-            .write(reinterpret_cast<const char*>(dcx.bytes.data()), static_cast<std::streamsize>(dcx.bytes.size()));
+        ZKTest::WriteFileBytes(folder + "bench.dcx", dcx.bytes);
     }
     std::string folder;
     ZKTest::DcxFile dcx;

@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightCrypto.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightUtility.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEvent.h"
 #include "ClassLibrary/Resource/ZKResourceLoadEventQueue.h"
 #include "ClassLibrary/Resource/ZKResourceManager.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -143,9 +144,6 @@ FileReadOperation* FileLoadingQueueSet::StartRead(FileReadOperation* operation, 
         else
             handle = entry.queue->PostFileRequest(request);
         entry.posted = true;
-    }
-    {
-        ZKKR::ScopedLock lock(entry.lock);
         ++entry.pendingCount;
     }
     operation->Attach(path, offset, handle);
@@ -162,31 +160,17 @@ FileReadOperation* FileLoadingQueueSet::OpenRead(const zk_wchar* path, zk_uint32
 }
 
 bool FileLoadingQueueSet::Complete(FileOperation* operation, zk_int32 result) {
-    bool final = true;
-    void (FileOperation::*call)() = nullptr;
-    switch (result) {
-    case ZKRS::kLoadResultComplete:
-    case ZKRS::kLoadResultNoData:
-        call = &FileOperation::OnLoaded;
-        break;
-    case ZKRS::kLoadResultCancelled:
-        call = &FileOperation::OnCancelled;
-        break;
-    case ZKRS::kLoadResultBufferUnavailable:
-        final = false;  // the read goes on and a final event follows
-        break;
-    default:
-        // A read refused for want of a slot (-248) never started and gets no other event: it
-        // ends here as a failure, like every other negative result.
-        if (result < 0)
-            call = &FileOperation::OnFailed;
-        else
-            final = false;
-        break;
-    }
-    if (!final) return false;
+    // Events before the final one (progress, a buffer not yet available) leave the read going.
+    if (!ZKRS::IsLoadFinal(result)) return false;
+    // A read refused for want of a slot (-248) never started and gets no other event: it ends here
+    // as a failure, like every other negative result but the loader's cancellation.
     if (FileOperation::IsAlive(operation)) {
-        (operation->*call)();
+        if (ZKRS::IsLoadSucceeded(result))
+            operation->OnLoaded();
+        else if (result == ZKRS::kLoadResultCancelled)
+            operation->OnCancelled();
+        else
+            operation->OnFailed();
         operation->Unref();
     }
     return true;
@@ -234,12 +218,7 @@ void FileLoadingQueueSet::WaitUntilIdle() {
     }
 }
 
-bool FileLoadingQueueSet::HasPrefetchPending() {
-    if (m_entries == nullptr) return false;
-    FileLoadQueueEntry& entry = m_entries[3];
-    ZKKR::ScopedLock lock(entry.lock);
-    return entry.pendingCount > 0;
-}
+bool FileLoadingQueueSet::HasPrefetchPending() { return GetPendingCount(3) > 0; }
 
 bool FileLoadingQueueSet::PrefetchFile(const zk_wchar* path, zk_uint32 mapId) {
     (void)path;

@@ -37,13 +37,21 @@ FileReadOperation::FileReadOperation()
 FileReadOperation::~FileReadOperation() {
     m_handle.Cancel();
     m_handle.Release();
-    FreePath();
+    FreePath(m_path);
 }
 
-void FileReadOperation::FreePath() {
-    if (m_path == nullptr) return;
-    ZKKR::HeapDelete(m_path, ZKKR::GetAllocatorOf(m_path));
-    m_path = nullptr;
+zk_wchar* FileReadOperation::CopyPath(const zk_wchar* path) {
+    if (path == nullptr) return nullptr;
+    const zk_size_t bytes = (ResourceName::Length(path) + 1) * sizeof(zk_wchar);
+    zk_wchar* copy = static_cast<zk_wchar*>(GetHeapAllocator(kAppHeapString)->AllocateAligned(bytes, alignof(zk_wchar)));
+    if (copy != nullptr) std::memcpy(copy, path, bytes);
+    return copy;
+}
+
+void FileReadOperation::FreePath(zk_wchar*& path) {
+    if (path == nullptr) return;
+    ZKKR::HeapDelete(path, ZKKR::GetAllocatorOf(path));
+    path = nullptr;
 }
 
 void FileReadOperation::Wait() {
@@ -91,12 +99,8 @@ void FileReadOperation::OnFailed() {
 }
 
 void FileReadOperation::Attach(const zk_wchar* path, zk_int32 offset, const ZKRS::ZKResourceFileHandle& handle) {
-    FreePath();
-    if (path != nullptr) {
-        const zk_size_t bytes = (ResourceName::Length(path) + 1) * sizeof(zk_wchar);
-        m_path = static_cast<zk_wchar*>(GetHeapAllocator(kAppHeapString)->AllocateAligned(bytes, alignof(zk_wchar)));
-        if (m_path != nullptr) std::memcpy(m_path, path, bytes);
-    }
+    FreePath(m_path);
+    m_path = CopyPath(path);
     m_offset = offset;
     m_handle = handle;
 }

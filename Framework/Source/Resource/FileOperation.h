@@ -81,8 +81,12 @@ public:
     // the request's handle.
     void Attach(const zk_wchar* path, zk_int32 offset, const ZKRS::ZKResourceFileHandle& handle);
 
+    // A copy of the path on the string heap; null for no path or when the heap is exhausted.
+    static zk_wchar* CopyPath(const zk_wchar* path);
+    // Frees a CopyPath copy to the heap that owns it and nulls the pointer; nothing for null.
+    static void FreePath(zk_wchar*& path);
+
 private:
-    void FreePath();
 
     zk_uint8 m_failed;
     zk_wchar* m_path;

@@ -1,32 +1,21 @@
 #include "Framework/Source/Resource/FileResourceObject.h"
 
-#include <cstring>
-
-#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "ClassLibrary/Resource/ResourceName.h"
-#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 
 FileResourceObject::FileResourceObject(const zk_wchar* path, const zk_wchar* name, ZKKR::ZKAllocator* dataAllocator)
-    : m_path(nullptr),
+    : m_path(FileReadOperation::CopyPath(path)),
       m_dataAllocator(dataAllocator),
       m_readOperation(nullptr),
       m_readFlags(0),
       m_spare(0),
       m_readFinished(0) {
-    if (path != nullptr) {
-        const zk_size_t bytes = (ResourceName::Length(path) + 1) * sizeof(zk_wchar);
-        m_path = static_cast<zk_wchar*>(GetHeapAllocator(kAppHeapString)->AllocateAligned(bytes, alignof(zk_wchar)));
-        if (m_path != nullptr) std::memcpy(m_path, path, bytes);
-    }
     SetName(name != nullptr ? name : path);
 }
 
 FileResourceObject::~FileResourceObject() {
     ReleaseReadOperation();
-    if (m_path != nullptr) ZKKR::HeapDelete(m_path, ZKKR::GetAllocatorOf(m_path));
-    m_path = nullptr;
+    FileReadOperation::FreePath(m_path);
 }
 
 void FileResourceObject::DoLoad() {

@@ -78,8 +78,7 @@ protected:
     }
 
     void WriteFile(const std::string& name, const ZKTest::Bytes& bytes) {
-        std::ofstream(folder.Native(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ZKTest::WriteFileBytes(folder.Native(name), bytes);
     }
     CopyingResource* Make(const zk_wchar* path, zk_uint32 readFlags = 0) {
         CopyingResource* resource = new (ZKKR::GetFallbackHeap()) CopyingResource(path, heaps.fileData.Allocator());
