@@ -1,7 +1,6 @@
 #include "Fixtures/Binder3Writer.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/Binder/ZKBinder3Header.h"
@@ -57,22 +56,13 @@ Binder3File Binder3Writer::Build(Binder3Fault fault) const {
 
     Binder3File file;
     file.recordSize = sizeField + (sizes ? 4 : 0);
-    file.recordOrder.resize(count);
-    std::iota(file.recordOrder.begin(), file.recordOrder.end(), 0u);
-    if (ids && o.sortById)
-        std::stable_sort(file.recordOrder.begin(), file.recordOrder.end(),
-                         [&](zk_uint32 a, zk_uint32 b) { return m_entries[a].id < m_entries[b].id; });
+    file.recordOrder = BinderRecordOrder(m_entries, ids && o.sortById);
 
-    Bytes nameArea;
-    std::vector<zk_uint32> nameOffsets(count, 0);
     const zk_uint32 namesStart = 32 + count * file.recordSize;
-    if (names) {
-        for (zk_uint32 r = 0; r < count; ++r) {
-            const Binder3EntrySpec& e = m_entries[file.recordOrder[r]];
-            nameOffsets[r] = namesStart + zk_uint32(nameArea.size());
-            AppendBinderName(nameArea, e, o.nameEncoding == 1);
-        }
-    }
+    std::vector<zk_uint32> nameOffsets;
+    const Bytes nameArea =
+        names ? MakeBinderNameArea(m_entries, file.recordOrder, namesStart, o.nameEncoding == 1, nameOffsets) : Bytes{};
+    nameOffsets.resize(count, 0);
     file.headerSize = namesStart + zk_uint32(nameArea.size());
 
     Bytes& h = file.bytes;

@@ -98,6 +98,26 @@ void AppendBinderName(Bytes& area, const Binder4EntrySpec& entry, bool unicode) 
     area.push_back(0);
 }
 
+std::vector<zk_uint32> BinderRecordOrder(const std::vector<Binder4EntrySpec>& entries, bool sortById) {
+    std::vector<zk_uint32> order(entries.size());
+    std::iota(order.begin(), order.end(), 0u);
+    if (sortById)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](zk_uint32 a, zk_uint32 b) { return entries[a].id < entries[b].id; });
+    return order;
+}
+
+Bytes MakeBinderNameArea(const std::vector<Binder4EntrySpec>& entries, const std::vector<zk_uint32>& order,
+                         zk_uint32 namesStart, bool unicode, std::vector<zk_uint32>& offsets) {
+    Bytes area;
+    offsets.assign(order.size(), 0);
+    for (size_t r = 0; r < order.size(); ++r) {
+        offsets[r] = namesStart + zk_uint32(area.size());
+        AppendBinderName(area, entries[order[r]], unicode);
+    }
+    return area;
+}
+
 void Binder4Writer::AddEntry(const std::string& name, const Bytes& plain, zk_uint8 flags, zk_uint32 id) {
     m_entries.push_back(MakeBinderEntrySpec(name, plain, flags, id));
 }
@@ -117,23 +137,14 @@ Binder4File Binder4Writer::Build(Binder4Fault fault) const {
 
     Binder4File file;
     file.entrySize = fields + o.extraEntryBytes;
-    file.recordOrder.resize(count);
-    std::iota(file.recordOrder.begin(), file.recordOrder.end(), 0u);
-    if (ids && o.sortById)
-        std::stable_sort(file.recordOrder.begin(), file.recordOrder.end(),
-                         [&](zk_uint32 a, zk_uint32 b) { return m_entries[a].id < m_entries[b].id; });
+    file.recordOrder = BinderRecordOrder(m_entries, ids && o.sortById);
 
     // Names after the records.
-    Bytes nameArea;
-    std::vector<zk_uint32> nameOffsets(count, 0);
     const zk_uint32 namesStart = 64 + count * file.entrySize;
-    if (names) {
-        for (zk_uint32 r = 0; r < count; ++r) {
-            const Binder4EntrySpec& e = m_entries[file.recordOrder[r]];
-            nameOffsets[r] = namesStart + zk_uint32(nameArea.size());
-            AppendBinderName(nameArea, e, o.unicode);
-        }
-    }
+    std::vector<zk_uint32> nameOffsets;
+    const Bytes nameArea =
+        names ? MakeBinderNameArea(m_entries, file.recordOrder, namesStart, o.unicode, nameOffsets) : Bytes{};
+    nameOffsets.resize(count, 0);
     file.headerSize = namesStart + nameArea.size();
 
     // Data area.

@@ -51,6 +51,12 @@ Binder4EntrySpec MakeBinderEntrySpec(const std::string& name, const Bytes& plain
 // Appends the entry's name and its terminator to a name area: UTF-16LE (wideName, else name
 // widened) or the 8-bit name.
 void AppendBinderName(Bytes& area, const Binder4EntrySpec& entry, bool unicode);
+// The entries' record order: as added, or stably by id when sortById.
+std::vector<zk_uint32> BinderRecordOrder(const std::vector<Binder4EntrySpec>& entries, bool sortById);
+// The name area of the records in that order when it starts at namesStart in the header;
+// offsets receives each record's name offset.
+Bytes MakeBinderNameArea(const std::vector<Binder4EntrySpec>& entries, const std::vector<zk_uint32>& order,
+                         zk_uint32 namesStart, bool unicode, std::vector<zk_uint32>& offsets);
 
 enum class Binder4Fault {
     kNone,

@@ -101,7 +101,8 @@ bool ZKBinder3IndexBuilder::MakeImageFile(const zk_wchar* imagePath, const zk_wc
     ZKFileInputStream stream;
     if (!stream.Open(&handle, false)) return false;
     const zk_uint32 length = ZKBinder3Header::GetBinder3HeaderSize(&stream);
-    if (length == 0) return false;
+    // The size is the file's word: one past the file's end is refused before a block is asked for.
+    if (length == 0 || length > handle.GetSize()) return false;
     ZKBinder3IndexBuilderDetail::HeapBlock block(m_allocator, length);
     if (block.bytes == nullptr || !ZKBinderHeaderCommon::ReadExactly(stream, block.bytes, length)) return false;
     stream.Close();

@@ -270,7 +270,8 @@ bool ZKBinder4IndexBuilder::MakeImageFile(const zk_wchar* imagePath, const zk_wc
     zk_uint8 fixed[ZKBinder4Layout::kHeaderSize];
     if (!ZKBinderHeaderCommon::ReadExactly(stream, fixed, sizeof fixed) || !stream.Seek(0, kSeekBegin)) return false;
     const zk_uint32 length = ZKUT::LoadLittleEndian32(fixed + ZKBinder4Layout::kHeaderSizeOffset);
-    if (length == 0) return false;
+    // The size is the file's word: one past the file's end is refused before a block is asked for.
+    if (length == 0 || length > handle.GetSize()) return false;
     void* block = ZKKR::HeapNew(length, 8, m_allocator);
     if (block == nullptr) return false;
     const bool made = ZKBinderHeaderCommon::ReadExactly(stream, block, length) &&

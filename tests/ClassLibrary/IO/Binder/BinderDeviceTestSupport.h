@@ -18,6 +18,7 @@
 #include "ClassLibrary/IO/ZKFileInputStream.h"
 #include "ClassLibrary/IO/ZKFileOperator.h"
 #include "Fixtures/DcxWriter.h"
+#include "Fixtures/StreamTestData.h"
 
 namespace ZKBinderDeviceTestSupport {
 
@@ -56,14 +57,7 @@ inline Bytes ReadAll(ZKIO::ZKFileOperator& op, zk_uint32 chunk = 97) {
 inline Bytes ReadThroughHandle(const std::u16string& path) {
     FileHandle handle(path.c_str(), nullptr);
     ZKIO::ZKFileInputStream stream(&handle, false);
-    Bytes all, buffer(256);
-    if (!stream.IsOpen()) return all;
-    for (;;) {
-        const zk_int32 got = stream.Read(buffer.data(), 256);
-        if (got <= 0) break;
-        all.insert(all.end(), buffer.begin(), buffer.begin() + got);
-    }
-    return all;
+    return stream.IsOpen() ? ZKTest::ReadAll(&stream, 256) : Bytes{};
 }
 
 // What the device's enumerator lists of the folder (each name after the folder text).

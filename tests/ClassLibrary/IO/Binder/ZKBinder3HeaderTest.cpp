@@ -15,6 +15,7 @@
 #include "ClassLibrary/IO/ZKReader.h"
 #include "Fixtures/Binder3Writer.h"
 #include "Fixtures/DcxWriter.h"
+#include "Fixtures/LargestRequestAllocator.h"
 
 namespace ZKBinder3HeaderTest {
 
@@ -410,6 +411,14 @@ TEST(ZKBinder3IndexBuilder, MakeImageFileReadsTheHeaderSizeFromTheFile) {
     ASSERT_TRUE(builder.MakeImageFile(u"title:/d.bnd3fat", u"title:/c.bnd", nullptr));
     EXPECT_EQ(folder.Read("d.bnd3fat"), std::string(image.begin(), image.end()));
     EXPECT_FALSE(builder.MakeImageFile(u"title:/e.bnd3fat", u"title:/missing.bhd", nullptr));
+
+    // A header size past the end of the file is refused before a block of that size is asked for.
+    Bytes pastEnd = oneFile.bytes;
+    ZKUT::StoreLittleEndian32(pastEnd.data() + 32 + 8, 0xFFFFFF00u);
+    ASSERT_TRUE(ZKTest::WriteFileBytes(folder.Native("p.bnd"), pastEnd));
+    ZKTest::LargestRequestAllocator heap;
+    EXPECT_FALSE(ZKIO::ZKBinder3IndexBuilder(&heap).MakeImageFile(u"title:/p.bnd3fat", u"title:/p.bnd", nullptr));
+    EXPECT_LT(heap.Largest(), 0x10000u);
 }
 
 }  // namespace ZKBinder3HeaderTest

@@ -12,6 +12,7 @@
 #include "ClassLibrary/IO/ZKReader.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "Fixtures/Binder4Writer.h"
+#include "Fixtures/LargestRequestAllocator.h"
 
 namespace ZKBinderIndexTest {
 
@@ -286,6 +287,13 @@ TEST(ZKBinderIndexFiles, MakeImageFileWritesTheImageOfAHeaderFile) {
     EXPECT_FALSE(builder.MakeImageFile(u"title:/z.bnd4fat", u"title:/z.bhd"));
     folder.Write("short.bhd", std::string(file.bytes.begin(), file.bytes.end() - 1));
     EXPECT_FALSE(builder.MakeImageFile(u"title:/s.bnd4fat", u"title:/short.bhd"));
+    // A header size past the end of the file is refused before a block of that size is asked for.
+    Bytes pastEnd = file.bytes;
+    ZKUT::StoreLittleEndian32(pastEnd.data() + 40, 0xFFFFFF00u);
+    folder.Write("p.bhd", std::string(pastEnd.begin(), pastEnd.end()));
+    ZKTest::LargestRequestAllocator heap;
+    EXPECT_FALSE(ZKIO::ZKBinder4IndexBuilder(&heap).MakeImageFile(u"title:/p.bnd4fat", u"title:/p.bhd"));
+    EXPECT_LT(heap.Largest(), 0x10000u);
 }
 
 }  // namespace ZKBinderIndexTest
