@@ -212,7 +212,7 @@ bool CItemManager::MakeRoom(std::int32_t neededBytes, const CItem* spare) {
 bool CItemManager::Evict(CItem* item, CItemManagementInfo* info) {
     if (!item || !info || !item->IsLoaded() || !item->IsReleasable()) return true;
     if (info->dirty) {
-        if (!swapStore->HasStream(item) && !swapStore->AssignStream(item)) return false;
+        if (!swapStore->AssignStream(item)) return false;
         CStream* stream = swapStore->GetStream(item);
         if (!stream) return false;
         // While the value is written, making it resident for the write must not evict anything.

@@ -58,8 +58,8 @@ public:
     ~CItemSwapStore();
 
     bool HasStream(const CItem* item) const;
-    // Gives the item a region of the shared file (made on first use); false when no file could be
-    // made or opened.
+    // Gives the item a region of the shared file (made on first use) unless it already has a
+    // stream; false when no file could be made or opened.
     bool AssignStream(const CItem* item);
     // The item's stream positioned at its data, or null.
     CStream* GetStream(const CItem* item);

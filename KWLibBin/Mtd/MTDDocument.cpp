@@ -12,16 +12,11 @@ using namespace ns_MtlDataBin;
 
 namespace MTDDocumentDetail {
 
-// Makes a member resident when a memory manager keeps it; without one nothing happens.
-template <class Member>
-void MakeResident(Member& member) {
-    if (KWLibBin::CItemManager* manager = member.GetManager()) manager->MakeResident(&member, member.GetInfo(), 0);
-}
-
 // The text as a zero-terminated string ("" while it holds no characters). A read of a text counts
 // as a change of it for the memory manager.
 const char* ReadText(CTextMember& text) {
-    MakeResident(text);
+    // A touch makes the member resident when a memory manager keeps it; without one it does nothing.
+    text.Touch();
     if (KWLibBin::CItemManager* manager = text.GetManager()) manager->NoteChanged(&text, text.GetInfo());
     // A loaded text keeps a zero after its characters; an empty or released one has none.
     if (text.GetStore().GetLength() <= text.GetCount() || !text.GetElements()) return "";
@@ -45,7 +40,7 @@ template <class ValueChunk, class Out, class Convert>
 bool ReadValues(CMTDParamChunk* param, Out* const (&outputs)[4], Convert convert) {
     ValueChunk* chunk = FirstValueChunk<ValueChunk>(param);
     if (!chunk) return false;
-    MakeResident(chunk->values);
+    chunk->values.Touch();
     // Elements that are not in memory (a released array without a manager) are not there to give.
     std::int32_t n = chunk->values.GetCount();
     if (chunk->values.GetStore().GetLength() < n) n = chunk->values.GetStore().GetLength();
