@@ -236,21 +236,28 @@ bool CItemManager::Evict(CItem* item, CItemManagementInfo* info) {
 
 bool CItemManager::Restore(CItem* item, CItemManagementInfo* info) {
     if (!item || !info || item->IsLoaded()) return true;
+    bool read = true;
     try {
         if (swapStore->HasStream(item)) {
             CStream* stream = swapStore->GetStream(item);
             if (!stream) return false;
-            item->Read(*stream, info->owner, false);
+            read = item->Read(*stream, info->owner, false);
             swapStore->ReleaseStream(item);
         } else if (!sourceStream || info->sourcePosition == -1) {
             // Nothing to read it from: a fresh value of the recorded size.
             item->Clear();
             info->size = item->GetDataSize();
-        } else if (sourceStream->Seek(info->sourcePosition, CStream::kSeekSet)) {
-            item->Read(*sourceStream, info->owner, info->owner && info->owner->IsBigEndian());
+        } else {
+            read = sourceStream->Seek(info->sourcePosition, CStream::kSeekSet) &&
+                   item->Read(*sourceStream, info->owner, info->owner && info->owner->IsBigEndian());
         }
     } catch (...) {
         // A value that cannot be allocated stays out; the caller finds the item not loaded.
+        return false;
+    }
+    // A source or swap copy that no longer reads back leaves the item out and uncounted.
+    if (!read) {
+        item->Unload(true);  // drop what the failed read left half-filled
         return false;
     }
     residentBytes += info->size;

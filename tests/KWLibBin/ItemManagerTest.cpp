@@ -161,6 +161,17 @@ TEST(KWItemManager, MakingAThirdArrayResidentEvictsFromTheLastIndexDownUntilItFi
     }
 }
 
+TEST(KWItemManager, AnArrayWhoseSourceNoLongerReadsBackStaysOutAndUncounted) {
+    BudgetScenario s;
+    // The source now ends ten bytes into c's payload.
+    ASSERT_TRUE(s.stream.Attach(s.image.data(), s.chunk.GetPayloadPosition(2) + 10));
+    EXPECT_FALSE(s.manager.MakeResident(&s.chunk.c, s.chunk.c.GetInfo(), 0));
+    EXPECT_FALSE(s.chunk.c.IsLoaded());
+    EXPECT_EQ(s.manager.GetResidentBytes(), 0);
+    EXPECT_TRUE(s.manager.MakeResident(&s.chunk.a, s.chunk.a.GetInfo(), 0));
+    EXPECT_EQ(s.manager.GetResidentBytes(), 600);
+}
+
 TEST(KWItemManager, TheBudgetIsATargetAndAChangedArrayComesBackFromTheSwapStore) {
     BudgetScenario s;
     s.manager.MakeResident(&s.chunk.b, s.chunk.b.GetInfo(), 0);
