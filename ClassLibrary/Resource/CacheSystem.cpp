@@ -251,6 +251,8 @@ const CacheIndexNode* CacheSystem::GetBucketHead(zk_uint32 bucket) {
 }
 
 zk_int32 CacheSystem::Read(const CacheIndexNode* node, zk_uint32 position, void* buffer, zk_uint32 size) {
+    // A range from a file's own header may run past its copy; the bytes beyond are another file's.
+    if (position > node->size || size > node->size - position) return 1;
     const zk_uint64 offset = static_cast<zk_uint64>(node->offset) + position;
     ZKKR::ScopedLock lock(m_fileLock);
     if (offset != m_filePosition) {

@@ -25,7 +25,6 @@ constexpr zk_int32 kReadModeKeepOpen = 4;
 FileTransferTask::FileTransferTask()
     : m_destinationBuffer(nullptr),
       m_destinationSize(0),
-      m_bytesToRead(0),
       m_destinationAllocator(nullptr),
       m_ownsBuffer(0),
       m_presetResult(0),
@@ -43,7 +42,6 @@ bool FileTransferTask::InitializeFromEntry(const TransferTaskEntry& entry) {
     if (!BindEntry(entry, kept, m_request.cacheTag)) return false;
     m_destinationBuffer = nullptr;
     m_destinationSize = 0;
-    m_bytesToRead = 0;
     m_destinationAllocator = nullptr;
     m_ownsBuffer = 0;
     m_presetResult = 0;
@@ -148,7 +146,6 @@ void FileTransferTask::PrepareFile() {
             result.size = static_cast<zk_uint32>(length);
         }
         AdoptHeaderResult(result);
-        m_bytesToRead = static_cast<zk_uint32>(result.end - result.start);
     }
     if (m_remainingBytes == 0) {
         BeginDataPass();
@@ -240,7 +237,6 @@ void FileTransferTask::IssueRead(zk_uint32 count, bool fromRetry) {
         if (count > m_destinationSize) count = m_destinationSize;
         read.destination = static_cast<zk_uint8*>(m_destinationBuffer) + (m_destinationSize - count);
     }
-    m_bytesToRead = count;
     read.count = count;
     read.fileOffset = static_cast<zk_int32>(offset);
     m_currentOffset = kContinueOffset;
@@ -280,7 +276,6 @@ void FileTransferTask::LoadingFile() {
     if (m_bytesInFlight != 0 && !IsReadFinished()) return;
     m_remainingBytes -= m_bytesInFlight;
     m_bytesInFlight = 0;
-    m_bytesToRead = 0;
     SetState(HasTaskFlags(kFlagStreamPaused) ? kStateSuspend : kStateLoopEnd, false);
 }
 
@@ -416,7 +411,6 @@ void FileTransferTask::HandOver() {
 
 bool FileTransferTask::Restart() {
     ResetForRestart();
-    m_bytesToRead = 0;
     m_presetResult = 0;
     return true;
 }

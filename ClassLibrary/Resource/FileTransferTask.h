@@ -65,7 +65,6 @@ private:
 
     void* m_destinationBuffer;
     zk_uint32 m_destinationSize;
-    zk_uint32 m_bytesToRead;
     ZKKR::ZKAllocator* m_destinationAllocator;
     zk_uint8 m_ownsBuffer;
     // A result decided before anything was opened (a cache fill of a file on a fixed disk).

@@ -79,18 +79,6 @@ void DropStoppedUnits(ZKUT::PODVector<Unit>& units, WorkBufferPool* workBuffers)
 
 }  // namespace PostProcessorDetail
 
-zk_uint64 PostProcessor::DecoderInput::Skip(zk_uint64 count) {
-    zk_uint8 scratch[256];
-    zk_uint64 skipped = 0;
-    while (skipped < count) {
-        const zk_uint64 left = count - skipped;
-        const zk_int32 got = m_source.Read(scratch, left < sizeof(scratch) ? static_cast<zk_uint32>(left) : sizeof(scratch));
-        if (got <= 0) break;
-        skipped += static_cast<zk_uint64>(got);
-    }
-    return skipped;
-}
-
 PostProcessor::PostProcessor()
     : m_allocator(nullptr),
       m_thread(nullptr),

@@ -110,7 +110,7 @@ private:
         zk_int32 Read(void* destination, zk_uint32 size) override { return m_source.Read(destination, size); }
         bool HasMoreData() override { return m_source.HasMoreData(); }
         zk_uint32 GetRemainingSize() override { return m_source.GetRemainingSize(); }
-        zk_uint64 Skip(zk_uint64 count) override;
+        zk_uint64 Skip(zk_uint64 count) override { return ZKIO::SkipByReading(m_source, count); }
         void Close() override { m_source.Close(); }
         bool IsOpen() override { return m_source.IsOpen(); }
 

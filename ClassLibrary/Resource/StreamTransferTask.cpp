@@ -87,7 +87,8 @@ void StreamTransferTask::PrepareStream() {
             }
         }
         AdoptHeaderResult(result);
-        m_bytesLeftInBuffer = static_cast<zk_uint32>(result.end - result.start);
+        // The room left is the buffer's, not the range's: a buffer still held (taken for a pass
+        // that did not come) is read into from where it stands, and a new one starts empty.
         m_currentOffset = static_cast<zk_uint64>(result.start);
         if (result.loopCount != 0) {
             m_loop = 1;

@@ -102,6 +102,9 @@ TEST_F(CacheSystemTest, CopiesLieOneAfterAnotherAndReadBack) {
     EXPECT_TRUE(std::equal(back.begin(), back.begin() + 10, first.begin() + 69990));
     // Past the end of the cache file the read is short.
     EXPECT_EQ(cache->Read(b, 200, back.data(), 200), 1);
+    // A read is held to its entry, though the next copy's bytes follow in the file.
+    EXPECT_EQ(cache->Read(a, 69990, back.data(), 20), 1);
+    EXPECT_EQ(cache->Read(a, 70001, back.data(), 0), 1);
 
     // The same path cached again is found at its later copy.
     const std::vector<zk_uint8> again = Pattern(10, 3);

@@ -144,6 +144,27 @@ public:
     }
 };
 
+// Sections of a stream, each named by an 8-byte header: offset and length (16-bit little-endian),
+// then how many times it repeats and whether another header follows it.
+class SectionInterpreter : public ZKRS::ZKResourceInterpreter {
+public:
+    bool GetHeaderRange(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest&) override {
+        result.start = 0;
+        result.end = 8;
+        result.size = 8;
+        result.flags = 1;
+        return true;
+    }
+    bool ParseHeader(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest&, const void* header) override {
+        const zk_uint8* bytes = static_cast<const zk_uint8*>(header);
+        result.start = bytes[0] | (bytes[1] << 8);
+        result.end = result.start + (bytes[2] | (bytes[3] << 8));
+        result.loopCount = bytes[4];
+        result.flags = bytes[5];
+        return true;
+    }
+};
+
 class TransferTaskRig : public ::testing::Test {
 protected:
     TransferTaskRig()
@@ -897,6 +918,31 @@ TEST_F(StreamTaskTest, AHeaderIsParsedBeforeItsBlockIsDelivered) {
     EXPECT_EQ(streamOutcomes[1].codes, (std::vector<zk_int32>{2, 3, 2, 3, 1}));
     EXPECT_TRUE(streamOutcomes[1].data == AsText(file).substr(0, 4) + AsText(file).substr(100, 50))
         << streamOutcomes[1].data.size();
+}
+
+// A repeated section ends holding an empty buffer it took for the next pass; the section after it
+// is read into that buffer, a block at a time, though it is longer than the buffer.
+TEST_F(StreamTaskTest, ASectionAfterARepeatedOneIsReadInBlocksOfTheBufferItHolds) {
+    Start();
+    ASSERT_TRUE(streamQueue->SetupStreamBuffers(4096, 2, nullptr));
+    Bytes file = Pattern(6000, 1);
+    const zk_uint8 first[] = {100, 0, 50, 0, 1, 1, 0, 0};      // 100..150 twice, then a header
+    const zk_uint8 second[] = {200, 0, 0x88, 0x13, 1, 0, 0, 0};  // 200..5200 twice, the last
+    std::memcpy(file.data(), first, sizeof(first));
+    std::memcpy(file.data() + 100, second, sizeof(second));
+    Write("sections.bin", file);
+    FixedFactory<SectionInterpreter> factory;
+    ZKResourceStreamRequest request(u"rom:/sections.bin", nullptr);
+    request.interpreterFactory = &factory;
+    PostStream(request, 1);
+    ASSERT_TRUE(PumpUntilSettled(0, 1));
+    Idle();
+    EXPECT_EQ(streamOutcomes[1].codes, (std::vector<zk_int32>{2, 3, 2, 3, 3, 2, 3, 3, 3, 3, 1}));
+    const std::string text = AsText(file);
+    EXPECT_TRUE(streamOutcomes[1].data == text.substr(0, 8) + text.substr(100, 50) + text.substr(100, 50) +
+                                              text.substr(200, 5000) + text.substr(200, 5000))
+        << streamOutcomes[1].data.size();
+    EXPECT_EQ(streamQueue->GetFreeStreamBufferCount(), 2u);
 }
 
 TEST_F(StreamTaskTest, PauseIsHeededOnlyAfterTheLastBlock) {
