@@ -46,15 +46,6 @@ ZKTest::Binder4File MakeBinder(const std::vector<std::pair<Bytes, zk_uint8>>& en
     return writer.Build();
 }
 
-// The AES provider, registered for one test.
-struct AesScope {
-    AesScope() {
-        ZKCryptoTestSupport::EnsureCryptoReady();
-        ZKCR::AddCipher(ZKCR::GetAESCipherSPI());
-    }
-    ~AesScope() { ZKCR::RemoveCipher(ZKCR::GetAESCipherSPI()); }
-};
-
 // The readers an operator builds for an entry, linked base -> MD5 -> cipher -> decompression
 // (absent ones skipped), over a binder block in memory.
 struct Chain {
@@ -186,7 +177,7 @@ TEST(ZKBinder4DataReader, UnreadableDigestCountsAsAMismatch) {
 }
 
 TEST(ZKBinder4DataReader, SealedChainYieldsPlainBytesOrStoredBytesWhenTerminal) {
-    AesScope aes;
+    ZKCryptoTestSupport::AesProviderScope aes;
     const Bytes plain = Plain(70000);
     const ZKTest::Binder4File file = MakeBinder({{Plain(10, 2), ZKTest::kBinder4EntryPresent},
                                                  {plain, ZKTest::kBinder4EntrySealed}});
@@ -255,7 +246,7 @@ void ServeQueuedReads(ZKIO::ZKBinder4DataReadTaskManager& manager) {
 }
 
 TEST(ZKBinder4DataReader, AsynchronousReadFromTheStartEndsAtItsSize) {
-    AesScope aes;
+    ZKCryptoTestSupport::AesProviderScope aes;
     ManualClockScope clock;
     const Bytes plain = Plain(10000);
     const ZKTest::Binder4File file =
