@@ -20,6 +20,7 @@ enum AppHeapId : zk_int32 {
     kAppHeapGlobal = 2,    // "GlobalHeap"
     kAppHeapFileData = 9,  // "FileDataHeap"
     kAppHeapString = 13,   // "StringHeap": resource names and paths
+    kAppHeapTemp = 14,     // "TempHeap": blocks held only while one piece of data is parsed
 };
 
 class AppMemoryManager {

@@ -9,6 +9,7 @@ void Memory::Init() {
     m_data = nullptr;
     m_size = 0;
     m_owned = 0;
+    m_aligned = 0;
 }
 
 void* Memory::Allocate(zk_size_t size) {
@@ -20,6 +21,26 @@ void* Memory::Allocate(zk_size_t size) {
     m_size = size;
     m_owned = 1;
     return block;
+}
+
+void* Memory::AllocateAligned(zk_size_t size, zk_size_t alignment) {
+    Free();
+    if (m_allocator == nullptr) m_allocator = GetSystemHeapAllocator();
+    void* block = m_allocator->AllocateAligned(size, alignment);
+    if (block == nullptr) return nullptr;
+    m_data = block;
+    m_size = size;
+    m_owned = 1;
+    m_aligned = 1;
+    return block;
+}
+
+void Memory::Set(void* data, zk_size_t size, bool owned) {
+    Free();
+    if (owned && m_allocator == nullptr) m_allocator = GetSystemHeapAllocator();
+    m_data = data;
+    m_size = data != nullptr ? size : 0;
+    m_owned = owned && data != nullptr ? 1 : 0;
 }
 
 bool Memory::CopyFrom(const void* bytes, zk_size_t size) {

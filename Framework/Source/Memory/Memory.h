@@ -20,15 +20,24 @@ public:
     void Init();
     // Frees an owned block, then takes size bytes; the block, or null when the allocator fails.
     void* Allocate(zk_size_t size);
+    // The same with the block aligned to alignment bytes.
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment);
     // Frees an owned block, then copies size bytes into a new one; false for size 0 or when the
     // allocation fails (the memory then holds nothing).
     bool CopyFrom(const void* bytes, zk_size_t size);
+    // A copy of other's bytes in a block of this memory's allocator; false when other is empty or
+    // the allocation fails.
+    bool CopyFrom(const Memory& other) { return CopyFrom(other.GetData(), other.GetSize()); }
+    // Frees an owned block, then holds the bytes as they are: owned (freed to this memory's
+    // allocator later) or only referred to, in which case the caller keeps them alive.
+    void Set(void* data, zk_size_t size, bool owned);
     // Frees an owned block and clears block and size; nothing else when none is owned.
     void Free();
 
     void* GetData() const { return m_data; }
     zk_size_t GetSize() const { return m_size; }
     bool IsOwned() const { return m_owned != 0; }
+    bool IsAligned() const { return m_aligned != 0; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
 private:
@@ -36,4 +45,5 @@ private:
     void* m_data;
     zk_size_t m_size;
     zk_uint8 m_owned;
+    zk_uint8 m_aligned;
 };

@@ -1,0 +1,50 @@
+#include "Framework/Source/Memory/Memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "tests/Fixtures/BufferHeap.h"
+
+namespace {
+
+TEST(MemoryTest, AlignedBlocksAdoptedBytesAndCopies) {
+    ZKTest::BufferHeap heap(1 << 16);
+    Memory memory(heap.get());
+
+    void* block = memory.AllocateAligned(100, 64);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 64, 0u);
+    EXPECT_TRUE(memory.IsOwned());
+    EXPECT_TRUE(memory.IsAligned());
+    std::memset(block, 0x5A, 100);
+
+    // A copy lands in a block of the copying memory's own allocator.
+    Memory copy(heap.get());
+    ASSERT_TRUE(copy.CopyFrom(memory));
+    EXPECT_NE(copy.GetData(), memory.GetData());
+    EXPECT_EQ(copy.GetSize(), 100u);
+    EXPECT_EQ(static_cast<zk_uint8*>(copy.GetData())[99], 0x5A);
+    Memory empty(heap.get());
+    EXPECT_FALSE(copy.CopyFrom(empty));
+    EXPECT_EQ(copy.GetData(), nullptr);
+
+    // Bytes referred to are never freed; adopting an owned block frees the old one first.
+    char outside[8] = "abcdefg";
+    memory.Set(outside, sizeof(outside), false);
+    EXPECT_EQ(memory.GetData(), outside);
+    EXPECT_FALSE(memory.IsOwned());
+    EXPECT_FALSE(memory.IsAligned());
+    memory.Free();
+    EXPECT_STREQ(outside, "abcdefg");
+    EXPECT_EQ(memory.GetSize(), 0u);
+
+    void* adopted = heap.get()->Allocate(32);
+    memory.Set(adopted, 32, true);
+    EXPECT_TRUE(memory.IsOwned());
+    memory.Free();
+    EXPECT_EQ(heap.get()->GetAllocatedBlockCount(), 0u);
+}
+
+}  // namespace
