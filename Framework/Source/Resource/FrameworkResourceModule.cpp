@@ -11,4 +11,8 @@ void RegisterFrameworkResourceModule() {
     ZKRF::NameClass<ResourceObject>(ZKRF_NAMES("ResourceObject"));
     ZKRF::NameClass<FileResourceObject>(ZKRF_NAMES("FileResourceObject"));
     ZKRF::LinkBaseClass<FileResourceObject, ResourceObject>();
+
+    // Binder header and binder entry resources.
+
+    // Archive mount resources.
 }
