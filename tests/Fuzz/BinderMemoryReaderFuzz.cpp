@@ -38,10 +38,18 @@ void Touch(const void* data, zk_uint64 size) {
     (void)bytes[size - 1];
 }
 
-void ReadSelected(BinderMemoryReader& reader, CappedAllocator& heap, std::vector<zk_uint8>& buffer) {
+// The data block, for checking where the reader points.
+struct Block {
+    const zk_uint8* start;
+    std::size_t size;
+};
+
+void ReadSelected(BinderMemoryReader& reader, CappedAllocator& heap, std::vector<zk_uint8>& buffer, Block data) {
     if (!reader.HasEntry()) return;
     reader.GetEntrySize();
-    Touch(reader.GetEntryData(), 1);
+    // The stored bytes start inside the data block (or at its end, for an empty entry).
+    const zk_uint8* stored = static_cast<const zk_uint8*>(reader.GetEntryData());
+    if (stored != nullptr && (stored < data.start || stored > data.start + data.size)) __builtin_trap();
     reader.GetEntryNameWide();
     reader.GetEntryNameNarrow();
     const zk_uint32 got = reader.ReadEntryInto(buffer.data(), static_cast<zk_uint32>(buffer.size()));
@@ -74,20 +82,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  static_cast<zk_uint32>(rest.size()))
               : reader.Open(header.data(), static_cast<zk_uint32>(header.size()));
     if (!opened) return 0;
+    const BinderMemoryReaderFuzz::Block block = split ? BinderMemoryReaderFuzz::Block{rest.data(), rest.size()}
+                                                      : BinderMemoryReaderFuzz::Block{header.data(), header.size()};
     reader.GetVersionNumber();
 
     std::vector<zk_uint8> buffer(4096);
     const zk_uint32 count = reader.GetEntryCount();
     for (zk_uint32 i = 0; i < count && i < 256; ++i) {
         if (!reader.SeekEntry(i)) continue;
-        BinderMemoryReaderFuzz::ReadSelected(reader, heap, buffer);
+        BinderMemoryReaderFuzz::ReadSelected(reader, heap, buffer, block);
         ZKTX::ZKWString name(GetSystemHeapAllocator());
         reader.GetEntryName(name);
-        if (!name.empty() && reader.SeekEntryByName(name.c_str())) BinderMemoryReaderFuzz::ReadSelected(reader, heap, buffer);
+        if (!name.empty() && reader.SeekEntryByName(name.c_str())) BinderMemoryReaderFuzz::ReadSelected(reader, heap, buffer, block);
         reader.SeekEntry(i);
     }
     for (zk_uint32 id : {0u, 1u, 10u, 0xFFFFFFFFu})
-        if (reader.SeekEntryById(id)) BinderMemoryReaderFuzz::ReadSelected(reader, heap, buffer);
+        if (reader.SeekEntryById(id)) BinderMemoryReaderFuzz::ReadSelected(reader, heap, buffer, block);
     Memory memory(&heap);
     reader.ReadEntryByName(memory, u"chr\\packed.bin");
     reader.Close();
