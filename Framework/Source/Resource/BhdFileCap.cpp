@@ -70,15 +70,17 @@ bool BhdFileCap::OnFileRead(void* data, zk_uint32 size) {
     const ZKTX::ZKWString mountName = GetMountName();
     BndMountDeviceCap* mount = new (std::align_val_t(alignof(BndMountDeviceCap)), heap)
         BndMountDeviceCap(mountName.c_str(), data, size, dataPath.c_str(), handle, stream, heap);
-    if (mount == nullptr) {
-        RaveloBinder4FileDevice::CloseFile(handle, stream);
-        return false;
-    }
+    if (mount == nullptr) RaveloBinder4FileDevice::CloseFile(handle, stream);
     // Bytes that are no BND4 header would mount a device that serves nothing: the load fails.
-    const auto* device = dynamic_cast<const RaveloBinder4FileDevice*>(mount->GetDevice());
+    const auto* device = mount != nullptr ? dynamic_cast<const RaveloBinder4FileDevice*>(mount->GetDevice()) : nullptr;
     if (device == nullptr || !device->IsServable()) {
-        mount->AddReference();
-        mount->Release();
+        if (mount != nullptr) {
+            mount->AddReference();
+            mount->Release();
+        }
+        RaveloBinder4FileDevice::CloseFile(m_headerHandle, m_headerStream);
+        m_headerHandle = nullptr;
+        m_headerStream = nullptr;
         return false;
     }
     mount->SetMountTarget(MountDeviceCap::MountAnywhere());

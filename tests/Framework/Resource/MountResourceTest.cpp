@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -86,7 +88,7 @@ protected:
         ASSERT_TRUE(Start());
     }
     void TearDown() override {
-        for (ResourceObjectRef* holder : holders) holder->Assign(nullptr);
+        DropHolders();
         manager.ReleaseAll();
         ServiceTest::TearDown();
     }
@@ -179,6 +181,25 @@ TEST_F(MountResourceTest, MountNamesAndDataPathsComeFromTheHeaderPath) {
         EXPECT_EQ(Wide(c.resource->GetDataPath()), c.dataPath);
         c.resource->AddReference();
         c.resource->Release();
+    }
+
+    // The module registers each class under its name, linked to its base.
+    struct Registered {
+        ZKRF::ZKRuntimeClass* cls;
+        const char* name;
+        ZKRF::ZKRuntimeClass* base;
+    };
+    const Registered classes[] = {
+        {ZKRF::GetRuntimeClassOf<MountDeviceCap>(), "MountDeviceCap", ZKRF::GetRuntimeClassOf<ResourceObject>()},
+        {ZKRF::GetRuntimeClassOf<BndMountDeviceCap>(), "BndMountDeviceCap", ZKRF::GetRuntimeClassOf<MountDeviceCap>()},
+        {ZKRF::GetRuntimeClassOf<BndMultiMountDeviceCap>(), "BndMultiMountDeviceCap",
+         ZKRF::GetRuntimeClassOf<MountDeviceCap>()},
+        {ZKRF::GetRuntimeClassOf<BhdFileCap>(), "BhdFileCap", ZKRF::GetRuntimeClassOf<FileResourceObject>()},
+        {ZKRF::GetRuntimeClassOf<BhdMultiMountFileCap>(), "BhdMultiMountFileCap", ZKRF::GetRuntimeClassOf<BhdFileCap>()},
+    };
+    for (const Registered& r : classes) {
+        EXPECT_STREQ(r.cls->GetName(), r.name);
+        EXPECT_EQ(r.cls->GetBaseClass(), r.base) << r.name;
     }
 }
 
@@ -478,6 +499,41 @@ TEST_F(MountResourceTest, MultiMountMembersHoldAUseAndAReference) {
     member->Release();
     EXPECT_EQ(member->GetReferenceCount(), 1u);
     multi->Release();
+}
+
+// Loader threads open files through the multi-mount device while the main thread adds and removes
+// members whose only reference is the multi-mount's: removal waits for the readers, so no reader
+// ever reaches a member that is being destroyed (the sanitizer build watches for it).
+TEST_F(MountResourceTest, MembersComeAndGoWhileOtherThreadsOpenFiles) {
+    SplitBinder binder;
+    binder.entries = {{"y.tpf", Pattern(64, 15)}};
+    const ZKTest::Binder4File file = binder.Build();
+    WriteFile("b.bdt", file.data);
+    ZKKR::ZKAllocator* data = heaps.fileData.Allocator();
+    BndMultiMountDevice multi(data);
+    std::atomic<bool> done{false};
+    auto reader = [&] {
+        const ZKTX::ZKWString path(u"maps:/y.tpf");
+        while (!done.load()) {
+            ZKIO::ZKFileOperator* op = multi.CreateOperator(path, nullptr, nullptr, nullptr, false);
+            if (op != nullptr) ZKKR::DeleteObject(op, op->GetAllocator());
+        }
+    };
+    std::thread first(reader), second(reader);
+    constexpr int kRounds = 60;
+    for (int round = 0; round < kRounds; ++round) {
+        RaveloBinder4FileDevice* device = RaveloBinder4FileDevice::Create(
+            file.bytes.data(), file.bytes.size(), u"title:/b.bdt", nullptr, nullptr, data);
+        EXPECT_NE(device, nullptr);
+        if (device == nullptr) break;
+        device->EnableReferenceCount();
+        EXPECT_TRUE(multi.AddDevice(device));
+        EXPECT_TRUE(multi.RemoveDevice(device));  // the last reference: the device goes
+    }
+    done = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(multi.GetMemberCount(), 0u);
 }
 
 }  // namespace MountResourceTest
