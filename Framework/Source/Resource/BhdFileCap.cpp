@@ -55,11 +55,11 @@ BndMountDeviceCap* BhdFileCap::GetMount() const { return static_cast<BndMountDev
 
 bool BhdFileCap::OnFileRead(void* data, zk_uint32 size) {
     if (data == nullptr || size < 1) return false;
+    // Only one mount per load: a second arrival replaces the first.
+    ReleaseMount();
     ZKKR::ZKAllocator* heap = GetFileDataAllocator();
     const ZKTX::ZKWString dataPath = GetDataPath();
     RaveloBinder4FileDevice::OpenFile(dataPath.c_str(), heap, m_dataHandle, m_dataStream);
-    // A header read again after an unload finds the earlier pair already closed.
-    RaveloBinder4FileDevice::CloseFile(m_headerHandle, m_headerStream);
     RaveloBinder4FileDevice::OpenFile(GetPath(), heap, m_headerHandle, m_headerStream);
 
     // The device takes the data pair over (a missing data file leaves it to open the path itself).

@@ -10,6 +10,16 @@
 #include "Framework/Source/Resource/BndMultiMountDevice.h"
 #include "Framework/Source/Resource/RaveloBinder4FileDevice.h"
 
+namespace MountDeviceCapDetail {
+
+// The device mounted under the name, or null.
+ZKIO::ZKFileDevice* MountedDevice(const zk_wchar* name) {
+    const zk_int32 index = ZKIO::IndexOfMountedFileDevice(name);
+    return index >= 0 ? ZKIO::GetFileDevice(index) : nullptr;
+}
+
+}  // namespace MountDeviceCapDetail
+
 // ---- MountDeviceCap ------------------------------------------------------------------------------
 
 MountDeviceCap::MountDeviceCap(const zk_wchar* mountName)
@@ -34,15 +44,24 @@ void MountDeviceCap::DoUnload() {
 
 bool MountDeviceCap::Mount(zk_uint32 flag) {
     (void)flag;
-    if (!m_mounted && m_mountTarget != nullptr && m_device != nullptr && GetName() != nullptr)
-        m_mounted = ZKIO::MountFileDevice(GetName(), m_device, true) ? 1 : 0;
+    if (m_mounted || m_mountTarget == nullptr || m_device == nullptr || GetName() == nullptr || GetName()[0] == 0)
+        return m_mounted != 0;
+    // The manager would replace another device's mount of the name and keep that device
+    // registered with its reference for ever; a name that is taken is not mounted again.
+    if (ZKIO::IndexOfMountedFileDevice(GetName()) >= 0) return false;
+    m_mounted = ZKIO::MountFileDevice(GetName(), m_device, true) ? 1 : 0;
     return m_mounted != 0;
 }
 
 bool MountDeviceCap::Unmount() {
     if (m_mounted && m_mountTarget != nullptr) {
-        // An owned mount comes back as null: the manager released its own reference.
-        if (ZKIO::UnmountFileDevice(GetName()) == nullptr) m_mounted = 0;
+        // Only this resource's own mount is taken down: a name someone else mounted since stays.
+        if (MountDeviceCapDetail::MountedDevice(GetName()) != m_device) {
+            m_mounted = 0;
+        } else if (ZKIO::UnmountFileDevice(GetName()) == nullptr) {
+            // An owned mount comes back as null: the manager released its own reference.
+            m_mounted = 0;
+        }
     }
     return m_mounted == 0;
 }

@@ -31,10 +31,13 @@ public:
     void DoUnload() override;
 
     // When not mounted, a target is set and there is a device: mounts the device under the name
-    // (the manager takes a reference of its own). Answers the mounted flag. The flag is ignored.
+    // (the manager takes a reference of its own). A name another device is mounted under is left
+    // to that device, and this resource stays unmounted. Answers the mounted flag. The flag is
+    // ignored.
     virtual bool Mount(zk_uint32 flag);
-    // When mounted with a target set: unmounts the name; the flag clears when the manager gave
-    // back no device (it released the one it owned). True when not mounted afterwards.
+    // When mounted with a target set: unmounts the name if this resource's device is still the one
+    // mounted under it; the flag clears when the manager gave back no device (it released the one
+    // it owned) or the name is no longer this device's. True when not mounted afterwards.
     virtual bool Unmount();
     // Stores the target and mounts.
     virtual void SetMountTarget(void* target);

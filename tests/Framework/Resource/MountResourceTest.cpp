@@ -277,6 +277,35 @@ TEST_F(MountResourceTest, AnUnloadedHeaderMountsAgainOnItsNextLoad) {
     EXPECT_EQ(Read(u"b:/y.tpf"), Text(binder.entries[0].bytes));
 }
 
+// Two headers of one file name in different folders: the first keeps the name; the second's mount
+// resource is registered but not mounted, and taking either down neither unmounts the other's
+// device nor leaves a device behind in the manager.
+TEST_F(MountResourceTest, ASecondHeaderOfTheSameNameDoesNotTakeOverTheMount) {
+    SplitBinder one, two;
+    one.entries = {{"y.tpf", Pattern(120, 16)}};
+    two.entries = {{"y.tpf", Pattern(120, 17)}};
+    folder.MakeFolder("one");
+    folder.MakeFolder("two");
+    WriteBinder("one/b", one);
+    WriteBinder("two/b", two);
+    const zk_int32 devices = ZKIO::GetFileDeviceCount();
+
+    BhdFileCap* first = Load(MakeHeader(u"title:/one/b.bhd"));
+    BhdFileCap* second = Load(MakeHeader(u"title:/two/b.bhd"));
+    ASSERT_NE(first->GetMount(), nullptr);
+    ASSERT_NE(second->GetMount(), nullptr);
+    EXPECT_TRUE(first->GetMount()->IsMounted());
+    EXPECT_FALSE(second->GetMount()->IsMounted());
+    EXPECT_EQ(second->GetLoadState(), kResourceLoadLoaded);
+    EXPECT_EQ(Read(u"b:/y.tpf"), Text(one.entries[0].bytes));
+
+    second->Unload();
+    EXPECT_EQ(Read(u"b:/y.tpf"), Text(one.entries[0].bytes));
+    first->Unload();
+    EXPECT_FALSE(Mounted(u"b"));
+    EXPECT_EQ(ZKIO::GetFileDeviceCount(), devices);
+}
+
 // A data file that is not there yet still gives a mount over the header and the data path: the
 // names are served, the bytes are not. The device tries the data file once, when it is built, so
 // the header is loaded again once the file exists.
