@@ -1,8 +1,8 @@
 #include "Framework/Source/Resource/BhdFileCap.h"
 
-#include <cstring>
 #include <new>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKFileInputStream.h"
@@ -21,6 +21,11 @@ zk_size_t Length(const zk_wchar* text) {
 }
 
 ZKTX::ZKWString StringHeapText() { return ZKTX::ZKWString(ResourceHooks::GetStringHeapAllocator()); }
+
+// Where a header resource makes its mount, device and files: its data heap, else the system heap.
+ZKKR::ZKAllocator* MountHeap(ZKKR::ZKAllocator* dataHeap) {
+    return dataHeap != nullptr ? dataHeap : GetSystemHeapAllocator();
+}
 
 }  // namespace BhdFileCapDetail
 
@@ -57,7 +62,7 @@ bool BhdFileCap::OnFileRead(void* data, zk_uint32 size) {
     if (data == nullptr || size < 1) return false;
     // Only one mount per load: a second arrival replaces the first.
     ReleaseMount();
-    ZKKR::ZKAllocator* heap = GetFileDataAllocator();
+    ZKKR::ZKAllocator* heap = BhdFileCapDetail::MountHeap(GetFileDataAllocator());
     const ZKTX::ZKWString dataPath = GetDataPath();
     RaveloBinder4FileDevice::OpenFile(dataPath.c_str(), heap, m_dataHandle, m_dataStream);
     RaveloBinder4FileDevice::OpenFile(GetPath(), heap, m_headerHandle, m_headerStream);
@@ -145,7 +150,7 @@ void BhdMultiMountFileCap::DoLoad() {
         multi = static_cast<BndMultiMountDeviceCap*>(
             manager->Find(m_multiMountName, ZKRF::GetRuntimeClassOf<BndMultiMountDeviceCap>()));
     if (multi == nullptr) {
-        ZKKR::ZKAllocator* heap = GetFileDataAllocator();
+        ZKKR::ZKAllocator* heap = BhdFileCapDetail::MountHeap(GetFileDataAllocator());
         multi = new (std::align_val_t(alignof(BndMultiMountDeviceCap)), heap)
             BndMultiMountDeviceCap(m_multiMountName, heap);
         if (multi == nullptr) return;

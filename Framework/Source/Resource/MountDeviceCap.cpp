@@ -4,8 +4,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "ClassLibrary/IO/FileHandle.h"
-#include "ClassLibrary/IO/ZKFileInputStream.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "Framework/Source/Resource/BndMultiMountDevice.h"
 #include "Framework/Source/Resource/RaveloBinder4FileDevice.h"
