@@ -1,7 +1,9 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Resource/BhdFileCap.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
+#include "Framework/Source/Resource/MountDeviceCap.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 
 void RegisterFrameworkResourceModule() {
@@ -15,4 +17,14 @@ void RegisterFrameworkResourceModule() {
     // Binder header and binder entry resources.
 
     // Archive mount resources.
+    ZKRF::NameClass<MountDeviceCap>(ZKRF_NAMES("MountDeviceCap"));
+    ZKRF::LinkBaseClass<MountDeviceCap, ResourceObject>();
+    ZKRF::NameClass<BndMountDeviceCap>(ZKRF_NAMES("BndMountDeviceCap"));
+    ZKRF::LinkBaseClass<BndMountDeviceCap, MountDeviceCap>();
+    ZKRF::NameClass<BndMultiMountDeviceCap>(ZKRF_NAMES("BndMultiMountDeviceCap"));
+    ZKRF::LinkBaseClass<BndMultiMountDeviceCap, MountDeviceCap>();
+    ZKRF::NameClass<BhdFileCap>(ZKRF_NAMES("BhdFileCap"));
+    ZKRF::LinkBaseClass<BhdFileCap, FileResourceObject>();
+    ZKRF::NameClass<BhdMultiMountFileCap>(ZKRF_NAMES("BhdMultiMountFileCap"));
+    ZKRF::LinkBaseClass<BhdMultiMountFileCap, BhdFileCap>();
 }
