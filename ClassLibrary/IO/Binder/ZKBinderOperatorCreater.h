@@ -90,7 +90,9 @@ protected:
     ZKTX::ZKWString m_dataPath;
 };
 
-// Opens the data file once, at construction, and shares the handle between operators.
+// Opens the data file once, at construction, and shares the handle between operators. A data file
+// that is not there yet is not shared: each operator then opens the data path itself, so a device
+// built before its data file exists serves the entries once the file appears.
 template <class Traits>
 class ZKBinderFileStreamOperatorCreater : public ZKBinderFileOperatorCreater<Traits> {
 public:
@@ -99,7 +101,7 @@ public:
         : ZKBinderFileOperatorCreater<Traits>(heap, key, dataPath),
           m_handle(this->m_dataPath.c_str(), heap),
           m_stream(&m_handle, false) {
-        this->m_source.handle = &m_handle;
+        if (m_handle.IsOpen()) this->m_source.handle = &m_handle;
     }
     ~ZKBinderFileStreamOperatorCreater() override {
         m_stream.Close();

@@ -307,8 +307,8 @@ TEST_F(MountResourceTest, ASecondHeaderOfTheSameNameDoesNotTakeOverTheMount) {
 }
 
 // A data file that is not there yet still gives a mount over the header and the data path: the
-// names are served, the bytes are not. The device tries the data file once, when it is built, so
-// the header is loaded again once the file exists.
+// names are served at once, and the bytes as soon as the file exists, without loading the header
+// again (the device opens the data path for each entry while it has no shared handle).
 TEST_F(MountResourceTest, AMissingDataFileStillMounts) {
     SplitBinder binder;
     binder.entries = {{"y.tpf", Pattern(800, 4)}};
@@ -327,11 +327,7 @@ TEST_F(MountResourceTest, AMissingDataFileStillMounts) {
     EXPECT_EQ(Read(u"b:/y.tpf"), "missing");
 
     WriteFile("b.bdt", file.data);
-    header->Unload();
-    header->RequestLoad();
-    ASSERT_TRUE(Drain());
-    header->WaitForLoad();
-    ASSERT_NE(header->GetMount(), nullptr);
+    EXPECT_EQ(header->GetMount(), mount);
     EXPECT_EQ(Read(u"b:/y.tpf"), Text(binder.entries[0].bytes));
 }
 
