@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     // Attribute values and names past the 255 kept, a text past the 2048 of one chunk.
     files.emplace_back("long.xml", Seed(utf8, "<a " + std::string(300, 'n') + "=\"" + std::string(300, 'v') +
                                                    "\">" + std::string(5000, 't') + "</a>"));
+    // One text of exactly the refused length, in chunks of the parser's size.
+    files.emplace_back("limit.xml", Seed(utf8, "<a><b>" + std::string(32767, 'x') + "</b></a>"));
     files.emplace_back("truncated.xml", Seed(utf8, "<a><b x=\"1\"><c>text"));
     files.emplace_back("latin.xml", Seed(2, "<a k=\"\xe9\">\xe9</a>"));
     files.emplace_back("nodecoder.xml", Seed(4, "<a/>"));
