@@ -44,11 +44,20 @@ void Memory::Set(void* data, zk_size_t size, bool owned) {
 }
 
 bool Memory::CopyFrom(const void* bytes, zk_size_t size) {
+    if (size == 0 || bytes == nullptr) {
+        Free();
+        return false;
+    }
+    // The new block is filled before the old one goes, so bytes may lie in the block this memory
+    // owns (a holder reloading a copy of its own bytes).
+    if (m_allocator == nullptr) m_allocator = GetSystemHeapAllocator();
+    void* block = m_allocator->Allocate(size);
+    if (block != nullptr) std::memcpy(block, bytes, size);
     Free();
-    if (size == 0 || bytes == nullptr) return false;
-    void* block = Allocate(size);
     if (block == nullptr) return false;
-    std::memcpy(block, bytes, size);
+    m_data = block;
+    m_size = size;
+    m_owned = 1;
     return true;
 }
 

@@ -26,6 +26,10 @@ TEST(MemoryTest, AlignedBlocksAdoptedBytesAndCopies) {
     EXPECT_NE(copy.GetData(), memory.GetData());
     EXPECT_EQ(copy.GetSize(), 100u);
     EXPECT_EQ(static_cast<zk_uint8*>(copy.GetData())[99], 0x5A);
+    // A copy of its own bytes is taken before the old block goes.
+    ASSERT_TRUE(copy.CopyFrom(copy.GetData(), 50));
+    EXPECT_EQ(copy.GetSize(), 50u);
+    EXPECT_EQ(static_cast<zk_uint8*>(copy.GetData())[49], 0x5A);
     Memory empty(heap.get());
     EXPECT_FALSE(copy.CopyFrom(empty));
     EXPECT_EQ(copy.GetData(), nullptr);
