@@ -1,6 +1,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Resource/BinderResourceObject.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 
@@ -13,6 +14,12 @@ void RegisterFrameworkResourceModule() {
     ZKRF::LinkBaseClass<FileResourceObject, ResourceObject>();
 
     // Binder header and binder entry resources.
+    ZKRF::NameClass<BinderResourceObject>(ZKRF_NAMES("BinderResourceObject"));
+    ZKRF::LinkBaseClass<BinderResourceObject, ResourceObject>();
+    ZKRF::NameClass<BinderMemoryResourceObject>(ZKRF_NAMES("BinderMemoryResourceObject"));
+    ZKRF::LinkBaseClass<BinderMemoryResourceObject, BinderResourceObject>();
+    ZKRF::NameClass<BinderHeaderResourceObject>(ZKRF_NAMES("BinderHeaderResourceObject"));
+    ZKRF::LinkBaseClass<BinderHeaderResourceObject, ResourceObject>();
 
     // Archive mount resources.
 }
