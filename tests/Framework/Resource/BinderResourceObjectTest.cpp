@@ -15,6 +15,7 @@
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "FileLoadingTestSupport.h"
 #include "Fixtures/Binder4Writer.h"
+#include "Fixtures/BinderHeaderSamples.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/MediaFolderDevice.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
@@ -139,19 +140,9 @@ ZKTest::Binder4File SmallBinder() {
     return writer.Build();
 }
 
-// A binder whose header is exactly headerSize bytes: numbered entries, the last name filling up.
+// A binder whose header is exactly headerSize bytes.
 ZKTest::Binder4File BinderWithHeaderSize(zk_uint32 headerSize, zk_uint32 count) {
-    ZKTest::Binder4Writer writer;
-    const zk_uint32 recordBytes = ZKIO::ZKBinder4Layout::RecordFieldBytes(ZKTest::kBinder4FormatFull);
-    zk_uint32 used = 64 + count * recordBytes;
-    for (zk_uint32 i = 0; i + 1 < count; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof(name), "e%03u.bin", i);
-        writer.AddEntry(name, Pattern(64 + i, static_cast<zk_uint8>(i)), ZKTest::kBinder4EntryPresent, i);
-        used += 9;
-    }
-    writer.AddEntry(std::string(headerSize - used - 1, 'z'), Pattern(32, 99), ZKTest::kBinder4EntryPresent, count);
-    ZKTest::Binder4File file = writer.Build();
+    ZKTest::Binder4File file = ZKTest::MakeBinder4WithHeaderSize(headerSize, count);
     EXPECT_EQ(file.headerSize, headerSize);
     return file;
 }
@@ -251,7 +242,7 @@ TEST_F(BinderResourceTest, ALargerHeaderIsReadASecondTimeAtItsFullSize) {
     EXPECT_EQ(header->GetHeaderBlock().GetSize(), 5000u);
     EXPECT_EQ(header->GetIndex().GetEntryCount(), 80u);
     EXPECT_EQ(entry->GetLoadState(), kResourceLoadLoaded);
-    EXPECT_EQ(Held(entry), Pattern(64 + 42, 42));
+    EXPECT_EQ(Held(entry), ZKTest::BinderSampleEntryBytes(42));
 
     // A later load of the header reads the full size at once.
     header->Unload();
