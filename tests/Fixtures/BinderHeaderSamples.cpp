@@ -17,7 +17,8 @@ Binder4File MakeBinder4WithHeaderSize(zk_uint32 headerSize, zk_uint32 count, con
     layout.format = kBinder4FormatFull;
     layout.unicode = false;
     Binder4Writer writer(layout);
-    const zk_uint32 recordBytes = ZKIO::ZKBinder4Layout::RecordFieldBytes(kBinder4FormatFull) + layout.extraEntryBytes;
+    const zk_uint32 recordBytes =
+        ZKIO::ZKBinder4Layout::RecordFieldBytes(kBinder4FormatFull) + layout.extraEntryBytes;
     zk_uint32 used = 64 + count * recordBytes;
     for (zk_uint32 i = 0; i + 1 < count; ++i) {
         char name[16];

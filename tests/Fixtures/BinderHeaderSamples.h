@@ -13,6 +13,7 @@ Bytes BinderSampleEntryBytes(zk_uint32 i);
 // headerSize bytes: entries "e000.bin", "e001.bin", ... with ids 0, 1, ..., and a last entry (id
 // count) whose name of 'z's fills the header up. headerSize must leave that name at least one
 // character: 64 + 40 * count + 9 * (count - 1) + 2 bytes or more.
-Binder4File MakeBinder4WithHeaderSize(zk_uint32 headerSize, zk_uint32 count, const Binder4Options& options = {});
+Binder4File MakeBinder4WithHeaderSize(zk_uint32 headerSize, zk_uint32 count,
+                                      const Binder4Options& options = {});
 
 }  // namespace ZKTest

@@ -23,7 +23,8 @@ std::vector<std::uint8_t> Read(const std::uint8_t* data, std::size_t size, std::
 
 void CheckLocation(BinderEntryLookup result, const BinderEntryLocation& location) {
     if (result != kBinderEntryFound) return;
-    if (location.dataOffset > INT32_MAX || location.storedSize > INT32_MAX || location.uncompressedSize > INT32_MAX)
+    if (location.dataOffset > INT32_MAX || location.storedSize > INT32_MAX ||
+        location.uncompressedSize > INT32_MAX)
         __builtin_trap();
     if (!location.compressed && location.uncompressedSize != 0) __builtin_trap();
 }
@@ -33,7 +34,8 @@ void LookUpEntries(const ZKIO::ZKBinder4Header& index) {
     ZKTX::ZKWString name(ZKTX::GetStringSystemAllocator());
     for (zk_uint32 i = 0; i < count && i < 4096; ++i) {
         BinderEntryLocation location;
-        const BinderEntryLookup byIndex = BinderResourceObject::FindEntry(index, nullptr, static_cast<zk_int32>(i), location);
+        const BinderEntryLookup byIndex =
+            BinderResourceObject::FindEntry(index, nullptr, static_cast<zk_int32>(i), location);
         if (byIndex == kBinderEntryMissing) __builtin_trap();  // every index below the count is an entry
         CheckLocation(byIndex, location);
         ZKIO::ZKBinder4Entry entry;
@@ -41,8 +43,10 @@ void LookUpEntries(const ZKIO::ZKBinder4Header& index) {
             CheckLocation(BinderResourceObject::FindEntry(index, name.c_str(), -1, location), location);
     }
     BinderEntryLocation location;
-    CheckLocation(BinderResourceObject::FindEntry(index, u"NetworkTest_Preset00.bin", -1, location), location);
-    if (BinderResourceObject::FindEntry(index, nullptr, static_cast<zk_int32>(count), location) != kBinderEntryMissing)
+    CheckLocation(BinderResourceObject::FindEntry(index, u"NetworkTest_Preset00.bin", -1, location),
+                  location);
+    if (BinderResourceObject::FindEntry(index, nullptr, static_cast<zk_int32>(count), location) !=
+        kBinderEntryMissing)
         __builtin_trap();
 }
 
@@ -55,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zk_int32 requested = size < static_cast<std::size_t>(first) ? INT32_MAX : first;
     std::vector<std::uint8_t> bytes = Read(data, size, static_cast<std::size_t>(first));
     zk_int32 headerSize = 0;
-    BinderHeaderProbeResult probe = BinderHeaderResourceObject::ProbeHeader(bytes.data(), bytes.size(), requested, &headerSize);
+    BinderHeaderProbeResult probe =
+        BinderHeaderResourceObject::ProbeHeader(bytes.data(), bytes.size(), requested, &headerSize);
     if (probe == kBinderHeaderNeedsMore) {
         if (headerSize <= first) __builtin_trap();  // more is asked only beyond what was read
         requested = headerSize;

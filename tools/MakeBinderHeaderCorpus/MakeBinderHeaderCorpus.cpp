@@ -29,7 +29,8 @@ Binder4File Presets(const Binder4Options& options, Binder4Fault fault = Binder4F
     for (zk_uint32 i = 0; i < 9; ++i) {
         char name[32];
         std::snprintf(name, sizeof(name), "NetworkTest_Preset%02u.bin", i);
-        const zk_uint8 flags = ZKTest::kBinder4EntryPresent | (i % 2 != 0 ? ZKTest::kBinder4EntryCompressed : 0);
+        const zk_uint8 flags =
+            ZKTest::kBinder4EntryPresent | (i % 2 != 0 ? ZKTest::kBinder4EntryCompressed : 0);
         writer.AddEntry(name, ZKTest::BinderSampleEntryBytes(i), flags, i);
     }
     return writer.Build(fault);
@@ -45,7 +46,9 @@ Bytes WithByte(Bytes bytes, size_t at, zk_uint8 value) {
     return bytes;
 }
 
-Bytes Cut(const Bytes& bytes, size_t size) { return Bytes(bytes.begin(), bytes.begin() + (size < bytes.size() ? size : bytes.size())); }
+Bytes Cut(const Bytes& bytes, size_t size) {
+    return Bytes(bytes.begin(), bytes.begin() + (size < bytes.size() ? size : bytes.size()));
+}
 
 ZKTest::CorpusFileList Files() {
     ZKTest::CorpusFileList files;
@@ -81,7 +84,8 @@ ZKTest::CorpusFileList Files() {
                                    Binder4Fault::kUnterminatedName};
     const char* faultNames[] = {"count_past_block", "header_size_past_block", "entry_size_too_small",
                                 "name_offset_past_block", "unterminated_name"};
-    for (int i = 0; i < 5; ++i) files.emplace_back(std::string(faultNames[i]) + ".bnd", Presets(wide, faults[i]).bytes);
+    for (int i = 0; i < 5; ++i)
+        files.emplace_back(std::string(faultNames[i]) + ".bnd", Presets(wide, faults[i]).bytes);
     return files;
 }
 

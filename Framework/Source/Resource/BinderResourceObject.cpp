@@ -29,7 +29,8 @@ void FailLoad(ResourceObject& object) {
 // Posts a ranged read of path for the operation, which the caller then holds; null when the
 // service is missing or does not take the read (the operation is gone then).
 template <class Operation>
-Operation* PostRead(Operation* operation, const zk_wchar* path, zk_uint32 flags, zk_int32 offset, zk_int32 length) {
+Operation* PostRead(Operation* operation, const zk_wchar* path, zk_uint32 flags, zk_int32 offset,
+                    zk_int32 length) {
     FileLoadingService* service = GetFileLoadingService();
     if (operation == nullptr || service == nullptr) return nullptr;
     if (service->StartRead(operation, path, flags, offset, length) == nullptr) return nullptr;
@@ -111,12 +112,13 @@ void BinderHeaderResourceObject::ApplyPriority() {
     if (m_readOperation != nullptr) m_readOperation->SetPriority(static_cast<zk_int32>(GetCurrentPriority()));
 }
 
-BinderHeaderProbeResult BinderHeaderResourceObject::ProbeHeader(const void* data, zk_size_t size, zk_int32 requested,
-                                                                zk_int32* headerSize) {
+BinderHeaderProbeResult BinderHeaderResourceObject::ProbeHeader(const void* data, zk_size_t size,
+                                                                zk_int32 requested, zk_int32* headerSize) {
     if (data == nullptr || size < static_cast<zk_size_t>(kMinimumProbeSize)) return kBinderHeaderInvalid;
     if (ZKIO::ZKBinder4Header::CheckSignature(data, size, false) != ZKIO::ZKBinder4Header::kSuccess)
         return kBinderHeaderInvalid;
-    const zk_uint64 stated = ZKUT::LoadLittleEndian64(static_cast<const zk_uint8*>(data) + BRD::kHeaderSizeOffset);
+    const zk_uint64 stated =
+        ZKUT::LoadLittleEndian64(static_cast<const zk_uint8*>(data) + BRD::kHeaderSizeOffset);
     if (stated == 0 || stated > static_cast<zk_uint64>(INT32_MAX)) return kBinderHeaderInvalid;
     if (headerSize != nullptr) *headerSize = static_cast<zk_int32>(stated);
     if (stated <= size) return kBinderHeaderComplete;
@@ -162,7 +164,8 @@ void BinderHeaderResourceObject::OnHeaderRead(void* data, zk_uint64 size, void* 
 
 void BinderHeaderResourceObject::ParseHeader(const void* data, zk_size_t size) {
     zk_int32 headerSize = 0;
-    const BinderHeaderProbeResult probe = ProbeHeader(data, size, m_readWhole ? INT32_MAX : m_readSize, &headerSize);
+    const BinderHeaderProbeResult probe =
+        ProbeHeader(data, size, m_readWhole ? INT32_MAX : m_readSize, &headerSize);
     m_readWhole = false;
     if (probe == kBinderHeaderInvalid) {
         FailLoad();
@@ -181,7 +184,8 @@ void BinderHeaderResourceObject::ParseHeader(const void* data, zk_size_t size) {
         return;
     }
     std::memcpy(block, data, static_cast<zk_size_t>(headerSize));
-    if (m_index.Open(block, static_cast<zk_size_t>(headerSize), false, nullptr) != ZKIO::ZKBinder4Header::kSuccess) {
+    if (m_index.Open(block, static_cast<zk_size_t>(headerSize), false, nullptr) !=
+        ZKIO::ZKBinder4Header::kSuccess) {
         m_headerBlock.Free();
         FailLoad();
         return;
@@ -201,9 +205,13 @@ void BinderHeaderResourceObject::ClearHeader() {
     CancelReadOperation();
 }
 
-void BinderHeaderResourceObject::FailLoad() { BRD::FailLoad(*this); }
+void BinderHeaderResourceObject::FailLoad() {
+    BRD::FailLoad(*this);
+}
 
-void BinderHeaderResourceObject::CancelReadOperation() { BRD::DropOperation(m_readOperation, true); }
+void BinderHeaderResourceObject::CancelReadOperation() {
+    BRD::DropOperation(m_readOperation, true);
+}
 
 // ---- BinderResourceObject -------------------------------------------------------------------
 
@@ -301,13 +309,15 @@ void BinderResourceObject::OnDependencyReleased(ResourceObject* owner, bool relo
 bool BinderResourceObject::LocateEntry() {
     if (m_header == nullptr || !m_header->IsParsed()) return false;
     BinderEntryLocation location;
-    if (FindEntry(m_header->GetIndex(), m_entryName, m_entryIndex, location) != kBinderEntryFound) return false;
+    if (FindEntry(m_header->GetIndex(), m_entryName, m_entryIndex, location) != kBinderEntryFound)
+        return false;
     m_location = location;
     return true;
 }
 
-BinderEntryLookup BinderResourceObject::FindEntry(const ZKIO::ZKBinder4Header& index, const zk_wchar* entryName,
-                                                  zk_int32 entryIndex, BinderEntryLocation& location) {
+BinderEntryLookup BinderResourceObject::FindEntry(const ZKIO::ZKBinder4Header& index,
+                                                  const zk_wchar* entryName, zk_int32 entryIndex,
+                                                  BinderEntryLocation& location) {
     ZKIO::ZKBinder4Entry entry;
     zk_int32 result;
     if (entryIndex == -1) {
@@ -378,7 +388,8 @@ bool BinderResourceObject::InflateAndDeliver(const void* data, zk_uint32 size) {
             const zk_int32 count = expected != 0 ? stream->Read(buffer, expected) : 0;
             // A stream that still has bytes after the recorded size is another length as well.
             zk_uint8 extra = 0;
-            inflated = count >= 0 && static_cast<zk_uint32>(count) == expected && stream->Read(&extra, 1) <= 0;
+            inflated =
+                count >= 0 && static_cast<zk_uint32>(count) == expected && stream->Read(&extra, 1) <= 0;
             stream->Close();
         }
         ZKCM::DeleteObject(stream);
@@ -414,14 +425,19 @@ void BinderResourceObject::Abort() {
     m_readFinished = false;
 }
 
-void BinderResourceObject::FailLoad() { BRD::FailLoad(*this); }
+void BinderResourceObject::FailLoad() {
+    BRD::FailLoad(*this);
+}
 
-void BinderResourceObject::CancelReadOperation() { BRD::DropOperation(m_readOperation, true); }
+void BinderResourceObject::CancelReadOperation() {
+    BRD::DropOperation(m_readOperation, true);
+}
 
 // ---- BinderMemoryResourceObject -------------------------------------------------------------
 
-BinderMemoryResourceObject::BinderMemoryResourceObject(BinderHeaderResourceObject* header, const zk_wchar* entryName,
-                                                       zk_int32 entryIndex, ZKKR::ZKAllocator* allocator)
+BinderMemoryResourceObject::BinderMemoryResourceObject(BinderHeaderResourceObject* header,
+                                                       const zk_wchar* entryName, zk_int32 entryIndex,
+                                                       ZKKR::ZKAllocator* allocator)
     : BinderResourceObject(header, entryName, entryIndex, allocator), m_memory(allocator) {}
 
 void BinderMemoryResourceObject::ReleaseData() {

@@ -179,8 +179,8 @@ class BinderMemoryResourceObject : public BinderResourceObject {
 public:
     ZK_RESOURCE_RUNTIME_CLASS(BinderMemoryResourceObject)
 
-    BinderMemoryResourceObject(BinderHeaderResourceObject* header, const zk_wchar* entryName, zk_int32 entryIndex,
-                               ZKKR::ZKAllocator* allocator);
+    BinderMemoryResourceObject(BinderHeaderResourceObject* header, const zk_wchar* entryName,
+                               zk_int32 entryIndex, ZKKR::ZKAllocator* allocator);
 
     void ReleaseData() override;
     void DoUnload() override;

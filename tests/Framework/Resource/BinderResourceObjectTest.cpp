@@ -47,8 +47,9 @@ class CountingFolderDevice : public ZKTest::MediaFolderDevice {
 public:
     static constexpr int kOpenLimit = 64;
     CountingFolderDevice() : MediaFolderDevice(u"title:/", ZKIO::kFileMediaFixedDisk) {}
-    ZKIO::ZKFileOperator* CreateOperator(const ZKTX::ZKWString& path, const zk_wchar* unresolved, FileHandle* owner,
-                                         ZKKR::ZKAllocator* heap, bool temporary) override {
+    ZKIO::ZKFileOperator* CreateOperator(const ZKTX::ZKWString& path, const zk_wchar* unresolved,
+                                         FileHandle* owner, ZKKR::ZKAllocator* heap,
+                                         bool temporary) override {
         if (!temporary && ++opens > kOpenLimit) return nullptr;
         return MediaFolderDevice::CreateOperator(path, unresolved, owner, heap, temporary);
     }
@@ -59,8 +60,8 @@ public:
 class TracingEntry : public BinderMemoryResourceObject {
 public:
     ZK_RESOURCE_RUNTIME_CLASS(TracingEntry)
-    TracingEntry(BinderHeaderResourceObject* header, const zk_wchar* name, zk_int32 index, ZKKR::ZKAllocator* allocator,
-                 std::vector<std::string>* trace)
+    TracingEntry(BinderHeaderResourceObject* header, const zk_wchar* name, zk_int32 index,
+                 ZKKR::ZKAllocator* allocator, std::vector<std::string>* trace)
         : BinderMemoryResourceObject(header, name, index, allocator), m_trace(trace) {}
     void OnDependencyReleased(ResourceObject* owner, bool reloading) override {
         m_trace->push_back(Narrow(GetName()) + (reloading ? " resumed" : " released"));
@@ -97,14 +98,18 @@ protected:
         ZKIO::UnmountFileDevice(u"bnd");
     }
 
-    void WriteFile(const std::string& name, const Bytes& bytes) { ZKTest::WriteFileBytes(folder.Native(name), bytes); }
+    void WriteFile(const std::string& name, const Bytes& bytes) {
+        ZKTest::WriteFileBytes(folder.Native(name), bytes);
+    }
     BinderHeaderResourceObject* MakeHeader(const zk_wchar* path) {
-        auto* header = new (ZKKR::GetFallbackHeap()) BinderHeaderResourceObject(path, heaps.system.Allocator());
+        auto* header =
+            new (ZKKR::GetFallbackHeap()) BinderHeaderResourceObject(path, heaps.system.Allocator());
         header->AddReference();
         headers.push_back(header);
         return header;
     }
-    BinderMemoryResourceObject* MakeEntry(BinderHeaderResourceObject* header, const zk_wchar* name, zk_int32 index = -1) {
+    BinderMemoryResourceObject* MakeEntry(BinderHeaderResourceObject* header, const zk_wchar* name,
+                                          zk_int32 index = -1) {
         auto* entry = new (ZKKR::GetFallbackHeap())
             BinderMemoryResourceObject(header, name, index, heaps.fileData.Allocator());
         entry->AddReference();
@@ -172,7 +177,8 @@ TEST(BinderResourceNames, EntriesAreNamedAfterTheirBinderAndEntryOrIndex) {
     const ClassCase classes[] = {
         {ZKRF::GetRuntimeClassOf<BinderHeaderResourceObject>(), "BinderHeaderResourceObject",
          ZKRF::GetRuntimeClassOf<ResourceObject>()},
-        {ZKRF::GetRuntimeClassOf<BinderResourceObject>(), "BinderResourceObject", ZKRF::GetRuntimeClassOf<ResourceObject>()},
+        {ZKRF::GetRuntimeClassOf<BinderResourceObject>(), "BinderResourceObject",
+         ZKRF::GetRuntimeClassOf<ResourceObject>()},
         {ZKRF::GetRuntimeClassOf<BinderMemoryResourceObject>(), "BinderMemoryResourceObject",
          ZKRF::GetRuntimeClassOf<BinderResourceObject>()},
     };
@@ -257,7 +263,8 @@ TEST_F(BinderResourceTest, EntriesWaitingForTheHeaderResumeInOrderAfterOneHeader
     BinderHeaderResourceObject* header = MakeHeader(u"bnd:/b.bnd");
     std::vector<TracingEntry*> waiting;
     for (const zk_wchar* name : {u"x5.bin", u"x1.bin", u"y.tpf"}) {
-        auto* entry = new (ZKKR::GetFallbackHeap()) TracingEntry(header, name, -1, heaps.fileData.Allocator(), &trace);
+        auto* entry =
+            new (ZKKR::GetFallbackHeap()) TracingEntry(header, name, -1, heaps.fileData.Allocator(), &trace);
         entry->AddReference();
         entries.push_back(entry);
         waiting.push_back(entry);
@@ -274,6 +281,36 @@ TEST_F(BinderResourceTest, EntriesWaitingForTheHeaderResumeInOrderAfterOneHeader
     EXPECT_EQ(Held(waiting[1]), Pattern(150, 1));
     EXPECT_EQ(header->GetUseCount(), 0u);
     EXPECT_TRUE(header->GetDependencies().empty());
+}
+
+// A waiting entry lifts its header's priority; unloaded while it waits, it leaves the header's
+// list and use, and the header's load goes on for the other entry.
+TEST_F(BinderResourceTest, AWaitingEntryLiftsTheHeaderPriorityAndLeavesCleanlyWhenUnloaded) {
+    WriteFile("b.bnd", SmallBinder().bytes);
+    BinderHeaderResourceObject* header = MakeHeader(u"bnd:/b.bnd");
+    BinderMemoryResourceObject* leaving = MakeEntry(header, u"x1.bin");
+    BinderMemoryResourceObject* staying = MakeEntry(header, u"x4.bin");
+    leaving->RequestLoad();
+    staying->RequestLoad();
+    leaving->SetCurrentPriority(kResourceDefaultPriority + 5);
+    leaving->ApplyPriority();
+    EXPECT_EQ(header->GetCurrentPriority(), kResourceDefaultPriority + 5);
+    EXPECT_EQ(leaving->GetHeaderHolder().GetPriority(), kResourceDefaultPriority + 5);
+    // A lower priority never lowers the header's.
+    staying->SetCurrentPriority(kResourceDefaultPriority + 1);
+    staying->ApplyPriority();
+    EXPECT_EQ(header->GetCurrentPriority(), kResourceDefaultPriority + 5);
+
+    leaving->Unload();
+    EXPECT_EQ(leaving->GetLoadState(), kResourceLoadNone);
+    EXPECT_EQ(header->GetDependencies().size(), 1u);
+    EXPECT_EQ(header->GetDependencies()[0], staying);
+    EXPECT_EQ(header->GetUseCount(), 1u);
+    EXPECT_EQ(leaving->GetReferenceCount(), 1u);  // the header's list held one, now gone
+    ASSERT_TRUE(Drain());
+    EXPECT_EQ(staying->GetLoadState(), kResourceLoadLoaded);
+    EXPECT_EQ(leaving->GetLoadState(), kResourceLoadNone);
+    EXPECT_EQ(device.opens, 2);
 }
 
 TEST_F(BinderResourceTest, AnEntryTheIndexLacksFailsWhileTheHeaderStaysLoaded) {
@@ -363,8 +400,11 @@ TEST_F(BinderResourceTest, AnInflatedLengthOtherThanTheRecordedSizeFails) {
         zk_uint64 recorded;
         ResourceLoadState state;
     };
-    const Case cases[] = {{200, kResourceLoadLoaded}, {199, kResourceLoadFailed}, {201, kResourceLoadFailed},
-                          {0, kResourceLoadFailed}, {0x7FFFFFF0u, kResourceLoadFailed}};
+    const Case cases[] = {{200, kResourceLoadLoaded},
+                          {199, kResourceLoadFailed},
+                          {201, kResourceLoadFailed},
+                          {0, kResourceLoadFailed},
+                          {0x7FFFFFF0u, kResourceLoadFailed}};
     int file = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recorded);
@@ -497,15 +537,18 @@ TEST(BinderHeaderProbe, TheFirstBytesDecideBetweenRefusalAnotherReadAndTheParse)
         {"byte 4", with(small, 4, 1, 1), small.size(), 1536, kBinderHeaderInvalid, 0},
         {"byte 5", with(small, 5, 0x80, 1), small.size(), 1536, kBinderHeaderInvalid, 0},
         {"header size 0", with(small, 0x28, 0, 8), small.size(), 1536, kBinderHeaderInvalid, 0},
-        {"header size 0x80000000", with(small, 0x28, 0x80000000u, 8), small.size(), 1536, kBinderHeaderInvalid, 0},
-        {"header size in the high word", with(small, 0x2C, 1, 4), small.size(), 1536, kBinderHeaderInvalid, 0},
-        {"header size INT32_MAX", with(small, 0x28, 0x7FFFFFFF, 8), small.size(), 1536, kBinderHeaderNeedsMore,
-         INT32_MAX},
+        {"header size 0x80000000", with(small, 0x28, 0x80000000u, 8), small.size(), 1536,
+         kBinderHeaderInvalid, 0},
+        {"header size in the high word", with(small, 0x2C, 1, 4), small.size(), 1536, kBinderHeaderInvalid,
+         0},
+        {"header size INT32_MAX", with(small, 0x28, 0x7FFFFFFF, 8), small.size(), 1536,
+         kBinderHeaderNeedsMore, INT32_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         zk_int32 headerSize = 0;
-        EXPECT_EQ(BinderHeaderResourceObject::ProbeHeader(c.bytes.data(), c.size, c.requested, &headerSize), c.expected);
+        EXPECT_EQ(BinderHeaderResourceObject::ProbeHeader(c.bytes.data(), c.size, c.requested, &headerSize),
+                  c.expected);
         if (c.expected != kBinderHeaderInvalid) {
             EXPECT_EQ(headerSize, c.headerSize);
         }
@@ -517,7 +560,8 @@ TEST(BinderHeaderProbe, TheFirstBytesDecideBetweenRefusalAnotherReadAndTheParse)
 TEST(BinderEntryLookup, RangesAboveTheReadRequestLimitAreRefused) {
     ZKTest::Binder4Writer writer;
     writer.AddEntry("a.bin", Pattern(10, 1), ZKTest::kBinder4EntryPresent, 1);
-    writer.AddEntry("b.bin", Pattern(10, 2), ZKTest::kBinder4EntryPresent | ZKTest::kBinder4EntryCompressed, 2);
+    writer.AddEntry("b.bin", Pattern(10, 2), ZKTest::kBinder4EntryPresent | ZKTest::kBinder4EntryCompressed,
+                    2);
     const ZKTest::Binder4File binder = writer.Build();
     namespace L = ZKIO::ZKBinder4Layout;
     struct Case {
@@ -534,7 +578,8 @@ TEST(BinderEntryLookup, RangesAboveTheReadRequestLimitAreRefused) {
         {"offset past INT32_MAX", 0, offsetField, 0x80000000u, kBinderEntryOutOfRange},
         {"offset above 32 bits", 0, offsetField, 0x100000010ull, kBinderEntryOutOfRange},
         {"stored size past INT32_MAX", 0, L::kRecordStoredSizeOffset, 0x80000000u, kBinderEntryOutOfRange},
-        {"uncompressed size past INT32_MAX", 1, L::kRecordUncompressedSizeOffset, 0x80000000u, kBinderEntryOutOfRange},
+        {"uncompressed size past INT32_MAX", 1, L::kRecordUncompressedSizeOffset, 0x80000000u,
+         kBinderEntryOutOfRange},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -543,7 +588,8 @@ TEST(BinderEntryLookup, RangesAboveTheReadRequestLimitAreRefused) {
         ZKIO::ZKBinder4Header index;
         ASSERT_EQ(index.Open(bytes.data(), binder.headerSize, false, nullptr), 0);
         BinderEntryLocation location;
-        EXPECT_EQ(BinderResourceObject::FindEntry(index, nullptr, static_cast<zk_int32>(c.record), location), c.expected);
+        EXPECT_EQ(BinderResourceObject::FindEntry(index, nullptr, static_cast<zk_int32>(c.record), location),
+                  c.expected);
         if (c.expected == kBinderEntryFound) {
             EXPECT_EQ(location.dataOffset, c.value);
         }
