@@ -64,8 +64,8 @@ ZKBinder4Header::~ZKBinder4Header() { Close(); }
 
 zk_int32 ZKBinder4Header::CheckBlock(const zk_uint8* block, zk_size_t blockSize, bool acceptFlagged) {
     if (blockSize < L::kHeaderSize) return kBadArgument;
-    if (std::memcmp(block, "BND4", 4) != 0 && std::memcmp(block, "BHF4", 4) != 0) return kBadArgument;
-    if (!acceptFlagged && (block[L::kFlagByteAOffset] != 0 || block[L::kFlagByteBOffset] != 0)) return kFlaggedRefused;
+    const zk_int32 signature = CheckSignature(block, blockSize, acceptFlagged);
+    if (signature != kSuccess) return signature;
     const zk_uint64 count = LoadLittleEndian32(block + L::kEntryCountOffset);
     const zk_uint64 entrySize = LoadLittleEndian32(block + L::kEntrySizeOffset);
     const zk_uint64 headerSize = LoadLittleEndian32(block + L::kHeaderSizeOffset);
@@ -77,6 +77,14 @@ zk_int32 ZKBinder4Header::CheckBlock(const zk_uint8* block, zk_size_t blockSize,
     const bool wide = block[L::kNameEncodingOffset] != 0;
     return ZKBinderHeaderCommon::NamesTerminated<ZKBinder4Entry>(block, headerSize, count, wide) ? kSuccess
                                                                                                : kBadArgument;
+}
+
+zk_int32 ZKBinder4Header::CheckSignature(const void* bytes, zk_size_t size, bool acceptFlagged) {
+    const zk_uint8* block = static_cast<const zk_uint8*>(bytes);
+    if (block == nullptr || size <= L::kFlagByteBOffset) return kBadArgument;
+    if (std::memcmp(block, "BND4", 4) != 0 && std::memcmp(block, "BHF4", 4) != 0) return kBadArgument;
+    if (!acceptFlagged && (block[L::kFlagByteAOffset] != 0 || block[L::kFlagByteBOffset] != 0)) return kFlaggedRefused;
+    return kSuccess;
 }
 
 zk_int32 ZKBinder4Header::Open(const void* header, zk_size_t blockSize, bool acceptFlagged,

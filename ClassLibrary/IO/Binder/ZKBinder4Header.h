@@ -71,6 +71,10 @@ public:
     zk_int32 Open(const void* header, zk_size_t blockSize, bool acceptFlagged, ZKKR::ZKAllocator* cacheAllocator);
     // Frees the index and releases the query cache; the block stays attached.
     void Close();
+    // The first checks Open makes, on as few bytes as a first read may hold: the magic ("BND4" or
+    // "BHF4"; -2, as for fewer than six bytes) and the flag bytes A and B (-14 unless accepted).
+    // 0 when the bytes may start a header; the rest of the block is not looked at.
+    static zk_int32 CheckSignature(const void* bytes, zk_size_t size, bool acceptFlagged);
     // Builds the path index from the allocator (null: the system heap). False when detached or
     // when the build fails; look-ups then keep scanning.
     bool BuildIndex(ZKKR::ZKAllocator* allocator);

@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Resource/BhdFileCap.h"
+#include "Framework/Source/Resource/BinderResourceObject.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
 #include "Framework/Source/Resource/MountDeviceCap.h"
 #include "Framework/Source/Resource/ResourceObject.h"
@@ -15,6 +16,12 @@ void RegisterFrameworkResourceModule() {
     ZKRF::LinkBaseClass<FileResourceObject, ResourceObject>();
 
     // Binder header and binder entry resources.
+    ZKRF::NameClass<BinderResourceObject>(ZKRF_NAMES("BinderResourceObject"));
+    ZKRF::LinkBaseClass<BinderResourceObject, ResourceObject>();
+    ZKRF::NameClass<BinderMemoryResourceObject>(ZKRF_NAMES("BinderMemoryResourceObject"));
+    ZKRF::LinkBaseClass<BinderMemoryResourceObject, BinderResourceObject>();
+    ZKRF::NameClass<BinderHeaderResourceObject>(ZKRF_NAMES("BinderHeaderResourceObject"));
+    ZKRF::LinkBaseClass<BinderHeaderResourceObject, ResourceObject>();
 
     // Archive mount resources.
     ZKRF::NameClass<MountDeviceCap>(ZKRF_NAMES("MountDeviceCap"));
