@@ -140,6 +140,9 @@ zk_uint32 BinderMemoryReader::ReadEntryWith(Memory& memory, zk_size_t alignment)
     const zk_uint64 size = GetEntrySize();
     // ReadEntryInto counts in 32 bits; a larger stated size is not worth an allocation.
     if (size == 0 || size > 0xFFFFFFFFu) return 0;
+    // Stored bytes that pass the data block read as nothing, so a block of their stated size would
+    // only be taken from the heap and kept for no data.
+    if (!EntryFitsData()) return 0;
     void* block = alignment != 0 ? memory.AllocateAligned(static_cast<zk_size_t>(size), alignment)
                                  : memory.Allocate(static_cast<zk_size_t>(size));
     if (block == nullptr) return 0;

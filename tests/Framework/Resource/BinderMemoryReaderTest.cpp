@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/WideText.h"
@@ -311,6 +312,44 @@ TEST(BinderMemoryReaderTest, StatedSizesTheHeapRefusesOrTheStreamLacksFailCleanl
     ASSERT_TRUE(reader.SeekEntry(packed));
     EXPECT_EQ(Read(reader, 100).size(), 0u);
     reader.Close();
+}
+
+// Remembers the largest block asked of it, then passes the request on.
+class LargestRequestAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit LargestRequestAllocator(ZKKR::ZKAllocator* target) : ZKForwardingAllocatorTo(target) {}
+    void* Allocate(zk_size_t size) override { return Note(size, ZKForwardingAllocatorTo::Allocate(size)); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Note(size, ZKForwardingAllocatorTo::AllocateAligned(size, alignment));
+    }
+    zk_size_t largest = 0;
+
+private:
+    void* Note(zk_size_t size, void* block) {
+        if (size > largest) largest = size;
+        return block;
+    }
+};
+
+TEST(BinderMemoryReaderTest, EntriesPastTheDataBlockAskTheHeapForNothing) {
+    const Binder4File file = BuildSample({});
+    // A stated size far beyond the image: the bytes cannot be there, so no block of that size is due.
+    for (zk_uint32 added : {0u, 1u}) {
+        SCOPED_TRACE(added);
+        Binder4File bent = file;
+        const size_t record = RecordAt(bent, RecordOf(bent, added));
+        Put64(bent.bytes, record + kStoredField, 0x40000000);
+        Put64(bent.bytes, record + kUncompressedField, 0x40000000);
+        ZKTest::BufferHeap heap(64 * 1024);
+        LargestRequestAllocator recorder(heap.get());
+        BinderMemoryReader reader(heap.get());
+        ASSERT_TRUE(reader.Open(bent.bytes.data(), zk_uint32(bent.bytes.size())));
+        ASSERT_TRUE(reader.SeekEntry(RecordOf(bent, added)));
+        Memory memory(&recorder);
+        EXPECT_EQ(reader.ReadEntry(memory), 0u);
+        EXPECT_EQ(reader.ReadEntryAligned(memory, 16), 0u);
+        EXPECT_LT(recorder.largest, zk_size_t(0x40000000));
+    }
 }
 
 }  // namespace BinderMemoryReaderTest
