@@ -228,22 +228,26 @@ zk_int32 XmlDoc::ParseFile(const zk_wchar* path, zk_uint8 characterSet) {
     return ParseMemory(memory.GetData(), memory.GetSize(), characterSet);
 }
 
-bool XmlDoc::WriteTree(ZKUT::ZKXmlWriter& xml) {
-    Element* element = m_root;
+bool XmlDoc::WriteTree(Element* root, ZKUT::ZKXmlWriter& xml, ZKIO::ZKOutputStream& stream) {
+    // The character writer does not pass on the stream's short counts and a flush clears the
+    // stream's error, so each piece is checked against the error its own write left.
+    bool complete = true;
+    auto note = [&complete, &stream](bool written) { complete = complete && written && stream.GetError() == 0; };
+    Element* element = root;
     while (element != nullptr) {
-        if (!xml.StartElement(element->name.c_str())) return false;
+        note(xml.StartElement(element->name.c_str()));
         for (const Attribute& attribute : element->attributes) {
-            if (!xml.WriteAttribute(attribute.name.c_str(), attribute.value.c_str())) return false;
+            note(xml.WriteAttribute(attribute.name.c_str(), attribute.value.c_str()));
         }
-        if (!element->text.empty() && !xml.WriteText(element->text.c_str())) return false;
+        if (!element->text.empty()) note(xml.WriteText(element->text.c_str()));
         if (element->firstChild != nullptr) {
             element = element->firstChild;
             continue;
         }
         // No children: close this element and every ancestor it was the last child of.
         for (;;) {
-            if (!xml.EndElement()) return false;
-            if (element == m_root) {
+            note(xml.EndElement());
+            if (element == root) {
                 element = nullptr;
                 break;
             }
@@ -254,7 +258,7 @@ bool XmlDoc::WriteTree(ZKUT::ZKXmlWriter& xml) {
             element = element->parent;
         }
     }
-    return true;
+    return complete;
 }
 
 bool XmlDoc::Write(FileHandle* handle, zk_uint8 characterSet) {
@@ -282,12 +286,13 @@ bool XmlDoc::Write(FileHandle* handle, zk_uint8 characterSet) {
         default:
             break;
     }
-    if (written) {
+    written = written && stream.GetError() == 0;
+    {
+        // A failed piece costs only itself: the rest of the settings still reach the file.
         ZKUT::ZKXmlWriter xml(&writer, GetHeapAllocator(kAppHeapTemp));
-        written = WriteTree(xml);
+        written = WriteTree(m_root, xml, stream) && written;
     }
     writer.Flush();
-    written = written && stream.GetError() == 0;
     stream.Close();
     return written;
 }

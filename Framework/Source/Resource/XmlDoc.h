@@ -12,6 +12,9 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class FileHandle;
+namespace ZKIO {
+class ZKOutputStream;
+}
 namespace ZKUT {
 class ZKXmlWriter;
 }
@@ -112,7 +115,9 @@ private:
                       zk_int32 valueLength);
     // Links child after the parent's last child (or as its first).
     static void AppendChild(Element* parent, Element* child);
-    bool WriteTree(ZKUT::ZKXmlWriter& xml);
+    // Writes the whole tree even after a piece fails, so the file stays well formed; answers
+    // whether every piece reached the stream in full.
+    static bool WriteTree(Element* root, ZKUT::ZKXmlWriter& xml, ZKIO::ZKOutputStream& stream);
 
     ZKKR::ZKAllocator* m_allocator;
     Element* m_root;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
@@ -150,6 +152,24 @@ TEST_F(XmlDocTest, TextAndNameLimitsHoldWhateverTheChunkSize) {
     EXPECT_EQ(doc.StartElement(name.data(), 32767, nullptr, 0), XmlDoc::kResultRefused);
     EXPECT_EQ(doc.StartElement(name.data(), 32766, nullptr, 0), 0);
     EXPECT_EQ(doc.GetRoot()->firstChild->name.size(), 32766u);
+}
+
+// Disabled until the parser hands the last chunk of a text that ends on a whole chunk over with
+// more clear: today that chunk claims more text, so the text after a comment (which sends no
+// event) is taken as the same run.
+TEST_F(XmlDocTest, DISABLED_TextAfterACommentStartsANewRunAtAnyChunkBoundary) {
+    // The text after the comment is a separate text of the element whether or not the text before
+    // it ended on a whole chunk of the parser.
+    for (size_t before : {2047u, 2048u, 4096u}) {
+        XmlDoc doc(u"r", heap);
+        ASSERT_EQ(Parse(doc, u"<a>" + std::u16string(before, u'x') + u"<!-- c -->y</a>"), 0) << before;
+        EXPECT_EQ(Text(doc.GetRoot()->text), u"y") << before;
+    }
+    // Neither run reaches the limit, so the file is accepted.
+    XmlDoc doc(u"r", heap);
+    EXPECT_EQ(Parse(doc, u"<a>" + std::u16string(15 * 2048, u'x') + u"<!-- c -->" + std::u16string(2047, u'y') +
+                             u"</a>"),
+              0);
 }
 
 TEST_F(XmlDocTest, BadInputIsAParseErrorAndKeepsWhatWasBuilt) {
@@ -294,6 +314,32 @@ TEST_F(XmlDocFileTest, WritesThatCannotCompleteAnswerFalse) {
     // A character Shift_JIS has no form for.
     child->text.assign(u"\u00e9");
     EXPECT_FALSE(doc.WriteFile(u"temp:/sjis.xml", ZKTest::kXmlDocShiftJis));
+}
+
+TEST_F(XmlDocFileTest, AnUnencodableTextLosesNoOtherSetting) {
+    XmlDoc doc(u"config", heap);
+    Element* name = doc.FindOrAddChild(doc.GetRootHolder(), u"Name", true);
+    Element* quality = doc.FindOrAddChild(doc.GetRootHolder(), u"Quality", true);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(quality, nullptr);
+    name->text.assign(u"\u00e9");  // no form in Shift_JIS
+    quality->text.assign(u"high");
+    EXPECT_FALSE(doc.WriteFile(u"temp:/sjis.xml", ZKTest::kXmlDocShiftJis));
+    // The settings after the bad character still reach the file, and it reads back.
+    const std::string written = ReadBack("sjis.xml");
+    EXPECT_NE(written.find("<Quality>high</Quality></config>"), std::string::npos) << written;
+    ASSERT_TRUE(WholeReadEnds(u"title:/sjis.xml"));
+    XmlDoc again(u"config", heap);
+    EXPECT_EQ(again.ParseFile(u"title:/sjis.xml", ZKTest::kXmlDocShiftJis), 0);
+}
+
+TEST_F(XmlDocFileTest, AFullDiskIsNotReportedAsWritten) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(symlink("/dev/full", folder.Native("full.xml").c_str()), 0);
+    XmlDoc doc(u"config", heap);
+    ASSERT_NE(doc.FindOrAddChild(doc.GetRootHolder(), u"Display", true), nullptr);
+    for (zk_uint8 set : {0, 1, 2, 3})
+        EXPECT_FALSE(doc.WriteFile(u"temp:/full.xml", set)) << int(set);
 }
 
 TEST_F(XmlDocFileTest, SettingsRoundTripInEachCharacterSet) {
