@@ -146,6 +146,11 @@ TEST_F(EventMakerEvdTest, LoadRefusesOffsetsCountsAndRangesPastTheEnd) {
         {"as written", {}, 0, true},
         {"header only, no events", [](auto& d) { d = EventMakerDescription(); }, 0, true},
         {"header of 79 bytes", [](auto& d) { d = EventMakerDescription(); }, 1, false},
+        // Offsets of 0 all lie inside the cut file: only its size shows the header is cut short.
+        {"header of 79 bytes with sections at 0", [](auto& d) {
+             d = EventMakerDescription();
+             d.sectionOffsets.fill(0);
+         }, 1, false},
         {"an empty last section at the file's end", [](auto& d) { d.otherSections[3].clear(); }, 0, true},
         {"the last section one byte past the end", [](auto& d) { d.otherSections[3].clear(); }, 1, false},
         {"a section far past the end", [](auto& d) { d.sectionOffsets[2] = 0x7FFFFFFF; }, 0, false},
