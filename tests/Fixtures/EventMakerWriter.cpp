@@ -109,6 +109,12 @@ std::vector<std::pair<std::string, Bytes>> EventMakerSeedImages() {
     Bytes shortHeader = WriteEventMaker(MakeEventMakerSample({1})).bytes;
     shortHeader.resize(79);
     images.emplace_back("short-header.emevd", shortHeader);
+
+    EventMakerDescription zeroOffsets;
+    zeroOffsets.sectionOffsets.fill(0);
+    Bytes shortZero = WriteEventMaker(zeroOffsets).bytes;
+    shortZero.resize(79);
+    images.emplace_back("short-header-sections-at-0.emevd", shortZero);
     return images;
 }
 

@@ -20,6 +20,12 @@ void Touch(const EventMakerEvd& evd, const zk_uint8* p, zk_uint32 size) {
     for (zk_uint32 i = 0; i < size; ++i) g_sink = p[i];
 }
 
+// An argument may start at the file's end (an empty area there); its first byte is read otherwise.
+void TouchArgument(const EventMakerEvd& evd, const zk_uint8* p) {
+    if (p == nullptr) return;
+    Touch(evd, p, p == evd.GetHeader() + evd.GetSize() ? 0 : 1);
+}
+
 void Explore(EventMakerRes& res) {
     const EventMakerEvd& evd = res.GetEvd();
     const auto count = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(evd.GetHeader() + 16));
@@ -45,14 +51,12 @@ void Explore(EventMakerRes& res) {
             Touch(evd, instruction, EventMakerEvd::kInstructionSize);
             if (ref.GetInstructionRef(k).address != evd.GetInstruction(event, k)) std::abort();
             for (int w = 0; w < 6; ++w) {
-                const zk_uint8* argument = evd.GetArgument(static_cast<zk_int32>(ZKUT::LoadLittleEndian32(instruction + 4 * w)));
-                if (argument != nullptr) Touch(evd, argument, 1);
+                TouchArgument(evd, evd.GetArgument(static_cast<zk_int32>(ZKUT::LoadLittleEndian32(instruction + 4 * w))));
             }
         }
     }
     for (zk_int32 offset : {0, 1, -1, -2, 0x7FFFFFFF, static_cast<zk_int32>(0x80000000u), static_cast<zk_int32>(evd.GetSize())}) {
-        const zk_uint8* argument = evd.GetArgument(offset);
-        if (argument != nullptr) Touch(evd, argument, 1);
+        TouchArgument(evd, evd.GetArgument(offset));
     }
     if (evd.FindEvent(0x13572468) != nullptr) Touch(evd, evd.FindEvent(0x13572468), EventMakerEvd::kEventSize);
 }

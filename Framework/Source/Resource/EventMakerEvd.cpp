@@ -95,9 +95,10 @@ const zk_uint8* EventMakerEvd::GetInstruction(const zk_uint8* event, zk_uint32 i
 const zk_uint8* EventMakerEvd::GetArgument(zk_int32 offset) const {
     if (offset == -1 || m_sections[5] == nullptr) return nullptr;
     // Argument offsets come from the instructions' bytes: an answer outside the file would hand
-    // the caller bytes that are not there.
+    // the caller bytes that are not there. The file's end itself is a place, as it is for the
+    // sections: an empty arguments area last in the file still starts there.
     const zk_int64 place = (m_sections[5] - m_header) + static_cast<zk_int64>(offset);
-    if (place < 0 || place >= static_cast<zk_int64>(m_size)) return nullptr;
+    if (place < 0 || place > static_cast<zk_int64>(m_size)) return nullptr;
     return m_header + place;
 }
 

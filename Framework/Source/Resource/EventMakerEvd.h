@@ -4,7 +4,7 @@
 // header is accepted, the addresses of the file's seven sections. Load accepts a file only when
 // everything the queries read lies inside it: the 80-byte header, every section offset, the events
 // of section 1 and each event's run of instructions in section 2. So FindEvent and GetInstruction
-// never leave the file for an event that FindEvent gave; GetArgument keeps its answer inside the
+// never leave the file for an event that FindEvent gave; GetArgument keeps its answer within the
 // file as well. Queries are O(1) except FindEvent, a scan of the events in file order.
 //
 // File layout (32-bit little-endian fields): version word at 8 (204), event count at 16 (signed),
@@ -49,7 +49,7 @@ public:
     // event's instruction count.
     const zk_uint8* GetInstruction(const zk_uint8* event, zk_uint32 index) const;
     // The argument bytes at offset from the start of section 6, or null for the offset -1 or a
-    // place outside the file.
+    // place outside the file (its end included: an empty area may lie there).
     const zk_uint8* GetArgument(zk_int32 offset) const;
 
     // The file's first byte when a file is loaded, else null.

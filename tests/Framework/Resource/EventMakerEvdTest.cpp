@@ -88,10 +88,22 @@ TEST_F(EventMakerEvdTest, ArgumentsOutsideTheFileAreNull) {
     const auto toEnd = static_cast<zk_int32>(file.bytes.size() - file.sections[5]);
     const auto toStart = -static_cast<zk_int32>(file.sections[5]);
     EXPECT_EQ(evd.GetArgument(toEnd - 1), file.bytes.data() + file.bytes.size() - 1);
-    EXPECT_EQ(evd.GetArgument(toEnd), nullptr);
+    EXPECT_EQ(evd.GetArgument(toEnd), file.bytes.data() + file.bytes.size());
+    EXPECT_EQ(evd.GetArgument(toEnd + 1), nullptr);
     EXPECT_EQ(evd.GetArgument(0x7FFFFFFF), nullptr);
     EXPECT_EQ(evd.GetArgument(toStart), file.bytes.data());
     EXPECT_EQ(evd.GetArgument(toStart - 1), nullptr);
+
+    // An empty arguments area last in the file still starts at its end.
+    EventMakerDescription bare = MakeEventMakerSample({1});
+    bare.arguments.clear();
+    bare.otherSections[3].clear();
+    const ZKTest::Bytes endBytes = WriteEventMaker(bare).bytes;
+    EventMakerEvd atEnd(heap.get());
+    ASSERT_TRUE(atEnd.Load(endBytes.data(), static_cast<zk_uint32>(endBytes.size()), false));
+    ASSERT_EQ(atEnd.GetSection(6), endBytes.data() + endBytes.size());
+    EXPECT_EQ(atEnd.GetArgument(0), atEnd.GetSection(6));
+    EXPECT_EQ(atEnd.GetArgument(1), nullptr);
 }
 
 TEST_F(EventMakerEvdTest, AfterFreeOrARefusedLoadEveryQueryIsNull) {
@@ -134,6 +146,11 @@ TEST_F(EventMakerEvdTest, LoadRefusesOffsetsCountsAndRangesPastTheEnd) {
         {"as written", {}, 0, true},
         {"header only, no events", [](auto& d) { d = EventMakerDescription(); }, 0, true},
         {"header of 79 bytes", [](auto& d) { d = EventMakerDescription(); }, 1, false},
+        // Offsets of 0 all lie inside the cut file: only its size shows the header is cut short.
+        {"header of 79 bytes with sections at 0", [](auto& d) {
+             d = EventMakerDescription();
+             d.sectionOffsets.fill(0);
+         }, 1, false},
         {"an empty last section at the file's end", [](auto& d) { d.otherSections[3].clear(); }, 0, true},
         {"the last section one byte past the end", [](auto& d) { d.otherSections[3].clear(); }, 1, false},
         {"a section far past the end", [](auto& d) { d.sectionOffsets[2] = 0x7FFFFFFF; }, 0, false},
