@@ -1,5 +1,7 @@
 #include "Framework/Source/Resource/EventMakerEvd.h"
 
+#include <cstdint>
+
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 
 namespace EventMakerEvdLayout {
@@ -87,9 +89,21 @@ const zk_uint8* EventMakerEvd::FindEvent(zk_int32 id) const {
 
 const zk_uint8* EventMakerEvd::GetInstruction(const zk_uint8* event, zk_uint32 index) const {
     using namespace EventMakerEvdLayout;
-    if (event == nullptr || m_sections[1] == nullptr) return nullptr;
+    if (event == nullptr || m_sections[1] == nullptr || !IsEvent(event)) return nullptr;
     if (index >= Load32(event + kEventInstructionCountField)) return nullptr;
     return m_sections[1] + Load32(event + kEventFirstInstructionField) + static_cast<zk_size_t>(index) * kInstructionSize;
+}
+
+// Load checked the instruction ranges of the header's events only; any other address (an
+// instruction handed back in place of its event, say) would read its words as a range.
+bool EventMakerEvd::IsEvent(const zk_uint8* event) const {
+    using namespace EventMakerEvdLayout;
+    if (m_header == nullptr || m_sections[0] == nullptr) return false;
+    const auto first = reinterpret_cast<std::uintptr_t>(m_sections[0]);
+    const auto address = reinterpret_cast<std::uintptr_t>(event);
+    if (address < first || (address - first) % kEventSize != 0) return false;
+    const auto count = static_cast<zk_int32>(Load32(m_header + kEventCountField));
+    return (address - first) / kEventSize < static_cast<std::uintptr_t>(count > 0 ? count : 0);
 }
 
 const zk_uint8* EventMakerEvd::GetArgument(zk_int32 offset) const {

@@ -4,8 +4,8 @@
 // header is accepted, the addresses of the file's seven sections. Load accepts a file only when
 // everything the queries read lies inside it: the 80-byte header, every section offset, the events
 // of section 1 and each event's run of instructions in section 2. So FindEvent and GetInstruction
-// never leave the file for an event that FindEvent gave; GetArgument keeps its answer within the
-// file as well. Queries are O(1) except FindEvent, a scan of the events in file order.
+// never leave the file: GetInstruction answers only for one of the header's events; GetArgument
+// keeps its answer within the file as well. Queries are O(1) except FindEvent, a scan of the events in file order.
 //
 // File layout (32-bit little-endian fields): version word at 8 (204), event count at 16 (signed),
 // section offsets at 20, 28, 36, 44, 60, 68 and 76. Events are 28 bytes: id, instruction count,
@@ -45,8 +45,8 @@ public:
 
     // The first event (in file order, among the header's event count) whose id is id, or null.
     const zk_uint8* FindEvent(zk_int32 id) const;
-    // Instruction index of event (24 bytes), or null for a null event or an index not below the
-    // event's instruction count.
+    // Instruction index of event (24 bytes), or null for an address that is not one of the
+    // header's events or an index not below the event's instruction count.
     const zk_uint8* GetInstruction(const zk_uint8* event, zk_uint32 index) const;
     // The argument bytes at offset from the start of section 6, or null for the offset -1 or a
     // place outside the file (its end included: an empty area may lie there).
@@ -62,6 +62,7 @@ public:
 private:
     // Every offset, count and range the queries read lies within the file.
     static bool IsWithinBounds(const zk_uint8* file, zk_uint32 size);
+    bool IsEvent(const zk_uint8* event) const;
     void Forget();
 
     Memory m_block;

@@ -65,6 +65,10 @@ TEST_F(EventMakerEvdTest, EventsInstructionsAndArguments) {
     EXPECT_EQ(evd.GetInstruction(fifty, 2), nullptr);  // the event's instruction count
     EXPECT_EQ(Word(evd.GetInstruction(evd.FindEvent(-1), 3)), 403u);
     EXPECT_EQ(evd.GetInstruction(nullptr, 0), nullptr);
+    // Only the header's events have checked ranges: an instruction, or an address between two
+    // events, read as an event would take its words for a count and an offset.
+    EXPECT_EQ(evd.GetInstruction(evd.GetInstruction(fifty, 0), 0), nullptr);
+    EXPECT_EQ(evd.GetInstruction(fifty + 4, 0), nullptr);
 
     EXPECT_EQ(evd.GetArgument(-1), nullptr);
     EXPECT_EQ(evd.GetArgument(0), evd.GetSection(6));
