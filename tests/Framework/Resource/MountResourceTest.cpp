@@ -277,6 +277,33 @@ TEST_F(MountResourceTest, AnUnloadedHeaderMountsAgainOnItsNextLoad) {
     EXPECT_EQ(Read(u"b:/y.tpf"), Text(binder.entries[0].bytes));
 }
 
+// A file opened through the mount keeps its device, with the header copy and the data file the
+// device owns, until it is closed: the header resource and its mount may go first.
+TEST_F(MountResourceTest, AFileOpenedThroughTheMountOutlivesTheHeader) {
+    SplitBinder binder;
+    binder.entries = {{"y.tpf", Pattern(3000, 21)}, {"z.bin", Pattern(70000, 22), true}};
+    WriteBinder("b", binder);
+    ZKKR::ZKAllocator* data = heaps.fileData.Allocator();
+    const zk_uint32 blocks = data->GetAllocatedBlockCount();
+    {
+        BhdFileCap* header = Load(MakeHeader(u"title:/b.bhd"));
+        ASSERT_EQ(header->GetLoadState(), kResourceLoadLoaded);
+        FileHandle plainHandle(u"b:/y.tpf", nullptr);
+        ZKIO::ZKFileInputStream plain(&plainHandle, false);
+        FileHandle deflatedHandle(u"b:/z.bin", nullptr);
+        ZKIO::ZKFileInputStream deflated(&deflatedHandle, false);
+        ASSERT_TRUE(plain.IsOpen());
+        ASSERT_TRUE(deflated.IsOpen());
+        DropHolders();
+        manager.PurgeUnused();
+        EXPECT_FALSE(Mounted(u"b"));
+        EXPECT_EQ(Text(ZKTest::ReadAll(&plain, 333)), Text(binder.entries[0].bytes));
+        EXPECT_EQ(Text(ZKTest::ReadAll(&deflated, 333)), Text(binder.entries[1].bytes));
+        EXPECT_LT(blocks, data->GetAllocatedBlockCount());  // the device is still there
+    }
+    EXPECT_EQ(data->GetAllocatedBlockCount(), blocks);
+}
+
 // Two headers of one file name in different folders: the first keeps the name; the second's mount
 // resource is registered but not mounted, and taking either down neither unmounts the other's
 // device nor leaves a device behind in the manager.
