@@ -73,7 +73,8 @@ public:
     // Puts a new device over the same header bytes and another data file in place of the current
     // one and mounts it again under the name (while a target is set). The new device is made
     // first, from a copy of the header the old one holds; when it cannot be made the old device
-    // stays, mounted as it was, and the answer is false.
+    // stays, mounted as it was, and the answer is false. A multi-mount this resource belongs to
+    // keeps serving the device it was given until the member leaves it.
     virtual bool Rebuild(const zk_wchar* dataPath);
 
     ZKKR::ZKAllocator* GetHeap() const { return m_heap; }
