@@ -535,6 +535,28 @@ TEST_F(BinderResourceTest, TheNinePresetEntriesOfOneBinderLoadOnOneHeaderRead) {
     EXPECT_EQ(header->GetReferenceCount(), 10u);
 }
 
+// Without a service to read through, the header fails at once while the entry asks for it; the
+// entry must fail with it instead of waiting on a header that will never tell it.
+TEST(BinderResourceWithoutService, AnEntryFailsWithAHeaderWhoseReadCannotStart) {
+    RegisterModules();
+    ASSERT_EQ(GetFileLoadingService(), nullptr);
+    auto* header = new (ZKKR::GetFallbackHeap()) BinderHeaderResourceObject(u"bnd:/b.bnd", nullptr);
+    header->AddReference();
+    auto* entry = new (ZKKR::GetFallbackHeap()) BinderMemoryResourceObject(header, u"y.tpf", -1, nullptr);
+    entry->AddReference();
+    entry->RequestLoad();
+    EXPECT_EQ(header->GetLoadState(), kResourceLoadFailed);
+    EXPECT_EQ(entry->GetLoadState(), kResourceLoadFailed);
+    EXPECT_TRUE(entry->AreDependenciesReleased());
+    EXPECT_TRUE(header->GetDependencies().empty());
+    EXPECT_EQ(header->GetUseCount(), 0u);
+    EXPECT_EQ(header->GetReferenceCount(), 2u);  // the test's and the entry's
+    EXPECT_EQ(entry->GetReferenceCount(), 1u);
+    entry->Release();
+    EXPECT_EQ(header->GetReferenceCount(), 1u);
+    header->Release();
+}
+
 // The first stage over what one read delivered: refuse, read more (once), or go on to the parse.
 TEST(BinderHeaderProbe, TheFirstBytesDecideBetweenRefusalAnotherReadAndTheParse) {
     const Bytes small = SmallBinder().bytes;
