@@ -69,7 +69,7 @@ ZKTest::CorpusFileList Files() {
     files.emplace_back("header_5000_cut.bnd", Cut(large, 3000));
     files.emplace_back("header_5000_size_0x7fffffff.bnd", With64(large, 0x28, 0x7FFFFFFF));
     files.emplace_back("short_file.bnd", Cut(presets, 0x30));
-    files.emplace_back("bhf4.bnd", WithByte(presets, 1, 'H'));
+    files.emplace_back("bhf4.bnd", WithByte(WithByte(presets, 1, 'H'), 2, 'F'));
     files.emplace_back("bad_magic.bnd", WithByte(presets, 3, '3'));
     files.emplace_back("flag_byte_4.bnd", WithByte(presets, 4, 1));
     files.emplace_back("flag_byte_5.bnd", WithByte(presets, 5, 1));

@@ -475,6 +475,35 @@ TEST_F(BinderResourceTest, ASecondLoadAfterAnUnloadReadsTheRangeAgainWithoutTheI
     EXPECT_EQ(header->GetLoadState(), kResourceLoadNone);
 }
 
+// A size taken from the file that no heap can hold (the header's, or an entry's stored size) must
+// end the load as failed, not leave the range read waiting for a buffer for ever. The loader
+// allocates a range's buffer before it compares the range with the file's size, and retries that
+// allocation until it succeeds; disabled until the loader refuses a range past the file's end first.
+TEST_F(BinderResourceTest, DISABLED_AHeaderSizeNoBufferCanHoldFailsTheLoad) {
+    Bytes bytes = SmallBinder().bytes;
+    Put64(bytes, 0x28, 8u << 20);  // twice the file-data heap, far past the file's end
+    WriteFile("bighead.bnd", bytes);
+    BinderHeaderResourceObject* header = MakeHeader(u"bnd:/bighead.bnd");
+    BinderMemoryResourceObject* entry = MakeEntry(header, u"y.tpf");
+    entry->RequestLoad();
+    ASSERT_TRUE(Drain()) << "the header's read of its stated size never ended";
+    EXPECT_EQ(header->GetLoadState(), kResourceLoadFailed);
+    EXPECT_EQ(entry->GetLoadState(), kResourceLoadFailed);
+}
+
+TEST_F(BinderResourceTest, DISABLED_AnEntrySizeNoBufferCanHoldFailsTheLoad) {
+    const ZKTest::Binder4File binder = SmallBinder();
+    Bytes bytes = binder.bytes;
+    Put64(bytes, 64 + 7 * binder.entrySize + ZKIO::ZKBinder4Layout::kRecordStoredSizeOffset, 8u << 20);
+    WriteFile("bigentry.bnd", bytes);
+    BinderHeaderResourceObject* header = MakeHeader(u"bnd:/bigentry.bnd");
+    BinderMemoryResourceObject* entry = MakeEntry(header, u"y.tpf");
+    entry->RequestLoad();
+    ASSERT_TRUE(Drain()) << "the entry's read of its stated size never ended";
+    EXPECT_EQ(header->GetLoadState(), kResourceLoadLoaded);
+    EXPECT_EQ(entry->GetLoadState(), kResourceLoadFailed);
+}
+
 // The face generation manager's use: nine presets of one binder, each found or made by name on
 // the one header object, all requested before the header has loaded.
 TEST_F(BinderResourceTest, TheNinePresetEntriesOfOneBinderLoadOnOneHeaderRead) {
@@ -504,6 +533,28 @@ TEST_F(BinderResourceTest, TheNinePresetEntriesOfOneBinderLoadOnOneHeaderRead) {
         EXPECT_EQ(reinterpret_cast<zk_uintptr>(presets[i]->GetMemory().GetData()) % 16, 0u);
     }
     EXPECT_EQ(header->GetReferenceCount(), 10u);
+}
+
+// Without a service to read through, the header fails at once while the entry asks for it; the
+// entry must fail with it instead of waiting on a header that will never tell it.
+TEST(BinderResourceWithoutService, AnEntryFailsWithAHeaderWhoseReadCannotStart) {
+    RegisterModules();
+    ASSERT_EQ(GetFileLoadingService(), nullptr);
+    auto* header = new (ZKKR::GetFallbackHeap()) BinderHeaderResourceObject(u"bnd:/b.bnd", nullptr);
+    header->AddReference();
+    auto* entry = new (ZKKR::GetFallbackHeap()) BinderMemoryResourceObject(header, u"y.tpf", -1, nullptr);
+    entry->AddReference();
+    entry->RequestLoad();
+    EXPECT_EQ(header->GetLoadState(), kResourceLoadFailed);
+    EXPECT_EQ(entry->GetLoadState(), kResourceLoadFailed);
+    EXPECT_TRUE(entry->AreDependenciesReleased());
+    EXPECT_TRUE(header->GetDependencies().empty());
+    EXPECT_EQ(header->GetUseCount(), 0u);
+    EXPECT_EQ(header->GetReferenceCount(), 2u);  // the test's and the entry's
+    EXPECT_EQ(entry->GetReferenceCount(), 1u);
+    entry->Release();
+    EXPECT_EQ(header->GetReferenceCount(), 1u);
+    header->Release();
 }
 
 // The first stage over what one read delivered: refuse, read more (once), or go on to the parse.
