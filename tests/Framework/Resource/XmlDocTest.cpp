@@ -157,13 +157,14 @@ TEST_F(XmlDocTest, TextAndNameLimitsHoldWhateverTheChunkSize) {
 // Disabled until the parser hands the last chunk of a text that ends on a whole chunk over with
 // more clear: today that chunk claims more text, so the text after a comment (which sends no
 // event) is taken as the same run.
-TEST_F(XmlDocTest, DISABLED_TextAfterACommentStartsANewRunAtAnyChunkBoundary) {
+TEST_F(XmlDocTest, TextAfterACommentStartsANewRunAtAnyChunkBoundary) {
     // The text after the comment is a separate text of the element whether or not the text before
-    // it ended on a whole chunk of the parser.
-    for (size_t before : {2047u, 2048u, 4096u}) {
+    // it ended on a whole chunk of the parser, or ran on past one in blanks only.
+    for (const std::u16string& before : {std::u16string(2047, u'x'), std::u16string(2048, u'x'),
+                                         std::u16string(4096, u'x'), std::u16string(2048, u'x') + u"  "}) {
         XmlDoc doc(u"r", heap);
-        ASSERT_EQ(Parse(doc, u"<a>" + std::u16string(before, u'x') + u"<!-- c -->y</a>"), 0) << before;
-        EXPECT_EQ(Text(doc.GetRoot()->text), u"y") << before;
+        ASSERT_EQ(Parse(doc, u"<a>" + before + u"<!-- c -->y</a>"), 0) << before.size();
+        EXPECT_EQ(Text(doc.GetRoot()->text), u"y") << before.size();
     }
     // Neither run reaches the limit, so the file is accepted.
     XmlDoc doc(u"r", heap);
