@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
@@ -171,6 +172,18 @@ TEST_F(XmlDocTest, TextAfterACommentStartsANewRunAtAnyChunkBoundary) {
     EXPECT_EQ(Parse(doc, u"<a>" + std::u16string(15 * 2048, u'x') + u"<!-- c -->" + std::u16string(2047, u'y') +
                              u"</a>"),
               0);
+}
+
+TEST_F(XmlDocTest, AnElementWhoseNameFindsNoMemoryIsFreedWithTheDocument) {
+    const zk_uint32 blocks = heap->GetAllocatedBlockCount();
+    {
+        XmlDoc doc(u"r", heap);
+        // Twice what the test's string heap holds.
+        const std::u16string name(1 << 20, u'n');
+        EXPECT_FALSE(ZKKR::TransactionPoint(
+            [&] { doc.NewElement(name.c_str(), static_cast<zk_int32>(name.size())); }));
+    }
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
 }
 
 TEST_F(XmlDocTest, BadInputIsAParseErrorAndKeepsWhatWasBuilt) {
