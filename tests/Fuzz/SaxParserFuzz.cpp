@@ -1,6 +1,7 @@
 // The XML text parser over arbitrary bytes (8-bit, or UTF-16 in either order as the first two bytes
 // choose): every parse ends with one of its result codes, reports at most one error, and every
-// name, attribute and text it hands over stays within its limits and its buffers.
+// name, attribute and text it hands over stays within its limits and its buffers; a chunk that says
+// more follows is followed by the rest of its text before any other event.
 //
 // Each input is parsed twice: with reads of the parser's full buffer, and with short reads of an
 // odd size taken from the input's length, so chunk ends fall inside wide units.
@@ -29,6 +30,17 @@ class CheckingListener : public ZKUT::ZKSaxEventListener {
 public:
     int errors = 0;
     zk_uint32 sum = 0;
+    // A chunk said more follows: the next event must be another chunk of the same text.
+    bool textOpen = false;
+    bool cdataOpen = false;
+
+    void ExpectNoOpenText() const {
+        if (textOpen || cdataOpen) std::abort();
+    }
+    zk_int32 EndDocument() override {
+        ExpectNoOpenText();
+        return 0;
+    }
 
     void Touch(const zk_wchar* text, zk_int32 length, zk_int32 limit) {
         if (length < 0 || length > limit) std::abort();
@@ -36,6 +48,7 @@ public:
     }
     zk_int32 StartElement(const zk_wchar* name, zk_int32 nameLength, const ZKUT::ZKSaxAttribute* attributes,
                           zk_int32 count) override {
+        ExpectNoOpenText();
         if (nameLength < 1 || count < 0 || count > ZKUT::ZKSaxParser::kMaxAttributes) std::abort();
         zk_int32 total = nameLength;
         Touch(name, nameLength, 2048);
@@ -48,18 +61,31 @@ public:
         return 0;
     }
     zk_int32 Characters(const zk_wchar* text, zk_int32 length, bool more) override {
+        if (cdataOpen) std::abort();
         Touch(text, length, 2048);
         if (more && length != 2048) std::abort();
+        textOpen = more;
         return 0;
     }
     zk_int32 EndElement(const zk_wchar* name, zk_int32 nameLength) override {
+        ExpectNoOpenText();
         if (nameLength < 1) std::abort();
         Touch(name, nameLength, 2048);
         return 0;
     }
+    zk_int32 StartCData() override {
+        ExpectNoOpenText();
+        return 0;
+    }
     zk_int32 CData(const zk_wchar* text, zk_int32 length, bool more) override {
+        if (textOpen) std::abort();
         Touch(text, length, 2048);
         if (more && length != 2048) std::abort();
+        cdataOpen = more;
+        return 0;
+    }
+    zk_int32 EndCData() override {
+        ExpectNoOpenText();
         return 0;
     }
     zk_int32 Error(zk_int32 code, const char* message) override {

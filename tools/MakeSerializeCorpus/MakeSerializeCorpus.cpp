@@ -75,6 +75,8 @@ Files SaxFiles() {
         {"written-utf16le.xml", ToBytes(EncodeXmlText(WrittenDocument(), XmlEncoding::kUtf16LittleEndian))},
         {"long-text.xml", ToBytes("<a>" + std::string(5000, 'x') + "</a>")},
         {"cdata-brackets-at-chunk-end.xml", ToBytes("<a><![CDATA[" + std::string(2046, 'c') + "]]></a>")},
+        {"text-ends-on-chunk.xml", ToBytes("<a>" + std::string(4096, 'x') + "</a>")},
+        {"blanks-end-long-text.xml", ToBytes("<a>" + std::string(2048, 'x') + "  </a>")},
         {"tag-at-limit.xml", ToBytes("<a x='" + std::string(2046, 'v') + "'/>")},
         {"zero-in-buffer.xml", ToBytes(std::string("<a>x\0", 5) + std::string(2043, 'y') + "</a>")},
         {"error-entity.xml", ToBytes("<a>&foo;</a>")},

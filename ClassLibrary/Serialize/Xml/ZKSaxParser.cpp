@@ -128,17 +128,22 @@ zk_int32 ZKSaxParser::Parse() {
     }
     if (!DetectEncoding()) return Report("Unrecognized encoding (parser does not support UTF-8 language encodings)");
 
+    // A full buffer goes out only when the next unit of the same text arrives, so "more" always
+    // has a chunk after it: a text that ends on a whole buffer ends with more clear. Once a chunk
+    // of a text went out, its last chunk goes out whatever it holds, to close the text.
     bool whitespaceOnly = true;
+    bool textOpen = false;
     m_tokenLength = 0;
     for (;;) {
         zk_int32 c = GetChar(true);
         if (c == kSaxEndOfInput) break;
         if (c < 0) return c;
         if (c == '<') {
-            if (m_tokenLength > 0 && !whitespaceOnly) {
+            if (m_tokenLength > 0 && (!whitespaceOnly || textOpen)) {
                 if (m_listener->Characters(m_token, m_tokenLength, false) < 0) return kSaxListenerAborted;
             }
             whitespaceOnly = true;
+            textOpen = false;
             Unget();
             m_tokenLength = 0;
             const zk_int32 result = ParseTag();
@@ -152,18 +157,19 @@ zk_int32 ZKSaxParser::Parse() {
             if (c < 0) return c;
             m_current = static_cast<zk_wchar>(c);
         }
-        if (!ZKSaxParserDetail::IsWhitespace(c)) whitespaceOnly = false;
-        if (c == '\n') ++m_line;
-        m_token[m_tokenLength++] = static_cast<zk_wchar>(c);
         if (m_tokenLength == kTokenBufferSize) {
-            if (!whitespaceOnly && m_listener->Characters(m_token, kTokenBufferSize, true) < 0) {
-                return kSaxListenerAborted;
+            if (!whitespaceOnly) {
+                if (m_listener->Characters(m_token, kTokenBufferSize, true) < 0) return kSaxListenerAborted;
+                textOpen = true;
             }
             whitespaceOnly = true;
             m_tokenLength = 0;
         }
+        if (!ZKSaxParserDetail::IsWhitespace(c)) whitespaceOnly = false;
+        if (c == '\n') ++m_line;
+        m_token[m_tokenLength++] = static_cast<zk_wchar>(c);
     }
-    if (m_tokenLength > 0 && !whitespaceOnly) {
+    if (m_tokenLength > 0 && (!whitespaceOnly || textOpen)) {
         if (m_listener->Characters(m_token, m_tokenLength, false) < 0) return kSaxListenerAborted;
     }
     if (m_listener->EndDocument() < 0) return kSaxListenerAborted;
@@ -226,7 +232,8 @@ zk_int32 ZKSaxParser::ParseCData() {
         const zk_int32 c = GetChar(false);
         if (c < 0) return c;
         if (c == '>' && brackets == 2) {
-            // The two "]" may already have gone out with a full chunk: then the last chunk is empty.
+            // The first "]" may already have gone out at the end of a full chunk: then the last
+            // chunk is empty.
             const zk_int32 length = m_tokenLength >= 2 ? m_tokenLength - 2 : 0;
             if (m_listener->CData(m_token, length, false) < 0) return kSaxListenerAborted;
             m_tokenLength = 0;
@@ -237,11 +244,12 @@ zk_int32 ZKSaxParser::ParseCData() {
             brackets = brackets == 2 ? 0 : brackets + 1;
         else
             brackets = 0;
-        m_token[m_tokenLength++] = static_cast<zk_wchar>(c);
+        // As for text, a full buffer waits for the next unit: the closing "]]>" may still follow.
         if (m_tokenLength == kTokenBufferSize) {
             if (m_listener->CData(m_token, kTokenBufferSize, true) < 0) return kSaxListenerAborted;
             m_tokenLength = 0;
         }
+        m_token[m_tokenLength++] = static_cast<zk_wchar>(c);
     }
 }
 

@@ -69,14 +69,17 @@ XmlDoc::Element* XmlDoc::NewElement(const zk_wchar* name, zk_int32 length) {
     if (m_allocator == nullptr) return nullptr;
     Element* element = new (m_allocator) Element(m_allocator, m_current);
     if (element == nullptr) return nullptr;
-    if (name != nullptr) {
-        element->name.assign(name, static_cast<zk_size_t>(length < 0 ? XmlDocDetail::WideLength(name) : length));
-    }
+    // Into the list before the name: a name that finds no memory unwinds from here, and the
+    // document must still own the element to free it.
     element->previous = m_elements.previous;
     element->next = &m_elements;
     m_elements.previous->next = element;
     m_elements.previous = element;
     ++m_elementCount;
+    if (name != nullptr) {
+        element->name.assign(name,
+                             static_cast<zk_size_t>(length < 0 ? XmlDocDetail::WideLength(name) : length));
+    }
     return element;
 }
 

@@ -197,21 +197,28 @@ TEST(BinderMemoryReaderTest, EntriesReachingPastTheDataBlockReadNothing) {
     options.oneBlock = false;
     const Binder4File file = BuildSample(options);
     const zk_uint64 dataSize = file.data.size();
+    // The deflated entry where it was written, in a data block that ends with it or one byte
+    // before its end: the stream itself stays whole, so only the range check can refuse it.
+    const zk_uint32 packed = RecordOf(file, 1);
+    const zk_uint64 packedOffset = file.dataOffsets[packed];
+    const zk_uint64 packedStored = file.stored[packed].size();
     struct Case {
         const char* label;
         zk_uint32 added;
         zk_uint64 offset;
         zk_uint64 stored;
-        bool fits;
+        zk_uint64 block;  // the data block's size as the reader is given it
+        size_t read;      // bytes a read of up to 100 gives
     };
     const Case cases[] = {
-        {"plain, ends at the block's end", 0, dataSize - 40, 40, true},
-        {"plain, one byte past", 0, dataSize - 39, 40, false},
-        {"deflated, one byte past", 1, dataSize - file.stored[RecordOf(file, 1)].size() + 1,
-         file.stored[RecordOf(file, 1)].size(), false},
-        {"offset past the block", 2, dataSize + 1, 0, false},
-        {"offset plus size wraps", 0, ~zk_uint64(0) - 8, 40, false},
-        {"size alone larger than the block", 0, 0, dataSize + 1, false},
+        {"plain, ends at the block's end", 0, dataSize - 40, 40, dataSize, 40},
+        {"plain, one byte past", 0, dataSize - 39, 40, dataSize, 0},
+        {"deflated, ends at the block's end", 1, packedOffset, packedStored, packedOffset + packedStored,
+         100},
+        {"deflated, one byte past", 1, packedOffset, packedStored, packedOffset + packedStored - 1, 0},
+        {"offset past the block", 2, dataSize + 1, 0, dataSize, 0},
+        {"offset plus size wraps", 0, ~zk_uint64(0) - 8, 40, dataSize, 0},
+        {"size alone larger than the block", 0, 0, dataSize + 1, dataSize, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -221,10 +228,10 @@ TEST(BinderMemoryReaderTest, EntriesReachingPastTheDataBlockReadNothing) {
         Put64(bent.bytes, record + kStoredField, c.stored);
         BinderMemoryReader reader(nullptr);
         ASSERT_TRUE(reader.OpenSplit(bent.bytes.data(), zk_uint32(bent.bytes.size()), bent.data.data(),
-                                     zk_uint32(dataSize)));
+                                     zk_uint32(c.block)));
         ASSERT_TRUE(reader.SeekEntry(RecordOf(bent, c.added)));
-        EXPECT_EQ(reader.GetEntryData() != nullptr, c.fits);
-        EXPECT_EQ(Read(reader, 100).size(), c.fits ? 40u : 0u);
+        EXPECT_EQ(reader.GetEntryData() != nullptr, c.read != 0);
+        EXPECT_EQ(Read(reader, 100).size(), c.read);
     }
 }
 
@@ -276,6 +283,23 @@ TEST(BinderMemoryReaderTest, RefusedHeadersLeaveTheReaderClosed) {
     ExpectClosedAnswers(reader);
 }
 
+// Remembers the largest block asked of it, then passes the request on.
+class LargestRequestAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit LargestRequestAllocator(ZKKR::ZKAllocator* target) : ZKForwardingAllocatorTo(target) {}
+    void* Allocate(zk_size_t size) override { return Note(size, ZKForwardingAllocatorTo::Allocate(size)); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Note(size, ZKForwardingAllocatorTo::AllocateAligned(size, alignment));
+    }
+    zk_size_t largest = 0;
+
+private:
+    void* Note(zk_size_t size, void* block) {
+        if (size > largest) largest = size;
+        return block;
+    }
+};
+
 TEST(BinderMemoryReaderTest, StatedSizesTheHeapRefusesOrTheStreamLacksFailCleanly) {
     const Binder4File file = BuildSample({});
     const zk_uint32 packed = RecordOf(file, 1);
@@ -292,10 +316,15 @@ TEST(BinderMemoryReaderTest, StatedSizesTheHeapRefusesOrTheStreamLacksFailCleanl
     EXPECT_EQ(memory.GetData(), nullptr);
     EXPECT_EQ(reader.ReadEntryAligned(memory, 16), 0u);
     EXPECT_EQ(memory.GetData(), nullptr);
-    // Sizes beyond 32 bits are not allocated at all.
-    Put64(huge.bytes, RecordAt(huge, packed) + kUncompressedField, 0x100000000ull);
+    // Sizes beyond 32 bits are not asked of the heap at all: neither whole nor cut to their low 32
+    // bits, which here name the entry's true size.
+    Put64(huge.bytes, RecordAt(huge, packed) + kUncompressedField, 0x100000000ull + kPacked.size());
     ASSERT_TRUE(reader.SeekEntry(packed));
-    EXPECT_EQ(reader.ReadEntry(memory), 0u);
+    LargestRequestAllocator recorder(heap.get());
+    Memory recorded(&recorder);
+    EXPECT_EQ(reader.ReadEntry(recorded), 0u);
+    EXPECT_EQ(reader.ReadEntryAligned(recorded, 16), 0u);
+    EXPECT_EQ(recorder.largest, 0u);
 
     // A stated size larger than what the stream inflates to: the read reports what it got.
     Binder4File longer = file;
@@ -313,23 +342,6 @@ TEST(BinderMemoryReaderTest, StatedSizesTheHeapRefusesOrTheStreamLacksFailCleanl
     EXPECT_EQ(Read(reader, 100).size(), 0u);
     reader.Close();
 }
-
-// Remembers the largest block asked of it, then passes the request on.
-class LargestRequestAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
-public:
-    explicit LargestRequestAllocator(ZKKR::ZKAllocator* target) : ZKForwardingAllocatorTo(target) {}
-    void* Allocate(zk_size_t size) override { return Note(size, ZKForwardingAllocatorTo::Allocate(size)); }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        return Note(size, ZKForwardingAllocatorTo::AllocateAligned(size, alignment));
-    }
-    zk_size_t largest = 0;
-
-private:
-    void* Note(zk_size_t size, void* block) {
-        if (size > largest) largest = size;
-        return block;
-    }
-};
 
 TEST(BinderMemoryReaderTest, EntriesPastTheDataBlockAskTheHeapForNothing) {
     const Binder4File file = BuildSample({});

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
@@ -157,19 +158,32 @@ TEST_F(XmlDocTest, TextAndNameLimitsHoldWhateverTheChunkSize) {
 // Disabled until the parser hands the last chunk of a text that ends on a whole chunk over with
 // more clear: today that chunk claims more text, so the text after a comment (which sends no
 // event) is taken as the same run.
-TEST_F(XmlDocTest, DISABLED_TextAfterACommentStartsANewRunAtAnyChunkBoundary) {
+TEST_F(XmlDocTest, TextAfterACommentStartsANewRunAtAnyChunkBoundary) {
     // The text after the comment is a separate text of the element whether or not the text before
-    // it ended on a whole chunk of the parser.
-    for (size_t before : {2047u, 2048u, 4096u}) {
+    // it ended on a whole chunk of the parser, or ran on past one in blanks only.
+    for (const std::u16string& before : {std::u16string(2047, u'x'), std::u16string(2048, u'x'),
+                                         std::u16string(4096, u'x'), std::u16string(2048, u'x') + u"  "}) {
         XmlDoc doc(u"r", heap);
-        ASSERT_EQ(Parse(doc, u"<a>" + std::u16string(before, u'x') + u"<!-- c -->y</a>"), 0) << before;
-        EXPECT_EQ(Text(doc.GetRoot()->text), u"y") << before;
+        ASSERT_EQ(Parse(doc, u"<a>" + before + u"<!-- c -->y</a>"), 0) << before.size();
+        EXPECT_EQ(Text(doc.GetRoot()->text), u"y") << before.size();
     }
     // Neither run reaches the limit, so the file is accepted.
     XmlDoc doc(u"r", heap);
     EXPECT_EQ(Parse(doc, u"<a>" + std::u16string(15 * 2048, u'x') + u"<!-- c -->" + std::u16string(2047, u'y') +
                              u"</a>"),
               0);
+}
+
+TEST_F(XmlDocTest, AnElementWhoseNameFindsNoMemoryIsFreedWithTheDocument) {
+    const zk_uint32 blocks = heap->GetAllocatedBlockCount();
+    {
+        XmlDoc doc(u"r", heap);
+        // Twice what the test's string heap holds.
+        const std::u16string name(1 << 20, u'n');
+        EXPECT_FALSE(ZKKR::TransactionPoint(
+            [&] { doc.NewElement(name.c_str(), static_cast<zk_int32>(name.size())); }));
+    }
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
 }
 
 TEST_F(XmlDocTest, BadInputIsAParseErrorAndKeepsWhatWasBuilt) {

@@ -161,25 +161,37 @@ TEST(ZKSaxParserTest, ZeroUnitEndsTheCurrentBuffer) {
 }
 
 TEST(ZKSaxParserTest, DeliversLongTextAndCDataInChunks) {
-    const Events text = Body(ParseNarrow("<a>" + std::string(5000, 'x') + "</a>"));
-    ASSERT_EQ(5u, text.size());
-    EXPECT_EQ("text[" + std::string(2048, 'x') + "]+", text[1]);
-    EXPECT_EQ("text[" + std::string(2048, 'x') + "]+", text[2]);
-    EXPECT_EQ("text[" + std::string(904, 'x') + "]", text[3]);
-
-    // A chunk of only blanks is not delivered, even between full chunks of text.
-    const Events blanks = Body(ParseNarrow("<a>" + std::string(2048, 'x') + std::string(2048, ' ') + "y</a>"));
-    EXPECT_EQ((Events{"<a>", "text[" + std::string(2048, 'x') + "]+", "text[y]", "</a>"}), blanks);
-
-    // Closing brackets that went out with a full chunk leave an empty last chunk, never a
-    // negative one, whether both or one of them were in the chunk.
-    for (size_t before : {size_t(2046), size_t(2047)}) {
-        const Events cdata = Body(ParseNarrow("<a><![CDATA[" + std::string(before, 'c') + "]]></a>"));
-        ASSERT_EQ(6u, cdata.size()) << before;
-        EXPECT_EQ("cdata[" + std::string(before, 'c') + std::string(2048 - before, ']') + "]+", cdata[2]);
-        EXPECT_EQ("cdata[]", cdata[3]);
-        EXPECT_EQ("}cdata", cdata[4]);
-    }
+    // Chunk lengths, "+" where more follows. A text that ends on a whole buffer still ends with a
+    // chunk that says no more follows, at a tag (here a comment) or at the end of the input.
+    struct Case {
+        std::string text;
+        Events events;
+    };
+    const std::string full(2048, 'x');
+    const std::string t = "text[" + full + "]";
+    const Case cases[] = {
+        {"<a>" + std::string(5000, 'x') + "</a>",
+         {"<a>", t + "+", t + "+", "text[" + std::string(904, 'x') + "]", "</a>"}},
+        {"<a>" + full + "<!-- c -->y</a>", {"<a>", t, "text[y]", "</a>"}},
+        {"<a>" + full + full + "<?p?>y</a>", {"<a>", t + "+", t, "text[y]", "</a>"}},
+        {"<a/>" + full, {"<a>", "</a>", t}},
+        // A chunk of only blanks is not delivered between full chunks of text...
+        {"<a>" + full + std::string(2048, ' ') + "y</a>", {"<a>", t + "+", "text[y]", "</a>"}},
+        // ...but blanks that end a text already under way close it.
+        {"<a>" + full + "  <!-- c -->y</a>", {"<a>", t + "+", "text[  ]", "text[y]", "</a>"}},
+        {"<a>" + full + std::string(2048, ' ') + "</a>",
+         {"<a>", t + "+", "text[" + std::string(2048, ' ') + "]", "</a>"}},
+        // A section that ends on a whole buffer keeps its closing brackets out of it; when only
+        // the first one went out with a full chunk, the last chunk is empty, never negative.
+        {"<a><![CDATA[" + std::string(2046, 'c') + "]]></a>",
+         {"<a>", "cdata{", "cdata[" + std::string(2046, 'c') + "]", "}cdata", "</a>"}},
+        {"<a><![CDATA[" + std::string(2047, 'c') + "]]></a>",
+         {"<a>", "cdata{", "cdata[" + std::string(2047, 'c') + "]]+", "cdata[]", "}cdata", "</a>"}},
+        {"<a><![CDATA[" + std::string(4096, 'c') + "]]></a>",
+         {"<a>", "cdata{", "cdata[" + std::string(2048, 'c') + "]+", "cdata[" + std::string(2048, 'c') + "]+",
+          "cdata[]", "}cdata", "</a>"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.events, Body(ParseNarrow(c.text))) << c.text.size();
 }
 
 TEST(ZKSaxParserTest, ReportsTheFirstErrorWithItsLine) {
