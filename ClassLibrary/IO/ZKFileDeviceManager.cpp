@@ -739,6 +739,8 @@ bool ZKFileDeviceManager::GetNativeLocation(const zk_wchar* path, NativeFileLoca
         const ZKTX::ZKWString resolved = ResolvedPath(written, usePatch, &result, &refused);
         if (refused) return false;
         if (usePatch && (result & kPatchAliasApplied) == 0) return false;
+        // Held across the device's answer, so no other thread's unmount releases it meanwhile.
+        ZKKR::ScopedLock lock(m_lock);
         ZKFileDevice* device = FindDevice(resolved);
         if (device == nullptr) continue;
         if (device->GetNativeLocation(resolved, location->nativePath, location->offset)) return true;

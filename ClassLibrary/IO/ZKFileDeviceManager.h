@@ -58,10 +58,11 @@ void SetBinderImageProviderHooks(ImageProviderCreator binder3, ImageProviderCrea
 
 namespace ZKIO {
 
-// The manager's state. Device look-up, operator creation, mounting and unmounting take its
-// re-entrant lock; the alias tables, the patch flag and the registered-device list are set at
-// start-up on the main thread and read without it, so they must not change while other threads
-// open files. The mount table and the device lists are small vectors searched linearly; the alias
+// The manager's state. Device look-up, mounting, unmounting and every question put to a device
+// for a path (operator, media type, native location) take its re-entrant lock, held until the
+// device has answered, so an unmount on another thread cannot release a device in use. The alias
+// tables, the patch flag and the registered-device list are set at start-up on the main thread
+// and read without it, so they must not change while other threads open files. The mount table and the device lists are small vectors searched linearly; the alias
 // tables find a name through an index, and setting an alias costs time linear in the tables.
 // Creating an operator copies the path once (its resolved form) besides the operator itself.
 // Process-wide, in static storage (GetFileDeviceManager).
@@ -140,6 +141,8 @@ public:
     ZKUT::PODVector<ZKFileDeviceImageSPI*>& GetImageProviders() { return m_providers; }
 
 private:
+    friend struct ZKFileDeviceManagerTestAccess;
+
     bool IsMountedDevice(const ZKFileDevice* device) const;
     ZKFileOperator* AskUnmountedDevices(const ZKTX::ZKWString& resolved, const zk_wchar* written, FileHandle* owner,
                                         ZKKR::ZKAllocator* heap);

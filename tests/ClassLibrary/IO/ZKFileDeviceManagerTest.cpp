@@ -7,10 +7,29 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "FakeFileDevice.h"
+
+namespace ZKIO {
+
+// Lets a test see whether the manager's lock is held, from a thread of its own.
+struct ZKFileDeviceManagerTestAccess {
+    static bool IsLockedByAnotherThread(ZKFileDeviceManager& manager) {
+        bool taken = false;
+        std::thread probe([&] {
+            taken = manager.m_lock.TryLock() == ZKKR::kSyncSuccess;
+            if (taken) manager.m_lock.Unlock();
+        });
+        probe.join();
+        return !taken;
+    }
+};
+
+}  // namespace ZKIO
 
 namespace ZKFileDeviceManagerTest {
 
@@ -320,6 +339,70 @@ TEST_F(FileDeviceManagerTest, MediaTypeAndNativeLocationAskTheServingDevice) {
     ZKIO::RemoveFileDevice(unmounted);
     FakeFileDevice::Destroy(archive);
     FakeFileDevice::Destroy(unmounted);
+}
+
+// Notes, at every question the manager puts to it, whether the manager's lock was held meanwhile
+// (another thread could not take it): an unmount must not release a device while it answers.
+class LockProbingDevice : public FakeFileDevice {
+public:
+    using FakeFileDevice::FakeFileDevice;
+
+    ZKIO::ZKFileOperator* CreateOperator(const ZKTX::ZKWString& path, const zk_wchar* unresolved, FileHandle* owner,
+                                         ZKKR::ZKAllocator* heap, bool temporary) override {
+        Probe();
+        return FakeFileDevice::CreateOperator(path, unresolved, owner, heap, temporary);
+    }
+    zk_int32 GetMediaType(const ZKTX::ZKWString& path, bool usePatch) override {
+        Probe();
+        return FakeFileDevice::GetMediaType(path, usePatch);
+    }
+    bool GetNativeLocation(const ZKTX::ZKWString& path, ZKTX::ZKWString& nativePath, zk_uint64& offset) override {
+        Probe();
+        return FakeFileDevice::GetNativeLocation(path, nativePath, offset);
+    }
+
+    int asked = 0;
+    int unlocked = 0;
+
+private:
+    void Probe() {
+        ++asked;
+        if (!ZKIO::ZKFileDeviceManagerTestAccess::IsLockedByAnotherThread(*ZKIO::GetFileDeviceManager())) ++unlocked;
+    }
+};
+
+TEST_F(FileDeviceManagerTest, DevicesAnswerWhileTheManagersLockIsHeld) {
+    LockProbingDevice* archive = new (ZKKR::GetDefaultHeap()) LockProbingDevice(&store);
+    LockProbingDevice* unmounted = new (ZKKR::GetDefaultHeap()) LockProbingDevice(&store);
+    archive->nativeOffset = 100;
+    ASSERT_TRUE(ZKIO::MountFileDevice(u"arc", archive, false));
+    ZKIO::InsertFileDevice(unmounted, 0);
+    ASSERT_TRUE(ZKIO::SetPatchPathAlias(u"pat", u"arc:/p"));
+
+    NativeFileLocation location;
+    struct Case {
+        const char* what;
+        LockProbingDevice* device;
+        std::function<void()> call;
+    } cases[] = {
+        {"operator", archive, [&] { EXPECT_NE(Serve(u"arc:/x"), u"(null)"); }},
+        {"operator, unmounted", unmounted, [&] { EXPECT_NE(Serve(u"else:/x"), u"(null)"); }},
+        {"media type", archive, [&] { ZKIO::GetFileMediaType(u"arc:/x", false); }},
+        {"media type, unmounted", unmounted, [&] { ZKIO::GetFileMediaType(u"else:/x", false); }},
+        {"native location", archive, [&] { EXPECT_TRUE(ZKIO::GetNativeFileLocation(u"arc:/x", &location)); }},
+        {"native location, patched", archive, [&] { EXPECT_TRUE(ZKIO::GetNativeFileLocation(u"pat:/x", &location)); }},
+    };
+    for (const Case& c : cases) {
+        c.device->asked = c.device->unlocked = 0;
+        c.call();
+        EXPECT_GT(c.device->asked, 0) << c.what;
+        EXPECT_EQ(c.device->unlocked, 0) << c.what;
+    }
+
+    ZKIO::UnmountFileDevice(u"arc");
+    ZKIO::RemoveFileDevice(unmounted);
+    ZKKR::DeleteObject(archive, ZKKR::GetDefaultHeap());
+    ZKKR::DeleteObject(unmounted, ZKKR::GetDefaultHeap());
 }
 
 TEST_F(FileDeviceManagerTest, RegisteredDeviceListOperations) {
