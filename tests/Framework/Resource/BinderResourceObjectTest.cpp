@@ -476,10 +476,9 @@ TEST_F(BinderResourceTest, ASecondLoadAfterAnUnloadReadsTheRangeAgainWithoutTheI
 }
 
 // A size taken from the file that no heap can hold (the header's, or an entry's stored size) must
-// end the load as failed, not leave the range read waiting for a buffer for ever. The loader
-// allocates a range's buffer before it compares the range with the file's size, and retries that
-// allocation until it succeeds; disabled until the loader refuses a range past the file's end first.
-TEST_F(BinderResourceTest, DISABLED_AHeaderSizeNoBufferCanHoldFailsTheLoad) {
+// end the load as failed, not leave the range read waiting for a buffer for ever: the stated size
+// passes the file's end, so the loader refuses the range before it seeks a buffer.
+TEST_F(BinderResourceTest, AHeaderSizeNoBufferCanHoldFailsTheLoad) {
     Bytes bytes = SmallBinder().bytes;
     Put64(bytes, 0x28, 8u << 20);  // twice the file-data heap, far past the file's end
     WriteFile("bighead.bnd", bytes);
@@ -491,7 +490,7 @@ TEST_F(BinderResourceTest, DISABLED_AHeaderSizeNoBufferCanHoldFailsTheLoad) {
     EXPECT_EQ(entry->GetLoadState(), kResourceLoadFailed);
 }
 
-TEST_F(BinderResourceTest, DISABLED_AnEntrySizeNoBufferCanHoldFailsTheLoad) {
+TEST_F(BinderResourceTest, AnEntrySizeNoBufferCanHoldFailsTheLoad) {
     const ZKTest::Binder4File binder = SmallBinder();
     Bytes bytes = binder.bytes;
     Put64(bytes, 64 + 7 * binder.entrySize + ZKIO::ZKBinder4Layout::kRecordStoredSizeOffset, 8u << 20);
