@@ -10,6 +10,7 @@
 #include "ClassLibrary/IO/Compression/ZKCompressorRegistry.h"
 #include "ClassLibrary/IO/Compression/ZKDecompressionStream.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEvent.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 
@@ -148,12 +149,15 @@ void BinderHeaderResourceObject::OnHeaderRead(void* data, zk_uint64 size, void* 
     (void)user;
     const bool guarded = GetReferenceCount() >= 1;
     if (guarded) AddReference();
+    const zk_int32 result = m_readOperation != nullptr ? m_readOperation->GetResult() : 0;
     BRD::DropOperation(m_readOperation, false);
     if (data != nullptr) {
         ParseHeader(data, static_cast<zk_size_t>(size));
-    } else if (!m_readWhole && m_readSize == kInitialReadSize) {
-        // The loader delivers a range only when the file holds all of it, so a binder shorter than
-        // the first read is read whole instead; a file that cannot be read fails that read too.
+    } else if (!m_readWhole && m_readSize == kInitialReadSize && result == ZKRS::kLoadResultReadFailed) {
+        // The loader delivers a range only when the file holds all of it and fails a shorter file
+        // as a failed read, so a binder shorter than the first read is read whole instead. A read
+        // error ends with the same code and gets the second read too, which fails as well; a
+        // missing file, a refused request or a failed check does not.
         m_readWhole = true;
         StartHeaderRead();
     } else {

@@ -357,9 +357,9 @@ TEST_F(BinderResourceTest, ARefusedHeaderFailsItselfAndEveryWaitingEntry) {
         {"records past the stated size", headerSize(good, 80), 1},
         // The file ends inside the header: the full-size read fails and is not repeated.
         {"large header, file truncated", Bytes(big.begin(), big.begin() + 3000), 2},
-        // Files shorter than the first read are read whole once more.
+        // Files shorter than the first read are read whole once more; a missing one is not.
         {"small header, file truncated", Bytes(good.begin(), good.begin() + 300), 2},
-        {"no file", Bytes(), 2},
+        {"no file", Bytes(), 1},
     };
     int file = 0;
     for (const Case& c : cases) {
