@@ -94,7 +94,7 @@ BinderHeaderResourceObject::~BinderHeaderResourceObject() {
     // go of its read and block.
     CancelReadOperation();
     m_parsed = false;
-    m_index.Close();
+    m_index.Detach();
     m_headerBlock.Free();
     FileReadOperation::FreePath(m_path);
 }
@@ -181,7 +181,7 @@ void BinderHeaderResourceObject::ParseHeader(const void* data, zk_size_t size) {
         return;
     }
     m_parsed = false;
-    m_index.Close();
+    m_index.Detach();
     void* block = m_headerBlock.AllocateAligned(static_cast<zk_size_t>(headerSize), BRD::kBlockAlignment);
     if (block == nullptr) {
         FailLoad();
@@ -204,7 +204,8 @@ void BinderHeaderResourceObject::ClearHeader() {
     ReleaseDependencies();
     m_readWhole = false;
     m_parsed = false;
-    m_index.Close();
+    // The index looks into the block: it lets go first, so GetIndex never shows freed memory.
+    m_index.Detach();
     m_headerBlock.Free();
     CancelReadOperation();
 }

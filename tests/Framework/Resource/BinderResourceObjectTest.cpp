@@ -465,8 +465,13 @@ TEST_F(BinderResourceTest, ASecondLoadAfterAnUnloadReadsTheRangeAgainWithoutTheI
     entry->Unload();
     EXPECT_EQ(entry->GetMemory().GetSize(), 0u);
     EXPECT_FALSE(entry->IsReadFinished());
+    ASSERT_EQ(header->GetIndex().GetEntryCount(), 8u);
     header->Unload();
     ASSERT_FALSE(header->IsParsed());
+    // The block is gone, and the index no longer looks into it.
+    EXPECT_EQ(header->GetHeaderBlock().GetSize(), 0u);
+    EXPECT_EQ(header->GetIndex().GetHeaderBlock(), nullptr);
+    EXPECT_EQ(header->GetIndex().GetEntryCount(), 0u);
 
     Load(entry);
     EXPECT_EQ(entry->GetLoadState(), kResourceLoadLoaded);
