@@ -160,12 +160,27 @@ void FileTransferTask::PrepareFile() {
         SetState(kStateError, false);
         return;
     }
+    if (RangePassesFileEnd()) {
+        // The loader would fail the read as short (-252) once the buffer was there; failing it
+        // now means a size taken from a damaged file, which no heap may be able to give, ends the
+        // request instead of leaving it waiting for that buffer.
+        SetTaskFlags(kFlagReadFailed);
+        SetState(kStateForceTerminate, false);
+        return;
+    }
     if (AllocateBuffer()) {
         BeginLoading(false);
         return;
     }
     PostResult(ZKRS::kLoadResultBufferUnavailable);
     SetState(kStateChallengeSetup, false);
+}
+
+bool FileTransferTask::RangePassesFileEnd() {
+    // A DCX range comes from its own header, whose stated sizes are capped (-246); a cache fill
+    // takes no buffer.
+    if (m_interpreter != nullptr || IsCacheFill()) return false;
+    return m_rangeEnd > GetOpenedFileSize();
 }
 
 void FileTransferTask::FinishEmpty() {

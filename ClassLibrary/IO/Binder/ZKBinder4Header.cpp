@@ -112,6 +112,14 @@ void ZKBinder4Header::Close() {
     m_queryCache.Release();
 }
 
+void ZKBinder4Header::Detach() {
+    Close();
+    m_header = nullptr;
+    m_blockSize = 0;
+    m_lastHit = 0;
+    m_cacheFlags = 0;
+}
+
 bool ZKBinder4Header::BuildIndex(ZKKR::ZKAllocator* allocator) {
     if (m_header == nullptr) return false;
     if (allocator == nullptr) allocator = GetSystemHeapAllocator();

@@ -71,6 +71,9 @@ public:
     zk_int32 Open(const void* header, zk_size_t blockSize, bool acceptFlagged, ZKKR::ZKAllocator* cacheAllocator);
     // Frees the index and releases the query cache; the block stays attached.
     void Close();
+    // Close, then lets the block go: the view is detached, as after construction, so an owner that
+    // frees the block leaves no view onto freed memory.
+    void Detach();
     // The first checks Open makes, on as few bytes as a first read may hold: the magic ("BND4" or
     // "BHF4"; -2, as for fewer than six bytes) and the flag bytes A and B (-14 unless accepted).
     // 0 when the bytes may start a header; the rest of the block is not looked at.

@@ -10,6 +10,7 @@
 #include "ClassLibrary/IO/Compression/ZKCompressorRegistry.h"
 #include "ClassLibrary/IO/Compression/ZKDecompressionStream.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "ClassLibrary/Resource/ZKResourceLoadEvent.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 
@@ -26,18 +27,6 @@ void FailLoad(ResourceObject& object) {
     object.ReleaseDependencies();
 }
 
-// Posts a ranged read of path for the operation, which the caller then holds; null when the
-// service is missing or does not take the read (the operation is gone then).
-template <class Operation>
-Operation* PostRead(Operation* operation, const zk_wchar* path, zk_uint32 flags, zk_int32 offset,
-                    zk_int32 length) {
-    FileLoadingService* service = GetFileLoadingService();
-    if (operation == nullptr || service == nullptr) return nullptr;
-    if (service->StartRead(operation, path, flags, offset, length) == nullptr) return nullptr;
-    operation->AddRef();
-    return operation;
-}
-
 // Drops the caller's reference of a held operation, cancelling it first when asked.
 template <class Operation>
 void DropOperation(Operation*& operation, bool cancel) {
@@ -46,6 +35,32 @@ void DropOperation(Operation*& operation, bool cancel) {
     operation = nullptr;
     if (cancel) held->Cancel();
     held->Unref();
+}
+
+// Posts a ranged read of path whose completion calls back the owner, and holds it in place of the
+// read held before, at the owner's current priority. A read the service does not take (no service,
+// no path, or refused) fails the owner's load, so that nobody waits on it for ever.
+template <class Owner>
+void StartHeldRead(Owner& owner, typename Owner::ReadOperation*& held,
+                   typename Owner::ReadOperation::Callback callback, const zk_wchar* path, zk_uint32 flags,
+                   zk_int32 offset, zk_int32 length) {
+    typedef typename Owner::ReadOperation Operation;
+    FileLoadingService* service = GetFileLoadingService();
+    Operation* operation = nullptr;
+    if (service != nullptr && service->GetAllocator() != nullptr && path != nullptr) {
+        operation = new (service->GetAllocator()) Operation(&owner, nullptr, callback);
+        if (operation != nullptr && service->StartRead(operation, path, flags, offset, length) != nullptr)
+            operation->AddRef();
+        else
+            operation = nullptr;  // the service has destroyed it
+    }
+    DropOperation(held, true);
+    if (operation == nullptr) {
+        FailLoad(owner);
+        return;
+    }
+    held = operation;
+    held->SetPriority(static_cast<zk_int32>(owner.GetCurrentPriority()));
 }
 
 // "<header>##<entry>" or "<header>##<index>".
@@ -93,7 +108,7 @@ BinderHeaderResourceObject::~BinderHeaderResourceObject() {
     // go of its read and block.
     CancelReadOperation();
     m_parsed = false;
-    m_index.Close();
+    m_index.Detach();
     m_headerBlock.Free();
     FileReadOperation::FreePath(m_path);
 }
@@ -129,31 +144,23 @@ BinderHeaderProbeResult BinderHeaderResourceObject::ProbeHeader(const void* data
 }
 
 void BinderHeaderResourceObject::StartHeaderRead() {
-    FileLoadingService* service = GetFileLoadingService();
-    ReadOperation* operation = nullptr;
-    if (service != nullptr && service->GetAllocator() != nullptr && m_path != nullptr)
-        operation = BRD::PostRead(new (service->GetAllocator())
-                                      ReadOperation(this, nullptr, &BinderHeaderResourceObject::OnHeaderRead),
-                                  m_path, m_readFlags, 0, m_readWhole ? -1 : m_readSize);
-    CancelReadOperation();
-    if (operation == nullptr) {
-        FailLoad();
-        return;
-    }
-    m_readOperation = operation;
-    m_readOperation->SetPriority(static_cast<zk_int32>(GetCurrentPriority()));
+    BRD::StartHeldRead(*this, m_readOperation, &BinderHeaderResourceObject::OnHeaderRead, m_path, m_readFlags, 0,
+                       m_readWhole ? -1 : m_readSize);
 }
 
 void BinderHeaderResourceObject::OnHeaderRead(void* data, zk_uint64 size, void* user) {
     (void)user;
     const bool guarded = GetReferenceCount() >= 1;
     if (guarded) AddReference();
+    const zk_int32 result = m_readOperation != nullptr ? m_readOperation->GetResult() : 0;
     BRD::DropOperation(m_readOperation, false);
     if (data != nullptr) {
         ParseHeader(data, static_cast<zk_size_t>(size));
-    } else if (!m_readWhole && m_readSize == kInitialReadSize) {
-        // The loader delivers a range only when the file holds all of it, so a binder shorter than
-        // the first read is read whole instead; a file that cannot be read fails that read too.
+    } else if (!m_readWhole && m_readSize == kInitialReadSize && result == ZKRS::kLoadResultReadFailed) {
+        // The loader delivers a range only when the file holds all of it and fails a shorter file
+        // as a failed read, so a binder shorter than the first read is read whole instead. A read
+        // error ends with the same code and gets the second read too, which fails as well; a
+        // missing file, a refused request or a failed check does not.
         m_readWhole = true;
         StartHeaderRead();
     } else {
@@ -177,7 +184,7 @@ void BinderHeaderResourceObject::ParseHeader(const void* data, zk_size_t size) {
         return;
     }
     m_parsed = false;
-    m_index.Close();
+    m_index.Detach();
     void* block = m_headerBlock.AllocateAligned(static_cast<zk_size_t>(headerSize), BRD::kBlockAlignment);
     if (block == nullptr) {
         FailLoad();
@@ -200,7 +207,8 @@ void BinderHeaderResourceObject::ClearHeader() {
     ReleaseDependencies();
     m_readWhole = false;
     m_parsed = false;
-    m_index.Close();
+    // The index looks into the block: it lets go first, so GetIndex never shows freed memory.
+    m_index.Detach();
     m_headerBlock.Free();
     CancelReadOperation();
 }
@@ -259,51 +267,38 @@ void BinderResourceObject::DoLoad() {
         StartEntryRead();
         return;
     }
-    switch (m_header->GetLoadState()) {
-        case kResourceLoadLoaded:
-            if (LocateEntry())
-                StartEntryRead();
-            else
-                FailLoad();
-            return;
-        case kResourceLoadFailed:
-            FailLoad();
-            return;
-        default:
-            break;
-    }
+    if (FollowFinishedHeader(m_header->GetLoadState(), false)) return;
     m_headerHolder.Assign(m_header);
     // Requesting the header's load can end it at once (a read the service refuses fails it); the
     // entry then has nothing to wait for.
-    switch (m_header->GetLoadState()) {
-        case kResourceLoadLoaded:
-            m_headerHolder.Assign(nullptr);
-            if (LocateEntry())
-                StartEntryRead();
-            else
-                FailLoad();
-            return;
-        case kResourceLoadFailed:
-            m_headerHolder.Assign(nullptr);
-            FailLoad();
-            return;
-        default:
-            m_header->AddDependency(this);
-            return;
-    }
+    if (!FollowFinishedHeader(m_header->GetLoadState(), true)) m_header->AddDependency(this);
+}
+
+bool BinderResourceObject::FollowFinishedHeader(ResourceLoadState state, bool letGo) {
+    if (state != kResourceLoadLoaded && state != kResourceLoadFailed) return false;
+    if (letGo) m_headerHolder.Assign(nullptr);
+    if (state == kResourceLoadLoaded)
+        ReadLocatedEntry();
+    else
+        FailLoad();
+    return true;
+}
+
+void BinderResourceObject::ReadLocatedEntry() {
+    if (LocateEntry())
+        StartEntryRead();
+    else
+        FailLoad();
 }
 
 void BinderResourceObject::OnDependencyReleased(ResourceObject* owner, bool reloading) {
     (void)owner;
     m_headerHolder.Assign(nullptr);
-    if (reloading) {
-        if (GetLoadState() == kResourceLoadLoaded) return;
-        if (LocateEntry()) {
-            StartEntryRead();
-            return;
-        }
+    if (!reloading) {
+        FailLoad();
+        return;
     }
-    FailLoad();
+    if (GetLoadState() != kResourceLoadLoaded) ReadLocatedEntry();
 }
 
 bool BinderResourceObject::LocateEntry() {
@@ -343,21 +338,9 @@ BinderEntryLookup BinderResourceObject::FindEntry(const ZKIO::ZKBinder4Header& i
 }
 
 void BinderResourceObject::StartEntryRead() {
-    FileLoadingService* service = GetFileLoadingService();
-    const zk_wchar* path = m_header != nullptr ? m_header->GetName() : nullptr;
-    ReadOperation* operation = nullptr;
-    if (service != nullptr && service->GetAllocator() != nullptr && path != nullptr)
-        operation = BRD::PostRead(new (service->GetAllocator())
-                                      ReadOperation(this, nullptr, &BinderResourceObject::OnEntryRead),
-                                  path, m_readFlags, static_cast<zk_int32>(m_location.dataOffset),
-                                  static_cast<zk_int32>(m_location.storedSize));
-    CancelReadOperation();
-    if (operation == nullptr) {
-        FailLoad();
-        return;
-    }
-    m_readOperation = operation;
-    m_readOperation->SetPriority(static_cast<zk_int32>(GetCurrentPriority()));
+    BRD::StartHeldRead(*this, m_readOperation, &BinderResourceObject::OnEntryRead,
+                       m_header != nullptr ? m_header->GetName() : nullptr, m_readFlags,
+                       static_cast<zk_int32>(m_location.dataOffset), static_cast<zk_int32>(m_location.storedSize));
 }
 
 void BinderResourceObject::OnEntryRead(void* data, zk_uint64 size, void* user) {

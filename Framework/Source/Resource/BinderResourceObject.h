@@ -156,6 +156,12 @@ protected:
     void FailLoad();
 
 private:
+    // For a header state that has finished loading: the holder lets the header go when letGo is
+    // set, then, loaded, the entry is looked up and read; failed, the entry fails. False, and
+    // nothing done, for a header that has not finished.
+    bool FollowFinishedHeader(ResourceLoadState state, bool letGo);
+    // Looks the entry up in the header's index and reads it, or fails when it is not there.
+    void ReadLocatedEntry();
     void OnEntryRead(void* data, zk_uint64 size, void* user);
     // Inflates the stored bytes to exactly the recorded size and hands them on; false when the
     // stream cannot be made or yields another length.

@@ -165,6 +165,7 @@ bool FileLoadingQueueSet::Complete(FileOperation* operation, zk_int32 result) {
     // A read refused for want of a slot (-248) never started and gets no other event: it ends here
     // as a failure, like every other negative result but the loader's cancellation.
     if (FileOperation::IsAlive(operation)) {
+        operation->SetResult(result);
         if (ZKRS::IsLoadSucceeded(result))
             operation->OnLoaded();
         else if (result == ZKRS::kLoadResultCancelled)

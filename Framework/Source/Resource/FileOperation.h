@@ -15,7 +15,7 @@ class FileOperation : public ZKUT::ZKReferenceCountObject {
 public:
     static constexpr zk_uint32 kLiveMarker = 0xFEDCBA98u;
 
-    FileOperation() : m_liveMarker(kLiveMarker), m_finished(0) {}
+    FileOperation() : m_liveMarker(kLiveMarker), m_finished(0), m_result(0) {}
     ~FileOperation() override { m_liveMarker = 0; }
 
     // Destroys the operation and frees it to the heap that owns its address.
@@ -33,6 +33,11 @@ public:
     // read without a call through the object, whose dynamic type is gone by then.
     static bool IsAlive(const FileOperation* operation);
     bool IsFinished() const { return m_finished != 0; }
+    // The final result code of the class library's request (1 complete, 5 no data, or a negative
+    // code); 0 until the service has reported it. Set by the service just before it calls
+    // OnLoaded, OnCancelled or OnFailed.
+    zk_int32 GetResult() const { return m_result; }
+    void SetResult(zk_int32 result) { m_result = result; }
 
 protected:
     void MarkFinished() { m_finished = 1; }
@@ -40,6 +45,7 @@ protected:
 private:
     volatile zk_uint32 m_liveMarker;
     zk_uint8 m_finished;
+    zk_int32 m_result;
 };
 
 // A read of one file (or a byte range of it). The data belongs to the class library's request and

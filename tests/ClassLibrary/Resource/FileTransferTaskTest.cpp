@@ -503,6 +503,50 @@ TEST_F(FileTaskTest, ABufferThatCannotBeHadIsReportedOnceAndRetried) {
     fileHandles.clear();  // the data goes back to the tight heap before it does
 }
 
+// A range whose end passes the file's end fails as the short read it would be (-252), and it does
+// so before the task asks for a buffer: a range larger than the heap could ever give still ends
+// instead of waiting for its buffer.
+TEST_F(FileTaskTest, ARangePastTheFileEndFailsBeforeItsBufferIsSought) {
+    Start();
+    const Bytes pattern = Pattern(1300);
+    Write("pattern.bin", pattern);
+    ZKTest::SharedBufferHeap tight(64 << 10, 5001);
+    struct Case {
+        const char16_t* path;
+        zk_int64 start;
+        zk_int64 end;
+        ZKKR::ZKAllocator* allocator;
+        std::vector<zk_int32> codes;
+    };
+    const std::vector<Case> cases = {
+        {u"rom:/pattern.bin", 0, 1301, nullptr, {-252}},
+        {u"hdd:/pattern.bin", 0, 1301, nullptr, {-252}},
+        {u"rom:/pattern.bin", 1000, 8 << 20, tight.get(), {-252}},
+        {u"hdd:/pattern.bin", 0, 8 << 20, tight.get(), {-252}},
+        {u"rom:/pattern.bin", 2000, 2100, tight.get(), {-252}},
+        // Up to the last byte is still within the file.
+        {u"rom:/pattern.bin", 1200, 1300, tight.get(), {2, 1}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ZKResourceFileRequest request(cases[i].path, nullptr);
+        request.start = cases[i].start;
+        request.end = cases[i].end;
+        request.allocator = cases[i].allocator;
+        Post(request, static_cast<intptr_t>(i));
+    }
+    ASSERT_TRUE(PumpUntilSettled(cases.size()));
+    Idle();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Outcome& outcome = fileOutcomes[static_cast<intptr_t>(i)];
+        // A refused range never waits for a buffer (-247); the read within the file may wait its
+        // turn behind another task.
+        EXPECT_EQ(cases[i].codes.back() == 1 ? outcome.Settled() : outcome.codes, cases[i].codes) << i;
+    }
+    EXPECT_TRUE(fileOutcomes[5].data == AsText(pattern).substr(1200)) << fileOutcomes[5].data.size();
+    fileOutcomes.clear();
+    fileHandles.clear();  // the data goes back to the tight heap before it does
+}
+
 TEST_F(FileTaskTest, CancellingAfterTheDataIsCompleteStillSucceeds) {
     Start();
     const Bytes pattern = Pattern(5000);

@@ -1,10 +1,12 @@
 // Binder entries loaded end to end: header and entry resources read through the file loading
-// service from a folder mounted as "bnd", whose device counts the files it opens (one per read).
+// service from a folder mounted as "bnd", whose device counts the files it opens (one per read)
+// and records the length of every read made of them.
 #include "Framework/Source/Resource/BinderResourceObject.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
+#include "ClassLibrary/IO/ZKForwardingFileOperator.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "FileLoadingTestSupport.h"
 #include "Fixtures/Binder4Writer.h"
@@ -41,8 +44,31 @@ void Put64(Bytes& bytes, size_t at, zk_uint64 value) {
     for (int i = 0; i < 8; ++i) bytes[at + i] = static_cast<zk_uint8>(value >> (8 * i));
 }
 
-// The folder's files under "bnd:/", counting every file the loader opens there. Past a limit it
-// opens nothing more, so that code reading again and again ends with a failed read.
+class CountingFolderDevice;
+
+// The disk's operator of one opened file, telling the device the length of each read.
+class RecordingOperator : public ZKIO::ZKForwardingFileOperator {
+public:
+    RecordingOperator(ZKIO::ZKFileOperator* wrapped, const ZKTX::ZKWString& path, CountingFolderDevice* device,
+                      FileHandle* owner, ZKKR::ZKAllocator* heap);
+    // The wrapped operator goes with this one, to the heap that made it.
+    ~RecordingOperator() override {
+        ZKIO::ZKFileOperator* wrapped = GetWrapped();
+        void* block = dynamic_cast<void*>(wrapped);
+        ZKKR::ZKAllocator* heap = ZKKR::GetAllocatorOf(block);
+        wrapped->~ZKFileOperator();
+        heap->Free(block);
+    }
+    zk_int32 Read(void* buffer, zk_uint32 size) override;
+    ZKIO::ZKFileOperator* Clone() override { return nullptr; }
+
+private:
+    CountingFolderDevice* m_device;
+};
+
+// The folder's files under "bnd:/", counting every file the loader opens there and recording the
+// length of every read (the loader reads a range of up to 64 KiB in one call). Past a limit it opens
+// nothing more, so that code reading again and again ends with a failed read.
 class CountingFolderDevice : public ZKTest::MediaFolderDevice {
 public:
     static constexpr int kOpenLimit = 64;
@@ -51,10 +77,35 @@ public:
                                          FileHandle* owner, ZKKR::ZKAllocator* heap,
                                          bool temporary) override {
         if (!temporary && ++opens > kOpenLimit) return nullptr;
-        return MediaFolderDevice::CreateOperator(path, unresolved, owner, heap, temporary);
+        ZKIO::ZKFileOperator* disk = MediaFolderDevice::CreateOperator(path, unresolved, owner, heap, temporary);
+        if (disk == nullptr) return nullptr;
+        ZKKR::ZKAllocator* made = ZKKR::GetAllocatorOf(dynamic_cast<void*>(disk));
+        return new (made) RecordingOperator(disk, path, this, owner, made);
+    }
+    // Reads come from the loader's thread.
+    void RecordRead(zk_uint32 size) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reads.push_back(size);
+    }
+    std::vector<zk_uint32> Reads() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reads;
     }
     int opens = 0;
+
+private:
+    std::mutex m_mutex;
+    std::vector<zk_uint32> m_reads;
 };
+
+RecordingOperator::RecordingOperator(ZKIO::ZKFileOperator* wrapped, const ZKTX::ZKWString& path,
+                                     CountingFolderDevice* device, FileHandle* owner, ZKKR::ZKAllocator* heap)
+    : ZKForwardingFileOperator(wrapped, path, device, owner, heap), m_device(device) {}
+
+zk_int32 RecordingOperator::Read(void* buffer, zk_uint32 size) {
+    m_device->RecordRead(size);
+    return ZKForwardingFileOperator::Read(buffer, size);
+}
 
 // Records the order in which waiting entries are told about their header.
 class TracingEntry : public BinderMemoryResourceObject {
@@ -232,8 +283,10 @@ TEST_F(BinderResourceTest, ABinderShorterThanTheFirstReadLoads) {
     EXPECT_EQ(header->GetLoadState(), kResourceLoadLoaded);
     EXPECT_EQ(entry->GetLoadState(), kResourceLoadLoaded);
     EXPECT_EQ(Held(entry), Pattern(20, 5));
-    // The 1536-byte read finds the file too short and fails; the whole file is read instead.
+    // The 1536-byte read finds the file too short and fails before it reads; the whole file is
+    // read instead.
     EXPECT_EQ(device.opens, 3);
+    EXPECT_EQ(device.Reads(), (std::vector<zk_uint32>{static_cast<zk_uint32>(binder.bytes.size()), 20}));
     EXPECT_EQ(header->GetReadSize(), static_cast<zk_int32>(binder.headerSize));
 }
 
@@ -244,6 +297,8 @@ TEST_F(BinderResourceTest, ALargerHeaderIsReadASecondTimeAtItsFullSize) {
     BinderMemoryResourceObject* entry = MakeEntry(header, u"e042.bin");
     Load(entry);
     EXPECT_EQ(device.opens, 3);  // 1536 bytes, 5000 bytes, the entry
+    const zk_uint32 entrySize = entry->GetLocation().storedSize;
+    EXPECT_EQ(device.Reads(), (std::vector<zk_uint32>{1536, 5000, entrySize}));
     EXPECT_EQ(header->GetReadSize(), 5000);
     EXPECT_EQ(header->GetHeaderBlock().GetSize(), 5000u);
     EXPECT_EQ(header->GetIndex().GetEntryCount(), 80u);
@@ -254,6 +309,7 @@ TEST_F(BinderResourceTest, ALargerHeaderIsReadASecondTimeAtItsFullSize) {
     header->Unload();
     Load(header);
     EXPECT_EQ(device.opens, 4);
+    EXPECT_EQ(device.Reads(), (std::vector<zk_uint32>{1536, 5000, entrySize, 5000}));
     EXPECT_EQ(header->GetLoadState(), kResourceLoadLoaded);
 }
 
@@ -357,9 +413,9 @@ TEST_F(BinderResourceTest, ARefusedHeaderFailsItselfAndEveryWaitingEntry) {
         {"records past the stated size", headerSize(good, 80), 1},
         // The file ends inside the header: the full-size read fails and is not repeated.
         {"large header, file truncated", Bytes(big.begin(), big.begin() + 3000), 2},
-        // Files shorter than the first read are read whole once more.
+        // Files shorter than the first read are read whole once more; a missing one is not.
         {"small header, file truncated", Bytes(good.begin(), good.begin() + 300), 2},
-        {"no file", Bytes(), 2},
+        {"no file", Bytes(), 1},
     };
     int file = 0;
     for (const Case& c : cases) {
@@ -465,8 +521,13 @@ TEST_F(BinderResourceTest, ASecondLoadAfterAnUnloadReadsTheRangeAgainWithoutTheI
     entry->Unload();
     EXPECT_EQ(entry->GetMemory().GetSize(), 0u);
     EXPECT_FALSE(entry->IsReadFinished());
+    ASSERT_EQ(header->GetIndex().GetEntryCount(), 8u);
     header->Unload();
     ASSERT_FALSE(header->IsParsed());
+    // The block is gone, and the index no longer looks into it.
+    EXPECT_EQ(header->GetHeaderBlock().GetSize(), 0u);
+    EXPECT_EQ(header->GetIndex().GetHeaderBlock(), nullptr);
+    EXPECT_EQ(header->GetIndex().GetEntryCount(), 0u);
 
     Load(entry);
     EXPECT_EQ(entry->GetLoadState(), kResourceLoadLoaded);
@@ -476,10 +537,9 @@ TEST_F(BinderResourceTest, ASecondLoadAfterAnUnloadReadsTheRangeAgainWithoutTheI
 }
 
 // A size taken from the file that no heap can hold (the header's, or an entry's stored size) must
-// end the load as failed, not leave the range read waiting for a buffer for ever. The loader
-// allocates a range's buffer before it compares the range with the file's size, and retries that
-// allocation until it succeeds; disabled until the loader refuses a range past the file's end first.
-TEST_F(BinderResourceTest, DISABLED_AHeaderSizeNoBufferCanHoldFailsTheLoad) {
+// end the load as failed, not leave the range read waiting for a buffer for ever: the stated size
+// passes the file's end, so the loader refuses the range before it seeks a buffer.
+TEST_F(BinderResourceTest, AHeaderSizeNoBufferCanHoldFailsTheLoad) {
     Bytes bytes = SmallBinder().bytes;
     Put64(bytes, 0x28, 8u << 20);  // twice the file-data heap, far past the file's end
     WriteFile("bighead.bnd", bytes);
@@ -491,7 +551,7 @@ TEST_F(BinderResourceTest, DISABLED_AHeaderSizeNoBufferCanHoldFailsTheLoad) {
     EXPECT_EQ(entry->GetLoadState(), kResourceLoadFailed);
 }
 
-TEST_F(BinderResourceTest, DISABLED_AnEntrySizeNoBufferCanHoldFailsTheLoad) {
+TEST_F(BinderResourceTest, AnEntrySizeNoBufferCanHoldFailsTheLoad) {
     const ZKTest::Binder4File binder = SmallBinder();
     Bytes bytes = binder.bytes;
     Put64(bytes, 64 + 7 * binder.entrySize + ZKIO::ZKBinder4Layout::kRecordStoredSizeOffset, 8u << 20);

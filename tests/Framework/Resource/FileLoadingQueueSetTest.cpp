@@ -129,6 +129,7 @@ TEST_F(ServiceTest, EachResultCallsItsCompletionAndLowersThePendingCountWhenFina
         EXPECT_EQ(Set().GetPendingCount(1), c.final ? 0 : 1);
         EXPECT_EQ(service.IsBusy(), !c.final);
         EXPECT_EQ(operation->IsFinished(), c.final);
+        EXPECT_EQ(operation->GetResult(), c.final ? c.result : 0);  // only the final code is kept
         EXPECT_EQ(operation->GetRefCount(), c.final ? 1 : 2);
         if (!c.final) {
             // The read goes on; its final event comes later.

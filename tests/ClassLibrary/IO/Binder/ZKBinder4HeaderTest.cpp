@@ -235,7 +235,7 @@ TEST(ZKBinder4HeaderView, Binder3CursorLocatesItsFields) {
     EXPECT_EQ(small.GetIndex(), 0u);
 }
 
-TEST(ZKBinder4HeaderView, CloseFreesIndexAndCacheButKeepsTheHeader) {
+TEST(ZKBinder4HeaderView, CloseFreesIndexAndCacheButKeepsTheHeaderUntilDetached) {
     ZKTest::BufferHeap heap(1 << 16);
     const Binder4File file = Build({"d\\a.bin", "d\\b.bin"});
     ZKBinder4Header view;
@@ -255,6 +255,11 @@ TEST(ZKBinder4HeaderView, CloseFreesIndexAndCacheButKeepsTheHeader) {
     ZKBinder4Entry entry;
     EXPECT_EQ(view.GetEntryByName("d/b.bin", &entry), 0);
     EXPECT_EQ(entry.GetIndex(), 1u);
+    view.Detach();
+    EXPECT_EQ(view.GetHeaderBlock(), nullptr);
+    EXPECT_EQ(view.GetBlockSize(), 0u);
+    EXPECT_EQ(view.GetEntryCount(), 0u);
+    EXPECT_EQ(view.GetEntryByName("d/b.bin", &entry), ZKBinder4Header::kDetached);
 }
 
 TEST(ZKBinder4HeaderIds, EmptyBinderAndTheOrderOfChecks) {
