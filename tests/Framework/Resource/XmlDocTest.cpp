@@ -138,7 +138,9 @@ TEST_F(XmlDocTest, TextAndNameLimitsHoldWhateverTheChunkSize) {
                 result = doc.Characters(text.data(), length, done + length < total);
             }
             EXPECT_EQ(result, total == 32766 ? 0 : XmlDoc::kResultRefused) << chunk << " " << total;
-            if (total == 32766) EXPECT_EQ(doc.GetRoot()->text.size(), 32766u) << chunk;
+            if (total == 32766) {
+                EXPECT_EQ(doc.GetRoot()->text.size(), 32766u) << chunk;
+            }
         }
     }
 
