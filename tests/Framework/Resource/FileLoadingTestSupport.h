@@ -125,6 +125,17 @@ protected:
     }
     FileLoadingQueueSet& Set() { return *service.GetQueueSet(); }
 
+    // LoadFileToMemory waits inside without a bound, so a plain whole-file read of the path is
+    // drained first: when that one never ends, the test fails and the call is not made.
+    bool WholeReadEnds(const zk_wchar* path) {
+        FileReadOperation* operation = service.OpenRead(path, 0, 0, -1);
+        if (operation == nullptr) return false;
+        operation->AddRef();
+        const bool ended = Drain() && operation->IsFinished();
+        operation->Unref();
+        return ended;
+    }
+
     // Polls until nothing is outstanding; false when reads stop ending: a bounded number of
     // passes go by without one more of them completing. Every wait of the service is unbounded,
     // so the tests call this first and wait only once it has answered true.

@@ -101,16 +101,6 @@ protected:
         EXPECT_TRUE(ended) << "the read never ended";
         if (ended) resource->WaitForLoad();
     }
-    // LoadFileToMemory waits inside without a bound, so a plain whole-file read of the path is
-    // drained first: when that one never ends, the test fails and the call is not made.
-    bool WholeReadEnds(const zk_wchar* path) {
-        FileReadOperation* operation = service.OpenRead(path, 0, 0, -1);
-        if (operation == nullptr) return false;
-        operation->AddRef();
-        const bool ended = Drain() && operation->IsFinished();
-        operation->Unref();
-        return ended;
-    }
     // Writes the archive "Data0" holding the DCX form of plain as a digested, enciphered entry.
     bool WriteArchive(const ZKTest::Bytes& plain) {
         static const zk_uint8 key[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};

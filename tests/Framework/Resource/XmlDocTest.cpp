@@ -278,15 +278,6 @@ protected:
         std::ifstream in(folder.Native(name), std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    // LoadFileToMemory waits without a bound: a whole read of the path must be seen to end first.
-    bool WholeReadEnds(const zk_wchar* path) {
-        FileReadOperation* operation = service.OpenRead(path, 0, 0, -1);
-        if (operation == nullptr) return false;
-        operation->AddRef();
-        const bool ended = Drain() && operation->IsFinished();
-        operation->Unref();
-        return ended;
-    }
 
     ZKTest::DiskTestFolder folder;
     ZKKR::ZKAllocator* heap = heaps.global.Allocator();
