@@ -62,8 +62,9 @@ namespace ZKIO {
 // for a path (operator, media type, native location) take its re-entrant lock, held until the
 // device has answered, so an unmount on another thread cannot release a device in use. The alias
 // tables, the patch flag and the registered-device list are set at start-up on the main thread
-// and read without it, so they must not change while other threads open files. The mount table and the device lists are small vectors searched linearly; the alias
-// tables find a name through an index, and setting an alias costs time linear in the tables.
+// and read without it, so they must not change while other threads open files. The mount table
+// and the device lists are small vectors searched linearly; the alias tables find a name through
+// an index, and setting an alias costs time linear in the tables.
 // Creating an operator copies the path once (its resolved form) besides the operator itself.
 // Process-wide, in static storage (GetFileDeviceManager).
 class ZKFileDeviceManager {

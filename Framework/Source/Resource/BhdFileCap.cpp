@@ -14,12 +14,6 @@
 
 namespace BhdFileCapDetail {
 
-zk_size_t Length(const zk_wchar* text) {
-    zk_size_t length = 0;
-    while (text != nullptr && text[length] != 0) ++length;
-    return length;
-}
-
 ZKTX::ZKWString StringHeapText() { return ZKTX::ZKWString(ResourceHooks::GetStringHeapAllocator()); }
 
 // Where a header resource makes its mount, device and files: its data heap, else the system heap.
@@ -45,7 +39,10 @@ ZKTX::ZKWString BhdFileCap::GetDataPath() const {
     const zk_wchar* path = GetPath();
     if (path == nullptr) return dataPath;
     const zk_wchar* dot = FindFileExtension(path);
-    dataPath.assign(path, dot != nullptr ? static_cast<zk_size_t>(dot - path) : BhdFileCapDetail::Length(path));
+    if (dot != nullptr)
+        dataPath.assign(path, static_cast<zk_size_t>(dot - path));
+    else
+        dataPath.assign(path);
     dataPath.append(GetDataExtension());
     return dataPath;
 }

@@ -17,18 +17,6 @@ private:
     ZKKR::ZKPlainReadWriteLock& m_lock;
 };
 
-// Holds the exclusive side of the lock for a scope.
-class ExclusiveScope {
-public:
-    explicit ExclusiveScope(ZKKR::ZKPlainReadWriteLock& lock) : m_lock(lock) { m_lock.Lock(ZKKR::kSyncInfinite); }
-    ~ExclusiveScope() { m_lock.Unlock(); }
-    ExclusiveScope(const ExclusiveScope&) = delete;
-    ExclusiveScope& operator=(const ExclusiveScope&) = delete;
-
-private:
-    ZKKR::ZKPlainReadWriteLock& m_lock;
-};
-
 }  // namespace BndMultiMountDeviceDetail
 
 BndMultiMountDevice::BndMultiMountDevice(ZKKR::ZKAllocator* allocator)
@@ -36,7 +24,7 @@ BndMultiMountDevice::BndMultiMountDevice(ZKKR::ZKAllocator* allocator)
       m_listAllocator(allocator != nullptr ? allocator : GetSystemHeapAllocator()) {}
 
 BndMultiMountDevice::~BndMultiMountDevice() {
-    BndMultiMountDeviceDetail::ExclusiveScope lock(m_lock);
+    ZKKR::ScopedLock lock(m_lock);
     while (!m_members.empty()) RemoveDeviceUnlocked(m_members.front());
     m_members.Destroy();
 }
@@ -67,14 +55,14 @@ bool BndMultiMountDevice::GetNativeLocation(const ZKTX::ZKWString& path, ZKTX::Z
 
 bool BndMultiMountDevice::AddDevice(ZKIO::ZKFileDevice* device) {
     if (device == nullptr) return false;
-    BndMultiMountDeviceDetail::ExclusiveScope lock(m_lock);
+    ZKKR::ScopedLock lock(m_lock);
     if (!m_members.TryPushBack(device)) return false;
     device->AddRef();
     return true;
 }
 
 bool BndMultiMountDevice::RemoveDevice(ZKIO::ZKFileDevice* device) {
-    BndMultiMountDeviceDetail::ExclusiveScope lock(m_lock);
+    ZKKR::ScopedLock lock(m_lock);
     return RemoveDeviceUnlocked(device);
 }
 

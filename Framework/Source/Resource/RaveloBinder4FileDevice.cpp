@@ -33,13 +33,8 @@ const BinderDeviceOptions* Pointer(const BinderDeviceOptions& options) { return 
 // ---- RaveloBinder4FileDeviceParts --------------------------------------------------------------
 
 RaveloBinder4FileDeviceParts::RaveloBinder4FileDeviceParts(void* headerBlock, zk_size_t headerSize,
-                                                           FileHandle* dataHandle, ZKIO::ZKFileInputStream* dataStream,
-                                                           ZKKR::ZKAllocator* heap)
-    : m_headerBlock(headerBlock),
-      m_headerSize(headerSize),
-      m_dataHandle(dataHandle),
-      m_dataStream(dataStream),
-      m_partsHeap(heap != nullptr ? heap : GetSystemHeapAllocator()) {}
+                                                           FileHandle* dataHandle, ZKIO::ZKFileInputStream* dataStream)
+    : m_headerBlock(headerBlock), m_headerSize(headerSize), m_dataHandle(dataHandle), m_dataStream(dataStream) {}
 
 RaveloBinder4FileDeviceParts::~RaveloBinder4FileDeviceParts() {
     RaveloBinder4FileDevice::CloseFile(m_dataHandle, m_dataStream);
@@ -54,7 +49,7 @@ RaveloBinder4FileDeviceParts::~RaveloBinder4FileDeviceParts() {
 RaveloBinder4FileDevice::RaveloBinder4FileDevice(void* headerBlock, zk_size_t headerSize, const zk_wchar* dataPath,
                                                  FileHandle* dataHandle, ZKIO::ZKFileInputStream* dataStream,
                                                  ZKKR::ZKAllocator* heap)
-    : RaveloBinder4FileDeviceParts(headerBlock, headerSize, dataHandle, dataStream, heap),
+    : RaveloBinder4FileDeviceParts(headerBlock, headerSize, dataHandle, dataStream),
       ZKIO::ZKBinder4FileDevice(headerBlock, headerSize, dataPath, m_dataHandle,
                                 RaveloBinder4FileDeviceDetail::Pointer(RaveloBinder4FileDeviceDetail::MountOptions(heap))) {
 }

@@ -20,7 +20,7 @@ class ZKAllocator;
 class RaveloBinder4FileDeviceParts {
 public:
     RaveloBinder4FileDeviceParts(void* headerBlock, zk_size_t headerSize, FileHandle* dataHandle,
-                                 ZKIO::ZKFileInputStream* dataStream, ZKKR::ZKAllocator* heap);
+                                 ZKIO::ZKFileInputStream* dataStream);
     // Closes and destroys the stream, then the handle; frees the header block.
     ~RaveloBinder4FileDeviceParts();
     RaveloBinder4FileDeviceParts(const RaveloBinder4FileDeviceParts&) = delete;
@@ -36,7 +36,6 @@ protected:
     zk_size_t m_headerSize;
     FileHandle* m_dataHandle;
     ZKIO::ZKFileInputStream* m_dataStream;
-    ZKKR::ZKAllocator* m_partsHeap;
 };
 
 // Built with the settings every mount resource uses: its heap, an entry index and the data file
