@@ -66,23 +66,11 @@ void StartHeldRead(Owner& owner, typename Owner::ReadOperation*& held,
 // "<header>##<entry>" or "<header>##<index>".
 void MakeEntryResourceName(ZKTX::ZKWString& name, const zk_wchar* headerName, const zk_wchar* entryName,
                            zk_int32 entryIndex) {
-    if (headerName != nullptr) name.append(headerName);
-    name.append(u"##");
-    if (entryIndex == -1) {
-        if (entryName != nullptr) name.append(entryName);
-        return;
-    }
-    zk_wchar digits[12];
-    zk_int32 count = 0;
-    zk_int64 value = entryIndex;
-    const bool negative = value < 0;
-    if (negative) value = -value;
-    do {
-        digits[count++] = static_cast<zk_wchar>(u'0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    if (negative) name.push_back(u'-');
-    while (count > 0) name.push_back(digits[--count]);
+    if (headerName == nullptr) headerName = u"";
+    if (entryIndex == -1)
+        name.format(u"%s##%s", headerName, entryName != nullptr ? entryName : u"");
+    else
+        name.format(u"%s##%d", headerName, entryIndex);
 }
 
 }  // namespace BinderResourceObjectDetail
