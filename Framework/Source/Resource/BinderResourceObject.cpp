@@ -17,7 +17,6 @@
 namespace BinderResourceObjectDetail {
 
 constexpr zk_size_t kBlockAlignment = 16;
-constexpr zk_uint32 kHeaderSizeOffset = 0x28;
 
 // Failing a load, alike for headers and entries: the state becomes failed and whoever waits on the
 // object is told so.
@@ -120,8 +119,8 @@ BinderHeaderProbeResult BinderHeaderResourceObject::ProbeHeader(const void* data
     if (data == nullptr || size < static_cast<zk_size_t>(kMinimumProbeSize)) return kBinderHeaderInvalid;
     if (ZKIO::ZKBinder4Header::CheckSignature(data, size, false) != ZKIO::ZKBinder4Header::kSuccess)
         return kBinderHeaderInvalid;
-    const zk_uint64 stated =
-        ZKUT::LoadLittleEndian64(static_cast<const zk_uint8*>(data) + BRD::kHeaderSizeOffset);
+    const zk_uint8* bytes = static_cast<const zk_uint8*>(data);
+    const zk_uint64 stated = ZKUT::LoadLittleEndian64(bytes + ZKIO::ZKBinder4Layout::kHeaderSizeOffset);
     if (stated == 0 || stated > static_cast<zk_uint64>(INT32_MAX)) return kBinderHeaderInvalid;
     if (headerSize != nullptr) *headerSize = static_cast<zk_int32>(stated);
     if (stated <= size) return kBinderHeaderComplete;
