@@ -17,7 +17,6 @@
 namespace BinderResourceObjectDetail {
 
 constexpr zk_size_t kBlockAlignment = 16;
-constexpr zk_uint32 kHeaderSizeOffset = 0x28;
 
 // Failing a load, alike for headers and entries: the state becomes failed and whoever waits on the
 // object is told so.
@@ -66,23 +65,11 @@ void StartHeldRead(Owner& owner, typename Owner::ReadOperation*& held,
 // "<header>##<entry>" or "<header>##<index>".
 void MakeEntryResourceName(ZKTX::ZKWString& name, const zk_wchar* headerName, const zk_wchar* entryName,
                            zk_int32 entryIndex) {
-    if (headerName != nullptr) name.append(headerName);
-    name.append(u"##");
-    if (entryIndex == -1) {
-        if (entryName != nullptr) name.append(entryName);
-        return;
-    }
-    zk_wchar digits[12];
-    zk_int32 count = 0;
-    zk_int64 value = entryIndex;
-    const bool negative = value < 0;
-    if (negative) value = -value;
-    do {
-        digits[count++] = static_cast<zk_wchar>(u'0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    if (negative) name.push_back(u'-');
-    while (count > 0) name.push_back(digits[--count]);
+    if (headerName == nullptr) headerName = u"";
+    if (entryIndex == -1)
+        name.format(u"%s##%s", headerName, entryName != nullptr ? entryName : u"");
+    else
+        name.format(u"%s##%d", headerName, entryIndex);
 }
 
 }  // namespace BinderResourceObjectDetail
@@ -132,8 +119,8 @@ BinderHeaderProbeResult BinderHeaderResourceObject::ProbeHeader(const void* data
     if (data == nullptr || size < static_cast<zk_size_t>(kMinimumProbeSize)) return kBinderHeaderInvalid;
     if (ZKIO::ZKBinder4Header::CheckSignature(data, size, false) != ZKIO::ZKBinder4Header::kSuccess)
         return kBinderHeaderInvalid;
-    const zk_uint64 stated =
-        ZKUT::LoadLittleEndian64(static_cast<const zk_uint8*>(data) + BRD::kHeaderSizeOffset);
+    const zk_uint8* bytes = static_cast<const zk_uint8*>(data);
+    const zk_uint64 stated = ZKUT::LoadLittleEndian64(bytes + ZKIO::ZKBinder4Layout::kHeaderSizeOffset);
     if (stated == 0 || stated > static_cast<zk_uint64>(INT32_MAX)) return kBinderHeaderInvalid;
     if (headerSize != nullptr) *headerSize = static_cast<zk_int32>(stated);
     if (stated <= size) return kBinderHeaderComplete;

@@ -44,7 +44,8 @@ public:
 
     static constexpr zk_int32 kInitialReadSize = 1536;
     // Bytes a first read must hold: the fixed header up to and including the header-size field.
-    static constexpr zk_int32 kMinimumProbeSize = 0x30;
+    static constexpr zk_int32 kMinimumProbeSize =
+        static_cast<zk_int32>(ZKIO::ZKBinder4Layout::kHeaderSizeOffset + 8);
 
     // The path is copied onto the string heap; allocator holds the header block.
     BinderHeaderResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* allocator);
