@@ -271,6 +271,22 @@ TEST_F(BinderResourceTest, ASmallHeaderIsReadOnceAndEntriesReadOnlyTheirRange) {
     EXPECT_EQ(Held(packed), Pattern(200, 2));
 }
 
+// An empty file packed in a binder is an entry like any other: it loads, holding nothing.
+TEST_F(BinderResourceTest, AnEmptyEntryLoadsEmpty) {
+    ZKTest::Binder4Writer writer;
+    writer.AddEntry("a.bin", Pattern(100, 1), ZKTest::kBinder4EntryPresent, 0);
+    writer.AddEntry("empty.bin", Bytes(), ZKTest::kBinder4EntryPresent, 1);
+    writer.AddEntry("empty.dcx", Bytes(), ZKTest::kBinder4EntryPresent | ZKTest::kBinder4EntryCompressed, 2);
+    WriteFile("e.bnd", writer.Build().bytes);
+    BinderHeaderResourceObject* header = MakeHeader(u"bnd:/e.bnd");
+    for (const zk_wchar* name : {u"empty.bin", u"empty.dcx"}) {
+        BinderMemoryResourceObject* entry = MakeEntry(header, name);
+        Load(entry);
+        EXPECT_EQ(entry->GetLoadState(), kResourceLoadLoaded) << Narrow(name);
+        EXPECT_TRUE(Held(entry).empty());
+    }
+}
+
 TEST_F(BinderResourceTest, ABinderShorterThanTheFirstReadLoads) {
     ZKTest::Binder4Writer writer;
     writer.AddEntry("tiny.bin", Pattern(20, 5), ZKTest::kBinder4EntryPresent, 1);
