@@ -1,5 +1,5 @@
-// An allocator face over the system heap that notes the largest block asked of it, for checks
-// that a size read from a file is bounded before anything is allocated for it.
+// An allocator face over the system heap (or another allocator) that notes the largest block asked
+// of it, for checks that a size read from a file is bounded before anything is allocated for it.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -9,7 +9,8 @@ namespace ZKTest {
 
 class LargestRequestAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
 public:
-    LargestRequestAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    explicit LargestRequestAllocator(ZKKR::ZKAllocator* target = GetSystemHeapAllocator())
+        : ZKForwardingAllocatorTo(target) {}
     void* Allocate(zk_size_t size) override { return ZKForwardingAllocatorTo::Allocate(Note(size)); }
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
         return ZKForwardingAllocatorTo::AllocateAligned(Note(size), alignment);

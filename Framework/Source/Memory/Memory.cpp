@@ -12,32 +12,33 @@ void Memory::Init() {
     m_aligned = 0;
 }
 
-void* Memory::Allocate(zk_size_t size) {
-    Free();
+ZKKR::ZKAllocator* Memory::UseAllocator() {
     if (m_allocator == nullptr) m_allocator = GetSystemHeapAllocator();
-    void* block = m_allocator->Allocate(size);
+    return m_allocator;
+}
+
+void* Memory::Hold(void* block, zk_size_t size, bool aligned) {
     if (block == nullptr) return nullptr;
     m_data = block;
     m_size = size;
     m_owned = 1;
+    m_aligned = aligned ? 1 : 0;
     return block;
+}
+
+void* Memory::Allocate(zk_size_t size) {
+    Free();
+    return Hold(UseAllocator()->Allocate(size), size, false);
 }
 
 void* Memory::AllocateAligned(zk_size_t size, zk_size_t alignment) {
     Free();
-    if (m_allocator == nullptr) m_allocator = GetSystemHeapAllocator();
-    void* block = m_allocator->AllocateAligned(size, alignment);
-    if (block == nullptr) return nullptr;
-    m_data = block;
-    m_size = size;
-    m_owned = 1;
-    m_aligned = 1;
-    return block;
+    return Hold(UseAllocator()->AllocateAligned(size, alignment), size, true);
 }
 
 void Memory::Set(void* data, zk_size_t size, bool owned) {
     Free();
-    if (owned && m_allocator == nullptr) m_allocator = GetSystemHeapAllocator();
+    if (owned) UseAllocator();
     m_data = data;
     m_size = data != nullptr ? size : 0;
     m_owned = owned && data != nullptr ? 1 : 0;
@@ -50,15 +51,10 @@ bool Memory::CopyFrom(const void* bytes, zk_size_t size) {
     }
     // The new block is filled before the old one goes, so bytes may lie in the block this memory
     // owns (a holder reloading a copy of its own bytes).
-    if (m_allocator == nullptr) m_allocator = GetSystemHeapAllocator();
-    void* block = m_allocator->Allocate(size);
+    void* block = UseAllocator()->Allocate(size);
     if (block != nullptr) std::memcpy(block, bytes, size);
     Free();
-    if (block == nullptr) return false;
-    m_data = block;
-    m_size = size;
-    m_owned = 1;
-    return true;
+    return Hold(block, size, false) != nullptr;
 }
 
 void Memory::Free() {

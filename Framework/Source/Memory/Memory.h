@@ -41,6 +41,11 @@ public:
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
 private:
+    // The allocator, the system heap's when none was given.
+    ZKKR::ZKAllocator* UseAllocator();
+    // Takes an allocated block as this memory's own; null (holding nothing) for a refused one.
+    void* Hold(void* block, zk_size_t size, bool aligned);
+
     ZKKR::ZKAllocator* m_allocator;
     void* m_data;
     zk_size_t m_size;

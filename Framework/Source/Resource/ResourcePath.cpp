@@ -1,20 +1,16 @@
 #include "Framework/Source/Resource/ResourcePath.h"
 
 #include "ClassLibrary/Core/Text/ZKPathUtil.h"
+#include "ClassLibrary/Resource/ResourceName.h"
 
 namespace ResourcePath {
 
 bool IsSeparator(zk_wchar c) { return c == u'/' || c == u'\\'; }
 
-zk_wchar FoldCase(zk_wchar c) { return c >= u'A' && c <= u'Z' ? static_cast<zk_wchar>(c + (u'a' - u'A')) : c; }
-
 // Characters of the file-name part that precede its extension.
 zk_size_t BaseNameLength(const zk_wchar* name) {
     const zk_wchar* dot = FindFileExtension(name);
-    if (dot != nullptr) return static_cast<zk_size_t>(dot - name);
-    zk_size_t length = 0;
-    while (name[length] != 0) ++length;
-    return length;
+    return dot != nullptr ? static_cast<zk_size_t>(dot - name) : ResourceName::Length(name);
 }
 
 }  // namespace ResourcePath
@@ -33,8 +29,7 @@ const zk_wchar* GetFileExtension(const zk_wchar* path) {
 // names "b", and "b" names itself.
 const zk_wchar* FindFileNamePart(const zk_wchar* path) {
     if (path == nullptr) return nullptr;
-    zk_size_t end = 0;
-    while (path[end] != 0) ++end;
+    zk_size_t end = ResourceName::Length(path);
     while (end > 0 && ResourcePath::IsSeparator(path[end - 1])) --end;
     while (end > 0 && !ResourcePath::IsSeparator(path[end - 1])) --end;
     return path + end;
@@ -43,11 +38,7 @@ const zk_wchar* FindFileNamePart(const zk_wchar* path) {
 bool HasFileExtension(const zk_wchar* path, const zk_wchar* extension) {
     if (path == nullptr || extension == nullptr) return false;
     const zk_wchar* dot = FindFileExtension(FindFileNamePart(path));
-    if (dot == nullptr) return false;
-    zk_size_t i = 0;
-    for (; dot[i] != 0 && extension[i] != 0; ++i)
-        if (ResourcePath::FoldCase(dot[i]) != ResourcePath::FoldCase(extension[i])) return false;
-    return dot[i] == extension[i];
+    return dot != nullptr && ResourceName::EqualNoCase(dot, extension);
 }
 
 bool StripFileExtension(zk_wchar* path) {

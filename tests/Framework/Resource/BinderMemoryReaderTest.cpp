@@ -6,9 +6,9 @@
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
-#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/LargestRequestAllocator.h"
 #include "Fixtures/WideText.h"
 #include "Framework/Source/Memory/Memory.h"
 
@@ -283,23 +283,6 @@ TEST(BinderMemoryReaderTest, RefusedHeadersLeaveTheReaderClosed) {
     ExpectClosedAnswers(reader);
 }
 
-// Remembers the largest block asked of it, then passes the request on.
-class LargestRequestAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
-public:
-    explicit LargestRequestAllocator(ZKKR::ZKAllocator* target) : ZKForwardingAllocatorTo(target) {}
-    void* Allocate(zk_size_t size) override { return Note(size, ZKForwardingAllocatorTo::Allocate(size)); }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        return Note(size, ZKForwardingAllocatorTo::AllocateAligned(size, alignment));
-    }
-    zk_size_t largest = 0;
-
-private:
-    void* Note(zk_size_t size, void* block) {
-        if (size > largest) largest = size;
-        return block;
-    }
-};
-
 TEST(BinderMemoryReaderTest, StatedSizesTheHeapRefusesOrTheStreamLacksFailCleanly) {
     const Binder4File file = BuildSample({});
     const zk_uint32 packed = RecordOf(file, 1);
@@ -320,11 +303,11 @@ TEST(BinderMemoryReaderTest, StatedSizesTheHeapRefusesOrTheStreamLacksFailCleanl
     // bits, which here name the entry's true size.
     Put64(huge.bytes, RecordAt(huge, packed) + kUncompressedField, 0x100000000ull + kPacked.size());
     ASSERT_TRUE(reader.SeekEntry(packed));
-    LargestRequestAllocator recorder(heap.get());
+    ZKTest::LargestRequestAllocator recorder(heap.get());
     Memory recorded(&recorder);
     EXPECT_EQ(reader.ReadEntry(recorded), 0u);
     EXPECT_EQ(reader.ReadEntryAligned(recorded, 16), 0u);
-    EXPECT_EQ(recorder.largest, 0u);
+    EXPECT_EQ(recorder.Largest(), 0u);
 
     // A stated size larger than what the stream inflates to: the read reports what it got.
     Binder4File longer = file;
@@ -353,14 +336,14 @@ TEST(BinderMemoryReaderTest, EntriesPastTheDataBlockAskTheHeapForNothing) {
         Put64(bent.bytes, record + kStoredField, 0x40000000);
         Put64(bent.bytes, record + kUncompressedField, 0x40000000);
         ZKTest::BufferHeap heap(64 * 1024);
-        LargestRequestAllocator recorder(heap.get());
+        ZKTest::LargestRequestAllocator recorder(heap.get());
         BinderMemoryReader reader(heap.get());
         ASSERT_TRUE(reader.Open(bent.bytes.data(), zk_uint32(bent.bytes.size())));
         ASSERT_TRUE(reader.SeekEntry(RecordOf(bent, added)));
         Memory memory(&recorder);
         EXPECT_EQ(reader.ReadEntry(memory), 0u);
         EXPECT_EQ(reader.ReadEntryAligned(memory, 16), 0u);
-        EXPECT_LT(recorder.largest, zk_size_t(0x40000000));
+        EXPECT_LT(recorder.Largest(), zk_size_t(0x40000000));
     }
 }
 
