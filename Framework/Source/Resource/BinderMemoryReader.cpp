@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4Header.h"
+#include "ClassLibrary/IO/Compression/DeflateLimits.h"
 #include "ClassLibrary/IO/Compression/ZKCompressor.h"
 #include "ClassLibrary/IO/Compression/ZKCompressorRegistry.h"
 #include "ClassLibrary/IO/Compression/ZKDecompressionStream.h"
@@ -143,6 +144,7 @@ zk_uint32 BinderMemoryReader::ReadEntryWith(Memory& memory, zk_size_t alignment)
     // Stored bytes that pass the data block read as nothing, so a block of their stated size would
     // only be taken from the heap and kept for no data.
     if (!EntryFitsData()) return 0;
+    if (m_cursor.IsCompressed() && !ZKCM::IsReachableInflatedSize(m_cursor.GetStoredSize(), size)) return 0;
     void* block = alignment != 0 ? memory.AllocateAligned(static_cast<zk_size_t>(size), alignment)
                                  : memory.Allocate(static_cast<zk_size_t>(size));
     if (block == nullptr) return 0;

@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/Compression/DeflateLimits.h"
 #include "ClassLibrary/IO/Compression/ZKCompressor.h"
 #include "ClassLibrary/IO/Compression/ZKCompressorRegistry.h"
 #include "ClassLibrary/IO/Compression/ZKDecompressionStream.h"
@@ -346,6 +347,8 @@ void BinderResourceObject::OnEntryRead(void* data, zk_uint64 size, void* user) {
 
 bool BinderResourceObject::InflateAndDeliver(const void* data, zk_uint32 size) {
     const zk_uint32 expected = m_location.uncompressedSize;
+    // A recorded size the stored bytes cannot inflate to fails before a buffer of it is taken.
+    if (!ZKCM::IsReachableInflatedSize(size, expected)) return false;
     ZKKR::ZKAllocator* temp = GetHeapAllocator(kAppHeapTemp);
     // One byte at least, so that an empty entry still has a buffer to read into.
     void* buffer = ZKKR::HeapNew(expected != 0 ? expected : 1, BRD::kBlockAlignment, temp);

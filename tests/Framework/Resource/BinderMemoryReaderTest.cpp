@@ -308,6 +308,19 @@ TEST(BinderMemoryReaderTest, StatedSizesTheHeapRefusesOrTheStreamLacksFailCleanl
     EXPECT_EQ(reader.ReadEntry(recorded), 0u);
     EXPECT_EQ(reader.ReadEntryAligned(recorded, 16), 0u);
     EXPECT_EQ(recorder.Largest(), 0u);
+    // Nor are sizes the stored bytes cannot inflate to (deflate reaches 1032 bytes per stored byte),
+    // though the heap could grant them.
+    const zk_uint64 storedSize = file.stored[packed].size();
+    ZKTest::LargestRequestAllocator generous;
+    Memory granted(&generous);
+    for (const zk_uint64 stated : {storedSize * 1032 + 1032, storedSize * 1032 + 1031}) {
+        Put64(huge.bytes, RecordAt(huge, packed) + kUncompressedField, stated);
+        ASSERT_TRUE(reader.Open(huge.bytes.data(), zk_uint32(huge.bytes.size())));
+        ASSERT_TRUE(reader.SeekEntry(packed));
+        reader.ReadEntry(granted);
+        EXPECT_EQ(generous.Largest(), stated > storedSize * 1032 + 1031 ? 0u : stated) << stated;
+    }
+    granted.Free();
 
     // A stated size larger than what the stream inflates to: the read reports what it got.
     Binder4File longer = file;
