@@ -38,24 +38,6 @@ namespace {
 constexpr zk_uint32 kInitialAreaCapacity = 32;
 constexpr int kHeapIdTries = kLastDynamicHeapId - kFirstDynamicHeapId + 1;  // 61440
 
-class SharedTableLock {
-public:
-    explicit SharedTableLock(ZKPlainReadWriteLock& lock) : m_lock(lock) { m_lock.LockShared(kSyncInfinite); }
-    ~SharedTableLock() { m_lock.UnlockShared(); }
-
-private:
-    ZKPlainReadWriteLock& m_lock;
-};
-
-class ExclusiveTableLock {
-public:
-    explicit ExclusiveTableLock(ZKPlainReadWriteLock& lock) : m_lock(lock) { m_lock.Lock(kSyncInfinite); }
-    ~ExclusiveTableLock() { m_lock.Unlock(); }
-
-private:
-    ZKPlainReadWriteLock& m_lock;
-};
-
 // Neither disjoint nor one inside the other.
 bool OverlapsPartly(const HeapAreaEntry& entry, zk_uintptr first, zk_uintptr end) {
     const bool overlap = first < entry.end && entry.first < end;
@@ -109,7 +91,7 @@ bool ZKHeapManager::AddArea(ZKAllocator* heap, void* firstByte, zk_size_t size) 
     if (heap == nullptr || m_areas == nullptr) return false;
     const zk_uintptr first = reinterpret_cast<zk_uintptr>(firstByte);
     const zk_uintptr end = first + size;
-    ExclusiveTableLock lock(m_tableLock);
+    ScopedLock lock(m_tableLock);
     AreaTable& table = *m_areas;
 
     // Both ends are checked against every area: a partial overlap would let a block be released
@@ -139,7 +121,7 @@ bool ZKHeapManager::AddArea(ZKAllocator* heap, void* firstByte, zk_size_t size) 
 
 void ZKHeapManager::RemoveArea(ZKAllocator* heap) {
     if (heap == nullptr || m_areas == nullptr) return;
-    ExclusiveTableLock lock(m_tableLock);
+    ScopedLock lock(m_tableLock);
     for (auto it = m_areas->begin(); it != m_areas->end(); ++it) {
         if (it->heap == heap) {
             m_areas->erase(it);
@@ -149,7 +131,7 @@ void ZKHeapManager::RemoveArea(ZKAllocator* heap) {
 }
 
 zk_int32 ZKHeapManager::MakeHeapId() {
-    SharedTableLock lock(m_tableLock);
+    ScopedSharedLock lock(m_tableLock);
     for (int tries = 0; tries < kHeapIdTries; ++tries) {
         zk_int32 candidate;
         for (;;) {
@@ -174,7 +156,7 @@ zk_int32 ZKHeapManager::MakeHeapId() {
 ZKAllocator* ZKHeapManager::FindAreaOwner(const void* address) {
     if (m_areas == nullptr) return nullptr;
     const zk_uintptr a = reinterpret_cast<zk_uintptr>(address);
-    SharedTableLock lock(m_tableLock);
+    ScopedSharedLock lock(m_tableLock);
     for (zk_size_t i = m_areas->size(); i > 0; --i) {
         const HeapAreaEntry& entry = (*m_areas)[i - 1];
         if (entry.first <= a && a < entry.end) return entry.heap;
@@ -184,7 +166,7 @@ ZKAllocator* ZKHeapManager::FindAreaOwner(const void* address) {
 
 ZKAllocator* ZKHeapManager::FindRegisteredHeap(zk_int32 heapId) {
     if (m_areas == nullptr) return nullptr;
-    SharedTableLock lock(m_tableLock);
+    ScopedSharedLock lock(m_tableLock);
     for (const HeapAreaEntry& entry : *m_areas)
         if (entry.heap->GetHeapId() == heapId) return entry.heap;
     return nullptr;
@@ -192,7 +174,7 @@ ZKAllocator* ZKHeapManager::FindRegisteredHeap(zk_int32 heapId) {
 
 zk_uint32 ZKHeapManager::GetAreaCount() {
     if (m_areas == nullptr) return 0;
-    SharedTableLock lock(m_tableLock);
+    ScopedSharedLock lock(m_tableLock);
     return static_cast<zk_uint32>(m_areas->size());
 }
 

@@ -340,6 +340,18 @@ private:
     bool m_held;
 };
 
+// Holds the shared side of a read/write lock for a scope (ScopedLock takes its exclusive side).
+class ScopedSharedLock {
+public:
+    explicit ScopedSharedLock(ZKPlainReadWriteLock& lock) : m_lock(lock) { m_lock.LockShared(kSyncInfinite); }
+    ~ScopedSharedLock() { m_lock.UnlockShared(); }
+    ScopedSharedLock(const ScopedSharedLock&) = delete;
+    ScopedSharedLock& operator=(const ScopedSharedLock&) = delete;
+
+private:
+    ZKPlainReadWriteLock& m_lock;
+};
+
 }  // namespace ZKKR
 
 namespace ZKUT {

@@ -3,22 +3,6 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/IO/Binder/ZKBinder4FileDevice.h"
 
-namespace BndMultiMountDeviceDetail {
-
-// Holds the shared side of the lock for a scope.
-class SharedScope {
-public:
-    explicit SharedScope(ZKKR::ZKPlainReadWriteLock& lock) : m_lock(lock) { m_lock.LockShared(ZKKR::kSyncInfinite); }
-    ~SharedScope() { m_lock.UnlockShared(); }
-    SharedScope(const SharedScope&) = delete;
-    SharedScope& operator=(const SharedScope&) = delete;
-
-private:
-    ZKKR::ZKPlainReadWriteLock& m_lock;
-};
-
-}  // namespace BndMultiMountDeviceDetail
-
 BndMultiMountDevice::BndMultiMountDevice(ZKKR::ZKAllocator* allocator)
     : m_members(allocator != nullptr ? allocator : GetSystemHeapAllocator()),
       m_listAllocator(allocator != nullptr ? allocator : GetSystemHeapAllocator()) {}
@@ -32,7 +16,7 @@ BndMultiMountDevice::~BndMultiMountDevice() {
 ZKIO::ZKFileOperator* BndMultiMountDevice::CreateOperator(const ZKTX::ZKWString& path, const zk_wchar* unresolved,
                                                           FileHandle* owner, ZKKR::ZKAllocator* heap,
                                                           bool temporary) {
-    BndMultiMountDeviceDetail::SharedScope lock(m_lock);
+    ZKKR::ScopedSharedLock lock(m_lock);
     for (ZKIO::ZKFileDevice* member : m_members) {
         ZKIO::ZKFileOperator* op = member->CreateOperator(path, unresolved, owner, heap, temporary);
         if (op != nullptr) return op;
@@ -41,14 +25,14 @@ ZKIO::ZKFileOperator* BndMultiMountDevice::CreateOperator(const ZKTX::ZKWString&
 }
 
 zk_int32 BndMultiMountDevice::GetMediaType(const ZKTX::ZKWString& path, bool usePatch) {
-    BndMultiMountDeviceDetail::SharedScope lock(m_lock);
+    ZKKR::ScopedSharedLock lock(m_lock);
     ZKIO::ZKFileDevice* holder = FindHolder(path);
     return holder != nullptr ? holder->GetMediaType(path, usePatch) : ZKIO::kFileMediaOpticalDisc;
 }
 
 bool BndMultiMountDevice::GetNativeLocation(const ZKTX::ZKWString& path, ZKTX::ZKWString& nativePath,
                                             zk_uint64& offset) {
-    BndMultiMountDeviceDetail::SharedScope lock(m_lock);
+    ZKKR::ScopedSharedLock lock(m_lock);
     ZKIO::ZKFileDevice* holder = FindHolder(path);
     return holder != nullptr && holder->GetNativeLocation(path, nativePath, offset);
 }
@@ -77,12 +61,12 @@ bool BndMultiMountDevice::RemoveDeviceUnlocked(ZKIO::ZKFileDevice* device) {
 }
 
 zk_uint32 BndMultiMountDevice::GetMemberCount() {
-    BndMultiMountDeviceDetail::SharedScope lock(m_lock);
+    ZKKR::ScopedSharedLock lock(m_lock);
     return static_cast<zk_uint32>(m_members.size());
 }
 
 ZKIO::ZKFileDevice* BndMultiMountDevice::GetMember(zk_uint32 index) {
-    BndMultiMountDeviceDetail::SharedScope lock(m_lock);
+    ZKKR::ScopedSharedLock lock(m_lock);
     return index < m_members.size() ? m_members[index] : nullptr;
 }
 
