@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKCharacterInputStreamReader.h"
