@@ -157,9 +157,6 @@ TEST_F(XmlDocTest, TextAndNameLimitsHoldWhateverTheChunkSize) {
     EXPECT_EQ(doc.GetRoot()->firstChild->name.size(), 32766u);
 }
 
-// Disabled until the parser hands the last chunk of a text that ends on a whole chunk over with
-// more clear: today that chunk claims more text, so the text after a comment (which sends no
-// event) is taken as the same run.
 TEST_F(XmlDocTest, TextAfterACommentStartsANewRunAtAnyChunkBoundary) {
     // The text after the comment is a separate text of the element whether or not the text before
     // it ended on a whole chunk of the parser, or ran on past one in blanks only.
