@@ -16,12 +16,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
-#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
-#include "ClassLibrary/Resource/ResourceModule.h"
 #include "FileLoadingTestSupport.h"
 #include "Fixtures/XmlDocTexts.h"
-#include "Framework/Source/Resource/FrameworkResourceModule.h"
 
 namespace XmlDocTest {
 
@@ -261,13 +258,6 @@ TEST_F(XmlDocTest, DeepNestingParsesAndWritesWithoutRecursion) {
 class XmlDocFileTest : public FileLoadingTestSupport::ServiceTest {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            ZKRF::RegisterReflectionModule();
-            ZKRS::RegisterResourceModule();
-            RegisterFrameworkResourceModule();
-            return true;
-        }();
-        (void)registered;
         ServiceTest::SetUp();
         ASSERT_TRUE(Start());
     }
