@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures/XmlText.h"
+
 namespace ZKTest {
 
 // The library's character-set codes.
@@ -34,12 +36,10 @@ inline std::uint16_t XmlDocShiftJisCode(char16_t unit) {
 
 // The bytes of text in the set. Characters outside the basic plane are not used by the samples.
 inline std::string EncodeXmlDocText(const std::u16string& text, std::uint8_t characterSet) {
+    if (characterSet == kXmlDocUtf16) return EncodeXmlText(text, XmlEncoding::kUtf16LittleEndian);
     std::string bytes;
     for (char16_t unit : text) {
-        if (characterSet == kXmlDocUtf16) {
-            bytes += static_cast<char>(unit & 0xFF);
-            bytes += static_cast<char>(unit >> 8);
-        } else if (unit < 0x80) {
+        if (unit < 0x80) {
             bytes += static_cast<char>(unit);
         } else if (characterSet == kXmlDocUtf8) {
             if (unit < 0x800) {

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKCharacterInputStreamReader.h"
@@ -21,10 +20,6 @@ inline zk_int32 WideLength(const zk_wchar* text) {
     zk_int32 length = 0;
     while (text[length] != 0 && length < std::numeric_limits<zk_int32>::max()) ++length;
     return length;
-}
-
-inline bool Equals(const ZKTX::ZKWString& text, const zk_wchar* other, zk_int32 length) {
-    return text.size() == static_cast<zk_size_t>(length) && text.compare(0, text.size(), other, length) == 0;
 }
 
 // The header lines: Shift_JIS goes out as narrow bytes, the others as text of their own set.
@@ -100,7 +95,7 @@ XmlDoc::Element* XmlDoc::FindOrAddChild(Element** parentHolder, const zk_wchar* 
     const zk_int32 length = XmlDocDetail::WideLength(name);
     if (reuse) {
         for (Element* child = parent->firstChild; child != nullptr; child = child->nextSibling) {
-            if (XmlDocDetail::Equals(child->name, name, length)) return child;
+            if (ZKTX::IsEqualCounted(static_cast<zk_size_t>(length), name, child->name)) return child;
         }
     }
     Element* child = NewElement(name, length);
@@ -113,7 +108,8 @@ const zk_wchar* XmlDoc::GetAttribute(const Element* element, const zk_wchar* nam
     if (element == nullptr) return u"";
     const zk_int32 length = XmlDocDetail::WideLength(name);
     for (const Attribute& attribute : element->attributes) {
-        if (XmlDocDetail::Equals(attribute.name, name, length)) return attribute.value.c_str();
+        if (ZKTX::IsEqualCounted(static_cast<zk_size_t>(length), name, attribute.name))
+            return attribute.value.c_str();
     }
     return u"";
 }
@@ -126,7 +122,7 @@ void XmlDoc::SetAttribute(Element* element, const zk_wchar* name, zk_int32 nameL
     if (valueLength > kMaxAttributeLength) valueLength = kMaxAttributeLength;
     // A repeated name takes the later value in the earlier place; nothing else of the tag is lost.
     for (Attribute& attribute : element->attributes) {
-        if (XmlDocDetail::Equals(attribute.name, name, nameLength)) {
+        if (ZKTX::IsEqualCounted(static_cast<zk_size_t>(nameLength), name, attribute.name)) {
             attribute.value.assign(value, static_cast<zk_size_t>(valueLength));
             return;
         }

@@ -16,12 +16,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
-#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
-#include "ClassLibrary/Resource/ResourceModule.h"
 #include "FileLoadingTestSupport.h"
 #include "Fixtures/XmlDocTexts.h"
-#include "Framework/Source/Resource/FrameworkResourceModule.h"
 
 namespace XmlDocTest {
 
@@ -157,9 +154,6 @@ TEST_F(XmlDocTest, TextAndNameLimitsHoldWhateverTheChunkSize) {
     EXPECT_EQ(doc.GetRoot()->firstChild->name.size(), 32766u);
 }
 
-// Disabled until the parser hands the last chunk of a text that ends on a whole chunk over with
-// more clear: today that chunk claims more text, so the text after a comment (which sends no
-// event) is taken as the same run.
 TEST_F(XmlDocTest, TextAfterACommentStartsANewRunAtAnyChunkBoundary) {
     // The text after the comment is a separate text of the element whether or not the text before
     // it ended on a whole chunk of the parser, or ran on past one in blanks only.
@@ -264,13 +258,6 @@ TEST_F(XmlDocTest, DeepNestingParsesAndWritesWithoutRecursion) {
 class XmlDocFileTest : public FileLoadingTestSupport::ServiceTest {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            ZKRF::RegisterReflectionModule();
-            ZKRS::RegisterResourceModule();
-            RegisterFrameworkResourceModule();
-            return true;
-        }();
-        (void)registered;
         ServiceTest::SetUp();
         ASSERT_TRUE(Start());
     }
