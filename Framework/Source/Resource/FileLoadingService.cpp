@@ -1,5 +1,7 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 
+#include <string_view>
+
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Text/ZKPathUtil.h"
@@ -16,13 +18,7 @@ namespace FileLoadingServiceDetail {
 FileLoadingService* g_service = nullptr;
 
 // The archive paths the selector steers between the two archive sets.
-constexpr const zk_wchar* kRewrittenRoots[] = {u"gamedata:/", u"parts:/", u"menu:/", u"orvane:/"};
-
-bool StartsWith(const zk_wchar* path, const zk_wchar* prefix) {
-    for (; *prefix != 0; ++prefix, ++path)
-        if (*path != *prefix) return false;
-    return true;
-}
+constexpr std::u16string_view kRewrittenRoots[] = {u"gamedata:/", u"parts:/", u"menu:/", u"orvane:/"};
 
 }  // namespace FileLoadingServiceDetail
 
@@ -93,8 +89,9 @@ bool FileLoadingService::HasPrefetchPending() const {
 
 bool FileLoadingService::RewritePath(ZKTX::ZKWString& output, const zk_wchar* path) const {
     if (m_archiveSet < 0 || path == nullptr) return false;
-    for (const zk_wchar* root : FileLoadingServiceDetail::kRewrittenRoots) {
-        if (!FileLoadingServiceDetail::StartsWith(path, root)) continue;
+    const std::u16string_view whole(path);
+    for (const std::u16string_view root : FileLoadingServiceDetail::kRewrittenRoots) {
+        if (!whole.starts_with(root)) continue;
         output.assign(m_archiveSet != 0 ? u"1" : u"0");
         output.append(path);
         return true;

@@ -19,10 +19,7 @@ zk_uint8 g_noBytes[1] = {0};
 }  // namespace FileOperationDetail
 
 void FileOperation::DeleteSelf() {
-    void* block = dynamic_cast<void*>(this);
-    ZKKR::ZKAllocator* heap = ZKKR::GetAllocatorOf(block);
-    this->~FileOperation();
-    ZKKR::HeapDelete(block, heap);
+    ZKKR::DeleteObject(this, ZKKR::GetAllocatorOf(dynamic_cast<void*>(this)));
 }
 
 // The storage of a destroyed operation still holds the marker its destructor cleared; reading it

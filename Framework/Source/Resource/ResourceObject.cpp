@@ -105,9 +105,7 @@ bool ResourceObject::Release() {
     m_released = 1;
     Unload();
     Reset();
-    void* block = dynamic_cast<void*>(this);
-    this->~ResourceObject();
-    ZKKR::HeapDelete(block, ZKKR::GetAllocatorOf(block));
+    ZKKR::DeleteObject(this, ZKKR::GetAllocatorOf(dynamic_cast<void*>(this)));
     return true;
 }
 
