@@ -62,11 +62,10 @@ bool FileTransferTask::SetupTransfer() {
         SetState(kStateForceTerminate, true);
         return true;
     }
-    const zk_uint8 flags = m_request.flags;
     // The disk cache keeps raw copies of files: a cache fill copies the bytes as they are stored,
     // so no interpreter reads a header or decompresses anything.
     TakeRequestRange(!IsCacheFill());
-    m_info->SetRequestFlags(flags);
+    m_info->SetRequestFlags(m_request.flags);
 
     const bool onFixedDisk = m_selectedLoader != nullptr && m_selectedLoader == m_cacheableLoader;
     if (IsCacheFill()) {
@@ -83,7 +82,7 @@ bool FileTransferTask::SetupTransfer() {
             return true;
         }
         m_readMode = kReadFileFillCache;
-    } else if (onFixedDisk || (flags != 0xFF && (flags & ZKRS::kRequestFlagReadOriginal) != 0)) {
+    } else if (onFixedDisk || m_request.HasFlag(ZKRS::kRequestFlagReadOriginal)) {
         m_readMode = kReadFile;
     } else if (m_cacheableLoader != nullptr && m_cacheableLoader->GetCacheManager().IsCacheable(m_path.c_str())) {
         m_readMode = kReadCacheCopy;
@@ -91,8 +90,8 @@ bool FileTransferTask::SetupTransfer() {
         m_readMode = kReadFile;
     }
 
-    if (flags == 0xFF || (flags & ZKRS::kRequestFlagNoPatch) == 0) m_patchFlag = ZKIO::IsPatchedPath(m_path.c_str()) ? 1 : 0;
-    if (flags != 0xFF && (flags & ZKRS::kRequestFlagClientOwnsOutput) != 0) m_info->SetClientOwnsOutput();
+    if (!m_request.HasFlag(ZKRS::kRequestFlagNoPatch)) m_patchFlag = ZKIO::IsPatchedPath(m_path.c_str()) ? 1 : 0;
+    if (m_request.HasFlag(ZKRS::kRequestFlagClientOwnsOutput)) m_info->SetClientOwnsOutput();
     if (m_bufferAllocator == nullptr) ZK_PANIC("logical error. No Allocator.");
 
     FileLoader* target;
@@ -104,8 +103,7 @@ bool FileTransferTask::SetupTransfer() {
         target = m_selectedLoader;
         next = m_patchFlag != 0 ? kStateWaitPatchFileOpen : kStateWaitFileOpen;
     }
-    if (flags != 0xFF && (flags & ZKRS::kRequestFlagDcx) != 0 && !IsCacheFill())
-        SetTaskFlags(kFlagCompressed);
+    if (m_request.HasFlag(ZKRS::kRequestFlagDcx) && !IsCacheFill()) SetTaskFlags(kFlagCompressed);
     m_savedReadMode = m_readMode;
     PostOpenRequest(target, m_readMode);
     SetState(next, true);
