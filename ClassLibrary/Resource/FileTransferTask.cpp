@@ -282,7 +282,7 @@ void FileTransferTask::LoadingFile() {
         SetState(kStateForceTerminate, false);
         return;
     }
-    if ((GetCancelWord() & kCancelRequested) != 0) {
+    if (IsCancelRequested()) {
         SetState(kStateForceTerminate, false);
         return;
     }
@@ -333,7 +333,7 @@ void FileTransferTask::RetryBuffer() {
         SetState(kStateForceTerminate, false);
         return;
     }
-    if ((GetCancelWord() & kCancelRequested) != 0) {
+    if (IsCancelRequested()) {
         SetState(kStateForceTerminate, false);
         return;
     }

@@ -58,8 +58,6 @@ bool StreamTransferTask::SetupTransfer() {
 
 void StreamTransferTask::ResetLoopCount() { m_loopCount = m_loop != 0 ? kEndlessLoop : 0; }
 
-bool StreamTransferTask::IsCancelRequested() const { return (GetCancelWord() & kCancelRequested) != 0; }
-
 void StreamTransferTask::PrepareStream() {
     bool loopFromHeader = false;
     if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0) {
