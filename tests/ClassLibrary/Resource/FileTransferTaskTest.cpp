@@ -126,13 +126,16 @@ public:
     bool ParseHeader(ZKRS::InterpreterResult&, const ZKRS::ZKResourceRequest&, const void*) override { return false; }
 };
 
-// A header of its own (no DCX): the first 4 bytes hold the offset and the length of the payload.
+// A header of its own (no DCX) at the file's start: its first 4 bytes hold the offset and the length
+// of the payload (16-bit little-endian). An 8-byte header names a stream's section: it adds how
+// many times the section repeats and whether another header follows it.
 class OffsetHeaderInterpreter : public ZKRS::ZKResourceInterpreter {
 public:
+    explicit OffsetHeaderInterpreter(zk_uint32 headerSize = 4) : m_headerSize(headerSize) {}
     bool GetHeaderRange(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest&) override {
         result.start = 0;
-        result.end = 4;
-        result.size = 4;
+        result.end = m_headerSize;
+        result.size = m_headerSize;
         result.flags = 1;
         return true;
     }
@@ -140,29 +143,15 @@ public:
         const zk_uint8* bytes = static_cast<const zk_uint8*>(header);
         result.start = bytes[0] | (bytes[1] << 8);
         result.end = result.start + (bytes[2] | (bytes[3] << 8));
+        if (m_headerSize >= 8) {
+            result.loopCount = bytes[4];
+            result.flags = bytes[5];
+        }
         return true;
     }
-};
 
-// Sections of a stream, each named by an 8-byte header: offset and length (16-bit little-endian),
-// then how many times it repeats and whether another header follows it.
-class SectionInterpreter : public ZKRS::ZKResourceInterpreter {
-public:
-    bool GetHeaderRange(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest&) override {
-        result.start = 0;
-        result.end = 8;
-        result.size = 8;
-        result.flags = 1;
-        return true;
-    }
-    bool ParseHeader(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest&, const void* header) override {
-        const zk_uint8* bytes = static_cast<const zk_uint8*>(header);
-        result.start = bytes[0] | (bytes[1] << 8);
-        result.end = result.start + (bytes[2] | (bytes[3] << 8));
-        result.loopCount = bytes[4];
-        result.flags = bytes[5];
-        return true;
-    }
+private:
+    zk_uint32 m_headerSize;
 };
 
 class TransferTaskRig : public ::testing::Test {
@@ -975,7 +964,7 @@ TEST_F(StreamTaskTest, ASectionAfterARepeatedOneIsReadInBlocksOfTheBufferItHolds
     std::memcpy(file.data(), first, sizeof(first));
     std::memcpy(file.data() + 100, second, sizeof(second));
     Write("sections.bin", file);
-    FixedFactory<SectionInterpreter> factory;
+    FixedFactory<OffsetHeaderInterpreter, zk_uint32> factory(8);
     ZKResourceStreamRequest request(u"rom:/sections.bin", nullptr);
     request.interpreterFactory = &factory;
     PostStream(request, 1);
