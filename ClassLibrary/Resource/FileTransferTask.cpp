@@ -51,17 +51,16 @@ bool FileTransferTask::InitializeFromEntry(const TransferTaskEntry& entry) {
     return true;
 }
 
-bool FileTransferTask::TerminationRequested() const {
-    return m_taskManager != nullptr && m_taskManager->IsTerminationRequested();
+bool FileTransferTask::EndIfTerminating(bool force) {
+    if (m_taskManager == nullptr || !m_taskManager->IsTerminationRequested()) return false;
+    SetTaskFlags(kFlagTerminated);
+    SetState(kStateForceTerminate, force);
+    return true;
 }
 
 bool FileTransferTask::SetupTransfer() {
     if (m_info == nullptr) ZK_PANIC("Agent not properly initialized.");
-    if (TerminationRequested()) {
-        SetTaskFlags(kFlagTerminated);
-        SetState(kStateForceTerminate, true);
-        return true;
-    }
+    if (EndIfTerminating(true)) return true;
     // The disk cache keeps raw copies of files: a cache fill copies the bytes as they are stored,
     // so no interpreter reads a header or decompresses anything.
     TakeRequestRange(!IsCacheFill());
@@ -112,11 +111,7 @@ bool FileTransferTask::SetupTransfer() {
 
 void FileTransferTask::PrepareFile() {
     using FileTransferTaskDetail::kReadModeKeepOpen;
-    if (TerminationRequested()) {
-        SetTaskFlags(kFlagTerminated);
-        SetState(kStateForceTerminate, false);
-        return;
-    }
+    if (EndIfTerminating(false)) return;
     if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0 &&
         m_readMode != kReadModeKeepOpen) {
         ZKRS::InterpreterResult result;
@@ -328,11 +323,7 @@ void FileTransferTask::TerminateFile() {
 }
 
 void FileTransferTask::RetryBuffer() {
-    if (TerminationRequested()) {
-        SetTaskFlags(kFlagTerminated);
-        SetState(kStateForceTerminate, false);
-        return;
-    }
+    if (EndIfTerminating(false)) return;
     if (IsCancelRequested()) {
         SetState(kStateForceTerminate, false);
         return;

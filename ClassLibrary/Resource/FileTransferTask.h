@@ -63,7 +63,9 @@ private:
     void FreeOwnedBuffer();
     // Ends the request with code 1 and no data (empty file or empty range).
     void FinishEmpty();
-    bool TerminationRequested() const;
+    // When the manager is terminating: marks the task terminated and moves it to FORCE_TERMINATE
+    // (`force` as SetState takes it), and answers true.
+    bool EndIfTerminating(bool force);
 
     void* m_destinationBuffer;
     zk_uint32 m_destinationSize;
