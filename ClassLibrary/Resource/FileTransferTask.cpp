@@ -170,9 +170,9 @@ void FileTransferTask::PrepareFile() {
 }
 
 bool FileTransferTask::RangePassesFileEnd() {
-    // A DCX range comes from its own header, whose stated sizes are capped (-246); a cache fill
-    // takes no buffer.
-    if (m_interpreter != nullptr || IsCacheFill()) return false;
+    // A cache fill takes no buffer. A header's range is held to the file too: a DCX header that
+    // states no uncompressed size leaves the buffer to a compressed range its profile may stretch.
+    if (IsCacheFill()) return false;
     return m_rangeEnd > GetOpenedFileSize();
 }
 

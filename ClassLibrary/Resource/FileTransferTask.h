@@ -57,7 +57,8 @@ private:
     void BeginLoading(bool fromRetry);
     bool AllocateBuffer();
     void IssueRead(zk_uint32 count, bool fromRetry);
-    // Whether a plain range (no interpreter, not a cache fill) ends past the opened file's end.
+    // Whether the range to read (a request's or a header's, not a cache fill's) ends past the
+    // opened file's end.
     bool RangePassesFileEnd();
     // Frees a destination buffer that the task still owns.
     void FreeOwnedBuffer();

@@ -536,6 +536,31 @@ TEST_F(FileTaskTest, ARangePastTheFileEndFailsBeforeItsBufferIsSought) {
     fileHandles.clear();  // the data goes back to the tight heap before it does
 }
 
+// A DCX header that states no uncompressed size leaves the buffer to its compressed range, which
+// a damaged profile can stretch far past the file: that range fails as the short read it is, before
+// a buffer of its size is sought.
+TEST_F(FileTaskTest, ADcxRangeStatedPastTheFileEndFailsBeforeItsBufferIsSought) {
+    properties.Set(u"Core.Resource.MaxDcxUncompressedSize", u"1000000");
+    Start();
+    ZKTest::DcxOptions options;
+    options.layout = ZKTest::DcxLayout::kDcpFirst;
+    ZKTest::DcxFile dcx = ZKTest::WriteDcx(Pattern(3000), options);
+    ZKTest::PutBigEndian32(dcx.bytes, dcx.dcsOffset + ZKTest::kDcsUncompressedOffset, 0);
+    ZKTest::PutBigEndian32(dcx.bytes, dcx.dcsOffset + ZKTest::kDcsCompressedOffset, 8u << 20);
+    Write("stated.dcx", dcx.bytes);
+    ZKTest::SharedBufferHeap tight(64 << 10, 5001);
+    ZKResourceFileRequest request(u"rom:/stated.dcx", nullptr);
+    request.flags = ZKRS::kRequestFlagDcx;
+    request.allocator = tight.get();
+    Post(request, 1);
+    // A wait for a buffer it cannot have would show as -247 here.
+    ASSERT_TRUE(Pump([&] { return fileOutcomes[1].finals > 0 || fileOutcomes[1].codes.size() > 1; }));
+    EXPECT_EQ(fileOutcomes[1].codes, (std::vector<zk_int32>{2, -252}));
+    ASSERT_TRUE(PumpUntilSettled(1));
+    fileOutcomes.clear();
+    fileHandles.clear();  // the info goes back before the tight heap does
+}
+
 TEST_F(FileTaskTest, CancellingAfterTheDataIsCompleteStillSucceeds) {
     Start();
     const Bytes pattern = Pattern(5000);
