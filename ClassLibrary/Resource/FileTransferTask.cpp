@@ -51,22 +51,20 @@ bool FileTransferTask::InitializeFromEntry(const TransferTaskEntry& entry) {
     return true;
 }
 
-bool FileTransferTask::TerminationRequested() const {
-    return m_taskManager != nullptr && m_taskManager->IsTerminationRequested();
+bool FileTransferTask::EndIfTerminating(bool force) {
+    if (m_taskManager == nullptr || !m_taskManager->IsTerminationRequested()) return false;
+    SetTaskFlags(kFlagTerminated);
+    SetState(kStateForceTerminate, force);
+    return true;
 }
 
 bool FileTransferTask::SetupTransfer() {
     if (m_info == nullptr) ZK_PANIC("Agent not properly initialized.");
-    if (TerminationRequested()) {
-        SetTaskFlags(kFlagTerminated);
-        SetState(kStateForceTerminate, true);
-        return true;
-    }
-    const zk_uint8 flags = m_request.flags;
+    if (EndIfTerminating(true)) return true;
     // The disk cache keeps raw copies of files: a cache fill copies the bytes as they are stored,
     // so no interpreter reads a header or decompresses anything.
     TakeRequestRange(!IsCacheFill());
-    m_info->SetRequestFlags(flags);
+    m_info->SetRequestFlags(m_request.flags);
 
     const bool onFixedDisk = m_selectedLoader != nullptr && m_selectedLoader == m_cacheableLoader;
     if (IsCacheFill()) {
@@ -83,7 +81,7 @@ bool FileTransferTask::SetupTransfer() {
             return true;
         }
         m_readMode = kReadFileFillCache;
-    } else if (onFixedDisk || (flags != 0xFF && (flags & ZKRS::kRequestFlagReadOriginal) != 0)) {
+    } else if (onFixedDisk || m_request.HasFlag(ZKRS::kRequestFlagReadOriginal)) {
         m_readMode = kReadFile;
     } else if (m_cacheableLoader != nullptr && m_cacheableLoader->GetCacheManager().IsCacheable(m_path.c_str())) {
         m_readMode = kReadCacheCopy;
@@ -91,8 +89,8 @@ bool FileTransferTask::SetupTransfer() {
         m_readMode = kReadFile;
     }
 
-    if (flags == 0xFF || (flags & ZKRS::kRequestFlagNoPatch) == 0) m_patchFlag = ZKIO::IsPatchedPath(m_path.c_str()) ? 1 : 0;
-    if (flags != 0xFF && (flags & ZKRS::kRequestFlagClientOwnsOutput) != 0) m_info->SetClientOwnsOutput();
+    if (!m_request.HasFlag(ZKRS::kRequestFlagNoPatch)) m_patchFlag = ZKIO::IsPatchedPath(m_path.c_str()) ? 1 : 0;
+    if (m_request.HasFlag(ZKRS::kRequestFlagClientOwnsOutput)) m_info->SetClientOwnsOutput();
     if (m_bufferAllocator == nullptr) ZK_PANIC("logical error. No Allocator.");
 
     FileLoader* target;
@@ -104,8 +102,7 @@ bool FileTransferTask::SetupTransfer() {
         target = m_selectedLoader;
         next = m_patchFlag != 0 ? kStateWaitPatchFileOpen : kStateWaitFileOpen;
     }
-    if (flags != 0xFF && (flags & ZKRS::kRequestFlagDcx) != 0 && !IsCacheFill())
-        SetTaskFlags(kFlagCompressed);
+    if (m_request.HasFlag(ZKRS::kRequestFlagDcx) && !IsCacheFill()) SetTaskFlags(kFlagCompressed);
     m_savedReadMode = m_readMode;
     PostOpenRequest(target, m_readMode);
     SetState(next, true);
@@ -114,11 +111,7 @@ bool FileTransferTask::SetupTransfer() {
 
 void FileTransferTask::PrepareFile() {
     using FileTransferTaskDetail::kReadModeKeepOpen;
-    if (TerminationRequested()) {
-        SetTaskFlags(kFlagTerminated);
-        SetState(kStateForceTerminate, false);
-        return;
-    }
+    if (EndIfTerminating(false)) return;
     if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0 &&
         m_readMode != kReadModeKeepOpen) {
         ZKRS::InterpreterResult result;
@@ -177,9 +170,9 @@ void FileTransferTask::PrepareFile() {
 }
 
 bool FileTransferTask::RangePassesFileEnd() {
-    // A DCX range comes from its own header, whose stated sizes are capped (-246); a cache fill
-    // takes no buffer.
-    if (m_interpreter != nullptr || IsCacheFill()) return false;
+    // A cache fill takes no buffer. A header's range is held to the file too: a DCX header that
+    // states no uncompressed size leaves the buffer to a compressed range its profile may stretch.
+    if (IsCacheFill()) return false;
     return m_rangeEnd > GetOpenedFileSize();
 }
 
@@ -284,7 +277,7 @@ void FileTransferTask::LoadingFile() {
         SetState(kStateForceTerminate, false);
         return;
     }
-    if ((GetCancelWord() & kCancelRequested) != 0) {
+    if (IsCancelRequested()) {
         SetState(kStateForceTerminate, false);
         return;
     }
@@ -330,12 +323,8 @@ void FileTransferTask::TerminateFile() {
 }
 
 void FileTransferTask::RetryBuffer() {
-    if (TerminationRequested()) {
-        SetTaskFlags(kFlagTerminated);
-        SetState(kStateForceTerminate, false);
-        return;
-    }
-    if ((GetCancelWord() & kCancelRequested) != 0) {
+    if (EndIfTerminating(false)) return;
+    if (IsCancelRequested()) {
         SetState(kStateForceTerminate, false);
         return;
     }

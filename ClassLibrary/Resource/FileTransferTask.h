@@ -57,13 +57,16 @@ private:
     void BeginLoading(bool fromRetry);
     bool AllocateBuffer();
     void IssueRead(zk_uint32 count, bool fromRetry);
-    // Whether a plain range (no interpreter, not a cache fill) ends past the opened file's end.
+    // Whether the range to read (a request's or a header's, not a cache fill's) ends past the
+    // opened file's end.
     bool RangePassesFileEnd();
     // Frees a destination buffer that the task still owns.
     void FreeOwnedBuffer();
     // Ends the request with code 1 and no data (empty file or empty range).
     void FinishEmpty();
-    bool TerminationRequested() const;
+    // When the manager is terminating: marks the task terminated and moves it to FORCE_TERMINATE
+    // (`force` as SetState takes it), and answers true.
+    bool EndIfTerminating(bool force);
 
     void* m_destinationBuffer;
     zk_uint32 m_destinationSize;

@@ -2,7 +2,6 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Resource/ZKResourceInfo.h"
-#include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 
 namespace ZKRS {
 
@@ -11,7 +10,6 @@ void RegisterResourceModule() {
     if (registered) return;
     registered = true;
     ZKRF::WakeUpSyncObject(GetResourceTransferMutex());
-    ZKResourceManagerImpl::ResetTaskKinds();
 }
 
 }  // namespace ZKRS

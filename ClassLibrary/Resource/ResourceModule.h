@@ -3,9 +3,8 @@
 
 namespace ZKRS {
 
-// Builds the resource-transfer mutex (the lock of every resource info) and makes the file and
-// stream transfer tasks the task pools' kinds. Call it on the start-up thread after
-// ZKRF::RegisterReflectionModule; a second call does nothing.
+// Builds the resource-transfer mutex (the lock of every resource info). Call it on the start-up
+// thread after ZKRF::RegisterReflectionModule; a second call does nothing.
 void RegisterResourceModule();
 
 }  // namespace ZKRS

@@ -58,8 +58,6 @@ bool StreamTransferTask::SetupTransfer() {
 
 void StreamTransferTask::ResetLoopCount() { m_loopCount = m_loop != 0 ? kEndlessLoop : 0; }
 
-bool StreamTransferTask::IsCancelRequested() const { return (GetCancelWord() & kCancelRequested) != 0; }
-
 void StreamTransferTask::PrepareStream() {
     bool loopFromHeader = false;
     if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0) {
@@ -149,7 +147,7 @@ bool StreamTransferTask::IssueRead(zk_uint32 count) {
     read.fileOffset = m_currentOffset == kContinueOffset ? -1 : static_cast<zk_int32>(m_currentOffset);
     m_currentOffset = kContinueOffset;
     read.readMode = kReadFileNoCache;
-    read.streamRead = IsStream() ? 1 : 0;
+    read.streamRead = 1;
     if (m_interpreter != nullptr && (m_interpreterFlags & kInterpreterHeaderPending) != 0)
         m_interpreterFlags |= kInterpreterHeaderRead;
     MarkReadIssued(count);

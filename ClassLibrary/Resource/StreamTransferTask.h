@@ -62,7 +62,6 @@ private:
     bool IssueRead(zk_uint32 count);
     zk_uint32 NextCount() const;
     void ResetLoopCount();
-    bool IsCancelRequested() const;
     // Gives a buffer taken for a block that was never delivered back to the queue.
     void ReturnHeldBuffer();
     // The block in the stream buffer ends a header pass: parses it before it is delivered, for

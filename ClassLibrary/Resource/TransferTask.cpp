@@ -420,8 +420,7 @@ TransferTask::LoaderCheck TransferTask::CheckLoader() {
 void TransferTask::HandleWaitFileOpen() {
     if (m_openStatus.load(std::memory_order_acquire) == kOpenSucceeded) {
         SetTaskFlags(kFlagFileOpened);
-        const bool cancelled = (GetCancelWord() & kCancelRequested) != 0;
-        SetState(cancelled ? kStateForceTerminate : kStatePrepare, false);
+        SetState(IsCancelRequested() ? kStateForceTerminate : kStatePrepare, false);
         return;
     }
     if (CheckLoader() != kCheckOpenFailed) return;
@@ -432,7 +431,7 @@ void TransferTask::HandleWaitFileOpen() {
 void TransferTask::HandleWaitPatchFileOpen() {
     if (m_openStatus.load(std::memory_order_acquire) == kOpenSucceeded) {
         SetTaskFlags(kFlagFileOpened);
-        if ((GetCancelWord() & kCancelRequested) != 0) {
+        if (IsCancelRequested()) {
             SetState(kStateForceTerminate, false);
             return;
         }
@@ -466,7 +465,7 @@ void TransferTask::HandleWaitCacheFileOpen() {
             // The disk cache already holds the file: nothing to read.
             SetTaskFlags(kFlagServedByCache);
             SetState(kStateForceTerminate, false);
-        } else if ((GetCancelWord() & kCancelRequested) != 0) {
+        } else if (IsCancelRequested()) {
             SetState(kStateForceTerminate, false);
         } else if (m_readMode == kReadCacheCopy) {
             SetState(kStatePrepare, false);

@@ -173,6 +173,7 @@ public:
     bool HasDestinationBuffer() const { return HasTaskFlags(kFlagBufferAllocated); }
     zk_uint32 GetCancelWord() const { return m_cancelWord.load(std::memory_order_acquire); }
     bool IsDataComplete() const { return (GetCancelWord() & kCancelDataComplete) != 0; }
+    bool IsCancelRequested() const { return (GetCancelWord() & kCancelRequested) != 0; }
     // Sets the data-complete bit; a cancel request is refused from then on.
     void MarkDataComplete() { m_cancelWord.fetch_or(kCancelDataComplete, std::memory_order_acq_rel); }
     bool IsCacheFill() const { return (m_flagByte & 1) != 0; }

@@ -126,13 +126,16 @@ public:
     bool ParseHeader(ZKRS::InterpreterResult&, const ZKRS::ZKResourceRequest&, const void*) override { return false; }
 };
 
-// A header of its own (no DCX): the first 4 bytes hold the offset and the length of the payload.
+// A header of its own (no DCX) at the file's start: its first 4 bytes hold the offset and the length
+// of the payload (16-bit little-endian). An 8-byte header names a stream's section: it adds how
+// many times the section repeats and whether another header follows it.
 class OffsetHeaderInterpreter : public ZKRS::ZKResourceInterpreter {
 public:
+    explicit OffsetHeaderInterpreter(zk_uint32 headerSize = 4) : m_headerSize(headerSize) {}
     bool GetHeaderRange(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest&) override {
         result.start = 0;
-        result.end = 4;
-        result.size = 4;
+        result.end = m_headerSize;
+        result.size = m_headerSize;
         result.flags = 1;
         return true;
     }
@@ -140,29 +143,15 @@ public:
         const zk_uint8* bytes = static_cast<const zk_uint8*>(header);
         result.start = bytes[0] | (bytes[1] << 8);
         result.end = result.start + (bytes[2] | (bytes[3] << 8));
+        if (m_headerSize >= 8) {
+            result.loopCount = bytes[4];
+            result.flags = bytes[5];
+        }
         return true;
     }
-};
 
-// Sections of a stream, each named by an 8-byte header: offset and length (16-bit little-endian),
-// then how many times it repeats and whether another header follows it.
-class SectionInterpreter : public ZKRS::ZKResourceInterpreter {
-public:
-    bool GetHeaderRange(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest&) override {
-        result.start = 0;
-        result.end = 8;
-        result.size = 8;
-        result.flags = 1;
-        return true;
-    }
-    bool ParseHeader(ZKRS::InterpreterResult& result, const ZKRS::ZKResourceRequest&, const void* header) override {
-        const zk_uint8* bytes = static_cast<const zk_uint8*>(header);
-        result.start = bytes[0] | (bytes[1] << 8);
-        result.end = result.start + (bytes[2] | (bytes[3] << 8));
-        result.loopCount = bytes[4];
-        result.flags = bytes[5];
-        return true;
-    }
+private:
+    zk_uint32 m_headerSize;
 };
 
 class TransferTaskRig : public ::testing::Test {
@@ -545,6 +534,31 @@ TEST_F(FileTaskTest, ARangePastTheFileEndFailsBeforeItsBufferIsSought) {
     EXPECT_TRUE(fileOutcomes[5].data == AsText(pattern).substr(1200)) << fileOutcomes[5].data.size();
     fileOutcomes.clear();
     fileHandles.clear();  // the data goes back to the tight heap before it does
+}
+
+// A DCX header that states no uncompressed size leaves the buffer to its compressed range, which
+// a damaged profile can stretch far past the file: that range fails as the short read it is, before
+// a buffer of its size is sought.
+TEST_F(FileTaskTest, ADcxRangeStatedPastTheFileEndFailsBeforeItsBufferIsSought) {
+    properties.Set(u"Core.Resource.MaxDcxUncompressedSize", u"1000000");
+    Start();
+    ZKTest::DcxOptions options;
+    options.layout = ZKTest::DcxLayout::kDcpFirst;
+    ZKTest::DcxFile dcx = ZKTest::WriteDcx(Pattern(3000), options);
+    ZKTest::PutBigEndian32(dcx.bytes, dcx.dcsOffset + ZKTest::kDcsUncompressedOffset, 0);
+    ZKTest::PutBigEndian32(dcx.bytes, dcx.dcsOffset + ZKTest::kDcsCompressedOffset, 8u << 20);
+    Write("stated.dcx", dcx.bytes);
+    ZKTest::SharedBufferHeap tight(64 << 10, 5001);
+    ZKResourceFileRequest request(u"rom:/stated.dcx", nullptr);
+    request.flags = ZKRS::kRequestFlagDcx;
+    request.allocator = tight.get();
+    Post(request, 1);
+    // A wait for a buffer it cannot have would show as -247 here.
+    ASSERT_TRUE(Pump([&] { return fileOutcomes[1].finals > 0 || fileOutcomes[1].codes.size() > 1; }));
+    EXPECT_EQ(fileOutcomes[1].codes, (std::vector<zk_int32>{2, -252}));
+    ASSERT_TRUE(PumpUntilSettled(1));
+    fileOutcomes.clear();
+    fileHandles.clear();  // the info goes back before the tight heap does
 }
 
 TEST_F(FileTaskTest, CancellingAfterTheDataIsCompleteStillSucceeds) {
@@ -975,7 +989,7 @@ TEST_F(StreamTaskTest, ASectionAfterARepeatedOneIsReadInBlocksOfTheBufferItHolds
     std::memcpy(file.data(), first, sizeof(first));
     std::memcpy(file.data() + 100, second, sizeof(second));
     Write("sections.bin", file);
-    FixedFactory<SectionInterpreter> factory;
+    FixedFactory<OffsetHeaderInterpreter, zk_uint32> factory(8);
     ZKResourceStreamRequest request(u"rom:/sections.bin", nullptr);
     request.interpreterFactory = &factory;
     PostStream(request, 1);
