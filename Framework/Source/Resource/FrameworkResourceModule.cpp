@@ -34,4 +34,8 @@ void RegisterFrameworkResourceModule() {
     ZKRF::LinkBaseClass<BhdFileCap, FileResourceObject>();
     ZKRF::NameClass<BhdMultiMountFileCap>(ZKRF_NAMES("BhdMultiMountFileCap"));
     ZKRF::LinkBaseClass<BhdMultiMountFileCap, BhdFileCap>();
+    // Typed file resources.
+    // Texture container and texture resources.
+    // Memory, front-end bind and texture file resources.
+    // The application resource manager's own classes.
 }
