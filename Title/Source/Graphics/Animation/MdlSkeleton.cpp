@@ -40,14 +40,18 @@ bool HierarchyIsFinite(const MdlSkeletonBone* bones, zk_uint32 count, ZKKR::ZKAl
     if (state == nullptr) return false;
     std::memset(state, 0, count);
     bool finite = true;
-    // Parent chains: a chain longer than the bone count loops.
+    // Parent chains, each bone walked once: 1 marks the walk in progress, 2 a bone whose chain
+    // ends at a root. Meeting a 1 again means the chain loops.
+    zk_uint8* parentState = state + count;
+    std::memset(parentState, 0, count);
     for (zk_uint32 i = 0; i < count && finite; ++i) {
-        zk_uint32 steps = 0;
-        for (zk_int32 p = bones[i].parentIndex; p >= 0; p = bones[p].parentIndex)
-            if (++steps > count) {
-                finite = false;
-                break;
-            }
+        zk_int32 b = static_cast<zk_int32>(i);
+        while (b >= 0 && parentState[b] == 0) {
+            parentState[b] = 1;
+            b = bones[b].parentIndex;
+        }
+        if (b >= 0 && parentState[b] == 1) finite = false;
+        for (zk_int32 c = static_cast<zk_int32>(i); c >= 0 && parentState[c] == 1; c = bones[c].parentIndex) parentState[c] = 2;
     }
     // Child/sibling graph: iterative depth-first search with colours (1 on the path, 2 done); the
     // out-degree is at most two, so the stack holds (bone, next edge) pairs of at most count depth.

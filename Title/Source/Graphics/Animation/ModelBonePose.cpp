@@ -6,9 +6,10 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 
-// The flag block holds one flag byte per bone followed by one 16-bit traversal slot per bone:
-// walks of a sibling chain and its descendants keep their pending siblings there, so they need no
-// recursion and no allocation however deep the hierarchy is.
+// The flag block holds one flag byte per bone followed by two arrays of 16-bit slots, one per bone
+// each: walks of a sibling chain and its descendants keep their pending siblings in the first, and
+// bringing a bone's model transform up to date keeps its stale ancestors in the second. So no walk
+// recurses or allocates, however deep the hierarchy is.
 
 ModelBonePose::ModelBonePose(ZKKR::ZKAllocator* allocator)
     : m_allocator(allocator), m_skeleton(nullptr), m_boneCount(0), m_boneFlags(nullptr), m_transforms(nullptr), m_poseFlags(0) {}
@@ -33,7 +34,7 @@ bool ModelBonePose::Init(MdlSkeleton* skeleton, const BoneTransform* pose) {
     m_skeleton = skeleton;
     zk_uint32 count = skeleton->m_boneCount;
     if (count == 0) return true;
-    m_boneFlags = static_cast<zk_uint8*>(m_allocator->AllocateAligned(count * 3u + 1u, 2));
+    m_boneFlags = static_cast<zk_uint8*>(m_allocator->AllocateAligned(count * 5u + 1u, 2));
     m_transforms = static_cast<BoneTransform*>(m_allocator->AllocateAligned(sizeof(BoneTransform) * 2u * count, 16));
     if (m_boneFlags == nullptr || m_transforms == nullptr) {
         Release();
@@ -58,6 +59,12 @@ void ModelBonePose::CheckBone(zk_int32 bone) const {
         ZK_PANIC("ModelBonePose: bone index %d outside the pose of %u bones", bone, m_boneCount);
 }
 
+zk_int16* ModelBonePose::PendingSlots() const {
+    return reinterpret_cast<zk_int16*>(m_boneFlags + m_boneCount + (m_boneCount & 1u));
+}
+
+zk_int16* ModelBonePose::PathSlots() const { return PendingSlots() + m_boneCount; }
+
 zk_uint8 ModelBonePose::GetBoneFlags(zk_int32 bone) const {
     CheckBone(bone);
     return m_boneFlags[bone];
@@ -67,15 +74,15 @@ void ModelBonePose::UpdateModel(zk_int32 bone) {
     const MdlSkeletonBone* bones = m_skeleton->m_bones;
     BoneTransform* model = m_transforms;
     const BoneTransform* local = m_transforms + m_boneCount;
-    // Brings the topmost stale ancestor up to date first, again and again, so a deep hierarchy
-    // needs no recursion.
-    while (m_boneFlags[bone] & kModelStale) {
-        zk_int32 b = bone;
-        for (;;) {
-            zk_int32 p = bones[b].parentIndex;
-            if (p < 0 || !(m_boneFlags[p] & kModelStale)) break;
-            b = p;
-        }
+    if (!(m_boneFlags[bone] & kModelStale)) return;
+    // The stale ancestors are noted on the way up and brought up to date on the way down, so a
+    // deep hierarchy needs no recursion and each bone is computed once.
+    zk_int16* path = PathSlots();
+    zk_uint32 depth = 0;
+    for (zk_int32 b = bone; b >= 0 && (m_boneFlags[b] & kModelStale) && depth < m_boneCount; b = bones[b].parentIndex)
+        path[depth++] = static_cast<zk_int16>(b);
+    while (depth > 0) {
+        zk_int32 b = path[--depth];
         zk_int32 p = bones[b].parentIndex;
         if (p < 0) {
             model[b] = local[b];
@@ -129,7 +136,7 @@ const BoneTransform& ModelBonePose::GetWorldMatrix(zk_int32 bone) {
 
 void ModelBonePose::ResolveChain(zk_int32 first, zk_uint8 bit) {
     const MdlSkeletonBone* bones = m_skeleton->m_bones;
-    zk_int16* pending = reinterpret_cast<zk_int16*>(m_boneFlags + m_boneCount + (m_boneCount & 1u));
+    zk_int16* pending = PendingSlots();
     zk_uint32 top = 0;
     pending[top++] = static_cast<zk_int16>(first);
     while (top > 0) {
@@ -146,7 +153,7 @@ void ModelBonePose::ResolveChain(zk_int32 first, zk_uint8 bit) {
 
 void ModelBonePose::MarkChain(zk_int32 first, zk_uint8 clearBits, zk_uint8 setBits) {
     const MdlSkeletonBone* bones = m_skeleton->m_bones;
-    zk_int16* pending = reinterpret_cast<zk_int16*>(m_boneFlags + m_boneCount + (m_boneCount & 1u));
+    zk_int16* pending = PendingSlots();
     zk_uint32 top = 0;
     pending[top++] = static_cast<zk_int16>(first);
     while (top > 0) {
