@@ -64,10 +64,12 @@ TEST(Ap2AnimFileTest, TellsSingleFromMultiFilesAndSkipsZeroTableEntries) {
     const std::vector<Ap2AnimationDescription> formats = ZKTest::MakeAp2EveryFormat();
     ASSERT_TRUE(LoadInto(file, ZKTest::WriteAp2Multi({formats[0], formats[8]}, 2)));
     EXPECT_EQ(file.GetAnimationCount(), 2);
-    Ap2TodAnim cursor;
-    ASSERT_TRUE(file.CreateTodAnim(cursor, 1, 0));
-    EXPECT_EQ(cursor.GetKey(1).frame, 10);
-    EXPECT_FALSE(file.CreateTodAnim(cursor, 2, 0));
+    {
+        Ap2TodAnim cursor;  // gone before the file's content
+        ASSERT_TRUE(file.CreateTodAnim(cursor, 1, 0));
+        EXPECT_EQ(cursor.GetKey(1).frame, 10);
+        EXPECT_FALSE(file.CreateTodAnim(cursor, 2, 0));
+    }
 
     ASSERT_TRUE(LoadInto(file, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}));  // count below 1: empty
     EXPECT_EQ(file.GetAnimationCount(), 0);
