@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/ScriptedAnimation.h"
 #include "Title/Source/Graphics/Animation/MdlObj.h"
@@ -51,6 +52,20 @@ struct ModelBones {
         mtx.count = static_cast<zk_uint32>(matrices.size());
         mtx.matrices = matrices.data();
     }
+};
+
+// Forwards to the default heap and refuses every request after the first `allowed`.
+class FailingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit FailingAllocator(int allowed) : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()), m_allowed(allowed) {}
+    void* Allocate(zk_size_t size) override { return Take() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
+    }
+
+private:
+    bool Take() { return m_allowed-- > 0; }
+    int m_allowed;
 };
 
 }  // namespace MdlSkeletonTestSupport
@@ -107,6 +122,32 @@ TEST(MdlSkeleton, BuildFromModelRefusesBadInputAndStaysEmpty) {
         EXPECT_EQ(skeleton.m_boneCount, 0);
         EXPECT_EQ(skeleton.m_masterBoneIndex, -1);
         EXPECT_EQ(skeleton.m_bones, nullptr);
+    }
+}
+
+TEST(MdlSkeleton, AnAllocationFailureAnywhereLeavesTheSkeletonEmpty) {
+    ModelBones model;
+    int allowed = 0;
+    for (;; ++allowed) {
+        FailingAllocator heap(allowed);
+        MdlSkeleton skeleton(&heap);
+        if (skeleton.BuildFromModel(model.list, model.mtx)) break;
+        EXPECT_EQ(skeleton.m_boneCount, 0);
+        EXPECT_EQ(skeleton.m_bones, nullptr);
+        EXPECT_EQ(skeleton.m_referencePose, nullptr);
+        EXPECT_EQ(skeleton.m_nameBlock, nullptr);
+        ASSERT_LT(allowed, 10);
+    }
+    EXPECT_GE(allowed, 3);  // bones, reference pose and name block at least
+    MdlSkeleton skeleton(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(skeleton.BuildFromModel(model.list, model.mtx));
+    skeleton.AddRef();  // lives on the stack: the poses' references must not bring the count to 0
+    for (int poseAllowed : {0, 1}) {
+        FailingAllocator heap(poseAllowed);
+        ModelBonePose pose(&heap);
+        EXPECT_FALSE(pose.Init(&skeleton, nullptr));
+        EXPECT_EQ(pose.GetBoneCount(), 0u);
+        EXPECT_EQ(pose.GetSkeleton(), nullptr);
     }
 }
 
