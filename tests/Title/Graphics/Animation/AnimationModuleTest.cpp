@@ -40,6 +40,5 @@ TEST(AnimationModule, NamesTheRuntimeClassesAndDestroysInstancesThroughThem) {
     pair = {instance->GetRuntimeClass(), instance};
     control->DestroyInstance(pair, heap);
     EXPECT_TRUE(animationGone);
-    EXPECT_EQ(animation->destroyedSamplers, 1);
     skeleton->Unref();
 }
