@@ -15,8 +15,9 @@
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 
-#if __has_include("Title/Source/Graphics/Animation/AniFileAnimation.h")
-#define ZK_ANIMATION_BENCH_AP2 1
+// ZK_ANIMATION_BENCH_AP2 comes from bench/CMakeLists.txt when the Ap2 classes are in the tree (a
+// definition on the command line, so a compiler cache cannot hand back the other variant).
+#ifdef ZK_ANIMATION_BENCH_AP2
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/Ap2Writer.h"
 #include "Title/Source/Graphics/Animation/AniFileAnimation.h"
