@@ -185,6 +185,25 @@ TEST(MdlSkeleton, RootAndMasterBones) {
         EXPECT_EQ(skeleton->m_rootBoneIndex, c.root);
         EXPECT_EQ(skeleton->m_masterBoneIndex, c.master);
     }
+    // A rebuild without "Root" starts from 0, not from the last skeleton's root.
+    ModelBones model;
+    MdlSkeleton rebuilt(ZKKR::GetDefaultHeap());
+    model.names[0] = u"Pelvis";
+    model.names[2] = u"Root";
+    model.bones[0].name = model.names[0].c_str();
+    model.bones[2].name = model.names[2].c_str();
+    ASSERT_TRUE(rebuilt.BuildFromModel(model.list, model.mtx));
+    EXPECT_EQ(rebuilt.m_rootBoneIndex, 2);
+    model.names[2] = u"Head";
+    model.bones[2].name = model.names[2].c_str();
+    ASSERT_TRUE(rebuilt.BuildFromModel(model.list, model.mtx));
+    EXPECT_EQ(rebuilt.m_rootBoneIndex, 0);
+    model.names[2] = u"Root";
+    model.bones[2].name = model.names[2].c_str();
+    ASSERT_TRUE(rebuilt.BuildFromModel(model.list, model.mtx));
+    ASSERT_TRUE(rebuilt.BuildSingleBone(u"Camera", BoneTransform::Identity()));
+    EXPECT_EQ(rebuilt.m_rootBoneIndex, 0);
+
     MdlSkeleton single(ZKKR::GetDefaultHeap());
     ASSERT_TRUE(single.BuildSingleBone(u"Camera", MakeBoneTransform(1, 2, 3)));
     EXPECT_EQ(single.m_masterBoneIndex, -1);
@@ -322,6 +341,33 @@ TEST(ModelBonePose, DeepHierarchyResolvesWithoutRecursion) {
         moved.translation.x = 1;
         pose.SetModel(0, moved, true);
         EXPECT_FLOAT_EQ(pose.GetWorldMatrix(count - 1).translation.x, 1.0f);
+    }
+    skeleton->Unref();
+
+    // Bone indices above 32767 (the links are signed 16-bit, the count is not): the last bone
+    // hangs from bone 0 by its parent link only.
+    const zk_uint32 wide = 40000;
+    bones.assign(wide, Flver::MdlObjBone{});
+    matrices.assign(wide, Matrix34{{{1, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 1, 0}}});
+    for (zk_uint32 i = 0; i < wide; ++i) {
+        bones[i].name = u"b";
+        bones[i].parentIndex = i + 1 == wide ? 0 : -1;
+        bones[i].firstChildIndex = -1;
+        bones[i].nextSiblingIndex = -1;
+    }
+    list.boneCount = mtx.count = wide;
+    list.bones = bones.data();
+    mtx.matrices = matrices.data();
+    skeleton = new (heap) MdlSkeleton(heap);
+    skeleton->AddRef();
+    ASSERT_TRUE(skeleton->BuildFromModel(list, mtx));
+    {
+        ModelBonePose pose(heap);
+        ASSERT_TRUE(pose.Init(skeleton, nullptr));
+        EXPECT_FLOAT_EQ(pose.GetWorldMatrix(wide - 1).translation.y, 2.0f);
+        pose.Resolve(wide - 1);
+        pose.Resolve(-1);
+        EXPECT_EQ(pose.GetBoneFlags(wide - 2), 0);
     }
     skeleton->Unref();
 }
