@@ -144,6 +144,8 @@ void MdlSkeleton::Release() {
 bool MdlSkeleton::BuildFromModel(const Flver::MdlObj& boneList, const Flver::MdlMtx& boneMatrices) {
     using namespace MdlSkeletonDetail;
     Release();
+    // A root index kept from an earlier, larger skeleton would point past this one's bones.
+    m_rootBoneIndex = 0;
     zk_uint32 count = boneList.boneCount;
     if (count == 0 || boneMatrices.computed) return false;
     // Bad model data: more bones than the 16-bit count holds, missing arrays or matrices.
@@ -210,6 +212,7 @@ bool MdlSkeleton::BuildSingleBone(const zk_wchar* name, const BoneTransform& tra
     m_bones[0] = {-1, -1, -1, m_nameBlock};
     m_referencePose[0] = transform;
     m_boneCount = 1;
+    m_rootBoneIndex = 0;  // not searched: the one bone is the only valid index
     m_masterBoneIndex = static_cast<zk_int16>(FindBoneIndex(kMasterName));
     return true;
 }

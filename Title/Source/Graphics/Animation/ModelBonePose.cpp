@@ -6,7 +6,8 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 
-// The flag block holds one flag byte per bone followed by two arrays of 16-bit slots, one per bone
+// The flag block holds one flag byte per bone followed by two arrays of unsigned 16-bit slots (a
+// skeleton has at most 65535 bones), one per bone
 // each: walks of a sibling chain and its descendants keep their pending siblings in the first, and
 // bringing a bone's model transform up to date keeps its stale ancestors in the second. So no walk
 // recurses or allocates, however deep the hierarchy is.
@@ -59,11 +60,11 @@ void ModelBonePose::CheckBone(zk_int32 bone) const {
         ZK_PANIC("ModelBonePose: bone index %d outside the pose of %u bones", bone, m_boneCount);
 }
 
-zk_int16* ModelBonePose::PendingSlots() const {
-    return reinterpret_cast<zk_int16*>(m_boneFlags + m_boneCount + (m_boneCount & 1u));
+zk_uint16* ModelBonePose::PendingSlots() const {
+    return reinterpret_cast<zk_uint16*>(m_boneFlags + m_boneCount + (m_boneCount & 1u));
 }
 
-zk_int16* ModelBonePose::PathSlots() const { return PendingSlots() + m_boneCount; }
+zk_uint16* ModelBonePose::PathSlots() const { return PendingSlots() + m_boneCount; }
 
 zk_uint8 ModelBonePose::GetBoneFlags(zk_int32 bone) const {
     CheckBone(bone);
@@ -77,10 +78,10 @@ void ModelBonePose::UpdateModel(zk_int32 bone) {
     if (!(m_boneFlags[bone] & kModelStale)) return;
     // The stale ancestors are noted on the way up and brought up to date on the way down, so a
     // deep hierarchy needs no recursion and each bone is computed once.
-    zk_int16* path = PathSlots();
+    zk_uint16* path = PathSlots();
     zk_uint32 depth = 0;
     for (zk_int32 b = bone; b >= 0 && (m_boneFlags[b] & kModelStale) && depth < m_boneCount; b = bones[b].parentIndex)
-        path[depth++] = static_cast<zk_int16>(b);
+        path[depth++] = static_cast<zk_uint16>(b);
     while (depth > 0) {
         zk_int32 b = path[--depth];
         zk_int32 p = bones[b].parentIndex;
@@ -136,9 +137,9 @@ const BoneTransform& ModelBonePose::GetWorldMatrix(zk_int32 bone) {
 
 void ModelBonePose::ResolveChain(zk_int32 first, zk_uint8 bit) {
     const MdlSkeletonBone* bones = m_skeleton->m_bones;
-    zk_int16* pending = PendingSlots();
+    zk_uint16* pending = PendingSlots();
     zk_uint32 top = 0;
-    pending[top++] = static_cast<zk_int16>(first);
+    pending[top++] = static_cast<zk_uint16>(first);
     while (top > 0) {
         for (zk_int32 b = pending[--top]; b >= 0; b = bones[b].firstChildIndex) {
             if (bit == kModelStale)
@@ -146,21 +147,21 @@ void ModelBonePose::ResolveChain(zk_int32 first, zk_uint8 bit) {
             else
                 UpdateLocal(b);
             // A built skeleton's link graph has no cycle, so fewer siblings than bones are pending.
-            if (bones[b].nextSiblingIndex >= 0 && top < m_boneCount) pending[top++] = bones[b].nextSiblingIndex;
+            if (bones[b].nextSiblingIndex >= 0 && top < m_boneCount) pending[top++] = static_cast<zk_uint16>(bones[b].nextSiblingIndex);
         }
     }
 }
 
 void ModelBonePose::MarkChain(zk_int32 first, zk_uint8 clearBits, zk_uint8 setBits) {
     const MdlSkeletonBone* bones = m_skeleton->m_bones;
-    zk_int16* pending = PendingSlots();
+    zk_uint16* pending = PendingSlots();
     zk_uint32 top = 0;
-    pending[top++] = static_cast<zk_int16>(first);
+    pending[top++] = static_cast<zk_uint16>(first);
     while (top > 0) {
         for (zk_int32 b = pending[--top]; b >= 0; b = bones[b].firstChildIndex) {
             m_boneFlags[b] = static_cast<zk_uint8>((m_boneFlags[b] & ~clearBits) | setBits);
             if (bones[b].firstChildIndex >= 0) m_poseFlags |= setBits;
-            if (bones[b].nextSiblingIndex >= 0 && top < m_boneCount) pending[top++] = bones[b].nextSiblingIndex;
+            if (bones[b].nextSiblingIndex >= 0 && top < m_boneCount) pending[top++] = static_cast<zk_uint16>(bones[b].nextSiblingIndex);
         }
     }
 }

@@ -50,8 +50,8 @@ public:
 
 private:
     void CheckBone(zk_int32 bone) const;
-    zk_int16* PendingSlots() const;
-    zk_int16* PathSlots() const;
+    zk_uint16* PendingSlots() const;
+    zk_uint16* PathSlots() const;
     void UpdateModel(zk_int32 bone);
     void UpdateLocal(zk_int32 bone);
     void ResolveChain(zk_int32 first, zk_uint8 bit);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/ScriptedAnimation.h"
 #include "Title/Source/Graphics/Animation/MdlObj.h"
@@ -51,6 +52,20 @@ struct ModelBones {
         mtx.count = static_cast<zk_uint32>(matrices.size());
         mtx.matrices = matrices.data();
     }
+};
+
+// Forwards to the default heap and refuses every request after the first `allowed`.
+class FailingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit FailingAllocator(int allowed) : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()), m_allowed(allowed) {}
+    void* Allocate(zk_size_t size) override { return Take() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
+    }
+
+private:
+    bool Take() { return m_allowed-- > 0; }
+    int m_allowed;
 };
 
 }  // namespace MdlSkeletonTestSupport
@@ -110,6 +125,32 @@ TEST(MdlSkeleton, BuildFromModelRefusesBadInputAndStaysEmpty) {
     }
 }
 
+TEST(MdlSkeleton, AnAllocationFailureAnywhereLeavesTheSkeletonEmpty) {
+    ModelBones model;
+    int allowed = 0;
+    for (;; ++allowed) {
+        FailingAllocator heap(allowed);
+        MdlSkeleton skeleton(&heap);
+        if (skeleton.BuildFromModel(model.list, model.mtx)) break;
+        EXPECT_EQ(skeleton.m_boneCount, 0);
+        EXPECT_EQ(skeleton.m_bones, nullptr);
+        EXPECT_EQ(skeleton.m_referencePose, nullptr);
+        EXPECT_EQ(skeleton.m_nameBlock, nullptr);
+        ASSERT_LT(allowed, 10);
+    }
+    EXPECT_GE(allowed, 3);  // bones, reference pose and name block at least
+    MdlSkeleton skeleton(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(skeleton.BuildFromModel(model.list, model.mtx));
+    skeleton.AddRef();  // lives on the stack: the poses' references must not bring the count to 0
+    for (int poseAllowed : {0, 1}) {
+        FailingAllocator heap(poseAllowed);
+        ModelBonePose pose(&heap);
+        EXPECT_FALSE(pose.Init(&skeleton, nullptr));
+        EXPECT_EQ(pose.GetBoneCount(), 0u);
+        EXPECT_EQ(pose.GetSkeleton(), nullptr);
+    }
+}
+
 TEST(MdlSkeleton, FindBoneIndexIgnoresCaseAndFallsBackFromC0000ToRoot) {
     SkeletonRef withRoot(MakeTestSkeleton({u"Pelvis", u"root"}, {-1, 0}));
     ASSERT_NE(withRoot.skeleton, nullptr);
@@ -144,6 +185,25 @@ TEST(MdlSkeleton, RootAndMasterBones) {
         EXPECT_EQ(skeleton->m_rootBoneIndex, c.root);
         EXPECT_EQ(skeleton->m_masterBoneIndex, c.master);
     }
+    // A rebuild without "Root" starts from 0, not from the last skeleton's root.
+    ModelBones model;
+    MdlSkeleton rebuilt(ZKKR::GetDefaultHeap());
+    model.names[0] = u"Pelvis";
+    model.names[2] = u"Root";
+    model.bones[0].name = model.names[0].c_str();
+    model.bones[2].name = model.names[2].c_str();
+    ASSERT_TRUE(rebuilt.BuildFromModel(model.list, model.mtx));
+    EXPECT_EQ(rebuilt.m_rootBoneIndex, 2);
+    model.names[2] = u"Head";
+    model.bones[2].name = model.names[2].c_str();
+    ASSERT_TRUE(rebuilt.BuildFromModel(model.list, model.mtx));
+    EXPECT_EQ(rebuilt.m_rootBoneIndex, 0);
+    model.names[2] = u"Root";
+    model.bones[2].name = model.names[2].c_str();
+    ASSERT_TRUE(rebuilt.BuildFromModel(model.list, model.mtx));
+    ASSERT_TRUE(rebuilt.BuildSingleBone(u"Camera", BoneTransform::Identity()));
+    EXPECT_EQ(rebuilt.m_rootBoneIndex, 0);
+
     MdlSkeleton single(ZKKR::GetDefaultHeap());
     ASSERT_TRUE(single.BuildSingleBone(u"Camera", MakeBoneTransform(1, 2, 3)));
     EXPECT_EQ(single.m_masterBoneIndex, -1);
@@ -281,6 +341,33 @@ TEST(ModelBonePose, DeepHierarchyResolvesWithoutRecursion) {
         moved.translation.x = 1;
         pose.SetModel(0, moved, true);
         EXPECT_FLOAT_EQ(pose.GetWorldMatrix(count - 1).translation.x, 1.0f);
+    }
+    skeleton->Unref();
+
+    // Bone indices above 32767 (the links are signed 16-bit, the count is not): the last bone
+    // hangs from bone 0 by its parent link only.
+    const zk_uint32 wide = 40000;
+    bones.assign(wide, Flver::MdlObjBone{});
+    matrices.assign(wide, Matrix34{{{1, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 1, 0}}});
+    for (zk_uint32 i = 0; i < wide; ++i) {
+        bones[i].name = u"b";
+        bones[i].parentIndex = i + 1 == wide ? 0 : -1;
+        bones[i].firstChildIndex = -1;
+        bones[i].nextSiblingIndex = -1;
+    }
+    list.boneCount = mtx.count = wide;
+    list.bones = bones.data();
+    mtx.matrices = matrices.data();
+    skeleton = new (heap) MdlSkeleton(heap);
+    skeleton->AddRef();
+    ASSERT_TRUE(skeleton->BuildFromModel(list, mtx));
+    {
+        ModelBonePose pose(heap);
+        ASSERT_TRUE(pose.Init(skeleton, nullptr));
+        EXPECT_FLOAT_EQ(pose.GetWorldMatrix(wide - 1).translation.y, 2.0f);
+        pose.Resolve(wide - 1);
+        pose.Resolve(-1);
+        EXPECT_EQ(pose.GetBoneFlags(wide - 2), 0);
     }
     skeleton->Unref();
 }
