@@ -101,6 +101,40 @@ Matrix44* Matrix44::LookAt(Matrix44* out, const Vector4* eye, const Vector4* dir
     return out;
 }
 
+Matrix44* Matrix44::SetBasisFromDirection(const Vector4* direction, const Vector4* up) {
+    const __m128 z = Normalize3(Load(direction));
+    const __m128 x = Normalize3(Cross(Normalize3(Load(up)), z));
+    Store(&row[0], x);
+    Store(&row[1], Cross(z, x));
+    Store(&row[2], z);
+    return this;
+}
+
+Matrix44* Matrix44::FromPositionDirection(Matrix44* out, const Vector4* position, const Vector4* direction) {
+    const Vector4 up = {0.0f, 1.0f, 0.0f, 0.0f};
+    out->SetBasisFromDirection(direction, &up);
+    out->row[3] = {position->x, position->y, position->z, 1.0f};
+    return out;
+}
+
+Matrix44* Matrix44::FromPositionYaw(Matrix44* out, const Vector4* position, zk_float32 yaw) {
+    out->row[0] = {1.0f, 0.0f, 0.0f, 0.0f};
+    out->row[1] = {0.0f, 1.0f, 0.0f, 0.0f};
+    out->row[2] = {0.0f, 0.0f, 1.0f, 0.0f};
+    out->row[3] = {position->x, position->y, position->z, 1.0f};
+    const Vector4 angles = {0.0f, yaw, 0.0f, 0.0f};
+    return out->RotateYawPitch(&angles);
+}
+
+Matrix44* Matrix44::RotateYawPitch(const Vector4* angles) {
+    const Vector4 translation = row[3];
+    Matrix44 rotation;
+    if (angles->y != 0.0f) Multiply(this, MatrixRotationY(&rotation, angles->y));
+    if (angles->x != 0.0f) Multiply(this, MatrixRotationX(&rotation, angles->x));
+    row[3] = {translation.x, translation.y, translation.z, 1.0f};
+    return this;
+}
+
 Matrix34* Matrix34::Copy(Matrix34* destination, const Matrix34* source) {
     for (int i = 0; i < 3; ++i) Store(&destination->row[i], Load(&source->row[i]));
     return destination;

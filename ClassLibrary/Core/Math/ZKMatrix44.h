@@ -27,6 +27,19 @@ struct alignas(16) Matrix44 {
     // (-x·eye, -y·eye, -z·eye, 1). A zero vector normalises to zero, an infinite one to NaN.
     static Matrix44* LookAt(Matrix44* out, const Vector4* eye, const Vector4* direction, const Vector4* up);
 
+    // Orientation from a direction: z = normalise(direction), x = normalise(normalise(up) × z),
+    // y = z × x, written as rows 0-2 with w 0; row 3 is left alone. A zero vector normalises to
+    // zero, an infinite one to NaN lanes.
+    Matrix44* SetBasisFromDirection(const Vector4* direction, const Vector4* up);
+    // Basis from direction with up (0, 1, 0), row 3 (position, 1).
+    static Matrix44* FromPositionDirection(Matrix44* out, const Vector4* position, const Vector4* direction);
+    // Identity turned by yaw radians about y, row 3 (position, 1).
+    static Matrix44* FromPositionYaw(Matrix44* out, const Vector4* position, zk_float32 yaw);
+    // angles.x pitch, angles.y yaw (radians): the rows are post-multiplied by MatrixRotationY(yaw)
+    // when it is non-zero, then by MatrixRotationX(pitch) when that is non-zero; the translation
+    // row is kept, with w 1.
+    Matrix44* RotateYawPitch(const Vector4* angles);
+
     // General inverse by cofactors times the reciprocal of the determinant, which goes into every
     // lane of outDeterminant (may be null). There is no guard: a singular matrix gives infinite or
     // NaN entries, so callers that may pass one check the determinant. out may be m. O(1), about

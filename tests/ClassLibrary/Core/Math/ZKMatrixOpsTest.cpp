@@ -73,4 +73,28 @@ TEST(MatrixOpsTest, InverseRigidMatchesTheGeneralInverse) {
     EXPECT_EQ(fast.row[3].w, 1.0f);
 }
 
+TEST(MatrixOpsTest, OrientationFromDirectionAndFromYawAndPitch) {
+    Matrix44 m;
+    Matrix44::FromPositionDirection(&m, Addr(P(1, 2, 3)), Addr(D(0, 0, 2)));
+    ExpectMatrixNear(m, Matrix44{{D(1, 0, 0), D(0, 1, 0), D(0, 0, 1), P(1, 2, 3)}}, 1e-6f);
+    // A zero direction gives zero axes rather than NaN.
+    Matrix44::FromPositionDirection(&m, Addr(P(0, 0, 0)), Addr(D(0, 0, 0)));
+    ExpectVectorNear(m.row[0], D(0, 0, 0), 0);
+    ExpectVectorNear(m.row[2], D(0, 0, 0), 0);
+
+    Matrix44::FromPositionYaw(&m, Addr(P(4, 5, 6)), 1.5707964f);
+    ExpectMatrixNear(m, Matrix44{{D(0, 0, -1), D(0, 1, 0), D(1, 0, 0), P(4, 5, 6)}}, 1e-6f);
+
+    // Yaw first, then pitch, each a post-multiplication; the translation row survives with w 1.
+    Matrix44 expected = kIdentity;
+    Matrix44 ry, rx;
+    expected = expected.Multiply(MatrixRotationY(&ry, 0.3f));
+    expected = expected.Multiply(MatrixRotationX(&rx, -0.7f));
+    expected.row[3] = P(7, 8, 9);
+    m = kIdentity;
+    m.row[3] = Vector4{7, 8, 9, 0};
+    m.RotateYawPitch(Addr(Vector4{-0.7f, 0.3f, 0, 0}));
+    ExpectMatrixNear(m, expected, 1e-6f);
+}
+
 }  // namespace ZKMatrixOpsTest

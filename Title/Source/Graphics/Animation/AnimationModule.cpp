@@ -1,0 +1,17 @@
+#include "Title/Source/Graphics/Animation/AnimationModule.h"
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
+#include "Title/Source/Graphics/Animation/MdlMirroredSkeletalAnimation.h"
+
+void RegisterTitleAnimationModule() {
+    static bool s_registered = false;
+    if (s_registered) return;
+    s_registered = true;
+    ZKRF::NameClass<MdlAnimationControl>("MdlAnimationControl", u"MdlAnimationControl");
+    ZKRF::NameClass<MdlDefaultAnimationControl>("MdlDefaultAnimationControl", u"MdlDefaultAnimationControl");
+    ZKRF::LinkBaseClass<MdlDefaultAnimationControl, MdlAnimationControl>();
+    ZKRF::NameClass<MdlAnimationSampler>("MdlAnimationSampler", u"MdlAnimationSampler");
+    ZKRF::NameClass<MdlMirroredAnimationSampler>("MdlMirroredAnimationSampler", u"MdlMirroredAnimationSampler");
+    ZKRF::LinkBaseClass<MdlMirroredAnimationSampler, MdlAnimationSampler>();
+}
