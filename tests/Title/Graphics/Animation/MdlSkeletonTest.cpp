@@ -108,6 +108,9 @@ TEST(MdlSkeleton, BuildFromModelRefusesBadInputAndStaysEmpty) {
         {"parent loop", [](ModelBones& m) { m.bones[0].parentIndex = 2; }},
         {"sibling loop", [](ModelBones& m) { m.bones[2].nextSiblingIndex = 1; }},
         {"child of itself", [](ModelBones& m) { m.bones[2].firstChildIndex = 2; }},
+        // Head is both Spine's first child and Root's next sibling: no loop, but a walk reaches it
+        // twice, and a chain of such bones doubles the walk at every bone.
+        {"bone reached twice", [](ModelBones& m) { m.bones[0].nextSiblingIndex = 2; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
