@@ -33,13 +33,23 @@ const zk_wchar kDefaultBodyName[] = u"c0000";
 
 bool LinkInRange(zk_int16 link, zk_uint32 count) { return link >= -1 && link < static_cast<zk_int32>(count); }
 
-// True when no parent chain loops and the first-child/next-sibling graph has no cycle, so every
-// walk of a pose ends. O(bones).
+// True when no parent chain loops and the first-child/next-sibling graph is a forest (no cycle,
+// and no bone reached by two links), so every walk of a pose ends and visits each bone once; a
+// bone reached twice would let a chain of such bones double the walk at every bone. O(bones).
 bool HierarchyIsFinite(const MdlSkeletonBone* bones, zk_uint32 count, ZKKR::ZKAllocator* scratchHeap) {
     zk_uint8* state = static_cast<zk_uint8*>(scratchHeap->Allocate(count * 2u + 1u));
     if (state == nullptr) return false;
     std::memset(state, 0, count);
     bool finite = true;
+    // At most one link (a parent's first child or a sibling's next) may lead to each bone.
+    for (zk_uint32 i = 0; i < count && finite; ++i) {
+        for (zk_int32 next : {static_cast<zk_int32>(bones[i].firstChildIndex), static_cast<zk_int32>(bones[i].nextSiblingIndex)}) {
+            if (next < 0) continue;
+            if (state[next] != 0) finite = false;
+            state[next] = 1;
+        }
+    }
+    std::memset(state, 0, count);
     // Parent chains, each bone walked once: 1 marks the walk in progress, 2 a bone whose chain
     // ends at a root. Meeting a 1 again means the chain loops.
     zk_uint8* parentState = state + count;

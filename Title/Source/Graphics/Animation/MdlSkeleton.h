@@ -24,8 +24,9 @@ struct MdlSkeletonBone {
 // skeletons; immutable after building, so any thread may read it. Its arrays come from the
 // allocator it was created with. FindBoneIndex is a linear, case-insensitive scan.
 //
-// A build refuses a bone list whose links leave the list or form a loop (the poses walk them), so
-// every link of a built skeleton is -1 or a valid index and every walk ends.
+// A build refuses a bone list whose links leave the list, form a loop or reach a bone twice (the
+// poses walk them), so every link of a built skeleton is -1 or a valid index and every walk ends
+// after visiting each bone at most once.
 class MdlSkeleton : public ZKUT::ZKReferenceCountObject {
 public:
     explicit MdlSkeleton(ZKKR::ZKAllocator* allocator);

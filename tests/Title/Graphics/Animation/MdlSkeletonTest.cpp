@@ -108,6 +108,9 @@ TEST(MdlSkeleton, BuildFromModelRefusesBadInputAndStaysEmpty) {
         {"parent loop", [](ModelBones& m) { m.bones[0].parentIndex = 2; }},
         {"sibling loop", [](ModelBones& m) { m.bones[2].nextSiblingIndex = 1; }},
         {"child of itself", [](ModelBones& m) { m.bones[2].firstChildIndex = 2; }},
+        // Head is both Spine's first child and Root's next sibling: no loop, but a walk reaches it
+        // twice, and a chain of such bones doubles the walk at every bone.
+        {"bone reached twice", [](ModelBones& m) { m.bones[0].nextSiblingIndex = 2; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,7 +273,7 @@ TEST_F(PoseFixture, SetModelWithoutPropagateKeepsChildrenAndWithPropagateMovesTh
     ExpectVector(pose.GetWorldMatrix(3).translation, cBefore.translation.x + 5, cBefore.translation.y, cBefore.translation.z);
 }
 
-TEST_F(PoseFixture, LocalFromModelDividesByTheParentScaleBeforeRotating) {
+TEST_F(PoseFixture, LocalFromModelTakesOffTheParentsTranslationDividedByItsScale) {
     // Parent A: model translation (1, 0, 1), rotation 90 degrees about z, scale 2.
     const float h = std::sqrt(0.5f);
     BoneTransform a = pose.GetLocalMatrix(1);
@@ -280,8 +283,8 @@ TEST_F(PoseFixture, LocalFromModelDividesByTheParentScaleBeforeRotating) {
     b.scale = {4, 4, 4, 4};
     pose.SetModel(2, b, false);
     const BoneTransform& local = pose.GetLocalMatrix(2);
-    // ((1, 4, 1) - (1, 0, 1)) / 2 = (0, 2, 0), rotated back by -90 degrees about z: (2, 0, 0).
-    ExpectVector(local.translation, 2, 0, 0);
+    // (1, 4, 1) - (1, 0, 1) / 2 = (0.5, 4, 0.5), rotated back by -90 degrees about z: (4, -0.5, 0.5).
+    ExpectVector(local.translation, 4, -0.5f, 0.5f);
     ExpectVector(local.scale, 2, 2, 2);
     ExpectVector(local.rotation, 0, 0, -h);
 }
