@@ -302,6 +302,38 @@ TEST_F(AniFileSamplerTest, AdditiveSamplesAreRelativeToTheFirstFrame) {
     adapter->DestroySampler(sampler);
 }
 
+TEST(AniFileSamplerModeTest, ObjectWithoutKeyTrackAddsNothingInAdditiveMode) {
+    // "Spine" has no key track. Normal sampling shows its reference transform; an additive
+    // sample of it must be the identity, or the mixer would add the reference offset twice.
+    Ap2AnimationDescription a = ZKTest::MakeAp2Sample();
+    ZKTest::Ap2ObjectDescription spine;
+    spine.name = "Spine";
+    spine.hasKeyTrack = false;
+    a.objects.push_back(spine);
+    Ap2AnimFileSingle file(GetSystemHeapAllocator());
+    ASSERT_TRUE(LoadInto(file, ZKTest::WriteAp2Single(a)));
+    BoneTransform offset = BoneTransform::Identity();
+    offset.translation = Vector4{0.0f, 1.0f, 0.0f, 1.0f};
+    MdlSkeleton* skeleton = MakeTestSkeleton({u"Root", u"Master", u"Spine"}, {-1, -1, 0},
+                                             {BoneTransform::Identity(), BoneTransform::Identity(), offset});
+    ASSERT_NE(skeleton, nullptr);
+    auto* adapter = new (GetSystemHeapAllocator()) AniFileAnimationAdapter(GetSystemHeapAllocator(), file.GetAnimFileInfo(0), skeleton);
+    adapter->AddRef();
+    for (zk_int32 mode : {0, 1}) {
+        MdlAnimationSampler* sampler = adapter->CreateSampler(nullptr, nullptr, mode);
+        ASSERT_NE(sampler, nullptr);
+        sampler->SetTime(0.5f);
+        BoneTransform pose[3];
+        float weights[3] = {0, 0, 0};
+        ASSERT_TRUE(sampler->SamplePose(pose, weights, nullptr, false));
+        ExpectVector(pose[2].translation, 0.0f, mode == 0 ? 1.0f : 0.0f, 0.0f);
+        ExpectQuat(pose[2].rotation, Vector4{0, 0, 0, 1});
+        adapter->DestroySampler(sampler);
+    }
+    adapter->Unref();
+    skeleton->Unref();
+}
+
 TEST(AniFileContainerTest, ReadsAnimationEntriesOfABinderById) {
     struct Case {
         const char16_t* name;
