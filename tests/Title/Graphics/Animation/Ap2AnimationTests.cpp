@@ -187,6 +187,13 @@ TEST(Ap2TodAnimTest, PackedQuaternions) {
     EXPECT_NEAR(down.y, -up.y, 1e-6f);
     const Vector4 none = Ap2TodAnim::UnpackQuaternion(0u);
     ExpectQuat(none, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    // F = 512² + 256: G = 512, so latitude 511 steps and longitude 256/1025 of a turn past −π.
+    const float a = 1000 * 0.0015347302f;
+    const float lat = 511 * 0.0015354804f;
+    const float lon = 256.0f / 1025.0f * 6.2831855f - 3.1415927f;
+    const Vector4 q = Ap2TodAnim::UnpackQuaternion(((512u * 512u + 256u) << 12) | 1000u);
+    ExpectQuat(q, Vector4{std::sin(a) * std::cos(lat) * std::cos(lon), std::sin(a) * std::sin(lat),
+                          std::sin(a) * std::cos(lat) * std::sin(lon), std::cos(a)}, 2e-3f);
 }
 
 TEST(Ap2TodAnimTest, CursorClampsOrWrapsAndInterpolates) {
