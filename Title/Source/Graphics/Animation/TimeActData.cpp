@@ -206,11 +206,13 @@ bool TimeActData::Parse() {
     if (setCount == 0) return true;  // loads; every lookup answers null
 
     // Every count is bounded by the file size, so these sums cannot overflow.
-    const zk_size_t pad = 16;
-    m_recordsSize = counts.animations * sizeof(TimeActAnimationRecord) + pad + counts.events * sizeof(TimeActEventRecord) +
-                    pad + counts.tracks * sizeof(TimeActTrackRecord) + pad +
-                    counts.trackEntries * sizeof(const TimeActEventRecord*) + pad + counts.ranges * sizeof(Range) + pad +
-                    counts.references * sizeof(const TimeActAnimationRecord*) + pad;
+    // Take starts every array on a 16-byte boundary: one array of animations, references and
+    // ranges, an event and a track array per animation and an entry array per track, each of
+    // which may waste up to 15 bytes before it.
+    const zk_size_t pad = 16 * (3 + 2 * counts.animations + counts.tracks);
+    m_recordsSize = counts.animations * sizeof(TimeActAnimationRecord) + counts.events * sizeof(TimeActEventRecord) +
+                    counts.tracks * sizeof(TimeActTrackRecord) + counts.trackEntries * sizeof(const TimeActEventRecord*) +
+                    counts.ranges * sizeof(Range) + counts.references * sizeof(const TimeActAnimationRecord*) + pad;
     m_records = static_cast<zk_uint8*>(m_allocator->AllocateAligned(m_recordsSize, 16));
     if (m_records == nullptr) return false;
     m_recordsUsed = 0;

@@ -187,6 +187,13 @@ TEST(Ap2TodAnimTest, PackedQuaternions) {
     EXPECT_NEAR(down.y, -up.y, 1e-6f);
     const Vector4 none = Ap2TodAnim::UnpackQuaternion(0u);
     ExpectQuat(none, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    // F = 512² + 256: G = 512, so latitude 511 steps and longitude 256/1025 of a turn past −π.
+    const float a = 1000 * 0.0015347302f;
+    const float lat = 511 * 0.0015354804f;
+    const float lon = 256.0f / 1025.0f * 6.2831855f - 3.1415927f;
+    const Vector4 q = Ap2TodAnim::UnpackQuaternion(((512u * 512u + 256u) << 12) | 1000u);
+    ExpectQuat(q, Vector4{std::sin(a) * std::cos(lat) * std::cos(lon), std::sin(a) * std::sin(lat),
+                          std::sin(a) * std::cos(lat) * std::sin(lon), std::cos(a)}, 2e-3f);
 }
 
 TEST(Ap2TodAnimTest, CursorClampsOrWrapsAndInterpolates) {
@@ -300,6 +307,38 @@ TEST_F(AniFileSamplerTest, AdditiveSamplesAreRelativeToTheFirstFrame) {
     ASSERT_TRUE(sampler->SamplePose(pose, weights, nullptr, false));
     ExpectVector(pose[1].translation, 0.0f, 0.0f, 3.0f);
     adapter->DestroySampler(sampler);
+}
+
+TEST(AniFileSamplerModeTest, ObjectWithoutKeyTrackAddsNothingInAdditiveMode) {
+    // "Spine" has no key track. Normal sampling shows its reference transform; an additive
+    // sample of it must be the identity, or the mixer would add the reference offset twice.
+    Ap2AnimationDescription a = ZKTest::MakeAp2Sample();
+    ZKTest::Ap2ObjectDescription spine;
+    spine.name = "Spine";
+    spine.hasKeyTrack = false;
+    a.objects.push_back(spine);
+    Ap2AnimFileSingle file(GetSystemHeapAllocator());
+    ASSERT_TRUE(LoadInto(file, ZKTest::WriteAp2Single(a)));
+    BoneTransform offset = BoneTransform::Identity();
+    offset.translation = Vector4{0.0f, 1.0f, 0.0f, 1.0f};
+    MdlSkeleton* skeleton = MakeTestSkeleton({u"Root", u"Master", u"Spine"}, {-1, -1, 0},
+                                             {BoneTransform::Identity(), BoneTransform::Identity(), offset});
+    ASSERT_NE(skeleton, nullptr);
+    auto* adapter = new (GetSystemHeapAllocator()) AniFileAnimationAdapter(GetSystemHeapAllocator(), file.GetAnimFileInfo(0), skeleton);
+    adapter->AddRef();
+    for (zk_int32 mode : {0, 1}) {
+        MdlAnimationSampler* sampler = adapter->CreateSampler(nullptr, nullptr, mode);
+        ASSERT_NE(sampler, nullptr);
+        sampler->SetTime(0.5f);
+        BoneTransform pose[3];
+        float weights[3] = {0, 0, 0};
+        ASSERT_TRUE(sampler->SamplePose(pose, weights, nullptr, false));
+        ExpectVector(pose[2].translation, 0.0f, mode == 0 ? 1.0f : 0.0f, 0.0f);
+        ExpectQuat(pose[2].rotation, Vector4{0, 0, 0, 1});
+        adapter->DestroySampler(sampler);
+    }
+    adapter->Unref();
+    skeleton->Unref();
 }
 
 TEST(AniFileContainerTest, ReadsAnimationEntriesOfABinderById) {

@@ -147,6 +147,21 @@ TEST(TimeActDataTest, EventsWithoutBodyOrRecordAndTheFullWalk) {
     EXPECT_EQ(TimeActData::NextEventInRange(TimeActData::GetTrack(animation, 1), 0.3f, 0.4f, &step), nullptr);
 }
 
+TEST(TimeActDataTest, ManyAnimationsWithOddEventAndEntryCountsStayInsideTheRecordBlock) {
+    // Each animation's event and track-entry arrays start on a 16-byte boundary; with one event
+    // and one entry each, that padding adds up over the animations. The sanitizer build sees any
+    // write past the block the records were sized for.
+    const Bytes file = ZKTest::WriteTimeAct(ZKTest::MakeTimeActSample(1, 40, {{1.0f, 2.0f}}));
+    TimeActData data(GetSystemHeapAllocator());
+    ASSERT_TRUE(data.Load(file.data(), static_cast<zk_uint32>(file.size())));
+    for (zk_int32 id = 1; id <= 40; ++id) {
+        const TimeActTrackRecord* track = TimeActData::GetTrack(data.FindAnimation(id), 0);
+        ASSERT_NE(track, nullptr) << id;
+        ASSERT_EQ(track->eventCount, 1u) << id;
+        EXPECT_EQ(TimeActData::GetEventEnd(track->events[0]), 2.0f) << id;
+    }
+}
+
 TEST(TimeActDataTest, RefusesFilesWhoseRecordsLeaveTheImage) {
     ZKTest::TimeActLayout layout;
     const Bytes good = ZKTest::WriteTimeAct(ZKTest::MakeTimeActSample(10, 2, {{0.0f, 1.0f}, {0.5f, 2.0f}}), &layout);
