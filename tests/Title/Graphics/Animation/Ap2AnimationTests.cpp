@@ -73,6 +73,34 @@ TEST(Ap2AnimFileTest, TellsSingleFromMultiFilesAndSkipsZeroTableEntries) {
 
     ASSERT_TRUE(LoadInto(file, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}));  // count below 1: empty
     EXPECT_EQ(file.GetAnimationCount(), 0);
+    ASSERT_TRUE(LoadInto(file, Bytes{0, 0, 0, 0}));  // without the table offset too
+    EXPECT_EQ(file.GetAnimationCount(), 0);
+    EXPECT_FALSE(LoadInto(file, Bytes{1, 0, 0, 0}));
+}
+
+TEST(Ap2AnimFileTest, HeadersSharedByTableEntriesOrObjectRecordsStayWithinTheFile) {
+    // Two headers, three entries each: the entries of one header answer one animation.
+    Ap2AnimFileSingle file(GetSystemHeapAllocator());
+    ASSERT_TRUE(LoadInto(file, ZKTest::WriteAp2SharedHeaders(ZKTest::MakeAp2Sample(), 2, 3)));
+    ASSERT_EQ(file.GetAnimationCount(), 6);
+    for (zk_int32 a = 0; a < 6; ++a) {
+        EXPECT_EQ(file.GetAnimFileInfo(a), file.GetAnimFileInfo(a < 3 ? 0 : 3)) << a;
+        EXPECT_EQ(file.GetAnimationHeader(a)->endFrame, a < 3 ? 30 : 31) << a;
+        EXPECT_STREQ(file.GetObjectName(a, 1), "Root") << a;
+    }
+    EXPECT_NE(file.GetAnimFileInfo(0), file.GetAnimFileInfo(3));
+    {
+        Ap2TodAnim cursor;
+        ASSERT_TRUE(file.CreateTodAnim(cursor, 5, 0));
+        EXPECT_EQ(cursor.GetKey(1).frame, 30);
+    }
+
+    // Each header claims the four 64-byte object records again; thirty-two claim more than the
+    // file holds.
+    const Bytes many = ZKTest::WriteAp2SharedHeaders(ZKTest::MakeAp2Sample(), 32, 1);
+    ASSERT_LT(many.size(), 32u * 4 * 64);
+    EXPECT_FALSE(LoadInto(file, many));
+    EXPECT_EQ(file.GetAnimationCount(), 0);
 }
 
 TEST(Ap2AnimFileTest, RefusesFilesWhoseRecordsLeaveTheImage) {
@@ -110,7 +138,7 @@ TEST(Ap2AnimFileTest, RefusesFilesWhoseRecordsLeaveTheImage) {
         {"camera records past the file", patched(cameraTrack + 8, 0x01000000)},
         {"multi table past the file", Bytes{2, 0, 0, 0, 0xF0, 0, 0, 0}},
         {"multi entry past the file", Bytes{1, 0, 0, 0, 8, 0, 0, 0, 0xF0, 0, 0, 0}},
-        {"shorter than a word pair", Bytes{0x10, 0x09, 0x10}},
+        {"shorter than a word", Bytes{0x10, 0x09, 0x10}},
     };
     Ap2AnimFileSingle file(GetSystemHeapAllocator());
     for (const Case& c : cases) {
