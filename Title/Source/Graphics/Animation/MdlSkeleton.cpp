@@ -158,8 +158,9 @@ bool MdlSkeleton::BuildFromModel(const Flver::MdlObj& boneList, const Flver::Mdl
     m_rootBoneIndex = 0;
     zk_uint32 count = boneList.boneCount;
     if (count == 0 || boneMatrices.computed) return false;
-    // Bad model data: more bones than the 16-bit count holds, missing arrays or matrices.
-    if (count > 0xFFFFu || boneList.bones == nullptr || boneMatrices.matrices == nullptr || boneMatrices.count < count)
+    // Bad model data: more bones than the signed 16-bit links and master index can name (a larger
+    // count would turn a high master or trajectory index negative), missing arrays or matrices.
+    if (count > kMaxBoneCount || boneList.bones == nullptr || boneMatrices.matrices == nullptr || boneMatrices.count < count)
         return false;
     m_bones = static_cast<MdlSkeletonBone*>(m_allocator->Allocate(sizeof(MdlSkeletonBone) * count));
     m_referencePose = static_cast<BoneTransform*>(m_allocator->AllocateAligned(sizeof(BoneTransform) * count, 16));

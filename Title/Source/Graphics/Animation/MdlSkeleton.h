@@ -34,9 +34,12 @@ public:
     // Destroys the skeleton and frees it to the heap that owns its address.
     void DeleteSelf() override;
 
+    // Links and the master index are signed 16-bit, so a skeleton names at most this many bones.
+    static constexpr zk_uint32 kMaxBoneCount = 32767;
+
     // From a model's bone list and its local bind matrices (one per bone). False, leaving the
-    // skeleton empty, for an empty list, more than 65535 bones, fewer matrices than bones, a
-    // model-space (computed) matrix list, bad links, or an allocation failure.
+    // skeleton empty, for an empty list, more than kMaxBoneCount bones, fewer matrices than bones,
+    // a model-space (computed) matrix list, bad links, or an allocation failure.
     bool BuildFromModel(const Flver::MdlObj& boneList, const Flver::MdlMtx& boneMatrices);
     // A skeleton of one bone (no links) with the given reference transform.
     bool BuildSingleBone(const zk_wchar* name, const BoneTransform& transform);

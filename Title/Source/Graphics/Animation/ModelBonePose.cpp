@@ -7,7 +7,7 @@
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 
 // The flag block holds one flag byte per bone followed by two arrays of unsigned 16-bit slots (a
-// skeleton has at most 65535 bones), one per bone
+// skeleton has at most 32767 bones), one per bone
 // each: walks of a sibling chain and its descendants keep their pending siblings in the first, and
 // bringing a bone's model transform up to date keeps its stale ancestors in the second. So no walk
 // recurses or allocates, however deep the hierarchy is.

@@ -347,23 +347,31 @@ TEST(ModelBonePose, DeepHierarchyResolvesWithoutRecursion) {
     }
     skeleton->Unref();
 
-    // Bone indices above 32767 (the links are signed 16-bit, the count is not): the last bone
-    // hangs from bone 0 by its parent link only.
-    const zk_uint32 wide = 40000;
-    bones.assign(wide, Flver::MdlObjBone{});
-    matrices.assign(wide, Matrix34{{{1, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 1, 0}}});
-    for (zk_uint32 i = 0; i < wide; ++i) {
-        bones[i].name = u"b";
-        bones[i].parentIndex = i + 1 == wide ? 0 : -1;
+    // One bone more than a skeleton takes (its links and master index are signed 16-bit) is
+    // refused: its master, the last bone, would get index -32768. With the master moved down to
+    // the last bone of the largest skeleton, it builds; the master hangs from bone 0 by its parent
+    // link only.
+    const zk_uint32 wide = MdlSkeleton::kMaxBoneCount;
+    bones.assign(wide + 1, Flver::MdlObjBone{});
+    matrices.assign(wide + 1, Matrix34{{{1, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 1, 0}}});
+    for (zk_uint32 i = 0; i <= wide; ++i) {
+        bones[i].name = i == wide ? u"Master" : u"b";
+        bones[i].parentIndex = i == wide ? 0 : -1;
         bones[i].firstChildIndex = -1;
         bones[i].nextSiblingIndex = -1;
     }
-    list.boneCount = mtx.count = wide;
+    list.boneCount = mtx.count = wide + 1;
     list.bones = bones.data();
     mtx.matrices = matrices.data();
     skeleton = new (heap) MdlSkeleton(heap);
     skeleton->AddRef();
+    EXPECT_FALSE(skeleton->BuildFromModel(list, mtx));
+    EXPECT_EQ(skeleton->m_boneCount, 0);
+    EXPECT_EQ(skeleton->m_masterBoneIndex, -1);
+    bones[wide - 1] = bones[wide];
+    list.boneCount = mtx.count = wide;
     ASSERT_TRUE(skeleton->BuildFromModel(list, mtx));
+    EXPECT_EQ(skeleton->m_masterBoneIndex, static_cast<zk_int32>(wide - 1));
     {
         ModelBonePose pose(heap);
         ASSERT_TRUE(pose.Init(skeleton, nullptr));
