@@ -232,6 +232,8 @@ TEST(TimeActDataTest, LaterSetsMustLieInsideTheFileButTheirAnimationsAreNotWalke
         for (int i = 0; i < 4; ++i) b[at + i] = static_cast<zk_uint8>(value >> (8 * i));
         return b;
     };
+    TimeActData data(GetSystemHeapAllocator());
+    ASSERT_TRUE(data.Load(good.data(), static_cast<zk_uint32>(good.size())));  // every set shares the first's arrays
     const zk_uint32 second = layout.setOffset + 32;
     // The second set's one animation claims an event array at offset 0, which the first set would
     // refuse.
@@ -239,7 +241,6 @@ TEST(TimeActDataTest, LaterSetsMustLieInsideTheFileButTheirAnimationsAreNotWalke
     const auto record = static_cast<zk_uint32>(unwalked.size());
     unwalked.resize(unwalked.size() + 48, 0);
     unwalked = patched(patched(patched(unwalked, record, 1), second + 0x14, 1), second + 0x18, record);
-    TimeActData data(GetSystemHeapAllocator());
     ASSERT_TRUE(data.Load(unwalked.data(), static_cast<zk_uint32>(unwalked.size())));
     EXPECT_NE(data.FindAnimation(11), nullptr);
 
