@@ -157,6 +157,27 @@ Bytes WriteAp2Multi(const std::vector<Ap2AnimationDescription>& animations, zk_u
     return out;
 }
 
+Bytes WriteAp2SharedHeaders(const Ap2AnimationDescription& animation, zk_uint32 headers, zk_uint32 entriesPerHeader) {
+    using namespace Ap2WriterDetail;
+    Bytes out;
+    const zk_uint32 total = headers * entriesPerHeader;
+    Append(out, 8);
+    const zk_uint32 table = Append(out, 4 * zk_size_t(total));
+    Put32(out, 0, total);
+    Put32(out, 4, table);
+    const zk_uint32 first = AppendAnimation(out, animation);
+    for (zk_uint32 h = 0; h < headers; ++h) {
+        zk_uint32 header = first;
+        if (h > 0) {
+            header = Append(out, 0x34);
+            std::memcpy(out.data() + header, out.data() + first, 0x34);
+            Put32(out, header + 0x08, static_cast<zk_uint32>(animation.endFrame) + h);
+        }
+        for (zk_uint32 e = 0; e < entriesPerHeader; ++e) Put32(out, table + 4 * (h * entriesPerHeader + e), header);
+    }
+    return out;
+}
+
 Ap2AnimationDescription MakeAp2Sample(zk_int32 endFrame) {
     Ap2AnimationDescription a;
     a.endFrame = endFrame;
@@ -214,6 +235,11 @@ std::vector<std::pair<std::string, Bytes>> Ap2SeedImages() {
     camera.version = 0x20051014u | 0xC0000000u;
     seeds.emplace_back("camera.ani", WriteAp2Single(camera));
     seeds.emplace_back("empty-multi.ani", Bytes{0, 0, 0, 0, 0, 0, 0, 0});
+    seeds.emplace_back("empty-multi-word.ani", Bytes{0, 0, 0, 0});
+    // Repeated table entries share a header; three headers share one set of object records,
+    // which fits the file; thirty-two claim more records than it holds.
+    seeds.emplace_back("shared-headers.ani", WriteAp2SharedHeaders(MakeAp2Sample(), 3, 4));
+    seeds.emplace_back("shared-objects.ani", WriteAp2SharedHeaders(MakeAp2Sample(), 32, 1));
     return seeds;
 }
 

@@ -62,6 +62,10 @@ Bytes EncodeAp2Key(zk_int32 format, const Ap2KeyDescription& key);
 Bytes WriteAp2Single(const Ap2AnimationDescription& animation);
 // A multi file; zeroEntries adds that many zero offsets to the table after the animations.
 Bytes WriteAp2Multi(const std::vector<Ap2AnimationDescription>& animations, zk_uint32 zeroEntries = 0);
+// A multi file of headers copies of one animation's header, all naming its one set of object
+// records, names, tracks and tables (copy h ends at endFrame + h), each copy named by
+// entriesPerHeader consecutive table entries.
+Bytes WriteAp2SharedHeaders(const Ap2AnimationDescription& animation, zk_uint32 headers, zk_uint32 entriesPerHeader);
 
 // An animation of the given objects with keys at frames 0 and endFrame: a "Master" object moving
 // forward by 3 units and turning about y, a "Root" object and two "adjust_marker0x" objects, all in

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+
 namespace ZKTest {
 
 namespace TimeActWriterDetail {
@@ -92,6 +94,11 @@ Bytes WriteTimeAct(const TimeActDescription& d, TimeActLayout* layout) {
             Put32(out, record + 0x18, timing);
         }
     }
+    for (const auto& [animation, other] : d.sharedArrays) {
+        const zk_uint32 to = animations + 48 * animation;
+        const zk_uint32 from = animations + 48 * other;
+        for (zk_uint32 field = 0; field < 16; field += 4) Put32(out, to + field, ZKUT::LoadLittleEndian32(out.data() + from + field));
+    }
     const zk_uint32 trailer = Append(out, 8);
 
     for (zk_size_t r = 0; r < d.references.size(); ++r) {
@@ -150,6 +157,19 @@ TimeActDescription MakeTimeActSample(zk_uint32 firstId, zk_uint32 idCount,
     return d;
 }
 
+TimeActDescription MakeTimeActSharing(zk_uint32 animations) {
+    std::vector<std::pair<float, float>> spans;
+    for (int i = 0; i < 8; ++i) spans.emplace_back(static_cast<float>(i), static_cast<float>(i + 1));
+    TimeActDescription d = MakeTimeActSample(1, 1, spans);
+    for (zk_uint32 a = 1; a < animations; ++a) {
+        d.animations.emplace_back();
+        d.references.push_back(static_cast<zk_int32>(a));
+        d.sharedArrays.emplace_back(a, 0);
+    }
+    d.ranges[0].lastId = animations;
+    return d;
+}
+
 std::vector<std::pair<std::string, Bytes>> TimeActSeedImages() {
     std::vector<std::pair<std::string, Bytes>> seeds;
     seeds.emplace_back("sample.tae", WriteTimeAct(MakeTimeActSample(100, 3, {{0.0f, 1.0f}, {1.0f, 2.0f}, {0.5f, 3.0f}})));
@@ -163,6 +183,11 @@ std::vector<std::pair<std::string, Bytes>> TimeActSeedImages() {
     rich.ranges.push_back({30, 29, 0});
     rich.setCount = 2;
     seeds.emplace_back("rich.tae", WriteTimeAct(rich));
+    // Arrays shared by two animations fit the file; shared by forty they claim more than it holds.
+    TimeActDescription pair = MakeTimeActSharing(2);
+    pair.setCount = 3;
+    seeds.emplace_back("shared-pair.tae", WriteTimeAct(pair));
+    seeds.emplace_back("shared-arrays.tae", WriteTimeAct(MakeTimeActSharing(40)));
     TimeActDescription bare;
     bare.hasIdIndex = false;
     seeds.emplace_back("no-index.tae", WriteTimeAct(bare));

@@ -55,6 +55,9 @@ struct TimeActDescription {
     zk_uint32 setCount = 1;
     // Faults: an offset written in place of a range's reference offset (by range index).
     std::vector<std::pair<zk_uint32, zk_uint32>> rangeReferenceOffsets;
+    // Faults: (animation, other) makes the animation's record claim the other's event and track
+    // arrays in place of its own.
+    std::vector<std::pair<zk_uint32, zk_uint32>> sharedArrays;
 };
 
 // Where the writer put the records, for tests that patch a file.
@@ -73,6 +76,10 @@ Bytes WriteTimeAct(const TimeActDescription& description, TimeActLayout* layout 
 // 0 holding one event per span, of type 100 + its index, with a 4-byte parameter block.
 TimeActDescription MakeTimeActSample(zk_uint32 firstId, zk_uint32 idCount,
                                      const std::vector<std::pair<float, float>>& spans);
+
+// Ids 1 to animations: animation 0 as MakeTimeActSample with eight one-second events from 0 to
+// 8, every other animation an empty record that claims animation 0's event and track arrays.
+TimeActDescription MakeTimeActSharing(zk_uint32 animations);
 
 std::vector<std::pair<std::string, Bytes>> TimeActSeedImages();
 

@@ -203,8 +203,9 @@ bool AniFileAnimationSampler::SamplePose(BoneTransform* pose, zk_float32* weight
         const zk_int32 bone = m_adapter->GetBoneOfObject(i);
         if (!sampled(i, bone)) continue;
         BoneTransform& t = pose[bone];
-        // An object without a key track shows the bone's reference pose rather than stale bytes.
-        if (!SampleObject(m_cursors[i], &t)) t = skeleton.m_referencePose[bone];
+        // An object without a key track shows the bone's reference pose rather than stale bytes;
+        // in additive mode that is no change at all.
+        if (!SampleObject(m_cursors[i], &t)) t = m_mode == 1 ? BoneTransform::Identity() : skeleton.m_referencePose[bone];
         if (weights != nullptr) weights[bone] = mask != nullptr ? mask->GetWeight(static_cast<zk_uint32>(bone)) : 1.0f;
         if (m_mode == 0 && skeleton.m_bones[bone].parentIndex < 0) ApplyRootCorrection(&t);
     }

@@ -1,5 +1,6 @@
 #include "Title/Source/Graphics/Animation/Ap2AnimFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -25,13 +26,13 @@ AnimFileInfo::~AnimFileInfo() {
     if (m_objects != nullptr) m_allocator->Free(m_objects);
 }
 
-bool AnimFileInfo::Init(ZKKR::ZKAllocator* allocator, const zk_uint8* base, zk_uint32 size, zk_uint32 header) {
+bool AnimFileInfo::Init(ZKKR::ZKAllocator* allocator, const Ap2Format::Image& image, zk_uint32 header, zk_uint64* objectBytesLeft) {
     using namespace Ap2Format;
-    const Image image{base, size};
-    if (!CheckAnimation(image, header, &m_fields)) return false;
+    if (!CheckAnimation(image, header, objectBytesLeft, &m_fields)) return false;
+    const zk_uint8* base = image.data;
     m_allocator = allocator;
     m_base = base;
-    m_size = size;
+    m_size = image.size;
     m_header = header;
     m_objectCount = m_fields.objectCount;
     if (m_objectCount != 0) {
@@ -54,18 +55,29 @@ const AnimObjectInfo* AnimFileInfo::GetObject(zk_int32 index) const {
 // ---- Ap2AnimFileSingle --------------------------------------------------------------------------
 
 Ap2AnimFileSingle::Ap2AnimFileSingle(ZKKR::ZKAllocator* allocator)
-    : m_allocator(allocator), m_data(nullptr), m_size(0), m_animationCount(0), m_infos(nullptr), m_currentAnimation(-1), m_ownsData(false) {}
+    : m_allocator(allocator),
+      m_data(nullptr),
+      m_size(0),
+      m_animationCount(0),
+      m_animations(nullptr),
+      m_infos(nullptr),
+      m_infoCount(0),
+      m_currentAnimation(-1),
+      m_ownsData(false) {}
 
 Ap2AnimFileSingle::~Ap2AnimFileSingle() { Release(); }
 
 void Ap2AnimFileSingle::Release() {
-    for (zk_uint32 i = 0; i < m_animationCount; ++i) m_infos[i].~AnimFileInfo();
+    for (zk_uint32 i = 0; i < m_infoCount; ++i) m_infos[i].~AnimFileInfo();
     if (m_infos != nullptr) m_allocator->Free(m_infos);
+    if (m_animations != nullptr) m_allocator->Free(m_animations);
     if (m_ownsData && m_data != nullptr) m_allocator->Free(const_cast<zk_uint8*>(m_data));
     m_data = nullptr;
     m_size = 0;
     m_animationCount = 0;
+    m_animations = nullptr;
     m_infos = nullptr;
+    m_infoCount = 0;
     m_currentAnimation = -1;
     m_ownsData = false;
 }
@@ -92,43 +104,68 @@ bool Ap2AnimFileSingle::LoadCopy(const void* bytes, zk_uint32 size) {
 bool Ap2AnimFileSingle::Load(const void* bytes, zk_uint32 size) {
     using namespace Ap2Format;
     Release();
-    if (m_allocator == nullptr || bytes == nullptr || size < 8) return false;
-    const Image image{static_cast<const zk_uint8*>(bytes), size};
+    if (m_allocator == nullptr || bytes == nullptr || size < 4) return false;
+    const auto* data = static_cast<const zk_uint8*>(bytes);
     // The header offsets of the animations: the file start, or the non-zero table entries (a zero
     // entry would make the file start read as a header).
+    const zk_uint32 first = ZKUT::LoadLittleEndian32(data);
     zk_uint32 count = 0;
     zk_uint32 tableOffset = 0;
     zk_uint32 tableCount = 0;
-    if (IsSingleAnimationWord(image.U32(0))) {
+    if (IsSingleAnimationWord(first)) {
         count = 1;
-    } else {
-        const auto declared = static_cast<zk_int32>(image.U32(0));
-        if (declared >= 1) {
-            tableCount = static_cast<zk_uint32>(declared);
-            tableOffset = image.U32(4);
-            if (!image.Fits(tableOffset, tableCount, 4)) return false;
-            for (zk_uint32 i = 0; i < tableCount; ++i) count += image.U32(tableOffset + 4 * i) != 0 ? 1 : 0;
-        }
+    } else if (static_cast<zk_int32>(first) >= 1) {
+        if (size < 8) return false;
+        tableCount = first;
+        tableOffset = ZKUT::LoadLittleEndian32(data + 4);
+        if (zk_uint64(tableOffset) + zk_uint64(tableCount) * 4 > size) return false;
+        for (zk_uint32 i = 0; i < tableCount; ++i) count += ZKUT::LoadLittleEndian32(data + tableOffset + 4 * i) != 0 ? 1 : 0;
     }
-    m_data = image.data;
+    m_data = data;
     m_size = size;
     if (count == 0) return true;
-    m_infos = static_cast<AnimFileInfo*>(m_allocator->AllocateAligned(count * sizeof(AnimFileInfo), 16));
-    if (m_infos == nullptr) {
+
+    // Each distinct header is checked and gets its object table once: sorting (header, animation)
+    // pairs brings the animations of one header together.
+    auto* order = static_cast<zk_uint64*>(m_allocator->AllocateAligned(count * sizeof(zk_uint64), 16));
+    m_animations = static_cast<AnimFileInfo**>(m_allocator->AllocateAligned(count * sizeof(AnimFileInfo*), 16));
+    if (order == nullptr || m_animations == nullptr) {
+        if (order != nullptr) m_allocator->Free(order);
         Release();
         return false;
     }
-    zk_uint32 next = 0;
-    for (zk_uint32 i = 0; i < (tableCount != 0 ? tableCount : 1); ++i) {
-        const zk_uint32 header = tableCount != 0 ? image.U32(tableOffset + 4 * i) : 0;
-        if (tableCount != 0 && header == 0) continue;
-        AnimFileInfo* info = new (&m_infos[next]) AnimFileInfo();
-        m_animationCount = ++next;
-        if (!info->Init(m_allocator, image.data, size, header)) {
-            Release();
-            return false;
+    if (tableCount == 0) {
+        order[0] = 0;
+    } else {
+        zk_uint32 next = 0;
+        for (zk_uint32 i = 0; i < tableCount; ++i) {
+            const zk_uint32 header = ZKUT::LoadLittleEndian32(data + tableOffset + 4 * i);
+            if (header == 0) continue;
+            order[next] = (zk_uint64(header) << 32) | next;
+            ++next;
         }
+        std::sort(order, order + count);
     }
+    zk_uint32 distinct = 0;
+    for (zk_uint32 i = 0; i < count; ++i) distinct += i == 0 || (order[i] >> 32) != (order[i - 1] >> 32) ? 1 : 0;
+    m_infos = static_cast<AnimFileInfo*>(m_allocator->AllocateAligned(distinct * sizeof(AnimFileInfo), 16));
+    bool ok = m_infos != nullptr;
+    const Image image = Image::Of(data, size);
+    zk_uint64 objectBytesLeft = size;
+    for (zk_uint32 i = 0; ok && i < count; ++i) {
+        const auto header = static_cast<zk_uint32>(order[i] >> 32);
+        if (i == 0 || header != static_cast<zk_uint32>(order[i - 1] >> 32)) {
+            AnimFileInfo* info = new (&m_infos[m_infoCount++]) AnimFileInfo();
+            ok = info->Init(m_allocator, image, header, &objectBytesLeft);
+        }
+        m_animations[static_cast<zk_uint32>(order[i])] = &m_infos[m_infoCount - 1];
+    }
+    m_allocator->Free(order);
+    if (!ok) {
+        Release();
+        return false;
+    }
+    m_animationCount = count;
     return true;
 }
 
@@ -141,7 +178,7 @@ bool Ap2AnimFileSingle::GetAnimationHeader(Ap2AnimationHeader* out) const {
 
 AnimFileInfo* Ap2AnimFileSingle::GetAnimFileInfo(zk_int32 animation) const {
     if (animation < 0 || static_cast<zk_uint32>(animation) >= m_animationCount) return nullptr;
-    return &m_infos[animation];
+    return m_animations[animation];
 }
 
 const Ap2AnimationHeader* Ap2AnimFileSingle::GetAnimationHeader(zk_int32 animation) const {

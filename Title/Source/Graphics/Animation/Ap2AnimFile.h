@@ -3,7 +3,10 @@
 // header, object record, name, key track, key array, value table and camera track must lie inside
 // the image, and every key format must be known, so the cursors read what they find without
 // further checks (value indices are still checked per lookup: an index outside its table reads
-// zero). The image is never rewritten. Load is O(size); lookups are O(1) except FindObject.
+// zero). The image is never rewritten. Load is O(size + n log n) for n table entries: each
+// distinct header is checked once (table entries that repeat a header share its AnimFileInfo), the
+// object records of all of them together may not exceed the file's size, and names are checked
+// against the image's last NUL, found once. Lookups are O(1) except FindObject.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -12,6 +15,9 @@
 class AnimFileInfo;
 class Ap2TodAnim;
 class Ap2CamAnim;
+namespace Ap2Format {
+struct Image;
+}
 
 // The fields of an animation header that are read.
 struct Ap2AnimationHeader {
@@ -50,9 +56,10 @@ public:
     AnimFileInfo(const AnimFileInfo&) = delete;
     AnimFileInfo& operator=(const AnimFileInfo&) = delete;
 
-    // Checks the animation at header inside the image [base, base + size) and builds the object
-    // table on allocator. False for a malformed animation or a failed allocation.
-    bool Init(ZKKR::ZKAllocator* allocator, const zk_uint8* base, zk_uint32 size, zk_uint32 header);
+    // Checks the animation at header inside the image and builds the object table on allocator,
+    // charging its object records to objectBytesLeft (see Ap2Format::CheckAnimation). False for a
+    // malformed animation, records beyond the charge or a failed allocation.
+    bool Init(ZKKR::ZKAllocator* allocator, const Ap2Format::Image& image, zk_uint32 header, zk_uint64* objectBytesLeft);
 
     const zk_uint8* GetBase() const { return m_base; }
     zk_uint32 GetSize() const { return m_size; }
@@ -112,7 +119,8 @@ public:
     // Releases the previous content, then reads the file in place (the bytes must outlive it).
     // A single-animation file starts with its header (first word's low 30 bits 0x20100910 or
     // 0x20051014); any other is a multi file (count, offset of a table of header offsets; a
-    // count below 1 loads as empty; a zero table entry is skipped). False, empty, for a malformed
+    // count below 1 loads as empty, even without the offset word; a zero table entry is skipped;
+    // entries with the same offset answer the same AnimFileInfo). False, empty, for a malformed
     // file or a failed allocation.
     bool Load(const void* bytes, zk_uint32 size);
     // Copies the bytes into a block of its own, then Load.
@@ -140,7 +148,11 @@ private:
     const zk_uint8* m_data;
     zk_uint32 m_size;
     zk_uint32 m_animationCount;
+    // One per animation, pointing into m_infos.
+    AnimFileInfo** m_animations;
+    // One per distinct header offset.
     AnimFileInfo* m_infos;
+    zk_uint32 m_infoCount;
     zk_int32 m_currentAnimation;
     bool m_ownsData;
 };

@@ -36,6 +36,15 @@ inline zk_uint32 KeySize(zk_int32 format) { return format >= 1 && format <= 15 ?
 struct Image {
     const zk_uint8* data;
     zk_uint32 size;
+    // One past the image's last NUL (0 when it has none): a name that starts below it is
+    // terminated inside the image, so every name is checked in O(1).
+    zk_uint32 namesEnd;
+
+    static Image Of(const zk_uint8* data, zk_uint32 size) {
+        zk_uint32 end = size;
+        while (end > 0 && data[end - 1] != 0) --end;
+        return Image{data, size, end};
+    }
 
     bool Fits(zk_uint32 offset, zk_uint64 count, zk_uint32 recordSize) const {
         return zk_uint64(offset) + count * recordSize <= size;
@@ -66,8 +75,11 @@ inline bool EqualsIgnoringCase(const char* a, const char* b) {
 
 // Checks the animation whose header is at offset header and reads its fields: header, object
 // records, value tables, every name (terminated inside the image), key track (a known format when
-// it has keys, every key inside) and camera track.
-inline bool CheckAnimation(const Image& image, zk_uint32 header, Ap2AnimationHeader* out) {
+// it has keys, every key inside) and camera track. The object records are charged to
+// objectBytesLeft, which the animations of one file share: distinct headers may name the same
+// records, and the charge keeps the checks and object tables of one load within the file's size.
+// O(objects).
+inline bool CheckAnimation(const Image& image, zk_uint32 header, zk_uint64* objectBytesLeft, Ap2AnimationHeader* out) {
     if (!image.Fits(header, 1, kHeaderSize)) return false;
     Ap2AnimationHeader h;
     h.version = image.U32(header + 0x00);
@@ -84,10 +96,13 @@ inline bool CheckAnimation(const Image& image, zk_uint32 header, Ap2AnimationHea
         !image.ArrayFits(h.floatTableOffset, h.floatCount, kFloatEntrySize) ||
         !image.ArrayFits(h.shortTableOffset, h.shortCount, kShortEntrySize))
         return false;
+    const zk_uint64 objectBytes = zk_uint64(h.objectCount) * kObjectRecordSize;
+    if (objectBytes > *objectBytesLeft) return false;
+    *objectBytesLeft -= objectBytes;
     for (zk_uint32 i = 0; i < h.objectCount; ++i) {
         const zk_uint32 record = h.objectOffset + i * kObjectRecordSize;
         const zk_uint32 name = image.U32(record + kObjectName);
-        if (name != 0 && (name >= image.size || std::memchr(image.data + name, 0, image.size - name) == nullptr)) return false;
+        if (name != 0 && name >= image.namesEnd) return false;
         const zk_uint32 track = image.U32(record + kObjectKeyTrack);
         if (track != 0) {
             if (!image.Fits(track, 1, kKeyTrackHeaderSize)) return false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -33,13 +34,23 @@ const zk_wchar kDefaultBodyName[] = u"c0000";
 
 bool LinkInRange(zk_int16 link, zk_uint32 count) { return link >= -1 && link < static_cast<zk_int32>(count); }
 
-// True when no parent chain loops and the first-child/next-sibling graph has no cycle, so every
-// walk of a pose ends. O(bones).
+// True when no parent chain loops and the first-child/next-sibling graph is a forest (no cycle,
+// and no bone reached by two links), so every walk of a pose ends and visits each bone once; a
+// bone reached twice would let a chain of such bones double the walk at every bone. O(bones).
 bool HierarchyIsFinite(const MdlSkeletonBone* bones, zk_uint32 count, ZKKR::ZKAllocator* scratchHeap) {
     zk_uint8* state = static_cast<zk_uint8*>(scratchHeap->Allocate(count * 2u + 1u));
     if (state == nullptr) return false;
     std::memset(state, 0, count);
     bool finite = true;
+    // At most one link (a parent's first child or a sibling's next) may lead to each bone.
+    for (zk_uint32 i = 0; i < count && finite; ++i) {
+        for (zk_int32 next : {static_cast<zk_int32>(bones[i].firstChildIndex), static_cast<zk_int32>(bones[i].nextSiblingIndex)}) {
+            if (next < 0) continue;
+            if (state[next] != 0) finite = false;
+            state[next] = 1;
+        }
+    }
+    std::memset(state, 0, count);
     // Parent chains, each bone walked once: 1 marks the walk in progress, 2 a bone whose chain
     // ends at a root. Meeting a 1 again means the chain loops.
     zk_uint8* parentState = state + count;
@@ -148,8 +159,9 @@ bool MdlSkeleton::BuildFromModel(const Flver::MdlObj& boneList, const Flver::Mdl
     m_rootBoneIndex = 0;
     zk_uint32 count = boneList.boneCount;
     if (count == 0 || boneMatrices.computed) return false;
-    // Bad model data: more bones than the 16-bit count holds, missing arrays or matrices.
-    if (count > 0xFFFFu || boneList.bones == nullptr || boneMatrices.matrices == nullptr || boneMatrices.count < count)
+    // Bad model data: more bones than the signed 16-bit links and master index can name (a larger
+    // count would turn a high master or trajectory index negative), missing arrays or matrices.
+    if (count > kMaxBoneCount || boneList.bones == nullptr || boneMatrices.matrices == nullptr || boneMatrices.count < count)
         return false;
     m_bones = static_cast<MdlSkeletonBone*>(m_allocator->Allocate(sizeof(MdlSkeletonBone) * count));
     m_referencePose = static_cast<BoneTransform*>(m_allocator->AllocateAligned(sizeof(BoneTransform) * count, 16));

@@ -24,8 +24,9 @@ struct MdlSkeletonBone {
 // skeletons; immutable after building, so any thread may read it. Its arrays come from the
 // allocator it was created with. FindBoneIndex is a linear, case-insensitive scan.
 //
-// A build refuses a bone list whose links leave the list or form a loop (the poses walk them), so
-// every link of a built skeleton is -1 or a valid index and every walk ends.
+// A build refuses a bone list whose links leave the list, form a loop or reach a bone twice (the
+// poses walk them), so every link of a built skeleton is -1 or a valid index and every walk ends
+// after visiting each bone at most once.
 class MdlSkeleton : public ZKUT::ZKReferenceCountObject {
 public:
     explicit MdlSkeleton(ZKKR::ZKAllocator* allocator);
@@ -33,9 +34,12 @@ public:
     // Destroys the skeleton and frees it to the heap that owns its address.
     void DeleteSelf() override;
 
+    // Links and the master index are signed 16-bit, so a skeleton names at most this many bones.
+    static constexpr zk_uint32 kMaxBoneCount = 32767;
+
     // From a model's bone list and its local bind matrices (one per bone). False, leaving the
-    // skeleton empty, for an empty list, more than 65535 bones, fewer matrices than bones, a
-    // model-space (computed) matrix list, bad links, or an allocation failure.
+    // skeleton empty, for an empty list, more than kMaxBoneCount bones, fewer matrices than bones,
+    // a model-space (computed) matrix list, bad links, or an allocation failure.
     bool BuildFromModel(const Flver::MdlObj& boneList, const Flver::MdlMtx& boneMatrices);
     // A skeleton of one bone (no links) with the given reference transform.
     bool BuildSingleBone(const zk_wchar* name, const BoneTransform& transform);

@@ -7,7 +7,7 @@
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 
 // The flag block holds one flag byte per bone followed by two arrays of unsigned 16-bit slots (a
-// skeleton has at most 65535 bones), one per bone
+// skeleton has at most 32767 bones), one per bone
 // each: walks of a sibling chain and its descendants keep their pending siblings in the first, and
 // bringing a bone's model transform up to date keeps its stale ancestors in the second. So no walk
 // recurses or allocates, however deep the hierarchy is.
@@ -109,16 +109,9 @@ void ModelBonePose::UpdateLocal(zk_int32 bone) {
         local[bone] = model[bone];
     } else {
         UpdateModel(p);
-        const BoneTransform& parent = model[p];
-        Vector4 inverse = BoneTransformMath::QuatInverse(parent.rotation);
-        local[bone].rotation = BoneTransformMath::QuatMultiply(inverse, model[bone].rotation);
-        Vector4 offset = {(model[bone].translation.x - parent.translation.x) / parent.scale.x,
-                          (model[bone].translation.y - parent.translation.y) / parent.scale.y,
-                          (model[bone].translation.z - parent.translation.z) / parent.scale.z, 0.0f};
-        Vector4 back = BoneTransformMath::Rotate(inverse, offset);
-        local[bone].translation = {back.x, back.y, back.z, model[bone].translation.w};
-        local[bone].scale = {model[bone].scale.x / parent.scale.x, model[bone].scale.y / parent.scale.y,
-                             model[bone].scale.z / parent.scale.z, model[bone].scale.w / parent.scale.w};
+        // local = P⁻¹ ∘ model with the shared inverse: the parent's translation is divided by its
+        // scale before it is taken off, so the two directions agree only for unit parent scale.
+        local[bone] = BoneTransformMath::Compose(BoneTransformMath::Inverse(model[p]), model[bone]);
     }
     m_boneFlags[bone] &= static_cast<zk_uint8>(~kLocalStale);
 }

@@ -53,6 +53,17 @@ struct Counts {
     zk_uint64 trackEntries = 0;
     zk_uint64 references = 0;
     zk_uint64 ranges = 0;
+    // Bytes of event, track and entry arrays the animations claim, each claim counted (animations
+    // may share arrays), and the most they may claim: the file size. Files whose arrays are their
+    // own always fit; sharing beyond that would make the walk and the records it builds grow
+    // with the product of animations and array lengths instead of with the file.
+    zk_uint64 claimed = 0;
+    zk_uint64 budget = 0;
+
+    bool Claim(zk_uint64 count, zk_uint32 recordSize) {
+        claimed += count * recordSize;
+        return claimed <= budget;
+    }
 };
 
 bool CheckAnimation(const Image& image, zk_uint32 at, Counts* counts) {
@@ -63,6 +74,7 @@ bool CheckAnimation(const Image& image, zk_uint32 at, Counts* counts) {
     const zk_uint32 timing = image.U32(at + 0x18);
     if (!image.ArrayFits(eventsOffset, eventCount, kEventSize) || !image.ArrayFits(tracksOffset, trackCount, kTrackSize))
         return false;
+    if (!counts->Claim(eventCount, kEventSize) || !counts->Claim(trackCount, kTrackSize)) return false;
     for (zk_uint32 e = 0; e < eventCount; ++e) {
         const zk_uint32 record = eventsOffset + e * kEventSize;
         const zk_uint32 start = image.U32(record + 0);
@@ -79,7 +91,7 @@ bool CheckAnimation(const Image& image, zk_uint32 at, Counts* counts) {
         const zk_uint32 entries = image.U32(record + 0);
         const zk_uint32 entriesOffset = image.U32(record + 4);
         const zk_uint32 header = image.U32(record + 8);
-        if (!image.ArrayFits(entriesOffset, entries, 4)) return false;
+        if (!image.ArrayFits(entriesOffset, entries, 4) || !counts->Claim(entries, 4)) return false;
         for (zk_uint32 k = 0; k < entries; ++k) {
             const zk_uint32 event = image.U32(entriesOffset + 4 * k);
             if (event != 0 && Image::IndexIn(event, eventsOffset, eventCount, kEventSize) < 0) return false;
@@ -88,21 +100,30 @@ bool CheckAnimation(const Image& image, zk_uint32 at, Counts* counts) {
             if (!image.Fits(header, 1, 8)) return false;
             if (image.U32(header + 4) > image.size) return false;
         }
-        if (counts != nullptr) counts->trackEntries += entries;
+        counts->trackEntries += entries;
     }
     if (timing != 0) {
         if (!image.Fits(timing, 1, 8)) return false;
         const zk_uint32 record = image.U32(timing + 4);
         if (record != 0 && !image.Fits(record, 1, 12)) return false;
     }
-    if (counts != nullptr) {
-        counts->events += eventCount;
-        counts->tracks += trackCount;
-    }
+    counts->events += eventCount;
+    counts->tracks += trackCount;
     return true;
 }
 
-bool CheckSet(const Image& image, zk_uint32 at, Counts* counts) {
+// A set after the first is never looked up: its own arrays must lie inside the file, but its
+// animations are not walked, so each such set costs O(1) however many arrays it shares.
+bool CheckLaterSet(const Image& image, zk_uint32 at) {
+    const zk_uint32 idIndex = image.U32(at + 0x0C);
+    if (!image.ArrayFits(image.U32(at + 0x08), image.U32(at + 0x04), kReferenceSize) ||
+        !image.ArrayFits(image.U32(at + 0x18), image.U32(at + 0x14), kAnimationSize))
+        return false;
+    return idIndex == 0 || (image.Fits(idIndex, 1, 8) && image.ArrayFits(image.U32(idIndex + 4), image.U32(idIndex), kRangeSize));
+}
+
+// The first set: every record a lookup follows is checked, within the claim budget.
+bool CheckFirstSet(const Image& image, zk_uint32 at, Counts* counts) {
     const zk_uint32 referenceCount = image.U32(at + 0x04);
     const zk_uint32 referencesOffset = image.U32(at + 0x08);
     const zk_uint32 idIndex = image.U32(at + 0x0C);
@@ -133,11 +154,9 @@ bool CheckSet(const Image& image, zk_uint32 at, Counts* counts) {
             if (index < 0 || zk_uint64(index) + (last - first) >= referenceCount) return false;
         }
     }
-    if (counts != nullptr) {
-        counts->animations = animationCount;
-        counts->references = referenceCount;
-        counts->ranges = rangeCount;
-    }
+    counts->animations = animationCount;
+    counts->references = referenceCount;
+    counts->ranges = rangeCount;
     return true;
 }
 
@@ -199,18 +218,22 @@ bool TimeActData::Parse() {
     const zk_uint32 setCount = image.U32(0x14);
     const zk_uint32 setsOffset = image.U32(0x18);
     if (!image.ArrayFits(setsOffset, setCount, kSetSize)) return false;
-    Counts counts;
-    for (zk_uint32 s = 0; s < setCount; ++s) {
-        if (!CheckSet(image, setsOffset + s * kSetSize, s == 0 ? &counts : nullptr)) return false;
-    }
     if (setCount == 0) return true;  // loads; every lookup answers null
+    Counts counts;
+    counts.budget = m_size;
+    if (!CheckFirstSet(image, setsOffset, &counts)) return false;
+    for (zk_uint32 s = 1; s < setCount; ++s) {
+        if (!CheckLaterSet(image, setsOffset + s * kSetSize)) return false;
+    }
 
-    // Every count is bounded by the file size, so these sums cannot overflow.
-    const zk_size_t pad = 16;
-    m_recordsSize = counts.animations * sizeof(TimeActAnimationRecord) + pad + counts.events * sizeof(TimeActEventRecord) +
-                    pad + counts.tracks * sizeof(TimeActTrackRecord) + pad +
-                    counts.trackEntries * sizeof(const TimeActEventRecord*) + pad + counts.ranges * sizeof(Range) + pad +
-                    counts.references * sizeof(const TimeActAnimationRecord*) + pad;
+    // The claim budget bounds every count by the file size, so these sums cannot overflow.
+    // Take starts every array on a 16-byte boundary: one array of animations, references and
+    // ranges, an event and a track array per animation and an entry array per track, each of
+    // which may waste up to 15 bytes before it.
+    const zk_size_t pad = 16 * (3 + 2 * counts.animations + counts.tracks);
+    m_recordsSize = counts.animations * sizeof(TimeActAnimationRecord) + counts.events * sizeof(TimeActEventRecord) +
+                    counts.tracks * sizeof(TimeActTrackRecord) + counts.trackEntries * sizeof(const TimeActEventRecord*) +
+                    counts.ranges * sizeof(Range) + counts.references * sizeof(const TimeActAnimationRecord*) + pad;
     m_records = static_cast<zk_uint8*>(m_allocator->AllocateAligned(m_recordsSize, 16));
     if (m_records == nullptr) return false;
     m_recordsUsed = 0;

@@ -3,7 +3,11 @@
 // and record the lookups follow against the copy before accepting it, so a bad file is refused
 // instead of being followed outside its block; the copy is never rewritten. What the queries hand
 // out (animation, track and event records) points into storage this object owns and stays valid
-// until the next Load or Unload. Load is O(size); FindAnimation is O(ranges).
+// until the next Load or Unload. Only the first set is looked up, so only its animations are
+// walked; the event, track and entry arrays they claim, counted once per claim, may add up to at
+// most the file size (animations may share arrays, but not so much that the walk outgrows the
+// file), and later sets cost O(1) each. Load's work and the records it builds are O(size);
+// FindAnimation is O(ranges).
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -74,7 +78,8 @@ public:
     // Frees any previous data, copies the bytes and reads their records. False, with no data held,
     // when the storage cannot be had or the file is malformed (an offset, count or record outside
     // the file, an event list entry that is not an event of its animation, an id range whose
-    // references run past the reference list).
+    // references run past the reference list, first-set animations claiming more array bytes than
+    // the file holds).
     bool Load(const void* bytes, zk_uint32 size);
     void Unload();
     bool IsLoaded() const { return m_data != nullptr; }

@@ -73,6 +73,34 @@ TEST(Ap2AnimFileTest, TellsSingleFromMultiFilesAndSkipsZeroTableEntries) {
 
     ASSERT_TRUE(LoadInto(file, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}));  // count below 1: empty
     EXPECT_EQ(file.GetAnimationCount(), 0);
+    ASSERT_TRUE(LoadInto(file, Bytes{0, 0, 0, 0}));  // without the table offset too
+    EXPECT_EQ(file.GetAnimationCount(), 0);
+    EXPECT_FALSE(LoadInto(file, Bytes{1, 0, 0, 0}));
+}
+
+TEST(Ap2AnimFileTest, HeadersSharedByTableEntriesOrObjectRecordsStayWithinTheFile) {
+    // Two headers, three entries each: the entries of one header answer one animation.
+    Ap2AnimFileSingle file(GetSystemHeapAllocator());
+    ASSERT_TRUE(LoadInto(file, ZKTest::WriteAp2SharedHeaders(ZKTest::MakeAp2Sample(), 2, 3)));
+    ASSERT_EQ(file.GetAnimationCount(), 6);
+    for (zk_int32 a = 0; a < 6; ++a) {
+        EXPECT_EQ(file.GetAnimFileInfo(a), file.GetAnimFileInfo(a < 3 ? 0 : 3)) << a;
+        EXPECT_EQ(file.GetAnimationHeader(a)->endFrame, a < 3 ? 30 : 31) << a;
+        EXPECT_STREQ(file.GetObjectName(a, 1), "Root") << a;
+    }
+    EXPECT_NE(file.GetAnimFileInfo(0), file.GetAnimFileInfo(3));
+    {
+        Ap2TodAnim cursor;
+        ASSERT_TRUE(file.CreateTodAnim(cursor, 5, 0));
+        EXPECT_EQ(cursor.GetKey(1).frame, 30);
+    }
+
+    // Each header claims the four 64-byte object records again; thirty-two claim more than the
+    // file holds.
+    const Bytes many = ZKTest::WriteAp2SharedHeaders(ZKTest::MakeAp2Sample(), 32, 1);
+    ASSERT_LT(many.size(), 32u * 4 * 64);
+    EXPECT_FALSE(LoadInto(file, many));
+    EXPECT_EQ(file.GetAnimationCount(), 0);
 }
 
 TEST(Ap2AnimFileTest, RefusesFilesWhoseRecordsLeaveTheImage) {
@@ -110,7 +138,7 @@ TEST(Ap2AnimFileTest, RefusesFilesWhoseRecordsLeaveTheImage) {
         {"camera records past the file", patched(cameraTrack + 8, 0x01000000)},
         {"multi table past the file", Bytes{2, 0, 0, 0, 0xF0, 0, 0, 0}},
         {"multi entry past the file", Bytes{1, 0, 0, 0, 8, 0, 0, 0, 0xF0, 0, 0, 0}},
-        {"shorter than a word pair", Bytes{0x10, 0x09, 0x10}},
+        {"shorter than a word", Bytes{0x10, 0x09, 0x10}},
     };
     Ap2AnimFileSingle file(GetSystemHeapAllocator());
     for (const Case& c : cases) {
@@ -187,6 +215,13 @@ TEST(Ap2TodAnimTest, PackedQuaternions) {
     EXPECT_NEAR(down.y, -up.y, 1e-6f);
     const Vector4 none = Ap2TodAnim::UnpackQuaternion(0u);
     ExpectQuat(none, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    // F = 512² + 256: G = 512, so latitude 511 steps and longitude 256/1025 of a turn past −π.
+    const float a = 1000 * 0.0015347302f;
+    const float lat = 511 * 0.0015354804f;
+    const float lon = 256.0f / 1025.0f * 6.2831855f - 3.1415927f;
+    const Vector4 q = Ap2TodAnim::UnpackQuaternion(((512u * 512u + 256u) << 12) | 1000u);
+    ExpectQuat(q, Vector4{std::sin(a) * std::cos(lat) * std::cos(lon), std::sin(a) * std::sin(lat),
+                          std::sin(a) * std::cos(lat) * std::sin(lon), std::cos(a)}, 2e-3f);
 }
 
 TEST(Ap2TodAnimTest, CursorClampsOrWrapsAndInterpolates) {
@@ -300,6 +335,38 @@ TEST_F(AniFileSamplerTest, AdditiveSamplesAreRelativeToTheFirstFrame) {
     ASSERT_TRUE(sampler->SamplePose(pose, weights, nullptr, false));
     ExpectVector(pose[1].translation, 0.0f, 0.0f, 3.0f);
     adapter->DestroySampler(sampler);
+}
+
+TEST(AniFileSamplerModeTest, ObjectWithoutKeyTrackAddsNothingInAdditiveMode) {
+    // "Spine" has no key track. Normal sampling shows its reference transform; an additive
+    // sample of it must be the identity, or the mixer would add the reference offset twice.
+    Ap2AnimationDescription a = ZKTest::MakeAp2Sample();
+    ZKTest::Ap2ObjectDescription spine;
+    spine.name = "Spine";
+    spine.hasKeyTrack = false;
+    a.objects.push_back(spine);
+    Ap2AnimFileSingle file(GetSystemHeapAllocator());
+    ASSERT_TRUE(LoadInto(file, ZKTest::WriteAp2Single(a)));
+    BoneTransform offset = BoneTransform::Identity();
+    offset.translation = Vector4{0.0f, 1.0f, 0.0f, 1.0f};
+    MdlSkeleton* skeleton = MakeTestSkeleton({u"Root", u"Master", u"Spine"}, {-1, -1, 0},
+                                             {BoneTransform::Identity(), BoneTransform::Identity(), offset});
+    ASSERT_NE(skeleton, nullptr);
+    auto* adapter = new (GetSystemHeapAllocator()) AniFileAnimationAdapter(GetSystemHeapAllocator(), file.GetAnimFileInfo(0), skeleton);
+    adapter->AddRef();
+    for (zk_int32 mode : {0, 1}) {
+        MdlAnimationSampler* sampler = adapter->CreateSampler(nullptr, nullptr, mode);
+        ASSERT_NE(sampler, nullptr);
+        sampler->SetTime(0.5f);
+        BoneTransform pose[3];
+        float weights[3] = {0, 0, 0};
+        ASSERT_TRUE(sampler->SamplePose(pose, weights, nullptr, false));
+        ExpectVector(pose[2].translation, 0.0f, mode == 0 ? 1.0f : 0.0f, 0.0f);
+        ExpectQuat(pose[2].rotation, Vector4{0, 0, 0, 1});
+        adapter->DestroySampler(sampler);
+    }
+    adapter->Unref();
+    skeleton->Unref();
 }
 
 TEST(AniFileContainerTest, ReadsAnimationEntriesOfABinderById) {

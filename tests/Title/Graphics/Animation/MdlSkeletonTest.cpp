@@ -108,6 +108,9 @@ TEST(MdlSkeleton, BuildFromModelRefusesBadInputAndStaysEmpty) {
         {"parent loop", [](ModelBones& m) { m.bones[0].parentIndex = 2; }},
         {"sibling loop", [](ModelBones& m) { m.bones[2].nextSiblingIndex = 1; }},
         {"child of itself", [](ModelBones& m) { m.bones[2].firstChildIndex = 2; }},
+        // Head is both Spine's first child and Root's next sibling: no loop, but a walk reaches it
+        // twice, and a chain of such bones doubles the walk at every bone.
+        {"bone reached twice", [](ModelBones& m) { m.bones[0].nextSiblingIndex = 2; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,7 +273,7 @@ TEST_F(PoseFixture, SetModelWithoutPropagateKeepsChildrenAndWithPropagateMovesTh
     ExpectVector(pose.GetWorldMatrix(3).translation, cBefore.translation.x + 5, cBefore.translation.y, cBefore.translation.z);
 }
 
-TEST_F(PoseFixture, LocalFromModelDividesByTheParentScaleBeforeRotating) {
+TEST_F(PoseFixture, LocalFromModelTakesOffTheParentsTranslationDividedByItsScale) {
     // Parent A: model translation (1, 0, 1), rotation 90 degrees about z, scale 2.
     const float h = std::sqrt(0.5f);
     BoneTransform a = pose.GetLocalMatrix(1);
@@ -280,8 +283,8 @@ TEST_F(PoseFixture, LocalFromModelDividesByTheParentScaleBeforeRotating) {
     b.scale = {4, 4, 4, 4};
     pose.SetModel(2, b, false);
     const BoneTransform& local = pose.GetLocalMatrix(2);
-    // ((1, 4, 1) - (1, 0, 1)) / 2 = (0, 2, 0), rotated back by -90 degrees about z: (2, 0, 0).
-    ExpectVector(local.translation, 2, 0, 0);
+    // (1, 4, 1) - (1, 0, 1) / 2 = (0.5, 4, 0.5), rotated back by -90 degrees about z: (4, -0.5, 0.5).
+    ExpectVector(local.translation, 4, -0.5f, 0.5f);
     ExpectVector(local.scale, 2, 2, 2);
     ExpectVector(local.rotation, 0, 0, -h);
 }
@@ -344,23 +347,31 @@ TEST(ModelBonePose, DeepHierarchyResolvesWithoutRecursion) {
     }
     skeleton->Unref();
 
-    // Bone indices above 32767 (the links are signed 16-bit, the count is not): the last bone
-    // hangs from bone 0 by its parent link only.
-    const zk_uint32 wide = 40000;
-    bones.assign(wide, Flver::MdlObjBone{});
-    matrices.assign(wide, Matrix34{{{1, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 1, 0}}});
-    for (zk_uint32 i = 0; i < wide; ++i) {
-        bones[i].name = u"b";
-        bones[i].parentIndex = i + 1 == wide ? 0 : -1;
+    // One bone more than a skeleton takes (its links and master index are signed 16-bit) is
+    // refused: its master, the last bone, would get index -32768. With the master moved down to
+    // the last bone of the largest skeleton, it builds; the master hangs from bone 0 by its parent
+    // link only.
+    const zk_uint32 wide = MdlSkeleton::kMaxBoneCount;
+    bones.assign(wide + 1, Flver::MdlObjBone{});
+    matrices.assign(wide + 1, Matrix34{{{1, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 1, 0}}});
+    for (zk_uint32 i = 0; i <= wide; ++i) {
+        bones[i].name = i == wide ? u"Master" : u"b";
+        bones[i].parentIndex = i == wide ? 0 : -1;
         bones[i].firstChildIndex = -1;
         bones[i].nextSiblingIndex = -1;
     }
-    list.boneCount = mtx.count = wide;
+    list.boneCount = mtx.count = wide + 1;
     list.bones = bones.data();
     mtx.matrices = matrices.data();
     skeleton = new (heap) MdlSkeleton(heap);
     skeleton->AddRef();
+    EXPECT_FALSE(skeleton->BuildFromModel(list, mtx));
+    EXPECT_EQ(skeleton->m_boneCount, 0);
+    EXPECT_EQ(skeleton->m_masterBoneIndex, -1);
+    bones[wide - 1] = bones[wide];
+    list.boneCount = mtx.count = wide;
     ASSERT_TRUE(skeleton->BuildFromModel(list, mtx));
+    EXPECT_EQ(skeleton->m_masterBoneIndex, static_cast<zk_int32>(wide - 1));
     {
         ModelBonePose pose(heap);
         ASSERT_TRUE(pose.Init(skeleton, nullptr));

@@ -147,6 +147,21 @@ TEST(TimeActDataTest, EventsWithoutBodyOrRecordAndTheFullWalk) {
     EXPECT_EQ(TimeActData::NextEventInRange(TimeActData::GetTrack(animation, 1), 0.3f, 0.4f, &step), nullptr);
 }
 
+TEST(TimeActDataTest, ManyAnimationsWithOddEventAndEntryCountsStayInsideTheRecordBlock) {
+    // Each animation's event and track-entry arrays start on a 16-byte boundary; with one event
+    // and one entry each, that padding adds up over the animations. The sanitizer build sees any
+    // write past the block the records were sized for.
+    const Bytes file = ZKTest::WriteTimeAct(ZKTest::MakeTimeActSample(1, 40, {{1.0f, 2.0f}}));
+    TimeActData data(GetSystemHeapAllocator());
+    ASSERT_TRUE(data.Load(file.data(), static_cast<zk_uint32>(file.size())));
+    for (zk_int32 id = 1; id <= 40; ++id) {
+        const TimeActTrackRecord* track = TimeActData::GetTrack(data.FindAnimation(id), 0);
+        ASSERT_NE(track, nullptr) << id;
+        ASSERT_EQ(track->eventCount, 1u) << id;
+        EXPECT_EQ(TimeActData::GetEventEnd(track->events[0]), 2.0f) << id;
+    }
+}
+
 TEST(TimeActDataTest, RefusesFilesWhoseRecordsLeaveTheImage) {
     ZKTest::TimeActLayout layout;
     const Bytes good = ZKTest::WriteTimeAct(ZKTest::MakeTimeActSample(10, 2, {{0.0f, 1.0f}, {0.5f, 2.0f}}), &layout);
@@ -190,6 +205,52 @@ TEST(TimeActDataTest, RefusesFilesWhoseRecordsLeaveTheImage) {
         if (data.Load(prefix.data(), static_cast<zk_uint32>(n))) data.FindAnimation(10);
     }
     EXPECT_TRUE(data.Load(good.data(), size));
+}
+
+TEST(TimeActDataTest, AnimationsMayShareArraysOnlyWhileTheirClaimsFitTheFile) {
+    // Each claim of animation 0's arrays costs 8 * 16 + 32 + 8 * 4 bytes against the file size.
+    auto sharing = [](zk_uint32 animations) { return ZKTest::WriteTimeAct(ZKTest::MakeTimeActSharing(animations)); };
+    TimeActData data(GetSystemHeapAllocator());
+    const Bytes two = sharing(2);
+    ASSERT_TRUE(data.Load(two.data(), static_cast<zk_uint32>(two.size())));
+    ASSERT_EQ(TimeActData::GetTrackCount(data.FindAnimation(2)), 1u);
+    EXPECT_EQ(TimeActData::GetTrack(data.FindAnimation(2), 0)->eventCount, 8u);
+    EXPECT_EQ(Events(data.FindAnimation(2), 6.5f, 7.5f), (std::vector<std::string>{"event 106 6.500000-7.500000 left",
+                                                                                   "event 107 6.500000-7.500000 entered"}));
+
+    const Bytes many = sharing(40);
+    EXPECT_FALSE(data.Load(many.data(), static_cast<zk_uint32>(many.size())));
+    EXPECT_FALSE(data.IsLoaded());
+}
+
+TEST(TimeActDataTest, LaterSetsMustLieInsideTheFileButTheirAnimationsAreNotWalked) {
+    ZKTest::TimeActDescription d = ZKTest::MakeTimeActSample(10, 2, {{0.0f, 1.0f}});
+    d.setCount = 3;
+    ZKTest::TimeActLayout layout;
+    const Bytes good = ZKTest::WriteTimeAct(d, &layout);
+    auto patched = [&](Bytes b, zk_uint32 at, zk_uint32 value) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<zk_uint8>(value >> (8 * i));
+        return b;
+    };
+    TimeActData data(GetSystemHeapAllocator());
+    ASSERT_TRUE(data.Load(good.data(), static_cast<zk_uint32>(good.size())));  // every set shares the first's arrays
+    const zk_uint32 second = layout.setOffset + 32;
+    // The second set's one animation claims an event array at offset 0, which the first set would
+    // refuse.
+    Bytes unwalked = good;
+    const auto record = static_cast<zk_uint32>(unwalked.size());
+    unwalked.resize(unwalked.size() + 48, 0);
+    unwalked = patched(patched(patched(unwalked, record, 1), second + 0x14, 1), second + 0x18, record);
+    ASSERT_TRUE(data.Load(unwalked.data(), static_cast<zk_uint32>(unwalked.size())));
+    EXPECT_NE(data.FindAnimation(11), nullptr);
+
+    const Bytes cases[] = {
+        patched(good, second + 0x14, 0x10000000),        // animation records past the file
+        patched(good, second + 0x04, 0x10000000),        // references past the file
+        patched(good, second + 0x0C, record),            // id index past the file
+        patched(good, layout.setOffset + 64 + 0x18, 0),  // third set: animations at offset 0
+    };
+    for (const Bytes& c : cases) EXPECT_FALSE(data.Load(c.data(), static_cast<zk_uint32>(c.size())));
 }
 
 class TimeActPlayerTest : public ::testing::Test {
