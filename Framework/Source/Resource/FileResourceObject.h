@@ -46,8 +46,12 @@ public:
     ReadOperation* GetReadOperation() const { return m_readOperation; }
     bool IsReadFinished() const { return m_readFinished != 0; }
 
-private:
+protected:
+    // Completes a load with bytes in hand (as a finished read does): OnFileRead decides between
+    // loaded and failed, the usage is updated and the pending read, if any, is let go.
     void OnReadComplete(void* data, zk_uint64 size, void* user);
+
+private:
 
     zk_wchar* m_path;
     ZKKR::ZKAllocator* m_dataAllocator;

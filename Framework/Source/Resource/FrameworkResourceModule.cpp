@@ -3,9 +3,15 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Resource/BhdFileCap.h"
 #include "Framework/Source/Resource/BinderResourceObject.h"
+#include "Framework/Source/Resource/FeBindResourceFileResourceObject.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/MountDeviceCap.h"
 #include "Framework/Source/Resource/ResourceObject.h"
+#include "Framework/Source/Resource/TextureContainerResourceObject.h"
+#include "Framework/Source/Resource/TextureFileResourceObject.h"
+#include "Framework/Source/Resource/TextureResourceObject.h"
+#include "Framework/Source/Resource/TpfFileCap.h"
 
 void RegisterFrameworkResourceModule() {
     static bool registered = false;
@@ -36,6 +42,20 @@ void RegisterFrameworkResourceModule() {
     ZKRF::LinkBaseClass<BhdMultiMountFileCap, BhdFileCap>();
     // Typed file resources.
     // Texture container and texture resources.
+    ZKRF::NameClass<TextureContainerResourceObject>(ZKRF_NAMES("TextureContainerResourceObject"));
+    ZKRF::LinkBaseClass<TextureContainerResourceObject, FileResourceObject>();
+    ZKRF::NameClass<TpfFileCap>(ZKRF_NAMES("TpfFileCap"));
+    ZKRF::LinkBaseClass<TpfFileCap, FileResourceObject>();
+    ZKRF::NameClass<TextureResourceObject>(ZKRF_NAMES("TextureResourceObject"));
+    ZKRF::LinkBaseClass<TextureResourceObject, ResourceObject>();
     // Memory, front-end bind and texture file resources.
+    ZKRF::NameClass<MemoryResourceObject>(ZKRF_NAMES("MemoryResourceObject"));
+    ZKRF::LinkBaseClass<MemoryResourceObject, FileResourceObject>();
+    ZKRF::NameClass<FeBindResourceFileResourceObject>(ZKRF_NAMES("FeBindResourceFileResourceObject"));
+    ZKRF::LinkBaseClass<FeBindResourceFileResourceObject, FileResourceObject>();
+    ZKRF::NameClass<FeBindResourceMemoryResourceObject>(ZKRF_NAMES("FeBindResourceMemoryResourceObject"));
+    ZKRF::LinkBaseClass<FeBindResourceMemoryResourceObject, FeBindResourceFileResourceObject>();
+    ZKRF::NameClass<TextureFileResourceObject>(ZKRF_NAMES("TextureFileResourceObject"));
+    ZKRF::LinkBaseClass<TextureFileResourceObject, FileResourceObject>();
     // The application resource manager's own classes.
 }
