@@ -1,0 +1,54 @@
+#include "Framework/Source/Resource/CommonbndFileCap.h"
+
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+
+namespace CommonbndFileCapLoader {
+
+// Keeps no textures: any bytes give an empty parts data.
+class EmptyPartsLoader : public CommonPartsLoader {
+public:
+    CommonPartsData* Load(ZKKR::ZKAllocator* allocator, const void*, zk_uint32) override {
+        return new (allocator) CommonPartsData();
+    }
+    void Destroy(CommonPartsData* partsData, ZKKR::ZKAllocator* allocator) override {
+        ZKKR::DeleteObject(partsData, allocator);
+    }
+};
+
+EmptyPartsLoader g_defaultLoader;
+CommonPartsLoader* g_loader = &g_defaultLoader;
+
+}  // namespace CommonbndFileCapLoader
+
+CommonbndFileCap::CommonbndFileCap(const zk_wchar* path, ZKKR::ZKAllocator* allocator)
+    : FileResourceObject(path, path, allocator), m_allocator(allocator), m_data(nullptr) {}
+
+CommonbndFileCap::~CommonbndFileCap() { DropData(); }
+
+void CommonbndFileCap::SetLoader(CommonPartsLoader* loader) {
+    CommonbndFileCapLoader::g_loader = loader != nullptr ? loader : &CommonbndFileCapLoader::g_defaultLoader;
+}
+
+bool CommonbndFileCap::OnFileRead(void* data, zk_uint32 size) {
+    DropData();
+    if (data == nullptr || size == 0) return false;
+    m_data = CommonbndFileCapLoader::g_loader->Load(m_allocator, data, size);
+    return m_data != nullptr;
+}
+
+void CommonbndFileCap::DoUnload() {
+    DropData();
+    FileResourceObject::DoUnload();
+}
+
+void CommonbndFileCap::ReleaseData() {
+    DropData();
+    FileResourceObject::ReleaseData();
+}
+
+void CommonbndFileCap::DropData() {
+    if (m_data == nullptr) return;
+    CommonPartsData* partsData = m_data;
+    m_data = nullptr;
+    CommonbndFileCapLoader::g_loader->Destroy(partsData, m_allocator);
+}
