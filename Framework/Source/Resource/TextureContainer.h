@@ -52,6 +52,10 @@ public:
     void Clear();
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
+    // An 8-bit TPF texture name (Shift-JIS) as wide text of at most 31 characters into buffer
+    // (kMaxNameLength + 1 units); empty for null.
+    static void CopyTpfName(const char* name, zk_wchar* buffer);
+
 private:
     struct Entry {
         zk_wchar name[kMaxNameLength + 1];
