@@ -11,6 +11,7 @@
 #include "Framework/Source/Resource/FontBinderFileResourceObject.h"
 #include "Framework/Source/Resource/MapPrefetcher.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Framework/Source/Resource/MessageResourceObject_ForRegulation.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/PendingJobList.h"
@@ -120,6 +121,15 @@ MemoryResourceObject* AppResourceManagerBase::GetMemoryResourceObject(const zk_w
     heap = UseHeap(heap);
     return GetOrCreate<MemoryResourceObject, MemoryResourceObject>(path, path, heap, flags, kCategoryAlways, path,
                                                                    path, heap);
+}
+
+MemoryResourceObject* AppResourceManagerBase::GetMessageResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                                       zk_uint32 flags) {
+    heap = UseHeap(heap);
+    // Named by the full path it is looked up by: named by its file name alone it would never be
+    // found again, and every request would load another copy.
+    return GetOrCreate<MemoryResourceObject, MessageResourceObject_ForRegulation>(path, path, heap, flags,
+                                                                                  kCategoryAlways, path, path, heap);
 }
 
 BinderHeaderResourceObject* AppResourceManagerBase::GetBinderHeaderResourceObject(const zk_wchar* path,

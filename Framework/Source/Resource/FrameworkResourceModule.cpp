@@ -12,6 +12,7 @@
 #include "Framework/Source/Resource/FontBinderFileResourceObject.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Framework/Source/Resource/MessageResourceObject_ForRegulation.h"
 #include "Framework/Source/Resource/MountDeviceCap.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
@@ -98,6 +99,8 @@ void RegisterFrameworkResourceModule() {
     ZKRF::LinkBaseClass<TextureFileResourceObject, FileResourceObject>();
     // The application resource manager's own classes.
     RegisterResourceCategoryNames();
+    ZKRF::NameClass<MessageResourceObject_ForRegulation>(ZKRF_NAMES("MessageResourceObject_ForRegulation"));
+    ZKRF::LinkBaseClass<MessageResourceObject_ForRegulation, MemoryResourceObject>();
     ZKRF::NameClass<CommonbndFileCap>(ZKRF_NAMES("CommonbndFileCap"));
     ZKRF::LinkBaseClass<CommonbndFileCap, FileResourceObject>();
     ZKRF::NameClass<AppFgResourceObject>(ZKRF_NAMES("AppFgResourceObject"));
