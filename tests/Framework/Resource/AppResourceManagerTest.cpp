@@ -14,6 +14,10 @@
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "FileLoadingTestSupport.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/DcxWriter.h"
+#include "Fixtures/RegulationBinderWriter.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
 #include "Framework/Source/Resource/AppFlverResourceFactory.h"
 #include "Framework/Source/Resource/BinderResourceObject.h"
@@ -547,6 +551,41 @@ TEST_F(ManagerServiceTest, InitializeReturnsOnlyOnceTheRegulationReadHasEnded) {
     EXPECT_EQ(regulation->GetLoadState(), kResourceLoadFailed);
     EXPECT_EQ(manager.GetRegulationResourceObject(u"title:/enc_regulation.bnd.dcx", nullptr, 0), regulation);
     ASSERT_TRUE(Drain());
+}
+
+TEST_F(ManagerServiceTest, TheRegulationServesTablesAndMessagesUntilShutdown) {
+    const ZKTest::Bytes table = ZKTest::MakeRegulationParamTable(3, 10);
+    const ZKTest::Bytes message = {'F', 'M', 'G', 0, 1, 2, 3, 4};
+    ASSERT_TRUE(ZKTest::WriteFileBytes(folder.Native("enc_regulation.bnd.dcx"),
+                                       ZKTest::WriteRegulationBinder({{"PadRumbleParam.param", table},
+                                                                      {"talk.fmg", message, true}})
+                                           .bytes));
+    manager.Initialize(nullptr);
+    ASSERT_EQ(manager.GetRegulationHolder().Get()->GetLoadState(), kResourceLoadLoaded);
+    BinderMemoryReader* binder = RegulationBinderHooks::GetRegulationBinder();
+    ASSERT_NE(binder, nullptr);
+
+    // Neither file exists: both come from the binder, the table referred to, the message copied.
+    ParamFileResourceObject* param = manager.GetParamFileResourceObject(u"param:/any/PadRumbleParam.param", nullptr, 0);
+    MemoryResourceObject* talk = manager.GetMessageResourceObject(u"msg:/engus/talk.fmg", nullptr, 0);
+    ASSERT_NE(param, nullptr);
+    ASSERT_NE(talk, nullptr);
+    {
+        ResourceObjectRef paramHolder;
+        ResourceObjectRef talkHolder;
+        paramHolder.Assign(param);
+        talkHolder.Assign(talk);
+        ASSERT_TRUE(Drain());
+        EXPECT_EQ(param->GetLoadState(), kResourceLoadLoaded);
+        ASSERT_TRUE(binder->SeekEntryByName(u"PadRumbleParam.param"));
+        EXPECT_EQ(param->GetMemory().GetData(), binder->GetEntryData());
+        EXPECT_EQ(talk->GetLoadState(), kResourceLoadLoaded);
+        const zk_uint8* held = static_cast<const zk_uint8*>(talk->GetMemory().GetData());
+        ASSERT_EQ(talk->GetMemory().GetSize(), message.size());
+        EXPECT_EQ(ZKTest::Bytes(held, held + message.size()), message);
+    }
+    manager.Shutdown();
+    EXPECT_EQ(RegulationBinderHooks::GetRegulationBinder(), nullptr);
 }
 
 }  // namespace AppResourceManagerTest
