@@ -11,6 +11,8 @@ public:
     ZK_RESOURCE_RUNTIME_CLASS(AppFlverModelResourceObject)
     AppFlverModelResourceObject(const zk_wchar* path, const zk_wchar* modelName, ZKKR::ZKAllocator* allocator)
         : FileResourceObject(path, modelName, allocator) {}
+    // The heap the model was made for, so a look-up can ask for the copy on a given heap.
+    ZKKR::ZKAllocator* GetDataAllocator() override { return GetFileDataAllocator(); }
 };
 
 // A face-generation file, found under its name.

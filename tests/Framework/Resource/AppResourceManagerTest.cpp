@@ -32,6 +32,7 @@
 #include "Framework/Source/Resource/PendingJobList.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Framework/Source/Resource/ResourceCategory.h"
+#include "Framework/Source/Resource/TextureContainerResourceObject.h"
 
 namespace AppResourceManagerTest {
 
@@ -262,7 +263,7 @@ TEST(MapPrefetcherDefault, TheDefaultServiceTakesNoAction) {
 
 // ---- The typed getters ------------------------------------------------------------------------
 
-class ManagerTest : public ::testing::Test {
+class AppResourceManagerGetterTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterModules(); }
 
@@ -272,7 +273,7 @@ protected:
     AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
 };
 
-TEST_F(ManagerTest, ConstructionGivesTheGameSettingsAndItsWatchDog) {
+TEST_F(AppResourceManagerGetterTest, ConstructionGivesTheGameSettingsAndItsWatchDog) {
     EXPECT_EQ(manager.GetBucketCount(), 109u);
     EXPECT_NE(dynamic_cast<AppResourceMemoryWatchDog*>(manager.GetWatchDog()), nullptr);
     EXPECT_EQ(manager.GetFlverResourceFactory(), nullptr);
@@ -280,7 +281,7 @@ TEST_F(ManagerTest, ConstructionGivesTheGameSettingsAndItsWatchDog) {
     EXPECT_FALSE(manager.IsHighQuality());
 }
 
-TEST_F(ManagerTest, SamePathAndClassFindsTheObjectAnotherClassMakesASecond) {
+TEST_F(AppResourceManagerGetterTest, SamePathAndClassFindsTheObjectAnotherClassMakesASecond) {
     const zk_wchar* path = u"param:/Chr/PadRumbleParam.param";
     ParamFileResourceObject* param = manager.GetParamFileResourceObject(path, nullptr, 1);
     ASSERT_NE(param, nullptr);
@@ -302,7 +303,7 @@ TEST_F(ManagerTest, SamePathAndClassFindsTheObjectAnotherClassMakesASecond) {
     EXPECT_EQ(events->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<EventMakerExResourceObject_ForRegulation>());
 }
 
-TEST_F(ManagerTest, NamedGettersFindByNameAndReadThePath) {
+TEST_F(AppResourceManagerGetterTest, NamedGettersFindByNameAndReadThePath) {
     AppFgResourceObject* fg = manager.GetAppFgResourceObject(u"facegen:/Fg/FaceGenerationData_0123456789abcdef.fgbnd", nullptr, 0);
     ASSERT_NE(fg, nullptr);
     EXPECT_EQ(Wide(fg->GetName()), u"FaceGenerationData_0123456789ab");  // 31 characters, no extension
@@ -318,7 +319,7 @@ TEST_F(ManagerTest, NamedGettersFindByNameAndReadThePath) {
     EXPECT_EQ(common->GetFileDataAllocator(), Heap());
 }
 
-TEST_F(ManagerTest, CategoryRulesOfTheFixedAndPathGetters) {
+TEST_F(AppResourceManagerGetterTest, CategoryRulesOfTheFixedAndPathGetters) {
     // The model file getter gives the map category whatever the path says.
     FlverFileCap* piece = manager.GetFlverFileCap(u"chr:/model/chr/c1000.flv", nullptr, 0);
     ASSERT_NE(piece, nullptr);
@@ -328,9 +329,14 @@ TEST_F(ManagerTest, CategoryRulesOfTheFixedAndPathGetters) {
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(Category(header), 7u);
     EXPECT_EQ(header->GetReadFlags(), 7u);
+
+    TextureContainerResourceObject* textures = manager.GetTextureContainerResourceObject(u"chr:/chr/c1000.texbnd", nullptr, 0);
+    ASSERT_NE(textures, nullptr);
+    EXPECT_EQ(Category(textures), 1u);
+    EXPECT_EQ(manager.GetTextureContainerResourceObject(u"chr:/chr/c1000.texbnd", nullptr, 0), textures);
 }
 
-TEST_F(ManagerTest, MessagesAreRegisteredUnderTheirFullPathSoASecondRequestFindsThem) {
+TEST_F(AppResourceManagerGetterTest, MessagesAreRegisteredUnderTheirFullPathSoASecondRequestFindsThem) {
     MemoryResourceObject* message = manager.GetMessageResourceObject(u"msg:/menu/talk.fmg", nullptr, 0);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(Wide(message->GetName()), u"msg:/menu/talk.fmg");
@@ -338,7 +344,7 @@ TEST_F(ManagerTest, MessagesAreRegisteredUnderTheirFullPathSoASecondRequestFinds
     EXPECT_EQ(manager.GetMessageResourceObject(u"msg:/menu/talk.fmg", nullptr, 0), message);
 }
 
-TEST_F(ManagerTest, BinderEntriesShareTheirHeaderAndKeepTheCallersPointer) {
+TEST_F(AppResourceManagerGetterTest, BinderEntriesShareTheirHeaderAndKeepTheCallersPointer) {
     int marker = 0;
     BinderMemoryResourceObject* entry = manager.GetBinderMemoryResourceObject(u"chr:/chr/fg.bnd", u"NetworkTest_Preset00.bin", nullptr, &marker);
     ASSERT_NE(entry, nullptr);
@@ -355,7 +361,7 @@ TEST_F(ManagerTest, BinderEntriesShareTheirHeaderAndKeepTheCallersPointer) {
     EXPECT_EQ(entry->GetUserData(), &marker);
 }
 
-TEST_F(ManagerTest, ModelsTakeTheirPathFromTheDirectoryTable) {
+TEST_F(AppResourceManagerGetterTest, ModelsTakeTheirPathFromTheDirectoryTable) {
     manager.SetHighQuality(true);
     AppFlverModelResourceObject* arm = manager.GetAppFlverModelResourceObject(u"AM_M_1000", nullptr, 3, true, false);
     ASSERT_NE(arm, nullptr);
@@ -386,9 +392,18 @@ TEST_F(ManagerTest, ModelsTakeTheirPathFromTheDirectoryTable) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, chr);
     EXPECT_NE(manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, false, false), fresh);
+
+    // Matching the heap passes over the copies made on another heap.
+    ZKTest::BasicBufferHeap<ZKKR::ZKSingleThreadingPolicy> other(1 << 16, 5103);
+    AppFlverModelResourceObject* onOther = manager.GetAppFlverModelResourceObject(u"c1000", other.get(), 0, true, true);
+    ASSERT_NE(onOther, nullptr);
+    EXPECT_NE(onOther, chr);
+    EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", other.get(), 0, true, true), onOther);
+    EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", other.get(), 0, true, false), chr);
+    manager.Unregister(onOther);
 }
 
-TEST_F(ManagerTest, AGetterAnswersNullWhenItsHeapCannotHoldTheObject) {
+TEST_F(AppResourceManagerGetterTest, AGetterAnswersNullWhenItsHeapCannotHoldTheObject) {
     ZKTest::BasicBufferHeap<ZKKR::ZKSingleThreadingPolicy> tiny(64, 5101);
     EXPECT_EQ(manager.GetCommonbndFileCap(u"parts:/x.commonbnd", tiny.get(), 0), nullptr);
     EXPECT_EQ(manager.GetMemoryResourceObject(u"parts:/x.bin", tiny.get(), 0), nullptr);
@@ -413,10 +428,10 @@ public:
     int next = 0;
 };
 
-class ManagerWorldTest : public ManagerTest {
+class AppResourceManagerWorldTest : public AppResourceManagerGetterTest {
 protected:
     void SetUp() override {
-        ManagerTest::SetUp();
+        AppResourceManagerGetterTest::SetUp();
         CommonbndFileCap::SetLoader(&loader);
     }
     void TearDown() override {
@@ -435,7 +450,7 @@ protected:
     MarkerPartsLoader loader;
 };
 
-TEST_F(ManagerWorldTest, InitializeHoldsTheSharedBindersWithTheirFlags) {
+TEST_F(AppResourceManagerWorldTest, InitializeHoldsTheSharedBindersWithTheirFlags) {
     ZKTest::BasicBufferHeap<ZKKR::ZKSingleThreadingPolicy> common(1 << 16, 5102);
     manager.Initialize(common.get());
     ASSERT_NE(manager.GetFlverResourceFactory(), nullptr);
@@ -461,7 +476,7 @@ TEST_F(ManagerWorldTest, InitializeHoldsTheSharedBindersWithTheirFlags) {
     EXPECT_TRUE(manager.IsShuttingDown());
 }
 
-TEST_F(ManagerWorldTest, WorldAndQualityStepsMoveTheSharedTexturesInAndOutOfTheFactory) {
+TEST_F(AppResourceManagerWorldTest, WorldAndQualityStepsMoveTheSharedTexturesInAndOutOfTheFactory) {
     manager.Initialize(nullptr);
     AppFlverResourceFactory& factory = *manager.GetFlverResourceFactory();
 
@@ -499,7 +514,7 @@ TEST_F(ManagerWorldTest, WorldAndQualityStepsMoveTheSharedTexturesInAndOutOfTheF
     EXPECT_TRUE(manager.IsHighQuality());  // the flag is the quality setting, not the world's
 }
 
-TEST_F(ManagerWorldTest, PrefetchCallsNeedAWorldAndUpdateStepsThePendingJobs) {
+TEST_F(AppResourceManagerWorldTest, PrefetchCallsNeedAWorldAndUpdateStepsThePendingJobs) {
     RecordingPrefetchService service;
     MapPrefetcher::SetService(&service);
     manager.PrefetchInitialMaps();
@@ -526,7 +541,7 @@ TEST_F(ManagerWorldTest, PrefetchCallsNeedAWorldAndUpdateStepsThePendingJobs) {
 
 // ---- Initialize over the file loading service --------------------------------------------------
 
-class ManagerServiceTest : public FileLoadingTestSupport::ServiceTest {
+class AppResourceManagerServiceTest : public FileLoadingTestSupport::ServiceTest {
 protected:
     void SetUp() override {
         RegisterModules();
@@ -542,7 +557,7 @@ protected:
     AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
 };
 
-TEST_F(ManagerServiceTest, InitializeReturnsOnlyOnceTheRegulationReadHasEnded) {
+TEST_F(AppResourceManagerServiceTest, InitializeReturnsOnlyOnceTheRegulationReadHasEnded) {
     // No regulation file: the read fails, and Initialize has waited for that.
     manager.Initialize(heaps.global.Allocator());
     RegulationResourceObject* regulation = static_cast<RegulationResourceObject*>(manager.GetRegulationHolder().Get());
@@ -553,7 +568,7 @@ TEST_F(ManagerServiceTest, InitializeReturnsOnlyOnceTheRegulationReadHasEnded) {
     ASSERT_TRUE(Drain());
 }
 
-TEST_F(ManagerServiceTest, TheRegulationServesTablesAndMessagesUntilShutdown) {
+TEST_F(AppResourceManagerServiceTest, TheRegulationServesTablesAndMessagesUntilShutdown) {
     const ZKTest::Bytes table = ZKTest::MakeRegulationParamTable(3, 10);
     const ZKTest::Bytes message = {'F', 'M', 'G', 0, 1, 2, 3, 4};
     ASSERT_TRUE(ZKTest::WriteFileBytes(folder.Native("enc_regulation.bnd.dcx"),
