@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Fixtures/Binder4Writer.h"
@@ -20,5 +21,9 @@ struct RegulationFile {
 Binder4File WriteRegulationBinder(const std::vector<RegulationFile>& files, bool unicode = true);
 // A small parameter table (rows ids first, first + 1, ..., named) for regulation entries.
 Bytes MakeRegulationParamTable(zk_uint32 rows, zk_uint32 first);
+// Named seed images for the regulation look-up's fuzz target: plain and compressed tables, 8-bit
+// and UTF-16 names, an entry that is no table, a compressed entry whose stated size lies, and a
+// truncated image.
+std::vector<std::pair<std::string, Bytes>> RegulationBinderSeedImages();
 
 }  // namespace ZKTest
