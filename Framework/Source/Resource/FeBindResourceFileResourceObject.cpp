@@ -73,22 +73,21 @@ bool FeBindResourceFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
         name.clear();
         reader.GetEntryName(name);
         if (HasFileExtension(name.c_str(), u".flo")) {
-            Memory block(allocator);
-            const zk_uint32 entrySize = reader.ReadEntryAligned(block, 16);
-            if (entrySize == 0) continue;
+            const zk_uint64 storedSize = reader.GetEntrySize();
+            if (storedSize == 0 || storedSize > 0xFFFFFFFFu) continue;
+            const zk_uint32 entrySize = static_cast<zk_uint32>(storedSize);
+            void* bytes = ZKKR::HeapNew(entrySize, 16, allocator);
+            if (bytes == nullptr) continue;
+            if (reader.ReadEntryInto(bytes, entrySize) != entrySize || !m_layoutBlocks.TryPushBack(bytes)) {
+                ZKKR::HeapDelete(bytes, allocator);
+                continue;
+            }
             FrontEndLayout* layout = new (allocator) FrontEndLayout(allocator);
-            if (layout == nullptr || !m_layouts.TryPushBack(layout)) {
+            if (layout == nullptr) continue;
+            if (!m_layouts.TryPushBack(layout)) {
                 ZKKR::DeleteObject(layout, allocator);
                 continue;
             }
-            // The list owns the block from here on; the memory object only lent its allocation.
-            void* bytes = block.GetData();
-            if (!m_layoutBlocks.TryPushBack(bytes)) {
-                m_layouts.pop_back();
-                ZKKR::DeleteObject(layout, allocator);
-                continue;
-            }
-            block.Set(nullptr, 0, false);
             if (layout->Read(bytes, entrySize)) {
                 m_mainSize += entrySize;
                 layoutLoaded = true;
