@@ -97,6 +97,14 @@ TEST(TpfReader, WalksEntriesPastTheirExtraRecordsAndRefusesWhatDoesNotFit) {
     EXPECT_FALSE(cut.GetEntryImage(data, size));
     ASSERT_TRUE(cut.SelectEntry(1));
     EXPECT_EQ(cut.GetTextureType(), -1);
+
+    // A count the container cannot hold is cut to the records it has room for, so loops over it
+    // stay bounded by the bytes.
+    Bytes boasting = ZKTest::MakeSingleTpf("one");
+    for (int i = 8; i < 12; ++i) boasting[i] = 0xFF;
+    ZKGR::ZKTextureBuilder_TPF boastingBuilder(boasting.data(), static_cast<zk_uint32>(boasting.size()));
+    EXPECT_EQ(boastingBuilder.GetTextureCount(), (boasting.size() - 16) / 20);
+    EXPECT_STREQ(boastingBuilder.GetEntryName(), "one");
 }
 
 TEST(TextureFileKind, TakesTheMagicInEitherByteOrder) {
