@@ -50,7 +50,8 @@ bool FeBindResourceFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
     BinderMemoryReader reader(temporary);
     if (data == nullptr || !reader.Open(data, size)) return false;
     // A second read without an unload in between starts from nothing, so nothing it held leaks.
-    ReleaseData();
+    // The pending read stays: this runs inside its completion.
+    FreeContents();
 
     ZKTX::ZKWString name(temporary);
     const zk_uint32 entryCount = reader.GetEntryCount();
@@ -123,6 +124,11 @@ bool FeBindResourceFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
 }
 
 void FeBindResourceFileResourceObject::ReleaseData() {
+    FreeContents();
+    ReleaseReadOperation();
+}
+
+void FeBindResourceFileResourceObject::FreeContents() {
     ZKKR::ZKAllocator* allocator = GetFileDataAllocator();
     for (void* block : m_layoutBlocks) ZKKR::HeapDelete(block, allocator);
     m_layoutBlocks.clear();
@@ -138,7 +144,6 @@ void FeBindResourceFileResourceObject::ReleaseData() {
     m_textureNames.clear();
     m_mainSize = 0;
     m_graphicsSize = 0;
-    ReleaseReadOperation();
 }
 
 FeBindResourceMemoryResourceObject::FeBindResourceMemoryResourceObject(const zk_wchar* path, const zk_wchar* name,
