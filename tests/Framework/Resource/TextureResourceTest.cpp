@@ -199,7 +199,9 @@ TEST_F(TextureResourceTest, TpfFileKeepsItsLastBuilt2DTextureAndFailsWithoutOne)
         EXPECT_EQ(cap->OnFileRead(tpf.data(), static_cast<zk_uint32>(tpf.size())), c.loads);
         EXPECT_EQ(cap->GetMemorySize(kResourceMemoryGraphics), c.memory);
         EXPECT_EQ(draw.live.textures, c.loads ? 1 : 0);  // earlier builds were let go
-        if (c.loads) EXPECT_TRUE(static_cast<TextureTestSupport::FakeTexture2D*>(cap->GetTexture())->completed);
+        if (c.loads) {
+            EXPECT_TRUE(static_cast<TextureTestSupport::FakeTexture2D*>(cap->GetTexture())->completed);
+        }
     }
     EXPECT_EQ(draw.live.textures, 0);
     ResourceObjectRef holder;
