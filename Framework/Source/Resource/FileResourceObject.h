@@ -47,8 +47,9 @@ public:
     bool IsReadFinished() const { return m_readFinished != 0; }
 
 protected:
-    // Completes a load with bytes in hand (as a finished read does): OnFileRead decides between
-    // loaded and failed, the usage is updated and the pending read, if any, is let go.
+    // The read's completion: OnFileRead decides loaded (2) or failed (3; no data fails too), the
+    // usage is updated and the read is let go. Derived classes that find their bytes elsewhere
+    // complete through it as a read would.
     void OnReadComplete(void* data, zk_uint64 size, void* user);
 
 private:
