@@ -50,7 +50,8 @@ bool FeBindResourceFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
     BinderMemoryReader reader(temporary);
     if (data == nullptr || !reader.Open(data, size)) return false;
     // A second read without an unload in between starts from nothing, so nothing it held leaks.
-    ReleaseData();
+    // The pending read stays: this runs inside its completion.
+    FreeContents();
 
     ZKTX::ZKWString name(temporary);
     const zk_uint32 entryCount = reader.GetEntryCount();
@@ -73,22 +74,21 @@ bool FeBindResourceFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
         name.clear();
         reader.GetEntryName(name);
         if (HasFileExtension(name.c_str(), u".flo")) {
-            Memory block(allocator);
-            const zk_uint32 entrySize = reader.ReadEntryAligned(block, 16);
-            if (entrySize == 0) continue;
+            const zk_uint64 storedSize = reader.GetEntrySize();
+            if (storedSize == 0 || storedSize > 0xFFFFFFFFu) continue;
+            const zk_uint32 entrySize = static_cast<zk_uint32>(storedSize);
+            void* bytes = ZKKR::HeapNew(entrySize, 16, allocator);
+            if (bytes == nullptr) continue;
+            if (reader.ReadEntryInto(bytes, entrySize) != entrySize || !m_layoutBlocks.TryPushBack(bytes)) {
+                ZKKR::HeapDelete(bytes, allocator);
+                continue;
+            }
             FrontEndLayout* layout = new (allocator) FrontEndLayout(allocator);
-            if (layout == nullptr || !m_layouts.TryPushBack(layout)) {
+            if (layout == nullptr) continue;
+            if (!m_layouts.TryPushBack(layout)) {
                 ZKKR::DeleteObject(layout, allocator);
                 continue;
             }
-            // The list owns the block from here on; the memory object only lent its allocation.
-            void* bytes = block.GetData();
-            if (!m_layoutBlocks.TryPushBack(bytes)) {
-                m_layouts.pop_back();
-                ZKKR::DeleteObject(layout, allocator);
-                continue;
-            }
-            block.Set(nullptr, 0, false);
             if (layout->Read(bytes, entrySize)) {
                 m_mainSize += entrySize;
                 layoutLoaded = true;
@@ -124,6 +124,11 @@ bool FeBindResourceFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
 }
 
 void FeBindResourceFileResourceObject::ReleaseData() {
+    FreeContents();
+    ReleaseReadOperation();
+}
+
+void FeBindResourceFileResourceObject::FreeContents() {
     ZKKR::ZKAllocator* allocator = GetFileDataAllocator();
     for (void* block : m_layoutBlocks) ZKKR::HeapDelete(block, allocator);
     m_layoutBlocks.clear();
@@ -139,7 +144,6 @@ void FeBindResourceFileResourceObject::ReleaseData() {
     m_textureNames.clear();
     m_mainSize = 0;
     m_graphicsSize = 0;
-    ReleaseReadOperation();
 }
 
 FeBindResourceMemoryResourceObject::FeBindResourceMemoryResourceObject(const zk_wchar* path, const zk_wchar* name,

@@ -33,6 +33,9 @@ public:
     bool OnFileRead(void* data, zk_uint32 size) override;
 
 private:
+    // Frees the layouts and their blocks and unregisters and frees the texture names.
+    void FreeContents();
+
     zk_uint32 m_mainSize;
     zk_uint32 m_graphicsSize;
     ZKUT::PODVector<void*> m_layoutBlocks;

@@ -24,7 +24,15 @@ zk_uint32 ZKTextureBuilder_TPF::ReadWord(zk_uint32 offset) const {
            static_cast<zk_uint32>(p[3]) << 24;
 }
 
-zk_uint32 ZKTextureBuilder_TPF::GetTextureCount() const { return IsValid() ? ReadWord(8) : 0; }
+zk_uint32 ZKTextureBuilder_TPF::GetTextureCount() const {
+    if (!IsValid()) return 0;
+    // Every entry takes at least its 20-byte record, so a count the container cannot hold is cut
+    // to what it can: callers loop over the count.
+    const zk_uint32 first = FirstEntryOffset();
+    const zk_uint32 room = m_size > first ? (m_size - first) / kEntrySize : 0;
+    const zk_uint32 count = ReadWord(8);
+    return count < room ? count : room;
+}
 
 bool ZKTextureBuilder_TPF::SelectEntry(zk_uint32 index) {
     if (index >= GetTextureCount()) return false;
@@ -32,13 +40,25 @@ bool ZKTextureBuilder_TPF::SelectEntry(zk_uint32 index) {
     return true;
 }
 
+zk_uint32 ZKTextureBuilder_TPF::FirstEntryOffset() const {
+    return (m_container[15] & 1) != 0 ? kEncodedHeaderSize : kHeaderSize;
+}
+
 bool ZKTextureBuilder_TPF::FindEntry(zk_uint32 index, zk_uint32& offset) const {
     if (!IsValid() || index >= GetTextureCount()) return false;
-    zk_uint64 at = (m_container[15] & 1) != 0 ? kEncodedHeaderSize : kHeaderSize;
-    for (zk_uint32 i = 0;; ++i) {
+    // Callers walk the entries in order: the walk resumes from the last entry found.
+    zk_uint32 i = 0;
+    zk_uint64 at = FirstEntryOffset();
+    if (m_walkOffset != 0 && m_walkIndex <= index) {
+        i = m_walkIndex;
+        at = m_walkOffset;
+    }
+    for (;; ++i) {
         if (at + kEntrySize > m_size) return false;
         if (i == index) {
             offset = static_cast<zk_uint32>(at);
+            m_walkIndex = i;
+            m_walkOffset = offset;
             return true;
         }
         const zk_uint32 extras = ReadWord(static_cast<zk_uint32>(at) + 16);

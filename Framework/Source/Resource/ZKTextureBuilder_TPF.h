@@ -6,7 +6,8 @@
 // Contract: the container bytes belong to the caller and outlive the builder. Every field is read
 // little-endian and checked against the container's size: a short or malformed container has no
 // entries, a missing entry answers -1 or null, and nothing is read past the end. Selecting the
-// n-th entry walks n entries (each is 20 bytes plus its extra records).
+// n-th entry walks on from the last entry reached (each is 20 bytes plus its extra records), so
+// visiting every entry in order costs one pass.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -27,7 +28,8 @@ public:
     // "TPF\0" with byte 12 zero and a whole header.
     static bool IsValidContainer(const void* container, zk_uint32 size);
     bool IsValid() const { return m_container != nullptr; }
-    // The header's entry count; 0 for a refused container.
+    // The header's entry count, cut to the entries whose 20-byte records the container can hold;
+    // 0 for a refused container.
     zk_uint32 GetTextureCount() const;
     // False, with the selection unchanged, for an index at or past the entry count.
     bool SelectEntry(zk_uint32 index);
@@ -49,11 +51,15 @@ public:
 private:
     // Offset of the entry at index, walked from the first; false when it does not fit.
     bool FindEntry(zk_uint32 index, zk_uint32& offset) const;
+    zk_uint32 FirstEntryOffset() const;
     zk_uint32 ReadWord(zk_uint32 offset) const;
 
     const zk_uint8* m_container;
     zk_uint32 m_size;
     zk_uint32 m_selected;
+    // The last entry FindEntry reached (offset 0: none yet).
+    mutable zk_uint32 m_walkIndex = 0;
+    mutable zk_uint32 m_walkOffset = 0;
 };
 
 }  // namespace ZKGR
