@@ -1,21 +1,36 @@
 #include "Framework/Source/Resource/CommonbndFileCap.h"
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/TextureContainer.h"
 
 namespace CommonbndFileCapLoader {
 
-// Keeps no textures: any bytes give an empty parts data.
-class EmptyPartsLoader : public CommonPartsLoader {
+// Takes the binder's texture entries into a container; the parts themselves stay in the file
+// until the appearance subsystem reads them. Bytes that are no binder are refused.
+class BinderTexturesLoader : public CommonPartsLoader {
 public:
-    CommonPartsData* Load(ZKKR::ZKAllocator* allocator, const void*, zk_uint32) override {
-        return new (allocator) CommonPartsData();
+    CommonPartsData* Load(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size) override {
+        BinderMemoryReader reader(allocator);
+        if (!reader.Open(data, size)) return nullptr;
+        CommonPartsData* partsData = new (allocator) CommonPartsData();
+        TextureContainer* container = new (allocator) TextureContainer(allocator);
+        if (partsData == nullptr || container == nullptr) {
+            ZKKR::DeleteObject(container, allocator);
+            ZKKR::DeleteObject(partsData, allocator);
+            return nullptr;
+        }
+        container->LoadFromBinder(reader);
+        partsData->textureContainer = container;
+        return partsData;
     }
     void Destroy(CommonPartsData* partsData, ZKKR::ZKAllocator* allocator) override {
+        ZKKR::DeleteObject(partsData->textureContainer, allocator);
         ZKKR::DeleteObject(partsData, allocator);
     }
 };
 
-EmptyPartsLoader g_defaultLoader;
+BinderTexturesLoader g_defaultLoader;
 CommonPartsLoader* g_loader = &g_defaultLoader;
 
 }  // namespace CommonbndFileCapLoader

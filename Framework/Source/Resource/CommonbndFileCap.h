@@ -3,12 +3,12 @@
 // model factory searches while a world runs.
 //
 // The parts data itself belongs to the character appearance subsystem; until it exists the
-// bytes are turned into data by a settable loader whose default keeps no textures, so the binder
-// loads and the manager's register/unregister steps run with a null container (which the factory
-// ignores).
+// bytes are turned into data by a settable loader whose default opens the binder and takes its
+// texture entries (".tpf", ".tpf.dcx", ".dds") into a texture container.
 //
 // Contract: main thread only. The data lives on the resource's allocator from a successful read
-// until unload; a read the loader refuses fails the load and holds nothing.
+// until unload; bytes the loader refuses (the default refuses anything that is not a BND4 binder)
+// fail the load and hold nothing.
 #pragma once
 
 #include "Framework/Source/Resource/FileResourceObject.h"

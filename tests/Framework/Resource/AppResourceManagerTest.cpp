@@ -32,7 +32,10 @@
 #include "Framework/Source/Resource/PendingJobList.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Framework/Source/Resource/ResourceCategory.h"
+#include "Framework/Source/Resource/TextureContainer.h"
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
+#include "Fixtures/TpfWriter.h"
+#include "TextureTestSupport.h"
 
 namespace AppResourceManagerTest {
 
@@ -537,6 +540,29 @@ TEST_F(AppResourceManagerWorldTest, PrefetchCallsNeedAWorldAndUpdateStepsThePend
     EXPECT_EQ(jobs.GetCount(), 0u);
     PendingJobList::SetApplicationList(nullptr);
     EXPECT_EQ(ran, 1);
+}
+
+TEST(CommonbndFileCapDefault, TheBindersTexturesGoIntoItsContainerAndANonBinderFails) {
+    RegisterModules();
+    TextureTestSupport::FakeDrawSystem draw;
+    SetDrawSystem(&draw);
+    {
+        ResourceObjectRef holder;
+        CommonbndFileCap* binder = new (ZKKR::GetFallbackHeap()) CommonbndFileCap(u"parts:/common.commonbnd", ZKKR::GetFallbackHeap());
+        holder.Assign(binder);
+        ZKTest::Bytes image = ZKTest::WriteFrontEndBindBinder(
+            {{"parts\\common.tpf", ZKTest::MakeSingleTpf("CommonTex")}, {"parts\\AM_M_1000.flv", ZKTest::Bytes(64, 1)}});
+        ASSERT_TRUE(binder->OnFileRead(image.data(), static_cast<zk_uint32>(image.size())));
+        ASSERT_NE(binder->GetTextureContainer(), nullptr);
+        EXPECT_EQ(binder->GetTextureContainer()->GetTextureCount(), 1u);
+        EXPECT_EQ(Wide(binder->GetTextureContainer()->GetTextureName(0)), u"CommonTex");
+
+        ZKTest::Bytes notABinder = ZKTest::MakeSingleTpf("x");
+        EXPECT_FALSE(binder->OnFileRead(notABinder.data(), static_cast<zk_uint32>(notABinder.size())));
+        EXPECT_EQ(binder->GetData(), nullptr);
+    }
+    draw.EndFrame();
+    SetDrawSystem(nullptr);
 }
 
 // ---- Initialize over the file loading service --------------------------------------------------
