@@ -49,6 +49,7 @@ AppResourceManager::~AppResourceManager() {}
 template <class Key, class Made, class... Args>
 Key* AppResourceManagerBase::GetOrCreate(const zk_wchar* key, const zk_wchar* categoryPath, ZKKR::ZKAllocator* heap,
                                          zk_uint32 flags, CategoryRule rule, Args... args) {
+    if (key == nullptr || categoryPath == nullptr) return nullptr;
     if (ResourceObject* found = Find(key, ZKRF::GetRuntimeClassOf<Key>())) return static_cast<Key*>(found);
     Made* made = new (heap) Made(args...);
     if (made == nullptr) return nullptr;
@@ -182,10 +183,11 @@ BinderMemoryResourceObject* AppResourceManagerBase::GetBinderMemoryResourceObjec
                                                                                   const zk_wchar* entryName,
                                                                                   ZKKR::ZKAllocator* heap,
                                                                                   void* userData) {
+    if (binderPath == nullptr || entryName == nullptr) return nullptr;
     heap = UseHeap(heap);
     // The entry's own name, as BinderResourceObject forms it from its header's name.
     ZKTX::ZKWString key;
-    key.format(u"%s##%s", binderPath != nullptr ? binderPath : u"", entryName != nullptr ? entryName : u"");
+    key.format(u"%s##%s", binderPath, entryName);
     if (ResourceObject* found = Find(key.c_str(), ZKRF::GetRuntimeClassOf<BinderMemoryResourceObject>()))
         return static_cast<BinderMemoryResourceObject*>(found);
     BinderHeaderResourceObject* header = GetBinderHeaderResourceObject(binderPath, heap, 0);

@@ -6,7 +6,8 @@
 // registered object of the key name and key class (or a class derived from it) is returned as it
 // is, whatever the flags say; otherwise a new object is created on the heap, takes the flags as
 // its read flags and its category from the path, is registered and returned. A getter answers
-// null only when the object cannot be created; file trouble shows later as load state 3.
+// null only when the object cannot be created (or is asked for by a null path or name); file
+// trouble shows later as load state 3.
 //
 // Contract: main thread only. A getter that finds its object costs one hash of the name and a
 // walk of one bucket; creating one costs the allocation, the category scan of the path and the
@@ -124,6 +125,13 @@ public:
     void PrefetchInitialMaps();
     void SetPrefetchMap(zk_int32 mapId);
     void UpdatePrefetch(float dt);
+
+    // The map world's enter and leave hooks would switch the file loading service's archive set
+    // by a list of map ids kept here; nothing in the game creates that list, so without it they
+    // do nothing, as FreeMapArchiveList does.
+    void OnMapEnter(zk_int32 mapId) { (void)mapId; }
+    void OnMapLeave(zk_int32 mapId) { (void)mapId; }
+    void FreeMapArchiveList() {}
 
     ZKKR::ZKAllocator* GetResourceAllocator() const { return m_resourceAllocator; }
     ZKKR::ZKAllocator* GetTableAllocator() const { return m_tableAllocator; }

@@ -413,6 +413,13 @@ TEST_F(AppResourceManagerGetterTest, AGetterAnswersNullWhenItsHeapCannotHoldTheO
     EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", tiny.get(), 0, false, false), nullptr);
     EXPECT_EQ(manager.GetBinderMemoryResourceObject(u"a.bnd", u"x.bin", tiny.get(), nullptr), nullptr);
     EXPECT_EQ(manager.Find(u"parts:/x.commonbnd", ZKRF::GetRuntimeClassOf<ResourceObject>()), nullptr);
+
+    // A null path or name is no object at all.
+    EXPECT_EQ(manager.GetParamFileResourceObject(nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(manager.GetAppFgResourceObject(nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(manager.GetTimeActResourceObject(u"chr:/a.tae", nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(manager.GetBinderMemoryResourceObject(u"a.bnd", nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(manager.GetAppFlverModelResourceObject(nullptr, nullptr, 0, true, false), nullptr);
 }
 
 // ---- World, quality and shutdown against the model factory --------------------------------------
