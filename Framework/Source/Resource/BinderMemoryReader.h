@@ -53,6 +53,8 @@ public:
     // The entry's stored (possibly compressed) bytes in the data block; null when none is selected
     // or when they do not lie wholly inside the data block.
     const void* GetEntryData() const;
+    // Whether the selected entry's stored bytes are compressed; false without one.
+    bool IsEntryCompressed() const { return m_cursor.IsValid() && m_cursor.IsCompressed(); }
     // The uncompressed size of a compressed entry, the stored size of another; 0 without one.
     zk_uint64 GetEntrySize() const;
     // The name in the binder's own form: UTF-16LE bytes (not necessarily aligned) when its names

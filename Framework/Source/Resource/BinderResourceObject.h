@@ -195,7 +195,12 @@ public:
     void OnFileRead(void* data, zk_uint32 size) override;
 
     const Memory& GetMemory() const { return m_memory; }
+    // A pointer the creator keeps with the entry (the resource manager's getter stores its
+    // caller's); never read here.
+    void SetUserData(void* userData) { m_userData = userData; }
+    void* GetUserData() const { return m_userData; }
 
 private:
     Memory m_memory;
+    void* m_userData = nullptr;
 };

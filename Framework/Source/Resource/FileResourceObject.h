@@ -46,9 +46,13 @@ public:
     ReadOperation* GetReadOperation() const { return m_readOperation; }
     bool IsReadFinished() const { return m_readFinished != 0; }
 
-private:
+protected:
+    // The read's completion: OnFileRead decides loaded (2) or failed (3; no data fails too), the
+    // usage is updated and the read is let go. Derived classes that find their bytes elsewhere
+    // complete through it as a read would.
     void OnReadComplete(void* data, zk_uint64 size, void* user);
 
+private:
     zk_wchar* m_path;
     ZKKR::ZKAllocator* m_dataAllocator;
     ReadOperation* m_readOperation;

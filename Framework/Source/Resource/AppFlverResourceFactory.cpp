@@ -1,0 +1,32 @@
+#include "Framework/Source/Resource/AppFlverResourceFactory.h"
+
+AppFlverResourceFactory::AppFlverResourceFactory(ZKKR::ZKAllocator* allocator)
+    : m_containers(allocator), m_initializeCount(0), m_prepareWorldCount(0), m_dropCachesCount(0) {}
+
+AppFlverResourceFactory::~AppFlverResourceFactory() { m_containers.Destroy(); }
+
+void AppFlverResourceFactory::Initialize() { ++m_initializeCount; }
+
+void AppFlverResourceFactory::PrepareWorld() { ++m_prepareWorldCount; }
+
+void AppFlverResourceFactory::AddTextureContainer(TextureContainer* container) {
+    if (container == nullptr || HasTextureContainer(container)) return;
+    m_containers.push_back(container);
+}
+
+void AppFlverResourceFactory::RemoveTextureContainer(TextureContainer* container) {
+    for (zk_size_t i = 0; i < m_containers.size(); ++i) {
+        if (m_containers[i] != container) continue;
+        for (zk_size_t j = i + 1; j < m_containers.size(); ++j) m_containers[j - 1] = m_containers[j];
+        m_containers.pop_back();
+        return;
+    }
+}
+
+void AppFlverResourceFactory::DropCaches() { ++m_dropCachesCount; }
+
+bool AppFlverResourceFactory::HasTextureContainer(const TextureContainer* container) const {
+    for (zk_size_t i = 0; i < m_containers.size(); ++i)
+        if (m_containers[i] == container) return true;
+    return false;
+}

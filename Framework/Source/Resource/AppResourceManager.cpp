@@ -1,0 +1,325 @@
+#include "Framework/Source/Resource/AppResourceManager.h"
+
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "Framework/Source/Resource/AppCharacterResources.h"
+#include "Framework/Source/Resource/AppFlverResourceFactory.h"
+#include "Framework/Source/Resource/BinderResourceObject.h"
+#include "Framework/Source/Resource/CommonbndFileCap.h"
+#include "Framework/Source/Resource/EventMakerExResourceObject.h"
+#include "Framework/Source/Resource/FlverFileCap.h"
+#include "Framework/Source/Resource/FontBinderFileResourceObject.h"
+#include "Framework/Source/Resource/MapPrefetcher.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Framework/Source/Resource/MessageResourceObject_ForRegulation.h"
+#include "Framework/Source/Resource/OrvaneResourceObject.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Framework/Source/Resource/PendingJobList.h"
+#include "Framework/Source/Resource/RegulationResourceObject.h"
+#include "Framework/Source/Resource/ResourceCategory.h"
+#include "Framework/Source/Resource/ResourcePath.h"
+#include "Framework/Source/Resource/TextureContainerResourceObject.h"
+#include "Framework/Source/Resource/TimeActResourceObject.h"
+
+AppResourceManagerBase::AppResourceManagerBase(ZKKR::ZKAllocator* resourceAllocator, ZKKR::ZKAllocator* tableAllocator,
+                                               zk_uint32 bucketCount)
+    : LiveResourceManager(tableAllocator, kIdleTimeNormal, kIdleTimePressed, kIdleTimeFull, bucketCount),
+      m_resourceAllocator(resourceAllocator),
+      m_tableAllocator(tableAllocator),
+      m_flverFactory(nullptr),
+      m_mapPrefetcher(nullptr),
+      m_highQualityTexturesRegistered(false),
+      m_highQuality(false) {
+    SetWatchDog(&m_memoryWatchDog);
+}
+
+AppResourceManagerBase::~AppResourceManagerBase() {
+    SetWatchDog(nullptr);
+    Shutdown();
+    // A world still running when the manager goes leaves its prefetcher behind.
+    ZKKR::DeleteObject(m_mapPrefetcher, m_resourceAllocator);
+    m_mapPrefetcher = nullptr;
+    m_commonParts.Assign(nullptr);
+    m_highQualityCommonParts.Assign(nullptr);
+    m_regulation.Assign(nullptr);
+}
+
+AppResourceManager::~AppResourceManager() {}
+
+template <class Key, class Made, class... Args>
+Key* AppResourceManagerBase::GetOrCreate(const zk_wchar* key, const zk_wchar* categoryPath, ZKKR::ZKAllocator* heap,
+                                         zk_uint32 flags, CategoryRule rule, Args... args) {
+    if (key == nullptr || categoryPath == nullptr) return nullptr;
+    if (ResourceObject* found = Find(key, ZKRF::GetRuntimeClassOf<Key>())) return static_cast<Key*>(found);
+    Made* made = new (heap) Made(args...);
+    if (made == nullptr) return nullptr;
+    made->SetReadFlags(flags);
+    if (rule == kCategoryAlways || made->GetUsage().category == 0)
+        made->GetUsage().SetCategory(GetResourceCategoryFromPath(categoryPath));
+    Register(made);
+    return made;
+}
+
+RegulationResourceObject* AppResourceManagerBase::GetRegulationResourceObject(const zk_wchar* path,
+                                                                              ZKKR::ZKAllocator* heap,
+                                                                              zk_uint32 flags) {
+    heap = UseHeap(heap);
+    return GetOrCreate<RegulationResourceObject, RegulationResourceObject>(path, path, heap, flags,
+                                                                           kCategoryWhenNone, path, heap);
+}
+
+CommonbndFileCap* AppResourceManagerBase::GetCommonbndFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                              zk_uint32 flags) {
+    heap = UseHeap(heap);
+    return GetOrCreate<CommonbndFileCap, CommonbndFileCap>(path, path, heap, flags, kCategoryWhenNone, path, heap);
+}
+
+OrvaneResourceObject* AppResourceManagerBase::GetOrvaneResourceObject(const zk_wchar* path, const zk_wchar* name,
+                                                                      ZKKR::ZKAllocator* heap, zk_uint32 flags) {
+    heap = UseHeap(heap);
+    return GetOrCreate<OrvaneResourceObject, OrvaneResourceObject>(name, path, heap, flags, kCategoryWhenNone, path,
+                                                                   name, heap);
+}
+
+OrvaneResourceObject* AppResourceManagerBase::GetOrvaneResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                                      zk_uint32 flags) {
+    return GetOrvaneResourceObject(path, path, heap, flags);
+}
+
+TimeActResourceObject* AppResourceManagerBase::GetTimeActResourceObject(const zk_wchar* path, const zk_wchar* name,
+                                                                        ZKKR::ZKAllocator* heap, zk_uint32 flags) {
+    heap = UseHeap(heap);
+    return GetOrCreate<TimeActResourceObject, TimeActResourceObject>(name, path, heap, flags, kCategoryWhenNone,
+                                                                     path, name, heap);
+}
+
+TimeActResourceObject* AppResourceManagerBase::GetTimeActResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                                        zk_uint32 flags) {
+    return GetTimeActResourceObject(path, path, heap, flags);
+}
+
+AppFgResourceObject* AppResourceManagerBase::GetAppFgResourceObject(const zk_wchar* path, const zk_wchar* name,
+                                                                    ZKKR::ZKAllocator* heap, zk_uint32 flags) {
+    heap = UseHeap(heap);
+    return GetOrCreate<AppFgResourceObject, AppFgResourceObject>(name, path, heap, flags, kCategoryWhenNone, path,
+                                                                 name, heap);
+}
+
+AppFgResourceObject* AppResourceManagerBase::GetAppFgResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                                    zk_uint32 flags) {
+    zk_wchar name[kFgNameMaxLength + 1] = {};
+    const zk_wchar* fileName = FindFileNamePart(path);
+    zk_size_t length = 0;
+    for (; fileName != nullptr && fileName[length] != 0 && length < kFgNameMaxLength; ++length)
+        name[length] = fileName[length];
+    name[length] = 0;
+    StripFileExtension(name);
+    return GetAppFgResourceObject(path, name, heap, flags);
+}
+
+MemoryResourceObject* AppResourceManagerBase::GetMemoryResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                                      zk_uint32 flags) {
+    heap = UseHeap(heap);
+    return GetOrCreate<MemoryResourceObject, MemoryResourceObject>(path, path, heap, flags, kCategoryAlways, path,
+                                                                   path, heap);
+}
+
+MemoryResourceObject* AppResourceManagerBase::GetMessageResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                                       zk_uint32 flags) {
+    heap = UseHeap(heap);
+    // Named by the full path it is looked up by: named by its file name alone it would never be
+    // found again, and every request would load another copy.
+    return GetOrCreate<MemoryResourceObject, MessageResourceObject_ForRegulation>(path, path, heap, flags,
+                                                                                  kCategoryAlways, path, path, heap);
+}
+
+BinderHeaderResourceObject* AppResourceManagerBase::GetBinderHeaderResourceObject(const zk_wchar* path,
+                                                                                  ZKKR::ZKAllocator* heap,
+                                                                                  zk_uint32 flags) {
+    heap = UseHeap(heap);
+    return GetOrCreate<BinderHeaderResourceObject, BinderHeaderResourceObject>(path, path, heap, flags,
+                                                                               kCategoryAlways, path, heap);
+}
+
+ParamFileResourceObject* AppResourceManagerBase::GetParamFileResourceObject(const zk_wchar* path,
+                                                                            ZKKR::ZKAllocator* heap,
+                                                                            zk_uint32 flags) {
+    heap = UseHeap(heap);
+    return GetOrCreate<ParamFileResourceObject, ParamFileResourceObject_ForRegulation>(path, path, heap, flags,
+                                                                                       kCategoryWhenNone, path, path,
+                                                                                       heap);
+}
+
+EventMakerExResourceObject* AppResourceManagerBase::GetEventMakerExResourceObject(const zk_wchar* path,
+                                                                                  ZKKR::ZKAllocator* heap,
+                                                                                  zk_uint32 flags) {
+    heap = UseHeap(heap);
+    return GetOrCreate<EventMakerExResourceObject, EventMakerExResourceObject_ForRegulation>(
+        path, path, heap, flags, kCategoryWhenNone, path, path, heap);
+}
+
+FontBinderFileResourceObject* AppResourceManagerBase::GetFontBinderFileResourceObject(const zk_wchar* path,
+                                                                                      zk_uint32 fontSetId,
+                                                                                      ZKKR::ZKAllocator* heap,
+                                                                                      ZKKR::ZKAllocator* fontAllocator,
+                                                                                      zk_uint32 flags) {
+    heap = UseHeap(heap);
+    return GetOrCreate<FontBinderFileResourceObject, FontBinderFileResourceObject>(
+        path, path, heap, flags, kCategoryWhenNone, path, fontSetId, fontAllocator);
+}
+
+FlverFileCap* AppResourceManagerBase::GetFlverFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags) {
+    heap = UseHeap(heap);
+    if (ResourceObject* found = Find(path, ZKRF::GetRuntimeClassOf<FlverFileCap>())) return static_cast<FlverFileCap*>(found);
+    FlverFileCap* model = new (heap) FlverFileCap(path, m_flverFactory, heap);
+    if (model == nullptr) return nullptr;
+    model->SetReadFlags(flags);
+    model->GetUsage().SetCategory(kResourceCategoryMap);
+    Register(model);
+    return model;
+}
+
+BinderMemoryResourceObject* AppResourceManagerBase::GetBinderMemoryResourceObject(const zk_wchar* binderPath,
+                                                                                  const zk_wchar* entryName,
+                                                                                  ZKKR::ZKAllocator* heap,
+                                                                                  void* userData) {
+    if (binderPath == nullptr || entryName == nullptr) return nullptr;
+    heap = UseHeap(heap);
+    // The entry's own name, as BinderResourceObject forms it from its header's name.
+    ZKTX::ZKWString key;
+    key.format(u"%s##%s", binderPath, entryName);
+    if (ResourceObject* found = Find(key.c_str(), ZKRF::GetRuntimeClassOf<BinderMemoryResourceObject>()))
+        return static_cast<BinderMemoryResourceObject*>(found);
+    BinderHeaderResourceObject* header = GetBinderHeaderResourceObject(binderPath, heap, 0);
+    if (header == nullptr) return nullptr;
+    BinderMemoryResourceObject* entry = new (heap) BinderMemoryResourceObject(header, entryName, -1, heap);
+    if (entry == nullptr) return nullptr;
+    entry->SetUserData(userData);
+    entry->GetUsage().SetCategory(GetResourceCategoryFromPath(binderPath));
+    Register(entry);
+    return entry;
+}
+
+AppFlverModelResourceObject* AppResourceManagerBase::GetAppFlverModelResourceObject(const zk_wchar* modelName,
+                                                                                    ZKKR::ZKAllocator* heap,
+                                                                                    zk_uint32 flags, bool lookUp,
+                                                                                    bool matchHeap) {
+    heap = UseHeap(heap);
+    zk_uint32 category = 0;
+    const zk_wchar* folder = GetModelDirectory(modelName, m_highQuality, &category);
+    if (folder == nullptr) return nullptr;
+    ZKTX::ZKWString path;
+    path.format(u"%s/%s.bnd", folder, modelName);
+    if (lookUp) {
+        const ZKRF::ZKRuntimeClass* cls = ZKRF::GetRuntimeClassOf<AppFlverModelResourceObject>();
+        ResourceObject* found = matchHeap ? FindWithAllocator(modelName, cls, heap) : Find(modelName, cls);
+        if (found != nullptr) return static_cast<AppFlverModelResourceObject*>(found);
+    }
+    if (category == 0) category = GetResourceCategoryFromPath(path.c_str());
+    AppFlverModelResourceObject* model = new (heap) AppFlverModelResourceObject(path.c_str(), modelName, heap);
+    if (model == nullptr) return nullptr;
+    model->SetReadFlags(flags);
+    model->GetUsage().SetCategory(category);
+    Register(model);
+    return model;
+}
+
+TextureContainerResourceObject* AppResourceManagerBase::GetTextureContainerResourceObject(const zk_wchar* path,
+                                                                                          ZKKR::ZKAllocator* heap,
+                                                                                          zk_uint32 flags) {
+    heap = UseHeap(heap);
+    return GetOrCreate<TextureContainerResourceObject, TextureContainerResourceObject>(
+        path, path, heap, flags, kCategoryWhenNone, path, heap);
+}
+
+void AppResourceManagerBase::Initialize(ZKKR::ZKAllocator* commonHeap) {
+    m_regulation.Assign(GetRegulationResourceObject(kRegulationPath, m_resourceAllocator, 0));
+    if (RegulationResourceObject* regulation = static_cast<RegulationResourceObject*>(m_regulation.Get()))
+        regulation->WaitForLoad();
+    if (m_flverFactory == nullptr) {
+        m_flverFactory = new (m_resourceAllocator) AppFlverResourceFactory(m_tableAllocator);
+        if (m_flverFactory != nullptr) m_flverFactory->Initialize();
+    }
+    m_commonParts.Assign(GetCommonbndFileCap(kCommonPartsPath, commonHeap, kCommonBinderReadFlags));
+    m_highQualityCommonParts.Assign(GetCommonbndFileCap(kHighQualityCommonPartsPath, commonHeap, kCommonBinderReadFlags));
+}
+
+void AppResourceManagerBase::Update() {
+    LiveResourceManager::Update();
+    if (PendingJobList* jobs = PendingJobList::GetApplicationList()) jobs->Step();
+}
+
+void AppResourceManagerBase::StartWorld() {
+    if (m_flverFactory != nullptr) {
+        m_flverFactory->PrepareWorld();
+        CommonbndFileCap* common = static_cast<CommonbndFileCap*>(m_commonParts.Get());
+        if (common != nullptr && common->GetLoadState() == kResourceLoadLoaded)
+            m_flverFactory->AddTextureContainer(common->GetTextureContainer());
+    }
+    if (m_mapPrefetcher == nullptr) m_mapPrefetcher = new (m_resourceAllocator) MapPrefetcher();
+}
+
+void AppResourceManagerBase::RemoveCommonPartsTextures() {
+    CommonbndFileCap* common = static_cast<CommonbndFileCap*>(m_commonParts.Get());
+    if (m_flverFactory != nullptr && common != nullptr && common->GetLoadState() == kResourceLoadLoaded)
+        m_flverFactory->RemoveTextureContainer(common->GetTextureContainer());
+}
+
+void AppResourceManagerBase::RemoveHighQualityTextures() {
+    if (!m_highQualityTexturesRegistered) return;
+    CommonbndFileCap* highQuality = static_cast<CommonbndFileCap*>(m_highQualityCommonParts.Get());
+    if (m_flverFactory != nullptr && highQuality != nullptr && highQuality->GetLoadState() == kResourceLoadLoaded)
+        m_flverFactory->RemoveTextureContainer(highQuality->GetTextureContainer());
+    m_highQualityTexturesRegistered = false;
+}
+
+void AppResourceManagerBase::EndWorld() {
+    ZKKR::DeleteObject(m_mapPrefetcher, m_resourceAllocator);
+    m_mapPrefetcher = nullptr;
+    RemoveHighQualityTextures();
+    RemoveCommonPartsTextures();
+}
+
+void AppResourceManagerBase::SetHighQuality(bool highQuality) {
+    m_highQuality = highQuality;
+    if (!highQuality || m_highQualityTexturesRegistered) return;
+    CommonbndFileCap* binder = static_cast<CommonbndFileCap*>(m_highQualityCommonParts.Get());
+    if (binder == nullptr || binder->GetLoadState() != kResourceLoadLoaded || m_flverFactory == nullptr) return;
+    m_flverFactory->AddTextureContainer(binder->GetTextureContainer());
+    m_highQualityTexturesRegistered = true;
+}
+
+void AppResourceManagerBase::ClearHighQuality() {
+    if (m_flverFactory != nullptr) m_flverFactory->DropCaches();
+    RemoveHighQualityTextures();
+    m_highQuality = false;
+}
+
+CommonPartsData* AppResourceManagerBase::GetCommonPartsData() const {
+    CommonbndFileCap* common = static_cast<CommonbndFileCap*>(m_commonParts.Get());
+    return common != nullptr && common->GetLoadState() == kResourceLoadLoaded ? common->GetData() : nullptr;
+}
+
+void AppResourceManagerBase::Shutdown() {
+    RemoveHighQualityTextures();
+    RemoveCommonPartsTextures();
+    m_commonParts.Assign(nullptr);
+    m_highQualityCommonParts.Assign(nullptr);
+    m_regulation.Assign(nullptr);
+    if (PendingJobList* jobs = PendingJobList::GetApplicationList()) jobs->Destroy();
+    ZKKR::DeleteObject(m_flverFactory, m_resourceAllocator);
+    m_flverFactory = nullptr;
+    ReleaseAll();
+}
+
+void AppResourceManagerBase::PrefetchInitialMaps() {
+    if (m_mapPrefetcher != nullptr) m_mapPrefetcher->PrefetchInitialMaps();
+}
+
+void AppResourceManagerBase::SetPrefetchMap(zk_int32 mapId) {
+    if (m_mapPrefetcher != nullptr) m_mapPrefetcher->SetPrefetchMap(mapId);
+}
+
+void AppResourceManagerBase::UpdatePrefetch(float dt) {
+    if (m_mapPrefetcher != nullptr) m_mapPrefetcher->Update(dt);
+}

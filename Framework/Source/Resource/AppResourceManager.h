@@ -1,0 +1,180 @@
+// The game's resource manager: a live resource manager with typed get-or-create operations by
+// path, the resource category taken from the path, the game's memory watchdog, the shared parts
+// binders, the regulation file and the map prefetcher.
+//
+// Every typed getter follows one pattern: with a null heap the resource allocator is used; the
+// registered object of the key name and key class (or a class derived from it) is returned as it
+// is, whatever the flags say; otherwise a new object is created on the heap, takes the flags as
+// its read flags and its category from the path, is registered and returned. A getter answers
+// null only when the object cannot be created (or is asked for by a null path or name); file
+// trouble shows later as load state 3.
+//
+// Contract: main thread only. A getter that finds its object costs one hash of the name and a
+// walk of one bucket; creating one costs the allocation, the category scan of the path and the
+// registration.
+#pragma once
+
+#include "Framework/Source/Resource/LiveResourceManager.h"
+
+class AppFgResourceObject;
+class AppFlverModelResourceObject;
+class AppFlverResourceFactory;
+class BinderHeaderResourceObject;
+class BinderMemoryResourceObject;
+class CommonbndFileCap;
+struct CommonPartsData;
+class EventMakerExResourceObject;
+class FlverFileCap;
+class FontBinderFileResourceObject;
+class MapPrefetcher;
+class MemoryResourceObject;
+class OrvaneResourceObject;
+class ParamFileResourceObject;
+class RegulationResourceObject;
+class TextureContainerResourceObject;
+class TimeActResourceObject;
+
+class AppResourceManagerBase : public LiveResourceManager {
+public:
+    static constexpr zk_uint32 kBucketCount = 109;
+    static constexpr zk_uint32 kIdleTimeNormal = 1000;
+    static constexpr zk_uint32 kIdleTimePressed = 500;
+    static constexpr zk_uint32 kIdleTimeFull = 0;
+    // Read flags of the shared parts binders: decompress, data on the alternative allocator.
+    static constexpr zk_uint32 kCommonBinderReadFlags = 0x41;
+    static constexpr const zk_wchar* kRegulationPath = u"title:/enc_regulation.bnd.dcx";
+    static constexpr const zk_wchar* kCommonPartsPath = u"parts:/model/parts/common.commonbnd.dcx";
+    static constexpr const zk_wchar* kHighQualityCommonPartsPath = u"partshq:/model_hq/parts/common.commonbnd.dcx";
+    // Longest name GetAppFgResourceObject derives from a path.
+    static constexpr zk_size_t kFgNameMaxLength = 31;
+
+    // The bucket table lives on tableAllocator; new resources default to resourceAllocator.
+    AppResourceManagerBase(ZKKR::ZKAllocator* resourceAllocator, ZKKR::ZKAllocator* tableAllocator,
+                           zk_uint32 bucketCount);
+    // The watchdog is withdrawn, Shutdown runs, the holders are emptied.
+    ~AppResourceManagerBase() override;
+
+    // Typed getters. Category "when none": set from the path only when the constructor left 0;
+    // "always": set from the path every time.
+    RegulationResourceObject* GetRegulationResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                          zk_uint32 flags);
+    CommonbndFileCap* GetCommonbndFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    // Found under name; the two-argument forms use the path as the name.
+    OrvaneResourceObject* GetOrvaneResourceObject(const zk_wchar* path, const zk_wchar* name,
+                                                  ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    OrvaneResourceObject* GetOrvaneResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    TimeActResourceObject* GetTimeActResourceObject(const zk_wchar* path, const zk_wchar* name,
+                                                    ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    TimeActResourceObject* GetTimeActResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    AppFgResourceObject* GetAppFgResourceObject(const zk_wchar* path, const zk_wchar* name, ZKKR::ZKAllocator* heap,
+                                                zk_uint32 flags);
+    // Named by the path's file name without its extension, cut to 31 characters.
+    AppFgResourceObject* GetAppFgResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    // Category always from the path.
+    MemoryResourceObject* GetMemoryResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    // A message file, from the regulation binder when it holds it; registered under the full path
+    // (as it is looked up), category always from the path.
+    MemoryResourceObject* GetMessageResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    // The flags become the header's own read flags; category always from the path.
+    BinderHeaderResourceObject* GetBinderHeaderResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                              zk_uint32 flags);
+    // Creates the regulation variant: the table comes from the regulation binder when it holds it.
+    ParamFileResourceObject* GetParamFileResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                        zk_uint32 flags);
+    EventMakerExResourceObject* GetEventMakerExResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                              zk_uint32 flags);
+    // The font set of fontSetId, created on heap with its data on fontAllocator.
+    FontBinderFileResourceObject* GetFontBinderFileResourceObject(const zk_wchar* path, zk_uint32 fontSetId,
+                                                                  ZKKR::ZKAllocator* heap,
+                                                                  ZKKR::ZKAllocator* fontAllocator, zk_uint32 flags);
+    // Category always 4 (map).
+    FlverFileCap* GetFlverFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    // The entry "<binder path>##<entry name>" over the binder's header object (got with flags 0);
+    // userData is kept in the entry. Category always from the binder path.
+    BinderMemoryResourceObject* GetBinderMemoryResourceObject(const zk_wchar* binderPath, const zk_wchar* entryName,
+                                                              ZKKR::ZKAllocator* heap, void* userData);
+    // The model binder "<folder>/<name>.bnd" of the model directory table (high-quality folders
+    // while high quality is set); null for a name the table lacks. With lookUp the registered
+    // object of the name is returned (with matchHeap only one whose data allocator is heap);
+    // without it a new object is created on every call. Category from the table, or from the
+    // path where the table gives 0.
+    AppFlverModelResourceObject* GetAppFlverModelResourceObject(const zk_wchar* modelName, ZKKR::ZKAllocator* heap,
+                                                                zk_uint32 flags, bool lookUp, bool matchHeap);
+    TextureContainerResourceObject* GetTextureContainerResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                                      zk_uint32 flags);
+
+    // Holds the regulation file and waits for it, creates the model factory, holds both shared
+    // parts binders on commonHeap with flags 0x41.
+    void Initialize(ZKKR::ZKAllocator* commonHeap);
+    // The live manager's purge step, then the pending-job list's step.
+    void Update();
+    // The factory prepares for a world and takes the loaded common parts textures; the map
+    // prefetcher is created.
+    void StartWorld();
+    // Prefetcher gone; registered containers leave the factory.
+    void EndWorld();
+    void SetHighQuality(bool highQuality);
+    void ClearHighQuality();
+    // The loaded common parts binder's data, else null.
+    CommonPartsData* GetCommonPartsData() const;
+    // Containers out of the factory, holders emptied, pending jobs destroyed, factory destroyed,
+    // every object released. Safe to run twice.
+    void Shutdown();
+
+    // Each does nothing without a prefetcher (before StartWorld and after EndWorld).
+    void PrefetchInitialMaps();
+    void SetPrefetchMap(zk_int32 mapId);
+    void UpdatePrefetch(float dt);
+
+    // The map world's enter and leave hooks would switch the file loading service's archive set
+    // by a list of map ids kept here; nothing in the game creates that list, so without it they
+    // do nothing, as FreeMapArchiveList does.
+    void OnMapEnter(zk_int32 mapId) { (void)mapId; }
+    void OnMapLeave(zk_int32 mapId) { (void)mapId; }
+    void FreeMapArchiveList() {}
+
+    ZKKR::ZKAllocator* GetResourceAllocator() const { return m_resourceAllocator; }
+    ZKKR::ZKAllocator* GetTableAllocator() const { return m_tableAllocator; }
+    AppFlverResourceFactory* GetFlverResourceFactory() const { return m_flverFactory; }
+    MapPrefetcher* GetMapPrefetcher() const { return m_mapPrefetcher; }
+    const ResourceObjectRef& GetCommonPartsHolder() const { return m_commonParts; }
+    const ResourceObjectRef& GetRegulationHolder() const { return m_regulation; }
+    const ResourceObjectRef& GetHighQualityCommonPartsHolder() const { return m_highQualityCommonParts; }
+    bool AreHighQualityTexturesRegistered() const { return m_highQualityTexturesRegistered; }
+    bool IsHighQuality() const { return m_highQuality; }
+
+private:
+    enum CategoryRule { kCategoryWhenNone, kCategoryAlways };
+
+    ZKKR::ZKAllocator* UseHeap(ZKKR::ZKAllocator* heap) const {
+        return heap != nullptr ? heap : m_resourceAllocator;
+    }
+    // Steps 2 to 6 of the pattern: Find (key, Key's class), else create Made(args...) on the
+    // already-resolved heap, flags, category, Register.
+    template <class Key, class Made, class... Args>
+    Key* GetOrCreate(const zk_wchar* key, const zk_wchar* categoryPath, ZKKR::ZKAllocator* heap, zk_uint32 flags,
+                     CategoryRule rule, Args... args);
+    // The common parts binder's container leaves the factory when both are there.
+    void RemoveCommonPartsTextures();
+    void RemoveHighQualityTextures();
+
+    ZKKR::ZKAllocator* m_resourceAllocator;
+    ZKKR::ZKAllocator* m_tableAllocator;
+    AppFlverResourceFactory* m_flverFactory;
+    MapPrefetcher* m_mapPrefetcher;
+    ResourceObjectRef m_commonParts;
+    ResourceObjectRef m_regulation;
+    ResourceObjectRef m_highQualityCommonParts;
+    bool m_highQualityTexturesRegistered;
+    AppResourceMemoryWatchDog m_memoryWatchDog;
+    bool m_highQuality;
+};
+
+class AppResourceManager : public AppResourceManagerBase {
+public:
+    // 109 buckets is the game's size.
+    AppResourceManager(ZKKR::ZKAllocator* resourceAllocator, ZKKR::ZKAllocator* tableAllocator,
+                       zk_uint32 bucketCount = kBucketCount)
+        : AppResourceManagerBase(resourceAllocator, tableAllocator, bucketCount) {}
+    ~AppResourceManager() override;
+};

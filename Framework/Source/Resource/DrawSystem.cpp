@@ -1,0 +1,61 @@
+#include "Framework/Source/Resource/DrawSystem.h"
+
+#include "Framework/Source/Resource/Texture.h"
+
+namespace DrawSystemHooks {
+DrawSystem g_defaultDrawSystem;
+DrawSystem* g_drawSystem = nullptr;
+}  // namespace DrawSystemHooks
+
+Texture2D* DrawSystem::CreateTexture2D(ZKKR::ZKAllocator* allocator) {
+    (void)allocator;
+    return nullptr;
+}
+
+Texture* DrawSystem::CreateTextureFromFile(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
+                                           zk_int32 kind) {
+    (void)allocator;
+    (void)data;
+    (void)size;
+    (void)kind;
+    return nullptr;
+}
+
+void DrawSystem::ReleaseDeferred(GraphicsObject* object) {
+    // No draw command thread: nothing can still be using the object, so the frame's extra
+    // reference ends at once.
+    if (object == nullptr) return;
+    object->AddRef();
+    object->Release();
+}
+
+DrawSystem* GetDrawSystem() {
+    return DrawSystemHooks::g_drawSystem != nullptr ? DrawSystemHooks::g_drawSystem
+                                                    : &DrawSystemHooks::g_defaultDrawSystem;
+}
+
+void SetDrawSystem(DrawSystem* drawSystem) { DrawSystemHooks::g_drawSystem = drawSystem; }
+
+zk_int32 GetTextureFileKind(const void* data, zk_uint32 size) {
+    if (data == nullptr || size < 4) return kTextureFileDetect;
+    const zk_uint8* p = static_cast<const zk_uint8*>(data);
+    const zk_uint32 word = static_cast<zk_uint32>(p[0]) | static_cast<zk_uint32>(p[1]) << 8 |
+                           static_cast<zk_uint32>(p[2]) << 16 | static_cast<zk_uint32>(p[3]) << 24;
+    switch (word) {
+        case 0x00465054u:  // "TPF\0"
+        case 0x54504600u:
+            return kTextureFileTpf;
+        case 0x20534444u:  // "DDS "
+        case 0x44445320u:
+            return kTextureFileDds;
+        default:
+            return kTextureFileDetect;
+    }
+}
+
+Texture* CreateTextureFromMemory(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size, zk_int32 kind) {
+    if (data == nullptr) return nullptr;
+    if (kind == kTextureFileDetect) kind = GetTextureFileKind(data, size);
+    if (kind == kTextureFileDetect) return nullptr;
+    return GetDrawSystem()->CreateTextureFromFile(allocator, data, size, kind);
+}

@@ -1,0 +1,52 @@
+// The narrow view of the draw system that the texture resources need: creating 2D textures and
+// textures from whole texture files, and the deferred release of graphics objects that the draw
+// command thread may still be using. The rendering subsystem builds the full draw system and
+// installs it; until then (and in tests) a settable instance stands behind GetDrawSystem.
+//
+// Contract: main thread only. The default instance creates nothing and, having no draw thread,
+// releases a deferred object's extra reference at once.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+class GraphicsObject;
+class Texture;
+class Texture2D;
+
+// Texture file kinds.
+enum TextureFileKind : zk_int32 {
+    kTextureFileDetect = -1,
+    kTextureFileTpf = 0,
+    kTextureFileDds = 1,
+    kTextureFileGtf = 2,
+};
+
+class DrawSystem {
+public:
+    virtual ~DrawSystem() {}
+    // A new 2D texture (one reference) on allocator (null: the draw system's default heap), or null.
+    virtual Texture2D* CreateTexture2D(ZKKR::ZKAllocator* allocator);
+    // A 2D or cube texture (one reference) built from a whole texture file of a known kind
+    // (0 TPF, 1 DDS, 2 GTF) on allocator, or null when none can be built.
+    virtual Texture* CreateTextureFromFile(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
+                                           zk_int32 kind);
+    // Keeps one more reference of object until the draw command thread has finished the current
+    // frame, then releases it. Null: nothing.
+    virtual void ReleaseDeferred(GraphicsObject* object);
+};
+
+// The installed draw system, else the default one; never null.
+DrawSystem* GetDrawSystem();
+// Installs a draw system; null goes back to the default.
+void SetDrawSystem(DrawSystem* drawSystem);
+
+// The kind of a texture file from its first 32-bit word (little-endian): "TPF\0" or the same
+// bytes reversed give 0, "DDS " or reversed give 1, anything else (or fewer than 4 bytes) -1.
+zk_int32 GetTextureFileKind(const void* data, zk_uint32 size);
+
+// Creates a texture from a whole texture file on allocator: kind -1 is detected from the data's
+// magic first; a kind that stays -1 creates nothing. Null when nothing was created.
+Texture* CreateTextureFromMemory(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size, zk_int32 kind);

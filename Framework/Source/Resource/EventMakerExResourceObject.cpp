@@ -1,0 +1,50 @@
+#include "Framework/Source/Resource/EventMakerExResourceObject.h"
+
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Framework/Source/Resource/EventMakerEvd.h"
+#include "Framework/Source/Resource/RegulationBinderHooks.h"
+
+EventMakerExResourceObject::EventMakerExResourceObject(const zk_wchar* path, const zk_wchar* name,
+                                                       ZKKR::ZKAllocator* allocator)
+    : FileResourceObject(path, name, allocator),
+      m_eventData(allocator != nullptr ? new (allocator) EventMakerRes(allocator) : nullptr),
+      m_copy(true) {}
+
+EventMakerExResourceObject::~EventMakerExResourceObject() {
+    if (m_eventData != nullptr) {
+        m_eventData->Free();
+        ZKKR::DeleteObject(m_eventData, GetFileDataAllocator());
+        m_eventData = nullptr;
+    }
+}
+
+bool EventMakerExResourceObject::OnFileRead(void* data, zk_uint32 size) {
+    if (data == nullptr || m_eventData == nullptr) return false;
+    return m_eventData->Load(data, size, m_copy);
+}
+
+zk_uint32 EventMakerExResourceObject::GetMainMemorySize() const {
+    return m_eventData != nullptr ? m_eventData->GetEvd().GetSize() : 0;
+}
+
+void EventMakerExResourceObject::DoUnload() {
+    if (m_eventData != nullptr) m_eventData->Free();
+    ReleaseReadOperation();
+}
+
+void EventMakerExResourceObject_ForRegulation::DoLoad() {
+    RegulationBinderHooks::RegulationEntry entry(GetFileDataAllocator());
+    switch (RegulationBinderHooks::LookUp(GetPath(), entry)) {
+        case RegulationBinderHooks::kRegulationEntryAbsent:
+            SetCopy(true);
+            FileResourceObject::DoLoad();
+            return;
+        case RegulationBinderHooks::kRegulationEntryStored:
+            SetCopy(false);
+            break;
+        default:
+            SetCopy(true);
+            break;
+    }
+    OnReadComplete(const_cast<void*>(entry.data), entry.size, nullptr);
+}

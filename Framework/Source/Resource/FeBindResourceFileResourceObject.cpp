@@ -1,0 +1,194 @@
+#include "Framework/Source/Resource/FeBindResourceFileResourceObject.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "ClassLibrary/IO/Compression/ZKSimpleDecompressionUtility.h"
+#include "ClassLibrary/Resource/ResourceName.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/FrontEndLayout.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Framework/Source/Resource/ResourcePath.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+#include "Framework/Source/Resource/ZKTextureBuilder_TPF.h"
+
+namespace FeBindResourceFileResourceObjectImpl {
+
+// The front end's texture memory in use (0 without a front end).
+zk_uint32 FrontEndTextureMemory() {
+    TextureContainer* container = GetFrontEndTextureContainer();
+    return container != nullptr ? container->GetMemorySize() : 0;
+}
+
+}  // namespace FeBindResourceFileResourceObjectImpl
+
+FeBindResourceFileResourceObject::FeBindResourceFileResourceObject(const zk_wchar* path, const zk_wchar* name,
+                                                                   ZKKR::ZKAllocator* dataAllocator)
+    : FileResourceObject(path, name, dataAllocator), m_mainSize(0), m_graphicsSize(0) {}
+
+FeBindResourceFileResourceObject::~FeBindResourceFileResourceObject() { ReleaseData(); }
+
+FrontEndLayout* FeBindResourceFileResourceObject::GetLayout(zk_uint32 index) const {
+    return index < m_layouts.size() ? m_layouts[index] : nullptr;
+}
+
+const zk_wchar* FeBindResourceFileResourceObject::GetTextureName(zk_uint32 index) const {
+    return index < m_textureNames.size() ? m_textureNames[index] : nullptr;
+}
+
+zk_uint32 FeBindResourceFileResourceObject::GetMemorySize(zk_int32 kind) const {
+    if (kind == kResourceMemoryMain) return m_mainSize;
+    if (kind == kResourceMemoryGraphics) return m_graphicsSize;
+    return 0;
+}
+
+bool FeBindResourceFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
+    ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
+    BinderMemoryReader reader(temporary);
+    if (data == nullptr || !reader.Open(data, size)) return false;
+    // A second read without an unload in between starts from nothing, so nothing it held leaks.
+    // The pending read stays: this runs inside its completion.
+    FreeContents();
+
+    ZKTX::ZKWString name(temporary);
+    const zk_uint32 entryCount = reader.GetEntryCount();
+    zk_uint32 layoutCount = 0;
+    for (zk_uint32 i = 0; i < entryCount; ++i) {
+        name.clear();
+        if (reader.SeekEntry(i)) reader.GetEntryName(name);
+        if (HasFileExtension(name.c_str(), u".flo")) ++layoutCount;
+    }
+    m_mainSize = 0;
+    m_graphicsSize = 0;
+    m_layoutBlocks.TryReserveElements(layoutCount);
+    m_layouts.TryReserveElements(layoutCount);
+    m_textureNames.TryReserveElements(entryCount - layoutCount);
+
+    ZKKR::ZKAllocator* allocator = GetFileDataAllocator();
+    bool layoutLoaded = false;
+    for (zk_uint32 i = 0; i < entryCount; ++i) {
+        if (!reader.SeekEntry(i)) continue;
+        name.clear();
+        reader.GetEntryName(name);
+        if (HasFileExtension(name.c_str(), u".flo")) {
+            const zk_uint64 storedSize = reader.GetEntrySize();
+            if (storedSize == 0 || storedSize > 0xFFFFFFFFu) continue;
+            const zk_uint32 entrySize = static_cast<zk_uint32>(storedSize);
+            void* bytes = ZKKR::HeapNew(entrySize, 16, allocator);
+            if (bytes == nullptr) continue;
+            if (reader.ReadEntryInto(bytes, entrySize) != entrySize || !m_layoutBlocks.TryPushBack(bytes)) {
+                ZKKR::HeapDelete(bytes, allocator);
+                continue;
+            }
+            FrontEndLayout* layout = new (allocator) FrontEndLayout(allocator);
+            if (layout == nullptr) continue;
+            if (!m_layouts.TryPushBack(layout)) {
+                ZKKR::DeleteObject(layout, allocator);
+                continue;
+            }
+            if (layout->Read(bytes, entrySize)) {
+                m_mainSize += entrySize;
+                layoutLoaded = true;
+            }
+        } else if (HasFileExtension(name.c_str(), u".tpf")) {
+            Memory texture(temporary);
+            const zk_uint32 entrySize = reader.ReadEntryAligned(texture, 16);
+            if (entrySize == 0) continue;
+            ZKGR::ZKTextureBuilder_TPF builder(texture.GetData(), entrySize);
+            zk_wchar textureName[TextureContainer::kMaxNameLength + 1];
+            TextureContainer::CopyTpfName(builder.GetTextureCount() != 0 ? builder.GetEntryName() : nullptr,
+                                          textureName);
+            if (textureName[0] == 0) continue;
+            const zk_uint32 before = FeBindResourceFileResourceObjectImpl::FrontEndTextureMemory();
+            if (!IsTextureRegistered(textureName)) {
+                const zk_size_t length = ResourceName::Length(textureName);
+                zk_wchar* copy = static_cast<zk_wchar*>(
+                    ZKKR::HeapNew((length + 1) * sizeof(zk_wchar), alignof(zk_wchar), allocator));
+                if (copy == nullptr) continue;
+                if (!m_textureNames.TryPushBack(copy)) {
+                    ZKKR::HeapDelete(copy, allocator);
+                    continue;
+                }
+                std::memcpy(copy, textureName, (length + 1) * sizeof(zk_wchar));
+                RegisterFrontEndTextures(texture.GetData(), entrySize);
+            }
+            const zk_uint32 after = FeBindResourceFileResourceObjectImpl::FrontEndTextureMemory();
+            if (after > before) m_graphicsSize += after - before;
+        }
+    }
+    reader.Close();
+    return layoutLoaded;
+}
+
+void FeBindResourceFileResourceObject::ReleaseData() {
+    FreeContents();
+    ReleaseReadOperation();
+}
+
+void FeBindResourceFileResourceObject::FreeContents() {
+    ZKKR::ZKAllocator* allocator = GetFileDataAllocator();
+    for (void* block : m_layoutBlocks) ZKKR::HeapDelete(block, allocator);
+    m_layoutBlocks.clear();
+    for (FrontEndLayout* layout : m_layouts) {
+        layout->Clear();
+        ZKKR::DeleteObject(layout, allocator);
+    }
+    m_layouts.clear();
+    for (zk_wchar* name : m_textureNames) {
+        UnregisterFrontEndTexture(name);
+        ZKKR::HeapDelete(name, allocator);
+    }
+    m_textureNames.clear();
+    m_mainSize = 0;
+    m_graphicsSize = 0;
+}
+
+FeBindResourceMemoryResourceObject::FeBindResourceMemoryResourceObject(const zk_wchar* path, const zk_wchar* name,
+                                                                       ZKKR::ZKAllocator* dataAllocator,
+                                                                       MemoryResourceObject* source)
+    : FeBindResourceFileResourceObject(path, name, dataAllocator), m_reserved(0) {
+    // The holder's use and reference keep the source, and taking it requests its load.
+    m_source.Assign(source);
+}
+
+FeBindResourceMemoryResourceObject::~FeBindResourceMemoryResourceObject() { m_source.Assign(nullptr); }
+
+MemoryResourceObject* FeBindResourceMemoryResourceObject::GetSource() const {
+    return static_cast<MemoryResourceObject*>(m_source.Get());
+}
+
+void FeBindResourceMemoryResourceObject::DoLoad() {
+    if (LoadFromSource()) return;
+    FeBindResourceFileResourceObject::DoLoad();
+}
+
+bool FeBindResourceMemoryResourceObject::LoadFromSource() {
+    MemoryResourceObject* source = GetSource();
+    if (source == nullptr || source->GetLoadState() != kResourceLoadLoaded) return false;
+    const Memory& bytes = source->GetMemory();
+    if (bytes.GetData() == nullptr || bytes.GetSize() == 0 || bytes.GetSize() > 0xFFFFFFFFu) return false;
+
+    ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
+    Memory buffer(temporary);
+    if (buffer.AllocateAligned(kBufferSize, kBufferAlignment) == nullptr) return false;
+    std::memset(buffer.GetData(), 0, kBufferSize);
+
+    ZKCM::ZKSimpleDecompressionUtility::AutoProfileDecStream stream;
+    bool finished = false;
+    zk_uint32 unpacked = 0;
+    if (stream.Initialize(temporary) &&
+        stream.Begin(bytes.GetData(), static_cast<zk_uint32>(bytes.GetSize()), buffer.GetData(), kBufferSize,
+                     nullptr)) {
+        zk_int32 result = ZKCM::ZKSimpleDecompressionUtility::kDecompressCallAgain;
+        while (result == ZKCM::ZKSimpleDecompressionUtility::kDecompressCallAgain) result = stream.Decompress(false);
+        finished = result == ZKCM::ZKSimpleDecompressionUtility::kDecompressFinished;
+        unpacked = stream.GetUncompressedSize();
+    }
+    stream.Finish();
+    if (!finished || unpacked > kBufferSize) return false;
+    OnReadComplete(buffer.GetData(), unpacked, nullptr);
+    return true;
+}

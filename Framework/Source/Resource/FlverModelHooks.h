@@ -1,0 +1,37 @@
+// What a map model resource needs of the model system, which is not in the tree yet: counted model
+// data made on an allocator that loads from a file's bytes with the FLVER resource factory and
+// reports its main and graphics memory, and a counted adapter made over it. One table of
+// operations, installed by the model system; null goes back to the default, which has no model
+// system: no model data can be made, so every model load fails.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+class AppFlverResourceFactory;
+
+struct FlverModelOps {
+    // Model data on the allocator (alignment 16), holding one reference for the caller; null when
+    // it cannot be made.
+    void* (*createModelData)(ZKKR::ZKAllocator* allocator);
+    // True when the model data accepted the bytes.
+    bool (*loadModelData)(void* modelData, const void* data, zk_uint32 size, AppFlverResourceFactory* factory);
+    zk_uint32 (*mainMemorySize)(const void* modelData);
+    zk_uint32 (*graphicsMemorySize)(const void* modelData);
+    // An adapter over the model data on the allocator, holding one reference for the caller; null
+    // when it cannot be made.
+    void* (*createAdapter)(void* modelData, ZKKR::ZKAllocator* allocator);
+    // Drop the caller's reference.
+    void (*releaseModelData)(void* modelData);
+    void (*releaseAdapter)(void* adapter);
+};
+
+namespace FlverModelHooks {
+// The installed operations; the default's createModelData answers null.
+const FlverModelOps& GetFlverModelOps();
+// Installs ops (kept by address); null goes back to the default. Install before any model loads:
+// held data is released through the table current at its release.
+void SetFlverModelOps(const FlverModelOps* ops);
+}  // namespace FlverModelHooks

@@ -1,0 +1,58 @@
+#include "Framework/Source/Resource/MapWorldHooks.h"
+
+namespace MapWorldHooks {
+
+
+PlayerMapQuery g_playerMapQuery = nullptr;
+
+inline bool IsDecimalDigit(zk_wchar c) { return c >= u'0' && c <= u'9'; }
+
+zk_int32 ParseMapName(const zk_wchar* name) {
+    if (name == nullptr || name[0] != u'm') return kNoMap;
+    zk_uint32 id = 0;
+    const zk_wchar* at = name + 1;
+    for (int part = 0; part < 4; ++part) {
+        if (part != 0 && *at++ != u'_') return kNoMap;
+        if (!IsDecimalDigit(at[0]) || !IsDecimalDigit(at[1])) return kNoMap;
+        id = (id << 8) | static_cast<zk_uint32>((at[0] - u'0') * 10 + (at[1] - u'0'));
+        at += 2;
+    }
+    return *at == 0 ? static_cast<zk_int32>(id) : kNoMap;
+}
+
+void FormatMapName(zk_int32 mapId, zk_wchar* buffer) {
+    const zk_uint32 id = static_cast<zk_uint32>(mapId);
+    zk_wchar* at = buffer;
+    *at++ = u'm';
+    for (int part = 0; part < 4; ++part) {
+        if (part != 0) *at++ = u'_';
+        // A byte above 99 keeps its last two digits: names are two digits wide.
+        const zk_uint32 value = ((id >> (24 - 8 * part)) & 0xFF) % 100;
+        *at++ = static_cast<zk_wchar>(u'0' + value / 10);
+        *at++ = static_cast<zk_wchar>(u'0' + value % 10);
+    }
+    *at = 0;
+}
+
+inline zk_wchar* AppendText(zk_wchar* at, const zk_wchar* text) {
+    while (*text != 0) *at++ = *text++;
+    *at = 0;
+    return at;
+}
+
+void BuildMapDataPaths(zk_int32 mapId, MapDataPaths& paths) {
+    static constexpr const zk_wchar* kExtensions[kMapDataFileCount] = {u".mapbdt", u".tpfbdt", u".gibdt", u".hkxbdt"};
+    zk_wchar name[kMapNameCapacity];
+    FormatMapName(mapId, name);
+    for (int i = 0; i < kMapDataFileCount; ++i) {
+        zk_wchar* at = AppendText(paths.path[i], u"map:/model/map/");
+        at = AppendText(at, name);
+        AppendText(at, kExtensions[i]);
+    }
+}
+
+void SetPlayerMapQuery(PlayerMapQuery query) { g_playerMapQuery = query; }
+
+zk_int32 QueryPlayerMap() { return g_playerMapQuery != nullptr ? g_playerMapQuery() : kNoMap; }
+
+}  // namespace MapWorldHooks

@@ -1,0 +1,40 @@
+// What the resource manager's map prefetcher asks of the map world that is not in the tree yet:
+// map names turned into ids, the data files of a map, and the map the player's character stands
+// on. The name and path functions are complete; the player's map is a settable hook whose default
+// answers "no map", so the prefetcher works before the world and the characters exist.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+namespace MapWorldHooks {
+
+// No map: what a failed parse and a player off every map give.
+constexpr zk_int32 kNoMap = -1;
+
+// "mAA_BB_CC_DD" (four two-digit decimal numbers) gives the id with AA as its most significant
+// byte and DD as its least; anything else (null, another shape, trailing text) gives kNoMap.
+zk_int32 ParseMapName(const zk_wchar* name);
+// The id's four bytes as two decimal digits each: 0x0A0F0000 gives "m10_15_00_00". The buffer
+// holds at least kMapNameCapacity characters.
+constexpr zk_size_t kMapNameCapacity = 16;
+void FormatMapName(zk_int32 mapId, zk_wchar* buffer);
+
+// The four data files of a map, in the order the prefetcher reads them: the map binder data, the
+// texture binder data, the lighting binder data and the collision binder data.
+constexpr zk_int32 kMapDataFileCount = 4;
+constexpr zk_size_t kMapDataPathCapacity = 48;
+struct MapDataPaths {
+    zk_wchar path[kMapDataFileCount][kMapDataPathCapacity];
+};
+// "map:/model/map/<name>.mapbdt", then ".tpfbdt", ".gibdt" and ".hkxbdt" in the same folder.
+void BuildMapDataPaths(zk_int32 mapId, MapDataPaths& paths);
+
+// The id of the map that the player's character stands on (the map entity or map hit under its
+// physical proxy), or kNoMap when there is no player, no proxy or no map beneath it.
+typedef zk_int32 (*PlayerMapQuery)();
+// Default: none (no player). Null goes back to the default.
+void SetPlayerMapQuery(PlayerMapQuery query);
+// The installed query's answer; kNoMap without one.
+zk_int32 QueryPlayerMap();
+
+}  // namespace MapWorldHooks

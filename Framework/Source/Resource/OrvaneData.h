@@ -1,0 +1,44 @@
+// State-machine script data, counted, as the script resources hold it. This is the narrow form
+// the resources need until the state-script subsystem exists: Load hands a memory input stream
+// over the file's bytes to the installed script loader and keeps only what that loader reports;
+// the bytes are not kept. The default loader takes any non-empty input as a script of that size.
+//
+// Contract: one thread at a time. Created on an allocator with Create; the last Unref destroys it
+// and frees it to that allocator.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+namespace ZKIO {
+class ZKInputStream;
+}
+
+class OrvaneData : public ZKUT::ZKReferenceCountObject {
+public:
+    // Reads a script from input (size bytes available); true with the script's size in *scriptSize
+    // when one was built.
+    typedef bool (*ScriptLoader)(ZKIO::ZKInputStream& input, zk_uint32 size, zk_uint32* scriptSize);
+
+    // A new object holding no reference yet, or null when the allocator refuses.
+    static OrvaneData* Create(ZKKR::ZKAllocator* allocator);
+    // Installs the loader; null goes back to the default.
+    static void SetScriptLoader(ScriptLoader loader);
+
+    void DeleteSelf() override;
+
+    // Builds the script from the bytes; false without data or when no script was built.
+    bool Load(const void* data, zk_uint32 size);
+    bool HasScript() const { return m_hasScript; }
+    zk_uint32 GetScriptSize() const { return m_scriptSize; }
+
+private:
+    explicit OrvaneData(ZKKR::ZKAllocator* allocator);
+
+    ZKKR::ZKAllocator* m_allocator;
+    zk_uint32 m_scriptSize;
+    bool m_hasScript;
+};

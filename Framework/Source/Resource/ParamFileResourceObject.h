@@ -1,0 +1,53 @@
+// Parameter tables (".param") as resources: the table's bytes kept in one block, copied into the
+// resource's own block or, for a table taken from the regulation binder, referred to where they
+// lie. A table that fails ParamTable::CheckImage is refused (load state 3), so every table that
+// game code reaches through these resources can be searched without further checks. A copy that
+// cannot be allocated fails the load too.
+//
+// Contract: main thread only; the block is valid while the resource is loaded.
+#pragma once
+
+#include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/FileResourceObject.h"
+
+class ParamFileResourceObject : public FileResourceObject {
+public:
+    ZK_RESOURCE_RUNTIME_CLASS(ParamFileResourceObject)
+
+    // The block lives on allocator; the copy flag starts true.
+    ParamFileResourceObject(const zk_wchar* path, const zk_wchar* name, ZKKR::ZKAllocator* allocator);
+    ~ParamFileResourceObject() override;
+
+    // Checks the table; with the copy flag an owned copy, else the caller's bytes referred to.
+    bool OnFileRead(void* data, zk_uint32 size) override;
+    zk_uint32 GetMainMemorySize() const override;
+    void DoUnload() override;
+    void ReleaseData() override { DoUnload(); }
+
+    // The table's bytes (empty unless loaded).
+    const Memory& GetMemory() const { return m_block; }
+    Memory& GetMemory() { return m_block; }
+    bool IsCopy() const { return m_copy; }
+    void SetCopy(bool copy) { m_copy = copy; }
+
+private:
+    Memory m_block;
+    bool m_copy;
+};
+
+// Takes its table from the regulation binder when the binder holds a file of the same name
+// (referred to, no file read), else reads and copies its file. Looks again on every load.
+class ParamFileResourceObject_ForRegulation : public ParamFileResourceObject {
+public:
+    ZK_RESOURCE_RUNTIME_CLASS(ParamFileResourceObject_ForRegulation)
+    using ParamFileResourceObject::ParamFileResourceObject;
+
+    void DoLoad() override;
+};
+
+// Registered by name only; no object of it is made.
+class ParamDefFileResourceObject : public FileResourceObject {
+public:
+    ZK_RESOURCE_RUNTIME_CLASS(ParamDefFileResourceObject)
+    using FileResourceObject::FileResourceObject;
+};

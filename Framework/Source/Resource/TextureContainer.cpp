@@ -1,0 +1,161 @@
+#include "Framework/Source/Resource/TextureContainer.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "ClassLibrary/Core/Text/ZKTextEncoding.h"
+#include "ClassLibrary/IO/Compression/ZKSimpleDecompressionUtility.h"
+#include "ClassLibrary/Resource/ResourceName.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/DrawSystem.h"
+#include "Framework/Source/Resource/ResourcePath.h"
+#include "Framework/Source/Resource/Texture.h"
+#include "Framework/Source/Resource/ZKTextureBuilder_TPF.h"
+
+TextureContainer::TextureContainer(ZKKR::ZKAllocator* allocator)
+    : m_allocator(allocator != nullptr ? allocator : GetSystemHeapAllocator()), m_entries(m_allocator) {}
+
+void TextureContainer::CopyTpfName(const char* name, zk_wchar* buffer) {
+    buffer[0] = 0;
+    if (name == nullptr) return;
+    ZKTX::ZKWString wide(GetHeapAllocator(kAppHeapTemp));
+    wide.appendConverted(name, -1, ZKTX::CS_SHIFT_JIS);
+    const zk_size_t length = wide.size() < kMaxNameLength ? wide.size() : kMaxNameLength;
+    std::memcpy(buffer, wide.c_str(), length * sizeof(zk_wchar));
+    buffer[length] = 0;
+}
+
+zk_uint32 TextureContainer::LoadFromTpf(const void* data, zk_uint32 size) {
+    ZKGR::ZKTextureBuilder_TPF builder(data, size);
+    const zk_uint32 count = builder.GetTextureCount();
+    zk_uint32 added = 0;
+    for (zk_uint32 i = 0; i < count; ++i) {
+        if (!builder.SelectEntry(i) || builder.GetTextureType() != 0) continue;
+        zk_wchar name[kMaxNameLength + 1];
+        CopyTpfName(builder.GetEntryName(), name);
+        if (name[0] == 0 || IndexOf(name) >= 0) continue;
+        Texture2D* texture = GetDrawSystem()->CreateTexture2D(m_allocator);
+        if (texture == nullptr) continue;
+        if (builder.BuildTexture(*texture)) {
+            texture->CompleteFromTpf(builder);
+            if (AddTexture(name, texture)) ++added;
+        }
+        texture->Release();
+    }
+    return added;
+}
+
+bool TextureContainer::LoadFromDcxTpf(const void* data, zk_uint32 size) {
+    ZKCM::ZKSimpleDecompressionUtility::AutoProfileDecStream stream;
+    ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
+    if (!stream.Initialize(temporary) || !stream.Begin(data, size, nullptr)) {
+        stream.Finish();
+        return false;
+    }
+    const zk_uint32 unpacked = stream.GetUncompressedSize();
+    bool loaded = false;
+    Memory block(temporary);
+    if (unpacked != 0 && unpacked <= kMaxDecompressedSize && block.AllocateAligned(unpacked, 16) != nullptr &&
+        stream.SetOutputBuffer(block.GetData(), unpacked)) {
+        zk_int32 result = ZKCM::ZKSimpleDecompressionUtility::kDecompressCallAgain;
+        while (result == ZKCM::ZKSimpleDecompressionUtility::kDecompressCallAgain) result = stream.Decompress(false);
+        loaded = result == ZKCM::ZKSimpleDecompressionUtility::kDecompressFinished && LoadFromTpf(block.GetData(), unpacked) != 0;
+    }
+    stream.Finish();
+    return loaded;
+}
+
+zk_uint32 TextureContainer::LoadFromBinder(BinderMemoryReader& reader) {
+    const zk_uint32 before = GetTextureCount();
+    ZKTX::ZKWString name(GetHeapAllocator(kAppHeapTemp));
+    for (zk_uint32 i = 0; i < reader.GetEntryCount(); ++i) {
+        if (!reader.SeekEntry(i)) continue;
+        name.clear();
+        reader.GetEntryName(name);
+        const bool tpf = HasFileExtension(name.c_str(), u".tpf");
+        const bool dds = HasFileExtension(name.c_str(), u".dds");
+        const bool dcx = !tpf && !dds && HasFileExtension(name.c_str(), u".dcx") &&
+                         ResourceName::Length(name.c_str()) >= 8 &&
+                         ResourceName::EqualNoCase(name.c_str() + name.size() - 8, u".tpf.dcx");
+        if (!tpf && !dds && !dcx) continue;
+        Memory entry(GetHeapAllocator(kAppHeapTemp));
+        const zk_uint32 size = reader.ReadEntryAligned(entry, 16);
+        if (size == 0) continue;
+        if (tpf) {
+            LoadFromTpf(entry.GetData(), size);
+        } else if (dcx) {
+            LoadFromDcxTpf(entry.GetData(), size);
+        } else {
+            zk_wchar base[kMaxNameLength + 1];
+            CopyFileBaseName(name.c_str(), base, kMaxNameLength + 1);
+            Texture* texture = CreateTextureFromMemory(m_allocator, entry.GetData(), size, 1);
+            if (texture != nullptr) {
+                AddTexture(base, texture);
+                texture->Release();
+            }
+        }
+    }
+    return GetTextureCount() - before;
+}
+
+bool TextureContainer::AddTexture(const zk_wchar* name, Texture* texture) {
+    if (name == nullptr || texture == nullptr) return false;
+    Entry entry;
+    const zk_size_t length = ResourceName::Length(name);
+    const zk_size_t kept = length < kMaxNameLength ? length : kMaxNameLength;
+    std::memcpy(entry.name, name, kept * sizeof(zk_wchar));
+    entry.name[kept] = 0;
+    if (IndexOf(entry.name) >= 0) return false;
+    entry.texture = texture;
+    if (!m_entries.TryPushBack(entry)) return false;
+    texture->AddRef();
+    return true;
+}
+
+const zk_wchar* TextureContainer::GetTextureName(zk_uint32 index) const {
+    return index < m_entries.size() ? m_entries[index].name : nullptr;
+}
+
+Texture* TextureContainer::GetTexture(zk_uint32 index) const {
+    return index < m_entries.size() ? m_entries[index].texture : nullptr;
+}
+
+zk_int32 TextureContainer::IndexOf(const zk_wchar* name) const {
+    if (name == nullptr) return -1;
+    for (zk_size_t i = 0; i < m_entries.size(); ++i) {
+        if (ResourceName::EqualNoCase(m_entries[i].name, name)) return static_cast<zk_int32>(i);
+    }
+    return -1;
+}
+
+Texture* TextureContainer::FindTexture(const zk_wchar* name) const {
+    const zk_int32 index = IndexOf(name);
+    return index >= 0 ? m_entries[static_cast<zk_size_t>(index)].texture : nullptr;
+}
+
+bool TextureContainer::RemoveTexture(const zk_wchar* name) {
+    const zk_int32 index = IndexOf(name);
+    if (index < 0) return false;
+    Texture* texture = m_entries[static_cast<zk_size_t>(index)].texture;
+    m_entries.erase(m_entries.begin() + index);
+    texture->Release();
+    return true;
+}
+
+zk_uint32 TextureContainer::GetMemorySize() const {
+    zk_uint32 total = 0;
+    for (const Entry& entry : m_entries) total += entry.texture->GetMemorySize();
+    return total;
+}
+
+void TextureContainer::Clear() {
+    // Emptied first, so a texture whose release reaches back into the container finds it empty.
+    while (!m_entries.empty()) {
+        Texture* texture = m_entries.back().texture;
+        m_entries.pop_back();
+        texture->Release();
+    }
+}

@@ -1,0 +1,70 @@
+// The narrow view of the draw system's texture container that the resources need: textures by
+// name, filled from TPF bytes or from the texture entries of a binder (".tpf", ".tpf.dcx",
+// ".dds"). The rendering subsystem replaces it with its full container.
+//
+// Contract: main thread only. Names keep at most 31 characters and are matched ignoring ASCII
+// case; a name already held keeps its first texture. Each texture is held by one reference and
+// released by Clear, RemoveTexture and the destructor. Only 2D entries of TPF containers are built
+// here (through the draw system); DDS files become whatever the draw system makes of them. Look-ups
+// are linear.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Util/PODVector.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+class BinderMemoryReader;
+class Texture;
+
+class TextureContainer {
+public:
+    static constexpr zk_uint32 kMaxNameLength = 31;
+    // Largest decompressed ".tpf.dcx" entry taken.
+    static constexpr zk_uint32 kMaxDecompressedSize = 64u << 20;
+
+    // The entry list and the textures come from allocator (null: the system heap).
+    explicit TextureContainer(ZKKR::ZKAllocator* allocator);
+    ~TextureContainer() { Clear(); }
+    TextureContainer(const TextureContainer&) = delete;
+    TextureContainer& operator=(const TextureContainer&) = delete;
+
+    // Adds the 2D textures of a TPF container; the number added.
+    zk_uint32 LoadFromTpf(const void* data, zk_uint32 size);
+    // Adds the textures of the open binder's ".tpf", ".tpf.dcx" and ".dds" entries (a DDS file by
+    // its file name without extension); the number added. Moves the reader's selection.
+    zk_uint32 LoadFromBinder(BinderMemoryReader& reader);
+    // Takes one reference of texture under name (cut to 31 characters); false when the name is
+    // held already, the texture is null or the list cannot grow.
+    bool AddTexture(const zk_wchar* name, Texture* texture);
+
+    zk_uint32 GetTextureCount() const { return static_cast<zk_uint32>(m_entries.size()); }
+    // Null for an index past the count.
+    const zk_wchar* GetTextureName(zk_uint32 index) const;
+    Texture* GetTexture(zk_uint32 index) const;
+    Texture* FindTexture(const zk_wchar* name) const;
+    // Releases and removes the texture of the name; false when none is held.
+    bool RemoveTexture(const zk_wchar* name);
+    // The sum of the held textures' memory sizes.
+    zk_uint32 GetMemorySize() const;
+    // Releases every texture; the list's storage stays.
+    void Clear();
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
+
+    // An 8-bit TPF texture name (Shift-JIS) as wide text of at most 31 characters into buffer
+    // (kMaxNameLength + 1 units); empty for null.
+    static void CopyTpfName(const char* name, zk_wchar* buffer);
+
+private:
+    struct Entry {
+        zk_wchar name[kMaxNameLength + 1];
+        Texture* texture;
+    };
+    zk_int32 IndexOf(const zk_wchar* name) const;
+    // The decompressed bytes of a DCX image into memory; false when refused.
+    bool LoadFromDcxTpf(const void* data, zk_uint32 size);
+
+    ZKKR::ZKAllocator* m_allocator;
+    ZKUT::PODVector<Entry> m_entries;
+};

@@ -1,0 +1,73 @@
+#include "Fixtures/TpfWriter.h"
+
+#include "Fixtures/Binder4Writer.h"
+
+namespace ZKTest {
+
+namespace TpfWriterDetail {
+
+void Put32(Bytes& bytes, size_t at, zk_uint32 value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<zk_uint8>(value >> (8 * i));
+}
+
+void Append32(Bytes& bytes, zk_uint32 value) {
+    bytes.resize(bytes.size() + 4);
+    Put32(bytes, bytes.size() - 4, value);
+}
+
+}  // namespace TpfWriterDetail
+
+Bytes WriteTpf(const std::vector<TpfEntrySpec>& entries, const TpfOptions& options) {
+    using TpfWriterDetail::Append32;
+    using TpfWriterDetail::Put32;
+    Bytes out = {'T', 'P', 'F', 0, 0, 0, 0, 0};
+    Append32(out, static_cast<zk_uint32>(entries.size()));
+    out.push_back(options.byte12);
+    out.push_back(0);
+    out.push_back(0);
+    out.push_back(options.encoded ? 1 : 0);
+    if (options.encoded) out.resize(out.size() + 32, 0);
+    std::vector<size_t> records;
+    for (const TpfEntrySpec& entry : entries) {
+        records.push_back(out.size());
+        out.resize(out.size() + 20, 0);
+        out[records.back() + 8] = entry.format;
+        out[records.back() + 9] = entry.type;
+        out[records.back() + 10] = 1;
+        Put32(out, records.back() + 16, static_cast<zk_uint32>(entry.extras.size()));
+        for (const Bytes& extra : entry.extras) {
+            Append32(out, 0);
+            Append32(out, static_cast<zk_uint32>(extra.size()));
+            out.insert(out.end(), extra.begin(), extra.end());
+        }
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Put32(out, records[i] + 12, static_cast<zk_uint32>(out.size()));
+        out.insert(out.end(), entries[i].name.begin(), entries[i].name.end());
+        out.push_back(0);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Put32(out, records[i], static_cast<zk_uint32>(out.size()));
+        Put32(out, records[i] + 4, static_cast<zk_uint32>(entries[i].image.size()));
+        out.insert(out.end(), entries[i].image.begin(), entries[i].image.end());
+    }
+    Put32(out, 4, static_cast<zk_uint32>(out.size()));
+    return out;
+}
+
+Bytes MakeSingleTpf(const std::string& name, zk_uint8 type) {
+    TpfEntrySpec entry;
+    entry.name = name;
+    entry.type = type;
+    entry.image = {'D', 'D', 'S', ' ', 1, 2, 3, 4};
+    return WriteTpf({entry});
+}
+
+Bytes WriteFrontEndBindBinder(const std::vector<std::pair<std::string, Bytes>>& entries) {
+    Binder4Writer writer;
+    zk_uint32 id = 0;
+    for (const auto& entry : entries) writer.AddEntry(entry.first, entry.second, kBinder4EntryPresent, id++);
+    return writer.Build().bytes;
+}
+
+}  // namespace ZKTest

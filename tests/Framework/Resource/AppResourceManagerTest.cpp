@@ -1,0 +1,639 @@
+// The application resource manager: categories from paths, the model directory table, the typed
+// get-or-create pattern, the world and quality steps against the model factory, Initialize over a
+// real file loading service, and the map prefetcher against a recording prefetch service.
+#include "Framework/Source/Resource/AppResourceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
+#include "FileLoadingTestSupport.h"
+#include "Fixtures/BufferHeap.h"
+#include "Fixtures/DcxWriter.h"
+#include "Fixtures/RegulationBinderWriter.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/RegulationBinderHooks.h"
+#include "Framework/Source/Resource/AppCharacterResources.h"
+#include "Framework/Source/Resource/AppFlverResourceFactory.h"
+#include "Framework/Source/Resource/BinderResourceObject.h"
+#include "Framework/Source/Resource/CommonbndFileCap.h"
+#include "Framework/Source/Resource/EventMakerExResourceObject.h"
+#include "Framework/Source/Resource/FlverFileCap.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/MapPrefetcher.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Framework/Source/Resource/PendingJobList.h"
+#include "Framework/Source/Resource/RegulationResourceObject.h"
+#include "Framework/Source/Resource/ResourceCategory.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+#include "Framework/Source/Resource/TextureContainerResourceObject.h"
+#include "Fixtures/TpfWriter.h"
+#include "TextureTestSupport.h"
+
+namespace AppResourceManagerTest {
+
+std::u16string Wide(const zk_wchar* text) { return text != nullptr ? std::u16string(text) : std::u16string(u"(null)"); }
+
+std::u16string MapName(zk_int32 id) {
+    zk_wchar name[MapWorldHooks::kMapNameCapacity];
+    MapWorldHooks::FormatMapName(id, name);
+    return name;
+}
+
+void RegisterModules() {
+    static const bool registered = [] {
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        return true;
+    }();
+    (void)registered;
+}
+
+// ---- Categories and the model directory table ---------------------------------------------------
+
+TEST(ResourceCategory, FirstSubstringInTableOrderIgnoringCase) {
+    struct Case {
+        const zk_wchar* path;
+        zk_uint32 category;
+    };
+    const Case cases[] = {
+        {u"gamedata:/SFX/a.ffxbnd", 5},
+        {u"gibnd:/m12/x", 4},
+        {u"GIBND:/m12/x", 4},
+        {u"obj:/model/OBJ/o1.objbnd", 2},
+        {u"chr:/model/Chr/c1000.chrbnd", 1},
+        {u"parts:/model/parts/sfx/x.ffx", 3},   // "/parts/" comes before "/sfx/"
+        {u"x:/sfx/model/parts/x.ffx", 3},       // table order, not position in the path
+        {u"map:/model/map/m10.mapbdt", 4},      // "/map/" (the mount alone is not a rule)
+        {u"hihkxbnd:/h.hkx", 4},
+        {u"menu:/tex/icon/i.tpf", 7},
+        {u"menu:/tex/other.tpf", 6},
+        {u"c:\\data\\Menu\\x.fe", 6},
+        {u"title:/font/f.fontbnd", 0},
+        {u"title:/param/x.param", 0},
+        {u"", 0},
+        {nullptr, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GetResourceCategoryFromPath(c.path), c.category) << Wide(c.path).size();
+}
+
+TEST(ResourceCategory, NamesAreRegisteredInCategoryOrder) {
+    RegisterResourceCategoryNames();
+    const zk_wchar* expected[] = {u"Unknown", u"Chr", u"Obj", u"Parts", u"Map", u"Sfx", u"FE", u"FE-ICON"};
+    for (zk_uint32 i = 0; i < 8; ++i) EXPECT_EQ(Wide(GetResourceCategoryName(i)), Wide(expected[i]));
+    EXPECT_EQ(GetResourceCategoryName(8), nullptr);
+}
+
+TEST(ResourceCategory, ModelDirectoryByPrefixIgnoringCase) {
+    struct Case {
+        const zk_wchar* name;
+        bool highQuality;
+        const zk_wchar* folder;
+        zk_uint32 category;
+    };
+    const Case cases[] = {
+        {u"AM_M_1000", true, u"partshq:/model_hq/parts/arm", 3},
+        {u"am_m_1000", false, u"parts:/model/parts/arm", 3},
+        {u"FG_A_0100", false, u"parts:/model/parts/face", 3},
+        {u"AS_A_0100", true, u"partshq:/model_hq/parts/accessories", 3},
+        {u"c1000", true, u"chr:/model/chr", 1},
+        {u"C1000", false, u"chr:/model/chr", 1},
+        {u"o1200", false, u"obj:/model/obj", 2},
+        {u"o1200", true, u"objhq:/model_hq/obj", 2},
+        {u"w100", true, u"gamedata:/model/weapon", 0},
+        {u"AM", false, nullptr, 0},  // shorter than the prefix
+        {u"x1", false, nullptr, 0},
+        {u"", false, nullptr, 0},
+        {nullptr, false, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        zk_uint32 category = 99;
+        EXPECT_EQ(Wide(GetModelDirectory(c.name, c.highQuality, &category)), Wide(c.folder)) << Wide(c.name).size();
+        EXPECT_EQ(category, c.category);
+    }
+}
+
+// ---- Map names --------------------------------------------------------------------------------
+
+TEST(MapWorldHooks, MapNamesParseToBytesMostSignificantFirst) {
+    EXPECT_EQ(MapWorldHooks::ParseMapName(u"m10_15_00_00"), 0x0A0F0000);
+    EXPECT_EQ(MapWorldHooks::ParseMapName(u"m40_03_01_02"), 0x28030102);
+    for (const zk_wchar* bad : {u"m10_15_00", u"m10_15_00_00x", u"n10_15_00_00", u"m1a_15_00_00", u"m10-15-00-00", u""})
+        EXPECT_EQ(MapWorldHooks::ParseMapName(bad), MapWorldHooks::kNoMap) << Wide(bad).size();
+    EXPECT_EQ(MapWorldHooks::ParseMapName(nullptr), MapWorldHooks::kNoMap);
+    EXPECT_EQ(MapName(0x0A0F0000), u"m10_15_00_00");
+
+    MapWorldHooks::MapDataPaths paths;
+    MapWorldHooks::BuildMapDataPaths(0x0A0F0000, paths);
+    EXPECT_EQ(Wide(paths.path[0]), u"map:/model/map/m10_15_00_00.mapbdt");
+    EXPECT_EQ(Wide(paths.path[1]), u"map:/model/map/m10_15_00_00.tpfbdt");
+    EXPECT_EQ(Wide(paths.path[2]), u"map:/model/map/m10_15_00_00.gibdt");
+    EXPECT_EQ(Wide(paths.path[3]), u"map:/model/map/m10_15_00_00.hkxbdt");
+}
+
+// ---- The map prefetcher -----------------------------------------------------------------------
+
+// Records every prefetched path's map; its pending answer is the test's.
+class RecordingPrefetchService : public MapPrefetchService {
+public:
+    bool PrefetchFile(const zk_wchar* path, zk_int32 mapId) override {
+        paths.push_back(path);
+        if (maps.empty() || maps.back() != MapName(mapId)) maps.push_back(MapName(mapId));
+        return true;
+    }
+    bool HasPrefetchPending() override { return pending; }
+
+    std::vector<std::u16string> paths;
+    std::vector<std::u16string> maps;  // one per prefetched map, in order
+    bool pending = true;
+};
+
+zk_int32 g_playerMap = MapWorldHooks::kNoMap;
+zk_int32 PlayerMap() { return g_playerMap; }
+
+class MapPrefetcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MapPrefetcher::SetService(&service);
+        MapWorldHooks::SetPlayerMapQuery(&PlayerMap);
+        g_playerMap = MapWorldHooks::kNoMap;
+    }
+    void TearDown() override {
+        MapPrefetcher::SetService(nullptr);
+        MapWorldHooks::SetPlayerMapQuery(nullptr);
+    }
+    static void Stand(const zk_wchar* map) { g_playerMap = MapWorldHooks::ParseMapName(map); }
+
+    RecordingPrefetchService service;
+    MapPrefetcher prefetcher;
+};
+
+TEST_F(MapPrefetcherTest, InitialMapsOnceThenOnlyThePendingCheck) {
+    EXPECT_EQ(prefetcher.GetMapId(), -1);
+    prefetcher.PrefetchInitialMaps();
+    EXPECT_EQ(service.maps, (std::vector<std::u16string>{u"m10_10_00_00", u"m10_15_00_00", u"m10_23_00_00", u"m10_29_00_00"}));
+    EXPECT_EQ(service.paths.size(), 16u);
+    EXPECT_EQ(service.paths[0], u"map:/model/map/m10_10_00_00.mapbdt");
+    EXPECT_TRUE(prefetcher.IsInitialPrefetchDone());
+    EXPECT_TRUE(prefetcher.IsPrefetching());
+
+    prefetcher.PrefetchInitialMaps();
+    EXPECT_EQ(service.paths.size(), 16u);
+    EXPECT_TRUE(prefetcher.IsPrefetching());
+    service.pending = false;
+    prefetcher.PrefetchInitialMaps();
+    EXPECT_FALSE(prefetcher.IsPrefetching());
+}
+
+TEST_F(MapPrefetcherTest, SetPrefetchMapTakesTheMapThenItsNeighbours) {
+    prefetcher.SetPrefetchMap(MapWorldHooks::ParseMapName(u"m10_04_00_00"));
+    EXPECT_EQ(service.maps, (std::vector<std::u16string>{u"m10_04_00_00", u"m10_02_00_00", u"m10_10_00_00",
+                                                         u"m10_23_00_00", u"m10_29_00_00", u"m10_31_00_00",
+                                                         u"m10_34_00_00"}));
+    EXPECT_EQ(prefetcher.GetMapId(), 0x0A040000);
+
+    service.maps.clear();
+    prefetcher.SetPrefetchMap(MapWorldHooks::ParseMapName(u"m40_03_00_00"));  // a row without neighbours
+    EXPECT_EQ(service.maps, (std::vector<std::u16string>{u"m40_03_00_00"}));
+    service.maps.clear();
+    prefetcher.SetPrefetchMap(MapWorldHooks::ParseMapName(u"m99_00_00_00"));  // not in the table
+    EXPECT_EQ(service.maps, (std::vector<std::u16string>{u"m99_00_00_00"}));
+}
+
+TEST(MapPrefetcherTable, TwentyFourRowsOfAtMostSixNeighbours) {
+    struct Row {
+        const zk_wchar* map;
+        std::vector<std::u16string> neighbours;
+    };
+    const Row rows[] = {
+        {u"m10_32_00_00", {u"m10_15_00_00", u"m10_29_00_00", u"m10_33_00_00", u"m20_21_00_00"}},
+        {u"m20_21_00_00", {u"m10_32_00_00", u"m20_11_00_00"}},
+        {u"m20_10_00_00", {u"m10_10_00_00"}},
+        {u"m20_26_00_00", {}},
+        {u"m10_00_00_00", {}},
+    };
+    for (const Row& row : rows) {
+        zk_int32 neighbours[MapPrefetcher::kMaxNeighbours];
+        const zk_int32 count = MapPrefetcher::GetNeighbours(MapWorldHooks::ParseMapName(row.map), neighbours);
+        std::vector<std::u16string> names;
+        for (zk_int32 i = 0; i < count; ++i) names.push_back(MapName(neighbours[i]));
+        EXPECT_EQ(names, row.neighbours) << Wide(row.map).size();
+    }
+}
+
+TEST_F(MapPrefetcherTest, CountdownRestartsWhenThePlayerChangesMapAndThenTakesTheNeighbours) {
+    Stand(u"m10_15_00_00");
+    prefetcher.Update(1.0f);
+    EXPECT_EQ(prefetcher.GetMapId(), 0x0A0F0000);
+    EXPECT_FLOAT_EQ(prefetcher.GetCountdown(), 9.0f);
+    for (int i = 0; i < 8; ++i) prefetcher.Update(1.0f);
+    EXPECT_TRUE(service.maps.empty());
+
+    // Onto another map a second before the countdown ran out: ten seconds again, for that map.
+    Stand(u"m10_27_00_00");
+    prefetcher.Update(0.5f);
+    EXPECT_FLOAT_EQ(prefetcher.GetCountdown(), 9.5f);
+    for (int i = 0; i < 9; ++i) prefetcher.Update(1.0f);
+    EXPECT_TRUE(service.maps.empty());
+    prefetcher.Update(0.5f);
+    EXPECT_EQ(service.maps, (std::vector<std::u16string>{u"m10_15_00_00"}));  // m10_27's only neighbour
+    EXPECT_EQ(prefetcher.GetCountdown(), 0.0f);
+
+    // Staying on the map does nothing more; prefetching ends once nothing is pending.
+    prefetcher.Update(20.0f);
+    EXPECT_EQ(service.maps.size(), 1u);
+    EXPECT_TRUE(prefetcher.IsPrefetching());
+    service.pending = false;
+    prefetcher.Update(0.1f);
+    EXPECT_FALSE(prefetcher.IsPrefetching());
+}
+
+TEST(MapPrefetcherDefault, TheDefaultServiceTakesNoAction) {
+    MapPrefetcher prefetcher;
+    prefetcher.PrefetchInitialMaps();
+    EXPECT_TRUE(prefetcher.IsPrefetching());
+    EXPECT_FALSE(MapPrefetcher::GetService()->PrefetchFile(u"map:/model/map/m10_10_00_00.mapbdt", 0x0A0A0000));
+    prefetcher.PrefetchInitialMaps();
+    EXPECT_FALSE(prefetcher.IsPrefetching());  // nothing is ever pending
+}
+
+// ---- The typed getters ------------------------------------------------------------------------
+
+class AppResourceManagerGetterTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterModules(); }
+
+    ZKKR::ZKAllocator* Heap() { return ZKKR::GetFallbackHeap(); }
+    static zk_uint32 Category(const ResourceObject* object) { return object->GetUsage().category; }
+
+    AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+};
+
+TEST_F(AppResourceManagerGetterTest, ConstructionGivesTheGameSettingsAndItsWatchDog) {
+    EXPECT_EQ(manager.GetBucketCount(), 109u);
+    EXPECT_NE(dynamic_cast<AppResourceMemoryWatchDog*>(manager.GetWatchDog()), nullptr);
+    EXPECT_EQ(manager.GetFlverResourceFactory(), nullptr);
+    EXPECT_EQ(manager.GetMapPrefetcher(), nullptr);
+    EXPECT_FALSE(manager.IsHighQuality());
+}
+
+TEST_F(AppResourceManagerGetterTest, SamePathAndClassFindsTheObjectAnotherClassMakesASecond) {
+    const zk_wchar* path = u"param:/Chr/PadRumbleParam.param";
+    ParamFileResourceObject* param = manager.GetParamFileResourceObject(path, nullptr, 1);
+    ASSERT_NE(param, nullptr);
+    EXPECT_EQ(param->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<ParamFileResourceObject_ForRegulation>());
+    EXPECT_EQ(Wide(param->GetName()), path);
+    EXPECT_EQ(param->GetReadFlags(), 1u);
+    EXPECT_EQ(Category(param), 1u);
+    EXPECT_EQ(manager.GetParamFileResourceObject(u"PARAM:/chr/padrumbleparam.param", nullptr, 2), param);
+    EXPECT_EQ(param->GetReadFlags(), 1u);  // the flags never change an object found
+
+    MemoryResourceObject* memory = manager.GetMemoryResourceObject(path, nullptr, 0);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_NE(static_cast<ResourceObject*>(memory), static_cast<ResourceObject*>(param));
+    EXPECT_EQ(manager.GetMemoryResourceObject(path, nullptr, 0), memory);
+    EXPECT_EQ(manager.GetBucketSize(manager.GetBucketIndex(path)), 2u);
+
+    EventMakerExResourceObject* events = manager.GetEventMakerExResourceObject(u"event:/SpEffectWeapon.emevd", nullptr, 0);
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<EventMakerExResourceObject_ForRegulation>());
+}
+
+TEST_F(AppResourceManagerGetterTest, NamedGettersFindByNameAndReadThePath) {
+    AppFgResourceObject* fg = manager.GetAppFgResourceObject(u"facegen:/Fg/FaceGenerationData_0123456789abcdef.fgbnd", nullptr, 0);
+    ASSERT_NE(fg, nullptr);
+    EXPECT_EQ(Wide(fg->GetName()), u"FaceGenerationData_0123456789ab");  // 31 characters, no extension
+    EXPECT_EQ(Wide(fg->GetPath()), u"facegen:/Fg/FaceGenerationData_0123456789abcdef.fgbnd");
+    AppFgResourceObject* short_ = manager.GetAppFgResourceObject(u"facegen:/fg/a.b.fgbnd", nullptr, 0);
+    ASSERT_NE(short_, nullptr);
+    EXPECT_EQ(Wide(short_->GetName()), u"a.b");
+    EXPECT_EQ(manager.GetAppFgResourceObject(u"other:/a.b.x", u"a.b", nullptr, 0), short_);
+
+    CommonbndFileCap* common = manager.GetCommonbndFileCap(u"parts:/model/parts/common.commonbnd.dcx", nullptr, 0x41);
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(Category(common), 3u);
+    EXPECT_EQ(common->GetFileDataAllocator(), Heap());
+}
+
+TEST_F(AppResourceManagerGetterTest, CategoryRulesOfTheFixedAndPathGetters) {
+    // The model file getter gives the map category whatever the path says.
+    FlverFileCap* piece = manager.GetFlverFileCap(u"chr:/model/chr/c1000.flv", nullptr, 0);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(Category(piece), 4u);
+
+    BinderHeaderResourceObject* header = manager.GetBinderHeaderResourceObject(u"menu:/tex/icon/i.bnd", nullptr, 7);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(Category(header), 7u);
+    EXPECT_EQ(header->GetReadFlags(), 7u);
+
+    TextureContainerResourceObject* textures = manager.GetTextureContainerResourceObject(u"chr:/chr/c1000.texbnd", nullptr, 0);
+    ASSERT_NE(textures, nullptr);
+    EXPECT_EQ(Category(textures), 1u);
+    EXPECT_EQ(manager.GetTextureContainerResourceObject(u"chr:/chr/c1000.texbnd", nullptr, 0), textures);
+}
+
+TEST_F(AppResourceManagerGetterTest, MessagesAreRegisteredUnderTheirFullPathSoASecondRequestFindsThem) {
+    MemoryResourceObject* message = manager.GetMessageResourceObject(u"msg:/menu/talk.fmg", nullptr, 0);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(Wide(message->GetName()), u"msg:/menu/talk.fmg");
+    EXPECT_EQ(Category(message), 6u);
+    EXPECT_EQ(manager.GetMessageResourceObject(u"msg:/menu/talk.fmg", nullptr, 0), message);
+}
+
+TEST_F(AppResourceManagerGetterTest, BinderEntriesShareTheirHeaderAndKeepTheCallersPointer) {
+    int marker = 0;
+    BinderMemoryResourceObject* entry = manager.GetBinderMemoryResourceObject(u"chr:/chr/fg.bnd", u"NetworkTest_Preset00.bin", nullptr, &marker);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(Wide(entry->GetName()), u"chr:/chr/fg.bnd##NetworkTest_Preset00.bin");
+    EXPECT_EQ(entry->GetUserData(), &marker);
+    EXPECT_EQ(Category(entry), 1u);
+    BinderHeaderResourceObject* header = manager.GetBinderHeaderResourceObject(u"chr:/chr/fg.bnd", nullptr, 0);
+    EXPECT_EQ(entry->GetHeader(), header);
+
+    BinderMemoryResourceObject* second = manager.GetBinderMemoryResourceObject(u"chr:/chr/fg.bnd", u"NetworkTest_Preset01.bin", nullptr, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetHeader(), header);
+    EXPECT_EQ(manager.GetBinderMemoryResourceObject(u"chr:/chr/fg.bnd", u"NetworkTest_Preset00.bin", nullptr, nullptr), entry);
+    EXPECT_EQ(entry->GetUserData(), &marker);
+}
+
+TEST_F(AppResourceManagerGetterTest, ModelsTakeTheirPathFromTheDirectoryTable) {
+    manager.SetHighQuality(true);
+    AppFlverModelResourceObject* arm = manager.GetAppFlverModelResourceObject(u"AM_M_1000", nullptr, 3, true, false);
+    ASSERT_NE(arm, nullptr);
+    EXPECT_EQ(Wide(arm->GetPath()), u"partshq:/model_hq/parts/arm/AM_M_1000.bnd");
+    EXPECT_EQ(Wide(arm->GetName()), u"AM_M_1000");
+    EXPECT_EQ(Category(arm), 3u);
+    EXPECT_EQ(arm->GetReadFlags(), 3u);
+    manager.ClearHighQuality();
+
+    AppFlverModelResourceObject* chr = manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false);
+    ASSERT_NE(chr, nullptr);
+    EXPECT_EQ(Wide(chr->GetPath()), u"chr:/model/chr/c1000.bnd");
+    EXPECT_EQ(Category(chr), 1u);
+    AppFlverModelResourceObject* obj = manager.GetAppFlverModelResourceObject(u"o1200", nullptr, 0, true, false);
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(Wide(obj->GetPath()), u"obj:/model/obj/o1200.bnd");
+    EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"x1", nullptr, 0, true, false), nullptr);
+
+    // Category 0 in the table: the path decides.
+    AppFlverModelResourceObject* weapon = manager.GetAppFlverModelResourceObject(u"w/sfx/w1", nullptr, 0, true, false);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(Wide(weapon->GetPath()), u"gamedata:/model/weapon/w/sfx/w1.bnd");
+    EXPECT_EQ(Category(weapon), 5u);
+
+    // Look-up finds the first; without it every call makes a new one.
+    EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false), chr);
+    AppFlverModelResourceObject* fresh = manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, false, false);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, chr);
+    EXPECT_NE(manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, false, false), fresh);
+
+    // Matching the heap passes over the copies made on another heap.
+    ZKTest::BasicBufferHeap<ZKKR::ZKSingleThreadingPolicy> other(1 << 16, 5103);
+    AppFlverModelResourceObject* onOther = manager.GetAppFlverModelResourceObject(u"c1000", other.get(), 0, true, true);
+    ASSERT_NE(onOther, nullptr);
+    EXPECT_NE(onOther, chr);
+    EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", other.get(), 0, true, true), onOther);
+    EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", other.get(), 0, true, false), chr);
+    manager.Unregister(onOther);
+}
+
+TEST_F(AppResourceManagerGetterTest, AGetterAnswersNullWhenItsHeapCannotHoldTheObject) {
+    ZKTest::BasicBufferHeap<ZKKR::ZKSingleThreadingPolicy> tiny(64, 5101);
+    EXPECT_EQ(manager.GetCommonbndFileCap(u"parts:/x.commonbnd", tiny.get(), 0), nullptr);
+    EXPECT_EQ(manager.GetMemoryResourceObject(u"parts:/x.bin", tiny.get(), 0), nullptr);
+    EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", tiny.get(), 0, false, false), nullptr);
+    EXPECT_EQ(manager.GetBinderMemoryResourceObject(u"a.bnd", u"x.bin", tiny.get(), nullptr), nullptr);
+    EXPECT_EQ(manager.Find(u"parts:/x.commonbnd", ZKRF::GetRuntimeClassOf<ResourceObject>()), nullptr);
+
+    // A null path or name is no object at all.
+    EXPECT_EQ(manager.GetParamFileResourceObject(nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(manager.GetAppFgResourceObject(nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(manager.GetTimeActResourceObject(u"chr:/a.tae", nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(manager.GetBinderMemoryResourceObject(u"a.bnd", nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(manager.GetAppFlverModelResourceObject(nullptr, nullptr, 0, true, false), nullptr);
+}
+
+// ---- World, quality and shutdown against the model factory --------------------------------------
+
+// Gives every shared parts binder a data object whose container is a marker of the loader's.
+class MarkerPartsLoader : public CommonPartsLoader {
+public:
+    CommonPartsData* Load(ZKKR::ZKAllocator* allocator, const void*, zk_uint32) override {
+        CommonPartsData* data = new (allocator) CommonPartsData();
+        if (data != nullptr) data->textureContainer = reinterpret_cast<TextureContainer*>(&markers[next++ % 2]);
+        return data;
+    }
+    void Destroy(CommonPartsData* data, ZKKR::ZKAllocator* allocator) override { ZKKR::DeleteObject(data, allocator); }
+
+    alignas(16) char markers[2][16] = {};
+    int next = 0;
+};
+
+class AppResourceManagerWorldTest : public AppResourceManagerGetterTest {
+protected:
+    void SetUp() override {
+        AppResourceManagerGetterTest::SetUp();
+        CommonbndFileCap::SetLoader(&loader);
+    }
+    void TearDown() override {
+        manager.Shutdown();
+        CommonbndFileCap::SetLoader(nullptr);
+    }
+    // No service runs here: a binder is completed by hand, as its read would complete it.
+    static TextureContainer* Complete(const ResourceObjectRef& holder) {
+        CommonbndFileCap* binder = static_cast<CommonbndFileCap*>(holder.Get());
+        zk_uint8 bytes[4] = {1, 2, 3, 4};
+        EXPECT_TRUE(binder->OnFileRead(bytes, sizeof bytes));
+        binder->SetLoadState(kResourceLoadLoaded);
+        return binder->GetTextureContainer();
+    }
+
+    MarkerPartsLoader loader;
+};
+
+TEST_F(AppResourceManagerWorldTest, InitializeHoldsTheSharedBindersWithTheirFlags) {
+    ZKTest::BasicBufferHeap<ZKKR::ZKSingleThreadingPolicy> common(1 << 16, 5102);
+    manager.Initialize(common.get());
+    ASSERT_NE(manager.GetFlverResourceFactory(), nullptr);
+    EXPECT_EQ(manager.GetFlverResourceFactory()->GetInitializeCount(), 1u);
+    ASSERT_NE(manager.GetRegulationHolder().Get(), nullptr);
+    EXPECT_EQ(Wide(manager.GetRegulationHolder().Get()->GetName()), u"title:/enc_regulation.bnd.dcx");
+    struct Held {
+        const ResourceObjectRef& holder;
+        const zk_wchar* path;
+    };
+    for (const Held& held : {Held{manager.GetCommonPartsHolder(), u"parts:/model/parts/common.commonbnd.dcx"},
+                             Held{manager.GetHighQualityCommonPartsHolder(), u"partshq:/model_hq/parts/common.commonbnd.dcx"}}) {
+        CommonbndFileCap* binder = static_cast<CommonbndFileCap*>(held.holder.Get());
+        ASSERT_NE(binder, nullptr);
+        EXPECT_EQ(Wide(binder->GetName()), held.path);
+        EXPECT_EQ(binder->GetReadFlags(), 0x41u);
+        EXPECT_EQ(binder->GetFileDataAllocator(), common.get());
+        EXPECT_EQ(binder->GetUseCount(), 1u);
+    }
+    manager.Shutdown();
+    EXPECT_EQ(manager.GetCommonPartsHolder().Get(), nullptr);
+    EXPECT_EQ(manager.GetFlverResourceFactory(), nullptr);
+    EXPECT_TRUE(manager.IsShuttingDown());
+}
+
+TEST_F(AppResourceManagerWorldTest, WorldAndQualityStepsMoveTheSharedTexturesInAndOutOfTheFactory) {
+    manager.Initialize(nullptr);
+    AppFlverResourceFactory& factory = *manager.GetFlverResourceFactory();
+
+    // A binder still loading gives the factory nothing.
+    manager.StartWorld();
+    EXPECT_EQ(factory.GetPrepareWorldCount(), 1u);
+    EXPECT_EQ(factory.GetTextureContainerCount(), 0u);
+    ASSERT_NE(manager.GetMapPrefetcher(), nullptr);
+    manager.EndWorld();
+    EXPECT_EQ(manager.GetMapPrefetcher(), nullptr);
+
+    TextureContainer* common = Complete(manager.GetCommonPartsHolder());
+    EXPECT_EQ(manager.GetCommonPartsData()->textureContainer, common);
+    manager.StartWorld();
+    EXPECT_TRUE(factory.HasTextureContainer(common));
+
+    // High quality registers its binder's textures once it is loaded, and only once.
+    manager.SetHighQuality(true);
+    EXPECT_FALSE(manager.AreHighQualityTexturesRegistered());
+    TextureContainer* highQuality = Complete(manager.GetHighQualityCommonPartsHolder());
+    manager.SetHighQuality(true);
+    manager.SetHighQuality(true);
+    EXPECT_TRUE(manager.AreHighQualityTexturesRegistered());
+    EXPECT_EQ(factory.GetTextureContainerCount(), 2u);
+
+    manager.ClearHighQuality();
+    EXPECT_FALSE(manager.IsHighQuality());
+    EXPECT_FALSE(factory.HasTextureContainer(highQuality));
+    EXPECT_EQ(factory.GetDropCachesCount(), 1u);
+
+    manager.SetHighQuality(true);
+    manager.EndWorld();
+    EXPECT_EQ(factory.GetTextureContainerCount(), 0u);
+    EXPECT_FALSE(manager.AreHighQualityTexturesRegistered());
+    EXPECT_TRUE(manager.IsHighQuality());  // the flag is the quality setting, not the world's
+}
+
+TEST_F(AppResourceManagerWorldTest, PrefetchCallsNeedAWorldAndUpdateStepsThePendingJobs) {
+    RecordingPrefetchService service;
+    MapPrefetcher::SetService(&service);
+    manager.PrefetchInitialMaps();
+    manager.SetPrefetchMap(0x0A040000);
+    manager.UpdatePrefetch(20.0f);
+    EXPECT_TRUE(service.paths.empty());
+    manager.StartWorld();
+    manager.PrefetchInitialMaps();
+    EXPECT_EQ(service.maps.size(), 4u);
+    MapPrefetcher::SetService(nullptr);
+
+    PendingJobList jobs;
+    int ran = 0;
+    jobs.Add([](void* user) { ++*static_cast<int*>(user); }, &ran);
+    PendingJobList::SetApplicationList(&jobs);
+    manager.Update();
+    EXPECT_EQ(ran, 1);
+    jobs.Add([](void* user) { ++*static_cast<int*>(user); }, &ran);
+    manager.Shutdown();  // destroys what is pending
+    EXPECT_EQ(jobs.GetCount(), 0u);
+    PendingJobList::SetApplicationList(nullptr);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(CommonbndFileCapDefault, TheBindersTexturesGoIntoItsContainerAndANonBinderFails) {
+    RegisterModules();
+    TextureTestSupport::FakeDrawSystem draw;
+    SetDrawSystem(&draw);
+    {
+        ResourceObjectRef holder;
+        CommonbndFileCap* binder = new (ZKKR::GetFallbackHeap()) CommonbndFileCap(u"parts:/common.commonbnd", ZKKR::GetFallbackHeap());
+        holder.Assign(binder);
+        ZKTest::Bytes image = ZKTest::WriteFrontEndBindBinder(
+            {{"parts\\common.tpf", ZKTest::MakeSingleTpf("CommonTex")}, {"parts\\AM_M_1000.flv", ZKTest::Bytes(64, 1)}});
+        ASSERT_TRUE(binder->OnFileRead(image.data(), static_cast<zk_uint32>(image.size())));
+        ASSERT_NE(binder->GetTextureContainer(), nullptr);
+        EXPECT_EQ(binder->GetTextureContainer()->GetTextureCount(), 1u);
+        EXPECT_EQ(Wide(binder->GetTextureContainer()->GetTextureName(0)), u"CommonTex");
+
+        ZKTest::Bytes notABinder = ZKTest::MakeSingleTpf("x");
+        EXPECT_FALSE(binder->OnFileRead(notABinder.data(), static_cast<zk_uint32>(notABinder.size())));
+        EXPECT_EQ(binder->GetData(), nullptr);
+    }
+    draw.EndFrame();
+    SetDrawSystem(nullptr);
+}
+
+// ---- Initialize over the file loading service --------------------------------------------------
+
+class AppResourceManagerServiceTest : public FileLoadingTestSupport::ServiceTest {
+protected:
+    void SetUp() override {
+        RegisterModules();
+        ServiceTest::SetUp();
+        ASSERT_TRUE(Start());
+    }
+    void TearDown() override {
+        manager.Shutdown();
+        ServiceTest::TearDown();
+    }
+
+    ZKTest::DiskTestFolder folder;
+    AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+};
+
+TEST_F(AppResourceManagerServiceTest, InitializeReturnsOnlyOnceTheRegulationReadHasEnded) {
+    // No regulation file: the read fails, and Initialize has waited for that.
+    manager.Initialize(heaps.global.Allocator());
+    RegulationResourceObject* regulation = static_cast<RegulationResourceObject*>(manager.GetRegulationHolder().Get());
+    ASSERT_NE(regulation, nullptr);
+    EXPECT_TRUE(regulation->IsReadFinished());
+    EXPECT_EQ(regulation->GetLoadState(), kResourceLoadFailed);
+    EXPECT_EQ(manager.GetRegulationResourceObject(u"title:/enc_regulation.bnd.dcx", nullptr, 0), regulation);
+    ASSERT_TRUE(Drain());
+}
+
+TEST_F(AppResourceManagerServiceTest, TheRegulationServesTablesAndMessagesUntilShutdown) {
+    const ZKTest::Bytes table = ZKTest::MakeRegulationParamTable(3, 10);
+    const ZKTest::Bytes message = {'F', 'M', 'G', 0, 1, 2, 3, 4};
+    ASSERT_TRUE(ZKTest::WriteFileBytes(folder.Native("enc_regulation.bnd.dcx"),
+                                       ZKTest::WriteRegulationBinder({{"PadRumbleParam.param", table},
+                                                                      {"talk.fmg", message, true}})
+                                           .bytes));
+    manager.Initialize(nullptr);
+    ASSERT_EQ(manager.GetRegulationHolder().Get()->GetLoadState(), kResourceLoadLoaded);
+    BinderMemoryReader* binder = RegulationBinderHooks::GetRegulationBinder();
+    ASSERT_NE(binder, nullptr);
+
+    // Neither file exists: both come from the binder, the table referred to, the message copied.
+    ParamFileResourceObject* param = manager.GetParamFileResourceObject(u"param:/any/PadRumbleParam.param", nullptr, 0);
+    MemoryResourceObject* talk = manager.GetMessageResourceObject(u"msg:/engus/talk.fmg", nullptr, 0);
+    ASSERT_NE(param, nullptr);
+    ASSERT_NE(talk, nullptr);
+    {
+        ResourceObjectRef paramHolder;
+        ResourceObjectRef talkHolder;
+        paramHolder.Assign(param);
+        talkHolder.Assign(talk);
+        ASSERT_TRUE(Drain());
+        EXPECT_EQ(param->GetLoadState(), kResourceLoadLoaded);
+        ASSERT_TRUE(binder->SeekEntryByName(u"PadRumbleParam.param"));
+        EXPECT_EQ(param->GetMemory().GetData(), binder->GetEntryData());
+        EXPECT_EQ(talk->GetLoadState(), kResourceLoadLoaded);
+        const zk_uint8* held = static_cast<const zk_uint8*>(talk->GetMemory().GetData());
+        ASSERT_EQ(talk->GetMemory().GetSize(), message.size());
+        EXPECT_EQ(ZKTest::Bytes(held, held + message.size()), message);
+    }
+    manager.Shutdown();
+    EXPECT_EQ(RegulationBinderHooks::GetRegulationBinder(), nullptr);
+}
+
+}  // namespace AppResourceManagerTest

@@ -1,0 +1,167 @@
+// Memory resources and front-end bind binders (layouts and front-end textures), from their own
+// bytes and from a loaded memory resource's compressed bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Fixtures/DcxWriter.h"
+#include "Fixtures/TpfWriter.h"
+#include "Framework/Source/Resource/FeBindResourceFileResourceObject.h"
+#include "Framework/Source/Resource/FrontEndLayout.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+#include "ResourceObjectTestSupport.h"
+#include "TextureTestSupport.h"
+
+namespace FrontEndBindResourceTest {
+
+using ZKTest::Bytes;
+
+// Refuses every block.
+class RefusingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingAllocator() : ZKForwardingAllocatorTo(ZKKR::GetFallbackHeap()) {}
+    void* Allocate(zk_size_t) override { return nullptr; }
+    void* AllocateAligned(zk_size_t, zk_size_t) override { return nullptr; }
+};
+
+class FrontEndBindTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourceObjectTestSupport::RegisterTestClasses();
+        SetDrawSystem(&draw);
+        SetFrontEndTextureContainer(&frontEnd);
+    }
+    void TearDown() override {
+        SetFrontEndTextureContainer(nullptr);
+        FrontEndLayout::SetReader(nullptr);
+        frontEnd.Clear();
+        SetDrawSystem(nullptr);
+    }
+
+    FeBindResourceFileResourceObject* MakeBind(ResourceObjectRef& holder) {
+        FeBindResourceFileResourceObject* bind = new (ZKKR::GetFallbackHeap())
+            FeBindResourceFileResourceObject(u"menu:/a.fbnd", nullptr, ZKKR::GetFallbackHeap());
+        holder.Assign(bind);
+        return bind;
+    }
+    static bool Read(FeBindResourceFileResourceObject* bind, Bytes bytes) {
+        return bind->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    }
+
+    TextureTestSupport::FakeDrawSystem draw;
+    TextureContainer frontEnd{ZKKR::GetFallbackHeap()};
+    // Two layouts (one written in capitals), one texture container, one file of another kind.
+    const Bytes binder = ZKTest::WriteFrontEndBindBinder({{"menu\\title.flo", Bytes(100, 1)},
+                                                          {"menu\\icons.tpf", ZKTest::MakeSingleTpf("FE_Icons")},
+                                                          {"menu\\OPTIONS.FLO", Bytes(50, 2)},
+                                                          {"menu\\readme.txt", Bytes(7, 3)}});
+};
+
+TEST_F(FrontEndBindTest, KeepsTheLayoutsAndRegistersATextureNameOnlyOnce) {
+    ResourceObjectRef firstHolder;
+    FeBindResourceFileResourceObject* first = MakeBind(firstHolder);
+    ASSERT_TRUE(Read(first, binder));
+    EXPECT_EQ(first->GetLayoutCount(), 2u);
+    EXPECT_EQ(first->GetLayout(1)->GetSize(), 50u);
+    ASSERT_EQ(first->GetTextureNameCount(), 1u);
+    EXPECT_EQ(std::u16string(first->GetTextureName(0)), u"FE_Icons");
+    EXPECT_TRUE(IsTextureRegistered(u"fe_icons"));
+    EXPECT_EQ(first->GetMemorySize(kResourceMemoryMain), 150u);
+    EXPECT_EQ(first->GetMemorySize(kResourceMemoryGraphics), frontEnd.GetMemorySize());
+    EXPECT_NE(frontEnd.GetMemorySize(), 0u);
+
+    ResourceObjectRef secondHolder;
+    FeBindResourceFileResourceObject* second = MakeBind(secondHolder);
+    ASSERT_TRUE(Read(second, binder));
+    EXPECT_EQ(second->GetLayoutCount(), 2u);
+    EXPECT_EQ(second->GetTextureNameCount(), 0u);
+    EXPECT_EQ(second->GetMemorySize(kResourceMemoryGraphics), 0u);
+    EXPECT_EQ(frontEnd.GetTextureCount(), 1u);
+
+    secondHolder.Assign(nullptr);
+    EXPECT_TRUE(IsTextureRegistered(u"FE_Icons"));
+    firstHolder.Assign(nullptr);
+    EXPECT_FALSE(IsTextureRegistered(u"FE_Icons"));
+    EXPECT_EQ(draw.live.textures, 0);
+}
+
+TEST_F(FrontEndBindTest, FailsWithoutAReadableLayoutButKeepsItsTexturesUntilReleased) {
+    ResourceObjectRef holder;
+    FeBindResourceFileResourceObject* bind = MakeBind(holder);
+    FrontEndLayout::SetReader([](FrontEndLayout&, const void*, zk_uint32) { return false; });
+    EXPECT_FALSE(Read(bind, binder));
+    EXPECT_EQ(bind->GetLayoutCount(), 2u);
+    EXPECT_EQ(bind->GetMemorySize(kResourceMemoryMain), 0u);
+    EXPECT_TRUE(IsTextureRegistered(u"FE_Icons"));
+    bind->ReleaseData();
+    EXPECT_FALSE(IsTextureRegistered(u"FE_Icons"));
+
+    EXPECT_FALSE(Read(bind, ZKTest::MakeSingleTpf("x")));  // not a binder
+    EXPECT_FALSE(bind->OnFileRead(nullptr, 0));
+}
+
+TEST_F(FrontEndBindTest, MemoryVariantReadsTheSourceWhenItsContentFitsTwoMebibytes) {
+    ResourceObjectRef sourceHolder;
+    MemoryResourceObject* source = new (ZKKR::GetFallbackHeap())
+        MemoryResourceObject(u"menu:/a.fbnd.dcx", nullptr, ZKKR::GetFallbackHeap());
+    sourceHolder.Assign(source);
+
+    const Bytes big = ZKTest::WriteFrontEndBindBinder({{"menu\\huge.flo", Bytes(0x200000, 4)}});
+    struct Case {
+        const Bytes* content;
+        bool fromSource;
+    };
+    const Case cases[] = {{&binder, true}, {&big, false}};
+    for (const Case& c : cases) {
+        Bytes compressed = ZKTest::WriteDcx(*c.content).bytes;
+        ASSERT_TRUE(source->OnFileRead(compressed.data(), static_cast<zk_uint32>(compressed.size())));
+        source->SetLoadState(kResourceLoadLoaded);
+
+        ResourceObjectRef holder;
+        FeBindResourceMemoryResourceObject* bind = new (ZKKR::GetFallbackHeap())
+            FeBindResourceMemoryResourceObject(u"menu:/a.fbnd", nullptr, ZKKR::GetFallbackHeap(), source);
+        EXPECT_EQ(source->GetUseCount(), 2u);
+        holder.Assign(bind);
+        if (c.fromSource) {
+            EXPECT_EQ(bind->GetLoadState(), kResourceLoadLoaded);
+            EXPECT_EQ(bind->GetLayoutCount(), 2u);
+            EXPECT_EQ(bind->GetUsage().mainSize, 150u);
+        } else {
+            // Its own file read is issued instead (no file loading service runs here).
+            EXPECT_EQ(bind->GetLoadState(), kResourceLoadRequested);
+            EXPECT_EQ(bind->GetLayoutCount(), 0u);
+        }
+        holder.Assign(nullptr);
+        EXPECT_EQ(source->GetUseCount(), 1u);
+    }
+}
+
+TEST_F(FrontEndBindTest, MemoryResourceCopiesAlignedBytesAndFailsWhenItCannotAllocate) {
+    Bytes bytes = {1, 2, 3, 4, 5};
+    ResourceObjectRef holder;
+    MemoryResourceObject* memory =
+        new (ZKKR::GetFallbackHeap()) MemoryResourceObject(u"x:/m.bin", nullptr, ZKKR::GetFallbackHeap());
+    holder.Assign(memory);
+    ASSERT_TRUE(memory->OnFileRead(bytes.data(), 5));
+    EXPECT_EQ(reinterpret_cast<zk_uintptr>(memory->GetMemory().GetData()) % 16, 0u);
+    EXPECT_EQ(Bytes(static_cast<zk_uint8*>(memory->GetMemory().GetData()),
+                    static_cast<zk_uint8*>(memory->GetMemory().GetData()) + 5),
+              bytes);
+    EXPECT_EQ(memory->GetMemorySize(kResourceMemoryMain), 5u);
+    EXPECT_EQ(memory->GetFileDataAllocator(), nullptr);
+    memory->ReleaseData();
+    EXPECT_EQ(memory->GetMemorySize(kResourceMemoryMain), 0u);
+
+    RefusingAllocator refusing;
+    ResourceObjectRef refusedHolder;
+    MemoryResourceObject* refused =
+        new (ZKKR::GetFallbackHeap()) MemoryResourceObject(u"x:/m.bin", nullptr, &refusing);
+    refusedHolder.Assign(refused);
+    EXPECT_FALSE(refused->OnFileRead(bytes.data(), 5));
+}
+
+}  // namespace FrontEndBindResourceTest

@@ -1,0 +1,68 @@
+// Drives the TPF container reader over arbitrary bytes: walks every entry the count admits,
+// reading its type, format, name, image range and extra records, and fills a texture container
+// whose 2D textures "build" by touching their image. Whatever the bytes, nothing reads outside the
+// input and the walk stays bounded by its size.
+#include <cstdint>
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "Framework/Source/Resource/DrawSystem.h"
+#include "Framework/Source/Resource/Texture.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+#include "Framework/Source/Resource/ZKTextureBuilder_TPF.h"
+
+namespace TpfContainerFuzz {
+
+void Touch(const void* data, zk_uint64 size) {
+    if (data == nullptr || size == 0) return;
+    const volatile zk_uint8* bytes = static_cast<const zk_uint8*>(data);
+    (void)bytes[0];
+    (void)bytes[size - 1];
+}
+
+class TouchingTexture : public Texture2D {
+public:
+    TouchingTexture() : Texture2D(nullptr) {}
+    bool Build(ZKGR::ZKTextureBuilder_TPF& builder) override {
+        const zk_uint8* image = nullptr;
+        zk_uint32 size = 0;
+        if (!builder.GetEntryImage(image, size)) return false;
+        Touch(image, size);
+        SetMemorySize(size);
+        return true;
+    }
+};
+
+class TouchingDrawSystem : public DrawSystem {
+public:
+    Texture2D* CreateTexture2D(ZKKR::ZKAllocator*) override { return new TouchingTexture(); }
+};
+
+}  // namespace TpfContainerFuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace TpfContainerFuzz;
+    if (size > 0xFFFFFFFFu) return 0;
+    const zk_uint32 length = static_cast<zk_uint32>(size);
+    ZKGR::ZKTextureBuilder_TPF builder(data, length);
+    const zk_uint32 count = builder.GetTextureCount();
+    for (zk_uint32 i = 0; i < count; ++i) {
+        if (!builder.SelectEntry(i)) break;
+        (void)builder.GetTextureType();
+        (void)builder.GetFormatByte();
+        if (const char* name = builder.GetEntryName()) Touch(name, std::strlen(name) + 1);
+        const zk_uint8* bytes = nullptr;
+        zk_uint32 bytesSize = 0;
+        if (builder.GetEntryImage(bytes, bytesSize)) Touch(bytes, bytesSize);
+        for (zk_uint32 e = 0; e < 4 && builder.GetExtraRecord(e, bytes, bytesSize); ++e) Touch(bytes, bytesSize);
+    }
+    TouchingDrawSystem draw;
+    SetDrawSystem(&draw);
+    {
+        TextureContainer container(GetSystemHeapAllocator());
+        container.LoadFromTpf(data, length);
+        (void)container.GetMemorySize();
+    }
+    SetDrawSystem(nullptr);
+    return 0;
+}
