@@ -3,6 +3,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
 #include "Title/Source/Graphics/Animation/MdlMirroredSkeletalAnimation.h"
+#include "Title/Source/Graphics/Animation/TimeActResourceData.h"
 
 void RegisterTitleAnimationModule() {
     static bool s_registered = false;
@@ -14,4 +15,6 @@ void RegisterTitleAnimationModule() {
     ZKRF::NameClass<MdlAnimationSampler>("MdlAnimationSampler", u"MdlAnimationSampler");
     ZKRF::NameClass<MdlMirroredAnimationSampler>("MdlMirroredAnimationSampler", u"MdlMirroredAnimationSampler");
     ZKRF::LinkBaseClass<MdlMirroredAnimationSampler, MdlAnimationSampler>();
+    // TimeAct file resources keep this module's checked TimeAct data.
+    TimeActResourceData::Install();
 }

@@ -5,10 +5,13 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/ScriptedAnimation.h"
+#include "Fixtures/TimeActWriter.h"
+#include "Framework/Source/Resource/TimeActDataHooks.h"
 #include "Title/Source/Graphics/Animation/AnimationModule.h"
 #include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
 #include "Title/Source/Graphics/Animation/MdlMirroredSkeletalAnimation.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/TimeActResourceData.h"
 
 TEST(AnimationModule, NamesTheRuntimeClassesAndDestroysInstancesThroughThem) {
     ZKRF::RegisterReflectionModule();
@@ -41,4 +44,25 @@ TEST(AnimationModule, NamesTheRuntimeClassesAndDestroysInstancesThroughThem) {
     control->DestroyInstance(pair, heap);
     EXPECT_TRUE(animationGone);
     skeleton->Unref();
+}
+
+// After registration a TimeAct file resource keeps checked TimeAct data: a file the data refuses
+// fails the resource's load and holds nothing, a sound one is held at its size until cleared.
+TEST(AnimationModule, TimeActResourcesKeepCheckedTimeActData) {
+    ZKRF::RegisterReflectionModule();
+    RegisterTitleAnimationModule();
+    const TimeActDataOps& ops = TimeActDataHooks::GetTimeActDataOps();
+    ASSERT_EQ(&ops, &TimeActResourceData::GetOps());
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    void* data = ops.create(heap);
+    ASSERT_NE(data, nullptr);
+    const ZKTest::Bytes file = ZKTest::WriteTimeAct(ZKTest::MakeTimeActSample(10, 3, {{1.0f, 2.0f}}));
+    ZKTest::Bytes truncated(file.begin(), file.begin() + file.size() / 2);
+    EXPECT_FALSE(ops.load(data, truncated.data(), static_cast<zk_uint32>(truncated.size())));
+    EXPECT_EQ(ops.heldSize(data), 0u);
+    ASSERT_TRUE(ops.load(data, file.data(), static_cast<zk_uint32>(file.size())));
+    EXPECT_EQ(ops.heldSize(data), file.size());
+    ops.clear(data);
+    EXPECT_EQ(ops.heldSize(data), 0u);
+    ops.destroy(data);
 }
