@@ -259,7 +259,7 @@ TEST_F(ServiceTest, BusyFlagsFollowThePendingCountsAndWaitStopsWhenNothingIsOuts
     Calls calls;
     RecordingOperation* low = new (ZKKR::GetFallbackHeap()) RecordingOperation(&calls);
     Feed(Set(), 3, low, -247);  // a prefetch-queue read still going on
-    service.Tick();
+    service.Update();
     EXPECT_TRUE(service.IsBusy());
     EXPECT_FALSE(Set().IsMainQueueBusy());
     EXPECT_TRUE(service.HasPrefetchPending());
@@ -268,7 +268,7 @@ TEST_F(ServiceTest, BusyFlagsFollowThePendingCountsAndWaitStopsWhenNothingIsOuts
 
     RecordingOperation* main = new (ZKKR::GetFallbackHeap()) RecordingOperation(&calls);
     Feed(Set(), 1, main, -247);
-    service.Tick();
+    service.Update();
     EXPECT_TRUE(Set().IsMainQueueBusy());
     EXPECT_EQ(service.GetIdleFrameCount(), 0u);
 
