@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/Core/System/ZKWin32DialogAssertHandler.h"
 #include "ClassLibrary/Core/System/ZKRuntime.h"
 #include "ClassLibrary/IO/Binder/BinderModule.h"
 #include "ClassLibrary/IO/Disk/DiskModule.h"
@@ -77,6 +78,13 @@ zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator*
     else
         AppLog::Line("no save-data key configured");
     return 1;
+}
+
+// The assertion box of the class library, shown through the window system's message box (which
+// never blocks here: its answer is scripted or the default).
+zk_int32 AnswerAssertion(const zk_wchar* text, const zk_wchar* caption, void* context) {
+    (void)context;
+    return MessageBoxW(nullptr, text, caption, MB_ABORTRETRYIGNORE | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 intptr_t AboutProcedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -235,6 +243,7 @@ int GreyvaultMain(int argc, char** argv) {
     ZKNW::RegisterLoggingNetworkModule();
     ZKIOD::RegisterBinderModule();
     ZKSY::SetApplicationDefaultsHook(&AppEntry::ApplicationDefaults);
+    ZKSY::ZKWin32DialogAssertHandler::SetAnswerProvider(&AppEntry::AnswerAssertion, nullptr);
     ZKSY::InitializeRuntimeUtf8(argc, argv);
 
     HINSTANCE instance = nullptr;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/App/AppTestSupport.h"
@@ -214,6 +215,25 @@ TEST_F(AppTest, ASecondInstanceExitsWithoutMakingTheApplication) {
     EXPECT_EQ(MainApp::GetConstructionCount(), constructed);
     CloseHandle(first);
     plat::win32::SetInstanceLockPath("");
+}
+
+}  // namespace MainAppLifecycleTest
+
+namespace MainAppLifecycleTest {
+
+// A heap whose block cannot be had fails the start instead of leaving a heap that fails later.
+TEST_F(AppTest, AHeapThatCannotBeMadeFailsPreInitialisation) {
+    static const AppHeapBlockSource refusing{[](zk_size_t size) -> void* {
+                                                 return size >= 0xA420000 ? nullptr : std::malloc(size);
+                                             },
+                                             [](void* block) { std::free(block); }};
+    AppMemoryManager::SetBlockSource(&refusing);
+    ASSERT_TRUE(ZKTest::WriteTitleFolder(folder.root));
+    app = std::make_unique<RaveloMainApp>();
+    AppWindowRecord record{0, 0, 1280, 720, 0x300, 0x02CE0000, 0, nullptr};
+    EXPECT_FALSE(app->PreInitialize(record, nullptr));
+    AppMemoryManager::SetBlockSource(nullptr);
+    EXPECT_TRUE(plat::win32::testing::MessageBoxes().empty());
 }
 
 }  // namespace MainAppLifecycleTest
