@@ -17,8 +17,10 @@
 // - TranslateMessage makes no characters (there is no keyboard layout): WM_CHAR comes only from
 //   whoever posts it.
 // - The headless options (--frames N, --title-dir DIR, --clock real|virtual, --frame-step S) are
-//   read by ApplyHeadlessOptions. Every PeekMessageW that finds the queue empty starts a frame: on
-//   the virtual clock it first moves time by the frame step, and once N frames have started the
+//   read by ApplyHeadlessOptions. Every unfiltered PeekMessageW on the thread that applied them
+//   that finds the queue empty starts a frame: on
+//   the virtual clock (a manual clock on which a yield moves 0.1 ms, so waits that yield end) it
+//   first moves time by the frame step, and once N frames have started the
 //   layer posts WM_CLOSE to the first top-level window; past N + 600 frames it logs, destroys the
 //   window and exits with status 3.
 // All functions are thread-safe; messages go to the queue of the thread that created the window.
