@@ -11,7 +11,9 @@
 #include "ClassLibrary/Core/System/ZKWin32DialogAssertHandler.h"
 #include "ClassLibrary/Core/System/ZKRuntime.h"
 #include "ClassLibrary/IO/Binder/BinderModule.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/IO/Disk/DiskModule.h"
+#include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightCrypto.h"
 #include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "ClassLibrary/Logging/LoggingModule.h"
@@ -245,6 +247,10 @@ int GreyvaultMain(int argc, char** argv) {
     ZKSY::SetApplicationDefaultsHook(&AppEntry::ApplicationDefaults);
     ZKSY::ZKWin32DialogAssertHandler::SetAnswerProvider(&AppEntry::AnswerAssertion, nullptr);
     ZKSY::InitializeRuntimeUtf8(argc, argv);
+    // OpenSSL keeps the memory functions of its first start-up until its clean-up at exit, after
+    // the application's heaps are gone: it gets the class library's default heap, which lives as
+    // long as the process, before the file loading service would route it to the system heap.
+    ZKEBL::InitializeCrypto(ZKKR::GetDefaultHeap());
 
     HINSTANCE instance = nullptr;
     AppEntry::RegisterWindowClass(instance);

@@ -265,6 +265,7 @@ void MainApp::Terminate() {
         ZKKR::DeleteObject(m_fileLoadingService, ZKKR::GetAllocatorOf(m_fileLoadingService));
         m_fileLoadingService = nullptr;
     }
+    UnmountFileSystems();
     subsystems->ShutdownStateScripts();
     subsystems->Note("SaveUserProperties");
     SaveUserProperties();

@@ -143,6 +143,9 @@ public:
     virtual zk_int32 LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& triples) { (void)triples; return 0; }
     virtual void EnumerateDisplayModes() {}
     virtual bool LoadGraphicsConfig(zk_int32& width, zk_int32& height, bool& windowed);
+    // Undoes what MountFileSystems set up beyond the archives (the path aliases), from Terminate
+    // before the heaps go: the class library keeps its alias table past the application's heaps.
+    virtual void UnmountFileSystems() {}
 
     // State the window procedure, the frame and the tests read.
     HWND GetWindow() const { return m_window; }

@@ -1,5 +1,7 @@
 #include "Title/Source/App/RaveloMainApp.h"
 
+#include <string>
+
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
@@ -147,6 +149,16 @@ bool RaveloMainApp::MountFileSystems() {
     }
     for (const auto& alias : RaveloMainAppParts::kAliases) ZKIO::SetPathAlias(alias[0], alias[1]);
     return true;
+}
+
+void RaveloMainApp::UnmountFileSystems() {
+    // "name:/" as the target removes an alias; its strings live on the system heap.
+    constexpr zk_size_t count = sizeof RaveloMainAppParts::kAliases / sizeof RaveloMainAppParts::kAliases[0];
+    for (zk_size_t i = count; i-- > 0;) {
+        std::u16string self(RaveloMainAppParts::kAliases[i][0]);
+        self += u":/";
+        ZKIO::SetPathAlias(RaveloMainAppParts::kAliases[i][0], self.c_str());
+    }
 }
 
 bool RaveloMainApp::InitializeShaders() {

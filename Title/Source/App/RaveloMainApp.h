@@ -34,6 +34,7 @@ public:
     void GetResolutionList(std::vector<AppDisplayMode>& list, bool fromDevice) override;
     bool ConfigureHeaps(AppHeapSizeRecord& record) override;
     bool MountFileSystems() override;
+    void UnmountFileSystems() override;
     bool InitializeShaders() override;
     bool InitializeFramework() override;
     void UpdateFramework(zk_float32 frameTime) override;
