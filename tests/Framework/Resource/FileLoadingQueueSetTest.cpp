@@ -198,6 +198,32 @@ struct Chainer {
     FileReadOperation* next = nullptr;
 };
 
+// Only the per-frame update counts idle frames; the ticks that waits pump through do not.
+TEST_F(ServiceTest, IdleFramesCountOnlyInTheFrameUpdateAndAPendingLoadResetsThem) {
+    ASSERT_TRUE(Start());
+    for (int frame = 0; frame < 3; ++frame) service.Update();
+    EXPECT_EQ(service.GetIdleFrameCount(), 3u);
+    service.Tick();
+    service.WaitUntilIdle();
+    EXPECT_EQ(service.GetIdleFrameCount(), 3u);
+
+    Calls calls;
+    RecordingOperation* pending = new (ZKKR::GetFallbackHeap()) RecordingOperation(&calls);
+    Feed(Set(), 0, pending, -247);  // a main-queue read still going on
+    service.Update();
+    EXPECT_EQ(service.GetIdleFrameCount(), 0u);
+    Feed(Set(), 0, pending, 1, false);
+    ASSERT_TRUE(Drain());
+    service.Update();
+    EXPECT_EQ(service.GetIdleFrameCount(), 1u);
+    EXPECT_EQ(calls.loaded, 1);
+
+    EXPECT_EQ(service.GetArchiveSet(), -1);  // the flag byte before anyone set it
+    service.SetFlag(false);
+    EXPECT_EQ(service.GetArchiveSet(), 0);
+    EXPECT_FALSE(service.GetReservedQuery());
+}
+
 TEST_F(ServiceTest, AReadStartedByACompletionKeepsTheServiceBusy) {
     ASSERT_TRUE(Start());
     Chainer chainer{&service};
