@@ -1,6 +1,6 @@
 // One idle step of the application (frame measure, update of every service, draw and the finish
 // of the previous frame) on the headless stand-ins, against the 16.6 ms budget of a 60 Hz frame.
-// The counter "budget_share" is the step's share of that budget.
+// The counter "steps_per_frame_budget" is how many such steps fit in that budget.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -61,8 +61,9 @@ void BM_IdleStep(benchmark::State& state) {
                 clock.AdvanceMilliseconds(16);
                 app.Idle();
             }
-            state.counters["budget_share"] =
-                benchmark::Counter(1.0 / 0.0166, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+            // How many steps fit in one 60 Hz frame: above 1 the step is within its budget.
+            state.counters["steps_per_frame_budget"] =
+                benchmark::Counter(0.0166, benchmark::Counter::kIsIterationInvariantRate);
             DestroyWindow(window);
             app.Terminate();
         }
