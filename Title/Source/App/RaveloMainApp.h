@@ -23,7 +23,8 @@ public:
     ~RaveloMainApp() override;
 
     bool PrepareWindow(AppWindowRecord& record) override;
-    void* GetTaskWorkerPool() override { return m_taskWorkersUp ? this : nullptr; }
+    // The pool is a stand-in without an object of its own yet.
+    void* GetTaskWorkerPool() override { return nullptr; }
     bool IsDebugCommandHandled(zk_uint32 command) override;
     void OnMouseEvent(const AppMouseEvent& event) override;
     bool IsFrameworkQuery() override { return true; }

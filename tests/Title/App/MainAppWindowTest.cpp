@@ -20,11 +20,6 @@ protected:
         Stop();
         AppTest::TearDown();
     }
-    bool HasCall(const std::string& prefix) const {
-        for (const std::string& call : wt::CallLog())
-            if (call.compare(0, prefix.size(), prefix) == 0) return true;
-        return false;
-    }
 };
 
 TEST_F(WindowTest, ANinthKeyOfAFrameReplacesTheEighth) {
@@ -117,10 +112,11 @@ TEST_F(WindowTest, RestoringATinyMinimisedWindowReappliesTheWindowAtTheOrigin) {
     settings.fullScreen = 0;
     subsystems.SetPendingDisplaySettings(settings);
     app->Idle();
+    wt::MoveWindowTo(window, 40, 50);
     wt::Minimize(window);
     wt::Restore(window, 20, 600);
     EXPECT_TRUE(app->IsPendingRestore());
-    wt::ClearCallLog();
+    EXPECT_EQ(wt::GetWindowInfo(window).windowRect.left, 40);
     app->Idle();
     EXPECT_FALSE(app->IsPendingRestore());
     const plat::win32::testing::WindowInfo info = wt::GetWindowInfo(window);
