@@ -17,6 +17,7 @@
 #include "Platform/Win32Ui/Win32UiTesting.h"
 #include "Title/Source/App/AppEntry.h"
 #include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/RaveloMainApp.h"
 
 namespace AppIdleStepBench {
@@ -69,6 +70,8 @@ void BM_IdleStep(benchmark::State& state) {
         }
     }
     ZKKR::SetClock(nullptr);
+    SetDefaultWindowResolution(1280, 720);
+    SetDefaultFullScreenResolution(1280, 720);
     disk->SetTitleFolder(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);

@@ -52,10 +52,17 @@ bool AppSubsystems::InitializeDrawSystem(const AppDrawDeviceSettings& settings) 
         m_settings.fullScreenHeight = settings.height;
     }
     m_hasPending = false;
+    // What the quality governor and the quality-derived values read.
+    SetCurrentGraphicsConfig(&m_settings);
     return true;
 }
 
-void AppSubsystems::FinalizeDrawSystem() { Note("DrawSystem.Finalize"); m_drawSystem = false; m_hasPending = false; }
+void AppSubsystems::FinalizeDrawSystem() {
+    Note("DrawSystem.Finalize");
+    if (GetCurrentGraphicsConfig() == &m_settings) SetCurrentGraphicsConfig(nullptr);
+    m_drawSystem = false;
+    m_hasPending = false;
+}
 bool AppSubsystems::IsHighResolution() { return false; }
 void AppSubsystems::RegisterDeviceLostHandler() { Note("DeviceLostHandler.Register"); }
 void AppSubsystems::UnregisterDeviceLostHandler() { Note("DeviceLostHandler.Unregister"); }

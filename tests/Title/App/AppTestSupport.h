@@ -19,6 +19,7 @@
 #include "Title/Source/App/AppEntry.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/RaveloMainApp.h"
 
 namespace AppTestSupport {
@@ -63,6 +64,10 @@ protected:
     }
     void TearDown() override {
         app.reset();
+        // Start-up sets the process-wide default resolutions from the adapter.
+        SetDefaultWindowResolution(1280, 720);
+        SetDefaultFullScreenResolution(1280, 720);
+        SetCurrentGraphicsConfig(nullptr);
         SetAppSubsystems(nullptr);
         ZKKR::SetClock(nullptr);
         AppLog::SetEnabled(true);
