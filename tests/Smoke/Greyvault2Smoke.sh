@@ -26,6 +26,6 @@ for step in "${expected[@]}"; do
   [ "$found" -gt "$line" ] || fail "\"$step\" out of order"
   line=$found
 done
-[ -s "$work/title/userconfig.properties" ] || [ -f "$work/title/userconfig.properties" ] || fail "userconfig.properties not written"
+[ -f "$work/title/userconfig.properties" ] || fail "userconfig.properties not written"
 [ -s "$work/config/GreyvaultII/GraphicsConfig.xml" ] || fail "GraphicsConfig.xml not written"
 echo "smoke: ok"

@@ -1,5 +1,6 @@
 // The window procedure and the application's window handler on the headless window system: key
 // records, Alt+Enter, the frame buttons, closing, moves and sizes, the modal timer.
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/Source/App/SceneManager.h"
@@ -192,6 +193,75 @@ TEST_F(WindowTest, MouseMessagesBecomeEventsWithDragAndModifierFlags) {
             << i;
     }
     app->GetSceneManager()->EndScene();
+}
+
+}  // namespace MainAppWindowTest
+
+namespace MainAppWindowTest {
+
+class SizeListener : public AppSystemMessageListener {
+public:
+    void OnScreenSizeChanged(zk_int32 width, zk_int32 height) override { sizes.push_back({width, height}); }
+    void OnSettingsChanged(zk_uint32 flags) override { settings.push_back(flags); }
+    std::vector<std::pair<zk_int32, zk_int32>> sizes;
+    std::vector<zk_uint32> settings;
+};
+
+TEST_F(WindowTest, MaximiseSwitchesToFullScreenAndTellsTheListeners) {
+    SizeListener listener;
+    app->AddDisplayModeListener(&listener);
+    GraphicsConfig settings = subsystems.GetDisplaySettings();
+    settings.fullScreen = 0;
+    settings.fullScreenWidth = 1920;
+    settings.fullScreenHeight = 1080;
+    subsystems.SetPendingDisplaySettings(settings);
+    app->Idle();
+    ASSERT_EQ(listener.settings, (std::vector<zk_uint32>{1}));
+
+    SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE | 0x2, 0);
+    const wt::WindowInfo info = wt::GetWindowInfo(window);
+    EXPECT_EQ(info.style & (WS_POPUP | WS_CLIPCHILDREN | WS_DLGFRAME), static_cast<DWORD>(WS_POPUP | WS_CLIPCHILDREN));
+    EXPECT_EQ(info.exStyle, 0u);
+    EXPECT_EQ(info.clientRect.right - info.clientRect.left, 1920);
+    // The resize inside the switch tells them too, as the window's WM_SIZE arrives at once.
+    ASSERT_FALSE(listener.sizes.empty());
+    EXPECT_EQ(listener.sizes.back(), (std::pair<zk_int32, zk_int32>{1920, 1080}));
+
+    const size_t told = listener.sizes.size();
+    app->RemoveDisplayModeListener(&listener);
+    SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_EQ(listener.sizes.size(), told);
+}
+
+// The defaults hook sets its properties and takes the save-data key only from the configuration,
+// and only when it is 32 hexadecimal digits.
+TEST(AppDefaultsHook, SetsThePropertiesAndTakesOnlyAWellFormedKey) {
+    const char* old = std::getenv("GREYVAULT2_SAVE_KEY");
+    const std::string saved = old != nullptr ? old : "";
+    const std::pair<const char*, bool> keys[] = {{"0123456789abcdefABCDEF0123456789", true},
+                                                 {"0123456789abcdefABCDEF012345678", false},
+                                                 {"0123456789abcdefABCDEF01234567890", false},
+                                                 {"0123456789abcdefABCDEF012345678g", false}};
+    AppLog::SetEnabled(false);
+    for (const auto& key : keys) {
+        setenv("GREYVAULT2_SAVE_KEY", key.first, 1);
+        ZKSY::SettingsTable properties(GetSystemHeapAllocator());
+        EXPECT_EQ(AppEntry::ApplicationDefaults(&properties, nullptr), 1);
+        EXPECT_TRUE(properties.Get(u"Core.System.Debugger.Enabled", u"") == u"false");
+        EXPECT_TRUE(properties.Get(u"Ext.UserInput.CooperativeLevel.SetForeGround.Keyboard", u"") == u"true");
+        EXPECT_TRUE(properties.Get(u"Windows.Title.ID", u"") == u"Greyvault2");
+        EXPECT_EQ(properties.Contains(u"SaveLoad2.Title.EncryptionKey"), key.second) << key.first;
+        if (key.second) {
+            const std::string text(key.first);
+            EXPECT_EQ(std::u16string(properties.Get(u"SaveLoad2.Title.EncryptionKey", u"").c_str()),
+                      std::u16string(text.begin(), text.end()));
+        }
+    }
+    AppLog::SetEnabled(true);
+    if (old != nullptr)
+        setenv("GREYVAULT2_SAVE_KEY", saved.c_str(), 1);
+    else
+        unsetenv("GREYVAULT2_SAVE_KEY");
 }
 
 }  // namespace MainAppWindowTest
