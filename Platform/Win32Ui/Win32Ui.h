@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Platform/Win32Ui/WinTypes.h"
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -336,6 +337,10 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 SHORT GetKeyState(int32_t virtualKey);
 SHORT GetAsyncKeyState(int32_t virtualKey);
 
+// The module of the process, and icons (kept as their resource ids).
+HINSTANCE GetModuleHandleW(LPCWSTR moduleName);
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
+
 // Cursor and mouse.
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
@@ -361,6 +366,15 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
 namespace plat::win32 {
 
 enum class ClockKind { Unchanged, Real, Virtual };
+
+// The virtual clock of the headless run (nanosecond ticks): a manual clock on which a yield (a
+// sleep of 0) moves time by a quantum, so waits that yield until time passes end.
+class HeadlessClock : public ZKKR::ZKManualClock {
+public:
+    static constexpr zk_uint64 kYieldQuantumNanoseconds = 100000;  // 0.1 ms
+    HeadlessClock() : ZKKR::ZKManualClock(1000000000ull) {}
+    void SleepMilliseconds(zk_uint32 milliseconds) override;
+};
 
 // The headless run's settings, from the command line.
 struct HeadlessOptions {

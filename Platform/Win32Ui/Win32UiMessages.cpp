@@ -7,14 +7,14 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Platform/Win32Ui/Win32UiState.h"
 
-namespace plat::win32::state {
+namespace plat::win32 {
 
 void HeadlessClock::SleepMilliseconds(zk_uint32 milliseconds) {
     if (milliseconds == 0) Advance(kYieldQuantumNanoseconds * GetFrequency() / 1000000000ull);
     ZKKR::ZKManualClock::SleepMilliseconds(milliseconds);
 }
 
-}  // namespace plat::win32::state
+}  // namespace plat::win32
 
 namespace Win32UiMessages {
 
@@ -339,7 +339,7 @@ bool ApplyHeadlessOptions(const std::vector<std::u16string>& arguments, std::str
     State& state = state::Get();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     if (parsed.clock == ClockKind::Virtual) {
-        static state::HeadlessClock* clock = new state::HeadlessClock();  // lives as long as the process
+        static HeadlessClock* clock = new HeadlessClock();  // lives as long as the process
         ZKKR::SetClock(clock);
     } else if (parsed.clock == ClockKind::Real) {
         ZKKR::SetClock(nullptr);

@@ -74,15 +74,6 @@ struct LockRecord {
     std::string path;
 };
 
-// The virtual clock of the headless run: a manual clock on which a yield (a sleep of 0) moves
-// time by a quantum, so waits that yield until time passes end.
-class HeadlessClock : public ZKKR::ZKManualClock {
-public:
-    static constexpr uint64_t kYieldQuantumNanoseconds = 100000;  // 0.1 ms
-    HeadlessClock() : ZKKR::ZKManualClock(1000000000ull) {}
-    void SleepMilliseconds(zk_uint32 milliseconds) override;
-};
-
 struct State {
     std::recursive_mutex mutex;
     std::map<uint32_t, WindowRecord> windows;

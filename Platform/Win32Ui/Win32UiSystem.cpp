@@ -226,6 +226,16 @@ void GetSystemInfo(SYSTEM_INFO* info) {
     *info = SYSTEM_INFO{9, 4096, processors, 65536};
 }
 
+HINSTANCE GetModuleHandleW(LPCWSTR moduleName) {
+    // Only the process's own module is known.
+    return moduleName == nullptr ? reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x400000)) : nullptr;
+}
+
+HICON LoadIconW(HINSTANCE, LPCWSTR name) {
+    const uintptr_t id = reinterpret_cast<uintptr_t>(name);
+    return id == 0 || id > 0xFFFF ? nullptr : reinterpret_cast<HICON>(id);
+}
+
 HWND SetCapture(HWND window) {
     State& state = Get();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);

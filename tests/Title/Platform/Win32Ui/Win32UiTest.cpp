@@ -444,6 +444,7 @@ TEST_F(Win32UiFixture, StringResourcesAreCutToTheBufferAndTheDialogEndsOnItsButt
     EXPECT_EQ(std::u16string(buffer), u"GREYV");
     EXPECT_EQ(LoadStringW(nullptr, 999, buffer, 6), 0);
     EXPECT_EQ(buffer[0], u'\0');
+    EXPECT_NE(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(107)), nullptr);
 
     static std::vector<UINT> s_dialog;
     s_dialog.clear();
