@@ -332,6 +332,20 @@ bool GraphicsConfig::operator==(const GraphicsConfig& other) const {
     return CompareMask(other) == 0 && preset == other.preset;
 }
 
+zk_uint32 ApplyChangedGraphicsConfig(GraphicsConfig& current, const GraphicsConfig& pending,
+                                     const GraphicsModeList* windowModes, const GraphicsModeList* fullScreenModes) {
+    GraphicsConfig validated = pending;
+    const zk_uint32 mask = current.CompareMask(pending);
+    const zk_uint32 sizes = GraphicsConfig::kChangeWindowSize | GraphicsConfig::kChangeFullScreenSize;
+    if ((mask & sizes) != 0) {
+        validated.Validate(windowModes, fullScreenModes);
+    } else {
+        validated.Validate(nullptr, nullptr);
+    }
+    current = validated;
+    return mask;
+}
+
 GraphicsResolution GetDefaultWindowResolution() {
     return {GraphicsConfigDetail::g_defaultWindowWidth.load(), GraphicsConfigDetail::g_defaultWindowHeight.load()};
 }
