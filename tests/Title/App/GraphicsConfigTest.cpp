@@ -287,6 +287,15 @@ TEST(GraphicsConfigTest, SaveWritesTheDocumentAndLoadReadsItBack) {
     ASSERT_TRUE(loaded.Load(path.c_str(), ZKKR::GetFallbackHeap()));
     EXPECT_EQ(loaded.shadowQuality, 2);
 
+    // Something other than a file in its place reads as no file, without waiting on it.
+    const std::string fifo = scope.root + "/fifo.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& odd : {fifo, scope.root}) {
+        const ZKTX::ZKWString wide(std::u16string(odd.begin(), odd.end()).c_str());
+        EXPECT_TRUE(loaded.Load(wide.c_str(), ZKKR::GetFallbackHeap()));
+        EXPECT_TRUE(loaded == GraphicsConfig());
+    }
+
     // A save that cannot be written fails and leaves the file as it was.
     const ZKTX::ZKWString missing(u"/nonexistent-folder/GraphicsConfig.xml");
     EXPECT_FALSE(config.Save(missing.c_str(), ZKKR::GetFallbackHeap()));
