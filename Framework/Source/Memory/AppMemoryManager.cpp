@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 
 namespace AppMemoryManagerDetail {
 
@@ -166,7 +167,14 @@ bool AppMemoryManager::CreateHeaps(const AppHeapSizeRecord& record) {
 void AppMemoryManager::ReleaseHeaps() {
     if (!m_initialized) return;
     m_initialized = false;
-    {
+    ReleaseCreated();
+    // The calling thread's temporary heap record goes with the heaps; a later use makes a new one.
+    ZKKR::ReleaseTemporaryHeap();
+}
+
+void AppMemoryManager::ReleaseCreated() {
+    if (m_idTable != nullptr) {
+        // Only the manager that installed its table puts the default one back.
         AppMemoryManagerDetail::State& state = AppMemoryManagerDetail::GetState();
         std::lock_guard<std::mutex> lock(state.lock);
         std::memset(state.defaultTable, 0, sizeof(state.defaultTable));
@@ -190,9 +198,9 @@ void AppMemoryManager::ReleaseHeaps() {
 }
 
 void AppMemoryManager::ReleaseAll() {
-    // A partial creation holds the manager's table without the initialised flag.
-    m_initialized = true;
     ReleaseHeaps();
+    // What a failed creation left.
+    ReleaseCreated();
     UnregisterHeap(&m_soundHeap);
     m_soundHeap.Release();
     UnregisterHeap(&m_networkHeap);

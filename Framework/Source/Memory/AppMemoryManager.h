@@ -102,6 +102,9 @@ public:
     static void SetBlockSource(const AppHeapBlockSource* source);
 
 private:
+    // Releases the heaps ReleaseHeaps releases and puts back the default table when this manager
+    // installed its own.
+    void ReleaseCreated();
     void ReleaseAll();
 
     bool m_initialized;

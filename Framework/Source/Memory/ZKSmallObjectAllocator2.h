@@ -29,18 +29,19 @@ public:
         PageHeader* classNext;    // class list: pages with a free slot
         PageHeader* classPrevious;
         ClassRecord* sizeClass;
-        void* firstFree;
+        zk_uint32 firstFree;      // payload offset of the first free slot; kNoSlot when full
         zk_uint32 usedSlots;
         zk_uint32 slotSize;
     };
     struct ClassRecord {
-        PageHeader* listNext;
-        PageHeader* listPrevious;
+        PageHeader* listNext;      // first page with a free slot
+        PageHeader* listPrevious;  // last one
         zk_uint32 slotSize;
         zk_uint32 naturalAlignment;  // lowest set bit of the slot size
         zk_uint32 pageOverhead;      // payload modulo slot size, plus the header
     };
 
+    static constexpr zk_uint32 kNoSlot = 0xFFFFFFFFu;
     static constexpr zk_uint32 kPageHeaderSize = (sizeof(PageHeader) + 7) & ~zk_uint32(7);
     static constexpr zk_uint32 kCacheSize = 4;
     static constexpr zk_uint32 kMaxTreeDepth = 64;
@@ -76,9 +77,12 @@ public:
 
 private:
     unsigned char* PayloadOf(PageHeader* page) const;
-    PageHeader* FindPage(void* block, bool& inTree);
+    bool Holds(PageHeader* page, const void* block) const;
+    // The page whose payload holds the block, or null; cacheIndex is its cache entry or -1.
+    PageHeader* FindPage(const void* block, zk_int32& cacheIndex);
+    // Puts the page at the cache's front; the entry pushed out enters the tree unless it is there.
     void PushToCache(PageHeader* page);
-    void RemoveFromCache(PageHeader* page);
+    void RemoveFromCache(zk_int32 index);
     void InsertIntoTree(PageHeader* page);
     void RemoveFromTree(PageHeader* page);
     void LinkIntoClass(PageHeader* page);

@@ -142,7 +142,8 @@ bool GraphicsConfig::Load(const zk_wchar* path, ZKKR::ZKAllocator* allocator) {
     SetDefaults();
     if (path == nullptr) return true;
     const std::string narrow = GraphicsConfigDetail::NarrowPath(path);
-    const int fd = ::open(narrow.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO or device put in the file's place cannot stall the start.
+    const int fd = ::open(narrow.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return true;
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > GraphicsConfigDetail::kMaxFileSize) {
@@ -330,6 +331,20 @@ zk_uint32 GraphicsConfig::CompareMask(const GraphicsConfig& other) const {
 
 bool GraphicsConfig::operator==(const GraphicsConfig& other) const {
     return CompareMask(other) == 0 && preset == other.preset;
+}
+
+zk_uint32 ApplyChangedGraphicsConfig(GraphicsConfig& current, const GraphicsConfig& pending,
+                                     const GraphicsModeList* windowModes, const GraphicsModeList* fullScreenModes) {
+    GraphicsConfig validated = pending;
+    const zk_uint32 mask = current.CompareMask(pending);
+    const zk_uint32 sizes = GraphicsConfig::kChangeWindowSize | GraphicsConfig::kChangeFullScreenSize;
+    if ((mask & sizes) != 0) {
+        validated.Validate(windowModes, fullScreenModes);
+    } else {
+        validated.Validate(nullptr, nullptr);
+    }
+    current = validated;
+    return mask;
 }
 
 GraphicsResolution GetDefaultWindowResolution() {

@@ -107,6 +107,13 @@ struct GraphicsConfig {
     bool operator==(const GraphicsConfig& other) const;
 };
 
+// The draw system's step at the start of a frame: compares current with pending, validates pending
+// (against the mode lists when a window or full-screen size changed, otherwise without lists),
+// copies it into current and answers the change mask of the comparison made before validation. The caller resizes or switches modes by the
+// kChangeWindowSize, kChangeFullScreenSize and kChangeFullScreen bits and has the file written.
+zk_uint32 ApplyChangedGraphicsConfig(GraphicsConfig& current, const GraphicsConfig& pending,
+                                     const GraphicsModeList* windowModes, const GraphicsModeList* fullScreenModes);
+
 // The process-wide default resolutions (1280 x 720 each until the application sets them).
 GraphicsResolution GetDefaultWindowResolution();
 GraphicsResolution GetDefaultFullScreenResolution();

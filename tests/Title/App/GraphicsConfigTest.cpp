@@ -152,6 +152,29 @@ TEST(GraphicsConfigTest, ValidateAgainstModeLists) {
     EXPECT_EQ(config.fullScreen, 0);
 }
 
+TEST(GraphicsConfigTest, ApplyingAChangeValidatesAgainstTheListsOnlyForNewSizes) {
+    const GraphicsResolution windows[] = {{1280, 720}};
+    const GraphicsModeList windowList{windows, 1};
+    GraphicsConfig current;
+    GraphicsConfig pending = current;
+    pending.windowWidth = 1000;
+    pending.textureQuality = 1;
+    // The change is reported as asked; the new window size is not offered and falls back.
+    EXPECT_EQ(ApplyChangedGraphicsConfig(current, pending, &windowList, &windowList),
+              GraphicsConfig::kChangeWindowSize | GraphicsConfig::kChangeTexture);
+    EXPECT_EQ(current.windowWidth, 1280);
+    EXPECT_EQ(current.textureQuality, 2);
+    // Sizes unchanged: no lists, so a size the lists lack stays.
+    current.fullScreenWidth = 3000;
+    pending = current;
+    pending.textureQuality = 3;
+    pending.fullScreen = 1;
+    EXPECT_EQ(ApplyChangedGraphicsConfig(current, pending, &windowList, &windowList),
+              GraphicsConfig::kChangeTexture | GraphicsConfig::kChangeFullScreen);
+    EXPECT_EQ(current.fullScreenWidth, 3000);
+    EXPECT_EQ(current.fullScreen, 1);
+}
+
 TEST(GraphicsConfigTest, PresetsAndChangeMask) {
     GraphicsConfig config;
     config.preset = GraphicsConfig::kLow;
@@ -263,6 +286,15 @@ TEST(GraphicsConfigTest, SaveWritesTheDocumentAndLoadReadsItBack) {
     ASSERT_TRUE(config.Save(path.c_str(), ZKKR::GetFallbackHeap()));
     ASSERT_TRUE(loaded.Load(path.c_str(), ZKKR::GetFallbackHeap()));
     EXPECT_EQ(loaded.shadowQuality, 2);
+
+    // Something other than a file in its place reads as no file, without waiting on it.
+    const std::string fifo = scope.root + "/fifo.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& odd : {fifo, scope.root}) {
+        const ZKTX::ZKWString wide(std::u16string(odd.begin(), odd.end()).c_str());
+        EXPECT_TRUE(loaded.Load(wide.c_str(), ZKKR::GetFallbackHeap()));
+        EXPECT_TRUE(loaded == GraphicsConfig());
+    }
 
     // A save that cannot be written fails and leaves the file as it was.
     const ZKTX::ZKWString missing(u"/nonexistent-folder/GraphicsConfig.xml");
