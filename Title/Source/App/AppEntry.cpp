@@ -179,12 +179,12 @@ bool RegisterWindowClass(HINSTANCE instance) {
     windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = &WindowProcedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = nullptr;  // icons 107 and 108: the headless desktop shows none
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(107));
     windowClass.hCursor = nullptr;
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = State::g_className;
-    windowClass.hIconSm = nullptr;
+    windowClass.hIconSm = LoadIconW(instance, MAKEINTRESOURCEW(108));
     return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
@@ -252,7 +252,7 @@ int GreyvaultMain(int argc, char** argv) {
     // long as the process, before the file loading service would route it to the system heap.
     ZKEBL::InitializeCrypto(ZKKR::GetDefaultHeap());
 
-    HINSTANCE instance = nullptr;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
     AppEntry::RegisterWindowClass(instance);
     unsigned int control = 0;
     _controlfp_s(&control, _DN_FLUSH, _MCW_DN);

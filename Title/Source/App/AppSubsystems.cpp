@@ -1,5 +1,6 @@
 #include "Title/Source/App/AppSubsystems.h"
 
+#include "Platform/D3D9/D3D9.h"
 #include "Title/Source/App/MainApp.h"
 
 namespace AppSubsystemsState {
@@ -75,8 +76,14 @@ void AppSubsystems::BeginScene() {
     // The draw system applies new display settings only between frames, then the application
     // writes them back.
     m_hasPending = false;
-    const bool fullScreen = m_pending.fullScreen != 0;
-    m_settings = m_pending;
+    // Sizes the adapter does not offer fall back to the defaults, as the real draw system's do.
+    std::vector<AppDisplayMode> modes;
+    GetModeList(modes);
+    std::vector<GraphicsResolution> resolutions;
+    for (const AppDisplayMode& mode : modes) resolutions.push_back({mode.width, mode.height});
+    const GraphicsModeList list{resolutions.data(), static_cast<zk_uint32>(resolutions.size())};
+    ApplyChangedGraphicsConfig(m_settings, m_pending, &list, &list);
+    const bool fullScreen = m_settings.fullScreen != 0;
     m_screenWidth = fullScreen ? m_settings.fullScreenWidth : m_settings.windowWidth;
     m_screenHeight = fullScreen ? m_settings.fullScreenHeight : m_settings.windowHeight;
     if (MainApp* app = GetMainApp()) app->OnDisplayModeChanged(1);
@@ -103,9 +110,22 @@ void AppSubsystems::ResizeBackBuffer(zk_int32 width, zk_int32 height) {
 }
 
 void AppSubsystems::GetModeList(std::vector<AppDisplayMode>& modes) {
+    // The adapter's modes in the back-buffer formats, each size once, in enumeration order.
     modes.clear();
-    modes.push_back({1280, 720});
-    modes.push_back({1920, 1080});
+    IDirect3D9* d3d = Direct3DCreate9(32);
+    if (d3d == nullptr) return;
+    for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8}) {
+        const UINT count = d3d->GetAdapterModeCount(0, format);
+        for (UINT i = 0; i < count; ++i) {
+            D3DDISPLAYMODE mode{};
+            if (FAILED(d3d->EnumAdapterModes(0, format, i, &mode))) continue;
+            const AppDisplayMode size{static_cast<zk_int32>(mode.Width), static_cast<zk_int32>(mode.Height)};
+            bool listed = false;
+            for (const AppDisplayMode& known : modes) listed = listed || (known.width == size.width && known.height == size.height);
+            if (!listed) modes.push_back(size);
+        }
+    }
+    d3d->Release();
 }
 
 void AppSubsystems::SetPresentationInterval(zk_int32) { Note("DrawSystem.SetPresentationInterval"); }
