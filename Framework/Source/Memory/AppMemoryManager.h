@@ -72,7 +72,8 @@ public:
     // Creates the heaps in the order system, global, graphics main, sound, temporary, debug, GUI,
     // network, file data, string (carved from the system heap) and registers them. False when
     // already initialised, and when any heap's block or set-up fails: then whatever was made is
-    // released again and the manager stays uninitialised.
+    // released again and the manager stays uninitialised. Also false while another manager holds
+    // its heaps: the id table is the process's.
     bool CreateHeaps(const AppHeapSizeRecord& record);
     // Frees the id table and releases the string, system, graphics main, global, file data,
     // temporary, debug and GUI heaps in this order (sound and network at destruction). Nothing
