@@ -28,6 +28,8 @@ namespace ZKSY {
     X(SystemPanicMode, u"Core.System.ZKPanic.Mode", Text, u"",                                          \
       "how a panic ends: InvokeDebugger, CoreDump or ThrowException; empty keeps the mode")             \
     X(SystemTraceEnabled, u"Core.System.ZKTrace.Enabled", Bool, false, "trace output is written")       \
+    X(SystemDebuggerEnabled, u"Core.System.Debugger.Enabled", Bool, false,                              \
+      "a debugger may be attached and used; the game's defaults hook sets false")                      \
     X(SystemRealtimeServiceMaxThread, u"Core.System.RealtimeService.MaxThread", Int, 4,                 \
       "most dispatcher threads the realtime service manager creates")                                   \
     X(SystemRealtimeServiceMaxService, u"Core.System.RealtimeService.MaxService", Int, 16,              \

@@ -4,12 +4,16 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+
+Memory::Memory(zk_int32 heapId) : m_allocator(GetHeapAllocator(heapId)) { Init(); }
 
 void Memory::Init() {
     m_data = nullptr;
     m_size = 0;
     m_owned = 0;
     m_aligned = 0;
+    m_back = 0;
 }
 
 ZKKR::ZKAllocator* Memory::UseAllocator() {
@@ -36,12 +40,26 @@ void* Memory::AllocateAligned(zk_size_t size, zk_size_t alignment) {
     return Hold(UseAllocator()->AllocateAligned(size, alignment), size, true);
 }
 
-void Memory::Set(void* data, zk_size_t size, bool owned) {
+void Memory::Set(void* data, zk_size_t size, bool owned) { Attach(data, size, owned, false); }
+
+void Memory::Attach(void* data, zk_size_t size, bool owned, bool back) {
     Free();
     if (owned) UseAllocator();
     m_data = data;
     m_size = data != nullptr ? size : 0;
     m_owned = owned && data != nullptr ? 1 : 0;
+    m_back = back && m_owned ? 1 : 0;
+}
+
+bool Memory::Assign(const Memory& other, bool copy) {
+    if (&other == this) return m_data != nullptr;
+    if (copy) return CopyFrom(other);
+    if (other.GetData() == nullptr) {
+        Free();
+        return false;
+    }
+    Attach(other.GetData(), other.GetSize(), false);
+    return true;
 }
 
 bool Memory::CopyFrom(const void* bytes, zk_size_t size) {
@@ -58,6 +76,12 @@ bool Memory::CopyFrom(const void* bytes, zk_size_t size) {
 }
 
 void Memory::Free() {
-    if (m_owned && m_data != nullptr) m_allocator->Free(m_data);
+    if (m_owned && m_data != nullptr) {
+        if (m_back) {
+            m_allocator->FreeBack(m_data);
+        } else {
+            m_allocator->Free(m_data);
+        }
+    }
     Init();
 }

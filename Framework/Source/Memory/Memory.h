@@ -12,6 +12,8 @@ class Memory {
 public:
     // Blocks come from allocator (null: the system heap's allocator at the first allocation).
     explicit Memory(ZKKR::ZKAllocator* allocator = nullptr) : m_allocator(allocator) { Init(); }
+    // Blocks come from the application heap with the id (GetHeapAllocator).
+    explicit Memory(zk_int32 heapId);
     Memory(const Memory&) = delete;
     Memory& operator=(const Memory&) = delete;
     ~Memory() { Free(); }
@@ -31,6 +33,11 @@ public:
     // Frees an owned block, then holds the bytes as they are: owned (freed to this memory's
     // allocator later) or only referred to, in which case the caller keeps them alive.
     void Set(void* data, zk_size_t size, bool owned);
+    // Set; a block marked back goes back through the allocator's back-free operation.
+    void Attach(void* data, zk_size_t size, bool owned, bool back = false);
+    // With copy, CopyFrom(other); otherwise holds other's block as not owned (other keeps it).
+    // False when a copy fails or other is empty.
+    bool Assign(const Memory& other, bool copy);
     // Frees an owned block and clears block and size; nothing else when none is owned.
     void Free();
 
@@ -38,6 +45,7 @@ public:
     zk_size_t GetSize() const { return m_size; }
     bool IsOwned() const { return m_owned != 0; }
     bool IsAligned() const { return m_aligned != 0; }
+    bool IsBack() const { return m_back != 0; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
 private:
@@ -51,4 +59,13 @@ private:
     zk_size_t m_size;
     zk_uint8 m_owned;
     zk_uint8 m_aligned;
+    zk_uint8 m_back;
+};
+
+// A Memory bound to the application heap with id N: TTypeMemory<14> for temporary blocks,
+// TTypeMemory<3> for graphics blocks.
+template <zk_int32 N>
+class TTypeMemory : public Memory {
+public:
+    TTypeMemory() : Memory(N) {}
 };

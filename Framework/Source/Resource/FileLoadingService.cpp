@@ -25,7 +25,8 @@ constexpr std::u16string_view kRewrittenRoots[] = {u"gamedata:/", u"parts:/", u"
 FileLoadingService* GetFileLoadingService() { return FileLoadingServiceDetail::g_service; }
 
 FileLoadingService::FileLoadingService()
-    : m_allocator(nullptr), m_dataAllocator(nullptr), m_queueSet(nullptr), m_archiveSet(-1), m_idleFrameCount(0) {}
+    : m_allocator(nullptr), m_dataAllocator(nullptr), m_queueSet(nullptr), m_archiveSet(-1), m_idleFrameCount(0),
+      m_unmountListener(nullptr), m_unmountContext(nullptr) {}
 
 FileLoadingService::~FileLoadingService() { Finalize(); }
 
@@ -56,7 +57,9 @@ void FileLoadingService::Finalize() {
                 ZKIO::UnmountFileDevice(slot.name);
         }
         if (slot.device != nullptr) ZKKR::DeleteObject(slot.device, ZKKR::GetAllocatorOf(slot.device));
+        const zk_wchar* name = slot.name;
         slot = MountSlot();
+        if (name != nullptr && m_unmountListener != nullptr) m_unmountListener(i, name, m_unmountContext);
     }
     if (m_queueSet != nullptr) {
         m_queueSet->Shutdown();
@@ -69,8 +72,12 @@ void FileLoadingService::Finalize() {
 }
 
 void FileLoadingService::Tick() {
+    if (m_queueSet != nullptr) m_queueSet->Poll();
+}
+
+void FileLoadingService::Update() {
     if (m_queueSet == nullptr) return;
-    m_queueSet->Poll();
+    Tick();
     if (m_queueSet->IsMainQueueBusy())
         m_idleFrameCount = 0;
     else

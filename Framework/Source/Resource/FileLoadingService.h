@@ -1,7 +1,7 @@
 // The application's file loading service: the one door through which the game reads files. It
-// owns the queue set (four weighted queues over the class library's loader), the archive-set
-// selector that rewrites archive paths, five slots of mounted archives and the count of frames
-// without main-queue work.
+// owns the loader (the queue set: four weighted queues over the class library's loader), the
+// archive-set selector that rewrites archive paths (the flag byte: -1 until SetFlag), five slots
+// of mounted archives and the count of frames without main-queue work.
 //
 // Contract: main thread only. One service is the process's at a time: Initialize publishes it
 // (GetFileLoadingService), Finalize withdraws it. The slots keep the caller's name pointers, so
@@ -48,16 +48,35 @@ public:
     // Creates the queue set on the allocator and initialises it with the settings; publishes the
     // service. False when the queue set cannot be made or its loader cannot start.
     bool Initialize(const FileLoadingServiceSettings& settings);
-    // Unmounts the recorded archives in reverse slot order, shuts the queue set down and frees it.
+    // Unmounts the recorded archives in reverse slot order (slot 4 first), shuts the queue set down
+    // (it waits for its queues) and frees it; the allocators and the loader are cleared.
     void Finalize();
 
-    // Once per frame: drains the queues; the idle frame count goes back to 0 while queue 0 or 1
-    // has reads pending, else up by one.
+    // Told of each archive Finalize releases, after it is unmounted (for the application's log).
+    // Null: nobody. The caller keeps the context alive while the listener is set.
+    typedef void (*UnmountListener)(zk_int32 slot, const zk_wchar* mountName, void* context);
+    void SetUnmountListener(UnmountListener listener, void* context) {
+        m_unmountListener = listener;
+        m_unmountContext = context;
+    }
+
+    // The loader's tick: drains the queues, completing finished loads on the calling (main)
+    // thread. Waits pump through it, so it does not count frames.
     void Tick();
+    // Once per frame from the application's update: Tick, then the idle frame count goes back to 0
+    // while queue 0 or 1 has reads pending, else up by one.
+    void Update();
+    // The loader's wait: until no queue holds pending loads.
     void WaitUntilIdle();
+    // Whether any queue held pending loads at the last tick.
     bool IsBusy() const;
+    // Under the low-priority queue's lock, whether it has reads pending.
+    bool HasLowPriorityLoads() const { return HasPrefetchPending(); }
     bool HasPrefetchPending() const;
+    // A query the application's callers ask of the service; this service always answers false.
+    bool GetReservedQuery() const { return false; }
     // The selector becomes 1 (true) or 0 (false).
+    void SetFlag(bool flag) { SetArchiveSet(flag); }
     void SetArchiveSet(bool flag) { m_archiveSet = flag ? 1 : 0; }
     zk_int8 GetArchiveSet() const { return m_archiveSet; }
     zk_uint32 GetIdleFrameCount() const { return m_idleFrameCount; }
@@ -87,6 +106,8 @@ private:
     MountSlot m_mounts[kMountSlotCount];
     zk_int8 m_archiveSet;
     zk_uint32 m_idleFrameCount;
+    UnmountListener m_unmountListener;
+    void* m_unmountContext;
 };
 
 // The process's service while one is initialised, else null.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "tests/Fixtures/BufferHeap.h"
 
 namespace {
@@ -52,3 +53,43 @@ TEST(MemoryTest, AlignedBlocksAdoptedBytesAndCopies) {
 }
 
 }  // namespace
+
+namespace MemoryAssignTest {
+
+TEST(MemoryTest, AssignBackBlocksAndHeapBinding) {
+    ZKTest::BufferHeap heap(1 << 16);
+    Memory source(heap.get());
+    ASSERT_NE(source.Allocate(64), nullptr);
+    std::memset(source.GetData(), 7, 64);
+
+    // Without copy the block is only referred to; the source still owns and frees it.
+    Memory view(heap.get());
+    ASSERT_TRUE(view.Assign(source, false));
+    EXPECT_EQ(view.GetData(), source.GetData());
+    EXPECT_FALSE(view.IsOwned());
+    Memory copy(heap.get());
+    ASSERT_TRUE(copy.Assign(source, true));
+    EXPECT_NE(copy.GetData(), source.GetData());
+    EXPECT_EQ(static_cast<zk_uint8*>(copy.GetData())[63], 7);
+    Memory empty(heap.get());
+    EXPECT_FALSE(view.Assign(empty, false));
+    EXPECT_EQ(view.GetData(), nullptr);
+    view.Free();
+    copy.Free();
+    source.Free();
+    EXPECT_EQ(heap.get()->GetAllocatedBlockCount(), 0u);
+
+    // A block from the back goes back through the back-free operation.
+    Memory back(heap.get());
+    back.Attach(heap.get()->AllocateBack(32), 32, true, true);
+    EXPECT_TRUE(back.IsBack());
+    back.Free();
+    EXPECT_EQ(heap.get()->GetAllocatedBlockCount(), 0u);
+
+    // Bound to a heap id: the application heap's allocator (here the system heap's, as no manager
+    // has made its heaps).
+    TTypeMemory<14> temporary;
+    EXPECT_EQ(temporary.GetAllocator(), GetHeapAllocator(14));
+}
+
+}  // namespace MemoryAssignTest

@@ -198,6 +198,32 @@ struct Chainer {
     FileReadOperation* next = nullptr;
 };
 
+// Only the per-frame update counts idle frames; the ticks that waits pump through do not.
+TEST_F(ServiceTest, IdleFramesCountOnlyInTheFrameUpdateAndAPendingLoadResetsThem) {
+    ASSERT_TRUE(Start());
+    for (int frame = 0; frame < 3; ++frame) service.Update();
+    EXPECT_EQ(service.GetIdleFrameCount(), 3u);
+    service.Tick();
+    service.WaitUntilIdle();
+    EXPECT_EQ(service.GetIdleFrameCount(), 3u);
+
+    Calls calls;
+    RecordingOperation* pending = new (ZKKR::GetFallbackHeap()) RecordingOperation(&calls);
+    Feed(Set(), 0, pending, -247);  // a main-queue read still going on
+    service.Update();
+    EXPECT_EQ(service.GetIdleFrameCount(), 0u);
+    Feed(Set(), 0, pending, 1, false);
+    ASSERT_TRUE(Drain());
+    service.Update();
+    EXPECT_EQ(service.GetIdleFrameCount(), 1u);
+    EXPECT_EQ(calls.loaded, 1);
+
+    EXPECT_EQ(service.GetArchiveSet(), -1);  // the flag byte before anyone set it
+    service.SetFlag(false);
+    EXPECT_EQ(service.GetArchiveSet(), 0);
+    EXPECT_FALSE(service.GetReservedQuery());
+}
+
 TEST_F(ServiceTest, AReadStartedByACompletionKeepsTheServiceBusy) {
     ASSERT_TRUE(Start());
     Chainer chainer{&service};
@@ -259,7 +285,7 @@ TEST_F(ServiceTest, BusyFlagsFollowThePendingCountsAndWaitStopsWhenNothingIsOuts
     Calls calls;
     RecordingOperation* low = new (ZKKR::GetFallbackHeap()) RecordingOperation(&calls);
     Feed(Set(), 3, low, -247);  // a prefetch-queue read still going on
-    service.Tick();
+    service.Update();
     EXPECT_TRUE(service.IsBusy());
     EXPECT_FALSE(Set().IsMainQueueBusy());
     EXPECT_TRUE(service.HasPrefetchPending());
@@ -268,7 +294,7 @@ TEST_F(ServiceTest, BusyFlagsFollowThePendingCountsAndWaitStopsWhenNothingIsOuts
 
     RecordingOperation* main = new (ZKKR::GetFallbackHeap()) RecordingOperation(&calls);
     Feed(Set(), 1, main, -247);
-    service.Tick();
+    service.Update();
     EXPECT_TRUE(Set().IsMainQueueBusy());
     EXPECT_EQ(service.GetIdleFrameCount(), 0u);
 

@@ -447,6 +447,33 @@ TEST_F(EndToEndTest, MountArchiveFillsFiveSlotsAndFinalizeUnmountsThem) {
     ZKCryptoTestSupport::EnsureCryptoReady();
 }
 
+TEST_F(EndToEndTest, FinalizeReleasesTheArchivesFromTheLastSlotDown) {
+    ASSERT_TRUE(WriteArchive(Pattern(100, 10)));
+    ASSERT_TRUE(service.MountArchive(u"gamedata", u"title:/Data0.bhd", u"title:/Data0.pem"));
+    ASSERT_TRUE(service.MountArchive(u"chrhq", u"title:/Data0.bhd", u"title:/Data0.pem"));
+    struct Seen {
+        std::vector<zk_int32> slots;
+        std::vector<bool> otherStillMounted;
+    } seen;
+    service.SetUnmountListener(
+        [](zk_int32 slot, const zk_wchar* name, void* context) {
+            auto* record = static_cast<Seen*>(context);
+            record->slots.push_back(slot);
+            // Each archive is gone when its release is told; the other slot's is not yet.
+            ZKTX::ZKWString root(name);
+            root.append(u":/");
+            EXPECT_EQ(ZKIO::FindFileDevice(root), nullptr);
+            const zk_wchar* other = slot == 1 ? u"gamedata:/" : u"chrhq:/";
+            record->otherStillMounted.push_back(ZKIO::FindFileDevice(ZKTX::ZKWString(other)) != nullptr);
+        },
+        &seen);
+    service.Finalize();
+    EXPECT_EQ(seen.slots, (std::vector<zk_int32>{1, 0}));
+    EXPECT_EQ(seen.otherStillMounted, (std::vector<bool>{true, false}));
+    EXPECT_EQ(service.GetQueueSet(), nullptr);
+    EXPECT_EQ(service.GetAllocator(), nullptr);
+}
+
 TEST_F(EndToEndTest, FinalizeWhileAReadIsStillHeldPanics) {
     WriteFile("plain.bin", Pattern(64, 11));
     GTEST_FLAG_SET(death_test_style, "threadsafe");

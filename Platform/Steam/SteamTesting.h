@@ -1,0 +1,30 @@
+// Test control of the offline online-platform client: whether the platform runs, and what the
+// game did with it. Game code never includes this header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/Steam/SteamApi.h"
+
+namespace plat::steam::testing {
+
+enum class Mode { Offline, NotRunning };
+
+// Offline (unless PLAT_STEAM says otherwise), shut down, every counter 0, no hook.
+void Reset();
+void SetMode(Mode mode);
+
+struct State {
+    bool initialized = false;
+    int32_t initCalls = 0;
+    int32_t shutdownCalls = 0;
+    int32_t runCallbacksCalls = 0;
+    bool warningHookSet = false;
+    int32_t overlayPosition = -1;  // -1: never set
+};
+State GetState();
+// Sends a text to the installed warning hook, as the client would; false without a hook.
+bool RaiseWarning(int32_t severity, const std::string& text);
+
+}  // namespace plat::steam::testing

@@ -1,0 +1,10 @@
+// The game's debug manager: the debug manager's behaviour unchanged.
+#pragma once
+
+#include "Title/Source/App/DebugManager.h"
+
+class AppDebugManager : public DebugManager {
+public:
+    AppDebugManager() = default;
+    ~AppDebugManager() override = default;
+};

@@ -1,0 +1,300 @@
+#include "Title/Source/App/AppEntry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/Core/System/ZKWin32DialogAssertHandler.h"
+#include "ClassLibrary/Core/System/ZKRuntime.h"
+#include "ClassLibrary/IO/Binder/BinderModule.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/IO/Disk/DiskModule.h"
+#include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightCrypto.h"
+#include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
+#include "ClassLibrary/IO/ZKFileSystem.h"
+#include "ClassLibrary/Logging/LoggingModule.h"
+#include "ClassLibrary/Logging/Network/LoggingNetworkModule.h"
+#include "Platform/Win32Ui/Win32Ui.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/RaveloMainApp.h"
+
+namespace AppEntry {
+
+const zk_wchar kInstanceMutexName[] = u"Global\\GreyvaultIIMutex";
+
+namespace State {
+zk_wchar g_title[100];
+zk_wchar g_className[100];
+WPARAM g_pressHitCode = 0;
+HINSTANCE g_instance = nullptr;
+}  // namespace State
+
+const zk_wchar* GetWindowTitle() { return State::g_title; }
+const zk_wchar* GetWindowClassName() { return State::g_className; }
+WPARAM GetFramePressHitCode() { return State::g_pressHitCode; }
+
+bool IsHexDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Takes the first 32 characters of text when they are all hexadecimal digits.
+bool TakeKey(const std::string& text, char16_t (&key)[33]) {
+    std::string trimmed = text;
+    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r' || trimmed.back() == ' '))
+        trimmed.pop_back();
+    if (trimmed.size() != 32) return false;
+    for (zk_size_t i = 0; i < 32; ++i) {
+        if (!IsHexDigit(static_cast<char16_t>(trimmed[i]))) return false;
+        key[i] = static_cast<char16_t>(trimmed[i]);
+    }
+    key[32] = 0;
+    return true;
+}
+
+bool ReadSaveDataKey(char16_t (&key)[33]) {
+    key[0] = 0;
+    if (const char* fromEnvironment = std::getenv("GREYVAULT2_SAVE_KEY")) return TakeKey(fromEnvironment, key);
+    const std::u16string& folder = plat::win32::GetHeadlessOptions().titleDir;
+    std::string native(folder.begin(), folder.end());
+    if (native.empty()) native = ".";
+    std::ifstream file(native + "/SaveDataKey.txt");
+    std::string line;
+    if (!file || !std::getline(file, line)) return false;
+    return TakeKey(line, key);
+}
+
+zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator* heap) {
+    (void)heap;
+    if (properties == nullptr) return 1;
+    properties->Set(u"Core.System.Debugger.Enabled", u"false");
+    properties->Set(u"Ext.UserInput.CooperativeLevel.SetForeGround.Keyboard", u"true");
+    properties->Set(u"Windows.Title.ID", u"Greyvault2");
+    // The key is the user's setting, never built in; without one the save system has none.
+    char16_t key[33];
+    if (ReadSaveDataKey(key))
+        properties->Set(u"SaveLoad2.Title.EncryptionKey", key);
+    else
+        AppLog::Line("no save-data key configured");
+    return 1;
+}
+
+// The assertion box of the class library, shown through the window system's message box (which
+// never blocks here: its answer is scripted or the default).
+zk_int32 AnswerAssertion(const zk_wchar* text, const zk_wchar* caption, void* context) {
+    (void)context;
+    return MessageBoxW(nullptr, text, caption, MB_ABORTRETRYIGNORE | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+intptr_t AboutProcedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+    (void)lparam;
+    if (message == WM_INITDIALOG) return 1;
+    if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wparam));
+        return 1;
+    }
+    return 0;
+}
+
+bool IsPassThrough(UINT message) {
+    switch (message) {
+        case WM_MOVE: case WM_SIZE: case WM_ACTIVATE: case WM_MOUSEACTIVATE: case WM_NCMOUSEMOVE:
+        case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SYSKEYDOWN: case WM_SYSKEYUP:
+        case WM_SYSCOMMAND: case WM_TIMER: case WM_ENTERMENULOOP: case WM_EXITMENULOOP:
+        case WM_ENTERSIZEMOVE: case WM_EXITSIZEMOVE: case WM_ACTIVATEAPP:
+            return true;
+        default:
+            return message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL;
+    }
+}
+
+LRESULT WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    MainApp* app = GetMainApp();
+    switch (message) {
+        case WM_DESTROY:
+            State::g_pressHitCode = 0;
+            if (app != nullptr) app->HandleWindowMessage(window, message, wparam, lparam);
+            PostQuitMessage(0);
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_CLOSE:
+            // Greyed at once, even when the scene then refuses to close.
+            EnableMenuItem(GetSystemMenu(window, 0), SC_CLOSE, MF_GRAYED);
+            if (app == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+            app->RequestClose();
+            return 0;
+        case WM_NCLBUTTONDOWN:
+            State::g_pressHitCode = wparam;
+            // The system's own button tracking never starts: the release decides.
+            if (wparam == HTMINBUTTON || wparam == HTMAXBUTTON || wparam == HTCLOSE) return 0;
+            return DefWindowProcW(window, message, wparam, lparam);
+        case WM_NCLBUTTONUP: {
+            const WPARAM pressed = State::g_pressHitCode;
+            State::g_pressHitCode = 0;
+            if (wparam == HTMINBUTTON) {
+                if (pressed == HTMINBUTTON) ShowWindow(window, SW_MINIMIZE);
+                return 0;
+            }
+            if (wparam == HTMAXBUTTON) return 0;
+            if (wparam == HTCLOSE) {
+                if (pressed == HTCLOSE) PostMessageW(window, WM_CLOSE, 0, 0);
+                return 0;
+            }
+            return DefWindowProcW(window, message, wparam, lparam);
+        }
+        case WM_NCRBUTTONDOWN:
+            State::g_pressHitCode = 0;
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(wparam) == 104) {
+                DialogBoxParamW(State::g_instance, MAKEINTRESOURCEW(103), window, &AboutProcedure, 0);
+                return 0;
+            }
+            if (LOWORD(wparam) == 105) {
+                DestroyWindow(window);
+                return 0;
+            }
+            return DefWindowProcW(window, message, wparam, lparam);
+        default:
+            break;
+    }
+    if (!IsPassThrough(message)) return DefWindowProcW(window, message, wparam, lparam);
+    if (message == WM_ACTIVATEAPP && LOWORD(wparam) == 0) State::g_pressHitCode = 0;
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) State::g_pressHitCode = 0;
+    if (app != nullptr) app->HandleWindowMessage(window, message, wparam, lparam);
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+bool RegisterWindowClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = &WindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(107));
+    windowClass.hCursor = nullptr;
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
+    windowClass.lpszMenuName = nullptr;
+    windowClass.lpszClassName = State::g_className;
+    windowClass.hIconSm = LoadIconW(instance, MAKEINTRESOURCEW(108));
+    return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+HWND CreateMainWindow(const AppWindowRecord& record, int32_t showCommand) {
+    State::g_instance = record.instance;
+    HWND window = CreateWindowExW(record.extendedStyle, State::g_className, State::g_title, record.style, record.x,
+                                  record.y, record.width, record.height, nullptr, nullptr, record.instance, nullptr);
+    if (window == nullptr) return nullptr;
+    ShowWindow(window, showCommand);
+    UpdateWindow(window);
+    return window;
+}
+
+// The title and class names from the string resources the application provides.
+void LoadNames() {
+    plat::win32::SetStringResource(103, u"GREYVAULT II");
+    plat::win32::SetStringResource(109, u"Greyvault2");
+    LoadStringW(nullptr, 103, State::g_title, 100);
+    LoadStringW(nullptr, 109, State::g_className, 100);
+}
+
+}  // namespace AppEntry
+
+int GreyvaultMain(int argc, char** argv) {
+    std::vector<std::u16string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        const std::string narrow = argv[i] != nullptr ? argv[i] : "";
+        arguments.emplace_back(narrow.begin(), narrow.end());  // options and folders are ASCII here
+    }
+    std::string error;
+    if (!plat::win32::ApplyHeadlessOptions(arguments, &error)) {
+        std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());
+        return 2;
+    }
+    ZKIOD::RegisterDiskModule();
+    const std::u16string& titleDir = plat::win32::GetHeadlessOptions().titleDir;
+    if (!titleDir.empty()) {
+        auto* disk = static_cast<ZKIOD::msvc90_windows::MicrosoftDiskFileDevice*>(ZKIO::GetDefaultDiskDevice());
+        disk->SetTitleFolder(titleDir.c_str());
+    }
+
+    timeBeginPeriod(1);
+    AppEntry::LoadNames();
+
+    HANDLE instanceLock = CreateMutexW(nullptr, 0, AppEntry::kInstanceMutexName);
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (HWND first = FindWindowW(AppEntry::GetWindowClassName(), AppEntry::GetWindowTitle()))
+            SetForegroundWindow(first);
+        if (instanceLock != nullptr) CloseHandle(instanceLock);
+        AppLog::Line("another instance is running");
+        timeEndPeriod(1);
+        return 0;
+    }
+
+    // Start-up registration, in its documented order, before the runtime starts.
+    ZKRF::RegisterReflectionModule();
+    ZKLG::RegisterLoggingModule();
+    ZKNW::RegisterLoggingNetworkModule();
+    ZKIOD::RegisterBinderModule();
+    ZKSY::SetApplicationDefaultsHook(&AppEntry::ApplicationDefaults);
+    ZKSY::ZKWin32DialogAssertHandler::SetAnswerProvider(&AppEntry::AnswerAssertion, nullptr);
+    ZKSY::InitializeRuntimeUtf8(argc, argv);
+    // OpenSSL keeps the memory functions of its first start-up until its clean-up at exit, after
+    // the application's heaps are gone: it gets the class library's default heap, which lives as
+    // long as the process, before the file loading service would route it to the system heap.
+    ZKEBL::InitializeCrypto(ZKKR::GetDefaultHeap());
+
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    AppEntry::RegisterWindowClass(instance);
+    unsigned int control = 0;
+    _controlfp_s(&control, _DN_FLUSH, _MCW_DN);
+
+    int result = 0;
+    {
+        RaveloMainApp app;
+        AppWindowRecord record{0, 0, 1280, 720, WS_EX_OVERLAPPEDWINDOW,
+                               WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 0, instance};
+        bool running = app.PreInitialize(record, nullptr);
+        HWND window = nullptr;
+        if (running) {
+            RECT rect{record.x, record.y, record.x + record.width, record.y + record.height};
+            AdjustWindowRectEx(&rect, record.style, record.menu != 0, record.extendedStyle);
+            record.width = rect.right - rect.left;
+            record.height = rect.bottom - rect.top;
+            window = AppEntry::CreateMainWindow(record, SW_SHOWNORMAL);
+            running = window != nullptr;
+        }
+        if (running && record.menu == 0) SetMenu(window, nullptr);
+        if (running) running = app.Initialize(instance, window);
+        if (running) {
+            LoadAcceleratorsW(instance, MAKEINTRESOURCEW(109));
+            MSG message{};
+            for (;;) {
+                if (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+                    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+                    if (got == 0 || got == -1) break;
+                    TranslateMessage(&message);
+                    DispatchMessageW(&message);
+                } else {
+                    app.Idle();
+                }
+            }
+            app.Terminate();
+            result = static_cast<int>(message.wParam);
+        } else {
+            AppLog::Line("start-up failed");
+        }
+    }
+    ZKSY::FinalizeRuntime();
+    timeEndPeriod(1);
+    if (instanceLock != nullptr) CloseHandle(instanceLock);
+    return result;
+}

@@ -1,0 +1,48 @@
+// The process entry of the game and the window-system pieces around it: the single-instance
+// guard, the class library's defaults hook, the window class, the window and the window procedure.
+#pragma once
+
+#include "Platform/Win32Ui/WinTypes.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+namespace ZKSY {
+class SettingsTable;
+}
+struct AppWindowRecord;
+
+// The whole run: answers the quit message's wparam, or 0 when a second instance found the first
+// or start-up failed; 2 when a headless option is malformed. argv is the process's (UTF-8).
+int GreyvaultMain(int argc, char** argv);
+
+namespace AppEntry {
+
+// The name of the single-instance lock the entry creates.
+extern const zk_wchar kInstanceMutexName[];
+
+// The class library's defaults hook: sets the debugger switch, the keyboard cooperative level,
+// the title id and, when one is configured, the save-data key; answers 1 (load nothing more).
+zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator* heap);
+// The save-data key as configured: $GREYVAULT2_SAVE_KEY, else the title folder's
+// "SaveDataKey.txt"; only 32 hexadecimal digits count. Empty when none.
+bool ReadSaveDataKey(char16_t (&key)[33]);
+
+// Registers the window class (style CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, icons 107 and 108,
+// background COLOR_WINDOW + 1, the class name of string 109).
+bool RegisterWindowClass(HINSTANCE instance);
+// Creates the window from the record (already run through AdjustWindowRectEx), shows it; null
+// when no window was made.
+HWND CreateMainWindow(const AppWindowRecord& record, int32_t showCommand);
+LRESULT WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Fills string resources 103 and 109 and loads them into the title and class-name buffers.
+void LoadNames();
+// The window title (string 103) and class name (string 109) as loaded.
+const zk_wchar* GetWindowTitle();
+const zk_wchar* GetWindowClassName();
+// The hit-test code of the last left press on the frame (0 when none).
+WPARAM GetFramePressHitCode();
+
+}  // namespace AppEntry

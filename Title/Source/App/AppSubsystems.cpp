@@ -1,0 +1,198 @@
+#include "Title/Source/App/AppSubsystems.h"
+
+#include "Platform/D3D9/D3D9.h"
+#include "Title/Source/App/MainApp.h"
+
+namespace AppSubsystemsState {
+AppSubsystems g_default;
+AppSubsystems* g_current = nullptr;
+}  // namespace AppSubsystemsState
+
+AppSubsystems* GetAppSubsystems() {
+    return AppSubsystemsState::g_current != nullptr ? AppSubsystemsState::g_current : &AppSubsystemsState::g_default;
+}
+
+void SetAppSubsystems(AppSubsystems* subsystems) { AppSubsystemsState::g_current = subsystems; }
+
+bool AppSubsystems::PreInitializeSurveillance() { Note("Surveillance.PreInitialize"); return true; }
+bool AppSubsystems::StartNetworkService() { Note("NetworkService.Start"); return true; }
+void AppSubsystems::StopNetworkService() { Note("NetworkService.Stop"); }
+void AppSubsystems::ShutdownStateScripts() { Note("StateScripts.Shutdown"); }
+
+zk_int32 AppSubsystems::LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& triples) {
+    Note("KeyConfiguration.Load");
+    (void)triples;
+    return 0;
+}
+
+bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator*, const AppKeyConfigTriple*, zk_size_t) {
+    Note("Input.Initialize");
+    m_input = true;
+    return true;
+}
+
+void AppSubsystems::FinalizeInput() { Note("Input.Finalize"); m_input = false; }
+void AppSubsystems::UpdateInput(zk_float32, zk_int32, zk_int32) { Note("Input.Update"); }
+void AppSubsystems::InputMouseEvent(const AppMouseEvent&) { Note("Input.MouseEvent"); }
+void AppSubsystems::InputWindowMessage(void*, zk_uint32, uintptr_t, intptr_t) {}
+void AppSubsystems::InputResetMouse(bool) { Note("Input.ResetMouse"); }
+void AppSubsystems::InputCursorOutside(bool) { Note("Input.CursorOutside"); }
+
+bool AppSubsystems::InitializeDrawSystem(const AppDrawDeviceSettings& settings) {
+    Note("DrawSystem.Initialize");
+    m_drawSystem = true;
+    m_screenWidth = settings.width;
+    m_screenHeight = settings.height;
+    m_settings = GraphicsConfig();
+    m_settings.fullScreen = settings.windowed != 0 ? 0 : 1;
+    if (settings.windowed != 0) {
+        m_settings.windowWidth = settings.width;
+        m_settings.windowHeight = settings.height;
+    } else {
+        m_settings.fullScreenWidth = settings.width;
+        m_settings.fullScreenHeight = settings.height;
+    }
+    m_hasPending = false;
+    // What the quality governor and the quality-derived values read.
+    SetCurrentGraphicsConfig(&m_settings);
+    return true;
+}
+
+void AppSubsystems::FinalizeDrawSystem() {
+    Note("DrawSystem.Finalize");
+    if (GetCurrentGraphicsConfig() == &m_settings) SetCurrentGraphicsConfig(nullptr);
+    m_drawSystem = false;
+    m_hasPending = false;
+}
+bool AppSubsystems::IsHighResolution() { return false; }
+void AppSubsystems::RegisterDeviceLostHandler() { Note("DeviceLostHandler.Register"); }
+void AppSubsystems::UnregisterDeviceLostHandler() { Note("DeviceLostHandler.Unregister"); }
+void AppSubsystems::LockDrawSystem() {}
+void AppSubsystems::UnlockDrawSystem() {}
+
+void AppSubsystems::BeginScene() {
+    Note("DrawSystem.BeginScene");
+    if (!m_hasPending) return;
+    // The draw system applies new display settings only between frames, then the application
+    // writes them back.
+    m_hasPending = false;
+    // Sizes the adapter does not offer fall back to the defaults, as the real draw system's do.
+    std::vector<AppDisplayMode> modes;
+    GetModeList(modes);
+    std::vector<GraphicsResolution> resolutions;
+    for (const AppDisplayMode& mode : modes) resolutions.push_back({mode.width, mode.height});
+    const GraphicsModeList list{resolutions.data(), static_cast<zk_uint32>(resolutions.size())};
+    ApplyChangedGraphicsConfig(m_settings, m_pending, &list, &list);
+    const bool fullScreen = m_settings.fullScreen != 0;
+    m_screenWidth = fullScreen ? m_settings.fullScreenWidth : m_settings.windowWidth;
+    m_screenHeight = fullScreen ? m_settings.fullScreenHeight : m_settings.windowHeight;
+    if (MainApp* app = GetMainApp()) app->OnDisplayModeChanged(1);
+}
+
+void AppSubsystems::EndScene() { Note("DrawSystem.EndScene"); }
+void AppSubsystems::Present() { Note("DrawSystem.Present"); }
+bool AppSubsystems::SupportsDeferredDrawing() { return true; }
+
+bool AppSubsystems::ChangeDisplayMode(zk_int32& width, zk_int32& height, zk_uint32, zk_uint32, bool fullScreen) {
+    Note("DrawSystem.ChangeDisplayMode");
+    m_settings.fullScreen = fullScreen ? 1 : 0;
+    width = fullScreen ? m_settings.fullScreenWidth : m_settings.windowWidth;
+    height = fullScreen ? m_settings.fullScreenHeight : m_settings.windowHeight;
+    m_screenWidth = width;
+    m_screenHeight = height;
+    return true;
+}
+
+void AppSubsystems::ResizeBackBuffer(zk_int32 width, zk_int32 height) {
+    Note("DrawSystem.Resize");
+    m_screenWidth = width;
+    m_screenHeight = height;
+}
+
+void AppSubsystems::GetModeList(std::vector<AppDisplayMode>& modes) {
+    // The adapter's modes in the back-buffer formats, each size once, in enumeration order.
+    modes.clear();
+    IDirect3D9* d3d = Direct3DCreate9(32);
+    if (d3d == nullptr) return;
+    for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8}) {
+        const UINT count = d3d->GetAdapterModeCount(0, format);
+        for (UINT i = 0; i < count; ++i) {
+            D3DDISPLAYMODE mode{};
+            if (FAILED(d3d->EnumAdapterModes(0, format, i, &mode))) continue;
+            const AppDisplayMode size{static_cast<zk_int32>(mode.Width), static_cast<zk_int32>(mode.Height)};
+            bool listed = false;
+            for (const AppDisplayMode& known : modes) listed = listed || (known.width == size.width && known.height == size.height);
+            if (!listed) modes.push_back(size);
+        }
+    }
+    d3d->Release();
+}
+
+void AppSubsystems::SetPresentationInterval(zk_int32) { Note("DrawSystem.SetPresentationInterval"); }
+void AppSubsystems::UpdateErrorTexture(zk_float32) {}
+
+void AppSubsystems::SetPendingDisplaySettings(const GraphicsConfig& settings) {
+    m_pending = settings;
+    m_hasPending = true;
+}
+
+void AppSubsystems::SetWindowedSize(zk_int32 width, zk_int32 height) {
+    m_settings.windowWidth = width;
+    m_settings.windowHeight = height;
+}
+
+void AppSubsystems::SetFullScreenSize(zk_int32 width, zk_int32 height) {
+    m_settings.fullScreenWidth = width;
+    m_settings.fullScreenHeight = height;
+}
+
+bool AppSubsystems::InitializeDrawCommands(ZKKR::ZKAllocator*, zk_uint32) { Note("DrawCommands.Initialize"); return true; }
+void AppSubsystems::FinalizeDrawCommands() { Note("DrawCommands.Finalize"); }
+void AppSubsystems::BeginDeferredContext() { Note("DeferredContext.Begin"); }
+zk_uint64 AppSubsystems::SubmitDeferredContext() { Note("DeferredContext.Submit"); return ++m_lastList; }
+void AppSubsystems::BeginImmediateContext() { Note("ImmediateContext.Begin"); }
+void AppSubsystems::EndImmediateContext() { Note("ImmediateContext.End"); }
+void AppSubsystems::WaitForList(zk_uint64) { Note("DrawCommands.WaitFor"); }
+void AppSubsystems::UpdateLoadLevel(zk_float32) {}
+zk_int32 AppSubsystems::GetFrameEndResult() { return 0; }
+
+bool AppSubsystems::InitializeFontRenderer() { Note("FontRenderer.Initialize"); return true; }
+void AppSubsystems::FinalizeFontRenderer() { Note("FontRenderer.Finalize"); }
+bool AppSubsystems::InitializeFilterManager() { Note("FilterManager.Initialize"); return true; }
+void AppSubsystems::UpdateFilterManager(zk_float32) {}
+void AppSubsystems::FinalizeFilterManager() { Note("FilterManager.Finalize"); }
+
+bool AppSubsystems::InitializeGui(zk_int32, zk_int32, ZKKR::ZKAllocator*) {
+    Note("Gui.Initialize");
+    m_gui = true;
+    return true;
+}
+
+void AppSubsystems::UpdateGui(zk_float32) {}
+void AppSubsystems::DrawGui() {}
+void AppSubsystems::SetGuiViewport(zk_int32, zk_int32) { Note("Gui.SetViewport"); }
+void AppSubsystems::FinalizeGui() { Note("Gui.Finalize"); m_gui = false; }
+bool AppSubsystems::CreateSoundManager(ZKKR::ZKAllocator*) { Note("SoundManager.Initialize"); return true; }
+void AppSubsystems::UpdateSoundManager(zk_float32) {}
+void AppSubsystems::FinalizeSoundManager() { Note("SoundManager.Finalize"); }
+
+bool AppSubsystems::InitializeDrawSceneManager(zk_uint32) { Note("DrawSceneManager.Initialize"); return true; }
+void AppSubsystems::FinalizeDrawSceneManager() { Note("DrawSceneManager.Finalize"); }
+bool AppSubsystems::InitializeFrameworkDrawSystem() { Note("FrameworkDrawSystem.Initialize"); return true; }
+void AppSubsystems::UpdateFrameworkDrawSystem(zk_float32) {}
+void AppSubsystems::DrawFrameworkDrawSystem() {}
+void AppSubsystems::FinalizeFrameworkDrawSystem() { Note("FrameworkDrawSystem.Finalize"); }
+void AppSubsystems::MarkDrawSceneReset() { Note("DrawScene.MarkReset"); }
+bool AppSubsystems::InitializeFrontEndRender() { Note("FrontEndRender.Initialize"); return true; }
+void AppSubsystems::FinalizeFrontEndRender() { Note("FrontEndRender.Finalize"); }
+bool AppSubsystems::ConfigureTaskWorkers(const AppTaskWorkerSettings&) { Note("TaskWorkers.Configure"); return true; }
+void AppSubsystems::FinalizeTaskWorkers() { Note("TaskWorkers.Finalize"); }
+bool AppSubsystems::InitializeModelShaders(ZKKR::ZKAllocator*) { Note("ModelShaders.Initialize"); return true; }
+void AppSubsystems::UpdateModelShaders(zk_float32) {}
+void AppSubsystems::FinalizeModelShaders() { Note("ModelShaders.Finalize"); }
+void AppSubsystems::NameResourceCategories(const char* const*, zk_int32) { Note("ResourceCategories.Name"); }
+
+void AppSubsystems::EnterGame(zk_int32) { Note("Game.Enter"); }
+void AppSubsystems::StepGame(zk_float32) {}
+void AppSubsystems::LeaveGame() { Note("Game.Leave"); }
+bool AppSubsystems::IsGameIdleOrEnded() { return true; }

@@ -1,0 +1,187 @@
+// The services the application object drives whose own subsystems are built later: the draw
+// system, its command system and contexts, the font renderer, the filter manager, the framework's
+// draw scene manager and draw system, the front-end render system, the debug GUI, the sound
+// manager, the input object and its key configuration, the task worker pool, the model shader
+// set-up, the network service, the session library's surveillance, the state-script manager and
+// the game manager behind the first scene.
+//
+// Contract: one object answers for all of them (SetAppSubsystems; null goes back to the default,
+// a plain AppSubsystems). The default is headless: every start answers true, the draw system
+// keeps the display settings and applies pending ones at the start of a frame, the command system
+// completes a list at once. Each operation first calls Note with its name, so a recording fake
+// that overrides Note sees the order of calls. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/App/AppScene.h"
+#include "Title/Source/App/GraphicsConfig.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+
+// The draw device's creation settings the application fills (defaults: system heap allocator,
+// 1280, 720, 0, 0, true, 1, 0, no window, 0, back-buffer format 22).
+struct AppDrawDeviceSettings {
+    ZKKR::ZKAllocator* allocator = nullptr;
+    zk_int32 width = 1280;
+    zk_int32 height = 720;
+    zk_int32 multiSampleType = 0;
+    zk_int32 presentationInterval = 0;
+    zk_uint8 windowed = 1;
+    zk_uint8 flag1 = 1;
+    zk_uint8 flag2 = 0;
+    void* window = nullptr;
+    zk_uint32 word = 0;
+    zk_int32 backBufferFormat = 22;
+};
+
+// One (action, key, modifier) entry of the key configuration.
+struct AppKeyConfigTriple {
+    zk_int32 action;
+    zk_int32 key;
+    zk_int32 modifier;
+};
+
+struct AppDisplayMode {
+    zk_int32 width;
+    zk_int32 height;
+};
+
+// Settings of the task worker pool the framework layer configures.
+struct AppTaskWorkerSettings {
+    zk_int32 workerCount;
+    zk_uint32 stackSize;
+    zk_int32 priorities[8];
+    bool callerTakesPart;
+    zk_uint32 perWorkerValue;
+};
+
+class AppSubsystems {
+public:
+    virtual ~AppSubsystems() {}
+
+    // Called with the operation's name before each operation below; the default does nothing.
+    virtual void Note(const char* operation) { (void)operation; }
+
+    // Session library and network service.
+    virtual bool PreInitializeSurveillance();
+    virtual bool StartNetworkService();
+    virtual void StopNetworkService();
+    virtual void ShutdownStateScripts();
+
+    // Input object and key configuration.
+    virtual zk_int32 LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& triples);
+    virtual bool InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigTriple* triples, zk_size_t count);
+    virtual void FinalizeInput();
+    virtual void UpdateInput(zk_float32 frameTime, zk_int32 offsetX, zk_int32 offsetY);
+    virtual void InputMouseEvent(const AppMouseEvent& event);
+    virtual void InputWindowMessage(void* window, zk_uint32 message, uintptr_t wparam, intptr_t lparam);
+    virtual void InputResetMouse(bool active);
+    virtual void InputCursorOutside(bool outside);
+    bool HasInput() const { return m_input; }
+
+    // Draw system.
+    virtual bool InitializeDrawSystem(const AppDrawDeviceSettings& settings);
+    virtual void FinalizeDrawSystem();
+    bool HasDrawSystem() const { return m_drawSystem; }
+    virtual bool IsHighResolution();
+    virtual void RegisterDeviceLostHandler();
+    virtual void UnregisterDeviceLostHandler();
+    virtual void LockDrawSystem();
+    virtual void UnlockDrawSystem();
+    // Applies pending display settings first (then tells the application, OnDisplayModeChanged).
+    virtual void BeginScene();
+    virtual void EndScene();
+    virtual void Present();
+    virtual bool SupportsDeferredDrawing();
+    // Restyles and resizes for the mode; false when the mode cannot be had.
+    virtual bool ChangeDisplayMode(zk_int32& width, zk_int32& height, zk_uint32 style, zk_uint32 extendedStyle,
+                                   bool fullScreen);
+    virtual void ResizeBackBuffer(zk_int32 width, zk_int32 height);
+    virtual void GetModeList(std::vector<AppDisplayMode>& modes);
+    virtual void SetPresentationInterval(zk_int32 interval);
+    virtual void UpdateErrorTexture(zk_float32 frameTime);
+    // The display settings in force and the ones to apply at the start of the next frame.
+    const GraphicsConfig& GetDisplaySettings() const { return m_settings; }
+    void SetPendingDisplaySettings(const GraphicsConfig& settings);
+    bool HasPendingDisplaySettings() const { return m_hasPending; }
+    bool IsWindowed() const { return m_settings.fullScreen == 0; }
+    void SetWindowedSize(zk_int32 width, zk_int32 height);
+    void SetFullScreenSize(zk_int32 width, zk_int32 height);
+    zk_int32 GetScreenWidth() const { return m_screenWidth; }
+    zk_int32 GetScreenHeight() const { return m_screenHeight; }
+    zk_int32 GetViewportOffsetX() const { return 0; }
+    zk_int32 GetViewportOffsetY() const { return 0; }
+
+    // Draw command system and the two draw contexts.
+    virtual bool InitializeDrawCommands(ZKKR::ZKAllocator* graphicsHeap, zk_uint32 bufferSize);
+    virtual void FinalizeDrawCommands();
+    // A deferred context over the command system with the device's two default targets set;
+    // closing it submits the recorded list and answers its handle.
+    virtual void BeginDeferredContext();
+    virtual zk_uint64 SubmitDeferredContext();
+    virtual void BeginImmediateContext();
+    virtual void EndImmediateContext();
+    virtual void WaitForList(zk_uint64 handle);
+    virtual void UpdateLoadLevel(zk_float32 frameTime);
+    virtual zk_int32 GetFrameEndResult();
+
+    // Font renderer, filter manager, debug GUI, sound manager.
+    virtual bool InitializeFontRenderer();
+    virtual void FinalizeFontRenderer();
+    virtual bool InitializeFilterManager();
+    virtual void UpdateFilterManager(zk_float32 frameTime);
+    virtual void FinalizeFilterManager();
+    virtual bool InitializeGui(zk_int32 width, zk_int32 height, ZKKR::ZKAllocator* guiHeap);
+    virtual void UpdateGui(zk_float32 frameTime);
+    virtual void DrawGui();
+    virtual void SetGuiViewport(zk_int32 width, zk_int32 height);
+    virtual void FinalizeGui();
+    bool HasGui() const { return m_gui; }
+    virtual bool CreateSoundManager(ZKKR::ZKAllocator* soundHeap);
+    virtual void UpdateSoundManager(zk_float32 frameTime);
+    virtual void FinalizeSoundManager();
+
+    // The framework layer's objects.
+    virtual bool InitializeDrawSceneManager(zk_uint32 bytes);
+    virtual void FinalizeDrawSceneManager();
+    virtual bool InitializeFrameworkDrawSystem();
+    virtual void UpdateFrameworkDrawSystem(zk_float32 frameTime);
+    virtual void DrawFrameworkDrawSystem();
+    virtual void FinalizeFrameworkDrawSystem();
+    virtual void MarkDrawSceneReset();
+    virtual bool InitializeFrontEndRender();
+    virtual void FinalizeFrontEndRender();
+    virtual bool ConfigureTaskWorkers(const AppTaskWorkerSettings& settings);
+    virtual void FinalizeTaskWorkers();
+    virtual bool InitializeModelShaders(ZKKR::ZKAllocator* graphicsHeap);
+    virtual void UpdateModelShaders(zk_float32 frameTime);
+    virtual void FinalizeModelShaders();
+    virtual void NameResourceCategories(const char* const* names, zk_int32 count);
+
+    // The game manager behind the first scene.
+    virtual void EnterGame(zk_int32 startValue);
+    virtual void StepGame(zk_float32 frameTime);
+    virtual void LeaveGame();
+    virtual bool IsGameIdleOrEnded();
+
+private:
+    bool m_input = false;
+    bool m_drawSystem = false;
+    bool m_gui = false;
+    bool m_hasPending = false;
+    GraphicsConfig m_settings{};
+    GraphicsConfig m_pending{};
+    zk_int32 m_screenWidth = 1280;
+    zk_int32 m_screenHeight = 720;
+    zk_uint64 m_lastList = 0;
+};
+
+// The object in use; the default headless one while none is set.
+AppSubsystems* GetAppSubsystems();
+// Null goes back to the default. The caller keeps the object alive while it is set.
+void SetAppSubsystems(AppSubsystems* subsystems);

@@ -1,0 +1,35 @@
+// The application's holder of the shaders used for debug drawing. The application creates it on
+// the debug heap through its debug-manager hook, initialises it during start-up and finalises it
+// at shutdown; AppDebugManager is the game's, with the same behaviour.
+#pragma once
+
+#include "Title/Source/App/DebugShaderSet.h"
+
+class DebugManager {
+public:
+    // The debug heap, which the shader set is bound to.
+    static constexpr zk_int32 kDebugHeapId = 15;
+
+    DebugManager();
+    virtual ~DebugManager();
+    DebugManager(const DebugManager&) = delete;
+    DebugManager& operator=(const DebugManager&) = delete;
+
+    // A hook for derived managers; empty here.
+    virtual void OnHook() {}
+    // The shader set releases what it holds and loads its shaders; true.
+    virtual bool Initialize();
+    // The shader set releases its shaders.
+    virtual void Finalize();
+
+    const DebugShaderSet& GetShaderSet() const { return m_shaderSet; }
+    zk_uint32 GetSetting32() const { return m_setting32; }
+    zk_uint16 GetSetting16() const { return m_setting16; }
+    zk_uint8 GetSetting8() const { return m_setting8; }
+
+private:
+    DebugShaderSet m_shaderSet;
+    zk_uint32 m_setting32;
+    zk_uint16 m_setting16;
+    zk_uint8 m_setting8;
+};

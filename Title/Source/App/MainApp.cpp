@@ -1,0 +1,395 @@
+#include "Title/Source/App/MainApp.h"
+
+#include <cstdio>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKFormat.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/Core/System/ZKRuntime.h"
+#include "ClassLibrary/IO/FileHandle.h"
+#include "ClassLibrary/IO/ZKFileInputStream.h"
+#include "ClassLibrary/IO/ZKFileOutputStream.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
+#include "Platform/Steam/SteamApi.h"
+#include "Platform/Win32Ui/Win32Ui.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/DebugManager.h"
+#include "Title/Source/App/TitleGraphicsSettings.h"
+
+namespace MainAppState {
+MainApp* g_app = nullptr;
+zk_int32 g_constructed = 0;
+
+// Called back by the warning hook of the online platform's client; the game ignores warnings.
+void IgnoreWarning(int32_t severity, const char* text) {
+    (void)severity;
+    (void)text;
+}
+
+ZKKR::ZKAllocator* SystemHeap() { return GetHeapAllocator(kAppHeapSystem); }
+}  // namespace MainAppState
+
+MainApp* GetMainApp() { return MainAppState::g_app; }
+
+MainApp::MainApp() {
+    ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
+    m_titleProperties = new (heap) ZKSY::SettingsTable(heap);
+    m_userProperties = new (heap) ZKSY::SettingsTable(heap);
+    MainAppState::g_app = this;
+    ++MainAppState::g_constructed;
+}
+
+zk_int32 MainApp::GetConstructionCount() { return MainAppState::g_constructed; }
+
+MainApp::~MainApp() {
+    if (MainAppState::g_app == this) MainAppState::g_app = nullptr;
+    // A start-up that failed half-way never reaches Terminate: what it made still goes.
+    if (m_fileLoadingService != nullptr) {
+        m_fileLoadingService->Finalize();
+        ZKKR::DeleteObject(m_fileLoadingService, ZKKR::GetAllocatorOf(m_fileLoadingService));
+        m_fileLoadingService = nullptr;
+    }
+    if (m_memoryManager != nullptr) {
+        m_memoryManager->ReleaseHeaps();
+        ZKKR::DeleteObject(m_memoryManager, m_memoryManagerHeap);
+        m_memoryManager = nullptr;
+    }
+    ZKKR::DeleteObject(m_userProperties, ZKKR::GetAllocatorOf(m_userProperties));
+    ZKKR::DeleteObject(m_titleProperties, ZKKR::GetAllocatorOf(m_titleProperties));
+    delete m_listeners;
+    m_listeners = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+bool MainApp::PreInitialize(AppWindowRecord& record, const zk_wchar* commandLine) {
+    (void)commandLine;
+    AppSubsystems* subsystems = GetAppSubsystems();
+    subsystems->Note("PreInitialize");
+    // The runtime exists from the entry's start; nothing more to make sure of here.
+    ZKSY::ZKRuntime::GetInstance();
+
+    m_memoryManagerHeap = GetSystemHeapAllocator();
+    m_memoryManager = new (m_memoryManagerHeap) AppMemoryManager();
+    if (m_memoryManager == nullptr) return false;
+
+    AppHeapSizeRecord sizes = AppHeapSizeRecord::Defaults();
+    sizes.system = 0x1B00000;
+    sizes.global = 0xA420000;
+    sizes.graphicsMain = 0x740000;
+    sizes.sound = 0x1880000;
+    sizes.fileData = 0x1600000;
+    sizes.network = 0x200000;
+    sizes.string = 0x140000;
+    sizes.temporary = 0xC00000;
+    sizes.debug = 0x20000;
+    sizes.gui = 0x20000;
+    sizes.flags = 0;
+    if (!ConfigureHeaps(sizes)) return false;
+    // A heap that cannot be had fails the start: running on without it only moves the failure to
+    // the first allocation from it.
+    if (!m_memoryManager->CreateHeaps(sizes)) {
+        AppLog::Line("heaps could not be created");
+        return false;
+    }
+    m_heapsCreated = true;
+    if (!OnHeapsCreated()) return false;
+
+    m_listeners = new std::vector<AppSystemMessageListener*>();
+
+    LoadPropertiesFile(*m_titleProperties, u"title:/config.properties");
+    LoadPropertiesFile(*m_userProperties, u"title:/userconfig.properties");
+    OnPropertiesLoaded(*m_titleProperties);
+
+    m_backBufferWidth = TitleGraphicsSettings::ReadScreenWidth(*m_titleProperties, m_backBufferWidth);
+    m_backBufferHeight = TitleGraphicsSettings::ReadScreenHeight(*m_titleProperties, m_backBufferHeight);
+    m_multiSampleType = TitleGraphicsSettings::ReadMultiSampleType(*m_titleProperties, m_multiSampleType);
+
+    m_windowed = false;
+    EnumerateDisplayModes();
+    if (!LoadGraphicsConfig(m_backBufferWidth, m_backBufferHeight, m_windowed)) {
+        MessageBoxW(nullptr, u"resolution error.", u"error", MB_SETFOREGROUND | MB_ICONERROR);
+        return false;
+    }
+
+    record.width = m_backBufferWidth;
+    record.height = m_backBufferHeight;
+    if (m_windowed) {
+        record.x = GetIntProperty(u"App.Window.X", 0);
+        record.y = GetIntProperty(u"App.Window.Y", 0);
+        record.extendedStyle = WS_EX_OVERLAPPEDWINDOW;
+        record.style = WS_POPUPWINDOW | WS_CLIPCHILDREN | WS_DLGFRAME | WS_MINIMIZEBOX;
+    } else {
+        record.x = 0;
+        record.y = 0;
+        record.extendedStyle = 0;
+        record.style = WS_POPUP | WS_CLIPCHILDREN;
+    }
+    record.menu = 0;
+
+    m_cursor = LoadCursorW(nullptr, IDC_ARROW);
+    if (!PrepareWindow(record)) return false;
+
+    m_presentationInterval = static_cast<zk_int32>(
+        PresentIntervalForFrameRateMode(m_frameRateMode, static_cast<zk_uint32>(m_presentationInterval)));
+    AppLog::Line("pre-initialised");
+    return true;
+}
+
+bool MainApp::Initialize(HINSTANCE instance, HWND window) {
+    AppSubsystems* subsystems = GetAppSubsystems();
+    subsystems->Note("Initialize");
+    m_window = window;
+    m_instance = instance;
+    ::GetClientRect(window, &m_clientRect);
+
+    ZKKR::ZKAllocator* system = MainAppState::SystemHeap();
+    subsystems->Note("FileLoadingService.Initialize");
+    m_fileLoadingService = new (system) FileLoadingService();
+    if (m_fileLoadingService == nullptr) return false;
+    FileLoadingServiceSettings settings{system, GetHeapAllocator(kAppHeapFileData), GetHeapAllocator(kAppHeapGlobal),
+                                        0xC00000};
+    if (!ConfigureFileLoading(settings)) return false;
+    if (!m_fileLoadingService->Initialize(settings)) return false;
+
+    subsystems->Note("MountFileSystems");
+    if (!MountFileSystems()) return false;
+
+    subsystems->Note("Steam.Init");
+    if (!SteamAPI_Init()) return false;
+    ISteamClient* client = SteamClient();
+    ISteamUtils* utils = SteamUtils();
+    if (client == nullptr || utils == nullptr) return false;
+    client->SetWarningMessageHook(&MainAppState::IgnoreWarning);
+    utils->SetOverlayNotificationPosition(k_EPositionTopRight);
+
+    {
+        std::vector<AppKeyConfigTriple> triples;
+        LoadKeyConfiguration(triples);
+        if (!subsystems->InitializeInput(system, triples.data(), triples.size())) return false;
+    }
+
+    AppDrawDeviceSettings device;
+    device.allocator = GetHeapAllocator(kAppHeapGraphicsMain);
+    device.width = m_backBufferWidth;
+    device.height = m_backBufferHeight;
+    device.multiSampleType = m_multiSampleType;
+    device.presentationInterval = m_presentationInterval;
+    device.windowed = m_windowed ? 1 : 0;
+    device.window = window;
+    device.flag2 = 0;
+    if (!ConfigureDrawDevice(device)) return false;
+    if (!subsystems->InitializeDrawSystem(device)) return false;
+    m_interfaceScaleX = m_interfaceScaleY = subsystems->IsHighResolution() ? 1.5f : 1.0f;
+
+    if (!subsystems->InitializeDrawCommands(GetHeapAllocator(kAppHeapGraphicsMain), 0x1C0000)) return false;
+    m_drawCommandsUp = true;
+    if (!m_deviceLostHandlerUp) {
+        subsystems->RegisterDeviceLostHandler();
+        m_deviceLostHandlerUp = true;
+    }
+    subsystems->Note("InitializeShaders");
+    if (!InitializeShaders()) return false;
+    if (!subsystems->InitializeFontRenderer()) return false;
+    m_fontRendererUp = true;
+    if (!subsystems->InitializeFilterManager()) return false;
+    m_filterManagerUp = true;
+    if (!subsystems->InitializeGui(subsystems->GetScreenWidth(), subsystems->GetScreenHeight(),
+                                   GetHeapAllocator(kAppHeapGui)))
+        return false;
+    m_soundManagerUp = CreateSoundManager(GetHeapAllocator(kAppHeapSound));
+    m_debugManager = CreateDebugManager(GetHeapAllocator(kAppHeapDebug));
+    if (m_debugManager != nullptr) {
+        subsystems->Note("DebugManager.Initialize");
+        m_debugManager->Initialize();
+    }
+    subsystems->Note("LogWindowManager.Create");
+    m_logWindowManager = new (system) Win32LogWindowManager();
+    subsystems->Note("InitializeFramework");
+    if (!InitializeFramework()) return false;
+    SetCursor(m_cursor);
+    AppLog::Line("initialised");
+    return true;
+}
+
+void MainApp::Finalize() {
+    AppSubsystems* subsystems = GetAppSubsystems();
+    subsystems->Note("Finalize");
+    FinishFrame();
+    subsystems->Note("FinalizeFramework");
+    FinalizeFramework();
+    if (m_logWindowManager != nullptr) {
+        subsystems->Note("LogWindowManager.Destroy");
+        ZKKR::DeleteObject(m_logWindowManager, ZKKR::GetAllocatorOf(m_logWindowManager));
+        m_logWindowManager = nullptr;
+    }
+    if (m_debugManager != nullptr) {
+        subsystems->Note("DebugManager.Finalize");
+        m_debugManager->Finalize();
+        ZKKR::DeleteObject(m_debugManager, GetHeapAllocator(kAppHeapDebug));
+        m_debugManager = nullptr;
+    }
+    if (m_soundManagerUp) {
+        subsystems->FinalizeSoundManager();
+        m_soundManagerUp = false;
+    }
+    if (subsystems->HasGui()) subsystems->FinalizeGui();
+    if (m_fontRendererUp) subsystems->FinalizeFontRenderer();
+    m_fontRendererUp = false;
+    if (m_filterManagerUp) subsystems->FinalizeFilterManager();
+    m_filterManagerUp = false;
+    if (m_drawCommandsUp) subsystems->FinalizeDrawCommands();
+    m_drawCommandsUp = false;
+    if (m_deviceLostHandlerUp) subsystems->UnregisterDeviceLostHandler();
+    m_deviceLostHandlerUp = false;
+    if (subsystems->HasDrawSystem()) subsystems->FinalizeDrawSystem();
+    m_window = nullptr;
+    subsystems->Note("FinalizeTaskWorkers");
+    FinalizeTaskWorkers();
+    AppLog::Line("finalised");
+}
+
+void MainApp::Terminate() {
+    AppSubsystems* subsystems = GetAppSubsystems();
+    subsystems->Note("Terminate");
+    if (subsystems->HasInput()) subsystems->FinalizeInput();
+    if (m_fileLoadingService != nullptr) {
+        subsystems->Note("FileLoadingService.Finalize");
+        m_fileLoadingService->Finalize();
+        ZKKR::DeleteObject(m_fileLoadingService, ZKKR::GetAllocatorOf(m_fileLoadingService));
+        m_fileLoadingService = nullptr;
+    }
+    UnmountFileSystems();
+    subsystems->ShutdownStateScripts();
+    subsystems->Note("SaveUserProperties");
+    SaveUserProperties();
+    delete m_listeners;
+    m_listeners = nullptr;
+    subsystems->Note("Steam.Shutdown");
+    SteamAPI_Shutdown();
+    if (m_memoryManager != nullptr) {
+        subsystems->Note("ReleaseHeaps");
+        m_memoryManager->ReleaseHeaps();
+        ZKKR::DeleteObject(m_memoryManager, m_memoryManagerHeap);
+        m_memoryManager = nullptr;
+    }
+    m_heapsCreated = false;
+    AppLog::Line("terminated");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+zk_int32 MainApp::GetIntProperty(const zk_wchar* key, zk_int32 defaultValue) const {
+    if (m_userProperties->Contains(key)) return m_userProperties->GetInt(key, defaultValue);
+    return m_titleProperties->GetInt(key, defaultValue);
+}
+
+void MainApp::GetStringProperty(const zk_wchar* key, const zk_wchar* defaultValue, zk_wchar* output,
+                                zk_size_t capacity) const {
+    if (output == nullptr || capacity == 0) return;
+    const ZKSY::SettingsTable& set = m_userProperties->Contains(key) ? *m_userProperties : *m_titleProperties;
+    const ZKTX::ZKWString value = set.Get(key, defaultValue);
+    const zk_size_t n = value.size() < capacity - 1 ? value.size() : capacity - 1;
+    for (zk_size_t i = 0; i < n; ++i) output[i] = value[i];
+    output[n] = 0;
+}
+
+void MainApp::SetStringProperty(const zk_wchar* key, const zk_wchar* value) { m_userProperties->Set(key, value); }
+
+void MainApp::SetIntProperty(const zk_wchar* key, zk_int32 value) {
+    zk_wchar text[16];
+    ZKTX::FormatString(text, 16, u"%d", value);
+    m_userProperties->Set(key, text);
+}
+
+bool MainApp::LoadPropertiesFile(ZKSY::SettingsTable& set, const zk_wchar* path) {
+    ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
+    FileHandle handle(path, nullptr);
+    ZKIO::ZKFileInputStream stream;
+    if (!stream.Open(&handle, false)) return false;
+    const zk_uint64 size = handle.GetSize();
+    // A properties file is a few kilobytes; anything past 16 MiB is not one.
+    if (size == 0 || size > 0x1000000) {
+        stream.Close();
+        return false;
+    }
+    Memory block(temporary);
+    char* bytes = static_cast<char*>(block.Allocate(static_cast<zk_size_t>(size)));
+    bool loaded = false;
+    if (bytes != nullptr) {
+        zk_uint32 total = 0;
+        while (total < size) {
+            const zk_uint32 got = stream.Read(bytes + total, static_cast<zk_uint32>(size) - total);
+            if (got == 0) break;
+            total += got;
+        }
+        if (total == size) loaded = set.LoadFromText(bytes, total, 0, true);
+    }
+    stream.Close();
+    return loaded;
+}
+
+bool MainApp::SaveUserProperties() {
+    FileHandle handle(u"title:/userconfig.properties", nullptr);
+    ZKIO::ZKFileOutputStream stream;
+    if (!stream.Open(&handle, false, false, false)) return false;
+    stream.SetTruncateOnClose(true);
+    const bool saved = m_userProperties->Save(&stream, 0);
+    stream.Close();
+    return saved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listeners, heaps, files
+
+void MainApp::AddDisplayModeListener(AppSystemMessageListener* listener) {
+    if (m_listeners != nullptr) m_listeners->push_back(listener);
+}
+
+void MainApp::RemoveDisplayModeListener(AppSystemMessageListener* listener) {
+    if (m_listeners == nullptr) return;
+    for (auto it = m_listeners->begin(); it != m_listeners->end(); ++it) {
+        if (*it == listener) {
+            m_listeners->erase(it);
+            return;
+        }
+    }
+}
+
+void MainApp::NotifyScreenResized(zk_int32 width, zk_int32 height) {
+    if (m_listeners == nullptr) return;
+    for (AppSystemMessageListener* listener : *m_listeners) listener->OnScreenSizeChanged(width, height);
+}
+
+void MainApp::OnDisplayModeChanged(zk_uint32 flags) {
+    if (m_listeners == nullptr) return;
+    for (AppSystemMessageListener* listener : *m_listeners) listener->OnSettingsChanged(flags);
+}
+
+ZKKR::ZKAllocator* MainApp::GetHeapAllocatorOf(zk_int32 heapId) { return GetHeapAllocator(heapId); }
+
+bool MainApp::LoadFileToMemory(Memory& memory, const zk_wchar* path) { return ::LoadFileToMemory(memory, path); }
+
+void MainApp::GetResolutionList(std::vector<AppDisplayMode>& list, bool fromDevice) {
+    (void)fromDevice;
+    list.clear();
+    AppSubsystems* subsystems = GetAppSubsystems();
+    if (subsystems->HasDrawSystem())
+        subsystems->GetModeList(list);
+    else
+        list.push_back({m_backBufferWidth, m_backBufferHeight});
+}
+
+bool MainApp::LoadGraphicsConfig(zk_int32& width, zk_int32& height, bool& windowed) {
+    width = m_backBufferWidth;
+    height = m_backBufferHeight;
+    windowed = true;
+    return true;
+}

@@ -1,0 +1,242 @@
+// The application object: one per process, built on the stack of the entry function and reached
+// through GetMainApp. It owns the memory manager, the file loading service, the two property sets,
+// the key-record queue, the listeners and the frame timer, and drives start-up (PreInitialize,
+// Initialize), frames (Idle, Frame) and shutdown (Finalize from WM_DESTROY, Terminate after the
+// message loop) through its virtual hooks; RaveloMainApp fills them for the game. The services
+// whose subsystems come later are reached through AppSubsystems. Main thread only.
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "Platform/Win32Ui/WinTypes.h"
+#include "Title/Source/App/AppKeyRecordQueue.h"
+#include "Title/Source/App/AppScene.h"
+#include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/App/FrameTimer.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+namespace ZKSY {
+class SettingsTable;
+}
+class AppMemoryManager;
+struct AppHeapSizeRecord;
+class FileLoadingService;
+struct FileLoadingServiceSettings;
+class Memory;
+class DebugManager;
+
+// The window-creation record the entry hands to PreInitialize and then to window creation.
+struct AppWindowRecord {
+    zk_int32 x;
+    zk_int32 y;
+    zk_int32 width;
+    zk_int32 height;
+    zk_uint32 extendedStyle;
+    zk_uint32 style;
+    zk_uint32 menu;  // 0: no menu
+    HINSTANCE instance;
+};
+
+// Told when the screen size or the display settings change.
+class AppSystemMessageListener {
+public:
+    virtual ~AppSystemMessageListener() {}
+    virtual void OnScreenSizeChanged(zk_int32 width, zk_int32 height) = 0;
+    virtual void OnSettingsChanged(zk_uint32 flags) = 0;
+};
+
+// Holds up to 16 log windows on the system heap; nothing opens one yet.
+class Win32LogWindowManager {
+public:
+    static constexpr zk_int32 kCapacity = 16;
+    zk_int32 GetCount() const { return 0; }
+};
+
+class MainApp {
+public:
+    MainApp();
+    virtual ~MainApp();
+    MainApp(const MainApp&) = delete;
+    MainApp& operator=(const MainApp&) = delete;
+
+    // Start-up and shutdown, in the entry's order.
+    bool PreInitialize(AppWindowRecord& record, const zk_wchar* commandLine);
+    bool Initialize(HINSTANCE instance, HWND window);
+    void Finalize();
+    void Terminate();
+
+    // The application's part of the window procedure.
+    LRESULT HandleWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+    // Frames: the message loop's idle step, one frame (also from WM_TIMER), and its parts.
+    void Idle();
+    void Frame();
+    void Update(zk_float32 frameTime);
+    void Draw();
+    void FinishFrame();
+    void SetFrameRateMode(zk_int32 mode);
+
+    // Window state.
+    void SetActive(bool active);
+    void SetTopmost(bool topmost);
+    void StartModalTimer();
+    void StopModalTimer();
+    bool ChangeDisplayMode(zk_int32 width, zk_int32 height, bool fullScreen);
+    void OnClientResized();
+    void PushKeyDown(WPARAM wparam, LPARAM lparam) { PushKey(256, wparam, lparam); }
+    void PushKeyUp(WPARAM wparam, LPARAM lparam) { PushKey(257, wparam, lparam); }
+    void PushChar(WPARAM wparam, LPARAM lparam) { PushKey(258, wparam, lparam); }
+    bool PopKeyRecord(AppKeyRecord& record) { return m_keyRecords.Pop(record); }
+    void TranslateMouseMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+    // Properties: reads look in the user set first, then the title set; writes go to the user set.
+    zk_int32 GetIntProperty(const zk_wchar* key, zk_int32 defaultValue) const;
+    void GetStringProperty(const zk_wchar* key, const zk_wchar* defaultValue, zk_wchar* output,
+                           zk_size_t capacity) const;
+    void SetStringProperty(const zk_wchar* key, const zk_wchar* value);
+    void SetIntProperty(const zk_wchar* key, zk_int32 value);
+    // Reads the whole file into the set; a missing or unreadable file leaves the set empty.
+    static bool LoadPropertiesFile(ZKSY::SettingsTable& set, const zk_wchar* path);
+    bool SaveUserProperties();
+
+    void AddDisplayModeListener(AppSystemMessageListener* listener);
+    void RemoveDisplayModeListener(AppSystemMessageListener* listener);
+    void NotifyScreenResized(zk_int32 width, zk_int32 height);
+
+    static ZKKR::ZKAllocator* GetHeapAllocatorOf(zk_int32 heapId);
+    // Application objects constructed in this process (tests see whether one was made).
+    static zk_int32 GetConstructionCount();
+    static bool LoadFileToMemory(Memory& memory, const zk_wchar* path);
+
+    // The 32 hooks, in slot order after the destructor.
+    virtual bool PrepareWindow(AppWindowRecord& record) { (void)record; return true; }
+    virtual void* GetTaskWorkerPool() { return nullptr; }
+    virtual void AddDebugMenuItems(void* menu) { (void)menu; }
+    virtual bool IsDebugCommandHandled(zk_uint32 command) { (void)command; return false; }
+    virtual void OnMouseEvent(const AppMouseEvent& event) { (void)event; }
+    virtual bool IsFrameworkQuery() { return true; }
+    virtual zk_int32 GetFrameworkLevel() { return 0; }
+    virtual void OnDeviceLost() {}
+    virtual void OnDeviceReset() {}
+    virtual bool UseDeferredDrawing() { return true; }
+    virtual void OnDisplayModeChanged(zk_uint32 flags);
+    virtual bool CanClose() { return true; }
+    virtual void GetResolutionList(std::vector<AppDisplayMode>& list, bool fromDevice);
+    virtual bool ConfigureHeaps(AppHeapSizeRecord& record) { (void)record; return true; }
+    virtual bool ConfigureFileLoading(FileLoadingServiceSettings& settings) { (void)settings; return true; }
+    virtual bool ConfigureDrawDevice(AppDrawDeviceSettings& settings) { (void)settings; return true; }
+    virtual bool OnHeapsCreated() { return true; }
+    virtual bool MountFileSystems() { return true; }
+    virtual bool InitializeShaders() { return true; }
+    virtual bool InitializeFramework() { return true; }
+    virtual void UpdateFramework(zk_float32 frameTime) { (void)frameTime; }
+    virtual void DrawFramework(AppDrawContext* context) { (void)context; }
+    virtual void PreDrawFramework(AppDrawDevice* device) { (void)device; }
+    virtual void OnPropertiesLoaded(ZKSY::SettingsTable& title) { (void)title; }
+    virtual void FinalizeFramework() {}
+    virtual void FinalizeTaskWorkers() {}
+    virtual bool CreateSoundManager(ZKKR::ZKAllocator* heap) { (void)heap; return false; }
+    virtual DebugManager* CreateDebugManager(ZKKR::ZKAllocator* heap) { (void)heap; return nullptr; }
+    virtual zk_int32 LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& triples) { (void)triples; return 0; }
+    virtual void EnumerateDisplayModes() {}
+    virtual bool LoadGraphicsConfig(zk_int32& width, zk_int32& height, bool& windowed);
+    // Undoes what MountFileSystems set up beyond the archives (the path aliases), from Terminate
+    // before the heaps go: the class library keeps its alias table past the application's heaps.
+    virtual void UnmountFileSystems() {}
+
+    // State the window procedure, the frame and the tests read.
+    HWND GetWindow() const { return m_window; }
+    HINSTANCE GetInstance() const { return m_instance; }
+    const RECT& GetClientRect() const { return m_clientRect; }
+    bool IsActive() const { return m_active; }
+    bool IsTopmost() const { return m_topmost; }
+    bool IsCloseRequested() const { return m_closeRequested; }
+    void RequestClose() { m_closeRequested = true; }
+    bool IsModalTimerRunning() const { return m_modalTimerRunning; }
+    bool IsInsideFrame() const { return m_insideFrame; }
+    bool IsPendingRestore() const { return m_pendingRestore; }
+    bool IsInputCaptured() const { return m_inputCaptured; }
+    void SetInputCaptured(bool captured) { m_inputCaptured = captured; }
+    bool IsCursorOutside() const { return m_cursorOutside; }
+    zk_int32 GetDragState() const { return m_dragState; }
+    zk_uint32 GetKeyRecordCount() const { return m_keyRecords.GetCount(); }
+    zk_int32 GetBackBufferWidth() const { return m_backBufferWidth; }
+    zk_int32 GetBackBufferHeight() const { return m_backBufferHeight; }
+    zk_int32 GetMultiSampleType() const { return m_multiSampleType; }
+    zk_int32 GetPresentationInterval() const { return m_presentationInterval; }
+    zk_int32 GetFrameRateMode() const { return m_frameRateMode; }
+    bool IsWindowed() const { return m_windowed; }
+    void SetFixedStep(bool fixed) { m_fixedStep = fixed; }
+    void SetFrameLimiter(bool on) { m_frameLimiter = on; }
+    bool IsSkipDrawing() const { return m_skipDrawing; }
+    zk_float32 GetInterfaceScaleX() const { return m_interfaceScaleX; }
+    zk_float32 GetLastFrameTime() const { return m_lastFrameTime; }
+    FrameTimer& GetFrameTimer() { return m_timer; }
+    AppMemoryManager* GetMemoryManager() const { return m_memoryManager; }
+    FileLoadingService* GetFileLoadingServiceObject() const { return m_fileLoadingService; }
+    ZKSY::SettingsTable* GetTitleProperties() const { return m_titleProperties; }
+    ZKSY::SettingsTable* GetUserProperties() const { return m_userProperties; }
+    zk_size_t GetListenerCount() const { return m_listeners != nullptr ? m_listeners->size() : 0; }
+
+protected:
+    void PushKey(zk_uint32 message, WPARAM wparam, LPARAM lparam);
+    void ToggleFullScreen();
+
+    HWND m_window = nullptr;
+    HINSTANCE m_instance = nullptr;
+    HCURSOR m_cursor = nullptr;
+    RECT m_clientRect{0, 0, 0, 0};
+    bool m_active = true;
+    AppMemoryManager* m_memoryManager = nullptr;
+    ZKKR::ZKAllocator* m_memoryManagerHeap = nullptr;
+    FileLoadingService* m_fileLoadingService = nullptr;
+    DebugManager* m_debugManager = nullptr;
+    Win32LogWindowManager* m_logWindowManager = nullptr;
+    bool m_drawCommandsUp = false;
+    bool m_fontRendererUp = false;
+    bool m_filterManagerUp = false;
+    bool m_soundManagerUp = false;
+    bool m_deviceLostHandlerUp = false;
+    AppKeyRecordQueue m_keyRecords;
+    FrameTimer m_timer;
+    bool m_topmost = false;
+    bool m_frameLimiter = true;
+    bool m_keyboardPlay = true;
+    bool m_inputCaptured = false;
+    bool m_modalTimerRunning = false;
+    bool m_insideSizeMove = false;
+    bool m_insideFrame = false;
+    bool m_closeRequested = false;
+    bool m_cursorOutside = true;
+    bool m_wasMinimized = false;
+    bool m_pendingRestore = false;
+    zk_int32 m_backBufferWidth = 1280;
+    zk_int32 m_backBufferHeight = 720;
+    zk_int32 m_presentationInterval = 1;
+    zk_int32 m_multiSampleType = 0;
+    bool m_windowed = true;
+    zk_int32 m_frameRateMode = 1;
+    bool m_fixedStep = false;
+    ZKSY::SettingsTable* m_titleProperties = nullptr;
+    ZKSY::SettingsTable* m_userProperties = nullptr;
+    std::vector<AppSystemMessageListener*>* m_listeners = nullptr;
+    bool m_frameDrawn = false;
+    bool m_deferredFrame = false;
+    zk_uint64 m_submittedList = 0;
+    bool m_skipDrawing = false;
+    zk_float32 m_interfaceScaleX = 1.0f;
+    zk_float32 m_interfaceScaleY = 1.0f;
+    zk_int32 m_dragState = 0;
+    bool m_mouseCaptured = false;
+    bool m_insideDraw = false;
+    zk_int32 m_frameEndResult = 0;
+    zk_float32 m_lastFrameTime = 0.0f;
+    bool m_heapsCreated = false;
+    std::mutex m_applicationLock;
+};
+
+// The application while one exists, else null.
+MainApp* GetMainApp();

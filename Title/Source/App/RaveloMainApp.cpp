@@ -1,0 +1,350 @@
+#include "Title/Source/App/RaveloMainApp.h"
+
+#include <string>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/IO/ZKFileSystem.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/Win32Ui/Win32Ui.h"
+#include "Title/Source/App/AppDebugManager.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/App/ModelTestScene.h"
+#include "Title/Source/App/QualityGovernor.h"
+#include "Title/Source/App/SceneManager.h"
+#include "Title/Source/App/UserFolder.h"
+
+const AppDisplayMode RaveloMainApp::kResolutionTable[kResolutionTableSize] = {
+    {800, 450},   {1024, 576},  {1152, 648},  {1280, 720},  {1440, 810},  {1600, 900},
+    {1680, 945},  {1920, 1080}, {2048, 1152}, {2560, 1440}, {3200, 1800}, {3840, 2160},
+};
+
+const zk_uint32 RaveloMainApp::kModeFormats[kModeFormatCount] = {
+    D3DFMT_A1R5G5B5, D3DFMT_A2R10G10B10, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_X8R8G8B8,
+};
+
+namespace RaveloMainAppParts {
+
+struct ArchiveMount {
+    const zk_wchar* name;
+    const zk_wchar* header;
+    const zk_wchar* key;
+};
+
+const ArchiveMount kArchives[] = {
+    {u"gamedata", u"title:/GameDataEbl.bhd", u"title:/GameDataKeyCode.pem"},
+    {u"chrhq", u"title:/HqChrEbl.bhd", u"title:/HqChrKeyCode.pem"},
+    {u"partshq", u"title:/HqPartsEbl.bhd", u"title:/HqPartsKeyCode.pem"},
+    {u"objhq", u"title:/HqObjEbl.bhd", u"title:/HqObjKeyCode.pem"},
+    {u"maphq", u"title:/HqMapEbl.bhd", u"title:/HqMapKeyCode.pem"},
+};
+
+const zk_wchar* const kAliases[][2] = {
+    {u"map", u"gamedata:/"},   {u"obj", u"map:/"},          {u"chr", u"gamedata:/"},
+    {u"parts", u"gamedata:/"}, {u"param", u"title:/param"}, {u"eventmaker", u"gamedata:/"},
+    {u"orvane", u"gamedata:/"}, {u"menu", u"gamedata:/menu"},
+};
+
+const char* const kResourceCategories[] = {"Unknown", "Chr", "Obj", "Parts", "Map", "Sfx", "FE", "FE-ICON"};
+
+ZKKR::ZKAllocator* SystemHeap() { return GetHeapAllocator(kAppHeapSystem); }
+
+bool FileExists(const ZKTX::ZKWString& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+template <class T>
+void Free(T*& object) {
+    if (object == nullptr) return;
+    ZKKR::DeleteObject(object, ZKKR::GetAllocatorOf(object));
+    object = nullptr;
+}
+
+}  // namespace RaveloMainAppParts
+
+RaveloMainApp::RaveloMainApp() = default;
+
+RaveloMainApp::~RaveloMainApp() {
+    RaveloMainAppParts::Free(m_sceneManager);
+    RaveloMainAppParts::Free(m_qualityGovernor);
+    RaveloMainAppParts::Free(m_memory);
+}
+
+bool RaveloMainApp::PrepareWindow(AppWindowRecord& record) {
+    (void)record;
+    m_networkStarted = GetAppSubsystems()->StartNetworkService();
+    if (HCURSOR cursor = LoadCursorW(GetInstance(), MAKEINTRESOURCEW(130))) m_cursor = cursor;
+    return true;
+}
+
+bool RaveloMainApp::IsDebugCommandHandled(zk_uint32 command) {
+    return command == 65549 || command == 65637 || command == 65638;
+}
+
+void RaveloMainApp::OnMouseEvent(const AppMouseEvent& event) {
+    AppSubsystems* subsystems = GetAppSubsystems();
+    if (subsystems->HasInput()) subsystems->InputMouseEvent(event);
+    if (m_sceneManager != nullptr) m_sceneManager->OnMouseEvent(event);
+}
+
+void RaveloMainApp::OnDeviceReset() {
+    if (m_frameworkDrawSystemUp) GetAppSubsystems()->MarkDrawSceneReset();
+}
+
+void RaveloMainApp::OnDisplayModeChanged(zk_uint32 flags) {
+    MainApp::OnDisplayModeChanged(flags);
+    AppSubsystems* subsystems = GetAppSubsystems();
+    if (!subsystems->HasDrawSystem()) return;
+    const GraphicsConfig settings = subsystems->GetDisplaySettings();
+    ZKTX::ZKWString path(GetHeapAllocator(kAppHeapTemp));
+    if (!GetGraphicsConfigPath(path)) {
+        AppLog::Line("no user folder: GraphicsConfig.xml not saved");
+        return;
+    }
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (settings.Save(path.c_str(), GetHeapAllocator(kAppHeapTemp)))
+        AppLog::Line("GraphicsConfig.xml saved");
+    else
+        AppLog::Line("GraphicsConfig.xml could not be saved");
+}
+
+bool RaveloMainApp::CanClose() { return m_sceneManager == nullptr || m_sceneManager->CanClose(); }
+
+void RaveloMainApp::GetResolutionList(std::vector<AppDisplayMode>& list, bool fromDevice) {
+    list.clear();
+    if (fromDevice) {
+        std::vector<AppDisplayMode> modes;
+        AppSubsystems* subsystems = GetAppSubsystems();
+        if (subsystems->HasDrawSystem()) subsystems->GetModeList(modes);
+        for (const AppDisplayMode& mode : modes)
+            if (mode.width >= kResolutionTable[0].width && mode.height >= kResolutionTable[0].height)
+                list.push_back(mode);
+        return;
+    }
+    for (const AppDisplayMode& entry : kResolutionTable)
+        if (entry.width <= m_largestMode.width && entry.height <= m_largestMode.height) list.push_back(entry);
+    if (list.empty()) list.push_back(kResolutionTable[0]);
+}
+
+bool RaveloMainApp::ConfigureHeaps(AppHeapSizeRecord& record) {
+    record.idTableSize = 29;
+    return true;
+}
+
+bool RaveloMainApp::MountFileSystems() {
+    AppSubsystems* subsystems = GetAppSubsystems();
+    if (!subsystems->PreInitializeSurveillance()) ZK_PANIC("Failed ZKJT::JTSurveillance::PreInitialize().");
+    FileLoadingService* service = GetFileLoadingServiceObject();
+    if (service == nullptr) return false;
+    for (const RaveloMainAppParts::ArchiveMount& archive : RaveloMainAppParts::kArchives) {
+        if (!service->MountArchive(archive.name, archive.header, archive.key)) {
+            AppLog::Line("an archive could not be mounted");
+            return false;
+        }
+    }
+    for (const auto& alias : RaveloMainAppParts::kAliases) ZKIO::SetPathAlias(alias[0], alias[1]);
+    return true;
+}
+
+void RaveloMainApp::UnmountFileSystems() {
+    // "name:/" as the target removes an alias; its strings live on the system heap.
+    constexpr zk_size_t count = sizeof RaveloMainAppParts::kAliases / sizeof RaveloMainAppParts::kAliases[0];
+    for (zk_size_t i = count; i-- > 0;) {
+        std::u16string self(RaveloMainAppParts::kAliases[i][0]);
+        self += u":/";
+        ZKIO::SetPathAlias(RaveloMainAppParts::kAliases[i][0], self.c_str());
+    }
+}
+
+bool RaveloMainApp::InitializeShaders() {
+    m_modelShadersUp = GetAppSubsystems()->InitializeModelShaders(GetHeapAllocator(kAppHeapGraphicsMain));
+    return m_modelShadersUp;
+}
+
+zk_int32 RaveloMainApp::TaskWorkerCount(zk_uint32 processors) {
+    if (processors < 3) return 0;
+    if (processors < 8) return static_cast<zk_int32>(processors) - 3;
+    return 5;
+}
+
+bool RaveloMainApp::InitializeFramework() {
+    AppSubsystems* subsystems = GetAppSubsystems();
+    ZKKR::ZKAllocator* system = RaveloMainAppParts::SystemHeap();
+    m_frameworkLevel = 2;
+    if (!subsystems->InitializeDrawSceneManager(0xC0000)) return false;
+    m_drawSceneManagerUp = true;
+    if (!subsystems->InitializeFrameworkDrawSystem()) return false;
+    m_frameworkDrawSystemUp = true;
+    if (!subsystems->InitializeFrontEndRender()) return false;
+    m_frontEndRenderUp = true;
+
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    AppTaskWorkerSettings workers{};
+    workers.workerCount = TaskWorkerCount(info.dwNumberOfProcessors);
+    workers.stackSize = 0x20000;
+    workers.callerTakesPart = true;
+    workers.perWorkerValue = 0x10000;
+    if (!subsystems->ConfigureTaskWorkers(workers)) return false;
+    m_taskWorkersUp = true;
+
+    subsystems->NameResourceCategories(RaveloMainAppParts::kResourceCategories, 8);
+
+    subsystems->Note("SceneManager.Create");
+    m_sceneManager = new (system) SceneManager();
+    if (m_sceneManager == nullptr) return false;
+    AppScene* first = new (system) ModelTestScene(2);
+    if (first == nullptr) return false;
+    m_sceneManager->SetFirstScene(first);
+
+    subsystems->Note("QualityGovernor.Create");
+    m_qualityGovernor = new (system) QualityGovernor(system);
+    if (m_qualityGovernor == nullptr) return false;
+
+    GraphicsConfig settings;
+    ZKTX::ZKWString path(GetHeapAllocator(kAppHeapTemp));
+    if (GetGraphicsConfigPath(path) && RaveloMainAppParts::FileExists(path)) {
+        settings.Load(path.c_str(), GetHeapAllocator(kAppHeapTemp));
+    } else {
+        settings.SetDefaults();
+        settings.fullScreen = 1;
+    }
+    subsystems->SetPendingDisplaySettings(settings);
+    return true;
+}
+
+void RaveloMainApp::UpdateFramework(zk_float32 frameTime) {
+    AppSubsystems* subsystems = GetAppSubsystems();
+    if (m_qualityGovernor != nullptr) m_qualityGovernor->Update(frameTime);
+    if (m_sceneManager != nullptr) m_sceneManager->Update(frameTime);
+    if (m_frameworkDrawSystemUp) subsystems->UpdateFrameworkDrawSystem(frameTime);
+    if (m_modelShadersUp) subsystems->UpdateModelShaders(frameTime);
+}
+
+void RaveloMainApp::DrawFramework(AppDrawContext* context) {
+    if (m_frameworkDrawSystemUp) GetAppSubsystems()->DrawFrameworkDrawSystem();
+    if (m_sceneManager != nullptr) m_sceneManager->Draw(context);
+}
+
+void RaveloMainApp::PreDrawFramework(AppDrawDevice* device) {
+    if (m_sceneManager != nullptr) m_sceneManager->PreDraw(device);
+}
+
+void RaveloMainApp::FinalizeFramework() {
+    AppSubsystems* subsystems = GetAppSubsystems();
+    if (m_qualityGovernor != nullptr) subsystems->Note("QualityGovernor.Free");
+    RaveloMainAppParts::Free(m_qualityGovernor);
+    if (m_sceneManager != nullptr) {
+        subsystems->Note("SceneManager.EndScene");
+        m_sceneManager->EndScene();
+        RaveloMainAppParts::Free(m_sceneManager);
+    }
+    if (m_drawSceneManagerUp) subsystems->FinalizeDrawSceneManager();
+    m_drawSceneManagerUp = false;
+    if (m_frameworkDrawSystemUp) subsystems->FinalizeFrameworkDrawSystem();
+    m_frameworkDrawSystemUp = false;
+    if (m_frontEndRenderUp) subsystems->FinalizeFrontEndRender();
+    m_frontEndRenderUp = false;
+    RaveloMainAppParts::Free(m_memory);
+    if (m_modelShadersUp) subsystems->FinalizeModelShaders();
+    m_modelShadersUp = false;
+}
+
+void RaveloMainApp::FinalizeTaskWorkers() {
+    AppSubsystems* subsystems = GetAppSubsystems();
+    if (m_networkStarted) subsystems->StopNetworkService();
+    m_networkStarted = false;
+    if (m_taskWorkersUp) subsystems->FinalizeTaskWorkers();
+    m_taskWorkersUp = false;
+}
+
+bool RaveloMainApp::CreateSoundManager(ZKKR::ZKAllocator* heap) { return GetAppSubsystems()->CreateSoundManager(heap); }
+
+DebugManager* RaveloMainApp::CreateDebugManager(ZKKR::ZKAllocator* heap) {
+    if (heap == nullptr) return nullptr;
+    return new (heap) AppDebugManager();
+}
+
+zk_int32 RaveloMainApp::LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& triples) {
+    return GetAppSubsystems()->LoadKeyConfiguration(triples);
+}
+
+void RaveloMainApp::EnumerateDisplayModes() {
+    IDirect3D9* d3d = Direct3DCreate9(32);
+    if (d3d == nullptr) return;
+    D3DDISPLAYMODE desktop{};
+    if (FAILED(d3d->GetAdapterDisplayMode(0, &desktop))) {
+        d3d->Release();
+        return;
+    }
+    for (zk_uint32 format : kModeFormats) {
+        const UINT count = d3d->GetAdapterModeCount(0, static_cast<D3DFORMAT>(format));
+        for (UINT i = 0; i < count; ++i) {
+            D3DDISPLAYMODE mode{};
+            if (FAILED(d3d->EnumAdapterModes(0, static_cast<D3DFORMAT>(format), i, &mode))) continue;
+            const zk_uint64 area = static_cast<zk_uint64>(mode.Width) * mode.Height;
+            const zk_uint64 largest = static_cast<zk_uint64>(m_largestMode.width) * m_largestMode.height;
+            if (area > largest) m_largestMode = {static_cast<zk_int32>(mode.Width), static_cast<zk_int32>(mode.Height)};
+        }
+    }
+    m_desktopMode = {static_cast<zk_int32>(desktop.Width), static_cast<zk_int32>(desktop.Height)};
+    std::vector<AppDisplayMode> list;
+    GetResolutionList(list, false);
+    for (const AppDisplayMode& entry : list)
+        if (entry.width <= 1280 && entry.height <= 720) m_fallback = entry;
+    SetDefaultWindowResolution(m_fallback.width, m_fallback.height);
+    if (m_desktopMode.width > 0 && m_desktopMode.height > 0)
+        SetDefaultFullScreenResolution(m_desktopMode.width, m_desktopMode.height);
+    d3d->Release();
+}
+
+bool RaveloMainApp::AdapterHasMode(zk_int32 width, zk_int32 height) {
+    for (zk_uint32 format : kModeFormats) {
+        IDirect3D9* d3d = Direct3DCreate9(32);
+        if (d3d == nullptr) continue;
+        bool found = false;
+        const UINT count = d3d->GetAdapterModeCount(0, static_cast<D3DFORMAT>(format));
+        for (UINT i = 0; i < count && !found; ++i) {
+            D3DDISPLAYMODE mode{};
+            if (SUCCEEDED(d3d->EnumAdapterModes(0, static_cast<D3DFORMAT>(format), i, &mode)))
+                found = static_cast<zk_int32>(mode.Width) == width && static_cast<zk_int32>(mode.Height) == height;
+        }
+        d3d->Release();
+        if (found) return true;
+    }
+    return false;
+}
+
+bool RaveloMainApp::LoadGraphicsConfig(zk_int32& width, zk_int32& height, bool& windowed) {
+    width = GetBackBufferWidth();
+    height = GetBackBufferHeight();
+    windowed = true;
+    ZKTX::ZKWString path(GetHeapAllocator(kAppHeapTemp));
+    if (GetGraphicsConfigPath(path) && RaveloMainAppParts::FileExists(path)) {
+        GraphicsConfig settings;
+        settings.Load(path.c_str(), GetHeapAllocator(kAppHeapTemp));
+        bool matched = false;
+        if (settings.fullScreen != 0) {
+            width = settings.fullScreenWidth;
+            height = settings.fullScreenHeight;
+            windowed = false;
+            matched = AdapterHasMode(width, height);
+        }
+        if (!matched) {
+            std::vector<AppDisplayMode> list;
+            GetResolutionList(list, false);
+            bool listed = false;
+            for (const AppDisplayMode& entry : list)
+                listed = listed || (entry.width == settings.windowWidth && entry.height == settings.windowHeight);
+            width = listed ? settings.windowWidth : m_fallback.width;
+            height = listed ? settings.windowHeight : m_fallback.height;
+            windowed = true;
+        }
+    }
+    return m_fallback.width != 0 && m_fallback.height != 0;
+}

@@ -1,0 +1,79 @@
+// The game's application object: the hooks of MainApp filled for the game (archive mounts and
+// aliases, display modes and the graphics configuration, the framework layer with the scene
+// manager and its first scene, the quality governor, the debug and sound managers).
+#pragma once
+
+#include <vector>
+
+#include "Title/Source/App/MainApp.h"
+
+class SceneManager;
+class QualityGovernor;
+
+class RaveloMainApp : public MainApp {
+public:
+    // The fixed resolutions the window may take, smallest first.
+    static constexpr zk_int32 kResolutionTableSize = 12;
+    static const AppDisplayMode kResolutionTable[kResolutionTableSize];
+    // The display formats whose modes are enumerated, in order.
+    static constexpr zk_int32 kModeFormatCount = 6;
+    static const zk_uint32 kModeFormats[kModeFormatCount];
+
+    RaveloMainApp();
+    ~RaveloMainApp() override;
+
+    bool PrepareWindow(AppWindowRecord& record) override;
+    // The pool is a stand-in without an object of its own yet.
+    void* GetTaskWorkerPool() override { return nullptr; }
+    bool IsDebugCommandHandled(zk_uint32 command) override;
+    void OnMouseEvent(const AppMouseEvent& event) override;
+    bool IsFrameworkQuery() override { return true; }
+    zk_int32 GetFrameworkLevel() override { return m_frameworkLevel; }
+    void OnDeviceReset() override;
+    void OnDisplayModeChanged(zk_uint32 flags) override;
+    bool CanClose() override;
+    void GetResolutionList(std::vector<AppDisplayMode>& list, bool fromDevice) override;
+    bool ConfigureHeaps(AppHeapSizeRecord& record) override;
+    bool MountFileSystems() override;
+    void UnmountFileSystems() override;
+    bool InitializeShaders() override;
+    bool InitializeFramework() override;
+    void UpdateFramework(zk_float32 frameTime) override;
+    void DrawFramework(AppDrawContext* context) override;
+    void PreDrawFramework(AppDrawDevice* device) override;
+    void FinalizeFramework() override;
+    void FinalizeTaskWorkers() override;
+    bool CreateSoundManager(ZKKR::ZKAllocator* heap) override;
+    DebugManager* CreateDebugManager(ZKKR::ZKAllocator* heap) override;
+    zk_int32 LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& triples) override;
+    void EnumerateDisplayModes() override;
+    bool LoadGraphicsConfig(zk_int32& width, zk_int32& height, bool& windowed) override;
+
+    // The worker count for a processor count: fewer than 3 none, 3 to 7 the count minus 3, 8 or
+    // more 5.
+    static zk_int32 TaskWorkerCount(zk_uint32 processors);
+
+    SceneManager* GetSceneManager() const { return m_sceneManager; }
+    QualityGovernor* GetQualityGovernor() const { return m_qualityGovernor; }
+    const AppDisplayMode& GetLargestMode() const { return m_largestMode; }
+    const AppDisplayMode& GetDesktopMode() const { return m_desktopMode; }
+    const AppDisplayMode& GetFallbackResolution() const { return m_fallback; }
+
+private:
+    // Whether adapter 0 offers exactly this mode in one of the six formats.
+    static bool AdapterHasMode(zk_int32 width, zk_int32 height);
+
+    bool m_modelShadersUp = false;
+    SceneManager* m_sceneManager = nullptr;
+    bool m_drawSceneManagerUp = false;
+    bool m_frameworkDrawSystemUp = false;
+    bool m_frontEndRenderUp = false;
+    bool m_taskWorkersUp = false;
+    QualityGovernor* m_qualityGovernor = nullptr;
+    Memory* m_memory = nullptr;
+    zk_int32 m_frameworkLevel = 0;
+    bool m_networkStarted = false;
+    AppDisplayMode m_largestMode{1280, 720};
+    AppDisplayMode m_desktopMode{0, 0};
+    AppDisplayMode m_fallback{0, 0};
+};

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Smoke test of the game: builds a minimal title folder, runs 120 headless frames with HOME and
+# XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order and the
+# two files the run writes. Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
+set -u
+make_title="$1"
+game="$2"
+work="$(mktemp -d /tmp/greyvault2-smoke-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "smoke: $*" >&2; echo "--- output ---" >&2; cat "$work/out.txt" >&2 2>/dev/null; exit 1; }
+
+"$make_title" "$work/title" || fail "cannot make the title folder"
+mkdir -p "$work/home" "$work/config" "$work/runtime" "$work/data" "$work/cache"
+chmod 700 "$work/runtime"
+HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" \
+XDG_CACHE_HOME="$work/cache" PLAT_INSTANCE_LOCK="$work/runtime/instance.lock" \
+  timeout 120 "$game" --frames 120 --clock virtual --frame-step 0.016 --title-dir "$work/title" >"$work/out.txt" 2>&1
+status=$?
+[ "$status" = 0 ] || fail "exit status $status"
+
+expected=("pre-initialised" "initialised" "GraphicsConfig.xml saved" "finalised" "terminated")
+line=0
+for step in "${expected[@]}"; do
+  found=$(grep -n -x "Greyvault2: $step" "$work/out.txt" | head -1 | cut -d: -f1)
+  [ -n "$found" ] || fail "no line \"Greyvault2: $step\""
+  [ "$found" -gt "$line" ] || fail "\"$step\" out of order"
+  line=$found
+done
+[ -f "$work/title/userconfig.properties" ] || fail "userconfig.properties not written"
+[ -s "$work/config/GreyvaultII/GraphicsConfig.xml" ] || fail "GraphicsConfig.xml not written"
+echo "smoke: ok"

@@ -1,0 +1,123 @@
+// What the application tests share: a recording stand-in for the services built later, and a
+// fixture that gives each test fresh platform layers, a manual clock, a title folder behind
+// "title:" and a user folder under the test's own temporary folder.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
+#include "Fixtures/TitleFolderWriter.h"
+#include "Platform/D3D9/D3D9Testing.h"
+#include "Platform/Steam/SteamTesting.h"
+#include "Platform/Win32Ui/Win32UiTesting.h"
+#include "Title/Source/App/AppEntry.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/App/RaveloMainApp.h"
+
+namespace AppTestSupport {
+
+// Records every operation's name; the game's close answer is scripted.
+class RecordingSubsystems : public AppSubsystems {
+public:
+    void Note(const char* operation) override { calls.push_back(operation); }
+    bool IsGameIdleOrEnded() override {
+        Note("Game.IsIdleOrEnded");
+        return gameIdle;
+    }
+    // The calls from the first one named first up to (not including) the first one named end.
+    std::vector<std::string> Between(const std::string& first, const std::string& end) const {
+        std::vector<std::string> out;
+        bool in = false;
+        for (const std::string& call : calls) {
+            if (call == first) in = true;
+            if (in && call == end && !out.empty()) break;
+            if (in) out.push_back(call);
+        }
+        return out;
+    }
+    std::vector<std::string> calls;
+    bool gameIdle = true;
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::win32::testing::Reset();
+        plat::steam::testing::Reset();
+        plat::d3d9::testing::Reset();
+        ZKKR::SetClock(&clock);
+        AppLog::SetEnabled(false);
+        SetAppSubsystems(&subsystems);
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        hadConfigHome = old != nullptr;
+        if (hadConfigHome) oldConfigHome = old;
+        setenv("XDG_CONFIG_HOME", folder.Native("config").c_str(), 1);
+        AppEntry::LoadNames();
+    }
+    void TearDown() override {
+        app.reset();
+        // Start-up sets the process-wide default resolutions from the adapter.
+        SetDefaultWindowResolution(1280, 720);
+        SetDefaultFullScreenResolution(1280, 720);
+        SetCurrentGraphicsConfig(nullptr);
+        SetAppSubsystems(nullptr);
+        ZKKR::SetClock(nullptr);
+        AppLog::SetEnabled(true);
+        if (hadConfigHome)
+            setenv("XDG_CONFIG_HOME", oldConfigHome.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        plat::win32::testing::Reset();
+    }
+
+    std::string ConfigPath() const { return folder.Native("config/GreyvaultII/GraphicsConfig.xml"); }
+
+    // Writes the title folder, then runs the entry's start-up on a new application: pre-initialise,
+    // the window, initialise. False at the first step that fails.
+    bool Start(const ZKTest::TitleFolderOptions& options = {}) {
+        if (!ZKTest::WriteTitleFolder(folder.root, options)) return false;
+        app = std::make_unique<RaveloMainApp>();
+        AppWindowRecord record{0, 0, 1280, 720, 0x300, 0x02CE0000, 0, nullptr};
+        if (!app->PreInitialize(record, nullptr)) return false;
+        AppEntry::RegisterWindowClass(nullptr);
+        window = AppEntry::CreateMainWindow(record, SW_SHOWNORMAL);
+        return window != nullptr && app->Initialize(nullptr, window);
+    }
+    // Delivers everything queued for the thread, as the message loop does.
+    void Pump() {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    // The window goes away and the application terminates, as at the end of the entry.
+    void Stop() {
+        if (window != nullptr && IsWindow(window)) DestroyWindow(window);
+        window = nullptr;
+        if (app != nullptr) app->Terminate();
+    }
+
+    ZKKR::ZKManualClock clock;
+    RecordingSubsystems subsystems;
+    ZKTest::DiskTestFolder folder;
+    std::unique_ptr<RaveloMainApp> app;
+    HWND window = nullptr;
+    bool quit = false;
+    bool hadConfigHome = false;
+    std::string oldConfigHome;
+};
+
+}  // namespace AppTestSupport

@@ -1,0 +1,239 @@
+// Start-up, frames and shutdown of the application object over the recording stand-in: the
+// orders of Initialize, the framework layer, Finalize, its teardown and Terminate; the display
+// choice during pre-initialisation; the files written at shutdown.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ClassLibrary/Core/System/SettingsTable.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
+#include "Title/App/AppTestSupport.h"
+#include "Title/Source/App/GraphicsConfig.h"
+
+namespace MainAppLifecycleTest {
+
+using AppTestSupport::AppTest;
+using Calls = std::vector<std::string>;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(AppTest, StartupAndShutdownRunInTheirOrders) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(subsystems.Between("Initialize", "InitializeFramework"),
+              (Calls{"Initialize", "FileLoadingService.Initialize", "MountFileSystems", "Surveillance.PreInitialize",
+                     "Steam.Init", "KeyConfiguration.Load", "Input.Initialize", "DrawSystem.Initialize",
+                     "DrawCommands.Initialize", "DeviceLostHandler.Register", "InitializeShaders",
+                     "ModelShaders.Initialize", "FontRenderer.Initialize", "FilterManager.Initialize", "Gui.Initialize",
+                     "SoundManager.Initialize", "DebugManager.Initialize", "LogWindowManager.Create"}));
+    EXPECT_EQ(subsystems.Between("InitializeFramework", "Finalize"),
+              (Calls{"InitializeFramework", "DrawSceneManager.Initialize", "FrameworkDrawSystem.Initialize",
+                     "FrontEndRender.Initialize", "TaskWorkers.Configure", "ResourceCategories.Name",
+                     "SceneManager.Create", "Game.Enter", "QualityGovernor.Create"}));
+    EXPECT_EQ(app->GetFrameworkLevel(), 2);
+
+    subsystems.calls.clear();
+    Stop();
+    EXPECT_EQ(subsystems.Between("Finalize", "Terminate"),
+              (Calls{"Finalize", "FinalizeFramework", "QualityGovernor.Free", "SceneManager.EndScene", "Game.Leave",
+                     "DrawSceneManager.Finalize", "FrameworkDrawSystem.Finalize", "FrontEndRender.Finalize",
+                     "ModelShaders.Finalize", "LogWindowManager.Destroy", "DebugManager.Finalize",
+                     "SoundManager.Finalize", "Gui.Finalize", "FontRenderer.Finalize", "FilterManager.Finalize",
+                     "DrawCommands.Finalize", "DeviceLostHandler.Unregister", "DrawSystem.Finalize",
+                     "FinalizeTaskWorkers", "NetworkService.Stop", "TaskWorkers.Finalize"}));
+    EXPECT_EQ(subsystems.Between("Terminate", "-"),
+              (Calls{"Terminate", "Input.Finalize", "FileLoadingService.Finalize", "StateScripts.Shutdown",
+                     "SaveUserProperties", "Steam.Shutdown", "ReleaseHeaps"}));
+    EXPECT_FALSE(plat::steam::testing::GetState().initialized);
+    EXPECT_EQ(plat::d3d9::testing::LiveObjectCount(), 0);
+}
+
+TEST_F(AppTest, ArchivesAndAliasesAreMountedAndReleasedInReverseSlotOrder) {
+    ASSERT_TRUE(Start());
+    FileLoadingService* service = app->GetFileLoadingServiceObject();
+    ASSERT_NE(service, nullptr);
+    const zk_wchar* names[] = {u"gamedata", u"chrhq", u"partshq", u"objhq", u"maphq"};
+    for (int slot = 0; slot < 5; ++slot)
+        EXPECT_EQ(std::u16string(service->GetMountSlot(slot).name), names[slot]) << slot;
+    Memory bytes;
+    ASSERT_TRUE(MainApp::LoadFileToMemory(bytes, u"chr:/gamedata.txt"));  // "chr" is "gamedata:/"
+    EXPECT_EQ(std::string(static_cast<const char*>(bytes.GetData()), bytes.GetSize()), "gamedata archive");
+
+    std::vector<int> released;
+    service->SetUnmountListener(
+        [](zk_int32 slot, const zk_wchar*, void* context) { static_cast<std::vector<int>*>(context)->push_back(slot); },
+        &released);
+    Stop();
+    EXPECT_EQ(released, (std::vector<int>{4, 3, 2, 1, 0}));
+}
+
+TEST_F(AppTest, AMissingArchiveFailsInitialisation) {
+    ZKTest::TitleFolderOptions options;
+    options.missingArchives = {"objhq"};
+    EXPECT_FALSE(Start(options));
+}
+
+TEST_F(AppTest, IdleFramesAreCountedAndTheUserPropertiesWrittenAtTerminate) {
+    ASSERT_TRUE(Start());
+    for (int i = 0; i < 3; ++i) app->Idle();
+    EXPECT_EQ(app->GetFileLoadingServiceObject()->GetIdleFrameCount(), 3u);
+
+    app->SetIntProperty(u"App.Window.X", 42);
+    Stop();
+    const std::string written = ReadFile(folder.Native("userconfig.properties"));
+    EXPECT_NE(written.find("App.Window.X"), std::string::npos) << written;
+    EXPECT_NE(written.find("42"), std::string::npos) << written;
+}
+
+TEST_F(AppTest, TheFirstFrameAppliesTheDefaultFullScreenSettingsAndSavesThem) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(subsystems.HasPendingDisplaySettings());
+    EXPECT_EQ(subsystems.GetDisplaySettings().fullScreen, 0);
+    app->Idle();
+    EXPECT_FALSE(subsystems.HasPendingDisplaySettings());
+    EXPECT_EQ(subsystems.GetDisplaySettings().fullScreen, 1);
+    struct stat info;
+    EXPECT_EQ(stat(ConfigPath().c_str(), &info), 0);
+    Stop();
+}
+
+TEST_F(AppTest, AUserPropertyOverridesATitlePropertyAndTitleSettingsAreRead) {
+    ZKTest::TitleFolderOptions options;
+    options.titleProperties = {{"App.Window.X", "5"},
+                               {"App.Window.Y", "6"},
+                               {"Title.Graphics.Screen.Width", "1024"},
+                               {"Title.Graphics.Screen.Height", "576"},
+                               {"Title.Graphics.MultiSampleType", "4_SAMPLES"}};
+    options.userProperties = {{"App.Window.X", "70"}};
+    ASSERT_TRUE(Start(options));
+    EXPECT_EQ(app->GetIntProperty(u"App.Window.X", 0), 70);
+    EXPECT_EQ(app->GetIntProperty(u"App.Window.Y", 0), 6);
+    EXPECT_EQ(app->GetIntProperty(u"No.Such.Key", -3), -3);
+    EXPECT_EQ(app->GetBackBufferWidth(), 1024);
+    EXPECT_EQ(app->GetBackBufferHeight(), 576);
+    EXPECT_EQ(app->GetMultiSampleType(), 2);
+    const plat::win32::testing::WindowInfo info = plat::win32::testing::GetWindowInfo(window);
+    EXPECT_EQ(info.windowRect.left, 70);
+    EXPECT_EQ(info.windowRect.top, 6);
+    Stop();
+}
+
+TEST_F(AppTest, NoDisplayModeShowsTheResolutionErrorAndStartFails) {
+    plat::d3d9::testing::ClearDesktopMode();
+    ASSERT_TRUE(ZKTest::WriteTitleFolder(folder.root));
+    app = std::make_unique<RaveloMainApp>();
+    AppWindowRecord record{0, 0, 1280, 720, 0x300, 0x02CE0000, 0, nullptr};
+    EXPECT_FALSE(app->PreInitialize(record, nullptr));
+    const auto boxes = plat::win32::testing::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"resolution error.");
+    EXPECT_EQ(boxes[0].caption, u"error");
+    EXPECT_EQ(boxes[0].type, MB_SETFOREGROUND | MB_ICONERROR);
+}
+
+// A full-screen configuration at a size no adapter mode offers: its windowed size when the
+// resolution list holds it, else the last listed resolution within 1280x720.
+TEST_F(AppTest, AnUnofferedFullScreenSizeFallsBackToAWindow) {
+    struct Case {
+        zk_int32 windowWidth, windowHeight;
+        zk_int32 expectWidth, expectHeight;
+    };
+    const Case cases[] = {{1024, 576, 1024, 576}, {1000, 500, 1280, 720}};
+    for (const Case& c : cases) {
+        GraphicsConfig settings;
+        settings.fullScreen = 1;
+        settings.fullScreenWidth = 1366;
+        settings.fullScreenHeight = 768;
+        settings.windowWidth = c.windowWidth;
+        settings.windowHeight = c.windowHeight;
+        mkdir(folder.Native("config").c_str(), 0700);
+        mkdir(folder.Native("config/GreyvaultII").c_str(), 0700);
+        const std::string path = ConfigPath();
+        ASSERT_TRUE(settings.Save(std::u16string(path.begin(), path.end()).c_str(), nullptr));
+        app.reset();
+        app = std::make_unique<RaveloMainApp>();
+        ASSERT_TRUE(ZKTest::WriteTitleFolder(folder.root));
+        AppWindowRecord record{0, 0, 1280, 720, 0x300, 0x02CE0000, 0, nullptr};
+        ASSERT_TRUE(app->PreInitialize(record, nullptr));
+        EXPECT_TRUE(app->IsWindowed()) << c.windowWidth;
+        EXPECT_EQ(app->GetBackBufferWidth(), c.expectWidth) << c.windowWidth;
+        EXPECT_EQ(app->GetBackBufferHeight(), c.expectHeight) << c.windowWidth;
+        EXPECT_EQ(record.style, static_cast<zk_uint32>(WS_POPUPWINDOW | WS_CLIPCHILDREN | WS_DLGFRAME | WS_MINIMIZEBOX));
+        app->Terminate();
+    }
+}
+
+TEST_F(AppTest, AnOfferedFullScreenSizeIsTaken) {
+    GraphicsConfig settings;
+    settings.fullScreen = 1;
+    settings.fullScreenWidth = 1920;
+    settings.fullScreenHeight = 1080;
+    mkdir(folder.Native("config").c_str(), 0700);
+    mkdir(folder.Native("config/GreyvaultII").c_str(), 0700);
+    const std::string path = ConfigPath();
+    ASSERT_TRUE(settings.Save(std::u16string(path.begin(), path.end()).c_str(), nullptr));
+    ASSERT_TRUE(ZKTest::WriteTitleFolder(folder.root));
+    app = std::make_unique<RaveloMainApp>();
+    AppWindowRecord record{0, 0, 1280, 720, 0x300, 0x02CE0000, 0, nullptr};
+    ASSERT_TRUE(app->PreInitialize(record, nullptr));
+    EXPECT_FALSE(app->IsWindowed());
+    EXPECT_EQ(record.width, 1920);
+    EXPECT_EQ(record.style, static_cast<zk_uint32>(WS_POPUP | WS_CLIPCHILDREN));
+    EXPECT_EQ(record.extendedStyle, 0u);
+    app->Terminate();
+}
+
+TEST(MainAppRules, TaskWorkersFollowTheProcessorCount) {
+    const std::pair<zk_uint32, zk_int32> cases[] = {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {7, 4}, {8, 5}, {64, 5}};
+    for (const auto& c : cases) EXPECT_EQ(RaveloMainApp::TaskWorkerCount(c.first), c.second) << c.first;
+}
+
+TEST_F(AppTest, FrameRateModeZeroPresentsEveryFifthInterval) {
+    ASSERT_TRUE(Start());
+    app->SetFrameRateMode(0);
+    EXPECT_EQ(app->GetPresentationInterval(), 5);
+    app->SetFrameRateMode(7);
+    EXPECT_EQ(app->GetPresentationInterval(), 5);
+    Stop();
+}
+
+TEST_F(AppTest, ASecondInstanceExitsWithoutMakingTheApplication) {
+    plat::win32::SetInstanceLockPath(folder.Native("instance.lock"));
+    HANDLE first = CreateMutexW(nullptr, 0, AppEntry::kInstanceMutexName);
+    ASSERT_NE(first, nullptr);
+    char program[] = "Greyvault2";
+    char* argv[] = {program, nullptr};
+    const int constructed = MainApp::GetConstructionCount();
+    EXPECT_EQ(GreyvaultMain(1, argv), 0);
+    EXPECT_EQ(MainApp::GetConstructionCount(), constructed);
+    CloseHandle(first);
+    plat::win32::SetInstanceLockPath("");
+}
+
+}  // namespace MainAppLifecycleTest
+
+namespace MainAppLifecycleTest {
+
+// A heap whose block cannot be had fails the start instead of leaving a heap that fails later.
+TEST_F(AppTest, AHeapThatCannotBeMadeFailsPreInitialisation) {
+    static const AppHeapBlockSource refusing{[](zk_size_t size) -> void* {
+                                                 return size >= 0xA420000 ? nullptr : std::malloc(size);
+                                             },
+                                             [](void* block) { std::free(block); }};
+    AppMemoryManager::SetBlockSource(&refusing);
+    ASSERT_TRUE(ZKTest::WriteTitleFolder(folder.root));
+    app = std::make_unique<RaveloMainApp>();
+    AppWindowRecord record{0, 0, 1280, 720, 0x300, 0x02CE0000, 0, nullptr};
+    EXPECT_FALSE(app->PreInitialize(record, nullptr));
+    AppMemoryManager::SetBlockSource(nullptr);
+    EXPECT_TRUE(plat::win32::testing::MessageBoxes().empty());
+}
+
+}  // namespace MainAppLifecycleTest
