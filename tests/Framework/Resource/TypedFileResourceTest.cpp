@@ -290,9 +290,12 @@ TEST_F(TypedResourceTest, EventFilesComeFromTheBinderOrAsACopyOfTheirFile) {
     EXPECT_NE(armor->GetEventData()->GetEvd().FindEvent(5), nullptr);
 
     auto* broken = Make<EventMakerExResourceObject>(u"title:/Broken.emevd", nullptr, heap);
+    const int live = data.Live();
     Load(broken);
     EXPECT_EQ(broken->GetLoadState(), kResourceLoadFailed);
     EXPECT_EQ(broken->GetEventData()->GetData(), nullptr);
+    // The refused file's copy is not kept while the failed resource waits to be unloaded.
+    EXPECT_EQ(data.Live(), live);
 
     weapon->Unload();
     armor->Unload();
