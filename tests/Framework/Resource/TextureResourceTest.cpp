@@ -14,6 +14,7 @@
 #include "Framework/Source/Resource/TextureFileResourceObject.h"
 #include "Framework/Source/Resource/TextureResourceObject.h"
 #include "Framework/Source/Resource/TpfFileCap.h"
+#include "FileLoadingTestSupport.h"
 #include "ResourceObjectTestSupport.h"
 #include "TextureTestSupport.h"
 
@@ -128,6 +129,18 @@ TEST(TpfReader, AnEntryWhoseExtraRecordsRunOffTheEndHidesEveryLaterOneOnly) {
             EXPECT_EQ(builder.GetEntryName(), nullptr) << index;
         }
     }
+}
+
+TEST_F(TextureResourceTest, ATextureNameLongerThanTheTemporaryHeapIsCutNotConvertedWhole) {
+    // Only 31 characters of a name are kept, so a name of any length must not need a block of
+    // its own length on the temporary heap: a full one stops the program.
+    FileLoadingTestSupport::AppHeap temporary(kAppHeapTemp, "TempHeap", 64 << 10);
+    Bytes tpf = ZKTest::WriteTpf({Entry(std::string(100000, 'n'), ZKTest::kTpfType2D, 8)});
+    TextureContainer container(ZKKR::GetFallbackHeap());
+    EXPECT_EQ(ZKTest::PanicText([&] { container.LoadFromTpf(tpf.data(), static_cast<zk_uint32>(tpf.size())); }),
+              "(no panic)");
+    ASSERT_EQ(container.GetTextureCount(), 1u);
+    EXPECT_EQ(std::u16string(container.GetTextureName(0)), std::u16string(31, u'n'));
 }
 
 TEST(TextureFileKind, TakesTheMagicInEitherByteOrder) {
