@@ -45,8 +45,10 @@ zk_uint32 ZKTextureBuilder_TPF::FirstEntryOffset() const {
 }
 
 bool ZKTextureBuilder_TPF::FindEntry(zk_uint32 index, zk_uint32& offset) const {
-    if (!IsValid() || index >= GetTextureCount()) return false;
-    // Callers walk the entries in order: the walk resumes from the last entry found.
+    if (!IsValid() || index >= GetTextureCount() || index >= m_missingFrom) return false;
+    // Callers walk the entries in order: the walk resumes from the last entry found. Where a walk
+    // ran off the end, every later entry is missing too; remembering that keeps a loop over a
+    // boasting count at one pass instead of one walk per index.
     zk_uint32 i = 0;
     zk_uint64 at = FirstEntryOffset();
     if (m_walkOffset != 0 && m_walkIndex <= index) {
@@ -54,7 +56,10 @@ bool ZKTextureBuilder_TPF::FindEntry(zk_uint32 index, zk_uint32& offset) const {
         at = m_walkOffset;
     }
     for (;; ++i) {
-        if (at + kEntrySize > m_size) return false;
+        if (at + kEntrySize > m_size) {
+            m_missingFrom = i;
+            return false;
+        }
         if (i == index) {
             offset = static_cast<zk_uint32>(at);
             m_walkIndex = i;
@@ -64,7 +69,10 @@ bool ZKTextureBuilder_TPF::FindEntry(zk_uint32 index, zk_uint32& offset) const {
         const zk_uint32 extras = ReadWord(static_cast<zk_uint32>(at) + 16);
         at += kEntrySize;
         for (zk_uint32 e = 0; e < extras; ++e) {
-            if (at + 8 > m_size) return false;
+            if (at + 8 > m_size) {
+                m_missingFrom = i + 1;
+                return false;
+            }
             at += 8 + static_cast<zk_uint64>(ReadWord(static_cast<zk_uint32>(at) + 4));
         }
     }

@@ -60,6 +60,8 @@ private:
     // The last entry FindEntry reached (offset 0: none yet).
     mutable zk_uint32 m_walkIndex = 0;
     mutable zk_uint32 m_walkOffset = 0;
+    // The first entry a walk found not to fit: it and every later one are missing.
+    mutable zk_uint32 m_missingFrom = 0xFFFFFFFFu;
 };
 
 }  // namespace ZKGR
