@@ -98,9 +98,15 @@ zk_int32 ZKTextureBuilder_TPF::GetFormatByte() const {
 const char* ZKTextureBuilder_TPF::GetEntryName() const {
     zk_uint32 entry = 0;
     if (!FindEntry(m_selected, entry)) return nullptr;
+    // Many entries may point into one long run of bytes without a terminator: the scan stops at
+    // kMaxNameBytes so a container costs work in proportion to its size, not its size squared.
     const zk_uint32 nameOffset = ReadWord(entry + 12);
-    for (zk_uint32 at = nameOffset; at < m_size; ++at) {
-        if (m_container[at] == 0) return reinterpret_cast<const char*>(m_container + nameOffset);
+    if (nameOffset >= m_size) return nullptr;
+    const zk_uint32 room = m_size - nameOffset;
+    const zk_uint32 limit = room < kMaxNameBytes ? room : kMaxNameBytes;
+    const zk_uint8* name = m_container + nameOffset;
+    for (zk_uint32 i = 0; i < limit; ++i) {
+        if (name[i] == 0) return reinterpret_cast<const char*>(name);
     }
     return nullptr;
 }

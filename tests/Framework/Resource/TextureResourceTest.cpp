@@ -131,16 +131,19 @@ TEST(TpfReader, AnEntryWhoseExtraRecordsRunOffTheEndHidesEveryLaterOneOnly) {
     }
 }
 
-TEST_F(TextureResourceTest, ATextureNameLongerThanTheTemporaryHeapIsCutNotConvertedWhole) {
+TEST_F(TextureResourceTest, ATextureNameIsCutTo31CharactersAndOneLongerThanTheReaderTakesIsMissing) {
     // Only 31 characters of a name are kept, so a name of any length must not need a block of
-    // its own length on the temporary heap: a full one stops the program.
+    // its own length on the temporary heap: a full one stops the program. The reader hands out
+    // names of up to 256 bytes with their terminator; a longer one names no texture.
     FileLoadingTestSupport::AppHeap temporary(kAppHeapTemp, "TempHeap", 64 << 10);
-    Bytes tpf = ZKTest::WriteTpf({Entry(std::string(100000, 'n'), ZKTest::kTpfType2D, 8)});
+    Bytes tpf = ZKTest::WriteTpf({Entry(std::string(255, 'k'), ZKTest::kTpfType2D, 8),
+                                  Entry(std::string(256, 'm'), ZKTest::kTpfType2D, 8),
+                                  Entry(std::string(100000, 'n'), ZKTest::kTpfType2D, 8)});
     TextureContainer container(ZKKR::GetFallbackHeap());
     EXPECT_EQ(ZKTest::PanicText([&] { container.LoadFromTpf(tpf.data(), static_cast<zk_uint32>(tpf.size())); }),
               "(no panic)");
     ASSERT_EQ(container.GetTextureCount(), 1u);
-    EXPECT_EQ(std::u16string(container.GetTextureName(0)), std::u16string(31, u'n'));
+    EXPECT_EQ(std::u16string(container.GetTextureName(0)), std::u16string(31, u'k'));
 }
 
 TEST(TextureFileKind, TakesTheMagicInEitherByteOrder) {
