@@ -50,6 +50,8 @@ void ReadSelected(BinderMemoryReader& reader, CappedAllocator& heap, std::vector
     // The stored bytes start inside the data block (or at its end, for an empty entry).
     const zk_uint8* stored = static_cast<const zk_uint8*>(reader.GetEntryData());
     if (stored != nullptr && (stored < data.start || stored > data.start + data.size)) __builtin_trap();
+    // A size offered for a caller's own block always comes with stored bytes inside the block.
+    if (reader.GetReadableEntrySize() != 0 && stored == nullptr) __builtin_trap();
     reader.GetEntryNameWide();
     reader.GetEntryNameNarrow();
     const zk_uint32 got = reader.ReadEntryInto(buffer.data(), static_cast<zk_uint32>(buffer.size()));

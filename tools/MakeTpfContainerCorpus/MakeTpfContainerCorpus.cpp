@@ -1,7 +1,7 @@
 // Writes the seed corpus of the TPF container reader's fuzz target: containers of 2D, cube and
 // volume entries with extra records, the encoded layout, and a few malformed ones (unusable byte
-// 12, a count past the records, a cut entry table). Run it when the writer changes, then check the
-// files in.
+// 12, a count past the records, a cut entry table, names in one unterminated run). Run it when
+// the writer changes, then check the files in.
 //
 // Usage: MakeTpfContainerCorpus <folder>
 #include "Fixtures/CorpusFolder.h"
@@ -19,6 +19,19 @@ TpfEntrySpec Entry(const char* name, zk_uint8 type, size_t imageSize, std::vecto
     entry.image.assign(imageSize, 0x5A);
     entry.extras = std::move(extras);
     return entry;
+}
+
+// Many entries whose names all point at the start of the last image, a long run of bytes with no
+// terminator before the end: a name scan without a bound costs the run's length per entry.
+Bytes NamesInOneUnterminatedRun() {
+    std::vector<TpfEntrySpec> entries(1000, Entry("", ZKTest::kTpfType2D, 0));
+    entries.back() = Entry("run", ZKTest::kTpfType2D, 32 << 10);
+    Bytes tpf = ZKTest::WriteTpf(entries);
+    const size_t last = 16 + 20 * (entries.size() - 1);
+    for (size_t e = 0; e < entries.size(); ++e) {
+        for (int i = 0; i < 4; ++i) tpf[16 + 20 * e + 12 + i] = tpf[last + i];
+    }
+    return tpf;
 }
 
 ZKTest::CorpusFileList Files() {
@@ -41,6 +54,7 @@ ZKTest::CorpusFileList Files() {
     cut.resize(16 + 20 + 12 + 10);
     files.push_back({"cut_entries", cut});
     files.push_back({"empty", ZKTest::WriteTpf({})});
+    files.push_back({"names_in_one_unterminated_run", NamesInOneUnterminatedRun()});
     return files;
 }
 

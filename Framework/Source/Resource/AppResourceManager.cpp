@@ -169,6 +169,7 @@ FontBinderFileResourceObject* AppResourceManagerBase::GetFontBinderFileResourceO
 }
 
 FlverFileCap* AppResourceManagerBase::GetFlverFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags) {
+    if (path == nullptr) return nullptr;
     heap = UseHeap(heap);
     if (ResourceObject* found = Find(path, ZKRF::GetRuntimeClassOf<FlverFileCap>())) return static_cast<FlverFileCap*>(found);
     FlverFileCap* model = new (heap) FlverFileCap(path, m_flverFactory, heap);

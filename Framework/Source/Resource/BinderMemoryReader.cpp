@@ -137,7 +137,7 @@ zk_uint32 BinderMemoryReader::ReadEntryInto(void* destination, zk_uint32 capacit
     return got > 0 ? static_cast<zk_uint32>(got) : 0;
 }
 
-zk_uint32 BinderMemoryReader::ReadEntryWith(Memory& memory, zk_size_t alignment) {
+zk_uint32 BinderMemoryReader::GetReadableEntrySize() const {
     const zk_uint64 size = GetEntrySize();
     // ReadEntryInto counts in 32 bits; a larger stated size is not worth an allocation.
     if (size == 0 || size > 0xFFFFFFFFu) return 0;
@@ -145,10 +145,15 @@ zk_uint32 BinderMemoryReader::ReadEntryWith(Memory& memory, zk_size_t alignment)
     // only be taken from the heap and kept for no data.
     if (!EntryFitsData()) return 0;
     if (m_cursor.IsCompressed() && !ZKCM::IsReachableInflatedSize(m_cursor.GetStoredSize(), size)) return 0;
-    void* block = alignment != 0 ? memory.AllocateAligned(static_cast<zk_size_t>(size), alignment)
-                                 : memory.Allocate(static_cast<zk_size_t>(size));
+    return static_cast<zk_uint32>(size);
+}
+
+zk_uint32 BinderMemoryReader::ReadEntryWith(Memory& memory, zk_size_t alignment) {
+    const zk_uint32 size = GetReadableEntrySize();
+    if (size == 0) return 0;
+    void* block = alignment != 0 ? memory.AllocateAligned(size, alignment) : memory.Allocate(size);
     if (block == nullptr) return 0;
-    return ReadEntryInto(block, static_cast<zk_uint32>(size));
+    return ReadEntryInto(block, size);
 }
 
 zk_uint32 BinderMemoryReader::ReadEntry(Memory& memory) { return ReadEntryWith(memory, 0); }

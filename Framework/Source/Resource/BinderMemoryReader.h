@@ -57,6 +57,10 @@ public:
     bool IsEntryCompressed() const { return m_cursor.IsValid() && m_cursor.IsCompressed(); }
     // The uncompressed size of a compressed entry, the stored size of another; 0 without one.
     zk_uint64 GetEntrySize() const;
+    // GetEntrySize when a read can deliver it: the stored bytes lie inside the data block, the
+    // size fits 32 bits and, for a compressed entry, the stored bytes can inflate to it. 0
+    // otherwise, so a caller sizing its own block from the binder takes no size it cannot fill.
+    zk_uint32 GetReadableEntrySize() const;
     // The name in the binder's own form: UTF-16LE bytes (not necessarily aligned) when its names
     // are wide, 8-bit text when narrow; null in the other case, without names or without an entry.
     const zk_uint8* GetEntryNameWide() const;

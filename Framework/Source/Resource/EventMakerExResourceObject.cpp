@@ -20,7 +20,11 @@ EventMakerExResourceObject::~EventMakerExResourceObject() {
 
 bool EventMakerExResourceObject::OnFileRead(void* data, zk_uint32 size) {
     if (data == nullptr || m_eventData == nullptr) return false;
-    return m_eventData->Load(data, size, m_copy);
+    if (m_eventData->Load(data, size, m_copy)) return true;
+    // A refused file leaves its copy in the event data; a failed resource reports no memory, so
+    // it keeps none until it is unloaded.
+    m_eventData->Free();
+    return false;
 }
 
 zk_uint32 EventMakerExResourceObject::GetMainMemorySize() const {

@@ -74,9 +74,10 @@ bool FeBindResourceFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
         name.clear();
         reader.GetEntryName(name);
         if (HasFileExtension(name.c_str(), u".flo")) {
-            const zk_uint64 storedSize = reader.GetEntrySize();
-            if (storedSize == 0 || storedSize > 0xFFFFFFFFu) continue;
-            const zk_uint32 entrySize = static_cast<zk_uint32>(storedSize);
+            // The size is checked against the stored bytes before it sizes a block: an entry
+            // that passes the data block, or could never inflate to its stated size, is skipped.
+            const zk_uint32 entrySize = reader.GetReadableEntrySize();
+            if (entrySize == 0) continue;
             void* bytes = ZKKR::HeapNew(entrySize, 16, allocator);
             if (bytes == nullptr) continue;
             if (reader.ReadEntryInto(bytes, entrySize) != entrySize || !m_layoutBlocks.TryPushBack(bytes)) {

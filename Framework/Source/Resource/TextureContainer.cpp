@@ -21,8 +21,11 @@ TextureContainer::TextureContainer(ZKKR::ZKAllocator* allocator)
 void TextureContainer::CopyTpfName(const char* name, zk_wchar* buffer) {
     buffer[0] = 0;
     if (name == nullptr) return;
+    // A Shift-JIS character takes at most two bytes, so the kept characters lie within the first
+    // 2 * kMaxNameLength bytes; converting only those keeps a name of any length off the heap.
+    const zk_size_t bytes = strnlen(name, 2 * kMaxNameLength);
     ZKTX::ZKWString wide(GetHeapAllocator(kAppHeapTemp));
-    wide.appendConverted(name, -1, ZKTX::CS_SHIFT_JIS);
+    wide.appendConverted(name, static_cast<zk_int32>(bytes), ZKTX::CS_SHIFT_JIS);
     const zk_size_t length = wide.size() < kMaxNameLength ? wide.size() : kMaxNameLength;
     std::memcpy(buffer, wide.c_str(), length * sizeof(zk_wchar));
     buffer[length] = 0;

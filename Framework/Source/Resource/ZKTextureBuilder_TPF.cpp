@@ -45,8 +45,10 @@ zk_uint32 ZKTextureBuilder_TPF::FirstEntryOffset() const {
 }
 
 bool ZKTextureBuilder_TPF::FindEntry(zk_uint32 index, zk_uint32& offset) const {
-    if (!IsValid() || index >= GetTextureCount()) return false;
-    // Callers walk the entries in order: the walk resumes from the last entry found.
+    if (!IsValid() || index >= GetTextureCount() || index >= m_missingFrom) return false;
+    // Callers walk the entries in order: the walk resumes from the last entry found. Where a walk
+    // ran off the end, every later entry is missing too; remembering that keeps a loop over a
+    // boasting count at one pass instead of one walk per index.
     zk_uint32 i = 0;
     zk_uint64 at = FirstEntryOffset();
     if (m_walkOffset != 0 && m_walkIndex <= index) {
@@ -54,7 +56,10 @@ bool ZKTextureBuilder_TPF::FindEntry(zk_uint32 index, zk_uint32& offset) const {
         at = m_walkOffset;
     }
     for (;; ++i) {
-        if (at + kEntrySize > m_size) return false;
+        if (at + kEntrySize > m_size) {
+            m_missingFrom = i;
+            return false;
+        }
         if (i == index) {
             offset = static_cast<zk_uint32>(at);
             m_walkIndex = i;
@@ -64,7 +69,10 @@ bool ZKTextureBuilder_TPF::FindEntry(zk_uint32 index, zk_uint32& offset) const {
         const zk_uint32 extras = ReadWord(static_cast<zk_uint32>(at) + 16);
         at += kEntrySize;
         for (zk_uint32 e = 0; e < extras; ++e) {
-            if (at + 8 > m_size) return false;
+            if (at + 8 > m_size) {
+                m_missingFrom = i + 1;
+                return false;
+            }
             at += 8 + static_cast<zk_uint64>(ReadWord(static_cast<zk_uint32>(at) + 4));
         }
     }
@@ -90,9 +98,15 @@ zk_int32 ZKTextureBuilder_TPF::GetFormatByte() const {
 const char* ZKTextureBuilder_TPF::GetEntryName() const {
     zk_uint32 entry = 0;
     if (!FindEntry(m_selected, entry)) return nullptr;
+    // Many entries may point into one long run of bytes without a terminator: the scan stops at
+    // kMaxNameBytes so a container costs work in proportion to its size, not its size squared.
     const zk_uint32 nameOffset = ReadWord(entry + 12);
-    for (zk_uint32 at = nameOffset; at < m_size; ++at) {
-        if (m_container[at] == 0) return reinterpret_cast<const char*>(m_container + nameOffset);
+    if (nameOffset >= m_size) return nullptr;
+    const zk_uint32 room = m_size - nameOffset;
+    const zk_uint32 limit = room < kMaxNameBytes ? room : kMaxNameBytes;
+    const zk_uint8* name = m_container + nameOffset;
+    for (zk_uint32 i = 0; i < limit; ++i) {
+        if (name[i] == 0) return reinterpret_cast<const char*>(name);
     }
     return nullptr;
 }

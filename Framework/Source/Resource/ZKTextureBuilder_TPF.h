@@ -21,6 +21,9 @@ public:
     static constexpr zk_uint32 kHeaderSize = 16;
     static constexpr zk_uint32 kEncodedHeaderSize = 48;
     static constexpr zk_uint32 kEntrySize = 20;
+    // Longest name, terminator included, that GetEntryName hands out. Users keep 31 characters
+    // of at most two bytes each, so a longer name is no name a texture goes by.
+    static constexpr zk_uint32 kMaxNameBytes = 256;
 
     // Over (container, size) with entry 0 selected.
     ZKTextureBuilder_TPF(const void* container, zk_uint32 size);
@@ -39,7 +42,8 @@ public:
     zk_int32 GetTextureType() const;
     // The selected entry's format byte (signed), -1 for a refused container or missing entry.
     zk_int32 GetFormatByte() const;
-    // The selected entry's 8-bit name; null when missing or not terminated inside the container.
+    // The selected entry's 8-bit name; null when missing or not terminated inside the container
+    // within kMaxNameBytes.
     const char* GetEntryName() const;
     // The selected entry's image bytes inside the container; false when they do not lie inside it.
     bool GetEntryImage(const zk_uint8*& data, zk_uint32& size) const;
@@ -60,6 +64,8 @@ private:
     // The last entry FindEntry reached (offset 0: none yet).
     mutable zk_uint32 m_walkIndex = 0;
     mutable zk_uint32 m_walkOffset = 0;
+    // The first entry a walk found not to fit: it and every later one are missing.
+    mutable zk_uint32 m_missingFrom = 0xFFFFFFFFu;
 };
 
 }  // namespace ZKGR

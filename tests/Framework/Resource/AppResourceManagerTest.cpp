@@ -420,6 +420,7 @@ TEST_F(AppResourceManagerGetterTest, AGetterAnswersNullWhenItsHeapCannotHoldTheO
     EXPECT_EQ(manager.GetTimeActResourceObject(u"chr:/a.tae", nullptr, nullptr, 0), nullptr);
     EXPECT_EQ(manager.GetBinderMemoryResourceObject(u"a.bnd", nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(manager.GetAppFlverModelResourceObject(nullptr, nullptr, 0, true, false), nullptr);
+    EXPECT_EQ(manager.GetFlverFileCap(nullptr, nullptr, 0), nullptr);
 }
 
 // ---- World, quality and shutdown against the model factory --------------------------------------
@@ -592,6 +593,8 @@ protected:
 
 TEST_F(AppResourceManagerServiceTest, InitializeReturnsOnlyOnceTheRegulationReadHasEnded) {
     // No regulation file: the read fails, and Initialize has waited for that.
+    // Initialize's wait has no bound: a read of the same path must be seen to end first.
+    ASSERT_TRUE(WholeReadEnds(AppResourceManagerBase::kRegulationPath));
     manager.Initialize(heaps.global.Allocator());
     RegulationResourceObject* regulation = static_cast<RegulationResourceObject*>(manager.GetRegulationHolder().Get());
     ASSERT_NE(regulation, nullptr);
@@ -608,6 +611,7 @@ TEST_F(AppResourceManagerServiceTest, TheRegulationServesTablesAndMessagesUntilS
                                        ZKTest::WriteRegulationBinder({{"PadRumbleParam.param", table},
                                                                       {"talk.fmg", message, true}})
                                            .bytes));
+    ASSERT_TRUE(WholeReadEnds(AppResourceManagerBase::kRegulationPath));
     manager.Initialize(nullptr);
     ASSERT_EQ(manager.GetRegulationHolder().Get()->GetLoadState(), kResourceLoadLoaded);
     BinderMemoryReader* binder = RegulationBinderHooks::GetRegulationBinder();

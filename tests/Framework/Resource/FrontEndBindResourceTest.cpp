@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Fixtures/Binder4Writer.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/TpfWriter.h"
 #include "Framework/Source/Resource/FeBindResourceFileResourceObject.h"
@@ -27,6 +28,28 @@ public:
     void* Allocate(zk_size_t) override { return nullptr; }
     void* AllocateAligned(zk_size_t, zk_size_t) override { return nullptr; }
 };
+
+// Records the largest block asked for and refuses any over 1 MiB, so a size taken on trust from a
+// binder shows without being allocated.
+class LargestRequestAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    LargestRequestAllocator() : ZKForwardingAllocatorTo(ZKKR::GetFallbackHeap()) {}
+    void* Allocate(zk_size_t size) override { return Note(size) ? GetTarget()->Allocate(size) : nullptr; }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Note(size) ? GetTarget()->AllocateAligned(size, alignment) : nullptr;
+    }
+    zk_size_t largest = 0;
+
+private:
+    bool Note(zk_size_t size) {
+        if (size > largest) largest = size;
+        return size <= (1u << 20);
+    }
+};
+
+void Put64(Bytes& bytes, size_t at, zk_uint64 value) {
+    for (int i = 0; i < 8; ++i) bytes[at + i] = static_cast<zk_uint8>(value >> (8 * i));
+}
 
 class FrontEndBindTest : public ::testing::Test {
 protected:
@@ -102,6 +125,32 @@ TEST_F(FrontEndBindTest, FailsWithoutAReadableLayoutButKeepsItsTexturesUntilRele
 
     EXPECT_FALSE(Read(bind, ZKTest::MakeSingleTpf("x")));  // not a binder
     EXPECT_FALSE(bind->OnFileRead(nullptr, 0));
+}
+
+TEST_F(FrontEndBindTest, SkipsALayoutWhoseStatedSizeItsStoredBytesCannotDeliver) {
+    // A layout whose stored bytes pass the data block, and a compressed one whose few stored bytes
+    // could never inflate to its stated size: each states 3.75 GiB, and neither may size a block.
+    ZKTest::Binder4Writer writer;
+    writer.AddEntry("menu\\past.flo", Bytes(40, 1), ZKTest::kBinder4EntryPresent, 0);
+    writer.AddEntry("menu\\packed.flo", Bytes(400, 2),
+                    ZKTest::kBinder4EntryPresent | ZKTest::kBinder4EntryCompressed, 1);
+    writer.AddEntry("menu\\good.flo", Bytes(30, 3), ZKTest::kBinder4EntryPresent, 2);
+    ZKTest::Binder4File file = writer.Build();
+    const size_t storedField = 8, uncompressedField = 16;
+    Put64(file.bytes, 64 + 0 * size_t(file.entrySize) + storedField, 0xF0000000u);
+    Put64(file.bytes, 64 + 0 * size_t(file.entrySize) + uncompressedField, 0xF0000000u);
+    Put64(file.bytes, 64 + 1 * size_t(file.entrySize) + uncompressedField, 0xF0000000u);
+
+    LargestRequestAllocator recording;
+    ResourceObjectRef holder;
+    FeBindResourceFileResourceObject* bind =
+        new (ZKKR::GetFallbackHeap()) FeBindResourceFileResourceObject(u"menu:/a.fbnd", nullptr, &recording);
+    holder.Assign(bind);
+    ASSERT_TRUE(Read(bind, file.bytes));
+    ASSERT_EQ(bind->GetLayoutCount(), 1u);
+    EXPECT_EQ(bind->GetLayout(0)->GetSize(), 30u);
+    EXPECT_EQ(bind->GetMemorySize(kResourceMemoryMain), 30u);
+    EXPECT_LT(recording.largest, zk_size_t(1) << 16);
 }
 
 TEST_F(FrontEndBindTest, MemoryVariantReadsTheSourceWhenItsContentFitsTwoMebibytes) {

@@ -14,6 +14,7 @@
 #include "Framework/Source/Resource/TextureFileResourceObject.h"
 #include "Framework/Source/Resource/TextureResourceObject.h"
 #include "Framework/Source/Resource/TpfFileCap.h"
+#include "FileLoadingTestSupport.h"
 #include "ResourceObjectTestSupport.h"
 #include "TextureTestSupport.h"
 
@@ -105,6 +106,44 @@ TEST(TpfReader, WalksEntriesPastTheirExtraRecordsAndRefusesWhatDoesNotFit) {
     ZKGR::ZKTextureBuilder_TPF boastingBuilder(boasting.data(), static_cast<zk_uint32>(boasting.size()));
     EXPECT_EQ(boastingBuilder.GetTextureCount(), (boasting.size() - 16) / 20);
     EXPECT_STREQ(boastingBuilder.GetEntryName(), "one");
+}
+
+TEST(TpfReader, AnEntryWhoseExtraRecordsRunOffTheEndHidesEveryLaterOneOnly) {
+    TpfEntrySpec second = Entry("b", ZKTest::kTpfType2D, 200);  // room for more records
+    second.extras = {Bytes(4, 1)};
+    Bytes tpf = ZKTest::WriteTpf({Entry("a", ZKTest::kTpfType2D, 4), second});
+    for (int i = 8; i < 12; ++i) tpf[i] = 0xFF;                    // a count past the records
+    for (int i = 16 + 20 + 16; i < 16 + 20 + 20; ++i) tpf[i] = 0xFF;  // b's extra-record count
+    ZKGR::ZKTextureBuilder_TPF builder(tpf.data(), static_cast<zk_uint32>(tpf.size()));
+    const zk_uint32 count = builder.GetTextureCount();
+    ASSERT_GT(count, 3u);
+    // Asked in any order, the answers stay those of a walk from the first entry.
+    const zk_uint32 order[] = {2, 0, 1, count - 1, 0, 2, 1};
+    for (zk_uint32 index : order) {
+        ASSERT_TRUE(builder.SelectEntry(index));
+        const bool present = index < 2;
+        EXPECT_EQ(builder.GetTextureType(), present ? 0 : -1) << index;
+        if (present) {
+            EXPECT_STREQ(builder.GetEntryName(), index == 0 ? "a" : "b");
+        } else {
+            EXPECT_EQ(builder.GetEntryName(), nullptr) << index;
+        }
+    }
+}
+
+TEST_F(TextureResourceTest, ATextureNameIsCutTo31CharactersAndOneLongerThanTheReaderTakesIsMissing) {
+    // Only 31 characters of a name are kept, so a name of any length must not need a block of
+    // its own length on the temporary heap: a full one stops the program. The reader hands out
+    // names of up to 256 bytes with their terminator; a longer one names no texture.
+    FileLoadingTestSupport::AppHeap temporary(kAppHeapTemp, "TempHeap", 64 << 10);
+    Bytes tpf = ZKTest::WriteTpf({Entry(std::string(255, 'k'), ZKTest::kTpfType2D, 8),
+                                  Entry(std::string(256, 'm'), ZKTest::kTpfType2D, 8),
+                                  Entry(std::string(100000, 'n'), ZKTest::kTpfType2D, 8)});
+    TextureContainer container(ZKKR::GetFallbackHeap());
+    EXPECT_EQ(ZKTest::PanicText([&] { container.LoadFromTpf(tpf.data(), static_cast<zk_uint32>(tpf.size())); }),
+              "(no panic)");
+    ASSERT_EQ(container.GetTextureCount(), 1u);
+    EXPECT_EQ(std::u16string(container.GetTextureName(0)), std::u16string(31, u'k'));
 }
 
 TEST(TextureFileKind, TakesTheMagicInEitherByteOrder) {

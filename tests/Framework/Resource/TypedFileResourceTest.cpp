@@ -81,6 +81,28 @@ Bytes CopyOf(const Memory& memory) {
     return data != nullptr ? Bytes(data, data + memory.GetSize()) : Bytes();
 }
 
+// A model system that records what the map model resource does with it.
+struct ModelRecord {
+    int created = 0;
+    int adapters = 0;
+    int releasedData = 0;
+    int releasedAdapters = 0;
+    std::vector<std::string> log;
+    AppFlverResourceFactory* factory = nullptr;
+    bool accept = true;
+};
+
+// A font system keeping one set per id; a set is a heap block it frees when the set goes.
+struct FontRecord {
+    std::map<zk_uint32, void*> sets;
+    std::vector<std::string> log;
+    ZKKR::ZKAllocator* heap = nullptr;
+    int live = 0;
+};
+
+ModelRecord* g_models = nullptr;
+FontRecord* g_fonts = nullptr;
+
 class TypedResourceTest : public ServiceTest {
 protected:
     void SetUp() override {
@@ -102,6 +124,8 @@ protected:
         FontSystemHooks::SetFontSystem(nullptr);
         TimeActDataHooks::SetTimeActDataOps(nullptr);
         OrvaneData::SetScriptLoader(nullptr);
+        g_models = nullptr;
+        g_fonts = nullptr;
         binder.Close();
         ServiceTest::TearDown();
     }
@@ -143,6 +167,10 @@ protected:
     BinderMemoryReader binder{nullptr};
     Bytes image;
     std::vector<ResourceObject*> resources;
+    // The recording stand-ins' records live as long as the fixture: a test that stops at a failed
+    // assertion leaves its hooks installed until TearDown has released the resources using them.
+    ModelRecord models;
+    FontRecord fonts;
 };
 
 TEST_F(TypedResourceTest, ATableInTheBinderIsReferredToUnderAnyFolderOrMountWithoutAFileRead) {
@@ -262,9 +290,12 @@ TEST_F(TypedResourceTest, EventFilesComeFromTheBinderOrAsACopyOfTheirFile) {
     EXPECT_NE(armor->GetEventData()->GetEvd().FindEvent(5), nullptr);
 
     auto* broken = Make<EventMakerExResourceObject>(u"title:/Broken.emevd", nullptr, heap);
+    const int live = data.Live();
     Load(broken);
     EXPECT_EQ(broken->GetLoadState(), kResourceLoadFailed);
     EXPECT_EQ(broken->GetEventData()->GetData(), nullptr);
+    // The refused file's copy is not kept while the failed resource waits to be unloaded.
+    EXPECT_EQ(data.Live(), live);
 
     weapon->Unload();
     armor->Unload();
@@ -304,17 +335,6 @@ TEST_F(TypedResourceTest, TheRegulationResourceInstallsItsBinderWhileLoaded) {
     EXPECT_EQ(fileData->GetAllocatedBlockCount(), blocks);
 }
 
-// A model system that records what the map model resource does with it.
-struct ModelRecord {
-    int created = 0;
-    int adapters = 0;
-    int releasedData = 0;
-    int releasedAdapters = 0;
-    std::vector<std::string> log;
-    AppFlverResourceFactory* factory = nullptr;
-    bool accept = true;
-};
-ModelRecord* g_models = nullptr;
 int g_modelToken = 0;
 int g_adapterToken = 0;
 
@@ -344,7 +364,7 @@ const FlverModelOps kRecordingModels = {
 };
 
 TEST_F(TypedResourceTest, AMapModelHoldsDataAndAdapterOrNothingWhenRefused) {
-    ModelRecord record;
+    ModelRecord& record = models;
     g_models = &record;
     FlverModelHooks::SetFlverModelOps(&kRecordingModels);
     WriteFile("m10_00.flv", Garbage(64));
@@ -380,15 +400,6 @@ TEST_F(TypedResourceTest, WithoutAModelSystemModelsFail) {
     Load(model);
     EXPECT_EQ(model->GetLoadState(), kResourceLoadFailed);
 }
-
-// A font system keeping one set per id; a set is a heap block it frees when the set goes.
-struct FontRecord {
-    std::map<zk_uint32, void*> sets;
-    std::vector<std::string> log;
-    ZKKR::ZKAllocator* heap = nullptr;
-    int live = 0;
-};
-FontRecord* g_fonts = nullptr;
 
 void DestroyFontSet(void* set) {
     g_fonts->heap->Free(set);
@@ -428,7 +439,7 @@ const FontSystemOps kRecordingFonts = {
 };
 
 TEST_F(TypedResourceTest, FontBindersReplaceTheSetUnderTheirIdAndReportItsSize) {
-    FontRecord record;
+    FontRecord& record = fonts;
     g_fonts = &record;
     WriteFile("font_a.fontbnd", Bytes(30, 'F'));
     WriteFile("font_b.fontbnd", Bytes(50, 'F'));
