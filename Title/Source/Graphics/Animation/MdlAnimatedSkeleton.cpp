@@ -5,8 +5,11 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationControl.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+
+static_assert(MdlAnimatedSkeleton::kScratchHeapId == kAppHeapTemp, "large scratch poses live on the application's TempHeap");
 
 namespace MdlAnimatedSkeletonDetail {
 
