@@ -106,7 +106,7 @@ void AniFileContainer::ReleaseAnimations(MdlSkeleton* skeleton) {
     for (zk_size_t i = m_cache.size(); i-- > 0;) {
         CacheEntry entry = m_cache[i];
         if (entry.skeleton != skeleton) continue;
-        m_cache.EraseBytes(m_cache.begin() + i, m_cache.begin() + i + 1);
+        m_cache.erase(m_cache.begin() + i);
         entry.adapter->Unref();
         entry.skeleton->Unref();
     }

@@ -104,7 +104,7 @@ void MdlAnimatedSkeleton::AddControl(MdlAnimationControl* control) {
 void MdlAnimatedSkeleton::RemoveControl(MdlAnimationControl* control) {
     for (MdlAnimationControl** it = m_controls.begin(); it != m_controls.end(); ++it) {
         if (*it != control) continue;
-        m_controls.EraseBytes(it, it + 1);
+        m_controls.erase(it);
         control->Unref();
         return;
     }
@@ -114,8 +114,8 @@ void MdlAnimatedSkeleton::RemoveAllControls() {
     // Released from a copy of the pointers' positions one by one, so a control's destruction never
     // sees a half-emptied array.
     while (!m_controls.empty()) {
-        MdlAnimationControl* control = m_controls.end()[-1];
-        m_controls.EraseBytes(m_controls.end() - 1, m_controls.end());
+        MdlAnimationControl* control = m_controls.back();
+        m_controls.pop_back();
         control->Unref();
     }
 }
