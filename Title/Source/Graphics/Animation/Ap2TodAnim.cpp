@@ -364,7 +364,8 @@ bool Ap2TodAnim::Sample(Vector4* position, Vector4* rotation, Vector4* scale, bo
     if ((!animated && !force) || m_keyCount < 1) return true;
 
     const zk_int32 k = m_currentKey;
-    if (k > 0 && k < m_keyCount && m_time < GetKeyFrame(k)) {
+    // m_currentKeyFrame is GetKeyFrame(k), kept with the key by Seek and Advance.
+    if (k > 0 && k < m_keyCount && m_time < m_currentKeyFrame) {
         const Ap2Key a = GetKey(k - 1);
         const Ap2Key b = GetKey(k);
         const float span = static_cast<float>(b.frame) - static_cast<float>(a.frame);
