@@ -3,28 +3,22 @@
 // BM_MixerSamplePose: an animated skeleton with three Ap2 controls (two normal, one additive) over
 // one 60-object animation (key format 8, three keys per object), stepped by one 30 Hz frame and
 // sampled into one pose. 60 bones is above the temporary heap's 50-bone limit, so the scratch pose
-// comes from heap 14. The Ap2 classes come with the animation-file half of the module; where they
-// are not in the tree yet the benchmark reports that and skips.
+// comes from heap 14.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Fixtures/ScriptedAnimation.h"
-#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/ModelBonePose.h"
-
-// ZK_ANIMATION_BENCH_AP2 comes from bench/CMakeLists.txt when the Ap2 classes are in the tree (a
-// definition on the command line, so a compiler cache cannot hand back the other variant).
-#ifdef ZK_ANIMATION_BENCH_AP2
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/Ap2Writer.h"
+#include "Fixtures/ScriptedAnimation.h"
 #include "Title/Source/Graphics/Animation/AniFileAnimation.h"
 #include "Title/Source/Graphics/Animation/Ap2AnimFile.h"
 #include "Title/Source/Graphics/Animation/MdlAnimatedSkeleton.h"
 #include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
-#endif
+#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/ModelBonePose.h"
 
 namespace AnimationBench {
 
@@ -61,7 +55,6 @@ void BM_PoseResolveAllDirty(benchmark::State& state) {
 }
 BENCHMARK(BM_PoseResolveAllDirty);
 
-#ifdef ZK_ANIMATION_BENCH_AP2
 // One object per bone ("Bone<i>", "Root" for bone 0), keys at frames 0, 15 and 30 moving and
 // turning each bone a little.
 ZKTest::Ap2AnimationDescription MakeAnimation(float phase) {
@@ -85,10 +78,8 @@ ZKTest::Ap2AnimationDescription MakeAnimation(float phase) {
     }
     return a;
 }
-#endif
 
 void BM_MixerSamplePose(benchmark::State& state) {
-#ifdef ZK_ANIMATION_BENCH_AP2
     ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
     MdlSkeleton* skeleton = MakeSkeleton();
     std::vector<ZKTest::Bytes> images;
@@ -122,11 +113,6 @@ void BM_MixerSamplePose(benchmark::State& state) {
     for (AniFileAnimationAdapter* adapter : adapters) adapter->Unref();
     for (Ap2AnimFileSingle* file : files) ZKKR::DeleteObject(file, heap);
     skeleton->Unref();
-#else
-    state.SkipWithError("the Ap2 animation classes are not in this tree");
-    for (auto _ : state) {
-    }
-#endif
 }
 BENCHMARK(BM_MixerSamplePose);
 

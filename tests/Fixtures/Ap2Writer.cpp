@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+
 namespace ZKTest {
 
 namespace Ap2WriterDetail {
@@ -12,14 +14,9 @@ zk_uint32 Append(Bytes& out, zk_size_t size) {
     return at;
 }
 
-void Put16(Bytes& out, zk_uint32 at, zk_uint32 value) {
-    out[at] = static_cast<zk_uint8>(value);
-    out[at + 1] = static_cast<zk_uint8>(value >> 8);
-}
+void Put16(Bytes& out, zk_uint32 at, zk_uint32 value) { ZKUT::StoreLittleEndian16(out.data() + at, static_cast<zk_uint16>(value)); }
 
-void Put32(Bytes& out, zk_uint32 at, zk_uint32 value) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<zk_uint8>(value >> (8 * i));
-}
+void Put32(Bytes& out, zk_uint32 at, zk_uint32 value) { ZKUT::StoreLittleEndian32(out.data() + at, value); }
 
 void PutFloat(Bytes& out, zk_uint32 at, float value) {
     zk_uint32 bits;

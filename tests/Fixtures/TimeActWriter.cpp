@@ -14,9 +14,7 @@ zk_uint32 Append(Bytes& out, zk_size_t size) {
     return at;
 }
 
-void Put32(Bytes& out, zk_uint32 at, zk_uint32 value) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<zk_uint8>(value >> (8 * i));
-}
+void Put32(Bytes& out, zk_uint32 at, zk_uint32 value) { ZKUT::StoreLittleEndian32(out.data() + at, value); }
 
 void PutFloat(Bytes& out, zk_uint32 at, float value) {
     zk_uint32 bits;

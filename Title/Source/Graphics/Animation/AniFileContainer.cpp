@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "ClassLibrary/Resource/ResourceName.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Title/Source/Graphics/Animation/AniFileAnimation.h"
@@ -39,12 +40,7 @@ zk_int32 AniFileContainer::ParseAnimationEntryName(const zk_wchar* name) {
     const zk_wchar* end = name + length;
     if (*file != u'a' || end - file < 5) return -1;
     const zk_wchar* extension = end - 4;
-    const char16_t ani[] = u".ani";
-    for (int i = 0; i < 4; ++i) {
-        zk_wchar c = extension[i];
-        if (c >= u'A' && c <= u'Z') c = static_cast<zk_wchar>(c - u'A' + u'a');
-        if (c != ani[i]) return -1;
-    }
+    if (!ResourceName::EqualNoCase(extension, u".ani")) return -1;
     zk_int64 id = 0;
     for (const zk_wchar* p = file + 1; p < extension && *p >= u'0' && *p <= u'9'; ++p) {
         id = id * 10 + (*p - u'0');
@@ -110,7 +106,7 @@ void AniFileContainer::ReleaseAnimations(MdlSkeleton* skeleton) {
     for (zk_size_t i = m_cache.size(); i-- > 0;) {
         CacheEntry entry = m_cache[i];
         if (entry.skeleton != skeleton) continue;
-        m_cache.EraseBytes(m_cache.begin() + i, m_cache.begin() + i + 1);
+        m_cache.erase(m_cache.begin() + i);
         entry.adapter->Unref();
         entry.skeleton->Unref();
     }

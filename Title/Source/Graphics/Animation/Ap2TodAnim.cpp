@@ -4,6 +4,7 @@
 
 #include "Title/Source/Graphics/Animation/Ap2AnimFile.h"
 #include "Title/Source/Graphics/Animation/Ap2Format.h"
+#include "Title/Source/Graphics/Animation/BoneTransform.h"
 
 namespace Ap2TodAnimMath {
 
@@ -18,11 +19,6 @@ inline float PolySin(float x) {
 inline float PolyCos(float x) {
     const float x2 = x * x;
     return 1.0f + x2 * (-0.495348f + x2 * (0.0387826f + x2 * -0.00092458795f));
-}
-
-inline Vector4 QuatMul(const Vector4& a, const Vector4& b) {
-    return Vector4{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                   a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 inline Vector4 Hermite(const Vector4& p0, const Vector4& t0, const Vector4& p1, const Vector4& t1, float u) {
@@ -56,7 +52,7 @@ Vector4 Ap2TodAnim::EulerToQuaternion(const Vector4& angles) {
     const Vector4 qx{s.x, 0.0f, 0.0f, c.x};
     const Vector4 qy{0.0f, s.y, 0.0f, c.y};
     const Vector4 qz{0.0f, 0.0f, s.z, c.z};
-    return Ap2TodAnimMath::QuatMul(Ap2TodAnimMath::QuatMul(qy, qz), qx);
+    return BoneTransformMath::QuatMultiply(BoneTransformMath::QuatMultiply(qy, qz), qx);
 }
 
 Vector4 Ap2TodAnim::UnpackQuaternion(zk_uint32 packed) {
@@ -74,7 +70,7 @@ Vector4 Ap2TodAnim::UnpackQuaternion(zk_uint32 packed) {
 }
 
 Vector4 Ap2TodAnim::Slerp(const Vector4& a, const Vector4& b0, float u) {
-    float dot = a.x * b0.x + a.y * b0.y + a.z * b0.z + a.w * b0.w;
+    float dot = BoneTransformMath::Dot4(a, b0);
     Vector4 b = b0;
     if (dot < 0.0f) {
         b = Ap2TodAnimMath::Scaled(b0, -1.0f);
@@ -91,7 +87,7 @@ Vector4 Ap2TodAnim::Slerp(const Vector4& a, const Vector4& b0, float u) {
         wb = std::sin(u * theta) * inv;
     }
     Vector4 q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
-    const float length2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    const float length2 = BoneTransformMath::Dot4(q, q);
     if (length2 > 0.0f) q = Ap2TodAnimMath::Scaled(q, 1.0f / std::sqrt(length2));
     return q;
 }
@@ -368,7 +364,8 @@ bool Ap2TodAnim::Sample(Vector4* position, Vector4* rotation, Vector4* scale, bo
     if ((!animated && !force) || m_keyCount < 1) return true;
 
     const zk_int32 k = m_currentKey;
-    if (k > 0 && k < m_keyCount && m_time < GetKeyFrame(k)) {
+    // m_currentKeyFrame is GetKeyFrame(k), kept with the key by Seek and Advance.
+    if (k > 0 && k < m_keyCount && m_time < m_currentKeyFrame) {
         const Ap2Key a = GetKey(k - 1);
         const Ap2Key b = GetKey(k);
         const float span = static_cast<float>(b.frame) - static_cast<float>(a.frame);

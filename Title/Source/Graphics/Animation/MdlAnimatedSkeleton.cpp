@@ -5,8 +5,11 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationControl.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+
+static_assert(MdlAnimatedSkeleton::kScratchHeapId == kAppHeapTemp, "large scratch poses live on the application's TempHeap");
 
 namespace MdlAnimatedSkeletonDetail {
 
@@ -20,6 +23,28 @@ void AccumulateRotation(Vector4& accumulator, const Vector4& sample, zk_float32 
     accumulator.y += sample.y * s;
     accumulator.z += sample.z * s;
     accumulator.w += sample.w * s;
+}
+
+// acc += f × sample lane by lane (rotation sign-aligned), with the weight summed in the
+// translation's w.
+void AccumulateWeighted(BoneTransform& acc, const BoneTransform& sample, zk_float32 f) {
+    acc.translation.x += sample.translation.x * f;
+    acc.translation.y += sample.translation.y * f;
+    acc.translation.z += sample.translation.z * f;
+    acc.translation.w += f;
+    AccumulateRotation(acc.rotation, sample.rotation, f);
+    acc.scale.x += sample.scale.x * f;
+    acc.scale.y += sample.scale.y * f;
+    acc.scale.z += sample.scale.z * f;
+    acc.scale.w += sample.scale.w * f;
+}
+
+// An accumulated transform divided by its summed weight: translation w 1, rotation normalised.
+void DivideByWeight(BoneTransform& acc) {
+    zk_float32 inv = 1.0f / acc.translation.w;
+    acc.translation = {acc.translation.x * inv, acc.translation.y * inv, acc.translation.z * inv, 1.0f};
+    acc.scale = {acc.scale.x * inv, acc.scale.y * inv, acc.scale.z * inv, acc.scale.w * inv};
+    acc.rotation = QuatNormalizeOrIdentity(acc.rotation);
 }
 
 // normalise((1 − f) × identity ± f × q), the sign taken from q's w (positive adds).
@@ -79,7 +104,7 @@ void MdlAnimatedSkeleton::AddControl(MdlAnimationControl* control) {
 void MdlAnimatedSkeleton::RemoveControl(MdlAnimationControl* control) {
     for (MdlAnimationControl** it = m_controls.begin(); it != m_controls.end(); ++it) {
         if (*it != control) continue;
-        m_controls.EraseBytes(it, it + 1);
+        m_controls.erase(it);
         control->Unref();
         return;
     }
@@ -89,8 +114,8 @@ void MdlAnimatedSkeleton::RemoveAllControls() {
     // Released from a copy of the pointers' positions one by one, so a control's destruction never
     // sees a half-emptied array.
     while (!m_controls.empty()) {
-        MdlAnimationControl* control = m_controls.end()[-1];
-        m_controls.EraseBytes(m_controls.end() - 1, m_controls.end());
+        MdlAnimationControl* control = m_controls.back();
+        m_controls.pop_back();
         control->Unref();
     }
 }
@@ -155,32 +180,15 @@ void MdlAnimatedSkeleton::BlendWeighted(BoneTransform* pose, BoneTransform* scra
         control->SamplePose(scratch, weights, flag);
         for (zk_uint32 j = 0; j < count; ++j) {
             if (!(weights[j] > 0.0f)) continue;
-            zk_float32 f = weights[j] * control->m_weight;
-            BoneTransform& acc = pose[j];
-            const BoneTransform& s = scratch[j];
-            acc.translation.x += s.translation.x * f;
-            acc.translation.y += s.translation.y * f;
-            acc.translation.z += s.translation.z * f;
-            acc.translation.w += f;
-            AccumulateRotation(acc.rotation, s.rotation, f);
-            acc.scale.x += s.scale.x * f;
-            acc.scale.y += s.scale.y * f;
-            acc.scale.z += s.scale.z * f;
-            acc.scale.w += s.scale.w * f;
+            AccumulateWeighted(pose[j], scratch[j], weights[j] * control->m_weight);
             weights[j] = 0.0f;
         }
     }
     for (zk_uint32 j = 0; j < count; ++j) {
-        BoneTransform& bone = pose[j];
-        zk_float32 sum = bone.translation.w;
-        if (sum >= m_referencePoseThreshold) {
-            zk_float32 inv = 1.0f / sum;
-            bone.translation = {bone.translation.x * inv, bone.translation.y * inv, bone.translation.z * inv, 1.0f};
-            bone.scale = {bone.scale.x * inv, bone.scale.y * inv, bone.scale.z * inv, bone.scale.w * inv};
-            bone.rotation = QuatNormalizeOrIdentity(bone.rotation);
-        } else {
-            bone = reference[j];
-        }
+        if (pose[j].translation.w >= m_referencePoseThreshold)
+            DivideByWeight(pose[j]);
+        else
+            pose[j] = reference[j];
     }
     for (zk_int32 i = 0; i <= lastOther; ++i) {
         MdlAnimationControl* control = m_controls[i];
@@ -221,9 +229,8 @@ void MdlAnimatedSkeleton::BlendSequential(BoneTransform* pose, BoneTransform* sc
 void MdlAnimatedSkeleton::SampleMotionDelta(zk_float32 elapsedSeconds, BoneTransform* out) {
     using namespace MdlAnimatedSkeletonDetail;
     if (m_blendStyle != 0) return;
-    Vector4 normalTranslation = {0.0f, 0.0f, 0.0f, 0.0f};
-    Vector4 normalScale = {0.0f, 0.0f, 0.0f, 0.0f};
-    Vector4 normalRotation = {0.0f, 0.0f, 0.0f, 0.0f};
+    BoneTransform normal;
+    normal.translation = normal.rotation = normal.scale = {0.0f, 0.0f, 0.0f, 0.0f};
     BoneTransform additive = BoneTransform::Identity();
     additive.translation = {0.0f, 0.0f, 0.0f, 0.0f};
     for (zk_size_t i = 0; i < m_controls.size(); ++i) {
@@ -237,30 +244,14 @@ void MdlAnimatedSkeleton::SampleMotionDelta(zk_float32 elapsedSeconds, BoneTrans
         if (control->m_blendMode == kMdlBlendAdditive) {
             ApplyAdditive(additive, delta, v);
         } else {
-            normalTranslation.x += delta.translation.x * v;
-            normalTranslation.y += delta.translation.y * v;
-            normalTranslation.z += delta.translation.z * v;
-            normalTranslation.w += v;
-            normalScale.x += delta.scale.x * v;
-            normalScale.y += delta.scale.y * v;
-            normalScale.z += delta.scale.z * v;
-            normalScale.w += delta.scale.w * v;
-            AccumulateRotation(normalRotation, delta.rotation, v);
+            AccumulateWeighted(normal, delta, v);
         }
     }
-    BoneTransform normal;
-    zk_float32 sum = normalTranslation.w;
-    if (sum > 0.0f) {
-        zk_float32 inv = 1.0f / sum;
-        normal.translation = {normalTranslation.x * inv, normalTranslation.y * inv, normalTranslation.z * inv, 1.0f};
-        normal.scale = {normalScale.x * inv, normalScale.y * inv, normalScale.z * inv, normalScale.w * inv};
-        normal.rotation = QuatNormalizeOrIdentity(normalRotation);
+    if (normal.translation.w > 0.0f) {
+        DivideByWeight(normal);
     } else {
         normal = BoneTransform::Identity();
         normal.translation = {0.0f, 0.0f, 0.0f, 0.0f};
     }
-    BoneTransform result = Compose(normal, additive);
-    result.scale = {normal.scale.x * additive.scale.x, normal.scale.y * additive.scale.y, normal.scale.z * additive.scale.z,
-                    normal.scale.w * additive.scale.w};
-    *out = result;
+    *out = Compose(normal, additive);
 }

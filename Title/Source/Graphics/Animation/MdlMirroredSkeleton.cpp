@@ -17,6 +17,13 @@ void ApplySigns(BoneTransform& t, zk_uint32 flags) {
     if (flags & 32u) t.translation.z = -t.translation.z;
 }
 
+// The bone whose reference a bone mirrors against: its pair when it has a valid one, else itself.
+zk_uint32 PairOf(const MdlMirrorEntry& entry, zk_uint32 bone, zk_uint32 count) {
+    return entry.kind == 1 && entry.pairIndex >= 0 && static_cast<zk_uint32>(entry.pairIndex) < count
+               ? static_cast<zk_uint32>(entry.pairIndex)
+               : bone;
+}
+
 }  // namespace MdlMirroredSkeletonDetail
 
 MdlMirroredSkeleton::MdlMirroredSkeleton(ZKKR::ZKAllocator* allocator)
@@ -85,8 +92,7 @@ void MdlMirroredSkeleton::MirrorPose(BoneTransform* pose, zk_float32* weights, z
     for (zk_uint32 i = 0; i < count; ++i) {
         if (weights != nullptr && !(weights[i] > 0.0f)) continue;
         const MdlMirrorEntry& entry = m_entries[i];
-        zk_uint32 pair = i;
-        if (entry.kind == 1 && entry.pairIndex >= 0 && static_cast<zk_uint32>(entry.pairIndex) < count) pair = entry.pairIndex;
+        const zk_uint32 pair = MdlMirroredSkeletonDetail::PairOf(entry, i, count);
         pose[i] = MirrorTransform(pose[i], reference[pair], reference[i], entry.signFlags, mode);
     }
 }
@@ -96,8 +102,7 @@ BoneTransform MdlMirroredSkeleton::MirrorMotionDelta(const BoneTransform& delta,
     zk_int32 master = m_skeleton->m_masterBoneIndex;
     if (master < 0 || static_cast<zk_uint32>(master) >= m_entryCount) return delta;
     const MdlMirrorEntry& entry = m_entries[master];
-    zk_int32 pair = master;
-    if (entry.kind == 1 && entry.pairIndex >= 0 && static_cast<zk_uint32>(entry.pairIndex) < m_entryCount) pair = entry.pairIndex;
+    const zk_uint32 pair = MdlMirroredSkeletonDetail::PairOf(entry, static_cast<zk_uint32>(master), m_entryCount);
     const BoneTransform* reference = m_skeleton->m_referencePose;
     return MirrorTransform(delta, reference[pair], reference[master], entry.signFlags, mode);
 }

@@ -7,25 +7,10 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Resource/ResourceName.h"
 #include "Title/Source/Graphics/Animation/MdlObj.h"
 
 namespace MdlSkeletonDetail {
-
-zk_wchar FoldCase(zk_wchar c) { return (c >= u'A' && c <= u'Z') ? static_cast<zk_wchar>(c - u'A' + u'a') : c; }
-
-bool EqualNoCase(const zk_wchar* a, const zk_wchar* b) {
-    for (;; ++a, ++b) {
-        if (FoldCase(*a) != FoldCase(*b)) return false;
-        if (*a == 0) return true;
-    }
-}
-
-zk_size_t WideLength(const zk_wchar* s) {
-    zk_size_t n = 0;
-    if (s != nullptr)
-        while (s[n] != 0) ++n;
-    return n;
-}
 
 const zk_wchar kRootName[] = u"Root";
 const zk_wchar kMasterName[] = u"Master";
@@ -181,7 +166,7 @@ bool MdlSkeleton::BuildFromModel(const Flver::MdlObj& boneList, const Flver::Mdl
         }
         m_bones[i] = {source.parentIndex, source.firstChildIndex, source.nextSiblingIndex, kEmpty};
         m_referencePose[i] = FromMatrix34(boneMatrices.matrices[i]);
-        nameChars += WideLength(source.name) + 1;
+        nameChars += ResourceName::Length(source.name) + 1;
     }
     if (!HierarchyIsFinite(m_bones, count, m_allocator)) {
         Release();
@@ -194,7 +179,7 @@ bool MdlSkeleton::BuildFromModel(const Flver::MdlObj& boneList, const Flver::Mdl
     }
     zk_wchar* cursor = m_nameBlock;
     for (zk_uint32 i = 0; i < count; ++i) {
-        zk_size_t length = WideLength(boneList.bones[i].name);
+        zk_size_t length = ResourceName::Length(boneList.bones[i].name);
         if (length != 0) std::memcpy(cursor, boneList.bones[i].name, sizeof(zk_wchar) * length);
         cursor[length] = 0;
         m_bones[i].name = cursor;
@@ -213,7 +198,7 @@ bool MdlSkeleton::BuildSingleBone(const zk_wchar* name, const BoneTransform& tra
     Release();
     m_bones = static_cast<MdlSkeletonBone*>(m_allocator->Allocate(sizeof(MdlSkeletonBone)));
     m_referencePose = static_cast<BoneTransform*>(m_allocator->AllocateAligned(sizeof(BoneTransform), 16));
-    zk_size_t length = WideLength(name);
+    zk_size_t length = ResourceName::Length(name);
     m_nameBlock = static_cast<zk_wchar*>(m_allocator->Allocate(sizeof(zk_wchar) * (length + 1)));
     if (m_bones == nullptr || m_referencePose == nullptr || m_nameBlock == nullptr) {
         Release();
@@ -233,7 +218,7 @@ zk_int32 MdlSkeleton::FindBoneIndex(const zk_wchar* name) const {
     using namespace MdlSkeletonDetail;
     if (name == nullptr) return -1;
     for (zk_uint32 i = 0; i < m_boneCount; ++i)
-        if (EqualNoCase(m_bones[i].name, name)) return static_cast<zk_int32>(i);
-    if (EqualNoCase(name, kDefaultBodyName)) return FindBoneIndex(kRootName);
+        if (ResourceName::EqualNoCase(m_bones[i].name, name)) return static_cast<zk_int32>(i);
+    if (ResourceName::EqualNoCase(name, kDefaultBodyName)) return FindBoneIndex(kRootName);
     return -1;
 }

@@ -85,17 +85,7 @@ void ModelBonePose::UpdateModel(zk_int32 bone) {
     while (depth > 0) {
         zk_int32 b = path[--depth];
         zk_int32 p = bones[b].parentIndex;
-        if (p < 0) {
-            model[b] = local[b];
-        } else {
-            const BoneTransform& parent = model[p];
-            Vector4 moved = BoneTransformMath::Rotate(parent.rotation, local[b].translation);
-            model[b].translation = {parent.translation.x + moved.x, parent.translation.y + moved.y,
-                                    parent.translation.z + moved.z, parent.translation.w};
-            model[b].rotation = BoneTransformMath::QuatMultiply(parent.rotation, local[b].rotation);
-            model[b].scale = {parent.scale.x * local[b].scale.x, parent.scale.y * local[b].scale.y,
-                              parent.scale.z * local[b].scale.z, parent.scale.w * local[b].scale.w};
-        }
+        model[b] = p < 0 ? local[b] : BoneTransformMath::Compose(model[p], local[b]);
         m_boneFlags[b] &= static_cast<zk_uint8>(~kModelStale);
     }
 }
@@ -135,10 +125,7 @@ void ModelBonePose::ResolveChain(zk_int32 first, zk_uint8 bit) {
     pending[top++] = static_cast<zk_uint16>(first);
     while (top > 0) {
         for (zk_int32 b = pending[--top]; b >= 0; b = bones[b].firstChildIndex) {
-            if (bit == kModelStale)
-                UpdateModel(b);
-            else
-                UpdateLocal(b);
+            UpdateBone(b, bit);
             // A built skeleton's link graph has no cycle, so fewer siblings than bones are pending.
             if (bones[b].nextSiblingIndex >= 0 && top < m_boneCount) pending[top++] = static_cast<zk_uint16>(bones[b].nextSiblingIndex);
         }
@@ -159,29 +146,28 @@ void ModelBonePose::MarkChain(zk_int32 first, zk_uint8 clearBits, zk_uint8 setBi
     }
 }
 
-void ModelBonePose::Resolve(zk_int32 bone) {
-    if (!(m_poseFlags & kModelStale)) return;
-    if (bone < 0) {
-        for (zk_uint32 i = 0; i < m_boneCount; ++i)
-            if (m_boneFlags[i] & kModelStale) UpdateModel(static_cast<zk_int32>(i));
-        m_poseFlags &= static_cast<zk_uint8>(~kModelStale);
-        return;
-    }
-    CheckBone(bone);
-    ResolveChain(bone, kModelStale);
+void ModelBonePose::UpdateBone(zk_int32 bone, zk_uint8 bit) {
+    if (bit == kModelStale)
+        UpdateModel(bone);
+    else
+        UpdateLocal(bone);
 }
 
-void ModelBonePose::ResolveLocal(zk_int32 bone) {
-    if (!(m_poseFlags & kLocalStale)) return;
+void ModelBonePose::ResolveStale(zk_int32 bone, zk_uint8 bit) {
+    if (!(m_poseFlags & bit)) return;
     if (bone < 0) {
         for (zk_uint32 i = 0; i < m_boneCount; ++i)
-            if (m_boneFlags[i] & kLocalStale) UpdateLocal(static_cast<zk_int32>(i));
-        m_poseFlags &= static_cast<zk_uint8>(~kLocalStale);
+            if (m_boneFlags[i] & bit) UpdateBone(static_cast<zk_int32>(i), bit);
+        m_poseFlags &= static_cast<zk_uint8>(~bit);
         return;
     }
     CheckBone(bone);
-    ResolveChain(bone, kLocalStale);
+    ResolveChain(bone, bit);
 }
+
+void ModelBonePose::Resolve(zk_int32 bone) { ResolveStale(bone, kModelStale); }
+
+void ModelBonePose::ResolveLocal(zk_int32 bone) { ResolveStale(bone, kLocalStale); }
 
 void ModelBonePose::MarkAll(zk_uint8 clearBits, zk_uint8 setBits) {
     for (zk_uint32 i = 0; i < m_boneCount; ++i) m_boneFlags[i] = static_cast<zk_uint8>((m_boneFlags[i] & ~clearBits) | setBits);

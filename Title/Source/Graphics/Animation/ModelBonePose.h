@@ -54,6 +54,10 @@ private:
     zk_uint16* PathSlots() const;
     void UpdateModel(zk_int32 bone);
     void UpdateLocal(zk_int32 bone);
+    // bit kModelStale: UpdateModel; kLocalStale: UpdateLocal.
+    void UpdateBone(zk_int32 bone, zk_uint8 bit);
+    // Resolve and ResolveLocal for one staleness bit.
+    void ResolveStale(zk_int32 bone, zk_uint8 bit);
     void ResolveChain(zk_int32 first, zk_uint8 bit);
     void MarkChain(zk_int32 first, zk_uint8 clearBits, zk_uint8 setBits);
 

@@ -160,6 +160,15 @@ bool CheckFirstSet(const Image& image, zk_uint32 at, Counts* counts) {
     return true;
 }
 
+// The fields both walks report for the event they stop at.
+void Describe(TimeActEventIterator* it, const TimeActEventRecord* event, const TimeActTrackRecord* track) {
+    it->type = event != nullptr ? event->type : -1;
+    it->parameters = event != nullptr ? event->parameters : nullptr;
+    it->parameterBytes = event != nullptr ? event->parameterBytes : 0;
+    it->event = event;
+    it->track = track;
+}
+
 }  // namespace TimeActDataFormat
 
 TimeActData::TimeActData(ZKKR::ZKAllocator* allocator)
@@ -355,13 +364,9 @@ TimeActEventIterator* TimeActData::NextEventInRange(const TimeActTrackRecord* tr
         const bool moving = from != to;
         it->entered = moving && (start >= from || (start == 0.0f && from == 0.0f));
         it->left = moving && to >= end;
-        it->type = event != nullptr ? event->type : -1;
-        it->parameters = event != nullptr ? event->parameters : nullptr;
-        it->parameterBytes = event != nullptr ? event->parameterBytes : 0;
+        TimeActDataFormat::Describe(it, event, track);
         it->from = from;
         it->to = to;
-        it->event = event;
-        it->track = track;
         it->index = i + 1;
         return it;
     }
@@ -374,12 +379,7 @@ TimeActEventIterator* TimeActData::NextEvent(const TimeActAnimationRecord* anima
     while (it->trackIndex < animation->trackCount) {
         const TimeActTrackRecord* track = &animation->tracks[it->trackIndex];
         if (it->index < track->eventCount) {
-            const TimeActEventRecord* event = track->events[it->index++];
-            it->type = event != nullptr ? event->type : -1;
-            it->parameters = event != nullptr ? event->parameters : nullptr;
-            it->parameterBytes = event != nullptr ? event->parameterBytes : 0;
-            it->event = event;
-            it->track = track;
+            TimeActDataFormat::Describe(it, track->events[it->index++], track);
             return it;
         }
         ++it->trackIndex;

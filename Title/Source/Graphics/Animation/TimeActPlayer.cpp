@@ -58,7 +58,7 @@ bool TimeActPlayer::IsReady() const {
 bool TimeActPlayer::Start(zk_int32 animationId) {
     Stop();
     if (!IsReady() || m_handler == nullptr) return false;
-    if (!m_currentAnimations.TryReserve(m_data.size() * sizeof(const TimeActAnimationRecord*))) return false;
+    if (!m_currentAnimations.TryReserveElements(m_data.size())) return false;
     for (const TimeActData* data : m_data) {
         const TimeActAnimationRecord* animation = data->FindAnimation(animationId);
         if (animation == nullptr || !m_handler->IsEnabled(animation)) {
