@@ -10,25 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
-#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "Fixtures/CappedAllocator.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 
 namespace BinderMemoryReaderFuzz {
-
-// The system heap, but blocks above 1 MiB are refused, as a small application heap would.
-class CappedAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
-public:
-    CappedAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
-    void* Allocate(zk_size_t size) override { return size > kCap ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        return size > kCap ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
-    }
-
-private:
-    static constexpr zk_size_t kCap = 1u << 20;
-};
 
 // Touches the first and last byte of a range so the sanitizer checks that it lies inside a block.
 void Touch(const void* data, zk_uint64 size) {
@@ -44,7 +30,8 @@ struct Block {
     std::size_t size;
 };
 
-void ReadSelected(BinderMemoryReader& reader, CappedAllocator& heap, std::vector<zk_uint8>& buffer, Block data) {
+void ReadSelected(BinderMemoryReader& reader, ZKTest::CappedAllocator& heap, std::vector<zk_uint8>& buffer,
+                  Block data) {
     if (!reader.HasEntry()) return;
     reader.GetEntrySize();
     // The stored bytes start inside the data block (or at its end, for an empty entry).
@@ -77,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<zk_uint8> header(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(headerLength));
     const std::vector<zk_uint8> rest(image.begin() + static_cast<std::ptrdiff_t>(headerLength), image.end());
 
-    static BinderMemoryReaderFuzz::CappedAllocator heap;
+    static ZKTest::CappedAllocator heap;
     BinderMemoryReader reader(&heap);
     const bool opened =
         split ? reader.OpenSplit(header.data(), static_cast<zk_uint32>(header.size()), rest.data(),

@@ -7,31 +7,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
-#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "Fixtures/CappedAllocator.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 
 namespace RegulationEntryFuzz {
 
-// The system heap, but blocks above 1 MiB are refused, as a small application heap would.
-class CappedAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
-public:
-    CappedAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
-    void* Allocate(zk_size_t size) override { return size > kCap ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        return size > kCap ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
-    }
-
-private:
-    static constexpr zk_size_t kCap = 1u << 20;
-};
-
 volatile zk_uint8 g_sink;
 
-void Check(const std::uint8_t* image, std::size_t size, const std::u16string& path, CappedAllocator& heap) {
+void Check(const std::uint8_t* image, std::size_t size, const std::u16string& path,
+           ZKTest::CappedAllocator& heap) {
     RegulationBinderHooks::RegulationEntry entry(&heap);
     switch (RegulationBinderHooks::LookUp(path.c_str(), entry)) {
         case RegulationBinderHooks::kRegulationEntryStored: {
@@ -59,7 +46,7 @@ void Check(const std::uint8_t* image, std::size_t size, const std::u16string& pa
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;
-    RegulationEntryFuzz::CappedAllocator heap;
+    ZKTest::CappedAllocator heap;
     BinderMemoryReader binder(&heap);
     if (!binder.Open(data, static_cast<zk_uint32>(size))) return 0;
     RegulationBinderHooks::SetRegulationBinder(&binder);

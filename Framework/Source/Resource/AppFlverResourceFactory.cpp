@@ -17,8 +17,7 @@ void AppFlverResourceFactory::AddTextureContainer(TextureContainer* container) {
 void AppFlverResourceFactory::RemoveTextureContainer(TextureContainer* container) {
     for (zk_size_t i = 0; i < m_containers.size(); ++i) {
         if (m_containers[i] != container) continue;
-        for (zk_size_t j = i + 1; j < m_containers.size(); ++j) m_containers[j - 1] = m_containers[j];
-        m_containers.pop_back();
+        m_containers.erase(m_containers.begin() + i);
         return;
     }
 }

@@ -107,13 +107,8 @@ AppFgResourceObject* AppResourceManagerBase::GetAppFgResourceObject(const zk_wch
 
 AppFgResourceObject* AppResourceManagerBase::GetAppFgResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
                                                                     zk_uint32 flags) {
-    zk_wchar name[kFgNameMaxLength + 1] = {};
-    const zk_wchar* fileName = FindFileNamePart(path);
-    zk_size_t length = 0;
-    for (; fileName != nullptr && fileName[length] != 0 && length < kFgNameMaxLength; ++length)
-        name[length] = fileName[length];
-    name[length] = 0;
-    StripFileExtension(name);
+    zk_wchar name[kFgNameMaxLength + 1];
+    CopyFileBaseName(path, name, kFgNameMaxLength + 1);
     return GetAppFgResourceObject(path, name, heap, flags);
 }
 

@@ -38,17 +38,12 @@ void EventMakerExResourceObject::DoUnload() {
 
 void EventMakerExResourceObject_ForRegulation::DoLoad() {
     RegulationBinderHooks::RegulationEntry entry(GetFileDataAllocator());
-    switch (RegulationBinderHooks::LookUp(GetPath(), entry)) {
-        case RegulationBinderHooks::kRegulationEntryAbsent:
-            SetCopy(true);
-            FileResourceObject::DoLoad();
-            return;
-        case RegulationBinderHooks::kRegulationEntryStored:
-            SetCopy(false);
-            break;
-        default:
-            SetCopy(true);
-            break;
+    const RegulationBinderHooks::RegulationEntryState state = RegulationBinderHooks::LookUp(GetPath(), entry);
+    // Only the binder's own bytes outlive the look-up: a file read or an inflated copy is copied.
+    SetCopy(state != RegulationBinderHooks::kRegulationEntryStored);
+    if (state == RegulationBinderHooks::kRegulationEntryAbsent) {
+        FileResourceObject::DoLoad();
+        return;
     }
     OnReadComplete(const_cast<void*>(entry.data), entry.size, nullptr);
 }

@@ -48,7 +48,6 @@ void TextureContainerResourceObject::OnUnregistered() { Unpublish(); }
 void TextureContainerResourceObject::DoUnload() {
     Unpublish();
     ReleaseData();
-    ReleaseReadOperation();
 }
 
 ResourceObject* TextureContainerResourceObject::GetPublished(zk_uint32 index) const {
