@@ -75,7 +75,8 @@ AppMemoryManager::AppMemoryManager()
       m_record(AppHeapSizeRecord::Defaults()),
       m_globalAllocator(nullptr),
       m_idTable(nullptr),
-      m_idTableSize(0) {
+      m_idTableSize(0),
+      m_tableInstalled(false) {
     AppMemoryManagerDetail::State& state = AppMemoryManagerDetail::GetState();
     std::lock_guard<std::mutex> lock(state.lock);
     if (state.instance == nullptr) state.instance = this;
@@ -136,6 +137,7 @@ bool AppMemoryManager::CreateHeaps(const AppHeapSizeRecord& record) {
         state.table = m_idTable;
         state.tableSize = m_idTableSize;
         state.managerTable = true;
+        m_tableInstalled = true;
     }
     created = created && RegisterHeap(&m_systemHeap);
 
@@ -173,7 +175,7 @@ void AppMemoryManager::ReleaseHeaps() {
 }
 
 void AppMemoryManager::ReleaseCreated() {
-    if (m_idTable != nullptr) {
+    if (m_tableInstalled) {
         // Only the manager that installed its table puts the default one back.
         AppMemoryManagerDetail::State& state = AppMemoryManagerDetail::GetState();
         std::lock_guard<std::mutex> lock(state.lock);
@@ -182,6 +184,7 @@ void AppMemoryManager::ReleaseCreated() {
         state.table = state.defaultTable;
         state.tableSize = kDefaultIdTableSize;
         state.managerTable = false;
+        m_tableInstalled = false;
     }
     if (m_idTable != nullptr) m_systemHeap.Free(m_idTable);
     m_idTable = nullptr;

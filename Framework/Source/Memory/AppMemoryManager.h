@@ -123,6 +123,8 @@ private:
     ZKKR::ZKAllocator* m_globalAllocator;
     HeapMemory** m_idTable;
     zk_int32 m_idTableSize;
+    // This manager's table (possibly of no entries) is the process's.
+    bool m_tableInstalled;
 };
 
 // The allocator of the heap with that id. Null for ids at or below 0 and at or beyond the table

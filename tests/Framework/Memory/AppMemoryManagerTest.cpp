@@ -199,6 +199,20 @@ TEST_F(AppMemoryManagerTest, SmallObjectFrontsServeSmallRequestsFromPages) {
     EXPECT_EQ(GetHeapAllocator(kAppHeapDebug)->Allocate(0x100000), nullptr);
 }
 
+// A record without an id table still gives the process its table back when the heaps go.
+TEST_F(AppMemoryManagerTest, ARecordWithoutIdTableLeavesTheDefaultTableBehind) {
+    AppHeapSizeRecord record = ZKTest::ScaledHeapSizeRecord();
+    record.idTableSize = 0;
+    {
+        AppMemoryManager manager;
+        ASSERT_TRUE(manager.CreateHeaps(record));
+        EXPECT_EQ(GetHeapAllocator(kAppHeapSystem), nullptr);
+    }
+    EXPECT_EQ(AppMemoryManager::GetIdTableSize(), AppMemoryManager::kDefaultIdTableSize);
+    AppMemoryManager next;
+    EXPECT_TRUE(next.CreateHeaps(ZKTest::ScaledHeapSizeRecord()));
+}
+
 TEST(HeapMemoryTest, HeapsFromParentsGiveTheirBlockBack) {
     AppMemoryManager::SetBlockSource(nullptr);
     void* block = std::malloc(0x40000);

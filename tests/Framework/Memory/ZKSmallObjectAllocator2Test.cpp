@@ -86,4 +86,16 @@ TEST(ZKSmallObjectAllocator2Test, PagesComeAndGoWithTheirSlots) {
     EXPECT_EQ(heap.get()->GetAllocatedBlockCount(), baseline);
 }
 
+// A size so large that rounding it up to the alignment wraps must still go to the backing
+// allocator (which refuses it), never to a size class.
+TEST(ZKSmallObjectAllocator2Test, HugeRequestsGoToTheBackingAllocator) {
+    ZKTest::BufferHeap heap(1 << 16);
+    ZKSmallObjectAllocator2 allocator;
+    ASSERT_TRUE(allocator.Initialize(heap.get(), 1024, 64, 16));
+    for (zk_size_t size : {~zk_size_t(0), ~zk_size_t(0) - 14}) {
+        EXPECT_EQ(allocator.Allocate(size, 16), nullptr);
+        EXPECT_EQ(allocator.GetLiveBlockCount(), 0u);
+    }
+}
+
 }  // namespace ZKSmallObjectAllocator2Test

@@ -299,15 +299,12 @@ TEST(GraphicsConfigTest, SaveWritesTheDocumentAndLoadReadsItBack) {
     // A save that cannot be written fails and leaves the file as it was.
     const ZKTX::ZKWString missing(u"/nonexistent-folder/GraphicsConfig.xml");
     EXPECT_FALSE(config.Save(missing.c_str(), ZKKR::GetFallbackHeap()));
-    ASSERT_EQ(::chmod((scope.root + "/config/GreyvaultII").c_str(), 0500), 0);
+    // A folder where the new file would be written blocks the write whatever the user's rights.
+    ASSERT_EQ(::mkdir((Narrow(path) + ".tmp").c_str(), 0700), 0);
     GraphicsConfig other;
-    const bool writable = ::access((scope.root + "/config/GreyvaultII").c_str(), W_OK) == 0;  // root ignores modes
-    if (!writable) {
-        EXPECT_FALSE(other.Save(path.c_str(), ZKKR::GetFallbackHeap()));
-        ASSERT_TRUE(loaded.Load(path.c_str(), ZKKR::GetFallbackHeap()));
-        EXPECT_EQ(loaded.windowWidth, 1600);
-    }
-    ::chmod((scope.root + "/config/GreyvaultII").c_str(), 0700);
+    EXPECT_FALSE(other.Save(path.c_str(), ZKKR::GetFallbackHeap()));
+    ASSERT_TRUE(loaded.Load(path.c_str(), ZKKR::GetFallbackHeap()));
+    EXPECT_EQ(loaded.windowWidth, 1600);
 }
 
 TEST(GraphicsConfigTest, UserFolderNeverFallsBackElsewhere) {
