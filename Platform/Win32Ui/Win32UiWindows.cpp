@@ -177,10 +177,13 @@ void NotifyGeometry(HWND window) {
         Win32UiWindows::ClientSize(*record, &width, &height);
         origin = Win32UiWindows::ClientOrigin(*record);
         sizeKind = record->minimized ? SIZE_MINIMIZED : record->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
-        if (width != record->reportedWidth || height != record->reportedHeight || record->minimized) {
-            sendSize = !(record->minimized && record->reportedWidth == 0 && record->reportedHeight == 0);
+        // A change of show state is told even when the size stays (a restore to an empty client).
+        if (width != record->reportedWidth || height != record->reportedHeight ||
+            sizeKind != record->reportedSizeKind) {
+            sendSize = true;
             record->reportedWidth = width;
             record->reportedHeight = height;
+            record->reportedSizeKind = sizeKind;
         }
         if (origin.x != record->reportedOrigin.x || origin.y != record->reportedOrigin.y) {
             sendMove = true;

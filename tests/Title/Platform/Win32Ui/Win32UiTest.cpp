@@ -214,6 +214,27 @@ TEST_F(Win32UiFixture, MinimisingRestoringAndRestylingReportWhatChanged) {
     EXPECT_TRUE(testing::GetWindowInfo(window).closeItemGrayed);
 }
 
+// A change of show state is reported even when the client size stays the same: restoring a
+// minimised window whose client area is now empty, maximising a window already the screen's size.
+TEST_F(Win32UiFixture, AShowStateChangeIsReportedEvenWhenTheClientSizeStaysTheSame) {
+    HWND window = MakeWindow(WS_POPUP | WS_CLIPCHILDREN, 0, 1920, 1080);
+    ShowWindow(window, SW_SHOW);
+    testing::Minimize(window);
+    m_seen.clear();
+    testing::Restore(window, 0, 0);
+    ASSERT_FALSE(m_seen.empty());
+    EXPECT_EQ(m_seen[0].message, static_cast<UINT>(WM_SIZE));
+    EXPECT_EQ(m_seen[0].wParam, SIZE_RESTORED);
+    EXPECT_EQ(m_seen[0].lParam, MAKELPARAM(0, 0));
+
+    SetWindowPos(window, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER);
+    m_seen.clear();
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    ASSERT_FALSE(m_seen.empty());
+    EXPECT_EQ(m_seen[0].message, static_cast<UINT>(WM_SIZE));
+    EXPECT_EQ(m_seen[0].wParam, SIZE_MAXIMIZED);
+}
+
 TEST_F(Win32UiFixture, TheHeadlessRunClosesTheWindowAfterItsFramesOnTheVirtualClock) {
     std::string error;
     ASSERT_TRUE(plat::win32::ApplyHeadlessOptions(
