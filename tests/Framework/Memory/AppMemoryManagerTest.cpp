@@ -182,7 +182,9 @@ TEST_F(AppMemoryManagerTest, SmallObjectFrontsServeSmallRequestsFromPages) {
         void* block = c.alignment == 0 ? allocator->Allocate(c.size) : allocator->AllocateAligned(c.size, c.alignment);
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(gui.IsSmallObjectPage(block), c.small) << c.size << "/" << c.alignment;
-        if (c.alignment != 0) EXPECT_EQ(reinterpret_cast<zk_uintptr>(block) % c.alignment, 0u);
+        if (c.alignment != 0) {
+            EXPECT_EQ(reinterpret_cast<zk_uintptr>(block) % c.alignment, 0u);
+        }
         allocator->Free(block);
     }
     EXPECT_EQ(gui.GetPageCount(), 0u);

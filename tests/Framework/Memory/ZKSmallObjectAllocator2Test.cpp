@@ -66,7 +66,9 @@ TEST(ZKSmallObjectAllocator2Test, PagesComeAndGoWithTheirSlots) {
     std::shuffle(blocks.begin(), blocks.end(), random);
     for (size_t i = 0; i < blocks.size(); ++i) {
         allocator.Free(blocks[i]);
-        if (i + 1 == blocks.size() - perPage) EXPECT_GT(heap.get()->GetAllocatedBlockCount(), withTable);
+        if (i + 1 == blocks.size() - perPage) {
+            EXPECT_GT(heap.get()->GetAllocatedBlockCount(), withTable);
+        }
     }
     EXPECT_EQ(heap.get()->GetAllocatedBlockCount(), withTable);
     EXPECT_EQ(allocator.GetLiveBlockCount(), 0u);
