@@ -319,7 +319,9 @@ TEST(GraphicsConfigTest, UserFolderNeverFallsBackElsewhere) {
         EXPECT_FALSE(GetUserSubFolder(path, bad));
         EXPECT_TRUE(path.empty());
     }
-    EXPECT_FALSE(GetUserSubFolder(path, nullptr));
+    // Without a name the answer is the user folder itself.
+    ASSERT_TRUE(GetUserSubFolder(path, nullptr));
+    EXPECT_EQ(Narrow(path), scope.root + "/config/GreyvaultII/");
 
     // Without XDG_CONFIG_HOME the home's ".config" is used.
     ::unsetenv("XDG_CONFIG_HOME");
