@@ -1,14 +1,17 @@
 #include "Title/Source/App/GraphicsConfig.h"
 
+#include <fcntl.h>
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -287,14 +290,24 @@ TEST(GraphicsConfigTest, SaveWritesTheDocumentAndLoadReadsItBack) {
     ASSERT_TRUE(loaded.Load(path.c_str(), ZKKR::GetFallbackHeap()));
     EXPECT_EQ(loaded.shadowQuality, 2);
 
-    // Something other than a file in its place reads as no file, without waiting on it.
+    // Something other than a file in its place reads as no file. The test holds the FIFO open
+    // itself, with a document waiting in it, so a load that opened it blocking cannot hang here and
+    // one that read it would pick up the window size.
     const std::string fifo = scope.root + "/fifo.xml";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int fifoFd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifoFd, 0);
+    const std::vector<std::uint8_t> waiting = ZKTest::WriteGraphicsConfigXml(ZKTest::FullGraphicsConfigEntries(1600, 900, 1920, 1080));
+    ASSERT_LT(waiting.size(), 4096u);
+    ASSERT_EQ(::write(fifoFd, waiting.data(), waiting.size()), static_cast<ssize_t>(waiting.size()));
     for (const std::string& odd : {fifo, scope.root}) {
         const ZKTX::ZKWString wide(std::u16string(odd.begin(), odd.end()).c_str());
         EXPECT_TRUE(loaded.Load(wide.c_str(), ZKKR::GetFallbackHeap()));
         EXPECT_TRUE(loaded == GraphicsConfig());
     }
+    std::vector<std::uint8_t> left(waiting.size() + 1);
+    EXPECT_EQ(::read(fifoFd, left.data(), left.size()), static_cast<ssize_t>(waiting.size()));
+    ::close(fifoFd);
 
     // A save that cannot be written fails and leaves the file as it was.
     const ZKTX::ZKWString missing(u"/nonexistent-folder/GraphicsConfig.xml");
