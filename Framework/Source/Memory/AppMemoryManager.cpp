@@ -169,12 +169,10 @@ bool AppMemoryManager::CreateHeaps(const AppHeapSizeRecord& record) {
 void AppMemoryManager::ReleaseHeaps() {
     if (!m_initialized) return;
     m_initialized = false;
-    ReleaseCreated();
-    // The calling thread's temporary heap record goes with the heaps; a later use makes a new one.
-    ZKKR::ReleaseTemporaryHeap();
+    ReleaseCreated(true);
 }
 
-void AppMemoryManager::ReleaseCreated() {
+void AppMemoryManager::ReleaseCreated(bool releaseThreadRecord) {
     if (m_tableInstalled) {
         // Only the manager that installed its table puts the default one back.
         AppMemoryManagerDetail::State& state = AppMemoryManagerDetail::GetState();
@@ -191,6 +189,9 @@ void AppMemoryManager::ReleaseCreated() {
     m_idTableSize = 0;
     m_globalAllocator = nullptr;
     AppResetSystemHeapAllocatorCache();
+    // The calling thread's temporary heap record goes before the heaps it may live in; a later use
+    // makes a new one.
+    if (releaseThreadRecord) ZKKR::ReleaseTemporaryHeap();
     for (HeapMemory* heap : {static_cast<HeapMemory*>(&m_stringHeap), static_cast<HeapMemory*>(&m_systemHeap),
                              static_cast<HeapMemory*>(&m_graphicsMainHeap), static_cast<HeapMemory*>(&m_globalHeap),
                              static_cast<HeapMemory*>(&m_fileDataHeap), static_cast<HeapMemory*>(&m_tempHeap),

@@ -105,7 +105,7 @@ public:
 private:
     // Releases the heaps ReleaseHeaps releases and puts back the default table when this manager
     // installed its own.
-    void ReleaseCreated();
+    void ReleaseCreated(bool releaseThreadRecord = false);
     void ReleaseAll();
 
     bool m_initialized;
