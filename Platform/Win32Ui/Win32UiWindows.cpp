@@ -396,6 +396,7 @@ BOOL ShowWindow(HWND window, int32_t command) {
     State& state = Get();
     bool wasVisible = false;
     bool activate = false;
+    bool deactivate = false;
     bool firstShow = false;
     {
         std::lock_guard<std::recursive_mutex> lock(state.mutex);
@@ -410,6 +411,8 @@ BOOL ShowWindow(HWND window, int32_t command) {
                 break;
             case SW_MINIMIZE:
             case SW_SHOWMINIMIZED:
+                // Minimising hands the activation on, as a desktop does; the show form keeps it.
+                deactivate = command == SW_MINIMIZE;
                 if (!record->minimized) {
                     if (!record->maximized) record->restoreRect = record->windowRect;
                     record->minimized = true;
@@ -450,6 +453,7 @@ BOOL ShowWindow(HWND window, int32_t command) {
     }
     NotifyGeometry(window);
     if (activate) SetActivation(window, true);
+    if (deactivate) SetActivation(window, false);
     return wasVisible ? 1 : 0;
 }
 

@@ -99,7 +99,9 @@ TEST_F(WindowTest, MovingAMinimisedOrMaximisedWindowKeepsThePosition) {
     wt::MoveWindowTo(window, 40, 50);
     EXPECT_EQ(app->GetIntProperty(u"App.Window.X", -1), 40);
     EXPECT_EQ(app->GetIntProperty(u"App.Window.Y", -1), 50);
+    ASSERT_TRUE(app->IsActive());
     wt::Minimize(window);
+    EXPECT_FALSE(app->IsActive());
     wt::MoveWindowTo(window, 300, 400);
     EXPECT_EQ(app->GetIntProperty(u"App.Window.X", -1), 40);
     ShowWindow(window, SW_MAXIMIZE);

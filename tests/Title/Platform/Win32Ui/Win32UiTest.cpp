@@ -178,6 +178,17 @@ TEST_F(Win32UiFixture, MinimisingRestoringAndRestylingReportWhatChanged) {
     ASSERT_FALSE(m_seen.empty());
     EXPECT_EQ(m_seen[0].message, static_cast<UINT>(WM_SIZE));
     EXPECT_EQ(m_seen[0].wParam, SIZE_MINIMIZED);
+    // Minimising deactivates the window; showing it minimised leaves the activation alone.
+    const std::vector<UINT> seen = Messages();
+    const auto inactive = std::find(seen.begin(), seen.end(), static_cast<UINT>(WM_ACTIVATE));
+    ASSERT_NE(inactive, seen.end());
+    EXPECT_EQ(m_seen[inactive - seen.begin()].wParam, static_cast<WPARAM>(WA_INACTIVE));
+    testing::Restore(window, 20, 10);
+    ShowWindow(window, SW_SHOW);
+    m_seen.clear();
+    ShowWindow(window, SW_SHOWMINIMIZED);
+    EXPECT_TRUE(IsIconic(window));
+    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SIZE, WM_MOVE}));
 
     // Moving a minimised window still tells the procedure, which must look at IsIconic itself.
     m_seen.clear();
