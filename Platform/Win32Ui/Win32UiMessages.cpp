@@ -104,7 +104,9 @@ void ExitPastGuard(State& state, HWND window) {
     if (hook != nullptr) {
         hook(kGuardExitStatus);
     } else {
-        std::exit(kGuardExitStatus);
+        // No static teardown: loader and worker threads may still be running against it.
+        std::fflush(nullptr);
+        std::_Exit(kGuardExitStatus);
     }
     state.mutex.lock();
 }
