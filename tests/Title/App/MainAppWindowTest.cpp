@@ -151,7 +151,6 @@ TEST_F(WindowTest, ATimerMessageInsideAFrameDoesNothing) {
         void OnMouseEvent(const AppMouseEvent&) override {}
     } scene;
     scene.window = window;
-    app->StartModalTimer();
     app->GetSceneManager()->RequestScene(&scene);
     app->Frame();
     EXPECT_GT(scene.delivered, 0);

@@ -317,10 +317,14 @@ TEST_F(Win32UiFixture, TimersRunOnTheClockAndWaitingForOneMovesAManualClock) {
     EXPECT_EQ(message.message, static_cast<UINT>(WM_TIMER));
     EXPECT_EQ(m_clock.GetCounter() - before, 10000000u);
 
-    // A modal loop of 100 ms delivers a WM_TIMER every 10 ms, between its enter and exit messages.
+    // A modal loop of 100 ms, begun by the move command, delivers a WM_TIMER every 10 ms between
+    // its enter and exit messages.
     m_seen.clear();
     EXPECT_EQ(testing::RunModalLoop(window, 100), 10);
-    EXPECT_EQ(m_seen.front().message, static_cast<UINT>(WM_ENTERSIZEMOVE));
+    ASSERT_GE(m_seen.size(), 2u);
+    EXPECT_EQ(m_seen[0].message, static_cast<UINT>(WM_SYSCOMMAND));
+    EXPECT_EQ(m_seen[0].wParam & 0xFFF0, static_cast<WPARAM>(SC_MOVE));
+    EXPECT_EQ(m_seen[1].message, static_cast<UINT>(WM_ENTERSIZEMOVE));
     EXPECT_EQ(m_seen.back().message, static_cast<UINT>(WM_EXITSIZEMOVE));
 
     ASSERT_TRUE(KillTimer(window, 1));
