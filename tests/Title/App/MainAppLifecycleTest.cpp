@@ -55,6 +55,15 @@ TEST_F(AppTest, StartupAndShutdownRunInTheirOrders) {
     EXPECT_EQ(plat::d3d9::testing::LiveObjectCount(), 0);
 }
 
+TEST_F(AppTest, UpdateRunsItsStepsInOrder) {
+    ASSERT_TRUE(Start());
+    subsystems.calls.clear();
+    app->Update(1.0f / 60.0f);
+    EXPECT_EQ(subsystems.calls,
+              (Calls{"Input.Update", "SoundManager.Update", "DebugManager.Update", "FilterManager.Update"}));
+    Stop();
+}
+
 TEST_F(AppTest, ArchivesAndAliasesAreMountedAndReleasedInReverseSlotOrder) {
     ASSERT_TRUE(Start());
     FileLoadingService* service = app->GetFileLoadingServiceObject();
