@@ -718,11 +718,15 @@ intptr_t DialogBoxParamW(HINSTANCE, LPCWSTR templateName, HWND parent, DLGPROC p
     bool ended = false;
     {
         std::lock_guard<std::recursive_mutex> lock(state.mutex);
-        ended = Find(state, dialog)->dialogEnded;
+        const WindowRecord* record = Find(state, dialog);
+        // A procedure that destroyed its dialog ended it without a result.
+        if (record == nullptr) return -1;
+        ended = record->dialogEnded;
     }
     if (!ended) procedure(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     const WindowRecord* record = Find(state, dialog);
+    if (record == nullptr) return -1;
     const intptr_t result = record->dialogEnded ? record->dialogResult : -1;
     state.windows.erase(ToId(dialog));
     return result;

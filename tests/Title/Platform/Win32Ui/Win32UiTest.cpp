@@ -496,6 +496,25 @@ TEST_F(Win32UiFixture, StringResourcesAreCutToTheBufferAndTheDialogEndsOnItsButt
                                             0);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(s_dialog, (std::vector<UINT>{WM_INITDIALOG, WM_COMMAND}));
+
+    // A procedure that destroys its dialog, on opening or on the button, ends it without a result.
+    static UINT s_destroyOn;
+    static HWND s_dialogHandle;
+    for (UINT destroyOn : {WM_INITDIALOG, WM_COMMAND}) {
+        s_destroyOn = destroyOn;
+        s_dialog.clear();
+        const intptr_t destroyed = DialogBoxParamW(nullptr, MAKEINTRESOURCEW(103), nullptr,
+                                                   [](HWND dialog, UINT message, WPARAM, LPARAM) -> intptr_t {
+                                                       s_dialog.push_back(message);
+                                                       s_dialogHandle = dialog;
+                                                       if (message == s_destroyOn) DestroyWindow(dialog);
+                                                       return 0;
+                                                   },
+                                                   0);
+        EXPECT_EQ(destroyed, -1) << destroyOn;
+        EXPECT_EQ(s_dialog.back(), destroyOn);
+        EXPECT_FALSE(IsWindow(s_dialogHandle));
+    }
 }
 
 }  // namespace Win32UiTest
