@@ -325,7 +325,7 @@ BOOL EndDialog(HWND dialog, intptr_t result);
 // Messages.
 BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove);
 // Takes the next message, waiting on the clock for a due timer when the queue is empty; 0 for
-// WM_QUIT, -1 when nothing could ever arrive (no message, no timer: logged).
+// WM_QUIT, -1 when nothing the filter accepts could ever arrive (no such message or timer: logged).
 BOOL GetMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageW(const MSG* message);

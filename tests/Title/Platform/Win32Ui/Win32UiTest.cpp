@@ -327,6 +327,12 @@ TEST_F(Win32UiFixture, TimersRunOnTheClockAndWaitingForOneMovesAManualClock) {
     EXPECT_EQ(m_seen[1].message, static_cast<UINT>(WM_ENTERSIZEMOVE));
     EXPECT_EQ(m_seen.back().message, static_cast<UINT>(WM_EXITSIZEMOVE));
 
+    // A filter that excludes the only timer and the queued message cannot be satisfied either.
+    ASSERT_TRUE(PostMessageW(window, WM_USER, 0, 0));
+    EXPECT_EQ(GetMessageW(&message, nullptr, WM_KEYDOWN, WM_KEYUP), -1);
+    EXPECT_EQ(GetMessageW(&message, reinterpret_cast<HWND>(static_cast<uintptr_t>(999)), 0, 0), -1);
+    ASSERT_EQ(GetMessageW(&message, nullptr, WM_USER, WM_USER), 1);
+
     ASSERT_TRUE(KillTimer(window, 1));
     EXPECT_FALSE(testing::HasTimer(window, 1));
     // With no message and no timer nothing could ever arrive: an error, not a hang.
