@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/IO/ZKFileSystem.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
@@ -234,6 +236,21 @@ TEST_F(AppTest, AHeapThatCannotBeMadeFailsPreInitialisation) {
     EXPECT_FALSE(app->PreInitialize(record, nullptr));
     AppMemoryManager::SetBlockSource(nullptr);
     EXPECT_TRUE(plat::win32::testing::MessageBoxes().empty());
+}
+
+}  // namespace MainAppLifecycleTest
+
+namespace MainAppLifecycleTest {
+
+// A start that fails after the mounts (here the online platform is not running) still takes the
+// path aliases away with the application: their strings live on the system heap it releases.
+TEST_F(AppTest, AFailedStartLeavesNoPathAliasBehind) {
+    plat::steam::testing::SetMode(plat::steam::testing::Mode::NotRunning);
+    EXPECT_FALSE(Start());
+    app.reset();
+    ZKTX::ZKWString path(ZKKR::GetDefaultHeap());
+    path.append(u"chr:/gamedata.txt");
+    EXPECT_EQ(ZKIO::ResolvePathAlias(path, false) & ZKIO::kPathAliasApplied, 0u);
 }
 
 }  // namespace MainAppLifecycleTest
