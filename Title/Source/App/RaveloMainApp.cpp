@@ -77,9 +77,9 @@ RaveloMainApp::~RaveloMainApp() {
 }
 
 bool RaveloMainApp::PrepareWindow(AppWindowRecord& record) {
-    (void)record;
     m_networkStarted = GetAppSubsystems()->StartNetworkService();
-    if (HCURSOR cursor = LoadCursorW(GetInstance(), MAKEINTRESOURCEW(130))) m_cursor = cursor;
+    // The instance is stored only at Initialize; the record carries the module already.
+    if (HCURSOR cursor = LoadCursorW(record.instance, MAKEINTRESOURCEW(130))) m_cursor = cursor;
     return true;
 }
 

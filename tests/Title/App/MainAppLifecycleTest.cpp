@@ -254,3 +254,21 @@ TEST_F(AppTest, AFailedStartLeavesNoPathAliasBehind) {
 }
 
 }  // namespace MainAppLifecycleTest
+
+namespace MainAppLifecycleTest {
+
+// The application cursor is the game's own resource 130, from the module the entry hands over.
+TEST_F(AppTest, TheCursorIsTheModulesResource130) {
+    ASSERT_TRUE(ZKTest::WriteTitleFolder(folder.root));
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    app = std::make_unique<RaveloMainApp>();
+    AppWindowRecord record{0, 0, 1280, 720, 0x300, 0x02CE0000, 0, instance};
+    ASSERT_TRUE(app->PreInitialize(record, nullptr));
+    AppEntry::RegisterWindowClass(instance);
+    window = AppEntry::CreateMainWindow(record, SW_SHOWNORMAL);
+    ASSERT_TRUE(app->Initialize(instance, window));
+    EXPECT_EQ(plat::win32::testing::GetCursorState().current, LoadCursorW(instance, MAKEINTRESOURCEW(130)));
+    Stop();
+}
+
+}  // namespace MainAppLifecycleTest
