@@ -240,7 +240,7 @@ inline const LPCWSTR IDC_IBEAM = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t
 inline const LPCWSTR IDC_WAIT = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32514));
 inline const LPCWSTR IDC_CROSS = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32515));
 inline const LPCWSTR IDC_APPSTARTING = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32650));
-inline constexpr LPCWSTR MAKEINTRESOURCEW(uint32_t id) {
+inline LPCWSTR MAKEINTRESOURCEW(uint32_t id) {
     return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(id & 0xFFFF));
 }
 inline constexpr int32_t SM_CXSCREEN = 0;
