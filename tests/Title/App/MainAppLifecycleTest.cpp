@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -40,6 +41,7 @@ TEST_F(AppTest, StartupAndShutdownRunInTheirOrders) {
                      "FrontEndRender.Initialize", "TaskWorkers.Configure", "ResourceCategories.Name",
                      "SceneManager.Create", "Game.Enter", "QualityGovernor.Create"}));
     EXPECT_EQ(app->GetFrameworkLevel(), 2);
+    EXPECT_EQ(app->GetMainThreadId(), ZKKR::GetCurrentThreadId());
 
     subsystems.calls.clear();
     Stop();
