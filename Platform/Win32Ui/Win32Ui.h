@@ -240,7 +240,7 @@ inline const LPCWSTR IDC_IBEAM = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t
 inline const LPCWSTR IDC_WAIT = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32514));
 inline const LPCWSTR IDC_CROSS = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32515));
 inline const LPCWSTR IDC_APPSTARTING = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32650));
-inline constexpr LPCWSTR MAKEINTRESOURCEW(uint32_t id) {
+inline LPCWSTR MAKEINTRESOURCEW(uint32_t id) {
     return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(id & 0xFFFF));
 }
 inline constexpr int32_t SM_CXSCREEN = 0;
@@ -325,7 +325,7 @@ BOOL EndDialog(HWND dialog, intptr_t result);
 // Messages.
 BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove);
 // Takes the next message, waiting on the clock for a due timer when the queue is empty; 0 for
-// WM_QUIT, -1 when nothing could ever arrive (no message, no timer: logged).
+// WM_QUIT, -1 when nothing the filter accepts could ever arrive (no such message or timer: logged).
 BOOL GetMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageW(const MSG* message);

@@ -104,7 +104,9 @@ void ExitPastGuard(State& state, HWND window) {
     if (hook != nullptr) {
         hook(kGuardExitStatus);
     } else {
-        std::exit(kGuardExitStatus);
+        // No static teardown: loader and worker threads may still be running against it.
+        std::fflush(nullptr);
+        std::_Exit(kGuardExitStatus);
     }
     state.mutex.lock();
 }
@@ -164,12 +166,16 @@ BOOL GetMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
             bool anyTimer = false;
             for (const TimerRecord& timer : state.timers) {
                 if (timer.thread != std::this_thread::get_id()) continue;
+                // A timer the filter excludes can never end the wait.
+                const MSG timerMessage{timer.window, WM_TIMER, timer.id, 0, 0, {}};
+                if (!Win32UiMessages::Matches(timerMessage, window, filterMin, filterMax)) continue;
                 const uint64_t left = timer.due > now ? timer.due - now : 0;
                 wait = anyTimer ? std::min(wait, left) : left;
                 anyTimer = true;
             }
             if (!anyTimer) {
-                std::fprintf(stderr, "Win32Ui: GetMessageW on a thread with no message and no timer would wait for ever\n");
+                std::fprintf(stderr, "Win32Ui: GetMessageW on a thread with no message and no timer it accepts would "
+                                     "wait for ever\n");
                 SetLastError(ERROR_INVALID_PARAMETER);
                 return -1;
             }

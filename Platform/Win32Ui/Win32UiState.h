@@ -43,6 +43,7 @@ struct WindowRecord {
     // What the window procedure was last told in WM_SIZE and WM_MOVE.
     int32_t reportedWidth = -1;
     int32_t reportedHeight = -1;
+    WPARAM reportedSizeKind = SIZE_RESTORED;
     POINT reportedOrigin{INT32_MIN, INT32_MIN};
 };
 

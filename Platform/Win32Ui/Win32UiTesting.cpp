@@ -174,6 +174,7 @@ void MoveWindowTo(HWND window, int32_t x, int32_t y) {
 void Activate(HWND window, bool active) { SetActivation(window, active); }
 
 int32_t RunModalLoop(HWND window, uint32_t milliseconds) {
+    SendMessageW(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
     SendMessageW(window, WM_ENTERSIZEMOVE, 0, 0);
     int32_t delivered = 0;
     ZKKR::ZKClock& clock = ZKKR::GetClock();

@@ -58,7 +58,8 @@ void Restore(HWND window, int32_t clientWidth, int32_t clientHeight);
 void MoveWindowTo(HWND window, int32_t x, int32_t y);
 void Activate(HWND window, bool active);
 
-// A modal loop the way a desktop runs one while the user drags the frame: WM_ENTERSIZEMOVE, then
+// A modal loop the way a desktop runs one while the user drags the frame: WM_SYSCOMMAND with
+// SC_MOVE (caption hit), WM_ENTERSIZEMOVE, then
 // for the duration on the clock every due WM_TIMER of the thread's timers is delivered (the clock
 // moves in 1 ms steps on the virtual clock), then WM_EXITSIZEMOVE. Answers the timers delivered.
 int32_t RunModalLoop(HWND window, uint32_t milliseconds);

@@ -177,10 +177,13 @@ void NotifyGeometry(HWND window) {
         Win32UiWindows::ClientSize(*record, &width, &height);
         origin = Win32UiWindows::ClientOrigin(*record);
         sizeKind = record->minimized ? SIZE_MINIMIZED : record->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
-        if (width != record->reportedWidth || height != record->reportedHeight || record->minimized) {
-            sendSize = !(record->minimized && record->reportedWidth == 0 && record->reportedHeight == 0);
+        // A change of show state is told even when the size stays (a restore to an empty client).
+        if (width != record->reportedWidth || height != record->reportedHeight ||
+            sizeKind != record->reportedSizeKind) {
+            sendSize = true;
             record->reportedWidth = width;
             record->reportedHeight = height;
+            record->reportedSizeKind = sizeKind;
         }
         if (origin.x != record->reportedOrigin.x || origin.y != record->reportedOrigin.y) {
             sendMove = true;
@@ -393,6 +396,7 @@ BOOL ShowWindow(HWND window, int32_t command) {
     State& state = Get();
     bool wasVisible = false;
     bool activate = false;
+    bool deactivate = false;
     bool firstShow = false;
     {
         std::lock_guard<std::recursive_mutex> lock(state.mutex);
@@ -407,6 +411,8 @@ BOOL ShowWindow(HWND window, int32_t command) {
                 break;
             case SW_MINIMIZE:
             case SW_SHOWMINIMIZED:
+                // Minimising hands the activation on, as a desktop does; the show form keeps it.
+                deactivate = command == SW_MINIMIZE;
                 if (!record->minimized) {
                     if (!record->maximized) record->restoreRect = record->windowRect;
                     record->minimized = true;
@@ -447,6 +453,7 @@ BOOL ShowWindow(HWND window, int32_t command) {
     }
     NotifyGeometry(window);
     if (activate) SetActivation(window, true);
+    if (deactivate) SetActivation(window, false);
     return wasVisible ? 1 : 0;
 }
 
@@ -711,11 +718,15 @@ intptr_t DialogBoxParamW(HINSTANCE, LPCWSTR templateName, HWND parent, DLGPROC p
     bool ended = false;
     {
         std::lock_guard<std::recursive_mutex> lock(state.mutex);
-        ended = Find(state, dialog)->dialogEnded;
+        const WindowRecord* record = Find(state, dialog);
+        // A procedure that destroyed its dialog ended it without a result.
+        if (record == nullptr) return -1;
+        ended = record->dialogEnded;
     }
     if (!ended) procedure(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     const WindowRecord* record = Find(state, dialog);
+    if (record == nullptr) return -1;
     const intptr_t result = record->dialogEnded ? record->dialogResult : -1;
     state.windows.erase(ToId(dialog));
     return result;

@@ -75,7 +75,8 @@ AppMemoryManager::AppMemoryManager()
       m_record(AppHeapSizeRecord::Defaults()),
       m_globalAllocator(nullptr),
       m_idTable(nullptr),
-      m_idTableSize(0) {
+      m_idTableSize(0),
+      m_tableInstalled(false) {
     AppMemoryManagerDetail::State& state = AppMemoryManagerDetail::GetState();
     std::lock_guard<std::mutex> lock(state.lock);
     if (state.instance == nullptr) state.instance = this;
@@ -136,6 +137,7 @@ bool AppMemoryManager::CreateHeaps(const AppHeapSizeRecord& record) {
         state.table = m_idTable;
         state.tableSize = m_idTableSize;
         state.managerTable = true;
+        m_tableInstalled = true;
     }
     created = created && RegisterHeap(&m_systemHeap);
 
@@ -167,13 +169,11 @@ bool AppMemoryManager::CreateHeaps(const AppHeapSizeRecord& record) {
 void AppMemoryManager::ReleaseHeaps() {
     if (!m_initialized) return;
     m_initialized = false;
-    ReleaseCreated();
-    // The calling thread's temporary heap record goes with the heaps; a later use makes a new one.
-    ZKKR::ReleaseTemporaryHeap();
+    ReleaseCreated(true);
 }
 
-void AppMemoryManager::ReleaseCreated() {
-    if (m_idTable != nullptr) {
+void AppMemoryManager::ReleaseCreated(bool releaseThreadRecord) {
+    if (m_tableInstalled) {
         // Only the manager that installed its table puts the default one back.
         AppMemoryManagerDetail::State& state = AppMemoryManagerDetail::GetState();
         std::lock_guard<std::mutex> lock(state.lock);
@@ -182,12 +182,16 @@ void AppMemoryManager::ReleaseCreated() {
         state.table = state.defaultTable;
         state.tableSize = kDefaultIdTableSize;
         state.managerTable = false;
+        m_tableInstalled = false;
     }
     if (m_idTable != nullptr) m_systemHeap.Free(m_idTable);
     m_idTable = nullptr;
     m_idTableSize = 0;
     m_globalAllocator = nullptr;
     AppResetSystemHeapAllocatorCache();
+    // The calling thread's temporary heap record goes before the heaps it may live in; a later use
+    // makes a new one.
+    if (releaseThreadRecord) ZKKR::ReleaseTemporaryHeap();
     for (HeapMemory* heap : {static_cast<HeapMemory*>(&m_stringHeap), static_cast<HeapMemory*>(&m_systemHeap),
                              static_cast<HeapMemory*>(&m_graphicsMainHeap), static_cast<HeapMemory*>(&m_globalHeap),
                              static_cast<HeapMemory*>(&m_fileDataHeap), static_cast<HeapMemory*>(&m_tempHeap),

@@ -105,7 +105,7 @@ public:
 private:
     // Releases the heaps ReleaseHeaps releases and puts back the default table when this manager
     // installed its own.
-    void ReleaseCreated();
+    void ReleaseCreated(bool releaseThreadRecord = false);
     void ReleaseAll();
 
     bool m_initialized;
@@ -123,6 +123,8 @@ private:
     ZKKR::ZKAllocator* m_globalAllocator;
     HeapMemory** m_idTable;
     zk_int32 m_idTableSize;
+    // This manager's table (possibly of no entries) is the process's.
+    bool m_tableInstalled;
 };
 
 // The allocator of the heap with that id. Null for ids at or below 0 and at or beyond the table

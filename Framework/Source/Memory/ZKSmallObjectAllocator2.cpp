@@ -85,8 +85,11 @@ void* ZKSmallObjectAllocator2::Allocate(zk_size_t size, zk_size_t alignment) {
     if (size == 0) ZK_PANIC("falid argument");
     if (alignment == 0) alignment = 1;
     if (m_classes == nullptr) return nullptr;
+    // Larger sizes are sent on before rounding, so rounding a size near the top of the range
+    // cannot wrap to a small one.
+    if (size > m_largestSmall || !IsPowerOfTwo(alignment)) return m_backing->AllocateAligned(size, alignment);
     const zk_size_t rounded = (size + alignment - 1) / alignment * alignment;
-    if (rounded > m_largestSmall || !IsPowerOfTwo(alignment)) return m_backing->AllocateAligned(size, alignment);
+    if (rounded > m_largestSmall) return m_backing->AllocateAligned(size, alignment);
     ClassRecord& record = m_classes[(rounded - 1) >> m_shift];
     ++m_liveBlocks;
     m_bytesInUse += record.slotSize;

@@ -1,5 +1,7 @@
 #include "Framework/Source/Resource/MapPrefetcher.h"
 
+#include "Framework/Source/Resource/FileLoadingQueueSet.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 
 namespace MapPrefetcherTables {
@@ -46,15 +48,21 @@ constexpr NeighbourRow kNeighbours[] = {
 };
 static_assert(sizeof kNeighbours / sizeof kNeighbours[0] == 24, "the neighbour table has 24 rows");
 
-// This system's file loading service: a prefetch takes no action and posts nothing, so nothing is
-// ever pending.
-class NoActionService : public MapPrefetchService {
+// The process's file loading service, while one runs; without it nothing is taken or pending.
+class FileLoadingPrefetchService : public MapPrefetchService {
 public:
-    bool PrefetchFile(const zk_wchar*, zk_int32) override { return false; }
-    bool HasPrefetchPending() override { return false; }
+    bool PrefetchFile(const zk_wchar* path, zk_int32 mapId) override {
+        FileLoadingService* service = GetFileLoadingService();
+        FileLoadingQueueSet* queues = service != nullptr ? service->GetQueueSet() : nullptr;
+        return queues != nullptr && queues->PrefetchFile(path, static_cast<zk_uint32>(mapId));
+    }
+    bool HasPrefetchPending() override {
+        const FileLoadingService* service = GetFileLoadingService();
+        return service != nullptr && service->HasPrefetchPending();
+    }
 };
 
-NoActionService g_defaultService;
+FileLoadingPrefetchService g_defaultService;
 MapPrefetchService* g_service = &g_defaultService;
 
 }  // namespace MapPrefetcherTables

@@ -4,8 +4,8 @@
 // that map's neighbours from a fixed table.
 //
 // Contract: main thread only. It asks for files through a prefetch service (settable; the
-// default is this system's file loading service, whose prefetch takes no action and leaves
-// nothing pending). Each prefetched map costs four service calls; Update is O(1) apart from them.
+// default forwards to the process's file loading service, GetFileLoadingService, whose prefetch
+// takes no action; without a running service nothing is taken or pending). Each prefetched map costs four service calls; Update is O(1) apart from them.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,11 +259,15 @@ int GreyvaultMain(int argc, char** argv) {
     _controlfp_s(&control, _DN_FLUSH, _MCW_DN);
 
     int result = 0;
+    // A run that reaches termination keeps the application object until after the runtime's finish
+    // and the lock's release; a failed start destroys it at once, while the runtime it undoes with
+    // is still up.
+    std::optional<RaveloMainApp> app;
+    app.emplace();
     {
-        RaveloMainApp app;
         AppWindowRecord record{0, 0, 1280, 720, WS_EX_OVERLAPPEDWINDOW,
                                WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 0, instance};
-        bool running = app.PreInitialize(record, nullptr);
+        bool running = app->PreInitialize(record, nullptr);
         HWND window = nullptr;
         if (running) {
             RECT rect{record.x, record.y, record.x + record.width, record.y + record.height};
@@ -273,7 +278,7 @@ int GreyvaultMain(int argc, char** argv) {
             running = window != nullptr;
         }
         if (running && record.menu == 0) SetMenu(window, nullptr);
-        if (running) running = app.Initialize(instance, window);
+        if (running) running = app->Initialize(instance, window);
         if (running) {
             LoadAcceleratorsW(instance, MAKEINTRESOURCEW(109));
             MSG message{};
@@ -284,17 +289,19 @@ int GreyvaultMain(int argc, char** argv) {
                     TranslateMessage(&message);
                     DispatchMessageW(&message);
                 } else {
-                    app.Idle();
+                    app->Idle();
                 }
             }
-            app.Terminate();
+            app->Terminate();
             result = static_cast<int>(message.wParam);
         } else {
             AppLog::Line("start-up failed");
+            app.reset();
         }
     }
     ZKSY::FinalizeRuntime();
     timeEndPeriod(1);
     if (instanceLock != nullptr) CloseHandle(instanceLock);
+    app.reset();
     return result;
 }

@@ -159,7 +159,7 @@ zk_int32 AppSubsystems::GetFrameEndResult() { return 0; }
 bool AppSubsystems::InitializeFontRenderer() { Note("FontRenderer.Initialize"); return true; }
 void AppSubsystems::FinalizeFontRenderer() { Note("FontRenderer.Finalize"); }
 bool AppSubsystems::InitializeFilterManager() { Note("FilterManager.Initialize"); return true; }
-void AppSubsystems::UpdateFilterManager(zk_float32) {}
+void AppSubsystems::UpdateFilterManager(zk_float32) { Note("FilterManager.Update"); }
 void AppSubsystems::FinalizeFilterManager() { Note("FilterManager.Finalize"); }
 
 bool AppSubsystems::InitializeGui(zk_int32, zk_int32, ZKKR::ZKAllocator*) {
@@ -173,7 +173,7 @@ void AppSubsystems::DrawGui() {}
 void AppSubsystems::SetGuiViewport(zk_int32, zk_int32) { Note("Gui.SetViewport"); }
 void AppSubsystems::FinalizeGui() { Note("Gui.Finalize"); m_gui = false; }
 bool AppSubsystems::CreateSoundManager(ZKKR::ZKAllocator*) { Note("SoundManager.Initialize"); return true; }
-void AppSubsystems::UpdateSoundManager(zk_float32) {}
+void AppSubsystems::UpdateSoundManager(zk_float32) { Note("SoundManager.Update"); }
 void AppSubsystems::FinalizeSoundManager() { Note("SoundManager.Finalize"); }
 
 bool AppSubsystems::InitializeDrawSceneManager(zk_uint32) { Note("DrawSceneManager.Initialize"); return true; }

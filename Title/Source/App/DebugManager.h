@@ -15,8 +15,9 @@ public:
     DebugManager(const DebugManager&) = delete;
     DebugManager& operator=(const DebugManager&) = delete;
 
-    // A hook for derived managers; empty here.
-    virtual void OnHook() {}
+    // Called once per application update, after the sound manager's; empty here, for derived
+    // managers.
+    virtual void Update() {}
     // The shader set releases what it holds and loads its shaders; true.
     virtual bool Initialize();
     // The shader set releases its shaders.

@@ -86,9 +86,13 @@ float FrameTimer::Measure(bool limiter) {
     if (m_skipEnabled) {
         const bool skippedBefore = m_skipDrawing != 0;
         m_skipDrawing = 0;
-        const float target = m_targetRate > 0 ? 1.0f / static_cast<float>(m_targetRate) : 0.0f;
-        m_drift += m_rawFrameTime - target;
-        if (m_drift > 0.05f && !skippedBefore) m_skipDrawing = 1;
+        if (m_targetRate > 0) {
+            m_drift += m_rawFrameTime - 1.0f / static_cast<float>(m_targetRate);
+            if (m_drift > 0.05f && !skippedBefore) m_skipDrawing = 1;
+        } else {
+            // No target rate means an unbounded target frame time: every frame is ahead of it.
+            m_drift = -0.1f;
+        }
         if (m_drift < -0.1f) m_drift = -0.1f;
         if (m_drift > 0.1f) m_drift = 0.1f;
     } else {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKFormat.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -147,6 +148,7 @@ bool MainApp::Initialize(HINSTANCE instance, HWND window) {
     subsystems->Note("Initialize");
     m_window = window;
     m_instance = instance;
+    m_mainThreadId = ZKKR::GetCurrentThreadId();
     ::GetClientRect(window, &m_clientRect);
 
     ZKKR::ZKAllocator* system = MainAppState::SystemHeap();

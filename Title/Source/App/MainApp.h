@@ -149,6 +149,8 @@ public:
 
     // State the window procedure, the frame and the tests read.
     HWND GetWindow() const { return m_window; }
+    // The operating-system id of the thread that ran Initialize: the main thread.
+    zk_uint32 GetMainThreadId() const { return m_mainThreadId; }
     HINSTANCE GetInstance() const { return m_instance; }
     const RECT& GetClientRect() const { return m_clientRect; }
     bool IsActive() const { return m_active; }
@@ -194,6 +196,7 @@ protected:
     ZKKR::ZKAllocator* m_memoryManagerHeap = nullptr;
     FileLoadingService* m_fileLoadingService = nullptr;
     DebugManager* m_debugManager = nullptr;
+    zk_uint32 m_mainThreadId = 0;
     Win32LogWindowManager* m_logWindowManager = nullptr;
     bool m_drawCommandsUp = false;
     bool m_fontRendererUp = false;

@@ -5,6 +5,7 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Platform/Steam/SteamApi.h"
 #include "Platform/Win32Ui/Win32Ui.h"
+#include "Title/Source/App/DebugManager.h"
 
 void MainApp::Idle() {
     if (m_modalTimerRunning) {
@@ -36,6 +37,10 @@ void MainApp::Update(zk_float32 frameTime) {
         subsystems->UpdateInput(frameTime, -subsystems->GetViewportOffsetX(), -subsystems->GetViewportOffsetY());
     if (m_fileLoadingService != nullptr) m_fileLoadingService->Update();
     if (m_soundManagerUp) subsystems->UpdateSoundManager(frameTime);
+    if (m_debugManager != nullptr) {
+        subsystems->Note("DebugManager.Update");
+        m_debugManager->Update();
+    }
     UpdateFramework(frameTime);
     if (m_filterManagerUp) subsystems->UpdateFilterManager(frameTime);
     if (subsystems->HasGui()) subsystems->UpdateGui(frameTime);

@@ -68,15 +68,18 @@ void Free(T*& object) {
 RaveloMainApp::RaveloMainApp() = default;
 
 RaveloMainApp::~RaveloMainApp() {
+    // A start that failed after the mounts never reaches Terminate; the aliases' strings live on
+    // the system heap, which the base releases next.
+    UnmountFileSystems();
     RaveloMainAppParts::Free(m_sceneManager);
     RaveloMainAppParts::Free(m_qualityGovernor);
     RaveloMainAppParts::Free(m_memory);
 }
 
 bool RaveloMainApp::PrepareWindow(AppWindowRecord& record) {
-    (void)record;
     m_networkStarted = GetAppSubsystems()->StartNetworkService();
-    if (HCURSOR cursor = LoadCursorW(GetInstance(), MAKEINTRESOURCEW(130))) m_cursor = cursor;
+    // The instance is stored only at Initialize; the record carries the module already.
+    if (HCURSOR cursor = LoadCursorW(record.instance, MAKEINTRESOURCEW(130))) m_cursor = cursor;
     return true;
 }
 
@@ -148,10 +151,13 @@ bool RaveloMainApp::MountFileSystems() {
         }
     }
     for (const auto& alias : RaveloMainAppParts::kAliases) ZKIO::SetPathAlias(alias[0], alias[1]);
+    m_aliasesSet = true;
     return true;
 }
 
 void RaveloMainApp::UnmountFileSystems() {
+    if (!m_aliasesSet) return;
+    m_aliasesSet = false;
     // "name:/" as the target removes an alias; its strings live on the system heap.
     constexpr zk_size_t count = sizeof RaveloMainAppParts::kAliases / sizeof RaveloMainAppParts::kAliases[0];
     for (zk_size_t i = count; i-- > 0;) {

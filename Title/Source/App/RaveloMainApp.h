@@ -73,6 +73,7 @@ private:
     Memory* m_memory = nullptr;
     zk_int32 m_frameworkLevel = 0;
     bool m_networkStarted = false;
+    bool m_aliasesSet = false;
     AppDisplayMode m_largestMode{1280, 720};
     AppDisplayMode m_desktopMode{0, 0};
     AppDisplayMode m_fallback{0, 0};

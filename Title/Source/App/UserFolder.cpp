@@ -67,6 +67,7 @@ bool GetGraphicsConfigPath(ZKTX::ZKWString& out) {
 }
 
 bool GetUserSubFolder(ZKTX::ZKWString& out, const zk_wchar* name) {
+    if (name == nullptr) return GetUserFolder(out);
     if (!UserFolderDetail::IsSafeName(name)) {
         out.clear();
         return false;

@@ -11,6 +11,7 @@
 bool GetUserFolder(ZKTX::ZKWString& out);
 // GetUserFolder followed by "GraphicsConfig.xml".
 bool GetGraphicsConfigPath(ZKTX::ZKWString& out);
-// GetUserFolder followed by the name and "/", created (0700) when missing. False for a null or
-// empty name, a name holding a "/" or "\" or being "." or "..", and whenever GetUserFolder fails.
+// GetUserFolder followed by the name and "/", created (0700) when missing; without a name (null),
+// GetUserFolder itself. False for an empty name, a name holding a "/" or "\" or being "." or "..",
+// and whenever GetUserFolder fails.
 bool GetUserSubFolder(ZKTX::ZKWString& out, const zk_wchar* name);

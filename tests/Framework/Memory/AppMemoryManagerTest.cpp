@@ -182,7 +182,9 @@ TEST_F(AppMemoryManagerTest, SmallObjectFrontsServeSmallRequestsFromPages) {
         void* block = c.alignment == 0 ? allocator->Allocate(c.size) : allocator->AllocateAligned(c.size, c.alignment);
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(gui.IsSmallObjectPage(block), c.small) << c.size << "/" << c.alignment;
-        if (c.alignment != 0) EXPECT_EQ(reinterpret_cast<zk_uintptr>(block) % c.alignment, 0u);
+        if (c.alignment != 0) {
+            EXPECT_EQ(reinterpret_cast<zk_uintptr>(block) % c.alignment, 0u);
+        }
         allocator->Free(block);
     }
     EXPECT_EQ(gui.GetPageCount(), 0u);
@@ -197,6 +199,20 @@ TEST_F(AppMemoryManagerTest, SmallObjectFrontsServeSmallRequestsFromPages) {
     GetHeapAllocator(kAppHeapString)->Free(large);
     // A failed allocation answers null.
     EXPECT_EQ(GetHeapAllocator(kAppHeapDebug)->Allocate(0x100000), nullptr);
+}
+
+// A record without an id table still gives the process its table back when the heaps go.
+TEST_F(AppMemoryManagerTest, ARecordWithoutIdTableLeavesTheDefaultTableBehind) {
+    AppHeapSizeRecord record = ZKTest::ScaledHeapSizeRecord();
+    record.idTableSize = 0;
+    {
+        AppMemoryManager manager;
+        ASSERT_TRUE(manager.CreateHeaps(record));
+        EXPECT_EQ(GetHeapAllocator(kAppHeapSystem), nullptr);
+    }
+    EXPECT_EQ(AppMemoryManager::GetIdTableSize(), AppMemoryManager::kDefaultIdTableSize);
+    AppMemoryManager next;
+    EXPECT_TRUE(next.CreateHeaps(ZKTest::ScaledHeapSizeRecord()));
 }
 
 TEST(HeapMemoryTest, HeapsFromParentsGiveTheirBlockBack) {

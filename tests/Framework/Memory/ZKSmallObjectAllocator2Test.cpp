@@ -66,7 +66,9 @@ TEST(ZKSmallObjectAllocator2Test, PagesComeAndGoWithTheirSlots) {
     std::shuffle(blocks.begin(), blocks.end(), random);
     for (size_t i = 0; i < blocks.size(); ++i) {
         allocator.Free(blocks[i]);
-        if (i + 1 == blocks.size() - perPage) EXPECT_GT(heap.get()->GetAllocatedBlockCount(), withTable);
+        if (i + 1 == blocks.size() - perPage) {
+            EXPECT_GT(heap.get()->GetAllocatedBlockCount(), withTable);
+        }
     }
     EXPECT_EQ(heap.get()->GetAllocatedBlockCount(), withTable);
     EXPECT_EQ(allocator.GetLiveBlockCount(), 0u);
@@ -84,6 +86,18 @@ TEST(ZKSmallObjectAllocator2Test, PagesComeAndGoWithTheirSlots) {
     for (int i = 0; i < 200; ++i) allocator.Allocate(static_cast<zk_size_t>(1 + i % 64), 4);
     allocator.Destroy();
     EXPECT_EQ(heap.get()->GetAllocatedBlockCount(), baseline);
+}
+
+// A size so large that rounding it up to the alignment wraps must still go to the backing
+// allocator (which refuses it), never to a size class.
+TEST(ZKSmallObjectAllocator2Test, HugeRequestsGoToTheBackingAllocator) {
+    ZKTest::BufferHeap heap(1 << 16);
+    ZKSmallObjectAllocator2 allocator;
+    ASSERT_TRUE(allocator.Initialize(heap.get(), 1024, 64, 16));
+    for (zk_size_t size : {~zk_size_t(0), ~zk_size_t(0) - 14}) {
+        EXPECT_EQ(allocator.Allocate(size, 16), nullptr);
+        EXPECT_EQ(allocator.GetLiveBlockCount(), 0u);
+    }
 }
 
 }  // namespace ZKSmallObjectAllocator2Test

@@ -15,6 +15,8 @@
 #include "ClassLibrary/Resource/ZKResourceManager.h"
 #include "ClassLibrary/Resource/ZKResourceManagerImpl.h"
 #include "FileLoadingTestSupport.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
+#include "Framework/Source/Resource/MapPrefetcher.h"
 #include "Fixtures/ScriptedTransferTask.h"
 
 namespace FileLoadingQueueSetTest {
@@ -290,6 +292,9 @@ TEST_F(ServiceTest, BusyFlagsFollowThePendingCountsAndWaitStopsWhenNothingIsOuts
     EXPECT_FALSE(Set().IsMainQueueBusy());
     EXPECT_TRUE(service.HasPrefetchPending());
     EXPECT_FALSE(Set().PrefetchFile(u"gamedata:/map/m10.bin", 10));
+    // The map prefetcher's default service asks the running file loading service.
+    ASSERT_EQ(GetFileLoadingService(), &service);
+    EXPECT_TRUE(MapPrefetcher::GetService()->HasPrefetchPending());
     EXPECT_EQ(service.GetIdleFrameCount(), 1u);
 
     RecordingOperation* main = new (ZKKR::GetFallbackHeap()) RecordingOperation(&calls);
@@ -304,6 +309,7 @@ TEST_F(ServiceTest, BusyFlagsFollowThePendingCountsAndWaitStopsWhenNothingIsOuts
     service.WaitUntilIdle();
     EXPECT_FALSE(service.IsBusy());
     EXPECT_FALSE(service.HasPrefetchPending());
+    EXPECT_FALSE(MapPrefetcher::GetService()->HasPrefetchPending());
     EXPECT_EQ(calls.failed, 1);
     EXPECT_EQ(calls.loaded, 1);
     EXPECT_EQ(calls.destroyed, 2);

@@ -1,11 +1,13 @@
 // The debug manager: its settings, and what it asks of the debug shader set when.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/App/AppDebugManager.h"
 
 namespace DebugManagerTest {
@@ -33,6 +35,28 @@ struct ShaderSetRecorder {
     }
 };
 
+// The debug heap (15) registered for one test, so its allocator differs from every other id's.
+class DebugHeap {
+public:
+    DebugHeap() : m_heap(DebugManager::kDebugHeapId), m_block(std::malloc(kSize)) {
+        EXPECT_TRUE(m_heap.CreateOnBuffer(m_block, kSize, "DebugHeap"));
+        EXPECT_TRUE(AppMemoryManager::RegisterHeap(&m_heap));
+    }
+    ~DebugHeap() {
+        AppMemoryManager::UnregisterHeap(&m_heap);
+        m_heap.Release();
+        std::free(m_block);
+    }
+    DebugHeap(const DebugHeap&) = delete;
+    DebugHeap& operator=(const DebugHeap&) = delete;
+    ZKKR::ZKAllocator* Allocator() { return m_heap.GetAllocator(); }
+
+private:
+    static constexpr zk_size_t kSize = 64 << 10;
+    RegularHeapMemory m_heap;
+    void* m_block;
+};
+
 class DebugManagerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,6 +65,7 @@ protected:
     }
     void TearDown() override { DebugShaderSet::SetHooks(nullptr); }
 
+    DebugHeap debugHeap;
     ShaderSetRecorder recorder;
     DebugShaderSetHooks hooks{};
 };
@@ -50,7 +75,8 @@ TEST_F(DebugManagerFixture, InitializeReloadsTheShadersFinalizeAndDestructionRel
     EXPECT_EQ(manager->GetSetting32(), 416u);
     EXPECT_EQ(manager->GetSetting16(), 0u);
     EXPECT_EQ(manager->GetSetting8(), 1u);
-    EXPECT_EQ(manager->GetShaderSet().GetAllocator(), GetHeapAllocator(DebugManager::kDebugHeapId));
+    ASSERT_NE(debugHeap.Allocator(), GetHeapAllocator(kAppHeapSystem));
+    EXPECT_EQ(manager->GetShaderSet().GetAllocator(), debugHeap.Allocator());
     EXPECT_TRUE(recorder.calls.empty());
 
     DebugManager* base = manager.get();
@@ -65,7 +91,7 @@ TEST_F(DebugManagerFixture, InitializeReloadsTheShadersFinalizeAndDestructionRel
     recorder.calls.clear();
     manager.reset();  // through the base's virtual destructor
     EXPECT_EQ(recorder.calls, std::vector<std::string>{"release"});
-    for (ZKKR::ZKAllocator* allocator : recorder.allocators) EXPECT_EQ(allocator, GetHeapAllocator(15));
+    for (ZKKR::ZKAllocator* allocator : recorder.allocators) EXPECT_EQ(allocator, debugHeap.Allocator());
 }
 
 TEST_F(DebugManagerFixture, WithoutAGraphicsDeviceTheSetLoadsNothingAndStillInitialises) {

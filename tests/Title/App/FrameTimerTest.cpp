@@ -105,6 +105,16 @@ TEST(FrameTimerTest, SkipGovernorDropsAtMostEverySecondDrawWhileBehind) {
         EXPECT_FALSE(timer.IsSkipDrawing());
         EXPECT_GE(timer.GetDrift(), -0.1f);
     }
+    // A target of 0 or less frames per second is never fallen behind: slow frames are all drawn.
+    for (zk_int32 rate : {0, -20}) {
+        timer.SetSkipGovernor(true, rate);
+        for (int frame = 0; frame < 4; ++frame) {
+            clock.Advance(500 * kMs);
+            timer.Measure(false);
+            EXPECT_FALSE(timer.IsSkipDrawing()) << rate;
+            EXPECT_EQ(timer.GetDrift(), -0.1f) << rate;
+        }
+    }
     timer.SetSkipGovernor(false, 20);
     clock.Advance(500 * kMs);
     timer.Measure(false);

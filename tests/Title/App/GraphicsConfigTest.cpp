@@ -1,14 +1,17 @@
 #include "Title/Source/App/GraphicsConfig.h"
 
+#include <fcntl.h>
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -287,27 +290,34 @@ TEST(GraphicsConfigTest, SaveWritesTheDocumentAndLoadReadsItBack) {
     ASSERT_TRUE(loaded.Load(path.c_str(), ZKKR::GetFallbackHeap()));
     EXPECT_EQ(loaded.shadowQuality, 2);
 
-    // Something other than a file in its place reads as no file, without waiting on it.
+    // Something other than a file in its place reads as no file. The test holds the FIFO open
+    // itself, with a document waiting in it, so a load that opened it blocking cannot hang here and
+    // one that read it would pick up the window size.
     const std::string fifo = scope.root + "/fifo.xml";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int fifoFd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifoFd, 0);
+    const std::vector<std::uint8_t> waiting = ZKTest::WriteGraphicsConfigXml(ZKTest::FullGraphicsConfigEntries(1600, 900, 1920, 1080));
+    ASSERT_LT(waiting.size(), 4096u);
+    ASSERT_EQ(::write(fifoFd, waiting.data(), waiting.size()), static_cast<ssize_t>(waiting.size()));
     for (const std::string& odd : {fifo, scope.root}) {
         const ZKTX::ZKWString wide(std::u16string(odd.begin(), odd.end()).c_str());
         EXPECT_TRUE(loaded.Load(wide.c_str(), ZKKR::GetFallbackHeap()));
         EXPECT_TRUE(loaded == GraphicsConfig());
     }
+    std::vector<std::uint8_t> left(waiting.size() + 1);
+    EXPECT_EQ(::read(fifoFd, left.data(), left.size()), static_cast<ssize_t>(waiting.size()));
+    ::close(fifoFd);
 
     // A save that cannot be written fails and leaves the file as it was.
     const ZKTX::ZKWString missing(u"/nonexistent-folder/GraphicsConfig.xml");
     EXPECT_FALSE(config.Save(missing.c_str(), ZKKR::GetFallbackHeap()));
-    ASSERT_EQ(::chmod((scope.root + "/config/GreyvaultII").c_str(), 0500), 0);
+    // A folder where the new file would be written blocks the write whatever the user's rights.
+    ASSERT_EQ(::mkdir((Narrow(path) + ".tmp").c_str(), 0700), 0);
     GraphicsConfig other;
-    const bool writable = ::access((scope.root + "/config/GreyvaultII").c_str(), W_OK) == 0;  // root ignores modes
-    if (!writable) {
-        EXPECT_FALSE(other.Save(path.c_str(), ZKKR::GetFallbackHeap()));
-        ASSERT_TRUE(loaded.Load(path.c_str(), ZKKR::GetFallbackHeap()));
-        EXPECT_EQ(loaded.windowWidth, 1600);
-    }
-    ::chmod((scope.root + "/config/GreyvaultII").c_str(), 0700);
+    EXPECT_FALSE(other.Save(path.c_str(), ZKKR::GetFallbackHeap()));
+    ASSERT_TRUE(loaded.Load(path.c_str(), ZKKR::GetFallbackHeap()));
+    EXPECT_EQ(loaded.windowWidth, 1600);
 }
 
 TEST(GraphicsConfigTest, UserFolderNeverFallsBackElsewhere) {
@@ -322,7 +332,9 @@ TEST(GraphicsConfigTest, UserFolderNeverFallsBackElsewhere) {
         EXPECT_FALSE(GetUserSubFolder(path, bad));
         EXPECT_TRUE(path.empty());
     }
-    EXPECT_FALSE(GetUserSubFolder(path, nullptr));
+    // Without a name the answer is the user folder itself.
+    ASSERT_TRUE(GetUserSubFolder(path, nullptr));
+    EXPECT_EQ(Narrow(path), scope.root + "/config/GreyvaultII/");
 
     // Without XDG_CONFIG_HOME the home's ".config" is used.
     ::unsetenv("XDG_CONFIG_HOME");

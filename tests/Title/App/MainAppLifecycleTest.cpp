@@ -6,7 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/IO/ZKFileSystem.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
@@ -38,6 +41,7 @@ TEST_F(AppTest, StartupAndShutdownRunInTheirOrders) {
                      "FrontEndRender.Initialize", "TaskWorkers.Configure", "ResourceCategories.Name",
                      "SceneManager.Create", "Game.Enter", "QualityGovernor.Create"}));
     EXPECT_EQ(app->GetFrameworkLevel(), 2);
+    EXPECT_EQ(app->GetMainThreadId(), ZKKR::GetCurrentThreadId());
 
     subsystems.calls.clear();
     Stop();
@@ -53,6 +57,15 @@ TEST_F(AppTest, StartupAndShutdownRunInTheirOrders) {
                      "SaveUserProperties", "Steam.Shutdown", "ReleaseHeaps"}));
     EXPECT_FALSE(plat::steam::testing::GetState().initialized);
     EXPECT_EQ(plat::d3d9::testing::LiveObjectCount(), 0);
+}
+
+TEST_F(AppTest, UpdateRunsItsStepsInOrder) {
+    ASSERT_TRUE(Start());
+    subsystems.calls.clear();
+    app->Update(1.0f / 60.0f);
+    EXPECT_EQ(subsystems.calls,
+              (Calls{"Input.Update", "SoundManager.Update", "DebugManager.Update", "FilterManager.Update"}));
+    Stop();
 }
 
 TEST_F(AppTest, ArchivesAndAliasesAreMountedAndReleasedInReverseSlotOrder) {
@@ -234,6 +247,39 @@ TEST_F(AppTest, AHeapThatCannotBeMadeFailsPreInitialisation) {
     EXPECT_FALSE(app->PreInitialize(record, nullptr));
     AppMemoryManager::SetBlockSource(nullptr);
     EXPECT_TRUE(plat::win32::testing::MessageBoxes().empty());
+}
+
+}  // namespace MainAppLifecycleTest
+
+namespace MainAppLifecycleTest {
+
+// A start that fails after the mounts (here the online platform is not running) still takes the
+// path aliases away with the application: their strings live on the system heap it releases.
+TEST_F(AppTest, AFailedStartLeavesNoPathAliasBehind) {
+    plat::steam::testing::SetMode(plat::steam::testing::Mode::NotRunning);
+    EXPECT_FALSE(Start());
+    app.reset();
+    ZKTX::ZKWString path(ZKKR::GetDefaultHeap());
+    path.append(u"chr:/gamedata.txt");
+    EXPECT_EQ(ZKIO::ResolvePathAlias(path, false) & ZKIO::kPathAliasApplied, 0u);
+}
+
+}  // namespace MainAppLifecycleTest
+
+namespace MainAppLifecycleTest {
+
+// The application cursor is the game's own resource 130, from the module the entry hands over.
+TEST_F(AppTest, TheCursorIsTheModulesResource130) {
+    ASSERT_TRUE(ZKTest::WriteTitleFolder(folder.root));
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    app = std::make_unique<RaveloMainApp>();
+    AppWindowRecord record{0, 0, 1280, 720, 0x300, 0x02CE0000, 0, instance};
+    ASSERT_TRUE(app->PreInitialize(record, nullptr));
+    AppEntry::RegisterWindowClass(instance);
+    window = AppEntry::CreateMainWindow(record, SW_SHOWNORMAL);
+    ASSERT_TRUE(app->Initialize(instance, window));
+    EXPECT_EQ(plat::win32::testing::GetCursorState().current, LoadCursorW(instance, MAKEINTRESOURCEW(130)));
+    Stop();
 }
 
 }  // namespace MainAppLifecycleTest

@@ -99,7 +99,9 @@ TEST_F(WindowTest, MovingAMinimisedOrMaximisedWindowKeepsThePosition) {
     wt::MoveWindowTo(window, 40, 50);
     EXPECT_EQ(app->GetIntProperty(u"App.Window.X", -1), 40);
     EXPECT_EQ(app->GetIntProperty(u"App.Window.Y", -1), 50);
+    ASSERT_TRUE(app->IsActive());
     wt::Minimize(window);
+    EXPECT_FALSE(app->IsActive());
     wt::MoveWindowTo(window, 300, 400);
     EXPECT_EQ(app->GetIntProperty(u"App.Window.X", -1), 40);
     ShowWindow(window, SW_MAXIMIZE);
@@ -149,7 +151,6 @@ TEST_F(WindowTest, ATimerMessageInsideAFrameDoesNothing) {
         void OnMouseEvent(const AppMouseEvent&) override {}
     } scene;
     scene.window = window;
-    app->StartModalTimer();
     app->GetSceneManager()->RequestScene(&scene);
     app->Frame();
     EXPECT_GT(scene.delivered, 0);

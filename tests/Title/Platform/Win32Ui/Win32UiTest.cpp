@@ -178,6 +178,17 @@ TEST_F(Win32UiFixture, MinimisingRestoringAndRestylingReportWhatChanged) {
     ASSERT_FALSE(m_seen.empty());
     EXPECT_EQ(m_seen[0].message, static_cast<UINT>(WM_SIZE));
     EXPECT_EQ(m_seen[0].wParam, SIZE_MINIMIZED);
+    // Minimising deactivates the window; showing it minimised leaves the activation alone.
+    const std::vector<UINT> seen = Messages();
+    const auto inactive = std::find(seen.begin(), seen.end(), static_cast<UINT>(WM_ACTIVATE));
+    ASSERT_NE(inactive, seen.end());
+    EXPECT_EQ(m_seen[inactive - seen.begin()].wParam, static_cast<WPARAM>(WA_INACTIVE));
+    testing::Restore(window, 20, 10);
+    ShowWindow(window, SW_SHOW);
+    m_seen.clear();
+    ShowWindow(window, SW_SHOWMINIMIZED);
+    EXPECT_TRUE(IsIconic(window));
+    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SIZE, WM_MOVE}));
 
     // Moving a minimised window still tells the procedure, which must look at IsIconic itself.
     m_seen.clear();
@@ -212,6 +223,27 @@ TEST_F(Win32UiFixture, MinimisingRestoringAndRestylingReportWhatChanged) {
     // The system menu's Close item greys and answers its previous state.
     EXPECT_EQ(EnableMenuItem(GetSystemMenu(window, 0), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
     EXPECT_TRUE(testing::GetWindowInfo(window).closeItemGrayed);
+}
+
+// A change of show state is reported even when the client size stays the same: restoring a
+// minimised window whose client area is now empty, maximising a window already the screen's size.
+TEST_F(Win32UiFixture, AShowStateChangeIsReportedEvenWhenTheClientSizeStaysTheSame) {
+    HWND window = MakeWindow(WS_POPUP | WS_CLIPCHILDREN, 0, 1920, 1080);
+    ShowWindow(window, SW_SHOW);
+    testing::Minimize(window);
+    m_seen.clear();
+    testing::Restore(window, 0, 0);
+    ASSERT_FALSE(m_seen.empty());
+    EXPECT_EQ(m_seen[0].message, static_cast<UINT>(WM_SIZE));
+    EXPECT_EQ(m_seen[0].wParam, SIZE_RESTORED);
+    EXPECT_EQ(m_seen[0].lParam, MAKELPARAM(0, 0));
+
+    SetWindowPos(window, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER);
+    m_seen.clear();
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    ASSERT_FALSE(m_seen.empty());
+    EXPECT_EQ(m_seen[0].message, static_cast<UINT>(WM_SIZE));
+    EXPECT_EQ(m_seen[0].wParam, SIZE_MAXIMIZED);
 }
 
 TEST_F(Win32UiFixture, TheHeadlessRunClosesTheWindowAfterItsFramesOnTheVirtualClock) {
@@ -285,11 +317,21 @@ TEST_F(Win32UiFixture, TimersRunOnTheClockAndWaitingForOneMovesAManualClock) {
     EXPECT_EQ(message.message, static_cast<UINT>(WM_TIMER));
     EXPECT_EQ(m_clock.GetCounter() - before, 10000000u);
 
-    // A modal loop of 100 ms delivers a WM_TIMER every 10 ms, between its enter and exit messages.
+    // A modal loop of 100 ms, begun by the move command, delivers a WM_TIMER every 10 ms between
+    // its enter and exit messages.
     m_seen.clear();
     EXPECT_EQ(testing::RunModalLoop(window, 100), 10);
-    EXPECT_EQ(m_seen.front().message, static_cast<UINT>(WM_ENTERSIZEMOVE));
+    ASSERT_GE(m_seen.size(), 2u);
+    EXPECT_EQ(m_seen[0].message, static_cast<UINT>(WM_SYSCOMMAND));
+    EXPECT_EQ(m_seen[0].wParam & 0xFFF0, static_cast<WPARAM>(SC_MOVE));
+    EXPECT_EQ(m_seen[1].message, static_cast<UINT>(WM_ENTERSIZEMOVE));
     EXPECT_EQ(m_seen.back().message, static_cast<UINT>(WM_EXITSIZEMOVE));
+
+    // A filter that excludes the only timer and the queued message cannot be satisfied either.
+    ASSERT_TRUE(PostMessageW(window, WM_USER, 0, 0));
+    EXPECT_EQ(GetMessageW(&message, nullptr, WM_KEYDOWN, WM_KEYUP), -1);
+    EXPECT_EQ(GetMessageW(&message, reinterpret_cast<HWND>(static_cast<uintptr_t>(999)), 0, 0), -1);
+    ASSERT_EQ(GetMessageW(&message, nullptr, WM_USER, WM_USER), 1);
 
     ASSERT_TRUE(KillTimer(window, 1));
     EXPECT_FALSE(testing::HasTimer(window, 1));
@@ -460,6 +502,25 @@ TEST_F(Win32UiFixture, StringResourcesAreCutToTheBufferAndTheDialogEndsOnItsButt
                                             0);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(s_dialog, (std::vector<UINT>{WM_INITDIALOG, WM_COMMAND}));
+
+    // A procedure that destroys its dialog, on opening or on the button, ends it without a result.
+    static UINT s_destroyOn;
+    static HWND s_dialogHandle;
+    for (UINT destroyOn : {WM_INITDIALOG, WM_COMMAND}) {
+        s_destroyOn = destroyOn;
+        s_dialog.clear();
+        const intptr_t destroyed = DialogBoxParamW(nullptr, MAKEINTRESOURCEW(103), nullptr,
+                                                   [](HWND dialog, UINT message, WPARAM, LPARAM) -> intptr_t {
+                                                       s_dialog.push_back(message);
+                                                       s_dialogHandle = dialog;
+                                                       if (message == s_destroyOn) DestroyWindow(dialog);
+                                                       return 0;
+                                                   },
+                                                   0);
+        EXPECT_EQ(destroyed, -1) << destroyOn;
+        EXPECT_EQ(s_dialog.back(), destroyOn);
+        EXPECT_FALSE(IsWindow(s_dialogHandle));
+    }
 }
 
 }  // namespace Win32UiTest
