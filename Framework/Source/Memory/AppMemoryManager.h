@@ -95,7 +95,6 @@ public:
     static void UnregisterHeap(HeapMemory* heap);
     // The heap entered under the id, or null.
     static HeapMemory* GetHeap(zk_int32 heapId);
-    static HeapMemory* FindHeap(zk_int32 heapId) { return GetHeap(heapId); }
     static zk_uint32 GetHeapCount();
     static zk_int32 GetIdTableSize();
 

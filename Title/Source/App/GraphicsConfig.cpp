@@ -96,11 +96,20 @@ bool IsAllowed(zk_int32 value, zk_uint32 allowed) {
     return false;
 }
 
+// The indices in kWords of the words a field of the kind takes: the levels, or ON/OFF.
+struct WordRange {
+    zk_uint32 first;
+    zk_uint32 end;
+};
+WordRange WordsOf(Kind kind) {
+    if (kind == kSwitch) return {kLevelWordCount, sizeof kWords / sizeof kWords[0]};
+    return {0, kLevelWordCount};
+}
+
 // The level word for a value (levels), or ON/OFF (switches); null for a value without a word.
 const zk_wchar* WordFor(Kind kind, zk_int32 value) {
-    const zk_uint32 first = kind == kSwitch ? kLevelWordCount : 0;
-    const zk_uint32 end = kind == kSwitch ? sizeof kWords / sizeof kWords[0] : kLevelWordCount;
-    for (zk_uint32 i = first; i < end; ++i)
+    const WordRange words = WordsOf(kind);
+    for (zk_uint32 i = words.first; i < words.end; ++i)
         if (kWords[i].value == value) return kWords[i].text;
     return nullptr;
 }
@@ -183,9 +192,8 @@ bool GraphicsConfig::LoadFromMemory(const void* bytes, zk_size_t size, ZKKR::ZKA
             if (field.kind == kResolution) {
                 ParseDecimal(text, value);
             } else {
-                const zk_uint32 first = field.kind == kSwitch ? kLevelWordCount : 0;
-                const zk_uint32 end = field.kind == kSwitch ? sizeof kWords / sizeof kWords[0] : kLevelWordCount;
-                for (zk_uint32 i = first; i < end; ++i) {
+                const WordRange words = WordsOf(field.kind);
+                for (zk_uint32 i = words.first; i < words.end; ++i) {
                     if (Equal(text, kWords[i].text)) {
                         value = kWords[i].value;
                         break;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
+#include "Fixtures/ScopedEnv.h"
 #include "Fixtures/TitleFolderWriter.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/Steam/SteamTesting.h"
@@ -56,10 +58,7 @@ protected:
         ZKKR::SetClock(&clock);
         AppLog::SetEnabled(false);
         SetAppSubsystems(&subsystems);
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadConfigHome = old != nullptr;
-        if (hadConfigHome) oldConfigHome = old;
-        setenv("XDG_CONFIG_HOME", folder.Native("config").c_str(), 1);
+        configHome.emplace("XDG_CONFIG_HOME", folder.Native("config").c_str());
         AppEntry::LoadNames();
     }
     void TearDown() override {
@@ -71,10 +70,7 @@ protected:
         SetAppSubsystems(nullptr);
         ZKKR::SetClock(nullptr);
         AppLog::SetEnabled(true);
-        if (hadConfigHome)
-            setenv("XDG_CONFIG_HOME", oldConfigHome.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
+        configHome.reset();
         plat::win32::testing::Reset();
     }
 
@@ -116,8 +112,7 @@ protected:
     std::unique_ptr<RaveloMainApp> app;
     HWND window = nullptr;
     bool quit = false;
-    bool hadConfigHome = false;
-    std::string oldConfigHome;
+    std::optional<ZKTest::ScopedEnv> configHome;
 };
 
 }  // namespace AppTestSupport

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/GraphicsConfigWriter.h"
+#include "Fixtures/ScopedEnv.h"
 #include "Title/Source/App/UserFolder.h"
 
 namespace GraphicsConfigTest {
@@ -40,33 +42,18 @@ public:
         const char* made = ::mkdtemp(pattern);
         EXPECT_NE(made, nullptr);
         root = made != nullptr ? made : "";
-        Save("XDG_CONFIG_HOME", m_config, m_hadConfig);
-        Save("HOME", m_home, m_hadHome);
-        ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        ::setenv("HOME", root.c_str(), 1);
+        m_config.emplace("XDG_CONFIG_HOME", (root + "/config").c_str());
+        m_home.emplace("HOME", root.c_str());
     }
     ~UserFolderScope() {
-        Restore("XDG_CONFIG_HOME", m_config, m_hadConfig);
-        Restore("HOME", m_home, m_hadHome);
+        m_config.reset();
+        m_home.reset();
         if (root.compare(0, 11, "/tmp/zkgfx-") == 0) ::nftw(root.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
     std::string root;
 
 private:
-    static void Save(const char* name, std::string& value, bool& had) {
-        const char* current = ::getenv(name);
-        had = current != nullptr;
-        if (had) value = current;
-    }
-    static void Restore(const char* name, const std::string& value, bool had) {
-        if (had) {
-            ::setenv(name, value.c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    std::string m_config, m_home;
-    bool m_hadConfig = false, m_hadHome = false;
+    std::optional<ZKTest::ScopedEnv> m_config, m_home;
 };
 
 std::string Narrow(const ZKTX::ZKWString& wide) { return std::string(wide.begin(), wide.end()); }

@@ -237,8 +237,7 @@ TEST_F(WindowTest, MaximiseSwitchesToFullScreenAndTellsTheListeners) {
 // The defaults hook sets its properties and takes the save-data key only from the configuration,
 // and only when it is 32 hexadecimal digits.
 TEST(AppDefaultsHook, SetsThePropertiesAndTakesOnlyAWellFormedKey) {
-    const char* old = std::getenv("GREYVAULT2_SAVE_KEY");
-    const std::string saved = old != nullptr ? old : "";
+    const ZKTest::ScopedEnv restore("GREYVAULT2_SAVE_KEY", nullptr);
     const std::pair<const char*, bool> keys[] = {{"0123456789abcdefABCDEF0123456789", true},
                                                  {"0123456789abcdefABCDEF012345678", false},
                                                  {"0123456789abcdefABCDEF01234567890", false},
@@ -259,10 +258,6 @@ TEST(AppDefaultsHook, SetsThePropertiesAndTakesOnlyAWellFormedKey) {
         }
     }
     AppLog::SetEnabled(true);
-    if (old != nullptr)
-        setenv("GREYVAULT2_SAVE_KEY", saved.c_str(), 1);
-    else
-        unsetenv("GREYVAULT2_SAVE_KEY");
 }
 
 }  // namespace MainAppWindowTest

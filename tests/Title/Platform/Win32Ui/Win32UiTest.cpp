@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Fixtures/ScopedEnv.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Platform/Win32Ui/Win32UiTesting.h"
 
@@ -43,31 +44,6 @@ LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return DefWindowProcW(window, message, wParam, lParam);
     }
 }
-
-// An environment variable set for one test and put back after it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (m_had) m_old = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            ::setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::string m_old;
-    bool m_had = false;
-};
 
 class Win32UiFixture : public ::testing::Test {
 protected:
@@ -356,8 +332,8 @@ TEST_F(Win32UiFixture, KeyStateFollowsTheMessagesTakenAndAltEnterCarriesTheRepea
 }
 
 TEST_F(Win32UiFixture, TheInstanceLockIsPerUserPrivateAndCannotBeSteeredOutOfItsFolder) {
-    ScopedEnv runtime("XDG_RUNTIME_DIR", m_folder.c_str());
-    ScopedEnv overridePath("PLAT_INSTANCE_LOCK", nullptr);
+    ZKTest::ScopedEnv runtime("XDG_RUNTIME_DIR", m_folder.c_str());
+    ZKTest::ScopedEnv overridePath("PLAT_INSTANCE_LOCK", nullptr);
     HANDLE first = CreateMutexW(nullptr, 0, u"Global\\GreyvaultIIMutex");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
@@ -412,7 +388,7 @@ TEST_F(Win32UiFixture, MessageBoxesNeverBlockAndAnswerOnlyWithButtonsTheyHave) {
         {"retry", {IDABORT}, MB_ABORTRETRYIGNORE, IDABORT},  // a test's script comes first
     };
     for (const Case& c : cases) {
-        ScopedEnv answer("PLAT_MESSAGEBOX_ANSWER", c.environment);
+        ZKTest::ScopedEnv answer("PLAT_MESSAGEBOX_ANSWER", c.environment);
         testing::ScriptMessageBoxAnswers(c.scripted);
         EXPECT_EQ(MessageBoxW(nullptr, u"resolution error.", u"error", c.type), c.answer);
     }
@@ -438,9 +414,9 @@ TEST_F(Win32UiFixture, TheUserFolderComesFromAbsoluteSettingsAndNeverFromTheWork
         {nullptr, "", "rel", nullptr},
     };
     for (const Case& c : cases) {
-        ScopedEnv appData("PLAT_APPDATA", c.appData);
-        ScopedEnv configHome("XDG_CONFIG_HOME", c.configHome);
-        ScopedEnv home("HOME", c.home);
+        ZKTest::ScopedEnv appData("PLAT_APPDATA", c.appData);
+        ZKTest::ScopedEnv configHome("XDG_CONFIG_HOME", c.configHome);
+        ZKTest::ScopedEnv home("HOME", c.home);
         char16_t path[MAX_PATH];
         const HRESULT result = SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path);
         if (c.expected == nullptr) {
