@@ -389,6 +389,11 @@ struct HeadlessOptions {
 // False with a message in error when an option's value is missing or malformed; nothing is
 // applied then.
 bool ApplyHeadlessOptions(const std::vector<std::u16string>& arguments, std::string* error);
+// The process's arguments as a wide command line gives them: each (UTF-8) argument decoded to
+// UTF-16; bytes that are no UTF-8 become U+FFFD.
+std::vector<std::u16string> CommandLineArguments(int argc, char** argv);
+// A wide path as the file system names it (UTF-8).
+std::string NativePath(const std::u16string& path);
 const HeadlessOptions& GetHeadlessOptions();
 
 // The application's string resources (LoadStringW).

@@ -307,6 +307,14 @@ SHORT GetAsyncKeyState(int32_t virtualKey) {
 
 namespace plat::win32 {
 
+std::vector<std::u16string> CommandLineArguments(int argc, char** argv) {
+    std::vector<std::u16string> arguments;
+    for (int i = 0; i < argc; ++i) arguments.push_back(state::Widen(argv[i] != nullptr ? argv[i] : ""));
+    return arguments;
+}
+
+std::string NativePath(const std::u16string& path) { return state::Narrow(path); }
+
 bool ApplyHeadlessOptions(const std::vector<std::u16string>& arguments, std::string* error) {
     HeadlessOptions parsed;
     auto fail = [&](const std::string& text) {

@@ -59,8 +59,7 @@ bool TakeKey(const std::string& text, char16_t (&key)[33]) {
 bool ReadSaveDataKey(char16_t (&key)[33]) {
     key[0] = 0;
     if (const char* fromEnvironment = std::getenv("GREYVAULT2_SAVE_KEY")) return TakeKey(fromEnvironment, key);
-    const std::u16string& folder = plat::win32::GetHeadlessOptions().titleDir;
-    std::string native(folder.begin(), folder.end());
+    std::string native = plat::win32::NativePath(plat::win32::GetHeadlessOptions().titleDir);
     if (native.empty()) native = ".";
     std::ifstream file(native + "/SaveDataKey.txt");
     std::string line;
@@ -210,11 +209,7 @@ void LoadNames() {
 }  // namespace AppEntry
 
 int GreyvaultMain(int argc, char** argv) {
-    std::vector<std::u16string> arguments;
-    for (int i = 0; i < argc; ++i) {
-        const std::string narrow = argv[i] != nullptr ? argv[i] : "";
-        arguments.emplace_back(narrow.begin(), narrow.end());  // options and folders are ASCII here
-    }
+    const std::vector<std::u16string> arguments = plat::win32::CommandLineArguments(argc, argv);
     std::string error;
     if (!plat::win32::ApplyHeadlessOptions(arguments, &error)) {
         std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());

@@ -1,7 +1,13 @@
 // The window procedure and the application's window handler on the headless window system: key
 // records, Alt+Enter, the frame buttons, closing, moves and sizes, the modal timer.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/Source/App/SceneManager.h"
 
@@ -236,6 +242,26 @@ TEST_F(WindowTest, MaximiseSwitchesToFullScreenAndTellsTheListeners) {
 
 // The defaults hook sets its properties and takes the save-data key only from the configuration,
 // and only when it is 32 hexadecimal digits.
+// Without the environment's key, the key file is read from the title folder the command line
+// named, also when the folder's name is not ASCII.
+TEST(AppDefaultsHook, ReadsTheKeyFileOfATitleFolderWithANonAsciiName) {
+    const ZKTest::ScopedEnv restore("GREYVAULT2_SAVE_KEY", nullptr);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("greyvault-cl\xC3\xA9-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "SaveDataKey.txt") << "00112233445566778899aabbccddeeff\n";
+    char program[] = "Greyvault2";
+    char option[] = "--title-dir";
+    std::string native = folder.string();
+    char* argv[] = {program, option, native.data(), nullptr};
+    ASSERT_TRUE(plat::win32::ApplyHeadlessOptions(plat::win32::CommandLineArguments(3, argv), nullptr));
+    char16_t key[33];
+    EXPECT_TRUE(AppEntry::ReadSaveDataKey(key));
+    EXPECT_TRUE(std::u16string(key) == u"00112233445566778899aabbccddeeff");
+    ASSERT_TRUE(plat::win32::ApplyHeadlessOptions({}, nullptr));
+    std::filesystem::remove_all(folder);
+}
+
 TEST(AppDefaultsHook, SetsThePropertiesAndTakesOnlyAWellFormedKey) {
     const ZKTest::ScopedEnv restore("GREYVAULT2_SAVE_KEY", nullptr);
     const std::pair<const char*, bool> keys[] = {{"0123456789abcdefABCDEF0123456789", true},

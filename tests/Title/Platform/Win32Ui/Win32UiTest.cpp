@@ -277,6 +277,22 @@ TEST_F(Win32UiFixture, MalformedHeadlessOptionsAreRejectedWithoutApplyingAnythin
     EXPECT_EQ(&ZKKR::GetClock(), &m_clock);
 }
 
+// Arguments arrive as UTF-8 and are handed on as a wide command line would give them; a wide path
+// goes back to the file system's UTF-8 unchanged.
+TEST(Win32UiCommandLine, ArgumentsAreDecodedFromUtf8AndPathsEncodedBack) {
+    char program[] = "Greyvault2";
+    char option[] = "--title-dir";
+    char folder[] = "/tmp/d\xC3\xA9j\xC3\xA0 \xE6\x97\xA5";
+    char broken[] = "\xFF";
+    char* argv[] = {program, option, folder, broken, nullptr};
+    const std::vector<std::u16string> arguments = plat::win32::CommandLineArguments(4, argv);
+    ASSERT_EQ(arguments.size(), 4u);
+    EXPECT_TRUE(arguments[1] == u"--title-dir");
+    EXPECT_TRUE(arguments[2] == u"/tmp/d\u00E9j\u00E0 \u65E5");
+    EXPECT_TRUE(arguments[3] == u"\uFFFD");
+    EXPECT_EQ(plat::win32::NativePath(arguments[2]), std::string(folder));
+}
+
 TEST_F(Win32UiFixture, TimersRunOnTheClockAndWaitingForOneMovesAManualClock) {
     HWND window = MakeWindow();
     ASSERT_EQ(SetTimer(window, 1, 10, nullptr), 1u);
