@@ -384,9 +384,7 @@ bool Ap2TodAnim::Sample(Vector4* position, Vector4* rotation, Vector4* scale, bo
                                 Scaled(LookupVector(4, b.ri), d), u);
         }
         if ((m_flags & kScaleKeyed) != 0) {
-            const Vector4 sa = LookupVector(6, a.s);
-            const Vector4 sb = LookupVector(6, b.s);
-            *scale = Vector4{sa.x + (sb.x - sa.x) * u, sa.y + (sb.y - sa.y) * u, sa.z + (sb.z - sa.z) * u, sa.w + (sb.w - sa.w) * u};
+            *scale = BoneTransformMath::Lerp(LookupVector(6, a.s), LookupVector(6, b.s), u);
         }
         return true;
     }

@@ -19,6 +19,10 @@ Vector4 QuatMultiply(const Vector4& a, const Vector4& b) {
 
 zk_float32 Dot4(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
+Vector4 Lerp(const Vector4& a, const Vector4& b, zk_float32 f) {
+    return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f, a.w + (b.w - a.w) * f};
+}
+
 Vector4 QuatInverse(const Vector4& q) {
     zk_float32 lengthSq = Dot4(q, q);
     if (!(lengthSq > kEpsilon)) return {0.0f, 0.0f, 0.0f, 0.0f};

@@ -32,6 +32,8 @@ Vector4 QuatNormalizeOrIdentity(const Vector4& q);
 // q normalised; a zero quaternion stays zero.
 Vector4 QuatNormalizeOrZero(const Vector4& q);
 zk_float32 Dot4(const Vector4& a, const Vector4& b);
+// a + (b − a) × f, lane by lane.
+Vector4 Lerp(const Vector4& a, const Vector4& b, zk_float32 f);
 // rotate(q, v) for the xyz lanes of v (q need not be unit: it is q·v·q⁻¹ with the conjugate, so a
 // unit q is assumed as the callers keep it); w of the result is 0.
 Vector4 Rotate(const Vector4& q, const Vector4& v);

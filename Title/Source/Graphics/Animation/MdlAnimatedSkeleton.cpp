@@ -68,10 +68,6 @@ void ApplyAdditive(BoneTransform& target, const BoneTransform& sample, zk_float3
     target.scale.w *= 1.0f + (sample.scale.w - 1.0f) * f;
 }
 
-Vector4 Lerp(const Vector4& a, const Vector4& b, zk_float32 f) {
-    return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f, a.w + (b.w - a.w) * f};
-}
-
 }  // namespace MdlAnimatedSkeletonDetail
 
 MdlAnimatedSkeleton::MdlAnimatedSkeleton(ZKKR::ZKAllocator* allocator, MdlSkeleton* skeleton)

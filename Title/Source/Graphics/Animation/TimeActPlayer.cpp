@@ -35,10 +35,7 @@ void TimeActPlayer::Reset() {
     if (IsPlaying()) Stop();
     if (m_handler != nullptr && m_ownsHandler != 0) {
         // The handler goes back to the heap its memory came from.
-        void* block = dynamic_cast<void*>(m_handler);
-        ZKKR::ZKAllocator* heap = ZKKR::GetAllocatorOf(block);
-        m_handler->~TimeActEventHandler();
-        ZKKR::HeapDelete(block, heap);
+        ZKKR::DeleteObject(m_handler, ZKKR::GetAllocatorOf(dynamic_cast<void*>(m_handler)));
     }
     m_time = 0.0f;
     m_currentAnimations.clear();
