@@ -392,8 +392,9 @@ bool ApplyHeadlessOptions(const std::vector<std::u16string>& arguments, std::str
 // The process's arguments as a wide command line gives them: each (UTF-8) argument decoded to
 // UTF-16; bytes that are no UTF-8 become U+FFFD.
 std::vector<std::u16string> CommandLineArguments(int argc, char** argv);
-// A wide path as the file system names it (UTF-8).
+// A wide path as the file system names it (UTF-8), and back; bytes that are no UTF-8 become U+FFFD.
 std::string NativePath(const std::u16string& path);
+std::u16string WidePath(const std::string& path);
 const HeadlessOptions& GetHeadlessOptions();
 
 // The application's string resources (LoadStringW).

@@ -315,6 +315,8 @@ std::vector<std::u16string> CommandLineArguments(int argc, char** argv) {
 
 std::string NativePath(const std::u16string& path) { return state::Narrow(path); }
 
+std::u16string WidePath(const std::string& path) { return state::Widen(path); }
+
 bool ApplyHeadlessOptions(const std::vector<std::u16string>& arguments, std::string* error) {
     HeadlessOptions parsed;
     auto fail = [&](const std::string& text) {

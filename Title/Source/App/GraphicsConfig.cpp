@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Text/ZKTextEncoding.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/XmlDoc.h"
+#include "Platform/Win32Ui/Win32Ui.h"
 
 namespace GraphicsConfigDetail {
 
@@ -118,12 +119,6 @@ void AppendUnits(std::u16string& out, const zk_wchar* text) {
     while (*text != 0) out.push_back(*text++);
 }
 
-std::string NarrowPath(const zk_wchar* path) {
-    ZKTX::ZKWString wide(path);
-    const ZKTX::ZKString narrow = wide.convertTo(ZKTX::CS_UTF8);
-    return std::string(narrow.data(), narrow.size());
-}
-
 // Settings files are small; anything larger is not one of ours.
 constexpr off_t kMaxFileSize = 1 << 20;
 
@@ -150,7 +145,7 @@ void GraphicsConfig::SetDefaults() {
 bool GraphicsConfig::Load(const zk_wchar* path, ZKKR::ZKAllocator* allocator) {
     SetDefaults();
     if (path == nullptr) return true;
-    const std::string narrow = GraphicsConfigDetail::NarrowPath(path);
+    const std::string narrow = plat::win32::NativePath(path);
     // Non-blocking, so a FIFO or device put in the file's place cannot stall the start.
     const int fd = ::open(narrow.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return true;
@@ -248,7 +243,7 @@ bool GraphicsConfig::Save(const zk_wchar* path, ZKKR::ZKAllocator* allocator) co
     void* bytes = nullptr;
     zk_size_t size = 0;
     if (!WriteToBytes(bytes, size, allocator)) return false;
-    const std::string target = GraphicsConfigDetail::NarrowPath(path);
+    const std::string target = plat::win32::NativePath(path);
     // A new file renamed over the old one: a failed write leaves the old settings in place.
     const std::string temporary = target + ".tmp";
     bool written = false;

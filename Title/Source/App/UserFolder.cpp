@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ClassLibrary/Core/Text/ZKTextEncoding.h"
+#include "Platform/Win32Ui/Win32Ui.h"
 
 namespace UserFolderDetail {
 
@@ -31,11 +31,6 @@ std::string ConfigHome() {
     return std::string();
 }
 
-void AssignWide(ZKTX::ZKWString& out, const std::string& utf8) {
-    out.clear();
-    out.appendConverted(utf8.c_str(), static_cast<zk_int32>(utf8.size()), ZKTX::CS_UTF8);
-}
-
 bool IsSafeName(const zk_wchar* name) {
     if (name == nullptr || *name == 0) return false;
     zk_size_t length = 0;
@@ -56,7 +51,7 @@ bool GetUserFolder(ZKTX::ZKWString& out) {
     if (::stat(home.c_str(), &info) != 0 && (errno != ENOENT || ::mkdir(home.c_str(), 0700) != 0)) return false;
     const std::string folder = home + "/GreyvaultII";
     if (!UserFolderDetail::EnsurePrivateFolder(folder)) return false;
-    UserFolderDetail::AssignWide(out, folder + "/");
+    out.assign(plat::win32::WidePath(folder + "/").c_str());
     return true;
 }
 
@@ -74,8 +69,7 @@ bool GetUserSubFolder(ZKTX::ZKWString& out, const zk_wchar* name) {
     }
     if (!GetUserFolder(out)) return false;
     out.append(name);
-    const ZKTX::ZKString narrow = out.convertTo(ZKTX::CS_UTF8);
-    if (!UserFolderDetail::EnsurePrivateFolder(std::string(narrow.data(), narrow.size()))) {
+    if (!UserFolderDetail::EnsurePrivateFolder(plat::win32::NativePath(out.c_str()))) {
         out.clear();
         return false;
     }

@@ -19,6 +19,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/GraphicsConfigWriter.h"
 #include "Fixtures/ScopedEnv.h"
+#include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/Source/App/UserFolder.h"
 
 namespace GraphicsConfigTest {
@@ -305,6 +306,29 @@ TEST(GraphicsConfigTest, SaveWritesTheDocumentAndLoadReadsItBack) {
     EXPECT_FALSE(other.Save(path.c_str(), ZKKR::GetFallbackHeap()));
     ASSERT_TRUE(loaded.Load(path.c_str(), ZKKR::GetFallbackHeap()));
     EXPECT_EQ(loaded.windowWidth, 1600);
+}
+
+// A configuration home named outside the basic plane (a four-byte UTF-8 character) is the folder the
+// settings and sub-folders land in, not a shortened or re-encoded name beside it.
+TEST(GraphicsConfigTest, UserFolderKeepsANameOutsideTheBasicPlane) {
+    UserFolderScope scope;
+    const std::string home = scope.root + "/cfg-\xC3\xA9\xF0\x9F\x98\x80";
+    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    ZKTX::ZKWString path;
+    ASSERT_TRUE(GetGraphicsConfigPath(path));
+    EXPECT_EQ(path.c_str(), std::u16string(u"") + plat::win32::WidePath(home) + u"/GreyvaultII/GraphicsConfig.xml");
+    GraphicsConfig config;
+    config.windowWidth = 1600;
+    config.windowHeight = 900;
+    ASSERT_TRUE(config.Save(path.c_str(), ZKKR::GetFallbackHeap()));
+    struct stat info;
+    EXPECT_EQ(::stat((home + "/GreyvaultII/GraphicsConfig.xml").c_str(), &info), 0);
+    GraphicsConfig loaded;
+    ASSERT_TRUE(loaded.Load(path.c_str(), ZKKR::GetFallbackHeap()));
+    EXPECT_EQ(loaded.windowWidth, 1600);
+
+    ASSERT_TRUE(GetUserSubFolder(path, u"save"));
+    EXPECT_EQ(::stat((home + "/GreyvaultII/save").c_str(), &info), 0);
 }
 
 TEST(GraphicsConfigTest, UserFolderNeverFallsBackElsewhere) {
