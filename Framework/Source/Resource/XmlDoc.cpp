@@ -1,5 +1,6 @@
 #include "Framework/Source/Resource/XmlDoc.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -8,6 +9,7 @@
 #include "ClassLibrary/IO/ZKCharacterOutputStreamWriter.h"
 #include "ClassLibrary/IO/ZKFileOutputStream.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "ClassLibrary/Resource/ResourceName.h"
 #include "ClassLibrary/Serialize/Xml/ZKXmlWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
@@ -16,10 +18,7 @@
 namespace XmlDocDetail {
 
 inline zk_int32 WideLength(const zk_wchar* text) {
-    if (text == nullptr) return 0;
-    zk_int32 length = 0;
-    while (text[length] != 0 && length < std::numeric_limits<zk_int32>::max()) ++length;
-    return length;
+    return static_cast<zk_int32>(std::min<zk_size_t>(ResourceName::Length(text), std::numeric_limits<zk_int32>::max()));
 }
 
 // The header lines: Shift_JIS goes out as narrow bytes, the others as text of their own set.
