@@ -1,14 +1,13 @@
 #include "Fixtures/TpfWriter.h"
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/Binder4Writer.h"
 
 namespace ZKTest {
 
 namespace TpfWriterDetail {
 
-void Put32(Bytes& bytes, size_t at, zk_uint32 value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<zk_uint8>(value >> (8 * i));
-}
+void Put32(Bytes& bytes, size_t at, zk_uint32 value) { ZKUT::StoreLittleEndian32(bytes.data() + at, value); }
 
 void Append32(Bytes& bytes, zk_uint32 value) {
     bytes.resize(bytes.size() + 4);

@@ -1,5 +1,6 @@
 #include "Framework/Source/Resource/DrawSystem.h"
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Resource/Texture.h"
 
 namespace DrawSystemHooks {
@@ -38,10 +39,7 @@ void SetDrawSystem(DrawSystem* drawSystem) { DrawSystemHooks::g_drawSystem = dra
 
 zk_int32 GetTextureFileKind(const void* data, zk_uint32 size) {
     if (data == nullptr || size < 4) return kTextureFileDetect;
-    const zk_uint8* p = static_cast<const zk_uint8*>(data);
-    const zk_uint32 word = static_cast<zk_uint32>(p[0]) | static_cast<zk_uint32>(p[1]) << 8 |
-                           static_cast<zk_uint32>(p[2]) << 16 | static_cast<zk_uint32>(p[3]) << 24;
-    switch (word) {
+    switch (ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(data))) {
         case 0x00465054u:  // "TPF\0"
         case 0x54504600u:
             return kTextureFileTpf;

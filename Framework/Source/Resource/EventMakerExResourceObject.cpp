@@ -37,13 +37,12 @@ void EventMakerExResourceObject::DoUnload() {
 }
 
 void EventMakerExResourceObject_ForRegulation::DoLoad() {
-    RegulationBinderHooks::RegulationEntry entry(GetFileDataAllocator());
-    const RegulationBinderHooks::RegulationEntryState state = RegulationBinderHooks::LookUp(GetPath(), entry);
     // Only the binder's own bytes outlive the look-up: a file read or an inflated copy is copied.
-    SetCopy(state != RegulationBinderHooks::kRegulationEntryStored);
-    if (state == RegulationBinderHooks::kRegulationEntryAbsent) {
+    SetCopy(true);
+    auto complete = [this](void* data, zk_uint32 size, bool stored) {
+        SetCopy(!stored);
+        OnReadComplete(data, size, nullptr);
+    };
+    if (!RegulationBinderHooks::LoadEntry(GetPath(), GetFileDataAllocator(), complete))
         FileResourceObject::DoLoad();
-        return;
-    }
-    OnReadComplete(const_cast<void*>(entry.data), entry.size, nullptr);
 }

@@ -104,10 +104,7 @@ void MapPrefetcher::PrefetchNeighbours(zk_int32 mapId) {
 
 void MapPrefetcher::PrefetchInitialMaps() {
     if (m_initialPrefetchDone == 0) {
-        // The names go through the map-name parser as the map world names them.
-        static constexpr const zk_wchar* kNames[kInitialMapCount] = {u"m10_10_00_00", u"m10_15_00_00", u"m10_23_00_00",
-                                                                      u"m10_29_00_00"};
-        for (const zk_wchar* name : kNames) PrefetchMap(MapWorldHooks::ParseMapName(name));
+        for (zk_int32 mapId : MapPrefetcherTables::kInitialMaps) PrefetchMap(mapId);
         m_initialPrefetchDone = 1;
         return;
     }

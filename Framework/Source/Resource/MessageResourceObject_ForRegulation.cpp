@@ -3,11 +3,8 @@
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 
 void MessageResourceObject_ForRegulation::DoLoad() {
-    RegulationBinderHooks::RegulationEntry entry(GetDataAllocatorOfBlock());
-    if (RegulationBinderHooks::LookUp(GetPath(), entry) == RegulationBinderHooks::kRegulationEntryAbsent) {
-        MemoryResourceObject::DoLoad();
-        return;
-    }
     // The block is always a copy, so the binder's bytes and the record's inflated ones serve alike.
-    OnReadComplete(const_cast<void*>(entry.data), entry.size, nullptr);
+    auto complete = [this](void* data, zk_uint32 size, bool) { OnReadComplete(data, size, nullptr); };
+    if (!RegulationBinderHooks::LoadEntry(GetPath(), GetDataAllocatorOfBlock(), complete))
+        MemoryResourceObject::DoLoad();
 }

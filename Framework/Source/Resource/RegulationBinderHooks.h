@@ -41,4 +41,18 @@ struct RegulationEntry {
 // An entry whose bytes pass the binder's data, or whose size passes 32 bits, is unreadable.
 RegulationEntryState LookUp(const zk_wchar* path, RegulationEntry& entry);
 
+// The regulation-first load the typed resources share. When the binder holds the file of path,
+// complete(data, size, stored) runs while the look-up's bytes live (stored: they are the binder's
+// own and outlive the call; an unreadable entry gives null, which fails the load as a failed read
+// does) and the answer is true. False, having called nothing, when the binder lacks the file: the
+// caller reads its own.
+template <class Complete>
+bool LoadEntry(const zk_wchar* path, ZKKR::ZKAllocator* allocator, Complete complete) {
+    RegulationEntry entry(allocator);
+    const RegulationEntryState state = LookUp(path, entry);
+    if (state == kRegulationEntryAbsent) return false;
+    complete(const_cast<void*>(entry.data), entry.size, state == kRegulationEntryStored);
+    return true;
+}
+
 }  // namespace RegulationBinderHooks

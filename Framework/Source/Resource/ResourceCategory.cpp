@@ -1,5 +1,7 @@
 #include "Framework/Source/Resource/ResourceCategory.h"
 
+#include "ClassLibrary/Resource/ResourceName.h"
+
 namespace ResourceCategoryTables {
 
 struct PathRule {
@@ -52,13 +54,11 @@ constexpr ModelRule kModelRules[] = {
 
 const zk_wchar* g_names[kResourceCategoryCount] = {};
 
-// Only ASCII letters fold: every substring and prefix of the tables is ASCII.
-inline zk_wchar FoldAscii(zk_wchar c) { return c >= u'A' && c <= u'Z' ? static_cast<zk_wchar>(c + 32) : c; }
-
-// True when text starts with pattern (pattern lower case), ignoring the case of text.
+// True when text starts with pattern, ignoring ASCII case as resource paths are compared: every
+// substring and prefix of the tables is ASCII.
 inline bool StartsWithFolded(const zk_wchar* text, const zk_wchar* pattern) {
     for (; *pattern != 0; ++text, ++pattern)
-        if (*text == 0 || FoldAscii(*text) != FoldAscii(*pattern)) return false;
+        if (*text == 0 || ResourceName::FoldAscii(*text) != ResourceName::FoldAscii(*pattern)) return false;
     return true;
 }
 

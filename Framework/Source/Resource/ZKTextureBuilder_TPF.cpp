@@ -1,5 +1,6 @@
 #include "Framework/Source/Resource/ZKTextureBuilder_TPF.h"
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Resource/Texture.h"
 
 namespace ZKGR {
@@ -19,9 +20,7 @@ bool ZKTextureBuilder_TPF::IsValidContainer(const void* container, zk_uint32 siz
 }
 
 zk_uint32 ZKTextureBuilder_TPF::ReadWord(zk_uint32 offset) const {
-    const zk_uint8* p = m_container + offset;
-    return static_cast<zk_uint32>(p[0]) | static_cast<zk_uint32>(p[1]) << 8 | static_cast<zk_uint32>(p[2]) << 16 |
-           static_cast<zk_uint32>(p[3]) << 24;
+    return ZKUT::LoadLittleEndian32(m_container + offset);
 }
 
 zk_uint32 ZKTextureBuilder_TPF::GetTextureCount() const {
