@@ -78,6 +78,15 @@ public:
         return D3D_OK;
     }
 
+    HRESULT GetAdapterIdentifier(UINT, DWORD, D3DADAPTER_IDENTIFIER9*) override { return D3DERR_NOTAVAILABLE; }
+    HRESULT CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, BOOL, D3DMULTISAMPLE_TYPE, DWORD*) override {
+        return D3DERR_NOTAVAILABLE;
+    }
+    HRESULT GetDeviceCaps(UINT, D3DDEVTYPE, D3DCAPS9*) override { return D3DERR_NOTAVAILABLE; }
+    HRESULT CreateDevice(UINT, D3DDEVTYPE, HWND, DWORD, D3DPRESENT_PARAMETERS*, IDirect3DDevice9**) override {
+        return D3DERR_NOTAVAILABLE;
+    }
+
 private:
     ~HeadlessDirect3D9() override = default;
     std::atomic<ULONG> m_references{1};

@@ -1,15 +1,21 @@
-// Test control of the headless graphics adapter: its mode table, its desktop mode, creation
-// failure, and the count of live interface objects. Game code never includes this header.
+// Test control of the headless graphics layer: the adapter's mode table, desktop mode,
+// capabilities and identifier; creation failures; device loss and reset; a log of device calls
+// with decoded arguments; counters; the live objects per kind and pool; the contents of
+// resources. Game code never includes this header.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Platform/D3D9/D3D9.h"
 
 namespace plat::d3d9::testing {
 
-// The default table and desktop mode, creation allowed. Live objects are not touched.
+// The default adapter (table, desktop mode, caps, identifier), creation allowed, no loss, the
+// call log off and empty, counters zero. Live objects are not touched.
 void Reset();
+
+// ---- Adapter.
 // The adapter's modes (any formats, in enumeration order per format).
 void SetAdapterModes(const std::vector<D3DDISPLAYMODE>& modes);
 // The adapter's current mode; fails GetAdapterDisplayMode with D3DERR_NOTAVAILABLE when unset.
@@ -17,8 +23,72 @@ void SetDesktopMode(const D3DDISPLAYMODE& mode);
 void ClearDesktopMode();
 // Direct3DCreate9 answers null while set.
 void SetCreateFails(bool fails);
-// Interface objects created and not yet released, and created in all since Reset.
+// Capabilities GetDeviceCaps answers (default: shader model 3.0, dynamic textures, no power-of-two
+// limits, 4096 texels, 16 anisotropy, 4 targets).
+void SetCaps(const D3DCAPS9& caps);
+D3DCAPS9 DefaultCaps();
+// The identifier's description and device name (default "Headless Adapter", "\\.\DISPLAY1").
+void SetAdapterIdentity(const char* description, const char* deviceName);
+// The next CreateDevice fails with this result (0: creation allowed again).
+void FailNextCreateDevice(HRESULT result);
+
+// ---- Device loss. The layer holds one loss state for every device.
+// The device becomes lost: TestCooperativeLevel answers D3DERR_DEVICELOST and Reset fails with it
+// until AllowReset.
+void LoseDevice();
+// A lost device can be reset: TestCooperativeLevel answers D3DERR_DEVICENOTRESET.
+void AllowReset();
+// The next Reset fails with this result (and the device stays as it was: lost or not).
+void FailNextReset(HRESULT result);
+// TestCooperativeLevel answers D3DERR_DRIVERINTERNALERROR until cleared (false).
+void SetDriverFailure(bool failed);
+
+// ---- Observation.
+// The call log: one line per device call while on, e.g. "SetSamplerState(258, MAGFILTER, LINEAR)",
+// "SetRenderState(CULLMODE, CCW)", "SetTexture(19, texture#4)", "Reset() = D3D_OK",
+// "DrawPrimitiveUP(TRIANGLESTRIP, 4, stride 16)".
+void SetCallLogging(bool on);
+std::vector<std::string> CallLog();
+void ClearCallLog();
+
+struct Counters {
+    int32_t beginScenes;
+    int32_t endScenes;
+    int32_t draws;
+    int64_t primitives;
+    int32_t presents;
+    int32_t resets;        // successful resets
+    int32_t failedResets;  // resets that answered an error
+    int32_t clears;
+};
+Counters GetCounters();
+
+// Interface objects created and not yet released (every kind), and created since Reset.
 int32_t LiveObjectCount();
 int32_t CreatedObjectCount();
+// Live objects of one resource type (D3DRTYPE_*: surfaces include texture levels handed out) in
+// one pool; declarations and shaders count with pool D3DPOOL_DEFAULT under the kinds below.
+inline constexpr uint32_t kKindVertexDeclaration = 100;
+inline constexpr uint32_t kKindVertexShader = 101;
+inline constexpr uint32_t kKindPixelShader = 102;
+inline constexpr uint32_t kKindDevice = 103;
+inline constexpr uint32_t kKindDirect3D = 104;
+int32_t LiveObjectCount(uint32_t kind, D3DPOOL pool);
+// Live default-pool resources (what blocks Reset), the implicit back buffer and depth surface
+// excepted.
+int32_t LiveDefaultPoolResources();
+
+// The device's last presentation parameters (after CreateDevice or a successful Reset) and the
+// behaviour flags and device type it was created with.
+D3DPRESENT_PARAMETERS LastPresentParameters();
+DWORD LastBehaviorFlags();
+D3DDEVTYPE LastDeviceType();
+
+// The bytes of a placeholder shader: its entry point and profile ("" when not made by
+// D3DXCompileShader).
+std::string ShaderEntry(IDirect3DVertexShader9* shader);
+std::string ShaderEntry(IDirect3DPixelShader9* shader);
+std::string ShaderProfile(IDirect3DVertexShader9* shader);
+std::string ShaderProfile(IDirect3DPixelShader9* shader);
 
 }  // namespace plat::d3d9::testing

@@ -1,0 +1,44 @@
+// Vertex and pixel shaders: from compiled byte code (the game's shader files are precompiled) or
+// compiled from source text at run time. Neither pool nor device loss concerns them.
+#pragma once
+
+#include "ClassLibrary/Graphics/ZKGPUResource.h"
+#include "Platform/D3D9/D3D9.h"
+
+namespace ZKGR {
+
+class ZKShader : public ZKGPUResource {
+public:
+    ZKShader(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator) : ZKGPUResource(device, allocator) {}
+    ~ZKShader() override;
+
+    bool IsValid() const override { return m_shader != nullptr; }
+    // Profile index 0 to 6 (a vertex shader has no profile for 1 to 3: ""); the last two
+    // arguments are not read.
+    virtual bool CompileFromSource(const char* text, const char* entry, zk_int32 profileIndex, const void* unused1,
+                                   zk_uint32 unused2);
+    virtual bool CreateFromByteCode(const void* byteCode, const void* unused1, zk_uint32 unused2);
+
+    IDirect3DVertexShader9* GetNativeVertexShader() const;
+    IDirect3DPixelShader9* GetNativePixelShader() const;
+
+protected:
+    IUnknown* m_shader = nullptr;
+};
+
+class ZKVertexShader : public ZKShader {
+public:
+    ZKVertexShader(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator) : ZKShader(device, allocator) {}
+    zk_int32 GetResourceType() const override { return kResourceVertexShader; }
+};
+
+class ZKPixelShader : public ZKShader {
+public:
+    ZKPixelShader(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator) : ZKShader(device, allocator) {}
+    zk_int32 GetResourceType() const override { return kResourcePixelShader; }
+};
+
+// The profile of an index for a shader kind (10 vertex, 11 pixel); null outside 0 to 6.
+const char* GetShaderProfile(zk_int32 resourceType, zk_int32 profileIndex);
+
+}  // namespace ZKGR
