@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Platform/D3D9/D3D9.h"
@@ -25,6 +26,8 @@ uint32_t NoteCreated(uint32_t kind, D3DPOOL pool);
 void NoteReleased(uint32_t kind, D3DPOOL pool);
 int32_t LiveObjectTotal();
 int32_t CreatedObjectTotal();
+// The kind D3DX's byte buffers count under (pool D3DPOOL_SYSTEMMEM).
+inline constexpr uint32_t kKindD3DXBuffer = 105;
 // Created count and serials start again from the live count (testing::Reset calls it).
 void ResetCreatedCount();
 
@@ -68,8 +71,8 @@ enum class SurfaceRole : uint32_t {
 };
 // Implicit surfaces hold no device reference (the device owns them, so a reference would keep
 // the device alive forever) and do not count in LiveDefaultPoolResources. `pool` is read for
-// OffscreenPlain only; `lockable` only for render targets (a target made unlockable refuses
-// LockRect).
+// OffscreenPlain only; `lockable` only for render targets and the back buffer (one made
+// unlockable refuses LockRect; depth surfaces and multisampled surfaces never lock).
 HRESULT NewSurface(IDirect3DDevice9* device, SurfaceRole role, UINT width, UINT height, D3DFORMAT format,
                    D3DPOOL pool, D3DMULTISAMPLE_TYPE multiSample, DWORD multiSampleQuality, BOOL lockable,
                    IDirect3DSurface9** surface);
@@ -84,6 +87,14 @@ inline constexpr size_t kMaxShaderTokens = 1u << 20;
 inline constexpr DWORD kShaderEndToken = 0x0000FFFFu;
 HRESULT NewVertexShader(IDirect3DDevice9* device, const DWORD* function, IDirect3DVertexShader9** shader);
 HRESULT NewPixelShader(IDirect3DDevice9* device, const DWORD* function, IDirect3DPixelShader9** shader);
+
+// Placeholder byte code (what D3DXCompileShader answers): the version token, a tag, the entry
+// point and the profile spelled one character per token, the end token. Text is at most
+// kMaxPlaceholderText characters.
+inline constexpr size_t kMaxPlaceholderText = 255;
+std::vector<DWORD> MakePlaceholderShader(DWORD versionToken, const std::string& entry, const std::string& profile);
+// False unless the tokens are a placeholder; reads at most `count` tokens.
+bool ReadPlaceholderShader(const DWORD* tokens, size_t count, std::string* entry, std::string* profile);
 
 // ---- Copies the device runs (it checks device ownership and its own state first).
 // System-memory source to default-pool destination, same format, the rectangle inside both.
