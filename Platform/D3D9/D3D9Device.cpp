@@ -811,6 +811,12 @@ public:
         }
         return D3D_OK;
     }
+    HRESULT GetClipPlane(DWORD index, float* plane) override {
+        CallScope scope(*this);
+        if (index >= kClipPlanes || plane == nullptr) return D3DERR_INVALIDCALL;
+        std::memcpy(plane, m_clipPlanes[index].data(), sizeof(float) * 4);
+        return D3D_OK;
+    }
 
     // ---- States.
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
