@@ -676,7 +676,8 @@ public:
     virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
     virtual HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) = 0;
     // Fails while a default-pool resource lives or while the device cannot be reset yet; replaces
-    // the implicit back buffer and depth surface.
+    // the implicit back buffer and depth surface. Every binding is dropped first, so only
+    // references held outside the device block it; a failure leaves the loss state as it was.
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) = 0;
     virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                             const void* dirtyRegion) = 0;
@@ -719,6 +720,9 @@ public:
     virtual HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                                 const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter) = 0;
 
+    // Bindings (targets, textures, streams, indices, declaration, shaders) hold a reference to
+    // what they bind. A device that nothing outside its bindings still reaches goes with its last
+    // outside reference and drops them.
     // Targets: 0 to 3 colour targets (target 0 never null), one depth-stencil surface.
     virtual HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) = 0;
     virtual HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) = 0;
@@ -733,7 +737,9 @@ public:
     virtual HRESULT GetViewport(D3DVIEWPORT9* viewport) = 0;
     virtual HRESULT SetScissorRect(const RECT* rect) = 0;
     virtual HRESULT GetScissorRect(RECT* rect) = 0;
+    // Six user clip planes of four coefficients each.
     virtual HRESULT SetClipPlane(DWORD index, const float* plane) = 0;
+    virtual HRESULT GetClipPlane(DWORD index, float* plane) = 0;
 
     virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
     virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;

@@ -277,7 +277,7 @@ TEST_F(D3D9DeviceFixture, BindingsHoldReferencesAndRefuseWhatCannotBeBound) {
     }
 }
 
-TEST_F(D3D9DeviceFixture, ConstantsHave256VertexAnd224PixelRegisters) {
+TEST_F(D3D9DeviceFixture, ConstantsHave256VertexAnd224PixelRegistersAndSixClipPlanes) {
     Create();
     std::vector<float> in(256 * 4);
     for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(i);
@@ -292,6 +292,13 @@ TEST_F(D3D9DeviceFixture, ConstantsHave256VertexAnd224PixelRegisters) {
     EXPECT_EQ(out[7], 255.0f * 4 + 3);
     ASSERT_EQ(m_device->GetPixelShaderConstantF(223, out, 1), D3D_OK);
     EXPECT_EQ(out[3], 223.0f * 4 + 3);
+
+    // Six clip planes, likewise kept.
+    const float plane[4] = {1.0f, 0.0f, 0.0f, -2.0f};
+    EXPECT_EQ(m_device->SetClipPlane(5, plane), D3D_OK);
+    EXPECT_EQ(m_device->SetClipPlane(6, plane), D3DERR_INVALIDCALL);
+    ASSERT_EQ(m_device->GetClipPlane(5, out), D3D_OK);
+    EXPECT_EQ(out[3], -2.0f);
 }
 
 TEST_F(D3D9DeviceFixture, DrawsAreCheckedAgainstSceneDeclarationAndDataThenRecorded) {
@@ -494,6 +501,31 @@ TEST_F(D3D9DeviceFixture, PresentCountsOutsideScenesAndTheGammaRampIsKept) {
     m_device->GetGammaRamp(0, &read);
     EXPECT_EQ(read.green[200], 200);
     EXPECT_EQ(read.red[1], 257);
+}
+
+TEST_F(D3D9DeviceFixture, ADeviceReachableOnlyThroughItsOwnBindingsGoesWithItsLastOutsideReference) {
+    Create();
+    IDirect3DVertexDeclaration9* declaration = Float3Declaration();
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->SetVertexDeclaration(declaration), D3D_OK);
+    ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(m_device->SetTexture(1, texture), D3D_OK);
+    declaration->Release();
+    IDirect3DDevice9* device = m_device;
+    m_device = nullptr;
+    // The texture is still held from outside, so it keeps the device (and its bindings) alive.
+    EXPECT_EQ(device->Release(), 2u);
+    IDirect3DDevice9* again = nullptr;
+    ASSERT_EQ(texture->GetDevice(&again), D3D_OK);
+    EXPECT_EQ(again, device);
+    ASSERT_EQ(again->SetTexture(0, nullptr), D3D_OK);
+    ASSERT_EQ(again->SetTexture(1, nullptr), D3D_OK);
+    EXPECT_EQ(texture->Release(), 0u);
+    // Now only the bound declaration holds the device: the last outside reference ends both.
+    EXPECT_EQ(again->Release(), 0u);
+    EXPECT_EQ(testing::LiveObjectCount(testing::kKindVertexDeclaration, D3DPOOL_DEFAULT), 0);
+    EXPECT_EQ(testing::LiveObjectCount(testing::kKindDevice, D3DPOOL_DEFAULT), 0);
 }
 
 TEST_F(D3D9DeviceFixture, ACallFromASecondThreadWhileAnotherIsInsidePanics) {
