@@ -9,6 +9,7 @@
 
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3D9Internal.h"
+#include "Platform/D3D9/D3D9Layer.h"
 #include "Platform/D3D9/D3D9Testing.h"
 
 namespace D3DX9Detail {
@@ -188,6 +189,7 @@ HRESULT D3DXCompileShader(const char* source, UINT sourceLength, const D3DXMACRO
     if (constantTable != nullptr) *constantTable = nullptr;
     const std::string entry = functionName == nullptr ? std::string() : std::string(functionName);
     const std::string profileName = profile == nullptr ? std::string() : std::string(profile);
+    plat::d3d9::layer::LogCall("D3DXCompileShader(" + entry + ", \"" + profileName + "\")");
 
     std::string error;
     const DWORD version = D3DX9Detail::ProfileVersion(profileName);
