@@ -65,6 +65,8 @@ ZKDrawDeviceCreationParams WindowedParams() {
 
 ZKDrawDeviceCreationParams FullScreenParams() {
     ZKDrawDeviceCreationParams params = WindowedParams();
+    params.width = 1280;  // a mode of the adapter
+    params.height = 720;
     params.windowed = 0;
     params.fullScreenRefreshRate = 60;
     return params;
@@ -168,6 +170,7 @@ TEST_F(ZKDrawDeviceTest, PresentationParametersFollowTheRecord) {
     EXPECT_EQ(m_device->GetDepthSurface()->GetTargetSlot(), kDepthStencilTargetSlot);
     EXPECT_EQ(m_device->GetRenderState(kRenderStatePresentIntervalType), 1u);
 
+    d3dt::SetAdapterModes({{1280, 720, 60, D3DFMT_X8R8G8B8}, {1280, 720, 75, D3DFMT_X8R8G8B8}});
     params = FullScreenParams();
     params.fullScreenRefreshRate = 75;
     params.autoDepthBuffer = 0;
