@@ -65,6 +65,8 @@ ZKDrawDeviceCreationParams WindowedParams() {
 
 ZKDrawDeviceCreationParams FullScreenParams() {
     ZKDrawDeviceCreationParams params = WindowedParams();
+    params.width = 1280;  // a mode of the adapter
+    params.height = 720;
     params.windowed = 0;
     params.fullScreenRefreshRate = 60;
     return params;
@@ -78,6 +80,7 @@ class ZKDrawDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         d3dt::Reset();
+        m_liveAtStart = d3dt::LiveObjectCount();
         GraphicsAllocators::GetInstance()->SetResourceAllocator(&m_allocator);
         GraphicsAllocators::GetInstance()->SetAllocator1(&m_allocator);
     }
@@ -87,7 +90,7 @@ protected:
         GraphicsAllocators::GetInstance()->SetResourceAllocator(nullptr);
         GraphicsAllocators::GetInstance()->SetAllocator1(nullptr);
         EXPECT_EQ(m_allocator.live, 0);
-        EXPECT_EQ(d3dt::LiveObjectCount(), 0);
+        EXPECT_EQ(d3dt::LiveObjectCount(), m_liveAtStart);
     }
 
     // A device made as the draw system makes it; null when Initialize fails (the object is gone).
@@ -114,6 +117,7 @@ protected:
 
     CountingAllocator m_allocator;
     ZKDrawDevice* m_device = nullptr;
+    zk_int32 m_liveAtStart = 0;
 };
 
 TEST_F(ZKDrawDeviceTest, BehaviourBitsBecomeCreationFlags) {
@@ -166,6 +170,7 @@ TEST_F(ZKDrawDeviceTest, PresentationParametersFollowTheRecord) {
     EXPECT_EQ(m_device->GetDepthSurface()->GetTargetSlot(), kDepthStencilTargetSlot);
     EXPECT_EQ(m_device->GetRenderState(kRenderStatePresentIntervalType), 1u);
 
+    d3dt::SetAdapterModes({{1280, 720, 60, D3DFMT_X8R8G8B8}, {1280, 720, 75, D3DFMT_X8R8G8B8}});
     params = FullScreenParams();
     params.fullScreenRefreshRate = 75;
     params.autoDepthBuffer = 0;
@@ -298,13 +303,20 @@ TEST_F(ZKDrawDeviceTest, HandlersHearLossAndResetInRegistrationOrder) {
     EXPECT_EQ(m_device->GetDeviceLostHandlerCount(), before + 40);
     for (size_t i = 3; i < recorders.size(); ++i) m_device->UnregisterDeviceLostHandler(&recorders[i]);
 
-    // A failed reset tells of the loss only.
+    constexpr ZKTextureCreateOptions kDynamic{{0, 0, 0, D3DUSAGE_DYNAMIC, 0}};
+    auto* texture = Make<ZKTexture2D>();
+    ASSERT_TRUE(texture->Create(8, 8, 45, 1, &kDynamic));
+
+    // A failed reset tells of the loss only and leaves the objects released.
     d3dt::FailNextReset(D3DERR_DRIVERINTERNALERROR);
     EXPECT_EQ(m_device->Reset(), D3DERR_DRIVERINTERNALERROR);
     EXPECT_EQ(log, (std::vector<std::string>{"L1", "L2", "L3"}));
+    EXPECT_FALSE(texture->IsValid());
     log.clear();
     EXPECT_EQ(m_device->Reset(), D3D_OK);
     EXPECT_EQ(log, (std::vector<std::string>{"L1", "L2", "L3", "R1", "R2", "R3"}));
+    EXPECT_TRUE(texture->IsValid());
+    texture->Unref();
     for (Recorder& r : recorders) m_device->UnregisterDeviceLostHandler(&r);
     EXPECT_EQ(m_device->GetDeviceLostHandlerCount(), before);
 }
@@ -551,6 +563,10 @@ TEST_F(ZKDrawDeviceTest, LossAndResetWithEveryKindOfObjectEndsClean) {
     ASSERT_TRUE(m_device->SetVertexShader(vertexShader));
     ASSERT_TRUE(m_device->SetPixelShader(pixelShader));
     EXPECT_TRUE(m_device->IsBound(pixelShader));
+    auto* otherShader = Make<ZKPixelShader>();
+    ASSERT_TRUE(otherShader->CompileFromSource("x", "other", 4, nullptr, 0));
+    EXPECT_FALSE(m_device->IsBound(otherShader));
+    objects.push_back(otherShader);
 
     d3dt::LoseDevice();
     EXPECT_EQ(m_device->CheckDevice(), 0);
@@ -584,7 +600,7 @@ TEST_F(ZKDrawDeviceTest, LossAndResetWithEveryKindOfObjectEndsClean) {
         object->Unref();
     }
     DropDevice();
-    EXPECT_EQ(d3dt::LiveObjectCount(), 0);
+    EXPECT_EQ(d3dt::LiveObjectCount(), m_liveAtStart);
     EXPECT_EQ(m_allocator.live, 0);
 }
 
