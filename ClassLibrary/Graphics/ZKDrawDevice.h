@@ -164,6 +164,12 @@ private:
         const void* owner;
         ZKKR::ZKAllocator* allocator;  // where the record goes back
     };
+    // The back-buffer surface (off-screen texture level or the device's own) and the depth
+    // surface, bound as target 0 and depth-stencil surface.
+    bool CreateBackBufferSurfaces(const ZKDrawDeviceCreationParams& params);
+    bool WrapImplicitSurfaces(bool withDepth);
+    // Leaves nothing of ours bound on the device before it is released.
+    void ReleaseDeviceBindings();
     zk_int32 FindDeviceLostHandler(const void* owner) const;
     // Appends; frees the record and answers -1 when the list cannot grow.
     zk_int32 AppendDeviceLostHandler(ZKGRD::ZKDeviceLostEventHandlerBase* handler, const void* owner,
@@ -197,6 +203,7 @@ private:
     IDirect3DVertexDeclaration9* m_emptyDeclaration = nullptr;
     bool m_inScene = false;
     bool m_offscreenBackBuffer = false;
+    bool m_threadInitialized = false;  // this device marked its thread as a graphics thread
 };
 
 // The process's current draw device (the one the draw system created and keeps), or null.

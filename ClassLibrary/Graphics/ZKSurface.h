@@ -65,6 +65,13 @@ public:
     const ZKSurfaceOptions* GetOptions() const { return m_hasOptions ? &m_options : nullptr; }
 
 private:
+    // Width, height, format and multisample from the native surface; the options block when
+    // given, else the description's multisample quality with the flag clear.
+    void ReadDescription(const ZKSurfaceOptions* options);
+    // A stand-alone render target or depth-stencil surface on the device, or null.
+    IDirect3DSurface9* CreateNative(zk_uint32 width, zk_uint32 height, zk_int32 surfaceFormat, zk_int32 multiSample,
+                                    DWORD quality) const;
+
     IDirect3DBaseTexture9* m_ownerTexture = nullptr;
     IDirect3DSurface9* m_surface = nullptr;
     zk_uint32 m_face = 0;

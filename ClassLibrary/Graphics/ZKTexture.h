@@ -43,10 +43,12 @@ protected:
     zk_uint32 m_usage = 0;
 };
 
-// A per-level surface array, allocated from the texture's allocator.
+// A per-level surface array, allocated from the texture's allocator (the resource allocator for a
+// texture without one); allocator is where the block goes back.
 struct ZKSurfaceArray {
     ZKSurface** surfaces;
     zk_uint32 count;
+    ZKKR::ZKAllocator* allocator;
 };
 
 class ZKTexture2D : public ZKTextureBase {

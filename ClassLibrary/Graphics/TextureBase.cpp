@@ -1,0 +1,7 @@
+#include "ClassLibrary/Graphics/TextureBase.h"
+
+void TextureSlot::Clear() {
+    texture.Reset(nullptr);
+    scale = 1.0f;
+    set = false;
+}
