@@ -1,39 +1,21 @@
-// The headless graphics adapter: one adapter over a mode table the tests can replace.
+// The headless graphics adapter: one adapter over a mode table, capabilities and identity the
+// tests can replace; devices come from D3D9Device.cpp.
 #include "Platform/D3D9/D3D9.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
-#include <optional>
 #include <vector>
 
+#include "Platform/D3D9/D3D9Internal.h"
+#include "Platform/D3D9/D3D9Layer.h"
 #include "Platform/D3D9/D3D9Testing.h"
 
 namespace D3D9Detail {
 
-std::vector<D3DDISPLAYMODE> DefaultModes() {
-    return {{1280, 720, 60, D3DFMT_X8R8G8B8},
-            {1920, 1080, 60, D3DFMT_X8R8G8B8},
-            {1280, 720, 60, D3DFMT_A8R8G8B8},
-            {1920, 1080, 60, D3DFMT_A8R8G8B8}};
-}
-
-struct AdapterState {
-    std::mutex mutex;
-    std::vector<D3DDISPLAYMODE> modes = DefaultModes();
-    std::optional<D3DDISPLAYMODE> desktop = D3DDISPLAYMODE{1920, 1080, 60, D3DFMT_X8R8G8B8};
-    bool createFails = false;
-    std::atomic<int32_t> live{0};
-    std::atomic<int32_t> created{0};
-};
-
-AdapterState& State() {
-    static AdapterState* state = new AdapterState();  // outlives any object released at exit
-    return *state;
-}
-
 // Modes of one format in table order.
 std::vector<D3DDISPLAYMODE> ModesOf(D3DFORMAT format) {
-    AdapterState& state = State();
+    plat::d3d9::layer::LayerState& state = plat::d3d9::layer::State();
     std::lock_guard<std::mutex> lock(state.mutex);
     std::vector<D3DDISPLAYMODE> out;
     for (const D3DDISPLAYMODE& mode : state.modes) {
@@ -42,17 +24,30 @@ std::vector<D3DDISPLAYMODE> ModesOf(D3DFORMAT format) {
     return out;
 }
 
+// Colour and depth formats the adapter renders with 2 or 4 samples.
+bool MultiSampleFormat(D3DFORMAT format) {
+    switch (format) {
+        case D3DFMT_A8R8G8B8:
+        case D3DFMT_X8R8G8B8:
+        case D3DFMT_A2R10G10B10:
+        case D3DFMT_D24S8:
+        case D3DFMT_D24X8:
+        case D3DFMT_D24FS8:
+        case D3DFMT_D16:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class HeadlessDirect3D9 final : public IDirect3D9 {
 public:
-    HeadlessDirect3D9() {
-        ++State().live;
-        ++State().created;
-    }
+    HeadlessDirect3D9() { plat::d3d9::internal::NoteCreated(plat::d3d9::testing::kKindDirect3D, D3DPOOL_DEFAULT); }
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override {
         const ULONG left = --m_references;
         if (left == 0) {
-            --State().live;
+            plat::d3d9::internal::NoteReleased(plat::d3d9::testing::kKindDirect3D, D3DPOOL_DEFAULT);
             delete this;
         }
         return left;
@@ -60,7 +55,7 @@ public:
     UINT GetAdapterCount() override { return 1; }
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override {
         if (adapter != D3DADAPTER_DEFAULT || mode == nullptr) return D3DERR_INVALIDCALL;
-        AdapterState& state = State();
+        plat::d3d9::layer::LayerState& state = plat::d3d9::layer::State();
         std::lock_guard<std::mutex> lock(state.mutex);
         if (!state.desktop.has_value()) return D3DERR_NOTAVAILABLE;
         *mode = *state.desktop;
@@ -77,14 +72,46 @@ public:
         *mode = modes[index];
         return D3D_OK;
     }
-
-    HRESULT GetAdapterIdentifier(UINT, DWORD, D3DADAPTER_IDENTIFIER9*) override { return D3DERR_NOTAVAILABLE; }
-    HRESULT CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, BOOL, D3DMULTISAMPLE_TYPE, DWORD*) override {
-        return D3DERR_NOTAVAILABLE;
+    HRESULT GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* identifier) override {
+        if (adapter != D3DADAPTER_DEFAULT || identifier == nullptr) return D3DERR_INVALIDCALL;
+        plat::d3d9::layer::LayerState& state = plat::d3d9::layer::State();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        std::memset(identifier, 0, sizeof(*identifier));
+        std::strncpy(identifier->Driver, "headless.drv", sizeof(identifier->Driver) - 1);
+        std::strncpy(identifier->Description, state.description.c_str(), sizeof(identifier->Description) - 1);
+        std::strncpy(identifier->DeviceName, state.deviceName.c_str(), sizeof(identifier->DeviceName) - 1);
+        identifier->DriverVersionHighPart = 1;
+        return D3D_OK;
     }
-    HRESULT GetDeviceCaps(UINT, D3DDEVTYPE, D3DCAPS9*) override { return D3DERR_NOTAVAILABLE; }
-    HRESULT CreateDevice(UINT, D3DDEVTYPE, HWND, DWORD, D3DPRESENT_PARAMETERS*, IDirect3DDevice9**) override {
-        return D3DERR_NOTAVAILABLE;
+    HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT surfaceFormat, BOOL,
+                                       D3DMULTISAMPLE_TYPE type, DWORD* qualityLevels) override {
+        if (adapter != D3DADAPTER_DEFAULT || (deviceType != D3DDEVTYPE_HAL && deviceType != D3DDEVTYPE_REF)) {
+            return D3DERR_INVALIDCALL;
+        }
+        bool supported = false;
+        if (type == D3DMULTISAMPLE_NONE) {
+            supported = true;
+        } else if (type == D3DMULTISAMPLE_2_SAMPLES || type == D3DMULTISAMPLE_4_SAMPLES) {
+            supported = MultiSampleFormat(surfaceFormat);
+        }
+        if (qualityLevels != nullptr) *qualityLevels = supported ? 1 : 0;
+        return supported ? D3D_OK : D3DERR_NOTAVAILABLE;
+    }
+    HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS9* caps) override {
+        if (adapter != D3DADAPTER_DEFAULT || caps == nullptr) return D3DERR_INVALIDCALL;
+        if (deviceType != D3DDEVTYPE_HAL && deviceType != D3DDEVTYPE_REF) return D3DERR_INVALIDCALL;
+        plat::d3d9::layer::LayerState& state = plat::d3d9::layer::State();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        *caps = state.caps;
+        caps->DeviceType = deviceType;
+        caps->AdapterOrdinal = adapter;
+        return D3D_OK;
+    }
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
+                         D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override {
+        if (adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
+        return plat::d3d9::layer::CreateHeadlessDevice(this, deviceType, focusWindow, behaviorFlags, parameters,
+                                                       device);
     }
 
 private:
@@ -97,49 +124,9 @@ private:
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
     if (sdkVersion != D3D_SDK_VERSION) return nullptr;
     {
-        D3D9Detail::AdapterState& state = D3D9Detail::State();
+        plat::d3d9::layer::LayerState& state = plat::d3d9::layer::State();
         std::lock_guard<std::mutex> lock(state.mutex);
         if (state.createFails) return nullptr;
     }
     return new D3D9Detail::HeadlessDirect3D9();
 }
-
-namespace plat::d3d9::testing {
-
-void Reset() {
-    D3D9Detail::AdapterState& state = D3D9Detail::State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.modes = D3D9Detail::DefaultModes();
-    state.desktop = D3DDISPLAYMODE{1920, 1080, 60, D3DFMT_X8R8G8B8};
-    state.createFails = false;
-    state.created = state.live.load();
-}
-
-void SetAdapterModes(const std::vector<D3DDISPLAYMODE>& modes) {
-    D3D9Detail::AdapterState& state = D3D9Detail::State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.modes = modes;
-}
-
-void SetDesktopMode(const D3DDISPLAYMODE& mode) {
-    D3D9Detail::AdapterState& state = D3D9Detail::State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.desktop = mode;
-}
-
-void ClearDesktopMode() {
-    D3D9Detail::AdapterState& state = D3D9Detail::State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.desktop.reset();
-}
-
-void SetCreateFails(bool fails) {
-    D3D9Detail::AdapterState& state = D3D9Detail::State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.createFails = fails;
-}
-
-int32_t LiveObjectCount() { return D3D9Detail::State().live.load(); }
-int32_t CreatedObjectCount() { return D3D9Detail::State().created.load(); }
-
-}  // namespace plat::d3d9::testing

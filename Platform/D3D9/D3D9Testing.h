@@ -92,3 +92,13 @@ std::string ShaderProfile(IDirect3DVertexShader9* shader);
 std::string ShaderProfile(IDirect3DPixelShader9* shader);
 
 }  // namespace plat::d3d9::testing
+
+namespace plat::d3d9::testing {
+
+// The calling thread counts as inside a call of the device until EndHeldDeviceCall, so a test can
+// show what a call from a second thread meanwhile does (it panics). False for a null device or one
+// another thread is inside.
+bool BeginHeldDeviceCall(IDirect3DDevice9* device);
+void EndHeldDeviceCall(IDirect3DDevice9* device);
+
+}  // namespace plat::d3d9::testing
