@@ -63,6 +63,7 @@ protected:
     }
 
     void TearDown() override {
+        SetCurrentDrawDevice(nullptr);
         if (m_device) m_device->Finalize();
         m_device.Reset(nullptr);
         m_factory.Reset(nullptr);
@@ -327,6 +328,8 @@ TEST_F(TextureDeviceTest, CloneReadsHeightZeroAsOneAndKeepsTheUsage) {
 
     auto none = Make<ZKTexture2D>();
     EXPECT_FALSE(none->Clone(nullptr));
+    EXPECT_FALSE(copy->Clone(copy.Get()));
+    EXPECT_TRUE(copy->IsValid());
 
     auto cube = Make<ZKTextureCube>();
     ASSERT_TRUE(cube->Create(4, kArgbCode, 1, nullptr));
@@ -511,7 +514,6 @@ TEST_F(TextureDeviceTest, DrawSystemVolumeTextureKeepsOneCountedTexture) {
     ASSERT_TRUE(volume.CreateVolume(2, 2, 2, kArgbCode, 1, nullptr));
     volume.Clear();
     EXPECT_EQ(layer::LiveObjectCount(D3DRTYPE_VOLUMETEXTURE, D3DPOOL_MANAGED), 0);
-    SetCurrentDrawDevice(nullptr);
 }
 
 }  // namespace ZKTextureTest
