@@ -283,11 +283,14 @@ inline constexpr UINT kStreams = 16;
 inline constexpr UINT kTargets = 4;
 inline constexpr UINT kClipPlanes = 6;
 
+// The slot changes before the old object is released, so whatever that release sets off never
+// sees a dying object still bound.
 template <typename T>
 void Assign(T*& slot, T* object) {
     if (object != nullptr) object->AddRef();
-    if (slot != nullptr) slot->Release();
+    T* old = slot;
     slot = object;
+    if (old != nullptr) old->Release();
 }
 
 template <typename T>
@@ -427,10 +430,26 @@ public:
 
     // ---- IUnknown.
     ULONG AddRef() override { return ++m_references; }
+    // Objects the device made hold a reference to it, and bound objects are held by the device, so
+    // a device whose last outside reference goes while something is still bound would keep itself
+    // alive through its own bindings. When every remaining reference comes from objects only the
+    // bindings hold, nothing outside can reach the device any more: it drops its bindings (which
+    // frees those objects and their references to it) and goes.
     ULONG Release() override {
         const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
+        if (m_collecting) return left;  // an object freed by the collection below
+        if (left == 0) {
+            delete this;
+            return 0;
+        }
+        // Inside one of its own calls the caller still holds the device.
+        if (OwnedByCaller() || !HeldOnlyThroughBindings(left)) return left;
+        m_collecting = true;
+        ReleaseBindings();
+        m_collecting = false;
+        const ULONG remaining = m_references.load();
+        if (remaining == 0) delete this;
+        return remaining;
     }
 
     // ---- Device.
@@ -1049,6 +1068,41 @@ private:
         return value;
     }
 
+    // Whether all `left` references to the device come from bound objects that nothing but the
+    // bindings holds. Only objects that are not surfaces are taken to hold a device reference (a
+    // texture level holds its texture instead), so the count can only fall short of the truth,
+    // never claim a device that is still reachable.
+    bool HeldOnlyThroughBindings(ULONG left) {
+        std::vector<std::pair<IUnknown*, ULONG>> bound;
+        auto note = [&](IUnknown* object) {
+            if (object == nullptr) return;
+            for (auto& entry : bound) {
+                if (entry.first == object) {
+                    ++entry.second;
+                    return;
+                }
+            }
+            bound.emplace_back(object, 1);
+        };
+        for (IDirect3DSurface9* target : m_targets) note(target);
+        note(m_depthStencil);
+        for (IDirect3DBaseTexture9* texture : m_textures) note(texture);
+        for (const Stream& stream : m_streams) note(stream.buffer);
+        note(m_indices);
+        note(m_declaration);
+        note(m_vertexShader);
+        note(m_pixelShader);
+        ULONG holders = 0;
+        for (const auto& [object, bindings] : bound) {
+            internal::ObjectInfo info{};
+            if (!internal::DescribeObject(object, &info) || info.implicit || info.device != this) continue;
+            const ULONG references = object->AddRef() - 1;
+            object->Release();
+            if (references == bindings && info.kind != D3DRTYPE_SURFACE) ++holders;
+        }
+        return holders != 0 && holders == left;
+    }
+
     // Whether the object was made by this device (or is one of its implicit surfaces).
     bool Mine(IUnknown* object) const {
         internal::ObjectInfo info{};
@@ -1237,6 +1291,7 @@ private:
     }
 
     std::atomic<ULONG> m_references{1};
+    bool m_collecting = false;
     std::atomic<std::thread::id> m_owner{};
     int32_t m_depth = 0;
 

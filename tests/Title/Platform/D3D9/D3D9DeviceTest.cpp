@@ -496,6 +496,31 @@ TEST_F(D3D9DeviceFixture, PresentCountsOutsideScenesAndTheGammaRampIsKept) {
     EXPECT_EQ(read.red[1], 257);
 }
 
+TEST_F(D3D9DeviceFixture, ADeviceReachableOnlyThroughItsOwnBindingsGoesWithItsLastOutsideReference) {
+    Create();
+    IDirect3DVertexDeclaration9* declaration = Float3Declaration();
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->SetVertexDeclaration(declaration), D3D_OK);
+    ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(m_device->SetTexture(1, texture), D3D_OK);
+    declaration->Release();
+    IDirect3DDevice9* device = m_device;
+    m_device = nullptr;
+    // The texture is still held from outside, so it keeps the device (and its bindings) alive.
+    EXPECT_EQ(device->Release(), 2u);
+    IDirect3DDevice9* again = nullptr;
+    ASSERT_EQ(texture->GetDevice(&again), D3D_OK);
+    EXPECT_EQ(again, device);
+    ASSERT_EQ(again->SetTexture(0, nullptr), D3D_OK);
+    ASSERT_EQ(again->SetTexture(1, nullptr), D3D_OK);
+    EXPECT_EQ(texture->Release(), 0u);
+    // Now only the bound declaration holds the device: the last outside reference ends both.
+    EXPECT_EQ(again->Release(), 0u);
+    EXPECT_EQ(testing::LiveObjectCount(testing::kKindVertexDeclaration, D3DPOOL_DEFAULT), 0);
+    EXPECT_EQ(testing::LiveObjectCount(testing::kKindDevice, D3DPOOL_DEFAULT), 0);
+}
+
 TEST_F(D3D9DeviceFixture, ACallFromASecondThreadWhileAnotherIsInsidePanics) {
     Create();
     const zk_int32 savedMode = ZKKR::GetPanicMode();
