@@ -321,6 +321,7 @@ void ZKDrawDevice::Finalize() {
         UnbindAll();
         std::memset(m_renderStates, 0, sizeof(m_renderStates));
         std::memset(m_samplerStates, 0, sizeof(m_samplerStates));
+        ReleaseDeviceBindings();
     }
     for (ZKSurface*& target : m_renderTargets) ZKDrawDeviceDetail::Hold(target, static_cast<ZKSurface*>(nullptr));
     ZKDrawDeviceDetail::Hold(m_depthStencil, static_cast<ZKSurface*>(nullptr));
@@ -338,6 +339,18 @@ void ZKDrawDevice::Finalize() {
     m_d3d = nullptr;
     m_inScene = false;
     if (GetCurrentDrawDevice() == this) SetCurrentDrawDevice(nullptr);
+}
+
+void ZKDrawDevice::ReleaseDeviceBindings() {
+    // Objects hold their device; the device must not hold them back, or neither would ever go.
+    m_device->SetVertexDeclaration(nullptr);
+    IDirect3DSurface9* own = nullptr;
+    if (m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &own) >= 0 && own != nullptr) {
+        m_device->SetRenderTarget(0, own);
+        own->Release();
+    }
+    for (DWORD i = 1; i < kDrawDeviceRenderTargets; ++i) m_device->SetRenderTarget(i, nullptr);
+    m_device->SetDepthStencilSurface(nullptr);
 }
 
 void ZKDrawDevice::ResetStates() {

@@ -168,6 +168,8 @@ private:
     // surface, bound as target 0 and depth-stencil surface.
     bool CreateBackBufferSurfaces(const ZKDrawDeviceCreationParams& params);
     bool WrapImplicitSurfaces(bool withDepth);
+    // Leaves nothing of ours bound on the device before it is released.
+    void ReleaseDeviceBindings();
     zk_int32 FindDeviceLostHandler(const void* owner) const;
     // Appends; frees the record and answers -1 when the list cannot grow.
     zk_int32 AppendDeviceLostHandler(ZKGRD::ZKDeviceLostEventHandlerBase* handler, const void* owner,
