@@ -249,6 +249,16 @@ TEST_F(TextureDeviceTest, DepthRenderTargetAndItsLevelSurfacesSurviveLossAndRese
 
     target->Release();
     EXPECT_EQ(m_device->GetDeviceLostHandlerCount(), handlersBefore);
+
+    auto line = Make<ZKTextureLine>();
+    ASSERT_TRUE(line->CreateRenderTarget(8, kArgbSurface, 0, nullptr, nullptr));
+    EXPECT_EQ(GetTextureKind(line.Get()), 3);
+    EXPECT_EQ(line->GetHeight(), 1u);
+    EXPECT_EQ(line->GetLevelCount(), 4u);
+    LoseAndReset();
+    ASSERT_NE(line->GetSurface(3), nullptr);
+    EXPECT_TRUE(line->GetSurface(3)->IsValid());
+    EXPECT_EQ(line->GetSurface(3)->GetWidth(), 1u);
 }
 
 TEST_F(TextureDeviceTest, CubeRenderTargetRebindsEveryFaceLevelAfterReset) {
