@@ -117,6 +117,7 @@ zk_uint32 ChainMemorySize(zk_uint32 width, zk_uint32 height, zk_uint32 depth, zk
 }  // namespace ZKTextureFormatTables
 
 D3DFORMAT TextureFormatToD3D(zk_int32 code) {
+    if (code < 0) return D3DFMT_UNKNOWN;  // -1 marks an absent pair code in the rows
     for (const auto& row : ZKTextureFormatTables::kCodeRows) {
         if (row.code == code || row.pairCode == code) return row.format;
     }
@@ -170,6 +171,7 @@ zk_int32 SurfaceFormatToTextureFormat(zk_int32 index) {
 }
 
 zk_int32 TextureFormatToSurfaceFormat(zk_int32 code) {
+    if (code < 0) return kSurfaceFormatNone;
     for (zk_int32 index = 0; index < kSurfaceFormatNone; ++index) {
         const auto& row = ZKTextureFormatTables::kSurfaceRows[index];
         if (row.code == code || row.pairCode == code) return index;

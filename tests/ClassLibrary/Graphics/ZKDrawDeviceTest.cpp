@@ -10,6 +10,7 @@
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKDepthStencilStack.h"
+#include "ClassLibrary/Graphics/ZKDeviceStateTable.h"
 #include "ClassLibrary/Graphics/ZKGraphicsThreadLocalSystem.h"
 #include "ClassLibrary/Graphics/ZKResolution.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
@@ -674,6 +675,49 @@ TEST_F(ZKDrawDeviceTest, PresentModesAndGamma) {
     EXPECT_TRUE(resolution->IsGammaDirty());
     DropDevice();
     EXPECT_FALSE(resolution->IsInitialized());
+}
+
+TEST(ZKDeviceStateTableTest, TranslationsAndSamplerNumbers) {
+    struct Case {
+        zk_uint32 (*translate)(zk_uint32);
+        zk_uint32 value;
+        zk_uint32 expected;
+    };
+    const Case cases[] = {
+        {TranslateCull, 0, D3DCULL_NONE},
+        {TranslateCull, 3, kInvalidDeviceValue},
+        {TranslateFill, 0, D3DFILL_POINT},
+        {TranslateShade, 1, D3DSHADE_GOURAUD},
+        {TranslateShade, 2, kInvalidDeviceValue},
+        {TranslateComparison, 0, D3DCMP_NEVER},
+        {TranslateComparison, 7, D3DCMP_ALWAYS},
+        {TranslateStencilOperation, 3, D3DSTENCILOP_INVERT},
+        {TranslateStencilOperation, 4, D3DSTENCILOP_INCRSAT},
+        {TranslateStencilOperation, 7, D3DSTENCILOP_DECR},
+        {TranslateBlendOperation, 2, D3DBLENDOP_REVSUBTRACT},
+        {TranslateBlendFactor, 10, D3DBLEND_SRCALPHASAT},
+        {TranslateBlendFactor, 11, D3DBLEND_BLENDFACTOR},
+        {TranslateBlendFactor, 12, D3DBLEND_INVBLENDFACTOR},
+        {TranslateBlendFactor, 13, kInvalidDeviceValue},
+        {TranslateBlendFactor, 0xFFFFFFFFu, kInvalidDeviceValue},
+        {TranslateTextureAddress, 4, D3DTADDRESS_MIRRORONCE},
+        {TranslateFilter, 4, D3DTEXF_GAUSSIANQUAD},
+        {TranslateFilter, 5, kInvalidDeviceValue},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.translate(c.value), c.expected) << c.value;
+    EXPECT_EQ(DeviceSamplerOf(15), 15u);
+    EXPECT_EQ(DeviceSamplerOf(16), D3DVERTEXTEXTURESAMPLER0);
+    EXPECT_EQ(DeviceSamplerOf(19), D3DVERTEXTEXTURESAMPLER3);
+    EXPECT_EQ(DeviceSamplerOf(20), 0u);
+    EXPECT_EQ(DeviceSamplerOf(-1), 0u);
+    // Render states 19 to 21, 34 to 40 and 61 to 86 have no device state; 41 has one but keeps
+    // the device's default at reset.
+    EXPECT_FALSE(ZKDeviceStateTable::HasDeviceRenderState(20));
+    EXPECT_FALSE(ZKDeviceStateTable::HasDeviceRenderState(81));
+    EXPECT_EQ(ZKDeviceStateTable::DeviceRenderState(41), D3DRS_CLIPPLANEENABLE);
+    EXPECT_FALSE(ZKDeviceStateTable::IsResetOnDevice(41));
+    EXPECT_EQ(ZKDeviceStateTable::DeviceRenderState(60), D3DRS_COLORWRITEENABLE3);
+    EXPECT_EQ(ZKDeviceStateTable::SetRenderState(nullptr, 0, 0), D3DERR_INVALIDCALL);
 }
 
 }  // namespace ZKDrawDeviceTestSupport
