@@ -203,7 +203,8 @@ private:
     IDirect3DVertexDeclaration9* m_emptyDeclaration = nullptr;
     bool m_inScene = false;
     bool m_offscreenBackBuffer = false;
-    bool m_threadInitialized = false;  // this device marked its thread as a graphics thread
+    bool m_threadInitialized = false;      // this device marked its thread as a graphics thread
+    bool m_resolutionInitialized = false;  // this device initialised the resolution object
 };
 
 // The process's current draw device (the one the draw system created and keeps), or null.

@@ -722,6 +722,12 @@ TEST_F(ZKDrawDeviceTest, PresentModesAndGamma) {
     m_device->GetD3DDevice()->GetGammaRamp(0, &deviceRamp);  // full screen: the device shows it
     EXPECT_EQ(deviceRamp.red[0], 65535);
     EXPECT_TRUE(resolution->IsGammaDirty());
+    // A device that never came up leaves the working one's resolution object alone.
+    auto* idle = NewGfxObject<ZKDrawDevice>(&m_allocator, static_cast<ZKSDObjectFactory*>(nullptr));
+    idle->AddRef();
+    idle->Unref();
+    EXPECT_TRUE(resolution->IsInitialized());
+    EXPECT_TRUE(ZKGraphicsThreadLocalSystem::IsInitialized());
     DropDevice();
     EXPECT_FALSE(resolution->IsInitialized());
 }
