@@ -442,11 +442,17 @@ public:
             delete this;
             return 0;
         }
-        // Inside one of its own calls the caller still holds the device.
-        if (OwnedByCaller() || !HeldOnlyThroughBindings(left)) return left;
+        // Inside one of its own calls the caller still holds the device, and so does a thread
+        // that is inside a call now; otherwise the check owns the device while it reads it.
+        if (OwnedByCaller() || !TryEnter()) return left;
+        if (!HeldOnlyThroughBindings(left)) {
+            Leave();
+            return left;
+        }
         m_collecting = true;
         ReleaseBindings();
         m_collecting = false;
+        Leave();
         const ULONG remaining = m_references.load();
         if (remaining == 0) delete this;
         return remaining;
@@ -803,6 +809,12 @@ public:
                           static_cast<double>(plane[1]), static_cast<double>(plane[2]), static_cast<double>(plane[3]));
             layer::LogCall(text);
         }
+        return D3D_OK;
+    }
+    HRESULT GetClipPlane(DWORD index, float* plane) override {
+        CallScope scope(*this);
+        if (index >= kClipPlanes || plane == nullptr) return D3DERR_INVALIDCALL;
+        std::memcpy(plane, m_clipPlanes[index].data(), sizeof(float) * 4);
         return D3D_OK;
     }
 

@@ -49,7 +49,9 @@ UINT FullChainLevels(UINT width, UINT height, UINT depth);
 // are validated as the device's Create* methods document: D3DERR_INVALIDCALL for a null out
 // pointer, a zero size, a format outside the table, usages a pool cannot hold (render-target and
 // depth-stencil usage only in the default pool, dynamic never managed), a level count past the
-// whole chain; E_OUTOFMEMORY when the memory cannot be had. Levels 0 means the whole chain.
+// whole chain, an edge past 16384 texels (2048 for volumes); D3DERR_OUTOFVIDEOMEMORY (default
+// pool) or E_OUTOFMEMORY (others) past 1 GiB or when the memory cannot be had. Levels 0 means the
+// whole chain.
 HRESULT NewTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                    D3DPOOL pool, IDirect3DTexture9** texture);
 HRESULT NewCubeTexture(IDirect3DDevice9* device, UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format,

@@ -277,7 +277,7 @@ TEST_F(D3D9DeviceFixture, BindingsHoldReferencesAndRefuseWhatCannotBeBound) {
     }
 }
 
-TEST_F(D3D9DeviceFixture, ConstantsHave256VertexAnd224PixelRegisters) {
+TEST_F(D3D9DeviceFixture, ConstantsHave256VertexAnd224PixelRegistersAndSixClipPlanes) {
     Create();
     std::vector<float> in(256 * 4);
     for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(i);
@@ -292,6 +292,13 @@ TEST_F(D3D9DeviceFixture, ConstantsHave256VertexAnd224PixelRegisters) {
     EXPECT_EQ(out[7], 255.0f * 4 + 3);
     ASSERT_EQ(m_device->GetPixelShaderConstantF(223, out, 1), D3D_OK);
     EXPECT_EQ(out[3], 223.0f * 4 + 3);
+
+    // Six clip planes, likewise kept.
+    const float plane[4] = {1.0f, 0.0f, 0.0f, -2.0f};
+    EXPECT_EQ(m_device->SetClipPlane(5, plane), D3D_OK);
+    EXPECT_EQ(m_device->SetClipPlane(6, plane), D3DERR_INVALIDCALL);
+    ASSERT_EQ(m_device->GetClipPlane(5, out), D3D_OK);
+    EXPECT_EQ(out[3], -2.0f);
 }
 
 TEST_F(D3D9DeviceFixture, DrawsAreCheckedAgainstSceneDeclarationAndDataThenRecorded) {
