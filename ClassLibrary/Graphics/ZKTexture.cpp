@@ -175,6 +175,7 @@ bool ZKTexture2D::CreateRenderTarget(zk_uint32 width, zk_uint32 height, zk_int32
 
 bool ZKTexture2D::Clone(const ZKTexture2D* source, ZKKR::ZKAllocator* allocator) {
     (void)allocator;  // the copy always lives on this texture's own allocator
+    if (source == this) return false;  // creating the copy would release the source first
     if (source == nullptr || source->GetNativeTexture() == nullptr) {
         Release();
         return false;
@@ -460,6 +461,7 @@ bool ZKTextureCube::CreateRenderTarget(zk_uint32 edge, zk_int32 surfaceFormat, z
 
 bool ZKTextureCube::Clone(const ZKTextureCube* source, ZKKR::ZKAllocator* allocator) {
     (void)allocator;  // the copy always lives on this texture's own allocator
+    if (source == this) return false;  // creating the copy would release the source first
     if (source == nullptr || source->GetNativeTexture() == nullptr) {
         Release();
         return false;

@@ -63,6 +63,7 @@ protected:
     }
 
     void TearDown() override {
+        SetCurrentDrawDevice(nullptr);
         if (m_device) m_device->Finalize();
         m_device.Reset(nullptr);
         m_factory.Reset(nullptr);
@@ -248,6 +249,16 @@ TEST_F(TextureDeviceTest, DepthRenderTargetAndItsLevelSurfacesSurviveLossAndRese
 
     target->Release();
     EXPECT_EQ(m_device->GetDeviceLostHandlerCount(), handlersBefore);
+
+    auto line = Make<ZKTextureLine>();
+    ASSERT_TRUE(line->CreateRenderTarget(8, kArgbSurface, 0, nullptr, nullptr));
+    EXPECT_EQ(GetTextureKind(line.Get()), 3);
+    EXPECT_EQ(line->GetHeight(), 1u);
+    EXPECT_EQ(line->GetLevelCount(), 4u);
+    LoseAndReset();
+    ASSERT_NE(line->GetSurface(3), nullptr);
+    EXPECT_TRUE(line->GetSurface(3)->IsValid());
+    EXPECT_EQ(line->GetSurface(3)->GetWidth(), 1u);
 }
 
 TEST_F(TextureDeviceTest, CubeRenderTargetRebindsEveryFaceLevelAfterReset) {
@@ -327,6 +338,8 @@ TEST_F(TextureDeviceTest, CloneReadsHeightZeroAsOneAndKeepsTheUsage) {
 
     auto none = Make<ZKTexture2D>();
     EXPECT_FALSE(none->Clone(nullptr));
+    EXPECT_FALSE(copy->Clone(copy.Get()));
+    EXPECT_TRUE(copy->IsValid());
 
     auto cube = Make<ZKTextureCube>();
     ASSERT_TRUE(cube->Create(4, kArgbCode, 1, nullptr));
@@ -511,7 +524,6 @@ TEST_F(TextureDeviceTest, DrawSystemVolumeTextureKeepsOneCountedTexture) {
     ASSERT_TRUE(volume.CreateVolume(2, 2, 2, kArgbCode, 1, nullptr));
     volume.Clear();
     EXPECT_EQ(layer::LiveObjectCount(D3DRTYPE_VOLUMETEXTURE, D3DPOOL_MANAGED), 0);
-    SetCurrentDrawDevice(nullptr);
 }
 
 }  // namespace ZKTextureTest
