@@ -246,8 +246,12 @@ bool ZKDrawDevice::Initialize(const ZKDrawDeviceCreationParams& params) {
     m_device->SetVertexDeclaration(m_emptyDeclaration);
 
     m_renderStates[kRenderStatePresentIntervalType] = static_cast<zk_uint32>(params.presentIntervalType);
-    if (RegisterDeviceLostHandler(this) < 0 || !resolution->Initialize(this, params) ||
-        m_d3d->GetAdapterDisplayMode(m_adapter, &mode) < 0) {
+    if (RegisterDeviceLostHandler(this) < 0) {
+        Finalize();
+        return false;
+    }
+    m_resolutionInitialized = resolution->Initialize(this, params);
+    if (!m_resolutionInitialized || m_d3d->GetAdapterDisplayMode(m_adapter, &mode) < 0) {
         Finalize();
         return false;
     }
@@ -311,7 +315,8 @@ bool ZKDrawDevice::WrapImplicitSurfaces(bool withDepth) {
 }
 
 void ZKDrawDevice::Finalize() {
-    ZKResolution::GetInstance()->Teardown();
+    if (m_resolutionInitialized) ZKResolution::GetInstance()->Teardown();
+    m_resolutionInitialized = false;
     for (zk_int32 i = 0; i < m_handlerCount; ++i) m_handlers[i].allocator->Free(m_handlers[i].handler);
     if (m_handlers != nullptr) m_handlerAllocator->Free(m_handlers);
     m_handlers = nullptr;

@@ -6,8 +6,8 @@
 //
 // Contract: every operation runs on the thread that created the device (the draw command thread
 // replays through the same calls while it owns the device); recording threads never call it.
-// Binding setters answer whether the device call succeeded and keep a counted reference in the
-// cache either way the device accepted.
+// Binding setters answer whether the device call succeeded; when it did, the cache keeps a
+// counted reference of what is bound now (a refused binding leaves the cache as it was).
 #pragma once
 
 #include <new>
@@ -115,7 +115,8 @@ public:
     bool SetVertexDeclaration(ZKVertexDeclaration* declaration);
     bool SetVertexShader(ZKVertexShader* shader);
     bool SetPixelShader(ZKPixelShader* shader);
-    // Engine sampler state kind 0 to 13 (the cache takes 24 per sampler).
+    // Engine sampler state kind 0 to 23 of stage 0 to 19 (kinds without a device state reach the
+    // cache only); other stages or kinds answer false and change nothing.
     bool SetSamplerState(zk_int32 stage, zk_int32 kind, zk_uint32 value);
     // Engine render state 0 to 86 through the render-state setter table, then the cache.
     bool SetRenderState(zk_int32 state, zk_uint32 value);
@@ -203,7 +204,8 @@ private:
     IDirect3DVertexDeclaration9* m_emptyDeclaration = nullptr;
     bool m_inScene = false;
     bool m_offscreenBackBuffer = false;
-    bool m_threadInitialized = false;  // this device marked its thread as a graphics thread
+    bool m_threadInitialized = false;      // this device marked its thread as a graphics thread
+    bool m_resolutionInitialized = false;  // this device initialised the resolution object
 };
 
 // The process's current draw device (the one the draw system created and keeps), or null.

@@ -174,8 +174,11 @@ void ZKResolution::CopyBackBuffer(ZKDrawDevice* device, ZKTexture2D* backBuffer)
     if (m_presentedSize && m_width > 0 && m_height > 0) {
         D3DSURFACE_DESC desc{};
         if (target.object->GetDesc(&desc) < 0) return;
-        const double scale = m_width < m_height ? static_cast<double>(desc.Height) / m_height
-                                                : static_cast<double>(desc.Width) / m_width;
+        // The larger scale that still fits both ways: a picture narrower than the target gets
+        // bars at the sides, a wider one above and below.
+        const double byWidth = static_cast<double>(desc.Width) / m_width;
+        const double byHeight = static_cast<double>(desc.Height) / m_height;
+        const double scale = byWidth < byHeight ? byWidth : byHeight;
         const auto width = static_cast<LONG>(m_width * scale);
         const auto height = static_cast<LONG>(m_height * scale);
         destination.left = (static_cast<LONG>(desc.Width) - width) / 2;

@@ -16,6 +16,7 @@
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "ClassLibrary/Graphics/ZKTextureFormat.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Fixtures/CappedAllocator.h"
 #include "Fixtures/PanicText.h"
@@ -170,6 +171,11 @@ TEST_F(ZKDrawDeviceTest, PresentationParametersFollowTheRecord) {
     EXPECT_EQ(m_device->GetDepthStencilSurface(), m_device->GetDepthSurface());
     EXPECT_EQ(m_device->GetDepthSurface()->GetTargetSlot(), kDepthStencilTargetSlot);
     EXPECT_EQ(m_device->GetRenderState(kRenderStatePresentIntervalType), 1u);
+    zk_int32 width = 0, height = 0, refresh = 0, format = -1;
+    EXPECT_TRUE(m_device->GetAdapterDisplayMode(&width, &height, &refresh, &format));
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(refresh, 60);
+    EXPECT_EQ(SurfaceFormatToD3D(format), D3DFMT_X8R8G8B8);
 
     d3dt::SetAdapterModes({{1280, 720, 60, D3DFMT_X8R8G8B8}, {1280, 720, 75, D3DFMT_X8R8G8B8}});
     params = FullScreenParams();
@@ -208,6 +214,49 @@ TEST_F(ZKDrawDeviceTest, PresentedSizeMakesAnOffscreenBackBufferOfTheRecordSize)
     EXPECT_TRUE(m_device->Present(0, nullptr, nullptr));
     EXPECT_EQ(m_device->GetPresentCount(), presents + 1);
     EXPECT_EQ(d3dt::GetCounters().presents, 1);
+}
+
+TEST_F(ZKDrawDeviceTest, PresentedSizeKeepsTheGamesAspectBetweenBlackBars) {
+    ZKDrawDeviceCreationParams params = WindowedParams();
+    params.width = 640;
+    params.height = 480;
+    params.presentedWidth = 1280;
+    params.presentedHeight = 720;
+    ASSERT_NE(MakeDevice(params), nullptr);
+    IDirect3DDevice9* d3d = m_device->GetD3DDevice();
+    IDirect3DSurface9* real = nullptr;
+    ASSERT_EQ(d3d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &real), D3D_OK);
+    // Whatever the real back buffer held before must not show in the bars.
+    ASSERT_EQ(d3d->SetRenderTarget(0, real), D3D_OK);
+    ASSERT_EQ(d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(d3d->SetRenderTarget(0, m_device->GetBackBufferSurface()->GetNative()), D3D_OK);
+    ASSERT_EQ(d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699u, 1.0f, 0), D3D_OK);  // the game's picture
+    ASSERT_TRUE(m_device->PresentNow(nullptr));
+
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(d3d->CreateOffscreenPlainSurface(1280, 720, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+    ASSERT_EQ(d3d->GetRenderTargetData(real, copy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto pixel = [&](int x, int y) {
+        zk_uint32 value = 0;
+        std::memcpy(&value, static_cast<const char*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+        return value;
+    };
+    // 640x480 scaled by 720 / 480 is 960x720, centred: bars 160 pixels wide on either side.
+    EXPECT_EQ(pixel(640, 360), 0xFF336699u);
+    EXPECT_EQ(pixel(160, 0), 0xFF336699u);
+    EXPECT_EQ(pixel(1119, 719), 0xFF336699u);
+    EXPECT_EQ(pixel(159, 360) & 0x00FFFFFFu, 0u);
+    EXPECT_EQ(pixel(1120, 360) & 0x00FFFFFFu, 0u);
+    copy->UnlockRect();
+    copy->Release();
+    real->Release();
+    // The game's own target is bound again after the bars were cleared.
+    IDirect3DSurface9* bound = nullptr;
+    d3d->GetRenderTarget(0, &bound);
+    EXPECT_EQ(bound, m_device->GetBackBufferSurface()->GetNative());
+    if (bound != nullptr) bound->Release();
 }
 
 TEST_F(ZKDrawDeviceTest, InitializeFailuresLeaveNoDevice) {
@@ -673,6 +722,12 @@ TEST_F(ZKDrawDeviceTest, PresentModesAndGamma) {
     m_device->GetD3DDevice()->GetGammaRamp(0, &deviceRamp);  // full screen: the device shows it
     EXPECT_EQ(deviceRamp.red[0], 65535);
     EXPECT_TRUE(resolution->IsGammaDirty());
+    // A device that never came up leaves the working one's resolution object alone.
+    auto* idle = NewGfxObject<ZKDrawDevice>(&m_allocator, static_cast<ZKSDObjectFactory*>(nullptr));
+    idle->AddRef();
+    idle->Unref();
+    EXPECT_TRUE(resolution->IsInitialized());
+    EXPECT_TRUE(ZKGraphicsThreadLocalSystem::IsInitialized());
     DropDevice();
     EXPECT_FALSE(resolution->IsInitialized());
 }
