@@ -1,5 +1,8 @@
 #include "Title/Source/App/AppSubsystems.h"
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Graphics/GraphicsAllocators.h"
+#include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Title/Source/App/MainApp.h"
 
@@ -40,6 +43,7 @@ void AppSubsystems::InputCursorOutside(bool) { Note("Input.CursorOutside"); }
 
 bool AppSubsystems::InitializeDrawSystem(const AppDrawDeviceSettings& settings) {
     Note("DrawSystem.Initialize");
+    if (!CreateDrawDevice(settings)) return false;
     m_drawSystem = true;
     m_screenWidth = settings.width;
     m_screenHeight = settings.height;
@@ -58,21 +62,96 @@ bool AppSubsystems::InitializeDrawSystem(const AppDrawDeviceSettings& settings) 
     return true;
 }
 
+bool AppSubsystems::CreateDrawDevice(const AppDrawDeviceSettings& settings) {
+    ZKKR::ZKAllocator* allocator = settings.allocator != nullptr ? settings.allocator : ZKKR::GetDefaultHeap();
+    ZKGR::GraphicsAllocators* allocators = ZKGR::GraphicsAllocators::GetInstance();
+    allocators->SetResourceAllocator(allocator);
+    allocators->SetAllocator3(allocator);
+    m_objectFactory = ZKGR::NewGfxObject<ZKGR::ZKSDObjectFactory>(allocator, allocator);
+    if (m_objectFactory == nullptr) return false;
+    m_objectFactory->AddRef();
+    m_drawDevice = ZKGR::NewGfxObject<ZKGR::ZKDrawDevice>(allocator, m_objectFactory);
+    if (m_drawDevice == nullptr) {
+        ReleaseDrawDevice();
+        return false;
+    }
+    m_drawDevice->AddRef();
+
+    // Software vertex processing only where the adapter's vertex shaders are older than 1.1.
+    zk_uint32 behaviour = 2;
+    if (IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION)) {
+        D3DCAPS9 caps{};
+        if (SUCCEEDED(d3d->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &caps)) &&
+            caps.VertexShaderVersion < D3DVS_VERSION(1, 1)) {
+            behaviour = 4;
+        }
+        d3d->Release();
+    }
+    ZKGR::ZKDrawDeviceCreationParams params{};
+    params.width = settings.width;
+    params.height = settings.height;
+    params.backBufferFormat = 6;
+    params.multiSample = 0;
+    params.depthFormat = 17;
+    params.presentIntervalType = settings.presentationInterval;
+    params.backBufferCount = 2;
+    params.multiSampleQuality = 0;
+    params.swapEffect = 1;
+    params.deviceWindow = static_cast<HWND>(settings.window);
+    params.focusWindow = static_cast<HWND>(settings.window);
+    params.windowed = settings.windowed;
+    params.fullScreenRefreshRate = 0;
+    params.softwareFramePacing = 1;
+    params.autoDepthBuffer = 0;
+    params.behaviourFlags = behaviour;
+    if (!m_drawDevice->Initialize(params)) {
+        ReleaseDrawDevice();
+        return false;
+    }
+    ZKGR::SetCurrentDrawDevice(m_drawDevice);
+    return true;
+}
+
+void AppSubsystems::ReleaseDrawDevice() {
+    if (m_drawDevice != nullptr) {
+        if (ZKGR::GetCurrentDrawDevice() == m_drawDevice) ZKGR::SetCurrentDrawDevice(nullptr);
+        m_drawDevice->Finalize();
+        m_drawDevice->Unref();
+        m_drawDevice = nullptr;
+    }
+    if (m_objectFactory != nullptr) {
+        m_objectFactory->Unref();
+        m_objectFactory = nullptr;
+    }
+}
+
 void AppSubsystems::FinalizeDrawSystem() {
     Note("DrawSystem.Finalize");
     if (GetCurrentGraphicsConfig() == &m_settings) SetCurrentGraphicsConfig(nullptr);
+    ReleaseDrawDevice();
     m_drawSystem = false;
     m_hasPending = false;
 }
 bool AppSubsystems::IsHighResolution() { return false; }
-void AppSubsystems::RegisterDeviceLostHandler() { Note("DeviceLostHandler.Register"); }
-void AppSubsystems::UnregisterDeviceLostHandler() { Note("DeviceLostHandler.Unregister"); }
+void AppSubsystems::RegisterDeviceLostHandler(MainApp* app) {
+    Note("DeviceLostHandler.Register");
+    if (m_drawDevice != nullptr && app != nullptr) m_drawDevice->RegisterDeviceLostHandler(app);
+}
+
+void AppSubsystems::UnregisterDeviceLostHandler(MainApp* app) {
+    Note("DeviceLostHandler.Unregister");
+    if (m_drawDevice != nullptr) m_drawDevice->UnregisterDeviceLostHandler(app);
+}
 void AppSubsystems::LockDrawSystem() {}
 void AppSubsystems::UnlockDrawSystem() {}
 
 void AppSubsystems::BeginScene() {
     Note("DrawSystem.BeginScene");
-    if (!m_hasPending) return;
+    if (m_hasPending) ApplyPendingDisplaySettings();
+    if (m_drawDevice != nullptr) m_drawDevice->BeginScene();
+}
+
+void AppSubsystems::ApplyPendingDisplaySettings() {
     // The draw system applies new display settings only between frames, then the application
     // writes them back.
     m_hasPending = false;
@@ -89,8 +168,15 @@ void AppSubsystems::BeginScene() {
     if (MainApp* app = GetMainApp()) app->OnDisplayModeChanged(1);
 }
 
-void AppSubsystems::EndScene() { Note("DrawSystem.EndScene"); }
-void AppSubsystems::Present() { Note("DrawSystem.Present"); }
+void AppSubsystems::EndScene() {
+    Note("DrawSystem.EndScene");
+    if (m_drawDevice != nullptr) m_drawDevice->EndScene();
+}
+
+void AppSubsystems::Present() {
+    Note("DrawSystem.Present");
+    if (m_drawDevice != nullptr) m_drawDevice->Present(0, nullptr, nullptr);
+}
 bool AppSubsystems::SupportsDeferredDrawing() { return true; }
 
 bool AppSubsystems::ChangeDisplayMode(zk_int32& width, zk_int32& height, zk_uint32, zk_uint32, bool fullScreen) {
@@ -128,7 +214,11 @@ void AppSubsystems::GetModeList(std::vector<AppDisplayMode>& modes) {
     d3d->Release();
 }
 
-void AppSubsystems::SetPresentationInterval(zk_int32) { Note("DrawSystem.SetPresentationInterval"); }
+void AppSubsystems::SetPresentationInterval(zk_int32 interval) {
+    Note("DrawSystem.SetPresentationInterval");
+    // The device applies the type at its next begin of scene.
+    if (m_drawDevice != nullptr) m_drawDevice->SetRenderStateCache(ZKGR::kRenderStatePresentIntervalType, static_cast<zk_uint32>(interval));
+}
 void AppSubsystems::UpdateErrorTexture(zk_float32) {}
 
 void AppSubsystems::SetPendingDisplaySettings(const GraphicsConfig& settings) {

@@ -7,8 +7,8 @@
 //
 // Contract: one object answers for all of them (SetAppSubsystems; null goes back to the default,
 // a plain AppSubsystems). The default is headless: every start answers true, the draw system
-// keeps the display settings and applies pending ones at the start of a frame, the command system
-// completes a list at once. Each operation first calls Note with its name, so a recording fake
+// creates the draw device (the headless device layer's) and keeps the display settings, applying
+// pending ones at the start of a frame; the command system completes a list at once. Each operation first calls Note with its name, so a recording fake
 // that overrides Note sees the order of calls. Main thread only.
 #pragma once
 
@@ -22,6 +22,11 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace ZKGR {
+class ZKDrawDevice;
+class ZKSDObjectFactory;
+}
+class MainApp;
 
 // The draw device's creation settings the application fills (defaults: system heap allocator,
 // 1280, 720, 0, 0, true, 1, 0, no window, 0, back-buffer format 22).
@@ -89,8 +94,11 @@ public:
     virtual void FinalizeDrawSystem();
     bool HasDrawSystem() const { return m_drawSystem; }
     virtual bool IsHighResolution();
-    virtual void RegisterDeviceLostHandler();
-    virtual void UnregisterDeviceLostHandler();
+    // The application's device-lost handler with the draw device (once; nothing without one).
+    virtual void RegisterDeviceLostHandler(MainApp* app);
+    virtual void UnregisterDeviceLostHandler(MainApp* app);
+    // The draw device the draw system made, or null.
+    ZKGR::ZKDrawDevice* GetDrawDevice() const { return m_drawDevice; }
     virtual void LockDrawSystem();
     virtual void UnlockDrawSystem();
     // Applies pending display settings first (then tells the application, OnDisplayModeChanged).
@@ -170,6 +178,12 @@ public:
     virtual bool IsGameIdleOrEnded();
 
 private:
+    bool CreateDrawDevice(const AppDrawDeviceSettings& settings);
+    void ApplyPendingDisplaySettings();
+    void ReleaseDrawDevice();
+
+    ZKGR::ZKDrawDevice* m_drawDevice = nullptr;
+    ZKGR::ZKSDObjectFactory* m_objectFactory = nullptr;
     bool m_input = false;
     bool m_drawSystem = false;
     bool m_gui = false;

@@ -193,7 +193,7 @@ bool MainApp::Initialize(HINSTANCE instance, HWND window) {
     if (!subsystems->InitializeDrawCommands(GetHeapAllocator(kAppHeapGraphicsMain), 0x1C0000)) return false;
     m_drawCommandsUp = true;
     if (!m_deviceLostHandlerUp) {
-        subsystems->RegisterDeviceLostHandler();
+        subsystems->RegisterDeviceLostHandler(this);
         m_deviceLostHandlerUp = true;
     }
     subsystems->Note("InitializeShaders");
@@ -248,7 +248,7 @@ void MainApp::Finalize() {
     m_filterManagerUp = false;
     if (m_drawCommandsUp) subsystems->FinalizeDrawCommands();
     m_drawCommandsUp = false;
-    if (m_deviceLostHandlerUp) subsystems->UnregisterDeviceLostHandler();
+    if (m_deviceLostHandlerUp) subsystems->UnregisterDeviceLostHandler(this);
     m_deviceLostHandlerUp = false;
     if (subsystems->HasDrawSystem()) subsystems->FinalizeDrawSystem();
     m_window = nullptr;
