@@ -3,6 +3,8 @@
 #include "Platform/D3D9/D3D9.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -121,8 +123,28 @@ private:
 
 }  // namespace D3D9Detail
 
+namespace D3D9Detail {
+
+// At exit, the count of interface objects never released, on the error stream.
+void ReportLiveObjects() {
+    std::fprintf(stderr, "d3d9: %d live objects\n", static_cast<int>(plat::d3d9::internal::LiveObjectTotal()));
+}
+
+// With PLAT_D3D9_LIVE_REPORT set (non-empty), the process reports the objects it leaves behind
+// when it exits, so a run of the whole game can show that shutdown released everything.
+void ArmLiveObjectReport() {
+    static std::once_flag armed;
+    std::call_once(armed, [] {
+        const char* value = std::getenv("PLAT_D3D9_LIVE_REPORT");
+        if (value != nullptr && value[0] != '\0') std::atexit(&ReportLiveObjects);
+    });
+}
+
+}  // namespace D3D9Detail
+
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
     if (sdkVersion != D3D_SDK_VERSION) return nullptr;
+    D3D9Detail::ArmLiveObjectReport();
     {
         plat::d3d9::layer::LayerState& state = plat::d3d9::layer::State();
         std::lock_guard<std::mutex> lock(state.mutex);

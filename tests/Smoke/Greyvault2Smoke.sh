@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Smoke test of the game: builds a minimal title folder, runs 120 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order and the
-# two files the run writes. Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
+# two files the run writes, and that the graphics layer has no object left when the process ends. Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
 game="$2"
@@ -13,7 +13,7 @@ fail() { echo "smoke: $*" >&2; echo "--- output ---" >&2; cat "$work/out.txt" >&
 mkdir -p "$work/home" "$work/config" "$work/runtime" "$work/data" "$work/cache"
 chmod 700 "$work/runtime"
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" \
-XDG_CACHE_HOME="$work/cache" PLAT_INSTANCE_LOCK="$work/runtime/instance.lock" \
+XDG_CACHE_HOME="$work/cache" PLAT_D3D9_LIVE_REPORT=1 PLAT_INSTANCE_LOCK="$work/runtime/instance.lock" \
   timeout 120 "$game" --frames 120 --clock virtual --frame-step 0.016 --title-dir "$work/title" >"$work/out.txt" 2>&1
 status=$?
 [ "$status" = 0 ] || fail "exit status $status"
@@ -28,4 +28,5 @@ for step in "${expected[@]}"; do
 done
 [ -f "$work/title/userconfig.properties" ] || fail "userconfig.properties not written"
 [ -s "$work/config/GreyvaultII/GraphicsConfig.xml" ] || fail "GraphicsConfig.xml not written"
+grep -q -x "d3d9: 0 live objects" "$work/out.txt" || fail "graphics objects left after shutdown"
 echo "smoke: ok"

@@ -64,7 +64,9 @@ TEST_F(ZKBufferOnDevice, DeclarationAppendsTheEndElement) {
         EXPECT_EQ(read[1].Offset, 8);
         EXPECT_EQ(read[1].Usage, D3DDECLUSAGE_TEXCOORD);
         EXPECT_EQ(read[1].UsageIndex, 1);
-        if (count == 3) EXPECT_EQ(read[2].Type, D3DDECLTYPE_UNUSED);
+        if (count == 3) {
+            EXPECT_EQ(read[2].Type, D3DDECLTYPE_UNUSED);
+        }
         const D3DVERTEXELEMENT9& end = read[count];
         EXPECT_EQ(end.Stream, 0xFF);
         EXPECT_EQ(end.Offset, 0);

@@ -129,7 +129,9 @@ TEST(ZKGraphicsThreadLocalSystem, RefusalsAndPanics) {
             initialized = ZKGraphicsThreadLocalSystem::IsInitialized();
         });
         EXPECT_EQ(panic, c.panic);
-        if (panic == "(no panic)") EXPECT_EQ(answer, c.answer);
+        if (panic == "(no panic)") {
+            EXPECT_EQ(answer, c.answer);
+        }
         EXPECT_EQ(initialized, c.answer);
     }
     ZKGR::GraphicsAllocators::GetInstance()->SetResourceAllocator(nullptr);
