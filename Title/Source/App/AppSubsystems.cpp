@@ -63,10 +63,13 @@ bool AppSubsystems::InitializeDrawSystem(const AppDrawDeviceSettings& settings) 
 }
 
 bool AppSubsystems::CreateDrawDevice(const AppDrawDeviceSettings& settings) {
+    // One draw device per process: a second start without a finalise in between is refused.
+    if (m_drawDevice != nullptr) return false;
     ZKKR::ZKAllocator* allocator = settings.allocator != nullptr ? settings.allocator : ZKKR::GetDefaultHeap();
     ZKGR::GraphicsAllocators* allocators = ZKGR::GraphicsAllocators::GetInstance();
     allocators->SetResourceAllocator(allocator);
     allocators->SetAllocator3(allocator);
+    m_graphicsAllocator = allocator;
     m_objectFactory = ZKGR::NewGfxObject<ZKGR::ZKSDObjectFactory>(allocator, allocator);
     if (m_objectFactory == nullptr) return false;
     m_objectFactory->AddRef();
@@ -123,6 +126,11 @@ void AppSubsystems::ReleaseDrawDevice() {
         m_objectFactory->Unref();
         m_objectFactory = nullptr;
     }
+    // The allocator may be a heap that goes away after the draw system: forget it.
+    ZKGR::GraphicsAllocators* allocators = ZKGR::GraphicsAllocators::GetInstance();
+    if (allocators->GetResourceAllocator() == m_graphicsAllocator) allocators->SetResourceAllocator(nullptr);
+    if (allocators->GetAllocator3() == m_graphicsAllocator) allocators->SetAllocator3(nullptr);
+    m_graphicsAllocator = nullptr;
 }
 
 void AppSubsystems::FinalizeDrawSystem() {
@@ -165,6 +173,7 @@ void AppSubsystems::ApplyPendingDisplaySettings() {
     const bool fullScreen = m_settings.fullScreen != 0;
     m_screenWidth = fullScreen ? m_settings.fullScreenWidth : m_settings.windowWidth;
     m_screenHeight = fullScreen ? m_settings.fullScreenHeight : m_settings.windowHeight;
+    ApplyDeviceMode(m_screenWidth, m_screenHeight, fullScreen);
     if (MainApp* app = GetMainApp()) app->OnDisplayModeChanged(1);
 }
 
@@ -186,13 +195,28 @@ bool AppSubsystems::ChangeDisplayMode(zk_int32& width, zk_int32& height, zk_uint
     height = fullScreen ? m_settings.fullScreenHeight : m_settings.windowHeight;
     m_screenWidth = width;
     m_screenHeight = height;
-    return true;
+    return ApplyDeviceMode(width, height, fullScreen);
 }
 
 void AppSubsystems::ResizeBackBuffer(zk_int32 width, zk_int32 height) {
     Note("DrawSystem.Resize");
     m_screenWidth = width;
     m_screenHeight = height;
+    if (IsWindowed()) ApplyDeviceMode(width, height, false);
+}
+
+bool AppSubsystems::ApplyDeviceMode(zk_int32 width, zk_int32 height, bool fullScreen) {
+    if (m_drawDevice == nullptr) return true;
+    if (width <= 0 || height <= 0) return false;
+    // Full screen keeps the adapter's current refresh rate; a window has none.
+    zk_int32 refresh = 0;
+    if (fullScreen) {
+        zk_int32 desktopWidth = 0, desktopHeight = 0, format = 0;
+        if (!m_drawDevice->GetAdapterDisplayMode(&desktopWidth, &desktopHeight, &refresh, &format)) refresh = 0;
+    }
+    const D3DDISPLAYMODE mode{static_cast<UINT>(width), static_cast<UINT>(height), static_cast<UINT>(refresh),
+                              D3DFMT_A8R8G8B8};
+    return m_drawDevice->ChangeDisplayMode(&mode, !fullScreen);
 }
 
 void AppSubsystems::GetModeList(std::vector<AppDisplayMode>& modes) {

@@ -180,10 +180,13 @@ public:
 private:
     bool CreateDrawDevice(const AppDrawDeviceSettings& settings);
     void ApplyPendingDisplaySettings();
+    // Resets the draw device to the size and mode; true without a device.
+    bool ApplyDeviceMode(zk_int32 width, zk_int32 height, bool fullScreen);
     void ReleaseDrawDevice();
 
     ZKGR::ZKDrawDevice* m_drawDevice = nullptr;
     ZKGR::ZKSDObjectFactory* m_objectFactory = nullptr;
+    ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
     bool m_input = false;
     bool m_drawSystem = false;
     bool m_gui = false;

@@ -9,6 +9,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/Graphics/GraphicsAllocators.h"
+#include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
@@ -280,6 +282,59 @@ TEST_F(AppTest, TheCursorIsTheModulesResource130) {
     ASSERT_TRUE(app->Initialize(instance, window));
     EXPECT_EQ(plat::win32::testing::GetCursorState().current, LoadCursorW(instance, MAKEINTRESOURCEW(130)));
     Stop();
+}
+
+}  // namespace MainAppLifecycleTest
+
+namespace MainAppLifecycleTest {
+
+TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
+    ASSERT_TRUE(Start());
+    ZKGR::ZKDrawDevice* device = subsystems.GetDrawDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(ZKGR::GetCurrentDrawDevice(), device);
+    EXPECT_NE(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
+    // The device's own handler and the application's.
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 2);
+    // One device per process: a second start is refused and leaves the first in place.
+    EXPECT_FALSE(subsystems.InitializeDrawSystem(AppDrawDeviceSettings{}));
+    EXPECT_EQ(subsystems.GetDrawDevice(), device);
+
+    subsystems.SetPresentationInterval(3);
+    EXPECT_EQ(device->GetRenderState(ZKGR::kRenderStatePresentIntervalType), 3u);
+
+    const plat::d3d9::testing::Counters before = plat::d3d9::testing::GetCounters();
+    subsystems.BeginScene();
+    subsystems.EndScene();
+    subsystems.Present();
+    const plat::d3d9::testing::Counters after = plat::d3d9::testing::GetCounters();
+    EXPECT_EQ(after.beginScenes - before.beginScenes, 1);
+    EXPECT_EQ(after.endScenes - before.endScenes, 1);
+    EXPECT_EQ(after.presents - before.presents, 1);
+
+    // A lost device that can be reset again: the application hears of it through its handler.
+    subsystems.calls.clear();
+    plat::d3d9::testing::LoseDevice();
+    plat::d3d9::testing::AllowReset();
+    EXPECT_EQ(device->CheckDevice(), 0);
+    EXPECT_EQ(subsystems.calls, (Calls{"DrawScene.MarkReset"}));
+
+    // Going to a window resets the device to the window's back-buffer size; resizing it again too.
+    subsystems.SetWindowedSize(1024, 576);
+    zk_int32 width = 0;
+    zk_int32 height = 0;
+    EXPECT_TRUE(subsystems.ChangeDisplayMode(width, height, 0, 0, false));
+    EXPECT_EQ(device->GetPresentParameters().Windowed, 1);
+    EXPECT_EQ(device->GetPresentParameters().BackBufferWidth, 1024u);
+    EXPECT_EQ(device->GetPresentParameters().BackBufferHeight, 576u);
+    subsystems.ResizeBackBuffer(800, 450);
+    EXPECT_EQ(device->GetPresentParameters().BackBufferWidth, 800u);
+    EXPECT_EQ(device->GetPresentParameters().BackBufferHeight, 450u);
+
+    Stop();
+    EXPECT_EQ(ZKGR::GetCurrentDrawDevice(), nullptr);
+    EXPECT_EQ(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
+    EXPECT_EQ(plat::d3d9::testing::LiveObjectCount(), 0);
 }
 
 }  // namespace MainAppLifecycleTest
