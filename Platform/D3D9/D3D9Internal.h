@@ -128,9 +128,12 @@ struct ObjectInfo {
     UINT height;
     UINT depth;
     UINT levels;
-    bool implicit;  // the device's back buffer or depth surface
+    bool implicit;     // the device's back buffer or depth surface
+    bool holdsDevice;  // the object holds a reference to `device` (texture levels and implicit surfaces do not)
 };
 bool DescribeObject(IUnknown* object, ObjectInfo* info);
+// The device that owns an implicit surface goes: the surface answers no device from now on.
+void ForgetDevice(IDirect3DSurface9* surface);
 
 // A surface's memory (a texture level's included), valid while the surface lives.
 struct SurfaceMemory {

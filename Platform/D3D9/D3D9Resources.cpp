@@ -258,6 +258,11 @@ public:
         info->serial = m_serial;
         info->format = D3DFMT_UNKNOWN;
         info->implicit = m_implicit;
+        info->holdsDevice = m_holdsDevice;
+    }
+    // Only for objects that hold no device reference (implicit surfaces).
+    void ForgetDevice() {
+        if (!m_holdsDevice) m_device = nullptr;
     }
 
     HRESULT DeviceOut(IDirect3DDevice9** device) {
@@ -1338,6 +1343,11 @@ bool DescribeObject(IUnknown* object, ObjectInfo* info) {
     if (core == nullptr) return false;
     core->Describe(info);
     return true;
+}
+
+void ForgetDevice(IDirect3DSurface9* surface) {
+    HeadlessSurface* headless = AsSurface(surface);
+    if (headless != nullptr) headless->ForgetDevice();
 }
 
 bool GetSurfaceMemory(IDirect3DSurface9* surface, SurfaceMemory* memory) {
