@@ -123,7 +123,7 @@ HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, 
 struct ObjectInfo {
     uint32_t kind;  // D3DRTYPE_* or testing::kKind*
     D3DPOOL pool;
-    IDirect3DDevice9* device;  // no reference added; null for implicit surfaces
+    IDirect3DDevice9* device;  // no reference added; null once the device has dropped an implicit surface
     uint32_t serial;
     DWORD usage;
     D3DFORMAT format;  // textures, surfaces, index buffers; D3DFMT_UNKNOWN otherwise
