@@ -1264,9 +1264,15 @@ private:
     }
 
     void ReleaseImplicitSurfaces() {
-        for (IDirect3DSurface9* surface : m_backBuffers) surface->Release();
+        for (IDirect3DSurface9* surface : m_backBuffers) {
+            internal::DetachImplicitSurface(surface);
+            surface->Release();
+        }
         m_backBuffers.clear();
-        if (m_autoDepth != nullptr) m_autoDepth->Release();
+        if (m_autoDepth != nullptr) {
+            internal::DetachImplicitSurface(m_autoDepth);
+            m_autoDepth->Release();
+        }
         m_autoDepth = nullptr;
     }
 

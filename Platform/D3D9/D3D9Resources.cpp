@@ -380,6 +380,9 @@ public:
     DWORD Usage() const { return m_usage; }
     D3DMULTISAMPLE_TYPE MultiSample() const { return m_multiSample; }
     bool IsLevel() const { return m_container != nullptr; }
+    void DetachDevice() {
+        if (m_implicit) m_device = nullptr;
+    }
 
 private:
     IUnknown* m_container = nullptr;
@@ -1171,6 +1174,10 @@ HRESULT NewSurface(IDirect3DDevice9* device, SurfaceRole role, UINT width, UINT 
                                    multiSample == D3DMULTISAMPLE_NONE ? 0 : multiSampleQuality, canLock,
                                    std::move(plane));
     return D3D_OK;
+}
+
+void DetachImplicitSurface(IDirect3DSurface9* surface) {
+    if (HeadlessSurface* headless = AsSurface(surface); headless != nullptr) headless->DetachDevice();
 }
 
 HRESULT NewVertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* elements,
