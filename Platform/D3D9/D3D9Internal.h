@@ -86,8 +86,9 @@ void DetachImplicitSurface(IDirect3DSurface9* surface);
 HRESULT NewVertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* elements,
                              IDirect3DVertexDeclaration9** declaration);
 // Byte code: a version token with 0xFFFE (vertex) or 0xFFFF (pixel) in the high word, then tokens
-// up to and including the end token 0x0000FFFF. The reader stops at kMaxShaderTokens; code without
-// an end token before it is refused.
+// up to and including the end token 0x0000FFFF. Comment blocks ((n << 16) | 0xFFFE and n tokens)
+// are stepped over whole. The reader stops at kMaxShaderTokens; code without an end token before it
+// is refused.
 inline constexpr size_t kMaxShaderTokens = 1u << 20;
 inline constexpr DWORD kShaderEndToken = 0x0000FFFFu;
 HRESULT NewVertexShader(IDirect3DDevice9* device, const DWORD* function, IDirect3DVertexShader9** shader);

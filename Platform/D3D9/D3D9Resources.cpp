@@ -747,15 +747,30 @@ private:
 using HeadlessVertexShader = HeadlessShader<IDirect3DVertexShader9, plat::d3d9::testing::kKindVertexShader>;
 using HeadlessPixelShader = HeadlessShader<IDirect3DPixelShader9, plat::d3d9::testing::kKindPixelShader>;
 
+// A comment block: (n << 16) | 0xFFFE, then n tokens of any value.
+constexpr DWORD kShaderCommentWord = 0xFFFEu;
+
 // Reads byte code of one kind (high word 0xFFFE vertex, 0xFFFF pixel) up to its end token.
+// Comment blocks are stepped over whole, so a comment holding the end token's value does not cut
+// the code short; nothing at or past the token cap is read.
 bool ReadShaderTokens(const DWORD* function, DWORD kindWord, std::vector<DWORD>* tokens) {
+    constexpr size_t kCap = plat::d3d9::internal::kMaxShaderTokens;
     if (function == nullptr || (function[0] >> 16) != kindWord) return false;
     const DWORD major = (function[0] >> 8) & 0xFF;
     if (major < 1 || major > 3) return false;
-    for (size_t i = 1; i < plat::d3d9::internal::kMaxShaderTokens; ++i) {
-        if (function[i] == plat::d3d9::internal::kShaderEndToken) {
+    size_t i = 1;
+    while (i < kCap) {
+        const DWORD token = function[i];
+        if (token == plat::d3d9::internal::kShaderEndToken) {
             tokens->assign(function, function + i + 1);
             return true;
+        }
+        if ((token & 0xFFFFu) == kShaderCommentWord) {
+            const size_t length = token >> 16;
+            if (length >= kCap - i - 1) return false;  // the comment reaches the cap
+            i += 1 + length;
+        } else {
+            ++i;
         }
     }
     return false;

@@ -360,6 +360,34 @@ TEST_F(D3D9ResourcesFixture, ShaderCodeNeedsItsKindsVersionTokenAndKeepsTokensUp
     ps->Release();
 }
 
+// A comment block ((n << 16) | 0xFFFE, then n tokens) may hold any value, the end token's too;
+// the code runs on to the real end token after it.
+TEST_F(D3D9ResourcesFixture, ShaderCodeStepsOverCommentBlocksWhole) {
+    const DWORD commented[] = {D3DPS_VERSION(3, 0), (2u << 16) | 0xFFFEu, 0x0000FFFFu, 0x12345678u,
+                               0x03000042u, (0u << 16) | 0xFFFEu, 0x0000FFFFu};
+    IDirect3DPixelShader9* ps = nullptr;
+    ASSERT_EQ(internal::NewPixelShader(nullptr, commented, &ps), D3D_OK);
+    UINT size = 0;
+    ASSERT_EQ(ps->GetFunction(nullptr, &size), D3D_OK);
+    EXPECT_EQ(size, sizeof(commented));
+    ps->Release();
+
+    // A comment of the longest length is stepped over; one that would run past the token cap is
+    // refused without reading past it.
+    std::vector<DWORD> longest{D3DVS_VERSION(2, 0), 0xFFFFFFFEu, 0x0000FFFFu};
+    longest.resize(0x10000 + 2, 0x0000FFFFu);
+    std::vector<DWORD> capped(internal::kMaxShaderTokens - 0xFFFF, 0u);
+    capped[0] = D3DVS_VERSION(2, 0);
+    capped.back() = 0xFFFFFFFEu;  // a comment of 0xFFFF tokens from here would pass the cap
+    IDirect3DVertexShader9* vs = nullptr;
+    ASSERT_EQ(internal::NewVertexShader(nullptr, longest.data(), &vs), D3D_OK);
+    ASSERT_EQ(vs->GetFunction(nullptr, &size), D3D_OK);
+    EXPECT_EQ(size, longest.size() * sizeof(DWORD));
+    vs->Release();
+    EXPECT_EQ(internal::NewVertexShader(nullptr, capped.data(), &vs), D3DERR_INVALIDCALL);
+    EXPECT_EQ(vs, nullptr);
+}
+
 TEST_F(D3D9ResourcesFixture, TheCompilerAnswersTaggedPlaceholdersOrAnErrorText) {
     const char* text = "float4 main() : COLOR { return 1; }";
     const struct {
