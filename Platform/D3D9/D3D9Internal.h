@@ -109,7 +109,9 @@ HRESULT CopyUpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDi
 // A default-pool render target to a system-memory surface of its size and format.
 HRESULT CopyRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination);
 // Default pool to default pool (destination a render target or plain surface); a plain copy when
-// the rectangles' sizes match, else point or linear sampling on 32-bit formats.
+// the rectangles' sizes and the formats match, else point or linear sampling among the four
+// 8-bit-per-channel 32-bit formats (red and blue swapped between the two channel orders, alpha
+// set to opaque from an X format). D3DERR_INVALIDCALL otherwise.
 HRESULT CopyStretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                         const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter);
 

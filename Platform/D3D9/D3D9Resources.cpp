@@ -810,8 +810,7 @@ bool IsByteQuadFormat(D3DFORMAT format) {
            format == D3DFMT_X8B8G8R8;
 }
 
-// Whether one byte-quad format converts to another by a plain copy (alpha forced where the source
-// has none).
+// Whether two byte-quad formats keep red and blue in the same bytes (otherwise a copy swaps them).
 bool SameChannelOrder(D3DFORMAT a, D3DFORMAT b) {
     const bool aRgb = a == D3DFMT_A8R8G8B8 || a == D3DFMT_X8R8G8B8;
     const bool bRgb = b == D3DFMT_A8R8G8B8 || b == D3DFMT_X8R8G8B8;
@@ -835,6 +834,7 @@ void StretchPixels(const Plane& source, const RECT& from, Plane& destination, co
     const LONG dw = to.right - to.left;
     const LONG dh = to.bottom - to.top;
     const bool addAlpha = source.format == D3DFMT_X8R8G8B8 || source.format == D3DFMT_X8B8G8R8;
+    const bool swapRedBlue = !SameChannelOrder(source.format, destination.format);
     std::vector<uint32_t> out(static_cast<size_t>(dw) * static_cast<size_t>(dh));
     for (LONG y = 0; y < dh; ++y) {
         for (LONG x = 0; x < dw; ++x) {
@@ -869,6 +869,7 @@ void StretchPixels(const Plane& source, const RECT& from, Plane& destination, co
                     value |= std::min<uint32_t>(channel, 255) << shift;
                 }
             }
+            if (swapRedBlue) value = (value & 0xFF00FF00u) | ((value >> 16) & 0xFFu) | ((value & 0xFFu) << 16);
             if (addAlpha) value |= 0xFF000000u;
             out[static_cast<size_t>(y) * static_cast<size_t>(dw) + static_cast<size_t>(x)] = value;
         }
@@ -1311,10 +1312,7 @@ HRESULT CopyStretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDire
         CopyBlocks(fromPlane, fromRect, toPlane, POINT{toRect.left, toRect.top});
         return D3D_OK;
     }
-    if (!IsByteQuadFormat(fromPlane.format) || !IsByteQuadFormat(toPlane.format) ||
-        !SameChannelOrder(fromPlane.format, toPlane.format)) {
-        return D3DERR_INVALIDCALL;
-    }
+    if (!IsByteQuadFormat(fromPlane.format) || !IsByteQuadFormat(toPlane.format)) return D3DERR_INVALIDCALL;
     StretchPixels(fromPlane, fromRect, toPlane, toRect, filter >= D3DTEXF_LINEAR);
     return D3D_OK;
 }

@@ -529,6 +529,13 @@ TEST_F(D3D9ResourcesFixture, StretchRectCopiesOrSamplesBetweenDefaultPoolSurface
     ASSERT_EQ(internal::CopyStretchRect(source, &from, same, &to, D3DTEXF_NONE), D3D_OK);
     EXPECT_EQ(Pixel32(same, 0, 0), 0x00FF8040u);
 
+    // The other channel order: red and blue change bytes, at the same size and scaled.
+    IDirect3DSurface9* swapped = Surface(SurfaceRole::RenderTarget, 2, 1, D3DFMT_A8B8G8R8);
+    ASSERT_EQ(internal::CopyStretchRect(source, nullptr, swapped, nullptr, D3DTEXF_POINT), D3D_OK);
+    EXPECT_EQ(Pixel32(swapped, 1, 0), 0xFF4080FFu);
+    ASSERT_EQ(internal::CopyStretchRect(swapped, nullptr, wide, nullptr, D3DTEXF_POINT), D3D_OK);
+    EXPECT_EQ(Pixel32(wide, 3, 0), 0xFFFF8040u);
+
     IDirect3DSurface9* sysmem = Surface(SurfaceRole::OffscreenPlain, 4, 1, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM);
     IDirect3DSurface9* small16 = Surface(SurfaceRole::RenderTarget, 1, 1, D3DFMT_R5G6B5);
     IDirect3DSurface9* big16 = Surface(SurfaceRole::RenderTarget, 2, 2, D3DFMT_R5G6B5);
@@ -547,7 +554,7 @@ TEST_F(D3D9ResourcesFixture, StretchRectCopiesOrSamplesBetweenDefaultPoolSurface
               D3DERR_INVALIDCALL);
     dynamicLevel->Release();
     dynamic->Release();
-    for (IDirect3DSurface9* surface : {source, wide, same, sysmem, small16, big16}) surface->Release();
+    for (IDirect3DSurface9* surface : {source, wide, same, swapped, sysmem, small16, big16}) surface->Release();
 }
 
 TEST_F(D3D9ResourcesFixture, ClearWritesColourDepthAndStencilInTheFormatsBits) {
