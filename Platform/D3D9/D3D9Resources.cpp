@@ -996,9 +996,8 @@ uint32_t EncodeDepth(D3DFORMAT format, uint32_t value, DWORD flags, float z, DWO
 
 namespace plat::d3d9::internal {
 
-using namespace D3D9ResourcesDetail;
-
 uint32_t NoteCreated(uint32_t kind, D3DPOOL pool) {
+    using namespace D3D9ResourcesDetail;
     Accounting& counts = Counts();
     std::lock_guard<std::mutex> lock(counts.mutex);
     ++counts.live[{kind, pool}];
@@ -1007,6 +1006,7 @@ uint32_t NoteCreated(uint32_t kind, D3DPOOL pool) {
 }
 
 void NoteReleased(uint32_t kind, D3DPOOL pool) {
+    using namespace D3D9ResourcesDetail;
     Accounting& counts = Counts();
     std::lock_guard<std::mutex> lock(counts.mutex);
     --counts.live[{kind, pool}];
@@ -1014,24 +1014,28 @@ void NoteReleased(uint32_t kind, D3DPOOL pool) {
 }
 
 int32_t LiveObjectTotal() {
+    using namespace D3D9ResourcesDetail;
     Accounting& counts = Counts();
     std::lock_guard<std::mutex> lock(counts.mutex);
     return counts.liveTotal;
 }
 
 int32_t CreatedObjectTotal() {
+    using namespace D3D9ResourcesDetail;
     Accounting& counts = Counts();
     std::lock_guard<std::mutex> lock(counts.mutex);
     return counts.createdTotal;
 }
 
 void ResetCreatedCount() {
+    using namespace D3D9ResourcesDetail;
     Accounting& counts = Counts();
     std::lock_guard<std::mutex> lock(counts.mutex);
     counts.createdTotal = counts.liveTotal;
 }
 
 bool GetFormatLayout(D3DFORMAT format, FormatLayout* layout) {
+    using namespace D3D9ResourcesDetail;
     const FormatRow* row = FindFormat(format);
     if (row == nullptr || layout == nullptr) return false;
     if (row->bitsPerPixel == 0) {
@@ -1054,6 +1058,7 @@ UINT FullChainLevels(UINT width, UINT height, UINT depth) {
 
 HRESULT NewTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                    D3DPOOL pool, IDirect3DTexture9** texture) {
+    using namespace D3D9ResourcesDetail;
     if (texture == nullptr) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     FormatLayout layout{};
@@ -1075,6 +1080,7 @@ HRESULT NewTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT level
 
 HRESULT NewCubeTexture(IDirect3DDevice9* device, UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format,
                        D3DPOOL pool, IDirect3DCubeTexture9** texture) {
+    using namespace D3D9ResourcesDetail;
     if (texture == nullptr) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     FormatLayout layout{};
@@ -1102,6 +1108,7 @@ HRESULT NewCubeTexture(IDirect3DDevice9* device, UINT edgeLength, UINT levels, D
 
 HRESULT NewVolumeTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                          D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture) {
+    using namespace D3D9ResourcesDetail;
     if (texture == nullptr) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     FormatLayout layout{};
@@ -1125,6 +1132,7 @@ HRESULT NewVolumeTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT
 
 HRESULT NewVertexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                         IDirect3DVertexBuffer9** buffer) {
+    using namespace D3D9ResourcesDetail;
     if (buffer == nullptr) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (const HRESULT checked = CheckBuffer(length, usage, pool); FAILED(checked)) return checked;
@@ -1138,6 +1146,7 @@ HRESULT NewVertexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, DWOR
 
 HRESULT NewIndexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                        IDirect3DIndexBuffer9** buffer) {
+    using namespace D3D9ResourcesDetail;
     if (buffer == nullptr) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
@@ -1153,6 +1162,7 @@ HRESULT NewIndexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFO
 HRESULT NewSurface(IDirect3DDevice9* device, SurfaceRole role, UINT width, UINT height, D3DFORMAT format,
                    D3DPOOL pool, D3DMULTISAMPLE_TYPE multiSample, DWORD multiSampleQuality, BOOL lockable,
                    IDirect3DSurface9** surface) {
+    using namespace D3D9ResourcesDetail;
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
     FormatLayout layout{};
@@ -1193,11 +1203,13 @@ HRESULT NewSurface(IDirect3DDevice9* device, SurfaceRole role, UINT width, UINT 
 }
 
 void DetachImplicitSurface(IDirect3DSurface9* surface) {
+    using namespace D3D9ResourcesDetail;
     if (HeadlessSurface* headless = AsSurface(surface); headless != nullptr) headless->DetachDevice();
 }
 
 HRESULT NewVertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* elements,
                              IDirect3DVertexDeclaration9** declaration) {
+    using namespace D3D9ResourcesDetail;
     if (declaration == nullptr) return D3DERR_INVALIDCALL;
     *declaration = nullptr;
     if (elements == nullptr) return D3DERR_INVALIDCALL;
@@ -1224,6 +1236,7 @@ HRESULT NewVertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* 
 }
 
 HRESULT NewVertexShader(IDirect3DDevice9* device, const DWORD* function, IDirect3DVertexShader9** shader) {
+    using namespace D3D9ResourcesDetail;
     if (shader == nullptr) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     std::vector<DWORD> tokens;
@@ -1233,6 +1246,7 @@ HRESULT NewVertexShader(IDirect3DDevice9* device, const DWORD* function, IDirect
 }
 
 HRESULT NewPixelShader(IDirect3DDevice9* device, const DWORD* function, IDirect3DPixelShader9** shader) {
+    using namespace D3D9ResourcesDetail;
     if (shader == nullptr) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     std::vector<DWORD> tokens;
@@ -1243,6 +1257,7 @@ HRESULT NewPixelShader(IDirect3DDevice9* device, const DWORD* function, IDirect3
 
 HRESULT CopyUpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                           const POINT* destinationPoint) {
+    using namespace D3D9ResourcesDetail;
     HeadlessSurface* from = AsSurface(source);
     HeadlessSurface* to = AsSurface(destination);
     if (from == nullptr || to == nullptr || from == to) return D3DERR_INVALIDCALL;
@@ -1269,6 +1284,7 @@ HRESULT CopyUpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDi
 }
 
 HRESULT CopyRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) {
+    using namespace D3D9ResourcesDetail;
     HeadlessSurface* from = AsSurface(renderTarget);
     HeadlessSurface* to = AsSurface(destination);
     if (from == nullptr || to == nullptr || from == to) return D3DERR_INVALIDCALL;
@@ -1286,6 +1302,7 @@ HRESULT CopyRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9*
 
 HRESULT CopyStretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                         const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter) {
+    using namespace D3D9ResourcesDetail;
     HeadlessSurface* from = AsSurface(source);
     HeadlessSurface* to = AsSurface(destination);
     if (from == nullptr || to == nullptr) return D3DERR_INVALIDCALL;
@@ -1319,6 +1336,7 @@ HRESULT CopyStretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDire
 
 HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, D3DCOLOR color, float z,
                      DWORD stencil) {
+    using namespace D3D9ResourcesDetail;
     HeadlessSurface* target = AsSurface(surface);
     if (target == nullptr) return D3DERR_INVALIDCALL;
     Plane& plane = target->Memory();
@@ -1358,6 +1376,7 @@ HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, 
 }
 
 bool DescribeObject(IUnknown* object, ObjectInfo* info) {
+    using namespace D3D9ResourcesDetail;
     if (object == nullptr || info == nullptr) return false;
     auto* core = dynamic_cast<ObjectCore*>(object);
     if (core == nullptr) return false;
@@ -1366,11 +1385,13 @@ bool DescribeObject(IUnknown* object, ObjectInfo* info) {
 }
 
 void ForgetDevice(IDirect3DSurface9* surface) {
+    using namespace D3D9ResourcesDetail;
     HeadlessSurface* headless = AsSurface(surface);
     if (headless != nullptr) headless->ForgetDevice();
 }
 
 bool GetSurfaceMemory(IDirect3DSurface9* surface, SurfaceMemory* memory) {
+    using namespace D3D9ResourcesDetail;
     HeadlessSurface* headless = AsSurface(surface);
     if (headless == nullptr || memory == nullptr) return false;
     Plane& plane = headless->Memory();
@@ -1380,6 +1401,7 @@ bool GetSurfaceMemory(IDirect3DSurface9* surface, SurfaceMemory* memory) {
 }
 
 bool GetBufferMemory(IDirect3DVertexBuffer9* buffer, const uint8_t** bytes, size_t* size) {
+    using namespace D3D9ResourcesDetail;
     auto* headless = buffer == nullptr ? nullptr : dynamic_cast<HeadlessVertexBuffer*>(buffer);
     if (headless == nullptr || bytes == nullptr || size == nullptr) return false;
     *bytes = headless->Store().data.get();
@@ -1388,6 +1410,7 @@ bool GetBufferMemory(IDirect3DVertexBuffer9* buffer, const uint8_t** bytes, size
 }
 
 bool GetBufferMemory(IDirect3DIndexBuffer9* buffer, const uint8_t** bytes, size_t* size) {
+    using namespace D3D9ResourcesDetail;
     auto* headless = buffer == nullptr ? nullptr : dynamic_cast<HeadlessIndexBuffer*>(buffer);
     if (headless == nullptr || bytes == nullptr || size == nullptr) return false;
     *bytes = headless->Store().data.get();
@@ -1396,6 +1419,7 @@ bool GetBufferMemory(IDirect3DIndexBuffer9* buffer, const uint8_t** bytes, size_
 }
 
 std::vector<D3DVERTEXELEMENT9> DeclarationElements(IDirect3DVertexDeclaration9* declaration) {
+    using namespace D3D9ResourcesDetail;
     auto* headless = declaration == nullptr ? nullptr : dynamic_cast<HeadlessVertexDeclaration*>(declaration);
     return headless == nullptr ? std::vector<D3DVERTEXELEMENT9>{} : headless->Elements();
 }
