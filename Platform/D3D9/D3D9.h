@@ -712,8 +712,9 @@ public:
 
     // Copies between surfaces. UpdateSurface: system memory to default pool, same format.
     // GetRenderTargetData: a default-pool target to a system-memory surface of its size and format.
-    // StretchRect: default pool to default pool; a plain copy when sizes match, else point or
-    // linear sampling on 32-bit formats.
+    // StretchRect: default pool to default pool; a plain copy when sizes and formats match, else
+    // point or linear sampling among the 8-bit-per-channel 32-bit formats (red and blue swapped
+    // between the two channel orders). UpdateSurface and StretchRect work inside a scene.
     virtual HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                                   const POINT* destinationPoint) = 0;
     virtual HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) = 0;

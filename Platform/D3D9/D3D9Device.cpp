@@ -619,7 +619,8 @@ public:
     HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                           const POINT* destinationPoint) override {
         CallScope scope(*this);
-        if (!Mine(source) || !Mine(destination) || m_inScene) return D3DERR_INVALIDCALL;
+        // Allowed inside a scene: uploads into targets run mid-frame.
+        if (!Mine(source) || !Mine(destination)) return D3DERR_INVALIDCALL;
         const HRESULT result = internal::CopyUpdateSurface(source, sourceRect, destination, destinationPoint);
         layer::LogCall("UpdateSurface(" + ObjectName(source) + ", " + ObjectName(destination) + ") = " +
                        ResultName(result));

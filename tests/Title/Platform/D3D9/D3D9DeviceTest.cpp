@@ -559,22 +559,39 @@ TEST_F(D3D9DeviceFixture, ACallFromASecondThreadWhileAnotherIsInsidePanics) {
 }
 
 // Colour copies run mid-frame (a blur copies a region of the back buffer into a texture between
-// BeginScene and EndScene); only depth surfaces are kept out of scenes.
+// BeginScene and EndScene, the draw system uploads into targets); only depth surfaces are kept
+// out of scenes.
 TEST_F(D3D9DeviceFixture, StretchRectOfColourSurfacesWorksInsideAScene) {
     Create(Windowed(8, 4));
     IDirect3DSurface9* backBuffer = nullptr;
     IDirect3DTexture9* copy = nullptr;
     IDirect3DSurface9* level = nullptr;
+    IDirect3DSurface9* upload = nullptr;
+    IDirect3DSurface9* readBack = nullptr;
     ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
     ASSERT_EQ(m_device->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &copy, nullptr),
               D3D_OK);
     ASSERT_EQ(copy->GetSurfaceLevel(0, &level), D3D_OK);
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &upload, nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &readBack, nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(upload->LockRect(&locked, nullptr, 0), D3D_OK);
+    static_cast<uint32_t*>(locked.pBits)[1] = 0x11223344u;
+    ASSERT_EQ(upload->UnlockRect(), D3D_OK);
+
     ASSERT_EQ(m_device->BeginScene(), D3D_OK);
     EXPECT_EQ(m_device->StretchRect(backBuffer, nullptr, level, nullptr, D3DTEXF_LINEAR), D3D_OK);
+    EXPECT_EQ(m_device->UpdateSurface(upload, nullptr, level, nullptr), D3D_OK);
     ASSERT_EQ(m_device->EndScene(), D3D_OK);
-    level->Release();
-    copy->Release();
-    backBuffer->Release();
+    ASSERT_EQ(m_device->GetRenderTargetData(level, readBack), D3D_OK);
+    ASSERT_EQ(readBack->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<const uint32_t*>(locked.pBits)[1], 0x11223344u);
+    ASSERT_EQ(readBack->UnlockRect(), D3D_OK);
+    for (IUnknown* object : std::initializer_list<IUnknown*>{readBack, upload, level, copy, backBuffer}) {
+        object->Release();
+    }
 }
 
 // A back buffer someone still holds must not lead to a freed device.
