@@ -15,6 +15,8 @@
 
 namespace D3D9ResourcesDetail {
 
+using plat::d3d9::internal::DeviceLink;
+using plat::d3d9::internal::DeviceRegistry;
 using plat::d3d9::internal::FormatLayout;
 using plat::d3d9::internal::ObjectInfo;
 using plat::d3d9::internal::SurfaceRole;
@@ -220,17 +222,17 @@ HRESULT CheckTextureUsage(DWORD usage, D3DFORMAT format, D3DPOOL pool, bool volu
 
 // ---- Objects.
 
-// What every object of the layer carries: its kind, pool, device reference and serial, and its
-// reference count.
+// What every object of the layer carries: its kind, pool, link to its device (registered with
+// the device's registry, no reference held) and serial, and its reference count.
 class ObjectCore {
 public:
-    ObjectCore(uint32_t kind, D3DPOOL pool, IDirect3DDevice9* device, bool holdDevice)
-        : m_kind(kind), m_pool(pool), m_device(device), m_holdsDevice(holdDevice && device != nullptr) {
-        if (m_holdsDevice) m_device->AddRef();
+    ObjectCore(uint32_t kind, D3DPOOL pool, std::shared_ptr<DeviceRegistry> registry)
+        : m_kind(kind), m_pool(pool), m_registry(std::move(registry)) {
+        if (m_registry) m_registry->Add(&m_link);
     }
     virtual ~ObjectCore() {
         if (m_counted) Uncount();
-        if (m_holdsDevice) m_device->Release();
+        if (m_registry) m_registry->Remove(&m_link);
     }
     ObjectCore(const ObjectCore&) = delete;
     ObjectCore& operator=(const ObjectCore&) = delete;
@@ -254,36 +256,32 @@ public:
         *info = ObjectInfo{};
         info->kind = m_kind;
         info->pool = m_pool;
-        info->device = m_device;
+        info->device = m_registry ? m_registry->PeekDevice(m_link) : nullptr;
         info->serial = m_serial;
         info->format = D3DFMT_UNKNOWN;
         info->implicit = m_implicit;
-        info->holdsDevice = m_holdsDevice;
-    }
-    // Only for objects that hold no device reference (implicit surfaces).
-    void ForgetDevice() {
-        if (!m_holdsDevice) m_device = nullptr;
+        info->references = m_references.load();
     }
 
+    // The device while it lives, with one more reference; null and D3DERR_INVALIDCALL once it
+    // has gone (or for an object made without one).
     HRESULT DeviceOut(IDirect3DDevice9** device) {
         if (device == nullptr) return D3DERR_INVALIDCALL;
-        *device = m_device;
-        if (m_device == nullptr) return D3DERR_INVALIDCALL;
-        m_device->AddRef();
-        return D3D_OK;
+        *device = m_registry ? m_registry->AcquireDevice(m_link) : nullptr;
+        return *device != nullptr ? D3D_OK : D3DERR_INVALIDCALL;
     }
 
     uint32_t Kind() const { return m_kind; }
     D3DPOOL Pool() const { return m_pool; }
-    IDirect3DDevice9* Device() const { return m_device; }
+    const std::shared_ptr<DeviceRegistry>& Registry() const { return m_registry; }
 
 protected:
     bool BlocksReset() const { return m_kind < plat::d3d9::testing::kKindVertexDeclaration && m_pool == D3DPOOL_DEFAULT && !m_implicit; }
 
     uint32_t m_kind;
     D3DPOOL m_pool;
-    IDirect3DDevice9* m_device;
-    bool m_holdsDevice;
+    std::shared_ptr<DeviceRegistry> m_registry;
+    DeviceLink m_link;
     bool m_implicit = false;
     bool m_counted = false;
     uint32_t m_serial = 0;
@@ -304,10 +302,9 @@ protected:
 class HeadlessSurface final : public IDirect3DSurface9, public ObjectCore {
 public:
     // Stand-alone.
-    HeadlessSurface(IDirect3DDevice9* device, SurfaceRole role, D3DPOOL pool, DWORD usage, D3DMULTISAMPLE_TYPE ms,
-                    DWORD quality, bool lockable, Plane plane)
-        : ObjectCore(D3DRTYPE_SURFACE, pool, device,
-                     role != SurfaceRole::ImplicitBackBuffer && role != SurfaceRole::ImplicitDepthStencil),
+    HeadlessSurface(std::shared_ptr<DeviceRegistry> registry, SurfaceRole role, D3DPOOL pool, DWORD usage,
+                    D3DMULTISAMPLE_TYPE ms, DWORD quality, bool lockable, Plane plane)
+        : ObjectCore(D3DRTYPE_SURFACE, pool, std::move(registry)),
           m_owned(std::make_unique<Plane>(std::move(plane))),
           m_plane(m_owned.get()),
           m_usage(usage),
@@ -317,11 +314,13 @@ public:
         m_implicit = role == SurfaceRole::ImplicitBackBuffer || role == SurfaceRole::ImplicitDepthStencil;
         Count();
     }
-    // A level of `container`: made with no references, counted while handed out.
-    HeadlessSurface(IUnknown* container, IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, bool lockable,
-                    Plane* plane)
-        : ObjectCore(D3DRTYPE_SURFACE, pool, device, false),
+    // A level of `container`: made with no references, counted while handed out. `handOut` is the
+    // container's mutex that orders hand-outs against the release of the last reference.
+    HeadlessSurface(IUnknown* container, std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage,
+                    bool lockable, Plane* plane, std::mutex* handOut)
+        : ObjectCore(D3DRTYPE_SURFACE, pool, std::move(registry)),
           m_container(container),
+          m_handOut(handOut),
           m_plane(plane),
           m_usage(usage),
           m_multiSample(D3DMULTISAMPLE_NONE),
@@ -331,7 +330,8 @@ public:
     }
     ~HeadlessSurface() override = default;
 
-    // A level surface given to a caller: one reference, which holds the texture.
+    // A level surface given to a caller: one reference, which holds the texture. Runs under the
+    // hand-out mutex.
     void HandOut() {
         if (m_references++ == 0) {
             m_container->AddRef();
@@ -341,16 +341,23 @@ public:
 
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override {
-        const ULONG left = --m_references;
-        if (left != 0) return left;
         if (m_container == nullptr) {
-            delete this;
-        } else {
-            // The texture owns this object and may go with the reference it drops here.
-            Uncount();
-            m_container->Release();
+            const ULONG left = --m_references;
+            if (left == 0) delete this;
+            return left;
         }
-        return 0;
+        // The last reference of a level goes under the hand-out mutex, so a hand-out on another
+        // thread sees either the level still handed out or fully given back, and the live count
+        // follows.
+        ULONG left = 0;
+        {
+            std::lock_guard<std::mutex> lock(*m_handOut);
+            left = --m_references;
+            if (left == 0) Uncount();
+        }
+        // The texture owns this object (and the mutex) and may go with the reference dropped here.
+        if (left == 0) m_container->Release();
+        return left;
     }
     HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
@@ -380,12 +387,10 @@ public:
     DWORD Usage() const { return m_usage; }
     D3DMULTISAMPLE_TYPE MultiSample() const { return m_multiSample; }
     bool IsLevel() const { return m_container != nullptr; }
-    void DetachDevice() {
-        if (m_implicit) m_device = nullptr;
-    }
 
 private:
     IUnknown* m_container = nullptr;
+    std::mutex* m_handOut = nullptr;
     std::unique_ptr<Plane> m_owned;
     Plane* m_plane;
     DWORD m_usage;
@@ -406,16 +411,16 @@ public:
     std::vector<Plane> planes;
     std::vector<std::unique_ptr<HeadlessSurface>> surfaces;  // made on first request
 
-    HRESULT Surface(IUnknown* container, IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, size_t index,
-                    IDirect3DSurface9** out) {
+    HRESULT Surface(IUnknown* container, const std::shared_ptr<DeviceRegistry>& registry, D3DPOOL pool, DWORD usage,
+                    size_t index, IDirect3DSurface9** out) {
         if (out == nullptr) return D3DERR_INVALIDCALL;
         *out = nullptr;
         if (index >= planes.size()) return D3DERR_INVALIDCALL;
         std::lock_guard<std::mutex> lock(m_mutex);
         if (surfaces.size() != planes.size()) surfaces.resize(planes.size());
         if (!surfaces[index]) {
-            surfaces[index] = std::make_unique<HeadlessSurface>(container, device, pool, usage,
-                                                                TextureLockable(usage, pool), &planes[index]);
+            surfaces[index] = std::make_unique<HeadlessSurface>(container, registry, pool, usage,
+                                                                TextureLockable(usage, pool), &planes[index], &m_mutex);
         }
         surfaces[index]->HandOut();
         *out = surfaces[index].get();
@@ -433,8 +438,8 @@ D3DSURFACE_DESC LevelDesc(const Plane& plane, DWORD usage, D3DPOOL pool) {
 
 class HeadlessTexture final : public IDirect3DTexture9, public ObjectCore {
 public:
-    HeadlessTexture(IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, std::vector<Plane> planes)
-        : ObjectCore(D3DRTYPE_TEXTURE, pool, device, true), m_usage(usage) {
+    HeadlessTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, std::vector<Plane> planes)
+        : ObjectCore(D3DRTYPE_TEXTURE, pool, std::move(registry)), m_usage(usage) {
         m_set.planes = std::move(planes);
         Count();
     }
@@ -448,7 +453,7 @@ public:
         return D3D_OK;
     }
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override {
-        return m_set.Surface(this, m_device, m_pool, m_usage, level, surface);
+        return m_set.Surface(this, m_registry, m_pool, m_usage, level, surface);
     }
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override {
         if (level >= m_set.planes.size() || !TextureLockable(m_usage, m_pool)) return D3DERR_INVALIDCALL;
@@ -476,8 +481,8 @@ private:
 
 class HeadlessCubeTexture final : public IDirect3DCubeTexture9, public ObjectCore {
 public:
-    HeadlessCubeTexture(IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, UINT levels, std::vector<Plane> planes)
-        : ObjectCore(D3DRTYPE_CUBETEXTURE, pool, device, true), m_usage(usage), m_levels(levels) {
+    HeadlessCubeTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, UINT levels, std::vector<Plane> planes)
+        : ObjectCore(D3DRTYPE_CUBETEXTURE, pool, std::move(registry)), m_usage(usage), m_levels(levels) {
         m_set.planes = std::move(planes);
         Count();
     }
@@ -495,7 +500,7 @@ public:
             if (surface != nullptr) *surface = nullptr;
             return D3DERR_INVALIDCALL;
         }
-        return m_set.Surface(this, m_device, m_pool, m_usage, Index(face, level), surface);
+        return m_set.Surface(this, m_registry, m_pool, m_usage, Index(face, level), surface);
     }
     HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
                      DWORD flags) override {
@@ -528,8 +533,8 @@ private:
 
 class HeadlessVolumeTexture final : public IDirect3DVolumeTexture9, public ObjectCore {
 public:
-    HeadlessVolumeTexture(IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, std::vector<Plane> planes)
-        : ObjectCore(D3DRTYPE_VOLUMETEXTURE, pool, device, true), m_usage(usage), m_planes(std::move(planes)) {
+    HeadlessVolumeTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, std::vector<Plane> planes)
+        : ObjectCore(D3DRTYPE_VOLUMETEXTURE, pool, std::move(registry)), m_usage(usage), m_planes(std::move(planes)) {
         Count();
     }
     D3D9RESOURCES_SELF_COUNTED
@@ -620,8 +625,8 @@ HRESULT CheckBuffer(UINT length, DWORD usage, D3DPOOL pool) {
 
 class HeadlessVertexBuffer final : public IDirect3DVertexBuffer9, public ObjectCore {
 public:
-    HeadlessVertexBuffer(IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, DWORD fvf, BufferStore store)
-        : ObjectCore(D3DRTYPE_VERTEXBUFFER, pool, device, true), m_usage(usage), m_fvf(fvf), m_store(std::move(store)) {
+    HeadlessVertexBuffer(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, DWORD fvf, BufferStore store)
+        : ObjectCore(D3DRTYPE_VERTEXBUFFER, pool, std::move(registry)), m_usage(usage), m_fvf(fvf), m_store(std::move(store)) {
         Count();
     }
     D3D9RESOURCES_SELF_COUNTED
@@ -652,8 +657,8 @@ private:
 
 class HeadlessIndexBuffer final : public IDirect3DIndexBuffer9, public ObjectCore {
 public:
-    HeadlessIndexBuffer(IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, D3DFORMAT format, BufferStore store)
-        : ObjectCore(D3DRTYPE_INDEXBUFFER, pool, device, true),
+    HeadlessIndexBuffer(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, D3DFORMAT format, BufferStore store)
+        : ObjectCore(D3DRTYPE_INDEXBUFFER, pool, std::move(registry)),
           m_usage(usage),
           m_format(format),
           m_store(std::move(store)) {
@@ -688,8 +693,8 @@ private:
 
 class HeadlessVertexDeclaration final : public IDirect3DVertexDeclaration9, public ObjectCore {
 public:
-    HeadlessVertexDeclaration(IDirect3DDevice9* device, std::vector<D3DVERTEXELEMENT9> elements)
-        : ObjectCore(plat::d3d9::testing::kKindVertexDeclaration, D3DPOOL_DEFAULT, device, true),
+    HeadlessVertexDeclaration(std::shared_ptr<DeviceRegistry> registry, std::vector<D3DVERTEXELEMENT9> elements)
+        : ObjectCore(plat::d3d9::testing::kKindVertexDeclaration, D3DPOOL_DEFAULT, std::move(registry)),
           m_elements(std::move(elements)) {
         Count();
     }
@@ -717,8 +722,8 @@ private:
 template <class Interface, uint32_t ShaderKind>
 class HeadlessShader final : public Interface, public ObjectCore {
 public:
-    HeadlessShader(IDirect3DDevice9* device, std::vector<DWORD> tokens)
-        : ObjectCore(ShaderKind, D3DPOOL_DEFAULT, device, true), m_tokens(std::move(tokens)) {
+    HeadlessShader(std::shared_ptr<DeviceRegistry> registry, std::vector<DWORD> tokens)
+        : ObjectCore(ShaderKind, D3DPOOL_DEFAULT, std::move(registry)), m_tokens(std::move(tokens)) {
         Count();
     }
     ULONG AddRef() override { return ++m_references; }
@@ -827,7 +832,8 @@ void WritePixel32(Plane& plane, LONG x, LONG y, uint32_t value) {
     std::memcpy(plane.data.get() + static_cast<size_t>(y) * plane.pitch + static_cast<size_t>(x) * 4, &value, 4);
 }
 
-// Samples source rectangle `from` into destination rectangle `to` (32-bit byte-quad formats).
+// Samples source rectangle `from` into destination rectangle `to` (32-bit byte-quad formats),
+// swapping red and blue when the two formats order them differently.
 void StretchPixels(const Plane& source, const RECT& from, Plane& destination, const RECT& to, bool linear) {
     const double sw = from.right - from.left;
     const double sh = from.bottom - from.top;
@@ -1074,7 +1080,7 @@ HRESULT NewTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT level
         FAILED(made)) {
         return made;
     }
-    *texture = new HeadlessTexture(device, pool, usage, std::move(planes));
+    *texture = new HeadlessTexture(RegistryOf(device), pool, usage, std::move(planes));
     return D3D_OK;
 }
 
@@ -1102,7 +1108,7 @@ HRESULT NewCubeTexture(IDirect3DDevice9* device, UINT edgeLength, UINT levels, D
         for (size_t i = planes.size() - count; i < planes.size(); ++i) total += planes[i].bytes;
         if (total > kMaxResourceBytes) return OutOfMemory(pool);
     }
-    *texture = new HeadlessCubeTexture(device, pool, usage, count, std::move(planes));
+    *texture = new HeadlessCubeTexture(RegistryOf(device), pool, usage, count, std::move(planes));
     return D3D_OK;
 }
 
@@ -1126,7 +1132,7 @@ HRESULT NewVolumeTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT
         FAILED(made)) {
         return made;
     }
-    *texture = new HeadlessVolumeTexture(device, pool, usage, std::move(planes));
+    *texture = new HeadlessVolumeTexture(RegistryOf(device), pool, usage, std::move(planes));
     return D3D_OK;
 }
 
@@ -1140,7 +1146,7 @@ HRESULT NewVertexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, DWOR
     store.length = length;
     store.data.reset(static_cast<uint8_t*>(std::calloc(length, 1)));
     if (!store.data) return OutOfMemory(pool);
-    *buffer = new HeadlessVertexBuffer(device, pool, usage, fvf, std::move(store));
+    *buffer = new HeadlessVertexBuffer(RegistryOf(device), pool, usage, fvf, std::move(store));
     return D3D_OK;
 }
 
@@ -1155,7 +1161,7 @@ HRESULT NewIndexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFO
     store.length = length;
     store.data.reset(static_cast<uint8_t*>(std::calloc(length, 1)));
     if (!store.data) return OutOfMemory(pool);
-    *buffer = new HeadlessIndexBuffer(device, pool, usage, format, std::move(store));
+    *buffer = new HeadlessIndexBuffer(RegistryOf(device), pool, usage, format, std::move(store));
     return D3D_OK;
 }
 
@@ -1196,15 +1202,10 @@ HRESULT NewSurface(IDirect3DDevice9* device, SurfaceRole role, UINT width, UINT 
     }
     Plane plane;
     if (!SizePlane(plane, width, height, 1, format, layout) || !AllocatePlane(plane)) return OutOfMemory(pool);
-    *surface = new HeadlessSurface(device, role, pool, usage, multiSample,
+    *surface = new HeadlessSurface(RegistryOf(device), role, pool, usage, multiSample,
                                    multiSample == D3DMULTISAMPLE_NONE ? 0 : multiSampleQuality, canLock,
                                    std::move(plane));
     return D3D_OK;
-}
-
-void DetachImplicitSurface(IDirect3DSurface9* surface) {
-    using namespace D3D9ResourcesDetail;
-    if (HeadlessSurface* headless = AsSurface(surface); headless != nullptr) headless->DetachDevice();
 }
 
 HRESULT NewVertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* elements,
@@ -1231,7 +1232,7 @@ HRESULT NewVertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* 
         }
         kept.push_back(element);
     }
-    *declaration = new HeadlessVertexDeclaration(device, std::move(kept));
+    *declaration = new HeadlessVertexDeclaration(RegistryOf(device), std::move(kept));
     return D3D_OK;
 }
 
@@ -1241,7 +1242,7 @@ HRESULT NewVertexShader(IDirect3DDevice9* device, const DWORD* function, IDirect
     *shader = nullptr;
     std::vector<DWORD> tokens;
     if (!ReadShaderTokens(function, 0xFFFE, &tokens)) return D3DERR_INVALIDCALL;
-    *shader = new HeadlessVertexShader(device, std::move(tokens));
+    *shader = new HeadlessVertexShader(RegistryOf(device), std::move(tokens));
     return D3D_OK;
 }
 
@@ -1251,7 +1252,7 @@ HRESULT NewPixelShader(IDirect3DDevice9* device, const DWORD* function, IDirect3
     *shader = nullptr;
     std::vector<DWORD> tokens;
     if (!ReadShaderTokens(function, 0xFFFF, &tokens)) return D3DERR_INVALIDCALL;
-    *shader = new HeadlessPixelShader(device, std::move(tokens));
+    *shader = new HeadlessPixelShader(RegistryOf(device), std::move(tokens));
     return D3D_OK;
 }
 
@@ -1382,12 +1383,6 @@ bool DescribeObject(IUnknown* object, ObjectInfo* info) {
     if (core == nullptr) return false;
     core->Describe(info);
     return true;
-}
-
-void ForgetDevice(IDirect3DSurface9* surface) {
-    using namespace D3D9ResourcesDetail;
-    HeadlessSurface* headless = AsSurface(surface);
-    if (headless != nullptr) headless->ForgetDevice();
 }
 
 bool GetSurfaceMemory(IDirect3DSurface9* surface, SurfaceMemory* memory) {

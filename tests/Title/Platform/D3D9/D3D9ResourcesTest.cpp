@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/D3D9/D3D9.h"
@@ -230,6 +232,34 @@ TEST_F(D3D9ResourcesFixture, ALevelSurfaceSharesTheLevelsMemoryAndKeepsItsTextur
     cube->Release();
     faceA->Release();
     faceB->Release();  // the last reference: the cube goes with it
+}
+
+// A level handed out on one thread while another gives its last reference back: the level counts
+// as live for as long as anyone holds it, and the texture's references balance.
+TEST_F(D3D9ResourcesFixture, LevelHandOutsAndReleasesOnTwoThreadsKeepTheLiveCountExact) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(internal::NewTexture(nullptr, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    std::atomic<int32_t> uncounted{0};
+    std::atomic<int32_t> refused{0};
+    auto work = [&] {
+        for (int i = 0; i < 20000; ++i) {
+            IDirect3DSurface9* level = nullptr;
+            if (texture->GetSurfaceLevel(0, &level) != D3D_OK) {
+                ++refused;
+                continue;
+            }
+            if (testing::LiveObjectCount(D3DRTYPE_SURFACE, D3DPOOL_MANAGED) != 1) ++uncounted;
+            level->Release();
+        }
+    };
+    std::thread first(work);
+    std::thread second(work);
+    first.join();
+    second.join();
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(uncounted.load(), 0);
+    EXPECT_EQ(testing::LiveObjectCount(D3DRTYPE_SURFACE, D3DPOOL_MANAGED), 0);
+    EXPECT_EQ(texture->Release(), 0u);
 }
 
 TEST_F(D3D9ResourcesFixture, VolumeBoxesAddSlicePitches) {
