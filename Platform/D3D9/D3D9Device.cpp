@@ -1107,7 +1107,8 @@ private:
             internal::ObjectInfo info{};
             return surface != nullptr && internal::DescribeObject(surface, &info) && info.references > 1;
         };
-        return std::any_of(m_backBuffers.begin(), m_backBuffers.end(), heldOutside) || heldOutside(m_autoDepth);
+        return std::any_of(m_backBuffers.begin(), m_backBuffers.end(), heldOutside) ||
+               heldOutside(m_autoDepth);
     }
 
     // The adapter answers the full-screen mode while this device holds one, the desktop's after.

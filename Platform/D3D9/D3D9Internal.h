@@ -200,7 +200,7 @@ struct ObjectInfo {
     UINT height;
     UINT depth;
     UINT levels;
-    bool implicit;    // the device's back buffer or depth surface
+    bool implicit;     // the device's back buffer or depth surface
     ULONG references;  // the reference count when described
 };
 bool DescribeObject(IUnknown* object, ObjectInfo* info);

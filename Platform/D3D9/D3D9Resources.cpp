@@ -411,16 +411,16 @@ public:
     std::vector<Plane> planes;
     std::vector<std::unique_ptr<HeadlessSurface>> surfaces;  // made on first request
 
-    HRESULT Surface(IUnknown* container, const std::shared_ptr<DeviceRegistry>& registry, D3DPOOL pool, DWORD usage,
-                    size_t index, IDirect3DSurface9** out) {
+    HRESULT Surface(IUnknown* container, const std::shared_ptr<DeviceRegistry>& registry, D3DPOOL pool,
+                    DWORD usage, size_t index, IDirect3DSurface9** out) {
         if (out == nullptr) return D3DERR_INVALIDCALL;
         *out = nullptr;
         if (index >= planes.size()) return D3DERR_INVALIDCALL;
         std::lock_guard<std::mutex> lock(m_mutex);
         if (surfaces.size() != planes.size()) surfaces.resize(planes.size());
         if (!surfaces[index]) {
-            surfaces[index] = std::make_unique<HeadlessSurface>(container, registry, pool, usage,
-                                                                TextureLockable(usage, pool), &planes[index], &m_mutex);
+            surfaces[index] = std::make_unique<HeadlessSurface>(
+                container, registry, pool, usage, TextureLockable(usage, pool), &planes[index], &m_mutex);
         }
         surfaces[index]->HandOut();
         *out = surfaces[index].get();
@@ -438,7 +438,8 @@ D3DSURFACE_DESC LevelDesc(const Plane& plane, DWORD usage, D3DPOOL pool) {
 
 class HeadlessTexture final : public IDirect3DTexture9, public ObjectCore {
 public:
-    HeadlessTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, std::vector<Plane> planes)
+    HeadlessTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage,
+                    std::vector<Plane> planes)
         : ObjectCore(D3DRTYPE_TEXTURE, pool, std::move(registry)), m_usage(usage) {
         m_set.planes = std::move(planes);
         Count();
@@ -481,7 +482,8 @@ private:
 
 class HeadlessCubeTexture final : public IDirect3DCubeTexture9, public ObjectCore {
 public:
-    HeadlessCubeTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, UINT levels, std::vector<Plane> planes)
+    HeadlessCubeTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, UINT levels,
+                        std::vector<Plane> planes)
         : ObjectCore(D3DRTYPE_CUBETEXTURE, pool, std::move(registry)), m_usage(usage), m_levels(levels) {
         m_set.planes = std::move(planes);
         Count();
@@ -533,8 +535,11 @@ private:
 
 class HeadlessVolumeTexture final : public IDirect3DVolumeTexture9, public ObjectCore {
 public:
-    HeadlessVolumeTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, std::vector<Plane> planes)
-        : ObjectCore(D3DRTYPE_VOLUMETEXTURE, pool, std::move(registry)), m_usage(usage), m_planes(std::move(planes)) {
+    HeadlessVolumeTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage,
+                          std::vector<Plane> planes)
+        : ObjectCore(D3DRTYPE_VOLUMETEXTURE, pool, std::move(registry)),
+          m_usage(usage),
+          m_planes(std::move(planes)) {
         Count();
     }
     D3D9RESOURCES_SELF_COUNTED
@@ -625,8 +630,12 @@ HRESULT CheckBuffer(UINT length, DWORD usage, D3DPOOL pool) {
 
 class HeadlessVertexBuffer final : public IDirect3DVertexBuffer9, public ObjectCore {
 public:
-    HeadlessVertexBuffer(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, DWORD fvf, BufferStore store)
-        : ObjectCore(D3DRTYPE_VERTEXBUFFER, pool, std::move(registry)), m_usage(usage), m_fvf(fvf), m_store(std::move(store)) {
+    HeadlessVertexBuffer(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, DWORD fvf,
+                         BufferStore store)
+        : ObjectCore(D3DRTYPE_VERTEXBUFFER, pool, std::move(registry)),
+          m_usage(usage),
+          m_fvf(fvf),
+          m_store(std::move(store)) {
         Count();
     }
     D3D9RESOURCES_SELF_COUNTED
@@ -657,7 +666,8 @@ private:
 
 class HeadlessIndexBuffer final : public IDirect3DIndexBuffer9, public ObjectCore {
 public:
-    HeadlessIndexBuffer(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, D3DFORMAT format, BufferStore store)
+    HeadlessIndexBuffer(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, D3DFORMAT format,
+                        BufferStore store)
         : ObjectCore(D3DRTYPE_INDEXBUFFER, pool, std::move(registry)),
           m_usage(usage),
           m_format(format),
@@ -693,7 +703,8 @@ private:
 
 class HeadlessVertexDeclaration final : public IDirect3DVertexDeclaration9, public ObjectCore {
 public:
-    HeadlessVertexDeclaration(std::shared_ptr<DeviceRegistry> registry, std::vector<D3DVERTEXELEMENT9> elements)
+    HeadlessVertexDeclaration(std::shared_ptr<DeviceRegistry> registry,
+                              std::vector<D3DVERTEXELEMENT9> elements)
         : ObjectCore(plat::d3d9::testing::kKindVertexDeclaration, D3DPOOL_DEFAULT, std::move(registry)),
           m_elements(std::move(elements)) {
         Count();
@@ -875,7 +886,9 @@ void StretchPixels(const Plane& source, const RECT& from, Plane& destination, co
                     value |= std::min<uint32_t>(channel, 255) << shift;
                 }
             }
-            if (swapRedBlue) value = (value & 0xFF00FF00u) | ((value >> 16) & 0xFFu) | ((value & 0xFFu) << 16);
+            if (swapRedBlue) {
+                value = (value & 0xFF00FF00u) | ((value >> 16) & 0xFFu) | ((value & 0xFFu) << 16);
+            }
             if (addAlpha) value |= 0xFF000000u;
             out[static_cast<size_t>(y) * static_cast<size_t>(dw) + static_cast<size_t>(x)] = value;
         }

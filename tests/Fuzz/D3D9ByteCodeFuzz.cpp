@@ -26,7 +26,8 @@ void CheckShader(HRESULT result, Shader* shader, const std::vector<DWORD>& token
         return;
     }
     UINT size = 0;
-    if (FAILED(shader->GetFunction(nullptr, &size)) || size % 4 != 0 || size < 8 || size / 4 > tokens.size()) {
+    if (FAILED(shader->GetFunction(nullptr, &size)) || size % 4 != 0 || size < 8 ||
+        size / 4 > tokens.size()) {
         std::abort();
     }
     std::vector<DWORD> read(size / 4);
@@ -72,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (declaration != nullptr) {
         std::abort();
     }
-    for (uint32_t kind : {testing::kKindVertexShader, testing::kKindPixelShader, testing::kKindVertexDeclaration}) {
+    for (uint32_t kind :
+         {testing::kKindVertexShader, testing::kKindPixelShader, testing::kKindVertexDeclaration}) {
         if (testing::LiveObjectCount(kind, D3DPOOL_DEFAULT) != 0) std::abort();
     }
     return 0;

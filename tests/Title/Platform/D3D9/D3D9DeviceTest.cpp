@@ -534,7 +534,8 @@ TEST_F(D3D9DeviceFixture, ObjectsReleasedOnAnotherThreadDuringACallNeverTouchThe
     IDirect3DVertexDeclaration9* declaration = Float3Declaration();
     IDirect3DTexture9* texture = nullptr;
     IDirect3DSurface9* level = nullptr;
-    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
     ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
     ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
     ASSERT_EQ(m_device->SetTexture(0, nullptr), D3D_OK);
@@ -579,8 +580,9 @@ TEST_F(D3D9DeviceFixture, AFailedResetLeavesTheDeviceWaitingForAResetThatSucceed
          }},
         {"a default-pool object lives", D3DERR_INVALIDCALL,
          [](IDirect3DDevice9* device, IDirect3DSurface9** held, D3DPRESENT_PARAMETERS&) {
-             ASSERT_EQ(device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, held, nullptr),
-                       D3D_OK);
+             ASSERT_EQ(
+                 device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, held, nullptr),
+                 D3D_OK);
          }},
         {"bad parameters", D3DERR_INVALIDCALL,
          [](IDirect3DDevice9*, IDirect3DSurface9**, D3DPRESENT_PARAMETERS& p) { p.BackBufferCount = 4; }},
@@ -620,11 +622,13 @@ TEST_F(D3D9DeviceFixture, ResetRefusesWhileTheBackBufferOrDepthSurfaceIsHeldOuts
         const char* what;
         HRESULT (*get)(IDirect3DDevice9*, IDirect3DSurface9**);
     } holders[] = {
-        {"back buffer", [](IDirect3DDevice9* d, IDirect3DSurface9** s) {
+        {"back buffer",
+         [](IDirect3DDevice9* d, IDirect3DSurface9** s) {
              return d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, s);
          }},
         {"target 0", [](IDirect3DDevice9* d, IDirect3DSurface9** s) { return d->GetRenderTarget(0, s); }},
-        {"depth surface", [](IDirect3DDevice9* d, IDirect3DSurface9** s) { return d->GetDepthStencilSurface(s); }},
+        {"depth surface",
+         [](IDirect3DDevice9* d, IDirect3DSurface9** s) { return d->GetDepthStencilSurface(s); }},
     };
     for (const auto& holder : holders) {
         SCOPED_TRACE(holder.what);
@@ -714,13 +718,16 @@ TEST_F(D3D9DeviceFixture, StretchRectOfColourSurfacesWorksInsideAScene) {
     IDirect3DSurface9* upload = nullptr;
     IDirect3DSurface9* readBack = nullptr;
     ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-    ASSERT_EQ(m_device->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &copy, nullptr),
+    ASSERT_EQ(m_device->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &copy,
+                                      nullptr),
               D3D_OK);
     ASSERT_EQ(copy->GetSurfaceLevel(0, &level), D3D_OK);
-    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &upload, nullptr),
-              D3D_OK);
-    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &readBack, nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        m_device->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &upload, nullptr),
+        D3D_OK);
+    ASSERT_EQ(
+        m_device->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &readBack, nullptr),
+        D3D_OK);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(upload->LockRect(&locked, nullptr, 0), D3D_OK);
     static_cast<uint32_t*>(locked.pBits)[1] = 0x11223344u;
@@ -761,8 +768,9 @@ TEST_F(D3D9DeviceFixture, ABackBufferHeldPastTheDeviceNeverAnswersAFreedDevice) 
 TEST_F(D3D9DeviceFixture, AStandAloneTargetBoundOnlyByTheDeviceGoesWithTheDevice) {
     Create();
     IDirect3DSurface9* target = nullptr;
-    ASSERT_EQ(m_device->CreateRenderTarget(32, 32, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        m_device->CreateRenderTarget(32, 32, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr),
+        D3D_OK);
     ASSERT_EQ(m_device->SetRenderTarget(1, target), D3D_OK);
     target->Release();
     IDirect3DDevice9* device = m_device;

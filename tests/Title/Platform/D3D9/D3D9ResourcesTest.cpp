@@ -394,7 +394,7 @@ TEST_F(D3D9ResourcesFixture, ShaderCodeNeedsItsKindsVersionTokenAndKeepsTokensUp
 // the code runs on to the real end token after it.
 TEST_F(D3D9ResourcesFixture, ShaderCodeStepsOverCommentBlocksWhole) {
     const DWORD commented[] = {D3DPS_VERSION(3, 0), (2u << 16) | 0xFFFEu, 0x0000FFFFu, 0x12345678u,
-                               0x03000042u, (0u << 16) | 0xFFFEu, 0x0000FFFFu};
+                               0x03000042u,         (0u << 16) | 0xFFFEu, 0x0000FFFFu};
     IDirect3DPixelShader9* ps = nullptr;
     ASSERT_EQ(internal::NewPixelShader(nullptr, commented, &ps), D3D_OK);
     UINT size = 0;
@@ -584,7 +584,8 @@ TEST_F(D3D9ResourcesFixture, StretchRectCopiesOrSamplesBetweenDefaultPoolSurface
               D3DERR_INVALIDCALL);
     dynamicLevel->Release();
     dynamic->Release();
-    for (IDirect3DSurface9* surface : {source, wide, same, swapped, sysmem, small16, big16}) surface->Release();
+    for (IDirect3DSurface9* surface : {source, wide, same, swapped, sysmem, small16, big16})
+        surface->Release();
 }
 
 TEST_F(D3D9ResourcesFixture, ClearWritesColourDepthAndStencilInTheFormatsBits) {
