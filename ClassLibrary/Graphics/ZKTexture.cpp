@@ -84,6 +84,11 @@ void CopyLevelRows(void* destination, INT destinationPitch, const void* source, 
     }
 }
 
+// Rows of a level as its own description gives them; a recorded format code may claim more.
+zk_uint32 DescriptionRows(const D3DSURFACE_DESC& desc) {
+    return GetLevelRowCount(D3DToTextureFormat(desc.Format), desc.Height, 0);
+}
+
 DWORD RenderTargetUsage(DWORD usage, zk_int32 surfaceFormat) {
     return usage | (IsDepthStencilSurfaceFormat(surfaceFormat) ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET);
 }
@@ -201,8 +206,15 @@ bool ZKTexture2D::Clone(const ZKTexture2D* source, ZKKR::ZKAllocator* allocator)
             Release();
             return false;
         }
+        D3DSURFACE_DESC sourceLevel{};
+        D3DSURFACE_DESC destinationLevel{};
+        from->GetLevelDesc(level, &sourceLevel);
+        to->GetLevelDesc(level, &destinationLevel);
+        const zk_uint32 rows = std::min({GetLevelRowCount(m_format, m_height, level),
+                                         ZKTextureHelpers::DescriptionRows(sourceLevel),
+                                         ZKTextureHelpers::DescriptionRows(destinationLevel)});
         ZKTextureHelpers::CopyLevelRows(destinationLock.pBits, destinationLock.Pitch, sourceLock.pBits, sourceLock.Pitch,
-                                        GetLevelRowCount(m_format, m_height, level));
+                                        rows);
         to->UnlockRect(level);
         from->UnlockRect(level);
     }
@@ -489,8 +501,15 @@ bool ZKTextureCube::Clone(const ZKTextureCube* source, ZKKR::ZKAllocator* alloca
                 Release();
                 return false;
             }
+            D3DSURFACE_DESC sourceLevel{};
+            D3DSURFACE_DESC destinationLevel{};
+            from->GetLevelDesc(level, &sourceLevel);
+            to->GetLevelDesc(level, &destinationLevel);
+            const zk_uint32 rows = std::min({GetLevelRowCount(m_format, m_height, level),
+                                             ZKTextureHelpers::DescriptionRows(sourceLevel),
+                                             ZKTextureHelpers::DescriptionRows(destinationLevel)});
             ZKTextureHelpers::CopyLevelRows(destinationLock.pBits, destinationLock.Pitch, sourceLock.pBits,
-                                            sourceLock.Pitch, GetLevelRowCount(m_format, m_height, level));
+                                            sourceLock.Pitch, rows);
             to->UnlockRect(cubeFace, level);
             from->UnlockRect(cubeFace, level);
         }

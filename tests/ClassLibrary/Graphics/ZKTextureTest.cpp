@@ -502,6 +502,31 @@ TEST_F(TextureDeviceTest, CopyToTextureRefusesWhatItCannotCopy) {
     EXPECT_FALSE(source->CopyToTexture(nullptr, cube.Get(), nullptr, 6, 0));
 }
 
+// A plain source has a row per pixel row, a block-compressed destination a row per four: the copy
+// must never write more rows than the destination holds.
+TEST_F(TextureDeviceTest, CopyToTextureIntoABlockCompressedLevelStaysInsideIt) {
+    auto sourceTexture = Make<ZKTexture2D>();
+    auto source = Make<ZKSurface>();
+    ASSERT_TRUE(sourceTexture->Create(8, 8, kArgbCode, 1, nullptr));
+    ASSERT_TRUE(source->BindTextureLevel(sourceTexture->GetNativeTexture(), 0, nullptr));
+    auto destination = Make<ZKTexture2D>();
+    ASSERT_TRUE(destination->Create(8, 8, 0 /* DXT1 */, 1, nullptr));
+    EXPECT_TRUE(source->CopyToTexture(nullptr, destination.Get(), nullptr, 0, 0));
+}
+
+// A source whose recorded format was set by Refresh to one with more rows than its native level.
+TEST_F(TextureDeviceTest, CloneReadsNoMoreRowsThanTheSourceLevelHolds) {
+    IDirect3DTexture9* native = nullptr;
+    ASSERT_EQ(D3DXCreateTexture(Native(), 8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &native), D3D_OK);
+    auto source = Make<ZKTexture2D>();
+    ASSERT_TRUE(source->Attach(native));
+    native->Release();
+    source->Refresh(kArgbCode);
+    auto copy = Make<ZKTexture2D>();
+    ASSERT_TRUE(copy->Clone(source.Get()));
+    EXPECT_EQ(copy->GetHeight(), 8u);
+}
+
 TEST_F(TextureDeviceTest, DrawSystemVolumeTextureKeepsOneCountedTexture) {
     SetCurrentDrawDevice(m_device.Get());
     TextureVolume volume;
