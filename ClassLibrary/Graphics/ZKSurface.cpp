@@ -119,9 +119,10 @@ bool ZKSurface::BindCubeFaceLevel(IDirect3DCubeTexture9* texture, zk_uint32 face
 }
 
 bool ZKSurface::Attach(IDirect3DSurface9* surface) {
+    // The reference is taken first: surface may be the one this object holds now.
+    if (surface != nullptr) surface->AddRef();
     ReleaseNative();
     if (surface == nullptr) return false;
-    surface->AddRef();
     m_surface = surface;
     m_face = 0;
     m_level = 0;

@@ -233,9 +233,10 @@ bool ZKTexture2D::Build(ZKTextureBuilder* builder, bool flag) {
 }
 
 bool ZKTexture2D::Attach(IDirect3DTexture9* texture) {
+    // The reference is taken first: texture may be the one this object holds now.
+    if (texture != nullptr) texture->AddRef();
     Release();
     if (texture == nullptr) return false;
-    texture->AddRef();
     m_texture = texture;
     m_levelCount = texture->GetLevelCount();
     D3DSURFACE_DESC desc{};
@@ -353,9 +354,10 @@ bool ZKTextureVolume::Create(zk_uint32 width, zk_uint32 height, zk_uint32 depth,
 }
 
 bool ZKTextureVolume::Attach(IDirect3DVolumeTexture9* texture) {
+    // The reference is taken first: texture may be the one this object holds now.
+    if (texture != nullptr) texture->AddRef();
     Release();
     if (texture == nullptr) return false;
-    texture->AddRef();
     m_texture = texture;
     m_levelCount = texture->GetLevelCount();
     D3DVOLUME_DESC desc{};
@@ -531,9 +533,10 @@ bool ZKTextureCube::Build(ZKTextureBuilder* builder, bool flag) {
 }
 
 bool ZKTextureCube::Attach(IDirect3DCubeTexture9* texture) {
+    // The reference is taken first: texture may be the one this object holds now.
+    if (texture != nullptr) texture->AddRef();
     Release();
     if (texture == nullptr) return false;
-    texture->AddRef();
     m_texture = texture;
     m_levelCount = texture->GetLevelCount();
     D3DSURFACE_DESC desc{};

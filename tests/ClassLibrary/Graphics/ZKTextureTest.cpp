@@ -527,6 +527,26 @@ TEST_F(TextureDeviceTest, CloneReadsNoMoreRowsThanTheSourceLevelHolds) {
     EXPECT_EQ(copy->GetHeight(), 8u);
 }
 
+TEST_F(TextureDeviceTest, AttachingTheHeldNativeObjectAgainKeepsIt) {
+    auto texture = Make<ZKTexture2D>();
+    ASSERT_TRUE(texture->Create(4, 4, kArgbCode, 1, nullptr));
+    ASSERT_TRUE(texture->Attach(texture->GetNativeTexture()));
+    EXPECT_EQ(texture->GetWidth(), 4u);
+    auto volume = Make<ZKTextureVolume>();
+    ASSERT_TRUE(volume->Create(4, 4, 2, kArgbCode, 1, nullptr));
+    ASSERT_TRUE(volume->Attach(static_cast<IDirect3DVolumeTexture9*>(volume->GetNative())));
+    EXPECT_EQ(volume->GetDepth(), 2u);
+    auto cube = Make<ZKTextureCube>();
+    ASSERT_TRUE(cube->Create(4, kArgbCode, 1, nullptr));
+    ASSERT_TRUE(cube->Attach(cube->GetNativeTexture()));
+    EXPECT_EQ(cube->GetWidth(), 4u);
+    auto surface = Make<ZKSurface>();
+    ASSERT_TRUE(surface->Create(4, 4, kArgbSurface, 0, nullptr));
+    ASSERT_TRUE(surface->Attach(surface->GetNative()));
+    EXPECT_EQ(surface->GetWidth(), 4u);
+    surface->Release();
+}
+
 TEST_F(TextureDeviceTest, DrawSystemVolumeTextureKeepsOneCountedTexture) {
     SetCurrentDrawDevice(m_device.Get());
     TextureVolume volume;
