@@ -534,6 +534,14 @@ TEST_F(ZKDrawDeviceTest, DepthStencilStack) {
         EXPECT_EQ(m_device->GetDepthStencilSurface(), original);
     }
     EXPECT_EQ(depth->GetRefCount(), 1);
+
+    // A stack that goes with pushes outstanding lets go of every surface it kept.
+    {
+        ZKDepthStencilStack stack(m_device);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(stack.Push(depth));
+    }
+    m_device->UnbindAll();
+    EXPECT_EQ(depth->GetRefCount(), 1);
     depth->Unref();
 }
 
