@@ -707,6 +707,12 @@ TEST(ZKResolutionTest, LinearGammaRampEndsBelowFullScale) {
     EXPECT_EQ(red[0], 0);
     EXPECT_EQ(green[1], 256);
     EXPECT_EQ(blue[255], 0xFF00);
+    // A new resolution object starts with the linear ramp.
+    ZKResolution fresh;
+    fresh.GetGammaRamp(red, green, blue);
+    EXPECT_EQ(red[1], 256);
+    EXPECT_EQ(green[128], 0x8000);
+    EXPECT_EQ(blue[255], 0xFF00);
 }
 
 TEST_F(ZKDrawDeviceTest, PresentModesAndGamma) {
