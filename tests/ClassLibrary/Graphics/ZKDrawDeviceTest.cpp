@@ -534,6 +534,14 @@ TEST_F(ZKDrawDeviceTest, DepthStencilStack) {
         EXPECT_EQ(m_device->GetDepthStencilSurface(), original);
     }
     EXPECT_EQ(depth->GetRefCount(), 1);
+
+    // A stack that goes with pushes outstanding lets go of every surface it kept.
+    {
+        ZKDepthStencilStack stack(m_device);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(stack.Push(depth));
+    }
+    m_device->UnbindAll();
+    EXPECT_EQ(depth->GetRefCount(), 1);
     depth->Unref();
 }
 
@@ -698,6 +706,12 @@ TEST(ZKResolutionTest, LinearGammaRampEndsBelowFullScale) {
     ZKResolution::MakeLinearGammaRamp(red, green, blue);
     EXPECT_EQ(red[0], 0);
     EXPECT_EQ(green[1], 256);
+    EXPECT_EQ(blue[255], 0xFF00);
+    // A new resolution object starts with the linear ramp.
+    ZKResolution fresh;
+    fresh.GetGammaRamp(red, green, blue);
+    EXPECT_EQ(red[1], 256);
+    EXPECT_EQ(green[128], 0x8000);
     EXPECT_EQ(blue[255], 0xFF00);
 }
 
