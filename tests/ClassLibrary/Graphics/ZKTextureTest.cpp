@@ -323,6 +323,16 @@ TEST_F(TextureDeviceTest, BuildAndAttachReadTheNativeDescription) {
     attached->Refresh(9);
     EXPECT_EQ(attached->GetFormat(), 9);
     EXPECT_EQ(attached->GetLevelCount(), 4u);
+
+    IDirect3DCubeTexture9* nativeCube = nullptr;
+    ASSERT_EQ(D3DXCreateCubeTexture(Native(), 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &nativeCube), D3D_OK);
+    FixedBuilder cubeBuilder(nativeCube);
+    EXPECT_FALSE(built->Build(&cubeBuilder, false));  // a cube is not a 2D texture
+    ASSERT_TRUE(cube->Build(&cubeBuilder, false));
+    nativeCube->Release();
+    EXPECT_EQ(cube->GetFormat(), kArgbCode);
+    EXPECT_EQ(cube->GetWidth(), 4u);
+    EXPECT_EQ(cube->GetLevelCount(), 1u);
 }
 
 TEST_F(TextureDeviceTest, StandAloneSurfacesRecreateThemselvesAfterReset) {
