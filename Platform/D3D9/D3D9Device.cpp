@@ -637,7 +637,8 @@ public:
     HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                         const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter) override {
         CallScope scope(*this);
-        if (!Mine(source) || !Mine(destination) || m_inScene) return D3DERR_INVALIDCALL;
+        // Allowed inside a scene: colour copies run mid-frame (depth surfaces never stretch).
+        if (!Mine(source) || !Mine(destination)) return D3DERR_INVALIDCALL;
         const HRESULT result = internal::CopyStretchRect(source, sourceRect, destination, destinationRect, filter);
         layer::LogCall("StretchRect(" + ObjectName(source) + ", " + ObjectName(destination) + ", " +
                        DecodeValue(ValueKind::kFilter, filter) + ") = " + ResultName(result));
@@ -1059,6 +1060,9 @@ private:
 
     ~HeadlessDevice() override {
         ReleaseBindings();
+        // Someone may still hold an implicit surface; it must not answer a freed device.
+        for (IDirect3DSurface9* surface : m_backBuffers) internal::ForgetDevice(surface);
+        if (m_autoDepth != nullptr) internal::ForgetDevice(m_autoDepth);
         ReleaseImplicitSurfaces();
         internal::NoteReleased(plat::d3d9::testing::kKindDevice, D3DPOOL_DEFAULT);
         m_d3d->Release();
@@ -1081,9 +1085,9 @@ private:
     }
 
     // Whether all `left` references to the device come from bound objects that nothing but the
-    // bindings holds. Only objects that are not surfaces are taken to hold a device reference (a
-    // texture level holds its texture instead), so the count can only fall short of the truth,
-    // never claim a device that is still reachable.
+    // bindings holds. Only objects that hold a device reference themselves count (a texture level
+    // holds its texture instead), so the count can only fall short of the truth, never claim a
+    // device that is still reachable.
     bool HeldOnlyThroughBindings(ULONG left) {
         std::vector<std::pair<IUnknown*, ULONG>> bound;
         auto note = [&](IUnknown* object) {
@@ -1110,7 +1114,7 @@ private:
             if (!internal::DescribeObject(object, &info) || info.implicit || info.device != this) continue;
             const ULONG references = object->AddRef() - 1;
             object->Release();
-            if (references == bindings && info.kind != D3DRTYPE_SURFACE) ++holders;
+            if (references == bindings && info.holdsDevice) ++holders;
         }
         return holders != 0 && holders == left;
     }
@@ -1260,9 +1264,15 @@ private:
     }
 
     void ReleaseImplicitSurfaces() {
-        for (IDirect3DSurface9* surface : m_backBuffers) surface->Release();
+        for (IDirect3DSurface9* surface : m_backBuffers) {
+            internal::DetachImplicitSurface(surface);
+            surface->Release();
+        }
         m_backBuffers.clear();
-        if (m_autoDepth != nullptr) m_autoDepth->Release();
+        if (m_autoDepth != nullptr) {
+            internal::DetachImplicitSurface(m_autoDepth);
+            m_autoDepth->Release();
+        }
         m_autoDepth = nullptr;
     }
 

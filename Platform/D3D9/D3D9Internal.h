@@ -78,6 +78,9 @@ enum class SurfaceRole : uint32_t {
 HRESULT NewSurface(IDirect3DDevice9* device, SurfaceRole role, UINT width, UINT height, D3DFORMAT format,
                    D3DPOOL pool, D3DMULTISAMPLE_TYPE multiSample, DWORD multiSampleQuality, BOOL lockable,
                    IDirect3DSurface9** surface);
+// The device calls this before it drops an implicit surface: a reference held outside may keep
+// the surface alive past the device, and it must then answer no device instead of a freed one.
+void DetachImplicitSurface(IDirect3DSurface9* surface);
 
 // Elements up to and including the end element (stream 0xFF); at most MAXD3DDECLLENGTH.
 HRESULT NewVertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* elements,
@@ -120,7 +123,7 @@ HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, 
 struct ObjectInfo {
     uint32_t kind;  // D3DRTYPE_* or testing::kKind*
     D3DPOOL pool;
-    IDirect3DDevice9* device;  // no reference added; null for implicit surfaces
+    IDirect3DDevice9* device;  // no reference added; null once the device has dropped an implicit surface
     uint32_t serial;
     DWORD usage;
     D3DFORMAT format;  // textures, surfaces, index buffers; D3DFMT_UNKNOWN otherwise
@@ -128,9 +131,12 @@ struct ObjectInfo {
     UINT height;
     UINT depth;
     UINT levels;
-    bool implicit;  // the device's back buffer or depth surface
+    bool implicit;     // the device's back buffer or depth surface
+    bool holdsDevice;  // the object holds a reference to `device` (texture levels and implicit surfaces do not)
 };
 bool DescribeObject(IUnknown* object, ObjectInfo* info);
+// The device that owns an implicit surface goes: the surface answers no device from now on.
+void ForgetDevice(IDirect3DSurface9* surface);
 
 // A surface's memory (a texture level's included), valid while the surface lives.
 struct SurfaceMemory {

@@ -258,6 +258,11 @@ public:
         info->serial = m_serial;
         info->format = D3DFMT_UNKNOWN;
         info->implicit = m_implicit;
+        info->holdsDevice = m_holdsDevice;
+    }
+    // Only for objects that hold no device reference (implicit surfaces).
+    void ForgetDevice() {
+        if (!m_holdsDevice) m_device = nullptr;
     }
 
     HRESULT DeviceOut(IDirect3DDevice9** device) {
@@ -375,6 +380,9 @@ public:
     DWORD Usage() const { return m_usage; }
     D3DMULTISAMPLE_TYPE MultiSample() const { return m_multiSample; }
     bool IsLevel() const { return m_container != nullptr; }
+    void DetachDevice() {
+        if (m_implicit) m_device = nullptr;
+    }
 
 private:
     IUnknown* m_container = nullptr;
@@ -1168,6 +1176,10 @@ HRESULT NewSurface(IDirect3DDevice9* device, SurfaceRole role, UINT width, UINT 
     return D3D_OK;
 }
 
+void DetachImplicitSurface(IDirect3DSurface9* surface) {
+    if (HeadlessSurface* headless = AsSurface(surface); headless != nullptr) headless->DetachDevice();
+}
+
 HRESULT NewVertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* elements,
                              IDirect3DVertexDeclaration9** declaration) {
     if (declaration == nullptr) return D3DERR_INVALIDCALL;
@@ -1338,6 +1350,11 @@ bool DescribeObject(IUnknown* object, ObjectInfo* info) {
     if (core == nullptr) return false;
     core->Describe(info);
     return true;
+}
+
+void ForgetDevice(IDirect3DSurface9* surface) {
+    HeadlessSurface* headless = AsSurface(surface);
+    if (headless != nullptr) headless->ForgetDevice();
 }
 
 bool GetSurfaceMemory(IDirect3DSurface9* surface, SurfaceMemory* memory) {

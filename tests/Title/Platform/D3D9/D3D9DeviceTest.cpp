@@ -558,4 +558,56 @@ TEST_F(D3D9DeviceFixture, ACallFromASecondThreadWhileAnotherIsInsidePanics) {
     ZKKR::SetPanicMode(savedMode);
 }
 
+// Colour copies run mid-frame (a blur copies a region of the back buffer into a texture between
+// BeginScene and EndScene); only depth surfaces are kept out of scenes.
+TEST_F(D3D9DeviceFixture, StretchRectOfColourSurfacesWorksInsideAScene) {
+    Create(Windowed(8, 4));
+    IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DTexture9* copy = nullptr;
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    ASSERT_EQ(m_device->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &copy, nullptr),
+              D3D_OK);
+    ASSERT_EQ(copy->GetSurfaceLevel(0, &level), D3D_OK);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    EXPECT_EQ(m_device->StretchRect(backBuffer, nullptr, level, nullptr, D3DTEXF_LINEAR), D3D_OK);
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    level->Release();
+    copy->Release();
+    backBuffer->Release();
+}
+
+// A back buffer someone still holds must not lead to a freed device.
+TEST_F(D3D9DeviceFixture, ABackBufferHeldPastTheDeviceNeverAnswersAFreedDevice) {
+    Create();
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    m_device->Release();
+    m_device = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    const HRESULT result = backBuffer->GetDevice(&device);  // reads the device the surface names
+    if (SUCCEEDED(result)) {
+        ASSERT_NE(device, nullptr);
+        DWORD cull = 0;
+        EXPECT_EQ(device->GetRenderState(D3DRS_CULLMODE, &cull), D3D_OK);
+        device->Release();
+    }
+    backBuffer->Release();
+}
+
+// A stand-alone target that only the device's binding holds still holds the device: the last
+// outside reference to the device must end both.
+TEST_F(D3D9DeviceFixture, AStandAloneTargetBoundOnlyByTheDeviceGoesWithTheDevice) {
+    Create();
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTarget(32, 32, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(1, target), D3D_OK);
+    target->Release();
+    IDirect3DDevice9* device = m_device;
+    m_device = nullptr;
+    EXPECT_EQ(device->Release(), 0u);
+    EXPECT_EQ(testing::LiveObjectCount(D3DRTYPE_SURFACE, D3DPOOL_DEFAULT), 0);
+}
+
 }  // namespace D3D9DeviceTest

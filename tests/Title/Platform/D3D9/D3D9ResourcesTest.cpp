@@ -3,6 +3,7 @@
 // counts per kind and pool, and the placeholder compiler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -137,4 +137,18 @@ TEST_F(D3DX9Fixture, TheCompilerLogsItsEntryAndProfileAndItsCodeMakesAShader) {
     shader->Release();
 }
 
+
+// A reference to the device's back buffer that outlives the device answers no device rather
+// than the freed one.
+TEST_F(D3DX9Fixture, ABackBufferHeldPastTheDeviceAnswersNoDevice) {
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    EXPECT_EQ(m_device->Release(), 0u);
+    m_device = nullptr;
+    IDirect3DDevice9* owner = reinterpret_cast<IDirect3DDevice9*>(this);
+    EXPECT_EQ(backBuffer->GetDevice(&owner), D3DERR_INVALIDCALL);
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(backBuffer->Release(), 0u);
+}
+
 }  // namespace D3DX9Test
