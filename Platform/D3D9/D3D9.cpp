@@ -59,6 +59,11 @@ public:
         if (adapter != D3DADAPTER_DEFAULT || mode == nullptr) return D3DERR_INVALIDCALL;
         plat::d3d9::layer::LayerState& state = plat::d3d9::layer::State();
         std::lock_guard<std::mutex> lock(state.mutex);
+        // A full-screen device puts its own mode in force while it lives.
+        if (state.fullScreenDevice != nullptr) {
+            *mode = state.fullScreenMode;
+            return D3D_OK;
+        }
         if (!state.desktop.has_value()) return D3DERR_NOTAVAILABLE;
         *mode = *state.desktop;
         return D3D_OK;

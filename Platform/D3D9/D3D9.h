@@ -572,7 +572,8 @@ protected:
 
 class IDirect3DResource9 : public IUnknown {
 public:
-    // The device that made the resource, with one more reference.
+    // The device that made the resource, with one more reference. Objects hold no reference on
+    // their device: once its last reference has gone this answers D3DERR_INVALIDCALL and null.
     virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
     virtual D3DRESOURCETYPE GetType() = 0;
 };
@@ -657,6 +658,7 @@ public:
     virtual UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) = 0;
     // D3DERR_INVALIDCALL for an unknown adapter, an index past the count or a null mode.
     virtual HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT index, D3DDISPLAYMODE* mode) = 0;
+    // The mode in force: a full-screen device's while one lives, else the desktop's.
     // D3DERR_INVALIDCALL for an unknown adapter or a null mode.
     virtual HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) = 0;
     virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT surfaceFormat,
@@ -675,9 +677,11 @@ public:
     virtual HRESULT GetDirect3D(IDirect3D9** d3d) = 0;
     virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
     virtual HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) = 0;
-    // Fails while a default-pool resource lives or while the device cannot be reset yet; replaces
-    // the implicit back buffer and depth surface. Every binding is dropped first, so only
-    // references held outside the device block it; a failure leaves the loss state as it was.
+    // Fails while a default-pool resource lives, while anyone outside holds the implicit back
+    // buffer or depth surface, or while the device cannot be reset yet; replaces the implicit
+    // surfaces. Every binding is dropped first, so only references held outside the device block
+    // it. After a failure TestCooperativeLevel answers D3DERR_DEVICENOTRESET until a reset
+    // succeeds (D3DERR_DEVICELOST while the device cannot be reset yet).
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) = 0;
     virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                             const void* dirtyRegion) = 0;
@@ -712,8 +716,9 @@ public:
 
     // Copies between surfaces. UpdateSurface: system memory to default pool, same format.
     // GetRenderTargetData: a default-pool target to a system-memory surface of its size and format.
-    // StretchRect: default pool to default pool; a plain copy when sizes match, else point or
-    // linear sampling on 32-bit formats.
+    // StretchRect: default pool to default pool; a plain copy when sizes and formats match, else
+    // point or linear sampling among the 8-bit-per-channel 32-bit formats (red and blue swapped
+    // between the two channel orders). UpdateSurface and StretchRect work inside a scene.
     virtual HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                                   const POINT* destinationPoint) = 0;
     virtual HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) = 0;
@@ -721,8 +726,9 @@ public:
                                 const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter) = 0;
 
     // Bindings (targets, textures, streams, indices, declaration, shaders) hold a reference to
-    // what they bind. A device that nothing outside its bindings still reaches goes with its last
-    // outside reference and drops them.
+    // what they bind; objects hold none on the device. The device goes with its own last
+    // reference, whatever is bound, and drops its bindings; bound objects live on while their
+    // own references do.
     // Targets: 0 to 3 colour targets (target 0 never null), one depth-stencil surface.
     virtual HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) = 0;
     virtual HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) = 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -378,11 +379,28 @@ HRESULT CompleteParameters(D3DPRESENT_PARAMETERS& p) {
 
 bool HasStencil(D3DFORMAT format) { return format == D3DFMT_D24S8 || format == D3DFMT_D24FS8; }
 
+// The display mode full-screen parameters put in force (checked against the table before): their
+// size, the adapter format of their back-buffer format, and their refresh rate or the table's.
+D3DDISPLAYMODE FullScreenModeOf(const D3DPRESENT_PARAMETERS& p, const layer::LayerState& state) {
+    const D3DFORMAT format = p.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_X8R8G8B8 : p.BackBufferFormat;
+    D3DDISPLAYMODE mode{p.BackBufferWidth, p.BackBufferHeight, p.FullScreen_RefreshRateInHz, format};
+    for (const D3DDISPLAYMODE& known : state.modes) {
+        if (mode.RefreshRate != 0) break;
+        if (known.Width == mode.Width && known.Height == mode.Height &&
+            (known.Format == format || known.Format == p.BackBufferFormat)) {
+            mode.RefreshRate = known.RefreshRate;
+        }
+    }
+    if (mode.RefreshRate == 0) mode.RefreshRate = 60;
+    return mode;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 class HeadlessDevice final : public IDirect3DDevice9 {
 public:
-    HeadlessDevice(IDirect3D9* d3d, D3DDEVTYPE type) : m_d3d(d3d), m_type(type) {
+    HeadlessDevice(IDirect3D9* d3d, D3DDEVTYPE type)
+        : m_registry(std::make_shared<internal::DeviceRegistry>(this)), m_d3d(d3d), m_type(type) {
         m_d3d->AddRef();
         m_serial = internal::NoteCreated(plat::d3d9::testing::kKindDevice, D3DPOOL_DEFAULT);
         for (int i = 0; i < 256; ++i) {
@@ -396,8 +414,11 @@ public:
         if (FAILED(result)) return result;
         m_parameters = parameters;
         SetDefaults();
+        NoteDisplayMode();
         return D3D_OK;
     }
+
+    const std::shared_ptr<internal::DeviceRegistry>& Registry() const { return m_registry; }
 
     // ---- Ownership: one thread inside the device at a time.
     class CallScope {
@@ -428,34 +449,15 @@ public:
     }
     bool OwnedByCaller() const { return m_owner.load() == std::this_thread::get_id(); }
 
-    // ---- IUnknown.
+    // ---- IUnknown. Objects the device made hold no reference on it, so the device goes with its
+    // own last reference whatever is bound: the registry makes every object it made forget it
+    // first (under the registry's mutex, which is also where GetDevice of an object adds its
+    // reference), then the device drops its bindings. Any thread may drop the last reference.
     ULONG AddRef() override { return ++m_references; }
-    // Objects the device made hold a reference to it, and bound objects are held by the device, so
-    // a device whose last outside reference goes while something is still bound would keep itself
-    // alive through its own bindings. When every remaining reference comes from objects only the
-    // bindings hold, nothing outside can reach the device any more: it drops its bindings (which
-    // frees those objects and their references to it) and goes.
     ULONG Release() override {
-        const ULONG left = --m_references;
-        if (m_collecting) return left;  // an object freed by the collection below
-        if (left == 0) {
-            delete this;
-            return 0;
-        }
-        // Inside one of its own calls the caller still holds the device, and so does a thread
-        // that is inside a call now; otherwise the check owns the device while it reads it.
-        if (OwnedByCaller() || !TryEnter()) return left;
-        if (!HeldOnlyThroughBindings(left)) {
-            Leave();
-            return left;
-        }
-        m_collecting = true;
-        ReleaseBindings();
-        m_collecting = false;
-        Leave();
-        const ULONG remaining = m_references.load();
-        if (remaining == 0) delete this;
-        return remaining;
+        const ULONG left = m_registry->ReleaseDevice(m_references);
+        if (left == 0) delete this;
+        return left;
     }
 
     // ---- Device.
@@ -486,13 +488,14 @@ public:
         CallScope scope(*this);
         if (swapChain != 0 || mode == nullptr) return D3DERR_INVALIDCALL;
         if (m_parameters.Windowed) return m_d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, mode);
-        mode->Width = m_parameters.BackBufferWidth;
-        mode->Height = m_parameters.BackBufferHeight;
-        mode->RefreshRate = m_parameters.FullScreen_RefreshRateInHz != 0 ? m_parameters.FullScreen_RefreshRateInHz : 60;
-        mode->Format = m_parameters.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_X8R8G8B8 : m_parameters.BackBufferFormat;
+        layer::LayerState& state = layer::State();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        *mode = FullScreenModeOf(m_parameters, state);
         return D3D_OK;
     }
 
+    // A failed reset, whatever the cause, leaves the device waiting for a reset that succeeds
+    // (D3DERR_DEVICENOTRESET), unless it is lost and cannot be reset yet (D3DERR_DEVICELOST).
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override {
         CallScope scope(*this);
         const HRESULT result = ResetWith(parameters);
@@ -503,6 +506,7 @@ public:
                 ++state.counters.resets;
             } else {
                 ++state.counters.failedResets;
+                if (state.loss != layer::LossState::kLost) state.loss = layer::LossState::kNotReset;
             }
         }
         layer::LogCall("Reset() = " + ResultName(result));
@@ -619,7 +623,8 @@ public:
     HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                           const POINT* destinationPoint) override {
         CallScope scope(*this);
-        if (!Mine(source) || !Mine(destination) || m_inScene) return D3DERR_INVALIDCALL;
+        // Allowed inside a scene: uploads into targets run mid-frame.
+        if (!Mine(source) || !Mine(destination)) return D3DERR_INVALIDCALL;
         const HRESULT result = internal::CopyUpdateSurface(source, sourceRect, destination, destinationPoint);
         layer::LogCall("UpdateSurface(" + ObjectName(source) + ", " + ObjectName(destination) + ") = " +
                        ResultName(result));
@@ -1058,12 +1063,16 @@ private:
         UINT stride = 0;
     };
 
+    // Every object the device made has forgotten it already (Release); what is bound or implicit
+    // and held nowhere else goes here.
     ~HeadlessDevice() override {
         ReleaseBindings();
-        // Someone may still hold an implicit surface; it must not answer a freed device.
-        for (IDirect3DSurface9* surface : m_backBuffers) internal::ForgetDevice(surface);
-        if (m_autoDepth != nullptr) internal::ForgetDevice(m_autoDepth);
         ReleaseImplicitSurfaces();
+        {
+            layer::LayerState& state = layer::State();
+            std::lock_guard<std::mutex> lock(state.mutex);
+            if (state.fullScreenDevice == this) state.fullScreenDevice = nullptr;
+        }
         internal::NoteReleased(plat::d3d9::testing::kKindDevice, D3DPOOL_DEFAULT);
         m_d3d->Release();
     }
@@ -1084,52 +1093,34 @@ private:
         return value;
     }
 
-    // Whether all `left` references to the device come from bound objects that nothing but the
-    // bindings holds. Only objects that hold a device reference themselves count (a texture level
-    // holds its texture instead), so the count can only fall short of the truth, never claim a
-    // device that is still reachable.
-    bool HeldOnlyThroughBindings(ULONG left) {
-        std::vector<std::pair<IUnknown*, ULONG>> bound;
-        auto note = [&](IUnknown* object) {
-            if (object == nullptr) return;
-            for (auto& entry : bound) {
-                if (entry.first == object) {
-                    ++entry.second;
-                    return;
-                }
-            }
-            bound.emplace_back(object, 1);
-        };
-        for (IDirect3DSurface9* target : m_targets) note(target);
-        note(m_depthStencil);
-        for (IDirect3DBaseTexture9* texture : m_textures) note(texture);
-        for (const Stream& stream : m_streams) note(stream.buffer);
-        note(m_indices);
-        note(m_declaration);
-        note(m_vertexShader);
-        note(m_pixelShader);
-        ULONG holders = 0;
-        for (const auto& [object, bindings] : bound) {
-            internal::ObjectInfo info{};
-            if (!internal::DescribeObject(object, &info) || info.implicit || info.device != this) continue;
-            const ULONG references = object->AddRef() - 1;
-            object->Release();
-            if (references == bindings && info.holdsDevice) ++holders;
-        }
-        return holders != 0 && holders == left;
-    }
-
-    // Whether the object was made by this device (or is one of its implicit surfaces).
+    // Whether the object was made by this device (its implicit surfaces included).
     bool Mine(IUnknown* object) const {
         internal::ObjectInfo info{};
         if (object == nullptr || !internal::DescribeObject(object, &info)) return false;
-        if (info.implicit) {
-            for (IDirect3DSurface9* surface : m_backBuffers) {
-                if (static_cast<IUnknown*>(surface) == object) return true;
-            }
-            return m_autoDepth != nullptr && static_cast<IUnknown*>(m_autoDepth) == object;
-        }
         return info.device == this;
+    }
+
+    // Whether anyone outside holds an implicit surface: with the bindings dropped, the device's own
+    // reference must be the only one.
+    bool ImplicitSurfacesHeldOutside() const {
+        auto heldOutside = [](IDirect3DSurface9* surface) {
+            internal::ObjectInfo info{};
+            return surface != nullptr && internal::DescribeObject(surface, &info) && info.references > 1;
+        };
+        return std::any_of(m_backBuffers.begin(), m_backBuffers.end(), heldOutside) ||
+               heldOutside(m_autoDepth);
+    }
+
+    // The adapter answers the full-screen mode while this device holds one, the desktop's after.
+    void NoteDisplayMode() {
+        layer::LayerState& state = layer::State();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!m_parameters.Windowed) {
+            state.fullScreenDevice = this;
+            state.fullScreenMode = FullScreenModeOf(m_parameters, state);
+        } else if (state.fullScreenDevice == this) {
+            state.fullScreenDevice = nullptr;
+        }
     }
 
     // Null, or an object of the kind made by this device.
@@ -1219,16 +1210,19 @@ private:
         D3DPRESENT_PARAMETERS completed = *parameters;
         HRESULT result = CompleteParameters(completed);
         if (FAILED(result)) return result;
-        // A reset forgets every binding; whatever default-pool object still lives after that
-        // belongs to someone who did not release it before the reset.
+        // A reset forgets every binding; whatever default-pool object still lives after that, and
+        // any reference to the back buffer or depth surface beyond the device's own, belongs to
+        // someone who did not release it before the reset.
         ReleaseBindings();
         if (plat::d3d9::testing::LiveDefaultPoolResources() > 0) return D3DERR_INVALIDCALL;
+        if (ImplicitSurfacesHeldOutside()) return D3DERR_INVALIDCALL;
         ReleaseImplicitSurfaces();
         result = MakeImplicitSurfaces(completed);
         if (FAILED(result)) return result;
         m_parameters = completed;
         *parameters = completed;
         SetDefaults();
+        NoteDisplayMode();
         layer::LayerState& state = layer::State();
         std::lock_guard<std::mutex> lock(state.mutex);
         state.loss = layer::LossState::kOk;
@@ -1264,15 +1258,9 @@ private:
     }
 
     void ReleaseImplicitSurfaces() {
-        for (IDirect3DSurface9* surface : m_backBuffers) {
-            internal::DetachImplicitSurface(surface);
-            surface->Release();
-        }
+        for (IDirect3DSurface9* surface : m_backBuffers) surface->Release();
         m_backBuffers.clear();
-        if (m_autoDepth != nullptr) {
-            internal::DetachImplicitSurface(m_autoDepth);
-            m_autoDepth->Release();
-        }
+        if (m_autoDepth != nullptr) m_autoDepth->Release();
         m_autoDepth = nullptr;
     }
 
@@ -1313,7 +1301,7 @@ private:
     }
 
     std::atomic<ULONG> m_references{1};
-    bool m_collecting = false;
+    std::shared_ptr<internal::DeviceRegistry> m_registry;
     std::atomic<std::thread::id> m_owner{};
     int32_t m_depth = 0;
 
@@ -1398,6 +1386,15 @@ HRESULT CreateHeadlessDevice(IDirect3D9* d3d, D3DDEVTYPE deviceType, HWND, DWORD
 }
 
 }  // namespace plat::d3d9::layer
+
+namespace plat::d3d9::internal {
+
+std::shared_ptr<DeviceRegistry> RegistryOf(IDirect3DDevice9* device) {
+    auto* headless = device == nullptr ? nullptr : dynamic_cast<D3D9DeviceDetail::HeadlessDevice*>(device);
+    return headless != nullptr ? headless->Registry() : nullptr;
+}
+
+}  // namespace plat::d3d9::internal
 
 namespace plat::d3d9::testing {
 

@@ -12,7 +12,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/D3D9/D3D9.h"
@@ -44,8 +47,75 @@ bool GetFormatLayout(D3DFORMAT format, FormatLayout* layout);
 // Levels of the whole chain down to 1x1x1.
 UINT FullChainLevels(UINT width, UINT height, UINT depth);
 
-// ---- Factories. `device` gets one reference held by the object (released with it) and is what
-// GetDevice answers; null is allowed (GetDevice then fails with D3DERR_INVALIDCALL). Arguments
+// ---- Device registry. Objects keep a plain pointer to the device that made them and hold no
+// reference on it; the device keeps a registry of the live objects it made. When the device's own
+// count reaches zero it drops its bindings and the registry tells every object still registered
+// to forget it: GetDevice then answers D3DERR_INVALIDCALL and null, and no object ever touches a
+// freed device. The registry has its own small mutex, separate from the device's one-thread check,
+// so an object may be released (and unregister) on any thread. Objects share the registry, so it
+// outlives the device while any of them lives.
+struct DeviceLink {
+    IDirect3DDevice9* device = nullptr;  // guarded by the registry's mutex
+};
+
+class DeviceRegistry {
+public:
+    explicit DeviceRegistry(IDirect3DDevice9* device) : m_device(device) {}
+    DeviceRegistry(const DeviceRegistry&) = delete;
+    DeviceRegistry& operator=(const DeviceRegistry&) = delete;
+
+    // Registers the link and points it at the device (at null once the device has gone).
+    void Add(DeviceLink* link) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        link->device = m_device;
+        if (m_device != nullptr) m_links.insert(link);
+    }
+    void Remove(DeviceLink* link) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_links.erase(link);
+        link->device = nullptr;
+    }
+    // The linked device with one more reference, or null once it has gone. The device drops its
+    // count under the same mutex, so a device found here is never one that is going.
+    IDirect3DDevice9* AcquireDevice(const DeviceLink& link) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (link.device != nullptr) link.device->AddRef();
+        return link.device;
+    }
+    // The linked device without a reference (to compare with), or null.
+    IDirect3DDevice9* PeekDevice(const DeviceLink& link) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return link.device;
+    }
+    // The device drops one reference of `count` under the mutex; at zero every registered object
+    // forgets it before anything else can reach it. Answers the references left.
+    template <typename Count>
+    uint32_t ReleaseDevice(Count& count) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto left = static_cast<uint32_t>(--count);
+        if (left == 0) {
+            for (DeviceLink* link : m_links) link->device = nullptr;
+            m_links.clear();
+            m_device = nullptr;
+        }
+        return left;
+    }
+    size_t LiveObjects() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_links.size();
+    }
+
+private:
+    std::mutex m_mutex;
+    IDirect3DDevice9* m_device;
+    std::unordered_set<DeviceLink*> m_links;
+};
+
+// The registry of a device of this layer; null for null or a foreign device.
+std::shared_ptr<DeviceRegistry> RegistryOf(IDirect3DDevice9* device);
+
+// ---- Factories. `device` is what GetDevice answers while the device lives (the object registers
+// with it and holds no reference); null is allowed (GetDevice then fails with D3DERR_INVALIDCALL). Arguments
 // are validated as the device's Create* methods document: D3DERR_INVALIDCALL for a null out
 // pointer, a zero size, a format outside the table, usages a pool cannot hold (render-target and
 // depth-stencil usage only in the default pool, dynamic never managed), a level count past the
@@ -71,23 +141,20 @@ enum class SurfaceRole : uint32_t {
     ImplicitBackBuffer,    // the device's back buffer: default pool, render-target usage
     ImplicitDepthStencil,  // the device's automatic depth surface
 };
-// Implicit surfaces hold no device reference (the device owns them, so a reference would keep
-// the device alive forever) and do not count in LiveDefaultPoolResources. `pool` is read for
+// Implicit surfaces do not count in LiveDefaultPoolResources. `pool` is read for
 // OffscreenPlain only; `lockable` only for render targets and the back buffer (one made
 // unlockable refuses LockRect; depth surfaces and multisampled surfaces never lock).
 HRESULT NewSurface(IDirect3DDevice9* device, SurfaceRole role, UINT width, UINT height, D3DFORMAT format,
                    D3DPOOL pool, D3DMULTISAMPLE_TYPE multiSample, DWORD multiSampleQuality, BOOL lockable,
                    IDirect3DSurface9** surface);
-// The device calls this before it drops an implicit surface: a reference held outside may keep
-// the surface alive past the device, and it must then answer no device instead of a freed one.
-void DetachImplicitSurface(IDirect3DSurface9* surface);
 
 // Elements up to and including the end element (stream 0xFF); at most MAXD3DDECLLENGTH.
 HRESULT NewVertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* elements,
                              IDirect3DVertexDeclaration9** declaration);
 // Byte code: a version token with 0xFFFE (vertex) or 0xFFFF (pixel) in the high word, then tokens
-// up to and including the end token 0x0000FFFF. The reader stops at kMaxShaderTokens; code without
-// an end token before it is refused.
+// up to and including the end token 0x0000FFFF. Comment blocks ((n << 16) | 0xFFFE and n tokens)
+// are stepped over whole. The reader stops at kMaxShaderTokens; code without an end token before it
+// is refused.
 inline constexpr size_t kMaxShaderTokens = 1u << 20;
 inline constexpr DWORD kShaderEndToken = 0x0000FFFFu;
 HRESULT NewVertexShader(IDirect3DDevice9* device, const DWORD* function, IDirect3DVertexShader9** shader);
@@ -108,7 +175,9 @@ HRESULT CopyUpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDi
 // A default-pool render target to a system-memory surface of its size and format.
 HRESULT CopyRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination);
 // Default pool to default pool (destination a render target or plain surface); a plain copy when
-// the rectangles' sizes match, else point or linear sampling on 32-bit formats.
+// the rectangles' sizes and the formats match, else point or linear sampling among the four
+// 8-bit-per-channel 32-bit formats (red and blue swapped between the two channel orders, alpha
+// set to opaque from an X format). D3DERR_INVALIDCALL otherwise.
 HRESULT CopyStretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                         const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter);
 
@@ -123,7 +192,7 @@ HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, 
 struct ObjectInfo {
     uint32_t kind;  // D3DRTYPE_* or testing::kKind*
     D3DPOOL pool;
-    IDirect3DDevice9* device;  // no reference added; null once the device has dropped an implicit surface
+    IDirect3DDevice9* device;  // no reference added; null once the device has gone
     uint32_t serial;
     DWORD usage;
     D3DFORMAT format;  // textures, surfaces, index buffers; D3DFMT_UNKNOWN otherwise
@@ -132,11 +201,9 @@ struct ObjectInfo {
     UINT depth;
     UINT levels;
     bool implicit;     // the device's back buffer or depth surface
-    bool holdsDevice;  // the object holds a reference to `device` (texture levels and implicit surfaces do not)
+    ULONG references;  // the reference count when described
 };
 bool DescribeObject(IUnknown* object, ObjectInfo* info);
-// The device that owns an implicit surface goes: the surface answers no device from now on.
-void ForgetDevice(IDirect3DSurface9* surface);
 
 // A surface's memory (a texture level's included), valid while the surface lives.
 struct SurfaceMemory {

@@ -28,6 +28,9 @@ struct LayerState {
     HRESULT failNextCreateDevice = D3D_OK;
     // Devices.
     LossState loss = LossState::kOk;
+    // The full-screen mode in force and the device that holds it (null: the desktop's mode).
+    const void* fullScreenDevice = nullptr;
+    D3DDISPLAYMODE fullScreenMode{};
     HRESULT failNextReset = D3D_OK;
     bool driverFailure = false;
     bool callLogging = false;

@@ -15,6 +15,8 @@
 
 namespace D3D9ResourcesDetail {
 
+using plat::d3d9::internal::DeviceLink;
+using plat::d3d9::internal::DeviceRegistry;
 using plat::d3d9::internal::FormatLayout;
 using plat::d3d9::internal::ObjectInfo;
 using plat::d3d9::internal::SurfaceRole;
@@ -220,17 +222,17 @@ HRESULT CheckTextureUsage(DWORD usage, D3DFORMAT format, D3DPOOL pool, bool volu
 
 // ---- Objects.
 
-// What every object of the layer carries: its kind, pool, device reference and serial, and its
-// reference count.
+// What every object of the layer carries: its kind, pool, link to its device (registered with
+// the device's registry, no reference held) and serial, and its reference count.
 class ObjectCore {
 public:
-    ObjectCore(uint32_t kind, D3DPOOL pool, IDirect3DDevice9* device, bool holdDevice)
-        : m_kind(kind), m_pool(pool), m_device(device), m_holdsDevice(holdDevice && device != nullptr) {
-        if (m_holdsDevice) m_device->AddRef();
+    ObjectCore(uint32_t kind, D3DPOOL pool, std::shared_ptr<DeviceRegistry> registry)
+        : m_kind(kind), m_pool(pool), m_registry(std::move(registry)) {
+        if (m_registry) m_registry->Add(&m_link);
     }
     virtual ~ObjectCore() {
         if (m_counted) Uncount();
-        if (m_holdsDevice) m_device->Release();
+        if (m_registry) m_registry->Remove(&m_link);
     }
     ObjectCore(const ObjectCore&) = delete;
     ObjectCore& operator=(const ObjectCore&) = delete;
@@ -254,36 +256,32 @@ public:
         *info = ObjectInfo{};
         info->kind = m_kind;
         info->pool = m_pool;
-        info->device = m_device;
+        info->device = m_registry ? m_registry->PeekDevice(m_link) : nullptr;
         info->serial = m_serial;
         info->format = D3DFMT_UNKNOWN;
         info->implicit = m_implicit;
-        info->holdsDevice = m_holdsDevice;
-    }
-    // Only for objects that hold no device reference (implicit surfaces).
-    void ForgetDevice() {
-        if (!m_holdsDevice) m_device = nullptr;
+        info->references = m_references.load();
     }
 
+    // The device while it lives, with one more reference; null and D3DERR_INVALIDCALL once it
+    // has gone (or for an object made without one).
     HRESULT DeviceOut(IDirect3DDevice9** device) {
         if (device == nullptr) return D3DERR_INVALIDCALL;
-        *device = m_device;
-        if (m_device == nullptr) return D3DERR_INVALIDCALL;
-        m_device->AddRef();
-        return D3D_OK;
+        *device = m_registry ? m_registry->AcquireDevice(m_link) : nullptr;
+        return *device != nullptr ? D3D_OK : D3DERR_INVALIDCALL;
     }
 
     uint32_t Kind() const { return m_kind; }
     D3DPOOL Pool() const { return m_pool; }
-    IDirect3DDevice9* Device() const { return m_device; }
+    const std::shared_ptr<DeviceRegistry>& Registry() const { return m_registry; }
 
 protected:
     bool BlocksReset() const { return m_kind < plat::d3d9::testing::kKindVertexDeclaration && m_pool == D3DPOOL_DEFAULT && !m_implicit; }
 
     uint32_t m_kind;
     D3DPOOL m_pool;
-    IDirect3DDevice9* m_device;
-    bool m_holdsDevice;
+    std::shared_ptr<DeviceRegistry> m_registry;
+    DeviceLink m_link;
     bool m_implicit = false;
     bool m_counted = false;
     uint32_t m_serial = 0;
@@ -304,10 +302,9 @@ protected:
 class HeadlessSurface final : public IDirect3DSurface9, public ObjectCore {
 public:
     // Stand-alone.
-    HeadlessSurface(IDirect3DDevice9* device, SurfaceRole role, D3DPOOL pool, DWORD usage, D3DMULTISAMPLE_TYPE ms,
-                    DWORD quality, bool lockable, Plane plane)
-        : ObjectCore(D3DRTYPE_SURFACE, pool, device,
-                     role != SurfaceRole::ImplicitBackBuffer && role != SurfaceRole::ImplicitDepthStencil),
+    HeadlessSurface(std::shared_ptr<DeviceRegistry> registry, SurfaceRole role, D3DPOOL pool, DWORD usage,
+                    D3DMULTISAMPLE_TYPE ms, DWORD quality, bool lockable, Plane plane)
+        : ObjectCore(D3DRTYPE_SURFACE, pool, std::move(registry)),
           m_owned(std::make_unique<Plane>(std::move(plane))),
           m_plane(m_owned.get()),
           m_usage(usage),
@@ -317,11 +314,13 @@ public:
         m_implicit = role == SurfaceRole::ImplicitBackBuffer || role == SurfaceRole::ImplicitDepthStencil;
         Count();
     }
-    // A level of `container`: made with no references, counted while handed out.
-    HeadlessSurface(IUnknown* container, IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, bool lockable,
-                    Plane* plane)
-        : ObjectCore(D3DRTYPE_SURFACE, pool, device, false),
+    // A level of `container`: made with no references, counted while handed out. `handOut` is the
+    // container's mutex that orders hand-outs against the release of the last reference.
+    HeadlessSurface(IUnknown* container, std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage,
+                    bool lockable, Plane* plane, std::mutex* handOut)
+        : ObjectCore(D3DRTYPE_SURFACE, pool, std::move(registry)),
           m_container(container),
+          m_handOut(handOut),
           m_plane(plane),
           m_usage(usage),
           m_multiSample(D3DMULTISAMPLE_NONE),
@@ -331,7 +330,8 @@ public:
     }
     ~HeadlessSurface() override = default;
 
-    // A level surface given to a caller: one reference, which holds the texture.
+    // A level surface given to a caller: one reference, which holds the texture. Runs under the
+    // hand-out mutex.
     void HandOut() {
         if (m_references++ == 0) {
             m_container->AddRef();
@@ -341,16 +341,23 @@ public:
 
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override {
-        const ULONG left = --m_references;
-        if (left != 0) return left;
         if (m_container == nullptr) {
-            delete this;
-        } else {
-            // The texture owns this object and may go with the reference it drops here.
-            Uncount();
-            m_container->Release();
+            const ULONG left = --m_references;
+            if (left == 0) delete this;
+            return left;
         }
-        return 0;
+        // The last reference of a level goes under the hand-out mutex, so a hand-out on another
+        // thread sees either the level still handed out or fully given back, and the live count
+        // follows.
+        ULONG left = 0;
+        {
+            std::lock_guard<std::mutex> lock(*m_handOut);
+            left = --m_references;
+            if (left == 0) Uncount();
+        }
+        // The texture owns this object (and the mutex) and may go with the reference dropped here.
+        if (left == 0) m_container->Release();
+        return left;
     }
     HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
@@ -380,12 +387,10 @@ public:
     DWORD Usage() const { return m_usage; }
     D3DMULTISAMPLE_TYPE MultiSample() const { return m_multiSample; }
     bool IsLevel() const { return m_container != nullptr; }
-    void DetachDevice() {
-        if (m_implicit) m_device = nullptr;
-    }
 
 private:
     IUnknown* m_container = nullptr;
+    std::mutex* m_handOut = nullptr;
     std::unique_ptr<Plane> m_owned;
     Plane* m_plane;
     DWORD m_usage;
@@ -406,16 +411,16 @@ public:
     std::vector<Plane> planes;
     std::vector<std::unique_ptr<HeadlessSurface>> surfaces;  // made on first request
 
-    HRESULT Surface(IUnknown* container, IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, size_t index,
-                    IDirect3DSurface9** out) {
+    HRESULT Surface(IUnknown* container, const std::shared_ptr<DeviceRegistry>& registry, D3DPOOL pool,
+                    DWORD usage, size_t index, IDirect3DSurface9** out) {
         if (out == nullptr) return D3DERR_INVALIDCALL;
         *out = nullptr;
         if (index >= planes.size()) return D3DERR_INVALIDCALL;
         std::lock_guard<std::mutex> lock(m_mutex);
         if (surfaces.size() != planes.size()) surfaces.resize(planes.size());
         if (!surfaces[index]) {
-            surfaces[index] = std::make_unique<HeadlessSurface>(container, device, pool, usage,
-                                                                TextureLockable(usage, pool), &planes[index]);
+            surfaces[index] = std::make_unique<HeadlessSurface>(
+                container, registry, pool, usage, TextureLockable(usage, pool), &planes[index], &m_mutex);
         }
         surfaces[index]->HandOut();
         *out = surfaces[index].get();
@@ -433,8 +438,9 @@ D3DSURFACE_DESC LevelDesc(const Plane& plane, DWORD usage, D3DPOOL pool) {
 
 class HeadlessTexture final : public IDirect3DTexture9, public ObjectCore {
 public:
-    HeadlessTexture(IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, std::vector<Plane> planes)
-        : ObjectCore(D3DRTYPE_TEXTURE, pool, device, true), m_usage(usage) {
+    HeadlessTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage,
+                    std::vector<Plane> planes)
+        : ObjectCore(D3DRTYPE_TEXTURE, pool, std::move(registry)), m_usage(usage) {
         m_set.planes = std::move(planes);
         Count();
     }
@@ -448,7 +454,7 @@ public:
         return D3D_OK;
     }
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override {
-        return m_set.Surface(this, m_device, m_pool, m_usage, level, surface);
+        return m_set.Surface(this, m_registry, m_pool, m_usage, level, surface);
     }
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override {
         if (level >= m_set.planes.size() || !TextureLockable(m_usage, m_pool)) return D3DERR_INVALIDCALL;
@@ -476,8 +482,9 @@ private:
 
 class HeadlessCubeTexture final : public IDirect3DCubeTexture9, public ObjectCore {
 public:
-    HeadlessCubeTexture(IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, UINT levels, std::vector<Plane> planes)
-        : ObjectCore(D3DRTYPE_CUBETEXTURE, pool, device, true), m_usage(usage), m_levels(levels) {
+    HeadlessCubeTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, UINT levels,
+                        std::vector<Plane> planes)
+        : ObjectCore(D3DRTYPE_CUBETEXTURE, pool, std::move(registry)), m_usage(usage), m_levels(levels) {
         m_set.planes = std::move(planes);
         Count();
     }
@@ -495,7 +502,7 @@ public:
             if (surface != nullptr) *surface = nullptr;
             return D3DERR_INVALIDCALL;
         }
-        return m_set.Surface(this, m_device, m_pool, m_usage, Index(face, level), surface);
+        return m_set.Surface(this, m_registry, m_pool, m_usage, Index(face, level), surface);
     }
     HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
                      DWORD flags) override {
@@ -528,8 +535,11 @@ private:
 
 class HeadlessVolumeTexture final : public IDirect3DVolumeTexture9, public ObjectCore {
 public:
-    HeadlessVolumeTexture(IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, std::vector<Plane> planes)
-        : ObjectCore(D3DRTYPE_VOLUMETEXTURE, pool, device, true), m_usage(usage), m_planes(std::move(planes)) {
+    HeadlessVolumeTexture(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage,
+                          std::vector<Plane> planes)
+        : ObjectCore(D3DRTYPE_VOLUMETEXTURE, pool, std::move(registry)),
+          m_usage(usage),
+          m_planes(std::move(planes)) {
         Count();
     }
     D3D9RESOURCES_SELF_COUNTED
@@ -620,8 +630,12 @@ HRESULT CheckBuffer(UINT length, DWORD usage, D3DPOOL pool) {
 
 class HeadlessVertexBuffer final : public IDirect3DVertexBuffer9, public ObjectCore {
 public:
-    HeadlessVertexBuffer(IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, DWORD fvf, BufferStore store)
-        : ObjectCore(D3DRTYPE_VERTEXBUFFER, pool, device, true), m_usage(usage), m_fvf(fvf), m_store(std::move(store)) {
+    HeadlessVertexBuffer(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, DWORD fvf,
+                         BufferStore store)
+        : ObjectCore(D3DRTYPE_VERTEXBUFFER, pool, std::move(registry)),
+          m_usage(usage),
+          m_fvf(fvf),
+          m_store(std::move(store)) {
         Count();
     }
     D3D9RESOURCES_SELF_COUNTED
@@ -652,8 +666,9 @@ private:
 
 class HeadlessIndexBuffer final : public IDirect3DIndexBuffer9, public ObjectCore {
 public:
-    HeadlessIndexBuffer(IDirect3DDevice9* device, D3DPOOL pool, DWORD usage, D3DFORMAT format, BufferStore store)
-        : ObjectCore(D3DRTYPE_INDEXBUFFER, pool, device, true),
+    HeadlessIndexBuffer(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, D3DFORMAT format,
+                        BufferStore store)
+        : ObjectCore(D3DRTYPE_INDEXBUFFER, pool, std::move(registry)),
           m_usage(usage),
           m_format(format),
           m_store(std::move(store)) {
@@ -688,8 +703,9 @@ private:
 
 class HeadlessVertexDeclaration final : public IDirect3DVertexDeclaration9, public ObjectCore {
 public:
-    HeadlessVertexDeclaration(IDirect3DDevice9* device, std::vector<D3DVERTEXELEMENT9> elements)
-        : ObjectCore(plat::d3d9::testing::kKindVertexDeclaration, D3DPOOL_DEFAULT, device, true),
+    HeadlessVertexDeclaration(std::shared_ptr<DeviceRegistry> registry,
+                              std::vector<D3DVERTEXELEMENT9> elements)
+        : ObjectCore(plat::d3d9::testing::kKindVertexDeclaration, D3DPOOL_DEFAULT, std::move(registry)),
           m_elements(std::move(elements)) {
         Count();
     }
@@ -717,8 +733,8 @@ private:
 template <class Interface, uint32_t ShaderKind>
 class HeadlessShader final : public Interface, public ObjectCore {
 public:
-    HeadlessShader(IDirect3DDevice9* device, std::vector<DWORD> tokens)
-        : ObjectCore(ShaderKind, D3DPOOL_DEFAULT, device, true), m_tokens(std::move(tokens)) {
+    HeadlessShader(std::shared_ptr<DeviceRegistry> registry, std::vector<DWORD> tokens)
+        : ObjectCore(ShaderKind, D3DPOOL_DEFAULT, std::move(registry)), m_tokens(std::move(tokens)) {
         Count();
     }
     ULONG AddRef() override { return ++m_references; }
@@ -747,15 +763,30 @@ private:
 using HeadlessVertexShader = HeadlessShader<IDirect3DVertexShader9, plat::d3d9::testing::kKindVertexShader>;
 using HeadlessPixelShader = HeadlessShader<IDirect3DPixelShader9, plat::d3d9::testing::kKindPixelShader>;
 
+// A comment block: (n << 16) | 0xFFFE, then n tokens of any value.
+constexpr DWORD kShaderCommentWord = 0xFFFEu;
+
 // Reads byte code of one kind (high word 0xFFFE vertex, 0xFFFF pixel) up to its end token.
+// Comment blocks are stepped over whole, so a comment holding the end token's value does not cut
+// the code short; nothing at or past the token cap is read.
 bool ReadShaderTokens(const DWORD* function, DWORD kindWord, std::vector<DWORD>* tokens) {
+    constexpr size_t kCap = plat::d3d9::internal::kMaxShaderTokens;
     if (function == nullptr || (function[0] >> 16) != kindWord) return false;
     const DWORD major = (function[0] >> 8) & 0xFF;
     if (major < 1 || major > 3) return false;
-    for (size_t i = 1; i < plat::d3d9::internal::kMaxShaderTokens; ++i) {
-        if (function[i] == plat::d3d9::internal::kShaderEndToken) {
+    size_t i = 1;
+    while (i < kCap) {
+        const DWORD token = function[i];
+        if (token == plat::d3d9::internal::kShaderEndToken) {
             tokens->assign(function, function + i + 1);
             return true;
+        }
+        if ((token & 0xFFFFu) == kShaderCommentWord) {
+            const size_t length = token >> 16;
+            if (length >= kCap - i - 1) return false;  // the comment reaches the cap
+            i += 1 + length;
+        } else {
+            ++i;
         }
     }
     return false;
@@ -795,8 +826,7 @@ bool IsByteQuadFormat(D3DFORMAT format) {
            format == D3DFMT_X8B8G8R8;
 }
 
-// Whether one byte-quad format converts to another by a plain copy (alpha forced where the source
-// has none).
+// Whether two byte-quad formats keep red and blue in the same bytes (otherwise a copy swaps them).
 bool SameChannelOrder(D3DFORMAT a, D3DFORMAT b) {
     const bool aRgb = a == D3DFMT_A8R8G8B8 || a == D3DFMT_X8R8G8B8;
     const bool bRgb = b == D3DFMT_A8R8G8B8 || b == D3DFMT_X8R8G8B8;
@@ -813,13 +843,15 @@ void WritePixel32(Plane& plane, LONG x, LONG y, uint32_t value) {
     std::memcpy(plane.data.get() + static_cast<size_t>(y) * plane.pitch + static_cast<size_t>(x) * 4, &value, 4);
 }
 
-// Samples source rectangle `from` into destination rectangle `to` (32-bit byte-quad formats).
+// Samples source rectangle `from` into destination rectangle `to` (32-bit byte-quad formats),
+// swapping red and blue when the two formats order them differently.
 void StretchPixels(const Plane& source, const RECT& from, Plane& destination, const RECT& to, bool linear) {
     const double sw = from.right - from.left;
     const double sh = from.bottom - from.top;
     const LONG dw = to.right - to.left;
     const LONG dh = to.bottom - to.top;
     const bool addAlpha = source.format == D3DFMT_X8R8G8B8 || source.format == D3DFMT_X8B8G8R8;
+    const bool swapRedBlue = !SameChannelOrder(source.format, destination.format);
     std::vector<uint32_t> out(static_cast<size_t>(dw) * static_cast<size_t>(dh));
     for (LONG y = 0; y < dh; ++y) {
         for (LONG x = 0; x < dw; ++x) {
@@ -853,6 +885,9 @@ void StretchPixels(const Plane& source, const RECT& from, Plane& destination, co
                     const auto channel = static_cast<uint32_t>(std::lround(top + (bottom - top) * ay));
                     value |= std::min<uint32_t>(channel, 255) << shift;
                 }
+            }
+            if (swapRedBlue) {
+                value = (value & 0xFF00FF00u) | ((value >> 16) & 0xFFu) | ((value & 0xFFu) << 16);
             }
             if (addAlpha) value |= 0xFF000000u;
             out[static_cast<size_t>(y) * static_cast<size_t>(dw) + static_cast<size_t>(x)] = value;
@@ -980,9 +1015,8 @@ uint32_t EncodeDepth(D3DFORMAT format, uint32_t value, DWORD flags, float z, DWO
 
 namespace plat::d3d9::internal {
 
-using namespace D3D9ResourcesDetail;
-
 uint32_t NoteCreated(uint32_t kind, D3DPOOL pool) {
+    using namespace D3D9ResourcesDetail;
     Accounting& counts = Counts();
     std::lock_guard<std::mutex> lock(counts.mutex);
     ++counts.live[{kind, pool}];
@@ -991,6 +1025,7 @@ uint32_t NoteCreated(uint32_t kind, D3DPOOL pool) {
 }
 
 void NoteReleased(uint32_t kind, D3DPOOL pool) {
+    using namespace D3D9ResourcesDetail;
     Accounting& counts = Counts();
     std::lock_guard<std::mutex> lock(counts.mutex);
     --counts.live[{kind, pool}];
@@ -998,24 +1033,28 @@ void NoteReleased(uint32_t kind, D3DPOOL pool) {
 }
 
 int32_t LiveObjectTotal() {
+    using namespace D3D9ResourcesDetail;
     Accounting& counts = Counts();
     std::lock_guard<std::mutex> lock(counts.mutex);
     return counts.liveTotal;
 }
 
 int32_t CreatedObjectTotal() {
+    using namespace D3D9ResourcesDetail;
     Accounting& counts = Counts();
     std::lock_guard<std::mutex> lock(counts.mutex);
     return counts.createdTotal;
 }
 
 void ResetCreatedCount() {
+    using namespace D3D9ResourcesDetail;
     Accounting& counts = Counts();
     std::lock_guard<std::mutex> lock(counts.mutex);
     counts.createdTotal = counts.liveTotal;
 }
 
 bool GetFormatLayout(D3DFORMAT format, FormatLayout* layout) {
+    using namespace D3D9ResourcesDetail;
     const FormatRow* row = FindFormat(format);
     if (row == nullptr || layout == nullptr) return false;
     if (row->bitsPerPixel == 0) {
@@ -1038,6 +1077,7 @@ UINT FullChainLevels(UINT width, UINT height, UINT depth) {
 
 HRESULT NewTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                    D3DPOOL pool, IDirect3DTexture9** texture) {
+    using namespace D3D9ResourcesDetail;
     if (texture == nullptr) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     FormatLayout layout{};
@@ -1053,12 +1093,13 @@ HRESULT NewTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT level
         FAILED(made)) {
         return made;
     }
-    *texture = new HeadlessTexture(device, pool, usage, std::move(planes));
+    *texture = new HeadlessTexture(RegistryOf(device), pool, usage, std::move(planes));
     return D3D_OK;
 }
 
 HRESULT NewCubeTexture(IDirect3DDevice9* device, UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format,
                        D3DPOOL pool, IDirect3DCubeTexture9** texture) {
+    using namespace D3D9ResourcesDetail;
     if (texture == nullptr) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     FormatLayout layout{};
@@ -1080,12 +1121,13 @@ HRESULT NewCubeTexture(IDirect3DDevice9* device, UINT edgeLength, UINT levels, D
         for (size_t i = planes.size() - count; i < planes.size(); ++i) total += planes[i].bytes;
         if (total > kMaxResourceBytes) return OutOfMemory(pool);
     }
-    *texture = new HeadlessCubeTexture(device, pool, usage, count, std::move(planes));
+    *texture = new HeadlessCubeTexture(RegistryOf(device), pool, usage, count, std::move(planes));
     return D3D_OK;
 }
 
 HRESULT NewVolumeTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                          D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture) {
+    using namespace D3D9ResourcesDetail;
     if (texture == nullptr) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     FormatLayout layout{};
@@ -1103,12 +1145,13 @@ HRESULT NewVolumeTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT
         FAILED(made)) {
         return made;
     }
-    *texture = new HeadlessVolumeTexture(device, pool, usage, std::move(planes));
+    *texture = new HeadlessVolumeTexture(RegistryOf(device), pool, usage, std::move(planes));
     return D3D_OK;
 }
 
 HRESULT NewVertexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                         IDirect3DVertexBuffer9** buffer) {
+    using namespace D3D9ResourcesDetail;
     if (buffer == nullptr) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (const HRESULT checked = CheckBuffer(length, usage, pool); FAILED(checked)) return checked;
@@ -1116,12 +1159,13 @@ HRESULT NewVertexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, DWOR
     store.length = length;
     store.data.reset(static_cast<uint8_t*>(std::calloc(length, 1)));
     if (!store.data) return OutOfMemory(pool);
-    *buffer = new HeadlessVertexBuffer(device, pool, usage, fvf, std::move(store));
+    *buffer = new HeadlessVertexBuffer(RegistryOf(device), pool, usage, fvf, std::move(store));
     return D3D_OK;
 }
 
 HRESULT NewIndexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                        IDirect3DIndexBuffer9** buffer) {
+    using namespace D3D9ResourcesDetail;
     if (buffer == nullptr) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
@@ -1130,13 +1174,14 @@ HRESULT NewIndexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFO
     store.length = length;
     store.data.reset(static_cast<uint8_t*>(std::calloc(length, 1)));
     if (!store.data) return OutOfMemory(pool);
-    *buffer = new HeadlessIndexBuffer(device, pool, usage, format, std::move(store));
+    *buffer = new HeadlessIndexBuffer(RegistryOf(device), pool, usage, format, std::move(store));
     return D3D_OK;
 }
 
 HRESULT NewSurface(IDirect3DDevice9* device, SurfaceRole role, UINT width, UINT height, D3DFORMAT format,
                    D3DPOOL pool, D3DMULTISAMPLE_TYPE multiSample, DWORD multiSampleQuality, BOOL lockable,
                    IDirect3DSurface9** surface) {
+    using namespace D3D9ResourcesDetail;
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
     FormatLayout layout{};
@@ -1170,18 +1215,15 @@ HRESULT NewSurface(IDirect3DDevice9* device, SurfaceRole role, UINT width, UINT 
     }
     Plane plane;
     if (!SizePlane(plane, width, height, 1, format, layout) || !AllocatePlane(plane)) return OutOfMemory(pool);
-    *surface = new HeadlessSurface(device, role, pool, usage, multiSample,
+    *surface = new HeadlessSurface(RegistryOf(device), role, pool, usage, multiSample,
                                    multiSample == D3DMULTISAMPLE_NONE ? 0 : multiSampleQuality, canLock,
                                    std::move(plane));
     return D3D_OK;
 }
 
-void DetachImplicitSurface(IDirect3DSurface9* surface) {
-    if (HeadlessSurface* headless = AsSurface(surface); headless != nullptr) headless->DetachDevice();
-}
-
 HRESULT NewVertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* elements,
                              IDirect3DVertexDeclaration9** declaration) {
+    using namespace D3D9ResourcesDetail;
     if (declaration == nullptr) return D3DERR_INVALIDCALL;
     *declaration = nullptr;
     if (elements == nullptr) return D3DERR_INVALIDCALL;
@@ -1203,30 +1245,33 @@ HRESULT NewVertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* 
         }
         kept.push_back(element);
     }
-    *declaration = new HeadlessVertexDeclaration(device, std::move(kept));
+    *declaration = new HeadlessVertexDeclaration(RegistryOf(device), std::move(kept));
     return D3D_OK;
 }
 
 HRESULT NewVertexShader(IDirect3DDevice9* device, const DWORD* function, IDirect3DVertexShader9** shader) {
+    using namespace D3D9ResourcesDetail;
     if (shader == nullptr) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     std::vector<DWORD> tokens;
     if (!ReadShaderTokens(function, 0xFFFE, &tokens)) return D3DERR_INVALIDCALL;
-    *shader = new HeadlessVertexShader(device, std::move(tokens));
+    *shader = new HeadlessVertexShader(RegistryOf(device), std::move(tokens));
     return D3D_OK;
 }
 
 HRESULT NewPixelShader(IDirect3DDevice9* device, const DWORD* function, IDirect3DPixelShader9** shader) {
+    using namespace D3D9ResourcesDetail;
     if (shader == nullptr) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     std::vector<DWORD> tokens;
     if (!ReadShaderTokens(function, 0xFFFF, &tokens)) return D3DERR_INVALIDCALL;
-    *shader = new HeadlessPixelShader(device, std::move(tokens));
+    *shader = new HeadlessPixelShader(RegistryOf(device), std::move(tokens));
     return D3D_OK;
 }
 
 HRESULT CopyUpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                           const POINT* destinationPoint) {
+    using namespace D3D9ResourcesDetail;
     HeadlessSurface* from = AsSurface(source);
     HeadlessSurface* to = AsSurface(destination);
     if (from == nullptr || to == nullptr || from == to) return D3DERR_INVALIDCALL;
@@ -1253,6 +1298,7 @@ HRESULT CopyUpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDi
 }
 
 HRESULT CopyRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) {
+    using namespace D3D9ResourcesDetail;
     HeadlessSurface* from = AsSurface(renderTarget);
     HeadlessSurface* to = AsSurface(destination);
     if (from == nullptr || to == nullptr || from == to) return D3DERR_INVALIDCALL;
@@ -1270,6 +1316,7 @@ HRESULT CopyRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9*
 
 HRESULT CopyStretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                         const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter) {
+    using namespace D3D9ResourcesDetail;
     HeadlessSurface* from = AsSurface(source);
     HeadlessSurface* to = AsSurface(destination);
     if (from == nullptr || to == nullptr) return D3DERR_INVALIDCALL;
@@ -1296,16 +1343,14 @@ HRESULT CopyStretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDire
         CopyBlocks(fromPlane, fromRect, toPlane, POINT{toRect.left, toRect.top});
         return D3D_OK;
     }
-    if (!IsByteQuadFormat(fromPlane.format) || !IsByteQuadFormat(toPlane.format) ||
-        !SameChannelOrder(fromPlane.format, toPlane.format)) {
-        return D3DERR_INVALIDCALL;
-    }
+    if (!IsByteQuadFormat(fromPlane.format) || !IsByteQuadFormat(toPlane.format)) return D3DERR_INVALIDCALL;
     StretchPixels(fromPlane, fromRect, toPlane, toRect, filter >= D3DTEXF_LINEAR);
     return D3D_OK;
 }
 
 HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, D3DCOLOR color, float z,
                      DWORD stencil) {
+    using namespace D3D9ResourcesDetail;
     HeadlessSurface* target = AsSurface(surface);
     if (target == nullptr) return D3DERR_INVALIDCALL;
     Plane& plane = target->Memory();
@@ -1345,6 +1390,7 @@ HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, 
 }
 
 bool DescribeObject(IUnknown* object, ObjectInfo* info) {
+    using namespace D3D9ResourcesDetail;
     if (object == nullptr || info == nullptr) return false;
     auto* core = dynamic_cast<ObjectCore*>(object);
     if (core == nullptr) return false;
@@ -1352,12 +1398,8 @@ bool DescribeObject(IUnknown* object, ObjectInfo* info) {
     return true;
 }
 
-void ForgetDevice(IDirect3DSurface9* surface) {
-    HeadlessSurface* headless = AsSurface(surface);
-    if (headless != nullptr) headless->ForgetDevice();
-}
-
 bool GetSurfaceMemory(IDirect3DSurface9* surface, SurfaceMemory* memory) {
+    using namespace D3D9ResourcesDetail;
     HeadlessSurface* headless = AsSurface(surface);
     if (headless == nullptr || memory == nullptr) return false;
     Plane& plane = headless->Memory();
@@ -1367,6 +1409,7 @@ bool GetSurfaceMemory(IDirect3DSurface9* surface, SurfaceMemory* memory) {
 }
 
 bool GetBufferMemory(IDirect3DVertexBuffer9* buffer, const uint8_t** bytes, size_t* size) {
+    using namespace D3D9ResourcesDetail;
     auto* headless = buffer == nullptr ? nullptr : dynamic_cast<HeadlessVertexBuffer*>(buffer);
     if (headless == nullptr || bytes == nullptr || size == nullptr) return false;
     *bytes = headless->Store().data.get();
@@ -1375,6 +1418,7 @@ bool GetBufferMemory(IDirect3DVertexBuffer9* buffer, const uint8_t** bytes, size
 }
 
 bool GetBufferMemory(IDirect3DIndexBuffer9* buffer, const uint8_t** bytes, size_t* size) {
+    using namespace D3D9ResourcesDetail;
     auto* headless = buffer == nullptr ? nullptr : dynamic_cast<HeadlessIndexBuffer*>(buffer);
     if (headless == nullptr || bytes == nullptr || size == nullptr) return false;
     *bytes = headless->Store().data.get();
@@ -1383,6 +1427,7 @@ bool GetBufferMemory(IDirect3DIndexBuffer9* buffer, const uint8_t** bytes, size_
 }
 
 std::vector<D3DVERTEXELEMENT9> DeclarationElements(IDirect3DVertexDeclaration9* declaration) {
+    using namespace D3D9ResourcesDetail;
     auto* headless = declaration == nullptr ? nullptr : dynamic_cast<HeadlessVertexDeclaration*>(declaration);
     return headless == nullptr ? std::vector<D3DVERTEXELEMENT9>{} : headless->Elements();
 }

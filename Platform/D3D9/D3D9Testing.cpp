@@ -29,6 +29,7 @@ void ResetState(LayerState& state) {
     state.deviceName = "\\\\.\\DISPLAY1";
     state.failNextCreateDevice = D3D_OK;
     state.loss = LossState::kOk;
+    state.fullScreenDevice = nullptr;
     state.failNextReset = D3D_OK;
     state.driverFailure = false;
     state.callLogging = false;

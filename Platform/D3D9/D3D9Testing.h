@@ -38,7 +38,9 @@ void FailNextCreateDevice(HRESULT result);
 void LoseDevice();
 // A lost device can be reset: TestCooperativeLevel answers D3DERR_DEVICENOTRESET.
 void AllowReset();
-// The next Reset fails with this result (and the device stays as it was: lost or not).
+// The next Reset fails with this result. As after any failed reset, TestCooperativeLevel then
+// answers D3DERR_DEVICENOTRESET until a reset succeeds (D3DERR_DEVICELOST while lost and not yet
+// resettable).
 void FailNextReset(HRESULT result);
 // TestCooperativeLevel answers D3DERR_DRIVERINTERNALERROR until cleared (false).
 void SetDriverFailure(bool failed);

@@ -426,8 +426,6 @@ TEST_F(D3D9DeviceFixture, ClearWritesTheTargetsAndDepthInsideTheViewport) {
 
 TEST_F(D3D9DeviceFixture, ALostDeviceResetsOnlyWhenAllowedAndWithoutDefaultPoolObjects) {
     Create();
-    IDirect3DSurface9* oldBackBuffer = nullptr;
-    ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &oldBackBuffer), D3D_OK);
     IDirect3DTexture9* dynamic = nullptr;
     IDirect3DTexture9* managed = nullptr;
     ASSERT_EQ(m_device->CreateTexture(8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &dynamic, nullptr),
@@ -461,7 +459,6 @@ TEST_F(D3D9DeviceFixture, ALostDeviceResetsOnlyWhenAllowedAndWithoutDefaultPoolO
     // A reset replaces the implicit surfaces and brings every state and binding back to its default.
     IDirect3DSurface9* backBuffer = nullptr;
     ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-    EXPECT_NE(backBuffer, oldBackBuffer);
     D3DSURFACE_DESC desc{};
     ASSERT_EQ(backBuffer->GetDesc(&desc), D3D_OK);
     EXPECT_EQ(desc.Width, 640u);
@@ -477,7 +474,6 @@ TEST_F(D3D9DeviceFixture, ALostDeviceResetsOnlyWhenAllowedAndWithoutDefaultPoolO
     EXPECT_EQ(managed->Release(), 0u);  // the managed texture survived and the device let it go
     target->Release();
     backBuffer->Release();
-    oldBackBuffer->Release();
 
     testing::SetDriverFailure(true);
     EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DRIVERINTERNALERROR);
@@ -503,7 +499,10 @@ TEST_F(D3D9DeviceFixture, PresentCountsOutsideScenesAndTheGammaRampIsKept) {
     EXPECT_EQ(read.red[1], 257);
 }
 
-TEST_F(D3D9DeviceFixture, ADeviceReachableOnlyThroughItsOwnBindingsGoesWithItsLastOutsideReference) {
+// Objects hold no reference on their device: the device goes with its own last reference whatever
+// is bound, bound objects held elsewhere live on and answer no device, and those only the
+// bindings held go with it.
+TEST_F(D3D9DeviceFixture, TheDeviceGoesWithItsLastReferenceWhateverIsBound) {
     Create();
     IDirect3DVertexDeclaration9* declaration = Float3Declaration();
     IDirect3DTexture9* texture = nullptr;
@@ -512,20 +511,170 @@ TEST_F(D3D9DeviceFixture, ADeviceReachableOnlyThroughItsOwnBindingsGoesWithItsLa
     ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
     ASSERT_EQ(m_device->SetTexture(1, texture), D3D_OK);
     declaration->Release();
+    EXPECT_EQ(m_device->AddRef(), 2u);  // nothing the device made or bound counts on it
+    m_device->Release();
+
     IDirect3DDevice9* device = m_device;
     m_device = nullptr;
-    // The texture is still held from outside, so it keeps the device (and its bindings) alive.
-    EXPECT_EQ(device->Release(), 2u);
-    IDirect3DDevice9* again = nullptr;
-    ASSERT_EQ(texture->GetDevice(&again), D3D_OK);
-    EXPECT_EQ(again, device);
-    ASSERT_EQ(again->SetTexture(0, nullptr), D3D_OK);
-    ASSERT_EQ(again->SetTexture(1, nullptr), D3D_OK);
-    EXPECT_EQ(texture->Release(), 0u);
-    // Now only the bound declaration holds the device: the last outside reference ends both.
-    EXPECT_EQ(again->Release(), 0u);
-    EXPECT_EQ(testing::LiveObjectCount(testing::kKindVertexDeclaration, D3DPOOL_DEFAULT), 0);
+    EXPECT_EQ(device->Release(), 0u);
     EXPECT_EQ(testing::LiveObjectCount(testing::kKindDevice, D3DPOOL_DEFAULT), 0);
+    EXPECT_EQ(testing::LiveObjectCount(testing::kKindVertexDeclaration, D3DPOOL_DEFAULT), 0);
+    IDirect3DDevice9* again = device;
+    EXPECT_EQ(texture->GetDevice(&again), D3DERR_INVALIDCALL);
+    EXPECT_EQ(again, nullptr);
+    EXPECT_EQ(texture->AddRef(), 2u);  // the two bindings gave their references back
+    texture->Release();
+    EXPECT_EQ(texture->Release(), 0u);
+}
+
+// Releasing what the device made only unregisters it: another thread may do it while the device's
+// own thread is inside a call, and the device's count never moves.
+TEST_F(D3D9DeviceFixture, ObjectsReleasedOnAnotherThreadDuringACallNeverTouchTheDevice) {
+    Create();
+    IDirect3DVertexDeclaration9* declaration = Float3Declaration();
+    IDirect3DTexture9* texture = nullptr;
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+    ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(m_device->SetTexture(0, nullptr), D3D_OK);
+    const zk_int32 savedMode = ZKKR::GetPanicMode();
+    ZKKR::SetPanicMode(ZKKR::kPanicThrowException);
+    ASSERT_TRUE(testing::BeginHeldDeviceCall(m_device));
+    std::string message;
+    std::thread other([&] {
+        try {
+            level->Release();
+            texture->Release();
+            declaration->Release();
+        } catch (const corvale2::ZKPanicException& e) {
+            message = e.what();
+        }
+    });
+    other.join();
+    DWORD cull = 0;
+    EXPECT_EQ(m_device->GetRenderState(D3DRS_CULLMODE, &cull), D3D_OK);
+    testing::EndHeldDeviceCall(m_device);
+    ZKKR::SetPanicMode(savedMode);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(testing::LiveObjectCount(D3DRTYPE_TEXTURE, D3DPOOL_MANAGED), 0);
+    EXPECT_EQ(testing::LiveObjectCount(testing::kKindVertexDeclaration, D3DPOOL_DEFAULT), 0);
+    EXPECT_EQ(m_device->AddRef(), 2u);
+    m_device->Release();
+}
+
+// A failed reset of any cause leaves the device answering "not reset" until a reset succeeds (the
+// draw device retries on its next BeginScene or check); one lost and not yet resettable stays lost.
+TEST_F(D3D9DeviceFixture, AFailedResetLeavesTheDeviceWaitingForAResetThatSucceeds) {
+    Create();
+    IDirect3DSurface9* target = nullptr;
+    const struct {
+        const char* what;
+        HRESULT result;
+        void (*before)(IDirect3DDevice9*, IDirect3DSurface9**, D3DPRESENT_PARAMETERS&);
+    } causes[] = {
+        {"injected", D3DERR_DRIVERINTERNALERROR,
+         [](IDirect3DDevice9*, IDirect3DSurface9**, D3DPRESENT_PARAMETERS&) {
+             testing::FailNextReset(D3DERR_DRIVERINTERNALERROR);
+         }},
+        {"a default-pool object lives", D3DERR_INVALIDCALL,
+         [](IDirect3DDevice9* device, IDirect3DSurface9** held, D3DPRESENT_PARAMETERS&) {
+             ASSERT_EQ(
+                 device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, held, nullptr),
+                 D3D_OK);
+         }},
+        {"bad parameters", D3DERR_INVALIDCALL,
+         [](IDirect3DDevice9*, IDirect3DSurface9**, D3DPRESENT_PARAMETERS& p) { p.BackBufferCount = 4; }},
+    };
+    for (const auto& cause : causes) {
+        SCOPED_TRACE(cause.what);
+        ASSERT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
+        D3DPRESENT_PARAMETERS p = Windowed();
+        cause.before(m_device, &target, p);
+        EXPECT_EQ(m_device->Reset(&p), cause.result);
+        EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+        EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+        EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);  // until a reset succeeds
+        if (target != nullptr) target->Release();
+        target = nullptr;
+        D3DPRESENT_PARAMETERS good = Windowed();
+        ASSERT_EQ(m_device->Reset(&good), D3D_OK);
+        EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
+    }
+
+    testing::LoseDevice();
+    testing::FailNextReset(D3DERR_DRIVERINTERNALERROR);
+    D3DPRESENT_PARAMETERS p = Windowed();
+    EXPECT_EQ(m_device->Reset(&p), D3DERR_DRIVERINTERNALERROR);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    testing::AllowReset();
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    ASSERT_EQ(m_device->Reset(&p), D3D_OK);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
+}
+
+// Every outside reference to the back buffer and the depth surface must go before a reset; the
+// device's own bindings of them do not count.
+TEST_F(D3D9DeviceFixture, ResetRefusesWhileTheBackBufferOrDepthSurfaceIsHeldOutside) {
+    Create();
+    const struct {
+        const char* what;
+        HRESULT (*get)(IDirect3DDevice9*, IDirect3DSurface9**);
+    } holders[] = {
+        {"back buffer",
+         [](IDirect3DDevice9* d, IDirect3DSurface9** s) {
+             return d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, s);
+         }},
+        {"target 0", [](IDirect3DDevice9* d, IDirect3DSurface9** s) { return d->GetRenderTarget(0, s); }},
+        {"depth surface",
+         [](IDirect3DDevice9* d, IDirect3DSurface9** s) { return d->GetDepthStencilSurface(s); }},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.what);
+        IDirect3DSurface9* held = nullptr;
+        ASSERT_EQ(holder.get(m_device, &held), D3D_OK);
+        D3DPRESENT_PARAMETERS p = Windowed();
+        EXPECT_EQ(m_device->Reset(&p), D3DERR_INVALIDCALL);
+        held->Release();
+        ASSERT_EQ(m_device->Reset(&p), D3D_OK);
+    }
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    ASSERT_EQ(m_device->SetRenderTarget(1, backBuffer), D3D_OK);
+    backBuffer->Release();
+    D3DPRESENT_PARAMETERS p = Windowed();
+    EXPECT_EQ(m_device->Reset(&p), D3D_OK);
+}
+
+// While a full-screen device lives the adapter's current mode is the one it put in force.
+TEST_F(D3D9DeviceFixture, TheAdapterAnswersTheFullScreenModeWhileAFullScreenDeviceLives) {
+    testing::SetAdapterModes({{1280, 720, 75, D3DFMT_X8R8G8B8}, {1920, 1080, 60, D3DFMT_X8R8G8B8}});
+    auto adapterMode = [&] {
+        D3DDISPLAYMODE mode{};
+        EXPECT_EQ(m_d3d->GetAdapterDisplayMode(0, &mode), D3D_OK);
+        return std::vector<UINT>{mode.Width, mode.Height, mode.RefreshRate, static_cast<UINT>(mode.Format)};
+    };
+    const std::vector<UINT> desktop{1920, 1080, 60, D3DFMT_X8R8G8B8};
+    const std::vector<UINT> fullScreen{1280, 720, 75, D3DFMT_X8R8G8B8};
+    EXPECT_EQ(adapterMode(), desktop);
+    D3DPRESENT_PARAMETERS p = Windowed(1280, 720);
+    p.Windowed = 0;
+    Create(p);
+    EXPECT_EQ(adapterMode(), fullScreen);
+    D3DDISPLAYMODE own{};
+    ASSERT_EQ(m_device->GetDisplayMode(0, &own), D3D_OK);
+    EXPECT_EQ(own.RefreshRate, 75u);
+
+    D3DPRESENT_PARAMETERS windowed = Windowed();
+    ASSERT_EQ(m_device->Reset(&windowed), D3D_OK);
+    EXPECT_EQ(adapterMode(), desktop);
+    D3DPRESENT_PARAMETERS again = p;
+    ASSERT_EQ(m_device->Reset(&again), D3D_OK);
+    EXPECT_EQ(adapterMode(), fullScreen);
+    EXPECT_EQ(m_device->Release(), 0u);
+    m_device = nullptr;
+    EXPECT_EQ(adapterMode(), desktop);
 }
 
 TEST_F(D3D9DeviceFixture, ACallFromASecondThreadWhileAnotherIsInsidePanics) {
@@ -559,40 +708,59 @@ TEST_F(D3D9DeviceFixture, ACallFromASecondThreadWhileAnotherIsInsidePanics) {
 }
 
 // Colour copies run mid-frame (a blur copies a region of the back buffer into a texture between
-// BeginScene and EndScene); only depth surfaces are kept out of scenes.
+// BeginScene and EndScene, the draw system uploads into targets); only depth surfaces are kept
+// out of scenes.
 TEST_F(D3D9DeviceFixture, StretchRectOfColourSurfacesWorksInsideAScene) {
     Create(Windowed(8, 4));
     IDirect3DSurface9* backBuffer = nullptr;
     IDirect3DTexture9* copy = nullptr;
     IDirect3DSurface9* level = nullptr;
+    IDirect3DSurface9* upload = nullptr;
+    IDirect3DSurface9* readBack = nullptr;
     ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-    ASSERT_EQ(m_device->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &copy, nullptr),
+    ASSERT_EQ(m_device->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &copy,
+                                      nullptr),
               D3D_OK);
     ASSERT_EQ(copy->GetSurfaceLevel(0, &level), D3D_OK);
+    ASSERT_EQ(
+        m_device->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &upload, nullptr),
+        D3D_OK);
+    ASSERT_EQ(
+        m_device->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &readBack, nullptr),
+        D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(upload->LockRect(&locked, nullptr, 0), D3D_OK);
+    static_cast<uint32_t*>(locked.pBits)[1] = 0x11223344u;
+    ASSERT_EQ(upload->UnlockRect(), D3D_OK);
+
     ASSERT_EQ(m_device->BeginScene(), D3D_OK);
     EXPECT_EQ(m_device->StretchRect(backBuffer, nullptr, level, nullptr, D3DTEXF_LINEAR), D3D_OK);
+    EXPECT_EQ(m_device->UpdateSurface(upload, nullptr, level, nullptr), D3D_OK);
     ASSERT_EQ(m_device->EndScene(), D3D_OK);
-    level->Release();
-    copy->Release();
-    backBuffer->Release();
+    ASSERT_EQ(m_device->GetRenderTargetData(level, readBack), D3D_OK);
+    ASSERT_EQ(readBack->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<const uint32_t*>(locked.pBits)[1], 0x11223344u);
+    ASSERT_EQ(readBack->UnlockRect(), D3D_OK);
+    for (IUnknown* object : std::initializer_list<IUnknown*>{readBack, upload, level, copy, backBuffer}) {
+        object->Release();
+    }
 }
 
-// A back buffer someone still holds must not lead to a freed device.
+// A back buffer or depth surface someone still holds must not lead to a freed device.
 TEST_F(D3D9DeviceFixture, ABackBufferHeldPastTheDeviceNeverAnswersAFreedDevice) {
     Create();
     IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DSurface9* depth = nullptr;
     ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-    m_device->Release();
+    ASSERT_EQ(m_device->GetDepthStencilSurface(&depth), D3D_OK);
+    EXPECT_EQ(m_device->Release(), 0u);
     m_device = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    const HRESULT result = backBuffer->GetDevice(&device);  // reads the device the surface names
-    if (SUCCEEDED(result)) {
-        ASSERT_NE(device, nullptr);
-        DWORD cull = 0;
-        EXPECT_EQ(device->GetRenderState(D3DRS_CULLMODE, &cull), D3D_OK);
-        device->Release();
+    for (IDirect3DSurface9* surface : {backBuffer, depth}) {
+        IDirect3DDevice9* device = reinterpret_cast<IDirect3DDevice9*>(this);
+        EXPECT_EQ(surface->GetDevice(&device), D3DERR_INVALIDCALL);
+        EXPECT_EQ(device, nullptr);
+        EXPECT_EQ(surface->Release(), 0u);
     }
-    backBuffer->Release();
 }
 
 // A stand-alone target that only the device's binding holds still holds the device: the last
@@ -600,8 +768,9 @@ TEST_F(D3D9DeviceFixture, ABackBufferHeldPastTheDeviceNeverAnswersAFreedDevice) 
 TEST_F(D3D9DeviceFixture, AStandAloneTargetBoundOnlyByTheDeviceGoesWithTheDevice) {
     Create();
     IDirect3DSurface9* target = nullptr;
-    ASSERT_EQ(m_device->CreateRenderTarget(32, 32, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        m_device->CreateRenderTarget(32, 32, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr),
+        D3D_OK);
     ASSERT_EQ(m_device->SetRenderTarget(1, target), D3D_OK);
     target->Release();
     IDirect3DDevice9* device = m_device;

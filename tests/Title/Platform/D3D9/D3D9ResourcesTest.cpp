@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/D3D9/D3D9.h"
@@ -232,6 +234,34 @@ TEST_F(D3D9ResourcesFixture, ALevelSurfaceSharesTheLevelsMemoryAndKeepsItsTextur
     faceB->Release();  // the last reference: the cube goes with it
 }
 
+// A level handed out on one thread while another gives its last reference back: the level counts
+// as live for as long as anyone holds it, and the texture's references balance.
+TEST_F(D3D9ResourcesFixture, LevelHandOutsAndReleasesOnTwoThreadsKeepTheLiveCountExact) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(internal::NewTexture(nullptr, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    std::atomic<int32_t> uncounted{0};
+    std::atomic<int32_t> refused{0};
+    auto work = [&] {
+        for (int i = 0; i < 20000; ++i) {
+            IDirect3DSurface9* level = nullptr;
+            if (texture->GetSurfaceLevel(0, &level) != D3D_OK) {
+                ++refused;
+                continue;
+            }
+            if (testing::LiveObjectCount(D3DRTYPE_SURFACE, D3DPOOL_MANAGED) != 1) ++uncounted;
+            level->Release();
+        }
+    };
+    std::thread first(work);
+    std::thread second(work);
+    first.join();
+    second.join();
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(uncounted.load(), 0);
+    EXPECT_EQ(testing::LiveObjectCount(D3DRTYPE_SURFACE, D3DPOOL_MANAGED), 0);
+    EXPECT_EQ(texture->Release(), 0u);
+}
+
 TEST_F(D3D9ResourcesFixture, VolumeBoxesAddSlicePitches) {
     IDirect3DVolumeTexture9* volume = nullptr;
     ASSERT_EQ(internal::NewVolumeTexture(nullptr, 4, 2, 3, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume), D3D_OK);
@@ -358,6 +388,34 @@ TEST_F(D3D9ResourcesFixture, ShaderCodeNeedsItsKindsVersionTokenAndKeepsTokensUp
     ASSERT_EQ(internal::NewPixelShader(nullptr, pixel, &ps), D3D_OK);
     EXPECT_EQ(testing::LiveObjectCount(testing::kKindPixelShader, D3DPOOL_DEFAULT), 1);
     ps->Release();
+}
+
+// A comment block ((n << 16) | 0xFFFE, then n tokens) may hold any value, the end token's too;
+// the code runs on to the real end token after it.
+TEST_F(D3D9ResourcesFixture, ShaderCodeStepsOverCommentBlocksWhole) {
+    const DWORD commented[] = {D3DPS_VERSION(3, 0), (2u << 16) | 0xFFFEu, 0x0000FFFFu, 0x12345678u,
+                               0x03000042u,         (0u << 16) | 0xFFFEu, 0x0000FFFFu};
+    IDirect3DPixelShader9* ps = nullptr;
+    ASSERT_EQ(internal::NewPixelShader(nullptr, commented, &ps), D3D_OK);
+    UINT size = 0;
+    ASSERT_EQ(ps->GetFunction(nullptr, &size), D3D_OK);
+    EXPECT_EQ(size, sizeof(commented));
+    ps->Release();
+
+    // A comment of the longest length is stepped over; one that would run past the token cap is
+    // refused without reading past it.
+    std::vector<DWORD> longest{D3DVS_VERSION(2, 0), 0xFFFFFFFEu, 0x0000FFFFu};
+    longest.resize(0x10000 + 2, 0x0000FFFFu);
+    std::vector<DWORD> capped(internal::kMaxShaderTokens - 0xFFFF, 0u);
+    capped[0] = D3DVS_VERSION(2, 0);
+    capped.back() = 0xFFFFFFFEu;  // a comment of 0xFFFF tokens from here would pass the cap
+    IDirect3DVertexShader9* vs = nullptr;
+    ASSERT_EQ(internal::NewVertexShader(nullptr, longest.data(), &vs), D3D_OK);
+    ASSERT_EQ(vs->GetFunction(nullptr, &size), D3D_OK);
+    EXPECT_EQ(size, longest.size() * sizeof(DWORD));
+    vs->Release();
+    EXPECT_EQ(internal::NewVertexShader(nullptr, capped.data(), &vs), D3DERR_INVALIDCALL);
+    EXPECT_EQ(vs, nullptr);
 }
 
 TEST_F(D3D9ResourcesFixture, TheCompilerAnswersTaggedPlaceholdersOrAnErrorText) {
@@ -501,6 +559,13 @@ TEST_F(D3D9ResourcesFixture, StretchRectCopiesOrSamplesBetweenDefaultPoolSurface
     ASSERT_EQ(internal::CopyStretchRect(source, &from, same, &to, D3DTEXF_NONE), D3D_OK);
     EXPECT_EQ(Pixel32(same, 0, 0), 0x00FF8040u);
 
+    // The other channel order: red and blue change bytes, at the same size and scaled.
+    IDirect3DSurface9* swapped = Surface(SurfaceRole::RenderTarget, 2, 1, D3DFMT_A8B8G8R8);
+    ASSERT_EQ(internal::CopyStretchRect(source, nullptr, swapped, nullptr, D3DTEXF_POINT), D3D_OK);
+    EXPECT_EQ(Pixel32(swapped, 1, 0), 0xFF4080FFu);
+    ASSERT_EQ(internal::CopyStretchRect(swapped, nullptr, wide, nullptr, D3DTEXF_POINT), D3D_OK);
+    EXPECT_EQ(Pixel32(wide, 3, 0), 0xFFFF8040u);
+
     IDirect3DSurface9* sysmem = Surface(SurfaceRole::OffscreenPlain, 4, 1, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM);
     IDirect3DSurface9* small16 = Surface(SurfaceRole::RenderTarget, 1, 1, D3DFMT_R5G6B5);
     IDirect3DSurface9* big16 = Surface(SurfaceRole::RenderTarget, 2, 2, D3DFMT_R5G6B5);
@@ -519,7 +584,8 @@ TEST_F(D3D9ResourcesFixture, StretchRectCopiesOrSamplesBetweenDefaultPoolSurface
               D3DERR_INVALIDCALL);
     dynamicLevel->Release();
     dynamic->Release();
-    for (IDirect3DSurface9* surface : {source, wide, same, sysmem, small16, big16}) surface->Release();
+    for (IDirect3DSurface9* surface : {source, wide, same, swapped, sysmem, small16, big16})
+        surface->Release();
 }
 
 TEST_F(D3D9ResourcesFixture, ClearWritesColourDepthAndStencilInTheFormatsBits) {

@@ -137,7 +137,6 @@ TEST_F(D3DX9Fixture, TheCompilerLogsItsEntryAndProfileAndItsCodeMakesAShader) {
     shader->Release();
 }
 
-
 // A reference to the device's back buffer that outlives the device answers no device rather
 // than the freed one.
 TEST_F(D3DX9Fixture, ABackBufferHeldPastTheDeviceAnswersNoDevice) {
