@@ -30,8 +30,10 @@ inline constexpr zk_int32 kGammaRampEntries = 256;
 
 class ZKResolution {
 public:
-    // The one instance, made zero-filled (linear ramp) on first use under the static-initialisation
-    // lock.
+    // Uninitialised, with the linear ramp.
+    ZKResolution() { MakeLinearGammaRamp(m_ramp[0], m_ramp[1], m_ramp[2]); }
+
+    // The one instance, made on first use under the static-initialisation lock.
     static ZKResolution* GetInstance();
 
     // False when initialised already.

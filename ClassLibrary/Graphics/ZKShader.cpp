@@ -14,6 +14,37 @@ constexpr const char* kPixelProfiles[kProfileCount] = {"ps_1_1", "ps_1_2", "ps_1
                                                        "ps_2_0", "ps_2_a", "ps_2_sw"};
 constexpr const char* kVertexProfiles[kProfileCount] = {"vs_1_1", "", "", "", "vs_2_0", "vs_2_a", "vs_2_sw"};
 
+constexpr DWORD kEndToken = 0x0000FFFFu;
+constexpr DWORD kCommentOpcode = 0xFFFEu;
+
+// Whether byteSize bytes of code hold a whole program of the kind whose version token has high
+// word kindWord: whole tokens, the version token first, and an end token within the size. Comment
+// blocks ((n << 16) | 0xFFFE, then n tokens) are stepped over, since their words may be anything.
+bool IsWholeByteCode(const void* byteCode, zk_uint32 byteSize, DWORD kindWord) {
+    if (byteSize % sizeof(DWORD) != 0) return false;
+    const zk_size_t count = byteSize / sizeof(DWORD);
+    if (count < 2) return false;
+    // Tokens are copied out one at a time: the caller's bytes need not be aligned for DWORD.
+    auto token = [byteCode](zk_size_t at) {
+        DWORD value = 0;
+        std::memcpy(&value, static_cast<const char*>(byteCode) + at * sizeof(DWORD), sizeof(DWORD));
+        return value;
+    };
+    if ((token(0) >> 16) != kindWord) return false;
+    zk_size_t at = 1;
+    while (at < count) {
+        const DWORD value = token(at);
+        if (value == kEndToken) return true;
+        if ((value & 0xFFFFu) == kCommentOpcode) {
+            const zk_size_t length = value >> 16;
+            if (length > count - at - 1) return false;
+            at += length;
+        }
+        ++at;
+    }
+    return false;
+}
+
 }  // namespace ZKShaderImpl
 
 const char* GetShaderProfile(zk_int32 resourceType, zk_int32 profileIndex) {
@@ -38,15 +69,17 @@ bool ZKShader::CompileFromSource(const char* text, const char* entry, zk_int32 p
                                                profile, 0, &code, &errors, nullptr);
     bool created = false;
     if (SUCCEEDED(compiled) && code != nullptr) {
-        created = CreateFromByteCode(code->GetBufferPointer(), nullptr, 0);
+        created = CreateFromByteCode(code->GetBufferPointer(), nullptr, static_cast<zk_uint32>(code->GetBufferSize()));
     }
     if (code != nullptr) code->Release();
     if (errors != nullptr) errors->Release();
     return created;
 }
 
-bool ZKShader::CreateFromByteCode(const void* byteCode, const void* /*unused1*/, zk_uint32 /*unused2*/) {
+bool ZKShader::CreateFromByteCode(const void* byteCode, const void* /*unused*/, zk_uint32 byteSize) {
     if (byteCode == nullptr || GetDevice() == nullptr) return false;
+    const DWORD kindWord = GetResourceType() == kResourceVertexShader ? 0xFFFEu : 0xFFFFu;
+    if (byteSize != 0 && !ZKShaderImpl::IsWholeByteCode(byteCode, byteSize, kindWord)) return false;
     IDirect3DDevice9* device = GetDevice()->GetD3DDevice();
     if (device == nullptr) return false;
     const DWORD* function = static_cast<const DWORD*>(byteCode);

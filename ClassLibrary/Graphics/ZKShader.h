@@ -17,7 +17,13 @@ public:
     // arguments are not read.
     virtual bool CompileFromSource(const char* text, const char* entry, zk_int32 profileIndex, const void* unused1,
                                    zk_uint32 unused2);
-    virtual bool CreateFromByteCode(const void* byteCode, const void* unused1, zk_uint32 unused2);
+    // byteSize is the size of byteCode in bytes, or 0 when the caller does not know it; the second
+    // argument is not read. The device reads tokens up to the end token, so with a size the code is
+    // checked first and refused (false, nothing created) when the size is not a whole number of
+    // 4-byte tokens, the first token is not this kind's version token (high word 0xFFFE vertex,
+    // 0xFFFF pixel), or no end token 0x0000FFFF lies within the size outside comment blocks.
+    // Without a size the caller vouches that the code ends.
+    virtual bool CreateFromByteCode(const void* byteCode, const void* unused, zk_uint32 byteSize);
 
     IDirect3DVertexShader9* GetNativeVertexShader() const;
     IDirect3DPixelShader9* GetNativePixelShader() const;

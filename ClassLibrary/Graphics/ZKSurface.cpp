@@ -33,7 +33,9 @@ void CopyRect(const D3DLOCKED_RECT& source, const D3DSURFACE_DESC& sourceDesc, c
               const D3DSURFACE_DESC& destinationDesc, zk_uint32 width, zk_uint32 height) {
     const zk_uint64 rowBytes = std::min(RectRowBytes(width, source, sourceDesc.Width),
                                         RectRowBytes(width, destination, destinationDesc.Width));
-    const zk_uint32 rows = RectRowCount(sourceDesc.Format, height);
+    // A plain format has a row per pixel row, a block format one per four: never more rows than
+    // either side holds.
+    const zk_uint32 rows = std::min(RectRowCount(sourceDesc.Format, height), RectRowCount(destinationDesc.Format, height));
     for (zk_uint32 row = 0; row < rows; ++row) {
         ZKGraphicsThreadLocalSystem::CopyGraphicsMemory(
             static_cast<char*>(destination.pBits) + static_cast<zk_size_t>(row) * destination.Pitch,
@@ -117,9 +119,10 @@ bool ZKSurface::BindCubeFaceLevel(IDirect3DCubeTexture9* texture, zk_uint32 face
 }
 
 bool ZKSurface::Attach(IDirect3DSurface9* surface) {
+    // The reference is taken first: surface may be the one this object holds now.
+    if (surface != nullptr) surface->AddRef();
     ReleaseNative();
     if (surface == nullptr) return false;
-    surface->AddRef();
     m_surface = surface;
     m_face = 0;
     m_level = 0;

@@ -13,6 +13,11 @@ namespace ZKGR {
 
 class ZKTextureBuilder;
 
+namespace ZKTextureHelpers {
+// The steps the 2D and cube kinds share (defined with them).
+struct SurfaceTextureSteps;
+}  // namespace ZKTextureHelpers
+
 // Creation options: the fourth word is the device usage; the others are zero. Null: usage 0.
 struct ZKTextureCreateOptions {
     zk_uint32 words[5];
@@ -77,6 +82,7 @@ public:
     void OnDeviceReset();
 
 protected:
+    friend struct ZKTextureHelpers::SurfaceTextureSteps;
     ZKSurfaceArray* m_surfaces = nullptr;
 };
 
@@ -144,6 +150,7 @@ public:
     void OnDeviceReset();
 
 private:
+    friend struct ZKTextureHelpers::SurfaceTextureSteps;
     ZKSurfaceArray* m_faces[6] = {};
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
+#include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKDepthStencilStack.h"
 #include "ClassLibrary/Graphics/ZKDeviceStateTable.h"
@@ -18,28 +19,12 @@
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "ClassLibrary/Graphics/ZKTextureFormat.h"
 #include "Platform/D3D9/D3D9Testing.h"
-#include "Fixtures/CappedAllocator.h"
 #include "Fixtures/PanicText.h"
 
 namespace ZKDrawDeviceTestSupport {
 
 namespace d3dt = plat::d3d9::testing;
 using namespace ZKGR;
-
-// Counts the blocks it hands out and takes back, so a test can see that everything went home.
-class CountingAllocator : public ZKTest::CappedAllocator {
-public:
-    void* Allocate(zk_size_t size) override {
-        void* block = CappedAllocator::Allocate(size);
-        if (block != nullptr) ++live;
-        return block;
-    }
-    void Free(void* block) override {
-        if (block != nullptr) --live;
-        CappedAllocator::Free(block);
-    }
-    zk_int32 live = 0;
-};
 
 // Writes "L<id>" and "R<id>" into a shared log on loss and reset.
 struct Recorder {
@@ -78,49 +63,7 @@ bool HasLine(const std::vector<std::string>& log, const std::string& line) {
     return std::find(log.begin(), log.end(), line) != log.end();
 }
 
-class ZKDrawDeviceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        d3dt::Reset();
-        m_liveAtStart = d3dt::LiveObjectCount();
-        GraphicsAllocators::GetInstance()->SetResourceAllocator(&m_allocator);
-        GraphicsAllocators::GetInstance()->SetAllocator1(&m_allocator);
-    }
-
-    void TearDown() override {
-        DropDevice();
-        GraphicsAllocators::GetInstance()->SetResourceAllocator(nullptr);
-        GraphicsAllocators::GetInstance()->SetAllocator1(nullptr);
-        EXPECT_EQ(m_allocator.live, 0);
-        EXPECT_EQ(d3dt::LiveObjectCount(), m_liveAtStart);
-    }
-
-    // A device made as the draw system makes it; null when Initialize fails (the object is gone).
-    ZKDrawDevice* MakeDevice(const ZKDrawDeviceCreationParams& params) {
-        DropDevice();
-        auto* factory = NewGfxObject<ZKSDObjectFactory>(&m_allocator, &m_allocator);
-        m_device = NewGfxObject<ZKDrawDevice>(&m_allocator, factory);
-        m_device->AddRef();
-        if (!m_device->Initialize(params)) DropDevice();
-        return m_device;
-    }
-
-    void DropDevice() {
-        if (m_device != nullptr) m_device->Unref();
-        m_device = nullptr;
-    }
-
-    template <class T>
-    T* Make() {
-        T* object = NewGfxObject<T>(&m_allocator, m_device, &m_allocator);
-        object->AddRef();
-        return object;
-    }
-
-    CountingAllocator m_allocator;
-    ZKDrawDevice* m_device = nullptr;
-    zk_int32 m_liveAtStart = 0;
-};
+class ZKDrawDeviceTest : public GraphicsTestSupport::GraphicsTest {};
 
 TEST_F(ZKDrawDeviceTest, BehaviourBitsBecomeCreationFlags) {
     struct Case {
@@ -354,7 +297,7 @@ TEST_F(ZKDrawDeviceTest, HandlersHearLossAndResetInRegistrationOrder) {
     for (size_t i = 3; i < recorders.size(); ++i) m_device->UnregisterDeviceLostHandler(&recorders[i]);
 
     constexpr ZKTextureCreateOptions kDynamic{{0, 0, 0, D3DUSAGE_DYNAMIC, 0}};
-    auto* texture = Make<ZKTexture2D>();
+    auto* texture = MakeHeld<ZKTexture2D>();
     ASSERT_TRUE(texture->Create(8, 8, 45, 1, &kDynamic));
 
     // A failed reset tells of the loss only and leaves the objects released.
@@ -373,13 +316,13 @@ TEST_F(ZKDrawDeviceTest, HandlersHearLossAndResetInRegistrationOrder) {
 
 TEST_F(ZKDrawDeviceTest, UnbindAllLeavesTheBackBufferAndTheEmptyDeclaration) {
     ASSERT_NE(MakeDevice(WindowedParams()), nullptr);
-    auto* texture = Make<ZKTexture2D>();
+    auto* texture = MakeHeld<ZKTexture2D>();
     ASSERT_TRUE(texture->Create(16, 16, 45, 1, nullptr));
-    auto* target = Make<ZKSurface>();
+    auto* target = MakeHeld<ZKSurface>();
     ASSERT_TRUE(target->Create(64, 64, 6, 0, nullptr));
-    auto* buffer = Make<ZKVertexBuffer>();
+    auto* buffer = MakeHeld<ZKVertexBuffer>();
     ASSERT_TRUE(buffer->Create(256));
-    auto* declaration = Make<ZKVertexDeclaration>();
+    auto* declaration = MakeHeld<ZKVertexDeclaration>();
     const ZKVertexElement elements[] = {{0, 0, 2, 0, 0}};
     ASSERT_TRUE(declaration->Create(elements, 1));
 
@@ -415,7 +358,7 @@ TEST_F(ZKDrawDeviceTest, UnbindAllLeavesTheBackBufferAndTheEmptyDeclaration) {
 
 TEST_F(ZKDrawDeviceTest, DrawPrimitiveFromMemoryCountsPrimitivesByKind) {
     ASSERT_NE(MakeDevice(WindowedParams()), nullptr);
-    auto* declaration = Make<ZKVertexDeclaration>();
+    auto* declaration = MakeHeld<ZKVertexDeclaration>();
     const ZKVertexElement elements[] = {{0, 0, 2, 0, 0}};
     ASSERT_TRUE(declaration->Create(elements, 1));
     ASSERT_TRUE(m_device->SetVertexDeclaration(declaration));
@@ -510,7 +453,7 @@ TEST_F(ZKDrawDeviceTest, BeginSceneAppliesAChangedIntervalType) {
 TEST_F(ZKDrawDeviceTest, DepthStencilStack) {
     ASSERT_NE(MakeDevice(WindowedParams()), nullptr);
     ZKSurface* original = m_device->GetDepthStencilSurface();
-    auto* depth = Make<ZKSurface>();
+    auto* depth = MakeHeld<ZKSurface>();
     ASSERT_TRUE(depth->Create(64, 64, 17, 0, nullptr));
     {
         ZKDepthStencilStack stack(m_device);
@@ -534,21 +477,29 @@ TEST_F(ZKDrawDeviceTest, DepthStencilStack) {
         EXPECT_EQ(m_device->GetDepthStencilSurface(), original);
     }
     EXPECT_EQ(depth->GetRefCount(), 1);
+
+    // A stack that goes with pushes outstanding lets go of every surface it kept.
+    {
+        ZKDepthStencilStack stack(m_device);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(stack.Push(depth));
+    }
+    m_device->UnbindAll();
+    EXPECT_EQ(depth->GetRefCount(), 1);
     depth->Unref();
 }
 
 TEST_F(ZKDrawDeviceTest, CopyTextureLevelToSurface) {
     ASSERT_NE(MakeDevice(WindowedParams()), nullptr);
-    auto* source = Make<ZKTexture2D>();
+    auto* source = MakeHeld<ZKTexture2D>();
     ASSERT_TRUE(source->CreateRenderTarget(32, 32, 6, 1, nullptr, nullptr));
-    auto* cube = Make<ZKTextureCube>();
+    auto* cube = MakeHeld<ZKTextureCube>();
     ASSERT_TRUE(cube->CreateRenderTarget(32, 6, 1, nullptr, nullptr));
-    auto* destination = Make<ZKSurface>();
+    auto* destination = MakeHeld<ZKSurface>();
     ASSERT_TRUE(destination->Create(16, 16, 6, 0, nullptr));
     EXPECT_TRUE(m_device->CopyTextureLevelToSurface(source->GetNative(), 0, 0, destination, nullptr, nullptr, 2));
     EXPECT_TRUE(m_device->CopyTextureLevelToSurface(cube->GetNative(), 0, 3, destination, nullptr, nullptr, 1));
     EXPECT_FALSE(m_device->CopyTextureLevelToSurface(source->GetNative(), 5, 0, destination, nullptr, nullptr, 1));
-    auto* volume = Make<ZKTextureVolume>();
+    auto* volume = MakeHeld<ZKTextureVolume>();
     ASSERT_TRUE(volume->Create(8, 8, 8, 45, 1, nullptr));
     EXPECT_NE(ZKTest::PanicText([&] {
                   m_device->CopyTextureLevelToSurface(volume->GetNative(), 0, 0, destination, nullptr, nullptr, 1);
@@ -566,36 +517,36 @@ TEST_F(ZKDrawDeviceTest, LossAndResetWithEveryKindOfObjectEndsClean) {
     constexpr ZKTextureCreateOptions kDynamic{{0, 0, 0, D3DUSAGE_DYNAMIC, 0}};
     std::vector<ZKGfxReferenceCountObject*> objects;
 
-    auto* managed2D = Make<ZKTexture2D>();
+    auto* managed2D = MakeHeld<ZKTexture2D>();
     ASSERT_TRUE(managed2D->Create(32, 32, 45, 0, nullptr));
-    auto* dynamic2D = Make<ZKTexture2D>();
+    auto* dynamic2D = MakeHeld<ZKTexture2D>();
     ASSERT_TRUE(dynamic2D->Create(32, 32, 45, 1, &kDynamic));
-    auto* target2D = Make<ZKTexture2D>();
+    auto* target2D = MakeHeld<ZKTexture2D>();
     ASSERT_TRUE(target2D->CreateRenderTarget(32, 32, 6, 1, nullptr, nullptr));
-    auto* line = Make<ZKTextureLine>();
+    auto* line = MakeHeld<ZKTextureLine>();
     ASSERT_TRUE(line->Create(64, 45, 1, &kDynamic));
-    auto* managedVolume = Make<ZKTextureVolume>();
+    auto* managedVolume = MakeHeld<ZKTextureVolume>();
     ASSERT_TRUE(managedVolume->Create(8, 8, 4, 45, 1, nullptr));
-    auto* dynamicVolume = Make<ZKTextureVolume>();
+    auto* dynamicVolume = MakeHeld<ZKTextureVolume>();
     ASSERT_TRUE(dynamicVolume->Create(8, 8, 4, 45, 1, &kDynamic));
-    auto* managedCube = Make<ZKTextureCube>();
+    auto* managedCube = MakeHeld<ZKTextureCube>();
     ASSERT_TRUE(managedCube->Create(16, 45, 1, nullptr));
-    auto* targetCube = Make<ZKTextureCube>();
+    auto* targetCube = MakeHeld<ZKTextureCube>();
     ASSERT_TRUE(targetCube->CreateRenderTarget(16, 6, 1, nullptr, nullptr));
-    auto* colourSurface = Make<ZKSurface>();
+    auto* colourSurface = MakeHeld<ZKSurface>();
     ASSERT_TRUE(colourSurface->Create(32, 32, 6, 0, nullptr));
-    auto* depthSurface = Make<ZKSurface>();
+    auto* depthSurface = MakeHeld<ZKSurface>();
     ASSERT_TRUE(depthSurface->Create(32, 32, 17, 0, nullptr));
-    auto* vertexBuffer = Make<ZKVertexBuffer>();
+    auto* vertexBuffer = MakeHeld<ZKVertexBuffer>();
     ASSERT_TRUE(vertexBuffer->Create(96));
-    auto* indexBuffer = Make<ZKIndexBuffer>();
+    auto* indexBuffer = MakeHeld<ZKIndexBuffer>();
     ASSERT_TRUE(indexBuffer->Create(12, 0));
-    auto* declaration = Make<ZKVertexDeclaration>();
+    auto* declaration = MakeHeld<ZKVertexDeclaration>();
     const ZKVertexElement elements[] = {{0, 0, 2, 0, 0}};
     ASSERT_TRUE(declaration->Create(elements, 1));
-    auto* vertexShader = Make<ZKVertexShader>();
+    auto* vertexShader = MakeHeld<ZKVertexShader>();
     ASSERT_TRUE(vertexShader->CompileFromSource("float4 main() : POSITION { return 0; }", "main", 0, nullptr, 0));
-    auto* pixelShader = Make<ZKPixelShader>();
+    auto* pixelShader = MakeHeld<ZKPixelShader>();
     ASSERT_TRUE(pixelShader->CompileFromSource("float4 main() : COLOR { return 0; }", "main", 4, nullptr, 0));
     objects = {managed2D,  dynamic2D,   target2D,     line,         managedVolume, dynamicVolume, managedCube,
                targetCube, colourSurface, depthSurface, vertexBuffer, indexBuffer, declaration,  vertexShader,
@@ -613,7 +564,7 @@ TEST_F(ZKDrawDeviceTest, LossAndResetWithEveryKindOfObjectEndsClean) {
     ASSERT_TRUE(m_device->SetVertexShader(vertexShader));
     ASSERT_TRUE(m_device->SetPixelShader(pixelShader));
     EXPECT_TRUE(m_device->IsBound(pixelShader));
-    auto* otherShader = Make<ZKPixelShader>();
+    auto* otherShader = MakeHeld<ZKPixelShader>();
     ASSERT_TRUE(otherShader->CompileFromSource("x", "other", 4, nullptr, 0));
     EXPECT_FALSE(m_device->IsBound(otherShader));
     objects.push_back(otherShader);
@@ -650,7 +601,7 @@ TEST_F(ZKDrawDeviceTest, LossAndResetWithEveryKindOfObjectEndsClean) {
         object->Unref();
     }
     DropDevice();
-    EXPECT_EQ(d3dt::LiveObjectCount(), m_liveAtStart);
+    EXPECT_EQ(d3dt::LiveObjectCount(), m_liveBefore);
     EXPECT_EQ(m_allocator.live, 0);
 }
 
@@ -698,6 +649,12 @@ TEST(ZKResolutionTest, LinearGammaRampEndsBelowFullScale) {
     ZKResolution::MakeLinearGammaRamp(red, green, blue);
     EXPECT_EQ(red[0], 0);
     EXPECT_EQ(green[1], 256);
+    EXPECT_EQ(blue[255], 0xFF00);
+    // A new resolution object starts with the linear ramp.
+    ZKResolution fresh;
+    fresh.GetGammaRamp(red, green, blue);
+    EXPECT_EQ(red[1], 256);
+    EXPECT_EQ(green[128], 0x8000);
     EXPECT_EQ(blue[255], 0xFF00);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 
@@ -75,6 +76,52 @@ TEST_F(ZKShaderOnDevice, CreateFromByteCodeTakesTheKindsByteCode) {
     EXPECT_EQ(d3dtest::LiveObjectCount(d3dtest::kKindPixelShader, D3DPOOL_DEFAULT), 1);
     EXPECT_EQ(vertex->GetResourceType(), ZKGR::kResourceVertexShader);
     EXPECT_EQ(pixel->GetResourceType(), ZKGR::kResourcePixelShader);
+}
+
+// Code read from a file need not end: with its size known, creation reads nothing past it.
+TEST_F(ZKShaderOnDevice, CreateFromByteCodeWithASizeRefusesCodeThatDoesNotEndWithinIt) {
+    const DWORD vs = D3DVS_VERSION(2, 0);
+    const DWORD ps = D3DPS_VERSION(2, 0);
+    const DWORD end = 0x0000FFFFu;
+    const DWORD comment2 = (2u << 16) | 0xFFFEu;
+    struct Case {
+        const char* name;
+        bool vertex;
+        std::vector<DWORD> tokens;
+        zk_uint32 trim;  // bytes cut off the end of the size
+        bool made;
+    };
+    const Case cases[] = {
+        {"vertex code", true, {vs, 0x00000001u, end}, 0, true},
+        {"pixel code", false, {ps, end}, 0, true},
+        {"comment then end", true, {vs, comment2, end, 0x12345678u, end}, 0, true},
+        {"end past the size", true, {vs, 0x00000001u, end}, 4, false},
+        {"no end token", false, {ps, 0x00000001u, 0x00000002u}, 0, false},
+        {"end only inside a comment", true, {vs, comment2, 0x1u, end}, 0, false},
+        {"comment longer than the code", true, {vs, (9u << 16) | 0xFFFEu, end}, 0, false},
+        {"size not whole tokens", true, {vs, end, 0}, 3, false},
+        {"pixel version for a vertex shader", true, {ps, end}, 0, false},
+        {"vertex version for a pixel shader", false, {vs, end}, 0, false},
+        {"version token only", false, {ps}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZKGR::ZKGfxRefPtr<ZKGR::ZKShader> shader;
+        if (c.vertex) {
+            shader.Reset(Make<ZKGR::ZKVertexShader>().Get());
+        } else {
+            shader.Reset(Make<ZKGR::ZKPixelShader>().Get());
+        }
+        // The code sits at the end of a larger block of end tokens, so a reader that passed the
+        // size would find one and succeed.
+        std::vector<DWORD> block(c.tokens);
+        const auto size = static_cast<zk_uint32>(c.tokens.size() * sizeof(DWORD) - c.trim);
+        block.resize(block.size() + 4, end);
+        EXPECT_EQ(shader->CreateFromByteCode(block.data(), nullptr, size), c.made);
+        EXPECT_EQ(shader->IsValid(), c.made);
+    }
+    EXPECT_EQ(d3dtest::LiveObjectCount(d3dtest::kKindVertexShader, D3DPOOL_DEFAULT), 0);
+    EXPECT_EQ(d3dtest::LiveObjectCount(d3dtest::kKindPixelShader, D3DPOOL_DEFAULT), 0);
 }
 
 }  // namespace ZKShaderTest

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
+#include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "ClassLibrary/Graphics/TextureVolume.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
@@ -11,7 +12,6 @@
 #include "ClassLibrary/Graphics/ZKTextureBuilder.h"
 #include "ClassLibrary/Graphics/ZKTextureFormat.h"
 #include "Platform/D3D9/D3D9Testing.h"
-#include "Fixtures/CappedAllocator.h"
 
 namespace ZKTextureTest {
 
@@ -22,77 +22,7 @@ constexpr DWORD kDynamic = D3DUSAGE_DYNAMIC;
 constexpr zk_int32 kArgbCode = 45;
 constexpr zk_int32 kArgbSurface = 6;
 
-// Counts live blocks, so a test sees every object and array go back.
-class CountingAllocator : public ZKTest::CappedAllocator {
-public:
-    void* Allocate(zk_size_t size) override {
-        void* block = CappedAllocator::Allocate(size);
-        if (block != nullptr) ++live;
-        return block;
-    }
-    void Free(void* block) override {
-        if (block != nullptr) --live;
-        CappedAllocator::Free(block);
-    }
-    zk_int32 live = 0;
-};
-
-// A draw device on the headless layer with slot 0 on a test allocator; ends with no layer object
-// left alive.
-class TextureDeviceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        layer::Reset();
-        m_liveBefore = layer::LiveObjectCount();
-        GraphicsAllocators::GetInstance()->SetResourceAllocator(&m_allocator);
-        GraphicsAllocators::GetInstance()->SetAllocator1(&m_allocator);
-        m_factory.Reset(NewGfxObject<ZKSDObjectFactory>(&m_allocator, &m_allocator));
-        m_device.Reset(NewGfxObject<ZKDrawDevice>(&m_allocator, m_factory.Get()));
-        ASSERT_TRUE(m_device);
-        ZKDrawDeviceCreationParams params{};
-        params.width = 64;
-        params.height = 64;
-        params.backBufferFormat = kArgbSurface;
-        params.depthFormat = 17;
-        params.backBufferCount = 1;
-        params.swapEffect = 1;
-        params.windowed = 1;
-        params.autoDepthBuffer = 1;
-        params.behaviourFlags = 2;
-        ASSERT_TRUE(m_device->Initialize(params));
-    }
-
-    void TearDown() override {
-        SetCurrentDrawDevice(nullptr);
-        if (m_device) m_device->Finalize();
-        m_device.Reset(nullptr);
-        m_factory.Reset(nullptr);
-        GraphicsAllocators::GetInstance()->SetResourceAllocator(nullptr);
-        GraphicsAllocators::GetInstance()->SetAllocator1(nullptr);
-        EXPECT_EQ(m_allocator.live, 0);
-        EXPECT_EQ(layer::LiveObjectCount(), m_liveBefore);
-    }
-
-    template <class T>
-    ZKGfxRefPtr<T> Make() {
-        return ZKGfxRefPtr<T>(NewGfxObject<T>(&m_allocator, m_device.Get(), &m_allocator));
-    }
-
-    // Loses the device through the layer and lets the draw device reset it.
-    void LoseAndReset() {
-        layer::LoseDevice();
-        layer::AllowReset();
-        ASSERT_EQ(m_device->CheckDevice(), 0);
-        ASSERT_EQ(m_device->GetD3DDevice()->TestCooperativeLevel(), D3D_OK);
-    }
-
-    IDirect3DDevice9* Native() const { return m_device->GetD3DDevice(); }
-
-    CountingAllocator m_allocator;
-    ZKGfxRefPtr<ZKSDObjectFactory> m_factory;
-    ZKGfxRefPtr<ZKDrawDevice> m_device;
-    zk_int32 m_liveBefore = 0;
-};
+class TextureDeviceTest : public GraphicsTestSupport::GraphicsDeviceTest {};
 
 // Bytes of a surface in any pool: written or read through a system-memory copy for the default pool.
 std::vector<zk_uint32> ReadPixels(IDirect3DDevice9* device, IDirect3DSurface9* surface) {
@@ -202,7 +132,7 @@ TEST_F(TextureDeviceTest, FailedCreationsLeaveTheTextureEmpty) {
     EXPECT_FALSE(texture->CreateRenderTarget(8, 8, 9, 1, nullptr, nullptr));  // index 9 has no format
     EXPECT_EQ(texture->GetSurface(0), nullptr);
 
-    ZKTextureArray array(m_device.Get(), &m_allocator);
+    ZKTextureArray array(m_device, &m_allocator);
     EXPECT_FALSE(array.Create(4, 4, 2, kArgbCode, 1, nullptr));
     EXPECT_FALSE(array.IsValid());
 
@@ -325,7 +255,7 @@ public:
 };
 
 TEST_F(TextureDeviceTest, CloneReadsHeightZeroAsOneAndKeepsTheUsage) {
-    HeightlessTexture source(m_device.Get(), &m_allocator);
+    HeightlessTexture source(m_device, &m_allocator);
     ZKTextureCreateOptions options{};
     options.words[3] = kDynamic;
     ASSERT_TRUE(source.Create(4, 4, kArgbCode, 1, &options));
@@ -393,6 +323,16 @@ TEST_F(TextureDeviceTest, BuildAndAttachReadTheNativeDescription) {
     attached->Refresh(9);
     EXPECT_EQ(attached->GetFormat(), 9);
     EXPECT_EQ(attached->GetLevelCount(), 4u);
+
+    IDirect3DCubeTexture9* nativeCube = nullptr;
+    ASSERT_EQ(D3DXCreateCubeTexture(Native(), 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &nativeCube), D3D_OK);
+    FixedBuilder cubeBuilder(nativeCube);
+    EXPECT_FALSE(built->Build(&cubeBuilder, false));  // a cube is not a 2D texture
+    ASSERT_TRUE(cube->Build(&cubeBuilder, false));
+    nativeCube->Release();
+    EXPECT_EQ(cube->GetFormat(), kArgbCode);
+    EXPECT_EQ(cube->GetWidth(), 4u);
+    EXPECT_EQ(cube->GetLevelCount(), 1u);
 }
 
 TEST_F(TextureDeviceTest, StandAloneSurfacesRecreateThemselvesAfterReset) {
@@ -502,8 +442,53 @@ TEST_F(TextureDeviceTest, CopyToTextureRefusesWhatItCannotCopy) {
     EXPECT_FALSE(source->CopyToTexture(nullptr, cube.Get(), nullptr, 6, 0));
 }
 
+// A plain source has a row per pixel row, a block-compressed destination a row per four: the copy
+// must never write more rows than the destination holds.
+TEST_F(TextureDeviceTest, CopyToTextureIntoABlockCompressedLevelStaysInsideIt) {
+    auto sourceTexture = Make<ZKTexture2D>();
+    auto source = Make<ZKSurface>();
+    ASSERT_TRUE(sourceTexture->Create(8, 8, kArgbCode, 1, nullptr));
+    ASSERT_TRUE(source->BindTextureLevel(sourceTexture->GetNativeTexture(), 0, nullptr));
+    auto destination = Make<ZKTexture2D>();
+    ASSERT_TRUE(destination->Create(8, 8, 0 /* DXT1 */, 1, nullptr));
+    EXPECT_TRUE(source->CopyToTexture(nullptr, destination.Get(), nullptr, 0, 0));
+}
+
+// A source whose recorded format was set by Refresh to one with more rows than its native level.
+TEST_F(TextureDeviceTest, CloneReadsNoMoreRowsThanTheSourceLevelHolds) {
+    IDirect3DTexture9* native = nullptr;
+    ASSERT_EQ(D3DXCreateTexture(Native(), 8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &native), D3D_OK);
+    auto source = Make<ZKTexture2D>();
+    ASSERT_TRUE(source->Attach(native));
+    native->Release();
+    source->Refresh(kArgbCode);
+    auto copy = Make<ZKTexture2D>();
+    ASSERT_TRUE(copy->Clone(source.Get()));
+    EXPECT_EQ(copy->GetHeight(), 8u);
+}
+
+TEST_F(TextureDeviceTest, AttachingTheHeldNativeObjectAgainKeepsIt) {
+    auto texture = Make<ZKTexture2D>();
+    ASSERT_TRUE(texture->Create(4, 4, kArgbCode, 1, nullptr));
+    ASSERT_TRUE(texture->Attach(texture->GetNativeTexture()));
+    EXPECT_EQ(texture->GetWidth(), 4u);
+    auto volume = Make<ZKTextureVolume>();
+    ASSERT_TRUE(volume->Create(4, 4, 2, kArgbCode, 1, nullptr));
+    ASSERT_TRUE(volume->Attach(static_cast<IDirect3DVolumeTexture9*>(volume->GetNative())));
+    EXPECT_EQ(volume->GetDepth(), 2u);
+    auto cube = Make<ZKTextureCube>();
+    ASSERT_TRUE(cube->Create(4, kArgbCode, 1, nullptr));
+    ASSERT_TRUE(cube->Attach(cube->GetNativeTexture()));
+    EXPECT_EQ(cube->GetWidth(), 4u);
+    auto surface = Make<ZKSurface>();
+    ASSERT_TRUE(surface->Create(4, 4, kArgbSurface, 0, nullptr));
+    ASSERT_TRUE(surface->Attach(surface->GetNative()));
+    EXPECT_EQ(surface->GetWidth(), 4u);
+    surface->Release();
+}
+
 TEST_F(TextureDeviceTest, DrawSystemVolumeTextureKeepsOneCountedTexture) {
-    SetCurrentDrawDevice(m_device.Get());
+    SetCurrentDrawDevice(m_device);
     TextureVolume volume;
     EXPECT_EQ(volume.GetTexture(), nullptr);
     EXPECT_EQ(volume.GetScale(), 1.0f);
