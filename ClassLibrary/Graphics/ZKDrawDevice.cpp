@@ -347,7 +347,8 @@ void ZKDrawDevice::Finalize() {
 }
 
 void ZKDrawDevice::ReleaseDeviceBindings() {
-    // Objects hold their device; the device must not hold them back, or neither would ever go.
+    // Nothing of ours stays bound on the device we let go of: its bindings would keep our objects'
+    // native storage alive for as long as anyone else still holds the device.
     m_device->SetVertexDeclaration(nullptr);
     IDirect3DSurface9* own = nullptr;
     if (m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &own) >= 0 && own != nullptr) {
