@@ -17,11 +17,18 @@ constexpr const char* kVertexProfiles[kProfileCount] = {"vs_1_1", "", "", "", "v
 constexpr DWORD kEndToken = 0x0000FFFFu;
 constexpr DWORD kCommentOpcode = 0xFFFEu;
 
-// Whether byteSize bytes of code hold a whole program of the kind whose version token has high
-// word kindWord: whole tokens, the version token first, and an end token within the size. Comment
-// blocks ((n << 16) | 0xFFFE, then n tokens) are stepped over, since their words may be anything.
-bool IsWholeByteCode(const void* byteCode, zk_uint32 byteSize, DWORD kindWord) {
-    if (byteSize % sizeof(DWORD) != 0) return false;
+}  // namespace ZKShaderImpl
+
+bool IsWholeShaderByteCode(const void* byteCode, zk_uint32 byteSize, zk_int32 resourceType) {
+    DWORD kindWord = 0;
+    if (resourceType == kResourceVertexShader) {
+        kindWord = 0xFFFEu;
+    } else if (resourceType == kResourcePixelShader) {
+        kindWord = 0xFFFFu;
+    } else {
+        return false;
+    }
+    if (byteCode == nullptr || byteSize % sizeof(DWORD) != 0) return false;
     const zk_size_t count = byteSize / sizeof(DWORD);
     if (count < 2) return false;
     // Tokens are copied out one at a time: the caller's bytes need not be aligned for DWORD.
@@ -34,8 +41,8 @@ bool IsWholeByteCode(const void* byteCode, zk_uint32 byteSize, DWORD kindWord) {
     zk_size_t at = 1;
     while (at < count) {
         const DWORD value = token(at);
-        if (value == kEndToken) return true;
-        if ((value & 0xFFFFu) == kCommentOpcode) {
+        if (value == ZKShaderImpl::kEndToken) return true;
+        if ((value & 0xFFFFu) == ZKShaderImpl::kCommentOpcode) {
             const zk_size_t length = value >> 16;
             if (length > count - at - 1) return false;
             at += length;
@@ -44,8 +51,6 @@ bool IsWholeByteCode(const void* byteCode, zk_uint32 byteSize, DWORD kindWord) {
     }
     return false;
 }
-
-}  // namespace ZKShaderImpl
 
 const char* GetShaderProfile(zk_int32 resourceType, zk_int32 profileIndex) {
     if (profileIndex < 0 || profileIndex >= ZKShaderImpl::kProfileCount) return nullptr;
@@ -78,8 +83,7 @@ bool ZKShader::CompileFromSource(const char* text, const char* entry, zk_int32 p
 
 bool ZKShader::CreateFromByteCode(const void* byteCode, const void* /*unused*/, zk_uint32 byteSize) {
     if (byteCode == nullptr || GetDevice() == nullptr) return false;
-    const DWORD kindWord = GetResourceType() == kResourceVertexShader ? 0xFFFEu : 0xFFFFu;
-    if (byteSize != 0 && !ZKShaderImpl::IsWholeByteCode(byteCode, byteSize, kindWord)) return false;
+    if (byteSize != 0 && !IsWholeShaderByteCode(byteCode, byteSize, GetResourceType())) return false;
     IDirect3DDevice9* device = GetDevice()->GetD3DDevice();
     if (device == nullptr) return false;
     const DWORD* function = static_cast<const DWORD*>(byteCode);

@@ -44,6 +44,12 @@ public:
     zk_int32 GetResourceType() const override { return kResourcePixelShader; }
 };
 
+// Whether byteSize bytes hold a whole program of the shader kind (10 vertex, 11 pixel): whole
+// 4-byte tokens, the kind's version token first, and an end token within the size; comment blocks
+// ((n << 16) | 0xFFFE, then n tokens) are stepped over, since their words may be anything. Reads
+// nothing past byteSize.
+bool IsWholeShaderByteCode(const void* byteCode, zk_uint32 byteSize, zk_int32 resourceType);
+
 // The profile of an index for a shader kind (10 vertex, 11 pixel); null outside 0 to 6.
 const char* GetShaderProfile(zk_int32 resourceType, zk_int32 profileIndex);
 
