@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 #include "Platform/D3D9/D3D9Internal.h"
@@ -628,78 +629,58 @@ HRESULT CheckBuffer(UINT length, DWORD usage, D3DPOOL pool) {
     return D3D_OK;
 }
 
-class HeadlessVertexBuffer final : public IDirect3DVertexBuffer9, public ObjectCore {
+// Vertex and index buffers differ only in their description: an index buffer has a format, a
+// vertex buffer a vertex format code.
+template <class Interface, D3DRESOURCETYPE kType>
+class HeadlessBuffer final : public Interface, public ObjectCore {
 public:
-    HeadlessVertexBuffer(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, DWORD fvf,
-                         BufferStore store)
-        : ObjectCore(D3DRTYPE_VERTEXBUFFER, pool, std::move(registry)),
+    HeadlessBuffer(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, D3DFORMAT format, DWORD fvf,
+                   BufferStore store)
+        : ObjectCore(kType, pool, std::move(registry)),
           m_usage(usage),
+          m_format(format),
           m_fvf(fvf),
           m_store(std::move(store)) {
         Count();
     }
     D3D9RESOURCES_SELF_COUNTED
     HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    D3DRESOURCETYPE GetType() override { return kType; }
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override {
         return m_store.Lock(offset, size, data, flags);
     }
     HRESULT Unlock() override { return m_store.Unlock(); }
-    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override {
+    template <class Desc>
+    HRESULT FillDescription(Desc* desc) const {
         if (desc == nullptr) return D3DERR_INVALIDCALL;
-        *desc = D3DVERTEXBUFFER_DESC{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, m_usage, m_pool, m_store.length, m_fvf};
+        if constexpr (kType == D3DRTYPE_VERTEXBUFFER) {
+            *desc = Desc{D3DFMT_UNKNOWN, kType, m_usage, m_pool, m_store.length, m_fvf};
+        } else {
+            *desc = Desc{m_format, kType, m_usage, m_pool, m_store.length};
+        }
         return D3D_OK;
+    }
+    HRESULT GetDesc(typename std::conditional<kType == D3DRTYPE_VERTEXBUFFER, D3DVERTEXBUFFER_DESC,
+                                              D3DINDEXBUFFER_DESC>::type* desc) override {
+        return FillDescription(desc);
     }
     void Describe(ObjectInfo* info) override {
         ObjectCore::Describe(info);
         info->usage = m_usage;
+        if (kType == D3DRTYPE_INDEXBUFFER) info->format = m_format;
         info->width = m_store.length;
     }
     const BufferStore& Store() const { return m_store; }
 
 private:
-    ~HeadlessVertexBuffer() override = default;
+    ~HeadlessBuffer() override = default;
     DWORD m_usage;
+    D3DFORMAT m_format;
     DWORD m_fvf;
     BufferStore m_store;
 };
-
-class HeadlessIndexBuffer final : public IDirect3DIndexBuffer9, public ObjectCore {
-public:
-    HeadlessIndexBuffer(std::shared_ptr<DeviceRegistry> registry, D3DPOOL pool, DWORD usage, D3DFORMAT format,
-                        BufferStore store)
-        : ObjectCore(D3DRTYPE_INDEXBUFFER, pool, std::move(registry)),
-          m_usage(usage),
-          m_format(format),
-          m_store(std::move(store)) {
-        Count();
-    }
-    D3D9RESOURCES_SELF_COUNTED
-    HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override {
-        return m_store.Lock(offset, size, data, flags);
-    }
-    HRESULT Unlock() override { return m_store.Unlock(); }
-    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override {
-        if (desc == nullptr) return D3DERR_INVALIDCALL;
-        *desc = D3DINDEXBUFFER_DESC{m_format, D3DRTYPE_INDEXBUFFER, m_usage, m_pool, m_store.length};
-        return D3D_OK;
-    }
-    void Describe(ObjectInfo* info) override {
-        ObjectCore::Describe(info);
-        info->usage = m_usage;
-        info->format = m_format;
-        info->width = m_store.length;
-    }
-    const BufferStore& Store() const { return m_store; }
-
-private:
-    ~HeadlessIndexBuffer() override = default;
-    DWORD m_usage;
-    D3DFORMAT m_format;
-    BufferStore m_store;
-};
+using HeadlessVertexBuffer = HeadlessBuffer<IDirect3DVertexBuffer9, D3DRTYPE_VERTEXBUFFER>;
+using HeadlessIndexBuffer = HeadlessBuffer<IDirect3DIndexBuffer9, D3DRTYPE_INDEXBUFFER>;
 
 class HeadlessVertexDeclaration final : public IDirect3DVertexDeclaration9, public ObjectCore {
 public:
@@ -1159,7 +1140,7 @@ HRESULT NewVertexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, DWOR
     store.length = length;
     store.data.reset(static_cast<uint8_t*>(std::calloc(length, 1)));
     if (!store.data) return OutOfMemory(pool);
-    *buffer = new HeadlessVertexBuffer(RegistryOf(device), pool, usage, fvf, std::move(store));
+    *buffer = new HeadlessVertexBuffer(RegistryOf(device), pool, usage, D3DFMT_UNKNOWN, fvf, std::move(store));
     return D3D_OK;
 }
 
@@ -1174,7 +1155,7 @@ HRESULT NewIndexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFO
     store.length = length;
     store.data.reset(static_cast<uint8_t*>(std::calloc(length, 1)));
     if (!store.data) return OutOfMemory(pool);
-    *buffer = new HeadlessIndexBuffer(RegistryOf(device), pool, usage, format, std::move(store));
+    *buffer = new HeadlessIndexBuffer(RegistryOf(device), pool, usage, format, 0, std::move(store));
     return D3D_OK;
 }
 
