@@ -239,8 +239,10 @@ std::string ObjectName(IUnknown* object) {
     return std::string(KindName(info.kind)) + "#" + std::to_string(info.serial);
 }
 
-// Vertices a draw of `count` primitives of the type reads; 0 for an unknown type.
+// Vertices a draw of `count` primitives of the type reads; 0 for an unknown type or no primitive
+// (a strip or fan of none would otherwise still read its first vertices and count as a draw).
 uint64_t VerticesOf(D3DPRIMITIVETYPE type, UINT count) {
+    if (count == 0) return 0;
     const uint64_t n = count;
     switch (type) {
         case D3DPT_POINTLIST: return n;

@@ -718,12 +718,7 @@ public:
         : ObjectCore(ShaderKind, D3DPOOL_DEFAULT, std::move(registry)), m_tokens(std::move(tokens)) {
         Count();
     }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override {
-        const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
-    }
+    D3D9RESOURCES_SELF_COUNTED
     HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
     HRESULT GetFunction(void* data, UINT* size) override {
         if (size == nullptr) return D3DERR_INVALIDCALL;
@@ -771,6 +766,17 @@ bool ReadShaderTokens(const DWORD* function, DWORD kindWord, std::vector<DWORD>*
         }
     }
     return false;
+}
+
+// A shader of one kind (version token high word `kindWord`) from its byte code.
+template <class Shader, class Interface>
+HRESULT NewShader(IDirect3DDevice9* device, const DWORD* function, DWORD kindWord, Interface** shader) {
+    if (shader == nullptr) return D3DERR_INVALIDCALL;
+    *shader = nullptr;
+    std::vector<DWORD> tokens;
+    if (!ReadShaderTokens(function, kindWord, &tokens)) return D3DERR_INVALIDCALL;
+    *shader = new Shader(plat::d3d9::internal::RegistryOf(device), std::move(tokens));
+    return D3D_OK;
 }
 
 HeadlessSurface* AsSurface(IDirect3DSurface9* surface) {
@@ -1231,23 +1237,13 @@ HRESULT NewVertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* 
 }
 
 HRESULT NewVertexShader(IDirect3DDevice9* device, const DWORD* function, IDirect3DVertexShader9** shader) {
-    using namespace D3D9ResourcesDetail;
-    if (shader == nullptr) return D3DERR_INVALIDCALL;
-    *shader = nullptr;
-    std::vector<DWORD> tokens;
-    if (!ReadShaderTokens(function, 0xFFFE, &tokens)) return D3DERR_INVALIDCALL;
-    *shader = new HeadlessVertexShader(RegistryOf(device), std::move(tokens));
-    return D3D_OK;
+    return D3D9ResourcesDetail::NewShader<D3D9ResourcesDetail::HeadlessVertexShader>(device, function, 0xFFFE,
+                                                                                     shader);
 }
 
 HRESULT NewPixelShader(IDirect3DDevice9* device, const DWORD* function, IDirect3DPixelShader9** shader) {
-    using namespace D3D9ResourcesDetail;
-    if (shader == nullptr) return D3DERR_INVALIDCALL;
-    *shader = nullptr;
-    std::vector<DWORD> tokens;
-    if (!ReadShaderTokens(function, 0xFFFF, &tokens)) return D3DERR_INVALIDCALL;
-    *shader = new HeadlessPixelShader(RegistryOf(device), std::move(tokens));
-    return D3D_OK;
+    return D3D9ResourcesDetail::NewShader<D3D9ResourcesDetail::HeadlessPixelShader>(device, function, 0xFFFF,
+                                                                                    shader);
 }
 
 HRESULT CopyUpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,

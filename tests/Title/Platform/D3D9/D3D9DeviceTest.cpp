@@ -329,14 +329,28 @@ TEST_F(D3D9DeviceFixture, DrawsAreCheckedAgainstSceneDeclarationAndDataThenRecor
     } expectations[] = {{"strip of 2 in 4 vertices", m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2)},
                         {"strip of 3 past the data", m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 3)},
                         {"list from vertex 2 past the data", m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 2, 1)},
-                        {"no primitives", m_device->DrawPrimitive(D3DPT_POINTLIST, 0, 0)},
+                        {"no points", m_device->DrawPrimitive(D3DPT_POINTLIST, 0, 0)},
+                        {"no strip triangles", m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 0)},
+                        {"no fan triangles", m_device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 0)},
+                        {"no strip lines", m_device->DrawPrimitive(D3DPT_LINESTRIP, 0, 0)},
                         {"unknown type", m_device->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(7), 0, 1)},
                         {"indexed quad", m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2)},
                         {"indices past the buffer", m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 3, 2)},
                         {"an index outside the range", m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 2)},
                         {"base vertex past the data", m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 4, 0, 2)}};
-    const HRESULT wanted[] = {D3D_OK, D3DERR_INVALIDCALL, D3DERR_INVALIDCALL, D3DERR_INVALIDCALL, D3DERR_INVALIDCALL,
-                              D3D_OK, D3DERR_INVALIDCALL, D3DERR_INVALIDCALL, D3DERR_INVALIDCALL};
+    const HRESULT wanted[] = {D3D_OK,
+                              D3DERR_INVALIDCALL,
+                              D3DERR_INVALIDCALL,
+                              D3DERR_INVALIDCALL,
+                              D3DERR_INVALIDCALL,
+                              D3DERR_INVALIDCALL,
+                              D3DERR_INVALIDCALL,
+                              D3DERR_INVALIDCALL,
+                              D3D_OK,
+                              D3DERR_INVALIDCALL,
+                              D3DERR_INVALIDCALL,
+                              D3DERR_INVALIDCALL};
+    static_assert(std::size(wanted) == std::size(expectations));
     for (size_t i = 0; i < std::size(expectations); ++i) {
         EXPECT_EQ(expectations[i].result, wanted[i]) << expectations[i].what;
     }
