@@ -163,8 +163,10 @@ bool ZKSurface::Create(zk_uint32 width, zk_uint32 height, zk_int32 surfaceFormat
     m_options = saved;
     m_hasOptions = hasOptions;
     m_origin = kSurfaceStandAlone;
-    GetDevice()->RegisterDeviceLostHandler(this);
-    return true;
+    // A default-pool surface that misses loss notices would keep the device from resetting.
+    if (GetDevice()->RegisterDeviceLostHandler(this) >= 0) return true;
+    Release();
+    return false;
 }
 
 IDirect3DSurface9* ZKSurface::CreateNative(zk_uint32 width, zk_uint32 height, zk_int32 surfaceFormat,
