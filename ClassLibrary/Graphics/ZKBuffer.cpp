@@ -1,6 +1,5 @@
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 
-#include <cstring>
 #include <limits>
 
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
@@ -90,11 +89,7 @@ bool ZKVertexBuffer::Create(zk_uint32 byteSize) {
 
 bool ZKVertexBuffer::CreateWithData(const void* data, zk_uint32 byteSize) {
     if (data == nullptr && byteSize != 0) return false;
-    if (!Create(byteSize)) return false;
-    void* bits = nullptr;
-    if (FAILED(m_buffer->Lock(0, byteSize, &bits, 0)) || bits == nullptr) return false;
-    if (byteSize != 0) std::memcpy(bits, data, byteSize);
-    return SUCCEEDED(m_buffer->Unlock());
+    return Create(byteSize) && ZKBufferImpl::FillWhole(m_buffer, data, byteSize);
 }
 
 zk_uint32 ZKVertexBuffer::GetByteSize() const {
@@ -127,11 +122,7 @@ bool ZKIndexBuffer::Create(zk_uint32 byteSize, zk_int32 indexFormat) {
 
 bool ZKIndexBuffer::CreateWithData(const void* data, zk_uint32 byteSize, zk_int32 indexFormat) {
     if (data == nullptr && byteSize != 0) return false;
-    if (!Create(byteSize, indexFormat)) return false;
-    void* bits = nullptr;
-    if (FAILED(m_buffer->Lock(0, byteSize, &bits, 0)) || bits == nullptr) return false;
-    if (byteSize != 0) std::memcpy(bits, data, byteSize);
-    return SUCCEEDED(m_buffer->Unlock());
+    return Create(byteSize, indexFormat) && ZKBufferImpl::FillWhole(m_buffer, data, byteSize);
 }
 
 zk_uint32 ZKIndexBuffer::GetByteSize() const {

@@ -11,9 +11,14 @@ namespace ZKGR {
 
 namespace ZKSurfaceHelpers {
 
-void ReleaseInterface(IUnknown*& object) {
-    if (object != nullptr) object->Release();
-    object = nullptr;
+// A system-memory surface of the description's size and format, or null.
+IDirect3DSurface9* NewStaging(IDirect3DDevice9* device, const D3DSURFACE_DESC& desc) {
+    IDirect3DSurface9* staging = nullptr;
+    if (device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &staging,
+                                            nullptr) != D3D_OK) {
+        return nullptr;
+    }
+    return staging;
 }
 
 // Rows of a rectangle of the height: block rows for block-compressed formats.
@@ -163,8 +168,10 @@ bool ZKSurface::Create(zk_uint32 width, zk_uint32 height, zk_int32 surfaceFormat
     m_options = saved;
     m_hasOptions = hasOptions;
     m_origin = kSurfaceStandAlone;
-    GetDevice()->RegisterDeviceLostHandler(this);
-    return true;
+    // A default-pool surface that misses loss notices would keep the device from resetting.
+    if (GetDevice()->RegisterDeviceLostHandler(this) >= 0) return true;
+    Release();
+    return false;
 }
 
 IDirect3DSurface9* ZKSurface::CreateNative(zk_uint32 width, zk_uint32 height, zk_int32 surfaceFormat,
@@ -232,30 +239,22 @@ bool ZKSurface::CopyToTexture(const RECT* sourceRect, ZKTextureBase* destination
          y + height <= static_cast<zk_int64>(targetDesc.Height);
     const RECT to = ok ? RECT{x, y, static_cast<LONG>(x + width), static_cast<LONG>(y + height)} : RECT{};
 
-    IUnknown* temporary = nullptr;
+    // A default-pool side is reached through a system-memory copy of itself.
+    IDirect3DSurface9* staging = nullptr;
     if (ok) {
         const bool sourceDefault = sourceDesc.Pool == D3DPOOL_DEFAULT;
         const bool targetDefault = targetDesc.Pool == D3DPOOL_DEFAULT;
+        D3DSURFACE_DESC stagingDesc{};
         if (sourceDefault && targetDefault) {
             ok = native->StretchRect(m_surface, &from, target, &to, D3DTEXF_LINEAR) == D3D_OK;
         } else if (sourceDefault) {
-            IDirect3DSurface9* staging = nullptr;
-            ok = native->CreateOffscreenPlainSurface(sourceDesc.Width, sourceDesc.Height, sourceDesc.Format,
-                                                     D3DPOOL_SYSTEMMEM, &staging, nullptr) == D3D_OK &&
-                 staging != nullptr;
-            temporary = staging;
-            D3DSURFACE_DESC stagingDesc{};
-            ok = ok && native->GetRenderTargetData(m_surface, staging) == D3D_OK &&
+            staging = ZKSurfaceHelpers::NewStaging(native, sourceDesc);
+            ok = staging != nullptr && native->GetRenderTargetData(m_surface, staging) == D3D_OK &&
                  staging->GetDesc(&stagingDesc) == D3D_OK &&
                  ZKSurfaceHelpers::LockAndCopy(staging, stagingDesc, from, target, targetDesc, to);
         } else if (targetDefault) {
-            IDirect3DSurface9* staging = nullptr;
-            ok = native->CreateOffscreenPlainSurface(targetDesc.Width, targetDesc.Height, targetDesc.Format,
-                                                     D3DPOOL_SYSTEMMEM, &staging, nullptr) == D3D_OK &&
-                 staging != nullptr;
-            temporary = staging;
-            D3DSURFACE_DESC stagingDesc{};
-            ok = ok && native->GetRenderTargetData(target, staging) == D3D_OK &&
+            staging = ZKSurfaceHelpers::NewStaging(native, targetDesc);
+            ok = staging != nullptr && native->GetRenderTargetData(target, staging) == D3D_OK &&
                  staging->GetDesc(&stagingDesc) == D3D_OK &&
                  ZKSurfaceHelpers::LockAndCopy(m_surface, sourceDesc, from, staging, stagingDesc, to) &&
                  native->UpdateSurface(staging, nullptr, target, nullptr) == D3D_OK;
@@ -263,7 +262,7 @@ bool ZKSurface::CopyToTexture(const RECT* sourceRect, ZKTextureBase* destination
             ok = ZKSurfaceHelpers::LockAndCopy(m_surface, sourceDesc, from, target, targetDesc, to);
         }
     }
-    ZKSurfaceHelpers::ReleaseInterface(temporary);
+    if (staging != nullptr) staging->Release();
     target->Release();
     return ok;
 }

@@ -92,6 +92,16 @@ zk_uint32 DescriptionRows(const D3DSURFACE_DESC& desc) {
     return GetLevelRowCount(D3DToTextureFormat(desc.Format), desc.Height, 0);
 }
 
+// Registers texture for device-lost notices; when the device cannot record the handler, the texture
+// is released (false): default-pool storage that is never given back would keep the device from
+// resetting.
+template <class Texture>
+bool RegisterOrRelease(Texture& texture) {
+    if (texture.GetDevice()->RegisterDeviceLostHandler(&texture) >= 0) return true;
+    texture.Release();
+    return false;
+}
+
 DWORD RenderTargetUsage(DWORD usage, zk_int32 surfaceFormat) {
     return usage | (IsDepthStencilSurfaceFormat(surfaceFormat) ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET);
 }
@@ -178,8 +188,7 @@ struct SurfaceTextureSteps {
         texture.m_usage = usage;
         texture.m_format = format;
         Hold(texture, native, false);
-        if (dynamic) texture.GetDevice()->RegisterDeviceLostHandler(&texture);
-        return true;
+        return !dynamic || RegisterOrRelease(texture);
     }
 
     template <class Texture>
@@ -214,8 +223,7 @@ struct SurfaceTextureSteps {
             texture.Release();
             return false;
         }
-        texture.GetDevice()->RegisterDeviceLostHandler(&texture);
-        return true;
+        return RegisterOrRelease(texture);
     }
 
     // The copy always lives on the texture's own allocator.
@@ -442,8 +450,7 @@ bool ZKTextureVolume::Create(zk_uint32 width, zk_uint32 height, zk_uint32 depth,
         m_height = desc.Height;
         m_depth = desc.Depth;
     }
-    if (dynamic) GetDevice()->RegisterDeviceLostHandler(this);
-    return true;
+    return !dynamic || ZKTextureHelpers::RegisterOrRelease(*this);
 }
 
 bool ZKTextureVolume::Attach(IDirect3DVolumeTexture9* texture) {

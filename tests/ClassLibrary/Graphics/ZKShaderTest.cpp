@@ -112,8 +112,8 @@ TEST_F(ZKShaderOnDevice, CreateFromByteCodeWithASizeRefusesCodeThatDoesNotEndWit
         } else {
             shader.Reset(Make<ZKGR::ZKPixelShader>().Get());
         }
-        // The code sits at the end of a larger block of end tokens, so a reader that passed the
-        // size would find one and succeed.
+        // The code is followed by more end tokens, so a reader that passed the size would find one
+        // and succeed.
         std::vector<DWORD> block(c.tokens);
         const auto size = static_cast<zk_uint32>(c.tokens.size() * sizeof(DWORD) - c.trim);
         block.resize(block.size() + 4, end);

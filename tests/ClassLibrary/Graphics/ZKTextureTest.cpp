@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "ClassLibrary/Graphics/TextureVolume.h"
@@ -120,6 +121,41 @@ TEST_F(TextureDeviceTest, UsageChoosesThePoolAndOnlyDynamicTexturesRegister) {
     EXPECT_EQ(dynamic->GetFormat(), kTextureFormatNone);
     EXPECT_EQ(dynamic->GetLevelCount(), 0u);
     EXPECT_EQ(volume->GetDepth(), 0u);
+    EXPECT_EQ(m_device->GetDeviceLostHandlerCount(), handlersBefore);
+    EXPECT_EQ(layer::LiveDefaultPoolResources(), 0);
+}
+
+// A heap with nothing to give: the device cannot record a device-lost handler from it.
+class EmptyHeap : public ZKKR::TemporaryAllocator {
+public:
+    void* Allocate(zk_size_t) override { return nullptr; }
+    zk_uint32 GetMaxFreeBlockSize() override { return 0; }
+};
+
+// A default-pool object that would miss loss notices keeps the device from ever resetting, so
+// when its handler cannot be recorded the creation fails and gives the storage back.
+TEST_F(TextureDeviceTest, DefaultPoolCreationsFailWhenTheyCannotRegister) {
+    EmptyHeap empty;
+    GraphicsAllocators::GetInstance()->SetResourceAllocator(&empty);
+    const zk_int32 handlersBefore = m_device->GetDeviceLostHandlerCount();
+    ZKTextureCreateOptions options{};
+    options.words[3] = kDynamic;
+    auto dynamic = Make<ZKTexture2D>();
+    auto volume = Make<ZKTextureVolume>();
+    auto cube = Make<ZKTextureCube>();
+    auto surface = Make<ZKSurface>();
+    auto managed = Make<ZKTexture2D>();
+    EXPECT_FALSE(dynamic->Create(8, 8, kArgbCode, 1, &options));
+    EXPECT_FALSE(volume->Create(4, 4, 2, kArgbCode, 1, &options));
+    EXPECT_FALSE(cube->CreateRenderTarget(4, kArgbSurface, 1, nullptr, nullptr));
+    EXPECT_FALSE(surface->Create(4, 4, kArgbSurface, 0, nullptr));
+    EXPECT_TRUE(managed->Create(8, 8, kArgbCode, 1, nullptr));  // nothing to register
+    GraphicsAllocators::GetInstance()->SetResourceAllocator(Allocator());
+    EXPECT_FALSE(dynamic->IsValid());
+    EXPECT_FALSE(volume->IsValid());
+    EXPECT_FALSE(cube->IsValid());
+    EXPECT_EQ(cube->GetSurface(0, 0), nullptr);
+    EXPECT_FALSE(surface->IsValid());
     EXPECT_EQ(m_device->GetDeviceLostHandlerCount(), handlersBefore);
     EXPECT_EQ(layer::LiveDefaultPoolResources(), 0);
 }
