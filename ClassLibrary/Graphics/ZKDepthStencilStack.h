@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 
 namespace ZKGR {
 
@@ -32,15 +33,13 @@ public:
 
     zk_int32 GetCount() const { return m_count; }
     // The surface in entry [count] (no reference added).
-    ZKSurface* GetTop() const { return m_entries[m_count]; }
+    ZKSurface* GetTop() const { return m_entries[m_count].Get(); }
     // The context's current depth-stencil surface.
     ZKSurface* GetCurrent() const { return m_current; }
 
 private:
-    void Assign(zk_int32 index, ZKSurface* surface);
-
     ZKDrawDevice* m_device = nullptr;
-    ZKSurface* m_entries[kEntries] = {};
+    ZKGfxRefPtr<ZKSurface> m_entries[kEntries];
     zk_int32 m_count = 0;
     ZKSurface* m_current = nullptr;
 };

@@ -71,7 +71,10 @@ bool AppSubsystems::CreateDrawDevice(const AppDrawDeviceSettings& settings) {
     allocators->SetAllocator3(allocator);
     m_graphicsAllocator = allocator;
     m_objectFactory = ZKGR::NewGfxObject<ZKGR::ZKSDObjectFactory>(allocator, allocator);
-    if (m_objectFactory == nullptr) return false;
+    if (m_objectFactory == nullptr) {
+        ReleaseDrawDevice();
+        return false;
+    }
     m_objectFactory->AddRef();
     m_drawDevice = ZKGR::NewGfxObject<ZKGR::ZKDrawDevice>(allocator, m_objectFactory);
     if (m_drawDevice == nullptr) {

@@ -157,6 +157,21 @@ TEST_F(ZKDrawDeviceTest, PresentedSizeMakesAnOffscreenBackBufferOfTheRecordSize)
     EXPECT_TRUE(m_device->Present(0, nullptr, nullptr));
     EXPECT_EQ(m_device->GetPresentCount(), presents + 1);
     EXPECT_EQ(d3dt::GetCounters().presents, 1);
+
+    // After a loss and a reset the game's own surfaces hold storage again and are bound.
+    LoseAndReset();
+    IDirect3DSurface9* bound = nullptr;
+    ASSERT_EQ(Native()->GetRenderTarget(0, &bound), D3D_OK);
+    EXPECT_NE(m_device->GetBackBufferSurface()->GetNative(), nullptr);
+    EXPECT_EQ(bound, m_device->GetBackBufferSurface()->GetNative());
+    bound->Release();
+    bound = nullptr;
+    ASSERT_EQ(Native()->GetDepthStencilSurface(&bound), D3D_OK);
+    EXPECT_NE(m_device->GetDepthSurface()->GetNative(), nullptr);
+    EXPECT_EQ(bound, m_device->GetDepthSurface()->GetNative());
+    bound->Release();
+    EXPECT_TRUE(m_device->Present(0, nullptr, nullptr));
+    EXPECT_EQ(d3dt::GetCounters().presents, 2);
 }
 
 TEST_F(ZKDrawDeviceTest, PresentedSizeKeepsTheGamesAspectBetweenBlackBars) {

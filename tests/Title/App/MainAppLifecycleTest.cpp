@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
@@ -335,6 +336,33 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     EXPECT_EQ(ZKGR::GetCurrentDrawDevice(), nullptr);
     EXPECT_EQ(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
     EXPECT_EQ(plat::d3d9::testing::LiveObjectCount(), 0);
+}
+
+}  // namespace MainAppLifecycleTest
+
+namespace MainAppLifecycleTest {
+
+// An allocator with no memory to give, as a heap that has run out.
+class EmptyAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    EmptyAllocator() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
+    void* Allocate(zk_size_t) override { return nullptr; }
+    void* AllocateAligned(zk_size_t, zk_size_t) override { return nullptr; }
+};
+
+TEST(AppDrawSystemTest, AStartWithoutMemoryLeavesNoGraphicsAllocatorBehind) {
+    EmptyAllocator allocator;
+    AppSubsystems subsystems;
+    AppDrawDeviceSettings settings{};
+    settings.allocator = &allocator;
+    EXPECT_FALSE(subsystems.InitializeDrawSystem(settings));
+    EXPECT_EQ(subsystems.GetDrawDevice(), nullptr);
+    ZKGR::GraphicsAllocators* allocators = ZKGR::GraphicsAllocators::GetInstance();
+    EXPECT_EQ(allocators->GetResourceAllocator(), nullptr);
+    EXPECT_EQ(allocators->GetAllocator3(), nullptr);
+    // Whatever a failed start left must not outlive this allocator.
+    allocators->SetResourceAllocator(nullptr);
+    allocators->SetAllocator3(nullptr);
 }
 
 }  // namespace MainAppLifecycleTest
