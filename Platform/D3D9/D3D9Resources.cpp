@@ -629,6 +629,14 @@ HRESULT CheckBuffer(UINT length, DWORD usage, D3DPOOL pool) {
     return D3D_OK;
 }
 
+// Checks a buffer's creation arguments and gives store its zeroed bytes.
+HRESULT MakeBufferStore(UINT length, DWORD usage, D3DPOOL pool, BufferStore& store) {
+    if (const HRESULT checked = CheckBuffer(length, usage, pool); FAILED(checked)) return checked;
+    store.length = length;
+    store.data.reset(static_cast<uint8_t*>(std::calloc(length, 1)));
+    return store.data ? D3D_OK : OutOfMemory(pool);
+}
+
 // Vertex and index buffers differ only in their description: an index buffer has a format, a
 // vertex buffer a vertex format code.
 template <class Interface, D3DRESOURCETYPE kType>
@@ -1141,11 +1149,8 @@ HRESULT NewVertexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, DWOR
     using namespace D3D9ResourcesDetail;
     if (buffer == nullptr) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    if (const HRESULT checked = CheckBuffer(length, usage, pool); FAILED(checked)) return checked;
     BufferStore store;
-    store.length = length;
-    store.data.reset(static_cast<uint8_t*>(std::calloc(length, 1)));
-    if (!store.data) return OutOfMemory(pool);
+    if (const HRESULT made = MakeBufferStore(length, usage, pool, store); FAILED(made)) return made;
     *buffer = new HeadlessVertexBuffer(RegistryOf(device), pool, usage, D3DFMT_UNKNOWN, fvf, std::move(store));
     return D3D_OK;
 }
@@ -1156,11 +1161,8 @@ HRESULT NewIndexBuffer(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFO
     if (buffer == nullptr) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
-    if (const HRESULT checked = CheckBuffer(length, usage, pool); FAILED(checked)) return checked;
     BufferStore store;
-    store.length = length;
-    store.data.reset(static_cast<uint8_t*>(std::calloc(length, 1)));
-    if (!store.data) return OutOfMemory(pool);
+    if (const HRESULT made = MakeBufferStore(length, usage, pool, store); FAILED(made)) return made;
     *buffer = new HeadlessIndexBuffer(RegistryOf(device), pool, usage, format, 0, std::move(store));
     return D3D_OK;
 }
