@@ -83,16 +83,6 @@ bool AppSubsystems::CreateDrawDevice(const AppDrawDeviceSettings& settings) {
     }
     m_drawDevice->AddRef();
 
-    // Software vertex processing only where the adapter's vertex shaders are older than 1.1.
-    zk_uint32 behaviour = 2;
-    if (IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION)) {
-        D3DCAPS9 caps{};
-        if (SUCCEEDED(d3d->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &caps)) &&
-            caps.VertexShaderVersion < D3DVS_VERSION(1, 1)) {
-            behaviour = 4;
-        }
-        d3d->Release();
-    }
     ZKGR::ZKDrawDeviceCreationParams params{};
     params.width = settings.width;
     params.height = settings.height;
@@ -109,7 +99,9 @@ bool AppSubsystems::CreateDrawDevice(const AppDrawDeviceSettings& settings) {
     params.fullScreenRefreshRate = 0;
     params.softwareFramePacing = 1;
     params.autoDepthBuffer = 0;
-    params.behaviourFlags = behaviour;
+    // Hardware vertex processing: the device itself falls back to software vertex processing on an
+    // adapter whose vertex shaders are older than 1.1, which is what asking for 4 there would give.
+    params.behaviourFlags = 2;
     if (!m_drawDevice->Initialize(params)) {
         ReleaseDrawDevice();
         return false;
@@ -120,7 +112,7 @@ bool AppSubsystems::CreateDrawDevice(const AppDrawDeviceSettings& settings) {
 
 void AppSubsystems::ReleaseDrawDevice() {
     if (m_drawDevice != nullptr) {
-        if (ZKGR::GetCurrentDrawDevice() == m_drawDevice) ZKGR::SetCurrentDrawDevice(nullptr);
+        // Finalize also stops it being the current device.
         m_drawDevice->Finalize();
         m_drawDevice->Unref();
         m_drawDevice = nullptr;
