@@ -44,7 +44,7 @@ void* MtTaskList::AllocItem(zk_uint32 size, zk_uint32 alignment) {
 bool MtTaskList::Append(MtTaskItem* item, zk_uint32 userValue) { return AppendTimed(item, nullptr, userValue); }
 
 bool MtTaskList::AppendTimed(MtTaskItem* item, MtTaskTimingRing* timing, zk_uint32 userValue) {
-    if (m_buffer == nullptr) return false;
+    if (m_buffer == nullptr || item == nullptr) return false;
     void* block = m_heap.AllocateAligned(sizeof(MtTaskNode), alignof(MtTaskNode));
     if (block == nullptr) return false;
     MtTaskNode* node = new (block) MtTaskNode{item, timing, userValue, nullptr};

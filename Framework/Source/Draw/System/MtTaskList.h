@@ -112,7 +112,8 @@ public:
         return block != nullptr ? new (block) T(std::forward<Args>(args)...) : nullptr;
     }
 
-    // Links the item at the end of the queue; false, with nothing changed, when no node fits.
+    // Links the item at the end of the queue; false, with nothing changed, for a null item or when
+    // no node fits.
     bool Append(MtTaskItem* item, zk_uint32 userValue);
     bool AppendTimed(MtTaskItem* item, MtTaskTimingRing* timing, zk_uint32 userValue);
     // Unlinks the first node (null when empty). Not locked: the pool's queues serialise it.
