@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Platform/Steam/SteamTesting.h"
 
@@ -18,7 +20,20 @@ struct ClientState {
     plat::steam::testing::Mode mode = plat::steam::testing::Mode::Offline;
     plat::steam::testing::State counters;
     SteamAPIWarningMessageHook_t hook = nullptr;
+    std::vector<CCallbackBase*> registered;
+    struct Pending {
+        int32_t id;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Pending> pending;
 };
+
+bool IsRegisteredFor(ClientState& state, CCallbackBase* callback, int32_t id) {
+    for (CCallbackBase* entry : state.registered) {
+        if (entry == callback) return callback->GetICallback() == id;
+    }
+    return false;
+}
 
 ClientState& Client() {
     static ClientState* state = new ClientState();
@@ -78,6 +93,46 @@ void SteamAPI_RunCallbacks() {
     SteamApiDetail::ClientState& state = SteamApiDetail::Client();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     ++state.counters.runCallbacksCalls;
+    std::vector<SteamApiDetail::ClientState::Pending> pending;
+    pending.swap(state.pending);
+    // The lock stays held while handlers run, so an object unregistering on another thread waits
+    // for its call to end. Handlers may register, unregister or post: each object is looked up
+    // again right before its call, so one removed by an earlier handler is not called. Callbacks
+    // posted by a handler wait for the next run.
+    for (SteamApiDetail::ClientState::Pending& event : pending) {
+        std::vector<CCallbackBase*> targets;
+        for (CCallbackBase* entry : state.registered) {
+            if (entry->GetICallback() == event.id) targets.push_back(entry);
+        }
+        for (CCallbackBase* target : targets) {
+            if (!SteamApiDetail::IsRegisteredFor(state, target, event.id)) continue;
+            target->Run(event.bytes.empty() ? nullptr : event.bytes.data());
+        }
+    }
+}
+
+void SteamAPI_RegisterCallback(CCallbackBase* callback, int32_t callbackId) {
+    if (callback == nullptr) return;
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    bool present = false;
+    for (CCallbackBase* entry : state.registered) present = present || entry == callback;
+    if (!present) state.registered.push_back(callback);
+    callback->m_iCallback = callbackId;
+    callback->m_nCallbackFlags |= CCallbackBase::k_ECallbackFlagsRegistered;
+}
+
+void SteamAPI_UnregisterCallback(CCallbackBase* callback) {
+    if (callback == nullptr) return;
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    for (auto it = state.registered.begin(); it != state.registered.end(); ++it) {
+        if (*it == callback) {
+            state.registered.erase(it);
+            break;
+        }
+    }
+    callback->m_nCallbackFlags &= static_cast<uint8_t>(~CCallbackBase::k_ECallbackFlagsRegistered);
 }
 
 ISteamClient* SteamClient() {
@@ -100,6 +155,9 @@ void Reset() {
     state.modeSet = false;
     state.counters = State();
     state.hook = nullptr;
+    // Registrations are dropped without touching the objects (a test may have leaked one).
+    state.registered.clear();
+    state.pending.clear();
 }
 
 void SetMode(Mode mode) {
@@ -125,6 +183,30 @@ bool RaiseWarning(int32_t severity, const std::string& text) {
     if (hook == nullptr) return false;
     hook(severity, text.c_str());
     return true;
+}
+
+void PostCallback(int32_t callbackId, const void* data, uint32_t size) {
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    SteamApiDetail::ClientState::Pending event{callbackId, {}};
+    if (data != nullptr && size != 0) {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        event.bytes.assign(bytes, bytes + size);
+    }
+    state.pending.push_back(std::move(event));
+}
+
+void PostShutdown() {
+    SteamShutdown_t shutdown{};
+    PostCallback(SteamShutdown_t::k_iCallback, &shutdown, sizeof(shutdown));
+}
+
+int32_t RegisteredCount(int32_t callbackId) {
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    int32_t count = 0;
+    for (CCallbackBase* entry : state.registered) count += entry->GetICallback() == callbackId ? 1 : 0;
+    return count;
 }
 
 }  // namespace plat::steam::testing

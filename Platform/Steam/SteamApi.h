@@ -3,8 +3,9 @@
 // ending with 0). Select "not running" with PLAT_STEAM=not-running or the test control.
 //
 // The accessors answer null before SteamAPI_Init succeeded and after SteamAPI_Shutdown.
-// Callbacks would arrive inside SteamAPI_RunCallbacks on its caller's thread; the offline user
-// raises none yet.
+// Callbacks arrive inside SteamAPI_RunCallbacks on its caller's thread, to every object
+// registered for the callback's id at the moment of delivery; the offline user raises them only
+// through the test control.
 #pragma once
 
 #include <cstdint>
@@ -41,3 +42,66 @@ void SteamAPI_Shutdown();
 void SteamAPI_RunCallbacks();
 ISteamClient* SteamClient();
 ISteamUtils* SteamUtils();
+
+// The platform asks the game to end (sent before the platform goes away).
+struct SteamShutdown_t {
+    enum { k_iCallback = 704 };
+};
+
+// An object that receives one kind of callback. Registration is by the callback id; an object is
+// registered for at most one id at a time.
+class CCallbackBase {
+public:
+    CCallbackBase() = default;
+    CCallbackBase(const CCallbackBase&) = delete;
+    CCallbackBase& operator=(const CCallbackBase&) = delete;
+
+    // Called with the callback's data (of the registered id's type).
+    virtual void Run(void* param) = 0;
+    virtual int32_t GetCallbackSizeBytes() = 0;
+
+    int32_t GetICallback() const { return m_iCallback; }
+    bool IsRegistered() const { return (m_nCallbackFlags & k_ECallbackFlagsRegistered) != 0; }
+
+protected:
+    ~CCallbackBase() = default;
+
+    enum { k_ECallbackFlagsRegistered = 0x01 };
+    uint8_t m_nCallbackFlags = 0;
+    int32_t m_iCallback = 0;
+
+    friend void SteamAPI_RegisterCallback(CCallbackBase* callback, int32_t callbackId);
+    friend void SteamAPI_UnregisterCallback(CCallbackBase* callback);
+};
+
+// Registers (or moves) the object for the id. Null does nothing.
+void SteamAPI_RegisterCallback(CCallbackBase* callback, int32_t callbackId);
+// Removes the object; nothing is delivered to it afterwards, even within a delivery in progress.
+void SteamAPI_UnregisterCallback(CCallbackBase* callback);
+
+// Calls owner->handler(param) for every callback of Param's id; registered from construction
+// (with an owner) to destruction or Unregister.
+template <class Owner, class Param>
+class CCallback final : public CCallbackBase {
+public:
+    typedef void (Owner::*func_t)(Param* param);
+
+    CCallback() = default;
+    CCallback(Owner* owner, func_t handler) { Register(owner, handler); }
+    ~CCallback() { Unregister(); }
+
+    void Register(Owner* owner, func_t handler) {
+        if (owner == nullptr || handler == nullptr) return;
+        m_owner = owner;
+        m_handler = handler;
+        SteamAPI_RegisterCallback(this, Param::k_iCallback);
+    }
+    void Unregister() { SteamAPI_UnregisterCallback(this); }
+
+    void Run(void* param) override { (m_owner->*m_handler)(static_cast<Param*>(param)); }
+    int32_t GetCallbackSizeBytes() override { return static_cast<int32_t>(sizeof(Param)); }
+
+private:
+    Owner* m_owner = nullptr;
+    func_t m_handler = nullptr;
+};

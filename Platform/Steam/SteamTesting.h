@@ -27,4 +27,12 @@ State GetState();
 // Sends a text to the installed warning hook, as the client would; false without a hook.
 bool RaiseWarning(int32_t severity, const std::string& text);
 
+// Queues a callback of the id with a copy of the bytes; the next SteamAPI_RunCallbacks delivers
+// it. Reset drops queued callbacks and registrations.
+void PostCallback(int32_t callbackId, const void* data, uint32_t size);
+// Queues a SteamShutdown_t.
+void PostShutdown();
+// The number of objects registered for the id.
+int32_t RegisteredCount(int32_t callbackId);
+
 }  // namespace plat::steam::testing

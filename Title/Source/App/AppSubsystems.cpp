@@ -294,8 +294,6 @@ void AppSubsystems::FinalizeFrameworkDrawSystem() { Note("FrameworkDrawSystem.Fi
 void AppSubsystems::MarkDrawSceneReset() { Note("DrawScene.MarkReset"); }
 bool AppSubsystems::InitializeFrontEndRender() { Note("FrontEndRender.Initialize"); return true; }
 void AppSubsystems::FinalizeFrontEndRender() { Note("FrontEndRender.Finalize"); }
-bool AppSubsystems::ConfigureTaskWorkers(const AppTaskWorkerSettings&) { Note("TaskWorkers.Configure"); return true; }
-void AppSubsystems::FinalizeTaskWorkers() { Note("TaskWorkers.Finalize"); }
 bool AppSubsystems::InitializeModelShaders(ZKKR::ZKAllocator*) { Note("ModelShaders.Initialize"); return true; }
 void AppSubsystems::UpdateModelShaders(zk_float32) {}
 void AppSubsystems::FinalizeModelShaders() { Note("ModelShaders.Finalize"); }

@@ -56,15 +56,6 @@ struct AppDisplayMode {
     zk_int32 height;
 };
 
-// Settings of the task worker pool the framework layer configures.
-struct AppTaskWorkerSettings {
-    zk_int32 workerCount;
-    zk_uint32 stackSize;
-    zk_int32 priorities[8];
-    bool callerTakesPart;
-    zk_uint32 perWorkerValue;
-};
-
 class AppSubsystems {
 public:
     virtual ~AppSubsystems() {}
@@ -164,8 +155,6 @@ public:
     virtual void MarkDrawSceneReset();
     virtual bool InitializeFrontEndRender();
     virtual void FinalizeFrontEndRender();
-    virtual bool ConfigureTaskWorkers(const AppTaskWorkerSettings& settings);
-    virtual void FinalizeTaskWorkers();
     virtual bool InitializeModelShaders(ZKKR::ZKAllocator* graphicsHeap);
     virtual void UpdateModelShaders(zk_float32 frameTime);
     virtual void FinalizeModelShaders();

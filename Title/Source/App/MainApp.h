@@ -22,6 +22,7 @@ namespace ZKSY {
 class SettingsTable;
 }
 class AppMemoryManager;
+class MtTaskWorkerPool;
 struct AppHeapSizeRecord;
 class FileLoadingService;
 struct FileLoadingServiceSettings;
@@ -113,7 +114,7 @@ public:
 
     // The 32 hooks, in slot order after the destructor.
     virtual bool PrepareWindow(AppWindowRecord& record) { (void)record; return true; }
-    virtual void* GetTaskWorkerPool() { return nullptr; }
+    virtual MtTaskWorkerPool* GetTaskWorkerPool() { return nullptr; }
     virtual void AddDebugMenuItems(void* menu) { (void)menu; }
     virtual bool IsDebugCommandHandled(zk_uint32 command) { (void)command; return false; }
     virtual void OnMouseEvent(const AppMouseEvent& event) { (void)event; }

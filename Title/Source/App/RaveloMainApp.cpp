@@ -15,6 +15,7 @@
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/ModelTestScene.h"
+#include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/QualityGovernor.h"
 #include "Title/Source/App/SceneManager.h"
 #include "Title/Source/App/UserFolder.h"
@@ -191,13 +192,15 @@ bool RaveloMainApp::InitializeFramework() {
 
     SYSTEM_INFO info{};
     GetSystemInfo(&info);
-    AppTaskWorkerSettings workers{};
+    MtTaskWorkerSettings workers;
     workers.workerCount = TaskWorkerCount(info.dwNumberOfProcessors);
     workers.stackSize = 0x20000;
     workers.callerTakesPart = true;
     workers.perWorkerValue = 0x10000;
-    if (!subsystems->ConfigureTaskWorkers(workers)) return false;
-    m_taskWorkersUp = true;
+    subsystems->Note("TaskWorkers.Configure");
+    m_taskWorkerPool = new (system) MtTaskWorkerPool(system);
+    if (m_taskWorkerPool == nullptr) return false;
+    if (!m_taskWorkerPool->Configure(workers)) return false;
 
     subsystems->NameResourceCategories(RaveloMainAppParts::kResourceCategories, 8);
 
@@ -265,8 +268,11 @@ void RaveloMainApp::FinalizeTaskWorkers() {
     AppSubsystems* subsystems = GetAppSubsystems();
     if (m_networkStarted) subsystems->StopNetworkService();
     m_networkStarted = false;
-    if (m_taskWorkersUp) subsystems->FinalizeTaskWorkers();
-    m_taskWorkersUp = false;
+    if (m_taskWorkerPool != nullptr) {
+        subsystems->Note("TaskWorkers.Finalize");
+        m_taskWorkerPool->Stop();
+        RaveloMainAppParts::Free(m_taskWorkerPool);
+    }
 }
 
 bool RaveloMainApp::CreateSoundManager(ZKKR::ZKAllocator* heap) { return GetAppSubsystems()->CreateSoundManager(heap); }

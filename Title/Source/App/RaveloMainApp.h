@@ -9,6 +9,7 @@
 
 class SceneManager;
 class QualityGovernor;
+class MtTaskWorkerPool;
 
 class RaveloMainApp : public MainApp {
 public:
@@ -23,8 +24,8 @@ public:
     ~RaveloMainApp() override;
 
     bool PrepareWindow(AppWindowRecord& record) override;
-    // The pool is a stand-in without an object of its own yet.
-    void* GetTaskWorkerPool() override { return nullptr; }
+    // The framework's task worker pool, from InitializeFramework to FinalizeTaskWorkers.
+    MtTaskWorkerPool* GetTaskWorkerPool() override { return m_taskWorkerPool; }
     bool IsDebugCommandHandled(zk_uint32 command) override;
     void OnMouseEvent(const AppMouseEvent& event) override;
     bool IsFrameworkQuery() override { return true; }
@@ -68,7 +69,7 @@ private:
     bool m_drawSceneManagerUp = false;
     bool m_frameworkDrawSystemUp = false;
     bool m_frontEndRenderUp = false;
-    bool m_taskWorkersUp = false;
+    MtTaskWorkerPool* m_taskWorkerPool = nullptr;
     QualityGovernor* m_qualityGovernor = nullptr;
     Memory* m_memory = nullptr;
     zk_int32 m_frameworkLevel = 0;
