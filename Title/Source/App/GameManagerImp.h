@@ -275,6 +275,10 @@ public:
     // The map id of a name of the form "mAA_BB_CC_DD" (-1 when malformed).
     static zk_int32 MapIdFromName(const char* name);
 
+    // Finishes the application's frame (waits for its drawing and presents); logged as
+    // "App.FinishFrame" for the call order.
+    static void FinishFrame();
+
     // The task worker pool the world's per-thread physics set-up and entity phase 9 run on
     // (the application's; a test may set its own). Null: neither is broadcast.
     static MtTaskWorkerPool* GetTaskWorkerPool();

@@ -120,6 +120,11 @@ void GameManagerImp::OnSteamShutdown(SteamShutdown_t* notification) {
 }
 
 bool GameManagerImp::Initialize(const GameManagerConfig& config) {
+    // The callbacks are the game manager's from here on, even when the initialisation fails.
+    ReleaseConfiguration();
+    m_worldBuiltCallback = config.worldBuilt;
+    m_playCreatedCallback = config.playCreated;
+    m_worldLeftCallback = config.worldLeft;
     if (!InitializeBase()) return false;
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
     m_mapHeapPartition = NewGameObject<MapHeapPartition>(global, "MapHeapPartition");
@@ -128,9 +133,6 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
     if (flags & kGameFlagCubeCaptureB) flags &= ~static_cast<zk_uint32>(kGameFlagEnemyGenerators);
     m_managerFlags = flags;
     m_worldExtent = config.worldExtent;
-    m_worldBuiltCallback = config.worldBuilt;
-    m_playCreatedCallback = config.playCreated;
-    m_worldLeftCallback = config.worldLeft;
     m_startValue = config.startValue;
     m_effectPaths = GameManagerImpLife::CopyPathList(config.effectPaths, config.effectPathCount);
     m_effectPathCount = m_effectPaths ? config.effectPathCount : 0;

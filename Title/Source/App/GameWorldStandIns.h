@@ -753,7 +753,8 @@ public:
 // registered) and the named allocators over it and over the global heap.
 class MapHeapPartition : public GameStandIn {
 public:
-    static constexpr zk_int32 kHeapId = 29;
+    // Listed by name only: the partition has no id of its own in the heap table.
+    static constexpr zk_int32 kHeapId = 0;
     static constexpr zk_uint32 kHeapSize = 0x880000;
     MapHeapPartition();
     ~MapHeapPartition() override;

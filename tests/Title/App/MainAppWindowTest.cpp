@@ -16,6 +16,24 @@ namespace MainAppWindowTest {
 using AppTestSupport::AppTest;
 namespace wt = plat::win32::testing;
 
+// A scene whose close answer the test scripts; it counts the questions.
+class HoldingScene : public AppScene {
+public:
+    void Initialize() override {}
+    void Update(zk_float32) override {}
+    void Draw(AppDrawContext*) override {}
+    void PreDraw(AppDrawDevice*) override {}
+    void Finalize() override {}
+    bool CanClose() override {
+        ++asked;
+        return idle;
+    }
+    void Prepare() override {}
+    void OnMouseEvent(const AppMouseEvent&) override {}
+    bool idle = true;
+    int asked = 0;
+};
+
 class WindowTest : public AppTest {
 protected:
     void SetUp() override {
@@ -81,19 +99,23 @@ TEST_F(WindowTest, MinimiseNeedsPressAndReleaseOnTheButton) {
 }
 
 TEST_F(WindowTest, CloseGreysTheMenuAtOnceAndWaitsForTheScene) {
-    subsystems.gameIdle = false;
+    // The scene outlives the application, which finalises it at the end.
+    static HoldingScene scene;
+    scene = HoldingScene();
+    scene.idle = false;
+    app->GetSceneManager()->RequestScene(&scene);
+    app->Idle();
+    ASSERT_EQ(app->GetSceneManager()->GetCurrentScene(), &scene);
     PostMessageW(window, WM_CLOSE, 0, 0);
     Pump();
     EXPECT_TRUE(wt::GetWindowInfo(window).closeItemGrayed);
-    subsystems.calls.clear();
+    scene.asked = 0;
     app->Idle();
     app->Idle();
-    int asked = 0;
-    for (const std::string& call : subsystems.calls) asked += call == "Game.IsIdleOrEnded";
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(scene.asked, 2);
     EXPECT_TRUE(IsWindow(window));
 
-    subsystems.gameIdle = true;
+    scene.idle = true;
     app->Idle();
     EXPECT_FALSE(IsWindow(window));
     Pump();
