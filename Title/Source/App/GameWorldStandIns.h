@@ -595,7 +595,11 @@ public:
     void Loaded() { Log("Loaded"); }
     void BeginEnd() { Log("BeginEnd"); }
     void Prepare(const zk_float32* position, zk_uint8 area) { (void)position; LogValue("Prepare", area); }
-    void Unload() { Log("Unload"); }
+    // The unloaded area takes the player with it.
+    void Unload() {
+        Log("Unload");
+        m_playerPlaced = false;
+    }
     void LoadTick(const GameFrameRecord& frame) { Log("LoadTick", frame); }
     void SetEntering(bool entering) { LogValue("SetEntering", entering ? 1 : 0); }
     void SetLeaving(bool leaving) { LogValue("SetLeaving", leaving ? 1 : 0); }
