@@ -350,7 +350,7 @@ void GameManagerImp::WaitArea(const GameFrameRecord& frame) {
     bool ready = true;
     if (m_mapManager && m_enemyGeneratorManager) {
         PlayerCharacter* player = GetPlayerCharacter();
-        ready = player && m_characterManager->IsPlayerReady();
+        ready = player && player->IsReady();
     }
     SumLoadWait(frame.frameTime);
     if (!ready && !(m_optionFlags & kGameOptionLoadTimeOut)) return;
