@@ -34,7 +34,7 @@ inline const void* RowData(const zk_uint8* table, const zk_uint8* entries, zk_in
 }  // namespace ParamTableSearch
 
 zk_uint16 ParamTable::GetRowCount() const {
-    return m_data != nullptr ? ZKUT::LoadLittleEndian16(m_data + kRowCountOffset) : 0;
+    return HasHeader() ? ZKUT::LoadLittleEndian16(m_data + kRowCountOffset) : 0;
 }
 
 zk_int32 ParamTable::FindRowIndex(zk_uint32 id, const void* entries, zk_uint32 entrySize) const {
@@ -46,9 +46,90 @@ zk_int32 ParamTable::FindRowIndex(zk_uint32 id, const void* entries, zk_uint32 e
     return ParamTableSearch::Search(first, count, id, entrySize);
 }
 
+zk_int32 ParamTable::ReadableRowCount() const {
+    if (!HasHeader()) return 0;
+    if (m_size == kSizeUnknown) return GetRowCount();
+    const zk_size_t rows = GetRowCount();
+    // At most 64 + 65535 * 12 bytes: no overflow.
+    if (kHeaderSize + rows * GetEntrySize() > m_size) return 0;
+    return static_cast<zk_int32>(rows);
+}
+
 zk_int32 ParamTable::FindRowIndex(zk_uint32 id) const {
-    if (m_data == nullptr) return -1;
-    return FindRowIndex(id, m_data + kHeaderSize, GetEntrySize());
+    if (!HasHeader()) return -1;
+    const zk_uint32 entrySize = GetEntrySize();
+    const zk_int32 count = ReadableRowCount();
+    if (entrySize == kNamedEntrySize) return ParamTableSearch::Search(m_data + kHeaderSize, count, id, kNamedEntrySize);
+    return ParamTableSearch::Search(m_data + kHeaderSize, count, id, kCompactEntrySize);
+}
+
+bool ParamTable::FindRowPosition(zk_uint32 id, zk_int32& position) const {
+    position = 0;
+    if (!HasHeader()) return false;
+    const zk_uint8* entries = m_data + kHeaderSize;
+    const zk_uint32 entrySize = GetEntrySize();
+    zk_int32 lo = 0;
+    zk_int32 hi = ReadableRowCount() - 1;
+    while (lo <= hi) {
+        const zk_int32 mid = lo + (hi - lo) / 2;
+        const zk_uint32 entryId = ZKUT::LoadLittleEndian32(entries + static_cast<zk_size_t>(mid) * entrySize);
+        if (entryId > id) {
+            if (mid == 0) break;
+            hi = mid - 1;
+        } else if (entryId == id) {
+            position = mid;
+            return true;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    position = lo;
+    return false;
+}
+
+ParamRowView ParamTable::MakeRowView(zk_int32 index) const {
+    ParamRowView view;
+    const zk_uint32 entrySize = GetEntrySize();
+    const zk_uint8* entry = m_data + kHeaderSize + static_cast<zk_size_t>(index) * entrySize;
+    const zk_uint32 dataOffset = ZKUT::LoadLittleEndian32(entry + 4);
+    if (dataOffset >= m_size) return ParamRowView();
+    const char* name = "";
+    if (entrySize == kNamedEntrySize) {
+        const zk_uint32 nameOffset = ZKUT::LoadLittleEndian32(entry + 8);
+        if (nameOffset != 0) {
+            // The name must end inside the image too.
+            if (nameOffset >= m_size) return ParamRowView();
+            const zk_uint8* text = m_data + nameOffset;
+            zk_size_t length = 0;
+            const zk_size_t room = m_size - nameOffset;
+            while (length < room && text[length] != 0) ++length;
+            if (length == room) return ParamRowView();
+            name = reinterpret_cast<const char*>(text);
+        }
+    }
+    view.id = ZKUT::LoadLittleEndian32(entry);
+    view.data = m_data + dataOffset;
+    view.name = name;
+    view.format = m_data[kFormatOffset];
+    return view;
+}
+
+ParamRowView ParamTable::GetRow(zk_int32 index) const {
+    // Offsets can be checked only against a known size.
+    if (!HasHeader() || m_size == kSizeUnknown) return ParamRowView();
+    if (index < 0 || index >= ReadableRowCount()) return ParamRowView();
+    return MakeRowView(index);
+}
+
+ParamRowView ParamTable::GetRowById(zk_uint32 id) const {
+    if (!HasHeader() || m_size == kSizeUnknown) return ParamRowView();
+    const zk_uint32 entrySize = GetEntrySize();
+    const zk_int32 count = ReadableRowCount();
+    const zk_uint8* entry = m_data + kHeaderSize;
+    for (zk_int32 i = 0; i < count; ++i, entry += entrySize) {
+        if (ZKUT::LoadLittleEndian32(entry) == id) return MakeRowView(i);
+    }
+    return ParamRowView();
 }
 
 const void* ParamTable::FindRowData(zk_uint32 id, const void* entries, zk_int32) const {
@@ -66,9 +147,16 @@ const void* ParamTable::FindRowDataCompact(zk_uint32 id, const void* entries, zk
 }
 
 const void* ParamTable::FindRow(zk_uint32 id) const {
-    if (m_data == nullptr) return nullptr;
-    if (m_data[kNamedRowsOffset] != 0) return FindRowData(id, m_data + kHeaderSize);
-    return FindRowDataCompact(id, m_data + kHeaderSize);
+    if (!HasHeader()) return nullptr;
+    if (m_size == kSizeUnknown) {
+        if (m_data[kNamedRowsOffset] != 0) return FindRowData(id, m_data + kHeaderSize);
+        return FindRowDataCompact(id, m_data + kHeaderSize);
+    }
+    const zk_int32 index = FindRowIndex(id);
+    if (index < 0) return nullptr;
+    const zk_uint8* entry = m_data + kHeaderSize + static_cast<zk_size_t>(index) * GetEntrySize();
+    const zk_uint32 dataOffset = ZKUT::LoadLittleEndian32(entry + 4);
+    return dataOffset < m_size ? m_data + dataOffset : nullptr;
 }
 
 bool ParamTable::CheckImage(const void* data, zk_size_t size) {

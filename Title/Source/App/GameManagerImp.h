@@ -16,6 +16,8 @@
 #include "Title/Source/App/GameManager.h"
 
 class MtTaskWorkerPool;
+class IDrawContext;
+class PlayerCharacter;
 
 // A bound callback the configuration hands over; the game manager owns it and frees it to the
 // allocator stored in it.
@@ -197,6 +199,18 @@ public:
     bool IsSummonStateSet() const;
     bool IsStartingOrIdle() const;
 
+    // Replaces one state's handler on this object (null gives the table's back): tests drive
+    // the step loop with handlers of their own.
+    void OverrideStateHandler(zk_int32 state, StateHandler handler);
+    // The reason recorded in the player's data for leaving the world by transition type: -2 and
+    // -1 give 0, 0 gives 1, 1 gives 2, 2, 3, 5 and 6 give 3, 4 gives 4, anything else 0.
+    static zk_int32 LeaveReasonForTransition(zk_int32 transitionType);
+    // The record the event manager fills with a start point: (-1, -1, -1, -1, 0, 0).
+    static GameStartRecord MakeUnplacedStartRecord();
+    // The camera's turn for a start rotation: the angle from +Z of the rotation's forward
+    // direction in the horizontal plane, in radians, negative toward -X.
+    static zk_float32 StartYawOfRotation(const zk_float32 (&rotation)[4]);
+
     // Sub-heaps (carved by Initialize, given back by Finalize).
     void CreateSubHeaps(zk_uint32 flags);
     void ReleaseSubHeaps();
@@ -246,6 +260,8 @@ public:
     void ApplyOriginShift();
     // Draws the fade quad when visible (order 0 before the front end, 1 after).
     void DrawFade(zk_uint8 order);
+    // Draws the fade quad through the context when visible and drawn in that order.
+    void DrawFade(IDrawContext* context, zk_uint8 order);
 
     // State and flags, for the front end, the map code and tests.
     zk_int32 GetState() const { return m_state; }
@@ -318,6 +334,29 @@ private:
     zk_int32 m_shaderPathCount = 0;
     zk_float32 m_lastFrameTime = 0.0f;
     CCallback<GameManagerImp, SteamShutdown_t> m_steamShutdownCallback;
+
+    // The steps' own helpers.
+    PlayerCharacter* GetPlayerCharacter() const;
+    bool IsLoadedArea(zk_int32 mapId) const;
+    bool IsValidStartRecord(const GameStartRecord& record) const;
+    // State 18's choice of the start record.
+    void ChooseStartRecord();
+    // What both leave requests tell the player, the enemy generators and the front end.
+    void NotifyLeaveRequested();
+    // The start position and rotation by the start record's placement kind.
+    void ComputeStartPlacement();
+    // Sums the load wait while the loader is idle (a busy loader resets it); at 30 s sets the
+    // load time-out.
+    void SumLoadWait(zk_float32 frameTime);
+    // The visibility test of the in-game and held frames.
+    void RunVisibility(bool counterRule);
+    void RunSettleFrame(const GameFrameRecord& frame);
+    void RunEnterFrame(const GameFrameRecord& frame);
+    void RunFullFrame(const GameFrameRecord& frame);
+    void LeaveInGame(const GameFrameRecord& frame);
+    void EnterWorldReady();
+
+    StateHandler m_handlerOverrides[kGameStateCount] = {};
 };
 
 template <class T>

@@ -198,3 +198,95 @@ ZKKR::ZKAllocator* MapHeapPartition::GetAllocator(const char* name) {
         if (std::strcmp(resource, name) == 0) return GetGlobalHeapAllocator();
     return nullptr;
 }
+
+// ---- The answers the steps and the in-game frames read ----
+
+namespace GameWorldStandIns {
+IDrawContext*& CurrentDrawContext() {
+    static IDrawContext* context = nullptr;
+    return context;
+}
+}  // namespace GameWorldStandIns
+
+zk_int32 GameDataManager::GetCycle() const { return GetGameStandInControl().cycle; }
+void GameDataManager::SetCycle(zk_int32 cycle) {
+    GetGameStandInControl().cycle = cycle;
+    LogValue("SetCycle", cycle);
+}
+bool GameDataManager::TakeEventStartFlag() {
+    GameStandInControl& control = GetGameStandInControl();
+    const bool set = control.eventStartFlag;
+    control.eventStartFlag = false;
+    return set;
+}
+zk_uint32 GameDataManager::GetSlotFlags() const { return GetGameStandInControl().gameDataSlotFlags; }
+void GameDataManager::ClearCurrentSlotBit6() {
+    GameStandInControl& control = GetGameStandInControl();
+    // An index outside the ten entries changes nothing.
+    if (control.slotSummaryIndex < 0 || control.slotSummaryIndex >= 10) return;
+    control.slotSummaryFlags[control.slotSummaryIndex] &= static_cast<zk_uint8>(~0x40u);
+}
+
+bool SaveLoadSystem::HasRequestPending() const { return GetGameStandInControl().saveRequestPending; }
+bool SaveLoadSystem::AreBothEnabled() const { return GetGameStandInControl().saveEnabled; }
+
+bool NetBasicManager::HasPendingJoin() const { return GetGameStandInControl().onlinePendingJoin; }
+
+bool PlayerCharacter::IsReady() const { return GetGameStandInControl().playerReady; }
+void PlayerCharacter::MarkLeaving() {
+    control.flags |= 0x200000u;
+    control.mode = 3;
+    GameCallLog::Add("PlayerCharacter", "MarkLeaving");
+}
+void PlayerCharacter::SetPhysicsPosition(const zk_float32* newPosition) {
+    for (int i = 0; i < 4; ++i) position[i] = newPosition[i];
+    positionChanged = true;
+    GameCallLog::Add("PlayerCharacter", "SetPhysicsPosition");
+}
+void PlayerCharacter::ResetCycle() { GameCallLog::Add("PlayerCharacter", "ResetCycle"); }
+
+void EnemyGeneratorManager::SpawnPlayer(zk_int32 mapId, zk_uint8 area, const zk_float32* position,
+                                        const zk_float32* rotation) {
+    (void)area;
+    for (int i = 0; i < 4; ++i) {
+        spawnPosition[i] = position[i];
+        spawnRotation[i] = rotation[i];
+    }
+    m_playerPlaced = true;
+    GetGameStandInControl().playerExists = true;
+    LogValue("SpawnPlayer", mapId);
+}
+
+bool EventManager::GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const {
+    (void)id;
+    const GameStandInControl& control = GetGameStandInControl();
+    for (int i = 0; i < 4; ++i) {
+        position[i] = control.eventPointPosition[i];
+        rotation[i] = control.eventPointRotation[i];
+    }
+    return true;
+}
+bool EventManager::GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* position, zk_float32* angles) const {
+    (void)mapId;
+    (void)id;
+    const GameStandInControl& control = GetGameStandInControl();
+    for (int i = 0; i < 4; ++i) position[i] = control.phantomPosition[i];
+    for (int i = 0; i < 3; ++i) angles[i] = control.phantomAngles[i];
+    return true;
+}
+
+MapAreaData& GetMapAreaData() {
+    static MapAreaData area;
+    return area;
+}
+bool MapManager::IsMapReady(zk_int32 mapId) const { return IsAreaLoaded(mapId) && GetGameStandInControl().mapReady; }
+bool MapManager::AreAllAreasReady() const { return GetGameStandInControl().mapAreasReady; }
+zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const { return IsAreaLoaded(mapId) ? 0 : -1; }
+const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
+    return index == 0 && GetGameStandInControl().mapHasArea ? &GetMapAreaData() : nullptr;
+}
+
+void MapEntryHook() { GameCallLog::Add("Map", "EntryHook"); }
+
+IDrawContext* GetGameDrawContext() { return GameWorldStandIns::CurrentDrawContext(); }
+void SetGameDrawContext(IDrawContext* context) { GameWorldStandIns::CurrentDrawContext() = context; }

@@ -68,6 +68,20 @@ struct GameStandInControl {
     bool hasEquipmentAssembly = true;
     // Creations that fail (the slot stays empty): a class name listed here gets no memory.
     std::vector<std::string> failCreation;
+    // The map manager's readiness answers for the areas of the start map and for all areas.
+    bool mapReady = true;
+    bool mapAreasReady = true;
+    // Whether the start map's area data exists, and what it holds.
+    bool mapHasArea = true;
+    bool onlinePendingJoin = false;
+    // The ten save-slot summary bytes the new cycle touches, and the current index.
+    zk_uint8 slotSummaryFlags[10] = {};
+    zk_int32 slotSummaryIndex = 0;
+    // Event points and phantom locations the event manager answers (any id).
+    zk_float32 eventPointPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 eventPointRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 phantomPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 phantomAngles[3] = {0.0f, 0.0f, 0.0f};
 };
 GameStandInControl& GetGameStandInControl();
 void ResetGameStandInControl();
@@ -301,6 +315,16 @@ public:
     void Prepare() { Log("Prepare"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
     zk_uint8 m_mapLoadByte = 0;
+    // The player record: the cycle counter, the event-start flag, the leave record.
+    bool HasPlayerRecord() const { return true; }
+    zk_int32 GetCycle() const;
+    void SetCycle(zk_int32 cycle);
+    bool TakeEventStartFlag();
+    void RecordLeave(zk_int32 reason) { LogValue("RecordLeave", reason); }
+    // The flags of the current slot record, and the current save-slot summary's bit 6.
+    zk_uint32 GetSlotFlags() const;
+    void ClearCurrentSlotBit6();
+    void ResetCycle() { Log("ResetCycle"); }
 };
 
 class SaveLoadSystem : public GameStandIn {
@@ -314,6 +338,9 @@ public:
     void Prepare() { Log("Prepare"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
     void IdleFrame() { Log("IdleFrame"); }
+    void RequestSave(zk_int32 kind) { LogValue("RequestSave", kind); }
+    bool HasRequestPending() const;
+    bool AreBothEnabled() const;
 };
 
 class NetSummonManager : public GameStandIn {
@@ -338,6 +365,10 @@ public:
     void Update(zk_float32 dt) { Log("Update", dt); }
     bool HasPendingWork() const;
     bool HasPendingCondition() const;
+    bool HasPendingJoin() const;
+    void TimeOut() { Log("TimeOut"); }
+    void EnteredWorld() { Log("EnteredWorld"); }
+    void ResetCycle() { Log("ResetCycle"); }
     void IdleFrame() { Log("IdleFrame"); }
 
 private:
@@ -360,6 +391,15 @@ public:
     // The status check: the life value.
     zk_int32 GetLife() const;
     void Control(zk_int32 command, zk_int32 argument);
+    // The ready-check component's answer.
+    bool IsReady() const;
+    // Flag 0x200000 and mode 3 in the control record: the player is leaving the world.
+    void MarkLeaving();
+    // Writes a new physics position and marks it as changed.
+    void SetPhysicsPosition(const zk_float32* newPosition);
+    bool IsPositionChanged() const { return positionChanged; }
+    void ResetCycle();
+    bool positionChanged = false;
 };
 
 class CharacterManager : public GameStandIn {
@@ -377,13 +417,18 @@ public:
     void End() { Log("End"); }
     void Unload() { Log("Unload"); }
     void UpdateFirst(const GameFrameRecord& frame) { Log("UpdateFirst", frame); }
+    void EnteredWorld() { Log("EnteredWorld"); }
     void UpdateSecond(const GameFrameRecord& frame) { Log("UpdateSecond", frame); }
     void UpdateThird(const GameFrameRecord& frame) { Log("UpdateThird", frame); }
     bool AreResourcesLoaded() const;
     bool HasCharacters() const;
     // The player character, or null.
     PlayerCharacter* GetPlayer();
-    void ForgetPlayer() { Log("ForgetPlayer"); m_playerForgotten = true; }
+    // The player leaves with the unloaded area; a new spawn brings one back.
+    void ForgetPlayer() {
+        Log("ForgetPlayer");
+        GetGameStandInControl().playerExists = false;
+    }
     bool IsPlayerReady() const;
 
 private:
@@ -401,6 +446,21 @@ public:
     void Unload() { Log("Unload"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
     void Request(zk_int32 type) { LogValue("Request", type); }
+    // Request type 3: follow the character.
+    void RequestFollow(PlayerCharacter* character) { (void)character; LogValue("Request", 3); }
+    // Request type 1: turn the view to the two angles (pitch, yaw) in radians.
+    void RequestTurn(zk_float32 pitch, zk_float32 yaw) {
+        turnPitch = pitch;
+        turnYaw = yaw;
+        LogValue("Request", 1);
+    }
+    // Request type 8: shift by the vector.
+    void RequestShift(const zk_float32* vector) { (void)vector; LogValue("Request", 8); }
+    void SetMode(zk_int32 mode) { LogValue("SetMode", mode); }
+    // Fills the view volume from the current view.
+    void GetCurrentView(GXViewVolume& volume) const { (void)volume; }
+    zk_float32 turnPitch = 0.0f;
+    zk_float32 turnYaw = 0.0f;
 };
 
 class PadOwnershipManager : public GameStandIn {
@@ -464,6 +524,8 @@ public:
     void Prepare() { Log("Prepare"); }
     void Leave() { Log("Leave"); }
     void NotifyLeaving() { Log("NotifyLeaving"); }
+    // Entered the world: the front end releases its menu-open lock.
+    void EnteredWorld() { Log("EnteredWorld"); }
 };
 
 class WordCheckerHolder : public GameStandIn {
@@ -541,6 +603,15 @@ public:
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
     void ForwardValue(zk_int32 value) { LogValue("ForwardValue", value); }
     void ResetCycle() { Log("ResetCycle"); }
+    // Spawns the player at the position and rotation in the map's area (the player then
+    // exists) and sets the player-placed flag.
+    void SpawnPlayer(zk_int32 mapId, zk_uint8 area, const zk_float32* position, const zk_float32* rotation);
+    bool IsPlayerPlaced() const { return m_playerPlaced; }
+    zk_float32 spawnPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_float32 spawnRotation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+private:
+    bool m_playerPlaced = false;
 };
 
 class StateActManager : public GameStandIn {
@@ -645,6 +716,11 @@ public:
     bool FillStartRecord(GameStartRecord& record);
     // A start point for the record; answers whether it is valid.
     bool FillStartPoint(GameStartRecord& record);
+    void EnteredWorld() { Log("EnteredWorld"); }
+    // The event point with the id: position and rotation; false when there is none.
+    bool GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const;
+    // The phantom location of the map with the id: position and three angles in degrees.
+    bool GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* position, zk_float32* angles) const;
 };
 
 class DemoManager : public GameStandIn {
@@ -657,6 +733,11 @@ public:
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
     void UpdateSecond(const GameFrameRecord& frame) { Log("UpdateSecond", frame); }
     bool IsPlaying() const;
+    void Play(zk_int32 id, zk_int32 a, zk_int32 b) {
+        (void)a;
+        (void)b;
+        LogValue("Play", id);
+    }
 };
 
 class AiManager : public GameStandIn {
@@ -670,6 +751,24 @@ public:
     void Unload() { Log("Unload"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
 };
+
+// A map area's data as the game manager reads it: its origin, its start points and its block
+// links (an id and the offset to the linked block).
+struct MapStartPoint {
+    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+struct MapBlockLink {
+    zk_int32 id = 0;
+    zk_float32 offset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+struct MapAreaData {
+    zk_float32 origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::vector<MapStartPoint> startPoints;
+    std::vector<MapBlockLink> blockLinks;
+};
+// The area the stand-in map manager answers for every loaded map id.
+MapAreaData& GetMapAreaData();
 
 class MapManager : public GameStandIn {
 public:
@@ -693,6 +792,15 @@ public:
     void UpdateFourth(const GameFrameRecord& frame) { Log("UpdateFourth", frame); }
     bool IsStateActPaused() const;
     void ResetCycle() { Log("ResetCycle"); }
+    void ResetCycleSecond() { Log("ResetCycleSecond"); }
+    void ResetCycleSubPart() { Log("ResetCycleSubPart"); }
+    bool IsMapReady(zk_int32 mapId) const;
+    bool AreAllAreasReady() const;
+    void SetEntered() { Log("SetEntered"); }
+    // The area index of the map id (-1 when not loaded) and its data (null for none). The
+    // stand-in has one area, the one tests script in GetMapAreaData.
+    zk_int32 FindAreaIndex(zk_int32 mapId) const;
+    const struct MapAreaData* GetAreaData(zk_int32 index) const;
 };
 
 // The sound manager's game hooks.
@@ -800,3 +908,19 @@ void DeleteGameObject(ZKKR::ZKAllocator* allocator, T*& object) {
     allocator->Free(object);
     object = nullptr;
 }
+
+// The global hook run when the player is about to enter the map.
+void MapEntryHook();
+
+// The draw context the fade quad is drawn through: render states by the draw context's
+// numbering, the sprite shaders, and a coloured quad in screen units.
+class IDrawContext {
+public:
+    virtual ~IDrawContext() {}
+    virtual void SetRenderState(zk_int32 id, zk_uint32 value) = 0;
+    virtual void BindSpriteShaders() = 0;
+    virtual void DrawQuad(zk_float32 x0, zk_float32 y0, zk_float32 x1, zk_float32 y1, const zk_float32 (&colour)[4]) = 0;
+};
+// The draw context of the frame being drawn, or null (headless: nothing is drawn).
+IDrawContext* GetGameDrawContext();
+void SetGameDrawContext(IDrawContext* context);

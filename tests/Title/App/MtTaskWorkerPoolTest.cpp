@@ -1,0 +1,190 @@
+// The task worker pool: which threads take part in a run, every item running once, callbacks on
+// every worker, and the workers' floating-point control.
+#include <gtest/gtest.h>
+
+#include <xmmintrin.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "Fixtures/CappedAllocator.h"
+#include "Platform/Win32Ui/Win32Ui.h"
+#include "Title/Source/App/MtTaskWorkerPool.h"
+
+namespace MtTaskWorkerPoolTest {
+
+// Records the index of every thread that began a run, and whether the calling thread did.
+class IndexRecorder : public MtTaskWorkerThreadEventHandler, public MtTaskWorkerThreadCallback {
+public:
+    void OnThreadBegin(MtTaskContext* context) override { Record(context); }
+    void OnThreadEnd(MtTaskContext*) override { ++ends; }
+    void Run(MtTaskContext* context) override { Record(context); }
+
+    std::multiset<uint32_t> Indices() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return indices;
+    }
+
+    std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int32_t> ends{0};
+    std::atomic<int32_t> onCaller{0};
+    std::atomic<int32_t> flushingThreads{0};
+
+private:
+    void Record(MtTaskContext* context) {
+        std::lock_guard<std::mutex> lock(mutex);
+        indices.insert(context->workerIndex);
+        if (std::this_thread::get_id() == caller) ++onCaller;
+        if ((_mm_getcsr() & 0x8000) != 0) ++flushingThreads;
+    }
+    std::mutex mutex;
+    std::multiset<uint32_t> indices;
+};
+
+struct Counter {
+    void Count(MtTaskContext*, int32_t* slot) { ++hits[*slot]; }
+    std::atomic<int32_t> hits[1000] = {};
+};
+
+MtTaskWorkerSettings Settings(int32_t workers, bool callerTakesPart) {
+    MtTaskWorkerSettings settings;
+    settings.workerCount = workers;
+    settings.stackSize = 0x20000;
+    settings.callerTakesPart = callerTakesPart;
+    return settings;
+}
+
+class PoolFixture : public ::testing::Test {
+protected:
+    // Fills the list with n counting items.
+    void Fill(int32_t n) {
+        for (int32_t i = 0; i < n; ++i) {
+            auto* item = list.NewItem<TMtTaskItem1<Counter, int32_t>>(&counter, &Counter::Count, i);
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(list.Append(item, 0));
+        }
+    }
+    int32_t TotalHits() {
+        int32_t total = 0;
+        for (auto& hit : counter.hits) total += hit;
+        return total;
+    }
+
+    void SetUp() override { ASSERT_TRUE(list.Init(&heap, 128 * 1024)); }
+
+    ZKTest::CappedAllocator heap;
+    MtTaskList list;
+    Counter counter;
+};
+
+struct RunCase {
+    const char* name;
+    int32_t workers;           // in the settings
+    bool settingsAllowCaller;  // in the settings
+    int32_t wanted;
+    bool callerAsks;
+    bool answer;
+    std::multiset<uint32_t> threads;  // indices of the threads that took part
+};
+
+TEST_F(PoolFixture, ARunUsesTheWantedThreadsUpToTheRunningWorkersAndEveryItemRunsOnce) {
+    const RunCase cases[] = {
+        {"no workers, the caller runs it all", 0, true, 1, true, true, {0}},
+        {"no workers, the caller asks for 0", 0, true, 0, true, false, {}},
+        {"3 wanted with the caller: 2 workers", 5, true, 3, true, true, {0, 1, 2}},
+        {"the caller asks but the settings refuse", 2, false, 2, true, true, {0, 1}},
+        {"12 in the settings run 8", 12, false, 12, false, true, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"12 in the settings, the caller and 8", 12, true, 20, true, true, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"wanted 0 with workers", 3, false, 0, false, false, {}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MtTaskWorkerPool pool(&heap);
+        ASSERT_TRUE(pool.Configure(Settings(c.workers, c.settingsAllowCaller)));
+        EXPECT_EQ(pool.GetRunningCount(), c.workers > 8 ? 8 : c.workers);
+        for (auto& hit : counter.hits) hit = 0;
+        Fill(1000);
+        IndexRecorder recorder;
+        EXPECT_EQ(pool.Execute(&list, &recorder, c.wanted, c.callerAsks), c.answer);
+        EXPECT_EQ(recorder.Indices(), c.threads);
+        EXPECT_EQ(recorder.ends, static_cast<int32_t>(c.threads.size()));
+        EXPECT_EQ(recorder.onCaller, c.threads.count(0) != 0 && c.settingsAllowCaller ? 1 : 0);
+        if (c.answer) {
+            EXPECT_EQ(TotalHits(), 1000);
+            for (auto& hit : counter.hits) ASSERT_EQ(hit, 1);
+            EXPECT_TRUE(list.IsEmpty());
+        } else {
+            EXPECT_EQ(TotalHits(), 0);
+        }
+        list.Reset();
+    }
+}
+
+TEST_F(PoolFixture, WithoutWorkersOrACallingThreadNothingRuns) {
+    MtTaskWorkerPool pool(&heap);
+    EXPECT_FALSE(pool.Configure(Settings(0, false)));
+    Fill(3);
+    EXPECT_FALSE(pool.Execute(&list, nullptr, 4, true));
+    EXPECT_FALSE(pool.Execute(&list, nullptr, 4, false));
+    EXPECT_EQ(TotalHits(), 0);
+
+    // ExecuteOnCallingThread needs no worker at all.
+    pool.ExecuteOnCallingThread(&list, nullptr);
+    EXPECT_EQ(TotalHits(), 3);
+    EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(MtTaskWorkerPool, BroadcastRunsOnceOnEachWorkerNeverOnTheCaller) {
+    ZKTest::CappedAllocator heap;
+    for (bool caller : {true, false}) {
+        SCOPED_TRACE(caller);
+        MtTaskWorkerPool pool(&heap);
+        ASSERT_TRUE(pool.Configure(Settings(5, caller)));
+        IndexRecorder recorder;
+        EXPECT_TRUE(pool.Broadcast(&recorder, 5));
+        EXPECT_EQ(recorder.Indices(), caller ? (std::multiset<uint32_t>{1, 2, 3, 4, 5})
+                                             : (std::multiset<uint32_t>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(recorder.onCaller, 0);
+
+        IndexRecorder fewer;
+        EXPECT_TRUE(pool.Broadcast(&fewer, 2));
+        EXPECT_EQ(fewer.Indices().size(), 2u);
+        EXPECT_FALSE(pool.Broadcast(&fewer, 0));
+    }
+}
+
+TEST(MtTaskWorkerPool, WorkersTakeTheStartingThreadsFlushToZero) {
+    ZKTest::CappedAllocator heap;
+    unsigned int saved = 0;
+    ASSERT_EQ(_controlfp_s(&saved, 0, 0), 0);
+    for (unsigned int mode : {_DN_FLUSH, _DN_SAVE}) {
+        ASSERT_EQ(_controlfp_s(nullptr, mode, _MCW_DN), 0);
+        MtTaskWorkerPool pool(&heap);
+        ASSERT_TRUE(pool.Configure(Settings(4, true)));
+        IndexRecorder recorder;
+        ASSERT_TRUE(pool.Broadcast(&recorder, 4));
+        EXPECT_EQ(recorder.flushingThreads, mode == _DN_FLUSH ? 4 : 0) << mode;
+    }
+    _controlfp_s(nullptr, saved, _MCW_DN);
+}
+
+TEST(MtTaskWorkerPool, ReconfiguringReplacesTheWorkersAndKeepsThePerWorkerValue) {
+    ZKTest::CappedAllocator heap;
+    MtTaskWorkerPool pool(&heap);
+    MtTaskWorkerSettings settings = Settings(3, false);
+    settings.perWorkerValue = 0x1234;
+    ASSERT_TRUE(pool.Configure(settings));
+    ASSERT_NE(pool.GetWorker(2), nullptr);
+    EXPECT_EQ(pool.GetWorker(2)->GetPerWorkerValue(), 0x1234u);
+    ASSERT_TRUE(pool.Configure(Settings(1, true)));
+    EXPECT_EQ(pool.GetRunningCount(), 1);
+    EXPECT_EQ(pool.GetWorker(1), nullptr);
+    EXPECT_EQ(pool.GetWorker(0)->GetIndex(), 1u);
+    pool.Stop();
+    EXPECT_EQ(pool.GetRunningCount(), 0);
+}
+
+}  // namespace MtTaskWorkerPoolTest
