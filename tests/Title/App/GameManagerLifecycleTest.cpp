@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "Title/App/AppTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -25,6 +27,16 @@ protected:
         AppTest::TearDown();
     }
     GameManagerImp* Game() const { return static_cast<GameManagerImp*>(GetGameManager()); }
+    // Runs application frames 16 ms apart until done() or the bound; answers whether done() held.
+    template <class Done>
+    bool RunFrames(zk_int32 bound, Done done) {
+        for (zk_int32 i = 0; i < bound && !done(); ++i) {
+            clock.AdvanceMilliseconds(16);
+            app->Idle();
+            Pump();
+        }
+        return done();
+    }
 };
 
 TEST_F(GameLifecycleTest, TheFirstSceneCreatesTheGameManagerWithItsConfiguration) {
@@ -61,6 +73,36 @@ TEST_F(GameLifecycleTest, ThePlatformShutdownOnlySetsTheCloseRequest) {
     EXPECT_TRUE(app->IsCloseRequested());
     EXPECT_EQ(Game()->GetState(), state);
     EXPECT_NE(GetGameManager(), nullptr);
+}
+
+TEST_F(GameLifecycleTest, TheHeadlessRunReachesIdleStartsAPlayRunsItAndTearsDownOnClose) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(Game(), nullptr);
+    ASSERT_TRUE(RunFrames(20, [&] { return Game()->GetState() == kGameStateIdle; }));
+    EXPECT_TRUE(Game()->IsIdleOrEnded());
+
+    // With a front end and online play the play waits for its request.
+    Game()->RequestStart(Game()->GetStartRecord(), 2);
+    ASSERT_TRUE(RunFrames(200, [&] { return Game()->IsInGame(); })) << "state " << Game()->GetState();
+    GameCallLog::Clear();
+    RunFrames(3, [] { return false; });
+    const std::vector<std::string>& lines = GameCallLog::Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "GameEntityWorker.PoolPhase 9"), lines.end());
+    EXPECT_NE(std::find_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& line) { return line.rfind("CharacterManager.UpdateThird", 0) == 0; }),
+              lines.end());
+    EXPECT_TRUE(Game()->IsInGame());
+
+    // Closing returns to the title first; the window goes only once the game is idle again.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    Pump();
+    ASSERT_TRUE(RunFrames(1000, [&] { return !IsWindow(window); }));
+    EXPECT_TRUE(quit);
+    Stop();
+    EXPECT_EQ(GetGameManager(), nullptr);
+    EXPECT_EQ(SGWorld::GetLiveCount(), 0);
+    EXPECT_EQ(AppMemoryManager::GetHeap(GameManager::kRegulationHeapId), nullptr);
 }
 
 TEST(ModelTestSceneImplTest, TheHighQualityEffectArchiveFollowsTheTextureQuality) {

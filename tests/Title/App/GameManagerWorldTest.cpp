@@ -271,40 +271,30 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
     GameCallLog::Clear();
     manager->CreatePlay(Frame(0.0f));
     EXPECT_EQ(manager->GetState(), kGameStateBeginPlayLoad);
-    EXPECT_EQ(Slice(GameCallLog::Lines(), "AppResourceManager.SetHighTextureQuality 0",
-                    "CharacterManager.SetStartValue 2"),
-              (Lines{"AppResourceManager.SetHighTextureQuality 0",
+    const bool map = manager->GetMapManager() != nullptr;
+    Lines created = {"AppResourceManager.SetHighTextureQuality 0",
                      "RaveloSfxSystem.Create",
                      "RaveloSfxSystem.Start",
                      "SfxEventScriptStore.Create",
                      "TargetManager.Create",
                      "EnemyGeneratorManager.Create",
                      "StateActManager.Create",
-                     "StateActManager.Start",
-                     "SignManager.Create",
-                     "SignManager.Start",
-                     "SignRecordList.Create",
-                     "SignRecordList.Start",
-                     "RumbleManager.Create",
-                     "RumbleManager.Start",
-                     "AttackHitManager.Create",
-                     "AttackHitManager.Start",
-                     "BulletManager.Create",
-                     "BulletManager.Start",
-                     "BulletEmitterManager.Create",
-                     "BulletEmitterManager.Start",
-                     "EventManager.Create",
-                     "DemoManager.Create",
-                     "DemoManager.Start",
-                     "AiManager.Create",
-                     "AiManager.Start",
-                     "Callback.PlayCreated",
-                     "CharacterManager.SetStartValue 2"}));
+                     "StateActManager.Start"};
+    if (map) created.push_back("MapManager.SetStartMap " + std::to_string(0x0A020000));
+    for (const char* line :
+         {"SignManager.Create", "SignManager.Start", "SignRecordList.Create", "SignRecordList.Start",
+          "RumbleManager.Create", "RumbleManager.Start", "AttackHitManager.Create", "AttackHitManager.Start",
+          "BulletManager.Create", "BulletManager.Start", "BulletEmitterManager.Create",
+          "BulletEmitterManager.Start", "EventManager.Create", "DemoManager.Create", "DemoManager.Start",
+          "AiManager.Create", "AiManager.Start", "Callback.PlayCreated", "CharacterManager.SetStartValue 2"})
+        created.push_back(line);
+    EXPECT_EQ(Slice(GameCallLog::Lines(), "AppResourceManager.SetHighTextureQuality 0",
+                    "CharacterManager.SetStartValue 2"),
+              created);
 
     GameCallLog::Clear();
     manager->DestroyPlay(Frame(0.0f));
     Lines expected = {"App.FinishFrame", "SaveLoadSystem.ResetRequestValue", "AiManager.EndHook"};
-    const bool map = manager->GetMapManager() != nullptr;
     if (map) expected.push_back("MapManager.PlayEnd");
     for (const char* line : {"AiManager.Destroy", "TargetManager.Destroy", "RumbleManager.Destroy",
                              "BulletManager.CleanUp", "BulletManager.Destroy", "BulletEmitterManager.CleanUp",
