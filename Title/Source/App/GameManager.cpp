@@ -11,7 +11,9 @@ zk_int32 GameStartRecord::GetPointId() const {
     return id;
 }
 
-void GameStartRecord::SetPointId(zk_int32 id) { std::memcpy(&position[0], &id, sizeof(id)); }
+void GameStartRecord::SetPointId(zk_int32 id) {
+    std::memcpy(&position[0], &id, sizeof(id));
+}
 
 void GameFade::StartToward(zk_float32 value, zk_float32 time) {
     target = value;
@@ -44,7 +46,9 @@ GameManager::GameManager(ZKKR::ZKAllocator* allocator)
       m_menuHeap(kMenuHeapId),
       m_regulationHeap(kRegulationHeapId) {}
 
-GameManager::~GameManager() { FinalizeBase(); }
+GameManager::~GameManager() {
+    FinalizeBase();
+}
 
 bool GameManager::InitializeBase() {
     FinalizeBase();
@@ -54,7 +58,9 @@ bool GameManager::InitializeBase() {
     return m_drawScene != nullptr;
 }
 
-void GameManager::FinalizeBase() { DeleteGameObject(m_allocator, m_drawScene); }
+void GameManager::FinalizeBase() {
+    DeleteGameObject(m_allocator, m_drawScene);
+}
 
 void GameManager::SetUpPhysics() {
     if (m_drawScene && m_pxWorld) m_drawScene->SetPhysicsWorld(m_pxWorld);
@@ -76,7 +82,9 @@ void GameManager::ForEachCharacter(void (*fn)(void* character, void* context), v
     if (player) fn(player, context);
 }
 
-const GameStartRecord& GameManager::GetStartRecord() const { return m_baseStartRecord; }
+const GameStartRecord& GameManager::GetStartRecord() const {
+    return m_baseStartRecord;
+}
 
 void StartFadeToOne(zk_float32 time, zk_uint8 order) {
     GameManager* manager = GetGameManager();

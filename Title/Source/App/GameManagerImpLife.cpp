@@ -49,7 +49,9 @@ void TickFileLoader() {
 }
 }  // namespace GameManagerImpLife
 
-GameManager* GetGameManager() { return GameManagerImpLife::Instance(); }
+GameManager* GetGameManager() {
+    return GameManagerImpLife::Instance();
+}
 
 GameManager* CreateGameManager(ZKKR::ZKAllocator* allocator) {
     GameManager*& instance = GameManagerImpLife::Instance();
@@ -98,9 +100,9 @@ zk_int32 GameManagerImp::MapIdFromName(const char* name) {
 GameManagerImp::GameManagerImp(ZKKR::ZKAllocator* allocator) : GameManager(allocator) {
     m_state = kGameStateEnded;
     m_optionFlags = kGameOptionConstructed;
-    m_startRecord.placementKind = 0;
-    m_startRecord.transitionType = 0;
-    m_startRecord.mapId = 0;
+    m_startRecord.placementKind = -1;
+    m_startRecord.transitionType = -1;
+    m_startRecord.mapId = -1;
     m_startRecord.cameraMode = -1;
     m_currentMapId = -1;
     m_steamShutdownCallback.Register(this, &GameManagerImp::OnSteamShutdown);
@@ -166,7 +168,8 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
     for (zk_int32 steps = 0; m_state != kGameStateWaitWorldLoad; ++steps) {
         if (steps >= kInitializeStepBound || m_state < 0) {
             char line[128];
-            std::snprintf(line, sizeof(line), "Game manager: the world did not come up (state %d after %d steps)",
+            std::snprintf(line, sizeof(line),
+                          "Game manager: the world did not come up (state %d after %d steps)",
                           static_cast<int>(m_state), static_cast<int>(steps));
             AppLog::Line(line);
             return false;

@@ -49,7 +49,8 @@ ZKKR::ZKAllocator* SubHeapAllocator(HeapMemory& heap, bool created) {
     return created && heap.IsLive() ? heap.GetAllocator() : nullptr;
 }
 
-void BroadcastToWorkers(MtTaskWorkerThreadCallback* callback) {
+void BroadcastToWorkers(MtTaskWorkerThreadCallback* callback, const char* name) {
+    GameCallLog::Add("TaskWorkers", name);
     MtTaskWorkerPool* pool = GameManagerImp::GetTaskWorkerPool();
     if (pool && pool->GetRunningCount() > 0) pool->Broadcast(callback, pool->GetRunningCount());
 }
@@ -147,7 +148,9 @@ void GameManagerImp::BuildWorldSystems() {
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
     ZKKR::ZKAllocator* graphics = GetHeapAllocator(kAppHeapGraphicsMain);
     MapHeapPartition* partition = m_mapHeapPartition;
-    auto control = [partition](const char* name) { return partition ? partition->GetAllocator(name) : nullptr; };
+    auto control = [partition](const char* name) {
+        return partition ? partition->GetAllocator(name) : nullptr;
+    };
     const zk_uint32 flags = m_managerFlags;
 
     if (m_appResourceManager) m_appResourceManager->WorldBuilding();
@@ -157,21 +160,23 @@ void GameManagerImp::BuildWorldSystems() {
         PXAllocators::s_first = havok;
         PXAllocators::s_second = GetHeapAllocator(kAppHeapTemp);
         PXAllocators::s_third = havok;
-        m_pxSystem = NewGameObject<PXSystem>(m_allocator, "PXSystem", control("MapControl"));
+        if (!m_pxSystem) m_pxSystem = NewGameObject<PXSystem>(m_allocator, "PXSystem", control("MapControl"));
         if (m_pxSystem) m_pxSystem->Start(havok);
         if (GetTaskWorkerPool()) {
             WorkerThreadHavokInitializer initializer;
-            GameManagerImpWorld::BroadcastToWorkers(&initializer);
+            GameManagerImpWorld::BroadcastToWorkers(&initializer, "HavokInitializer");
         }
-        m_pxWorld = NewGameObject<PXWorld>(m_allocator, "PXWorld", control("MapControl"));
+        if (!m_pxWorld) m_pxWorld = NewGameObject<PXWorld>(m_allocator, "PXWorld", control("MapControl"));
         if (m_pxWorld) m_pxWorld->Start(m_pxSystem, m_worldExtent);
         SetUpPhysics();
-        m_pxClothWorld = NewGameObject<PXClothWorld>(m_allocator, "PXClothWorld", control("MapControl"));
+        if (!m_pxClothWorld)
+            m_pxClothWorld = NewGameObject<PXClothWorld>(m_allocator, "PXClothWorld", control("MapControl"));
         if (m_pxClothWorld) m_pxClothWorld->Start(m_pxSystem, m_pxWorld);
     }
 
     if (flags & kGameFlagSceneGraph) {
-        ZKKR::ZKAllocator* sg = GameManagerImpWorld::SubHeapAllocator(m_sceneGraphHeap, m_sceneGraphHeapCreated);
+        ZKKR::ZKAllocator* sg =
+            GameManagerImpWorld::SubHeapAllocator(m_sceneGraphHeap, m_sceneGraphHeapCreated);
         // The world is reference counted: a previous one is released before the new one is taken.
         if (m_sgWorld) {
             m_sgWorld->Release();
@@ -181,7 +186,8 @@ void GameManagerImp::BuildWorldSystems() {
         if (m_sgWorld) m_sgWorld->Start();
         const zk_float32 low[3] = {-500.0f, -100.0f, -500.0f};
         const zk_float32 high[3] = {500.0f, 100.0f, 500.0f};
-        if (!m_sgLayerDynamicTree) m_sgLayerDynamicTree = NewGameObject<SGLayerDynamicTree>(sg, "SGLayerDynamicTree", low, high);
+        if (!m_sgLayerDynamicTree)
+            m_sgLayerDynamicTree = NewGameObject<SGLayerDynamicTree>(sg, "SGLayerDynamicTree", low, high);
         if (!m_sgLayerFlat) m_sgLayerFlat = NewGameObject<SGLayerFlat>(sg, "SGLayerFlat");
         if (m_sgWorld) {
             if (m_sgLayerDynamicTree) m_sgWorld->AddLayer(m_sgLayerDynamicTree);
@@ -195,16 +201,23 @@ void GameManagerImp::BuildWorldSystems() {
     }
 
     if (flags & kGameFlagMorpheme) {
-        m_morphemeSystem = NewGameObject<MorphemeSystem>(m_morphemeAllocator, "MorphemeSystem");
+        if (!m_morphemeSystem)
+            m_morphemeSystem = NewGameObject<MorphemeSystem>(m_morphemeAllocator, "MorphemeSystem");
         if (m_morphemeSystem) m_morphemeSystem->Start();
     }
     if (flags & kGameFlagPrefabs) {
-        m_appPrefabSystem = NewGameObject<AppPrefabSystem>(global, "AppPrefabSystem", control("ObjControl"));
+        if (!m_appPrefabSystem)
+            m_appPrefabSystem =
+                NewGameObject<AppPrefabSystem>(global, "AppPrefabSystem", control("ObjControl"));
         if (m_appPrefabSystem) m_appPrefabSystem->Start();
     }
     if (flags & kGameFlagNavigation) {
-        m_nvNavigationSystem = NewGameObject<NvNavigationSystem>(global, "NvNavigationSystem", control("NaviMeshControl"));
-        m_nvNaviGraphCostEstimator = NewGameObject<NvNaviGraphCostEstimator>(global, "NvNaviGraphCostEstimator");
+        if (!m_nvNavigationSystem)
+            m_nvNavigationSystem =
+                NewGameObject<NvNavigationSystem>(global, "NvNavigationSystem", control("NaviMeshControl"));
+        if (!m_nvNaviGraphCostEstimator)
+            m_nvNaviGraphCostEstimator =
+                NewGameObject<NvNaviGraphCostEstimator>(global, "NvNaviGraphCostEstimator");
         if (m_nvNavigationSystem) {
             NvNavigationStartRecord record;
             record.pool = GetTaskWorkerPool();
@@ -213,60 +226,74 @@ void GameManagerImp::BuildWorldSystems() {
         }
     }
     if (m_drawScene) m_drawScene->SetOption(0x40);
-    m_gameDrawSceneList = NewGameObject<GameDrawSceneList>(global, "GameDrawSceneList", control("MapControl"));
-    m_appDeferredDecalRenderer = NewGameObject<AppDeferredDecalRenderer>(graphics, "AppDeferredDecalRenderer");
-    m_appDecalManager = NewGameObject<AppDecalManager>(global, "AppDecalManager", graphics);
+    if (!m_gameDrawSceneList)
+        m_gameDrawSceneList =
+            NewGameObject<GameDrawSceneList>(global, "GameDrawSceneList", control("MapControl"));
+    if (!m_appDeferredDecalRenderer)
+        m_appDeferredDecalRenderer =
+            NewGameObject<AppDeferredDecalRenderer>(graphics, "AppDeferredDecalRenderer");
+    if (!m_appDecalManager)
+        m_appDecalManager = NewGameObject<AppDecalManager>(global, "AppDecalManager", graphics);
     if (m_appDecalManager) {
         m_appDecalManager->SetRenderer(m_appDeferredDecalRenderer);
         m_appDecalManager->SetDrawParameters(9, 19);
     }
-    m_chrDrawParamTables = NewGameObject<ChrDrawParamTables>(global, "ChrDrawParamTables", graphics);
+    if (!m_chrDrawParamTables)
+        m_chrDrawParamTables = NewGameObject<ChrDrawParamTables>(global, "ChrDrawParamTables", graphics);
     SoundManagerGameHooks::WorldBuilt();
     if (m_mapManager) m_mapManager->WorldBuilt();
     if (flags & kGameFlagCubeCaptureB)
-        m_cubeEnvRecordManager = NewGameObject<CubeEnvRecordManager>(global, "CubeEnvRecordManager");
-    m_gameDataManager = NewGameObject<GameDataManager>(global, "GameDataManager");
+        if (!m_cubeEnvRecordManager)
+            m_cubeEnvRecordManager = NewGameObject<CubeEnvRecordManager>(global, "CubeEnvRecordManager");
+    if (!m_gameDataManager) m_gameDataManager = NewGameObject<GameDataManager>(global, "GameDataManager");
     if (m_gameDataManager && m_gameDataManager->GetLoadState() == 1) {
         m_gameDataManager->RefreshFirstRecord((m_optionFlags & kGameOptionConfig1) != 0);
         m_gameDataManager->SetMapLoadByte(m_mapLoadByte);
     }
-    m_saveLoadSystem = NewGameObject<SaveLoadSystem>(global, "SaveLoadSystem");
+    if (!m_saveLoadSystem) m_saveLoadSystem = NewGameObject<SaveLoadSystem>(global, "SaveLoadSystem");
     if (m_saveLoadSystem) m_saveLoadSystem->Start();
     if (flags & kGameFlagOnline) {
-        m_netBasicManager = NewGameObject<NetBasicManager>(global, "NetBasicManager");
+        if (!m_netBasicManager) m_netBasicManager = NewGameObject<NetBasicManager>(global, "NetBasicManager");
         if (m_netBasicManager) m_netBasicManager->Start();
     }
     if (flags & kGameFlagCharacters) {
         ZKKR::ZKAllocator* player = GameManagerImpWorld::SubHeapAllocator(m_playerHeap, m_playerHeapCreated);
-        m_characterManager = NewGameObject<CharacterManager>(global, "CharacterManager", player);
+        if (!m_characterManager)
+            m_characterManager = NewGameObject<CharacterManager>(global, "CharacterManager", player);
         if (m_characterManager) {
             m_characterManager->Start();
             if (m_characterManager->HasEquipmentAssembly() && m_appResourceManager)
                 m_appResourceManager->RegisterAssembly();
         }
     }
-    if (flags & kGameFlagCameras) m_cameraManager = NewGameObject<CameraManager>(global, "CameraManager");
+    if ((flags & kGameFlagCameras) && !m_cameraManager)
+        m_cameraManager = NewGameObject<CameraManager>(global, "CameraManager");
     if (flags & kGameFlagCharacters)
-        m_padOwnershipManager = NewGameObject<PadOwnershipManager>(global, "PadOwnershipManager", global);
+        if (!m_padOwnershipManager)
+            m_padOwnershipManager = NewGameObject<PadOwnershipManager>(global, "PadOwnershipManager", global);
     if (flags & (kGameFlagCameras | kGameFlagCharacters)) {
-        m_gameOptionTable = NewGameObject<GameOptionTable>(global, "GameOptionTable");
-        if (m_gameOptionTable) m_gameOptionTable->Fill(m_gameDataManager ? m_gameDataManager->GetOptionByte() : 0);
+        if (!m_gameOptionTable) m_gameOptionTable = NewGameObject<GameOptionTable>(global, "GameOptionTable");
+        if (m_gameOptionTable)
+            m_gameOptionTable->Fill(m_gameDataManager ? m_gameDataManager->GetOptionByte() : 0);
     }
     if (flags & kGameFlagFaceGen) {
-        ZKKR::ZKAllocator* faceGen = GameManagerImpWorld::SubHeapAllocator(m_faceGenHeap, m_faceGenHeapCreated);
-        m_faceGenManager = NewGameObject<FaceGenManager>(faceGen, "FaceGenManager", faceGen);
+        ZKKR::ZKAllocator* faceGen =
+            GameManagerImpWorld::SubHeapAllocator(m_faceGenHeap, m_faceGenHeapCreated);
+        if (!m_faceGenManager)
+            m_faceGenManager = NewGameObject<FaceGenManager>(faceGen, "FaceGenManager", faceGen);
         if (m_faceGenManager) m_faceGenManager->Start();
     }
     if (m_worldBuiltCallback) (*m_worldBuiltCallback)();
-    m_appTrophyManager = NewGameObject<AppTrophyManager>(global, "AppTrophyManager");
+    if (!m_appTrophyManager) m_appTrophyManager = NewGameObject<AppTrophyManager>(global, "AppTrophyManager");
     if (m_appTrophyManager) m_appTrophyManager->Start();
-    m_appPresenceManager = NewGameObject<AppPresenceManager>(global, "AppPresenceManager");
+    if (!m_appPresenceManager)
+        m_appPresenceManager = NewGameObject<AppPresenceManager>(global, "AppPresenceManager");
     if (m_appPresenceManager) m_appPresenceManager->Start();
     if (flags & kGameFlagFrontEnd) {
-        m_feManager = NewGameObject<FeManager>(global, "FeManager");
+        if (!m_feManager) m_feManager = NewGameObject<FeManager>(global, "FeManager");
         if (m_feManager) m_feManager->Start();
     }
-    m_wordCheckerHolder = CreateWordCheckerHolder(global);
+    if (!m_wordCheckerHolder) m_wordCheckerHolder = CreateWordCheckerHolder(global);
     ChainTo(kGameStateWorldBuilt);
 }
 
@@ -294,11 +321,13 @@ void GameManagerImp::DestroyWorldSystems() {
     if (m_gameOptionTable) m_gameOptionTable->Empty();
     DeleteGameObject(global, m_gameOptionTable);
     if (m_characterManager) {
-        if (m_appResourceManager && m_characterManager->HasEquipmentAssembly()) m_appResourceManager->UnregisterAssembly();
+        if (m_appResourceManager && m_characterManager->HasEquipmentAssembly())
+            m_appResourceManager->UnregisterAssembly();
         DeleteGameObject(global, m_characterManager);
     }
     if (m_faceGenManager) {
-        ZKKR::ZKAllocator* faceGen = GameManagerImpWorld::SubHeapAllocator(m_faceGenHeap, m_faceGenHeapCreated);
+        ZKKR::ZKAllocator* faceGen =
+            GameManagerImpWorld::SubHeapAllocator(m_faceGenHeap, m_faceGenHeapCreated);
         DeleteGameObject(faceGen, m_faceGenManager);
     }
     DeleteGameObject(global, m_netBasicManager);
@@ -337,7 +366,7 @@ void GameManagerImp::DestroyWorldSystems() {
     // With or without physics: a worker without a router of its own does nothing.
     if (GetTaskWorkerPool()) {
         WorkerThreadHavokFinalizer finalizer;
-        GameManagerImpWorld::BroadcastToWorkers(&finalizer);
+        GameManagerImpWorld::BroadcastToWorkers(&finalizer, "HavokFinalizer");
     }
     DeleteGameObject(m_allocator, m_pxClothWorld);
     DeleteGameObject(m_allocator, m_pxWorld);
@@ -358,7 +387,9 @@ void GameManagerImp::CreatePlay(const GameFrameRecord& frame) {
 void GameManagerImp::CreatePlayManagers() {
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
     MapHeapPartition* partition = m_mapHeapPartition;
-    auto control = [partition](const char* name) { return partition ? partition->GetAllocator(name) : nullptr; };
+    auto control = [partition](const char* name) {
+        return partition ? partition->GetAllocator(name) : nullptr;
+    };
     const zk_uint32 flags = m_managerFlags;
 
     if (m_appResourceManager) {
@@ -380,16 +411,20 @@ void GameManagerImp::CreatePlayManagers() {
             m_raveloSfxSystem->Start(record);
         }
     }
-    if (!m_sfxEventScriptStore) m_sfxEventScriptStore = NewGameObject<SfxEventScriptStore>(global, "SfxEventScriptStore");
+    if (!m_sfxEventScriptStore)
+        m_sfxEventScriptStore = NewGameObject<SfxEventScriptStore>(global, "SfxEventScriptStore");
     if ((flags & kGameFlagTargets) && !m_targetManager)
         m_targetManager = NewGameObject<TargetManager>(global, "TargetManager");
     if ((flags & kGameFlagEnemyGenerators) && !m_enemyGeneratorManager)
-        m_enemyGeneratorManager = NewGameObject<EnemyGeneratorManager>(global, "EnemyGeneratorManager", control("EnemyControl"));
+        m_enemyGeneratorManager =
+            NewGameObject<EnemyGeneratorManager>(global, "EnemyGeneratorManager", control("EnemyControl"));
     if ((flags & kGameFlagMap) && !m_stateActManager) {
-        m_stateActManager = NewGameObject<StateActManager>(global, "StateActManager", control("StateActControl"));
+        m_stateActManager =
+            NewGameObject<StateActManager>(global, "StateActManager", control("StateActControl"));
         if (m_stateActManager) m_stateActManager->Start();
         if (m_mapManager)
-            m_mapManager->SetStartMap(m_currentMapId, (flags & (kGameFlagCubeCaptureA | kGameFlagCubeCaptureB)) != 0);
+            m_mapManager->SetStartMap(m_currentMapId,
+                                      (flags & (kGameFlagCubeCaptureA | kGameFlagCubeCaptureB)) != 0);
     }
     if ((flags & kGameFlagSigns) && !m_signManager) {
         m_signManager = NewGameObject<SignManager>(global, "SignManager", control("SignControl"));
@@ -402,13 +437,15 @@ void GameManagerImp::CreatePlayManagers() {
         if (m_rumbleManager) m_rumbleManager->Start();
     }
     if ((flags & kGameFlagAttackHit) && !m_attackHitManager) {
-        m_attackHitManager = NewGameObject<AttackHitManager>(global, "AttackHitManager", control("DamageControl"));
+        m_attackHitManager =
+            NewGameObject<AttackHitManager>(global, "AttackHitManager", control("DamageControl"));
         if (m_attackHitManager) m_attackHitManager->Start();
     }
     if ((flags & kGameFlagBullets) && !m_bulletManager) {
         m_bulletManager = NewGameObject<BulletManager>(global, "BulletManager", control("BulletControl"));
         if (m_bulletManager) m_bulletManager->Start();
-        m_bulletEmitterManager = NewGameObject<BulletEmitterManager>(global, "BulletEmitterManager", control("BulletControl"));
+        m_bulletEmitterManager =
+            NewGameObject<BulletEmitterManager>(global, "BulletEmitterManager", control("BulletControl"));
         if (m_bulletEmitterManager) m_bulletEmitterManager->Start();
     }
     if ((flags & kGameFlagEvents) && !m_eventManager)

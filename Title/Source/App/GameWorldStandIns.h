@@ -37,7 +37,7 @@ public:
 // comes up at once: everything loaded and ready, nothing busy or pending, the player alive.
 struct GameStandInControl {
     bool characterResourcesLoaded = true;
-    bool playerExists = true;
+    bool playerExists = false;
     bool playerReady = true;
     bool playerDown = false;
     bool charactersRemaining = false;

@@ -74,7 +74,15 @@ void ModelTestSceneImpl::Leave() {
     AppLog::Line("Game manager: destroyed");
 }
 
-void ModelTestScene::Initialize() { m_impl.Enter(); }
-void ModelTestScene::Update(zk_float32 frameTime) { m_impl.Step(frameTime); }
-void ModelTestScene::Finalize() { m_impl.Leave(); }
-bool ModelTestScene::CanClose() { return m_impl.IsIdleOrEnded(); }
+void ModelTestScene::Initialize() {
+    m_impl.Enter();
+}
+void ModelTestScene::Update(zk_float32 frameTime) {
+    m_impl.Step(frameTime);
+}
+void ModelTestScene::Finalize() {
+    m_impl.Leave();
+}
+bool ModelTestScene::CanClose() {
+    return m_impl.IsIdleOrEnded();
+}

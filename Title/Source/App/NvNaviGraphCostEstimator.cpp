@@ -15,8 +15,12 @@ zk_float32 NvNaviGraphWorld::GetSecondCost(zk_int32 from, zk_int32 to) const {
     return NvNaviGraphCostEstimator::kClosedCost;
 }
 
-zk_int32 NvNaviGraphWorld::GetNodeValue(zk_int32 node) const { return GetNodeRecord(node) ? node : -1; }
-zk_int32 NvNaviGraphWorld::GetNodeFlags(zk_int32 node) const { return GetNodeRecord(node) ? 0 : -1; }
+zk_int32 NvNaviGraphWorld::GetNodeValue(zk_int32 node) const {
+    return GetNodeRecord(node) ? node : -1;
+}
+zk_int32 NvNaviGraphWorld::GetNodeFlags(zk_int32 node) const {
+    return GetNodeRecord(node) ? 0 : -1;
+}
 
 const zk_uint8* NvNaviGraphWorld::GetNodeRecord(zk_int32 node) const {
     if (node < 0 || node >= GetNodeCount()) return nullptr;
@@ -40,7 +44,8 @@ void NvNaviGraphWorld::SetEdge(zk_int32 from, zk_int32 to, zk_float32 cost, zk_f
     m_edges.push_back(Edge{from, to, cost, secondCost});
 }
 
-zk_float32 NvNaviGraphCostEstimator::GetEdgeCost(const NvNaviGraphWorld& world, zk_int32 from, zk_int32 to) const {
+zk_float32 NvNaviGraphCostEstimator::GetEdgeCost(const NvNaviGraphWorld& world, zk_int32 from,
+                                                 zk_int32 to) const {
     return world.GetEdgeCost(from, to);
 }
 
@@ -58,7 +63,8 @@ zk_float32 NvNaviGraphCostEstimator::GetHeuristic(const NvNaviGraphWorld& world,
     return 2.0f * std::sqrt(sum);
 }
 
-zk_float32 NvNaviGraphCostEstimator::GetSecondCost(const NvNaviGraphWorld& world, zk_int32 from, zk_int32 to) const {
+zk_float32 NvNaviGraphCostEstimator::GetSecondCost(const NvNaviGraphWorld& world, zk_int32 from,
+                                                   zk_int32 to) const {
     return world.GetSecondCost(from, to);
 }
 

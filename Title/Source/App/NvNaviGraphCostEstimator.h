@@ -47,7 +47,8 @@ public:
     virtual zk_float32 GetEdgeCost(const NvNaviGraphWorld& world, zk_int32 from, zk_int32 to) const;
     // Twice the length of (node position, 0) - goal over all four components; the largest float
     // for a node outside the world.
-    virtual zk_float32 GetHeuristic(const NvNaviGraphWorld& world, zk_int32 node, const zk_float32 (&goal)[4]) const;
+    virtual zk_float32 GetHeuristic(const NvNaviGraphWorld& world, zk_int32 node,
+                                    const zk_float32 (&goal)[4]) const;
     virtual zk_float32 GetSecondCost(const NvNaviGraphWorld& world, zk_int32 from, zk_int32 to) const;
     virtual bool IsPassable(const NvNaviGraphWorld& world, zk_int32 from, zk_int32 to) const;
     virtual zk_int32 GetNodeValue(const NvNaviGraphWorld& world, zk_int32 node) const;

@@ -78,7 +78,8 @@ TEST_F(WindowTest, AltEnterTogglesOnlyWithoutTheRepeatBit) {
 }
 
 TEST_F(WindowTest, TheCloseButtonClosesOnlyWhenPressAndReleaseAreBothOnIt) {
-    const std::pair<WPARAM, WPARAM> refused[] = {{HTCAPTION, HTCLOSE}, {HTCLOSE, HTCAPTION}, {HTMINBUTTON, HTCLOSE}};
+    const std::pair<WPARAM, WPARAM> refused[] = {
+        {HTCAPTION, HTCLOSE}, {HTCLOSE, HTCAPTION}, {HTMINBUTTON, HTCLOSE}};
     for (const auto& click : refused) {
         wt::PostFrameButtonClick(window, click.first, click.second);
         Pump();
@@ -214,7 +215,7 @@ TEST_F(WindowTest, MouseMessagesBecomeEventsWithDragAndModifierFlags) {
     SendMessageW(window, WM_MOUSEWHEEL, static_cast<WPARAM>(120u << 16), 0);
     ASSERT_EQ(scene.events.size(), 6u);
     const int expected[][5] = {{0, 0, 10, 20, 0}, {9, 1 | 4, 11, 21, 0}, {3, 8, 12, 22, 0},
-                               {1, 0, 13, 23, 0}, {10, 0, 0, 0, 1},     {10, 0, 0, 0, -1}};
+                               {1, 0, 13, 23, 0}, {10, 0, 0, 0, 1},      {10, 0, 0, 0, -1}};
     for (size_t i = 0; i < 6; ++i) {
         const AppMouseEvent& e = scene.events[i];
         EXPECT_EQ((std::vector<int>{e.kind, static_cast<int>(e.flags), e.x, e.y, e.wheel}),
@@ -249,7 +250,8 @@ TEST_F(WindowTest, MaximiseSwitchesToFullScreenAndTellsTheListeners) {
 
     SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE | 0x2, 0);
     const wt::WindowInfo info = wt::GetWindowInfo(window);
-    EXPECT_EQ(info.style & (WS_POPUP | WS_CLIPCHILDREN | WS_DLGFRAME), static_cast<DWORD>(WS_POPUP | WS_CLIPCHILDREN));
+    EXPECT_EQ(info.style & (WS_POPUP | WS_CLIPCHILDREN | WS_DLGFRAME),
+              static_cast<DWORD>(WS_POPUP | WS_CLIPCHILDREN));
     EXPECT_EQ(info.exStyle, 0u);
     EXPECT_EQ(info.clientRect.right - info.clientRect.left, 1920);
     // The resize inside the switch tells them too, as the window's WM_SIZE arrives at once.
