@@ -73,12 +73,24 @@ void MtTaskWorkerThread::Stop() {
     m_thread = nullptr;
 }
 
-void MtTaskWorkerThread::PostStart(MtTaskQueueOut* queue, MtTaskWorkerThreadEventHandler* handler) {
-    m_thread->PostMessage(MtTaskWorkerPoolDetail::NewMessage<TaskStartMsg>(queue, handler));
+bool MtTaskWorkerThread::PostStart(MtTaskQueueOut* queue, MtTaskWorkerThreadEventHandler* handler) {
+    TaskStartMsg* message = MtTaskWorkerPoolDetail::NewMessage<TaskStartMsg>(queue, handler);
+    if (m_thread == nullptr || message == nullptr) {
+        if (message != nullptr) message->Release();
+        return false;
+    }
+    m_thread->PostMessage(message);
+    return true;
 }
 
-void MtTaskWorkerThread::PostCallback(MtTaskWorkerThreadCallback* callback) {
-    m_thread->PostMessage(MtTaskWorkerPoolDetail::NewMessage<TaskCallbackMsg>(callback));
+bool MtTaskWorkerThread::PostCallback(MtTaskWorkerThreadCallback* callback) {
+    TaskCallbackMsg* message = MtTaskWorkerPoolDetail::NewMessage<TaskCallbackMsg>(callback);
+    if (m_thread == nullptr || message == nullptr) {
+        if (message != nullptr) message->Release();
+        return false;
+    }
+    m_thread->PostMessage(message);
+    return true;
 }
 
 void MtTaskWorkerThread::WaitDone() { m_done.Wait(ZKKR::kSyncInfinite); }
@@ -196,12 +208,19 @@ bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler*
         list->Reset();
         return true;
     }
-    m_usedCount = used;
     m_queue.SetList(list);
-    for (zk_int32 i = 0; i < used; ++i) m_workers[i].PostStart(&m_queue, handler);
-    m_semaphore->Release(used);
+    // Only workers that got their message are released and waited for (a message the heap could
+    // not give leaves its worker out of the run).
+    zk_int32 posted = 0;
+    while (posted < used && m_workers[posted].PostStart(&m_queue, handler)) ++posted;
+    if (posted == 0 && !callerRuns) {
+        m_queue.SetList(nullptr);
+        return false;
+    }
+    m_usedCount = posted;
+    if (posted > 0) m_semaphore->Release(posted);
     if (callerRuns) RunQueue(&m_queue, handler, 0);
-    for (zk_int32 i = 0; i < used; ++i) m_workers[i].WaitDone();
+    for (zk_int32 i = 0; i < posted; ++i) m_workers[i].WaitDone();
     m_queue.SetList(nullptr);
     list->Reset();
     m_usedCount = 0;
@@ -211,10 +230,11 @@ bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler*
 bool MtTaskWorkerPool::Broadcast(MtTaskWorkerThreadCallback* callback, zk_int32 count) {
     if (count <= 0) return false;
     const zk_int32 used = count < m_runningCount ? count : m_runningCount;
-    for (zk_int32 i = 0; i < used; ++i) m_workers[i].PostCallback(callback);
-    if (used > 0) m_semaphore->Release(used);
-    for (zk_int32 i = 0; i < used; ++i) m_workers[i].WaitDone();
-    return true;
+    zk_int32 posted = 0;
+    while (posted < used && m_workers[posted].PostCallback(callback)) ++posted;
+    if (posted > 0) m_semaphore->Release(posted);
+    for (zk_int32 i = 0; i < posted; ++i) m_workers[i].WaitDone();
+    return posted == used;
 }
 
 void MtTaskWorkerPool::ExecuteOnCallingThread(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler) {

@@ -111,8 +111,9 @@ public:
     // Sends the quit message, waits for the thread to end and destroys it.
     void Stop();
 
-    void PostStart(MtTaskQueueOut* queue, MtTaskWorkerThreadEventHandler* handler);
-    void PostCallback(MtTaskWorkerThreadCallback* callback);
+    // False when no message could be made (nothing was posted).
+    bool PostStart(MtTaskQueueOut* queue, MtTaskWorkerThreadEventHandler* handler);
+    bool PostCallback(MtTaskWorkerThreadCallback* callback);
     void WaitDone();
 
     zk_uint32 GetIndex() const { return m_index; }
@@ -146,7 +147,8 @@ public:
     // after every item ran and resets the list. False when nothing ran (wanted 0, or no worker and
     // no calling thread).
     bool Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted, bool callerTakesPart);
-    // Runs the callback once on each of min(count, workers) workers, never on the calling thread.
+    // Runs the callback once on each of min(count, workers) workers, never on the calling thread;
+    // false for a count of 0 or when a worker could not be reached.
     bool Broadcast(MtTaskWorkerThreadCallback* callback, zk_int32 count);
     // Runs the whole list on the calling thread with index 0, then resets it.
     void ExecuteOnCallingThread(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler);

@@ -18,6 +18,7 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/App/MtTaskWorkerPool.h"
 
 namespace MainAppLifecycleTest {
 
@@ -209,6 +210,19 @@ TEST_F(AppTest, AnOfferedFullScreenSizeIsTaken) {
 TEST(MainAppRules, TaskWorkersFollowTheProcessorCount) {
     const std::pair<zk_uint32, zk_int32> cases[] = {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {7, 4}, {8, 5}, {64, 5}};
     for (const auto& c : cases) EXPECT_EQ(RaveloMainApp::TaskWorkerCount(c.first), c.second) << c.first;
+}
+
+TEST_F(AppTest, TheFrameworkRunsATaskWorkerPoolSizedByTheProcessorCountUntilTaskWorkersFinalize) {
+    plat::win32::testing::SetProcessorCount(6);
+    ASSERT_TRUE(Start());
+    MtTaskWorkerPool* pool = app->GetTaskWorkerPool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->GetRunningCount(), 3);
+    EXPECT_TRUE(pool->GetSettings().callerTakesPart);
+    EXPECT_EQ(pool->GetSettings().stackSize, 0x20000u);
+    EXPECT_EQ(pool->GetWorker(0)->GetPerWorkerValue(), 0x10000u);
+    Stop();
+    EXPECT_EQ(app->GetTaskWorkerPool(), nullptr);
 }
 
 TEST_F(AppTest, FrameRateModeZeroPresentsEveryFifthInterval) {
