@@ -4,16 +4,14 @@
 // turn and the fade quad.
 #include <cmath>
 
-#include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Platform/Havok/HavokTesting.h"
 #include "Title/App/AppTestSupport.h"
+#include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/App/ModelTestScene.h"
 
 namespace GameManagerStepTest {
 
-using Lines = std::vector<std::string>;
+using GameTestSupport::Lines;
 
 // A game manager that tests can give handlers and a fade of their own, without the application.
 class ProbeManager : public GameManagerImp {
@@ -43,17 +41,78 @@ public:
     std::vector<std::vector<zk_float32>> quads;
 };
 
-// The application with its first scene's game manager (flags 0xFFC01FF7) over the stand-ins,
-// which answer as a world that comes up at once until a test scripts otherwise.
-class GameStepTest : public AppTestSupport::AppTest {
+constexpr zk_uint32 kFirstSceneFlags = 0xFFC01FF7;
+
+void StepOnce(GameManagerImp* manager, zk_float32 frameTime) {
+    GameFrameRecord frame;
+    frame.frameTime = frameTime;
+    manager->Step(frame);
+}
+
+// Steps until the manager reaches the state; false after 200 steps.
+bool StepUntil(GameManagerImp* manager, zk_int32 state, zk_float32 frameTime = 0.5f) {
+    for (int i = 0; i < 200 && manager->GetState() != state; ++i) StepOnce(manager, frameTime);
+    return manager->GetState() == state;
+}
+
+// From the world's start-up to a running play (state 30) with the start record.
+bool EnterPlay(GameManagerImp* manager, const GameStartRecord& record = GameManagerImp::MakeDefaultStartRecord()) {
+    if (!StepUntil(manager, kGameStateIdle)) return false;
+    manager->RequestStart(record, 7);
+    return StepUntil(manager, kGameStateInGame);
+}
+
+bool Logged(const std::string& line) { return GameTestSupport::Contains(GameCallLog::Lines(), line); }
+
+// A game manager with the first scene's flags over the stand-ins, which answer as a world that
+// comes up at once until a test scripts otherwise; the player comes with the spawn in the area
+// wait, as in the game.
+class GameStepTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        GetGameStandInControl().playerExists = false;
+        GetMapAreaData() = MapAreaData();
+        Restart();
+    }
+    void TearDown() override {
+        SetGameDrawContext(nullptr);
+        GetMapAreaData() = MapAreaData();
+        GameTest::TearDown();
+    }
+
+    // A new game manager in place of the current one.
+    void Restart() {
+        DestroyGameManager(GetGlobalHeapAllocator());
+        m_manager = Start(kFirstSceneFlags);
+        ASSERT_NE(m_manager, nullptr);
+    }
+    GameManagerImp* Manager() const { return m_manager; }
+    void StepOnce(zk_float32 frameTime) { GameManagerStepTest::StepOnce(m_manager, frameTime); }
+    bool StepUntil(zk_int32 state, zk_float32 frameTime = 0.5f) {
+        return GameManagerStepTest::StepUntil(m_manager, state, frameTime);
+    }
+    bool EnterPlay(const GameStartRecord& record = GameManagerImp::MakeDefaultStartRecord()) {
+        return GameManagerStepTest::EnterPlay(m_manager, record);
+    }
+    // The call log of one step.
+    Lines LogOfStep(zk_float32 frameTime) {
+        GameCallLog::Clear();
+        StepOnce(frameTime);
+        return GameCallLog::Lines();
+    }
+
+private:
+    GameManagerImp* m_manager = nullptr;
+};
+
+// The application with its first scene: its close request reaches the game manager.
+class GameCloseTest : public AppTestSupport::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
         ResetGameStandInControl();
-        // The player comes with the spawn in the area wait, as in the game.
         GetGameStandInControl().playerExists = false;
-        GetMapAreaData() = MapAreaData();
-        plat::havok::testing::Reset();
         GameCallLog::SetEnabled(true);
         GameCallLog::Clear();
         ASSERT_TRUE(Start());
@@ -61,46 +120,12 @@ protected:
     }
     void TearDown() override {
         Stop();
-        SetGameDrawContext(nullptr);
         GameCallLog::SetEnabled(false);
         GameCallLog::Clear();
         ResetGameStandInControl();
         AppTest::TearDown();
     }
-
     GameManagerImp* Manager() const { return static_cast<GameManagerImp*>(GetGameManager()); }
-
-    void StepOnce(zk_float32 frameTime) {
-        GameFrameRecord frame;
-        frame.frameTime = frameTime;
-        Manager()->Step(frame);
-    }
-    // Steps until the manager reaches the state; false after 200 steps.
-    bool StepUntil(zk_int32 state, zk_float32 frameTime = 0.5f) {
-        for (int i = 0; i < 200; ++i) {
-            if (Manager()->GetState() == state) return true;
-            StepOnce(frameTime);
-        }
-        return Manager()->GetState() == state;
-    }
-    // From the scene's start-up to a running play (state 30) with the start record.
-    bool EnterPlay(const GameStartRecord& record) {
-        if (!StepUntil(kGameStateIdle)) return false;
-        Manager()->RequestStart(record, 7);
-        return StepUntil(kGameStateInGame);
-    }
-    bool EnterPlay() { return EnterPlay(GameManagerImp::MakeDefaultStartRecord()); }
-    // The call log of one step.
-    Lines LogOfStep(zk_float32 frameTime) {
-        GameCallLog::Clear();
-        StepOnce(frameTime);
-        return GameCallLog::Lines();
-    }
-    static bool Logged(const std::string& line) {
-        for (const std::string& logged : GameCallLog::Lines())
-            if (logged == line) return true;
-        return false;
-    }
 };
 
 TEST(GameManagerSteps, AChainingHandlerRunsAgainInTheSameStepUpToTheBound) {
@@ -224,12 +249,12 @@ TEST_F(GameStepTest, APlayStartsAtTheSecondStepAfterTheRequestOnlyWhenIdle) {
     EXPECT_EQ(Manager()->GetState(), kGameStatePlayLoaded);
 }
 
-TEST_F(GameStepTest, ACloseRequestKeepsTheIdleGameFromStartingAPlay) {
-    ASSERT_TRUE(StepUntil(kGameStateIdle));
+TEST_F(GameCloseTest, ACloseRequestKeepsTheIdleGameFromStartingAPlay) {
+    ASSERT_TRUE(StepUntil(Manager(), kGameStateIdle));
     app->RequestClose();
     Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
-    StepOnce(0.5f);
-    StepOnce(0.5f);
+    StepOnce(Manager(), 0.5f);
+    StepOnce(Manager(), 0.5f);
     EXPECT_EQ(Manager()->GetState(), kGameStateIdle);
     EXPECT_TRUE(Manager()->IsIdleOrEnded());
 }
@@ -243,12 +268,7 @@ TEST_F(GameStepTest, ReloadTimesFollowTheTransitionType) {
     } cases[] = {{0, 0.0f, 0.0f, 1}, {1, 3.0f, 6.0f, 0}, {2, 2.0f, 2.0f, 1}, {6, 0.0f, 0.0f, 1}, {9, 0.0f, 0.0f, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        DestroyGameManager(GetGlobalHeapAllocator());
-        ASSERT_NE(CreateGameManager(GetGlobalHeapAllocator()), nullptr);
-        ModelTestSceneImpl scene(0);
-        GameManagerConfig config;
-        scene.FillConfig(config);
-        ASSERT_TRUE(Manager()->Initialize(config));
+        Restart();
         ASSERT_TRUE(EnterPlay());
         GameStartRecord record = GameManagerImp::MakeDefaultStartRecord();
         record.transitionType = c.type;
@@ -284,12 +304,7 @@ TEST_F(GameStepTest, WhileThePlayerIsDownOnlyTheDeathAndUnmarkedType4ReloadsPass
     } cases[] = {{1, true, true}, {4, false, true}, {4, true, false}, {0, false, false}, {2, false, false}, {6, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.mark);
-        DestroyGameManager(GetGlobalHeapAllocator());
-        ASSERT_NE(CreateGameManager(GetGlobalHeapAllocator()), nullptr);
-        ModelTestSceneImpl scene(0);
-        GameManagerConfig config;
-        scene.FillConfig(config);
-        ASSERT_TRUE(Manager()->Initialize(config));
+        Restart();
         GetGameStandInControl().playerDown = false;
         ASSERT_TRUE(EnterPlay());
         GetGameStandInControl().playerDown = true;
@@ -450,13 +465,13 @@ TEST_F(GameStepTest, LeavingRecordsTheReasonOfTheStartRecordsTransitionType) {
     EXPECT_TRUE(Logged("EventManager.NotifyLeavingWorld"));
 }
 
-TEST_F(GameStepTest, ACloseRequestInGameReturnsToTheTitle) {
-    ASSERT_TRUE(EnterPlay());
+TEST_F(GameCloseTest, ACloseRequestInGameReturnsToTheTitle) {
+    ASSERT_TRUE(EnterPlay(Manager()));
     app->RequestClose();
-    StepOnce(0.5f);
+    StepOnce(Manager(), 0.5f);
     EXPECT_TRUE(Manager()->IsLeaving());
     EXPECT_NE(Manager()->GetRequestFlags() & kGameRequestReturnToTitle, 0);
-    ASSERT_TRUE(StepUntil(kGameStateLeaving));
+    ASSERT_TRUE(StepUntil(Manager(), kGameStateLeaving));
     // The event manager is not told of leaving while the application closes.
     EXPECT_FALSE(Logged("EventManager.NotifyLeavingWorld"));
 }
@@ -543,12 +558,7 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " points " << c.startPoints << " area " << c.area);
-        DestroyGameManager(GetGlobalHeapAllocator());
-        ASSERT_NE(CreateGameManager(GetGlobalHeapAllocator()), nullptr);
-        ModelTestSceneImpl scene(0);
-        GameManagerConfig config;
-        scene.FillConfig(config);
-        ASSERT_TRUE(Manager()->Initialize(config));
+        Restart();
         GetMapAreaData().startPoints.clear();
         if (c.startPoints) {
             MapStartPoint point;
