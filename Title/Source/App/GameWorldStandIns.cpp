@@ -252,10 +252,10 @@ void EnemyGeneratorManager::SpawnPlayer(zk_int32 mapId, zk_uint8 area, const zk_
         spawnPosition[i] = position[i];
         spawnRotation[i] = rotation[i];
     }
-    m_playerPlaced = true;
     GetGameStandInControl().playerExists = true;
     LogValue("SpawnPlayer", mapId);
 }
+bool EnemyGeneratorManager::IsPlayerPlaced() const { return GetGameStandInControl().playerExists; }
 
 bool EventManager::GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const {
     (void)id;

@@ -595,11 +595,7 @@ public:
     void Loaded() { Log("Loaded"); }
     void BeginEnd() { Log("BeginEnd"); }
     void Prepare(const zk_float32* position, zk_uint8 area) { (void)position; LogValue("Prepare", area); }
-    // The unloaded area takes the player with it.
-    void Unload() {
-        Log("Unload");
-        m_playerPlaced = false;
-    }
+    void Unload() { Log("Unload"); }
     void LoadTick(const GameFrameRecord& frame) { Log("LoadTick", frame); }
     void SetEntering(bool entering) { LogValue("SetEntering", entering ? 1 : 0); }
     void SetLeaving(bool leaving) { LogValue("SetLeaving", leaving ? 1 : 0); }
@@ -607,15 +603,12 @@ public:
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
     void ForwardValue(zk_int32 value) { LogValue("ForwardValue", value); }
     void ResetCycle() { Log("ResetCycle"); }
-    // Spawns the player at the position and rotation in the map's area (the player then
-    // exists) and sets the player-placed flag.
+    // Spawns the player at the position and rotation in the map's area: the player then exists.
     void SpawnPlayer(zk_int32 mapId, zk_uint8 area, const zk_float32* position, const zk_float32* rotation);
-    bool IsPlayerPlaced() const { return m_playerPlaced; }
+    // In the stand-in world a player that exists has been placed (by a spawn, or by the test).
+    bool IsPlayerPlaced() const;
     zk_float32 spawnPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     zk_float32 spawnRotation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-
-private:
-    bool m_playerPlaced = false;
 };
 
 class StateActManager : public GameStandIn {
