@@ -314,7 +314,9 @@ TEST_F(GameStepTest, WhileThePlayerIsDownOnlyTheDeathAndUnmarkedType4ReloadsPass
         record.transitionType = c.type;
         const zk_uint8 flags = Manager()->GetRequestFlags();
         EXPECT_EQ(Manager()->RequestReload(record, c.mark), c.accepted);
-        if (!c.accepted) EXPECT_EQ(Manager()->GetRequestFlags(), flags);
+        if (!c.accepted) {
+            EXPECT_EQ(Manager()->GetRequestFlags(), flags);
+        }
     }
 }
 
