@@ -249,6 +249,15 @@ TEST_F(GameStepTest, APlayStartsAtTheSecondStepAfterTheRequestOnlyWhenIdle) {
     EXPECT_EQ(Manager()->GetState(), kGameStatePlayLoaded);
 }
 
+TEST_F(GameStepTest, WithoutAFrontEndThePlayStartsByItself) {
+    DestroyGameManager(GetGlobalHeapAllocator());
+    GameManagerImp* manager = Start(kFirstSceneFlags & ~static_cast<zk_uint32>(kGameFlagFrontEnd));
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(GameManagerStepTest::StepUntil(manager, kGameStateIdle));
+    EXPECT_TRUE(GameManagerStepTest::StepUntil(manager, kGameStateInGame));
+    EXPECT_EQ(manager->GetStartValue(), 0);
+}
+
 TEST_F(GameCloseTest, ACloseRequestKeepsTheIdleGameFromStartingAPlay) {
     ASSERT_TRUE(StepUntil(Manager(), kGameStateIdle));
     app->RequestClose();
