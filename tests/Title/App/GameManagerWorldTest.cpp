@@ -370,6 +370,38 @@ TEST_F(GameTest, FinalizeFromTheIdleStateTearsEverythingDown) {
     for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
 }
 
+TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind) {
+    GameManagerImp* manager = Start(0xFFC01FF7);
+    ASSERT_NE(manager, nullptr);
+    for (int i = 0; i < 20 && manager->GetState() != kGameStateIdle; ++i) manager->Step(Frame(0.016f));
+    ASSERT_EQ(manager->GetState(), kGameStateIdle);
+    manager->RequestStart(manager->GetStartRecord(), 2);
+    for (int i = 0; i < 200 && !manager->IsInGame(); ++i) manager->Step(Frame(0.016f));
+    ASSERT_TRUE(manager->IsInGame());
+    ASSERT_NE(manager->GetEventManager(), nullptr);
+
+    DestroyGameManager(GetGlobalHeapAllocator());
+    const Lines& lines = GameCallLog::Lines();
+    // Play managers go before the world systems, the world systems before the sub-heaps.
+    const auto at = [&](const char* line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    EXPECT_LT(at("EventManager.Destroy"), at("CharacterManager.Destroy"));
+    EXPECT_LT(at("CharacterManager.Destroy"), at("SubHeap.Release Player Heap"));
+    EXPECT_LT(at("PXSystem.Destroy"), at("SubHeap.Release Havok Heap"));
+    EXPECT_EQ(SGWorld::GetLiveCount(), 0);
+    for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
+    // Every stand-in made since the start was destroyed again.
+    zk_int32 made = 0;
+    zk_int32 destroyed = 0;
+    for (const std::string& line : GameCallLog::Lines()) {
+        made += line.size() > 7 && line.compare(line.size() - 7, 7, ".Create") == 0;
+        destroyed += line.size() > 8 && line.compare(line.size() - 8, 8, ".Destroy") == 0;
+    }
+    EXPECT_GT(made, 40);
+    EXPECT_EQ(destroyed, made);
+}
+
 TEST(NvNaviGraphCostEstimatorTest, HeuristicIsTwiceTheDistanceAndClosedEdgesAreImpassable) {
     NvNaviGraphWorld world;
     world.AddNode(1.0f, 2.0f, 2.0f);
