@@ -299,7 +299,3 @@ void AppSubsystems::UpdateModelShaders(zk_float32) {}
 void AppSubsystems::FinalizeModelShaders() { Note("ModelShaders.Finalize"); }
 void AppSubsystems::NameResourceCategories(const char* const*, zk_int32) { Note("ResourceCategories.Name"); }
 
-void AppSubsystems::EnterGame(zk_int32) { Note("Game.Enter"); }
-void AppSubsystems::StepGame(zk_float32) {}
-void AppSubsystems::LeaveGame() { Note("Game.Leave"); }
-bool AppSubsystems::IsGameIdleOrEnded() { return true; }

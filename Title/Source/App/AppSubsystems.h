@@ -2,8 +2,7 @@
 // system, its command system and contexts, the font renderer, the filter manager, the framework's
 // draw scene manager and draw system, the front-end render system, the debug GUI, the sound
 // manager, the input object and its key configuration, the task worker pool, the model shader
-// set-up, the network service, the session library's surveillance, the state-script manager and
-// the game manager behind the first scene.
+// set-up, the network service, the session library's surveillance and the state-script manager.
 //
 // Contract: one object answers for all of them (SetAppSubsystems; null goes back to the default,
 // a plain AppSubsystems). The default is headless: every start answers true, the draw system
@@ -159,12 +158,6 @@ public:
     virtual void UpdateModelShaders(zk_float32 frameTime);
     virtual void FinalizeModelShaders();
     virtual void NameResourceCategories(const char* const* names, zk_int32 count);
-
-    // The game manager behind the first scene.
-    virtual void EnterGame(zk_int32 startValue);
-    virtual void StepGame(zk_float32 frameTime);
-    virtual void LeaveGame();
-    virtual bool IsGameIdleOrEnded();
 
 private:
     bool CreateDrawDevice(const AppDrawDeviceSettings& settings);

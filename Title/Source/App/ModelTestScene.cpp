@@ -1,20 +1,88 @@
 #include "Title/Source/App/ModelTestScene.h"
 
-#include "Title/Source/App/AppSubsystems.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GraphicsConfig.h"
 
-void ModelTestScene::Initialize() {
-    GetAppSubsystems()->EnterGame(m_startValue);
+namespace ModelTestSceneParts {
+const zk_wchar* const kEffectPaths[] = {u"title:/sfx/sfxcommon.ffxbnd", u"title:/sfx/sfx9999.ffxbnd.dcx",
+                                        u"title:/sfx/sfx9999res.ffxbnd"};
+const zk_wchar* const kEffectPathsHigh[] = {u"title:/sfx/sfxcommon.ffxbnd", u"title:/sfx/sfx9999.ffxbnd.dcx",
+                                            u"title:/sfx_hq/sfx9999hqres.ffxbnd"};
+const zk_wchar* const kShaderPaths[] = {u"title:/shader/SfxShader.bnd"};
+const char kStartMapName[] = "m10_02_00_00";
+}  // namespace ModelTestSceneParts
+
+void ModelTestSceneImpl::FillConfig(GameManagerConfig& config) {
+    config.worldExtent = kWorldExtent;
+    config.managerFlags = kManagerFlags;
+    GameStartRecord record;
+    record.placementKind = 2;
+    record.transitionType = 0;
+    record.mapId = GameManagerImp::MapIdFromName(ModelTestSceneParts::kStartMapName);
+    record.cameraMode = 2;
+    record.cutSceneId = 0;
+    record.areaByte = 3;
+    config.startRecord = record;
+    const GraphicsConfig* graphics = GetCurrentGraphicsConfig();
+    const bool high = graphics && graphics->textureQuality >= 3;
+    config.effectPaths = high ? ModelTestSceneParts::kEffectPathsHigh : ModelTestSceneParts::kEffectPaths;
+    config.effectPathCount = 3;
+    config.shaderPaths = ModelTestSceneParts::kShaderPaths;
+    config.shaderPathCount = 1;
+    config.startValue = m_startValue;
+    for (zk_uint8& option : config.options) option = 0;
+}
+
+bool ModelTestSceneImpl::Enter() {
+    if (m_entered) return true;
+    ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+    GameManager* manager = CreateGameManager(global);
+    if (!manager) {
+        AppLog::Line("Game manager: no memory on the global heap");
+        return false;
+    }
     m_entered = true;
+    GameManagerConfig config;
+    FillConfig(config);
+    config.worldBuilt = NewGameManagerCallback(global, this, &ModelTestSceneImpl::OnWorldBuilt);
+    config.playCreated = NewGameManagerCallback(global, this, &ModelTestSceneImpl::OnPlayCreated);
+    config.worldLeft = NewGameManagerCallback(global, this, &ModelTestSceneImpl::OnWorldLeft);
+    if (!manager->Initialize(config)) return false;
+    AppLog::Line("Game manager: world built");
+    return true;
 }
 
-void ModelTestScene::Update(zk_float32 frameTime) {
-    if (m_entered) GetAppSubsystems()->StepGame(frameTime);
+void ModelTestSceneImpl::Step(zk_float32 frameTime) {
+    GameManager* manager = GetGameManager();
+    if (!m_entered || !manager) return;
+    GameFrameRecord frame;
+    frame.frameTime = frameTime;
+    manager->Step(frame);
 }
 
-void ModelTestScene::Finalize() {
+bool ModelTestSceneImpl::IsIdleOrEnded() const {
+    GameManager* manager = GetGameManager();
+    return !m_entered || !manager || manager->IsIdleOrEnded();
+}
+
+void ModelTestSceneImpl::Leave() {
     if (!m_entered) return;
     m_entered = false;
-    GetAppSubsystems()->LeaveGame();
+    DestroyGameManager(GetGlobalHeapAllocator());
+    AppLog::Line("Game manager: destroyed");
 }
 
-bool ModelTestScene::CanClose() { return !m_entered || GetAppSubsystems()->IsGameIdleOrEnded(); }
+void ModelTestScene::Initialize() {
+    m_impl.Enter();
+}
+void ModelTestScene::Update(zk_float32 frameTime) {
+    m_impl.Step(frameTime);
+}
+void ModelTestScene::Finalize() {
+    m_impl.Leave();
+}
+bool ModelTestScene::CanClose() {
+    return m_impl.IsIdleOrEnded();
+}

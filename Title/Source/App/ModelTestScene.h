@@ -1,13 +1,52 @@
-// The game's only scene, as far as the application shell needs it: entering creates the game
-// (the game manager, through AppSubsystems), each frame steps it, the close query answers whether
-// the game is idle or ended, and leaving destroys it. The game's own scene code replaces the body.
+// The game's only scene, as far as the application shell needs it. Its game part
+// (ModelTestSceneImpl) creates the game manager when the scene is entered, steps it once per
+// frame with the frame time, answers the close query with the game manager's idle-or-ended
+// state and destroys it when the scene is left.
 #pragma once
 
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/App/AppScene.h"
+
+struct GameManagerConfig;
+
+// The game part of the scene: the configuration it hands the game manager and the frame loop.
+class ModelTestSceneImpl {
+public:
+    static constexpr zk_uint32 kManagerFlags = 0xFFC01FF7;
+    static constexpr zk_float32 kWorldExtent = 6000.0f;
+
+    explicit ModelTestSceneImpl(zk_int32 startValue) : m_startValue(startValue) {}
+    ~ModelTestSceneImpl() { Leave(); }
+    ModelTestSceneImpl(const ModelTestSceneImpl&) = delete;
+    ModelTestSceneImpl& operator=(const ModelTestSceneImpl&) = delete;
+
+    // Creates the game manager on the global heap and initialises it; false when either fails
+    // (the game manager is then left to Leave, which tears down what was made).
+    bool Enter();
+    void Step(zk_float32 frameTime);
+    // True without a game manager.
+    bool IsIdleOrEnded() const;
+    // Destroys the game manager (nothing without one).
+    void Leave();
+
+    // The configuration Enter passes (its callbacks not set); the path lists are static.
+    void FillConfig(GameManagerConfig& config);
+    zk_int32 GetStartValue() const { return m_startValue; }
+    bool IsEntered() const { return m_entered; }
+
+    // The configuration's callbacks.
+    void OnWorldBuilt() {}
+    void OnPlayCreated() {}
+    void OnWorldLeft() {}
+
+private:
+    zk_int32 m_startValue;
+    bool m_entered = false;
+};
 
 class ModelTestScene : public AppScene {
 public:
-    explicit ModelTestScene(zk_int32 startValue) : m_startValue(startValue) {}
+    explicit ModelTestScene(zk_int32 startValue) : m_impl(startValue) {}
 
     void Initialize() override;
     void Update(zk_float32 frameTime) override;
@@ -18,9 +57,9 @@ public:
     void Prepare() override {}
     void OnMouseEvent(const AppMouseEvent& event) override { (void)event; }
 
-    zk_int32 GetStartValue() const { return m_startValue; }
+    zk_int32 GetStartValue() const { return m_impl.GetStartValue(); }
+    ModelTestSceneImpl& GetImpl() { return m_impl; }
 
 private:
-    zk_int32 m_startValue;
-    bool m_entered = false;
+    ModelTestSceneImpl m_impl;
 };

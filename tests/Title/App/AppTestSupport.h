@@ -26,14 +26,10 @@
 
 namespace AppTestSupport {
 
-// Records every operation's name; the game's close answer is scripted.
+// Records every operation's name.
 class RecordingSubsystems : public AppSubsystems {
 public:
     void Note(const char* operation) override { calls.push_back(operation); }
-    bool IsGameIdleOrEnded() override {
-        Note("Game.IsIdleOrEnded");
-        return gameIdle;
-    }
     // The calls from the first one named first up to (not including) the first one named end.
     std::vector<std::string> Between(const std::string& first, const std::string& end) const {
         std::vector<std::string> out;
@@ -46,7 +42,6 @@ public:
         return out;
     }
     std::vector<std::string> calls;
-    bool gameIdle = true;
 };
 
 class AppTest : public ::testing::Test {

@@ -43,14 +43,14 @@ TEST_F(AppTest, StartupAndShutdownRunInTheirOrders) {
     EXPECT_EQ(subsystems.Between("InitializeFramework", "Finalize"),
               (Calls{"InitializeFramework", "DrawSceneManager.Initialize", "FrameworkDrawSystem.Initialize",
                      "FrontEndRender.Initialize", "TaskWorkers.Configure", "ResourceCategories.Name",
-                     "SceneManager.Create", "Game.Enter", "QualityGovernor.Create"}));
+                     "SceneManager.Create", "QualityGovernor.Create"}));
     EXPECT_EQ(app->GetFrameworkLevel(), 2);
     EXPECT_EQ(app->GetMainThreadId(), ZKKR::GetCurrentThreadId());
 
     subsystems.calls.clear();
     Stop();
     EXPECT_EQ(subsystems.Between("Finalize", "Terminate"),
-              (Calls{"Finalize", "FinalizeFramework", "QualityGovernor.Free", "SceneManager.EndScene", "Game.Leave",
+              (Calls{"Finalize", "FinalizeFramework", "QualityGovernor.Free", "SceneManager.EndScene",
                      "DrawSceneManager.Finalize", "FrameworkDrawSystem.Finalize", "FrontEndRender.Finalize",
                      "ModelShaders.Finalize", "LogWindowManager.Destroy", "DebugManager.Finalize",
                      "SoundManager.Finalize", "Gui.Finalize", "FontRenderer.Finalize", "FilterManager.Finalize",

@@ -16,6 +16,24 @@ namespace MainAppWindowTest {
 using AppTestSupport::AppTest;
 namespace wt = plat::win32::testing;
 
+// A scene whose close answer the test scripts; it counts the questions.
+class HoldingScene : public AppScene {
+public:
+    void Initialize() override {}
+    void Update(zk_float32) override {}
+    void Draw(AppDrawContext*) override {}
+    void PreDraw(AppDrawDevice*) override {}
+    void Finalize() override {}
+    bool CanClose() override {
+        ++asked;
+        return idle;
+    }
+    void Prepare() override {}
+    void OnMouseEvent(const AppMouseEvent&) override {}
+    bool idle = true;
+    int asked = 0;
+};
+
 class WindowTest : public AppTest {
 protected:
     void SetUp() override {
@@ -60,7 +78,8 @@ TEST_F(WindowTest, AltEnterTogglesOnlyWithoutTheRepeatBit) {
 }
 
 TEST_F(WindowTest, TheCloseButtonClosesOnlyWhenPressAndReleaseAreBothOnIt) {
-    const std::pair<WPARAM, WPARAM> refused[] = {{HTCAPTION, HTCLOSE}, {HTCLOSE, HTCAPTION}, {HTMINBUTTON, HTCLOSE}};
+    const std::pair<WPARAM, WPARAM> refused[] = {
+        {HTCAPTION, HTCLOSE}, {HTCLOSE, HTCAPTION}, {HTMINBUTTON, HTCLOSE}};
     for (const auto& click : refused) {
         wt::PostFrameButtonClick(window, click.first, click.second);
         Pump();
@@ -81,19 +100,23 @@ TEST_F(WindowTest, MinimiseNeedsPressAndReleaseOnTheButton) {
 }
 
 TEST_F(WindowTest, CloseGreysTheMenuAtOnceAndWaitsForTheScene) {
-    subsystems.gameIdle = false;
+    // The scene outlives the application, which finalises it at the end.
+    static HoldingScene scene;
+    scene = HoldingScene();
+    scene.idle = false;
+    app->GetSceneManager()->RequestScene(&scene);
+    app->Idle();
+    ASSERT_EQ(app->GetSceneManager()->GetCurrentScene(), &scene);
     PostMessageW(window, WM_CLOSE, 0, 0);
     Pump();
     EXPECT_TRUE(wt::GetWindowInfo(window).closeItemGrayed);
-    subsystems.calls.clear();
+    scene.asked = 0;
     app->Idle();
     app->Idle();
-    int asked = 0;
-    for (const std::string& call : subsystems.calls) asked += call == "Game.IsIdleOrEnded";
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(scene.asked, 2);
     EXPECT_TRUE(IsWindow(window));
 
-    subsystems.gameIdle = true;
+    scene.idle = true;
     app->Idle();
     EXPECT_FALSE(IsWindow(window));
     Pump();
@@ -192,7 +215,7 @@ TEST_F(WindowTest, MouseMessagesBecomeEventsWithDragAndModifierFlags) {
     SendMessageW(window, WM_MOUSEWHEEL, static_cast<WPARAM>(120u << 16), 0);
     ASSERT_EQ(scene.events.size(), 6u);
     const int expected[][5] = {{0, 0, 10, 20, 0}, {9, 1 | 4, 11, 21, 0}, {3, 8, 12, 22, 0},
-                               {1, 0, 13, 23, 0}, {10, 0, 0, 0, 1},     {10, 0, 0, 0, -1}};
+                               {1, 0, 13, 23, 0}, {10, 0, 0, 0, 1},      {10, 0, 0, 0, -1}};
     for (size_t i = 0; i < 6; ++i) {
         const AppMouseEvent& e = scene.events[i];
         EXPECT_EQ((std::vector<int>{e.kind, static_cast<int>(e.flags), e.x, e.y, e.wheel}),
@@ -227,7 +250,8 @@ TEST_F(WindowTest, MaximiseSwitchesToFullScreenAndTellsTheListeners) {
 
     SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE | 0x2, 0);
     const wt::WindowInfo info = wt::GetWindowInfo(window);
-    EXPECT_EQ(info.style & (WS_POPUP | WS_CLIPCHILDREN | WS_DLGFRAME), static_cast<DWORD>(WS_POPUP | WS_CLIPCHILDREN));
+    EXPECT_EQ(info.style & (WS_POPUP | WS_CLIPCHILDREN | WS_DLGFRAME),
+              static_cast<DWORD>(WS_POPUP | WS_CLIPCHILDREN));
     EXPECT_EQ(info.exStyle, 0u);
     EXPECT_EQ(info.clientRect.right - info.clientRect.left, 1920);
     // The resize inside the switch tells them too, as the window's WM_SIZE arrives at once.

@@ -1,0 +1,111 @@
+#include "Title/Source/App/GameManager.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+
+zk_int32 GameStartRecord::GetPointId() const {
+    zk_int32 id;
+    std::memcpy(&id, &position[0], sizeof(id));
+    return id;
+}
+
+void GameStartRecord::SetPointId(zk_int32 id) {
+    std::memcpy(&position[0], &id, sizeof(id));
+}
+
+void GameFade::StartToward(zk_float32 value, zk_float32 time) {
+    target = value;
+    remaining = time;
+    if (time <= 0.0f) {
+        current = value;
+        remaining = 0.0f;
+    }
+}
+
+void GameFade::Advance(zk_float32 frameTime) {
+    if (remaining <= 0.0f) return;
+    if (remaining - frameTime <= 0.0f) {
+        current = target;
+        remaining = 0.0f;
+        return;
+    }
+    current += (frameTime / remaining) * (target - current);
+    remaining -= frameTime;
+}
+
+GameManager::GameManager(ZKKR::ZKAllocator* allocator)
+    : m_allocator(allocator),
+      m_playerHeap(kPlayerHeapId),
+      m_havokHeap(kHavokHeapId),
+      m_sfxHeap(kSfxHeapId),
+      m_morphemeHeap(kMorphemeHeapId),
+      m_sceneGraphHeap(kSceneGraphHeapId),
+      m_faceGenHeap(kFaceGenHeapId),
+      m_menuHeap(kMenuHeapId),
+      m_regulationHeap(kRegulationHeapId) {}
+
+GameManager::~GameManager() {
+    FinalizeBase();
+}
+
+bool GameManager::InitializeBase() {
+    FinalizeBase();
+    m_holdFrameRequest = false;
+    m_frameHeld = false;
+    m_drawScene = NewGameObject<GameDrawScene>(m_allocator, "GameDrawScene");
+    return m_drawScene != nullptr;
+}
+
+void GameManager::FinalizeBase() {
+    DeleteGameObject(m_allocator, m_drawScene);
+}
+
+void GameManager::SetUpPhysics() {
+    if (m_drawScene && m_pxWorld) m_drawScene->SetPhysicsWorld(m_pxWorld);
+}
+
+void GameManager::Broadcast(zk_int32 argument, zk_int32 mapId) {
+    (void)mapId;
+    if (m_signManager) m_signManager->ForgetBlock(argument);
+}
+
+void GameManager::BroadcastMap(zk_int32 value, const GameMapEvent& event) {
+    (void)value;
+    (void)event;
+}
+
+void GameManager::ForEachCharacter(void (*fn)(void* character, void* context), void* context) {
+    if (!fn || !m_characterManager) return;
+    PlayerCharacter* player = m_characterManager->GetPlayer();
+    if (player) fn(player, context);
+}
+
+const GameStartRecord& GameManager::GetStartRecord() const {
+    return m_baseStartRecord;
+}
+
+void StartFadeToOne(zk_float32 time, zk_uint8 order) {
+    GameManager* manager = GetGameManager();
+    if (!manager || !manager->GetFade()) return;
+    manager->GetFade()->StartToward(1.0f, time);
+    manager->SetFadeOrder(order);
+}
+
+void StartFadeToZero(zk_float32 time, zk_uint8 order) {
+    GameManager* manager = GetGameManager();
+    if (!manager || !manager->GetFade()) return;
+    manager->GetFade()->StartToward(0.0f, time);
+    manager->SetFadeOrder(order);
+}
+
+bool IsFading() {
+    GameManager* manager = GetGameManager();
+    return manager && manager->GetFade() && manager->GetFade()->IsFading();
+}
+
+bool IsFadeVisible() {
+    GameManager* manager = GetGameManager();
+    return manager && manager->GetFade() && manager->GetFade()->current > 0.0f;
+}

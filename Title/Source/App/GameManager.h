@@ -1,0 +1,314 @@
+// The game manager's base: the state every running game shares whatever its step logic is. It
+// owns one slot per world or play manager (an owning pointer, empty while the manager does not
+// exist), the eight game sub-heaps carved from the global heap with their created flags, the
+// player heap set, the animation runtime's allocator, the fade and the draw scene.
+//
+// Contract: exactly one game manager exists at a time, made by CreateGameManager on the
+// allocator the caller passes and destroyed by DestroyGameManager with the same allocator. Every
+// operation runs on the main thread. The base's virtual operations do nothing (queries answer
+// false, 0 or -1); GameManagerImp gives them their behaviour.
+#pragma once
+
+#include <cstdint>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Memory/HeapMemory.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+
+class PXSystem;
+class PXWorld;
+class PXClothWorld;
+class SGWorld;
+class SGLayerDynamicTree;
+class SGLayerFlat;
+class SGVisbTestSystem;
+class MorphemeSystem;
+class AppPrefabSystem;
+class NvNavigationSystem;
+class NvNaviGraphCostEstimator;
+class GameDrawScene;
+class GameDrawSceneList;
+class AppDeferredDecalRenderer;
+class AppDecalManager;
+class ChrDrawParamTables;
+class CubeEnvRecordManager;
+class GameDataManager;
+class SaveLoadSystem;
+class NetBasicManager;
+class CharacterManager;
+class CameraManager;
+class PadOwnershipManager;
+class GameOptionTable;
+class FaceGenManager;
+class AppTrophyManager;
+class AppPresenceManager;
+class FeManager;
+class WordCheckerHolder;
+class RaveloSfxSystem;
+class SfxEventScriptStore;
+class TargetManager;
+class EnemyGeneratorManager;
+class StateActManager;
+class SignManager;
+class SignRecordList;
+class RumbleManager;
+class AttackHitManager;
+class BulletManager;
+class BulletEmitterManager;
+class EventManager;
+class DemoManager;
+class AiManager;
+class MapManager;
+class AppResourceGameHooks;
+class GameEntityWorker;
+class MapHeapPartition;
+class PlayerHeapSet;
+
+// The record Step receives each frame; its first field is the frame time in seconds.
+struct GameFrameRecord {
+    zk_float32 frameTime = 0.0f;
+};
+
+// Where and how a play starts (copied whole). For placement kinds 3 and 4 the first position
+// word holds the point id instead of a coordinate (GetPointId / SetPointId).
+struct GameStartRecord {
+    zk_int32 placementKind = 0;
+    zk_int32 transitionType = 0;
+    zk_int32 mapId = -1;
+    zk_int32 cameraMode = -1;
+    zk_int32 cutSceneId = 0;
+    zk_uint8 areaByte = 0;
+    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_float32 rotation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+    zk_int32 GetPointId() const;
+    void SetPointId(zk_int32 id);
+};
+
+// An event as BroadcastMap sees it: the map it belongs to and its map block link byte (0 none;
+// the absolute value names the block link, a negative value reverses its offset).
+struct GameMapEvent {
+    zk_int32 mapId = -1;
+    zk_int8 blockLink = 0;
+};
+
+// The screen fade: 1 is black, 0 clear. Advance moves the value toward the target by the frame
+// time; a non-positive time jumps at once.
+struct GameFade {
+    zk_float32 current = 0.0f;
+    zk_float32 target = 0.0f;
+    zk_float32 remaining = 0.0f;
+
+    void StartToward(zk_float32 value, zk_float32 time);
+    void Advance(zk_float32 frameTime);
+    bool IsFading() const { return remaining > 0.0f; }
+};
+
+class GameManager {
+public:
+    // The sub-heaps: heap id, name and size in the application memory system.
+    static constexpr zk_int32 kPlayerHeapId = 20;
+    static constexpr zk_int32 kHavokHeapId = 21;
+    static constexpr zk_int32 kSfxHeapId = 22;
+    static constexpr zk_int32 kMorphemeHeapId = 23;
+    static constexpr zk_int32 kSceneGraphHeapId = 24;
+    static constexpr zk_int32 kFaceGenHeapId = 25;
+    static constexpr zk_int32 kMenuHeapId = 26;
+    static constexpr zk_int32 kRegulationHeapId = 28;
+
+    explicit GameManager(ZKKR::ZKAllocator* allocator);
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
+    virtual ~GameManager();
+
+    // The base's own initialisation: releases a previous draw scene, clears the per-frame query
+    // fields and creates the draw scene on the own allocator. False when it gets no memory.
+    bool InitializeBase();
+    // Releases the draw scene.
+    void FinalizeBase();
+    // Runs after the physics world is created: binds the physics world to the draw scene.
+    void SetUpPhysics();
+
+    virtual bool Initialize(const struct GameManagerConfig& config) {
+        (void)config;
+        return false;
+    }
+    virtual void Finalize() {}
+    virtual void Step(const GameFrameRecord& frame) { (void)frame; }
+    virtual void RequestStart(const GameStartRecord& record, zk_int32 startValue) {
+        (void)record;
+        (void)startValue;
+    }
+    virtual void RequestStartHere(zk_int32 startValue) { (void)startValue; }
+    virtual void SetStartRecord(const GameStartRecord& record) { (void)record; }
+    virtual bool RequestReturnToTitle(bool flag) {
+        (void)flag;
+        return false;
+    }
+    virtual bool RequestReload(const GameStartRecord& record, bool mark) {
+        (void)record;
+        (void)mark;
+        return false;
+    }
+    virtual bool IsLeaving() const { return false; }
+    virtual bool IsInGame() const { return false; }
+    virtual bool GetReloadMark() const { return false; }
+    virtual zk_int32 GetPhase() const { return -1; }
+    virtual void RequestOriginShift(const zk_float32 (&vector)[4]) { (void)vector; }
+    // Passes a world notification to the managers that listen (the camera and sign managers).
+    virtual void Broadcast(zk_int32 argument, zk_int32 mapId);
+    virtual void BroadcastMap(zk_int32 value, const GameMapEvent& event);
+    // Calls fn for every character the character manager holds.
+    virtual void ForEachCharacter(void (*fn)(void* character, void* context), void* context);
+    virtual void ForwardEventValue(zk_int32 value) { (void)value; }
+    virtual void NoOperation() {}
+    virtual void BeginNextCycle() {}
+    virtual const GameStartRecord& GetStartRecord() const;
+    virtual bool IsIdleOrEnded() const { return true; }
+
+    ZKKR::ZKAllocator* GetOwnAllocator() const { return m_allocator; }
+    zk_uint32 GetStepCounter() const { return m_stepCounter; }
+    GameFade* GetFade() const { return m_fade; }
+    zk_uint8 GetFadeOrder() const { return m_fadeOrder; }
+    void SetFadeOrder(zk_uint8 order) { m_fadeOrder = order; }
+    GameDrawScene* GetDrawScene() const { return m_drawScene; }
+    PXWorld* GetPhysicsWorld() const { return m_pxWorld; }
+    PXClothWorld* GetClothWorld() const { return m_pxClothWorld; }
+    // Map code asks for the world to stand still for one frame.
+    void RequestHoldFrame() { m_holdFrameRequest = true; }
+    bool IsHoldFrameRequested() const { return m_holdFrameRequest; }
+    bool IsFrameHeld() const { return m_frameHeld; }
+
+    HeapMemory& GetPlayerHeap() { return m_playerHeap; }
+    HeapMemory& GetHavokHeap() { return m_havokHeap; }
+    HeapMemory& GetSfxHeap() { return m_sfxHeap; }
+    HeapMemory& GetMorphemeHeap() { return m_morphemeHeap; }
+    HeapMemory& GetSceneGraphHeap() { return m_sceneGraphHeap; }
+    HeapMemory& GetFaceGenHeap() { return m_faceGenHeap; }
+    HeapMemory& GetMenuHeap() { return m_menuHeap; }
+    HeapMemory& GetRegulationHeap() { return m_regulationHeap; }
+    bool IsPlayerHeapCreated() const { return m_playerHeapCreated; }
+    bool IsHavokHeapCreated() const { return m_havokHeapCreated; }
+    bool IsSfxHeapCreated() const { return m_sfxHeapCreated; }
+    bool IsMorphemeHeapCreated() const { return m_morphemeHeapCreated; }
+    bool IsSceneGraphHeapCreated() const { return m_sceneGraphHeapCreated; }
+    bool IsFaceGenHeapCreated() const { return m_faceGenHeapCreated; }
+    bool IsMenuHeapCreated() const { return m_menuHeapCreated; }
+    bool IsRegulationHeapCreated() const { return m_regulationHeapCreated; }
+    PlayerHeapSet* GetPlayerHeapSet() const { return m_playerHeapSet; }
+    ZKKR::ZKAllocator* GetMorphemeAllocator() const { return m_morphemeAllocator; }
+
+    // The manager slots, for queries by other subsystems and tests (null while absent).
+    CharacterManager* GetCharacterManager() const { return m_characterManager; }
+    CameraManager* GetCameraManager() const { return m_cameraManager; }
+    FeManager* GetFeManager() const { return m_feManager; }
+    MapManager* GetMapManager() const { return m_mapManager; }
+    EventManager* GetEventManager() const { return m_eventManager; }
+    EnemyGeneratorManager* GetEnemyGeneratorManager() const { return m_enemyGeneratorManager; }
+    NetBasicManager* GetNetBasicManager() const { return m_netBasicManager; }
+    SGWorld* GetSceneGraphWorld() const { return m_sgWorld; }
+    PXSystem* GetPhysicsSystem() const { return m_pxSystem; }
+    MorphemeSystem* GetMorphemeSystem() const { return m_morphemeSystem; }
+    GameEntityWorker* GetEntityWorker() const { return m_entityWorker; }
+    MapHeapPartition* GetMapHeapPartition() const { return m_mapHeapPartition; }
+
+protected:
+    ZKKR::ZKAllocator* m_allocator;
+
+    // Manager slots (owning; empty while the manager does not exist).
+    PXSystem* m_pxSystem = nullptr;
+    PXWorld* m_pxWorld = nullptr;
+    PXClothWorld* m_pxClothWorld = nullptr;
+    SGWorld* m_sgWorld = nullptr;
+    SGLayerDynamicTree* m_sgLayerDynamicTree = nullptr;
+    SGLayerFlat* m_sgLayerFlat = nullptr;
+    SGVisbTestSystem* m_sgVisbTestSystem = nullptr;
+    MorphemeSystem* m_morphemeSystem = nullptr;
+    AppPrefabSystem* m_appPrefabSystem = nullptr;
+    NvNavigationSystem* m_nvNavigationSystem = nullptr;
+    NvNaviGraphCostEstimator* m_nvNaviGraphCostEstimator = nullptr;
+    GameDrawSceneList* m_gameDrawSceneList = nullptr;
+    AppDeferredDecalRenderer* m_appDeferredDecalRenderer = nullptr;
+    AppDecalManager* m_appDecalManager = nullptr;
+    ChrDrawParamTables* m_chrDrawParamTables = nullptr;
+    CubeEnvRecordManager* m_cubeEnvRecordManager = nullptr;
+    GameDataManager* m_gameDataManager = nullptr;
+    SaveLoadSystem* m_saveLoadSystem = nullptr;
+    NetBasicManager* m_netBasicManager = nullptr;
+    CharacterManager* m_characterManager = nullptr;
+    CameraManager* m_cameraManager = nullptr;
+    PadOwnershipManager* m_padOwnershipManager = nullptr;
+    GameOptionTable* m_gameOptionTable = nullptr;
+    FaceGenManager* m_faceGenManager = nullptr;
+    AppTrophyManager* m_appTrophyManager = nullptr;
+    AppPresenceManager* m_appPresenceManager = nullptr;
+    FeManager* m_feManager = nullptr;
+    WordCheckerHolder* m_wordCheckerHolder = nullptr;
+    RaveloSfxSystem* m_raveloSfxSystem = nullptr;
+    SfxEventScriptStore* m_sfxEventScriptStore = nullptr;
+    TargetManager* m_targetManager = nullptr;
+    EnemyGeneratorManager* m_enemyGeneratorManager = nullptr;
+    StateActManager* m_stateActManager = nullptr;
+    SignManager* m_signManager = nullptr;
+    SignRecordList* m_signRecordList = nullptr;
+    RumbleManager* m_rumbleManager = nullptr;
+    AttackHitManager* m_attackHitManager = nullptr;
+    BulletManager* m_bulletManager = nullptr;
+    BulletEmitterManager* m_bulletEmitterManager = nullptr;
+    EventManager* m_eventManager = nullptr;
+    DemoManager* m_demoManager = nullptr;
+    AiManager* m_aiManager = nullptr;
+    MapManager* m_mapManager = nullptr;
+    AppResourceGameHooks* m_appResourceManager = nullptr;
+    GameEntityWorker* m_entityWorker = nullptr;
+    MapHeapPartition* m_mapHeapPartition = nullptr;
+
+    // Incremented by every Step.
+    zk_uint32 m_stepCounter = 0;
+    GameFade* m_fade = nullptr;
+    // 0: the fade quad is drawn before the front end, 1: after it.
+    zk_uint8 m_fadeOrder = 0;
+    bool m_holdFrameRequest = false;
+    bool m_frameHeld = false;
+
+    // The eight sub-heaps (Part of the global heap while created).
+    RegularHeapMemory m_playerHeap;
+    RegularHeapMemory m_havokHeap;
+    RegularHeapMemory m_sfxHeap;
+    RobustBiHeapMemory m_morphemeHeap;
+    RegularHeapMemory m_sceneGraphHeap;
+    RegularHeapMemory m_faceGenHeap;
+    RegularHeapMemory m_menuHeap;
+    BiHeapMemory m_regulationHeap;
+    bool m_playerHeapCreated = false;
+    bool m_havokHeapCreated = false;
+    bool m_sfxHeapCreated = false;
+    bool m_morphemeHeapCreated = false;
+    bool m_sceneGraphHeapCreated = false;
+    bool m_faceGenHeapCreated = false;
+    bool m_menuHeapCreated = false;
+    bool m_regulationHeapCreated = false;
+    PlayerHeapSet* m_playerHeapSet = nullptr;
+    ZKKR::ZKAllocator* m_morphemeAllocator = nullptr;
+
+    GameDrawScene* m_drawScene = nullptr;
+    GameStartRecord m_baseStartRecord{};
+};
+
+// The single game manager, or null.
+GameManager* GetGameManager();
+// Creates the single GameManagerImp on the allocator (16-byte aligned); answers it, or the one
+// that already exists, or null when the allocator gives no memory.
+GameManager* CreateGameManager(ZKKR::ZKAllocator* allocator);
+// Finalises, destroys and frees the instance to the allocator and clears the pointer; nothing
+// without an instance.
+void DestroyGameManager(ZKKR::ZKAllocator* allocator);
+
+// The fade of the single game manager (nothing, or false, without one or before Initialize).
+void StartFadeToOne(zk_float32 time, zk_uint8 order);
+void StartFadeToZero(zk_float32 time, zk_uint8 order);
+bool IsFading();
+bool IsFadeVisible();

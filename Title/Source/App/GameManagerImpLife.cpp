@@ -1,0 +1,225 @@
+// The game manager's life: construction with the shutdown callback, Initialize (bounded),
+// Finalize's forced unload path, and the single instance.
+#include <cstdio>
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/MainApp.h"
+
+namespace GameManagerImpLife {
+GameManager*& Instance() {
+    static GameManager* instance = nullptr;
+    return instance;
+}
+
+// Copies a list of wide-string pointers into a new array on the global heap (null for none).
+const zk_wchar** CopyPathList(const zk_wchar* const* paths, zk_int32 count) {
+    if (!paths || count <= 0) return nullptr;
+    ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+    if (!global) return nullptr;
+    void* block = global->Allocate(sizeof(const zk_wchar*) * static_cast<zk_size_t>(count));
+    if (!block) return nullptr;
+    const zk_wchar** copy = static_cast<const zk_wchar**>(block);
+    for (zk_int32 i = 0; i < count; ++i) copy[i] = paths[i];
+    return copy;
+}
+
+void FreeToGlobal(void* block) {
+    ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+    if (block && global) global->Free(block);
+}
+
+void DestroyCallback(GameManagerCallbackObjectBase*& callback) {
+    if (!callback) return;
+    ZKKR::ZKAllocator* owner = callback->GetOwner();
+    callback->~GameManagerCallbackObjectBase();
+    if (owner) owner->Free(callback);
+    callback = nullptr;
+}
+
+void TickFileLoader() {
+    FileLoadingService* loader = GetFileLoadingService();
+    if (loader) loader->Tick();
+}
+}  // namespace GameManagerImpLife
+
+GameManager* GetGameManager() {
+    return GameManagerImpLife::Instance();
+}
+
+GameManager* CreateGameManager(ZKKR::ZKAllocator* allocator) {
+    GameManager*& instance = GameManagerImpLife::Instance();
+    if (instance) return instance;
+    if (!allocator) return nullptr;
+    void* block = allocator->AllocateAligned(sizeof(GameManagerImp), 16);
+    if (!block) return nullptr;
+    instance = new (block) GameManagerImp(allocator);
+    return instance;
+}
+
+void DestroyGameManager(ZKKR::ZKAllocator* allocator) {
+    GameManager*& instance = GameManagerImpLife::Instance();
+    if (!instance) return;
+    GameManager* manager = instance;
+    manager->Finalize();
+    manager->~GameManager();
+    if (allocator) allocator->Free(manager);
+    instance = nullptr;
+}
+
+GameStartRecord GameManagerImp::MakeDefaultStartRecord() {
+    GameStartRecord record;
+    record.placementKind = 2;
+    record.transitionType = 0;
+    record.mapId = MapIdFromName("m10_02_00_00");
+    record.cameraMode = -1;
+    record.cutSceneId = 0;
+    record.areaByte = 3;
+    return record;
+}
+
+zk_int32 GameManagerImp::MapIdFromName(const char* name) {
+    // "mAA_BB_CC_DD": each pair is one byte of the id, most significant first.
+    if (!name || std::strlen(name) != 12 || name[0] != 'm') return -1;
+    zk_uint32 id = 0;
+    for (int part = 0; part < 4; ++part) {
+        const char* digits = name + 1 + part * 3;
+        if (part > 0 && digits[-1] != '_') return -1;
+        if (digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9') return -1;
+        id = (id << 8) | static_cast<zk_uint32>((digits[0] - '0') * 10 + (digits[1] - '0'));
+    }
+    return static_cast<zk_int32>(id);
+}
+
+GameManagerImp::GameManagerImp(ZKKR::ZKAllocator* allocator) : GameManager(allocator) {
+    m_state = kGameStateEnded;
+    m_optionFlags = kGameOptionConstructed;
+    m_startRecord.placementKind = -1;
+    m_startRecord.transitionType = -1;
+    m_startRecord.mapId = -1;
+    m_startRecord.cameraMode = -1;
+    m_currentMapId = -1;
+    m_steamShutdownCallback.Register(this, &GameManagerImp::OnSteamShutdown);
+}
+
+GameManagerImp::~GameManagerImp() {
+    Finalize();
+    m_steamShutdownCallback.Unregister();
+}
+
+void GameManagerImp::OnSteamShutdown(SteamShutdown_t* notification) {
+    (void)notification;
+    // Only the close request: the in-game frame returns to the title and the idle state stops
+    // starting plays, so the normal shutdown runs.
+    MainApp* app = GetMainApp();
+    if (app) app->RequestClose();
+}
+
+bool GameManagerImp::Initialize(const GameManagerConfig& config) {
+    // The callbacks are the game manager's from here on, even when the initialisation fails.
+    ReleaseConfiguration();
+    m_worldBuiltCallback = config.worldBuilt;
+    m_playCreatedCallback = config.playCreated;
+    m_worldLeftCallback = config.worldLeft;
+    if (!InitializeBase()) return false;
+    ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+    m_mapHeapPartition = NewGameObject<MapHeapPartition>(global, "MapHeapPartition");
+
+    zk_uint32 flags = config.managerFlags ? config.managerFlags : kGameDefaultManagerFlags;
+    if (flags & kGameFlagCubeCaptureB) flags &= ~static_cast<zk_uint32>(kGameFlagEnemyGenerators);
+    m_managerFlags = flags;
+    m_worldExtent = config.worldExtent;
+    m_startValue = config.startValue;
+    m_effectPaths = GameManagerImpLife::CopyPathList(config.effectPaths, config.effectPathCount);
+    m_effectPathCount = m_effectPaths ? config.effectPathCount : 0;
+    m_shaderPaths = GameManagerImpLife::CopyPathList(config.shaderPaths, config.shaderPathCount);
+    m_shaderPathCount = m_shaderPaths ? config.shaderPathCount : 0;
+    SetStartRecord(config.startRecord);
+    for (int i = 0; i < 4; ++i) {
+        m_startPosition[i] = 0.0f;
+        m_startRotation[i] = 0.0f;
+    }
+    if (config.options[0]) m_requestFlags |= kGameRequestConfigOption;
+    if (config.options[1]) m_optionFlags |= kGameOptionConfig0;
+    if (config.options[2]) m_optionFlags |= kGameOptionConfig1;
+    m_mapLoadByte = config.options[3];
+
+    if (m_feManager) m_feManager->SetTitleMode(0);
+    CreateSubHeaps(flags);
+    m_fade = NewGameObject<GameFade>(global, "GameFade");
+    m_entityWorker = NewGameObject<GameEntityWorker>(global, "GameEntityWorker");
+    if (flags & kGameFlagResources) {
+        m_appResourceManager = NewGameObject<AppResourceGameHooks>(global, "AppResourceManager");
+        InitRegulation(m_regulationHeapCreated ? &m_regulationHeap : nullptr);
+    }
+    // Black at once, drawn after the front end.
+    if (m_fade) m_fade->StartToward(1.0f, 0.0f);
+    m_fadeOrder = 1;
+
+    // The world comes up in states 0 to 6; a load that never finishes must not hang start-up.
+    m_state = kGameStateBegin;
+    GameFrameRecord still;
+    for (zk_int32 steps = 0; m_state != kGameStateWaitWorldLoad; ++steps) {
+        if (steps >= kInitializeStepBound || m_state < 0) {
+            char line[128];
+            std::snprintf(line, sizeof(line),
+                          "Game manager: the world did not come up (state %d after %d steps)",
+                          static_cast<int>(m_state), static_cast<int>(steps));
+            AppLog::Line(line);
+            return false;
+        }
+        GameManagerImpLife::TickFileLoader();
+        Step(still);
+        ZKKR::GetClock().SleepMilliseconds(1);
+    }
+    return true;
+}
+
+void GameManagerImp::ReleaseConfiguration() {
+    GameManagerImpLife::DestroyCallback(m_worldBuiltCallback);
+    GameManagerImpLife::DestroyCallback(m_playCreatedCallback);
+    GameManagerImpLife::DestroyCallback(m_worldLeftCallback);
+    GameManagerImpLife::FreeToGlobal(m_effectPaths);
+    m_effectPaths = nullptr;
+    m_effectPathCount = 0;
+    GameManagerImpLife::FreeToGlobal(m_shaderPaths);
+    m_shaderPaths = nullptr;
+    m_shaderPathCount = 0;
+}
+
+void GameManagerImp::Finalize() {
+    GameFrameRecord still;
+    if (m_state != kGameStateEnded) {
+        // The unload path, each handler at once with a still frame, from whatever exists.
+        LeaveWorld(still);
+        if (m_appResourceManager) m_appResourceManager->Purge();
+        BeginUnload(still);
+        UnloadArea(still);
+        WaitUnload(still);
+        BeginEndPlay(still);
+        EndPlay(still);
+        m_requestFlags &= static_cast<zk_uint8>(~(kGameRequestReturnToTitle | kGameRequestReload));
+        DestroyPlay(still);
+        GameManagerImpLife::TickFileLoader();
+        BeginReleaseWorld(still);
+        ReleaseWorld(still);
+        DestroyWorld(still);
+        ReleaseMap(still);
+        m_state = kGameStateEnded;
+        m_requestFlags = 0;
+    }
+    ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+    DeleteGameObject(global, m_appResourceManager);
+    DeleteGameObject(global, m_entityWorker);
+    DeleteGameObject(global, m_fade);
+    ReleaseSubHeaps();
+    DeleteGameObject(global, m_mapHeapPartition);
+    FinalizeBase();
+    ReleaseConfiguration();
+}

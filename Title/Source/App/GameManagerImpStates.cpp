@@ -1,0 +1,709 @@
+// The state machine's step, its handlers (except the world build and teardown and the in-game
+// frames), the requests, the queries, the fade and the now-loading sequencer.
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
+#include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/MainApp.h"
+
+namespace GameManagerImpStates {
+
+bool IsCloseRequested() {
+    MainApp* app = GetMainApp();
+    return app && app->IsCloseRequested();
+}
+
+bool IsLoaderBusy() {
+    FileLoadingService* loader = GetFileLoadingService();
+    return loader && loader->IsBusy();
+}
+
+void TickLoader() {
+    FileLoadingService* loader = GetFileLoadingService();
+    if (loader) loader->Tick();
+}
+
+// Fade and leave times of a reload by transition type 0 to 6.
+struct ReloadTiming {
+    zk_float32 fadeTime;
+    zk_float32 leaveTime;
+    zk_uint8 order;
+};
+constexpr ReloadTiming kReloadTimings[7] = {
+    {0.0f, 0.0f, 1}, {3.0f, 6.0f, 0}, {2.0f, 2.0f, 1}, {2.0f, 2.0f, 1},
+    {2.0f, 2.0f, 1}, {2.0f, 2.0f, 1}, {0.0f, 0.0f, 1},
+};
+
+}  // namespace GameManagerImpStates
+
+// ---- Step ----
+
+GameManagerImp::StateHandler GameManagerImp::GetStateHandler(zk_int32 state) {
+    static const StateHandler kHandlers[kGameStateCount] = {
+        &GameManagerImp::Begin,
+        &GameManagerImp::WaitLoader,
+        &GameManagerImp::ReleaseMap,
+        &GameManagerImp::BuildWorld,
+        &GameManagerImp::DestroyWorld,
+        &GameManagerImp::WorldBuilt,
+        &GameManagerImp::WaitWorldLoad,
+        &GameManagerImp::ReleaseWorld,
+        &GameManagerImp::WorldReady,
+        &GameManagerImp::BeginReleaseWorld,
+        &GameManagerImp::Idle,
+        &GameManagerImp::CreatePlay,
+        &GameManagerImp::DestroyPlay,
+        &GameManagerImp::BeginPlayLoad,
+        &GameManagerImp::WaitPlayLoad,
+        &GameManagerImp::EndPlay,
+        &GameManagerImp::PlayLoaded,
+        &GameManagerImp::BeginEndPlay,
+        &GameManagerImp::PlaceStart,
+        &GameManagerImp::WaitArea,
+        &GameManagerImp::UnloadArea,
+        &GameManagerImp::WaitUnload,
+        &GameManagerImp::AreaLoaded,
+        &GameManagerImp::BeginUnload,
+        &GameManagerImp::PassThrough,
+        &GameManagerImp::WaitLoaderInWorld,
+        &GameManagerImp::PurgeBeforeUnload,
+        &GameManagerImp::PrepareEnter,
+        &GameManagerImp::EnterWorld,
+        &GameManagerImp::LeaveWorld,
+        &GameManagerImp::InGame,
+        &GameManagerImp::Leaving,
+    };
+    if (state < 0 || state >= kGameStateCount) return nullptr;
+    return kHandlers[state];
+}
+
+void GameManagerImp::OverrideStateHandler(zk_int32 state, StateHandler handler) {
+    if (state >= 0 && state < kGameStateCount) m_handlerOverrides[state] = handler;
+}
+
+void GameManagerImp::Step(const GameFrameRecord& frame) {
+    m_lastFrameTime = frame.frameTime;
+    ++m_stepCounter;
+    if (m_appResourceManager) m_appResourceManager->Tick();
+    zk_int32 chained = 0;
+    for (;;) {
+        StateHandler handler = GetStateHandler(m_state);
+        if (!handler) break;
+        if (m_handlerOverrides[m_state]) handler = m_handlerOverrides[m_state];
+        (this->*handler)(frame);
+        if (m_state < 0 || !(m_requestFlags & kGameRequestChain)) break;
+        m_requestFlags &= static_cast<zk_uint8>(~kGameRequestChain);
+        if (++chained >= kChainBound) break;
+    }
+    if (m_fade) m_fade->Advance(frame.frameTime);
+}
+
+// ---- World states ----
+
+void GameManagerImp::Begin(const GameFrameRecord&) {
+    if (m_appResourceManager && m_playerHeapCreated) m_appResourceManager->SetPlayerHeap(m_playerHeap.GetAllocator());
+    SoundManagerGameHooks::GameBegins();
+    if (m_managerFlags & kGameFlagMap) {
+        m_mapManager = NewGameObject<MapManager>(GetGlobalHeapAllocator(), "MapManager");
+        if (m_mapManager) m_mapManager->Initialize();
+    }
+    m_state = kGameStateWaitLoader;
+}
+
+void GameManagerImp::WaitLoader(const GameFrameRecord&) {
+    if (GameManagerImpStates::IsLoaderBusy()) return;
+    m_state = kGameStateBuildWorld;
+}
+
+void GameManagerImp::ReleaseMap(const GameFrameRecord&) {
+    if (m_mapManager) {
+        m_mapManager->Finalize();
+        DeleteGameObject(GetGlobalHeapAllocator(), m_mapManager);
+    }
+    SoundManagerGameHooks::GameEnds();
+    if (m_appResourceManager) m_appResourceManager->Stop();
+    ChainTo(kGameStateEnded);
+}
+
+void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
+    if (m_feManager) m_feManager->StartNowLoadingDisplay();
+    if (m_characterManager) m_characterManager->WorldBuilt();
+    if (m_cameraManager) m_cameraManager->WorldBuilt();
+    if (m_faceGenManager) m_faceGenManager->WorldBuilt();
+    if (m_gameDataManager) m_gameDataManager->WorldBuilt();
+    SoundManagerGameHooks::WorldLoaded();
+    if (m_wordCheckerHolder) m_wordCheckerHolder->Load();
+    if (m_feManager) {
+        m_feManager->OpenNowLoading();
+        StartFadeToZero(1.0f, 1);
+    }
+    m_state = kGameStateWaitWorldLoad;
+}
+
+void GameManagerImp::WaitWorldLoad(const GameFrameRecord& frame) {
+    if (m_characterManager) {
+        m_characterManager->UpdateFirst(frame);
+        m_characterManager->UpdateSecond(frame);
+    }
+    if (m_feManager) m_feManager->Update(frame.frameTime);
+    if (GameManagerImpStates::IsLoaderBusy()) return;
+    if (m_characterManager && !m_characterManager->AreResourcesLoaded()) return;
+    if (m_feManager) m_feManager->CloseNowLoading();
+    m_state = kGameStateWorldReady;
+}
+
+void GameManagerImp::ReleaseWorld(const GameFrameRecord&) {
+    if (m_wordCheckerHolder) m_wordCheckerHolder->ReleaseHook();
+    SoundManagerGameHooks::WorldReleased();
+    if (m_gameDataManager) m_gameDataManager->ReleaseHook();
+    if (m_faceGenManager) m_faceGenManager->ReleaseHook();
+    if (m_cameraManager) m_cameraManager->ReleaseHook();
+    if (m_characterManager) m_characterManager->ReleaseHook();
+    ChainTo(kGameStateDestroyWorld);
+}
+
+void GameManagerImp::WorldReady(const GameFrameRecord&) {
+    if (m_appResourceManager) m_appResourceManager->WorldReady();
+    if (m_feManager) m_feManager->WorldReady();
+    if (m_gameDataManager) m_gameDataManager->WorldReady();
+    if (m_characterManager) m_characterManager->WorldReady();
+    if (m_cameraManager) m_cameraManager->WorldReady();
+    if (m_faceGenManager) m_faceGenManager->WorldReady();
+    if (m_wordCheckerHolder) m_wordCheckerHolder->WorldReady();
+    ChainTo(kGameStateIdle);
+}
+
+void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
+    FinishFrame();
+    if (m_wordCheckerHolder) m_wordCheckerHolder->BeginRelease();
+    if (m_gameDataManager) m_gameDataManager->BeginRelease();
+    if (m_faceGenManager) m_faceGenManager->BeginRelease();
+    if (m_cameraManager) m_cameraManager->BeginRelease();
+    if (m_characterManager) m_characterManager->BeginRelease();
+    if (m_appResourceManager) m_appResourceManager->CleanUp();
+    ChainTo(kGameStateReleaseWorld);
+}
+
+// ---- Idle ----
+
+void GameManagerImp::Idle(const GameFrameRecord& frame) {
+    // A pending close keeps the game idle so the application can shut down.
+    if (GameManagerImpStates::IsCloseRequested()) return;
+    if (m_requestFlags & kGameRequestPlayStart) {
+        m_requestFlags &= static_cast<zk_uint8>(~kGameRequestPlayStart);
+        m_state = kGameStateCreatePlay;
+        return;
+    }
+    // Without a title flow (front end) or online play nobody asks for a play: it starts by itself.
+    if (!m_feManager || !m_netBasicManager) RequestStartHere(0);
+    const zk_float32 dt = frame.frameTime;
+    if (m_characterManager) m_characterManager->UpdateFirst(frame);
+    if (m_pxWorld) {
+        m_pxWorld->StepWorld(dt);
+        m_pxWorld->AfterStep();
+    }
+    if (m_characterManager) m_characterManager->UpdateSecond(frame);
+    if (m_pxClothWorld) m_pxClothWorld->Update(dt);
+    if (m_pxSystem) m_pxSystem->EndStep();
+    if (m_cameraManager) m_cameraManager->Update(frame);
+    if (m_faceGenManager) m_faceGenManager->Update(dt);
+    if (m_characterManager) m_characterManager->UpdateThird(frame);
+    if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
+    if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
+    if (m_feManager) m_feManager->Update(dt);
+    if (m_netBasicManager) m_netBasicManager->Update(dt);
+    if (m_appResourceManager) m_appResourceManager->IdleFrame();
+}
+
+// ---- Play load and end ----
+
+void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
+    m_sequencer.request = 1;
+    m_sequencer.Run(m_feManager);
+    if (m_raveloSfxSystem) m_raveloSfxSystem->BeginLoad();
+    if (m_feManager) m_feManager->SwitchToInGame();
+    if (m_appDecalManager) m_appDecalManager->BeginLoad();
+    if (m_chrDrawParamTables) m_chrDrawParamTables->BeginLoad();
+    if (m_attackHitManager) m_attackHitManager->BeginLoad();
+    if (m_demoManager) m_demoManager->BeginLoad();
+    if (m_characterManager) m_characterManager->BeginLoad();
+    if (m_eventManager) m_eventManager->BeginLoad();
+    if (m_aiManager) m_aiManager->BeginLoad();
+    if (m_bulletManager) m_bulletManager->BeginLoad();
+    if (m_sfxEventScriptStore) m_sfxEventScriptStore->BeginLoad();
+    ChainTo(kGameStateWaitPlayLoad);
+}
+
+void GameManagerImp::WaitPlayLoad(const GameFrameRecord& frame) {
+    bool effectsReady = true;
+    if (m_raveloSfxSystem && !m_raveloSfxSystem->IsReady()) {
+        m_raveloSfxSystem->Tick();
+        effectsReady = false;
+    }
+    if (m_feManager) m_feManager->Update(frame.frameTime);
+    if (!effectsReady || GameManagerImpStates::IsLoaderBusy()) return;
+    m_state = kGameStatePlayLoaded;
+}
+
+void GameManagerImp::EndPlay(const GameFrameRecord&) {
+    FinishFrame();
+    if (m_sfxEventScriptStore) m_sfxEventScriptStore->End();
+    if (m_faceGenManager) m_faceGenManager->SetLoadSwitches();
+    if (m_bulletManager) m_bulletManager->End();
+    if (m_aiManager) m_aiManager->End();
+    if (m_eventManager) m_eventManager->End();
+    if (m_characterManager) m_characterManager->End();
+    if (m_demoManager) m_demoManager->End();
+    if (m_attackHitManager) m_attackHitManager->End();
+    if (m_chrDrawParamTables) m_chrDrawParamTables->ReleaseTables();
+    if (m_appDecalManager) m_appDecalManager->End();
+    if (m_feManager) m_feManager->End();
+    if (m_raveloSfxSystem) m_raveloSfxSystem->End();
+    if (m_appResourceManager) m_appResourceManager->Purge();
+    ChainTo(kGameStateDestroyPlay);
+}
+
+void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
+    if (m_gameDataManager) m_gameDataManager->Loaded();
+    if (m_feManager) m_feManager->Loaded();
+    if (m_appDecalManager) m_appDecalManager->Loaded();
+    if (m_chrDrawParamTables) m_chrDrawParamTables->Loaded();
+    if (m_attackHitManager) m_attackHitManager->Loaded();
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Loaded();
+    if (m_eventManager) m_eventManager->Loaded();
+    if (m_aiManager) m_aiManager->Loaded();
+    if (m_netBasicManager) m_netBasicManager->Loaded();
+    ChainTo(kGameStatePlaceStart);
+}
+
+void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
+    FinishFrame();
+    if (m_netBasicManager) m_netBasicManager->BeginEnd();
+    if (m_gameDataManager) m_gameDataManager->BeginEnd();
+    if (m_bulletEmitterManager) m_bulletEmitterManager->BeginEnd();
+    if (m_bulletManager) m_bulletManager->BeginEnd();
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->BeginEnd();
+    if (m_eventManager) m_eventManager->BeginEnd();
+    if (m_attackHitManager) m_attackHitManager->BeginEnd();
+    if (m_chrDrawParamTables) m_chrDrawParamTables->BeginEnd();
+    if (m_appDecalManager) m_appDecalManager->BeginEnd();
+    if (m_feManager) m_feManager->BeginEnd();
+    if (m_appResourceManager) m_appResourceManager->BeginEnd();
+    ChainTo(kGameStateEndPlay);
+}
+
+// ---- Areas ----
+
+void GameManagerImp::ChooseStartRecord() {
+    if (!m_saveLoadSystem) return;
+    m_saveLoadSystem->ApplyLoadedData();
+    if (m_gameDataManager && m_gameDataManager->TakeEventStartFlag() && m_eventManager)
+        m_eventManager->FillStartRecord(m_startRecord);
+    if (IsLoadedArea(m_startRecord.mapId)) {
+        if (m_startRecord.transitionType == 0 && m_gameDataManager && (m_gameDataManager->GetSlotFlags() & 0x10)) {
+            GameStartRecord point = MakeUnplacedStartRecord();
+            if (m_eventManager && m_eventManager->FillStartPoint(point))
+                SetStartRecord(point);
+            else
+                SetStartRecord(MakeDefaultStartRecord());
+        } else {
+            SetStartRecord(m_startRecord);
+        }
+    } else {
+        SetStartRecord(MakeDefaultStartRecord());
+    }
+}
+
+void GameManagerImp::PlaceStart(const GameFrameRecord&) {
+    ChooseStartRecord();
+    m_sequencer.request = 1;
+    m_sequencer.Run(m_feManager);
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Prepare(m_startRecord.position, m_currentAreaByte);
+    if (m_eventManager) m_eventManager->PlaceStart();
+    if (m_mapManager) m_mapManager->RequestAreas(m_currentMapId);
+    if (m_netBasicManager) m_netBasicManager->PlaceStart();
+    if (m_appResourceManager) m_appResourceManager->NoteMap(m_currentMapId);
+    m_optionFlags &= static_cast<zk_uint8>(~kGameOptionLoadTimeOut);
+    m_loadWait = 0.0f;
+    m_state = kGameStateWaitArea;
+}
+
+void GameManagerImp::UnloadArea(const GameFrameRecord&) {
+    FinishFrame();
+    if (m_characterManager) m_characterManager->ForgetPlayer();
+    if (m_aiManager) m_aiManager->Unload();
+    if (m_cameraManager) m_cameraManager->Unload();
+    if (m_targetManager) m_targetManager->Unload();
+    if (m_bulletEmitterManager) m_bulletEmitterManager->Unload();
+    if (m_bulletManager) m_bulletManager->Unload();
+    if (m_attackHitManager) m_attackHitManager->Unload();
+    if (m_demoManager) m_demoManager->Unload();
+    if (m_mapManager) m_mapManager->Unload();
+    if (m_eventManager) m_eventManager->Unload();
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Unload();
+    if (m_signRecordList) m_signRecordList->Unload();
+    if (m_characterManager) m_characterManager->Unload();
+    if (m_eventManager) m_eventManager->Unload();
+    if (m_stateActManager) m_stateActManager->SyncCounter();
+    if (m_appResourceManager) m_appResourceManager->Purge();
+    m_state = kGameStateWaitUnload;
+}
+
+void GameManagerImp::WaitUnload(const GameFrameRecord& frame) {
+    if (m_characterManager && m_characterManager->HasCharacters()) {
+        m_characterManager->UpdateFirst(frame);
+        m_characterManager->UpdateSecond(frame);
+    } else if (m_mapManager && m_mapManager->IsUnloading()) {
+        m_mapManager->UnloadTick();
+    } else {
+        if (m_playerHeapSet) m_playerHeapSet->ResetEquipHeap();
+        if (m_requestFlags & kGameRequestReload) {
+            // A reload keeps the play: the mark asked for travels into the new area.
+            if (m_requestFlags & kGameRequestReloadMarkWanted)
+                m_requestFlags |= kGameRequestReloadMark;
+            else
+                m_requestFlags &= static_cast<zk_uint8>(~kGameRequestReloadMark);
+            m_requestFlags &= static_cast<zk_uint8>(~kGameRequestReload);
+            m_state = kGameStatePlaceStart;
+        } else {
+            m_requestFlags &= static_cast<zk_uint8>(~kGameRequestReloadMark);
+            m_state = kGameStateBeginEndPlay;
+        }
+    }
+    if (m_appResourceManager) m_appResourceManager->Purge();
+    m_requestFlags &= static_cast<zk_uint8>(~kGameRequestChain);
+}
+
+void GameManagerImp::AreaLoaded(const GameFrameRecord& frame) {
+    if (m_stateActManager) m_stateActManager->Update(frame);
+    if (m_eventManager) m_eventManager->AreaLoaded();
+    if ((m_managerFlags & kGameFlagCubeCaptureB) && m_cubeEnvRecordManager)
+        m_cubeEnvRecordManager->LoadForMap(m_currentMapId);
+    if (m_netBasicManager) m_netBasicManager->AreaLoaded();
+    m_state = kGameStatePassThrough;
+}
+
+void GameManagerImp::BeginUnload(const GameFrameRecord&) {
+    FinishFrame();
+    if (m_eventManager) m_eventManager->BeginUnload();
+    if (m_stateActManager) m_stateActManager->BeginUnload();
+    if (m_bulletManager) m_bulletManager->BeginUnload();
+    ChainTo(kGameStateUnloadArea);
+}
+
+void GameManagerImp::PassThrough(const GameFrameRecord&) { m_state = kGameStateWaitLoaderInWorld; }
+
+void GameManagerImp::WaitLoaderInWorld(const GameFrameRecord& frame) {
+    const bool loaderBusy = GameManagerImpStates::IsLoaderBusy();
+    bool onlineBusy = false;
+    if (!(m_optionFlags & kGameOptionLoadTimeOut)) {
+        if (m_enemyGeneratorManager) m_enemyGeneratorManager->LoadTick(frame);
+        if (m_eventManager) m_eventManager->LoadTick(frame);
+        if (m_mapManager) m_mapManager->LoadTick(frame);
+        if (m_netBasicManager) {
+            m_netBasicManager->Update(frame.frameTime);
+            onlineBusy = m_netBasicManager->HasPendingCondition();
+        }
+    }
+    if (m_feManager) m_feManager->Update(frame.frameTime);
+    if (loaderBusy || onlineBusy) return;
+    ChainTo(kGameStatePrepareEnter);
+}
+
+void GameManagerImp::PurgeBeforeUnload(const GameFrameRecord&) {
+    if (m_appResourceManager) m_appResourceManager->Purge();
+    ChainTo(kGameStateBeginUnload);
+}
+
+void GameManagerImp::PrepareEnter(const GameFrameRecord&) {
+    if (m_signRecordList) m_signRecordList->Check();
+    if (m_stateActManager) m_stateActManager->Prepare();
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetEntering(true);
+    if (m_eventManager) m_eventManager->Prepare();
+    if (m_feManager) m_feManager->Prepare();
+    if (m_netBasicManager) m_netBasicManager->Prepare();
+    if (m_saveLoadSystem) m_saveLoadSystem->Prepare();
+    if (m_gameDataManager) m_gameDataManager->Prepare();
+    ::MapEntryHook();
+    m_state = kGameStateEnterWorld;
+}
+
+void GameManagerImp::LeaveWorld(const GameFrameRecord&) {
+    if (m_worldLeftCallback) (*m_worldLeftCallback)();
+    FinishFrame();
+    if (m_eventManager) m_eventManager->Leave();
+    if (m_enemyGeneratorManager) {
+        m_enemyGeneratorManager->Leave();
+        m_enemyGeneratorManager->SetEntering(false);
+    }
+    if (m_stateActManager) m_stateActManager->Leave();
+    if (m_signRecordList) m_signRecordList->Leave();
+    if (m_signManager) m_signManager->Leave();
+    if (m_netBasicManager) m_netBasicManager->Leave();
+    if (m_feManager) m_feManager->Leave();
+    if (m_raveloSfxSystem) m_raveloSfxSystem->Leave();
+    m_holdFrameRequest = false;
+    ChainTo(kGameStatePurgeBeforeUnload);
+}
+
+// ---- Leaving the world ----
+
+void GameManagerImp::Leaving(const GameFrameRecord& frame) {
+    const zk_float32 dt = frame.frameTime;
+    m_leaveTimer -= dt;
+    bool saveDone = !m_saveLoadSystem || (!m_saveLoadSystem->IsBusy() && !m_saveLoadSystem->HasPendingWrite());
+    bool onlineDone = true;
+    if (m_netBasicManager) {
+        m_netBasicManager->Update(dt);
+        onlineDone = !m_netBasicManager->HasPendingWork();
+    }
+    bool frontEndDone = true;
+    if (m_feManager) {
+        m_feManager->Update(dt);
+        frontEndDone = m_feManager->IsCommonOperatorIdle();
+    }
+    if (frontEndDone) {
+        m_sequencer.request = 1;
+        m_sequencer.Run(m_feManager);
+    }
+    if (GetAppSubsystems()->HasInput()) SoftKeyManager::Close();
+    if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
+    if (!saveDone || !onlineDone || !frontEndDone || m_leaveTimer > 0.0f) return;
+    m_requestFlags &= static_cast<zk_uint8>(~kGameRequestLeaving);
+    m_leaveTimer = 0.0f;
+    if (PlayerCharacter* player = GetPlayerCharacter()) player->MarkLeaving();
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetLeaving(false);
+    StartFadeToOne(0.0f, 0);
+    ChainTo(kGameStateLeaveWorld);
+}
+
+// ---- Requests ----
+
+void GameManagerImp::RequestStart(const GameStartRecord& record, zk_int32 startValue) {
+    if (m_state != kGameStateIdle) return;
+    SetStartRecord(IsValidStartRecord(record) ? record : MakeDefaultStartRecord());
+    m_startValue = startValue;
+    m_requestFlags |= kGameRequestPlayStart;
+}
+
+void GameManagerImp::RequestStartHere(zk_int32 startValue) {
+    if (m_state != kGameStateIdle) return;
+    m_startValue = startValue;
+    m_requestFlags |= kGameRequestPlayStart;
+}
+
+void GameManagerImp::SetStartRecord(const GameStartRecord& record) {
+    m_startRecord = record;
+    m_currentMapId = record.mapId;
+    m_currentAreaByte = record.areaByte;
+}
+
+void GameManagerImp::NotifyLeaveRequested() {
+    if (PlayerCharacter* player = GetPlayerCharacter()) {
+        ++player->control.counter;
+        player->Control(18, 1);
+    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetLeaving(true);
+    if (m_feManager) m_feManager->NotifyLeaving();
+}
+
+bool GameManagerImp::RequestReturnToTitle(bool flag) {
+    if (m_requestFlags & kGameRequestReturnToTitle) return true;
+    if (m_state != kGameStateInGame && m_state != kGameStateLeaving) return false;
+    if (m_netBasicManager) m_netBasicManager->GetSummonManager()->NotifyLeaving(-1);
+    if (flag)
+        m_optionFlags |= kGameOptionTitleArgument;
+    else
+        m_optionFlags &= static_cast<zk_uint8>(~kGameOptionTitleArgument);
+    m_leaveTimer = 2.0f;
+    m_requestFlags &= static_cast<zk_uint8>(~(kGameRequestReload | kGameRequestReloadMarkWanted));
+    m_requestFlags |= kGameRequestLeaving | kGameRequestReturnToTitle;
+    StartFadeToOne(2.0f, flag ? 0 : 1);
+    NotifyLeaveRequested();
+    return true;
+}
+
+bool GameManagerImp::RequestReload(const GameStartRecord& record, bool mark) {
+    if (m_state != kGameStateInGame || (m_requestFlags & kGameRequestLeaving)) return false;
+    const zk_int32 type = record.transitionType;
+    const bool passes = type == 1 || (type == 4 && !mark) || !IsPlayerDown();
+    if (!passes) return false;
+    if (m_netBasicManager) m_netBasicManager->GetSummonManager()->NotifyLeaving(type);
+    SetStartRecord(IsValidStartRecord(record) ? record : MakeDefaultStartRecord());
+    if (mark)
+        m_requestFlags |= kGameRequestReloadMarkWanted;
+    else
+        m_requestFlags &= static_cast<zk_uint8>(~kGameRequestReloadMarkWanted);
+    m_requestFlags |= kGameRequestLeaving | kGameRequestReload;
+    GameManagerImpStates::ReloadTiming timing{0.0f, 0.0f, 1};
+    if (!(m_optionFlags & kGameOptionLoadTimeOut) && type >= 0 && type <= 6)
+        timing = GameManagerImpStates::kReloadTimings[type];
+    m_leaveTimer = timing.leaveTime;
+    StartFadeToOne(timing.fadeTime, timing.order);
+    NotifyLeaveRequested();
+    return true;
+}
+
+// ---- Queries ----
+
+bool GameManagerImp::IsLeaving() const { return (m_requestFlags & kGameRequestLeaving) != 0; }
+bool GameManagerImp::IsInGame() const { return m_state == kGameStateInGame; }
+bool GameManagerImp::GetReloadMark() const { return (m_requestFlags & kGameRequestReloadMark) != 0; }
+bool GameManagerImp::IsIdleOrEnded() const { return m_state == kGameStateIdle || m_state == kGameStateEnded; }
+
+zk_int32 GameManagerImp::GetPhase() const {
+    if (m_state >= kGameStateBegin && m_state <= kGameStateBeginReleaseWorld) return 0;
+    if (m_state == kGameStateIdle) return 1;
+    if (m_state >= kGameStateCreatePlay && m_state <= kGameStateLeaveWorld) return 2;
+    if (m_state == kGameStateInGame) return 3;
+    if (m_state == kGameStateLeaving) return 4;
+    return -1;
+}
+
+bool GameManagerImp::IsStartingOrIdle() const {
+    const zk_int32 phase = GetPhase();
+    return phase == 0 || phase == 1;
+}
+
+PlayerCharacter* GameManagerImp::GetPlayerCharacter() const {
+    return m_characterManager ? m_characterManager->GetPlayer() : nullptr;
+}
+
+bool GameManagerImp::IsPlayerDown() const {
+    PlayerCharacter* player = GetPlayerCharacter();
+    return player && player->GetLife() <= 0;
+}
+
+bool GameManagerImp::IsPlayerDownOrSummonBusy() const {
+    if (IsPlayerDown()) return true;
+    if (IsLeaving() || !m_netBasicManager) return false;
+    return m_netBasicManager->GetSummonManager()->IsBusy();
+}
+
+bool GameManagerImp::IsSummonStateSet() const {
+    return m_netBasicManager && m_netBasicManager->GetSummonManager()->IsStateSet(0);
+}
+
+bool GameManagerImp::IsLoadedArea(zk_int32 mapId) const {
+    return mapId != -1 && m_mapManager && m_mapManager->IsAreaLoaded(mapId);
+}
+
+bool GameManagerImp::IsValidStartRecord(const GameStartRecord& record) const { return IsLoadedArea(record.mapId); }
+
+GameStartRecord GameManagerImp::MakeUnplacedStartRecord() {
+    GameStartRecord record;
+    record.placementKind = -1;
+    record.transitionType = -1;
+    record.mapId = -1;
+    record.cameraMode = -1;
+    record.cutSceneId = 0;
+    record.areaByte = 0;
+    return record;
+}
+
+// ---- Other operations ----
+
+void GameManagerImp::RequestOriginShift(const zk_float32 (&vector)[4]) {
+    for (int i = 0; i < 4; ++i) m_originShift[i] = vector[i];
+    m_originShiftPending = true;
+}
+
+void GameManagerImp::BroadcastMap(zk_int32 value, const GameMapEvent& event) {
+    if (event.blockLink != 0 && m_mapManager) {
+        const zk_int32 link = event.blockLink < 0 ? -static_cast<zk_int32>(event.blockLink) : event.blockLink;
+        const MapAreaData* area = m_mapManager->GetAreaData(m_mapManager->FindAreaIndex(event.mapId));
+        if (area) {
+            for (const MapBlockLink& entry : area->blockLinks) {
+                if (entry.id != link) continue;
+                zk_float32 shift[4];
+                const zk_float32 sign = event.blockLink < 0 ? -1.0f : 1.0f;
+                for (int i = 0; i < 4; ++i) shift[i] = sign * entry.offset[i];
+                RequestOriginShift(shift);
+                break;
+            }
+        }
+    }
+    GameManager::BroadcastMap(value, event);
+}
+
+void GameManagerImp::ForwardEventValue(zk_int32 value) {
+    if (m_eventManager) m_eventManager->ForwardValue(value);
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->ForwardValue(value);
+}
+
+void GameManagerImp::BeginNextCycle() {
+    if (m_gameDataManager) {
+        zk_int32 cycle = m_gameDataManager->GetCycle() + 1;
+        if (cycle < 1) cycle = 1;
+        if (cycle > 99) cycle = 99;
+        m_gameDataManager->SetCycle(cycle);
+        m_gameDataManager->ClearCurrentSlotBit6();
+    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->ResetCycle();
+    if (m_eventManager) m_eventManager->ResetCycle();
+    if (m_mapManager) {
+        m_mapManager->ResetCycle();
+        m_mapManager->ResetCycleSecond();
+    }
+    if (m_gameDataManager) m_gameDataManager->ResetCycle();
+    if (m_mapManager) m_mapManager->ResetCycleSubPart();
+    if (m_netBasicManager) m_netBasicManager->ResetCycle();
+    if (PlayerCharacter* player = GetPlayerCharacter()) player->ResetCycle();
+}
+
+// ---- Now-loading sequencer ----
+
+void NowLoadingSequencer::Run(FeManager* frontEnd) {
+    const bool wasVisible = IsVisible();
+    switch (position) {
+        case 0:
+            if (request == 1) {
+                if (frontEnd) frontEnd->OpenNowLoading();
+                position = 1;
+            }
+            break;
+        case 1:
+            if (request == 0) {
+                if (frontEnd) frontEnd->CloseNowLoading();
+                position = 2;
+            }
+            break;
+        case 2:
+            if (!frontEnd || frontEnd->IsNowLoadingClosed()) position = 0;
+            break;
+        default:
+            position = 0;
+            break;
+    }
+    justClosed = wasVisible && !IsVisible();
+}
+
+// ---- Fade ----
+
+void GameManagerImp::StartFadeToOne(zk_float32 time, zk_uint8 order) {
+    if (!m_fade) return;
+    m_fade->StartToward(1.0f, time);
+    m_fadeOrder = order;
+}
+
+void GameManagerImp::StartFadeToZero(zk_float32 time, zk_uint8 order) {
+    if (!m_fade) return;
+    m_fade->StartToward(0.0f, time);
+    m_fadeOrder = order;
+}
+
+void GameManagerImp::DrawFade(zk_uint8 order) { DrawFade(GetGameDrawContext(), order); }
+
+void GameManagerImp::DrawFade(IDrawContext* context, zk_uint8 order) {
+    if (!context || !m_fade || order != m_fadeOrder || !(m_fade->current > 0.0f)) return;
+    context->SetRenderState(25, 1);
+    context->SetRenderState(27, 0);
+    context->SetRenderState(29, 4);
+    context->SetRenderState(30, 5);
+    context->SetRenderState(3, 0);
+    context->SetRenderState(0, 0);
+    context->BindSpriteShaders();
+    const zk_float32 colour[4] = {0.0f, 0.0f, 0.0f, m_fade->current};
+    context->DrawQuad(0.0f, 0.0f, 1.0f, 1.0f, colour);
+}

@@ -1,0 +1,521 @@
+// The game sub-heaps and the world systems: what is built and torn down, in which order, on
+// which heap.
+#include <string>
+
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Platform/Havok/hkMemorySystem.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/App/MainApp.h"
+#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/App/NvNaviGraphCostEstimator.h"
+
+namespace GameManagerImpWorld {
+MtTaskWorkerPool*& TestPool() {
+    static MtTaskWorkerPool* pool = nullptr;
+    return pool;
+}
+bool& TestPoolSet() {
+    static bool set = false;
+    return set;
+}
+
+// Each worker's memory router of the "Havok Heap", set up by the initialiser.
+hkMemoryRouter& ThreadRouter() {
+    thread_local hkMemoryRouter router;
+    return router;
+}
+
+// Lays a sub-heap on a block of the global heap and registers it. A heap that gets no block is
+// still registered (its clients then find no memory).
+void CreateSubHeap(HeapMemory& heap, zk_uint32 size, const char* name, zk_uint32 areaFlags, bool& created) {
+    HeapMemory* global = AppMemoryManager::GetHeap(kAppHeapGlobal);
+    if (global) heap.CreateFromParent(global, size, name, areaFlags);
+    AppMemoryManager::RegisterHeap(&heap);
+    created = true;
+}
+
+void ReleaseSubHeap(HeapMemory& heap, const char* name, bool& created) {
+    if (!created) return;
+    GameCallLog::Add("SubHeap", (std::string("Release ") + name).c_str());
+    AppMemoryManager::UnregisterHeap(&heap);
+    heap.Release();
+    created = false;
+}
+
+// The allocator of a created, live sub-heap; null otherwise.
+ZKKR::ZKAllocator* SubHeapAllocator(HeapMemory& heap, bool created) {
+    return created && heap.IsLive() ? heap.GetAllocator() : nullptr;
+}
+
+void BroadcastToWorkers(MtTaskWorkerThreadCallback* callback, const char* name) {
+    GameCallLog::Add("TaskWorkers", name);
+    MtTaskWorkerPool* pool = GameManagerImp::GetTaskWorkerPool();
+    if (pool && pool->GetRunningCount() > 0) pool->Broadcast(callback, pool->GetRunningCount());
+}
+}  // namespace GameManagerImpWorld
+
+// Sets up the calling worker's memory router of the physics heap.
+class WorkerThreadHavokInitializer : public MtTaskWorkerThreadCallback {
+public:
+    void Run(MtTaskContext* context) override {
+        (void)context;
+        hkMemorySystem::getInstance().threadInit(GameManagerImpWorld::ThreadRouter(), "Havok Heap");
+    }
+};
+
+// Releases the calling worker's router; nothing on a thread that has none.
+class WorkerThreadHavokFinalizer : public MtTaskWorkerThreadCallback {
+public:
+    void Run(MtTaskContext* context) override {
+        (void)context;
+        hkMemoryRouter* router = hkMemoryRouter::getInstance();
+        if (router) hkMemorySystem::getInstance().threadQuit(*router);
+    }
+};
+
+MtTaskWorkerPool* GameManagerImp::GetTaskWorkerPool() {
+    if (GameManagerImpWorld::TestPoolSet()) return GameManagerImpWorld::TestPool();
+    MainApp* app = GetMainApp();
+    return app ? app->GetTaskWorkerPool() : nullptr;
+}
+
+void GameManagerImp::SetTaskWorkerPoolForTesting(MtTaskWorkerPool* pool) {
+    GameManagerImpWorld::TestPool() = pool;
+    GameManagerImpWorld::TestPoolSet() = pool != nullptr;
+}
+
+void GameManagerImp::FinishFrame() {
+    GameCallLog::Add("App", "FinishFrame");
+    MainApp* app = GetMainApp();
+    if (app) app->FinishFrame();
+}
+
+void GameManagerImp::CreateSubHeaps(zk_uint32 flags) {
+    using GameManagerImpWorld::CreateSubHeap;
+    CreateSubHeap(m_regulationHeap, 0x780000, "Regulation", 0, m_regulationHeapCreated);
+    if (flags & kGameFlagMenu) CreateSubHeap(m_menuHeap, 0x93C000, "Menu", 0, m_menuHeapCreated);
+    if ((flags & kGameFlagFaceGen) && !m_faceGenHeapCreated)
+        CreateSubHeap(m_faceGenHeap, 0x5C0000, "FaceGen Heap", 0, m_faceGenHeapCreated);
+    if ((flags & kGameFlagCharacters) && !m_playerHeapCreated) {
+        CreateSubHeap(m_playerHeap, 0x1CC0000, "Player Heap", 0, m_playerHeapCreated);
+        ZKKR::ZKAllocator* player = GameManagerImpWorld::SubHeapAllocator(m_playerHeap, m_playerHeapCreated);
+        m_playerHeapSet = NewGameObject<PlayerHeapSet>(player, "PlayerHeapSet", &m_playerHeap);
+        if (m_playerHeapSet) m_playerHeapSet->Start(1);
+    }
+    if ((flags & kGameFlagEffects) && !m_sfxHeapCreated)
+        CreateSubHeap(m_sfxHeap, 0x440000, "Sfx System Heap", 0, m_sfxHeapCreated);
+    if ((flags & kGameFlagPhysics) && !m_havokHeapCreated)
+        CreateSubHeap(m_havokHeap, 0xE00000, "Havok Heap", 0x40000000, m_havokHeapCreated);
+    if ((flags & kGameFlagSceneGraph) && !m_sceneGraphHeapCreated)
+        CreateSubHeap(m_sceneGraphHeap, 0x80000, "SceneGraph Heap", 0, m_sceneGraphHeapCreated);
+    if ((flags & kGameFlagMorpheme) && !m_morphemeHeapCreated) {
+        CreateSubHeap(m_morphemeHeap, 0x500000, "Morpheme Heap", 0, m_morphemeHeapCreated);
+        m_morphemeAllocator = GameManagerImpWorld::SubHeapAllocator(m_morphemeHeap, m_morphemeHeapCreated);
+    }
+}
+
+void GameManagerImp::ReleaseSubHeaps() {
+    using GameManagerImpWorld::ReleaseSubHeap;
+    if (m_morphemeHeapCreated) m_morphemeAllocator = nullptr;
+    ReleaseSubHeap(m_morphemeHeap, "Morpheme Heap", m_morphemeHeapCreated);
+    ReleaseSubHeap(m_sceneGraphHeap, "SceneGraph Heap", m_sceneGraphHeapCreated);
+    ReleaseSubHeap(m_havokHeap, "Havok Heap", m_havokHeapCreated);
+    ReleaseSubHeap(m_sfxHeap, "Sfx System Heap", m_sfxHeapCreated);
+    if (m_playerHeapCreated && m_playerHeapSet) {
+        m_playerHeapSet->CleanUp();
+        ZKKR::ZKAllocator* player = m_playerHeap.IsLive() ? m_playerHeap.GetAllocator() : nullptr;
+        if (player) DeleteGameObject(player, m_playerHeapSet);
+    }
+    ReleaseSubHeap(m_playerHeap, "Player Heap", m_playerHeapCreated);
+    ReleaseSubHeap(m_faceGenHeap, "FaceGen Heap", m_faceGenHeapCreated);
+    ReleaseSubHeap(m_menuHeap, "Menu", m_menuHeapCreated);
+    ReleaseSubHeap(m_regulationHeap, "Regulation", m_regulationHeapCreated);
+}
+
+void GameManagerImp::BuildWorld(const GameFrameRecord& frame) {
+    (void)frame;
+    BuildWorldSystems();
+}
+
+void GameManagerImp::DestroyWorld(const GameFrameRecord& frame) {
+    (void)frame;
+    DestroyWorldSystems();
+}
+
+void GameManagerImp::BuildWorldSystems() {
+    ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+    ZKKR::ZKAllocator* graphics = GetHeapAllocator(kAppHeapGraphicsMain);
+    MapHeapPartition* partition = m_mapHeapPartition;
+    auto control = [partition](const char* name) {
+        return partition ? partition->GetAllocator(name) : nullptr;
+    };
+    const zk_uint32 flags = m_managerFlags;
+
+    if (m_appResourceManager) m_appResourceManager->WorldBuilding();
+
+    if (flags & kGameFlagPhysics) {
+        ZKKR::ZKAllocator* havok = GameManagerImpWorld::SubHeapAllocator(m_havokHeap, m_havokHeapCreated);
+        PXAllocators::s_first = havok;
+        PXAllocators::s_second = GetHeapAllocator(kAppHeapTemp);
+        PXAllocators::s_third = havok;
+        if (!m_pxSystem) m_pxSystem = NewGameObject<PXSystem>(m_allocator, "PXSystem", control("MapControl"));
+        if (m_pxSystem) m_pxSystem->Start(havok);
+        if (GetTaskWorkerPool()) {
+            WorkerThreadHavokInitializer initializer;
+            GameManagerImpWorld::BroadcastToWorkers(&initializer, "HavokInitializer");
+        }
+        if (!m_pxWorld) m_pxWorld = NewGameObject<PXWorld>(m_allocator, "PXWorld", control("MapControl"));
+        if (m_pxWorld) m_pxWorld->Start(m_pxSystem, m_worldExtent);
+        SetUpPhysics();
+        if (!m_pxClothWorld)
+            m_pxClothWorld = NewGameObject<PXClothWorld>(m_allocator, "PXClothWorld", control("MapControl"));
+        if (m_pxClothWorld) m_pxClothWorld->Start(m_pxSystem, m_pxWorld);
+    }
+
+    if (flags & kGameFlagSceneGraph) {
+        ZKKR::ZKAllocator* sg =
+            GameManagerImpWorld::SubHeapAllocator(m_sceneGraphHeap, m_sceneGraphHeapCreated);
+        // The world is reference counted: a previous one is released before the new one is taken.
+        if (m_sgWorld) {
+            m_sgWorld->Release();
+            m_sgWorld = nullptr;
+        }
+        m_sgWorld = NewGameObject<SGWorld>(sg, "SGWorld", sg);
+        if (m_sgWorld) m_sgWorld->Start();
+        const zk_float32 low[3] = {-500.0f, -100.0f, -500.0f};
+        const zk_float32 high[3] = {500.0f, 100.0f, 500.0f};
+        if (!m_sgLayerDynamicTree)
+            m_sgLayerDynamicTree = NewGameObject<SGLayerDynamicTree>(sg, "SGLayerDynamicTree", low, high);
+        if (!m_sgLayerFlat) m_sgLayerFlat = NewGameObject<SGLayerFlat>(sg, "SGLayerFlat");
+        if (m_sgWorld) {
+            if (m_sgLayerDynamicTree) m_sgWorld->AddLayer(m_sgLayerDynamicTree);
+            if (m_sgLayerFlat) m_sgWorld->AddLayer(m_sgLayerFlat);
+        }
+        if (!m_sgVisbTestSystem) m_sgVisbTestSystem = NewGameObject<SGVisbTestSystem>(sg, "SGVisbTestSystem");
+        if (m_sgVisbTestSystem) {
+            m_sgVisbTestSystem->Start();
+            if (m_sgLayerDynamicTree) m_sgLayerDynamicTree->RegisterTester(m_sgVisbTestSystem->GetTester());
+        }
+    }
+
+    if (flags & kGameFlagMorpheme) {
+        if (!m_morphemeSystem)
+            m_morphemeSystem = NewGameObject<MorphemeSystem>(m_morphemeAllocator, "MorphemeSystem");
+        if (m_morphemeSystem) m_morphemeSystem->Start();
+    }
+    if (flags & kGameFlagPrefabs) {
+        if (!m_appPrefabSystem)
+            m_appPrefabSystem =
+                NewGameObject<AppPrefabSystem>(global, "AppPrefabSystem", control("ObjControl"));
+        if (m_appPrefabSystem) m_appPrefabSystem->Start();
+    }
+    if (flags & kGameFlagNavigation) {
+        if (!m_nvNavigationSystem)
+            m_nvNavigationSystem =
+                NewGameObject<NvNavigationSystem>(global, "NvNavigationSystem", control("NaviMeshControl"));
+        if (!m_nvNaviGraphCostEstimator)
+            m_nvNaviGraphCostEstimator =
+                NewGameObject<NvNaviGraphCostEstimator>(global, "NvNaviGraphCostEstimator");
+        if (m_nvNavigationSystem) {
+            NvNavigationStartRecord record;
+            record.pool = GetTaskWorkerPool();
+            record.estimator = m_nvNaviGraphCostEstimator;
+            m_nvNavigationSystem->Start(record);
+        }
+    }
+    if (m_drawScene) m_drawScene->SetOption(0x40);
+    if (!m_gameDrawSceneList)
+        m_gameDrawSceneList =
+            NewGameObject<GameDrawSceneList>(global, "GameDrawSceneList", control("MapControl"));
+    if (!m_appDeferredDecalRenderer)
+        m_appDeferredDecalRenderer =
+            NewGameObject<AppDeferredDecalRenderer>(graphics, "AppDeferredDecalRenderer");
+    if (!m_appDecalManager)
+        m_appDecalManager = NewGameObject<AppDecalManager>(global, "AppDecalManager", graphics);
+    if (m_appDecalManager) {
+        m_appDecalManager->SetRenderer(m_appDeferredDecalRenderer);
+        m_appDecalManager->SetDrawParameters(9, 19);
+    }
+    if (!m_chrDrawParamTables)
+        m_chrDrawParamTables = NewGameObject<ChrDrawParamTables>(global, "ChrDrawParamTables", graphics);
+    SoundManagerGameHooks::WorldBuilt();
+    if (m_mapManager) m_mapManager->WorldBuilt();
+    if (flags & kGameFlagCubeCaptureB)
+        if (!m_cubeEnvRecordManager)
+            m_cubeEnvRecordManager = NewGameObject<CubeEnvRecordManager>(global, "CubeEnvRecordManager");
+    if (!m_gameDataManager) m_gameDataManager = NewGameObject<GameDataManager>(global, "GameDataManager");
+    if (m_gameDataManager && m_gameDataManager->GetLoadState() == 1) {
+        m_gameDataManager->RefreshFirstRecord((m_optionFlags & kGameOptionConfig1) != 0);
+        m_gameDataManager->SetMapLoadByte(m_mapLoadByte);
+    }
+    if (!m_saveLoadSystem) m_saveLoadSystem = NewGameObject<SaveLoadSystem>(global, "SaveLoadSystem");
+    if (m_saveLoadSystem) m_saveLoadSystem->Start();
+    if (flags & kGameFlagOnline) {
+        if (!m_netBasicManager) m_netBasicManager = NewGameObject<NetBasicManager>(global, "NetBasicManager");
+        if (m_netBasicManager) m_netBasicManager->Start();
+    }
+    if (flags & kGameFlagCharacters) {
+        ZKKR::ZKAllocator* player = GameManagerImpWorld::SubHeapAllocator(m_playerHeap, m_playerHeapCreated);
+        if (!m_characterManager)
+            m_characterManager = NewGameObject<CharacterManager>(global, "CharacterManager", player);
+        if (m_characterManager) {
+            m_characterManager->Start();
+            if (m_characterManager->HasEquipmentAssembly() && m_appResourceManager)
+                m_appResourceManager->RegisterAssembly();
+        }
+    }
+    if ((flags & kGameFlagCameras) && !m_cameraManager)
+        m_cameraManager = NewGameObject<CameraManager>(global, "CameraManager");
+    if (flags & kGameFlagCharacters)
+        if (!m_padOwnershipManager)
+            m_padOwnershipManager = NewGameObject<PadOwnershipManager>(global, "PadOwnershipManager", global);
+    if (flags & (kGameFlagCameras | kGameFlagCharacters)) {
+        if (!m_gameOptionTable) m_gameOptionTable = NewGameObject<GameOptionTable>(global, "GameOptionTable");
+        if (m_gameOptionTable)
+            m_gameOptionTable->Fill(m_gameDataManager ? m_gameDataManager->GetOptionByte() : 0);
+    }
+    if (flags & kGameFlagFaceGen) {
+        ZKKR::ZKAllocator* faceGen =
+            GameManagerImpWorld::SubHeapAllocator(m_faceGenHeap, m_faceGenHeapCreated);
+        if (!m_faceGenManager)
+            m_faceGenManager = NewGameObject<FaceGenManager>(faceGen, "FaceGenManager", faceGen);
+        if (m_faceGenManager) m_faceGenManager->Start();
+    }
+    if (m_worldBuiltCallback) (*m_worldBuiltCallback)();
+    if (!m_appTrophyManager) m_appTrophyManager = NewGameObject<AppTrophyManager>(global, "AppTrophyManager");
+    if (m_appTrophyManager) m_appTrophyManager->Start();
+    if (!m_appPresenceManager)
+        m_appPresenceManager = NewGameObject<AppPresenceManager>(global, "AppPresenceManager");
+    if (m_appPresenceManager) m_appPresenceManager->Start();
+    if (flags & kGameFlagFrontEnd) {
+        if (!m_feManager) m_feManager = NewGameObject<FeManager>(global, "FeManager");
+        if (m_feManager) m_feManager->Start();
+    }
+    if (!m_wordCheckerHolder) m_wordCheckerHolder = CreateWordCheckerHolder(global);
+    ChainTo(kGameStateWorldBuilt);
+}
+
+void GameManagerImp::DestroyWorldSystems() {
+    ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+    ZKKR::ZKAllocator* graphics = GetHeapAllocator(kAppHeapGraphicsMain);
+
+    if (m_wordCheckerHolder) {
+        DestroyWordCheckerHolder(m_wordCheckerHolder, global);
+        m_wordCheckerHolder = nullptr;
+    }
+    DeleteGameObject(global, m_feManager);
+    if (m_appPresenceManager) m_appPresenceManager->Stop();
+    DeleteGameObject(global, m_appPresenceManager);
+    if (m_appTrophyManager) m_appTrophyManager->Stop();
+    DeleteGameObject(global, m_appTrophyManager);
+    if (m_characterManager) {
+        m_characterManager->Teardown();
+        FinishFrame();
+        FinishFrame();
+        FinishFrame();
+    }
+    DeleteGameObject(global, m_cameraManager);
+    DeleteGameObject(global, m_padOwnershipManager);
+    if (m_gameOptionTable) m_gameOptionTable->Empty();
+    DeleteGameObject(global, m_gameOptionTable);
+    if (m_characterManager) {
+        if (m_appResourceManager && m_characterManager->HasEquipmentAssembly())
+            m_appResourceManager->UnregisterAssembly();
+        DeleteGameObject(global, m_characterManager);
+    }
+    if (m_faceGenManager) {
+        ZKKR::ZKAllocator* faceGen =
+            GameManagerImpWorld::SubHeapAllocator(m_faceGenHeap, m_faceGenHeapCreated);
+        DeleteGameObject(faceGen, m_faceGenManager);
+    }
+    DeleteGameObject(global, m_netBasicManager);
+    DeleteGameObject(global, m_saveLoadSystem);
+    DeleteGameObject(global, m_gameDataManager);
+    DeleteGameObject(global, m_cubeEnvRecordManager);
+    if (m_chrDrawParamTables) m_chrDrawParamTables->ReleaseTables();
+    DeleteGameObject(global, m_chrDrawParamTables);
+    DeleteGameObject(global, m_appDecalManager);
+    // The renderer the decal manager drew through goes with it.
+    DeleteGameObject(graphics, m_appDeferredDecalRenderer);
+    if (m_drawScene) m_drawScene->GameTeardown();
+    if (m_gameDrawSceneList) m_gameDrawSceneList->Empty();
+    DeleteGameObject(global, m_gameDrawSceneList);
+    DeleteGameObject(global, m_nvNavigationSystem);
+    DeleteGameObject(global, m_nvNaviGraphCostEstimator);
+    DeleteGameObject(global, m_appPrefabSystem);
+    if (m_mapManager) m_mapManager->WorldDestroyed();
+    SoundManagerGameHooks::WorldDestroyed();
+    if (m_morphemeSystem) {
+        m_morphemeSystem->Shutdown();
+        DeleteGameObject(m_morphemeAllocator, m_morphemeSystem);
+    }
+    ZKKR::ZKAllocator* sg = GameManagerImpWorld::SubHeapAllocator(m_sceneGraphHeap, m_sceneGraphHeapCreated);
+    DeleteGameObject(sg, m_sgLayerDynamicTree);
+    DeleteGameObject(sg, m_sgLayerFlat);
+    if (m_sgWorld) {
+        m_sgWorld->Clear();
+        m_sgWorld->Release();
+        m_sgWorld = nullptr;
+    }
+    if (m_sgVisbTestSystem) {
+        m_sgVisbTestSystem->RemoveTester();
+        DeleteGameObject(sg, m_sgVisbTestSystem);
+    }
+    // With or without physics: a worker without a router of its own does nothing.
+    if (GetTaskWorkerPool()) {
+        WorkerThreadHavokFinalizer finalizer;
+        GameManagerImpWorld::BroadcastToWorkers(&finalizer, "HavokFinalizer");
+    }
+    DeleteGameObject(m_allocator, m_pxClothWorld);
+    DeleteGameObject(m_allocator, m_pxWorld);
+    DeleteGameObject(m_allocator, m_pxSystem);
+    PXAllocators::s_first = nullptr;
+    PXAllocators::s_second = nullptr;
+    PXAllocators::s_third = nullptr;
+    if (m_appResourceManager) m_appResourceManager->WorldDestroyed();
+    ChainTo(kGameStateReleaseMap);
+}
+
+void GameManagerImp::CreatePlay(const GameFrameRecord& frame) {
+    (void)frame;
+    CreatePlayManagers();
+    ChainTo(kGameStateBeginPlayLoad);
+}
+
+void GameManagerImp::CreatePlayManagers() {
+    ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+    MapHeapPartition* partition = m_mapHeapPartition;
+    auto control = [partition](const char* name) {
+        return partition ? partition->GetAllocator(name) : nullptr;
+    };
+    const zk_uint32 flags = m_managerFlags;
+
+    if (m_appResourceManager) {
+        if (m_faceGenManager) m_faceGenManager->SetLoadSwitches();
+        const GraphicsConfig* config = GetCurrentGraphicsConfig();
+        m_appResourceManager->SetHighTextureQuality(config && config->textureQuality == 3);
+    }
+    if ((flags & kGameFlagEffects) && !m_raveloSfxSystem) {
+        ZKKR::ZKAllocator* sfx = GameManagerImpWorld::SubHeapAllocator(m_sfxHeap, m_sfxHeapCreated);
+        m_raveloSfxSystem = NewGameObject<RaveloSfxSystem>(global, "RaveloSfxSystem", sfx);
+        if (m_raveloSfxSystem) {
+            SfxSystemStartRecord record;
+            record.effectPaths = m_effectPaths;
+            record.shaderPaths = m_shaderPaths;
+            record.effectPathCount = m_effectPathCount;
+            record.shaderPathCount = m_shaderPathCount;
+            record.highQuality = (m_optionFlags & kGameOptionConfig0) ? 0 : 1;
+            record.capture = (flags & kGameFlagCubeCaptureB) ? 1 : 0;
+            m_raveloSfxSystem->Start(record);
+        }
+    }
+    if (!m_sfxEventScriptStore)
+        m_sfxEventScriptStore = NewGameObject<SfxEventScriptStore>(global, "SfxEventScriptStore");
+    if ((flags & kGameFlagTargets) && !m_targetManager)
+        m_targetManager = NewGameObject<TargetManager>(global, "TargetManager");
+    if ((flags & kGameFlagEnemyGenerators) && !m_enemyGeneratorManager)
+        m_enemyGeneratorManager =
+            NewGameObject<EnemyGeneratorManager>(global, "EnemyGeneratorManager", control("EnemyControl"));
+    if ((flags & kGameFlagMap) && !m_stateActManager) {
+        m_stateActManager =
+            NewGameObject<StateActManager>(global, "StateActManager", control("StateActControl"));
+        if (m_stateActManager) m_stateActManager->Start();
+        if (m_mapManager)
+            m_mapManager->SetStartMap(m_currentMapId,
+                                      (flags & (kGameFlagCubeCaptureA | kGameFlagCubeCaptureB)) != 0);
+    }
+    if ((flags & kGameFlagSigns) && !m_signManager) {
+        m_signManager = NewGameObject<SignManager>(global, "SignManager", control("SignControl"));
+        if (m_signManager) m_signManager->Start();
+        m_signRecordList = NewGameObject<SignRecordList>(global, "SignRecordList");
+        if (m_signRecordList) m_signRecordList->Start();
+    }
+    if ((flags & kGameFlagRumble) && !m_rumbleManager) {
+        m_rumbleManager = NewGameObject<RumbleManager>(global, "RumbleManager", global);
+        if (m_rumbleManager) m_rumbleManager->Start();
+    }
+    if ((flags & kGameFlagAttackHit) && !m_attackHitManager) {
+        m_attackHitManager =
+            NewGameObject<AttackHitManager>(global, "AttackHitManager", control("DamageControl"));
+        if (m_attackHitManager) m_attackHitManager->Start();
+    }
+    if ((flags & kGameFlagBullets) && !m_bulletManager) {
+        m_bulletManager = NewGameObject<BulletManager>(global, "BulletManager", control("BulletControl"));
+        if (m_bulletManager) m_bulletManager->Start();
+        m_bulletEmitterManager =
+            NewGameObject<BulletEmitterManager>(global, "BulletEmitterManager", control("BulletControl"));
+        if (m_bulletEmitterManager) m_bulletEmitterManager->Start();
+    }
+    if ((flags & kGameFlagEvents) && !m_eventManager)
+        m_eventManager = NewGameObject<EventManager>(global, "EventManager", control("EventControl"));
+    if ((flags & kGameFlagDemo) && !m_demoManager) {
+        m_demoManager = NewGameObject<DemoManager>(global, "DemoManager", global);
+        if (m_demoManager) m_demoManager->Start();
+    }
+    if ((flags & kGameFlagCharacters) && !m_aiManager) {
+        m_aiManager = NewGameObject<AiManager>(global, "AiManager", control("EventControl"));
+        if (m_aiManager) m_aiManager->Start();
+    }
+    if (m_playCreatedCallback) (*m_playCreatedCallback)();
+    if (m_characterManager) m_characterManager->SetStartValue(m_startValue);
+}
+
+void GameManagerImp::DestroyPlay(const GameFrameRecord& frame) {
+    (void)frame;
+    DestroyPlayManagers();
+    if (m_requestFlags & kGameRequestReturnToTitle) {
+        m_state = kGameStateIdle;
+        if (m_feManager) m_feManager->SetTitleMode(1);
+        m_optionFlags &= static_cast<zk_uint8>(~kGameOptionTitleArgument);
+        m_requestFlags &= static_cast<zk_uint8>(~(kGameRequestReturnToTitle | kGameRequestReload));
+    } else if (m_requestFlags & kGameRequestReload) {
+        m_state = kGameStateCreatePlay;
+        m_requestFlags &= static_cast<zk_uint8>(~kGameRequestReload);
+    } else {
+        ChainTo(kGameStateBeginReleaseWorld);
+    }
+}
+
+void GameManagerImp::DestroyPlayManagers() {
+    ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+    FinishFrame();
+    if (m_saveLoadSystem) m_saveLoadSystem->ResetRequestValue();
+    if (m_aiManager) m_aiManager->EndHook();
+    if (m_mapManager) m_mapManager->PlayEnd();
+    DeleteGameObject(global, m_aiManager);
+    DeleteGameObject(global, m_targetManager);
+    DeleteGameObject(global, m_rumbleManager);
+    if (m_bulletManager) m_bulletManager->CleanUp();
+    DeleteGameObject(global, m_bulletManager);
+    if (m_bulletEmitterManager) m_bulletEmitterManager->CleanUp();
+    DeleteGameObject(global, m_bulletEmitterManager);
+    DeleteGameObject(global, m_demoManager);
+    DeleteGameObject(global, m_eventManager);
+    if (m_attackHitManager) m_attackHitManager->CleanUp();
+    DeleteGameObject(global, m_attackHitManager);
+    if (m_signRecordList) {
+        m_signRecordList->CleanUp();
+        m_signRecordList->EmptyLists();
+    }
+    DeleteGameObject(global, m_signRecordList);
+    DeleteGameObject(global, m_signManager);
+    if (m_mapManager) m_mapManager->PlayEndSecond();
+    DeleteGameObject(global, m_stateActManager);
+    DeleteGameObject(global, m_enemyGeneratorManager);
+    if (m_sfxEventScriptStore) m_sfxEventScriptStore->ReleaseScripts();
+    DeleteGameObject(global, m_sfxEventScriptStore);
+    if (m_raveloSfxSystem) {
+        m_raveloSfxSystem->Stop();
+        m_raveloSfxSystem->CleanUp();
+        DeleteGameObject(global, m_raveloSfxSystem);
+    }
+    if (m_sequencer.IsVisible() && m_feManager) m_feManager->CloseNowLoading();
+    m_sequencer.position = 0;
+    m_sequencer.request = 0;
+    if (m_appResourceManager) {
+        m_appResourceManager->Purge();
+        m_appResourceManager->ClearPlayValue();
+    }
+}

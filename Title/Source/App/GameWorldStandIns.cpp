@@ -1,0 +1,292 @@
+#include "Title/Source/App/GameWorldStandIns.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Framework/Source/Memory/AppMemoryManager.h"
+
+namespace GameWorldStandIns {
+struct LogState {
+    bool enabled = false;
+    std::vector<std::string> lines;
+};
+LogState& GetLogState() {
+    static LogState state;
+    return state;
+}
+zk_int32& SGWorldLiveCount() {
+    static zk_int32 count = 0;
+    return count;
+}
+}  // namespace GameWorldStandIns
+
+void GameCallLog::SetEnabled(bool enabled) { GameWorldStandIns::GetLogState().enabled = enabled; }
+bool GameCallLog::IsEnabled() { return GameWorldStandIns::GetLogState().enabled; }
+
+void GameCallLog::Add(const char* who, const char* hook) {
+    GameWorldStandIns::LogState& state = GameWorldStandIns::GetLogState();
+    if (!state.enabled) return;
+    std::string line(who);
+    line += '.';
+    line += hook;
+    state.lines.push_back(line);
+}
+
+void GameCallLog::Add(const char* who, const char* hook, zk_float32 frameTime) {
+    GameWorldStandIns::LogState& state = GameWorldStandIns::GetLogState();
+    if (!state.enabled) return;
+    char text[48];
+    std::snprintf(text, sizeof(text), " %g", static_cast<double>(frameTime));
+    std::string line(who);
+    line += '.';
+    line += hook;
+    line += text;
+    state.lines.push_back(line);
+}
+
+void GameCallLog::AddValue(const char* who, const char* hook, zk_int64 value) {
+    GameWorldStandIns::LogState& state = GameWorldStandIns::GetLogState();
+    if (!state.enabled) return;
+    std::string line(who);
+    line += '.';
+    line += hook;
+    line += ' ';
+    line += std::to_string(value);
+    state.lines.push_back(line);
+}
+
+const std::vector<std::string>& GameCallLog::Lines() { return GameWorldStandIns::GetLogState().lines; }
+void GameCallLog::Clear() { GameWorldStandIns::GetLogState().lines.clear(); }
+
+GameStandInControl& GetGameStandInControl() {
+    static GameStandInControl control;
+    return control;
+}
+void ResetGameStandInControl() { GetGameStandInControl() = GameStandInControl(); }
+
+bool GameStandInCreationFails(const char* name) {
+    for (const std::string& failing : GetGameStandInControl().failCreation)
+        if (failing == name) return true;
+    return false;
+}
+
+GameStandIn::GameStandIn(const char* name) : m_name(name) { GameCallLog::Add(m_name, "Create"); }
+GameStandIn::~GameStandIn() { GameCallLog::Add(m_name, "Destroy"); }
+
+ZKKR::ZKAllocator* PXAllocators::s_first = nullptr;
+ZKKR::ZKAllocator* PXAllocators::s_second = nullptr;
+ZKKR::ZKAllocator* PXAllocators::s_third = nullptr;
+
+SGWorld::SGWorld(ZKKR::ZKAllocator* owner) : GameStandIn("SGWorld"), m_owner(owner) {
+    ++GameWorldStandIns::SGWorldLiveCount();
+}
+SGWorld::~SGWorld() { --GameWorldStandIns::SGWorldLiveCount(); }
+zk_int32 SGWorld::Release() {
+    Log("Release");
+    zk_int32 left = --m_count;
+    if (left == 0) {
+        ZKKR::ZKAllocator* owner = m_owner;
+        SGWorld* self = this;
+        DeleteGameObject(owner, self);
+    }
+    return left;
+}
+zk_int32 SGWorld::GetLiveCount() { return GameWorldStandIns::SGWorldLiveCount(); }
+
+SGLayerDynamicTree::SGLayerDynamicTree(const zk_float32 (&low)[3], const zk_float32 (&high)[3])
+    : GameStandIn("SGLayerDynamicTree") {
+    std::memcpy(m_low, low, sizeof(m_low));
+    std::memcpy(m_high, high, sizeof(m_high));
+}
+
+GameDataManager::GameDataManager() : GameStandIn("GameDataManager") {}
+zk_int32 GameDataManager::GetLoadState() const { return GetGameStandInControl().gameDataLoadState; }
+
+bool SaveLoadSystem::IsBusy() const { return GetGameStandInControl().saveBusy; }
+bool SaveLoadSystem::HasPendingWrite() const { return GetGameStandInControl().savePendingWrite; }
+
+bool NetSummonManager::IsBusy() const { return GetGameStandInControl().summonBusy; }
+bool NetSummonManager::IsStateSet(zk_int32 argument) const {
+    (void)argument;
+    return GetGameStandInControl().summonStateSet;
+}
+
+bool NetBasicManager::HasPendingWork() const { return GetGameStandInControl().onlinePendingWork; }
+bool NetBasicManager::HasPendingCondition() const { return GetGameStandInControl().onlineConditionPending; }
+
+zk_int32 PlayerCharacter::GetLife() const { return GetGameStandInControl().playerDown ? 0 : GetGameStandInControl().playerLife; }
+void PlayerCharacter::Control(zk_int32 command, zk_int32 argument) {
+    GameCallLog::AddValue("PlayerCharacter", "Control", static_cast<zk_int64>(command) * 100 + argument);
+}
+
+bool CharacterManager::HasEquipmentAssembly() const { return GetGameStandInControl().hasEquipmentAssembly; }
+bool CharacterManager::AreResourcesLoaded() const { return GetGameStandInControl().characterResourcesLoaded; }
+bool CharacterManager::HasCharacters() const { return GetGameStandInControl().charactersRemaining; }
+PlayerCharacter* CharacterManager::GetPlayer() {
+    if (m_playerForgotten || !GetGameStandInControl().playerExists) return nullptr;
+    return &m_player;
+}
+bool CharacterManager::IsPlayerReady() const { return GetGameStandInControl().playerReady; }
+
+bool FeManager::IsNowLoadingClosed() const { return GetGameStandInControl().frontEndLoadingClosed; }
+bool FeManager::IsCommonOperatorIdle() const { return GetGameStandInControl().frontEndCommonIdle; }
+bool FeManager::IsFrontendBusy() const { return GetGameStandInControl().frontEndBusy; }
+
+WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator) {
+    return NewGameObject<WordCheckerHolder>(allocator, "WordCheckerHolder");
+}
+void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allocator) {
+    DeleteGameObject(allocator, holder);
+}
+
+bool RaveloSfxSystem::IsReady() const { return GetGameStandInControl().effectsReady; }
+
+bool EventManager::FillStartRecord(GameStartRecord& record) {
+    Log("FillStartRecord");
+    (void)record;
+    return true;
+}
+bool EventManager::FillStartPoint(GameStartRecord& record) {
+    Log("FillStartPoint");
+    (void)record;
+    return GetGameStandInControl().eventStartPointValid;
+}
+
+bool DemoManager::IsPlaying() const { return GetGameStandInControl().cutScenePlaying; }
+
+bool MapManager::IsAreaLoaded(zk_int32 mapId) const {
+    (void)mapId;
+    return GetGameStandInControl().mapAreaLoaded;
+}
+bool MapManager::IsUnloading() const { return GetGameStandInControl().mapUnloading; }
+bool MapManager::IsStateActPaused() const { return GetGameStandInControl().mapStateActPaused; }
+
+void InitRegulation(HeapMemory* regulationHeap) {
+    (void)regulationHeap;
+    GameCallLog::Add("Regulation", "Init");
+}
+
+MapHeapPartition::MapHeapPartition() : GameStandIn("MapHeapPartition"), m_heap(kHeapId) {
+    HeapMemory* global = AppMemoryManager::GetHeap(kAppHeapGlobal);
+    if (global && m_heap.CreateFromParent(global, kHeapSize, "MapSeamlessControl")) {
+        AppMemoryManager::RegisterHeap(&m_heap);
+        m_created = true;
+    }
+}
+
+MapHeapPartition::~MapHeapPartition() {
+    if (m_created) {
+        AppMemoryManager::UnregisterHeap(&m_heap);
+        m_heap.Release();
+        m_created = false;
+    }
+}
+
+ZKKR::ZKAllocator* MapHeapPartition::GetAllocator(const char* name) {
+    static const char* const kControl[] = {"MapControl",    "ObjControl",   "NaviMeshControl", "EnemyControl",
+                                           "EventControl",  "AiControl",    "DamageControl",   "BulletControl",
+                                           "SoundControl",  "SignControl",  "StateActControl", "FrontendControl"};
+    static const char* const kResource[] = {"MapResource",    "ObjResrouce",      "NaviMeshResource",
+                                            "EnemyResource",  "EventResource",    "AiResource",
+                                            "DamageResource", "BulletResource",   "SoundResource",
+                                            "SignResource",   "StateActResource", "FrontendResource",
+                                            "MorphemeNetworkInstance"};
+    if (!name) return nullptr;
+    for (const char* control : kControl)
+        if (std::strcmp(control, name) == 0) return m_created ? m_heap.GetAllocator() : nullptr;
+    for (const char* resource : kResource)
+        if (std::strcmp(resource, name) == 0) return GetGlobalHeapAllocator();
+    return nullptr;
+}
+
+// ---- The answers the steps and the in-game frames read ----
+
+namespace GameWorldStandIns {
+IDrawContext*& CurrentDrawContext() {
+    static IDrawContext* context = nullptr;
+    return context;
+}
+}  // namespace GameWorldStandIns
+
+zk_int32 GameDataManager::GetCycle() const { return GetGameStandInControl().cycle; }
+void GameDataManager::SetCycle(zk_int32 cycle) {
+    GetGameStandInControl().cycle = cycle;
+    LogValue("SetCycle", cycle);
+}
+bool GameDataManager::TakeEventStartFlag() {
+    GameStandInControl& control = GetGameStandInControl();
+    const bool set = control.eventStartFlag;
+    control.eventStartFlag = false;
+    return set;
+}
+zk_uint32 GameDataManager::GetSlotFlags() const { return GetGameStandInControl().gameDataSlotFlags; }
+void GameDataManager::ClearCurrentSlotBit6() {
+    GameStandInControl& control = GetGameStandInControl();
+    // An index outside the ten entries changes nothing.
+    if (control.slotSummaryIndex < 0 || control.slotSummaryIndex >= 10) return;
+    control.slotSummaryFlags[control.slotSummaryIndex] &= static_cast<zk_uint8>(~0x40u);
+}
+
+bool SaveLoadSystem::HasRequestPending() const { return GetGameStandInControl().saveRequestPending; }
+bool SaveLoadSystem::AreBothEnabled() const { return GetGameStandInControl().saveEnabled; }
+
+bool NetBasicManager::HasPendingJoin() const { return GetGameStandInControl().onlinePendingJoin; }
+
+bool PlayerCharacter::IsReady() const { return GetGameStandInControl().playerReady; }
+void PlayerCharacter::MarkLeaving() {
+    control.flags |= 0x200000u;
+    control.mode = 3;
+    GameCallLog::Add("PlayerCharacter", "MarkLeaving");
+}
+void PlayerCharacter::SetPhysicsPosition(const zk_float32* newPosition) {
+    for (int i = 0; i < 4; ++i) position[i] = newPosition[i];
+    positionChanged = true;
+    GameCallLog::Add("PlayerCharacter", "SetPhysicsPosition");
+}
+void PlayerCharacter::ResetCycle() { GameCallLog::Add("PlayerCharacter", "ResetCycle"); }
+
+void EnemyGeneratorManager::SpawnPlayer(zk_int32 mapId, zk_uint8 area, const zk_float32* position,
+                                        const zk_float32* rotation) {
+    (void)area;
+    for (int i = 0; i < 4; ++i) {
+        spawnPosition[i] = position[i];
+        spawnRotation[i] = rotation[i];
+    }
+    GetGameStandInControl().playerExists = true;
+    LogValue("SpawnPlayer", mapId);
+}
+bool EnemyGeneratorManager::IsPlayerPlaced() const { return GetGameStandInControl().playerExists; }
+
+bool EventManager::GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const {
+    (void)id;
+    const GameStandInControl& control = GetGameStandInControl();
+    for (int i = 0; i < 4; ++i) {
+        position[i] = control.eventPointPosition[i];
+        rotation[i] = control.eventPointRotation[i];
+    }
+    return true;
+}
+bool EventManager::GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* position, zk_float32* angles) const {
+    (void)mapId;
+    (void)id;
+    const GameStandInControl& control = GetGameStandInControl();
+    for (int i = 0; i < 4; ++i) position[i] = control.phantomPosition[i];
+    for (int i = 0; i < 3; ++i) angles[i] = control.phantomAngles[i];
+    return true;
+}
+
+MapAreaData& GetMapAreaData() {
+    static MapAreaData area;
+    return area;
+}
+bool MapManager::IsMapReady(zk_int32 mapId) const { return IsAreaLoaded(mapId) && GetGameStandInControl().mapReady; }
+bool MapManager::AreAllAreasReady() const { return GetGameStandInControl().mapAreasReady; }
+zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const { return IsAreaLoaded(mapId) ? 0 : -1; }
+const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
+    return index == 0 && GetGameStandInControl().mapHasArea ? &GetMapAreaData() : nullptr;
+}
+
+void MapEntryHook() { GameCallLog::Add("Map", "EntryHook"); }
+
+IDrawContext* GetGameDrawContext() { return GameWorldStandIns::CurrentDrawContext(); }
+void SetGameDrawContext(IDrawContext* context) { GameWorldStandIns::CurrentDrawContext() = context; }

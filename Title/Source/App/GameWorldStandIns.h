@@ -1,0 +1,923 @@
+// Recording stand-ins for the world and play managers the game manager drives whose own
+// subsystems come later. Each is a small class carrying the hook names the game manager calls;
+// every hook (and each construction and destruction) appends one line to the shared GameCallLog,
+// "<Class>.<Hook>" followed by the frame time when the hook takes one. The few answers the game
+// manager acts on (busy, ready, loaded, player down, pending work...) come from the shared
+// GameStandInControl that tests script. A manager's own subsystem replaces its class here by
+// deleting the stand-in.
+//
+// Main thread only, except GameEntityWorker's pool phase, whose workers log nothing.
+#pragma once
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/App/GameManager.h"
+
+class MtTaskWorkerPool;
+class HeapMemory;
+
+// The shared call log of the stand-ins. Off by default; tests turn it on.
+class GameCallLog {
+public:
+    static void SetEnabled(bool enabled);
+    static bool IsEnabled();
+    static void Add(const char* who, const char* hook);
+    static void Add(const char* who, const char* hook, zk_float32 frameTime);
+    // "<who>.<hook> <value>" for hooks that take an integer argument.
+    static void AddValue(const char* who, const char* hook, zk_int64 value);
+    static const std::vector<std::string>& Lines();
+    static void Clear();
+};
+
+// The answers the stand-ins give, scripted by tests. Reset gives the defaults of a world that
+// comes up at once: everything loaded and ready, nothing busy or pending, the player alive.
+struct GameStandInControl {
+    bool characterResourcesLoaded = true;
+    bool playerExists = false;
+    bool playerReady = true;
+    bool playerDown = false;
+    bool charactersRemaining = false;
+    bool effectsReady = true;
+    bool saveBusy = false;
+    bool savePendingWrite = false;
+    bool saveRequestPending = false;
+    bool saveEnabled = true;
+    bool onlinePendingWork = false;
+    bool onlineConditionPending = false;
+    bool summonBusy = false;
+    bool summonStateSet = false;
+    bool frontEndCommonIdle = true;
+    bool frontEndLoadingClosed = true;
+    bool frontEndBusy = false;
+    bool mapAreaLoaded = true;
+    bool mapUnloading = false;
+    bool mapStateActPaused = false;
+    bool cutScenePlaying = false;
+    bool eventStartFlag = false;
+    bool eventStartPointValid = false;
+    zk_int32 gameDataLoadState = 0;
+    zk_uint32 gameDataSlotFlags = 0;
+    zk_int32 cycle = 0;
+    // The player's life value the status check reports.
+    zk_int32 playerLife = 100;
+    // Whether the character manager owns an equipment-assembly object.
+    bool hasEquipmentAssembly = true;
+    // Creations that fail (the slot stays empty): a class name listed here gets no memory.
+    std::vector<std::string> failCreation;
+    // The map manager's readiness answers for the areas of the start map and for all areas.
+    bool mapReady = true;
+    bool mapAreasReady = true;
+    // Whether the start map's area data exists, and what it holds.
+    bool mapHasArea = true;
+    bool onlinePendingJoin = false;
+    // The ten save-slot summary bytes the new cycle touches, and the current index.
+    zk_uint8 slotSummaryFlags[10] = {};
+    zk_int32 slotSummaryIndex = 0;
+    // Event points and phantom locations the event manager answers (any id).
+    zk_float32 eventPointPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 eventPointRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 phantomPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 phantomAngles[3] = {0.0f, 0.0f, 0.0f};
+};
+GameStandInControl& GetGameStandInControl();
+void ResetGameStandInControl();
+
+// Base of every stand-in: logs its construction and destruction under its class name.
+class GameStandIn {
+public:
+    explicit GameStandIn(const char* name);
+    GameStandIn(const GameStandIn&) = delete;
+    GameStandIn& operator=(const GameStandIn&) = delete;
+    virtual ~GameStandIn();
+    const char* GetStandInName() const { return m_name; }
+
+protected:
+    void Log(const char* hook) const { GameCallLog::Add(m_name, hook); }
+    void Log(const char* hook, zk_float32 frameTime) const { GameCallLog::Add(m_name, hook, frameTime); }
+    void Log(const char* hook, const GameFrameRecord& frame) const { GameCallLog::Add(m_name, hook, frame.frameTime); }
+    void LogValue(const char* hook, zk_int64 value) const { GameCallLog::AddValue(m_name, hook, value); }
+
+private:
+    const char* m_name;
+};
+
+// ---- Physics ----
+// The physics layer's three process-wide allocators.
+struct PXAllocators {
+    static ZKKR::ZKAllocator* s_first;
+    static ZKKR::ZKAllocator* s_second;
+    static ZKKR::ZKAllocator* s_third;
+};
+
+class PXSystem : public GameStandIn {
+public:
+    explicit PXSystem(ZKKR::ZKAllocator* control) : GameStandIn("PXSystem") { (void)control; }
+    void Start(ZKKR::ZKAllocator* havokHeap) { (void)havokHeap; Log("Start"); }
+    void EndStep() { Log("EndStep"); }
+};
+
+class PXWorld : public GameStandIn {
+public:
+    explicit PXWorld(ZKKR::ZKAllocator* control) : GameStandIn("PXWorld") { (void)control; }
+    void Start(PXSystem* system, zk_float32 extent) { (void)system; Log("Start", extent); }
+    void StepWorld(zk_float32 dt) { Log("Step", dt); }
+    void AfterStep() { Log("AfterStep"); }
+};
+
+class PXClothWorld : public GameStandIn {
+public:
+    explicit PXClothWorld(ZKKR::ZKAllocator* control) : GameStandIn("PXClothWorld") { (void)control; }
+    void Start(PXSystem* system, PXWorld* world) { (void)system; (void)world; Log("Start"); }
+    void Update(zk_float32 dt) { Log("Update", dt); }
+};
+
+// ---- Scene graph ----
+class SGLayerDynamicTree;
+class SGLayerFlat;
+class SGVisbTester;
+
+// Reference counted: the last Release destroys it and frees it to its allocator.
+class SGWorld : public GameStandIn {
+public:
+    explicit SGWorld(ZKKR::ZKAllocator* owner);
+    ~SGWorld() override;
+    void AddRef() { ++m_count; }
+    // Answers the count left; at 0 the world is destroyed.
+    zk_int32 Release();
+    void Start() { Log("Start"); }
+    void AddLayer(void* layer) { (void)layer; Log("AddLayer"); }
+    void Clear() { Log("Clear"); }
+    static zk_int32 GetLiveCount();
+
+private:
+    ZKKR::ZKAllocator* m_owner;
+    zk_int32 m_count = 1;
+};
+
+class SGLayerDynamicTree : public GameStandIn {
+public:
+    SGLayerDynamicTree(const zk_float32 (&low)[3], const zk_float32 (&high)[3]);
+    void RegisterTester(SGVisbTester* tester) { (void)tester; Log("RegisterTester"); }
+    const zk_float32* GetLow() const { return m_low; }
+    const zk_float32* GetHigh() const { return m_high; }
+
+private:
+    zk_float32 m_low[3];
+    zk_float32 m_high[3];
+};
+
+class SGLayerFlat : public GameStandIn {
+public:
+    SGLayerFlat() : GameStandIn("SGLayerFlat") {}
+};
+
+class SGVisbTester {
+public:
+    bool enabled = true;
+    zk_int32 counter = 0;
+};
+
+class SGVisbTestSystem : public GameStandIn {
+public:
+    SGVisbTestSystem() : GameStandIn("SGVisbTestSystem") {}
+    void Start() { Log("Start"); }
+    SGVisbTester* GetTester() { return m_hasTester ? &m_tester : nullptr; }
+    void RemoveTester() { Log("RemoveTester"); m_hasTester = false; }
+    void ClearTester() { Log("ClearTester"); }
+    void RunTest() { Log("RunTest"); }
+
+private:
+    SGVisbTester m_tester;
+    bool m_hasTester = true;
+};
+
+// A view volume built from a camera's view.
+class GXViewVolume {
+public:
+    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+// ---- Animation, prefabs, navigation ----
+class MorphemeSystem : public GameStandIn {
+public:
+    MorphemeSystem() : GameStandIn("MorphemeSystem") {}
+    void Start() { Log("Start"); }
+    void Shutdown() { Log("Shutdown"); }
+};
+
+class AppPrefabSystem : public GameStandIn {
+public:
+    explicit AppPrefabSystem(ZKKR::ZKAllocator* control) : GameStandIn("AppPrefabSystem") { (void)control; }
+    void Start() { Log("Start"); }
+};
+
+class NvNaviGraphCostEstimator;
+
+// What the navigation system's start operation is given.
+struct NvNavigationStartRecord {
+    zk_int32 value = 27;
+    zk_int32 size = 0x100000;
+    MtTaskWorkerPool* pool = nullptr;
+    NvNaviGraphCostEstimator* estimator = nullptr;
+    zk_uint8 flag = 1;
+};
+
+class NvNavigationSystem : public GameStandIn {
+public:
+    explicit NvNavigationSystem(ZKKR::ZKAllocator* control) : GameStandIn("NvNavigationSystem") { (void)control; }
+    void Start(const NvNavigationStartRecord& record) { m_record = record; Log("Start"); }
+    void Update(zk_float32 dt) { Log("Update", dt); }
+    const NvNavigationStartRecord& GetStartRecord() const { return m_record; }
+
+private:
+    NvNavigationStartRecord m_record{};
+};
+
+// ---- Drawing ----
+class GameDrawScene : public GameStandIn {
+public:
+    GameDrawScene() : GameStandIn("GameDrawScene") {}
+    void SetOption(zk_uint32 option) { LogValue("SetOption", option); m_options |= option; }
+    void GameTeardown() { Log("GameTeardown"); }
+    void SetPhysicsWorld(PXWorld* world) { Log("SetPhysicsWorld"); m_world = world; }
+    zk_uint32 GetOptions() const { return m_options; }
+
+private:
+    zk_uint32 m_options = 0;
+    PXWorld* m_world = nullptr;
+};
+
+class GameDrawSceneList : public GameStandIn {
+public:
+    explicit GameDrawSceneList(ZKKR::ZKAllocator* control) : GameStandIn("GameDrawSceneList") { (void)control; }
+    void Empty() { Log("Empty"); }
+};
+
+class AppDeferredDecalRenderer : public GameStandIn {
+public:
+    AppDeferredDecalRenderer() : GameStandIn("AppDeferredDecalRenderer") {}
+};
+
+class AppDecalManager : public GameStandIn {
+public:
+    explicit AppDecalManager(ZKKR::ZKAllocator* graphics) : GameStandIn("AppDecalManager") { (void)graphics; }
+    void SetRenderer(AppDeferredDecalRenderer* renderer) { (void)renderer; Log("SetRenderer"); }
+    void SetDrawParameters(zk_int32 first, zk_int32 second) {
+        m_drawParameters[0] = first;
+        m_drawParameters[1] = second;
+        Log("SetDrawParameters");
+    }
+    void BeginLoad() { Log("BeginLoad"); }
+    void Loaded() { Log("Loaded"); }
+    void BeginEnd() { Log("BeginEnd"); }
+    void End() { Log("End"); }
+    void SetFadeFactor(zk_float32 factor) { m_fadeFactor = factor; }
+    void Update(zk_float32 dt) { Log("Update", dt); }
+    zk_int32 m_drawParameters[2] = {0, 0};
+    zk_float32 m_fadeFactor = 1.0f;
+};
+
+// The character draw-parameter tables (wet aspect, phantom, emissive).
+class ChrDrawParamTables : public GameStandIn {
+public:
+    explicit ChrDrawParamTables(ZKKR::ZKAllocator* graphics) : GameStandIn("ChrDrawParamTables") { (void)graphics; }
+    void BeginLoad() { Log("BeginLoad"); }
+    void Loaded() { Log("Loaded"); }
+    void BeginEnd() { Log("BeginEnd"); }
+    void ReleaseTables() { Log("Release"); }
+};
+
+class CubeEnvRecordManager : public GameStandIn {
+public:
+    CubeEnvRecordManager() : GameStandIn("CubeEnvRecordManager") {}
+    void LoadForMap(zk_int32 mapId) { LogValue("LoadForMap", mapId); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+};
+
+// ---- Game data, saving, online ----
+class GameDataManager : public GameStandIn {
+public:
+    GameDataManager();
+    void RefreshFirstRecord(bool option) { (void)option; Log("RefreshFirstRecord"); }
+    void SetMapLoadByte(zk_uint8 value) { m_mapLoadByte = value; LogValue("SetMapLoadByte", value); }
+    zk_int32 GetLoadState() const;
+    zk_uint8 GetOptionByte() const { return 0; }
+    void WorldBuilt() { Log("WorldBuilt"); }
+    void ReleaseHook() { Log("Release"); }
+    void WorldReady() { Log("WorldReady"); }
+    void BeginRelease() { Log("BeginRelease"); }
+    void Loaded() { Log("Loaded"); }
+    void BeginEnd() { Log("BeginEnd"); }
+    void Prepare() { Log("Prepare"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    zk_uint8 m_mapLoadByte = 0;
+    // The player record: the cycle counter, the event-start flag, the leave record.
+    bool HasPlayerRecord() const { return true; }
+    zk_int32 GetCycle() const;
+    void SetCycle(zk_int32 cycle);
+    bool TakeEventStartFlag();
+    void RecordLeave(zk_int32 reason) { LogValue("RecordLeave", reason); }
+    // The flags of the current slot record, and the current save-slot summary's bit 6.
+    zk_uint32 GetSlotFlags() const;
+    void ClearCurrentSlotBit6();
+    void ResetCycle() { Log("ResetCycle"); }
+};
+
+class SaveLoadSystem : public GameStandIn {
+public:
+    SaveLoadSystem() : GameStandIn("SaveLoadSystem") {}
+    void Start() { Log("Start"); }
+    void ResetRequestValue() { Log("ResetRequestValue"); }
+    void ApplyLoadedData() { Log("ApplyLoadedData"); }
+    bool IsBusy() const;
+    bool HasPendingWrite() const;
+    void Prepare() { Log("Prepare"); }
+    void Update(zk_float32 dt) { Log("Update", dt); }
+    void IdleFrame() { Log("IdleFrame"); }
+    void RequestSave(zk_int32 kind) { LogValue("RequestSave", kind); }
+    bool HasRequestPending() const;
+    bool AreBothEnabled() const;
+};
+
+class NetSummonManager : public GameStandIn {
+public:
+    NetSummonManager() : GameStandIn("NetSummonManager") {}
+    void NotifyLeaving(zk_int32 value) { LogValue("NotifyLeaving", value); }
+    bool IsBusy() const;
+    bool IsStateSet(zk_int32 argument) const;
+};
+
+class NetBasicManager : public GameStandIn {
+public:
+    NetBasicManager() : GameStandIn("NetBasicManager") {}
+    void Start() { Log("Start"); }
+    NetSummonManager* GetSummonManager() { return &m_summon; }
+    void Loaded() { Log("Loaded"); }
+    void BeginEnd() { Log("BeginEnd"); }
+    void PlaceStart() { Log("PlaceStart"); }
+    void AreaLoaded() { Log("AreaLoaded"); }
+    void Prepare() { Log("Prepare"); }
+    void Leave() { Log("Leave"); }
+    void Update(zk_float32 dt) { Log("Update", dt); }
+    bool HasPendingWork() const;
+    bool HasPendingCondition() const;
+    bool HasPendingJoin() const;
+    void TimeOut() { Log("TimeOut"); }
+    void EnteredWorld() { Log("EnteredWorld"); }
+    void ResetCycle() { Log("ResetCycle"); }
+    void IdleFrame() { Log("IdleFrame"); }
+
+private:
+    NetSummonManager m_summon;
+};
+
+// ---- Characters, cameras, pads ----
+// The player character's control data: a counter, a control object call, flags and a mode.
+struct ChrControlData {
+    zk_int32 counter = 0;
+    zk_uint32 flags = 0;
+    zk_int32 mode = 0;
+    zk_int32 subMode = 0;
+};
+
+class PlayerCharacter {
+public:
+    ChrControlData control{};
+    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The status check: the life value.
+    zk_int32 GetLife() const;
+    void Control(zk_int32 command, zk_int32 argument);
+    // The ready-check component's answer.
+    bool IsReady() const;
+    // Flag 0x200000 and mode 3 in the control record: the player is leaving the world.
+    void MarkLeaving();
+    // Writes a new physics position and marks it as changed.
+    void SetPhysicsPosition(const zk_float32* newPosition);
+    bool IsPositionChanged() const { return positionChanged; }
+    void ResetCycle();
+    bool positionChanged = false;
+};
+
+class CharacterManager : public GameStandIn {
+public:
+    explicit CharacterManager(ZKKR::ZKAllocator* playerHeap) : GameStandIn("CharacterManager") { (void)playerHeap; }
+    void Start() { Log("Start"); }
+    bool HasEquipmentAssembly() const;
+    void SetStartValue(zk_int32 value) { LogValue("SetStartValue", value); }
+    void Teardown() { Log("Teardown"); }
+    void WorldBuilt() { Log("WorldBuilt"); }
+    void ReleaseHook() { Log("Release"); }
+    void WorldReady() { Log("WorldReady"); }
+    void BeginRelease() { Log("BeginRelease"); }
+    void BeginLoad() { Log("BeginLoad"); }
+    void End() { Log("End"); }
+    void Unload() { Log("Unload"); }
+    void UpdateFirst(const GameFrameRecord& frame) { Log("UpdateFirst", frame); }
+    void EnteredWorld() { Log("EnteredWorld"); }
+    void UpdateSecond(const GameFrameRecord& frame) { Log("UpdateSecond", frame); }
+    void UpdateThird(const GameFrameRecord& frame) { Log("UpdateThird", frame); }
+    bool AreResourcesLoaded() const;
+    bool HasCharacters() const;
+    // The player character, or null.
+    PlayerCharacter* GetPlayer();
+    // The player leaves with the unloaded area; a new spawn brings one back.
+    void ForgetPlayer() {
+        Log("ForgetPlayer");
+        GetGameStandInControl().playerExists = false;
+    }
+    bool IsPlayerReady() const;
+
+private:
+    PlayerCharacter m_player;
+    bool m_playerForgotten = false;
+};
+
+class CameraManager : public GameStandIn {
+public:
+    CameraManager() : GameStandIn("CameraManager") {}
+    void WorldBuilt() { Log("WorldBuilt"); }
+    void ReleaseHook() { Log("Release"); }
+    void WorldReady() { Log("WorldReady"); }
+    void BeginRelease() { Log("BeginRelease"); }
+    void Unload() { Log("Unload"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    void Request(zk_int32 type) { LogValue("Request", type); }
+    // Request type 3: follow the character.
+    void RequestFollow(PlayerCharacter* character) { (void)character; LogValue("Request", 3); }
+    // Request type 1: turn the view to the two angles (pitch, yaw) in radians.
+    void RequestTurn(zk_float32 pitch, zk_float32 yaw) {
+        turnPitch = pitch;
+        turnYaw = yaw;
+        LogValue("Request", 1);
+    }
+    // Request type 8: shift by the vector.
+    void RequestShift(const zk_float32* vector) { (void)vector; LogValue("Request", 8); }
+    void SetMode(zk_int32 mode) { LogValue("SetMode", mode); }
+    // Fills the view volume from the current view.
+    void GetCurrentView(GXViewVolume& volume) const { (void)volume; }
+    zk_float32 turnPitch = 0.0f;
+    zk_float32 turnYaw = 0.0f;
+};
+
+class PadOwnershipManager : public GameStandIn {
+public:
+    explicit PadOwnershipManager(ZKKR::ZKAllocator* global) : GameStandIn("PadOwnershipManager") { (void)global; }
+};
+
+// The game manager's three-entry option table.
+class GameOptionTable : public GameStandIn {
+public:
+    GameOptionTable() : GameStandIn("GameOptionTable") {}
+    void Fill(zk_uint8 option) { LogValue("Fill", option); }
+    void Empty() { Log("Empty"); }
+};
+
+class FaceGenManager : public GameStandIn {
+public:
+    explicit FaceGenManager(ZKKR::ZKAllocator* faceGenHeap) : GameStandIn("FaceGenManager") { (void)faceGenHeap; }
+    void Start() { Log("Start"); }
+    void SetLoadSwitches() { Log("SetLoadSwitches"); }
+    void WorldBuilt() { Log("WorldBuilt"); }
+    void ReleaseHook() { Log("Release"); }
+    void WorldReady() { Log("WorldReady"); }
+    void BeginRelease() { Log("BeginRelease"); }
+    void Update(zk_float32 dt) { Log("Update", dt); }
+};
+
+// ---- Platform services and front end ----
+class AppTrophyManager : public GameStandIn {
+public:
+    AppTrophyManager() : GameStandIn("AppTrophyManager") {}
+    void Start() { Log("Start"); }
+    void Stop() { Log("Stop"); }
+};
+
+class AppPresenceManager : public GameStandIn {
+public:
+    AppPresenceManager() : GameStandIn("AppPresenceManager") {}
+    void Start() { Log("Start"); }
+    void Stop() { Log("Stop"); }
+};
+
+class FeManager : public GameStandIn {
+public:
+    FeManager() : GameStandIn("FeManager") {}
+    void Start() { Log("Start"); }
+    void SetTitleMode(zk_int32 mode) { LogValue("SetTitleMode", mode); }
+    void StartNowLoadingDisplay() { Log("StartNowLoadingDisplay"); }
+    void OpenNowLoading() { Log("OpenNowLoading"); }
+    void CloseNowLoading() { Log("CloseNowLoading"); }
+    bool IsNowLoadingClosed() const;
+    void Update(zk_float32 dt) { Log("Update", dt); }
+    void UpdateHeld(zk_float32 dt) { Log("UpdateHeld", dt); }
+    bool IsCommonOperatorIdle() const;
+    bool IsFrontendBusy() const;
+    void WorldReady() { Log("WorldReady"); }
+    void SwitchToInGame() { Log("SwitchToInGame"); }
+    void Loaded() { Log("Loaded"); }
+    void BeginEnd() { Log("BeginEnd"); }
+    void End() { Log("End"); }
+    void Prepare() { Log("Prepare"); }
+    void Leave() { Log("Leave"); }
+    void NotifyLeaving() { Log("NotifyLeaving"); }
+    // Entered the world: the front end releases its menu-open lock.
+    void EnteredWorld() { Log("EnteredWorld"); }
+};
+
+class WordCheckerHolder : public GameStandIn {
+public:
+    WordCheckerHolder() : GameStandIn("WordCheckerHolder") {}
+    void Load() { Log("Load"); }
+    void ReleaseHook() { Log("Release"); }
+    void WorldReady() { Log("WorldReady"); }
+    void BeginRelease() { Log("BeginRelease"); }
+};
+WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator);
+void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allocator);
+
+// ---- Effects ----
+struct SfxSystemStartRecord {
+    const zk_wchar* const* effectPaths = nullptr;
+    const zk_wchar* const* shaderPaths = nullptr;
+    zk_int32 effectPathCount = 0;
+    zk_int32 shaderPathCount = 0;
+    void* modelFactory = nullptr;
+    zk_int32 renderLayers[8] = {39, 40, 54, 38, 44, 49, 27, 34};
+    zk_uint8 highQuality = 0;
+    zk_uint8 capture = 0;
+    zk_int32 size = 0x100000;
+};
+
+class RaveloSfxSystem : public GameStandIn {
+public:
+    explicit RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap) : GameStandIn("RaveloSfxSystem") { (void)sfxHeap; }
+    void Start(const SfxSystemStartRecord& record) { m_record = record; Log("Start"); }
+    void Stop() { Log("Stop"); }
+    void CleanUp() { Log("CleanUp"); }
+    void BeginLoad() { Log("BeginLoad"); }
+    bool IsReady() const;
+    void Tick() { Log("Tick"); }
+    void End() { Log("End"); }
+    void Leave() { Log("Leave"); }
+    void BeginFrame() { Log("BeginFrame"); }
+    void Frame(zk_float32 dt, MtTaskWorkerPool* pool) { (void)pool; Log("Frame", dt); }
+    void Shift(const zk_float32* vector) { (void)vector; Log("Shift"); }
+    const SfxSystemStartRecord& GetStartRecord() const { return m_record; }
+
+private:
+    SfxSystemStartRecord m_record{};
+};
+
+// The special-effect event-script store (owns a script set).
+class SfxEventScriptStore : public GameStandIn {
+public:
+    SfxEventScriptStore() : GameStandIn("SfxEventScriptStore") {}
+    void ReleaseScripts() { Log("ReleaseScripts"); }
+    void BeginLoad() { Log("BeginLoad"); }
+    void End() { Log("End"); }
+};
+
+// ---- Play managers ----
+class TargetManager : public GameStandIn {
+public:
+    TargetManager() : GameStandIn("TargetManager") {}
+    void Unload() { Log("Unload"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+};
+
+class EnemyGeneratorManager : public GameStandIn {
+public:
+    explicit EnemyGeneratorManager(ZKKR::ZKAllocator* control) : GameStandIn("EnemyGeneratorManager") { (void)control; }
+    void Loaded() { Log("Loaded"); }
+    void BeginEnd() { Log("BeginEnd"); }
+    void Prepare(const zk_float32* position, zk_uint8 area) { (void)position; LogValue("Prepare", area); }
+    void Unload() { Log("Unload"); }
+    void LoadTick(const GameFrameRecord& frame) { Log("LoadTick", frame); }
+    void SetEntering(bool entering) { LogValue("SetEntering", entering ? 1 : 0); }
+    void SetLeaving(bool leaving) { LogValue("SetLeaving", leaving ? 1 : 0); }
+    void Leave() { Log("Leave"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    void ForwardValue(zk_int32 value) { LogValue("ForwardValue", value); }
+    void ResetCycle() { Log("ResetCycle"); }
+    // Spawns the player at the position and rotation in the map's area: the player then exists.
+    void SpawnPlayer(zk_int32 mapId, zk_uint8 area, const zk_float32* position, const zk_float32* rotation);
+    // In the stand-in world a player that exists has been placed (by a spawn, or by the test).
+    bool IsPlayerPlaced() const;
+    zk_float32 spawnPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_float32 spawnRotation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+class StateActManager : public GameStandIn {
+public:
+    explicit StateActManager(ZKKR::ZKAllocator* control) : GameStandIn("StateActManager") { (void)control; }
+    void Start() { Log("Start"); }
+    void SyncCounter() { Log("SyncCounter"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    void Prepare() { Log("Prepare"); }
+    void BeginUnload() { Log("BeginUnload"); }
+    void Leave() { Log("Leave"); }
+    void CopyShownValue() { Log("CopyShownValue"); }
+};
+
+class SignManager : public GameStandIn {
+public:
+    explicit SignManager(ZKKR::ZKAllocator* control) : GameStandIn("SignManager") { (void)control; }
+    void Start() { Log("Start"); }
+    void Leave() { Log("Leave"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    void ForgetBlock(zk_int32 argument) { LogValue("ForgetBlock", argument); }
+};
+
+class SignRecordList : public GameStandIn {
+public:
+    SignRecordList() : GameStandIn("SignRecordList") {}
+    void Start() { Log("Start"); }
+    void CleanUp() { Log("CleanUp"); }
+    void EmptyLists() { Log("EmptyLists"); }
+    void Unload() { Log("Unload"); }
+    void Check() { Log("Check"); }
+    void Leave() { Log("Leave"); }
+    void Update(zk_float32 dt) { Log("Update", dt); }
+};
+
+class RumbleManager : public GameStandIn {
+public:
+    explicit RumbleManager(ZKKR::ZKAllocator* global) : GameStandIn("RumbleManager") { (void)global; }
+    void Start() { Log("Start"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    void ShiftSources(const zk_float32* vector) { (void)vector; Log("ShiftSources"); }
+};
+
+class AttackHitManager : public GameStandIn {
+public:
+    explicit AttackHitManager(ZKKR::ZKAllocator* control) : GameStandIn("AttackHitManager") { (void)control; }
+    void Start() { Log("Start"); }
+    void CleanUp() { Log("CleanUp"); }
+    void BeginLoad() { Log("BeginLoad"); }
+    void Loaded() { Log("Loaded"); }
+    void BeginEnd() { Log("BeginEnd"); }
+    void End() { Log("End"); }
+    void Unload() { Log("Unload"); }
+    void UpdateFirst(zk_float32 dt) { Log("UpdateFirst", dt); }
+    void UpdateSecond(zk_float32 dt) { Log("UpdateSecond", dt); }
+};
+
+class BulletManager : public GameStandIn {
+public:
+    explicit BulletManager(ZKKR::ZKAllocator* control) : GameStandIn("BulletManager") { (void)control; }
+    void Start() { Log("Start"); }
+    void CleanUp() { Log("CleanUp"); }
+    void BeginLoad() { Log("BeginLoad"); }
+    void BeginEnd() { Log("BeginEnd"); }
+    void End() { Log("End"); }
+    void Unload() { Log("Unload"); }
+    void BeginUnload() { Log("BeginUnload"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    void UpdateSecond(const GameFrameRecord& frame) { Log("UpdateSecond", frame); }
+};
+
+class BulletEmitterManager : public GameStandIn {
+public:
+    explicit BulletEmitterManager(ZKKR::ZKAllocator* control) : GameStandIn("BulletEmitterManager") { (void)control; }
+    void Start() { Log("Start"); }
+    void CleanUp() { Log("CleanUp"); }
+    void BeginEnd() { Log("BeginEnd"); }
+    void Unload() { Log("Unload"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+};
+
+class EventManager : public GameStandIn {
+public:
+    explicit EventManager(ZKKR::ZKAllocator* control) : GameStandIn("EventManager") { (void)control; }
+    void BeginLoad() { Log("BeginLoad"); }
+    void Loaded() { Log("Loaded"); }
+    void BeginEnd() { Log("BeginEnd"); }
+    void End() { Log("End"); }
+    void PlaceStart() { Log("PlaceStart"); }
+    void Unload() { Log("Unload"); }
+    void AreaLoaded() { Log("AreaLoaded"); }
+    void BeginUnload() { Log("BeginUnload"); }
+    void LoadTick(const GameFrameRecord& frame) { Log("LoadTick", frame); }
+    void Prepare() { Log("Prepare"); }
+    void Leave() { Log("Leave"); }
+    void NotifyLeavingWorld() { Log("NotifyLeavingWorld"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    void HeldFrame() { Log("HeldFrame"); }
+    void ForwardValue(zk_int32 value) { LogValue("ForwardValue", value); }
+    void ResetCycle() { Log("ResetCycle"); }
+    // Fills the record with the event start; answers whether one was found.
+    bool FillStartRecord(GameStartRecord& record);
+    // A start point for the record; answers whether it is valid.
+    bool FillStartPoint(GameStartRecord& record);
+    void EnteredWorld() { Log("EnteredWorld"); }
+    // The event point with the id: position and rotation; false when there is none.
+    bool GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const;
+    // The phantom location of the map with the id: position and three angles in degrees.
+    bool GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* position, zk_float32* angles) const;
+};
+
+class DemoManager : public GameStandIn {
+public:
+    explicit DemoManager(ZKKR::ZKAllocator* global) : GameStandIn("DemoManager") { (void)global; }
+    void Start() { Log("Start"); }
+    void BeginLoad() { Log("BeginLoad"); }
+    void End() { Log("End"); }
+    void Unload() { Log("Unload"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    void UpdateSecond(const GameFrameRecord& frame) { Log("UpdateSecond", frame); }
+    bool IsPlaying() const;
+    void Play(zk_int32 id, zk_int32 a, zk_int32 b) {
+        (void)a;
+        (void)b;
+        LogValue("Play", id);
+    }
+};
+
+class AiManager : public GameStandIn {
+public:
+    explicit AiManager(ZKKR::ZKAllocator* control) : GameStandIn("AiManager") { (void)control; }
+    void Start() { Log("Start"); }
+    void EndHook() { Log("EndHook"); }
+    void BeginLoad() { Log("BeginLoad"); }
+    void Loaded() { Log("Loaded"); }
+    void End() { Log("End"); }
+    void Unload() { Log("Unload"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+};
+
+// A map area's data as the game manager reads it: its origin, its start points and its block
+// links (an id and the offset to the linked block).
+struct MapStartPoint {
+    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+struct MapBlockLink {
+    zk_int32 id = 0;
+    zk_float32 offset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+struct MapAreaData {
+    zk_float32 origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::vector<MapStartPoint> startPoints;
+    std::vector<MapBlockLink> blockLinks;
+};
+// The area the stand-in map manager answers for every loaded map id.
+MapAreaData& GetMapAreaData();
+
+class MapManager : public GameStandIn {
+public:
+    MapManager() : GameStandIn("MapManager") {}
+    void Initialize() { Log("Initialize"); }
+    void Finalize() { Log("Finalize"); }
+    void WorldBuilt() { Log("WorldBuilt"); }
+    void WorldDestroyed() { Log("WorldDestroyed"); }
+    void PlayEnd() { Log("PlayEnd"); }
+    void PlayEndSecond() { Log("PlayEndSecond"); }
+    void SetStartMap(zk_int32 mapId, bool capture) { (void)capture; LogValue("SetStartMap", mapId); }
+    void RequestAreas(zk_int32 mapId) { LogValue("RequestAreas", mapId); }
+    bool IsAreaLoaded(zk_int32 mapId) const;
+    bool IsUnloading() const;
+    void UnloadTick() { Log("UnloadTick"); }
+    void Unload() { Log("Unload"); }
+    void LoadTick(const GameFrameRecord& frame) { Log("LoadTick", frame); }
+    void UpdateFirst(const GameFrameRecord& frame) { Log("UpdateFirst", frame); }
+    void UpdateSecond(const GameFrameRecord& frame) { Log("UpdateSecond", frame); }
+    void UpdateThird(const GameFrameRecord& frame) { Log("UpdateThird", frame); }
+    void UpdateFourth(const GameFrameRecord& frame) { Log("UpdateFourth", frame); }
+    bool IsStateActPaused() const;
+    void ResetCycle() { Log("ResetCycle"); }
+    void ResetCycleSecond() { Log("ResetCycleSecond"); }
+    void ResetCycleSubPart() { Log("ResetCycleSubPart"); }
+    bool IsMapReady(zk_int32 mapId) const;
+    bool AreAllAreasReady() const;
+    void SetEntered() { Log("SetEntered"); }
+    // The area index of the map id (-1 when not loaded) and its data (null for none). The
+    // stand-in has one area, the one tests script in GetMapAreaData.
+    zk_int32 FindAreaIndex(zk_int32 mapId) const;
+    const struct MapAreaData* GetAreaData(zk_int32 index) const;
+};
+
+// The sound manager's game hooks.
+struct SoundManagerGameHooks {
+    static void GameBegins() { GameCallLog::Add("SoundManager", "GameBegins"); }
+    static void GameEnds() { GameCallLog::Add("SoundManager", "GameEnds"); }
+    static void WorldBuilt() { GameCallLog::Add("SoundManager", "WorldBuilt"); }
+    static void WorldLoaded() { GameCallLog::Add("SoundManager", "WorldLoaded"); }
+    static void WorldReleased() { GameCallLog::Add("SoundManager", "WorldReleased"); }
+    static void WorldDestroyed() { GameCallLog::Add("SoundManager", "WorldDestroyed"); }
+    static void Shift(const zk_float32* vector) { (void)vector; GameCallLog::Add("SoundManager", "Shift"); }
+};
+
+// The application resource manager's game hooks.
+class AppResourceGameHooks : public GameStandIn {
+public:
+    AppResourceGameHooks() : GameStandIn("AppResourceManager") {}
+    void Tick() { Log("Tick"); }
+    void SetPlayerHeap(ZKKR::ZKAllocator* heap) { (void)heap; Log("SetPlayerHeap"); }
+    void Stop() { Log("Stop"); }
+    void WorldBuilding() { Log("WorldBuilding"); }
+    void WorldDestroyed() { Log("WorldDestroyed"); }
+    void RegisterAssembly() { Log("RegisterAssembly"); }
+    void UnregisterAssembly() { Log("UnregisterAssembly"); }
+    void SetHighTextureQuality(bool high) { LogValue("SetHighTextureQuality", high ? 1 : 0); }
+    void WorldReady() { Log("WorldReady"); }
+    void CleanUp() { Log("CleanUp"); }
+    void BeginEnd() { Log("BeginEnd"); }
+    void NoteMap(zk_int32 mapId) { LogValue("NoteMap", mapId); }
+    void Purge() { Log("Purge"); }
+    void ClearPlayValue() { Log("ClearPlayValue"); }
+    void IdleFrame() { Log("IdleFrame"); }
+    void Update(zk_float32 dt) { Log("Update", dt); }
+};
+
+// Sets up the regulation and parameter layer (parameter paths "param:/", data on the
+// "Regulation" heap).
+void InitRegulation(HeapMemory* regulationHeap);
+
+// The application input's text-input closer.
+struct SoftKeyManager {
+    static void Close() { GameCallLog::Add("SoftKeyManager", "Close"); }
+};
+
+// Runs update phases of the components that registered with it.
+class GameEntityWorker : public GameStandIn {
+public:
+    GameEntityWorker() : GameStandIn("GameEntityWorker") {}
+    void RunPhase(const GameFrameRecord& frame, zk_int32 phase) { (void)frame; LogValue("Phase", phase); }
+    void RunPhaseOnPool(MtTaskWorkerPool* pool, const GameFrameRecord& frame, zk_int32 phase) {
+        (void)pool;
+        (void)frame;
+        LogValue("PoolPhase", phase);
+    }
+};
+
+// The map code's memory: the "MapSeamlessControl" heap (0x880000 bytes of the global heap,
+// registered) and the named allocators over it and over the global heap.
+class MapHeapPartition : public GameStandIn {
+public:
+    // Listed by name only: the partition has no id of its own in the heap table.
+    static constexpr zk_int32 kHeapId = 0;
+    static constexpr zk_uint32 kHeapSize = 0x880000;
+    MapHeapPartition();
+    ~MapHeapPartition() override;
+    // The allocator of the name ("MapControl", "EventResource"...); null for an unknown name.
+    ZKKR::ZKAllocator* GetAllocator(const char* name);
+    bool IsHeapCreated() const { return m_created; }
+
+private:
+    RegularHeapMemory m_heap;
+    bool m_created = false;
+};
+
+// The player heap set on the Player Heap: the equipment heap containers and the player heap
+// containers.
+class PlayerHeapSet : public GameStandIn {
+public:
+    explicit PlayerHeapSet(HeapMemory* playerHeap) : GameStandIn("PlayerHeapSet"), m_playerHeap(playerHeap) {}
+    void Start(zk_int32 value) { LogValue("Start", value); }
+    void CleanUp() { Log("CleanUp"); }
+    void ResetEquipHeap() { Log("ResetEquipHeap"); }
+    HeapMemory* GetPlayerHeap() const { return m_playerHeap; }
+
+private:
+    HeapMemory* m_playerHeap;
+};
+
+// Whether the stand-in control lists the class as getting no memory.
+bool GameStandInCreationFails(const char* name);
+
+// Creates the object on the allocator: null when it gives no memory (or the control lists the
+// name as failing). DeleteGameObject destroys it, frees it to the allocator and empties the slot.
+template <class T, class... A>
+T* NewGameObject(ZKKR::ZKAllocator* allocator, const char* name, A&&... args) {
+    if (!allocator || GameStandInCreationFails(name)) return nullptr;
+    void* block = allocator->AllocateAligned(sizeof(T), alignof(T) < 16 ? 16 : alignof(T));
+    if (!block) return nullptr;
+    return new (block) T(static_cast<A&&>(args)...);
+}
+template <class T>
+void DeleteGameObject(ZKKR::ZKAllocator* allocator, T*& object) {
+    if (!object) return;
+    object->~T();
+    allocator->Free(object);
+    object = nullptr;
+}
+
+// The global hook run when the player is about to enter the map.
+void MapEntryHook();
+
+// The draw context the fade quad is drawn through: render states by the draw context's
+// numbering, the sprite shaders, and a coloured quad in screen units.
+class IDrawContext {
+public:
+    virtual ~IDrawContext() {}
+    virtual void SetRenderState(zk_int32 id, zk_uint32 value) = 0;
+    virtual void BindSpriteShaders() = 0;
+    virtual void DrawQuad(zk_float32 x0, zk_float32 y0, zk_float32 x1, zk_float32 y1, const zk_float32 (&colour)[4]) = 0;
+};
+// The draw context of the frame being drawn, or null (headless: nothing is drawn).
+IDrawContext* GetGameDrawContext();
+void SetGameDrawContext(IDrawContext* context);

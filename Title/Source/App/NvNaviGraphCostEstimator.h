@@ -1,0 +1,56 @@
+// The cost function the navigation graph search uses: edge costs come from the graph world,
+// the heuristic is twice the straight distance from a node to the goal. It has no state of its
+// own; the graph world is passed with every query.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+// The navigation graph world as the estimator reads it: 36-byte node records whose first three
+// floats are the node's position, and the costs between nodes. The graph's own subsystem
+// replaces this stand-in; tests fill it.
+class NvNaviGraphWorld {
+public:
+    static constexpr zk_size_t kNodeRecordSize = 36;
+    virtual ~NvNaviGraphWorld() {}
+
+    virtual zk_float32 GetEdgeCost(zk_int32 from, zk_int32 to) const;
+    virtual zk_float32 GetSecondCost(zk_int32 from, zk_int32 to) const;
+    virtual zk_int32 GetNodeValue(zk_int32 node) const;
+    virtual zk_int32 GetNodeFlags(zk_int32 node) const;
+    // The node's record, or null for a node outside the world.
+    const zk_uint8* GetNodeRecord(zk_int32 node) const;
+    zk_int32 GetNodeCount() const { return static_cast<zk_int32>(m_records.size() / kNodeRecordSize); }
+
+    // Test filling: a node at the position (the rest of its record zero), an edge's two costs.
+    void AddNode(zk_float32 x, zk_float32 y, zk_float32 z);
+    void SetEdge(zk_int32 from, zk_int32 to, zk_float32 cost, zk_float32 secondCost);
+
+private:
+    struct Edge {
+        zk_int32 from;
+        zk_int32 to;
+        zk_float32 cost;
+        zk_float32 secondCost;
+    };
+    std::vector<zk_uint8> m_records;
+    std::vector<Edge> m_edges;
+};
+
+class NvNaviGraphCostEstimator {
+public:
+    // The cost that marks an edge as closed.
+    static constexpr zk_float32 kClosedCost = 3.4028235e38f;
+
+    virtual ~NvNaviGraphCostEstimator() {}
+    virtual zk_float32 GetEdgeCost(const NvNaviGraphWorld& world, zk_int32 from, zk_int32 to) const;
+    // Twice the length of (node position, 0) - goal over all four components; the largest float
+    // for a node outside the world.
+    virtual zk_float32 GetHeuristic(const NvNaviGraphWorld& world, zk_int32 node,
+                                    const zk_float32 (&goal)[4]) const;
+    virtual zk_float32 GetSecondCost(const NvNaviGraphWorld& world, zk_int32 from, zk_int32 to) const;
+    virtual bool IsPassable(const NvNaviGraphWorld& world, zk_int32 from, zk_int32 to) const;
+    virtual zk_int32 GetNodeValue(const NvNaviGraphWorld& world, zk_int32 node) const;
+    virtual zk_int32 GetNodeFlags(const NvNaviGraphWorld& world, zk_int32 node) const;
+};

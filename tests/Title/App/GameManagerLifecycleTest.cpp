@@ -1,0 +1,128 @@
+#include <algorithm>
+
+#include "Title/App/AppTestSupport.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/ModelTestScene.h"
+#include "Title/Source/App/SceneManager.h"
+
+namespace GameManagerLifecycleTest {
+
+using AppTestSupport::AppTest;
+namespace st = plat::steam::testing;
+
+class GameLifecycleTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ResetGameStandInControl();
+        GameCallLog::Clear();
+        GameCallLog::SetEnabled(true);
+    }
+    void TearDown() override {
+        Stop();
+        GameCallLog::SetEnabled(false);
+        GameCallLog::Clear();
+        ResetGameStandInControl();
+        AppTest::TearDown();
+    }
+    GameManagerImp* Game() const { return static_cast<GameManagerImp*>(GetGameManager()); }
+    // Runs application frames 16 ms apart until done() or the bound; answers whether done() held.
+    template <class Done>
+    bool RunFrames(zk_int32 bound, Done done) {
+        for (zk_int32 i = 0; i < bound && !done(); ++i) {
+            clock.AdvanceMilliseconds(16);
+            app->Idle();
+            Pump();
+        }
+        return done();
+    }
+};
+
+TEST_F(GameLifecycleTest, TheFirstSceneCreatesTheGameManagerWithItsConfiguration) {
+    ASSERT_TRUE(Start());
+    auto* scene = dynamic_cast<ModelTestScene*>(app->GetSceneManager()->GetCurrentScene());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_EQ(Game()->GetManagerFlags(), 0xFFC01FF7u);
+    EXPECT_EQ(Game()->GetWorldExtent(), 6000.0f);
+    EXPECT_EQ(Game()->GetStartValue(), 2);
+    EXPECT_EQ(Game()->GetState(), kGameStateWaitWorldLoad);
+    const GameStartRecord& record = Game()->GetStartRecord();
+    EXPECT_EQ(record.placementKind, 2);
+    EXPECT_EQ(record.mapId, 0x0A020000);
+    EXPECT_EQ(record.cameraMode, 2);
+    EXPECT_EQ(record.areaByte, 3);
+    EXPECT_EQ(AppMemoryManager::GetHeap(GameManager::kPlayerHeapId)->GetName(), std::string("Player Heap"));
+    EXPECT_EQ(st::RegisteredCount(SteamShutdown_t::k_iCallback), 1);
+
+    Stop();
+    EXPECT_EQ(GetGameManager(), nullptr);
+    EXPECT_EQ(st::RegisteredCount(SteamShutdown_t::k_iCallback), 0);
+    EXPECT_EQ(AppMemoryManager::GetHeap(GameManager::kPlayerHeapId), nullptr);
+    EXPECT_EQ(SGWorld::GetLiveCount(), 0);
+}
+
+TEST_F(GameLifecycleTest, ThePlatformShutdownOnlySetsTheCloseRequest) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(Game(), nullptr);
+    const zk_int32 state = Game()->GetState();
+    EXPECT_FALSE(app->IsCloseRequested());
+    st::PostShutdown();
+    SteamAPI_RunCallbacks();
+    EXPECT_TRUE(app->IsCloseRequested());
+    EXPECT_EQ(Game()->GetState(), state);
+    EXPECT_NE(GetGameManager(), nullptr);
+}
+
+TEST_F(GameLifecycleTest, TheHeadlessRunReachesIdleStartsAPlayRunsItAndTearsDownOnClose) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(Game(), nullptr);
+    ASSERT_TRUE(RunFrames(20, [&] { return Game()->GetState() == kGameStateIdle; }));
+    EXPECT_TRUE(Game()->IsIdleOrEnded());
+
+    // With a front end and online play the play waits for its request.
+    Game()->RequestStart(Game()->GetStartRecord(), 2);
+    ASSERT_TRUE(RunFrames(200, [&] { return Game()->IsInGame(); })) << "state " << Game()->GetState();
+    GameCallLog::Clear();
+    RunFrames(3, [] { return false; });
+    const std::vector<std::string>& lines = GameCallLog::Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "GameEntityWorker.PoolPhase 9"), lines.end());
+    EXPECT_NE(std::find_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& line) { return line.rfind("CharacterManager.UpdateThird", 0) == 0; }),
+              lines.end());
+    EXPECT_TRUE(Game()->IsInGame());
+
+    // Closing returns to the title first; the window goes only once the game is idle again.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    Pump();
+    ASSERT_TRUE(RunFrames(1000, [&] { return !IsWindow(window); }));
+    EXPECT_TRUE(quit);
+    Stop();
+    EXPECT_EQ(GetGameManager(), nullptr);
+    EXPECT_EQ(SGWorld::GetLiveCount(), 0);
+    EXPECT_EQ(AppMemoryManager::GetHeap(GameManager::kRegulationHeapId), nullptr);
+}
+
+TEST(ModelTestSceneImplTest, TheHighQualityEffectArchiveFollowsTheTextureQuality) {
+    ModelTestSceneImpl impl(5);
+    GameManagerConfig config;
+    GraphicsConfig graphics;
+    graphics.SetDefaults();
+    graphics.textureQuality = 3;
+    SetCurrentGraphicsConfig(&graphics);
+    impl.FillConfig(config);
+    ASSERT_EQ(config.effectPathCount, 3);
+    EXPECT_EQ(std::u16string(config.effectPaths[2]), u"title:/sfx_hq/sfx9999hqres.ffxbnd");
+    graphics.textureQuality = 2;
+    impl.FillConfig(config);
+    EXPECT_EQ(std::u16string(config.effectPaths[2]), u"title:/sfx/sfx9999res.ffxbnd");
+    SetCurrentGraphicsConfig(nullptr);
+    EXPECT_EQ(std::u16string(config.shaderPaths[0]), u"title:/shader/SfxShader.bnd");
+    EXPECT_EQ(config.managerFlags, 0xFFC01FF7u);
+    EXPECT_EQ(config.startValue, 5);
+    EXPECT_TRUE(impl.IsIdleOrEnded());  // no game manager yet
+}
+
+}  // namespace GameManagerLifecycleTest

@@ -1,0 +1,424 @@
+#include <cstring>
+#include <memory>
+
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/App/NvNaviGraphCostEstimator.h"
+
+namespace GameManagerWorldTest {
+
+using GameTestSupport::Contains;
+using GameTestSupport::Frame;
+using GameTestSupport::GameTest;
+using GameTestSupport::Lines;
+using GameTestSupport::Slice;
+
+struct SubHeapCase {
+    zk_uint32 flags;
+    std::vector<zk_int32> created;
+};
+
+class GameSubHeapTest : public GameTest, public ::testing::WithParamInterface<SubHeapCase> {};
+
+TEST_P(GameSubHeapTest, TheFlagsChooseTheHeapsThatAreCarvedAndRegistered) {
+    const SubHeapCase& param = GetParam();
+    GameManagerImp* manager = Start(param.flags);
+    ASSERT_NE(manager, nullptr);
+    const struct {
+        zk_int32 id;
+        const char* name;
+        zk_uint32 size;
+    } kHeaps[] = {
+        {20, "Player Heap", 0x1CC0000},  {21, "Havok Heap", 0xE00000},     {22, "Sfx System Heap", 0x440000},
+        {23, "Morpheme Heap", 0x500000}, {24, "SceneGraph Heap", 0x80000}, {25, "FaceGen Heap", 0x5C0000},
+        {26, "Menu", 0x93C000},          {28, "Regulation", 0x780000}};
+    for (const auto& heap : kHeaps) {
+        const bool wanted =
+            std::find(param.created.begin(), param.created.end(), heap.id) != param.created.end();
+        HeapMemory* found = AppMemoryManager::GetHeap(heap.id);
+        EXPECT_EQ(found != nullptr, wanted) << heap.name;
+        if (!found) continue;
+        EXPECT_STREQ(found->GetName(), heap.name);
+        EXPECT_TRUE(found->IsLive());
+        EXPECT_GE(found->GetTotalSize() + 0x1000, heap.size) << heap.name;
+        EXPECT_LE(found->GetTotalSize(), heap.size) << heap.name;
+    }
+    EXPECT_EQ(manager->GetPlayerHeapSet() != nullptr, AppMemoryManager::GetHeap(20) != nullptr);
+    EXPECT_EQ(manager->GetMorphemeAllocator() != nullptr, AppMemoryManager::GetHeap(23) != nullptr);
+
+    // Released by Finalize, after every manager on them is gone.
+    GameCallLog::Clear();
+    DestroyGameManager(GetGlobalHeapAllocator());
+    Lines released;
+    for (const std::string& line : GameCallLog::Lines())
+        if (line.rfind("SubHeap.Release ", 0) == 0) released.push_back(line.substr(16));
+    Lines expected;
+    for (const char* name : {"Morpheme Heap", "SceneGraph Heap", "Havok Heap", "Sfx System Heap",
+                             "Player Heap", "FaceGen Heap", "Menu", "Regulation"})
+        for (const auto& heap : kHeaps)
+            if (std::strcmp(heap.name, name) == 0 &&
+                std::find(param.created.begin(), param.created.end(), heap.id) != param.created.end())
+                expected.push_back(name);
+    EXPECT_EQ(released, expected);
+    for (const auto& heap : kHeaps) EXPECT_EQ(AppMemoryManager::GetHeap(heap.id), nullptr) << heap.name;
+    EXPECT_EQ(Contains(GameCallLog::Lines(), "PlayerHeapSet.Destroy"), Contains(released, "Player Heap"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, GameSubHeapTest,
+                         ::testing::Values(SubHeapCase{0, {21, 23, 24, 28}},
+                                           SubHeapCase{0xFFC01FF7, {20, 21, 22, 23, 24, 25, 26, 28}},
+                                           SubHeapCase{0x2 | 0x40000000, {20, 26, 28}}));
+
+TEST_F(GameTest, DefaultFlagsBuildNoCharactersCamerasOrFrontEnd) {
+    GameManagerImp* manager = Start(0);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetManagerFlags(), 0x1D400000u);
+    EXPECT_EQ(manager->GetCharacterManager(), nullptr);
+    EXPECT_EQ(manager->GetCameraManager(), nullptr);
+    EXPECT_EQ(manager->GetFeManager(), nullptr);
+    EXPECT_NE(manager->GetPhysicsSystem(), nullptr);
+    EXPECT_NE(manager->GetSceneGraphWorld(), nullptr);
+    EXPECT_NE(manager->GetMorphemeSystem(), nullptr);
+}
+
+TEST_F(GameTest, CaptureModeClearsTheEnemyGenerators) {
+    GameManagerImp* manager = Start(0xFFC01FF7 | 0x80000);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetManagerFlags() & 0x40, 0u);
+    manager->CreatePlay(Frame(0.0f));
+    EXPECT_EQ(manager->GetEnemyGeneratorManager(), nullptr);
+    EXPECT_FALSE(Contains(GameCallLog::Lines(), "EnemyGeneratorManager.Create"));
+    EXPECT_TRUE(Contains(GameCallLog::Lines(), "EventManager.Create"));
+}
+
+// The first scene's flags with the cube environment capture on, and a pool of three workers.
+class GameWorldBuildTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        MtTaskWorkerSettings settings;
+        settings.workerCount = 3;
+        settings.stackSize = 0x20000;
+        pool = std::make_unique<MtTaskWorkerPool>(GetGlobalHeapAllocator());
+        ASSERT_TRUE(pool->Configure(settings));
+        GameManagerImp::SetTaskWorkerPoolForTesting(pool.get());
+    }
+    void TearDown() override {
+        DestroyGameManager(GetGlobalHeapAllocator());
+        GameManagerImp::SetTaskWorkerPoolForTesting(nullptr);
+        pool.reset();
+        GameTest::TearDown();
+    }
+    std::unique_ptr<MtTaskWorkerPool> pool;
+};
+
+TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
+    GameManagerImp* manager = Start(0xFFC01FF7 | 0x80000);
+    ASSERT_NE(manager, nullptr);
+    const bool map = manager->GetMapManager() != nullptr;
+    Lines build = {"AppResourceManager.WorldBuilding",
+                   "PXSystem.Create",
+                   "PXSystem.Start",
+                   "TaskWorkers.HavokInitializer",
+                   "PXWorld.Create",
+                   "PXWorld.Start 6000",
+                   "GameDrawScene.SetPhysicsWorld",
+                   "PXClothWorld.Create",
+                   "PXClothWorld.Start",
+                   "SGWorld.Create",
+                   "SGWorld.Start",
+                   "SGLayerDynamicTree.Create",
+                   "SGLayerFlat.Create",
+                   "SGWorld.AddLayer",
+                   "SGWorld.AddLayer",
+                   "SGVisbTestSystem.Create",
+                   "SGVisbTestSystem.Start",
+                   "SGLayerDynamicTree.RegisterTester",
+                   "MorphemeSystem.Create",
+                   "MorphemeSystem.Start",
+                   "AppPrefabSystem.Create",
+                   "AppPrefabSystem.Start",
+                   "NvNavigationSystem.Create",
+                   "NvNavigationSystem.Start",
+                   "GameDrawScene.SetOption 64",
+                   "GameDrawSceneList.Create",
+                   "AppDeferredDecalRenderer.Create",
+                   "AppDecalManager.Create",
+                   "AppDecalManager.SetRenderer",
+                   "AppDecalManager.SetDrawParameters",
+                   "ChrDrawParamTables.Create",
+                   "SoundManager.WorldBuilt"};
+    if (map) build.push_back("MapManager.WorldBuilt");
+    for (const char* line : {"CubeEnvRecordManager.Create",
+                             "GameDataManager.Create",
+                             "SaveLoadSystem.Create",
+                             "SaveLoadSystem.Start",
+                             "NetBasicManager.Create",
+                             "NetSummonManager.Create",
+                             "NetBasicManager.Start",
+                             "CharacterManager.Create",
+                             "CharacterManager.Start",
+                             "AppResourceManager.RegisterAssembly",
+                             "CameraManager.Create",
+                             "PadOwnershipManager.Create",
+                             "GameOptionTable.Create",
+                             "GameOptionTable.Fill 0",
+                             "FaceGenManager.Create",
+                             "FaceGenManager.Start",
+                             "Callback.WorldBuilt",
+                             "AppTrophyManager.Create",
+                             "AppTrophyManager.Start",
+                             "AppPresenceManager.Create",
+                             "AppPresenceManager.Start",
+                             "FeManager.Create",
+                             "FeManager.Start",
+                             "WordCheckerHolder.Create"})
+        build.push_back(line);
+    EXPECT_EQ(Slice(GameCallLog::Lines(), "AppResourceManager.WorldBuilding", "WordCheckerHolder.Create"),
+              build);
+    EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadInits, 3);
+    EXPECT_NE(PXAllocators::s_first, nullptr);
+    EXPECT_EQ(PXAllocators::s_first, PXAllocators::s_third);
+    EXPECT_EQ(PXAllocators::s_second, GetHeapAllocator(kAppHeapTemp));
+
+    GameCallLog::Clear();
+    manager->DestroyWorldSystems();
+    // Face generation goes after the cameras and characters; the map and sound world hooks after
+    // navigation and prefabs: the two places where teardown is not the reverse of the build.
+    Lines teardown = {"WordCheckerHolder.Destroy",
+                      "FeManager.Destroy",
+                      "AppPresenceManager.Stop",
+                      "AppPresenceManager.Destroy",
+                      "AppTrophyManager.Stop",
+                      "AppTrophyManager.Destroy",
+                      "CharacterManager.Teardown",
+                      "App.FinishFrame",
+                      "App.FinishFrame",
+                      "App.FinishFrame",
+                      "CameraManager.Destroy",
+                      "PadOwnershipManager.Destroy",
+                      "GameOptionTable.Empty",
+                      "GameOptionTable.Destroy",
+                      "AppResourceManager.UnregisterAssembly",
+                      "CharacterManager.Destroy",
+                      "FaceGenManager.Destroy",
+                      "NetSummonManager.Destroy",
+                      "NetBasicManager.Destroy",
+                      "SaveLoadSystem.Destroy",
+                      "GameDataManager.Destroy",
+                      "CubeEnvRecordManager.Destroy",
+                      "ChrDrawParamTables.Release",
+                      "ChrDrawParamTables.Destroy",
+                      "AppDecalManager.Destroy",
+                      "AppDeferredDecalRenderer.Destroy",
+                      "GameDrawScene.GameTeardown",
+                      "GameDrawSceneList.Empty",
+                      "GameDrawSceneList.Destroy",
+                      "NvNavigationSystem.Destroy",
+                      "AppPrefabSystem.Destroy"};
+    if (map) teardown.push_back("MapManager.WorldDestroyed");
+    for (const char* line :
+         {"SoundManager.WorldDestroyed", "MorphemeSystem.Shutdown", "MorphemeSystem.Destroy",
+          "SGLayerDynamicTree.Destroy", "SGLayerFlat.Destroy", "SGWorld.Clear", "SGWorld.Release",
+          "SGWorld.Destroy", "SGVisbTestSystem.RemoveTester", "SGVisbTestSystem.Destroy",
+          "TaskWorkers.HavokFinalizer", "PXClothWorld.Destroy", "PXWorld.Destroy", "PXSystem.Destroy",
+          "AppResourceManager.WorldDestroyed"})
+        teardown.push_back(line);
+    EXPECT_EQ(GameCallLog::Lines(), teardown);
+    EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadQuits, 3);
+    EXPECT_EQ(PXAllocators::s_first, nullptr);
+    EXPECT_EQ(PXAllocators::s_second, nullptr);
+    EXPECT_EQ(PXAllocators::s_third, nullptr);
+    EXPECT_EQ(SGWorld::GetLiveCount(), 0);
+    EXPECT_EQ(manager->GetState(), kGameStateReleaseMap);
+}
+
+TEST_F(GameWorldBuildTest, WithoutPhysicsNoInitialiserRunsButTheFinaliserIsStillBroadcast) {
+    GameManagerImp* manager = Start(0xFFC01FF7 & ~0x400000u);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetPhysicsSystem(), nullptr);
+    EXPECT_EQ(manager->GetPhysicsWorld(), nullptr);
+    EXPECT_EQ(manager->GetClothWorld(), nullptr);
+    EXPECT_FALSE(Contains(GameCallLog::Lines(), "TaskWorkers.HavokInitializer"));
+    EXPECT_EQ(PXAllocators::s_first, nullptr);
+    EXPECT_EQ(PXAllocators::s_second, nullptr);
+    EXPECT_EQ(AppMemoryManager::GetHeap(GameManager::kHavokHeapId), nullptr);
+
+    GameCallLog::Clear();
+    manager->DestroyWorldSystems();
+    EXPECT_TRUE(Contains(GameCallLog::Lines(), "TaskWorkers.HavokFinalizer"));
+    const plat::havok::testing::MemoryCounters counters = plat::havok::testing::GetMemoryCounters();
+    EXPECT_EQ(counters.threadInits, 0);
+    EXPECT_EQ(counters.threadQuits, 0);
+}
+
+TEST_F(GameTest, BuildingTwiceReleasesThePreviousSceneGraphWorld) {
+    GameManagerImp* manager = Start(0x4000000);
+    ASSERT_NE(manager, nullptr);
+    SGWorld* first = manager->GetSceneGraphWorld();
+    ASSERT_NE(first, nullptr);
+    first->AddRef();  // another holder keeps it alive, so the release is visible
+    manager->BuildWorldSystems();
+    EXPECT_NE(manager->GetSceneGraphWorld(), first);
+    EXPECT_EQ(SGWorld::GetLiveCount(), 2);
+    EXPECT_EQ(first->Release(), 0);  // the game manager gave up its reference
+    EXPECT_EQ(SGWorld::GetLiveCount(), 1);
+}
+
+TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
+    GameManagerImp* manager = Start(0xFFC01FF7);
+    ASSERT_NE(manager, nullptr);
+    GameCallLog::Clear();
+    manager->CreatePlay(Frame(0.0f));
+    EXPECT_EQ(manager->GetState(), kGameStateBeginPlayLoad);
+    const bool map = manager->GetMapManager() != nullptr;
+    Lines created = {"AppResourceManager.SetHighTextureQuality 0",
+                     "RaveloSfxSystem.Create",
+                     "RaveloSfxSystem.Start",
+                     "SfxEventScriptStore.Create",
+                     "TargetManager.Create",
+                     "EnemyGeneratorManager.Create",
+                     "StateActManager.Create",
+                     "StateActManager.Start"};
+    if (map) created.push_back("MapManager.SetStartMap " + std::to_string(0x0A020000));
+    for (const char* line :
+         {"SignManager.Create", "SignManager.Start", "SignRecordList.Create", "SignRecordList.Start",
+          "RumbleManager.Create", "RumbleManager.Start", "AttackHitManager.Create", "AttackHitManager.Start",
+          "BulletManager.Create", "BulletManager.Start", "BulletEmitterManager.Create",
+          "BulletEmitterManager.Start", "EventManager.Create", "DemoManager.Create", "DemoManager.Start",
+          "AiManager.Create", "AiManager.Start", "Callback.PlayCreated", "CharacterManager.SetStartValue 2"})
+        created.push_back(line);
+    EXPECT_EQ(Slice(GameCallLog::Lines(), "AppResourceManager.SetHighTextureQuality 0",
+                    "CharacterManager.SetStartValue 2"),
+              created);
+
+    GameCallLog::Clear();
+    manager->DestroyPlay(Frame(0.0f));
+    Lines expected = {"App.FinishFrame", "SaveLoadSystem.ResetRequestValue", "AiManager.EndHook"};
+    if (map) expected.push_back("MapManager.PlayEnd");
+    for (const char* line : {"AiManager.Destroy", "TargetManager.Destroy", "RumbleManager.Destroy",
+                             "BulletManager.CleanUp", "BulletManager.Destroy", "BulletEmitterManager.CleanUp",
+                             "BulletEmitterManager.Destroy", "DemoManager.Destroy", "EventManager.Destroy",
+                             "AttackHitManager.CleanUp", "AttackHitManager.Destroy", "SignRecordList.CleanUp",
+                             "SignRecordList.EmptyLists", "SignRecordList.Destroy", "SignManager.Destroy"})
+        expected.push_back(line);
+    if (map) expected.push_back("MapManager.PlayEndSecond");
+    for (const char* line :
+         {"StateActManager.Destroy", "EnemyGeneratorManager.Destroy", "SfxEventScriptStore.ReleaseScripts",
+          "SfxEventScriptStore.Destroy", "RaveloSfxSystem.Stop", "RaveloSfxSystem.CleanUp",
+          "RaveloSfxSystem.Destroy", "AppResourceManager.Purge", "AppResourceManager.ClearPlayValue"})
+        expected.push_back(line);
+    EXPECT_EQ(GameCallLog::Lines(), expected);
+    // Neither return to title nor reload: the world is released next, in the same step.
+    EXPECT_EQ(manager->GetState(), kGameStateBeginReleaseWorld);
+    EXPECT_TRUE(manager->GetRequestFlags() & kGameRequestChain);
+}
+
+TEST_F(GameTest, AManagerThatGetsNoMemoryIsSkippedFromThenOn) {
+    GetGameStandInControl().failCreation = {"CameraManager", "PXWorld"};
+    GameManagerImp* manager = Start(0xFFC01FF7);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetCameraManager(), nullptr);
+    EXPECT_EQ(manager->GetPhysicsWorld(), nullptr);
+    EXPECT_NE(manager->GetClothWorld(), nullptr);
+    EXPECT_FALSE(Contains(GameCallLog::Lines(), "PXWorld.Start 6000"));
+    EXPECT_FALSE(Contains(GameCallLog::Lines(), "GameDrawScene.SetPhysicsWorld"));
+}
+
+// Step never moves the state, as when a load never finishes.
+class StuckGameManager : public GameManagerImp {
+public:
+    using GameManagerImp::GameManagerImp;
+    void Step(const GameFrameRecord& frame) override {
+        (void)frame;
+        ++steps;
+    }
+    zk_int32 steps = 0;
+};
+
+TEST_F(GameTest, InitializeGivesUpWithALogLineWhenTheWorldNeverComesUp) {
+    ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+    void* block = global->AllocateAligned(sizeof(StuckGameManager), 16);
+    ASSERT_NE(block, nullptr);
+    StuckGameManager* manager = new (block) StuckGameManager(global);
+    AppLog::SetEnabled(true);
+    ::testing::internal::CaptureStdout();
+    const bool initialized = manager->Initialize(Config(0xFFC01FF7));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    AppLog::SetEnabled(false);
+    EXPECT_FALSE(initialized);
+    EXPECT_EQ(manager->steps, GameManagerImp::kInitializeStepBound);
+    EXPECT_NE(out.find("the world did not come up"), std::string::npos);
+    // What was made is torn down again.
+    manager->~StuckGameManager();
+    global->Free(block);
+    for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
+}
+
+TEST_F(GameTest, FinalizeFromTheIdleStateTearsEverythingDown) {
+    GameManagerImp* manager = Start(0xFFC01FF7);
+    ASSERT_NE(manager, nullptr);
+    manager->SetState(kGameStateIdle);
+    DestroyGameManager(GetGlobalHeapAllocator());
+    EXPECT_EQ(GetGameManager(), nullptr);
+    const Lines& lines = GameCallLog::Lines();
+    for (const char* line :
+         {"CharacterManager.Destroy", "FeManager.Destroy", "PXSystem.Destroy", "SGWorld.Destroy",
+          "MapHeapPartition.Destroy", "GameDrawScene.Destroy", "GameEntityWorker.Destroy"})
+        EXPECT_TRUE(Contains(lines, line)) << line;
+    EXPECT_EQ(SGWorld::GetLiveCount(), 0);
+    for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
+}
+
+TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind) {
+    GameManagerImp* manager = Start(0xFFC01FF7);
+    ASSERT_NE(manager, nullptr);
+    for (int i = 0; i < 20 && manager->GetState() != kGameStateIdle; ++i) manager->Step(Frame(0.016f));
+    ASSERT_EQ(manager->GetState(), kGameStateIdle);
+    manager->RequestStart(manager->GetStartRecord(), 2);
+    for (int i = 0; i < 200 && !manager->IsInGame(); ++i) manager->Step(Frame(0.016f));
+    ASSERT_TRUE(manager->IsInGame());
+    ASSERT_NE(manager->GetEventManager(), nullptr);
+
+    DestroyGameManager(GetGlobalHeapAllocator());
+    const Lines& lines = GameCallLog::Lines();
+    // Play managers go before the world systems, the world systems before the sub-heaps.
+    const auto at = [&](const char* line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    EXPECT_LT(at("EventManager.Destroy"), at("CharacterManager.Destroy"));
+    EXPECT_LT(at("CharacterManager.Destroy"), at("SubHeap.Release Player Heap"));
+    EXPECT_LT(at("PXSystem.Destroy"), at("SubHeap.Release Havok Heap"));
+    EXPECT_EQ(SGWorld::GetLiveCount(), 0);
+    for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
+    // Every stand-in made since the start was destroyed again.
+    zk_int32 made = 0;
+    zk_int32 destroyed = 0;
+    for (const std::string& line : GameCallLog::Lines()) {
+        made += line.size() > 7 && line.compare(line.size() - 7, 7, ".Create") == 0;
+        destroyed += line.size() > 8 && line.compare(line.size() - 8, 8, ".Destroy") == 0;
+    }
+    EXPECT_GT(made, 40);
+    EXPECT_EQ(destroyed, made);
+}
+
+TEST(NvNaviGraphCostEstimatorTest, HeuristicIsTwiceTheDistanceAndClosedEdgesAreImpassable) {
+    NvNaviGraphWorld world;
+    world.AddNode(1.0f, 2.0f, 2.0f);
+    world.AddNode(0.0f, 0.0f, 0.0f);
+    world.SetEdge(0, 1, 4.0f, 5.0f);
+    world.SetEdge(1, 0, NvNaviGraphCostEstimator::kClosedCost, 1.0f);
+    NvNaviGraphCostEstimator estimator;
+    const zk_float32 goal[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    EXPECT_FLOAT_EQ(estimator.GetHeuristic(world, 0, goal), 6.0f);
+    // The goal's fourth word counts: the node's fourth component is 0.
+    const zk_float32 lifted[4] = {1.0f, 2.0f, 2.0f, 3.0f};
+    EXPECT_FLOAT_EQ(estimator.GetHeuristic(world, 0, lifted), 6.0f);
+    EXPECT_EQ(estimator.GetHeuristic(world, 7, goal), NvNaviGraphCostEstimator::kClosedCost);
+    EXPECT_FLOAT_EQ(estimator.GetEdgeCost(world, 0, 1), 4.0f);
+    EXPECT_FLOAT_EQ(estimator.GetSecondCost(world, 0, 1), 5.0f);
+    EXPECT_TRUE(estimator.IsPassable(world, 0, 1));
+    EXPECT_FALSE(estimator.IsPassable(world, 1, 0));
+}
+
+}  // namespace GameManagerWorldTest

@@ -1,0 +1,99 @@
+// What the game manager tests share: the process heaps of the game, a manual clock, the
+// stand-ins' call log switched on and their answers reset, a frame-record builder and helpers
+// that cut the log into the part a test compares.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Platform/Havok/HavokTesting.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+
+namespace GameTestSupport {
+
+typedef std::vector<std::string> Lines;
+
+// A frame record of the frame time.
+inline GameFrameRecord Frame(zk_float32 frameTime) {
+    GameFrameRecord frame;
+    frame.frameTime = frameTime;
+    return frame;
+}
+
+// The log lines from the first equal to first up to and including the first equal to last
+// after it (empty when first is missing; up to the end when last is).
+inline Lines Slice(const Lines& lines, const std::string& first, const std::string& last) {
+    auto begin = std::find(lines.begin(), lines.end(), first);
+    if (begin == lines.end()) return {};
+    auto end = std::find(begin, lines.end(), last);
+    return Lines(begin, end == lines.end() ? end : end + 1);
+}
+
+inline bool Contains(const Lines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Logs the configuration's callbacks under "Callback".
+class CallbackTarget {
+public:
+    void WorldBuilt() { GameCallLog::Add("Callback", "WorldBuilt"); }
+    void PlayCreated() { GameCallLog::Add("Callback", "PlayCreated"); }
+    void WorldLeft() { GameCallLog::Add("Callback", "WorldLeft"); }
+};
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZKKR::SetClock(&clock);
+        AppLog::SetEnabled(false);
+        ResetGameStandInControl();
+        GameCallLog::Clear();
+        GameCallLog::SetEnabled(true);
+        plat::havok::testing::Reset();
+        ASSERT_TRUE(memory.CreateHeaps(AppHeapSizeRecord::Game()));
+    }
+    void TearDown() override {
+        DestroyGameManager(GetGlobalHeapAllocator());
+        GameManagerImp::SetTaskWorkerPoolForTesting(nullptr);
+        GameCallLog::SetEnabled(false);
+        GameCallLog::Clear();
+        ResetGameStandInControl();
+        memory.ReleaseHeaps();
+        AppLog::SetEnabled(true);
+        ZKKR::SetClock(nullptr);
+    }
+
+    // The configuration of the flags with the three callbacks of target (on the global heap).
+    GameManagerConfig Config(zk_uint32 flags) {
+        GameManagerConfig config;
+        config.worldExtent = 6000.0f;
+        config.managerFlags = flags;
+        config.startRecord = GameManagerImp::MakeDefaultStartRecord();
+        config.startValue = 2;
+        ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+        config.worldBuilt = NewGameManagerCallback(global, &target, &CallbackTarget::WorldBuilt);
+        config.playCreated = NewGameManagerCallback(global, &target, &CallbackTarget::PlayCreated);
+        config.worldLeft = NewGameManagerCallback(global, &target, &CallbackTarget::WorldLeft);
+        return config;
+    }
+
+    // Creates the single game manager and initialises it with the flags.
+    GameManagerImp* Start(zk_uint32 flags) {
+        GameManagerImp* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
+        if (manager && !manager->Initialize(Config(flags))) return nullptr;
+        return manager;
+    }
+
+    ZKKR::ZKManualClock clock;
+    AppMemoryManager memory;
+    CallbackTarget target;
+};
+
+}  // namespace GameTestSupport
