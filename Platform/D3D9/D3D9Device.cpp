@@ -620,6 +620,11 @@ public:
         CallScope scope(*this);
         return internal::NewPixelShader(this, function, shader);
     }
+    HRESULT CreateQuery(D3DQUERYTYPE, IDirect3DQuery9** query) override {
+        CallScope scope(*this);
+        if (query != nullptr) *query = nullptr;
+        return D3DERR_NOTAVAILABLE;
+    }
 
     // ---- Copies.
     HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,

@@ -38,6 +38,15 @@ struct LayerState {
     plat::d3d9::testing::Counters counters{};
     D3DPRESENT_PARAMETERS lastParameters{};
     DWORD lastBehaviorFlags = 0;
+    // Presentation and gamma read-back.
+    std::optional<plat::d3d9::testing::PresentRecord> lastPresent;
+    std::optional<D3DGAMMARAMP> lastGammaRamp;
+    DWORD lastGammaFlags = 0;
+    // Queries.
+    uint32_t eventLatency = 1;
+    uint32_t occlusionLatency = 1;
+    DWORD occlusionPixels = 0;
+    plat::d3d9::testing::QueryCounters queryCounters{};
     D3DDEVTYPE lastDeviceType = D3DDEVTYPE_HAL;
 };
 
