@@ -123,6 +123,25 @@ enum D3DBACKBUFFER_TYPE : uint32_t {
     D3DBACKBUFFER_TYPE_MONO = 0,
 };
 
+// Query types. The headless device answers EVENT, OCCLUSION, TIMESTAMP and TIMESTAMPFREQ; the
+// others are not available.
+enum D3DQUERYTYPE : uint32_t {
+    D3DQUERYTYPE_VCACHE = 4,
+    D3DQUERYTYPE_RESOURCEMANAGER = 5,
+    D3DQUERYTYPE_VERTEXSTATS = 6,
+    D3DQUERYTYPE_EVENT = 8,
+    D3DQUERYTYPE_OCCLUSION = 9,
+    D3DQUERYTYPE_TIMESTAMP = 10,
+    D3DQUERYTYPE_TIMESTAMPDISJOINT = 11,
+    D3DQUERYTYPE_TIMESTAMPFREQ = 12,
+    D3DQUERYTYPE_PIPELINETIMINGS = 13,
+    D3DQUERYTYPE_INTERFACETIMINGS = 14,
+    D3DQUERYTYPE_VERTEXTIMINGS = 15,
+    D3DQUERYTYPE_PIXELTIMINGS = 16,
+    D3DQUERYTYPE_BANDWIDTHTIMINGS = 17,
+    D3DQUERYTYPE_CACHEUTILIZATION = 18,
+};
+
 enum D3DCUBEMAP_FACES : uint32_t {
     D3DCUBEMAP_FACE_POSITIVE_X = 0,
     D3DCUBEMAP_FACE_NEGATIVE_X = 1,
@@ -381,6 +400,11 @@ inline constexpr DWORD D3DLOCK_NOSYSLOCK = 0x800;
 inline constexpr DWORD D3DCLEAR_TARGET = 0x1;
 inline constexpr DWORD D3DCLEAR_ZBUFFER = 0x2;
 inline constexpr DWORD D3DCLEAR_STENCIL = 0x4;
+
+// IDirect3DQuery9::Issue and GetData flags.
+inline constexpr DWORD D3DISSUE_END = 0x1;
+inline constexpr DWORD D3DISSUE_BEGIN = 0x2;
+inline constexpr DWORD D3DGETDATA_FLUSH = 0x1;
 
 inline constexpr DWORD D3DCREATE_FPU_PRESERVE = 0x2;
 inline constexpr DWORD D3DCREATE_MULTITHREADED = 0x4;
@@ -649,6 +673,23 @@ public:
     virtual HRESULT GetFunction(void* data, UINT* size) = 0;
 };
 
+// A query of the device's progress. Issue(D3DISSUE_BEGIN) opens an occlusion query (the only type
+// with a begin; issuing it again starts over); Issue(D3DISSUE_END) closes any query and makes a
+// new answer pending in place of the last. GetData answers S_OK and fills `data` (exactly
+// GetDataSize bytes, or null data and size 0 to poll) once the answer is ready, S_FALSE while it
+// is not (never waiting, with or without D3DGETDATA_FLUSH), D3DERR_DEVICELOST while the device is
+// lost, D3DERR_INVALIDCALL for a query never ended, any other size, or once the device has gone.
+// Answers: EVENT a BOOL (TRUE), OCCLUSION a DWORD of pixels, TIMESTAMP and TIMESTAMPFREQ a
+// uint64_t. A query is a default-pool object: Reset fails while one lives.
+class IDirect3DQuery9 : public IUnknown {
+public:
+    virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
+    virtual D3DQUERYTYPE GetType() = 0;
+    virtual DWORD GetDataSize() = 0;
+    virtual HRESULT Issue(DWORD issueFlags) = 0;
+    virtual HRESULT GetData(void* data, DWORD size, DWORD getDataFlags) = 0;
+};
+
 class IDirect3D9 : public IUnknown {
 public:
     virtual UINT GetAdapterCount() = 0;
@@ -683,6 +724,8 @@ public:
     // it. After a failure TestCooperativeLevel answers D3DERR_DEVICENOTRESET until a reset
     // succeeds (D3DERR_DEVICELOST while the device cannot be reset yet).
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) = 0;
+    // Outside a scene only; D3DERR_DEVICELOST while the device is lost. Nothing is shown: the
+    // rectangles and the window override are recorded for tests and pending queries move on.
     virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                             const void* dirtyRegion) = 0;
     virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
@@ -690,6 +733,9 @@ public:
     virtual void SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) = 0;
     virtual void GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) = 0;
 
+    // Texture creation follows the capabilities: D3DUSAGE_DYNAMIC needs D3DCAPS2_DYNAMICTEXTURES;
+    // under D3DPTEXTURECAPS_POW2 a 2D texture whose sides are not powers of two needs
+    // D3DPTEXTURECAPS_NONPOW2CONDITIONAL and a single level. D3DERR_INVALIDCALL otherwise.
     virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                   D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle) = 0;
     virtual HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
@@ -713,6 +759,9 @@ public:
                                             IDirect3DVertexDeclaration9** declaration) = 0;
     virtual HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) = 0;
     virtual HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) = 0;
+    // D3DERR_NOTAVAILABLE for a type the device does not answer; with a null out pointer only
+    // tells whether the type is available (D3D_OK).
+    virtual HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) = 0;
 
     // Copies between surfaces. UpdateSurface: system memory to default pool, same format.
     // GetRenderTargetData: a default-pool target to a system-memory surface of its size and format.

@@ -38,6 +38,18 @@ struct LayerState {
     plat::d3d9::testing::Counters counters{};
     D3DPRESENT_PARAMETERS lastParameters{};
     DWORD lastBehaviorFlags = 0;
+    // Presentation and gamma read-back.
+    std::optional<plat::d3d9::testing::PresentRecord> lastPresent;
+    std::optional<D3DGAMMARAMP> lastGammaRamp;
+    DWORD lastGammaFlags = 0;
+    // Queries. Presents and vertices drawn since the process began (never reset, so a query
+    // pending across testing::Reset still finishes).
+    uint64_t presentSerial = 0;
+    uint64_t verticesDrawn = 0;
+    uint32_t eventLatency = 1;
+    uint32_t occlusionLatency = 1;
+    std::optional<DWORD> occlusionPixels;  // unset: the vertices drawn between begin and end
+    plat::d3d9::testing::QueryCounters queryCounters{};
     D3DDEVTYPE lastDeviceType = D3DDEVTYPE_HAL;
 };
 

@@ -38,6 +38,13 @@ void ResetState(LayerState& state) {
     state.lastParameters = {};
     state.lastBehaviorFlags = 0;
     state.lastDeviceType = D3DDEVTYPE_HAL;
+    state.lastPresent.reset();
+    state.lastGammaRamp.reset();
+    state.lastGammaFlags = 0;
+    state.eventLatency = 1;
+    state.occlusionLatency = 1;
+    state.occlusionPixels.reset();
+    state.queryCounters = {};
 }
 
 void LogCall(const std::string& line) {
@@ -157,6 +164,43 @@ Counters GetCounters() {
 
 int32_t LiveObjectCount() { return internal::LiveObjectTotal(); }
 int32_t CreatedObjectCount() { return internal::CreatedObjectTotal(); }
+
+bool LastPresent(PresentRecord* record) {
+    return D3D9TestingDetail::WithState([&](layer::LayerState& state) {
+        if (!state.lastPresent.has_value()) return false;
+        if (record != nullptr) *record = *state.lastPresent;
+        return true;
+    });
+}
+
+bool LastGammaRamp(D3DGAMMARAMP* ramp, DWORD* flags) {
+    return D3D9TestingDetail::WithState([&](layer::LayerState& state) {
+        if (!state.lastGammaRamp.has_value()) return false;
+        if (ramp != nullptr) *ramp = *state.lastGammaRamp;
+        if (flags != nullptr) *flags = state.lastGammaFlags;
+        return true;
+    });
+}
+
+void SetEventLatency(uint32_t eventPresents) {
+    D3D9TestingDetail::WithState([&](layer::LayerState& state) { state.eventLatency = eventPresents; });
+}
+
+void SetOcclusionLatency(uint32_t occlusionPresents) {
+    D3D9TestingDetail::WithState([&](layer::LayerState& state) { state.occlusionLatency = occlusionPresents; });
+}
+
+void SetOcclusionPixels(DWORD pixels) {
+    D3D9TestingDetail::WithState([&](layer::LayerState& state) { state.occlusionPixels = pixels; });
+}
+
+void ClearOcclusionPixels() {
+    D3D9TestingDetail::WithState([](layer::LayerState& state) { state.occlusionPixels.reset(); });
+}
+
+QueryCounters GetQueryCounters() {
+    return D3D9TestingDetail::WithState([](layer::LayerState& state) { return state.queryCounters; });
+}
 
 D3DPRESENT_PARAMETERS LastPresentParameters() {
     return D3D9TestingDetail::WithState([](layer::LayerState& state) { return state.lastParameters; });
