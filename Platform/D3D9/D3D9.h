@@ -865,3 +865,68 @@ HRESULT D3DXCreateCubeTexture(IDirect3DDevice9* device, UINT size, UINT mipLevel
 HRESULT D3DXCompileShader(const char* source, UINT sourceLength, const D3DXMACRO* defines, ID3DXInclude* include,
                           const char* functionName, const char* profile, DWORD flags, ID3DXBuffer** shader,
                           ID3DXBuffer** errorMessages, ID3DXConstantTable** constantTable);
+
+// ---------------------------------------------------------------------------------------------
+// Texture files: DDS and PNG images read from memory into textures.
+
+inline constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);
+
+// Sizes and level counts: the device's rounded size, the file's size without rounding, or the
+// file's own value.
+inline constexpr UINT D3DX_DEFAULT_NONPOW2 = 0xFFFFFFFEu;
+inline constexpr UINT D3DX_FROM_FILE = 0xFFFFFFFDu;
+inline constexpr D3DFORMAT D3DFMT_FROM_FILE = static_cast<D3DFORMAT>(0xFFFFFFFDu);
+
+inline constexpr DWORD D3DX_FILTER_NONE = 1;
+inline constexpr DWORD D3DX_FILTER_POINT = 2;
+inline constexpr DWORD D3DX_FILTER_LINEAR = 3;
+inline constexpr DWORD D3DX_FILTER_TRIANGLE = 4;
+inline constexpr DWORD D3DX_FILTER_BOX = 5;
+
+enum D3DXIMAGE_FILEFORMAT : uint32_t {
+    D3DXIFF_BMP = 0,
+    D3DXIFF_JPG = 1,
+    D3DXIFF_TGA = 2,
+    D3DXIFF_PNG = 3,
+    D3DXIFF_DDS = 4,
+};
+
+// What the file holds, before any conversion the caller asked for.
+struct D3DXIMAGE_INFO {
+    UINT Width;
+    UINT Height;
+    UINT Depth;
+    UINT MipLevels;
+    D3DFORMAT Format;
+    D3DRESOURCETYPE ResourceType;
+    D3DXIMAGE_FILEFORMAT ImageFileFormat;
+};
+
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+
+// Reads a DDS or PNG image (recognised by content; a DDS cube map or volume is refused as
+// D3DXERR_INVALIDDATA) into a new 2D texture. Width and height:
+// 0 or D3DX_DEFAULT round the file's size as the device asks, D3DX_DEFAULT_NONPOW2 and
+// D3DX_FROM_FILE keep it; other values are used as given. Levels: 0 or D3DX_DEFAULT the whole
+// chain, D3DX_FROM_FILE the file's count. Format: D3DFMT_UNKNOWN or D3DFMT_FROM_FILE keep the
+// file's; a 32-bit or DXT format converts; any other fails with D3DERR_INVALIDCALL. Content
+// that is not a readable image of the right kind fails with D3DXERR_INVALIDDATA. Levels the
+// file lacks are made by halving the last one (a box filter), a size other than the file's is
+// sampled linearly; the filter arguments, colour key and palette are not used. `srcInfo` (may be
+// null) receives the file's description. Edges past 16384 (volume depths past 2048) are refused.
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* srcData, UINT srcDataSize,
+                                            UINT width, UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
+                                            D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                            D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
+                                            IDirect3DTexture9** texture);
+// The same for a cube texture: the file must be a DDS cube map with all six faces.
+HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* srcData, UINT srcDataSize,
+                                                UINT size, UINT mipLevels, DWORD usage, D3DFORMAT format,
+                                                D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                                D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
+                                                IDirect3DCubeTexture9** cubeTexture);
