@@ -282,10 +282,11 @@ bool ZKTextureBuilder_TPF::LoadImage(zk_uint32 entry, const zk_uint8*& image, zk
 }
 
 bool ZKTextureBuilder_TPF::BuildTexture(ZKDrawDevice* device, zk_uint32, zk_uint32, zk_uint32) {
+    // An earlier build's texture goes first, so a build that fails for any reason leaves none.
+    ReleaseTexture();
     zk_uint32 entry = 0;
     if (!FindEntryOffset(m_selected, entry)) return false;
     const D3DFORMAT format = FormatFromByte(static_cast<zk_int8>(m_container[entry + 8]));
-    ReleaseTexture();
     const zk_uint8 type = m_container[entry + 9];
     // A volume or unknown entry builds nothing: the caller finds no texture in the result.
     if (type != 0 && type != 1) return true;

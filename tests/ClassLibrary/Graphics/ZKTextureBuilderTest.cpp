@@ -317,6 +317,18 @@ TEST_F(TextureBuilderTest, CubeAndVolumeEntriesAndBrokenImagesBuildAsTheirTypeSa
     ASSERT_TRUE(builder.SelectEntry(1));
     EXPECT_EQ(builder.GetTextureType(), 1);
 
+    // A failed build drops what an earlier build made: here entry 0 builds, and entry 1 cannot be
+    // reached because entry 0's extra-record count runs past the end.
+    Bytes unreachable = ZKTest::WriteTpf({ImageEntry("flat", 0, flat), ImageEntry("next", 0, flat)});
+    for (int i = 0; i < 4; ++i) unreachable[16 + 16 + i] = 0xFF;
+    ZKGR::ZKTextureBuilder_TPF twice(unreachable.data(), Size(unreachable));
+    ASSERT_TRUE(twice.BuildTextureDefault(Device()));
+    ASSERT_TRUE(twice.SelectEntry(1));
+    EXPECT_FALSE(twice.BuildTextureDefault(Device()));
+    IDirect3DBaseTexture9* left = nullptr;
+    EXPECT_FALSE(twice.GetResult(&left, nullptr));
+    EXPECT_EQ(left, nullptr);
+
     // Images that do not decode or inflate fail the build and leave no texture.
     ZKTest::TpfOptions encoded;
     encoded.encoded = true;
