@@ -864,14 +864,16 @@ struct PALETTEENTRY {
     BYTE peFlags;
 };
 
-// Reads a DDS or PNG image (recognised by content) into a new 2D texture. Width and height:
+// Reads a DDS or PNG image (recognised by content; a DDS cube map or volume is refused as
+// D3DXERR_INVALIDDATA) into a new 2D texture. Width and height:
 // 0 or D3DX_DEFAULT round the file's size as the device asks, D3DX_DEFAULT_NONPOW2 and
 // D3DX_FROM_FILE keep it; other values are used as given. Levels: 0 or D3DX_DEFAULT the whole
 // chain, D3DX_FROM_FILE the file's count. Format: D3DFMT_UNKNOWN or D3DFMT_FROM_FILE keep the
 // file's; a 32-bit or DXT format converts; any other fails with D3DERR_INVALIDCALL. Content
 // that is not a readable image of the right kind fails with D3DXERR_INVALIDDATA. Levels the
-// file lacks are made by halving the last one. `srcInfo` (may be null) receives the file's
-// description; the colour key and palette are not used.
+// file lacks are made by halving the last one (a box filter), a size other than the file's is
+// sampled linearly; the filter arguments, colour key and palette are not used. `srcInfo` (may be
+// null) receives the file's description. Edges past 16384 (volume depths past 2048) are refused.
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* srcData, UINT srcDataSize,
                                             UINT width, UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,

@@ -5,6 +5,9 @@
 
 #include <squish.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -299,14 +302,17 @@ TEST_F(D3DXTextureFileFixture, SizesAndLevelsFollowWhatIsAskedAndTheDeviceAllows
 }
 
 TEST_F(D3DXTextureFileFixture, MissingLevelsAreBoxFilteredAndResizedLevelsResampled) {
-    // 2x2 texels: the generated 1x1 level is their mean.
+    // 2x2 texels: the generated 1x1 level is their mean, whether the first level was decoded (PNG)
+    // or copied as the file holds it (DDS).
     const Bytes texels = {0, 0, 0, 0, 100, 0, 0, 0, 0, 200, 0, 0, 0, 0, 40, 255};
-    const Bytes png = ZKTest::WritePng(2, 2, texels);
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(Load(png, &texture, D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT), D3D_OK);
-    ASSERT_EQ(texture->GetLevelCount(), 2u);
-    EXPECT_EQ(ReadLevel(texture, 1, 4, 1), (Bytes{25, 50, 10, 64}));
-    texture->Release();
+    for (const Bytes& file : {ZKTest::WritePng(2, 2, texels),
+                              ZKTest::WriteDds(DdsSpec{DdsKind::k2D, D3DFMT_A8R8G8B8, 2, 2}, texels)}) {
+        ASSERT_EQ(Load(file, &texture, D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT), D3D_OK);
+        ASSERT_EQ(texture->GetLevelCount(), 2u);
+        EXPECT_EQ(ReadLevel(texture, 1, 4, 1), (Bytes{25, 50, 10, 64}));
+        texture->Release();
+    }
 
     // A flat colour stays flat at any size.
     Bytes flat(3 * 3 * 4);
