@@ -278,8 +278,9 @@ struct SurfaceTextureSteps {
         if (!builder->BuildTexture(texture.GetDevice(), 0, 0, 0)) return false;
         IDirect3DBaseTexture9* built = nullptr;
         zk_uint32 word = 0;
-        if (!builder->GetResult(&built, &word) || built == nullptr ||
-            built->GetType() != NativeType(static_cast<NativeOf<Texture>*>(nullptr))) {
+        // The texture is the result: the PNG builder answers its result byte (always 0) here.
+        builder->GetResult(&built, &word);
+        if (built == nullptr || built->GetType() != NativeType(static_cast<NativeOf<Texture>*>(nullptr))) {
             return false;
         }
         return Attach(texture, static_cast<NativeOf<Texture>*>(built));

@@ -46,6 +46,9 @@ enum D3DFORMAT : uint32_t {
     D3DFMT_A8 = 28,
     D3DFMT_X4R4G4B4 = 30,
     D3DFMT_A2B10G10R10 = 31,
+    // Palette and bump formats a TPF entry may ask for; the headless device creates none of them.
+    D3DFMT_A8P8 = 40,
+    D3DFMT_P8 = 41,
     D3DFMT_A8B8G8R8 = 32,
     D3DFMT_X8B8G8R8 = 33,
     D3DFMT_G16R16 = 34,
@@ -74,6 +77,7 @@ enum D3DFORMAT : uint32_t {
     D3DFMT_R32F = 114,
     D3DFMT_G32R32F = 115,
     D3DFMT_A32B32G32R32F = 116,
+    D3DFMT_CxV8U8 = 117,
     D3DFMT_DXT1 = D3DMakeFourCC('D', 'X', 'T', '1'),
     D3DFMT_DXT2 = D3DMakeFourCC('D', 'X', 'T', '2'),
     D3DFMT_DXT3 = D3DMakeFourCC('D', 'X', 'T', '3'),

@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/Binder4Writer.h"
+#include "Fixtures/DcxWriter.h"
 
 namespace ZKTest {
 
@@ -12,6 +13,27 @@ void Put32(Bytes& bytes, size_t at, zk_uint32 value) { ZKUT::StoreLittleEndian32
 void Append32(Bytes& bytes, zk_uint32 value) {
     bytes.resize(bytes.size() + 4);
     Put32(bytes, bytes.size() - 4, value);
+}
+
+// The 32-byte "DCP" description of zlib-format deflate at level 9 (big-endian fields).
+Bytes DeflateDescription() {
+    Bytes p = {'D', 'C', 'P', 0, 'D', 'F', 'L', 'T', 0, 0, 0, 32, 9, 0, 0, 0};
+    p.resize(28, 0);
+    p.insert(p.end(), {0, 1, 0x01, 0x00});
+    return p;
+}
+
+// The bytes an entry stores for its image.
+Bytes StoredImage(const TpfEntrySpec& entry, const TpfOptions& options) {
+    if (options.encoded) {
+        Bytes out;
+        Append32(out, static_cast<zk_uint32>(entry.image.size()));
+        const Bytes packed = DeflateZlib(entry.image, 9);
+        out.insert(out.end(), packed.begin(), packed.end());
+        return out;
+    }
+    if (entry.dcx) return WriteDcx(entry.image).bytes;
+    return entry.image;
 }
 
 }  // namespace TpfWriterDetail
@@ -25,14 +47,18 @@ Bytes WriteTpf(const std::vector<TpfEntrySpec>& entries, const TpfOptions& optio
     out.push_back(0);
     out.push_back(0);
     out.push_back(options.encoded ? 1 : 0);
-    if (options.encoded) out.resize(out.size() + 32, 0);
+    if (options.encoded) {
+        const Bytes description = TpfWriterDetail::DeflateDescription();
+        out.insert(out.end(), description.begin(), description.end());
+    }
     std::vector<size_t> records;
     for (const TpfEntrySpec& entry : entries) {
         records.push_back(out.size());
         out.resize(out.size() + 20, 0);
         out[records.back() + 8] = entry.format;
         out[records.back() + 9] = entry.type;
-        out[records.back() + 10] = 1;
+        out[records.back() + 10] = static_cast<zk_uint8>(entry.mipLevels);
+        out[records.back() + 11] = entry.dcx ? 2 : 0;
         Put32(out, records.back() + 16, static_cast<zk_uint32>(entry.extras.size()));
         for (const Bytes& extra : entry.extras) {
             Append32(out, 0);
@@ -46,9 +72,10 @@ Bytes WriteTpf(const std::vector<TpfEntrySpec>& entries, const TpfOptions& optio
         out.push_back(0);
     }
     for (size_t i = 0; i < entries.size(); ++i) {
+        const Bytes stored = TpfWriterDetail::StoredImage(entries[i], options);
         Put32(out, records[i], static_cast<zk_uint32>(out.size()));
-        Put32(out, records[i] + 4, static_cast<zk_uint32>(entries[i].image.size()));
-        out.insert(out.end(), entries[i].image.begin(), entries[i].image.end());
+        Put32(out, records[i] + 4, static_cast<zk_uint32>(stored.size()));
+        out.insert(out.end(), stored.begin(), stored.end());
     }
     Put32(out, 4, static_cast<zk_uint32>(out.size()));
     return out;

@@ -1,6 +1,7 @@
 // Builds TPF texture containers in memory (header, entries with extra records, names, images) and
-// front-end bind binders of layouts and texture containers, for the texture resource tests, their
-// fuzz corpus and the sample data set. The images are opaque bytes: nothing here decodes them.
+// front-end bind binders of layouts and texture containers, for the texture resource and builder
+// tests, their fuzz corpus and the sample data set. The images are opaque bytes: nothing here
+// decodes them, though entries may be stored DCX-compressed and containers encoded.
 #pragma once
 
 #include <string>
@@ -21,12 +22,16 @@ struct TpfEntrySpec {
     std::string name;  // 8-bit
     zk_uint8 type = kTpfType2D;
     zk_uint8 format = 0;
+    zk_int8 mipLevels = 1;      // the level count the entry asks D3DX for
+    bool dcx = false;           // entry flag bit 1: the image is stored as a DCX file ("DFLT")
     Bytes image;
     std::vector<Bytes> extras;  // extra records, in order
 };
 
 struct TpfOptions {
-    bool encoded = false;  // header flag bit 0: a 32-byte description follows the header
+    // Header flag bit 0: a 32-byte "DFLT" description follows the header and every image is
+    // stored as its 32-bit size and a zlib stream of it (the entry's size counts both).
+    bool encoded = false;
     zk_uint8 byte12 = 0;   // anything but 0 makes the container unusable
 };
 

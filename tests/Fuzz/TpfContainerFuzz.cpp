@@ -1,15 +1,21 @@
-// Drives the TPF container reader over arbitrary bytes: walks every entry the count admits,
-// reading its type, format, name, image range and extra records, and fills a texture container
-// whose 2D textures "build" by touching their image. Whatever the bytes, nothing reads outside the
-// input and the walk stays bounded by its size.
+// Drives the TPF builder over arbitrary bytes (plain, encoded and DCX-compressed entries): walks
+// every entry the count admits, reading its record, type, format, name, image range and extra
+// records, builds it on a headless draw device (inflating and decoding its image), and fills a
+// texture container whose 2D textures "build" by touching their image. Whatever the bytes, nothing
+// reads outside the input, a failed build leaves no texture, and the walk stays bounded by the
+// input's size.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Graphics/GraphicsAllocators.h"
+#include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Framework/Source/Resource/TextureContainer.h"
-#include "Framework/Source/Resource/ZKTextureBuilder_TPF.h"
+#include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 
 namespace TpfContainerFuzz {
 
@@ -38,6 +44,31 @@ public:
     Texture2D* CreateTexture2D(ZKKR::ZKAllocator*) override { return new TouchingTexture(); }
 };
 
+// One small windowed headless draw device for the whole run, on the system heap.
+ZKGR::ZKDrawDevice* Device() {
+    static ZKGR::ZKDrawDevice* device = [] {
+        ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
+        ZKGR::GraphicsAllocators::GetInstance()->SetResourceAllocator(heap);
+        ZKGR::GraphicsAllocators::GetInstance()->SetAllocator1(heap);
+        ZKGR::ZKDrawDeviceCreationParams params{};
+        params.width = 16;
+        params.height = 16;
+        params.backBufferFormat = 6;  // A8R8G8B8
+        params.depthFormat = 17;      // D24S8
+        params.presentIntervalType = 1;
+        params.backBufferCount = 1;
+        params.behaviourFlags = 2;  // hardware vertex processing
+        params.swapEffect = 1;
+        params.windowed = 1;
+        auto* factory = ZKGR::NewGfxObject<ZKGR::ZKSDObjectFactory>(heap, heap);
+        auto* made = ZKGR::NewGfxObject<ZKGR::ZKDrawDevice>(heap, factory);
+        made->AddRef();
+        if (!made->Initialize(params)) std::abort();
+        return made;
+    }();
+    return device;
+}
+
 }  // namespace TpfContainerFuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,6 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         zk_uint32 bytesSize = 0;
         if (builder.GetEntryImage(bytes, bytesSize)) Touch(bytes, bytesSize);
         for (zk_uint32 e = 0; e < 4 && builder.GetExtraRecord(e, bytes, bytesSize); ++e) Touch(bytes, bytesSize);
+        if (const zk_uint8* entry = builder.FindEntry(data, i)) Touch(entry, ZKGR::ZKTextureBuilder_TPF::kEntrySize);
+        const bool built = builder.BuildTextureDefault(Device());
+        IDirect3DBaseTexture9* texture = nullptr;
+        zk_uint32 word = 1;
+        const bool held = builder.GetResult(&texture, &word);
+        if (word != 0 || held != (texture != nullptr) || (!built && texture != nullptr)) std::abort();
+        if (texture != nullptr && texture->GetLevelCount() == 0) std::abort();
     }
     TouchingDrawSystem draw;
     SetDrawSystem(&draw);

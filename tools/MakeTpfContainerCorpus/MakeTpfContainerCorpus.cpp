@@ -1,10 +1,13 @@
-// Writes the seed corpus of the TPF container reader's fuzz target: containers of 2D, cube and
-// volume entries with extra records, the encoded layout, and a few malformed ones (unusable byte
-// 12, a count past the records, a cut entry table, names in one unterminated run). Run it when
-// the writer changes, then check the files in.
+// Writes the seed corpus of the TPF builder's fuzz target: containers of 2D, cube and volume
+// entries with extra records, entries holding real DDS and PNG images (plain, DCX-compressed and in
+// the encoded layout, with format overrides), and a few malformed ones (unusable byte 12, a count
+// past the records, a cut entry table, names in one unterminated run). Run it when the writer
+// changes, then check the files in.
 //
 // Usage: MakeTpfContainerCorpus <folder>
 #include "Fixtures/CorpusFolder.h"
+#include "Fixtures/DdsWriter.h"
+#include "Fixtures/PngWriter.h"
 #include "Fixtures/TpfWriter.h"
 
 namespace MakeTpfContainerCorpus {
@@ -34,6 +37,35 @@ Bytes NamesInOneUnterminatedRun() {
     return tpf;
 }
 
+TpfEntrySpec ImageEntry(const char* name, zk_uint8 type, Bytes image, zk_uint8 format, bool dcx = false) {
+    TpfEntrySpec entry;
+    entry.name = name;
+    entry.type = type;
+    entry.format = format;
+    entry.dcx = dcx;
+    entry.image = std::move(image);
+    return entry;
+}
+
+// Entries whose images decode: DDS 2D at its own format and forced to 32 bits and DXT1, a DDS
+// cube, a PNG, and one DCX-compressed DDS.
+std::vector<TpfEntrySpec> ImageEntries() {
+    ZKTest::DdsSpec flat;
+    flat.format = D3DFMT_R5G6B5;
+    flat.width = 8;
+    flat.height = 4;
+    flat.levels = 2;
+    ZKTest::DdsSpec cube;
+    cube.kind = ZKTest::DdsKind::kCube;
+    const Bytes png = ZKTest::WritePng(4, 2, Bytes(4 * 2 * 4, 0x7F));
+    return {ImageEntry("own", ZKTest::kTpfType2D, ZKTest::WriteDds(flat), 40),
+            ImageEntry("argb", ZKTest::kTpfType2D, ZKTest::WriteDds(flat), 9),
+            ImageEntry("dxt", ZKTest::kTpfType2D, ZKTest::WriteDds(flat), 0),
+            ImageEntry("sky", ZKTest::kTpfTypeCube, ZKTest::WriteDds(cube), 40),
+            ImageEntry("png", ZKTest::kTpfType2D, png, 9),
+            ImageEntry("packed", ZKTest::kTpfType2D, ZKTest::WriteDds(flat), 9, true)};
+}
+
 ZKTest::CorpusFileList Files() {
     const std::vector<TpfEntrySpec> entries = {Entry("wall", ZKTest::kTpfType2D, 16, {Bytes(4, 1)}),
                                                Entry("sky", ZKTest::kTpfTypeCube, 8),
@@ -55,6 +87,10 @@ ZKTest::CorpusFileList Files() {
     files.push_back({"cut_entries", cut});
     files.push_back({"empty", ZKTest::WriteTpf({})});
     files.push_back({"names_in_one_unterminated_run", NamesInOneUnterminatedRun()});
+    files.push_back({"images", ZKTest::WriteTpf(ImageEntries())});
+    std::vector<TpfEntrySpec> plainImages = ImageEntries();
+    plainImages.pop_back();  // the encoded layout has no DCX entries
+    files.push_back({"encoded_images", ZKTest::WriteTpf(plainImages, encoded)});
     return files;
 }
 

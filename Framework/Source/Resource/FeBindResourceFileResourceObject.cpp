@@ -13,7 +13,7 @@
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/ResourcePath.h"
 #include "Framework/Source/Resource/TextureContainer.h"
-#include "Framework/Source/Resource/ZKTextureBuilder_TPF.h"
+#include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 
 namespace FeBindResourceFileResourceObjectImpl {
 

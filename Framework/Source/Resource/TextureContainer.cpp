@@ -13,7 +13,7 @@
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/ResourcePath.h"
 #include "Framework/Source/Resource/Texture.h"
-#include "Framework/Source/Resource/ZKTextureBuilder_TPF.h"
+#include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 
 TextureContainer::TextureContainer(ZKKR::ZKAllocator* allocator)
     : m_allocator(allocator != nullptr ? allocator : GetSystemHeapAllocator()), m_entries(m_allocator) {}
@@ -42,7 +42,7 @@ zk_uint32 TextureContainer::LoadFromTpf(const void* data, zk_uint32 size) {
         if (name[0] == 0 || IndexOf(name) >= 0) continue;
         Texture2D* texture = GetDrawSystem()->CreateTexture2D(m_allocator);
         if (texture == nullptr) continue;
-        if (builder.BuildTexture(*texture)) {
+        if (texture->Build(builder)) {
             texture->CompleteFromTpf(builder);
             if (AddTexture(name, texture)) ++added;
         }

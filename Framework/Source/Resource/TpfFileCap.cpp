@@ -2,7 +2,7 @@
 
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
-#include "Framework/Source/Resource/ZKTextureBuilder_TPF.h"
+#include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 
 TpfFileCap::TpfFileCap(const zk_wchar* path, ZKKR::ZKAllocator* allocator)
     : FileResourceObject(path, path, allocator), m_texture(nullptr) {}
@@ -28,7 +28,7 @@ bool TpfFileCap::OnFileRead(void* data, zk_uint32 size) {
         // On the graphics heap: the draw system's default.
         Texture2D* texture = GetDrawSystem()->CreateTexture2D(nullptr);
         if (texture == nullptr) continue;
-        if (!builder.BuildTexture(*texture)) {
+        if (!texture->Build(builder)) {
             texture->Release();
             continue;
         }

@@ -22,6 +22,11 @@ public:
         if (block != nullptr) ++live;
         return block;
     }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        void* block = CappedAllocator::AllocateAligned(size, alignment);
+        if (block != nullptr) ++live;
+        return block;
+    }
     void Free(void* block) override {
         if (block != nullptr) --live;
         CappedAllocator::Free(block);

@@ -1,5 +1,4 @@
-// Texture containers, published textures, TPF files and texture files against a fake draw system,
-// and the TPF container reader they share.
+// Texture containers, published textures, TPF files and texture files against a fake draw system.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,80 +55,6 @@ protected:
 
     FakeDrawSystem draw;
 };
-
-TEST(TpfReader, WalksEntriesPastTheirExtraRecordsAndRefusesWhatDoesNotFit) {
-    TpfEntrySpec first = Entry("first", ZKTest::kTpfType2D, 8);
-    first.extras = {Bytes(4, 1), Bytes(8, 2)};
-    Bytes tpf = ZKTest::WriteTpf({first, Entry("cube", ZKTest::kTpfTypeCube, 4, 40), Entry("vol", 2, 4)});
-    ZKGR::ZKTextureBuilder_TPF builder(tpf.data(), static_cast<zk_uint32>(tpf.size()));
-    ASSERT_EQ(builder.GetTextureCount(), 3u);
-    const zk_uint8* data = nullptr;
-    zk_uint32 size = 0;
-    EXPECT_TRUE(builder.GetExtraRecord(1, data, size));
-    EXPECT_EQ(size, 8u);
-    EXPECT_FALSE(builder.GetExtraRecord(2, data, size));
-    ASSERT_TRUE(builder.SelectEntry(1));
-    EXPECT_STREQ(builder.GetEntryName(), "cube");
-    EXPECT_EQ(builder.GetTextureType(), 2);
-    EXPECT_EQ(builder.GetFormatByte(), 40);
-    ASSERT_TRUE(builder.SelectEntry(2));
-    EXPECT_EQ(builder.GetTextureType(), 1);
-    EXPECT_FALSE(builder.SelectEntry(3));
-
-    // The encoded layout starts its entries after the 32-byte description.
-    ZKTest::TpfOptions encoded;
-    encoded.encoded = true;
-    Bytes encodedTpf = ZKTest::WriteTpf({Entry("e", 0, 4)}, encoded);
-    ZKGR::ZKTextureBuilder_TPF encodedBuilder(encodedTpf.data(), static_cast<zk_uint32>(encodedTpf.size()));
-    EXPECT_STREQ(encodedBuilder.GetEntryName(), "e");
-
-    ZKTest::TpfOptions unusable;
-    unusable.byte12 = 1;
-    Bytes refused = ZKTest::WriteTpf({Entry("x", 0, 4)}, unusable);
-    ZKGR::ZKTextureBuilder_TPF refusedBuilder(refused.data(), static_cast<zk_uint32>(refused.size()));
-    EXPECT_EQ(refusedBuilder.GetTextureCount(), 0u);
-    EXPECT_EQ(refusedBuilder.GetTextureType(), -1);
-
-    // Cut inside the second entry's record: the first still reads, the second is missing; a
-    // name or an image past the end is not handed out.
-    ZKGR::ZKTextureBuilder_TPF cut(tpf.data(), 16 + (20 + 12 + 16) + 10);
-    EXPECT_EQ(cut.GetTextureType(), 0);
-    EXPECT_EQ(cut.GetEntryName(), nullptr);
-    EXPECT_FALSE(cut.GetEntryImage(data, size));
-    ASSERT_TRUE(cut.SelectEntry(1));
-    EXPECT_EQ(cut.GetTextureType(), -1);
-
-    // A count the container cannot hold is cut to the records it has room for, so loops over it
-    // stay bounded by the bytes.
-    Bytes boasting = ZKTest::MakeSingleTpf("one");
-    for (int i = 8; i < 12; ++i) boasting[i] = 0xFF;
-    ZKGR::ZKTextureBuilder_TPF boastingBuilder(boasting.data(), static_cast<zk_uint32>(boasting.size()));
-    EXPECT_EQ(boastingBuilder.GetTextureCount(), (boasting.size() - 16) / 20);
-    EXPECT_STREQ(boastingBuilder.GetEntryName(), "one");
-}
-
-TEST(TpfReader, AnEntryWhoseExtraRecordsRunOffTheEndHidesEveryLaterOneOnly) {
-    TpfEntrySpec second = Entry("b", ZKTest::kTpfType2D, 200);  // room for more records
-    second.extras = {Bytes(4, 1)};
-    Bytes tpf = ZKTest::WriteTpf({Entry("a", ZKTest::kTpfType2D, 4), second});
-    for (int i = 8; i < 12; ++i) tpf[i] = 0xFF;                    // a count past the records
-    for (int i = 16 + 20 + 16; i < 16 + 20 + 20; ++i) tpf[i] = 0xFF;  // b's extra-record count
-    ZKGR::ZKTextureBuilder_TPF builder(tpf.data(), static_cast<zk_uint32>(tpf.size()));
-    const zk_uint32 count = builder.GetTextureCount();
-    ASSERT_GT(count, 3u);
-    // Asked in any order, the answers stay those of a walk from the first entry.
-    const zk_uint32 order[] = {2, 0, 1, count - 1, 0, 2, 1};
-    for (zk_uint32 index : order) {
-        ASSERT_TRUE(builder.SelectEntry(index));
-        const bool present = index < 2;
-        EXPECT_EQ(builder.GetTextureType(), present ? 0 : -1) << index;
-        if (present) {
-            EXPECT_STREQ(builder.GetEntryName(), index == 0 ? "a" : "b");
-        } else {
-            EXPECT_EQ(builder.GetEntryName(), nullptr) << index;
-        }
-    }
-}
 
 TEST_F(TextureResourceTest, ATextureNameIsCutTo31CharactersAndOneLongerThanTheReaderTakesIsMissing) {
     // Only 31 characters of a name are kept, so a name of any length must not need a block of

@@ -7,7 +7,7 @@
 
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
-#include "Framework/Source/Resource/ZKTextureBuilder_TPF.h"
+#include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 
 namespace TextureTestSupport {
 
