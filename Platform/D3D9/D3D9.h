@@ -674,12 +674,13 @@ public:
 };
 
 // A query of the device's progress. Issue(D3DISSUE_BEGIN) opens an occlusion query (the only type
-// with a begin); Issue(D3DISSUE_END) closes any query and makes its answer pending. GetData
-// answers S_OK and fills `data` (size at most GetDataSize, 0 with null data to poll) once the
-// answer is ready, S_FALSE while it is not (never waiting, with or without D3DGETDATA_FLUSH),
-// D3DERR_DEVICELOST while the device is lost, D3DERR_INVALIDCALL for a query never ended or a
-// size past the answer. Answer sizes: EVENT a BOOL, OCCLUSION a DWORD of pixels, TIMESTAMP and
-// TIMESTAMPFREQ a UINT64. A query is a default-pool object: Reset fails while one lives.
+// with a begin; issuing it again starts over); Issue(D3DISSUE_END) closes any query and makes a
+// new answer pending in place of the last. GetData answers S_OK and fills `data` (exactly
+// GetDataSize bytes, or null data and size 0 to poll) once the answer is ready, S_FALSE while it
+// is not (never waiting, with or without D3DGETDATA_FLUSH), D3DERR_DEVICELOST while the device is
+// lost, D3DERR_INVALIDCALL for a query never ended, any other size, or once the device has gone.
+// Answers: EVENT a BOOL (TRUE), OCCLUSION a DWORD of pixels, TIMESTAMP and TIMESTAMPFREQ a
+// uint64_t. A query is a default-pool object: Reset fails while one lives.
 class IDirect3DQuery9 : public IUnknown {
 public:
     virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
