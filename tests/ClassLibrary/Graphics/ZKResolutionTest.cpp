@@ -10,6 +10,7 @@
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Fixtures/PanicText.h"
 
 namespace ZKResolutionTestDetail {
 
@@ -120,6 +121,30 @@ TEST(ZKResolutionPacingTest, WaitForPresentationOnlyWhenSoftwarePacingIsActive) 
     // Type 5 is never paced.
     resolution.SelectPresentationInterval(5);
     EXPECT_FALSE(resolution.IsSoftwarePacingActive());
+}
+
+TEST(ZKResolutionPacingTest, UnknownTypePanicsOnlyWhereTheTypeIsLookedAt) {
+    struct Case {
+        bool pacing, adaptive, windowed;
+        zk_int32 refresh, lastMode;
+        bool panics;
+    };
+    const Case cases[] = {
+        {true, false, false, 75, 0, false},  // paced by software at 60: the type is not looked at
+        {false, false, true, 60, 0, true},   // windowed, pacing clear
+        {true, true, false, 60, 1, true},    // adaptive now
+        {true, false, true, 60, 0, true},    // windowed, paced
+        {false, false, false, 60, 0, true},  // full screen: no interval of its own either
+    };
+    for (const Case& c : cases) {
+        UINT interval = 0;
+        const std::string text = ZKTest::PanicText([&] {
+            interval = ZKResolution::ChoosePresentationInterval(c.pacing, c.adaptive, c.windowed, c.refresh, 6,
+                                                                c.lastMode);
+        });
+        EXPECT_EQ(text, c.panics ? "invalid presentIntervalType." : "(no panic)") << c.pacing << c.windowed << c.refresh;
+        if (!c.panics) EXPECT_EQ(interval, static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE));
+    }
 }
 
 class ZKResolutionPresentTest : public GraphicsTestSupport::GraphicsTest {
