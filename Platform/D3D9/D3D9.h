@@ -724,6 +724,8 @@ public:
     // it. After a failure TestCooperativeLevel answers D3DERR_DEVICENOTRESET until a reset
     // succeeds (D3DERR_DEVICELOST while the device cannot be reset yet).
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) = 0;
+    // Outside a scene only; D3DERR_DEVICELOST while the device is lost. Nothing is shown: the
+    // rectangles and the window override are recorded for tests and pending queries move on.
     virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                             const void* dirtyRegion) = 0;
     virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
@@ -731,6 +733,9 @@ public:
     virtual void SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) = 0;
     virtual void GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) = 0;
 
+    // Texture creation follows the capabilities: D3DUSAGE_DYNAMIC needs D3DCAPS2_DYNAMICTEXTURES;
+    // under D3DPTEXTURECAPS_POW2 a 2D texture whose sides are not powers of two needs
+    // D3DPTEXTURECAPS_NONPOW2CONDITIONAL and a single level. D3DERR_INVALIDCALL otherwise.
     virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                   D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle) = 0;
     virtual HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,

@@ -24,7 +24,8 @@ void ClearDesktopMode();
 // Direct3DCreate9 answers null while set.
 void SetCreateFails(bool fails);
 // Capabilities GetDeviceCaps answers (default: shader model 3.0, dynamic textures, no power-of-two
-// limits, 4096 texels, 16 anisotropy, 4 targets).
+// limits, 4096 texels, 16 anisotropy, 4 targets). The device's texture creation honours the
+// power-of-two and dynamic-texture capabilities in force when it is called.
 void SetCaps(const D3DCAPS9& caps);
 D3DCAPS9 DefaultCaps();
 // The identifier's description and device name (default "Headless Adapter", "\\.\DISPLAY1").
