@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the game: builds a minimal title folder, runs 120 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order and the
-# two files the run writes, and that the graphics layer has no object left when the process ends. Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
+# two files the run writes, that every drawn frame was presented, and that the graphics layer has
+# no object left when the process ends. Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
 game="$2"
@@ -29,4 +30,10 @@ done
 [ -f "$work/title/userconfig.properties" ] || fail "userconfig.properties not written"
 [ -s "$work/config/GreyvaultII/GraphicsConfig.xml" ] || fail "GraphicsConfig.xml not written"
 grep -q -x "d3d9: 0 live objects" "$work/out.txt" || fail "graphics objects left after shutdown"
+# Every drawn frame reaches the screen: the presentations equal the frames drawn, and there are some.
+counts=$(sed -n 's/^Greyvault2: frames drawn \([0-9]*\), presented \([0-9]*\)$/\1 \2/p' "$work/out.txt" | head -1)
+[ -n "$counts" ] || fail "no line with the frames drawn and presented"
+read -r drawn presented <<<"$counts"
+[ "$drawn" -gt 0 ] || fail "no frame drawn"
+[ "$drawn" = "$presented" ] || fail "$drawn frames drawn but $presented presented"
 echo "smoke: ok"

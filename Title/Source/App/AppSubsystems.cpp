@@ -45,6 +45,7 @@ bool AppSubsystems::InitializeDrawSystem(const AppDrawDeviceSettings& settings) 
     Note("DrawSystem.Initialize");
     if (!CreateDrawDevice(settings)) return false;
     m_drawSystem = true;
+    m_presentCount = 0;
     m_screenWidth = settings.width;
     m_screenHeight = settings.height;
     m_settings = GraphicsConfig();
@@ -179,7 +180,20 @@ void AppSubsystems::EndScene() {
 
 void AppSubsystems::Present() {
     Note("DrawSystem.Present");
-    if (m_drawDevice != nullptr) m_drawDevice->Present(0, nullptr, nullptr);
+    if (m_drawDevice == nullptr) return;
+    // Mode 0: the resolution object waits for the frame when it paces by software.
+    const zk_uint32 before = m_drawDevice->GetPresentCount();
+    m_drawDevice->Present(0, nullptr, nullptr);
+    if (m_drawDevice->GetPresentCount() != before) ++m_presentCount;
+}
+
+void AppSubsystems::UpdateColourFactor() {
+    Note("DrawSystem.UpdateColourFactor");
+    const double step = static_cast<double>(0.004f);
+    const double base = static_cast<double>(0.8f);
+    const auto s = static_cast<zk_float32>((100 - m_screenColour) * step + base);
+    const zk_float32 factor[kColourFactorCount] = {s, s, s, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    for (zk_int32 i = 0; i < kColourFactorCount; ++i) m_colourFactor[i] = factor[i];
 }
 bool AppSubsystems::SupportsDeferredDrawing() { return true; }
 

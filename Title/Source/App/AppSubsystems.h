@@ -103,6 +103,17 @@ public:
     virtual void GetModeList(std::vector<AppDisplayMode>& modes);
     virtual void SetPresentationInterval(zk_int32 interval);
     virtual void UpdateErrorTexture(zk_float32 frameTime);
+    // Presentations made through Present since the draw system started.
+    zk_uint32 GetPresentCount() const { return m_presentCount; }
+    // The screen colour setting (0 to 100, 50 at start-up); the options that change it call
+    // UpdateColourFactor at once.
+    static constexpr zk_int32 kColourFactorCount = 9;
+    void SetScreenColour(zk_int32 value) { m_screenColour = value; }
+    zk_int32 GetScreenColour() const { return m_screenColour; }
+    // The nine floats a pixel shader takes from the setting v: s = (100 - v) x 0.004 + 0.8 (in
+    // double precision from the single-precision constants), then (s, s, s, 1, 1, 1, 0, 0, 0).
+    virtual void UpdateColourFactor();
+    const zk_float32* GetColourFactor() const { return m_colourFactor; }
     // The display settings in force and the ones to apply at the start of the next frame.
     const GraphicsConfig& GetDisplaySettings() const { return m_settings; }
     void SetPendingDisplaySettings(const GraphicsConfig& settings);
@@ -178,6 +189,9 @@ private:
     zk_int32 m_screenWidth = 1280;
     zk_int32 m_screenHeight = 720;
     zk_uint64 m_lastList = 0;
+    zk_uint32 m_presentCount = 0;
+    zk_int32 m_screenColour = 50;
+    zk_float32 m_colourFactor[kColourFactorCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // The object in use; the default headless one while none is set.

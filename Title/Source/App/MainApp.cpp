@@ -250,7 +250,14 @@ void MainApp::Finalize() {
     m_drawCommandsUp = false;
     if (m_deviceLostHandlerUp) subsystems->UnregisterDeviceLostHandler(this);
     m_deviceLostHandlerUp = false;
-    if (subsystems->HasDrawSystem()) subsystems->FinalizeDrawSystem();
+    if (subsystems->HasDrawSystem()) {
+        // Every drawn frame has been presented by now (the last one by FinishFrame above).
+        char line[96];
+        std::snprintf(line, sizeof(line), "frames drawn %u, presented %u", m_framesDrawn,
+                      subsystems->GetPresentCount());
+        AppLog::Line(line);
+        subsystems->FinalizeDrawSystem();
+    }
     m_window = nullptr;
     subsystems->Note("FinalizeTaskWorkers");
     FinalizeTaskWorkers();

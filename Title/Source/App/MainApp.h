@@ -160,6 +160,8 @@ public:
     void RequestClose() { m_closeRequested = true; }
     bool IsModalTimerRunning() const { return m_modalTimerRunning; }
     bool IsInsideFrame() const { return m_insideFrame; }
+    // Frames drawn since start-up (each is presented when it is finished).
+    zk_uint32 GetFramesDrawn() const { return m_framesDrawn; }
     bool IsPendingRestore() const { return m_pendingRestore; }
     bool IsInputCaptured() const { return m_inputCaptured; }
     void SetInputCaptured(bool captured) { m_inputCaptured = captured; }
@@ -228,6 +230,7 @@ protected:
     ZKSY::SettingsTable* m_userProperties = nullptr;
     std::vector<AppSystemMessageListener*>* m_listeners = nullptr;
     bool m_frameDrawn = false;
+    zk_uint32 m_framesDrawn = 0;
     bool m_deferredFrame = false;
     zk_uint64 m_submittedList = 0;
     bool m_skipDrawing = false;

@@ -75,12 +75,14 @@ void MainApp::Draw() {
         if (subsystems->HasGui()) subsystems->DrawGui();
         m_submittedList = subsystems->SubmitDeferredContext();
         m_frameDrawn = true;
+        ++m_framesDrawn;
     } else {
         subsystems->BeginImmediateContext();
         DrawFramework(nullptr);
         if (subsystems->HasGui()) subsystems->DrawGui();
         subsystems->EndImmediateContext();
         m_frameDrawn = true;
+        ++m_framesDrawn;
         FinishFrame();
         subsystems->UnlockDrawSystem();
     }

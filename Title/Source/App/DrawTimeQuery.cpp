@@ -1,0 +1,140 @@
+#include "Title/Source/App/DrawTimeQuery.h"
+
+#include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "Title/Source/App/DrawContext.h"
+
+namespace DrawTimeQueryDetail {
+
+void ReleaseQuery(IDirect3DQuery9*& query) {
+    if (query != nullptr) query->Release();
+    query = nullptr;
+}
+
+bool MakeQuery(IDirect3DDevice9* device, D3DQUERYTYPE type, IDirect3DQuery9*& query) {
+    query = nullptr;
+    if (FAILED(device->CreateQuery(type, &query)) || query == nullptr) {
+        query = nullptr;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace DrawTimeQueryDetail
+
+DrawTimeQuery::DrawTimeQuery() {
+    for (zk_int32 i = 0; i < kEntries; ++i) {
+        m_entries[i] = Entry{nullptr, nullptr, nullptr, false, 0, 0.0f, false};
+        m_callbackData[i] = CallbackData{this, i};
+    }
+}
+
+DrawTimeQuery::~DrawTimeQuery() {
+    Release();
+    if (m_registered && m_device != nullptr) m_device->UnregisterDeviceLostHandler(this);
+}
+
+bool DrawTimeQuery::Create(ZKGR::ZKDrawDevice* device) {
+    Release();
+    if (m_registered && m_device != device && m_device != nullptr) {
+        m_device->UnregisterDeviceLostHandler(this);
+        m_registered = false;
+    }
+    m_device = device;
+    if (device == nullptr) return false;
+    if (!m_registered) {
+        if (device->RegisterDeviceLostHandler(this) < 0) return false;
+        m_registered = true;
+    }
+    return CreateQueries();
+}
+
+bool DrawTimeQuery::CreateQueries() {
+    IDirect3DDevice9* device = m_device != nullptr ? m_device->GetD3DDevice() : nullptr;
+    if (device == nullptr) return false;
+    bool made = true;
+    for (Entry& entry : m_entries) {
+        made = made && DrawTimeQueryDetail::MakeQuery(device, D3DQUERYTYPE_TIMESTAMP, entry.begin) &&
+               DrawTimeQueryDetail::MakeQuery(device, D3DQUERYTYPE_TIMESTAMP, entry.end) &&
+               DrawTimeQueryDetail::MakeQuery(device, D3DQUERYTYPE_EVENT, entry.event);
+        entry.issued = false;
+        entry.hasResults = false;
+    }
+    made = made && DrawTimeQueryDetail::MakeQuery(device, D3DQUERYTYPE_TIMESTAMPFREQ, m_frequencyQuery);
+    if (!made) {
+        Release();
+        return false;
+    }
+    m_frequencyQuery->Issue(D3DISSUE_END);
+    m_index = kEntries - 1;
+    m_active = true;
+    return true;
+}
+
+void DrawTimeQuery::Release() {
+    for (Entry& entry : m_entries) {
+        DrawTimeQueryDetail::ReleaseQuery(entry.begin);
+        DrawTimeQueryDetail::ReleaseQuery(entry.end);
+        DrawTimeQueryDetail::ReleaseQuery(entry.event);
+    }
+    DrawTimeQueryDetail::ReleaseQuery(m_frequencyQuery);
+    m_active = false;
+}
+
+void DrawTimeQuery::OnDeviceLost() { Release(); }
+
+void DrawTimeQuery::OnDeviceReset() { CreateQueries(); }
+
+void DrawTimeQuery::Begin(IDrawContext* context, zk_float32 scale) {
+    if (!m_active || context == nullptr) return;
+    m_index = (m_index + 1) & (kEntries - 1);
+    Entry& entry = m_entries[m_index];
+    if (entry.issued && m_frequency != 0) {
+        m_result = static_cast<zk_float32>(static_cast<double>(entry.ticks) * scale / static_cast<double>(m_frequency));
+    }
+    context->RecordCallback(&DrawTimeQuery::FrequencyCallback, this);
+    context->RecordCallback(&DrawTimeQuery::EntryBeginCallback, &m_callbackData[m_index]);
+    entry.scale = scale;
+    entry.issued = true;
+}
+
+void DrawTimeQuery::End(IDrawContext* context) {
+    if (!m_active || context == nullptr) return;
+    context->RecordCallback(&DrawTimeQuery::EntryEndCallback, &m_callbackData[m_index]);
+}
+
+void DrawTimeQuery::FrequencyCallback(void* data) {
+    auto* self = static_cast<DrawTimeQuery*>(data);
+    if (self->m_frequencyQuery == nullptr) return;
+    zk_uint64 frequency = 0;
+    if (self->m_frequencyQuery->GetData(&frequency, sizeof(frequency), 0) == S_OK) {
+        self->m_frequency = frequency;
+        self->m_frequencyQuery->Issue(D3DISSUE_END);
+    }
+}
+
+void DrawTimeQuery::EntryBeginCallback(void* data) {
+    const auto* callback = static_cast<const CallbackData*>(data);
+    Entry& entry = callback->owner->m_entries[callback->index];
+    // Released since the callback was recorded (device lost): nothing to issue.
+    if (entry.begin == nullptr || entry.end == nullptr || entry.event == nullptr) return;
+    if (entry.hasResults) {
+        BOOL done = 0;
+        zk_uint64 begin = 0;
+        zk_uint64 end = 0;
+        entry.event->GetData(&done, sizeof(done), 0);
+        const bool beginRead = entry.begin->GetData(&begin, sizeof(begin), 0) == S_OK;
+        const bool endRead = entry.end->GetData(&end, sizeof(end), 0) == S_OK;
+        // A timestamp not ready reads as 0: the set counts no ticks rather than a wrapped span.
+        entry.ticks = beginRead && endRead && end >= begin ? end - begin : 0;
+    }
+    entry.begin->Issue(D3DISSUE_END);
+    entry.hasResults = true;
+}
+
+void DrawTimeQuery::EntryEndCallback(void* data) {
+    const auto* callback = static_cast<const CallbackData*>(data);
+    Entry& entry = callback->owner->m_entries[callback->index];
+    if (entry.end == nullptr || entry.event == nullptr) return;
+    entry.end->Issue(D3DISSUE_END);
+    entry.event->Issue(D3DISSUE_END);
+}

@@ -1,0 +1,81 @@
+// How long the device spends on a stretch of recorded drawing, measured without ever waiting for
+// it: four sets of queries (begin and end timestamps and an event) are used in turn, one set a
+// frame, and each set's ticks are read when it comes round again four frames later. The first
+// four frames after creation give no result. A device-lost handler gives the queries back on loss
+// and makes them again after a reset, when the ring starts over.
+//
+// Begin and End run on the thread that records the frame; the query work runs in callbacks
+// recorded into the draw context, on the thread that executes its commands. Reads never flush,
+// so a set that is not ready yet counts 0 ticks.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Platform/D3D9/D3D9.h"
+
+class IDrawContext;
+namespace ZKGR {
+class ZKDrawDevice;
+}
+
+class DrawTimeQuery {
+public:
+    static constexpr zk_int32 kEntries = 4;
+
+    struct Entry {
+        IDirect3DQuery9* begin;
+        IDirect3DQuery9* end;
+        IDirect3DQuery9* event;
+        bool hasResults;
+        zk_uint64 ticks;
+        zk_float32 scale;
+        bool issued;
+    };
+
+    DrawTimeQuery();
+    // Releases the queries and unregisters from the device.
+    ~DrawTimeQuery();
+    DrawTimeQuery(const DrawTimeQuery&) = delete;
+    DrawTimeQuery& operator=(const DrawTimeQuery&) = delete;
+
+    // Makes the twelve ring queries and the frequency query (issued at once) on the device and
+    // registers for device-lost notices; false (nothing kept, inactive) when any cannot be made.
+    bool Create(ZKGR::ZKDrawDevice* device);
+    // Releases every query; inactive.
+    void Release();
+    // Moves to the next set: a set issued before gives result = its ticks x scale / frequency;
+    // records the frequency read and the set's begin timestamp. Nothing while inactive.
+    void Begin(IDrawContext* context, zk_float32 scale);
+    // Records the set's end timestamp and event. Nothing while inactive.
+    void End(IDrawContext* context);
+
+    zk_float32 GetLastResult() const { return m_result; }
+    zk_uint64 GetFrequency() const { return m_frequency; }
+    bool IsActive() const { return m_active; }
+    zk_int32 GetIndex() const { return m_index; }
+    const Entry& GetEntry(zk_int32 index) const { return m_entries[index & (kEntries - 1)]; }
+
+    // Device-lost handler: loss releases the queries, a reset makes them again.
+    void OnDeviceLost();
+    void OnDeviceReset();
+
+private:
+    // What a recorded callback needs: the owner and the set.
+    struct CallbackData {
+        DrawTimeQuery* owner;
+        zk_int32 index;
+    };
+    static void FrequencyCallback(void* data);
+    static void EntryBeginCallback(void* data);
+    static void EntryEndCallback(void* data);
+    bool CreateQueries();
+
+    Entry m_entries[kEntries];
+    zk_int32 m_index = kEntries - 1;
+    IDirect3DQuery9* m_frequencyQuery = nullptr;
+    zk_uint64 m_frequency = 0;
+    zk_float32 m_result = 0.0f;
+    bool m_active = false;
+    ZKGR::ZKDrawDevice* m_device = nullptr;
+    bool m_registered = false;
+    CallbackData m_callbackData[kEntries];
+};
