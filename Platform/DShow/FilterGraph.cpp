@@ -139,7 +139,7 @@ HRESULT FilterGraph::Render(IPin* pin) {
         if (renderer->CheckMediaType(&type) != S_OK) continue;
         const HRESULT set = renderer->SetMediaType(&type);
         if (FAILED(set)) {
-            ZKKR::Trace("[DShow] the renderer refused the stream's media type (0x%08X)\n", static_cast<unsigned>(set));
+            ZKKR::Trace("[DShow] the renderer refused the stream's media type (0x%08X)", static_cast<unsigned>(set));
             return set;
         }
         auto* stream = new Stream{source, renderer, -1, FrameSample{}};
@@ -149,7 +149,7 @@ HRESULT FilterGraph::Render(IPin* pin) {
         m_streams.push_back(stream);
         return S_OK;
     }
-    ZKKR::Trace("[DShow] no renderer in the graph takes the stream\n");
+    ZKKR::Trace("[DShow] no renderer in the graph takes the stream");
     return VFW_E_CANNOT_RENDER;
 }
 
@@ -318,7 +318,7 @@ void FilterGraph::StreamMain() {
             if (frame <= stream->lastFrame) continue;
             stream->lastFrame = frame;
             if (!stream->source->Owner()->ReadFrame(static_cast<uint64_t>(frame), stream->sample.m_bytes.data())) {
-                ZKKR::Trace("[DShow] frame %lld of the stream could not be read\n", static_cast<long long>(frame));
+                ZKKR::Trace("[DShow] frame %lld of the stream could not be read", static_cast<long long>(frame));
                 failed = true;
                 continue;
             }

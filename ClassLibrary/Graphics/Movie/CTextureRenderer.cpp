@@ -92,7 +92,7 @@ HRESULT CTextureRenderer::SetUpTextures() {
     if (FAILED(texture->GetLevelDesc(0, &desc))) return E_FAIL;
     m_format = desc.Format;
     if (m_format != D3DFMT_X8R8G8B8 && m_format != D3DFMT_A1R5G5B5) {
-        ZKKR::Trace("[Movie] the movie texture has format %d, which the renderer does not fill\n",
+        ZKKR::Trace("[Movie] the movie texture has format %d, which the renderer does not fill",
                     static_cast<int>(m_format));
         return VFW_E_TYPE_NOT_ACCEPTED;
     }

@@ -42,7 +42,7 @@ MVMoviePlayer::~MVMoviePlayer() {
 MVMoviePlayer* MVMoviePlayer::Create() {
     ZKKR::ZKAllocator* allocator = MVMovieSettings::GetInstance()->allocator1;
     if (allocator == nullptr) {
-        ZKKR::Trace("[Movie] no allocator for movie players in the movie settings\n");
+        ZKKR::Trace("[Movie] no allocator for movie players in the movie settings");
         return nullptr;
     }
     void* memory = allocator->Allocate(sizeof(MVMoviePlayer));
@@ -152,7 +152,7 @@ bool MVMoviePlayer::Open(const zk_wchar* path, const MVMovieOpenOptions& options
             }
             MVMoviePlayerDetail::ReleaseInterface(pins);
         } else {
-            ZKKR::Trace("[Movie] the movie could not be opened\n");
+            ZKKR::Trace("[Movie] the movie could not be opened");
         }
         MVMoviePlayerDetail::ReleaseInterface(source);
     }
