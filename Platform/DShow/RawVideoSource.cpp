@@ -30,7 +30,7 @@ bool ReadAt(int file, BYTE* out, uint64_t size, uint64_t offset) {
 RawVideoSource* RawVideoSource::Open(const std::string& path, const std::u16string& name, HRESULT* result) {
     const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) {
-        ZKKR::Trace("[DShow] cannot open \"%s\"\n", path.c_str());
+        ZKKR::Trace("[DShow] cannot open \"%s\"", path.c_str());
         *result = VFW_E_FILE_NOT_FOUND;
         return nullptr;
     }
@@ -46,7 +46,7 @@ RawVideoSource* RawVideoSource::Open(const std::string& path, const std::u16stri
         }
     }
     if (error != RawVideoError::None) {
-        ZKKR::Trace("[DShow] \"%s\" is not playable: %s\n", path.c_str(), DescribeRawVideoError(error));
+        ZKKR::Trace("[DShow] \"%s\" is not playable: %s", path.c_str(), DescribeRawVideoError(error));
         close(file);
         *result = VFW_E_UNKNOWN_FILE_TYPE;
         return nullptr;
