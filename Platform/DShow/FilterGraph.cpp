@@ -250,6 +250,8 @@ HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLON
         m_stopPosition = std::clamp<int64_t>(target, 0, duration);
         m_completeQueued = false;
     }
+    // Waiters must see a pass made after the seek.
+    m_caughtUp = 0;
     m_wake.notify_all();
     return S_OK;
 }
