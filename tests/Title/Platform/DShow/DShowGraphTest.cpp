@@ -262,8 +262,9 @@ TEST_F(DShowGraphFixture, FramesArriveWhenTheRunningClockReachesThemAndTheEndIsA
 TEST_F(DShowGraphFixture, LateFramesAreDroppedAndSeekingRewinds) {
     OpenAndRender({2, 2, 10, 1, 5});
     ASSERT_EQ(control->Run(), S_OK);
-    Advance(0.25);  // frames 0 to 2 are all due: only the newest is shown
-    EXPECT_EQ(plat::dshow::testing::FramesDelivered(), 1);
+    Advance(0);
+    Advance(0.25);  // frames 1 and 2 are both due: only the newest is shown
+    EXPECT_EQ(plat::dshow::testing::FramesDelivered(), 2);
     EXPECT_EQ(plat::dshow::testing::LastFrameDelivered(), 2);
     Advance(1);
     EXPECT_EQ(NextEvent(), EC_COMPLETE);
