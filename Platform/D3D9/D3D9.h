@@ -666,12 +666,13 @@ public:
 };
 
 // A query of the device's progress. Issue(D3DISSUE_BEGIN) opens an occlusion query (the only type
-// with a begin); Issue(D3DISSUE_END) closes any query and makes its answer pending. GetData
-// answers S_OK and fills `data` (size at most GetDataSize, 0 with null data to poll) once the
-// answer is ready, S_FALSE while it is not (never waiting, with or without D3DGETDATA_FLUSH),
-// D3DERR_DEVICELOST while the device is lost, D3DERR_INVALIDCALL for a query never ended or a
-// size past the answer. Answer sizes: EVENT a BOOL, OCCLUSION a DWORD of pixels, TIMESTAMP and
-// TIMESTAMPFREQ a UINT64. A query is a default-pool object: Reset fails while one lives.
+// with a begin; issuing it again starts over); Issue(D3DISSUE_END) closes any query and makes a
+// new answer pending in place of the last. GetData answers S_OK and fills `data` (exactly
+// GetDataSize bytes, or null data and size 0 to poll) once the answer is ready, S_FALSE while it
+// is not (never waiting, with or without D3DGETDATA_FLUSH), D3DERR_DEVICELOST while the device is
+// lost, D3DERR_INVALIDCALL for a query never ended, any other size, or once the device has gone.
+// Answers: EVENT a BOOL (TRUE), OCCLUSION a DWORD of pixels, TIMESTAMP and TIMESTAMPFREQ a
+// uint64_t. A query is a default-pool object: Reset fails while one lives.
 class IDirect3DQuery9 : public IUnknown {
 public:
     virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
@@ -715,6 +716,8 @@ public:
     // it. After a failure TestCooperativeLevel answers D3DERR_DEVICENOTRESET until a reset
     // succeeds (D3DERR_DEVICELOST while the device cannot be reset yet).
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) = 0;
+    // Outside a scene only; D3DERR_DEVICELOST while the device is lost. Nothing is shown: the
+    // rectangles and the window override are recorded for tests and pending queries move on.
     virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                             const void* dirtyRegion) = 0;
     virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
@@ -722,6 +725,9 @@ public:
     virtual void SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) = 0;
     virtual void GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) = 0;
 
+    // Texture creation follows the capabilities: D3DUSAGE_DYNAMIC needs D3DCAPS2_DYNAMICTEXTURES;
+    // under D3DPTEXTURECAPS_POW2 a 2D texture whose sides are not powers of two needs
+    // D3DPTEXTURECAPS_NONPOW2CONDITIONAL and a single level. D3DERR_INVALIDCALL otherwise.
     virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                   D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle) = 0;
     virtual HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,

@@ -227,6 +227,7 @@ const char* KindName(uint32_t kind) {
         case plat::d3d9::testing::kKindVertexDeclaration: return "declaration";
         case plat::d3d9::testing::kKindVertexShader: return "vertexshader";
         case plat::d3d9::testing::kKindPixelShader: return "pixelshader";
+        case plat::d3d9::testing::kKindQuery: return "query";
         default: return "object";
     }
 }
@@ -237,6 +238,12 @@ std::string ObjectName(IUnknown* object) {
     internal::ObjectInfo info{};
     if (!internal::DescribeObject(object, &info)) return "object";
     return std::string(KindName(info.kind)) + "#" + std::to_string(info.serial);
+}
+
+// "l,t-r,b".
+std::string RectText(const RECT& rect) {
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "-" + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
 }
 
 // Vertices a draw of `count` primitives of the type reads; 0 for an unknown type or no primitive
@@ -515,18 +522,37 @@ public:
         return result;
     }
 
-    HRESULT Present(const RECT* sourceRect, const RECT*, HWND destWindowOverride, const void*) override {
+    // Nothing is shown; what the presentation was given is recorded for tests, and the present
+    // moves pending queries on.
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride, const void*) override {
         CallScope scope(*this);
         if (m_inScene) return D3DERR_INVALIDCALL;
         if (IsDeviceLost()) return D3DERR_DEVICELOST;
-        WithCounters([](plat::d3d9::testing::Counters& c) { ++c.presents; });
+        plat::d3d9::testing::PresentRecord record{};
+        record.hasSource = sourceRect != nullptr;
+        if (sourceRect != nullptr) record.source = *sourceRect;
+        record.hasDestination = destRect != nullptr;
+        if (destRect != nullptr) record.destination = *destRect;
+        record.windowOverride = destWindowOverride;
+        {
+            layer::LayerState& state = layer::State();
+            std::lock_guard<std::mutex> lock(state.mutex);
+            ++state.counters.presents;
+            ++state.presentSerial;
+            state.lastPresent = record;
+        }
         if (layer::CallLogging()) {
             std::string line = "Present(";
+            const char* separator = "";
             if (sourceRect != nullptr) {
-                line += "source " + std::to_string(sourceRect->left) + "," + std::to_string(sourceRect->top) + "-" +
-                        std::to_string(sourceRect->right) + "," + std::to_string(sourceRect->bottom);
+                line += "source " + RectText(*sourceRect);
+                separator = ", ";
             }
-            if (destWindowOverride != nullptr) line += sourceRect != nullptr ? ", window" : "window";
+            if (destRect != nullptr) {
+                line += separator + ("destination " + RectText(*destRect));
+                separator = ", ";
+            }
+            if (destWindowOverride != nullptr) line += std::string(separator) + "window";
             layer::LogCall(line + ")");
         }
         return D3D_OK;
@@ -544,6 +570,13 @@ public:
         CallScope scope(*this);
         if (swapChain != 0 || ramp == nullptr) return;
         m_gamma = *ramp;
+        {
+            layer::LayerState& state = layer::State();
+            std::lock_guard<std::mutex> lock(state.mutex);
+            ++state.counters.gammaRamps;
+            state.lastGammaRamp = *ramp;
+            state.lastGammaFlags = flags;
+        }
         layer::LogCall("SetGammaRamp(0, " + Hex(flags) + ")");
     }
 
@@ -558,18 +591,30 @@ public:
                           IDirect3DTexture9** texture, HANDLE* sharedHandle) override {
         CallScope scope(*this);
         if (sharedHandle != nullptr) return D3DERR_INVALIDCALL;
+        if (!CapsAllowTexture(width, height, levels, usage)) {
+            if (texture != nullptr) *texture = nullptr;
+            return D3DERR_INVALIDCALL;
+        }
         return internal::NewTexture(this, width, height, levels, usage, format, pool, texture);
     }
     HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
                                 D3DPOOL pool, IDirect3DVolumeTexture9** texture, HANDLE* sharedHandle) override {
         CallScope scope(*this);
         if (sharedHandle != nullptr) return D3DERR_INVALIDCALL;
+        if (!CapsAllowTexture(1, 1, 1, usage)) {
+            if (texture != nullptr) *texture = nullptr;
+            return D3DERR_INVALIDCALL;
+        }
         return internal::NewVolumeTexture(this, width, height, depth, levels, usage, format, pool, texture);
     }
     HRESULT CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DCubeTexture9** texture, HANDLE* sharedHandle) override {
         CallScope scope(*this);
         if (sharedHandle != nullptr) return D3DERR_INVALIDCALL;
+        if (!CapsAllowTexture(1, 1, 1, usage)) {
+            if (texture != nullptr) *texture = nullptr;
+            return D3DERR_INVALIDCALL;
+        }
         return internal::NewCubeTexture(this, edgeLength, levels, usage, format, pool, texture);
     }
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
@@ -620,10 +665,14 @@ public:
         CallScope scope(*this);
         return internal::NewPixelShader(this, function, shader);
     }
-    HRESULT CreateQuery(D3DQUERYTYPE, IDirect3DQuery9** query) override {
+    HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) override {
         CallScope scope(*this);
-        if (query != nullptr) *query = nullptr;
-        return D3DERR_NOTAVAILABLE;
+        const HRESULT result = internal::NewQuery(this, type, query);
+        if (query != nullptr) {
+            layer::LogCall("CreateQuery(" + Number(type) + ") = " + ResultName(result) +
+                           (SUCCEEDED(result) ? " " + ObjectName(*query) : std::string()));
+        }
+        return result;
     }
 
     // ---- Copies.
@@ -988,7 +1037,7 @@ public:
         HRESULT result = CheckDraw(vertices);
         if (SUCCEEDED(result)) result = CheckStreams(startVertex, vertices);
         if (FAILED(result)) return result;
-        Record(primitiveCount, std::string("DrawPrimitive(") + PrimitiveName(type) + ", " + Number(startVertex) + ", " +
+        Record(type, primitiveCount, std::string("DrawPrimitive(") + PrimitiveName(type) + ", " + Number(startVertex) + ", " +
                                    Number(primitiveCount) + ")");
         return D3D_OK;
     }
@@ -1017,7 +1066,7 @@ public:
             const uint64_t index = ReadIndex(bytes, startIndex + i, indexBytes);
             if (index < minVertex || index - minVertex >= vertexCount) return D3DERR_INVALIDCALL;
         }
-        Record(primitiveCount, std::string("DrawIndexedPrimitive(") + PrimitiveName(type) + ", " +
+        Record(type, primitiveCount, std::string("DrawIndexedPrimitive(") + PrimitiveName(type) + ", " +
                                    std::to_string(baseVertex) + ", " + Number(minVertex) + ", " + Number(vertexCount) +
                                    ", " + Number(startIndex) + ", " + Number(primitiveCount) + ")");
         return D3D_OK;
@@ -1033,7 +1082,7 @@ public:
         // Drawing from memory leaves stream 0 unset, as the caller's memory is not kept.
         Assign(m_streams[0].buffer, static_cast<IDirect3DVertexBuffer9*>(nullptr));
         m_streams[0].offset = m_streams[0].stride = 0;
-        Record(primitiveCount, std::string("DrawPrimitiveUP(") + PrimitiveName(type) + ", " + Number(primitiveCount) +
+        Record(type, primitiveCount, std::string("DrawPrimitiveUP(") + PrimitiveName(type) + ", " + Number(primitiveCount) +
                                    ", stride " + Number(vertexStride) + ")");
         return D3D_OK;
     }
@@ -1057,7 +1106,7 @@ public:
         Assign(m_streams[0].buffer, static_cast<IDirect3DVertexBuffer9*>(nullptr));
         m_streams[0].offset = m_streams[0].stride = 0;
         Assign(m_indices, static_cast<IDirect3DIndexBuffer9*>(nullptr));
-        Record(primitiveCount, std::string("DrawIndexedPrimitiveUP(") + PrimitiveName(type) + ", " + Number(minVertex) +
+        Record(type, primitiveCount, std::string("DrawIndexedPrimitiveUP(") + PrimitiveName(type) + ", " + Number(minVertex) +
                                    ", " + Number(vertexCount) + ", " + Number(primitiveCount) + ", stride " +
                                    Number(vertexStride) + ")");
         return D3D_OK;
@@ -1193,12 +1242,31 @@ private:
         return true;
     }
 
-    void Record(UINT primitives, const std::string& line) {
+    // What the adapter's capabilities allow of a texture: dynamic usage only with dynamic
+    // textures; where sizes must be powers of two, other sizes only for single-level textures of
+    // an adapter that allows them conditionally. (Cube and volume sizes have capabilities of their
+    // own that the adapter does not limit.)
+    static bool CapsAllowTexture(UINT width, UINT height, UINT levels, DWORD usage) {
+        layer::LayerState& state = layer::State();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        const D3DCAPS9& caps = state.caps;
+        if ((usage & D3DUSAGE_DYNAMIC) != 0 && (caps.Caps2 & D3DCAPS2_DYNAMICTEXTURES) == 0) return false;
+        const bool powerOfTwo = std::has_single_bit(width) && std::has_single_bit(height);
+        if ((caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0 && !powerOfTwo) {
+            return (caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) != 0 && levels == 1;
+        }
+        return true;
+    }
+
+    void Record(D3DPRIMITIVETYPE type, UINT primitives, const std::string& line) {
         if (IsDeviceLost()) return;  // a lost device drops its work
-        WithCounters([&](plat::d3d9::testing::Counters& c) {
-            ++c.draws;
-            c.primitives += primitives;
-        });
+        layer::LayerState& state = layer::State();
+        {
+            std::lock_guard<std::mutex> lock(state.mutex);
+            ++state.counters.draws;
+            state.counters.primitives += primitives;
+            state.verticesDrawn += VerticesOf(type, primitives);
+        }
         layer::LogCall(line);
     }
 

@@ -160,6 +160,11 @@ inline constexpr DWORD kShaderEndToken = 0x0000FFFFu;
 HRESULT NewVertexShader(IDirect3DDevice9* device, const DWORD* function, IDirect3DVertexShader9** shader);
 HRESULT NewPixelShader(IDirect3DDevice9* device, const DWORD* function, IDirect3DPixelShader9** shader);
 
+// Queries of the types the layer answers (EVENT, OCCLUSION, TIMESTAMP, TIMESTAMPFREQ);
+// D3DERR_NOTAVAILABLE for any other, D3D_OK without making one for a null out pointer.
+bool QueryAvailable(D3DQUERYTYPE type);
+HRESULT NewQuery(IDirect3DDevice9* device, D3DQUERYTYPE type, IDirect3DQuery9** query);
+
 // Placeholder byte code (what D3DXCompileShader answers): the version token, a tag, the entry
 // point and the profile spelled one character per token, the end token. Text is at most
 // kMaxPlaceholderText characters.

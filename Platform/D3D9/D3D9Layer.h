@@ -42,10 +42,13 @@ struct LayerState {
     std::optional<plat::d3d9::testing::PresentRecord> lastPresent;
     std::optional<D3DGAMMARAMP> lastGammaRamp;
     DWORD lastGammaFlags = 0;
-    // Queries.
+    // Queries. Presents and vertices drawn since the process began (never reset, so a query
+    // pending across testing::Reset still finishes).
+    uint64_t presentSerial = 0;
+    uint64_t verticesDrawn = 0;
     uint32_t eventLatency = 1;
     uint32_t occlusionLatency = 1;
-    DWORD occlusionPixels = 0;
+    std::optional<DWORD> occlusionPixels;  // unset: the vertices drawn between begin and end
     plat::d3d9::testing::QueryCounters queryCounters{};
     D3DDEVTYPE lastDeviceType = D3DDEVTYPE_HAL;
 };

@@ -11,7 +11,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Platform/D3D9/D3D9Internal.h"
+#include "Platform/D3D9/D3D9Layer.h"
 #include "Platform/D3D9/D3D9Testing.h"
 
 namespace D3D9ResourcesDetail {
@@ -277,7 +279,12 @@ public:
     const std::shared_ptr<DeviceRegistry>& Registry() const { return m_registry; }
 
 protected:
-    bool BlocksReset() const { return m_kind < plat::d3d9::testing::kKindVertexDeclaration && m_pool == D3DPOOL_DEFAULT && !m_implicit; }
+    // Queries live in video memory like default-pool resources and are lost with the device.
+    bool BlocksReset() const {
+        const bool resourceOrQuery =
+            m_kind < plat::d3d9::testing::kKindVertexDeclaration || m_kind == plat::d3d9::testing::kKindQuery;
+        return resourceOrQuery && m_pool == D3DPOOL_DEFAULT && !m_implicit;
+    }
 
     uint32_t m_kind;
     D3DPOOL m_pool;
@@ -717,6 +724,106 @@ public:
 private:
     ~HeadlessVertexDeclaration() override = default;
     std::vector<D3DVERTEXELEMENT9> m_elements;  // without the end element
+};
+
+// A query answered from the layer's record of progress: its answer is fixed at the END and is
+// ready once enough presents have followed it. Pending answers need the device loss state and the
+// present serial, read under the layer's lock.
+class HeadlessQuery final : public IDirect3DQuery9, public ObjectCore {
+public:
+    HeadlessQuery(std::shared_ptr<DeviceRegistry> registry, D3DQUERYTYPE type)
+        : ObjectCore(plat::d3d9::testing::kKindQuery, D3DPOOL_DEFAULT, std::move(registry)), m_type(type) {
+        Count();
+    }
+    D3D9RESOURCES_SELF_COUNTED
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return DeviceOut(device); }
+    D3DQUERYTYPE GetType() override { return m_type; }
+    DWORD GetDataSize() override { return DataSize(m_type); }
+
+    HRESULT Issue(DWORD issueFlags) override {
+        if (Gone()) return D3DERR_INVALIDCALL;
+        plat::d3d9::layer::LayerState& state = plat::d3d9::layer::State();
+        if (issueFlags == D3DISSUE_BEGIN) {
+            if (m_type != D3DQUERYTYPE_OCCLUSION) return D3DERR_INVALIDCALL;
+            std::lock_guard<std::mutex> lock(state.mutex);
+            m_open = true;
+            m_beginVertices = state.verticesDrawn;
+            ++state.queryCounters.begins;
+            return D3D_OK;
+        }
+        if (issueFlags != D3DISSUE_END) return D3DERR_INVALIDCALL;
+        // The clock is read outside the layer's lock: it may be a test's, with locks of its own.
+        const uint64_t now = m_type == D3DQUERYTYPE_TIMESTAMP ? Microseconds() : 0;
+        std::lock_guard<std::mutex> lock(state.mutex);
+        switch (m_type) {
+            case D3DQUERYTYPE_EVENT: m_answer = 1; break;
+            case D3DQUERYTYPE_TIMESTAMP: m_answer = now; break;
+            case D3DQUERYTYPE_TIMESTAMPFREQ: m_answer = kTimestampFrequency; break;
+            default: {
+                // An END without a BEGIN closes an empty span.
+                const uint64_t begin = m_open ? m_beginVertices : state.verticesDrawn;
+                const uint64_t drawn = state.verticesDrawn - begin;
+                m_answer = state.occlusionPixels.has_value() ? *state.occlusionPixels
+                                                             : std::min<uint64_t>(drawn, 0xFFFFFFFFu);
+                break;
+            }
+        }
+        const uint32_t latency = m_type == D3DQUERYTYPE_OCCLUSION ? state.occlusionLatency : state.eventLatency;
+        m_readyAt = state.presentSerial + latency;
+        m_open = false;
+        m_ended = true;
+        ++state.queryCounters.ends;
+        return D3D_OK;
+    }
+
+    HRESULT GetData(void* data, DWORD size, DWORD) override {
+        plat::d3d9::layer::LayerState& state = plat::d3d9::layer::State();
+        {
+            std::lock_guard<std::mutex> lock(state.mutex);
+            ++state.queryCounters.reads;
+        }
+        if ((data == nullptr) != (size == 0)) return D3DERR_INVALIDCALL;
+        if (data != nullptr && size != DataSize(m_type)) return D3DERR_INVALIDCALL;
+        if (!m_ended || Gone()) return D3DERR_INVALIDCALL;
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.loss != plat::d3d9::layer::LossState::kOk) return D3DERR_DEVICELOST;
+        if (state.presentSerial < m_readyAt) return S_FALSE;
+        if (data == nullptr) return S_OK;
+        if (size == sizeof(uint64_t)) {
+            std::memcpy(data, &m_answer, sizeof(uint64_t));
+        } else {
+            const auto narrow = static_cast<uint32_t>(m_answer);
+            std::memcpy(data, &narrow, sizeof(uint32_t));
+        }
+        return S_OK;
+    }
+
+    static DWORD DataSize(D3DQUERYTYPE type) {
+        return type == D3DQUERYTYPE_TIMESTAMP || type == D3DQUERYTYPE_TIMESTAMPFREQ ? sizeof(uint64_t)
+                                                                                      : sizeof(uint32_t);
+    }
+
+private:
+    static constexpr uint64_t kTimestampFrequency = 1000000;
+
+    ~HeadlessQuery() override = default;
+
+    bool Gone() { return !m_registry || m_registry->PeekDevice(m_link) == nullptr; }
+
+    // The shared clock in microseconds, without overflowing for any counter value.
+    static uint64_t Microseconds() {
+        ZKKR::ZKClock& clock = ZKKR::GetClock();
+        const uint64_t ticks = clock.GetCounter();
+        const uint64_t frequency = std::max<uint64_t>(clock.GetFrequency(), 1);
+        return ticks / frequency * kTimestampFrequency + ticks % frequency * kTimestampFrequency / frequency;
+    }
+
+    D3DQUERYTYPE m_type;
+    bool m_open = false;
+    bool m_ended = false;
+    uint64_t m_beginVertices = 0;
+    uint64_t m_answer = 0;
+    uint64_t m_readyAt = 0;
 };
 
 template <class Interface, uint32_t ShaderKind>
@@ -1236,6 +1343,25 @@ HRESULT NewVertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* 
     }
     *declaration = new HeadlessVertexDeclaration(RegistryOf(device), std::move(kept));
     return D3D_OK;
+}
+
+HRESULT NewQuery(IDirect3DDevice9* device, D3DQUERYTYPE type, IDirect3DQuery9** query) {
+    using namespace D3D9ResourcesDetail;
+    if (!QueryAvailable(type)) {
+        if (query != nullptr) *query = nullptr;
+        return D3DERR_NOTAVAILABLE;
+    }
+    if (query == nullptr) return D3D_OK;  // only asked whether the type is answered
+    *query = new HeadlessQuery(RegistryOf(device), type);
+    plat::d3d9::layer::LayerState& state = plat::d3d9::layer::State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ++state.queryCounters.created;
+    return D3D_OK;
+}
+
+bool QueryAvailable(D3DQUERYTYPE type) {
+    return type == D3DQUERYTYPE_EVENT || type == D3DQUERYTYPE_OCCLUSION || type == D3DQUERYTYPE_TIMESTAMP ||
+           type == D3DQUERYTYPE_TIMESTAMPFREQ;
 }
 
 HRESULT NewVertexShader(IDirect3DDevice9* device, const DWORD* function, IDirect3DVertexShader9** shader) {

@@ -43,7 +43,7 @@ void ResetState(LayerState& state) {
     state.lastGammaFlags = 0;
     state.eventLatency = 1;
     state.occlusionLatency = 1;
-    state.occlusionPixels = 0;
+    state.occlusionPixels.reset();
     state.queryCounters = {};
 }
 
@@ -192,6 +192,10 @@ void SetOcclusionLatency(uint32_t occlusionPresents) {
 
 void SetOcclusionPixels(DWORD pixels) {
     D3D9TestingDetail::WithState([&](layer::LayerState& state) { state.occlusionPixels = pixels; });
+}
+
+void ClearOcclusionPixels() {
+    D3D9TestingDetail::WithState([](layer::LayerState& state) { state.occlusionPixels.reset(); });
 }
 
 QueryCounters GetQueryCounters() {

@@ -24,7 +24,8 @@ void ClearDesktopMode();
 // Direct3DCreate9 answers null while set.
 void SetCreateFails(bool fails);
 // Capabilities GetDeviceCaps answers (default: shader model 3.0, dynamic textures, no power-of-two
-// limits, 4096 texels, 16 anisotropy, 4 targets).
+// limits, 4096 texels, 16 anisotropy, 4 targets). The device's texture creation honours the
+// power-of-two and dynamic-texture capabilities in force when it is called.
 void SetCaps(const D3DCAPS9& caps);
 D3DCAPS9 DefaultCaps();
 // The identifier's description and device name (default "Headless Adapter", "\\.\DISPLAY1").
@@ -97,14 +98,17 @@ bool LastPresent(PresentRecord* record);
 // The last ramp SetGammaRamp set on any device since Reset and its flags; false while none was set.
 bool LastGammaRamp(D3DGAMMARAMP* ramp, DWORD* flags = nullptr);
 
-// ---- Queries. Latencies count successful Present calls after the query's Issue(D3DISSUE_END):
-// EVENT, TIMESTAMP and TIMESTAMPFREQ answers are ready after `eventPresents` presents (default 1;
-// 0: at once), OCCLUSION answers after `occlusionPresents` (default 1). A timestamp is the shared
-// clock (ZKKR::GetClock) at the END, in microseconds; TIMESTAMPFREQ answers 1,000,000. An
-// occlusion query answers the pixel count set here when it was ended (default 0).
+// ---- Queries. Latencies count successful Present calls (of any device) after the query's
+// Issue(D3DISSUE_END): EVENT, TIMESTAMP and TIMESTAMPFREQ answers are ready after `eventPresents`
+// presents (default 1; 0: at once), OCCLUSION answers after `occlusionPresents` (default 1). The
+// latency in force at the END holds for that answer. A timestamp is the shared clock
+// (ZKKR::GetClock) at the END, in microseconds; TIMESTAMPFREQ answers 1,000,000. An occlusion
+// query answers the pixel count set here when it was ended, or while none is set the vertices
+// drawn between its begin and its end.
 void SetEventLatency(uint32_t eventPresents);
 void SetOcclusionLatency(uint32_t occlusionPresents);
 void SetOcclusionPixels(DWORD pixels);
+void ClearOcclusionPixels();
 // Queries of the answered types created since Reset, and Issue calls by flag.
 struct QueryCounters {
     int32_t created;

@@ -794,3 +794,75 @@ TEST_F(D3D9DeviceFixture, AStandAloneTargetBoundOnlyByTheDeviceGoesWithTheDevice
 }
 
 }  // namespace D3D9DeviceTest
+
+namespace D3D9DeviceTest {
+
+// Texture creation follows the adapter's capabilities: sizes that are no powers of two only where
+// the adapter allows them (conditionally: one level), dynamic usage only with dynamic textures.
+TEST_F(D3D9DeviceFixture, TexturesAreMadeOnlyAsTheCapabilitiesAllow) {
+    Create();
+    constexpr DWORD kPow2 = D3DPTEXTURECAPS_POW2;
+    constexpr DWORD kConditional = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL;
+    const struct {
+        DWORD textureCaps;
+        DWORD caps2;
+        UINT width;
+        UINT height;
+        UINT levels;
+        DWORD usage;
+        HRESULT result;
+    } cases[] = {
+        {0, D3DCAPS2_DYNAMICTEXTURES, 640, 360, 0, 0, D3D_OK},
+        {kPow2, D3DCAPS2_DYNAMICTEXTURES, 640, 360, 1, 0, D3DERR_INVALIDCALL},
+        {kPow2, D3DCAPS2_DYNAMICTEXTURES, 1024, 512, 0, 0, D3D_OK},
+        {kConditional, D3DCAPS2_DYNAMICTEXTURES, 640, 360, 1, 0, D3D_OK},
+        {kConditional, D3DCAPS2_DYNAMICTEXTURES, 640, 360, 0, 0, D3DERR_INVALIDCALL},
+        {kConditional, D3DCAPS2_DYNAMICTEXTURES, 640, 360, 2, 0, D3DERR_INVALIDCALL},
+        {kConditional, D3DCAPS2_DYNAMICTEXTURES, 512, 256, 0, 0, D3D_OK},
+        {0, D3DCAPS2_DYNAMICTEXTURES, 64, 64, 1, D3DUSAGE_DYNAMIC, D3D_OK},
+        {0, 0, 64, 64, 1, D3DUSAGE_DYNAMIC, D3DERR_INVALIDCALL},
+        {0, 0, 64, 64, 1, 0, D3D_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.textureCaps << " " << c.caps2 << " " << c.width << "x" << c.height
+                                          << " levels " << c.levels << " usage " << c.usage);
+        D3DCAPS9 caps = testing::DefaultCaps();
+        caps.TextureCaps = c.textureCaps;
+        caps.Caps2 = c.caps2;
+        testing::SetCaps(caps);
+        IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
+        const D3DPOOL pool = (c.usage & D3DUSAGE_DYNAMIC) != 0 ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
+        ASSERT_EQ(m_device->CreateTexture(c.width, c.height, c.levels, c.usage, D3DFMT_A8R8G8B8, pool, &texture, nullptr),
+                  c.result);
+        if (SUCCEEDED(c.result)) {
+            texture->Release();
+        } else {
+            EXPECT_EQ(texture, nullptr);
+        }
+    }
+
+    // Without dynamic textures no kind of texture is dynamic; with them a dynamic texture of the
+    // default pool locks and is lost with the device like the rest of the pool.
+    D3DCAPS9 caps = testing::DefaultCaps();
+    caps.Caps2 = 0;
+    testing::SetCaps(caps);
+    IDirect3DCubeTexture9* cube = nullptr;
+    IDirect3DVolumeTexture9* volume = nullptr;
+    EXPECT_EQ(m_device->CreateCubeTexture(8, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cube, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->CreateVolumeTexture(8, 8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &volume,
+                                            nullptr),
+              D3DERR_INVALIDCALL);
+    testing::SetCaps(testing::DefaultCaps());
+    IDirect3DTexture9* dynamic = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &dynamic, nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(dynamic->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+    EXPECT_EQ(locked.Pitch, 32);
+    ASSERT_EQ(dynamic->UnlockRect(0), D3D_OK);
+    EXPECT_EQ(testing::LiveDefaultPoolResources(), 1);
+    dynamic->Release();
+}
+
+}  // namespace D3D9DeviceTest
