@@ -6,19 +6,6 @@
 
 #include "Platform/Com/ComTesting.h"
 
-const IID IID_IUnknown = {0x5A4B0000, 0x0000, 0x0000, {0x5A, 0x4B, 0x43, 0x4F, 0x4D, 0x00, 0x00, 0x01}};
-
-HRESULT IUnknown::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown) {
-        AddRef();
-        *object = this;
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
 namespace ComState {
 
 struct Registration {

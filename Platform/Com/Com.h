@@ -44,14 +44,24 @@ inline constexpr DWORD COINIT_MULTITHREADED = 0x0;
 inline constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
 inline constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
 
-extern const IID IID_IUnknown;
+inline constexpr IID IID_IUnknown = {0x5A4B0000, 0x0000, 0x0000, {0x5A, 0x4B, 0x43, 0x4F, 0x4D, 0x00, 0x00, 0x01}};
 
 // Every object starts with the reference its creator holds; Release of the last one destroys it.
 // Objects that answer more than their own interface override QueryInterface; the others answer
 // E_NOINTERFACE for everything but IID_IUnknown.
+// Defined here, so layers whose objects only count references need no link to this one.
 class IUnknown {
 public:
-    virtual HRESULT QueryInterface(REFIID iid, void** object);
+    virtual HRESULT QueryInterface(REFIID iid, void** object) {
+        if (object == nullptr) return E_POINTER;
+        if (iid == IID_IUnknown) {
+            AddRef();
+            *object = this;
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
 
