@@ -6,6 +6,7 @@
 // type and pool (D3D9Testing.h). A device serves one thread at a time.
 #pragma once
 
+#include "Platform/Com/Com.h"
 #include "Platform/Win32Ui/WinTypes.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -588,15 +589,6 @@ struct D3DGAMMARAMP {
 
 class IDirect3DDevice9;
 class IDirect3DSurface9;
-
-class IUnknown {
-public:
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    virtual ~IUnknown() = default;
-};
 
 class IDirect3DResource9 : public IUnknown {
 public:
