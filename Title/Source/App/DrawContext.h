@@ -4,6 +4,8 @@
 // draw contexts come with the draw command system; until then this is the whole interface.
 #pragma once
 
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
 namespace ZKGR {
 class ZKQuery;
 }
@@ -18,6 +20,14 @@ public:
     virtual void EndQuery(ZKGR::ZKQuery* query) = 0;
     // Records callback(data) to run when the context's commands execute.
     virtual void RecordCallback(Callback callback, void* data) = 0;
+    // Render states by the draw context's numbering, the sprite shaders, and a coloured quad in
+    // screen units (the fade). A context that draws nothing ignores them.
+    virtual void SetRenderState(zk_int32 id, zk_uint32 value) { (void)id, (void)value; }
+    virtual void BindSpriteShaders() {}
+    virtual void DrawQuad(zk_float32 x0, zk_float32 y0, zk_float32 x1, zk_float32 y1,
+                          const zk_float32 (&colour)[4]) {
+        (void)x0, (void)y0, (void)x1, (void)y1, (void)colour;
+    }
 };
 
 // The immediate context's behaviour: queries are issued and callbacks run at once.

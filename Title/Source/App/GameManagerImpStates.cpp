@@ -3,6 +3,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/App/DrawContext.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/MainApp.h"

@@ -909,15 +909,7 @@ void DeleteGameObject(ZKKR::ZKAllocator* allocator, T*& object) {
 // The global hook run when the player is about to enter the map.
 void MapEntryHook();
 
-// The draw context the fade quad is drawn through: render states by the draw context's
-// numbering, the sprite shaders, and a coloured quad in screen units.
-class IDrawContext {
-public:
-    virtual ~IDrawContext() {}
-    virtual void SetRenderState(zk_int32 id, zk_uint32 value) = 0;
-    virtual void BindSpriteShaders() = 0;
-    virtual void DrawQuad(zk_float32 x0, zk_float32 y0, zk_float32 x1, zk_float32 y1, const zk_float32 (&colour)[4]) = 0;
-};
+class IDrawContext;
 // The draw context of the frame being drawn, or null (headless: nothing is drawn).
 IDrawContext* GetGameDrawContext();
 void SetGameDrawContext(IDrawContext* context);

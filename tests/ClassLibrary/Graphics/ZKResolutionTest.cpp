@@ -89,7 +89,9 @@ TEST(ZKResolutionPacingTest, WaitUntilFrameLandsOnTheCounterTarget) {
         EXPECT_EQ(installed.clock.GetCounter(), c.endTime);
         EXPECT_EQ(installed.clock.GetTotalSleepMilliseconds(), c.sleptMilliseconds);
         EXPECT_EQ(resolution.GetWaitOverrunCount(), c.overruns);
-        if (c.overruns != 0) EXPECT_EQ(installed.clock.yields, ZKResolution::kMaxYieldRounds);
+        if (c.overruns != 0) {
+            EXPECT_EQ(installed.clock.yields, ZKResolution::kMaxYieldRounds);
+        }
         if (c.refresh != 0) {
             // The wait is the new presentation: frames count on from the target.
             EXPECT_EQ(resolution.GetFrameCount(), c.target);
@@ -143,7 +145,9 @@ TEST(ZKResolutionPacingTest, UnknownTypePanicsOnlyWhereTheTypeIsLookedAt) {
                                                                 c.lastMode);
         });
         EXPECT_EQ(text, c.panics ? "invalid presentIntervalType." : "(no panic)") << c.pacing << c.windowed << c.refresh;
-        if (!c.panics) EXPECT_EQ(interval, static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE));
+        if (!c.panics) {
+            EXPECT_EQ(interval, static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "Title/App/AppTestSupport.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Source/App/DrawContext.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 
@@ -27,7 +28,7 @@ public:
 };
 
 // Records what the fade draws.
-class RecordingDrawContext : public IDrawContext {
+class RecordingDrawContext : public ImmediateQueryContext {
 public:
     void SetRenderState(zk_int32 id, zk_uint32 value) override {
         states.push_back({id, static_cast<zk_int32>(value)});

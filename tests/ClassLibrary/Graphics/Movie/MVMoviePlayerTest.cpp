@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,26 @@
 #include "Platform/DShow/DShowTesting.h"
 
 namespace MVMoviePlayerTest {
+
+// The player's own allocator (the settings' second word). It counts only the player's plain
+// blocks: the file look-up's operator objects are made aligned on it and given back through the
+// heap that owns their memory, which a wrapping allocator never sees.
+class PlayerAllocator : public ZKTest::CappedAllocator {
+public:
+    void* Allocate(zk_size_t size) override {
+        void* block = CappedAllocator::Allocate(size);
+        if (block != nullptr) m_plain.insert(block);
+        return block;
+    }
+    void Free(void* block) override {
+        m_plain.erase(block);
+        CappedAllocator::Free(block);
+    }
+    zk_size_t Live() const { return m_plain.size(); }
+
+private:
+    std::set<void*> m_plain;
+};
 
 // Records the graph's state when the draw device reports loss and reset (registered after the
 // player, so it sees what the player's manager left).
@@ -45,7 +66,7 @@ protected:
         RegisterDShowClasses();
         m_comBefore = plat::com::testing::Outstanding();
         m_objectsBefore = plat::com::testing::LiveObjectCount();
-        Movie::MVMovieSettings::GetInstance()->allocator1 = Allocator();
+        Movie::MVMovieSettings::GetInstance()->allocator1 = &playerAllocator;
         folder.MakeFolder("movie");
     }
 
@@ -55,6 +76,7 @@ protected:
         EXPECT_EQ(plat::com::testing::Outstanding(), m_comBefore);
         EXPECT_EQ(plat::com::testing::LiveObjectCount(), m_objectsBefore);
         Movie::MVMovieSettings::GetInstance()->allocator1 = nullptr;
+        EXPECT_EQ(playerAllocator.Live(), 0u);
         plat::d3d9::testing::SetCaps(plat::d3d9::testing::DefaultCaps());
         ZKKR::SetClock(nullptr);
         GraphicsDeviceTest::TearDown();
@@ -101,6 +123,7 @@ protected:
     }
 
     ZKKR::ZKManualClock clock;
+    PlayerAllocator playerAllocator;
     ZKTest::DiskTestFolder folder;
     Movie::MVMoviePlayer* player = nullptr;
 

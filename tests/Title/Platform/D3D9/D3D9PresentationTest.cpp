@@ -89,7 +89,9 @@ TEST_F(D3D9PresentationFixture, PresentKeepsItsRectanglesAndWindowOverrideForTes
             EXPECT_EQ(record.source.bottom, 4);
         }
         EXPECT_EQ(record.hasDestination, c.destination != nullptr);
-        if (c.destination != nullptr) EXPECT_EQ(record.destination.right, 6);
+        if (c.destination != nullptr) {
+            EXPECT_EQ(record.destination.right, 6);
+        }
         EXPECT_EQ(record.windowOverride, c.window);
     }
     EXPECT_EQ(testing::GetCounters().presents, 4);

@@ -27,7 +27,9 @@ protected:
                   D3D_OK);
     }
     void TearDown() override {
-        if (m_device != nullptr) EXPECT_EQ(m_device->Release(), 0u);
+        if (m_device != nullptr) {
+            EXPECT_EQ(m_device->Release(), 0u);
+        }
         m_d3d->Release();
         EXPECT_EQ(testing::LiveObjectCount(), 0);
         ZKKR::SetClock(nullptr);
