@@ -33,15 +33,24 @@ public:
     std::atomic<int32_t> onCaller{0};
     std::atomic<int32_t> flushingThreads{0};
 
+    std::vector<unsigned int> ControlWords() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return controlWords;
+    }
+
 private:
     void Record(MtTaskContext* context) {
         std::lock_guard<std::mutex> lock(mutex);
         indices.insert(context->workerIndex);
         if (std::this_thread::get_id() == caller) ++onCaller;
         if ((_mm_getcsr() & 0x8000) != 0) ++flushingThreads;
+        unsigned int word = 0;
+        _controlfp_s(&word, 0, 0);
+        controlWords.push_back(word);
     }
     std::mutex mutex;
     std::multiset<uint32_t> indices;
+    std::vector<unsigned int> controlWords;
 };
 
 struct Counter {
@@ -156,19 +165,30 @@ TEST(MtTaskWorkerPool, BroadcastRunsOnceOnEachWorkerNeverOnTheCaller) {
     }
 }
 
-TEST(MtTaskWorkerPool, WorkersTakeTheStartingThreadsFlushToZero) {
+TEST(MtTaskWorkerPool, WorkersTakeTheStartingThreadsWholeFloatingPointControlWord) {
+    // A new thread inherits the processor's flush-to-zero from its creator by itself; the rounding
+    // control bits (0x300) are the starting thread's own and reach a worker only through the copy.
+    constexpr unsigned int kWholeWord = 0x030F031F;
+    constexpr unsigned int kRounding = 0x300;
     ZKTest::CappedAllocator heap;
     unsigned int saved = 0;
     ASSERT_EQ(_controlfp_s(&saved, 0, 0), 0);
-    for (unsigned int mode : {_DN_FLUSH, _DN_SAVE}) {
-        ASSERT_EQ(_controlfp_s(nullptr, mode, _MCW_DN), 0);
+    const struct {
+        unsigned int denormals;
+        unsigned int rounding;
+    } modes[] = {{_DN_FLUSH, 0x100}, {_DN_SAVE, 0x200}};
+    for (const auto& mode : modes) {
+        ASSERT_EQ(_controlfp_s(nullptr, mode.denormals | mode.rounding, _MCW_DN | kRounding), 0);
+        unsigned int starting = 0;
+        ASSERT_EQ(_controlfp_s(&starting, 0, 0), 0);
         MtTaskWorkerPool pool(&heap);
         ASSERT_TRUE(pool.Configure(Settings(4, true)));
         IndexRecorder recorder;
         ASSERT_TRUE(pool.Broadcast(&recorder, 4));
-        EXPECT_EQ(recorder.flushingThreads, mode == _DN_FLUSH ? 4 : 0) << mode;
+        EXPECT_EQ(recorder.flushingThreads, mode.denormals == _DN_FLUSH ? 4 : 0) << mode.denormals;
+        EXPECT_EQ(recorder.ControlWords(), std::vector<unsigned int>(4, starting & kWholeWord)) << mode.denormals;
     }
-    _controlfp_s(nullptr, saved, _MCW_DN);
+    _controlfp_s(nullptr, saved, kWholeWord);
 }
 
 TEST(MtTaskWorkerPool, ReconfiguringReplacesTheWorkersAndKeepsThePerWorkerValue) {
