@@ -285,6 +285,51 @@ TEST_F(AppTest, AFailedStartLeavesNoPathAliasBehind) {
 
 namespace MainAppLifecycleTest {
 
+// Takes every block the system heap still has once the scene manager is about to be made, so the
+// framework layer fails right after its task worker pool started.
+class SystemHeapExhaustingSubsystems : public AppTestSupport::RecordingSubsystems {
+public:
+    void Note(const char* operation) override {
+        RecordingSubsystems::Note(operation);
+        if (std::string(operation) != "SceneManager.Create") return;
+        ZKKR::ZKAllocator* system = GetHeapAllocator(kAppHeapSystem);
+        // Halving sizes down to 256 bytes, then every small-object size, so no class has room left.
+        for (zk_size_t size = 32u << 20; size >= 256; size /= 2) Drain(system, size);
+        for (zk_size_t size = 252; size >= 4; size -= 4) Drain(system, size);
+    }
+    void ReleaseTaken() {
+        for (const auto& [allocator, block] : taken) allocator->Free(block);
+        taken.clear();
+    }
+
+private:
+    void Drain(ZKKR::ZKAllocator* allocator, zk_size_t size) {
+        while (void* block = allocator->Allocate(size)) taken.emplace_back(allocator, block);
+    }
+    std::vector<std::pair<ZKKR::ZKAllocator*, void*>> taken;
+};
+
+// A start that fails after the pool was made never reaches FinalizeTaskWorkers: the application
+// still stops the pool's waiting workers before their heap goes.
+TEST_F(AppTest, AStartFailingAfterThePoolStopsItsWorkersWithTheApplication) {
+    plat::win32::testing::SetProcessorCount(6);
+    SystemHeapExhaustingSubsystems failing;
+    SetAppSubsystems(&failing);
+    EXPECT_FALSE(Start());
+    failing.ReleaseTaken();
+    ASSERT_NE(app, nullptr);
+    MtTaskWorkerPool* pool = app->GetTaskWorkerPool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->GetRunningCount(), 3);
+    failing.calls.clear();
+    app.reset();
+    EXPECT_EQ(failing.calls, (Calls{"TaskWorkers.Finalize"}));
+}
+
+}  // namespace MainAppLifecycleTest
+
+namespace MainAppLifecycleTest {
+
 // The application cursor is the game's own resource 130, from the module the entry hands over.
 TEST_F(AppTest, TheCursorIsTheModulesResource130) {
     ASSERT_TRUE(ZKTest::WriteTitleFolder(folder.root));
