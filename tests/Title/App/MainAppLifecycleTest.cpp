@@ -221,6 +221,7 @@ TEST_F(AppTest, TheFrameworkRunsATaskWorkerPoolSizedByTheProcessorCountUntilTask
     EXPECT_TRUE(pool->GetSettings().callerTakesPart);
     EXPECT_EQ(pool->GetSettings().stackSize, 0x20000u);
     EXPECT_EQ(pool->GetWorker(0)->GetPerWorkerValue(), 0x10000u);
+    for (zk_int32 i = 0; i < 3; ++i) EXPECT_EQ(pool->GetWorker(i)->GetThread()->GetPriority(), 0) << "normal, " << i;
     Stop();
     EXPECT_EQ(app->GetTaskWorkerPool(), nullptr);
 }

@@ -4,7 +4,9 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -205,6 +207,21 @@ TEST(MtTaskWorkerPool, ReconfiguringReplacesTheWorkersAndKeepsThePerWorkerValue)
     EXPECT_EQ(pool.GetWorker(0)->GetIndex(), 1u);
     pool.Stop();
     EXPECT_EQ(pool.GetRunningCount(), 0);
+}
+
+TEST(MtTaskWorkerPool, WorkersRecordTheSettingsPriorityValueWithZeroNormal) {
+    ZKTest::CappedAllocator heap;
+    MtTaskWorkerPool pool(&heap);
+    MtTaskWorkerSettings settings = Settings(5, false);
+    // 0 is the normal priority the start-up gives every worker; 7 is no priority value at all.
+    const int32_t values[] = {0, 2, -15, 15, 7};
+    std::copy(std::begin(values), std::end(values), settings.priorities);
+    ASSERT_TRUE(pool.Configure(settings));
+    const int32_t recorded[] = {0, 2, -15, 15, 0};
+    for (int32_t i = 0; i < 5; ++i) {
+        ASSERT_NE(pool.GetWorker(i), nullptr);
+        EXPECT_EQ(pool.GetWorker(i)->GetThread()->GetPriority(), recorded[i]) << i;
+    }
 }
 
 }  // namespace MtTaskWorkerPoolTest
