@@ -322,6 +322,10 @@ TEST_F(AppTest, AStartFailingAfterThePoolStopsItsWorkersWithTheApplication) {
     MtTaskWorkerPool* pool = app->GetTaskWorkerPool();
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->GetRunningCount(), 3);
+    // The draw device the start made is the process's one device (and holds the thread's graphics
+    // state): take it away as Finalize would, so later tests can make theirs.
+    failing.UnregisterDeviceLostHandler(app.get());
+    failing.FinalizeDrawSystem();
     failing.calls.clear();
     app.reset();
     EXPECT_EQ(failing.calls, (Calls{"TaskWorkers.Finalize"}));
