@@ -66,11 +66,11 @@ bool MtTaskWorkerThread::Start(MtTaskWorkerPool* pool, ZKKR::ZKPlainSemaphore* s
 
 void MtTaskWorkerThread::Stop() {
     if (m_thread == nullptr) return;
-    ZKKR::ZKThreadMessage* quit = MtTaskWorkerPoolDetail::NewMessage<ZKKR::ZKThreadMessage>(MtTaskWorkerMessages::kQuit);
-    if (quit != nullptr) {
-        m_thread->SendMessage(quit);
-        m_thread->Wait(ZKKR::kSyncInfinite);
-    }
+    // The quit message lives in the worker, so ending the thread never waits on a heap: a message
+    // without a data block is only destructed when the send releases it.
+    ZKKR::ZKThreadMessage* quit = new (m_quitMessage) ZKKR::ZKThreadMessage(MtTaskWorkerMessages::kQuit);
+    m_thread->SendMessage(quit);
+    m_thread->Wait(ZKKR::kSyncInfinite);
     ZKKR::DeleteObject(m_thread, ZKRF::GetReflectionHeap());
     m_thread = nullptr;
 }

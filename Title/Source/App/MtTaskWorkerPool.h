@@ -110,7 +110,7 @@ public:
     // object could be made.
     bool Start(MtTaskWorkerPool* pool, ZKKR::ZKPlainSemaphore* semaphore, zk_uint32 index, zk_uint32 stackSize,
                zk_int32 priority);
-    // Sends the quit message, waits for the thread to end and destroys it.
+    // Sends the quit message, waits for the thread to end and destroys it; allocates nothing.
     void Stop();
 
     // False when no message could be made (nothing was posted).
@@ -133,6 +133,8 @@ private:
     zk_uint32 m_index = 0;
     zk_uint32 m_perWorkerValue = 80 * 1024;
     zk_uint32 m_floatControl = 0;
+    // Room for the quit message, built in place by Stop.
+    alignas(ZKKR::ZKThreadMessage) unsigned char m_quitMessage[sizeof(ZKKR::ZKThreadMessage)];
 };
 
 class MtTaskWorkerPool {

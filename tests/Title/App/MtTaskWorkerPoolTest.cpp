@@ -224,4 +224,40 @@ TEST(MtTaskWorkerPool, WorkersRecordTheSettingsPriorityValueWithZeroNormal) {
     }
 }
 
+// Counts the worker threads that ran it once they have ended for good (their thread-local objects
+// are destroyed as the thread exits).
+class ThreadEndCounter : public MtTaskWorkerThreadCallback {
+public:
+    void Run(MtTaskContext*) override;
+    std::atomic<int32_t> ended{0};
+};
+
+struct ThreadEndMark {
+    ~ThreadEndMark() {
+        if (counter != nullptr) ++*counter;
+    }
+    std::atomic<int32_t>* counter = nullptr;
+};
+thread_local ThreadEndMark threadEndMark;
+
+void ThreadEndCounter::Run(MtTaskContext*) { threadEndMark.counter = &ended; }
+
+TEST(MtTaskWorkerPool, StoppingEndsEveryWorkerThreadWithNoMessageMemoryLeft) {
+    ZKTest::CappedAllocator heap;
+    ThreadEndCounter counter;
+    MtTaskWorkerPool pool(&heap);
+    ASSERT_TRUE(pool.Configure(Settings(2, false)));
+    ASSERT_TRUE(pool.Broadcast(&counter, 2));
+    // Thread messages come from the default heap: take everything it has left.
+    ZKKR::ZKAllocator* messages = ZKKR::GetThreadMessageAllocator();
+    std::vector<void*> taken;
+    for (size_t size = 4u << 20; size >= 4; size /= 2)
+        while (void* block = messages->Allocate(size)) taken.push_back(block);
+    const bool exhausted = messages->Allocate(sizeof(ZKKR::ZKThreadMessage)) == nullptr;
+    pool.Stop();
+    for (void* block : taken) messages->Free(block);
+    EXPECT_TRUE(exhausted);
+    EXPECT_EQ(counter.ended, 2);
+}
+
 }  // namespace MtTaskWorkerPoolTest
