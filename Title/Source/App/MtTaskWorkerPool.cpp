@@ -27,6 +27,14 @@ Message* NewMessage(Args... args) {
     return message;
 }
 
+// The settings hold thread priority values (0 normal, -15 idle up to 15 time-critical); the thread
+// takes the index of that value in its table. -1 for a value the table lacks.
+zk_int32 PriorityIndex(zk_int32 value) {
+    for (zk_int32 i = 0; i < ZKKR::ZKThread::kPriorityCount; ++i)
+        if (ZKKR::ZKThread::kPriorityTable[i] == value) return i;
+    return -1;
+}
+
 }  // namespace MtTaskWorkerPoolDetail
 
 // ---- MtTaskWorkerThread --------------------------------------------------------------------
@@ -45,15 +53,9 @@ bool MtTaskWorkerThread::Start(MtTaskWorkerPool* pool, ZKKR::ZKPlainSemaphore* s
     ZKKR::ZKAllocator* heap = ZKRF::GetReflectionHeap();
     ZKKR::ZKThread* thread = new (heap) ZKKR::ZKThread(this, stackSize, 0, kThreadName, 0);
     if (thread == nullptr) return false;
-    if (thread->GetThreadId() == 0) {
-        // Never started: its destructor would run this worker's loop on the caller, so take the
-        // runnable away first.
-        thread->SetRunnable(nullptr);
-        ZKKR::DeleteObject(thread, heap);
-        return false;
-    }
-    // The settings' priority is a priority index; others keep the normal priority.
-    if (priority >= 0 && priority < ZKKR::ZKThread::kPriorityCount) thread->SetPriority(priority);
+    // A value the system would refuse leaves the thread at the normal priority.
+    const zk_int32 priorityIndex = MtTaskWorkerPoolDetail::PriorityIndex(priority);
+    if (priorityIndex >= 0) thread->SetPriority(priorityIndex);
     unsigned int control = 0;
     _controlfp_s(&control, 0, 0);
     m_floatControl = control;
@@ -64,11 +66,11 @@ bool MtTaskWorkerThread::Start(MtTaskWorkerPool* pool, ZKKR::ZKPlainSemaphore* s
 
 void MtTaskWorkerThread::Stop() {
     if (m_thread == nullptr) return;
-    ZKKR::ZKThreadMessage* quit = MtTaskWorkerPoolDetail::NewMessage<ZKKR::ZKThreadMessage>(MtTaskWorkerMessages::kQuit);
-    if (quit != nullptr) {
-        m_thread->SendMessage(quit);
-        m_thread->Wait(ZKKR::kSyncInfinite);
-    }
+    // The quit message lives in the worker, so ending the thread never waits on a heap: a message
+    // without a data block is only destructed when the send releases it.
+    ZKKR::ZKThreadMessage* quit = new (m_quitMessage) ZKKR::ZKThreadMessage(MtTaskWorkerMessages::kQuit);
+    m_thread->SendMessage(quit);
+    m_thread->Wait(ZKKR::kSyncInfinite);
     ZKKR::DeleteObject(m_thread, ZKRF::GetReflectionHeap());
     m_thread = nullptr;
 }

@@ -69,6 +69,7 @@ struct MtTaskWorkerSettings {
 
     zk_int32 workerCount = 1;
     zk_uint32 stackSize = 0x8000;
+    // Thread priority values per worker: 0 normal, -15 idle, -2 to 2, 15 time-critical.
     zk_int32 priorities[kMaxWorkers] = {};
     bool callerTakesPart = false;
     zk_uint32 perWorkerValue = 0x10000;
@@ -104,11 +105,12 @@ public:
     MtTaskWorkerThread();
     ~MtTaskWorkerThread() override;
 
-    // Starts the thread (stopping any earlier one) with the index, stack size and priority
-    // index; false when no thread could be made.
+    // Starts the thread (stopping any earlier one) with the index, stack size and thread priority
+    // value (0 normal; a value outside the thread's table keeps normal); false when no thread
+    // object could be made.
     bool Start(MtTaskWorkerPool* pool, ZKKR::ZKPlainSemaphore* semaphore, zk_uint32 index, zk_uint32 stackSize,
                zk_int32 priority);
-    // Sends the quit message, waits for the thread to end and destroys it.
+    // Sends the quit message, waits for the thread to end and destroys it; allocates nothing.
     void Stop();
 
     // False when no message could be made (nothing was posted).
@@ -131,6 +133,8 @@ private:
     zk_uint32 m_index = 0;
     zk_uint32 m_perWorkerValue = 80 * 1024;
     zk_uint32 m_floatControl = 0;
+    // Room for the quit message, built in place by Stop.
+    alignas(ZKKR::ZKThreadMessage) unsigned char m_quitMessage[sizeof(ZKKR::ZKThreadMessage)];
 };
 
 class MtTaskWorkerPool {

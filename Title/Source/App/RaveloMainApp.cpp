@@ -75,6 +75,12 @@ RaveloMainApp::~RaveloMainApp() {
     RaveloMainAppParts::Free(m_sceneManager);
     RaveloMainAppParts::Free(m_qualityGovernor);
     RaveloMainAppParts::Free(m_memory);
+    // Its workers wait for messages on threads of their own and the pool lives on the system heap:
+    // they must end before the base releases it.
+    if (m_taskWorkerPool != nullptr) {
+        GetAppSubsystems()->Note("TaskWorkers.Finalize");
+        RaveloMainAppParts::Free(m_taskWorkerPool);
+    }
 }
 
 bool RaveloMainApp::PrepareWindow(AppWindowRecord& record) {

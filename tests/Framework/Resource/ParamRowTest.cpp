@@ -58,7 +58,10 @@ TEST(ParamRow, RowViewsCarryIdDataNameAndTheFormatByte) {
     ParamTableDescription description;
     description.format = 7;
     description.rows = {MakeParamRow(3, "three"), MakeParamRow(4), MakeParamRow(0x80000001, "high")};
-    const Bytes bytes = WriteParamTable(description).bytes;
+    Bytes bytes = WriteParamTable(description).bytes;
+    // Row access never reads the header's first bytes: text there shows a name taken from the
+    // table's start.
+    bytes[0] = 'H';
     const ParamTable table = TableOver(bytes);
 
     const ParamRowView first = table.GetRow(0);

@@ -221,6 +221,7 @@ TEST_F(AppTest, TheFrameworkRunsATaskWorkerPoolSizedByTheProcessorCountUntilTask
     EXPECT_TRUE(pool->GetSettings().callerTakesPart);
     EXPECT_EQ(pool->GetSettings().stackSize, 0x20000u);
     EXPECT_EQ(pool->GetWorker(0)->GetPerWorkerValue(), 0x10000u);
+    for (zk_int32 i = 0; i < 3; ++i) EXPECT_EQ(pool->GetWorker(i)->GetThread()->GetPriority(), 0) << "normal, " << i;
     Stop();
     EXPECT_EQ(app->GetTaskWorkerPool(), nullptr);
 }
@@ -279,6 +280,55 @@ TEST_F(AppTest, AFailedStartLeavesNoPathAliasBehind) {
     ZKTX::ZKWString path(ZKKR::GetDefaultHeap());
     path.append(u"chr:/gamedata.txt");
     EXPECT_EQ(ZKIO::ResolvePathAlias(path, false) & ZKIO::kPathAliasApplied, 0u);
+}
+
+}  // namespace MainAppLifecycleTest
+
+namespace MainAppLifecycleTest {
+
+// Takes every block the system heap still has once the scene manager is about to be made, so the
+// framework layer fails right after its task worker pool started.
+class SystemHeapExhaustingSubsystems : public AppTestSupport::RecordingSubsystems {
+public:
+    void Note(const char* operation) override {
+        RecordingSubsystems::Note(operation);
+        if (std::string(operation) != "SceneManager.Create") return;
+        ZKKR::ZKAllocator* system = GetHeapAllocator(kAppHeapSystem);
+        // Halving sizes down to 256 bytes, then every small-object size, so no class has room left.
+        for (zk_size_t size = 32u << 20; size >= 256; size /= 2) Drain(system, size);
+        for (zk_size_t size = 252; size >= 4; size -= 4) Drain(system, size);
+    }
+    void ReleaseTaken() {
+        for (const auto& [allocator, block] : taken) allocator->Free(block);
+        taken.clear();
+    }
+
+private:
+    void Drain(ZKKR::ZKAllocator* allocator, zk_size_t size) {
+        while (void* block = allocator->Allocate(size)) taken.emplace_back(allocator, block);
+    }
+    std::vector<std::pair<ZKKR::ZKAllocator*, void*>> taken;
+};
+
+// A start that fails after the pool was made never reaches FinalizeTaskWorkers: the application
+// still stops the pool's waiting workers before their heap goes.
+TEST_F(AppTest, AStartFailingAfterThePoolStopsItsWorkersWithTheApplication) {
+    plat::win32::testing::SetProcessorCount(6);
+    SystemHeapExhaustingSubsystems failing;
+    SetAppSubsystems(&failing);
+    EXPECT_FALSE(Start());
+    failing.ReleaseTaken();
+    ASSERT_NE(app, nullptr);
+    MtTaskWorkerPool* pool = app->GetTaskWorkerPool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->GetRunningCount(), 3);
+    // The draw device the start made is the process's one device (and holds the thread's graphics
+    // state): take it away as Finalize would, so later tests can make theirs.
+    failing.UnregisterDeviceLostHandler(app.get());
+    failing.FinalizeDrawSystem();
+    failing.calls.clear();
+    app.reset();
+    EXPECT_EQ(failing.calls, (Calls{"TaskWorkers.Finalize"}));
 }
 
 }  // namespace MainAppLifecycleTest

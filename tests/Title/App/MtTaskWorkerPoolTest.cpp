@@ -4,7 +4,9 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -33,15 +35,24 @@ public:
     std::atomic<int32_t> onCaller{0};
     std::atomic<int32_t> flushingThreads{0};
 
+    std::vector<unsigned int> ControlWords() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return controlWords;
+    }
+
 private:
     void Record(MtTaskContext* context) {
         std::lock_guard<std::mutex> lock(mutex);
         indices.insert(context->workerIndex);
         if (std::this_thread::get_id() == caller) ++onCaller;
         if ((_mm_getcsr() & 0x8000) != 0) ++flushingThreads;
+        unsigned int word = 0;
+        _controlfp_s(&word, 0, 0);
+        controlWords.push_back(word);
     }
     std::mutex mutex;
     std::multiset<uint32_t> indices;
+    std::vector<unsigned int> controlWords;
 };
 
 struct Counter {
@@ -156,19 +167,30 @@ TEST(MtTaskWorkerPool, BroadcastRunsOnceOnEachWorkerNeverOnTheCaller) {
     }
 }
 
-TEST(MtTaskWorkerPool, WorkersTakeTheStartingThreadsFlushToZero) {
+TEST(MtTaskWorkerPool, WorkersTakeTheStartingThreadsWholeFloatingPointControlWord) {
+    // A new thread inherits the processor's flush-to-zero from its creator by itself; the rounding
+    // control bits (0x300) are the starting thread's own and reach a worker only through the copy.
+    constexpr unsigned int kWholeWord = 0x030F031F;
+    constexpr unsigned int kRounding = 0x300;
     ZKTest::CappedAllocator heap;
     unsigned int saved = 0;
     ASSERT_EQ(_controlfp_s(&saved, 0, 0), 0);
-    for (unsigned int mode : {_DN_FLUSH, _DN_SAVE}) {
-        ASSERT_EQ(_controlfp_s(nullptr, mode, _MCW_DN), 0);
+    const struct {
+        unsigned int denormals;
+        unsigned int rounding;
+    } modes[] = {{_DN_FLUSH, 0x100}, {_DN_SAVE, 0x200}};
+    for (const auto& mode : modes) {
+        ASSERT_EQ(_controlfp_s(nullptr, mode.denormals | mode.rounding, _MCW_DN | kRounding), 0);
+        unsigned int starting = 0;
+        ASSERT_EQ(_controlfp_s(&starting, 0, 0), 0);
         MtTaskWorkerPool pool(&heap);
         ASSERT_TRUE(pool.Configure(Settings(4, true)));
         IndexRecorder recorder;
         ASSERT_TRUE(pool.Broadcast(&recorder, 4));
-        EXPECT_EQ(recorder.flushingThreads, mode == _DN_FLUSH ? 4 : 0) << mode;
+        EXPECT_EQ(recorder.flushingThreads, mode.denormals == _DN_FLUSH ? 4 : 0) << mode.denormals;
+        EXPECT_EQ(recorder.ControlWords(), std::vector<unsigned int>(4, starting & kWholeWord)) << mode.denormals;
     }
-    _controlfp_s(nullptr, saved, _MCW_DN);
+    _controlfp_s(nullptr, saved, kWholeWord);
 }
 
 TEST(MtTaskWorkerPool, ReconfiguringReplacesTheWorkersAndKeepsThePerWorkerValue) {
@@ -185,6 +207,57 @@ TEST(MtTaskWorkerPool, ReconfiguringReplacesTheWorkersAndKeepsThePerWorkerValue)
     EXPECT_EQ(pool.GetWorker(0)->GetIndex(), 1u);
     pool.Stop();
     EXPECT_EQ(pool.GetRunningCount(), 0);
+}
+
+TEST(MtTaskWorkerPool, WorkersRecordTheSettingsPriorityValueWithZeroNormal) {
+    ZKTest::CappedAllocator heap;
+    MtTaskWorkerPool pool(&heap);
+    MtTaskWorkerSettings settings = Settings(5, false);
+    // 0 is the normal priority the start-up gives every worker; 7 is no priority value at all.
+    const int32_t values[] = {0, 2, -15, 15, 7};
+    std::copy(std::begin(values), std::end(values), settings.priorities);
+    ASSERT_TRUE(pool.Configure(settings));
+    const int32_t recorded[] = {0, 2, -15, 15, 0};
+    for (int32_t i = 0; i < 5; ++i) {
+        ASSERT_NE(pool.GetWorker(i), nullptr);
+        EXPECT_EQ(pool.GetWorker(i)->GetThread()->GetPriority(), recorded[i]) << i;
+    }
+}
+
+// Counts the worker threads that ran it once they have ended for good (their thread-local objects
+// are destroyed as the thread exits).
+class ThreadEndCounter : public MtTaskWorkerThreadCallback {
+public:
+    void Run(MtTaskContext*) override;
+    std::atomic<int32_t> ended{0};
+};
+
+struct ThreadEndMark {
+    ~ThreadEndMark() {
+        if (counter != nullptr) ++*counter;
+    }
+    std::atomic<int32_t>* counter = nullptr;
+};
+thread_local ThreadEndMark threadEndMark;
+
+void ThreadEndCounter::Run(MtTaskContext*) { threadEndMark.counter = &ended; }
+
+TEST(MtTaskWorkerPool, StoppingEndsEveryWorkerThreadWithNoMessageMemoryLeft) {
+    ZKTest::CappedAllocator heap;
+    ThreadEndCounter counter;
+    MtTaskWorkerPool pool(&heap);
+    ASSERT_TRUE(pool.Configure(Settings(2, false)));
+    ASSERT_TRUE(pool.Broadcast(&counter, 2));
+    // Thread messages come from the default heap: take everything it has left.
+    ZKKR::ZKAllocator* messages = ZKKR::GetThreadMessageAllocator();
+    std::vector<void*> taken;
+    for (size_t size = 4u << 20; size >= 4; size /= 2)
+        while (void* block = messages->Allocate(size)) taken.push_back(block);
+    const bool exhausted = messages->Allocate(sizeof(ZKKR::ZKThreadMessage)) == nullptr;
+    pool.Stop();
+    for (void* block : taken) messages->Free(block);
+    EXPECT_TRUE(exhausted);
+    EXPECT_EQ(counter.ended, 2);
 }
 
 }  // namespace MtTaskWorkerPoolTest
