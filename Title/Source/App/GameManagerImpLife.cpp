@@ -194,6 +194,8 @@ void GameManagerImp::ReleaseConfiguration() {
 }
 
 void GameManagerImp::Finalize() {
+    // The frame in flight may still draw what is torn down below.
+    FinishFrame();
     GameFrameRecord still;
     if (m_state != kGameStateEnded) {
         // The unload path, each handler at once with a still frame, from whatever exists.

@@ -380,8 +380,28 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
     ASSERT_TRUE(manager->IsInGame());
     ASSERT_NE(manager->GetEventManager(), nullptr);
 
+    const size_t before = GameCallLog::Lines().size();
     DestroyGameManager(GetGlobalHeapAllocator());
     const Lines& lines = GameCallLog::Lines();
+    // The frame is finished first; then each handler of the unload path runs once, in its order
+    // (each named by a line only it writes), and the game manager's own objects go last.
+    const Lines finalize(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+    ASSERT_GE(finalize.size(), 2u);
+    EXPECT_EQ(finalize[0], "App.FinishFrame");
+    EXPECT_EQ(finalize[1], "Callback.WorldLeft");
+    std::ptrdiff_t previous = -1;
+    for (const char* marker :
+         {"Callback.WorldLeft", "EventManager.BeginUnload", "CharacterManager.ForgetPlayer",
+          "PlayerHeapSet.ResetEquipHeap", "NetBasicManager.BeginEnd", "SfxEventScriptStore.End",
+          "SaveLoadSystem.ResetRequestValue", "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release",
+          "WordCheckerHolder.Destroy", "MapManager.Finalize", "AppResourceManager.Destroy",
+          "GameEntityWorker.Destroy", "SubHeap.Release Morpheme Heap", "SubHeap.Release Regulation",
+          "MapHeapPartition.Destroy", "GameDrawScene.Destroy"}) {
+        const std::ptrdiff_t at = std::find(finalize.begin(), finalize.end(), marker) - finalize.begin();
+        EXPECT_LT(at, static_cast<std::ptrdiff_t>(finalize.size())) << marker;
+        EXPECT_GT(at, previous) << marker;
+        previous = at;
+    }
     // Play managers go before the world systems, the world systems before the sub-heaps.
     const auto at = [&](const char* line) {
         return std::find(lines.begin(), lines.end(), line) - lines.begin();
