@@ -113,9 +113,14 @@ protected:
 };
 
 TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
-    GameManagerImp* manager = Start(0xFFC01FF7 | 0x80000);
+    // Loaded game data is refreshed and given the configuration's map-load byte.
+    GetGameStandInControl().gameDataLoadState = 1;
+    GameManagerConfig config = Config(0xFFC01FF7 | 0x80000);
+    config.options[3] = 5;
+    auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
     ASSERT_NE(manager, nullptr);
-    const bool map = manager->GetMapManager() != nullptr;
+    ASSERT_TRUE(manager->Initialize(config));
+    ASSERT_NE(manager->GetMapManager(), nullptr);
     Lines build = {"AppResourceManager.WorldBuilding",
                    "PXSystem.Create",
                    "PXSystem.Start",
@@ -147,10 +152,12 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "AppDecalManager.SetRenderer",
                    "AppDecalManager.SetDrawParameters",
                    "ChrDrawParamTables.Create",
-                   "SoundManager.WorldBuilt"};
-    if (map) build.push_back("MapManager.WorldBuilt");
+                   "SoundManager.WorldBuilt",
+                   "MapManager.WorldBuilt"};
     for (const char* line : {"CubeEnvRecordManager.Create",
                              "GameDataManager.Create",
+                             "GameDataManager.RefreshFirstRecord",
+                             "GameDataManager.SetMapLoadByte 5",
                              "SaveLoadSystem.Create",
                              "SaveLoadSystem.Start",
                              "NetBasicManager.Create",
@@ -215,8 +222,8 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "GameDrawSceneList.Empty",
                       "GameDrawSceneList.Destroy",
                       "NvNavigationSystem.Destroy",
-                      "AppPrefabSystem.Destroy"};
-    if (map) teardown.push_back("MapManager.WorldDestroyed");
+                      "AppPrefabSystem.Destroy",
+                      "MapManager.WorldDestroyed"};
     for (const char* line :
          {"SoundManager.WorldDestroyed", "MorphemeSystem.Shutdown", "MorphemeSystem.Destroy",
           "SGLayerDynamicTree.Destroy", "SGLayerFlat.Destroy", "SGWorld.Clear", "SGWorld.Release",
@@ -268,19 +275,20 @@ TEST_F(GameTest, BuildingTwiceReleasesThePreviousSceneGraphWorld) {
 TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
     GameManagerImp* manager = Start(0xFFC01FF7);
     ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->GetMapManager(), nullptr);
     GameCallLog::Clear();
     manager->CreatePlay(Frame(0.0f));
     EXPECT_EQ(manager->GetState(), kGameStateBeginPlayLoad);
-    const bool map = manager->GetMapManager() != nullptr;
-    Lines created = {"AppResourceManager.SetHighTextureQuality 0",
+    Lines created = {"FaceGenManager.SetLoadSwitches",
+                     "AppResourceManager.SetHighTextureQuality 0",
                      "RaveloSfxSystem.Create",
                      "RaveloSfxSystem.Start",
                      "SfxEventScriptStore.Create",
                      "TargetManager.Create",
                      "EnemyGeneratorManager.Create",
                      "StateActManager.Create",
-                     "StateActManager.Start"};
-    if (map) created.push_back("MapManager.SetStartMap " + std::to_string(0x0A020000));
+                     "StateActManager.Start",
+                     "MapManager.SetStartMap " + std::to_string(0x0A020000)};
     for (const char* line :
          {"SignManager.Create", "SignManager.Start", "SignRecordList.Create", "SignRecordList.Start",
           "RumbleManager.Create", "RumbleManager.Start", "AttackHitManager.Create", "AttackHitManager.Start",
@@ -288,21 +296,19 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
           "BulletEmitterManager.Start", "EventManager.Create", "DemoManager.Create", "DemoManager.Start",
           "AiManager.Create", "AiManager.Start", "Callback.PlayCreated", "CharacterManager.SetStartValue 2"})
         created.push_back(line);
-    EXPECT_EQ(Slice(GameCallLog::Lines(), "AppResourceManager.SetHighTextureQuality 0",
-                    "CharacterManager.SetStartValue 2"),
-              created);
+    EXPECT_EQ(GameCallLog::Lines(), created);
 
     GameCallLog::Clear();
     manager->DestroyPlay(Frame(0.0f));
-    Lines expected = {"App.FinishFrame", "SaveLoadSystem.ResetRequestValue", "AiManager.EndHook"};
-    if (map) expected.push_back("MapManager.PlayEnd");
+    Lines expected = {"App.FinishFrame", "SaveLoadSystem.ResetRequestValue", "AiManager.EndHook",
+                      "MapManager.PlayEnd"};
     for (const char* line : {"AiManager.Destroy", "TargetManager.Destroy", "RumbleManager.Destroy",
                              "BulletManager.CleanUp", "BulletManager.Destroy", "BulletEmitterManager.CleanUp",
                              "BulletEmitterManager.Destroy", "DemoManager.Destroy", "EventManager.Destroy",
                              "AttackHitManager.CleanUp", "AttackHitManager.Destroy", "SignRecordList.CleanUp",
                              "SignRecordList.EmptyLists", "SignRecordList.Destroy", "SignManager.Destroy"})
         expected.push_back(line);
-    if (map) expected.push_back("MapManager.PlayEndSecond");
+    expected.push_back("MapManager.PlayEndSecond");
     for (const char* line :
          {"StateActManager.Destroy", "EnemyGeneratorManager.Destroy", "SfxEventScriptStore.ReleaseScripts",
           "SfxEventScriptStore.Destroy", "RaveloSfxSystem.Stop", "RaveloSfxSystem.CleanUp",
