@@ -292,8 +292,6 @@ public:
     zk_float32 GetLastFrameTime() const { return m_lastFrameTime; }
     // The default start record (placement kind 2, the map "m10_02_00_00", area byte 3).
     static GameStartRecord MakeDefaultStartRecord();
-    // The map id of a name of the form "mAA_BB_CC_DD" (-1 when malformed).
-    static zk_int32 MapIdFromName(const char* name);
 
     // Finishes the application's frame (waits for its drawing and presents); logged as
     // "App.FinishFrame" for the call order.

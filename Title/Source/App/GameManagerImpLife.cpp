@@ -1,12 +1,12 @@
 // The game manager's life: construction with the shutdown callback, Initialize (bounded),
 // Finalize's forced unload path, and the single instance.
 #include <cstdio>
-#include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -77,24 +77,11 @@ GameStartRecord GameManagerImp::MakeDefaultStartRecord() {
     GameStartRecord record;
     record.placementKind = 2;
     record.transitionType = 0;
-    record.mapId = MapIdFromName("m10_02_00_00");
+    record.mapId = MapWorldHooks::ParseMapName(u"m10_02_00_00");
     record.cameraMode = -1;
     record.cutSceneId = 0;
     record.areaByte = 3;
     return record;
-}
-
-zk_int32 GameManagerImp::MapIdFromName(const char* name) {
-    // "mAA_BB_CC_DD": each pair is one byte of the id, most significant first.
-    if (!name || std::strlen(name) != 12 || name[0] != 'm') return -1;
-    zk_uint32 id = 0;
-    for (int part = 0; part < 4; ++part) {
-        const char* digits = name + 1 + part * 3;
-        if (part > 0 && digits[-1] != '_') return -1;
-        if (digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9') return -1;
-        id = (id << 8) | static_cast<zk_uint32>((digits[0] - '0') * 10 + (digits[1] - '0'));
-    }
-    return static_cast<zk_int32>(id);
 }
 
 GameManagerImp::GameManagerImp(ZKKR::ZKAllocator* allocator) : GameManager(allocator) {
