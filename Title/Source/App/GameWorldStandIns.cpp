@@ -123,7 +123,7 @@ bool CharacterManager::HasEquipmentAssembly() const { return GetGameStandInContr
 bool CharacterManager::AreResourcesLoaded() const { return GetGameStandInControl().characterResourcesLoaded; }
 bool CharacterManager::HasCharacters() const { return GetGameStandInControl().charactersRemaining; }
 PlayerCharacter* CharacterManager::GetPlayer() {
-    if (m_playerForgotten || !GetGameStandInControl().playerExists) return nullptr;
+    if (!GetGameStandInControl().playerExists) return nullptr;
     return &m_player;
 }
 bool CharacterManager::IsPlayerReady() const { return GetGameStandInControl().playerReady; }

@@ -433,7 +433,6 @@ public:
 
 private:
     PlayerCharacter m_player;
-    bool m_playerForgotten = false;
 };
 
 class CameraManager : public GameStandIn {
