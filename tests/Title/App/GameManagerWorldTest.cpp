@@ -361,6 +361,20 @@ TEST_F(GameTest, InitializeGivesUpWithALogLineWhenTheWorldNeverComesUp) {
     for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
 }
 
+TEST_F(GameTest, InitializeFailsOnlyForTheDrawSceneAndThenCreatesNothing) {
+    GetGameStandInControl().failCreation = {"GameDrawScene"};
+    auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
+    ASSERT_NE(manager, nullptr);
+    GameCallLog::Clear();
+    EXPECT_FALSE(manager->Initialize(Config(0xFFC01FF7)));
+    EXPECT_EQ(manager->GetState(), kGameStateEnded);
+    EXPECT_TRUE(GameCallLog::Lines().empty());
+    EXPECT_EQ(manager->GetMapHeapPartition(), nullptr);
+    EXPECT_EQ(manager->GetFade(), nullptr);
+    for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
+    // The configuration's callbacks are the game manager's even so: its teardown frees them.
+}
+
 TEST_F(GameTest, FinalizeFromTheIdleStateTearsEverythingDown) {
     GameManagerImp* manager = Start(0xFFC01FF7);
     ASSERT_NE(manager, nullptr);
