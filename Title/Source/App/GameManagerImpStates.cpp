@@ -502,8 +502,10 @@ void GameManagerImp::SetStartRecord(const GameStartRecord& record) {
 
 void GameManagerImp::NotifyLeaveRequested() {
     if (PlayerCharacter* player = GetPlayerCharacter()) {
+        // Both requests block the player's input; only a return to the title (its bit is set by
+        // now, and a reload is never accepted while one is under way) also stops its control.
         ++player->control.counter;
-        player->Control(18, 1);
+        if (m_requestFlags & kGameRequestReturnToTitle) player->Control(18, 1);
     }
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetLeaving(true);
     if (m_feManager) m_feManager->NotifyLeaving();

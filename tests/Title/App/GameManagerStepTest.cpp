@@ -371,6 +371,26 @@ TEST_F(GameStepTest, ReturnToTitleWaitsForTheSaveSystemThenReachesTheTitle) {
     EXPECT_EQ(Manager()->GetRequestFlags() & (kGameRequestReturnToTitle | kGameRequestReload), 0);
 }
 
+TEST_F(GameStepTest, BothLeaveRequestsBlockThePlayersInputOnlyReturnToTitleStopsItsControl) {
+    for (const bool toTitle : {false, true}) {
+        SCOPED_TRACE(toTitle ? "return to title" : "reload");
+        Restart();
+        ASSERT_TRUE(EnterPlay());
+        PlayerCharacter* player = Manager()->GetCharacterManager()->GetPlayer();
+        ASSERT_NE(player, nullptr);
+        const zk_int32 counter = player->control.counter;
+        GameCallLog::Clear();
+        if (toTitle)
+            ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
+        else
+            ASSERT_TRUE(Manager()->RequestReload(GameManagerImp::MakeDefaultStartRecord(), false));
+        EXPECT_EQ(player->control.counter, counter + 1);
+        EXPECT_EQ(Logged("PlayerCharacter.Control 1801"), toTitle);
+        EXPECT_TRUE(Logged("EnemyGeneratorManager.SetLeaving 1"));
+        EXPECT_TRUE(Logged("FeManager.NotifyLeaving"));
+    }
+}
+
 TEST_F(GameStepTest, BeginNextCycleClampsTheCycleAndClearsTheCurrentSlotsBit) {
     ASSERT_TRUE(EnterPlay());
     const struct {
