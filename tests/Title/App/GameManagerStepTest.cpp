@@ -164,6 +164,26 @@ TEST(GameManagerSteps, TheEndedStateRunsNoHandlerButTheFadeAdvances) {
     EXPECT_FALSE(fade.IsFading());
 }
 
+TEST(GameManagerSteps, AfterALoadTimeOutAReloadHasNoFadeOrWait) {
+    ProbeManager manager;
+    GameFade fade;
+    manager.UseFade(&fade);
+    // Without managers the area is ready at once; 30 s of frame time set the time-out all the same.
+    manager.SetState(kGameStateWaitArea);
+    GameFrameRecord frame;
+    frame.frameTime = 30.0f;
+    manager.Step(frame);
+    ASSERT_NE(manager.GetOptionFlags() & kGameOptionLoadTimeOut, 0);
+    manager.SetState(kGameStateInGame);
+    GameStartRecord record = GameManagerImp::MakeDefaultStartRecord();
+    record.transitionType = 1;  // 3 s of fade and 6 s of wait otherwise
+    ASSERT_TRUE(manager.RequestReload(record, false));
+    EXPECT_FLOAT_EQ(manager.GetLeaveTimer(), 0.0f);
+    EXPECT_FLOAT_EQ(fade.current, 1.0f);
+    EXPECT_FLOAT_EQ(fade.remaining, 0.0f);
+    EXPECT_EQ(manager.GetFadeOrder(), 1);
+}
+
 TEST(GameManagerSteps, PhasesFollowTheStateRanges) {
     ProbeManager manager;
     const struct {
