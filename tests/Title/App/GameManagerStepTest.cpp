@@ -4,6 +4,8 @@
 // turn and the fade quad.
 #include <cmath>
 
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/DrawContext.h"
@@ -107,7 +109,8 @@ private:
     GameManagerImp* m_manager = nullptr;
 };
 
-// The application with its first scene: its close request reaches the game manager.
+// The application with its first scene: its close request and its file loader reach the game
+// manager.
 class GameCloseTest : public AppTestSupport::AppTest {
 protected:
     void SetUp() override {
@@ -127,6 +130,16 @@ protected:
         AppTest::TearDown();
     }
     GameManagerImp* Manager() const { return static_cast<GameManagerImp*>(GetGameManager()); }
+    // Ticks the loader until it has nothing pending; false when its reads stop ending (a bounded
+    // number of passes, not a time).
+    static bool DrainLoader(FileLoadingService* loader) {
+        for (long pass = 0; pass < 2000000; ++pass) {
+            loader->Tick();
+            if (!loader->IsBusy()) return true;
+            ZKKR::ZKThread::Yield();
+        }
+        return false;
+    }
 };
 
 TEST(GameManagerSteps, AChainingHandlerRunsAgainInTheSameStepUpToTheBound) {
@@ -555,7 +568,7 @@ TEST_F(GameStepTest, AnAreaWaitWithoutAReadyPlayerGivesUpAfter30SecondsAndTheGam
     EXPECT_TRUE(Logged("GameDataManager.RecordLeave 1"));
 }
 
-TEST_F(GameStepTest, ABusyLoaderKeepsTheAreaWaitFromCounting) {
+TEST_F(GameStepTest, AReadyPlayerEndsTheAreaWaitBeforeTheTimeOut) {
     ASSERT_TRUE(StepUntil(kGameStateIdle));
     GetGameStandInControl().playerReady = false;
     Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
@@ -566,6 +579,28 @@ TEST_F(GameStepTest, ABusyLoaderKeepsTheAreaWaitFromCounting) {
     StepOnce(1.0f);
     EXPECT_EQ(Manager()->GetOptionFlags() & kGameOptionLoadTimeOut, 0);
     EXPECT_EQ(Manager()->GetState(), kGameStatePassThrough);
+}
+
+TEST_F(GameCloseTest, ABusyLoaderStartsTheAreaWaitOver) {
+    ASSERT_TRUE(StepUntil(Manager(), kGameStateIdle));
+    GetGameStandInControl().playerReady = false;
+    Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
+    ASSERT_TRUE(StepUntil(Manager(), kGameStateWaitArea));
+    for (int i = 0; i < 20; ++i) StepOnce(Manager(), 1.0f);
+    ASSERT_FLOAT_EQ(Manager()->GetLoadWait(), 20.0f);
+    FileLoadingService* loader = app->GetFileLoadingServiceObject();
+    ASSERT_NE(loader->OpenRead(u"chr:/gamedata.txt", 0, 0, -1), nullptr);
+    ASSERT_TRUE(loader->IsBusy());
+    StepOnce(Manager(), 1.0f);
+    EXPECT_EQ(Manager()->GetLoadWait(), 0.0f);
+    // Once the loader is idle the 30 s count from 0 again.
+    ASSERT_TRUE(DrainLoader(loader));
+    for (int i = 0; i < 29; ++i) StepOnce(Manager(), 1.0f);
+    EXPECT_EQ(Manager()->GetState(), kGameStateWaitArea);
+    EXPECT_EQ(Manager()->GetOptionFlags() & kGameOptionLoadTimeOut, 0);
+    StepOnce(Manager(), 1.0f);
+    EXPECT_NE(Manager()->GetOptionFlags() & kGameOptionLoadTimeOut, 0);
+    EXPECT_NE(Manager()->GetState(), kGameStateWaitArea);
 }
 
 TEST_F(GameStepTest, PhysicsMemoryIsCollectedOnStepsDivisibleBy15) {
