@@ -20,11 +20,6 @@ bool IsLoaderBusy() {
     return loader && loader->IsBusy();
 }
 
-void TickLoader() {
-    FileLoadingService* loader = GetFileLoadingService();
-    if (loader) loader->Tick();
-}
-
 // Fade and leave times of a reload by transition type 0 to 6.
 struct ReloadTiming {
     zk_float32 fadeTime;
