@@ -632,10 +632,9 @@ void GameManagerImp::ForwardEventValue(zk_int32 value) {
 
 void GameManagerImp::BeginNextCycle() {
     if (m_gameDataManager) {
-        zk_int32 cycle = m_gameDataManager->GetCycle() + 1;
-        if (cycle < 1) cycle = 1;
-        if (cycle > 99) cycle = 99;
-        m_gameDataManager->SetCycle(cycle);
+        // The counter comes from the save data: clamp before adding, so no value overflows.
+        const zk_int32 current = m_gameDataManager->GetCycle();
+        m_gameDataManager->SetCycle(current < 1 ? 1 : (current >= 99 ? 99 : current + 1));
         m_gameDataManager->ClearCurrentSlotBit6();
     }
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->ResetCycle();

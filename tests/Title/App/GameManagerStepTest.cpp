@@ -3,6 +3,7 @@
 // area wait's time-out, the physics memory collection, the start placement, the camera's first
 // turn and the fade quad.
 #include <cmath>
+#include <cstdint>
 
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
@@ -432,7 +433,7 @@ TEST_F(GameStepTest, BeginNextCycleClampsTheCycleAndClearsTheCurrentSlotsBit) {
         zk_int32 slot;
         zk_uint8 flagsAfter;
     } cases[] = {{0, 1, 0, 0x81}, {-7, 1, 9, 0x81}, {1, 2, 3, 0x81}, {98, 99, 0, 0x81}, {99, 99, 0, 0x81},
-                 {5, 6, 10, 0xC1}, {5, 6, -1, 0xC1}};
+                 {5, 6, 10, 0xC1}, {5, 6, -1, 0xC1}, {INT32_MAX, 99, 0, 0x81}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cycle << " slot " << c.slot);
         GameStandInControl& control = GetGameStandInControl();
