@@ -20,11 +20,6 @@ bool IsLoaderBusy() {
     return loader && loader->IsBusy();
 }
 
-void TickLoader() {
-    FileLoadingService* loader = GetFileLoadingService();
-    if (loader) loader->Tick();
-}
-
 // Fade and leave times of a reload by transition type 0 to 6.
 struct ReloadTiming {
     zk_float32 fadeTime;
@@ -502,8 +497,10 @@ void GameManagerImp::SetStartRecord(const GameStartRecord& record) {
 
 void GameManagerImp::NotifyLeaveRequested() {
     if (PlayerCharacter* player = GetPlayerCharacter()) {
+        // Both requests block the player's input; only a return to the title (its bit is set by
+        // now, and a reload is never accepted while one is under way) also stops its control.
         ++player->control.counter;
-        player->Control(18, 1);
+        if (m_requestFlags & kGameRequestReturnToTitle) player->Control(18, 1);
     }
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetLeaving(true);
     if (m_feManager) m_feManager->NotifyLeaving();
@@ -635,10 +632,9 @@ void GameManagerImp::ForwardEventValue(zk_int32 value) {
 
 void GameManagerImp::BeginNextCycle() {
     if (m_gameDataManager) {
-        zk_int32 cycle = m_gameDataManager->GetCycle() + 1;
-        if (cycle < 1) cycle = 1;
-        if (cycle > 99) cycle = 99;
-        m_gameDataManager->SetCycle(cycle);
+        // The counter comes from the save data: clamp before adding, so no value overflows.
+        const zk_int32 current = m_gameDataManager->GetCycle();
+        m_gameDataManager->SetCycle(current < 1 ? 1 : (current >= 99 ? 99 : current + 1));
         m_gameDataManager->ClearCurrentSlotBit6();
     }
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->ResetCycle();
