@@ -309,6 +309,10 @@ private:
     void ReleaseConfiguration();
     void CreatePlayManagers();
     void DestroyPlayManagers();
+    // The application's close request and the file loading service's busy state (false without
+    // either), as every state and frame reads them.
+    static bool IsCloseRequested();
+    static bool IsLoaderBusy();
 
     zk_uint32 m_managerFlags = 0;
     zk_float32 m_worldExtent = 0.0f;

@@ -8,17 +8,17 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/MainApp.h"
 
-namespace GameManagerImpStates {
-
-bool IsCloseRequested() {
+bool GameManagerImp::IsCloseRequested() {
     MainApp* app = GetMainApp();
     return app && app->IsCloseRequested();
 }
 
-bool IsLoaderBusy() {
+bool GameManagerImp::IsLoaderBusy() {
     FileLoadingService* loader = GetFileLoadingService();
     return loader && loader->IsBusy();
 }
+
+namespace GameManagerImpStates {
 
 // Fade and leave times of a reload by transition type 0 to 6.
 struct ReloadTiming {
@@ -108,7 +108,7 @@ void GameManagerImp::Begin(const GameFrameRecord&) {
 }
 
 void GameManagerImp::WaitLoader(const GameFrameRecord&) {
-    if (GameManagerImpStates::IsLoaderBusy()) return;
+    if (IsLoaderBusy()) return;
     m_state = kGameStateBuildWorld;
 }
 
@@ -143,7 +143,7 @@ void GameManagerImp::WaitWorldLoad(const GameFrameRecord& frame) {
         m_characterManager->UpdateSecond(frame);
     }
     if (m_feManager) m_feManager->Update(frame.frameTime);
-    if (GameManagerImpStates::IsLoaderBusy()) return;
+    if (IsLoaderBusy()) return;
     if (m_characterManager && !m_characterManager->AreResourcesLoaded()) return;
     if (m_feManager) m_feManager->CloseNowLoading();
     m_state = kGameStateWorldReady;
@@ -185,7 +185,7 @@ void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
 
 void GameManagerImp::Idle(const GameFrameRecord& frame) {
     // A pending close keeps the game idle so the application can shut down.
-    if (GameManagerImpStates::IsCloseRequested()) return;
+    if (IsCloseRequested()) return;
     if (m_requestFlags & kGameRequestPlayStart) {
         m_requestFlags &= static_cast<zk_uint8>(~kGameRequestPlayStart);
         m_state = kGameStateCreatePlay;
@@ -238,7 +238,7 @@ void GameManagerImp::WaitPlayLoad(const GameFrameRecord& frame) {
         effectsReady = false;
     }
     if (m_feManager) m_feManager->Update(frame.frameTime);
-    if (!effectsReady || GameManagerImpStates::IsLoaderBusy()) return;
+    if (!effectsReady || IsLoaderBusy()) return;
     m_state = kGameStatePlayLoaded;
 }
 
@@ -391,7 +391,7 @@ void GameManagerImp::BeginUnload(const GameFrameRecord&) {
 void GameManagerImp::PassThrough(const GameFrameRecord&) { m_state = kGameStateWaitLoaderInWorld; }
 
 void GameManagerImp::WaitLoaderInWorld(const GameFrameRecord& frame) {
-    const bool loaderBusy = GameManagerImpStates::IsLoaderBusy();
+    const bool loaderBusy = IsLoaderBusy();
     bool onlineBusy = false;
     if (!(m_optionFlags & kGameOptionLoadTimeOut)) {
         if (m_enemyGeneratorManager) m_enemyGeneratorManager->LoadTick(frame);
