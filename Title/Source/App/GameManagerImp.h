@@ -167,8 +167,9 @@ struct NowLoadingSequencer {
 class GameManagerImp : public GameManager {
 public:
     typedef void (GameManagerImp::*StateHandler)(const GameFrameRecord& frame);
-    // Steps after which Initialize gives up waiting for the world to come up.
-    static constexpr zk_int32 kInitializeStepBound = 600;
+    // Seconds of the shared clock, from the first step, after which Initialize gives up waiting
+    // for the world to come up: long enough for a slow disk, short enough to report a stuck load.
+    static constexpr zk_float64 kInitializeTimeBound = 60.0;
     static constexpr zk_int32 kChainBound = 128;
 
     explicit GameManagerImp(ZKKR::ZKAllocator* allocator);

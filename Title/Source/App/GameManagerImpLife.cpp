@@ -152,18 +152,22 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
     // The world comes up in states 0 to 6; a load that never finishes must not hang start-up.
     m_state = kGameStateBegin;
     GameFrameRecord still;
+    ZKKR::ZKClock& clock = ZKKR::GetClock();
+    const zk_uint64 begin = clock.GetCounter();
     for (zk_int32 steps = 0; m_state != kGameStateWaitWorldLoad; ++steps) {
-        if (steps >= kInitializeStepBound || m_state < 0) {
+        const zk_float64 elapsed = static_cast<zk_float64>(clock.GetCounter() - begin) /
+                                   static_cast<zk_float64>(clock.GetFrequency());
+        if (elapsed >= kInitializeTimeBound || m_state < 0) {
             char line[128];
             std::snprintf(line, sizeof(line),
-                          "Game manager: the world did not come up (state %d after %d steps)",
-                          static_cast<int>(m_state), static_cast<int>(steps));
+                          "Game manager: the world did not come up (state %d after %d steps, %.1f s)",
+                          static_cast<int>(m_state), static_cast<int>(steps), elapsed);
             AppLog::Line(line);
             return false;
         }
         GameManagerImpLife::TickFileLoader();
         Step(still);
-        ZKKR::GetClock().SleepMilliseconds(1);
+        clock.SleepMilliseconds(1);
     }
     return true;
 }

@@ -331,34 +331,57 @@ TEST_F(GameTest, AManagerThatGetsNoMemoryIsSkippedFromThenOn) {
     EXPECT_FALSE(Contains(GameCallLog::Lines(), "GameDrawScene.SetPhysicsWorld"));
 }
 
-// Step never moves the state, as when a load never finishes.
-class StuckGameManager : public GameManagerImp {
+// A world load that takes a number of steps (never, when negative), each step taking its time
+// on the shared clock.
+class SlowGameManager : public GameManagerImp {
 public:
-    using GameManagerImp::GameManagerImp;
+    SlowGameManager(ZKKR::ZKAllocator* allocator, ZKKR::ZKManualClock& clock, zk_int32 stepsToLoad,
+                    zk_uint64 millisecondsPerStep)
+        : GameManagerImp(allocator), m_clock(clock), m_stepsToLoad(stepsToLoad), m_millisecondsPerStep(millisecondsPerStep) {}
     void Step(const GameFrameRecord& frame) override {
         (void)frame;
         ++steps;
+        m_clock.AdvanceMilliseconds(m_millisecondsPerStep);
+        if (steps == m_stepsToLoad) SetState(kGameStateWaitWorldLoad);
     }
     zk_int32 steps = 0;
+
+private:
+    ZKKR::ZKManualClock& m_clock;
+    zk_int32 m_stepsToLoad;
+    zk_uint64 m_millisecondsPerStep;
 };
 
-TEST_F(GameTest, InitializeGivesUpWithALogLineWhenTheWorldNeverComesUp) {
+// Initialize waits by the clock, not by a number of steps: a loader busy for many short steps
+// still comes up, and one that never finishes is given up once a minute has passed.
+TEST_F(GameTest, InitializeWaitsForTheWorldForAMinuteOfClockTime) {
+    struct Case {
+        zk_int32 stepsToLoad;
+        zk_uint64 millisecondsPerStep;
+        bool initialized;
+        zk_int32 steps;
+    };
+    // Each step also sleeps 1 ms on the clock: 60 steps of 1001 ms pass the minute.
+    const Case cases[] = {{1000, 10, true, 1000}, {59, 1000, true, 59}, {-1, 1000, false, 60}};
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
-    void* block = global->AllocateAligned(sizeof(StuckGameManager), 16);
-    ASSERT_NE(block, nullptr);
-    StuckGameManager* manager = new (block) StuckGameManager(global);
-    AppLog::SetEnabled(true);
-    ::testing::internal::CaptureStdout();
-    const bool initialized = manager->Initialize(Config(0xFFC01FF7));
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    AppLog::SetEnabled(false);
-    EXPECT_FALSE(initialized);
-    EXPECT_EQ(manager->steps, GameManagerImp::kInitializeStepBound);
-    EXPECT_NE(out.find("the world did not come up"), std::string::npos);
-    // What was made is torn down again.
-    manager->~StuckGameManager();
-    global->Free(block);
-    for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stepsToLoad);
+        void* block = global->AllocateAligned(sizeof(SlowGameManager), 16);
+        ASSERT_NE(block, nullptr);
+        auto* manager = new (block) SlowGameManager(global, clock, c.stepsToLoad, c.millisecondsPerStep);
+        AppLog::SetEnabled(true);
+        ::testing::internal::CaptureStdout();
+        const bool initialized = manager->Initialize(Config(0xFFC01FF7));
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        AppLog::SetEnabled(false);
+        EXPECT_EQ(initialized, c.initialized);
+        EXPECT_EQ(manager->steps, c.steps);
+        EXPECT_EQ(out.find("the world did not come up") != std::string::npos, !c.initialized);
+        // What was made is torn down again.
+        manager->~SlowGameManager();
+        global->Free(block);
+        for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
+    }
 }
 
 TEST_F(GameTest, InitializeFailsOnlyForTheDrawSceneAndThenCreatesNothing) {
