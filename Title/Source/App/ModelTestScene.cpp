@@ -45,6 +45,7 @@ bool ModelTestSceneImpl::Enter() {
         return false;
     }
     m_entered = true;
+    m_inGameLogged = false;
     GameManagerConfig config;
     FillConfig(config);
     config.worldBuilt = NewGameManagerCallback(global, this, &ModelTestSceneImpl::OnWorldBuilt);
@@ -61,6 +62,10 @@ void ModelTestSceneImpl::Step(zk_float32 frameTime) {
     GameFrameRecord frame;
     frame.frameTime = frameTime;
     manager->Step(frame);
+    if (!m_inGameLogged && manager->IsInGame()) {
+        m_inGameLogged = true;
+        AppLog::Line("Game manager: in game");
+    }
 }
 
 bool ModelTestSceneImpl::IsIdleOrEnded() const {

@@ -112,25 +112,15 @@ private:
 
 // The application with its first scene: its close request and its file loader reach the game
 // manager.
-class GameCloseTest : public AppTestSupport::AppTest {
+class GameCloseTest : public GameTestSupport::GameAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        ResetGameStandInControl();
+        GameAppTest::SetUp();
         GetGameStandInControl().playerExists = false;
-        GameCallLog::SetEnabled(true);
-        GameCallLog::Clear();
         ASSERT_TRUE(Start());
         ASSERT_NE(Manager(), nullptr);
     }
-    void TearDown() override {
-        Stop();
-        GameCallLog::SetEnabled(false);
-        GameCallLog::Clear();
-        ResetGameStandInControl();
-        AppTest::TearDown();
-    }
-    GameManagerImp* Manager() const { return static_cast<GameManagerImp*>(GetGameManager()); }
+    GameManagerImp* Manager() const { return Game(); }
     // Ticks the loader until it has nothing pending; false when its reads stop ending (a bounded
     // number of passes, not a time).
     static bool DrainLoader(FileLoadingService* loader) {
