@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the game: builds a minimal title folder, runs 120 headless frames with HOME and
-# XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order and the
-# two files the run writes, that every drawn frame was presented, and that the graphics layer has
-# no object left when the process ends. Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
+# XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
+# the game gets into a play, the two files the run writes, that every drawn frame was presented,
+# and that the graphics layer has no object left when the process ends. Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
 game="$2"
@@ -27,6 +27,11 @@ for step in "${expected[@]}"; do
   [ "$found" -gt "$line" ] || fail "\"$step\" out of order"
   line=$found
 done
+# The game manager comes up, the title flow starts a play and it runs in game before the shutdown.
+ingame=$(grep -n -x "Greyvault2: Game manager: in game" "$work/out.txt" | head -1 | cut -d: -f1)
+[ -n "$ingame" ] || fail "no line \"Greyvault2: Game manager: in game\""
+finalised=$(grep -n -x "Greyvault2: finalised" "$work/out.txt" | head -1 | cut -d: -f1)
+[ "$ingame" -lt "$finalised" ] || fail "\"Game manager: in game\" after the shutdown"
 [ -f "$work/title/userconfig.properties" ] || fail "userconfig.properties not written"
 [ -s "$work/config/GreyvaultII/GraphicsConfig.xml" ] || fail "GraphicsConfig.xml not written"
 grep -q -x "d3d9: 0 live objects" "$work/out.txt" || fail "graphics objects left after shutdown"

@@ -274,7 +274,7 @@ protected:
     bool m_holdFrameRequest = false;
     bool m_frameHeld = false;
 
-    // The eight sub-heaps (Part of the global heap while created).
+    // The eight sub-heaps (carved from the global heap while created).
     RegularHeapMemory m_playerHeap;
     RegularHeapMemory m_havokHeap;
     RegularHeapMemory m_sfxHeap;

@@ -167,8 +167,9 @@ struct NowLoadingSequencer {
 class GameManagerImp : public GameManager {
 public:
     typedef void (GameManagerImp::*StateHandler)(const GameFrameRecord& frame);
-    // Steps after which Initialize gives up waiting for the world to come up.
-    static constexpr zk_int32 kInitializeStepBound = 600;
+    // Seconds of the shared clock, from the first step, after which Initialize gives up waiting
+    // for the world to come up: long enough for a slow disk, short enough to report a stuck load.
+    static constexpr zk_float64 kInitializeTimeBound = 60.0;
     static constexpr zk_int32 kChainBound = 128;
 
     explicit GameManagerImp(ZKKR::ZKAllocator* allocator);
@@ -292,8 +293,6 @@ public:
     zk_float32 GetLastFrameTime() const { return m_lastFrameTime; }
     // The default start record (placement kind 2, the map "m10_02_00_00", area byte 3).
     static GameStartRecord MakeDefaultStartRecord();
-    // The map id of a name of the form "mAA_BB_CC_DD" (-1 when malformed).
-    static zk_int32 MapIdFromName(const char* name);
 
     // Finishes the application's frame (waits for its drawing and presents); logged as
     // "App.FinishFrame" for the call order.
@@ -311,6 +310,10 @@ private:
     void ReleaseConfiguration();
     void CreatePlayManagers();
     void DestroyPlayManagers();
+    // The application's close request and the file loading service's busy state (false without
+    // either), as every state and frame reads them.
+    static bool IsCloseRequested();
+    static bool IsLoaderBusy();
 
     zk_uint32 m_managerFlags = 0;
     zk_float32 m_worldExtent = 0.0f;

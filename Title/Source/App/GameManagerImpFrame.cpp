@@ -20,19 +20,9 @@ constexpr zk_float32 kDegreesToRadians = 0.0174532924f;
 // The quality governor's feature whose weight fades the decals.
 constexpr zk_int32 kDecalFeature = 12;
 
-bool IsCloseRequested() {
-    MainApp* app = GetMainApp();
-    return app && app->IsCloseRequested();
-}
-
 bool IsSkipDrawing() {
     MainApp* app = GetMainApp();
     return app && app->IsSkipDrawing();
-}
-
-bool IsLoaderBusy() {
-    FileLoadingService* loader = GetFileLoadingService();
-    return loader && loader->IsBusy();
 }
 
 zk_float32 DecalWeight() {
@@ -106,7 +96,7 @@ void GameManagerImp::LeaveInGame(const GameFrameRecord&) {
     m_leaveTimer = 1.0f;
     if (m_gameDataManager && m_gameDataManager->HasPlayerRecord() && GetPlayerCharacter())
         m_gameDataManager->RecordLeave(LeaveReasonForTransition(m_startRecord.transitionType));
-    if (!GameManagerImpFrame::IsCloseRequested() && m_eventManager) m_eventManager->NotifyLeavingWorld();
+    if (!IsCloseRequested() && m_eventManager) m_eventManager->NotifyLeavingWorld();
     if (m_saveLoadSystem) {
         if ((m_requestFlags & kGameRequestReturnToTitle) && !(m_optionFlags & kGameOptionTitleArgument))
             m_saveLoadSystem->RequestSave(1);
@@ -190,7 +180,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
     if (m_cubeEnvRecordManager) m_cubeEnvRecordManager->Update(frame);
     if (m_appResourceManager) m_appResourceManager->Update(dt);
-    if (GameManagerImpFrame::IsCloseRequested()) RequestReturnToTitle(false);
+    if (IsCloseRequested()) RequestReturnToTitle(false);
 }
 
 void GameManagerImp::RunHeldFrame(const GameFrameRecord& frame) {
@@ -253,7 +243,7 @@ void GameManagerImp::ApplyOriginShift() {
 
 void GameManagerImp::SumLoadWait(zk_float32 frameTime) {
     if (m_optionFlags & kGameOptionLoadTimeOut) return;
-    if (GameManagerImpFrame::IsLoaderBusy()) {
+    if (IsLoaderBusy()) {
         m_loadWait = 0.0f;
         return;
     }

@@ -1,12 +1,12 @@
 // The game manager's life: construction with the shutdown callback, Initialize (bounded),
 // Finalize's forced unload path, and the single instance.
 #include <cstdio>
-#include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -77,24 +77,11 @@ GameStartRecord GameManagerImp::MakeDefaultStartRecord() {
     GameStartRecord record;
     record.placementKind = 2;
     record.transitionType = 0;
-    record.mapId = MapIdFromName("m10_02_00_00");
+    record.mapId = MapWorldHooks::ParseMapName(u"m10_02_00_00");
     record.cameraMode = -1;
     record.cutSceneId = 0;
     record.areaByte = 3;
     return record;
-}
-
-zk_int32 GameManagerImp::MapIdFromName(const char* name) {
-    // "mAA_BB_CC_DD": each pair is one byte of the id, most significant first.
-    if (!name || std::strlen(name) != 12 || name[0] != 'm') return -1;
-    zk_uint32 id = 0;
-    for (int part = 0; part < 4; ++part) {
-        const char* digits = name + 1 + part * 3;
-        if (part > 0 && digits[-1] != '_') return -1;
-        if (digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9') return -1;
-        id = (id << 8) | static_cast<zk_uint32>((digits[0] - '0') * 10 + (digits[1] - '0'));
-    }
-    return static_cast<zk_int32>(id);
 }
 
 GameManagerImp::GameManagerImp(ZKKR::ZKAllocator* allocator) : GameManager(allocator) {
@@ -165,18 +152,22 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
     // The world comes up in states 0 to 6; a load that never finishes must not hang start-up.
     m_state = kGameStateBegin;
     GameFrameRecord still;
+    ZKKR::ZKClock& clock = ZKKR::GetClock();
+    const zk_uint64 begin = clock.GetCounter();
     for (zk_int32 steps = 0; m_state != kGameStateWaitWorldLoad; ++steps) {
-        if (steps >= kInitializeStepBound || m_state < 0) {
+        const zk_float64 elapsed = static_cast<zk_float64>(clock.GetCounter() - begin) /
+                                   static_cast<zk_float64>(clock.GetFrequency());
+        if (elapsed >= kInitializeTimeBound || m_state < 0) {
             char line[128];
             std::snprintf(line, sizeof(line),
-                          "Game manager: the world did not come up (state %d after %d steps)",
-                          static_cast<int>(m_state), static_cast<int>(steps));
+                          "Game manager: the world did not come up (state %d after %d steps, %.1f s)",
+                          static_cast<int>(m_state), static_cast<int>(steps), elapsed);
             AppLog::Line(line);
             return false;
         }
         GameManagerImpLife::TickFileLoader();
         Step(still);
-        ZKKR::GetClock().SleepMilliseconds(1);
+        clock.SleepMilliseconds(1);
     }
     return true;
 }
@@ -194,6 +185,8 @@ void GameManagerImp::ReleaseConfiguration() {
 }
 
 void GameManagerImp::Finalize() {
+    // The frame in flight may still draw what is torn down below.
+    FinishFrame();
     GameFrameRecord still;
     if (m_state != kGameStateEnded) {
         // The unload path, each handler at once with a still frame, from whatever exists.

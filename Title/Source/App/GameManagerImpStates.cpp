@@ -8,22 +8,17 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/MainApp.h"
 
-namespace GameManagerImpStates {
-
-bool IsCloseRequested() {
+bool GameManagerImp::IsCloseRequested() {
     MainApp* app = GetMainApp();
     return app && app->IsCloseRequested();
 }
 
-bool IsLoaderBusy() {
+bool GameManagerImp::IsLoaderBusy() {
     FileLoadingService* loader = GetFileLoadingService();
     return loader && loader->IsBusy();
 }
 
-void TickLoader() {
-    FileLoadingService* loader = GetFileLoadingService();
-    if (loader) loader->Tick();
-}
+namespace GameManagerImpStates {
 
 // Fade and leave times of a reload by transition type 0 to 6.
 struct ReloadTiming {
@@ -113,7 +108,7 @@ void GameManagerImp::Begin(const GameFrameRecord&) {
 }
 
 void GameManagerImp::WaitLoader(const GameFrameRecord&) {
-    if (GameManagerImpStates::IsLoaderBusy()) return;
+    if (IsLoaderBusy()) return;
     m_state = kGameStateBuildWorld;
 }
 
@@ -148,7 +143,7 @@ void GameManagerImp::WaitWorldLoad(const GameFrameRecord& frame) {
         m_characterManager->UpdateSecond(frame);
     }
     if (m_feManager) m_feManager->Update(frame.frameTime);
-    if (GameManagerImpStates::IsLoaderBusy()) return;
+    if (IsLoaderBusy()) return;
     if (m_characterManager && !m_characterManager->AreResourcesLoaded()) return;
     if (m_feManager) m_feManager->CloseNowLoading();
     m_state = kGameStateWorldReady;
@@ -190,7 +185,7 @@ void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
 
 void GameManagerImp::Idle(const GameFrameRecord& frame) {
     // A pending close keeps the game idle so the application can shut down.
-    if (GameManagerImpStates::IsCloseRequested()) return;
+    if (IsCloseRequested()) return;
     if (m_requestFlags & kGameRequestPlayStart) {
         m_requestFlags &= static_cast<zk_uint8>(~kGameRequestPlayStart);
         m_state = kGameStateCreatePlay;
@@ -243,7 +238,7 @@ void GameManagerImp::WaitPlayLoad(const GameFrameRecord& frame) {
         effectsReady = false;
     }
     if (m_feManager) m_feManager->Update(frame.frameTime);
-    if (!effectsReady || GameManagerImpStates::IsLoaderBusy()) return;
+    if (!effectsReady || IsLoaderBusy()) return;
     m_state = kGameStatePlayLoaded;
 }
 
@@ -396,7 +391,7 @@ void GameManagerImp::BeginUnload(const GameFrameRecord&) {
 void GameManagerImp::PassThrough(const GameFrameRecord&) { m_state = kGameStateWaitLoaderInWorld; }
 
 void GameManagerImp::WaitLoaderInWorld(const GameFrameRecord& frame) {
-    const bool loaderBusy = GameManagerImpStates::IsLoaderBusy();
+    const bool loaderBusy = IsLoaderBusy();
     bool onlineBusy = false;
     if (!(m_optionFlags & kGameOptionLoadTimeOut)) {
         if (m_enemyGeneratorManager) m_enemyGeneratorManager->LoadTick(frame);
@@ -502,8 +497,10 @@ void GameManagerImp::SetStartRecord(const GameStartRecord& record) {
 
 void GameManagerImp::NotifyLeaveRequested() {
     if (PlayerCharacter* player = GetPlayerCharacter()) {
+        // Both requests block the player's input; only a return to the title (its bit is set by
+        // now, and a reload is never accepted while one is under way) also stops its control.
         ++player->control.counter;
-        player->Control(18, 1);
+        if (m_requestFlags & kGameRequestReturnToTitle) player->Control(18, 1);
     }
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetLeaving(true);
     if (m_feManager) m_feManager->NotifyLeaving();
@@ -635,10 +632,9 @@ void GameManagerImp::ForwardEventValue(zk_int32 value) {
 
 void GameManagerImp::BeginNextCycle() {
     if (m_gameDataManager) {
-        zk_int32 cycle = m_gameDataManager->GetCycle() + 1;
-        if (cycle < 1) cycle = 1;
-        if (cycle > 99) cycle = 99;
-        m_gameDataManager->SetCycle(cycle);
+        // The counter comes from the save data: clamp before adding, so no value overflows.
+        const zk_int32 current = m_gameDataManager->GetCycle();
+        m_gameDataManager->SetCycle(current < 1 ? 1 : (current >= 99 ? 99 : current + 1));
         m_gameDataManager->ClearCurrentSlotBit6();
     }
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->ResetCycle();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/App/GameManagerImp.h"
 
 namespace GameWorldStandIns {
 struct LogState {
@@ -62,7 +63,11 @@ GameStandInControl& GetGameStandInControl() {
     static GameStandInControl control;
     return control;
 }
-void ResetGameStandInControl() { GetGameStandInControl() = GameStandInControl(); }
+void ResetGameStandInControl() {
+    GameStandInControl& control = GetGameStandInControl();
+    control = GameStandInControl();
+    control.frontEndStartsPlay = false;
+}
 
 bool GameStandInCreationFails(const char* name) {
     for (const std::string& failing : GetGameStandInControl().failCreation)
@@ -123,10 +128,25 @@ bool CharacterManager::HasEquipmentAssembly() const { return GetGameStandInContr
 bool CharacterManager::AreResourcesLoaded() const { return GetGameStandInControl().characterResourcesLoaded; }
 bool CharacterManager::HasCharacters() const { return GetGameStandInControl().charactersRemaining; }
 PlayerCharacter* CharacterManager::GetPlayer() {
-    if (m_playerForgotten || !GetGameStandInControl().playerExists) return nullptr;
+    if (!GetGameStandInControl().playerExists) return nullptr;
     return &m_player;
 }
 bool CharacterManager::IsPlayerReady() const { return GetGameStandInControl().playerReady; }
+
+void FeManager::SetTitleMode(zk_int32 mode) {
+    LogValue("SetTitleMode", mode);
+    if (mode == 1) m_playAsked = false;
+}
+
+void FeManager::Update(zk_float32 dt) {
+    Log("Update", dt);
+    if (m_playAsked || !GetGameStandInControl().frontEndStartsPlay) return;
+    GameManagerImp* manager = static_cast<GameManagerImp*>(GetGameManager());
+    if (!manager || manager->GetPhase() != 1) return;
+    m_playAsked = true;
+    Log("StartPlay");
+    manager->RequestStartHere(manager->GetStartValue());
+}
 
 bool FeManager::IsNowLoadingClosed() const { return GetGameStandInControl().frontEndLoadingClosed; }
 bool FeManager::IsCommonOperatorIdle() const { return GetGameStandInControl().frontEndCommonIdle; }

@@ -36,6 +36,9 @@ public:
 // The answers the stand-ins give, scripted by tests. Reset gives the defaults of a world that
 // comes up at once: everything loaded and ready, nothing busy or pending, the player alive.
 struct GameStandInControl {
+    // The front end's title flow asks for a play once at the title, as its "start" would. On in
+    // the application; Reset turns it off, so a test starts its plays itself unless it sets it.
+    bool frontEndStartsPlay = true;
     bool characterResourcesLoaded = true;
     bool playerExists = false;
     bool playerReady = true;
@@ -433,7 +436,6 @@ public:
 
 private:
     PlayerCharacter m_player;
-    bool m_playerForgotten = false;
 };
 
 class CameraManager : public GameStandIn {
@@ -507,12 +509,15 @@ class FeManager : public GameStandIn {
 public:
     FeManager() : GameStandIn("FeManager") {}
     void Start() { Log("Start"); }
-    void SetTitleMode(zk_int32 mode) { LogValue("SetTitleMode", mode); }
+    // Mode 1 builds the title flow again, which may ask for a play once more.
+    void SetTitleMode(zk_int32 mode);
     void StartNowLoadingDisplay() { Log("StartNowLoadingDisplay"); }
     void OpenNowLoading() { Log("OpenNowLoading"); }
     void CloseNowLoading() { Log("CloseNowLoading"); }
     bool IsNowLoadingClosed() const;
-    void Update(zk_float32 dt) { Log("Update", dt); }
+    // At the title (game manager in phase 1) the title flow asks for a play with the configured
+    // start value ("FeManager.StartPlay"), once, when the control lets it.
+    void Update(zk_float32 dt);
     void UpdateHeld(zk_float32 dt) { Log("UpdateHeld", dt); }
     bool IsCommonOperatorIdle() const;
     bool IsFrontendBusy() const;
@@ -526,6 +531,9 @@ public:
     void NotifyLeaving() { Log("NotifyLeaving"); }
     // Entered the world: the front end releases its menu-open lock.
     void EnteredWorld() { Log("EnteredWorld"); }
+
+private:
+    bool m_playAsked = false;
 };
 
 class WordCheckerHolder : public GameStandIn {

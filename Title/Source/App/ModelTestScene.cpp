@@ -1,18 +1,19 @@
 #include "Title/Source/App/ModelTestScene.h"
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GraphicsConfig.h"
 
-namespace ModelTestSceneParts {
+namespace ModelTestSceneConfig {
 const zk_wchar* const kEffectPaths[] = {u"title:/sfx/sfxcommon.ffxbnd", u"title:/sfx/sfx9999.ffxbnd.dcx",
                                         u"title:/sfx/sfx9999res.ffxbnd"};
 const zk_wchar* const kEffectPathsHigh[] = {u"title:/sfx/sfxcommon.ffxbnd", u"title:/sfx/sfx9999.ffxbnd.dcx",
                                             u"title:/sfx_hq/sfx9999hqres.ffxbnd"};
 const zk_wchar* const kShaderPaths[] = {u"title:/shader/SfxShader.bnd"};
-const char kStartMapName[] = "m10_02_00_00";
-}  // namespace ModelTestSceneParts
+const zk_wchar kStartMapName[] = u"m10_02_00_00";
+}  // namespace ModelTestSceneConfig
 
 void ModelTestSceneImpl::FillConfig(GameManagerConfig& config) {
     config.worldExtent = kWorldExtent;
@@ -20,16 +21,16 @@ void ModelTestSceneImpl::FillConfig(GameManagerConfig& config) {
     GameStartRecord record;
     record.placementKind = 2;
     record.transitionType = 0;
-    record.mapId = GameManagerImp::MapIdFromName(ModelTestSceneParts::kStartMapName);
+    record.mapId = MapWorldHooks::ParseMapName(ModelTestSceneConfig::kStartMapName);
     record.cameraMode = 2;
     record.cutSceneId = 0;
     record.areaByte = 3;
     config.startRecord = record;
     const GraphicsConfig* graphics = GetCurrentGraphicsConfig();
     const bool high = graphics && graphics->textureQuality >= 3;
-    config.effectPaths = high ? ModelTestSceneParts::kEffectPathsHigh : ModelTestSceneParts::kEffectPaths;
+    config.effectPaths = high ? ModelTestSceneConfig::kEffectPathsHigh : ModelTestSceneConfig::kEffectPaths;
     config.effectPathCount = 3;
-    config.shaderPaths = ModelTestSceneParts::kShaderPaths;
+    config.shaderPaths = ModelTestSceneConfig::kShaderPaths;
     config.shaderPathCount = 1;
     config.startValue = m_startValue;
     for (zk_uint8& option : config.options) option = 0;
@@ -44,6 +45,7 @@ bool ModelTestSceneImpl::Enter() {
         return false;
     }
     m_entered = true;
+    m_inGameLogged = false;
     GameManagerConfig config;
     FillConfig(config);
     config.worldBuilt = NewGameManagerCallback(global, this, &ModelTestSceneImpl::OnWorldBuilt);
@@ -60,6 +62,10 @@ void ModelTestSceneImpl::Step(zk_float32 frameTime) {
     GameFrameRecord frame;
     frame.frameTime = frameTime;
     manager->Step(frame);
+    if (!m_inGameLogged && manager->IsInGame()) {
+        m_inGameLogged = true;
+        AppLog::Line("Game manager: in game");
+    }
 }
 
 bool ModelTestSceneImpl::IsIdleOrEnded() const {

@@ -23,6 +23,7 @@ public:
     // Creates the game manager on the global heap and initialises it; false when either fails
     // (the game manager is then left to Leave, which tears down what was made).
     bool Enter();
+    // Steps the game manager; logs "Game manager: in game" the first time it is in game.
     void Step(zk_float32 frameTime);
     // True without a game manager.
     bool IsIdleOrEnded() const;
@@ -42,6 +43,8 @@ public:
 private:
     zk_int32 m_startValue;
     bool m_entered = false;
+    // Whether the first arrival in the in-game state has been logged.
+    bool m_inGameLogged = false;
 };
 
 class ModelTestScene : public AppScene {

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "Title/App/AppTestSupport.h"
+#include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/ModelTestScene.h"
@@ -8,34 +9,33 @@
 
 namespace GameManagerLifecycleTest {
 
-using AppTestSupport::AppTest;
+using GameTestSupport::Lines;
 namespace st = plat::steam::testing;
 
-class GameLifecycleTest : public AppTest {
+class GameLifecycleTest : public GameTestSupport::GameAppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ResetGameStandInControl();
+    // In a play: in-game frames run the entity phase on the pool and the characters' frame; a
+    // close returns to the title first, and the window goes only once the game is idle again,
+    // after which everything is torn down.
+    void ExpectInGameFramesThenTeardownOnClose() {
         GameCallLog::Clear();
-        GameCallLog::SetEnabled(true);
-    }
-    void TearDown() override {
+        RunFrames(3, [] { return false; });
+        const std::vector<std::string>& lines = GameCallLog::Lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "GameEntityWorker.PoolPhase 9"), lines.end());
+        EXPECT_NE(std::find_if(
+                      lines.begin(), lines.end(),
+                      [](const std::string& line) { return line.rfind("CharacterManager.UpdateThird", 0) == 0; }),
+                  lines.end());
+        EXPECT_TRUE(Game()->IsInGame());
+
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        Pump();
+        ASSERT_TRUE(RunFrames(1000, [&] { return !IsWindow(window); }));
+        EXPECT_TRUE(quit);
         Stop();
-        GameCallLog::SetEnabled(false);
-        GameCallLog::Clear();
-        ResetGameStandInControl();
-        AppTest::TearDown();
-    }
-    GameManagerImp* Game() const { return static_cast<GameManagerImp*>(GetGameManager()); }
-    // Runs application frames 16 ms apart until done() or the bound; answers whether done() held.
-    template <class Done>
-    bool RunFrames(zk_int32 bound, Done done) {
-        for (zk_int32 i = 0; i < bound && !done(); ++i) {
-            clock.AdvanceMilliseconds(16);
-            app->Idle();
-            Pump();
-        }
-        return done();
+        EXPECT_EQ(GetGameManager(), nullptr);
+        EXPECT_EQ(SGWorld::GetLiveCount(), 0);
+        EXPECT_EQ(AppMemoryManager::GetHeap(GameManager::kRegulationHeapId), nullptr);
     }
 };
 
@@ -81,28 +81,27 @@ TEST_F(GameLifecycleTest, TheHeadlessRunReachesIdleStartsAPlayRunsItAndTearsDown
     ASSERT_TRUE(RunFrames(20, [&] { return Game()->GetState() == kGameStateIdle; }));
     EXPECT_TRUE(Game()->IsIdleOrEnded());
 
-    // With a front end and online play the play waits for its request.
+    // With a front end and online play, and the title flow not asking, the play waits for its
+    // request.
+    RunFrames(10, [] { return false; });
+    EXPECT_EQ(Game()->GetState(), kGameStateIdle);
     Game()->RequestStart(Game()->GetStartRecord(), 2);
     ASSERT_TRUE(RunFrames(200, [&] { return Game()->IsInGame(); })) << "state " << Game()->GetState();
-    GameCallLog::Clear();
-    RunFrames(3, [] { return false; });
-    const std::vector<std::string>& lines = GameCallLog::Lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "GameEntityWorker.PoolPhase 9"), lines.end());
-    EXPECT_NE(std::find_if(
-                  lines.begin(), lines.end(),
-                  [](const std::string& line) { return line.rfind("CharacterManager.UpdateThird", 0) == 0; }),
-              lines.end());
-    EXPECT_TRUE(Game()->IsInGame());
+    ExpectInGameFramesThenTeardownOnClose();
+}
 
-    // Closing returns to the title first; the window goes only once the game is idle again.
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    Pump();
-    ASSERT_TRUE(RunFrames(1000, [&] { return !IsWindow(window); }));
-    EXPECT_TRUE(quit);
-    Stop();
-    EXPECT_EQ(GetGameManager(), nullptr);
-    EXPECT_EQ(SGWorld::GetLiveCount(), 0);
-    EXPECT_EQ(AppMemoryManager::GetHeap(GameManager::kRegulationHeapId), nullptr);
+TEST_F(GameLifecycleTest, TheTitleFlowStartsThePlayOfTheHeadlessRunOnce) {
+    GetGameStandInControl().frontEndStartsPlay = true;
+    ASSERT_TRUE(Start());
+    ASSERT_NE(Game(), nullptr);
+    ASSERT_TRUE(RunFrames(200, [&] { return Game()->IsInGame(); })) << "state " << Game()->GetState();
+    const Lines& lines = GameCallLog::Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "FeManager.StartPlay"), 1);
+    EXPECT_EQ(Game()->GetStartValue(), 2);
+    EXPECT_EQ(Game()->GetStartRecord().cameraMode, 2);  // the scene's own start record
+    ExpectInGameFramesThenTeardownOnClose();
+    // Back at the title for the close, the title flow asks for nothing more.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "FeManager.StartPlay"), 0);
 }
 
 TEST(ModelTestSceneImplTest, TheHighQualityEffectArchiveFollowsTheTextureQuality) {

@@ -3,7 +3,10 @@
 // area wait's time-out, the physics memory collection, the start placement, the camera's first
 // turn and the fade quad.
 #include <cmath>
+#include <cstdint>
 
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/DrawContext.h"
@@ -107,26 +110,27 @@ private:
     GameManagerImp* m_manager = nullptr;
 };
 
-// The application with its first scene: its close request reaches the game manager.
-class GameCloseTest : public AppTestSupport::AppTest {
+// The application with its first scene: its close request and its file loader reach the game
+// manager.
+class GameCloseTest : public GameTestSupport::GameAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        ResetGameStandInControl();
+        GameAppTest::SetUp();
         GetGameStandInControl().playerExists = false;
-        GameCallLog::SetEnabled(true);
-        GameCallLog::Clear();
         ASSERT_TRUE(Start());
         ASSERT_NE(Manager(), nullptr);
     }
-    void TearDown() override {
-        Stop();
-        GameCallLog::SetEnabled(false);
-        GameCallLog::Clear();
-        ResetGameStandInControl();
-        AppTest::TearDown();
+    GameManagerImp* Manager() const { return Game(); }
+    // Ticks the loader until it has nothing pending; false when its reads stop ending (a bounded
+    // number of passes, not a time).
+    static bool DrainLoader(FileLoadingService* loader) {
+        for (long pass = 0; pass < 2000000; ++pass) {
+            loader->Tick();
+            if (!loader->IsBusy()) return true;
+            ZKKR::ZKThread::Yield();
+        }
+        return false;
     }
-    GameManagerImp* Manager() const { return static_cast<GameManagerImp*>(GetGameManager()); }
 };
 
 TEST(GameManagerSteps, AChainingHandlerRunsAgainInTheSameStepUpToTheBound) {
@@ -162,6 +166,26 @@ TEST(GameManagerSteps, TheEndedStateRunsNoHandlerButTheFadeAdvances) {
     manager.Step(frame);
     EXPECT_FLOAT_EQ(fade.current, 1.0f);
     EXPECT_FALSE(fade.IsFading());
+}
+
+TEST(GameManagerSteps, AfterALoadTimeOutAReloadHasNoFadeOrWait) {
+    ProbeManager manager;
+    GameFade fade;
+    manager.UseFade(&fade);
+    // Without managers the area is ready at once; 30 s of frame time set the time-out all the same.
+    manager.SetState(kGameStateWaitArea);
+    GameFrameRecord frame;
+    frame.frameTime = 30.0f;
+    manager.Step(frame);
+    ASSERT_NE(manager.GetOptionFlags() & kGameOptionLoadTimeOut, 0);
+    manager.SetState(kGameStateInGame);
+    GameStartRecord record = GameManagerImp::MakeDefaultStartRecord();
+    record.transitionType = 1;  // 3 s of fade and 6 s of wait otherwise
+    ASSERT_TRUE(manager.RequestReload(record, false));
+    EXPECT_FLOAT_EQ(manager.GetLeaveTimer(), 0.0f);
+    EXPECT_FLOAT_EQ(fade.current, 1.0f);
+    EXPECT_FLOAT_EQ(fade.remaining, 0.0f);
+    EXPECT_EQ(manager.GetFadeOrder(), 1);
 }
 
 TEST(GameManagerSteps, PhasesFollowTheStateRanges) {
@@ -371,6 +395,26 @@ TEST_F(GameStepTest, ReturnToTitleWaitsForTheSaveSystemThenReachesTheTitle) {
     EXPECT_EQ(Manager()->GetRequestFlags() & (kGameRequestReturnToTitle | kGameRequestReload), 0);
 }
 
+TEST_F(GameStepTest, BothLeaveRequestsBlockThePlayersInputOnlyReturnToTitleStopsItsControl) {
+    for (const bool toTitle : {false, true}) {
+        SCOPED_TRACE(toTitle ? "return to title" : "reload");
+        Restart();
+        ASSERT_TRUE(EnterPlay());
+        PlayerCharacter* player = Manager()->GetCharacterManager()->GetPlayer();
+        ASSERT_NE(player, nullptr);
+        const zk_int32 counter = player->control.counter;
+        GameCallLog::Clear();
+        if (toTitle)
+            ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
+        else
+            ASSERT_TRUE(Manager()->RequestReload(GameManagerImp::MakeDefaultStartRecord(), false));
+        EXPECT_EQ(player->control.counter, counter + 1);
+        EXPECT_EQ(Logged("PlayerCharacter.Control 1801"), toTitle);
+        EXPECT_TRUE(Logged("EnemyGeneratorManager.SetLeaving 1"));
+        EXPECT_TRUE(Logged("FeManager.NotifyLeaving"));
+    }
+}
+
 TEST_F(GameStepTest, BeginNextCycleClampsTheCycleAndClearsTheCurrentSlotsBit) {
     ASSERT_TRUE(EnterPlay());
     const struct {
@@ -379,7 +423,7 @@ TEST_F(GameStepTest, BeginNextCycleClampsTheCycleAndClearsTheCurrentSlotsBit) {
         zk_int32 slot;
         zk_uint8 flagsAfter;
     } cases[] = {{0, 1, 0, 0x81}, {-7, 1, 9, 0x81}, {1, 2, 3, 0x81}, {98, 99, 0, 0x81}, {99, 99, 0, 0x81},
-                 {5, 6, 10, 0xC1}, {5, 6, -1, 0xC1}};
+                 {5, 6, 10, 0xC1}, {5, 6, -1, 0xC1}, {INT32_MAX, 99, 0, 0x81}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cycle << " slot " << c.slot);
         GameStandInControl& control = GetGameStandInControl();
@@ -515,7 +559,7 @@ TEST_F(GameStepTest, AnAreaWaitWithoutAReadyPlayerGivesUpAfter30SecondsAndTheGam
     EXPECT_TRUE(Logged("GameDataManager.RecordLeave 1"));
 }
 
-TEST_F(GameStepTest, ABusyLoaderKeepsTheAreaWaitFromCounting) {
+TEST_F(GameStepTest, AReadyPlayerEndsTheAreaWaitBeforeTheTimeOut) {
     ASSERT_TRUE(StepUntil(kGameStateIdle));
     GetGameStandInControl().playerReady = false;
     Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
@@ -526,6 +570,28 @@ TEST_F(GameStepTest, ABusyLoaderKeepsTheAreaWaitFromCounting) {
     StepOnce(1.0f);
     EXPECT_EQ(Manager()->GetOptionFlags() & kGameOptionLoadTimeOut, 0);
     EXPECT_EQ(Manager()->GetState(), kGameStatePassThrough);
+}
+
+TEST_F(GameCloseTest, ABusyLoaderStartsTheAreaWaitOver) {
+    ASSERT_TRUE(StepUntil(Manager(), kGameStateIdle));
+    GetGameStandInControl().playerReady = false;
+    Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
+    ASSERT_TRUE(StepUntil(Manager(), kGameStateWaitArea));
+    for (int i = 0; i < 20; ++i) StepOnce(Manager(), 1.0f);
+    ASSERT_FLOAT_EQ(Manager()->GetLoadWait(), 20.0f);
+    FileLoadingService* loader = app->GetFileLoadingServiceObject();
+    ASSERT_NE(loader->OpenRead(u"chr:/gamedata.txt", 0, 0, -1), nullptr);
+    ASSERT_TRUE(loader->IsBusy());
+    StepOnce(Manager(), 1.0f);
+    EXPECT_EQ(Manager()->GetLoadWait(), 0.0f);
+    // Once the loader is idle the 30 s count from 0 again.
+    ASSERT_TRUE(DrainLoader(loader));
+    for (int i = 0; i < 29; ++i) StepOnce(Manager(), 1.0f);
+    EXPECT_EQ(Manager()->GetState(), kGameStateWaitArea);
+    EXPECT_EQ(Manager()->GetOptionFlags() & kGameOptionLoadTimeOut, 0);
+    StepOnce(Manager(), 1.0f);
+    EXPECT_NE(Manager()->GetOptionFlags() & kGameOptionLoadTimeOut, 0);
+    EXPECT_NE(Manager()->GetState(), kGameStateWaitArea);
 }
 
 TEST_F(GameStepTest, PhysicsMemoryIsCollectedOnStepsDivisibleBy15) {

@@ -113,9 +113,14 @@ protected:
 };
 
 TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
-    GameManagerImp* manager = Start(0xFFC01FF7 | 0x80000);
+    // Loaded game data is refreshed and given the configuration's map-load byte.
+    GetGameStandInControl().gameDataLoadState = 1;
+    GameManagerConfig config = Config(0xFFC01FF7 | 0x80000);
+    config.options[3] = 5;
+    auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
     ASSERT_NE(manager, nullptr);
-    const bool map = manager->GetMapManager() != nullptr;
+    ASSERT_TRUE(manager->Initialize(config));
+    ASSERT_NE(manager->GetMapManager(), nullptr);
     Lines build = {"AppResourceManager.WorldBuilding",
                    "PXSystem.Create",
                    "PXSystem.Start",
@@ -147,10 +152,12 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "AppDecalManager.SetRenderer",
                    "AppDecalManager.SetDrawParameters",
                    "ChrDrawParamTables.Create",
-                   "SoundManager.WorldBuilt"};
-    if (map) build.push_back("MapManager.WorldBuilt");
+                   "SoundManager.WorldBuilt",
+                   "MapManager.WorldBuilt"};
     for (const char* line : {"CubeEnvRecordManager.Create",
                              "GameDataManager.Create",
+                             "GameDataManager.RefreshFirstRecord",
+                             "GameDataManager.SetMapLoadByte 5",
                              "SaveLoadSystem.Create",
                              "SaveLoadSystem.Start",
                              "NetBasicManager.Create",
@@ -215,8 +222,8 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "GameDrawSceneList.Empty",
                       "GameDrawSceneList.Destroy",
                       "NvNavigationSystem.Destroy",
-                      "AppPrefabSystem.Destroy"};
-    if (map) teardown.push_back("MapManager.WorldDestroyed");
+                      "AppPrefabSystem.Destroy",
+                      "MapManager.WorldDestroyed"};
     for (const char* line :
          {"SoundManager.WorldDestroyed", "MorphemeSystem.Shutdown", "MorphemeSystem.Destroy",
           "SGLayerDynamicTree.Destroy", "SGLayerFlat.Destroy", "SGWorld.Clear", "SGWorld.Release",
@@ -268,19 +275,20 @@ TEST_F(GameTest, BuildingTwiceReleasesThePreviousSceneGraphWorld) {
 TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
     GameManagerImp* manager = Start(0xFFC01FF7);
     ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->GetMapManager(), nullptr);
     GameCallLog::Clear();
     manager->CreatePlay(Frame(0.0f));
     EXPECT_EQ(manager->GetState(), kGameStateBeginPlayLoad);
-    const bool map = manager->GetMapManager() != nullptr;
-    Lines created = {"AppResourceManager.SetHighTextureQuality 0",
+    Lines created = {"FaceGenManager.SetLoadSwitches",
+                     "AppResourceManager.SetHighTextureQuality 0",
                      "RaveloSfxSystem.Create",
                      "RaveloSfxSystem.Start",
                      "SfxEventScriptStore.Create",
                      "TargetManager.Create",
                      "EnemyGeneratorManager.Create",
                      "StateActManager.Create",
-                     "StateActManager.Start"};
-    if (map) created.push_back("MapManager.SetStartMap " + std::to_string(0x0A020000));
+                     "StateActManager.Start",
+                     "MapManager.SetStartMap " + std::to_string(0x0A020000)};
     for (const char* line :
          {"SignManager.Create", "SignManager.Start", "SignRecordList.Create", "SignRecordList.Start",
           "RumbleManager.Create", "RumbleManager.Start", "AttackHitManager.Create", "AttackHitManager.Start",
@@ -288,21 +296,19 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
           "BulletEmitterManager.Start", "EventManager.Create", "DemoManager.Create", "DemoManager.Start",
           "AiManager.Create", "AiManager.Start", "Callback.PlayCreated", "CharacterManager.SetStartValue 2"})
         created.push_back(line);
-    EXPECT_EQ(Slice(GameCallLog::Lines(), "AppResourceManager.SetHighTextureQuality 0",
-                    "CharacterManager.SetStartValue 2"),
-              created);
+    EXPECT_EQ(GameCallLog::Lines(), created);
 
     GameCallLog::Clear();
     manager->DestroyPlay(Frame(0.0f));
-    Lines expected = {"App.FinishFrame", "SaveLoadSystem.ResetRequestValue", "AiManager.EndHook"};
-    if (map) expected.push_back("MapManager.PlayEnd");
+    Lines expected = {"App.FinishFrame", "SaveLoadSystem.ResetRequestValue", "AiManager.EndHook",
+                      "MapManager.PlayEnd"};
     for (const char* line : {"AiManager.Destroy", "TargetManager.Destroy", "RumbleManager.Destroy",
                              "BulletManager.CleanUp", "BulletManager.Destroy", "BulletEmitterManager.CleanUp",
                              "BulletEmitterManager.Destroy", "DemoManager.Destroy", "EventManager.Destroy",
                              "AttackHitManager.CleanUp", "AttackHitManager.Destroy", "SignRecordList.CleanUp",
                              "SignRecordList.EmptyLists", "SignRecordList.Destroy", "SignManager.Destroy"})
         expected.push_back(line);
-    if (map) expected.push_back("MapManager.PlayEndSecond");
+    expected.push_back("MapManager.PlayEndSecond");
     for (const char* line :
          {"StateActManager.Destroy", "EnemyGeneratorManager.Destroy", "SfxEventScriptStore.ReleaseScripts",
           "SfxEventScriptStore.Destroy", "RaveloSfxSystem.Stop", "RaveloSfxSystem.CleanUp",
@@ -325,34 +331,71 @@ TEST_F(GameTest, AManagerThatGetsNoMemoryIsSkippedFromThenOn) {
     EXPECT_FALSE(Contains(GameCallLog::Lines(), "GameDrawScene.SetPhysicsWorld"));
 }
 
-// Step never moves the state, as when a load never finishes.
-class StuckGameManager : public GameManagerImp {
+// A world load that takes a number of steps (never, when negative), each step taking its time
+// on the shared clock.
+class SlowGameManager : public GameManagerImp {
 public:
-    using GameManagerImp::GameManagerImp;
+    SlowGameManager(ZKKR::ZKAllocator* allocator, ZKKR::ZKManualClock& clock, zk_int32 stepsToLoad,
+                    zk_uint64 millisecondsPerStep)
+        : GameManagerImp(allocator), m_clock(clock), m_stepsToLoad(stepsToLoad), m_millisecondsPerStep(millisecondsPerStep) {}
     void Step(const GameFrameRecord& frame) override {
         (void)frame;
         ++steps;
+        m_clock.AdvanceMilliseconds(m_millisecondsPerStep);
+        if (steps == m_stepsToLoad) SetState(kGameStateWaitWorldLoad);
     }
     zk_int32 steps = 0;
+
+private:
+    ZKKR::ZKManualClock& m_clock;
+    zk_int32 m_stepsToLoad;
+    zk_uint64 m_millisecondsPerStep;
 };
 
-TEST_F(GameTest, InitializeGivesUpWithALogLineWhenTheWorldNeverComesUp) {
+// Initialize waits by the clock, not by a number of steps: a loader busy for many short steps
+// still comes up, and one that never finishes is given up once a minute has passed.
+TEST_F(GameTest, InitializeWaitsForTheWorldForAMinuteOfClockTime) {
+    struct Case {
+        zk_int32 stepsToLoad;
+        zk_uint64 millisecondsPerStep;
+        bool initialized;
+        zk_int32 steps;
+    };
+    // Each step also sleeps 1 ms on the clock: 60 steps of 1001 ms pass the minute.
+    const Case cases[] = {{1000, 10, true, 1000}, {59, 1000, true, 59}, {-1, 1000, false, 60}};
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
-    void* block = global->AllocateAligned(sizeof(StuckGameManager), 16);
-    ASSERT_NE(block, nullptr);
-    StuckGameManager* manager = new (block) StuckGameManager(global);
-    AppLog::SetEnabled(true);
-    ::testing::internal::CaptureStdout();
-    const bool initialized = manager->Initialize(Config(0xFFC01FF7));
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    AppLog::SetEnabled(false);
-    EXPECT_FALSE(initialized);
-    EXPECT_EQ(manager->steps, GameManagerImp::kInitializeStepBound);
-    EXPECT_NE(out.find("the world did not come up"), std::string::npos);
-    // What was made is torn down again.
-    manager->~StuckGameManager();
-    global->Free(block);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stepsToLoad);
+        void* block = global->AllocateAligned(sizeof(SlowGameManager), 16);
+        ASSERT_NE(block, nullptr);
+        auto* manager = new (block) SlowGameManager(global, clock, c.stepsToLoad, c.millisecondsPerStep);
+        AppLog::SetEnabled(true);
+        ::testing::internal::CaptureStdout();
+        const bool initialized = manager->Initialize(Config(0xFFC01FF7));
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        AppLog::SetEnabled(false);
+        EXPECT_EQ(initialized, c.initialized);
+        EXPECT_EQ(manager->steps, c.steps);
+        EXPECT_EQ(out.find("the world did not come up") != std::string::npos, !c.initialized);
+        // What was made is torn down again.
+        manager->~SlowGameManager();
+        global->Free(block);
+        for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
+    }
+}
+
+TEST_F(GameTest, InitializeFailsOnlyForTheDrawSceneAndThenCreatesNothing) {
+    GetGameStandInControl().failCreation = {"GameDrawScene"};
+    auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
+    ASSERT_NE(manager, nullptr);
+    GameCallLog::Clear();
+    EXPECT_FALSE(manager->Initialize(Config(0xFFC01FF7)));
+    EXPECT_EQ(manager->GetState(), kGameStateEnded);
+    EXPECT_TRUE(GameCallLog::Lines().empty());
+    EXPECT_EQ(manager->GetMapHeapPartition(), nullptr);
+    EXPECT_EQ(manager->GetFade(), nullptr);
     for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
+    // The configuration's callbacks are the game manager's even so: its teardown frees them.
 }
 
 TEST_F(GameTest, FinalizeFromTheIdleStateTearsEverythingDown) {
@@ -380,8 +423,28 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
     ASSERT_TRUE(manager->IsInGame());
     ASSERT_NE(manager->GetEventManager(), nullptr);
 
+    const size_t before = GameCallLog::Lines().size();
     DestroyGameManager(GetGlobalHeapAllocator());
     const Lines& lines = GameCallLog::Lines();
+    // The frame is finished first; then each handler of the unload path runs once, in its order
+    // (each named by a line only it writes), and the game manager's own objects go last.
+    const Lines finalize(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+    ASSERT_GE(finalize.size(), 2u);
+    EXPECT_EQ(finalize[0], "App.FinishFrame");
+    EXPECT_EQ(finalize[1], "Callback.WorldLeft");
+    std::ptrdiff_t previous = -1;
+    for (const char* marker :
+         {"Callback.WorldLeft", "EventManager.BeginUnload", "CharacterManager.ForgetPlayer",
+          "PlayerHeapSet.ResetEquipHeap", "NetBasicManager.BeginEnd", "SfxEventScriptStore.End",
+          "SaveLoadSystem.ResetRequestValue", "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release",
+          "WordCheckerHolder.Destroy", "MapManager.Finalize", "AppResourceManager.Destroy",
+          "GameEntityWorker.Destroy", "SubHeap.Release Morpheme Heap", "SubHeap.Release Regulation",
+          "MapHeapPartition.Destroy", "GameDrawScene.Destroy"}) {
+        const std::ptrdiff_t at = std::find(finalize.begin(), finalize.end(), marker) - finalize.begin();
+        EXPECT_LT(at, static_cast<std::ptrdiff_t>(finalize.size())) << marker;
+        EXPECT_GT(at, previous) << marker;
+        previous = at;
+    }
     // Play managers go before the world systems, the world systems before the sub-heaps.
     const auto at = [&](const char* line) {
         return std::find(lines.begin(), lines.end(), line) - lines.begin();

@@ -1,6 +1,7 @@
 // What the game manager tests share: the process heaps of the game, a manual clock, the
-// stand-ins' call log switched on and their answers reset, a frame-record builder and helpers
-// that cut the log into the part a test compares.
+// stand-ins' call log switched on and their answers reset, a frame-record builder, helpers
+// that cut the log into the part a test compares, and the whole application around its game
+// manager.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Havok/HavokTesting.h"
+#include "Title/App/AppTestSupport.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -94,6 +96,36 @@ protected:
     ZKKR::ZKManualClock clock;
     AppMemoryManager memory;
     CallbackTarget target;
+};
+
+// The application with its first scene and the game manager it creates; the stand-ins' call log
+// is on and their answers reset (so the title flow asks for no play unless a test says so).
+class GameAppTest : public AppTestSupport::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ResetGameStandInControl();
+        GameCallLog::Clear();
+        GameCallLog::SetEnabled(true);
+    }
+    void TearDown() override {
+        Stop();
+        GameCallLog::SetEnabled(false);
+        GameCallLog::Clear();
+        ResetGameStandInControl();
+        AppTest::TearDown();
+    }
+    GameManagerImp* Game() const { return static_cast<GameManagerImp*>(GetGameManager()); }
+    // Runs application frames 16 ms apart until done() or the bound; answers whether done() held.
+    template <class Done>
+    bool RunFrames(zk_int32 bound, Done done) {
+        for (zk_int32 i = 0; i < bound && !done(); ++i) {
+            clock.AdvanceMilliseconds(16);
+            app->Idle();
+            Pump();
+        }
+        return done();
+    }
 };
 
 }  // namespace GameTestSupport
