@@ -173,7 +173,8 @@ bool ReadDds(const uint8_t* data, size_t size, FileImage* image) {
     const bool volume = (caps2 & kCaps2Volume) != 0;
     const bool cube = (caps2 & kCaps2Cube) != 0;
     if (volume && cube) return Refuse(image, "DDS both cube and volume");
-    if (width == 0 || height == 0 || width > kMaxExtent || height > kMaxExtent) {
+    if (width == 0 || height == 0 || width > kMaxExtent || height > kMaxExtent ||
+        uint64_t{width} * height > kMaxDecodedPixels) {
         return Refuse(image, "DDS size out of range");
     }
     const uint32_t depth = volume ? depthWord : 1;

@@ -440,6 +440,19 @@ TEST_F(D3DXTextureFileFixture, MalformedFilesAreRefusedWithoutATexture) {
               D3DERR_INVALIDCALL);
 }
 
+// A complete DXT1 file of 16384 x 4097 texels (33 MB) would decode to 268 MB of 8-bit channels
+// when shrunk to the device's largest edge: it is refused before any pixel is decoded.
+TEST_F(D3DXTextureFileFixture, AnImageOfMoreTexelsThanTheLoaderDecodesIsRefused) {
+    DdsSpec spec;
+    spec.format = D3DFMT_DXT1;
+    spec.width = 16384;
+    spec.height = 4097;
+    const Bytes file = ZKTest::WriteDds(spec, Bytes(ZKTest::DdsPayloadBytes(spec), 0));
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(Load(file, &texture, D3DX_DEFAULT, D3DX_DEFAULT, 1), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(texture, nullptr);
+}
+
 TEST_F(D3DXTextureFileFixture, FormatsTheLoaderCannotMakeFailLoudly) {
     DdsSpec spec;
     const Bytes argb = ZKTest::WriteDds(spec);
