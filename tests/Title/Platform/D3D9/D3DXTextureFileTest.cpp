@@ -386,25 +386,27 @@ TEST_F(D3DXTextureFileFixture, MalformedFilesAreRefusedWithoutATexture) {
     const struct {
         const char* what;
         Bytes file;
+        const char* why;  // the check that refuses it, as the call log reports it
     } cases[] = {
-        {"unknown content", Bytes(200, 0x41)},
-        {"bad magic", with(0, 0x20534445u)},
-        {"header size 123", with(4, 123)},
-        {"header cut", Bytes(good.begin(), good.begin() + 100)},
-        {"last level one byte short", Bytes(good.begin(), good.end() - 1)},
-        {"mip count past the chain", with(28, 5)},
-        {"width 0", with(16, 0)},
-        {"width past the cap", with(16, 20000)},
-        {"cube and volume", with(112, 0x200200u)},
-        {"cube missing a face", ZKTest::WriteDds(cube)},
+        {"unknown content", Bytes(200, 0x41), "neither a DDS nor a PNG image"},
+        {"bad magic", with(0, 0x20534445u), "neither a DDS nor a PNG image"},
+        {"header size 123", with(4, 123), "no DDS header"},
+        {"header cut", Bytes(good.begin(), good.begin() + 100), "DDS header cut short"},
+        {"last level one byte short", Bytes(good.begin(), good.end() - 1), "DDS pixels cut short"},
+        {"mip count past the chain", with(28, 5), "DDS mip count past the chain"},
+        {"width 0", with(16, 0), "DDS size out of range"},
+        {"width past the cap", with(16, 20000), "DDS size out of range"},
+        {"cube and volume", with(112, 0x200200u), "DDS both cube and volume"},
+        {"cube missing a face", ZKTest::WriteDds(cube), "DDS cube map not square or missing faces"},
         {"unknown four-character code", [&] {
              DdsSpec dxt = spec;
              dxt.format = D3DFMT_DXT1;
              Bytes file = ZKTest::WriteDds(dxt);
              Put32(file, 84, 0x32545844u);  // "DXT2"
              return file;
-         }()},
-        {"unknown masks", with(92, 0x00FF00FFu)},
+         }(),
+         "DDS pixel format not supported"},
+        {"unknown masks", with(92, 0x00FF00FFu), "DDS pixel format not supported"},
         {"volume depth 0", [&] {
              DdsSpec volume = spec;
              volume.kind = DdsKind::kVolume;
@@ -412,17 +414,29 @@ TEST_F(D3DXTextureFileFixture, MalformedFilesAreRefusedWithoutATexture) {
              Bytes file = ZKTest::WriteDds(volume);
              Put32(file, 24, 0);
              return file;
-         }()},
-        {"PNG cut short", Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2))},
-        {"PNG signature only", Bytes(png.begin(), png.begin() + 8)},
+         }(),
+         "DDS depth out of range"},
+        {"PNG cut short", Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)),
+         "PNG pixels unreadable"},
+        {"PNG signature only", Bytes(png.begin(), png.begin() + 8), "PNG header unreadable"},
+    };
+    // Several checks overlap (a file past a cap is usually short of bytes too): the reason logged
+    // shows that the check each case aims at is the one that refused it.
+    testing::SetCallLogging(true);
+    const auto lastCall = [] {
+        const std::vector<std::string> log = testing::CallLog();
+        return log.empty() ? std::string() : log.back();
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string refused = std::string("= 0x88760B59: ") + c.why;
         IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
         EXPECT_EQ(Load(c.file, &texture), D3DXERR_INVALIDDATA);
+        EXPECT_NE(lastCall().find(refused), std::string::npos) << lastCall();
         EXPECT_EQ(texture, nullptr);
         IDirect3DCubeTexture9* cubeTexture = nullptr;
         EXPECT_EQ(LoadCube(c.file, &cubeTexture), D3DXERR_INVALIDDATA);
+        EXPECT_NE(lastCall().find(refused), std::string::npos) << lastCall();
         EXPECT_EQ(testing::LiveObjectCount(D3DRTYPE_TEXTURE, D3DPOOL_MANAGED), 0);
     }
     IDirect3DTexture9* texture = nullptr;
