@@ -59,6 +59,14 @@ HRESULT FilterGraph::QueryInterface(REFIID iid, void** object) {
 
 ULONG FilterGraph::AddRef() { return static_cast<ULONG>(m_references.fetch_add(1) + 1); }
 
+bool FilterGraph::TryAddRef() {
+    int32_t count = m_references.load();
+    while (count > 0) {
+        if (m_references.compare_exchange_weak(count, count + 1)) return true;
+    }
+    return false;
+}
+
 ULONG FilterGraph::Release() {
     const int32_t left = m_references.fetch_sub(1) - 1;
     if (left == 0) delete this;

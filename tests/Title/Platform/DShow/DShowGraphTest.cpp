@@ -1,4 +1,8 @@
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "Platform/DShow/RawVideoFormat.h"
 #include "Title/Platform/DShow/DShowTestSupport.h"
@@ -296,6 +300,56 @@ TEST_F(DShowGraphFixture, TheGraphAnswersForItsAudio) {
     EXPECT_EQ(volume, -2500);
     EXPECT_EQ(audio->put_Volume(1), E_INVALIDARG);
     audio->Release();
+}
+
+// A renderer whose destruction waits at a gate, so a test can hold its graph mid-destruction.
+class GatedRenderer : public RecordingRenderer {
+public:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool open = false;
+    };
+    explicit GatedRenderer(Gate* gate) : m_gate(gate) {}
+    ~GatedRenderer() override {
+        std::unique_lock<std::mutex> lock(m_gate->mutex);
+        m_gate->entered = true;
+        m_gate->changed.notify_all();
+        m_gate->changed.wait(lock, [this] { return m_gate->open; });
+    }
+
+private:
+    Gate* m_gate;
+};
+
+TEST_F(MovieLayerTest, WaitingForDeliveryLeavesAGraphBeingDestroyedAlone) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    IGraphBuilder* graph = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               reinterpret_cast<void**>(&graph)),
+              S_OK);
+    GatedRenderer::Gate gate;
+    ASSERT_EQ(graph->AddFilter(new GatedRenderer(&gate), u"GATED"), S_OK);  // the graph holds it alone
+    // The last reference goes on another thread; the graph stays listed until its destructor ends.
+    std::thread releaser([graph] { graph->Release(); });
+    bool entered = false;
+    {
+        std::unique_lock<std::mutex> lock(gate.mutex);
+        entered = gate.changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate.entered; });
+    }
+    // Taking a reference of the dying graph here would destroy it a second time.
+    if (entered) {
+        EXPECT_TRUE(plat::dshow::testing::WaitDelivered());
+    }
+    {
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        gate.open = true;
+    }
+    gate.changed.notify_all();
+    releaser.join();
+    EXPECT_TRUE(entered);
+    CoUninitialize();
 }
 
 }  // namespace DShowGraphTest
