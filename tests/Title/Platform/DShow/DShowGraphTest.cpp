@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -178,6 +181,39 @@ TEST_F(DShowGraphFixture, FilesAreOpenedByContentNotByName) {
     LONGLONG duration = 0;
     EXPECT_EQ(seeking->GetDuration(&duration), S_OK);
     EXPECT_EQ(duration, 3000000);  // 3 frames at 10 per second
+}
+
+TEST_F(DShowGraphFixture, APathThatIsNoRegularFileIsRefusedWithoutWaitingOnIt) {
+    // Opening a pipe for reading would wait for a writer; the source must refuse it at once.
+    const std::string pipe = folder + "pipe.wmv";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::u16string widePipe(pipe.begin(), pipe.end());
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    HRESULT result = S_OK;
+    std::thread opener([&] {
+        IBaseFilter* filter = nullptr;
+        const HRESULT added = graph->AddSourceFilter(widePipe.c_str(), u"SOURCE", &filter);
+        if (filter != nullptr) filter->Release();
+        std::lock_guard<std::mutex> lock(mutex);
+        result = added;
+        done = true;
+        changed.notify_all();
+    });
+    bool returned = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        returned = changed.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
+    }
+    if (!returned) {
+        // Let a waiting open go on, so the test still ends.
+        const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) close(writer);
+    }
+    opener.join();
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(result, VFW_E_UNKNOWN_FILE_TYPE);
 }
 
 TEST_F(DShowGraphFixture, TheSourceHasOneOutputPinThatRendersIntoATakingRenderer) {
