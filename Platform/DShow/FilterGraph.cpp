@@ -201,6 +201,9 @@ void FilterGraph::StopThread(std::unique_lock<std::mutex>& lock) {
 HRESULT FilterGraph::Run() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_state == State_Running) return S_OK;
+    // A run from the stopped state streams afresh: its end is reported again, even when it
+    // starts there. Resuming from a pause does not repeat an end already reported.
+    if (m_state == State_Stopped) m_completeQueued = false;
     m_baseCounter = ZKKR::GetClock().GetCounter();
     m_state = State_Running;
     m_caughtUp = 0;

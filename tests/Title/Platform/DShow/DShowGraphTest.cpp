@@ -297,6 +297,12 @@ TEST_F(DShowGraphFixture, FramesArriveWhenTheRunningClockReachesThemAndTheEndIsA
     EXPECT_EQ(Position(), 3000000);
     EXPECT_EQ(plat::dshow::testing::FramesDelivered(), 3);
     ASSERT_EQ(control->Stop(), S_OK);
+    // Run again from the stop at the end: the stream ends again at once, and says so again.
+    ASSERT_EQ(control->Run(), S_OK);
+    Advance(0);
+    EXPECT_EQ(NextEvent(), EC_COMPLETE);
+    EXPECT_EQ(plat::dshow::testing::FramesDelivered(), 3);
+    ASSERT_EQ(control->Stop(), S_OK);
 }
 
 TEST_F(DShowGraphFixture, LateFramesAreDroppedAndSeekingRewinds) {
