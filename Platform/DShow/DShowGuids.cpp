@@ -141,9 +141,12 @@ bool WaitDelivered() {
     {
         internal::DShowRegistry::State& state = internal::DShowRegistry::Get();
         std::lock_guard<std::mutex> lock(state.mutex);
-        graphs = state.graphs;
-        // Held while waiting, so a graph released meanwhile by another thread stays valid.
-        for (internal::FilterGraph* graph : graphs) static_cast<IGraphBuilder*>(graph)->AddRef();
+        // Held while waiting, so a graph released meanwhile by another thread stays valid. A graph
+        // whose last reference has gone stays listed until its destructor ends (the list's lock
+        // keeps its memory until then), but must not be taken back.
+        for (internal::FilterGraph* graph : state.graphs) {
+            if (graph->TryAddRef()) graphs.push_back(graph);
+        }
     }
     bool caughtUp = true;
     for (internal::FilterGraph* graph : graphs) {

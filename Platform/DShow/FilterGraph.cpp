@@ -59,6 +59,14 @@ HRESULT FilterGraph::QueryInterface(REFIID iid, void** object) {
 
 ULONG FilterGraph::AddRef() { return static_cast<ULONG>(m_references.fetch_add(1) + 1); }
 
+bool FilterGraph::TryAddRef() {
+    int32_t count = m_references.load();
+    while (count > 0) {
+        if (m_references.compare_exchange_weak(count, count + 1)) return true;
+    }
+    return false;
+}
+
 ULONG FilterGraph::Release() {
     const int32_t left = m_references.fetch_sub(1) - 1;
     if (left == 0) delete this;
@@ -193,6 +201,9 @@ void FilterGraph::StopThread(std::unique_lock<std::mutex>& lock) {
 HRESULT FilterGraph::Run() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_state == State_Running) return S_OK;
+    // A run from the stopped state streams afresh: its end is reported again, even when it
+    // starts there. Resuming from a pause does not repeat an end already reported.
+    if (m_state == State_Stopped) m_completeQueued = false;
     m_baseCounter = ZKKR::GetClock().GetCounter();
     m_state = State_Running;
     m_caughtUp = 0;

@@ -28,7 +28,9 @@ bool ReadAt(int file, BYTE* out, uint64_t size, uint64_t offset) {
 }  // namespace RawVideoSourceDetail
 
 RawVideoSource* RawVideoSource::Open(const std::string& path, const std::u16string& name, HRESULT* result) {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a pipe would wait for a writer before the check below refuses
+    // it; reads of a regular file are not affected by the flag.
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0) {
         ZKKR::Trace("[DShow] cannot open \"%s\"", path.c_str());
         *result = VFW_E_FILE_NOT_FOUND;

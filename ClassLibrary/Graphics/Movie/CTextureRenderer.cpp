@@ -86,7 +86,6 @@ HRESULT CTextureRenderer::SetUpTextures() {
     if (staging == nullptr) return E_OUTOFMEMORY;
     std::free(m_staging);
     m_staging = static_cast<zk_uint8*>(staging);
-    m_stagingSize = static_cast<zk_uint32>(size);
     m_frameReady = false;
     D3DSURFACE_DESC desc{};
     if (FAILED(texture->GetLevelDesc(0, &desc))) return E_FAIL;

@@ -1,4 +1,11 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "Platform/DShow/RawVideoFormat.h"
 #include "Title/Platform/DShow/DShowTestSupport.h"
@@ -176,6 +183,39 @@ TEST_F(DShowGraphFixture, FilesAreOpenedByContentNotByName) {
     EXPECT_EQ(duration, 3000000);  // 3 frames at 10 per second
 }
 
+TEST_F(DShowGraphFixture, APathThatIsNoRegularFileIsRefusedWithoutWaitingOnIt) {
+    // Opening a pipe for reading would wait for a writer; the source must refuse it at once.
+    const std::string pipe = folder + "pipe.wmv";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::u16string widePipe(pipe.begin(), pipe.end());
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    HRESULT result = S_OK;
+    std::thread opener([&] {
+        IBaseFilter* filter = nullptr;
+        const HRESULT added = graph->AddSourceFilter(widePipe.c_str(), u"SOURCE", &filter);
+        if (filter != nullptr) filter->Release();
+        std::lock_guard<std::mutex> lock(mutex);
+        result = added;
+        done = true;
+        changed.notify_all();
+    });
+    bool returned = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        returned = changed.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
+    }
+    if (!returned) {
+        // Let a waiting open go on, so the test still ends.
+        const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) close(writer);
+    }
+    opener.join();
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(result, VFW_E_UNKNOWN_FILE_TYPE);
+}
+
 TEST_F(DShowGraphFixture, TheSourceHasOneOutputPinThatRendersIntoATakingRenderer) {
     const std::u16string path = WriteFile("clip", ZKTest::WriteRawVideo({5, 3, 10, 1, 1}));
     ASSERT_EQ(graph->AddSourceFilter(path.c_str(), u"SOURCE", &source), S_OK);
@@ -257,6 +297,12 @@ TEST_F(DShowGraphFixture, FramesArriveWhenTheRunningClockReachesThemAndTheEndIsA
     EXPECT_EQ(Position(), 3000000);
     EXPECT_EQ(plat::dshow::testing::FramesDelivered(), 3);
     ASSERT_EQ(control->Stop(), S_OK);
+    // Run again from the stop at the end: the stream ends again at once, and says so again.
+    ASSERT_EQ(control->Run(), S_OK);
+    Advance(0);
+    EXPECT_EQ(NextEvent(), EC_COMPLETE);
+    EXPECT_EQ(plat::dshow::testing::FramesDelivered(), 3);
+    ASSERT_EQ(control->Stop(), S_OK);
 }
 
 TEST_F(DShowGraphFixture, LateFramesAreDroppedAndSeekingRewinds) {
@@ -296,6 +342,56 @@ TEST_F(DShowGraphFixture, TheGraphAnswersForItsAudio) {
     EXPECT_EQ(volume, -2500);
     EXPECT_EQ(audio->put_Volume(1), E_INVALIDARG);
     audio->Release();
+}
+
+// A renderer whose destruction waits at a gate, so a test can hold its graph mid-destruction.
+class GatedRenderer : public RecordingRenderer {
+public:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool open = false;
+    };
+    explicit GatedRenderer(Gate* gate) : m_gate(gate) {}
+    ~GatedRenderer() override {
+        std::unique_lock<std::mutex> lock(m_gate->mutex);
+        m_gate->entered = true;
+        m_gate->changed.notify_all();
+        m_gate->changed.wait(lock, [this] { return m_gate->open; });
+    }
+
+private:
+    Gate* m_gate;
+};
+
+TEST_F(MovieLayerTest, WaitingForDeliveryLeavesAGraphBeingDestroyedAlone) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    IGraphBuilder* graph = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               reinterpret_cast<void**>(&graph)),
+              S_OK);
+    GatedRenderer::Gate gate;
+    ASSERT_EQ(graph->AddFilter(new GatedRenderer(&gate), u"GATED"), S_OK);  // the graph holds it alone
+    // The last reference goes on another thread; the graph stays listed until its destructor ends.
+    std::thread releaser([graph] { graph->Release(); });
+    bool entered = false;
+    {
+        std::unique_lock<std::mutex> lock(gate.mutex);
+        entered = gate.changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate.entered; });
+    }
+    // Taking a reference of the dying graph here would destroy it a second time.
+    if (entered) {
+        EXPECT_TRUE(plat::dshow::testing::WaitDelivered());
+    }
+    {
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        gate.open = true;
+    }
+    gate.changed.notify_all();
+    releaser.join();
+    EXPECT_TRUE(entered);
+    CoUninitialize();
 }
 
 }  // namespace DShowGraphTest
