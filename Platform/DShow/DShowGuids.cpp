@@ -127,6 +127,19 @@ void RegisterDShowClasses() {
     plat::com::RegisterClassFactory(CLSID_FilterGraph, &plat::dshow::internal::DShowRegistry::CreateFilterGraph);
 }
 
+namespace plat::dshow::internal::DShowRegistry {
+
+// Game code creates a graph through CoCreateInstance(CLSID_FilterGraph) and has no registration
+// step of its own to call, so the layer registers its classes as it is linked in: this object
+// sits beside the class id, which every user of the class names. It relies on no other static:
+// the component-object registry is made on first use and the id is a constant.
+struct ClassRegistrar {
+    ClassRegistrar() { RegisterDShowClasses(); }
+};
+const ClassRegistrar kClassRegistrar;
+
+}  // namespace plat::dshow::internal::DShowRegistry
+
 namespace plat::dshow::testing {
 
 void Reset() {

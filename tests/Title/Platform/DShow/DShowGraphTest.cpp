@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -60,6 +61,23 @@ TEST(ComBasicsTest, CreationNeedsInitialisationARegisteredClassAndNoOuterObject)
     ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &object), S_OK);
     EXPECT_EQ(static_cast<IGraphBuilder*>(object)->Release(), 0u);
     CoUninitialize();
+}
+
+// Game code never registers the layer's classes: a fresh process (where no test has) makes a graph
+// straight after a plain reset of the component-object basics.
+TEST(ComBasicsDeathTest, TheGraphClassNeedsNoRegistrationStep) {
+    EXPECT_EXIT(
+        {
+            plat::com::testing::Reset();
+            const bool initialised = SUCCEEDED(CoInitialize(nullptr));
+            void* object = nullptr;
+            const HRESULT created =
+                CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &object);
+            if (created == S_OK) static_cast<IGraphBuilder*>(object)->Release();
+            if (initialised) CoUninitialize();
+            std::_Exit(created == S_OK ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // ---- The raw video header ---------------------------------------------------------------------
