@@ -41,6 +41,22 @@ TEST(ComBasicsTest, InitialisationsAreCountedAndBalanced) {
     }
 }
 
+// A test's reset zeroes the counters, not an initialisation its owner has still to balance.
+TEST(ComBasicsTest, AnInitialisationMadeBeforeAResetStaysInForce) {
+    plat::com::testing::Reset();
+    const int32_t before = plat::com::testing::Outstanding();
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    plat::com::testing::Reset();
+    EXPECT_EQ(plat::com::testing::Outstanding(), before + 1);
+    void* object = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &object), S_OK);
+    static_cast<IGraphBuilder*>(object)->Release();
+    CoUninitialize();
+    EXPECT_EQ(plat::com::testing::Counts().coUninitialize, 1);
+    EXPECT_EQ(plat::com::testing::Counts().unbalanced, 0);
+    EXPECT_EQ(plat::com::testing::Outstanding(), before);
+}
+
 TEST(ComBasicsTest, CreationNeedsInitialisationARegisteredClassAndNoOuterObject) {
     plat::com::testing::Reset();
     RegisterDShowClasses();
