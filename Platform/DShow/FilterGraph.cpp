@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
@@ -16,6 +17,13 @@ constexpr std::chrono::seconds kCatchUpBound{20};
 
 int64_t TicksToPosition(uint64_t ticks, uint64_t frequency) {
     return static_cast<int64_t>(static_cast<unsigned __int128>(ticks) * 10000000u / frequency);
+}
+
+// a + b, held at the ends of the range instead of overflowing (positions are clamped after).
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
 }
 
 }  // namespace FilterGraphDetail
@@ -248,7 +256,9 @@ HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLON
     const int64_t duration = DurationLocked();
     if (currentMode != AM_SEEKING_NoPositioning) {
         int64_t target = *current;
-        if (currentMode == AM_SEEKING_RelativePositioning) target += PositionLocked();
+        if (currentMode == AM_SEEKING_RelativePositioning) {
+            target = FilterGraphDetail::SaturatingAdd(target, PositionLocked());
+        }
         target = std::clamp<int64_t>(target, 0, duration);
         m_basePosition = target;
         m_baseCounter = ZKKR::GetClock().GetCounter();
@@ -257,7 +267,9 @@ HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLON
     }
     if (stopMode != AM_SEEKING_NoPositioning) {
         int64_t target = *stop;
-        if (stopMode == AM_SEEKING_RelativePositioning) target += m_stopPosition < 0 ? duration : m_stopPosition;
+        if (stopMode == AM_SEEKING_RelativePositioning) {
+            target = FilterGraphDetail::SaturatingAdd(target, m_stopPosition < 0 ? duration : m_stopPosition);
+        }
         m_stopPosition = std::clamp<int64_t>(target, 0, duration);
         m_completeQueued = false;
     }

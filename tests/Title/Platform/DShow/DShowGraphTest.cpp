@@ -367,6 +367,28 @@ TEST_F(DShowGraphFixture, LateFramesAreDroppedAndSeekingRewinds) {
     ASSERT_EQ(control->Stop(), S_OK);
 }
 
+TEST_F(DShowGraphFixture, RelativeSeeksPastTheRangeStopAtItsEnds) {
+    OpenAndRender({2, 2, 10, 1, 5});
+    ASSERT_EQ(control->Run(), S_OK);
+    Advance(0.2);
+    ASSERT_EQ(control->Pause(), S_OK);
+    LONGLONG far = INT64_MAX;
+    ASSERT_EQ(seeking->SetPositions(&far, AM_SEEKING_RelativePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    EXPECT_EQ(Position(), 5000000);
+    LONGLONG back = INT64_MIN;
+    ASSERT_EQ(seeking->SetPositions(&back, AM_SEEKING_RelativePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    EXPECT_EQ(Position(), 0);
+
+    LONGLONG stop = 2000000;
+    ASSERT_EQ(seeking->SetPositions(nullptr, AM_SEEKING_NoPositioning, &stop, AM_SEEKING_AbsolutePositioning), S_OK);
+    far = INT64_MAX;
+    ASSERT_EQ(seeking->SetPositions(nullptr, AM_SEEKING_NoPositioning, &far, AM_SEEKING_RelativePositioning), S_OK);
+    LONGLONG stopNow = -1;
+    EXPECT_EQ(seeking->GetStopPosition(&stopNow), S_OK);
+    EXPECT_EQ(stopNow, 5000000);
+    ASSERT_EQ(control->Stop(), S_OK);
+}
+
 TEST_F(DShowGraphFixture, TheGraphAnswersForItsAudio) {
     IBasicAudio* audio = nullptr;
     ASSERT_EQ(graph->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(&audio)), S_OK);
