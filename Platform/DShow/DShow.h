@@ -159,8 +159,8 @@ public:
 
 class IMediaEvent : public IUnknown {
 public:
-    // Takes the oldest event; E_ABORT when none arrives within msTimeout (only 0 is supported
-    // here: the call never waits).
+    // Takes the oldest event; E_ABORT when none is queued. The call never waits: a time-out other
+    // than 0 is refused with E_INVALIDARG (logged) and takes nothing.
     virtual HRESULT GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG msTimeout) = 0;
     virtual HRESULT FreeEventParams(LONG code, LONG_PTR param1, LONG_PTR param2) = 0;
 };

@@ -300,8 +300,15 @@ HRESULT FilterGraph::GetDuration(LONGLONG* duration) {
     return S_OK;
 }
 
-HRESULT FilterGraph::GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG) {
+HRESULT FilterGraph::GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG msTimeout) {
     if (code == nullptr || param1 == nullptr || param2 == nullptr) return E_POINTER;
+    // The layer answers at once and never waits for an event: a caller that asks it to would get
+    // an answer it did not ask for, so the call is refused instead.
+    if (msTimeout != 0) {
+        ZKKR::Trace("[DShow] GetEvent with a time-out of %ld ms refused: events are only polled (time-out 0)",
+                    static_cast<long>(msTimeout));
+        return E_INVALIDARG;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_events.empty()) return E_ABORT;
     *code = m_events.front();

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Fixtures/TraceCapture.h"
 #include "Platform/DShow/RawVideoFormat.h"
 #include "Title/Platform/DShow/DShowTestSupport.h"
 
@@ -386,6 +387,21 @@ TEST_F(DShowGraphFixture, RelativeSeeksPastTheRangeStopAtItsEnds) {
     LONGLONG stopNow = -1;
     EXPECT_EQ(seeking->GetStopPosition(&stopNow), S_OK);
     EXPECT_EQ(stopNow, 5000000);
+    ASSERT_EQ(control->Stop(), S_OK);
+}
+
+TEST_F(DShowGraphFixture, AnEventTimeOutIsRefusedLoudlyAndTakesNothing) {
+    OpenAndRender({2, 2, 10, 1, 1});
+    ASSERT_EQ(control->Run(), S_OK);
+    Advance(1);
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    {
+        ZKTest::TraceCapture trace;
+        EXPECT_EQ(events->GetEvent(&code, &p1, &p2, 10), E_INVALIDARG);
+        EXPECT_NE(trace.Text().find("time-out of 10 ms refused"), std::string::npos) << trace.Text();
+    }
+    EXPECT_EQ(NextEvent(), EC_COMPLETE);  // still queued for the polling caller
     ASSERT_EQ(control->Stop(), S_OK);
 }
 
