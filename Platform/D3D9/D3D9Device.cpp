@@ -595,6 +595,10 @@ public:
             if (texture != nullptr) *texture = nullptr;
             return D3DERR_INVALIDCALL;
         }
+        if (const HRESULT scripted = TakeScriptedTextureFailure(); FAILED(scripted)) {
+            if (texture != nullptr) *texture = nullptr;
+            return scripted;
+        }
         return internal::NewTexture(this, width, height, levels, usage, format, pool, texture);
     }
     HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
@@ -1246,6 +1250,15 @@ private:
     // textures; where sizes must be powers of two, other sizes only for single-level textures of
     // an adapter that allows them conditionally. (Cube and volume sizes have capabilities of their
     // own that the adapter does not limit.)
+    // A failure a test scripted for the next texture creation (D3D_OK: none).
+    static HRESULT TakeScriptedTextureFailure() {
+        layer::LayerState& state = layer::State();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        const HRESULT result = state.failNextCreateTexture;
+        state.failNextCreateTexture = D3D_OK;
+        return result;
+    }
+
     static bool CapsAllowTexture(UINT width, UINT height, UINT levels, DWORD usage) {
         layer::LayerState& state = layer::State();
         std::lock_guard<std::mutex> lock(state.mutex);
