@@ -249,6 +249,14 @@ TEST_F(DShowGraphFixture, APathThatIsNoRegularFileIsRefusedWithoutWaitingOnIt) {
     opener.join();
     EXPECT_TRUE(returned);
     EXPECT_EQ(result, VFW_E_UNKNOWN_FILE_TYPE);
+
+    // A folder opens for reading too; the log says why it is refused.
+    ZKTest::TraceCapture trace;
+    const std::u16string path(folder.begin(), folder.end());
+    IBaseFilter* none = nullptr;
+    EXPECT_EQ(graph->AddSourceFilter(path.c_str(), u"SOURCE", &none), VFW_E_UNKNOWN_FILE_TYPE);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_NE(trace.Text().find("is not playable: not a regular file"), std::string::npos) << trace.Text();
 }
 
 TEST_F(DShowGraphFixture, TheSourceHasOneOutputPinThatRendersIntoATakingRenderer) {
