@@ -151,11 +151,7 @@ const char* NameIn(std::initializer_list<const char*> names, DWORD first, DWORD 
 
 std::string Number(DWORD value) { return std::to_string(value); }
 
-std::string Hex(DWORD value) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%X", value);
-    return text;
-}
+using internal::Hex;
 
 std::string DecodeValue(ValueKind kind, DWORD value) {
     const char* name = nullptr;
@@ -1476,6 +1472,12 @@ HRESULT CreateHeadlessDevice(IDirect3D9* d3d, D3DDEVTYPE deviceType, HWND, DWORD
 }  // namespace plat::d3d9::layer
 
 namespace plat::d3d9::internal {
+
+std::string Hex(DWORD value) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%X", value);
+    return text;
+}
 
 std::shared_ptr<DeviceRegistry> RegistryOf(IDirect3DDevice9* device) {
     auto* headless = device == nullptr ? nullptr : dynamic_cast<D3D9DeviceDetail::HeadlessDevice*>(device);
