@@ -17,6 +17,7 @@
 #include "Fixtures/PngWriter.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3D9Testing.h"
+#include "Title/Platform/D3D9/HeadlessDeviceTest.h"
 
 namespace D3DXTextureFileTest {
 
@@ -36,33 +37,9 @@ Bytes Texels(size_t count, uint32_t seed) {
     return out;
 }
 
-class D3DXTextureFileFixture : public ::testing::Test {
+class D3DXTextureFileFixture : public HeadlessDeviceTestSupport::HeadlessDeviceTest {
 protected:
-    void SetUp() override {
-        testing::Reset();
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = 1;
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_device),
-                  D3D_OK);
-    }
-    void TearDown() override {
-        if (m_device != nullptr) {
-            EXPECT_EQ(m_device->Release(), 0u);
-        }
-        if (m_d3d != nullptr) {
-            EXPECT_EQ(m_d3d->Release(), 0u);
-        }
-        EXPECT_EQ(testing::LiveObjectCount(), 0);
-        testing::Reset();
-    }
+    D3DXTextureFileFixture() : HeadlessDeviceTest(64, 64, false) {}
 
     HRESULT Load(const Bytes& file, IDirect3DTexture9** texture, UINT width = D3DX_DEFAULT_NONPOW2,
                  UINT height = D3DX_DEFAULT_NONPOW2, UINT levels = D3DX_FROM_FILE, D3DFORMAT format = D3DFMT_UNKNOWN,
@@ -76,9 +53,6 @@ protected:
                                                        D3DX_DEFAULT, levels, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
                                                        D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
     }
-
-    IDirect3D9* m_d3d = nullptr;
-    IDirect3DDevice9* m_device = nullptr;
 };
 
 // A level's bytes, rows packed (rowBytes each), read through LockRect.
