@@ -17,6 +17,9 @@ struct State {
     std::mutex mutex;
     std::vector<Registration> classes;
     plat::com::testing::InitCounts counts{};
+    // Initialisations not yet balanced. Kept apart from the counters, which a test may zero while
+    // an initialisation made before stays in force.
+    int32_t outstanding = 0;
     int32_t changedModeAnswers = 0;
     std::atomic<int32_t> liveObjects{0};
 };
@@ -24,10 +27,6 @@ struct State {
 State& Get() {
     static State state;
     return state;
-}
-
-int32_t OutstandingLocked(const State& state) {
-    return state.counts.coInitialize + state.counts.coInitializeEx - state.counts.coUninitialize;
 }
 
 }  // namespace ComState
@@ -40,28 +39,27 @@ HRESULT CoInitialize(void*) {
         ++state.counts.changedMode;
         return RPC_E_CHANGED_MODE;
     }
-    const bool first = ComState::OutstandingLocked(state) == 0;
     ++state.counts.coInitialize;
-    return first ? S_OK : S_FALSE;
+    return state.outstanding++ == 0 ? S_OK : S_FALSE;
 }
 
 HRESULT CoInitializeEx(void*, DWORD mode) {
     if (mode != COINIT_MULTITHREADED && mode != COINIT_APARTMENTTHREADED) return E_INVALIDARG;
     ComState::State& state = ComState::Get();
     std::lock_guard<std::mutex> lock(state.mutex);
-    const bool first = ComState::OutstandingLocked(state) == 0;
     ++state.counts.coInitializeEx;
     state.counts.lastExMode = static_cast<int32_t>(mode);
-    return first ? S_OK : S_FALSE;
+    return state.outstanding++ == 0 ? S_OK : S_FALSE;
 }
 
 void CoUninitialize() {
     ComState::State& state = ComState::Get();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (ComState::OutstandingLocked(state) <= 0) {
+    if (state.outstanding <= 0) {
         ++state.counts.unbalanced;
         return;
     }
+    --state.outstanding;
     ++state.counts.coUninitialize;
 }
 
@@ -73,7 +71,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID iid, voi
     {
         ComState::State& state = ComState::Get();
         std::lock_guard<std::mutex> lock(state.mutex);
-        if (ComState::OutstandingLocked(state) <= 0) return CO_E_NOTINITIALIZED;
+        if (state.outstanding <= 0) return CO_E_NOTINITIALIZED;
         for (const ComState::Registration& entry : state.classes) {
             if (entry.clsid == clsid) factory = entry.factory;
         }
@@ -117,7 +115,7 @@ InitCounts Counts() {
 int32_t Outstanding() {
     ComState::State& state = ComState::Get();
     std::lock_guard<std::mutex> lock(state.mutex);
-    return ComState::OutstandingLocked(state);
+    return state.outstanding;
 }
 
 void AnswerChangedMode(int32_t count) {

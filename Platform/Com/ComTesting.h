@@ -18,10 +18,11 @@ struct InitCounts {
     int32_t lastExMode;      // the mode of the last CoInitializeEx
 };
 
-// Counters to zero, no scripted answers; registered classes stay.
+// Counters to zero, no scripted answers; registered classes and initialisations not yet balanced
+// stay (their owners balance them later).
 void Reset();
 InitCounts Counts();
-// Initialisations not yet balanced.
+// Initialisations not yet balanced, made before or after the last Reset.
 int32_t Outstanding();
 // The next count CoInitialize calls answer RPC_E_CHANGED_MODE (the thread is in the other mode).
 void AnswerChangedMode(int32_t count);

@@ -914,7 +914,7 @@ struct PALETTEENTRY {
 // that is not a readable image of the right kind fails with D3DXERR_INVALIDDATA. Levels the
 // file lacks are made by halving the last one (a box filter), a size other than the file's is
 // sampled linearly; the filter arguments, colour key and palette are not used. `srcInfo` (may be
-// null) receives the file's description. Edges past 16384 (volume depths past 2048) are refused.
+// null) receives the file's description. Edges past 16384, depths past 2048 and over 2^26 texels are refused.
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* srcData, UINT srcDataSize,
                                             UINT width, UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,

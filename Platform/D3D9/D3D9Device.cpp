@@ -151,11 +151,7 @@ const char* NameIn(std::initializer_list<const char*> names, DWORD first, DWORD 
 
 std::string Number(DWORD value) { return std::to_string(value); }
 
-std::string Hex(DWORD value) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%X", value);
-    return text;
-}
+using internal::Hex;
 
 std::string DecodeValue(ValueKind kind, DWORD value) {
     const char* name = nullptr;
@@ -594,6 +590,10 @@ public:
         if (!CapsAllowTexture(width, height, levels, usage)) {
             if (texture != nullptr) *texture = nullptr;
             return D3DERR_INVALIDCALL;
+        }
+        if (const HRESULT scripted = TakeScriptedTextureFailure(); FAILED(scripted)) {
+            if (texture != nullptr) *texture = nullptr;
+            return scripted;
         }
         return internal::NewTexture(this, width, height, levels, usage, format, pool, texture);
     }
@@ -1246,6 +1246,15 @@ private:
     // textures; where sizes must be powers of two, other sizes only for single-level textures of
     // an adapter that allows them conditionally. (Cube and volume sizes have capabilities of their
     // own that the adapter does not limit.)
+    // A failure a test scripted for the next texture creation (D3D_OK: none).
+    static HRESULT TakeScriptedTextureFailure() {
+        layer::LayerState& state = layer::State();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        const HRESULT result = state.failNextCreateTexture;
+        state.failNextCreateTexture = D3D_OK;
+        return result;
+    }
+
     static bool CapsAllowTexture(UINT width, UINT height, UINT levels, DWORD usage) {
         layer::LayerState& state = layer::State();
         std::lock_guard<std::mutex> lock(state.mutex);
@@ -1463,6 +1472,12 @@ HRESULT CreateHeadlessDevice(IDirect3D9* d3d, D3DDEVTYPE deviceType, HWND, DWORD
 }  // namespace plat::d3d9::layer
 
 namespace plat::d3d9::internal {
+
+std::string Hex(DWORD value) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%X", value);
+    return text;
+}
 
 std::shared_ptr<DeviceRegistry> RegistryOf(IDirect3DDevice9* device) {
     auto* headless = device == nullptr ? nullptr : dynamic_cast<D3D9DeviceDetail::HeadlessDevice*>(device);

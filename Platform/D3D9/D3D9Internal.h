@@ -34,6 +34,9 @@ inline constexpr uint32_t kKindD3DXBuffer = 105;
 // Created count and serials start again from the live count (testing::Reset calls it).
 void ResetCreatedCount();
 
+// The value as the call log writes numbers in hexadecimal ("0x8876086C").
+std::string Hex(DWORD value);
+
 // ---- Formats. Block layout of a format: 4x4 blocks of 8 (DXT1) or 16 (DXT2-5) bytes, else
 // 1x1 blocks of bits per pixel / 8. False for D3DFMT_UNKNOWN, the index formats and any value
 // outside the table.

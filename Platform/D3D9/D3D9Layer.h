@@ -26,6 +26,7 @@ struct LayerState {
     std::string description;
     std::string deviceName;
     HRESULT failNextCreateDevice = D3D_OK;
+    HRESULT failNextCreateTexture = D3D_OK;
     // Devices.
     LossState loss = LossState::kOk;
     // The full-screen mode in force and the device that holds it (null: the desktop's mode).

@@ -784,9 +784,11 @@ public:
         }
         if ((data == nullptr) != (size == 0)) return D3DERR_INVALIDCALL;
         if (data != nullptr && size != DataSize(m_type)) return D3DERR_INVALIDCALL;
-        if (!m_ended || Gone()) return D3DERR_INVALIDCALL;
+        if (Gone()) return D3DERR_INVALIDCALL;
         std::lock_guard<std::mutex> lock(state.mutex);
+        // A lost device answers every query alike, ended or not.
         if (state.loss != plat::d3d9::layer::LossState::kOk) return D3DERR_DEVICELOST;
+        if (!m_ended) return D3DERR_INVALIDCALL;
         if (state.presentSerial < m_readyAt) return S_FALSE;
         if (data == nullptr) return S_OK;
         if (size == sizeof(uint64_t)) {
@@ -819,6 +821,8 @@ private:
     }
 
     D3DQUERYTYPE m_type;
+    // These and the answer are guarded by the layer's lock: Issue and GetData may come from
+    // different threads.
     bool m_open = false;
     bool m_ended = false;
     uint64_t m_beginVertices = 0;

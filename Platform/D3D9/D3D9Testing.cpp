@@ -28,6 +28,7 @@ void ResetState(LayerState& state) {
     state.description = "Headless Adapter";
     state.deviceName = "\\\\.\\DISPLAY1";
     state.failNextCreateDevice = D3D_OK;
+    state.failNextCreateTexture = D3D_OK;
     state.loss = LossState::kOk;
     state.fullScreenDevice = nullptr;
     state.failNextReset = D3D_OK;
@@ -126,6 +127,10 @@ void SetAdapterIdentity(const char* description, const char* deviceName) {
 
 void FailNextCreateDevice(HRESULT result) {
     D3D9TestingDetail::WithState([&](layer::LayerState& state) { state.failNextCreateDevice = result; });
+}
+
+void FailNextCreateTexture(HRESULT result) {
+    D3D9TestingDetail::WithState([&](layer::LayerState& state) { state.failNextCreateTexture = result; });
 }
 
 void LoseDevice() {

@@ -32,6 +32,8 @@ D3DCAPS9 DefaultCaps();
 void SetAdapterIdentity(const char* description, const char* deviceName);
 // The next CreateDevice fails with this result (0: creation allowed again).
 void FailNextCreateDevice(HRESULT result);
+// The next IDirect3DDevice9::CreateTexture fails with this result (0: creation allowed again).
+void FailNextCreateTexture(HRESULT result);
 
 // ---- Device loss. The layer holds one loss state for every device.
 // The device becomes lost: TestCooperativeLevel answers D3DERR_DEVICELOST and Reset fails with it

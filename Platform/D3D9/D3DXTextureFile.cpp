@@ -92,13 +92,18 @@ bool ConversionTarget(D3DFORMAT format) {
            format == D3DFMT_A8B8G8R8 || format == D3DFMT_X8B8G8R8;
 }
 
-// Bytes of one row of pixels (or of 4x4 blocks) and the number of rows of a level.
+// Bytes of one row of pixels (or of 4x4 blocks) and the number of rows of a level, as the
+// device lays its surfaces out (0 bytes for a format it does not know).
 uint64_t RowBytes(D3DFORMAT format, uint32_t width) {
-    if (IsDxt(format)) return uint64_t{(width + 3) / 4} * (format == D3DFMT_DXT1 ? 8u : 16u);
-    const MaskFormat* row = FindMaskFormat(format);
-    return uint64_t{width} * (row != nullptr ? row->bytes : 0);
+    plat::d3d9::internal::FormatLayout layout{};
+    if (!plat::d3d9::internal::GetFormatLayout(format, &layout)) return 0;
+    return uint64_t{(width + layout.blockWidth - 1) / layout.blockWidth} * layout.blockBytes;
 }
-uint32_t Rows(D3DFORMAT format, uint32_t height) { return IsDxt(format) ? (height + 3) / 4 : height; }
+uint32_t Rows(D3DFORMAT format, uint32_t height) {
+    plat::d3d9::internal::FormatLayout layout{};
+    if (!plat::d3d9::internal::GetFormatLayout(format, &layout)) return height;
+    return (height + layout.blockHeight - 1) / layout.blockHeight;
+}
 
 uint32_t Halved(uint32_t extent, uint32_t level) { return std::max<uint32_t>(1, extent >> level); }
 
@@ -173,7 +178,8 @@ bool ReadDds(const uint8_t* data, size_t size, FileImage* image) {
     const bool volume = (caps2 & kCaps2Volume) != 0;
     const bool cube = (caps2 & kCaps2Cube) != 0;
     if (volume && cube) return Refuse(image, "DDS both cube and volume");
-    if (width == 0 || height == 0 || width > kMaxExtent || height > kMaxExtent) {
+    if (width == 0 || height == 0 || width > kMaxExtent || height > kMaxExtent ||
+        uint64_t{width} * height > kMaxDecodedPixels) {
         return Refuse(image, "DDS size out of range");
     }
     const uint32_t depth = volume ? depthWord : 1;
@@ -486,15 +492,10 @@ HRESULT FillFace(const FileImage& image, uint32_t face, D3DFORMAT format, UINT w
     return D3D_OK;
 }
 
-std::string Hex(HRESULT result) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(result));
-    return text;
-}
-
 // Logs the call with its outcome and answers the result.
 HRESULT Finish(const char* call, HRESULT result, const std::string& why) {
-    std::string line = std::string(call) + "() = " + (SUCCEEDED(result) ? std::string("D3D_OK") : Hex(result));
+    std::string line = std::string(call) + "() = " + (SUCCEEDED(result) ? std::string("D3D_OK")
+                                                                  : plat::d3d9::internal::Hex(static_cast<DWORD>(result)));
     if (!why.empty()) line += ": " + why;
     plat::d3d9::layer::LogCall(line);
     return result;
@@ -536,6 +537,35 @@ HRESULT Prepare(const char* call, IDirect3DDevice9* device, const void* srcData,
     return D3D_OK;
 }
 
+// The texture a loader makes from a file.
+struct TexturePlan {
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    UINT width = 0;
+    UINT height = 0;
+    UINT levels = 0;
+};
+
+// Reads the file (Prepare) and chooses the size and levels to make from the ones asked for. A cube
+// map's faces are square in the file, and its edge is fitted to the device's largest width.
+HRESULT PlanTexture(const char* call, IDirect3DDevice9* device, const void* srcData, UINT srcDataSize,
+                    D3DRESOURCETYPE wanted, UINT width, UINT height, UINT mipLevels, D3DFORMAT format,
+                    FileImage* image, TexturePlan* plan) {
+    D3DCAPS9 caps{};
+    if (const HRESULT prepared = Prepare(call, device, srcData, srcDataSize, wanted, format, image, &plan->format, &caps);
+        FAILED(prepared)) {
+        return prepared;
+    }
+    const bool single = SingleLevel(mipLevels, image->info.MipLevels);
+    const DWORD heightLimit = wanted == D3DRTYPE_CUBETEXTURE ? caps.MaxTextureWidth : caps.MaxTextureHeight;
+    plan->width = ChooseExtent(width, image->info.Width, single, caps, caps.MaxTextureWidth);
+    plan->height = ChooseExtent(height, image->info.Height, single, caps, heightLimit);
+    if (uint64_t{plan->width} * plan->height > kMaxDecodedPixels) {
+        return Finish(call, E_OUTOFMEMORY, "texture too large");
+    }
+    plan->levels = ChooseLevels(mipLevels, image->info.MipLevels, plan->width, plan->height);
+    return D3D_OK;
+}
+
 }  // namespace D3DXTextureFileDetail
 
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* srcData, UINT srcDataSize,
@@ -548,26 +578,20 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     if (texture == nullptr) return Finish(kCall, D3DERR_INVALIDCALL, "no texture pointer");
     *texture = nullptr;
     FileImage image;
-    D3DFORMAT made = D3DFMT_UNKNOWN;
-    D3DCAPS9 caps{};
-    if (const HRESULT prepared =
-            Prepare(kCall, device, srcData, srcDataSize, D3DRTYPE_TEXTURE, format, &image, &made, &caps);
-        FAILED(prepared)) {
-        return prepared;
+    TexturePlan plan;
+    if (const HRESULT planned = PlanTexture(kCall, device, srcData, srcDataSize, D3DRTYPE_TEXTURE, width, height,
+                                            mipLevels, format, &image, &plan);
+        FAILED(planned)) {
+        return planned;
     }
-    const bool single = SingleLevel(mipLevels, image.info.MipLevels);
-    const UINT madeWidth = ChooseExtent(width, image.info.Width, single, caps, caps.MaxTextureWidth);
-    const UINT madeHeight = ChooseExtent(height, image.info.Height, single, caps, caps.MaxTextureHeight);
-    if (uint64_t{madeWidth} * madeHeight > kMaxDecodedPixels) return Finish(kCall, E_OUTOFMEMORY, "texture too large");
-    const UINT levels = ChooseLevels(mipLevels, image.info.MipLevels, madeWidth, madeHeight);
     IDirect3DTexture9* result = nullptr;
-    if (const HRESULT created = device->CreateTexture(madeWidth, madeHeight, levels, usage, made, pool, &result,
-                                                      nullptr);
+    if (const HRESULT created =
+            device->CreateTexture(plan.width, plan.height, plan.levels, usage, plan.format, pool, &result, nullptr);
         FAILED(created)) {
         return Finish(kCall, created, "the device refused the texture");
     }
     const HRESULT filled =
-        FillFace(image, 0, made, madeWidth, madeHeight, levels,
+        FillFace(image, 0, plan.format, plan.width, plan.height, plan.levels,
                  [result](UINT level, IDirect3DSurface9** surface) { return result->GetSurfaceLevel(level, surface); });
     if (FAILED(filled)) {
         result->Release();
@@ -588,28 +612,24 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const 
     if (cubeTexture == nullptr) return Finish(kCall, D3DERR_INVALIDCALL, "no texture pointer");
     *cubeTexture = nullptr;
     FileImage image;
-    D3DFORMAT made = D3DFMT_UNKNOWN;
-    D3DCAPS9 caps{};
-    if (const HRESULT prepared =
-            Prepare(kCall, device, srcData, srcDataSize, D3DRTYPE_CUBETEXTURE, format, &image, &made, &caps);
-        FAILED(prepared)) {
-        return prepared;
+    TexturePlan plan;
+    if (const HRESULT planned = PlanTexture(kCall, device, srcData, srcDataSize, D3DRTYPE_CUBETEXTURE, size, size,
+                                            mipLevels, format, &image, &plan);
+        FAILED(planned)) {
+        return planned;
     }
-    const bool single = SingleLevel(mipLevels, image.info.MipLevels);
-    const UINT edge = ChooseExtent(size, image.info.Width, single, caps, caps.MaxTextureWidth);
-    if (uint64_t{edge} * edge > kMaxDecodedPixels) return Finish(kCall, E_OUTOFMEMORY, "texture too large");
-    const UINT levels = ChooseLevels(mipLevels, image.info.MipLevels, edge, edge);
     IDirect3DCubeTexture9* result = nullptr;
-    if (const HRESULT created = device->CreateCubeTexture(edge, levels, usage, made, pool, &result, nullptr);
+    if (const HRESULT created =
+            device->CreateCubeTexture(plan.width, plan.levels, usage, plan.format, pool, &result, nullptr);
         FAILED(created)) {
         return Finish(kCall, created, "the device refused the texture");
     }
     for (uint32_t face = 0; face < 6; ++face) {
         const auto faceId = static_cast<D3DCUBEMAP_FACES>(face);
-        const HRESULT filled =
-            FillFace(image, face, made, edge, edge, levels, [result, faceId](UINT level, IDirect3DSurface9** surface) {
-                return result->GetCubeMapSurface(faceId, level, surface);
-            });
+        const HRESULT filled = FillFace(image, face, plan.format, plan.width, plan.height, plan.levels,
+                                        [result, faceId](UINT level, IDirect3DSurface9** surface) {
+                                            return result->GetCubeMapSurface(faceId, level, surface);
+                                        });
         if (FAILED(filled)) {
             result->Release();
             return Finish(kCall, filled, "the texture's levels could not be filled");

@@ -1,5 +1,5 @@
-// Movie playback, headless. The filter graph (CLSID_FilterGraph, created through CoCreateInstance
-// once RegisterDShowClasses has run) opens files by their content: the one source it knows reads
+// Movie playback, headless. The filter graph (CLSID_FilterGraph, created through CoCreateInstance;
+// the layer registers the class itself) opens files by their content: the one source it knows reads
 // our raw video format (RawVideoFormat.h) under any name; anything else fails. Render connects a
 // source pin to a renderer of the graph that accepts its media type. While the graph runs, a
 // streaming thread hands frame k to the renderer once the graph clock (the shared clock, running
@@ -159,8 +159,8 @@ public:
 
 class IMediaEvent : public IUnknown {
 public:
-    // Takes the oldest event; E_ABORT when none arrives within msTimeout (only 0 is supported
-    // here: the call never waits).
+    // Takes the oldest event; E_ABORT when none is queued. The call never waits: a time-out other
+    // than 0 is refused with E_INVALIDARG (logged) and takes nothing.
     virtual HRESULT GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG msTimeout) = 0;
     virtual HRESULT FreeEventParams(LONG code, LONG_PTR param1, LONG_PTR param2) = 0;
 };
@@ -243,6 +243,6 @@ private:
     CBaseVideoRendererPin* m_pin;
 };
 
-// Makes CLSID_FilterGraph creatable through CoCreateInstance; the layer's explicit registration
-// step, run before any graph is made (again: no effect).
+// Makes CLSID_FilterGraph creatable through CoCreateInstance. The layer runs it itself when it is
+// linked in (before main), so callers need not; tests may call it again (no effect).
 void RegisterDShowClasses();

@@ -127,6 +127,19 @@ void RegisterDShowClasses() {
     plat::com::RegisterClassFactory(CLSID_FilterGraph, &plat::dshow::internal::DShowRegistry::CreateFilterGraph);
 }
 
+namespace plat::dshow::internal::DShowRegistry {
+
+// Game code creates a graph through CoCreateInstance(CLSID_FilterGraph) and has no registration
+// step of its own to call, so the layer registers its classes as it is linked in: this object
+// sits beside the class id, which every user of the class names. It relies on no other static:
+// the component-object registry is made on first use and the id is a constant.
+struct ClassRegistrar {
+    ClassRegistrar() { RegisterDShowClasses(); }
+};
+const ClassRegistrar kClassRegistrar;
+
+}  // namespace plat::dshow::internal::DShowRegistry
+
 namespace plat::dshow::testing {
 
 void Reset() {
@@ -141,9 +154,12 @@ bool WaitDelivered() {
     {
         internal::DShowRegistry::State& state = internal::DShowRegistry::Get();
         std::lock_guard<std::mutex> lock(state.mutex);
-        graphs = state.graphs;
-        // Held while waiting, so a graph released meanwhile by another thread stays valid.
-        for (internal::FilterGraph* graph : graphs) static_cast<IGraphBuilder*>(graph)->AddRef();
+        // Held while waiting, so a graph released meanwhile by another thread stays valid. A graph
+        // whose last reference has gone stays listed until its destructor ends (the list's lock
+        // keeps its memory until then), but must not be taken back.
+        for (internal::FilterGraph* graph : state.graphs) {
+            if (graph->TryAddRef()) graphs.push_back(graph);
+        }
     }
     bool caughtUp = true;
     for (internal::FilterGraph* graph : graphs) {

@@ -121,6 +121,8 @@ public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
+    // A reference, unless the last one has gone already (the graph is being destroyed).
+    bool TryAddRef();
 
     HRESULT AddFilter(IBaseFilter* filter, LPCWSTR name) override;
     HRESULT RemoveFilter(IBaseFilter* filter) override;

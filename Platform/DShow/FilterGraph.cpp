@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
@@ -16,6 +17,13 @@ constexpr std::chrono::seconds kCatchUpBound{20};
 
 int64_t TicksToPosition(uint64_t ticks, uint64_t frequency) {
     return static_cast<int64_t>(static_cast<unsigned __int128>(ticks) * 10000000u / frequency);
+}
+
+// a + b, held at the ends of the range instead of overflowing (positions are clamped after).
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
 }
 
 }  // namespace FilterGraphDetail
@@ -58,6 +66,14 @@ HRESULT FilterGraph::QueryInterface(REFIID iid, void** object) {
 }
 
 ULONG FilterGraph::AddRef() { return static_cast<ULONG>(m_references.fetch_add(1) + 1); }
+
+bool FilterGraph::TryAddRef() {
+    int32_t count = m_references.load();
+    while (count > 0) {
+        if (m_references.compare_exchange_weak(count, count + 1)) return true;
+    }
+    return false;
+}
 
 ULONG FilterGraph::Release() {
     const int32_t left = m_references.fetch_sub(1) - 1;
@@ -193,6 +209,9 @@ void FilterGraph::StopThread(std::unique_lock<std::mutex>& lock) {
 HRESULT FilterGraph::Run() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_state == State_Running) return S_OK;
+    // A run from the stopped state streams afresh: its end is reported again, even when it
+    // starts there. Resuming from a pause does not repeat an end already reported.
+    if (m_state == State_Stopped) m_completeQueued = false;
     m_baseCounter = ZKKR::GetClock().GetCounter();
     m_state = State_Running;
     m_caughtUp = 0;
@@ -237,7 +256,9 @@ HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLON
     const int64_t duration = DurationLocked();
     if (currentMode != AM_SEEKING_NoPositioning) {
         int64_t target = *current;
-        if (currentMode == AM_SEEKING_RelativePositioning) target += PositionLocked();
+        if (currentMode == AM_SEEKING_RelativePositioning) {
+            target = FilterGraphDetail::SaturatingAdd(target, PositionLocked());
+        }
         target = std::clamp<int64_t>(target, 0, duration);
         m_basePosition = target;
         m_baseCounter = ZKKR::GetClock().GetCounter();
@@ -246,7 +267,9 @@ HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLON
     }
     if (stopMode != AM_SEEKING_NoPositioning) {
         int64_t target = *stop;
-        if (stopMode == AM_SEEKING_RelativePositioning) target += m_stopPosition < 0 ? duration : m_stopPosition;
+        if (stopMode == AM_SEEKING_RelativePositioning) {
+            target = FilterGraphDetail::SaturatingAdd(target, m_stopPosition < 0 ? duration : m_stopPosition);
+        }
         m_stopPosition = std::clamp<int64_t>(target, 0, duration);
         m_completeQueued = false;
     }
@@ -277,8 +300,15 @@ HRESULT FilterGraph::GetDuration(LONGLONG* duration) {
     return S_OK;
 }
 
-HRESULT FilterGraph::GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG) {
+HRESULT FilterGraph::GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG msTimeout) {
     if (code == nullptr || param1 == nullptr || param2 == nullptr) return E_POINTER;
+    // The layer answers at once and never waits for an event: a caller that asks it to would get
+    // an answer it did not ask for, so the call is refused instead.
+    if (msTimeout != 0) {
+        ZKKR::Trace("[DShow] GetEvent with a time-out of %ld ms refused: events are only polled (time-out 0)",
+                    static_cast<long>(msTimeout));
+        return E_INVALIDARG;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_events.empty()) return E_ABORT;
     *code = m_events.front();

@@ -28,7 +28,9 @@ bool ReadAt(int file, BYTE* out, uint64_t size, uint64_t offset) {
 }  // namespace RawVideoSourceDetail
 
 RawVideoSource* RawVideoSource::Open(const std::string& path, const std::u16string& name, HRESULT* result) {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a pipe would wait for a writer before the check below refuses
+    // it; reads of a regular file are not affected by the flag.
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0) {
         ZKKR::Trace("[DShow] cannot open \"%s\"", path.c_str());
         *result = VFW_E_FILE_NOT_FOUND;
@@ -37,16 +39,21 @@ RawVideoSource* RawVideoSource::Open(const std::string& path, const std::u16stri
     struct stat status {};
     uint8_t header[kRawVideoHeaderSize] = {};
     RawVideoInfo info{};
-    RawVideoError error = RawVideoError::Short;
-    if (fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
+    const char* problem = nullptr;
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = "not a regular file";
+    } else {
         const uint64_t size = static_cast<uint64_t>(status.st_size);
         const uint64_t available = size < kRawVideoHeaderSize ? size : kRawVideoHeaderSize;
-        if (RawVideoSourceDetail::ReadAt(file, header, available, 0)) {
-            error = ParseRawVideoHeader(header, static_cast<size_t>(available), size, &info);
+        if (!RawVideoSourceDetail::ReadAt(file, header, available, 0)) {
+            problem = "its header could not be read";
+        } else if (const RawVideoError error = ParseRawVideoHeader(header, static_cast<size_t>(available), size, &info);
+                   error != RawVideoError::None) {
+            problem = DescribeRawVideoError(error);
         }
     }
-    if (error != RawVideoError::None) {
-        ZKKR::Trace("[DShow] \"%s\" is not playable: %s", path.c_str(), DescribeRawVideoError(error));
+    if (problem != nullptr) {
+        ZKKR::Trace("[DShow] \"%s\" is not playable: %s", path.c_str(), problem);
         close(file);
         *result = VFW_E_UNKNOWN_FILE_TYPE;
         return nullptr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "Fixtures/HeadlessDevice.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3D9Testing.h"
 
@@ -15,20 +16,9 @@ constexpr uint64_t kMaxCompressedPixels = 256 * 256;
 
 IDirect3DDevice9* Device() {
     static IDirect3DDevice9* device = [] {
-        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        if (d3d == nullptr) std::abort();
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 16;
-        parameters.BackBufferHeight = 16;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = 1;
+        IDirect3D9* d3d = nullptr;
         IDirect3DDevice9* made = nullptr;
-        if (FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &made))) {
-            std::abort();
-        }
+        if (FAILED(ZKTest::CreateHeadlessDevice(16, 16, false, &d3d, &made))) std::abort();
         d3d->Release();
         return made;
     }();

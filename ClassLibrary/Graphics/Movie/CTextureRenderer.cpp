@@ -55,9 +55,19 @@ HRESULT CTextureRenderer::SetMediaType(const CMediaType* type) {
     m_height = static_cast<zk_uint32>(height < 0 ? -height : height);
     m_sourcePitch = (m_width * 3u + 3u) & ~3u;
     D3DCAPS9 caps{};
-    if (m_device == nullptr || FAILED(m_device->GetDeviceCaps(&caps))) return E_FAIL;
-    m_dynamic = m_allowDynamic && (caps.Caps2 & D3DCAPS2_DYNAMICTEXTURES) != 0;
-    return SetUpTextures();
+    HRESULT result = E_FAIL;
+    if (m_device != nullptr && SUCCEEDED(m_device->GetDeviceCaps(&caps))) {
+        m_dynamic = m_allowDynamic && (caps.Caps2 & D3DCAPS2_DYNAMICTEXTURES) != 0;
+        result = SetUpTextures();
+    }
+    if (FAILED(result)) {
+        // The sizes above already describe the new type: a staging buffer made for the old one
+        // must not stay beside them, or the next sample is converted past its end.
+        std::free(m_staging);
+        m_staging = nullptr;
+        m_frameReady = false;
+    }
+    return result;
 }
 
 HRESULT CTextureRenderer::SetUpTextures() {
@@ -86,7 +96,6 @@ HRESULT CTextureRenderer::SetUpTextures() {
     if (staging == nullptr) return E_OUTOFMEMORY;
     std::free(m_staging);
     m_staging = static_cast<zk_uint8*>(staging);
-    m_stagingSize = static_cast<zk_uint32>(size);
     m_frameReady = false;
     D3DSURFACE_DESC desc{};
     if (FAILED(texture->GetLevelDesc(0, &desc))) return E_FAIL;

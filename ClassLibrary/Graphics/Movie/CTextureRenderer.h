@@ -58,7 +58,6 @@ private:
     IDirect3DTexture9* m_textures[2] = {};
     zk_int32 m_current = 0;  // the texture filled last
     zk_uint8* m_staging = nullptr;
-    zk_uint32 m_stagingSize = 0;
     bool m_frameReady = false;
     bool m_dynamic = false;
     bool m_allowDynamic = true;

@@ -356,6 +356,62 @@ TEST(TextureRendererTest, MediaTypesAreCheckedAsTheRendererTakesThem) {
     EXPECT_EQ(renderer->Release(), 0u);
 }
 
+// One frame's bytes handed to a renderer, as the streaming thread hands them.
+class BytesSample : public IMediaSample {
+public:
+    explicit BytesSample(size_t size) : bytes(size, 0x5A) {}
+    HRESULT QueryInterface(REFIID iid, void** object) override { return IUnknown::QueryInterface(iid, object); }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT GetPointer(BYTE** buffer) override {
+        *buffer = bytes.data();
+        return S_OK;
+    }
+    LONG GetSize() override { return static_cast<LONG>(bytes.size()); }
+    LONG GetActualDataLength() override { return static_cast<LONG>(bytes.size()); }
+    HRESULT GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) override {
+        *start = *end = 0;
+        return S_OK;
+    }
+    std::vector<BYTE> bytes;
+};
+
+// A renderer that cannot make the textures of a taller type keeps no frame buffer of the shorter
+// one: the taller frames that follow are refused, not converted past the old buffer's end.
+TEST_F(MoviePlayerTest, ARendererThatFailsToTakeATallerTypeTakesNoFrames) {
+    D3DCAPS9 caps = plat::d3d9::testing::DefaultCaps();
+    caps.Caps2 &= ~D3DCAPS2_DYNAMICTEXTURES;  // one creation path, so one scripted failure fails it
+    plat::d3d9::testing::SetCaps(caps);
+    HRESULT result = E_FAIL;
+    auto* renderer = new Movie::CTextureRenderer(Native(), &result);
+    renderer->AddRef();
+    VIDEOINFOHEADER header{};
+    header.bmiHeader.biWidth = 16;
+    header.bmiHeader.biHeight = 2;
+    CMediaType type;
+    type.majortype = MEDIATYPE_Video;
+    type.subtype = MEDIASUBTYPE_RGB24;
+    type.formattype = FORMAT_VideoInfo;
+    type.pbFormat = reinterpret_cast<BYTE*>(&header);
+    type.cbFormat = sizeof header;
+    ASSERT_EQ(renderer->SetMediaType(&type), S_OK);
+    BytesSample small(48 * 2);
+    EXPECT_EQ(renderer->DoRenderSample(&small), S_OK);
+
+    header.bmiHeader.biWidth = 4;  // rows that fit the old texture pitch, but many more of them
+    header.bmiHeader.biHeight = 64;
+    plat::d3d9::testing::FailNextCreateTexture(E_OUTOFMEMORY);
+    EXPECT_EQ(renderer->SetMediaType(&type), E_OUTOFMEMORY);
+    BytesSample large(12 * 64);
+    EXPECT_EQ(renderer->DoRenderSample(&large), E_FAIL);
+    EXPECT_EQ(renderer->GetFrameTexture(), nullptr);
+
+    ASSERT_EQ(renderer->SetMediaType(&type), S_OK);  // the next attempt takes the type whole
+    EXPECT_EQ(renderer->DoRenderSample(&large), S_OK);
+    EXPECT_NE(renderer->GetFrameTexture(), nullptr);
+    EXPECT_EQ(renderer->Release(), 0u);
+}
+
 TEST(TextureRendererTest, FramesAreTurnedUpsideDownIntoEitherTextureFormat) {
     // Two rows of two pixels, bottom row first, rows padded to 8 bytes.
     const zk_uint8 source[16] = {0x10, 0x20, 0x30, 0x11, 0x21, 0x31, 0, 0,  // bottom

@@ -228,13 +228,18 @@ TEST_F(D3D9QueryFixture, ALostDeviceAnswersLostAndLiveQueriesKeepResetFromSuccee
     BOOL done = 0;
     ASSERT_EQ(event->GetData(&done, sizeof(done), 0), S_OK);
 
+    IDirect3DQuery9* neverEnded = Query(D3DQUERYTYPE_EVENT);
+
     testing::LoseDevice();
     EXPECT_EQ(event->GetData(&done, sizeof(done), 0), D3DERR_DEVICELOST);  // even an answer that was ready
     EXPECT_EQ(event->GetData(nullptr, 0, D3DGETDATA_FLUSH), D3DERR_DEVICELOST);
+    EXPECT_EQ(neverEnded->GetData(&done, sizeof(done), 0), D3DERR_DEVICELOST);  // and one never asked
     testing::AllowReset();
     EXPECT_EQ(event->GetData(&done, sizeof(done), 0), D3DERR_DEVICELOST);
+    EXPECT_EQ(neverEnded->GetData(&done, sizeof(done), 0), D3DERR_DEVICELOST);
     D3DPRESENT_PARAMETERS p = Parameters();
     EXPECT_EQ(m_device->Reset(&p), D3DERR_INVALIDCALL);
+    EXPECT_EQ(neverEnded->Release(), 0u);
     EXPECT_EQ(event->Release(), 0u);
     ASSERT_EQ(m_device->Reset(&p), D3D_OK);
 

@@ -8,43 +8,15 @@
 
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3D9Testing.h"
+#include "Title/Platform/D3D9/HeadlessDeviceTest.h"
 
 namespace D3DX9Test {
 
 namespace testing = plat::d3d9::testing;
 
-class D3DX9Fixture : public ::testing::Test {
+class D3DX9Fixture : public HeadlessDeviceTestSupport::HeadlessDeviceTest {
 protected:
-    void SetUp() override {
-        testing::Reset();
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 640;
-        parameters.BackBufferHeight = 480;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = 1;
-        parameters.EnableAutoDepthStencil = 1;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_device),
-                  D3D_OK);
-    }
-    void TearDown() override {
-        if (m_device != nullptr) {
-            EXPECT_EQ(m_device->Release(), 0u);
-        }
-        if (m_d3d != nullptr) {
-            EXPECT_EQ(m_d3d->Release(), 0u);
-        }
-        EXPECT_EQ(testing::LiveObjectCount(), 0);
-        testing::Reset();
-    }
-
-    IDirect3D9* m_d3d = nullptr;
-    IDirect3DDevice9* m_device = nullptr;
+    D3DX9Fixture() : HeadlessDeviceTest(640, 480, true) {}
 };
 
 TEST_F(D3DX9Fixture, TexturesReadZeroAsOneAndDefaultLevelsAsTheWholeChain) {

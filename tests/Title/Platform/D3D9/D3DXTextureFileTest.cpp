@@ -17,6 +17,7 @@
 #include "Fixtures/PngWriter.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3D9Testing.h"
+#include "Title/Platform/D3D9/HeadlessDeviceTest.h"
 
 namespace D3DXTextureFileTest {
 
@@ -36,33 +37,9 @@ Bytes Texels(size_t count, uint32_t seed) {
     return out;
 }
 
-class D3DXTextureFileFixture : public ::testing::Test {
+class D3DXTextureFileFixture : public HeadlessDeviceTestSupport::HeadlessDeviceTest {
 protected:
-    void SetUp() override {
-        testing::Reset();
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = 1;
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_device),
-                  D3D_OK);
-    }
-    void TearDown() override {
-        if (m_device != nullptr) {
-            EXPECT_EQ(m_device->Release(), 0u);
-        }
-        if (m_d3d != nullptr) {
-            EXPECT_EQ(m_d3d->Release(), 0u);
-        }
-        EXPECT_EQ(testing::LiveObjectCount(), 0);
-        testing::Reset();
-    }
+    D3DXTextureFileFixture() : HeadlessDeviceTest(64, 64, false) {}
 
     HRESULT Load(const Bytes& file, IDirect3DTexture9** texture, UINT width = D3DX_DEFAULT_NONPOW2,
                  UINT height = D3DX_DEFAULT_NONPOW2, UINT levels = D3DX_FROM_FILE, D3DFORMAT format = D3DFMT_UNKNOWN,
@@ -76,9 +53,6 @@ protected:
                                                        D3DX_DEFAULT, levels, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
                                                        D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
     }
-
-    IDirect3D9* m_d3d = nullptr;
-    IDirect3DDevice9* m_device = nullptr;
 };
 
 // A level's bytes, rows packed (rowBytes each), read through LockRect.
@@ -386,25 +360,27 @@ TEST_F(D3DXTextureFileFixture, MalformedFilesAreRefusedWithoutATexture) {
     const struct {
         const char* what;
         Bytes file;
+        const char* why;  // the check that refuses it, as the call log reports it
     } cases[] = {
-        {"unknown content", Bytes(200, 0x41)},
-        {"bad magic", with(0, 0x20534445u)},
-        {"header size 123", with(4, 123)},
-        {"header cut", Bytes(good.begin(), good.begin() + 100)},
-        {"last level one byte short", Bytes(good.begin(), good.end() - 1)},
-        {"mip count past the chain", with(28, 5)},
-        {"width 0", with(16, 0)},
-        {"width past the cap", with(16, 20000)},
-        {"cube and volume", with(112, 0x200200u)},
-        {"cube missing a face", ZKTest::WriteDds(cube)},
+        {"unknown content", Bytes(200, 0x41), "neither a DDS nor a PNG image"},
+        {"bad magic", with(0, 0x20534445u), "neither a DDS nor a PNG image"},
+        {"header size 123", with(4, 123), "no DDS header"},
+        {"header cut", Bytes(good.begin(), good.begin() + 100), "DDS header cut short"},
+        {"last level one byte short", Bytes(good.begin(), good.end() - 1), "DDS pixels cut short"},
+        {"mip count past the chain", with(28, 5), "DDS mip count past the chain"},
+        {"width 0", with(16, 0), "DDS size out of range"},
+        {"width past the cap", with(16, 20000), "DDS size out of range"},
+        {"cube and volume", with(112, 0x200200u), "DDS both cube and volume"},
+        {"cube missing a face", ZKTest::WriteDds(cube), "DDS cube map not square or missing faces"},
         {"unknown four-character code", [&] {
              DdsSpec dxt = spec;
              dxt.format = D3DFMT_DXT1;
              Bytes file = ZKTest::WriteDds(dxt);
              Put32(file, 84, 0x32545844u);  // "DXT2"
              return file;
-         }()},
-        {"unknown masks", with(92, 0x00FF00FFu)},
+         }(),
+         "DDS pixel format not supported"},
+        {"unknown masks", with(92, 0x00FF00FFu), "DDS pixel format not supported"},
         {"volume depth 0", [&] {
              DdsSpec volume = spec;
              volume.kind = DdsKind::kVolume;
@@ -412,17 +388,29 @@ TEST_F(D3DXTextureFileFixture, MalformedFilesAreRefusedWithoutATexture) {
              Bytes file = ZKTest::WriteDds(volume);
              Put32(file, 24, 0);
              return file;
-         }()},
-        {"PNG cut short", Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2))},
-        {"PNG signature only", Bytes(png.begin(), png.begin() + 8)},
+         }(),
+         "DDS depth out of range"},
+        {"PNG cut short", Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)),
+         "PNG pixels unreadable"},
+        {"PNG signature only", Bytes(png.begin(), png.begin() + 8), "PNG header unreadable"},
+    };
+    // Several checks overlap (a file past a cap is usually short of bytes too): the reason logged
+    // shows that the check each case aims at is the one that refused it.
+    testing::SetCallLogging(true);
+    const auto lastCall = [] {
+        const std::vector<std::string> log = testing::CallLog();
+        return log.empty() ? std::string() : log.back();
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string refused = std::string("= 0x88760B59: ") + c.why;
         IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
         EXPECT_EQ(Load(c.file, &texture), D3DXERR_INVALIDDATA);
+        EXPECT_NE(lastCall().find(refused), std::string::npos) << lastCall();
         EXPECT_EQ(texture, nullptr);
         IDirect3DCubeTexture9* cubeTexture = nullptr;
         EXPECT_EQ(LoadCube(c.file, &cubeTexture), D3DXERR_INVALIDDATA);
+        EXPECT_NE(lastCall().find(refused), std::string::npos) << lastCall();
         EXPECT_EQ(testing::LiveObjectCount(D3DRTYPE_TEXTURE, D3DPOOL_MANAGED), 0);
     }
     IDirect3DTexture9* texture = nullptr;
@@ -438,6 +426,19 @@ TEST_F(D3DXTextureFileFixture, MalformedFilesAreRefusedWithoutATexture) {
                                                   D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 0, 0, 0, nullptr, nullptr,
                                                   nullptr),
               D3DERR_INVALIDCALL);
+}
+
+// A complete DXT1 file of 16384 x 4097 texels (33 MB) would decode to 268 MB of 8-bit channels
+// when shrunk to the device's largest edge: it is refused before any pixel is decoded.
+TEST_F(D3DXTextureFileFixture, AnImageOfMoreTexelsThanTheLoaderDecodesIsRefused) {
+    DdsSpec spec;
+    spec.format = D3DFMT_DXT1;
+    spec.width = 16384;
+    spec.height = 4097;
+    const Bytes file = ZKTest::WriteDds(spec, Bytes(ZKTest::DdsPayloadBytes(spec), 0));
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(Load(file, &texture, D3DX_DEFAULT, D3DX_DEFAULT, 1), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(texture, nullptr);
 }
 
 TEST_F(D3DXTextureFileFixture, FormatsTheLoaderCannotMakeFailLoudly) {

@@ -1,5 +1,14 @@
-#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "Fixtures/TraceCapture.h"
 #include "Platform/DShow/RawVideoFormat.h"
 #include "Title/Platform/DShow/DShowTestSupport.h"
 
@@ -33,6 +42,22 @@ TEST(ComBasicsTest, InitialisationsAreCountedAndBalanced) {
     }
 }
 
+// A test's reset zeroes the counters, not an initialisation its owner has still to balance.
+TEST(ComBasicsTest, AnInitialisationMadeBeforeAResetStaysInForce) {
+    plat::com::testing::Reset();
+    const int32_t before = plat::com::testing::Outstanding();
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    plat::com::testing::Reset();
+    EXPECT_EQ(plat::com::testing::Outstanding(), before + 1);
+    void* object = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &object), S_OK);
+    static_cast<IGraphBuilder*>(object)->Release();
+    CoUninitialize();
+    EXPECT_EQ(plat::com::testing::Counts().coUninitialize, 1);
+    EXPECT_EQ(plat::com::testing::Counts().unbalanced, 0);
+    EXPECT_EQ(plat::com::testing::Outstanding(), before);
+}
+
 TEST(ComBasicsTest, CreationNeedsInitialisationARegisteredClassAndNoOuterObject) {
     plat::com::testing::Reset();
     RegisterDShowClasses();
@@ -53,6 +78,23 @@ TEST(ComBasicsTest, CreationNeedsInitialisationARegisteredClassAndNoOuterObject)
     ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &object), S_OK);
     EXPECT_EQ(static_cast<IGraphBuilder*>(object)->Release(), 0u);
     CoUninitialize();
+}
+
+// Game code never registers the layer's classes: a fresh process (where no test has) makes a graph
+// straight after a plain reset of the component-object basics.
+TEST(ComBasicsDeathTest, TheGraphClassNeedsNoRegistrationStep) {
+    EXPECT_EXIT(
+        {
+            plat::com::testing::Reset();
+            const bool initialised = SUCCEEDED(CoInitialize(nullptr));
+            void* object = nullptr;
+            const HRESULT created =
+                CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &object);
+            if (created == S_OK) static_cast<IGraphBuilder*>(object)->Release();
+            if (initialised) CoUninitialize();
+            std::_Exit(created == S_OK ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // ---- The raw video header ---------------------------------------------------------------------
@@ -176,6 +218,47 @@ TEST_F(DShowGraphFixture, FilesAreOpenedByContentNotByName) {
     EXPECT_EQ(duration, 3000000);  // 3 frames at 10 per second
 }
 
+TEST_F(DShowGraphFixture, APathThatIsNoRegularFileIsRefusedWithoutWaitingOnIt) {
+    // Opening a pipe for reading would wait for a writer; the source must refuse it at once.
+    const std::string pipe = folder + "pipe.wmv";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::u16string widePipe(pipe.begin(), pipe.end());
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    HRESULT result = S_OK;
+    std::thread opener([&] {
+        IBaseFilter* filter = nullptr;
+        const HRESULT added = graph->AddSourceFilter(widePipe.c_str(), u"SOURCE", &filter);
+        if (filter != nullptr) filter->Release();
+        std::lock_guard<std::mutex> lock(mutex);
+        result = added;
+        done = true;
+        changed.notify_all();
+    });
+    bool returned = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        returned = changed.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
+    }
+    if (!returned) {
+        // Let a waiting open go on, so the test still ends.
+        const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) close(writer);
+    }
+    opener.join();
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(result, VFW_E_UNKNOWN_FILE_TYPE);
+
+    // A folder opens for reading too; the log says why it is refused.
+    ZKTest::TraceCapture trace;
+    const std::u16string path(folder.begin(), folder.end());
+    IBaseFilter* none = nullptr;
+    EXPECT_EQ(graph->AddSourceFilter(path.c_str(), u"SOURCE", &none), VFW_E_UNKNOWN_FILE_TYPE);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_NE(trace.Text().find("is not playable: not a regular file"), std::string::npos) << trace.Text();
+}
+
 TEST_F(DShowGraphFixture, TheSourceHasOneOutputPinThatRendersIntoATakingRenderer) {
     const std::u16string path = WriteFile("clip", ZKTest::WriteRawVideo({5, 3, 10, 1, 1}));
     ASSERT_EQ(graph->AddSourceFilter(path.c_str(), u"SOURCE", &source), S_OK);
@@ -257,6 +340,12 @@ TEST_F(DShowGraphFixture, FramesArriveWhenTheRunningClockReachesThemAndTheEndIsA
     EXPECT_EQ(Position(), 3000000);
     EXPECT_EQ(plat::dshow::testing::FramesDelivered(), 3);
     ASSERT_EQ(control->Stop(), S_OK);
+    // Run again from the stop at the end: the stream ends again at once, and says so again.
+    ASSERT_EQ(control->Run(), S_OK);
+    Advance(0);
+    EXPECT_EQ(NextEvent(), EC_COMPLETE);
+    EXPECT_EQ(plat::dshow::testing::FramesDelivered(), 3);
+    ASSERT_EQ(control->Stop(), S_OK);
 }
 
 TEST_F(DShowGraphFixture, LateFramesAreDroppedAndSeekingRewinds) {
@@ -287,6 +376,43 @@ TEST_F(DShowGraphFixture, LateFramesAreDroppedAndSeekingRewinds) {
     ASSERT_EQ(control->Stop(), S_OK);
 }
 
+TEST_F(DShowGraphFixture, RelativeSeeksPastTheRangeStopAtItsEnds) {
+    OpenAndRender({2, 2, 10, 1, 5});
+    ASSERT_EQ(control->Run(), S_OK);
+    Advance(0.2);
+    ASSERT_EQ(control->Pause(), S_OK);
+    LONGLONG far = INT64_MAX;
+    ASSERT_EQ(seeking->SetPositions(&far, AM_SEEKING_RelativePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    EXPECT_EQ(Position(), 5000000);
+    LONGLONG back = INT64_MIN;
+    ASSERT_EQ(seeking->SetPositions(&back, AM_SEEKING_RelativePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    EXPECT_EQ(Position(), 0);
+
+    LONGLONG stop = 2000000;
+    ASSERT_EQ(seeking->SetPositions(nullptr, AM_SEEKING_NoPositioning, &stop, AM_SEEKING_AbsolutePositioning), S_OK);
+    far = INT64_MAX;
+    ASSERT_EQ(seeking->SetPositions(nullptr, AM_SEEKING_NoPositioning, &far, AM_SEEKING_RelativePositioning), S_OK);
+    LONGLONG stopNow = -1;
+    EXPECT_EQ(seeking->GetStopPosition(&stopNow), S_OK);
+    EXPECT_EQ(stopNow, 5000000);
+    ASSERT_EQ(control->Stop(), S_OK);
+}
+
+TEST_F(DShowGraphFixture, AnEventTimeOutIsRefusedLoudlyAndTakesNothing) {
+    OpenAndRender({2, 2, 10, 1, 1});
+    ASSERT_EQ(control->Run(), S_OK);
+    Advance(1);
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    {
+        ZKTest::TraceCapture trace;
+        EXPECT_EQ(events->GetEvent(&code, &p1, &p2, 10), E_INVALIDARG);
+        EXPECT_NE(trace.Text().find("time-out of 10 ms refused"), std::string::npos) << trace.Text();
+    }
+    EXPECT_EQ(NextEvent(), EC_COMPLETE);  // still queued for the polling caller
+    ASSERT_EQ(control->Stop(), S_OK);
+}
+
 TEST_F(DShowGraphFixture, TheGraphAnswersForItsAudio) {
     IBasicAudio* audio = nullptr;
     ASSERT_EQ(graph->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(&audio)), S_OK);
@@ -296,6 +422,56 @@ TEST_F(DShowGraphFixture, TheGraphAnswersForItsAudio) {
     EXPECT_EQ(volume, -2500);
     EXPECT_EQ(audio->put_Volume(1), E_INVALIDARG);
     audio->Release();
+}
+
+// A renderer whose destruction waits at a gate, so a test can hold its graph mid-destruction.
+class GatedRenderer : public RecordingRenderer {
+public:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool open = false;
+    };
+    explicit GatedRenderer(Gate* gate) : m_gate(gate) {}
+    ~GatedRenderer() override {
+        std::unique_lock<std::mutex> lock(m_gate->mutex);
+        m_gate->entered = true;
+        m_gate->changed.notify_all();
+        m_gate->changed.wait(lock, [this] { return m_gate->open; });
+    }
+
+private:
+    Gate* m_gate;
+};
+
+TEST_F(MovieLayerTest, WaitingForDeliveryLeavesAGraphBeingDestroyedAlone) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    IGraphBuilder* graph = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               reinterpret_cast<void**>(&graph)),
+              S_OK);
+    GatedRenderer::Gate gate;
+    ASSERT_EQ(graph->AddFilter(new GatedRenderer(&gate), u"GATED"), S_OK);  // the graph holds it alone
+    // The last reference goes on another thread; the graph stays listed until its destructor ends.
+    std::thread releaser([graph] { graph->Release(); });
+    bool entered = false;
+    {
+        std::unique_lock<std::mutex> lock(gate.mutex);
+        entered = gate.changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate.entered; });
+    }
+    // Taking a reference of the dying graph here would destroy it a second time.
+    if (entered) {
+        EXPECT_TRUE(plat::dshow::testing::WaitDelivered());
+    }
+    {
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        gate.open = true;
+    }
+    gate.changed.notify_all();
+    releaser.join();
+    EXPECT_TRUE(entered);
+    CoUninitialize();
 }
 
 }  // namespace DShowGraphTest
