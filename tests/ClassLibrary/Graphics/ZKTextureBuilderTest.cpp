@@ -339,6 +339,9 @@ TEST_F(TextureBuilderTest, CubeAndVolumeEntriesAndBrokenImagesBuildAsTheirTypeSa
     shortStream[imageAt] += 16;  // claims 16 bytes more than the stream holds
     TpfEntrySpec dcx = ImageEntry("dcx", 0, flat);
     dcx.dcx = true;
+    // A 2D entry that builds, in a container whose byte 12 makes it unusable.
+    ZKTest::TpfOptions unusable;
+    unusable.byte12 = 1;
     Bytes badDcx = ZKTest::WriteTpf({dcx});
     badDcx[ZKUT::LoadLittleEndian32(badDcx.data() + 16)] = 'X';  // the DCX magic
     Bytes hugeDcx = ZKTest::WriteTpf({dcx});
@@ -349,6 +352,7 @@ TEST_F(TextureBuilderTest, CubeAndVolumeEntriesAndBrokenImagesBuildAsTheirTypeSa
         const char* what;
         Bytes container;
     } broken[] = {
+        {"byte 12 set", ZKTest::WriteTpf({ImageEntry("flat", 0, flat)}, unusable)},
         {"not an image", ZKTest::WriteTpf({ImageEntry("junk", 0, Bytes(64, 0x42))})},
         {"cube entry of a 2D image", ZKTest::WriteTpf({ImageEntry("sky", 1, flat)})},
         {"corrupt encoded stream", badStream},
