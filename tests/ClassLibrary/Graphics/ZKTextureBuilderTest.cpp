@@ -397,6 +397,13 @@ TEST_F(TextureBuilderTest, DdsAndPngBuildersAndTheFileImageCreators) {
             EXPECT_EQ(built->GetType(), c.type) << c.what;
         }
     }
+    // D3DX would refuse a volume file as a 2D image too: the builder refuses it without asking.
+    plat::d3d9::testing::SetCallLogging(true);
+    plat::d3d9::testing::ClearCallLog();
+    ZKGR::ZKTextureBuilder_DDS volumeBuilder(volume.data(), Size(volume));
+    EXPECT_FALSE(volumeBuilder.BuildTextureDefault(Device()));
+    for (const std::string& line : plat::d3d9::testing::CallLog()) EXPECT_EQ(line.find("D3DX"), std::string::npos) << line;
+    plat::d3d9::testing::SetCallLogging(false);
 
     // The PNG builder answers its result byte (0) but hands out the texture, which a 2D texture
     // takes.
