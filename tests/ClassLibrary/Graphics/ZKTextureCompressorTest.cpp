@@ -84,7 +84,7 @@ TEST_F(ZKTextureCompressorTest, BeginRefusesWhatItCannotCompressAndStaysIdle) {
     auto wide = MakeTexture(16, 8, Compressor::kFormatDXT1, 1);
     auto twoLevels = MakeTexture(8, 8, Compressor::kFormatDXT1, 2);
     auto r5g6b5 = MakeTexture(8, 8, kR5G6B5, 1);
-    auto narrowDxt = MakeTexture(8, 8, Compressor::kFormatDXT5, 1);
+    auto narrowDxt = MakeTexture(6, 8, Compressor::kFormatDXT5, 1);  // same size: only the width is wrong
     struct Case {
         const char* what;
         ZKTextureBase* source;
