@@ -68,6 +68,21 @@ void FillLevel(ZKTextureBase* texture, zk_uint32 level, zk_uint32 rows, zk_uint8
     NativeTexture(texture)->UnlockRect(level);
 }
 
+// The block the compressor writes for the w x h pattern pixels of a level at (left, top): R, G, B, A
+// texels, the last row and column repeated into a partial block.
+std::vector<zk_uint8> ExpectedBlock(zk_uint32 left, zk_uint32 top, zk_uint32 w, zk_uint32 h, zk_uint32 level,
+                                    int squishFlags) {
+    zk_uint8 rgba[64];
+    for (zk_uint32 i = 0; i < 16; ++i) {
+        const zk_uint32 x = left + std::min(i % 4, w - 1);
+        const zk_uint32 y = top + std::min(i / 4, h - 1);
+        for (int c = 0; c < 4; ++c) rgba[i * 4 + c] = Channel(x, y, level, c == 3 ? 3 : 2 - c);
+    }
+    std::vector<zk_uint8> block((squishFlags & squish::kDxt1) != 0 ? 8 : 16);
+    squish::Compress(rgba, block.data(), squishFlags);
+    return block;
+}
+
 class ZKTextureCompressorTest : public GraphicsTestSupport::GraphicsDeviceTest {
 protected:
     ZKGfxRefPtr<ZKTexture2D> MakeTexture(zk_uint32 width, zk_uint32 height, zk_int32 code, zk_uint32 levels) {
@@ -157,6 +172,9 @@ TEST_F(ZKTextureCompressorTest, BlocksLandWhereTheRectangleSaysAndNowhereElse) {
             EXPECT_EQ(untouched, !(row == 1 && column == 1)) << row << "," << column;
         }
     }
+    // It holds the pixels from (4, 4): the source is read from the rounded corner too.
+    const std::vector<zk_uint8> expectedBlock = ExpectedBlock(4, 4, 4, 4, 0, squish::kDxt5);
+    EXPECT_EQ(std::vector<zk_uint8>(bytes.begin() + pitch + 16, bytes.begin() + pitch + 32), expectedBlock);
 }
 
 TEST_F(ZKTextureCompressorTest, EveryModeDecodesToTheSourceColoursOnEveryLevel) {
