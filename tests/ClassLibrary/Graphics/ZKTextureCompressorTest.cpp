@@ -148,33 +148,45 @@ TEST_F(ZKTextureCompressorTest, BlocksLandWhereTheRectangleSaysAndNowhereElse) {
     squish::Compress(rgba, expected, squish::kDxt1);
     EXPECT_EQ(std::memcmp(block.data(), expected, 8), 0);
 
-    // The rectangle (5, 6, 9, 10) is rounded to the block at (4, 4): only that block changes.
-    auto source = MakeTexture(12, 12, kArgb, 1);
+    // A rectangle's left and top edges are rounded down to a block: only that block changes, and
+    // it holds the pixels from the rounded corner. On the 6x6 level a block row is two blocks (the
+    // destination pitch), not width / 4 of them.
+    auto source = MakeTexture(12, 12, kArgb, 2);
     FillPattern(source.Get());
-    auto destination = MakeTexture(12, 12, Compressor::kFormatDXT5, 1);
-    FillLevel(destination.Get(), 0, 3, 0xEE);
-    Compressor compressor(Device());
-    ASSERT_TRUE(compressor.Begin(source.Get(), destination.Get(), 0, nullptr));
-    const RECT rect{5, 6, 9, 10};
-    ASSERT_TRUE(compressor.CompressLevel(0, &rect));
-    // A rectangle past the level or a level past the last is refused, not read beyond.
-    const RECT outside{8, 8, 16, 12};
-    EXPECT_FALSE(compressor.CompressLevel(0, &outside));
-    EXPECT_FALSE(compressor.CompressLevel(1, nullptr));
-    compressor.End();
-    const std::vector<zk_uint8> bytes = LevelBytes(destination.Get(), 0, 3);
-    const zk_uint32 pitch = static_cast<zk_uint32>(bytes.size() / 3);
-    for (zk_uint32 row = 0; row < 3; ++row) {
-        for (zk_uint32 column = 0; column < 3; ++column) {
-            const zk_uint8* at = bytes.data() + row * pitch + column * 16;
-            bool untouched = true;
-            for (int i = 0; i < 16; ++i) untouched = untouched && at[i] == 0xEE;
-            EXPECT_EQ(untouched, !(row == 1 && column == 1)) << row << "," << column;
+    struct Case {
+        zk_uint32 level;
+        RECT rect;
+        zk_uint32 blocks;  // block rows and columns of the level
+        zk_uint32 pixels;  // the compressed block's width and height
+    } cases[] = {
+        {0, {5, 6, 9, 10}, 3, 4},
+        {1, {4, 4, 6, 6}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        auto destination = MakeTexture(12, 12, Compressor::kFormatDXT5, 2);
+        FillLevel(destination.Get(), c.level, c.blocks, 0xEE);
+        Compressor compressor(Device());
+        ASSERT_TRUE(compressor.Begin(source.Get(), destination.Get(), 0, nullptr));
+        ASSERT_TRUE(compressor.CompressLevel(c.level, &c.rect));
+        // A rectangle past the level or a level past the last is refused, not read beyond.
+        const RECT outside{8, 8, 16, 12};
+        EXPECT_FALSE(compressor.CompressLevel(c.level, &outside));
+        EXPECT_FALSE(compressor.CompressLevel(2, nullptr));
+        compressor.End();
+        const std::vector<zk_uint8> bytes = LevelBytes(destination.Get(), c.level, c.blocks);
+        const zk_uint32 pitch = static_cast<zk_uint32>(bytes.size() / c.blocks);
+        for (zk_uint32 row = 0; row < c.blocks; ++row) {
+            for (zk_uint32 column = 0; column < c.blocks; ++column) {
+                const zk_uint8* at = bytes.data() + row * pitch + column * 16;
+                bool untouched = true;
+                for (int i = 0; i < 16; ++i) untouched = untouched && at[i] == 0xEE;
+                EXPECT_EQ(untouched, !(row == 1 && column == 1)) << row << "," << column;
+            }
         }
+        EXPECT_EQ(std::vector<zk_uint8>(bytes.begin() + pitch + 16, bytes.begin() + pitch + 32),
+                  ExpectedBlock(4, 4, c.pixels, c.pixels, c.level, squish::kDxt5));
     }
-    // It holds the pixels from (4, 4): the source is read from the rounded corner too.
-    const std::vector<zk_uint8> expectedBlock = ExpectedBlock(4, 4, 4, 4, 0, squish::kDxt5);
-    EXPECT_EQ(std::vector<zk_uint8>(bytes.begin() + pitch + 16, bytes.begin() + pitch + 32), expectedBlock);
 }
 
 TEST_F(ZKTextureCompressorTest, EveryModeDecodesToTheSourceColoursOnEveryLevel) {
