@@ -348,10 +348,19 @@ TEST_F(TextureBuilderTest, CubeAndVolumeEntriesAndBrokenImagesBuildAsTheirTypeSa
     const size_t dcxAt = ZKUT::LoadLittleEndian32(hugeDcx.data() + 16);
     ZKTest::PutBigEndian32(hugeDcx, dcxAt + ZKTest::WriteDcx(flat).dcsOffset + ZKTest::kDcsUncompressedOffset,
                            0x7FFFFFFF);
+    // A volume entry builds nothing, but its image must still be there and inflate.
+    Bytes volumeOutside = ZKTest::WriteTpf({ImageEntry("fog", ZKTest::kTpfTypeVolume, flat)});
+    ZKUT::StoreLittleEndian32(volumeOutside.data() + 16, Size(volumeOutside) - 2);
+    TpfEntrySpec volumeDcx = ImageEntry("fog", ZKTest::kTpfTypeVolume, flat);
+    volumeDcx.dcx = true;
+    Bytes badVolumeDcx = ZKTest::WriteTpf({volumeDcx});
+    badVolumeDcx[ZKUT::LoadLittleEndian32(badVolumeDcx.data() + 16)] = 'X';
     const struct {
         const char* what;
         Bytes container;
     } broken[] = {
+        {"volume image past the end", volumeOutside},
+        {"volume image's DCX magic", badVolumeDcx},
         {"byte 12 set", ZKTest::WriteTpf({ImageEntry("flat", 0, flat)}, unusable)},
         {"not an image", ZKTest::WriteTpf({ImageEntry("junk", 0, Bytes(64, 0x42))})},
         {"cube entry of a 2D image", ZKTest::WriteTpf({ImageEntry("sky", 1, flat)})},
