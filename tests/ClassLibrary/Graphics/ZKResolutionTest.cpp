@@ -195,8 +195,10 @@ TEST_F(ZKResolutionPresentTest, AdaptivePresentationRetriesALateFrameOnce) {
     const HWND window = reinterpret_cast<HWND>(0x1234);
     const ZKPresentRect rect{0, 0, 320, 180, window, 0.9f, 0.9f};
 
-    EXPECT_EQ(resolution->Present(m_device, 0, nullptr, &rect), 0);  // starts the clock
+    // Before the clock has started even an adaptive presentation goes out at once.
+    EXPECT_EQ(resolution->Present(m_device, 1, nullptr, &rect), 0);
     ASSERT_EQ(d3dt::GetCounters().presents, 1);
+    ASSERT_TRUE(resolution->HasPresentationClockStarted());
 
     // No target yet: the frame is late, nothing is presented and one retry is asked for; the
     // draw device passes the request on to its caller.
