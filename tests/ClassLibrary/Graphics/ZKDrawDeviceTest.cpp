@@ -154,7 +154,7 @@ TEST_F(ZKDrawDeviceTest, PresentedSizeMakesAnOffscreenBackBufferOfTheRecordSize)
 
     // A presentation copies the game's picture into the real back buffer and presents it.
     const zk_uint32 presents = m_device->GetPresentCount();
-    EXPECT_TRUE(m_device->Present(0, nullptr, nullptr));
+    EXPECT_EQ(m_device->Present(0, nullptr, nullptr), 0);
     EXPECT_EQ(m_device->GetPresentCount(), presents + 1);
     EXPECT_EQ(d3dt::GetCounters().presents, 1);
 
@@ -170,7 +170,7 @@ TEST_F(ZKDrawDeviceTest, PresentedSizeMakesAnOffscreenBackBufferOfTheRecordSize)
     EXPECT_NE(m_device->GetDepthSurface()->GetNative(), nullptr);
     EXPECT_EQ(bound, m_device->GetDepthSurface()->GetNative());
     bound->Release();
-    EXPECT_TRUE(m_device->Present(0, nullptr, nullptr));
+    EXPECT_EQ(m_device->Present(0, nullptr, nullptr), 0);
     EXPECT_EQ(d3dt::GetCounters().presents, 2);
 }
 
@@ -679,8 +679,8 @@ TEST_F(ZKDrawDeviceTest, PresentModesAndGamma) {
     EXPECT_TRUE(resolution->IsInitialized());
     EXPECT_EQ(resolution->GetRefreshRate(), 60);
     const zk_uint32 presents = m_device->GetPresentCount();
-    EXPECT_TRUE(m_device->Present(0, nullptr, nullptr));
-    EXPECT_TRUE(m_device->Present(2, nullptr, nullptr));  // mode 2: nothing presented
+    EXPECT_EQ(m_device->Present(0, nullptr, nullptr), 0);
+    EXPECT_EQ(m_device->Present(2, nullptr, nullptr), 0);  // mode 2: nothing presented
     EXPECT_EQ(m_device->GetPresentCount(), presents + 1);
     EXPECT_EQ(d3dt::GetCounters().presents, 1);
     EXPECT_EQ(resolution->GetLastMode(), 2);

@@ -190,8 +190,8 @@ TEST_F(DrawQueryTest, FrameTimeQueriesAnswerFourFramesLaterAndStartOverAfterARes
     context.deferred = true;
 
     // Each frame's measured drawing takes 2 ms; the callbacks run as the frame executes.
-    auto frame = [&]() {
-        timer.Begin(&context, 1000.0f);
+    auto frame = [&](zk_float32 scale = 1000.0f) {
+        timer.Begin(&context, scale);
         context.RunHeld();
         m_clock.Advance(2000);
         timer.End(&context);
@@ -212,14 +212,15 @@ TEST_F(DrawQueryTest, FrameTimeQueriesAnswerFourFramesLaterAndStartOverAfterARes
     EXPECT_EQ(context.calls.size(), 9u * 3u);
 
     // Loss gives the queries back (so the reset can succeed) and the reset makes them again: the
-    // ring starts over, and four frames leave the result alone.
+    // ring starts over, and four frames leave the result alone (the sets still hold their ticks,
+    // so a set read before it was issued again would show under the new scale).
     LoseAndReset();
     EXPECT_TRUE(timer.IsActive());
     EXPECT_EQ(LiveQueries(), 13);
     for (zk_int32 i = 0; i < DrawTimeQuery::kEntries; ++i) EXPECT_FALSE(timer.GetEntry(i).issued);
     m_clock.Advance(1000);
     for (zk_int32 k = 1; k <= 4; ++k) {
-        frame();
+        frame(500.0f);
         EXPECT_FLOAT_EQ(timer.GetLastResult(), 2.0f) << k;
     }
 
