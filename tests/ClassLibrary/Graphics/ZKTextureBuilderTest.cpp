@@ -21,23 +21,16 @@
 namespace ZKTextureBuilderTest {
 
 using ZKTest::Bytes;
+using ZKTest::MakeTpfEntry;
 using ZKTest::TpfEntrySpec;
-
-TpfEntrySpec Entry(const std::string& name, zk_uint8 type, size_t imageSize, zk_uint8 format = 0) {
-    TpfEntrySpec entry;
-    entry.name = name;
-    entry.type = type;
-    entry.format = format;
-    entry.image.assign(imageSize, static_cast<zk_uint8>(name.size()));
-    return entry;
-}
 
 zk_uint32 Size(const Bytes& bytes) { return static_cast<zk_uint32>(bytes.size()); }
 
 TEST(TpfWalk, WalksEntriesPastTheirExtraRecords) {
-    TpfEntrySpec first = Entry("first", ZKTest::kTpfType2D, 8);
+    TpfEntrySpec first = MakeTpfEntry("first", ZKTest::kTpfType2D, 8);
     first.extras = {Bytes(4, 1), Bytes(8, 2)};
-    const Bytes tpf = ZKTest::WriteTpf({first, Entry("cube", ZKTest::kTpfTypeCube, 4, 40), Entry("vol", 2, 4)});
+    const Bytes tpf = ZKTest::WriteTpf(
+        {first, MakeTpfEntry("cube", ZKTest::kTpfTypeCube, 4, 40), MakeTpfEntry("vol", 2, 4)});
     ZKGR::ZKTextureBuilder_TPF builder(tpf.data(), Size(tpf));
     ASSERT_EQ(builder.GetTextureCount(), 3u);
     // Two extra records of 4 and 8 bytes: the next entry is 20 + 12 + 16 bytes on.
@@ -65,7 +58,7 @@ TEST(TpfWalk, WalksEntriesPastTheirExtraRecords) {
     EXPECT_EQ(builder.GetSelectedEntry(), 2u);
 
     // A type byte other than 0, 1, 2 is no texture type.
-    Bytes odd = ZKTest::WriteTpf({Entry("odd", 7, 4)});
+    Bytes odd = ZKTest::WriteTpf({MakeTpfEntry("odd", 7, 4)});
     ZKGR::ZKTextureBuilder_TPF oddBuilder(odd.data(), Size(odd));
     EXPECT_EQ(oddBuilder.GetTextureType(), -1);
 }
@@ -73,7 +66,7 @@ TEST(TpfWalk, WalksEntriesPastTheirExtraRecords) {
 TEST(TpfWalk, RefusedAndEmptyContainersHaveNoEntries) {
     ZKTest::TpfOptions unusable;
     unusable.byte12 = 1;
-    const Bytes refused = ZKTest::WriteTpf({Entry("x", 0, 4)}, unusable);
+    const Bytes refused = ZKTest::WriteTpf({MakeTpfEntry("x", 0, 4)}, unusable);
     ZKGR::ZKTextureBuilder_TPF builder;
     EXPECT_FALSE(builder.SetContainer(refused.data(), Size(refused)));
     EXPECT_FALSE(builder.IsValid());
@@ -97,21 +90,21 @@ TEST(TpfWalk, RefusedAndEmptyContainersHaveNoEntries) {
     // An encoded container whose description names no algorithm makes no decompressor: dropped.
     ZKTest::TpfOptions encoded;
     encoded.encoded = true;
-    Bytes badDescription = ZKTest::WriteTpf({Entry("e", 0, 4)}, encoded);
+    Bytes badDescription = ZKTest::WriteTpf({MakeTpfEntry("e", 0, 4)}, encoded);
     badDescription[16] = 'X';
     EXPECT_FALSE(builder.SetContainer(badDescription.data(), Size(badDescription)));
     EXPECT_FALSE(builder.IsValid());
     // The encoded layout starts its entries after the 32-byte description.
-    const Bytes good = ZKTest::WriteTpf({Entry("e", 0, 4)}, encoded);
+    const Bytes good = ZKTest::WriteTpf({MakeTpfEntry("e", 0, 4)}, encoded);
     ASSERT_TRUE(builder.SetContainer(good.data(), Size(good)));
     EXPECT_STREQ(builder.GetEntryName(), "e");
     EXPECT_EQ(builder.FindEntry(good.data(), 0), good.data() + 48);
 }
 
 TEST(TpfWalk, NothingOutsideTheContainerIsHandedOut) {
-    TpfEntrySpec first = Entry("first", ZKTest::kTpfType2D, 8);
+    TpfEntrySpec first = MakeTpfEntry("first", ZKTest::kTpfType2D, 8);
     first.extras = {Bytes(4, 1), Bytes(8, 2)};
-    Bytes tpf = ZKTest::WriteTpf({first, Entry("cube", ZKTest::kTpfTypeCube, 4, 40)});
+    Bytes tpf = ZKTest::WriteTpf({first, MakeTpfEntry("cube", ZKTest::kTpfTypeCube, 4, 40)});
     const zk_uint8* data = nullptr;
     zk_uint32 size = 0;
 
@@ -169,9 +162,9 @@ TEST(TpfWalk, NothingOutsideTheContainerIsHandedOut) {
 }
 
 TEST(TpfWalk, AnEntryWhoseExtraRecordsRunOffTheEndHidesEveryLaterOneOnly) {
-    TpfEntrySpec second = Entry("b", ZKTest::kTpfType2D, 200);  // room for more records
+    TpfEntrySpec second = MakeTpfEntry("b", ZKTest::kTpfType2D, 200);  // room for more records
     second.extras = {Bytes(4, 1)};
-    Bytes tpf = ZKTest::WriteTpf({Entry("a", ZKTest::kTpfType2D, 4), second});
+    Bytes tpf = ZKTest::WriteTpf({MakeTpfEntry("a", ZKTest::kTpfType2D, 4), second});
     for (int i = 8; i < 12; ++i) tpf[i] = 0xFF;                       // a count past the records
     for (int i = 16 + 20 + 16; i < 16 + 20 + 20; ++i) tpf[i] = 0xFF;  // b's extra-record count
     ZKGR::ZKTextureBuilder_TPF builder(tpf.data(), Size(tpf));
