@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,39 @@ TEST_F(DrawQueryTest, PixelQueryRingReadsEachEntryFourAdvancesLater) {
 
     ring.Release();
     EXPECT_EQ(LiveQueries(), 0);
+}
+
+TEST_F(DrawQueryTest, PixelQueryResultSaturatesWhereCountTimesWeightLeavesItsRange) {
+    struct Case {
+        DWORD pixels;
+        zk_int32 weight;
+        zk_int32 result;
+    };
+    const Case cases[] = {
+        {300, 7, 2100},
+        {300, -7, -2100},
+        {100000, 100000, INT32_MAX},
+        {100000, -100000, INT32_MIN},
+        {0x80000000u, 1, INT32_MAX},  // a count above the result's range on its own
+        {0xFFFFFFFFu, -2, INT32_MIN},
+    };
+    DrawPixelQuery ring;
+    ASSERT_TRUE(ring.CreateQueryRing());
+    RecordingContext context;
+    for (const Case& c : cases) {
+        ring.Clear();
+        // The measured entry, then three more, then back on it, which reads it.
+        for (zk_int32 k = 0; k < DrawPixelQuery::kEntries; ++k) {
+            ring.Advance(&context, k == 0 ? c.weight : 1);
+            d3dt::SetOcclusionPixels(c.pixels);
+            ring.EndCurrent(&context);
+            PresentFrame();
+        }
+        ring.Advance(&context, 1);
+        EXPECT_EQ(ring.GetResult(), c.result) << c.pixels << " x " << c.weight;
+        ring.EndCurrent(&context);
+        PresentFrame();
+    }
 }
 
 TEST_F(DrawQueryTest, QueryHandleReadsWithoutWaiting) {
