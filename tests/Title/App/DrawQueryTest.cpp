@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,38 @@ TEST_F(DrawQueryTest, FrameTimeQueriesAnswerFourFramesLaterAndStartOverAfterARes
     timer.End(&context);  // inactive: nothing recorded
     EXPECT_TRUE(context.held.empty());
     EXPECT_EQ(LiveQueries(), 0);
+}
+
+TEST_F(DrawQueryTest, FrameTimeCallbacksStillRecordedWhenTheTimerGoesDoNothing) {
+    RecordingContext context;
+    context.deferred = true;
+    const zk_int32 liveBefore = m_allocator.live;
+    auto timer = std::make_unique<DrawTimeQuery>();
+    ASSERT_TRUE(timer->Create(m_device));
+    timer->Begin(&context, 1.0f);
+    timer->End(&context);
+    ASSERT_EQ(context.held.size(), 3u);
+    const d3dt::QueryCounters before = d3dt::GetQueryCounters();
+
+    // The timer goes with its frame still recorded: its queries go with it, the callbacks' link
+    // stays until the last of them has run, and running them touches nothing.
+    timer.reset();
+    EXPECT_EQ(LiveQueries(), 0);
+    EXPECT_EQ(m_allocator.live, liveBefore + 1);
+    context.RunHeld();
+    const d3dt::QueryCounters after = d3dt::GetQueryCounters();
+    EXPECT_EQ(after.ends, before.ends);
+    EXPECT_EQ(after.reads, before.reads);
+    EXPECT_EQ(m_allocator.live, liveBefore);
+
+    // With nothing recorded, the timer gives its link back itself.
+    timer = std::make_unique<DrawTimeQuery>();
+    ASSERT_TRUE(timer->Create(m_device));
+    timer->Begin(&context, 1.0f);
+    timer->End(&context);
+    context.RunHeld();
+    timer.reset();
+    EXPECT_EQ(m_allocator.live, liveBefore);
 }
 
 }  // namespace DrawQueryTestDetail
