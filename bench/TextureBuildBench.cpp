@@ -11,14 +11,12 @@
 #include <random>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
-#include "ClassLibrary/Graphics/GraphicsAllocators.h"
-#include "ClassLibrary/Graphics/ZKDrawDevice.h"
-#include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "ClassLibrary/Graphics/ZKTextureBuilder_PNG.h"
 #include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 #include "ClassLibrary/Graphics/ZKTextureCompressor.h"
 #include "Fixtures/DdsWriter.h"
+#include "Fixtures/HeadlessDrawDevice.h"
 #include "Fixtures/PngWriter.h"
 #include "Fixtures/TpfWriter.h"
 
@@ -27,22 +25,9 @@ namespace {
 ZKGR::ZKDrawDevice* Device() {
     static ZKGR::ZKDrawDevice* device = [] {
         ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
-        ZKGR::GraphicsAllocators::GetInstance()->SetResourceAllocator(heap);
-        ZKGR::GraphicsAllocators::GetInstance()->SetAllocator1(heap);
-        ZKGR::ZKDrawDeviceCreationParams params{};
-        params.width = 64;
-        params.height = 64;
-        params.backBufferFormat = 6;  // A8R8G8B8
-        params.depthFormat = 17;      // D24S8
-        params.presentIntervalType = 1;
-        params.backBufferCount = 1;
-        params.behaviourFlags = 2;
-        params.swapEffect = 1;
-        params.windowed = 1;
-        auto* factory = ZKGR::NewGfxObject<ZKGR::ZKSDObjectFactory>(heap, heap);
-        auto* made = ZKGR::NewGfxObject<ZKGR::ZKDrawDevice>(heap, factory);
-        made->AddRef();
-        if (!made->Initialize(params)) std::abort();
+        ZKTest::UseGraphicsAllocator(heap);
+        ZKGR::ZKDrawDevice* made = ZKTest::MakeDrawDevice(heap, ZKTest::SmallWindowedParams());
+        if (made == nullptr) std::abort();
         return made;
     }();
     return device;

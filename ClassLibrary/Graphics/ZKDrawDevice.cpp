@@ -560,9 +560,9 @@ bool ZKDrawDevice::CopyTextureLevelToSurface(IDirect3DBaseTexture9* source, zk_u
     return result >= 0;
 }
 
-bool ZKDrawDevice::Present(zk_int32 mode, ZKTexture2D* backBuffer, const ZKPresentRect* rect) {
+zk_int32 ZKDrawDevice::Present(zk_int32 mode, ZKTexture2D* backBuffer, const ZKPresentRect* rect) {
     return ZKResolution::GetInstance()->Present(this, mode, backBuffer != nullptr ? backBuffer : m_backBufferTexture,
-                                                rect) == 0;
+                                                rect);
 }
 
 bool ZKDrawDevice::PresentNow(ZKTexture2D* backBuffer) {

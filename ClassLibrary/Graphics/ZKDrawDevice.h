@@ -96,8 +96,9 @@ public:
                                    ZKSurface* destination, const RECT* sourceRect, const RECT* destinationRect,
                                    zk_int32 filter);
 
-    // Presentation, through the resolution object.
-    bool Present(zk_int32 mode, ZKTexture2D* backBuffer, const ZKPresentRect* rect);
+    // Presentation, through the resolution object. Present answers as the resolution object does:
+    // 0, or ZKResolution::kPresentRetry when adaptive presentation asks for the frame again.
+    zk_int32 Present(zk_int32 mode, ZKTexture2D* backBuffer, const ZKPresentRect* rect);
     bool PresentNow(ZKTexture2D* backBuffer);
     void WaitForPresentation();
     zk_uint32 GetFrameCount();

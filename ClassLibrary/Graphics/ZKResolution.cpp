@@ -496,27 +496,37 @@ void ZKResolution::CopyBackBuffer(ZKDrawDevice* device, ZKTexture2D* backBuffer)
         D3DSURFACE_DESC desc{};
         if (target.object->GetDesc(&desc) < 0) return;
         // The larger scale that still fits both ways: a picture narrower than the target gets
-        // bars at the sides, a wider one above and below.
-        const double byWidth = static_cast<double>(desc.Width) / m_width;
-        const double byHeight = static_cast<double>(desc.Height) / m_height;
-        const double scale = byWidth < byHeight ? byWidth : byHeight;
-        const auto width = static_cast<LONG>(m_width * scale);
-        const auto height = static_cast<LONG>(m_height * scale);
-        destination.left = (static_cast<LONG>(desc.Width) - width) / 2;
-        destination.top = (static_cast<LONG>(desc.Height) - height) / 2;
-        destination.right = destination.left + width;
-        destination.bottom = destination.top + height;
+        // bars at the sides, a wider one above and below. The fitted side takes the target's
+        // whole length and the other is scaled in whole numbers, so an inexact scale cannot leave
+        // the picture a pixel short of the target's edge.
+        const zk_int64 targetWidth = desc.Width;
+        const zk_int64 targetHeight = desc.Height;
+        zk_int64 width = targetWidth;
+        zk_int64 height = targetHeight;
+        if (targetWidth * m_height < targetHeight * m_width) {
+            height = static_cast<zk_int64>(m_height) * targetWidth / m_width;
+        } else {
+            width = static_cast<zk_int64>(m_width) * targetHeight / m_height;
+        }
+        destination.left = static_cast<LONG>((targetWidth - width) / 2);
+        destination.top = static_cast<LONG>((targetHeight - height) / 2);
+        destination.right = destination.left + static_cast<LONG>(width);
+        destination.bottom = destination.top + static_cast<LONG>(height);
         destinationRect = &destination;
 
-        // The two bars beside (or above and below) the picture are cleared to black.
-        D3DRECT bars[2];
+        // Whatever the picture leaves of the target is cleared to black.
+        const LONG right = static_cast<LONG>(targetWidth);
+        const LONG bottom = static_cast<LONG>(targetHeight);
+        const D3DRECT sides[4] = {
+            {0, 0, destination.left, bottom},
+            {destination.right, 0, right, bottom},
+            {0, 0, right, destination.top},
+            {0, destination.bottom, right, bottom},
+        };
+        D3DRECT bars[4];
         DWORD barCount = 0;
-        if (destination.left > 0) {
-            bars[barCount++] = {0, 0, destination.left, static_cast<LONG>(desc.Height)};
-            bars[barCount++] = {destination.right, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
-        } else if (destination.top > 0) {
-            bars[barCount++] = {0, 0, static_cast<LONG>(desc.Width), destination.top};
-            bars[barCount++] = {0, destination.bottom, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+        for (const D3DRECT& side : sides) {
+            if (side.x2 > side.x1 && side.y2 > side.y1) bars[barCount++] = side;
         }
         if (barCount > 0) {
             ZKResolutionDetail::Held<IDirect3DSurface9> savedTarget;

@@ -288,13 +288,15 @@ bool ZKTextureBuilder_TPF::BuildTexture(ZKDrawDevice* device, zk_uint32, zk_uint
     if (!FindEntryOffset(m_selected, entry)) return false;
     const D3DFORMAT format = FormatFromByte(static_cast<zk_int8>(m_container[entry + 8]));
     const zk_uint8 type = m_container[entry + 9];
-    // A volume or unknown entry builds nothing: the caller finds no texture in the result.
-    if (type != 0 && type != 1) return true;
-    if (device == nullptr || device->GetD3DDevice() == nullptr) return false;
+    // Every entry's image must lie inside the container and inflate, whatever its type: a broken
+    // entry fails the build even where nothing would be made of it.
     ZKTextureBuilder_TPFDetail::ScratchBlock scratch{m_allocator};
     const zk_uint8* image = nullptr;
     zk_uint32 imageSize = 0;
     if (!LoadImage(entry, image, imageSize, scratch.block)) return false;
+    // A volume or unknown entry builds nothing: the caller finds no texture in the result.
+    if (type != 0 && type != 1) return true;
+    if (device == nullptr || device->GetD3DDevice() == nullptr) return false;
     // The requested level count is a signed byte; negative counts reach D3DX sign-extended.
     const UINT levels = static_cast<UINT>(static_cast<zk_int32>(static_cast<zk_int8>(m_container[entry + 10])));
     IDirect3DDevice9* native = device->GetD3DDevice();

@@ -262,7 +262,9 @@ bool ZKTextureCompressorDXT::CompressLevel(zk_uint32 level, const RECT* rect) {
     }
     const LevelRecord& record = m_levels[level];
     const zk_uint32 block = BlockBytes();
-    zk_uint8* destination = record.destinationBits + static_cast<zk_uint64>(top / 4) * (levelWidth / 4) * block +
+    // Block rows are one destination pitch apart, as the region compression steps them: on a level
+    // whose width is not a multiple of four, width / 4 blocks would fall short of a row.
+    zk_uint8* destination = record.destinationBits + static_cast<zk_uint64>(top / 4) * record.destinationPitch +
                             static_cast<zk_uint64>(left / 4) * block;
     const zk_uint8* source = record.sourceBits + static_cast<zk_uint64>(top) * record.sourcePitch + left * 4u;
     if (m_sourceFormat != kFormatA8R8G8B8 && m_sourceFormat != kFormatX8R8G8B8) {

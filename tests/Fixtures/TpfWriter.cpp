@@ -81,6 +81,15 @@ Bytes WriteTpf(const std::vector<TpfEntrySpec>& entries, const TpfOptions& optio
     return out;
 }
 
+TpfEntrySpec MakeTpfEntry(const std::string& name, zk_uint8 type, size_t imageSize, zk_uint8 format) {
+    TpfEntrySpec entry;
+    entry.name = name;
+    entry.type = type;
+    entry.format = format;
+    entry.image.assign(imageSize, static_cast<zk_uint8>(name.size()));
+    return entry;
+}
+
 Bytes MakeSingleTpf(const std::string& name, zk_uint8 type) {
     TpfEntrySpec entry;
     entry.name = name;

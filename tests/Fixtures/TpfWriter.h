@@ -35,6 +35,10 @@ struct TpfOptions {
     zk_uint8 byte12 = 0;   // anything but 0 makes the container unusable
 };
 
+// An entry of the given type and format byte whose image is imageSize bytes, each the length of
+// the name (so entries' images differ by name).
+TpfEntrySpec MakeTpfEntry(const std::string& name, zk_uint8 type, size_t imageSize, zk_uint8 format = 0);
+
 // Header, entries (each followed by its extra records), names, then images.
 Bytes WriteTpf(const std::vector<TpfEntrySpec>& entries, const TpfOptions& options = {});
 

@@ -9,13 +9,11 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
-#include "ClassLibrary/Graphics/GraphicsAllocators.h"
-#include "ClassLibrary/Graphics/ZKDrawDevice.h"
-#include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
+#include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
+#include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Framework/Source/Resource/TextureContainer.h"
-#include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 
 namespace TpfContainerFuzz {
 
@@ -48,22 +46,12 @@ public:
 ZKGR::ZKDrawDevice* Device() {
     static ZKGR::ZKDrawDevice* device = [] {
         ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
-        ZKGR::GraphicsAllocators::GetInstance()->SetResourceAllocator(heap);
-        ZKGR::GraphicsAllocators::GetInstance()->SetAllocator1(heap);
-        ZKGR::ZKDrawDeviceCreationParams params{};
+        ZKTest::UseGraphicsAllocator(heap);
+        ZKGR::ZKDrawDeviceCreationParams params = ZKTest::SmallWindowedParams();
         params.width = 16;
         params.height = 16;
-        params.backBufferFormat = 6;  // A8R8G8B8
-        params.depthFormat = 17;      // D24S8
-        params.presentIntervalType = 1;
-        params.backBufferCount = 1;
-        params.behaviourFlags = 2;  // hardware vertex processing
-        params.swapEffect = 1;
-        params.windowed = 1;
-        auto* factory = ZKGR::NewGfxObject<ZKGR::ZKSDObjectFactory>(heap, heap);
-        auto* made = ZKGR::NewGfxObject<ZKGR::ZKDrawDevice>(heap, factory);
-        made->AddRef();
-        if (!made->Initialize(params)) std::abort();
+        ZKGR::ZKDrawDevice* made = ZKTest::MakeDrawDevice(heap, params);
+        if (made == nullptr) std::abort();
         return made;
     }();
     return device;

@@ -1,5 +1,7 @@
 #include "Title/Source/App/DrawPixelQuery.h"
 
+#include <cstdint>
+
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/DrawContext.h"
@@ -21,6 +23,15 @@ ZKGR::ZKQuery* NewQuery() {
     ZKGR::ZKDrawDevice* device = GetAppSubsystems()->GetDrawDevice();
     if (allocator == nullptr || device == nullptr) return nullptr;
     return ZKGR::NewGfxObject<ZKGR::ZKQuery>(allocator, device, allocator);
+}
+
+// count x weight, held at the result's range where the product leaves it (a large count or
+// weight would otherwise wrap round to a wrong sign).
+zk_int32 WeightedCount(DWORD count, zk_int32 weight) {
+    const zk_int64 product = static_cast<zk_int64>(static_cast<zk_uint32>(count)) * weight;
+    if (product > INT32_MAX) return INT32_MAX;
+    if (product < INT32_MIN) return INT32_MIN;
+    return static_cast<zk_int32>(product);
 }
 
 }  // namespace DrawPixelQueryDetail
@@ -50,7 +61,7 @@ void DrawPixelQuery::Advance(IDrawContext* context, zk_int32 weight) {
         DWORD pixels = 0;
         const HRESULT result = entry.query->ReadPixels(&pixels);
         if (result == D3D_OK) {
-            m_result = static_cast<zk_int32>(pixels) * entry.weight;
+            m_result = DrawPixelQueryDetail::WeightedCount(pixels, entry.weight);
         } else if (result == D3DERR_DEVICELOST) {
             m_result = 0;
         }

@@ -38,7 +38,8 @@ public:
     // not be made keeps none and is never read).
     bool CreateQueryRing();
     // Moves to the next entry; reads its count when it was issued (result = count x the entry's
-    // weight; 0 with a lost device; unchanged while not ready); begins its query with the weight.
+    // weight, held at the 32-bit range; 0 with a lost device; unchanged while not ready); begins
+    // its query with the weight.
     void Advance(IDrawContext* context, zk_int32 weight);
     // Ends the current entry's query.
     void EndCurrent(IDrawContext* context);

@@ -1,5 +1,9 @@
 #include "Title/Source/App/DrawTimeQuery.h"
 
+#include <mutex>
+
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Title/Source/App/DrawContext.h"
 
@@ -21,16 +25,44 @@ bool MakeQuery(IDirect3DDevice9* device, D3DQUERYTYPE type, IDirect3DQuery9*& qu
 
 }  // namespace DrawTimeQueryDetail
 
+// What recorded callbacks hold instead of the timer: it outlives the timer while callbacks are
+// still to run. pending counts the callbacks recorded and not yet run; the lock keeps the timer
+// from going while one of them works on it.
+struct DrawTimeQuery::Link {
+    struct Slot {
+        Link* link;
+        zk_int32 index;  // the set; kEntries for the frequency query
+    };
+    std::mutex lock;
+    DrawTimeQuery* owner = nullptr;
+    zk_int32 pending = 0;
+    ZKKR::ZKAllocator* allocator = nullptr;
+    Slot slots[kEntries + 1] = {};
+};
+
 DrawTimeQuery::DrawTimeQuery() {
     for (zk_int32 i = 0; i < kEntries; ++i) {
         m_entries[i] = Entry{nullptr, nullptr, nullptr, false, 0, 0.0f, false};
-        m_callbackData[i] = CallbackData{this, i};
     }
 }
 
 DrawTimeQuery::~DrawTimeQuery() {
+    DetachLink();
     Release();
     if (m_registered && m_device != nullptr) m_device->UnregisterDeviceLostHandler(this);
+}
+
+void DrawTimeQuery::DetachLink() {
+    Link* link = m_link;
+    if (link == nullptr) return;
+    m_link = nullptr;
+    bool unused;
+    {
+        std::lock_guard<std::mutex> hold(link->lock);
+        link->owner = nullptr;
+        unused = link->pending == 0;
+    }
+    if (unused) ZKKR::DeleteObject(link, link->allocator);
 }
 
 bool DrawTimeQuery::Create(ZKGR::ZKDrawDevice* device) {
@@ -41,6 +73,15 @@ bool DrawTimeQuery::Create(ZKGR::ZKDrawDevice* device) {
     }
     m_device = device;
     if (device == nullptr) return false;
+    if (m_link == nullptr) {
+        ZKKR::ZKAllocator* allocator = ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator();
+        if (allocator == nullptr) return false;
+        m_link = new (allocator) Link;
+        if (m_link == nullptr) return false;
+        m_link->owner = this;
+        m_link->allocator = allocator;
+        for (zk_int32 i = 0; i <= kEntries; ++i) m_link->slots[i] = Link::Slot{m_link, i};
+    }
     if (!m_registered) {
         if (device->RegisterDeviceLostHandler(this) < 0) return false;
         m_registered = true;
@@ -91,30 +132,60 @@ void DrawTimeQuery::Begin(IDrawContext* context, zk_float32 scale) {
     if (entry.issued && m_frequency != 0) {
         m_result = static_cast<zk_float32>(static_cast<double>(entry.ticks) * scale / static_cast<double>(m_frequency));
     }
-    context->RecordCallback(&DrawTimeQuery::FrequencyCallback, this);
-    context->RecordCallback(&DrawTimeQuery::EntryBeginCallback, &m_callbackData[m_index]);
+    Record(context, &DrawTimeQuery::FrequencyCallback, kEntries);
+    Record(context, &DrawTimeQuery::EntryBeginCallback, m_index);
     entry.scale = scale;
     entry.issued = true;
 }
 
 void DrawTimeQuery::End(IDrawContext* context) {
     if (!m_active || context == nullptr) return;
-    context->RecordCallback(&DrawTimeQuery::EntryEndCallback, &m_callbackData[m_index]);
+    Record(context, &DrawTimeQuery::EntryEndCallback, m_index);
+}
+
+void DrawTimeQuery::Record(IDrawContext* context, void (*callback)(void*), zk_int32 index) {
+    {
+        std::lock_guard<std::mutex> hold(m_link->lock);
+        ++m_link->pending;
+    }
+    context->RecordCallback(callback, &m_link->slots[index]);
+}
+
+void DrawTimeQuery::RunLinked(void* data, Work work) {
+    const auto* slot = static_cast<const Link::Slot*>(data);
+    Link* link = slot->link;
+    bool last;
+    {
+        std::lock_guard<std::mutex> hold(link->lock);
+        if (link->owner != nullptr) (link->owner->*work)(slot->index);
+        last = --link->pending == 0 && link->owner == nullptr;
+    }
+    if (last) ZKKR::DeleteObject(link, link->allocator);
 }
 
 void DrawTimeQuery::FrequencyCallback(void* data) {
-    auto* self = static_cast<DrawTimeQuery*>(data);
-    if (self->m_frequencyQuery == nullptr) return;
-    zk_uint64 frequency = 0;
-    if (self->m_frequencyQuery->GetData(&frequency, sizeof(frequency), 0) == S_OK) {
-        self->m_frequency = frequency;
-        self->m_frequencyQuery->Issue(D3DISSUE_END);
-    }
+    RunLinked(data, &DrawTimeQuery::ReadFrequency);
 }
 
 void DrawTimeQuery::EntryBeginCallback(void* data) {
-    const auto* callback = static_cast<const CallbackData*>(data);
-    Entry& entry = callback->owner->m_entries[callback->index];
+    RunLinked(data, &DrawTimeQuery::BeginEntry);
+}
+
+void DrawTimeQuery::EntryEndCallback(void* data) {
+    RunLinked(data, &DrawTimeQuery::EndEntry);
+}
+
+void DrawTimeQuery::ReadFrequency(zk_int32) {
+    if (m_frequencyQuery == nullptr) return;
+    zk_uint64 frequency = 0;
+    if (m_frequencyQuery->GetData(&frequency, sizeof(frequency), 0) == S_OK) {
+        m_frequency = frequency;
+        m_frequencyQuery->Issue(D3DISSUE_END);
+    }
+}
+
+void DrawTimeQuery::BeginEntry(zk_int32 index) {
+    Entry& entry = m_entries[index];
     // Released since the callback was recorded (device lost): nothing to issue.
     if (entry.begin == nullptr || entry.end == nullptr || entry.event == nullptr) return;
     if (entry.hasResults) {
@@ -131,9 +202,8 @@ void DrawTimeQuery::EntryBeginCallback(void* data) {
     entry.hasResults = true;
 }
 
-void DrawTimeQuery::EntryEndCallback(void* data) {
-    const auto* callback = static_cast<const CallbackData*>(data);
-    Entry& entry = callback->owner->m_entries[callback->index];
+void DrawTimeQuery::EndEntry(zk_int32 index) {
+    Entry& entry = m_entries[index];
     if (entry.end == nullptr || entry.event == nullptr) return;
     entry.end->Issue(D3DISSUE_END);
     entry.event->Issue(D3DISSUE_END);

@@ -6,7 +6,10 @@
 //
 // Begin and End run on the thread that records the frame; the query work runs in callbacks
 // recorded into the draw context, on the thread that executes its commands. Reads never flush,
-// so a set that is not ready yet counts 0 ticks.
+// so a set that is not ready yet counts 0 ticks. The callbacks reach the timer through a small
+// link block (from the resource allocator, made by the first Create) that the destructor cuts:
+// callbacks still recorded on a deferred context when the timer goes do nothing, and the last of
+// them frees the link. A recorded list that is dropped unrun keeps its link.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -38,7 +41,8 @@ public:
     DrawTimeQuery& operator=(const DrawTimeQuery&) = delete;
 
     // Makes the twelve ring queries and the frequency query (issued at once) on the device and
-    // registers for device-lost notices; false (nothing kept, inactive) when any cannot be made.
+    // registers for device-lost notices; false (nothing kept, inactive) when any cannot be made,
+    // or the callbacks' link cannot be.
     bool Create(ZKGR::ZKDrawDevice* device);
     // Releases every query; inactive.
     void Release();
@@ -59,15 +63,19 @@ public:
     void OnDeviceReset();
 
 private:
-    // What a recorded callback needs: the owner and the set.
-    struct CallbackData {
-        DrawTimeQuery* owner;
-        zk_int32 index;
-    };
+    struct Link;
+    using Work = void (DrawTimeQuery::*)(zk_int32 index);
     static void FrequencyCallback(void* data);
     static void EntryBeginCallback(void* data);
     static void EntryEndCallback(void* data);
+    // Runs work on the owner, when there still is one, under the link's lock.
+    static void RunLinked(void* data, Work work);
+    void Record(IDrawContext* context, void (*callback)(void*), zk_int32 index);
+    void ReadFrequency(zk_int32 index);
+    void BeginEntry(zk_int32 index);
+    void EndEntry(zk_int32 index);
     bool CreateQueries();
+    void DetachLink();
 
     Entry m_entries[kEntries];
     zk_int32 m_index = kEntries - 1;
@@ -77,5 +85,5 @@ private:
     bool m_active = false;
     ZKGR::ZKDrawDevice* m_device = nullptr;
     bool m_registered = false;
-    CallbackData m_callbackData[kEntries];
+    Link* m_link = nullptr;
 };

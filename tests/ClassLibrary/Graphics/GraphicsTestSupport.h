@@ -5,50 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
-#include "ClassLibrary/Graphics/GraphicsAllocators.h"
-#include "ClassLibrary/Graphics/ZKDrawDevice.h"
-#include "Fixtures/CappedAllocator.h"
+#include "Fixtures/HeadlessDrawDevice.h"
 #include "Platform/D3D9/D3D9Testing.h"
 
 namespace GraphicsTestSupport {
 
-// Counts the blocks it hands out and takes back, so a test can see that everything went home.
-class CountingAllocator : public ZKTest::CappedAllocator {
-public:
-    void* Allocate(zk_size_t size) override {
-        void* block = CappedAllocator::Allocate(size);
-        if (block != nullptr) ++live;
-        return block;
-    }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        void* block = CappedAllocator::AllocateAligned(size, alignment);
-        if (block != nullptr) ++live;
-        return block;
-    }
-    void Free(void* block) override {
-        if (block != nullptr) --live;
-        CappedAllocator::Free(block);
-    }
-    std::atomic<zk_int32> live{0};
-};
-
-// The small windowed device most tests run on.
-inline ZKGR::ZKDrawDeviceCreationParams SmallWindowedParams() {
-    ZKGR::ZKDrawDeviceCreationParams params{};
-    params.width = 64;
-    params.height = 64;
-    params.backBufferFormat = 6;  // A8R8G8B8
-    params.depthFormat = 17;      // D24S8
-    params.presentIntervalType = 1;
-    params.backBufferCount = 1;
-    params.behaviourFlags = 2;  // hardware vertex processing
-    params.swapEffect = 1;
-    params.windowed = 1;
-    params.autoDepthBuffer = 1;
-    return params;
-}
+using ZKTest::CountingAllocator;
+using ZKTest::SmallWindowedParams;
 
 // No device until the test makes one (tests of the device itself).
 class GraphicsTest : public ::testing::Test {
@@ -56,15 +19,13 @@ protected:
     void SetUp() override {
         plat::d3d9::testing::Reset();
         m_liveBefore = plat::d3d9::testing::LiveObjectCount();
-        ZKGR::GraphicsAllocators::GetInstance()->SetResourceAllocator(&m_allocator);
-        ZKGR::GraphicsAllocators::GetInstance()->SetAllocator1(&m_allocator);
+        ZKTest::UseGraphicsAllocator(&m_allocator);
     }
 
     void TearDown() override {
         ZKGR::SetCurrentDrawDevice(nullptr);
         DropDevice();
-        ZKGR::GraphicsAllocators::GetInstance()->SetResourceAllocator(nullptr);
-        ZKGR::GraphicsAllocators::GetInstance()->SetAllocator1(nullptr);
+        ZKTest::UseGraphicsAllocator(nullptr);
         EXPECT_EQ(m_allocator.live, 0);
         EXPECT_EQ(plat::d3d9::testing::LiveObjectCount(), m_liveBefore);
     }
@@ -73,17 +34,11 @@ protected:
     // (the object is gone then).
     ZKGR::ZKDrawDevice* MakeDevice(const ZKGR::ZKDrawDeviceCreationParams& params) {
         DropDevice();
-        auto* factory = ZKGR::NewGfxObject<ZKGR::ZKSDObjectFactory>(&m_allocator, &m_allocator);
-        m_device = ZKGR::NewGfxObject<ZKGR::ZKDrawDevice>(&m_allocator, factory);
-        m_device->AddRef();
-        if (!m_device->Initialize(params)) DropDevice();
+        m_device = ZKTest::MakeDrawDevice(&m_allocator, params);
         return m_device;
     }
 
-    void DropDevice() {
-        if (m_device != nullptr) m_device->Unref();
-        m_device = nullptr;
-    }
+    void DropDevice() { ZKTest::DropDrawDevice(m_device); }
 
     ZKKR::ZKAllocator* Allocator() { return &m_allocator; }
     ZKGR::ZKDrawDevice* Device() const { return m_device; }

@@ -154,7 +154,7 @@ TEST_F(ZKDrawDeviceTest, PresentedSizeMakesAnOffscreenBackBufferOfTheRecordSize)
 
     // A presentation copies the game's picture into the real back buffer and presents it.
     const zk_uint32 presents = m_device->GetPresentCount();
-    EXPECT_TRUE(m_device->Present(0, nullptr, nullptr));
+    EXPECT_EQ(m_device->Present(0, nullptr, nullptr), 0);
     EXPECT_EQ(m_device->GetPresentCount(), presents + 1);
     EXPECT_EQ(d3dt::GetCounters().presents, 1);
 
@@ -170,7 +170,7 @@ TEST_F(ZKDrawDeviceTest, PresentedSizeMakesAnOffscreenBackBufferOfTheRecordSize)
     EXPECT_NE(m_device->GetDepthSurface()->GetNative(), nullptr);
     EXPECT_EQ(bound, m_device->GetDepthSurface()->GetNative());
     bound->Release();
-    EXPECT_TRUE(m_device->Present(0, nullptr, nullptr));
+    EXPECT_EQ(m_device->Present(0, nullptr, nullptr), 0);
     EXPECT_EQ(d3dt::GetCounters().presents, 2);
 }
 
@@ -215,6 +215,57 @@ TEST_F(ZKDrawDeviceTest, PresentedSizeKeepsTheGamesAspectBetweenBlackBars) {
     d3d->GetRenderTarget(0, &bound);
     EXPECT_EQ(bound, m_device->GetBackBufferSurface()->GetNative());
     if (bound != nullptr) bound->Release();
+}
+
+TEST_F(ZKDrawDeviceTest, PresentedSizeScaledUnevenlyStillFillsTheFittedSideAndClearsEveryBarPixel) {
+    // A 13x13 picture scaled by 15 / 13 (a scale no binary fraction holds exactly): the fitted
+    // side spans the whole target and every pixel outside the picture is black.
+    struct Case {
+        zk_int32 width, height;
+        RECT picture;
+    };
+    const Case cases[] = {
+        {15, 20, {0, 2, 15, 17}},
+        {20, 15, {2, 0, 17, 15}},
+    };
+    for (const Case& c : cases) {
+        ZKDrawDeviceCreationParams params = WindowedParams();
+        params.width = 13;
+        params.height = 13;
+        params.presentedWidth = c.width;
+        params.presentedHeight = c.height;
+        ASSERT_NE(MakeDevice(params), nullptr);
+        IDirect3DDevice9* d3d = m_device->GetD3DDevice();
+        IDirect3DSurface9* real = nullptr;
+        ASSERT_EQ(d3d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &real), D3D_OK);
+        ASSERT_EQ(d3d->SetRenderTarget(0, real), D3D_OK);
+        ASSERT_EQ(d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(d3d->SetRenderTarget(0, m_device->GetBackBufferSurface()->GetNative()), D3D_OK);
+        ASSERT_EQ(d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699u, 1.0f, 0), D3D_OK);
+        ASSERT_TRUE(m_device->PresentNow(nullptr));
+
+        IDirect3DSurface9* copy = nullptr;
+        ASSERT_EQ(d3d->CreateOffscreenPlainSurface(c.width, c.height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                   &copy, nullptr),
+                  D3D_OK);
+        ASSERT_EQ(d3d->GetRenderTargetData(real, copy), D3D_OK);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        for (zk_int32 y = 0; y < c.height; ++y) {
+            for (zk_int32 x = 0; x < c.width; ++x) {
+                zk_uint32 value = 0;
+                std::memcpy(&value, static_cast<const char*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+                const bool inside =
+                    x >= c.picture.left && x < c.picture.right && y >= c.picture.top && y < c.picture.bottom;
+                EXPECT_EQ(value & 0x00FFFFFFu, inside ? 0x336699u : 0u)
+                    << c.width << "x" << c.height << " at " << x << ", " << y;
+            }
+        }
+        copy->UnlockRect();
+        copy->Release();
+        real->Release();
+        DropDevice();
+    }
 }
 
 TEST_F(ZKDrawDeviceTest, InitializeFailuresLeaveNoDevice) {
@@ -679,8 +730,8 @@ TEST_F(ZKDrawDeviceTest, PresentModesAndGamma) {
     EXPECT_TRUE(resolution->IsInitialized());
     EXPECT_EQ(resolution->GetRefreshRate(), 60);
     const zk_uint32 presents = m_device->GetPresentCount();
-    EXPECT_TRUE(m_device->Present(0, nullptr, nullptr));
-    EXPECT_TRUE(m_device->Present(2, nullptr, nullptr));  // mode 2: nothing presented
+    EXPECT_EQ(m_device->Present(0, nullptr, nullptr), 0);
+    EXPECT_EQ(m_device->Present(2, nullptr, nullptr), 0);  // mode 2: nothing presented
     EXPECT_EQ(m_device->GetPresentCount(), presents + 1);
     EXPECT_EQ(d3dt::GetCounters().presents, 1);
     EXPECT_EQ(resolution->GetLastMode(), 2);

@@ -195,11 +195,14 @@ TEST_F(ZKResolutionPresentTest, AdaptivePresentationRetriesALateFrameOnce) {
     const HWND window = reinterpret_cast<HWND>(0x1234);
     const ZKPresentRect rect{0, 0, 320, 180, window, 0.9f, 0.9f};
 
-    EXPECT_EQ(resolution->Present(m_device, 0, nullptr, &rect), 0);  // starts the clock
+    // Before the clock has started even an adaptive presentation goes out at once.
+    EXPECT_EQ(resolution->Present(m_device, 1, nullptr, &rect), 0);
     ASSERT_EQ(d3dt::GetCounters().presents, 1);
+    ASSERT_TRUE(resolution->HasPresentationClockStarted());
 
-    // No target yet: the frame is late, nothing is presented and one retry is asked for.
-    EXPECT_EQ(resolution->Present(m_device, 1, nullptr, &rect), ZKResolution::kPresentRetry);
+    // No target yet: the frame is late, nothing is presented and one retry is asked for; the
+    // draw device passes the request on to its caller.
+    EXPECT_EQ(m_device->Present(1, nullptr, &rect), ZKResolution::kPresentRetry);
     EXPECT_EQ(d3dt::GetCounters().presents, 1);
     EXPECT_TRUE(resolution->GetAdaptiveRecord(0).retry);
     // The retry is presented (on frame 1) and asks for nothing more.
@@ -274,7 +277,7 @@ TEST_F(ZKResolutionPresentTest, WindowedGammaGoesThroughTheLookupPassAndPutsStat
     const zk_int32 draws = d3dt::GetCounters().draws;
 
     d3dt::SetCallLogging(true);
-    EXPECT_TRUE(m_device->Present(0, nullptr, nullptr));
+    EXPECT_EQ(m_device->Present(0, nullptr, nullptr), 0);
     d3dt::SetCallLogging(false);
     const std::vector<std::string> log = d3dt::CallLog();
     EXPECT_EQ(d3dt::GetCounters().draws, draws + 1);
@@ -325,7 +328,7 @@ TEST_F(ZKResolutionPresentTest, WindowedGammaGoesThroughTheLookupPassAndPutsStat
     resolution->SetDisplayInfo(60, false);
     EXPECT_FALSE(resolution->IsGammaShaderActive());
     const zk_int32 drawsBefore = d3dt::GetCounters().draws;
-    EXPECT_TRUE(m_device->Present(0, nullptr, nullptr));
+    EXPECT_EQ(m_device->Present(0, nullptr, nullptr), 0);
     EXPECT_EQ(d3dt::GetCounters().draws, drawsBefore);
 }
 

@@ -21,23 +21,16 @@
 namespace ZKTextureBuilderTest {
 
 using ZKTest::Bytes;
+using ZKTest::MakeTpfEntry;
 using ZKTest::TpfEntrySpec;
-
-TpfEntrySpec Entry(const std::string& name, zk_uint8 type, size_t imageSize, zk_uint8 format = 0) {
-    TpfEntrySpec entry;
-    entry.name = name;
-    entry.type = type;
-    entry.format = format;
-    entry.image.assign(imageSize, static_cast<zk_uint8>(name.size()));
-    return entry;
-}
 
 zk_uint32 Size(const Bytes& bytes) { return static_cast<zk_uint32>(bytes.size()); }
 
 TEST(TpfWalk, WalksEntriesPastTheirExtraRecords) {
-    TpfEntrySpec first = Entry("first", ZKTest::kTpfType2D, 8);
+    TpfEntrySpec first = MakeTpfEntry("first", ZKTest::kTpfType2D, 8);
     first.extras = {Bytes(4, 1), Bytes(8, 2)};
-    const Bytes tpf = ZKTest::WriteTpf({first, Entry("cube", ZKTest::kTpfTypeCube, 4, 40), Entry("vol", 2, 4)});
+    const Bytes tpf = ZKTest::WriteTpf(
+        {first, MakeTpfEntry("cube", ZKTest::kTpfTypeCube, 4, 40), MakeTpfEntry("vol", 2, 4)});
     ZKGR::ZKTextureBuilder_TPF builder(tpf.data(), Size(tpf));
     ASSERT_EQ(builder.GetTextureCount(), 3u);
     // Two extra records of 4 and 8 bytes: the next entry is 20 + 12 + 16 bytes on.
@@ -65,7 +58,7 @@ TEST(TpfWalk, WalksEntriesPastTheirExtraRecords) {
     EXPECT_EQ(builder.GetSelectedEntry(), 2u);
 
     // A type byte other than 0, 1, 2 is no texture type.
-    Bytes odd = ZKTest::WriteTpf({Entry("odd", 7, 4)});
+    Bytes odd = ZKTest::WriteTpf({MakeTpfEntry("odd", 7, 4)});
     ZKGR::ZKTextureBuilder_TPF oddBuilder(odd.data(), Size(odd));
     EXPECT_EQ(oddBuilder.GetTextureType(), -1);
 }
@@ -73,7 +66,7 @@ TEST(TpfWalk, WalksEntriesPastTheirExtraRecords) {
 TEST(TpfWalk, RefusedAndEmptyContainersHaveNoEntries) {
     ZKTest::TpfOptions unusable;
     unusable.byte12 = 1;
-    const Bytes refused = ZKTest::WriteTpf({Entry("x", 0, 4)}, unusable);
+    const Bytes refused = ZKTest::WriteTpf({MakeTpfEntry("x", 0, 4)}, unusable);
     ZKGR::ZKTextureBuilder_TPF builder;
     EXPECT_FALSE(builder.SetContainer(refused.data(), Size(refused)));
     EXPECT_FALSE(builder.IsValid());
@@ -97,21 +90,21 @@ TEST(TpfWalk, RefusedAndEmptyContainersHaveNoEntries) {
     // An encoded container whose description names no algorithm makes no decompressor: dropped.
     ZKTest::TpfOptions encoded;
     encoded.encoded = true;
-    Bytes badDescription = ZKTest::WriteTpf({Entry("e", 0, 4)}, encoded);
+    Bytes badDescription = ZKTest::WriteTpf({MakeTpfEntry("e", 0, 4)}, encoded);
     badDescription[16] = 'X';
     EXPECT_FALSE(builder.SetContainer(badDescription.data(), Size(badDescription)));
     EXPECT_FALSE(builder.IsValid());
     // The encoded layout starts its entries after the 32-byte description.
-    const Bytes good = ZKTest::WriteTpf({Entry("e", 0, 4)}, encoded);
+    const Bytes good = ZKTest::WriteTpf({MakeTpfEntry("e", 0, 4)}, encoded);
     ASSERT_TRUE(builder.SetContainer(good.data(), Size(good)));
     EXPECT_STREQ(builder.GetEntryName(), "e");
     EXPECT_EQ(builder.FindEntry(good.data(), 0), good.data() + 48);
 }
 
 TEST(TpfWalk, NothingOutsideTheContainerIsHandedOut) {
-    TpfEntrySpec first = Entry("first", ZKTest::kTpfType2D, 8);
+    TpfEntrySpec first = MakeTpfEntry("first", ZKTest::kTpfType2D, 8);
     first.extras = {Bytes(4, 1), Bytes(8, 2)};
-    Bytes tpf = ZKTest::WriteTpf({first, Entry("cube", ZKTest::kTpfTypeCube, 4, 40)});
+    Bytes tpf = ZKTest::WriteTpf({first, MakeTpfEntry("cube", ZKTest::kTpfTypeCube, 4, 40)});
     const zk_uint8* data = nullptr;
     zk_uint32 size = 0;
 
@@ -169,9 +162,9 @@ TEST(TpfWalk, NothingOutsideTheContainerIsHandedOut) {
 }
 
 TEST(TpfWalk, AnEntryWhoseExtraRecordsRunOffTheEndHidesEveryLaterOneOnly) {
-    TpfEntrySpec second = Entry("b", ZKTest::kTpfType2D, 200);  // room for more records
+    TpfEntrySpec second = MakeTpfEntry("b", ZKTest::kTpfType2D, 200);  // room for more records
     second.extras = {Bytes(4, 1)};
-    Bytes tpf = ZKTest::WriteTpf({Entry("a", ZKTest::kTpfType2D, 4), second});
+    Bytes tpf = ZKTest::WriteTpf({MakeTpfEntry("a", ZKTest::kTpfType2D, 4), second});
     for (int i = 8; i < 12; ++i) tpf[i] = 0xFF;                       // a count past the records
     for (int i = 16 + 20 + 16; i < 16 + 20 + 20; ++i) tpf[i] = 0xFF;  // b's extra-record count
     ZKGR::ZKTextureBuilder_TPF builder(tpf.data(), Size(tpf));
@@ -339,16 +332,29 @@ TEST_F(TextureBuilderTest, CubeAndVolumeEntriesAndBrokenImagesBuildAsTheirTypeSa
     shortStream[imageAt] += 16;  // claims 16 bytes more than the stream holds
     TpfEntrySpec dcx = ImageEntry("dcx", 0, flat);
     dcx.dcx = true;
+    // A 2D entry that builds, in a container whose byte 12 makes it unusable.
+    ZKTest::TpfOptions unusable;
+    unusable.byte12 = 1;
     Bytes badDcx = ZKTest::WriteTpf({dcx});
     badDcx[ZKUT::LoadLittleEndian32(badDcx.data() + 16)] = 'X';  // the DCX magic
     Bytes hugeDcx = ZKTest::WriteTpf({dcx});
     const size_t dcxAt = ZKUT::LoadLittleEndian32(hugeDcx.data() + 16);
     ZKTest::PutBigEndian32(hugeDcx, dcxAt + ZKTest::WriteDcx(flat).dcsOffset + ZKTest::kDcsUncompressedOffset,
                            0x7FFFFFFF);
+    // A volume entry builds nothing, but its image must still be there and inflate.
+    Bytes volumeOutside = ZKTest::WriteTpf({ImageEntry("fog", ZKTest::kTpfTypeVolume, flat)});
+    ZKUT::StoreLittleEndian32(volumeOutside.data() + 16, Size(volumeOutside) - 2);
+    TpfEntrySpec volumeDcx = ImageEntry("fog", ZKTest::kTpfTypeVolume, flat);
+    volumeDcx.dcx = true;
+    Bytes badVolumeDcx = ZKTest::WriteTpf({volumeDcx});
+    badVolumeDcx[ZKUT::LoadLittleEndian32(badVolumeDcx.data() + 16)] = 'X';
     const struct {
         const char* what;
         Bytes container;
     } broken[] = {
+        {"volume image past the end", volumeOutside},
+        {"volume image's DCX magic", badVolumeDcx},
+        {"byte 12 set", ZKTest::WriteTpf({ImageEntry("flat", 0, flat)}, unusable)},
         {"not an image", ZKTest::WriteTpf({ImageEntry("junk", 0, Bytes(64, 0x42))})},
         {"cube entry of a 2D image", ZKTest::WriteTpf({ImageEntry("sky", 1, flat)})},
         {"corrupt encoded stream", badStream},
@@ -393,6 +399,13 @@ TEST_F(TextureBuilderTest, DdsAndPngBuildersAndTheFileImageCreators) {
             EXPECT_EQ(built->GetType(), c.type) << c.what;
         }
     }
+    // D3DX would refuse a volume file as a 2D image too: the builder refuses it without asking.
+    plat::d3d9::testing::SetCallLogging(true);
+    plat::d3d9::testing::ClearCallLog();
+    ZKGR::ZKTextureBuilder_DDS volumeBuilder(volume.data(), Size(volume));
+    EXPECT_FALSE(volumeBuilder.BuildTextureDefault(Device()));
+    for (const std::string& line : plat::d3d9::testing::CallLog()) EXPECT_EQ(line.find("D3DX"), std::string::npos) << line;
+    plat::d3d9::testing::SetCallLogging(false);
 
     // The PNG builder answers its result byte (0) but hands out the texture, which a 2D texture
     // takes.

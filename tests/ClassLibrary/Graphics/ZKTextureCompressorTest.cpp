@@ -68,6 +68,21 @@ void FillLevel(ZKTextureBase* texture, zk_uint32 level, zk_uint32 rows, zk_uint8
     NativeTexture(texture)->UnlockRect(level);
 }
 
+// The block the compressor writes for the w x h pattern pixels of a level at (left, top): R, G, B, A
+// texels, the last row and column repeated into a partial block.
+std::vector<zk_uint8> ExpectedBlock(zk_uint32 left, zk_uint32 top, zk_uint32 w, zk_uint32 h, zk_uint32 level,
+                                    int squishFlags) {
+    zk_uint8 rgba[64];
+    for (zk_uint32 i = 0; i < 16; ++i) {
+        const zk_uint32 x = left + std::min(i % 4, w - 1);
+        const zk_uint32 y = top + std::min(i / 4, h - 1);
+        for (int c = 0; c < 4; ++c) rgba[i * 4 + c] = Channel(x, y, level, c == 3 ? 3 : 2 - c);
+    }
+    std::vector<zk_uint8> block((squishFlags & squish::kDxt1) != 0 ? 8 : 16);
+    squish::Compress(rgba, block.data(), squishFlags);
+    return block;
+}
+
 class ZKTextureCompressorTest : public GraphicsTestSupport::GraphicsDeviceTest {
 protected:
     ZKGfxRefPtr<ZKTexture2D> MakeTexture(zk_uint32 width, zk_uint32 height, zk_int32 code, zk_uint32 levels) {
@@ -84,7 +99,7 @@ TEST_F(ZKTextureCompressorTest, BeginRefusesWhatItCannotCompressAndStaysIdle) {
     auto wide = MakeTexture(16, 8, Compressor::kFormatDXT1, 1);
     auto twoLevels = MakeTexture(8, 8, Compressor::kFormatDXT1, 2);
     auto r5g6b5 = MakeTexture(8, 8, kR5G6B5, 1);
-    auto narrowDxt = MakeTexture(8, 8, Compressor::kFormatDXT5, 1);
+    auto narrowDxt = MakeTexture(6, 8, Compressor::kFormatDXT5, 1);  // same size: only the width is wrong
     struct Case {
         const char* what;
         ZKTextureBase* source;
@@ -133,29 +148,44 @@ TEST_F(ZKTextureCompressorTest, BlocksLandWhereTheRectangleSaysAndNowhereElse) {
     squish::Compress(rgba, expected, squish::kDxt1);
     EXPECT_EQ(std::memcmp(block.data(), expected, 8), 0);
 
-    // The rectangle (5, 6, 9, 10) is rounded to the block at (4, 4): only that block changes.
-    auto source = MakeTexture(12, 12, kArgb, 1);
+    // A rectangle's left and top edges are rounded down to a block: only that block changes, and
+    // it holds the pixels from the rounded corner. On the 6x6 level a block row is two blocks (the
+    // destination pitch), not width / 4 of them.
+    auto source = MakeTexture(12, 12, kArgb, 2);
     FillPattern(source.Get());
-    auto destination = MakeTexture(12, 12, Compressor::kFormatDXT5, 1);
-    FillLevel(destination.Get(), 0, 3, 0xEE);
-    Compressor compressor(Device());
-    ASSERT_TRUE(compressor.Begin(source.Get(), destination.Get(), 0, nullptr));
-    const RECT rect{5, 6, 9, 10};
-    ASSERT_TRUE(compressor.CompressLevel(0, &rect));
-    // A rectangle past the level or a level past the last is refused, not read beyond.
-    const RECT outside{8, 8, 16, 12};
-    EXPECT_FALSE(compressor.CompressLevel(0, &outside));
-    EXPECT_FALSE(compressor.CompressLevel(1, nullptr));
-    compressor.End();
-    const std::vector<zk_uint8> bytes = LevelBytes(destination.Get(), 0, 3);
-    const zk_uint32 pitch = static_cast<zk_uint32>(bytes.size() / 3);
-    for (zk_uint32 row = 0; row < 3; ++row) {
-        for (zk_uint32 column = 0; column < 3; ++column) {
-            const zk_uint8* at = bytes.data() + row * pitch + column * 16;
-            bool untouched = true;
-            for (int i = 0; i < 16; ++i) untouched = untouched && at[i] == 0xEE;
-            EXPECT_EQ(untouched, !(row == 1 && column == 1)) << row << "," << column;
+    struct Case {
+        zk_uint32 level;
+        RECT rect;
+        zk_uint32 blocks;  // block rows and columns of the level
+        zk_uint32 pixels;  // the compressed block's width and height
+    } cases[] = {
+        {0, {5, 6, 9, 10}, 3, 4},
+        {1, {4, 4, 6, 6}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        auto destination = MakeTexture(12, 12, Compressor::kFormatDXT5, 2);
+        FillLevel(destination.Get(), c.level, c.blocks, 0xEE);
+        Compressor compressor(Device());
+        ASSERT_TRUE(compressor.Begin(source.Get(), destination.Get(), 0, nullptr));
+        ASSERT_TRUE(compressor.CompressLevel(c.level, &c.rect));
+        // A rectangle past the level or a level past the last is refused, not read beyond.
+        const RECT outside{8, 8, 16, 12};
+        EXPECT_FALSE(compressor.CompressLevel(c.level, &outside));
+        EXPECT_FALSE(compressor.CompressLevel(2, nullptr));
+        compressor.End();
+        const std::vector<zk_uint8> bytes = LevelBytes(destination.Get(), c.level, c.blocks);
+        const zk_uint32 pitch = static_cast<zk_uint32>(bytes.size() / c.blocks);
+        for (zk_uint32 row = 0; row < c.blocks; ++row) {
+            for (zk_uint32 column = 0; column < c.blocks; ++column) {
+                const zk_uint8* at = bytes.data() + row * pitch + column * 16;
+                bool untouched = true;
+                for (int i = 0; i < 16; ++i) untouched = untouched && at[i] == 0xEE;
+                EXPECT_EQ(untouched, !(row == 1 && column == 1)) << row << "," << column;
+            }
         }
+        EXPECT_EQ(std::vector<zk_uint8>(bytes.begin() + pitch + 16, bytes.begin() + pitch + 32),
+                  ExpectedBlock(4, 4, c.pixels, c.pixels, c.level, squish::kDxt5));
     }
 }
 

@@ -23,16 +23,8 @@ using TextureTestSupport::FakeDrawSystem;
 using TextureTestSupport::kFailFormat;
 using TextureTestSupport::kTextureBaseMemory;
 using ZKTest::Bytes;
+using ZKTest::MakeTpfEntry;
 using ZKTest::TpfEntrySpec;
-
-TpfEntrySpec Entry(const std::string& name, zk_uint8 type, size_t imageSize, zk_uint8 format = 0) {
-    TpfEntrySpec entry;
-    entry.name = name;
-    entry.type = type;
-    entry.format = format;
-    entry.image.assign(imageSize, static_cast<zk_uint8>(name.size()));
-    return entry;
-}
 
 class TextureResourceTest : public ::testing::Test {
 protected:
@@ -61,9 +53,9 @@ TEST_F(TextureResourceTest, ATextureNameIsCutTo31CharactersAndOneLongerThanTheRe
     // its own length on the temporary heap: a full one stops the program. The reader hands out
     // names of up to 256 bytes with their terminator; a longer one names no texture.
     FileLoadingTestSupport::AppHeap temporary(kAppHeapTemp, "TempHeap", 64 << 10);
-    Bytes tpf = ZKTest::WriteTpf({Entry(std::string(255, 'k'), ZKTest::kTpfType2D, 8),
-                                  Entry(std::string(256, 'm'), ZKTest::kTpfType2D, 8),
-                                  Entry(std::string(100000, 'n'), ZKTest::kTpfType2D, 8)});
+    Bytes tpf = ZKTest::WriteTpf({MakeTpfEntry(std::string(255, 'k'), ZKTest::kTpfType2D, 8),
+                                  MakeTpfEntry(std::string(256, 'm'), ZKTest::kTpfType2D, 8),
+                                  MakeTpfEntry(std::string(100000, 'n'), ZKTest::kTpfType2D, 8)});
     TextureContainer container(ZKKR::GetFallbackHeap());
     EXPECT_EQ(ZKTest::PanicText([&] { container.LoadFromTpf(tpf.data(), static_cast<zk_uint32>(tpf.size())); }),
               "(no panic)");
@@ -150,10 +142,14 @@ TEST_F(TextureResourceTest, TpfFileKeepsItsLastBuilt2DTextureAndFailsWithoutOne)
         zk_uint32 memory;  // of the texture kept
     };
     const Case cases[] = {
-        {{Entry("cube", ZKTest::kTpfTypeCube, 16), Entry("flat", 0, 32)}, true, kTextureBaseMemory + 32},
-        {{Entry("one", 0, 8), Entry("two", 0, 24)}, true, kTextureBaseMemory + 24},
-        {{Entry("one", 0, 8), Entry("bad", 0, 24, kFailFormat)}, true, kTextureBaseMemory + 8},
-        {{Entry("cube", ZKTest::kTpfTypeCube, 16), Entry("vol", ZKTest::kTpfTypeVolume, 16)}, false, 0},
+        {{MakeTpfEntry("cube", ZKTest::kTpfTypeCube, 16), MakeTpfEntry("flat", 0, 32)},
+         true,
+         kTextureBaseMemory + 32},
+        {{MakeTpfEntry("one", 0, 8), MakeTpfEntry("two", 0, 24)}, true, kTextureBaseMemory + 24},
+        {{MakeTpfEntry("one", 0, 8), MakeTpfEntry("bad", 0, 24, kFailFormat)}, true, kTextureBaseMemory + 8},
+        {{MakeTpfEntry("cube", ZKTest::kTpfTypeCube, 16), MakeTpfEntry("vol", ZKTest::kTpfTypeVolume, 16)},
+         false,
+         0},
         {{}, false, 0},
     };
     for (const Case& c : cases) {
@@ -221,7 +217,9 @@ protected:
 
     ResourceObjectTestSupport::TestManager manager;
     ResourceObjectRef holder;
-    const Bytes tpf = ZKTest::WriteTpf({Entry("wall", 0, 10), Entry("sky", ZKTest::kTpfTypeCube, 4), Entry("floor", 0, 20)});
+    const Bytes tpf =
+        ZKTest::WriteTpf({MakeTpfEntry("wall", 0, 10), MakeTpfEntry("sky", ZKTest::kTpfTypeCube, 4),
+                          MakeTpfEntry("floor", 0, 20)});
 };
 
 TEST_F(TextureContainerTest, WithoutPublishingTheContainerReportsTheTextureMemory) {
@@ -266,7 +264,8 @@ TEST_F(TextureContainerTest, BinderFormTakesTpfCompressedTpfAndDdsEntriesAndRefu
     TextureContainerResourceObject* container = MakeContainer(false);
     container->SetRawTpf(false);
     ZKTest::Binder4Writer writer;
-    writer.AddEntry("tex\\a.tpf", ZKTest::WriteTpf({Entry("a1", 0, 4), Entry("a2", 0, 4)}), ZKTest::kBinder4EntryPresent, 1);
+    writer.AddEntry("tex\\a.tpf", ZKTest::WriteTpf({MakeTpfEntry("a1", 0, 4), MakeTpfEntry("a2", 0, 4)}),
+                    ZKTest::kBinder4EntryPresent, 1);
     writer.AddEntry("tex\\b.tpf.dcx", ZKTest::WriteDcx(ZKTest::MakeSingleTpf("b1")).bytes, ZKTest::kBinder4EntryPresent, 2);
     writer.AddEntry("tex\\c.dds", Bytes{'D', 'D', 'S', ' ', 0, 0}, ZKTest::kBinder4EntryPresent, 3);
     writer.AddEntry("tex\\d.txt", ZKTest::MakeSingleTpf("d1"), ZKTest::kBinder4EntryPresent, 4);

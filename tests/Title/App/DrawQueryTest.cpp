@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,39 @@ TEST_F(DrawQueryTest, PixelQueryRingReadsEachEntryFourAdvancesLater) {
     EXPECT_EQ(LiveQueries(), 0);
 }
 
+TEST_F(DrawQueryTest, PixelQueryResultSaturatesWhereCountTimesWeightLeavesItsRange) {
+    struct Case {
+        DWORD pixels;
+        zk_int32 weight;
+        zk_int32 result;
+    };
+    const Case cases[] = {
+        {300, 7, 2100},
+        {300, -7, -2100},
+        {100000, 100000, INT32_MAX},
+        {100000, -100000, INT32_MIN},
+        {0x80000000u, 1, INT32_MAX},  // a count above the result's range on its own
+        {0xFFFFFFFFu, -2, INT32_MIN},
+    };
+    DrawPixelQuery ring;
+    ASSERT_TRUE(ring.CreateQueryRing());
+    RecordingContext context;
+    for (const Case& c : cases) {
+        ring.Clear();
+        // The measured entry, then three more, then back on it, which reads it.
+        for (zk_int32 k = 0; k < DrawPixelQuery::kEntries; ++k) {
+            ring.Advance(&context, k == 0 ? c.weight : 1);
+            d3dt::SetOcclusionPixels(c.pixels);
+            ring.EndCurrent(&context);
+            PresentFrame();
+        }
+        ring.Advance(&context, 1);
+        EXPECT_EQ(ring.GetResult(), c.result) << c.pixels << " x " << c.weight;
+        ring.EndCurrent(&context);
+        PresentFrame();
+    }
+}
+
 TEST_F(DrawQueryTest, QueryHandleReadsWithoutWaiting) {
     GpuQueryHolder handle;
     ASSERT_TRUE(handle.CreateHandleQuery());
@@ -190,8 +225,8 @@ TEST_F(DrawQueryTest, FrameTimeQueriesAnswerFourFramesLaterAndStartOverAfterARes
     context.deferred = true;
 
     // Each frame's measured drawing takes 2 ms; the callbacks run as the frame executes.
-    auto frame = [&]() {
-        timer.Begin(&context, 1000.0f);
+    auto frame = [&](zk_float32 scale = 1000.0f) {
+        timer.Begin(&context, scale);
         context.RunHeld();
         m_clock.Advance(2000);
         timer.End(&context);
@@ -212,14 +247,15 @@ TEST_F(DrawQueryTest, FrameTimeQueriesAnswerFourFramesLaterAndStartOverAfterARes
     EXPECT_EQ(context.calls.size(), 9u * 3u);
 
     // Loss gives the queries back (so the reset can succeed) and the reset makes them again: the
-    // ring starts over, and four frames leave the result alone.
+    // ring starts over, and four frames leave the result alone (the sets still hold their ticks,
+    // so a set read before it was issued again would show under the new scale).
     LoseAndReset();
     EXPECT_TRUE(timer.IsActive());
     EXPECT_EQ(LiveQueries(), 13);
     for (zk_int32 i = 0; i < DrawTimeQuery::kEntries; ++i) EXPECT_FALSE(timer.GetEntry(i).issued);
     m_clock.Advance(1000);
     for (zk_int32 k = 1; k <= 4; ++k) {
-        frame();
+        frame(500.0f);
         EXPECT_FLOAT_EQ(timer.GetLastResult(), 2.0f) << k;
     }
 
@@ -231,6 +267,38 @@ TEST_F(DrawQueryTest, FrameTimeQueriesAnswerFourFramesLaterAndStartOverAfterARes
     timer.End(&context);  // inactive: nothing recorded
     EXPECT_TRUE(context.held.empty());
     EXPECT_EQ(LiveQueries(), 0);
+}
+
+TEST_F(DrawQueryTest, FrameTimeCallbacksStillRecordedWhenTheTimerGoesDoNothing) {
+    RecordingContext context;
+    context.deferred = true;
+    const zk_int32 liveBefore = m_allocator.live;
+    auto timer = std::make_unique<DrawTimeQuery>();
+    ASSERT_TRUE(timer->Create(m_device));
+    timer->Begin(&context, 1.0f);
+    timer->End(&context);
+    ASSERT_EQ(context.held.size(), 3u);
+    const d3dt::QueryCounters before = d3dt::GetQueryCounters();
+
+    // The timer goes with its frame still recorded: its queries go with it, the callbacks' link
+    // stays until the last of them has run, and running them touches nothing.
+    timer.reset();
+    EXPECT_EQ(LiveQueries(), 0);
+    EXPECT_EQ(m_allocator.live, liveBefore + 1);
+    context.RunHeld();
+    const d3dt::QueryCounters after = d3dt::GetQueryCounters();
+    EXPECT_EQ(after.ends, before.ends);
+    EXPECT_EQ(after.reads, before.reads);
+    EXPECT_EQ(m_allocator.live, liveBefore);
+
+    // With nothing recorded, the timer gives its link back itself.
+    timer = std::make_unique<DrawTimeQuery>();
+    ASSERT_TRUE(timer->Create(m_device));
+    timer->Begin(&context, 1.0f);
+    timer->End(&context);
+    context.RunHeld();
+    timer.reset();
+    EXPECT_EQ(m_allocator.live, liveBefore);
 }
 
 }  // namespace DrawQueryTestDetail
