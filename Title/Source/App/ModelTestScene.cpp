@@ -51,7 +51,13 @@ bool ModelTestSceneImpl::Enter() {
     config.worldBuilt = NewGameManagerCallback(global, this, &ModelTestSceneImpl::OnWorldBuilt);
     config.playCreated = NewGameManagerCallback(global, this, &ModelTestSceneImpl::OnPlayCreated);
     config.worldLeft = NewGameManagerCallback(global, this, &ModelTestSceneImpl::OnWorldLeft);
-    if (!manager->Initialize(config)) return false;
+    if (!manager->Initialize(config)) {
+        // A game that did not come up is torn down, so the scene answers that it may close
+        // instead of stepping a world that may never arrive.
+        AppLog::Line("Game manager: the game did not start");
+        Leave();
+        return false;
+    }
     AppLog::Line("Game manager: world built");
     return true;
 }

@@ -21,7 +21,7 @@ public:
     ModelTestSceneImpl& operator=(const ModelTestSceneImpl&) = delete;
 
     // Creates the game manager on the global heap and initialises it; false when either fails
-    // (the game manager is then left to Leave, which tears down what was made).
+    // (a game manager that did not come up is destroyed at once, so the scene may close).
     bool Enter();
     // Steps the game manager; logs "Game manager: in game" the first time it is in game.
     void Step(zk_float32 frameTime);

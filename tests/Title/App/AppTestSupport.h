@@ -21,6 +21,7 @@
 #include "Title/Source/App/AppEntry.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/RaveloMainApp.h"
 
@@ -50,6 +51,9 @@ protected:
         plat::win32::testing::Reset();
         plat::steam::testing::Reset();
         plat::d3d9::testing::Reset();
+        // The game's stand-ins start from their test defaults (no title flow asking for a play),
+        // whatever an earlier test left.
+        ResetGameStandInControl();
         ZKKR::SetClock(&clock);
         AppLog::SetEnabled(false);
         SetAppSubsystems(&subsystems);

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "Title/App/GameTestSupport.h"
+#include "Title/Source/App/ModelTestScene.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
 
@@ -396,6 +397,16 @@ TEST_F(GameTest, InitializeFailsOnlyForTheDrawSceneAndThenCreatesNothing) {
     EXPECT_EQ(manager->GetFade(), nullptr);
     for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
     // The configuration's callbacks are the game manager's even so: its teardown frees them.
+}
+
+TEST_F(GameTest, ASceneWhoseGameDoesNotStartTearsItDownAndMayClose) {
+    GetGameStandInControl().failCreation = {"GameDrawScene"};
+    ModelTestSceneImpl scene(2);
+    EXPECT_FALSE(scene.Enter());
+    EXPECT_EQ(GetGameManager(), nullptr);
+    EXPECT_TRUE(scene.IsIdleOrEnded());
+    scene.Step(0.016f);  // nothing left to step
+    scene.Leave();
 }
 
 TEST_F(GameTest, FinalizeFromTheIdleStateTearsEverythingDown) {
