@@ -11,6 +11,7 @@
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "ClassLibrary/Graphics/ZKTextureCompressor.h"
 #include "ClassLibrary/Graphics/ZKTextureConverter.h"
+#include "ClassLibrary/Graphics/ZKTextureFormat.h"
 #include "GraphicsTestSupport.h"
 
 namespace ZKTextureCompressorTest {
