@@ -1,7 +1,5 @@
 #include "ClassLibrary/Graphics/QuadtreeAtlasAllocator.h"
 
-#include <cstring>
-
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
 namespace ZKGR {

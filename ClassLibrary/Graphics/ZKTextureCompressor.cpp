@@ -13,8 +13,6 @@ namespace ZKGR {
 
 namespace ZKTextureCompressorDetail {
 
-constexpr const char* kSourceFile = "Source/Win32DX/ZKTextureCompressor_Win32Dx";
-
 IDirect3DTexture9* NativeOf(ZKTextureBase* texture) {
     IDirect3DBaseTexture9* native = texture->GetNative();
     return native != nullptr && native->GetType() == D3DRTYPE_TEXTURE ? static_cast<IDirect3DTexture9*>(native)
