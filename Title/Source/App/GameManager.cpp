@@ -86,18 +86,24 @@ const GameStartRecord& GameManager::GetStartRecord() const {
     return m_baseStartRecord;
 }
 
+void GameManager::StartFadeToOne(zk_float32 time, zk_uint8 order) {
+    if (!m_fade) return;
+    m_fade->StartToward(1.0f, time);
+    m_fadeOrder = order;
+}
+
+void GameManager::StartFadeToZero(zk_float32 time, zk_uint8 order) {
+    if (!m_fade) return;
+    m_fade->StartToward(0.0f, time);
+    m_fadeOrder = order;
+}
+
 void StartFadeToOne(zk_float32 time, zk_uint8 order) {
-    GameManager* manager = GetGameManager();
-    if (!manager || !manager->GetFade()) return;
-    manager->GetFade()->StartToward(1.0f, time);
-    manager->SetFadeOrder(order);
+    if (GameManager* manager = GetGameManager()) manager->StartFadeToOne(time, order);
 }
 
 void StartFadeToZero(zk_float32 time, zk_uint8 order) {
-    GameManager* manager = GetGameManager();
-    if (!manager || !manager->GetFade()) return;
-    manager->GetFade()->StartToward(0.0f, time);
-    manager->SetFadeOrder(order);
+    if (GameManager* manager = GetGameManager()) manager->StartFadeToZero(time, order);
 }
 
 bool IsFading() {

@@ -174,6 +174,10 @@ public:
     GameFade* GetFade() const { return m_fade; }
     zk_uint8 GetFadeOrder() const { return m_fadeOrder; }
     void SetFadeOrder(zk_uint8 order) { m_fadeOrder = order; }
+    // The fade toward black (1) or clear (0) over the time (at once when it is not positive),
+    // drawn in the order given (0 before the front end); nothing before Initialize made the fade.
+    void StartFadeToOne(zk_float32 time, zk_uint8 order);
+    void StartFadeToZero(zk_float32 time, zk_uint8 order);
     GameDrawScene* GetDrawScene() const { return m_drawScene; }
     PXWorld* GetPhysicsWorld() const { return m_pxWorld; }
     PXClothWorld* GetClothWorld() const { return m_pxClothWorld; }

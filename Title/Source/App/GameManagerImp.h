@@ -263,10 +263,6 @@ public:
     void DrawFade(zk_uint8 order);
     // Draws the fade quad through the context when visible and drawn in that order.
     void DrawFade(IDrawContext* context, zk_uint8 order);
-    // The fade operations on this manager's own fade: toward black (1) or clear (0) over the time
-    // (at once when it is not positive), drawn in the order given (0 before the front end).
-    void StartFadeToOne(zk_float32 time, zk_uint8 order);
-    void StartFadeToZero(zk_float32 time, zk_uint8 order);
 
     // State and flags, for the front end, the map code and tests.
     zk_int32 GetState() const { return m_state; }

@@ -678,18 +678,6 @@ void NowLoadingSequencer::Run(FeManager* frontEnd) {
 
 // ---- Fade ----
 
-void GameManagerImp::StartFadeToOne(zk_float32 time, zk_uint8 order) {
-    if (!m_fade) return;
-    m_fade->StartToward(1.0f, time);
-    m_fadeOrder = order;
-}
-
-void GameManagerImp::StartFadeToZero(zk_float32 time, zk_uint8 order) {
-    if (!m_fade) return;
-    m_fade->StartToward(0.0f, time);
-    m_fadeOrder = order;
-}
-
 void GameManagerImp::DrawFade(zk_uint8 order) { DrawFade(GetGameDrawContext(), order); }
 
 void GameManagerImp::DrawFade(IDrawContext* context, zk_uint8 order) {
