@@ -1242,10 +1242,6 @@ private:
         return true;
     }
 
-    // What the adapter's capabilities allow of a texture: dynamic usage only with dynamic
-    // textures; where sizes must be powers of two, other sizes only for single-level textures of
-    // an adapter that allows them conditionally. (Cube and volume sizes have capabilities of their
-    // own that the adapter does not limit.)
     // A failure a test scripted for the next texture creation (D3D_OK: none).
     static HRESULT TakeScriptedTextureFailure() {
         layer::LayerState& state = layer::State();
@@ -1255,6 +1251,10 @@ private:
         return result;
     }
 
+    // What the adapter's capabilities allow of a texture: dynamic usage only with dynamic
+    // textures; where sizes must be powers of two, other sizes only for single-level textures of
+    // an adapter that allows them conditionally. (Cube and volume sizes have capabilities of their
+    // own that the adapter does not limit.)
     static bool CapsAllowTexture(UINT width, UINT height, UINT levels, DWORD usage) {
         layer::LayerState& state = layer::State();
         std::lock_guard<std::mutex> lock(state.mutex);

@@ -34,7 +34,7 @@ inline constexpr HRESULT VFW_E_FILE_NOT_FOUND = static_cast<HRESULT>(0x8004F006u
 
 // Events.
 inline constexpr LONG EC_COMPLETE = 0x01;
-inline constexpr LONG EC_ERRORABORT = 0x03;  // a frame could not be read; the stream ended
+inline constexpr LONG EC_ERRORABORT = 0x03;  // a frame could not be read; the stream ended (EC_COMPLETE follows)
 
 // Seeking flags.
 inline constexpr DWORD AM_SEEKING_NoPositioning = 0x0;

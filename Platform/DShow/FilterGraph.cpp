@@ -360,7 +360,10 @@ void FilterGraph::StreamMain() {
             NoteDelivered(frame);
         }
         if (!m_completeQueued && (failed || position >= end)) {
-            m_events.push_back(failed ? EC_ERRORABORT : EC_COMPLETE);
+            // An unreadable frame ends the stream: the error comes first, then the end a player
+            // waits for.
+            if (failed) m_events.push_back(EC_ERRORABORT);
+            m_events.push_back(EC_COMPLETE);
             m_completeQueued = true;
         }
         m_caughtUp = reading + 1;  // 0 stays "no pass yet"

@@ -113,7 +113,11 @@ bool MVMoviePlayer::BuildGraph() {
     void* memory = m_allocator->Allocate(sizeof(CDeviceLostManager));
     if (memory == nullptr) return false;
     m_deviceLost = new (memory) CDeviceLostManager(this, m_ring, m_renderer, m_ringSize);
-    m_device->RegisterDeviceLostHandler(m_deviceLost);
+    // Unregistered, a device loss would keep the renderer's textures and the reset would fail.
+    if (m_device->RegisterDeviceLostHandler(m_deviceLost) < 0) {
+        ZKKR::Trace("[Movie] the movie player could not register for device loss");
+        return false;
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "ClassLibrary/Graphics/Movie/CTextureRenderer.h"
 #include "ClassLibrary/Graphics/Movie/MVMoviePlayer.h"
 #include "ClassLibrary/Graphics/Movie/MVMovieSettings.h"
+#include "ClassLibrary/Graphics/ZKDeviceLostEventHandler.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "Fixtures/DcxWriter.h"
@@ -150,6 +151,34 @@ TEST_F(MoviePlayerTest, RingAndLeadCountsAreBroughtIntoRange) {
         Movie::MVMoviePlayer::Destroy(player);
         player = nullptr;
     }
+}
+
+// Refuses blocks of one size (the device-lost handler record), forwarding the rest.
+class RefusingSizeAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingSizeAllocator(ZKKR::ZKAllocator* to, zk_size_t refused)
+        : ZKForwardingAllocatorTo(to), m_refused(refused) {}
+    void* Allocate(zk_size_t size) override {
+        return size == m_refused ? nullptr : ZKForwardingAllocatorTo::Allocate(size);
+    }
+
+private:
+    zk_size_t m_refused;
+};
+
+// Without the handler a device loss would leave the renderer's default-pool textures in place,
+// and the device could never be reset.
+TEST_F(MoviePlayerTest, AManagerTheDeviceCannotRegisterFailsInitialize) {
+    RefusingSizeAllocator refusing(Allocator(),
+                                   sizeof(ZKGRD::ZKGenericDeviceLostEventHandler<Movie::CDeviceLostManager>));
+    ZKTest::UseGraphicsAllocator(&refusing);
+    const bool initialised = MakePlayer();
+    ZKTest::UseGraphicsAllocator(Allocator());
+    EXPECT_FALSE(initialised);
+    EXPECT_EQ(player->GetGraph(), nullptr);
+    EXPECT_EQ(player->GetDeviceLostManager(), nullptr);
+    Movie::MVMoviePlayer::Destroy(player);  // before the allocator its ring came from goes
+    player = nullptr;
 }
 
 TEST_F(MoviePlayerTest, ComInitialisationFallsBackToMultithreadedAndIsBalancedAtClose) {

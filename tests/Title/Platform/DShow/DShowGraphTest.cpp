@@ -376,6 +376,24 @@ TEST_F(DShowGraphFixture, LateFramesAreDroppedAndSeekingRewinds) {
     ASSERT_EQ(control->Stop(), S_OK);
 }
 
+// A player waits for EC_COMPLETE: a stream that ends on a frame it cannot read must still say so.
+TEST_F(DShowGraphFixture, AFrameThatCannotBeReadEndsTheStreamWithAnErrorAndTheEnd) {
+    OpenAndRender({2, 2, 10, 1, 3});
+    // The file loses its last two frames after it was opened.
+    ASSERT_EQ(truncate((folder + "clip.wmv").c_str(), 24 + 8 * 2), 0);
+    ASSERT_EQ(control->Run(), S_OK);
+    Advance(0);
+    EXPECT_EQ(plat::dshow::testing::FramesDelivered(), 1);
+    EXPECT_EQ(NextEvent(), -1);
+    Advance(0.1);
+    EXPECT_EQ(NextEvent(), EC_ERRORABORT);
+    EXPECT_EQ(NextEvent(), EC_COMPLETE);
+    Advance(1);
+    EXPECT_EQ(NextEvent(), -1);  // reported once
+    EXPECT_EQ(plat::dshow::testing::FramesDelivered(), 1);
+    ASSERT_EQ(control->Stop(), S_OK);
+}
+
 TEST_F(DShowGraphFixture, RelativeSeeksPastTheRangeStopAtItsEnds) {
     OpenAndRender({2, 2, 10, 1, 5});
     ASSERT_EQ(control->Run(), S_OK);
