@@ -64,21 +64,10 @@ zk_int32 ParamTable::FindRowIndex(zk_uint32 id, const void* entries, zk_uint32 e
 }
 
 zk_int32 ParamTable::ReadableRowCount() const {
-    if (!HasHeader()) return 0;
-    if (m_size == kSizeUnknown) return GetRowCount();
-    const zk_size_t rows = GetRowCount();
-    // At most 64 + 65535 * 12 bytes: no overflow.
-    if (kHeaderSize + rows * GetEntrySize() > m_size) return 0;
-    return static_cast<zk_int32>(rows);
+    return HasHeader() ? SearchableCount(m_data + kHeaderSize, GetEntrySize()) : 0;
 }
 
-zk_int32 ParamTable::FindRowIndex(zk_uint32 id) const {
-    if (!HasHeader()) return -1;
-    const zk_uint32 entrySize = GetEntrySize();
-    const zk_int32 count = ReadableRowCount();
-    if (entrySize == kNamedEntrySize) return ParamTableSearch::Search(m_data + kHeaderSize, count, id, kNamedEntrySize);
-    return ParamTableSearch::Search(m_data + kHeaderSize, count, id, kCompactEntrySize);
-}
+zk_int32 ParamTable::FindRowIndex(zk_uint32 id) const { return FindRowIndex(id, GetEntries(), GetEntrySize()); }
 
 bool ParamTable::FindRowPosition(zk_uint32 id, zk_int32& position) const {
     position = 0;
@@ -164,16 +153,7 @@ const void* ParamTable::FindRowDataCompact(zk_uint32 id, const void* entries, zk
 }
 
 const void* ParamTable::FindRow(zk_uint32 id) const {
-    if (!HasHeader()) return nullptr;
-    if (m_size == kSizeUnknown) {
-        if (m_data[kNamedRowsOffset] != 0) return FindRowData(id, m_data + kHeaderSize);
-        return FindRowDataCompact(id, m_data + kHeaderSize);
-    }
-    const zk_int32 index = FindRowIndex(id);
-    if (index < 0) return nullptr;
-    const zk_uint8* entry = m_data + kHeaderSize + static_cast<zk_size_t>(index) * GetEntrySize();
-    const zk_uint32 dataOffset = ZKUT::LoadLittleEndian32(entry + 4);
-    return dataOffset < m_size ? m_data + dataOffset : nullptr;
+    return HasRowNames() ? FindRowData(id, GetEntries()) : FindRowDataCompact(id, GetEntries());
 }
 
 bool ParamTable::CheckImage(const void* data, zk_size_t size) {
