@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a parameter table through the row accessors, with the image's size and
-// no prior check: every row view lies inside the image (its data's first byte and its whole name
-// are read), searches agree with each other, and nothing reads past the end.
+// no prior check: every row view and found row lies inside the image (its data's first byte and its
+// whole name are read), searches agree with each other, and nothing reads past the end.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +38,16 @@ void Search(const ParamTable& table, const std::uint8_t* data, std::size_t size,
     if (found && position != index) std::abort();
     Check(table.GetRowById(id), data, size);
     if (found) Check(table.GetRow(index), data, size);
+    // The forms given the index's start stay inside the sized image too and agree with the rest.
+    const zk_uint8* entries = table.GetEntries();
+    if (table.FindRowIndex(id, entries, table.GetEntrySize()) != index) std::abort();
+    const void* row = table.HasRowNames() ? table.FindRowData(id, entries) : table.FindRowDataCompact(id, entries);
+    if (row != table.FindRow(id)) std::abort();
+    if (row != nullptr) {
+        const auto* first = static_cast<const std::uint8_t*>(row);
+        if (first < data || first >= data + size) std::abort();
+        g_sink = *first;
+    }
 }
 
 }  // namespace ParamRowFuzz

@@ -26,42 +26,48 @@ namespace ParamTableSearch {
     return -1;
 }
 
-// The row data of the entry at index, which the search found.
-inline const void* RowData(const zk_uint8* table, const zk_uint8* entries, zk_int32 index, zk_uint32 entrySize) {
-    return table + ZKUT::LoadLittleEndian32(entries + static_cast<zk_size_t>(index) * entrySize + 4);
-}
-
 }  // namespace ParamTableSearch
 
 zk_uint16 ParamTable::GetRowCount() const {
     return HasHeader() ? ZKUT::LoadLittleEndian16(m_data + kRowCountOffset) : 0;
 }
 
+zk_int32 ParamTable::SearchableCount(const zk_uint8* entries, zk_uint32 entrySize) const {
+    const zk_int32 count = GetRowCount();
+    if (m_size == kSizeUnknown) return count;
+    // A view of known size vouches only for its own image: entries elsewhere, or an index that
+    // runs past the end, give a table without rows. Each entry's id (4 bytes) is read at least.
+    const zk_uintptr begin = reinterpret_cast<zk_uintptr>(m_data);
+    const zk_uintptr first = reinterpret_cast<zk_uintptr>(entries);
+    if (first < begin || first - begin > m_size) return 0;
+    const zk_size_t room = m_size - (first - begin);
+    const zk_size_t lastEntry = entrySize > 4 ? entrySize : 4;
+    // At most 65534 * 2^32 + 2^32 bytes: no overflow in 64 bits.
+    if (count > 0 && static_cast<zk_size_t>(count - 1) * entrySize + lastEntry > room) return 0;
+    return count;
+}
+
+const void* ParamTable::RowDataInside(const zk_uint8* entries, zk_int32 index, zk_uint32 entrySize) const {
+    if (index < 0) return nullptr;
+    const zk_uint32 offset = ZKUT::LoadLittleEndian32(entries + static_cast<zk_size_t>(index) * entrySize + 4);
+    if (m_size != kSizeUnknown && offset >= m_size) return nullptr;
+    return m_data + offset;
+}
+
 zk_int32 ParamTable::FindRowIndex(zk_uint32 id, const void* entries, zk_uint32 entrySize) const {
     if (m_data == nullptr || entries == nullptr) return -1;
     const auto* first = static_cast<const zk_uint8*>(entries);
-    const zk_int32 count = GetRowCount();
+    const zk_int32 count = SearchableCount(first, entrySize);
     if (entrySize == kNamedEntrySize) return ParamTableSearch::Search(first, count, id, kNamedEntrySize);
     if (entrySize == kCompactEntrySize) return ParamTableSearch::Search(first, count, id, kCompactEntrySize);
     return ParamTableSearch::Search(first, count, id, entrySize);
 }
 
 zk_int32 ParamTable::ReadableRowCount() const {
-    if (!HasHeader()) return 0;
-    if (m_size == kSizeUnknown) return GetRowCount();
-    const zk_size_t rows = GetRowCount();
-    // At most 64 + 65535 * 12 bytes: no overflow.
-    if (kHeaderSize + rows * GetEntrySize() > m_size) return 0;
-    return static_cast<zk_int32>(rows);
+    return HasHeader() ? SearchableCount(m_data + kHeaderSize, GetEntrySize()) : 0;
 }
 
-zk_int32 ParamTable::FindRowIndex(zk_uint32 id) const {
-    if (!HasHeader()) return -1;
-    const zk_uint32 entrySize = GetEntrySize();
-    const zk_int32 count = ReadableRowCount();
-    if (entrySize == kNamedEntrySize) return ParamTableSearch::Search(m_data + kHeaderSize, count, id, kNamedEntrySize);
-    return ParamTableSearch::Search(m_data + kHeaderSize, count, id, kCompactEntrySize);
-}
+zk_int32 ParamTable::FindRowIndex(zk_uint32 id) const { return FindRowIndex(id, GetEntries(), GetEntrySize()); }
 
 bool ParamTable::FindRowPosition(zk_uint32 id, zk_int32& position) const {
     position = 0;
@@ -135,28 +141,19 @@ ParamRowView ParamTable::GetRowById(zk_uint32 id) const {
 const void* ParamTable::FindRowData(zk_uint32 id, const void* entries, zk_int32) const {
     if (m_data == nullptr || entries == nullptr) return nullptr;
     const auto* first = static_cast<const zk_uint8*>(entries);
-    const zk_int32 index = ParamTableSearch::Search(first, GetRowCount(), id, kNamedEntrySize);
-    return index < 0 ? nullptr : ParamTableSearch::RowData(m_data, first, index, kNamedEntrySize);
+    const zk_int32 index = ParamTableSearch::Search(first, SearchableCount(first, kNamedEntrySize), id, kNamedEntrySize);
+    return RowDataInside(first, index, kNamedEntrySize);
 }
 
 const void* ParamTable::FindRowDataCompact(zk_uint32 id, const void* entries, zk_int32) const {
     if (m_data == nullptr || entries == nullptr) return nullptr;
     const auto* first = static_cast<const zk_uint8*>(entries);
-    const zk_int32 index = ParamTableSearch::Search(first, GetRowCount(), id, kCompactEntrySize);
-    return index < 0 ? nullptr : ParamTableSearch::RowData(m_data, first, index, kCompactEntrySize);
+    const zk_int32 index = ParamTableSearch::Search(first, SearchableCount(first, kCompactEntrySize), id, kCompactEntrySize);
+    return RowDataInside(first, index, kCompactEntrySize);
 }
 
 const void* ParamTable::FindRow(zk_uint32 id) const {
-    if (!HasHeader()) return nullptr;
-    if (m_size == kSizeUnknown) {
-        if (m_data[kNamedRowsOffset] != 0) return FindRowData(id, m_data + kHeaderSize);
-        return FindRowDataCompact(id, m_data + kHeaderSize);
-    }
-    const zk_int32 index = FindRowIndex(id);
-    if (index < 0) return nullptr;
-    const zk_uint8* entry = m_data + kHeaderSize + static_cast<zk_size_t>(index) * GetEntrySize();
-    const zk_uint32 dataOffset = ZKUT::LoadLittleEndian32(entry + 4);
-    return dataOffset < m_size ? m_data + dataOffset : nullptr;
+    return HasRowNames() ? FindRowData(id, GetEntries()) : FindRowDataCompact(id, GetEntries());
 }
 
 bool ParamTable::CheckImage(const void* data, zk_size_t size) {

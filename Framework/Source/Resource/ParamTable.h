@@ -64,7 +64,7 @@ public:
     const zk_uint8* GetEntries() const { return HasHeader() ? m_data + kHeaderSize : nullptr; }
 
     // The row data of id over 12-byte entries starting at entries, or null. The third argument is
-    // not used.
+    // not used. With a size, entries must lie inside the image.
     const void* FindRowData(zk_uint32 id, const void* entries, zk_int32 unused = 0) const;
     // The same over 8-byte entries.
     const void* FindRowDataCompact(zk_uint32 id, const void* entries, zk_int32 unused = 0) const;
@@ -100,6 +100,11 @@ private:
     // header and the whole index.
     zk_int32 ReadableRowCount() const;
     ParamRowView MakeRowView(zk_int32 index) const;
+    // The entries a search from entries may read: the header's count, or 0 when a known size does
+    // not hold them all (or entries lie outside the image).
+    zk_int32 SearchableCount(const zk_uint8* entries, zk_uint32 entrySize) const;
+    // The data of the entry at index (null for -1, or an offset outside a known size).
+    const void* RowDataInside(const zk_uint8* entries, zk_int32 index, zk_uint32 entrySize) const;
 
     const zk_uint8* m_data;
     zk_size_t m_size;

@@ -138,4 +138,32 @@ TEST(ParamRow, EntriesPointingOutsideTheImageGiveTheEmptyView) {
     EXPECT_TRUE(unsized.GetRow(1).IsEmpty());
 }
 
+TEST(ParamRow, SearchesGivenTheIndexStayInsideASizedImage) {
+    // A size that holds the first entry only, over memory that goes on: a search that trusted the
+    // header's count would find the rows past the end.
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named" : "compact");
+        const Bytes bytes = WriteParamTable(MakeNumberedParamTable(3, named)).bytes;
+        const zk_uint32 entrySize = named ? ParamTable::kNamedEntrySize : ParamTable::kCompactEntrySize;
+        const ParamTable cut(bytes.data(), ParamTable::kHeaderSize + entrySize);
+        const zk_uint8* entries = cut.GetEntries();
+        EXPECT_EQ(cut.FindRowIndex(2, entries, entrySize), -1);
+        EXPECT_EQ(named ? cut.FindRowData(2, entries) : cut.FindRowDataCompact(2, entries), nullptr);
+        EXPECT_EQ(TableOver(bytes).FindRowIndex(2, TableOver(bytes).GetEntries(), entrySize), 2);
+    }
+
+    // A data offset outside the image is no row.
+    ParamTableDescription badData = MakeNumberedParamTable(3, true);
+    badData.rows[1].dataOffset = 0xFFFFFF00u;
+    const Bytes badDataBytes = WriteParamTable(badData).bytes;
+    const ParamTable table = TableOver(badDataBytes);
+    EXPECT_EQ(table.FindRowData(1, table.GetEntries()), nullptr);
+    ASSERT_NE(table.FindRowData(2, table.GetEntries()), nullptr);
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(table.FindRowData(2, table.GetEntries()))), 2u);
+
+    // Entries that are not the image's own cannot be vouched for.
+    const Bytes other = WriteParamTable(MakeNumberedParamTable(3, true)).bytes;
+    EXPECT_EQ(table.FindRowIndex(2, other.data() + ParamTable::kHeaderSize, ParamTable::kNamedEntrySize), -1);
+}
+
 }  // namespace ParamRowTest
