@@ -30,7 +30,7 @@ struct DdsSpec {
 
 // Bytes of one level of the format (all its slices), as the file stores it.
 size_t DdsLevelBytes(D3DFORMAT format, zk_uint32 width, zk_uint32 height, zk_uint32 depth = 1);
-// Bytes of every face and level the spec declares.
+// Bytes of every face and level the described file holds.
 size_t DdsPayloadBytes(const DdsSpec& spec);
 // Where face `face`, level `level` starts in the payload.
 size_t DdsPlaneOffset(const DdsSpec& spec, zk_uint32 face, zk_uint32 level);

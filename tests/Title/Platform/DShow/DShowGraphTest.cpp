@@ -164,7 +164,7 @@ protected:
         MovieLayerTest::TearDown();
     }
 
-    // A movie of the spec under a name that says nothing about its content, connected to a
+    // A movie of the given shape under a name that says nothing about its content, connected to a
     // recording renderer.
     void OpenAndRender(const ZKTest::RawVideoSpec& spec) {
         const std::u16string path = WriteFile("clip.wmv", ZKTest::WriteRawVideo(spec));
