@@ -1,0 +1,288 @@
+#include "Title/Source/Graphics/Filter/ValueAccessorTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Graphics/Filter/FilterFieldMetadata.h"
+#include "Title/Source/Graphics/Filter/RaveloFilterParamReader.h"
+#include "Title/Source/Graphics/Filter/ValueAccessorSlot.h"
+
+namespace ValueAccessorTableDetail {
+
+// One value as a slot reads it: the file's bytes (at most 16) in an aligned, zero-filled buffer, so
+// a field whose file type is narrower than the slot's never makes the slot read past the file.
+struct alignas(16) ValueBuffer {
+    zk_uint8 bytes[16];
+};
+
+bool SameName(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+
+}  // namespace ValueAccessorTableDetail
+
+ValueAccessorTable::ValueAccessorTable(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
+
+ValueAccessorTable::KeyState* ValueAccessorTable::State(zk_int32 group) const {
+    return group >= 0 && group < m_keyStateCount ? &m_keyStates[group] : nullptr;
+}
+
+const ValueAccessorTable::KeyState* ValueAccessorTable::GetKeyState(zk_int32 group) const { return State(group); }
+
+void ValueAccessorTable::Clear() {
+    for (zk_int32 g = 0; g < m_groupCount; ++g) {
+        Group& group = m_groups[g];
+        for (zk_int32 i = 0; i < group.fieldCount; ++i) DestroyValueAccessorSlot(group.slots[i], m_allocator);
+        ZKKR::HeapDelete(group.slots, m_allocator);
+        for (DeclaredKey* key = group.declaredKeys; key != nullptr;) {
+            DeclaredKey* next = key->next;
+            ZKKR::HeapDelete(key, m_allocator);
+            key = next;
+        }
+    }
+    if (m_groups != nullptr) ZKKR::HeapDelete(m_groups, m_allocator);
+    if (m_keyStates != nullptr) ZKKR::HeapDelete(m_keyStates, m_allocator);
+    m_groups = nullptr;
+    m_groupCount = 0;
+    m_keyStates = nullptr;
+    m_keyStateCount = 0;
+    m_metadata = nullptr;
+}
+
+void ValueAccessorTable::Build(const FilterFieldMetadata* metadata, const RaveloFilterParamReaderImplBase* reader) {
+    Clear();
+    if (metadata == nullptr || reader == nullptr || metadata->groups.empty() || m_allocator == nullptr) return;
+    const zk_int32 groupCount = static_cast<zk_int32>(metadata->groups.size());
+    m_keyStates = static_cast<KeyState*>(m_allocator->Allocate(sizeof(KeyState) * groupCount));
+    m_groups = static_cast<Group*>(m_allocator->Allocate(sizeof(Group) * groupCount));
+    if (m_keyStates == nullptr || m_groups == nullptr) {
+        Clear();
+        return;
+    }
+    m_metadata = metadata;
+    m_keyStateCount = groupCount;
+    for (zk_int32 g = 0; g < groupCount; ++g) {
+        m_keyStates[g] = KeyState{};
+        m_keyStates[g].depthA = -1;
+        m_keyStates[g].depthB = -1;
+    }
+    for (zk_int32 g = 0; g < groupCount; ++g) {
+        const FilterFieldGroup& source = metadata->groups[g];
+        const zk_int32 fieldCount = static_cast<zk_int32>(source.fields.size());
+        auto** slots = static_cast<ValueAccessorSlotBase**>(
+            m_allocator->Allocate(sizeof(ValueAccessorSlotBase*) * (fieldCount > 0 ? fieldCount : 1)));
+        if (slots == nullptr) continue;  // the group is dropped
+        Group& group = m_groups[m_groupCount++];
+        group = Group{source.name.c_str(), slots, fieldCount, nullptr, 0, g};
+        for (zk_int32 i = 0; i < fieldCount; ++i) {
+            const FilterFieldDescriptor& field = source.fields[i];
+            slots[i] = nullptr;
+            if (field.skip != 0 || field.typeCode < 1 || field.typeCode > 15) continue;
+            slots[i] = CreateValueAccessorSlot(field.typeCode, m_allocator, field.address, field.name, field.timed,
+                                               field.listener, field.flags);
+            if (slots[i] != nullptr) ++group.slotCount;
+        }
+    }
+    if (reader->IsLoaded())
+        for (zk_int32 g = 0; g < m_groupCount; ++g) FillGroup(m_groups[g], *reader);
+    for (zk_int32 g = 0; g < m_keyStateCount; ++g) PushKeyA(g, 0, 0.0f);
+}
+
+void ValueAccessorTable::AddKeyToGroups(const char* name, zk_int32 key) {
+    const ValueAccessorTableDetail::ValueBuffer zero{};
+    for (zk_int32 g = 0; g < m_groupCount; ++g) {
+        Group& group = m_groups[g];
+        if (!ValueAccessorTableDetail::SameName(group.name, name)) continue;
+        for (zk_int32 i = 0; i < group.fieldCount; ++i)
+            if (group.slots[i] != nullptr) group.slots[i]->InsertKey(key, zero.bytes);
+    }
+}
+
+void ValueAccessorTable::FillGroup(Group& group, const RaveloFilterParamReaderImplBase& reader) {
+    using ValueAccessorTableDetail::SameName;
+    const FilterFieldGroup& source = m_metadata->groups[group.metadataGroup];
+    std::vector<zk_uint8> mentioned(static_cast<size_t>(group.fieldCount), 0);
+    const bool version2 = reader.GetVersion() == 2;
+    for (zk_int32 fileGroup = 0; fileGroup < reader.GetGroupCount(); ++fileGroup) {
+        if (!SameName(reader.GetGroupName(fileGroup), group.name)) continue;
+        const zk_int32 declaredCount = version2 ? reader.GetDeclaredKeyCount(fileGroup) : 0;
+        for (zk_int32 d = 0; d < declaredCount; ++d) {
+            const zk_int32 key = reader.GetDeclaredKey(fileGroup, d);
+            bool known = false;
+            for (DeclaredKey* k = group.declaredKeys; k != nullptr && !known; k = k->next) known = k->key == key;
+            if (known) continue;
+            auto* entry = static_cast<DeclaredKey*>(m_allocator->Allocate(sizeof(DeclaredKey)));
+            if (entry == nullptr) continue;
+            *entry = DeclaredKey{group.declaredKeys, key};
+            group.declaredKeys = entry;
+        }
+        for (zk_int32 f = 0; f < reader.GetFieldCount(fileGroup); ++f) {
+            const void* values = nullptr;
+            const char* name = nullptr;
+            zk_int32 count = 0;
+            const zk_int32 code = reader.GetField(&values, &name, &count, fileGroup, f);
+            zk_int32 index = -1;
+            for (zk_int32 i = 0; i < group.fieldCount && index < 0; ++i)
+                if (group.slots[i] != nullptr && SameName(group.slots[i]->GetName(), name)) index = i;
+            if (index < 0 || values == nullptr) continue;
+            mentioned[index] = 1;
+            ValueAccessorSlotBase* slot = group.slots[index];
+            const void* keys = nullptr;
+            zk_int32 keyCount = 0;
+            const bool hasKeys = reader.GetFieldKeys(&keys, &keyCount, fileGroup, f) && keys != nullptr;
+            const zk_uint32 width = ValueAccessorTypeWidth(code);
+            for (zk_int32 v = 0; v < count; ++v) {
+                const zk_int32 key = hasKeys ? static_cast<zk_int32>(ZKUT::LoadLittleEndian32(
+                                                   static_cast<const zk_uint8*>(keys) + 4 * v))
+                                             : v;
+                if (!slot->HasKey(key)) AddKeyToGroups(group.name, key);
+                ValueAccessorTableDetail::ValueBuffer value{};
+                const void* from = static_cast<const zk_uint8*>(values) + static_cast<zk_size_t>(v) * width;
+                zk_uint32 size = width;
+                if (version2) {
+                    bool declared = false;
+                    for (zk_int32 d = 0; d < declaredCount && !declared; ++d)
+                        declared = reader.GetDeclaredKey(fileGroup, d) == key;
+                    if (!declared) {
+                        // Keys the file does not declare for the group keep the field's default.
+                        FilterFieldDescriptor descriptor;
+                        if (!m_metadata->FindDescriptor(group.name, name, &descriptor) ||
+                            descriptor.defaultValue == nullptr ||
+                            descriptor.typeCode != source.fields[index].typeCode)
+                            continue;
+                        from = descriptor.defaultValue->GetInitialValue();
+                        size = ValueAccessorTypeWidth(descriptor.typeCode);
+                        if (from == nullptr) continue;
+                    }
+                }
+                std::memcpy(value.bytes, from, size < sizeof value.bytes ? size : sizeof value.bytes);
+                slot->SetValue(key, value.bytes);
+            }
+        }
+    }
+    // Fields the file did not mention take their defaults for every key.
+    for (zk_int32 i = 0; i < group.fieldCount; ++i) {
+        ValueAccessorSlotBase* slot = group.slots[i];
+        if (slot == nullptr || mentioned[i] != 0) continue;
+        FilterFieldDescriptor descriptor;
+        if (!m_metadata->FindDescriptor(group.name, slot->GetName(), &descriptor) ||
+            descriptor.defaultValue == nullptr || descriptor.typeCode != source.fields[i].typeCode)
+            continue;
+        const void* value = descriptor.defaultValue->GetInitialValue();
+        if (value == nullptr) continue;
+        const zk_int32 keyCount = slot->KeyCount();
+        for (zk_int32 k = 0; k < keyCount; ++k) slot->SetValue(slot->KeyAt(k), value);
+    }
+}
+
+void ValueAccessorTable::Update(zk_float32 frameTime) {
+    for (zk_int32 g = 0; g < m_groupCount; ++g) {
+        Group& group = m_groups[g];
+        KeyState* state = State(group.metadataGroup);
+        if (state == nullptr) continue;
+        const FilterFieldGroup& source = m_metadata->groups[group.metadataGroup];
+        const zk_int32 fieldCount = std::min<zk_int32>(group.fieldCount, static_cast<zk_int32>(source.fields.size()));
+        for (zk_int32 i = 0; i < fieldCount; ++i) {
+            ValueAccessorSlotBase* slot = group.slots[i];
+            if (source.fields[i].skip != 0 || slot == nullptr) continue;
+            if (state->changed != 0 && state->depthA >= 0 && slot->HasKey(state->stackA[state->depthA])) {
+                const zk_float32 time = state->transitionTime;
+                slot->SetKeyA(state->stackA[state->depthA], time);
+                if (state->depthB < 0) {
+                    slot->SetKeyB(0, time);
+                    slot->Select(false);
+                } else {
+                    slot->SetKeyB(state->stackB[state->depthB], time);
+                    slot->Select(true);
+                }
+            }
+            slot->Update(frameTime);
+        }
+        state->changed = 0;
+    }
+}
+
+void ValueAccessorTable::PushKeyA(zk_int32 group, zk_int32 key, zk_float32 time) {
+    KeyState* state = State(group);
+    if (state == nullptr || state->depthA >= 3) return;
+    state->stackA[++state->depthA] = key;
+    state->transitionTime = time;
+    state->changed = 1;
+}
+
+void ValueAccessorTable::PopKeyA(zk_int32 group, zk_float32 time) {
+    KeyState* state = State(group);
+    if (state == nullptr || state->depthA < 0) return;
+    state->stackA[state->depthA--] = 0;
+    state->transitionTime = time;
+    state->changed = 1;
+}
+
+void ValueAccessorTable::ReplaceTopKeyA(zk_int32 group, zk_int32 key, zk_float32 time) {
+    PopKeyA(group, 0.0f);
+    PushKeyA(group, key, time);
+}
+
+void ValueAccessorTable::PushKeyB(zk_int32 group, zk_int32 key, zk_float32 time) {
+    KeyState* state = State(group);
+    if (state == nullptr || state->depthB >= 3) return;
+    state->stackB[++state->depthB] = key;
+    state->transitionTime = time;
+    state->changed = 1;
+}
+
+void ValueAccessorTable::PopKeyB(zk_int32 group, zk_float32 time) {
+    KeyState* state = State(group);
+    if (state == nullptr || state->depthB < 0) return;
+    state->stackB[state->depthB--] = 0;
+    state->transitionTime = time;
+    state->changed = 1;
+}
+
+zk_int32 ValueAccessorTable::DepthB(zk_int32 group) const {
+    const KeyState* state = State(group);
+    return state != nullptr ? state->depthB : -1;
+}
+
+bool ValueAccessorTable::TopKeyA(zk_int32 group, zk_int32* key) const {
+    const KeyState* state = State(group);
+    if (state == nullptr || state->depthA < 0) return false;
+    if (key != nullptr) *key = state->stackA[state->depthA];
+    return true;
+}
+
+const ValueAccessorTable::Group* ValueAccessorTable::FindGroup(const char* name) const {
+    for (zk_int32 g = 0; g < m_groupCount; ++g)
+        if (ValueAccessorTableDetail::SameName(m_groups[g].name, name)) return &m_groups[g];
+    return nullptr;
+}
+
+ValueAccessorSlotBase* ValueAccessorTable::FindSlot(const char* groupName, const char* fieldName) const {
+    const Group* group = FindGroup(groupName);
+    if (group == nullptr) return nullptr;
+    for (zk_int32 i = 0; i < group->fieldCount; ++i)
+        if (group->slots[i] != nullptr && ValueAccessorTableDetail::SameName(group->slots[i]->GetName(), fieldName))
+            return group->slots[i];
+    return nullptr;
+}
+
+bool ValueAccessorTable::HasDeclaredKey(const char* groupName, zk_int32 key) const {
+    const Group* group = FindGroup(groupName);
+    for (DeclaredKey* k = group != nullptr ? group->declaredKeys : nullptr; k != nullptr; k = k->next)
+        if (k->key == key) return true;
+    return false;
+}
+
+void ValueAccessorTable::SetFieldValue(const char* groupName, const char* fieldName, const void* value) {
+    if (ValueAccessorSlotBase* slot = FindSlot(groupName, fieldName)) slot->Set(value);
+}
+
+zk_float32 ValueAccessorTable::GetFieldValue(const char* groupName, const char* fieldName) const {
+    const ValueAccessorSlotBase* slot = FindSlot(groupName, fieldName);
+    if (slot == nullptr) return 0.0f;
+    zk_float32 value;
+    std::memcpy(&value, slot->Target(), sizeof value);
+    return value;
+}

@@ -1,0 +1,87 @@
+// The value accessor table: one value slot per tunable filter field, built from the filter field
+// metadata and filled from a map's filter parameter file, with two small key stacks per filter
+// group. The map's filter manager pushes and pops keys and runs Update each frame; Update applies a
+// changed group's top keys to its slots and steps every slot (O(fields × keys)). Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+class FilterFieldMetadata;
+class RaveloFilterParamReaderImplBase;
+class ValueAccessorSlotBase;
+
+class ValueAccessorTable {
+public:
+    // A group's key stacks: at most four keys each; depth -1 is empty.
+    struct KeyState {
+        zk_float32 transitionTime;
+        zk_int32 stackA[4];
+        zk_int32 stackB[4];
+        zk_int8 depthA;
+        zk_int8 depthB;
+        zk_uint8 changed;
+    };
+
+    explicit ValueAccessorTable(ZKKR::ZKAllocator* allocator);
+    ~ValueAccessorTable() { Destroy(); }
+    ValueAccessorTable(const ValueAccessorTable&) = delete;
+    ValueAccessorTable& operator=(const ValueAccessorTable&) = delete;
+
+    // Rebuilds every slot from metadata and fills their values from reader when it holds a loaded
+    // file; then key 0 is pushed on every group's stack A with time 0. Null arguments or metadata
+    // without groups leave the table empty.
+    void Build(const FilterFieldMetadata* metadata, const RaveloFilterParamReaderImplBase* reader);
+    void Update(zk_float32 frameTime);
+
+    void PushKeyA(zk_int32 group, zk_int32 key, zk_float32 time);
+    void PopKeyA(zk_int32 group, zk_float32 time);
+    void ReplaceTopKeyA(zk_int32 group, zk_int32 key, zk_float32 time);
+    void PushKeyB(zk_int32 group, zk_int32 key, zk_float32 time);
+    void PopKeyB(zk_int32 group, zk_float32 time);
+    zk_int32 DepthB(zk_int32 group) const;
+    bool TopKeyA(zk_int32 group, zk_int32* key) const;
+
+    // Writes a field at once through its slot; nothing when the group or field is unknown.
+    void SetFieldValue(const char* groupName, const char* fieldName, const void* value);
+    // The float at a field's address; 0 when not found. For float fields.
+    zk_float32 GetFieldValue(const char* groupName, const char* fieldName) const;
+
+    void Clear();
+    void Destroy() { Clear(); }
+
+    // Inspection: the slot of a field (null when none was made), a group's key state, and whether
+    // a group object declares a key.
+    ValueAccessorSlotBase* FindSlot(const char* groupName, const char* fieldName) const;
+    const KeyState* GetKeyState(zk_int32 group) const;
+    bool HasDeclaredKey(const char* groupName, zk_int32 key) const;
+    zk_int32 GetGroupCount() const { return m_groupCount; }
+
+private:
+    struct DeclaredKey {
+        DeclaredKey* next;
+        zk_int32 key;
+    };
+    struct Group {
+        const char* name;
+        ValueAccessorSlotBase** slots;
+        zk_int32 fieldCount;
+        DeclaredKey* declaredKeys;
+        zk_uint8 slotCount;
+        zk_int32 metadataGroup;
+    };
+
+    KeyState* State(zk_int32 group) const;
+    const Group* FindGroup(const char* name) const;
+    void FillGroup(Group& group, const RaveloFilterParamReaderImplBase& reader);
+    void AddKeyToGroups(const char* name, zk_int32 key);
+
+    ZKKR::ZKAllocator* m_allocator;
+    const FilterFieldMetadata* m_metadata = nullptr;
+    KeyState* m_keyStates = nullptr;
+    zk_int32 m_keyStateCount = 0;
+    Group* m_groups = nullptr;
+    zk_int32 m_groupCount = 0;
+};
