@@ -5,6 +5,7 @@
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/PrefabEventAccessors.h"
 
 namespace GameWorldStandIns {
 struct LogState {
@@ -310,3 +311,9 @@ void MapEntryHook() { GameCallLog::Add("Map", "EntryHook"); }
 
 IDrawContext* GetGameDrawContext() { return GameWorldStandIns::CurrentDrawContext(); }
 void SetGameDrawContext(IDrawContext* context) { GameWorldStandIns::CurrentDrawContext() = context; }
+
+void AppPrefabSystem::Start() {
+    Log("Start");
+    RegisterPrefabEventAccessors(m_flow);
+    RegisterPrefabFunctionForwarders(m_flow);
+}

@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/App/GameManager.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
 
 class MtTaskWorkerPool;
 class HeapMemory;
@@ -212,10 +213,15 @@ public:
     void Shutdown() { Log("Shutdown"); }
 };
 
+// Its start registers the application's prefab event accessors and function forwarders.
 class AppPrefabSystem : public GameStandIn {
 public:
     explicit AppPrefabSystem(ZKKR::ZKAllocator* control) : GameStandIn("AppPrefabSystem") { (void)control; }
-    void Start() { Log("Start"); }
+    void Start();
+    const PrefabLib::PfEvaluationFlowImpl& GetEvaluationFlow() const { return m_flow; }
+
+private:
+    PrefabLib::PfEvaluationFlowImpl m_flow;
 };
 
 class NvNaviGraphCostEstimator;
