@@ -7,6 +7,10 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "FilterTestSupport.h"
 #include "Fixtures/FilterParamWriter.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Source/Graphics/Filter/FilterModule.h"
 #include "Title/Source/Graphics/Filter/FilterParamFileData.h"
 #include "Title/Source/Graphics/Filter/RaveloFilterParamReader.h"
 #include "Title/Source/Graphics/Filter/RaveloFilterParamResourceObject.h"
@@ -175,10 +179,18 @@ TEST(FilterFiles, ResourceTakesTheMapIdFromItsNameAndRefusesBadFiles) {
         EXPECT_EQ(RaveloFilterParamResourceObject::MapIdFromPath(c.path), c.mapId)
             << std::u16string(c.path).size();
 
+    ZKRF::RegisterReflectionModule();
+    RegisterFrameworkResourceModule();
+    RegisterTitleFilterModule();
+    ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName("RaveloFilterParamResourceObject");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls->GetBaseClass(), ZKRF::FindRuntimeClassByName("FileResourceObject"));
+
     CountingHeap heap;
     {
         RaveloFilterParamResourceObject resource(u"map:/Filter/filter_m12_01_03_04.fltparam", &heap);
         EXPECT_EQ(resource.GetMapId(), 0x0C010304);
+        EXPECT_EQ(resource.GetRuntimeClass(), cls);
         Bytes bytes = ZKTest::WriteFilterParam(Sample(2));
         bytes[3] = '!';
         EXPECT_FALSE(resource.OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
