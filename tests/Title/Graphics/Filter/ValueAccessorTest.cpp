@@ -287,4 +287,37 @@ TEST(ValueTable, NarrowFileValueIsPaddedNotOverread) {
     EXPECT_EQ(colour.v[3], 0.0f);
 }
 
+// Defaults are found by group and field name; when two groups share a name, the first one's
+// descriptor may be of another type, and its default is then not read as this slot's type.
+TEST(ValueTable, DefaultOfAnotherTypeIsNotApplied) {
+    CountingHeap heap;
+    FilterFieldMetadata metadata;
+    zk_uint8 gain = 1;
+    alignas(16) ZKMT::ZK_VECTOR4AL wide{{1.0f, 2.0f, 3.0f, 4.0f}};
+    FilterTestSupport::StoredDefault narrowDefault(zk_uint8{9});
+    FilterTestSupport::StoredDefault wideDefault(ZKMT::ZK_VECTOR4AL{{5.0f, 5.0f, 5.0f, 5.0f}});
+    FilterFieldDescriptor first;
+    first.name = "Gain";
+    first.address = &gain;
+    first.defaultValue = &narrowDefault;
+    first.typeCode = 5;
+    FilterFieldDescriptor second = first;
+    second.address = &wide;
+    second.defaultValue = &wideDefault;
+    second.typeCode = 14;
+    metadata.groups.push_back({"Tone", {first}});
+    metadata.groups.push_back({"Tone", {second}});
+    ZKTest::FilterParamDescription file;
+    file.version = 0;
+    const ZKTest::Bytes bytes = ZKTest::WriteFilterParam(file);
+    FilterParamVer3::RaveloFilterParamReaderImplVer3 reader;
+    ASSERT_TRUE(reader.Open(bytes.data(), bytes.size()));
+    ValueAccessorTable table(&heap);
+    table.Build(&metadata, &reader);
+    table.Update(0.0f);
+    EXPECT_EQ(gain, 9);
+    EXPECT_EQ(wide.v[0], 1.0f);
+    EXPECT_EQ(wide.v[3], 4.0f);
+}
+
 }  // namespace ValueAccessorTest
