@@ -258,6 +258,26 @@ TEST(ValueTable, FileKeysReachEveryFieldOfTheGroupAndUndeclaredKeysTakeDefaults)
     EXPECT_EQ(heap.Live(), 0);
 }
 
+TEST(ValueTable, VersionZeroValuesBelongToTheirIndexAsKey) {
+    CountingHeap heap;
+    FloatFields fields;
+    fields.AddGroup("Bloom");
+    float* power = fields.AddField(0, "Power", 1.0f, false, 0.0f, 0);
+    ZKTest::FilterParamDescription file;
+    file.version = 0;
+    file.groups = {{"Bloom", {ZKTest::MakeFilterField<float>("Power", 9, {4.0f, 5.0f, 6.0f})}}};
+    const ZKTest::Bytes bytes = ZKTest::WriteFilterParam(file);
+    FilterParamVer3::RaveloFilterParamReaderImplVer3 reader;
+    ASSERT_TRUE(reader.Open(bytes.data(), bytes.size()));
+    ValueAccessorTable table(&heap);
+    table.Build(&fields.metadata, &reader);
+    for (zk_int32 key : {0, 1, 2}) {
+        table.ReplaceTopKeyA(0, key, 0.0f);
+        table.Update(0.0f);
+        EXPECT_FLOAT_EQ(*power, 4.0f + key) << key;
+    }
+}
+
 // A field whose file type is narrower than the slot's reads only the file's bytes, padded with
 // zeros, so the last value of a file can never make a slot read past its end.
 TEST(ValueTable, NarrowFileValueIsPaddedNotOverread) {
