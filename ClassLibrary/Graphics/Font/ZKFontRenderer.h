@@ -124,6 +124,14 @@ protected:
     bool SetUpGpuObjects(const void* elements, zk_uint32 count);
     // Called by End while a glyph was drawn since Begin.
     virtual void FlushAtEnd() = 0;
+    // Binds the textures of the current page (sets 0 to setCount - 1 on stages base + i); false
+    // when one cannot be had.
+    bool BindPage(zk_int32 setCount);
+    // Draws count vertices of the kind's stride as a triangle list.
+    void DrawVertices(const zk_uint8* vertices, zk_uint32 count, zk_uint32 stride);
+    // Six vertices, corners 0, 1, 2, 2, 1, 3, moved by offset; with threeD a z of 0 follows x and y.
+    static void WriteQuad(zk_uint8* out, const ZKGlyphEntry& entry, const float* offset, float left, float top,
+                          float right, float bottom, bool threeD);
 
     ZKDrawDevice* m_device;
     ZKGfxRefPtr<ZKVertexShader> m_vertexShader;
