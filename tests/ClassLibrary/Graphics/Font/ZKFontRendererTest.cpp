@@ -171,3 +171,59 @@ TEST_F(ZKFontRendererTest, TheFallbackFontDrawsItsRectangleFromItsOneTexture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The font shaders come from the environment's code; cleared again whatever the test does.
+class ZKFontRendererShaders : public FontTestSupport::FontDeviceTest {
+protected:
+    void TearDown() override {
+        ZKGR::ZKFontEnvironment::Instance().SetVertexShaderCode(nullptr, 0);
+        ZKGR::ZKFontEnvironment::Instance().SetPixelShaderCode(nullptr, 0);
+        FontDeviceTest::TearDown();
+    }
+    const DWORD m_vertexCode[3] = {D3DVS_VERSION(2, 0), 0x00000001u, 0x0000FFFFu};
+    const DWORD m_pixelCode[2] = {D3DPS_VERSION(2, 0), 0x0000FFFFu};
+};
+
+TEST_F(ZKFontRendererShaders, BeginSetsTheShadersAndMatrixAndEndUnsetsThemAfterADraw) {
+    ZKGR::ZKFontEnvironment::Instance().SetVertexShaderCode(m_vertexCode, sizeof(m_vertexCode));
+    ZKGR::ZKFontEnvironment::Instance().SetPixelShaderCode(m_pixelCode, sizeof(m_pixelCode));
+    auto* font = Ccm2Font(1);
+    ZKGR::ZKFontRenderer* renderer = RendererOf(font);
+    ASSERT_TRUE(renderer->IsReady());
+    float matrix[16] = {};
+    for (int i = 0; i < 16; ++i) matrix[i] = static_cast<float>(i + 1);
+    renderer->SetMatrix(matrix);
+    renderer->SetMatrixRegister(8);
+    renderer->Begin(0);
+    EXPECT_NE(Device()->GetVertexShader(), nullptr);
+    EXPECT_NE(Device()->GetPixelShader(), nullptr);
+    float constants[16] = {};
+    ASSERT_EQ(Native()->GetVertexShaderConstantF(8, constants, 4), D3D_OK);
+    EXPECT_EQ(constants[15], 16.0f);
+    renderer->DrawGlyph(Entry(font, 'A', 0), font, nullptr);
+    renderer->End();
+    EXPECT_EQ(Device()->GetVertexShader(), nullptr);
+    EXPECT_EQ(Device()->GetPixelShader(), nullptr);
+
+    // Flags 0x01 and 0x02 leave both alone.
+    renderer->Begin(0x03);
+    EXPECT_EQ(Device()->GetVertexShader(), nullptr);
+    renderer->End();
+}
+
+TEST_F(ZKFontRendererShaders, AShaderThatCannotBeMadeLeavesARendererThatDrawsNothing) {
+    const DWORD broken[2] = {D3DVS_VERSION(2, 0), 0x00000001u};  // no end token
+    ZKGR::ZKFontEnvironment::Instance().SetVertexShaderCode(broken, sizeof(broken));
+    auto* font = Ccm2Font(1);
+    ZKGR::ZKFontRenderer* renderer = RendererOf(font);
+    EXPECT_FALSE(renderer->IsReady());
+    plat::d3d9::testing::ClearMemoryDraws();
+    renderer->Begin(0);
+    renderer->DrawGlyph(Entry(font, 'A', 0), font, nullptr);
+    renderer->End();
+    EXPECT_TRUE(plat::d3d9::testing::MemoryDraws().empty());
+}
+
+}  // namespace
