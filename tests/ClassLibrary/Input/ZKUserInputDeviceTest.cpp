@@ -4,6 +4,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "ClassLibrary/Core/System/ZKRegistry.h"
+#include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
 #include "Platform/DInput/DInputTesting.h"
 #include "Platform/Win32Ui/Win32Ui.h"
@@ -246,6 +248,30 @@ TEST(UserInputManagerCreation, FailingInputObjectPanics) {
     ZKKR::SetPanicMode(saved);
     plat::dinput::testing::Reset();
     EXPECT_NE(message.find("Failed to initialize DirectInput"), std::string::npos) << message;
+}
+
+}  // namespace ZKUserInputDeviceTest
+
+namespace ZKUserInputDeviceTest {
+
+TEST_F(UserInputDeviceTest, DevicesForAUserFollowTheirUserIndex) {
+    ZKUP::ZKUserPreferenceService* service = ZKUP::ZKUserPreferenceService::GetInstance();
+    const ZKUP::UserHandle user = service->CreateUser();
+    ZKUP::ZKRegistry* registry = service->GetRegistry(user);
+    ASSERT_NE(registry, nullptr);
+    zk_int32 index = -1;
+    zk_uint32 size = sizeof(index);
+    ASSERT_TRUE(registry->Get("User.UserIndex", ZKUP::kPreferenceInt32, &index, &size));
+    ASSERT_GE(index, 0);
+    ASSERT_LE(index, 3);
+    auto* pad = static_cast<ZKUID::PadDevice*>(manager->CreateDeviceForUser(user, 0));
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->GetKind(), index + 3);
+    EXPECT_EQ(manager->CreateDeviceForUser(user, 1)->GetDeviceType(), ZKUI::kUserInputDeviceKeyboard);
+    EXPECT_EQ(manager->CreateDeviceForUser(user, 2)->GetDeviceType(), ZKUI::kUserInputDeviceMouse);
+    EXPECT_EQ(manager->CreateDeviceForUser(user, 3), nullptr);
+    EXPECT_EQ(manager->CreateDeviceForUser(user + 1000, 1), nullptr);  // no such user
+    service->DestroyAllUsers();
 }
 
 }  // namespace ZKUserInputDeviceTest
