@@ -4,7 +4,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/Core/System/ZKRegistry.h"
+#include "ClassLibrary/Core/System/ZKRuntime.h"
 #include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
 #include "Platform/DInput/DInputTesting.h"
@@ -150,6 +152,38 @@ TEST_F(UserInputDeviceTest, DirectInputRumbleStartsSetsGainAndStopsOneEffect) {
     EXPECT_EQ(log[0].a, 4999u);
     EXPECT_EQ(log[1].kind, bank::RumbleKind::EffectStart);
     EXPECT_EQ(log[2].kind, bank::RumbleKind::EffectStop);
+}
+
+// Motor-select type 1 drives one effect per motor and moves to the stronger side.
+TEST_F(UserInputDeviceTest, SplitMotorRumbleSwitchesToTheStrongerSide) {
+    ZKSY::SettingsTable* properties = ZKSY::ZKRuntime::GetInstance()->GetSystemProperties();
+    properties->Set(u"Ext.UserInput.DirectInputRumble.MotorSelectType", u"1");
+    bank::PadDesc desc;
+    desc.actuators = 2;
+    bank::AddPad(desc);
+    manager->EnumerateGameControllers();
+    ZKUID::PadDevice* pad = CreatePad(3);
+    properties->Set(u"Ext.UserInput.DirectInputRumble.MotorSelectType", u"0");
+    auto* rumble = static_cast<ZKUI::ZKUserInputDeviceRumbleInterface*>(
+        pad->GetOutputInterface(ZKRF::ZKRuntimeClassStorage<ZKUI::ZKUserInputDeviceRumbleInterface>::Get()));
+    ASSERT_EQ(rumble->GetAttachedPad(), pad);
+    ASSERT_EQ(bank::RumbleLog().size(), 2u);  // left (0) and right (1) effects
+    bank::ClearRumbleLog();
+    rumble->SetRumble(100, 60000);
+    rumble->SetRumble(60000, 100);
+    rumble->SetRumble(0, 0);
+    using K = bank::RumbleKind;
+    const std::vector<std::pair<K, int32_t>> expected = {
+        {K::EffectGain, 1}, {K::EffectStart, 1},                      // right, from rest
+        {K::EffectStop, 1}, {K::EffectStart, 0}, {K::EffectGain, 0},  // over to the left
+        {K::EffectStop, 0}};
+    const auto log = bank::RumbleLog();
+    ASSERT_EQ(log.size(), expected.size());
+    for (size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].kind, expected[i].first) << i;
+        EXPECT_EQ(log[i].target, expected[i].second) << i;
+    }
+    EXPECT_EQ(log[0].a, 4585u);  // (100 + 60000) / 2 * 10000 / 65535
 }
 
 TEST_F(UserInputDeviceTest, ExcludedXInputWithoutPadWaitsForDeviceChangeBeforeDirectInput) {
