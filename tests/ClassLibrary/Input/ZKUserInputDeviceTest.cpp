@@ -37,6 +37,28 @@ TEST_F(UserInputDeviceTest, PadKindsTakeControllersLeavingOneForEachLowerKind) {
     EXPECT_EQ(CreatePad(6)->GetStatus(), -1);
 }
 
+TEST_F(UserInputDeviceTest, ExclusionSkipsControllersWhoseDeviceIdMarksThemXInput) {
+    bank::PadDesc xinput;
+    xinput.vendorId = 0x045E;
+    xinput.productId = 0x028E;
+    xinput.xinputDeviceId = true;
+    bank::AddPad(xinput);
+    const int32_t plain = bank::AddPad({});
+    bank::PadDesc odd;  // "IG_" without readable ids: compared as 0, so not this controller
+    odd.deviceId = u"HID\\VID_ZZZZ&IG_01";
+    bank::AddPad(odd);
+    manager->EnumerateGameControllers();
+    EXPECT_EQ(manager->GetEnumerated().size(), 3u);  // exclusion off
+    manager->SetWindow(nullptr, true);
+    manager->EnumerateGameControllers();
+    ASSERT_EQ(manager->GetEnumerated().size(), 2u);
+    EXPECT_EQ(manager->GetEnumerated()[0], bank::InstanceGuid(plain));
+    // A failing query makes every controller count as not XInput.
+    bank::FailDeviceIdQuery(true);
+    manager->EnumerateGameControllers();
+    EXPECT_EQ(manager->GetEnumerated().size(), 3u);
+}
+
 TEST_F(UserInputDeviceTest, AxesScaleOverTheirRangeOrTheFullWordWhenUnreadable) {
     struct Case {
         bool readable;
