@@ -327,6 +327,13 @@ TEST_F(UserInputDeviceTest, DevicesForAUserFollowTheirUserIndex) {
     EXPECT_EQ(manager->CreateDeviceForUser(user, 2)->GetDeviceType(), ZKUI::kUserInputDeviceMouse);
     EXPECT_EQ(manager->CreateDeviceForUser(user, 3), nullptr);
     EXPECT_EQ(manager->CreateDeviceForUser(user + 1000, 1), nullptr);  // no such user
+    // A user past the four slots has index -1: no pad (index + 3 would name the mouse).
+    ZKUP::UserHandle last = user;
+    for (int i = 0; i < 4; ++i) last = service->CreateUser();
+    size = sizeof(index);
+    ASSERT_TRUE(service->GetRegistry(last)->Get("User.UserIndex", ZKUP::kPreferenceInt32, &index, &size));
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(manager->CreateDeviceForUser(last, 0), nullptr);
     service->DestroyAllUsers();
 }
 
