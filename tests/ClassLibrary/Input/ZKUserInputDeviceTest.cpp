@@ -33,6 +33,17 @@ TEST_F(UserInputDeviceTest, PadKindsTakeControllersLeavingOneForEachLowerKind) {
     EXPECT_EQ(pad1->GetGuid(), bank::InstanceGuid(b));
     EXPECT_EQ(pad1->GetStatus(), 0);
     EXPECT_EQ(pad1->GetDeviceType(), ZKUI::kUserInputDevicePad);
+    // Set-up: joystick format, exclusive background level, each axis without dead zone and
+    // fully saturated, acquired.
+    const bank::DeviceRecord record = bank::Devices()[0];
+    EXPECT_EQ(record.dataFormatSize, sizeof(DIJOYSTATE));
+    EXPECT_EQ(record.cooperativeLevel, DISCL_EXCLUSIVE | DISCL_BACKGROUND);
+    EXPECT_TRUE(record.acquired);
+    ASSERT_EQ(record.properties.size(), 12u);  // six axes, two properties each
+    EXPECT_EQ(record.properties[0].first, DIPROP_DEADZONE);
+    EXPECT_EQ(record.properties[0].second.back(), 0u);
+    EXPECT_EQ(record.properties[1].first, DIPROP_SATURATION);
+    EXPECT_EQ(record.properties[1].second.back(), 10000u);
     // A fourth pad finds nothing free and starts disconnected.
     EXPECT_EQ(CreatePad(6)->GetStatus(), -1);
 }
