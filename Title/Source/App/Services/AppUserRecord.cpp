@@ -51,9 +51,10 @@ bool AppUserRecord::Init(ZKUP::ZKUserPreferenceService* service) {
             AppUserRecordDetail::g_signinStatus = status;
         zk_uint8 inverted = 0;
         size = sizeof(inverted);
-        const bool haveInversion = store->Get("User.Action.YAxisInversion", ZKUP::kPreferenceBool, &inverted, &size);
+        // The built-in booleans write their value but answer false, so the value is what counts.
+        store->Get("User.Action.YAxisInversion", ZKUP::kPreferenceBool, &inverted, &size);
         AppUserRecord::CameraOptions* options = AppUserRecordDetail::g_cameraOptions;
-        if (haveInversion && options != nullptr && !options->IsLocked()) options->SetCameraInversion(inverted != 0);
+        if (options != nullptr && !options->IsLocked()) options->SetCameraInversion(inverted != 0);
     }
     if (m_listener == nullptr) {
         AppUserRecordDetail::g_listenerHeap = GetSystemHeapAllocator();
@@ -82,7 +83,8 @@ bool AppUserRecord::IsMultiplayerAllowed() {
     if (store == nullptr) return false;
     zk_uint8 allowed = 0;
     zk_uint32 size = sizeof(allowed);
-    return store->Get("User.Privilege.MultiplayerSessions", ZKUP::kPreferenceBool, &allowed, &size) && allowed != 0;
+    store->Get("User.Privilege.MultiplayerSessions", ZKUP::kPreferenceBool, &allowed, &size);
+    return allowed != 0;
 }
 
 ZKUP::UserHandle AppUserRecord::GetUser(zk_int32 index) const {
