@@ -10,6 +10,7 @@
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
+#include "Title/Source/App/Services/TrophyManager.h"
 
 namespace GameManagerImpWorld {
 MtTaskWorkerPool*& TestPool() {
@@ -284,10 +285,11 @@ void GameManagerImp::BuildWorldSystems() {
         if (m_faceGenManager) m_faceGenManager->Start();
     }
     if (m_worldBuiltCallback) (*m_worldBuiltCallback)();
-    if (!m_appTrophyManager) m_appTrophyManager = NewGameObject<AppTrophyManager>(global, "AppTrophyManager");
+    if (!m_appTrophyManager)
+        m_appTrophyManager = NewGameObject<AppTrophyManager>(global, "AppTrophyManager", global);
     if (m_appTrophyManager) m_appTrophyManager->Start();
     if (!m_appPresenceManager)
-        m_appPresenceManager = NewGameObject<AppPresenceManager>(global, "AppPresenceManager");
+        m_appPresenceManager = NewGameObject<AppPresenceManager>(global, "AppPresenceManager", global);
     if (m_appPresenceManager) m_appPresenceManager->Start();
     if (flags & kGameFlagFrontEnd) {
         if (!m_feManager) m_feManager = NewGameObject<FeManager>(global, "FeManager");

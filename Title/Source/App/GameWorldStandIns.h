@@ -491,20 +491,6 @@ public:
 };
 
 // ---- Platform services and front end ----
-class AppTrophyManager : public GameStandIn {
-public:
-    AppTrophyManager() : GameStandIn("AppTrophyManager") {}
-    void Start() { Log("Start"); }
-    void Stop() { Log("Stop"); }
-};
-
-class AppPresenceManager : public GameStandIn {
-public:
-    AppPresenceManager() : GameStandIn("AppPresenceManager") {}
-    void Start() { Log("Start"); }
-    void Stop() { Log("Stop"); }
-};
-
 class FeManager : public GameStandIn {
 public:
     FeManager() : GameStandIn("FeManager") {}
