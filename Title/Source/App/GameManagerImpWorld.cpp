@@ -10,6 +10,7 @@
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
+#include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/Services/TrophyManager.h"
 
 namespace GameManagerImpWorld {
@@ -245,7 +246,8 @@ void GameManagerImp::BuildWorldSystems() {
     if (m_mapManager) m_mapManager->WorldBuilt();
     if (flags & kGameFlagCubeCaptureB)
         if (!m_cubeEnvRecordManager)
-            m_cubeEnvRecordManager = NewGameObject<CubeEnvRecordManager>(global, "CubeEnvRecordManager");
+            m_cubeEnvRecordManager =
+                NewGameObject<CubeEnvRecordManager>(global, "CubeEnvRecordManager", global, GetCubeCaptureServices());
     if (!m_gameDataManager) m_gameDataManager = NewGameObject<GameDataManager>(global, "GameDataManager");
     if (m_gameDataManager && m_gameDataManager->GetLoadState() == 1) {
         m_gameDataManager->RefreshFirstRecord((m_optionFlags & kGameOptionConfig1) != 0);

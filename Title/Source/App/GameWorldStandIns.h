@@ -294,13 +294,6 @@ public:
     void ReleaseTables() { Log("Release"); }
 };
 
-class CubeEnvRecordManager : public GameStandIn {
-public:
-    CubeEnvRecordManager() : GameStandIn("CubeEnvRecordManager") {}
-    void LoadForMap(zk_int32 mapId) { LogValue("LoadForMap", mapId); }
-    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-};
-
 // ---- Game data, saving, online ----
 class GameDataManager : public GameStandIn {
 public:
