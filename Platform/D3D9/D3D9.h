@@ -920,6 +920,13 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
                                             IDirect3DTexture9** texture);
+// Writes a cube texture with all its levels as a DDS cube map (all six faces, +X to -Z) to the
+// file-system path (UTF-16, written as UTF-8), replacing the file. Only D3DXIFF_DDS and cube
+// textures of a format the loader reads are supported; anything else fails with
+// D3DERR_INVALIDCALL, a file that cannot be written with D3DERR_INVALIDCALL too. The palette is
+// not used.
+HRESULT D3DXSaveTextureToFileW(const char16_t* destFile, D3DXIMAGE_FILEFORMAT fileFormat,
+                               IDirect3DBaseTexture9* srcTexture, const PALETTEENTRY* palette);
 // The same for a cube texture: the file must be a DDS cube map with all six faces.
 HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* srcData, UINT srcDataSize,
                                                 UINT size, UINT mipLevels, DWORD usage, D3DFORMAT format,

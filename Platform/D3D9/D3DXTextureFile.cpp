@@ -639,3 +639,103 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const 
     *cubeTexture = result;
     return Finish(kCall, D3D_OK, "");
 }
+
+namespace D3DXTextureFileDetail {
+
+void PutU32(std::vector<uint8_t>& out, size_t offset, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The 128-byte header of a full-chain cube map of the format; false for a format with no DDS form.
+bool CubeHeader(D3DFORMAT format, uint32_t edge, uint32_t levels, std::vector<uint8_t>& out) {
+    out.assign(kDdsDataOffset, 0);
+    PutU32(out, 0, kDdsMagic);
+    PutU32(out, 4, kDdsHeaderSize);
+    PutU32(out, 8, 0x1u | 0x2u | 0x4u | 0x1000u | 0x20000u);  // caps, height, width, pixel format, mip count
+    PutU32(out, 12, edge);
+    PutU32(out, 16, edge);
+    PutU32(out, 28, levels);
+    PutU32(out, 76, 32);  // pixel format size
+    if (IsDxt(format)) {
+        PutU32(out, 80, kPixelFourCC);
+        PutU32(out, 84, static_cast<uint32_t>(format));
+    } else {
+        const MaskFormat* row = FindMaskFormat(format);
+        if (row == nullptr) return false;
+        uint32_t flags = row->luminance ? kPixelLuminance : (row->red != 0 ? kPixelRgb : 0);
+        if (row->alpha != 0) flags |= row->red == 0 && !row->luminance ? kPixelAlpha : kPixelAlphaPixels;
+        PutU32(out, 80, flags);
+        PutU32(out, 88, row->bytes * 8);
+        PutU32(out, 92, row->red);
+        PutU32(out, 96, row->green);
+        PutU32(out, 100, row->blue);
+        PutU32(out, 104, row->alpha);
+    }
+    PutU32(out, 108, 0x1000u | 0x8u | (levels > 1 ? 0x400000u : 0u));  // texture, complex, mipmap
+    PutU32(out, 112, kCaps2Cube | kCaps2AllFaces);
+    return true;
+}
+
+}  // namespace D3DXTextureFileDetail
+
+HRESULT D3DXSaveTextureToFileW(const char16_t* destFile, D3DXIMAGE_FILEFORMAT fileFormat,
+                               IDirect3DBaseTexture9* srcTexture, const PALETTEENTRY* /*palette*/) {
+    using namespace D3DXTextureFileDetail;
+    constexpr const char* kCall = "D3DXSaveTextureToFileW";
+    if (destFile == nullptr || srcTexture == nullptr) return Finish(kCall, D3DERR_INVALIDCALL, "no file or texture");
+    if (fileFormat != D3DXIFF_DDS) return Finish(kCall, D3DERR_INVALIDCALL, "only DDS files are written");
+    if (srcTexture->GetType() != D3DRTYPE_CUBETEXTURE) return Finish(kCall, D3DERR_INVALIDCALL, "only cube textures are written");
+    auto* cube = static_cast<IDirect3DCubeTexture9*>(srcTexture);
+    D3DSURFACE_DESC desc{};
+    if (FAILED(cube->GetLevelDesc(0, &desc))) return Finish(kCall, D3DERR_INVALIDCALL, "no level 0");
+    const uint32_t levels = cube->GetLevelCount();
+    std::vector<uint8_t> file;
+    if (!CubeHeader(desc.Format, desc.Width, levels, file)) return Finish(kCall, D3DERR_INVALIDCALL, "format has no DDS form");
+    for (uint32_t face = 0; face < 6; ++face) {
+        for (uint32_t level = 0; level < levels; ++level) {
+            const auto faceId = static_cast<D3DCUBEMAP_FACES>(face);
+            const uint32_t width = Halved(desc.Width, level);
+            const uint64_t rowBytes = RowBytes(desc.Format, width);
+            const uint32_t rows = Rows(desc.Format, width);
+            D3DLOCKED_RECT locked{};
+            if (FAILED(cube->LockRect(faceId, level, &locked, nullptr, D3DLOCK_READONLY)))
+                return Finish(kCall, D3DERR_INVALIDCALL, "a level could not be locked");
+            const auto* bits = static_cast<const uint8_t*>(locked.pBits);
+            for (uint32_t row = 0; row < rows; ++row) {
+                const uint8_t* line = bits + static_cast<size_t>(row) * static_cast<size_t>(locked.Pitch);
+                file.insert(file.end(), line, line + rowBytes);
+            }
+            cube->UnlockRect(faceId, level);
+        }
+    }
+    std::string path;
+    for (const char16_t* c = destFile; *c != 0; ++c) {
+        // UTF-8 of the basic plane; surrogate pairs combined.
+        uint32_t code = *c;
+        if (code >= 0xD800 && code < 0xDC00 && c[1] >= 0xDC00 && c[1] < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<uint32_t>(c[1]) - 0xDC00);
+            ++c;
+        }
+        if (code < 0x80) {
+            path.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            path.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            path.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            path.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            path.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            path.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            path.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            path.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            path.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            path.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return Finish(kCall, D3DERR_INVALIDCALL, "the file could not be created");
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed) return Finish(kCall, D3DERR_INVALIDCALL, "the file could not be written");
+    return Finish(kCall, D3D_OK, "");
+}

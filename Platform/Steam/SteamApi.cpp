@@ -149,6 +149,8 @@ ISteamUtils* SteamUtils() {
 
 namespace plat::steam::testing {
 
+void ResetUserStats();  // SteamUserStats.cpp
+
 void Reset() {
     SteamApiDetail::ClientState& state = SteamApiDetail::Client();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
@@ -158,6 +160,7 @@ void Reset() {
     // Registrations are dropped without touching the objects (a test may have leaked one).
     state.registered.clear();
     state.pending.clear();
+    ResetUserStats();
 }
 
 void SetMode(Mode mode) {

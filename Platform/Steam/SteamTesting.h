@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/Steam/SteamApi.h"
+#include "Platform/Steam/SteamUserStats.h"
 
 namespace plat::steam::testing {
 
@@ -34,5 +35,21 @@ void PostCallback(int32_t callbackId, const void* data, uint32_t size);
 void PostShutdown();
 // The number of objects registered for the id.
 int32_t RegisteredCount(int32_t callbackId);
+
+// User statistics. Reset logs the user on, with no achievements and both results 1.
+void SetLoggedOn(bool loggedOn);
+// Adds (or replaces) an achievement of the offline user.
+void DefineAchievement(const std::string& name, const std::string& displayName, const std::string& description,
+                       bool achieved);
+// Whether the achievement is set; false for an unknown name.
+bool IsAchievementSet(const std::string& name);
+// The result codes the next answers to RequestCurrentStats and StoreStats carry.
+void SetStatsResults(int32_t receivedResult, int32_t storedResult);
+struct StatsCalls {
+    int32_t requestCurrentStats = 0;
+    int32_t setAchievement = 0;
+    int32_t storeStats = 0;
+};
+StatsCalls GetStatsCalls();
 
 }  // namespace plat::steam::testing

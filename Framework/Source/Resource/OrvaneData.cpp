@@ -19,9 +19,22 @@ bool TakeWholeInput(ZKIO::ZKInputStream& input, zk_uint32 size, zk_uint32* scrip
     return total != 0;
 }
 std::atomic<OrvaneData::ScriptLoader> g_loader{nullptr};
+std::atomic<Orvane::OrvaneProjectLoader> g_projectLoader{nullptr};
 }  // namespace OrvaneDataDetail
 
-OrvaneData::OrvaneData(ZKKR::ZKAllocator* allocator) : m_allocator(allocator), m_scriptSize(0), m_hasScript(false) {}
+OrvaneData::OrvaneData(ZKKR::ZKAllocator* allocator)
+    : m_allocator(allocator), m_scriptSize(0), m_hasScript(false), m_project(nullptr) {}
+
+OrvaneData::~OrvaneData() { ReleaseProject(); }
+
+void OrvaneData::ReleaseProject() {
+    if (m_project != nullptr) m_project->Destroy();
+    m_project = nullptr;
+}
+
+void OrvaneData::SetProjectLoader(Orvane::OrvaneProjectLoader loader) {
+    OrvaneDataDetail::g_projectLoader.store(loader, std::memory_order_release);
+}
 
 OrvaneData* OrvaneData::Create(ZKKR::ZKAllocator* allocator) {
     if (allocator == nullptr) return nullptr;
@@ -37,7 +50,15 @@ void OrvaneData::DeleteSelf() { ZKKR::DeleteObject(this, m_allocator); }
 bool OrvaneData::Load(const void* data, zk_uint32 size) {
     m_hasScript = false;
     m_scriptSize = 0;
+    ReleaseProject();
     if (data == nullptr) return false;
+    if (Orvane::OrvaneProjectLoader projectLoader = OrvaneDataDetail::g_projectLoader.load(std::memory_order_acquire)) {
+        ZKIO::ZKMemoryInputStream input(data, size);
+        m_project = projectLoader(input, size, m_allocator);
+        m_hasScript = m_project != nullptr;
+        m_scriptSize = m_hasScript ? size : 0;
+        return m_hasScript;
+    }
     ScriptLoader loader = OrvaneDataDetail::g_loader.load(std::memory_order_acquire);
     if (loader == nullptr) loader = &OrvaneDataDetail::TakeWholeInput;
     ZKIO::ZKMemoryInputStream input(data, size);

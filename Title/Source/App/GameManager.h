@@ -209,6 +209,9 @@ public:
     CharacterManager* GetCharacterManager() const { return m_characterManager; }
     CameraManager* GetCameraManager() const { return m_cameraManager; }
     FeManager* GetFeManager() const { return m_feManager; }
+    CubeEnvRecordManager* GetCubeEnvRecordManager() const { return m_cubeEnvRecordManager; }
+    AppTrophyManager* GetAppTrophyManager() const { return m_appTrophyManager; }
+    AppPresenceManager* GetAppPresenceManager() const { return m_appPresenceManager; }
     MapManager* GetMapManager() const { return m_mapManager; }
     EventManager* GetEventManager() const { return m_eventManager; }
     EnemyGeneratorManager* GetEnemyGeneratorManager() const { return m_enemyGeneratorManager; }

@@ -8,6 +8,7 @@
 #include "Title/Source/App/AppVectorUtil.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/QualityGovernor.h"
 #include "Title/Source/App/RaveloMainApp.h"
@@ -178,7 +179,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     m_frameHeld = false;
     if (GetAppSubsystems()->HasInput() && m_feManager && m_feManager->IsFrontendBusy()) SoftKeyManager::Close();
     if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
-    if (m_cubeEnvRecordManager) m_cubeEnvRecordManager->Update(frame);
+    if (m_cubeEnvRecordManager) m_cubeEnvRecordManager->Update(frame.frameTime);
     if (m_appResourceManager) m_appResourceManager->Update(dt);
     if (IsCloseRequested()) RequestReturnToTitle(false);
 }

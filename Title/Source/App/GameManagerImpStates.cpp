@@ -6,6 +6,7 @@
 #include "Title/Source/App/DrawContext.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/MainApp.h"
 
 bool GameManagerImp::IsCloseRequested() {
@@ -375,7 +376,7 @@ void GameManagerImp::AreaLoaded(const GameFrameRecord& frame) {
     if (m_stateActManager) m_stateActManager->Update(frame);
     if (m_eventManager) m_eventManager->AreaLoaded();
     if ((m_managerFlags & kGameFlagCubeCaptureB) && m_cubeEnvRecordManager)
-        m_cubeEnvRecordManager->LoadForMap(m_currentMapId);
+        m_cubeEnvRecordManager->Prepare(m_currentMapId);
     if (m_netBasicManager) m_netBasicManager->AreaLoaded();
     m_state = kGameStatePassThrough;
 }

@@ -10,6 +10,8 @@
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
+#include "Title/Source/App/Services/CubeEnvRecordManager.h"
+#include "Title/Source/App/Services/TrophyManager.h"
 
 namespace GameManagerImpWorld {
 MtTaskWorkerPool*& TestPool() {
@@ -244,7 +246,8 @@ void GameManagerImp::BuildWorldSystems() {
     if (m_mapManager) m_mapManager->WorldBuilt();
     if (flags & kGameFlagCubeCaptureB)
         if (!m_cubeEnvRecordManager)
-            m_cubeEnvRecordManager = NewGameObject<CubeEnvRecordManager>(global, "CubeEnvRecordManager");
+            m_cubeEnvRecordManager =
+                NewGameObject<CubeEnvRecordManager>(global, "CubeEnvRecordManager", global, GetCubeCaptureServices());
     if (!m_gameDataManager) m_gameDataManager = NewGameObject<GameDataManager>(global, "GameDataManager");
     if (m_gameDataManager && m_gameDataManager->GetLoadState() == 1) {
         m_gameDataManager->RefreshFirstRecord((m_optionFlags & kGameOptionConfig1) != 0);
@@ -284,10 +287,11 @@ void GameManagerImp::BuildWorldSystems() {
         if (m_faceGenManager) m_faceGenManager->Start();
     }
     if (m_worldBuiltCallback) (*m_worldBuiltCallback)();
-    if (!m_appTrophyManager) m_appTrophyManager = NewGameObject<AppTrophyManager>(global, "AppTrophyManager");
+    if (!m_appTrophyManager)
+        m_appTrophyManager = NewGameObject<AppTrophyManager>(global, "AppTrophyManager", global);
     if (m_appTrophyManager) m_appTrophyManager->Start();
     if (!m_appPresenceManager)
-        m_appPresenceManager = NewGameObject<AppPresenceManager>(global, "AppPresenceManager");
+        m_appPresenceManager = NewGameObject<AppPresenceManager>(global, "AppPresenceManager", global);
     if (m_appPresenceManager) m_appPresenceManager->Start();
     if (flags & kGameFlagFrontEnd) {
         if (!m_feManager) m_feManager = NewGameObject<FeManager>(global, "FeManager");

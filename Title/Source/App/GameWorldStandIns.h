@@ -300,13 +300,6 @@ public:
     void ReleaseTables() { Log("Release"); }
 };
 
-class CubeEnvRecordManager : public GameStandIn {
-public:
-    CubeEnvRecordManager() : GameStandIn("CubeEnvRecordManager") {}
-    void LoadForMap(zk_int32 mapId) { LogValue("LoadForMap", mapId); }
-    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-};
-
 // ---- Game data, saving, online ----
 class GameDataManager : public GameStandIn {
 public:
@@ -497,20 +490,6 @@ public:
 };
 
 // ---- Platform services and front end ----
-class AppTrophyManager : public GameStandIn {
-public:
-    AppTrophyManager() : GameStandIn("AppTrophyManager") {}
-    void Start() { Log("Start"); }
-    void Stop() { Log("Stop"); }
-};
-
-class AppPresenceManager : public GameStandIn {
-public:
-    AppPresenceManager() : GameStandIn("AppPresenceManager") {}
-    void Start() { Log("Start"); }
-    void Stop() { Log("Stop"); }
-};
-
 class FeManager : public GameStandIn {
 public:
     FeManager() : GameStandIn("FeManager") {}

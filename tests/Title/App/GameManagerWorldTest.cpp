@@ -5,6 +5,8 @@
 #include "Title/Source/App/ModelTestScene.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
+#include "Title/Source/App/Services/CubeEnvRecordManager.h"
+#include "Title/Source/App/Services/TrophyManager.h"
 
 namespace GameManagerWorldTest {
 
@@ -155,8 +157,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "ChrDrawParamTables.Create",
                    "SoundManager.WorldBuilt",
                    "MapManager.WorldBuilt"};
-    for (const char* line : {"CubeEnvRecordManager.Create",
-                             "GameDataManager.Create",
+    for (const char* line : {"GameDataManager.Create",
                              "GameDataManager.RefreshFirstRecord",
                              "GameDataManager.SetMapLoadByte 5",
                              "SaveLoadSystem.Create",
@@ -174,10 +175,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                              "FaceGenManager.Create",
                              "FaceGenManager.Start",
                              "Callback.WorldBuilt",
-                             "AppTrophyManager.Create",
-                             "AppTrophyManager.Start",
-                             "AppPresenceManager.Create",
-                             "AppPresenceManager.Start",
                              "FeManager.Create",
                              "FeManager.Start",
                              "WordCheckerHolder.Create"})
@@ -189,16 +186,21 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
     EXPECT_EQ(PXAllocators::s_first, PXAllocators::s_third);
     EXPECT_EQ(PXAllocators::s_second, GetHeapAllocator(kAppHeapTemp));
 
+    EXPECT_NE(manager->GetCubeEnvRecordManager(), nullptr);
+    ASSERT_NE(manager->GetAppTrophyManager(), nullptr);
+    EXPECT_NE(manager->GetAppTrophyManager()->GetImplementation(), nullptr);
+    ASSERT_NE(manager->GetAppPresenceManager(), nullptr);
+    EXPECT_TRUE(manager->GetAppPresenceManager()->IsStarted());
+
     GameCallLog::Clear();
     manager->DestroyWorldSystems();
+    EXPECT_EQ(manager->GetAppTrophyManager(), nullptr);
+    EXPECT_EQ(manager->GetCubeEnvRecordManager(), nullptr);
+    EXPECT_EQ(manager->GetAppPresenceManager(), nullptr);
     // Face generation goes after the cameras and characters; the map and sound world hooks after
     // navigation and prefabs: the two places where teardown is not the reverse of the build.
     Lines teardown = {"WordCheckerHolder.Destroy",
                       "FeManager.Destroy",
-                      "AppPresenceManager.Stop",
-                      "AppPresenceManager.Destroy",
-                      "AppTrophyManager.Stop",
-                      "AppTrophyManager.Destroy",
                       "CharacterManager.Teardown",
                       "App.FinishFrame",
                       "App.FinishFrame",
@@ -214,7 +216,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "NetBasicManager.Destroy",
                       "SaveLoadSystem.Destroy",
                       "GameDataManager.Destroy",
-                      "CubeEnvRecordManager.Destroy",
                       "ChrDrawParamTables.Release",
                       "ChrDrawParamTables.Destroy",
                       "AppDecalManager.Destroy",

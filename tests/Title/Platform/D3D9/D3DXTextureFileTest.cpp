@@ -3,6 +3,8 @@
 // refused without a texture or a read past their bytes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <squish.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -462,6 +466,41 @@ TEST_F(D3DXTextureFileFixture, FormatsTheLoaderCannotMakeFailLoudly) {
     // A file already in the asked format needs no conversion.
     ASSERT_EQ(Load(rgb565, &texture, D3DX_DEFAULT, D3DX_DEFAULT, 1, D3DFMT_R5G6B5), D3D_OK);
     texture->Release();
+}
+
+TEST_F(D3DXTextureFileFixture, CubeTexturesSaveAsDdsCubeMapsThatLoadBackTheSame) {
+    char folder[] = "/tmp/zk-cubesave-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_DXT1}) {
+        DdsSpec spec;
+        spec.kind = DdsKind::kCube;
+        spec.format = format;
+        spec.width = spec.height = 16;
+        spec.levels = 5;
+        const Bytes original = ZKTest::WriteDds(spec);
+        IDirect3DCubeTexture9* cube = nullptr;
+        ASSERT_EQ(LoadCube(original, &cube), D3D_OK);
+        const std::string path = std::string(folder) + "/cube.dds";
+        const std::u16string widePath(path.begin(), path.end());
+        ASSERT_EQ(D3DXSaveTextureToFileW(widePath.c_str(), D3DXIFF_DDS, cube, nullptr), D3D_OK);
+        std::ifstream in(path, std::ios::binary);
+        const Bytes saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_EQ(saved.size(), original.size());
+        EXPECT_TRUE(std::equal(saved.begin() + 128, saved.end(), original.begin() + 128));
+        IDirect3DCubeTexture9* again = nullptr;
+        ASSERT_EQ(LoadCube(saved, &again), D3D_OK);
+        EXPECT_EQ(again->GetLevelCount(), 5u);
+        again->Release();
+        // Only DDS is written.
+        EXPECT_EQ(D3DXSaveTextureToFileW(widePath.c_str(), D3DXIFF_PNG, cube, nullptr), D3DERR_INVALIDCALL);
+        cube->Release();
+        std::remove(path.c_str());
+    }
+    IDirect3DTexture9* flat = nullptr;
+    ASSERT_EQ(Load(ZKTest::WriteDds(DdsSpec{}), &flat), D3D_OK);
+    EXPECT_EQ(D3DXSaveTextureToFileW(u"/tmp/never.dds", D3DXIFF_DDS, flat, nullptr), D3DERR_INVALIDCALL);
+    flat->Release();
+    rmdir(folder);
 }
 
 }  // namespace D3DXTextureFileTest

@@ -1,0 +1,92 @@
+// Camera operators: each drives one camera's world matrix and projection values and updates them
+// every frame. The bases here are extended by the game's cameras; TransitionCameraOperator blends
+// between the operators of its list (filled by the camera manager). Main thread only; Update is
+// O(1) apart from the cameras it updates.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+
+struct CameraDefaultState {
+    zk_uint8 flags[2];
+    zk_float32 values[2];
+};
+
+class CameraOperator {
+public:
+    CameraOperator();
+    virtual ~CameraOperator() {}
+    virtual bool Initialize() { return true; }
+    virtual void Activate() {}
+    virtual void Restart() { Activate(); }
+    virtual void Update(zk_float32 frameTime) { (void)frameTime; }
+    virtual void Notify(zk_int32 value) { (void)value; }
+    // The camera-space point (0, 0, 5) in world space.
+    virtual Vector4 GetTargetPoint() const;
+    virtual void GetDefaultState(CameraDefaultState* state) const;
+    virtual void Deactivate() {}
+
+    Matrix44 m_world;
+    Matrix44 m_second;
+};
+
+class PerspectiveCameraOperator : public CameraOperator {
+public:
+    static constexpr zk_int32 kProjectionValueCount = 5;
+
+    // Planes (x, y, z, w; a point is outside where the value is positive) in world space, in the
+    // order left, right, bottom, top, near, far.
+    void GetFrustumPlanes(Vector4* planes) const;
+    zk_float32* GetProjectionValues() { return &m_fieldOfView; }
+    const zk_float32* GetProjectionValues() const { return &m_fieldOfView; }
+
+    // Kept together so transitions blend them as one array.
+    zk_float32 m_fieldOfView = 0.0f;
+    zk_float32 m_aspect = 0.0f;
+    zk_float32 m_near = 0.0f;
+    zk_float32 m_far = 0.0f;
+    zk_float32 m_fifth = 1.0f;
+};
+
+class OrthoCameraOperator : public CameraOperator {
+public:
+    zk_int32 m_volume[6] = {0, 0, 0, 0, 0, 0};
+};
+
+class TransitionCameraOperator : public PerspectiveCameraOperator {
+public:
+    enum Mode : zk_int32 { kNone = 0, kCut = 1, kLinear = 2, kEaseOutCubic = 3 };
+    typedef std::vector<PerspectiveCameraOperator*, ZKStdAllocator<PerspectiveCameraOperator*>> CameraList;
+
+    explicit TransitionCameraOperator(ZKKR::ZKAllocator* allocator);
+
+    bool Initialize() override;
+    void Update(zk_float32 frameTime) override;
+    void Notify(zk_int32 value) override;
+
+    // Begins a transition to the camera at target over duration seconds.
+    void StartTransition(zk_int32 target, zk_int32 mode, zk_float32 duration);
+
+    // Blends world matrices and projection values of from and to by t into this operator.
+    void Blend(const PerspectiveCameraOperator& from, const PerspectiveCameraOperator& to, zk_float32 t);
+
+    CameraList m_cameras;
+    zk_int32 m_current = 0;
+    zk_int32 m_mode = kNone;
+    zk_int32 m_target = 0;
+    zk_float32 m_elapsed = 0.0f;
+    zk_float32 m_duration = 0.0f;
+
+private:
+    PerspectiveCameraOperator* CameraAt(zk_int32 index) const;
+    void CopyFrom(const PerspectiveCameraOperator& camera);
+    void Finish();
+};
+
+// The spherical interpolation of two unit quaternions the shorter way round; linear weights when
+// they are nearly equal (dot at least 0.99999), so a zero sine is never divided by.
+Vector4 SlerpQuaternion(const Vector4& a, const Vector4& b, zk_float32 t);
+// The rotation rows of a unit quaternion, as Matrix44::ToQuaternion reads them.
+void QuaternionToRotationRows(const Vector4& q, Matrix44* m);
