@@ -21,8 +21,8 @@ Vector4 AxisAngle(float x, float y, float z, float angle) {
 }
 
 // Bones A, B, T, U under a root; B's reference rotation is 30° about Z.
-struct DriverFixture : ::testing::Test {
-    DriverFixture() {
+struct BoneDriverFixture : ::testing::Test {
+    BoneDriverFixture() {
         std::vector<BoneTransform> reference(5, BoneTransform::Identity());
         reference[2].rotation = AxisAngle(0, 0, 1, 0.5235988f);
         skeleton = MakeTestSkeleton({u"Root", u"A", u"B", u"T", u"U"}, {-1, 0, 0, 0, 0}, reference);
@@ -37,7 +37,7 @@ struct DriverFixture : ::testing::Test {
         b.rotation = AxisAngle(0, 0, 1, 1.5707964f);
         pose.SetLocal(2, b);
     }
-    ~DriverFixture() override {
+    ~BoneDriverFixture() override {
         set.Clear();
         pose.Release();
         skeleton->Unref();
@@ -54,7 +54,7 @@ using namespace BoneDriverSetTestSupport;
 using AnimationTestSupport::ExpectQuat;
 using AnimationTestSupport::ExpectVector;
 
-TEST_F(DriverFixture, WeightZeroGivesARotationAndWeightOneAddsBRelativeToItsReference) {
+TEST_F(BoneDriverFixture, WeightZeroGivesARotationAndWeightOneAddsBRelativeToItsReference) {
     for (int kind : {0, 1}) {
         for (float weight : {0.0f, 0.5f, 1.0f}) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << " weight " << weight);
@@ -72,7 +72,7 @@ TEST_F(DriverFixture, WeightZeroGivesARotationAndWeightOneAddsBRelativeToItsRefe
     }
 }
 
-TEST_F(DriverFixture, ADriverForABoneThatAnotherReadsGoesFirstSoChainsSeeFreshSources) {
+TEST_F(BoneDriverFixture, ADriverForABoneThatAnotherReadsGoesFirstSoChainsSeeFreshSources) {
     ASSERT_TRUE(set.AddDriver({u"U", u"T", u"B", 0.0f, 0}));  // reads T
     ASSERT_TRUE(set.AddDriver({u"A", u"Root", u"Root", 0.0f, 0}));  // read by nobody: appended
     ASSERT_TRUE(set.AddDriver({u"T", u"A", u"B", 1.0f, 0}));  // writes T: before U
@@ -85,7 +85,7 @@ TEST_F(DriverFixture, ADriverForABoneThatAnotherReadsGoesFirstSoChainsSeeFreshSo
     ExpectQuat(pose.GetLocalMatrix(4).rotation, pose.GetLocalMatrix(3).rotation, 1e-5f);
 }
 
-TEST_F(DriverFixture, RefusedDescriptionsAndMismatchedPosesChangeNothing) {
+TEST_F(BoneDriverFixture, RefusedDescriptionsAndMismatchedPosesChangeNothing) {
     EXPECT_FALSE(set.AddDriver({u"T", u"A", u"Nope", 1.0f, 0}));
     EXPECT_FALSE(set.AddDriver({u"T", nullptr, u"B", 1.0f, 0}));
     EXPECT_FALSE(set.AddDriver({u"T", u"A", u"B", 1.0f, 2}));
