@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Fixtures/Binder4Writer.h"
 #include "Platform/Havok/hkPackfile.h"
 
 namespace HavokPackfileWriterDetail {
@@ -197,6 +198,33 @@ std::vector<zk_uint8> MakeSimpleAnimationPackfile(zk_uint32 bones, float duratio
     for (zk_uint32 i = 0; i < bones; ++i) binding.trackToBone.push_back(static_cast<zk_int16>(i));
     file.bindings.push_back(binding);
     return WriteAnimationPackfile(file);
+}
+
+std::vector<zk_uint8> MakeAnimationBinder(const std::vector<std::pair<std::string, std::vector<zk_uint8>>>& files) {
+    Binder4Writer writer;
+    zk_uint32 id = 0;
+    for (const auto& file : files) writer.AddEntry("anim\\" + file.first, file.second, kBinder4EntryPresent, id++);
+    return writer.Build().bytes;
+}
+
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> HavokPackfileSeedImages() {
+    std::vector<zk_uint8> simple = MakeSimpleAnimationPackfile(3, 1.0f);
+    PackfileAnimationFile rich;
+    rich.skeletons.push_back(MakeChainSkeleton("actorA", 3, 2));
+    rich.skeletons.push_back(MakeChainSkeleton("actorB", 2));
+    rich.clips.push_back(MakeTwoKeyClip(3, 2.0f, 1.0f, 2, true));
+    rich.clips.push_back(MakeTwoKeyClip(2, 1.0f, 0.5f));
+    rich.bindings.push_back({0, "actorA", {0, 1, 2}});
+    rich.bindings.push_back({1, "actorB", {1, -1}});
+    std::vector<zk_uint8> cut = WriteAnimationPackfile(rich);
+    return {
+        {"simple.hkx", simple},
+        {"two_actors.hkx", cut},
+        {"named_binder.bnd", MakeAnimationBinder({{"skeleton.hkx", MakeSimpleAnimationPackfile(3, 1.0f)},
+                                                 {"a03_0200.hkx", MakeSimpleAnimationPackfile(3, 1.0f, "skel", false)},
+                                                 {"cam12_03_0456_7.hkx", simple}})},
+        {"cutscene_binder.bnd", MakeAnimationBinder({{"cut0250_a0007.hkx", cut}})},
+    };
 }
 
 }  // namespace ZKTest

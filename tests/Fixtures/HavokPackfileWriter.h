@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -60,5 +61,12 @@ PackfileClip MakeTwoKeyClip(zk_uint32 tracks, float duration, float angle, zk_ui
 // A file of one skeleton (optional: bones 0 skips it) and one clip bound to it track i → bone i.
 std::vector<zk_uint8> MakeSimpleAnimationPackfile(zk_uint32 bones, float duration, const std::string& skeletonName = "skel",
                                                   bool includeSkeleton = true);
+
+// A binder of ".hkx" entries (names as given, folder "anim\\" in front).
+std::vector<zk_uint8> MakeAnimationBinder(const std::vector<std::pair<std::string, std::vector<zk_uint8>>>& files);
+
+// Seeds of the packfile fuzz target: packfiles and binders of them (named animations with a
+// skeleton file, a cut-scene file with two actors).
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> HavokPackfileSeedImages();
 
 }  // namespace ZKTest
