@@ -6,10 +6,14 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/ScriptedAnimation.h"
+#include "Fixtures/TimeActWriter.h"
 #include "Title/Source/Graphics/Animation/MdlAnimatedSkeleton.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/TimeActData.h"
+#include "Title/Source/Graphics/Animation/TimeActEventHandler.h"
+#include "Title/Source/Graphics/Animation/TimeActPlayer.h"
 
 namespace MdlAnimationPlayerTestSupport {
 
@@ -60,6 +64,12 @@ struct AnimationPlayerFixture : ::testing::Test {
     MdlSkeleton* skeleton = nullptr;
     ScriptedAnimationContainer* source = nullptr;
     MdlAnimationPlayer* player = nullptr;
+};
+
+// Every animation may play; no track kind is known.
+struct TracklessHandler : TimeActEventHandler {
+    TimeActTrack* CreateTrack(TimeActPlayerBase*, const TimeActTrackRecord*) override { return nullptr; }
+    void DestroyTrack(TimeActTrack*) override {}
 };
 
 }  // namespace MdlAnimationPlayerTestSupport
@@ -154,5 +164,30 @@ TEST_F(AnimationPlayerFixture, SkeletonsBelowFortyOneBonesBlendInTheTemporaryHea
         player->Update(0.0f);
         std::vector<BoneTransform> pose = Blend(std::vector<BoneTransform>(bones, MakeBoneTransform(0, 0, 0)));
         EXPECT_EQ(pose[bones - 1].translation.x, bones == 40 ? 1.0f : 0.0f);
+    }
+}
+
+TEST_F(AnimationPlayerFixture, TimeActLayersTakeTheirLoopRangeFromEvent101AndFollowTheControl) {
+    TracklessHandler handler;
+    for (zk_uint8 byStart : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(byStart));
+        // Animation 1: an event of type 100, then the loop event 101 over 0.25 .. 0.75 s.
+        ZKTest::TimeActDescription description = ZKTest::MakeTimeActSample(1, 1, {{0.0f, 0.5f}, {0.25f, 0.75f}});
+        description.animations[0].events[1].parameters = {byStart, 0, 0, 0};
+        ZKTest::Bytes bytes = ZKTest::WriteTimeAct(description);
+        TimeActData data(heap);
+        ASSERT_TRUE(data.Load(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        ASSERT_TRUE(player->Setup(source, skeleton, nullptr, &data, &handler));
+        zk_uint32 handle = Play(1, -1, 0.0f, kMdlPlayTimeAct | kMdlPlayLoop);
+        MdlAnimationPlayer::Layer* layer = player->FindLayer(handle);
+        EXPECT_FLOAT_EQ(layer->control->m_playRangeStart, 0.25f);
+        EXPECT_FLOAT_EQ(layer->control->m_playRangeEndTrim, byStart != 0 ? 0.75f : 0.25f);
+        ASSERT_NE(layer->timeAct, nullptr);
+        EXPECT_EQ(layer->timeAct->GetCurrentAnimationId(), 1);
+        player->Update(0.125f);
+        EXPECT_FLOAT_EQ(layer->timeAct->GetTime(), layer->control->m_localTime);
+        // Additive layers never run one.
+        EXPECT_EQ(player->FindLayer(Play(1, -1, 0.0f, kMdlPlayTimeAct | kMdlPlayAdditive))->timeAct, nullptr);
+        player->Clear();
     }
 }
