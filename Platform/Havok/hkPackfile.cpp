@@ -144,7 +144,8 @@ Result Check(const void* data, size_t size, Image* out, uint64_t* loadedSize) {
             case kAnimation: total += Align(sizeof(hkaAnimation)); break;
             case kBinding: total += Align(sizeof(hkaAnimationBinding)); break;
             default:
-                total += Align(sizeof(hkaAnimationContainer)) + Align(uint64_t(U32(p) + U32(p + 4) + U32(p + 8)) * sizeof(void*));
+                total += Align(sizeof(hkaAnimationContainer)) + Align(uint64_t(U32(p)) * sizeof(void*)) +
+                         Align(uint64_t(U32(p + 4)) * sizeof(void*)) + Align(uint64_t(U32(p + 8)) * sizeof(void*));
                 break;
         }
     }
@@ -152,6 +153,13 @@ Result Check(const void* data, size_t size, Image* out, uint64_t* loadedSize) {
     if (out != nullptr) *out = image;
     if (loadedSize != nullptr) *loadedSize = total;
     return hkPackfile::kOk;
+}
+
+// Objects are kept as their common base, so the table can end and cast them soundly.
+void* Stored(hkReferencedObject* object) { return object; }
+template <class T>
+T* As(void* stored) {
+    return static_cast<T*>(static_cast<hkReferencedObject*>(stored));
 }
 
 // Hands out aligned pieces of the block in order.
@@ -217,30 +225,34 @@ hkPackfileContents* hkPackfileLoadInPlace(void* block, size_t blockSize, const v
                 case kSkeleton: {
                     void* place = carver.Take(sizeof(hkaSkeleton));
                     uint8_t* locks = static_cast<uint8_t*>(carver.Take(U32(p + 4)));
-                    contents->m_objects[i] = new (place) hkaSkeleton(image.data, offset, locks);
+                    contents->m_objects[i] = Stored(new (place) hkaSkeleton(image.data, offset, locks));
                     break;
                 }
                 case kAnimation:
-                    contents->m_objects[i] = new (carver.Take(sizeof(hkaAnimation))) hkaAnimation(image.data, offset);
+                    contents->m_objects[i] = Stored(new (carver.Take(sizeof(hkaAnimation))) hkaAnimation(image.data, offset));
                     break;
                 case kBinding: {
-                    hkaAnimation* animation = static_cast<hkaAnimation*>(contents->m_objects[U32(p)]);
-                    contents->m_objects[i] = new (carver.Take(sizeof(hkaAnimationBinding))) hkaAnimationBinding(image.data, offset, animation);
+                    hkaAnimation* animation = As<hkaAnimation>(contents->m_objects[U32(p)]);
+                    contents->m_objects[i] =
+                        Stored(new (carver.Take(sizeof(hkaAnimationBinding))) hkaAnimationBinding(image.data, offset, animation));
                     break;
                 }
                 default: {
                     hkaAnimationContainer* container = new (carver.Take(sizeof(hkaAnimationContainer))) hkaAnimationContainer();
-                    uint32_t counts[3] = {U32(p), U32(p + 4), U32(p + 8)};
-                    void** lists = static_cast<void**>(carver.Take(uint64_t(counts[0] + counts[1] + counts[2]) * sizeof(void*)));
+                    container->m_numSkeletons = static_cast<int32_t>(U32(p));
+                    container->m_numAnimations = static_cast<int32_t>(U32(p + 4));
+                    container->m_numBindings = static_cast<int32_t>(U32(p + 8));
+                    container->m_skeletons = static_cast<hkaSkeleton**>(carver.Take(uint64_t(U32(p)) * sizeof(void*)));
+                    container->m_animations = static_cast<hkaAnimation**>(carver.Take(uint64_t(U32(p + 4)) * sizeof(void*)));
+                    container->m_bindings = static_cast<hkaAnimationBinding**>(carver.Take(uint64_t(U32(p + 8)) * sizeof(void*)));
                     const uint8_t* index = p + 12;
-                    for (uint32_t n = 0; n < counts[0] + counts[1] + counts[2]; ++n, index += 4) lists[n] = contents->m_objects[U32(index)];
-                    container->m_numSkeletons = static_cast<int32_t>(counts[0]);
-                    container->m_skeletons = reinterpret_cast<hkaSkeleton**>(lists);
-                    container->m_numAnimations = static_cast<int32_t>(counts[1]);
-                    container->m_animations = reinterpret_cast<hkaAnimation**>(lists + counts[0]);
-                    container->m_numBindings = static_cast<int32_t>(counts[2]);
-                    container->m_bindings = reinterpret_cast<hkaAnimationBinding**>(lists + counts[0] + counts[1]);
-                    contents->m_objects[i] = container;
+                    for (int32_t n = 0; n < container->m_numSkeletons; ++n, index += 4)
+                        container->m_skeletons[n] = As<hkaSkeleton>(contents->m_objects[U32(index)]);
+                    for (int32_t n = 0; n < container->m_numAnimations; ++n, index += 4)
+                        container->m_animations[n] = As<hkaAnimation>(contents->m_objects[U32(index)]);
+                    for (int32_t n = 0; n < container->m_numBindings; ++n, index += 4)
+                        container->m_bindings[n] = As<hkaAnimationBinding>(contents->m_objects[U32(index)]);
+                    contents->m_objects[i] = Stored(container);
                     break;
                 }
             }
@@ -266,5 +278,6 @@ void* hkPackfileContents::getContentsWithClass(const char* className) const {
 }
 
 hkaAnimationContainer* hkPackfileContents::getAnimationContainer() const {
-    return static_cast<hkaAnimationContainer*>(getContentsWithClass("hkaAnimationContainer"));
+    void* stored = getContentsWithClass("hkaAnimationContainer");
+    return stored != nullptr ? hkPackfileDetail::As<hkaAnimationContainer>(stored) : nullptr;
 }

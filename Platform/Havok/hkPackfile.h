@@ -54,7 +54,8 @@ const char* ResultName(Result result);
 // The contents of a block loaded in place: the image, then the objects built over it.
 class hkPackfileContents {
 public:
-    // First object of the class (exact name), or null.
+    // First object of the class (exact name), or null; the pointer is the object's
+    // hkReferencedObject base.
     void* getContentsWithClass(const char* className) const;
     hkaAnimationContainer* getAnimationContainer() const;
     int32_t getNumObjects() const { return m_objectCount; }

@@ -7,6 +7,7 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/ScriptedAnimation.h"
+#include "Platform/Havok/HavokTesting.h"
 #include "Platform/Havok/hkaAnimation.h"
 #include "Title/Source/Graphics/Animation/DemoSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Animation/HavokAnimationNames.h"
@@ -146,6 +147,7 @@ TEST_F(HavokContainerFixture, SamplerMapsBonesByNameAndHoldsTheLastFrameAfterThe
     EXPECT_EQ(container.GetAnimation(11, model), nullptr);
     EXPECT_FLOAT_EQ(animation->GetDuration(), 2.0f);
 
+    const int32_t kitBlocks = plat::havok::testing::GetThreadAnimationBlocks();
     MdlAnimationSampler* sampler = animation->CreateSampler(nullptr, nullptr, 5);
     ASSERT_NE(sampler, nullptr);
     EXPECT_EQ(static_cast<HavokAnimationSampler*>(sampler)->GetArgument(), 5);
@@ -166,6 +168,7 @@ TEST_F(HavokContainerFixture, SamplerMapsBonesByNameAndHoldsTheLastFrameAfterThe
     sampler->SamplePose(pose, nullptr, nullptr, false);
     EXPECT_NEAR(pose[1].translation.x, 0.5f, 1e-5f);
     animation->DestroySampler(sampler);
+    EXPECT_EQ(plat::havok::testing::GetThreadAnimationBlocks(), kitBlocks);  // pose and sampling state freed
 
     EXPECT_EQ(cache.live.size(), 1u);
     container.ReleaseAnimations(model);
