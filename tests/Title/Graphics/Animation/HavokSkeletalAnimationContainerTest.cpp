@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Fixtures/Binder4Writer.h"
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/ScriptedAnimation.h"
 #include "Platform/Havok/HavokTesting.h"
@@ -20,12 +19,7 @@ namespace HavokContainerTestSupport {
 using ZKTest::Bytes;
 
 // A binder of the named files (contents as given).
-Bytes MakeBinder(const std::vector<std::pair<std::string, Bytes>>& files) {
-    ZKTest::Binder4Writer writer;
-    zk_uint32 id = 0;
-    for (const auto& file : files) writer.AddEntry("anim\\" + file.first, file.second, ZKTest::kBinder4EntryPresent, id++);
-    return writer.Build().bytes;
-}
+Bytes MakeBinder(const std::vector<std::pair<std::string, Bytes>>& files) { return ZKTest::MakeAnimationBinder(files); }
 
 // The mapper cache is a recording one for each test; a model skeleton "b0", "b1", "extra".
 struct HavokContainerFixture : ::testing::Test {
