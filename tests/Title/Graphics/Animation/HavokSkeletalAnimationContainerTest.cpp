@@ -110,6 +110,7 @@ TEST_F(HavokContainerFixture, LoadNumbersAnimationsTakesTheFirstSkeletonAndSkips
     EXPECT_EQ(HavokSkeletalAnimationContainer::SkeletonOf(container.GetDefaultBinding()), container.GetSkeleton());
 
     EXPECT_FALSE(container.Load(nullptr, 0, nullptr));
+    EXPECT_FALSE(container.LoadFile(u"title:/chr/missing.anibnd", nullptr));
     EXPECT_EQ(container.GetAnimationCount(), 0);
     Bytes notABinder(64, 0);
     EXPECT_TRUE(container.Load(notABinder.data(), static_cast<zk_uint32>(notABinder.size()), nullptr));
