@@ -1,8 +1,10 @@
-// Test control of the physics kit's memory system: what the game asked of it. Game code never
-// includes this header.
+// Test control of the physics kit: what the game asked of its memory system, and the state of
+// animation controls and sampled poses. Game code never includes this header.
 #pragma once
 
 #include <cstdint>
+
+#include "Platform/Havok/hkaAnimatedSkeleton.h"
 
 namespace plat::havok::testing {
 
@@ -16,5 +18,24 @@ struct MemoryCounters {
 // Every counter 0. Routers already installed on threads stay.
 void Reset();
 MemoryCounters GetMemoryCounters();
+
+// A control as the kit keeps it.
+struct ControlState {
+    float localTime;
+    float speed;
+    float easeValue;
+    int32_t maxCycles;
+    int32_t overflowCount;
+    hkaDefaultAnimationControl::EaseStatus easeStatus;
+    bool enabled;
+};
+inline ControlState ReadControl(const hkaDefaultAnimationControl& c) {
+    return {c.getLocalTime(), c.getPlaybackSpeed(), c.getEaseValue(), c.getMaxCycles(), c.getOverflowCount(),
+            c.getEaseStatus(), c.isEnabled()};
+}
+// The pose's local transform of a bone, as last sampled.
+inline hkQsTransform ReadPoseLocal(hkaPose& pose, int32_t bone) { return pose.getLocalTransforms()[bone]; }
+// Blocks of the calling thread's animation allocator still live.
+inline int32_t GetThreadAnimationBlocks() { return hkThreadAllocator::get().getLiveBlocks(); }
 
 }  // namespace plat::havok::testing

@@ -1,6 +1,7 @@
 #include "Title/Source/Graphics/Animation/AnimationModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Animation/MdlDefaultAnimationControl.h"
 #include "Title/Source/Graphics/Animation/MdlMirroredSkeletalAnimation.h"
 #include "Title/Source/Graphics/Animation/TimeActResourceData.h"
@@ -15,6 +16,8 @@ void RegisterTitleAnimationModule() {
     ZKRF::NameClass<MdlAnimationSampler>("MdlAnimationSampler", u"MdlAnimationSampler");
     ZKRF::NameClass<MdlMirroredAnimationSampler>("MdlMirroredAnimationSampler", u"MdlMirroredAnimationSampler");
     ZKRF::LinkBaseClass<MdlMirroredAnimationSampler, MdlAnimationSampler>();
+    ZKRF::NameClass<HavokAnimationSampler>("HavokAnimationSampler", u"HavokAnimationSampler");
+    ZKRF::LinkBaseClass<HavokAnimationSampler, MdlAnimationSampler>();
     // TimeAct file resources keep this module's checked TimeAct data.
     TimeActResourceData::Install();
 }

@@ -1,0 +1,283 @@
+#include "Platform/Havok/hkPackfile.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "Platform/Havok/hkaAnimation.h"
+
+namespace hkPackfileDetail {
+
+using hkPackfile::Result;
+
+uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+int16_t I16(const uint8_t* p) { return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
+float F32(const uint8_t* p) {
+    uint32_t bits = U32(p);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+uint64_t Align(uint64_t value) { return (value + hkPackfile::kBlockAlignment - 1) & ~uint64_t(hkPackfile::kBlockAlignment - 1); }
+
+enum ClassKind : int32_t { kUnknown = -1, kSkeleton = 0, kAnimation, kBinding, kContainer };
+const char* const kClassNames[] = {"hkaSkeleton", "hkaAnimation", "hkaAnimationBinding", "hkaAnimationContainer"};
+
+// The image as checked: bounded reads only.
+struct Image {
+    const uint8_t* data;
+    uint32_t size;
+    uint32_t count;
+
+    // A zero-terminated text wholly inside the image.
+    bool IsText(uint32_t offset) const {
+        if (offset >= size) return false;
+        return std::memchr(data + offset, 0, size - offset) != nullptr;
+    }
+    const uint8_t* Record(uint32_t index) const { return data + hkPackfile::kHeaderSize + hkPackfile::kObjectRecordSize * index; }
+    uint32_t PayloadOffset(uint32_t index) const { return U32(Record(index) + 4); }
+    uint32_t PayloadSize(uint32_t index) const { return U32(Record(index) + 8); }
+    ClassKind Kind(uint32_t index) const {
+        const char* name = reinterpret_cast<const char*>(data + U32(Record(index)));
+        for (int32_t k = 0; k < 4; ++k)
+            if (std::strcmp(name, kClassNames[k]) == 0) return static_cast<ClassKind>(k);
+        return kUnknown;
+    }
+    const uint8_t* Payload(uint32_t index) const { return data + PayloadOffset(index); }
+};
+
+uint64_t AnimationFrameBytes(uint32_t tracks, uint32_t floatTracks, uint32_t motion) {
+    return 4ull * (10ull * tracks + floatTracks + (motion != 0 ? 7ull : 0ull));
+}
+
+Result CheckPayload(const Image& image, uint32_t index, ClassKind kind) {
+    const uint8_t* p = image.Payload(index);
+    uint64_t size = image.PayloadSize(index);
+    switch (kind) {
+        case kSkeleton: {
+            if (size < 12) return hkPackfile::kBadPayload;
+            uint32_t bones = U32(p + 4);
+            if (bones > hkPackfile::kMaxBones || U32(p + 8) > hkPackfile::kMaxTracks) return hkPackfile::kBadPayload;
+            if (12ull + uint64_t(hkPackfile::kSkeletonBoneSize) * bones > size) return hkPackfile::kBadPayload;
+            if (!image.IsText(U32(p))) return hkPackfile::kBadReference;
+            for (uint32_t b = 0; b < bones; ++b) {
+                const uint8_t* bone = p + 12 + hkPackfile::kSkeletonBoneSize * b;
+                if (!image.IsText(U32(bone))) return hkPackfile::kBadReference;
+                int16_t parent = I16(bone + 4);
+                if (parent < -1 || parent >= static_cast<int32_t>(b)) return hkPackfile::kBadReference;
+                for (uint32_t f = 0; f < 10; ++f)
+                    if (!std::isfinite(F32(bone + 8 + 4 * f))) return hkPackfile::kBadPayload;
+            }
+            return hkPackfile::kOk;
+        }
+        case kAnimation: {
+            if (size < 20) return hkPackfile::kBadPayload;
+            float duration = F32(p);
+            uint32_t tracks = U32(p + 4);
+            uint32_t floats = U32(p + 8);
+            uint32_t frames = U32(p + 12);
+            uint32_t motion = U32(p + 16);
+            if (!std::isfinite(duration) || duration < 0.0f || tracks > hkPackfile::kMaxTracks ||
+                floats > hkPackfile::kMaxTracks || frames == 0 || motion > 1)
+                return hkPackfile::kBadPayload;
+            if (20ull + AnimationFrameBytes(tracks, floats, motion) * frames > size) return hkPackfile::kBadPayload;
+            return hkPackfile::kOk;
+        }
+        case kBinding: {
+            if (size < 12) return hkPackfile::kBadPayload;
+            uint32_t animation = U32(p);
+            if (animation >= image.count || image.Kind(animation) != kAnimation) return hkPackfile::kBadReference;
+            if (!image.IsText(U32(p + 4))) return hkPackfile::kBadReference;
+            uint32_t map = U32(p + 8);
+            if (map != U32(image.Payload(animation) + 4)) return hkPackfile::kBadReference;
+            if (12ull + 2ull * map > size) return hkPackfile::kBadPayload;
+            for (uint32_t t = 0; t < map; ++t)
+                if (I16(p + 12 + 2 * t) < -1) return hkPackfile::kBadReference;
+            return hkPackfile::kOk;
+        }
+        case kContainer: {
+            if (size < 12) return hkPackfile::kBadPayload;
+            uint64_t counts[3] = {U32(p), U32(p + 4), U32(p + 8)};
+            if (12 + 4 * (counts[0] + counts[1] + counts[2]) > size) return hkPackfile::kBadPayload;
+            const ClassKind kinds[3] = {kSkeleton, kAnimation, kBinding};
+            const uint8_t* list = p + 12;
+            for (int32_t l = 0; l < 3; ++l) {
+                for (uint64_t i = 0; i < counts[l]; ++i, list += 4) {
+                    uint32_t target = U32(list);
+                    if (target >= image.count || image.Kind(target) != kinds[l]) return hkPackfile::kBadReference;
+                }
+            }
+            return hkPackfile::kOk;
+        }
+        default:
+            return hkPackfile::kBadClassName;
+    }
+}
+
+// Checks the image and, when it passes, answers its loaded size in *loadedSize.
+Result Check(const void* data, size_t size, Image* out, uint64_t* loadedSize) {
+    if (data == nullptr || size < hkPackfile::kHeaderSize) return hkPackfile::kTooSmall;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (U32(bytes) != hkPackfile::kMagic) return hkPackfile::kBadMagic;
+    if (U32(bytes + 4) != hkPackfile::kVersion) return hkPackfile::kBadVersion;
+    uint32_t count = U32(bytes + 8);
+    uint32_t imageSize = U32(bytes + 12);
+    if (imageSize > size || imageSize < hkPackfile::kHeaderSize) return hkPackfile::kBadSize;
+    if (count > hkPackfile::kMaxObjects ||
+        hkPackfile::kHeaderSize + uint64_t(hkPackfile::kObjectRecordSize) * count > imageSize)
+        return hkPackfile::kBadObjectTable;
+    Image image{bytes, imageSize, count};
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* record = image.Record(i);
+        if (!image.IsText(U32(record))) return hkPackfile::kBadClassName;
+        if (image.Kind(i) == kUnknown) return hkPackfile::kBadClassName;
+        if (uint64_t(U32(record + 4)) + U32(record + 8) > imageSize) return hkPackfile::kBadObjectTable;
+    }
+    uint64_t total = Align(imageSize) + Align(sizeof(hkPackfileContents)) + 2 * Align(uint64_t(count) * sizeof(void*));
+    for (uint32_t i = 0; i < count; ++i) {
+        ClassKind kind = image.Kind(i);
+        Result result = CheckPayload(image, i, kind);
+        if (result != hkPackfile::kOk) return result;
+        const uint8_t* p = image.Payload(i);
+        switch (kind) {
+            case kSkeleton: total += Align(sizeof(hkaSkeleton)) + Align(U32(p + 4)); break;
+            case kAnimation: total += Align(sizeof(hkaAnimation)); break;
+            case kBinding: total += Align(sizeof(hkaAnimationBinding)); break;
+            default:
+                total += Align(sizeof(hkaAnimationContainer)) + Align(uint64_t(U32(p)) * sizeof(void*)) +
+                         Align(uint64_t(U32(p + 4)) * sizeof(void*)) + Align(uint64_t(U32(p + 8)) * sizeof(void*));
+                break;
+        }
+    }
+    if (total > 0xFFFFFFF0ull) return hkPackfile::kBadSize;
+    if (out != nullptr) *out = image;
+    if (loadedSize != nullptr) *loadedSize = total;
+    return hkPackfile::kOk;
+}
+
+// Objects are kept as their common base, so the table can end and cast them soundly.
+void* Stored(hkReferencedObject* object) { return object; }
+template <class T>
+T* As(void* stored) {
+    return static_cast<T*>(static_cast<hkReferencedObject*>(stored));
+}
+
+// Hands out aligned pieces of the block in order.
+struct Carver {
+    uint8_t* cursor;
+    void* Take(uint64_t size) {
+        void* p = cursor;
+        cursor += Align(size);
+        return p;
+    }
+};
+
+}  // namespace hkPackfileDetail
+
+const char* hkPackfile::ResultName(Result result) {
+    switch (result) {
+        case kOk: return "ok";
+        case kTooSmall: return "too small";
+        case kBadMagic: return "bad magic";
+        case kBadVersion: return "bad version";
+        case kBadSize: return "bad size";
+        case kBadObjectTable: return "bad object table";
+        case kBadClassName: return "bad class name";
+        case kBadPayload: return "bad payload";
+        case kBadReference: return "bad reference";
+    }
+    return "unknown";
+}
+
+hkPackfile::Result hkPackfileCheck(const void* data, size_t size) { return hkPackfileDetail::Check(data, size, nullptr, nullptr); }
+
+uint32_t hkPackfileGetLoadedSize(const void* data, size_t size) {
+    uint64_t loaded = 0;
+    if (hkPackfileDetail::Check(data, size, nullptr, &loaded) != hkPackfile::kOk) return 0;
+    return static_cast<uint32_t>(loaded);
+}
+
+hkPackfileContents* hkPackfileLoadInPlace(void* block, size_t blockSize, const void* data, size_t size) {
+    using namespace hkPackfileDetail;
+    Image checked{};
+    uint64_t loaded = 0;
+    if (block == nullptr || (reinterpret_cast<uintptr_t>(block) % hkPackfile::kBlockAlignment) != 0) return nullptr;
+    if (Check(data, size, &checked, &loaded) != hkPackfile::kOk || blockSize < loaded) return nullptr;
+    Carver carver{static_cast<uint8_t*>(block)};
+    uint8_t* imageCopy = static_cast<uint8_t*>(carver.Take(checked.size));
+    std::memcpy(imageCopy, data, checked.size);
+    Image image{imageCopy, checked.size, checked.count};
+    hkPackfileContents* contents = new (carver.Take(sizeof(hkPackfileContents))) hkPackfileContents();
+    contents->m_objectCount = static_cast<int32_t>(image.count);
+    contents->m_objects = static_cast<void**>(carver.Take(uint64_t(image.count) * sizeof(void*)));
+    contents->m_classNames = static_cast<const char**>(carver.Take(uint64_t(image.count) * sizeof(const char*)));
+    for (uint32_t i = 0; i < image.count; ++i) {
+        contents->m_objects[i] = nullptr;
+        contents->m_classNames[i] = reinterpret_cast<const char*>(image.data + U32(image.Record(i)));
+    }
+    // Bindings point at animations and containers at everything, so they are built last.
+    for (ClassKind pass : {kSkeleton, kAnimation, kBinding, kContainer}) {
+        for (uint32_t i = 0; i < image.count; ++i) {
+            if (image.Kind(i) != pass) continue;
+            uint32_t offset = image.PayloadOffset(i);
+            const uint8_t* p = image.data + offset;
+            switch (pass) {
+                case kSkeleton: {
+                    void* place = carver.Take(sizeof(hkaSkeleton));
+                    uint8_t* locks = static_cast<uint8_t*>(carver.Take(U32(p + 4)));
+                    contents->m_objects[i] = Stored(new (place) hkaSkeleton(image.data, offset, locks));
+                    break;
+                }
+                case kAnimation:
+                    contents->m_objects[i] = Stored(new (carver.Take(sizeof(hkaAnimation))) hkaAnimation(image.data, offset));
+                    break;
+                case kBinding: {
+                    hkaAnimation* animation = As<hkaAnimation>(contents->m_objects[U32(p)]);
+                    contents->m_objects[i] =
+                        Stored(new (carver.Take(sizeof(hkaAnimationBinding))) hkaAnimationBinding(image.data, offset, animation));
+                    break;
+                }
+                default: {
+                    hkaAnimationContainer* container = new (carver.Take(sizeof(hkaAnimationContainer))) hkaAnimationContainer();
+                    container->m_numSkeletons = static_cast<int32_t>(U32(p));
+                    container->m_numAnimations = static_cast<int32_t>(U32(p + 4));
+                    container->m_numBindings = static_cast<int32_t>(U32(p + 8));
+                    container->m_skeletons = static_cast<hkaSkeleton**>(carver.Take(uint64_t(U32(p)) * sizeof(void*)));
+                    container->m_animations = static_cast<hkaAnimation**>(carver.Take(uint64_t(U32(p + 4)) * sizeof(void*)));
+                    container->m_bindings = static_cast<hkaAnimationBinding**>(carver.Take(uint64_t(U32(p + 8)) * sizeof(void*)));
+                    const uint8_t* index = p + 12;
+                    for (int32_t n = 0; n < container->m_numSkeletons; ++n, index += 4)
+                        container->m_skeletons[n] = As<hkaSkeleton>(contents->m_objects[U32(index)]);
+                    for (int32_t n = 0; n < container->m_numAnimations; ++n, index += 4)
+                        container->m_animations[n] = As<hkaAnimation>(contents->m_objects[U32(index)]);
+                    for (int32_t n = 0; n < container->m_numBindings; ++n, index += 4)
+                        container->m_bindings[n] = As<hkaAnimationBinding>(contents->m_objects[U32(index)]);
+                    contents->m_objects[i] = Stored(container);
+                    break;
+                }
+            }
+        }
+    }
+    return contents;
+}
+
+void hkPackfileUnload(hkPackfileContents* contents) {
+    if (contents == nullptr) return;
+    for (int32_t i = contents->m_objectCount - 1; i >= 0; --i) {
+        if (contents->m_objects[i] != nullptr) static_cast<hkReferencedObject*>(contents->m_objects[i])->~hkReferencedObject();
+        contents->m_objects[i] = nullptr;
+    }
+    contents->m_objectCount = 0;
+}
+
+void* hkPackfileContents::getContentsWithClass(const char* className) const {
+    if (className == nullptr) return nullptr;
+    for (int32_t i = 0; i < m_objectCount; ++i)
+        if (std::strcmp(m_classNames[i], className) == 0) return m_objects[i];
+    return nullptr;
+}
+
+hkaAnimationContainer* hkPackfileContents::getAnimationContainer() const {
+    void* stored = getContentsWithClass("hkaAnimationContainer");
+    return stored != nullptr ? hkPackfileDetail::As<hkaAnimationContainer>(stored) : nullptr;
+}

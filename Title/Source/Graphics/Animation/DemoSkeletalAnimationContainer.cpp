@@ -1,0 +1,235 @@
+#include "Title/Source/Graphics/Animation/DemoSkeletalAnimationContainer.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Platform/Havok/hkPackfile.h"
+#include "Platform/Havok/hkaAnimation.h"
+#include "Title/Source/Graphics/Animation/HavokAnimationNames.h"
+#include "Title/Source/Graphics/Animation/HavokAnimationSampling.h"
+#include "Title/Source/Graphics/Animation/HavokSkeletalAnimationStems.h"
+#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/SkeletonMapperStandIn.h"
+
+// ---- animation
+
+DemoSkeletalAnimation::DemoSkeletalAnimation(ZKKR::ZKAllocator* allocator)
+    : m_allocator(allocator), m_modelSkeleton(nullptr), m_skeleton(nullptr), m_binding(nullptr), m_mapper(nullptr) {}
+
+DemoSkeletalAnimation::~DemoSkeletalAnimation() {
+    if (m_mapper != nullptr) m_mapper->Release();
+    if (m_skeleton != nullptr) m_skeleton->removeReference();
+    if (m_binding != nullptr) m_binding->removeReference();
+    if (m_modelSkeleton != nullptr) m_modelSkeleton->Unref();
+}
+
+void DemoSkeletalAnimation::DeleteSelf() { ZKKR::DeleteObject(this, m_allocator); }
+
+bool DemoSkeletalAnimation::Set(MdlSkeleton* modelSkeleton, hkaSkeleton* skeleton, hkaAnimationBinding* binding, const char* name) {
+    if (modelSkeleton == nullptr || skeleton == nullptr || binding == nullptr) return false;
+    modelSkeleton->AddRef();
+    if (m_modelSkeleton != nullptr) m_modelSkeleton->Unref();
+    m_modelSkeleton = modelSkeleton;
+    m_skeleton = skeleton;
+    m_binding = binding;
+    m_mapper = GetSkeletonMapperCache()->Acquire(modelSkeleton, skeleton, name);
+    skeleton->addReference();
+    binding->addReference();
+    return m_mapper != nullptr;
+}
+
+MdlAnimationSampler* DemoSkeletalAnimation::CreateSampler(MdlSkeleton*, ZKKR::ZKAllocator* allocator, zk_int32 mode) {
+    if (m_skeleton == nullptr || m_binding == nullptr) return nullptr;
+    ZKKR::ZKAllocator* heap = allocator != nullptr ? allocator : m_allocator;
+    return new (heap) DemoAnimationSampler(this, mode);
+}
+
+void DemoSkeletalAnimation::DestroySampler(MdlAnimationSampler* sampler) {
+    if (sampler == nullptr) return;
+    ZKKR::DeleteObject(sampler, ZKKR::GetAllocatorOf(dynamic_cast<void*>(sampler)));
+}
+
+zk_float32 DemoSkeletalAnimation::GetDuration() {
+    return m_binding != nullptr && m_binding->m_animation != nullptr ? m_binding->m_animation->getDuration() : 0.0f;
+}
+
+// ---- sampler
+
+DemoAnimationSampler::DemoAnimationSampler(DemoSkeletalAnimation* animation, zk_int32 argument)
+    : MdlAnimationSampler(animation), m_argument(argument), m_sampling(nullptr) {
+    animation->AddRef();
+    void* place = hkThreadAllocator::get().blockAlloc(sizeof(HavokAnimationSampling));
+    if (place == nullptr) ZK_PANIC("DemoAnimationSampler: out of kit memory");
+    m_sampling = new (place) HavokAnimationSampling(animation->GetSkeleton(), animation->GetBinding());
+}
+
+DemoAnimationSampler::~DemoAnimationSampler() {
+    m_sampling->~HavokAnimationSampling();
+    hkThreadAllocator::get().blockFree(m_sampling);
+    m_animation->Unref();
+}
+
+void DemoAnimationSampler::SetTime(zk_float32 seconds) { m_sampling->SetTime(seconds); }
+
+void DemoAnimationSampler::Advance(zk_float32 seconds) { m_sampling->Advance(seconds); }
+
+bool DemoAnimationSampler::SamplePose(BoneTransform* pose, zk_float32* weights, const MdlBoneWeightMask* mask, bool) {
+    DemoSkeletalAnimation* animation = static_cast<DemoSkeletalAnimation*>(m_animation);
+    m_sampling->SamplePose(animation->GetModelSkeleton(), animation->GetMapper(), pose, weights, mask);
+    return true;
+}
+
+bool DemoAnimationSampler::GetMotionDelta(zk_float32 seconds, BoneTransform* out, zk_float32* weight, const MdlBoneWeightMask*) {
+    m_sampling->GetMotionDelta(seconds, out);
+    if (weight != nullptr) *weight = 1.0f;
+    return true;
+}
+
+bool DemoAnimationSampler::GetFloatTracks(zk_float32* values, zk_int32 maximumCount) { return m_sampling->GetFloatSlots(values, maximumCount); }
+
+zk_int32 DemoAnimationSampler::GetFloatTrackCount() { return m_sampling->GetFloatSlotCount(); }
+
+zk_float32 DemoAnimationSampler::GetDuration() { return m_sampling->GetDuration(); }
+
+zk_int32 DemoAnimationSampler::GetTrackCount() { return m_sampling->GetTrackCount(); }
+
+// ---- container
+
+DemoSkeletalAnimationContainer::DemoSkeletalAnimationContainer(ZKKR::ZKAllocator* allocator)
+    : MdlSkeletalAnimationContainer(allocator), m_entries(nullptr), m_entryCount(0) {}
+
+DemoSkeletalAnimationContainer::~DemoSkeletalAnimationContainer() { Clear(); }
+
+bool DemoSkeletalAnimationContainer::Load(const void* bytes, zk_uint32 size) {
+    using namespace HavokSkeletalAnimationStems;
+    Clear();
+    if (bytes == nullptr || size == 0) return false;
+    BinderMemoryReader reader(GetHeapAllocator(kAppHeapTemp));
+    if (!reader.Open(bytes, size)) return true;
+    const zk_uint32 files = reader.GetEntryCount();
+    zk_uint32 counted = 0;
+    for (zk_uint32 i = 0; i < files; ++i) {
+        Stem stem;
+        if (reader.SeekEntry(i) && ReadHkxStem(reader, nullptr, stem) && ParseCutsceneAnimationId(stem.wide) >= 0) ++counted;
+    }
+    if (counted == 0) return true;
+    m_entries = static_cast<Entry*>(m_allocator->Allocate(sizeof(Entry) * counted));
+    if (m_entries == nullptr) return true;
+    zk_uint32 filled = 0;
+    for (zk_uint32 i = 0; i < files && filled < counted; ++i) {
+        Stem stem;
+        if (!reader.SeekEntry(i) || !ReadHkxStem(reader, nullptr, stem)) continue;
+        zk_int32 id = ParseCutsceneAnimationId(stem.wide);
+        if (id < 0) continue;
+        Memory file(kAppHeapTemp);
+        if (reader.ReadEntry(file) == 0) continue;
+        zk_uint32 needed = hkPackfileGetLoadedSize(file.GetData(), file.GetSize());
+        if (needed == 0) continue;
+        void* block = m_allocator->AllocateAligned(needed, 16);
+        if (block == nullptr) continue;
+        hkPackfileContents* contents = hkPackfileLoadInPlace(block, needed, file.GetData(), file.GetSize());
+        hkaAnimationContainer* container = contents != nullptr ? contents->getAnimationContainer() : nullptr;
+        if (container == nullptr) {
+            hkPackfileUnload(contents);
+            m_allocator->Free(block);
+            continue;
+        }
+        m_entries[filled++] = {id, container, contents, block, needed, nullptr};
+    }
+    m_entryCount = static_cast<zk_int32>(filled);
+    return true;
+}
+
+void DemoSkeletalAnimationContainer::Clear() {
+    for (zk_int32 i = 0; i < m_entryCount; ++i) {
+        Entry& entry = m_entries[i];
+        while (entry.animations != nullptr) {
+            Node* node = entry.animations;
+            entry.animations = node->next;
+            node->animation->Unref();
+            m_allocator->Free(node);
+        }
+        hkPackfileUnload(entry.contents);
+        m_allocator->Free(entry.block);
+    }
+    if (m_entries != nullptr) m_allocator->Free(m_entries);
+    m_entries = nullptr;
+    m_entryCount = 0;
+}
+
+MdlSkeletalAnimation* DemoSkeletalAnimationContainer::AnimationFor(Entry& entry, MdlSkeleton* modelSkeleton, hkaSkeleton* skeleton,
+                                                                   hkaAnimationBinding* binding, const char* name) {
+    for (Node* node = entry.animations; node != nullptr; node = node->next)
+        if (node->animation->GetModelSkeleton() == modelSkeleton && node->skeleton == skeleton) return node->animation;
+    DemoSkeletalAnimation* animation = new (m_allocator) DemoSkeletalAnimation(m_allocator);
+    if (animation == nullptr) return nullptr;
+    animation->AddRef();
+    Node* node = nullptr;
+    if (!animation->Set(modelSkeleton, skeleton, binding, name) || (node = static_cast<Node*>(m_allocator->Allocate(sizeof(Node)))) == nullptr) {
+        animation->Unref();
+        return nullptr;
+    }
+    *node = {entry.animations, animation, skeleton};
+    entry.animations = node;
+    return animation;
+}
+
+MdlSkeletalAnimation* DemoSkeletalAnimationContainer::GetAnimation(zk_int32 animationId, MdlSkeleton* skeleton) {
+    for (zk_int32 i = 0; i < m_entryCount; ++i) {
+        Entry& entry = m_entries[i];
+        if (entry.id != animationId) continue;
+        hkaAnimationContainer* c = entry.container;
+        return AnimationFor(entry, skeleton, c->m_numSkeletons > 0 ? c->m_skeletons[0] : nullptr,
+                            c->m_numBindings > 0 ? c->m_bindings[0] : nullptr, nullptr);
+    }
+    return nullptr;
+}
+
+MdlSkeletalAnimation* DemoSkeletalAnimationContainer::GetAnimationBySkeletonName(zk_int32 animationId, MdlSkeleton* skeleton,
+                                                                                const zk_wchar* name, bool omitName) {
+    if (name == nullptr) return nullptr;
+    // Skeleton names are ASCII; a wide character past it can match none.
+    char narrow[256];
+    zk_size_t length = 0;
+    for (; name[length] != 0; ++length) {
+        if (length + 1 >= sizeof narrow || name[length] >= 0x80) return nullptr;
+        narrow[length] = static_cast<char>(name[length]);
+    }
+    narrow[length] = 0;
+    for (zk_int32 i = 0; i < m_entryCount; ++i) {
+        Entry& entry = m_entries[i];
+        if (entry.id != animationId) continue;
+        hkaAnimationContainer* c = entry.container;
+        for (zk_int32 s = 0; s < c->m_numSkeletons; ++s) {
+            if (std::strcmp(c->m_skeletons[s]->getName(), narrow) != 0) continue;
+            hkaAnimationBinding* binding = s < c->m_numBindings ? c->m_bindings[s] : nullptr;
+            return AnimationFor(entry, skeleton, c->m_skeletons[s], binding, omitName ? nullptr : narrow);
+        }
+    }
+    return nullptr;
+}
+
+zk_int32 DemoSkeletalAnimationContainer::GetAnimationId(zk_int32 index) {
+    return index >= 0 && index < m_entryCount ? m_entries[index].id : -1;
+}
+
+void DemoSkeletalAnimationContainer::ReleaseAnimations(MdlSkeleton* skeleton) {
+    for (zk_int32 i = 0; i < m_entryCount; ++i) {
+        Node** link = &m_entries[i].animations;
+        while (*link != nullptr) {
+            Node* node = *link;
+            if (node->animation->GetModelSkeleton() != skeleton) {
+                link = &node->next;
+                continue;
+            }
+            *link = node->next;
+            node->animation->Unref();
+            m_allocator->Free(node);
+        }
+    }
+}

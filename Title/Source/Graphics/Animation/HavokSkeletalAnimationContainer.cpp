@@ -1,0 +1,284 @@
+#include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
+#include "Platform/Havok/hkPackfile.h"
+#include "Platform/Havok/hkaAnimation.h"
+#include "Title/Source/Graphics/Animation/HavokAnimationNames.h"
+#include "Title/Source/Graphics/Animation/HavokAnimationSampling.h"
+#include "Title/Source/Graphics/Animation/HavokSkeletalAnimationStems.h"
+#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/SkeletonMapperStandIn.h"
+
+// ---- animation
+
+HavokSkeletalAnimation::HavokSkeletalAnimation(ZKKR::ZKAllocator* allocator)
+    : m_allocator(allocator), m_modelSkeleton(nullptr), m_skeleton(nullptr), m_binding(nullptr), m_mapper(nullptr) {}
+
+HavokSkeletalAnimation::~HavokSkeletalAnimation() {
+    Unbind();
+    if (m_skeleton != nullptr) m_skeleton->removeReference();
+    if (m_binding != nullptr) m_binding->removeReference();
+}
+
+void HavokSkeletalAnimation::DeleteSelf() { ZKKR::DeleteObject(this, m_allocator); }
+
+bool HavokSkeletalAnimation::Set(MdlSkeleton* modelSkeleton, hkaSkeleton* skeleton, hkaAnimationBinding* binding) {
+    if (modelSkeleton == nullptr || skeleton == nullptr || binding == nullptr) return false;
+    modelSkeleton->AddRef();
+    if (m_modelSkeleton != nullptr) m_modelSkeleton->Unref();
+    m_modelSkeleton = modelSkeleton;
+    m_skeleton = skeleton;
+    m_binding = binding;
+    m_mapper = GetSkeletonMapperCache()->Acquire(modelSkeleton, skeleton, nullptr);
+    skeleton->addReference();
+    binding->addReference();
+    return m_mapper != nullptr;
+}
+
+MdlAnimationSampler* HavokSkeletalAnimation::CreateSampler(MdlSkeleton*, ZKKR::ZKAllocator* allocator, zk_int32 mode) {
+    if (m_skeleton == nullptr || m_binding == nullptr) return nullptr;
+    ZKKR::ZKAllocator* heap = allocator != nullptr ? allocator : m_allocator;
+    return new (heap) HavokAnimationSampler(heap, this, mode);
+}
+
+void HavokSkeletalAnimation::DestroySampler(MdlAnimationSampler* sampler) {
+    if (sampler == nullptr) return;
+    ZKKR::DeleteObject(sampler, ZKKR::GetAllocatorOf(dynamic_cast<void*>(sampler)));
+}
+
+zk_float32 HavokSkeletalAnimation::GetDuration() {
+    return m_binding != nullptr && m_binding->m_animation != nullptr ? m_binding->m_animation->getDuration() : 0.0f;
+}
+
+void HavokSkeletalAnimation::Unbind() {
+    if (m_mapper != nullptr) m_mapper->Release();
+    m_mapper = nullptr;
+    if (m_modelSkeleton != nullptr) m_modelSkeleton->Unref();
+    m_modelSkeleton = nullptr;
+}
+
+// ---- sampler
+
+HavokAnimationSampler::HavokAnimationSampler(ZKKR::ZKAllocator* allocator, HavokSkeletalAnimation* animation, zk_int32 argument)
+    : MdlAnimationSampler(animation), m_argument(argument), m_sampling(nullptr), m_boneMap(animation->GetMapper()),
+      m_modelSkeleton(animation->GetModelSkeleton()) {
+    (void)allocator;
+    animation->AddRef();
+    if (m_modelSkeleton != nullptr) m_modelSkeleton->AddRef();
+    void* place = hkThreadAllocator::get().blockAlloc(sizeof(HavokAnimationSampling));
+    if (place == nullptr) ZK_PANIC("HavokAnimationSampler: out of kit memory");
+    m_sampling = new (place) HavokAnimationSampling(animation->GetSkeleton(), animation->GetBinding());
+}
+
+HavokAnimationSampler::~HavokAnimationSampler() {
+    m_sampling->~HavokAnimationSampling();
+    hkThreadAllocator::get().blockFree(m_sampling);
+    if (m_modelSkeleton != nullptr) m_modelSkeleton->Unref();
+    m_animation->Unref();
+}
+
+ZKRF::ZKRuntimeClass* HavokAnimationSampler::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<HavokAnimationSampler>(); }
+
+void HavokAnimationSampler::SetTime(zk_float32 seconds) { m_sampling->SetTime(seconds); }
+
+void HavokAnimationSampler::Advance(zk_float32 seconds) { m_sampling->Advance(seconds); }
+
+bool HavokAnimationSampler::SamplePose(BoneTransform* pose, zk_float32* weights, const MdlBoneWeightMask* mask, bool) {
+    PXSkeletonMapper* map = m_boneMap != nullptr ? m_boneMap : static_cast<HavokSkeletalAnimation*>(m_animation)->GetMapper();
+    m_sampling->SamplePose(m_modelSkeleton, map, pose, weights, mask);
+    return true;
+}
+
+bool HavokAnimationSampler::GetMotionDelta(zk_float32 seconds, BoneTransform* out, zk_float32* weight, const MdlBoneWeightMask*) {
+    m_sampling->GetMotionDelta(seconds, out);
+    if (weight != nullptr) *weight = 1.0f;
+    return true;
+}
+
+bool HavokAnimationSampler::GetFloatTracks(zk_float32* values, zk_int32 maximumCount) { return m_sampling->GetFloatSlots(values, maximumCount); }
+
+zk_int32 HavokAnimationSampler::GetFloatTrackCount() { return m_sampling->GetFloatSlotCount(); }
+
+zk_float32 HavokAnimationSampler::GetDuration() { return m_sampling->GetDuration(); }
+
+zk_int32 HavokAnimationSampler::GetTrackCount() { return m_sampling->GetTrackCount(); }
+
+void HavokAnimationSampler::SetModelSkeleton(MdlSkeleton* skeleton) {
+    if (skeleton != nullptr) skeleton->AddRef();
+    if (m_modelSkeleton != nullptr) m_modelSkeleton->Unref();
+    m_modelSkeleton = skeleton;
+}
+
+// ---- container
+
+HavokSkeletalAnimationContainer::HavokSkeletalAnimationContainer(ZKKR::ZKAllocator* allocator)
+    : MdlSkeletalAnimationContainer(allocator),
+      m_skeleton(nullptr),
+      m_skeletonContents(nullptr),
+      m_skeletonBlock(nullptr),
+      m_skeletonBlockSize(0),
+      m_entries(nullptr),
+      m_entryCount(0) {}
+
+HavokSkeletalAnimationContainer::~HavokSkeletalAnimationContainer() { Clear(); }
+
+hkPackfileContents* HavokSkeletalAnimationContainer::LoadPackfile(const void* bytes, zk_uint32 size, void** block, zk_uint32* blockSize) {
+    *block = nullptr;
+    *blockSize = 0;
+    zk_uint32 needed = hkPackfileGetLoadedSize(bytes, size);
+    if (needed == 0) return nullptr;
+    void* place = m_allocator->AllocateAligned(needed, 16);
+    if (place == nullptr) return nullptr;
+    hkPackfileContents* contents = hkPackfileLoadInPlace(place, needed, bytes, size);
+    if (contents == nullptr) {
+        m_allocator->Free(place);
+        return nullptr;
+    }
+    *block = place;
+    *blockSize = needed;
+    return contents;
+}
+
+bool HavokSkeletalAnimationContainer::Load(const void* bytes, zk_uint32 size, const zk_wchar* suffix) {
+    using namespace HavokSkeletalAnimationStems;
+    Clear();
+    if (bytes == nullptr || size == 0) return false;
+    BinderMemoryReader reader(GetHeapAllocator(kAppHeapTemp));
+    if (!reader.Open(bytes, size)) return true;
+    const zk_uint32 files = reader.GetEntryCount();
+
+    // First pass: the skeleton, and the number of animation files.
+    zk_uint32 counted = 0;
+    for (zk_uint32 i = 0; i < files; ++i) {
+        Stem stem;
+        if (!reader.SeekEntry(i) || !ReadHkxStem(reader, suffix, stem)) continue;
+        if (stem.IsSkeleton()) {
+            if (m_skeleton != nullptr) continue;
+            Memory file(kAppHeapTemp);
+            if (reader.ReadEntry(file) == 0) continue;
+            hkPackfileContents* contents = LoadPackfile(file.GetData(), static_cast<zk_uint32>(file.GetSize()), &m_skeletonBlock, &m_skeletonBlockSize);
+            hkaAnimationContainer* container = contents != nullptr ? contents->getAnimationContainer() : nullptr;
+            if (container == nullptr || container->m_numSkeletons == 0) {
+                hkPackfileUnload(contents);
+                if (m_skeletonBlock != nullptr) m_allocator->Free(m_skeletonBlock);
+                m_skeletonBlock = nullptr;
+                m_skeletonBlockSize = 0;
+                continue;
+            }
+            m_skeletonContents = contents;
+            m_skeleton = container->m_skeletons[0];
+            hkaSkeletonUtils::lockTranslations(*m_skeleton, true);
+            if (m_skeleton->getNumBones() > 0) m_skeleton->setTranslationLocked(0, false);
+        } else if (IsHavokAnimationName(stem.text)) {
+            ++counted;
+        }
+    }
+    if (counted == 0) return true;
+    m_entries = static_cast<Entry*>(m_allocator->Allocate(sizeof(Entry) * counted));
+    if (m_entries == nullptr) return true;
+
+    // Second pass: the animations, in binder order.
+    zk_uint32 filled = 0;
+    for (zk_uint32 i = 0; i < files && filled < counted; ++i) {
+        Stem stem;
+        if (!reader.SeekEntry(i) || !ReadHkxStem(reader, suffix, stem)) continue;
+        if (stem.IsSkeleton() || !IsHavokAnimationName(stem.text)) continue;
+        // A name with a non-digit where the id is read has no id: left out.
+        zk_int32 id = ParseHavokAnimationId(stem.text);
+        if (id < 0) continue;
+        Memory file(kAppHeapTemp);
+        if (reader.ReadEntry(file) == 0) continue;
+        if (hkPackfileCheck(file.GetData(), file.GetSize()) != hkPackfile::kOk) continue;
+        Entry& entry = m_entries[filled];
+        hkPackfileContents* contents = LoadPackfile(file.GetData(), static_cast<zk_uint32>(file.GetSize()), &entry.block, &entry.blockSize);
+        hkaAnimationContainer* container = contents != nullptr ? contents->getAnimationContainer() : nullptr;
+        if (container == nullptr) {
+            hkPackfileUnload(contents);
+            if (entry.block != nullptr) m_allocator->Free(entry.block);
+            continue;
+        }
+        entry.id = id;
+        entry.contents = contents;
+        entry.binding = container->m_numBindings > 0 ? container->m_bindings[0] : nullptr;
+        entry.skeleton = container->m_numSkeletons > 0 ? container->m_skeletons[0] : nullptr;
+        entry.animation = nullptr;
+        ++filled;
+    }
+    m_entryCount = static_cast<zk_int32>(filled);
+    return true;
+}
+
+bool HavokSkeletalAnimationContainer::LoadFile(const zk_wchar* path, const zk_wchar* suffix) {
+    Memory file(kAppHeapTemp);
+    if (path == nullptr || !LoadFileToMemory(file, path)) return false;
+    return Load(file.GetData(), static_cast<zk_uint32>(file.GetSize()), suffix);
+}
+
+void HavokSkeletalAnimationContainer::Clear() {
+    for (zk_int32 i = 0; i < m_entryCount; ++i) {
+        Entry& entry = m_entries[i];
+        if (entry.animation != nullptr) entry.animation->Unref();
+        hkPackfileUnload(entry.contents);
+        m_allocator->Free(entry.block);
+    }
+    if (m_entries != nullptr) m_allocator->Free(m_entries);
+    m_entries = nullptr;
+    m_entryCount = 0;
+    hkPackfileUnload(m_skeletonContents);
+    if (m_skeletonBlock != nullptr) m_allocator->Free(m_skeletonBlock);
+    m_skeletonContents = nullptr;
+    m_skeletonBlock = nullptr;
+    m_skeletonBlockSize = 0;
+    m_skeleton = nullptr;
+}
+
+MdlSkeletalAnimation* HavokSkeletalAnimationContainer::GetAnimation(zk_int32 animationId, MdlSkeleton* skeleton) {
+    for (zk_int32 i = 0; i < m_entryCount; ++i) {
+        Entry& entry = m_entries[i];
+        if (entry.id != animationId) continue;
+        if (entry.animation != nullptr) return entry.animation;
+        HavokSkeletalAnimation* animation = new (m_allocator) HavokSkeletalAnimation(m_allocator);
+        if (animation == nullptr) return nullptr;
+        animation->AddRef();
+        if (!animation->Set(skeleton, entry.skeleton != nullptr ? entry.skeleton : m_skeleton, entry.binding)) {
+            animation->Unref();
+            return nullptr;
+        }
+        entry.animation = animation;
+        return animation;
+    }
+    return nullptr;
+}
+
+zk_int32 HavokSkeletalAnimationContainer::GetAnimationId(zk_int32 index) {
+    return index >= 0 && index < m_entryCount ? m_entries[index].id : -1;
+}
+
+void HavokSkeletalAnimationContainer::ReleaseAnimations(MdlSkeleton* skeleton) {
+    for (zk_int32 i = 0; i < m_entryCount; ++i) {
+        Entry& entry = m_entries[i];
+        if (entry.animation == nullptr || entry.animation->GetModelSkeleton() != skeleton) continue;
+        entry.animation->Unref();
+        entry.animation = nullptr;
+    }
+}
+
+MdlAnimationBinding* HavokSkeletalAnimationContainer::GetDefaultBinding() { return reinterpret_cast<MdlAnimationBinding*>(m_skeleton); }
+
+hkaSkeleton* HavokSkeletalAnimationContainer::SkeletonOf(MdlAnimationBinding* binding) { return reinterpret_cast<hkaSkeleton*>(binding); }
+
+zk_int32 HavokSkeletalAnimationContainer::CountVariants(zk_int32 value) const {
+    zk_int32 count = 0;
+    for (zk_int32 i = 0; i < m_entryCount; ++i)
+        if (m_entries[i].id - m_entries[i].id % 10 == value) ++count;
+    return count;
+}

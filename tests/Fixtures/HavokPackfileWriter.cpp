@@ -1,0 +1,230 @@
+#include "Fixtures/HavokPackfileWriter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Fixtures/Binder4Writer.h"
+#include "Platform/Havok/hkPackfile.h"
+
+namespace HavokPackfileWriterDetail {
+
+void PutU32(std::vector<zk_uint8>& out, zk_uint32 v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<zk_uint8>(v >> (8 * i)));
+}
+void PutI16(std::vector<zk_uint8>& out, zk_int16 v) {
+    zk_uint16 u = static_cast<zk_uint16>(v);
+    out.push_back(static_cast<zk_uint8>(u));
+    out.push_back(static_cast<zk_uint8>(u >> 8));
+}
+void PutF32(std::vector<zk_uint8>& out, float f) {
+    zk_uint32 bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    PutU32(out, bits);
+}
+void PutKey(std::vector<zk_uint8>& out, const ZKTest::PackfileKey& k) {
+    for (float v : k.t) PutF32(out, v);
+    for (float v : k.q) PutF32(out, v);
+    for (float v : k.s) PutF32(out, v);
+}
+
+// Strings go into a pool after the payloads; payloads hold placeholders patched at the end.
+struct Builder {
+    std::vector<std::vector<zk_uint8>> payloads;
+    std::vector<std::string> classNames;
+    std::vector<std::string> strings;
+    struct Patch {
+        zk_uint32 object;
+        zk_uint32 at;
+        zk_uint32 string;
+    };
+    std::vector<Patch> patches;
+
+    void Name(zk_uint32 object, std::vector<zk_uint8>& payload, const std::string& text) {
+        patches.push_back({object, static_cast<zk_uint32>(payload.size()), static_cast<zk_uint32>(strings.size())});
+        strings.push_back(text);
+        PutU32(payload, 0);
+    }
+};
+
+}  // namespace HavokPackfileWriterDetail
+
+namespace ZKTest {
+
+std::vector<zk_uint8> WriteAnimationPackfile(const PackfileAnimationFile& file) {
+    using namespace HavokPackfileWriterDetail;
+    Builder b;
+    const zk_uint32 skeletonBase = 0;
+    const zk_uint32 clipBase = static_cast<zk_uint32>(file.skeletons.size());
+    const zk_uint32 bindingBase = clipBase + static_cast<zk_uint32>(file.clips.size());
+    for (const PackfileSkeleton& s : file.skeletons) {
+        zk_uint32 object = static_cast<zk_uint32>(b.payloads.size());
+        std::vector<zk_uint8> p;
+        b.Name(object, p, s.name);
+        PutU32(p, static_cast<zk_uint32>(s.bones.size()));
+        PutU32(p, s.floatSlots);
+        for (const PackfileBone& bone : s.bones) {
+            b.Name(object, p, bone.name);
+            PutI16(p, bone.parent);
+            PutI16(p, 0);
+            PutKey(p, bone.reference);
+        }
+        b.payloads.push_back(p);
+        b.classNames.push_back("hkaSkeleton");
+    }
+    for (const PackfileClip& c : file.clips) {
+        std::vector<zk_uint8> p;
+        zk_uint32 tracks = c.frames.empty() ? 0 : static_cast<zk_uint32>(c.frames[0].size());
+        zk_uint32 floats = c.floatFrames.empty() ? 0 : static_cast<zk_uint32>(c.floatFrames[0].size());
+        PutF32(p, c.duration);
+        PutU32(p, tracks);
+        PutU32(p, floats);
+        PutU32(p, static_cast<zk_uint32>(c.frames.size()));
+        PutU32(p, c.motion.empty() ? 0 : 1);
+        for (size_t f = 0; f < c.frames.size(); ++f) {
+            for (const PackfileKey& k : c.frames[f]) PutKey(p, k);
+            if (floats != 0)
+                for (float v : c.floatFrames[f]) PutF32(p, v);
+            if (!c.motion.empty()) {
+                for (float v : c.motion[f].t) PutF32(p, v);
+                for (float v : c.motion[f].q) PutF32(p, v);
+            }
+        }
+        b.payloads.push_back(p);
+        b.classNames.push_back("hkaAnimation");
+    }
+    for (const PackfileBinding& binding : file.bindings) {
+        zk_uint32 object = static_cast<zk_uint32>(b.payloads.size());
+        std::vector<zk_uint8> p;
+        PutU32(p, clipBase + binding.clip);
+        b.Name(object, p, binding.skeletonName);
+        PutU32(p, static_cast<zk_uint32>(binding.trackToBone.size()));
+        for (zk_int16 bone : binding.trackToBone) PutI16(p, bone);
+        b.payloads.push_back(p);
+        b.classNames.push_back("hkaAnimationBinding");
+    }
+    {
+        std::vector<zk_uint8> p;
+        PutU32(p, static_cast<zk_uint32>(file.skeletons.size()));
+        PutU32(p, static_cast<zk_uint32>(file.clips.size()));
+        PutU32(p, static_cast<zk_uint32>(file.bindings.size()));
+        for (zk_uint32 i = 0; i < file.skeletons.size(); ++i) PutU32(p, skeletonBase + i);
+        for (zk_uint32 i = 0; i < file.clips.size(); ++i) PutU32(p, clipBase + i);
+        for (zk_uint32 i = 0; i < file.bindings.size(); ++i) PutU32(p, bindingBase + i);
+        b.payloads.push_back(p);
+        b.classNames.push_back("hkaAnimationContainer");
+    }
+
+    const zk_uint32 count = static_cast<zk_uint32>(b.payloads.size());
+    std::vector<zk_uint32> payloadAt(count);
+    zk_uint32 at = hkPackfile::kHeaderSize + hkPackfile::kObjectRecordSize * count;
+    for (zk_uint32 i = 0; i < count; ++i) {
+        payloadAt[i] = at;
+        at += static_cast<zk_uint32>(b.payloads[i].size());
+    }
+    std::vector<zk_uint32> classAt(count);
+    std::vector<zk_uint32> stringAt(b.strings.size());
+    std::vector<zk_uint8> pool;
+    for (zk_uint32 i = 0; i < count; ++i) {
+        classAt[i] = at + static_cast<zk_uint32>(pool.size());
+        pool.insert(pool.end(), b.classNames[i].begin(), b.classNames[i].end());
+        pool.push_back(0);
+    }
+    for (size_t i = 0; i < b.strings.size(); ++i) {
+        stringAt[i] = at + static_cast<zk_uint32>(pool.size());
+        pool.insert(pool.end(), b.strings[i].begin(), b.strings[i].end());
+        pool.push_back(0);
+    }
+    for (const Builder::Patch& patch : b.patches) {
+        std::vector<zk_uint8>& p = b.payloads[patch.object];
+        zk_uint32 v = stringAt[patch.string];
+        for (int k = 0; k < 4; ++k) p[patch.at + k] = static_cast<zk_uint8>(v >> (8 * k));
+    }
+    std::vector<zk_uint8> out;
+    PutU32(out, hkPackfile::kMagic);
+    PutU32(out, hkPackfile::kVersion);
+    PutU32(out, count);
+    PutU32(out, at + static_cast<zk_uint32>(pool.size()));
+    for (zk_uint32 i = 0; i < count; ++i) {
+        PutU32(out, classAt[i]);
+        PutU32(out, payloadAt[i]);
+        PutU32(out, static_cast<zk_uint32>(b.payloads[i].size()));
+    }
+    for (const std::vector<zk_uint8>& p : b.payloads) out.insert(out.end(), p.begin(), p.end());
+    out.insert(out.end(), pool.begin(), pool.end());
+    return out;
+}
+
+PackfileSkeleton MakeChainSkeleton(const std::string& name, zk_uint32 bones, zk_uint32 floatSlots) {
+    PackfileSkeleton s;
+    s.name = name;
+    s.floatSlots = floatSlots;
+    for (zk_uint32 i = 0; i < bones; ++i) {
+        PackfileBone bone;
+        bone.name = "b" + std::to_string(i);
+        bone.parent = static_cast<zk_int16>(static_cast<zk_int32>(i) - 1);
+        bone.reference.t[1] = 1.0f;
+        s.bones.push_back(bone);
+    }
+    return s;
+}
+
+PackfileClip MakeTwoKeyClip(zk_uint32 tracks, float duration, float angle, zk_uint32 floatTracks, bool withMotion) {
+    PackfileClip c;
+    c.duration = duration;
+    c.frames.assign(2, std::vector<PackfileKey>(tracks));
+    for (PackfileKey& k : c.frames[1]) {
+        k.t[0] = 1.0f;
+        k.q[1] = std::sin(angle * 0.5f);
+        k.q[3] = std::cos(angle * 0.5f);
+    }
+    if (floatTracks != 0) {
+        c.floatFrames.push_back(std::vector<float>(floatTracks, 0.0f));
+        c.floatFrames.push_back(std::vector<float>(floatTracks, 1.0f));
+    }
+    if (withMotion) {
+        c.motion.resize(2);
+        c.motion[1].t[0] = 2.0f;
+    }
+    return c;
+}
+
+std::vector<zk_uint8> MakeSimpleAnimationPackfile(zk_uint32 bones, float duration, const std::string& skeletonName,
+                                                  bool includeSkeleton) {
+    PackfileAnimationFile file;
+    if (includeSkeleton) file.skeletons.push_back(MakeChainSkeleton(skeletonName, bones));
+    file.clips.push_back(MakeTwoKeyClip(bones, duration, 1.0f));
+    PackfileBinding binding;
+    binding.skeletonName = skeletonName;
+    for (zk_uint32 i = 0; i < bones; ++i) binding.trackToBone.push_back(static_cast<zk_int16>(i));
+    file.bindings.push_back(binding);
+    return WriteAnimationPackfile(file);
+}
+
+std::vector<zk_uint8> MakeAnimationBinder(const std::vector<std::pair<std::string, std::vector<zk_uint8>>>& files) {
+    Binder4Writer writer;
+    zk_uint32 id = 0;
+    for (const auto& file : files) writer.AddEntry("anim\\" + file.first, file.second, kBinder4EntryPresent, id++);
+    return writer.Build().bytes;
+}
+
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> HavokPackfileSeedImages() {
+    std::vector<zk_uint8> simple = MakeSimpleAnimationPackfile(3, 1.0f);
+    PackfileAnimationFile rich;
+    rich.skeletons.push_back(MakeChainSkeleton("actorA", 3, 2));
+    rich.skeletons.push_back(MakeChainSkeleton("actorB", 2));
+    rich.clips.push_back(MakeTwoKeyClip(3, 2.0f, 1.0f, 2, true));
+    rich.clips.push_back(MakeTwoKeyClip(2, 1.0f, 0.5f));
+    rich.bindings.push_back({0, "actorA", {0, 1, 2}});
+    rich.bindings.push_back({1, "actorB", {1, -1}});
+    std::vector<zk_uint8> cut = WriteAnimationPackfile(rich);
+    return {
+        {"simple.hkx", simple},
+        {"two_actors.hkx", cut},
+        {"named_binder.bnd", MakeAnimationBinder({{"skeleton.hkx", MakeSimpleAnimationPackfile(3, 1.0f)},
+                                                 {"a03_0200.hkx", MakeSimpleAnimationPackfile(3, 1.0f, "skel", false)},
+                                                 {"cam12_03_0456_7.hkx", simple}})},
+        {"cutscene_binder.bnd", MakeAnimationBinder({{"cut0250_a0007.hkx", cut}})},
+    };
+}
+
+}  // namespace ZKTest

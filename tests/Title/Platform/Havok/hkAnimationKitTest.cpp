@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "Fixtures/HavokPackfileWriter.h"
+#include "Platform/Havok/HavokTesting.h"
+#include "Platform/Havok/hkPackfile.h"
+#include "Platform/Havok/hkaAnimatedSkeleton.h"
+
+namespace hkAnimationKitTestSupport {
+
+// A packfile loaded into an aligned block for the test's lifetime.
+struct Loaded {
+    explicit Loaded(const std::vector<zk_uint8>& bytes) {
+        size = hkPackfileGetLoadedSize(bytes.data(), bytes.size());
+        if (size != 0) {
+            block = std::aligned_alloc(16, size);
+            contents = hkPackfileLoadInPlace(block, size, bytes.data(), bytes.size());
+        }
+    }
+    ~Loaded() {
+        hkPackfileUnload(contents);
+        std::free(block);
+    }
+    uint32_t size = 0;
+    void* block = nullptr;
+    hkPackfileContents* contents = nullptr;
+};
+
+}  // namespace hkAnimationKitTestSupport
+
+using namespace hkAnimationKitTestSupport;
+using namespace ZKTest;
+
+TEST(HavokPackfile, WrittenFileChecksLoadsInPlaceAndKeepsEveryObject) {
+    PackfileAnimationFile file;
+    file.skeletons.push_back(MakeChainSkeleton("actorA", 3, 2));
+    file.skeletons.push_back(MakeChainSkeleton("actorB", 2));
+    file.clips.push_back(MakeTwoKeyClip(3, 2.0f, 1.0f, 2, true));
+    file.clips.push_back(MakeTwoKeyClip(2, 1.0f, 0.5f));
+    file.bindings.push_back({0, "actorA", {0, 1, 2}});
+    file.bindings.push_back({1, "actorB", {1, -1}});
+    std::vector<zk_uint8> bytes = WriteAnimationPackfile(file);
+    ASSERT_EQ(hkPackfileCheck(bytes.data(), bytes.size()), hkPackfile::kOk);
+
+    Loaded loaded(bytes);
+    ASSERT_NE(loaded.contents, nullptr);
+    EXPECT_EQ(loaded.size % 16, 0u);
+    hkaAnimationContainer* container = loaded.contents->getAnimationContainer();
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->m_numSkeletons, 2);
+    ASSERT_EQ(container->m_numBindings, 2);
+    EXPECT_STREQ(container->m_skeletons[1]->getName(), "actorB");
+    EXPECT_EQ(container->m_skeletons[0]->getNumBones(), 3);
+    EXPECT_EQ(container->m_skeletons[0]->getNumFloatSlots(), 2);
+    EXPECT_EQ(container->m_skeletons[0]->getParentIndex(2), 1);
+    EXPECT_EQ(container->m_skeletons[0]->findBone("b2"), 2);
+    EXPECT_FLOAT_EQ(container->m_skeletons[0]->getReferencePose(1).m_translation.y, 1.0f);
+    EXPECT_STREQ(container->m_bindings[1]->getOriginalSkeletonName(), "actorB");
+    EXPECT_EQ(container->m_bindings[1]->getTrackToBoneIndex(1), -1);
+    EXPECT_EQ(container->m_bindings[0]->m_animation, container->m_animations[0]);
+    EXPECT_FLOAT_EQ(container->m_bindings[0]->m_animation->getDuration(), 2.0f);
+    // Too small or misaligned blocks are refused.
+    EXPECT_EQ(hkPackfileLoadInPlace(loaded.block, loaded.size - 1, bytes.data(), bytes.size()), nullptr);
+    EXPECT_EQ(hkPackfileLoadInPlace(static_cast<char*>(loaded.block) + 8, loaded.size, bytes.data(), bytes.size()), nullptr);
+}
+
+TEST(HavokPackfile, MalformedImagesAreRefusedWithTheirReason) {
+    const std::vector<zk_uint8> good = MakeSimpleAnimationPackfile(2, 1.0f);
+    struct Case {
+        const char* what;
+        size_t at;
+        zk_uint8 value;
+        hkPackfile::Result expected;
+    };
+    // Layout: header 16, table 4 × 12 (skeleton, clip, binding, container), skeleton payload at 64.
+    const Case cases[] = {
+        {"magic", 0, 'X', hkPackfile::kBadMagic},
+        {"version", 4, 2, hkPackfile::kBadVersion},
+        {"object count past the image", 9, 0x40, hkPackfile::kBadObjectTable},
+        {"image size past the bytes", 15, 0x10, hkPackfile::kBadSize},
+        {"class name offset past the image", 19, 0x10, hkPackfile::kBadClassName},
+        {"payload past the image", 23, 0x10, hkPackfile::kBadObjectTable},
+        {"bone count past the payload", 64 + 5, 0x10, hkPackfile::kBadPayload},
+        {"parent after its child", 64 + 12 + 4, 5, hkPackfile::kBadReference},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<zk_uint8> bytes = good;
+        bytes[c.at] = c.value;
+        EXPECT_EQ(hkPackfileCheck(bytes.data(), bytes.size()), c.expected);
+        EXPECT_EQ(hkPackfileGetLoadedSize(bytes.data(), bytes.size()), 0u);
+    }
+    EXPECT_EQ(hkPackfileCheck(good.data(), 15), hkPackfile::kTooSmall);
+    EXPECT_EQ(hkPackfileCheck(good.data(), good.size() - 1), hkPackfile::kBadSize);
+}
+
+TEST(HavokAnimationKit, TwoKeyClipSampledAtHalfTimeGivesTheMidpoint) {
+    Loaded loaded(MakeSimpleAnimationPackfile(2, 2.0f));
+    ASSERT_NE(loaded.contents, nullptr);
+    hkaAnimationContainer* container = loaded.contents->getAnimationContainer();
+    hkaSkeleton* skeleton = container->m_skeletons[0];
+    hkaAnimatedSkeleton animated(skeleton);
+    animated.setReferencePoseWeightThreshold(0.05f);
+    hkaDefaultAnimationControl* control = new hkaDefaultAnimationControl(container->m_bindings[0], true, -1);
+    control->easeIn(0.0f);
+    animated.addAnimationControl(control);
+    control->removeReference();
+    {
+        hkaPose pose(skeleton);
+        EXPECT_EQ(pose.getCapacity(), 4);
+        animated.stepDeltaTime(1.0f);
+        animated.sampleAndCombineAnimations(pose.getLocalTransforms(), pose.getFloatSlotValues());
+        hkQsTransform bone = plat::havok::testing::ReadPoseLocal(pose, 1);
+        EXPECT_NEAR(bone.m_translation.x, 0.5f, 1e-5f);
+        EXPECT_NEAR(bone.m_rotation.y, std::sin(0.25f), 1e-5f);
+        EXPECT_NEAR(bone.m_rotation.w, std::cos(0.25f), 1e-5f);
+        // A locked translation keeps the reference pose.
+        hkaSkeletonUtils::lockTranslations(*skeleton, true);
+        animated.sampleAndCombineAnimations(pose.getLocalTransforms(), nullptr);
+        EXPECT_NEAR(pose.getLocalTransforms()[1].m_translation.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(pose.getLocalTransforms()[1].m_translation.y, 1.0f, 1e-6f);
+        EXPECT_NEAR(pose.getLocalTransforms()[0].m_translation.x, 0.5f, 1e-5f);  // root stays free
+    }
+    // Running past the end wraps and counts the overflow.
+    animated.stepDeltaTime(1.5f);
+    plat::havok::testing::ControlState state = plat::havok::testing::ReadControl(*control);
+    EXPECT_EQ(state.overflowCount, 1);
+    EXPECT_NEAR(state.localTime, 0.5f, 1e-5f);
+    EXPECT_EQ(state.easeStatus, hkaDefaultAnimationControl::EASED_IN);
+}
+
+TEST(HavokAnimationKit, ReferenceFrameDeltaFollowsTheMotionTrackAcrossTheLoop) {
+    PackfileAnimationFile file;
+    file.skeletons.push_back(MakeChainSkeleton("s", 1));
+    file.clips.push_back(MakeTwoKeyClip(1, 1.0f, 0.0f, 0, true));  // motion 0 → (2, 0, 0)
+    file.bindings.push_back({0, "s", {0}});
+    Loaded loaded(WriteAnimationPackfile(file));
+    ASSERT_NE(loaded.contents, nullptr);
+    hkaAnimationContainer* container = loaded.contents->getAnimationContainer();
+    hkaAnimatedSkeleton animated(container->m_skeletons[0]);
+    hkaDefaultAnimationControl control(container->m_bindings[0], true, -1);
+    control.easeIn(0.0f);
+    animated.addAnimationControl(&control);
+    hkQsTransform delta;
+    animated.getDeltaReferenceFrame(0.25f, delta);
+    EXPECT_NEAR(delta.m_translation.x, 0.5f, 1e-5f);
+    control.setLocalTime(0.75f);
+    animated.getDeltaReferenceFrame(0.5f, delta);  // 0.75 → 1.0, then 0 → 0.25
+    EXPECT_NEAR(delta.m_translation.x, 1.0f, 1e-5f);
+    animated.removeAnimationControl(&control);
+}
