@@ -22,12 +22,6 @@ bool AppSubsystems::StartNetworkService() { Note("NetworkService.Start"); return
 void AppSubsystems::StopNetworkService() { Note("NetworkService.Stop"); }
 void AppSubsystems::ShutdownStateScripts() { Note("StateScripts.Shutdown"); }
 
-zk_int32 AppSubsystems::LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& triples) {
-    Note("KeyConfiguration.Load");
-    (void)triples;
-    return 0;
-}
-
 bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator*, const AppKeyConfigTriple*, zk_size_t) {
     Note("Input.Initialize");
     m_input = true;

@@ -17,6 +17,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/App/AppScene.h"
 #include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/App/Input/KeyConfigEntry.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -44,11 +45,7 @@ struct AppDrawDeviceSettings {
 };
 
 // One (action, key, modifier) entry of the key configuration.
-struct AppKeyConfigTriple {
-    zk_int32 action;
-    zk_int32 key;
-    zk_int32 modifier;
-};
+typedef KeyConfigEntry AppKeyConfigTriple;
 
 struct AppDisplayMode {
     zk_int32 width;
@@ -69,7 +66,6 @@ public:
     virtual void ShutdownStateScripts();
 
     // Input object and key configuration.
-    virtual zk_int32 LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& triples);
     virtual bool InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigTriple* triples, zk_size_t count);
     virtual void FinalizeInput();
     virtual void UpdateInput(zk_float32 frameTime, zk_int32 offsetX, zk_int32 offsetY);

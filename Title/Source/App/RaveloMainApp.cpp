@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
@@ -14,6 +15,7 @@
 #include "Title/Source/App/AppDebugManager.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/App/Input/KeyConfiguration.h"
 #include "Title/Source/App/ModelTestScene.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/QualityGovernor.h"
@@ -289,7 +291,19 @@ DebugManager* RaveloMainApp::CreateDebugManager(ZKKR::ZKAllocator* heap) {
 }
 
 zk_int32 RaveloMainApp::LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& triples) {
-    return GetAppSubsystems()->LoadKeyConfiguration(triples);
+    GetAppSubsystems()->Note("KeyConfiguration.Load");
+    // The file is read once and its block kept for later calls (menus that rebind read it again).
+    if (m_memory == nullptr) {
+        ZKKR::ZKAllocator* system = GetSystemHeapAllocator();
+        Memory* block = new (system) Memory(system);
+        if (block == nullptr) return 0;
+        if (!LoadFileToMemory(*block, u"title:/param/KeyConfigParam.param")) {
+            ZKKR::DeleteObject(block, system);
+            return 0;
+        }
+        m_memory = block;
+    }
+    return KeyConfiguration::ExpandTable(m_memory->GetData(), m_memory->GetSize(), triples) ? 1 : 0;
 }
 
 void RaveloMainApp::EnumerateDisplayModes() {
