@@ -4,11 +4,32 @@
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Platform/D3D9/D3D9.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/App/Input/AppInputHost.h"
+#include "Title/Source/App/Input/SoftKeyManager.h"
 #include "Title/Source/App/MainApp.h"
 
 namespace AppSubsystemsState {
 AppSubsystems g_default;
 AppSubsystems* g_current = nullptr;
+
+// The application object and the draw system as the input object sees them.
+class InputHost : public AppInputHost {
+public:
+    bool IsActive() override { return GetMainApp() == nullptr || GetMainApp()->IsActive(); }
+    bool IsKeyboardPlay() override { return GetMainApp() != nullptr && GetMainApp()->IsKeyboardPlay(); }
+    void AddSystemMessageListener(AppSystemMessageListener* listener) override {
+        if (MainApp* app = GetMainApp()) app->AddDisplayModeListener(listener);
+    }
+    void RemoveSystemMessageListener(AppSystemMessageListener* listener) override {
+        if (MainApp* app = GetMainApp()) app->RemoveDisplayModeListener(listener);
+    }
+    void GetScreenSize(zk_int32& width, zk_int32& height) override {
+        width = GetAppSubsystems()->GetScreenWidth();
+        height = GetAppSubsystems()->GetScreenHeight();
+    }
+};
+InputHost g_inputHost;
 }  // namespace AppSubsystemsState
 
 AppSubsystems* GetAppSubsystems() {
@@ -22,13 +43,20 @@ bool AppSubsystems::StartNetworkService() { Note("NetworkService.Start"); return
 void AppSubsystems::StopNetworkService() { Note("NetworkService.Stop"); }
 void AppSubsystems::ShutdownStateScripts() { Note("StateScripts.Shutdown"); }
 
-bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator*, const AppKeyConfigTriple*, zk_size_t) {
+bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigTriple*, zk_size_t) {
     Note("Input.Initialize");
+    if (m_softKeyManager == nullptr && heap != nullptr)
+        m_softKeyManager = new (heap) SoftKeyManager(heap, &AppSubsystemsState::g_inputHost);
     m_input = true;
     return true;
 }
 
-void AppSubsystems::FinalizeInput() { Note("Input.Finalize"); m_input = false; }
+void AppSubsystems::FinalizeInput() {
+    Note("Input.Finalize");
+    if (m_softKeyManager != nullptr) ZKKR::DeleteObject(m_softKeyManager, ZKKR::GetAllocatorOf(m_softKeyManager));
+    m_softKeyManager = nullptr;
+    m_input = false;
+}
 void AppSubsystems::UpdateInput(zk_float32, zk_int32, zk_int32) { Note("Input.Update"); }
 void AppSubsystems::InputMouseEvent(const AppMouseEvent&) { Note("Input.MouseEvent"); }
 void AppSubsystems::InputWindowMessage(void*, zk_uint32, uintptr_t, intptr_t) {}
