@@ -353,6 +353,8 @@ BOOL GetCursorPos(POINT* point);
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
 int32_t GetSystemMetrics(int32_t index);
+// The thread's keyboard layout (thread id 0: the calling thread's); one layout for the process.
+HKL GetKeyboardLayout(DWORD threadId);
 
 // Dialogs, shell folders, files.
 int32_t MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);

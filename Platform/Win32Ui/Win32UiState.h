@@ -91,6 +91,9 @@ struct State {
     testing::CursorState cursor;
     int32_t screenWidth = 1920;
     int32_t screenHeight = 1080;
+    int32_t doubleClickWidth = 4;
+    int32_t doubleClickHeight = 4;
+    uint32_t keyboardLayout = 0x04090409;
     uint32_t processorCount = 0;
     std::optional<std::u16string> appDataOverride;
     uint8_t keyDown[256] = {};

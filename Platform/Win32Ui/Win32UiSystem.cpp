@@ -326,10 +326,16 @@ int32_t GetSystemMetrics(int32_t index) {
     switch (index) {
         case SM_CXSCREEN: return state.screenWidth;
         case SM_CYSCREEN: return state.screenHeight;
-        case SM_CXDOUBLECLK:
-        case SM_CYDOUBLECLK: return 4;
+        case SM_CXDOUBLECLK: return state.doubleClickWidth;
+        case SM_CYDOUBLECLK: return state.doubleClickHeight;
         default: return 0;
     }
+}
+
+HKL GetKeyboardLayout(DWORD) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    return reinterpret_cast<HKL>(static_cast<uintptr_t>(state.keyboardLayout));
 }
 
 int32_t MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {

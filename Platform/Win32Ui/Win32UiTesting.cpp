@@ -47,6 +47,9 @@ void Reset() {
         state.cursor = CursorState();
         state.screenWidth = 1920;
         state.screenHeight = 1080;
+        state.doubleClickWidth = 4;
+        state.doubleClickHeight = 4;
+        state.keyboardLayout = 0x04090409;
         state.processorCount = 0;
         state.appDataOverride.reset();
         std::fill(std::begin(state.keyDown), std::end(state.keyDown), 0);
@@ -234,6 +237,19 @@ CursorState GetCursorState() {
     State& state = Get();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     return state.cursor;
+}
+
+void SetDoubleClickSize(int32_t width, int32_t height) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.doubleClickWidth = width;
+    state.doubleClickHeight = height;
+}
+
+void SetKeyboardLayout(uint32_t layout) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.keyboardLayout = layout;
 }
 
 void SetScreenSize(int32_t width, int32_t height) {

@@ -89,6 +89,11 @@ struct CursorState {
 CursorState GetCursorState();
 
 void SetScreenSize(int32_t width, int32_t height);
+// The double-click rectangle (4 x 4 by default).
+void SetDoubleClickSize(int32_t width, int32_t height);
+// The keyboard layout GetKeyboardLayout answers (0x04090409, English (United States), by default);
+// a layout's low 16 bits are its language id.
+void SetKeyboardLayout(uint32_t layout);
 void SetProcessorCount(uint32_t count);  // 0: the machine's
 // The shell folder answer: set (possibly empty: "no folder"), or unset to read the environment.
 void SetAppDataFolder(const std::u16string& folder);

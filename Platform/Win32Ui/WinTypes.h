@@ -30,6 +30,7 @@ struct HINSTANCE__;
 struct HMENU__;
 struct HICON__;
 struct HCURSOR__;
+struct HKL__;
 struct HBRUSH__;
 struct HACCEL__;
 struct HDC__;
@@ -38,6 +39,8 @@ typedef HINSTANCE__* HINSTANCE;
 typedef HMENU__* HMENU;
 typedef HICON__* HICON;
 typedef HCURSOR__* HCURSOR;
+// A keyboard layout: the low 16 bits are the input language id.
+typedef HKL__* HKL;
 typedef HBRUSH__* HBRUSH;
 typedef HACCEL__* HACCEL;
 typedef HDC__* HDC;
