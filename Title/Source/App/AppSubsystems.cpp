@@ -5,6 +5,7 @@
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Platform/D3D9/D3D9.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/App/Input/AppInput.h"
 #include "Title/Source/App/Input/AppInputHost.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
 #include "Title/Source/App/MainApp.h"
@@ -43,24 +44,57 @@ bool AppSubsystems::StartNetworkService() { Note("NetworkService.Start"); return
 void AppSubsystems::StopNetworkService() { Note("NetworkService.Stop"); }
 void AppSubsystems::ShutdownStateScripts() { Note("StateScripts.Shutdown"); }
 
-bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigTriple*, zk_size_t) {
+bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigTriple* triples, zk_size_t count) {
     Note("Input.Initialize");
-    if (m_softKeyManager == nullptr && heap != nullptr)
-        m_softKeyManager = new (heap) SoftKeyManager(heap, &AppSubsystemsState::g_inputHost);
+    if (m_appInput == nullptr && heap != nullptr) {
+        m_appInput = new (heap) AppInput();
+        if (m_appInput == nullptr) return false;
+        MainApp* app = GetMainApp();
+        m_appInput->Initialize(heap, &AppSubsystemsState::g_inputHost, app != nullptr ? app->GetWindow() : nullptr, triples,
+                               static_cast<zk_int32>(count));
+    }
     m_input = true;
     return true;
 }
 
 void AppSubsystems::FinalizeInput() {
     Note("Input.Finalize");
-    if (m_softKeyManager != nullptr) ZKKR::DeleteObject(m_softKeyManager, ZKKR::GetAllocatorOf(m_softKeyManager));
-    m_softKeyManager = nullptr;
+    if (m_appInput != nullptr) {
+        m_appInput->Finalize();
+        ZKKR::DeleteObject(m_appInput, ZKKR::GetAllocatorOf(m_appInput));
+    }
+    m_appInput = nullptr;
     m_input = false;
 }
-void AppSubsystems::UpdateInput(zk_float32, zk_int32, zk_int32) { Note("Input.Update"); }
-void AppSubsystems::InputMouseEvent(const AppMouseEvent&) { Note("Input.MouseEvent"); }
-void AppSubsystems::InputWindowMessage(void*, zk_uint32, uintptr_t, intptr_t) {}
-void AppSubsystems::InputResetMouse(bool) { Note("Input.ResetMouse"); }
+
+SoftKeyManager* AppSubsystems::GetSoftKeyManager() const {
+    return m_appInput != nullptr ? m_appInput->GetSoftKeyManager() : nullptr;
+}
+
+void AppSubsystems::UpdateInput(zk_float32 frameTime, zk_int32 offsetX, zk_int32 offsetY) {
+    Note("Input.Update");
+    if (m_appInput == nullptr) return;
+    m_appInput->GetMouse().Move(offsetX, offsetY);
+    if (MainApp* app = GetMainApp()) m_appInput->SetCloseRequested(app->IsCloseRequested());
+    m_appInput->Update(frameTime);
+}
+
+void AppSubsystems::InputMouseEvent(const AppMouseEvent& event) {
+    Note("Input.MouseEvent");
+    if (m_appInput != nullptr) m_appInput->OnMouseEvent({event.kind, event.flags, event.x, event.y, event.wheel});
+}
+
+void AppSubsystems::InputWindowMessage(void* window, zk_uint32 message, uintptr_t wparam, intptr_t lparam) {
+    if (m_appInput != nullptr)
+        m_appInput->OnWindowMessage(static_cast<HWND>(window), message, static_cast<WPARAM>(wparam),
+                                    static_cast<LPARAM>(lparam));
+}
+
+void AppSubsystems::InputResetMouse(bool active) {
+    Note("Input.ResetMouse");
+    if (m_appInput != nullptr) m_appInput->GetMouse().ResetAndSuppress(active);
+}
+
 void AppSubsystems::InputCursorOutside(bool) { Note("Input.CursorOutside"); }
 
 bool AppSubsystems::InitializeDrawSystem(const AppDrawDeviceSettings& settings) {

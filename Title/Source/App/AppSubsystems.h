@@ -28,6 +28,7 @@ class ZKSDObjectFactory;
 }
 class MainApp;
 class SoftKeyManager;
+class AppInput;
 
 // The draw device's creation settings the application fills (defaults: system heap allocator,
 // 1280, 720, 0, 0, true, 1, 0, no window, 0, back-buffer format 22).
@@ -75,8 +76,9 @@ public:
     virtual void InputResetMouse(bool active);
     virtual void InputCursorOutside(bool outside);
     bool HasInput() const { return m_input; }
-    // The input object's soft keyboard while input is up, else null.
-    SoftKeyManager* GetSoftKeyManager() const { return m_softKeyManager; }
+    // The input object and its soft keyboard while input is up, else null.
+    AppInput* GetAppInput() const { return m_appInput; }
+    SoftKeyManager* GetSoftKeyManager() const;
 
     // Draw system.
     virtual bool InitializeDrawSystem(const AppDrawDeviceSettings& settings);
@@ -180,7 +182,7 @@ private:
     ZKGR::ZKSDObjectFactory* m_objectFactory = nullptr;
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
     bool m_input = false;
-    SoftKeyManager* m_softKeyManager = nullptr;
+    AppInput* m_appInput = nullptr;
     bool m_drawSystem = false;
     bool m_gui = false;
     bool m_hasPending = false;
