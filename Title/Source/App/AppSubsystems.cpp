@@ -5,6 +5,7 @@
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Platform/D3D9/D3D9.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
 #include "Title/Source/App/Input/AppInput.h"
 #include "Title/Source/App/Input/AppInputHost.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
@@ -47,11 +48,14 @@ void AppSubsystems::ShutdownStateScripts() { Note("StateScripts.Shutdown"); }
 bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigTriple* triples, zk_size_t count) {
     Note("Input.Initialize");
     if (m_appInput == nullptr && heap != nullptr) {
+        // The input's devices come from a manager that lives exactly as long as the input, so
+        // every device and input object is given back before the heaps and the input layer end.
+        if (m_inputManager == nullptr) m_inputManager = new (heap) ZKUID::ZKUserInputManagerImpl(heap);
         m_appInput = new (heap) AppInput();
-        if (m_appInput == nullptr) return false;
+        if (m_appInput == nullptr || m_inputManager == nullptr) return false;
         MainApp* app = GetMainApp();
         m_appInput->Initialize(heap, &AppSubsystemsState::g_inputHost, app != nullptr ? app->GetWindow() : nullptr, triples,
-                               static_cast<zk_int32>(count));
+                               static_cast<zk_int32>(count), m_inputManager);
     }
     m_input = true;
     return true;
@@ -64,6 +68,8 @@ void AppSubsystems::FinalizeInput() {
         ZKKR::DeleteObject(m_appInput, ZKKR::GetAllocatorOf(m_appInput));
     }
     m_appInput = nullptr;
+    if (m_inputManager != nullptr) ZKKR::DeleteObject(m_inputManager, ZKKR::GetAllocatorOf(m_inputManager));
+    m_inputManager = nullptr;
     m_input = false;
 }
 

@@ -29,6 +29,9 @@ class ZKSDObjectFactory;
 class MainApp;
 class SoftKeyManager;
 class AppInput;
+namespace ZKUID {
+class ZKUserInputManagerImpl;
+}
 
 // The draw device's creation settings the application fills (defaults: system heap allocator,
 // 1280, 720, 0, 0, true, 1, 0, no window, 0, back-buffer format 22).
@@ -183,6 +186,7 @@ private:
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
     bool m_input = false;
     AppInput* m_appInput = nullptr;
+    ZKUID::ZKUserInputManagerImpl* m_inputManager = nullptr;
     bool m_drawSystem = false;
     bool m_gui = false;
     bool m_hasPending = false;

@@ -15,17 +15,19 @@ AppInput::AppInput() {
 AppInput::~AppInput() { Finalize(); }
 
 bool AppInput::Initialize(ZKKR::ZKAllocator* allocator, AppInputHost* host, HWND window, const KeyConfigEntry* entries,
-                          zk_int32 count) {
+                          zk_int32 count, ZKUID::ZKUserInputManagerImpl* managerIn) {
     m_allocator = allocator;
     m_host = host;
     m_window = window;
-    ZKUID::ZKUserInputManagerImpl* manager = ZKUI::GetUserInputManager();
+    m_manager = managerIn != nullptr ? managerIn : ZKUI::GetUserInputManager();
+    ZKUID::ZKUserInputManagerImpl* manager = m_manager;
     manager->EnumerateGameControllers();
     manager->SetWindow(window, true);
     m_mapping.Reset();
+    m_mapping.SetManager(manager);
     m_mapping.Setup(allocator, 1, entries, count);
     m_pads.Build(entries, count);
-    m_mouse.Create(window, this);
+    m_mouse.Create(window, this, manager);
     m_softKeys = allocator != nullptr ? new (allocator) SoftKeyManager(allocator, host) : new SoftKeyManager(nullptr, host);
     m_mouse.Reset();
     POINT point{};
@@ -167,7 +169,9 @@ void AppInput::WarpCursor(zk_int32 x, zk_int32 y) {
     m_pads.SetCursorPosition(x, y);
 }
 
-void AppInput::SetWindowsKeyEnabled(bool enabled) { ZKUI::GetUserInputManager()->SetWindowsKeyEnabled(enabled); }
+void AppInput::SetWindowsKeyEnabled(bool enabled) {
+    (m_manager != nullptr ? m_manager : ZKUI::GetUserInputManager())->SetWindowsKeyEnabled(enabled);
+}
 
 zk_int32 AppInput::GetKeyboardLayoutKind() {
     const auto layout = reinterpret_cast<uintptr_t>(GetKeyboardLayout(0));

@@ -16,6 +16,9 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class AppInputHost;
+namespace ZKUID {
+class ZKUserInputManagerImpl;
+}
 class SoftKeyManager;
 
 class AppInput {
@@ -27,8 +30,9 @@ public:
 
     // Finds the controllers, builds the pad mapping (attach on) and pad states with the entries,
     // the mouse for the host's window and the soft keyboard; true.
+    // manager: the input manager the devices come from (null: the process-wide one).
     bool Initialize(ZKKR::ZKAllocator* allocator, AppInputHost* host, HWND window, const KeyConfigEntry* entries,
-                    zk_int32 count);
+                    zk_int32 count, ZKUID::ZKUserInputManagerImpl* manager = nullptr);
     void Finalize();
     void Update(zk_float32 seconds);
     void OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -78,5 +82,6 @@ private:
     POINT m_screenTarget{};
     zk_uint32 m_warp = 0;
     zk_uint32 m_suspend = 0;
+    ZKUID::ZKUserInputManagerImpl* m_manager = nullptr;
     bool m_initialized = false;
 };

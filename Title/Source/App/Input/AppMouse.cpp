@@ -44,9 +44,10 @@ void WindowsMouseDevice::Update(zk_float32) {
     m_pendingPressed = 0;
 }
 
-void AppMouse::Create(HWND window, const AppInput* input) {
+void AppMouse::Create(HWND window, const AppInput* input, ZKUID::ZKUserInputManagerImpl* managerIn) {
     m_devices.push_back(new WindowsMouseDevice(window, input));
-    ZKUID::ZKUserInputManagerImpl* manager = ZKUI::GetUserInputManager();
+    m_manager = managerIn != nullptr ? managerIn : ZKUI::GetUserInputManager();
+    ZKUID::ZKUserInputManagerImpl* manager = m_manager;
     m_directMouse = manager->CreateDevice(2);
     m_mapper = manager->CreateMapper();
     m_traits = manager->CreateTraits();
@@ -64,7 +65,7 @@ void AppMouse::Destroy() {
     for (MouseDevice* device : m_devices) delete device;
     m_devices.clear();
     if (m_directMouse == nullptr && m_mapper == nullptr && m_traits == nullptr && m_mapperSet == nullptr) return;
-    ZKUID::ZKUserInputManagerImpl* manager = ZKUI::GetUserInputManager();
+    ZKUID::ZKUserInputManagerImpl* manager = m_manager != nullptr ? m_manager : ZKUI::GetUserInputManager();
     if (m_directMouse != nullptr) manager->DestroyDevice(m_directMouse);
     if (m_mapperSet != nullptr) manager->DestroyMapperSet(m_mapperSet);
     if (m_mapper != nullptr) manager->DestroyMapper(m_mapper);

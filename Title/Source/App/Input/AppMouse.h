@@ -8,6 +8,9 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Platform/Win32Ui/WinTypes.h"
 
+namespace ZKUID {
+class ZKUserInputManagerImpl;
+}
 namespace ZKUI {
 class ZKUserInputDevice;
 class ZKUserInputMapper;
@@ -51,7 +54,8 @@ public:
     AppMouse(const AppMouse&) = delete;
     AppMouse& operator=(const AppMouse&) = delete;
 
-    void Create(HWND window, const AppInput* input);
+    // manager null: the process-wide one.
+    void Create(HWND window, const AppInput* input, ZKUID::ZKUserInputManagerImpl* manager = nullptr);
     void Destroy();
     void Update(zk_float32 seconds);
     void SetPosition(zk_int32 px, zk_int32 py) {
@@ -84,6 +88,7 @@ public:
 
 private:
     std::vector<MouseDevice*> m_devices;
+    ZKUID::ZKUserInputManagerImpl* m_manager = nullptr;
     ZKUI::ZKUserInputDevice* m_directMouse = nullptr;
     ZKUI::ZKUserInputMapper* m_mapper = nullptr;
     ZKUI::ZKUserInputTraits* m_traits = nullptr;

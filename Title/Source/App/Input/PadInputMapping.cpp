@@ -28,6 +28,10 @@ constexpr StickPush kStickPush[8] = {{1, 1.0f}, {1, -1.0f}, {0, -1.0f}, {0, 1.0f
 
 }  // namespace PadInputMappingParts
 
+ZKUID::ZKUserInputManagerImpl* PadInputMapping::Manager() const {
+    return m_manager != nullptr ? m_manager : ZKUI::GetUserInputManager();
+}
+
 void PadInputMapping::Reset() {
     m_allocator = nullptr;
     for (auto& pad : m_pads) pad = nullptr;
@@ -53,7 +57,7 @@ void PadInputMapping::Setup(ZKKR::ZKAllocator* allocator, zk_int32 attach, const
         }
     }
 
-    ZKUID::ZKUserInputManagerImpl* manager = ZKUI::GetUserInputManager();
+    ZKUID::ZKUserInputManagerImpl* manager = Manager();
     manager->EnumerateGameControllers();
     m_mapper = manager->CreateMapper();
     m_traits = manager->CreateTraits();
@@ -113,7 +117,7 @@ void PadInputMapping::AddFixedMappings() {
 }
 
 void PadInputMapping::Teardown() {
-    ZKUID::ZKUserInputManagerImpl* manager = ZKUI::GetUserInputManager();
+    ZKUID::ZKUserInputManagerImpl* manager = Manager();
     manager->EnumerateGameControllers();
     for (auto& pad : m_pads) {
         if (pad != nullptr) {

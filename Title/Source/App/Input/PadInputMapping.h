@@ -12,6 +12,9 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace ZKUID {
+class ZKUserInputManagerImpl;
+}
 namespace ZKUI {
 class ZKUserInputDevice;
 class ZKUserInputMapper;
@@ -26,6 +29,8 @@ public:
     PadInputMapping() { Reset(); }
     // Every field zero or null, the attach switch 1, the button-swap switch 0.
     void Reset();
+    // The input manager that makes and takes back the devices (null: the process-wide one).
+    void SetManager(ZKUID::ZKUserInputManagerImpl* manager) { m_manager = manager; }
     // Creates the devices, mapper and traits and adds the fixed mappings and the custom records
     // (virtual, physical, third word). Records null with a non-zero count make no table.
     void Setup(ZKKR::ZKAllocator* allocator, zk_int32 attach, const KeyConfigEntry* records, zk_int32 count);
@@ -48,6 +53,7 @@ public:
 
 private:
     void AddFixedMappings();
+    ZKUID::ZKUserInputManagerImpl* Manager() const;
 
     ZKKR::ZKAllocator* m_allocator;
     ZKUI::ZKUserInputDevice* m_pads[kPadCount];
@@ -58,6 +64,7 @@ private:
     KeyConfigEntry* m_custom;
     zk_int32 m_customCount;
     zk_uint8 m_buttonSwap;
+    ZKUID::ZKUserInputManagerImpl* m_manager = nullptr;
 };
 
 // The pad states' view of a PadInputMapping: its pads' and keyboard's virtual inputs, the pads'

@@ -1,11 +1,13 @@
 // The application input: key tables from window messages, deactivation, keyboard play hiding the
 // letters, the keyboard layout kind, the cursor's show requests and warps, and the mouse's clicks
 // and drags; over the window layer's test control and the input layer's idle device bank.
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
 #include "Platform/DInput/DInputTesting.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Platform/Win32Ui/Win32UiTesting.h"
@@ -45,10 +47,13 @@ protected:
         RegisterClassExW(&windowClass);
         window = CreateWindowExW(0, u"InputTest", u"", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
-        input.Initialize(nullptr, &host, window, nullptr, 0);
+        manager = std::make_unique<ZKUID::ZKUserInputManagerImpl>();
+        input.Initialize(nullptr, &host, window, nullptr, 0, manager.get());
     }
     void TearDown() override {
         input.Finalize();
+        manager.reset();
+        EXPECT_EQ(plat::dinput::testing::LiveObjectCount(), 0);
         DestroyWindow(window);
         ZKKR::SetClock(nullptr);
         plat::dinput::testing::Reset();
@@ -64,6 +69,7 @@ protected:
     ZKKR::ZKManualClock clock;
     Host host;
     HWND window = nullptr;
+    std::unique_ptr<ZKUID::ZKUserInputManagerImpl> manager;
     AppInput input;
 };
 

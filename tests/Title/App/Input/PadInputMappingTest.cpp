@@ -1,5 +1,6 @@
 // The pad mapping set-up: which devices are taken, which rules are made in which order, the custom
 // records, the attach switch, and rebuilding; over the input layer's virtual device bank.
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Input/ZKUserInputDeviceImpl.h"
+#include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
 #include "ClassLibrary/Input/ZKUserInputMapper.h"
 #include "Platform/DInput/DInputTesting.h"
 #include "Title/Source/App/Input/PadInputMapping.h"
@@ -24,12 +26,19 @@ std::vector<Pair> D2D(const ZKUI::ZKUserInputMapper& mapper) {
 
 class PadMapping : public ::testing::Test {
 protected:
-    void SetUp() override { plat::dinput::testing::Reset(); }
+    void SetUp() override {
+        plat::dinput::testing::Reset();
+        manager = std::make_unique<ZKUID::ZKUserInputManagerImpl>();
+        mapping.SetManager(manager.get());
+    }
     void TearDown() override {
         mapping.Teardown();
+        manager.reset();
+        EXPECT_EQ(plat::dinput::testing::LiveObjectCount(), 0);
         plat::dinput::testing::Reset();
     }
     ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    std::unique_ptr<ZKUID::ZKUserInputManagerImpl> manager;
     PadInputMapping mapping;
 };
 
