@@ -174,4 +174,30 @@ TEST_F(AppInputTest, PressThenMoveBeyondTheDoubleClickRectangleStartsADragAndNoC
     EXPECT_EQ(mouse.x, 20);
 }
 
+TEST_F(AppInputTest, APadDrivesPadStateZeroThroughTheMapping) {
+    // The pad is found at the next enumeration: set the input up again with it attached.
+    input.Finalize();
+    const int32_t pad = plat::dinput::testing::AddPad({});
+    DIJOYSTATE held{};
+    held.rgdwPOV[0] = 0xFFFFFFFFu;
+    held.lX = held.lY = held.lZ = held.lRx = held.lRy = held.lRz = 0x7FFF;
+    held.rgbButtons[0] = 0x80;  // the first face button
+    plat::dinput::testing::SetPadState(pad, held);
+    input.Initialize(nullptr, &host, window, nullptr, 0, manager.get());
+    input.Update(0.016f);
+    const AppPadState& state = input.GetPadState(0);
+    EXPECT_TRUE(state.connected);
+    EXPECT_TRUE(state.IsPressed(12));
+    EXPECT_TRUE(state.IsDown(16));
+    EXPECT_FALSE(state.IsDown(17));
+    EXPECT_TRUE(input.GetPadState(-1).IsDown(12)) << "the merged state";
+    EXPECT_FALSE(input.GetPadState(1).connected) << "no second pad";
+
+    input.GetPadMapping().SetButtonSwap(true);
+    input.Update(0.016f);
+    EXPECT_TRUE(state.IsDown(12));
+    EXPECT_TRUE(state.IsDown(17));
+    EXPECT_FALSE(state.IsDown(16));
+}
+
 }  // namespace
