@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "Fixtures/EncryptedArchiveWriter.h"
+#include "Fixtures/KeyConfigParamWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 
 namespace ZKTest {
@@ -60,9 +61,9 @@ bool WriteTitleFolder(const std::string& folderIn, const TitleFolderOptions& opt
         if (std::rename(from.c_str(), to.c_str()) != 0) return false;
     }
 
-    const ParamTableFile keyConfig = WriteParamTable(MakeNumberedParamTable(4, true));
+    const Bytes keyConfig = WriteKeyConfigTable({SampleKeyConfigRow()});
     std::ofstream param(folder + "param/KeyConfigParam.param", std::ios::binary | std::ios::trunc);
-    param.write(reinterpret_cast<const char*>(keyConfig.bytes.data()), static_cast<std::streamsize>(keyConfig.bytes.size()));
+    param.write(reinterpret_cast<const char*>(keyConfig.data()), static_cast<std::streamsize>(keyConfig.size()));
     return static_cast<bool>(param);
 }
 

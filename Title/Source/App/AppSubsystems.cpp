@@ -4,11 +4,34 @@
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Platform/D3D9/D3D9.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
+#include "Title/Source/App/Input/AppInput.h"
+#include "Title/Source/App/Input/AppInputHost.h"
+#include "Title/Source/App/Input/SoftKeyManager.h"
 #include "Title/Source/App/MainApp.h"
 
 namespace AppSubsystemsState {
 AppSubsystems g_default;
 AppSubsystems* g_current = nullptr;
+
+// The application object and the draw system as the input object sees them.
+class InputHost : public AppInputHost {
+public:
+    bool IsActive() override { return GetMainApp() == nullptr || GetMainApp()->IsActive(); }
+    bool IsKeyboardPlay() override { return GetMainApp() != nullptr && GetMainApp()->IsKeyboardPlay(); }
+    void AddSystemMessageListener(AppSystemMessageListener* listener) override {
+        if (MainApp* app = GetMainApp()) app->AddDisplayModeListener(listener);
+    }
+    void RemoveSystemMessageListener(AppSystemMessageListener* listener) override {
+        if (MainApp* app = GetMainApp()) app->RemoveDisplayModeListener(listener);
+    }
+    void GetScreenSize(zk_int32& width, zk_int32& height) override {
+        width = GetAppSubsystems()->GetScreenWidth();
+        height = GetAppSubsystems()->GetScreenHeight();
+    }
+};
+InputHost g_inputHost;
 }  // namespace AppSubsystemsState
 
 AppSubsystems* GetAppSubsystems() {
@@ -22,23 +45,62 @@ bool AppSubsystems::StartNetworkService() { Note("NetworkService.Start"); return
 void AppSubsystems::StopNetworkService() { Note("NetworkService.Stop"); }
 void AppSubsystems::ShutdownStateScripts() { Note("StateScripts.Shutdown"); }
 
-zk_int32 AppSubsystems::LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& triples) {
-    Note("KeyConfiguration.Load");
-    (void)triples;
-    return 0;
-}
-
-bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator*, const AppKeyConfigTriple*, zk_size_t) {
+bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigTriple* triples, zk_size_t count) {
     Note("Input.Initialize");
+    if (m_appInput == nullptr && heap != nullptr) {
+        // The input's devices come from a manager that lives exactly as long as the input, so
+        // every device and input object is given back before the heaps and the input layer end.
+        if (m_inputManager == nullptr) m_inputManager = new (heap) ZKUID::ZKUserInputManagerImpl(heap);
+        m_appInput = new (heap) AppInput();
+        if (m_appInput == nullptr || m_inputManager == nullptr) return false;
+        MainApp* app = GetMainApp();
+        m_appInput->Initialize(heap, &AppSubsystemsState::g_inputHost, app != nullptr ? app->GetWindow() : nullptr, triples,
+                               static_cast<zk_int32>(count), m_inputManager);
+    }
     m_input = true;
     return true;
 }
 
-void AppSubsystems::FinalizeInput() { Note("Input.Finalize"); m_input = false; }
-void AppSubsystems::UpdateInput(zk_float32, zk_int32, zk_int32) { Note("Input.Update"); }
-void AppSubsystems::InputMouseEvent(const AppMouseEvent&) { Note("Input.MouseEvent"); }
-void AppSubsystems::InputWindowMessage(void*, zk_uint32, uintptr_t, intptr_t) {}
-void AppSubsystems::InputResetMouse(bool) { Note("Input.ResetMouse"); }
+void AppSubsystems::FinalizeInput() {
+    Note("Input.Finalize");
+    if (m_appInput != nullptr) {
+        m_appInput->Finalize();
+        ZKKR::DeleteObject(m_appInput, ZKKR::GetAllocatorOf(m_appInput));
+    }
+    m_appInput = nullptr;
+    if (m_inputManager != nullptr) ZKKR::DeleteObject(m_inputManager, ZKKR::GetAllocatorOf(m_inputManager));
+    m_inputManager = nullptr;
+    m_input = false;
+}
+
+SoftKeyManager* AppSubsystems::GetSoftKeyManager() const {
+    return m_appInput != nullptr ? m_appInput->GetSoftKeyManager() : nullptr;
+}
+
+void AppSubsystems::UpdateInput(zk_float32 frameTime, zk_int32 offsetX, zk_int32 offsetY) {
+    Note("Input.Update");
+    if (m_appInput == nullptr) return;
+    m_appInput->GetMouse().Move(offsetX, offsetY);
+    if (MainApp* app = GetMainApp()) m_appInput->SetCloseRequested(app->IsCloseRequested());
+    m_appInput->Update(frameTime);
+}
+
+void AppSubsystems::InputMouseEvent(const AppMouseEvent& event) {
+    Note("Input.MouseEvent");
+    if (m_appInput != nullptr) m_appInput->OnMouseEvent({event.kind, event.flags, event.x, event.y, event.wheel});
+}
+
+void AppSubsystems::InputWindowMessage(void* window, zk_uint32 message, uintptr_t wparam, intptr_t lparam) {
+    if (m_appInput != nullptr)
+        m_appInput->OnWindowMessage(static_cast<HWND>(window), message, static_cast<WPARAM>(wparam),
+                                    static_cast<LPARAM>(lparam));
+}
+
+void AppSubsystems::InputResetMouse(bool active) {
+    Note("Input.ResetMouse");
+    if (m_appInput != nullptr) m_appInput->GetMouse().ResetAndSuppress(active);
+}
+
 void AppSubsystems::InputCursorOutside(bool) { Note("Input.CursorOutside"); }
 
 bool AppSubsystems::InitializeDrawSystem(const AppDrawDeviceSettings& settings) {

@@ -17,6 +17,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/App/AppScene.h"
 #include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/App/Input/KeyConfigEntry.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -26,6 +27,11 @@ class ZKDrawDevice;
 class ZKSDObjectFactory;
 }
 class MainApp;
+class SoftKeyManager;
+class AppInput;
+namespace ZKUID {
+class ZKUserInputManagerImpl;
+}
 
 // The draw device's creation settings the application fills (defaults: system heap allocator,
 // 1280, 720, 0, 0, true, 1, 0, no window, 0, back-buffer format 22).
@@ -44,11 +50,7 @@ struct AppDrawDeviceSettings {
 };
 
 // One (action, key, modifier) entry of the key configuration.
-struct AppKeyConfigTriple {
-    zk_int32 action;
-    zk_int32 key;
-    zk_int32 modifier;
-};
+typedef KeyConfigEntry AppKeyConfigTriple;
 
 struct AppDisplayMode {
     zk_int32 width;
@@ -69,7 +71,6 @@ public:
     virtual void ShutdownStateScripts();
 
     // Input object and key configuration.
-    virtual zk_int32 LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& triples);
     virtual bool InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigTriple* triples, zk_size_t count);
     virtual void FinalizeInput();
     virtual void UpdateInput(zk_float32 frameTime, zk_int32 offsetX, zk_int32 offsetY);
@@ -78,6 +79,9 @@ public:
     virtual void InputResetMouse(bool active);
     virtual void InputCursorOutside(bool outside);
     bool HasInput() const { return m_input; }
+    // The input object and its soft keyboard while input is up, else null.
+    AppInput* GetAppInput() const { return m_appInput; }
+    SoftKeyManager* GetSoftKeyManager() const;
 
     // Draw system.
     virtual bool InitializeDrawSystem(const AppDrawDeviceSettings& settings);
@@ -181,6 +185,8 @@ private:
     ZKGR::ZKSDObjectFactory* m_objectFactory = nullptr;
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
     bool m_input = false;
+    AppInput* m_appInput = nullptr;
+    ZKUID::ZKUserInputManagerImpl* m_inputManager = nullptr;
     bool m_drawSystem = false;
     bool m_gui = false;
     bool m_hasPending = false;

@@ -8,6 +8,7 @@
 #include "Title/Source/App/AppVectorUtil.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/Input/SoftKeyManager.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/QualityGovernor.h"
@@ -177,7 +178,9 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
             m_feManager->Update(dt);
     }
     m_frameHeld = false;
-    if (GetAppSubsystems()->HasInput() && m_feManager && m_feManager->IsFrontendBusy()) SoftKeyManager::Close();
+    if (GetAppSubsystems()->HasInput() && m_feManager && m_feManager->IsFrontendBusy()) {
+        if (SoftKeyManager* keys = GetAppSubsystems()->GetSoftKeyManager()) keys->Close();
+    }
     if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
     if (m_cubeEnvRecordManager) m_cubeEnvRecordManager->Update(frame.frameTime);
     if (m_appResourceManager) m_appResourceManager->Update(dt);

@@ -6,6 +6,7 @@
 #include "Title/Source/App/DrawContext.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/Input/SoftKeyManager.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/MainApp.h"
 
@@ -464,7 +465,9 @@ void GameManagerImp::Leaving(const GameFrameRecord& frame) {
         m_sequencer.request = 1;
         m_sequencer.Run(m_feManager);
     }
-    if (GetAppSubsystems()->HasInput()) SoftKeyManager::Close();
+    if (GetAppSubsystems()->HasInput()) {
+        if (SoftKeyManager* keys = GetAppSubsystems()->GetSoftKeyManager()) keys->Close();
+    }
     if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
     if (!saveDone || !onlineDone || !frontEndDone || m_leaveTimer > 0.0f) return;
     m_requestFlags &= static_cast<zk_uint8>(~kGameRequestLeaving);

@@ -830,11 +830,6 @@ public:
 // "Regulation" heap).
 void InitRegulation(HeapMemory* regulationHeap);
 
-// The application input's text-input closer.
-struct SoftKeyManager {
-    static void Close() { GameCallLog::Add("SoftKeyManager", "Close"); }
-};
-
 // Runs update phases of the components that registered with it.
 class GameEntityWorker : public GameStandIn {
 public:

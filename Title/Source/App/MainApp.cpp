@@ -49,7 +49,9 @@ zk_int32 MainApp::GetConstructionCount() { return MainAppState::g_constructed; }
 
 MainApp::~MainApp() {
     if (MainAppState::g_app == this) MainAppState::g_app = nullptr;
-    // A start-up that failed half-way never reaches Terminate: what it made still goes.
+    // A start-up that failed half-way never reaches Terminate: what it made still goes. The input
+    // object lives on the system heap and holds devices of the input layer.
+    if (GetAppSubsystems()->HasInput()) GetAppSubsystems()->FinalizeInput();
     if (m_fileLoadingService != nullptr) {
         m_fileLoadingService->Finalize();
         ZKKR::DeleteObject(m_fileLoadingService, ZKKR::GetAllocatorOf(m_fileLoadingService));

@@ -155,6 +155,9 @@ public:
     HINSTANCE GetInstance() const { return m_instance; }
     const RECT& GetClientRect() const { return m_clientRect; }
     bool IsActive() const { return m_active; }
+    // Keyboard play: the keyboard and mouse bindings drive pad state 0 (on by default).
+    bool IsKeyboardPlay() const { return m_keyboardPlay; }
+    void SetKeyboardPlay(bool on) { m_keyboardPlay = on; }
     bool IsTopmost() const { return m_topmost; }
     bool IsCloseRequested() const { return m_closeRequested; }
     void RequestClose() { m_closeRequested = true; }

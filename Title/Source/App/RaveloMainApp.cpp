@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/IO/FileHandle.h"
+#include "ClassLibrary/IO/ZKFileInputStream.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
@@ -14,6 +17,7 @@
 #include "Title/Source/App/AppDebugManager.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/App/Input/KeyConfiguration.h"
 #include "Title/Source/App/ModelTestScene.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/QualityGovernor.h"
@@ -62,6 +66,29 @@ void Free(T*& object) {
     if (object == nullptr) return;
     ZKKR::DeleteObject(object, ZKKR::GetAllocatorOf(object));
     object = nullptr;
+}
+
+// Reads a start-up file whole, at once: the loading service's wait polls with sleeps, which a
+// start-up read on the main thread has no use for. Files past 16 MiB are refused.
+bool ReadWholeFile(Memory& memory, const zk_wchar* path) {
+    FileHandle handle(path, nullptr);
+    ZKIO::ZKFileInputStream stream;
+    if (!stream.Open(&handle, false)) return false;
+    const zk_uint64 size = handle.GetSize();
+    bool loaded = false;
+    if (size > 0 && size <= 0x1000000) {
+        auto* bytes = static_cast<zk_uint8*>(memory.Allocate(static_cast<zk_size_t>(size)));
+        zk_uint32 total = 0;
+        while (bytes != nullptr && total < size) {
+            const zk_int32 got = stream.Read(bytes + total, static_cast<zk_uint32>(size) - total);
+            if (got <= 0) break;
+            total += static_cast<zk_uint32>(got);
+        }
+        loaded = bytes != nullptr && total == size;
+        if (!loaded) memory.Free();
+    }
+    stream.Close();
+    return loaded;
 }
 
 }  // namespace RaveloMainAppParts
@@ -289,7 +316,19 @@ DebugManager* RaveloMainApp::CreateDebugManager(ZKKR::ZKAllocator* heap) {
 }
 
 zk_int32 RaveloMainApp::LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& triples) {
-    return GetAppSubsystems()->LoadKeyConfiguration(triples);
+    GetAppSubsystems()->Note("KeyConfiguration.Load");
+    // The file is read once and its block kept for later calls (menus that rebind read it again).
+    if (m_memory == nullptr) {
+        ZKKR::ZKAllocator* system = GetSystemHeapAllocator();
+        Memory* block = new (system) Memory(system);
+        if (block == nullptr) return 0;
+        if (!RaveloMainAppParts::ReadWholeFile(*block, u"title:/param/KeyConfigParam.param")) {
+            ZKKR::DeleteObject(block, system);
+            return 0;
+        }
+        m_memory = block;
+    }
+    return KeyConfiguration::ExpandTable(m_memory->GetData(), m_memory->GetSize(), triples) ? 1 : 0;
 }
 
 void RaveloMainApp::EnumerateDisplayModes() {

@@ -328,7 +328,8 @@ TEST_F(AppTest, AStartFailingAfterThePoolStopsItsWorkersWithTheApplication) {
     failing.FinalizeDrawSystem();
     failing.calls.clear();
     app.reset();
-    EXPECT_EQ(failing.calls, (Calls{"TaskWorkers.Finalize"}));
+    // The input object, made before the failure, goes too: its devices live on the system heap.
+    EXPECT_EQ(failing.calls, (Calls{"TaskWorkers.Finalize", "Input.Finalize"}));
 }
 
 }  // namespace MainAppLifecycleTest
