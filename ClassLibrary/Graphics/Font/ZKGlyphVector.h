@@ -1,56 +1,120 @@
-// A laid-out text: positioned glyph quads, reference counted, drawn any number of times.
-// AddEntry is amortised O(1); the appends are linear in the entries appended.
+// Glyph vectors (laid-out text: positioned glyph entries plus an origin) and the glyph-vector
+// renderer, which routes each entry to the renderer of its font. Single-threaded; vectors are
+// reference counted and may have several owners.
 #pragma once
 
-#include <vector>
+#include <map>
 
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
-
-namespace ZKKR {
-class ZKAllocator;
-}
+#include "ClassLibrary/Graphics/Font/ZKFontRenderer.h"
 
 namespace ZKGR {
 
-struct ZKGlyphEntry {
-    zk_float32 x[4];  // corners: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right
-    zk_float32 y[4];
-    zk_uint32 code;
-    zk_int32 fontId;
-    zk_uint32 colour;  // 0xAARRGGBB
-    const void* glyph;
-};
-
-struct ZKGlyphBounds {
-    zk_float32 minX, minY, maxX, maxY;
-};
+class ZKFontData;
 
 class ZKGlyphVector : public ZKUT::ZKReferenceCountObject {
 public:
-    // A new vector on allocator (the system heap when null), or null when that fails.
-    static ZKGlyphVector* Create(ZKKR::ZKAllocator* allocator);
-
+    explicit ZKGlyphVector(ZKKR::ZKAllocator* allocator);
+    ~ZKGlyphVector() override;
     void DeleteSelf() override;
 
-    void Reserve(zk_uint32 count) { m_entries.reserve(count); }
-    void AddEntry(const ZKGlyphEntry& entry) { m_entries.push_back(entry); }
-    void Append(const ZKGlyphVector& other) { AppendOffset(other, 0.0f, 0.0f); }
-    void AppendOffset(const ZKGlyphVector& other, zk_float32 dx, zk_float32 dy);
-    void AppendRecoloured(const ZKGlyphVector& other, zk_float32 dx, zk_float32 dy, zk_uint32 colour);
-    ZKGlyphBounds GetBounds() const;
+    // Makes a vector on allocator (no reference taken yet); null when that fails.
+    static ZKGlyphVector* Create(ZKKR::ZKAllocator* allocator);
 
-    const std::vector<ZKGlyphEntry>& GetEntries() const { return m_entries; }
-    zk_uint32 GetCount() const { return static_cast<zk_uint32>(m_entries.size()); }
-    zk_float32 originX = 0.0f;
-    zk_float32 originY = 0.0f;
+    // False when the memory could not be had (nothing changes).
+    bool Reserve(zk_uint32 count);
+    bool AddEntry(const ZKGlyphEntry& entry);
+    // Appends other's entries moved by other's origin minus this origin.
+    bool Append(const ZKGlyphVector& other);
+    bool AppendOffset(const ZKGlyphVector& other, float dx, float dy);
+    bool AppendRecoloured(const ZKGlyphVector& other, float dx, float dy, zk_uint32 colour);
+    // Over every corner of every entry, not moved by the origin; empty: (FLT_MAX, FLT_MAX,
+    // -FLT_MAX, -FLT_MAX).
+    void GetBounds(float& minX, float& minY, float& maxX, float& maxY) const;
+
+    zk_uint32 GetCount() const { return m_count; }
+    const ZKGlyphEntry& GetEntry(zk_uint32 index) const { return m_entries[index]; }
+    ZKGlyphEntry& GetEntry(zk_uint32 index) { return m_entries[index]; }
+    const ZKGlyphEntry* GetEntries() const { return m_entries; }
+    void Clear() { m_count = 0; }
+    void SetOrigin(float x, float y) {
+        m_origin[0] = x;
+        m_origin[1] = y;
+    }
+    const float* GetOrigin() const { return m_origin; }
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
 private:
-    explicit ZKGlyphVector(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
-    void AppendImpl(const ZKGlyphVector& other, zk_float32 dx, zk_float32 dy, bool recolour, zk_uint32 colour);
+    bool AppendMoved(const ZKGlyphVector& other, float dx, float dy, bool recolour, zk_uint32 colour);
 
-    std::vector<ZKGlyphEntry> m_entries;
+    ZKGlyphEntry* m_entries = nullptr;
+    zk_uint32 m_count = 0;
+    zk_uint32 m_capacity = 0;
+    float m_origin[2] = {0.0f, 0.0f};
     ZKKR::ZKAllocator* m_allocator;
+};
+
+// The map from font ids to fonts; holds one reference on each font. Id -1 is the fallback font.
+class ZKFontTable {
+public:
+    ZKFontTable() = default;
+    ~ZKFontTable() { Clear(); }
+    ZKFontTable(const ZKFontTable&) = delete;
+    ZKFontTable& operator=(const ZKFontTable&) = delete;
+
+    // False (and nothing kept) when id is present or font is null.
+    bool Add(zk_int32 id, ZKFontData* font);
+    // Releases the font of id; false when there is none.
+    bool Remove(zk_int32 id);
+    ZKFontData* Find(zk_int32 id) const;
+    void Clear();
+    zk_size_t GetCount() const { return m_fonts.size(); }
+    const std::map<zk_int32, ZKFontData*>& GetFonts() const { return m_fonts; }
+
+private:
+    std::map<zk_int32, ZKFontData*> m_fonts;
+};
+
+class ZKGlyphVectorRenderer {
+public:
+    ZKGlyphVectorRenderer(const ZKFontTable* fontTable, ZKDrawDevice* device, ZKKR::ZKAllocator* allocator);
+    // Destroys every font renderer it made, newest first.
+    virtual ~ZKGlyphVectorRenderer();
+    ZKGlyphVectorRenderer(const ZKGlyphVectorRenderer&) = delete;
+    ZKGlyphVectorRenderer& operator=(const ZKGlyphVectorRenderer&) = delete;
+
+    void SetDevice(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator);
+    // The font's cached renderer, made (and owned here) when missing; null when none can be had.
+    ZKFontRenderer* GetRenderer(ZKFontData* fontData);
+    void SetMatrix(const float* matrix);
+
+    virtual void Begin(zk_uint32 flags, zk_int32 samplerFilter, const RECT* scissorRect);
+    virtual void End();
+    // Draws every entry; a font id missing from the table (or a font without a renderer) stops the
+    // vector there. The last font's renderer stays open for the next Draw and End.
+    virtual void Draw(const ZKGlyphVector& glyphVector);
+    virtual void DrawImmediate(const ZKGlyphVector& glyphVector, zk_uint32 flags, zk_int32 samplerFilter,
+                               const RECT* scissorRect);
+
+    zk_int32 GetOwnedRendererCount() const { return m_ownedCount; }
+
+private:
+    // Opens the renderer of id (ending the open one); false when the font or its renderer is missing.
+    bool Open(zk_int32 id, zk_uint32 flags, zk_int32 samplerFilter, const RECT* scissorRect);
+
+    const ZKFontTable* m_fontTable;
+    ZKDrawDevice* m_device;
+    ZKKR::ZKAllocator* m_allocator;
+    ZKFontRenderer** m_owned = nullptr;
+    zk_int32 m_ownedCount = 0;
+    zk_int32 m_ownedCapacity = 0;
+    zk_int32 m_currentId = -1;
+    ZKFontData* m_currentFont = nullptr;
+    ZKFontRenderer* m_currentRenderer = nullptr;
+    float m_matrix[16] = {};
+    zk_uint32 m_flags = 0;
+    zk_int32 m_samplerFilter = 2;
+    const RECT* m_scissorRect = nullptr;
 };
 
 }  // namespace ZKGR

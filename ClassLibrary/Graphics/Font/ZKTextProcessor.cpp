@@ -116,9 +116,7 @@ void ZKTextProcessor::LoadState(bool annotation, zk_uint32 mask) {
 }
 
 ZKFontData* ZKTextProcessor::FindFont(zk_int32 id) const {
-    if (m_fontTable == nullptr) return nullptr;
-    auto it = m_fontTable->find(id);
-    return it == m_fontTable->end() ? nullptr : it->second;
+    return m_fontTable == nullptr ? nullptr : m_fontTable->Find(id);
 }
 
 bool ZKTextProcessor::LookUp(ZKFontData* font, zk_uint32 code, zk_uint32 second, Glyph& out) const {
@@ -412,12 +410,8 @@ void ZKTextProcessor::Measure(ZKTextRect& rect, const zk_wchar* text, bool advan
         return;
     }
     vector->AddRef();
-    const ZKGlyphBounds b = vector->GetBounds();
+    vector->GetBounds(rect.left, rect.top, rect.right, rect.bottom);
     vector->Unref();
-    rect.left = b.minX;
-    rect.top = b.minY;
-    rect.right = b.maxX;
-    rect.bottom = b.maxY;
     if (!advance && (m_state.options & ZKTextSettings::kOptionShadow)) {
         if (m_settings->shadowOffsetX > 0) rect.right += m_settings->shadowOffsetX;
         else rect.left += m_settings->shadowOffsetX;

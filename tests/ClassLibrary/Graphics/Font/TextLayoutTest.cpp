@@ -1,5 +1,4 @@
-// Layout and tags over a scripted font: every glyph is 20 px high with its ascent at 20, so at
-// size 20 and scale 1 font pixels are screen pixels.
+// Layout and tags over a scripted font (ScriptedFont.h).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,63 +9,34 @@
 #include "ClassLibrary/Core/System/ZKRuntime.h"
 #include "ClassLibrary/Graphics/Font/ZKGlyphVector.h"
 #include "ClassLibrary/Graphics/Font/ZKTaggedTextProcessor.h"
+#include "tests/ClassLibrary/Graphics/Font/ScriptedFont.h"
 
 namespace TextLayoutTest {
 
 using namespace ZKGR;
 
-class ScriptedFont : public ZKFontData {
-public:
-    struct Shape {
-        zk_int16 width, bearing, advance;
-    };
-    std::map<zk_uint32, Shape> shapes;
-    std::map<std::pair<zk_uint32, zk_uint32>, zk_int16> kerning;  // (previous, code) -> adjustment
-    mutable std::vector<std::pair<zk_uint32, zk_uint32>> queries;
-    bool anyCode = false;  // every code has a 32-wide glyph (a fallback font)
-
-    void DeleteSelf() override { delete this; }
-    zk_int32 GetHeight() const override { return 20; }
-    bool GetGlyph(zk_uint32 code, zk_uint32 previous, ZKGlyphMetrics& m) const override {
-        queries.emplace_back(code, previous);
-        if (anyCode) {
-            m = ZKGlyphMetrics{32, 20, 20, 0, 32, nullptr};
-            return true;
-        }
-        auto it = shapes.find(code);
-        if (it == shapes.end()) return false;
-        zk_int16 k = 0;
-        auto kt = kerning.find({previous, code});
-        if (kt != kerning.end()) k = kt->second;
-        m = ZKGlyphMetrics{it->second.width, 20, 20, static_cast<zk_int16>(it->second.bearing + k),
-                           static_cast<zk_int16>(it->second.advance + k), &it->second};
-        return true;
-    }
-};
+using ZKTest::ScriptedFont;
 
 struct Layout : ::testing::Test {
     ZKFontTable table;
     ZKTextSettings settings;
-    ScriptedFont* font = new ScriptedFont;
+    ScriptedFont* font = ScriptedFont::Make();
 
     void SetUp() override {
         ZKTextProcessor::ResetCompatibilityForTest();
-        for (zk_uint32 c = 0x20; c < 0x7F; ++c) font->shapes[c] = {10, 0, 10};
-        table[0] = font;
+        table.Add(0, font);
     }
-    void TearDown() override {
-        for (auto& [id, f] : table) delete f;
-        ZKTextProcessor::ResetCompatibilityForTest();
-    }
+    void TearDown() override { ZKTextProcessor::ResetCompatibilityForTest(); }
     std::vector<ZKGlyphEntry> Lay(const char16_t* text) {
-        ZKTaggedTextProcessor processor(&table, &settings, nullptr);
+        ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
         return LayWith(processor, text);
     }
     static std::vector<ZKGlyphEntry> LayWith(ZKTaggedTextProcessor& processor, const char16_t* text) {
         ZKGlyphVector* v = processor.CreateGlyphVector(text);
         EXPECT_NE(v, nullptr);
+        if (v == nullptr) return {};
         v->AddRef();
-        std::vector<ZKGlyphEntry> entries = v->GetEntries();
+        std::vector<ZKGlyphEntry> entries(v->GetEntries(), v->GetEntries() + v->GetCount());
         v->Unref();
         return entries;
     }
@@ -92,7 +62,7 @@ TEST_F(Layout, LineFeedAdvancesByLineSpacingAndMeasureCountsIt) {
     ASSERT_EQ(e.size(), 3u);
     EXPECT_FLOAT_EQ(e[2].y[2], 44.0f);  // the second baseline
     EXPECT_FLOAT_EQ(e[2].x[2], 0.0f);
-    ZKTaggedTextProcessor processor(&table, &settings, nullptr);
+    ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
     ZKTextRect r;
     processor.Measure(r, u"ab\nc", false);
     EXPECT_FLOAT_EQ(r.bottom - r.top, 44.0f);
@@ -165,18 +135,18 @@ TEST(LayoutCompatibility, DisabledOffsetIsReadOnceByTheFirstProcessor) {
     const zk_wchar* key = u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledOffset";
     props->Set(key, u"true");
     ZKFontTable table;
-    ScriptedFont font;
-    font.shapes[u'g'] = {8, 2, 10};
-    table[0] = &font;
+    ScriptedFont* font = ScriptedFont::Make();
+    font->shapes[u'g'] = {8, 2, 10};
+    table.Add(0, font);
     ZKTextSettings settings;
     {
-        ZKTaggedTextProcessor first(&table, &settings, nullptr);
+        ZKTaggedTextProcessor first(&table, &settings, GetSystemHeapAllocator());
         props->Set(key, u"false");
-        ZKTaggedTextProcessor second(&table, &settings, nullptr);
+        ZKTaggedTextProcessor second(&table, &settings, GetSystemHeapAllocator());
         ZKGlyphVector* v = second.CreateGlyphVector(u"gg");
         v->AddRef();
-        EXPECT_FLOAT_EQ(v->GetEntries()[0].x[2], 2.0f);   // the quad still starts at the bearing
-        EXPECT_FLOAT_EQ(v->GetEntries()[1].x[2], 12.0f);  // the pen moved 10
+        EXPECT_FLOAT_EQ(v->GetEntry(0).x[2], 2.0f);   // the quad still starts at the bearing
+        EXPECT_FLOAT_EQ(v->GetEntry(1).x[2], 12.0f);  // the pen moved 10
         v->Unref();
     }
     ZKTextProcessor::ResetCompatibilityForTest();
@@ -232,7 +202,7 @@ TEST_F(Layout, TagModesShowOrRemoveTheTag) {
 
 TEST_F(Layout, TaggedRunsPassTheCharacterItselfToTheFontPlainMeasuringThePrevious) {
     font->kerning[{u'A', u'V'}] = -2;
-    ZKTaggedTextProcessor processor(&table, &settings, nullptr);
+    ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
     font->queries.clear();
     LayWith(processor, u"AV");
     // Lines are measured first (previous character), then laid out (the character itself).
@@ -242,7 +212,7 @@ TEST_F(Layout, TaggedRunsPassTheCharacterItselfToTheFontPlainMeasuringThePreviou
 }
 
 TEST_F(Layout, UnclosedColourCarriesOverButStacksStayBounded) {
-    ZKTaggedTextProcessor processor(&table, &settings, nullptr);
+    ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
     LayWith(processor, u"#c[FF0000]x");
     // The first #c of the next text closes the earlier one, so its argument is text.
     auto next = LayWith(processor, u"#c[00FF00]b");
@@ -269,11 +239,11 @@ TEST_F(Layout, EscapedTextDrawsAsItselfWithoutTags) {
 }
 
 TEST_F(Layout, MissingGlyphsUseReplacementOrFallback) {
-    ZKTaggedTextProcessor processor(&table, &settings, nullptr);
+    ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
     EXPECT_TRUE(LayWith(processor, u"\u3042").empty());
-    ScriptedFont* fallback = new ScriptedFont;
+    ScriptedFont* fallback = ScriptedFont::Make();
     fallback->anyCode = true;
-    table[-1] = fallback;
+    table.Add(-1, fallback);
     auto e = LayWith(processor, u"\u3042");
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].fontId, -1);
