@@ -1084,6 +1084,15 @@ public:
         m_streams[0].offset = m_streams[0].stride = 0;
         Record(type, primitiveCount, std::string("DrawPrimitiveUP(") + PrimitiveName(type) + ", " + Number(primitiveCount) +
                                    ", stride " + Number(vertexStride) + ")");
+        if (!IsDeviceLost()) {
+            plat::d3d9::testing::MemoryDraw draw{type, primitiveCount, vertexStride, {}, {}};
+            const auto* bytes = static_cast<const uint8_t*>(vertexData);
+            draw.vertices.assign(bytes, bytes + vertices * vertexStride);
+            for (size_t i = 0; i < 4; ++i) draw.textures[i] = m_textures[i];
+            layer::LayerState& state = layer::State();
+            std::lock_guard<std::mutex> lock(state.mutex);
+            state.memoryDraws.push_back(std::move(draw));
+        }
         return D3D_OK;
     }
 

@@ -52,6 +52,7 @@ struct LayerState {
     std::optional<DWORD> occlusionPixels;  // unset: the vertices drawn between begin and end
     plat::d3d9::testing::QueryCounters queryCounters{};
     D3DDEVTYPE lastDeviceType = D3DDEVTYPE_HAL;
+    std::vector<plat::d3d9::testing::MemoryDraw> memoryDraws;
 };
 
 // The one layer state (never destroyed: objects released at exit still count themselves out).

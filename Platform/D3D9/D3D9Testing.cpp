@@ -35,6 +35,7 @@ void ResetState(LayerState& state) {
     state.driverFailure = false;
     state.callLogging = false;
     state.callLog.clear();
+    state.memoryDraws.clear();
     state.counters = {};
     state.lastParameters = {};
     state.lastBehaviorFlags = 0;
@@ -176,6 +177,14 @@ bool LastPresent(PresentRecord* record) {
         if (record != nullptr) *record = *state.lastPresent;
         return true;
     });
+}
+
+std::vector<MemoryDraw> MemoryDraws() {
+    return D3D9TestingDetail::WithState([](layer::LayerState& state) { return state.memoryDraws; });
+}
+
+void ClearMemoryDraws() {
+    D3D9TestingDetail::WithState([](layer::LayerState& state) { state.memoryDraws.clear(); });
 }
 
 bool LastGammaRamp(D3DGAMMARAMP* ramp, DWORD* flags) {

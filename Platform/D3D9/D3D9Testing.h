@@ -120,6 +120,17 @@ struct QueryCounters {
 };
 QueryCounters GetQueryCounters();
 
+// Draws from memory (DrawPrimitiveUP) since Reset, with a copy of the vertices they were given
+// and the textures bound on samplers 0 to 3 then (identity only, no reference held).
+struct MemoryDraw {
+    D3DPRIMITIVETYPE type;
+    UINT primitiveCount;
+    UINT stride;
+    std::vector<uint8_t> vertices;
+    IDirect3DBaseTexture9* textures[4];
+};
+std::vector<MemoryDraw> MemoryDraws();
+void ClearMemoryDraws();
 // The device's last presentation parameters (after CreateDevice or a successful Reset) and the
 // behaviour flags and device type it was created with.
 D3DPRESENT_PARAMETERS LastPresentParameters();
