@@ -9,7 +9,7 @@
 #include "ClassLibrary/Core/System/ZKRuntime.h"
 #include "ClassLibrary/Graphics/Font/ZKGlyphVector.h"
 #include "ClassLibrary/Graphics/Font/ZKTaggedTextProcessor.h"
-#include "tests/ClassLibrary/Graphics/Font/ScriptedFont.h"
+#include "ClassLibrary/Graphics/Font/ScriptedFont.h"
 
 namespace TextLayoutTest {
 
