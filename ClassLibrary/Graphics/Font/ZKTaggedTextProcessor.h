@@ -11,6 +11,18 @@
 
 namespace ZKGR {
 
+// The part of the state a tag saves and restores.
+struct ZKTaggedContext {
+    zk_uint32 colour = 0;
+    zk_float32 penX = 0.0f, penY = 0.0f;
+    zk_float32 scaleX = 0.0f, scaleY = 0.0f;
+    zk_float32 letterSpacing = 0.0f;
+    zk_int32 alignH = 0, alignV = 0;
+    zk_int32 fontId = 0;
+    zk_uint32 options = 0;
+    zk_uint32 tagFlags = 0;
+};
+
 class ZKTaggedTextProcessor : public ZKTextProcessor {
 public:
     static constexpr zk_uint32 kMaxNesting = 32;
@@ -42,6 +54,22 @@ protected:
                    ZKFontData* metricsFont) override;
 
 private:
+    // Measures from pos up to end (see MeasureRun in the layout rules); pos ends where it stopped.
+    zk_float32 MeasureRun(const zk_wchar* text, zk_uint32& pos, zk_uint32 end);
+    // The width of the tag at pos (on its '#', with a letter after it) as measuring sees it; pos
+    // moves past what the tag consumed. False when the '#' is an ordinary glyph (pos unchanged).
+    bool MeasureTag(const zk_wchar* text, zk_uint32& pos, zk_uint32 end, zk_float32 widthSoFar,
+                    zk_uint32& prev, zk_float32& width);
+    // Lays out the ruby at pos (after "#r"); false when it is not one (nothing consumed).
+    bool LayoutRuby(ZKGlyphVector* vector, const zk_wchar* text, zk_uint32& pos, zk_uint32 end);
+    struct HashReading {
+        bool tag;
+        zk_uint32 consumed;  // for a '#' glyph: the units it takes (with a dropped letter or '#')
+    };
+    HashReading ReadHash(const zk_wchar* text, zk_uint32 pos, zk_uint32 end) const;
+    void PushContext();
+    void RestoreContext(zk_uint32 mask);
+    bool PhaseOpen() const { return (m_tagFlags & (kFlagAnnotation | kFlagBase)) != 0; }
     zk_uint32 TagMode(zk_wchar letter) const;
     // The bracketed value at pos (on '['), pos moved past it; false when there is no '['.
     static bool ParseValue(const zk_wchar* text, zk_uint32& pos, zk_uint32 end, zk_uint32& value);
@@ -53,6 +81,8 @@ private:
 
     zk_uint32 m_tagFlags = 0;
     zk_uint32 m_depth = 0;
+    zk_uint32 m_measureDepth = 0;
+    std::deque<ZKTaggedContext> m_contextStack;
     std::deque<zk_uint32> m_colourStack;
     std::deque<zk_uint32> m_fontStack;
 };

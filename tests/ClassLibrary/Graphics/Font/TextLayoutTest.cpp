@@ -211,6 +211,22 @@ TEST_F(Layout, TaggedRunsPassTheCharacterItselfToTheFontPlainMeasuringThePreviou
     EXPECT_EQ(font->queries, expected);
 }
 
+TEST_F(Layout, RubyCentresItsAnnotationAboveTheBase) {
+    settings.annotationAlignH = 1;
+    settings.alignH = 3;
+    settings.penX = 100;
+    auto e = Lay(u"#r[a]XYZ#rw");
+    ASSERT_EQ(Codes(e), u"aXYZw");
+    // Base 30 wide, annotation 10: the annotation starts 10 right of the base, one text height
+    // (20) and the extra offset (2) above it.
+    EXPECT_FLOAT_EQ(e[0].x[2], 110.0f);
+    EXPECT_FLOAT_EQ(e[0].y[2], 20.0f - 20.0f - 2.0f);
+    EXPECT_FLOAT_EQ(e[1].x[2], 100.0f);
+    EXPECT_FLOAT_EQ(e[1].y[2], 20.0f);
+    EXPECT_FLOAT_EQ(e[4].x[2], 130.0f);  // the pen ends right after Z
+    EXPECT_EQ(Codes(Lay(u"#r[a")), u"[a");  // no ']' : the tag alone is consumed
+}
+
 TEST_F(Layout, UnclosedColourCarriesOverButStacksStayBounded) {
     ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
     LayWith(processor, u"#c[FF0000]x");
@@ -228,6 +244,13 @@ TEST_F(Layout, DeepNestingEndsTheLayoutNotTheStack) {
     text += u"x";
     auto e = Lay(text.c_str());
     EXPECT_TRUE(e.empty());
+    // Rubies in a ruby's measured base nest measuring runs; they end too.
+    std::u16string rubies;
+    for (int i = 0; i < 50000; ++i) rubies += u"#r[a]b";
+    ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
+    ZKTextRect rect;
+    processor.Measure(rect, rubies.c_str(), false);
+    EXPECT_FALSE(LayWith(processor, rubies.c_str()).empty());
 }
 
 TEST_F(Layout, EscapedTextDrawsAsItselfWithoutTags) {
