@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/Core/System/ZKSystemProperties.h"
 #include "ClassLibrary/Core/System/ZKRuntime.h"
 
 namespace ZKGR {
@@ -14,17 +15,13 @@ ZKTextCompatibility g_compatibility;
 
 void ReadCompatibility() {
     ZKTextCompatibility c;
-    if (ZKSY::SettingsTable* table = ZKSY::GetSystemProperties()) {
-        const bool oldVersion = table->GetBool(u"Core.Graphics.Font.ZKTextProcessor.OldVersion", false);
-        c.disabledOffset =
-            oldVersion ||
-            table->GetBool(u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledOffset", false);
-        c.disabledAlignNone =
-            table->GetBool(u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledAlignNone", false);
+    if (const ZKSY::SettingsTable* table = ZKSY::GetSystemProperties()) {
+        c.disabledOffset = ZKSY::GetSystemProperty(*table, ZKSY::SystemProperty::GraphicsFontTextOldVersion) ||
+                           ZKSY::GetSystemProperty(*table, ZKSY::SystemProperty::GraphicsFontTextDisabledOffset);
+        c.disabledAlignNone = ZKSY::GetSystemProperty(*table, ZKSY::SystemProperty::GraphicsFontTextDisabledAlignNone);
         c.disabledStrictMeasure =
             c.disabledAlignNone ||
-            table->GetBool(u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledStrictMeasure",
-                           false);
+            ZKSY::GetSystemProperty(*table, ZKSY::SystemProperty::GraphicsFontTextDisabledStrictMeasure);
     }
     g_compatibility = c;
     g_compatibilityRead = true;
