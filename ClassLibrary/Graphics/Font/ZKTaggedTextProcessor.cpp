@@ -14,6 +14,13 @@ ZKGlyphVector* ZKTaggedTextProcessor::CreateGlyphVector(const zk_wchar* text) {
     return ZKTextProcessor::CreateGlyphVector(text);
 }
 
+void ZKTaggedTextProcessor::LayoutForMeasure(ZKGlyphVector* vector, const zk_wchar* text) {
+    m_depth = 0;
+    m_contextStack.clear();
+    zk_uint32 pos = 0;
+    LayoutRun(vector, text, pos, Length(text), nullptr);
+}
+
 std::u16string ZKTaggedTextProcessor::EscapeTags(const zk_wchar* text) {
     std::u16string out;
     if (text == nullptr) return out;

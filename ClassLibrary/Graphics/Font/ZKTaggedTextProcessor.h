@@ -52,6 +52,8 @@ protected:
                         zk_uint32& count) override;
     void LayoutRun(ZKGlyphVector* vector, const zk_wchar* text, zk_uint32& pos, zk_uint32 end,
                    ZKFontData* metricsFont) override;
+    // One run from the loaded pen: no vertical placement, no per-line alignment.
+    void LayoutForMeasure(ZKGlyphVector* vector, const zk_wchar* text) override;
 
 private:
     // Measures from pos up to end (see MeasureRun in the layout rules); pos ends where it stopped.

@@ -399,7 +399,7 @@ void ZKTextProcessor::Measure(ZKTextRect& rect, const zk_wchar* text, bool advan
         vector = ZKGlyphVector::Create(m_allocator);
         if (vector != nullptr) {
             vector->Reserve(Length(text));
-            LayoutWhole(vector, text);
+            LayoutForMeasure(vector, text);
         }
     }
     if (vector == nullptr) {

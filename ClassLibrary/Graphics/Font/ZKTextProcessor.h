@@ -88,8 +88,10 @@ protected:
     // font id is not in the table (null: the run produces nothing).
     virtual void LayoutRun(ZKGlyphVector* vector, const zk_wchar* text, zk_uint32& pos, zk_uint32 end,
                            ZKFontData* metricsFont);
-    // The glyph vector's layout and Measure's non-strict form.
-    virtual void LayoutWhole(ZKGlyphVector* vector, const zk_wchar* text);
+    // The glyph vector's layout.
+    void LayoutWhole(ZKGlyphVector* vector, const zk_wchar* text);
+    // Measure's layout when measuring is not strict and the pen does not advance.
+    virtual void LayoutForMeasure(ZKGlyphVector* vector, const zk_wchar* text) { LayoutWhole(vector, text); }
     void LayoutLines(ZKGlyphVector* vector, const zk_wchar* text, ZKTextRect* rect, bool emit, bool advance);
     void VerticalPlacement(const zk_wchar* text);
     void WrapAfterRun(const zk_wchar* text, zk_uint32 pos, zk_uint32 end, ZKFontData* font, zk_uint32 prev);

@@ -152,6 +152,27 @@ TEST(LayoutCompatibility, DisabledOffsetIsReadOnceByTheFirstProcessor) {
     ZKTextProcessor::ResetCompatibilityForTest();
 }
 
+TEST_F(Layout, LooseMeasureTakesTheLaidOutBoundsWidenedByTheShadow) {
+    ZKSY::SettingsTable* props = ZKSY::GetSystemProperties();
+    ASSERT_NE(props, nullptr);
+    const zk_wchar* key = u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledStrictMeasure";
+    props->Set(key, u"true");
+    ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
+    props->Set(key, u"false");
+    settings.options = ZKTextSettings::kOptionShadow;
+    settings.shadowOffsetX = -2;
+    settings.shadowOffsetY = 0;
+    settings.penX = 50;
+    settings.penY = 40;
+    ZKTextRect rect;
+    processor.Measure(rect, u"ab", false);
+    // One run from the loaded pen: no vertical placement, no alignment.
+    EXPECT_FLOAT_EQ(rect.left, 48.0f);
+    EXPECT_FLOAT_EQ(rect.right, 70.0f);
+    EXPECT_FLOAT_EQ(rect.top, 20.0f);
+    EXPECT_FLOAT_EQ(rect.bottom, 40.0f);
+}
+
 TEST_F(Layout, ShadowComesFirstInBlackWithTheSameAlpha) {
     settings.options = ZKTextSettings::kOptionShadow;
     settings.colour = 0x80FF0000u;
