@@ -132,9 +132,8 @@ void ZKTaggedTextProcessor::RestoreContext(zk_uint32 mask) {
 }
 
 
-bool ZKTaggedTextProcessor::MeasureTag(const zk_wchar* text, zk_uint32& pos, zk_uint32 end, zk_float32 widthSoFar,
-                                       zk_uint32& prev, zk_float32& width) {
-    (void)widthSoFar;
+bool ZKTaggedTextProcessor::MeasureTag(const zk_wchar* text, zk_uint32& pos, zk_uint32 end, zk_uint32& prev,
+                                       zk_float32& width) {
     width = 0.0f;
     const zk_wchar letter = text[pos + 1];
     const zk_uint32 mode = letter == u'm' ? TagMode(u'f') : TagMode(letter);
@@ -224,7 +223,7 @@ zk_float32 ZKTaggedTextProcessor::MeasureRun(const zk_wchar* text, zk_uint32& po
                 PushContext();
                 m_state.penX += width;
                 zk_float32 tagWidth = 0.0f;
-                MeasureTag(text, pos, end, width, prev, tagWidth);
+                MeasureTag(text, pos, end, prev, tagWidth);
                 RestoreContext(0xFFFFFFFFu);
                 width += tagWidth;
                 continue;
@@ -272,7 +271,7 @@ ZKTextProcessor::LineEnd ZKTaggedTextProcessor::MeasureLine(const zk_wchar* text
                 PushContext();
                 m_state.penX += width;
                 zk_float32 tagWidth = 0.0f;
-                MeasureTag(text, pos, end, width, prev, tagWidth);
+                MeasureTag(text, pos, end, prev, tagWidth);
                 RestoreContext(0xFFFFFFFFu);
                 width += tagWidth;
                 if (tagWidth > 0.0f) ++count;
@@ -315,7 +314,6 @@ bool ZKTaggedTextProcessor::LayoutRuby(ZKGlyphVector* vector, const zk_wchar* te
     const zk_uint32 baseStart = close + 1;
     // The base runs up to and including the next #r ("##" is an escaped '#', not a tag).
     zk_uint32 baseEnd = baseStart;
-    bool closed = false;
     while (baseEnd < end && text[baseEnd] != 0) {
         if (text[baseEnd] == u'#' && baseEnd + 1 < end) {
             if (text[baseEnd + 1] == u'#') {
@@ -324,13 +322,11 @@ bool ZKTaggedTextProcessor::LayoutRuby(ZKGlyphVector* vector, const zk_wchar* te
             }
             if (text[baseEnd + 1] == u'r') {
                 baseEnd += 2;
-                closed = true;
                 break;
             }
         }
         ++baseEnd;
     }
-    (void)closed;
 
     const zk_uint32 kAllButPenAndOptions = 0xFFFFFFFFu & ~0x101u;
     PushContext();
@@ -512,7 +508,7 @@ void ZKTaggedTextProcessor::LayoutRun(ZKGlyphVector* vector, const zk_wchar* tex
         --m_depth;
         return;
     }
-    if (pos >= end && Wrapping() && text[pos] != 0) WrapAfterRun(text, pos, end, font, prev);
+    if (pos >= end && Wrapping() && text[pos] != 0) WrapAfterRun(text, pos, font, prev);
 }
 
 }  // namespace ZKGR

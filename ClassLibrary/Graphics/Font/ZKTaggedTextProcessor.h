@@ -58,10 +58,9 @@ protected:
 private:
     // Measures from pos up to end (see MeasureRun in the layout rules); pos ends where it stopped.
     zk_float32 MeasureRun(const zk_wchar* text, zk_uint32& pos, zk_uint32 end);
-    // The width of the tag at pos (on its '#', with a letter after it) as measuring sees it; pos
-    // moves past what the tag consumed. False when the '#' is an ordinary glyph (pos unchanged).
-    bool MeasureTag(const zk_wchar* text, zk_uint32& pos, zk_uint32 end, zk_float32 widthSoFar,
-                    zk_uint32& prev, zk_float32& width);
+    // The width of the tag at pos (on its '#', which ReadHash reads as a tag) as measuring sees
+    // it, with the pen already moved by the width so far; pos moves past what the tag consumed.
+    bool MeasureTag(const zk_wchar* text, zk_uint32& pos, zk_uint32 end, zk_uint32& prev, zk_float32& width);
     // Lays out the ruby at pos (after "#r"); false when it is not one (nothing consumed).
     bool LayoutRuby(ZKGlyphVector* vector, const zk_wchar* text, zk_uint32& pos, zk_uint32 end);
     struct HashReading {

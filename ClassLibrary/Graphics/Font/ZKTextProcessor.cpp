@@ -216,12 +216,12 @@ ZKTextProcessor::LineEnd ZKTextProcessor::MeasureLine(const zk_wchar* text, zk_u
     return LineEnd::EndOfText;
 }
 
-void ZKTextProcessor::WrapAfterRun(const zk_wchar* text, zk_uint32 pos, zk_uint32 end, ZKFontData* font,
+void ZKTextProcessor::WrapAfterRun(const zk_wchar* text, zk_uint32 pos, ZKFontData* font,
                                    zk_uint32 prev) {
-    (void)end;
     const zk_wchar unit = text[pos];
     if (unit == 0 || unit == 10 || unit == 13) return;
     zk_uint32 code = 0;
+    // The peeked character may lie past the run's end; the text's terminator bounds it.
     Decode(text, pos, pos + 2, code);
     Glyph g;
     const zk_float32 a = LookUp(font, code, prev, g) ? AdvanceOf(g.metrics) : 0.0f;
@@ -259,8 +259,8 @@ void ZKTextProcessor::LayoutRun(ZKGlyphVector* vector, const zk_wchar* text, zk_
         prev = code;
         pos = next;
     }
-    if (pos >= end && Wrapping() && text[pos] != 0 && pos > 0 && text[pos - 1] != 0)
-        WrapAfterRun(text, pos, end, font, prev);
+    if (pos >= end && Wrapping() && text[pos] != 0)
+        WrapAfterRun(text, pos, font, prev);
 }
 
 void ZKTextProcessor::LayoutLines(ZKGlyphVector* vector, const zk_wchar* text, ZKTextRect* rect, bool emit,

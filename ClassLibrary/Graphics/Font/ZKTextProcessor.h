@@ -94,7 +94,7 @@ protected:
     virtual void LayoutForMeasure(ZKGlyphVector* vector, const zk_wchar* text) { LayoutWhole(vector, text); }
     void LayoutLines(ZKGlyphVector* vector, const zk_wchar* text, ZKTextRect* rect, bool emit, bool advance);
     void VerticalPlacement(const zk_wchar* text);
-    void WrapAfterRun(const zk_wchar* text, zk_uint32 pos, zk_uint32 end, ZKFontData* font, zk_uint32 prev);
+    void WrapAfterRun(const zk_wchar* text, zk_uint32 pos, ZKFontData* font, zk_uint32 prev);
 
     ZKTextProcessContext m_state;
     ZKFontTable* m_fontTable;

@@ -194,6 +194,8 @@ TEST_F(Layout, HashTagsThatAreNotTags) {
         {u"#q", u"#"},
         {u"x#", u"x#"},
         {u"a#zb", u"a#b"},
+        {u"#m[00000041]b", u"Ab"},  // a mark draws the code it names (eight digits: no alpha byte)
+        {u"#mX", u"#mX"},        // without a value the mark is text
     };
     for (const auto& c : cases) EXPECT_EQ(Codes(Lay(c.text)), c.drawn);
 }
