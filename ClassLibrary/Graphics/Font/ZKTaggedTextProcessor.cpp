@@ -43,7 +43,11 @@ zk_uint32 ZKTaggedTextProcessor::TagMode(zk_wchar letter) const {
         case u'm': shift = 12; break;
         default: return 0xFFFFFFFFu;
     }
-    return (m_settings->tagModes >> shift) & 3u;
+    const zk_uint32 mode = (m_settings->tagModes >> shift) & 3u;
+    if (letter != u'm') return mode;
+    // Whether a mark shows as text is the font tag's mode; its own bits choose the rest.
+    if (((m_settings->tagModes >> 10) & 3u) == 2) return 2;
+    return mode == 2 ? 1 : mode;
 }
 
 bool ZKTaggedTextProcessor::ParseValue(const zk_wchar* text, zk_uint32& pos, zk_uint32 end, zk_uint32& value) {
@@ -136,7 +140,7 @@ bool ZKTaggedTextProcessor::MeasureTag(const zk_wchar* text, zk_uint32& pos, zk_
                                        zk_float32& width) {
     width = 0.0f;
     const zk_wchar letter = text[pos + 1];
-    const zk_uint32 mode = letter == u'm' ? TagMode(u'f') : TagMode(letter);
+    const zk_uint32 mode = TagMode(letter);
     zk_uint32 after = pos + 2;
     if (letter == u'r') {
         if (PhaseOpen()) {
@@ -298,7 +302,7 @@ ZKTaggedTextProcessor::HashReading ZKTaggedTextProcessor::ReadHash(const zk_wcha
     const zk_wchar letter = pos + 1 < end ? text[pos + 1] : 0;
     if (letter == 0) return {false, 1};
     if (letter == u'#') return {false, 2};
-    const zk_uint32 mode = letter == u'm' ? TagMode(u'f') : TagMode(letter);
+    const zk_uint32 mode = TagMode(letter);
     if (mode == 0xFFFFFFFFu) return {false, 2};  // not a tag: the letter is dropped
     if (mode == 2) return {false, 1};            // shown as text
     if (letter == u'm' && mode == 1 && (pos + 2 >= end || text[pos + 2] != u'[')) return {false, 1};
@@ -410,7 +414,7 @@ void ZKTaggedTextProcessor::LayoutRun(ZKGlyphVector* vector, const zk_wchar* tex
             continue;
         }
         const zk_wchar letter = pos + 1 < end ? text[pos + 1] : 0;
-        const zk_uint32 mode = letter == u'm' ? TagMode(u'f') : TagMode(letter);
+        const zk_uint32 mode = TagMode(letter);
         if (letter == 0) {
             EmitCode(vector, font, u'#', u'#');
             pos += 1;

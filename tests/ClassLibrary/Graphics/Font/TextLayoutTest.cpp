@@ -221,6 +221,8 @@ TEST_F(Layout, TagModesShowOrRemoveTheTag) {
     EXPECT_EQ(Codes(Lay(u"#c[FF0000]x")), u"#c[FF0000]x");
     settings.tagModes = 0x1515;  // #c removed
     EXPECT_EQ(Codes(Lay(u"#c[FF0000]x")), u"[FF0000]x");
+    settings.tagModes = 0x1955;  // #f shown as text, and with it #m
+    EXPECT_EQ(Codes(Lay(u"#m[00000041]")), u"#m[00000041]");
 }
 
 TEST_F(Layout, TaggedRunsPassTheCharacterItselfToTheFontPlainMeasuringThePrevious) {
