@@ -79,7 +79,15 @@ namespace ZKSY {
     X(ResourcePostProcessorTempHeapSize, u"Core.Resource.PostProcessorTempHeapSize", Int, 0,            \
       "temporary heap bytes of the post-processor thread; 0 takes the default")                         \
     X(ResourceMaxDcxUncompressedSize, u"Core.Resource.MaxDcxUncompressedSize", Int, 0x20000000,         \
-      "largest uncompressed size a DCX header may state; a larger one fails the request")
+      "largest uncompressed size a DCX header may state; a larger one fails the request")  \
+    X(GraphicsFontTextOldVersion, u"Core.Graphics.Font.ZKTextProcessor.OldVersion", Bool, false, \
+      "the text layout ignores glyph bearings in the pen advance (as DisabledOffset)") \
+    X(GraphicsFontTextDisabledOffset, u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledOffset", Bool, false, \
+      "the text layout ignores glyph bearings in the pen advance") \
+    X(GraphicsFontTextDisabledAlignNone, u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledAlignNone", Bool, false, \
+      "text alignment 3 (none) reads as 0; implies DisabledStrictMeasure") \
+    X(GraphicsFontTextDisabledStrictMeasure, u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledStrictMeasure", Bool, false, \
+      "text measuring takes the bounds of a laid-out glyph vector")
 
 enum class ZKSystemPropertyType : zk_uint8 { Bool, Int, Text, Prefix };
 

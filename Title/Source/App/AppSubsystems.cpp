@@ -1,6 +1,7 @@
 #include "Title/Source/App/AppSubsystems.h"
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Platform/D3D9/D3D9.h"
@@ -9,6 +10,7 @@
 #include "Title/Source/App/Input/AppInput.h"
 #include "Title/Source/App/Input/AppInputHost.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
+#include "Title/Source/App/FontSetRegistry.h"
 #include "Title/Source/App/MainApp.h"
 
 namespace AppSubsystemsState {
@@ -122,6 +124,12 @@ bool AppSubsystems::InitializeDrawSystem(const AppDrawDeviceSettings& settings) 
     m_hasPending = false;
     // What the quality governor and the quality-derived values read.
     SetCurrentGraphicsConfig(&m_settings);
+    // The font system, with the built-in fallback font; font binder files register their sets
+    // with it from now on.
+    m_fontSystem = new ZKGR::ZKFontSystem(m_drawDevice, m_graphicsAllocator);
+    m_fontSystem->Initialize(m_drawDevice, nullptr);
+    m_fontSets = new FontSetRegistry(m_fontSystem);
+    FontSetRegistry::Install(m_fontSets);
     return true;
 }
 
@@ -193,6 +201,10 @@ void AppSubsystems::ReleaseDrawDevice() {
 
 void AppSubsystems::FinalizeDrawSystem() {
     Note("DrawSystem.Finalize");
+    delete m_fontSets;  // removes its fonts and the font binder hooks
+    m_fontSets = nullptr;
+    delete m_fontSystem;
+    m_fontSystem = nullptr;
     if (GetCurrentGraphicsConfig() == &m_settings) SetCurrentGraphicsConfig(nullptr);
     ReleaseDrawDevice();
     m_drawSystem = false;
