@@ -4,6 +4,8 @@
 // and a deflate stream, padded to 1 MiB).
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Fixtures/RegulationBinderWriter.h"
@@ -21,5 +23,10 @@ Bytes WriteEncryptedRegulation(const zk_uint8* key, const Bytes& image, zk_uint3
 // The 1 MiB save slot of the image: compressed size and image size (little-endian), the zlib
 // stream, zero padding.
 Bytes WriteRegulationSlot(const Bytes& image);
+
+// Named seeds of the regulation file fuzz target. The first byte picks the path: 0 sealed DCX
+// under kRegulationFuzzKey, 1 DCX, 2 a save slot, 3 a diff (the second byte picks the entry name,
+// the rest is the diff's bytes) over a fixed regulation.
+std::vector<std::pair<std::string, Bytes>> RegulationFileSeedImages();
 
 }  // namespace ZKTest
