@@ -1,5 +1,7 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 
+#include "Framework/Source/Resource/RegulationManager.h"
+
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
@@ -302,6 +304,7 @@ void AppResourceManagerBase::Shutdown() {
     m_commonParts.Assign(nullptr);
     m_highQualityCommonParts.Assign(nullptr);
     m_regulation.Assign(nullptr);
+    RegulationManager::Destroy();
     if (PendingJobList* jobs = PendingJobList::GetApplicationList()) jobs->Destroy();
     ZKKR::DeleteObject(m_flverFactory, m_resourceAllocator);
     m_flverFactory = nullptr;

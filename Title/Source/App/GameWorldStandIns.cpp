@@ -1,5 +1,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 
+#include "Framework/Source/Resource/RegulationManager.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -183,6 +185,7 @@ bool MapManager::IsStateActPaused() const { return GetGameStandInControl().mapSt
 
 void InitRegulation(HeapMemory* regulationHeap) {
     (void)regulationHeap;
+    RegulationManager::InitRegulation();
     GameCallLog::Add("Regulation", "Init");
 }
 
