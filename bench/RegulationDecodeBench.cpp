@@ -38,10 +38,18 @@ void Run(benchmark::State& state, bool sealed) {
     regulation->Decode(file.data(), static_cast<zk_uint32>(file.size()), true, sealed);
     std::vector<ParamFileResourceObject_ForRegulation*> tables;
     for (int i = 0; i < kTables; ++i) {
-        const std::u16string path = u"param:/T" + std::u16string(std::to_string(i).begin(), std::to_string(i).end()) + u".param";
+        const std::string number = std::to_string(i);
+        const std::u16string path = u"param:/T" + std::u16string(number.begin(), number.end()) + u".param";
         auto* table = new (heap) ParamFileResourceObject_ForRegulation(path.c_str(), nullptr, heap);
         table->AddReference();
-        table->RequestLoad();
+        // As the regulation-first load completes a table, without the loading service.
+        RegulationBinderHooks::RegulationEntry entry(heap);
+        if (RegulationBinderHooks::LookUp(path.c_str(), entry) == RegulationBinderHooks::kRegulationEntryStored) {
+            table->SetCopy(false);
+            if (!table->OnFileRead(const_cast<void*>(entry.data), entry.size)) state.SkipWithError("table refused");
+        } else {
+            state.SkipWithError("table absent");
+        }
         tables.push_back(table);
     }
     for (auto _ : state) {
@@ -51,6 +59,9 @@ void Run(benchmark::State& state, bool sealed) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(image.size()));
     state.counters["regulation_bytes"] = static_cast<double>(image.size());
+    int backed = 0;
+    for (auto* table : tables) backed += table->IsRegulationBacked() ? 1 : 0;
+    state.counters["backed_tables"] = backed;
     for (auto* table : tables) table->Release();
     regulation->Release();
     RegulationManager::Destroy();
