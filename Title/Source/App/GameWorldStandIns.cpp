@@ -155,10 +155,15 @@ bool FeManager::IsCommonOperatorIdle() const { return GetGameStandInControl().fr
 bool FeManager::IsFrontendBusy() const { return GetGameStandInControl().frontEndBusy; }
 
 WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator) {
-    return NewGameObject<WordCheckerHolder>(allocator, "WordCheckerHolder");
+    if (allocator == nullptr || GameStandInCreationFails("WordCheckerHolder")) return nullptr;
+    WordCheckerHolder* holder = WordCheckerHolder::Create(allocator);
+    if (holder != nullptr) GameCallLog::Add("WordCheckerHolder", "Create");
+    return holder;
 }
 void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allocator) {
-    DeleteGameObject(allocator, holder);
+    if (holder == nullptr || holder != WordCheckerHolder::Get()) return;
+    WordCheckerHolder::Destroy(allocator);
+    GameCallLog::Add("WordCheckerHolder", "Destroy");
 }
 
 bool RaveloSfxSystem::IsReady() const { return GetGameStandInControl().effectsReady; }

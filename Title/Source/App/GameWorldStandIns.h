@@ -9,6 +9,8 @@
 // Main thread only, except GameEntityWorker's pool phase, whose workers log nothing.
 #pragma once
 
+#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+
 #include <new>
 #include <string>
 #include <vector>
@@ -536,14 +538,7 @@ private:
     bool m_playAsked = false;
 };
 
-class WordCheckerHolder : public GameStandIn {
-public:
-    WordCheckerHolder() : GameStandIn("WordCheckerHolder") {}
-    void Load() { Log("Load"); }
-    void ReleaseHook() { Log("Release"); }
-    void WorldReady() { Log("WorldReady"); }
-    void BeginRelease() { Log("BeginRelease"); }
-};
+// The word filter's holder (Title/Source/App/Regulation); these two log and forward to it.
 WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator);
 void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allocator);
 
