@@ -22,6 +22,7 @@
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/RaveloMainApp.h"
 
 namespace AppEntry {
@@ -68,17 +69,17 @@ bool ReadSaveDataKey(char16_t (&key)[33]) {
     return TakeKey(line, key);
 }
 
-// The regulation key: 32 hexadecimal digits from the environment or the title folder's
-// "RegulationKey.txt". Never built in and never logged.
-bool ReadRegulationKey(zk_uint8 (&key)[16]) {
+// A 16-byte data key: 32 hexadecimal digits from the environment variable or the title folder's
+// file of that name. Never built in and never logged.
+bool ReadDataKey(const char* variable, const char* fileName, zk_uint8 (&key)[16]) {
     char16_t text[33];
     bool taken = false;
-    if (const char* fromEnvironment = std::getenv("GREYVAULT2_REGULATION_KEY")) {
+    if (const char* fromEnvironment = std::getenv(variable)) {
         taken = TakeKey(fromEnvironment, text);
     } else {
         std::string native = plat::win32::NativePath(plat::win32::GetHeadlessOptions().titleDir);
         if (native.empty()) native = ".";
-        std::ifstream file(native + "/RegulationKey.txt");
+        std::ifstream file(native + "/" + fileName);
         std::string line;
         taken = file && std::getline(file, line) && TakeKey(line, text);
     }
@@ -103,13 +104,16 @@ zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator*
         properties->Set(u"SaveLoad2.Title.EncryptionKey", key);
     else
         AppLog::Line("no save-data key configured");
-    zk_uint8 regulationKey[16];
-    if (ReadRegulationKey(regulationKey)) {
-        RegulationResourceObject::SetRegulationKey(regulationKey);
-        for (zk_uint8& b : regulationKey) b = 0;
-    } else {
+    zk_uint8 dataKey[16];
+    if (ReadDataKey("GREYVAULT2_REGULATION_KEY", "RegulationKey.txt", dataKey))
+        RegulationResourceObject::SetRegulationKey(dataKey);
+    else
         AppLog::Line("no regulation key configured");
-    }
+    if (ReadDataKey("GREYVAULT2_WORDFILTER_KEY", "WordFilterKey.txt", dataKey))
+        WordCheckerFileCap::SetWordFilterKey(dataKey);
+    else
+        AppLog::Line("no word-filter key configured");
+    for (zk_uint8& b : dataKey) b = 0;
     return 1;
 }
 
