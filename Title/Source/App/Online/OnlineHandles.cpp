@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Network/ZKNetworkService.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/Online/OnlineStandIns.h"
 
 namespace OnlineHandlesDetail {
@@ -9,6 +11,11 @@ OnlineServices* g_services = nullptr;
 const MultiplayPenaltyList::Entry kNoEntry = {0, -1.0f};
 constexpr zk_int32 kDuelAffiliation = 16;
 constexpr zk_int32 kDuelItem = 62100000;
+constexpr zk_size_t kCounterLimitOffset = 34;
+// QueryService's table: kind 0 asks the summon-sign manager, kind 1 the break-in manager.
+constexpr zk_int32 kServiceTable[6][2] = {{0, 1}, {0, 2}, {0, 7}, {0, 13}, {1, 6}, {1, 8}};
+constexpr zk_int32 kRoleTable[4] = {0, 1, 2, 3};
+constexpr zk_uint32 kLookedUpKind = 0xC0000000u;
 
 void Store32(zk_uint8* p, zk_uint32 value) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<zk_uint8>(value >> (8 * i));
@@ -148,4 +155,146 @@ bool QueryOnlineState(zk_int32 flag, bool fallback) {
     OnlineServices* services = GetOnlineServices();
     if (services == nullptr || !services->HasServerManager()) return fallback;
     return services->QueryServerOnlineState();
+}
+
+bool DuelManagerHandle::RequestDuel(zk_int32 value) const {
+    if (!CanStartDuel() || IsDuelBusy()) return false;
+    OnlineServices* services = GetOnlineServices();
+    if (services->IsDuelRequestRunning() || !services->IsMultiplayIdle()) return false;
+    services->StartDuelRequest(value);
+    return true;
+}
+
+bool DuelManagerHandle::CancelDuel() const {
+    OnlineServices* services = GetOnlineServices();
+    if (m_duelManager == nullptr || services == nullptr || !services->IsMultiplayIdle()) return false;
+    if (services->HasPlayerCharacter() && !services->PlayerMayCancel()) return false;
+    if (services->IsDuelRequestRunning()) services->StopDuelRequest();
+    services->ResetDuelRequestState();
+    return true;
+}
+
+bool DuelManagerHandle::IsDuelBusy() const {
+    OnlineServices* services = GetOnlineServices();
+    if (m_duelManager == nullptr || services == nullptr) return false;
+    return services->IsDuelRequestRunning() || !services->IsMultiplayIdle();
+}
+
+bool DuelManagerHandle::IsMatchingComplete() const {
+    OnlineServices* services = GetOnlineServices();
+    return m_duelManager != nullptr && services != nullptr && !services->IsMultiplayIdle();
+}
+
+void CopyPenaltyParams(zk_uint8 (&out)[kPenaltyParamsBytes]) {
+    OnlineServices* services = GetOnlineServices();
+    if (services == nullptr || !services->GetPenaltyParams(out)) std::memset(out, 0, sizeof(out));
+}
+
+namespace OnlineHandlesDetail {
+zk_uint16 CounterLimit() {
+    zk_uint8 params[kPenaltyParamsBytes];
+    CopyPenaltyParams(params);
+    return static_cast<zk_uint16>(params[kCounterLimitOffset] | params[kCounterLimitOffset + 1] << 8);
+}
+}  // namespace OnlineHandlesDetail
+
+void PenaltyCounterHandle::ResetCounter() const {
+    if (m_record != nullptr) m_record->ResetCounter();
+}
+
+bool PenaltyCounterHandle::IsCounterReached() const {
+    return m_record != nullptr && m_record->IsCounterReached(OnlineHandlesDetail::CounterLimit());
+}
+
+bool PenaltyCounterHandle::IsForgivable() const {
+    return m_record != nullptr && m_record->IsForgivable(OnlineHandlesDetail::CounterLimit());
+}
+
+bool NetBasicManagerHandle::IsLoggedIn() const {
+    OnlineServices* services = GetOnlineServices();
+    return m_basicManager != nullptr && services != nullptr && services->IsLoggedIn();
+}
+
+zk_int32 NetBasicManagerHandle::GetMultiplayRole() const {
+    OnlineServices* services = GetOnlineServices();
+    if (m_basicManager == nullptr || services == nullptr) return 0;
+    const zk_int32 queue = services->GetSummonQueueValue();
+    zk_int32 role = 0;
+    if (queue > 0)
+        role = 1;
+    else if (services->IsMultiplayFlowRunning())
+        role = 2;
+    else if (services->NpcPhantomCheck())
+        role = 1;
+    else if (queue < 0)
+        role = 3;
+    return OnlineHandlesDetail::kRoleTable[role];
+}
+
+bool NetBasicManagerHandle::IsMultiplayState6() const {
+    OnlineServices* services = GetOnlineServices();
+    return m_basicManager != nullptr && services != nullptr && services->GetMultiplayStateCode() == 6;
+}
+
+bool NetBasicManagerHandle::QueryService(zk_int32 k) const {
+    OnlineServices* services = GetOnlineServices();
+    if (m_basicManager == nullptr || services == nullptr || k < 0 || k >= 6) return false;
+    const zk_int32 kind = OnlineHandlesDetail::kServiceTable[k][0];
+    const zk_int32 value = OnlineHandlesDetail::kServiceTable[k][1];
+    return kind == 0 ? services->QuerySummonSign(value) : services->QueryBreakIn(value);
+}
+
+DuelManagerHandle MakeDuelManagerHandle() {
+    OnlineServices* services = GetOnlineServices();
+    return DuelManagerHandle(services != nullptr ? services->GetDuelManager() : nullptr);
+}
+
+PenaltyListHandle MakePenaltyListHandle() {
+    OnlineServices* services = GetOnlineServices();
+    return PenaltyListHandle(services != nullptr ? services->GetPenaltyList() : nullptr);
+}
+
+PenaltyCounterHandle MakePenaltyCounterHandle() {
+    OnlineServices* services = GetOnlineServices();
+    return PenaltyCounterHandle(services != nullptr ? services->GetPenaltyCounter() : nullptr);
+}
+
+NetBasicManagerHandle MakeNetBasicManagerHandle() {
+    OnlineServices* services = GetOnlineServices();
+    return NetBasicManagerHandle(services != nullptr ? services->GetBasicManager() : nullptr);
+}
+
+void AddToServerCounter(zk_int32 n) {
+    OnlineServices* services = GetOnlineServices();
+    if (services != nullptr && services->HasServerManager()) services->AddToServerCounter(n);
+}
+
+void ResetIdFields(SignIdRecord& record) {
+    for (zk_uint16& id : record.ids) id = 0xFFFF;
+    record.tail = 0xFF;
+}
+
+std::wstring GetMessageText(const SignMessageRecord& record) {
+    OnlineServices* services = GetOnlineServices();
+    if ((record.kind & OnlineHandlesDetail::kLookedUpKind) == OnlineHandlesDetail::kLookedUpKind) {
+        if (services == nullptr || !services->HasMessageRepository()) return std::wstring();
+        const zk_int32 areaIndex = static_cast<zk_int32>((record.areaWord >> 8) & 0x3F);
+        const zk_int32 mapId = services->GetAreaMapId(areaIndex);
+        std::wstring text;
+        if (!services->LookupMessage(mapId, record.messageNumber, text)) return L"???";
+        return text;
+    }
+    std::wstring text;
+    if (services == nullptr ||
+        !services->ComposeMessage(record.templateData, record.templateSize, kComposedMessageMaxChars, text)) {
+        return L"ERROR";
+    }
+    if (text.size() > kComposedMessageMaxChars) text.resize(kComposedMessageMaxChars);
+    return text;
+}
+
+ZKNW::NetworkServiceSettings& MakeDefaultNetworkStartParams(ZKNW::NetworkServiceSettings& out) {
+    out = ZKNW::NetworkServiceSettings{};
+    out.parentAllocator = GetHeapAllocator(kAppHeapNetwork);
+    return out;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Title/Source/App/Online/OnlineHandles.h"
+#include "ClassLibrary/Network/ZKNetworkService.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/Online/OnlineStandIns.h"
 
 namespace OnlineHandlesTest {
@@ -124,6 +126,142 @@ TEST_F(Online, DuelNeedsTheItemForAffiliation16AndTheOnlineStateQueryHonoursItsF
     EXPECT_TRUE(QueryOnlineState(0, false));
     services.serverManager = false;
     EXPECT_FALSE(QueryOnlineState(0, false));
+}
+
+TEST_F(Online, DuelRequestsAndCancelsFollowTheFlowAndThePlayersPermission) {
+    int duelManager = 0;
+    services.duelManager = &duelManager;
+    const DuelManagerHandle duel = MakeDuelManagerHandle();
+    ASSERT_TRUE(duel.RequestDuel(42));
+    EXPECT_EQ(services.duelValue, 42);
+    EXPECT_TRUE(duel.IsDuelBusy());
+    EXPECT_FALSE(duel.RequestDuel(43));  // a request job runs
+    EXPECT_EQ(services.duelValue, 42);
+
+    services.playerCharacter = true;
+    services.mayCancel = false;
+    EXPECT_FALSE(duel.CancelDuel());
+    services.mayCancel = true;
+    services.multiplayIdle = false;
+    EXPECT_FALSE(duel.CancelDuel());
+    EXPECT_TRUE(duel.IsMatchingComplete());
+    services.multiplayIdle = true;
+    ASSERT_TRUE(duel.CancelDuel());
+    EXPECT_EQ(services.duelStops, 1);
+    EXPECT_EQ(services.duelResets, 1);
+    EXPECT_FALSE(duel.IsDuelBusy());
+
+    services.duelManager = nullptr;
+    EXPECT_FALSE(MakeDuelManagerHandle().RequestDuel(1));
+    EXPECT_FALSE(MakeDuelManagerHandle().CancelDuel());
+}
+
+TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpty) {
+    EXPECT_FALSE(MakePenaltyListHandle().Add(5));
+    EXPECT_FALSE(MakePenaltyCounterHandle().IsCounterReached());
+    EXPECT_FALSE(MakeNetBasicManagerHandle().IsLoggedIn());
+    EXPECT_FALSE(MakeNetBasicManagerHandle().QueryService(0));
+    EXPECT_EQ(MakeNetBasicManagerHandle().GetMultiplayRole(), 0);
+
+    MultiplayPenaltyList list;
+    PenaltyCounterRecord counter;
+    int basic = 0;
+    services.penaltyList = &list;
+    services.penaltyCounter = &counter;
+    services.basicManager = &basic;
+    services.localIdentity = 5;
+    ASSERT_TRUE(MakePenaltyListHandle().Add(5));
+    EXPECT_TRUE(MakePenaltyListHandle().IsActive());
+
+    // The counter limit is the 16-bit field at byte 34 of the penalty block.
+    services.penaltyBlock[34] = 2;
+    counter.counter = 1;
+    EXPECT_FALSE(MakePenaltyCounterHandle().IsCounterReached());
+    counter.counter = 2;
+    counter.timer = 0.0f;
+    EXPECT_TRUE(MakePenaltyCounterHandle().IsForgivable());
+    MakePenaltyCounterHandle().ResetCounter();
+    EXPECT_EQ(counter.counter, 0u);
+
+    const NetBasicManagerHandle basicHandle = MakeNetBasicManagerHandle();
+    EXPECT_TRUE(basicHandle.IsLoggedIn());
+    struct RoleCase {
+        zk_int32 queue;
+        bool flow, phantom;
+        zk_int32 role;
+    };
+    const RoleCase roles[] = {{1, true, true, 1}, {0, true, false, 2}, {-1, true, false, 2}, {0, false, true, 1},
+                              {-1, false, true, 1}, {-1, false, false, 3}, {0, false, false, 0}};
+    for (const RoleCase& c : roles) {
+        services.summonQueue = c.queue;
+        services.flowRunning = c.flow;
+        services.phantomCheck = c.phantom;
+        EXPECT_EQ(basicHandle.GetMultiplayRole(), c.role) << c.queue << c.flow << c.phantom;
+    }
+    EXPECT_FALSE(basicHandle.IsRole1());  // role 0 from the last case
+    services.multiplayState = 6;
+    EXPECT_TRUE(basicHandle.IsMultiplayState6());
+
+    for (zk_int32 k = 0; k < 6; ++k) EXPECT_TRUE(basicHandle.QueryService(k));
+    EXPECT_FALSE(basicHandle.QueryService(6));
+    EXPECT_FALSE(basicHandle.QueryService(-1));
+    const std::vector<std::pair<zk_int32, zk_int32>> asked = {{0, 1}, {0, 2}, {0, 7}, {0, 13}, {1, 6}, {1, 8}};
+    EXPECT_EQ(services.queries, asked);
+}
+
+TEST_F(Online, PenaltyParamsServerCounterAndIdRecords) {
+    zk_uint8 params[kPenaltyParamsBytes];
+    for (zk_size_t i = 0; i < kPenaltyParamsBytes; ++i) services.penaltyBlock[i] = static_cast<zk_uint8>(i + 1);
+    CopyPenaltyParams(params);
+    EXPECT_EQ(params[0], 1);
+    EXPECT_EQ(params[55], 56);
+    services.penaltyParams = false;  // no current row: zeros, whatever the block held
+    CopyPenaltyParams(params);
+    for (zk_uint8 b : params) EXPECT_EQ(b, 0);
+
+    AddToServerCounter(3);
+    AddToServerCounter(4);
+    EXPECT_EQ(services.serverCounter, 7u);
+
+    SignIdRecord ids = {{1, 2, 3, 4}, 5};
+    ResetIdFields(ids);
+    for (zk_uint16 id : ids.ids) EXPECT_EQ(id, 0xFFFF);
+    EXPECT_EQ(ids.tail, 0xFF);
+}
+
+TEST_F(Online, SignMessagesAreLookedUpOnlyWithBothTopBitsAndOtherwiseComposed) {
+    SignMessageRecord looked;
+    looked.kind = 0xC0000000u;
+    looked.areaWord = (0x3Fu << 14) | (10u << 8) | 0xFF;  // area index 10 between unrelated bits
+    looked.messageNumber = 321;
+    EXPECT_EQ(GetMessageText(looked), L"text");
+    ASSERT_EQ(services.lookups.size(), 1u);
+    EXPECT_EQ(services.lookups[0], std::make_pair(1010, 321));
+    services.messageFound = false;
+    EXPECT_EQ(GetMessageText(looked), L"???");
+    services.repository = false;
+    EXPECT_EQ(GetMessageText(looked), L"");
+
+    SignMessageRecord composed;
+    composed.kind = 0x40000000u;  // one top bit only: composed
+    services.composedText = std::wstring(120, L'x');
+    EXPECT_EQ(GetMessageText(composed), std::wstring(90, L'x'));
+    EXPECT_EQ(services.composeLimit, 90u);
+    services.composeOk = false;
+    EXPECT_EQ(GetMessageText(composed), L"ERROR");
+}
+
+TEST(NetworkStartParams, DefaultsTakeTheNetworkHeapAndTheFifteenServiceSettings) {
+    ZKNW::NetworkServiceSettings params;
+    params.memorySize = 99;
+    params.flag = 1;
+    MakeDefaultNetworkStartParams(params);
+    EXPECT_EQ(params.memorySize, 0u);
+    EXPECT_EQ(params.flag, 0);
+    EXPECT_EQ(params.buffer, nullptr);
+    EXPECT_EQ(params.parentAllocator, GetHeapAllocator(12));
+    const zk_uint8 defaults[15] = {0, 0, 0, 0, 8, 32, 16, 16, 8, 32, 64, 2, 3, 8, 2};
+    EXPECT_EQ(std::memcmp(params.serviceSettings, defaults, 15), 0);
 }
 
 TEST(PenaltyCounterRecord, ForgivableNeedsTheLimitAndAnExpiredTimer) {
