@@ -130,9 +130,8 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
     if (m_gameDataManager) m_gameDataManager->WorldBuilt();
     SoundManagerGameHooks::WorldLoaded();
     if (m_wordCheckerHolder) {
-        // The definition file is requested once the front end's language and the loader's
-        // accounting of title files are in place; until then the holder passes text unchanged.
         GameCallLog::Add("WordCheckerHolder", "Load");
+        m_wordCheckerHolder->RequestFile(GetGlobalHeapAllocator());
     }
     if (m_feManager) {
         m_feManager->OpenNowLoading();
