@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <new>
 
+#include <cstring>
+
+#include "Framework/Source/Resource/LiveResourceManager.h"
 #include "Framework/Source/Resource/MessageResourceObject_ForRegulation.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 
 namespace RegulationManagerDetail {
@@ -15,6 +19,26 @@ RegulationManager::MessageLookup g_messageLookup = nullptr;
 bool IsMessageName(const std::string& name) {
     const zk_size_t dot = name.rfind('.');
     return dot != std::string::npos && name.compare(dot, std::string::npos, ".fmg") == 0;
+}
+
+MessageResourceObject_ForRegulation* FindMessage(const LiveResourceManager* resources, const zk_wchar* name) {
+    if (resources != nullptr) {
+        return static_cast<MessageResourceObject_ForRegulation*>(
+            resources->Find(name, ZKRF::GetRuntimeClassOf<MessageResourceObject_ForRegulation>()));
+    }
+    return g_messageLookup != nullptr ? g_messageLookup(name) : nullptr;
+}
+
+// Without a regulation object a table diff patches the loaded table of that name in place.
+void PatchLoadedTable(const LiveResourceManager* resources, const std::u16string& name, const RegulationDiffData& diff) {
+    if (resources == nullptr) return;
+    const std::u16string path = u"param:/" + name;
+    ParamFileResourceObject* table = static_cast<ParamFileResourceObject*>(
+        resources->Find(path.c_str(), ZKRF::GetRuntimeClassOf<ParamFileResourceObject>()));
+    if (table == nullptr || table->GetLoadState() != kResourceLoadLoaded) return;
+    Memory& block = table->GetMemory();
+    if (block.GetData() == nullptr || block.GetSize() != diff.bytes.size() || diff.bytes.empty()) return;
+    std::memcpy(block.GetData(), diff.bytes.data(), diff.bytes.size());
 }
 }  // namespace RegulationManagerDetail
 
@@ -57,7 +81,7 @@ void RegulationManager::PostDiffs(const std::vector<RegulationDiffData>& diffs) 
     }
 }
 
-void RegulationManager::ApplyPendingDiffs(RegulationResourceObject* regulation) {
+void RegulationManager::ApplyPendingDiffs(RegulationResourceObject* regulation, const LiveResourceManager* resources) {
     bool found = false;
     zk_uint32 largest = 0;
     for (const RegulationDiffData& diff : m_pending) {
@@ -66,12 +90,12 @@ void RegulationManager::ApplyPendingDiffs(RegulationResourceObject* regulation) 
         for (char c : diff.fileName) name.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
         const zk_uint32 size = diff.bytes.size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<zk_uint32>(diff.bytes.size());
         if (RegulationManagerDetail::IsMessageName(diff.fileName)) {
-            MessageResourceObject_ForRegulation* message =
-                RegulationManagerDetail::g_messageLookup != nullptr ? RegulationManagerDetail::g_messageLookup(name.c_str())
-                                                                    : nullptr;
+            MessageResourceObject_ForRegulation* message = RegulationManagerDetail::FindMessage(resources, name.c_str());
             if (message != nullptr) message->Update(diff.bytes.data(), size);
         } else if (regulation != nullptr) {
             regulation->PatchEntry(name.c_str(), diff.bytes.data(), size);
+        } else {
+            RegulationManagerDetail::PatchLoadedTable(resources, name, diff);
         }
         if (diff.targetVersion < kVersionLimit && (!found || diff.targetVersion > largest)) {
             largest = diff.targetVersion;

@@ -15,6 +15,7 @@
 
 class RegulationResourceObject;
 class MessageResourceObject_ForRegulation;
+class LiveResourceManager;
 
 // One file the server pushes to patch the regulation in place.
 struct RegulationDiffData {
@@ -40,7 +41,8 @@ public:
     // Where a changed applied version is reported (the online status upload); null: nowhere.
     typedef void (*StatusChangedHook)(zk_int32 item);
     static void SetStatusChangedHook(StatusChangedHook hook);
-    // Where ".fmg" diffs find their message object by name; null: no message objects.
+    // Where ".fmg" diffs find their message object by name when no resource manager is given to
+    // ApplyPendingDiffs; null: no message objects.
     typedef MessageResourceObject_ForRegulation* (*MessageLookup)(const zk_wchar* name);
     static void SetMessageLookup(MessageLookup lookup);
 
@@ -49,9 +51,10 @@ public:
 
     // Appends a copy of each record in order under the lock.
     void PostDiffs(const std::vector<RegulationDiffData>& diffs);
-    // Applies the pending list in order to the regulation (null: none is held), then empties it.
-    // The caller holds GetLock().
-    void ApplyPendingDiffs(RegulationResourceObject* regulation);
+    // Applies the pending list in order to the regulation, then empties it. With resources, message
+    // objects are found there by name and, when no regulation is held (null), a table diff goes
+    // to the loaded "param:/<name>" table of the diff's size. The caller holds GetLock().
+    void ApplyPendingDiffs(RegulationResourceObject* regulation, const LiveResourceManager* resources = nullptr);
 
     void SetAppliedVersion(zk_uint32 version);
     zk_uint32 GetAppliedVersion() const { return m_appliedVersion; }

@@ -1,5 +1,6 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 
+#include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/RegulationManager.h"
 
 #include <cstdio>
@@ -188,9 +189,16 @@ bool MapManager::IsAreaLoaded(zk_int32 mapId) const {
 bool MapManager::IsUnloading() const { return GetGameStandInControl().mapUnloading; }
 bool MapManager::IsStateActPaused() const { return GetGameStandInControl().mapStateActPaused; }
 
+bool RegulationDiffsAllowed() {
+    const GameManagerImp* game = static_cast<const GameManagerImp*>(GetGameManager());
+    return game != nullptr && game->GetState() == kGameStateInGame &&
+           GetGameStandInControl().onlineReadyForRegulationDiffs;
+}
+
 void InitRegulation(HeapMemory* regulationHeap) {
     (void)regulationHeap;
     RegulationManager::InitRegulation();
+    AppResourceManagerBase::SetRegulationDiffGate(&RegulationDiffsAllowed);
     GameCallLog::Add("Regulation", "Init");
 }
 

@@ -61,6 +61,8 @@ struct GameStandInControl {
     bool mapAreaLoaded = true;
     bool mapUnloading = false;
     bool mapStateActPaused = false;
+    // The online service manager's readiness for the server's regulation diffs.
+    bool onlineReadyForRegulationDiffs = true;
     bool cutScenePlaying = false;
     bool eventStartFlag = false;
     bool eventStartPointValid = false;
@@ -837,8 +839,10 @@ public:
 };
 
 // Sets up the regulation and parameter layer (parameter paths "param:/", data on the
-// "Regulation" heap).
+// "Regulation" heap); the resource manager applies the server's diffs while the game is in play
+// and the online layer is ready (RegulationDiffsAllowed).
 void InitRegulation(HeapMemory* regulationHeap);
+bool RegulationDiffsAllowed();
 
 // The application input's text-input closer.
 struct SoftKeyManager {

@@ -8,11 +8,14 @@
 
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "FileLoadingTestSupport.h"
 #include "Fixtures/EncryptedRegulationWriter.h"
+#include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/MessageResourceObject_ForRegulation.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
@@ -206,6 +209,71 @@ TEST_F(RegulationFixture, DiffsApplyByBaseVersionAndSetTheLargestTarget) {
         EXPECT_EQ(std::memcmp(EntryData(u"A.param"), (c.wantTablePatched ? patched : table).data(), table.size()), 0) << c.what;
         EXPECT_EQ(std::memcmp(EntryData(u"foo.FMG"), (c.wantBlobPatched ? blob2 : blob).data(), blob.size()), 0) << c.what;
     }
+}
+
+namespace {
+bool g_diffsAllowed = false;
+}  // namespace
+
+// The resource manager's frame applies pending diffs only through its gate; holding no regulation
+// object, a table diff patches the loaded "param:/" table of its size and a message diff finds its
+// object in the manager by name.
+TEST_F(RegulationFixture, TheResourceManagersFrameAppliesDiffsThroughItsGateAndWithoutARegulationPatchesLoadedTables) {
+    static const bool registered = [] {
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        return true;
+    }();
+    (void)registered;
+    const Bytes table = ZKTest::MakeRegulationParamTable(2, 1);
+    Bytes patched = table;
+    patched.back() ^= 0x5A;
+    ASSERT_TRUE(Ship({{"A.param", table}}, 100));
+    AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+    ParamFileResourceObject* param = resources.GetParamFileResourceObject(u"param:/A.param", nullptr, 0);
+    ASSERT_NE(param, nullptr);
+    param->AddReference();
+    param->RequestLoad();
+    ASSERT_EQ(param->GetLoadState(), kResourceLoadLoaded);
+    regulation->DoUnload();  // no regulation left: the table keeps a copy of its bytes
+    ASSERT_EQ(param->GetMemory().GetSize(), table.size());
+    MemoryResourceObject* message = resources.GetMessageResourceObject(u"talk.fmg", nullptr, 0);
+    ASSERT_NE(message, nullptr);
+    message->AddReference();
+    Bytes text(40, 0);
+    ASSERT_TRUE(message->OnFileRead(text.data(), static_cast<zk_uint32>(text.size())));
+
+    RegulationManager& manager = *RegulationManager::Get();
+    manager.SetAppliedVersion(0);
+    Bytes newText(40, 0x66);
+    std::memset(newText.data() + 20, 0, 4);  // no offset to relocate
+    manager.PostDiffs({{110, 0, "A.param", patched}, {120, 0, "talk.fmg", newText}, {130, 0, "B.param", patched}});
+    AppResourceManagerBase::SetRegulationDiffGate(nullptr);
+    resources.Update();
+    EXPECT_EQ(manager.GetPendingCount(), 3u);
+    AppResourceManagerBase::SetRegulationDiffGate([] { return g_diffsAllowed; });
+    g_diffsAllowed = false;
+    resources.Update();
+    EXPECT_EQ(manager.GetPendingCount(), 3u);
+    EXPECT_EQ(std::memcmp(param->GetMemory().GetData(), table.data(), table.size()), 0);
+
+    g_diffsAllowed = true;
+    resources.Update();
+    AppResourceManagerBase::SetRegulationDiffGate(nullptr);
+    EXPECT_EQ(manager.GetPendingCount(), 0u);
+    EXPECT_EQ(manager.GetAppliedVersion(), 130u);
+    EXPECT_EQ(std::memcmp(param->GetMemory().GetData(), patched.data(), patched.size()), 0);
+    EXPECT_EQ(static_cast<const zk_uint8*>(message->GetMemory().GetData())[0], 0x66);
+
+    // A diff whose size differs from the loaded table changes nothing.
+    manager.PostDiffs({{140, 0, "A.param", Bytes(patched.size() + 1, 0x77)}});
+    {
+        std::lock_guard<std::mutex> guard(manager.GetLock());
+        manager.ApplyPendingDiffs(nullptr, &resources);
+    }
+    EXPECT_EQ(std::memcmp(param->GetMemory().GetData(), patched.data(), patched.size()), 0);
+    message->Release();
+    param->Release();
 }
 
 TEST_F(RegulationFixture, MessageDiffsGoToTheMessageObjectWithinItsBuffer) {
