@@ -222,6 +222,13 @@ void RegulationResourceObject::RecordSavedVersion() {
     m_savedVersion = manager != nullptr ? manager->GetAppliedVersion() : 0;
 }
 
+bool RegulationResourceObject::IsSavedRegulationCurrent() const {
+    if (m_flags[1] != 0) return true;
+    if (m_savedVersion == 0 || m_flags[0] == 0) return false;
+    const RegulationManager* manager = RegulationManager::Get();
+    return manager != nullptr && manager->GetAppliedVersion() == m_savedVersion;
+}
+
 bool RegulationResourceObject::PatchEntry(const zk_wchar* name, const void* bytes, zk_uint32 size) {
     if (m_binder == nullptr || bytes == nullptr || !m_binder->SeekEntryByName(name)) return false;
     // Only stored bytes can be patched in place; a compressed entry's stored size is not its size.

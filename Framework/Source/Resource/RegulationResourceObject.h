@@ -62,6 +62,11 @@ public:
     // The saved version becomes the manager's applied version (0 without a manager).
     void RecordSavedVersion();
     zk_uint32 GetSavedVersion() const { return m_savedVersion; }
+    // The title's question whether the saved regulation is current: yes with the second flag;
+    // otherwise, with the first flag and a saved version, whether it is the applied version; no
+    // in every other case. Both flags start cleared and nothing here sets them.
+    bool IsSavedRegulationCurrent() const;
+    zk_uint8 GetCurrencyFlag(int index) const { return index == 0 || index == 1 ? m_flags[index] : 0; }
 
     // Copies bytes over the stored entry of that file name when its size is exactly size.
     bool PatchEntry(const zk_wchar* name, const void* bytes, zk_uint32 size);
