@@ -6,8 +6,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/SealedBlockWriter.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ResourceObject.h"
+#include "Title/Source/App/Regulation/RegulationModule.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/Regulation/WordCheckerHolder.h"
 #include "Title/Source/App/Regulation/WordCheckerStandIn.h"
@@ -120,6 +124,17 @@ TEST(WordFilterDefinition, TheBuiltInFilterIs190BytesOfUtf16WithAMark) {
     EXPECT_EQ(filter[2], 'T');
     EXPECT_EQ(filter[188], 0);
     EXPECT_EQ(filter[189], 0);
+}
+
+TEST(WordFilterModule, TheFileCapabilityIsAFileResourceByItsRegisteredName) {
+    ZKRF::RegisterReflectionModule();
+    RegisterFrameworkResourceModule();
+    RegisterTitleRegulationModule();
+    RegisterTitleRegulationModule();
+    ZKRF::ZKRuntimeClass* cap = ZKRF::FindRuntimeClassByName("WordCheckerFileCap");
+    ASSERT_NE(cap, nullptr);
+    EXPECT_EQ(cap, ZKRF::GetRuntimeClassOf<WordCheckerFileCap>());
+    EXPECT_EQ(cap->GetBaseClass(), ZKRF::GetRuntimeClassOf<FileResourceObject>());
 }
 
 }  // namespace WordFilterTest
