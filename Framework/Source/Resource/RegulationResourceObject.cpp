@@ -10,6 +10,7 @@
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/EventMakerExResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Framework/Source/Resource/RegulationManager.h"
@@ -70,8 +71,9 @@ RegulationResourceObject::~RegulationResourceObject() { Drop(); }
 
 void RegulationResourceObject::Drop() {
     if (m_binder != nullptr) {
-        // Tables still viewing the image keep a copy of their bytes.
+        // Tables and event files still viewing the image keep a copy of their bytes.
         ParamFileResourceObject_ForRegulation::RepointAll(nullptr);
+        EventMakerExResourceObject_ForRegulation::DetachAll();
         if (RegulationBinderHooks::GetRegulationBinder() == m_binder) RegulationBinderHooks::SetRegulationBinder(nullptr);
         ZKKR::DeleteObject(m_binder, GetFileDataAllocator());
         m_binder = nullptr;
@@ -90,8 +92,9 @@ bool RegulationResourceObject::Install(Memory& image, zk_uint32 inputSize) {
         ZKKR::DeleteObject(binder, GetFileDataAllocator());
         return false;
     }
-    // The tables move to the new image before the old one goes.
+    // The tables move to the new image, and event files take a copy, before the old one goes.
     ParamFileResourceObject_ForRegulation::RepointAll(binder);
+    EventMakerExResourceObject_ForRegulation::DetachAll();
     if (m_binder != nullptr) {
         if (RegulationBinderHooks::GetRegulationBinder() == m_binder) RegulationBinderHooks::SetRegulationBinder(nullptr);
         ZKKR::DeleteObject(m_binder, GetFileDataAllocator());

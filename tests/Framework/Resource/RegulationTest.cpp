@@ -13,8 +13,11 @@
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "FileLoadingTestSupport.h"
 #include "Fixtures/EncryptedRegulationWriter.h"
+#include "Fixtures/EventMakerWriter.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/EventMakerEvd.h"
+#include "Framework/Source/Resource/EventMakerExResourceObject.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/MessageResourceObject_ForRegulation.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
@@ -131,6 +134,36 @@ TEST_F(RegulationFixture, RefusedFilesKeepThePreviousRegulation) {
     RegulationResourceObject::SetRegulationKey(kKey);
     EXPECT_TRUE(regulation->Decode(good.data(), static_cast<zk_uint32>(good.size()), true, true));
     EXPECT_EQ(RegulationManager::Get()->GetAppliedVersion(), 200u);
+}
+
+TEST_F(RegulationFixture, EventFilesViewingTheRegulationKeepACopyWhenItIsReplacedOrUnloaded) {
+    const Bytes events = ZKTest::WriteEventMaker(ZKTest::MakeEventMakerSample({5, 9})).bytes;
+    ASSERT_TRUE(Ship({{"SpEffectWeapon.emevd", events}}, 100));
+    auto* weapon = Make<EventMakerExResourceObject_ForRegulation>(u"title:/SpEffectWeapon.emevd", nullptr,
+                                                                  ZKKR::GetFallbackHeap());
+    weapon->RequestLoad();
+    ASSERT_EQ(weapon->GetLoadState(), kResourceLoadLoaded);
+    ASSERT_TRUE(weapon->IsRegulationBacked());
+    ASSERT_EQ(weapon->GetEventData()->GetData(), EntryData(u"SpEffectWeapon.emevd"));
+
+    // A newer regulation, even one holding the file, is not followed: the file keeps its content.
+    const Bytes other = ZKTest::WriteEventMaker(ZKTest::MakeEventMakerSample({7})).bytes;
+    const Bytes newer = ZKTest::WriteDcx(ZKTest::WriteVersionedRegulation({{"SpEffectWeapon.emevd", other}}, 200)).bytes;
+    ASSERT_TRUE(regulation->Decode(newer.data(), static_cast<zk_uint32>(newer.size()), true, false));
+    EXPECT_FALSE(weapon->IsRegulationBacked());
+    EXPECT_NE(weapon->GetEventData()->GetData(), EntryData(u"SpEffectWeapon.emevd"));
+    ASSERT_EQ(weapon->GetEventData()->GetEvd().GetSize(), events.size());
+    EXPECT_EQ(std::memcmp(weapon->GetEventData()->GetData(), events.data(), events.size()), 0);
+    EXPECT_NE(weapon->GetEventData()->GetEvd().FindEvent(9), nullptr);
+
+    // Loaded again it views the new regulation, and unloading the regulation leaves it a copy.
+    weapon->Unload();
+    weapon->RequestLoad();
+    ASSERT_TRUE(weapon->IsRegulationBacked());
+    regulation->DoUnload();
+    EXPECT_FALSE(weapon->IsRegulationBacked());
+    ASSERT_EQ(weapon->GetEventData()->GetEvd().GetSize(), other.size());
+    EXPECT_EQ(std::memcmp(weapon->GetEventData()->GetData(), other.data(), other.size()), 0);
 }
 
 TEST_F(RegulationFixture, BackedTablesFollowEveryReplacementAndNeverViewReleasedBytes) {
