@@ -244,9 +244,7 @@ TEST_F(RegulationFixture, DiffsApplyByBaseVersionAndSetTheLargestTarget) {
     }
 }
 
-namespace {
 bool g_diffsAllowed = false;
-}  // namespace
 
 // The resource manager's frame applies pending diffs only through its gate; holding no regulation
 // object, a table diff patches the loaded "param:/" table of its size and a message diff finds its
