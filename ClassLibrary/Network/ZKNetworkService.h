@@ -23,9 +23,16 @@ protected:
     ~ZKNetworkServiceClient() {}
 };
 
-// Start settings; only the allocator is read here (null: the system heap).
+// Start settings; only the allocator is read here (null: the system heap). The rest is carried
+// for the service layers that read it: with an allocator and a non-zero memory size a private heap
+// of that size, with size 0 the allocator itself, without an allocator the buffer and size.
 struct NetworkServiceSettings {
     ZKKR::ZKAllocator* parentAllocator = nullptr;
+    zk_uint32 word = 0;
+    void* buffer = nullptr;
+    zk_uint32 memorySize = 0;
+    zk_uint8 flag = 0;
+    zk_uint8 serviceSettings[15] = {0, 0, 0, 0, 8, 32, 16, 16, 8, 32, 64, 2, 3, 8, 2};
 };
 
 // Counts one more user; the first start sets the service up. False when the network cannot be

@@ -1,5 +1,7 @@
 #include "Framework/Source/Memory/Memory.h"
 
+#include <utility>
+
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -38,6 +40,15 @@ void* Memory::Allocate(zk_size_t size) {
 void* Memory::AllocateAligned(zk_size_t size, zk_size_t alignment) {
     Free();
     return Hold(UseAllocator()->AllocateAligned(size, alignment), size, true);
+}
+
+void Memory::Swap(Memory& other) {
+    std::swap(m_allocator, other.m_allocator);
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+    std::swap(m_owned, other.m_owned);
+    std::swap(m_aligned, other.m_aligned);
+    std::swap(m_back, other.m_back);
 }
 
 void Memory::Set(void* data, zk_size_t size, bool owned) { Attach(data, size, owned, false); }

@@ -40,6 +40,8 @@ public:
     bool Assign(const Memory& other, bool copy);
     // Frees an owned block and clears block and size; nothing else when none is owned.
     void Free();
+    // Exchanges blocks, allocators and flags with other, freeing nothing.
+    void Swap(Memory& other);
 
     void* GetData() const { return m_data; }
     zk_size_t GetSize() const { return m_size; }

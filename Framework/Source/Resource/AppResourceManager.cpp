@@ -1,5 +1,7 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 
+#include "Framework/Source/Resource/RegulationManager.h"
+
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
@@ -240,9 +242,23 @@ void AppResourceManagerBase::Initialize(ZKKR::ZKAllocator* commonHeap) {
     m_highQualityCommonParts.Assign(GetCommonbndFileCap(kHighQualityCommonPartsPath, commonHeap, kCommonBinderReadFlags));
 }
 
+namespace AppResourceManagerDiffs {
+AppResourceManagerBase::RegulationDiffGate g_gate = nullptr;
+}  // namespace AppResourceManagerDiffs
+
+void AppResourceManagerBase::SetRegulationDiffGate(RegulationDiffGate gate) { AppResourceManagerDiffs::g_gate = gate; }
+
 void AppResourceManagerBase::Update() {
     LiveResourceManager::Update();
     if (PendingJobList* jobs = PendingJobList::GetApplicationList()) jobs->Step();
+    RegulationManager* regulation = RegulationManager::Get();
+    if (regulation == nullptr) return;
+    std::lock_guard<std::mutex> guard(regulation->GetLock());
+    if (regulation->GetPendingCount() == 0 || AppResourceManagerDiffs::g_gate == nullptr ||
+        !AppResourceManagerDiffs::g_gate()) {
+        return;
+    }
+    regulation->ApplyPendingDiffs(static_cast<RegulationResourceObject*>(m_regulation.Get()), this);
 }
 
 void AppResourceManagerBase::StartWorld() {
@@ -302,6 +318,7 @@ void AppResourceManagerBase::Shutdown() {
     m_commonParts.Assign(nullptr);
     m_highQualityCommonParts.Assign(nullptr);
     m_regulation.Assign(nullptr);
+    RegulationManager::Destroy();
     if (PendingJobList* jobs = PendingJobList::GetApplicationList()) jobs->Destroy();
     ZKKR::DeleteObject(m_flverFactory, m_resourceAllocator);
     m_flverFactory = nullptr;

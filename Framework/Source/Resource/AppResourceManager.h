@@ -106,8 +106,13 @@ public:
     // Holds the regulation file and waits for it, creates the model factory, holds both shared
     // parts binders on commonHeap with flags 0x41.
     void Initialize(ZKKR::ZKAllocator* commonHeap);
-    // The live manager's purge step, then the pending-job list's step.
+    // The live manager's purge step, the pending-job list's step, then the server's regulation
+    // diffs when any are pending and the gate allows them.
     void Update();
+    // Whether queued regulation diffs may be applied this frame (the game in play and the online
+    // layer ready for them); null, the default, never.
+    typedef bool (*RegulationDiffGate)();
+    static void SetRegulationDiffGate(RegulationDiffGate gate);
     // The factory prepares for a world and takes the loaded common parts textures; the map
     // prefetcher is created.
     void StartWorld();

@@ -1,5 +1,8 @@
 #include "Framework/Source/Resource/EventMakerExResourceObject.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Resource/EventMakerEvd.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
@@ -45,4 +48,46 @@ void EventMakerExResourceObject_ForRegulation::DoLoad() {
     };
     if (!RegulationBinderHooks::LoadEntry(GetPath(), GetFileDataAllocator(), complete))
         FileResourceObject::DoLoad();
+}
+
+namespace EventMakerExResourceObjectDetail {
+std::vector<EventMakerExResourceObject_ForRegulation*>& Backed() {
+    static std::vector<EventMakerExResourceObject_ForRegulation*> list;
+    return list;
+}
+}  // namespace EventMakerExResourceObjectDetail
+
+EventMakerExResourceObject_ForRegulation::~EventMakerExResourceObject_ForRegulation() { Track(false); }
+
+void EventMakerExResourceObject_ForRegulation::Track(bool backed) {
+    std::vector<EventMakerExResourceObject_ForRegulation*>& list = EventMakerExResourceObjectDetail::Backed();
+    const auto it = std::find(list.begin(), list.end(), this);
+    if (backed && it == list.end()) list.push_back(this);
+    if (!backed && it != list.end()) list.erase(it);
+}
+
+bool EventMakerExResourceObject_ForRegulation::IsRegulationBacked() const {
+    return !IsCopy() && GetEventData() != nullptr && GetEventData()->GetData() != nullptr;
+}
+
+bool EventMakerExResourceObject_ForRegulation::OnFileRead(void* data, zk_uint32 size) {
+    const bool ok = EventMakerExResourceObject::OnFileRead(data, size);
+    Track(ok && IsRegulationBacked());
+    return ok;
+}
+
+void EventMakerExResourceObject_ForRegulation::DoUnload() {
+    Track(false);
+    EventMakerExResourceObject::DoUnload();
+}
+
+void EventMakerExResourceObject_ForRegulation::DetachAll() {
+    const std::vector<EventMakerExResourceObject_ForRegulation*> files = EventMakerExResourceObjectDetail::Backed();
+    for (EventMakerExResourceObject_ForRegulation* file : files) {
+        // The old bytes are still alive here; the copy is made before the view is let go.
+        const void* old = file->GetEventData()->GetData();
+        const zk_uint32 size = file->GetEventData()->GetEvd().GetSize();
+        file->SetCopy(true);
+        if (!file->OnFileRead(const_cast<void*>(old), size)) file->Track(false);
+    }
 }

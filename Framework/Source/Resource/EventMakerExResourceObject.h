@@ -36,8 +36,21 @@ class EventMakerExResourceObject_ForRegulation : public EventMakerExResourceObje
 public:
     ZK_RESOURCE_RUNTIME_CLASS(EventMakerExResourceObject_ForRegulation)
     using EventMakerExResourceObject::EventMakerExResourceObject;
+    ~EventMakerExResourceObject_ForRegulation() override;
 
     void DoLoad() override;
+    bool OnFileRead(void* data, zk_uint32 size) override;
+    void DoUnload() override;
+
+    // Whether the event data views the regulation's bytes.
+    bool IsRegulationBacked() const;
+    // Every event file viewing the regulation's bytes takes a copy of them; the regulation calls
+    // it before those bytes go. Event files are not re-pointed to a new regulation: they keep the
+    // content they loaded.
+    static void DetachAll();
+
+private:
+    void Track(bool backed);
 };
 
 // Registered by name only; no object of it is made.

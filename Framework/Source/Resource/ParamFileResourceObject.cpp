@@ -1,5 +1,10 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "ClassLibrary/Core/Text/ZKPathUtil.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 
@@ -37,4 +42,55 @@ void ParamFileResourceObject_ForRegulation::DoLoad() {
     };
     if (!RegulationBinderHooks::LoadEntry(GetPath(), GetFileDataAllocator(), complete))
         FileResourceObject::DoLoad();
+}
+
+namespace ParamFileResourceObjectDetail {
+// The tables that view a regulation's bytes; main thread only, like the resources.
+std::vector<ParamFileResourceObject_ForRegulation*>& Backed() {
+    static std::vector<ParamFileResourceObject_ForRegulation*> backed;
+    return backed;
+}
+}  // namespace ParamFileResourceObjectDetail
+
+ParamFileResourceObject_ForRegulation::~ParamFileResourceObject_ForRegulation() { Track(false); }
+
+void ParamFileResourceObject_ForRegulation::Track(bool backed) {
+    std::vector<ParamFileResourceObject_ForRegulation*>& list = ParamFileResourceObjectDetail::Backed();
+    const auto it = std::find(list.begin(), list.end(), this);
+    if (backed && it == list.end()) list.push_back(this);
+    if (!backed && it != list.end()) list.erase(it);
+}
+
+bool ParamFileResourceObject_ForRegulation::OnFileRead(void* data, zk_uint32 size) {
+    const bool ok = ParamFileResourceObject::OnFileRead(data, size);
+    Track(IsRegulationBacked());
+    return ok;
+}
+
+void ParamFileResourceObject_ForRegulation::DoUnload() {
+    Track(false);
+    ParamFileResourceObject::DoUnload();
+}
+
+bool ParamFileResourceObject_ForRegulation::ReloadFromRegulation(BinderMemoryReader* binder) {
+    if (binder == nullptr || !IsRegulationBacked()) return false;
+    const zk_wchar* fileName = ZKTX::FindFileName(GetPath());
+    if (fileName == nullptr) fileName = GetPath();
+    if (!binder->SeekEntryByName(fileName) || binder->IsEntryCompressed()) return false;
+    const void* data = binder->GetEntryData();
+    const zk_uint64 size = binder->GetEntrySize();
+    if (data == nullptr || size > 0xFFFFFFFFu || !ParamTable::CheckImage(data, static_cast<zk_uint32>(size))) return false;
+    return OnFileRead(const_cast<void*>(data), static_cast<zk_uint32>(size));
+}
+
+void ParamFileResourceObject_ForRegulation::RepointAll(BinderMemoryReader* binder) {
+    const std::vector<ParamFileResourceObject_ForRegulation*> tables = ParamFileResourceObjectDetail::Backed();
+    for (ParamFileResourceObject_ForRegulation* table : tables) {
+        if (table->ReloadFromRegulation(binder)) continue;
+        // The old bytes are still alive here: the table keeps them as its own copy.
+        void* old = table->GetMemory().GetData();
+        const zk_uint32 size = static_cast<zk_uint32>(table->GetMemory().GetSize());
+        table->SetCopy(true);
+        table->OnFileRead(old, size);
+    }
 }

@@ -10,6 +10,8 @@
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
 
+class BinderMemoryReader;
+
 class ParamFileResourceObject : public FileResourceObject {
 public:
     ZK_RESOURCE_RUNTIME_CLASS(ParamFileResourceObject)
@@ -36,13 +38,31 @@ private:
 };
 
 // Takes its table from the regulation binder when the binder holds a file of the same name
-// (referred to, no file read), else reads and copies its file. Looks again on every load.
+// (referred to, no file read), else reads and copies its file. Looks again on every load. The
+// tables that view a binder's bytes are known, so a regulation being replaced or released can
+// move them first (RepointAll).
 class ParamFileResourceObject_ForRegulation : public ParamFileResourceObject {
 public:
     ZK_RESOURCE_RUNTIME_CLASS(ParamFileResourceObject_ForRegulation)
     using ParamFileResourceObject::ParamFileResourceObject;
+    ~ParamFileResourceObject_ForRegulation() override;
 
     void DoLoad() override;
+    bool OnFileRead(void* data, zk_uint32 size) override;
+    void DoUnload() override;
+
+    // Whether the table views the regulation's bytes (copy flag 0 with a block).
+    bool IsRegulationBacked() const { return !IsCopy() && GetMemory().GetData() != nullptr; }
+    // A regulation-backed table takes the bytes of its entry in binder again. False when the
+    // table is not backed or binder lacks a stored entry of its name (the table is unchanged).
+    bool ReloadFromRegulation(BinderMemoryReader* binder);
+    // Every regulation-backed table re-points to its entry in binder (null: none); one the binder
+    // cannot serve takes a copy of the bytes it views, so it never views a released regulation.
+    // Call before the old regulation's bytes go.
+    static void RepointAll(BinderMemoryReader* binder);
+
+private:
+    void Track(bool backed);
 };
 
 // Registered by name only; no object of it is made.

@@ -20,7 +20,9 @@
 #include "ClassLibrary/Logging/LoggingModule.h"
 #include "ClassLibrary/Logging/Network/LoggingNetworkModule.h"
 #include "Platform/Win32Ui/Win32Ui.h"
+#include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/RaveloMainApp.h"
 
 namespace AppEntry {
@@ -67,6 +69,29 @@ bool ReadSaveDataKey(char16_t (&key)[33]) {
     return TakeKey(line, key);
 }
 
+// A 16-byte data key: 32 hexadecimal digits from the environment variable or the title folder's
+// file of that name. Never built in and never logged.
+bool ReadDataKey(const char* variable, const char* fileName, zk_uint8 (&key)[16]) {
+    char16_t text[33];
+    bool taken = false;
+    if (const char* fromEnvironment = std::getenv(variable)) {
+        taken = TakeKey(fromEnvironment, text);
+    } else {
+        std::string native = plat::win32::NativePath(plat::win32::GetHeadlessOptions().titleDir);
+        if (native.empty()) native = ".";
+        std::ifstream file(native + "/" + fileName);
+        std::string line;
+        taken = file && std::getline(file, line) && TakeKey(line, text);
+    }
+    if (!taken) return false;
+    auto nibble = [](char16_t c) {
+        return c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
+    };
+    for (int i = 0; i < 16; ++i) key[i] = static_cast<zk_uint8>(nibble(text[2 * i]) << 4 | nibble(text[2 * i + 1]));
+    for (char16_t& c : text) c = 0;
+    return true;
+}
+
 zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator* heap) {
     (void)heap;
     if (properties == nullptr) return 1;
@@ -79,6 +104,16 @@ zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator*
         properties->Set(u"SaveLoad2.Title.EncryptionKey", key);
     else
         AppLog::Line("no save-data key configured");
+    zk_uint8 dataKey[16];
+    if (ReadDataKey("GREYVAULT2_REGULATION_KEY", "RegulationKey.txt", dataKey))
+        RegulationResourceObject::SetRegulationKey(dataKey);
+    else
+        AppLog::Line("no regulation key configured");
+    if (ReadDataKey("GREYVAULT2_WORDFILTER_KEY", "WordFilterKey.txt", dataKey))
+        WordCheckerFileCap::SetWordFilterKey(dataKey);
+    else
+        AppLog::Line("no word-filter key configured");
+    for (zk_uint8& b : dataKey) b = 0;
     return 1;
 }
 

@@ -131,7 +131,10 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
     if (m_faceGenManager) m_faceGenManager->WorldBuilt();
     if (m_gameDataManager) m_gameDataManager->WorldBuilt();
     SoundManagerGameHooks::WorldLoaded();
-    if (m_wordCheckerHolder) m_wordCheckerHolder->Load();
+    if (m_wordCheckerHolder) {
+        GameCallLog::Add("WordCheckerHolder", "Load");
+        m_wordCheckerHolder->RequestFile(GetGlobalHeapAllocator());
+    }
     if (m_feManager) {
         m_feManager->OpenNowLoading();
         StartFadeToZero(1.0f, 1);
@@ -152,7 +155,10 @@ void GameManagerImp::WaitWorldLoad(const GameFrameRecord& frame) {
 }
 
 void GameManagerImp::ReleaseWorld(const GameFrameRecord&) {
-    if (m_wordCheckerHolder) m_wordCheckerHolder->ReleaseHook();
+    if (m_wordCheckerHolder) {
+        GameCallLog::Add("WordCheckerHolder", "Release");
+        m_wordCheckerHolder->ReleaseFile();
+    }
     SoundManagerGameHooks::WorldReleased();
     if (m_gameDataManager) m_gameDataManager->ReleaseHook();
     if (m_faceGenManager) m_faceGenManager->ReleaseHook();
@@ -168,13 +174,19 @@ void GameManagerImp::WorldReady(const GameFrameRecord&) {
     if (m_characterManager) m_characterManager->WorldReady();
     if (m_cameraManager) m_cameraManager->WorldReady();
     if (m_faceGenManager) m_faceGenManager->WorldReady();
-    if (m_wordCheckerHolder) m_wordCheckerHolder->WorldReady();
+    if (m_wordCheckerHolder) {
+        GameCallLog::Add("WordCheckerHolder", "WorldReady");
+        m_wordCheckerHolder->Build();
+    }
     ChainTo(kGameStateIdle);
 }
 
 void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
     FinishFrame();
-    if (m_wordCheckerHolder) m_wordCheckerHolder->BeginRelease();
+    if (m_wordCheckerHolder) {
+        GameCallLog::Add("WordCheckerHolder", "BeginRelease");
+        m_wordCheckerHolder->Unload();
+    }
     if (m_gameDataManager) m_gameDataManager->BeginRelease();
     if (m_faceGenManager) m_faceGenManager->BeginRelease();
     if (m_cameraManager) m_cameraManager->BeginRelease();

@@ -1,5 +1,8 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 
+#include "Framework/Source/Resource/AppResourceManager.h"
+#include "Framework/Source/Resource/RegulationManager.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -154,10 +157,15 @@ bool FeManager::IsCommonOperatorIdle() const { return GetGameStandInControl().fr
 bool FeManager::IsFrontendBusy() const { return GetGameStandInControl().frontEndBusy; }
 
 WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator) {
-    return NewGameObject<WordCheckerHolder>(allocator, "WordCheckerHolder");
+    if (allocator == nullptr || GameStandInCreationFails("WordCheckerHolder")) return nullptr;
+    WordCheckerHolder* holder = WordCheckerHolder::Create(allocator);
+    if (holder != nullptr) GameCallLog::Add("WordCheckerHolder", "Create");
+    return holder;
 }
 void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allocator) {
-    DeleteGameObject(allocator, holder);
+    if (holder == nullptr || holder != WordCheckerHolder::Get()) return;
+    WordCheckerHolder::Destroy(allocator);
+    GameCallLog::Add("WordCheckerHolder", "Destroy");
 }
 
 bool RaveloSfxSystem::IsReady() const { return GetGameStandInControl().effectsReady; }
@@ -182,8 +190,16 @@ bool MapManager::IsAreaLoaded(zk_int32 mapId) const {
 bool MapManager::IsUnloading() const { return GetGameStandInControl().mapUnloading; }
 bool MapManager::IsStateActPaused() const { return GetGameStandInControl().mapStateActPaused; }
 
+bool RegulationDiffsAllowed() {
+    const GameManagerImp* game = static_cast<const GameManagerImp*>(GetGameManager());
+    return game != nullptr && game->GetState() == kGameStateInGame &&
+           GetGameStandInControl().onlineReadyForRegulationDiffs;
+}
+
 void InitRegulation(HeapMemory* regulationHeap) {
     (void)regulationHeap;
+    RegulationManager::InitRegulation();
+    AppResourceManagerBase::SetRegulationDiffGate(&RegulationDiffsAllowed);
     GameCallLog::Add("Regulation", "Init");
 }
 

@@ -9,6 +9,8 @@
 // Main thread only, except GameEntityWorker's pool phase, whose workers log nothing.
 #pragma once
 
+#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+
 #include <new>
 #include <string>
 #include <vector>
@@ -60,6 +62,8 @@ struct GameStandInControl {
     bool mapAreaLoaded = true;
     bool mapUnloading = false;
     bool mapStateActPaused = false;
+    // The online service manager's readiness for the server's regulation diffs.
+    bool onlineReadyForRegulationDiffs = true;
     bool cutScenePlaying = false;
     bool eventStartFlag = false;
     bool eventStartPointValid = false;
@@ -521,14 +525,7 @@ private:
     bool m_playAsked = false;
 };
 
-class WordCheckerHolder : public GameStandIn {
-public:
-    WordCheckerHolder() : GameStandIn("WordCheckerHolder") {}
-    void Load() { Log("Load"); }
-    void ReleaseHook() { Log("Release"); }
-    void WorldReady() { Log("WorldReady"); }
-    void BeginRelease() { Log("BeginRelease"); }
-};
+// The word filter's holder (Title/Source/App/Regulation); these two log and forward to it.
 WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator);
 void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allocator);
 
@@ -827,8 +824,10 @@ public:
 };
 
 // Sets up the regulation and parameter layer (parameter paths "param:/", data on the
-// "Regulation" heap).
+// "Regulation" heap); the resource manager applies the server's diffs while the game is in play
+// and the online layer is ready (RegulationDiffsAllowed).
 void InitRegulation(HeapMemory* regulationHeap);
+bool RegulationDiffsAllowed();
 
 // Runs update phases of the components that registered with it.
 class GameEntityWorker : public GameStandIn {

@@ -15,8 +15,10 @@
 #include "FileLoadingTestSupport.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/DcxWriter.h"
+#include "Fixtures/EncryptedRegulationWriter.h"
 #include "Fixtures/RegulationBinderWriter.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/MessageResourceObject_ForRegulation.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
 #include "Framework/Source/Resource/AppFlverResourceFactory.h"
@@ -612,10 +614,13 @@ TEST_F(AppResourceManagerServiceTest, InitializeReturnsOnlyOnceTheRegulationRead
 TEST_F(AppResourceManagerServiceTest, TheRegulationServesTablesAndMessagesUntilShutdown) {
     const ZKTest::Bytes table = ZKTest::MakeRegulationParamTable(3, 10);
     const ZKTest::Bytes message = {'F', 'M', 'G', 0, 1, 2, 3, 4};
-    ASSERT_TRUE(ZKTest::WriteFileBytes(folder.Native("enc_regulation.bnd.dcx"),
-                                       ZKTest::WriteRegulationBinder({{"PadRumbleParam.param", table},
-                                                                      {"talk.fmg", message, true}})
-                                           .bytes));
+    const zk_uint8 key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    RegulationResourceObject::SetRegulationKey(key);
+    ASSERT_TRUE(ZKTest::WriteFileBytes(
+        folder.Native("enc_regulation.bnd.dcx"),
+        ZKTest::WriteEncryptedRegulation(key, ZKTest::WriteVersionedRegulation({{"PadRumbleParam.param", table},
+                                                                                {"talk.fmg", message, true}},
+                                                                               1))));
     ASSERT_TRUE(WholeReadEnds(AppResourceManagerBase::kRegulationPath));
     manager.Initialize(nullptr);
     ASSERT_EQ(manager.GetRegulationHolder().Get()->GetLoadState(), kResourceLoadLoaded);
@@ -638,10 +643,11 @@ TEST_F(AppResourceManagerServiceTest, TheRegulationServesTablesAndMessagesUntilS
         EXPECT_EQ(param->GetMemory().GetData(), binder->GetEntryData());
         EXPECT_EQ(talk->GetLoadState(), kResourceLoadLoaded);
         const zk_uint8* held = static_cast<const zk_uint8*>(talk->GetMemory().GetData());
-        ASSERT_EQ(talk->GetMemory().GetSize(), message.size());
+        ASSERT_EQ(talk->GetMemory().GetSize(), MessageResourceObject_ForRegulation::kCapacity);
         EXPECT_EQ(ZKTest::Bytes(held, held + message.size()), message);
     }
     manager.Shutdown();
+    RegulationResourceObject::SetRegulationKey(nullptr);
     EXPECT_EQ(RegulationBinderHooks::GetRegulationBinder(), nullptr);
 }
 

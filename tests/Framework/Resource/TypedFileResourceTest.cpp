@@ -16,6 +16,7 @@
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "FileLoadingTestSupport.h"
+#include "Fixtures/EncryptedRegulationWriter.h"
 #include "Fixtures/EventMakerWriter.h"
 #include "Fixtures/RegulationBinderWriter.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
@@ -305,8 +306,11 @@ TEST_F(TypedResourceTest, EventFilesComeFromTheBinderOrAsACopyOfTheirFile) {
 
 TEST_F(TypedResourceTest, TheRegulationResourceInstallsItsBinderWhileLoaded) {
     const Bytes table = ZKTest::MakeRegulationParamTable(2, 7);
-    WriteFile("enc_regulation.bnd.dcx", ZKTest::WriteRegulationBinder({{"GameParam.param", table}}).bytes);
-    WriteFile("not_a_binder.bin", Garbage(200));
+    const zk_uint8 key[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6};
+    RegulationResourceObject::SetRegulationKey(key);
+    WriteFile("enc_regulation.bnd.dcx",
+              ZKTest::WriteEncryptedRegulation(key, ZKTest::WriteVersionedRegulation({{"GameParam.param", table}}, 10)));
+    WriteFile("not_a_binder.bin", ZKTest::WriteEncryptedRegulation(key, Garbage(200)));
     ZKKR::ZKAllocator* heap = &data;
 
     // The binder's decompressor goes back to its heap directly, so blocks are counted there.
@@ -331,6 +335,7 @@ TEST_F(TypedResourceTest, TheRegulationResourceInstallsItsBinderWhileLoaded) {
     param->Unload();
 
     regulation->Unload();
+    RegulationResourceObject::SetRegulationKey(nullptr);
     EXPECT_EQ(RegulationBinderHooks::GetRegulationBinder(), nullptr);
     EXPECT_EQ(fileData->GetAllocatedBlockCount(), blocks);
 }

@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "Fixtures/ScopedEnv.h"
 #include "Fixtures/TitleFolderWriter.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/Steam/SteamTesting.h"
 #include "Platform/Win32Ui/Win32UiTesting.h"
@@ -84,7 +86,21 @@ protected:
         if (!app->PreInitialize(record, nullptr)) return false;
         AppEntry::RegisterWindowClass(nullptr);
         window = AppEntry::CreateMainWindow(record, SW_SHOWNORMAL);
-        return window != nullptr && app->Initialize(nullptr, window);
+        if (window == nullptr || !app->Initialize(nullptr, window)) return false;
+        // The world's start-up requests files (the word filter's definition) whose reads the first
+        // frames end; tests begin once they have, so their frames and loader checks start idle.
+        return DrainLoader(app->GetFileLoadingServiceObject());
+    }
+    // Ticks the loader until it has nothing pending; false when its reads stop ending (a bounded
+    // number of passes, not a time).
+    static bool DrainLoader(FileLoadingService* loader) {
+        if (loader == nullptr) return true;
+        for (long pass = 0; pass < 2000000; ++pass) {
+            loader->Tick();
+            if (!loader->IsBusy()) return true;
+            ZKKR::ZKThread::Yield();
+        }
+        return false;
     }
     // Delivers everything queued for the thread, as the message loop does.
     void Pump() {

@@ -12,6 +12,8 @@
 #include "Title/Source/App/DrawContext.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/Regulation/WordCheckerFileCap.h"
+#include "Title/Source/App/Regulation/WordCheckerHolder.h"
 
 namespace GameManagerStepTest {
 
@@ -121,16 +123,6 @@ protected:
         ASSERT_NE(Manager(), nullptr);
     }
     GameManagerImp* Manager() const { return Game(); }
-    // Ticks the loader until it has nothing pending; false when its reads stop ending (a bounded
-    // number of passes, not a time).
-    static bool DrainLoader(FileLoadingService* loader) {
-        for (long pass = 0; pass < 2000000; ++pass) {
-            loader->Tick();
-            if (!loader->IsBusy()) return true;
-            ZKKR::ZKThread::Yield();
-        }
-        return false;
-    }
 };
 
 TEST(GameManagerSteps, AChainingHandlerRunsAgainInTheSameStepUpToTheBound) {
@@ -703,6 +695,21 @@ TEST_F(GameStepTest, TheFadeQuadIsDrawnInItsOrderWhileVisible) {
     Manager()->GetFade()->StartToward(1.0f, 0.0f);
     Manager()->DrawFade(1);
     EXPECT_EQ(context.quads.size(), 2u);
+}
+
+
+TEST_F(GameCloseTest, TheWorldRequestsTheWordFilterFileAndAnAbsentOneLeavesTextUnfiltered) {
+    WordCheckerHolder* holder = WordCheckerHolder::Get();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->GetFile(), nullptr);
+    EXPECT_EQ(std::u16string(holder->GetFile()->GetPath()), u"title:/NGWord/English/win32OnlyNgWord.bin");
+    // The test title folder has no definition file: the read ends failed, not pending.
+    EXPECT_EQ(holder->GetFile()->GetLoadState(), kResourceLoadFailed);
+    ASSERT_TRUE(StepUntil(Manager(), kGameStateIdle));
+    EXPECT_EQ(holder->GetChecker(), nullptr);
+    std::u16string out;
+    FilterText(out, u"Some Text");
+    EXPECT_EQ(out, u"Some Text");
 }
 
 }  // namespace GameManagerStepTest

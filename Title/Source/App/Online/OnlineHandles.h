@@ -1,0 +1,172 @@
+// The online services game code reaches outside the online layer: the frame-rate watch that ends
+// the game-server connection, the multiplay penalty list kept with the online properties, the
+// penalty counter, and the few questions put to the duel and basic managers.
+//
+// Contract: main thread only; every operation is O(1) except the list's (at most 50 entries).
+#pragma once
+
+#include <string>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+// Watches a drawn frame rate that stays at or below a threshold for a duration.
+class LowFrameRateWatch {
+public:
+    enum State : zk_int32 { kOff = 0, kArmed = 1, kTiming = 2, kFired = 3 };
+
+    void Init(zk_float32 threshold, zk_float32 duration);
+    void Arm();
+    // Armed or timing: off, answer 0. Otherwise state - 2 (1 fired, -2 off), state kept.
+    zk_int32 Disarm();
+    // drawnFps: the frame timer's drawn frames per second; now: seconds of the performance clock.
+    void Update(zk_float32 drawnFps, zk_float32 now);
+    zk_int32 GetState() const { return m_state; }
+
+private:
+    zk_float32 m_threshold = 0.0f;
+    zk_float32 m_duration = 0.0f;
+    zk_int32 m_state = kOff;
+    zk_float32 m_startTime = 0.0f;
+};
+
+class MultiplayPenaltyList {
+public:
+    static constexpr zk_uint32 kCapacity = 50;
+    // Where the list lies in the saved online properties record: 50 places of (id, time).
+    static constexpr zk_uint32 kRecordOffset = 664;
+    static constexpr zk_uint32 kRecordBytes = kCapacity * 8;
+    // The player-status item a change of the list marks.
+    static constexpr zk_int32 kStatusItem = 14;
+
+    struct Entry {
+        zk_uint32 playerId;
+        zk_float32 remaining;
+    };
+
+    void Clear() { m_count = 0; }
+    bool Add(zk_uint32 playerId);
+    Entry FindLocal() const;
+    void Countdown(zk_float32 dt);
+    bool IsActive() const;
+    // The record is the saved online properties block; false (nothing written or read) when it
+    // is too short to hold the list's places.
+    bool Export(zk_uint8* record, zk_size_t recordSize) const;
+    bool Import(const zk_uint8* record, zk_size_t recordSize);
+
+    zk_uint32 GetCount() const { return m_count; }
+    const Entry& GetEntry(zk_uint32 index) const;
+
+private:
+    Entry m_entries[kCapacity] = {};
+    zk_uint32 m_count = 0;
+};
+
+class PenaltyCounterRecord {
+public:
+    void ResetCounter() { counter = 0; }
+    bool IsCounterReached(zk_uint16 limit) const { return counter >= limit; }
+    // A NaN timer is never forgivable.
+    bool IsForgivable(zk_uint16 limit) const { return counter >= limit && timer <= 0.0f; }
+
+    zk_uint16 counter = 0;
+    zk_float32 timer = 0.0f;
+};
+
+// The duel questions; empty (null) answers false.
+class DuelManagerHandle {
+public:
+    explicit DuelManagerHandle(void* duelManager) : m_duelManager(duelManager) {}
+    bool CanStartDuel() const;
+    // Stores the value and starts the first request job when a duel can start and nothing runs.
+    bool RequestDuel(zk_int32 value) const;
+    // False during a multiplay flow or when the player character may not cancel.
+    bool CancelDuel() const;
+    bool IsDuelBusy() const;
+    bool IsMatchingComplete() const;
+    bool IsEmpty() const { return m_duelManager == nullptr; }
+
+private:
+    void* m_duelManager;
+};
+
+class PenaltyListHandle {
+public:
+    explicit PenaltyListHandle(MultiplayPenaltyList* list) : m_list(list) {}
+    bool Add(zk_uint32 playerId) const { return m_list != nullptr && m_list->Add(playerId); }
+    bool IsActive() const { return m_list != nullptr && m_list->IsActive(); }
+    bool IsEmpty() const { return m_list == nullptr; }
+
+private:
+    MultiplayPenaltyList* m_list;
+};
+
+// The counter limit comes from the penalty parameters (0 without a current row).
+class PenaltyCounterHandle {
+public:
+    explicit PenaltyCounterHandle(PenaltyCounterRecord* record) : m_record(record) {}
+    void ResetCounter() const;
+    bool IsCounterReached() const;
+    bool IsForgivable() const;
+    bool IsEmpty() const { return m_record == nullptr; }
+
+private:
+    PenaltyCounterRecord* m_record;
+};
+
+class NetBasicManagerHandle {
+public:
+    explicit NetBasicManagerHandle(void* basicManager) : m_basicManager(basicManager) {}
+    bool IsLoggedIn() const;
+    // 0-3: 1 queued or a phantom, 2 a running multiplay flow, 3 a negative queue, else 0.
+    zk_int32 GetMultiplayRole() const;
+    bool IsRole1() const { return GetMultiplayRole() == 1; }
+    bool IsMultiplayState6() const;
+    // Entry k of the service table; false for an empty handle or k outside the table.
+    bool QueryService(zk_int32 k) const;
+    bool IsEmpty() const { return m_basicManager == nullptr; }
+
+private:
+    void* m_basicManager;
+};
+
+// Each handle is empty when the object it stands for is missing.
+DuelManagerHandle MakeDuelManagerHandle();
+PenaltyListHandle MakePenaltyListHandle();
+PenaltyCounterHandle MakePenaltyCounterHandle();
+NetBasicManagerHandle MakeNetBasicManagerHandle();
+
+// Adds n to the server manager's counter (an event-script command).
+void AddToServerCounter(zk_int32 n);
+inline constexpr zk_size_t kPenaltyParamsBytes = 56;
+// The 56-byte penalty parameter block, or zeros without a current row.
+void CopyPenaltyParams(zk_uint8 (&out)[kPenaltyParamsBytes]);
+
+// flag non-zero: fallback. Otherwise the server manager's online state, or fallback without one.
+bool QueryOnlineState(zk_int32 flag, bool fallback);
+
+// The id record of the sign sets and the penalty control: four 16-bit ids then one byte.
+struct SignIdRecord {
+    zk_uint16 ids[4];
+    zk_uint8 tail;
+};
+void ResetIdFields(SignIdRecord& record);
+
+// The fields of an in-world sign's message record read here. Both top bits of the kind word mark
+// a message looked up by number; otherwise the template data is composed.
+struct SignMessageRecord {
+    zk_uint32 kind = 0;
+    zk_uint32 areaWord = 0;  // bits 8-13: the map's area index
+    zk_uint16 messageNumber = 0;
+    const zk_uint8* templateData = nullptr;
+    zk_size_t templateSize = 0;
+};
+inline constexpr zk_size_t kComposedMessageMaxChars = 90;
+// Looked up: the repository's text, "???" when it has none, "" without a repository. Composed: at
+// most 90 characters, "ERROR" when composition fails.
+std::wstring GetMessageText(const SignMessageRecord& record);
+
+namespace ZKNW {
+struct NetworkServiceSettings;
+}
+// The network heap's allocator, size 0, word/buffer/flag 0 and the fifteen service defaults.
+ZKNW::NetworkServiceSettings& MakeDefaultNetworkStartParams(ZKNW::NetworkServiceSettings& out);
