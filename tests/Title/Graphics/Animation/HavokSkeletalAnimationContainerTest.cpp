@@ -16,7 +16,7 @@
 
 namespace HavokContainerTestSupport {
 
-using ZKTest::Bytes;
+using Bytes = std::vector<zk_uint8>;
 
 // A binder of the named files (contents as given).
 Bytes MakeBinder(const std::vector<std::pair<std::string, Bytes>>& files) { return ZKTest::MakeAnimationBinder(files); }
