@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "Fixtures/HavokPackfileWriter.h"
@@ -102,12 +103,13 @@ TEST(HavokAnimationKit, TwoKeyClipSampledAtHalfTimeGivesTheMidpoint) {
     ASSERT_NE(loaded.contents, nullptr);
     hkaAnimationContainer* container = loaded.contents->getAnimationContainer();
     hkaSkeleton* skeleton = container->m_skeletons[0];
+    // The control outlives the animated skeleton, which drops its reference when it goes.
+    std::unique_ptr<hkaDefaultAnimationControl> owned(new hkaDefaultAnimationControl(container->m_bindings[0], true, -1));
+    hkaDefaultAnimationControl* control = owned.get();
     hkaAnimatedSkeleton animated(skeleton);
     animated.setReferencePoseWeightThreshold(0.05f);
-    hkaDefaultAnimationControl* control = new hkaDefaultAnimationControl(container->m_bindings[0], true, -1);
     control->easeIn(0.0f);
     animated.addAnimationControl(control);
-    control->removeReference();
     {
         hkaPose pose(skeleton);
         EXPECT_EQ(pose.getCapacity(), 4);
