@@ -8,11 +8,13 @@
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
+#include "Fixtures/KeyConfigParamWriter.h"
 #include "Platform/DInput/DInputTesting.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Platform/Win32Ui/Win32UiTesting.h"
 #include "Title/Source/App/Input/AppInput.h"
 #include "Title/Source/App/Input/AppInputHost.h"
+#include "Title/Source/App/Input/KeyConfiguration.h"
 
 namespace {
 
@@ -198,6 +200,38 @@ TEST_F(AppInputTest, APadDrivesPadStateZeroThroughTheMapping) {
     EXPECT_TRUE(state.IsDown(12));
     EXPECT_TRUE(state.IsDown(17));
     EXPECT_FALSE(state.IsDown(16));
+}
+
+TEST_F(AppInputTest, KeyboardPlayTakesAConfiguredKeyFromTheKeyboardDevice) {
+    // The first binding (action 26) on key A and the right-stick-up binding (action 22, key byte
+    // 18) on W, read from a key-configuration table; set the input up again with them.
+    const ZKTest::Bytes table = ZKTest::WriteKeyConfigTable({ZKTest::KeyConfigRow().Bind(0, 83).Bind(18, 70)});
+    std::vector<KeyConfigEntry> entries;
+    ASSERT_TRUE(KeyConfiguration::ExpandTable(table.data(), table.size(), entries));
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries[0], (KeyConfigEntry{26, 83, 0}));
+    ASSERT_EQ(entries[1], (KeyConfigEntry{22, 70, 0}));
+    input.Finalize();
+    input.Initialize(nullptr, &host, window, entries.data(), static_cast<zk_int32>(entries.size()), manager.get());
+    host.keyboardPlay = true;
+
+    plat::dinput::testing::SetKey(DIK_A, true);
+    plat::dinput::testing::SetKey(DIK_W, true);
+    input.Update(0.016f);
+    const AppPadState& state = input.GetPadState(0);
+    EXPECT_TRUE(state.IsPressed(26));
+    EXPECT_TRUE(state.IsDown(22));
+    EXPECT_FLOAT_EQ(state.floats[3], 1.0f) << "W pushes the right stick up";
+
+    plat::dinput::testing::SetKey(DIK_A, false);
+    input.Update(0.016f);
+    EXPECT_FALSE(state.IsDown(26));
+    EXPECT_TRUE(state.IsReleased(26));
+    EXPECT_TRUE(state.IsDown(22));
+
+    host.keyboardPlay = false;
+    input.Update(0.016f);
+    EXPECT_FALSE(state.IsDown(22)) << "the keyboard counts only in keyboard play";
 }
 
 }  // namespace
