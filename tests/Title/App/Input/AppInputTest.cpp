@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Input/ZKUserInputDevice.h"
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
 #include "Fixtures/KeyConfigParamWriter.h"
 #include "Platform/DInput/DInputTesting.h"
@@ -232,6 +233,37 @@ TEST_F(AppInputTest, KeyboardPlayTakesAConfiguredKeyFromTheKeyboardDevice) {
     host.keyboardPlay = false;
     input.Update(0.016f);
     EXPECT_FALSE(state.IsDown(22)) << "the keyboard counts only in keyboard play";
+}
+
+TEST_F(AppInputTest, ACustomRecordOnAPadButtonPressesItsActionAndPushesItsAxis) {
+    // Physical input 30 is the pad's DirectInput button 22; the record binds it to action 19
+    // (left stick down), which also pushes virtual axis 1 to -1 over the stick's own reading.
+    input.Finalize();
+    plat::dinput::testing::PadDesc desc;
+    desc.buttons = 24;
+    const int32_t pad = plat::dinput::testing::AddPad(desc);
+    DIJOYSTATE held{};
+    held.rgdwPOV[0] = 0xFFFFFFFFu;
+    held.lX = held.lY = held.lZ = held.lRx = held.lRy = held.lRz = 0x7FFF;
+    held.rgbButtons[22] = 0x80;
+    plat::dinput::testing::SetPadState(pad, held);
+    const KeyConfigEntry records[] = {{19, 30, 0}};
+    input.Initialize(nullptr, &host, window, records, 1, manager.get());
+    input.Update(0.016f);
+
+    const ZKUI::ZKUserInputDevice* device = input.GetPadMapping().GetPad(0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->GetVirtualDigital(19));
+    EXPECT_FLOAT_EQ(device->GetVirtualAnalog(1), -1.0f);
+    const AppPadState& state = input.GetPadState(0);
+    EXPECT_TRUE(state.IsPressed(19));
+    EXPECT_FLOAT_EQ(state.floats[1], -1.0f);
+
+    held.rgbButtons[22] = 0;
+    plat::dinput::testing::SetPadState(pad, held);
+    input.Update(0.016f);
+    EXPECT_FALSE(device->GetVirtualDigital(19));
+    EXPECT_NEAR(device->GetVirtualAnalog(1), 0.0f, 1e-4f) << "the stick's own reading again";
 }
 
 }  // namespace
