@@ -95,7 +95,9 @@ TEST_F(UserInputMappingTest, LaterAnalogRuleWinsEvenWithZeroAndUnwrittenInputsRe
     EXPECT_FALSE(mouse->GetVirtualDigital(7));
     for (zk_int32 i = 2; i < 128; ++i) EXPECT_EQ(mouse->GetVirtualAnalog(i), 0.0f) << i;
     for (zk_int32 i = 0; i < 256; ++i) {
-        if (i != 7) EXPECT_FALSE(mouse->GetVirtualDigital(i)) << i;
+        if (i != 7) {
+            EXPECT_FALSE(mouse->GetVirtualDigital(i)) << i;
+        }
     }
     EXPECT_EQ(mouse->GetVirtualAnalog(128), 0.0f);
     EXPECT_FALSE(mouse->GetVirtualDigital(-1));
