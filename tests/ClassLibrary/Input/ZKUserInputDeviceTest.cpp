@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Core/Kernel/ZKSingleton.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/Core/System/ZKRegistry.h"
@@ -315,6 +317,21 @@ TEST(UserInputManagerCreation, FailingInputObjectPanics) {
     ZKKR::SetPanicMode(saved);
     plat::dinput::testing::Reset();
     EXPECT_NE(message.find("Failed to initialize DirectInput"), std::string::npos) << message;
+}
+
+TEST(UserInputManagerInstance, TheProcessManagerIsOneAndDiesWithShutdown) {
+    EXPECT_DEATH(
+        {
+            ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
+            plat::dinput::testing::Reset();
+            ZKUID::ZKUserInputManagerImpl* manager = ZKUI::GetUserInputManager();
+            if (manager != ZKUI::GetUserInputManager()) std::abort();
+            manager->CreateDevice(1);
+            ZKUT::RunSingletonExitFunctions();
+            if (plat::dinput::testing::LiveObjectCount() != 0) std::abort();
+            ZKUI::GetUserInputManager();
+        },
+        "Dead Reference Detected\\.");
 }
 
 }  // namespace ZKUserInputDeviceTest

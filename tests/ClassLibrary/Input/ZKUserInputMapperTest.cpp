@@ -95,7 +95,9 @@ TEST_F(UserInputMappingTest, LaterAnalogRuleWinsEvenWithZeroAndUnwrittenInputsRe
     EXPECT_FALSE(mouse->GetVirtualDigital(7));
     for (zk_int32 i = 2; i < 128; ++i) EXPECT_EQ(mouse->GetVirtualAnalog(i), 0.0f) << i;
     for (zk_int32 i = 0; i < 256; ++i) {
-        if (i != 7) EXPECT_FALSE(mouse->GetVirtualDigital(i)) << i;
+        if (i != 7) {
+            EXPECT_FALSE(mouse->GetVirtualDigital(i)) << i;
+        }
     }
     EXPECT_EQ(mouse->GetVirtualAnalog(128), 0.0f);
     EXPECT_FALSE(mouse->GetVirtualDigital(-1));
@@ -156,6 +158,29 @@ TEST_F(UserInputMappingTest, SlotsApplyOnlyTheirTopSetAndRefuseAForeignPop) {
     manager->DestroyMapperSet(setOne);
     manager->DestroyMapperSet(setTwo);
     manager->DestroyMapper(second);
+}
+
+TEST_F(UserInputMappingTest, DeviceTraitsShapePhysicalValuesBeforeAndVirtualValuesAfterTheConverters) {
+    // Physical: mouse X doubled, so the A2D rule sees 6, not 3. Virtual: +1 pushed onto the
+    // converted value, so analog 0 reads 6 + 1 (the converter would overwrite an earlier push).
+    ZKUI::PhysicalAnalogModifierEntry physical;
+    physical.code = 0;
+    physical.scale = 2.0f;
+    physical.limit = 100.0f;
+    traits->GetPhysicalAnalogModifierSetting(false)->AddEntry(physical);
+    ZKUI::VirtualAnalogModifierEntry shaped;
+    shaped.index = 0;
+    shaped.offset = 1.0f;
+    traits->GetVirtualAnalogModifierSetting(false)->AddEntry(shaped);
+    mapper->AddA2A(0, 0);
+    mapper->AddA2D(5, 0, 5.0f, 10.0f);
+    mouse->SetMapper(mapper);
+    Frame(3, 0);
+    EXPECT_FALSE(mouse->GetVirtualDigital(5)) << "no traits: the mapper alone does not run";
+    mouse->SetTraits(traits);
+    Frame(3, 0);
+    EXPECT_TRUE(mouse->GetVirtualDigital(5));
+    EXPECT_FLOAT_EQ(mouse->GetVirtualAnalog(0), 7.0f);
 }
 
 TEST(UserInputTraits, HoldTheFiveSettingsInOrderAndAddMissingOnes) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Input/ZKUserInputDevice.h"
 #include "ClassLibrary/Input/ZKUserInputDeviceImpl.h"
@@ -32,6 +33,10 @@ ZKUID::ZKUserInputManagerImpl* PadInputMapping::Manager() const {
     return m_manager != nullptr ? m_manager : ZKUI::GetUserInputManager();
 }
 
+ZKKR::ZKAllocator* PadInputMapping::TableAllocator() const {
+    return m_allocator != nullptr ? m_allocator : ZKKR::GetDefaultHeap();
+}
+
 void PadInputMapping::Reset() {
     m_allocator = nullptr;
     for (auto& pad : m_pads) pad = nullptr;
@@ -48,8 +53,8 @@ void PadInputMapping::Setup(ZKKR::ZKAllocator* allocator, zk_int32 attach, const
                             zk_int32 count) {
     m_allocator = allocator;
     m_attach = attach;
-    if (records != nullptr && count > 0 && allocator != nullptr) {
-        void* block = allocator->Allocate(static_cast<zk_size_t>(count) * sizeof(KeyConfigEntry));
+    if (records != nullptr && count > 0) {
+        void* block = TableAllocator()->Allocate(static_cast<zk_size_t>(count) * sizeof(KeyConfigEntry));
         if (block != nullptr) {
             std::memcpy(block, records, static_cast<zk_size_t>(count) * sizeof(KeyConfigEntry));
             m_custom = static_cast<KeyConfigEntry*>(block);
@@ -130,7 +135,7 @@ void PadInputMapping::Teardown() {
     m_further[0] = nullptr;
     if (m_mapper != nullptr) manager->DestroyMapper(m_mapper);
     if (m_traits != nullptr) manager->DestroyTraits(m_traits);
-    if (m_custom != nullptr && m_allocator != nullptr) m_allocator->Free(m_custom);
+    if (m_custom != nullptr) TableAllocator()->Free(m_custom);
     Reset();
 }
 

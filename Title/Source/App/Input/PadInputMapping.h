@@ -54,6 +54,9 @@ public:
 private:
     void AddFixedMappings();
     ZKUID::ZKUserInputManagerImpl* Manager() const;
+    // Where the custom table lives: the given allocator, else the default heap (a mapping set up
+    // without an allocator still keeps the key configuration).
+    ZKKR::ZKAllocator* TableAllocator() const;
 
     ZKKR::ZKAllocator* m_allocator;
     ZKUI::ZKUserInputDevice* m_pads[kPadCount];

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Input/ZKUserInputDevice.h"
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
+#include "Fixtures/KeyConfigParamWriter.h"
 #include "Platform/DInput/DInputTesting.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Platform/Win32Ui/Win32UiTesting.h"
 #include "Title/Source/App/Input/AppInput.h"
 #include "Title/Source/App/Input/AppInputHost.h"
+#include "Title/Source/App/Input/KeyConfiguration.h"
 
 namespace {
 
@@ -198,6 +201,69 @@ TEST_F(AppInputTest, APadDrivesPadStateZeroThroughTheMapping) {
     EXPECT_TRUE(state.IsDown(12));
     EXPECT_TRUE(state.IsDown(17));
     EXPECT_FALSE(state.IsDown(16));
+}
+
+TEST_F(AppInputTest, KeyboardPlayTakesAConfiguredKeyFromTheKeyboardDevice) {
+    // The first binding (action 26) on key A and the right-stick-up binding (action 22, key byte
+    // 18) on W, read from a key-configuration table; set the input up again with them.
+    const ZKTest::Bytes table = ZKTest::WriteKeyConfigTable({ZKTest::KeyConfigRow().Bind(0, 83).Bind(18, 70)});
+    std::vector<KeyConfigEntry> entries;
+    ASSERT_TRUE(KeyConfiguration::ExpandTable(table.data(), table.size(), entries));
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries[0], (KeyConfigEntry{26, 83, 0}));
+    ASSERT_EQ(entries[1], (KeyConfigEntry{22, 70, 0}));
+    input.Finalize();
+    input.Initialize(nullptr, &host, window, entries.data(), static_cast<zk_int32>(entries.size()), manager.get());
+    host.keyboardPlay = true;
+
+    plat::dinput::testing::SetKey(DIK_A, true);
+    plat::dinput::testing::SetKey(DIK_W, true);
+    input.Update(0.016f);
+    const AppPadState& state = input.GetPadState(0);
+    EXPECT_TRUE(state.IsPressed(26));
+    EXPECT_TRUE(state.IsDown(22));
+    EXPECT_FLOAT_EQ(state.floats[3], 1.0f) << "W pushes the right stick up";
+
+    plat::dinput::testing::SetKey(DIK_A, false);
+    input.Update(0.016f);
+    EXPECT_FALSE(state.IsDown(26));
+    EXPECT_TRUE(state.IsReleased(26));
+    EXPECT_TRUE(state.IsDown(22));
+
+    host.keyboardPlay = false;
+    input.Update(0.016f);
+    EXPECT_FALSE(state.IsDown(22)) << "the keyboard counts only in keyboard play";
+}
+
+TEST_F(AppInputTest, ACustomRecordOnAPadButtonPressesItsActionAndPushesItsAxis) {
+    // Physical input 30 is the pad's DirectInput button 22; the record binds it to action 19
+    // (left stick down), which also pushes virtual axis 1 to -1 over the stick's own reading.
+    input.Finalize();
+    plat::dinput::testing::PadDesc desc;
+    desc.buttons = 24;
+    const int32_t pad = plat::dinput::testing::AddPad(desc);
+    DIJOYSTATE held{};
+    held.rgdwPOV[0] = 0xFFFFFFFFu;
+    held.lX = held.lY = held.lZ = held.lRx = held.lRy = held.lRz = 0x7FFF;
+    held.rgbButtons[22] = 0x80;
+    plat::dinput::testing::SetPadState(pad, held);
+    const KeyConfigEntry records[] = {{19, 30, 0}};
+    input.Initialize(nullptr, &host, window, records, 1, manager.get());
+    input.Update(0.016f);
+
+    const ZKUI::ZKUserInputDevice* device = input.GetPadMapping().GetPad(0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->GetVirtualDigital(19));
+    EXPECT_FLOAT_EQ(device->GetVirtualAnalog(1), -1.0f);
+    const AppPadState& state = input.GetPadState(0);
+    EXPECT_TRUE(state.IsPressed(19));
+    EXPECT_FLOAT_EQ(state.floats[1], -1.0f);
+
+    held.rgbButtons[22] = 0;
+    plat::dinput::testing::SetPadState(pad, held);
+    input.Update(0.016f);
+    EXPECT_FALSE(device->GetVirtualDigital(19));
+    EXPECT_NEAR(device->GetVirtualAnalog(1), 0.0f, 1e-4f) << "the stick's own reading again";
 }
 
 }  // namespace

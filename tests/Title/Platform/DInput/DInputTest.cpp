@@ -185,7 +185,9 @@ TEST_F(DInputLayerTest, DeviceIdQueryNeedsComAndCarriesTheIds) {
     testing::AddPad(desc);
     std::vector<std::u16string> ids;
     const int32_t outstanding = plat::com::testing::Outstanding();
-    if (outstanding == 0) EXPECT_EQ(plat::wmi::QueryPnpDeviceIds(&ids), CO_E_NOTINITIALIZED);
+    if (outstanding == 0) {
+        EXPECT_EQ(plat::wmi::QueryPnpDeviceIds(&ids), CO_E_NOTINITIALIZED);
+    }
     ASSERT_GE(CoInitialize(nullptr), 0);
     ASSERT_EQ(plat::wmi::QueryPnpDeviceIds(&ids), S_OK);
     ASSERT_EQ(ids.size(), 1u);
