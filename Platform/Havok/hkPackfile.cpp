@@ -87,6 +87,8 @@ Result CheckPayload(const Image& image, uint32_t index, ClassKind kind) {
             if (size < 12) return hkPackfile::kBadPayload;
             uint32_t animation = U32(p);
             if (animation >= image.count || image.Kind(animation) != kAnimation) return hkPackfile::kBadReference;
+            // The clip may come later in the table: check it before its track count is read.
+            if (CheckPayload(image, animation, kAnimation) != hkPackfile::kOk) return hkPackfile::kBadReference;
             if (!image.IsText(U32(p + 4))) return hkPackfile::kBadReference;
             uint32_t map = U32(p + 8);
             if (map != U32(image.Payload(animation) + 4)) return hkPackfile::kBadReference;
