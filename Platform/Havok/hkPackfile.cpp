@@ -4,14 +4,15 @@
 #include <cstring>
 #include <new>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Platform/Havok/hkaAnimation.h"
 
 namespace hkPackfileDetail {
 
 using hkPackfile::Result;
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-int16_t I16(const uint8_t* p) { return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
+uint32_t U32(const uint8_t* p) { return ZKUT::LoadLittleEndian32(p); }
+int16_t I16(const uint8_t* p) { return static_cast<int16_t>(ZKUT::LoadLittleEndian16(p)); }
 float F32(const uint8_t* p) {
     uint32_t bits = U32(p);
     float value;
