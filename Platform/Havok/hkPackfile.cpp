@@ -30,10 +30,13 @@ struct Image {
     uint32_t size;
     uint32_t count;
 
-    // A zero-terminated text wholly inside the image.
+    // A zero-terminated text of at most kMaxNameLength bytes wholly inside the image. The cap keeps
+    // the check linear: many names may point into one long run without a terminator.
     bool IsText(uint32_t offset) const {
         if (offset >= size) return false;
-        return std::memchr(data + offset, 0, size - offset) != nullptr;
+        uint32_t span = size - offset;
+        if (span > hkPackfile::kMaxNameLength + 1) span = hkPackfile::kMaxNameLength + 1;
+        return std::memchr(data + offset, 0, span) != nullptr;
     }
     const uint8_t* Record(uint32_t index) const { return data + hkPackfile::kHeaderSize + hkPackfile::kObjectRecordSize * index; }
     uint32_t PayloadOffset(uint32_t index) const { return U32(Record(index) + 4); }

@@ -137,6 +137,19 @@ TEST(HavokPackfile, ABindingToAClipWithoutPayloadIsRefusedWithoutReadingPastTheI
     EXPECT_EQ(hkPackfileCheck(guarded.data, guarded.size), hkPackfile::kBadReference);
 }
 
+TEST(HavokPackfile, NamesEndWithinTheNameLengthCap) {
+    // Every name is looked for once per reference, so a cap keeps the check linear in the image.
+    for (size_t length : {size_t(hkPackfile::kMaxNameLength), size_t(hkPackfile::kMaxNameLength) + 1}) {
+        SCOPED_TRACE(length);
+        PackfileAnimationFile file;
+        file.skeletons.push_back(MakeChainSkeleton(std::string(length, 'n'), 2));
+        file.skeletons[0].bones[1].name = std::string(length, 'b');
+        std::vector<zk_uint8> bytes = WriteAnimationPackfile(file);
+        EXPECT_EQ(hkPackfileCheck(bytes.data(), bytes.size()),
+                  length <= hkPackfile::kMaxNameLength ? hkPackfile::kOk : hkPackfile::kBadReference);
+    }
+}
+
 TEST(HavokAnimationKit, TwoKeyClipSampledAtHalfTimeGivesTheMidpoint) {
     Loaded loaded(MakeSimpleAnimationPackfile(2, 2.0f));
     ASSERT_NE(loaded.contents, nullptr);
