@@ -4,14 +4,15 @@
 #include <cstring>
 #include <new>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Platform/Havok/hkaAnimation.h"
 
 namespace hkPackfileDetail {
 
 using hkPackfile::Result;
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-int16_t I16(const uint8_t* p) { return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
+uint32_t U32(const uint8_t* p) { return ZKUT::LoadLittleEndian32(p); }
+int16_t I16(const uint8_t* p) { return static_cast<int16_t>(ZKUT::LoadLittleEndian16(p)); }
 float F32(const uint8_t* p) {
     uint32_t bits = U32(p);
     float value;
@@ -29,10 +30,13 @@ struct Image {
     uint32_t size;
     uint32_t count;
 
-    // A zero-terminated text wholly inside the image.
+    // A zero-terminated text of at most kMaxNameLength bytes wholly inside the image. The cap keeps
+    // the check linear: many names may point into one long run without a terminator.
     bool IsText(uint32_t offset) const {
         if (offset >= size) return false;
-        return std::memchr(data + offset, 0, size - offset) != nullptr;
+        uint32_t span = size - offset;
+        if (span > hkPackfile::kMaxNameLength + 1) span = hkPackfile::kMaxNameLength + 1;
+        return std::memchr(data + offset, 0, span) != nullptr;
     }
     const uint8_t* Record(uint32_t index) const { return data + hkPackfile::kHeaderSize + hkPackfile::kObjectRecordSize * index; }
     uint32_t PayloadOffset(uint32_t index) const { return U32(Record(index) + 4); }
@@ -87,6 +91,8 @@ Result CheckPayload(const Image& image, uint32_t index, ClassKind kind) {
             if (size < 12) return hkPackfile::kBadPayload;
             uint32_t animation = U32(p);
             if (animation >= image.count || image.Kind(animation) != kAnimation) return hkPackfile::kBadReference;
+            // The clip may come later in the table: check it before its track count is read.
+            if (CheckPayload(image, animation, kAnimation) != hkPackfile::kOk) return hkPackfile::kBadReference;
             if (!image.IsText(U32(p + 4))) return hkPackfile::kBadReference;
             uint32_t map = U32(p + 8);
             if (map != U32(image.Payload(animation) + 4)) return hkPackfile::kBadReference;

@@ -14,7 +14,7 @@
 // - "hkaAnimationContainer": skeleton, animation and binding counts, then the object indexes of
 //   each list (each naming an object of the right class).
 // Offsets count from the image start and are resolved when a field is read; the image is never
-// rewritten. Unknown class names are refused.
+// rewritten. Unknown class names are refused, and so are names longer than kMaxNameLength.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +34,8 @@ constexpr uint32_t kBlockAlignment = 16;
 constexpr uint32_t kMaxObjects = 4096;
 constexpr uint32_t kMaxBones = 32767;
 constexpr uint32_t kMaxTracks = 32767;
+// Longest name (class, skeleton or bone) in bytes before its terminator.
+constexpr uint32_t kMaxNameLength = 1024;
 
 // Result codes of Check.
 enum Result : int32_t {

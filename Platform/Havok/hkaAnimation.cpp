@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+
 namespace hkaAnimationDetail {
 
-uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-int16_t ReadI16(const uint8_t* p) { return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
+uint32_t ReadU32(const uint8_t* p) { return ZKUT::LoadLittleEndian32(p); }
+int16_t ReadI16(const uint8_t* p) { return static_cast<int16_t>(ZKUT::LoadLittleEndian16(p)); }
 float ReadF32(const uint8_t* p) {
     uint32_t bits = ReadU32(p);
     float value;

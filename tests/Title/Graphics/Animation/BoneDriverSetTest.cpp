@@ -20,21 +20,22 @@ Vector4 AxisAngle(float x, float y, float z, float angle) {
     return {x * s, y * s, z * s, std::cos(angle * 0.5f)};
 }
 
-// Bones A, B, T, U under a root; B's reference rotation is 30° about Z.
+// Bones A, B, T, U under a root; B's reference rotation is 30° about X.
 struct BoneDriverFixture : ::testing::Test {
     BoneDriverFixture() {
         std::vector<BoneTransform> reference(5, BoneTransform::Identity());
-        reference[2].rotation = AxisAngle(0, 0, 1, 0.5235988f);
+        reference[2].rotation = AxisAngle(1, 0, 0, 0.5235988f);
         skeleton = MakeTestSkeleton({u"Root", u"A", u"B", u"T", u"U"}, {-1, 0, 0, 0, 0}, reference);
         pose.Init(skeleton, nullptr);
         set.SetSkeleton(skeleton);
-        // A: translated and turned 90° about Y; B: 30° + 60° about Z.
+        // A: translated and turned 90° about Y; B: its reference, then 60° about Z. The two turns of
+        // B do not commute, so only B × inverse(reference) is exactly 60° about Z.
         BoneTransform a = BoneTransform::Identity();
         a.translation = {1, 2, 3, 1};
         a.rotation = AxisAngle(0, 1, 0, 1.5707964f);
         pose.SetLocal(1, a);
         BoneTransform b = BoneTransform::Identity();
-        b.rotation = AxisAngle(0, 0, 1, 1.5707964f);
+        b.rotation = QuatMultiply(AxisAngle(0, 0, 1, 1.0471976f), reference[2].rotation);
         pose.SetLocal(2, b);
     }
     ~BoneDriverFixture() override {

@@ -118,12 +118,16 @@ TEST_F(HavokContainerFixture, LoadNumbersAnimationsTakesTheFirstSkeletonAndSkips
 }
 
 TEST_F(HavokContainerFixture, SuffixSelectsAndIsCutOffAndVariantsCountByTens) {
+    // Both names give 30200: the durations tell which file the entry came from.
     Bytes animation = ZKTest::MakeSimpleAnimationPackfile(2, 1.0f);
-    Bytes binder = MakeBinder({{"a03_0200_x.hkx", animation}, {"a03_0200.hkx", animation}});
+    Bytes binder = MakeBinder({{"a03_0200.hkx", ZKTest::MakeSimpleAnimationPackfile(2, 2.0f)}, {"a03_0200_x.hkx", animation}});
     HavokSkeletalAnimationContainer container(heap);
     ASSERT_TRUE(container.Load(binder.data(), static_cast<zk_uint32>(binder.size()), u"_X"));
     ASSERT_EQ(container.GetAnimationCount(), 1);
     EXPECT_EQ(container.GetAnimationId(0), 30200);
+    MdlSkeletalAnimation* selected = container.GetAnimation(30200, model);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_FLOAT_EQ(selected->GetDuration(), 1.0f);
 
     std::vector<std::pair<std::string, Bytes>> files;
     for (int id = 119; id <= 130; ++id) files.push_back({"a" + std::to_string(id) + ".hkx", animation});

@@ -148,9 +148,21 @@ TEST_F(AnimationPlayerFixture, BlendMovesThePoseByTheTotalWeightAndZeroWeightLea
     EXPECT_NEAR(player->GetTotalWeight(), 0.5f, 1e-6f);
     player->Update(0.5f);  // faded out and freed
     EXPECT_EQ(player->GetTotalWeight(), 0.0f);
+    // A rotation that any blend, even at weight 0, would normalise shows that nothing was blended.
     pose[1] = MakeBoneTransform(4, 5, 6);
+    pose[1].rotation = {0.0f, 0.0f, 0.0f, 2.0f};
     blended = Blend(pose);
     EXPECT_EQ(blended[1].translation.x, 4.0f);
+    EXPECT_EQ(blended[1].translation.y, 5.0f);
+    EXPECT_EQ(blended[1].rotation.w, 2.0f);
+
+    // A layer that has only begun to fade in keeps the total at 0: the pose stays as it is.
+    Play(2, -1, 1.0f);
+    player->Update(0.0f);
+    ASSERT_NE(player->GetFirstLayer(), nullptr);
+    EXPECT_EQ(player->GetTotalWeight(), 0.0f);
+    blended = Blend(pose);
+    EXPECT_EQ(blended[1].rotation.w, 2.0f);
     EXPECT_EQ(blended[1].translation.y, 5.0f);
 }
 

@@ -2,8 +2,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Platform/Havok/HavokTesting.h"
@@ -29,6 +33,27 @@ struct Loaded {
     void* block = nullptr;
     hkPackfileContents* contents = nullptr;
 };
+
+// Bytes placed to end exactly at an inaccessible page, so any read past them faults.
+struct GuardedBytes {
+    explicit GuardedBytes(const std::vector<zk_uint8>& bytes) {
+        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        base = static_cast<zk_uint8*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        mprotect(base + page, page, PROT_NONE);
+        data = base + page - bytes.size();
+        std::memcpy(data, bytes.data(), bytes.size());
+        size = bytes.size();
+    }
+    ~GuardedBytes() { munmap(base, 2 * page); }
+    size_t page = 0;
+    zk_uint8* base = nullptr;
+    zk_uint8* data = nullptr;
+    size_t size = 0;
+};
+
+void PutU32(std::vector<zk_uint8>& out, zk_uint32 v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<zk_uint8>(v >> (8 * i)));
+}
 
 }  // namespace hkAnimationKitTestSupport
 
@@ -96,6 +121,34 @@ TEST(HavokPackfile, MalformedImagesAreRefusedWithTheirReason) {
     }
     EXPECT_EQ(hkPackfileCheck(good.data(), 15), hkPackfile::kTooSmall);
     EXPECT_EQ(hkPackfileCheck(good.data(), good.size() - 1), hkPackfile::kBadSize);
+}
+
+TEST(HavokPackfile, ABindingToAClipWithoutPayloadIsRefusedWithoutReadingPastTheImage) {
+    // Object 0: a binding of clip 1; object 1: a clip whose payload is empty at the image's end.
+    std::vector<zk_uint8> bytes;
+    PutU32(bytes, hkPackfile::kMagic);
+    PutU32(bytes, hkPackfile::kVersion);
+    PutU32(bytes, 2);
+    PutU32(bytes, 85);  // image size
+    for (zk_uint32 field : {40u, 73u, 12u, 60u, 85u, 0u}) PutU32(bytes, field);
+    for (const char* name : {"hkaAnimationBinding", "hkaAnimation"}) bytes.insert(bytes.end(), name, name + std::strlen(name) + 1);
+    for (zk_uint32 field : {1u, 60u, 0u}) PutU32(bytes, field);  // clip 1, skeleton name, no tracks
+    ASSERT_EQ(bytes.size(), 85u);
+    GuardedBytes guarded(bytes);
+    EXPECT_EQ(hkPackfileCheck(guarded.data, guarded.size), hkPackfile::kBadReference);
+}
+
+TEST(HavokPackfile, NamesEndWithinTheNameLengthCap) {
+    // Every name is looked for once per reference, so a cap keeps the check linear in the image.
+    for (size_t length : {size_t(hkPackfile::kMaxNameLength), size_t(hkPackfile::kMaxNameLength) + 1}) {
+        SCOPED_TRACE(length);
+        PackfileAnimationFile file;
+        file.skeletons.push_back(MakeChainSkeleton(std::string(length, 'n'), 2));
+        file.skeletons[0].bones[1].name = std::string(length, 'b');
+        std::vector<zk_uint8> bytes = WriteAnimationPackfile(file);
+        EXPECT_EQ(hkPackfileCheck(bytes.data(), bytes.size()),
+                  length <= hkPackfile::kMaxNameLength ? hkPackfile::kOk : hkPackfile::kBadReference);
+    }
 }
 
 TEST(HavokAnimationKit, TwoKeyClipSampledAtHalfTimeGivesTheMidpoint) {
