@@ -19,6 +19,7 @@
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3D9Internal.h"
 #include "Platform/D3D9/D3D9Layer.h"
+#include "Platform/Win32Ui/Win32Ui.h"
 
 namespace D3DXTextureFileDetail {
 
@@ -708,30 +709,7 @@ HRESULT D3DXSaveTextureToFileW(const char16_t* destFile, D3DXIMAGE_FILEFORMAT fi
             cube->UnlockRect(faceId, level);
         }
     }
-    std::string path;
-    for (const char16_t* c = destFile; *c != 0; ++c) {
-        // UTF-8 of the basic plane; surrogate pairs combined.
-        uint32_t code = *c;
-        if (code >= 0xD800 && code < 0xDC00 && c[1] >= 0xDC00 && c[1] < 0xE000) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<uint32_t>(c[1]) - 0xDC00);
-            ++c;
-        }
-        if (code < 0x80) {
-            path.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            path.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            path.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            path.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            path.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            path.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            path.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            path.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            path.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            path.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-    }
+    const std::string path = plat::win32::NativePath(destFile);
     FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) return Finish(kCall, D3DERR_INVALIDCALL, "the file could not be created");
     const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();

@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Platform/D3D9/D3D9.h"
+#include "Platform/Win32Ui/Win32Ui.h"
 
 namespace CubeEnvRecordManagerDetail {
 
@@ -118,8 +119,7 @@ void CubeEnvRecordManager::Save(Record& record) {
     if (record.texture == nullptr) return;
     const std::string file = m_services->ToFileSystemPath(MakePath(record.id).c_str());
     if (file.empty() || !CubeEnvRecordManagerDetail::MakeParentFolders(file)) return;
-    const std::u16string wide(file.begin(), file.end());
-    D3DXSaveTextureToFileW(wide.c_str(), D3DXIFF_DDS, record.texture, nullptr);
+    D3DXSaveTextureToFileW(plat::win32::WidePath(file).c_str(), D3DXIFF_DDS, record.texture, nullptr);
 }
 
 void CubeEnvRecordManager::OnRendered(zk_int32 index) {

@@ -138,6 +138,19 @@ TEST_F(CubeCaptureTest, ARecordWithoutADeviceTextureIsSavedWithoutAFile) {
     EXPECT_FALSE(Exists(FileOf(7)));
 }
 
+TEST_F(CubeCaptureTest, FilesAreWrittenUnderATitleFolderWithNonAsciiCharacters) {
+    capture.folder = folder + "/t\u00eftle-\u5730\u56f3";  // UTF-8 on disk, as the file devices name it
+    capture.entries.resize(1);
+    CubeEnvRecordManager manager(heap.get(), &capture);
+    manager.Prepare(kMap);
+    manager.Update(5.0f);
+    manager.Update(0.0f);
+    manager.OnRendered(0);
+    for (int frame = 0; frame < 10; ++frame) manager.Update(0.016f);
+    EXPECT_EQ(manager.GetRecord(0)->state, CubeEnvRecordManager::kSaved);
+    EXPECT_TRUE(Exists(capture.folder + "/Export/CubeEnv/m10_02_00_00/CubeEnv_0007.dds"));
+}
+
 TEST_F(CubeCaptureTest, AMapWithoutAnAreaGivesNoRecords) {
     CubeEnvRecordManager manager(heap.get(), &capture);
     manager.Prepare(kMap + 5);

@@ -97,6 +97,35 @@ TEST(PathServices, FullPathsKeepPrefixesAndAnchorRelativePathsAtTheWorkingDirect
     EXPECT_EQ(Narrow(ZKTX::GetFullDirectory(u"E:\\dir\\file")), "E:\\dir\\");
 }
 
+TEST(PathServices, ParentsAboveTheTopOfAnAbsolutePathStayAtTheTop) {
+    struct Case {
+        std::u16string path;
+        std::string full;
+    };
+    const Case cases[] = {
+        {u"/..", "/"},
+        {u"/a/../../b", "/b"},
+        {u"/../a/../../b", "/b"},
+        {u"\\\\x\\..\\..\\y", "\\\\y"},  // the leading separators are kept as they stand
+        {u"/a/./b/..", "/a/"},
+    };
+    for (const Case& c : cases) {
+        ZKTX::ZKWString path(c.path.c_str());
+        ZKTX::MakeFullPath(path);
+        EXPECT_EQ(Narrow(path), c.full) << Narrow(ZKTX::ZKWString(c.path.c_str()));
+    }
+
+    // More ".." than the working directory is deep ends at the top, not in a relative path.
+    char directory[4096];
+    ASSERT_NE(getcwd(directory, sizeof(directory)), nullptr);
+    std::u16string climb;
+    for (const char* c = directory; *c != 0; ++c)
+        if (*c == '/') climb += u"..\\";
+    ZKTX::ZKWString relative((climb + u"..\\x").c_str());
+    ZKTX::MakeFullPath(relative);
+    EXPECT_EQ(Narrow(relative), "/x");
+}
+
 TEST(PathServices, FullPathsTheSystemRejectsBecomeEmpty) {
     ZKTX::ZKWString empty(u"");
     ZKTX::MakeFullPath(empty);

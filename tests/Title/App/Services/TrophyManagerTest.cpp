@@ -79,6 +79,7 @@ TEST_F(TrophyTest, TheLastMissingTrophyUnlocksEntryZeroOnce) {
     EXPECT_TRUE(testing::IsAchievementSet(ApiName(0)));
     const testing::StatsCalls afterUnlock = testing::GetStatsCalls();
     EXPECT_EQ(afterUnlock.setAchievement, 2);
+    EXPECT_EQ(afterUnlock.storeStats, 2);
 
     // Entry 0's own store brings the stats once more; they do not unlock it again.
     for (int i = 0; i < 4; ++i) SteamAPI_RunCallbacks();
@@ -100,6 +101,15 @@ TEST_F(TrophyTest, CallbacksOfAnotherGameAndFailuresAreIgnored) {
     SteamAPI_RunCallbacks();
     EXPECT_FALSE(Steam()->AreStatsReceived());
     EXPECT_FALSE(testing::IsAchievementSet(ApiName(0)));
+
+    // A store of another game asks for nothing.
+    const zk_int32 requests = testing::GetStatsCalls().requestCurrentStats;
+    UserStatsStored_t otherStore{};
+    otherStore.m_nGameID = other.m_nGameID;
+    otherStore.m_eResult = 1;
+    testing::PostCallback(UserStatsStored_t::k_iCallback, &otherStore, sizeof(otherStore));
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(testing::GetStatsCalls().requestCurrentStats, requests);
 }
 
 TEST_F(TrophyTest, NothingIsRequestedWithoutALoggedOnUser) {
