@@ -166,4 +166,22 @@ TEST_F(ZKGlyphVectorOnDevice, TheRendererMakesOwnsAndDestroysEachFontsRenderer) 
     vector->Unref();
 }
 
+// The renderers and the list of them go back to the allocators they came from, also after
+// SetDevice hands the renderer another allocator.
+TEST_F(ZKGlyphVectorOnDevice, SetDeviceWithAnotherAllocatorFreesEverythingWhereItCameFrom) {
+    auto* font = Ccm2Font(1);
+    ZKGR::ZKFontTable table;
+    table.Add(0, font);
+    ZKTest::CountingAllocator first;
+    ZKTest::CountingAllocator second;
+    {
+        ZKGR::ZKGlyphVectorRenderer renderer(&table, Device(), &first);
+        renderer.Begin(0, 2, nullptr);
+        ASSERT_EQ(renderer.GetOwnedRendererCount(), 1);
+        renderer.SetDevice(Device(), &second);
+    }
+    EXPECT_EQ(first.live, 0);
+    EXPECT_EQ(second.live, 0);
+}
+
 }  // namespace
