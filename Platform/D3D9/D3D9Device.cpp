@@ -1091,7 +1091,14 @@ public:
             for (size_t i = 0; i < 4; ++i) draw.textures[i] = m_textures[i];
             layer::LayerState& state = layer::State();
             std::lock_guard<std::mutex> lock(state.mutex);
+            state.memoryDrawBytes += draw.vertices.size();
             state.memoryDraws.push_back(std::move(draw));
+            while (state.memoryDraws.size() > 1 &&
+                   (state.memoryDraws.size() > plat::d3d9::testing::kMemoryDrawLimit ||
+                    state.memoryDrawBytes > plat::d3d9::testing::kMemoryDrawByteLimit)) {
+                state.memoryDrawBytes -= state.memoryDraws.front().vertices.size();
+                state.memoryDraws.pop_front();
+            }
         }
         return D3D_OK;
     }

@@ -3,6 +3,7 @@
 // device's creation record. Internal to Platform/D3D9; tests reach it through D3D9Testing.h.
 #pragma once
 
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,7 +53,9 @@ struct LayerState {
     std::optional<DWORD> occlusionPixels;  // unset: the vertices drawn between begin and end
     plat::d3d9::testing::QueryCounters queryCounters{};
     D3DDEVTYPE lastDeviceType = D3DDEVTYPE_HAL;
-    std::vector<plat::d3d9::testing::MemoryDraw> memoryDraws;
+    // The most recent draws from memory and the vertex bytes they hold (bounded, oldest dropped).
+    std::deque<plat::d3d9::testing::MemoryDraw> memoryDraws;
+    size_t memoryDrawBytes = 0;
 };
 
 // The one layer state (never destroyed: objects released at exit still count themselves out).

@@ -36,6 +36,7 @@ void ResetState(LayerState& state) {
     state.callLogging = false;
     state.callLog.clear();
     state.memoryDraws.clear();
+    state.memoryDrawBytes = 0;
     state.counters = {};
     state.lastParameters = {};
     state.lastBehaviorFlags = 0;
@@ -180,11 +181,16 @@ bool LastPresent(PresentRecord* record) {
 }
 
 std::vector<MemoryDraw> MemoryDraws() {
-    return D3D9TestingDetail::WithState([](layer::LayerState& state) { return state.memoryDraws; });
+    return D3D9TestingDetail::WithState([](layer::LayerState& state) {
+        return std::vector<MemoryDraw>(state.memoryDraws.begin(), state.memoryDraws.end());
+    });
 }
 
 void ClearMemoryDraws() {
-    D3D9TestingDetail::WithState([](layer::LayerState& state) { state.memoryDraws.clear(); });
+    D3D9TestingDetail::WithState([](layer::LayerState& state) {
+        state.memoryDraws.clear();
+        state.memoryDrawBytes = 0;
+    });
 }
 
 bool LastGammaRamp(D3DGAMMARAMP* ramp, DWORD* flags) {

@@ -4,6 +4,7 @@
 // resources. Game code never includes this header.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,12 @@ struct QueryCounters {
 QueryCounters GetQueryCounters();
 
 // Draws from memory (DrawPrimitiveUP) since Reset, with a copy of the vertices they were given
-// and the textures bound on samplers 0 to 3 then (identity only, no reference held).
+// and the textures bound on samplers 0 to 3 then (identity only, no reference held). Only the
+// most recent draws are kept, at most kMemoryDrawLimit of them holding at most
+// kMemoryDrawByteLimit bytes of vertices (the newest draw always), so a process that draws every
+// frame does not grow without end.
+inline constexpr size_t kMemoryDrawLimit = 4096;
+inline constexpr size_t kMemoryDrawByteLimit = size_t{16} << 20;
 struct MemoryDraw {
     D3DPRIMITIVETYPE type;
     UINT primitiveCount;

@@ -141,7 +141,7 @@ ZKGlyphVectorRenderer::~ZKGlyphVectorRenderer() {
         }
         DeleteFontRenderer(renderer);
     }
-    if (m_owned != nullptr) m_allocator->Free(m_owned);
+    if (m_owned != nullptr) m_ownedAllocator->Free(m_owned);
 }
 
 void ZKGlyphVectorRenderer::SetDevice(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator) {
@@ -158,8 +158,9 @@ ZKFontRenderer* ZKGlyphVectorRenderer::GetRenderer(ZKFontData* fontData) {
         auto* owned = static_cast<ZKFontRenderer**>(m_allocator->Allocate(capacity * sizeof(ZKFontRenderer*)));
         if (owned == nullptr) return nullptr;
         if (m_ownedCount != 0) std::memcpy(owned, m_owned, m_ownedCount * sizeof(ZKFontRenderer*));
-        if (m_owned != nullptr) m_allocator->Free(m_owned);
+        if (m_owned != nullptr) m_ownedAllocator->Free(m_owned);
         m_owned = owned;
+        m_ownedAllocator = m_allocator;
         m_ownedCapacity = capacity;
     }
     ZKFontRenderer* renderer = fontData->CreateRenderer(m_device, m_allocator, m_allocator);

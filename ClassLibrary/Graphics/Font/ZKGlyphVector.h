@@ -106,6 +106,7 @@ private:
     ZKDrawDevice* m_device;
     ZKKR::ZKAllocator* m_allocator;
     ZKFontRenderer** m_owned = nullptr;
+    ZKKR::ZKAllocator* m_ownedAllocator = nullptr;  // where m_owned came from (SetDevice may change m_allocator)
     zk_int32 m_ownedCount = 0;
     zk_int32 m_ownedCapacity = 0;
     zk_int32 m_currentId = -1;

@@ -84,10 +84,20 @@ TEST_F(ZKGlyphVectorRouting, EachFontChangeEndsOneRendererAndBeginsTheNext) {
 
 TEST_F(ZKGlyphVectorRouting, AFontMissingFromTheTableStopsThatVector) {
     for (auto [font, code] : {std::pair{2, 1u}, {7, 2u}, {2, 3u}, {5, 4u}}) m_vector->AddEntry(EntryOf(font, code));
-    ZKGR::ZKGlyphVectorRenderer renderer(&m_table, nullptr, &m_allocator);
-    renderer.DrawImmediate(*m_vector, 0, 2, nullptr);
-    const std::vector<std::string> expected = {"begin font 2", "draw 1", "end font 2"};
-    EXPECT_EQ(m_log, expected);
+    for (bool immediate : {true, false}) {
+        m_log.clear();
+        ZKGR::ZKGlyphVectorRenderer renderer(&m_table, nullptr, &m_allocator);
+        if (immediate) {
+            renderer.DrawImmediate(*m_vector, 0, 2, nullptr);
+        } else {
+            renderer.Begin(0, 2, nullptr);
+            renderer.Draw(*m_vector);
+            renderer.End();
+            m_log.erase(m_log.begin(), m_log.begin() + 2);  // the two resets of Begin
+        }
+        const std::vector<std::string> expected = {"begin font 2", "draw 1", "end font 2"};
+        EXPECT_EQ(m_log, expected) << immediate;
+    }
 }
 
 TEST_F(ZKGlyphVectorRouting, AppendMovesEntriesByTheDifferenceOfOrigins) {
@@ -164,6 +174,24 @@ TEST_F(ZKGlyphVectorOnDevice, TheRendererMakesOwnsAndDestroysEachFontsRenderer) 
     EXPECT_EQ(font->GetRenderer(), nullptr);
     EXPECT_EQ(fallback->GetRenderer(), nullptr);
     vector->Unref();
+}
+
+// The renderers and the list of them go back to the allocators they came from, also after
+// SetDevice hands the renderer another allocator.
+TEST_F(ZKGlyphVectorOnDevice, SetDeviceWithAnotherAllocatorFreesEverythingWhereItCameFrom) {
+    auto* font = Ccm2Font(1);
+    ZKGR::ZKFontTable table;
+    table.Add(0, font);
+    ZKTest::CountingAllocator first;
+    ZKTest::CountingAllocator second;
+    {
+        ZKGR::ZKGlyphVectorRenderer renderer(&table, Device(), &first);
+        renderer.Begin(0, 2, nullptr);
+        ASSERT_EQ(renderer.GetOwnedRendererCount(), 1);
+        renderer.SetDevice(Device(), &second);
+    }
+    EXPECT_EQ(first.live, 0);
+    EXPECT_EQ(second.live, 0);
 }
 
 }  // namespace

@@ -301,6 +301,48 @@ TEST_F(D3D9DeviceFixture, ConstantsHave256VertexAnd224PixelRegistersAndSixClipPl
     EXPECT_EQ(out[3], -2.0f);
 }
 
+// The copies of draws from memory are bounded: a run that draws every frame keeps only the newest.
+TEST_F(D3D9DeviceFixture, DrawsFromMemoryKeepOnlyTheNewestCopies) {
+    Create();
+    IDirect3DVertexDeclaration9* declaration = Float3Declaration();
+    ASSERT_EQ(m_device->SetVertexDeclaration(declaration), D3D_OK);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    const size_t total = testing::kMemoryDrawLimit + 5;
+    float triangle[9] = {};
+    for (size_t i = 0; i < total; ++i) {
+        triangle[0] = static_cast<float>(i);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, 12), D3D_OK);
+    }
+    std::vector<testing::MemoryDraw> draws = testing::MemoryDraws();
+    ASSERT_EQ(draws.size(), testing::kMemoryDrawLimit);
+    float first = -1.0f;
+    float last = -1.0f;
+    std::memcpy(&first, draws.front().vertices.data(), 4);
+    std::memcpy(&last, draws.back().vertices.data(), 4);
+    EXPECT_EQ(first, 5.0f);
+    EXPECT_EQ(last, static_cast<float>(total - 1));
+
+    // Large draws are bounded by their bytes too; the newest is kept whatever its size.
+    testing::ClearMemoryDraws();
+    const UINT triangles = 0x8000;  // 3 * 12 bytes each: 1.125 MiB per draw
+    std::vector<float> big(static_cast<size_t>(triangles) * 9);
+    for (int i = 0; i < 20; ++i) {
+        big[0] = static_cast<float>(i);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, big.data(), 12), D3D_OK);
+    }
+    draws = testing::MemoryDraws();
+    size_t bytes = 0;
+    for (const auto& draw : draws) bytes += draw.vertices.size();
+    EXPECT_LE(bytes, testing::kMemoryDrawByteLimit);
+    EXPECT_LT(draws.size(), 20u);
+    std::memcpy(&last, draws.back().vertices.data(), 4);
+    EXPECT_EQ(last, 19.0f);
+
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    ASSERT_EQ(m_device->SetVertexDeclaration(nullptr), D3D_OK);
+    declaration->Release();
+}
+
 TEST_F(D3D9DeviceFixture, DrawsAreCheckedAgainstSceneDeclarationAndDataThenRecorded) {
     Create();
     IDirect3DVertexDeclaration9* declaration = Float3Declaration();
