@@ -285,6 +285,7 @@ void AppPadManager::Build(const KeyConfigEntry* entries, zk_int32 count) {
 }
 
 void AppPadManager::ReapplyKeyConfig(const KeyConfigEntry* entries, zk_int32 count) {
+    if (m_source != nullptr) m_source->Rebind(entries, count);
     for (zk_int32 i = 0; i < 2; ++i) m_states[i].BuildMouseActions(entries, count);
 }
 

@@ -29,6 +29,9 @@ public:
     virtual zk_int32 GetMode() = 0;
     virtual const KeyConfigEntry* GetKeyConfigEntries() = 0;
     virtual zk_int32 GetKeyConfigCount() = 0;
+    // Binds the keyboard anew with a changed key configuration; the entries above become a copy
+    // of these.
+    virtual void Rebind(const KeyConfigEntry* entries, zk_int32 count) = 0;
 };
 
 // A mouse event of the application (kinds and flags as the window procedure makes them).
@@ -116,7 +119,13 @@ public:
 
     // The three states cleared; 0 and 1 on pads 0 and 1 with their mouse tables from the entries.
     void Build(const KeyConfigEntry* entries, zk_int32 count);
+    // The device set rebinds with the entries and both mouse action tables are rebuilt.
     void ReapplyKeyConfig(const KeyConfigEntry* entries, zk_int32 count);
+    // The device set's copy of the key configuration.
+    const KeyConfigEntry* GetKeyConfigEntries() const {
+        return m_source != nullptr ? m_source->GetKeyConfigEntries() : nullptr;
+    }
+    zk_int32 GetKeyConfigCount() const { return m_source != nullptr ? m_source->GetKeyConfigCount() : 0; }
     void Update(zk_float32 seconds, bool keyboardPlay);
     // -1 gives 2; 0 to 2 themselves; 3 and 4 their assignments when either is set, else 0 and 1.
     zk_int32 StateIndexOf(zk_int32 index) const;

@@ -27,6 +27,7 @@ public:
     zk_int32 GetMode() override { return 1; }
     const KeyConfigEntry* GetKeyConfigEntries() override { return entries.data(); }
     zk_int32 GetKeyConfigCount() override { return static_cast<zk_int32>(entries.size()); }
+    void Rebind(const KeyConfigEntry* list, zk_int32 count) override { entries.assign(list, list + count); }
 
     struct Rumble {
         zk_int32 pad, left, right;

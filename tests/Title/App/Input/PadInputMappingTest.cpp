@@ -1,5 +1,6 @@
 // The pad mapping set-up: which devices are taken, which rules are made in which order, the custom
 // records, the attach switch, and rebuilding; over the input layer's virtual device bank.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -123,6 +124,24 @@ TEST_F(PadMapping, NoRecordsWithACountMakeNoTableAndRebuildReplacesEverything) {
     EXPECT_EQ(mapping.GetAttach(), 1);
     // Nothing to forward to: no call reaches a device.
     mapping.ForwardWindowMessage(nullptr, WM_DEVICECHANGE, 0, 0);
+}
+
+TEST_F(PadMapping, ReapplyingTheKeyConfigurationRebindsTheDeviceSetAndTheMouseTables) {
+    const KeyConfigEntry first[] = {{26, 83, 0}};
+    const KeyConfigEntry changed[] = {{27, 84, 0}, {30, 0, 0}};
+    PadMappingSource source(&mapping);
+    AppPadManager pads(&source);
+    mapping.Setup(heap, 1, first, 1);
+    pads.Build(first, 1);
+
+    pads.ReapplyKeyConfig(changed, 2);
+    ASSERT_EQ(pads.GetKeyConfigCount(), 2);
+    EXPECT_EQ(pads.GetKeyConfigEntries()[0], changed[0]);
+    const std::vector<Pair> rules = D2D(*mapping.GetMapper());
+    EXPECT_NE(std::find(rules.begin(), rules.end(), Pair{27, 84}), rules.end()) << "the new binding is mapped";
+    EXPECT_EQ(std::find(rules.begin(), rules.end(), Pair{26, 83}), rules.end()) << "the old one is gone";
+    EXPECT_EQ(pads.GetState(0).GetMouseAction(0, 0), 30);
+    pads.Teardown();
 }
 
 }  // namespace
