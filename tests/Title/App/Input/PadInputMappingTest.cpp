@@ -126,6 +126,28 @@ TEST_F(PadMapping, NoRecordsWithACountMakeNoTableAndRebuildReplacesEverything) {
     mapping.ForwardWindowMessage(nullptr, WM_DEVICECHANGE, 0, 0);
 }
 
+TEST_F(PadMapping, ACustomRecordOnALeftStickDirectionPressesTheButtonAndPushesTheAxis) {
+    const int32_t pad = plat::dinput::testing::AddPad({});
+    DIJOYSTATE held{};
+    held.rgdwPOV[0] = 0xFFFFFFFFu;
+    held.lX = held.lY = held.lZ = held.lRx = held.lRy = held.lRz = 0x7FFF;
+    held.rgbButtons[30 - 8] = 0x80;  // physical input 30: the pad's 23rd button
+    plat::dinput::testing::SetPadState(pad, held);
+    const KeyConfigEntry records[] = {{19, 30, 0}};
+    mapping.Setup(heap, 1, records, 1);
+    ZKUI::ZKUserInputDevice* device = mapping.GetPad(0);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->Update(0.016f));
+    EXPECT_TRUE(device->GetVirtualDigital(19));
+    EXPECT_FLOAT_EQ(device->GetVirtualAnalog(1), -1.0f);
+
+    held.rgbButtons[30 - 8] = 0;
+    plat::dinput::testing::SetPadState(pad, held);
+    ASSERT_TRUE(device->Update(0.016f));
+    EXPECT_FALSE(device->GetVirtualDigital(19));
+    EXPECT_NE(device->GetVirtualAnalog(1), -1.0f);
+}
+
 TEST_F(PadMapping, ReapplyingTheKeyConfigurationRebindsTheDeviceSetAndTheMouseTables) {
     const KeyConfigEntry first[] = {{26, 83, 0}};
     const KeyConfigEntry changed[] = {{27, 84, 0}, {30, 0, 0}};
