@@ -89,7 +89,7 @@ void AppSubsystems::UpdateInput(zk_float32 frameTime, zk_int32 offsetX, zk_int32
 
 void AppSubsystems::InputMouseEvent(const AppMouseEvent& event) {
     Note("Input.MouseEvent");
-    if (m_appInput != nullptr) m_appInput->OnMouseEvent({event.kind, event.flags, event.x, event.y, event.wheel});
+    if (m_appInput != nullptr) m_appInput->OnMouseEvent(event);
 }
 
 void AppSubsystems::InputWindowMessage(void* window, zk_uint32 message, uintptr_t wparam, intptr_t lparam) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/App/AppScene.h"
 #include "Title/Source/App/Input/KeyConfigEntry.h"
 
 // One reading of a pad device's mapped outputs.
@@ -34,16 +35,6 @@ public:
     virtual void Rebind(const KeyConfigEntry* entries, zk_int32 count) = 0;
 };
 
-// A mouse event of the application (kinds and flags as the window procedure makes them).
-struct PadMouseEvent {
-    zk_int32 kind = 0;   // 0 left down, 1 left up, 2 left double-click, 3 right down, 4 right
-                         // double-click, 5 right up, 6 middle down, 7 middle double-click, 8 middle
-                         // up, 9 move, 10 wheel
-    zk_uint32 flags = 0; // 1 left drag, 2 right drag, 4 Shift, 8 Control
-    zk_int32 x = 0, y = 0;
-    zk_int32 wheel = 0;
-};
-
 class AppPadState {
 public:
     static constexpr zk_int32 kEdgeBits = 46;
@@ -63,7 +54,7 @@ public:
 
     // One frame: rumble, the pad, keyboard play (state 0 only), clicks, edges.
     void Update(PadStateSource& source, zk_float32 seconds, bool rumbleAllowed, bool keyboardPlay, bool isFirst);
-    void OnMouseEvent(const PadMouseEvent& event);
+    void OnMouseEvent(const AppMouseEvent& event);
     void SetCursorPosition(zk_int32 x, zk_int32 y) {
         mouseX = x;
         mouseY = y;
@@ -133,7 +124,7 @@ public:
     void SetAssignment(zk_int32 logical, zk_int32 state) { m_assign[logical == 3 ? 0 : 1] = state; }
     void SetRumbleEnabled(zk_int32 index, bool on);
     void AddRumble(zk_int32 index, zk_float32 left, zk_float32 right);
-    void OnMouseEvent(const PadMouseEvent& event);
+    void OnMouseEvent(const AppMouseEvent& event);
     void SetCursorPosition(zk_int32 x, zk_int32 y);
     void ResetClickState();
     void SetInputOff(bool off) { m_inputOff = off; }

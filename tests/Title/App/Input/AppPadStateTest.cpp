@@ -123,7 +123,7 @@ TEST_F(PadStates, KeyboardPlayCountsEveryEntryOfAHeldActionAndHonoursModifiers) 
 TEST_F(PadStates, MouseClicksBecomeActionsOnlyWithKeyboardPlay) {
     source.entries = {{30, 0, 0}, {31, 11, 0}, {32, 7, 0}};
     Build();
-    const PadMouseEvent down{0}, up{1};
+    const AppMouseEvent down{0, 0, 0, 0, 0}, up{1, 0, 0, 0, 0};
     auto click = [&](bool keyboardPlay) {
         manager.OnMouseEvent(down);
         Step(keyboardPlay);
@@ -164,7 +164,7 @@ TEST_F(PadStates, MouseClicksBecomeActionsOnlyWithKeyboardPlay) {
     EXPECT_EQ(State0().buttons & Bit(30), 0u) << "clicks live in the words with clicks only";
 
     // The wheel towards the user, for one update.
-    manager.OnMouseEvent(PadMouseEvent{10, 0, 0, 0, 1});
+    manager.OnMouseEvent(AppMouseEvent{10, 0, 0, 0, 1});
     Step(true);
     EXPECT_TRUE(State0().clickButtons & Bit(32));
     Step(true);
