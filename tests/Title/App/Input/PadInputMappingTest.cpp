@@ -13,6 +13,7 @@
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
 #include "ClassLibrary/Input/ZKUserInputMapper.h"
 #include "Platform/DInput/DInputTesting.h"
+#include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/Source/App/Input/PadInputMapping.h"
 
 namespace {
