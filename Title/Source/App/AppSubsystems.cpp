@@ -53,8 +53,13 @@ bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigT
         // The input's devices come from a manager that lives exactly as long as the input, so
         // every device and input object is given back before the heaps and the input layer end.
         if (m_inputManager == nullptr) m_inputManager = new (heap) ZKUID::ZKUserInputManagerImpl(heap);
-        m_appInput = new (heap) AppInput();
-        if (m_appInput == nullptr || m_inputManager == nullptr) return false;
+        if (m_inputManager != nullptr) m_appInput = new (heap) AppInput();
+        if (m_appInput == nullptr) {
+            // Nothing is left half made: FinalizeInput runs only for an input that started.
+            ZKKR::DeleteObject(m_inputManager, heap);
+            m_inputManager = nullptr;
+            return false;
+        }
         MainApp* app = GetMainApp();
         m_appInput->Initialize(heap, &AppSubsystemsState::g_inputHost, app != nullptr ? app->GetWindow() : nullptr, triples,
                                static_cast<zk_int32>(count), m_inputManager);
@@ -89,7 +94,7 @@ void AppSubsystems::UpdateInput(zk_float32 frameTime, zk_int32 offsetX, zk_int32
 
 void AppSubsystems::InputMouseEvent(const AppMouseEvent& event) {
     Note("Input.MouseEvent");
-    if (m_appInput != nullptr) m_appInput->OnMouseEvent({event.kind, event.flags, event.x, event.y, event.wheel});
+    if (m_appInput != nullptr) m_appInput->OnMouseEvent(event);
 }
 
 void AppSubsystems::InputWindowMessage(void* window, zk_uint32 message, uintptr_t wparam, intptr_t lparam) {

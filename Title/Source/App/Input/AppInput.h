@@ -36,7 +36,7 @@ public:
     void Finalize();
     void Update(zk_float32 seconds);
     void OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void OnMouseEvent(const PadMouseEvent& event) { m_pads.OnMouseEvent(event); }
+    void OnMouseEvent(const AppMouseEvent& event) { m_pads.OnMouseEvent(event); }
 
     bool IsKeyDown(zk_int32 vk) const { return Answer(vk, m_tables[kDown]); }
     bool IsKeyPressed(zk_int32 vk) const { return Answer(vk, m_tables[kPressed]); }

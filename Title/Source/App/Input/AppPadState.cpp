@@ -82,7 +82,7 @@ void AppPadState::BuildMouseActions(const KeyConfigEntry* entries, zk_int32 coun
             if (row[column] == 0) row[column] = row[0];
 }
 
-void AppPadState::OnMouseEvent(const PadMouseEvent& event) {
+void AppPadState::OnMouseEvent(const AppMouseEvent& event) {
     switch (event.kind) {
     case 1: mouseFlags &= ~1u; break;
     case 3:
@@ -285,6 +285,7 @@ void AppPadManager::Build(const KeyConfigEntry* entries, zk_int32 count) {
 }
 
 void AppPadManager::ReapplyKeyConfig(const KeyConfigEntry* entries, zk_int32 count) {
+    if (m_source != nullptr) m_source->Rebind(entries, count);
     for (zk_int32 i = 0; i < 2; ++i) m_states[i].BuildMouseActions(entries, count);
 }
 
@@ -318,7 +319,7 @@ void AppPadManager::AddRumble(zk_int32 index, zk_float32 left, zk_float32 right)
     if (AppPadState* state = Mapped(index)) state->AddRumble(left, right);
 }
 
-void AppPadManager::OnMouseEvent(const PadMouseEvent& event) {
+void AppPadManager::OnMouseEvent(const AppMouseEvent& event) {
     m_states[0].OnMouseEvent(event);
     m_states[1].OnMouseEvent(event);
 }

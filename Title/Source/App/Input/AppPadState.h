@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/App/AppScene.h"
 #include "Title/Source/App/Input/KeyConfigEntry.h"
 
 // One reading of a pad device's mapped outputs.
@@ -29,16 +30,9 @@ public:
     virtual zk_int32 GetMode() = 0;
     virtual const KeyConfigEntry* GetKeyConfigEntries() = 0;
     virtual zk_int32 GetKeyConfigCount() = 0;
-};
-
-// A mouse event of the application (kinds and flags as the window procedure makes them).
-struct PadMouseEvent {
-    zk_int32 kind = 0;   // 0 left down, 1 left up, 2 left double-click, 3 right down, 4 right
-                         // double-click, 5 right up, 6 middle down, 7 middle double-click, 8 middle
-                         // up, 9 move, 10 wheel
-    zk_uint32 flags = 0; // 1 left drag, 2 right drag, 4 Shift, 8 Control
-    zk_int32 x = 0, y = 0;
-    zk_int32 wheel = 0;
+    // Binds the keyboard anew with a changed key configuration; the entries above become a copy
+    // of these.
+    virtual void Rebind(const KeyConfigEntry* entries, zk_int32 count) = 0;
 };
 
 class AppPadState {
@@ -60,7 +54,7 @@ public:
 
     // One frame: rumble, the pad, keyboard play (state 0 only), clicks, edges.
     void Update(PadStateSource& source, zk_float32 seconds, bool rumbleAllowed, bool keyboardPlay, bool isFirst);
-    void OnMouseEvent(const PadMouseEvent& event);
+    void OnMouseEvent(const AppMouseEvent& event);
     void SetCursorPosition(zk_int32 x, zk_int32 y) {
         mouseX = x;
         mouseY = y;
@@ -116,7 +110,13 @@ public:
 
     // The three states cleared; 0 and 1 on pads 0 and 1 with their mouse tables from the entries.
     void Build(const KeyConfigEntry* entries, zk_int32 count);
+    // The device set rebinds with the entries and both mouse action tables are rebuilt.
     void ReapplyKeyConfig(const KeyConfigEntry* entries, zk_int32 count);
+    // The device set's copy of the key configuration.
+    const KeyConfigEntry* GetKeyConfigEntries() const {
+        return m_source != nullptr ? m_source->GetKeyConfigEntries() : nullptr;
+    }
+    zk_int32 GetKeyConfigCount() const { return m_source != nullptr ? m_source->GetKeyConfigCount() : 0; }
     void Update(zk_float32 seconds, bool keyboardPlay);
     // -1 gives 2; 0 to 2 themselves; 3 and 4 their assignments when either is set, else 0 and 1.
     zk_int32 StateIndexOf(zk_int32 index) const;
@@ -124,7 +124,7 @@ public:
     void SetAssignment(zk_int32 logical, zk_int32 state) { m_assign[logical == 3 ? 0 : 1] = state; }
     void SetRumbleEnabled(zk_int32 index, bool on);
     void AddRumble(zk_int32 index, zk_float32 left, zk_float32 right);
-    void OnMouseEvent(const PadMouseEvent& event);
+    void OnMouseEvent(const AppMouseEvent& event);
     void SetCursorPosition(zk_int32 x, zk_int32 y);
     void ResetClickState();
     void SetInputOff(bool off) { m_inputOff = off; }

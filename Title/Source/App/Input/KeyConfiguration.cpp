@@ -1,5 +1,7 @@
 #include "Title/Source/App/Input/KeyConfiguration.h"
 
+#include <algorithm>
+
 #include "Framework/Source/Resource/ParamTable.h"
 
 namespace KeyConfiguration {
@@ -31,7 +33,12 @@ bool ExpandTable(const void* image, zk_size_t size, std::vector<KeyConfigEntry>&
     if (rows <= 0) return false;
     const auto* base = static_cast<const zk_uint8*>(image);
     const Binding* bindings = GetBindings();
-    entries.reserve(entries.size() + static_cast<zk_size_t>(rows) * kBindingCount);
+    // The header's count is outside input: reserve only for rows whose index entries lie in the
+    // image, so a small file claiming 65535 rows does not take megabytes.
+    const zk_size_t indexed =
+        size > ParamTable::kHeaderSize ? (size - ParamTable::kHeaderSize) / table.GetEntrySize() : 0;
+    const zk_size_t reserved = std::min<zk_size_t>(static_cast<zk_size_t>(rows), indexed);
+    entries.reserve(entries.size() + reserved * kBindingCount);
     for (zk_int32 row = 0; row < rows; ++row) {
         const ParamRowView view = table.GetRow(row);
         if (view.IsEmpty()) continue;

@@ -83,6 +83,7 @@ public:
     zk_int32 GetMode() override { return 1; }
     const KeyConfigEntry* GetKeyConfigEntries() override { return m_mapping->GetCustomTable(); }
     zk_int32 GetKeyConfigCount() override { return m_mapping->GetCustomCount(); }
+    void Rebind(const KeyConfigEntry* entries, zk_int32 count) override { m_mapping->Rebuild(entries, count); }
 
 private:
     PadInputMapping* m_mapping;

@@ -27,6 +27,7 @@ public:
     zk_int32 GetMode() override { return 1; }
     const KeyConfigEntry* GetKeyConfigEntries() override { return entries.data(); }
     zk_int32 GetKeyConfigCount() override { return static_cast<zk_int32>(entries.size()); }
+    void Rebind(const KeyConfigEntry* list, zk_int32 count) override { entries.assign(list, list + count); }
 
     struct Rumble {
         zk_int32 pad, left, right;
@@ -122,7 +123,7 @@ TEST_F(PadStates, KeyboardPlayCountsEveryEntryOfAHeldActionAndHonoursModifiers) 
 TEST_F(PadStates, MouseClicksBecomeActionsOnlyWithKeyboardPlay) {
     source.entries = {{30, 0, 0}, {31, 11, 0}, {32, 7, 0}};
     Build();
-    const PadMouseEvent down{0}, up{1};
+    const AppMouseEvent down{0, 0, 0, 0, 0}, up{1, 0, 0, 0, 0};
     auto click = [&](bool keyboardPlay) {
         manager.OnMouseEvent(down);
         Step(keyboardPlay);
@@ -163,7 +164,7 @@ TEST_F(PadStates, MouseClicksBecomeActionsOnlyWithKeyboardPlay) {
     EXPECT_EQ(State0().buttons & Bit(30), 0u) << "clicks live in the words with clicks only";
 
     // The wheel towards the user, for one update.
-    manager.OnMouseEvent(PadMouseEvent{10, 0, 0, 0, 1});
+    manager.OnMouseEvent(AppMouseEvent{10, 0, 0, 0, 1});
     Step(true);
     EXPECT_TRUE(State0().clickButtons & Bit(32));
     Step(true);

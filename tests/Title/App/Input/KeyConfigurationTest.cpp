@@ -75,6 +75,15 @@ TEST(KeyConfiguration, BadTablesGiveNoRowsOrFewerEntriesAndNeverReadPastTheImage
     image.resize(image.size() - 1);
     EXPECT_EQ(Expand(image), (Entries{{26, 83, 0}}));
 
+    // A bare header claiming 65535 rows: no room is taken for rows that have no index entry.
+    ZKTest::Bytes header = ZKTest::WriteKeyConfigTable({});
+    header.resize(64);
+    header[10] = header[11] = 0xFF;
+    Entries claimed;
+    EXPECT_TRUE(KeyConfiguration::ExpandTable(header.data(), header.size(), claimed));
+    EXPECT_TRUE(claimed.empty());
+    EXPECT_LT(claimed.capacity(), 38u * 16u);
+
     // A row count beyond the index, and a row whose data lies past the end.
     for (const auto& seed : ZKTest::KeyConfigSeedImages()) {
         Entries entries;

@@ -1,5 +1,6 @@
 // The pad mapping set-up: which devices are taken, which rules are made in which order, the custom
 // records, the attach switch, and rebuilding; over the input layer's virtual device bank.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -12,6 +13,7 @@
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
 #include "ClassLibrary/Input/ZKUserInputMapper.h"
 #include "Platform/DInput/DInputTesting.h"
+#include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/Source/App/Input/PadInputMapping.h"
 
 namespace {
@@ -123,6 +125,46 @@ TEST_F(PadMapping, NoRecordsWithACountMakeNoTableAndRebuildReplacesEverything) {
     EXPECT_EQ(mapping.GetAttach(), 1);
     // Nothing to forward to: no call reaches a device.
     mapping.ForwardWindowMessage(nullptr, WM_DEVICECHANGE, 0, 0);
+}
+
+TEST_F(PadMapping, ACustomRecordOnALeftStickDirectionPressesTheButtonAndPushesTheAxis) {
+    const int32_t pad = plat::dinput::testing::AddPad({});
+    DIJOYSTATE held{};
+    held.rgdwPOV[0] = 0xFFFFFFFFu;
+    held.lX = held.lY = held.lZ = held.lRx = held.lRy = held.lRz = 0x7FFF;
+    held.rgbButtons[30 - 8] = 0x80;  // physical input 30: the pad's 23rd button
+    plat::dinput::testing::SetPadState(pad, held);
+    const KeyConfigEntry records[] = {{19, 30, 0}};
+    mapping.Setup(heap, 1, records, 1);
+    ZKUI::ZKUserInputDevice* device = mapping.GetPad(0);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->Update(0.016f));
+    EXPECT_TRUE(device->GetVirtualDigital(19));
+    EXPECT_FLOAT_EQ(device->GetVirtualAnalog(1), -1.0f);
+
+    held.rgbButtons[30 - 8] = 0;
+    plat::dinput::testing::SetPadState(pad, held);
+    ASSERT_TRUE(device->Update(0.016f));
+    EXPECT_FALSE(device->GetVirtualDigital(19));
+    EXPECT_NE(device->GetVirtualAnalog(1), -1.0f);
+}
+
+TEST_F(PadMapping, ReapplyingTheKeyConfigurationRebindsTheDeviceSetAndTheMouseTables) {
+    const KeyConfigEntry first[] = {{26, 83, 0}};
+    const KeyConfigEntry changed[] = {{27, 84, 0}, {30, 0, 0}};
+    PadMappingSource source(&mapping);
+    AppPadManager pads(&source);
+    mapping.Setup(heap, 1, first, 1);
+    pads.Build(first, 1);
+
+    pads.ReapplyKeyConfig(changed, 2);
+    ASSERT_EQ(pads.GetKeyConfigCount(), 2);
+    EXPECT_EQ(pads.GetKeyConfigEntries()[0], changed[0]);
+    const std::vector<Pair> rules = D2D(*mapping.GetMapper());
+    EXPECT_NE(std::find(rules.begin(), rules.end(), Pair{27, 84}), rules.end()) << "the new binding is mapped";
+    EXPECT_EQ(std::find(rules.begin(), rules.end(), Pair{26, 83}), rules.end()) << "the old one is gone";
+    EXPECT_EQ(pads.GetState(0).GetMouseAction(0, 0), 30);
+    pads.Teardown();
 }
 
 }  // namespace
