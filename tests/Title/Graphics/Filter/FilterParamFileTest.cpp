@@ -58,7 +58,9 @@ TEST(FilterFiles, ReaderAnswersEachVersion) {
         // Version 0 has no per-value keys (value v belongs to key v); the others list them.
         const void* keys = nullptr;
         EXPECT_EQ(reader.GetFieldKeys(&keys, &count, 0, 0), version > 0);
-        if (version > 0) EXPECT_EQ(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(keys) + 8), 7u);
+        if (version > 0) {
+            EXPECT_EQ(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(keys) + 8), 7u);
+        }
         // Two sets with id 1: the later one is found.
         EXPECT_EQ(reader.GetSetCount(), 3);
         ASSERT_NE(reader.FindSet(1), nullptr);
