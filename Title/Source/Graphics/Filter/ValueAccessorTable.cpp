@@ -280,9 +280,21 @@ void ValueAccessorTable::SetFieldValue(const char* groupName, const char* fieldN
 }
 
 zk_float32 ValueAccessorTable::GetFieldValue(const char* groupName, const char* fieldName) const {
-    const ValueAccessorSlotBase* slot = FindSlot(groupName, fieldName);
-    if (slot == nullptr) return 0.0f;
-    zk_float32 value;
-    std::memcpy(&value, slot->Target(), sizeof value);
-    return value;
+    const Group* group = FindGroup(groupName);
+    if (group == nullptr) return 0.0f;
+    const FilterFieldGroup& source = m_metadata->groups[group->metadataGroup];
+    const zk_int32 fieldCount = std::min<zk_int32>(group->fieldCount, static_cast<zk_int32>(source.fields.size()));
+    for (zk_int32 i = 0; i < fieldCount; ++i) {
+        const ValueAccessorSlotBase* slot = group->slots[i];
+        if (slot == nullptr || !ValueAccessorTableDetail::SameName(slot->GetName(), fieldName)) continue;
+        // Meant for float fields; a narrower field is read only to its own width (the rest of the
+        // word stays zero), never past its end.
+        zk_uint8 bytes[sizeof(zk_float32)] = {};
+        const zk_uint32 width = ValueAccessorTypeWidth(source.fields[i].typeCode);
+        std::memcpy(bytes, slot->Target(), width < sizeof bytes ? width : sizeof bytes);
+        zk_float32 value;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    }
+    return 0.0f;
 }
