@@ -133,6 +133,18 @@ TEST(FilterFiles, DamagedFilesAreRefused) {
     Bytes badType = good;
     badType[fieldRecords + 8] = 16;
     EXPECT_FALSE(reader.Open(badType.data(), badType.size()));
+
+    // A name must end inside the file, whatever NULs come before it: here the only group's name is
+    // the file's last bytes.
+    ZKTest::FilterParamDescription oneGroup;
+    oneGroup.version = 0;
+    oneGroup.groups = {{"SSAO", {}}};
+    Bytes named = ZKTest::WriteFilterParam(oneGroup);
+    ASSERT_EQ(named.back(), 0);
+    ASSERT_TRUE(reader.Open(named.data(), named.size()));
+    EXPECT_STREQ(reader.GetGroupName(0), "SSAO");
+    named.back() = 'X';
+    EXPECT_FALSE(reader.Open(named.data(), named.size()));
 }
 
 TEST(FilterFiles, FileDataKeepsOnlyAcceptedFiles) {
