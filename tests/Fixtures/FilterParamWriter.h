@@ -29,7 +29,7 @@ struct FilterParamGroup {
     std::vector<FilterParamField> fields;
     // Version 2: written as a declared-key entry when set.
     bool declares = false;
-    std::vector<zk_int32> declaredKeys;
+    std::vector<zk_int32> declaredKeys{};
 };
 
 struct FilterParamDescription {

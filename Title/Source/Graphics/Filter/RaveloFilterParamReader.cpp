@@ -28,10 +28,15 @@ bool Fits(zk_int64 offset, zk_int64 length, zk_size_t size) {
     return offset >= 0 && length >= 0 && static_cast<zk_uint64>(offset) + static_cast<zk_uint64>(length) <= size;
 }
 
-bool HasName(const zk_uint8* bytes, zk_int64 offset, zk_size_t size) {
-    if (!Fits(offset, 1, size)) return false;
-    return std::memchr(bytes + offset, 0, size - static_cast<zk_size_t>(offset)) != nullptr;
+// The offset of the file's last NUL byte, or -1: a name that starts at or before it is terminated
+// inside the file. Found once, so checking names that share their bytes stays linear in the size.
+zk_int64 LastNul(const zk_uint8* bytes, zk_size_t size) {
+    for (zk_size_t i = size; i > 0; --i)
+        if (bytes[i - 1] == 0) return static_cast<zk_int64>(i - 1);
+    return -1;
 }
+
+bool HasName(zk_int64 offset, zk_int64 lastNul, zk_size_t size) { return Fits(offset, 1, size) && offset <= lastNul; }
 
 }  // namespace RaveloFilterParamReaderLayout
 
@@ -95,6 +100,7 @@ bool RaveloFilterParamReaderImplVer1::OpenUpTo(const void* bytes, zk_size_t size
     m_bytes = data;
     m_size = size;
     m_version = version;
+    const zk_int64 lastNul = LastNul(data, size);
     const zk_int64 groupCount = Word(kGroupCount);
     const zk_int64 setCount = Word(kSetCount);
     const zk_int64 groupIndex = Word(kGroupIndex);
@@ -111,7 +117,7 @@ bool RaveloFilterParamReaderImplVer1::OpenUpTo(const void* bytes, zk_size_t size
     const zk_int64 nameAt = version == 0 ? 8 : 12;
     for (zk_int64 group = 0; ok && group < groupCount; ++group) {
         const zk_int64 record = GroupRecord(static_cast<zk_int32>(group));
-        if (!Fits(record, 8, size) || !HasName(data, record + 8, size)) {
+        if (!Fits(record, 8, size) || !HasName(record + 8, lastNul, size)) {
             ok = false;
             break;
         }
@@ -124,7 +130,7 @@ bool RaveloFilterParamReaderImplVer1::OpenUpTo(const void* bytes, zk_size_t size
         }
         for (zk_int64 field = 0; ok && field < fieldCount; ++field) {
             const zk_int64 at = fieldRecordBase + Word(static_cast<zk_size_t>(index + field * 4));
-            if (!Fits(at, nameAt, size) || !HasName(data, at + nameAt, size)) {
+            if (!Fits(at, nameAt, size) || !HasName(at + nameAt, lastNul, size)) {
                 ok = false;
                 break;
             }

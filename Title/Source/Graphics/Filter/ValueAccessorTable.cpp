@@ -107,12 +107,19 @@ void ValueAccessorTable::FillGroup(Group& group, const RaveloFilterParamReaderIm
     const bool version2 = reader.GetVersion() == 2;
     for (zk_int32 fileGroup = 0; fileGroup < reader.GetGroupCount(); ++fileGroup) {
         if (!SameName(reader.GetGroupName(fileGroup), group.name)) continue;
+        // The file group's declared keys, read once and sorted: every value of every field is
+        // checked against them, and a file may declare many.
         const zk_int32 declaredCount = version2 ? reader.GetDeclaredKeyCount(fileGroup) : 0;
-        for (zk_int32 d = 0; d < declaredCount; ++d) {
-            const zk_int32 key = reader.GetDeclaredKey(fileGroup, d);
-            bool known = false;
-            for (DeclaredKey* k = group.declaredKeys; k != nullptr && !known; k = k->next) known = k->key == key;
-            if (known) continue;
+        std::vector<zk_int32> fileDeclared;
+        fileDeclared.reserve(static_cast<size_t>(declaredCount));
+        for (zk_int32 d = 0; d < declaredCount; ++d) fileDeclared.push_back(reader.GetDeclaredKey(fileGroup, d));
+        std::sort(fileDeclared.begin(), fileDeclared.end());
+        fileDeclared.erase(std::unique(fileDeclared.begin(), fileDeclared.end()), fileDeclared.end());
+        std::vector<zk_int32> listed;
+        for (DeclaredKey* k = group.declaredKeys; k != nullptr; k = k->next) listed.push_back(k->key);
+        std::sort(listed.begin(), listed.end());
+        for (const zk_int32 key : fileDeclared) {
+            if (std::binary_search(listed.begin(), listed.end(), key)) continue;
             auto* entry = static_cast<DeclaredKey*>(m_allocator->Allocate(sizeof(DeclaredKey)));
             if (entry == nullptr) continue;
             *entry = DeclaredKey{group.declaredKeys, key};
@@ -142,10 +149,7 @@ void ValueAccessorTable::FillGroup(Group& group, const RaveloFilterParamReaderIm
                 const void* from = static_cast<const zk_uint8*>(values) + static_cast<zk_size_t>(v) * width;
                 zk_uint32 size = width;
                 if (version2) {
-                    bool declared = false;
-                    for (zk_int32 d = 0; d < declaredCount && !declared; ++d)
-                        declared = reader.GetDeclaredKey(fileGroup, d) == key;
-                    if (!declared) {
+                    if (!std::binary_search(fileDeclared.begin(), fileDeclared.end(), key)) {
                         // Keys the file does not declare for the group keep the field's default.
                         FilterFieldDescriptor descriptor;
                         if (!m_metadata->FindDescriptor(group.name, name, &descriptor) ||
@@ -280,9 +284,21 @@ void ValueAccessorTable::SetFieldValue(const char* groupName, const char* fieldN
 }
 
 zk_float32 ValueAccessorTable::GetFieldValue(const char* groupName, const char* fieldName) const {
-    const ValueAccessorSlotBase* slot = FindSlot(groupName, fieldName);
-    if (slot == nullptr) return 0.0f;
-    zk_float32 value;
-    std::memcpy(&value, slot->Target(), sizeof value);
-    return value;
+    const Group* group = FindGroup(groupName);
+    if (group == nullptr) return 0.0f;
+    const FilterFieldGroup& source = m_metadata->groups[group->metadataGroup];
+    const zk_int32 fieldCount = std::min<zk_int32>(group->fieldCount, static_cast<zk_int32>(source.fields.size()));
+    for (zk_int32 i = 0; i < fieldCount; ++i) {
+        const ValueAccessorSlotBase* slot = group->slots[i];
+        if (slot == nullptr || !ValueAccessorTableDetail::SameName(slot->GetName(), fieldName)) continue;
+        // Meant for float fields; a narrower field is read only to its own width (the rest of the
+        // word stays zero), never past its end.
+        zk_uint8 bytes[sizeof(zk_float32)] = {};
+        const zk_uint32 width = ValueAccessorTypeWidth(source.fields[i].typeCode);
+        std::memcpy(bytes, slot->Target(), width < sizeof bytes ? width : sizeof bytes);
+        zk_float32 value;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    }
+    return 0.0f;
 }

@@ -46,7 +46,8 @@ public:
 
     // Writes a field at once through its slot; nothing when the group or field is unknown.
     void SetFieldValue(const char* groupName, const char* fieldName, const void* value);
-    // The float at a field's address; 0 when not found. For float fields.
+    // The float at a field's address; 0 when not found. For float fields: a narrower field is read
+    // only to its own width, with the rest of the word zero.
     zk_float32 GetFieldValue(const char* groupName, const char* fieldName) const;
 
     void Clear();

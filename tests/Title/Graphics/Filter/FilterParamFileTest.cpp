@@ -58,7 +58,9 @@ TEST(FilterFiles, ReaderAnswersEachVersion) {
         // Version 0 has no per-value keys (value v belongs to key v); the others list them.
         const void* keys = nullptr;
         EXPECT_EQ(reader.GetFieldKeys(&keys, &count, 0, 0), version > 0);
-        if (version > 0) EXPECT_EQ(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(keys) + 8), 7u);
+        if (version > 0) {
+            EXPECT_EQ(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(keys) + 8), 7u);
+        }
         // Two sets with id 1: the later one is found.
         EXPECT_EQ(reader.GetSetCount(), 3);
         ASSERT_NE(reader.FindSet(1), nullptr);
@@ -131,6 +133,18 @@ TEST(FilterFiles, DamagedFilesAreRefused) {
     Bytes badType = good;
     badType[fieldRecords + 8] = 16;
     EXPECT_FALSE(reader.Open(badType.data(), badType.size()));
+
+    // A name must end inside the file, whatever NULs come before it: here the only group's name is
+    // the file's last bytes.
+    ZKTest::FilterParamDescription oneGroup;
+    oneGroup.version = 0;
+    oneGroup.groups = {{"SSAO", {}}};
+    Bytes named = ZKTest::WriteFilterParam(oneGroup);
+    ASSERT_EQ(named.back(), 0);
+    ASSERT_TRUE(reader.Open(named.data(), named.size()));
+    EXPECT_STREQ(reader.GetGroupName(0), "SSAO");
+    named.back() = 'X';
+    EXPECT_FALSE(reader.Open(named.data(), named.size()));
 }
 
 TEST(FilterFiles, FileDataKeepsOnlyAcceptedFiles) {

@@ -307,6 +307,29 @@ TEST(ValueTable, NarrowFileValueIsPaddedNotOverread) {
     EXPECT_EQ(colour.v[3], 0.0f);
 }
 
+// GetFieldValue is meant for float fields, but a caller can name any field: a narrower one is read
+// to its own width, not into the bytes that follow it.
+TEST(ValueTable, FieldValueOfANarrowFieldReadsOnlyItsWidth) {
+    CountingHeap heap;
+    struct {
+        zk_uint8 flag;
+        zk_uint8 after[3];
+    } fields{1, {0xAA, 0xAA, 0xAA}};
+    FilterFieldDescriptor field;
+    field.name = "On";
+    field.address = &fields.flag;
+    field.typeCode = 5;
+    FilterFieldMetadata metadata;
+    metadata.groups.push_back({"Tone", {field}});
+    FilterParamVer3::RaveloFilterParamReaderImplVer3 closed;
+    ValueAccessorTable table(&heap);
+    table.Build(&metadata, &closed);
+    const float value = table.GetFieldValue("Tone", "On");
+    zk_uint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    EXPECT_EQ(bits, 1u);
+}
+
 // Defaults are found by group and field name; when two groups share a name, the first one's
 // descriptor may be of another type, and its default is then not read as this slot's type.
 TEST(ValueTable, DefaultOfAnotherTypeIsNotApplied) {
