@@ -259,8 +259,19 @@ TEST_F(Layout, UnclosedColourCarriesOverButStacksStayBounded) {
     auto next = LayWith(processor, u"#c[00FF00]b");
     EXPECT_EQ(Codes(next), u"[00FF00]b");
     for (const auto& g : next) EXPECT_EQ(g.colour, 0xFFFFFFFFu);
-    for (int i = 0; i < 500; ++i) LayWith(processor, u"#c[FF0000]x");
-    EXPECT_LE(processor.GetColourStackDepth(), ZKTaggedTextProcessor::kMaxStackDepth);
+    // A colour opened inside ruby text keeps its entry after the ruby clears the flag: one more
+    // entry per text, until the cap drops the oldest.
+    for (int i = 0; i < 500; ++i) LayWith(processor, u"#r[#c[FF0000]a]b#r");
+    EXPECT_EQ(processor.GetColourStackDepth(), ZKTaggedTextProcessor::kMaxStackDepth);
+}
+
+TEST_F(Layout, ClosingWithNothingSavedKeepsTheCurrentColour) {
+    // The ruby's annotation closes the outer #c (its entry popped), then the ruby's end puts the
+    // open flag back: the last #c closes with an empty stack.
+    auto e = Lay(u"#c[FF0000]x#r[a#c]b#ry#cz");
+    ASSERT_EQ(Codes(e), u"xabyz");
+    EXPECT_EQ(e[3].colour, 0xFFFF0000u);
+    EXPECT_EQ(e[4].colour, 0xFFFF0000u);
 }
 
 TEST_F(Layout, DeepNestingEndsTheLayoutNotTheStack) {
