@@ -234,6 +234,21 @@ TEST_F(Layout, TaggedRunsPassTheCharacterItselfToTheFontPlainMeasuringThePreviou
     const std::vector<std::pair<zk_uint32, zk_uint32>> expected = {
         {u'A', 0}, {u'V', u'A'}, {u'A', u'A'}, {u'V', u'V'}};
     EXPECT_EQ(font->queries, expected);
+
+    // The plain processor passes the previous character when laying out too, so the pair's
+    // kerning moves V in a plain run and not in a tagged one.
+    font->queries.clear();
+    ZKTextProcessor plain(&table, &settings, GetSystemHeapAllocator());
+    ZKGlyphVector* v = plain.CreateGlyphVector(u"AV");
+    ASSERT_NE(v, nullptr);
+    v->AddRef();
+    ASSERT_EQ(v->GetCount(), 2u);
+    EXPECT_FLOAT_EQ(v->GetEntry(1).x[2], 8.0f);
+    v->Unref();
+    const std::vector<std::pair<zk_uint32, zk_uint32>> plainExpected = {
+        {u'A', 0}, {u'V', u'A'}, {u'A', 0}, {u'V', u'A'}};
+    EXPECT_EQ(font->queries, plainExpected);
+    EXPECT_FLOAT_EQ(LayWith(processor, u"AV")[1].x[2], 10.0f);
 }
 
 TEST_F(Layout, RubyCentresItsAnnotationAboveTheBase) {
