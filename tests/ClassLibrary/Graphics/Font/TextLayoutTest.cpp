@@ -152,6 +152,59 @@ TEST(LayoutCompatibility, DisabledOffsetIsReadOnceByTheFirstProcessor) {
     ZKTextProcessor::ResetCompatibilityForTest();
 }
 
+TEST(LayoutCompatibility, EachSwitchAndWhatItImplies) {
+    ZKSY::SettingsTable* props = ZKSY::GetSystemProperties();
+    ASSERT_NE(props, nullptr);
+    const struct {
+        const zk_wchar* key;
+        bool offset, alignNone, strict;  // the switches in force afterwards
+    } cases[] = {
+        {u"Core.Graphics.Font.ZKTextProcessor.OldVersion", true, false, false},
+        {u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledOffset", true, false, false},
+        {u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledAlignNone", false, true, true},
+        {u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledStrictMeasure", false, false, true},
+    };
+    ZKFontTable table;
+    ZKTextSettings settings;
+    for (const auto& c : cases) {
+        ZKTextProcessor::ResetCompatibilityForTest();
+        props->Set(c.key, u"true");
+        ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
+        props->Set(c.key, u"false");
+        const ZKTextCompatibility& read = ZKTextProcessor::GetCompatibility();
+        EXPECT_EQ(read.disabledOffset, c.offset);
+        EXPECT_EQ(read.disabledAlignNone, c.alignNone);
+        EXPECT_EQ(read.disabledStrictMeasure, c.strict);
+    }
+    ZKTextProcessor::ResetCompatibilityForTest();
+}
+
+TEST_F(Layout, DisabledAlignNoneClampsThePenIntoTheArea) {
+    settings.alignH = 3;
+    settings.alignV = 3;
+    settings.penX = -10;
+    settings.penY = 5;
+    settings.lineSpacing = 24;
+    auto loose = Lay(u"a");
+    ASSERT_EQ(loose.size(), 1u);
+    EXPECT_FLOAT_EQ(loose[0].x[2], -10.0f);
+    EXPECT_FLOAT_EQ(loose[0].y[0], -15.0f);
+
+    ZKTextProcessor::ResetCompatibilityForTest();
+    ZKSY::SettingsTable* props = ZKSY::GetSystemProperties();
+    ASSERT_NE(props, nullptr);
+    const zk_wchar* key = u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledAlignNone";
+    props->Set(key, u"true");
+    ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
+    props->Set(key, u"false");
+    settings.penX = -10;
+    settings.penY = 5;
+    auto clamped = LayWith(processor, u"a");
+    ASSERT_EQ(clamped.size(), 1u);
+    EXPECT_FLOAT_EQ(clamped[0].x[2], 0.0f);  // the area's left
+    EXPECT_FLOAT_EQ(clamped[0].y[0], 4.0f);  // baseline one line advance below the top
+}
+
 TEST_F(Layout, LooseMeasureTakesTheLaidOutBoundsWidenedByTheShadow) {
     ZKSY::SettingsTable* props = ZKSY::GetSystemProperties();
     ASSERT_NE(props, nullptr);
