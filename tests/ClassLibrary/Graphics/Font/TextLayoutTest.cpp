@@ -318,6 +318,16 @@ TEST_F(Layout, RubyCentresItsAnnotationAboveTheBase) {
     EXPECT_FLOAT_EQ(e[1].y[2], 20.0f);
     EXPECT_FLOAT_EQ(e[4].x[2], 130.0f);  // the pen ends right after Z
     EXPECT_EQ(Codes(Lay(u"#r[a")), u"[a");  // no ']' : the tag alone is consumed
+
+    // A line feed after the ruby still returns to where the text started.
+    settings.penX = 100;
+    settings.penY = 50;
+    settings.alignV = 3;
+    settings.lineSpacing = 24;
+    auto after = Lay(u"ab#r[x]cd#r\nef");
+    ASSERT_EQ(Codes(after), u"abxcdef");
+    EXPECT_FLOAT_EQ(after[5].x[2], 100.0f);
+    EXPECT_FLOAT_EQ(after[5].y[2], 74.0f);
 }
 
 TEST_F(Layout, UnclosedColourCarriesOverButStacksStayBounded) {
