@@ -330,6 +330,19 @@ TEST_F(Layout, RubyCentresItsAnnotationAboveTheBase) {
     EXPECT_FLOAT_EQ(after[5].y[2], 74.0f);
 }
 
+TEST_F(Layout, TagsOnALineWithoutGlyphsStillApply) {
+    settings.lineSpacing = 24;
+    ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
+    auto e = LayWith(processor, u"#c[FF0000]\nred\n#c");
+    ASSERT_EQ(Codes(e), u"red");
+    EXPECT_EQ(e[0].colour, 0xFFFF0000u);
+    EXPECT_FLOAT_EQ(e[0].y[2], 44.0f);  // the tag's line still takes its line
+    LayWith(processor, u"#c[FF0000]red\n#c");
+    EXPECT_EQ(processor.GetTagFlags(), 0u);  // a closing tag alone on the last line is seen
+    settings.tagModes = 0x1575;  // a ruby that takes no width
+    EXPECT_EQ(Codes(LayWith(processor, u"#r[a]XYZ#r")), u"aXYZ");
+}
+
 TEST_F(Layout, UnclosedColourCarriesOverButStacksStayBounded) {
     ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
     LayWith(processor, u"#c[FF0000]x");
