@@ -93,7 +93,12 @@ void ZKFontSystem::ClearFallback() {
 
 bool ZKFontSystem::AddFont(zk_int32 id, ZKFontData* fontData) { return m_fontTable.Add(id, fontData); }
 
-bool ZKFontSystem::RemoveFont(zk_int32 id) { return m_fontTable.Remove(id); }
+bool ZKFontSystem::RemoveFont(zk_int32 id) {
+    const bool removed = m_fontTable.Remove(id);
+    // The table held the fallback font's last reference.
+    if (removed && id == -1) m_fallback = nullptr;
+    return removed;
+}
 
 void ZKFontSystem::Enqueue(ZKGlyphVector* glyphVector) {
     if (glyphVector == nullptr) return;

@@ -252,7 +252,11 @@ ZKTextProcessor::LineEnd ZKTaggedTextProcessor::MeasureLine(const zk_wchar* text
     const zk_float32 available = m_settings->areaRight - m_settings->areaLeft;
     ZKFontData* font = FindFont(m_state.fontId);
     width = 0.0f;
+    // count tells the layout the line has something to lay out: any tag does, since one on a line
+    // of its own still opens or closes (and a ruby of no width still draws). Only what takes room
+    // lets a wrap break before the next glyph.
     count = 0;
+    zk_uint32 placed = 0;
     zk_uint32 prev = 0;
     while (pos < end) {
         const zk_wchar unit = text[pos];
@@ -278,7 +282,8 @@ ZKTextProcessor::LineEnd ZKTaggedTextProcessor::MeasureLine(const zk_wchar* text
                 MeasureTag(text, pos, end, prev, tagWidth);
                 RestoreContext(0xFFFFFFFFu);
                 width += tagWidth;
-                if (tagWidth > 0.0f) ++count;
+                ++count;
+                if (tagWidth > 0.0f) ++placed;
                 continue;
             }
             next = pos + reading.consumed;
@@ -288,8 +293,9 @@ ZKTextProcessor::LineEnd ZKTaggedTextProcessor::MeasureLine(const zk_wchar* text
         Glyph g;
         const bool found = LookUp(font, code, prev, g);
         const zk_float32 a = found ? AdvanceOf(g.metrics) : 0.0f;
-        if (Wrapping() && !PhaseOpen() && width + a > available && count > 0) return LineEnd::LineBreak;
+        if (Wrapping() && !PhaseOpen() && width + a > available && placed > 0) return LineEnd::LineBreak;
         ++count;
+        ++placed;
         prev = found ? g.code : code;
         width += a + m_state.letterSpacing;
         pos = next;

@@ -87,6 +87,8 @@ void ZKTextProcessor::LoadState(bool annotation, zk_uint32 mask) {
     if (mask & 0x01) {
         m_state.penX = s.penX;
         m_state.penY = s.penY;
+        // Lines restart where the text starts; a ruby reloading its style mid-line keeps that.
+        m_state.lineStartX = m_state.penX;
     }
     if (mask & 0x02) m_state.colour = s.colour;
     if (mask & 0x04) m_state.fontId = annotation ? s.annotationFontId : s.fontId;
@@ -105,7 +107,6 @@ void ZKTextProcessor::LoadState(bool annotation, zk_uint32 mask) {
         m_state.alignV = annotation ? s.annotationAlignV : s.alignV;
     }
     if (mask & 0x100) m_state.options = s.options & 0x0F;
-    m_state.lineStartX = m_state.penX;
     if (GetCompatibility().disabledAlignNone) {
         if (m_state.alignH == 3) m_state.alignH = 0;
         if (m_state.alignV == 3) m_state.alignV = 0;

@@ -46,7 +46,8 @@ void FinishApplicationFrame() {
 void* CreateSet(ZKKR::ZKAllocator* allocator) {
     if (allocator == nullptr) return nullptr;
     void* memory = allocator->Allocate(sizeof(FileFontSet));
-    return memory != nullptr ? new (memory) FileFontSet(allocator) : nullptr;
+    // The hooks carry the set as its FontSet base, which AddSet and SetSize cast back to.
+    return memory != nullptr ? static_cast<FontSet*>(new (memory) FileFontSet(allocator)) : nullptr;
 }
 
 bool AddSet(zk_uint32 id, void* set, const void* data, zk_uint32 size) {

@@ -6,6 +6,7 @@
 #include "ClassLibrary/Graphics/Font/ZKFontData.h"
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "Fixtures/FontFileWriter.h"
+#include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Source/Resource/FontSystemHooks.h"
 #include "Title/Source/App/FontSetRegistry.h"
 
@@ -24,16 +25,19 @@ std::vector<uint8_t> SmallCcm2() {
 
 TEST(FontSetRegistry, FontBinderSetsReachTheFontSystemUnderTheirKey) {
     g_finishedFrames = 0;
-    ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
-    ZKGR::ZKFontSystem system(heap);
+    // The sets and their fonts live on the counting allocator: each must go home exactly once.
+    ZKTest::CountingAllocator counting;
+    ZKKR::ZKAllocator* heap = &counting;
+    ZKGR::ZKFontSystem system(GetSystemHeapAllocator());
+    const FontSystemOps* ops = nullptr;
+    const std::vector<uint8_t> file = SmallCcm2();
+    const zk_uint32 size = static_cast<zk_uint32>(file.size());
     {
         FontSetRegistry registry(&system, CountFrame);
         FontSetRegistry::Install(&registry);
-        const FontSystemOps* ops = FontSystemHooks::GetFontSystem();
+        ops = FontSystemHooks::GetFontSystem();
         ASSERT_NE(ops, nullptr);
 
-        const std::vector<uint8_t> file = SmallCcm2();
-        const zk_uint32 size = static_cast<zk_uint32>(file.size());
         ASSERT_TRUE(ops->addFontSet(7, ops->createFontSet(heap), file.data(), size));
         EXPECT_EQ(g_finishedFrames, 1);
         ZKGR::ZKFontData* font = system.GetFontTable().Find(7);
@@ -59,6 +63,9 @@ TEST(FontSetRegistry, FontBinderSetsReachTheFontSystemUnderTheirKey) {
     // The registry's end removes its fonts and the hooks.
     EXPECT_EQ(system.GetFontTable().Find(9), nullptr);
     EXPECT_EQ(FontSystemHooks::GetFontSystem(), nullptr);
+    // A set handed over with no registry behind the hooks is destroyed.
+    EXPECT_FALSE(ops->addFontSet(10, ops->createFontSet(heap), file.data(), size));
+    EXPECT_EQ(counting.live, 0);
 }
 
 }  // namespace FontSetRegistryTest

@@ -112,6 +112,9 @@ TEST_F(FontSystemOnDevice, BuiltInFallbackLeavesNothingBehind) {
     {
         ZKGR::ZKFontSystem system(Allocator());
         ASSERT_TRUE(system.Initialize(Device(), nullptr));
+        // Removing font -1 by hand forgets the fallback font with it.
+        EXPECT_TRUE(system.RemoveFont(-1));
+        EXPECT_EQ(system.GetFallbackFont(), nullptr);
     }
 }
 

@@ -152,6 +152,59 @@ TEST(LayoutCompatibility, DisabledOffsetIsReadOnceByTheFirstProcessor) {
     ZKTextProcessor::ResetCompatibilityForTest();
 }
 
+TEST(LayoutCompatibility, EachSwitchAndWhatItImplies) {
+    ZKSY::SettingsTable* props = ZKSY::GetSystemProperties();
+    ASSERT_NE(props, nullptr);
+    const struct {
+        const zk_wchar* key;
+        bool offset, alignNone, strict;  // the switches in force afterwards
+    } cases[] = {
+        {u"Core.Graphics.Font.ZKTextProcessor.OldVersion", true, false, false},
+        {u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledOffset", true, false, false},
+        {u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledAlignNone", false, true, true},
+        {u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledStrictMeasure", false, false, true},
+    };
+    ZKFontTable table;
+    ZKTextSettings settings;
+    for (const auto& c : cases) {
+        ZKTextProcessor::ResetCompatibilityForTest();
+        props->Set(c.key, u"true");
+        ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
+        props->Set(c.key, u"false");
+        const ZKTextCompatibility& read = ZKTextProcessor::GetCompatibility();
+        EXPECT_EQ(read.disabledOffset, c.offset);
+        EXPECT_EQ(read.disabledAlignNone, c.alignNone);
+        EXPECT_EQ(read.disabledStrictMeasure, c.strict);
+    }
+    ZKTextProcessor::ResetCompatibilityForTest();
+}
+
+TEST_F(Layout, DisabledAlignNoneClampsThePenIntoTheArea) {
+    settings.alignH = 3;
+    settings.alignV = 3;
+    settings.penX = -10;
+    settings.penY = 5;
+    settings.lineSpacing = 24;
+    auto loose = Lay(u"a");
+    ASSERT_EQ(loose.size(), 1u);
+    EXPECT_FLOAT_EQ(loose[0].x[2], -10.0f);
+    EXPECT_FLOAT_EQ(loose[0].y[0], -15.0f);
+
+    ZKTextProcessor::ResetCompatibilityForTest();
+    ZKSY::SettingsTable* props = ZKSY::GetSystemProperties();
+    ASSERT_NE(props, nullptr);
+    const zk_wchar* key = u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledAlignNone";
+    props->Set(key, u"true");
+    ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
+    props->Set(key, u"false");
+    settings.penX = -10;
+    settings.penY = 5;
+    auto clamped = LayWith(processor, u"a");
+    ASSERT_EQ(clamped.size(), 1u);
+    EXPECT_FLOAT_EQ(clamped[0].x[2], 0.0f);  // the area's left
+    EXPECT_FLOAT_EQ(clamped[0].y[0], 4.0f);  // baseline one line advance below the top
+}
+
 TEST_F(Layout, LooseMeasureTakesTheLaidOutBoundsWidenedByTheShadow) {
     ZKSY::SettingsTable* props = ZKSY::GetSystemProperties();
     ASSERT_NE(props, nullptr);
@@ -234,6 +287,21 @@ TEST_F(Layout, TaggedRunsPassTheCharacterItselfToTheFontPlainMeasuringThePreviou
     const std::vector<std::pair<zk_uint32, zk_uint32>> expected = {
         {u'A', 0}, {u'V', u'A'}, {u'A', u'A'}, {u'V', u'V'}};
     EXPECT_EQ(font->queries, expected);
+
+    // The plain processor passes the previous character when laying out too, so the pair's
+    // kerning moves V in a plain run and not in a tagged one.
+    font->queries.clear();
+    ZKTextProcessor plain(&table, &settings, GetSystemHeapAllocator());
+    ZKGlyphVector* v = plain.CreateGlyphVector(u"AV");
+    ASSERT_NE(v, nullptr);
+    v->AddRef();
+    ASSERT_EQ(v->GetCount(), 2u);
+    EXPECT_FLOAT_EQ(v->GetEntry(1).x[2], 8.0f);
+    v->Unref();
+    const std::vector<std::pair<zk_uint32, zk_uint32>> plainExpected = {
+        {u'A', 0}, {u'V', u'A'}, {u'A', 0}, {u'V', u'A'}};
+    EXPECT_EQ(font->queries, plainExpected);
+    EXPECT_FLOAT_EQ(LayWith(processor, u"AV")[1].x[2], 10.0f);
 }
 
 TEST_F(Layout, RubyCentresItsAnnotationAboveTheBase) {
@@ -250,6 +318,29 @@ TEST_F(Layout, RubyCentresItsAnnotationAboveTheBase) {
     EXPECT_FLOAT_EQ(e[1].y[2], 20.0f);
     EXPECT_FLOAT_EQ(e[4].x[2], 130.0f);  // the pen ends right after Z
     EXPECT_EQ(Codes(Lay(u"#r[a")), u"[a");  // no ']' : the tag alone is consumed
+
+    // A line feed after the ruby still returns to where the text started.
+    settings.penX = 100;
+    settings.penY = 50;
+    settings.alignV = 3;
+    settings.lineSpacing = 24;
+    auto after = Lay(u"ab#r[x]cd#r\nef");
+    ASSERT_EQ(Codes(after), u"abxcdef");
+    EXPECT_FLOAT_EQ(after[5].x[2], 100.0f);
+    EXPECT_FLOAT_EQ(after[5].y[2], 74.0f);
+}
+
+TEST_F(Layout, TagsOnALineWithoutGlyphsStillApply) {
+    settings.lineSpacing = 24;
+    ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());
+    auto e = LayWith(processor, u"#c[FF0000]\nred\n#c");
+    ASSERT_EQ(Codes(e), u"red");
+    EXPECT_EQ(e[0].colour, 0xFFFF0000u);
+    EXPECT_FLOAT_EQ(e[0].y[2], 44.0f);  // the tag's line still takes its line
+    LayWith(processor, u"#c[FF0000]red\n#c");
+    EXPECT_EQ(processor.GetTagFlags(), 0u);  // a closing tag alone on the last line is seen
+    settings.tagModes = 0x1575;  // a ruby that takes no width
+    EXPECT_EQ(Codes(LayWith(processor, u"#r[a]XYZ#r")), u"aXYZ");
 }
 
 TEST_F(Layout, UnclosedColourCarriesOverButStacksStayBounded) {
@@ -259,8 +350,19 @@ TEST_F(Layout, UnclosedColourCarriesOverButStacksStayBounded) {
     auto next = LayWith(processor, u"#c[00FF00]b");
     EXPECT_EQ(Codes(next), u"[00FF00]b");
     for (const auto& g : next) EXPECT_EQ(g.colour, 0xFFFFFFFFu);
-    for (int i = 0; i < 500; ++i) LayWith(processor, u"#c[FF0000]x");
-    EXPECT_LE(processor.GetColourStackDepth(), ZKTaggedTextProcessor::kMaxStackDepth);
+    // A colour opened inside ruby text keeps its entry after the ruby clears the flag: one more
+    // entry per text, until the cap drops the oldest.
+    for (int i = 0; i < 500; ++i) LayWith(processor, u"#r[#c[FF0000]a]b#r");
+    EXPECT_EQ(processor.GetColourStackDepth(), ZKTaggedTextProcessor::kMaxStackDepth);
+}
+
+TEST_F(Layout, ClosingWithNothingSavedKeepsTheCurrentColour) {
+    // The ruby's annotation closes the outer #c (its entry popped), then the ruby's end puts the
+    // open flag back: the last #c closes with an empty stack.
+    auto e = Lay(u"#c[FF0000]x#r[a#c]b#ry#cz");
+    ASSERT_EQ(Codes(e), u"xabyz");
+    EXPECT_EQ(e[3].colour, 0xFFFF0000u);
+    EXPECT_EQ(e[4].colour, 0xFFFF0000u);
 }
 
 TEST_F(Layout, DeepNestingEndsTheLayoutNotTheStack) {
