@@ -8,6 +8,7 @@
 
 #include "Title/Source/App/Online/OnlineHandles.h"
 #include "ClassLibrary/Network/ZKNetworkService.h"
+#include "Fixtures/PenaltyRecordWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/Online/OnlineStandIns.h"
 
@@ -108,6 +109,22 @@ TEST_F(Online, TheSavedPlacesRoundTripAndOnlyRunningTimesImport) {
     EXPECT_EQ(back.GetCount(), 0u);
     EXPECT_FALSE(list.Import(record.data(), MultiplayPenaltyList::kRecordOffset + MultiplayPenaltyList::kRecordBytes - 1));
     EXPECT_EQ(list.GetCount(), 2u);
+}
+
+// The record writer places the list at byte 664 on its own, so a wrong offset in the list shows.
+TEST(MultiplayPenaltyList, TheSavedPlacesLieAtByte664AndNothingElseOfTheRecordIsWritten) {
+    const ZKTest::Bytes saved = ZKTest::WritePenaltyRecord({{7, 30.0f}, {9, -1.0f}, {11, 600.0f}});
+    MultiplayPenaltyList list;
+    ASSERT_TRUE(list.Import(saved.data(), saved.size()));
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.GetEntry(0).playerId, 7u);
+    EXPECT_EQ(list.GetEntry(0).remaining, 30.0f);
+    EXPECT_EQ(list.GetEntry(1).playerId, 11u);
+    EXPECT_EQ(list.GetEntry(1).remaining, 600.0f);
+
+    ZKTest::Bytes record(saved.size(), 0xCD);  // the writer's filler
+    ASSERT_TRUE(list.Export(record.data(), record.size()));
+    EXPECT_EQ(record, ZKTest::WritePenaltyRecord({{7, 30.0f}, {11, 600.0f}}));
 }
 
 TEST_F(Online, DuelNeedsTheItemForAffiliation16AndTheOnlineStateQueryHonoursItsFlag) {
