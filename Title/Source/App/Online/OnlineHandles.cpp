@@ -12,10 +12,14 @@ const MultiplayPenaltyList::Entry kNoEntry = {0, -1.0f};
 constexpr zk_int32 kDuelAffiliation = 16;
 constexpr zk_int32 kDuelItem = 62100000;
 constexpr zk_size_t kCounterLimitOffset = 34;
+constexpr zk_size_t kPenaltyTimeOffset = 20;
 // QueryService's table: kind 0 asks the summon-sign manager, kind 1 the break-in manager.
 constexpr zk_int32 kServiceTable[6][2] = {{0, 1}, {0, 2}, {0, 7}, {0, 13}, {1, 6}, {1, 8}};
 constexpr zk_int32 kRoleTable[4] = {0, 1, 2, 3};
 constexpr zk_uint32 kLookedUpKind = 0xC0000000u;
+
+// The penalty time of the current penalty parameters, 0 without a current row.
+zk_float32 PenaltyTime();
 
 void Store32(zk_uint8* p, zk_uint32 value) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<zk_uint8>(value >> (8 * i));
@@ -70,7 +74,7 @@ bool MultiplayPenaltyList::Add(zk_uint32 playerId) {
     OnlineServices* services = GetOnlineServices();
     if (services == nullptr || !services->IsLoggedIn() || playerId == 0 || !services->IsMultiplayIdle()) return false;
     services->NotifyPenalty(playerId);
-    const zk_float32 time = services->HasPenaltyParams() ? services->GetPenaltyTime() : 0.0f;
+    const zk_float32 time = OnlineHandlesDetail::PenaltyTime();
     bool found = false;
     for (zk_uint32 i = 0; i < m_count; ++i) {
         if (m_entries[i].playerId == playerId) {
@@ -195,6 +199,14 @@ zk_uint16 CounterLimit() {
     zk_uint8 params[kPenaltyParamsBytes];
     CopyPenaltyParams(params);
     return static_cast<zk_uint16>(params[kCounterLimitOffset] | params[kCounterLimitOffset + 1] << 8);
+}
+zk_float32 PenaltyTime() {
+    zk_uint8 params[kPenaltyParamsBytes];
+    CopyPenaltyParams(params);
+    const zk_uint32 bits = Load32(params + kPenaltyTimeOffset);
+    zk_float32 time;
+    std::memcpy(&time, &bits, 4);
+    return time;
 }
 }  // namespace OnlineHandlesDetail
 

@@ -4,6 +4,7 @@
 // process-wide services are null until one is installed.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +20,6 @@ public:
     virtual zk_uint32 GetLocalIdentity() = 0;         // the local player's id for penalties
     virtual void NotifyPenalty(zk_uint32 playerId) = 0;
     virtual void MarkPlayerStatusChanged(zk_int32 item) = 0;
-    virtual bool HasPenaltyParams() = 0;              // a current online parameter row exists
-    virtual zk_float32 GetPenaltyTime() = 0;
     virtual bool HasLocalPlayer() = 0;
     virtual zk_int32 GetAffiliation() = 0;
     virtual bool HasInventory() = 0;
@@ -67,13 +66,14 @@ void SetOnlineServices(OnlineServices* services);
 // A fake whose answers are fields and whose calls are recorded.
 class RecordingOnlineServices : public OnlineServices {
 public:
+    RecordingOnlineServices() { SetPenaltyTime(600.0f); }
+    // The penalty time is the float at byte 20 of the penalty block.
+    void SetPenaltyTime(zk_float32 time) { std::memcpy(&penaltyBlock[20], &time, 4); }
     bool IsLoggedIn() override { return loggedIn; }
     bool IsMultiplayIdle() override { return multiplayIdle; }
     zk_uint32 GetLocalIdentity() override { return localIdentity; }
     void NotifyPenalty(zk_uint32 playerId) override { notified.push_back(playerId); }
     void MarkPlayerStatusChanged(zk_int32 item) override { statusItems.push_back(item); }
-    bool HasPenaltyParams() override { return penaltyParams; }
-    zk_float32 GetPenaltyTime() override { return penaltyTime; }
     bool HasLocalPlayer() override { return localPlayer; }
     zk_int32 GetAffiliation() override { return affiliation; }
     bool HasInventory() override { return inventory; }
@@ -137,7 +137,6 @@ public:
     bool multiplayIdle = true;
     zk_uint32 localIdentity = 0;
     bool penaltyParams = true;
-    zk_float32 penaltyTime = 600.0f;
     bool localPlayer = true;
     zk_int32 affiliation = 0;
     bool inventory = true;

@@ -54,9 +54,9 @@ TEST(LowFrameRateWatch, FiresAfterTheDurationAtOrBelowTheThresholdAndDisarmsAsSt
 
 TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
     MultiplayPenaltyList list;
-    services.penaltyTime = 100.0f;
+    services.SetPenaltyTime(100.0f);
     ASSERT_TRUE(list.Add(7));
-    services.penaltyTime = 300.0f;
+    services.SetPenaltyTime(300.0f);
     ASSERT_TRUE(list.Add(7));
     EXPECT_EQ(list.GetCount(), 1u);
     EXPECT_EQ(list.GetEntry(0).remaining, 300.0f);
@@ -86,9 +86,20 @@ TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
     EXPECT_EQ(full.GetCount(), MultiplayPenaltyList::kCapacity);
 }
 
+TEST_F(Online, APenaltyTakesTheFloatAtByte20OfThePenaltyBlockOrZeroWithoutARow) {
+    const zk_float32 time = 42.5f;
+    std::memcpy(&services.penaltyBlock[20], &time, 4);
+    MultiplayPenaltyList list;
+    ASSERT_TRUE(list.Add(7));
+    EXPECT_EQ(list.GetEntry(0).remaining, 42.5f);
+    services.penaltyParams = false;
+    ASSERT_TRUE(list.Add(7));
+    EXPECT_EQ(list.GetEntry(0).remaining, 0.0f);
+}
+
 TEST_F(Online, TheSavedPlacesRoundTripAndOnlyRunningTimesImport) {
     MultiplayPenaltyList list;
-    services.penaltyTime = 50.0f;
+    services.SetPenaltyTime(50.0f);
     list.Add(3);
     list.Add(4);
     std::vector<zk_uint8> record(MultiplayPenaltyList::kRecordOffset + MultiplayPenaltyList::kRecordBytes + 16, 0xAB);
