@@ -283,20 +283,20 @@ void ResetIdFields(SignIdRecord& record) {
     record.tail = 0xFF;
 }
 
-std::wstring GetMessageText(const SignMessageRecord& record) {
+std::u16string GetMessageText(const SignMessageRecord& record) {
     OnlineServices* services = GetOnlineServices();
     if ((record.kind & OnlineHandlesDetail::kLookedUpKind) == OnlineHandlesDetail::kLookedUpKind) {
-        if (services == nullptr || !services->HasMessageRepository()) return std::wstring();
+        if (services == nullptr || !services->HasMessageRepository()) return std::u16string();
         const zk_int32 areaIndex = static_cast<zk_int32>((record.areaWord >> 8) & 0x3F);
         const zk_int32 mapId = services->GetAreaMapId(areaIndex);
-        std::wstring text;
-        if (!services->LookupMessage(mapId, record.messageNumber, text)) return L"???";
+        std::u16string text;
+        if (!services->LookupMessage(mapId, record.messageNumber, text)) return u"???";
         return text;
     }
-    std::wstring text;
+    std::u16string text;
     if (services == nullptr ||
         !services->ComposeMessage(record.templateData, record.templateSize, kComposedMessageMaxChars, text)) {
-        return L"ERROR";
+        return u"ERROR";
     }
     if (text.size() > kComposedMessageMaxChars) text.resize(kComposedMessageMaxChars);
     return text;

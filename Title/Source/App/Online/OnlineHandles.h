@@ -163,7 +163,7 @@ struct SignMessageRecord {
 inline constexpr zk_size_t kComposedMessageMaxChars = 90;
 // Looked up: the repository's text, "???" when it has none, "" without a repository. Composed: at
 // most 90 characters, "ERROR" when composition fails.
-std::wstring GetMessageText(const SignMessageRecord& record);
+std::u16string GetMessageText(const SignMessageRecord& record);
 
 namespace ZKNW {
 struct NetworkServiceSettings;

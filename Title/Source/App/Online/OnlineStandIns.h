@@ -55,9 +55,9 @@ public:
     // (false without one; found false when it has no such text) and its composer.
     virtual zk_int32 GetAreaMapId(zk_int32 areaIndex) = 0;
     virtual bool HasMessageRepository() = 0;
-    virtual bool LookupMessage(zk_int32 mapId, zk_int32 number, std::wstring& text) = 0;
+    virtual bool LookupMessage(zk_int32 mapId, zk_int32 number, std::u16string& text) = 0;
     virtual bool ComposeMessage(const zk_uint8* templateData, zk_size_t size, zk_size_t maxChars,
-                                std::wstring& text) = 0;
+                                std::u16string& text) = 0;
 };
 
 OnlineServices* GetOnlineServices();
@@ -120,13 +120,13 @@ public:
     void AddToServerCounter(zk_int32 n) override { serverCounter += static_cast<zk_uint32>(n); }
     zk_int32 GetAreaMapId(zk_int32 areaIndex) override { return areaIndex < 0 ? -1 : mapIdBase + areaIndex; }
     bool HasMessageRepository() override { return repository; }
-    bool LookupMessage(zk_int32 mapId, zk_int32 number, std::wstring& text) override {
+    bool LookupMessage(zk_int32 mapId, zk_int32 number, std::u16string& text) override {
         lookups.push_back({mapId, number});
         if (!messageFound) return false;
         text = messageText;
         return true;
     }
-    bool ComposeMessage(const zk_uint8*, zk_size_t, zk_size_t maxChars, std::wstring& text) override {
+    bool ComposeMessage(const zk_uint8*, zk_size_t, zk_size_t maxChars, std::u16string& text) override {
         composeLimit = maxChars;
         if (!composeOk) return false;
         text = composedText;
@@ -167,9 +167,9 @@ public:
     zk_int32 mapIdBase = 1000;
     bool repository = true;
     bool messageFound = true;
-    std::wstring messageText = L"text";
+    std::u16string messageText = u"text";
     std::vector<std::pair<zk_int32, zk_int32>> lookups;
     bool composeOk = true;
-    std::wstring composedText = L"composed";
+    std::u16string composedText = u"composed";
     zk_size_t composeLimit = 0;
 };

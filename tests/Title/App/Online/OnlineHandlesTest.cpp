@@ -262,21 +262,21 @@ TEST_F(Online, SignMessagesAreLookedUpOnlyWithBothTopBitsAndOtherwiseComposed) {
     looked.kind = 0xC0000000u;
     looked.areaWord = (0x3Fu << 14) | (10u << 8) | 0xFF;  // area index 10 between unrelated bits
     looked.messageNumber = 321;
-    EXPECT_EQ(GetMessageText(looked), L"text");
+    EXPECT_EQ(GetMessageText(looked), u"text");
     ASSERT_EQ(services.lookups.size(), 1u);
     EXPECT_EQ(services.lookups[0], std::make_pair(1010, 321));
     services.messageFound = false;
-    EXPECT_EQ(GetMessageText(looked), L"???");
+    EXPECT_EQ(GetMessageText(looked), u"???");
     services.repository = false;
-    EXPECT_EQ(GetMessageText(looked), L"");
+    EXPECT_EQ(GetMessageText(looked), u"");
 
     SignMessageRecord composed;
     composed.kind = 0x40000000u;  // one top bit only: composed
-    services.composedText = std::wstring(120, L'x');
-    EXPECT_EQ(GetMessageText(composed), std::wstring(90, L'x'));
+    services.composedText = std::u16string(120, u'x');
+    EXPECT_EQ(GetMessageText(composed), std::u16string(90, u'x'));
     EXPECT_EQ(services.composeLimit, 90u);
     services.composeOk = false;
-    EXPECT_EQ(GetMessageText(composed), L"ERROR");
+    EXPECT_EQ(GetMessageText(composed), u"ERROR");
 }
 
 TEST(NetworkStartParams, DefaultsTakeTheNetworkHeapAndTheFifteenServiceSettings) {
