@@ -10,6 +10,7 @@
 #include "ClassLibrary/Network/ZKNetworkService.h"
 #include "Fixtures/PenaltyRecordWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/App/Online/OnlineStandIns.h"
 
 namespace OnlineHandlesTest {
@@ -279,17 +280,32 @@ TEST_F(Online, SignMessagesAreLookedUpOnlyWithBothTopBitsAndOtherwiseComposed) {
     EXPECT_EQ(GetMessageText(composed), u"ERROR");
 }
 
+// Without the application's heaps every id falls back to the system heap, so the test registers a
+// network heap of its own to tell it apart.
 TEST(NetworkStartParams, DefaultsTakeTheNetworkHeapAndTheFifteenServiceSettings) {
+    constexpr zk_size_t kHeapSize = 64 << 10;
+    std::vector<zk_uint8> block(kHeapSize);
+    RegularHeapMemory network(kAppHeapNetwork);
+    ASSERT_TRUE(network.CreateOnBuffer(block.data(), kHeapSize, "NetworkHeap"));
+    ASSERT_TRUE(AppMemoryManager::RegisterHeap(&network));
+
     ZKNW::NetworkServiceSettings params;
+    params.word = 5;
+    params.buffer = block.data();
     params.memorySize = 99;
     params.flag = 1;
+    params.serviceSettings[4] = 0;
     MakeDefaultNetworkStartParams(params);
+    EXPECT_EQ(params.parentAllocator, network.GetAllocator());
+    EXPECT_EQ(params.word, 0u);
+    EXPECT_EQ(params.buffer, nullptr);
     EXPECT_EQ(params.memorySize, 0u);
     EXPECT_EQ(params.flag, 0);
-    EXPECT_EQ(params.buffer, nullptr);
-    EXPECT_EQ(params.parentAllocator, GetHeapAllocator(12));
     const zk_uint8 defaults[15] = {0, 0, 0, 0, 8, 32, 16, 16, 8, 32, 64, 2, 3, 8, 2};
     EXPECT_EQ(std::memcmp(params.serviceSettings, defaults, 15), 0);
+
+    AppMemoryManager::UnregisterHeap(&network);
+    network.Release();
 }
 
 TEST(PenaltyCounterRecord, ForgivableNeedsTheLimitAndAnExpiredTimer) {
