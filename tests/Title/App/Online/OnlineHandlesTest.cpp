@@ -157,6 +157,29 @@ TEST_F(Online, DuelNeedsTheItemForAffiliation16AndTheOnlineStateQueryHonoursItsF
     EXPECT_FALSE(QueryOnlineState(0, false));
 }
 
+TEST_F(Online, DuelStartNeedsALocalPlayerAndTheManagersAvailability) {
+    int duelManager = 0;
+    const DuelManagerHandle duel(&duelManager);
+    struct Case {
+        bool localPlayer, inventory, available;
+        zk_int32 affiliation;
+        bool answer;
+    };
+    const Case cases[] = {
+        {false, true, true, 0, false},  // no local player
+        {true, true, false, 0, false},  // the manager is not available
+        {true, false, true, 16, true},  // affiliation 16 without an inventory to check
+        {true, false, false, 16, false},
+    };
+    for (const Case& c : cases) {
+        services.localPlayer = c.localPlayer;
+        services.inventory = c.inventory;
+        services.duelAvailable = c.available;
+        services.affiliation = c.affiliation;
+        EXPECT_EQ(duel.CanStartDuel(), c.answer) << c.localPlayer << c.inventory << c.available << c.affiliation;
+    }
+}
+
 TEST_F(Online, DuelRequestsAndCancelsFollowTheFlowAndThePlayersPermission) {
     int duelManager = 0;
     services.duelManager = &duelManager;
