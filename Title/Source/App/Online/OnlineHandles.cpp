@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/Network/ZKNetworkService.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/Online/OnlineStandIns.h"
@@ -12,17 +13,25 @@ const MultiplayPenaltyList::Entry kNoEntry = {0, -1.0f};
 constexpr zk_int32 kDuelAffiliation = 16;
 constexpr zk_int32 kDuelItem = 62100000;
 constexpr zk_size_t kCounterLimitOffset = 34;
+constexpr zk_size_t kPenaltyTimeOffset = 20;
 // QueryService's table: kind 0 asks the summon-sign manager, kind 1 the break-in manager.
 constexpr zk_int32 kServiceTable[6][2] = {{0, 1}, {0, 2}, {0, 7}, {0, 13}, {1, 6}, {1, 8}};
 constexpr zk_int32 kRoleTable[4] = {0, 1, 2, 3};
 constexpr zk_uint32 kLookedUpKind = 0xC0000000u;
 
-void Store32(zk_uint8* p, zk_uint32 value) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<zk_uint8>(value >> (8 * i));
+// The penalty time of the current penalty parameters, 0 without a current row.
+zk_float32 PenaltyTime();
+
+zk_float32 LoadFloat(const zk_uint8* p) {
+    const zk_uint32 bits = ZKUT::LoadLittleEndian32(p);
+    zk_float32 value;
+    std::memcpy(&value, &bits, 4);
+    return value;
 }
-zk_uint32 Load32(const zk_uint8* p) {
-    return static_cast<zk_uint32>(p[0]) | static_cast<zk_uint32>(p[1]) << 8 | static_cast<zk_uint32>(p[2]) << 16 |
-           static_cast<zk_uint32>(p[3]) << 24;
+void StoreFloat(zk_uint8* p, zk_float32 value) {
+    zk_uint32 bits;
+    std::memcpy(&bits, &value, 4);
+    ZKUT::StoreLittleEndian32(p, bits);
 }
 }  // namespace OnlineHandlesDetail
 
@@ -63,23 +72,23 @@ void LowFrameRateWatch::Update(zk_float32 drawnFps, zk_float32 now) {
 }
 
 const MultiplayPenaltyList::Entry& MultiplayPenaltyList::GetEntry(zk_uint32 index) const {
-    return index < m_count ? m_entries[index] : OnlineHandlesDetail::kNoEntry;
+    return index < m_entries.size() ? m_entries[index] : OnlineHandlesDetail::kNoEntry;
 }
 
 bool MultiplayPenaltyList::Add(zk_uint32 playerId) {
     OnlineServices* services = GetOnlineServices();
     if (services == nullptr || !services->IsLoggedIn() || playerId == 0 || !services->IsMultiplayIdle()) return false;
     services->NotifyPenalty(playerId);
-    const zk_float32 time = services->HasPenaltyParams() ? services->GetPenaltyTime() : 0.0f;
+    const zk_float32 time = OnlineHandlesDetail::PenaltyTime();
     bool found = false;
-    for (zk_uint32 i = 0; i < m_count; ++i) {
-        if (m_entries[i].playerId == playerId) {
-            m_entries[i].remaining = time;
+    for (Entry& entry : m_entries) {
+        if (entry.playerId == playerId) {
+            entry.remaining = time;
             found = true;
             break;
         }
     }
-    if (!found && m_count < kCapacity) m_entries[m_count++] = Entry{playerId, time};
+    if (!found && !m_entries.full()) m_entries.push_back(Entry{playerId, time});
     services->MarkPlayerStatusChanged(kStatusItem);
     return true;
 }
@@ -88,8 +97,8 @@ MultiplayPenaltyList::Entry MultiplayPenaltyList::FindLocal() const {
     OnlineServices* services = GetOnlineServices();
     if (services == nullptr) return OnlineHandlesDetail::kNoEntry;
     const zk_uint32 local = services->GetLocalIdentity();
-    for (zk_uint32 i = 0; i < m_count; ++i)
-        if (m_entries[i].playerId == local) return m_entries[i];
+    for (const Entry& entry : m_entries)
+        if (entry.playerId == local) return entry;
     return OnlineHandlesDetail::kNoEntry;
 }
 
@@ -97,8 +106,7 @@ void MultiplayPenaltyList::Countdown(zk_float32 dt) {
     OnlineServices* services = GetOnlineServices();
     if (services == nullptr || !services->IsLoggedIn()) return;
     const zk_uint32 local = services->GetLocalIdentity();
-    for (zk_uint32 i = 0; i < m_count; ++i) {
-        Entry& entry = m_entries[i];
+    for (Entry& entry : m_entries) {
         if (entry.playerId != local) continue;
         if (entry.playerId != 0 && entry.remaining > 0.0f) {
             entry.remaining -= dt;
@@ -118,24 +126,20 @@ bool MultiplayPenaltyList::IsActive() const {
 bool MultiplayPenaltyList::Export(zk_uint8* record, zk_size_t recordSize) const {
     if (record == nullptr || recordSize < kRecordOffset + kRecordBytes) return false;
     for (zk_uint32 i = 0; i < kCapacity; ++i) {
-        const Entry& entry = i < m_count ? m_entries[i] : OnlineHandlesDetail::kNoEntry;
-        zk_uint32 bits;
-        std::memcpy(&bits, &entry.remaining, 4);
-        OnlineHandlesDetail::Store32(record + kRecordOffset + i * 8, entry.playerId);
-        OnlineHandlesDetail::Store32(record + kRecordOffset + i * 8 + 4, bits);
+        const Entry& entry = GetEntry(i);
+        ZKUT::StoreLittleEndian32(record + kRecordOffset + i * 8, entry.playerId);
+        OnlineHandlesDetail::StoreFloat(record + kRecordOffset + i * 8 + 4, entry.remaining);
     }
     return true;
 }
 
 bool MultiplayPenaltyList::Import(const zk_uint8* record, zk_size_t recordSize) {
     if (record == nullptr || recordSize < kRecordOffset + kRecordBytes) return false;
-    m_count = 0;
+    m_entries.clear();
     for (zk_uint32 i = 0; i < kCapacity; ++i) {
-        Entry entry;
-        entry.playerId = OnlineHandlesDetail::Load32(record + kRecordOffset + i * 8);
-        const zk_uint32 bits = OnlineHandlesDetail::Load32(record + kRecordOffset + i * 8 + 4);
-        std::memcpy(&entry.remaining, &bits, 4);
-        if (entry.remaining > 0.0f) m_entries[m_count++] = entry;  // NaN fails the comparison
+        const Entry entry = {ZKUT::LoadLittleEndian32(record + kRecordOffset + i * 8),
+                             OnlineHandlesDetail::LoadFloat(record + kRecordOffset + i * 8 + 4)};
+        if (entry.remaining > 0.0f) m_entries.push_back(entry);  // NaN fails the comparison
     }
     return true;
 }
@@ -194,7 +198,12 @@ namespace OnlineHandlesDetail {
 zk_uint16 CounterLimit() {
     zk_uint8 params[kPenaltyParamsBytes];
     CopyPenaltyParams(params);
-    return static_cast<zk_uint16>(params[kCounterLimitOffset] | params[kCounterLimitOffset + 1] << 8);
+    return ZKUT::LoadLittleEndian16(params + kCounterLimitOffset);
+}
+zk_float32 PenaltyTime() {
+    zk_uint8 params[kPenaltyParamsBytes];
+    CopyPenaltyParams(params);
+    return LoadFloat(params + kPenaltyTimeOffset);
 }
 }  // namespace OnlineHandlesDetail
 
@@ -274,20 +283,20 @@ void ResetIdFields(SignIdRecord& record) {
     record.tail = 0xFF;
 }
 
-std::wstring GetMessageText(const SignMessageRecord& record) {
+std::u16string GetMessageText(const SignMessageRecord& record) {
     OnlineServices* services = GetOnlineServices();
     if ((record.kind & OnlineHandlesDetail::kLookedUpKind) == OnlineHandlesDetail::kLookedUpKind) {
-        if (services == nullptr || !services->HasMessageRepository()) return std::wstring();
+        if (services == nullptr || !services->HasMessageRepository()) return std::u16string();
         const zk_int32 areaIndex = static_cast<zk_int32>((record.areaWord >> 8) & 0x3F);
         const zk_int32 mapId = services->GetAreaMapId(areaIndex);
-        std::wstring text;
-        if (!services->LookupMessage(mapId, record.messageNumber, text)) return L"???";
+        std::u16string text;
+        if (!services->LookupMessage(mapId, record.messageNumber, text)) return u"???";
         return text;
     }
-    std::wstring text;
+    std::u16string text;
     if (services == nullptr ||
         !services->ComposeMessage(record.templateData, record.templateSize, kComposedMessageMaxChars, text)) {
-        return L"ERROR";
+        return u"ERROR";
     }
     if (text.size() > kComposedMessageMaxChars) text.resize(kComposedMessageMaxChars);
     return text;

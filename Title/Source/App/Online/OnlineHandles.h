@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Util/ZKFixedVector.h"
 
 // Watches a drawn frame rate that stays at or below a threshold for a duration.
 class LowFrameRateWatch {
@@ -43,7 +44,7 @@ public:
         zk_float32 remaining;
     };
 
-    void Clear() { m_count = 0; }
+    void Clear() { m_entries.clear(); }
     bool Add(zk_uint32 playerId);
     Entry FindLocal() const;
     void Countdown(zk_float32 dt);
@@ -53,12 +54,11 @@ public:
     bool Export(zk_uint8* record, zk_size_t recordSize) const;
     bool Import(const zk_uint8* record, zk_size_t recordSize);
 
-    zk_uint32 GetCount() const { return m_count; }
+    zk_uint32 GetCount() const { return m_entries.size(); }
     const Entry& GetEntry(zk_uint32 index) const;
 
 private:
-    Entry m_entries[kCapacity] = {};
-    zk_uint32 m_count = 0;
+    ZKUT::ZKFixedVector<Entry, kCapacity> m_entries;
 };
 
 class PenaltyCounterRecord {
@@ -163,7 +163,7 @@ struct SignMessageRecord {
 inline constexpr zk_size_t kComposedMessageMaxChars = 90;
 // Looked up: the repository's text, "???" when it has none, "" without a repository. Composed: at
 // most 90 characters, "ERROR" when composition fails.
-std::wstring GetMessageText(const SignMessageRecord& record);
+std::u16string GetMessageText(const SignMessageRecord& record);
 
 namespace ZKNW {
 struct NetworkServiceSettings;

@@ -4,6 +4,7 @@
 // process-wide services are null until one is installed.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +20,6 @@ public:
     virtual zk_uint32 GetLocalIdentity() = 0;         // the local player's id for penalties
     virtual void NotifyPenalty(zk_uint32 playerId) = 0;
     virtual void MarkPlayerStatusChanged(zk_int32 item) = 0;
-    virtual bool HasPenaltyParams() = 0;              // a current online parameter row exists
-    virtual zk_float32 GetPenaltyTime() = 0;
     virtual bool HasLocalPlayer() = 0;
     virtual zk_int32 GetAffiliation() = 0;
     virtual bool HasInventory() = 0;
@@ -56,9 +55,9 @@ public:
     // (false without one; found false when it has no such text) and its composer.
     virtual zk_int32 GetAreaMapId(zk_int32 areaIndex) = 0;
     virtual bool HasMessageRepository() = 0;
-    virtual bool LookupMessage(zk_int32 mapId, zk_int32 number, std::wstring& text) = 0;
+    virtual bool LookupMessage(zk_int32 mapId, zk_int32 number, std::u16string& text) = 0;
     virtual bool ComposeMessage(const zk_uint8* templateData, zk_size_t size, zk_size_t maxChars,
-                                std::wstring& text) = 0;
+                                std::u16string& text) = 0;
 };
 
 OnlineServices* GetOnlineServices();
@@ -67,13 +66,14 @@ void SetOnlineServices(OnlineServices* services);
 // A fake whose answers are fields and whose calls are recorded.
 class RecordingOnlineServices : public OnlineServices {
 public:
+    RecordingOnlineServices() { SetPenaltyTime(600.0f); }
+    // The penalty time is the float at byte 20 of the penalty block.
+    void SetPenaltyTime(zk_float32 time) { std::memcpy(&penaltyBlock[20], &time, 4); }
     bool IsLoggedIn() override { return loggedIn; }
     bool IsMultiplayIdle() override { return multiplayIdle; }
     zk_uint32 GetLocalIdentity() override { return localIdentity; }
     void NotifyPenalty(zk_uint32 playerId) override { notified.push_back(playerId); }
     void MarkPlayerStatusChanged(zk_int32 item) override { statusItems.push_back(item); }
-    bool HasPenaltyParams() override { return penaltyParams; }
-    zk_float32 GetPenaltyTime() override { return penaltyTime; }
     bool HasLocalPlayer() override { return localPlayer; }
     zk_int32 GetAffiliation() override { return affiliation; }
     bool HasInventory() override { return inventory; }
@@ -120,13 +120,13 @@ public:
     void AddToServerCounter(zk_int32 n) override { serverCounter += static_cast<zk_uint32>(n); }
     zk_int32 GetAreaMapId(zk_int32 areaIndex) override { return areaIndex < 0 ? -1 : mapIdBase + areaIndex; }
     bool HasMessageRepository() override { return repository; }
-    bool LookupMessage(zk_int32 mapId, zk_int32 number, std::wstring& text) override {
+    bool LookupMessage(zk_int32 mapId, zk_int32 number, std::u16string& text) override {
         lookups.push_back({mapId, number});
         if (!messageFound) return false;
         text = messageText;
         return true;
     }
-    bool ComposeMessage(const zk_uint8*, zk_size_t, zk_size_t maxChars, std::wstring& text) override {
+    bool ComposeMessage(const zk_uint8*, zk_size_t, zk_size_t maxChars, std::u16string& text) override {
         composeLimit = maxChars;
         if (!composeOk) return false;
         text = composedText;
@@ -137,7 +137,6 @@ public:
     bool multiplayIdle = true;
     zk_uint32 localIdentity = 0;
     bool penaltyParams = true;
-    zk_float32 penaltyTime = 600.0f;
     bool localPlayer = true;
     zk_int32 affiliation = 0;
     bool inventory = true;
@@ -168,9 +167,9 @@ public:
     zk_int32 mapIdBase = 1000;
     bool repository = true;
     bool messageFound = true;
-    std::wstring messageText = L"text";
+    std::u16string messageText = u"text";
     std::vector<std::pair<zk_int32, zk_int32>> lookups;
     bool composeOk = true;
-    std::wstring composedText = L"composed";
+    std::u16string composedText = u"composed";
     zk_size_t composeLimit = 0;
 };

@@ -8,7 +8,9 @@
 
 #include "Title/Source/App/Online/OnlineHandles.h"
 #include "ClassLibrary/Network/ZKNetworkService.h"
+#include "Fixtures/PenaltyRecordWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/App/Online/OnlineStandIns.h"
 
 namespace OnlineHandlesTest {
@@ -53,9 +55,9 @@ TEST(LowFrameRateWatch, FiresAfterTheDurationAtOrBelowTheThresholdAndDisarmsAsSt
 
 TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
     MultiplayPenaltyList list;
-    services.penaltyTime = 100.0f;
+    services.SetPenaltyTime(100.0f);
     ASSERT_TRUE(list.Add(7));
-    services.penaltyTime = 300.0f;
+    services.SetPenaltyTime(300.0f);
     ASSERT_TRUE(list.Add(7));
     EXPECT_EQ(list.GetCount(), 1u);
     EXPECT_EQ(list.GetEntry(0).remaining, 300.0f);
@@ -85,9 +87,20 @@ TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
     EXPECT_EQ(full.GetCount(), MultiplayPenaltyList::kCapacity);
 }
 
+TEST_F(Online, APenaltyTakesTheFloatAtByte20OfThePenaltyBlockOrZeroWithoutARow) {
+    const zk_float32 time = 42.5f;
+    std::memcpy(&services.penaltyBlock[20], &time, 4);
+    MultiplayPenaltyList list;
+    ASSERT_TRUE(list.Add(7));
+    EXPECT_EQ(list.GetEntry(0).remaining, 42.5f);
+    services.penaltyParams = false;
+    ASSERT_TRUE(list.Add(7));
+    EXPECT_EQ(list.GetEntry(0).remaining, 0.0f);
+}
+
 TEST_F(Online, TheSavedPlacesRoundTripAndOnlyRunningTimesImport) {
     MultiplayPenaltyList list;
-    services.penaltyTime = 50.0f;
+    services.SetPenaltyTime(50.0f);
     list.Add(3);
     list.Add(4);
     std::vector<zk_uint8> record(MultiplayPenaltyList::kRecordOffset + MultiplayPenaltyList::kRecordBytes + 16, 0xAB);
@@ -110,6 +123,22 @@ TEST_F(Online, TheSavedPlacesRoundTripAndOnlyRunningTimesImport) {
     EXPECT_EQ(list.GetCount(), 2u);
 }
 
+// The record writer places the list at byte 664 on its own, so a wrong offset in the list shows.
+TEST(MultiplayPenaltyList, TheSavedPlacesLieAtByte664AndNothingElseOfTheRecordIsWritten) {
+    const ZKTest::Bytes saved = ZKTest::WritePenaltyRecord({{7, 30.0f}, {9, -1.0f}, {11, 600.0f}});
+    MultiplayPenaltyList list;
+    ASSERT_TRUE(list.Import(saved.data(), saved.size()));
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.GetEntry(0).playerId, 7u);
+    EXPECT_EQ(list.GetEntry(0).remaining, 30.0f);
+    EXPECT_EQ(list.GetEntry(1).playerId, 11u);
+    EXPECT_EQ(list.GetEntry(1).remaining, 600.0f);
+
+    ZKTest::Bytes record(saved.size(), 0xCD);  // the writer's filler
+    ASSERT_TRUE(list.Export(record.data(), record.size()));
+    EXPECT_EQ(record, ZKTest::WritePenaltyRecord({{7, 30.0f}, {11, 600.0f}}));
+}
+
 TEST_F(Online, DuelNeedsTheItemForAffiliation16AndTheOnlineStateQueryHonoursItsFlag) {
     int duelManager = 0;
     DuelManagerHandle duel(&duelManager);
@@ -126,6 +155,29 @@ TEST_F(Online, DuelNeedsTheItemForAffiliation16AndTheOnlineStateQueryHonoursItsF
     EXPECT_TRUE(QueryOnlineState(0, false));
     services.serverManager = false;
     EXPECT_FALSE(QueryOnlineState(0, false));
+}
+
+TEST_F(Online, DuelStartNeedsALocalPlayerAndTheManagersAvailability) {
+    int duelManager = 0;
+    const DuelManagerHandle duel(&duelManager);
+    struct Case {
+        bool localPlayer, inventory, available;
+        zk_int32 affiliation;
+        bool answer;
+    };
+    const Case cases[] = {
+        {false, true, true, 0, false},  // no local player
+        {true, true, false, 0, false},  // the manager is not available
+        {true, false, true, 16, true},  // affiliation 16 without an inventory to check
+        {true, false, false, 16, false},
+    };
+    for (const Case& c : cases) {
+        services.localPlayer = c.localPlayer;
+        services.inventory = c.inventory;
+        services.duelAvailable = c.available;
+        services.affiliation = c.affiliation;
+        EXPECT_EQ(duel.CanStartDuel(), c.answer) << c.localPlayer << c.inventory << c.available << c.affiliation;
+    }
 }
 
 TEST_F(Online, DuelRequestsAndCancelsFollowTheFlowAndThePlayersPermission) {
@@ -234,34 +286,49 @@ TEST_F(Online, SignMessagesAreLookedUpOnlyWithBothTopBitsAndOtherwiseComposed) {
     looked.kind = 0xC0000000u;
     looked.areaWord = (0x3Fu << 14) | (10u << 8) | 0xFF;  // area index 10 between unrelated bits
     looked.messageNumber = 321;
-    EXPECT_EQ(GetMessageText(looked), L"text");
+    EXPECT_EQ(GetMessageText(looked), u"text");
     ASSERT_EQ(services.lookups.size(), 1u);
     EXPECT_EQ(services.lookups[0], std::make_pair(1010, 321));
     services.messageFound = false;
-    EXPECT_EQ(GetMessageText(looked), L"???");
+    EXPECT_EQ(GetMessageText(looked), u"???");
     services.repository = false;
-    EXPECT_EQ(GetMessageText(looked), L"");
+    EXPECT_EQ(GetMessageText(looked), u"");
 
     SignMessageRecord composed;
     composed.kind = 0x40000000u;  // one top bit only: composed
-    services.composedText = std::wstring(120, L'x');
-    EXPECT_EQ(GetMessageText(composed), std::wstring(90, L'x'));
+    services.composedText = std::u16string(120, u'x');
+    EXPECT_EQ(GetMessageText(composed), std::u16string(90, u'x'));
     EXPECT_EQ(services.composeLimit, 90u);
     services.composeOk = false;
-    EXPECT_EQ(GetMessageText(composed), L"ERROR");
+    EXPECT_EQ(GetMessageText(composed), u"ERROR");
 }
 
+// Without the application's heaps every id falls back to the system heap, so the test registers a
+// network heap of its own to tell it apart.
 TEST(NetworkStartParams, DefaultsTakeTheNetworkHeapAndTheFifteenServiceSettings) {
+    constexpr zk_size_t kHeapSize = 64 << 10;
+    std::vector<zk_uint8> block(kHeapSize);
+    RegularHeapMemory network(kAppHeapNetwork);
+    ASSERT_TRUE(network.CreateOnBuffer(block.data(), kHeapSize, "NetworkHeap"));
+    ASSERT_TRUE(AppMemoryManager::RegisterHeap(&network));
+
     ZKNW::NetworkServiceSettings params;
+    params.word = 5;
+    params.buffer = block.data();
     params.memorySize = 99;
     params.flag = 1;
+    params.serviceSettings[4] = 0;
     MakeDefaultNetworkStartParams(params);
+    EXPECT_EQ(params.parentAllocator, network.GetAllocator());
+    EXPECT_EQ(params.word, 0u);
+    EXPECT_EQ(params.buffer, nullptr);
     EXPECT_EQ(params.memorySize, 0u);
     EXPECT_EQ(params.flag, 0);
-    EXPECT_EQ(params.buffer, nullptr);
-    EXPECT_EQ(params.parentAllocator, GetHeapAllocator(12));
     const zk_uint8 defaults[15] = {0, 0, 0, 0, 8, 32, 16, 16, 8, 32, 64, 2, 3, 8, 2};
     EXPECT_EQ(std::memcmp(params.serviceSettings, defaults, 15), 0);
+
+    AppMemoryManager::UnregisterHeap(&network);
+    network.Release();
 }
 
 TEST(PenaltyCounterRecord, ForgivableNeedsTheLimitAndAnExpiredTimer) {
