@@ -8,6 +8,7 @@
 #include "Framework/Source/Resource/LiveResourceManager.h"
 #include "Framework/Source/Resource/MessageResourceObject_ForRegulation.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 
 namespace RegulationManagerDetail {
@@ -38,6 +39,8 @@ void PatchLoadedTable(const LiveResourceManager* resources, const std::u16string
     if (table == nullptr || table->GetLoadState() != kResourceLoadLoaded) return;
     Memory& block = table->GetMemory();
     if (block.GetData() == nullptr || block.GetSize() != diff.bytes.size() || diff.bytes.empty()) return;
+    // Game code searches a loaded table without bounds, so the diff is checked as a load is.
+    if (!ParamTable::CheckImage(diff.bytes.data(), diff.bytes.size())) return;
     std::memcpy(block.GetData(), diff.bytes.data(), diff.bytes.size());
 }
 }  // namespace RegulationManagerDetail

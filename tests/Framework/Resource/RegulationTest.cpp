@@ -21,6 +21,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/MessageResourceObject_ForRegulation.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Framework/Source/Resource/RegulationManager.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
@@ -244,6 +245,48 @@ TEST_F(RegulationFixture, DiffsApplyByBaseVersionAndSetTheLargestTarget) {
     }
 }
 
+// Tables and event files that view the regulation follow a patch at once, so a diff that would
+// leave them malformed (a row index past the table, an event file that does not parse) is refused.
+TEST_F(RegulationFixture, DiffsThatWouldLeaveAViewedTableOrEventFileMalformedChangeNothing) {
+    const Bytes table = ZKTest::MakeRegulationParamTable(3, 10);
+    const Bytes events = ZKTest::WriteEventMaker(ZKTest::MakeEventMakerSample({5, 9})).bytes;
+    ASSERT_TRUE(Ship({{"A.param", table}, {"E.emevd", events}}, 100));
+    auto* param = LoadTable(u"param:/A.param");
+    auto* weapon = Make<EventMakerExResourceObject_ForRegulation>(u"title:/E.emevd", nullptr, ZKKR::GetFallbackHeap());
+    weapon->RequestLoad();
+    ASSERT_TRUE(param->IsRegulationBacked());
+    ASSERT_TRUE(weapon->IsRegulationBacked());
+
+    Bytes longIndex = table;
+    longIndex[ParamTable::kRowCountOffset] = 0xFF;  // more rows than the file holds
+    longIndex[ParamTable::kRowCountOffset + 1] = 0xFF;
+    Bytes badEvents = events;
+    badEvents[8] ^= 0xFF;  // the version field
+    RegulationManager& manager = *RegulationManager::Get();
+    manager.PostDiffs({{110, 100, "A.param", longIndex}, {110, 100, "E.emevd", badEvents}});
+    {
+        std::lock_guard<std::mutex> guard(manager.GetLock());
+        manager.ApplyPendingDiffs(regulation);
+    }
+    EXPECT_EQ(std::memcmp(EntryData(u"A.param"), table.data(), table.size()), 0);
+    EXPECT_EQ(std::memcmp(EntryData(u"E.emevd"), events.data(), events.size()), 0);
+    EXPECT_EQ(param->GetMemory().GetData(), EntryData(u"A.param"));
+    EXPECT_NE(weapon->GetEventData()->GetEvd().FindEvent(9), nullptr);
+
+    // A well-formed event file is taken, and the file viewing it finds the new events.
+    const Bytes other = ZKTest::WriteEventMaker(ZKTest::MakeEventMakerSample({6, 8})).bytes;
+    ASSERT_EQ(other.size(), events.size());
+    manager.PostDiffs({{120, 110, "E.emevd", other}});
+    {
+        std::lock_guard<std::mutex> guard(manager.GetLock());
+        manager.ApplyPendingDiffs(regulation);
+    }
+    EXPECT_EQ(std::memcmp(EntryData(u"E.emevd"), other.data(), other.size()), 0);
+    EXPECT_TRUE(weapon->IsRegulationBacked());
+    EXPECT_NE(weapon->GetEventData()->GetEvd().FindEvent(8), nullptr);
+    EXPECT_EQ(weapon->GetEventData()->GetEvd().FindEvent(9), nullptr);
+}
+
 bool g_diffsAllowed = false;
 
 // The resource manager's frame applies pending diffs only through its gate; holding no regulation
@@ -296,8 +339,12 @@ TEST_F(RegulationFixture, TheResourceManagersFrameAppliesDiffsThroughItsGateAndW
     EXPECT_EQ(std::memcmp(param->GetMemory().GetData(), patched.data(), patched.size()), 0);
     EXPECT_EQ(static_cast<const zk_uint8*>(message->GetMemory().GetData())[0], 0x66);
 
-    // A diff whose size differs from the loaded table changes nothing.
-    manager.PostDiffs({{140, 0, "A.param", Bytes(patched.size() + 1, 0x77)}});
+    // A diff whose size differs from the loaded table, or that is no table, changes nothing.
+    Bytes longIndex = patched;
+    longIndex[ParamTable::kRowCountOffset] = 0xFF;
+    longIndex[ParamTable::kRowCountOffset + 1] = 0xFF;
+    manager.SetAppliedVersion(0);  // every base applies
+    manager.PostDiffs({{140, 0, "A.param", Bytes(patched.size() + 1, 0x77)}, {150, 0, "A.param", longIndex}});
     {
         std::lock_guard<std::mutex> guard(manager.GetLock());
         manager.ApplyPendingDiffs(nullptr, &resources);
