@@ -92,7 +92,9 @@ void RegulationManager::ApplyPendingDiffs(RegulationResourceObject* regulation, 
         std::u16string name;
         for (char c : diff.fileName) name.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
         const zk_uint32 size = diff.bytes.size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<zk_uint32>(diff.bytes.size());
-        if (RegulationManagerDetail::IsMessageName(diff.fileName)) {
+        if (regulation != nullptr && regulation->GetBinder() == nullptr) {
+            // A regulation object that holds no regulation takes no patch, message or table.
+        } else if (RegulationManagerDetail::IsMessageName(diff.fileName)) {
             MessageResourceObject_ForRegulation* message = RegulationManagerDetail::FindMessage(resources, name.c_str());
             if (message != nullptr) message->Update(diff.bytes.data(), size);
         } else if (regulation != nullptr) {

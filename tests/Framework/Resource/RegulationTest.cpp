@@ -355,6 +355,7 @@ TEST_F(RegulationFixture, TheResourceManagersFrameAppliesDiffsThroughItsGateAndW
 }
 
 TEST_F(RegulationFixture, MessageDiffsGoToTheMessageObjectWithinItsBuffer) {
+    ASSERT_TRUE(Ship({{"A.param", ZKTest::MakeRegulationParamTable(2, 1)}}, 100));
     static MessageResourceObject_ForRegulation* s_message = nullptr;
     s_message = Make<MessageResourceObject_ForRegulation>(u"msg:/talk.fmg", u"talk.fmg",
                                                           ZKKR::GetFallbackHeap());
@@ -376,6 +377,7 @@ TEST_F(RegulationFixture, MessageDiffsGoToTheMessageObjectWithinItsBuffer) {
     Bytes& full = const_cast<Bytes&>(cases[0].bytes);
     std::memset(full.data() + 20, 0, 4);  // no offset
     for (const auto& c : cases) {
+        RegulationManager::Get()->SetAppliedVersion(0);  // every base applies
         RegulationManager::Get()->PostDiffs({{10, 0, "talk.fmg", c.bytes}});
         std::lock_guard<std::mutex> guard(RegulationManager::Get()->GetLock());
         RegulationManager::Get()->ApplyPendingDiffs(regulation);
@@ -384,6 +386,18 @@ TEST_F(RegulationFixture, MessageDiffsGoToTheMessageObjectWithinItsBuffer) {
     }
     Bytes tooLong(1025, 0);
     EXPECT_FALSE(s_message->OnFileRead(tooLong.data(), static_cast<zk_uint32>(tooLong.size())));
+
+    // A regulation object that holds no regulation takes no diff, message ones included.
+    regulation->DoUnload();
+    RegulationManager::Get()->SetAppliedVersion(0);
+    Bytes plain(40, 0x77);
+    std::memset(plain.data() + 20, 0, 4);  // no offset
+    RegulationManager::Get()->PostDiffs({{10, 0, "talk.fmg", plain}});
+    {
+        std::lock_guard<std::mutex> guard(RegulationManager::Get()->GetLock());
+        RegulationManager::Get()->ApplyPendingDiffs(regulation);
+    }
+    EXPECT_EQ(static_cast<const zk_uint8*>(s_message->GetMemory().GetData())[0], 0x44);
     s_message = nullptr;
 }
 
