@@ -414,7 +414,9 @@ TEST_F(RegulationFixture, TheSaveSlotIsAlwaysOneMebibyteAndOnlyANewerCopyReplace
     const zk_uint32 regulationSize = slot[4] | slot[5] << 8 | slot[6] << 16 | static_cast<zk_uint32>(slot[7]) << 24;
     EXPECT_EQ(regulationSize, regulation->GetRegulationSize());
 
-    // The same version as the shipped one is ignored, and the slot is consumed whole.
+    // The same version as the shipped one is ignored, also when no version is applied, and the
+    // slot is consumed whole.
+    RegulationManager::Get()->SetAppliedVersion(0);
     Bytes saved(slot, slot + out.GetSize());
     saved.push_back(0xEE);
     ZKIO::ZKMemoryInputStream same(saved.data(), static_cast<zk_uint32>(saved.size()));
@@ -423,7 +425,8 @@ TEST_F(RegulationFixture, TheSaveSlotIsAlwaysOneMebibyteAndOnlyANewerCopyReplace
     EXPECT_EQ(regulation->GetBinder(), shipped);
     EXPECT_EQ(same.GetRemainingSize(), 1u);
 
-    // A newer one replaces it and re-points the table.
+    // A newer one replaces it, also below the applied version, and re-points the table.
+    RegulationManager::Get()->SetAppliedVersion(350);
     const Bytes newer = ZKTest::MakeRegulationParamTable(3, 40);
     const Bytes newSlot = ZKTest::WriteRegulationSlot(ZKTest::WriteVersionedRegulation({{"GameParam.param", newer}}, 301));
     ZKIO::ZKMemoryInputStream in(newSlot.data(), static_cast<zk_uint32>(newSlot.size()));
@@ -436,13 +439,16 @@ TEST_F(RegulationFixture, TheSaveSlotIsAlwaysOneMebibyteAndOnlyANewerCopyReplace
     regulation->RecordSavedVersion();
     EXPECT_EQ(regulation->GetSavedVersion(), 301u);
 
-    // A compressed size beyond the slot is refused before anything is read, and the slot consumed.
+    // A compressed size beyond the slot is refused before anything is read, and the slot consumed:
+    // the save's next entry is neither read nor skipped.
     Bytes lying = newSlot;
     lying[0] = lying[1] = 0xFF;
     lying[2] = 0x10;
+    const zk_uint32 nextEntry = 0x20000;
+    lying.insert(lying.end(), nextEntry, 0xAB);
     ZKIO::ZKMemoryInputStream bad(lying.data(), static_cast<zk_uint32>(lying.size()));
     EXPECT_FALSE(regulation->ReadFromSave(bad));
-    EXPECT_EQ(bad.GetRemainingSize(), 0u);
+    EXPECT_EQ(bad.GetRemainingSize(), nextEntry);
 }
 
 TEST_F(RegulationFixture, ARegulationThatDoesNotFitTheSlotStillWritesAFullEmptySlot) {
