@@ -111,9 +111,16 @@ TEST_F(WordFilter, OnlyAnAuthenticFileOfAtLeast32BytesLoads) {
 }
 
 TEST_F(WordFilter, TheLanguageChoosesTheFolderOfTheNextRequest) {
-    EXPECT_EQ(WordCheckerHolder::FormatPath(), u"title:/NGWord/English/win32OnlyNgWord.bin");
+    WordCheckerHolder* holder = WordCheckerHolder::Create(ZKKR::GetFallbackHeap());
+    ASSERT_NE(holder, nullptr);
+    holder->RequestFile(ZKKR::GetFallbackHeap());
+    ASSERT_NE(holder->GetFile(), nullptr);
+    EXPECT_EQ(std::u16string(holder->GetFile()->GetPath()), u"title:/NGWord/English/win32OnlyNgWord.bin");
     WordCheckerHolder::SetLanguageFolder("Germany");
-    EXPECT_EQ(WordCheckerHolder::FormatPath(), u"title:/NGWord/Germany/win32OnlyNgWord.bin");
+    EXPECT_EQ(std::u16string(holder->GetFile()->GetPath()), u"title:/NGWord/English/win32OnlyNgWord.bin");
+    holder->RequestFile(ZKKR::GetFallbackHeap());
+    ASSERT_NE(holder->GetFile(), nullptr);
+    EXPECT_EQ(std::u16string(holder->GetFile()->GetPath()), u"title:/NGWord/Germany/win32OnlyNgWord.bin");
 }
 
 TEST(WordFilterDefinition, TheBuiltInFilterIs190BytesOfUtf16WithAMark) {
