@@ -91,3 +91,22 @@ void EventMakerExResourceObject_ForRegulation::DetachAll() {
         if (!file->OnFileRead(const_cast<void*>(old), size)) file->Track(false);
     }
 }
+
+bool EventMakerExResourceObject_ForRegulation::AcceptsPatch(const void* data, const void* bytes, zk_uint32 size) {
+    for (const EventMakerExResourceObject_ForRegulation* file : EventMakerExResourceObjectDetail::Backed()) {
+        if (file->GetEventData()->GetData() != data) continue;
+        // A view is checked as a load is; it allocates nothing and frees nothing.
+        EventMakerEvd probe(nullptr);
+        return probe.Load(bytes, size, false);
+    }
+    return true;
+}
+
+void EventMakerExResourceObject_ForRegulation::Refresh(const void* data) {
+    const std::vector<EventMakerExResourceObject_ForRegulation*> files = EventMakerExResourceObjectDetail::Backed();
+    for (EventMakerExResourceObject_ForRegulation* file : files) {
+        if (file->GetEventData()->GetData() != data) continue;
+        const zk_uint32 size = file->GetEventData()->GetEvd().GetSize();
+        if (!file->OnFileRead(const_cast<void*>(data), size)) file->Track(false);
+    }
+}

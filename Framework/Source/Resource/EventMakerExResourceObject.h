@@ -48,6 +48,12 @@ public:
     // it before those bytes go. Event files are not re-pointed to a new regulation: they keep the
     // content they loaded.
     static void DetachAll();
+    // Whether size bytes may be copied over the regulation bytes at data: when an event file views
+    // them, only a well-formed event file.
+    static bool AcceptsPatch(const void* data, const void* bytes, zk_uint32 size);
+    // Event files viewing the regulation bytes at data locate their sections again; a patch
+    // changed them.
+    static void Refresh(const void* data);
 
 private:
     void Track(bool backed);

@@ -94,3 +94,11 @@ void ParamFileResourceObject_ForRegulation::RepointAll(BinderMemoryReader* binde
         table->OnFileRead(old, size);
     }
 }
+
+bool ParamFileResourceObject_ForRegulation::AcceptsPatch(const void* data, const void* bytes, zk_uint32 size) {
+    for (const ParamFileResourceObject_ForRegulation* table : ParamFileResourceObjectDetail::Backed()) {
+        // Game code searches a loaded table without bounds, so patched bytes are checked as loaded ones.
+        if (table->GetMemory().GetData() == data) return ParamTable::CheckImage(bytes, size);
+    }
+    return true;
+}

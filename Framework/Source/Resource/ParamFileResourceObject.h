@@ -60,6 +60,9 @@ public:
     // cannot serve takes a copy of the bytes it views, so it never views a released regulation.
     // Call before the old regulation's bytes go.
     static void RepointAll(BinderMemoryReader* binder);
+    // Whether size bytes may be copied over the regulation bytes at data: when a table views them,
+    // only a table that passes the checks every loaded table passes.
+    static bool AcceptsPatch(const void* data, const void* bytes, zk_uint32 size);
 
 private:
     void Track(bool backed);

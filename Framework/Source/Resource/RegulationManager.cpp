@@ -8,6 +8,7 @@
 #include "Framework/Source/Resource/LiveResourceManager.h"
 #include "Framework/Source/Resource/MessageResourceObject_ForRegulation.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 
 namespace RegulationManagerDetail {
@@ -38,6 +39,8 @@ void PatchLoadedTable(const LiveResourceManager* resources, const std::u16string
     if (table == nullptr || table->GetLoadState() != kResourceLoadLoaded) return;
     Memory& block = table->GetMemory();
     if (block.GetData() == nullptr || block.GetSize() != diff.bytes.size() || diff.bytes.empty()) return;
+    // Game code searches a loaded table without bounds, so the diff is checked as a load is.
+    if (!ParamTable::CheckImage(diff.bytes.data(), diff.bytes.size())) return;
     std::memcpy(block.GetData(), diff.bytes.data(), diff.bytes.size());
 }
 }  // namespace RegulationManagerDetail
@@ -89,7 +92,9 @@ void RegulationManager::ApplyPendingDiffs(RegulationResourceObject* regulation, 
         std::u16string name;
         for (char c : diff.fileName) name.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
         const zk_uint32 size = diff.bytes.size() > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<zk_uint32>(diff.bytes.size());
-        if (RegulationManagerDetail::IsMessageName(diff.fileName)) {
+        if (regulation != nullptr && regulation->GetBinder() == nullptr) {
+            // A regulation object that holds no regulation takes no patch, message or table.
+        } else if (RegulationManagerDetail::IsMessageName(diff.fileName)) {
             MessageResourceObject_ForRegulation* message = RegulationManagerDetail::FindMessage(resources, name.c_str());
             if (message != nullptr) message->Update(diff.bytes.data(), size);
         } else if (regulation != nullptr) {

@@ -238,7 +238,13 @@ bool RegulationResourceObject::PatchEntry(const zk_wchar* name, const void* byte
     if (m_binder->IsEntryCompressed() || m_binder->GetEntrySize() != size) return false;
     const void* data = m_binder->GetEntryData();
     if (data == nullptr) return false;
+    // Tables and event files viewing the entry would follow the new bytes unchecked.
+    if (!ParamFileResourceObject_ForRegulation::AcceptsPatch(data, bytes, size) ||
+        !EventMakerExResourceObject_ForRegulation::AcceptsPatch(data, bytes, size)) {
+        return false;
+    }
     // The image is this object's own block; the binder only hands out read-only views of it.
     std::memcpy(const_cast<void*>(data), bytes, size);
+    EventMakerExResourceObject_ForRegulation::Refresh(data);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -44,15 +45,30 @@ bool IsHexDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// Takes the first 32 characters of text when they are all hexadecimal digits.
-bool TakeKey(const std::string& text, char16_t (&key)[33]) {
-    std::string trimmed = text;
-    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r' || trimmed.back() == ' '))
-        trimmed.pop_back();
-    if (trimmed.size() != 32) return false;
-    for (zk_size_t i = 0; i < 32; ++i) {
-        if (!IsHexDigit(static_cast<char16_t>(trimmed[i]))) return false;
-        key[i] = static_cast<char16_t>(trimmed[i]);
+// Overwrites key material before its storage goes, through a volatile pointer so the stores stay.
+template <class Char>
+void WipeKeyText(Char* text, zk_size_t count) {
+    volatile Char* p = text;
+    for (zk_size_t i = 0; i < count; ++i) p[i] = 0;
+}
+void WipeKeyText(std::string& text) {
+    WipeKeyText(text.data(), text.size());
+    text.clear();
+}
+
+// Takes the text when, without its line end and trailing blanks, it is 32 hexadecimal digits.
+// Nothing of the text stays behind in its working copy, nor in key when it is refused.
+bool TakeKey(std::string_view text, char16_t (&key)[33]) {
+    zk_size_t length = text.size();
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ')) --length;
+    bool taken = length == 32;
+    for (zk_size_t i = 0; taken && i < 32; ++i) {
+        taken = IsHexDigit(static_cast<char16_t>(text[i]));
+        key[i] = static_cast<char16_t>(text[i]);
+    }
+    if (!taken) {
+        WipeKeyText(key, 33);
+        return false;
     }
     key[32] = 0;
     return true;
@@ -66,7 +82,9 @@ bool ReadSaveDataKey(char16_t (&key)[33]) {
     std::ifstream file(native + "/SaveDataKey.txt");
     std::string line;
     if (!file || !std::getline(file, line)) return false;
-    return TakeKey(line, key);
+    const bool taken = TakeKey(line, key);
+    WipeKeyText(line);
+    return taken;
 }
 
 // A 16-byte data key: 32 hexadecimal digits from the environment variable or the title folder's
@@ -82,13 +100,14 @@ bool ReadDataKey(const char* variable, const char* fileName, zk_uint8 (&key)[16]
         std::ifstream file(native + "/" + fileName);
         std::string line;
         taken = file && std::getline(file, line) && TakeKey(line, text);
+        WipeKeyText(line);
     }
     if (!taken) return false;
     auto nibble = [](char16_t c) {
         return c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
     };
     for (int i = 0; i < 16; ++i) key[i] = static_cast<zk_uint8>(nibble(text[2 * i]) << 4 | nibble(text[2 * i + 1]));
-    for (char16_t& c : text) c = 0;
+    WipeKeyText(text, 33);
     return true;
 }
 
@@ -104,6 +123,7 @@ zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator*
         properties->Set(u"SaveLoad2.Title.EncryptionKey", key);
     else
         AppLog::Line("no save-data key configured");
+    WipeKeyText(key, 33);
     zk_uint8 dataKey[16];
     if (ReadDataKey("GREYVAULT2_REGULATION_KEY", "RegulationKey.txt", dataKey))
         RegulationResourceObject::SetRegulationKey(dataKey);
@@ -113,7 +133,7 @@ zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator*
         WordCheckerFileCap::SetWordFilterKey(dataKey);
     else
         AppLog::Line("no word-filter key configured");
-    for (zk_uint8& b : dataKey) b = 0;
+    WipeKeyText(dataKey, sizeof dataKey);
     return 1;
 }
 

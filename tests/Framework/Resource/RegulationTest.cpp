@@ -21,6 +21,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/MessageResourceObject_ForRegulation.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Framework/Source/Resource/RegulationManager.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
@@ -244,6 +245,48 @@ TEST_F(RegulationFixture, DiffsApplyByBaseVersionAndSetTheLargestTarget) {
     }
 }
 
+// Tables and event files that view the regulation follow a patch at once, so a diff that would
+// leave them malformed (a row index past the table, an event file that does not parse) is refused.
+TEST_F(RegulationFixture, DiffsThatWouldLeaveAViewedTableOrEventFileMalformedChangeNothing) {
+    const Bytes table = ZKTest::MakeRegulationParamTable(3, 10);
+    const Bytes events = ZKTest::WriteEventMaker(ZKTest::MakeEventMakerSample({5, 9})).bytes;
+    ASSERT_TRUE(Ship({{"A.param", table}, {"E.emevd", events}}, 100));
+    auto* param = LoadTable(u"param:/A.param");
+    auto* weapon = Make<EventMakerExResourceObject_ForRegulation>(u"title:/E.emevd", nullptr, ZKKR::GetFallbackHeap());
+    weapon->RequestLoad();
+    ASSERT_TRUE(param->IsRegulationBacked());
+    ASSERT_TRUE(weapon->IsRegulationBacked());
+
+    Bytes longIndex = table;
+    longIndex[ParamTable::kRowCountOffset] = 0xFF;  // more rows than the file holds
+    longIndex[ParamTable::kRowCountOffset + 1] = 0xFF;
+    Bytes badEvents = events;
+    badEvents[8] ^= 0xFF;  // the version field
+    RegulationManager& manager = *RegulationManager::Get();
+    manager.PostDiffs({{110, 100, "A.param", longIndex}, {110, 100, "E.emevd", badEvents}});
+    {
+        std::lock_guard<std::mutex> guard(manager.GetLock());
+        manager.ApplyPendingDiffs(regulation);
+    }
+    EXPECT_EQ(std::memcmp(EntryData(u"A.param"), table.data(), table.size()), 0);
+    EXPECT_EQ(std::memcmp(EntryData(u"E.emevd"), events.data(), events.size()), 0);
+    EXPECT_EQ(param->GetMemory().GetData(), EntryData(u"A.param"));
+    EXPECT_NE(weapon->GetEventData()->GetEvd().FindEvent(9), nullptr);
+
+    // A well-formed event file is taken, and the file viewing it finds the new events.
+    const Bytes other = ZKTest::WriteEventMaker(ZKTest::MakeEventMakerSample({6, 8})).bytes;
+    ASSERT_EQ(other.size(), events.size());
+    manager.PostDiffs({{120, 110, "E.emevd", other}});
+    {
+        std::lock_guard<std::mutex> guard(manager.GetLock());
+        manager.ApplyPendingDiffs(regulation);
+    }
+    EXPECT_EQ(std::memcmp(EntryData(u"E.emevd"), other.data(), other.size()), 0);
+    EXPECT_TRUE(weapon->IsRegulationBacked());
+    EXPECT_NE(weapon->GetEventData()->GetEvd().FindEvent(8), nullptr);
+    EXPECT_EQ(weapon->GetEventData()->GetEvd().FindEvent(9), nullptr);
+}
+
 bool g_diffsAllowed = false;
 
 // The resource manager's frame applies pending diffs only through its gate; holding no regulation
@@ -296,8 +339,12 @@ TEST_F(RegulationFixture, TheResourceManagersFrameAppliesDiffsThroughItsGateAndW
     EXPECT_EQ(std::memcmp(param->GetMemory().GetData(), patched.data(), patched.size()), 0);
     EXPECT_EQ(static_cast<const zk_uint8*>(message->GetMemory().GetData())[0], 0x66);
 
-    // A diff whose size differs from the loaded table changes nothing.
-    manager.PostDiffs({{140, 0, "A.param", Bytes(patched.size() + 1, 0x77)}});
+    // A diff whose size differs from the loaded table, or that is no table, changes nothing.
+    Bytes longIndex = patched;
+    longIndex[ParamTable::kRowCountOffset] = 0xFF;
+    longIndex[ParamTable::kRowCountOffset + 1] = 0xFF;
+    manager.SetAppliedVersion(0);  // every base applies
+    manager.PostDiffs({{140, 0, "A.param", Bytes(patched.size() + 1, 0x77)}, {150, 0, "A.param", longIndex}});
     {
         std::lock_guard<std::mutex> guard(manager.GetLock());
         manager.ApplyPendingDiffs(nullptr, &resources);
@@ -308,6 +355,7 @@ TEST_F(RegulationFixture, TheResourceManagersFrameAppliesDiffsThroughItsGateAndW
 }
 
 TEST_F(RegulationFixture, MessageDiffsGoToTheMessageObjectWithinItsBuffer) {
+    ASSERT_TRUE(Ship({{"A.param", ZKTest::MakeRegulationParamTable(2, 1)}}, 100));
     static MessageResourceObject_ForRegulation* s_message = nullptr;
     s_message = Make<MessageResourceObject_ForRegulation>(u"msg:/talk.fmg", u"talk.fmg",
                                                           ZKKR::GetFallbackHeap());
@@ -329,6 +377,7 @@ TEST_F(RegulationFixture, MessageDiffsGoToTheMessageObjectWithinItsBuffer) {
     Bytes& full = const_cast<Bytes&>(cases[0].bytes);
     std::memset(full.data() + 20, 0, 4);  // no offset
     for (const auto& c : cases) {
+        RegulationManager::Get()->SetAppliedVersion(0);  // every base applies
         RegulationManager::Get()->PostDiffs({{10, 0, "talk.fmg", c.bytes}});
         std::lock_guard<std::mutex> guard(RegulationManager::Get()->GetLock());
         RegulationManager::Get()->ApplyPendingDiffs(regulation);
@@ -337,6 +386,18 @@ TEST_F(RegulationFixture, MessageDiffsGoToTheMessageObjectWithinItsBuffer) {
     }
     Bytes tooLong(1025, 0);
     EXPECT_FALSE(s_message->OnFileRead(tooLong.data(), static_cast<zk_uint32>(tooLong.size())));
+
+    // A regulation object that holds no regulation takes no diff, message ones included.
+    regulation->DoUnload();
+    RegulationManager::Get()->SetAppliedVersion(0);
+    Bytes plain(40, 0x77);
+    std::memset(plain.data() + 20, 0, 4);  // no offset
+    RegulationManager::Get()->PostDiffs({{10, 0, "talk.fmg", plain}});
+    {
+        std::lock_guard<std::mutex> guard(RegulationManager::Get()->GetLock());
+        RegulationManager::Get()->ApplyPendingDiffs(regulation);
+    }
+    EXPECT_EQ(static_cast<const zk_uint8*>(s_message->GetMemory().GetData())[0], 0x44);
     s_message = nullptr;
 }
 
@@ -353,7 +414,9 @@ TEST_F(RegulationFixture, TheSaveSlotIsAlwaysOneMebibyteAndOnlyANewerCopyReplace
     const zk_uint32 regulationSize = slot[4] | slot[5] << 8 | slot[6] << 16 | static_cast<zk_uint32>(slot[7]) << 24;
     EXPECT_EQ(regulationSize, regulation->GetRegulationSize());
 
-    // The same version as the shipped one is ignored, and the slot is consumed whole.
+    // The same version as the shipped one is ignored, also when no version is applied, and the
+    // slot is consumed whole.
+    RegulationManager::Get()->SetAppliedVersion(0);
     Bytes saved(slot, slot + out.GetSize());
     saved.push_back(0xEE);
     ZKIO::ZKMemoryInputStream same(saved.data(), static_cast<zk_uint32>(saved.size()));
@@ -362,7 +425,8 @@ TEST_F(RegulationFixture, TheSaveSlotIsAlwaysOneMebibyteAndOnlyANewerCopyReplace
     EXPECT_EQ(regulation->GetBinder(), shipped);
     EXPECT_EQ(same.GetRemainingSize(), 1u);
 
-    // A newer one replaces it and re-points the table.
+    // A newer one replaces it, also below the applied version, and re-points the table.
+    RegulationManager::Get()->SetAppliedVersion(350);
     const Bytes newer = ZKTest::MakeRegulationParamTable(3, 40);
     const Bytes newSlot = ZKTest::WriteRegulationSlot(ZKTest::WriteVersionedRegulation({{"GameParam.param", newer}}, 301));
     ZKIO::ZKMemoryInputStream in(newSlot.data(), static_cast<zk_uint32>(newSlot.size()));
@@ -375,13 +439,16 @@ TEST_F(RegulationFixture, TheSaveSlotIsAlwaysOneMebibyteAndOnlyANewerCopyReplace
     regulation->RecordSavedVersion();
     EXPECT_EQ(regulation->GetSavedVersion(), 301u);
 
-    // A compressed size beyond the slot is refused before anything is read, and the slot consumed.
+    // A compressed size beyond the slot is refused before anything is read, and the slot consumed:
+    // the save's next entry is neither read nor skipped.
     Bytes lying = newSlot;
     lying[0] = lying[1] = 0xFF;
     lying[2] = 0x10;
+    const zk_uint32 nextEntry = 0x20000;
+    lying.insert(lying.end(), nextEntry, 0xAB);
     ZKIO::ZKMemoryInputStream bad(lying.data(), static_cast<zk_uint32>(lying.size()));
     EXPECT_FALSE(regulation->ReadFromSave(bad));
-    EXPECT_EQ(bad.GetRemainingSize(), 0u);
+    EXPECT_EQ(bad.GetRemainingSize(), nextEntry);
 }
 
 TEST_F(RegulationFixture, ARegulationThatDoesNotFitTheSlotStillWritesAFullEmptySlot) {

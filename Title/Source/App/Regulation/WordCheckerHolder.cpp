@@ -19,6 +19,7 @@ WordCheckerHolder* WordCheckerHolder::Create(ZKKR::ZKAllocator* allocator) {
     if (allocator == nullptr) return nullptr;
     void* block = allocator->AllocateAligned(sizeof(WordCheckerHolder), alignof(WordCheckerHolder) < 16 ? 16 : alignof(WordCheckerHolder));
     WordCheckerHolderDetail::g_holder = block != nullptr ? ::new (block) WordCheckerHolder() : nullptr;
+    if (WordCheckerHolderDetail::g_holder != nullptr) WordCheckerHolderDetail::g_holder->m_allocator = allocator;
     return WordCheckerHolderDetail::g_holder;
 }
 
@@ -27,8 +28,10 @@ void WordCheckerHolder::Destroy(ZKKR::ZKAllocator* allocator) {
     if (holder == nullptr) return;
     holder->ReleaseFile();
     holder->Unload();
+    // A block goes back to the heap that gave it, whichever allocator the caller holds.
+    ZKKR::ZKAllocator* owner = holder->m_allocator != nullptr ? holder->m_allocator : allocator;
     holder->~WordCheckerHolder();
-    if (allocator != nullptr) allocator->Free(holder);
+    if (owner != nullptr) owner->Free(holder);
     WordCheckerHolderDetail::g_holder = nullptr;
 }
 

@@ -26,7 +26,8 @@ public:
 
     // Replaces any holder with a new one on allocator; null when it cannot be allocated.
     static WordCheckerHolder* Create(ZKKR::ZKAllocator* allocator);
-    // Releases the file and frees the holder; nothing without one.
+    // Releases the file and frees the holder to the allocator it was created on (the one given
+    // is the caller's, which may not be it); nothing without one.
     static void Destroy(ZKKR::ZKAllocator* allocator);
     static WordCheckerHolder* Get();
 
@@ -58,6 +59,7 @@ private:
 
     WordChecker::Checker* m_checker = nullptr;
     WordCheckerFileCap* m_file = nullptr;
+    ZKKR::ZKAllocator* m_allocator = nullptr;
 };
 
 // out receives text with offending characters masked, or text unchanged (no holder, no checker,

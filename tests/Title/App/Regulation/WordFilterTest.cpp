@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/SealedBlockWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ResourceObject.h"
@@ -111,9 +112,31 @@ TEST_F(WordFilter, OnlyAnAuthenticFileOfAtLeast32BytesLoads) {
 }
 
 TEST_F(WordFilter, TheLanguageChoosesTheFolderOfTheNextRequest) {
-    EXPECT_EQ(WordCheckerHolder::FormatPath(), u"title:/NGWord/English/win32OnlyNgWord.bin");
+    WordCheckerHolder* holder = WordCheckerHolder::Create(ZKKR::GetFallbackHeap());
+    ASSERT_NE(holder, nullptr);
+    holder->RequestFile(ZKKR::GetFallbackHeap());
+    ASSERT_NE(holder->GetFile(), nullptr);
+    EXPECT_EQ(std::u16string(holder->GetFile()->GetPath()), u"title:/NGWord/English/win32OnlyNgWord.bin");
     WordCheckerHolder::SetLanguageFolder("Germany");
-    EXPECT_EQ(WordCheckerHolder::FormatPath(), u"title:/NGWord/Germany/win32OnlyNgWord.bin");
+    EXPECT_EQ(std::u16string(holder->GetFile()->GetPath()), u"title:/NGWord/English/win32OnlyNgWord.bin");
+    holder->RequestFile(ZKKR::GetFallbackHeap());
+    ASSERT_NE(holder->GetFile(), nullptr);
+    EXPECT_EQ(std::u16string(holder->GetFile()->GetPath()), u"title:/NGWord/Germany/win32OnlyNgWord.bin");
+}
+
+// A new holder replaces the old one, whose block goes back to the heap it came from.
+TEST_F(WordFilter, ReplacingTheHolderFreesTheOldOneToItsOwnHeap) {
+    ZKTest::BufferHeap first(1 << 16, 5101);
+    ZKTest::BufferHeap second(1 << 16, 5102);
+    ASSERT_NE(WordCheckerHolder::Create(first.get()), nullptr);
+    ASSERT_EQ(first->GetAllocatedBlockCount(), 1u);
+    WordCheckerHolder* holder = WordCheckerHolder::Create(second.get());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(WordCheckerHolder::Get(), holder);
+    EXPECT_EQ(first->GetAllocatedBlockCount(), 0u);
+    EXPECT_EQ(second->GetAllocatedBlockCount(), 1u);
+    WordCheckerHolder::Destroy(second.get());
+    EXPECT_EQ(second->GetAllocatedBlockCount(), 0u);
 }
 
 TEST(WordFilterDefinition, TheBuiltInFilterIs190BytesOfUtf16WithAMark) {
