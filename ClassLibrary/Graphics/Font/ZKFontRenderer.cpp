@@ -55,9 +55,12 @@ void ZKFontRenderState::SaveScissor() {
     scissorTest = device->GetRenderState(ZKFontRendererDetail::kStateScissorTest);
     scissorRect = RECT{};
     if (device->GetD3DDevice() != nullptr) device->GetD3DDevice()->GetScissorRect(&scissorRect);
+    scissorSaved = true;
 }
 
 void ZKFontRenderState::RestoreScissor() {
+    if (!scissorSaved) return;
+    scissorSaved = false;
     if (device->GetD3DDevice() != nullptr) device->GetD3DDevice()->SetScissorRect(&scissorRect);
     device->SetRenderState(ZKFontRendererDetail::kStateScissorTest, scissorTest);
 }
@@ -136,6 +139,7 @@ void ZKFontRenderer::Begin(zk_uint32 flags) {
                 m_device->SetSamplerState(m_samplerStage, kind, static_cast<zk_uint32>(m_samplerFilter));
             }
         }
+        m_state.scissorSaved = false;
         if ((flags & kFontKeepScissor) == 0 && m_scissorRect != nullptr) {
             if ((flags & kFontRestoreScissor) != 0) m_state.SaveScissor();
             if (m_device->GetD3DDevice() != nullptr) m_device->GetD3DDevice()->SetScissorRect(m_scissorRect);
@@ -176,9 +180,8 @@ void ZKFontRenderer::End() {
     if ((m_flags & kFontRestoreSamplerFilters) != 0 && (m_flags & kFontKeepSamplerFilters) == 0) {
         m_state.RestoreFilters();
     }
-    if ((m_flags & kFontRestoreScissor) != 0 && (m_flags & kFontKeepScissor) == 0 && m_scissorRect != nullptr) {
-        m_state.RestoreScissor();
-    }
+    // The rectangle may have changed since Begin; what Begin saved decides what is put back.
+    m_state.RestoreScissor();
 }
 
 bool ZKFontRenderer::BindPage(zk_int32 setCount) {

@@ -52,6 +52,7 @@ struct ZKFontRenderState {
     zk_uint32 filters[3] = {};  // magnification, minification, mip
     zk_uint32 scissorTest = 0;
     RECT scissorRect = {};
+    bool scissorSaved = false;  // End puts the scissor back only when Begin saved it
 
     void SaveRenderStates();
     void RestoreRenderStates();
