@@ -221,6 +221,41 @@ void ZKFontRenderer::WriteQuad(zk_uint8* out, const ZKGlyphEntry& entry, const f
     }
 }
 
+const void* ZKFontVertexBlocks::GetElements() {
+    static constexpr ZKVertexElement kElements[kElementCount] = {
+        {0, 0, 2, D3DDECLUSAGE_POSITION, 0}, {0, 12, 1, D3DDECLUSAGE_TEXCOORD, 0}, {0, 20, 16, D3DDECLUSAGE_COLOR, 0}};
+    return kElements;
+}
+
+bool ZKFontVertexBlocks::Append(ZKKR::ZKAllocator* allocator) {
+    if (allocator == nullptr) return false;
+    auto* block = static_cast<Block*>(allocator->Allocate(sizeof(Block)));
+    if (block == nullptr) return false;
+    block->vertices = static_cast<zk_uint8*>(allocator->AllocateAligned(kBlockVertices * kStride, 16));
+    if (block->vertices == nullptr) {
+        allocator->Free(block);
+        return false;
+    }
+    block->next = nullptr;
+    if (last != nullptr) {
+        last->next = block;
+    } else {
+        first = block;
+    }
+    last = block;
+    return true;
+}
+
+void ZKFontVertexBlocks::Free(ZKKR::ZKAllocator* allocator) {
+    while (first != nullptr) {
+        Block* next = first->next;
+        allocator->Free(first->vertices);
+        allocator->Free(first);
+        first = next;
+    }
+    last = nullptr;
+}
+
 void DeleteFontRenderer(ZKFontRenderer* renderer) {
     if (renderer == nullptr) return;
     ZKKR::ZKAllocator* allocator = renderer->GetAllocator();
