@@ -171,8 +171,11 @@ ZKFontRenderer* ZKGlyphVectorRenderer::GetRenderer(ZKFontData* fontData) {
 }
 
 void ZKGlyphVectorRenderer::ReleaseRenderer(ZKFontData* fontData) {
-    if (fontData == nullptr || fontData->GetRenderer() == nullptr) return;
+    if (fontData == nullptr) return;
+    // An open font is ended first: a later Draw of its id must not reach the departing font.
+    if (m_currentFont == fontData) End();
     ZKFontRenderer* renderer = fontData->GetRenderer();
+    if (renderer == nullptr) return;
     for (zk_int32 i = 0; i < m_ownedCount; ++i) {
         if (m_owned[i] != renderer) continue;
         if (m_currentRenderer == renderer) End();

@@ -131,7 +131,23 @@ TEST_F(FontSystemOnDevice, AFontLeavingTheTableTakesItsRendererWithIt) {
     }
     ZKGR::ZKUnknownLetterFontData* fallback = system->GetFallbackFont();
     fallback->AddRef();  // outlives the table
+    // Removed while its renderer is open with a glyph pending: the glyph is drawn first.
+    ZKGR::ZKGlyphVector* vector = ZKGR::ZKGlyphVector::Create(Allocator());
+    vector->AddRef();
+    ZKGR::ZKGlyphEntry entry{};
+    entry.fontId = -1;
+    ASSERT_TRUE(vector->AddEntry(entry));
+    plat::d3d9::testing::ClearMemoryDraws();
+    ASSERT_EQ(Native()->BeginScene(), D3D_OK);
+    renderer.Begin(0, 2, nullptr);
+    renderer.Draw(*vector);
     EXPECT_TRUE(system->RemoveFont(-1));
+    renderer.Draw(*vector);  // font -1 is gone: nothing more
+    renderer.End();
+    ASSERT_EQ(Native()->EndScene(), D3D_OK);
+    EXPECT_EQ(plat::d3d9::testing::MemoryDraws().size(), 1u);
+    vector->Unref();
+    Device()->UnbindAll();
     EXPECT_EQ(renderer.GetOwnedRendererCount(), 0);
     EXPECT_EQ(fallback->GetRenderer(), nullptr);
     // Still in the table when the system ends: the font kept elsewhere loses its renderer too.
