@@ -3,6 +3,7 @@
 // ranges, offsets past the end through the patch helpers).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -60,6 +61,6 @@ struct Ccm2Font {
 std::vector<uint8_t> WriteCcm2(const Ccm2Font& font);
 
 // Overwrites 4 little-endian bytes at offset (grows nothing: the offset must lie in the file).
-void PatchU32(std::vector<uint8_t>& file, size_t offset, uint32_t value);
+void PatchU32(std::vector<uint8_t>& file, std::size_t offset, uint32_t value);
 
 }  // namespace ZKTest

@@ -5,31 +5,16 @@
 
 namespace ZKGR {
 
-namespace ZKCCMFontRendererDetail {
-constexpr ZKVertexElement kElements[3] = {
-    {0, 0, 2, D3DDECLUSAGE_POSITION, 0}, {0, 12, 1, D3DDECLUSAGE_TEXCOORD, 0}, {0, 20, 16, D3DDECLUSAGE_COLOR, 0}};
-}  // namespace ZKCCMFontRendererDetail
-
 ZKCCMFontRenderer::ZKCCMFontRenderer(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator,
                                      ZKKR::ZKAllocator* vertexAllocator)
     : ZKFontRenderer(device, allocator, vertexAllocator) {
-    SetUpGpuObjects(ZKCCMFontRendererDetail::kElements, 3);
+    SetUpGpuObjects(ZKFontVertexBlocks::GetElements(), ZKFontVertexBlocks::kElementCount);
 }
 
-ZKCCMFontRenderer::~ZKCCMFontRenderer() { FreeBlocks(); }
-
-void ZKCCMFontRenderer::FreeBlocks() {
-    while (m_blocks != nullptr) {
-        Block* next = m_blocks->next;
-        m_vertexAllocator->Free(m_blocks->vertices);
-        m_vertexAllocator->Free(m_blocks);
-        m_blocks = next;
-    }
-    m_last = nullptr;
-}
+ZKCCMFontRenderer::~ZKCCMFontRenderer() { m_blocks.Free(m_vertexAllocator); }
 
 void ZKCCMFontRenderer::Reset() {
-    FreeBlocks();
+    m_blocks.Free(m_vertexAllocator);
     m_writeIndex = kBlockVertices;
     m_flushedIndex = kBlockVertices;
 }
@@ -43,9 +28,8 @@ bool ZKCCMFontRenderer::Flush() {
     if (m_fontData == nullptr || !BindPage(static_cast<ZKRasterFontData*>(m_fontData)->GetTextureSetCount())) {
         return false;
     }
-    if (m_last != nullptr && m_writeIndex > m_flushedIndex) {
-        DrawVertices(m_last->vertices + static_cast<zk_size_t>(m_flushedIndex) * kStride, m_writeIndex - m_flushedIndex,
-                     kStride);
+    if (m_blocks.last != nullptr && m_writeIndex > m_flushedIndex) {
+        DrawVertices(m_blocks.LastAt(m_flushedIndex), m_writeIndex - m_flushedIndex, kStride);
     }
     return true;
 }
@@ -71,26 +55,11 @@ void ZKCCMFontRenderer::DrawGlyph(const ZKGlyphEntry& entry, ZKFontData* fontDat
         }
     }
     if (m_writeIndex >= kBlockVertices) {
-        auto* block = static_cast<Block*>(m_vertexAllocator != nullptr ? m_vertexAllocator->Allocate(sizeof(Block))
-                                                                       : nullptr);
-        if (block == nullptr) return;
-        block->vertices = static_cast<zk_uint8*>(m_vertexAllocator->AllocateAligned(kBlockVertices * kStride, 16));
-        if (block->vertices == nullptr) {
-            m_vertexAllocator->Free(block);
-            return;
-        }
-        block->next = nullptr;
-        if (m_last != nullptr) {
-            m_last->next = block;
-        } else {
-            m_blocks = block;
-        }
-        m_last = block;
+        if (!m_blocks.Append(m_vertexAllocator)) return;
         m_writeIndex = 0;
         m_flushedIndex = 0;
     }
-    WriteQuad(m_last->vertices + static_cast<zk_size_t>(m_writeIndex) * kStride, entry, offset, glyph.left, glyph.top,
-              glyph.right, glyph.bottom, true);
+    WriteQuad(m_blocks.LastAt(m_writeIndex), entry, offset, glyph.left, glyph.top, glyph.right, glyph.bottom, true);
     m_writeIndex += 6;
 }
 

@@ -1,16 +1,15 @@
 #include "ClassLibrary/Graphics/Font/ZKFontDataCCM.h"
 
-#include <cstring>
-
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
+#include "ClassLibrary/Graphics/Font/ZKFontFile.h"
 #include "ClassLibrary/Graphics/Font/ZKFontRenderer.h"
 
 namespace ZKGR {
 
 namespace ZKFontDataCCMDetail {
-constexpr zk_uint32 kHeaderSize = 0x20;
+constexpr zk_uint32 kHeaderSize = ZKFontFile::kHeaderSize;
 constexpr zk_uint32 kRangeSize = 12;
 constexpr zk_uint32 kGlyphSize = 24;
 constexpr zk_uint32 kBuckets = 4096;
@@ -19,37 +18,32 @@ constexpr zk_uint32 kMaxCodes = 65536;
 }  // namespace ZKFontDataCCMDetail
 
 ZKFontDataCCM::ZKFontDataCCM(ZKKR::ZKAllocator* allocator, bool copy, zk_int32 setCount)
-    : ZKRasterFontData(allocator), m_copy(copy), m_setCount(setCount < 1 ? 1 : setCount) {}
+    : ZKRasterFontData(allocator), m_file(copy, setCount) {}
 
 ZKFontDataCCM::~ZKFontDataCCM() { Unload(); }
 
 ZKRF::ZKRuntimeClass* ZKFontDataCCM::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<ZKFontDataCCM>(); }
 
 void ZKFontDataCCM::Unload() {
-    if (m_copy && m_file != nullptr) m_allocator->Free(const_cast<zk_uint8*>(m_file));
+    m_file.Release(m_allocator);
     if (m_glyphs != nullptr) m_allocator->Free(m_glyphs);
     if (m_buckets != nullptr) m_allocator->Free(m_buckets);
     if (m_entries != nullptr) m_allocator->Free(m_entries);
-    m_file = nullptr;
-    m_fileSize = 0;
     m_glyphs = nullptr;
     m_glyphCount = 0;
     m_codeCount = 0;
     m_buckets = nullptr;
     m_entries = nullptr;
-    m_sets.Clear();
 }
 
 bool ZKFontDataCCM::Load(const void* data, zk_size_t size) {
     using namespace ZKFontDataCCMDetail;
-    if (data == nullptr || size < kHeaderSize) return false;
+    zk_uint32 version = 0;
+    zk_uint32 fileSize = 0;
+    if (!ZKFontFile::ReadHeader(data, size, version, fileSize)) return false;
+    if (version < 0x10000 || version > 0x10001) return false;
     const auto* bytes = static_cast<const zk_uint8*>(data);
     ZKUT::ZKSpanReader header(bytes, size);
-    const zk_uint32 version = header.ReadU32LE();
-    const zk_uint32 fileSize = header.ReadU32LE();
-    if (version < 0x10000 || version > 0x10001 || bytes[0x1D] != 0) return false;
-    // The header's size bounds every table; it must lie within the caller's buffer.
-    if (fileSize < kHeaderSize || fileSize > size) return false;
     header.Seek(0x10);
     const zk_int16 rangeCount = header.ReadI16LE();
     header.Seek(0x14);
@@ -80,26 +74,18 @@ bool ZKFontDataCCM::Load(const void* data, zk_size_t size) {
     }
 
     Unload();
-    if (m_copy) {
-        void* copy = m_allocator->Allocate(fileSize);
-        if (copy == nullptr) return false;
-        std::memcpy(copy, bytes, fileSize);
-        bytes = static_cast<const zk_uint8*>(copy);
-    }
-    m_file = bytes;
-    m_fileSize = fileSize;
+    if (!m_file.Take(m_allocator, bytes, fileSize, pageCount)) return false;
 
     const auto glyphCount = static_cast<zk_uint32>(glyphEnd);
     m_glyphs = static_cast<ZKCCMGlyph*>(m_allocator->Allocate(glyphCount == 0 ? 1 : glyphCount * sizeof(ZKCCMGlyph)));
     m_buckets = static_cast<zk_int32*>(m_allocator->Allocate(kBuckets * sizeof(zk_int32)));
     m_entries = static_cast<CodeEntry*>(
         m_allocator->Allocate(codeCount == 0 ? 1 : static_cast<zk_size_t>(codeCount) * sizeof(CodeEntry)));
-    if (m_glyphs == nullptr || m_buckets == nullptr || m_entries == nullptr ||
-        !m_sets.Create(m_allocator, m_setCount, pageCount)) {
+    if (m_glyphs == nullptr || m_buckets == nullptr || m_entries == nullptr) {
         Unload();
         return false;
     }
-    ZKUT::ZKSpanReader glyphs(m_file, m_fileSize);
+    ZKUT::ZKSpanReader glyphs(m_file.Bytes(), m_file.Size());
     glyphs.Seek(glyphOffset);
     for (zk_uint32 i = 0; i < glyphCount; ++i) {
         ZKCCMGlyph& glyph = m_glyphs[i];
@@ -119,7 +105,7 @@ bool ZKFontDataCCM::Load(const void* data, zk_size_t size) {
     for (zk_uint32 b = 0; b < kBuckets; ++b) m_buckets[b] = -1;
     zk_uint32 next = 0;
     for (zk_int32 r = rangeCount - 1; r >= 0; --r) {
-        const zk_uint8* range = m_file + rangeOffset + static_cast<zk_size_t>(r) * kRangeSize;
+        const zk_uint8* range = m_file.Bytes() + rangeOffset + static_cast<zk_size_t>(r) * kRangeSize;
         ZKUT::ZKSpanReader reader(range, kRangeSize);
         const zk_int32 first = reader.ReadI32LE();
         const zk_int32 last = reader.ReadI32LE();
@@ -138,29 +124,21 @@ bool ZKFontDataCCM::Load(const void* data, zk_size_t size) {
     return true;
 }
 
-zk_int32 ZKFontDataCCM::GetHeight() const {
-    return m_file == nullptr ? 0 : static_cast<zk_int16>(m_file[0x08] | (m_file[0x09] << 8));
-}
+zk_int32 ZKFontDataCCM::GetHeight() const { return m_file.GetHeight(); }
 
 zk_int32 ZKFontDataCCM::GetCharCodeKind() const {
-    if (m_file == nullptr) return 0;
-    return m_file[0x1C] != 0 ? 1 : 0;
+    if (!m_file.IsLoaded()) return 0;
+    return m_file.Bytes()[0x1C] != 0 ? 1 : 0;
 }
 
-zk_int32 ZKFontDataCCM::GetPageCount() const { return m_file == nullptr ? 0 : m_file[0x1E]; }
+zk_int32 ZKFontDataCCM::GetPageCount() const { return m_file.IsLoaded() ? m_file.Bytes()[0x1E] : 0; }
 
 bool ZKFontDataCCM::GetGlyph(zk_uint32 code, zk_uint32, ZKGlyphMetrics& metrics) const {
-    if (m_file == nullptr) return false;
+    if (!m_file.IsLoaded()) return false;
     for (zk_int32 i = m_buckets[code & 0xFFF]; i >= 0; i = m_entries[i].next) {
         if (static_cast<zk_uint32>(m_entries[i].code) != code) continue;
         const ZKCCMGlyph& glyph = m_glyphs[m_entries[i].glyphIndex];
-        const auto height = static_cast<zk_int16>(GetHeight());
-        metrics.width = glyph.width;
-        metrics.height = height;
-        metrics.ascent = height;
-        metrics.bearing = glyph.bearing;
-        metrics.advance = glyph.advance;
-        metrics.glyph = &glyph;
+        ZKFontFile::FillMetrics(metrics, GetHeight(), glyph.bearing, glyph.width, glyph.advance, &glyph);
         return true;
     }
     return false;
@@ -172,11 +150,11 @@ ZKFontRenderer* ZKFontDataCCM::CreateRenderer(ZKDrawDevice* device, ZKKR::ZKAllo
 }
 
 bool ZKFontDataCCM::SetTexture(zk_int32 page, ZKTexture2D* texture, zk_int32 set) {
-    return m_file != nullptr && m_sets.Set(page, texture, set);
+    return m_file.SetTexture(page, texture, set);
 }
 
 bool ZKFontDataCCM::GetTexture(zk_int32 page, ZKGfxRefPtr<ZKTexture2D>& texture, zk_int32 set) const {
-    return m_file != nullptr && m_sets.Get(page, texture, set);
+    return m_file.GetTexture(page, texture, set);
 }
 
 }  // namespace ZKGR

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ClassLibrary/Graphics/Font/ZKFontData.h"
+#include "ClassLibrary/Graphics/Font/ZKFontFile.h"
 
 namespace ZKGR {
 
@@ -25,7 +26,7 @@ public:
     // Loads a file of size bytes (the size is the caller's buffer; the header's size must fit in
     // it). False when refused; the font is then empty.
     bool Load(const void* data, zk_size_t size);
-    bool IsLoaded() const { return m_file != nullptr; }
+    bool IsLoaded() const { return m_file.IsLoaded(); }
 
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     zk_int32 GetHeight() const override;
@@ -34,7 +35,7 @@ public:
     ZKFontRenderer* CreateRenderer(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator,
                                    ZKKR::ZKAllocator* vertexAllocator) override;
     zk_int32 GetPageCount() const override;
-    zk_int32 GetTextureSetCount() const override { return m_setCount; }
+    zk_int32 GetTextureSetCount() const override { return m_file.GetSetCount(); }
     bool SetTexture(zk_int32 page, ZKTexture2D* texture, zk_int32 set = 0) override;
     bool GetTexture(zk_int32 page, ZKGfxRefPtr<ZKTexture2D>& texture, zk_int32 set = 0) const override;
 
@@ -46,16 +47,12 @@ private:
     };
     void Unload();
 
-    const zk_uint8* m_file = nullptr;
-    zk_size_t m_fileSize = 0;
+    ZKFontFile m_file;
     ZKCCMGlyph* m_glyphs = nullptr;  // decoded glyph table
     zk_uint32 m_glyphCount = 0;
     zk_uint32 m_codeCount = 0;
     zk_int32* m_buckets = nullptr;  // 4096 entry indices, -1 empty
     CodeEntry* m_entries = nullptr;
-    ZKFontTextureSets m_sets;
-    bool m_copy;
-    zk_int32 m_setCount;
 };
 
 }  // namespace ZKGR

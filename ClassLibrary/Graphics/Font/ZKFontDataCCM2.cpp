@@ -1,17 +1,16 @@
 #include "ClassLibrary/Graphics/Font/ZKFontDataCCM2.h"
 
-#include <cstring>
-
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
+#include "ClassLibrary/Graphics/Font/ZKFontFile.h"
 #include "ClassLibrary/Graphics/Font/ZKFontRenderer.h"
 
 namespace ZKGR {
 
 namespace ZKFontDataCCM2Detail {
-constexpr zk_uint32 kHeaderSize = 0x20;
+constexpr zk_uint32 kHeaderSize = ZKFontFile::kHeaderSize;
 constexpr zk_uint32 kGlyphSize = 24;
 constexpr zk_uint32 kRectSize = 8;
 constexpr zk_uint32 kPairSize = 8;
@@ -23,31 +22,26 @@ inline bool FitsInFile(zk_uint64 offset, zk_uint64 count, zk_uint64 itemSize, zk
 }  // namespace ZKFontDataCCM2Detail
 
 ZKFontDataCCM2::ZKFontDataCCM2(ZKKR::ZKAllocator* allocator, bool copy, zk_int32 setCount)
-    : ZKRasterFontData(allocator), m_copy(copy), m_setCount(setCount < 1 ? 1 : setCount) {}
+    : ZKRasterFontData(allocator), m_file(copy, setCount) {}
 
 ZKFontDataCCM2::~ZKFontDataCCM2() { Unload(); }
 
 ZKRF::ZKRuntimeClass* ZKFontDataCCM2::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<ZKFontDataCCM2>(); }
 
 void ZKFontDataCCM2::Unload() {
-    if (m_copy && m_file != nullptr) m_allocator->Free(const_cast<zk_uint8*>(m_file));
+    m_file.Release(m_allocator);
     if (m_glyphs != nullptr) m_allocator->Free(m_glyphs);
-    m_file = nullptr;
-    m_fileSize = 0;
     m_glyphs = nullptr;
     m_glyphCount = 0;
-    m_sets.Clear();
 }
 
 bool ZKFontDataCCM2::Load(const void* data, zk_size_t size) {
     using namespace ZKFontDataCCM2Detail;
-    if (data == nullptr || size < kHeaderSize) return false;
+    zk_uint32 version = 0;
+    zk_uint32 fileSize = 0;
+    if (!ZKFontFile::ReadHeader(data, size, version, fileSize) || version != 0x20000) return false;
     const auto* bytes = static_cast<const zk_uint8*>(data);
     ZKUT::ZKSpanReader header(bytes, size);
-    const zk_uint32 version = header.ReadU32LE();
-    const zk_uint32 fileSize = header.ReadU32LE();
-    if (version != 0x20000 || bytes[0x1D] != 0) return false;
-    if (fileSize < kHeaderSize || fileSize > size) return false;
     header.Seek(0x10);
     const zk_uint32 glyphCount = header.ReadU32LE();
     const zk_uint32 extraOffset = header.ReadU32LE();
@@ -74,20 +68,13 @@ bool ZKFontDataCCM2::Load(const void* data, zk_size_t size) {
     }
 
     Unload();
-    if (m_copy) {
-        void* copy = m_allocator->Allocate(fileSize);
-        if (copy == nullptr) return false;
-        std::memcpy(copy, bytes, fileSize);
-        bytes = static_cast<const zk_uint8*>(copy);
-    }
-    m_file = bytes;
-    m_fileSize = fileSize;
+    if (!m_file.Take(m_allocator, bytes, fileSize, pageCount)) return false;
     m_glyphs = static_cast<ZKCCM2Glyph*>(m_allocator->Allocate(glyphCount == 0 ? 1 : glyphCount * sizeof(ZKCCM2Glyph)));
-    if (m_glyphs == nullptr || !m_sets.Create(m_allocator, m_setCount, pageCount)) {
+    if (m_glyphs == nullptr) {
         Unload();
         return false;
     }
-    ZKUT::ZKSpanReader reader(m_file, m_fileSize);
+    ZKUT::ZKSpanReader reader(m_file.Bytes(), m_file.Size());
     reader.Seek(glyphOffset);
     for (zk_uint32 i = 0; i < glyphCount; ++i) {
         ZKCCM2Glyph& glyph = m_glyphs[i];
@@ -103,7 +90,7 @@ bool ZKFontDataCCM2::Load(const void* data, zk_size_t size) {
         glyph.hasRect = rectOffset != 0;
         glyph.left = glyph.top = glyph.right = glyph.bottom = 0;
         if (glyph.hasRect) {
-            ZKUT::ZKSpanReader rect(m_file + rectOffset, kRectSize);
+            ZKUT::ZKSpanReader rect(m_file.Bytes() + rectOffset, kRectSize);
             glyph.left = rect.ReadI16LE();
             glyph.top = rect.ReadI16LE();
             glyph.right = rect.ReadI16LE();
@@ -114,19 +101,17 @@ bool ZKFontDataCCM2::Load(const void* data, zk_size_t size) {
     return true;
 }
 
-zk_int32 ZKFontDataCCM2::GetHeight() const {
-    return m_file == nullptr ? 0 : static_cast<zk_int16>(m_file[0x08] | (m_file[0x09] << 8));
-}
+zk_int32 ZKFontDataCCM2::GetHeight() const { return m_file.GetHeight(); }
 
 zk_int32 ZKFontDataCCM2::GetCharCodeKind() const {
-    if (m_file == nullptr) return 0;
-    const zk_uint8 kind = m_file[0x1C];
+    if (!m_file.IsLoaded()) return 0;
+    const zk_uint8 kind = m_file.Bytes()[0x1C];
     if (kind <= 2) return kind;
     ZK_PANIC("invalid char code");
 }
 
 zk_int32 ZKFontDataCCM2::GetPageCount() const {
-    return m_file == nullptr ? 0 : (m_file[0x1E] | (m_file[0x1F] << 8));
+    return m_file.IsLoaded() ? (m_file.Bytes()[0x1E] | (m_file.Bytes()[0x1F] << 8)) : 0;
 }
 
 const ZKCCM2Glyph* ZKFontDataCCM2::Find(zk_uint32 code) const {
@@ -144,20 +129,14 @@ const ZKCCM2Glyph* ZKFontDataCCM2::Find(zk_uint32 code) const {
 }
 
 bool ZKFontDataCCM2::GetGlyph(zk_uint32 code, zk_uint32 previousCode, ZKGlyphMetrics& metrics) const {
-    if (m_file == nullptr) return false;
+    if (!m_file.IsLoaded()) return false;
     const ZKCCM2Glyph* glyph = Find(code);
     if (glyph == nullptr) return false;
-    const auto height = static_cast<zk_int16>(GetHeight());
-    metrics.width = glyph->width;
-    metrics.height = height;
-    metrics.ascent = height;
-    metrics.bearing = glyph->bearing;
-    metrics.advance = glyph->advance;
-    metrics.glyph = glyph;
+    ZKFontFile::FillMetrics(metrics, GetHeight(), glyph->bearing, glyph->width, glyph->advance, glyph);
     // The pair (previous, code) lives on the previous character's glyph.
     const ZKCCM2Glyph* previous = Find(previousCode);
     if (previous != nullptr && previous->kerningOffset != 0) {
-        ZKUT::ZKSpanReader pairs(m_file + previous->kerningOffset,
+        ZKUT::ZKSpanReader pairs(m_file.Bytes() + previous->kerningOffset,
                                  static_cast<zk_size_t>(previous->kerningCount) * 8);
         for (zk_uint32 i = 0; i < previous->kerningCount; ++i) {
             const zk_uint32 next = pairs.ReadU32LE();
@@ -177,11 +156,11 @@ ZKFontRenderer* ZKFontDataCCM2::CreateRenderer(ZKDrawDevice* device, ZKKR::ZKAll
 }
 
 bool ZKFontDataCCM2::SetTexture(zk_int32 page, ZKTexture2D* texture, zk_int32 set) {
-    return m_file != nullptr && m_sets.Set(page, texture, set);
+    return m_file.SetTexture(page, texture, set);
 }
 
 bool ZKFontDataCCM2::GetTexture(zk_int32 page, ZKGfxRefPtr<ZKTexture2D>& texture, zk_int32 set) const {
-    return m_file != nullptr && m_sets.Get(page, texture, set);
+    return m_file.GetTexture(page, texture, set);
 }
 
 }  // namespace ZKGR

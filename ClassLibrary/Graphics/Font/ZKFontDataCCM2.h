@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ClassLibrary/Graphics/Font/ZKFontData.h"
+#include "ClassLibrary/Graphics/Font/ZKFontFile.h"
 
 namespace ZKGR {
 
@@ -26,7 +27,7 @@ public:
     ~ZKFontDataCCM2() override;
 
     bool Load(const void* data, zk_size_t size);
-    bool IsLoaded() const { return m_file != nullptr; }
+    bool IsLoaded() const { return m_file.IsLoaded(); }
 
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     zk_int32 GetHeight() const override;
@@ -36,7 +37,7 @@ public:
     ZKFontRenderer* CreateRenderer(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator,
                                    ZKKR::ZKAllocator* vertexAllocator) override;
     zk_int32 GetPageCount() const override;
-    zk_int32 GetTextureSetCount() const override { return m_setCount; }
+    zk_int32 GetTextureSetCount() const override { return m_file.GetSetCount(); }
     bool SetTexture(zk_int32 page, ZKTexture2D* texture, zk_int32 set = 0) override;
     bool GetTexture(zk_int32 page, ZKGfxRefPtr<ZKTexture2D>& texture, zk_int32 set = 0) const override;
 
@@ -44,13 +45,9 @@ private:
     void Unload();
     const ZKCCM2Glyph* Find(zk_uint32 code) const;
 
-    const zk_uint8* m_file = nullptr;
-    zk_size_t m_fileSize = 0;
+    ZKFontFile m_file;
     ZKCCM2Glyph* m_glyphs = nullptr;
     zk_uint32 m_glyphCount = 0;
-    ZKFontTextureSets m_sets;
-    bool m_copy;
-    zk_int32 m_setCount;
 };
 
 }  // namespace ZKGR

@@ -55,9 +55,12 @@ void ZKFontRenderState::SaveScissor() {
     scissorTest = device->GetRenderState(ZKFontRendererDetail::kStateScissorTest);
     scissorRect = RECT{};
     if (device->GetD3DDevice() != nullptr) device->GetD3DDevice()->GetScissorRect(&scissorRect);
+    scissorSaved = true;
 }
 
 void ZKFontRenderState::RestoreScissor() {
+    if (!scissorSaved) return;
+    scissorSaved = false;
     if (device->GetD3DDevice() != nullptr) device->GetD3DDevice()->SetScissorRect(&scissorRect);
     device->SetRenderState(ZKFontRendererDetail::kStateScissorTest, scissorTest);
 }
@@ -136,6 +139,7 @@ void ZKFontRenderer::Begin(zk_uint32 flags) {
                 m_device->SetSamplerState(m_samplerStage, kind, static_cast<zk_uint32>(m_samplerFilter));
             }
         }
+        m_state.scissorSaved = false;
         if ((flags & kFontKeepScissor) == 0 && m_scissorRect != nullptr) {
             if ((flags & kFontRestoreScissor) != 0) m_state.SaveScissor();
             if (m_device->GetD3DDevice() != nullptr) m_device->GetD3DDevice()->SetScissorRect(m_scissorRect);
@@ -176,9 +180,8 @@ void ZKFontRenderer::End() {
     if ((m_flags & kFontRestoreSamplerFilters) != 0 && (m_flags & kFontKeepSamplerFilters) == 0) {
         m_state.RestoreFilters();
     }
-    if ((m_flags & kFontRestoreScissor) != 0 && (m_flags & kFontKeepScissor) == 0 && m_scissorRect != nullptr) {
-        m_state.RestoreScissor();
-    }
+    // The rectangle may have changed since Begin; what Begin saved decides what is put back.
+    m_state.RestoreScissor();
 }
 
 bool ZKFontRenderer::BindPage(zk_int32 setCount) {
@@ -216,6 +219,41 @@ void ZKFontRenderer::WriteQuad(zk_uint8* out, const ZKGlyphEntry& entry, const f
         std::memcpy(out, &entry.colour, 4);
         out += 4;
     }
+}
+
+const void* ZKFontVertexBlocks::GetElements() {
+    static constexpr ZKVertexElement kElements[kElementCount] = {
+        {0, 0, 2, D3DDECLUSAGE_POSITION, 0}, {0, 12, 1, D3DDECLUSAGE_TEXCOORD, 0}, {0, 20, 16, D3DDECLUSAGE_COLOR, 0}};
+    return kElements;
+}
+
+bool ZKFontVertexBlocks::Append(ZKKR::ZKAllocator* allocator) {
+    if (allocator == nullptr) return false;
+    auto* block = static_cast<Block*>(allocator->Allocate(sizeof(Block)));
+    if (block == nullptr) return false;
+    block->vertices = static_cast<zk_uint8*>(allocator->AllocateAligned(kBlockVertices * kStride, 16));
+    if (block->vertices == nullptr) {
+        allocator->Free(block);
+        return false;
+    }
+    block->next = nullptr;
+    if (last != nullptr) {
+        last->next = block;
+    } else {
+        first = block;
+    }
+    last = block;
+    return true;
+}
+
+void ZKFontVertexBlocks::Free(ZKKR::ZKAllocator* allocator) {
+    while (first != nullptr) {
+        Block* next = first->next;
+        allocator->Free(first->vertices);
+        allocator->Free(first);
+        first = next;
+    }
+    last = nullptr;
 }
 
 void DeleteFontRenderer(ZKFontRenderer* renderer) {

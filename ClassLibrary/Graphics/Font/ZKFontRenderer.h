@@ -52,6 +52,7 @@ struct ZKFontRenderState {
     zk_uint32 filters[3] = {};  // magnification, minification, mip
     zk_uint32 scissorTest = 0;
     RECT scissorRect = {};
+    bool scissorSaved = false;  // End puts the scissor back only when Begin saved it
 
     void SaveRenderStates();
     void RestoreRenderStates();
@@ -158,6 +159,30 @@ T* NewFontRenderer(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator, ZKKR::ZKA
 // Destroys a renderer made by NewFontRenderer (or a font data's CreateRenderer).
 void DeleteFontRenderer(ZKFontRenderer* renderer);
 
+// The vertex blocks of the CCM and raster renderers: 6144 vertices of 24 bytes (3D position,
+// texture coordinates, colour) each, chained; quads are written into the last block.
+struct ZKFontVertexBlocks {
+    static constexpr zk_uint32 kBlockVertices = 6144;
+    static constexpr zk_uint32 kStride = 24;
+    static constexpr zk_uint32 kElementCount = 3;
+    // The vertex declaration's elements of this layout.
+    static const void* GetElements();
+
+    struct Block {
+        Block* next;
+        zk_uint8* vertices;
+    };
+    Block* first = nullptr;
+    Block* last = nullptr;
+
+    // Chains a new last block; false (nothing changed) when allocator is null or fails.
+    bool Append(ZKKR::ZKAllocator* allocator);
+    // Frees every block on allocator (where Append took them).
+    void Free(ZKKR::ZKAllocator* allocator);
+    // Vertex index of the last block.
+    zk_uint8* LastAt(zk_uint32 index) const { return last->vertices + static_cast<zk_size_t>(index) * kStride; }
+};
+
 // CCM2: one 1024-vertex buffer of 20-byte vertices (2D position, texture coordinates, colour).
 class ZKCCM2FontRenderer : public ZKFontRenderer {
 public:
@@ -181,8 +206,8 @@ private:
 // 6144 mean the block is full.
 class ZKCCMFontRenderer : public ZKFontRenderer {
 public:
-    static constexpr zk_uint32 kBlockVertices = 6144;
-    static constexpr zk_uint32 kStride = 24;
+    static constexpr zk_uint32 kBlockVertices = ZKFontVertexBlocks::kBlockVertices;
+    static constexpr zk_uint32 kStride = ZKFontVertexBlocks::kStride;
     ZKCCMFontRenderer(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* vertexAllocator);
     ~ZKCCMFontRenderer() override;
     void Begin(zk_uint32 flags) override;
@@ -195,13 +220,7 @@ protected:
 private:
     // False when a page texture could not be had (the batch stays pending).
     bool Flush();
-    void FreeBlocks();
-    struct Block {
-        Block* next;
-        zk_uint8* vertices;
-    };
-    Block* m_blocks = nullptr;
-    Block* m_last = nullptr;
+    ZKFontVertexBlocks m_blocks;
     zk_uint32 m_writeIndex = kBlockVertices;
     zk_uint32 m_flushedIndex = kBlockVertices;
     bool m_firstDraw = true;
@@ -210,8 +229,8 @@ private:
 // A font drawn from one texture page of set 0 (the fallback font's base).
 class ZKRasterFontRenderer : public ZKFontRenderer {
 public:
-    static constexpr zk_uint32 kBlockVertices = 6144;
-    static constexpr zk_uint32 kStride = 24;
+    static constexpr zk_uint32 kBlockVertices = ZKFontVertexBlocks::kBlockVertices;
+    static constexpr zk_uint32 kStride = ZKFontVertexBlocks::kStride;
     ZKRasterFontRenderer(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* vertexAllocator);
     ~ZKRasterFontRenderer() override;
     void Begin(zk_uint32 flags) override;
@@ -225,13 +244,7 @@ protected:
     zk_uint8* TakeSixVertices();
     void Flush();
     void FreeBlocks();
-    struct Block {
-        Block* next;
-        zk_uint8* vertices;
-        zk_uint32 capacity;
-    };
-    Block* m_blocks = nullptr;
-    Block* m_last = nullptr;
+    ZKFontVertexBlocks m_blocks;
     zk_uint32 m_writeIndex = 0;
     zk_uint32 m_flushedIndex = 0;
     bool m_firstDraw = true;

@@ -28,7 +28,7 @@ ZKFontSystem::~ZKFontSystem() {
     delete m_processor;
     m_processor = nullptr;
     ReleaseQueue();
-    m_fontTable.Clear();
+    while (m_fontTable.GetCount() != 0) RemoveFromTable(m_fontTable.GetFonts().begin()->first);
 }
 
 bool ZKFontSystem::Initialize(ZKDrawDevice* device, ZKTexture2D* texture) {
@@ -87,17 +87,25 @@ bool ZKFontSystem::SetReplacementCode(zk_uint16 code) {
 
 void ZKFontSystem::ClearFallback() {
     if (m_processor != nullptr) m_processor->SetReplacementCode(0);
-    m_fontTable.Remove(-1);
+    RemoveFromTable(-1);
     m_fallback = nullptr;
 }
 
 bool ZKFontSystem::AddFont(zk_int32 id, ZKFontData* fontData) { return m_fontTable.Add(id, fontData); }
 
 bool ZKFontSystem::RemoveFont(zk_int32 id) {
-    const bool removed = m_fontTable.Remove(id);
+    const bool removed = RemoveFromTable(id);
     // The table held the fallback font's last reference.
     if (removed && id == -1) m_fallback = nullptr;
     return removed;
+}
+
+bool ZKFontSystem::RemoveFromTable(zk_int32 id) {
+    ZKFontData* font = m_fontTable.Find(id);
+    if (font == nullptr) return false;
+    // While the font is still held: its renderer may flush pending glyphs of it.
+    m_renderer.ReleaseRenderer(font);
+    return m_fontTable.Remove(id);
 }
 
 void ZKFontSystem::Enqueue(ZKGlyphVector* glyphVector) {

@@ -65,6 +65,8 @@ public:
 private:
     static ZKTexture2D* BuildBuiltInTexture(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator);
     void ReleaseQueue();
+    // Takes id out of the table, destroying the renderer made for its font first.
+    bool RemoveFromTable(zk_int32 id);
 
     ZKFontTable m_fontTable;
     ZKTextSettings m_settings;

@@ -170,6 +170,23 @@ ZKFontRenderer* ZKGlyphVectorRenderer::GetRenderer(ZKFontData* fontData) {
     return renderer;
 }
 
+void ZKGlyphVectorRenderer::ReleaseRenderer(ZKFontData* fontData) {
+    if (fontData == nullptr) return;
+    // An open font is ended first: a later Draw of its id must not reach the departing font.
+    if (m_currentFont == fontData) End();
+    ZKFontRenderer* renderer = fontData->GetRenderer();
+    if (renderer == nullptr) return;
+    for (zk_int32 i = 0; i < m_ownedCount; ++i) {
+        if (m_owned[i] != renderer) continue;
+        if (m_currentRenderer == renderer) End();
+        std::memmove(m_owned + i, m_owned + i + 1, (m_ownedCount - i - 1) * sizeof(ZKFontRenderer*));
+        --m_ownedCount;
+        fontData->SetRenderer(nullptr);
+        DeleteFontRenderer(renderer);
+        return;
+    }
+}
+
 void ZKGlyphVectorRenderer::SetMatrix(const float* matrix) {
     std::memcpy(m_matrix, matrix, sizeof(m_matrix));
     if (m_fontTable == nullptr) return;

@@ -86,6 +86,9 @@ public:
     void SetDevice(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator);
     // The font's cached renderer, made (and owned here) when missing; null when none can be had.
     ZKFontRenderer* GetRenderer(ZKFontData* fontData);
+    // Destroys the renderer made here for fontData (ending it first when open) and clears the
+    // font's cached pointer; for a font leaving the table, so reloads do not pile up renderers.
+    void ReleaseRenderer(ZKFontData* fontData);
     void SetMatrix(const float* matrix);
 
     virtual void Begin(zk_uint32 flags, zk_int32 samplerFilter, const RECT* scissorRect);

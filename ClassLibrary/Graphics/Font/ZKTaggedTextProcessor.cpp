@@ -203,6 +203,17 @@ bool ZKTaggedTextProcessor::MeasureTag(const zk_wchar* text, zk_uint32& pos, zk_
     return true;
 }
 
+zk_float32 ZKTaggedTextProcessor::MeasureTagAside(const zk_wchar* text, zk_uint32& pos, zk_uint32 end,
+                                                  zk_uint32& prev, zk_float32& width) {
+    PushContext();
+    m_state.penX += width;
+    zk_float32 tagWidth = 0.0f;
+    MeasureTag(text, pos, end, prev, tagWidth);
+    RestoreContext(0xFFFFFFFFu);
+    width += tagWidth;
+    return tagWidth;
+}
+
 zk_float32 ZKTaggedTextProcessor::MeasureRun(const zk_wchar* text, zk_uint32& pos, zk_uint32 end) {
     PushContext();
     ZKFontData* font = FindFont(m_state.fontId);
@@ -224,12 +235,7 @@ zk_float32 ZKTaggedTextProcessor::MeasureRun(const zk_wchar* text, zk_uint32& po
         if (unit == u'#') {
             const auto reading = ReadHash(text, pos, end);
             if (reading.tag) {
-                PushContext();
-                m_state.penX += width;
-                zk_float32 tagWidth = 0.0f;
-                MeasureTag(text, pos, end, prev, tagWidth);
-                RestoreContext(0xFFFFFFFFu);
-                width += tagWidth;
+                MeasureTagAside(text, pos, end, prev, width);
                 continue;
             }
             next = pos + reading.consumed;
@@ -276,12 +282,7 @@ ZKTextProcessor::LineEnd ZKTaggedTextProcessor::MeasureLine(const zk_wchar* text
             if (reading.tag) {
                 // Tags change nothing for the rest of the line: it is measured in the style
                 // current at its start.
-                PushContext();
-                m_state.penX += width;
-                zk_float32 tagWidth = 0.0f;
-                MeasureTag(text, pos, end, prev, tagWidth);
-                RestoreContext(0xFFFFFFFFu);
-                width += tagWidth;
+                const zk_float32 tagWidth = MeasureTagAside(text, pos, end, prev, width);
                 ++count;
                 if (tagWidth > 0.0f) ++placed;
                 continue;
@@ -290,14 +291,11 @@ ZKTextProcessor::LineEnd ZKTaggedTextProcessor::MeasureLine(const zk_wchar* text
         } else {
             next = Decode(text, pos, end, code);
         }
-        Glyph g;
-        const bool found = LookUp(font, code, prev, g);
-        const zk_float32 a = found ? AdvanceOf(g.metrics) : 0.0f;
-        if (Wrapping() && !PhaseOpen() && width + a > available && placed > 0) return LineEnd::LineBreak;
+        if (!FitGlyphInLine(font, code, prev, width, available, !PhaseOpen() && placed > 0)) {
+            return LineEnd::LineBreak;
+        }
         ++count;
         ++placed;
-        prev = found ? g.code : code;
-        width += a + m_state.letterSpacing;
         pos = next;
     }
     return LineEnd::EndOfText;

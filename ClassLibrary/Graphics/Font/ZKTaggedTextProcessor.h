@@ -61,6 +61,10 @@ private:
     // The width of the tag at pos (on its '#', which ReadHash reads as a tag) as measuring sees
     // it, with the pen already moved by the width so far; pos moves past what the tag consumed.
     bool MeasureTag(const zk_wchar* text, zk_uint32& pos, zk_uint32 end, zk_uint32& prev, zk_float32& width);
+    // MeasureTag in a saved context (the tag changes nothing after it), the pen moved by width,
+    // the width measured so far; adds the tag's width to width and answers it.
+    zk_float32 MeasureTagAside(const zk_wchar* text, zk_uint32& pos, zk_uint32 end, zk_uint32& prev,
+                               zk_float32& width);
     // Lays out the ruby at pos (after "#r"); false when it is not one (nothing consumed).
     bool LayoutRuby(ZKGlyphVector* vector, const zk_wchar* text, zk_uint32& pos, zk_uint32 end);
     struct HashReading {

@@ -185,6 +185,17 @@ void ZKTextProcessor::NewLine(zk_float32 advance) {
     m_state.penY += advance;
 }
 
+bool ZKTextProcessor::FitGlyphInLine(ZKFontData* font, zk_uint32 code, zk_uint32& prev, zk_float32& width,
+                                     zk_float32 available, bool mayBreak) const {
+    Glyph g;
+    const bool found = LookUp(font, code, prev, g);
+    const zk_float32 a = found ? AdvanceOf(g.metrics) : 0.0f;
+    if (Wrapping() && mayBreak && width + a > available) return false;
+    prev = found ? g.code : code;
+    width += a + m_state.letterSpacing;
+    return true;
+}
+
 ZKTextProcessor::LineEnd ZKTextProcessor::MeasureLine(const zk_wchar* text, zk_uint32& pos, zk_uint32 end,
                                                       zk_float32& width, zk_uint32& count) {
     const zk_float32 available = m_settings->areaRight - m_settings->areaLeft;
@@ -205,13 +216,8 @@ ZKTextProcessor::LineEnd ZKTextProcessor::MeasureLine(const zk_wchar* text, zk_u
         }
         zk_uint32 code = 0;
         const zk_uint32 next = Decode(text, pos, end, code);
-        Glyph g;
-        const bool found = LookUp(font, code, prev, g);
-        const zk_float32 a = found ? AdvanceOf(g.metrics) : 0.0f;
-        if (Wrapping() && width + a > available && count > 0) return LineEnd::LineBreak;
+        if (!FitGlyphInLine(font, code, prev, width, available, count > 0)) return LineEnd::LineBreak;
         ++count;
-        prev = found ? g.code : code;
-        width += a + m_state.letterSpacing;
         pos = next;
     }
     return LineEnd::EndOfText;

@@ -70,6 +70,11 @@ protected:
     ZKFontData* FindFont(zk_int32 id) const;
     bool LookUp(ZKFontData* font, zk_uint32 code, zk_uint32 second, Glyph& out) const;
     zk_float32 AdvanceOf(const ZKGlyphMetrics& m) const;
+    // Measures code as the next glyph of a line of width (prev: the character before it). False,
+    // nothing taken, when wrapping is on, mayBreak and it does not fit in available; else adds
+    // its advance and the letter spacing to width and makes it prev.
+    bool FitGlyphInLine(ZKFontData* font, zk_uint32 code, zk_uint32& prev, zk_float32& width, zk_float32 available,
+                        bool mayBreak) const;
     void EmitGlyph(ZKGlyphVector* vector, const Glyph& glyph);
     void NewLine(zk_float32 advance);
     zk_float32 LineAdvance() const;

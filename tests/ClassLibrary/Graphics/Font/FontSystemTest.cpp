@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "ClassLibrary/Graphics/Font/ZKFallbackLetterImage.h"
@@ -116,6 +117,47 @@ TEST_F(FontSystemOnDevice, BuiltInFallbackLeavesNothingBehind) {
         EXPECT_TRUE(system.RemoveFont(-1));
         EXPECT_EQ(system.GetFallbackFont(), nullptr);
     }
+}
+
+TEST_F(FontSystemOnDevice, AFontLeavingTheTableTakesItsRendererWithIt) {
+    auto system = std::make_unique<ZKGR::ZKFontSystem>(Allocator());
+    ZKGR::ZKGlyphVectorRenderer& renderer = system->GetRenderer();
+    ASSERT_TRUE(system->Initialize(Device(), nullptr));
+    for (int reload = 0; reload < 3; ++reload) {
+        ASSERT_TRUE(system->SetFallbackTexture(nullptr));
+        renderer.Begin(0, 2, nullptr);  // makes the fallback font's renderer
+        renderer.End();
+        EXPECT_EQ(renderer.GetOwnedRendererCount(), 1);
+    }
+    ZKGR::ZKUnknownLetterFontData* fallback = system->GetFallbackFont();
+    fallback->AddRef();  // outlives the table
+    // Removed while its renderer is open with a glyph pending: the glyph is drawn first.
+    ZKGR::ZKGlyphVector* vector = ZKGR::ZKGlyphVector::Create(Allocator());
+    vector->AddRef();
+    ZKGR::ZKGlyphEntry entry{};
+    entry.fontId = -1;
+    ASSERT_TRUE(vector->AddEntry(entry));
+    plat::d3d9::testing::ClearMemoryDraws();
+    ASSERT_EQ(Native()->BeginScene(), D3D_OK);
+    renderer.Begin(0, 2, nullptr);
+    renderer.Draw(*vector);
+    EXPECT_TRUE(system->RemoveFont(-1));
+    renderer.Draw(*vector);  // font -1 is gone: nothing more
+    renderer.End();
+    ASSERT_EQ(Native()->EndScene(), D3D_OK);
+    EXPECT_EQ(plat::d3d9::testing::MemoryDraws().size(), 1u);
+    vector->Unref();
+    Device()->UnbindAll();
+    EXPECT_EQ(renderer.GetOwnedRendererCount(), 0);
+    EXPECT_EQ(fallback->GetRenderer(), nullptr);
+    // Still in the table when the system ends: the font kept elsewhere loses its renderer too.
+    ASSERT_TRUE(system->AddFont(7, fallback));
+    renderer.Begin(0, 2, nullptr);
+    renderer.End();
+    EXPECT_NE(fallback->GetRenderer(), nullptr);
+    system.reset();
+    EXPECT_EQ(fallback->GetRenderer(), nullptr);
+    fallback->Unref();
 }
 
 TEST_F(FontSystemOnDevice, FallbackTextureWithoutDeviceFails) {

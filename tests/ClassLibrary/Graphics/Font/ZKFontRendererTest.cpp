@@ -153,6 +153,36 @@ TEST_F(ZKFontRendererTest, AScissorRectangleTurnsTheScissorTestOnUnlessFlagged) 
     EXPECT_EQ(Device()->GetRenderState(54), 1u);
 }
 
+TEST_F(ZKFontRendererTest, EndRestoresTheScissorExactlyWhenBeginSavedIt) {
+    auto* font = Ccm2Font(1);
+    ZKGR::ZKFontRenderer* renderer = RendererOf(font);
+    const RECT original{1, 2, 30, 40};
+    const RECT clip{4, 4, 20, 20};
+    RECT now{};
+
+    // Saved at Begin, rectangle dropped before End: the saved state still comes back.
+    Native()->SetScissorRect(&original);
+    Device()->SetRenderState(54, 0);
+    renderer->SetScissorRect(&clip);
+    renderer->Begin(0x80);
+    renderer->SetScissorRect(nullptr);
+    renderer->End();
+    Native()->GetScissorRect(&now);
+    EXPECT_EQ(now.left, 1);
+    EXPECT_EQ(now.bottom, 40);
+    EXPECT_EQ(Device()->GetRenderState(54), 0u);
+
+    // Nothing saved at Begin, rectangle given before End: End leaves the device alone.
+    Device()->SetRenderState(54, 1);
+    renderer->Begin(0x80);
+    renderer->SetScissorRect(&clip);
+    renderer->End();
+    Native()->GetScissorRect(&now);
+    EXPECT_EQ(now.left, 1);
+    EXPECT_EQ(now.bottom, 40);
+    EXPECT_EQ(Device()->GetRenderState(54), 1u);
+}
+
 TEST_F(ZKFontRendererTest, TheFallbackFontDrawsItsRectangleFromItsOneTexture) {
     auto* font = Hold(ZKGR::ZKFontDataFactory(Allocator()).CreateUnknownLetter());
     font->SetTexture(0, Texture(32, 32), 0);
