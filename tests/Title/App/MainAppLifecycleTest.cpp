@@ -332,6 +332,25 @@ TEST_F(AppTest, AStartFailingAfterThePoolStopsItsWorkersWithTheApplication) {
     EXPECT_EQ(failing.calls, (Calls{"TaskWorkers.Finalize", "Input.Finalize"}));
 }
 
+// A start failing after the draw system came up never reaches Finalize: the application takes
+// the device and the font system down before it releases their heaps.
+TEST_F(AppTest, AFailedStartFinalisesTheDrawSystemWithTheApplication) {
+    SystemHeapExhaustingSubsystems failing;
+    SetAppSubsystems(&failing);
+    EXPECT_FALSE(Start());
+    failing.ReleaseTaken();
+    ASSERT_NE(failing.GetDrawDevice(), nullptr);
+    failing.calls.clear();
+    app.reset();
+    EXPECT_EQ(failing.Between("DeviceLostHandler.Unregister", "Input.Finalize"),
+              (Calls{"DeviceLostHandler.Unregister", "DrawSystem.Finalize"}));
+    EXPECT_FALSE(failing.HasDrawSystem());
+    EXPECT_EQ(failing.GetDrawDevice(), nullptr);
+    EXPECT_EQ(failing.GetFontSystem(), nullptr);
+    EXPECT_EQ(failing.GetFontSets(), nullptr);
+    EXPECT_EQ(plat::d3d9::testing::LiveObjectCount(), 0);
+}
+
 }  // namespace MainAppLifecycleTest
 
 namespace MainAppLifecycleTest {
