@@ -57,9 +57,10 @@ MainApp::~MainApp() {
     }
     m_deviceLostHandlerUp = false;
     m_drawSystemUp = false;
-    if (MainAppState::g_app == this) MainAppState::g_app = nullptr;
-    // The input object lives on the system heap and holds devices of the input layer.
+    // The input object lives on the system heap and holds devices of the input layer. It goes while
+    // this is still the current application, so its listeners can leave the listener list.
     if (subsystems->HasInput()) subsystems->FinalizeInput();
+    if (MainAppState::g_app == this) MainAppState::g_app = nullptr;
     if (m_fileLoadingService != nullptr) {
         m_fileLoadingService->Finalize();
         ZKKR::DeleteObject(m_fileLoadingService, ZKKR::GetAllocatorOf(m_fileLoadingService));
