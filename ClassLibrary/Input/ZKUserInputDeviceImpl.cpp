@@ -373,22 +373,64 @@ ZKUserInputDeviceOutputInterface* PadDevice::GetOutputInterface(const ZKRF::ZKRu
     return nullptr;
 }
 
-// ---- Mouse ------------------------------------------------------------------------------------
+// ---- Keyboard and mouse -----------------------------------------------------------------------
 
-MouseDevice::MouseDevice(ZKKR::ZKAllocator* allocator, ZKUserInputManagerImpl* manager, HWND window,
-                         IDirectInputDevice8W* device)
-    : ZKUserInputDeviceImpl(allocator), m_manager(manager), m_window(window), m_device(device) {
-    if (m_device != nullptr && !SetUp()) {
-        m_device->Release();
-        m_device = nullptr;
-    }
-}
+SystemDevice::SystemDevice(ZKKR::ZKAllocator* allocator, ZKUserInputManagerImpl* manager, HWND window,
+                           IDirectInputDevice8W* device, const GUID& guid)
+    : ZKUserInputDeviceImpl(allocator), m_manager(manager), m_window(window), m_device(device), m_guid(guid) {}
 
-MouseDevice::~MouseDevice() {
+SystemDevice::~SystemDevice() {
     if (m_device != nullptr) {
         m_device->Unacquire();
         m_device->Release();
     }
+}
+
+void SystemDevice::AdoptDevice() {
+    if (m_device != nullptr && !SetUp()) ReleaseDevice();
+}
+
+void SystemDevice::ReleaseDevice() {
+    m_device->Release();
+    m_device = nullptr;
+}
+
+bool SystemDevice::FinishSetUp() {
+    DIDEVCAPS caps{};
+    caps.dwSize = sizeof(caps);
+    if (m_device->GetCapabilities(&caps) < 0) return false;
+    m_needsPoll = (caps.dwFlags & DIDC_POLLEDDATAFORMAT) == 0;
+    return m_device->Acquire() >= 0;
+}
+
+bool SystemDevice::ReadState(DWORD size, void* data) {
+    if (m_device == nullptr) return false;
+    if (m_needsPoll) m_device->Poll();
+    const HRESULT result = m_device->GetDeviceState(size, data);
+    if (result < 0) {
+        if (result == DIERR_INPUTLOST) m_device->Unacquire();
+        ReleaseDevice();
+        return false;
+    }
+    return true;
+}
+
+bool SystemDevice::Reconnect() {
+    m_device = m_manager->CreateDirectInputDevice(m_guid);
+    if (m_device == nullptr) return false;
+    if (!SetUp()) {
+        ReleaseDevice();
+        return false;
+    }
+    return true;
+}
+
+// ---- Mouse ------------------------------------------------------------------------------------
+
+MouseDevice::MouseDevice(ZKKR::ZKAllocator* allocator, ZKUserInputManagerImpl* manager, HWND window,
+                         IDirectInputDevice8W* device)
+    : SystemDevice(allocator, manager, window, device, GUID_SysMouse) {
+    AdoptDevice();
 }
 
 bool MouseDevice::SetUp() {
@@ -401,23 +443,11 @@ bool MouseDevice::SetUp() {
     mode.diph = {sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE};
     mode.dwData = DIPROPAXISMODE_REL;
     if (m_device->SetProperty(DIPROP_AXISMODE, &mode.diph) < 0) return false;
-    DIDEVCAPS caps{};
-    caps.dwSize = sizeof(caps);
-    if (m_device->GetCapabilities(&caps) < 0) return false;
-    m_needsPoll = (caps.dwFlags & DIDC_POLLEDDATAFORMAT) == 0;
-    return m_device->Acquire() >= 0;
+    return FinishSetUp();
 }
 
 bool MouseDevice::Poll() {
-    if (m_device == nullptr) return false;
-    if (m_needsPoll) m_device->Poll();
-    const HRESULT result = m_device->GetDeviceState(sizeof(DIMOUSESTATE2), &m_state);
-    if (result < 0) {
-        if (result == DIERR_INPUTLOST) m_device->Unacquire();
-        m_device->Release();
-        m_device = nullptr;
-        return false;
-    }
+    if (!ReadState(sizeof(DIMOUSESTATE2), &m_state)) return false;
     m_analog[0] = static_cast<float>(m_state.lX);
     m_analog[1] = static_cast<float>(m_state.lY);
     m_analog[2] = static_cast<float>(m_state.lZ);
@@ -443,33 +473,12 @@ void MouseDevice::ClearState() {
     std::memset(m_analog, 0, sizeof(m_analog));
 }
 
-bool MouseDevice::Reconnect() {
-    m_device = m_manager->CreateDirectInputDevice(GUID_SysMouse);
-    if (m_device == nullptr) return false;
-    if (!SetUp()) {
-        m_device->Release();
-        m_device = nullptr;
-        return false;
-    }
-    return true;
-}
-
 // ---- Keyboard ---------------------------------------------------------------------------------
 
 KeyboardDevice::KeyboardDevice(ZKKR::ZKAllocator* allocator, ZKUserInputManagerImpl* manager, HWND window,
                                IDirectInputDevice8W* device)
-    : ZKUserInputDeviceImpl(allocator), m_manager(manager), m_window(window), m_device(device) {
-    if (m_device != nullptr && !SetUp()) {
-        m_device->Release();
-        m_device = nullptr;
-    }
-}
-
-KeyboardDevice::~KeyboardDevice() {
-    if (m_device != nullptr) {
-        m_device->Unacquire();
-        m_device->Release();
-    }
+    : SystemDevice(allocator, manager, window, device, GUID_SysKeyboard) {
+    AdoptDevice();
 }
 
 DWORD KeyboardDevice::CooperativeLevel() const {
@@ -483,11 +492,7 @@ DWORD KeyboardDevice::CooperativeLevel() const {
 bool KeyboardDevice::SetUp() {
     if (m_device->SetDataFormat(&c_dfDIKeyboard) < 0) return false;
     if (m_device->SetCooperativeLevel(m_window, CooperativeLevel()) < 0) return false;
-    DIDEVCAPS caps{};
-    caps.dwSize = sizeof(caps);
-    if (m_device->GetCapabilities(&caps) < 0) return false;
-    m_needsPoll = (caps.dwFlags & DIDC_POLLEDDATAFORMAT) == 0;
-    return m_device->Acquire() >= 0;
+    return FinishSetUp();
 }
 
 void KeyboardDevice::PreUpdate() {
@@ -499,18 +504,7 @@ void KeyboardDevice::PreUpdate() {
     m_device->Acquire();
 }
 
-bool KeyboardDevice::Poll() {
-    if (m_device == nullptr) return false;
-    if (m_needsPoll) m_device->Poll();
-    const HRESULT result = m_device->GetDeviceState(sizeof(m_keys), m_keys);
-    if (result < 0) {
-        if (result == DIERR_INPUTLOST) m_device->Unacquire();
-        m_device->Release();
-        m_device = nullptr;
-        return false;
-    }
-    return true;
-}
+bool KeyboardDevice::Poll() { return ReadState(sizeof(m_keys), m_keys); }
 
 bool KeyboardDevice::GetDigital(zk_int32 code) const {
     const zk_int32 scan = ScanCodeOfKeyboardCode(code);
@@ -523,17 +517,6 @@ void KeyboardDevice::SetDigital(zk_int32 code, bool down) {
 }
 
 void KeyboardDevice::ClearState() { std::memset(m_keys, 0, sizeof(m_keys)); }
-
-bool KeyboardDevice::Reconnect() {
-    m_device = m_manager->CreateDirectInputDevice(GUID_SysKeyboard);
-    if (m_device == nullptr) return false;
-    if (!SetUp()) {
-        m_device->Release();
-        m_device = nullptr;
-        return false;
-    }
-    return true;
-}
 
 }  // namespace ZKUID
 

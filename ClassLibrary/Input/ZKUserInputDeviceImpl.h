@@ -153,13 +153,45 @@ private:
     zk_uint8 m_presentAxes = 0;
 };
 
-class MouseDevice : public ZKUserInputDeviceImpl {
+// The keyboard and the mouse: one system device of the layer each (null while lost), set up when
+// made and again when reconnected.
+class SystemDevice : public ZKUserInputDeviceImpl {
+public:
+    ~SystemDevice() override;
+
+    zk_int32 GetStatus() const override { return m_device != nullptr ? 0 : -1; }
+    bool Reconnect() override;
+
+protected:
+    // device may be null; the object takes over its reference. Construction ends with AdoptDevice.
+    SystemDevice(ZKKR::ZKAllocator* allocator, ZKUserInputManagerImpl* manager, HWND window,
+                 IDirectInputDevice8W* device, const GUID& guid);
+    // Sets up the device given at construction; one that cannot be set up is released.
+    void AdoptDevice();
+    // The kind's data format, cooperative level and properties, then FinishSetUp.
+    virtual bool SetUp() = 0;
+    // Reads whether the device must be polled, then acquires it.
+    bool FinishSetUp();
+    // Polls when needed and reads size bytes of state; a failed read gives the device back
+    // (unacquired first when the input was lost).
+    bool ReadState(DWORD size, void* data);
+
+    ZKUserInputManagerImpl* m_manager;
+    HWND m_window;
+    IDirectInputDevice8W* m_device;
+
+private:
+    void ReleaseDevice();
+
+    GUID m_guid;
+    bool m_needsPoll = false;
+};
+
+class MouseDevice : public SystemDevice {
 public:
     MouseDevice(ZKKR::ZKAllocator* allocator, ZKUserInputManagerImpl* manager, HWND window,
                 IDirectInputDevice8W* device);
-    ~MouseDevice() override;
 
-    zk_int32 GetStatus() const override { return m_device != nullptr ? 0 : -1; }
     zk_int32 GetDeviceType() const override { return ZKUI::kUserInputDeviceMouse; }
     bool Poll() override;
     float GetAnalog(zk_int32 code) const override;
@@ -167,32 +199,24 @@ public:
     bool GetDigital(zk_int32 code) const override;
     void SetDigital(zk_int32 code, bool down) override;
     void ClearState() override;
-    bool Reconnect() override;
 
 private:
-    bool SetUp();
+    bool SetUp() override;
 
-    ZKUserInputManagerImpl* m_manager;
-    HWND m_window;
-    IDirectInputDevice8W* m_device;
     DIMOUSESTATE2 m_state{};
     float m_analog[3] = {};
-    bool m_needsPoll = false;
 };
 
-class KeyboardDevice : public ZKUserInputDeviceImpl {
+class KeyboardDevice : public SystemDevice {
 public:
     KeyboardDevice(ZKKR::ZKAllocator* allocator, ZKUserInputManagerImpl* manager, HWND window,
                    IDirectInputDevice8W* device);
-    ~KeyboardDevice() override;
 
-    zk_int32 GetStatus() const override { return m_device != nullptr ? 0 : -1; }
     zk_int32 GetDeviceType() const override { return ZKUI::kUserInputDeviceKeyboard; }
     bool Poll() override;
     bool GetDigital(zk_int32 code) const override;
     void SetDigital(zk_int32 code, bool down) override;
     void ClearState() override;
-    bool Reconnect() override;
     void PreUpdate() override;
     void OnWindowsKeySettingChanged() override { m_cooperativeLevelDirty = true; }
 
@@ -200,13 +224,9 @@ public:
     DWORD CooperativeLevel() const;
 
 private:
-    bool SetUp();
+    bool SetUp() override;
 
-    ZKUserInputManagerImpl* m_manager;
-    HWND m_window;
-    IDirectInputDevice8W* m_device;
     zk_uint8 m_keys[256] = {};
-    bool m_needsPoll = false;
     bool m_cooperativeLevelDirty = false;
 };
 

@@ -10,6 +10,7 @@
 #include "ClassLibrary/Input/ZKUserInputAllocation.h"
 #include "ClassLibrary/Input/ZKUserInputMapper.h"
 #include "ClassLibrary/Input/ZKUserInputTraits.h"
+#include "Platform/Win32Ui/Win32Ui.h"
 
 namespace ZKUID::UserInputManagerDetail {
 

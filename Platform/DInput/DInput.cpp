@@ -78,11 +78,11 @@ GUID MakeGuid(uint32_t first, uint16_t serial) {
                                        static_cast<uint8_t>(serial)}};
 }
 
-class Effect;
-
-class Device final : public IDirectInputDevice8W {
+// The reference count of every object the layer hands out, and the bank's count of live ones.
+template <class Interface>
+class CountedObject : public Interface {
 public:
-    Device(int32_t target, size_t record) : m_target(target), m_record(record) {
+    CountedObject() {
         ++Get().live;
         plat::com::NoteObjectCreated();
     }
@@ -91,13 +91,28 @@ public:
         ULONG left = --m_refs;
         if (left == 0) {
             std::lock_guard<std::recursive_mutex> lock(Get().mutex);
-            Get().devices[m_record].live = false;
+            OnLastRelease();
             --Get().live;
             plat::com::NoteObjectDestroyed();
             delete this;
         }
         return left;
     }
+
+protected:
+    ~CountedObject() override = default;
+    // Runs under the bank's lock just before the object goes.
+    virtual void OnLastRelease() {}
+
+private:
+    ULONG m_refs = 1;
+};
+
+class Effect;
+
+class Device final : public CountedObject<IDirectInputDevice8W> {
+public:
+    Device(int32_t target, size_t record) : m_target(target), m_record(record) {}
     HRESULT GetCapabilities(DIDEVCAPS* caps) override {
         if (caps == nullptr || caps->dwSize != sizeof(DIDEVCAPS)) return DIERR_INVALIDPARAM;
         std::lock_guard<std::recursive_mutex> lock(Get().mutex);
@@ -267,28 +282,15 @@ private:
         return PadAt(m_target) == nullptr || !PadAt(m_target)->connected;
     }
 
-    ULONG m_refs = 1;
+    void OnLastRelease() override { Get().devices[m_record].live = false; }
+
     int32_t m_target;
     size_t m_record;
 };
 
-class Effect final : public IDirectInputEffect {
+class Effect final : public CountedObject<IDirectInputEffect> {
 public:
-    explicit Effect(int32_t serial) : m_serial(serial) {
-        ++Get().live;
-        plat::com::NoteObjectCreated();
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        ULONG left = --m_refs;
-        if (left == 0) {
-            std::lock_guard<std::recursive_mutex> lock(Get().mutex);
-            --Get().live;
-            plat::com::NoteObjectDestroyed();
-            delete this;
-        }
-        return left;
-    }
+    explicit Effect(int32_t serial) : m_serial(serial) {}
     HRESULT SetParameters(const DIEFFECT* effect, DWORD flags) override {
         if (effect == nullptr || effect->dwSize < offsetof(DIEFFECT, cAxes)) return DIERR_INVALIDPARAM;
         std::lock_guard<std::recursive_mutex> lock(Get().mutex);
@@ -315,7 +317,6 @@ public:
     }
 
 private:
-    ULONG m_refs = 1;
     int32_t m_serial;
 };
 
@@ -336,23 +337,8 @@ HRESULT Device::CreateEffect(REFGUID effectGuid, const DIEFFECT* effect, IDirect
     return DI_OK;
 }
 
-class Input final : public IDirectInput8W {
+class Input final : public CountedObject<IDirectInput8W> {
 public:
-    Input() {
-        ++Get().live;
-        plat::com::NoteObjectCreated();
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        ULONG left = --m_refs;
-        if (left == 0) {
-            std::lock_guard<std::recursive_mutex> lock(Get().mutex);
-            --Get().live;
-            plat::com::NoteObjectDestroyed();
-            delete this;
-        }
-        return left;
-    }
     HRESULT CreateDevice(REFGUID guid, IDirectInputDevice8W** out, IUnknown* outer) override {
         if (out == nullptr) return E_POINTER;
         *out = nullptr;
@@ -390,9 +376,6 @@ public:
         }
         return DI_OK;
     }
-
-private:
-    ULONG m_refs = 1;
 };
 
 void PostDeviceChange(HWND notify) {

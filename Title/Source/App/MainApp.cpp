@@ -48,10 +48,19 @@ MainApp::MainApp() {
 zk_int32 MainApp::GetConstructionCount() { return MainAppState::g_constructed; }
 
 MainApp::~MainApp() {
+    AppSubsystems* subsystems = GetAppSubsystems();
+    // A start-up that failed half-way never reaches Finalize or Terminate: what it made still goes,
+    // in their order. The draw system's device and fonts live on heaps released below.
+    if (m_drawSystemUp && subsystems->HasDrawSystem()) {
+        if (m_deviceLostHandlerUp) subsystems->UnregisterDeviceLostHandler(this);
+        subsystems->FinalizeDrawSystem();
+    }
+    m_deviceLostHandlerUp = false;
+    m_drawSystemUp = false;
+    // The input object lives on the system heap and holds devices of the input layer. It goes while
+    // this is still the current application, so its listeners can leave the listener list.
+    if (subsystems->HasInput()) subsystems->FinalizeInput();
     if (MainAppState::g_app == this) MainAppState::g_app = nullptr;
-    // A start-up that failed half-way never reaches Terminate: what it made still goes. The input
-    // object lives on the system heap and holds devices of the input layer.
-    if (GetAppSubsystems()->HasInput()) GetAppSubsystems()->FinalizeInput();
     if (m_fileLoadingService != nullptr) {
         m_fileLoadingService->Finalize();
         ZKKR::DeleteObject(m_fileLoadingService, ZKKR::GetAllocatorOf(m_fileLoadingService));
@@ -190,6 +199,7 @@ bool MainApp::Initialize(HINSTANCE instance, HWND window) {
     device.flag2 = 0;
     if (!ConfigureDrawDevice(device)) return false;
     if (!subsystems->InitializeDrawSystem(device)) return false;
+    m_drawSystemUp = true;
     m_interfaceScaleX = m_interfaceScaleY = subsystems->IsHighResolution() ? 1.5f : 1.0f;
 
     if (!subsystems->InitializeDrawCommands(GetHeapAllocator(kAppHeapGraphicsMain), 0x1C0000)) return false;
@@ -260,6 +270,7 @@ void MainApp::Finalize() {
         AppLog::Line(line);
         subsystems->FinalizeDrawSystem();
     }
+    m_drawSystemUp = false;
     m_window = nullptr;
     subsystems->Note("FinalizeTaskWorkers");
     FinalizeTaskWorkers();

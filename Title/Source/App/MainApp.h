@@ -209,6 +209,7 @@ protected:
     bool m_filterManagerUp = false;
     bool m_soundManagerUp = false;
     bool m_deviceLostHandlerUp = false;
+    bool m_drawSystemUp = false;  // this application started the draw system and has not finalised it
     AppKeyRecordQueue m_keyRecords;
     FrameTimer m_timer;
     bool m_topmost = false;

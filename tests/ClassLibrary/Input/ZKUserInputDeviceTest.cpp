@@ -338,8 +338,14 @@ TEST(UserInputManagerInstance, TheProcessManagerIsOneAndDiesWithShutdown) {
 
 namespace ZKUserInputDeviceTest {
 
+// The preference service is process-wide: the users a test makes go when it ends, passed or not.
+struct UsersRemoved {
+    ~UsersRemoved() { ZKUP::ZKUserPreferenceService::GetInstance()->DestroyAllUsers(); }
+};
+
 TEST_F(UserInputDeviceTest, DevicesForAUserFollowTheirUserIndex) {
     ZKUP::ZKUserPreferenceService* service = ZKUP::ZKUserPreferenceService::GetInstance();
+    const UsersRemoved usersRemoved;
     const ZKUP::UserHandle user = service->CreateUser();
     ZKUP::ZKRegistry* registry = service->GetRegistry(user);
     ASSERT_NE(registry, nullptr);
@@ -362,7 +368,6 @@ TEST_F(UserInputDeviceTest, DevicesForAUserFollowTheirUserIndex) {
     ASSERT_TRUE(service->GetRegistry(last)->Get("User.UserIndex", ZKUP::kPreferenceInt32, &index, &size));
     EXPECT_EQ(index, -1);
     EXPECT_EQ(manager->CreateDeviceForUser(last, 0), nullptr);
-    service->DestroyAllUsers();
 }
 
 }  // namespace ZKUserInputDeviceTest

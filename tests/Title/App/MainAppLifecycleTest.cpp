@@ -338,6 +338,52 @@ TEST_F(AppTest, AStartFailingAfterThePoolStopsItsWorkersWithTheApplication) {
     EXPECT_EQ(failing.calls, (Calls{"TaskWorkers.Finalize", "Input.Finalize"}));
 }
 
+// Notes how many display-mode listeners the application still holds around finalising the input.
+class ListenerCountingSubsystems : public SystemHeapExhaustingSubsystems {
+public:
+    void FinalizeInput() override {
+        if (owner != nullptr) before = owner->GetListenerCount();
+        SystemHeapExhaustingSubsystems::FinalizeInput();
+        if (owner != nullptr) after = owner->GetListenerCount();
+    }
+    const MainApp* owner = nullptr;
+    zk_size_t before = 0;
+    zk_size_t after = 0;
+};
+
+// The soft keyboard listens for display-mode changes through the current application: a failed
+// start's input is finalised while the application is still current, so it leaves the list.
+TEST_F(AppTest, AFailedStartFinalisesTheInputBeforeItsListenersGo) {
+    ListenerCountingSubsystems failing;
+    SetAppSubsystems(&failing);
+    EXPECT_FALSE(Start());
+    failing.ReleaseTaken();
+    ASSERT_NE(app, nullptr);
+    failing.owner = app.get();
+    app.reset();
+    EXPECT_GT(failing.before, 0u);
+    EXPECT_EQ(failing.after, failing.before - 1);
+}
+
+// A start failing after the draw system came up never reaches Finalize: the application takes
+// the device and the font system down before it releases their heaps.
+TEST_F(AppTest, AFailedStartFinalisesTheDrawSystemWithTheApplication) {
+    SystemHeapExhaustingSubsystems failing;
+    SetAppSubsystems(&failing);
+    EXPECT_FALSE(Start());
+    failing.ReleaseTaken();
+    ASSERT_NE(failing.GetDrawDevice(), nullptr);
+    failing.calls.clear();
+    app.reset();
+    EXPECT_EQ(failing.Between("DeviceLostHandler.Unregister", "Input.Finalize"),
+              (Calls{"DeviceLostHandler.Unregister", "DrawSystem.Finalize"}));
+    EXPECT_FALSE(failing.HasDrawSystem());
+    EXPECT_EQ(failing.GetDrawDevice(), nullptr);
+    EXPECT_EQ(failing.GetFontSystem(), nullptr);
+    EXPECT_EQ(failing.GetFontSets(), nullptr);
+    EXPECT_EQ(plat::d3d9::testing::LiveObjectCount(), 0);
+}
+
 }  // namespace MainAppLifecycleTest
 
 namespace MainAppLifecycleTest {

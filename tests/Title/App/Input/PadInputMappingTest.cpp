@@ -123,8 +123,13 @@ TEST_F(PadMapping, NoRecordsWithACountMakeNoTableAndRebuildReplacesEverything) {
     EXPECT_EQ(mapping.GetMapper(), nullptr);
     EXPECT_EQ(mapping.GetKeyboard(), nullptr);
     EXPECT_EQ(mapping.GetAttach(), 1);
-    // Nothing to forward to: no call reaches a device.
+    // Nothing to forward to: every slot is empty and the message makes or keeps no device.
+    for (zk_int32 slot = 0; slot < PadInputMapping::kPadCount; ++slot) EXPECT_EQ(mapping.GetPad(slot), nullptr);
+    const size_t devices = plat::dinput::testing::Devices().size();
+    const int32_t live = plat::dinput::testing::LiveObjectCount();
     mapping.ForwardWindowMessage(nullptr, WM_DEVICECHANGE, 0, 0);
+    EXPECT_EQ(plat::dinput::testing::Devices().size(), devices);
+    EXPECT_EQ(plat::dinput::testing::LiveObjectCount(), live);
 }
 
 TEST_F(PadMapping, ACustomRecordOnALeftStickDirectionPressesTheButtonAndPushesTheAxis) {
