@@ -1,10 +1,13 @@
 // Value slots and the value accessor table: transitions, blending per kind, key stacks, and how a
 // filter parameter file's values reach the slots.
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "ClassLibrary/Core/Math/ZKMTValueTypes.h"
 #include "FilterTestSupport.h"
 #include "Fixtures/FilterParamWriter.h"
+#include "Fixtures/TraceCapture.h"
 #include "Title/Source/Graphics/Filter/RaveloFilterParamReader.h"
 #include "Title/Source/Graphics/Filter/ValueAccessorSlot.h"
 #include "Title/Source/Graphics/Filter/ValueAccessorTable.h"
@@ -275,6 +278,50 @@ TEST(ValueTable, VersionZeroValuesBelongToTheirIndexAsKey) {
         table.ReplaceTopKeyA(0, key, 0.0f);
         table.Update(0.0f);
         EXPECT_FLOAT_EQ(*power, 4.0f + key) << key;
+    }
+}
+
+// A set record picks a group's key with one byte: a file that would give a group more distinct keys
+// (its slots' own keys 0..15 included) is refused whole, so no slot gets a file value; one at the
+// cap still builds.
+TEST(ValueTable, AGroupTakesAtMostTheKeysASetByteCanSelect) {
+    for (const zk_int32 distinct : {ValueAccessorTable::kMaxKeysPerGroup, ValueAccessorTable::kMaxKeysPerGroup + 1}) {
+        SCOPED_TRACE(distinct);
+        CountingHeap heap;
+        FloatFields fields;
+        fields.AddGroup("Fog");
+        float* near = fields.AddField(0, "Near", 1.0f, false, 0.0f, 0);
+        fields.AddField(0, "Far", 2.0f, false, 0.0f, 0);
+        // One field holds at most 255 values: the keys are split over two fields of the group.
+        std::vector<float> nearValues(200, 9.0f), farValues(static_cast<size_t>(distinct) - 200, 8.0f);
+        std::vector<zk_int32> nearKeys, farKeys;
+        for (zk_int32 k = 0; k < 200; ++k) nearKeys.push_back(k);
+        for (zk_int32 k = 200; k < distinct; ++k) farKeys.push_back(k);
+        ZKTest::FilterParamDescription file;
+        file.version = 1;
+        file.groups = {{"Fog",
+                        {ZKTest::MakeFilterField<float>("Near", 9, nearValues, nearKeys),
+                         ZKTest::MakeFilterField<float>("Far", 9, farValues, farKeys)}}};
+        const ZKTest::Bytes bytes = ZKTest::WriteFilterParam(file);
+        FilterParamVer3::RaveloFilterParamReaderImplVer3 reader;
+        ASSERT_TRUE(reader.Open(bytes.data(), bytes.size()));
+        ValueAccessorTable table(&heap);
+        const bool wasTracing = ZKKR::TraceIsEnabled();
+        ZKKR::TraceSetEnabled(true);
+        {
+            ZKTest::TraceCapture trace;
+            table.Build(&fields.metadata, &reader);
+            const bool refused = distinct > ValueAccessorTable::kMaxKeysPerGroup;
+            EXPECT_EQ(trace.Text().find("more than 256 keys") != std::string::npos, refused) << trace.Text();
+        }
+        ZKKR::TraceSetEnabled(wasTracing);
+        const bool built = distinct <= ValueAccessorTable::kMaxKeysPerGroup;
+        EXPECT_EQ(table.FindSlot("Fog", "Near")->HasKey(distinct - 1), built);
+        EXPECT_EQ(table.FindSlot("Fog", "Far")->HasKey(200), built);
+        table.Update(0.0f);
+        EXPECT_FLOAT_EQ(*near, built ? 9.0f : 1.0f);
+        table.Clear();
+        EXPECT_EQ(heap.Live(), 0);
     }
 }
 
