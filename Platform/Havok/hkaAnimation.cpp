@@ -3,18 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Platform/Havok/hkLittleEndian.h"
 
 namespace hkaAnimationDetail {
 
-uint32_t ReadU32(const uint8_t* p) { return ZKUT::LoadLittleEndian32(p); }
-int16_t ReadI16(const uint8_t* p) { return static_cast<int16_t>(ZKUT::LoadLittleEndian16(p)); }
-float ReadF32(const uint8_t* p) {
-    uint32_t bits = ReadU32(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+using hkLittleEndian::ReadF32;
+using hkLittleEndian::ReadI16;
+using hkLittleEndian::ReadU32;
 // Translation xyz, rotation xyzw, scale xyz.
 hkQsTransform ReadTransform(const uint8_t* p) {
     hkQsTransform t;
