@@ -124,7 +124,9 @@ const uint8_t* hkaAnimation::frame(int32_t index) const {
 void hkaAnimation::framesAround(float time, int32_t& first, int32_t& second, float& fraction) const {
     float position = 0.0f;
     if (m_frameCount > 1 && m_duration > 0.0f) {
-        float t = time < 0.0f ? 0.0f : (time > m_duration ? m_duration : time);
+        // Written so a time that is not a number clamps to the start: converting one to a frame
+        // index is undefined and its fraction would poison every sampled value.
+        float t = !(time > 0.0f) ? 0.0f : (time > m_duration ? m_duration : time);
         position = t / m_duration * static_cast<float>(m_frameCount - 1);
     }
     first = static_cast<int32_t>(position);
