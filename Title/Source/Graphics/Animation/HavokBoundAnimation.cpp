@@ -1,6 +1,7 @@
 #include "Title/Source/Graphics/Animation/HavokBoundAnimation.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Platform/Havok/hkPackfile.h"
