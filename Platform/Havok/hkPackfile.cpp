@@ -2,23 +2,19 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
-#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Platform/Havok/hkLittleEndian.h"
 #include "Platform/Havok/hkaAnimation.h"
 
 namespace hkPackfileDetail {
 
 using hkPackfile::Result;
 
-uint32_t U32(const uint8_t* p) { return ZKUT::LoadLittleEndian32(p); }
-int16_t I16(const uint8_t* p) { return static_cast<int16_t>(ZKUT::LoadLittleEndian16(p)); }
-float F32(const uint8_t* p) {
-    uint32_t bits = U32(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+using hkLittleEndian::ReadF32;
+using hkLittleEndian::ReadI16;
+using hkLittleEndian::ReadU32;
 uint64_t Align(uint64_t value) { return (value + hkPackfile::kBlockAlignment - 1) & ~uint64_t(hkPackfile::kBlockAlignment - 1); }
 
 enum ClassKind : int32_t { kUnknown = -1, kSkeleton = 0, kAnimation, kBinding, kContainer };
@@ -39,10 +35,10 @@ struct Image {
         return std::memchr(data + offset, 0, span) != nullptr;
     }
     const uint8_t* Record(uint32_t index) const { return data + hkPackfile::kHeaderSize + hkPackfile::kObjectRecordSize * index; }
-    uint32_t PayloadOffset(uint32_t index) const { return U32(Record(index) + 4); }
-    uint32_t PayloadSize(uint32_t index) const { return U32(Record(index) + 8); }
+    uint32_t PayloadOffset(uint32_t index) const { return ReadU32(Record(index) + 4); }
+    uint32_t PayloadSize(uint32_t index) const { return ReadU32(Record(index) + 8); }
     ClassKind Kind(uint32_t index) const {
-        const char* name = reinterpret_cast<const char*>(data + U32(Record(index)));
+        const char* name = reinterpret_cast<const char*>(data + ReadU32(Record(index)));
         for (int32_t k = 0; k < 4; ++k)
             if (std::strcmp(name, kClassNames[k]) == 0) return static_cast<ClassKind>(k);
         return kUnknown;
@@ -60,27 +56,27 @@ Result CheckPayload(const Image& image, uint32_t index, ClassKind kind) {
     switch (kind) {
         case kSkeleton: {
             if (size < 12) return hkPackfile::kBadPayload;
-            uint32_t bones = U32(p + 4);
-            if (bones > hkPackfile::kMaxBones || U32(p + 8) > hkPackfile::kMaxTracks) return hkPackfile::kBadPayload;
+            uint32_t bones = ReadU32(p + 4);
+            if (bones > hkPackfile::kMaxBones || ReadU32(p + 8) > hkPackfile::kMaxTracks) return hkPackfile::kBadPayload;
             if (12ull + uint64_t(hkPackfile::kSkeletonBoneSize) * bones > size) return hkPackfile::kBadPayload;
-            if (!image.IsText(U32(p))) return hkPackfile::kBadReference;
+            if (!image.IsText(ReadU32(p))) return hkPackfile::kBadReference;
             for (uint32_t b = 0; b < bones; ++b) {
                 const uint8_t* bone = p + 12 + hkPackfile::kSkeletonBoneSize * b;
-                if (!image.IsText(U32(bone))) return hkPackfile::kBadReference;
-                int16_t parent = I16(bone + 4);
+                if (!image.IsText(ReadU32(bone))) return hkPackfile::kBadReference;
+                int16_t parent = ReadI16(bone + 4);
                 if (parent < -1 || parent >= static_cast<int32_t>(b)) return hkPackfile::kBadReference;
                 for (uint32_t f = 0; f < 10; ++f)
-                    if (!std::isfinite(F32(bone + 8 + 4 * f))) return hkPackfile::kBadPayload;
+                    if (!std::isfinite(ReadF32(bone + 8 + 4 * f))) return hkPackfile::kBadPayload;
             }
             return hkPackfile::kOk;
         }
         case kAnimation: {
             if (size < 20) return hkPackfile::kBadPayload;
-            float duration = F32(p);
-            uint32_t tracks = U32(p + 4);
-            uint32_t floats = U32(p + 8);
-            uint32_t frames = U32(p + 12);
-            uint32_t motion = U32(p + 16);
+            float duration = ReadF32(p);
+            uint32_t tracks = ReadU32(p + 4);
+            uint32_t floats = ReadU32(p + 8);
+            uint32_t frames = ReadU32(p + 12);
+            uint32_t motion = ReadU32(p + 16);
             if (!std::isfinite(duration) || duration < 0.0f || tracks > hkPackfile::kMaxTracks ||
                 floats > hkPackfile::kMaxTracks || frames == 0 || motion > 1)
                 return hkPackfile::kBadPayload;
@@ -89,27 +85,27 @@ Result CheckPayload(const Image& image, uint32_t index, ClassKind kind) {
         }
         case kBinding: {
             if (size < 12) return hkPackfile::kBadPayload;
-            uint32_t animation = U32(p);
+            uint32_t animation = ReadU32(p);
             if (animation >= image.count || image.Kind(animation) != kAnimation) return hkPackfile::kBadReference;
             // The clip may come later in the table: check it before its track count is read.
             if (CheckPayload(image, animation, kAnimation) != hkPackfile::kOk) return hkPackfile::kBadReference;
-            if (!image.IsText(U32(p + 4))) return hkPackfile::kBadReference;
-            uint32_t map = U32(p + 8);
-            if (map != U32(image.Payload(animation) + 4)) return hkPackfile::kBadReference;
+            if (!image.IsText(ReadU32(p + 4))) return hkPackfile::kBadReference;
+            uint32_t map = ReadU32(p + 8);
+            if (map != ReadU32(image.Payload(animation) + 4)) return hkPackfile::kBadReference;
             if (12ull + 2ull * map > size) return hkPackfile::kBadPayload;
             for (uint32_t t = 0; t < map; ++t)
-                if (I16(p + 12 + 2 * t) < -1) return hkPackfile::kBadReference;
+                if (ReadI16(p + 12 + 2 * t) < -1) return hkPackfile::kBadReference;
             return hkPackfile::kOk;
         }
         case kContainer: {
             if (size < 12) return hkPackfile::kBadPayload;
-            uint64_t counts[3] = {U32(p), U32(p + 4), U32(p + 8)};
+            uint64_t counts[3] = {ReadU32(p), ReadU32(p + 4), ReadU32(p + 8)};
             if (12 + 4 * (counts[0] + counts[1] + counts[2]) > size) return hkPackfile::kBadPayload;
             const ClassKind kinds[3] = {kSkeleton, kAnimation, kBinding};
             const uint8_t* list = p + 12;
             for (int32_t l = 0; l < 3; ++l) {
                 for (uint64_t i = 0; i < counts[l]; ++i, list += 4) {
-                    uint32_t target = U32(list);
+                    uint32_t target = ReadU32(list);
                     if (target >= image.count || image.Kind(target) != kinds[l]) return hkPackfile::kBadReference;
                 }
             }
@@ -124,10 +120,10 @@ Result CheckPayload(const Image& image, uint32_t index, ClassKind kind) {
 Result Check(const void* data, size_t size, Image* out, uint64_t* loadedSize) {
     if (data == nullptr || size < hkPackfile::kHeaderSize) return hkPackfile::kTooSmall;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    if (U32(bytes) != hkPackfile::kMagic) return hkPackfile::kBadMagic;
-    if (U32(bytes + 4) != hkPackfile::kVersion) return hkPackfile::kBadVersion;
-    uint32_t count = U32(bytes + 8);
-    uint32_t imageSize = U32(bytes + 12);
+    if (ReadU32(bytes) != hkPackfile::kMagic) return hkPackfile::kBadMagic;
+    if (ReadU32(bytes + 4) != hkPackfile::kVersion) return hkPackfile::kBadVersion;
+    uint32_t count = ReadU32(bytes + 8);
+    uint32_t imageSize = ReadU32(bytes + 12);
     if (imageSize > size || imageSize < hkPackfile::kHeaderSize) return hkPackfile::kBadSize;
     if (count > hkPackfile::kMaxObjects ||
         hkPackfile::kHeaderSize + uint64_t(hkPackfile::kObjectRecordSize) * count > imageSize)
@@ -135,9 +131,9 @@ Result Check(const void* data, size_t size, Image* out, uint64_t* loadedSize) {
     Image image{bytes, imageSize, count};
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* record = image.Record(i);
-        if (!image.IsText(U32(record))) return hkPackfile::kBadClassName;
+        if (!image.IsText(ReadU32(record))) return hkPackfile::kBadClassName;
         if (image.Kind(i) == kUnknown) return hkPackfile::kBadClassName;
-        if (uint64_t(U32(record + 4)) + U32(record + 8) > imageSize) return hkPackfile::kBadObjectTable;
+        if (uint64_t(ReadU32(record + 4)) + ReadU32(record + 8) > imageSize) return hkPackfile::kBadObjectTable;
     }
     uint64_t total = Align(imageSize) + Align(sizeof(hkPackfileContents)) + 2 * Align(uint64_t(count) * sizeof(void*));
     for (uint32_t i = 0; i < count; ++i) {
@@ -146,12 +142,12 @@ Result Check(const void* data, size_t size, Image* out, uint64_t* loadedSize) {
         if (result != hkPackfile::kOk) return result;
         const uint8_t* p = image.Payload(i);
         switch (kind) {
-            case kSkeleton: total += Align(sizeof(hkaSkeleton)) + Align(U32(p + 4)); break;
+            case kSkeleton: total += Align(sizeof(hkaSkeleton)) + Align(ReadU32(p + 4)); break;
             case kAnimation: total += Align(sizeof(hkaAnimation)); break;
             case kBinding: total += Align(sizeof(hkaAnimationBinding)); break;
             default:
-                total += Align(sizeof(hkaAnimationContainer)) + Align(uint64_t(U32(p)) * sizeof(void*)) +
-                         Align(uint64_t(U32(p + 4)) * sizeof(void*)) + Align(uint64_t(U32(p + 8)) * sizeof(void*));
+                total += Align(sizeof(hkaAnimationContainer)) + Align(uint64_t(ReadU32(p)) * sizeof(void*)) +
+                         Align(uint64_t(ReadU32(p + 4)) * sizeof(void*)) + Align(uint64_t(ReadU32(p + 8)) * sizeof(void*));
                 break;
         }
     }
@@ -219,7 +215,7 @@ hkPackfileContents* hkPackfileLoadInPlace(void* block, size_t blockSize, const v
     contents->m_classNames = static_cast<const char**>(carver.Take(uint64_t(image.count) * sizeof(const char*)));
     for (uint32_t i = 0; i < image.count; ++i) {
         contents->m_objects[i] = nullptr;
-        contents->m_classNames[i] = reinterpret_cast<const char*>(image.data + U32(image.Record(i)));
+        contents->m_classNames[i] = reinterpret_cast<const char*>(image.data + ReadU32(image.Record(i)));
     }
     // Bindings point at animations and containers at everything, so they are built last.
     for (ClassKind pass : {kSkeleton, kAnimation, kBinding, kContainer}) {
@@ -230,7 +226,7 @@ hkPackfileContents* hkPackfileLoadInPlace(void* block, size_t blockSize, const v
             switch (pass) {
                 case kSkeleton: {
                     void* place = carver.Take(sizeof(hkaSkeleton));
-                    uint8_t* locks = static_cast<uint8_t*>(carver.Take(U32(p + 4)));
+                    uint8_t* locks = static_cast<uint8_t*>(carver.Take(ReadU32(p + 4)));
                     contents->m_objects[i] = Stored(new (place) hkaSkeleton(image.data, offset, locks));
                     break;
                 }
@@ -238,26 +234,26 @@ hkPackfileContents* hkPackfileLoadInPlace(void* block, size_t blockSize, const v
                     contents->m_objects[i] = Stored(new (carver.Take(sizeof(hkaAnimation))) hkaAnimation(image.data, offset));
                     break;
                 case kBinding: {
-                    hkaAnimation* animation = As<hkaAnimation>(contents->m_objects[U32(p)]);
+                    hkaAnimation* animation = As<hkaAnimation>(contents->m_objects[ReadU32(p)]);
                     contents->m_objects[i] =
                         Stored(new (carver.Take(sizeof(hkaAnimationBinding))) hkaAnimationBinding(image.data, offset, animation));
                     break;
                 }
                 default: {
                     hkaAnimationContainer* container = new (carver.Take(sizeof(hkaAnimationContainer))) hkaAnimationContainer();
-                    container->m_numSkeletons = static_cast<int32_t>(U32(p));
-                    container->m_numAnimations = static_cast<int32_t>(U32(p + 4));
-                    container->m_numBindings = static_cast<int32_t>(U32(p + 8));
-                    container->m_skeletons = static_cast<hkaSkeleton**>(carver.Take(uint64_t(U32(p)) * sizeof(void*)));
-                    container->m_animations = static_cast<hkaAnimation**>(carver.Take(uint64_t(U32(p + 4)) * sizeof(void*)));
-                    container->m_bindings = static_cast<hkaAnimationBinding**>(carver.Take(uint64_t(U32(p + 8)) * sizeof(void*)));
+                    container->m_numSkeletons = static_cast<int32_t>(ReadU32(p));
+                    container->m_numAnimations = static_cast<int32_t>(ReadU32(p + 4));
+                    container->m_numBindings = static_cast<int32_t>(ReadU32(p + 8));
+                    container->m_skeletons = static_cast<hkaSkeleton**>(carver.Take(uint64_t(ReadU32(p)) * sizeof(void*)));
+                    container->m_animations = static_cast<hkaAnimation**>(carver.Take(uint64_t(ReadU32(p + 4)) * sizeof(void*)));
+                    container->m_bindings = static_cast<hkaAnimationBinding**>(carver.Take(uint64_t(ReadU32(p + 8)) * sizeof(void*)));
                     const uint8_t* index = p + 12;
                     for (int32_t n = 0; n < container->m_numSkeletons; ++n, index += 4)
-                        container->m_skeletons[n] = As<hkaSkeleton>(contents->m_objects[U32(index)]);
+                        container->m_skeletons[n] = As<hkaSkeleton>(contents->m_objects[ReadU32(index)]);
                     for (int32_t n = 0; n < container->m_numAnimations; ++n, index += 4)
-                        container->m_animations[n] = As<hkaAnimation>(contents->m_objects[U32(index)]);
+                        container->m_animations[n] = As<hkaAnimation>(contents->m_objects[ReadU32(index)]);
                     for (int32_t n = 0; n < container->m_numBindings; ++n, index += 4)
-                        container->m_bindings[n] = As<hkaAnimationBinding>(contents->m_objects[U32(index)]);
+                        container->m_bindings[n] = As<hkaAnimationBinding>(contents->m_objects[ReadU32(index)]);
                     contents->m_objects[i] = Stored(container);
                     break;
                 }

@@ -45,6 +45,15 @@ hkQsTransform Then(const hkQsTransform& first, const hkQsTransform& second) {
     return r;
 }
 
+// The clip a control adds to the blend and its weight; null when the control is off, weightless or
+// bound to no clip.
+const hkaAnimation* ContributingClip(const hkaDefaultAnimationControl* control, hkaAnimationBinding*& binding, float& weight) {
+    binding = control->getAnimationBinding();
+    weight = control->getWeight();
+    if (!control->isEnabled() || !(weight > 0.0f) || binding == nullptr) return nullptr;
+    return binding->m_animation;
+}
+
 }  // namespace hkaAnimatedSkeletonDetail
 
 // ---- allocator
@@ -210,10 +219,10 @@ void hkaAnimatedSkeleton::sampleAndCombineAnimations(hkQsTransform* local, float
 
     for (int32_t c = 0; c < m_numControls; ++c) {
         const hkaDefaultAnimationControl* control = m_controls[c];
-        hkaAnimationBinding* binding = control->getAnimationBinding();
-        float w = control->getWeight();
-        if (!control->isEnabled() || !(w > 0.0f) || binding == nullptr || binding->m_animation == nullptr) continue;
-        const hkaAnimation* animation = binding->m_animation;
+        hkaAnimationBinding* binding = nullptr;
+        float w = 0.0f;
+        const hkaAnimation* animation = hkaAnimatedSkeletonDetail::ContributingClip(control, binding, w);
+        if (animation == nullptr) continue;
         animation->sampleTracks(control->getLocalTime(), sampled, floats);
         for (int32_t t = 0; t < animation->getNumTransformTracks(); ++t) {
             int32_t bone = binding->getTrackToBoneIndex(t);
@@ -253,10 +262,10 @@ void hkaAnimatedSkeleton::getDeltaReferenceFrame(float dt, hkQsTransform& out) c
     float total = 0.0f;
     for (int32_t c = 0; c < m_numControls; ++c) {
         const hkaDefaultAnimationControl* control = m_controls[c];
-        hkaAnimationBinding* binding = control->getAnimationBinding();
-        float w = control->getWeight();
-        if (!control->isEnabled() || !(w > 0.0f) || binding == nullptr || binding->m_animation == nullptr) continue;
-        const hkaAnimation* animation = binding->m_animation;
+        hkaAnimationBinding* binding = nullptr;
+        float w = 0.0f;
+        const hkaAnimation* animation = hkaAnimatedSkeletonDetail::ContributingClip(control, binding, w);
+        if (animation == nullptr) continue;
         float duration = animation->getDuration();
         float t0 = control->getLocalTime();
         float t1 = t0 + dt * control->getPlaybackSpeed();

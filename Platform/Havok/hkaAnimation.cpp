@@ -3,18 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Platform/Havok/hkLittleEndian.h"
 
 namespace hkaAnimationDetail {
 
-uint32_t ReadU32(const uint8_t* p) { return ZKUT::LoadLittleEndian32(p); }
-int16_t ReadI16(const uint8_t* p) { return static_cast<int16_t>(ZKUT::LoadLittleEndian16(p)); }
-float ReadF32(const uint8_t* p) {
-    uint32_t bits = ReadU32(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+using hkLittleEndian::ReadF32;
+using hkLittleEndian::ReadI16;
+using hkLittleEndian::ReadU32;
 // Translation xyz, rotation xyzw, scale xyz.
 hkQsTransform ReadTransform(const uint8_t* p) {
     hkQsTransform t;
@@ -126,17 +121,26 @@ const uint8_t* hkaAnimation::frame(int32_t index) const {
     return m_image + m_offset + 20 + frameSize * static_cast<uint32_t>(index);
 }
 
-void hkaAnimation::sampleTracks(float time, hkQsTransform* transforms, float* floats) const {
-    using namespace hkaAnimationDetail;
+void hkaAnimation::framesAround(float time, int32_t& first, int32_t& second, float& fraction) const {
     float position = 0.0f;
     if (m_frameCount > 1 && m_duration > 0.0f) {
-        float t = time < 0.0f ? 0.0f : (time > m_duration ? m_duration : time);
+        // Written so a time that is not a number clamps to the start: converting one to a frame
+        // index is undefined and its fraction would poison every sampled value.
+        float t = !(time > 0.0f) ? 0.0f : (time > m_duration ? m_duration : time);
         position = t / m_duration * static_cast<float>(m_frameCount - 1);
     }
-    int32_t first = static_cast<int32_t>(position);
+    first = static_cast<int32_t>(position);
     if (first >= m_frameCount - 1) first = m_frameCount > 1 ? m_frameCount - 2 : 0;
-    int32_t second = m_frameCount > 1 ? first + 1 : first;
-    float f = position - static_cast<float>(first);
+    second = m_frameCount > 1 ? first + 1 : first;
+    fraction = position - static_cast<float>(first);
+}
+
+void hkaAnimation::sampleTracks(float time, hkQsTransform* transforms, float* floats) const {
+    using namespace hkaAnimationDetail;
+    int32_t first = 0;
+    int32_t second = 0;
+    float f = 0.0f;
+    framesAround(time, first, second, f);
     const uint8_t* a = frame(first);
     const uint8_t* b = frame(second);
     if (transforms != nullptr) {
@@ -162,15 +166,10 @@ hkQsTransform hkaAnimation::getReferenceFrame(float time) const {
     using namespace hkaAnimationDetail;
     hkQsTransform result = hkQsTransform::identity();
     if (!m_hasMotion) return result;
-    float position = 0.0f;
-    if (m_frameCount > 1 && m_duration > 0.0f) {
-        float t = time < 0.0f ? 0.0f : (time > m_duration ? m_duration : time);
-        position = t / m_duration * static_cast<float>(m_frameCount - 1);
-    }
-    int32_t first = static_cast<int32_t>(position);
-    if (first >= m_frameCount - 1) first = m_frameCount > 1 ? m_frameCount - 2 : 0;
-    int32_t second = m_frameCount > 1 ? first + 1 : first;
-    float f = position - static_cast<float>(first);
+    int32_t first = 0;
+    int32_t second = 0;
+    float f = 0.0f;
+    framesAround(time, first, second, f);
     uint32_t motionAt = 4u * (10u * static_cast<uint32_t>(m_trackCount) + static_cast<uint32_t>(m_floatTrackCount));
     const uint8_t* a = frame(first) + motionAt;
     const uint8_t* b = frame(second) + motionAt;

@@ -87,6 +87,8 @@ public:
 
 private:
     const uint8_t* frame(int32_t index) const;
+    // The two frames a time falls between (clamped to the clip) and how far it is past the first.
+    void framesAround(float time, int32_t& first, int32_t& second, float& fraction) const;
 
     const uint8_t* m_image;
     uint32_t m_offset;

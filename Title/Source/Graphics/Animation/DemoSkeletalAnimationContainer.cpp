@@ -4,7 +4,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
@@ -18,85 +17,19 @@
 
 // ---- animation
 
-DemoSkeletalAnimation::DemoSkeletalAnimation(ZKKR::ZKAllocator* allocator)
-    : m_allocator(allocator), m_modelSkeleton(nullptr), m_skeleton(nullptr), m_binding(nullptr), m_mapper(nullptr) {}
-
-DemoSkeletalAnimation::~DemoSkeletalAnimation() {
-    if (m_mapper != nullptr) m_mapper->Release();
-    if (m_skeleton != nullptr) m_skeleton->removeReference();
-    if (m_binding != nullptr) m_binding->removeReference();
-    if (m_modelSkeleton != nullptr) m_modelSkeleton->Unref();
-}
-
-void DemoSkeletalAnimation::DeleteSelf() { ZKKR::DeleteObject(this, m_allocator); }
-
-bool DemoSkeletalAnimation::Set(MdlSkeleton* modelSkeleton, hkaSkeleton* skeleton, hkaAnimationBinding* binding, const char* name) {
-    if (modelSkeleton == nullptr || skeleton == nullptr || binding == nullptr) return false;
-    modelSkeleton->AddRef();
-    if (m_modelSkeleton != nullptr) m_modelSkeleton->Unref();
-    m_modelSkeleton = modelSkeleton;
-    m_skeleton = skeleton;
-    m_binding = binding;
-    m_mapper = GetSkeletonMapperCache()->Acquire(modelSkeleton, skeleton, name);
-    skeleton->addReference();
-    binding->addReference();
-    return m_mapper != nullptr;
-}
-
 MdlAnimationSampler* DemoSkeletalAnimation::CreateSampler(MdlSkeleton*, ZKKR::ZKAllocator* allocator, zk_int32 mode) {
-    if (m_skeleton == nullptr || m_binding == nullptr) return nullptr;
+    if (GetSkeleton() == nullptr || GetBinding() == nullptr) return nullptr;
     ZKKR::ZKAllocator* heap = allocator != nullptr ? allocator : m_allocator;
     return new (heap) DemoAnimationSampler(this, mode);
 }
 
-void DemoSkeletalAnimation::DestroySampler(MdlAnimationSampler* sampler) {
-    if (sampler == nullptr) return;
-    ZKKR::DeleteObject(sampler, ZKKR::GetAllocatorOf(dynamic_cast<void*>(sampler)));
-}
-
-zk_float32 DemoSkeletalAnimation::GetDuration() {
-    return m_binding != nullptr && m_binding->m_animation != nullptr ? m_binding->m_animation->getDuration() : 0.0f;
-}
-
 // ---- sampler
-
-DemoAnimationSampler::DemoAnimationSampler(DemoSkeletalAnimation* animation, zk_int32 argument)
-    : MdlAnimationSampler(animation), m_argument(argument), m_sampling(nullptr) {
-    animation->AddRef();
-    void* place = hkThreadAllocator::get().blockAlloc(sizeof(HavokAnimationSampling));
-    if (place == nullptr) ZK_PANIC("DemoAnimationSampler: out of kit memory");
-    m_sampling = new (place) HavokAnimationSampling(animation->GetSkeleton(), animation->GetBinding());
-}
-
-DemoAnimationSampler::~DemoAnimationSampler() {
-    m_sampling->~HavokAnimationSampling();
-    hkThreadAllocator::get().blockFree(m_sampling);
-    m_animation->Unref();
-}
-
-void DemoAnimationSampler::SetTime(zk_float32 seconds) { m_sampling->SetTime(seconds); }
-
-void DemoAnimationSampler::Advance(zk_float32 seconds) { m_sampling->Advance(seconds); }
 
 bool DemoAnimationSampler::SamplePose(BoneTransform* pose, zk_float32* weights, const MdlBoneWeightMask* mask, bool) {
     DemoSkeletalAnimation* animation = static_cast<DemoSkeletalAnimation*>(m_animation);
     m_sampling->SamplePose(animation->GetModelSkeleton(), animation->GetMapper(), pose, weights, mask);
     return true;
 }
-
-bool DemoAnimationSampler::GetMotionDelta(zk_float32 seconds, BoneTransform* out, zk_float32* weight, const MdlBoneWeightMask*) {
-    m_sampling->GetMotionDelta(seconds, out);
-    if (weight != nullptr) *weight = 1.0f;
-    return true;
-}
-
-bool DemoAnimationSampler::GetFloatTracks(zk_float32* values, zk_int32 maximumCount) { return m_sampling->GetFloatSlots(values, maximumCount); }
-
-zk_int32 DemoAnimationSampler::GetFloatTrackCount() { return m_sampling->GetFloatSlotCount(); }
-
-zk_float32 DemoAnimationSampler::GetDuration() { return m_sampling->GetDuration(); }
-
-zk_int32 DemoAnimationSampler::GetTrackCount() { return m_sampling->GetTrackCount(); }
 
 // ---- container
 
@@ -128,15 +61,14 @@ bool DemoSkeletalAnimationContainer::Load(const void* bytes, zk_uint32 size) {
         if (id < 0) continue;
         Memory file(kAppHeapTemp);
         if (reader.ReadEntry(file) == 0) continue;
-        zk_uint32 needed = hkPackfileGetLoadedSize(file.GetData(), file.GetSize());
-        if (needed == 0) continue;
-        void* block = m_allocator->AllocateAligned(needed, 16);
-        if (block == nullptr) continue;
-        hkPackfileContents* contents = hkPackfileLoadInPlace(block, needed, file.GetData(), file.GetSize());
+        void* block = nullptr;
+        zk_uint32 needed = 0;
+        hkPackfileContents* contents = HavokBoundAnimation::LoadPackfile(
+            m_allocator, file.GetData(), static_cast<zk_uint32>(file.GetSize()), &block, &needed);
         hkaAnimationContainer* container = contents != nullptr ? contents->getAnimationContainer() : nullptr;
         if (container == nullptr) {
             hkPackfileUnload(contents);
-            m_allocator->Free(block);
+            if (block != nullptr) m_allocator->Free(block);
             continue;
         }
         m_entries[filled++] = {id, container, contents, block, needed, nullptr};

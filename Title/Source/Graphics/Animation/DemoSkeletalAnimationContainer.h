@@ -4,63 +4,29 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Graphics/Animation/MdlAnimationSampler.h"
-#include "Title/Source/Graphics/Animation/MdlSkeletalAnimation.h"
+#include "Title/Source/Graphics/Animation/HavokBoundAnimation.h"
 #include "Title/Source/Graphics/Animation/MdlSkeletalAnimationContainer.h"
 
-class hkaAnimationBinding;
 class hkaAnimationContainer;
-class hkaSkeleton;
-class hkPackfileContents;
-class HavokAnimationSampling;
-struct PXSkeletonMapper;
 
 // Releases its mapper, kit references and model skeleton when destroyed; Unbind does nothing.
-class DemoSkeletalAnimation : public MdlSkeletalAnimation {
+class DemoSkeletalAnimation : public HavokBoundAnimation {
 public:
-    explicit DemoSkeletalAnimation(ZKKR::ZKAllocator* allocator);
-    ~DemoSkeletalAnimation() override;
-    void DeleteSelf() override;
+    explicit DemoSkeletalAnimation(ZKKR::ZKAllocator* allocator) : HavokBoundAnimation(allocator) {}
 
     // All three objects are needed; the name (or null) selects the mapper. True with a mapper.
-    bool Set(MdlSkeleton* modelSkeleton, hkaSkeleton* skeleton, hkaAnimationBinding* binding, const char* name);
+    bool Set(MdlSkeleton* modelSkeleton, hkaSkeleton* skeleton, hkaAnimationBinding* binding, const char* name) {
+        return Bind(modelSkeleton, skeleton, binding, name);
+    }
     MdlAnimationSampler* CreateSampler(MdlSkeleton* skeleton, ZKKR::ZKAllocator* allocator, zk_int32 mode) override;
-    void DestroySampler(MdlAnimationSampler* sampler) override;
-    zk_float32 GetDuration() override;
-
-    MdlSkeleton* GetModelSkeleton() const { return m_modelSkeleton; }
-    hkaSkeleton* GetSkeleton() const { return m_skeleton; }
-    hkaAnimationBinding* GetBinding() const { return m_binding; }
-    PXSkeletonMapper* GetMapper() const { return m_mapper; }
-
-private:
-    ZKKR::ZKAllocator* m_allocator;
-    MdlSkeleton* m_modelSkeleton;  // counted
-    hkaSkeleton* m_skeleton;
-    hkaAnimationBinding* m_binding;
-    PXSkeletonMapper* m_mapper;
 };
 
 // Plays like the skeletal container's sampler; model skeleton and bone map are the animation's.
-class DemoAnimationSampler : public MdlAnimationSampler {
+class DemoAnimationSampler : public HavokBoundSampler {
 public:
-    DemoAnimationSampler(DemoSkeletalAnimation* animation, zk_int32 argument);
-    ~DemoAnimationSampler() override;
+    DemoAnimationSampler(DemoSkeletalAnimation* animation, zk_int32 argument) : HavokBoundSampler(animation, argument) {}
 
-    void SetTime(zk_float32 seconds) override;
-    void Advance(zk_float32 seconds) override;
     bool SamplePose(BoneTransform* pose, zk_float32* weights, const MdlBoneWeightMask* mask, bool flag) override;
-    bool GetMotionDelta(zk_float32 seconds, BoneTransform* out, zk_float32* weight, const MdlBoneWeightMask* mask) override;
-    bool GetFloatTracks(zk_float32* values, zk_int32 maximumCount) override;
-    zk_int32 GetFloatTrackCount() override;
-    zk_float32 GetDuration() override;
-    zk_int32 GetTrackCount() override;
-
-    zk_int32 GetArgument() const { return m_argument; }
-
-private:
-    zk_int32 m_argument;
-    HavokAnimationSampling* m_sampling;
 };
 
 class DemoSkeletalAnimationContainer : public MdlSkeletalAnimationContainer {

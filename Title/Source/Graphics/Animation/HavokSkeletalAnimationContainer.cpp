@@ -20,97 +20,30 @@
 
 // ---- animation
 
-HavokSkeletalAnimation::HavokSkeletalAnimation(ZKKR::ZKAllocator* allocator)
-    : m_allocator(allocator), m_modelSkeleton(nullptr), m_skeleton(nullptr), m_binding(nullptr), m_mapper(nullptr) {}
-
-HavokSkeletalAnimation::~HavokSkeletalAnimation() {
-    Unbind();
-    if (m_skeleton != nullptr) m_skeleton->removeReference();
-    if (m_binding != nullptr) m_binding->removeReference();
-}
-
-void HavokSkeletalAnimation::DeleteSelf() { ZKKR::DeleteObject(this, m_allocator); }
-
-bool HavokSkeletalAnimation::Set(MdlSkeleton* modelSkeleton, hkaSkeleton* skeleton, hkaAnimationBinding* binding) {
-    if (modelSkeleton == nullptr || skeleton == nullptr || binding == nullptr) return false;
-    modelSkeleton->AddRef();
-    if (m_modelSkeleton != nullptr) m_modelSkeleton->Unref();
-    m_modelSkeleton = modelSkeleton;
-    m_skeleton = skeleton;
-    m_binding = binding;
-    m_mapper = GetSkeletonMapperCache()->Acquire(modelSkeleton, skeleton, nullptr);
-    skeleton->addReference();
-    binding->addReference();
-    return m_mapper != nullptr;
-}
-
 MdlAnimationSampler* HavokSkeletalAnimation::CreateSampler(MdlSkeleton*, ZKKR::ZKAllocator* allocator, zk_int32 mode) {
-    if (m_skeleton == nullptr || m_binding == nullptr) return nullptr;
+    if (GetSkeleton() == nullptr || GetBinding() == nullptr) return nullptr;
     ZKKR::ZKAllocator* heap = allocator != nullptr ? allocator : m_allocator;
-    return new (heap) HavokAnimationSampler(heap, this, mode);
-}
-
-void HavokSkeletalAnimation::DestroySampler(MdlAnimationSampler* sampler) {
-    if (sampler == nullptr) return;
-    ZKKR::DeleteObject(sampler, ZKKR::GetAllocatorOf(dynamic_cast<void*>(sampler)));
-}
-
-zk_float32 HavokSkeletalAnimation::GetDuration() {
-    return m_binding != nullptr && m_binding->m_animation != nullptr ? m_binding->m_animation->getDuration() : 0.0f;
-}
-
-void HavokSkeletalAnimation::Unbind() {
-    if (m_mapper != nullptr) m_mapper->Release();
-    m_mapper = nullptr;
-    if (m_modelSkeleton != nullptr) m_modelSkeleton->Unref();
-    m_modelSkeleton = nullptr;
+    return new (heap) HavokAnimationSampler(this, mode);
 }
 
 // ---- sampler
 
-HavokAnimationSampler::HavokAnimationSampler(ZKKR::ZKAllocator* allocator, HavokSkeletalAnimation* animation, zk_int32 argument)
-    : MdlAnimationSampler(animation), m_argument(argument), m_sampling(nullptr), m_boneMap(animation->GetMapper()),
-      m_modelSkeleton(animation->GetModelSkeleton()) {
-    (void)allocator;
-    animation->AddRef();
+HavokAnimationSampler::HavokAnimationSampler(HavokSkeletalAnimation* animation, zk_int32 argument)
+    : HavokBoundSampler(animation, argument), m_boneMap(animation->GetMapper()), m_modelSkeleton(animation->GetModelSkeleton()) {
     if (m_modelSkeleton != nullptr) m_modelSkeleton->AddRef();
-    void* place = hkThreadAllocator::get().blockAlloc(sizeof(HavokAnimationSampling));
-    if (place == nullptr) ZK_PANIC("HavokAnimationSampler: out of kit memory");
-    m_sampling = new (place) HavokAnimationSampling(animation->GetSkeleton(), animation->GetBinding());
 }
 
 HavokAnimationSampler::~HavokAnimationSampler() {
-    m_sampling->~HavokAnimationSampling();
-    hkThreadAllocator::get().blockFree(m_sampling);
     if (m_modelSkeleton != nullptr) m_modelSkeleton->Unref();
-    m_animation->Unref();
 }
 
 ZKRF::ZKRuntimeClass* HavokAnimationSampler::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<HavokAnimationSampler>(); }
-
-void HavokAnimationSampler::SetTime(zk_float32 seconds) { m_sampling->SetTime(seconds); }
-
-void HavokAnimationSampler::Advance(zk_float32 seconds) { m_sampling->Advance(seconds); }
 
 bool HavokAnimationSampler::SamplePose(BoneTransform* pose, zk_float32* weights, const MdlBoneWeightMask* mask, bool) {
     PXSkeletonMapper* map = m_boneMap != nullptr ? m_boneMap : static_cast<HavokSkeletalAnimation*>(m_animation)->GetMapper();
     m_sampling->SamplePose(m_modelSkeleton, map, pose, weights, mask);
     return true;
 }
-
-bool HavokAnimationSampler::GetMotionDelta(zk_float32 seconds, BoneTransform* out, zk_float32* weight, const MdlBoneWeightMask*) {
-    m_sampling->GetMotionDelta(seconds, out);
-    if (weight != nullptr) *weight = 1.0f;
-    return true;
-}
-
-bool HavokAnimationSampler::GetFloatTracks(zk_float32* values, zk_int32 maximumCount) { return m_sampling->GetFloatSlots(values, maximumCount); }
-
-zk_int32 HavokAnimationSampler::GetFloatTrackCount() { return m_sampling->GetFloatSlotCount(); }
-
-zk_float32 HavokAnimationSampler::GetDuration() { return m_sampling->GetDuration(); }
-
-zk_int32 HavokAnimationSampler::GetTrackCount() { return m_sampling->GetTrackCount(); }
 
 void HavokAnimationSampler::SetModelSkeleton(MdlSkeleton* skeleton) {
     if (skeleton != nullptr) skeleton->AddRef();
@@ -131,23 +64,6 @@ HavokSkeletalAnimationContainer::HavokSkeletalAnimationContainer(ZKKR::ZKAllocat
 
 HavokSkeletalAnimationContainer::~HavokSkeletalAnimationContainer() { Clear(); }
 
-hkPackfileContents* HavokSkeletalAnimationContainer::LoadPackfile(const void* bytes, zk_uint32 size, void** block, zk_uint32* blockSize) {
-    *block = nullptr;
-    *blockSize = 0;
-    zk_uint32 needed = hkPackfileGetLoadedSize(bytes, size);
-    if (needed == 0) return nullptr;
-    void* place = m_allocator->AllocateAligned(needed, 16);
-    if (place == nullptr) return nullptr;
-    hkPackfileContents* contents = hkPackfileLoadInPlace(place, needed, bytes, size);
-    if (contents == nullptr) {
-        m_allocator->Free(place);
-        return nullptr;
-    }
-    *block = place;
-    *blockSize = needed;
-    return contents;
-}
-
 bool HavokSkeletalAnimationContainer::Load(const void* bytes, zk_uint32 size, const zk_wchar* suffix) {
     using namespace HavokSkeletalAnimationStems;
     Clear();
@@ -165,7 +81,7 @@ bool HavokSkeletalAnimationContainer::Load(const void* bytes, zk_uint32 size, co
             if (m_skeleton != nullptr) continue;
             Memory file(kAppHeapTemp);
             if (reader.ReadEntry(file) == 0) continue;
-            hkPackfileContents* contents = LoadPackfile(file.GetData(), static_cast<zk_uint32>(file.GetSize()), &m_skeletonBlock, &m_skeletonBlockSize);
+            hkPackfileContents* contents = HavokBoundAnimation::LoadPackfile(m_allocator, file.GetData(), static_cast<zk_uint32>(file.GetSize()), &m_skeletonBlock, &m_skeletonBlockSize);
             hkaAnimationContainer* container = contents != nullptr ? contents->getAnimationContainer() : nullptr;
             if (container == nullptr || container->m_numSkeletons == 0) {
                 hkPackfileUnload(contents);
@@ -199,7 +115,7 @@ bool HavokSkeletalAnimationContainer::Load(const void* bytes, zk_uint32 size, co
         if (reader.ReadEntry(file) == 0) continue;
         if (hkPackfileCheck(file.GetData(), file.GetSize()) != hkPackfile::kOk) continue;
         Entry& entry = m_entries[filled];
-        hkPackfileContents* contents = LoadPackfile(file.GetData(), static_cast<zk_uint32>(file.GetSize()), &entry.block, &entry.blockSize);
+        hkPackfileContents* contents = HavokBoundAnimation::LoadPackfile(m_allocator, file.GetData(), static_cast<zk_uint32>(file.GetSize()), &entry.block, &entry.blockSize);
         hkaAnimationContainer* container = contents != nullptr ? contents->getAnimationContainer() : nullptr;
         if (container == nullptr) {
             hkPackfileUnload(contents);

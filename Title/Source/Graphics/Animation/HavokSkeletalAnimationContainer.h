@@ -3,74 +3,41 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Graphics/Animation/MdlAnimationSampler.h"
-#include "Title/Source/Graphics/Animation/MdlSkeletalAnimation.h"
+#include "Title/Source/Graphics/Animation/HavokBoundAnimation.h"
 #include "Title/Source/Graphics/Animation/MdlSkeletalAnimationContainer.h"
 
-class hkaAnimationBinding;
 class hkaSkeleton;
 class hkPackfileContents;
-class HavokAnimationSampling;
-struct PXSkeletonMapper;
 
-// One animation of a container for one model skeleton. Holds a kit reference on its skeleton and
-// binding and, until Unbind, the model skeleton and a skeleton mapper.
-class HavokSkeletalAnimation : public MdlSkeletalAnimation {
+// One animation of a container for one model skeleton.
+class HavokSkeletalAnimation : public HavokBoundAnimation {
 public:
-    explicit HavokSkeletalAnimation(ZKKR::ZKAllocator* allocator);
-    ~HavokSkeletalAnimation() override;
-    void DeleteSelf() override;
+    explicit HavokSkeletalAnimation(ZKKR::ZKAllocator* allocator) : HavokBoundAnimation(allocator) {}
 
     // All three are needed; true when a skeleton mapper was obtained.
-    bool Set(MdlSkeleton* modelSkeleton, hkaSkeleton* skeleton, hkaAnimationBinding* binding);
+    bool Set(MdlSkeleton* modelSkeleton, hkaSkeleton* skeleton, hkaAnimationBinding* binding) {
+        return Bind(modelSkeleton, skeleton, binding, nullptr);
+    }
     // The skeleton argument is ignored (the animation's model skeleton is used); mode is kept by
     // the sampler as its argument.
     MdlAnimationSampler* CreateSampler(MdlSkeleton* skeleton, ZKKR::ZKAllocator* allocator, zk_int32 mode) override;
-    void DestroySampler(MdlAnimationSampler* sampler) override;
-    // The binding's clip's duration; 0 without one.
-    zk_float32 GetDuration() override;
     // Returns the mapper to its cache and releases the model skeleton.
-    void Unbind() override;
-
-    MdlSkeleton* GetModelSkeleton() const { return m_modelSkeleton; }
-    hkaSkeleton* GetSkeleton() const { return m_skeleton; }
-    hkaAnimationBinding* GetBinding() const { return m_binding; }
-    PXSkeletonMapper* GetMapper() const { return m_mapper; }
-
-private:
-    ZKKR::ZKAllocator* m_allocator;
-    MdlSkeleton* m_modelSkeleton;  // counted
-    hkaSkeleton* m_skeleton;
-    hkaAnimationBinding* m_binding;
-    PXSkeletonMapper* m_mapper;
+    void Unbind() override { ReleaseModel(); }
 };
 
-class HavokAnimationSampler : public MdlAnimationSampler {
+class HavokAnimationSampler : public HavokBoundSampler {
 public:
-    HavokAnimationSampler(ZKKR::ZKAllocator* allocator, HavokSkeletalAnimation* animation, zk_int32 argument);
+    HavokAnimationSampler(HavokSkeletalAnimation* animation, zk_int32 argument);
     ~HavokAnimationSampler() override;
 
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    void SetTime(zk_float32 seconds) override;
-    // Holds the time at the duration once the animation has run past its end.
-    void Advance(zk_float32 seconds) override;
     bool SamplePose(BoneTransform* pose, zk_float32* weights, const MdlBoneWeightMask* mask, bool flag) override;
-    bool GetMotionDelta(zk_float32 seconds, BoneTransform* out, zk_float32* weight, const MdlBoneWeightMask* mask) override;
-    bool GetFloatTracks(zk_float32* values, zk_int32 maximumCount) override;
-    zk_int32 GetFloatTrackCount() override;
-    zk_float32 GetDuration() override;
-    zk_int32 GetTrackCount() override;
 
     void SetModelSkeleton(MdlSkeleton* skeleton);
     // Not owned; null falls back to the animation's mapper.
     void SetBoneMap(PXSkeletonMapper* mapper) { m_boneMap = mapper; }
 
-    zk_int32 GetArgument() const { return m_argument; }
-    HavokAnimationSampling* GetSampling() const { return m_sampling; }
-
 private:
-    zk_int32 m_argument;
-    HavokAnimationSampling* m_sampling;
     PXSkeletonMapper* m_boneMap;
     MdlSkeleton* m_modelSkeleton;  // counted
 };
@@ -113,9 +80,6 @@ public:
     };
 
 private:
-    // Loads a packfile into a 16-byte aligned block of the allocator; null when it fails.
-    hkPackfileContents* LoadPackfile(const void* bytes, zk_uint32 size, void** block, zk_uint32* blockSize);
-
     hkaSkeleton* m_skeleton;
     hkPackfileContents* m_skeletonContents;
     void* m_skeletonBlock;

@@ -225,7 +225,8 @@ const zk_uint8* RaveloFilterParamReaderImplVer1::FindSet(zk_int32 id) const {
     const zk_int32 count = GetSetCount();
     for (zk_int32 i = 0; i < count; ++i) {
         const zk_uint8* set = GetSet(i);
-        if (set[0] == static_cast<zk_uint8>(id)) found = set;
+        // The id byte holds 0..255; a wider id must not alias its low byte.
+        if (static_cast<zk_int32>(set[0]) == id) found = set;
     }
     return found;
 }

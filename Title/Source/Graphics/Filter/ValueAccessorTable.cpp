@@ -6,6 +6,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Graphics/Filter/FilterFieldMetadata.h"
 #include "Title/Source/Graphics/Filter/RaveloFilterParamReader.h"
@@ -85,9 +86,51 @@ void ValueAccessorTable::Build(const FilterFieldMetadata* metadata, const Ravelo
             if (slots[i] != nullptr) ++group.slotCount;
         }
     }
-    if (reader->IsLoaded())
-        for (zk_int32 g = 0; g < m_groupCount; ++g) FillGroup(m_groups[g], *reader);
+    if (reader->IsLoaded()) {
+        bool withinCap = true;
+        for (zk_int32 g = 0; g < m_groupCount && withinCap; ++g)
+            withinCap = CountFileKeys(m_groups[g], *reader) <= kMaxKeysPerGroup;
+        if (withinCap) {
+            for (zk_int32 g = 0; g < m_groupCount; ++g) FillGroup(m_groups[g], *reader);
+        } else {
+            ZKKR::Trace("ValueAccessorTable: filter parameter file refused: a group gathers more than %d keys\n",
+                        kMaxKeysPerGroup);
+        }
+    }
     for (zk_int32 g = 0; g < m_keyStateCount; ++g) PushKeyA(g, 0, 0.0f);
+}
+
+zk_int32 ValueAccessorTable::CountFileKeys(const Group& group, const RaveloFilterParamReaderImplBase& reader) const {
+    using ValueAccessorTableDetail::SameName;
+    std::vector<zk_int32> keys;
+    for (zk_int32 i = 0; i < group.fieldCount; ++i)
+        if (group.slots[i] != nullptr)
+            for (zk_int32 k = 0; k < group.slots[i]->KeyCount(); ++k) keys.push_back(group.slots[i]->KeyAt(k));
+    for (zk_int32 fileGroup = 0; fileGroup < reader.GetGroupCount(); ++fileGroup) {
+        if (!SameName(reader.GetGroupName(fileGroup), group.name)) continue;
+        for (zk_int32 f = 0; f < reader.GetFieldCount(fileGroup); ++f) {
+            const void* values = nullptr;
+            const char* name = nullptr;
+            zk_int32 count = 0;
+            reader.GetField(&values, &name, &count, fileGroup, f);
+            bool known = false;
+            for (zk_int32 i = 0; i < group.fieldCount && !known; ++i)
+                known = group.slots[i] != nullptr && SameName(group.slots[i]->GetName(), name);
+            if (!known || values == nullptr) continue;
+            const void* fieldKeys = nullptr;
+            zk_int32 keyCount = 0;
+            const bool hasKeys = reader.GetFieldKeys(&fieldKeys, &keyCount, fileGroup, f) && fieldKeys != nullptr;
+            for (zk_int32 v = 0; v < count; ++v)
+                keys.push_back(hasKeys ? static_cast<zk_int32>(ZKUT::LoadLittleEndian32(
+                                             static_cast<const zk_uint8*>(fieldKeys) + 4 * v))
+                                       : v);
+            // Sorting as we go keeps the list at most one field's values past the distinct keys.
+            std::sort(keys.begin(), keys.end());
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+            if (static_cast<zk_int32>(keys.size()) > kMaxKeysPerGroup) return static_cast<zk_int32>(keys.size());
+        }
+    }
+    return static_cast<zk_int32>(keys.size());
 }
 
 void ValueAccessorTable::AddKeyToGroups(const char* name, zk_int32 key) {

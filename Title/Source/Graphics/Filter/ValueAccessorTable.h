@@ -30,9 +30,14 @@ public:
     ValueAccessorTable(const ValueAccessorTable&) = delete;
     ValueAccessorTable& operator=(const ValueAccessorTable&) = delete;
 
+    // A set record selects a group's key with one byte, so a group never needs more keys.
+    static constexpr zk_int32 kMaxKeysPerGroup = 256;
+
     // Rebuilds every slot from metadata and fills their values from reader when it holds a loaded
     // file; then key 0 is pushed on every group's stack A with time 0. Null arguments or metadata
-    // without groups leave the table empty.
+    // without groups leave the table empty. A file that would give any group more than
+    // kMaxKeysPerGroup distinct keys is refused (traced once): the slots get no file values, as
+    // for a file the reader refused.
     void Build(const FilterFieldMetadata* metadata, const RaveloFilterParamReaderImplBase* reader);
     void Update(zk_float32 frameTime);
 
@@ -77,6 +82,9 @@ private:
     KeyState* State(zk_int32 group) const;
     const Group* FindGroup(const char* name) const;
     void FillGroup(Group& group, const RaveloFilterParamReaderImplBase& reader);
+    // The distinct keys the group would hold once the file's values are in (its slots' keys and
+    // the file's); stops counting past the cap.
+    zk_int32 CountFileKeys(const Group& group, const RaveloFilterParamReaderImplBase& reader) const;
     void AddKeyToGroups(const char* name, zk_int32 key);
 
     ZKKR::ZKAllocator* m_allocator;

@@ -66,6 +66,8 @@ TEST(FilterFiles, ReaderAnswersEachVersion) {
         ASSERT_NE(reader.FindSet(1), nullptr);
         EXPECT_EQ(reader.FindSet(1)[1], 30);
         EXPECT_EQ(reader.FindSet(9), nullptr);
+        EXPECT_EQ(reader.FindSet(257), nullptr);
+        EXPECT_EQ(reader.FindSet(1 - 256), nullptr);
         EXPECT_EQ(reader.GetSet(1)[2], 21);
         EXPECT_EQ(reader.HasDeclaredKeys(0), version == 2);
         EXPECT_FALSE(reader.HasDeclaredKeys(1));

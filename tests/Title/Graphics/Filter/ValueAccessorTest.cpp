@@ -1,10 +1,13 @@
 // Value slots and the value accessor table: transitions, blending per kind, key stacks, and how a
 // filter parameter file's values reach the slots.
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "ClassLibrary/Core/Math/ZKMTValueTypes.h"
 #include "FilterTestSupport.h"
 #include "Fixtures/FilterParamWriter.h"
+#include "Fixtures/TraceCapture.h"
 #include "Title/Source/Graphics/Filter/RaveloFilterParamReader.h"
 #include "Title/Source/Graphics/Filter/ValueAccessorSlot.h"
 #include "Title/Source/Graphics/Filter/ValueAccessorTable.h"
@@ -19,6 +22,14 @@ template <class T>
 ValueAccessorSlot<T>* MakeSlot(CountingHeap& heap, zk_int32 code, T* field, zk_uint8 timed, CountingListener* listener,
                                zk_int32 flags = 0) {
     return static_cast<ValueAccessorSlot<T>*>(CreateValueAccessorSlot(code, &heap, field, "f", timed, listener, flags));
+}
+
+// Gives key the value, makes it the slot's key A over duration and runs one update of step.
+template <class T>
+void SwitchToValue(ValueAccessorSlotBase* slot, zk_int32 key, const T& value, float duration, float step) {
+    slot->SetValue(key, &value);
+    slot->SetKeyA(key, duration);
+    slot->Update(step);
 }
 
 TEST(ValueSlots, KeyChangeBlendsOverItsDurationAndShortTimesBecomeAMillisecond) {
@@ -59,10 +70,7 @@ TEST(ValueSlots, UntimedSlotFinishesAtTheNextUpdateWhateverTheDuration) {
     CountingHeap heap;
     int field = 0;
     auto* slot = MakeSlot(heap, 3, &field, 0, nullptr);
-    const int hundred = 100;
-    slot->SetValue(4, &hundred);
-    slot->SetKeyA(4, 30.0f);
-    slot->Update(0.0f);
+    SwitchToValue(slot, 4, 100, 30.0f, 0.0f);
     EXPECT_EQ(field, 100);
     EXPECT_FLOAT_EQ(slot->GetRemaining(), 0.0f);
     DestroyValueAccessorSlot(slot, &heap);
@@ -73,30 +81,21 @@ TEST(ValueSlots, BlendRulesPerKind) {
     // Integers truncate toward zero.
     int integer = 0;
     auto* ints = MakeSlot(heap, 3, &integer, 1, nullptr);
-    const int ten = 10;
-    ints->SetValue(1, &ten);
-    ints->SetKeyA(1, 1.0f);
-    ints->Update(0.39f);
+    SwitchToValue(ints, 1, 10, 1.0f, 0.39f);
     EXPECT_EQ(integer, 3);
     DestroyValueAccessorSlot(ints, &heap);
 
     // Each colour channel blends and truncates on its own.
     ZKMT::ZK_COLOR_32 colour{0x000000FF};
     auto* colours = MakeSlot(heap, 15, &colour, 1, nullptr);
-    const ZKMT::ZK_COLOR_32 goal{0xFF000000};
-    colours->SetValue(1, &goal);
-    colours->SetKeyA(1, 1.0f);
-    colours->Update(0.5f);
+    SwitchToValue(colours, 1, ZKMT::ZK_COLOR_32{0xFF000000}, 1.0f, 0.5f);
     EXPECT_EQ(colour.argb, 0x7F00007Fu);
     DestroyValueAccessorSlot(colours, &heap);
 
     // A two-float vector blends its two components and leaves the padding lanes to the goal.
     ZKMT::ZK_VECTOR2AL vector{{0.0f, 4.0f, 9.0f, 9.0f}};
     auto* vectors = MakeSlot(heap, 12, &vector, 1, nullptr);
-    const ZKMT::ZK_VECTOR2AL target{{2.0f, 0.0f, 1.0f, 1.0f}};
-    vectors->SetValue(1, &target);
-    vectors->SetKeyA(1, 1.0f);
-    vectors->Update(0.5f);
+    SwitchToValue(vectors, 1, ZKMT::ZK_VECTOR2AL{{2.0f, 0.0f, 1.0f, 1.0f}}, 1.0f, 0.5f);
     EXPECT_FLOAT_EQ(vector.v[0], 1.0f);
     EXPECT_FLOAT_EQ(vector.v[1], 2.0f);
     EXPECT_FLOAT_EQ(vector.v[2], 1.0f);
@@ -106,10 +105,7 @@ TEST(ValueSlots, BlendRulesPerKind) {
     for (zk_int32 flags : {0, 2}) {
         bool flag = true;
         auto* bools = MakeSlot(heap, 11, &flag, 1, nullptr, flags);
-        const zk_uint8 no = 0;
-        bools->SetValue(1, &no);
-        bools->SetKeyA(1, 1.0f);
-        bools->Update(0.9f);
+        SwitchToValue(bools, 1, zk_uint8{0}, 1.0f, 0.9f);
         EXPECT_EQ(flag, flags == 0) << flags;
         bools->Update(0.5f);
         EXPECT_FALSE(flag);
@@ -275,6 +271,50 @@ TEST(ValueTable, VersionZeroValuesBelongToTheirIndexAsKey) {
         table.ReplaceTopKeyA(0, key, 0.0f);
         table.Update(0.0f);
         EXPECT_FLOAT_EQ(*power, 4.0f + key) << key;
+    }
+}
+
+// A set record picks a group's key with one byte: a file that would give a group more distinct keys
+// (its slots' own keys 0..15 included) is refused whole, so no slot gets a file value; one at the
+// cap still builds.
+TEST(ValueTable, AGroupTakesAtMostTheKeysASetByteCanSelect) {
+    for (const zk_int32 distinct : {ValueAccessorTable::kMaxKeysPerGroup, ValueAccessorTable::kMaxKeysPerGroup + 1}) {
+        SCOPED_TRACE(distinct);
+        CountingHeap heap;
+        FloatFields fields;
+        fields.AddGroup("Fog");
+        float* near = fields.AddField(0, "Near", 1.0f, false, 0.0f, 0);
+        fields.AddField(0, "Far", 2.0f, false, 0.0f, 0);
+        // One field holds at most 255 values: the keys are split over two fields of the group.
+        std::vector<float> nearValues(200, 9.0f), farValues(static_cast<size_t>(distinct) - 200, 8.0f);
+        std::vector<zk_int32> nearKeys, farKeys;
+        for (zk_int32 k = 0; k < 200; ++k) nearKeys.push_back(k);
+        for (zk_int32 k = 200; k < distinct; ++k) farKeys.push_back(k);
+        ZKTest::FilterParamDescription file;
+        file.version = 1;
+        file.groups = {{"Fog",
+                        {ZKTest::MakeFilterField<float>("Near", 9, nearValues, nearKeys),
+                         ZKTest::MakeFilterField<float>("Far", 9, farValues, farKeys)}}};
+        const ZKTest::Bytes bytes = ZKTest::WriteFilterParam(file);
+        FilterParamVer3::RaveloFilterParamReaderImplVer3 reader;
+        ASSERT_TRUE(reader.Open(bytes.data(), bytes.size()));
+        ValueAccessorTable table(&heap);
+        const bool wasTracing = ZKKR::TraceIsEnabled();
+        ZKKR::TraceSetEnabled(true);
+        {
+            ZKTest::TraceCapture trace;
+            table.Build(&fields.metadata, &reader);
+            const bool refused = distinct > ValueAccessorTable::kMaxKeysPerGroup;
+            EXPECT_EQ(trace.Text().find("more than 256 keys") != std::string::npos, refused) << trace.Text();
+        }
+        ZKKR::TraceSetEnabled(wasTracing);
+        const bool built = distinct <= ValueAccessorTable::kMaxKeysPerGroup;
+        EXPECT_EQ(table.FindSlot("Fog", "Near")->HasKey(distinct - 1), built);
+        EXPECT_EQ(table.FindSlot("Fog", "Far")->HasKey(200), built);
+        table.Update(0.0f);
+        EXPECT_FLOAT_EQ(*near, built ? 9.0f : 1.0f);
+        table.Clear();
+        EXPECT_EQ(heap.Live(), 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -185,6 +186,29 @@ TEST(HavokAnimationKit, TwoKeyClipSampledAtHalfTimeGivesTheMidpoint) {
     EXPECT_EQ(state.overflowCount, 1);
     EXPECT_NEAR(state.localTime, 0.5f, 1e-5f);
     EXPECT_EQ(state.easeStatus, hkaDefaultAnimationControl::EASED_IN);
+}
+
+// A time that is not a number (a caller's 0/0 speed or step) samples the clip's first frame rather
+// than a frame index computed from it.
+TEST(HavokAnimationKit, ATimeThatIsNotANumberSamplesTheFirstFrame) {
+    PackfileAnimationFile file;
+    file.skeletons.push_back(MakeChainSkeleton("s", 2));
+    file.clips.push_back(MakeTwoKeyClip(2, 1.0f, 0.0f, 1, true));
+    file.bindings.push_back({0, "s", {0, 1}});
+    Loaded loaded(WriteAnimationPackfile(file));
+    ASSERT_NE(loaded.contents, nullptr);
+    const hkaAnimation* clip = loaded.contents->getAnimationContainer()->m_bindings[0]->m_animation;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    hkQsTransform atStart[2], atNan[2];
+    float floatsAtStart[1], floatsAtNan[1];
+    clip->sampleTracks(0.0f, atStart, floatsAtStart);
+    clip->sampleTracks(nan, atNan, floatsAtNan);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(atNan[i].m_translation.x, atStart[i].m_translation.x) << i;
+        EXPECT_EQ(atNan[i].m_rotation.w, atStart[i].m_rotation.w) << i;
+    }
+    EXPECT_EQ(floatsAtNan[0], floatsAtStart[0]);
+    EXPECT_EQ(clip->getReferenceFrame(nan).m_translation.x, clip->getReferenceFrame(0.0f).m_translation.x);
 }
 
 TEST(HavokAnimationKit, ReferenceFrameDeltaFollowsTheMotionTrackAcrossTheLoop) {
