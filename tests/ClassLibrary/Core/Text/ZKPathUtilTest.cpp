@@ -169,6 +169,11 @@ TEST(ZKPathUtil, NormalizePath) {
         {u".\\..\\a", u"\\a"},
         {u"a\\..\\..\\b", u"\\b"},
         {u"a/b/c", u"a/b/c"},
+        {u"/a/../../b", u"/b"},  // an absolute path's top absorbs the ".." above it
+        {u"/..", u"/"},
+        {u"\\..\\..\\a", u"\\a"},
+        {u"//a/../../b", u"//b"},
+        {u"/./../a/..", u"/"},
         {u"", u""},
     };
     for (const Case& c : cases) EXPECT_EQ(Text(NormalizePath(c.path)), c.result) << Narrow(c.path);
