@@ -246,7 +246,9 @@ ZKWString NormalizePath(const zk_wchar* path) {
         }
     };
     typedef std::vector<Component, ZKStdAllocator<Component>> Components;
-    const ZKStdAllocator<Component> temporary(GetStringTemporaryAllocator());
+    // The component lists grow with the path's depth, past what the thread's small temporary heap
+    // holds for a few hundred names: they live on the string system heap.
+    const ZKStdAllocator<Component> temporary(GetStringSystemAllocator());
     Components parts(temporary);
     for (zk_size_t i = root; i < length;) {
         zk_size_t end = i;
@@ -287,6 +289,7 @@ ZKWString NormalizePath(const zk_wchar* path) {
     }
 
     ZKWString result = MakeResult(path, root);
+    result.reserve(length + 1);
     if (leadingSeparator) result.insert(result.begin(), u'\\');
     for (const Component& c : kept) {
         result.append(path + c.begin, c.length);
