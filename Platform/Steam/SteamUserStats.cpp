@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Platform/Steam/SteamTesting.h"
 
@@ -50,16 +51,21 @@ public:
 class OfflineUserStats final : public ISteamUserStats {
 public:
     bool RequestCurrentStats() override {
-        StatsState& state = Stats();
-        std::lock_guard<std::recursive_mutex> lock(state.mutex);
-        ++state.calls.requestCurrentStats;
-        if (!state.loggedOn) return false;
-        // The answer is the state at delivery time in the real client; here the in-memory table
-        // is the server, so marking the stats received now is indistinguishable to the game.
-        if (state.receivedResult == 1) state.received = true;
+        // The client lock is taken only after the stats lock is released: SteamAPI_RunCallbacks
+        // holds the client lock while handlers call back into these statistics.
+        const uint64_t gameId = GameId();
         UserStatsReceived_t answer{};
-        answer.m_nGameID = GameId();
-        answer.m_eResult = state.receivedResult;
+        {
+            StatsState& state = Stats();
+            std::lock_guard<std::recursive_mutex> lock(state.mutex);
+            ++state.calls.requestCurrentStats;
+            if (!state.loggedOn) return false;
+            // The answer is the state at delivery time in the real client; here the in-memory table
+            // is the server, so marking the stats received now is indistinguishable to the game.
+            if (state.receivedResult == 1) state.received = true;
+            answer.m_nGameID = gameId;
+            answer.m_eResult = state.receivedResult;
+        }
         plat::steam::testing::PostCallback(UserStatsReceived_t::k_iCallback, &answer, sizeof(answer));
         return true;
     }
@@ -87,24 +93,30 @@ public:
     }
 
     bool StoreStats() override {
-        StatsState& state = Stats();
-        std::lock_guard<std::recursive_mutex> lock(state.mutex);
-        ++state.calls.storeStats;
-        if (!state.loggedOn || !state.received) return false;
-        const uint64_t gameId = GameId();
+        const uint64_t gameId = GameId();  // before the stats lock, as in RequestCurrentStats
         UserStatsStored_t stored{};
-        stored.m_nGameID = gameId;
-        stored.m_eResult = state.storedResult;
-        plat::steam::testing::PostCallback(UserStatsStored_t::k_iCallback, &stored, sizeof(stored));
-        if (state.storedResult != 1) return true;
-        for (auto& [name, achievement] : state.achievements) {
-            if (!achievement.pendingStore) continue;
-            achievement.pendingStore = false;
-            UserAchievementStored_t unlocked{};
-            unlocked.m_nGameID = gameId;
-            std::strncpy(unlocked.m_rgchAchievementName, name.c_str(), sizeof(unlocked.m_rgchAchievementName) - 1);
-            plat::steam::testing::PostCallback(UserAchievementStored_t::k_iCallback, &unlocked, sizeof(unlocked));
+        std::vector<UserAchievementStored_t> unlocked;
+        {
+            StatsState& state = Stats();
+            std::lock_guard<std::recursive_mutex> lock(state.mutex);
+            ++state.calls.storeStats;
+            if (!state.loggedOn || !state.received) return false;
+            stored.m_nGameID = gameId;
+            stored.m_eResult = state.storedResult;
+            if (state.storedResult == 1) {
+                for (auto& [name, achievement] : state.achievements) {
+                    if (!achievement.pendingStore) continue;
+                    achievement.pendingStore = false;
+                    UserAchievementStored_t entry{};
+                    entry.m_nGameID = gameId;
+                    std::strncpy(entry.m_rgchAchievementName, name.c_str(), sizeof(entry.m_rgchAchievementName) - 1);
+                    unlocked.push_back(entry);
+                }
+            }
         }
+        plat::steam::testing::PostCallback(UserStatsStored_t::k_iCallback, &stored, sizeof(stored));
+        for (const UserAchievementStored_t& entry : unlocked)
+            plat::steam::testing::PostCallback(UserAchievementStored_t::k_iCallback, &entry, sizeof(entry));
         return true;
     }
 

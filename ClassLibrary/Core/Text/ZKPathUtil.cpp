@@ -246,7 +246,9 @@ ZKWString NormalizePath(const zk_wchar* path) {
         }
     };
     typedef std::vector<Component, ZKStdAllocator<Component>> Components;
-    const ZKStdAllocator<Component> temporary(GetStringTemporaryAllocator());
+    // The component lists grow with the path's depth, past what the thread's small temporary heap
+    // holds for a few hundred names: they live on the string system heap.
+    const ZKStdAllocator<Component> temporary(GetStringSystemAllocator());
     Components parts(temporary);
     for (zk_size_t i = root; i < length;) {
         zk_size_t end = i;
@@ -261,6 +263,12 @@ ZKWString NormalizePath(const zk_wchar* path) {
     for (const Component& c : parts)
         if (!isDot(c)) kept.push_back(c);
 
+    // Without a prefix, the empty components before the first name are the leading separators of
+    // an absolute path: its top, which a ".." cannot go above ("/a/../../b" is "/b", "/.." is "/").
+    zk_size_t top = 0;
+    if (root == 0)
+        while (top < kept.size() && kept[top].length == 0 && kept[top].separator != 0) ++top;
+
     bool leadingSeparator = false;
     zk_size_t i = 0;
     while (i < kept.size()) {
@@ -269,6 +277,10 @@ ZKWString NormalizePath(const zk_wchar* path) {
             if (i == 0 && root == 0) leadingSeparator = true;
             kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
         } else if (i + 1 < kept.size() && isDotDot(kept[i + 1])) {
+            if (i < top) {
+                kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i + 1));
+                continue;
+            }
             kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.begin() + static_cast<std::ptrdiff_t>(i + 2));
             if (i > 0) --i;
         } else {
@@ -277,6 +289,7 @@ ZKWString NormalizePath(const zk_wchar* path) {
     }
 
     ZKWString result = MakeResult(path, root);
+    result.reserve(length + 1);
     if (leadingSeparator) result.insert(result.begin(), u'\\');
     for (const Component& c : kept) {
         result.append(path + c.begin, c.length);

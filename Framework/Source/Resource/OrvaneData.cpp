@@ -23,7 +23,7 @@ std::atomic<Orvane::OrvaneProjectLoader> g_projectLoader{nullptr};
 }  // namespace OrvaneDataDetail
 
 OrvaneData::OrvaneData(ZKKR::ZKAllocator* allocator)
-    : m_allocator(allocator), m_scriptSize(0), m_hasScript(false), m_project(nullptr) {}
+    : m_allocator(allocator), m_scriptSize(0), m_hasScript(false), m_project(nullptr), m_projectSerial(0) {}
 
 OrvaneData::~OrvaneData() { ReleaseProject(); }
 
@@ -51,6 +51,7 @@ bool OrvaneData::Load(const void* data, zk_uint32 size) {
     m_hasScript = false;
     m_scriptSize = 0;
     ReleaseProject();
+    ++m_projectSerial;
     if (data == nullptr) return false;
     if (Orvane::OrvaneProjectLoader projectLoader = OrvaneDataDetail::g_projectLoader.load(std::memory_order_acquire)) {
         ZKIO::ZKMemoryInputStream input(data, size);

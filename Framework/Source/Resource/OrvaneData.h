@@ -41,6 +41,9 @@ public:
     zk_uint32 GetScriptSize() const { return m_scriptSize; }
     // The loaded project; null without one.
     Orvane::OrvaneProject* GetProject() const { return m_project; }
+    // Changes whenever Load replaces or drops the project: a machine made from the project of an
+    // earlier serial has ended with that project.
+    zk_uint32 GetProjectSerial() const { return m_projectSerial; }
     ZKKR::ZKAllocator* GetHeap() const { return m_allocator; }
 
 private:
@@ -51,4 +54,5 @@ private:
     zk_uint32 m_scriptSize;
     bool m_hasScript;
     Orvane::OrvaneProject* m_project;
+    zk_uint32 m_projectSerial;
 };

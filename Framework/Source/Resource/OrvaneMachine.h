@@ -77,7 +77,7 @@ public:
     // Null when the project has none for the map.
     virtual OrvaneMachine* CreateMachine(zk_int32 map, OrvaneEventListener* listener) = 0;
     virtual void DestroyMachine(OrvaneMachine* machine) = 0;
-    // Hands the project back to the runtime.
+    // Hands the project back to the runtime, which ends the machines it made that are still alive.
     virtual void Destroy() = 0;
 
 protected:

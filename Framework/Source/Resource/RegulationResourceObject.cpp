@@ -14,10 +14,10 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Framework/Source/Resource/RegulationManager.h"
+#include "Framework/Source/Resource/SealedFileKey.h"
 
 namespace RegulationResourceObjectDetail {
-bool g_hasKey = false;
-zk_uint8 g_key[RegulationResourceObject::kKeySize];
+SealedFileKey g_key;
 
 void StoreLittle32(zk_uint8* p, zk_uint32 value) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<zk_uint8>(value >> (8 * i));
@@ -44,20 +44,9 @@ zk_uint32 VersionOf(const void* image, zk_uint32 size) {
 }
 }  // namespace RegulationResourceObjectDetail
 
-void RegulationResourceObject::SetRegulationKey(const zk_uint8* key) {
-    using namespace RegulationResourceObjectDetail;
-    if (key == nullptr) {
-        // Wiped through a volatile pointer so the store is not dropped as dead.
-        volatile zk_uint8* p = g_key;
-        for (zk_uint32 i = 0; i < kKeySize; ++i) p[i] = 0;
-        g_hasKey = false;
-        return;
-    }
-    std::memcpy(g_key, key, kKeySize);
-    g_hasKey = true;
-}
+void RegulationResourceObject::SetRegulationKey(const zk_uint8* key) { RegulationResourceObjectDetail::g_key.Set(key); }
 
-bool RegulationResourceObject::HasRegulationKey() { return RegulationResourceObjectDetail::g_hasKey; }
+bool RegulationResourceObject::HasRegulationKey() { return RegulationResourceObjectDetail::g_key.Has(); }
 
 RegulationResourceObject::RegulationResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* allocator)
     : FileResourceObject(path, nullptr, allocator),
@@ -114,8 +103,7 @@ bool RegulationResourceObject::Decode(const void* bytes, zk_uint32 size, bool dc
     ZKUT::PODVector<zk_uint8> plain;
     if (encrypted) {
         // A file that does not authenticate is refused, never taken as plain data.
-        if (!g_hasKey || size < Cypher::AesCypher::kSealedHeaderSize) return false;
-        if (!Cypher::AesCypher::OpenSealedBlock(g_key, static_cast<const zk_uint8*>(bytes), size, plain)) return false;
+        if (!g_key.Open(bytes, size, plain)) return false;
         bytes = plain.data();
         size = static_cast<zk_uint32>(plain.size());
     }

@@ -12,6 +12,7 @@
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "FileLoadingTestSupport.h"
+#include "HeldResources.h"
 #include "Fixtures/EncryptedRegulationWriter.h"
 #include "Fixtures/EventMakerWriter.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
@@ -34,7 +35,7 @@ constexpr zk_uint8 kKey[16] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE, 0
 
 std::vector<zk_int32> g_statusItems;
 
-class RegulationFixture : public FileLoadingTestSupport::ServiceTest {
+class RegulationFixture : public FileLoadingTestSupport::ServiceTest, protected ZKTest::HeldResources {
 protected:
     void SetUp() override {
         ServiceTest::SetUp();
@@ -46,21 +47,13 @@ protected:
         regulation = Make<RegulationResourceObject>(u"title:/enc_regulation.bnd.dcx", ZKKR::GetFallbackHeap());
     }
     void TearDown() override {
-        for (ResourceObject* resource : resources) resource->Release();
-        resources.clear();
+        ReleaseHeld();
         RegulationManager::SetStatusChangedHook(nullptr);
         RegulationManager::SetMessageLookup(nullptr);
         RegulationManager::Destroy();
         RegulationResourceObject::SetRegulationKey(nullptr);
         RegulationBinderHooks::SetRegulationBinder(nullptr);
         ServiceTest::TearDown();
-    }
-    template <class T, class... Args>
-    T* Make(Args... args) {
-        T* resource = new (ZKKR::GetFallbackHeap()) T(args...);
-        resource->AddReference();
-        resources.push_back(resource);
-        return resource;
     }
     // Installs the shipped file of version with the given files, as its file-read completion does.
     bool Ship(const std::vector<ZKTest::RegulationFile>& files, zk_uint32 version) {
@@ -78,7 +71,6 @@ protected:
     }
 
     RegulationResourceObject* regulation = nullptr;
-    std::vector<ResourceObject*> resources;
 };
 
 TEST(RegulationVersion, ShowsMajorAndMinor) {

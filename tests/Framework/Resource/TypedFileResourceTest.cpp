@@ -16,6 +16,7 @@
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "FileLoadingTestSupport.h"
+#include "HeldResources.h"
 #include "Fixtures/EncryptedRegulationWriter.h"
 #include "Fixtures/EventMakerWriter.h"
 #include "Fixtures/RegulationBinderWriter.h"
@@ -104,7 +105,7 @@ struct FontRecord {
 ModelRecord* g_models = nullptr;
 FontRecord* g_fonts = nullptr;
 
-class TypedResourceTest : public ServiceTest {
+class TypedResourceTest : public ServiceTest, protected ZKTest::HeldResources {
 protected:
     void SetUp() override {
         static const bool registered = [] {
@@ -118,8 +119,7 @@ protected:
         ASSERT_TRUE(Start());
     }
     void TearDown() override {
-        for (ResourceObject* resource : resources) resource->Release();
-        resources.clear();
+        ReleaseHeld();
         RegulationBinderHooks::SetRegulationBinder(nullptr);
         FlverModelHooks::SetFlverModelOps(nullptr);
         FontSystemHooks::SetFontSystem(nullptr);
@@ -131,13 +131,6 @@ protected:
         ServiceTest::TearDown();
     }
 
-    template <class T, class... Args>
-    T* Make(Args... args) {
-        T* resource = new (ZKKR::GetFallbackHeap()) T(args...);
-        resource->AddReference();
-        resources.push_back(resource);
-        return resource;
-    }
     // Loads as game code does; a read still outstanding fails the test instead of waiting.
     void Load(FileResourceObject* resource) {
         resource->RequestLoad();
@@ -167,7 +160,6 @@ protected:
     GuardAllocator data{heaps.fileData.Allocator()};
     BinderMemoryReader binder{nullptr};
     Bytes image;
-    std::vector<ResourceObject*> resources;
     // The recording stand-ins' records live as long as the fixture: a test that stops at a failed
     // assertion leaves its hooks installed until TearDown has released the resources using them.
     ModelRecord models;

@@ -5,15 +5,6 @@
 #include "Title/Source/App/Camera/ViewParam.h"
 
 namespace CameraOperatorDetail {
-Matrix44 Identity() {
-    Matrix44 m{};
-    m.row[0] = {1, 0, 0, 0};
-    m.row[1] = {0, 1, 0, 0};
-    m.row[2] = {0, 0, 1, 0};
-    m.row[3] = {0, 0, 0, 1};
-    return m;
-}
-
 zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) { return a + (b - a) * t; }
 
 // The plane as a row vector times the transpose of view: component i is the plane dotted with
@@ -29,7 +20,7 @@ Vector4 ToWorld(const Vector4& plane, const Matrix44& view) {
 }
 }  // namespace CameraOperatorDetail
 
-CameraOperator::CameraOperator() : m_world(CameraOperatorDetail::Identity()), m_second(CameraOperatorDetail::Identity()) {}
+CameraOperator::CameraOperator() : m_world(CameraIdentityMatrix()), m_second(CameraIdentityMatrix()) {}
 
 Vector4 CameraOperator::GetTargetPoint() const {
     const Vector4& f = m_world.row[2];

@@ -6,7 +6,12 @@ namespace ViewParamDetail {
 zk_uint32 g_screenWidth = 1280;
 zk_uint32 g_screenHeight = 720;
 
-Matrix44 Identity() {
+Vector4 Cross(const Vector4& a, const Vector4& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+}  // namespace ViewParamDetail
+
+Matrix44 CameraIdentityMatrix() {
     Matrix44 m{};
     m.row[0] = {1, 0, 0, 0};
     m.row[1] = {0, 1, 0, 0};
@@ -14,11 +19,6 @@ Matrix44 Identity() {
     m.row[3] = {0, 0, 0, 1};
     return m;
 }
-
-Vector4 Cross(const Vector4& a, const Vector4& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
-}  // namespace ViewParamDetail
 
 void SetDrawScreenSize(zk_uint32 width, zk_uint32 height) {
     ViewParamDetail::g_screenWidth = width;
@@ -35,7 +35,7 @@ zk_float32 ViewParam::s_defaultNear = 0.1f;
 zk_float32 ViewParam::s_defaultFar = 5000.0f;
 
 void ViewParam::InitDefault() {
-    world = ViewParamDetail::Identity();
+    world = CameraIdentityMatrix();
     focusPoint = {0, 0, 0, 0};
     fieldOfView = s_defaultFieldOfView;
     nearDistance = s_defaultNear;
@@ -86,7 +86,7 @@ Matrix44 MakePerspectiveProjection(zk_float32 fieldOfView, zk_float32 aspect, zk
 Matrix44 ViewParam::GetProjectionMatrix() const {
     Matrix44 projection = MakePerspectiveProjection(fieldOfView, GetEffectiveAspect(), nearDistance, farDistance);
     if (halfTexel != 0 && width != 0 && height != 0) {
-        Matrix44 shift = ViewParamDetail::Identity();
+        Matrix44 shift = CameraIdentityMatrix();
         shift.row[3] = {-0.5f / static_cast<zk_float32>(width), 0.5f / static_cast<zk_float32>(height), 0, 1};
         projection = projection.Multiply(&shift);
     }

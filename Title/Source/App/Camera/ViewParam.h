@@ -10,6 +10,9 @@
 void SetDrawScreenSize(zk_uint32 width, zk_uint32 height);
 void GetDrawScreenSize(zk_uint32* width, zk_uint32* height);
 
+// The identity matrix, which views and camera operators start from.
+Matrix44 CameraIdentityMatrix();
+
 // The camera family's view record: the same values with the aspect before the viewport size.
 struct CameraViewRecord {
     Matrix44 world;

@@ -2,7 +2,7 @@
 
 #include "Framework/Source/Resource/OrvaneData.h"
 
-OrvaneCtrl::OrvaneCtrl() : m_data(nullptr), m_machine(nullptr), m_suspended(false) {}
+OrvaneCtrl::OrvaneCtrl() : m_data(nullptr), m_machine(nullptr), m_machineSerial(0), m_suspended(false) {}
 
 OrvaneCtrl::~OrvaneCtrl() {
     Stop();
@@ -11,6 +11,7 @@ OrvaneCtrl::~OrvaneCtrl() {
 
 void OrvaneCtrl::ReplaceData(OrvaneData* data) {
     if (data == m_data) return;
+    Stop();
     if (data != nullptr) data->AddRef();
     OrvaneData* old = m_data;
     m_data = data;
@@ -19,8 +20,14 @@ void OrvaneCtrl::ReplaceData(OrvaneData* data) {
 
 void OrvaneCtrl::OnEvent(Orvane::OrvaneEvent& event) { event.Handle(); }
 
+bool OrvaneCtrl::KeepsLiveMachine() {
+    if (m_machine != nullptr && (m_data == nullptr || m_data->GetProjectSerial() != m_machineSerial))
+        m_machine = nullptr;
+    return m_machine != nullptr;
+}
+
 void OrvaneCtrl::Update() {
-    if (m_machine != nullptr && !m_suspended) m_machine->Step(kUpdateBudget);
+    if (KeepsLiveMachine() && !m_suspended) m_machine->Step(kUpdateBudget);
 }
 
 bool OrvaneCtrl::Start(zk_int32 map) {
@@ -29,6 +36,7 @@ bool OrvaneCtrl::Start(zk_int32 map) {
     if (project == nullptr || !project->HasStateMachine(map)) return false;
     m_machine = project->CreateMachine(map, this);
     if (m_machine == nullptr) return false;
+    m_machineSerial = m_data->GetProjectSerial();
     m_machine->AddListener(this);
     m_machine->SetEnvironment(this);
     m_machine->SetHookCallback(&OrvaneCtrl::HookCallback);
@@ -36,8 +44,8 @@ bool OrvaneCtrl::Start(zk_int32 map) {
 }
 
 bool OrvaneCtrl::Stop() {
-    Orvane::OrvaneProject* project = m_data != nullptr ? m_data->GetProject() : nullptr;
-    if (project == nullptr || m_machine == nullptr) return false;
+    if (!KeepsLiveMachine()) return false;
+    Orvane::OrvaneProject* project = m_data->GetProject();
     m_machine->RemoveListener(this);
     m_machine->SetEnvironment(nullptr);
     project->DestroyMachine(m_machine);
@@ -45,7 +53,10 @@ bool OrvaneCtrl::Stop() {
     return true;
 }
 
-bool OrvaneCtrl::IsRunning() const { return m_machine != nullptr && m_machine->IsRunning(); }
+bool OrvaneCtrl::IsRunning() const {
+    return m_machine != nullptr && m_data != nullptr && m_data->GetProjectSerial() == m_machineSerial &&
+           m_machine->IsRunning();
+}
 
 void OrvaneCtrl::Query(Orvane::OrvaneValue& result, zk_int32 query, const Orvane::OrvaneValue* arguments,
                        zk_int32 count) {

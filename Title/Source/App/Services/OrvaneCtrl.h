@@ -1,7 +1,8 @@
 // The base of every state-script controller: starts a machine of its script project for a map,
 // steps it, stops it and answers the machine's environment queries. A controller is idle until
-// Start; Start on a running controller replaces its machine; Stop and destruction hand the machine
-// back to the project. Main thread only.
+// Start; Start on a running controller replaces its machine; Stop, destruction and a change of data
+// hand the machine back to the project it came from. A machine whose project the data dropped on a
+// reload ended with it: the controller forgets it and is idle. Main thread only.
 #pragma once
 
 #include "Framework/Source/Resource/OrvaneMachine.h"
@@ -39,12 +40,17 @@ public:
     static void HookCallback(Orvane::OrvaneHookObject* object);
 
 protected:
-    // Holds one reference to data (null allowed), dropping the old one; no change for the same.
+    // Holds one reference to data (null allowed), dropping the old one after stopping the running
+    // machine; no change for the same.
     void ReplaceData(OrvaneData* data);
 
 private:
+    // Forgets a machine whose project the data has since dropped; true when a machine remains.
+    bool KeepsLiveMachine();
+
     OrvaneData* m_data;
     Orvane::OrvaneMachine* m_machine;
+    zk_uint32 m_machineSerial;  // the data's project serial when the machine was made
     bool m_suspended;
 };
 

@@ -42,21 +42,6 @@ std::string ToUtf8(const ZKWString& text) {
     return std::string(narrow.data(), narrow.size());
 }
 
-// This machine's absolute paths have no prefix, so to NormalizePath their leading separator is an
-// empty first component that a ".." above the top would cancel, leaving a relative or empty path.
-// Here the top absorbs such "..", as the file system's own resolution does, and the leading
-// separators stay as they were.
-ZKWString NormalizeFromTop(const ZKWString& path) {
-    zk_size_t top = 0;
-    while (top < path.size() && IsSeparator(path[top])) ++top;
-    const ZKWString normal = NormalizePath(path.c_str());
-    zk_size_t skip = 0;
-    while (skip < normal.size() && IsSeparator(normal[skip])) ++skip;
-    ZKWString full(top, path.data(), CS_UTF16, GetStringTemporaryAllocator());
-    full.append(normal.data() + skip, normal.size() - skip);
-    return full;
-}
-
 // The 26 names a file may not have, whatever its extension.
 constexpr const char* kReservedNames[] = {
     "AUX",  "CLOCK$", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "CON",  "CONFIG$",
@@ -99,10 +84,8 @@ void MakeFullPath(ZKWString& path) {
         return;
     }
     ZKWString full(GetStringTemporaryAllocator());
-    if (IsRootedPath(path.c_str())) {
+    if (IsRootedPath(path.c_str()) || PathServicesDetail::IsSeparator(path.front())) {
         full = NormalizePath(path.c_str());
-    } else if (PathServicesDetail::IsSeparator(path.front())) {
-        full = PathServicesDetail::NormalizeFromTop(path);
     } else {
         char directory[PATH_MAX];
         if (getcwd(directory, sizeof(directory)) == nullptr) {
@@ -111,7 +94,7 @@ void MakeFullPath(ZKWString& path) {
         }
         const ZKWString base = PathServicesDetail::FromUtf8(directory);
         const ZKWString combined = CombinePath(base.c_str(), path.c_str());
-        full = PathServicesDetail::NormalizeFromTop(combined);
+        full = NormalizePath(combined.c_str());
     }
     if (full.empty() || full.size() > kMaxPathLength) {
         path.clear();

@@ -169,9 +169,19 @@ TEST(ZKPathUtil, NormalizePath) {
         {u".\\..\\a", u"\\a"},
         {u"a\\..\\..\\b", u"\\b"},
         {u"a/b/c", u"a/b/c"},
+        {u"/a/../../b", u"/b"},  // an absolute path's top absorbs the ".." above it
+        {u"/..", u"/"},
+        {u"\\..\\..\\a", u"\\a"},
+        {u"//a/../../b", u"//b"},
+        {u"/./../a/..", u"/"},
         {u"", u""},
     };
     for (const Case& c : cases) EXPECT_EQ(Text(NormalizePath(c.path)), c.result) << Narrow(c.path);
+
+    // A deep path (500 names) fits, though its lists outgrow the thread's temporary heap.
+    std::u16string deep;
+    for (int i = 0; i < 500; ++i) deep += u"a/";
+    EXPECT_EQ(Text(NormalizePath((deep + u"../b").c_str())), deep.substr(0, deep.size() - 2) + u"b");
 }
 
 TEST(ZKPathUtil, RandomFileNames) {

@@ -2,6 +2,7 @@
 // handle, over recording stand-ins of the services they call.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,17 +130,30 @@ public:
     static ScriptLog* s_log;
     bool HasStateMachine(zk_int32 map) override { return map == 10 || map == 11; }
     Orvane::OrvaneMachine* CreateMachine(zk_int32 map, Orvane::OrvaneEventListener*) override {
-        return new FakeMachine(*s_log, map);
+        auto* machine = new FakeMachine(*s_log, map);
+        m_machines.insert(machine);
+        return machine;
     }
-    void DestroyMachine(Orvane::OrvaneMachine* machine) override { delete static_cast<FakeMachine*>(machine); }
+    void DestroyMachine(Orvane::OrvaneMachine* machine) override {
+        if (m_machines.erase(machine) == 0) {
+            s_log->lines.push_back("foreign machine");
+            return;
+        }
+        delete static_cast<FakeMachine*>(machine);
+    }
+    // As the runtime does, the machines still alive end with their project.
     void Destroy() override {
         s_log->lines.push_back("project destroyed");
+        for (Orvane::OrvaneMachine* machine : m_machines) delete static_cast<FakeMachine*>(machine);
         delete this;
     }
 
     static Orvane::OrvaneProject* Load(ZKIO::ZKInputStream&, zk_uint32 size, ZKKR::ZKAllocator*) {
         return size == 0 ? nullptr : new FakeProject();
     }
+
+private:
+    std::set<Orvane::OrvaneMachine*> m_machines;
 };
 ScriptLog* FakeProject::s_log = nullptr;
 
@@ -214,6 +228,46 @@ TEST_F(OrvaneCtrlTest, UpdateStepsWithTheBudgetUnlessSuspendedAndQueryAnswersMin
     }  // destruction hands the machine back and drops the reference
     EXPECT_EQ(log.liveMachines, 0);
     EXPECT_EQ(data->GetRefCount(), 1);
+}
+
+TEST_F(OrvaneCtrlTest, ChangingTheDataStopsTheMachineAgainstItsOwnProject) {
+    OrvaneData* other = OrvaneData::Create(heap.get());
+    other->AddRef();
+    const zk_uint8 bytes[4] = {5, 6, 7, 8};
+    ASSERT_TRUE(other->Load(bytes, sizeof(bytes)));
+    {
+        CommonOrvaneCtrl ctrl;
+        ctrl.SetData(data);
+        ASSERT_TRUE(ctrl.Start(10));
+        ctrl.SetData(other);  // the machine goes back to data's project, not other's
+        EXPECT_EQ(log.liveMachines, 0);
+        EXPECT_EQ(ctrl.GetMachine(), nullptr);
+        EXPECT_FALSE(ctrl.Stop());
+
+        ASSERT_TRUE(ctrl.Start(11));
+        ctrl.SetData(nullptr);
+        EXPECT_EQ(log.liveMachines, 0);
+        ctrl.Update();
+    }
+    EXPECT_EQ(log.lines, std::vector<std::string>{});
+    other->Unref();
+}
+
+TEST_F(OrvaneCtrlTest, AReloadEndsTheRunningMachineAndLeavesTheControllerIdle) {
+    CommonOrvaneCtrl ctrl;
+    ctrl.SetData(data);
+    ASSERT_TRUE(ctrl.Start(10));
+    const zk_uint8 bytes[4] = {5, 6, 7, 8};
+    ASSERT_TRUE(data->Load(bytes, sizeof(bytes)));  // the old project ends its machine
+    EXPECT_EQ(log.liveMachines, 0);
+    EXPECT_FALSE(ctrl.IsRunning());
+    ctrl.Update();  // steps nothing
+    EXPECT_FALSE(ctrl.Stop());
+    EXPECT_EQ(log.lines, std::vector<std::string>{"project destroyed"});
+
+    ASSERT_TRUE(ctrl.Start(11));  // the new project runs as usual
+    ctrl.Update();
+    EXPECT_EQ(log.lines.back(), "step 11 100");
 }
 
 TEST_F(OrvaneCtrlTest, DataHandsItsProjectBackWhenReloadedOrDestroyed) {
