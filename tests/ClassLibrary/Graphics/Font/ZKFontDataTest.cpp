@@ -7,6 +7,7 @@
 #include "ClassLibrary/Graphics/Font/ZKFontDataCCM2.h"
 #include "ClassLibrary/Graphics/Font/ZKFontDataFactory.h"
 #include "ClassLibrary/Graphics/Font/ZKUnknownLetterFontData.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Fixtures/FontFileWriter.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Fixtures/PanicText.h"
