@@ -417,6 +417,17 @@ TEST_F(RegulationFixture, TheSaveSlotIsAlwaysOneMebibyteAndOnlyANewerCopyReplace
     EXPECT_EQ(regulation->GetBinder(), shipped);
     EXPECT_EQ(same.GetRemainingSize(), 1u);
 
+    // What was written reads back: against an older shipped version it installs the same bytes.
+    RegulationManager::Get()->SetInstalledVersion(299);
+    ZKIO::ZKMemoryInputStream again(saved.data(), static_cast<zk_uint32>(saved.size()));
+    EXPECT_TRUE(regulation->ReadFromSave(again));
+    EXPECT_NE(regulation->GetBinder(), shipped);
+    EXPECT_EQ(regulation->GetVersion(), 300u);
+    EXPECT_EQ(regulation->GetRegulationSize(), regulationSize);
+    EXPECT_EQ(param->GetMemory().GetData(), EntryData(u"GameParam.param"));
+    EXPECT_EQ(std::memcmp(param->GetMemory().GetData(), table.data(), table.size()), 0);
+    RegulationManager::Get()->SetInstalledVersion(300);
+
     // A newer one replaces it, also below the applied version, and re-points the table.
     RegulationManager::Get()->SetAppliedVersion(350);
     const Bytes newer = ZKTest::MakeRegulationParamTable(3, 40);

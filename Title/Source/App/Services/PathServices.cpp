@@ -22,6 +22,11 @@ zk_size_t Length(const zk_wchar* text) {
 
 bool IsSeparator(zk_wchar c) { return c == u'/' || c == u'\\'; }
 
+// The absolute form is built in copies on the thread's small temporary heap, which a few thousand
+// characters exhaust. Text this far past the longest absolute form (only "." and ".." names could
+// bring it back under) is refused before that work.
+constexpr zk_size_t kMaxFullPathInput = 4 * kMaxPathLength;
+
 zk_wchar Upper(zk_wchar c) { return c >= u'a' && c <= u'z' ? static_cast<zk_wchar>(c - 32) : c; }
 
 bool EqualsNoCase(const ZKWString& text, const char* name) {
@@ -42,7 +47,7 @@ std::string ToUtf8(const ZKWString& text) {
     return std::string(narrow.data(), narrow.size());
 }
 
-// The 26 names a file may not have, whatever its extension.
+// The 24 names a file may not have, whatever its extension.
 constexpr const char* kReservedNames[] = {
     "AUX",  "CLOCK$", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "CON",  "CONFIG$",
     "LPT1", "LPT2",   "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "NUL",  "PRN",
@@ -79,7 +84,7 @@ void MakeFullPath(ZKWString& path) {
     // A zero inside the text would cut the system's view of it short: the system rejects it.
     bool usable = !path.empty();
     for (zk_wchar c : path) usable = usable && c != 0;
-    if (!usable) {
+    if (!usable || path.size() > PathServicesDetail::kMaxFullPathInput) {
         path.clear();
         return;
     }
@@ -88,7 +93,8 @@ void MakeFullPath(ZKWString& path) {
         full = NormalizePath(path.c_str());
     } else {
         char directory[PATH_MAX];
-        if (getcwd(directory, sizeof(directory)) == nullptr) {
+        if (getcwd(directory, sizeof(directory)) == nullptr ||
+            std::char_traits<char>::length(directory) + path.size() > PathServicesDetail::kMaxFullPathInput) {
             path.clear();
             return;
         }
@@ -105,7 +111,7 @@ void MakeFullPath(ZKWString& path) {
 
 ZKWString GetFullDirectory(const zk_wchar* path) {
     ZKWString full(GetStringTemporaryAllocator());
-    if (path != nullptr) full.assign(path);
+    if (path != nullptr && PathServicesDetail::Length(path) <= PathServicesDetail::kMaxFullPathInput) full.assign(path);
     MakeFullPath(full);
     if (full.empty() || !IsRootedPath(full.c_str())) return ZKWString(GetStringTemporaryAllocator());
     return GetParentDirectory(full.c_str());
@@ -126,6 +132,8 @@ ZKWString MakeTempFileName() {
 
 bool IsValidPath(const zk_wchar* path) {
     if (path == nullptr) return false;
+    // Longer than the limit even without a prefix colon: invalid, and never copied.
+    if (PathServicesDetail::Length(path) > kMaxPathLength + 1) return false;
     ZKWString copy(GetStringTemporaryAllocator());
     copy.assign(path);
     if (IsRootedPath(copy.c_str())) copy.erase(copy.find(u':'), 1);

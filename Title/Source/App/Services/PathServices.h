@@ -19,8 +19,8 @@ constexpr zk_size_t kMaxPathLength = 260;
 
 // A prefix and nothing after it ("E:\", "title:/").
 bool IsRootOnly(const zk_wchar* path);
-// The path made absolute in place; empty when it can not be (empty, embedded zero, or an absolute
-// form longer than kMaxPathLength).
+// The path made absolute in place; empty when it can not be (empty, embedded zero, an absolute
+// form longer than kMaxPathLength, or text over four times that limit before normalising).
 void MakeFullPath(ZKWString& path);
 // The directory part of the absolute form when that has a prefix, else empty.
 ZKWString GetFullDirectory(const zk_wchar* path);

@@ -140,6 +140,26 @@ TEST(PathServices, FullPathsTheSystemRejectsBecomeEmpty) {
     EXPECT_TRUE(embeddedZero.empty());
 }
 
+// The absolute form is built on the thread's small temporary heap; text thousands of characters
+// long once exhausted it and stopped the process.
+TEST(PathServices, VeryLongTextIsRefusedWithoutExhaustingTheTemporaryHeap) {
+    std::u16string names;
+    for (int i = 0; i < 10000; ++i) names += u"a/";
+    for (const std::u16string& text : {names, u"/" + names, u"E:\\" + names}) {
+        EXPECT_FALSE(ZKTX::IsValidPath(text.c_str()));
+        ZKTX::ZKWString full(text.c_str());
+        ZKTX::MakeFullPath(full);
+        EXPECT_TRUE(full.empty());
+        EXPECT_TRUE(ZKTX::GetFullDirectory(text.c_str()).empty());
+    }
+    // Dot names may still bring a text past the limit back under it.
+    std::u16string dots = u"/x";
+    while (dots.size() <= ZKTX::kMaxPathLength) dots += u"/a/..";
+    ZKTX::ZKWString full(dots.c_str());
+    ZKTX::MakeFullPath(full);
+    EXPECT_EQ(Narrow(full), "/x/");
+}
+
 TEST(PathServices, TemporaryNamesAreNewFilesWithDistinctNames) {
     const std::string first = Narrow(ZKTX::MakeTempFileName());
     const std::string second = Narrow(ZKTX::MakeTempFileName());
