@@ -1,6 +1,7 @@
 #include "Title/Source/App/Input/PadInputMapping.h"
 
 #include <cstring>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -142,8 +143,12 @@ void PadInputMapping::Teardown() {
 void PadInputMapping::Rebuild(const KeyConfigEntry* records, zk_int32 count) {
     ZKKR::ZKAllocator* allocator = m_allocator;
     const zk_int32 attach = m_attach;
+    // The records may be this mapping's own table (read back through GetCustomTable), which
+    // Teardown frees: copy them first.
+    std::vector<KeyConfigEntry> kept;
+    if (records != nullptr && count > 0) kept.assign(records, records + count);
     Teardown();
-    Setup(allocator, attach, records, count);
+    Setup(allocator, attach, records != nullptr ? kept.data() : nullptr, count);
 }
 
 void PadInputMapping::ForwardWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
