@@ -28,6 +28,14 @@ struct StickPush {
 constexpr StickPush kStickPush[8] = {{1, 1.0f}, {1, -1.0f}, {0, -1.0f}, {0, 1.0f},
                                      {3, 1.0f}, {3, -1.0f}, {2, -1.0f}, {2, 1.0f}};
 
+// The device's virtual digital inputs 0 to 63 as one word.
+zk_uint64 VirtualBits(const ZKUI::ZKUserInputDevice& device) {
+    zk_uint64 bits = 0;
+    for (zk_int32 bit = 0; bit < 64; ++bit)
+        if (device.GetVirtualDigital(bit)) bits |= zk_uint64(1) << bit;
+    return bits;
+}
+
 }  // namespace PadInputMappingParts
 
 ZKUID::ZKUserInputManagerImpl* PadInputMapping::Manager() const {
@@ -163,9 +171,7 @@ bool PadMappingSource::UpdatePad(zk_int32 pad, zk_float32 seconds, PadReading& r
     const bool updated = device->Update(seconds);
     connected = device->GetStatus() == 0;
     if (!updated) return false;
-    reading.bits = 0;
-    for (zk_int32 bit = 0; bit < 64; ++bit)
-        if (device->GetVirtualDigital(bit)) reading.bits |= zk_uint64(1) << bit;
+    reading.bits = PadInputMappingParts::VirtualBits(*device);
     for (zk_int32 i = 0; i < 6; ++i) reading.analog[i] = device->GetVirtualAnalog(i);
     return true;
 }
@@ -173,10 +179,7 @@ bool PadMappingSource::UpdatePad(zk_int32 pad, zk_float32 seconds, PadReading& r
 zk_uint64 PadMappingSource::UpdateKeyboard(zk_float32 seconds) {
     ZKUI::ZKUserInputDevice* keyboard = m_mapping->GetKeyboard();
     if (keyboard == nullptr || !keyboard->Update(seconds)) return 0;
-    zk_uint64 bits = 0;
-    for (zk_int32 bit = 0; bit < 64; ++bit)
-        if (keyboard->GetVirtualDigital(bit)) bits |= zk_uint64(1) << bit;
-    return bits;
+    return PadInputMappingParts::VirtualBits(*keyboard);
 }
 
 void PadMappingSource::SetRumble(zk_int32 pad, zk_uint16 left, zk_uint16 right) {
