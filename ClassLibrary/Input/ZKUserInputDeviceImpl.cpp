@@ -177,11 +177,7 @@ PadDevice::PadDevice(ZKKR::ZKAllocator* allocator, ZKUserInputManagerImpl* manag
 
 PadDevice::~PadDevice() {
     m_rumble.Detach();
-    if (m_device != nullptr) {
-        m_device->Unacquire();
-        m_device->Release();
-        m_device = nullptr;
-    }
+    ForgetDevice();
     if (m_guid != GUID_NULL) m_manager->ReleaseGuid(m_guid);
 }
 

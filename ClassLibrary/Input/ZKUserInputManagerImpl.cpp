@@ -124,8 +124,6 @@ zk_int32 ZKUserInputManagerImpl::XInputIndexOfGuid(const GUID& guid) {
     return -1;
 }
 
-const GUID& ZKUserInputManagerImpl::XInputGuid(zk_int32 index) { return kXInputGuids[index & 3]; }
-
 GUID ZKUserInputManagerImpl::AssignGuid(zk_int32 kind) {
     if (kind == 1) return GUID_SysKeyboard;
     if (kind == 2) return GUID_SysMouse;

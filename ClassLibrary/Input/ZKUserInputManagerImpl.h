@@ -39,7 +39,6 @@ public:
     bool IsXInputExcluded() const { return m_excludeXInput; }
     void SetWindowsKeyEnabled(bool enabled);
     bool IsWindowsKeyEnabled() const { return m_windowsKeyEnabled; }
-    bool IsComInitialized() const { return m_comInitialized; }
 
     ZKUI::ZKUserInputMapper* CreateMapper();
     void DestroyMapper(ZKUI::ZKUserInputMapper* mapper);
@@ -55,7 +54,6 @@ public:
     void EnumerateXInputPads();
     // 0..3 for the XInput pseudo-GUIDs, -1 otherwise.
     static zk_int32 XInputIndexOfGuid(const GUID& guid);
-    static const GUID& XInputGuid(zk_int32 index);
 
     const std::vector<GUID>& GetEnumerated() const { return m_enumerated; }
     const std::vector<ZKUI::ZKUserInputDevice*>& GetDevices() const { return m_devices; }

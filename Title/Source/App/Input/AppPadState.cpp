@@ -285,8 +285,10 @@ void AppPadManager::Build(const KeyConfigEntry* entries, zk_int32 count) {
 }
 
 void AppPadManager::ReapplyKeyConfig(const KeyConfigEntry* entries, zk_int32 count) {
-    if (m_source != nullptr) m_source->Rebind(entries, count);
+    // The mouse tables first: the entries may be the device set's own copy, which the rebind
+    // replaces.
     for (zk_int32 i = 0; i < 2; ++i) m_states[i].BuildMouseActions(entries, count);
+    if (m_source != nullptr) m_source->Rebind(entries, count);
 }
 
 zk_int32 AppPadManager::StateIndexOf(zk_int32 index) const {

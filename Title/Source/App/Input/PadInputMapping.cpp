@@ -1,6 +1,7 @@
 #include "Title/Source/App/Input/PadInputMapping.h"
 
 #include <cstring>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -26,6 +27,14 @@ struct StickPush {
 };
 constexpr StickPush kStickPush[8] = {{1, 1.0f}, {1, -1.0f}, {0, -1.0f}, {0, 1.0f},
                                      {3, 1.0f}, {3, -1.0f}, {2, -1.0f}, {2, 1.0f}};
+
+// The device's virtual digital inputs 0 to 63 as one word.
+zk_uint64 VirtualBits(const ZKUI::ZKUserInputDevice& device) {
+    zk_uint64 bits = 0;
+    for (zk_int32 bit = 0; bit < 64; ++bit)
+        if (device.GetVirtualDigital(bit)) bits |= zk_uint64(1) << bit;
+    return bits;
+}
 
 }  // namespace PadInputMappingParts
 
@@ -142,8 +151,12 @@ void PadInputMapping::Teardown() {
 void PadInputMapping::Rebuild(const KeyConfigEntry* records, zk_int32 count) {
     ZKKR::ZKAllocator* allocator = m_allocator;
     const zk_int32 attach = m_attach;
+    // The records may be this mapping's own table (read back through GetCustomTable), which
+    // Teardown frees: copy them first.
+    std::vector<KeyConfigEntry> kept;
+    if (records != nullptr && count > 0) kept.assign(records, records + count);
     Teardown();
-    Setup(allocator, attach, records, count);
+    Setup(allocator, attach, records != nullptr ? kept.data() : nullptr, count);
 }
 
 void PadInputMapping::ForwardWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -158,9 +171,7 @@ bool PadMappingSource::UpdatePad(zk_int32 pad, zk_float32 seconds, PadReading& r
     const bool updated = device->Update(seconds);
     connected = device->GetStatus() == 0;
     if (!updated) return false;
-    reading.bits = 0;
-    for (zk_int32 bit = 0; bit < 64; ++bit)
-        if (device->GetVirtualDigital(bit)) reading.bits |= zk_uint64(1) << bit;
+    reading.bits = PadInputMappingParts::VirtualBits(*device);
     for (zk_int32 i = 0; i < 6; ++i) reading.analog[i] = device->GetVirtualAnalog(i);
     return true;
 }
@@ -168,10 +179,7 @@ bool PadMappingSource::UpdatePad(zk_int32 pad, zk_float32 seconds, PadReading& r
 zk_uint64 PadMappingSource::UpdateKeyboard(zk_float32 seconds) {
     ZKUI::ZKUserInputDevice* keyboard = m_mapping->GetKeyboard();
     if (keyboard == nullptr || !keyboard->Update(seconds)) return 0;
-    zk_uint64 bits = 0;
-    for (zk_int32 bit = 0; bit < 64; ++bit)
-        if (keyboard->GetVirtualDigital(bit)) bits |= zk_uint64(1) << bit;
-    return bits;
+    return PadInputMappingParts::VirtualBits(*keyboard);
 }
 
 void PadMappingSource::SetRumble(zk_int32 pad, zk_uint16 left, zk_uint16 right) {

@@ -36,7 +36,8 @@ public:
     void Setup(ZKKR::ZKAllocator* allocator, zk_int32 attach, const KeyConfigEntry* records, zk_int32 count);
     // Stops every pad's rumble, gives everything back and resets.
     void Teardown();
-    // Teardown, then Setup with the kept allocator and attach switch and the new records.
+    // Teardown, then Setup with the kept allocator and attach switch and the new records (which
+    // may be this mapping's own table).
     void Rebuild(const KeyConfigEntry* records, zk_int32 count);
     // To each present pad device, in slot order; the keyboard is not called.
     void ForwardWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

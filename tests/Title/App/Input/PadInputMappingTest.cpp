@@ -172,4 +172,27 @@ TEST_F(PadMapping, ReapplyingTheKeyConfigurationRebindsTheDeviceSetAndTheMouseTa
     pads.Teardown();
 }
 
+// The settings menus read the configuration back through the pad manager and hand it in again:
+// the mapping's own table, which the rebind replaces.
+TEST_F(PadMapping, ReapplyingTheMappingsOwnTableKeepsEveryBinding) {
+    const KeyConfigEntry first[] = {{26, 83, 0}, {27, 84, 42}, {30, 0, 0}};
+    PadMappingSource source(&mapping);
+    AppPadManager pads(&source);
+    mapping.Setup(heap, 1, first, 3);
+    pads.Build(first, 3);
+
+    pads.ReapplyKeyConfig(pads.GetKeyConfigEntries(), pads.GetKeyConfigCount());
+    ASSERT_EQ(pads.GetKeyConfigCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pads.GetKeyConfigEntries()[i], first[i]) << i;
+    const std::vector<Pair> rules = D2D(*mapping.GetMapper());
+    EXPECT_NE(std::find(rules.begin(), rules.end(), Pair{26, 83}), rules.end());
+    EXPECT_NE(std::find(rules.begin(), rules.end(), Pair{27, 84}), rules.end());
+    EXPECT_EQ(pads.GetState(0).GetMouseAction(0, 0), 30);
+
+    mapping.Rebuild(mapping.GetCustomTable(), mapping.GetCustomCount());
+    ASSERT_EQ(mapping.GetCustomCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(mapping.GetCustomTable()[i], first[i]) << i;
+    pads.Teardown();
+}
+
 }  // namespace
