@@ -24,7 +24,7 @@ class hkaAnimationContainer;
 
 namespace hkPackfile {
 
-constexpr uint32_t kMagic = 0x4B48475Au;  // "ZKHK" read little-endian
+constexpr uint32_t kMagic = 0x4B484B5Au;  // "ZKHK" read little-endian
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kObjectRecordSize = 12;

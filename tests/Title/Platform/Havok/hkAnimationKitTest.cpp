@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <sys/mman.h>
@@ -70,6 +71,7 @@ TEST(HavokPackfile, WrittenFileChecksLoadsInPlaceAndKeepsEveryObject) {
     file.bindings.push_back({0, "actorA", {0, 1, 2}});
     file.bindings.push_back({1, "actorB", {1, -1}});
     std::vector<zk_uint8> bytes = WriteAnimationPackfile(file);
+    ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "ZKHK");
     ASSERT_EQ(hkPackfileCheck(bytes.data(), bytes.size()), hkPackfile::kOk);
 
     Loaded loaded(bytes);
