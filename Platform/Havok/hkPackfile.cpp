@@ -129,11 +129,16 @@ Result Check(const void* data, size_t size, Image* out, uint64_t* loadedSize) {
         hkPackfile::kHeaderSize + uint64_t(hkPackfile::kObjectRecordSize) * count > imageSize)
         return hkPackfile::kBadObjectTable;
     Image image{bytes, imageSize, count};
+    // Payloads do not share bytes in a sound image. Each is checked and loaded once per record that
+    // names it, so sizes that sum past the image would multiply both the work and the block.
+    uint64_t payloadBytes = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* record = image.Record(i);
         if (!image.IsText(ReadU32(record))) return hkPackfile::kBadClassName;
         if (image.Kind(i) == kUnknown) return hkPackfile::kBadClassName;
         if (uint64_t(ReadU32(record + 4)) + ReadU32(record + 8) > imageSize) return hkPackfile::kBadObjectTable;
+        payloadBytes += ReadU32(record + 8);
+        if (payloadBytes > imageSize) return hkPackfile::kBadObjectTable;
     }
     uint64_t total = Align(imageSize) + Align(sizeof(hkPackfileContents)) + 2 * Align(uint64_t(count) * sizeof(void*));
     for (uint32_t i = 0; i < count; ++i) {

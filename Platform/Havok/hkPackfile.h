@@ -14,7 +14,7 @@
 // - "hkaAnimationContainer": skeleton, animation and binding counts, then the object indexes of
 //   each list (each naming an object of the right class).
 // Offsets count from the image start and are resolved when a field is read; the image is never
-// rewritten. Unknown class names are refused, and so are names longer than kMaxNameLength.
+// rewritten. Payloads do not overlap: their sizes sum to at most the image size. Unknown class names are refused, and so are names longer than kMaxNameLength.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +24,7 @@ class hkaAnimationContainer;
 
 namespace hkPackfile {
 
-constexpr uint32_t kMagic = 0x4B48475Au;  // "ZKHK" read little-endian
+constexpr uint32_t kMagic = 0x4B484B5Au;  // "ZKHK" read little-endian
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kObjectRecordSize = 12;

@@ -81,7 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const void* keys = nullptr;
             if (reader.GetFieldKeys(&keys, &count, g, f)) Inside(keys, static_cast<std::size_t>(count) * 4, bytes, size);
         }
-        for (zk_int32 k = 0; k < reader.GetDeclaredKeyCount(g) && k < 256; ++k) g_sink = static_cast<zk_uint8>(reader.GetDeclaredKey(g, k));
+        // Each per-group look-up walks the declared-key table; the entries are walked once below.
+        const zk_int32 declared = reader.GetDeclaredKeyCount(g);
+        if (declared > 0) g_sink = static_cast<zk_uint8>(reader.GetDeclaredKey(g, declared - 1));
+    }
+    for (zk_int32 e = 0; e < reader.GetDeclaredEntryCount(); ++e) {
+        const void* keys = nullptr;
+        zk_int32 count = 0;
+        if (!reader.GetDeclaredEntry(e, nullptr, &keys, &count) || count < 0) std::abort();
+        Inside(keys, static_cast<std::size_t>(count) * 4, bytes, size);
     }
     for (zk_int32 s = 0; s < reader.GetSetCount() && s < 256; ++s)
         Inside(reader.GetSet(s), static_cast<std::size_t>(groups) + 1, bytes, size);

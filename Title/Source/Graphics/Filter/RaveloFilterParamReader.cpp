@@ -78,6 +78,12 @@ bool RaveloFilterParamReaderImplBase::GetFieldKeys(const void** keys, zk_int32* 
 bool RaveloFilterParamReaderImplBase::HasDeclaredKeys(zk_int32) const { return false; }
 zk_int32 RaveloFilterParamReaderImplBase::GetDeclaredKeyCount(zk_int32) const { return 0; }
 zk_int32 RaveloFilterParamReaderImplBase::GetDeclaredKey(zk_int32, zk_int32) const { return 0; }
+bool RaveloFilterParamReaderImplBase::GetDeclaredEntry(zk_int32, zk_int32* group, const void** keys, zk_int32* count) const {
+    if (group != nullptr) *group = -1;
+    if (keys != nullptr) *keys = nullptr;
+    if (count != nullptr) *count = 0;
+    return false;
+}
 
 // ---- Versions 0 and 1 ----
 
@@ -146,10 +152,16 @@ bool RaveloFilterParamReaderImplVer1::OpenUpTo(const void* bytes, zk_size_t size
         const zk_int64 table = Word(kDeclaredTable);
         const zk_int64 keyBaseV2 = Word(kDeclaredKeyBase);
         ok = entries >= 0 && Fits(table, entries * 12, size);
+        // As with fields: each declared key has its own word in a sound file, so entries that claim
+        // more keys in all than the file has words are damage (and would multiply the work of
+        // everyone who reads them).
+        zk_int64 keysSeen = 0;
         for (zk_int64 i = 0; ok && i < entries; ++i) {
             const zk_size_t entry = static_cast<zk_size_t>(table + i * 12);
             const zk_int64 keyCount = Word(entry + 4);
-            ok = keyCount >= 0 && Fits(keyBaseV2 + Word(entry + 8), keyCount * 4, size);
+            keysSeen += keyCount;
+            ok = keyCount >= 0 && keysSeen <= static_cast<zk_int64>(size / 4) &&
+                 Fits(keyBaseV2 + Word(entry + 8), keyCount * 4, size);
         }
     }
     if (!ok) {
@@ -273,6 +285,21 @@ zk_int32 RaveloFilterParamReaderImplVer2::GetDeclaredKey(zk_int32 group, zk_int3
     const zk_int64 keys = static_cast<zk_int64>(Word(RaveloFilterParamReaderLayout::kDeclaredKeyBase)) +
                           Word(static_cast<zk_size_t>(entry) + 8);
     return Word(static_cast<zk_size_t>(keys + 4 * static_cast<zk_int64>(index)));
+}
+
+zk_int32 RaveloFilterParamReaderImplVer2::GetDeclaredEntryCount() const {
+    return m_loaded != 0 && m_version == 2 ? Word(RaveloFilterParamReaderLayout::kDeclaredCount) : 0;
+}
+
+bool RaveloFilterParamReaderImplVer2::GetDeclaredEntry(zk_int32 index, zk_int32* group, const void** keys,
+                                                       zk_int32* count) const {
+    if (index < 0 || index >= GetDeclaredEntryCount())
+        return RaveloFilterParamReaderImplBase::GetDeclaredEntry(index, group, keys, count);
+    const zk_size_t entry = static_cast<zk_size_t>(Word(RaveloFilterParamReaderLayout::kDeclaredTable)) + 12u * index;
+    if (group != nullptr) *group = Word(entry);
+    if (keys != nullptr) *keys = m_bytes + (static_cast<zk_int64>(Word(RaveloFilterParamReaderLayout::kDeclaredKeyBase)) + Word(entry + 8));
+    if (count != nullptr) *count = Word(entry + 4);
+    return true;
 }
 
 }  // namespace FilterParamVer2

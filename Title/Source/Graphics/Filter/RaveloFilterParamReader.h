@@ -35,6 +35,11 @@ public:
     virtual bool HasDeclaredKeys(zk_int32 group) const;
     virtual zk_int32 GetDeclaredKeyCount(zk_int32 group) const;
     virtual zk_int32 GetDeclaredKey(zk_int32 group, zk_int32 index) const;
+    // Version 2: the declared-key table's entries in file order: the group index the entry names
+    // and its keys (little-endian int32 in place). Reading every group's keys through these is
+    // linear in the table, where a look-up per group is not.
+    virtual zk_int32 GetDeclaredEntryCount() const { return 0; }
+    virtual bool GetDeclaredEntry(zk_int32 index, zk_int32* group, const void** keys, zk_int32* count) const;
 
     bool IsLoaded() const { return m_loaded != 0; }
     zk_int32 GetVersion() const { return m_version; }
@@ -84,6 +89,8 @@ public:
     bool HasDeclaredKeys(zk_int32 group) const override;
     zk_int32 GetDeclaredKeyCount(zk_int32 group) const override;
     zk_int32 GetDeclaredKey(zk_int32 group, zk_int32 index) const override;
+    zk_int32 GetDeclaredEntryCount() const override;
+    bool GetDeclaredEntry(zk_int32 index, zk_int32* group, const void** keys, zk_int32* count) const override;
 };
 }  // namespace FilterParamVer2
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -91,7 +92,16 @@ void ValueAccessorTable::Build(const FilterFieldMetadata* metadata, const Ravelo
         for (zk_int32 g = 0; g < m_groupCount && withinCap; ++g)
             withinCap = CountFileKeys(m_groups[g], *reader) <= kMaxKeysPerGroup;
         if (withinCap) {
-            for (zk_int32 g = 0; g < m_groupCount; ++g) FillGroup(m_groups[g], *reader);
+            // Each file group's declared keys are found through one pass over the table, not a
+            // search per group.
+            std::vector<zk_int32> declaredEntryOf(static_cast<size_t>(reader->GetGroupCount()), -1);
+            for (zk_int32 e = 0; e < reader->GetDeclaredEntryCount(); ++e) {
+                zk_int32 fileGroup = -1;
+                if (reader->GetDeclaredEntry(e, &fileGroup, nullptr, nullptr) && fileGroup >= 0 &&
+                    fileGroup < static_cast<zk_int32>(declaredEntryOf.size()) && declaredEntryOf[fileGroup] < 0)
+                    declaredEntryOf[fileGroup] = e;
+            }
+            for (zk_int32 g = 0; g < m_groupCount; ++g) FillGroup(m_groups[g], *reader, declaredEntryOf.data());
         } else {
             ZKKR::Trace("ValueAccessorTable: filter parameter file refused: a group gathers more than %d keys\n",
                         kMaxKeysPerGroup);
@@ -143,28 +153,38 @@ void ValueAccessorTable::AddKeyToGroups(const char* name, zk_int32 key) {
     }
 }
 
-void ValueAccessorTable::FillGroup(Group& group, const RaveloFilterParamReaderImplBase& reader) {
+void ValueAccessorTable::FillGroup(Group& group, const RaveloFilterParamReaderImplBase& reader,
+                                   const zk_int32* declaredEntryOf) {
     using ValueAccessorTableDetail::SameName;
     const FilterFieldGroup& source = m_metadata->groups[group.metadataGroup];
     std::vector<zk_uint8> mentioned(static_cast<size_t>(group.fieldCount), 0);
     const bool version2 = reader.GetVersion() == 2;
+    // The group object's declared keys, kept for the whole fill: a file may hold many groups of
+    // one name, each declaring keys.
+    std::set<zk_int32> listed;
+    for (DeclaredKey* k = group.declaredKeys; k != nullptr; k = k->next) listed.insert(k->key);
     for (zk_int32 fileGroup = 0; fileGroup < reader.GetGroupCount(); ++fileGroup) {
         if (!SameName(reader.GetGroupName(fileGroup), group.name)) continue;
         // The file group's declared keys, read once and sorted: every value of every field is
         // checked against them, and a file may declare many.
-        const zk_int32 declaredCount = version2 ? reader.GetDeclaredKeyCount(fileGroup) : 0;
+        const void* declaredWords = nullptr;
+        zk_int32 declaredCount = 0;
+        if (version2 && declaredEntryOf[fileGroup] >= 0)
+            reader.GetDeclaredEntry(declaredEntryOf[fileGroup], nullptr, &declaredWords, &declaredCount);
         std::vector<zk_int32> fileDeclared;
         fileDeclared.reserve(static_cast<size_t>(declaredCount));
-        for (zk_int32 d = 0; d < declaredCount; ++d) fileDeclared.push_back(reader.GetDeclaredKey(fileGroup, d));
+        for (zk_int32 d = 0; d < declaredCount; ++d)
+            fileDeclared.push_back(static_cast<zk_int32>(
+                ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(declaredWords) + 4 * static_cast<zk_size_t>(d))));
         std::sort(fileDeclared.begin(), fileDeclared.end());
         fileDeclared.erase(std::unique(fileDeclared.begin(), fileDeclared.end()), fileDeclared.end());
-        std::vector<zk_int32> listed;
-        for (DeclaredKey* k = group.declaredKeys; k != nullptr; k = k->next) listed.push_back(k->key);
-        std::sort(listed.begin(), listed.end());
         for (const zk_int32 key : fileDeclared) {
-            if (std::binary_search(listed.begin(), listed.end(), key)) continue;
+            if (!listed.insert(key).second) continue;
             auto* entry = static_cast<DeclaredKey*>(m_allocator->Allocate(sizeof(DeclaredKey)));
-            if (entry == nullptr) continue;
+            if (entry == nullptr) {
+                listed.erase(key);
+                continue;
+            }
             *entry = DeclaredKey{group.declaredKeys, key};
             group.declaredKeys = entry;
         }

@@ -81,7 +81,8 @@ private:
 
     KeyState* State(zk_int32 group) const;
     const Group* FindGroup(const char* name) const;
-    void FillGroup(Group& group, const RaveloFilterParamReaderImplBase& reader);
+    // declaredEntryOf: per file group, the index of its first declared-key entry, or -1.
+    void FillGroup(Group& group, const RaveloFilterParamReaderImplBase& reader, const zk_int32* declaredEntryOf);
     // The distinct keys the group would hold once the file's values are in (its slots' keys and
     // the file's); stops counting past the cap.
     zk_int32 CountFileKeys(const Group& group, const RaveloFilterParamReaderImplBase& reader) const;

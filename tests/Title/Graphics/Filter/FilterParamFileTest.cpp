@@ -136,6 +136,20 @@ TEST(FilterFiles, DamagedFilesAreRefused) {
     badType[fieldRecords + 8] = 16;
     EXPECT_FALSE(reader.Open(badType.data(), badType.size()));
 
+    // Declared-key entries that each fit but share their keys claim more keys than the file has
+    // words; a table builder would read them once per entry.
+    ZKTest::FilterParamDescription declaring;
+    for (int g = 0; g < 8; ++g) declaring.groups.push_back({"G" + std::to_string(g), {}, true, {1, 2, 3, 4, 5, 6, 7, 8}});
+    Bytes shared = ZKTest::WriteFilterParam(declaring);
+    ASSERT_TRUE(reader.Open(shared.data(), shared.size()));
+    const zk_uint32 table = ZKUT::LoadLittleEndian32(shared.data() + 0x34);
+    for (zk_uint32 e = 0; e < 8; ++e) {
+        ZKUT::StoreLittleEndian32(shared.data() + table + 12 * e + 4, 64);
+        ZKUT::StoreLittleEndian32(shared.data() + table + 12 * e + 8, 0);
+    }
+    ASSERT_GT(8u * 64u * 4u, shared.size());
+    EXPECT_FALSE(reader.Open(shared.data(), shared.size()));
+
     // A name must end inside the file, whatever NULs come before it: here the only group's name is
     // the file's last bytes.
     ZKTest::FilterParamDescription oneGroup;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <sys/mman.h>
@@ -70,6 +71,7 @@ TEST(HavokPackfile, WrittenFileChecksLoadsInPlaceAndKeepsEveryObject) {
     file.bindings.push_back({0, "actorA", {0, 1, 2}});
     file.bindings.push_back({1, "actorB", {1, -1}});
     std::vector<zk_uint8> bytes = WriteAnimationPackfile(file);
+    ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "ZKHK");
     ASSERT_EQ(hkPackfileCheck(bytes.data(), bytes.size()), hkPackfile::kOk);
 
     Loaded loaded(bytes);
@@ -137,6 +139,35 @@ TEST(HavokPackfile, ABindingToAClipWithoutPayloadIsRefusedWithoutReadingPastTheI
     ASSERT_EQ(bytes.size(), 85u);
     GuardedBytes guarded(bytes);
     EXPECT_EQ(hkPackfileCheck(guarded.data, guarded.size), hkPackfile::kBadReference);
+}
+
+TEST(HavokPackfile, ObjectsThatShareTheirPayloadBytesAreRefused) {
+    // Every record's payload is checked and loaded on its own, so records naming one payload would
+    // multiply the check's work and the loaded block; payload sizes must fit the image in sum.
+    for (zk_uint32 records : {1u, 2u}) {
+        SCOPED_TRACE(records);
+        const zk_uint32 nameAt = 16 + 12 * records;
+        const zk_uint32 payloadAt = nameAt + 12;  // after "hkaSkeleton"
+        const zk_uint32 payloadSize = 12 + hkPackfile::kSkeletonBoneSize;
+        std::vector<zk_uint8> bytes;
+        PutU32(bytes, hkPackfile::kMagic);
+        PutU32(bytes, hkPackfile::kVersion);
+        PutU32(bytes, records);
+        PutU32(bytes, payloadAt + payloadSize);
+        for (zk_uint32 r = 0; r < records; ++r)
+            for (zk_uint32 field : {nameAt, payloadAt, payloadSize}) PutU32(bytes, field);
+        const char* name = "hkaSkeleton";
+        bytes.insert(bytes.end(), name, name + std::strlen(name) + 1);
+        // One bone without a parent, named like the skeleton, at the identity.
+        for (zk_uint32 field : {nameAt, 1u, 0u, nameAt, 0x0000FFFFu}) PutU32(bytes, field);
+        for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f}) {
+            zk_uint32 bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            PutU32(bytes, bits);
+        }
+        ASSERT_EQ(bytes.size(), payloadAt + payloadSize);
+        EXPECT_EQ(hkPackfileCheck(bytes.data(), bytes.size()), records == 1 ? hkPackfile::kOk : hkPackfile::kBadObjectTable);
+    }
 }
 
 TEST(HavokPackfile, NamesEndWithinTheNameLengthCap) {
