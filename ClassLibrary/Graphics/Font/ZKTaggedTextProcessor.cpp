@@ -488,11 +488,6 @@ void ZKTaggedTextProcessor::LayoutRun(ZKGlyphVector* vector, const zk_wchar* tex
             continue;
         }
         const bool hasValue = (flag & (kFlagColour | kFlagAlpha | kFlagFont)) && ParseValue(text, after, end, value);
-        if (m_depth >= kMaxNesting) {
-            // Nesting without end would end the stack; deep tags end the layout instead.
-            pos = end;
-            return;
-        }
         m_tagFlags |= flag;
         switch (flag) {
             case kFlagItalic: m_state.options |= ZKTextSettings::kOptionItalic; break;
@@ -510,11 +505,12 @@ void ZKTaggedTextProcessor::LayoutRun(ZKGlyphVector* vector, const zk_wchar* tex
                 if (hasValue) m_state.fontId = static_cast<zk_int32>(value);
                 break;
         }
+        // The rest of the text is a new run: its font looked up again (a missing id keeps the
+        // current font's metrics) and no previous character. It continues here rather than in a
+        // nested call, so a text of any number of tags takes no more stack than one.
+        if (ZKFontData* next = FindFont(m_state.fontId)) font = next;
+        prev = 0;
         pos = after;
-        ++m_depth;
-        LayoutRun(vector, text, pos, end, font);
-        --m_depth;
-        return;
     }
     if (pos >= end && Wrapping() && text[pos] != 0) WrapAfterRun(text, pos, font, prev);
 }

@@ -1,5 +1,6 @@
 // The text processor with inline tags ("#c[FF0000]red#c", "#i", "#b", "#a", "#f", "#m", "#r").
-// Tags nest one run per opening tag up to kMaxNesting; deeper tags end the layout there. The
+// An opening tag starts a new run in place (its font looked up again), so any number of tags lays
+// out; rubies nest measuring and layout runs up to kMaxNesting, deeper ones end the run there. The
 // colour and font stacks carry over between texts but keep at most kMaxStackDepth entries.
 #pragma once
 

@@ -365,13 +365,29 @@ TEST_F(Layout, ClosingWithNothingSavedKeepsTheCurrentColour) {
     EXPECT_EQ(e[4].colour, 0xFFFF0000u);
 }
 
-TEST_F(Layout, DeepNestingEndsTheLayoutNotTheStack) {
+TEST_F(Layout, EveryTagOfALongTextApplies) {
+    // Forty coloured words on one line: none is lost, however many tags came before it.
+    std::u16string words;
+    for (int i = 0; i < 40; ++i) words += u"#c[FF0000]a#c ";
+    settings.areaRight = 10000;
+    for (zk_int32 align : {0, 3}) {
+        settings.alignH = align;
+        auto e = Lay(words.c_str());
+        ASSERT_EQ(e.size(), 80u) << align;
+        EXPECT_EQ(e[78].colour, 0xFFFF0000u);
+        EXPECT_EQ(e[79].colour, 0xFFFFFFFFu);
+    }
+    // Tags open one after another without nesting, so no count of them runs out of stack.
     std::u16string text;
     for (int i = 0; i < 100000; ++i) text += u"#i";
     text += u"x";
     auto e = Lay(text.c_str());
-    EXPECT_TRUE(e.empty());
-    // Rubies in a ruby's measured base nest measuring runs; they end too.
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_FLOAT_EQ(e[0].x[0], e[0].x[2]);  // an even count of #i: upright
+}
+
+TEST_F(Layout, DeepRubyMeasuringEndsTheRunNotTheStack) {
+    // Rubies in a ruby's measured base nest measuring runs; deep ones end the run.
     std::u16string rubies;
     for (int i = 0; i < 50000; ++i) rubies += u"#r[a]b";
     ZKTaggedTextProcessor processor(&table, &settings, GetSystemHeapAllocator());

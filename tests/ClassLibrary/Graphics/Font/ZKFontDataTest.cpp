@@ -255,7 +255,7 @@ TEST_F(ZKFontDataTest, Ccm2CharCodeKindOutsideZeroToTwoLoadsButPanicsWhenAsked) 
     EXPECT_EQ(ZKTest::PanicText([&] { font->GetCharCodeKind(); }), "invalid char code");
 }
 
-TEST_F(ZKFontDataTest, TextureSetsAreCheckedAndHoldTheirTexturesReferences) {
+TEST_F(ZKFontDataTest, TextureSetsCountAtLeastOneAndCheckPageAndSet) {
     Ccm2Font source = KerningCcm2();
     source.pageCount = 2;
     const auto file = ZKTest::WriteCcm2(source);
@@ -271,6 +271,46 @@ TEST_F(ZKFontDataTest, TextureSetsAreCheckedAndHoldTheirTexturesReferences) {
     ZKGR::ZKGfxRefPtr<ZKGR::ZKTexture2D> texture;
     EXPECT_TRUE(font->GetTexture(1, texture, 1));
     EXPECT_EQ(texture.Get(), nullptr);
+}
+
+// Each kind holds one reference per slot it fills: a replaced texture is released, a texture
+// handed out carries its own reference, and the font's end releases what it still holds.
+TEST_F(ZKFontDataTest, FontsReleaseEveryTextureReferenceTheyTake) {
+    Ccm2Font ccm2Source = KerningCcm2();
+    ccm2Source.pageCount = 2;
+    CcmFont ccmSource = TwoRangeCcm();
+    ccmSource.pageCount = 2;
+    const auto ccm2File = ZKTest::WriteCcm2(ccm2Source);
+    const auto ccmFile = ZKTest::WriteCcm(ccmSource);
+    ZKGR::ZKFontDataFactory factory = Factory();
+    ZKGR::ZKRasterFontData* const fonts[] = {factory.CreateCCM(ccmFile.data(), ccmFile.size(), true, 2),
+                                             factory.CreateCCM2(ccm2File.data(), ccm2File.size(), true, 2),
+                                             factory.CreateUnknownLetter()};
+    using Texture = ZKGR::ZKGfxRefPtr<ZKGR::ZKTexture2D>;
+    for (ZKGR::ZKRasterFontData* font : fonts) {
+        ASSERT_NE(font, nullptr);
+        font->AddRef();
+        Texture first(ZKGR::NewGfxObject<ZKGR::ZKTexture2D>(&m_allocator, nullptr, &m_allocator));
+        Texture second(ZKGR::NewGfxObject<ZKGR::ZKTexture2D>(&m_allocator, nullptr, &m_allocator));
+        ASSERT_TRUE(font->SetTexture(0, first.Get(), 0));
+        ASSERT_TRUE(font->SetTexture(0, first.Get(), 0));  // the same texture again holds one reference
+        EXPECT_EQ(first->GetRefCount(), 2);
+        {
+            Texture handedOut;
+            ASSERT_TRUE(font->GetTexture(0, handedOut, 0));
+            EXPECT_EQ(handedOut.Get(), first.Get());
+            EXPECT_EQ(first->GetRefCount(), 3);
+        }
+        ASSERT_TRUE(font->SetTexture(0, second.Get(), 0));
+        EXPECT_EQ(first->GetRefCount(), 1);
+        EXPECT_EQ(second->GetRefCount(), 2);
+        if (font->GetPageCount() > 1) {
+            ASSERT_TRUE(font->SetTexture(1, first.Get(), 1));  // the last page of the last set
+        }
+        font->Unref();
+        EXPECT_EQ(first->GetRefCount(), 1);
+        EXPECT_EQ(second->GetRefCount(), 1);
+    }
 }
 
 TEST_F(ZKFontDataTest, ANullAllocatorStops) {
