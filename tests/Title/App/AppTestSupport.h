@@ -87,6 +87,10 @@ protected:
         AppEntry::RegisterWindowClass(nullptr);
         window = AppEntry::CreateMainWindow(record, SW_SHOWNORMAL);
         if (window == nullptr || !app->Initialize(nullptr, window)) return false;
+        // Background threads' idle sleeps move the shared test clock by amounts that depend on
+        // scheduling, so the frame-skip governor would make which frames draw depend on them.
+        // Its own tests drive a frame timer directly.
+        app->GetFrameTimer().SetSkipGovernor(false, 0);
         // The world's start-up requests files (the word filter's definition) whose reads the first
         // frames end; tests begin once they have, so their frames and loader checks start idle.
         return DrainLoader(app->GetFileLoadingServiceObject());

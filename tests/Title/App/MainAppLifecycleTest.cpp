@@ -113,13 +113,7 @@ TEST_F(AppTest, TheFirstFrameAppliesTheDefaultFullScreenSettingsAndSavesThem) {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(subsystems.HasPendingDisplaySettings());
     EXPECT_EQ(subsystems.GetDisplaySettings().fullScreen, 0);
-    // The settings apply at the first drawn frame. Background threads' idle sleeps move the test
-    // clock, so the frame timer may skip drawing one frame (never two in a row).
     app->Idle();
-    if (subsystems.HasPendingDisplaySettings()) {
-        EXPECT_TRUE(app->IsSkipDrawing());
-        app->Idle();
-    }
     EXPECT_FALSE(subsystems.HasPendingDisplaySettings());
     EXPECT_EQ(subsystems.GetDisplaySettings().fullScreen, 1);
     struct stat info;
