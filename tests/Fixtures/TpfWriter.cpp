@@ -1,6 +1,7 @@
 #include "Fixtures/TpfWriter.h"
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/Compression/ZKCompressionProfile.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/DcxWriter.h"
 
@@ -15,12 +16,11 @@ void Append32(Bytes& bytes, zk_uint32 value) {
     Put32(bytes, bytes.size() - 4, value);
 }
 
-// The 32-byte "DCP" description of zlib-format deflate at level 9 (big-endian fields).
+// The 32-byte "DCP" description of zlib-format deflate at level 9, alignment 1.
 Bytes DeflateDescription() {
-    Bytes p = {'D', 'C', 'P', 0, 'D', 'F', 'L', 'T', 0, 0, 0, 32, 9, 0, 0, 0};
-    p.resize(28, 0);
-    p.insert(p.end(), {0, 1, 0x01, 0x00});
-    return p;
+    ZKCM::ZKCompressionProfile profile;
+    profile.Set("DFLT", 9, 0, 0, 1);
+    return Bytes(profile.bytes, profile.bytes + ZKCM::ZKCompressionProfile::kSize);
 }
 
 // The bytes an entry stores for its image.
