@@ -55,6 +55,14 @@ State& Get() {
     return state;
 }
 
+// Writes a device state into the caller's record of the data format's size: a narrower format
+// gets the state's first bytes, a wider one zeros after the state, so nothing lands past the record.
+void CopyState(void* data, size_t size, const void* state, size_t stateSize) {
+    const size_t copied = size < stateSize ? size : stateSize;
+    std::memcpy(data, state, copied);
+    if (size > copied) std::memset(static_cast<uint8_t*>(data) + copied, 0, size - copied);
+}
+
 // The pad behind a device; null once a test's Reset removed it (the device then reads as lost).
 Pad* PadAt(int32_t target) {
     State& s = Get();
@@ -233,14 +241,14 @@ public:
         }
         if (!Record().acquired) return DIERR_NOTACQUIRED;
         if (m_target == -1) {
-            std::memcpy(data, s.keys, 256);
+            CopyState(data, size, s.keys, sizeof(s.keys));
         } else if (m_target == -2) {
             DIMOUSESTATE2 state = s.mouse;
             if (!s.mouseScript.empty()) {
                 state = s.mouseScript.front();
                 s.mouseScript.pop_front();
             }
-            std::memcpy(data, &state, sizeof(state));
+            CopyState(data, size, &state, sizeof(state));
         } else {
             Pad& pad = *PadAt(m_target);
             DIJOYSTATE state = pad.state;
@@ -248,7 +256,7 @@ public:
                 state = pad.script.front();
                 pad.script.pop_front();
             }
-            std::memcpy(data, &state, sizeof(state));
+            CopyState(data, size, &state, sizeof(state));
         }
         return DI_OK;
     }

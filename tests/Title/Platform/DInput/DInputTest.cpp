@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Platform/Com/ComTesting.h"
 #include "Platform/DInput/DInput.h"
 #include "Platform/DInput/DInputTesting.h"
@@ -102,6 +104,23 @@ TEST_F(DInputLayerTest, StatesNeedTheFormatsSizeAndAnAcquiredDevice) {
     ASSERT_EQ(mouse->GetDeviceState(sizeof(state), &state), DI_OK);
     EXPECT_EQ(state.lX, 0);  // the script is spent: the idle state
     mouse->Release();
+}
+
+// The record is the data format's size whatever the device: a keyboard given the joystick format
+// fills its 80 bytes and nothing after them.
+TEST_F(DInputLayerTest, StatesFillOnlyTheFormatsRecord) {
+    IDirectInputDevice8W* keyboard = Create(GUID_SysKeyboard);
+    ASSERT_EQ(keyboard->SetDataFormat(&c_dfDIJoystick), DI_OK);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    testing::SetKey(DIK_ESCAPE, true);
+    uint8_t record[256];
+    std::memset(record, 0xCD, sizeof(record));
+    EXPECT_EQ(keyboard->GetDeviceState(c_dfDIJoystick.dwDataSize, record), DI_OK);
+    keyboard->Release();
+    EXPECT_EQ(record[DIK_ESCAPE], 0x80);
+    size_t overwritten = 0;
+    for (size_t i = c_dfDIJoystick.dwDataSize; i < sizeof(record); ++i) overwritten += record[i] != 0xCD;
+    EXPECT_EQ(overwritten, 0u);
 }
 
 TEST_F(DInputLayerTest, PadObjectsPropertiesAndEffectsAreRecorded) {
