@@ -1,6 +1,5 @@
 #include "Title/Source/App/Services/PathServices.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -40,11 +39,6 @@ bool EqualsNoCase(const ZKWString& text, const char* name) {
 ZKWString FromUtf8(const char* text) {
     const ZKString narrow(std::char_traits<char>::length(text), text, CS_UTF8, GetStringTemporaryAllocator());
     return ZKWString(narrow);
-}
-
-std::string ToUtf8(const ZKWString& text) {
-    const ZKString narrow(text.data(), static_cast<zk_int32>(text.size()), CS_UTF8);
-    return std::string(narrow.data(), narrow.size());
 }
 
 // The 24 names a file may not have, whatever its extension.
