@@ -13,12 +13,6 @@ namespace ZKTX {
 
 namespace PathServicesDetail {
 
-zk_size_t Length(const zk_wchar* text) {
-    zk_size_t count = 0;
-    while (text[count] != 0) ++count;
-    return count;
-}
-
 bool IsSeparator(zk_wchar c) { return c == u'/' || c == u'\\'; }
 
 // The absolute form is built in copies on the thread's small temporary heap, which a few thousand
@@ -67,7 +61,7 @@ bool IsValidComponent(const ZKWString& component) {
 
 bool IsRootOnly(const zk_wchar* path) {
     if (path == nullptr || !IsRootedPath(path)) return false;
-    const zk_size_t length = PathServicesDetail::Length(path);
+    const zk_size_t length = std::char_traits<zk_wchar>::length(path);
     for (zk_size_t i = 0; i < length; ++i) {
         if (PathServicesDetail::IsSeparator(path[i])) return i + 1 == length;
     }
@@ -105,7 +99,8 @@ void MakeFullPath(ZKWString& path) {
 
 ZKWString GetFullDirectory(const zk_wchar* path) {
     ZKWString full(GetStringTemporaryAllocator());
-    if (path != nullptr && PathServicesDetail::Length(path) <= PathServicesDetail::kMaxFullPathInput) full.assign(path);
+    if (path != nullptr && std::char_traits<zk_wchar>::length(path) <= PathServicesDetail::kMaxFullPathInput)
+        full.assign(path);
     MakeFullPath(full);
     if (full.empty() || !IsRootedPath(full.c_str())) return ZKWString(GetStringTemporaryAllocator());
     return GetParentDirectory(full.c_str());
@@ -127,7 +122,7 @@ ZKWString MakeTempFileName() {
 bool IsValidPath(const zk_wchar* path) {
     if (path == nullptr) return false;
     // Longer than the limit even without a prefix colon: invalid, and never copied.
-    if (PathServicesDetail::Length(path) > kMaxPathLength + 1) return false;
+    if (std::char_traits<zk_wchar>::length(path) > kMaxPathLength + 1) return false;
     ZKWString copy(GetStringTemporaryAllocator());
     copy.assign(path);
     if (IsRootedPath(copy.c_str())) copy.erase(copy.find(u':'), 1);
