@@ -1,6 +1,5 @@
 #include "Title/Source/App/Services/PathServices.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -13,12 +12,6 @@
 namespace ZKTX {
 
 namespace PathServicesDetail {
-
-zk_size_t Length(const zk_wchar* text) {
-    zk_size_t count = 0;
-    while (text[count] != 0) ++count;
-    return count;
-}
 
 bool IsSeparator(zk_wchar c) { return c == u'/' || c == u'\\'; }
 
@@ -40,11 +33,6 @@ bool EqualsNoCase(const ZKWString& text, const char* name) {
 ZKWString FromUtf8(const char* text) {
     const ZKString narrow(std::char_traits<char>::length(text), text, CS_UTF8, GetStringTemporaryAllocator());
     return ZKWString(narrow);
-}
-
-std::string ToUtf8(const ZKWString& text) {
-    const ZKString narrow(text.data(), static_cast<zk_int32>(text.size()), CS_UTF8);
-    return std::string(narrow.data(), narrow.size());
 }
 
 // The 24 names a file may not have, whatever its extension.
@@ -73,7 +61,7 @@ bool IsValidComponent(const ZKWString& component) {
 
 bool IsRootOnly(const zk_wchar* path) {
     if (path == nullptr || !IsRootedPath(path)) return false;
-    const zk_size_t length = PathServicesDetail::Length(path);
+    const zk_size_t length = std::char_traits<zk_wchar>::length(path);
     for (zk_size_t i = 0; i < length; ++i) {
         if (PathServicesDetail::IsSeparator(path[i])) return i + 1 == length;
     }
@@ -111,7 +99,8 @@ void MakeFullPath(ZKWString& path) {
 
 ZKWString GetFullDirectory(const zk_wchar* path) {
     ZKWString full(GetStringTemporaryAllocator());
-    if (path != nullptr && PathServicesDetail::Length(path) <= PathServicesDetail::kMaxFullPathInput) full.assign(path);
+    if (path != nullptr && std::char_traits<zk_wchar>::length(path) <= PathServicesDetail::kMaxFullPathInput)
+        full.assign(path);
     MakeFullPath(full);
     if (full.empty() || !IsRootedPath(full.c_str())) return ZKWString(GetStringTemporaryAllocator());
     return GetParentDirectory(full.c_str());
@@ -133,7 +122,7 @@ ZKWString MakeTempFileName() {
 bool IsValidPath(const zk_wchar* path) {
     if (path == nullptr) return false;
     // Longer than the limit even without a prefix colon: invalid, and never copied.
-    if (PathServicesDetail::Length(path) > kMaxPathLength + 1) return false;
+    if (std::char_traits<zk_wchar>::length(path) > kMaxPathLength + 1) return false;
     ZKWString copy(GetStringTemporaryAllocator());
     copy.assign(path);
     if (IsRootedPath(copy.c_str())) copy.erase(copy.find(u':'), 1);
