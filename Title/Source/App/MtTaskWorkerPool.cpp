@@ -204,10 +204,7 @@ bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler*
     const zk_int32 used = wanted < m_runningCount ? wanted : m_runningCount;
     if (used == 0) {
         // The caller alone: no lock needed.
-        MtTaskLocalQueueOut local;
-        local.SetList(list);
-        RunQueue(&local, handler, 0);
-        list->Reset();
+        ExecuteOnCallingThread(list, handler);
         return true;
     }
     m_queue.SetList(list);
