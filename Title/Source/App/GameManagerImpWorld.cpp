@@ -14,13 +14,10 @@
 #include "Title/Source/App/Services/TrophyManager.h"
 
 namespace GameManagerImpWorld {
+// The pool a test put in the application's place; null: the application's own.
 MtTaskWorkerPool*& TestPool() {
     static MtTaskWorkerPool* pool = nullptr;
     return pool;
-}
-bool& TestPoolSet() {
-    static bool set = false;
-    return set;
 }
 
 // Each worker's memory router of the "Havok Heap", set up by the initialiser.
@@ -78,14 +75,13 @@ public:
 };
 
 MtTaskWorkerPool* GameManagerImp::GetTaskWorkerPool() {
-    if (GameManagerImpWorld::TestPoolSet()) return GameManagerImpWorld::TestPool();
+    if (MtTaskWorkerPool* pool = GameManagerImpWorld::TestPool()) return pool;
     MainApp* app = GetMainApp();
     return app ? app->GetTaskWorkerPool() : nullptr;
 }
 
 void GameManagerImp::SetTaskWorkerPoolForTesting(MtTaskWorkerPool* pool) {
     GameManagerImpWorld::TestPool() = pool;
-    GameManagerImpWorld::TestPoolSet() = pool != nullptr;
 }
 
 void GameManagerImp::FinishFrame() {
@@ -127,7 +123,7 @@ void GameManagerImp::ReleaseSubHeaps() {
     ReleaseSubHeap(m_sfxHeap, "Sfx System Heap", m_sfxHeapCreated);
     if (m_playerHeapCreated && m_playerHeapSet) {
         m_playerHeapSet->CleanUp();
-        ZKKR::ZKAllocator* player = m_playerHeap.IsLive() ? m_playerHeap.GetAllocator() : nullptr;
+        ZKKR::ZKAllocator* player = GameManagerImpWorld::SubHeapAllocator(m_playerHeap, m_playerHeapCreated);
         if (player) DeleteGameObject(player, m_playerHeapSet);
     }
     ReleaseSubHeap(m_playerHeap, "Player Heap", m_playerHeapCreated);

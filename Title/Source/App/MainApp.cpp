@@ -331,31 +331,32 @@ void MainApp::SetIntProperty(const zk_wchar* key, zk_int32 value) {
     m_userProperties->Set(key, text);
 }
 
-bool MainApp::LoadPropertiesFile(ZKSY::SettingsTable& set, const zk_wchar* path) {
-    ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
+bool MainApp::ReadFileAtOnce(Memory& memory, const zk_wchar* path) {
     FileHandle handle(path, nullptr);
     ZKIO::ZKFileInputStream stream;
     if (!stream.Open(&handle, false)) return false;
     const zk_uint64 size = handle.GetSize();
-    // A properties file is a few kilobytes; anything past 16 MiB is not one.
-    if (size == 0 || size > 0x1000000) {
-        stream.Close();
-        return false;
-    }
-    Memory block(temporary);
-    char* bytes = static_cast<char*>(block.Allocate(static_cast<zk_size_t>(size)));
     bool loaded = false;
-    if (bytes != nullptr) {
+    // The files read this way are a few kilobytes; anything past 16 MiB is not one of them.
+    if (size > 0 && size <= 0x1000000) {
+        auto* bytes = static_cast<zk_uint8*>(memory.Allocate(static_cast<zk_size_t>(size)));
         zk_uint32 total = 0;
-        while (total < size) {
-            const zk_uint32 got = stream.Read(bytes + total, static_cast<zk_uint32>(size) - total);
-            if (got == 0) break;
-            total += got;
+        while (bytes != nullptr && total < size) {
+            const zk_int32 got = stream.Read(bytes + total, static_cast<zk_uint32>(size) - total);
+            if (got <= 0) break;
+            total += static_cast<zk_uint32>(got);
         }
-        if (total == size) loaded = set.LoadFromText(bytes, total, 0, true);
+        loaded = bytes != nullptr && total == size;
+        if (!loaded) memory.Free();
     }
     stream.Close();
     return loaded;
+}
+
+bool MainApp::LoadPropertiesFile(ZKSY::SettingsTable& set, const zk_wchar* path) {
+    Memory block(GetHeapAllocator(kAppHeapTemp));
+    if (!ReadFileAtOnce(block, path)) return false;
+    return set.LoadFromText(static_cast<const char*>(block.GetData()), static_cast<zk_uint32>(block.GetSize()), 0, true);
 }
 
 bool MainApp::SaveUserProperties() {

@@ -111,6 +111,10 @@ public:
     // Application objects constructed in this process (tests see whether one was made).
     static zk_int32 GetConstructionCount();
     static bool LoadFileToMemory(Memory& memory, const zk_wchar* path);
+    // Reads a start-up file whole, at once, without the loading service (whose wait polls with
+    // sleeps); false for a missing, empty or unreadable file or one past 16 MiB (memory then holds
+    // nothing).
+    static bool ReadFileAtOnce(Memory& memory, const zk_wchar* path);
 
     // The 32 hooks, in slot order after the destructor.
     virtual bool PrepareWindow(AppWindowRecord& record) { (void)record; return true; }

@@ -1,7 +1,6 @@
 #include "Title/Source/App/ModelTestScene.h"
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GraphicsConfig.h"
@@ -12,19 +11,14 @@ const zk_wchar* const kEffectPaths[] = {u"title:/sfx/sfxcommon.ffxbnd", u"title:
 const zk_wchar* const kEffectPathsHigh[] = {u"title:/sfx/sfxcommon.ffxbnd", u"title:/sfx/sfx9999.ffxbnd.dcx",
                                             u"title:/sfx_hq/sfx9999hqres.ffxbnd"};
 const zk_wchar* const kShaderPaths[] = {u"title:/shader/SfxShader.bnd"};
-const zk_wchar kStartMapName[] = u"m10_02_00_00";
 }  // namespace ModelTestSceneConfig
 
 void ModelTestSceneImpl::FillConfig(GameManagerConfig& config) {
     config.worldExtent = kWorldExtent;
     config.managerFlags = kManagerFlags;
-    GameStartRecord record;
-    record.placementKind = 2;
-    record.transitionType = 0;
-    record.mapId = MapWorldHooks::ParseMapName(ModelTestSceneConfig::kStartMapName);
+    // The game's default start, seen from camera mode 2.
+    GameStartRecord record = GameManagerImp::MakeDefaultStartRecord();
     record.cameraMode = 2;
-    record.cutSceneId = 0;
-    record.areaByte = 3;
     config.startRecord = record;
     const GraphicsConfig* graphics = GetCurrentGraphicsConfig();
     const bool high = graphics && graphics->textureQuality >= 3;

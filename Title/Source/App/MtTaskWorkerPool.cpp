@@ -75,8 +75,7 @@ void MtTaskWorkerThread::Stop() {
     m_thread = nullptr;
 }
 
-bool MtTaskWorkerThread::PostStart(MtTaskQueueOut* queue, MtTaskWorkerThreadEventHandler* handler) {
-    TaskStartMsg* message = MtTaskWorkerPoolDetail::NewMessage<TaskStartMsg>(queue, handler);
+bool MtTaskWorkerThread::Post(ZKKR::ZKThreadMessage* message) {
     if (m_thread == nullptr || message == nullptr) {
         if (message != nullptr) message->Release();
         return false;
@@ -85,14 +84,12 @@ bool MtTaskWorkerThread::PostStart(MtTaskQueueOut* queue, MtTaskWorkerThreadEven
     return true;
 }
 
+bool MtTaskWorkerThread::PostStart(MtTaskQueueOut* queue, MtTaskWorkerThreadEventHandler* handler) {
+    return Post(MtTaskWorkerPoolDetail::NewMessage<TaskStartMsg>(queue, handler));
+}
+
 bool MtTaskWorkerThread::PostCallback(MtTaskWorkerThreadCallback* callback) {
-    TaskCallbackMsg* message = MtTaskWorkerPoolDetail::NewMessage<TaskCallbackMsg>(callback);
-    if (m_thread == nullptr || message == nullptr) {
-        if (message != nullptr) message->Release();
-        return false;
-    }
-    m_thread->PostMessage(message);
-    return true;
+    return Post(MtTaskWorkerPoolDetail::NewMessage<TaskCallbackMsg>(callback));
 }
 
 void MtTaskWorkerThread::WaitDone() { m_done.Wait(ZKKR::kSyncInfinite); }
@@ -204,10 +201,7 @@ bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler*
     const zk_int32 used = wanted < m_runningCount ? wanted : m_runningCount;
     if (used == 0) {
         // The caller alone: no lock needed.
-        MtTaskLocalQueueOut local;
-        local.SetList(list);
-        RunQueue(&local, handler, 0);
-        list->Reset();
+        ExecuteOnCallingThread(list, handler);
         return true;
     }
     m_queue.SetList(list);

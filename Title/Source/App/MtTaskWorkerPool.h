@@ -126,6 +126,10 @@ public:
     void Run(ZKKR::ZKThreadMessagePort& port) override;
 
 private:
+    // Posts a made message to the thread; releases it and answers false without a thread, false
+    // for no message.
+    bool Post(ZKKR::ZKThreadMessage* message);
+
     ZKKR::ZKThread* m_thread = nullptr;
     MtTaskWorkerPool* m_pool = nullptr;
     ZKKR::ZKPlainSemaphore* m_semaphore = nullptr;

@@ -6,8 +6,6 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
-#include "ClassLibrary/IO/FileHandle.h"
-#include "ClassLibrary/IO/ZKFileInputStream.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
@@ -66,29 +64,6 @@ void Free(T*& object) {
     if (object == nullptr) return;
     ZKKR::DeleteObject(object, ZKKR::GetAllocatorOf(object));
     object = nullptr;
-}
-
-// Reads a start-up file whole, at once: the loading service's wait polls with sleeps, which a
-// start-up read on the main thread has no use for. Files past 16 MiB are refused.
-bool ReadWholeFile(Memory& memory, const zk_wchar* path) {
-    FileHandle handle(path, nullptr);
-    ZKIO::ZKFileInputStream stream;
-    if (!stream.Open(&handle, false)) return false;
-    const zk_uint64 size = handle.GetSize();
-    bool loaded = false;
-    if (size > 0 && size <= 0x1000000) {
-        auto* bytes = static_cast<zk_uint8*>(memory.Allocate(static_cast<zk_size_t>(size)));
-        zk_uint32 total = 0;
-        while (bytes != nullptr && total < size) {
-            const zk_int32 got = stream.Read(bytes + total, static_cast<zk_uint32>(size) - total);
-            if (got <= 0) break;
-            total += static_cast<zk_uint32>(got);
-        }
-        loaded = bytes != nullptr && total == size;
-        if (!loaded) memory.Free();
-    }
-    stream.Close();
-    return loaded;
 }
 
 }  // namespace RaveloMainAppParts
@@ -322,7 +297,7 @@ zk_int32 RaveloMainApp::LoadKeyConfiguration(std::vector<AppKeyConfigTriple>& tr
         ZKKR::ZKAllocator* system = GetSystemHeapAllocator();
         Memory* block = new (system) Memory(system);
         if (block == nullptr) return 0;
-        if (!RaveloMainAppParts::ReadWholeFile(*block, u"title:/param/KeyConfigParam.param")) {
+        if (!ReadFileAtOnce(*block, u"title:/param/KeyConfigParam.param")) {
             ZKKR::DeleteObject(block, system);
             return 0;
         }
