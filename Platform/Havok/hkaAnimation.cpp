@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/Havok/hkLittleEndian.h"
+#include "Platform/Havok/hkPackfile.h"
 
 namespace hkaAnimationDetail {
 
@@ -17,6 +18,10 @@ hkQsTransform ReadTransform(const uint8_t* p) {
     t.m_rotation = {ReadF32(p + 12), ReadF32(p + 16), ReadF32(p + 20), ReadF32(p + 24)};
     t.m_scale = {ReadF32(p + 28), ReadF32(p + 32), ReadF32(p + 36), 1.0f};
     return t;
+}
+// A skeleton payload's record of one bone: name offset, parent, padding, reference transform.
+const uint8_t* BoneRecord(const uint8_t* image, uint32_t offset, int32_t bone) {
+    return image + offset + 12 + hkPackfile::kSkeletonBoneSize * static_cast<uint32_t>(bone);
 }
 hkVector4 Lerp(const hkVector4& a, const hkVector4& b, float f) {
     return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f, a.w + (b.w - a.w) * f};
@@ -81,16 +86,16 @@ const char* hkaSkeleton::getName() const {
 }
 
 int16_t hkaSkeleton::getParentIndex(int32_t bone) const {
-    return hkaAnimationDetail::ReadI16(m_image + m_offset + 12 + 48 * static_cast<uint32_t>(bone) + 4);
+    return hkaAnimationDetail::ReadI16(hkaAnimationDetail::BoneRecord(m_image, m_offset, bone) + 4);
 }
 
 const char* hkaSkeleton::getBoneName(int32_t bone) const {
-    uint32_t nameOffset = hkaAnimationDetail::ReadU32(m_image + m_offset + 12 + 48 * static_cast<uint32_t>(bone));
+    uint32_t nameOffset = hkaAnimationDetail::ReadU32(hkaAnimationDetail::BoneRecord(m_image, m_offset, bone));
     return reinterpret_cast<const char*>(m_image + nameOffset);
 }
 
 hkQsTransform hkaSkeleton::getReferencePose(int32_t bone) const {
-    return hkaAnimationDetail::ReadTransform(m_image + m_offset + 12 + 48 * static_cast<uint32_t>(bone) + 8);
+    return hkaAnimationDetail::ReadTransform(hkaAnimationDetail::BoneRecord(m_image, m_offset, bone) + 8);
 }
 
 int32_t hkaSkeleton::findBone(const char* name) const {

@@ -1,7 +1,5 @@
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 
-#include <cmath>
-
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
@@ -29,10 +27,7 @@ zk_float32 Clamp01(zk_float32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v
 Vector4 BlendRotation(const Vector4& q, const Vector4& a, zk_float32 w) {
     zk_float32 s = BoneTransformMath::Dot4(q, a) > 0.0f ? w : -w;
     Vector4 r = {q.x * (1.0f - w) + a.x * s, q.y * (1.0f - w) + a.y * s, q.z * (1.0f - w) + a.z * s, q.w * (1.0f - w) + a.w * s};
-    zk_float32 lengthSq = BoneTransformMath::Dot4(r, r);
-    if (lengthSq == 0.0f) return {0.0f, 0.0f, 0.0f, 0.0f};
-    zk_float32 inv = 1.0f / std::sqrt(lengthSq);  // infinity gives NaN, as the blend always did
-    return {r.x * inv, r.y * inv, r.z * inv, r.w * inv};
+    return BoneTransformMath::QuatNormalizeOrZero(r);
 }
 
 }  // namespace MdlAnimationPlayerDetail

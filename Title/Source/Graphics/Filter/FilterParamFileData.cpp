@@ -17,11 +17,8 @@ FilterParamFileData* FilterParamFileData::Init(ZKKR::ZKAllocator* allocator) {
 bool FilterParamFileData::LoadFromBytes(const void* bytes, zk_size_t size) {
     // The reader must not outlive the copy it reads.
     m_reader.Reset();
-    if (m_bytes.Allocate(size) == nullptr) return false;
-    if (bytes == nullptr || !m_bytes.CopyFrom(bytes, size)) {
-        m_bytes.Free();
-        return false;
-    }
+    // One block: CopyFrom frees the earlier copy and holds nothing when it fails.
+    if (!m_bytes.CopyFrom(bytes, size)) return false;
     if (!m_reader.Open(m_bytes.GetData(), m_bytes.GetSize())) {
         // A refused file is not kept, so it never looks loaded and Unload has nothing to free.
         m_reader.Reset();

@@ -23,6 +23,21 @@ struct alignas(16) ValueBuffer {
 
 bool SameName(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
+// Stacks A and B move alike: four keys at most, and every move restarts the group's transition.
+void PushKey(ValueAccessorTable::KeyState* state, zk_int32* stack, zk_int8& depth, zk_int32 key, zk_float32 time) {
+    if (depth >= 3) return;
+    stack[++depth] = key;
+    state->transitionTime = time;
+    state->changed = 1;
+}
+
+void PopKey(ValueAccessorTable::KeyState* state, zk_int32* stack, zk_int8& depth, zk_float32 time) {
+    if (depth < 0) return;
+    stack[depth--] = 0;
+    state->transitionTime = time;
+    state->changed = 1;
+}
+
 }  // namespace ValueAccessorTableDetail
 
 ValueAccessorTable::ValueAccessorTable(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
@@ -272,19 +287,11 @@ void ValueAccessorTable::Update(zk_float32 frameTime) {
 }
 
 void ValueAccessorTable::PushKeyA(zk_int32 group, zk_int32 key, zk_float32 time) {
-    KeyState* state = State(group);
-    if (state == nullptr || state->depthA >= 3) return;
-    state->stackA[++state->depthA] = key;
-    state->transitionTime = time;
-    state->changed = 1;
+    if (KeyState* state = State(group)) ValueAccessorTableDetail::PushKey(state, state->stackA, state->depthA, key, time);
 }
 
 void ValueAccessorTable::PopKeyA(zk_int32 group, zk_float32 time) {
-    KeyState* state = State(group);
-    if (state == nullptr || state->depthA < 0) return;
-    state->stackA[state->depthA--] = 0;
-    state->transitionTime = time;
-    state->changed = 1;
+    if (KeyState* state = State(group)) ValueAccessorTableDetail::PopKey(state, state->stackA, state->depthA, time);
 }
 
 void ValueAccessorTable::ReplaceTopKeyA(zk_int32 group, zk_int32 key, zk_float32 time) {
@@ -293,19 +300,11 @@ void ValueAccessorTable::ReplaceTopKeyA(zk_int32 group, zk_int32 key, zk_float32
 }
 
 void ValueAccessorTable::PushKeyB(zk_int32 group, zk_int32 key, zk_float32 time) {
-    KeyState* state = State(group);
-    if (state == nullptr || state->depthB >= 3) return;
-    state->stackB[++state->depthB] = key;
-    state->transitionTime = time;
-    state->changed = 1;
+    if (KeyState* state = State(group)) ValueAccessorTableDetail::PushKey(state, state->stackB, state->depthB, key, time);
 }
 
 void ValueAccessorTable::PopKeyB(zk_int32 group, zk_float32 time) {
-    KeyState* state = State(group);
-    if (state == nullptr || state->depthB < 0) return;
-    state->stackB[state->depthB--] = 0;
-    state->transitionTime = time;
-    state->changed = 1;
+    if (KeyState* state = State(group)) ValueAccessorTableDetail::PopKey(state, state->stackB, state->depthB, time);
 }
 
 zk_int32 ValueAccessorTable::DepthB(zk_int32 group) const {
