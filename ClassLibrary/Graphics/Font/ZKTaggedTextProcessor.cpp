@@ -50,6 +50,16 @@ zk_uint32 ZKTaggedTextProcessor::TagMode(zk_wchar letter) const {
     return mode == 2 ? 1 : mode;
 }
 
+zk_uint32 ZKTaggedTextProcessor::TagFlag(zk_wchar letter) {
+    switch (letter) {
+        case u'i': return kFlagItalic;
+        case u'b': return kFlagBold;
+        case u'c': return kFlagColour;
+        case u'a': return kFlagAlpha;
+        default: return kFlagFont;
+    }
+}
+
 bool ZKTaggedTextProcessor::ParseValue(const zk_wchar* text, zk_uint32& pos, zk_uint32 end, zk_uint32& value) {
     if (pos >= end || text[pos] != u'[') return false;
     ++pos;
@@ -186,14 +196,7 @@ bool ZKTaggedTextProcessor::MeasureTag(const zk_wchar* text, zk_uint32& pos, zk_
         pos = after;
         return true;
     }
-    zk_uint32 flag = 0;
-    switch (letter) {
-        case u'i': flag = kFlagItalic; break;
-        case u'b': flag = kFlagBold; break;
-        case u'c': flag = kFlagColour; break;
-        case u'a': flag = kFlagAlpha; break;
-        default: flag = kFlagFont; break;
-    }
+    const zk_uint32 flag = TagFlag(letter);
     if (!(m_tagFlags & flag) && (flag & (kFlagColour | kFlagAlpha | kFlagFont))) {
         zk_uint32 value = 0;
         ParseValue(text, after, end, value);
@@ -470,14 +473,7 @@ void ZKTaggedTextProcessor::LayoutRun(ZKGlyphVector* vector, const zk_wchar* tex
             pos = after;
             continue;
         }
-        zk_uint32 flag = 0;
-        switch (letter) {
-            case u'i': flag = kFlagItalic; break;
-            case u'b': flag = kFlagBold; break;
-            case u'c': flag = kFlagColour; break;
-            case u'a': flag = kFlagAlpha; break;
-            default: flag = kFlagFont; break;
-        }
+        const zk_uint32 flag = TagFlag(letter);
         if (m_tagFlags & flag) {
             m_tagFlags &= ~flag;
             if (flag == kFlagItalic) m_state.options &= ~ZKTextSettings::kOptionItalic;
