@@ -400,13 +400,12 @@ void ZKTaggedTextProcessor::LayoutRun(ZKGlyphVector* vector, const zk_wchar* tex
     zk_uint32 prev = 0;
     while (pos < end && text[pos] != 0) {
         const zk_wchar unit = text[pos];
-        const bool phase = (m_tagFlags & (kFlagAnnotation | kFlagBase)) != 0;
         if (unit == 13) {
             ++pos;
             continue;
         }
         if (unit == 10) {
-            if (!phase) NewLine(LineAdvance());
+            if (!PhaseOpen()) NewLine(LineAdvance());
             prev = 10;
             ++pos;
             continue;
@@ -464,7 +463,7 @@ void ZKTaggedTextProcessor::LayoutRun(ZKGlyphVector* vector, const zk_wchar* tex
             }
             Glyph g;
             if (LookUp(font, value, prev, g)) {
-                if (g.fontId == m_state.fontId && Wrapping() && !phase &&
+                if (g.fontId == m_state.fontId && Wrapping() && !PhaseOpen() &&
                     m_state.penX + AdvanceOf(g.metrics) > m_settings->areaRight)
                     NewLine(m_settings->lineSpacing);
                 EmitGlyph(vector, g);
