@@ -9,7 +9,6 @@
 namespace ZKGR {
 
 namespace ZKFontDataCCMDetail {
-constexpr zk_uint32 kHeaderSize = ZKFontFile::kHeaderSize;
 constexpr zk_uint32 kRangeSize = 12;
 constexpr zk_uint32 kGlyphSize = 24;
 constexpr zk_uint32 kBuckets = 4096;
@@ -67,9 +66,7 @@ bool ZKFontDataCCM::Load(const void* data, zk_size_t size) {
         if (codeCount > kMaxCodes) return false;
         if (index + count > glyphEnd) glyphEnd = index + count;
     }
-    if (glyphEnd > 0 &&
-        (glyphOffset < kHeaderSize || static_cast<zk_uint64>(glyphOffset) + static_cast<zk_uint64>(glyphEnd) * kGlyphSize >
-                                          fileSize)) {
+    if (glyphEnd > 0 && !ZKFontFile::TableFits(glyphOffset, static_cast<zk_uint64>(glyphEnd), kGlyphSize, fileSize)) {
         return false;
     }
 

@@ -10,15 +10,9 @@
 namespace ZKGR {
 
 namespace ZKFontDataCCM2Detail {
-constexpr zk_uint32 kHeaderSize = ZKFontFile::kHeaderSize;
 constexpr zk_uint32 kGlyphSize = 24;
 constexpr zk_uint32 kRectSize = 8;
 constexpr zk_uint32 kPairSize = 8;
-
-// Whether [offset, offset + count * itemSize) lies in the file past the header.
-inline bool FitsInFile(zk_uint64 offset, zk_uint64 count, zk_uint64 itemSize, zk_uint64 fileSize) {
-    return offset >= kHeaderSize && offset <= fileSize && count * itemSize <= fileSize - offset;
-}
 }  // namespace ZKFontDataCCM2Detail
 
 ZKFontDataCCM2::ZKFontDataCCM2(ZKKR::ZKAllocator* allocator, bool copy, zk_int32 setCount)
@@ -49,7 +43,7 @@ bool ZKFontDataCCM2::Load(const void* data, zk_size_t size) {
     header.Seek(0x1E);
     const zk_uint16 pageCount = header.ReadU16LE();
     if (extraOffset != 0 && extraOffset > fileSize) return false;
-    if (glyphCount != 0 && (glyphOffset == 0 || !FitsInFile(glyphOffset, glyphCount, kGlyphSize, fileSize))) {
+    if (glyphCount != 0 && (glyphOffset == 0 || !ZKFontFile::TableFits(glyphOffset, glyphCount, kGlyphSize, fileSize))) {
         return false;
     }
     // Every record's rectangle and kerning pairs must lie in the file.
@@ -61,8 +55,8 @@ bool ZKFontDataCCM2::Load(const void* data, zk_size_t size) {
         records.Skip(8);
         const zk_uint32 pairCount = records.ReadU32LE();
         const zk_uint32 pairOffset = records.ReadU32LE();
-        if (rectOffset != 0 && !FitsInFile(rectOffset, 1, kRectSize, fileSize)) return false;
-        if (pairCount != 0 && (pairOffset == 0 || !FitsInFile(pairOffset, pairCount, kPairSize, fileSize))) {
+        if (rectOffset != 0 && !ZKFontFile::TableFits(rectOffset, 1, kRectSize, fileSize)) return false;
+        if (pairCount != 0 && (pairOffset == 0 || !ZKFontFile::TableFits(pairOffset, pairCount, kPairSize, fileSize))) {
             return false;
         }
     }

@@ -21,6 +21,12 @@ public:
     // caller's buffer).
     static bool ReadHeader(const void* data, zk_size_t size, zk_uint32& version, zk_uint32& fileSize);
 
+    // Whether a table of count items of itemSize at offset lies in a file of fileSize, past the
+    // header.
+    static bool TableFits(zk_uint64 offset, zk_uint64 count, zk_uint64 itemSize, zk_uint64 fileSize) {
+        return offset >= kHeaderSize && offset <= fileSize && count * itemSize <= fileSize - offset;
+    }
+
     // Keeps bytes[0, fileSize) (copied when the font copies) and makes pageCount pages per set;
     // false when an allocation fails, nothing then kept.
     bool Take(ZKKR::ZKAllocator* allocator, const zk_uint8* bytes, zk_uint32 fileSize, zk_int32 pageCount);

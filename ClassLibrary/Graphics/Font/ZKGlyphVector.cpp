@@ -234,27 +234,26 @@ bool ZKGlyphVectorRenderer::Open(zk_int32 id, zk_uint32 flags, zk_int32 samplerF
     return true;
 }
 
-void ZKGlyphVectorRenderer::Draw(const ZKGlyphVector& glyphVector) {
+void ZKGlyphVectorRenderer::DrawEntries(const ZKGlyphVector& glyphVector, zk_uint32 flags, zk_int32 samplerFilter,
+                                        const RECT* scissorRect) {
     const float* origin = glyphVector.GetOrigin();
     for (zk_uint32 i = 0; i < glyphVector.GetCount(); ++i) {
         const ZKGlyphEntry& entry = glyphVector.GetEntry(i);
         // -1 stands both for no font and for the fallback font: an open renderer decides.
         const bool sameOpen = entry.fontId == m_currentId && m_currentRenderer != nullptr;
-        if (!sameOpen && !Open(entry.fontId, m_flags, m_samplerFilter, m_scissorRect)) return;
+        if (!sameOpen && !Open(entry.fontId, flags, samplerFilter, scissorRect)) return;
         m_currentRenderer->DrawGlyph(entry, m_currentFont, origin);
     }
+}
+
+void ZKGlyphVectorRenderer::Draw(const ZKGlyphVector& glyphVector) {
+    DrawEntries(glyphVector, m_flags, m_samplerFilter, m_scissorRect);
 }
 
 void ZKGlyphVectorRenderer::DrawImmediate(const ZKGlyphVector& glyphVector, zk_uint32 flags, zk_int32 samplerFilter,
                                           const RECT* scissorRect) {
     End();
-    const float* origin = glyphVector.GetOrigin();
-    for (zk_uint32 i = 0; i < glyphVector.GetCount(); ++i) {
-        const ZKGlyphEntry& entry = glyphVector.GetEntry(i);
-        const bool sameOpen = entry.fontId == m_currentId && m_currentRenderer != nullptr;
-        if (!sameOpen && !Open(entry.fontId, flags, samplerFilter, scissorRect)) break;
-        m_currentRenderer->DrawGlyph(entry, m_currentFont, origin);
-    }
+    DrawEntries(glyphVector, flags, samplerFilter, scissorRect);
     End();
 }
 

@@ -104,6 +104,10 @@ public:
 private:
     // Opens the renderer of id (ending the open one); false when the font or its renderer is missing.
     bool Open(zk_int32 id, zk_uint32 flags, zk_int32 samplerFilter, const RECT* scissorRect);
+    // Draws the entries in order, opening each font's renderer with these settings; stops at the
+    // first entry whose renderer cannot be opened, leaving the last one open.
+    void DrawEntries(const ZKGlyphVector& glyphVector, zk_uint32 flags, zk_int32 samplerFilter,
+                     const RECT* scissorRect);
 
     const ZKFontTable* m_fontTable;
     ZKDrawDevice* m_device;

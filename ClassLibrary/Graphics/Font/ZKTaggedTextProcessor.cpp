@@ -50,6 +50,16 @@ zk_uint32 ZKTaggedTextProcessor::TagMode(zk_wchar letter) const {
     return mode == 2 ? 1 : mode;
 }
 
+zk_uint32 ZKTaggedTextProcessor::TagFlag(zk_wchar letter) {
+    switch (letter) {
+        case u'i': return kFlagItalic;
+        case u'b': return kFlagBold;
+        case u'c': return kFlagColour;
+        case u'a': return kFlagAlpha;
+        default: return kFlagFont;
+    }
+}
+
 bool ZKTaggedTextProcessor::ParseValue(const zk_wchar* text, zk_uint32& pos, zk_uint32 end, zk_uint32& value) {
     if (pos >= end || text[pos] != u'[') return false;
     ++pos;
@@ -186,14 +196,7 @@ bool ZKTaggedTextProcessor::MeasureTag(const zk_wchar* text, zk_uint32& pos, zk_
         pos = after;
         return true;
     }
-    zk_uint32 flag = 0;
-    switch (letter) {
-        case u'i': flag = kFlagItalic; break;
-        case u'b': flag = kFlagBold; break;
-        case u'c': flag = kFlagColour; break;
-        case u'a': flag = kFlagAlpha; break;
-        default: flag = kFlagFont; break;
-    }
+    const zk_uint32 flag = TagFlag(letter);
     if (!(m_tagFlags & flag) && (flag & (kFlagColour | kFlagAlpha | kFlagFont))) {
         zk_uint32 value = 0;
         ParseValue(text, after, end, value);
@@ -397,13 +400,12 @@ void ZKTaggedTextProcessor::LayoutRun(ZKGlyphVector* vector, const zk_wchar* tex
     zk_uint32 prev = 0;
     while (pos < end && text[pos] != 0) {
         const zk_wchar unit = text[pos];
-        const bool phase = (m_tagFlags & (kFlagAnnotation | kFlagBase)) != 0;
         if (unit == 13) {
             ++pos;
             continue;
         }
         if (unit == 10) {
-            if (!phase) NewLine(LineAdvance());
+            if (!PhaseOpen()) NewLine(LineAdvance());
             prev = 10;
             ++pos;
             continue;
@@ -461,7 +463,7 @@ void ZKTaggedTextProcessor::LayoutRun(ZKGlyphVector* vector, const zk_wchar* tex
             }
             Glyph g;
             if (LookUp(font, value, prev, g)) {
-                if (g.fontId == m_state.fontId && Wrapping() && !phase &&
+                if (g.fontId == m_state.fontId && Wrapping() && !PhaseOpen() &&
                     m_state.penX + AdvanceOf(g.metrics) > m_settings->areaRight)
                     NewLine(m_settings->lineSpacing);
                 EmitGlyph(vector, g);
@@ -470,14 +472,7 @@ void ZKTaggedTextProcessor::LayoutRun(ZKGlyphVector* vector, const zk_wchar* tex
             pos = after;
             continue;
         }
-        zk_uint32 flag = 0;
-        switch (letter) {
-            case u'i': flag = kFlagItalic; break;
-            case u'b': flag = kFlagBold; break;
-            case u'c': flag = kFlagColour; break;
-            case u'a': flag = kFlagAlpha; break;
-            default: flag = kFlagFont; break;
-        }
+        const zk_uint32 flag = TagFlag(letter);
         if (m_tagFlags & flag) {
             m_tagFlags &= ~flag;
             if (flag == kFlagItalic) m_state.options &= ~ZKTextSettings::kOptionItalic;

@@ -77,6 +77,8 @@ private:
     void RestoreContext(zk_uint32 mask);
     bool PhaseOpen() const { return (m_tagFlags & (kFlagAnnotation | kFlagBase)) != 0; }
     zk_uint32 TagMode(zk_wchar letter) const;
+    // The open-tag flag of a toggling tag's letter (i, b, c, a; any other is the font tag).
+    static zk_uint32 TagFlag(zk_wchar letter);
     // The bracketed value at pos (on '['), pos moved past it; false when there is no '['.
     static bool ParseValue(const zk_wchar* text, zk_uint32& pos, zk_uint32 end, zk_uint32& value);
     void PushColour();
