@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Platform/DShow/DShowInternal.h"
 
@@ -17,13 +18,6 @@ constexpr std::chrono::seconds kCatchUpBound{20};
 
 int64_t TicksToPosition(uint64_t ticks, uint64_t frequency) {
     return static_cast<int64_t>(static_cast<unsigned __int128>(ticks) * 10000000u / frequency);
-}
-
-// a + b, held at the ends of the range instead of overflowing (positions are clamped after).
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-    int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
-    return sum;
 }
 
 }  // namespace FilterGraphDetail
@@ -257,7 +251,7 @@ HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLON
     if (currentMode != AM_SEEKING_NoPositioning) {
         int64_t target = *current;
         if (currentMode == AM_SEEKING_RelativePositioning) {
-            target = FilterGraphDetail::SaturatingAdd(target, PositionLocked());
+            target = ZKKR::AddSaturated(target, PositionLocked());
         }
         target = std::clamp<int64_t>(target, 0, duration);
         m_basePosition = target;
@@ -268,7 +262,7 @@ HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLON
     if (stopMode != AM_SEEKING_NoPositioning) {
         int64_t target = *stop;
         if (stopMode == AM_SEEKING_RelativePositioning) {
-            target = FilterGraphDetail::SaturatingAdd(target, m_stopPosition < 0 ? duration : m_stopPosition);
+            target = ZKKR::AddSaturated(target, m_stopPosition < 0 ? duration : m_stopPosition);
         }
         m_stopPosition = std::clamp<int64_t>(target, 0, duration);
         m_completeQueued = false;

@@ -58,7 +58,7 @@ HRESULT CTextureRenderer::SetMediaType(const CMediaType* type) {
     HRESULT result = E_FAIL;
     if (m_device != nullptr && SUCCEEDED(m_device->GetDeviceCaps(&caps))) {
         m_dynamic = m_allowDynamic && (caps.Caps2 & D3DCAPS2_DYNAMICTEXTURES) != 0;
-        result = SetUpTextures();
+        result = SetUpTextures(caps);
     }
     if (FAILED(result)) {
         // The sizes above already describe the new type: a staging buffer made for the old one
@@ -70,9 +70,7 @@ HRESULT CTextureRenderer::SetMediaType(const CMediaType* type) {
     return result;
 }
 
-HRESULT CTextureRenderer::SetUpTextures() {
-    D3DCAPS9 caps{};
-    if (FAILED(m_device->GetDeviceCaps(&caps))) return E_FAIL;
+HRESULT CTextureRenderer::SetUpTextures(const D3DCAPS9& caps) {
     m_textureWidth = m_width;
     m_textureHeight = m_height;
     if ((caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0) {

@@ -50,7 +50,7 @@ protected:
     ~CTextureRenderer() override;
 
 private:
-    HRESULT SetUpTextures();
+    HRESULT SetUpTextures(const D3DCAPS9& caps);
     HRESULT CreateTextures();
     void ReleaseTexturesLocked();
 
