@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/SealedBlockWriter.h"
 
 namespace ZKTest {
@@ -30,9 +31,8 @@ Bytes WriteEncryptedRegulation(const zk_uint8* key, const Bytes& image, zk_uint3
 Bytes WriteRegulationSlot(const Bytes& image) {
     const Bytes packed = DeflateZlib(image, 6);
     Bytes slot(1048576, 0);
-    const zk_uint32 sizes[2] = {static_cast<zk_uint32>(packed.size()), static_cast<zk_uint32>(image.size())};
-    for (int f = 0; f < 2; ++f)
-        for (int i = 0; i < 4; ++i) slot[f * 4 + i] = static_cast<zk_uint8>(sizes[f] >> (8 * i));
+    ZKUT::StoreLittleEndian32(slot.data(), static_cast<zk_uint32>(packed.size()));
+    ZKUT::StoreLittleEndian32(slot.data() + 4, static_cast<zk_uint32>(image.size()));
     for (zk_size_t i = 0; i < packed.size() && 8 + i < slot.size(); ++i) slot[8 + i] = packed[i];
     return slot;
 }
@@ -55,7 +55,7 @@ std::vector<std::pair<std::string, Bytes>> RegulationFileSeedImages() {
     seeds.emplace_back("dcx_not_binder", tagged(1, WriteDcx(Bytes(200, 9)).bytes));
     // The slot is cut after its data: the fuzz input need not carry the zero padding.
     Bytes slot = WriteRegulationSlot(image);
-    const zk_uint32 used = 8 + (slot[0] | slot[1] << 8 | slot[2] << 16 | static_cast<zk_uint32>(slot[3]) << 24);
+    const zk_uint32 used = 8 + ZKUT::LoadLittleEndian32(slot.data());
     seeds.emplace_back("slot", tagged(2, Bytes(slot.begin(), slot.begin() + used)));
     Bytes lying(slot.begin(), slot.begin() + used);
     lying[3] = 0x7F;

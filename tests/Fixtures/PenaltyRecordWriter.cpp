@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+
 namespace ZKTest {
 
 Bytes WritePenaltyRecord(const std::vector<PenaltyPlace>& places) {
@@ -10,10 +12,8 @@ Bytes WritePenaltyRecord(const std::vector<PenaltyPlace>& places) {
         const PenaltyPlace place = i < places.size() ? places[i] : PenaltyPlace{0, -1.0f};
         zk_uint32 bits;
         std::memcpy(&bits, &place.remaining, 4);
-        for (int b = 0; b < 4; ++b) {
-            record[kPenaltyRecordOffset + i * 8 + b] = static_cast<zk_uint8>(place.playerId >> (8 * b));
-            record[kPenaltyRecordOffset + i * 8 + 4 + b] = static_cast<zk_uint8>(bits >> (8 * b));
-        }
+        ZKUT::StoreLittleEndian32(record.data() + kPenaltyRecordOffset + i * 8, place.playerId);
+        ZKUT::StoreLittleEndian32(record.data() + kPenaltyRecordOffset + i * 8 + 4, bits);
     }
     return record;
 }

@@ -2,14 +2,13 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 
 namespace MessageResourceObject_ForRegulationDetail {
 zk_uint32 OffsetAt20(const zk_uint8* bytes, zk_uint32 size) {
     if (size < MessageResourceObject_ForRegulation::kRelocatedOffset + 4) return 0;
-    const zk_uint8* p = bytes + MessageResourceObject_ForRegulation::kRelocatedOffset;
-    return static_cast<zk_uint32>(p[0]) | static_cast<zk_uint32>(p[1]) << 8 | static_cast<zk_uint32>(p[2]) << 16 |
-           static_cast<zk_uint32>(p[3]) << 24;
+    return ZKUT::LoadLittleEndian32(bytes + MessageResourceObject_ForRegulation::kRelocatedOffset);
 }
 }  // namespace MessageResourceObject_ForRegulationDetail
 

@@ -4,6 +4,7 @@
 
 #include "Belko/common/src/Security/AesCypher.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/Compression/ZKCompressor.h"
 #include "ClassLibrary/IO/Compression/ZKCompressorRegistry.h"
 #include "ClassLibrary/IO/Compression/ZKSimpleDecompressionUtility.h"
@@ -19,13 +20,6 @@
 namespace RegulationResourceObjectDetail {
 SealedFileKey g_key;
 
-void StoreLittle32(zk_uint8* p, zk_uint32 value) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<zk_uint8>(value >> (8 * i));
-}
-zk_uint32 LoadLittle32(const zk_uint8* p) {
-    return static_cast<zk_uint32>(p[0]) | static_cast<zk_uint32>(p[1]) << 8 | static_cast<zk_uint32>(p[2]) << 16 |
-           static_cast<zk_uint32>(p[3]) << 24;
-}
 // Writes count zero bytes; false when the stream took fewer.
 bool WriteZeros(ZKIO::ZKOutputStream& stream, zk_uint32 count) {
     static const zk_uint8 zeros[4096] = {};
@@ -176,8 +170,8 @@ bool RegulationResourceObject::WriteToSave(ZKIO::ZKOutputStream& stream) {
                 compressor->GetResult(&result);
                 const zk_uint32 written = result.GetCompressedSize();
                 if (written != 0 && written <= kSaveSlotSize - kSaveSlotHeaderSize) {
-                    StoreLittle32(slot, written);
-                    StoreLittle32(slot + 4, static_cast<zk_uint32>(m_image.GetSize()));
+                    ZKUT::StoreLittleEndian32(slot, written);
+                    ZKUT::StoreLittleEndian32(slot + 4, static_cast<zk_uint32>(m_image.GetSize()));
                     compressed = true;
                 }
             }
@@ -193,7 +187,7 @@ bool RegulationResourceObject::ReadFromSave(ZKIO::ZKInputStream& stream) {
     using namespace RegulationResourceObjectDetail;
     zk_uint8 header[kSaveSlotHeaderSize];
     if (!stream.ReadExact(header, kSaveSlotHeaderSize)) return false;
-    const zk_uint32 compressedSize = LoadLittle32(header);
+    const zk_uint32 compressedSize = ZKUT::LoadLittleEndian32(header);
     zk_uint32 rest = kSaveSlotSize - kSaveSlotHeaderSize;
     // The size comes from the save: bounded by the slot before anything is allocated.
     if (compressedSize == 0 || compressedSize > rest) {

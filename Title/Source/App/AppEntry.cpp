@@ -74,12 +74,14 @@ bool TakeKey(std::string_view text, char16_t (&key)[33]) {
     return true;
 }
 
-bool ReadSaveDataKey(char16_t (&key)[33]) {
+// A key's 32 hexadecimal digits from the environment variable or, without it, the first line of
+// the title folder's file of that name. Never built in and never logged.
+bool ReadKeyText(const char* variable, const char* fileName, char16_t (&key)[33]) {
     key[0] = 0;
-    if (const char* fromEnvironment = std::getenv("GREYVAULT2_SAVE_KEY")) return TakeKey(fromEnvironment, key);
+    if (const char* fromEnvironment = std::getenv(variable)) return TakeKey(fromEnvironment, key);
     std::string native = plat::win32::NativePath(plat::win32::GetHeadlessOptions().titleDir);
     if (native.empty()) native = ".";
-    std::ifstream file(native + "/SaveDataKey.txt");
+    std::ifstream file(native + "/" + fileName);
     std::string line;
     if (!file || !std::getline(file, line)) return false;
     const bool taken = TakeKey(line, key);
@@ -87,22 +89,12 @@ bool ReadSaveDataKey(char16_t (&key)[33]) {
     return taken;
 }
 
-// A 16-byte data key: 32 hexadecimal digits from the environment variable or the title folder's
-// file of that name. Never built in and never logged.
+bool ReadSaveDataKey(char16_t (&key)[33]) { return ReadKeyText("GREYVAULT2_SAVE_KEY", "SaveDataKey.txt", key); }
+
+// A 16-byte data key, read as the save-data key's text is.
 bool ReadDataKey(const char* variable, const char* fileName, zk_uint8 (&key)[16]) {
     char16_t text[33];
-    bool taken = false;
-    if (const char* fromEnvironment = std::getenv(variable)) {
-        taken = TakeKey(fromEnvironment, text);
-    } else {
-        std::string native = plat::win32::NativePath(plat::win32::GetHeadlessOptions().titleDir);
-        if (native.empty()) native = ".";
-        std::ifstream file(native + "/" + fileName);
-        std::string line;
-        taken = file && std::getline(file, line) && TakeKey(line, text);
-        WipeKeyText(line);
-    }
-    if (!taken) return false;
+    if (!ReadKeyText(variable, fileName, text)) return false;
     auto nibble = [](char16_t c) {
         return c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
     };

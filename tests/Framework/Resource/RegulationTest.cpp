@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "FileLoadingTestSupport.h"
@@ -403,7 +404,7 @@ TEST_F(RegulationFixture, TheSaveSlotIsAlwaysOneMebibyteAndOnlyANewerCopyReplace
     ASSERT_TRUE(regulation->WriteToSave(out));
     ASSERT_EQ(out.GetSize(), RegulationResourceObject::kSaveSlotSize);
     const zk_uint8* slot = out.GetData();
-    const zk_uint32 regulationSize = slot[4] | slot[5] << 8 | slot[6] << 16 | static_cast<zk_uint32>(slot[7]) << 24;
+    const zk_uint32 regulationSize = ZKUT::LoadLittleEndian32(slot + 4);
     EXPECT_EQ(regulationSize, regulation->GetRegulationSize());
 
     // The same version as the shipped one is ignored, also when no version is applied, and the
