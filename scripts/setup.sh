@@ -3,7 +3,7 @@
 # when some are missing. Usage: scripts/setup.sh [PACKAGE...]
 set -euo pipefail
 packages=("$@" cmake ninja-build g++ pkg-config ccache mold python3 libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libdeflate-dev libssl-dev libprotobuf-dev libsquish-dev libpng-dev)
+          zlib1g-dev libdeflate-dev libssl-dev libprotobuf-dev libsquish-dev libpng-dev libbullet-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
