@@ -14,6 +14,8 @@ class ZKInputStream;
 }
 
 namespace Orvane {
+// Kept apart from the real runtime's names, which share this namespace, until it replaces these.
+inline namespace AppStandIn {
 
 class OrvaneEventListener;
 
@@ -87,4 +89,5 @@ protected:
 // Reads a project of size bytes from input on heap; null when none resulted.
 typedef OrvaneProject* (*OrvaneProjectLoader)(ZKIO::ZKInputStream& input, zk_uint32 size, ZKKR::ZKAllocator* heap);
 
+}  // namespace AppStandIn
 }  // namespace Orvane
