@@ -124,12 +124,17 @@ TEST(OrvaneLoad, EveryByteOrderOfFileAndCodeLoadsTheSameRecords) {
         bool codeBig;
         char magic;
         zk_uint32 writerVersion;  // 3: a later writer that version-2 readers convert
-    } cases[] = {{true, true, 'K', 2}, {false, true, 'k', 2}, {true, false, 'K', 2}, {false, false, 'k', 3}, {true, true, 'K', 3}};
+        zk_uint32 grow;           // bytes the later writer added to states and conditions
+    } cases[] = {{true, true, 'K', 2, 0},  {false, true, 'k', 2, 0}, {true, false, 'K', 2, 0},
+                 {false, false, 'k', 3, 0}, {true, true, 'K', 3, 0}, {false, false, 'k', 3, 8},
+                 {true, false, 'K', 3, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "file big " << c.fileBig << ", code big " << c.codeBig << ", version "
-                                        << c.writerVersion);
+                                        << c.writerVersion << ", grown by " << c.grow);
         OrvaneScriptWriter script = SampleScript();
         script.fileVersion = c.writerVersion;
+        script.recordSizes[2] += c.grow;
+        script.recordSizes[3] += c.grow;
         script.bigEndian = c.fileBig;
         script.byteCodeBigEndian = c.codeBig;
         const Bytes bytes = script.Build();
