@@ -28,7 +28,8 @@ OrvaneByteCode Operands() {
     return OrvaneByteCode().Text(u"Ab\u3042").Float(1.5f).Double(-2.25).Op(140).Int(0x01020304).Op(164).End();
 }
 
-// Map 100 of three states; states 0 and 1 share condition 0 (to state 2), whose sub-condition is 1.
+// Map 100 of three states; states 0 and 1 share condition 0 (to state 2), whose sub-condition is 1;
+// the one state of map 200 refers to condition 0 as well.
 OrvaneScriptWriter SampleScript() {
     OrvaneScriptWriter script;
     script.name = u"sample";
@@ -45,6 +46,7 @@ OrvaneScriptWriter SampleScript() {
     script.conditions = {shared, sub};
     script.states[first].conditions = {0};
     script.states[first + 1].conditions = {0};
+    script.states[first + 3].conditions = {0};
     script.states[first].entryEvents.push_back({4, 0, {OrvaneByteCode().Small(3).End(), Operands()}});
     script.states[first + 1].whileEvents.push_back({1, 9, {OrvaneByteCode().Float(0.5f).End()}});
     script.states[first + 2].exitEvents.push_back({2, 200, {}});
