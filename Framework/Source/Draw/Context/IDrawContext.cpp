@@ -1,5 +1,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 
+#include <cmath>
+
 zk_uint32 PrimitiveCountOf(zk_int32 type, zk_uint32 count) {
     switch (type) {
     case 0: return count;
@@ -135,10 +137,46 @@ void IDrawContext::Reserved89() {}
 
 void IDrawContext::SetViewMatrices(const Matrix44& view, const Matrix44& projection, zk_int32 viewportWidth,
                                    zk_int32 viewportHeight, zk_float32 fieldOfView, zk_float32 defaultFieldOfView) {
-    (void)defaultFieldOfView;
     m_view = view;
     m_projection = projection;
+    Matrix44::Inverse(&m_camera, nullptr, &view);
+    view.Multiply(&m_viewProjection, &projection);
     m_viewportWidth = viewportWidth;
     m_viewportHeight = viewportHeight;
     m_fieldOfView = fieldOfView;
+
+    // The view matrix's depth column, scaled so that a depth measures the same on-screen size
+    // whatever the field of view and the height of the viewport (720 lines the reference).
+    const zk_float32 defaultTan = std::tan(defaultFieldOfView * 0.5f);
+    const zk_float32 heightScale = viewportHeight > 0 ? static_cast<zk_float32>(viewportHeight) / 720.0f : 1.0f;
+    const zk_float32 scale =
+        defaultTan != 0.0f ? std::tan(fieldOfView * 0.5f) / defaultTan / heightScale : 1.0f / heightScale;
+    m_depthScale = Vector4{view.row[0].z * scale, view.row[1].z * scale, view.row[2].z * scale, view.row[3].z * scale};
+
+    // Planes in view space from the projection's columns (row vectors: clip = p · P), normals
+    // pointing inwards, in the order left, right, bottom, top, near, far.
+    const auto column = [&projection](int c) {
+        return Vector4{(&projection.row[0].x)[c], (&projection.row[1].x)[c], (&projection.row[2].x)[c],
+                       (&projection.row[3].x)[c]};
+    };
+    const Vector4 c0 = column(0), c1 = column(1), c2 = column(2), c3 = column(3);
+    const auto add = [](const Vector4& a, const Vector4& b, zk_float32 sign) {
+        return Vector4{a.x + sign * b.x, a.y + sign * b.y, a.z + sign * b.z, a.w + sign * b.w};
+    };
+    const Vector4 planes[6] = {add(c3, c0, 1.0f), add(c3, c0, -1.0f), add(c3, c1, 1.0f),
+                               add(c3, c1, -1.0f), c2,                 add(c3, c2, -1.0f)};
+    for (int i = 0; i < 6; ++i) {
+        Vector4 plane = planes[i];
+        const zk_float32 length = std::sqrt(plane.x * plane.x + plane.y * plane.y + plane.z * plane.z);
+        if (length > 0.0f) plane = Vector4{plane.x / length, plane.y / length, plane.z / length, plane.w / length};
+        m_viewPlanes[i] = plane;
+        // A world point p satisfies (p, 1) · V · plane = 0: the world plane is V times the plane.
+        const zk_float32 p[4] = {plane.x, plane.y, plane.z, plane.w};
+        zk_float32 world[4];
+        for (int r = 0; r < 4; ++r) {
+            const zk_float32* row = &view.row[r].x;
+            world[r] = row[0] * p[0] + row[1] * p[1] + row[2] * p[2] + row[3] * p[3];
+        }
+        m_worldPlanes[i] = Vector4{world[0], world[1], world[2], world[3]};
+    }
 }

@@ -218,3 +218,46 @@ TEST(DrawNullContext, ReportsAOneByOneViewportAndDrawsNothing) {
 }
 
 }  // namespace DrawContextTestDetail
+
+namespace DrawContextViewTestDetail {
+
+zk_float32 Side(const Vector4& plane, const Vector4& point) {
+    return plane.x * point.x + plane.y * point.y + plane.z * point.z + plane.w;
+}
+
+TEST(DrawContextView, MatricesDepthScaleAndFrustumPlanesFollowTheView) {
+    DrawNullContext context;
+    // Camera at z = -10 looking along +z; a 90-degree square projection, depth 1 to 100.
+    Matrix44 view{};
+    view.row[0] = Vector4{1, 0, 0, 0};
+    view.row[1] = Vector4{0, 1, 0, 0};
+    view.row[2] = Vector4{0, 0, 1, 0};
+    view.row[3] = Vector4{0, 0, 10, 1};
+    const zk_float32 q = 100.0f / 99.0f;
+    Matrix44 projection{};
+    projection.row[0] = Vector4{1, 0, 0, 0};
+    projection.row[1] = Vector4{0, 1, 0, 0};
+    projection.row[2] = Vector4{0, 0, q, 1};
+    projection.row[3] = Vector4{0, 0, -q, 0};
+    const zk_float32 fov = 1.5707964f;
+    context.SetViewMatrices(view, projection, 1280, 720, fov, fov);
+
+    EXPECT_FLOAT_EQ(context.GetCameraMatrix().row[3].z, -10.0f);
+    EXPECT_FLOAT_EQ(context.GetViewProjectionMatrix().row[3].z, 10.0f * q - q);
+    EXPECT_EQ(context.GetViewportWidth(), 1280);
+    const Vector4& depth = context.GetDepthScale();
+    EXPECT_FLOAT_EQ(depth.z * 5.0f + depth.w, 15.0f);  // a point at world z 5 lies 15 deep
+
+    const Vector4 inside{0, 0, 0, 1}, behind{0, 0, -20, 1}, beyond{0, 0, 200, 1}, aside{50, 0, 0, 1};
+    for (int i = 0; i < 6; ++i) EXPECT_GT(Side(context.GetWorldFrustumPlanes()[i], inside), 0.0f) << i;
+    EXPECT_LT(Side(context.GetWorldFrustumPlanes()[4], behind), 0.0f);
+    EXPECT_LT(Side(context.GetWorldFrustumPlanes()[5], beyond), 0.0f);
+    EXPECT_LT(Side(context.GetWorldFrustumPlanes()[1], aside), 0.0f);
+    EXPECT_GT(Side(context.GetViewFrustumPlanes()[4], Vector4{0, 0, 5, 1}), 0.0f);
+
+    // Half the viewport height doubles the scale.
+    context.SetViewMatrices(view, projection, 640, 360, fov, fov);
+    EXPECT_FLOAT_EQ(context.GetDepthScale().w, 20.0f);
+}
+
+}  // namespace DrawContextViewTestDetail
