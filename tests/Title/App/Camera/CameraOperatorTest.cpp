@@ -5,7 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Framework/Source/Draw/Context/DrawContext.h"
-#include "Title/Source/App/Camera/DrawContextView.h"
+#include "Title/Source/App/DrawContextView.h"
 #include "Title/Source/App/Camera/CameraOperator.h"
 #include "Title/Source/App/Camera/ViewParam.h"
 

@@ -1,4 +1,4 @@
-#include "Title/Source/App/Camera/DrawContextView.h"
+#include "Title/Source/App/DrawContextView.h"
 
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/App/Camera/ViewParam.h"
