@@ -45,6 +45,9 @@ IDrawTextRenderer*& TextRenderer() {
     return renderer;
 }
 
+// Engine samplers 0..19; any other number means sampler 0.
+zk_int32 SamplerOf(zk_int32 sampler) { return sampler >= 0 && sampler < DrawContextEnums::kSamplerCount ? sampler : 0; }
+
 zk_uint32 PackChannel(zk_float32 value) {
     const zk_float32 clamped = std::clamp(value, 0.0f, 1.0f);
     return static_cast<zk_uint32>(std::lround(clamped * 255.0f));
@@ -207,8 +210,7 @@ void DrawContext::SetSamplerDesc(zk_int32 sampler, const SamplerStateDesc* const
 
 void DrawContext::SetSamplerState(zk_int32 sampler, zk_int32 index, zk_uint32 value) {
     if (m_device == nullptr) return;
-    if (sampler < 0 || sampler >= DrawContextEnums::kSamplerCount) sampler = 0;
-    m_device->SetSamplerState(sampler, index, value);
+    m_device->SetSamplerState(DrawContextDetail::SamplerOf(sampler), index, value);
 }
 
 void DrawContext::SetSamplerStates(zk_int32 sampler, const zk_uint32* pairs, zk_int32 count) {
@@ -245,7 +247,7 @@ bool DrawContext::PopDepthStencil() {
 }
 
 bool DrawContext::SetTexture(zk_int32 sampler, ZKGR::ZKTextureBase* texture) {
-    return m_device != nullptr && m_device->SetTexture(sampler, texture);
+    return m_device != nullptr && m_device->SetTexture(DrawContextDetail::SamplerOf(sampler), texture);
 }
 bool DrawContext::SetVertexDeclaration(ZKGR::ZKVertexDeclaration* declaration) {
     return m_device != nullptr && m_device->SetVertexDeclaration(declaration);
@@ -398,7 +400,7 @@ bool DrawContext::GetViewport(zk_int32* x, zk_int32* y, zk_int32* right, zk_int3
 
 bool DrawContext::GetTextureRef(zk_int32 sampler, ZKGR::ZKTextureBase** inOutReference) {
     if (m_device == nullptr || inOutReference == nullptr) return false;
-    ZKGR::ZKTextureBase* bound = m_device->GetTexture(sampler);
+    ZKGR::ZKTextureBase* bound = m_device->GetTexture(DrawContextDetail::SamplerOf(sampler));
     if (bound != nullptr) bound->AddRef();
     if (*inOutReference != nullptr) (*inOutReference)->Unref();
     *inOutReference = bound;
@@ -407,7 +409,7 @@ bool DrawContext::GetTextureRef(zk_int32 sampler, ZKGR::ZKTextureBase** inOutRef
 
 bool DrawContext::GetTexture(zk_int32 sampler, ZKGR::ZKTextureBase** outTexture) {
     if (m_device == nullptr || outTexture == nullptr) return false;
-    *outTexture = m_device->GetTexture(sampler);
+    *outTexture = m_device->GetTexture(DrawContextDetail::SamplerOf(sampler));
     if (*outTexture != nullptr) (*outTexture)->AddRef();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/DrawContext.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
 #include "Platform/D3D9/D3D9Testing.h"
@@ -198,6 +199,23 @@ TEST_F(DrawContextTest, CallbacksSeeTheDeviceAndTheirData) {
         &seen, &payload);
     EXPECT_EQ(seen.device, Device());
     EXPECT_EQ(seen.data, &payload);
+}
+
+TEST_F(DrawContextTest, TexturesAreBoundAndHandedBackWithCountedReferences) {
+    auto texture = Make<ZKGR::ZKTexture2D>();
+    ASSERT_TRUE(texture->Create(4, 4, 45, 1, nullptr));
+    const zk_int32 base = texture->GetRefCount();
+    EXPECT_TRUE(m_context->SetTexture(40, texture.Get()));  // any other number is sampler 0
+    EXPECT_EQ(Device()->GetTexture(0), texture.Get());
+
+    ZKGR::ZKTextureBase* out = nullptr;
+    EXPECT_TRUE(m_context->GetTexture(0, &out));
+    EXPECT_EQ(out, texture.Get());
+    EXPECT_EQ(texture->GetRefCount(), base + 2);  // the binding and ours
+    EXPECT_TRUE(m_context->SetTexture(0, nullptr));
+    EXPECT_TRUE(m_context->GetTextureRef(0, &out));  // drops ours, takes the (empty) binding
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(texture->GetRefCount(), base);
 }
 
 TEST(DrawNullContext, ReportsAOneByOneViewportAndDrawsNothing) {
