@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "Framework/Source/Draw/Context/DrawContext.h"
+#include "Title/Source/App/DrawContextView.h"
 #include "Title/Source/App/Camera/CameraOperator.h"
 #include "Title/Source/App/Camera/ViewParam.h"
 
@@ -64,6 +66,23 @@ TEST(ViewParam, CubeFacesLookAlongTheirAxesFromThePosition) {
     view.SetCubeFace(6, position);
     EXPECT_EQ(view.world.row[0].x, 0.0f);
     EXPECT_EQ(view.world.row[2].z, 0.0f);
+}
+
+TEST(ViewParam, ADrawContextTakesTheViewsMatricesAndSize) {
+    ViewParam view;
+    view.InitDefault();
+    view.width = 640;
+    view.height = 360;
+    DrawNullContext context;
+    SetDrawContextView(&context, &view);
+    const Matrix44 expected = view.GetViewProjectionMatrix();
+    for (int r = 0; r < 4; ++r) EXPECT_FLOAT_EQ(context.GetViewProjectionMatrix().row[r].y, expected.row[r].y) << r;
+    EXPECT_EQ(context.GetViewportHeight(), 360);
+    EXPECT_EQ(context.GetFieldOfView(), ViewParam::s_defaultFieldOfView);
+    EXPECT_EQ(context.GetViewParam(), &view);
+    SetDrawContextView(nullptr, &view);
+    SetDrawContextView(&context, nullptr);
+    EXPECT_EQ(context.GetViewParam(), &view);
 }
 
 TEST(ViewParam, RecordConversionKeepsEveryField) {
