@@ -66,7 +66,7 @@ function(zk_module target)
 endfunction()
 
 # zk_test_area(<executable> <folder under tests/> LIBS <targets...> [EXCLUDE <folders under tests/...>]
-#              [SHARDS <n>])
+#              [ALSO <more folders under tests/>] [SHARDS <n>])
 # One GoogleTest executable per top-level area, from every .cpp under the folder. CTest runs it as a
 # few shards (GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX), each one process running its share of the cases
 # in shuffled order, so the suite stays independent of its order; with ZK_TEST_DISCOVERY every case
@@ -74,11 +74,16 @@ endfunction()
 # ZK_SOURCE_DIR in the tests' environment names the checkout, for tests that read its sources; it
 # is not compiled in, so objects stay the same across checkouts and share compiler-cache entries.
 function(zk_test_area exe folder)
-  cmake_parse_arguments(ZT "" "SHARDS" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ZT "" "SHARDS" "LIBS;EXCLUDE;ALSO" ${ARGN})
   if(NOT ZT_SHARDS)
     set(ZT_SHARDS ${ZK_TEST_SHARDS})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  # Small top-level areas share an executable with a larger one to save link time.
+  foreach(more ${ZT_ALSO})
+    file(GLOB_RECURSE more_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${more}/*.cpp)
+    list(APPEND sources ${more_sources})
+  endforeach()
   foreach(ex ${ZT_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "/tests/${ex}/")
   endforeach()

@@ -124,7 +124,6 @@ protected:
         FlverModelHooks::SetFlverModelOps(nullptr);
         FontSystemHooks::SetFontSystem(nullptr);
         TimeActDataHooks::SetTimeActDataOps(nullptr);
-        OrvaneData::SetScriptLoader(nullptr);
         g_models = nullptr;
         g_fonts = nullptr;
         binder.Close();
@@ -472,24 +471,13 @@ TEST_F(TypedResourceTest, FontBindersReplaceTheSetUnderTheirIdAndReportItsSize) 
     g_fonts = nullptr;
 }
 
-bool RefuseScripts(ZKIO::ZKInputStream&, zk_uint32, zk_uint32*) { return false; }
-
-TEST_F(TypedResourceTest, ScriptsKeepOnlyTheirBuiltData) {
+TEST_F(TypedResourceTest, ScriptsThatTheRuntimeRefusesFailTheirRead) {
     WriteFile("m10_talk.esd", Garbage(300));
     ZKKR::ZKAllocator* heap = &data;
     auto* script = Make<OrvaneResourceObject>(u"title:/m10_talk.esd", u"talk", heap);
     Load(script);
-    ASSERT_EQ(script->GetLoadState(), kResourceLoadLoaded);
-    ASSERT_NE(script->GetScriptData(), nullptr);
-    EXPECT_EQ(script->GetScriptData()->GetScriptSize(), 300u);
-    EXPECT_EQ(data.Live(), 1);  // the script data alone: the bytes are not kept
-    script->Unload();
-    EXPECT_EQ(script->GetScriptData(), nullptr);
-    EXPECT_EQ(data.Live(), 0);
-
-    OrvaneData::SetScriptLoader(&RefuseScripts);
-    Load(script);
     EXPECT_EQ(script->GetLoadState(), kResourceLoadFailed);
+    EXPECT_EQ(data.Live(), 0);  // neither the bytes nor a half-loaded script are kept
 }
 
 TEST_F(TypedResourceTest, TimeActDataKeepsItsOwnCopyOnTheGivenAllocator) {
