@@ -40,7 +40,8 @@ LightLayout SerializeLightWriter::Layout() const {
     layout.region4 = AlignTo(position, 4);
     position = layout.region4 + 4 * static_cast<zk_uint32>(region4.size());
     layout.region8 = AlignTo(position, 8);
-    layout.dataSize = layout.region8 + 8 * static_cast<zk_uint32>(region8.size());
+    layout.tail = layout.region8 + 8 * static_cast<zk_uint32>(region8.size());
+    layout.dataSize = layout.tail + static_cast<zk_uint32>(tail.size());
     return layout;
 }
 
@@ -61,6 +62,7 @@ inline Bytes BuildBlock(const SerializeLightWriter& writer, const LightLayout& l
     for (size_t i = 0; i < writer.region2.size(); ++i) PutValue(data.data() + layout.region2 + 2 * i, 2, writer.region2[i], bigEndian);
     for (size_t i = 0; i < writer.region4.size(); ++i) PutValue(data.data() + layout.region4 + 4 * i, 4, writer.region4[i], bigEndian);
     for (size_t i = 0; i < writer.region8.size(); ++i) PutValue(data.data() + layout.region8 + 8 * i, 8, writer.region8[i], bigEndian);
+    for (size_t i = 0; i < writer.tail.size(); ++i) data[layout.tail + i] = writer.tail[i];
     return data;
 }
 

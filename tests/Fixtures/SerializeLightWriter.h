@@ -31,6 +31,7 @@ struct LightLayout {
     zk_uint32 region2 = 0;
     zk_uint32 region4 = 0;
     zk_uint32 region8 = 0;
+    zk_uint32 tail = 0;
     zk_uint32 dataSize = 0;
 
     zk_uint32 Instance(const std::vector<LightType>& types, size_t type, size_t index) const {
@@ -50,6 +51,8 @@ public:
     std::vector<zk_uint16> region2;
     std::vector<zk_uint32> region4;
     std::vector<zk_uint64> region8;
+    // Bytes after the regions, copied as they stand in either byte order (runs of single bytes).
+    std::vector<zk_uint8> tail;
 
     LightLayout Layout() const;
     // The whole file.
