@@ -29,6 +29,8 @@
 #include "Framework/Source/Resource/FontSystemHooks.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/OrvaneData.h"
+#include "Fixtures/OrvaneScriptWriter.h"
+#include "Orvane/Source/Interface/OrvaneScriptHandle.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/PendingJobList.h"
@@ -471,13 +473,30 @@ TEST_F(TypedResourceTest, FontBindersReplaceTheSetUnderTheirIdAndReportItsSize) 
     g_fonts = nullptr;
 }
 
-TEST_F(TypedResourceTest, ScriptsThatTheRuntimeRefusesFailTheirRead) {
-    WriteFile("m10_talk.esd", Garbage(300));
+TEST_F(TypedResourceTest, ScriptsKeepOnlyTheirLoadedScript) {
+    ZKTest::OrvaneScriptWriter writer;
+    writer.AddMap(3, 1);
+    const ZKTest::Bytes image = writer.Build();
+    WriteFile("m10_talk.esd", image);
     ZKKR::ZKAllocator* heap = &data;
     auto* script = Make<OrvaneResourceObject>(u"title:/m10_talk.esd", u"talk", heap);
     Load(script);
+    ASSERT_EQ(script->GetLoadState(), kResourceLoadLoaded);
+    ASSERT_NE(script->GetScriptData(), nullptr);
+    EXPECT_EQ(script->GetScriptData()->GetScriptSize(), image.size());
+    ASSERT_NE(script->GetScriptData()->GetScriptHandle(), nullptr);
+    EXPECT_TRUE(script->GetScriptData()->GetScriptHandle()->HasMap(3));
+    EXPECT_EQ(data.Live(), 3);  // the data, its handle and the loaded block: the bytes are not kept
+    script->Unload();
+    EXPECT_EQ(script->GetScriptData(), nullptr);
+    EXPECT_EQ(data.Live(), 0);
+
+    WriteFile("m10_talk.esd", Garbage(300));
+    Load(script);
     EXPECT_EQ(script->GetLoadState(), kResourceLoadFailed);
-    EXPECT_EQ(data.Live(), 0);  // neither the bytes nor a half-loaded script are kept
+    ASSERT_NE(script->GetScriptData(), nullptr);
+    EXPECT_FALSE(script->GetScriptData()->HasScript());
+    EXPECT_EQ(data.Live(), 1);  // the data alone, without a script
 }
 
 TEST_F(TypedResourceTest, TimeActDataKeepsItsOwnCopyOnTheGivenAllocator) {

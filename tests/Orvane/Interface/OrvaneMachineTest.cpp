@@ -141,27 +141,28 @@ TEST_F(OrvaneMachineTest, ConditionTruthAndSubConditions) {
 }
 
 TEST_F(OrvaneMachineTest, ResultEvents) {
-    // Kind 7 without arguments leaves the result unset; with one it is set, later entry events stop
-    // and the machine is no longer running.
+    // Kind 7 without arguments leaves the result unset.
+    ScriptSpec unset = TwoStates({{kFalse}}, {0});
+    unset.maps[0].states[0].whileEvents = {{7, 0, {}}};
+    Machine* waiting = Start(unset);
+    waiting->Update(1);
+    EXPECT_FALSE(waiting->HasResult());
+    EXPECT_TRUE(waiting->IsRunning());
+
+    // State 0 returns 9 in its while events; the states lead to each other.
     ScriptSpec spec = TwoStates({{kTrue, 1}, {kTrue, 0}}, {0});
-    spec.maps[0].states[0].whileEvents = {{7, 0, {}}};
+    spec.maps[0].states[0].whileEvents = {{7, 0, {Const(9)}}};
     spec.maps[0].states[1].conditions = {1};
-    spec.maps[0].states[1].whileEvents = {{7, 0, {Const(9)}}};
     Machine* machine = Start(spec);
-    EXPECT_TRUE(machine->IsRunning());
-    machine->Update(1);
-    EXPECT_FALSE(machine->HasResult()) << "kind 7 without arguments";
-    EXPECT_EQ(Orvane::GetCurrentStateIndex(*machine), 1);
-    listener.events.clear();
-    machine->Update(1);  // back to state 0: entry 1 fires; then state 0's while (kind 7, none)
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"1()"}));
-    machine->Update(1);  // to state 1: entry 4; while sets the result 9
-    EXPECT_TRUE(machine->HasResult());
+    machine->Update(1);  // to state 1
+    EXPECT_FALSE(machine->HasResult());
+    machine->Update(1);  // back to state 0, whose while events set the result
+    ASSERT_TRUE(machine->HasResult());
     EXPECT_EQ(machine->GetResult().GetInt(), 9);
     EXPECT_FALSE(machine->IsRunning());
     listener.events.clear();
-    machine->Update(2);
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"2()"})) << "no entry events once a result is set";
+    machine->Update(1);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"2()", "5()"})) << "no entry events once a result is set";
 }
 
 TEST_F(OrvaneMachineTest, ExternalEventArgumentsAndTheirLimits) {
