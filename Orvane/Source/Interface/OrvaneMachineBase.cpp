@@ -1,6 +1,7 @@
 #include "Orvane/Source/Interface/OrvaneMachineBase.h"
 
 #include <atomic>
+#include <cmath>
 
 #include "ClassLibrary/Logging/ZKLogCalls.h"
 #include "Orvane/Source/Interface/OrvaneEvaluator.h"
@@ -65,7 +66,9 @@ void OrvaneMachineBase::RemoveListener(OrvaneEventListener* listener) {
 
 bool OrvaneMachineBase::HasResult() const {
     if (m_result.IsInt()) return m_result.GetInt() != OrvaneEvaluator::kUnsetResult;
-    if (m_result.IsFloat()) return m_result.ToInt() != OrvaneEvaluator::kUnsetResult;
+    // Exact truncation, not the clamped integer reading: a float far beyond the 32-bit range is a
+    // result like any other number.
+    if (m_result.IsFloat()) return std::trunc(static_cast<double>(m_result.GetFloat())) != OrvaneEvaluator::kUnsetResult;
     return true;
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/BufferHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Logging/ZKCategory.h"
+#include "ClassLibrary/Logging/ZKCategoryRepository.h"
+#include "Fixtures/LoggingCapture.h"
 #include "Fixtures/PanicText.h"
 #include "Orvane/Source/Interface/OrvaneEvaluator.h"
 #include "Orvane/Interface/OrvaneMachineTestSupport.h"
@@ -85,7 +89,19 @@ TEST_F(OrvaneMachineTest, UnboundedUpdatesStopAtTheStepBudget) {
     const zk_int32 saved = Orvane::OrvaneMachine::GetUnboundedStepBudget();
     EXPECT_EQ(saved, 10000);
     Orvane::OrvaneMachine::SetUnboundedStepBudget(4);
+    ZKTest::LoggingSession session;
+    ZKLG::ZKCategory* root = session.Repository()->GetRootCategory();
+    root->RemoveAllAppenders();
+    ZKTest::CaptureLog log;
+    auto* appender = new (ZKLG::GetLogManager()->GetAllocator()) ZKTest::CaptureAppender(&log, u"capture");
+    session.Repository()->AddAppender(appender);
+    root->AddAppender(appender);
     EXPECT_TRUE(busy->UpdateUntilIdle(-1));
+    const std::vector<ZKTest::CapturedEvent> lines = log.Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].category, u"Orvane.Machine");
+    EXPECT_EQ(lines[0].level, ZKLG::ZKLogLevel::WARN);
+    EXPECT_EQ(lines[0].message, u"script machine stopped after 4 steps that each changed its state");
     EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), "3()"), 4);
     listener.events.clear();
     EXPECT_TRUE(busy->Update(-1));
