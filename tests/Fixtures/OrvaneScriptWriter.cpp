@@ -85,7 +85,6 @@ namespace OrvaneScriptWriterDetail {
 
 constexpr zk_uint32 kNull = 0xFFFFFFFFu;
 enum Type { kProject, kMap, kState, kCondition, kEvent, kEvaluator };
-constexpr zk_uint32 kSizes[6] = {44, 16, 36, 28, 16, 8};
 
 // Lays the events and expressions out in run order, then writes every field.
 class Builder {
@@ -111,7 +110,7 @@ public:
         out.fileVersion = m_script.fileVersion;
         out.requiredVersion = m_script.requiredVersion;
         out.types.resize(6);
-        for (int k = 0; k < 6; ++k) out.types[k].size = kSizes[k];
+        for (int k = 0; k < 6; ++k) out.types[k].size = m_script.recordSizes[k];
         out.types[kProject].instances.resize(1);
         out.types[kMap].instances.resize(m_script.maps.size());
         out.types[kState].instances.resize(m_script.states.size());
@@ -194,7 +193,7 @@ private:
     }
 
     zk_uint32 Record(Type type, zk_int64 index) const {
-        return index < 0 ? kNull : m_layout->runs[type] + static_cast<zk_uint32>(index) * kSizes[type];
+        return index < 0 ? kNull : m_layout->runs[type] + static_cast<zk_uint32>(index) * m_script.recordSizes[type];
     }
     zk_uint32 Array(Type type, zk_int64 first, size_t count) const { return count == 0 ? kNull : Record(type, first); }
 

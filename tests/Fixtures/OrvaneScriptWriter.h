@@ -79,6 +79,9 @@ public:
     zk_uint32 fileVersion = 2;
     zk_uint32 requiredVersion = 2;
     zk_uint8 projectId[16] = {};
+    // The record sizes the file declares: a later writer may grow records (the extra bytes are
+    // written as zeros after the known fields).
+    zk_uint32 recordSizes[6] = {44, 16, 36, 28, 16, 8};
     std::u16string name;
     std::vector<OrvaneScriptMap> maps;
     std::vector<OrvaneScriptState> states;

@@ -28,7 +28,8 @@ OrvaneByteCode Operands() {
     return OrvaneByteCode().Text(u"Ab\u3042").Float(1.5f).Double(-2.25).Op(140).Int(0x01020304).Op(164).End();
 }
 
-// Map 100 of three states; states 0 and 1 share condition 0 (to state 2), whose sub-condition is 1.
+// Map 100 of three states; states 0 and 1 share condition 0 (to state 2), whose sub-condition is 1;
+// the one state of map 200 refers to condition 0 as well.
 OrvaneScriptWriter SampleScript() {
     OrvaneScriptWriter script;
     script.name = u"sample";
@@ -45,6 +46,7 @@ OrvaneScriptWriter SampleScript() {
     script.conditions = {shared, sub};
     script.states[first].conditions = {0};
     script.states[first + 1].conditions = {0};
+    script.states[first + 3].conditions = {0};
     script.states[first].entryEvents.push_back({4, 0, {OrvaneByteCode().Small(3).End(), Operands()}});
     script.states[first + 1].whileEvents.push_back({1, 9, {OrvaneByteCode().Float(0.5f).End()}});
     script.states[first + 2].exitEvents.push_back({2, 200, {}});
@@ -124,12 +126,17 @@ TEST(OrvaneLoad, EveryByteOrderOfFileAndCodeLoadsTheSameRecords) {
         bool codeBig;
         char magic;
         zk_uint32 writerVersion;  // 3: a later writer that version-2 readers convert
-    } cases[] = {{true, true, 'K', 2}, {false, true, 'k', 2}, {true, false, 'K', 2}, {false, false, 'k', 3}, {true, true, 'K', 3}};
+        zk_uint32 grow;           // bytes the later writer added to states and conditions
+    } cases[] = {{true, true, 'K', 2, 0},  {false, true, 'k', 2, 0}, {true, false, 'K', 2, 0},
+                 {false, false, 'k', 3, 0}, {true, true, 'K', 3, 0}, {false, false, 'k', 3, 8},
+                 {true, false, 'K', 3, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "file big " << c.fileBig << ", code big " << c.codeBig << ", version "
-                                        << c.writerVersion);
+                                        << c.writerVersion << ", grown by " << c.grow);
         OrvaneScriptWriter script = SampleScript();
         script.fileVersion = c.writerVersion;
+        script.recordSizes[2] += c.grow;
+        script.recordSizes[3] += c.grow;
         script.bigEndian = c.fileBig;
         script.byteCodeBigEndian = c.codeBig;
         const Bytes bytes = script.Build();

@@ -1,0 +1,68 @@
+// Writes the seed corpus of the compiled-script fuzz target with the fixture's script writer. Run it
+// when the writer or the script format handling changes, then check the files in.
+//
+// Usage: MakeOrvaneCorpus <corpus folder>/OrvaneScriptFuzz   (exit 0 when every file was written,
+// 1 when one was not, 2 on a wrong command line)
+#include "Fixtures/CorpusFolder.h"
+#include "Fixtures/OrvaneScriptWriter.h"
+
+namespace MakeOrvaneCorpus {
+
+using ZKTest::OrvaneByteCode;
+using ZKTest::OrvaneScriptCondition;
+using ZKTest::OrvaneScriptWriter;
+
+// Two maps; a condition shared by two states with every kind of operand; events of several kinds.
+OrvaneScriptWriter Sample() {
+    OrvaneScriptWriter script;
+    script.name = u"corpus";
+    const zk_int32 first = script.AddMap(100, 3);
+    script.AddMap(200, 1);
+    OrvaneScriptCondition shared;
+    shared.target = first + 2;
+    shared.test = OrvaneByteCode().Text(u"%d/%s").Float(1.5f).Double(-2.25).Op(140).Text(u"x").Op(164).End();
+    shared.subConditions = {1};
+    shared.passEvents.push_back({1, 7, {OrvaneByteCode().Int(-5).End()}});
+    OrvaneScriptCondition sub;
+    sub.test = OrvaneByteCode().Small(5).Small(1).Small(2).Op(134).Op(183).Small(1).Op(131).Op(140).End();
+    script.conditions = {shared, sub};
+    script.states[first].conditions = {0};
+    script.states[first + 1].conditions = {0};
+    script.states[first].entryEvents.push_back({4, 0, {OrvaneByteCode().Small(3).End(), OrvaneByteCode().Op(185).End()}});
+    script.states[first + 1].whileEvents.push_back({5, 9, {OrvaneByteCode().Float(0.5f).End(), OrvaneByteCode().Small(2).End()}});
+    script.states[first + 2].exitEvents.push_back({2, 200, {}});
+    script.states[first + 2].entryEvents.push_back({6, 200, {OrvaneByteCode().Small(1).End()}});
+    return script;
+}
+
+}  // namespace MakeOrvaneCorpus
+
+int main(int argc, char** argv) {
+    using namespace MakeOrvaneCorpus;
+    ZKTest::CorpusFileList files;
+    files.push_back({"sample-le.ovd", Sample().Build()});
+    OrvaneScriptWriter big = Sample();
+    big.bigEndian = true;
+    big.byteCodeBigEndian = true;
+    files.push_back({"sample-be.ovd", big.Build()});
+    OrvaneScriptWriter code = Sample();
+    code.byteCodeBigEndian = true;
+    files.push_back({"sample-code-other-order.ovd", code.Build()});
+    OrvaneScriptWriter later = Sample();
+    later.fileVersion = 3;
+    files.push_back({"sample-later-writer.ovd", later.Build()});
+    OrvaneScriptWriter cycle = Sample();
+    cycle.conditions[1].subConditions = {0};
+    files.push_back({"refused-condition-cycle.ovd", cycle.Build()});
+    OrvaneScriptWriter kind = Sample();
+    kind.states[0].whileEvents.push_back({8, 0, {}});
+    files.push_back({"refused-event-kind.ovd", kind.Build()});
+    OrvaneScriptWriter stack = Sample();
+    stack.conditions[1].test = OrvaneByteCode({65, 140, 161});
+    files.push_back({"refused-stack-underflow.ovd", stack.Build()});
+    ZKTest::Bytes cut = Sample().Build();
+    cut.resize(cut.size() - 3);
+    files.push_back({"refused-data-cut.ovd", cut});
+    files.push_back({"bytecode-expression.bin", OrvaneByteCode().Small(5).Small(1).Small(2).Op(134).End().Encode(false)});
+    return ZKTest::WriteCorpusFolder(argc, argv, "MakeOrvaneCorpus", files);
+}
