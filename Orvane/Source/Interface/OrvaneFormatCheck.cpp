@@ -5,7 +5,7 @@ namespace Orvane {
 namespace OrvaneFormatCheckDetail {
 
 // Reads a decimal field; false when it passes the bound.
-static bool ReadBoundedNumber(const zk_wchar*& cursor) {
+bool ReadBoundedNumber(const zk_wchar*& cursor) {
     zk_int32 value = 0;
     while (*cursor >= u'0' && *cursor <= u'9') {
         value = value * 10 + (*cursor - u'0');
@@ -32,11 +32,7 @@ bool OrvaneFormatCheck::IsSafe(const zk_wchar* format, const OrvaneFormatArgumen
         }
         // Only the modifiers that keep a 32-bit integer or a wide string are allowed; "h" would
         // make %S narrow and the 64-bit ones would read two words.
-        bool wideModifier = false;
-        if (*cursor == u'l' || *cursor == u'w') {
-            wideModifier = true;
-            ++cursor;
-        }
+        if (*cursor == u'l' || *cursor == u'w') ++cursor;
         OrvaneFormatArgument wanted;
         switch (*cursor) {
             case u'd': case u'i': case u'u': case u'o': case u'x': case u'X': case u'b': case u'c':
@@ -49,7 +45,6 @@ bool OrvaneFormatCheck::IsSafe(const zk_wchar* format, const OrvaneFormatArgumen
                 // "%n", floats, pointers, "*", the end of the text and unknown letters.
                 return false;
         }
-        (void)wideModifier;
         if (used >= count || arguments[used] != wanted) return false;
         ++used;
     }

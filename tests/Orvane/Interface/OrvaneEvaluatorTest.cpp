@@ -165,10 +165,12 @@ TEST_F(OrvaneEvaluatorTest, FormatsThatWouldReadOtherArgumentsThanGivenAreRefuse
         const OrvaneValue value = Run(Cat({Text(format), Op({69, 163, 161})}));
         EXPECT_EQ(TextOf(value), "") << Narrow(format.c_str());
     }
-    const Orvane::OrvaneFormatArgument text[] = {Orvane::OrvaneFormatArgument::WideString};
-    EXPECT_TRUE(Orvane::OrvaneFormatCheck::IsSafe(u"%ls %ws %S %-10s", nullptr, 0) == false);
-    EXPECT_TRUE(Orvane::OrvaneFormatCheck::IsSafe(u"<%-10ls>", text, 1));
-    EXPECT_FALSE(Orvane::OrvaneFormatCheck::IsSafe(u"<%d>", text, 1));
+    using Orvane::OrvaneFormatArgument;
+    const OrvaneFormatArgument texts[] = {OrvaneFormatArgument::WideString, OrvaneFormatArgument::WideString,
+                                          OrvaneFormatArgument::WideString, OrvaneFormatArgument::Integer};
+    EXPECT_TRUE(Orvane::OrvaneFormatCheck::IsSafe(u"%ls %ws %-10S %+05lx%%", texts, 4));
+    EXPECT_FALSE(Orvane::OrvaneFormatCheck::IsSafe(u"%ls %ws %S %s", texts, 4));
+    EXPECT_FALSE(Orvane::OrvaneFormatCheck::IsSafe(nullptr, texts, 0));
 }
 
 TEST_F(OrvaneEvaluatorTest, MalformedByteCodeYieldsZeroAndKeepsTheStackInBounds) {
