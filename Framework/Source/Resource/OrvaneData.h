@@ -4,8 +4,9 @@
 // it is reloaded or destroyed. The bytes are not kept.
 //
 // Contract: one thread at a time. Created on an allocator with Create; the last Unref destroys it
-// and frees it to that allocator. Machines created from the handle must be destroyed before the
-// data drops it: GetProjectSerial tells a holder that it did.
+// and frees it to that allocator. Machines created from the handle must not be stepped once the
+// data has dropped it (destroying them touches only their own memory): GetProjectSerial tells a
+// holder that it did.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Fixtures/BufferHeap.h"
 #include "Orvane/Interface/OrvaneMachineTestSupport.h"
 
