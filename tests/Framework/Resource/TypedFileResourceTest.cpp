@@ -29,6 +29,8 @@
 #include "Framework/Source/Resource/FontSystemHooks.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/OrvaneData.h"
+#include "Fixtures/OrvaneScriptWriter.h"
+#include "Orvane/Source/Interface/OrvaneScriptHandle.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/PendingJobList.h"
@@ -124,7 +126,6 @@ protected:
         FlverModelHooks::SetFlverModelOps(nullptr);
         FontSystemHooks::SetFontSystem(nullptr);
         TimeActDataHooks::SetTimeActDataOps(nullptr);
-        OrvaneData::SetScriptLoader(nullptr);
         g_models = nullptr;
         g_fonts = nullptr;
         binder.Close();
@@ -472,24 +473,30 @@ TEST_F(TypedResourceTest, FontBindersReplaceTheSetUnderTheirIdAndReportItsSize) 
     g_fonts = nullptr;
 }
 
-bool RefuseScripts(ZKIO::ZKInputStream&, zk_uint32, zk_uint32*) { return false; }
-
-TEST_F(TypedResourceTest, ScriptsKeepOnlyTheirBuiltData) {
-    WriteFile("m10_talk.esd", Garbage(300));
+TEST_F(TypedResourceTest, ScriptsKeepOnlyTheirLoadedScript) {
+    ZKTest::OrvaneScriptWriter writer;
+    writer.AddMap(3, 1);
+    const ZKTest::Bytes image = writer.Build();
+    WriteFile("m10_talk.esd", image);
     ZKKR::ZKAllocator* heap = &data;
     auto* script = Make<OrvaneResourceObject>(u"title:/m10_talk.esd", u"talk", heap);
     Load(script);
     ASSERT_EQ(script->GetLoadState(), kResourceLoadLoaded);
     ASSERT_NE(script->GetScriptData(), nullptr);
-    EXPECT_EQ(script->GetScriptData()->GetScriptSize(), 300u);
-    EXPECT_EQ(data.Live(), 1);  // the script data alone: the bytes are not kept
+    EXPECT_EQ(script->GetScriptData()->GetScriptSize(), image.size());
+    ASSERT_NE(script->GetScriptData()->GetScriptHandle(), nullptr);
+    EXPECT_TRUE(script->GetScriptData()->GetScriptHandle()->HasMap(3));
+    EXPECT_EQ(data.Live(), 3);  // the data, its handle and the loaded block: the bytes are not kept
     script->Unload();
     EXPECT_EQ(script->GetScriptData(), nullptr);
     EXPECT_EQ(data.Live(), 0);
 
-    OrvaneData::SetScriptLoader(&RefuseScripts);
+    WriteFile("m10_talk.esd", Garbage(300));
     Load(script);
     EXPECT_EQ(script->GetLoadState(), kResourceLoadFailed);
+    ASSERT_NE(script->GetScriptData(), nullptr);
+    EXPECT_FALSE(script->GetScriptData()->HasScript());
+    EXPECT_EQ(data.Live(), 1);  // the data alone, without a script
 }
 
 TEST_F(TypedResourceTest, TimeActDataKeepsItsOwnCopyOnTheGivenAllocator) {

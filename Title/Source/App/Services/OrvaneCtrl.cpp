@@ -1,6 +1,8 @@
 #include "Title/Source/App/Services/OrvaneCtrl.h"
 
 #include "Framework/Source/Resource/OrvaneData.h"
+#include "Orvane/Source/Interface/OrvaneMachine.h"
+#include "Orvane/Source/Interface/OrvaneScriptHandle.h"
 
 OrvaneCtrl::OrvaneCtrl() : m_data(nullptr), m_machine(nullptr), m_machineSerial(0), m_suspended(false) {}
 
@@ -18,38 +20,46 @@ void OrvaneCtrl::ReplaceData(OrvaneData* data) {
     if (old != nullptr) old->Unref();
 }
 
-void OrvaneCtrl::OnEvent(Orvane::OrvaneEvent& event) { event.Handle(); }
+void OrvaneCtrl::OnEvent(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) {
+    (void)event;
+    (void)machine;
+}
+
+void OrvaneCtrl::DestroyMachine() {
+    Orvane::OrvaneMachine* machine = m_machine;
+    m_machine = nullptr;
+    machine->RemoveListener(this);
+    machine->SetEnvironment(nullptr);
+    Orvane::OrvaneScriptHandle::DestroyMachine(machine);
+}
 
 bool OrvaneCtrl::KeepsLiveMachine() {
+    // The machine's records went with the old script; destroying it touches only its own memory.
     if (m_machine != nullptr && (m_data == nullptr || m_data->GetProjectSerial() != m_machineSerial))
-        m_machine = nullptr;
+        DestroyMachine();
     return m_machine != nullptr;
 }
 
 void OrvaneCtrl::Update() {
-    if (KeepsLiveMachine() && !m_suspended) m_machine->Step(kUpdateBudget);
+    if (KeepsLiveMachine() && !m_suspended) m_machine->UpdateUntilIdle(kUpdateBudget);
 }
 
 bool OrvaneCtrl::Start(zk_int32 map) {
     Stop();
-    Orvane::OrvaneProject* project = m_data != nullptr ? m_data->GetProject() : nullptr;
-    if (project == nullptr || !project->HasStateMachine(map)) return false;
-    m_machine = project->CreateMachine(map, this);
+    Orvane::OrvaneScriptHandle* handle = m_data != nullptr ? m_data->GetScriptHandle() : nullptr;
+    if (handle == nullptr || !handle->HasMap(map)) return false;
+    m_machine = handle->CreateMachine(map, this, false);
     if (m_machine == nullptr) return false;
     m_machineSerial = m_data->GetProjectSerial();
     m_machine->AddListener(this);
     m_machine->SetEnvironment(this);
-    m_machine->SetHookCallback(&OrvaneCtrl::HookCallback);
+    m_machine->SetStateChangeCallback(&OrvaneCtrl::HookCallback);
     return true;
 }
 
 bool OrvaneCtrl::Stop() {
     if (!KeepsLiveMachine()) return false;
-    Orvane::OrvaneProject* project = m_data->GetProject();
-    m_machine->RemoveListener(this);
-    m_machine->SetEnvironment(nullptr);
-    project->DestroyMachine(m_machine);
-    m_machine = nullptr;
+    DestroyMachine();
     return true;
 }
 
@@ -58,15 +68,13 @@ bool OrvaneCtrl::IsRunning() const {
            m_machine->IsRunning();
 }
 
-void OrvaneCtrl::Query(Orvane::OrvaneValue& result, zk_int32 query, const Orvane::OrvaneValue* arguments,
-                       zk_int32 count) {
+Orvane::OrvaneValue OrvaneCtrl::Query(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneMachine* machine) {
     (void)query;
-    (void)arguments;
-    (void)count;
-    result.type = Orvane::OrvaneValue::kInteger;
-    result.integer = -1;
+    (void)machine;
+    return Orvane::OrvaneValue::FromInt(-1);
 }
 
-void OrvaneCtrl::HookCallback(Orvane::OrvaneHookObject* object) {
-    if (object != nullptr && object->owner != nullptr) object->owner->OnHook(object);
+void OrvaneCtrl::HookCallback(Orvane::OrvaneMachine* machine) {
+    if (machine == nullptr || machine->GetOwner() == nullptr) return;
+    static_cast<OrvaneCtrl*>(machine->GetOwner())->OnHook(machine);
 }

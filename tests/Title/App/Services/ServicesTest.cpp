@@ -9,9 +9,11 @@
 #include "ClassLibrary/Core/System/ZKRegistry.h"
 #include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/OrvaneScriptWriter.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Source/App/Services/AppUserRecord.h"
 #include "Title/Source/App/Services/DemoSoundHandle.h"
+#include "Orvane/Source/Interface/OrvaneMachine.h"
 #include "Title/Source/App/Services/OrvaneCtrl.h"
 
 namespace ServicesTest {
@@ -100,181 +102,142 @@ TEST_F(AppUserRecordTest, MultiplayerNeedsAStoreThatAllowsIt) {
 
 // ---- state-script controllers ----
 
-struct ScriptLog {
-    std::vector<std::string> lines;
-    zk_int32 liveMachines = 0;
-};
+// Map 10: one state that stays (its condition is false) and fires event 7 with the query 3's
+// answer in its while events. Map 11: state 0 moves to the final state 1.
+ZKTest::Bytes ControllerScript(zk_int32 firstMap = 10) {
+    ZKTest::OrvaneScriptWriter writer;
+    const zk_int32 stay = writer.AddMap(firstMap, 1);
+    const zk_int32 move = writer.AddMap(firstMap + 1, 2);
+    ZKTest::OrvaneScriptCondition never;
+    never.test = ZKTest::OrvaneByteCode{64, 161};
+    ZKTest::OrvaneScriptCondition always;
+    always.test = ZKTest::OrvaneByteCode{65, 161};
+    always.target = move + 1;
+    writer.conditions = {never, always};
+    writer.states[stay].conditions = {0};
+    ZKTest::OrvaneScriptEvent event;
+    event.kind = 1;
+    event.id = 7;
+    event.arguments = {ZKTest::OrvaneByteCode{67, 132, 161}};
+    writer.states[stay].whileEvents = {event};
+    writer.states[move].conditions = {1};
+    return writer.Build();
+}
 
-class FakeMachine : public Orvane::OrvaneMachine {
-public:
-    FakeMachine(ScriptLog& log, zk_int32 map) : m_log(log), m_map(map) { ++log.liveMachines; }
-    ~FakeMachine() override { --m_log.liveMachines; }
-    void AddListener(Orvane::OrvaneEventListener* listener) override { this->listener = listener; }
-    void RemoveListener(Orvane::OrvaneEventListener*) override { listener = nullptr; }
-    void SetEnvironment(Orvane::OrvaneEnvironment* environment) override { this->environment = environment; }
-    void SetHookCallback(Orvane::OrvaneHookCallback callback) override { hook = callback; }
-    void Step(zk_int32 budget) override { m_log.lines.push_back("step " + std::to_string(m_map) + " " + std::to_string(budget)); }
-    bool IsRunning() override { return true; }
-
-    Orvane::OrvaneEventListener* listener = nullptr;
-    Orvane::OrvaneEnvironment* environment = nullptr;
-    Orvane::OrvaneHookCallback hook = nullptr;
-
-private:
-    ScriptLog& m_log;
-    zk_int32 m_map;
-};
-
-class FakeProject : public Orvane::OrvaneProject {
-public:
-    static ScriptLog* s_log;
-    bool HasStateMachine(zk_int32 map) override { return map == 10 || map == 11; }
-    Orvane::OrvaneMachine* CreateMachine(zk_int32 map, Orvane::OrvaneEventListener*) override {
-        auto* machine = new FakeMachine(*s_log, map);
-        m_machines.insert(machine);
-        return machine;
+// Records what reaches the controller from its machine.
+struct RecordingCtrl : CommonOrvaneCtrl {
+    void OnEvent(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) override {
+        events.push_back(std::to_string(event.GetId()) + ":" + std::to_string(event.GetCell(1).ToInt()));
+        EXPECT_EQ(machine, GetMachine());
     }
-    void DestroyMachine(Orvane::OrvaneMachine* machine) override {
-        if (m_machines.erase(machine) == 0) {
-            s_log->lines.push_back("foreign machine");
-            return;
-        }
-        delete static_cast<FakeMachine*>(machine);
-    }
-    // As the runtime does, the machines still alive end with their project.
-    void Destroy() override {
-        s_log->lines.push_back("project destroyed");
-        for (Orvane::OrvaneMachine* machine : m_machines) delete static_cast<FakeMachine*>(machine);
-        delete this;
-    }
-
-    static Orvane::OrvaneProject* Load(ZKIO::ZKInputStream&, zk_uint32 size, ZKKR::ZKAllocator*) {
-        return size == 0 ? nullptr : new FakeProject();
-    }
-
-private:
-    std::set<Orvane::OrvaneMachine*> m_machines;
-};
-ScriptLog* FakeProject::s_log = nullptr;
-
-struct HookedCtrl : CommonOrvaneCtrl {
-    void OnHook(Orvane::OrvaneHookObject* object) override { hooked = object; }
-    Orvane::OrvaneHookObject* hooked = nullptr;
+    void OnHook(Orvane::OrvaneMachine* machine) override { hooked.push_back(machine); }
+    std::vector<std::string> events;
+    std::vector<Orvane::OrvaneMachine*> hooked;
 };
 
 class OrvaneCtrlTest : public ::testing::Test {
 protected:
     OrvaneCtrlTest() : heap(1 << 16) {
-        FakeProject::s_log = &log;
-        OrvaneData::SetProjectLoader(&FakeProject::Load);
         data = OrvaneData::Create(heap.get());
         data->AddRef();
-        const zk_uint8 bytes[4] = {1, 2, 3, 4};
-        EXPECT_TRUE(data->Load(bytes, sizeof(bytes)));
+        const ZKTest::Bytes script = ControllerScript();
+        EXPECT_TRUE(data->Load(script.data(), static_cast<zk_uint32>(script.size())));
     }
     ~OrvaneCtrlTest() override {
         data->Unref();
-        OrvaneData::SetProjectLoader(nullptr);
-        EXPECT_EQ(log.liveMachines, 0);
         EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
     }
 
     ZKTest::BufferHeap heap;
-    ScriptLog log;
     OrvaneData* data = nullptr;
 };
 
 TEST_F(OrvaneCtrlTest, StartForAMissingMapStopsTheRunningMachineAndStaysIdle) {
-    HookedCtrl ctrl;
+    RecordingCtrl ctrl;
     EXPECT_FALSE(ctrl.Start(10));  // no data yet
     ctrl.SetData(data);
     EXPECT_EQ(data->GetRefCount(), 2);
     ctrl.SetData(data);
     EXPECT_EQ(data->GetRefCount(), 2);
+    const zk_uint32 scriptBlocks = heap->GetAllocatedBlockCount();
 
     ASSERT_TRUE(ctrl.Start(10));
     EXPECT_TRUE(ctrl.IsRunning());
-    auto* machine = static_cast<FakeMachine*>(ctrl.GetMachine());
-    EXPECT_EQ(machine->listener, &ctrl);
-    EXPECT_EQ(machine->environment, static_cast<Orvane::OrvaneEnvironment*>(&ctrl));
-    ASSERT_NE(machine->hook, nullptr);
-    Orvane::OrvaneHookObject object{nullptr, &ctrl};
-    machine->hook(&object);
-    EXPECT_EQ(ctrl.hooked, &object);
+    EXPECT_EQ(ctrl.GetMachine()->GetOwner(), &ctrl);
+    EXPECT_GT(heap->GetAllocatedBlockCount(), scriptBlocks) << "machines live on the data's heap";
 
-    EXPECT_TRUE(ctrl.Start(11));  // replaces the machine
-    EXPECT_EQ(log.liveMachines, 1);
+    ASSERT_TRUE(ctrl.Start(11));  // replaces the machine
+    ctrl.Update();
+    EXPECT_EQ(ctrl.hooked, std::vector<Orvane::OrvaneMachine*>{ctrl.GetMachine()}) << "state changes reach OnHook";
+    EXPECT_FALSE(ctrl.IsRunning()) << "map 11 ends in a final state";
     EXPECT_FALSE(ctrl.Start(99));
-    EXPECT_FALSE(ctrl.IsRunning());
-    EXPECT_EQ(log.liveMachines, 0);
+    EXPECT_EQ(ctrl.GetMachine(), nullptr);
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), scriptBlocks);
     EXPECT_FALSE(ctrl.Stop());
 }
 
-TEST_F(OrvaneCtrlTest, UpdateStepsWithTheBudgetUnlessSuspendedAndQueryAnswersMinusOne) {
+TEST_F(OrvaneCtrlTest, UpdateRunsUntilIdleUnlessSuspendedAndQueryAnswersMinusOne) {
     {
-        CommonOrvaneCtrl ctrl;
+        RecordingCtrl ctrl;
         ctrl.SetData(data);
         ctrl.Update();  // no machine
         ASSERT_TRUE(ctrl.Start(10));
-        ctrl.Update();
+        ctrl.Update();  // one step: nothing changes, the while event fires once
         ctrl.SetSuspended(true);
         ctrl.Update();
-        EXPECT_EQ(log.lines, std::vector<std::string>{"step 10 100"});
-
-        Orvane::OrvaneValue result;
-        ctrl.Query(result, 1234, nullptr, 0);
-        EXPECT_EQ(result.type, Orvane::OrvaneValue::kInteger);
-        EXPECT_EQ(result.integer, -1);
-    }  // destruction hands the machine back and drops the reference
-    EXPECT_EQ(log.liveMachines, 0);
+        EXPECT_EQ(ctrl.events, std::vector<std::string>{"7:-1"}) << "the event carries the base query's answer";
+    }  // destruction destroys the machine and drops the reference
     EXPECT_EQ(data->GetRefCount(), 1);
 }
 
-TEST_F(OrvaneCtrlTest, ChangingTheDataStopsTheMachineAgainstItsOwnProject) {
+TEST_F(OrvaneCtrlTest, ChangingTheDataStopsTheMachine) {
     OrvaneData* other = OrvaneData::Create(heap.get());
     other->AddRef();
-    const zk_uint8 bytes[4] = {5, 6, 7, 8};
-    ASSERT_TRUE(other->Load(bytes, sizeof(bytes)));
+    const ZKTest::Bytes script = ControllerScript(20);
+    ASSERT_TRUE(other->Load(script.data(), static_cast<zk_uint32>(script.size())));
+    const zk_uint32 scriptBlocks = heap->GetAllocatedBlockCount();
     {
-        CommonOrvaneCtrl ctrl;
+        RecordingCtrl ctrl;
         ctrl.SetData(data);
         ASSERT_TRUE(ctrl.Start(10));
-        ctrl.SetData(other);  // the machine goes back to data's project, not other's
-        EXPECT_EQ(log.liveMachines, 0);
+        ctrl.SetData(other);
         EXPECT_EQ(ctrl.GetMachine(), nullptr);
+        EXPECT_EQ(heap->GetAllocatedBlockCount(), scriptBlocks);
         EXPECT_FALSE(ctrl.Stop());
-
-        ASSERT_TRUE(ctrl.Start(11));
+        EXPECT_FALSE(ctrl.Start(10)) << "the other script has maps 20 and 21";
+        ASSERT_TRUE(ctrl.Start(20));
         ctrl.SetData(nullptr);
-        EXPECT_EQ(log.liveMachines, 0);
         ctrl.Update();
+        EXPECT_TRUE(ctrl.events.empty());
     }
-    EXPECT_EQ(log.lines, std::vector<std::string>{});
     other->Unref();
 }
 
-TEST_F(OrvaneCtrlTest, AReloadEndsTheRunningMachineAndLeavesTheControllerIdle) {
-    CommonOrvaneCtrl ctrl;
+TEST_F(OrvaneCtrlTest, AReloadDestroysTheRunningMachineUnsteppedAndLeavesTheControllerIdle) {
+    RecordingCtrl ctrl;
     ctrl.SetData(data);
     ASSERT_TRUE(ctrl.Start(10));
-    const zk_uint8 bytes[4] = {5, 6, 7, 8};
-    ASSERT_TRUE(data->Load(bytes, sizeof(bytes)));  // the old project ends its machine
-    EXPECT_EQ(log.liveMachines, 0);
+    const ZKTest::Bytes script = ControllerScript();
+    ASSERT_TRUE(data->Load(script.data(), static_cast<zk_uint32>(script.size())));
     EXPECT_FALSE(ctrl.IsRunning());
-    ctrl.Update();  // steps nothing
+    ctrl.Update();  // destroys the stale machine without stepping it
+    EXPECT_EQ(ctrl.GetMachine(), nullptr);
+    EXPECT_TRUE(ctrl.events.empty());
     EXPECT_FALSE(ctrl.Stop());
-    EXPECT_EQ(log.lines, std::vector<std::string>{"project destroyed"});
 
-    ASSERT_TRUE(ctrl.Start(11));  // the new project runs as usual
+    ASSERT_TRUE(ctrl.Start(10));  // the new script runs as usual
     ctrl.Update();
-    EXPECT_EQ(log.lines.back(), "step 11 100");
+    EXPECT_EQ(ctrl.events, std::vector<std::string>{"7:-1"});
 }
 
-TEST_F(OrvaneCtrlTest, DataHandsItsProjectBackWhenReloadedOrDestroyed) {
-    EXPECT_NE(data->GetProject(), nullptr);
+TEST_F(OrvaneCtrlTest, DataGivesItsScriptBackWhenReloadedOrRefused) {
+    EXPECT_NE(data->GetScriptHandle(), nullptr);
     EXPECT_FALSE(data->Load("", 0));
-    EXPECT_EQ(data->GetProject(), nullptr);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"project destroyed"});
+    EXPECT_EQ(data->GetScriptHandle(), nullptr);
+    const zk_uint8 garbage[64] = {'k', 'W', 'S', 'L'};
+    EXPECT_FALSE(data->Load(garbage, sizeof(garbage)));
+    EXPECT_FALSE(data->HasScript());
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), 1u) << "the data alone";
 }
 
 // ---- cut-scene sound ----
