@@ -148,7 +148,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_demoManager) m_demoManager->UpdateSecond(frame);
     if (worker) worker->RunPhase(frame, 8);
     if (m_pxClothWorld) m_pxClothWorld->Update(dt);
-    if (m_pxSystem) m_pxSystem->EndStep();
+    if (m_pxSystem) {
+        m_pxSystem->ResetTimers();
+        GameCallLog::Add("PXSystem", "EndStep");
+    }
     if (m_stepCounter % GameManagerImpFrame::kGarbageCollectionPeriod == 0) GameManagerImpFrame::CollectPhysicsGarbage();
     if (worker) worker->RunPhaseOnPool(GetTaskWorkerPool(), frame, 9);
     if (m_attackHitManager) m_attackHitManager->UpdateSecond(dt);
@@ -401,7 +404,10 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
         m_pxWorld->StepWorld(dt);
         m_pxWorld->AfterStep();
     }
-    if (m_pxSystem) m_pxSystem->EndStep();
+    if (m_pxSystem) {
+        m_pxSystem->ResetTimers();
+        GameCallLog::Add("PXSystem", "EndStep");
+    }
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);

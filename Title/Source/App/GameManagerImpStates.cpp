@@ -215,7 +215,10 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     }
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
     if (m_pxClothWorld) m_pxClothWorld->Update(dt);
-    if (m_pxSystem) m_pxSystem->EndStep();
+    if (m_pxSystem) {
+        m_pxSystem->ResetTimers();
+        GameCallLog::Add("PXSystem", "EndStep");
+    }
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_faceGenManager) m_faceGenManager->Update(dt);
     if (m_characterManager) m_characterManager->UpdateThird(frame);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Platform/Havok/hkMemorySystem.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/GraphicsConfig.h"
@@ -18,12 +17,6 @@ namespace GameManagerImpWorld {
 MtTaskWorkerPool*& TestPool() {
     static MtTaskWorkerPool* pool = nullptr;
     return pool;
-}
-
-// Each worker's memory router of the "Havok Heap", set up by the initialiser.
-hkMemoryRouter& ThreadRouter() {
-    thread_local hkMemoryRouter router;
-    return router;
 }
 
 // Lays a sub-heap on a block of the global heap and registers it. A heap that gets no block is
@@ -60,7 +53,7 @@ class WorkerThreadHavokInitializer : public MtTaskWorkerThreadCallback {
 public:
     void Run(MtTaskContext* context) override {
         (void)context;
-        hkMemorySystem::getInstance().threadInit(GameManagerImpWorld::ThreadRouter(), "Havok Heap");
+        InitHavokWorkerThread();
     }
 };
 
@@ -69,8 +62,7 @@ class WorkerThreadHavokFinalizer : public MtTaskWorkerThreadCallback {
 public:
     void Run(MtTaskContext* context) override {
         (void)context;
-        hkMemoryRouter* router = hkMemoryRouter::getInstance();
-        if (router) hkMemorySystem::getInstance().threadQuit(*router);
+        QuitHavokWorkerThread();
     }
 };
 
@@ -158,8 +150,17 @@ void GameManagerImp::BuildWorldSystems() {
         PXAllocators::s_first = havok;
         PXAllocators::s_second = GetHeapAllocator(kAppHeapTemp);
         PXAllocators::s_third = havok;
-        if (!m_pxSystem) m_pxSystem = NewGameObject<PXSystem>(m_allocator, "PXSystem", control("MapControl"));
-        if (m_pxSystem) m_pxSystem->Start(havok);
+        if (!m_pxSystem) {
+            m_pxSystem = NewGameObject<PXSystem>(m_allocator, "PXSystem", control("MapControl"));
+            if (m_pxSystem) GameCallLog::Add("PXSystem", "Create");
+        }
+        if (m_pxSystem) {
+            // The result is not acted on: the world is built over an uninitialised system too.
+            PXSystemInitParams params;
+            params.heapAllocator = havok;
+            m_pxSystem->Initialize(params);
+            GameCallLog::Add("PXSystem", "Start");
+        }
         if (GetTaskWorkerPool()) {
             WorkerThreadHavokInitializer initializer;
             GameManagerImpWorld::BroadcastToWorkers(&initializer, "HavokInitializer");
@@ -370,6 +371,7 @@ void GameManagerImp::DestroyWorldSystems() {
     }
     DeleteGameObject(m_allocator, m_pxClothWorld);
     DeleteGameObject(m_allocator, m_pxWorld);
+    if (m_pxSystem) GameCallLog::Add("PXSystem", "Destroy");
     DeleteGameObject(m_allocator, m_pxSystem);
     PXAllocators::s_first = nullptr;
     PXAllocators::s_second = nullptr;
