@@ -139,6 +139,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_attackHitManager) m_attackHitManager->UpdateFirst(dt);
     if (worker) worker->RunPhase(frame, 7);
     if (m_pxWorld) {
+        if (m_pxSystem) m_pxSystem->Update(dt);
         m_pxWorld->StepWorld(dt);
         m_pxWorld->AfterStep();
     }
@@ -401,6 +402,7 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     if (m_stateActManager) m_stateActManager->CopyShownValue();
     if (m_faceGenManager) m_faceGenManager->Update(dt);
     if (m_pxWorld) {
+        if (m_pxSystem) m_pxSystem->Update(dt);
         m_pxWorld->StepWorld(dt);
         m_pxWorld->AfterStep();
     }

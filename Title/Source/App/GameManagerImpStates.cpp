@@ -210,6 +210,7 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
     if (m_characterManager) m_characterManager->UpdateFirst(frame);
     if (m_pxWorld) {
+        if (m_pxSystem) m_pxSystem->Update(dt);
         m_pxWorld->StepWorld(dt);
         m_pxWorld->AfterStep();
     }
