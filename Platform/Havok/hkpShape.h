@@ -4,6 +4,7 @@
 // tree. A mesh shape key is subpart << (32 - bits) | triangle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -177,8 +177,19 @@ public:
     // Queries of several threads run one at a time behind this lock.
     std::recursive_mutex& getQueryLock() const { return m_queryLock; }
 
+    // Runs a step queued by initMtStep (the job queue calls it).
+    void processPendingStep();
+    int32_t getNumPreSimulationListeners() const { return static_cast<int32_t>(m_preListeners.size()); }
+    int32_t getNumPostSimulationListeners() const { return static_cast<int32_t>(m_postListeners.size()); }
+    int32_t getNumDeletionListeners() const { return static_cast<int32_t>(m_deletionListeners.size()); }
+
+    // For the kit's own objects: take an object out of the library world and put it back (after a
+    // change of motion type or shape), and refresh its bounds and pairs after a move.
+    void detachObject(hkpWorldObject* object);
+    void attachObject(hkpWorldObject* object);
+    void refreshObject(btCollisionObject* object);
+
     struct Impl;
-    Impl& impl() const { return *m_impl; }
 
 private:
     void stepNow(float dt);

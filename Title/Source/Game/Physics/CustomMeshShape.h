@@ -1,6 +1,19 @@
 // The program's own mesh shapes: kit storage mesh shapes whose triangle subparts each carry a
 // parameter object (vertex, primitive and material-name data). The first four bytes of a
 // subpart's primitive data are its material record; byte 1 is the ground material id.
+//
+// Packfile payloads (little-endian; buffers are (offset, count) inside the image, offset ignored
+// when count is 0):
+// - "CustomMeshParameter": version, vertex buffer (offset, count), vertex stride, primitive buffer
+//   (offset, count), material-name data: 28 bytes.
+// - "CustomMeshTriangleParameter": the same, then triangle buffer (offset, count) and triangle
+//   stride: 40 bytes.
+// - "CustomParamStorageExtendedMeshShape" / "CustomParamStorageMeshShape": bits for the subpart
+//   index, subpart count; per subpart 24 bytes: vertex offset, vertex count (x, y, z floats),
+//   index offset, triangle count (three uint32 each), filter word, user data; then the material
+//   count (at most the subpart count) and one object index per entry (-1 none; otherwise an
+//   earlier parameter object). Every count is checked against the image and every index against
+//   its vertices when the shape loads; a payload that fails is refused with the file.
 #pragma once
 
 #include <cstdint>
