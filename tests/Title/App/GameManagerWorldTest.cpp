@@ -181,7 +181,8 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
         build.push_back(line);
     EXPECT_EQ(Slice(GameCallLog::Lines(), "AppResourceManager.WorldBuilding", "WordCheckerHolder.Create"),
               build);
-    EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadInits, 3);
+    // The physics system's router on the main thread, then one per task worker.
+    EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadInits, 4);
     EXPECT_NE(PXAllocators::s_first, nullptr);
     EXPECT_EQ(PXAllocators::s_first, PXAllocators::s_third);
     EXPECT_EQ(PXAllocators::s_second, GetHeapAllocator(kAppHeapTemp));
@@ -234,7 +235,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
           "AppResourceManager.WorldDestroyed"})
         teardown.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), teardown);
-    EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadQuits, 3);
+    EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadQuits, 4);
     EXPECT_EQ(PXAllocators::s_first, nullptr);
     EXPECT_EQ(PXAllocators::s_second, nullptr);
     EXPECT_EQ(PXAllocators::s_third, nullptr);

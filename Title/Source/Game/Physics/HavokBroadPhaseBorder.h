@@ -1,11 +1,13 @@
 // Catches bodies that leave the world's broad-phase volume: the kit's border behaviour runs
 // first (behaviour 1: the body is made fixed), then every world event listener hears of the
-// body's owner in list order. The listener list belongs to the world.
+// body's owner in list order. The listener list belongs to the world; the border lives as long
+// as the world holds its reference.
 #pragma once
 
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Platform/Havok/hkpWorld.h"
 
 class PXEntity;
 
@@ -16,19 +18,18 @@ public:
     virtual void OnEntityLeftBroadPhase(PXEntity* owner) = 0;
 };
 
-class HavokBroadPhaseBorder {
+class HavokBroadPhaseBorder : public hkpBroadPhaseBorder {
 public:
-    // The kit's border behaviours.
-    enum BorderBehaviour : zk_int32 { kBorderAssert = 0, kBorderFixEntity = 1, kBorderRemoveEntity = 2, kBorderDoNothing = 3 };
     using ListenerList = std::vector<PXWorldEventListener*>;
 
-    explicit HavokBroadPhaseBorder(const ListenerList* listeners) : m_listeners(listeners) {}
-    virtual ~HavokBroadPhaseBorder() = default;
+    // Fixes leaving bodies (behaviour 1) with no postponed callbacks.
+    HavokBroadPhaseBorder(const ListenerList* listeners, hkpWorld* world);
 
-    zk_int32 GetBehaviour() const { return kBorderFixEntity; }
+    // The kit's behaviour, then the listeners with the body's owner (when its user data links one).
+    void maxPositionExceededCallback(hkpEntity* body) override;
 
-    // Tells the listeners, in order, of the owner of a body that left (after the fix); null
-    // entries are skipped, a null owner tells nobody.
+    // Tells the listeners, in order, of the owner; null entries are skipped, a null owner tells
+    // nobody.
     void NotifyListeners(PXEntity* owner) const;
 
 private:

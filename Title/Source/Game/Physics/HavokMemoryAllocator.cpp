@@ -2,7 +2,7 @@
 
 #include "Platform/Havok/hkMemorySystem.h"
 
-void* HavokMemoryAllocator::blockAlloc(zk_int32 numBytes) {
+void* HavokMemoryAllocator::blockAlloc(int32_t numBytes) {
     if (!m_allocator || numBytes < 0) return nullptr;
     const zk_size_t size = static_cast<zk_size_t>(numBytes);
     void* block = m_allocator->AllocateAligned(size, AlignmentFor(size));
@@ -11,12 +11,12 @@ void* HavokMemoryAllocator::blockAlloc(zk_int32 numBytes) {
     return m_allocator->AllocateAligned(size, AlignmentFor(size));
 }
 
-void HavokMemoryAllocator::blockFree(void* p, zk_int32 numBytes) {
+void HavokMemoryAllocator::blockFree(void* p, int32_t numBytes) {
     (void)numBytes;
     if (m_allocator && p) m_allocator->Free(p);
 }
 
-void* HavokMemoryAllocator::bufRealloc(void* old, zk_int32 oldNumBytes, zk_int32& reqNumBytesInOut) {
+void* HavokMemoryAllocator::bufRealloc(void* old, int32_t oldNumBytes, int32_t& reqNumBytesInOut) {
     (void)oldNumBytes;
     if (!m_allocator || reqNumBytesInOut < 0) return nullptr;
     const zk_size_t size = static_cast<zk_size_t>(reqNumBytesInOut);
@@ -26,24 +26,24 @@ void* HavokMemoryAllocator::bufRealloc(void* old, zk_int32 oldNumBytes, zk_int32
     return m_allocator->ReallocateAligned(old, size, AlignmentFor(size));
 }
 
-void HavokMemoryAllocator::blockAllocBatch(void** blocksOut, zk_int32 nblocks, zk_int32 blockSize) {
+void HavokMemoryAllocator::blockAllocBatch(void** blocksOut, int32_t nblocks, int32_t blockSize) {
     if (!m_allocator) {
-        for (zk_int32 i = 0; i < nblocks; ++i) blocksOut[i] = nullptr;
+        for (int32_t i = 0; i < nblocks; ++i) blocksOut[i] = nullptr;
         return;
     }
     m_allocator->Lock();
-    for (zk_int32 i = 0; i < nblocks; ++i) blocksOut[i] = blockAlloc(blockSize);
+    for (int32_t i = 0; i < nblocks; ++i) blocksOut[i] = blockAlloc(blockSize);
     m_allocator->Unlock();
 }
 
-void HavokMemoryAllocator::blockFreeBatch(void** blocks, zk_int32 nblocks, zk_int32 blockSize) {
+void HavokMemoryAllocator::blockFreeBatch(void** blocks, int32_t nblocks, int32_t blockSize) {
     if (!m_allocator) return;
     m_allocator->Lock();
-    for (zk_int32 i = 0; i < nblocks; ++i) blockFree(blocks[i], blockSize);
+    for (int32_t i = 0; i < nblocks; ++i) blockFree(blocks[i], blockSize);
     m_allocator->Unlock();
 }
 
-void HavokMemoryAllocator::getMemoryStatistics(MemoryStatistics& u) {
+void HavokMemoryAllocator::getMemoryStatistics(MemoryStatistics& u) const {
     u = MemoryStatistics();
     if (!m_allocator) return;
     m_allocator->Lock();

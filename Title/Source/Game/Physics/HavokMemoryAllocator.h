@@ -6,36 +6,28 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Platform/Havok/hkMemoryAllocator.h"
 
-class HavokMemoryAllocator {
+class HavokMemoryAllocator : public hkMemoryAllocator {
 public:
-    struct MemoryStatistics {
-        zk_int64 m_allocated = 0;
-        zk_int64 m_inUse = 0;
-        zk_int64 m_peakInUse = 0;
-        zk_int64 m_available = 0;
-        zk_int64 m_totalAvailable = 0;
-        zk_int64 m_largestBlock = 0;
-    };
-
     explicit HavokMemoryAllocator(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
-    virtual ~HavokMemoryAllocator() = default;
+    ~HavokMemoryAllocator() override = default;
     HavokMemoryAllocator(const HavokMemoryAllocator&) = delete;
     HavokMemoryAllocator& operator=(const HavokMemoryAllocator&) = delete;
 
     static zk_size_t AlignmentFor(zk_size_t size) { return size > 8 ? 16 : 8; }
 
-    virtual void* blockAlloc(zk_int32 numBytes);
-    virtual void blockFree(void* p, zk_int32 numBytes);
+    void* blockAlloc(int32_t numBytes) override;
+    void blockFree(void* p, int32_t numBytes) override;
     // Moves the block to one of reqNumBytes (contents kept up to the smaller size); null on
     // failure with the old block untouched. numBytesInOut becomes the new size on success.
-    virtual void* bufRealloc(void* old, zk_int32 oldNumBytes, zk_int32& reqNumBytesInOut);
+    void* bufRealloc(void* old, int32_t oldNumBytes, int32_t& reqNumBytesInOut) override;
     // n blocks of one size; blocks that get no memory are null.
-    virtual void blockAllocBatch(void** blocksOut, zk_int32 nblocks, zk_int32 blockSize);
-    virtual void blockFreeBatch(void** blocks, zk_int32 nblocks, zk_int32 blockSize);
-    virtual void getMemoryStatistics(MemoryStatistics& u);
-    virtual zk_int32 getAllocatedSize(const void* obj, zk_int32 nbytes) { (void)obj; return nbytes; }
-    virtual void resetPeakMemoryStatistics() {}
+    void blockAllocBatch(void** blocksOut, int32_t nblocks, int32_t blockSize) override;
+    void blockFreeBatch(void** blocks, int32_t nblocks, int32_t blockSize) override;
+    void getMemoryStatistics(MemoryStatistics& u) const override;
+    int32_t getAllocatedSize(const void* obj, int32_t nbytes) const override { (void)obj; return nbytes; }
+    void resetPeakMemoryStatistics() override {}
 
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 

@@ -82,7 +82,8 @@ bool RowHas(zk_int32 row, zk_int32 layer) {
 
 }  // namespace PXGroupFilterTable
 
-PXGroupFilter::PXGroupFilter() : m_type(kFilterTypeGroup) {
+PXGroupFilter::PXGroupFilter() {
+    m_type = HK_FILTER_GROUP;
     for (zk_uint64& entry : m_layerTable) entry = ~zk_uint64(0);
 }
 
@@ -133,4 +134,64 @@ void PXGroupFilter::SetUpGameLayers() {
                 DisableCollision(i, j);
         }
     }
+}
+
+zk_uint32 PXGroupFilter::RootWord(const hkpCdBody& body) {
+    const hkpCdBody* top = &body;
+    while (top->getParent()) top = top->getParent();
+    // The top of every chain the kit builds is a collidable.
+    return static_cast<const hkpCollidable*>(top)->getCollisionFilterInfo();
+}
+
+bool PXGroupFilter::isCollisionEnabled(const hkpCollidable& a, const hkpCollidable& b) const {
+    return IsCollisionEnabled(a.getCollisionFilterInfo(), b.getCollisionFilterInfo());
+}
+
+bool PXGroupFilter::isCollisionEnabled(const hkpCollisionInput& input, const hkpCdBody& a, const hkpCdBody& b,
+                                       const hkpShapeContainer& bContainer, hkpShapeKey bKey) const {
+    (void)input;
+    const zk_uint32 wordB = ResolveContainerWord(bContainer.getCollisionFilterInfo(bKey), RootWord(b));
+    const hkpCdBody* child = &a;
+    for (const hkpCdBody* parent = a.getParent(); parent; child = parent, parent = parent->getParent()) {
+        const hkpShape* shape = parent->getShape();
+        if (!shape) continue;
+        switch (hkpGetShapeFilterKind(shape->getType())) {
+            case hkpShapeFilterKind::Collection:
+                if (const auto* container = dynamic_cast<const hkpShapeContainer*>(shape))
+                    return IsCollisionEnabled(container->getCollisionFilterInfo(child->getShapeKey()), wordB);
+                return IsCollisionEnabled(RootWord(a), wordB);
+            case hkpShapeFilterKind::BvTree:
+                if (const auto* tree = dynamic_cast<const hkpBvTreeShape*>(shape)) {
+                    if (const hkpShapeContainer* container = tree->getContainer())
+                        return IsCollisionEnabled(container->getCollisionFilterInfo(child->getShapeKey()), wordB);
+                }
+                return IsCollisionEnabled(RootWord(a), wordB);
+            case hkpShapeFilterKind::UseRoot:
+                return IsCollisionEnabled(RootWord(a), wordB);
+            case hkpShapeFilterKind::AlwaysCollide:
+                return true;
+            case hkpShapeFilterKind::Other:
+                break;
+        }
+    }
+    // At the top: the root collidable's own word.
+    return IsCollisionEnabled(RootWord(a), wordB);
+}
+
+bool PXGroupFilter::isCollisionEnabled(const hkpCollisionInput& input, const hkpCdBody& collectionBodyA,
+                                       const hkpCdBody& collectionBodyB, const hkpShapeContainer& containerShapeA,
+                                       const hkpShapeContainer& containerShapeB, hkpShapeKey keyA,
+                                       hkpShapeKey keyB) const {
+    (void)input;
+    return IsShapeKeyPairCollisionEnabled(containerShapeA.getCollisionFilterInfo(keyA), RootWord(collectionBodyA),
+                                          containerShapeB.getCollisionFilterInfo(keyB), RootWord(collectionBodyB));
+}
+
+bool PXGroupFilter::isCollisionEnabled(const hkpShapeRayCastInput& aInput, const hkpShapeContainer& bContainer,
+                                       hkpShapeKey bKey) const {
+    return IsRayShapeKeyCollisionEnabled(aInput.m_filterInfo, bContainer.getCollisionFilterInfo(bKey));
+}
+
+bool PXGroupFilter::isCollisionEnabled(const hkpWorldRayCastInput& a, const hkpCollidable& collidableB) const {
+    return IsRayCollidableCollisionEnabled(a.m_filterInfo, collidableB.getCollisionFilterInfo());
 }

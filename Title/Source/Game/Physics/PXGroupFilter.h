@@ -8,8 +8,10 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Platform/Havok/hkpCollisionFilter.h"
 
-class PXGroupFilter {
+// Reference counted like every kit filter: the world holds a reference.
+class PXGroupFilter : public hkpCollisionFilter {
 public:
     // The kit's filter-type tag of a group filter.
     static constexpr zk_int32 kFilterTypeGroup = 2;
@@ -19,9 +21,25 @@ public:
 
     // Every layer collides with every layer.
     PXGroupFilter();
-    virtual ~PXGroupFilter() = default;
+    ~PXGroupFilter() override = default;
 
     zk_int32 GetType() const { return m_type; }
+
+    // The kit's tests.
+    bool isCollisionEnabled(const hkpCollidable& a, const hkpCollidable& b) const override;
+    // A's word comes from walking up A's parents (collection, tree, use-root, always-collide).
+    bool isCollisionEnabled(const hkpCollisionInput& input, const hkpCdBody& a, const hkpCdBody& b,
+                            const hkpShapeContainer& bContainer, hkpShapeKey bKey) const override;
+    bool isCollisionEnabled(const hkpCollisionInput& input, const hkpCdBody& collectionBodyA,
+                            const hkpCdBody& collectionBodyB, const hkpShapeContainer& containerShapeA,
+                            const hkpShapeContainer& containerShapeB, hkpShapeKey keyA,
+                            hkpShapeKey keyB) const override;
+    bool isCollisionEnabled(const hkpShapeRayCastInput& aInput, const hkpShapeContainer& bContainer,
+                            hkpShapeKey bKey) const override;
+    bool isCollisionEnabled(const hkpWorldRayCastInput& a, const hkpCollidable& collidableB) const override;
+
+    // The filter word of the collidable at the top of the body's parent chain.
+    static zk_uint32 RootWord(const hkpCdBody& body);
 
     // Sets (clears) bit b of entry a and bit a of entry b. Layers past 63 are ignored.
     void EnableCollision(zk_int32 layerA, zk_int32 layerB);
@@ -62,6 +80,5 @@ public:
     static bool GameLayersCollide(zk_int32 layerA, zk_int32 layerB);
 
 private:
-    zk_int32 m_type;
     zk_uint64 m_layerTable[kLayerCount];
 };

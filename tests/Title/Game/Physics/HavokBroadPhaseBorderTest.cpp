@@ -24,8 +24,8 @@ TEST(HavokBroadPhaseBorder, ListenersHearOfTheOwnerInListOrder) {
     RecordingListener first(&log, "first");
     RecordingListener second(&log, "second");
     HavokBroadPhaseBorder::ListenerList listeners = {&first, nullptr, &second, &first};
-    HavokBroadPhaseBorder border(&listeners);
-    EXPECT_EQ(border.GetBehaviour(), HavokBroadPhaseBorder::kBorderFixEntity);
+    HavokBroadPhaseBorder border(&listeners, nullptr);
+    EXPECT_EQ(border.getType(), hkpWorldCinfo::BROADPHASE_BORDER_FIX_ENTITY);
 
     PXEntity* owner = reinterpret_cast<PXEntity*>(&log);  // never dereferenced
     border.NotifyListeners(owner);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 
 namespace {
@@ -80,6 +83,98 @@ TEST(PXGroupFilter, GameLayerTable) {
     EXPECT_TRUE(filter.IsCollisionEnabled(2, 16));
     for (zk_int32 layer = 56; layer < 64; ++layer) EXPECT_EQ(filter.GetLayerBits(layer), ~zk_uint64(0));
     EXPECT_TRUE(filter.IsCollisionEnabled(55, 60));
+}
+
+}  // namespace
+
+namespace {
+
+// A container that answers one word per key.
+class WordContainer : public hkpShapeContainer {
+public:
+    explicit WordContainer(std::vector<zk_uint32> words) : m_words(std::move(words)) {}
+    uint32_t getCollisionFilterInfo(hkpShapeKey key) const override { return m_words.at(key); }
+
+private:
+    std::vector<zk_uint32> m_words;
+};
+
+// A shape collection with one word per key, for a body's parent chain.
+class WordCollection : public hkpShapeCollection {
+public:
+    explicit WordCollection(std::vector<zk_uint32> words)
+        : hkpShapeCollection(hkcdShapeType::COLLECTION), m_words(std::move(words)) {}
+    uint32_t getCollisionFilterInfo(hkpShapeKey key) const override { return m_words.at(key); }
+    btCollisionShape* getBulletShape() const override { return nullptr; }
+
+private:
+    std::vector<zk_uint32> m_words;
+};
+
+hkpCollidable MakeCollidable(const hkpShape* shape, zk_uint32 word) {
+    hkpCollidable collidable(shape, nullptr);
+    collidable.setCollisionFilterInfo(word);
+    return collidable;
+}
+
+TEST(PXGroupFilter, KitTestsReadTheWordsTheirArgumentsCarry) {
+    PXGroupFilter filter;
+    filter.DisableCollision(3, 4);
+    const hkpCollidable layer3 = MakeCollidable(nullptr, 3);
+    const hkpCollidable layer4 = MakeCollidable(nullptr, 4);
+    const hkpCollidable layer5 = MakeCollidable(nullptr, 5);
+    EXPECT_FALSE(filter.isCollisionEnabled(layer3, layer4));
+    EXPECT_TRUE(filter.isCollisionEnabled(layer3, layer5));
+
+    hkpWorldRayCastInput ray;
+    ray.m_filterInfo = 3;
+    EXPECT_FALSE(filter.isCollisionEnabled(ray, layer4));
+    EXPECT_TRUE(filter.isCollisionEnabled(ray, layer5));
+
+    // Mesh pieces: key 0 is layer 4, key 1 asks for the root's word.
+    const WordContainer pieces({4, PXGroupFilter::kUseRootWord});
+    hkpShapeRayCastInput shapeRay;
+    shapeRay.m_filterInfo = 3;
+    EXPECT_FALSE(filter.isCollisionEnabled(shapeRay, pieces, 0));
+    EXPECT_TRUE(filter.isCollisionEnabled(shapeRay, pieces, 1));  // layer 63
+
+    const hkpCollisionInput input;
+    const hkpCdBody childOf3(nullptr, nullptr, &layer3, 1);
+    const hkpCdBody childOf5(nullptr, nullptr, &layer5, 1);
+    const WordContainer layer3Pieces({3, PXGroupFilter::kUseRootWord});
+    // Two keys: the all-ones piece of a body in layer 4 is filtered as layer 4.
+    const hkpCdBody childOf4(nullptr, nullptr, &layer4, 1);
+    EXPECT_FALSE(filter.isCollisionEnabled(input, childOf3, childOf4, layer3Pieces, pieces, 0, 1));
+    EXPECT_TRUE(filter.isCollisionEnabled(input, childOf3, childOf5, layer3Pieces, pieces, 0, 1));
+}
+
+TEST(PXGroupFilter, OneKeyTestWalksUpBodyA) {
+    PXGroupFilter filter;
+    filter.DisableCollision(3, 4);
+    const hkpCollisionInput input;
+    const WordContainer layer4Piece({4});
+
+    // A at its root: the root's own word.
+    const hkpCollidable rootIn3 = MakeCollidable(nullptr, 3);
+    const hkpCollidable bRoot = MakeCollidable(nullptr, 9);
+    const hkpCdBody b(nullptr, nullptr, &bRoot, 0);
+    EXPECT_FALSE(filter.isCollisionEnabled(input, rootIn3, b, layer4Piece, 0));
+
+    // A is piece 1 of a collection whose word for key 1 is layer 5: the collection decides,
+    // not the root's layer 3.
+    const WordCollection collection({3, 5});
+    const hkpCollidable collectionRoot = MakeCollidable(&collection, 3);
+    const hkpCdBody piece1(nullptr, nullptr, &collectionRoot, 1);
+    const hkpCdBody piece0(nullptr, nullptr, &collectionRoot, 0);
+    EXPECT_TRUE(filter.isCollisionEnabled(input, piece1, b, layer4Piece, 0));
+    EXPECT_FALSE(filter.isCollisionEnabled(input, piece0, b, layer4Piece, 0));
+
+    // B's all-ones piece takes B's root word (layer 4 here).
+    const hkpCollidable bRootIn4 = MakeCollidable(nullptr, 4);
+    const hkpCdBody bPiece(nullptr, nullptr, &bRootIn4, 0);
+    const WordContainer useRoot({PXGroupFilter::kUseRootWord});
+    EXPECT_FALSE(filter.isCollisionEnabled(input, rootIn3, bPiece, useRoot, 0));
+    EXPECT_TRUE(filter.isCollisionEnabled(input, piece1, bPiece, useRoot, 0));
 }
 
 }  // namespace
