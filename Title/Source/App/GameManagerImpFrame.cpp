@@ -140,8 +140,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (worker) worker->RunPhase(frame, 7);
     if (m_pxWorld) {
         if (m_pxSystem) m_pxSystem->Update(dt);
-        m_pxWorld->StepWorld(dt);
-        m_pxWorld->AfterStep();
+        m_pxWorld->StartStep(dt);
+        GameCallLog::Add("PXWorld", "Step", dt);
+        m_pxWorld->FinishStep();
+        GameCallLog::Add("PXWorld", "AfterStep");
     }
     if (m_gameDataManager) m_gameDataManager->Update(frame);
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
@@ -403,8 +405,10 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     if (m_faceGenManager) m_faceGenManager->Update(dt);
     if (m_pxWorld) {
         if (m_pxSystem) m_pxSystem->Update(dt);
-        m_pxWorld->StepWorld(dt);
-        m_pxWorld->AfterStep();
+        m_pxWorld->StartStep(dt);
+        GameCallLog::Add("PXWorld", "Step", dt);
+        m_pxWorld->FinishStep();
+        GameCallLog::Add("PXWorld", "AfterStep");
     }
     if (m_pxSystem) {
         m_pxSystem->ResetTimers();

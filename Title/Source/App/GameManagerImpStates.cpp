@@ -211,8 +211,10 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     if (m_characterManager) m_characterManager->UpdateFirst(frame);
     if (m_pxWorld) {
         if (m_pxSystem) m_pxSystem->Update(dt);
-        m_pxWorld->StepWorld(dt);
-        m_pxWorld->AfterStep();
+        m_pxWorld->StartStep(dt);
+        GameCallLog::Add("PXWorld", "Step", dt);
+        m_pxWorld->FinishStep();
+        GameCallLog::Add("PXWorld", "AfterStep");
     }
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
     if (m_pxClothWorld) m_pxClothWorld->Update(dt);

@@ -165,8 +165,18 @@ void GameManagerImp::BuildWorldSystems() {
             WorkerThreadHavokInitializer initializer;
             GameManagerImpWorld::BroadcastToWorkers(&initializer, "HavokInitializer");
         }
-        if (!m_pxWorld) m_pxWorld = NewGameObject<PXWorld>(m_allocator, "PXWorld", control("MapControl"));
-        if (m_pxWorld) m_pxWorld->Start(m_pxSystem, m_worldExtent);
+        if (!m_pxWorld) {
+            // The world's listener lists and system groups live on the game manager's allocator.
+            m_pxWorld = NewGameObject<PXWorld>(m_allocator, "PXWorld", m_allocator);
+            if (m_pxWorld) GameCallLog::Add("PXWorld", "Create");
+        }
+        if (m_pxWorld) {
+            PXWorld::Params params;
+            params.system = m_pxSystem;
+            params.worldSize = m_worldExtent;
+            m_pxWorld->Initialize(params);
+            GameCallLog::Add("PXWorld", "Start", m_worldExtent);
+        }
         SetUpPhysics();
         if (!m_pxClothWorld)
             m_pxClothWorld = NewGameObject<PXClothWorld>(m_allocator, "PXClothWorld", control("MapControl"));
@@ -370,6 +380,7 @@ void GameManagerImp::DestroyWorldSystems() {
         GameManagerImpWorld::BroadcastToWorkers(&finalizer, "HavokFinalizer");
     }
     DeleteGameObject(m_allocator, m_pxClothWorld);
+    if (m_pxWorld) GameCallLog::Add("PXWorld", "Destroy");
     DeleteGameObject(m_allocator, m_pxWorld);
     if (m_pxSystem) GameCallLog::Add("PXSystem", "Destroy");
     DeleteGameObject(m_allocator, m_pxSystem);

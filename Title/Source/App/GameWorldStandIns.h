@@ -21,6 +21,7 @@
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Physics/PXAllocators.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
 
 class MtTaskWorkerPool;
 class HeapMemory;
@@ -115,14 +116,6 @@ private:
     const char* m_name;
 };
 
-
-class PXWorld : public GameStandIn {
-public:
-    explicit PXWorld(ZKKR::ZKAllocator* control) : GameStandIn("PXWorld") { (void)control; }
-    void Start(PXSystem* system, zk_float32 extent) { (void)system; Log("Start", extent); }
-    void StepWorld(zk_float32 dt) { Log("Step", dt); }
-    void AfterStep() { Log("AfterStep"); }
-};
 
 class PXClothWorld : public GameStandIn {
 public:
