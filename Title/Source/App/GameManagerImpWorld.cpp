@@ -5,6 +5,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
@@ -176,6 +177,8 @@ void GameManagerImp::BuildWorldSystems() {
             params.worldSize = m_worldExtent;
             m_pxWorld->Initialize(params);
             GameCallLog::Add("PXWorld", "Start", m_worldExtent);
+            // The game's 56 collision layers, once, before the first step.
+            if (PXGroupFilter* filter = m_pxWorld->GetGroupFilter()) filter->SetUpGameLayers();
         }
         SetUpPhysics();
         if (!m_pxClothWorld)

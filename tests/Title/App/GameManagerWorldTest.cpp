@@ -7,6 +7,8 @@
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/Services/TrophyManager.h"
+#include "Title/Source/Game/Physics/PXGroupFilter.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
 
 namespace GameManagerWorldTest {
 
@@ -183,6 +185,14 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
               build);
     // The physics system's router on the main thread, then one per task worker.
     EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadInits, 4);
+    // The world's filter holds the game's layer table.
+    ASSERT_NE(manager->GetPhysicsWorld(), nullptr);
+    const PXGroupFilter* filter = manager->GetPhysicsWorld()->GetGroupFilter();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_TRUE(filter->IsCollisionEnabled(17, 53));
+    EXPECT_FALSE(filter->IsCollisionEnabled(0, 53));
+    EXPECT_FALSE(filter->IsCollisionEnabled(55, 55));
+    EXPECT_TRUE(filter->IsCollisionEnabled(60, 55));
     EXPECT_NE(PXAllocators::s_first, nullptr);
     EXPECT_EQ(PXAllocators::s_first, PXAllocators::s_third);
     EXPECT_EQ(PXAllocators::s_second, GetHeapAllocator(kAppHeapTemp));
