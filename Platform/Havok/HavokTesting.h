@@ -38,4 +38,13 @@ inline hkQsTransform ReadPoseLocal(hkaPose& pose, int32_t bone) { return pose.ge
 // Blocks of the calling thread's animation allocator still live.
 inline int32_t GetThreadAnimationBlocks() { return hkThreadAllocator::get().getLiveBlocks(); }
 
+// The answer of hkHardwareInfo::getNumHardwareThreads (0: the machine's own).
+void SetHardwareThreadCount(int32_t count);
+// Whether the calling thread ran the base system's init or initThread (and not its quit).
+bool IsThreadInitialized();
+// Live kit objects, for checks that everything was released.
+int32_t GetLiveJobThreadPools();
+int32_t GetLiveJobQueues();
+int32_t GetLiveWorlds();
+
 }  // namespace plat::havok::testing

@@ -1,10 +1,17 @@
-// The memory system's façade: routers are per-thread markers, and garbage collection has nothing
-// to compact yet (the physics heap arrives with the world), so it is counted for the tests.
+// The memory system: routers are per-thread, the free-list system stacks a free-list allocator
+// on a large-block allocator on the game's server allocator, and the rigid-body library's
+// allocations are routed to the free lists while the system runs.
 #include "Platform/Havok/hkMemorySystem.h"
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 #include "Platform/Havok/HavokTesting.h"
+#include "Platform/Havok/hkMemoryAllocator.h"
 
 namespace hkMemorySystemDetail {
 
@@ -22,19 +29,109 @@ Counters& GetCounters() {
     return *counters;
 }
 
+// The process allocator, for routers of threads that run before or without the free-list system.
+class MallocAllocator : public hkMemoryAllocator {
+public:
+    void* blockAlloc(int32_t numBytes) override {
+        return std::aligned_alloc(16, static_cast<size_t>((numBytes > 0 ? numBytes : 1) + 15) & ~size_t(15));
+    }
+    void blockFree(void* p, int32_t) override { std::free(p); }
+    void getMemoryStatistics(MemoryStatistics&) const override {}
+};
+
+MallocAllocator& GetMallocAllocator() {
+    static MallocAllocator* allocator = new MallocAllocator();
+    return *allocator;
+}
+
+struct MainState {
+    std::mutex lock;
+    hkLargeBlockAllocator* large = nullptr;
+    hkFreeListAllocator* freeList = nullptr;
+    void* solverBuffer = nullptr;
+    int32_t solverBufferSize = 0;
+    hkMemoryRouter mainRouter;
+    std::atomic<uint32_t> generation{0};  // odd while running
+};
+
+MainState& GetState() {
+    static MainState* state = new MainState();
+    return *state;
+}
+
+// Library blocks carry a 16-byte header: the block's start, its size, and the generation of the
+// free-list system that served it (0: the process allocator). A block served by a system that has
+// since ended is not freed again: that system gave all its memory back.
+struct BlockHeader {
+    void* start;
+    uint32_t size;
+    uint32_t generation;
+};
+static_assert(sizeof(BlockHeader) == 16);
+
+void* BulletAlignedAlloc(size_t size, int alignment) {
+    MainState& state = GetState();
+    const size_t align = alignment > 16 ? static_cast<size_t>(alignment) : 16;
+    const size_t total = size + sizeof(BlockHeader) + align;
+    if (total > 0x7FFFFFFFu) return nullptr;
+    uint32_t generation = state.generation.load();
+    hkFreeListAllocator* freeList = (generation & 1u) != 0 ? state.freeList : nullptr;
+    void* start = freeList != nullptr ? freeList->blockAlloc(static_cast<int32_t>(total)) : std::malloc(total);
+    if (start == nullptr) {
+        if (freeList == nullptr) return nullptr;
+        hkMemorySystem::getInstance().garbageCollectShared();
+        start = freeList->blockAlloc(static_cast<int32_t>(total));
+        if (start == nullptr) return nullptr;
+    }
+    uintptr_t user = (reinterpret_cast<uintptr_t>(start) + sizeof(BlockHeader) + align - 1) & ~(uintptr_t(align) - 1);
+    BlockHeader header{start, static_cast<uint32_t>(total), freeList != nullptr ? generation : 0u};
+    std::memcpy(reinterpret_cast<void*>(user - sizeof(BlockHeader)), &header, sizeof header);
+    return reinterpret_cast<void*>(user);
+}
+
+void BulletAlignedFree(void* p) {
+    if (p == nullptr) return;
+    BlockHeader header;
+    std::memcpy(&header, static_cast<uint8_t*>(p) - sizeof(BlockHeader), sizeof header);
+    if (header.generation == 0) {
+        std::free(header.start);
+        return;
+    }
+    MainState& state = GetState();
+    if (header.generation == state.generation.load() && state.freeList != nullptr)
+        state.freeList->blockFree(header.start, static_cast<int32_t>(header.size));
+}
+
+void* BulletAlloc(size_t size) { return BulletAlignedAlloc(size, 16); }
+
 }  // namespace hkMemorySystemDetail
+
+void hkMemorySystemInstallLibraryHooks() {
+    static const bool installed = [] {
+        btAlignedAllocSetCustomAligned(&hkMemorySystemDetail::BulletAlignedAlloc, &hkMemorySystemDetail::BulletAlignedFree);
+        btAlignedAllocSetCustom(&hkMemorySystemDetail::BulletAlloc, &hkMemorySystemDetail::BulletAlignedFree);
+        return true;
+    }();
+    (void)installed;
+}
 
 hkMemoryRouter* hkMemoryRouter::getInstancePtr() { return hkMemorySystemDetail::t_router; }
 
 void hkMemoryRouter::replaceInstance(hkMemoryRouter* router) { hkMemorySystemDetail::t_router = router; }
+
+hkMemoryAllocator& hkMemoryRouter::heap() const {
+    return m_heap != nullptr ? *m_heap : hkMemorySystemDetail::GetMallocAllocator();
+}
 
 hkMemorySystem& hkMemorySystem::getInstance() {
     static hkMemorySystem* instance = new hkMemorySystem();
     return *instance;
 }
 
-void hkMemorySystem::threadInit(hkMemoryRouter& router, const char* name) {
+void hkMemorySystem::threadInit(hkMemoryRouter& router, const char* name, uint32_t flags) {
     router.m_name = name;
+    router.m_flags = flags;
+    router.m_heap = getHeapAllocator();
     hkMemoryRouter::replaceInstance(&router);
     ++hkMemorySystemDetail::GetCounters().threadInits;
 }
@@ -42,12 +139,70 @@ void hkMemorySystem::threadInit(hkMemoryRouter& router, const char* name) {
 void hkMemorySystem::threadQuit(hkMemoryRouter& router) {
     if (hkMemoryRouter::getInstancePtr() == &router) hkMemoryRouter::replaceInstance(nullptr);
     router.m_name = nullptr;
+    router.m_heap = nullptr;
     ++hkMemorySystemDetail::GetCounters().threadQuits;
 }
 
 void hkMemorySystem::garbageCollectThread(hkMemoryRouter&) { ++hkMemorySystemDetail::GetCounters().threadCollections; }
 
-void hkMemorySystem::garbageCollectShared() { ++hkMemorySystemDetail::GetCounters().sharedCollections; }
+void hkMemorySystem::garbageCollectShared() {
+    ++hkMemorySystemDetail::GetCounters().sharedCollections;
+    hkMemorySystemDetail::MainState& state = hkMemorySystemDetail::GetState();
+    if ((state.generation.load() & 1u) != 0 && state.freeList != nullptr) state.freeList->garbageCollect();
+}
+
+hkMemoryRouter* hkMemorySystem::mainInit(hkMemoryAllocator* server, const FrameInfo& frameInfo, uint32_t flags) {
+    using namespace hkMemorySystemDetail;
+    MainState& state = GetState();
+    if (server == nullptr || (state.generation.load() & 1u) != 0 || frameInfo.m_solverBufferSize < 0) return nullptr;
+    hkMemorySystemInstallLibraryHooks();
+    state.large = new hkLargeBlockAllocator(server);
+    state.freeList = new hkFreeListAllocator(state.large);
+    state.solverBufferSize = frameInfo.m_solverBufferSize;
+    state.solverBuffer = frameInfo.m_solverBufferSize > 0 ? state.large->blockAlloc(frameInfo.m_solverBufferSize) : nullptr;
+    if (frameInfo.m_solverBufferSize > 0 && state.solverBuffer == nullptr) {
+        delete state.freeList;
+        delete state.large;
+        state.freeList = nullptr;
+        state.large = nullptr;
+        return nullptr;
+    }
+    state.generation.fetch_add(1);
+    threadInit(state.mainRouter, "main", flags);
+    return &state.mainRouter;
+}
+
+hkResult hkMemorySystem::mainQuit() {
+    using namespace hkMemorySystemDetail;
+    MainState& state = GetState();
+    if ((state.generation.load() & 1u) == 0) return HK_FAILURE;
+    threadQuit(state.mainRouter);
+    state.generation.fetch_add(1);
+    delete state.freeList;
+    state.freeList = nullptr;
+    state.large->freeAll();
+    delete state.large;
+    state.large = nullptr;
+    state.solverBuffer = nullptr;
+    state.solverBufferSize = 0;
+    return HK_SUCCESS;
+}
+
+bool hkMemorySystem::isRunning() const { return (hkMemorySystemDetail::GetState().generation.load() & 1u) != 0; }
+
+int32_t hkMemorySystem::getSolverBufferSize() const { return hkMemorySystemDetail::GetState().solverBufferSize; }
+
+hkMemoryAllocator* hkMemorySystem::getHeapAllocator() const {
+    const hkMemorySystemDetail::MainState& state = hkMemorySystemDetail::GetState();
+    return (state.generation.load() & 1u) != 0 ? state.freeList : nullptr;
+}
+
+hkMemoryRouter* hkMemoryInitUtil::initFreeListLargeBlock(hkMemoryAllocator* server, const hkMemorySystem::FrameInfo& info,
+                                                         uint32_t flags) {
+    return hkMemorySystem::getInstance().mainInit(server, info, flags);
+}
+
+hkResult hkMemoryInitUtil::quit() { return hkMemorySystem::getInstance().mainQuit(); }
 
 namespace plat::havok::testing {
 

@@ -6,7 +6,9 @@
 #include <new>
 
 #include "Platform/Havok/hkLittleEndian.h"
+#include "Platform/Havok/hkTypeRegistry.h"
 #include "Platform/Havok/hkaAnimation.h"
+#include "Platform/Havok/hkpShape.h"
 
 namespace hkPackfileDetail {
 
@@ -17,8 +19,15 @@ using hkLittleEndian::ReadI16;
 using hkLittleEndian::ReadU32;
 uint64_t Align(uint64_t value) { return (value + hkPackfile::kBlockAlignment - 1) & ~uint64_t(hkPackfile::kBlockAlignment - 1); }
 
-enum ClassKind : int32_t { kUnknown = -1, kSkeleton = 0, kAnimation, kBinding, kContainer };
-const char* const kClassNames[] = {"hkaSkeleton", "hkaAnimation", "hkaAnimationBinding", "hkaAnimationContainer"};
+enum ClassKind : int32_t { kUnknown = -1, kSkeleton = 0, kAnimation, kBinding, kContainer, kMoppTree, kRegistered };
+const char* const kClassNames[] = {"hkaSkeleton", "hkaAnimation", "hkaAnimationBinding", "hkaAnimationContainer",
+                                   "hkpMoppBvTreeShape"};
+
+// A class the program registered with a finish-loading function and a size, or null.
+const hkTypeInfo* RegisteredType(const char* name) {
+    const hkTypeInfo* info = hkBuiltinTypeRegistry::getInstance().getTypeInfoByName(name);
+    return info != nullptr && info->getFinishFunction() != nullptr && info->getSize() > 0 ? info : nullptr;
+}
 
 // The image as checked: bounded reads only.
 struct Image {
@@ -39,10 +48,11 @@ struct Image {
     uint32_t PayloadSize(uint32_t index) const { return ReadU32(Record(index) + 8); }
     ClassKind Kind(uint32_t index) const {
         const char* name = reinterpret_cast<const char*>(data + ReadU32(Record(index)));
-        for (int32_t k = 0; k < 4; ++k)
+        for (int32_t k = 0; k < 5; ++k)
             if (std::strcmp(name, kClassNames[k]) == 0) return static_cast<ClassKind>(k);
-        return kUnknown;
+        return RegisteredType(name) != nullptr ? kRegistered : kUnknown;
     }
+    const char* ClassName(uint32_t index) const { return reinterpret_cast<const char*>(data + ReadU32(Record(index))); }
     const uint8_t* Payload(uint32_t index) const { return data + PayloadOffset(index); }
 };
 
@@ -111,6 +121,16 @@ Result CheckPayload(const Image& image, uint32_t index, ClassKind kind) {
             }
             return hkPackfile::kOk;
         }
+        case kMoppTree: {
+            // The child mesh: an earlier object (built before the tree), checked when it loads.
+            if (size < 4) return hkPackfile::kBadPayload;
+            uint32_t child = ReadU32(p);
+            if (child >= index || image.Kind(child) != kRegistered) return hkPackfile::kBadReference;
+            return hkPackfile::kOk;
+        }
+        case kRegistered:
+            // The class's finish-loading function checks its payload when it loads.
+            return hkPackfile::kOk;
         default:
             return hkPackfile::kBadClassName;
     }
@@ -150,6 +170,8 @@ Result Check(const void* data, size_t size, Image* out, uint64_t* loadedSize) {
             case kSkeleton: total += Align(sizeof(hkaSkeleton)) + Align(ReadU32(p + 4)); break;
             case kAnimation: total += Align(sizeof(hkaAnimation)); break;
             case kBinding: total += Align(sizeof(hkaAnimationBinding)); break;
+            case kMoppTree: total += Align(sizeof(hkpMoppBvTreeShape)); break;
+            case kRegistered: total += Align(RegisteredType(image.ClassName(i))->getSize()); break;
             default:
                 total += Align(sizeof(hkaAnimationContainer)) + Align(uint64_t(ReadU32(p)) * sizeof(void*)) +
                          Align(uint64_t(ReadU32(p + 4)) * sizeof(void*)) + Align(uint64_t(ReadU32(p + 8)) * sizeof(void*));
@@ -244,6 +266,9 @@ hkPackfileContents* hkPackfileLoadInPlace(void* block, size_t blockSize, const v
                         Stored(new (carver.Take(sizeof(hkaAnimationBinding))) hkaAnimationBinding(image.data, offset, animation));
                     break;
                 }
+                case kMoppTree:
+                case kRegistered:
+                    break;
                 default: {
                     hkaAnimationContainer* container = new (carver.Take(sizeof(hkaAnimationContainer))) hkaAnimationContainer();
                     container->m_numSkeletons = static_cast<int32_t>(ReadU32(p));
@@ -264,6 +289,29 @@ hkPackfileContents* hkPackfileLoadInPlace(void* block, size_t blockSize, const v
                 }
             }
         }
+    }
+    // Program classes and the trees over them, in table order: each refers only to earlier ones.
+    for (uint32_t i = 0; i < image.count; ++i) {
+        ClassKind kind = image.Kind(i);
+        if (kind != kMoppTree && kind != kRegistered) continue;
+        hkReferencedObject* object = nullptr;
+        if (kind == kMoppTree) {
+            const hkpShapeCollection* child =
+                dynamic_cast<const hkpShapeCollection*>(static_cast<hkReferencedObject*>(contents->m_objects[ReadU32(image.Payload(i))]));
+            if (child != nullptr) object = new (carver.Take(sizeof(hkpMoppBvTreeShape))) hkpMoppBvTreeShape(child);
+        } else {
+            const hkTypeInfo* type = RegisteredType(image.ClassName(i));
+            hkPackfileObjectSource source{image.data, image.size, image.PayloadOffset(i), image.PayloadSize(i),
+                                          static_cast<int32_t>(i), contents};
+            object = type->getFinishFunction()(carver.Take(type->getSize()), source);
+        }
+        if (object == nullptr) {
+            // A refused payload refuses the file: end what was built; the block stays the caller's.
+            hkPackfileUnload(contents);
+            return nullptr;
+        }
+        object->setOwnedByCount(false);
+        contents->m_objects[i] = Stored(object);
     }
     return contents;
 }

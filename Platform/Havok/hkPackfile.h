@@ -13,6 +13,10 @@
 //   animation's track count), then one int16 bone index per track.
 // - "hkaAnimationContainer": skeleton, animation and binding counts, then the object indexes of
 //   each list (each naming an object of the right class).
+// - "hkpMoppBvTreeShape": object index of its mesh (an earlier object of a registered class).
+// - a class the program registered with hkBuiltinTypeRegistry (a finish-loading function and a
+//   size): its own payload, checked by that function when it loads; objects refer only to earlier
+//   ones. A refused payload makes hkPackfileLoadInPlace answer null.
 // Offsets count from the image start and are resolved when a field is read; the image is never
 // rewritten. Payloads do not overlap: their sizes sum to at most the image size. Unknown class names are refused, and so are names longer than kMaxNameLength.
 #pragma once

@@ -6,35 +6,7 @@
 
 #include <cstdint>
 
-struct hkVector4 {
-    float x, y, z, w;
-};
-
-// Translation, rotation quaternion (x, y, z, w) and scale.
-struct hkQsTransform {
-    hkVector4 m_translation;
-    hkVector4 m_rotation;
-    hkVector4 m_scale;
-
-    static hkQsTransform identity();
-};
-
-// Reference counts of kit objects. Objects that live in a packfile block are never deleted by
-// their count: the block's unload ends them.
-class hkReferencedObject {
-public:
-    hkReferencedObject() = default;
-    hkReferencedObject(const hkReferencedObject&) = delete;
-    hkReferencedObject& operator=(const hkReferencedObject&) = delete;
-    virtual ~hkReferencedObject() = default;
-
-    void addReference() { ++m_referenceCount; }
-    void removeReference() { --m_referenceCount; }
-    int32_t getReferenceCount() const { return m_referenceCount; }
-
-private:
-    int32_t m_referenceCount = 1;
-};
+#include "Platform/Havok/hkBase.h"
 
 // Named bones with parents (a parent always precedes its child), a reference pose, a number of
 // float slots and one translation-lock flag per bone.

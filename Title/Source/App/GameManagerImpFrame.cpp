@@ -139,8 +139,11 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_attackHitManager) m_attackHitManager->UpdateFirst(dt);
     if (worker) worker->RunPhase(frame, 7);
     if (m_pxWorld) {
-        m_pxWorld->StepWorld(dt);
-        m_pxWorld->AfterStep();
+        if (m_pxSystem) m_pxSystem->Update(dt);
+        m_pxWorld->StartStep(dt);
+        GameCallLog::Add("PXWorld", "Step", dt);
+        m_pxWorld->FinishStep();
+        GameCallLog::Add("PXWorld", "AfterStep");
     }
     if (m_gameDataManager) m_gameDataManager->Update(frame);
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
@@ -148,7 +151,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_demoManager) m_demoManager->UpdateSecond(frame);
     if (worker) worker->RunPhase(frame, 8);
     if (m_pxClothWorld) m_pxClothWorld->Update(dt);
-    if (m_pxSystem) m_pxSystem->EndStep();
+    if (m_pxSystem) {
+        m_pxSystem->ResetTimers();
+        GameCallLog::Add("PXSystem", "EndStep");
+    }
     if (m_stepCounter % GameManagerImpFrame::kGarbageCollectionPeriod == 0) GameManagerImpFrame::CollectPhysicsGarbage();
     if (worker) worker->RunPhaseOnPool(GetTaskWorkerPool(), frame, 9);
     if (m_attackHitManager) m_attackHitManager->UpdateSecond(dt);
@@ -398,10 +404,16 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     if (m_stateActManager) m_stateActManager->CopyShownValue();
     if (m_faceGenManager) m_faceGenManager->Update(dt);
     if (m_pxWorld) {
-        m_pxWorld->StepWorld(dt);
-        m_pxWorld->AfterStep();
+        if (m_pxSystem) m_pxSystem->Update(dt);
+        m_pxWorld->StartStep(dt);
+        GameCallLog::Add("PXWorld", "Step", dt);
+        m_pxWorld->FinishStep();
+        GameCallLog::Add("PXWorld", "AfterStep");
     }
-    if (m_pxSystem) m_pxSystem->EndStep();
+    if (m_pxSystem) {
+        m_pxSystem->ResetTimers();
+        GameCallLog::Add("PXSystem", "EndStep");
+    }
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);

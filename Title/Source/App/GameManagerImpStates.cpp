@@ -210,12 +210,18 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
     if (m_characterManager) m_characterManager->UpdateFirst(frame);
     if (m_pxWorld) {
-        m_pxWorld->StepWorld(dt);
-        m_pxWorld->AfterStep();
+        if (m_pxSystem) m_pxSystem->Update(dt);
+        m_pxWorld->StartStep(dt);
+        GameCallLog::Add("PXWorld", "Step", dt);
+        m_pxWorld->FinishStep();
+        GameCallLog::Add("PXWorld", "AfterStep");
     }
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
     if (m_pxClothWorld) m_pxClothWorld->Update(dt);
-    if (m_pxSystem) m_pxSystem->EndStep();
+    if (m_pxSystem) {
+        m_pxSystem->ResetTimers();
+        GameCallLog::Add("PXSystem", "EndStep");
+    }
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_faceGenManager) m_faceGenManager->Update(dt);
     if (m_characterManager) m_characterManager->UpdateThird(frame);

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Platform/Havok/hkMemorySystem.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
@@ -18,12 +18,6 @@ namespace GameManagerImpWorld {
 MtTaskWorkerPool*& TestPool() {
     static MtTaskWorkerPool* pool = nullptr;
     return pool;
-}
-
-// Each worker's memory router of the "Havok Heap", set up by the initialiser.
-hkMemoryRouter& ThreadRouter() {
-    thread_local hkMemoryRouter router;
-    return router;
 }
 
 // Lays a sub-heap on a block of the global heap and registers it. A heap that gets no block is
@@ -60,7 +54,7 @@ class WorkerThreadHavokInitializer : public MtTaskWorkerThreadCallback {
 public:
     void Run(MtTaskContext* context) override {
         (void)context;
-        hkMemorySystem::getInstance().threadInit(GameManagerImpWorld::ThreadRouter(), "Havok Heap");
+        InitHavokWorkerThread();
     }
 };
 
@@ -69,8 +63,7 @@ class WorkerThreadHavokFinalizer : public MtTaskWorkerThreadCallback {
 public:
     void Run(MtTaskContext* context) override {
         (void)context;
-        hkMemoryRouter* router = hkMemoryRouter::getInstance();
-        if (router) hkMemorySystem::getInstance().threadQuit(*router);
+        QuitHavokWorkerThread();
     }
 };
 
@@ -158,14 +151,35 @@ void GameManagerImp::BuildWorldSystems() {
         PXAllocators::s_first = havok;
         PXAllocators::s_second = GetHeapAllocator(kAppHeapTemp);
         PXAllocators::s_third = havok;
-        if (!m_pxSystem) m_pxSystem = NewGameObject<PXSystem>(m_allocator, "PXSystem", control("MapControl"));
-        if (m_pxSystem) m_pxSystem->Start(havok);
+        if (!m_pxSystem) {
+            m_pxSystem = NewGameObject<PXSystem>(m_allocator, "PXSystem", control("MapControl"));
+            if (m_pxSystem) GameCallLog::Add("PXSystem", "Create");
+        }
+        if (m_pxSystem) {
+            // The result is not acted on: the world is built over an uninitialised system too.
+            PXSystemInitParams params;
+            params.heapAllocator = havok;
+            m_pxSystem->Initialize(params);
+            GameCallLog::Add("PXSystem", "Start");
+        }
         if (GetTaskWorkerPool()) {
             WorkerThreadHavokInitializer initializer;
             GameManagerImpWorld::BroadcastToWorkers(&initializer, "HavokInitializer");
         }
-        if (!m_pxWorld) m_pxWorld = NewGameObject<PXWorld>(m_allocator, "PXWorld", control("MapControl"));
-        if (m_pxWorld) m_pxWorld->Start(m_pxSystem, m_worldExtent);
+        if (!m_pxWorld) {
+            // The world's listener lists and system groups live on the game manager's allocator.
+            m_pxWorld = NewGameObject<PXWorld>(m_allocator, "PXWorld", m_allocator);
+            if (m_pxWorld) GameCallLog::Add("PXWorld", "Create");
+        }
+        if (m_pxWorld) {
+            PXWorld::Params params;
+            params.system = m_pxSystem;
+            params.worldSize = m_worldExtent;
+            m_pxWorld->Initialize(params);
+            GameCallLog::Add("PXWorld", "Start", m_worldExtent);
+            // The game's 56 collision layers, once, before the first step.
+            if (PXGroupFilter* filter = m_pxWorld->GetGroupFilter()) filter->SetUpGameLayers();
+        }
         SetUpPhysics();
         if (!m_pxClothWorld)
             m_pxClothWorld = NewGameObject<PXClothWorld>(m_allocator, "PXClothWorld", control("MapControl"));
@@ -369,7 +383,9 @@ void GameManagerImp::DestroyWorldSystems() {
         GameManagerImpWorld::BroadcastToWorkers(&finalizer, "HavokFinalizer");
     }
     DeleteGameObject(m_allocator, m_pxClothWorld);
+    if (m_pxWorld) GameCallLog::Add("PXWorld", "Destroy");
     DeleteGameObject(m_allocator, m_pxWorld);
+    if (m_pxSystem) GameCallLog::Add("PXSystem", "Destroy");
     DeleteGameObject(m_allocator, m_pxSystem);
     PXAllocators::s_first = nullptr;
     PXAllocators::s_second = nullptr;

@@ -84,9 +84,6 @@ bool GameStandInCreationFails(const char* name) {
 GameStandIn::GameStandIn(const char* name) : m_name(name) { GameCallLog::Add(m_name, "Create"); }
 GameStandIn::~GameStandIn() { GameCallLog::Add(m_name, "Destroy"); }
 
-ZKKR::ZKAllocator* PXAllocators::s_first = nullptr;
-ZKKR::ZKAllocator* PXAllocators::s_second = nullptr;
-ZKKR::ZKAllocator* PXAllocators::s_third = nullptr;
 
 SGWorld::SGWorld(ZKKR::ZKAllocator* owner) : GameStandIn("SGWorld"), m_owner(owner) {
     ++GameWorldStandIns::SGWorldLiveCount();

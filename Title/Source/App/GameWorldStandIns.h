@@ -19,6 +19,9 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/App/GameManager.h"
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Physics/PXAllocators.h"
+#include "Title/Source/Game/Physics/PXSystem.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
 
 class MtTaskWorkerPool;
 class HeapMemory;
@@ -113,28 +116,6 @@ private:
     const char* m_name;
 };
 
-// ---- Physics ----
-// The physics layer's three process-wide allocators.
-struct PXAllocators {
-    static ZKKR::ZKAllocator* s_first;
-    static ZKKR::ZKAllocator* s_second;
-    static ZKKR::ZKAllocator* s_third;
-};
-
-class PXSystem : public GameStandIn {
-public:
-    explicit PXSystem(ZKKR::ZKAllocator* control) : GameStandIn("PXSystem") { (void)control; }
-    void Start(ZKKR::ZKAllocator* havokHeap) { (void)havokHeap; Log("Start"); }
-    void EndStep() { Log("EndStep"); }
-};
-
-class PXWorld : public GameStandIn {
-public:
-    explicit PXWorld(ZKKR::ZKAllocator* control) : GameStandIn("PXWorld") { (void)control; }
-    void Start(PXSystem* system, zk_float32 extent) { (void)system; Log("Start", extent); }
-    void StepWorld(zk_float32 dt) { Log("Step", dt); }
-    void AfterStep() { Log("AfterStep"); }
-};
 
 class PXClothWorld : public GameStandIn {
 public:

@@ -601,8 +601,8 @@ TEST_F(GameStepTest, PhysicsMemoryIsCollectedOnStepsDivisibleBy15) {
     }
     EXPECT_GE(expected, 2);
     EXPECT_EQ(plat::havok::testing::GetMemoryCounters().sharedCollections, expected);
-    // The main thread has no router of its own: nothing to collect for it.
-    EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadCollections, 0);
+    // The physics system gave the main thread its router: its free lists are collected too.
+    EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadCollections, expected);
 }
 
 TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {

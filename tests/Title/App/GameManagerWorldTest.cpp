@@ -7,6 +7,8 @@
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/Services/TrophyManager.h"
+#include "Title/Source/Game/Physics/PXGroupFilter.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
 
 namespace GameManagerWorldTest {
 
@@ -181,7 +183,16 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
         build.push_back(line);
     EXPECT_EQ(Slice(GameCallLog::Lines(), "AppResourceManager.WorldBuilding", "WordCheckerHolder.Create"),
               build);
-    EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadInits, 3);
+    // The physics system's router on the main thread, then one per task worker.
+    EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadInits, 4);
+    // The world's filter holds the game's layer table.
+    ASSERT_NE(manager->GetPhysicsWorld(), nullptr);
+    const PXGroupFilter* filter = manager->GetPhysicsWorld()->GetGroupFilter();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_TRUE(filter->IsCollisionEnabled(17, 53));
+    EXPECT_FALSE(filter->IsCollisionEnabled(0, 53));
+    EXPECT_FALSE(filter->IsCollisionEnabled(55, 55));
+    EXPECT_TRUE(filter->IsCollisionEnabled(60, 55));
     EXPECT_NE(PXAllocators::s_first, nullptr);
     EXPECT_EQ(PXAllocators::s_first, PXAllocators::s_third);
     EXPECT_EQ(PXAllocators::s_second, GetHeapAllocator(kAppHeapTemp));
@@ -234,7 +245,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
           "AppResourceManager.WorldDestroyed"})
         teardown.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), teardown);
-    EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadQuits, 3);
+    EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadQuits, 4);
     EXPECT_EQ(PXAllocators::s_first, nullptr);
     EXPECT_EQ(PXAllocators::s_second, nullptr);
     EXPECT_EQ(PXAllocators::s_third, nullptr);

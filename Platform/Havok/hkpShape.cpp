@@ -1,0 +1,245 @@
+// Shapes over the rigid-body library's shapes. Every library shape's user pointer names the kit
+// shape that owns it, so queries get back from library hits to kit shapes and keys.
+#include "Platform/Havok/hkpShape.h"
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btCylinderShape.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/CollisionShapes/btMultiSphereShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Platform/Havok/hkMemorySystem.h"
+
+namespace hkpShapeDetail {
+inline btVector3 ToBt(const hkVector4& v) { return btVector3(v.x, v.y, v.z); }
+}  // namespace hkpShapeDetail
+
+hkpShapeFilterKind hkpGetShapeFilterKind(hkpShapeType type) {
+    switch (type) {
+        case hkcdShapeType::COLLECTION:
+        case hkcdShapeType::LIST:
+        case hkcdShapeType::TRIANGLE_COLLECTION:
+        case hkcdShapeType::EXTENDED_MESH:
+            return hkpShapeFilterKind::Collection;
+        case hkcdShapeType::BV_TREE:
+        case hkcdShapeType::MOPP:
+            return hkpShapeFilterKind::BvTree;
+        case hkcdShapeType::CONVEX_TRANSFORM:
+        case hkcdShapeType::CONVEX_TRANSLATE:
+        case hkcdShapeType::TRANSFORM:
+            return hkpShapeFilterKind::UseRoot;
+        case hkcdShapeType::PHANTOM_CALLBACK:
+            return hkpShapeFilterKind::AlwaysCollide;
+        default:
+            return hkpShapeFilterKind::Other;
+    }
+}
+
+hkpShape::~hkpShape() = default;
+
+hkpConvexShape::hkpConvexShape(hkpShapeType type, float radius) : hkpShape(type), m_radius(radius) {
+    hkMemorySystemInstallLibraryHooks();
+    setOwnedByCount(true);
+}
+
+hkpConvexShape::~hkpConvexShape() { delete m_bullet; }
+
+hkpSphereShape::hkpSphereShape(float radius) : hkpConvexShape(hkcdShapeType::SPHERE, radius) {
+    m_bullet = new btSphereShape(radius);
+    m_bullet->setUserPointer(this);
+}
+
+hkpCapsuleShape::hkpCapsuleShape(const hkVector4& vertexA, const hkVector4& vertexB, float radius)
+    : hkpConvexShape(hkcdShapeType::CAPSULE, radius), m_vertices{vertexA, vertexB} {
+    const btVector3 centres[2] = {hkpShapeDetail::ToBt(vertexA), hkpShapeDetail::ToBt(vertexB)};
+    const btScalar radii[2] = {radius, radius};
+    m_bullet = new btMultiSphereShape(centres, radii, 2);
+    m_bullet->setUserPointer(this);
+}
+
+hkpBoxShape::hkpBoxShape(const hkVector4& halfExtents, float radius)
+    : hkpConvexShape(hkcdShapeType::BOX, radius), m_halfExtents(halfExtents) {
+    // The kit's convex radius lies outside the half extents; the library's margin lies inside.
+    btBoxShape* box = new btBoxShape(hkpShapeDetail::ToBt(halfExtents) + btVector3(radius, radius, radius));
+    box->setMargin(radius);
+    m_bullet = box;
+    m_bullet->setUserPointer(this);
+}
+
+hkpCylinderShape::hkpCylinderShape(const hkVector4& vertexA, const hkVector4& vertexB, float cylinderRadius,
+                                   float convexRadius)
+    : hkpConvexShape(hkcdShapeType::CYLINDER, convexRadius), m_vertices{vertexA, vertexB}, m_cylinderRadius(cylinderRadius) {
+    const btVector3 a = hkpShapeDetail::ToBt(vertexA);
+    const btVector3 b = hkpShapeDetail::ToBt(vertexB);
+    const btVector3 axis = b - a;
+    const btScalar length = axis.length();
+    btCylinderShape* cylinder =
+        new btCylinderShape(btVector3(cylinderRadius + convexRadius, length * 0.5f + convexRadius, cylinderRadius + convexRadius));
+    btQuaternion rotation = btQuaternion::getIdentity();
+    if (length > SIMD_EPSILON) {
+        btVector3 up(0, 1, 0);
+        btVector3 direction = axis / length;
+        rotation = shortestArcQuatNormalize2(up, direction);
+    }
+    btCompoundShape* compound = new btCompoundShape(false, 1);
+    compound->addChildShape(btTransform(rotation, (a + b) * 0.5f), cylinder);
+    m_bullet = compound;
+    m_bullet->setUserPointer(this);
+}
+
+struct hkpTriangleMeshShape::Bullet {
+    btTriangleIndexVertexArray array;
+    btCollisionShape* shape = nullptr;
+    ~Bullet() { delete shape; }
+};
+
+hkpTriangleMeshShape::hkpTriangleMeshShape(hkpShapeType type, int32_t numBitsForSubpartIndex)
+    : hkpShapeCollection(type),
+      m_numBitsForSubpartIndex(numBitsForSubpartIndex < 1 ? 1 : (numBitsForSubpartIndex > 31 ? 31 : numBitsForSubpartIndex)) {
+    hkMemorySystemInstallLibraryHooks();
+    setOwnedByCount(true);
+}
+
+hkpTriangleMeshShape::~hkpTriangleMeshShape() { delete m_bulletMesh; }
+
+bool hkpTriangleMeshShape::addTrianglesSubpart(const TrianglesSubpart& part) {
+    if (part.m_vertexBase == nullptr || part.m_indexBase == nullptr || part.m_numVertices <= 0 || part.m_numTriangles <= 0)
+        return false;
+    if (getNumTrianglesSubparts() >= (1 << m_numBitsForSubpartIndex)) return false;
+    if (part.m_numTriangles > static_cast<int32_t>((1u << (32 - m_numBitsForSubpartIndex)) - 1u)) return false;
+    if (part.m_vertexStriding < 12 || part.m_indexStriding < (part.m_stridingType == INDICES_INT16 ? 6 : 12)) return false;
+    const uint8_t* indices = static_cast<const uint8_t*>(part.m_indexBase);
+    for (int32_t t = 0; t < part.m_numTriangles; ++t) {
+        for (int32_t k = 0; k < 3; ++k) {
+            int64_t index;
+            if (part.m_stridingType == INDICES_INT16) {
+                uint16_t v;
+                std::memcpy(&v, indices + int64_t(t) * part.m_indexStriding + 2 * k, 2);
+                index = v;
+            } else {
+                int32_t v;
+                std::memcpy(&v, indices + int64_t(t) * part.m_indexStriding + 4 * k, 4);
+                index = v;
+            }
+            if (index < 0 || index >= part.m_numVertices) return false;
+        }
+    }
+    m_subparts.push_back(part);
+    delete m_bulletMesh;
+    m_bulletMesh = nullptr;
+    return true;
+}
+
+int32_t hkpTriangleMeshShape::getSubPartIndex(hkpShapeKey key) const {
+    return static_cast<int32_t>(key >> (32 - m_numBitsForSubpartIndex));
+}
+
+int32_t hkpTriangleMeshShape::getTriangleIndex(hkpShapeKey key) const {
+    return static_cast<int32_t>(key & ((1u << (32 - m_numBitsForSubpartIndex)) - 1u));
+}
+
+hkpShapeKey hkpTriangleMeshShape::makeShapeKey(int32_t subpart, int32_t triangle) const {
+    return (static_cast<uint32_t>(subpart) << (32 - m_numBitsForSubpartIndex)) | static_cast<uint32_t>(triangle);
+}
+
+uint32_t hkpTriangleMeshShape::getCollisionFilterInfo(hkpShapeKey key) const {
+    const int32_t subpart = getSubPartIndex(key);
+    if (key == HK_INVALID_SHAPE_KEY || subpart >= getNumTrianglesSubparts()) return 0;
+    return m_subparts[static_cast<size_t>(subpart)].m_collisionFilterInfo;
+}
+
+btCollisionShape* hkpTriangleMeshShape::getBulletShape() const {
+    if (m_bulletMesh != nullptr) return m_bulletMesh->shape;
+    m_bulletMesh = new Bullet();
+    if (m_subparts.empty()) {
+        m_bulletMesh->shape = new btEmptyShape();
+    } else {
+        for (const TrianglesSubpart& part : m_subparts) {
+            btIndexedMesh mesh;
+            mesh.m_numTriangles = part.m_numTriangles;
+            mesh.m_triangleIndexBase = static_cast<const unsigned char*>(part.m_indexBase);
+            mesh.m_triangleIndexStride = part.m_indexStriding;
+            mesh.m_numVertices = part.m_numVertices;
+            mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(part.m_vertexBase);
+            mesh.m_vertexStride = part.m_vertexStriding;
+            mesh.m_indexType = part.m_stridingType == INDICES_INT16 ? PHY_SHORT : PHY_INTEGER;
+            mesh.m_vertexType = PHY_FLOAT;
+            m_bulletMesh->array.addIndexedMesh(mesh, mesh.m_indexType);
+        }
+        m_bulletMesh->shape = new btBvhTriangleMeshShape(&m_bulletMesh->array, true, true);
+    }
+    m_bulletMesh->shape->setUserPointer(const_cast<hkpTriangleMeshShape*>(this));
+    return m_bulletMesh->shape;
+}
+
+namespace hkpShapeDetail {
+// Copies a subpart's vertices (x, y, z, 0) and indices (int32) into the storages and points the
+// part at the copies.
+bool StoreSubpart(hkpTriangleMeshShape::TrianglesSubpart& part, std::vector<std::vector<float>>& vertices,
+                  std::vector<std::vector<int32_t>>& indices) {
+    if (part.m_vertexBase == nullptr || part.m_indexBase == nullptr || part.m_numVertices <= 0 || part.m_numTriangles <= 0 ||
+        part.m_vertexStriding < 12)
+        return false;
+    const bool shortIndices = part.m_stridingType == hkpTriangleMeshShape::INDICES_INT16;
+    if (part.m_indexStriding < (shortIndices ? 6 : 12)) return false;
+    std::vector<float> v(static_cast<size_t>(part.m_numVertices) * 4, 0.0f);
+    const uint8_t* vb = reinterpret_cast<const uint8_t*>(part.m_vertexBase);
+    for (int32_t i = 0; i < part.m_numVertices; ++i) std::memcpy(&v[size_t(i) * 4], vb + int64_t(i) * part.m_vertexStriding, 12);
+    std::vector<int32_t> ix(static_cast<size_t>(part.m_numTriangles) * 3);
+    const uint8_t* ib = static_cast<const uint8_t*>(part.m_indexBase);
+    for (int32_t t = 0; t < part.m_numTriangles; ++t)
+        for (int32_t k = 0; k < 3; ++k) {
+            if (shortIndices) {
+                uint16_t s;
+                std::memcpy(&s, ib + int64_t(t) * part.m_indexStriding + 2 * k, 2);
+                ix[size_t(t) * 3 + size_t(k)] = s;
+            } else {
+                std::memcpy(&ix[size_t(t) * 3 + size_t(k)], ib + int64_t(t) * part.m_indexStriding + 4 * k, 4);
+            }
+        }
+    vertices.push_back(std::move(v));
+    indices.push_back(std::move(ix));
+    part.m_vertexBase = vertices.back().data();
+    part.m_vertexStriding = 16;
+    part.m_indexBase = indices.back().data();
+    part.m_indexStriding = 12;
+    part.m_stridingType = hkpTriangleMeshShape::INDICES_INT32;
+    return true;
+}
+}  // namespace hkpShapeDetail
+
+bool hkpStorageExtendedMeshShape::addTrianglesSubpart(const TrianglesSubpart& part) {
+    TrianglesSubpart stored = part;
+    if (!hkpShapeDetail::StoreSubpart(stored, m_vertexStorage, m_indexStorage)) return false;
+    if (hkpExtendedMeshShape::addTrianglesSubpart(stored)) return true;
+    m_vertexStorage.pop_back();
+    m_indexStorage.pop_back();
+    return false;
+}
+
+bool hkpStorageMeshShape::addTrianglesSubpart(const TrianglesSubpart& part) {
+    TrianglesSubpart stored = part;
+    if (!hkpShapeDetail::StoreSubpart(stored, m_vertexStorage, m_indexStorage)) return false;
+    if (hkpMeshShape::addTrianglesSubpart(stored)) return true;
+    m_vertexStorage.pop_back();
+    m_indexStorage.pop_back();
+    return false;
+}
+
+hkpBvTreeShape::hkpBvTreeShape(hkpShapeType type, const hkpShapeCollection* child) : hkpShape(type), m_child(child) {
+    hkMemorySystemInstallLibraryHooks();
+    setOwnedByCount(true);
+    if (m_child != nullptr) const_cast<hkpShapeCollection*>(m_child)->addReference();
+}
+
+hkpBvTreeShape::~hkpBvTreeShape() {
+    if (m_child != nullptr) const_cast<hkpShapeCollection*>(m_child)->removeReference();
+}
+
+btCollisionShape* hkpBvTreeShape::getBulletShape() const { return m_child != nullptr ? m_child->getBulletShape() : nullptr; }

@@ -1,0 +1,564 @@
+// The world over the library's discrete dynamics world. Steps are one sub-step of exactly the
+// given time; the collision filter sits behind the broad phase's pair test and behind every query
+// callback's candidate test, and decides mesh pieces from their part and triangle numbers.
+#include "Platform/Havok/hkpWorld.h"
+
+#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "Platform/Havok/HavokTesting.h"
+#include "Platform/Havok/hkJobQueue.h"
+#include "Platform/Havok/hkMemorySystem.h"
+
+namespace hkpWorldDetail {
+std::atomic<int32_t> g_liveWorlds{0};
+inline btVector3 ToBt(const hkVector4& v) { return btVector3(v.x, v.y, v.z); }
+inline hkVector4 FromBt(const btVector3& v, float w = 0.0f) { return {v.x(), v.y(), v.z(), w}; }
+inline btTransform ToBt(const hkTransform& t) {
+    btMatrix3x3 basis(t.m_rotation[0].x, t.m_rotation[1].x, t.m_rotation[2].x, t.m_rotation[0].y, t.m_rotation[1].y,
+                      t.m_rotation[2].y, t.m_rotation[0].z, t.m_rotation[1].z, t.m_rotation[2].z);
+    return btTransform(basis, ToBt(t.m_translation));
+}
+inline const hkpCollidable* CollidableOf(const btCollisionObject* object) {
+    return object != nullptr ? static_cast<const hkpCollidable*>(object->getUserPointer()) : nullptr;
+}
+// The mesh behind a collidable's shape (directly or under a tree), or null.
+inline const hkpTriangleMeshShape* MeshOf(const hkpCollidable* collidable) {
+    if (collidable == nullptr || collidable->getShape() == nullptr) return nullptr;
+    const hkpShape* shape = collidable->getShape();
+    if (const hkpBvTreeShape* tree = dynamic_cast<const hkpBvTreeShape*>(shape)) shape = tree->getShapeCollection();
+    return dynamic_cast<const hkpTriangleMeshShape*>(shape);
+}
+// Whether a query should stop: the collector's early-out went to zero or below (sign bit set).
+inline bool EarlyOutStops(const hkpCdPointCollector& collector) { return std::signbit(collector.m_earlyOutDistance); }
+
+struct FilterCallback : btOverlapFilterCallback {
+    const hkpWorld* world = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+            return false;
+        const hkpCollidable* a = CollidableOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const hkpCollidable* b = CollidableOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        const hkpCollisionFilter* filter = world->getCollisionFilter();
+        if (a == nullptr || b == nullptr || filter == nullptr) return true;
+        return filter->isCollisionEnabled(*a, *b);
+    }
+};
+}  // namespace hkpWorldDetail
+
+struct hkpWorld::Impl {
+    explicit Impl(hkpWorld* owner, const hkpWorldCinfo& info)
+        : dispatcher(&configuration),
+          broadphase(hkpWorldDetail::ToBt(info.m_broadPhaseWorldAabb.m_min), hkpWorldDetail::ToBt(info.m_broadPhaseWorldAabb.m_max),
+                     16384),
+          world(&dispatcher, &broadphase, &solver, &configuration) {
+        filterCallback.world = owner;
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filterCallback);
+        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
+        world.setGravity(hkpWorldDetail::ToBt(info.m_gravity));
+        btContactSolverInfo& solverInfo = world.getSolverInfo();
+        solverInfo.m_numIterations = info.m_solverIterations;
+        solverInfo.m_tau = info.m_solverTau;
+        solverInfo.m_damping = info.m_solverDamp;
+        world.setForceUpdateAllAabbs(true);
+        self = owner;
+    }
+
+    void attachBody(hkpRigidBody* body) {
+        btRigidBody* b = body->getBulletBody();
+        world.addRigidBody(b);
+        if (!body->isFixed()) b->setGravity(world.getGravity() * body->getGravityFactor());
+        b->activate(true);
+    }
+    void detachBody(hkpRigidBody* body) { world.removeRigidBody(body->getBulletBody()); }
+    void attachPhantom(hkpPhantom* phantom) {
+        world.addCollisionObject(phantom->getBulletObject(), btBroadphaseProxy::SensorTrigger,
+                                 btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::SensorTrigger);
+        world.updateSingleAabb(phantom->getBulletObject());
+    }
+    void detachPhantom(hkpPhantom* phantom) { world.removeCollisionObject(phantom->getBulletObject()); }
+    void refreshObject(btCollisionObject* object) {
+        if (object->getBroadphaseHandle() == nullptr) return;
+        world.updateSingleAabb(object);
+        broadphase.calculateOverlappingPairs(&dispatcher);
+    }
+
+    hkpWorld* self;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btAxisSweep3 broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    hkpWorldDetail::FilterCallback filterCallback;
+    btGhostPairCallback ghostCallback;
+};
+
+void hkpWorldCinfo::setBroadPhaseWorldSize(float size) {
+    const float h = size * 0.5f;
+    m_broadPhaseWorldAabb = {{-h, -h, -h, 0.0f}, {h, h, h, 0.0f}};
+}
+
+void hkpWorldCinfo::setupSolverInfo(SolverType type) {
+    static const int32_t kIterations[] = {4, 2, 2, 2, 4, 4, 4, 8, 8, 8};
+    static const float kTau[] = {0.6f, 0.3f, 0.6f, 0.8f, 0.3f, 0.6f, 0.8f, 0.3f, 0.6f, 0.8f};
+    static const float kDamp[] = {1.0f, 0.9f, 1.0f, 1.1f, 0.9f, 1.0f, 1.1f, 0.9f, 1.0f, 1.1f};
+    const int32_t i = (type >= SOLVER_TYPE_2ITERS_SOFT && type <= SOLVER_TYPE_8ITERS_HARD) ? type : 0;
+    m_solverIterations = kIterations[i];
+    m_solverTau = kTau[i];
+    m_solverDamp = kDamp[i];
+}
+
+void hkpAgentRegisterUtil::registerAllAgents(hkpCollisionDispatcher*) {}
+
+hkpBroadPhaseBorder::hkpBroadPhaseBorder(hkpWorld* world, hkpWorldCinfo::BroadPhaseBorderBehaviour type,
+                                         bool postponeAndSortCallbacks)
+    : m_world(world), m_type(type), m_postponeAndSortCallbacks(postponeAndSortCallbacks) {
+    setOwnedByCount(true);
+}
+
+void hkpBroadPhaseBorder::maxPositionExceededCallback(hkpEntity* entity) {
+    hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity);
+    if (body == nullptr || m_world == nullptr) return;
+    if (m_type == hkpWorldCinfo::BROADPHASE_BORDER_FIX_ENTITY) {
+        body->setMotionType(hkpMotion::MOTION_FIXED);
+    } else if (m_type == hkpWorldCinfo::BROADPHASE_BORDER_REMOVE_ENTITY) {
+        m_world->removeEntity(body);
+    }
+}
+
+void hkpBroadPhaseBorder::worldDeletedCallback(hkpWorld* world) {
+    if (world == m_world) m_world = nullptr;
+}
+
+hkpWorld::hkpWorld(const hkpWorldCinfo& info) : m_info(info) {
+    hkMemorySystemInstallLibraryHooks();
+    setOwnedByCount(true);
+    m_impl = std::make_unique<Impl>(this, info);
+    ++hkpWorldDetail::g_liveWorlds;
+    if (info.m_broadPhaseBorderBehaviour == hkpWorldCinfo::BROADPHASE_BORDER_FIX_ENTITY ||
+        info.m_broadPhaseBorderBehaviour == hkpWorldCinfo::BROADPHASE_BORDER_REMOVE_ENTITY) {
+        hkpBroadPhaseBorder* border = new hkpBroadPhaseBorder(this, info.m_broadPhaseBorderBehaviour);
+        setBroadPhaseBorder(border);
+        border->removeReference();
+    }
+}
+
+hkpWorld::~hkpWorld() {
+    std::vector<hkpWorldDeletionListener*> listeners = m_deletionListeners;
+    for (hkpWorldDeletionListener* l : listeners) l->worldDeletedCallback(this);
+    removeAll();
+    setBroadPhaseBorder(nullptr);
+    if (m_filter != nullptr) m_filter->removeReference();
+    m_filter = nullptr;
+    m_impl.reset();
+    --hkpWorldDetail::g_liveWorlds;
+}
+
+void hkpWorld::lock() { m_lock.lock(); }
+void hkpWorld::unlock() { m_lock.unlock(); }
+
+hkpEntity* hkpWorld::addEntity(hkpEntity* entity) {
+    hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity);
+    if (body == nullptr || body->getWorld() != nullptr) return nullptr;
+    body->addReference();
+    body->setWorld(this);
+    m_entities.push_back(body);
+    m_impl->attachBody(body);
+    return body;
+}
+
+hkResult hkpWorld::removeEntity(hkpEntity* entity) {
+    auto it = std::find(m_entities.begin(), m_entities.end(), entity);
+    if (entity == nullptr || it == m_entities.end()) return HK_FAILURE;
+    m_entities.erase(it);
+    if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity)) m_impl->detachBody(body);
+    entity->setWorld(nullptr);
+    entity->removeReference();
+    return HK_SUCCESS;
+}
+
+void hkpWorld::addEntityBatch(hkpEntity* const* entities, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) addEntity(entities[i]);
+}
+
+void hkpWorld::removeEntityBatch(hkpEntity* const* entities, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) removeEntity(entities[i]);
+}
+
+hkpPhantom* hkpWorld::addPhantom(hkpPhantom* phantom) {
+    if (phantom == nullptr || phantom->getWorld() != nullptr) return nullptr;
+    phantom->addReference();
+    phantom->setWorld(this);
+    m_phantoms.push_back(phantom);
+    m_impl->attachPhantom(phantom);
+    return phantom;
+}
+
+hkResult hkpWorld::removePhantom(hkpPhantom* phantom) {
+    auto it = std::find(m_phantoms.begin(), m_phantoms.end(), phantom);
+    if (phantom == nullptr || it == m_phantoms.end()) return HK_FAILURE;
+    m_phantoms.erase(it);
+    m_impl->detachPhantom(phantom);
+    phantom->setWorld(nullptr);
+    phantom->removeReference();
+    return HK_SUCCESS;
+}
+
+void hkpWorld::removeAll() {
+    while (!m_phantoms.empty()) removePhantom(m_phantoms.back());
+    while (!m_entities.empty()) removeEntity(m_entities.back());
+}
+
+void hkpWorld::stepNow(float dt) {
+    std::lock_guard<std::recursive_mutex> queries(m_queryLock);
+    hkMonitorStream::getInstance().timerBegin("Physics");
+    std::vector<hkpWorldPreSimulationListener*> pre = m_preListeners;
+    for (hkpWorldPreSimulationListener* l : pre) l->preSimulationCallback(this);
+    m_impl->world.stepSimulation(dt, 0, dt);
+    for (hkpEntity* entity : m_entities)
+        if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity)) body->syncFromBullet();
+    // The border: every moving body whose bounds left the broad-phase cube.
+    if (m_border != nullptr) {
+        const hkAabb& cube = m_info.m_broadPhaseWorldAabb;
+        std::vector<hkpEntity*> leaving;
+        for (hkpEntity* entity : m_entities) {
+            hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity);
+            if (body == nullptr || body->isFixed()) continue;
+            const hkAabb box = body->getAabb();
+            if (box.m_min.x < cube.m_min.x || box.m_min.y < cube.m_min.y || box.m_min.z < cube.m_min.z ||
+                box.m_max.x > cube.m_max.x || box.m_max.y > cube.m_max.y || box.m_max.z > cube.m_max.z)
+                leaving.push_back(entity);
+        }
+        hkpBroadPhaseBorder* border = m_border;
+        border->addReference();
+        for (hkpEntity* entity : leaving) {
+            entity->addReference();
+            border->maxPositionExceededCallback(entity);
+            entity->removeReference();
+        }
+        border->removeReference();
+    }
+    std::vector<hkpWorldPostSimulationListener*> post = m_postListeners;
+    for (hkpWorldPostSimulationListener* l : post) l->postSimulationCallback(this);
+}
+
+void hkpWorld::stepDeltaTime(float dt) {
+    if (!(dt > 0.0f)) return;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    stepNow(dt);
+}
+
+namespace hkpWorldDetail {
+struct MtStep {
+    static void Run(void* context) { static_cast<hkpWorld*>(context)->processPendingStep(); }
+};
+}  // namespace hkpWorldDetail
+
+void hkpWorld::processPendingStep() {
+    if (!m_stepPending) return;
+    m_stepPending = false;
+    stepDeltaTime(m_pendingDt);
+}
+
+void hkpWorld::detachObject(hkpWorldObject* object) {
+    if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(object)) m_impl->detachBody(body);
+    else if (hkpPhantom* phantom = dynamic_cast<hkpPhantom*>(object)) m_impl->detachPhantom(phantom);
+}
+
+void hkpWorld::attachObject(hkpWorldObject* object) {
+    if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(object)) m_impl->attachBody(body);
+    else if (hkpPhantom* phantom = dynamic_cast<hkpPhantom*>(object)) m_impl->attachPhantom(phantom);
+}
+
+void hkpWorld::refreshObject(btCollisionObject* object) {
+    if (object != nullptr) m_impl->refreshObject(object);
+}
+
+void hkpWorld::initMtStep(hkJobQueue* queue, float dt) {
+    m_pendingDt = dt;
+    m_stepPending = true;
+    if (queue != nullptr) queue->addJob(&hkpWorldDetail::MtStep::Run, this);
+}
+
+void hkpWorld::finishMtStep(hkJobQueue* queue, hkJobThreadPool* pool) {
+    if (queue != nullptr) queue->processAllJobs();
+    if (pool != nullptr) pool->waitForCompletion();
+    processPendingStep();  // no queue ran it: step here
+}
+
+void hkpWorld::registerWithJobQueue(hkJobQueue*) {}
+
+void hkpWorld::setCollisionFilter(hkpCollisionFilter* filter, bool runUpdate, UpdateCollisionFilterOnWorldMode mode,
+                                  UpdateCollectionFilterMode collectionMode) {
+    if (filter != nullptr) filter->addReference();
+    if (m_filter != nullptr) m_filter->removeReference();
+    m_filter = filter;
+    if (m_filter != nullptr) m_filter->init(this);
+    if (runUpdate) updateCollisionFilterOnWorld(mode, collectionMode);
+}
+
+void hkpWorld::updateCollisionFilterOnWorld(UpdateCollisionFilterOnWorldMode, UpdateCollectionFilterMode) {
+    btCollisionObjectArray& objects = m_impl->world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) m_impl->world.refreshBroadphaseProxy(objects[i]);
+    m_impl->broadphase.calculateOverlappingPairs(&m_impl->dispatcher);
+}
+
+void hkpWorld::updateCollisionFilterOnEntity(hkpEntity* entity) {
+    if (entity == nullptr || entity->getWorld() != this) return;
+    btCollisionObject* object = entity->getCollidable()->getBulletObject();
+    if (object == nullptr || object->getBroadphaseHandle() == nullptr) return;
+    m_impl->world.refreshBroadphaseProxy(object);
+    m_impl->broadphase.calculateOverlappingPairs(&m_impl->dispatcher);
+}
+
+namespace hkpWorldDetail {
+template <typename T>
+void AddListener(std::vector<T*>& list, T* listener) {
+    if (listener != nullptr) list.push_back(listener);
+}
+template <typename T>
+void RemoveListener(std::vector<T*>& list, T* listener) {
+    auto it = std::find(list.begin(), list.end(), listener);
+    if (it != list.end()) list.erase(it);
+}
+}  // namespace hkpWorldDetail
+
+void hkpWorld::addWorldPostSimulationListener(hkpWorldPostSimulationListener* l) { hkpWorldDetail::AddListener(m_postListeners, l); }
+void hkpWorld::removeWorldPostSimulationListener(hkpWorldPostSimulationListener* l) { hkpWorldDetail::RemoveListener(m_postListeners, l); }
+void hkpWorld::addWorldPreSimulationListener(hkpWorldPreSimulationListener* l) { hkpWorldDetail::AddListener(m_preListeners, l); }
+void hkpWorld::removeWorldPreSimulationListener(hkpWorldPreSimulationListener* l) { hkpWorldDetail::RemoveListener(m_preListeners, l); }
+void hkpWorld::addWorldDeletionListener(hkpWorldDeletionListener* l) { hkpWorldDetail::AddListener(m_deletionListeners, l); }
+void hkpWorld::removeWorldDeletionListener(hkpWorldDeletionListener* l) { hkpWorldDetail::RemoveListener(m_deletionListeners, l); }
+
+void hkpWorld::setBroadPhaseBorder(hkpBroadPhaseBorder* border) {
+    if (border != nullptr) border->addReference();
+    if (m_border != nullptr) {
+        removeWorldDeletionListener(m_border);
+        m_border->removeReference();
+    }
+    m_border = border;
+    if (m_border != nullptr) addWorldDeletionListener(m_border);
+}
+
+// ---- Queries ----
+
+namespace hkpWorldDetail {
+
+// Rays: the filter's ray tests decide candidates, and mesh pieces when the input asks for it.
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    const hkpWorld* world;
+    const hkpWorldRayCastInput* input;
+    hkpWorldRayCastOutput* output = nullptr;     // nearest hit
+    hkpRayHitCollector* collector = nullptr;     // every hit
+    const btCollisionObject* lastObject = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const hkpCollidable* c = CollidableOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (c == nullptr) return false;
+        const hkpCollisionFilter* filter = world->getCollisionFilter();
+        return filter == nullptr || filter->isCollisionEnabled(*input, *c);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const hkpCollidable* c = CollidableOf(r.m_collisionObject);
+        if (c == nullptr) return m_closestHitFraction;
+        hkpShapeKey key = HK_INVALID_SHAPE_KEY;
+        const hkpTriangleMeshShape* mesh = MeshOf(c);
+        if (mesh != nullptr && r.m_localShapeInfo != nullptr) {
+            key = mesh->makeShapeKey(r.m_localShapeInfo->m_shapePart, r.m_localShapeInfo->m_triangleIndex);
+            const hkpCollisionFilter* filter = world->getCollisionFilter();
+            if (input->m_enableShapeCollectionFilter && filter != nullptr) {
+                hkpShapeRayCastInput shapeInput{input->m_from, input->m_to, input->m_filterInfo};
+                if (!filter->isCollisionEnabled(shapeInput, *mesh, key)) return m_closestHitFraction;
+            }
+        }
+        btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (output != nullptr) {
+            if (r.m_hitFraction >= m_closestHitFraction && output->m_rootCollidable != nullptr) return m_closestHitFraction;
+            output->m_hitFraction = r.m_hitFraction;
+            output->m_normal = FromBt(normal);
+            output->m_shapeKeys[0] = key;
+            output->m_shapeKeyIndex = 0;
+            output->m_rootCollidable = c;
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            return m_closestHitFraction;
+        }
+        hkpCdBody leaf(mesh, c->getTransform(), c, key);
+        hkpShapeRayCastCollectorOutput hit;
+        hit.m_normal = FromBt(normal);
+        hit.m_hitFraction = r.m_hitFraction;
+        collector->addRayHit(mesh != nullptr ? leaf : static_cast<const hkpCdBody&>(*c), hit);
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = std::min(1.0f, collector->m_earlyOutHitFraction);
+        return m_closestHitFraction;
+    }
+};
+
+// The shared part of contacts and sweeps: the query collidable A, the filter, the mesh pieces.
+struct PointSource {
+    const hkpWorld* world;
+    const hkpCollidable* queryA;
+    hkpCdPointCollector* collector;
+    bool stopped = false;
+
+    bool Candidate(const btCollisionObject* object) const {
+        const hkpCollidable* c = CollidableOf(object);
+        if (c == nullptr || object == queryA->getBulletObject()) return false;
+        const hkpCollisionFilter* filter = world->getCollisionFilter();
+        return filter == nullptr || filter->isCollisionEnabled(*queryA, *c);
+    }
+
+    // Reports one point on collidable B (and its mesh piece when part >= 0).
+    void Report(const btCollisionObject* object, int part, int triangle, const btVector3& position, const btVector3& normal,
+                float distanceWord) {
+        if (stopped) return;
+        const hkpCollidable* b = CollidableOf(object);
+        if (b == nullptr) return;
+        hkpShapeKey key = HK_INVALID_SHAPE_KEY;
+        const hkpTriangleMeshShape* mesh = MeshOf(b);
+        if (mesh != nullptr && part >= 0 && triangle >= 0) {
+            key = mesh->makeShapeKey(part, triangle);
+            const hkpCollisionFilter* filter = world->getCollisionFilter();
+            if (filter != nullptr && !filter->isCollisionEnabled(hkpCollisionInput(), *queryA, *b, *mesh, key)) return;
+        }
+        if (distanceWord > collector->m_earlyOutDistance) return;
+        hkpCdBody leafB(mesh, b->getTransform(), b, key);
+        hkpCdPoint point;
+        point.m_contact.m_position = FromBt(position);
+        point.m_contact.m_separatingNormal = FromBt(normal, distanceWord);
+        point.m_cdBodyA = queryA;
+        point.m_cdBodyB = mesh != nullptr ? &leafB : static_cast<const hkpCdBody*>(b);
+        collector->addCdPoint(point);
+        if (EarlyOutStops(*collector)) stopped = true;
+    }
+};
+
+struct ContactCallback : btCollisionWorld::ContactResultCallback {
+    PointSource source;
+    const btCollisionObject* self;
+    float tolerance;
+    bool asCastPoints;  // a cast of zero length: the overlaps are its points at fraction 0
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !source.stopped && source.Candidate(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                             const btCollisionObjectWrapper* w1, int part1, int index1) override {
+        if (cp.getDistance() > tolerance) return 0;
+        const bool selfFirst = w0->getCollisionObject() == self;
+        const btCollisionObject* other = selfFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        // The normal points from B towards the query body A.
+        const btVector3 normal = selfFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        const btVector3 position = selfFirst ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
+        const int part = selfFirst ? part1 : part0;
+        const int index = selfFirst ? index1 : index0;
+        source.Report(other, MeshOf(CollidableOf(other)) != nullptr ? part : -1, index, position, normal,
+                      asCastPoints ? 0.0f : cp.getDistance());
+        return 0;
+    }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    PointSource source;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !source.stopped && source.Candidate(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const bool mesh = MeshOf(CollidableOf(r.m_hitCollisionObject)) != nullptr && r.m_localShapeInfo != nullptr;
+        source.Report(r.m_hitCollisionObject, mesh ? r.m_localShapeInfo->m_shapePart : -1,
+                      mesh ? r.m_localShapeInfo->m_triangleIndex : -1, r.m_hitPointLocal, normal, r.m_hitFraction);
+        const float earlyOut = source.stopped ? 0.0f : std::min(1.0f, source.collector->m_earlyOutDistance);
+        m_closestHitFraction = std::max(0.0f, earlyOut);
+        return m_closestHitFraction;
+    }
+};
+
+}  // namespace hkpWorldDetail
+
+void hkpWorld::castRay(const hkpWorldRayCastInput& input, hkpWorldRayCastOutput& output) const {
+    std::lock_guard<std::recursive_mutex> guard(m_queryLock);
+    hkpWorldDetail::RayCallback callback;
+    callback.world = this;
+    callback.input = &input;
+    callback.output = &output;
+    callback.m_closestHitFraction = output.m_rootCollidable != nullptr ? output.m_hitFraction : 1.0f;
+    m_impl->world.rayTest(hkpWorldDetail::ToBt(input.m_from), hkpWorldDetail::ToBt(input.m_to), callback);
+}
+
+void hkpWorld::castRay(const hkpWorldRayCastInput& input, hkpRayHitCollector& collector) const {
+    std::lock_guard<std::recursive_mutex> guard(m_queryLock);
+    hkpWorldDetail::RayCallback callback;
+    callback.world = this;
+    callback.input = &input;
+    callback.collector = &collector;
+    callback.m_closestHitFraction = std::min(1.0f, collector.m_earlyOutHitFraction);
+    m_impl->world.rayTest(hkpWorldDetail::ToBt(input.m_from), hkpWorldDetail::ToBt(input.m_to), callback);
+}
+
+namespace hkpWorldDetail {
+void ContactAtPose(const hkpWorld* world, btCollisionWorld& bw, const hkpCollidable* coll, hkpCdPointCollector& collector,
+                   float tolerance, bool asCastPoints) {
+    btCollisionShape* shape = coll->getShape() != nullptr ? coll->getShape()->getBulletShape() : nullptr;
+    if (shape == nullptr || coll->getTransform() == nullptr) return;
+    btCollisionObject probe;
+    probe.setCollisionShape(shape);
+    probe.setWorldTransform(ToBt(*coll->getTransform()));
+    ContactCallback callback;
+    callback.source = PointSource{world, coll, &collector};
+    callback.self = &probe;
+    callback.tolerance = tolerance;
+    callback.asCastPoints = asCastPoints;
+    callback.m_closestDistanceThreshold = tolerance > 0.0f ? tolerance : 0.0f;
+    bw.contactTest(&probe, callback);
+}
+}  // namespace hkpWorldDetail
+
+void hkpWorld::linearCast(const hkpCollidable* collA, const hkpLinearCastInput& input, hkpCdPointCollector& castCollector,
+                          hkpCdPointCollector* startCollector) const {
+    if (collA == nullptr || collA->getShape() == nullptr || collA->getTransform() == nullptr) return;
+    std::lock_guard<std::recursive_mutex> guard(m_queryLock);
+    btCollisionWorld& bw = m_impl->world;
+    if (startCollector != nullptr)
+        hkpWorldDetail::ContactAtPose(this, bw, collA, *startCollector, input.m_startPointTolerance, false);
+    const btTransform from = hkpWorldDetail::ToBt(*collA->getTransform());
+    btTransform to = from;
+    to.setOrigin(hkpWorldDetail::ToBt(input.m_to));
+    if ((to.getOrigin() - from.getOrigin()).length2() <= SIMD_EPSILON * SIMD_EPSILON) {
+        hkpWorldDetail::ContactAtPose(this, bw, collA, castCollector, input.m_startPointTolerance, true);
+        return;
+    }
+    btCollisionShape* shape = collA->getShape()->getBulletShape();
+    if (shape == nullptr || !shape->isConvex()) return;
+    hkpWorldDetail::SweepCallback callback;
+    callback.source = hkpWorldDetail::PointSource{this, collA, &castCollector};
+    callback.m_closestHitFraction = std::max(0.0f, std::min(1.0f, castCollector.m_earlyOutDistance));
+    bw.convexSweepTest(static_cast<const btConvexShape*>(shape), from, to, callback, 0.0f);
+}
+
+void hkpWorld::getClosestPoints(const hkpCollidable* collA, hkpCdPointCollector& collector) const {
+    if (collA == nullptr) return;
+    std::lock_guard<std::recursive_mutex> guard(m_queryLock);
+    hkpWorldDetail::ContactAtPose(this, m_impl->world, collA, collector, m_info.m_collisionTolerance, false);
+}
+
+namespace plat::havok::testing {
+int32_t GetLiveWorlds() { return hkpWorldDetail::g_liveWorlds.load(); }
+}  // namespace plat::havok::testing

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Platform/Havok/hkpWorld.h"
+#include "Title/Source/Game/Physics/PXGroupFilter.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
+
+namespace PXWorldTestSupport {
+
+struct Call {
+    std::string who;
+    PXWorld* world;
+    zk_float32 dt;
+    zk_float32 invDt;
+};
+
+// Records every pre- and post-simulation call, with the listener's name, into a shared list.
+class StepRecorder : public PXWorldPreSimulationListener, public PXWorldPostSimulationListener {
+public:
+    StepRecorder(const char* name, std::vector<Call>* calls) : m_name(name), m_calls(calls) {}
+    void OnPreSimulation(PXWorld* world, zk_float32 dt, zk_float32 invDt) override {
+        m_calls->push_back({std::string("pre ") + m_name, world, dt, invDt});
+    }
+    void OnPostSimulation(PXWorld* world, zk_float32 dt, zk_float32 invDt) override {
+        m_calls->push_back({std::string("post ") + m_name, world, dt, invDt});
+    }
+
+private:
+    const char* m_name;
+    std::vector<Call>* m_calls;
+};
+
+std::vector<std::string> Names(const std::vector<Call>& calls) {
+    std::vector<std::string> names;
+    for (const Call& call : calls) names.push_back(call.who);
+    return names;
+}
+
+class PXWorldTest : public ::testing::Test {
+protected:
+    PXWorldTest() : world(ZKKR::GetDefaultHeap()) {}
+    void SetUp() override {
+        PXWorld::Params params;
+        params.worldSize = 6000.0f;
+        ASSERT_TRUE(world.Initialize(params));
+    }
+    PXWorld world;
+};
+
+}  // namespace PXWorldTestSupport
+
+using PXWorldTestSupport::PXWorldTest;
+
+TEST_F(PXWorldTest, InitializeGivesTheKitWorldTheGameParameters) {
+    const hkpWorld* kit = world.GetKitWorld();
+    ASSERT_NE(kit, nullptr);
+    const hkpWorldCinfo& info = kit->getCinfo();
+    EXPECT_EQ(info.m_gravity.x, 0.0f);
+    EXPECT_EQ(info.m_gravity.y, -9.80665f);
+    EXPECT_EQ(info.m_gravity.z, 0.0f);
+    EXPECT_EQ(info.m_simulationType, hkpWorldCinfo::SIMULATION_TYPE_CONTINUOUS) << "no job pool";
+    EXPECT_FALSE(world.IsMultithreaded());
+    EXPECT_EQ(info.m_broadPhaseWorldAabb.m_min.x, -3000.0f);
+    EXPECT_EQ(info.m_broadPhaseWorldAabb.m_min.y, -3000.0f);
+    EXPECT_EQ(info.m_broadPhaseWorldAabb.m_max.z, 3000.0f);
+    EXPECT_EQ(info.m_solverIterations, 4);
+    EXPECT_FLOAT_EQ(info.m_solverTau, 0.6f);
+    EXPECT_FLOAT_EQ(info.m_solverDamp, 1.0f);
+    EXPECT_EQ(info.m_collisionTolerance, 0.05f);
+    EXPECT_EQ(info.m_broadPhaseBorderBehaviour, hkpWorldCinfo::BROADPHASE_BORDER_REMOVE_ENTITY);
+    EXPECT_EQ(info.m_sizeOfToiEventQueue, 350);
+    EXPECT_EQ(info.m_expectedMinPsiDeltaTime, 0.016666668f);
+    EXPECT_TRUE(info.m_fireCollisionCallbacks);
+
+    // The filter list: the group filter first, then the constraint filter.
+    const auto* list = static_cast<const hkpCollisionFilterList*>(kit->getCollisionFilter());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->m_type, hkpCollisionFilter::HK_FILTER_LIST);
+    ASSERT_EQ(list->getCollisionFilters().size(), 2u);
+    EXPECT_EQ(list->getCollisionFilters()[0], static_cast<const hkpCollisionFilter*>(world.GetGroupFilter()));
+    EXPECT_EQ(list->getCollisionFilters()[1]->m_type, hkpCollisionFilter::HK_FILTER_CONSTRAINT);
+    EXPECT_NE(kit->getBroadPhaseBorder(), nullptr);
+
+    // Initialising again replaces the world; shutting down leaves none.
+    PXWorld::Params params;
+    params.worldSize = 100.0f;
+    ASSERT_TRUE(world.Initialize(params));
+    EXPECT_EQ(world.GetKitWorld()->getCinfo().m_broadPhaseWorldAabb.m_max.x, 50.0f);
+    world.Shutdown();
+    EXPECT_EQ(world.GetKitWorld(), nullptr);
+    EXPECT_EQ(world.AllocateSystemGroup(), 0u);
+}
+
+TEST_F(PXWorldTest, ListenersRunInListOrderWithTheStepTimeAndItsReciprocal) {
+    using namespace PXWorldTestSupport;
+    std::vector<Call> calls;
+    StepRecorder a("a", &calls);
+    StepRecorder b("b", &calls);
+    world.AddPreSimulationListener(&a);
+    world.AddPreSimulationListener(&b);
+    world.AddPreSimulationListener(&a);  // twice: runs twice
+    world.AddPostSimulationListener(&b);
+    world.AddPostSimulationListener(&a);
+
+    const zk_float32 dt = 1.0f / 60.0f;
+    world.StartStep(dt);
+    EXPECT_TRUE(world.IsStepping());
+    EXPECT_EQ(Names(calls), (std::vector<std::string>{"pre a", "pre b", "pre a"}));
+    world.FinishStep();
+    EXPECT_FALSE(world.IsStepping());
+    EXPECT_EQ(Names(calls), (std::vector<std::string>{"pre a", "pre b", "pre a", "post b", "post a"}));
+    for (const Call& call : calls) {
+        EXPECT_EQ(call.world, &world);
+        EXPECT_EQ(call.dt, dt);
+        EXPECT_EQ(call.invDt, static_cast<zk_float32>(1.0 / static_cast<double>(dt)));
+    }
+
+    // Remove erases the first equal entry and keeps the order of the others.
+    calls.clear();
+    world.RemovePreSimulationListener(&a);
+    world.RemovePostSimulationListener(&b);
+    world.StartStep(0.5f);
+    world.FinishStep();
+    EXPECT_EQ(Names(calls), (std::vector<std::string>{"pre b", "pre a", "post a"}));
+    EXPECT_EQ(calls.back().invDt, 2.0f);
+}
+
+TEST_F(PXWorldTest, ANonPositiveStepIsStoredButSkipsTheStepAndTheListeners) {
+    using namespace PXWorldTestSupport;
+    std::vector<Call> calls;
+    StepRecorder a("a", &calls);
+    world.AddPreSimulationListener(&a);
+    world.AddPostSimulationListener(&a);
+
+    for (const zk_float32 dt : {0.0f, -0.25f}) {
+        world.StartStep(0.5f);
+        world.FinishStep();
+        calls.clear();
+        world.StartStep(dt);
+        EXPECT_EQ(world.GetLastStepTime(), dt);
+        EXPECT_FALSE(world.IsStepping());
+        world.FinishStep();
+        EXPECT_TRUE(calls.empty()) << dt;
+    }
+
+    // Without a kit world a step does nothing at all.
+    world.Shutdown();
+    world.StartStep(0.5f);
+    world.FinishStep();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(PXWorldTest, GroupsAndLayerPairsGoToTheWorldsFilterAndGroupManager) {
+    EXPECT_EQ(world.AllocateSystemGroup(), 1u);
+    EXPECT_EQ(world.AllocateSystemGroup(), 2u);
+    world.FreeSystemGroup(1);
+    EXPECT_EQ(world.AllocateSystemGroup(), 1u);
+
+    const PXGroupFilter* filter = world.GetGroupFilter();
+    ASSERT_NE(filter, nullptr);
+    world.DisableCollision(3, 9);
+    EXPECT_EQ((filter->GetLayerBits(3) >> 9) & 1u, 0u);
+    EXPECT_EQ((filter->GetLayerBits(9) >> 3) & 1u, 0u);
+    world.EnableCollision(9, 3);
+    EXPECT_EQ((filter->GetLayerBits(3) >> 9) & 1u, 1u);
+    EXPECT_EQ((filter->GetLayerBits(9) >> 3) & 1u, 1u);
+}
