@@ -1,18 +1,14 @@
 #include "Title/Source/Game/Physics/HavokBroadPhaseBorder.h"
 
-#if __has_include("Title/Source/Game/Physics/PXEntity.h")
 #include "Title/Source/Game/Physics/PXEntity.h"
-#endif
 
 HavokBroadPhaseBorder::HavokBroadPhaseBorder(const ListenerList* listeners, hkpWorld* world)
     : hkpBroadPhaseBorder(world, hkpWorldCinfo::BROADPHASE_BORDER_FIX_ENTITY, false), m_listeners(listeners) {}
 
 void HavokBroadPhaseBorder::maxPositionExceededCallback(hkpEntity* body) {
     hkpBroadPhaseBorder::maxPositionExceededCallback(body);
-#if __has_include("Title/Source/Game/Physics/PXEntity.h")
     const PXEntityLink* link = PXEntityLink::OfObject(body);
     if (link) NotifyListeners(link->owner);
-#endif
 }
 
 void HavokBroadPhaseBorder::NotifyListeners(PXEntity* owner) const {
