@@ -120,12 +120,17 @@ TEST(hkPhysicsKit, FreeListSystemServesTheLibraryFromTheServerAndGivesEverything
         Scene scene;
         scene.Add(new hkpSphereShape(1.0f), {0, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC);
         EXPECT_GT(server.bytes, withSolver);  // the library's world and body came from the server
+        const plat::havok::testing::FreeListFigures figures = plat::havok::testing::GetFreeListFigures();
+        EXPECT_GT(figures.freeListInUse, 0);
+        EXPECT_GE(figures.freeListPeak, figures.freeListInUse);
+        EXPECT_GE(figures.largeBlockBytes, 0x80000 + figures.freeListInUse);
         scene.world->stepDeltaTime(0.02f);
     }
     void* small = router->heap().blockAlloc(24);
     ASSERT_NE(small, nullptr);
     router->heap().blockFree(small, 24);
     EXPECT_EQ(hkMemoryInitUtil::quit(), HK_SUCCESS);
+    EXPECT_EQ(plat::havok::testing::GetFreeListFigures().largeBlocks, 0);
     EXPECT_EQ(server.bytes, 0);
     EXPECT_TRUE(server.live.empty());
     EXPECT_EQ(hkMemoryRouter::getInstance(), nullptr);
