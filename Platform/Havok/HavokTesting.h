@@ -47,4 +47,14 @@ int32_t GetLiveJobThreadPools();
 int32_t GetLiveJobQueues();
 int32_t GetLiveWorlds();
 
+// The free-list system's figures while it runs (all zero otherwise): bytes the large-block
+// allocator holds from its server, its live blocks, and bytes the free lists have handed out.
+struct FreeListFigures {
+    int64_t largeBlockBytes = 0;
+    int32_t largeBlocks = 0;
+    int64_t freeListInUse = 0;
+    int64_t freeListPeak = 0;
+};
+FreeListFigures GetFreeListFigures();
+
 }  // namespace plat::havok::testing

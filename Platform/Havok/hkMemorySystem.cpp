@@ -214,6 +214,19 @@ void Reset() {
     counters.sharedCollections = 0;
 }
 
+FreeListFigures GetFreeListFigures() {
+    hkMemorySystemDetail::MainState& state = hkMemorySystemDetail::GetState();
+    FreeListFigures figures;
+    if ((state.generation.load() & 1u) == 0) return figures;
+    figures.largeBlockBytes = state.large->getBytesInUse();
+    figures.largeBlocks = state.large->getLiveBlocks();
+    hkMemoryAllocator::MemoryStatistics stats;
+    state.freeList->getMemoryStatistics(stats);
+    figures.freeListInUse = stats.m_inUse;
+    figures.freeListPeak = stats.m_peakInUse;
+    return figures;
+}
+
 MemoryCounters GetMemoryCounters() {
     hkMemorySystemDetail::Counters& counters = hkMemorySystemDetail::GetCounters();
     MemoryCounters result;

@@ -25,6 +25,7 @@
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/RaveloMainApp.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
 
 namespace AppEntry {
 
@@ -287,6 +288,7 @@ int GreyvaultMain(int argc, char** argv) {
     ZKLG::RegisterLoggingModule();
     ZKNW::RegisterLoggingNetworkModule();
     ZKIOD::RegisterBinderModule();
+    RegisterTitlePhysicsModule();
     ZKSY::SetApplicationDefaultsHook(&AppEntry::ApplicationDefaults);
     ZKSY::ZKWin32DialogAssertHandler::SetAnswerProvider(&AppEntry::AnswerAssertion, nullptr);
     ZKSY::InitializeRuntimeUtf8(argc, argv);

@@ -105,7 +105,10 @@ bool PXWorld::Initialize(const Params& params) {
     m_jobQueue = m_system != nullptr ? m_system->GetJobQueue() : nullptr;
     if (m_jobQueue == nullptr) m_multithreaded = false;
 
-    void* managerBlock = m_allocator->AllocateAligned(sizeof(PXSystemGroupManager), alignof(PXSystemGroupManager));
+    // Without the memory the world still runs; AllocateSystemGroup then answers 0 (no group).
+    void* managerBlock = m_allocator != nullptr
+                             ? m_allocator->AllocateAligned(sizeof(PXSystemGroupManager), alignof(PXSystemGroupManager))
+                             : nullptr;
     if (managerBlock != nullptr) m_groupManager = ::new (managerBlock) PXSystemGroupManager();
 
     hkpWorldCinfo info;

@@ -120,7 +120,8 @@ protected:
 
 // Owns the kit world, steps it once per frame between StartStep and FinishStep, keeps the pre-
 // and post-simulation listener lists and the entities in it. Main thread only, except queries,
-// which task workers may issue outside the step (the kit serialises them).
+// which task workers may issue outside the step: they run one at a time behind the kit world's
+// query lock. A query costs the kit's search; sphere and box casts also make one small query shape.
 class PXWorld : public PXWorldQueryInterface {
 public:
     struct Params {

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Framework/Source/Memory/HeapMemory.h"
+#include "Platform/Havok/HavokTesting.h"
 #include "Platform/Havok/hkpWorld.h"
+#include "Title/Source/Game/Physics/HavokBroadPhaseBorder.h"
+#include "Title/Source/Game/Physics/PXEntity.h"
+#include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 
@@ -168,4 +174,104 @@ TEST_F(PXWorldTest, GroupsAndLayerPairsGoToTheWorldsFilterAndGroupManager) {
     world.EnableCollision(9, 3);
     EXPECT_EQ((filter->GetLayerBits(3) >> 9) & 1u, 1u);
     EXPECT_EQ((filter->GetLayerBits(9) >> 3) & 1u, 1u);
+}
+
+namespace PXWorldTestSupport {
+
+class EventRecorder : public PXWorldEventListener {
+public:
+    EventRecorder(const char* name, std::vector<std::string>* log) : m_name(name), m_log(log) {}
+    void OnEntityLeftBroadPhase(PXEntity* owner) override {
+        m_log->push_back(m_name + (owner != nullptr ? std::string(" owner") : std::string(" null")));
+        lastOwner = owner;
+    }
+    PXEntity* lastOwner = nullptr;
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_log;
+};
+
+}  // namespace PXWorldTestSupport
+
+TEST_F(PXWorldTest, ABodyLeavingTheWorldCubeIsFixedAndReportedToTheEventListeners) {
+    using namespace PXWorldTestSupport;
+    PXWorld::Params params;
+    params.worldSize = 100.0f;  // +-50
+    ASSERT_TRUE(world.Initialize(params));
+    std::vector<std::string> log;
+    EventRecorder first("first", &log);
+    EventRecorder second("second", &log);
+    world.AddEventListener(&first);
+    world.AddEventListener(&second);
+    world.AddEventListener(&first);
+    world.RemoveEventListener(&first);  // the first entry goes: second, first
+
+    PXRigidBody leaving;
+    ASSERT_TRUE(leaving.CreateSphereAt(Vector4{0.0f, 49.0f, 0.0f, 0.5f}));
+    world.AddEntity(&leaving);
+    leaving.GetRigidBody()->setLinearVelocity(hkVector4{0.0f, 600.0f, 0.0f, 0.0f});
+    world.StartStep(1.0f / 60.0f);
+    world.FinishStep();
+
+    EXPECT_EQ(log, (std::vector<std::string>{"second owner", "first owner"}));
+    EXPECT_EQ(first.lastOwner, &leaving);
+    EXPECT_TRUE(leaving.GetRigidBody()->isFixed());
+    EXPECT_EQ(leaving.GetWorld(), &world) << "a fixed body stays in the world";
+    world.RemoveEntity(&leaving);
+}
+
+// The physics heap at the game's size: the kit's job pool and the library's pools live on it.
+class PhysicsHeap {
+public:
+    static constexpr zk_size_t kSize = 0xE00000;
+    PhysicsHeap() : m_heap(21), m_block(std::malloc(kSize)) { EXPECT_TRUE(m_heap.CreateOnBuffer(m_block, kSize, "Havok Heap")); }
+    ~PhysicsHeap() {
+        m_heap.Release();
+        std::free(m_block);
+    }
+    PhysicsHeap(const PhysicsHeap&) = delete;
+    PhysicsHeap& operator=(const PhysicsHeap&) = delete;
+    ZKKR::ZKAllocator* Allocator() { return m_heap.GetAllocator(); }
+
+private:
+    RegularHeapMemory m_heap;
+    void* m_block;
+};
+
+TEST(PXWorldThreadsTest, WithAJobPoolTheStepRunsMultithreadedBetweenStartAndFinish) {
+    using namespace PXWorldTestSupport;
+    plat::havok::testing::SetHardwareThreadCount(4);
+    PhysicsHeap heap;
+    PXSystem system(ZKKR::GetDefaultHeap());
+    PXSystemInitParams systemParams;
+    systemParams.heapAllocator = heap.Allocator();
+    ASSERT_TRUE(system.Initialize(systemParams));
+    ASSERT_NE(system.GetJobThreadPool(), nullptr);
+    {
+        PXWorld threaded(ZKKR::GetDefaultHeap());
+        PXWorld::Params params;
+        params.system = &system;
+        ASSERT_TRUE(threaded.Initialize(params));
+        EXPECT_TRUE(threaded.IsMultithreaded());
+        EXPECT_EQ(threaded.GetKitWorld()->getCinfo().m_simulationType, hkpWorldCinfo::SIMULATION_TYPE_MULTITHREADED);
+
+        std::vector<Call> calls;
+        StepRecorder a("a", &calls);
+        threaded.AddPreSimulationListener(&a);
+        threaded.AddPostSimulationListener(&a);
+        PXRigidBody falling;
+        ASSERT_TRUE(falling.CreateSphereAt(Vector4{0.0f, 10.0f, 0.0f, 0.5f}));
+        threaded.AddEntity(&falling);
+        threaded.StartStep(0.1f);
+        EXPECT_EQ(Names(calls), (std::vector<std::string>{"pre a"}));
+        threaded.FinishStep();
+        EXPECT_EQ(Names(calls), (std::vector<std::string>{"pre a", "post a"}));
+        EXPECT_LT(falling.GetRigidBody()->getPosition().y, 10.0f) << "the step ran by the time it finished";
+        threaded.RemoveEntity(&falling);
+        falling.ReleaseBody();
+        threaded.Shutdown();
+    }
+    system.Finalize();
+    plat::havok::testing::SetHardwareThreadCount(0);
 }

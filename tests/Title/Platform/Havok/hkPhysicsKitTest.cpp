@@ -1,0 +1,516 @@
+// The physics kit's own contracts over the rigid-body library: memory routing, the base system's
+// figures, stepping exactly dt, listeners, the border, the filter at every decision point, shapes'
+// extents as queries see them, mesh shape keys, and the query strategies. Positions are checked
+// only where geometry fixes them (first contact of a ray or sweep), never along a trajectory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Platform/Havok/HavokTesting.h"
+#include "Platform/Havok/hkBaseSystem.h"
+#include "Platform/Havok/hkJobQueue.h"
+#include "Platform/Havok/hkMemoryAllocator.h"
+#include "Platform/Havok/hkMemorySystem.h"
+#include "Platform/Havok/hkpWorld.h"
+
+namespace hkPhysicsKitTest {
+
+// A server that counts what it hands out.
+class CountingAllocator : public hkMemoryAllocator {
+public:
+    void* blockAlloc(int32_t n) override {
+        if (failAll) return nullptr;
+        void* p = ::operator new(static_cast<size_t>(n), std::align_val_t(16));
+        std::lock_guard<std::mutex> guard(lock);
+        live[p] = n;
+        bytes += n;
+        return p;
+    }
+    void blockFree(void* p, int32_t) override {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            bytes -= live[p];
+            live.erase(p);
+        }
+        ::operator delete(p, std::align_val_t(16));
+    }
+    void getMemoryStatistics(MemoryStatistics&) const override {}
+    std::mutex lock;
+    std::map<void*, int32_t> live;
+    int64_t bytes = 0;
+    bool failAll = false;
+};
+
+// Owns a world and releases it; helpers place bodies.
+struct Scene {
+    explicit Scene(float size = 200.0f, hkpWorldCinfo::BroadPhaseBorderBehaviour border = hkpWorldCinfo::BROADPHASE_BORDER_DO_NOTHING) {
+        hkpWorldCinfo info;
+        info.m_gravity = {0, 0, 0, 0};
+        info.setBroadPhaseWorldSize(size);
+        info.m_broadPhaseBorderBehaviour = border;
+        world = new hkpWorld(info);
+    }
+    ~Scene() { world->removeReference(); }
+
+    hkpRigidBody* Add(hkpShape* shape, hkVector4 at, hkpMotion::MotionType type = hkpMotion::MOTION_FIXED, uint32_t filter = 0) {
+        hkpRigidBodyCinfo info;
+        info.m_shape = shape;
+        info.m_position = at;
+        info.m_motionType = type;
+        info.m_collisionFilterInfo = filter;
+        hkpRigidBody* body = new hkpRigidBody(info);
+        shape->removeReference();  // the body holds it
+        world->addEntity(body);
+        body->removeReference();   // the world holds it
+        return body;
+    }
+    hkpWorldRayCastOutput Ray(hkVector4 from, hkVector4 to, uint32_t filter = 0, bool shapeFilter = false) {
+        hkpWorldRayCastInput input;
+        input.m_from = from;
+        input.m_to = to;
+        input.m_filterInfo = filter;
+        input.m_enableShapeCollectionFilter = shapeFilter;
+        hkpWorldRayCastOutput out;
+        world->castRay(input, out);
+        return out;
+    }
+    hkpWorld* world;
+};
+
+// Refuses pairs and rays whose other side has the given filter word; counts the calls.
+class RefuseWordFilter : public hkpNullCollisionFilter {
+public:
+    explicit RefuseWordFilter(uint32_t word) : m_word(word) {}
+    bool isCollisionEnabled(const hkpCollidable& a, const hkpCollidable& b) const override {
+        return a.getCollisionFilterInfo() != m_word && b.getCollisionFilterInfo() != m_word;
+    }
+    bool isCollisionEnabled(const hkpWorldRayCastInput&, const hkpCollidable& b) const override {
+        return b.getCollisionFilterInfo() != m_word;
+    }
+    bool isCollisionEnabled(const hkpShapeRayCastInput&, const hkpShapeContainer& c, hkpShapeKey key) const override {
+        return c.getCollisionFilterInfo(key) != m_word;
+    }
+    bool isCollisionEnabled(const hkpCollisionInput&, const hkpCdBody&, const hkpCdBody&, const hkpShapeContainer& c,
+                            hkpShapeKey key) const override {
+        return c.getCollisionFilterInfo(key) != m_word;
+    }
+    using hkpNullCollisionFilter::isCollisionEnabled;
+
+private:
+    uint32_t m_word;
+};
+
+TEST(hkPhysicsKit, FreeListSystemServesTheLibraryFromTheServerAndGivesEverythingBack) {
+    CountingAllocator server;
+    hkMemorySystem& system = hkMemorySystem::getInstance();
+    EXPECT_EQ(hkMemoryInitUtil::initFreeListLargeBlock(nullptr, hkMemorySystem::FrameInfo(0x80000), 5), nullptr);
+    hkMemoryRouter* router = hkMemoryInitUtil::initFreeListLargeBlock(&server, hkMemorySystem::FrameInfo(0x80000), 5);
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(hkMemoryRouter::getInstance(), router);
+    EXPECT_EQ(router->getFlags(), 5u);
+    EXPECT_EQ(system.getSolverBufferSize(), 0x80000);
+    EXPECT_EQ(hkMemoryInitUtil::initFreeListLargeBlock(&server, hkMemorySystem::FrameInfo(0), 5), nullptr);  // already running
+    const int64_t withSolver = server.bytes;
+    EXPECT_GE(withSolver, 0x80000);
+    {
+        Scene scene;
+        scene.Add(new hkpSphereShape(1.0f), {0, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC);
+        EXPECT_GT(server.bytes, withSolver);  // the library's world and body came from the server
+        const plat::havok::testing::FreeListFigures figures = plat::havok::testing::GetFreeListFigures();
+        EXPECT_GT(figures.freeListInUse, 0);
+        EXPECT_GE(figures.freeListPeak, figures.freeListInUse);
+        EXPECT_GE(figures.largeBlockBytes, 0x80000 + figures.freeListInUse);
+        scene.world->stepDeltaTime(0.02f);
+    }
+    void* small = router->heap().blockAlloc(24);
+    ASSERT_NE(small, nullptr);
+    router->heap().blockFree(small, 24);
+    EXPECT_EQ(hkMemoryInitUtil::quit(), HK_SUCCESS);
+    EXPECT_EQ(plat::havok::testing::GetFreeListFigures().largeBlocks, 0);
+    EXPECT_EQ(server.bytes, 0);
+    EXPECT_TRUE(server.live.empty());
+    EXPECT_EQ(hkMemoryRouter::getInstance(), nullptr);
+    EXPECT_EQ(hkMemoryInitUtil::quit(), HK_FAILURE);
+}
+
+TEST(hkPhysicsKit, FailedSolverBufferLeavesTheSystemDown) {
+    CountingAllocator server;
+    server.failAll = true;
+    EXPECT_EQ(hkMemoryInitUtil::initFreeListLargeBlock(&server, hkMemorySystem::FrameInfo(0x80000), 5), nullptr);
+    EXPECT_FALSE(hkMemorySystem::getInstance().isRunning());
+}
+
+TEST(hkPhysicsKit, BaseSystemThreadsPoolAndQueueFigures) {
+    plat::havok::testing::SetHardwareThreadCount(4);
+    EXPECT_EQ(hkHardwareInfo::getNumHardwareThreads(), 4);
+    plat::havok::testing::SetHardwareThreadCount(0);
+    EXPECT_GE(hkHardwareInfo::getNumHardwareThreads(), 1);
+
+    hkMemoryRouter router;
+    EXPECT_EQ(hkBaseSystem::init(nullptr, nullptr, nullptr), HK_FAILURE);
+    ASSERT_EQ(hkBaseSystem::init(&router, nullptr, nullptr), HK_SUCCESS);
+    EXPECT_EQ(hkBaseSystem::init(&router, nullptr, nullptr), HK_FAILURE);
+    EXPECT_TRUE(plat::havok::testing::IsThreadInitialized());
+
+    hkCpuJobThreadPoolCinfo poolInfo;
+    poolInfo.m_numThreads = 3;
+    poolInfo.m_havokStackSize = 0x40000;
+    poolInfo.m_timerBufferPerThreadAllocation = 51200;
+    poolInfo.m_threadName = "Havok Job Thread";
+    const int32_t poolsBefore = plat::havok::testing::GetLiveJobThreadPools();
+    hkCpuJobThreadPool* pool = new hkCpuJobThreadPool(poolInfo);
+    EXPECT_EQ(pool->getNumThreads(), 3);
+    EXPECT_EQ(pool->getStackSize(), 0x40000);
+    EXPECT_EQ(pool->getTimerBufferSize(), 51200);
+    EXPECT_EQ(pool->getThreadName(), "Havok Job Thread");
+    hkJobQueueCinfo queueInfo;
+    queueInfo.m_jobQueueHwSetup.m_numCpuThreads = 4;
+    queueInfo.m_maxNumJobTypes = 21;
+    hkJobQueue* queue = new hkJobQueue(queueInfo);
+    EXPECT_EQ(queue->getNumCpuThreads(), 4);
+    EXPECT_EQ(queue->getMaxNumJobTypes(), 21);
+
+    // Timer streams are per thread: a reset here leaves another thread's stream as it was.
+    hkMonitorStream::getInstance().resize(51200);
+    hkMonitorStream::getInstance().timerBegin("x");
+    int32_t otherUsed = -1;
+    std::thread other([&] {
+        hkMonitorStream::getInstance().resize(64);
+        hkMonitorStream::getInstance().timerBegin("y");
+        std::thread([] {}).join();
+        otherUsed = hkMonitorStream::getInstance().getUsedBytes();
+    });
+    other.join();
+    EXPECT_GT(hkMonitorStream::getInstance().getUsedBytes(), 0);
+    hkMonitorStream::getInstance().reset();
+    EXPECT_EQ(hkMonitorStream::getInstance().getUsedBytes(), 0);
+    EXPECT_GT(otherUsed, 0);
+    pool->clearTimerData();
+    EXPECT_EQ(pool->getTimerDataClears(), 1);
+
+    // A multithreaded step waits in the queue until a thread processes it.
+    Scene scene;
+    hkpRigidBody* body = scene.Add(new hkpSphereShape(0.5f), {0, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC);
+    body->setLinearVelocity({1, 0, 0, 0});
+    scene.world->initMtStep(queue, 0.5f);
+    EXPECT_EQ(queue->getNumPendingJobs(), 1);
+    EXPECT_FLOAT_EQ(body->getPosition().x, 0.0f);
+    pool->processAllJobs(queue);
+    scene.world->finishMtStep(queue, pool);
+    EXPECT_EQ(queue->getNumPendingJobs(), 0);
+    EXPECT_NEAR(body->getPosition().x, 0.5f, 1e-4f);
+
+    delete queue;
+    pool->removeReference();
+    EXPECT_EQ(plat::havok::testing::GetLiveJobThreadPools(), poolsBefore);
+    EXPECT_EQ(hkBaseSystem::quit(), HK_SUCCESS);
+    EXPECT_EQ(hkBaseSystem::quit(), HK_FAILURE);
+}
+
+class OrderListener : public hkpWorldPreSimulationListener, public hkpWorldPostSimulationListener {
+public:
+    OrderListener(std::vector<int>& log, int id) : m_log(log), m_id(id) {}
+    void preSimulationCallback(hkpWorld*) override { m_log.push_back(-m_id); }
+    void postSimulationCallback(hkpWorld*) override { m_log.push_back(m_id); }
+    std::vector<int>& m_log;
+    int m_id;
+};
+
+TEST(hkPhysicsKit, StepIsExactlyDtWithListenersAroundIt) {
+    Scene scene;
+    hkpRigidBody* body = scene.Add(new hkpSphereShape(0.5f), {0, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC);
+    body->setLinearVelocity({2, 0, 0, 0});
+    std::vector<int> log;
+    OrderListener a(log, 1), b(log, 2);
+    scene.world->addWorldPreSimulationListener(&a);
+    scene.world->addWorldPostSimulationListener(&a);
+    scene.world->addWorldPostSimulationListener(&b);
+    // Far below the library's default fixed step of 1/60: still one whole step of dt.
+    scene.world->stepDeltaTime(0.005f);
+    EXPECT_NEAR(body->getPosition().x, 0.01f, 1e-5f);
+    EXPECT_EQ(log, (std::vector<int>{-1, 1, 2}));
+    scene.world->stepDeltaTime(0.0f);
+    scene.world->stepDeltaTime(-1.0f);
+    EXPECT_NEAR(body->getPosition().x, 0.01f, 1e-5f);
+    EXPECT_EQ(log.size(), 3u);
+    scene.world->removeWorldPostSimulationListener(&a);
+    scene.world->removeWorldPreSimulationListener(&a);
+    EXPECT_EQ(scene.world->getNumPostSimulationListeners(), 1);
+    EXPECT_EQ(scene.world->getNumPreSimulationListeners(), 0);
+    scene.world->removeWorldPostSimulationListener(&b);
+}
+
+class RecordingBorder : public hkpBroadPhaseBorder {
+public:
+    using hkpBroadPhaseBorder::hkpBroadPhaseBorder;
+    void maxPositionExceededCallback(hkpEntity* entity) override {
+        hkpBroadPhaseBorder::maxPositionExceededCallback(entity);
+        seen.push_back(entity);
+        wasFixedWhenCalled.push_back(static_cast<hkpRigidBody*>(entity)->isFixed());
+    }
+    std::vector<hkpEntity*> seen;
+    std::vector<bool> wasFixedWhenCalled;
+};
+
+TEST(hkPhysicsKit, BorderFixesOrRemovesABodyLeavingTheCube) {
+    for (auto behaviour : {hkpWorldCinfo::BROADPHASE_BORDER_FIX_ENTITY, hkpWorldCinfo::BROADPHASE_BORDER_REMOVE_ENTITY}) {
+        Scene scene(20.0f, behaviour);
+        RecordingBorder* border = new RecordingBorder(scene.world, behaviour);
+        scene.world->setBroadPhaseBorder(border);
+        border->removeReference();
+        hkpRigidBody* leaving = scene.Add(new hkpSphereShape(0.5f), {8.0f, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC);
+        hkpRigidBody* staying = scene.Add(new hkpSphereShape(0.5f), {0, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC);
+        leaving->addReference();
+        leaving->setLinearVelocity({10, 0, 0, 0});
+        scene.world->stepDeltaTime(0.5f);  // its centre reaches x = 13, past the border at 10
+        ASSERT_EQ(border->seen.size(), 1u);
+        EXPECT_EQ(border->seen[0], leaving);
+        EXPECT_FALSE(staying->isFixed());
+        if (behaviour == hkpWorldCinfo::BROADPHASE_BORDER_FIX_ENTITY) {
+            EXPECT_TRUE(border->wasFixedWhenCalled[0]);
+            EXPECT_EQ(leaving->getWorld(), scene.world);
+            scene.world->stepDeltaTime(0.5f);  // a fixed body is not reported again
+            EXPECT_EQ(border->seen.size(), 1u);
+        } else {
+            EXPECT_EQ(leaving->getWorld(), nullptr);
+            EXPECT_EQ(scene.world->getNumEntities(), 1);
+        }
+        leaving->removeReference();
+    }
+}
+
+TEST(hkPhysicsKit, ShapesPresentTheirKitExtentsToRays) {
+    struct Case {
+        const char* name;
+        hkpShape* shape;
+        float topY;
+    };
+    const Case cases[] = {
+        {"sphere", new hkpSphereShape(0.75f), 0.75f},
+        {"box with the default convex radius", new hkpBoxShape({1, 1, 1, 0}), 1.05f},
+        {"box without radius", new hkpBoxShape({1, 2, 1, 0}, 0.0f), 2.0f},
+        {"capsule between two points", new hkpCapsuleShape({0, -1, 0, 0}, {0, 1.5f, 0, 0}, 0.5f), 2.0f},
+        {"cylinder", new hkpCylinderShape({0, -1, 0, 0}, {0, 1, 0, 0}, 0.5f, 0.05f), 1.05f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.Add(c.shape, {0, 0, 0, 0});
+        hkpWorldRayCastOutput out = scene.Ray({0, 10, 0, 0}, {0, -10, 0, 0});
+        ASSERT_TRUE(out.hasHit());
+        EXPECT_NEAR(10.0f - 20.0f * out.m_hitFraction, c.topY, 2e-3f);
+        EXPECT_NEAR(out.m_normal.y, 1.0f, 1e-3f);
+        EXPECT_EQ(out.m_shapeKeys[0], HK_INVALID_SHAPE_KEY);
+        EXPECT_EQ(out.m_rootCollidable->getType(), hkpCollidable::BROAD_PHASE_ENTITY);
+    }
+}
+
+// Three quads along x at y = 0, subparts 0..2; each subpart's filter word is 100 + its index.
+hkpMoppBvTreeShape* MakeQuadTree(int32_t bits = 11) {
+    static const float kVertices[] = {-1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0, 1};
+    static const int32_t kIndices[] = {0, 2, 1, 0, 3, 2};
+    hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape(bits);
+    for (int32_t i = 0; i < 3; ++i) {
+        float moved[12];
+        for (int v = 0; v < 12; ++v) moved[v] = kVertices[v] + (v % 3 == 0 ? 4.0f * static_cast<float>(i) : 0.0f);
+        hkpTriangleMeshShape::TrianglesSubpart part;
+        part.m_vertexBase = moved;
+        part.m_vertexStriding = 12;
+        part.m_numVertices = 4;
+        part.m_indexBase = kIndices;
+        part.m_numTriangles = 2;
+        part.m_collisionFilterInfo = 100u + static_cast<uint32_t>(i);
+        EXPECT_TRUE(mesh->addTrianglesSubpart(part));  // the storage copies the arrays
+    }
+    hkpMoppBvTreeShape* tree = new hkpMoppBvTreeShape(mesh);
+    mesh->removeReference();
+    return tree;
+}
+
+TEST(hkPhysicsKit, MeshRaysReportSubpartAndTriangleKeysAndTheShapeFilter) {
+    Scene scene;
+    scene.world->setCollisionFilter(new RefuseWordFilter(101));
+    const_cast<hkpCollisionFilter*>(scene.world->getCollisionFilter())->removeReference();
+    scene.Add(MakeQuadTree(), {0, 0, 0, 0});
+    // Subpart 2 spans x 7..9; the key names it above 21 bits of triangle index.
+    hkpWorldRayCastOutput out = scene.Ray({8.5f, 5, 0.5f, 0}, {8.5f, -5, 0.5f, 0});
+    ASSERT_TRUE(out.hasHit());
+    EXPECT_EQ(out.m_shapeKeys[0] >> 21, 2u);
+    EXPECT_LT(out.m_shapeKeys[0] & 0x1FFFFFu, 2u);
+    EXPECT_NEAR(out.m_hitFraction, 0.5f, 1e-4f);
+    // Subpart 1 is refused by its word only when the input asks for the shape filter.
+    EXPECT_TRUE(scene.Ray({4, 5, 0.5f, 0}, {4, -5, 0.5f, 0}).hasHit());
+    EXPECT_FALSE(scene.Ray({4, 5, 0.5f, 0}, {4, -5, 0.5f, 0}, 0, true).hasHit());
+    // Keys and the container's words.
+    hkpMoppBvTreeShape* tree = MakeQuadTree();
+    const hkpTriangleMeshShape* mesh = static_cast<const hkpTriangleMeshShape*>(tree->getShapeCollection());
+    EXPECT_EQ(mesh->makeShapeKey(2, 1), (2u << 21) | 1u);
+    EXPECT_EQ(mesh->getCollisionFilterInfo(mesh->makeShapeKey(1, 0)), 101u);
+    EXPECT_EQ(mesh->getCollisionFilterInfo(mesh->makeShapeKey(7, 0)), 0u);
+    tree->removeReference();
+}
+
+TEST(hkPhysicsKit, MeshSubpartsWithBadArraysAreRefused) {
+    hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
+    const float vertices[9] = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const int32_t outOfRange[3] = {0, 1, 3};
+    const int32_t negative[3] = {0, -1, 2};
+    hkpTriangleMeshShape::TrianglesSubpart part;
+    part.m_vertexBase = vertices;
+    part.m_vertexStriding = 12;
+    part.m_numVertices = 3;
+    part.m_numTriangles = 1;
+    part.m_indexBase = outOfRange;
+    EXPECT_FALSE(mesh->addTrianglesSubpart(part));
+    part.m_indexBase = negative;
+    EXPECT_FALSE(mesh->addTrianglesSubpart(part));
+    part.m_indexBase = nullptr;
+    EXPECT_FALSE(mesh->addTrianglesSubpart(part));
+    EXPECT_EQ(mesh->getNumTrianglesSubparts(), 0);
+    mesh->removeReference();
+}
+
+TEST(hkPhysicsKit, FilterDecidesRaysPhantomOverlapsAndSweeps) {
+    Scene scene;
+    scene.world->setCollisionFilter(new RefuseWordFilter(7));
+    const_cast<hkpCollisionFilter*>(scene.world->getCollisionFilter())->removeReference();
+    scene.Add(new hkpSphereShape(0.5f), {0, 0, 0, 0}, hkpMotion::MOTION_FIXED, 7);   // refused
+    scene.Add(new hkpSphereShape(0.5f), {0, -3, 0, 0}, hkpMotion::MOTION_FIXED, 1);  // allowed
+    hkpWorldRayCastOutput out = scene.Ray({0, 5, 0, 0}, {0, -5, 0, 0});
+    ASSERT_TRUE(out.hasHit());
+    EXPECT_EQ(out.m_rootCollidable->getCollisionFilterInfo(), 1u);
+
+    hkpAabbPhantom* phantom = new hkpAabbPhantom({{-1, -4, -1, 0}, {1, 1, 1, 0}}, 2);
+    scene.world->addPhantom(phantom);
+    scene.world->stepDeltaTime(0.01f);
+    std::vector<const hkpCollidable*> overlaps = phantom->getOverlappingCollidables();
+    ASSERT_EQ(overlaps.size(), 1u);
+    EXPECT_EQ(overlaps[0]->getCollisionFilterInfo(), 1u);
+    scene.world->removePhantom(phantom);
+    phantom->removeReference();
+
+    hkpSphereShape* probe = new hkpSphereShape(0.25f);
+    hkTransform at = hkTransform::identity();
+    at.m_translation = {0, 5, 0, 0};
+    hkpCollidable query(probe, &at);
+    hkpLinearCastInput input;
+    input.m_to = {0, -5, 0, 0};
+    hkpAllCdPointCollector cast;
+    scene.world->linearCast(&query, input, cast);
+    ASSERT_EQ(cast.getNumHits(), 1);
+    EXPECT_EQ(cast.getHits()[0].m_rootCollidableB->getCollisionFilterInfo(), 1u);
+    probe->removeReference();
+}
+
+TEST(hkPhysicsKit, RaysHitPhantomsAsPhantoms) {
+    Scene scene;
+    hkpSphereShape* shape = new hkpSphereShape(1.0f);
+    hkpSimpleShapePhantom* phantom = new hkpSimpleShapePhantom(shape, hkTransform::identity(), 0);
+    shape->removeReference();
+    scene.world->addPhantom(phantom);
+    hkpWorldRayCastOutput out = scene.Ray({0, 5, 0, 0}, {0, -5, 0, 0});
+    ASSERT_TRUE(out.hasHit());
+    EXPECT_EQ(out.m_rootCollidable->getType(), hkpCollidable::BROAD_PHASE_PHANTOM);
+    EXPECT_EQ(out.m_rootCollidable->getOwner(), phantom);
+    phantom->removeReference();
+}
+
+// Keeps every point; sets its early-out to -0.0 after `stopAfter` points.
+class StoppingCollector : public hkpCdPointCollector {
+public:
+    explicit StoppingCollector(int stopAfter) : m_stopAfter(stopAfter) {}
+    void addCdPoint(const hkpCdPoint& point) override {
+        points.push_back(hkpRootCdPoint::fromCdPoint(point));
+        if (static_cast<int>(points.size()) >= m_stopAfter) m_earlyOutDistance = -0.0f;
+    }
+    std::vector<hkpRootCdPoint> points;
+    int m_stopAfter;
+};
+
+TEST(hkPhysicsKit, LinearCastReportsStartPointsCastPointsAndStopsOnNegativeEarlyOut) {
+    Scene scene;
+    scene.Add(new hkpBoxShape({1, 1, 1, 0}), {0, 0, 0, 0});       // touched at the start
+    scene.Add(new hkpBoxShape({1, 1, 1, 0}), {5, 0, 0, 0});
+    scene.Add(new hkpBoxShape({1, 1, 1, 0}), {10, 0, 0, 0});
+    hkpSphereShape* sphere = new hkpSphereShape(0.5f);
+    hkTransform at = hkTransform::identity();
+    at.m_translation = {0.5f, 0, 0, 0};
+    hkpCollidable query(sphere, &at);
+    hkpLinearCastInput input;
+    input.m_to = {20.5f, 0, 0, 0};
+
+    hkpAllCdPointCollector cast, start;
+    scene.world->linearCast(&query, input, cast, &start);
+    ASSERT_EQ(start.getNumHits(), 1);
+    EXPECT_LT(start.getHits()[0].m_contact.getDistance(), 0.0f);  // penetrating: a signed distance
+    EXPECT_NEAR(start.getHits()[0].m_rootCollidableB->getTransform()->m_translation.x, 0.0f, 1e-6f);
+    cast.sortHits();
+    ASSERT_GE(cast.getNumHits(), 2);
+    // The sphere touches the box at x = 5 when its centre reaches 5 - 1.05 - 0.5.
+    const float first = (5.0f - 1.55f - 0.5f) / 20.0f;
+    int32_t at5 = -1;
+    for (int32_t i = 0; i < cast.getNumHits(); ++i)
+        if (cast.getHits()[i].m_rootCollidableB->getTransform()->m_translation.x == 5.0f) at5 = i;
+    ASSERT_GE(at5, 0);
+    EXPECT_NEAR(cast.getHits()[at5].m_contact.getDistance(), first, 1e-3f);
+    EXPECT_EQ(cast.getHits()[at5].m_rootCollidableA, &query);
+    EXPECT_EQ(cast.getHits()[at5].m_shapeKeyB, HK_INVALID_SHAPE_KEY);
+
+    hkpClosestCdPointCollector closest;
+    scene.world->linearCast(&query, input, closest);
+    ASSERT_TRUE(closest.hasHit());
+    EXPECT_LE(closest.getHit().m_contact.getDistance(), first + 1e-3f);
+
+    StoppingCollector stopper(1);
+    scene.world->linearCast(&query, input, stopper);
+    EXPECT_EQ(stopper.points.size(), 1u);
+
+    // Zero length: what the shape overlaps at its pose, as cast points of fraction 0.
+    hkpAllCdPointCollector overlap;
+    input.m_to = at.m_translation;
+    scene.world->linearCast(&query, input, overlap);
+    ASSERT_EQ(overlap.getNumHits(), 1);
+    EXPECT_EQ(overlap.getHits()[0].m_contact.getDistance(), 0.0f);
+    sphere->removeReference();
+}
+
+TEST(hkPhysicsKit, QueriesFromSeveralThreadsAgree) {
+    Scene scene;
+    scene.Add(MakeQuadTree(), {0, 0, 0, 0});
+    for (int i = 0; i < 20; ++i) scene.Add(new hkpSphereShape(0.3f), {static_cast<float>(i) - 10.0f, 3, 5, 0});
+    const hkpWorldRayCastOutput expected = scene.Ray({4, 5, 0.5f, 0}, {4, -5, 0.5f, 0});
+    ASSERT_TRUE(expected.hasHit());
+    std::vector<std::thread> threads;
+    std::vector<int> agreed(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int n = 0; n < 200; ++n) {
+                hkpWorldRayCastOutput out = scene.Ray({4, 5, 0.5f, 0}, {4, -5, 0.5f, 0});
+                if (out.m_rootCollidable == expected.m_rootCollidable && out.m_shapeKeys[0] == expected.m_shapeKeys[0]) ++agreed[t];
+            }
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(agreed, (std::vector<int>{200, 200, 200, 200}));
+}
+
+TEST(hkPhysicsKit, EntitiesBelongToOneWorldAndMotionTypesChangeInPlace) {
+    Scene a, b;
+    hkpRigidBody* body = a.Add(new hkpSphereShape(0.5f), {0, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC);
+    EXPECT_EQ(b.world->addEntity(body), nullptr);
+    EXPECT_EQ(b.world->removeEntity(body), HK_FAILURE);
+    body->setMotionType(hkpMotion::MOTION_FIXED);
+    body->setLinearVelocity({1, 0, 0, 0});
+    a.world->stepDeltaTime(1.0f);
+    EXPECT_EQ(body->getPosition().x, 0.0f);
+    EXPECT_TRUE(a.Ray({0, 5, 0, 0}, {0, -5, 0, 0}).hasHit());  // still in the broad phase
+    hkpRigidBody* copy = body->clone();
+    EXPECT_EQ(copy->getWorld(), nullptr);
+    EXPECT_EQ(copy->getMotionType(), hkpMotion::MOTION_FIXED);
+    copy->removeReference();
+}
+
+}  // namespace hkPhysicsKitTest
