@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/Core/Text/ZKTextEncoding.h"
@@ -36,17 +38,29 @@ zk_uint32 TextureContainer::LoadFromTpf(const void* data, zk_uint32 size) {
     const zk_uint32 count = builder.GetTextureCount();
     zk_uint32 added = 0;
     for (zk_uint32 i = 0; i < count; ++i) {
-        if (!builder.SelectEntry(i) || builder.GetTextureType() != 0) continue;
+        if (!builder.SelectEntry(i)) continue;
+        const zk_int32 type = builder.GetTextureType();
+        // Volume entries are not drawn by anything that takes textures from a container.
+        if (type != 0 && type != 2) continue;
         zk_wchar name[kMaxNameLength + 1];
         CopyTpfName(builder.GetEntryName(), name);
-        if (name[0] == 0 || IndexOf(name) >= 0) continue;
-        Texture2D* texture = GetDrawSystem()->CreateTexture2D(m_allocator);
-        if (texture == nullptr) continue;
-        if (texture->Build(builder)) {
-            texture->CompleteFromTpf(builder);
-            if (AddTexture(name, texture)) ++added;
+        const zk_wchar* kept = name;
+        if (m_stripPrefix && name[0] == u'H' && name[1] == u'Q' && name[2] == u'_') kept = name + 3;
+        if (kept[0] == 0 || IndexOf(kept) >= 0) continue;
+        if (type == 0) {
+            Texture2D* texture = GetDrawSystem()->CreateTexture2D(m_allocator);
+            if (texture == nullptr) continue;
+            if (texture->Build(builder)) {
+                texture->CompleteFromTpf(builder);
+                if (AddTexture(kept, texture)) ++added;
+            }
+            texture->Release();
+        } else {
+            TextureCube* texture = new (m_allocator) TextureCube(m_allocator);
+            if (texture == nullptr) continue;
+            if (texture->Build(builder) && AddTexture(kept, texture)) ++added;
+            texture->Release();
         }
-        texture->Release();
     }
     return added;
 }

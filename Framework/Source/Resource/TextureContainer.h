@@ -4,8 +4,8 @@
 //
 // Contract: main thread only. Names keep at most 31 characters and are matched ignoring ASCII
 // case; a name already held keeps its first texture. Each texture is held by one reference and
-// released by Clear, RemoveTexture and the destructor. Only 2D entries of TPF containers are built
-// here (through the draw system); DDS files become whatever the draw system makes of them. Look-ups
+// released by Clear, RemoveTexture and the destructor. 2D entries of TPF containers are built through
+// the draw system, cube entries here; DDS files become whatever the draw system makes of them. Look-ups
 // are linear.
 #pragma once
 
@@ -30,7 +30,12 @@ public:
     TextureContainer(const TextureContainer&) = delete;
     TextureContainer& operator=(const TextureContainer&) = delete;
 
-    // Adds the 2D textures of a TPF container; the number added.
+    // When set, a leading "HQ_" is dropped from the names of textures taken from TPF containers
+    // (off at construction).
+    void SetStripPrefix(bool strip) { m_stripPrefix = strip; }
+    bool GetStripPrefix() const { return m_stripPrefix; }
+    // Adds the 2D and cube textures of a TPF container (volume entries are skipped); the number
+    // added.
     zk_uint32 LoadFromTpf(const void* data, zk_uint32 size);
     // Adds the textures of the open binder's ".tpf", ".tpf.dcx" and ".dds" entries (a DDS file by
     // its file name without extension); the number added. Moves the reader's selection.
@@ -67,4 +72,5 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     ZKUT::PODVector<Entry> m_entries;
+    bool m_stripPrefix = false;
 };
