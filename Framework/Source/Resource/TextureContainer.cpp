@@ -40,7 +40,7 @@ zk_uint32 TextureContainer::LoadFromTpf(const void* data, zk_uint32 size) {
         zk_wchar name[kMaxNameLength + 1];
         CopyTpfName(builder.GetEntryName(), name);
         if (name[0] == 0 || IndexOf(name) >= 0) continue;
-        Texture2D* texture = GetDrawSystem()->CreateTexture2D(m_allocator);
+        Texture2D* texture = GetDrawSystem()->CreateTexture(m_allocator);
         if (texture == nullptr) continue;
         if (texture->Build(builder)) {
             texture->CompleteFromTpf(builder);
