@@ -48,7 +48,7 @@ zk_uint32 TextureContainer::LoadFromTpf(const void* data, zk_uint32 size) {
         if (m_stripPrefix && name[0] == u'H' && name[1] == u'Q' && name[2] == u'_') kept = name + 3;
         if (kept[0] == 0 || IndexOf(kept) >= 0) continue;
         if (type == 0) {
-            Texture2D* texture = GetDrawSystem()->CreateTexture2D(m_allocator);
+            Texture2D* texture = GetDrawSystem()->CreateTexture(m_allocator);
             if (texture == nullptr) continue;
             if (texture->Build(builder)) {
                 texture->CompleteFromTpf(builder);

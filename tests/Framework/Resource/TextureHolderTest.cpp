@@ -42,12 +42,12 @@ ZKTest::TpfEntrySpec Entry(const std::string& name, zk_uint8 type, std::vector<B
 }
 
 // The draw system's part in loading: plain 2D holders on the ordinary heap.
-class HolderDrawSystem : public DrawSystem {
+class HolderDrawSystem : public DrawSystemBase {
 public:
-    Texture2D* CreateTexture2D(ZKKR::ZKAllocator*) override { return new Texture2D(nullptr); }
-    Texture* CreateTextureFromFile(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
-                                   zk_int32 kind) override {
-        return CreateTextureFromFileData(allocator, data, size, kind);
+    Texture2D* CreateTexture(ZKKR::ZKAllocator*) override { return new Texture2D(nullptr); }
+    Texture* CreateTextureFromFileData(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
+                                       zk_int32 kind) override {
+        return ::CreateTextureFromFileData(allocator, data, size, kind);
     }
 };
 
