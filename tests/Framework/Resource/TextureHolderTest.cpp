@@ -2,6 +2,10 @@
 // DDS images inside TPF containers and binders, built through the graphics layer.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
@@ -183,6 +187,53 @@ TEST_F(TextureHolderTest, BinderTakesCompressedTpfByItsLongExtensionAndDdsByBase
     EXPECT_NE(container.FindTexture(u"inner"), nullptr);
     EXPECT_EQ(container.FindTexture(u"other"), nullptr);
     EXPECT_NE(container.FindTexture(u"c"), nullptr);
+}
+
+// Runs the jobs on two threads taking turns by index parity; device work goes under one mutex.
+class TwoThreadRunner : public TextureLoadRunner {
+public:
+    void Run(zk_uint32 count, void (*job)(void*, zk_uint32), void* context) override {
+        std::vector<std::thread> threads;
+        for (zk_uint32 first = 0; first < 2; ++first) {
+            threads.emplace_back([=] {
+                for (zk_uint32 i = first; i < count; i += 2) job(context, i);
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        ran += count;
+    }
+    void LockDevice() override { m_device.lock(); }
+    void UnlockDevice() override { m_device.unlock(); }
+    zk_uint32 ran = 0;
+
+private:
+    std::mutex m_device;
+};
+
+TEST_F(TextureHolderTest, ParallelLoadAddsWhatTheSerialLoadAddsInEntryOrder) {
+    ZKTest::Binder4Writer writer;
+    writer.AddEntry("a.tpf", ZKTest::WriteTpf({Entry("HQ_one", 0), Entry("two", ZKTest::kTpfTypeCube)}),
+                    ZKTest::kBinder4EntryPresent, 1);
+    writer.AddEntry("b.tpf.dcx", ZKTest::WriteDcx(ZKTest::WriteTpf({Entry("ONE", 0), Entry("three", 0)})).bytes,
+                    ZKTest::kBinder4EntryPresent, 2);
+    writer.AddEntry("c.dds", Dds(DdsKind::k2D), ZKTest::kBinder4EntryPresent, 3);
+    writer.AddEntry("d.txt", ZKTest::WriteTpf({Entry("four", 0)}), ZKTest::kBinder4EntryPresent, 4);
+    const Bytes binder = writer.Build().bytes;
+    const zk_uint32 size = static_cast<zk_uint32>(binder.size());
+
+    TwoThreadRunner threads;
+    for (TextureLoadRunner* runner : {static_cast<TextureLoadRunner*>(nullptr), static_cast<TextureLoadRunner*>(&threads)}) {
+        SCOPED_TRACE(runner != nullptr);
+        TextureContainer container(nullptr);
+        container.SetStripPrefix(true);
+        // "one" comes from the first entry; the second entry's "ONE" is refused at the merge.
+        EXPECT_EQ(container.LoadFileParallel(binder.data(), size, runner), 4u);
+        ASSERT_EQ(container.GetTextureCount(), 4u);
+        for (const char16_t* name : {u"one", u"two", u"three", u"c"}) EXPECT_NE(container.FindTexture(name), nullptr);
+        EXPECT_EQ(container.GetTexture(0)->GetReferenceCount(), 1u);
+        EXPECT_EQ(container.LoadFileParallel(binder.data() + 1, size - 1, runner), 0u);
+    }
+    EXPECT_EQ(threads.ran, 4u);
 }
 
 }  // namespace TextureHolderTest
