@@ -10,8 +10,15 @@
 #include "Title/Source/App/Input/AppInput.h"
 #include "Title/Source/App/Input/AppInputHost.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
-#include "Title/Source/App/FontSetRegistry.h"
+#include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Title/Source/App/MainApp.h"
+
+namespace AppSubsystemsFonts {
+// The font table changes only once the draw command thread has drawn the frame in flight.
+void FinishApplicationFrame() {
+    if (MainApp* app = GetMainApp()) app->FinishFrame();
+}
+}  // namespace AppSubsystemsFonts
 
 namespace AppSubsystemsState {
 AppSubsystems g_default;
@@ -133,8 +140,9 @@ bool AppSubsystems::InitializeDrawSystem(const AppDrawDeviceSettings& settings) 
     // with it from now on.
     m_fontSystem = new ZKGR::ZKFontSystem(m_drawDevice, m_graphicsAllocator);
     m_fontSystem->Initialize(m_drawDevice, nullptr);
-    m_fontSets = new FontSetRegistry(m_fontSystem);
-    FontSetRegistry::Install(m_fontSets);
+    m_fontRenderer = new AppFontRenderer(m_fontSystem, m_graphicsAllocator, &AppSubsystemsFonts::FinishApplicationFrame);
+    m_fontRenderer->LoadShaders();
+    AppFontRenderer::Install(m_fontRenderer);
     return true;
 }
 
@@ -206,8 +214,8 @@ void AppSubsystems::ReleaseDrawDevice() {
 
 void AppSubsystems::FinalizeDrawSystem() {
     Note("DrawSystem.Finalize");
-    delete m_fontSets;  // removes its fonts and the font binder hooks
-    m_fontSets = nullptr;
+    delete m_fontRenderer;  // removes its fonts and the font binder hooks
+    m_fontRenderer = nullptr;
     delete m_fontSystem;
     m_fontSystem = nullptr;
     if (GetCurrentGraphicsConfig() == &m_settings) SetCurrentGraphicsConfig(nullptr);

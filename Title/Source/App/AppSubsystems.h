@@ -33,7 +33,7 @@ class AppInput;
 namespace ZKUID {
 class ZKUserInputManagerImpl;
 }
-class FontSetRegistry;
+class AppFontRenderer;
 
 // The draw device's creation settings the application fills (defaults: system heap allocator,
 // 1280, 720, 0, 0, true, 1, 0, no window, 0, back-buffer format 22).
@@ -89,10 +89,10 @@ public:
     virtual bool InitializeDrawSystem(const AppDrawDeviceSettings& settings);
     virtual void FinalizeDrawSystem();
     bool HasDrawSystem() const { return m_drawSystem; }
-    // The draw system's font system and its font sets (font binder files), while the draw system
-    // runs; null otherwise.
+    // The draw system's font system and the font renderer that owns the font sets (font binder
+    // files), while the draw system runs; null otherwise.
     ZKGR::ZKFontSystem* GetFontSystem() const { return m_fontSystem; }
-    FontSetRegistry* GetFontSets() const { return m_fontSets; }
+    AppFontRenderer* GetFontRenderer() const { return m_fontRenderer; }
     virtual bool IsHighResolution();
     // The application's device-lost handler with the draw device (once; nothing without one).
     virtual void RegisterDeviceLostHandler(MainApp* app);
@@ -191,7 +191,7 @@ private:
     ZKGR::ZKSDObjectFactory* m_objectFactory = nullptr;
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
     ZKGR::ZKFontSystem* m_fontSystem = nullptr;
-    FontSetRegistry* m_fontSets = nullptr;
+    AppFontRenderer* m_fontRenderer = nullptr;
     bool m_input = false;
     AppInput* m_appInput = nullptr;
     ZKUID::ZKUserInputManagerImpl* m_inputManager = nullptr;

@@ -374,7 +374,7 @@ TEST_F(AppTest, AFailedStartFinalisesTheDrawSystemWithTheApplication) {
     EXPECT_FALSE(failing.HasDrawSystem());
     EXPECT_EQ(failing.GetDrawDevice(), nullptr);
     EXPECT_EQ(failing.GetFontSystem(), nullptr);
-    EXPECT_EQ(failing.GetFontSets(), nullptr);
+    EXPECT_EQ(failing.GetFontRenderer(), nullptr);
     EXPECT_EQ(plat::d3d9::testing::LiveObjectCount(), 0);
 }
 
