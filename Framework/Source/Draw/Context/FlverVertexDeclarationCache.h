@@ -15,8 +15,8 @@ class ZKVertexDeclaration;
 
 // One layout member of a model's buffer layout: 20 bytes as they stand in the model file.
 struct FlverLayoutMember {
-    zk_uint32 unknown;  // carried, not read when building the declaration
-    zk_uint32 offset;
+    zk_uint32 stream;   // low 16 bits
+    zk_uint32 offset;   // byte offset in the vertex, low 16 bits
     zk_uint32 type;
     zk_uint32 semantic;
     zk_uint32 index;
@@ -46,6 +46,7 @@ private:
         ZKGR::ZKVertexDeclaration* declaration;
     };
     bool Grow();
+    ZKKR::ZKAllocator* EntryAllocator() const;
 
     ZKGR::ZKDrawDevice* m_owner;
     ZKKR::ZKAllocator* m_allocator;

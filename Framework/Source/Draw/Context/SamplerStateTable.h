@@ -51,7 +51,7 @@ class SamplerStateTable {
 public:
     static constexpr zk_int32 kCapacity = 512;
 
-    SamplerStateTable() {}
+    SamplerStateTable();
     ~SamplerStateTable();
     SamplerStateTable(const SamplerStateTable&) = delete;
     SamplerStateTable& operator=(const SamplerStateTable&) = delete;
@@ -72,5 +72,5 @@ private:
     ZKKR::ZKAllocator* m_allocator = nullptr;
     SamplerStateDesc* m_block = nullptr;
     zk_int32 m_count = 0;
-    ZKKR::ZKPlainLightMutex m_mutex;
+    ZKKR::ZKPlainLightMutex m_mutex;  // created and destroyed with the table
 };
