@@ -78,6 +78,8 @@ public:
     // Creates the device and every screen object; false (nothing left behind) when the device
     // cannot be created. Installs the system as the resources' draw system.
     bool Initialize(const DrawSystemCreationParams& params);
+    // The device's own creation failing makes Initialize answer false instead of running on a
+    // null device.
     // Releases everything Initialize made; must be called with the lock not held.
     void Finalize();
     bool IsCreated() const { return m_created; }
@@ -139,9 +141,64 @@ public:
 
     zk_uint32 GetAvailableTextureMemory() const { return m_availableTextureMemory; }
     zk_int32 GetRefreshRate() const { return m_refreshRate; }
+    // Gamma ramps handed to the device since Initialize.
+    zk_uint32 GetGammaRampCount() const { return m_gammaRampCount; }
+    // The current colour target of index 0 (null when none is pushed).
+    ZKGR::ZKSurface* GetCurrentRenderTarget() const;
 
 private:
+    struct TargetEntry {
+        ZKGR::ZKSurface* previous;  // counted
+        ZKGR::ZKSurface* pushed;    // counted
+        zk_int32 viewport[4];
+        zk_float32 depth[2];
+    };
+    struct TargetStack {
+        TargetEntry entries[kRenderTargetStackDepth];
+        zk_int32 count = 0;
+    };
+
+    bool CreateDevice();
+    void ForgetAllocators();
+    bool CreateScreenTargets();
+    void ReleaseScreenTargets();
+    bool CreateDefaultTextures();
+    void ReleaseDefaultTextures();
+    void CreateColourControl();
+    void ReleaseColourControl();
+    void DrawColourControlQuad(ZKGR::ZKTexture2D* texture, zk_int32 width, zk_int32 height);
+    void ApplyGammaRamp();
+    void ReleaseDeferredList(zk_int32 index);
+    void ClearStack(TargetStack& stack);
+    bool PushOn(TargetStack& stack, zk_int32 index, ZKGR::ZKSurface* surface);
+    bool PopOff(TargetStack& stack, zk_int32 index);
+    void RequireLockOwner();
+    ZKKR::ZKAllocator* Allocator() const;
+
     DrawSystemCreationParams m_params;
+    ZKGR::ZKTexture2D* m_screenTexture = nullptr;
+    ZKGR::ZKSurface* m_screenColour = nullptr;
+    ZKGR::ZKSurface* m_screenDepth = nullptr;
+    ZKGR::ZKSurface* m_backBuffer = nullptr;
+    ZKGR::ZKTexture2D* m_defaultTextures[kDefaultTextureCount] = {};
+    TargetStack m_colourStacks[kRenderTargetIndexCount];
+    TargetStack m_depthStack;
+    ZKGR::ZKVertexShader* m_controlVertexShader = nullptr;
+    ZKGR::ZKPixelShader* m_controlPixelShader = nullptr;
+    ZKGR::ZKVertexDeclaration* m_controlDeclaration = nullptr;
+    zk_int32 m_presentInterval = 0;
+    zk_int32 m_pendingPresentInterval = 0;
+    bool m_presentIntervalPending = false;
+    zk_int32 m_fullScreenWidth = 1280;
+    zk_int32 m_fullScreenHeight = 720;
+    zk_int32 m_windowWidth = 1280;
+    zk_int32 m_windowHeight = 720;
+    zk_uint32 m_gammaRampCount = 0;
+    ZKKR::ZKPlainLightMutex m_releaseMutex;
+    std::vector<GraphicsObject*> m_deferred[3];
+    zk_int32 m_currentDeferred = 0;
+    bool m_ownsResourceAllocator = false;
+    bool m_ownsAllocator3 = false;
     ZKGR::ZKDrawDevice* m_device = nullptr;
     ZKGR::ZKSDObjectFactory* m_factory = nullptr;
     DrawContext* m_immediateContext = nullptr;
