@@ -412,6 +412,7 @@ void DrawSystem::BeginScene() {
         }
         m_presentIntervalPending = false;
     }
+    SyncWithDevice();
     DrawSystemDetail::Hold(m_backBuffer, m_device->GetRenderTarget(0));
     m_device->SetRenderState(DrawSystemDetail::kRenderStateCull, DrawSystemDetail::kCullNone);
     m_device->SetRenderState(DrawSystemDetail::kRenderStateMultiSample, 0);
@@ -423,6 +424,29 @@ void DrawSystem::BeginScene() {
     if (m_screenColour != nullptr) PushRenderTarget(0, m_screenColour);
     if (m_screenDepth != nullptr) PushDepthStencil(m_screenDepth);
     m_inScene = true;
+}
+
+void DrawSystem::SyncWithDevice() {
+    // The application may have reset the device to another size or mode between frames: the
+    // screen targets and the letterbox follow the back buffer.
+    const D3DPRESENT_PARAMETERS& present = m_device->GetPresentParameters();
+    const zk_uint8 windowed = present.Windowed != 0 ? 1 : 0;
+    const auto width = static_cast<zk_int32>(present.BackBufferWidth);
+    const auto height = static_cast<zk_int32>(present.BackBufferHeight);
+    if (width <= 0 || height <= 0) return;
+    if (windowed == m_params.windowed && DrawSystemDetail::RoundUp4(width) == m_params.width &&
+        DrawSystemDetail::RoundUp4(height) == m_params.height)
+        return;
+    m_params.windowed = windowed;
+    m_params.width = DrawSystemDetail::RoundUp4(width);
+    m_params.height = DrawSystemDetail::RoundUp4(height);
+    if (windowed != 0) {
+        m_windowWidth = width;
+        m_windowHeight = height;
+    }
+    m_letterbox = windowed != 0 ? DrawLetterbox{0, 0, 0, 0} : ComputeLetterbox(width, height);
+    ReleaseScreenTargets();
+    CreateScreenTargets();
 }
 
 void DrawSystem::EndScene() {

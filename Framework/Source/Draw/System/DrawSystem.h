@@ -161,6 +161,7 @@ private:
     bool CreateDevice();
     void ForgetAllocators();
     bool CreateScreenTargets();
+    void SyncWithDevice();
     void ReleaseScreenTargets();
     bool CreateDefaultTextures();
     void ReleaseDefaultTextures();

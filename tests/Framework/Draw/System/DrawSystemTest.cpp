@@ -170,6 +170,37 @@ TEST_F(DrawSystemFixture, FullScreenSizesTheScreenByTheLetterboxAndCopiesIntoIt)
     EXPECT_EQ(d3dt::GetCounters().presents, 1);
 }
 
+TEST_F(DrawSystemFixture, ScreenModeChangesResizeTheScreenTargets) {
+    d3dt::SetAdapterModes({{2560, 1080, 60, D3DFMT_X8R8G8B8}, {1280, 720, 60, D3DFMT_X8R8G8B8}});
+    d3dt::SetDesktopMode({2560, 1080, 60, D3DFMT_X8R8G8B8});
+    ASSERT_TRUE(system.Initialize(Windowed(1280, 720)));
+    system.SetFullScreenSize(2560, 1080);
+    zk_int32 width = 0, height = 0;
+    ASSERT_TRUE(system.ChangeScreenMode(&width, &height, 0, 0, true));
+    EXPECT_EQ(width, 2560);
+    EXPECT_EQ(system.GetScreenWidth(), 1920);
+    Frame();
+    EXPECT_EQ(d3dt::GetCounters().presents, 1);
+    ASSERT_TRUE(system.ChangeScreenMode(&width, &height, 0, 0, false));
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(system.GetScreenWidth(), 1280);
+    EXPECT_EQ(system.GetLetterbox().left, 0);
+    system.ResizeBackBuffer(998, 601);
+    EXPECT_EQ(system.GetScreenWidth(), 1000);
+    EXPECT_EQ(system.GetScreenHeight(), 604);
+    // A size the adapter does not list leaves the mode alone.
+    system.SetFullScreenSize(1920, 1080);
+    EXPECT_FALSE(system.ChangeScreenMode(&width, &height, 0, 0, true));
+    EXPECT_EQ(system.GetScreenWidth(), 1000);
+    // A mode the application set on the device directly is taken up at the next frame.
+    const D3DDISPLAYMODE mode{2560, 1080, 60, D3DFMT_X8R8G8B8};
+    ASSERT_TRUE(system.GetDevice()->ChangeDisplayMode(&mode, false));
+    Frame();
+    EXPECT_EQ(system.GetScreenWidth(), 1920);
+    EXPECT_EQ(system.GetLetterbox().left, 320);
+    EXPECT_EQ(d3dt::GetCounters().presents, 2);
+}
+
 TEST_F(DrawSystemFixture, FindDisplayModePrefersSixtyThenFiftyNine) {
     struct Case {
         std::vector<UINT> rates;
