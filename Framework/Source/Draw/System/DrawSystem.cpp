@@ -97,7 +97,11 @@ constexpr ModeFormat kModeFormats[] = {
     {D3DFMT_R5G6B5, 1},   {D3DFMT_X1R5G5B5, 2},     {D3DFMT_X8R8G8B8, 7},
 };
 
+DrawSystem* g_current = nullptr;
+
 }  // namespace DrawSystemDetail
+
+DrawSystem* DrawSystem::GetCurrent() { return DrawSystemDetail::g_current; }
 
 DrawSystem::DrawSystem() {
     m_mutex.Create();
@@ -177,6 +181,7 @@ bool DrawSystem::Initialize(const DrawSystemCreationParams& params) {
     if (m_device->GetAdapterDisplayMode(&width, &height, &refresh, &format)) m_refreshRate = refresh;
     m_created = true;
     SetDrawSystem(this);
+    DrawSystemDetail::g_current = this;
     return true;
 }
 
@@ -368,6 +373,7 @@ void DrawSystem::Finalize() {
     ReleaseColourControl();
     ReleaseDefaultTextures();
     if (GetDrawSystem() == this) SetDrawSystem(nullptr);
+    if (DrawSystemDetail::g_current == this) DrawSystemDetail::g_current = nullptr;
     if (ZKGR::GetCurrentDrawDevice() == m_device) ZKGR::SetCurrentDrawDevice(nullptr);
     m_device->UnbindAll();
     for (zk_int32 i = 1; i < ZKGR::kDrawDeviceRenderTargets; ++i) m_device->SetRenderTarget(i, nullptr);
@@ -427,8 +433,8 @@ void DrawSystem::BeginScene() {
 }
 
 void DrawSystem::SyncWithDevice() {
-    // The application may have reset the device to another size or mode between frames: the
-    // screen targets and the letterbox follow the back buffer.
+    if (m_device == nullptr) return;
+    DrawSystemLock lock(this);
     const D3DPRESENT_PARAMETERS& present = m_device->GetPresentParameters();
     const zk_uint8 windowed = present.Windowed != 0 ? 1 : 0;
     const auto width = static_cast<zk_int32>(present.BackBufferWidth);

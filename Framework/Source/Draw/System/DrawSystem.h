@@ -83,6 +83,8 @@ public:
     // Releases everything Initialize made; must be called with the lock not held.
     void Finalize();
     bool IsCreated() const { return m_created; }
+    // The draw system between its Initialize and Finalize, or null.
+    static DrawSystem* GetCurrent();
 
     // The recursive device lock.
     void Lock();
@@ -138,6 +140,9 @@ public:
     void ListResolutions(std::vector<std::pair<zk_int32, zk_int32>>& sizes);
     bool FindDisplayMode(DrawDisplayMode* mode, zk_int32 width, zk_int32 height);
     void SetFullScreenSize(zk_int32 width, zk_int32 height);
+    // Takes up a size or mode the device was reset to from outside: the screen targets and the
+    // letterbox follow its back buffer. BeginScene does it too.
+    void SyncWithDevice();
 
     zk_uint32 GetAvailableTextureMemory() const { return m_availableTextureMemory; }
     zk_int32 GetRefreshRate() const { return m_refreshRate; }
@@ -161,7 +166,6 @@ private:
     bool CreateDevice();
     void ForgetAllocators();
     bool CreateScreenTargets();
-    void SyncWithDevice();
     void ReleaseScreenTargets();
     bool CreateDefaultTextures();
     void ReleaseDefaultTextures();
