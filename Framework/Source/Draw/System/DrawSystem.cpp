@@ -16,6 +16,7 @@
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Resource/Texture.h"
+#include "Platform/Win32Ui/Win32Ui.h"
 
 namespace DrawSystemDetail {
 
@@ -738,34 +739,54 @@ void DrawSystem::SetFullScreenSize(zk_int32 width, zk_int32 height) {
 
 bool DrawSystem::ChangeScreenMode(zk_int32* width, zk_int32* height, zk_uint32 style, zk_uint32 extendedStyle,
                                   bool toFullScreen) {
-    (void)style;
-    (void)extendedStyle;
     if (m_device == nullptr) return false;
     DrawSystemLock lock(this);
+    auto* window = static_cast<HWND>(m_params.window);
     if (toFullScreen) {
         DrawDisplayMode mode{};
         if (!FindDisplayMode(&mode, m_fullScreenWidth, m_fullScreenHeight)) return false;
-        D3DDISPLAYMODE native{static_cast<UINT>(mode.width), static_cast<UINT>(mode.height),
-                              static_cast<UINT>(mode.refreshRate), D3DFMT_A8R8G8B8};
-        if (!m_device->ChangeDisplayMode(&native, false)) return false;
-        m_params.windowed = 0;
-        m_params.width = mode.width;
-        m_params.height = mode.height;
-        m_letterbox = ComputeLetterbox(mode.width, mode.height);
-        ReleaseScreenTargets();
-        CreateScreenTargets();
+        // The window takes the full-screen styles before the reset; a failed reset gives the old
+        // ones back.
+        LONG oldStyle = 0, oldExtended = 0;
+        if (window != nullptr) {
+            oldStyle = GetWindowLongW(window, GWL_STYLE);
+            oldExtended = GetWindowLongW(window, GWL_EXSTYLE);
+            if (m_params.windowed != 0) {
+                SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(style));
+                SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(extendedStyle));
+                SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                             SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+            }
+        }
+        const D3DDISPLAYMODE native{static_cast<UINT>(mode.width), static_cast<UINT>(mode.height),
+                                    static_cast<UINT>(mode.refreshRate), D3DFMT_A8R8G8B8};
+        if (!m_device->ChangeDisplayMode(&native, false)) {
+            if (window != nullptr) {
+                SetWindowLongW(window, GWL_STYLE, oldStyle);
+                SetWindowLongW(window, GWL_EXSTYLE, oldExtended);
+                SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                             SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+            }
+            return false;
+        }
+        SyncWithDevice();
         if (width != nullptr) *width = mode.width;
         if (height != nullptr) *height = mode.height;
         return true;
     }
-    D3DDISPLAYMODE native{static_cast<UINT>(m_windowWidth), static_cast<UINT>(m_windowHeight), 0, D3DFMT_A8R8G8B8};
+    const D3DDISPLAYMODE native{static_cast<UINT>(m_windowWidth), static_cast<UINT>(m_windowHeight), 0,
+                                D3DFMT_A8R8G8B8};
     if (!m_device->ChangeDisplayMode(&native, true)) return false;
-    m_params.windowed = 1;
-    m_params.width = DrawSystemDetail::RoundUp4(m_windowWidth);
-    m_params.height = DrawSystemDetail::RoundUp4(m_windowHeight);
-    m_letterbox = DrawLetterbox{0, 0, 0, 0};
-    ReleaseScreenTargets();
-    CreateScreenTargets();
+    SyncWithDevice();
+    if (window != nullptr) {
+        // The client area becomes the window size.
+        SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(style));
+        SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(extendedStyle));
+        RECT outer{0, 0, m_windowWidth, m_windowHeight};
+        AdjustWindowRectEx(&outer, style, 0, extendedStyle);
+        SetWindowPos(window, HWND_NOTOPMOST, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                     SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOMOVE);
+    }
     if (width != nullptr) *width = m_windowWidth;
     if (height != nullptr) *height = m_windowHeight;
     return true;

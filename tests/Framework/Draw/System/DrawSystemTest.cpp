@@ -93,6 +93,25 @@ TEST_F(DrawSystemFixture, FramesPresentWithBalancedScenesAndInstallTheSystem) {
     EXPECT_EQ(d3dt::LiveObjectCount(), 0);
 }
 
+TEST_F(DrawSystemFixture, TheWindowFrameEndsWithTheColourControlOfTheBrightness) {
+    d3dt::SetCallLogging(true);
+    ASSERT_TRUE(system.Initialize(Windowed()));
+    d3dt::SetCallLogging(false);
+    // Both control programs come from their sources, entry "main".
+    int compiled = 0;
+    for (const std::string& line : d3dt::CallLog()) compiled += line.rfind("D3DXCompileShader(main", 0) == 0;
+    EXPECT_EQ(compiled, 2);
+    system.SetBrightness(0);
+    Frame();
+    // The quad loaded exponent, scale and offset into c0 to c2, each with the next stored value
+    // as its fourth.
+    float constants[12] = {};
+    ASSERT_EQ(system.GetDevice()->GetD3DDevice()->GetPixelShaderConstantF(0, constants, 3), D3D_OK);
+    const float exponent = 0.8f + 100 * 0.004f;
+    const float expected[12] = {exponent, exponent, exponent, 1, 1, 1, 1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(constants[i], expected[i]) << "constant " << i;
+}
+
 TEST_F(DrawSystemFixture, InitializeFailsWhenTheDeviceCannotBeCreated) {
     d3dt::FailNextCreateDevice(D3DERR_NOTAVAILABLE);
     EXPECT_FALSE(system.Initialize(Windowed()));
