@@ -3,7 +3,7 @@
 // at shutdown; AppDebugManager is the game's, with the same behaviour.
 #pragma once
 
-#include "Title/Source/App/DebugShaderSet.h"
+#include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 
 class DebugManager {
 public:
@@ -23,13 +23,13 @@ public:
     // The shader set releases its shaders.
     virtual void Finalize();
 
-    const DebugShaderSet& GetShaderSet() const { return m_shaderSet; }
+    const SimpleShaderSet& GetShaderSet() const { return m_shaderSet; }
     zk_uint32 GetSetting32() const { return m_setting32; }
     zk_uint16 GetSetting16() const { return m_setting16; }
     zk_uint8 GetSetting8() const { return m_setting8; }
 
 private:
-    DebugShaderSet m_shaderSet;
+    SimpleShaderSet m_shaderSet;
     zk_uint32 m_setting32;
     zk_uint16 m_setting16;
     zk_uint8 m_setting8;

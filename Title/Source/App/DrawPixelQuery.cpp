@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/DrawContext.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
 
 namespace DrawPixelQueryDetail {
 

@@ -5,7 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
-#include "Title/Source/App/DrawContext.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
 
 namespace DrawTimeQueryDetail {
 
@@ -143,12 +143,12 @@ void DrawTimeQuery::End(IDrawContext* context) {
     Record(context, &DrawTimeQuery::EntryEndCallback, m_index);
 }
 
-void DrawTimeQuery::Record(IDrawContext* context, void (*callback)(void*), zk_int32 index) {
+void DrawTimeQuery::Record(IDrawContext* context, void (*callback)(const DrawDeviceRecord*, void*), zk_int32 index) {
     {
         std::lock_guard<std::mutex> hold(m_link->lock);
         ++m_link->pending;
     }
-    context->RecordCallback(callback, &m_link->slots[index]);
+    context->CallWithDeviceContext(callback, &m_link->slots[index], nullptr);
 }
 
 void DrawTimeQuery::RunLinked(void* data, Work work) {
@@ -163,15 +163,15 @@ void DrawTimeQuery::RunLinked(void* data, Work work) {
     if (last) ZKKR::DeleteObject(link, link->allocator);
 }
 
-void DrawTimeQuery::FrequencyCallback(void* data) {
+void DrawTimeQuery::FrequencyCallback(const DrawDeviceRecord*, void* data) {
     RunLinked(data, &DrawTimeQuery::ReadFrequency);
 }
 
-void DrawTimeQuery::EntryBeginCallback(void* data) {
+void DrawTimeQuery::EntryBeginCallback(const DrawDeviceRecord*, void* data) {
     RunLinked(data, &DrawTimeQuery::BeginEntry);
 }
 
-void DrawTimeQuery::EntryEndCallback(void* data) {
+void DrawTimeQuery::EntryEndCallback(const DrawDeviceRecord*, void* data) {
     RunLinked(data, &DrawTimeQuery::EndEntry);
 }
 

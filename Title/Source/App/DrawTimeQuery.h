@@ -16,6 +16,7 @@
 #include "Platform/D3D9/D3D9.h"
 
 class IDrawContext;
+struct DrawDeviceRecord;
 namespace ZKGR {
 class ZKDrawDevice;
 }
@@ -65,12 +66,13 @@ public:
 private:
     struct Link;
     using Work = void (DrawTimeQuery::*)(zk_int32 index);
-    static void FrequencyCallback(void* data);
-    static void EntryBeginCallback(void* data);
-    static void EntryEndCallback(void* data);
+    // Run where the context's commands execute; data is the slot recorded.
+    static void FrequencyCallback(const DrawDeviceRecord* record, void* data);
+    static void EntryBeginCallback(const DrawDeviceRecord* record, void* data);
+    static void EntryEndCallback(const DrawDeviceRecord* record, void* data);
     // Runs work on the owner, when there still is one, under the link's lock.
     static void RunLinked(void* data, Work work);
-    void Record(IDrawContext* context, void (*callback)(void*), zk_int32 index);
+    void Record(IDrawContext* context, void (*callback)(const DrawDeviceRecord*, void*), zk_int32 index);
     void ReadFrequency(zk_int32 index);
     void BeginEntry(zk_int32 index);
     void EndEntry(zk_int32 index);

@@ -3,7 +3,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/DrawContext.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
@@ -704,7 +704,7 @@ void GameManagerImp::DrawFade(IDrawContext* context, zk_uint8 order) {
     context->SetRenderState(30, 5);
     context->SetRenderState(3, 0);
     context->SetRenderState(0, 0);
-    context->BindSpriteShaders();
+    BindSpriteShaders(context);
     const zk_float32 colour[4] = {0.0f, 0.0f, 0.0f, m_fade->current};
-    context->DrawQuad(0.0f, 0.0f, 1.0f, 1.0f, colour);
+    DrawScreenQuad(context, 0.0f, 0.0f, 1.0f, 1.0f, colour);
 }

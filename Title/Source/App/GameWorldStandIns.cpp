@@ -1,4 +1,6 @@
 #include "Title/Source/App/GameWorldStandIns.h"
+#include <atomic>
+#include "Framework/Source/Draw/Context/IDrawContext.h"
 
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/RegulationManager.h"
@@ -243,6 +245,10 @@ IDrawContext*& CurrentDrawContext() {
     static IDrawContext* context = nullptr;
     return context;
 }
+std::atomic<zk_int32>& SpriteShaderBinds() {
+    static std::atomic<zk_int32> count{0};
+    return count;
+}
 }  // namespace GameWorldStandIns
 
 zk_int32 GameDataManager::GetCycle() const { return GetGameStandInControl().cycle; }
@@ -327,6 +333,28 @@ void MapEntryHook() { GameCallLog::Add("Map", "EntryHook"); }
 
 IDrawContext* GetGameDrawContext() { return GameWorldStandIns::CurrentDrawContext(); }
 void SetGameDrawContext(IDrawContext* context) { GameWorldStandIns::CurrentDrawContext() = context; }
+
+void BindSpriteShaders(IDrawContext* context) {
+    if (context != nullptr) ++GameWorldStandIns::SpriteShaderBinds();
+}
+zk_int32 GetSpriteShaderBindCount() { return GameWorldStandIns::SpriteShaderBinds(); }
+
+void DrawScreenQuad(IDrawContext* context, zk_float32 x0, zk_float32 y0, zk_float32 x1, zk_float32 y1,
+                    const zk_float32 (&colour)[4]) {
+    if (context == nullptr) return;
+    const zk_float32 left = x0 * 2.0f - 1.0f, right = x1 * 2.0f - 1.0f;
+    const zk_float32 top = 1.0f - y0 * 2.0f, bottom = 1.0f - y1 * 2.0f;
+    const zk_float32 corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    zk_float32 vertices[4][8];
+    for (int i = 0; i < 4; ++i) {
+        vertices[i][0] = corners[i][0];
+        vertices[i][1] = corners[i][1];
+        vertices[i][2] = 0.0f;
+        vertices[i][3] = 1.0f;
+        for (int c = 0; c < 4; ++c) vertices[i][4 + c] = colour[c];
+    }
+    context->DrawPrimitiveUP(DrawContextEnums::kTriangleStrip, 4, vertices, kScreenQuadStride);
+}
 
 void AppPrefabSystem::Start() {
     Log("Start");

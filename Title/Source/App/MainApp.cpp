@@ -50,7 +50,13 @@ zk_int32 MainApp::GetConstructionCount() { return MainAppState::g_constructed; }
 MainApp::~MainApp() {
     AppSubsystems* subsystems = GetAppSubsystems();
     // A start-up that failed half-way never reaches Finalize or Terminate: what it made still goes,
-    // in their order. The draw system's device and fonts live on heaps released below.
+    // in their order. The draw system's device and fonts live on heaps released below; the debug
+    // manager's shader set holds objects of that device, so it goes first.
+    if (m_debugManager != nullptr) {
+        m_debugManager->Finalize();
+        ZKKR::DeleteObject(m_debugManager, GetHeapAllocator(kAppHeapDebug));
+        m_debugManager = nullptr;
+    }
     if (m_drawSystemUp && subsystems->HasDrawSystem()) {
         if (m_deviceLostHandlerUp) subsystems->UnregisterDeviceLostHandler(this);
         subsystems->FinalizeDrawSystem();

@@ -1,4 +1,4 @@
-// The debug manager: its settings, and what it asks of the debug shader set when.
+// The debug manager: its settings, and when it loads and releases the simple shader set.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,34 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Graphics/GraphicsTestSupport.h"
+#include "ClassLibrary/Graphics/ZKShader.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/App/AppDebugManager.h"
 
 namespace DebugManagerTest {
-
-// Records the shader set's calls and the allocator each was given.
-struct ShaderSetRecorder {
-    std::vector<std::string> calls;
-    std::vector<ZKKR::ZKAllocator*> allocators;
-    zk_int32 loaded = 4;
-
-    DebugShaderSetHooks Hooks() {
-        return DebugShaderSetHooks{
-            [](ZKKR::ZKAllocator* allocator, void* context) -> zk_int32 {
-                auto* self = static_cast<ShaderSetRecorder*>(context);
-                self->calls.push_back("load");
-                self->allocators.push_back(allocator);
-                return self->loaded;
-            },
-            [](ZKKR::ZKAllocator* allocator, void* context) {
-                auto* self = static_cast<ShaderSetRecorder*>(context);
-                self->calls.push_back("release");
-                self->allocators.push_back(allocator);
-            },
-            this};
-    }
-};
 
 // The debug heap (15) registered for one test, so its allocator differs from every other id's.
 class DebugHeap {
@@ -57,50 +38,61 @@ private:
     void* m_block;
 };
 
+// Without a draw device the set loads nothing; with one, what it loads lives on the debug heap
+// (the set's own loading is tested with the draw contexts).
 class DebugManagerFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        hooks = recorder.Hooks();
-        DebugShaderSet::SetHooks(&hooks);
-    }
-    void TearDown() override { DebugShaderSet::SetHooks(nullptr); }
-
     DebugHeap debugHeap;
-    ShaderSetRecorder recorder;
-    DebugShaderSetHooks hooks{};
 };
 
-TEST_F(DebugManagerFixture, InitializeReloadsTheShadersFinalizeAndDestructionReleaseThem) {
+TEST_F(DebugManagerFixture, TheShaderSetLivesOnTheDebugHeapAndInitializeStillSucceedsWithoutADevice) {
     auto manager = std::make_unique<AppDebugManager>();
     EXPECT_EQ(manager->GetSetting32(), 416u);
     EXPECT_EQ(manager->GetSetting16(), 0u);
     EXPECT_EQ(manager->GetSetting8(), 1u);
     ASSERT_NE(debugHeap.Allocator(), GetHeapAllocator(kAppHeapSystem));
     EXPECT_EQ(manager->GetShaderSet().GetAllocator(), debugHeap.Allocator());
-    EXPECT_TRUE(recorder.calls.empty());
 
     DebugManager* base = manager.get();
     EXPECT_TRUE(base->Initialize());
-    EXPECT_EQ(manager->GetShaderSet().GetLoadedCount(), 4);
-    EXPECT_TRUE(base->Initialize());  // a second start releases what the first loaded
+    EXPECT_EQ(manager->GetShaderSet().GetLoadedCount(), 0);
+    EXPECT_EQ(manager->GetShaderSet().GetCombination(0).declaration, nullptr);
     base->Finalize();
-    base->Finalize();  // nothing left to release
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"load", "release", "load", "release"}));
-
-    EXPECT_TRUE(base->Initialize());
-    recorder.calls.clear();
+    base->Finalize();
     manager.reset();  // through the base's virtual destructor
-    EXPECT_EQ(recorder.calls, std::vector<std::string>{"release"});
-    for (ZKKR::ZKAllocator* allocator : recorder.allocators) EXPECT_EQ(allocator, debugHeap.Allocator());
 }
 
-TEST_F(DebugManagerFixture, WithoutAGraphicsDeviceTheSetLoadsNothingAndStillInitialises) {
-    DebugShaderSet::SetHooks(nullptr);
+// Every simple shader file present, served from memory.
+bool ServeShader(Memory& memory, const zk_wchar* path) {
+    const std::u16string name(path);
+    static const zk_uint32 kVertex[2] = {0xFFFE0300u, 0x0000FFFFu};
+    static const zk_uint32 kPixel[2] = {0xFFFF0300u, 0x0000FFFFu};
+    return memory.CopyFrom(name.find(u"_F.fxo") != std::u16string::npos ? kPixel : kVertex, 8);
+}
+
+class DebugManagerDeviceTest : public GraphicsTestSupport::GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        SimpleShaderSet::SetFileReader(&ServeShader);
+    }
+    void TearDown() override {
+        SimpleShaderSet::SetFileReader(nullptr);
+        GraphicsDeviceTest::TearDown();
+    }
+    DebugHeap debugHeap;
+};
+
+TEST_F(DebugManagerDeviceTest, InitializeLoadsTheSetOnTheDebugHeapAndFinalizeReleasesIt) {
     DebugManager manager;
     EXPECT_TRUE(manager.Initialize());
-    EXPECT_EQ(manager.GetShaderSet().GetLoadedCount(), 0);
+    EXPECT_EQ(manager.GetShaderSet().GetLoadedCount(), 8);
+    EXPECT_EQ(ZKKR::GetAllocatorOf(manager.GetShaderSet().GetVertexShader(0)), debugHeap.Allocator());
+    EXPECT_TRUE(manager.Initialize());  // a second start releases what the first loaded
+    EXPECT_EQ(manager.GetShaderSet().GetLoadedCount(), 8);
     manager.Finalize();
-    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_EQ(manager.GetShaderSet().GetLoadedCount(), 0);
+    EXPECT_TRUE(manager.Initialize());  // the destructor releases the rest
 }
 
 }  // namespace DebugManagerTest

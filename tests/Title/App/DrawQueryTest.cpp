@@ -12,7 +12,7 @@
 #include "ClassLibrary/Graphics/ZKQuery.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/DrawContext.h"
+#include "Framework/Source/Draw/Context/DrawContext.h"
 #include "Title/Source/App/DrawPixelQuery.h"
 #include "Title/Source/App/DrawTimeQuery.h"
 
@@ -22,32 +22,34 @@ namespace d3dt = plat::d3d9::testing;
 
 // The draw context stand-in: issues at once, as the immediate context does, and records what it
 // was asked to do; callbacks can be held back and run later, as a deferred context's are.
-class RecordingContext : public ImmediateQueryContext {
+class RecordingContext : public DrawContext {
 public:
-    void BeginQuery(ZKGR::ZKQuery* query) override {
+    RecordingContext() : DrawContext(nullptr) {}
+    bool BeginQuery(ZKGR::ZKQuery* query) override {
         calls.push_back("begin");
         begun.push_back(query);
-        ImmediateQueryContext::BeginQuery(query);
+        return DrawContext::BeginQuery(query);
     }
-    void EndQuery(ZKGR::ZKQuery* query) override {
+    bool EndQuery(ZKGR::ZKQuery* query) override {
         calls.push_back("end");
-        ImmediateQueryContext::EndQuery(query);
+        return DrawContext::EndQuery(query);
     }
-    void RecordCallback(Callback callback, void* data) override {
+    void CallWithDeviceContext(DeviceContextFunction function, void* userValue, void* data) override {
         calls.push_back("callback");
         if (deferred) {
-            held.push_back({callback, data});
+            held.push_back({function, userValue});
         } else {
-            ImmediateQueryContext::RecordCallback(callback, data);
+            DrawContext::CallWithDeviceContext(function, userValue, data);
         }
     }
     void RunHeld() {
-        for (const auto& [callback, data] : held) callback(data);
+        const DrawDeviceRecord record{nullptr, nullptr};
+        for (const auto& [function, userValue] : held) function(&record, userValue);
         held.clear();
     }
     std::vector<std::string> calls;
     std::vector<ZKGR::ZKQuery*> begun;
-    std::vector<std::pair<Callback, void*>> held;
+    std::vector<std::pair<DeviceContextFunction, void*>> held;
     bool deferred = false;
 };
 

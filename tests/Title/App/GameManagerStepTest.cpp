@@ -9,7 +9,7 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/DrawContext.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
@@ -32,18 +32,22 @@ public:
     zk_int32 calls = 0;
 };
 
-// Records what the fade draws.
-class RecordingDrawContext : public ImmediateQueryContext {
+// Records what the fade draws: the states set and each screen quad (corners back in screen
+// units, then the alpha), read from the strip's vertices.
+class RecordingDrawContext : public IDrawContext {
 public:
     void SetRenderState(zk_int32 id, zk_uint32 value) override {
         states.push_back({id, static_cast<zk_int32>(value)});
     }
-    void BindSpriteShaders() override { ++shaderBinds; }
-    void DrawQuad(zk_float32 x0, zk_float32 y0, zk_float32 x1, zk_float32 y1, const zk_float32 (&colour)[4]) override {
-        quads.push_back({x0, y0, x1, y1, colour[3]});
+    bool DrawPrimitiveUP(zk_int32 type, zk_uint32 count, const void* data, zk_uint32 stride) override {
+        if (type != DrawContextEnums::kTriangleStrip || count != 4 || stride != kScreenQuadStride) return false;
+        const auto* v = static_cast<const zk_float32*>(data);
+        const zk_float32* last = v + 3 * 8;
+        quads.push_back({(v[0] + 1.0f) / 2.0f, (1.0f - v[1]) / 2.0f, (last[0] + 1.0f) / 2.0f, (1.0f - last[1]) / 2.0f,
+                         v[7]});
+        return true;
     }
     std::vector<std::pair<zk_int32, zk_int32>> states;
-    zk_int32 shaderBinds = 0;
     std::vector<std::vector<zk_float32>> quads;
 };
 
@@ -676,6 +680,7 @@ TEST_F(GameStepTest, EnteringWithACutSceneStartsItInsteadOfFadingIn) {
 
 TEST_F(GameStepTest, TheFadeQuadIsDrawnInItsOrderWhileVisible) {
     RecordingDrawContext context;
+    const zk_int32 bindsBefore = GetSpriteShaderBindCount();
     Manager()->GetFade()->StartToward(0.75f, 0.0f);
     Manager()->SetFadeOrder(1);
     Manager()->DrawFade(&context, 0);
@@ -683,7 +688,7 @@ TEST_F(GameStepTest, TheFadeQuadIsDrawnInItsOrderWhileVisible) {
     Manager()->DrawFade(&context, 1);
     EXPECT_EQ(context.states,
               (std::vector<std::pair<zk_int32, zk_int32>>{{25, 1}, {27, 0}, {29, 4}, {30, 5}, {3, 0}, {0, 0}}));
-    EXPECT_EQ(context.shaderBinds, 1);
+    EXPECT_EQ(GetSpriteShaderBindCount() - bindsBefore, 1);
     ASSERT_EQ(context.quads.size(), 1u);
     EXPECT_EQ(context.quads[0], (std::vector<zk_float32>{0.0f, 0.0f, 1.0f, 1.0f, 0.75f}));
 

@@ -1,0 +1,487 @@
+#include "Framework/Source/Draw/Context/DrawContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "ClassLibrary/Graphics/ZKBuffer.h"
+#include "ClassLibrary/Graphics/ZKDeviceStateTable.h"
+#include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "ClassLibrary/Graphics/ZKQuery.h"
+#include "ClassLibrary/Graphics/ZKShader.h"
+#include "ClassLibrary/Graphics/ZKSurface.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Framework/Source/Draw/Context/SamplerStateTable.h"
+
+namespace DrawContextDetail {
+
+constexpr D3DPRIMITIVETYPE kInvalidPrimitive = static_cast<D3DPRIMITIVETYPE>(ZKGR::kInvalidDeviceValue);
+constexpr D3DFORMAT kInvalidFormat = static_cast<D3DFORMAT>(ZKGR::kInvalidDeviceValue);
+
+D3DPRIMITIVETYPE DevicePrimitive(zk_int32 type) {
+    static constexpr D3DPRIMITIVETYPE kTable[6] = {D3DPT_POINTLIST,     D3DPT_LINELIST,     D3DPT_LINESTRIP,
+                                                   D3DPT_TRIANGLELIST, D3DPT_TRIANGLESTRIP, D3DPT_TRIANGLEFAN};
+    return type >= 0 && type < 6 ? kTable[type] : kInvalidPrimitive;
+}
+
+D3DFORMAT DeviceIndexFormat(zk_int32 format) {
+    switch (format) {
+    case 0: return D3DFMT_INDEX16;
+    case 1: return D3DFMT_INDEX32;
+    case 3: return static_cast<D3DFORMAT>(16);
+    default: return kInvalidFormat;
+    }
+}
+
+// Pixel shaders have 224 float registers; larger fixed-point uploads are refused by the device.
+constexpr zk_uint32 kPixelRegisters = 224;
+
+IDrawContextServices*& Services() {
+    static IDrawContextServices* services = nullptr;
+    return services;
+}
+IDrawTextRenderer*& TextRenderer() {
+    static IDrawTextRenderer* renderer = nullptr;
+    return renderer;
+}
+
+zk_uint32 PackChannel(zk_float32 value) {
+    const zk_float32 clamped = std::clamp(value, 0.0f, 1.0f);
+    return static_cast<zk_uint32>(std::lround(clamped * 255.0f));
+}
+
+}  // namespace DrawContextDetail
+
+void DrawContext::SetServices(IDrawContextServices* services) { DrawContextDetail::Services() = services; }
+IDrawContextServices* DrawContext::GetServices() { return DrawContextDetail::Services(); }
+void DrawContext::SetTextRenderer(IDrawTextRenderer* renderer) { DrawContextDetail::TextRenderer() = renderer; }
+IDrawTextRenderer* DrawContext::GetTextRenderer() { return DrawContextDetail::TextRenderer(); }
+
+DrawContext::DrawContext(ZKGR::ZKDrawDevice* device) : m_device(device), m_saved{}, m_savedCount{} {
+    if (device != nullptr) device->AddRef();
+    m_scratchBase = static_cast<zk_uint8*>(
+        ZKKR::GetTemporaryAllocator()->AllocateAligned(DrawContextEnums::kScratchSize, 16));
+    m_scratchPosition = m_scratchBase;
+    m_scratchSize = m_scratchBase != nullptr ? DrawContextEnums::kScratchSize : 0;
+}
+
+DrawContext::~DrawContext() {
+    if (m_scratchBase != nullptr) ZKKR::GetTemporaryAllocator()->Free(m_scratchBase);
+    if (m_device != nullptr) m_device->Unref();
+}
+
+zk_int32 DrawContext::GetSavedCount(zk_int32 index) const {
+    return index >= 0 && index < DrawContextEnums::kRenderStateCount ? m_savedCount[index] : 0;
+}
+
+void DrawContext::Clear(zk_uint32 flags, zk_uint32 colour, zk_float32 depth, zk_uint32 stencil, const RECT* rect) {
+    flags &= 7u;
+    if (flags == 0 || m_device == nullptr || m_device->GetD3DDevice() == nullptr) return;
+    DWORD deviceFlags = 0;
+    if (flags & DrawContextEnums::kClearTarget) deviceFlags |= D3DCLEAR_TARGET;
+    if (flags & DrawContextEnums::kClearDepth) deviceFlags |= D3DCLEAR_ZBUFFER;
+    if (flags & DrawContextEnums::kClearStencil) deviceFlags |= D3DCLEAR_STENCIL;
+    if (rect != nullptr) {
+        const D3DRECT area{rect->left, rect->top, rect->right, rect->bottom};
+        m_device->GetD3DDevice()->Clear(1, &area, deviceFlags, colour, depth, stencil);
+    } else {
+        m_device->GetD3DDevice()->Clear(0, nullptr, deviceFlags, colour, depth, stencil);
+    }
+}
+
+void DrawContext::ClearWithVector(zk_uint32 flags, const zk_float32* colour, zk_float32 depth, zk_uint32 stencil,
+                                  const RECT* rect) {
+    zk_uint32 packed = 0;
+    if (colour != nullptr) {
+        using DrawContextDetail::PackChannel;
+        packed = PackChannel(colour[3]) << 24 | PackChannel(colour[0]) << 16 | PackChannel(colour[1]) << 8 |
+                 PackChannel(colour[2]);
+    }
+    Clear(flags, packed, depth, stencil, rect);
+}
+
+bool DrawContext::DrawPrimitive(zk_int32 type, zk_uint32 startVertex, zk_uint32 vertexCount) {
+    if (m_device == nullptr || m_device->GetD3DDevice() == nullptr) return false;
+    return m_device->GetD3DDevice()->DrawPrimitive(DrawContextDetail::DevicePrimitive(type), startVertex,
+                                                   PrimitiveCountOf(type, vertexCount)) >= 0;
+}
+
+bool DrawContext::DrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, const void* vertexData, zk_uint32 stride) {
+    if (m_device == nullptr || m_device->GetD3DDevice() == nullptr) return false;
+    return m_device->GetD3DDevice()->DrawPrimitiveUP(DrawContextDetail::DevicePrimitive(type),
+                                                     PrimitiveCountOf(type, vertexCount), vertexData, stride) >= 0;
+}
+
+bool DrawContext::DrawPrimitiveUPNoCopy(zk_int32 type, zk_uint32 vertexCount, const void* vertexData,
+                                        zk_uint32 stride) {
+    return DrawPrimitiveUP(type, vertexCount, vertexData, stride);
+}
+
+bool DrawContext::DrawIndexedPrimitive(zk_int32 type, zk_int32 baseVertex, zk_uint32 minIndex, zk_uint32 maxIndex,
+                                       zk_uint32 startIndex, zk_uint32 indexCount) {
+    if (m_device == nullptr || m_device->GetD3DDevice() == nullptr || maxIndex < minIndex) return false;
+    return m_device->GetD3DDevice()->DrawIndexedPrimitive(DrawContextDetail::DevicePrimitive(type), baseVertex,
+                                                          minIndex, maxIndex - minIndex + 1, startIndex,
+                                                          PrimitiveCountOf(type, indexCount)) >= 0;
+}
+
+bool DrawContext::DrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex, zk_uint32 indexCount,
+                                         const void* indexData, zk_int32 indexFormat, const void* vertexData,
+                                         zk_uint32 stride) {
+    if (m_device == nullptr || m_device->GetD3DDevice() == nullptr || maxVertex < minVertex) return false;
+    return m_device->GetD3DDevice()->DrawIndexedPrimitiveUP(
+               DrawContextDetail::DevicePrimitive(type), minVertex, maxVertex - minVertex + 1,
+               PrimitiveCountOf(type, indexCount), indexData, DrawContextDetail::DeviceIndexFormat(indexFormat),
+               vertexData, stride) >= 0;
+}
+
+bool DrawContext::DrawIndexedPrimitiveUPNoCopy(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex,
+                                               zk_uint32 indexCount, const void* indexData, zk_int32 indexFormat,
+                                               const void* vertexData, zk_uint32 stride) {
+    return DrawIndexedPrimitiveUP(type, minVertex, maxVertex, indexCount, indexData, indexFormat, vertexData, stride);
+}
+
+bool DrawContext::StretchRectFromTexture(ZKGR::ZKTextureBase* texture, const RECT* sourceRect,
+                                         ZKGR::ZKSurface* destination, const RECT* destinationRect, zk_uint32 level,
+                                         zk_uint32 face, zk_int32 filter) {
+    if (m_device == nullptr || texture == nullptr || destination == nullptr) return false;
+    return m_device->CopyTextureLevelToSurface(texture->GetNative(), level, face, destination, sourceRect,
+                                               destinationRect, filter);
+}
+
+bool DrawContext::StretchRect(ZKGR::ZKSurface* source, const RECT* sourceRect, ZKGR::ZKSurface* destination,
+                              const RECT* destinationRect, zk_int32 filter) {
+    if (m_device == nullptr || m_device->GetD3DDevice() == nullptr || source == nullptr || destination == nullptr)
+        return false;
+    return m_device->GetD3DDevice()->StretchRect(
+               source->GetNative(), sourceRect, destination->GetNative(), destinationRect,
+               static_cast<D3DTEXTUREFILTERTYPE>(ZKGR::TranslateFilter(static_cast<zk_uint32>(filter)))) >= 0;
+}
+
+void DrawContext::SetGammaRamp(const zk_uint16* red, const zk_uint16* green, const zk_uint16* blue) {
+    if (m_device != nullptr && red != nullptr && green != nullptr && blue != nullptr)
+        m_device->SetGammaRamp(red, green, blue);
+}
+
+void DrawContext::SetBlendMode(zk_int32 mode) {
+    // (operation, source, destination) per mode; 0 turns blending off.
+    static constexpr zk_uint32 kModes[5][3] = {{0, 4, 5}, {0, 8, 0}, {0, 4, 1}, {2, 4, 1}, {1, 4, 1}};
+    if (mode == 0) {
+        SetRenderState(25, 0);
+        return;
+    }
+    if (mode < 1 || mode > 5) return;
+    SetRenderState(25, 1);
+    SetRenderState(27, kModes[mode - 1][0]);
+    SetRenderState(29, kModes[mode - 1][1]);
+    SetRenderState(30, kModes[mode - 1][2]);
+}
+
+void DrawContext::SetRenderState(zk_int32 index, zk_uint32 value) {
+    if (m_device != nullptr) m_device->SetRenderState(index, value);
+}
+
+void DrawContext::SetRenderStates(const zk_uint32* pairs, zk_int32 count) {
+    if (pairs == nullptr) return;
+    for (zk_int32 i = 0; i < count; ++i) SetRenderState(static_cast<zk_int32>(pairs[2 * i]), pairs[2 * i + 1]);
+}
+
+void DrawContext::PushRenderState(zk_int32 index) {
+    // A full stack keeps what it holds: the extra push is dropped rather than overwriting a slot
+    // the matching pops still need.
+    if (m_device == nullptr || index < 0 || index >= DrawContextEnums::kRenderStateCount) return;
+    if (m_savedCount[index] >= DrawContextEnums::kSaveStackDepth) return;
+    m_saved[index][m_savedCount[index]++] = m_device->GetRenderState(index);
+}
+
+void DrawContext::PopRenderState(zk_int32 index) {
+    if (m_device == nullptr || index < 0 || index >= DrawContextEnums::kRenderStateCount) return;
+    if (m_savedCount[index] == 0) return;
+    SetRenderState(index, m_saved[index][--m_savedCount[index]]);
+}
+
+void DrawContext::SetSamplerDesc(zk_int32 sampler, const SamplerStateDesc* const* handle) {
+    if (handle == nullptr || *handle == nullptr) return;
+    (*handle)->Apply(this, sampler);
+}
+
+void DrawContext::SetSamplerState(zk_int32 sampler, zk_int32 index, zk_uint32 value) {
+    if (m_device == nullptr) return;
+    if (sampler < 0 || sampler >= DrawContextEnums::kSamplerCount) sampler = 0;
+    m_device->SetSamplerState(sampler, index, value);
+}
+
+void DrawContext::SetSamplerStates(zk_int32 sampler, const zk_uint32* pairs, zk_int32 count) {
+    if (pairs == nullptr) return;
+    for (zk_int32 i = 0; i < count; ++i)
+        SetSamplerState(sampler, static_cast<zk_int32>(pairs[2 * i]), pairs[2 * i + 1]);
+}
+
+void DrawContext::SetViewport(zk_int32 x, zk_int32 y, zk_int32 right, zk_int32 bottom, zk_float32 minDepth,
+                              zk_float32 maxDepth) {
+    if (m_device == nullptr || m_device->GetD3DDevice() == nullptr || right < x || bottom < y || x < 0 || y < 0)
+        return;
+    const D3DVIEWPORT9 viewport{static_cast<DWORD>(x),         static_cast<DWORD>(y),
+                                static_cast<DWORD>(right - x), static_cast<DWORD>(bottom - y),
+                                minDepth,                      maxDepth};
+    m_device->GetD3DDevice()->SetViewport(&viewport);
+}
+
+bool DrawContext::PushRenderTarget(zk_int32 index, ZKGR::ZKSurface* surface) {
+    IDrawContextServices* services = GetServices();
+    return services != nullptr && services->PushRenderTarget(index, surface);
+}
+bool DrawContext::PopRenderTarget(zk_int32 index) {
+    IDrawContextServices* services = GetServices();
+    return services != nullptr && services->PopRenderTarget(index);
+}
+bool DrawContext::PushDepthStencil(ZKGR::ZKSurface* surface) {
+    IDrawContextServices* services = GetServices();
+    return services != nullptr && services->PushDepthStencil(surface);
+}
+bool DrawContext::PopDepthStencil() {
+    IDrawContextServices* services = GetServices();
+    return services != nullptr && services->PopDepthStencil();
+}
+
+bool DrawContext::SetTexture(zk_int32 sampler, ZKGR::ZKTextureBase* texture) {
+    return m_device != nullptr && m_device->SetTexture(sampler, texture);
+}
+bool DrawContext::SetVertexDeclaration(ZKGR::ZKVertexDeclaration* declaration) {
+    return m_device != nullptr && m_device->SetVertexDeclaration(declaration);
+}
+bool DrawContext::SetStreamSource(zk_int32 stream, ZKGR::ZKVertexBuffer* buffer, zk_uint32 offset, zk_uint32 stride) {
+    return m_device != nullptr && m_device->SetStreamSource(stream, buffer, offset, stride);
+}
+bool DrawContext::SetIndices(ZKGR::ZKIndexBuffer* buffer) { return m_device != nullptr && m_device->SetIndices(buffer); }
+bool DrawContext::SetRenderTarget(zk_int32 index, ZKGR::ZKSurface* surface) {
+    return m_device != nullptr && m_device->SetRenderTarget(index, surface);
+}
+bool DrawContext::SetDepthStencil(ZKGR::ZKSurface* surface) {
+    return m_device != nullptr && m_device->SetDepthStencilSurface(surface);
+}
+bool DrawContext::SetRenderTargets(ZKGR::ZKSurface* target0, ZKGR::ZKSurface* target1, ZKGR::ZKSurface* target2,
+                                   ZKGR::ZKSurface* target3, ZKGR::ZKSurface* depth) {
+    if (m_device == nullptr) return false;
+    bool ok = m_device->SetRenderTarget(0, target0);
+    ok = m_device->SetRenderTarget(1, target1) && ok;
+    ok = m_device->SetRenderTarget(2, target2) && ok;
+    ok = m_device->SetRenderTarget(3, target3) && ok;
+    return m_device->SetDepthStencilSurface(depth) && ok;
+}
+
+bool DrawContext::SetClipPlane(zk_int32 index, const zk_float32* plane) {
+    if (m_device == nullptr || m_device->GetD3DDevice() == nullptr || plane == nullptr || index < 0) return false;
+    return m_device->GetD3DDevice()->SetClipPlane(static_cast<DWORD>(index), plane) >= 0;
+}
+
+bool DrawContext::SetScissorRect(zk_int32 left, zk_int32 top, zk_int32 right, zk_int32 bottom) {
+    if (m_device == nullptr || m_device->GetD3DDevice() == nullptr) return false;
+    const RECT rect{left, top, right, bottom};
+    return m_device->GetD3DDevice()->SetScissorRect(&rect) >= 0;
+}
+
+void DrawContext::SetVertexShader(ZKGR::ZKVertexShader* shader) {
+    if (m_device != nullptr) m_device->SetVertexShader(shader);
+}
+void DrawContext::SetPixelShader(ZKGR::ZKPixelShader* shader) {
+    if (m_device != nullptr) m_device->SetPixelShader(shader);
+}
+
+void DrawContext::SetVertexShaderConstantF(zk_uint32 start, zk_uint32 count, const zk_float32* data) {
+    if (m_device == nullptr || m_device->GetD3DDevice() == nullptr || data == nullptr) return;
+    m_device->GetD3DDevice()->SetVertexShaderConstantF(start, data, count);
+}
+void DrawContext::SetVertexShaderConstantFDirect(zk_uint32 start, zk_uint32 count, const zk_float32* data) {
+    SetVertexShaderConstantF(start, count, data);
+}
+// The device layer has no boolean or integer constant registers: shader model 3 programs of this
+// system take every constant as floats, so these have nothing to set.
+void DrawContext::SetVertexShaderConstantB(zk_uint32, zk_uint32, const zk_int32*) {}
+void DrawContext::SetVertexShaderConstantI(zk_uint32, zk_uint32, const zk_int32*) {}
+void DrawContext::SetVertexShaderConstantIDirect(zk_uint32, zk_uint32, const zk_int32*) {}
+void DrawContext::SetPixelShaderConstantB(zk_uint32, zk_uint32, const zk_int32*) {}
+void DrawContext::SetPixelShaderConstantI(zk_uint32, zk_uint32, const zk_int32*) {}
+void DrawContext::SetPixelShaderConstantIDirect(zk_uint32, zk_uint32, const zk_int32*) {}
+
+void DrawContext::SetPixelShaderConstantFixed(zk_uint32 start, zk_uint32 count, const zk_int16* data) {
+    if (data == nullptr || count == 0 || count > DrawContextDetail::kPixelRegisters) return;
+    ZKKR::ZKAllocator* temporary = ZKKR::GetTemporaryAllocator();
+    auto* converted = static_cast<zk_float32*>(temporary->AllocateAligned(count * 4 * sizeof(zk_float32), 16));
+    if (converted == nullptr) return;
+    for (zk_uint32 i = 0; i < count * 4; ++i) converted[i] = static_cast<zk_float32>(data[i]) / 1024.0f;
+    SetPixelShaderConstantF(start, count, converted);
+    temporary->Free(converted);
+}
+
+void DrawContext::SetPixelShaderConstantF(zk_uint32 start, zk_uint32 count, const zk_float32* data) {
+    if (m_device == nullptr || m_device->GetD3DDevice() == nullptr || data == nullptr) return;
+    m_device->GetD3DDevice()->SetPixelShaderConstantF(start, data, count);
+}
+
+void DrawContext::SetPixelShaderConstantsScattered(zk_uint32 count, const zk_uint8* registers,
+                                                   const zk_float32* data) {
+    if (registers == nullptr || data == nullptr) return;
+    for (zk_uint32 i = 0; i < count; ++i) SetPixelShaderConstantF(registers[i], 1, data + 4 * i);
+}
+
+bool DrawContext::BeginQuery(ZKGR::ZKQuery* query) {
+    if (query == nullptr || query->GetNative() == nullptr) return false;
+    query->GetNative()->Issue(D3DISSUE_BEGIN);
+    return true;
+}
+
+bool DrawContext::EndQuery(ZKGR::ZKQuery* query) {
+    if (query != nullptr && query->GetNative() != nullptr) query->GetNative()->Issue(D3DISSUE_END);
+    return false;
+}
+
+// Resources of this device layer copy and prepare their regions when they are written; there is
+// nothing left to do here.
+bool DrawContext::CopyResourceRegion(ZKGR::ZKGPUResource* resource, zk_uint32, zk_uint32, zk_uint32, zk_uint32,
+                                     zk_uint32, zk_uint32, zk_uint32) {
+    return resource != nullptr;
+}
+bool DrawContext::PrepareResourceRegion(ZKGR::ZKGPUResource* resource, const RECT*) { return resource != nullptr; }
+
+Matrix44 DrawContext::ScreenProjection() const {
+    D3DVIEWPORT9 viewport{0, 0, 1, 1, 0.0f, 1.0f};
+    if (m_device != nullptr && m_device->GetD3DDevice() != nullptr) m_device->GetD3DDevice()->GetViewport(&viewport);
+    const zk_float32 width = static_cast<zk_float32>(viewport.X + viewport.Width);
+    const zk_float32 height = static_cast<zk_float32>(viewport.Y + viewport.Height);
+    Matrix44 projection{};
+    projection.row[0] = Vector4{width > 0.0f ? 2.0f / width : 0.0f, 0.0f, 0.0f, 0.0f};
+    projection.row[1] = Vector4{0.0f, height > 0.0f ? -2.0f / height : 0.0f, 0.0f, 0.0f};
+    projection.row[2] = Vector4{0.0f, 0.0f, 9.999e-5f, 0.0f};
+    projection.row[3] = Vector4{-1.0f, 1.0f, 0.0f, 1.0f};
+    return projection;
+}
+
+void DrawContext::SetTextStyle(const DrawTextStyle* style) {
+    if (IDrawTextRenderer* renderer = GetTextRenderer(); renderer != nullptr && style != nullptr)
+        renderer->SetTextStyle(style);
+}
+void DrawContext::SetTextTransform(const Matrix44* transform) {
+    IDrawTextRenderer* renderer = GetTextRenderer();
+    if (renderer == nullptr || transform == nullptr) return;
+    const Matrix44 screen = ScreenProjection();
+    renderer->SetTransform(transform->Multiply(&screen));
+}
+void DrawContext::ResetTextTransform() {
+    if (IDrawTextRenderer* renderer = GetTextRenderer(); renderer != nullptr) renderer->SetTransform(ScreenProjection());
+}
+void DrawContext::DrawText(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text) {
+    if (IDrawTextRenderer* renderer = GetTextRenderer(); renderer != nullptr && text != nullptr)
+        renderer->DrawText(layoutRect, position, text, false);
+}
+void DrawContext::DrawTextTagged(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text) {
+    if (IDrawTextRenderer* renderer = GetTextRenderer(); renderer != nullptr && text != nullptr)
+        renderer->DrawText(layoutRect, position, text, true);
+}
+void DrawContext::FlushText() {
+    if (IDrawTextRenderer* renderer = GetTextRenderer(); renderer != nullptr) renderer->Flush();
+}
+
+bool DrawContext::GetViewport(zk_int32* x, zk_int32* y, zk_int32* right, zk_int32* bottom, zk_float32* minDepth,
+                              zk_float32* maxDepth) {
+    if (m_device == nullptr || m_device->GetD3DDevice() == nullptr) return false;
+    D3DVIEWPORT9 viewport{};
+    if (m_device->GetD3DDevice()->GetViewport(&viewport) < 0) return false;
+    if (x != nullptr) *x = static_cast<zk_int32>(viewport.X);
+    if (y != nullptr) *y = static_cast<zk_int32>(viewport.Y);
+    if (right != nullptr) *right = static_cast<zk_int32>(viewport.X + viewport.Width);
+    if (bottom != nullptr) *bottom = static_cast<zk_int32>(viewport.Y + viewport.Height);
+    if (minDepth != nullptr) *minDepth = viewport.MinZ;
+    if (maxDepth != nullptr) *maxDepth = viewport.MaxZ;
+    return true;
+}
+
+bool DrawContext::GetTextureRef(zk_int32 sampler, ZKGR::ZKTextureBase** inOutReference) {
+    if (m_device == nullptr || inOutReference == nullptr) return false;
+    ZKGR::ZKTextureBase* bound = m_device->GetTexture(sampler);
+    if (bound != nullptr) bound->AddRef();
+    if (*inOutReference != nullptr) (*inOutReference)->Unref();
+    *inOutReference = bound;
+    return true;
+}
+
+bool DrawContext::GetTexture(zk_int32 sampler, ZKGR::ZKTextureBase** outTexture) {
+    if (m_device == nullptr || outTexture == nullptr) return false;
+    *outTexture = m_device->GetTexture(sampler);
+    if (*outTexture != nullptr) (*outTexture)->AddRef();
+    return true;
+}
+
+ZKGR::ZKSurface* DrawContext::GetRenderTarget(zk_int32 index) {
+    return m_device != nullptr ? m_device->GetRenderTarget(index) : nullptr;
+}
+ZKGR::ZKSurface* DrawContext::GetDepthStencil() {
+    return m_device != nullptr ? m_device->GetDepthStencilSurface() : nullptr;
+}
+
+void DrawContext::CallWithDeviceContext(DeviceContextFunction function, void* userValue, void* data) {
+    if (function == nullptr) return;
+    const DrawDeviceRecord record{m_device, data};
+    function(&record, userValue);
+}
+
+void* DrawContext::AllocScratch(zk_uint32 size, zk_uint32 alignment) {
+    if (m_scratchBase == nullptr || alignment == 0) return nullptr;
+    const zk_uintptr position = reinterpret_cast<zk_uintptr>(m_scratchPosition);
+    const zk_uintptr pad = (alignment - position % alignment) % alignment;
+    const zk_uintptr end = reinterpret_cast<zk_uintptr>(m_scratchBase) + m_scratchSize;
+    if (end - position < pad || end - position - pad < size) return nullptr;
+    m_scratchPosition += pad + size;
+    return reinterpret_cast<void*>(position + pad);
+}
+
+zk_uintptr DrawContext::GetScratchMark() { return reinterpret_cast<zk_uintptr>(m_scratchPosition); }
+
+void DrawContext::SetScratchMark(zk_uintptr mark) {
+    // Only a mark inside the buffer moves the position; anything else would hand out memory the
+    // context does not own.
+    const zk_uintptr base = reinterpret_cast<zk_uintptr>(m_scratchBase);
+    if (m_scratchBase == nullptr || mark < base || mark > base + m_scratchSize) return;
+    m_scratchPosition = reinterpret_cast<zk_uint8*>(mark);
+}
+
+void DrawContext::CallWithDevice(DeviceFunction function, void* value) {
+    if (function == nullptr) return;
+    if (m_device != nullptr) m_device->AddRef();
+    function(m_device, value);
+    if (m_device != nullptr) m_device->Unref();
+}
+
+bool DrawNullContext::GetViewport(zk_int32* x, zk_int32* y, zk_int32* right, zk_int32* bottom, zk_float32* minDepth,
+                                  zk_float32* maxDepth) {
+    if (x != nullptr) *x = 0;
+    if (y != nullptr) *y = 0;
+    if (right != nullptr) *right = 1;
+    if (bottom != nullptr) *bottom = 1;
+    if (minDepth != nullptr) *minDepth = 0.0f;
+    if (maxDepth != nullptr) *maxDepth = 1.0f;
+    return false;
+}
+
+VertexDeclarationHolder::~VertexDeclarationHolder() { Release(); }
+
+void VertexDeclarationHolder::Release() {
+    if (m_declaration != nullptr) m_declaration->Unref();
+    m_declaration = nullptr;
+}
+
+bool VertexDeclarationHolder::Create(const void* elements, zk_uint32 count) {
+    Release();
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    ZKKR::ZKAllocator* allocator = ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator();
+    if (device == nullptr || allocator == nullptr || elements == nullptr) return false;
+    auto* declaration = ZKGR::NewGfxObject<ZKGR::ZKVertexDeclaration>(allocator, device, allocator);
+    if (declaration == nullptr) return false;
+    declaration->AddRef();
+    if (!declaration->Create(static_cast<const ZKGR::ZKVertexElement*>(elements), count)) {
+        declaration->Unref();
+        return false;
+    }
+    m_declaration = declaration;
+    return true;
+}

@@ -1,0 +1,144 @@
+#include "Framework/Source/Draw/Context/IDrawContext.h"
+
+zk_uint32 PrimitiveCountOf(zk_int32 type, zk_uint32 count) {
+    switch (type) {
+    case 0: return count;
+    case 1: return count / 2;
+    case 2: return count > 0 ? count - 1 : 0;
+    case 3:
+    case 6: return count / 3;
+    case 4:
+    case 5: return count > 2 ? count - 2 : 0;
+    case 7: return count / 4;
+    default: return 0;
+    }
+}
+
+IDrawContext::IDrawContext() {
+    Matrix44 identity{};
+    identity.row[0] = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+    identity.row[1] = Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+    identity.row[2] = Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+    identity.row[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    m_view = m_camera = m_projection = m_viewProjection = identity;
+}
+
+IDrawContext::~IDrawContext() {}
+
+void IDrawContext::Clear(zk_uint32, zk_uint32, zk_float32, zk_uint32, const RECT*) {}
+void IDrawContext::ClearWithVector(zk_uint32, const zk_float32*, zk_float32, zk_uint32, const RECT*) {}
+bool IDrawContext::DrawPrimitive(zk_int32, zk_uint32, zk_uint32) { return false; }
+bool IDrawContext::DrawPrimitiveUP(zk_int32, zk_uint32, const void*, zk_uint32) { return false; }
+bool IDrawContext::DrawPrimitiveUPNoCopy(zk_int32, zk_uint32, const void*, zk_uint32) { return false; }
+bool IDrawContext::DrawIndexedPrimitive(zk_int32, zk_int32, zk_uint32, zk_uint32, zk_uint32, zk_uint32) {
+    return false;
+}
+bool IDrawContext::DrawIndexedPrimitiveUP(zk_int32, zk_uint32, zk_uint32, zk_uint32, const void*, zk_int32,
+                                          const void*, zk_uint32) {
+    return false;
+}
+bool IDrawContext::DrawIndexedPrimitiveUPNoCopy(zk_int32, zk_uint32, zk_uint32, zk_uint32, const void*, zk_int32,
+                                                const void*, zk_uint32) {
+    return false;
+}
+bool IDrawContext::AllocDrawPrimitiveUP(zk_int32, zk_uint32, zk_uint32, void**) { return false; }
+bool IDrawContext::CanAllocDrawPrimitiveUP() { return false; }
+bool IDrawContext::AllocDrawIndexedPrimitiveUP(zk_int32, zk_uint32, zk_uint32, zk_uint32, zk_int32, zk_uint32,
+                                               void**, void**) {
+    return false;
+}
+bool IDrawContext::CanAllocDrawIndexedPrimitiveUP() { return false; }
+bool IDrawContext::StretchRectFromTexture(ZKGR::ZKTextureBase*, const RECT*, ZKGR::ZKSurface*, const RECT*, zk_uint32,
+                                          zk_uint32, zk_int32) {
+    return false;
+}
+bool IDrawContext::StretchRect(ZKGR::ZKSurface*, const RECT*, ZKGR::ZKSurface*, const RECT*, zk_int32) {
+    return false;
+}
+void IDrawContext::SetGammaRamp(const zk_uint16*, const zk_uint16*, const zk_uint16*) {}
+void IDrawContext::SetBlendMode(zk_int32) {}
+void IDrawContext::SetRenderState(zk_int32, zk_uint32) {}
+void IDrawContext::SetRenderStates(const zk_uint32*, zk_int32) {}
+void IDrawContext::PushRenderState(zk_int32) {}
+void IDrawContext::PopRenderState(zk_int32) {}
+void IDrawContext::SetSamplerDesc(zk_int32, const SamplerStateDesc* const*) {}
+void IDrawContext::SetSamplerState(zk_int32, zk_int32, zk_uint32) {}
+void IDrawContext::SetSamplerStates(zk_int32, const zk_uint32*, zk_int32) {}
+void IDrawContext::Reserved28(zk_uint32, zk_uint32) {}
+void IDrawContext::SetViewport(zk_int32, zk_int32, zk_int32, zk_int32, zk_float32, zk_float32) {}
+bool IDrawContext::PushRenderTarget(zk_int32, ZKGR::ZKSurface*) { return false; }
+bool IDrawContext::PopRenderTarget(zk_int32) { return false; }
+bool IDrawContext::PushDepthStencil(ZKGR::ZKSurface*) { return false; }
+bool IDrawContext::PopDepthStencil() { return false; }
+bool IDrawContext::SetTexture(zk_int32, ZKGR::ZKTextureBase*) { return false; }
+bool IDrawContext::SetVertexDeclaration(ZKGR::ZKVertexDeclaration*) { return false; }
+bool IDrawContext::SetStreamSource(zk_int32, ZKGR::ZKVertexBuffer*, zk_uint32, zk_uint32) { return false; }
+bool IDrawContext::SetIndices(ZKGR::ZKIndexBuffer*) { return false; }
+bool IDrawContext::SetRenderTarget(zk_int32, ZKGR::ZKSurface*) { return false; }
+bool IDrawContext::SetDepthStencil(ZKGR::ZKSurface*) { return false; }
+bool IDrawContext::SetRenderTargets(ZKGR::ZKSurface*, ZKGR::ZKSurface*, ZKGR::ZKSurface*, ZKGR::ZKSurface*,
+                                    ZKGR::ZKSurface*) {
+    return false;
+}
+bool IDrawContext::SetClipPlane(zk_int32, const zk_float32*) { return false; }
+bool IDrawContext::SetScissorRect(zk_int32, zk_int32, zk_int32, zk_int32) { return false; }
+bool IDrawContext::Reserved43() { return false; }
+bool IDrawContext::Reserved44() { return false; }
+void IDrawContext::SetVertexShader(ZKGR::ZKVertexShader*) {}
+void IDrawContext::SetPixelShader(ZKGR::ZKPixelShader*) {}
+void IDrawContext::BeginMarker(zk_uint32, zk_uint32) {}
+void IDrawContext::EndMarker() {}
+void IDrawContext::Reserved49(zk_uint32) {}
+void IDrawContext::SetVertexShaderConstantF(zk_uint32, zk_uint32, const zk_float32*) {}
+void IDrawContext::SetVertexShaderConstantFDirect(zk_uint32, zk_uint32, const zk_float32*) {}
+void IDrawContext::SetVertexShaderConstantB(zk_uint32, zk_uint32, const zk_int32*) {}
+void IDrawContext::SetVertexShaderConstantI(zk_uint32, zk_uint32, const zk_int32*) {}
+void IDrawContext::SetVertexShaderConstantIDirect(zk_uint32, zk_uint32, const zk_int32*) {}
+void IDrawContext::SetPixelShaderConstantFixed(zk_uint32, zk_uint32, const zk_int16*) {}
+void IDrawContext::SetPixelShaderConstantF(zk_uint32, zk_uint32, const zk_float32*) {}
+void IDrawContext::SetPixelShaderConstantsScattered(zk_uint32, const zk_uint8*, const zk_float32*) {}
+void IDrawContext::SetPixelShaderConstantB(zk_uint32, zk_uint32, const zk_int32*) {}
+void IDrawContext::SetPixelShaderConstantI(zk_uint32, zk_uint32, const zk_int32*) {}
+void IDrawContext::SetPixelShaderConstantIDirect(zk_uint32, zk_uint32, const zk_int32*) {}
+bool IDrawContext::AllocVertexShaderConstants(zk_uint32, zk_uint32, zk_float32**) { return false; }
+bool IDrawContext::CanAllocVertexShaderConstants() { return false; }
+bool IDrawContext::IsRecording() { return false; }
+bool IDrawContext::BeginQuery(ZKGR::ZKQuery*) { return false; }
+bool IDrawContext::EndQuery(ZKGR::ZKQuery*) { return false; }
+void IDrawContext::Reserved66(zk_uint32) {}
+bool IDrawContext::CopyResourceRegion(ZKGR::ZKGPUResource*, zk_uint32, zk_uint32, zk_uint32, zk_uint32, zk_uint32,
+                                      zk_uint32, zk_uint32) {
+    return false;
+}
+bool IDrawContext::PrepareResourceRegion(ZKGR::ZKGPUResource*, const RECT*) { return false; }
+void IDrawContext::Reserved69(zk_uint32, zk_uint32) {}
+void IDrawContext::SetTextStyle(const DrawTextStyle*) {}
+void IDrawContext::SetTextTransform(const Matrix44*) {}
+void IDrawContext::ResetTextTransform() {}
+void IDrawContext::DrawText(const zk_float32*, const zk_float32*, const zk_wchar*) {}
+void IDrawContext::DrawTextTagged(const zk_float32*, const zk_float32*, const zk_wchar*) {}
+void IDrawContext::FlushText() {}
+void IDrawContext::ExecuteCommandList(DrawCommandList*) {}
+bool IDrawContext::GetViewport(zk_int32*, zk_int32*, zk_int32*, zk_int32*, zk_float32*, zk_float32*) { return false; }
+bool IDrawContext::GetTextureRef(zk_int32, ZKGR::ZKTextureBase**) { return false; }
+bool IDrawContext::GetTexture(zk_int32, ZKGR::ZKTextureBase**) { return false; }
+ZKGR::ZKSurface* IDrawContext::GetRenderTarget(zk_int32) { return nullptr; }
+ZKGR::ZKSurface* IDrawContext::GetDepthStencil() { return nullptr; }
+void IDrawContext::CallWithDeviceContext(DeviceContextFunction, void*, void*) {}
+void* IDrawContext::AllocScratch(zk_uint32, zk_uint32) { return nullptr; }
+zk_uintptr IDrawContext::GetScratchMark() { return 0; }
+void IDrawContext::SetScratchMark(zk_uintptr) {}
+bool IDrawContext::IsCommandMemoryLow(zk_int32) { return false; }
+void IDrawContext::CallWithDevice(DeviceFunction, void*) {}
+void IDrawContext::Reserved88() {}
+void IDrawContext::Reserved89() {}
+
+void IDrawContext::SetViewMatrices(const Matrix44& view, const Matrix44& projection, zk_int32 viewportWidth,
+                                   zk_int32 viewportHeight, zk_float32 fieldOfView, zk_float32 defaultFieldOfView) {
+    (void)defaultFieldOfView;
+    m_view = view;
+    m_projection = projection;
+    m_viewportWidth = viewportWidth;
+    m_viewportHeight = viewportHeight;
+    m_fieldOfView = fieldOfView;
+}
