@@ -15,6 +15,7 @@
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Framework/Source/Draw/Context/RenderUtilities.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 
@@ -169,6 +170,10 @@ bool DrawSystem::Initialize(const DrawSystemCreationParams& params) {
     m_letterbox = m_params.windowed != 0 ? DrawLetterbox{0, 0, 0, 0} : ComputeLetterbox(m_params.width, m_params.height);
     CreateScreenTargets();
     CreateDefaultTextures();
+    // The shared sampler descriptions with the renderer's presets; a table without storage
+    // answers 0 for every preset.
+    m_samplerTable.Init(allocator);
+    RenderUtilities::CreateSamplerPresets(&m_samplerTable);
     m_presentInterval = m_params.presentInterval;
     m_pendingPresentInterval = m_params.presentInterval;
     m_presentIntervalPending = false;
@@ -180,6 +185,8 @@ bool DrawSystem::Initialize(const DrawSystemCreationParams& params) {
     m_gammaRampCount = 0;
     zk_int32 width = 0, height = 0, refresh = 0, format = 0;
     if (m_device->GetAdapterDisplayMode(&width, &height, &refresh, &format)) m_refreshRate = refresh;
+    m_immediateContext = new DrawContext(m_device);
+    DrawContext::SetServices(this);
     m_created = true;
     SetDrawSystem(this);
     DrawSystemDetail::g_current = this;
@@ -367,6 +374,11 @@ void DrawSystem::Finalize() {
         ZK_PANIC("Lockしていない状態で DrawSystem::Finalize を呼んでください");
         return;
     }
+    if (DrawContext::GetServices() == this) DrawContext::SetServices(nullptr);
+    delete m_immediateContext;
+    m_immediateContext = nullptr;
+    RenderUtilities::CreateSamplerPresets(nullptr);
+    m_samplerTable.Release();
     for (auto& stack : m_colourStacks) ClearStack(stack);
     ClearStack(m_depthStack);
     DrawSystemDetail::Drop(m_backBuffer);

@@ -15,6 +15,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Draw/Context/DrawContext.h"
+#include "Framework/Source/Draw/Context/SamplerStateTable.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 
 namespace ZKKR {
@@ -29,7 +31,6 @@ class ZKVertexShader;
 class ZKPixelShader;
 class ZKVertexDeclaration;
 }  // namespace ZKGR
-class DrawContext;
 
 // What the application hands to Initialize.
 struct DrawSystemCreationParams {
@@ -63,7 +64,7 @@ struct DrawLetterbox {
     zk_int32 left;
 };
 
-class DrawSystem : public DrawSystemBase {
+class DrawSystem : public DrawSystemBase, public IDrawContextServices {
 public:
     static constexpr zk_int32 kDefaultTextureCount = 11;
     static constexpr zk_int32 kRenderTargetStackDepth = 15;
@@ -97,10 +98,11 @@ public:
     bool IsInScene() const { return m_inScene; }
 
     // Render-target (index 0 to 3) and depth stacks; false on a full or empty stack.
-    bool PushRenderTarget(zk_int32 index, ZKGR::ZKSurface* surface);
-    bool PopRenderTarget(zk_int32 index);
-    bool PushDepthStencil(ZKGR::ZKSurface* surface);
-    bool PopDepthStencil();
+    // Draw contexts reach these through their render-target slots.
+    bool PushRenderTarget(zk_int32 index, ZKGR::ZKSurface* surface) override;
+    bool PopRenderTarget(zk_int32 index) override;
+    bool PushDepthStencil(ZKGR::ZKSurface* surface) override;
+    bool PopDepthStencil() override;
     void ApplyTargetViewport();
 
     // The screen size everything screen-sized uses: the back buffer in a window, the letterbox in
@@ -114,9 +116,10 @@ public:
     ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 index) const;
 
     ZKGR::ZKDrawDevice* GetDevice() const { return m_device; }
-    // The immediate draw context of the main thread (null until one is attached).
+    // The immediate draw context on the device (null before Initialize).
     DrawContext* GetImmediateContext() const { return m_immediateContext; }
-    void SetImmediateContext(DrawContext* context) { m_immediateContext = context; }
+    // The shared sampler descriptions with the seven presets (the render-state object cache).
+    SamplerStateTable* GetSamplerStateTable() { return &m_samplerTable; }
 
     // DrawSystemBase
     Texture2D* CreateTexture(ZKKR::ZKAllocator* allocator) override;
@@ -207,6 +210,7 @@ private:
     ZKGR::ZKDrawDevice* m_device = nullptr;
     ZKGR::ZKSDObjectFactory* m_factory = nullptr;
     DrawContext* m_immediateContext = nullptr;
+    SamplerStateTable m_samplerTable;
     DrawSystemBase* m_fontRenderer = nullptr;
     DrawLetterbox m_letterbox = {0, 0, 0, 0};
     zk_int32 m_brightness = 50;

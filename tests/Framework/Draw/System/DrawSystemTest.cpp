@@ -15,6 +15,7 @@
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Fixtures/HeadlessDrawDevice.h"
+#include "Framework/Source/Draw/Context/RenderUtilities.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Platform/D3D9/D3D9Testing.h"
@@ -74,6 +75,9 @@ TEST_F(DrawSystemFixture, FramesPresentWithBalancedScenesAndInstallTheSystem) {
     EXPECT_EQ(GetDrawSystem(), &system);
     EXPECT_EQ(ZKGR::GetCurrentDrawDevice(), system.GetDevice());
     EXPECT_EQ(system.GetAvailableTextureMemory(), 512u << 20);
+    // The seven sampler presets live in the system's table while it runs.
+    for (int i = 0; i < RenderUtilities::kSamplerPresetCount; ++i)
+        EXPECT_NE(RenderUtilities::GetSamplerPresets()[i], nullptr) << i;
     d3dt::ClearMemoryDraws();
     for (int i = 0; i < 3; ++i) Frame();
     const d3dt::Counters counters = d3dt::GetCounters();
@@ -91,6 +95,7 @@ TEST_F(DrawSystemFixture, FramesPresentWithBalancedScenesAndInstallTheSystem) {
     EXPECT_NE(GetDrawSystem(), &system);
     EXPECT_EQ(ZKGR::GetCurrentDrawDevice(), nullptr);
     EXPECT_EQ(d3dt::LiveObjectCount(), 0);
+    EXPECT_EQ(RenderUtilities::GetSamplerPresets()[0], nullptr);
 }
 
 TEST_F(DrawSystemFixture, TheWindowFrameEndsWithTheColourControlOfTheBrightness) {
@@ -261,8 +266,13 @@ TEST_F(DrawSystemFixture, ASixteenthRenderTargetPushFailsAndBindsNothing) {
         ASSERT_TRUE(surface->Create(8, 8, 6, 0, nullptr));
         surfaces.push_back(surface);
     }
-    for (int i = 0; i < 15; ++i) EXPECT_TRUE(system.PushRenderTarget(0, surfaces[i]));
+    // The immediate context's target slots reach the same stacks.
+    ASSERT_NE(system.GetImmediateContext(), nullptr);
+    EXPECT_TRUE(system.GetImmediateContext()->PushRenderTarget(0, surfaces[0]));
+    EXPECT_EQ(system.GetCurrentRenderTarget(), surfaces[0]);
+    for (int i = 1; i < 15; ++i) EXPECT_TRUE(system.PushRenderTarget(0, surfaces[i]));
     EXPECT_FALSE(system.PushRenderTarget(0, surfaces[15]));
+    EXPECT_FALSE(system.GetImmediateContext()->PushRenderTarget(0, surfaces[15]));
     EXPECT_EQ(system.GetDevice()->GetRenderTarget(0), surfaces[14]);
     EXPECT_FALSE(system.PushRenderTarget(4, surfaces[15]));
     for (int i = 0; i < 15; ++i) EXPECT_TRUE(system.PopRenderTarget(0));
