@@ -406,8 +406,9 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(ZKGR::GetCurrentDrawDevice(), device);
     EXPECT_NE(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
-    // The device's own handler, the draw system's three screen targets and the application's.
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 5);
+    // The device's own handler, the draw system's and its three screen targets', and the
+    // application's.
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 6);
     // One device per process: a second start is refused and leaves the first in place.
     EXPECT_FALSE(subsystems.InitializeDrawSystem(AppDrawDeviceSettings{}));
     EXPECT_EQ(subsystems.GetDrawDevice(), device);

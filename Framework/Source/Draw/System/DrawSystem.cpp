@@ -152,6 +152,7 @@ bool DrawSystem::Initialize(const DrawSystemCreationParams& params) {
         return false;
     }
     m_availableTextureMemory = m_device->GetD3DDevice()->GetAvailableTextureMem();
+    m_device->RegisterDeviceLostHandler(this);
 
     DrawSystemLock lock(this);
     // The adapter must take the sample count for both the colour and the depth format.
@@ -388,6 +389,7 @@ void DrawSystem::Finalize() {
     if (GetDrawSystem() == this) SetDrawSystem(nullptr);
     if (DrawSystemDetail::g_current == this) DrawSystemDetail::g_current = nullptr;
     if (ZKGR::GetCurrentDrawDevice() == m_device) ZKGR::SetCurrentDrawDevice(nullptr);
+    m_device->UnregisterDeviceLostHandler(this);
     m_device->UnbindAll();
     for (zk_int32 i = 1; i < ZKGR::kDrawDeviceRenderTargets; ++i) m_device->SetRenderTarget(i, nullptr);
     m_device->Finalize();
@@ -443,6 +445,12 @@ void DrawSystem::BeginScene() {
     if (m_screenColour != nullptr) PushRenderTarget(0, m_screenColour);
     if (m_screenDepth != nullptr) PushDepthStencil(m_screenDepth);
     m_inScene = true;
+}
+
+void DrawSystem::OnDeviceReset() {
+    zk_int32 width = 0, height = 0, refresh = 0, format = 0;
+    if (m_device != nullptr && m_device->GetAdapterDisplayMode(&width, &height, &refresh, &format))
+        m_refreshRate = refresh;
 }
 
 void DrawSystem::SyncWithDevice() {

@@ -147,6 +147,11 @@ public:
     // letterbox follow its back buffer. BeginScene does it too.
     void SyncWithDevice();
 
+    // Device-loss notifications: a loss needs nothing here; a reset takes up the adapter's
+    // current refresh rate.
+    void OnDeviceLost() {}
+    void OnDeviceReset();
+
     zk_uint32 GetAvailableTextureMemory() const { return m_availableTextureMemory; }
     zk_int32 GetRefreshRate() const { return m_refreshRate; }
     // Gamma ramps handed to the device since Initialize.

@@ -216,6 +216,10 @@ TEST_F(DrawSystemFixture, ScreenModeChangesResizeTheScreenTargets) {
     system.SetFullScreenSize(1920, 1080);
     EXPECT_FALSE(system.ChangeScreenMode(&width, &height, 0, 0, true));
     EXPECT_EQ(system.GetScreenWidth(), 1000);
+    // A reset tells the system the adapter's refresh rate.
+    d3dt::SetDesktopMode({2560, 1080, 59, D3DFMT_X8R8G8B8});
+    system.ResizeBackBuffer(1000, 604);
+    EXPECT_EQ(system.GetRefreshRate(), 59);
     // A mode the application set on the device directly is taken up at the next frame.
     const D3DDISPLAYMODE mode{2560, 1080, 60, D3DFMT_X8R8G8B8};
     ASSERT_TRUE(system.GetDevice()->ChangeDisplayMode(&mode, false));
