@@ -34,6 +34,7 @@ namespace ZKUID {
 class ZKUserInputManagerImpl;
 }
 class AppFontRenderer;
+class DrawSystem;
 
 // The draw device's creation settings the application fills (defaults: system heap allocator,
 // 1280, 720, 0, 0, true, 1, 0, no window, 0, back-buffer format 22).
@@ -99,6 +100,8 @@ public:
     virtual void UnregisterDeviceLostHandler(MainApp* app);
     // The draw device the draw system made, or null.
     ZKGR::ZKDrawDevice* GetDrawDevice() const { return m_drawDevice; }
+    // The draw system that owns the device and draws the frames, or null.
+    DrawSystem* GetDeviceDrawSystem() const { return m_deviceDrawSystem; }
     virtual void LockDrawSystem();
     virtual void UnlockDrawSystem();
     // Applies pending display settings first (then tells the application, OnDisplayModeChanged).
@@ -131,8 +134,10 @@ public:
     bool IsWindowed() const { return m_settings.fullScreen == 0; }
     void SetWindowedSize(zk_int32 width, zk_int32 height);
     void SetFullScreenSize(zk_int32 width, zk_int32 height);
-    zk_int32 GetScreenWidth() const { return m_screenWidth; }
-    zk_int32 GetScreenHeight() const { return m_screenHeight; }
+    // The draw system's screen size while it runs (the letterbox in full screen), else the size
+    // of the display settings in force.
+    zk_int32 GetScreenWidth() const;
+    zk_int32 GetScreenHeight() const;
     zk_int32 GetViewportOffsetX() const { return 0; }
     zk_int32 GetViewportOffsetY() const { return 0; }
 
@@ -187,8 +192,8 @@ private:
     bool ApplyDeviceMode(zk_int32 width, zk_int32 height, bool fullScreen);
     void ReleaseDrawDevice();
 
-    ZKGR::ZKDrawDevice* m_drawDevice = nullptr;
-    ZKGR::ZKSDObjectFactory* m_objectFactory = nullptr;
+    ZKGR::ZKDrawDevice* m_drawDevice = nullptr;  // one reference of the draw system's device
+    DrawSystem* m_deviceDrawSystem = nullptr;
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
     ZKGR::ZKFontSystem* m_fontSystem = nullptr;
     AppFontRenderer* m_fontRenderer = nullptr;

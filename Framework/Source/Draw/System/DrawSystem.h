@@ -15,6 +15,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Draw/Context/DrawContext.h"
+#include "Framework/Source/Draw/Context/SamplerStateTable.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 
 namespace ZKKR {
@@ -29,7 +31,6 @@ class ZKVertexShader;
 class ZKPixelShader;
 class ZKVertexDeclaration;
 }  // namespace ZKGR
-class DrawContext;
 
 // What the application hands to Initialize.
 struct DrawSystemCreationParams {
@@ -63,7 +64,7 @@ struct DrawLetterbox {
     zk_int32 left;
 };
 
-class DrawSystem : public DrawSystemBase {
+class DrawSystem : public DrawSystemBase, public IDrawContextServices {
 public:
     static constexpr zk_int32 kDefaultTextureCount = 11;
     static constexpr zk_int32 kRenderTargetStackDepth = 15;
@@ -78,9 +79,13 @@ public:
     // Creates the device and every screen object; false (nothing left behind) when the device
     // cannot be created. Installs the system as the resources' draw system.
     bool Initialize(const DrawSystemCreationParams& params);
+    // The device's own creation failing makes Initialize answer false instead of running on a
+    // null device.
     // Releases everything Initialize made; must be called with the lock not held.
     void Finalize();
     bool IsCreated() const { return m_created; }
+    // The draw system between its Initialize and Finalize, or null.
+    static DrawSystem* GetCurrent();
 
     // The recursive device lock.
     void Lock();
@@ -93,10 +98,11 @@ public:
     bool IsInScene() const { return m_inScene; }
 
     // Render-target (index 0 to 3) and depth stacks; false on a full or empty stack.
-    bool PushRenderTarget(zk_int32 index, ZKGR::ZKSurface* surface);
-    bool PopRenderTarget(zk_int32 index);
-    bool PushDepthStencil(ZKGR::ZKSurface* surface);
-    bool PopDepthStencil();
+    // Draw contexts reach these through their render-target slots.
+    bool PushRenderTarget(zk_int32 index, ZKGR::ZKSurface* surface) override;
+    bool PopRenderTarget(zk_int32 index) override;
+    bool PushDepthStencil(ZKGR::ZKSurface* surface) override;
+    bool PopDepthStencil() override;
     void ApplyTargetViewport();
 
     // The screen size everything screen-sized uses: the back buffer in a window, the letterbox in
@@ -110,9 +116,10 @@ public:
     ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 index) const;
 
     ZKGR::ZKDrawDevice* GetDevice() const { return m_device; }
-    // The immediate draw context of the main thread (null until one is attached).
+    // The immediate draw context on the device (null before Initialize).
     DrawContext* GetImmediateContext() const { return m_immediateContext; }
-    void SetImmediateContext(DrawContext* context) { m_immediateContext = context; }
+    // The shared sampler descriptions with the seven presets (the render-state object cache).
+    SamplerStateTable* GetSamplerStateTable() { return &m_samplerTable; }
 
     // DrawSystemBase
     Texture2D* CreateTexture(ZKKR::ZKAllocator* allocator) override;
@@ -136,15 +143,79 @@ public:
     void ListResolutions(std::vector<std::pair<zk_int32, zk_int32>>& sizes);
     bool FindDisplayMode(DrawDisplayMode* mode, zk_int32 width, zk_int32 height);
     void SetFullScreenSize(zk_int32 width, zk_int32 height);
+    // Takes up a size or mode the device was reset to from outside: the screen targets and the
+    // letterbox follow its back buffer. BeginScene does it too.
+    void SyncWithDevice();
+
+    // Device-loss notifications: a loss needs nothing here; a reset takes up the adapter's
+    // current refresh rate.
+    void OnDeviceLost() {}
+    void OnDeviceReset();
 
     zk_uint32 GetAvailableTextureMemory() const { return m_availableTextureMemory; }
     zk_int32 GetRefreshRate() const { return m_refreshRate; }
+    // Gamma ramps handed to the device since Initialize.
+    zk_uint32 GetGammaRampCount() const { return m_gammaRampCount; }
+    // The current colour target of index 0 (null when none is pushed).
+    ZKGR::ZKSurface* GetCurrentRenderTarget() const;
 
 private:
+    struct TargetEntry {
+        ZKGR::ZKSurface* previous;  // counted
+        ZKGR::ZKSurface* pushed;    // counted
+        zk_int32 viewport[4];
+        zk_float32 depth[2];
+    };
+    struct TargetStack {
+        TargetEntry entries[kRenderTargetStackDepth];
+        zk_int32 count = 0;
+    };
+
+    bool CreateDevice();
+    void ForgetAllocators();
+    bool CreateScreenTargets();
+    void ReleaseScreenTargets();
+    bool CreateDefaultTextures();
+    void ReleaseDefaultTextures();
+    void CreateColourControl();
+    void ReleaseColourControl();
+    void DrawColourControlQuad(ZKGR::ZKTexture2D* texture, zk_int32 width, zk_int32 height);
+    void ApplyGammaRamp();
+    void ReleaseDeferredList(zk_int32 index);
+    void ClearStack(TargetStack& stack);
+    bool PushOn(TargetStack& stack, zk_int32 index, ZKGR::ZKSurface* surface);
+    bool PopOff(TargetStack& stack, zk_int32 index);
+    void RequireLockOwner();
+    ZKKR::ZKAllocator* Allocator() const;
+
     DrawSystemCreationParams m_params;
+    ZKGR::ZKTexture2D* m_screenTexture = nullptr;
+    ZKGR::ZKSurface* m_screenColour = nullptr;
+    ZKGR::ZKSurface* m_screenDepth = nullptr;
+    ZKGR::ZKSurface* m_backBuffer = nullptr;
+    ZKGR::ZKTexture2D* m_defaultTextures[kDefaultTextureCount] = {};
+    TargetStack m_colourStacks[kRenderTargetIndexCount];
+    TargetStack m_depthStack;
+    ZKGR::ZKVertexShader* m_controlVertexShader = nullptr;
+    ZKGR::ZKPixelShader* m_controlPixelShader = nullptr;
+    ZKGR::ZKVertexDeclaration* m_controlDeclaration = nullptr;
+    zk_int32 m_presentInterval = 0;
+    zk_int32 m_pendingPresentInterval = 0;
+    bool m_presentIntervalPending = false;
+    zk_int32 m_fullScreenWidth = 1280;
+    zk_int32 m_fullScreenHeight = 720;
+    zk_int32 m_windowWidth = 1280;
+    zk_int32 m_windowHeight = 720;
+    zk_uint32 m_gammaRampCount = 0;
+    ZKKR::ZKPlainLightMutex m_releaseMutex;
+    std::vector<GraphicsObject*> m_deferred[3];
+    zk_int32 m_currentDeferred = 0;
+    bool m_ownsResourceAllocator = false;
+    bool m_ownsAllocator3 = false;
     ZKGR::ZKDrawDevice* m_device = nullptr;
     ZKGR::ZKSDObjectFactory* m_factory = nullptr;
     DrawContext* m_immediateContext = nullptr;
+    SamplerStateTable m_samplerTable;
     DrawSystemBase* m_fontRenderer = nullptr;
     DrawLetterbox m_letterbox = {0, 0, 0, 0};
     zk_int32 m_brightness = 50;
