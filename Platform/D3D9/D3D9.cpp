@@ -130,8 +130,12 @@ private:
 
 namespace D3D9Detail {
 
-// At exit, the count of interface objects never released, on the error stream.
+// At exit, the scenes and presentations of the run and the count of interface objects never
+// released, on the error stream.
 void ReportLiveObjects() {
+    const plat::d3d9::testing::Counters counters = plat::d3d9::testing::GetCounters();
+    std::fprintf(stderr, "d3d9: scenes begun %d, ended %d, presents %d\n", static_cast<int>(counters.beginScenes),
+                 static_cast<int>(counters.endScenes), static_cast<int>(counters.presents));
     std::fprintf(stderr, "d3d9: %d live objects\n", static_cast<int>(plat::d3d9::internal::LiveObjectTotal()));
 }
 

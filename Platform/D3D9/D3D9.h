@@ -713,6 +713,9 @@ public:
     virtual HRESULT TestCooperativeLevel() = 0;
     virtual HRESULT GetDirect3D(IDirect3D9** d3d) = 0;
     virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
+    // Texture memory the device can still give, in bytes (the headless adapter always reports
+    // 512 MiB).
+    virtual UINT GetAvailableTextureMem() = 0;
     virtual HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) = 0;
     // Fails while a default-pool resource lives, while anyone outside holds the implicit back
     // buffer or depth surface, or while the device cannot be reset yet; replaces the implicit

@@ -489,6 +489,11 @@ public:
         return m_d3d->GetDeviceCaps(D3DADAPTER_DEFAULT, m_type, caps);
     }
 
+    UINT GetAvailableTextureMem() override {
+        CallScope scope(*this);
+        return 512u << 20;
+    }
+
     HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override {
         CallScope scope(*this);
         if (swapChain != 0 || mode == nullptr) return D3DERR_INVALIDCALL;

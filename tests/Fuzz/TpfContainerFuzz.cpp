@@ -37,9 +37,9 @@ public:
     }
 };
 
-class TouchingDrawSystem : public DrawSystem {
+class TouchingDrawSystem : public DrawSystemBase {
 public:
-    Texture2D* CreateTexture2D(ZKKR::ZKAllocator*) override { return new TouchingTexture(); }
+    Texture2D* CreateTexture(ZKKR::ZKAllocator*) override { return new TouchingTexture(); }
 };
 
 // One small windowed headless draw device for the whole run, on the system heap.

@@ -2,7 +2,8 @@
 # Smoke test of the game: builds a minimal title folder, runs 120 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
 # the game gets into a play, the two files the run writes, that every drawn frame was presented,
-# and that the graphics layer has no object left when the process ends. Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
+# that the device's scenes are balanced and its presents match, and that the graphics layer has no
+# object left when the process ends. Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
 game="$2"
@@ -41,4 +42,11 @@ counts=$(sed -n 's/^Greyvault2: frames drawn \([0-9]*\), presented \([0-9]*\)$/\
 read -r drawn presented <<<"$counts"
 [ "$drawn" -gt 0 ] || fail "no frame drawn"
 [ "$drawn" = "$presented" ] || fail "$drawn frames drawn but $presented presented"
+# The device saw as many scenes end as begin, and every presentation the game counted.
+scenes=$(sed -n 's/^d3d9: scenes begun \([0-9]*\), ended \([0-9]*\), presents \([0-9]*\)$/\1 \2 \3/p' "$work/out.txt" | head -1)
+[ -n "$scenes" ] || fail "no line with the device's scenes and presents"
+read -r begun ended devicePresents <<<"$scenes"
+[ "$begun" = "$ended" ] || fail "$begun scenes begun but $ended ended"
+[ "$begun" -ge "$drawn" ] || fail "$drawn frames drawn but only $begun scenes"
+[ "$devicePresents" = "$presented" ] || fail "$presented presented but the device saw $devicePresents"
 echo "smoke: ok"

@@ -29,3 +29,29 @@ bool AppFlverResourceFactory::HasTextureContainer(const TextureContainer* contai
         if (m_containers[i] == container) return true;
     return false;
 }
+
+void AppFlverResourceFactory::AddTextureFactory(MdlTextureFactory* factory) {
+    if (factory == nullptr) return;
+    MdlTextureFactory** link = &m_firstFactory;
+    for (; *link != nullptr; link = &(*link)->m_next) {
+        if (*link == factory) return;
+    }
+    factory->m_next = nullptr;
+    *link = factory;
+}
+
+void AppFlverResourceFactory::RemoveTextureFactory(MdlTextureFactory* factory) {
+    for (MdlTextureFactory** link = &m_firstFactory; *link != nullptr; link = &(*link)->m_next) {
+        if (*link != factory) continue;
+        *link = factory->m_next;
+        factory->m_next = nullptr;
+        return;
+    }
+}
+
+MdlTexture* AppFlverResourceFactory::FindChainTexture(const zk_wchar* path, MdlTexture* errorTexture) const {
+    for (MdlTextureFactory* factory = m_firstFactory; factory != nullptr; factory = factory->m_next) {
+        if (MdlTexture* texture = factory->FindTexture(path)) return texture;
+    }
+    return errorTexture;
+}

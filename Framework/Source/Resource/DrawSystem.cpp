@@ -4,17 +4,17 @@
 #include "Framework/Source/Resource/Texture.h"
 
 namespace DrawSystemHooks {
-DrawSystem g_defaultDrawSystem;
-DrawSystem* g_drawSystem = nullptr;
+DrawSystemBase g_defaultDrawSystem;
+DrawSystemBase* g_drawSystem = nullptr;
 }  // namespace DrawSystemHooks
 
-Texture2D* DrawSystem::CreateTexture2D(ZKKR::ZKAllocator* allocator) {
+Texture2D* DrawSystemBase::CreateTexture(ZKKR::ZKAllocator* allocator) {
     (void)allocator;
     return nullptr;
 }
 
-Texture* DrawSystem::CreateTextureFromFile(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
-                                           zk_int32 kind) {
+Texture* DrawSystemBase::CreateTextureFromFileData(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
+                                               zk_int32 kind) {
     (void)allocator;
     (void)data;
     (void)size;
@@ -22,7 +22,7 @@ Texture* DrawSystem::CreateTextureFromFile(ZKKR::ZKAllocator* allocator, const v
     return nullptr;
 }
 
-void DrawSystem::ReleaseDeferred(GraphicsObject* object) {
+void DrawSystemBase::DeferRelease(GraphicsObject* object) {
     // No draw command thread: nothing can still be using the object, so the frame's extra
     // reference ends at once.
     if (object == nullptr) return;
@@ -30,12 +30,22 @@ void DrawSystem::ReleaseDeferred(GraphicsObject* object) {
     object->Release();
 }
 
-DrawSystem* GetDrawSystem() {
+bool DrawSystemBase::AddFont(zk_uint32 id, FontSet* set, const void* data, zk_uint32 size) {
+    (void)id;
+    (void)set;
+    (void)data;
+    (void)size;
+    return false;
+}
+
+void DrawSystemBase::RemoveFont(zk_uint32 id) { (void)id; }
+
+DrawSystemBase* GetDrawSystem() {
     return DrawSystemHooks::g_drawSystem != nullptr ? DrawSystemHooks::g_drawSystem
                                                     : &DrawSystemHooks::g_defaultDrawSystem;
 }
 
-void SetDrawSystem(DrawSystem* drawSystem) { DrawSystemHooks::g_drawSystem = drawSystem; }
+void SetDrawSystem(DrawSystemBase* drawSystem) { DrawSystemHooks::g_drawSystem = drawSystem; }
 
 zk_int32 GetTextureFileKind(const void* data, zk_uint32 size) {
     if (data == nullptr || size < 4) return kTextureFileDetect;
@@ -55,5 +65,5 @@ Texture* CreateTextureFromMemory(ZKKR::ZKAllocator* allocator, const void* data,
     if (data == nullptr) return nullptr;
     if (kind == kTextureFileDetect) kind = GetTextureFileKind(data, size);
     if (kind == kTextureFileDetect) return nullptr;
-    return GetDrawSystem()->CreateTextureFromFile(allocator, data, size, kind);
+    return GetDrawSystem()->CreateTextureFromFileData(allocator, data, size, kind);
 }

@@ -1,7 +1,8 @@
-// The narrow view of the draw system that the texture resources need: creating 2D textures and
-// textures from whole texture files, and the deferred release of graphics objects that the draw
-// command thread may still be using. The rendering subsystem builds the full draw system and
-// installs it; until then (and in tests) a settable instance stands behind GetDrawSystem.
+// The narrow view of the draw system that the resources need: creating 2D textures and textures
+// from whole texture files, the deferred release of graphics objects that the draw command thread
+// may still be using, and the font registration of the font binders. The draw system
+// (Framework/Source/Draw/System) derives from it and installs itself; until then (and in tests)
+// a settable instance stands behind GetDrawSystem.
 //
 // Contract: main thread only. The default instance creates nothing and, having no draw thread,
 // releases a deferred object's extra reference at once.
@@ -15,6 +16,7 @@ class ZKAllocator;
 class GraphicsObject;
 class Texture;
 class Texture2D;
+class FontSet;
 
 // Texture file kinds.
 enum TextureFileKind : zk_int32 {
@@ -24,24 +26,29 @@ enum TextureFileKind : zk_int32 {
     kTextureFileGtf = 2,
 };
 
-class DrawSystem {
+class DrawSystemBase {
 public:
-    virtual ~DrawSystem() {}
+    virtual ~DrawSystemBase() {}
     // A new 2D texture (one reference) on allocator (null: the draw system's default heap), or null.
-    virtual Texture2D* CreateTexture2D(ZKKR::ZKAllocator* allocator);
+    virtual Texture2D* CreateTexture(ZKKR::ZKAllocator* allocator);
     // A 2D or cube texture (one reference) built from a whole texture file of a known kind
     // (0 TPF, 1 DDS, 2 GTF) on allocator, or null when none can be built.
-    virtual Texture* CreateTextureFromFile(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
-                                           zk_int32 kind);
+    virtual Texture* CreateTextureFromFileData(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
+                                               zk_int32 kind);
     // Keeps one more reference of object until the draw command thread has finished the current
     // frame, then releases it. Null: nothing.
-    virtual void ReleaseDeferred(GraphicsObject* object);
+    virtual void DeferRelease(GraphicsObject* object);
+    // Registers a font set under id from the font file data. Without a font renderer nothing is
+    // taken: false, and the caller still owns the set. A renderer takes the set in every case.
+    virtual bool AddFont(zk_uint32 id, FontSet* set, const void* data, zk_uint32 size);
+    // Removes and destroys the font set of id; nothing when there is none.
+    virtual void RemoveFont(zk_uint32 id);
 };
 
 // The installed draw system, else the default one; never null.
-DrawSystem* GetDrawSystem();
+DrawSystemBase* GetDrawSystem();
 // Installs a draw system; null goes back to the default.
-void SetDrawSystem(DrawSystem* drawSystem);
+void SetDrawSystem(DrawSystemBase* drawSystem);
 
 // The kind of a texture file from its first 32-bit word (little-endian): "TPF\0" or the same
 // bytes reversed give 0, "DDS " or reversed give 1, anything else (or fewer than 4 bytes) -1.

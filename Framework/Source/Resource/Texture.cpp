@@ -1,6 +1,13 @@
 #include "Framework/Source/Resource/Texture.h"
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Graphics/GraphicsAllocators.h"
+#include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
+#include "ClassLibrary/Graphics/ZKTextureBuilder_DDS.h"
+#include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
+#include "ClassLibrary/Graphics/ZKTextureFormat.h"
+#include "Framework/Source/Resource/DrawSystem.h"
 
 bool GraphicsObject::Release() {
     if (--m_referenceCount != 0) return false;
@@ -16,7 +23,34 @@ void GraphicsObject::Destroy() {
     }
 }
 
-Texture::~Texture() { ReleaseGraphicsObject(m_deviceTexture); }
+bool ReadTextureParams(const ZKGR::ZKTextureBuilder_TPF& builder, TextureParams& params) {
+    const zk_uint8* data = nullptr;
+    zk_uint32 size = 0;
+    bool found = false;
+    // The builder bounds every block by the container, so the walk ends with the last one.
+    for (zk_uint32 i = 0;; ++i) {
+        const zk_uint8* block = nullptr;
+        zk_uint32 blockSize = 0;
+        if (!builder.GetExtraRecord(i, block, blockSize)) break;
+        data = block;
+        size = blockSize;
+        found = true;
+    }
+    if (!found || size != 4) return false;
+    const zk_uint32 bits = static_cast<zk_uint32>(data[0]) | static_cast<zk_uint32>(data[1]) << 8 |
+                           static_cast<zk_uint32>(data[2]) << 16 | static_cast<zk_uint32>(data[3]) << 24;
+    float value;
+    static_assert(sizeof(value) == sizeof(bits));
+    __builtin_memcpy(&value, &bits, sizeof(value));
+    params.value = value;
+    params.present = true;
+    return true;
+}
+
+Texture::~Texture() {
+    ReleaseGraphicsObject(m_deviceTexture);
+    Empty();
+}
 
 void Texture::SetDeviceTexture(GraphicsObject* texture) {
     if (texture != nullptr) texture->AddRef();
@@ -24,9 +58,189 @@ void Texture::SetDeviceTexture(GraphicsObject* texture) {
     m_deviceTexture = texture;
 }
 
+void Texture::Empty() {
+    ZKGR::ZKTextureBase* held = m_graphicsTexture;
+    m_graphicsTexture = nullptr;
+    if (held != nullptr) held->Unref();
+    m_memorySize = 0;
+    m_params.Reset();
+}
+
+void Texture::Hold(ZKGR::ZKTextureBase* texture) {
+    if (texture != nullptr) texture->AddRef();
+    Empty();
+    m_graphicsTexture = texture;
+}
+
+ZKKR::ZKAllocator* Texture::GraphicsAllocator() const {
+    return GetHeap() != nullptr ? GetHeap() : ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator();
+}
+
+namespace TextureHolders {
+
+// The graphics layer's size of a 2D texture, counting a zero dimension as one.
+zk_uint32 Size2D(const ZKGR::ZKTextureBase& texture) {
+    const zk_uint32 width = texture.GetWidth() != 0 ? texture.GetWidth() : 1;
+    const zk_uint32 height = texture.GetHeight() != 0 ? texture.GetHeight() : 1;
+    return ZKGR::CalcTexture2DMemorySize(width, height, texture.GetFormat(), texture.GetLevelCount());
+}
+
+zk_uint32 SizeCube(const ZKGR::ZKTextureBase& texture) {
+    const zk_uint32 edge = texture.GetWidth() != 0 ? texture.GetWidth() : 1;
+    return ZKGR::CalcTextureCubeMemorySize(edge, texture.GetFormat(), texture.GetLevelCount());
+}
+
+// A new texture of T on device built by builder; one reference for the caller, or null.
+template <class T>
+T* BuildNew(ZKKR::ZKAllocator* allocator, ZKGR::ZKTextureBuilder& builder) {
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    if (device == nullptr || allocator == nullptr) return nullptr;
+    T* texture = ZKGR::NewGfxObject<T>(allocator, device, allocator);
+    if (texture == nullptr) return nullptr;
+    texture->AddRef();
+    if (!texture->Build(&builder, false)) {
+        texture->Unref();
+        return nullptr;
+    }
+    return texture;
+}
+
+// The kind a file's data gives: detected for -1, kept otherwise.
+zk_int32 ResolveKind(const void* data, zk_uint32 size, zk_int32 kind) {
+    return kind == kTextureFileDetect ? GetTextureFileKind(data, size) : kind;
+}
+
+}  // namespace TextureHolders
+
 bool Texture2D::Build(ZKGR::ZKTextureBuilder_TPF& builder) {
-    (void)builder;
+    Empty();
+    if (builder.GetTextureType() != 0) return false;
+    ZKGR::ZKTexture2DEx* built = TextureHolders::BuildNew<ZKGR::ZKTexture2DEx>(GraphicsAllocator(), builder);
+    if (built == nullptr) return false;
+    Hold(built);
+    built->Unref();
+    SetMemorySize(TextureHolders::Size2D(*built));
+    return true;
+}
+
+void Texture2D::CompleteFromTpf(ZKGR::ZKTextureBuilder_TPF& builder) {
+    ZKGR::ZKTexture2D* texture = GetTexture2D();
+    if (texture == nullptr) return;
+    if (texture->GetFormat() == 0 || texture->GetFormat() == 8) ReadTextureParams(builder, GetParams());
+    const zk_int32 formatByte = builder.GetFormatByte();
+    auto* extension = static_cast<ZKGR::ZKTexture2DEx::Extension*>(texture->GetExtension());
+    if (extension != nullptr && (formatByte == 0x20 || formatByte == 0x21)) {
+        TextureParams params;
+        if (ReadTextureParams(builder, params)) {
+            extension->scale = params.value;
+            extension->set = true;
+        }
+    }
+}
+
+bool Texture2D::CreateFromFileData(const void* data, zk_uint32 size, zk_uint32 entry, zk_int32 kind) {
+    Empty();
+    if (data == nullptr) return false;
+    kind = TextureHolders::ResolveKind(data, size, kind);
+    if (kind == kTextureFileTpf) {
+        ZKGR::ZKTextureBuilder_TPF builder(data, size);
+        if (!builder.SelectEntry(entry) || !Build(builder)) return false;
+        CompleteFromTpf(builder);
+        return true;
+    }
+    if (kind == kTextureFileDds) {
+        ZKGR::ZKTextureBuilder_DDS builder(data, size);
+        ZKGR::ZKTexture2D* built = TextureHolders::BuildNew<ZKGR::ZKTexture2D>(GraphicsAllocator(), builder);
+        if (built == nullptr) return false;
+        Hold(built);
+        built->Unref();
+        SetMemorySize(TextureHolders::Size2D(*built));
+        return true;
+    }
     return false;
 }
 
-void Texture2D::CompleteFromTpf(ZKGR::ZKTextureBuilder_TPF& builder) { (void)builder; }
+bool Texture2D::Create(zk_uint32 width, zk_uint32 height, zk_int32 format, zk_uint32 levels) {
+    Empty();
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    ZKKR::ZKAllocator* allocator = GraphicsAllocator();
+    if (device == nullptr || allocator == nullptr) return false;
+    ZKGR::ZKTexture2DEx* texture = ZKGR::NewGfxObject<ZKGR::ZKTexture2DEx>(allocator, device, allocator);
+    if (texture == nullptr) return false;
+    texture->AddRef();
+    const bool made = texture->Create(width, height, format, levels, nullptr);
+    if (made) {
+        Hold(texture);
+        SetMemorySize(ZKGR::CalcTexture2DMemorySize(width != 0 ? width : 1, height != 0 ? height : 1, format, levels));
+    }
+    texture->Unref();
+    return made;
+}
+
+void Texture2D::SetTexture(ZKGR::ZKTexture2D* texture) { Hold(texture); }
+
+ZKGR::ZKTexture2D* Texture2D::GetTexture2D() const { return static_cast<ZKGR::ZKTexture2D*>(GetGraphicsTexture()); }
+
+ZKGR::ZKSurface* Texture2D::GetSurface(zk_uint32 level) const {
+    ZKGR::ZKTexture2D* texture = GetTexture2D();
+    if (texture == nullptr || level >= texture->GetLevelCount()) return nullptr;
+    ZKGR::ZKSurface* surface = texture->GetSurface(level);
+    if (surface != nullptr) surface->AddRef();
+    return surface;
+}
+
+bool Texture2D::CreateSharedRenderTarget(zk_uint32 width, zk_uint32 height, zk_int32 format) {
+    (void)width;
+    (void)height;
+    (void)format;
+    return false;
+}
+
+bool TextureCube::Build(ZKGR::ZKTextureBuilder_TPF& builder) {
+    Empty();
+    if (builder.GetTextureType() != 2) return false;
+    ZKGR::ZKTextureCube* built = TextureHolders::BuildNew<ZKGR::ZKTextureCube>(GraphicsAllocator(), builder);
+    if (built == nullptr) return false;
+    Hold(built);
+    built->Unref();
+    SetMemorySize(TextureHolders::SizeCube(*built));
+    return true;
+}
+
+bool TextureCube::CreateFromFileData(const void* data, zk_uint32 size, zk_uint32 entry, zk_int32 kind) {
+    Empty();
+    if (data == nullptr) return false;
+    kind = TextureHolders::ResolveKind(data, size, kind);
+    if (kind == kTextureFileTpf) {
+        ZKGR::ZKTextureBuilder_TPF builder(data, size);
+        if (!builder.SelectEntry(entry) || !Build(builder)) return false;
+        if (GetGraphicsTexture()->GetFormat() == 0 || GetGraphicsTexture()->GetFormat() == 8) {
+            ReadTextureParams(builder, GetParams());
+        }
+        return true;
+    }
+    if (kind == kTextureFileDds) {
+        ZKGR::ZKTextureBuilder_DDS builder(data, size);
+        ZKGR::ZKTextureCube* built = TextureHolders::BuildNew<ZKGR::ZKTextureCube>(GraphicsAllocator(), builder);
+        if (built == nullptr) return false;
+        Hold(built);
+        built->Unref();
+        SetMemorySize(TextureHolders::SizeCube(*built));
+        return true;
+    }
+    return false;
+}
+
+void TextureCube::SetTexture(ZKGR::ZKTextureCube* texture) { Hold(texture); }
+
+ZKGR::ZKTextureCube* TextureCube::GetTextureCube() const {
+    return static_cast<ZKGR::ZKTextureCube*>(GetGraphicsTexture());
+}
+
+ZKGR::ZKSurface* TextureCube::GetSurface(zk_uint32 face, zk_uint32 level) const {
+    ZKGR::ZKTextureCube* texture = GetTextureCube();
+    if (texture == nullptr || face >= 6 || level >= texture->GetLevelCount()) return nullptr;
+    ZKGR::ZKSurface* surface = texture->GetSurface(face, level);
+    if (surface != nullptr) surface->AddRef();
+    return surface;
+}

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/Core/Text/ZKTextEncoding.h"
@@ -36,72 +38,176 @@ zk_uint32 TextureContainer::LoadFromTpf(const void* data, zk_uint32 size) {
     const zk_uint32 count = builder.GetTextureCount();
     zk_uint32 added = 0;
     for (zk_uint32 i = 0; i < count; ++i) {
-        if (!builder.SelectEntry(i) || builder.GetTextureType() != 0) continue;
+        if (!builder.SelectEntry(i)) continue;
+        const zk_int32 type = builder.GetTextureType();
+        // Volume entries are not drawn by anything that takes textures from a container.
+        if (type != 0 && type != 2) continue;
         zk_wchar name[kMaxNameLength + 1];
         CopyTpfName(builder.GetEntryName(), name);
-        if (name[0] == 0 || IndexOf(name) >= 0) continue;
-        Texture2D* texture = GetDrawSystem()->CreateTexture2D(m_allocator);
-        if (texture == nullptr) continue;
-        if (texture->Build(builder)) {
-            texture->CompleteFromTpf(builder);
-            if (AddTexture(name, texture)) ++added;
+        const zk_wchar* kept = name;
+        if (m_stripPrefix && name[0] == u'H' && name[1] == u'Q' && name[2] == u'_') kept = name + 3;
+        if (kept[0] == 0 || IndexOf(kept) >= 0) continue;
+        if (type == 0) {
+            Texture2D* texture = GetDrawSystem()->CreateTexture(m_allocator);
+            if (texture == nullptr) continue;
+            if (texture->Build(builder)) {
+                texture->CompleteFromTpf(builder);
+                if (AddTexture(kept, texture)) ++added;
+            }
+            texture->Release();
+        } else {
+            TextureCube* texture = new (m_allocator) TextureCube(m_allocator);
+            if (texture == nullptr) continue;
+            if (texture->Build(builder) && AddTexture(kept, texture)) ++added;
+            texture->Release();
         }
-        texture->Release();
     }
     return added;
 }
 
-bool TextureContainer::LoadFromDcxTpf(const void* data, zk_uint32 size) {
+bool TextureContainer::Decompress(const void* data, zk_uint32 size, Memory& block, zk_uint32& unpacked) {
     ZKCM::ZKSimpleDecompressionUtility::AutoProfileDecStream stream;
     ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
+    unpacked = 0;
     if (!stream.Initialize(temporary) || !stream.Begin(data, size, nullptr)) {
         stream.Finish();
         return false;
     }
-    const zk_uint32 unpacked = stream.GetUncompressedSize();
-    bool loaded = false;
-    Memory block(temporary);
-    if (unpacked != 0 && unpacked <= kMaxDecompressedSize && block.AllocateAligned(unpacked, 16) != nullptr &&
-        stream.SetOutputBuffer(block.GetData(), unpacked)) {
+    const zk_uint32 stated = stream.GetUncompressedSize();
+    bool done = false;
+    if (stated != 0 && stated <= kMaxDecompressedSize && block.AllocateAligned(stated, 128) != nullptr &&
+        stream.SetOutputBuffer(block.GetData(), stated)) {
         zk_int32 result = ZKCM::ZKSimpleDecompressionUtility::kDecompressCallAgain;
         while (result == ZKCM::ZKSimpleDecompressionUtility::kDecompressCallAgain) result = stream.Decompress(false);
-        loaded = result == ZKCM::ZKSimpleDecompressionUtility::kDecompressFinished && LoadFromTpf(block.GetData(), unpacked) != 0;
+        done = result == ZKCM::ZKSimpleDecompressionUtility::kDecompressFinished;
     }
     stream.Finish();
-    return loaded;
+    if (done) unpacked = stated;
+    return done;
+}
+
+zk_int32 TextureContainer::ReadEntry(BinderMemoryReader& reader, zk_uint32 index, Memory& block, zk_uint32& size,
+                                     zk_wchar* base) {
+    size = 0;
+    base[0] = 0;
+    if (!reader.SeekEntry(index)) return kEntryNone;
+    ZKTX::ZKWString name(GetHeapAllocator(kAppHeapTemp));
+    reader.GetEntryName(name);
+    const bool tpf = HasFileExtension(name.c_str(), u".tpf");
+    const bool dds = HasFileExtension(name.c_str(), u".dds");
+    const bool dcx = !tpf && !dds && HasFileExtension(name.c_str(), u".dcx") &&
+                     ResourceName::Length(name.c_str()) >= 8 &&
+                     ResourceName::EqualNoCase(name.c_str() + name.size() - 8, u".tpf.dcx");
+    if (!tpf && !dds && !dcx) return kEntryNone;
+    if (dcx) {
+        Memory entry(GetHeapAllocator(kAppHeapTemp));
+        const zk_uint32 read = reader.ReadEntryAligned(entry, 16);
+        if (read == 0) return kEntryNone;
+        return Decompress(entry.GetData(), read, block, size) ? kEntryTpf : kEntryNone;
+    }
+    size = reader.ReadEntryAligned(block, 16);
+    if (size == 0) return kEntryNone;
+    if (dds) CopyFileBaseName(name.c_str(), base, kMaxNameLength + 1);
+    return tpf ? kEntryTpf : kEntryDds;
+}
+
+zk_uint32 TextureContainer::BuildEntry(zk_int32 form, const void* data, zk_uint32 size, const zk_wchar* base) {
+    if (form == kEntryTpf) return LoadFromTpf(data, size);
+    if (form != kEntryDds) return 0;
+    Texture* texture = CreateTextureFromMemory(m_allocator, data, size, kTextureFileDds);
+    if (texture == nullptr) return 0;
+    AddTexture(base, texture);
+    texture->Release();
+    return 1;
+}
+
+zk_uint32 TextureContainer::LoadEntry(BinderMemoryReader& reader, zk_uint32 index) {
+    Memory block(GetHeapAllocator(kAppHeapTemp));
+    zk_uint32 size = 0;
+    zk_wchar base[kMaxNameLength + 1];
+    const zk_int32 form = ReadEntry(reader, index, block, size, base);
+    return BuildEntry(form, block.GetData(), size, base);
 }
 
 zk_uint32 TextureContainer::LoadFromBinder(BinderMemoryReader& reader) {
     const zk_uint32 before = GetTextureCount();
-    ZKTX::ZKWString name(GetHeapAllocator(kAppHeapTemp));
-    for (zk_uint32 i = 0; i < reader.GetEntryCount(); ++i) {
-        if (!reader.SeekEntry(i)) continue;
-        name.clear();
-        reader.GetEntryName(name);
-        const bool tpf = HasFileExtension(name.c_str(), u".tpf");
-        const bool dds = HasFileExtension(name.c_str(), u".dds");
-        const bool dcx = !tpf && !dds && HasFileExtension(name.c_str(), u".dcx") &&
-                         ResourceName::Length(name.c_str()) >= 8 &&
-                         ResourceName::EqualNoCase(name.c_str() + name.size() - 8, u".tpf.dcx");
-        if (!tpf && !dds && !dcx) continue;
-        Memory entry(GetHeapAllocator(kAppHeapTemp));
-        const zk_uint32 size = reader.ReadEntryAligned(entry, 16);
-        if (size == 0) continue;
-        if (tpf) {
-            LoadFromTpf(entry.GetData(), size);
-        } else if (dcx) {
-            LoadFromDcxTpf(entry.GetData(), size);
-        } else {
-            zk_wchar base[kMaxNameLength + 1];
-            CopyFileBaseName(name.c_str(), base, kMaxNameLength + 1);
-            Texture* texture = CreateTextureFromMemory(m_allocator, entry.GetData(), size, 1);
-            if (texture != nullptr) {
-                AddTexture(base, texture);
-                texture->Release();
-            }
-        }
-    }
+    for (zk_uint32 i = 0; i < reader.GetEntryCount(); ++i) LoadEntry(reader, i);
     return GetTextureCount() - before;
+}
+
+zk_uint32 TextureContainer::AddAll(const TextureContainer& other) {
+    zk_uint32 added = 0;
+    for (const Entry& entry : other.m_entries) {
+        if (AddTexture(entry.name, entry.texture)) ++added;
+    }
+    return added;
+}
+
+namespace TextureContainerParallel {
+
+// One binder entry's task: its own reader over the shared bytes and its own container.
+struct Task {
+    TextureContainer* container;
+    zk_uint32 index;
+};
+
+struct Load {
+    const void* bytes;
+    zk_uint32 size;
+    Task* tasks;
+    TextureLoadRunner* runner;
+};
+
+void RunTask(void* context, zk_uint32 index) {
+    Load& load = *static_cast<Load*>(context);
+    Task& task = load.tasks[index];
+    ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
+    BinderMemoryReader reader(temporary);
+    if (!reader.Open(load.bytes, load.size)) return;
+    // Reading and inflating run side by side; the device takes one thread at a time.
+    Memory block(temporary);
+    zk_uint32 size = 0;
+    zk_wchar base[TextureContainer::kMaxNameLength + 1];
+    const zk_int32 form = task.container->ReadEntry(reader, task.index, block, size, base);
+    if (load.runner != nullptr) load.runner->LockDevice();
+    task.container->BuildEntry(form, block.GetData(), size, base);
+    if (load.runner != nullptr) load.runner->UnlockDevice();
+}
+
+}  // namespace TextureContainerParallel
+
+zk_uint32 TextureContainer::LoadFileParallel(const void* bytes, zk_uint32 size, TextureLoadRunner* runner) {
+    ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
+    zk_uint32 count = 0;
+    {
+        BinderMemoryReader reader(temporary);
+        if (!reader.Open(bytes, size)) return 0;
+        count = reader.GetEntryCount();
+    }
+    if (count == 0) return 0;
+    using TextureContainerParallel::Task;
+    Memory taskMemory(temporary);
+    Task* tasks = static_cast<Task*>(taskMemory.AllocateAligned(sizeof(Task) * count, alignof(Task)));
+    if (tasks == nullptr) return 0;
+    zk_uint32 made = 0;
+    for (; made < count; ++made) {
+        TextureContainer* container = new (temporary) TextureContainer(m_allocator);
+        if (container == nullptr) break;
+        container->SetStripPrefix(m_stripPrefix);
+        tasks[made] = Task{container, made};
+    }
+    TextureContainerParallel::Load load{bytes, size, tasks, runner};
+    if (runner != nullptr) {
+        runner->Run(made, &TextureContainerParallel::RunTask, &load);
+    } else {
+        for (zk_uint32 i = 0; i < made; ++i) TextureContainerParallel::RunTask(&load, i);
+    }
+    zk_uint32 added = 0;
+    for (zk_uint32 i = 0; i < made; ++i) {
+        added += AddAll(*tasks[i].container);
+        ZKKR::DeleteObject(tasks[i].container, temporary);
+    }
+    return added;
 }
 
 bool TextureContainer::AddTexture(const zk_wchar* name, Texture* texture) {

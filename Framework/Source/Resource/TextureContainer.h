@@ -4,8 +4,8 @@
 //
 // Contract: main thread only. Names keep at most 31 characters and are matched ignoring ASCII
 // case; a name already held keeps its first texture. Each texture is held by one reference and
-// released by Clear, RemoveTexture and the destructor. Only 2D entries of TPF containers are built
-// here (through the draw system); DDS files become whatever the draw system makes of them. Look-ups
+// released by Clear, RemoveTexture and the destructor. 2D entries of TPF containers are built through
+// the draw system, cube entries here; DDS files become whatever the draw system makes of them. Look-ups
 // are linear.
 #pragma once
 
@@ -16,7 +16,19 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class BinderMemoryReader;
+class Memory;
 class Texture;
+
+// What a parallel load runs on: Run calls job(context, i) once for every i below count, on any
+// threads, and returns when all have returned; each job's device work goes between LockDevice and
+// UnlockDevice, which the draw system maps to its lock (the device takes one thread at a time).
+class TextureLoadRunner {
+public:
+    virtual ~TextureLoadRunner() {}
+    virtual void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context) = 0;
+    virtual void LockDevice() {}
+    virtual void UnlockDevice() {}
+};
 
 class TextureContainer {
 public:
@@ -30,11 +42,25 @@ public:
     TextureContainer(const TextureContainer&) = delete;
     TextureContainer& operator=(const TextureContainer&) = delete;
 
-    // Adds the 2D textures of a TPF container; the number added.
+    // When set, a leading "HQ_" is dropped from the names of textures taken from TPF containers
+    // (off at construction).
+    void SetStripPrefix(bool strip) { m_stripPrefix = strip; }
+    bool GetStripPrefix() const { return m_stripPrefix; }
+    // Adds the 2D and cube textures of a TPF container (volume entries are skipped); the number
+    // added.
     zk_uint32 LoadFromTpf(const void* data, zk_uint32 size);
     // Adds the textures of the open binder's ".tpf", ".tpf.dcx" and ".dds" entries (a DDS file by
     // its file name without extension); the number added. Moves the reader's selection.
     zk_uint32 LoadFromBinder(BinderMemoryReader& reader);
+    // Adds the textures of the binder entry at index (".tpf", ".tpf.dcx" or ".dds"); the number
+    // added.
+    zk_uint32 LoadEntry(BinderMemoryReader& reader, zk_uint32 index);
+    // Loads every entry of a binder image, one task per entry on its own reader and container,
+    // on runner (null: the calling thread), then adds the tasks' textures in entry order. The
+    // number inserted; 0 when the bytes are no binder.
+    zk_uint32 LoadFileParallel(const void* bytes, zk_uint32 size, TextureLoadRunner* runner);
+    // Adds each texture of other as AddTexture does; the number inserted.
+    zk_uint32 AddAll(const TextureContainer& other);
     // Takes one reference of texture under name (cut to 31 characters); false when the name is
     // held already, the texture is null or the list cannot grow.
     bool AddTexture(const zk_wchar* name, Texture* texture);
@@ -56,15 +82,24 @@ public:
     // (kMaxNameLength + 1 units); empty for null.
     static void CopyTpfName(const char* name, zk_wchar* buffer);
 
+    // The two steps of LoadEntry, apart so that parallel tasks can read side by side and build one
+    // at a time. Reads the entry at index into block (inflated for ".tpf.dcx"): the form to build, with a DDS
+    // entry's base name in base (kMaxNameLength + 1 units): 0 nothing, 1 a TPF, 2 a DDS file.
+    zk_int32 ReadEntry(BinderMemoryReader& reader, zk_uint32 index, Memory& block, zk_uint32& size, zk_wchar* base);
+    zk_uint32 BuildEntry(zk_int32 form, const void* data, zk_uint32 size, const zk_wchar* base);
+
 private:
+    enum EntryForm : zk_int32 { kEntryNone, kEntryTpf, kEntryDds };
     struct Entry {
         zk_wchar name[kMaxNameLength + 1];
         Texture* texture;
     };
     zk_int32 IndexOf(const zk_wchar* name) const;
-    // The decompressed bytes of a DCX image into memory; false when refused.
-    bool LoadFromDcxTpf(const void* data, zk_uint32 size);
+    // Inflates a DCX image into block (128-byte aligned, on the temporary heap); false when the
+    // stated size is 0 or above kMaxDecompressedSize, the block cannot be had or the stream fails.
+    static bool Decompress(const void* data, zk_uint32 size, Memory& block, zk_uint32& unpacked);
 
     ZKKR::ZKAllocator* m_allocator;
     ZKUT::PODVector<Entry> m_entries;
+    bool m_stripPrefix = false;
 };

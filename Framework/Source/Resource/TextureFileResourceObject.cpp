@@ -6,7 +6,7 @@
 
 void ReleaseGraphicsObjectDeferred(GraphicsObject*& object) {
     if (object == nullptr) return;
-    GetDrawSystem()->ReleaseDeferred(object);
+    GetDrawSystem()->DeferRelease(object);
     ReleaseGraphicsObject(object);
 }
 

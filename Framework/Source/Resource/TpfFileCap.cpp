@@ -26,7 +26,7 @@ bool TpfFileCap::OnFileRead(void* data, zk_uint32 size) {
     for (zk_uint32 i = 0; i < count; ++i) {
         if (!builder.SelectEntry(i) || builder.GetTextureType() != 0) continue;
         // On the graphics heap: the draw system's default.
-        Texture2D* texture = GetDrawSystem()->CreateTexture2D(nullptr);
+        Texture2D* texture = GetDrawSystem()->CreateTexture(nullptr);
         if (texture == nullptr) continue;
         if (!texture->Build(builder)) {
             texture->Release();

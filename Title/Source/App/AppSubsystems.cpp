@@ -4,14 +4,22 @@
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Platform/D3D9/D3D9.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
 #include "Title/Source/App/Input/AppInput.h"
 #include "Title/Source/App/Input/AppInputHost.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
-#include "Title/Source/App/FontSetRegistry.h"
+#include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Title/Source/App/MainApp.h"
+
+namespace AppSubsystemsFonts {
+// The font table changes only once the draw command thread has drawn the frame in flight.
+void FinishApplicationFrame() {
+    if (MainApp* app = GetMainApp()) app->FinishFrame();
+}
+}  // namespace AppSubsystemsFonts
 
 namespace AppSubsystemsState {
 AppSubsystems g_default;
@@ -133,8 +141,11 @@ bool AppSubsystems::InitializeDrawSystem(const AppDrawDeviceSettings& settings) 
     // with it from now on.
     m_fontSystem = new ZKGR::ZKFontSystem(m_drawDevice, m_graphicsAllocator);
     m_fontSystem->Initialize(m_drawDevice, nullptr);
-    m_fontSets = new FontSetRegistry(m_fontSystem);
-    FontSetRegistry::Install(m_fontSets);
+    m_fontRenderer = new AppFontRenderer(m_fontSystem, m_graphicsAllocator, &AppSubsystemsFonts::FinishApplicationFrame);
+    m_fontRenderer->LoadShaders();
+    AppFontRenderer::Install(m_fontRenderer);
+    // The draw system's AddFont and RemoveFont go to the renderer.
+    if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->SetFontRenderer(m_fontRenderer->GetFontLink());
     return true;
 }
 
@@ -146,56 +157,36 @@ bool AppSubsystems::CreateDrawDevice(const AppDrawDeviceSettings& settings) {
     allocators->SetResourceAllocator(allocator);
     allocators->SetAllocator3(allocator);
     m_graphicsAllocator = allocator;
-    m_objectFactory = ZKGR::NewGfxObject<ZKGR::ZKSDObjectFactory>(allocator, allocator);
-    if (m_objectFactory == nullptr) {
-        ReleaseDrawDevice();
-        return false;
-    }
-    m_objectFactory->AddRef();
-    m_drawDevice = ZKGR::NewGfxObject<ZKGR::ZKDrawDevice>(allocator, m_objectFactory);
-    if (m_drawDevice == nullptr) {
-        ReleaseDrawDevice();
-        return false;
-    }
-    m_drawDevice->AddRef();
-
-    ZKGR::ZKDrawDeviceCreationParams params{};
+    // The draw system creates the device, its screen targets and default textures, and installs
+    // itself as the resources' draw system and the current draw device.
+    m_deviceDrawSystem = new DrawSystem();
+    DrawSystemCreationParams params;
+    params.allocator = allocator;
     params.width = settings.width;
     params.height = settings.height;
-    params.backBufferFormat = 6;
-    params.multiSample = 0;
-    params.depthFormat = 17;
-    params.presentIntervalType = settings.presentationInterval;
-    params.backBufferCount = 2;
-    params.multiSampleQuality = 0;
-    params.swapEffect = 1;
-    params.deviceWindow = static_cast<HWND>(settings.window);
-    params.focusWindow = static_cast<HWND>(settings.window);
+    params.multiSample = settings.multiSampleType;
+    params.presentInterval = settings.presentationInterval;
     params.windowed = settings.windowed;
-    params.fullScreenRefreshRate = 0;
-    params.softwareFramePacing = 1;
-    params.autoDepthBuffer = 0;
-    // Hardware vertex processing: the device itself falls back to software vertex processing on an
-    // adapter whose vertex shaders are older than 1.1, which is what asking for 4 there would give.
-    params.behaviourFlags = 2;
-    if (!m_drawDevice->Initialize(params)) {
+    params.window = settings.window;
+    if (!m_deviceDrawSystem->Initialize(params)) {
         ReleaseDrawDevice();
         return false;
     }
-    ZKGR::SetCurrentDrawDevice(m_drawDevice);
+    m_drawDevice = m_deviceDrawSystem->GetDevice();
+    m_drawDevice->AddRef();
     return true;
 }
 
 void AppSubsystems::ReleaseDrawDevice() {
+    if (m_deviceDrawSystem != nullptr) {
+        // Finalize also stops the device being the current one.
+        m_deviceDrawSystem->Finalize();
+        delete m_deviceDrawSystem;
+        m_deviceDrawSystem = nullptr;
+    }
     if (m_drawDevice != nullptr) {
-        // Finalize also stops it being the current device.
-        m_drawDevice->Finalize();
         m_drawDevice->Unref();
         m_drawDevice = nullptr;
-    }
-    if (m_objectFactory != nullptr) {
-        m_objectFactory->Unref();
-        m_objectFactory = nullptr;
     }
     // The allocator may be a heap that goes away after the draw system: forget it.
     ZKGR::GraphicsAllocators* allocators = ZKGR::GraphicsAllocators::GetInstance();
@@ -206,8 +197,9 @@ void AppSubsystems::ReleaseDrawDevice() {
 
 void AppSubsystems::FinalizeDrawSystem() {
     Note("DrawSystem.Finalize");
-    delete m_fontSets;  // removes its fonts and the font binder hooks
-    m_fontSets = nullptr;
+    if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->SetFontRenderer(nullptr);
+    delete m_fontRenderer;  // removes its fonts and the font binder hooks
+    m_fontRenderer = nullptr;
     delete m_fontSystem;
     m_fontSystem = nullptr;
     if (GetCurrentGraphicsConfig() == &m_settings) SetCurrentGraphicsConfig(nullptr);
@@ -225,13 +217,28 @@ void AppSubsystems::UnregisterDeviceLostHandler(MainApp* app) {
     Note("DeviceLostHandler.Unregister");
     if (m_drawDevice != nullptr) m_drawDevice->UnregisterDeviceLostHandler(app);
 }
-void AppSubsystems::LockDrawSystem() {}
-void AppSubsystems::UnlockDrawSystem() {}
+void AppSubsystems::LockDrawSystem() {
+    if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->Lock();
+}
+
+void AppSubsystems::UnlockDrawSystem() {
+    if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->Unlock();
+}
+
+zk_int32 AppSubsystems::GetScreenWidth() const {
+    return m_deviceDrawSystem != nullptr && m_deviceDrawSystem->IsCreated() ? m_deviceDrawSystem->GetScreenWidth()
+                                                                            : m_screenWidth;
+}
+
+zk_int32 AppSubsystems::GetScreenHeight() const {
+    return m_deviceDrawSystem != nullptr && m_deviceDrawSystem->IsCreated() ? m_deviceDrawSystem->GetScreenHeight()
+                                                                            : m_screenHeight;
+}
 
 void AppSubsystems::BeginScene() {
     Note("DrawSystem.BeginScene");
     if (m_hasPending) ApplyPendingDisplaySettings();
-    if (m_drawDevice != nullptr) m_drawDevice->BeginScene();
+    if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->BeginScene();
 }
 
 void AppSubsystems::ApplyPendingDisplaySettings() {
@@ -254,7 +261,7 @@ void AppSubsystems::ApplyPendingDisplaySettings() {
 
 void AppSubsystems::EndScene() {
     Note("DrawSystem.EndScene");
-    if (m_drawDevice != nullptr) m_drawDevice->EndScene();
+    if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->EndScene();
 }
 
 void AppSubsystems::Present() {
@@ -262,7 +269,7 @@ void AppSubsystems::Present() {
     if (m_drawDevice == nullptr) return;
     // Mode 0: the resolution object waits for the frame when it paces by software.
     const zk_uint32 before = m_drawDevice->GetPresentCount();
-    m_drawDevice->Present(0, nullptr, nullptr);
+    m_deviceDrawSystem->Present();
     if (m_drawDevice->GetPresentCount() != before) ++m_presentCount;
 }
 
@@ -273,8 +280,11 @@ void AppSubsystems::UpdateColourFactor() {
     const auto s = static_cast<zk_float32>((100 - m_screenColour) * step + base);
     const zk_float32 factor[kColourFactorCount] = {s, s, s, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
     for (zk_int32 i = 0; i < kColourFactorCount; ++i) m_colourFactor[i] = factor[i];
+    // The draw system turns the factor into its colour control at the next end of scene.
+    if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->SetColourControl(m_colourFactor);
 }
-bool AppSubsystems::SupportsDeferredDrawing() { return true; }
+// The draw system draws every frame on the immediate path while no draw command thread exists.
+bool AppSubsystems::SupportsDeferredDrawing() { return m_deviceDrawSystem == nullptr; }
 
 bool AppSubsystems::ChangeDisplayMode(zk_int32& width, zk_int32& height, zk_uint32, zk_uint32, bool fullScreen) {
     Note("DrawSystem.ChangeDisplayMode");
@@ -304,7 +314,9 @@ bool AppSubsystems::ApplyDeviceMode(zk_int32 width, zk_int32 height, bool fullSc
     }
     const D3DDISPLAYMODE mode{static_cast<UINT>(width), static_cast<UINT>(height), static_cast<UINT>(refresh),
                               D3DFMT_A8R8G8B8};
-    return m_drawDevice->ChangeDisplayMode(&mode, !fullScreen);
+    const bool changed = m_drawDevice->ChangeDisplayMode(&mode, !fullScreen);
+    if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->SyncWithDevice();
+    return changed;
 }
 
 void AppSubsystems::GetModeList(std::vector<AppDisplayMode>& modes) {

@@ -33,7 +33,8 @@ class AppInput;
 namespace ZKUID {
 class ZKUserInputManagerImpl;
 }
-class FontSetRegistry;
+class AppFontRenderer;
+class DrawSystem;
 
 // The draw device's creation settings the application fills (defaults: system heap allocator,
 // 1280, 720, 0, 0, true, 1, 0, no window, 0, back-buffer format 22).
@@ -89,16 +90,18 @@ public:
     virtual bool InitializeDrawSystem(const AppDrawDeviceSettings& settings);
     virtual void FinalizeDrawSystem();
     bool HasDrawSystem() const { return m_drawSystem; }
-    // The draw system's font system and its font sets (font binder files), while the draw system
-    // runs; null otherwise.
+    // The draw system's font system and the font renderer that owns the font sets (font binder
+    // files), while the draw system runs; null otherwise.
     ZKGR::ZKFontSystem* GetFontSystem() const { return m_fontSystem; }
-    FontSetRegistry* GetFontSets() const { return m_fontSets; }
+    AppFontRenderer* GetFontRenderer() const { return m_fontRenderer; }
     virtual bool IsHighResolution();
     // The application's device-lost handler with the draw device (once; nothing without one).
     virtual void RegisterDeviceLostHandler(MainApp* app);
     virtual void UnregisterDeviceLostHandler(MainApp* app);
     // The draw device the draw system made, or null.
     ZKGR::ZKDrawDevice* GetDrawDevice() const { return m_drawDevice; }
+    // The draw system that owns the device and draws the frames, or null.
+    DrawSystem* GetDeviceDrawSystem() const { return m_deviceDrawSystem; }
     virtual void LockDrawSystem();
     virtual void UnlockDrawSystem();
     // Applies pending display settings first (then tells the application, OnDisplayModeChanged).
@@ -131,8 +134,10 @@ public:
     bool IsWindowed() const { return m_settings.fullScreen == 0; }
     void SetWindowedSize(zk_int32 width, zk_int32 height);
     void SetFullScreenSize(zk_int32 width, zk_int32 height);
-    zk_int32 GetScreenWidth() const { return m_screenWidth; }
-    zk_int32 GetScreenHeight() const { return m_screenHeight; }
+    // The draw system's screen size while it runs (the letterbox in full screen), else the size
+    // of the display settings in force.
+    zk_int32 GetScreenWidth() const;
+    zk_int32 GetScreenHeight() const;
     zk_int32 GetViewportOffsetX() const { return 0; }
     zk_int32 GetViewportOffsetY() const { return 0; }
 
@@ -187,11 +192,11 @@ private:
     bool ApplyDeviceMode(zk_int32 width, zk_int32 height, bool fullScreen);
     void ReleaseDrawDevice();
 
-    ZKGR::ZKDrawDevice* m_drawDevice = nullptr;
-    ZKGR::ZKSDObjectFactory* m_objectFactory = nullptr;
+    ZKGR::ZKDrawDevice* m_drawDevice = nullptr;  // one reference of the draw system's device
+    DrawSystem* m_deviceDrawSystem = nullptr;
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
     ZKGR::ZKFontSystem* m_fontSystem = nullptr;
-    FontSetRegistry* m_fontSets = nullptr;
+    AppFontRenderer* m_fontRenderer = nullptr;
     bool m_input = false;
     AppInput* m_appInput = nullptr;
     ZKUID::ZKUserInputManagerImpl* m_inputManager = nullptr;

@@ -52,14 +52,14 @@ private:
     Live* m_live;
 };
 
-class FakeDrawSystem : public DrawSystem {
+class FakeDrawSystem : public DrawSystemBase {
 public:
     ~FakeDrawSystem() override { EndFrame(); }
-    Texture2D* CreateTexture2D(ZKKR::ZKAllocator*) override {
+    Texture2D* CreateTexture(ZKKR::ZKAllocator*) override {
         ++created2D;
         return new FakeTexture2D(&live);
     }
-    Texture* CreateTextureFromFile(ZKKR::ZKAllocator*, const void*, zk_uint32 size, zk_int32 kind) override {
+    Texture* CreateTextureFromFileData(ZKKR::ZKAllocator*, const void*, zk_uint32 size, zk_int32 kind) override {
         kinds.push_back(kind);
         if (!buildFiles) return nullptr;
         FakeTexture2D* texture = new FakeTexture2D(&live);
@@ -69,7 +69,7 @@ public:
         device->Release();
         return texture;
     }
-    void ReleaseDeferred(GraphicsObject* object) override {
+    void DeferRelease(GraphicsObject* object) override {
         object->AddRef();
         deferred.push_back(object);
     }

@@ -374,7 +374,7 @@ TEST_F(AppTest, AFailedStartFinalisesTheDrawSystemWithTheApplication) {
     EXPECT_FALSE(failing.HasDrawSystem());
     EXPECT_EQ(failing.GetDrawDevice(), nullptr);
     EXPECT_EQ(failing.GetFontSystem(), nullptr);
-    EXPECT_EQ(failing.GetFontSets(), nullptr);
+    EXPECT_EQ(failing.GetFontRenderer(), nullptr);
     EXPECT_EQ(plat::d3d9::testing::LiveObjectCount(), 0);
 }
 
@@ -406,8 +406,9 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(ZKGR::GetCurrentDrawDevice(), device);
     EXPECT_NE(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
-    // The device's own handler and the application's.
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 2);
+    // The device's own handler, the draw system's and its three screen targets', and the
+    // application's.
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 6);
     // One device per process: a second start is refused and leaves the first in place.
     EXPECT_FALSE(subsystems.InitializeDrawSystem(AppDrawDeviceSettings{}));
     EXPECT_EQ(subsystems.GetDrawDevice(), device);
@@ -416,9 +417,11 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     EXPECT_EQ(device->GetRenderState(ZKGR::kRenderStatePresentIntervalType), 3u);
 
     const plat::d3d9::testing::Counters before = plat::d3d9::testing::GetCounters();
+    subsystems.LockDrawSystem();
     subsystems.BeginScene();
     subsystems.EndScene();
     subsystems.Present();
+    subsystems.UnlockDrawSystem();
     const plat::d3d9::testing::Counters after = plat::d3d9::testing::GetCounters();
     EXPECT_EQ(after.beginScenes - before.beginScenes, 1);
     EXPECT_EQ(after.endScenes - before.endScenes, 1);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Framework/Source/Draw/System/DrawSystem.h"
+
 namespace ViewParamDetail {
 zk_uint32 g_screenWidth = 1280;
 zk_uint32 g_screenHeight = 720;
@@ -26,6 +28,13 @@ void SetDrawScreenSize(zk_uint32 width, zk_uint32 height) {
 }
 
 void GetDrawScreenSize(zk_uint32* width, zk_uint32* height) {
+    // The running draw system's screen (the letterbox in full screen); the size set here before
+    // one runs and in tests without one.
+    if (const DrawSystem* system = DrawSystem::GetCurrent()) {
+        *width = static_cast<zk_uint32>(system->GetScreenWidth());
+        *height = static_cast<zk_uint32>(system->GetScreenHeight());
+        return;
+    }
     *width = ViewParamDetail::g_screenWidth;
     *height = ViewParamDetail::g_screenHeight;
 }

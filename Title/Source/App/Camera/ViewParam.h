@@ -5,8 +5,8 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 
-// The draw system's screen size, which new views take as their viewport. Stand-in until the draw
-// system owns it: a process-wide pair set by whoever sizes the screen (1280x720 until then).
+// The draw system's screen size, which new views take as their viewport: the running draw
+// system's, else a process-wide pair set here (1280x720 until set) for code that runs without one.
 void SetDrawScreenSize(zk_uint32 width, zk_uint32 height);
 void GetDrawScreenSize(zk_uint32* width, zk_uint32* height);
 

@@ -1,0 +1,130 @@
+#include "Framework/Source/Draw/System/AppFontRenderer.h"
+
+#include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
+#include "Framework/Source/Draw/System/FontSet.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
+#include "Framework/Source/Resource/FontSystemHooks.h"
+
+namespace AppFontRendererHooks {
+
+AppFontRenderer* g_installed = nullptr;
+
+void* CreateSet(ZKKR::ZKAllocator* allocator) {
+    // The hooks carry the set as its FontSet base, which AddSet and SetSize cast back to.
+    return static_cast<FontSet*>(FileFontSet::Create(allocator));
+}
+
+bool AddSet(zk_uint32 id, void* set, const void* data, zk_uint32 size) {
+    FontSet* fontSet = static_cast<FontSet*>(set);
+    if (g_installed == nullptr) {
+        FontSet::Destroy(fontSet);
+        return false;
+    }
+    // The renderer the draw system's AddFont forwards to, reached through the same link, so a
+    // set is never left unowned when no draw system stands in front of it (tests, tools).
+    return g_installed->GetFontLink()->AddFont(id, fontSet, data, size);
+}
+
+void RemoveSet(zk_uint32 id) {
+    if (g_installed != nullptr) g_installed->GetFontLink()->RemoveFont(id);
+}
+
+zk_uint32 SetSize(const void* set) { return static_cast<const FontSet*>(set)->GetSize(); }
+
+const FontSystemOps kOps = {CreateSet, AddSet, RemoveSet, SetSize};
+
+}  // namespace AppFontRendererHooks
+
+AppFontRenderer::AppFontRenderer(ZKGR::ZKFontSystem* fontSystem, ZKKR::ZKAllocator* allocator,
+                                 FinishFrameFunction finishFrame, LoadFileFunction loadFile)
+    : m_fontSystem(fontSystem),
+      m_allocator(allocator),
+      m_finishFrame(finishFrame),
+      m_loadFile(loadFile != nullptr ? loadFile : &LoadFileToMemory),
+      m_vertexShader(allocator),
+      m_fragmentShader(allocator),
+      m_link(*this) {}
+
+AppFontRenderer::~AppFontRenderer() {
+    if (AppFontRendererHooks::g_installed == this) Install(nullptr);
+    ClearFonts();
+}
+
+void AppFontRenderer::FinishFrame() {
+    if (m_finishFrame != nullptr) m_finishFrame();
+}
+
+zk_uint32 AppFontRenderer::GetGlyphFlags() const {
+    return m_fontSystem != nullptr ? m_fontSystem->GetBeginFlags() : 0;
+}
+
+bool AppFontRenderer::LoadShaders() {
+    ClearFonts();
+    if (m_loadFile(m_vertexShader, kVertexShaderPath)) m_loadFile(m_fragmentShader, kFragmentShaderPath);
+    m_vertexShaderData = m_vertexShader.GetSize() != 0 ? m_vertexShader.GetData() : nullptr;
+    m_fragmentShaderData = m_fragmentShader.GetSize() != 0 ? m_fragmentShader.GetData() : nullptr;
+    if (m_fontSystem != nullptr) m_fontSystem->SetBeginFlags(kGlyphFlags);
+    return true;
+}
+
+void AppFontRenderer::DropFromTable(zk_uint32 id, FontSet* set) {
+    const zk_int32 key = static_cast<zk_int32>(id);
+    // Only the set's own font leaves the table: a font put there under the id by someone else
+    // stays.
+    if (m_fontSystem != nullptr && m_fontSystem->GetFontTable().Find(key) == set->GetFontData()) {
+        m_fontSystem->RemoveFont(key);
+    }
+}
+
+void AppFontRenderer::ClearFonts() {
+    FinishFrame();
+    for (auto& [id, set] : m_sets) {
+        DropFromTable(static_cast<zk_uint32>(id), set);
+        FontSet::Destroy(set);
+    }
+    m_sets.clear();
+    m_vertexShaderData = nullptr;
+    m_fragmentShaderData = nullptr;
+    m_vertexShader.Free();
+    m_fragmentShader.Free();
+}
+
+bool AppFontRenderer::AddFont(zk_uint32 id, FontSet* set, const void* data, zk_uint32 size) {
+    if (set == nullptr) return false;
+    const zk_int32 key = static_cast<zk_int32>(id);
+    if (m_sets.count(key) != 0) {
+        FontSet::Destroy(set);
+        return false;
+    }
+    set->SetId(id);
+    if (!set->Initialize(data, size)) {
+        FontSet::Destroy(set);
+        return false;
+    }
+    m_sets.emplace(key, set);
+    FinishFrame();
+    if (m_fontSystem != nullptr) m_fontSystem->AddFont(key, set->GetFontData());
+    return true;
+}
+
+void AppFontRenderer::RemoveFont(zk_uint32 id) {
+    auto found = m_sets.find(static_cast<zk_int32>(id));
+    if (found == m_sets.end()) return;
+    FontSet* set = found->second;
+    FinishFrame();
+    DropFromTable(id, set);
+    FontSet::Destroy(set);
+    m_sets.erase(found);
+}
+
+FontSet* AppFontRenderer::Find(zk_uint32 id) const {
+    auto found = m_sets.find(static_cast<zk_int32>(id));
+    return found != m_sets.end() ? found->second : nullptr;
+}
+
+void AppFontRenderer::Install(AppFontRenderer* renderer) {
+    AppFontRendererHooks::g_installed = renderer;
+    FontSystemHooks::SetFontSystem(renderer != nullptr ? &AppFontRendererHooks::kOps : nullptr);
+}
+
+AppFontRenderer* AppFontRenderer::GetInstalled() { return AppFontRendererHooks::g_installed; }

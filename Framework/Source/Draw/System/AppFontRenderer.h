@@ -1,0 +1,101 @@
+// The application's one text renderer: it owns the font sets registered by id, puts their fonts
+// into the font system's table (the first becoming the default font) and holds the two font
+// shader files whose data the font code builds its shaders from. Font binder resources reach it
+// through the font hooks, over the same link the draw system's AddFont and RemoveFont forward to.
+//
+// Contract: main thread only. Every change of the font table first finishes the frame in flight
+// (the draw command thread may still be drawing text with the old table). A set handed to AddFont
+// belongs to the renderer from the call on, whether it is registered or destroyed.
+#pragma once
+
+#include <map>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/DrawSystem.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+namespace ZKGR {
+class ZKFontSystem;
+}
+class FontSet;
+
+class AppFontRenderer {
+public:
+    typedef void (*FinishFrameFunction)();
+    typedef bool (*LoadFileFunction)(Memory& memory, const zk_wchar* path);
+
+    static constexpr const zk_wchar* kVertexShaderPath = u"title:/font/Vertex.fxo";
+    static constexpr const zk_wchar* kFragmentShaderPath = u"title:/font/Fragment.fxo";
+    // The glyph-drawing flags LoadShaders sets.
+    static constexpr zk_uint32 kGlyphFlags = 0x88;
+
+    // fontSystem: the table and glyph renderer the fonts go to. finishFrame null: no frame to
+    // wait for. loadFile null: the file loading service's whole-file read.
+    AppFontRenderer(ZKGR::ZKFontSystem* fontSystem, ZKKR::ZKAllocator* allocator,
+                    FinishFrameFunction finishFrame = nullptr, LoadFileFunction loadFile = nullptr);
+    // ClearFonts; takes the font hooks down when this renderer is installed.
+    ~AppFontRenderer();
+    AppFontRenderer(const AppFontRenderer&) = delete;
+    AppFontRenderer& operator=(const AppFontRenderer&) = delete;
+
+    // Clears the fonts, reads the vertex shader file and, only when that was read, the fragment
+    // one; hands both data blocks on (null for a file not read) and sets the glyph flags to 0x88.
+    // Answers true even when a file was missing.
+    bool LoadShaders();
+    // Finishes the frame, removes every set's font from the table and destroys the sets in
+    // ascending id order, and frees both shader files.
+    void ClearFonts();
+    // Registers set under id from the file data: false, with the set destroyed, when the id is
+    // registered already (the old font stays) or the set does not initialise.
+    bool AddFont(zk_uint32 id, FontSet* set, const void* data, zk_uint32 size);
+    // Nothing for an id not registered (no frame is waited for); else finishes the frame, takes
+    // the font out of the table and destroys the set.
+    void RemoveFont(zk_uint32 id);
+
+    FontSet* Find(zk_uint32 id) const;
+    zk_size_t GetCount() const { return m_sets.size(); }
+    // The shader file data handed to the font code; null when not loaded.
+    const void* GetVertexShaderData() const { return m_vertexShaderData; }
+    const void* GetFragmentShaderData() const { return m_fragmentShaderData; }
+    zk_uint32 GetGlyphFlags() const;
+    ZKGR::ZKFontSystem* GetFontSystem() const { return m_fontSystem; }
+
+    // What the draw system's SetFontRenderer takes: its AddFont and RemoveFont come here.
+    DrawSystemBase* GetFontLink() { return &m_link; }
+
+    // Makes renderer the one behind the font hooks of the font binder resources (null: none, so
+    // every font binder load fails).
+    static void Install(AppFontRenderer* renderer);
+    static AppFontRenderer* GetInstalled();
+
+private:
+    class FontLink : public DrawSystemBase {
+    public:
+        explicit FontLink(AppFontRenderer& renderer) : m_renderer(renderer) {}
+        bool AddFont(zk_uint32 id, FontSet* set, const void* data, zk_uint32 size) override {
+            return m_renderer.AddFont(id, set, data, size);
+        }
+        void RemoveFont(zk_uint32 id) override { m_renderer.RemoveFont(id); }
+
+    private:
+        AppFontRenderer& m_renderer;
+    };
+
+    void FinishFrame();
+    void DropFromTable(zk_uint32 id, FontSet* set);
+
+    ZKGR::ZKFontSystem* m_fontSystem;
+    ZKKR::ZKAllocator* m_allocator;
+    FinishFrameFunction m_finishFrame;
+    LoadFileFunction m_loadFile;
+    // Ordered by id compared as signed, as the font table orders them.
+    std::map<zk_int32, FontSet*> m_sets;
+    Memory m_vertexShader;
+    Memory m_fragmentShader;
+    const void* m_vertexShaderData = nullptr;
+    const void* m_fragmentShaderData = nullptr;
+    FontLink m_link;
+};
