@@ -42,6 +42,43 @@ inline const hkpTriangleMeshShape* MeshOf(const hkpCollidable* collidable) {
 // Whether a query should stop: the collector's early-out went to zero or below (sign bit set).
 inline bool EarlyOutStops(const hkpCdPointCollector& collector) { return std::signbit(collector.m_earlyOutDistance); }
 
+// The narrow phase's pieces: after the library has found the contacts of a step, points on a mesh
+// piece that the filter's one-key test refuses are dropped before the solver sees them.
+class FilteringDispatcher : public btCollisionDispatcher {
+public:
+    FilteringDispatcher(btCollisionConfiguration* configuration, const hkpWorld* world)
+        : btCollisionDispatcher(configuration), m_world(world) {}
+
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& dispatchInfo,
+                                   btDispatcher* dispatcher) override {
+        btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, dispatchInfo, dispatcher);
+        const hkpCollisionFilter* filter = m_world->getCollisionFilter();
+        if (filter == nullptr) return;
+        for (int m = 0; m < getNumManifolds(); ++m) {
+            btPersistentManifold* manifold = getManifoldByIndexInternal(m);
+            const hkpCollidable* c0 = CollidableOf(manifold->getBody0());
+            const hkpCollidable* c1 = CollidableOf(manifold->getBody1());
+            const hkpTriangleMeshShape* mesh0 = MeshOf(c0);
+            const hkpTriangleMeshShape* mesh1 = MeshOf(c1);
+            if (c0 == nullptr || c1 == nullptr || (mesh0 == nullptr && mesh1 == nullptr)) continue;
+            for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
+                const btManifoldPoint& point = manifold->getContactPoint(i);
+                bool allowed = true;
+                if (mesh1 != nullptr && point.m_partId1 >= 0 && point.m_index1 >= 0)
+                    allowed = filter->isCollisionEnabled(hkpCollisionInput(), *c0, *c1, *mesh1,
+                                                         mesh1->makeShapeKey(point.m_partId1, point.m_index1));
+                if (allowed && mesh0 != nullptr && point.m_partId0 >= 0 && point.m_index0 >= 0)
+                    allowed = filter->isCollisionEnabled(hkpCollisionInput(), *c1, *c0, *mesh0,
+                                                         mesh0->makeShapeKey(point.m_partId0, point.m_index0));
+                if (!allowed) manifold->removeContactPoint(i);
+            }
+        }
+    }
+
+private:
+    const hkpWorld* m_world;
+};
+
 struct FilterCallback : btOverlapFilterCallback {
     const hkpWorld* world = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -59,7 +96,7 @@ struct FilterCallback : btOverlapFilterCallback {
 
 struct hkpWorld::Impl {
     explicit Impl(hkpWorld* owner, const hkpWorldCinfo& info)
-        : dispatcher(&configuration),
+        : dispatcher(&configuration, owner),
           broadphase(hkpWorldDetail::ToBt(info.m_broadPhaseWorldAabb.m_min), hkpWorldDetail::ToBt(info.m_broadPhaseWorldAabb.m_max),
                      16384),
           world(&dispatcher, &broadphase, &solver, &configuration) {
@@ -96,7 +133,7 @@ struct hkpWorld::Impl {
 
     hkpWorld* self;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher;
+    hkpWorldDetail::FilteringDispatcher dispatcher;
     btAxisSweep3 broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;

@@ -47,9 +47,10 @@ public:
 
 // Owns a world and releases it; helpers place bodies.
 struct Scene {
-    explicit Scene(float size = 200.0f, hkpWorldCinfo::BroadPhaseBorderBehaviour border = hkpWorldCinfo::BROADPHASE_BORDER_DO_NOTHING) {
+    explicit Scene(float size = 200.0f, hkpWorldCinfo::BroadPhaseBorderBehaviour border = hkpWorldCinfo::BROADPHASE_BORDER_DO_NOTHING,
+                   float gravityY = 0.0f) {
         hkpWorldCinfo info;
-        info.m_gravity = {0, 0, 0, 0};
+        info.m_gravity = {0, gravityY, 0, 0};
         info.setBroadPhaseWorldSize(size);
         info.m_broadPhaseBorderBehaviour = border;
         world = new hkpWorld(info);
@@ -352,6 +353,19 @@ TEST(hkPhysicsKit, MeshRaysReportSubpartAndTriangleKeysAndTheShapeFilter) {
     EXPECT_EQ(mesh->getCollisionFilterInfo(mesh->makeShapeKey(1, 0)), 101u);
     EXPECT_EQ(mesh->getCollisionFilterInfo(mesh->makeShapeKey(7, 0)), 0u);
     tree->removeReference();
+}
+
+TEST(hkPhysicsKit, ContactsOnARefusedMeshPieceAreDropped) {
+    // Two dropped spheres: the one over subpart 1 (word 101, refused) gets no contact from it.
+    Scene scene(200.0f, hkpWorldCinfo::BROADPHASE_BORDER_DO_NOTHING, -9.80665f);
+    scene.world->setCollisionFilter(new RefuseWordFilter(101));
+    const_cast<hkpCollisionFilter*>(scene.world->getCollisionFilter())->removeReference();
+    scene.Add(MakeQuadTree(), {0, 0, 0, 0});
+    hkpRigidBody* held = scene.Add(new hkpSphereShape(0.3f), {0, 0.5f, 0, 0}, hkpMotion::MOTION_DYNAMIC);
+    hkpRigidBody* dropped = scene.Add(new hkpSphereShape(0.3f), {4, 0.5f, 0, 0}, hkpMotion::MOTION_DYNAMIC);
+    for (int i = 0; i < 60; ++i) scene.world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_GT(held->getPosition().y, 0.0f);
+    EXPECT_LT(dropped->getPosition().y, -1.0f);
 }
 
 TEST(hkPhysicsKit, MeshSubpartsWithBadArraysAreRefused) {
