@@ -403,18 +403,20 @@ void DrawSystem::Finalize() {
 
 void DrawSystem::Lock() {
     m_mutex.Lock(ZKKR::kSyncInfinite);
-    if (m_lockDepth == 0) m_owner = ZKKR::GetCurrentThreadId();
+    if (m_lockDepth == 0) m_owner.store(ZKKR::GetCurrentThreadId());
     ++m_lockDepth;
 }
 
 void DrawSystem::Unlock() {
-    if (m_lockDepth <= 0 || m_owner != ZKKR::GetCurrentThreadId()) return;
-    if (--m_lockDepth == 0) m_owner = 0;
+    // Only the owner unlocks; anyone else's call changes nothing.
+    if (m_owner.load() != ZKKR::GetCurrentThreadId() || m_lockDepth <= 0) return;
+    if (--m_lockDepth == 0) m_owner.store(0);
     m_mutex.Unlock();
 }
 
 bool DrawSystem::IsLockedByCurrentThread() const {
-    return m_lockDepth > 0 && m_owner == ZKKR::GetCurrentThreadId();
+    // Only the owner's own thread can see its id here, so the depth it reads is its own.
+    return m_owner.load() == ZKKR::GetCurrentThreadId() && m_lockDepth > 0;
 }
 
 void DrawSystem::RequireLockOwner() {

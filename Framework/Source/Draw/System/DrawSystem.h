@@ -10,6 +10,7 @@
 // DrawSystemLock). DeferRelease may be called from any thread.
 #pragma once
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -226,8 +227,8 @@ private:
     bool m_created = false;
     bool m_inScene = false;
     ZKKR::ZKPlainLightMutex m_mutex;
-    zk_int32 m_lockDepth = 0;
-    zk_uint32 m_owner = 0;
+    zk_int32 m_lockDepth = 0;               // changed only by the owner
+    std::atomic<zk_uint32> m_owner{0};  // read by any thread asking whether it holds the lock
 };
 
 // Holds the draw system's lock for a scope.
