@@ -936,3 +936,12 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const 
                                                 D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
                                                 D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
                                                 IDirect3DCubeTexture9** cubeTexture);
+
+// The owner of the device's callers: while a guard is set on a device, every outermost call into
+// it first asks guard(context); false panics, naming the call as made without the draw lock. The
+// draw system sets one that answers false for a thread that does not hold its lock while a frame
+// is open. Null guard: none. Not a device method, so set it while no other thread calls.
+namespace plat::d3d9 {
+using DeviceCallGuard = bool (*)(void* context);
+void SetDeviceCallGuard(IDirect3DDevice9* device, DeviceCallGuard guard, void* context);
+}  // namespace plat::d3d9

@@ -448,6 +448,14 @@ public:
         if (!TryEnter()) {
             ZK_PANIC("IDirect3DDevice9 called from a second thread while another thread is inside a device call");
         }
+        if (m_depth == 1 && m_guard != nullptr && !m_guard(m_guardContext)) {
+            Leave();
+            ZK_PANIC("IDirect3DDevice9 called during a frame by a thread that does not hold the draw lock");
+        }
+    }
+    void SetGuard(plat::d3d9::DeviceCallGuard guard, void* context) {
+        m_guard = guard;
+        m_guardContext = context;
     }
     void Leave() {
         if (--m_depth == 0) m_owner.store(std::thread::id{});
@@ -1408,6 +1416,8 @@ private:
     std::atomic<ULONG> m_references{1};
     std::shared_ptr<internal::DeviceRegistry> m_registry;
     std::atomic<std::thread::id> m_owner{};
+    plat::d3d9::DeviceCallGuard m_guard = nullptr;
+    void* m_guardContext = nullptr;
     int32_t m_depth = 0;
 
     IDirect3D9* m_d3d;
@@ -1506,6 +1516,19 @@ std::shared_ptr<DeviceRegistry> RegistryOf(IDirect3DDevice9* device) {
 }
 
 }  // namespace plat::d3d9::internal
+
+namespace plat::d3d9::testing {
+
+}  // namespace plat::d3d9::testing
+
+namespace plat::d3d9 {
+
+void SetDeviceCallGuard(IDirect3DDevice9* device, DeviceCallGuard guard, void* context) {
+    auto* headless = dynamic_cast<D3D9DeviceDetail::HeadlessDevice*>(device);
+    if (headless != nullptr) headless->SetGuard(guard, context);
+}
+
+}  // namespace plat::d3d9
 
 namespace plat::d3d9::testing {
 

@@ -230,6 +230,14 @@ zk_int32 AppSubsystems::GetScreenWidth() const {
                                                                             : m_screenWidth;
 }
 
+zk_int32 AppSubsystems::GetViewportOffsetX() const {
+    return m_deviceDrawSystem != nullptr ? m_deviceDrawSystem->GetLetterbox().left : 0;
+}
+
+zk_int32 AppSubsystems::GetViewportOffsetY() const {
+    return m_deviceDrawSystem != nullptr ? m_deviceDrawSystem->GetLetterbox().top : 0;
+}
+
 zk_int32 AppSubsystems::GetScreenHeight() const {
     return m_deviceDrawSystem != nullptr && m_deviceDrawSystem->IsCreated() ? m_deviceDrawSystem->GetScreenHeight()
                                                                             : m_screenHeight;

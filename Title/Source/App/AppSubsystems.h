@@ -138,8 +138,10 @@ public:
     // of the display settings in force.
     zk_int32 GetScreenWidth() const;
     zk_int32 GetScreenHeight() const;
-    zk_int32 GetViewportOffsetX() const { return 0; }
-    zk_int32 GetViewportOffsetY() const { return 0; }
+    // Where the screen starts on the back buffer: the letterbox's left and top in full screen,
+    // 0 in a window or without a draw system. Input takes pointer positions relative to it.
+    zk_int32 GetViewportOffsetX() const;
+    zk_int32 GetViewportOffsetY() const;
 
     // Draw command system and the two draw contexts.
     virtual bool InitializeDrawCommands(ZKKR::ZKAllocator* graphicsHeap, zk_uint32 bufferSize);

@@ -7,6 +7,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/Source/App/SceneManager.h"
@@ -236,6 +237,18 @@ public:
     std::vector<std::pair<zk_int32, zk_int32>> sizes;
     std::vector<zk_uint32> settings;
 };
+
+TEST_F(WindowTest, AWideFullScreenDrawsIntoTheLetterboxAndInputStartsThere) {
+    plat::d3d9::testing::SetAdapterModes({{2560, 1080, 60, D3DFMT_X8R8G8B8}, {1280, 720, 60, D3DFMT_X8R8G8B8}});
+    ASSERT_TRUE(app->ChangeDisplayMode(2560, 1080, true));
+    EXPECT_EQ(subsystems.GetScreenWidth(), 1920);
+    EXPECT_EQ(subsystems.GetScreenHeight(), 1080);
+    EXPECT_EQ(subsystems.GetViewportOffsetX(), 320);
+    EXPECT_EQ(subsystems.GetViewportOffsetY(), 0);
+    ASSERT_TRUE(app->ChangeDisplayMode(1280, 720, false));
+    EXPECT_EQ(subsystems.GetScreenWidth(), 1280);
+    EXPECT_EQ(subsystems.GetViewportOffsetX(), 0);
+}
 
 TEST_F(WindowTest, MaximiseSwitchesToFullScreenAndTellsTheListeners) {
     SizeListener listener;

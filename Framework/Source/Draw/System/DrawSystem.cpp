@@ -153,6 +153,7 @@ bool DrawSystem::Initialize(const DrawSystemCreationParams& params) {
     }
     m_availableTextureMemory = m_device->GetD3DDevice()->GetAvailableTextureMem();
     m_device->RegisterDeviceLostHandler(this);
+    plat::d3d9::SetDeviceCallGuard(m_device->GetD3DDevice(), &DrawSystem::MayCallDevice, this);
 
     DrawSystemLock lock(this);
     // The adapter must take the sample count for both the colour and the depth format.
@@ -390,6 +391,7 @@ void DrawSystem::Finalize() {
     if (DrawSystemDetail::g_current == this) DrawSystemDetail::g_current = nullptr;
     if (ZKGR::GetCurrentDrawDevice() == m_device) ZKGR::SetCurrentDrawDevice(nullptr);
     m_device->UnregisterDeviceLostHandler(this);
+    plat::d3d9::SetDeviceCallGuard(m_device->GetD3DDevice(), nullptr, nullptr);
     m_device->UnbindAll();
     for (zk_int32 i = 1; i < ZKGR::kDrawDeviceRenderTargets; ++i) m_device->SetRenderTarget(i, nullptr);
     m_device->Finalize();
@@ -403,18 +405,27 @@ void DrawSystem::Finalize() {
 
 void DrawSystem::Lock() {
     m_mutex.Lock(ZKKR::kSyncInfinite);
-    if (m_lockDepth == 0) m_owner = ZKKR::GetCurrentThreadId();
+    if (m_lockDepth == 0) m_owner.store(ZKKR::GetCurrentThreadId());
     ++m_lockDepth;
 }
 
 void DrawSystem::Unlock() {
-    if (m_lockDepth <= 0 || m_owner != ZKKR::GetCurrentThreadId()) return;
-    if (--m_lockDepth == 0) m_owner = 0;
+    // Only the owner unlocks; anyone else's call changes nothing.
+    if (m_owner.load() != ZKKR::GetCurrentThreadId() || m_lockDepth <= 0) return;
+    if (--m_lockDepth == 0) m_owner.store(0);
     m_mutex.Unlock();
 }
 
 bool DrawSystem::IsLockedByCurrentThread() const {
-    return m_lockDepth > 0 && m_owner == ZKKR::GetCurrentThreadId();
+    // Only the owner's own thread can see its id here, so the depth it reads is its own.
+    return m_owner.load() == ZKKR::GetCurrentThreadId() && m_lockDepth > 0;
+}
+
+bool DrawSystem::MayCallDevice(void* system) {
+    // While a frame is open only the lock's owner draws; between frames loading may create
+    // resources from any thread.
+    auto* self = static_cast<DrawSystem*>(system);
+    return !self->m_inScene.load() || self->IsLockedByCurrentThread();
 }
 
 void DrawSystem::RequireLockOwner() {

@@ -10,6 +10,7 @@
 // DrawSystemLock). DeferRelease may be called from any thread.
 #pragma once
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -95,7 +96,7 @@ public:
     void BeginScene();
     void EndScene();
     void Present();
-    bool IsInScene() const { return m_inScene; }
+    bool IsInScene() const { return m_inScene.load(); }
 
     // Render-target (index 0 to 3) and depth stacks; false on a full or empty stack.
     // Draw contexts reach these through their render-target slots.
@@ -173,6 +174,7 @@ private:
 
     bool CreateDevice();
     void ForgetAllocators();
+    static bool MayCallDevice(void* system);
     bool CreateScreenTargets();
     void ReleaseScreenTargets();
     bool CreateDefaultTextures();
@@ -224,10 +226,10 @@ private:
     zk_uint32 m_availableTextureMemory = 0;
     zk_int32 m_refreshRate = 0;
     bool m_created = false;
-    bool m_inScene = false;
+    std::atomic<bool> m_inScene{false};  // read by the device's caller guard on any thread
     ZKKR::ZKPlainLightMutex m_mutex;
-    zk_int32 m_lockDepth = 0;
-    zk_uint32 m_owner = 0;
+    zk_int32 m_lockDepth = 0;               // changed only by the owner
+    std::atomic<zk_uint32> m_owner{0};  // read by any thread asking whether it holds the lock
 };
 
 // Holds the draw system's lock for a scope.

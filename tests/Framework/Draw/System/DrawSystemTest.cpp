@@ -141,6 +141,11 @@ TEST_F(DrawSystemFixture, FrameProtocolBreachesPanic) {
         std::string other;
         std::thread([&] { other = PanicOf([&] { system.EndScene(); }); }).join();
         EXPECT_EQ(other, notLocked);
+        // The device itself refuses a caller without the lock while the frame is open.
+        std::thread([&] {
+            other = PanicOf([&] { system.GetDevice()->GetD3DDevice()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE); });
+        }).join();
+        EXPECT_EQ(other, "IDirect3DDevice9 called during a frame by a thread that does not hold the draw lock");
         system.EndScene();
         // The lock is recursive: a nested hold keeps the owner.
         system.Lock();
