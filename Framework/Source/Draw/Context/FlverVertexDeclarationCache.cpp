@@ -1,5 +1,7 @@
 #include "Framework/Source/Draw/Context/FlverVertexDeclarationCache.h"
 
+#include <zlib.h>
+
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -9,23 +11,10 @@
 
 namespace FlverVertexDeclarationCacheDetail {
 
-// CRC-32 as in IEEE 802.3: reflected polynomial, initial value all ones, final complement.
+// The key is the standard CRC-32 (IEEE 802.3) of the member bytes.
 zk_uint32 Crc32(const void* data, zk_size_t size) {
-    static const auto kTable = [] {
-        struct Table {
-            zk_uint32 entries[256];
-        } table{};
-        for (zk_uint32 i = 0; i < 256; ++i) {
-            zk_uint32 value = i;
-            for (int bit = 0; bit < 8; ++bit) value = (value & 1u) ? 0xEDB88320u ^ (value >> 1) : value >> 1;
-            table.entries[i] = value;
-        }
-        return table;
-    }();
-    zk_uint32 crc = 0xFFFFFFFFu;
-    const auto* bytes = static_cast<const zk_uint8*>(data);
-    for (zk_size_t i = 0; i < size; ++i) crc = kTable.entries[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
+    const uLong crc = crc32(0L, Z_NULL, 0);
+    return static_cast<zk_uint32>(size != 0 ? crc32_z(crc, static_cast<const Bytef*>(data), size) : crc);
 }
 
 }  // namespace FlverVertexDeclarationCacheDetail
