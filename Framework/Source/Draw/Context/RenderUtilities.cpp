@@ -133,16 +133,17 @@ bool ComputeCubeLightCoefficients(ZKGR::ZKDrawDevice* device, ZKGR::ZKTextureCub
     zk_int32 coloured = 0;
     for (int face = 0; face < 6; ++face) {
         if (sums[face].count == 0) continue;
-        const zk_float64 scale = 1.0 / static_cast<zk_float64>(sums[face].count);
+        // A face's colour is a quarter of its texels' mean.
+        const zk_float64 scale = 0.25 / static_cast<zk_float64>(sums[face].count);
         faces[face] = Vector4{static_cast<zk_float32>(sums[face].r * scale), static_cast<zk_float32>(sums[face].g * scale),
-                              static_cast<zk_float32>(sums[face].b * scale), 1.0f};
+                              static_cast<zk_float32>(sums[face].b * scale), 0.25f};
         total.x += faces[face].x;
         total.y += faces[face].y;
         total.z += faces[face].z;
         ++coloured;
     }
     if (coloured == 0) return false;
-    const Vector4 fallback{total.x / coloured, total.y / coloured, total.z / coloured, 1.0f};
+    const Vector4 fallback{total.x / coloured, total.y / coloured, total.z / coloured, 0.25f};
     for (int face = 0; face < 6; ++face)
         if (sums[face].count == 0) faces[face] = fallback;
     FaceColorsToCoefficients(faces, out);

@@ -93,11 +93,12 @@ TEST_F(CubeCoefficientsTest, FacesAverageTheirTexelsAndTransparentTexelsAreLeftO
 
     LinearLightCoefficients out{};
     ASSERT_TRUE(ComputeCubeLightCoefficients(Device(), cube.Get(), 0, &out));
-    EXPECT_FLOAT_EQ(out.rows[0].x, 0.5f);  // red: +X is 1, -X 0
-    EXPECT_FLOAT_EQ(out.rows[0].y, 0.5f);  // +Y white
-    EXPECT_FLOAT_EQ(out.rows[0].w, 2.0f / 6.0f);
+    // A face's colour is a quarter of its texels' mean.
+    EXPECT_FLOAT_EQ(out.rows[0].x, 0.125f);  // red: +X is 0.25, -X 0
+    EXPECT_FLOAT_EQ(out.rows[0].y, 0.125f);  // +Y white
+    EXPECT_FLOAT_EQ(out.rows[0].w, 0.5f / 6.0f);
     EXPECT_FLOAT_EQ(out.rows[1].x, 0.0f);  // green: the transparent texel's colour is not counted
-    EXPECT_FLOAT_EQ(out.rows[2].y, 0.5f);
+    EXPECT_FLOAT_EQ(out.rows[2].y, 0.125f);
 }
 
 TEST_F(CubeCoefficientsTest, OnlyThirtyTwoBitCubesAreRead) {
@@ -129,8 +130,8 @@ TEST_F(CubeCoefficientsTest, ADefaultPoolCubeIsReadBackThroughSystemMemory) {
     ASSERT_EQ(Native()->SetRenderTarget(0, Device()->GetBackBufferSurface()->GetNative()), D3D_OK);
     LinearLightCoefficients out{};
     ASSERT_TRUE(ComputeCubeLightCoefficients(Device(), cube.Get(), 0, &out));
-    EXPECT_FLOAT_EQ(out.rows[2].z, 0.5f);
-    EXPECT_FLOAT_EQ(out.rows[2].w, 1.0f / 6.0f);
+    EXPECT_FLOAT_EQ(out.rows[2].z, 0.125f);
+    EXPECT_FLOAT_EQ(out.rows[2].w, 0.25f / 6.0f);
     EXPECT_FLOAT_EQ(out.rows[0].w, 0.0f);
 }
 
