@@ -13,6 +13,11 @@
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
 
+// The context's numbering is the device's state table's: one numbering for every path.
+static_assert(DrawContextEnums::kRenderStateCount == ZKGR::kDrawDeviceRenderStates);
+static_assert(DrawContextEnums::kSamplerStateCount == ZKGR::kDrawDeviceSamplerStates);
+static_assert(DrawContextEnums::kSamplerCount == ZKGR::kDrawDeviceSamplers);
+
 namespace DrawContextDetail {
 
 constexpr D3DPRIMITIVETYPE kInvalidPrimitive = static_cast<D3DPRIMITIVETYPE>(ZKGR::kInvalidDeviceValue);
