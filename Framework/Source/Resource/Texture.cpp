@@ -1,5 +1,7 @@
 #include "Framework/Source/Resource/Texture.h"
 
+#include <new>
+
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
@@ -66,6 +68,20 @@ void Texture::Empty() {
     m_params.Reset();
 }
 
+void Texture::ReleaseDeferred() {
+    if (m_graphicsTexture != nullptr) {
+        // The draw system defers its own counted objects: a holder of the same texture goes to it
+        // and lets the texture go when the draw system releases it.
+        Texture* keeper = new (std::nothrow) Texture(m_kind, nullptr);
+        if (keeper != nullptr) {
+            keeper->Hold(m_graphicsTexture);
+            GetDrawSystem()->DeferRelease(keeper);
+            keeper->Release();
+        }
+    }
+    Empty();
+}
+
 void Texture::Hold(ZKGR::ZKTextureBase* texture) {
     if (texture != nullptr) texture->AddRef();
     Empty();
@@ -104,6 +120,18 @@ T* BuildNew(ZKKR::ZKAllocator* allocator, ZKGR::ZKTextureBuilder& builder) {
     }
     return texture;
 }
+
+// Holds the draw system's lock for a scope.
+class DeviceLock {
+public:
+    DeviceLock() : m_system(GetDrawSystem()) { m_system->Lock(); }
+    ~DeviceLock() { m_system->Unlock(); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    DrawSystemBase* m_system;
+};
 
 // The kind a file's data gives: detected for -1, kept otherwise.
 zk_int32 ResolveKind(const void* data, zk_uint32 size, zk_int32 kind) {
@@ -177,6 +205,46 @@ bool Texture2D::Create(zk_uint32 width, zk_uint32 height, zk_int32 format, zk_ui
     return made;
 }
 
+bool Texture2D::CreateRenderTarget(zk_uint32 width, zk_uint32 height, zk_int32 format, zk_uint32 levels) {
+    Empty();
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    ZKKR::ZKAllocator* allocator = GraphicsAllocator();
+    if (device == nullptr || allocator == nullptr) return false;
+    ZKGR::ZKTexture2DEx* texture = ZKGR::NewGfxObject<ZKGR::ZKTexture2DEx>(allocator, device, allocator);
+    if (texture == nullptr) return false;
+    texture->AddRef();
+    bool made = false;
+    {
+        TextureHolders::DeviceLock lock;
+        made = texture->CreateRenderTarget(width, height, format, levels, nullptr, nullptr);
+    }
+    if (made) {
+        Hold(texture);
+        SetMemorySize(TextureHolders::Size2D(*texture));
+    }
+    texture->Unref();
+    return made;
+}
+
+bool Texture2D::CreateCopy(ZKGR::ZKTexture2D* source) {
+    // Kept across Empty, which may drop the holder's own reference of it.
+    ZKGR::ZKGfxRefPtr<ZKGR::ZKTexture2D> kept(source);
+    Empty();
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    ZKKR::ZKAllocator* allocator = GraphicsAllocator();
+    if (source == nullptr || device == nullptr || allocator == nullptr) return false;
+    ZKGR::ZKTexture2DEx* texture = ZKGR::NewGfxObject<ZKGR::ZKTexture2DEx>(allocator, device, allocator);
+    if (texture == nullptr) return false;
+    texture->AddRef();
+    const bool made = texture->Clone(source);
+    if (made) {
+        Hold(texture);
+        SetMemorySize(TextureHolders::Size2D(*texture));
+    }
+    texture->Unref();
+    return made;
+}
+
 void Texture2D::SetTexture(ZKGR::ZKTexture2D* texture) { Hold(texture); }
 
 ZKGR::ZKTexture2D* Texture2D::GetTexture2D() const { return static_cast<ZKGR::ZKTexture2D*>(GetGraphicsTexture()); }
@@ -231,6 +299,27 @@ bool TextureCube::CreateFromFileData(const void* data, zk_uint32 size, zk_uint32
     return false;
 }
 
+bool TextureCube::CreateRenderTarget(zk_uint32 edge, zk_int32 format, zk_uint32 levels) {
+    Empty();
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    ZKKR::ZKAllocator* allocator = GraphicsAllocator();
+    if (device == nullptr || allocator == nullptr) return false;
+    ZKGR::ZKTextureCube* texture = ZKGR::NewGfxObject<ZKGR::ZKTextureCube>(allocator, device, allocator);
+    if (texture == nullptr) return false;
+    texture->AddRef();
+    bool made = false;
+    {
+        TextureHolders::DeviceLock lock;
+        made = texture->CreateRenderTarget(edge, format, levels, nullptr, nullptr);
+    }
+    if (made) {
+        Hold(texture);
+        SetMemorySize(TextureHolders::SizeCube(*texture));
+    }
+    texture->Unref();
+    return made;
+}
+
 void TextureCube::SetTexture(ZKGR::ZKTextureCube* texture) { Hold(texture); }
 
 ZKGR::ZKTextureCube* TextureCube::GetTextureCube() const {
@@ -243,4 +332,24 @@ ZKGR::ZKSurface* TextureCube::GetSurface(zk_uint32 face, zk_uint32 level) const 
     ZKGR::ZKSurface* surface = texture->GetSurface(face, level);
     if (surface != nullptr) surface->AddRef();
     return surface;
+}
+
+bool CreateRenderSurface(ZKGR::ZKGfxRefPtr<ZKGR::ZKSurface>& holder, zk_uint32 width, zk_uint32 height,
+                         zk_int32 format, zk_int32 multiSample) {
+    holder.Reset(nullptr);
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    ZKKR::ZKAllocator* allocator = ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator();
+    if (device == nullptr || allocator == nullptr) return false;
+    ZKGR::ZKSurface* surface = ZKGR::NewGfxObject<ZKGR::ZKSurface>(allocator, device, allocator);
+    if (surface == nullptr) return false;
+    surface->AddRef();
+    bool made = false;
+    {
+        // The surface kind follows the format code: above 16 a depth-stencil surface.
+        TextureHolders::DeviceLock lock;
+        made = surface->Create(width, height, format, multiSample, nullptr);
+    }
+    if (made) holder.Reset(surface);
+    surface->Unref();
+    return made;
 }
