@@ -28,17 +28,25 @@ void GraphicsObject::Destroy() {
 bool ReadTextureParams(const ZKGR::ZKTextureBuilder_TPF& builder, TextureParams& params) {
     const zk_uint8* data = nullptr;
     zk_uint32 size = 0;
-    bool found = false;
-    // The builder bounds every block by the container, so the walk ends with the last one.
-    for (zk_uint32 i = 0;; ++i) {
-        const zk_uint8* block = nullptr;
-        zk_uint32 blockSize = 0;
-        if (!builder.GetExtraRecord(i, block, blockSize)) break;
-        data = block;
-        size = blockSize;
-        found = true;
+    // The builder answers for every block index below the entry's (bounded) block count and for
+    // none above, and each answer walks the blocks before it. Finding the last block by doubling
+    // and then halving keeps a file of many blocks at n log n steps rather than n squared.
+    if (!builder.GetExtraRecord(0, data, size)) return false;
+    zk_uint64 valid = 1;   // blocks 0 .. valid-1 exist
+    zk_uint64 missing = 2;  // block missing-1 may not
+    while (missing <= 0xFFFFFFFFull && builder.GetExtraRecord(static_cast<zk_uint32>(missing - 1), data, size)) {
+        valid = missing;
+        missing *= 2;
     }
-    if (!found || size != 4) return false;
+    while (missing - valid > 1) {
+        const zk_uint64 middle = valid + (missing - valid) / 2;
+        if (builder.GetExtraRecord(static_cast<zk_uint32>(middle - 1), data, size)) {
+            valid = middle;
+        } else {
+            missing = middle;
+        }
+    }
+    if (!builder.GetExtraRecord(static_cast<zk_uint32>(valid - 1), data, size) || size != 4) return false;
     const zk_uint32 bits = static_cast<zk_uint32>(data[0]) | static_cast<zk_uint32>(data[1]) << 8 |
                            static_cast<zk_uint32>(data[2]) << 16 | static_cast<zk_uint32>(data[3]) << 24;
     float value;

@@ -9,6 +9,7 @@
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/DdsWriter.h"
@@ -215,6 +216,31 @@ TEST_F(TextureHolderTest, TpfEntryCarriesItsParameterOnlyInAFourByteLastBlock) {
     EXPECT_FALSE(extension->set);
     EXPECT_FALSE(holder.CreateFromFileData(tpf.data(), size, 2, kTextureFileTpf));
     EXPECT_EQ(holder.GetGraphicsTexture(), nullptr);
+}
+
+TEST_F(TextureHolderTest, TheParameterComesFromTheLastBlockWhateverTheBlockCount) {
+    const float scale = 0.75f;
+    Bytes four(4);
+    __builtin_memcpy(four.data(), &scale, 4);
+    for (size_t count : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 33u, 1000u}) {
+        SCOPED_TRACE(count);
+        std::vector<Bytes> extras(count - 1, Bytes{});
+        extras.push_back(four);
+        const Bytes last = ZKTest::WriteTpf({Entry("a", ZKTest::kTpfType2D, extras)});
+        extras.back() = Bytes{1, 2, 3};
+        const Bytes other = ZKTest::WriteTpf({Entry("a", ZKTest::kTpfType2D, extras)});
+        ZKGR::ZKTextureBuilder_TPF builder(last.data(), static_cast<zk_uint32>(last.size()));
+        ASSERT_TRUE(builder.SelectEntry(0));
+        TextureParams params;
+        ASSERT_TRUE(ReadTextureParams(builder, params));
+        EXPECT_TRUE(params.present);
+        EXPECT_EQ(params.value, scale);
+        ZKGR::ZKTextureBuilder_TPF otherBuilder(other.data(), static_cast<zk_uint32>(other.size()));
+        ASSERT_TRUE(otherBuilder.SelectEntry(0));
+        TextureParams untouched;
+        EXPECT_FALSE(ReadTextureParams(otherBuilder, untouched));
+        EXPECT_FALSE(untouched.present);
+    }
 }
 
 TEST_F(TextureHolderTest, ContainerStripsHqOnlyWithTheSwitchSkipsVolumesAndMatchesNamesWithoutCase) {
