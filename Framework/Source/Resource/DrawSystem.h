@@ -38,6 +38,10 @@ public:
     // Keeps one more reference of object until the draw command thread has finished the current
     // frame, then releases it. Null: nothing.
     virtual void DeferRelease(GraphicsObject* object);
+    // The draw system's recursive device lock, held while render targets and surfaces are made
+    // (the draw command thread may be using the device). The default has no such thread: nothing.
+    virtual void Lock() {}
+    virtual void Unlock() {}
     // Registers a font set under id from the font file data. Without a font renderer nothing is
     // taken: false, and the caller still owns the set. A renderer takes the set in every case.
     virtual bool AddFont(zk_uint32 id, FontSet* set, const void* data, zk_uint32 size);

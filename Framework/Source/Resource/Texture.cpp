@@ -1,5 +1,7 @@
 #include "Framework/Source/Resource/Texture.h"
 
+#include <new>
+
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
@@ -26,17 +28,25 @@ void GraphicsObject::Destroy() {
 bool ReadTextureParams(const ZKGR::ZKTextureBuilder_TPF& builder, TextureParams& params) {
     const zk_uint8* data = nullptr;
     zk_uint32 size = 0;
-    bool found = false;
-    // The builder bounds every block by the container, so the walk ends with the last one.
-    for (zk_uint32 i = 0;; ++i) {
-        const zk_uint8* block = nullptr;
-        zk_uint32 blockSize = 0;
-        if (!builder.GetExtraRecord(i, block, blockSize)) break;
-        data = block;
-        size = blockSize;
-        found = true;
+    // The builder answers for every block index below the entry's (bounded) block count and for
+    // none above, and each answer walks the blocks before it. Finding the last block by doubling
+    // and then halving keeps a file of many blocks at n log n steps rather than n squared.
+    if (!builder.GetExtraRecord(0, data, size)) return false;
+    zk_uint64 valid = 1;   // blocks 0 .. valid-1 exist
+    zk_uint64 missing = 2;  // block missing-1 may not
+    while (missing <= 0xFFFFFFFFull && builder.GetExtraRecord(static_cast<zk_uint32>(missing - 1), data, size)) {
+        valid = missing;
+        missing *= 2;
     }
-    if (!found || size != 4) return false;
+    while (missing - valid > 1) {
+        const zk_uint64 middle = valid + (missing - valid) / 2;
+        if (builder.GetExtraRecord(static_cast<zk_uint32>(middle - 1), data, size)) {
+            valid = middle;
+        } else {
+            missing = middle;
+        }
+    }
+    if (!builder.GetExtraRecord(static_cast<zk_uint32>(valid - 1), data, size) || size != 4) return false;
     const zk_uint32 bits = static_cast<zk_uint32>(data[0]) | static_cast<zk_uint32>(data[1]) << 8 |
                            static_cast<zk_uint32>(data[2]) << 16 | static_cast<zk_uint32>(data[3]) << 24;
     float value;
@@ -64,6 +74,20 @@ void Texture::Empty() {
     if (held != nullptr) held->Unref();
     m_memorySize = 0;
     m_params.Reset();
+}
+
+void Texture::ReleaseDeferred() {
+    if (m_graphicsTexture != nullptr) {
+        // The draw system defers its own counted objects: a holder of the same texture goes to it
+        // and lets the texture go when the draw system releases it.
+        Texture* keeper = new (std::nothrow) Texture(m_kind, nullptr);
+        if (keeper != nullptr) {
+            keeper->Hold(m_graphicsTexture);
+            GetDrawSystem()->DeferRelease(keeper);
+            keeper->Release();
+        }
+    }
+    Empty();
 }
 
 void Texture::Hold(ZKGR::ZKTextureBase* texture) {
@@ -104,6 +128,18 @@ T* BuildNew(ZKKR::ZKAllocator* allocator, ZKGR::ZKTextureBuilder& builder) {
     }
     return texture;
 }
+
+// Holds the draw system's lock for a scope.
+class DeviceLock {
+public:
+    DeviceLock() : m_system(GetDrawSystem()) { m_system->Lock(); }
+    ~DeviceLock() { m_system->Unlock(); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    DrawSystemBase* m_system;
+};
 
 // The kind a file's data gives: detected for -1, kept otherwise.
 zk_int32 ResolveKind(const void* data, zk_uint32 size, zk_int32 kind) {
@@ -177,6 +213,46 @@ bool Texture2D::Create(zk_uint32 width, zk_uint32 height, zk_int32 format, zk_ui
     return made;
 }
 
+bool Texture2D::CreateRenderTarget(zk_uint32 width, zk_uint32 height, zk_int32 format, zk_uint32 levels) {
+    Empty();
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    ZKKR::ZKAllocator* allocator = GraphicsAllocator();
+    if (device == nullptr || allocator == nullptr) return false;
+    ZKGR::ZKTexture2DEx* texture = ZKGR::NewGfxObject<ZKGR::ZKTexture2DEx>(allocator, device, allocator);
+    if (texture == nullptr) return false;
+    texture->AddRef();
+    bool made = false;
+    {
+        TextureHolders::DeviceLock lock;
+        made = texture->CreateRenderTarget(width, height, format, levels, nullptr, nullptr);
+    }
+    if (made) {
+        Hold(texture);
+        SetMemorySize(TextureHolders::Size2D(*texture));
+    }
+    texture->Unref();
+    return made;
+}
+
+bool Texture2D::CreateCopy(ZKGR::ZKTexture2D* source) {
+    // Kept across Empty, which may drop the holder's own reference of it.
+    ZKGR::ZKGfxRefPtr<ZKGR::ZKTexture2D> kept(source);
+    Empty();
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    ZKKR::ZKAllocator* allocator = GraphicsAllocator();
+    if (source == nullptr || device == nullptr || allocator == nullptr) return false;
+    ZKGR::ZKTexture2DEx* texture = ZKGR::NewGfxObject<ZKGR::ZKTexture2DEx>(allocator, device, allocator);
+    if (texture == nullptr) return false;
+    texture->AddRef();
+    const bool made = texture->Clone(source);
+    if (made) {
+        Hold(texture);
+        SetMemorySize(TextureHolders::Size2D(*texture));
+    }
+    texture->Unref();
+    return made;
+}
+
 void Texture2D::SetTexture(ZKGR::ZKTexture2D* texture) { Hold(texture); }
 
 ZKGR::ZKTexture2D* Texture2D::GetTexture2D() const { return static_cast<ZKGR::ZKTexture2D*>(GetGraphicsTexture()); }
@@ -231,6 +307,27 @@ bool TextureCube::CreateFromFileData(const void* data, zk_uint32 size, zk_uint32
     return false;
 }
 
+bool TextureCube::CreateRenderTarget(zk_uint32 edge, zk_int32 format, zk_uint32 levels) {
+    Empty();
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    ZKKR::ZKAllocator* allocator = GraphicsAllocator();
+    if (device == nullptr || allocator == nullptr) return false;
+    ZKGR::ZKTextureCube* texture = ZKGR::NewGfxObject<ZKGR::ZKTextureCube>(allocator, device, allocator);
+    if (texture == nullptr) return false;
+    texture->AddRef();
+    bool made = false;
+    {
+        TextureHolders::DeviceLock lock;
+        made = texture->CreateRenderTarget(edge, format, levels, nullptr, nullptr);
+    }
+    if (made) {
+        Hold(texture);
+        SetMemorySize(TextureHolders::SizeCube(*texture));
+    }
+    texture->Unref();
+    return made;
+}
+
 void TextureCube::SetTexture(ZKGR::ZKTextureCube* texture) { Hold(texture); }
 
 ZKGR::ZKTextureCube* TextureCube::GetTextureCube() const {
@@ -243,4 +340,24 @@ ZKGR::ZKSurface* TextureCube::GetSurface(zk_uint32 face, zk_uint32 level) const 
     ZKGR::ZKSurface* surface = texture->GetSurface(face, level);
     if (surface != nullptr) surface->AddRef();
     return surface;
+}
+
+bool CreateRenderSurface(ZKGR::ZKGfxRefPtr<ZKGR::ZKSurface>& holder, zk_uint32 width, zk_uint32 height,
+                         zk_int32 format, zk_int32 multiSample) {
+    holder.Reset(nullptr);
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    ZKKR::ZKAllocator* allocator = ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator();
+    if (device == nullptr || allocator == nullptr) return false;
+    ZKGR::ZKSurface* surface = ZKGR::NewGfxObject<ZKGR::ZKSurface>(allocator, device, allocator);
+    if (surface == nullptr) return false;
+    surface->AddRef();
+    bool made = false;
+    {
+        // The surface kind follows the format code: above 16 a depth-stencil surface.
+        TextureHolders::DeviceLock lock;
+        made = surface->Create(width, height, format, multiSample, nullptr);
+    }
+    if (made) holder.Reset(surface);
+    surface->Unref();
+    return made;
 }

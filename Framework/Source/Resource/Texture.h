@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -98,6 +99,9 @@ public:
     // Empties the holder: the graphics texture is released, the memory size becomes 0 and the
     // parameter is reset.
     void Empty();
+    // Empties the holder, handing the graphics texture to the draw system's DeferRelease first so
+    // that a frame still being drawn can finish with it.
+    void ReleaseDeferred();
 
 protected:
     // Empties, then holds texture (one more reference; null leaves the holder empty).
@@ -131,6 +135,11 @@ public:
     bool CreateFromFileData(const void* data, zk_uint32 size, zk_uint32 entry, zk_int32 kind);
     // An empty texture of the size, format code and level count; true on success.
     bool Create(zk_uint32 width, zk_uint32 height, zk_int32 format, zk_uint32 levels);
+    // A render-target texture, made under the draw system's lock; true on success.
+    bool CreateRenderTarget(zk_uint32 width, zk_uint32 height, zk_int32 format, zk_uint32 levels);
+    // A texture of the source's size, format and levels holding a copy of every level; true on
+    // success. The source may be the texture this holder holds.
+    bool CreateCopy(ZKGR::ZKTexture2D* source);
     // Holds texture with one more reference (null: empty). The memory size is not computed.
     void SetTexture(ZKGR::ZKTexture2D* texture);
     // The surface of a mip level with one more reference; null when empty or when level is not
@@ -148,8 +157,16 @@ public:
     // Builds from the builder's selected cube entry; true on success.
     bool Build(ZKGR::ZKTextureBuilder_TPF& builder);
     bool CreateFromFileData(const void* data, zk_uint32 size, zk_uint32 entry, zk_int32 kind);
+    // A render-target cube of the edge, made under the draw system's lock; true on success.
+    bool CreateRenderTarget(zk_uint32 edge, zk_int32 format, zk_uint32 levels);
     void SetTexture(ZKGR::ZKTextureCube* texture);
     // The surface of (face, level) with one more reference, or null.
     ZKGR::ZKSurface* GetSurface(zk_uint32 face, zk_uint32 level) const;
     ZKGR::ZKTextureCube* GetTextureCube() const;
 };
+
+// Releases what holder held, then makes a stand-alone surface under the draw system's lock: a
+// depth-stencil surface for a format code above 16, else a render target. The holder keeps it with
+// one reference; false, the holder empty, on failure.
+bool CreateRenderSurface(ZKGR::ZKGfxRefPtr<ZKGR::ZKSurface>& holder, zk_uint32 width, zk_uint32 height,
+                         zk_int32 format, zk_int32 multiSample);

@@ -9,6 +9,7 @@
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/DdsWriter.h"
@@ -122,6 +123,76 @@ TEST_F(TextureHolderTest, SurfacesStopAtTheLevelCountAndSharedTargetsAreRefused)
     EXPECT_EQ(holder.GetMemorySize(), 0u);
 }
 
+// Records the lock the holders take around device creation and keeps what is deferred.
+class LockingDrawSystem : public DrawSystemBase {
+public:
+    void Lock() override { ++locks; }
+    void Unlock() override { ++unlocks; }
+    void DeferRelease(GraphicsObject* object) override {
+        object->AddRef();
+        deferred.push_back(object);
+    }
+    int locks = 0;
+    int unlocks = 0;
+    std::vector<GraphicsObject*> deferred;
+};
+
+TEST_F(TextureHolderTest, RenderTargetsAndSurfacesAreMadeUnderTheLockAndCopiesKeepEveryLevel) {
+    LockingDrawSystem drawSystem;
+    SetDrawSystem(&drawSystem);
+    Texture2D target(nullptr);
+    ASSERT_TRUE(target.CreateRenderTarget(16, 8, 6, 2));
+    EXPECT_EQ(target.GetTexture2D()->GetLevelCount(), 2u);
+    EXPECT_GT(target.GetMemorySize(), 0u);
+    ZKGR::ZKSurface* level1 = target.GetSurface(1);
+    ASSERT_NE(level1, nullptr);
+    level1->Unref();
+    EXPECT_EQ(drawSystem.locks, 1);
+    EXPECT_EQ(drawSystem.unlocks, 1);
+
+    TextureCube cube(nullptr);
+    ASSERT_TRUE(cube.CreateRenderTarget(8, 6, 1));
+    ZKGR::ZKSurface* face5 = cube.GetSurface(5, 0);
+    ASSERT_NE(face5, nullptr);
+    face5->Unref();
+    EXPECT_EQ(cube.GetSurface(6, 0), nullptr);
+
+    ZKGR::ZKGfxRefPtr<ZKGR::ZKSurface> colour;
+    ZKGR::ZKGfxRefPtr<ZKGR::ZKSurface> depth;
+    ASSERT_TRUE(CreateRenderSurface(colour, 8, 8, 6, 0));
+    ASSERT_TRUE(CreateRenderSurface(depth, 8, 8, 17, 0));
+    EXPECT_EQ(colour->GetSurfaceFormat(), 6);
+    EXPECT_EQ(depth->GetSurfaceFormat(), 17);
+    EXPECT_EQ(drawSystem.locks, 4);
+    EXPECT_EQ(drawSystem.unlocks, 4);
+
+    // A copy of a DDS texture with three levels, also made from the texture the holder holds.
+    const Bytes dds = Dds(DdsKind::k2D, 3);
+    Texture2D source(nullptr);
+    ASSERT_TRUE(source.CreateFromFileData(dds.data(), static_cast<zk_uint32>(dds.size()), 0, kTextureFileDds));
+    Texture2D copy(nullptr);
+    ASSERT_TRUE(copy.CreateCopy(source.GetTexture2D()));
+    EXPECT_NE(copy.GetTexture2D(), source.GetTexture2D());
+    EXPECT_EQ(copy.GetTexture2D()->GetLevelCount(), 3u);
+    EXPECT_EQ(copy.GetMemorySize(), source.GetMemorySize());
+    ASSERT_TRUE(copy.CreateCopy(copy.GetTexture2D()));
+    EXPECT_EQ(copy.GetTexture2D()->GetLevelCount(), 3u);
+    EXPECT_FALSE(copy.CreateCopy(nullptr));
+    EXPECT_EQ(copy.GetGraphicsTexture(), nullptr);
+
+    // The deferred release empties the holder at once; the texture lives until the draw system
+    // lets go of what it was handed.
+    ZKGR::ZKGfxRefPtr<ZKGR::ZKTexture2D> watched(target.GetTexture2D());
+    const zk_int32 held = watched->GetRefCount();
+    target.ReleaseDeferred();
+    EXPECT_EQ(target.GetGraphicsTexture(), nullptr);
+    EXPECT_EQ(target.GetMemorySize(), 0u);
+    ASSERT_EQ(drawSystem.deferred.size(), 1u);
+    EXPECT_EQ(watched->GetRefCount(), held);
+    drawSystem.deferred[0]->Release();
+    EXPECT_EQ(watched->GetRefCount(), held - 1);
+}
+
 TEST_F(TextureHolderTest, TpfEntryCarriesItsParameterOnlyInAFourByteLastBlock) {
     const float scale = 2.5f;
     Bytes four(4);
@@ -145,6 +216,31 @@ TEST_F(TextureHolderTest, TpfEntryCarriesItsParameterOnlyInAFourByteLastBlock) {
     EXPECT_FALSE(extension->set);
     EXPECT_FALSE(holder.CreateFromFileData(tpf.data(), size, 2, kTextureFileTpf));
     EXPECT_EQ(holder.GetGraphicsTexture(), nullptr);
+}
+
+TEST_F(TextureHolderTest, TheParameterComesFromTheLastBlockWhateverTheBlockCount) {
+    const float scale = 0.75f;
+    Bytes four(4);
+    __builtin_memcpy(four.data(), &scale, 4);
+    for (size_t count : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 33u, 1000u}) {
+        SCOPED_TRACE(count);
+        std::vector<Bytes> extras(count - 1, Bytes{});
+        extras.push_back(four);
+        const Bytes last = ZKTest::WriteTpf({Entry("a", ZKTest::kTpfType2D, extras)});
+        extras.back() = Bytes{1, 2, 3};
+        const Bytes other = ZKTest::WriteTpf({Entry("a", ZKTest::kTpfType2D, extras)});
+        ZKGR::ZKTextureBuilder_TPF builder(last.data(), static_cast<zk_uint32>(last.size()));
+        ASSERT_TRUE(builder.SelectEntry(0));
+        TextureParams params;
+        ASSERT_TRUE(ReadTextureParams(builder, params));
+        EXPECT_TRUE(params.present);
+        EXPECT_EQ(params.value, scale);
+        ZKGR::ZKTextureBuilder_TPF otherBuilder(other.data(), static_cast<zk_uint32>(other.size()));
+        ASSERT_TRUE(otherBuilder.SelectEntry(0));
+        TextureParams untouched;
+        EXPECT_FALSE(ReadTextureParams(otherBuilder, untouched));
+        EXPECT_FALSE(untouched.present);
+    }
 }
 
 TEST_F(TextureHolderTest, ContainerStripsHqOnlyWithTheSwitchSkipsVolumesAndMatchesNamesWithoutCase) {

@@ -110,6 +110,7 @@ void DebugPrimitiveDrawer::DrawBox(const Matrix44& matrix, const Aabb& box, zk_u
         }
         vertexCount = 14;
     }
-    m_context->DrawIndexedPrimitiveUP(DrawContextEnums::kLineList, 0, vertexCount, 24, axisColours ? kAxes : kPlain, 0,
-                                      vertices, sizeof(BoxVertex));
+    // The vertex range is inclusive: vertices 0 to vertexCount - 1.
+    m_context->DrawIndexedPrimitiveUP(DrawContextEnums::kLineList, 0, vertexCount - 1, 24, axisColours ? kAxes : kPlain,
+                                      0, vertices, sizeof(BoxVertex));
 }

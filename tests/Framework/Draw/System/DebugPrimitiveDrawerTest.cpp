@@ -29,12 +29,14 @@ public:
         draws.push_back(draw);
         return true;
     }
-    bool DrawIndexedPrimitiveUP(zk_int32 type, zk_uint32, zk_uint32 maxVertex, zk_uint32 indexCount,
+    // The vertex range is inclusive, as the device takes maxVertex - minVertex + 1 vertices.
+    bool DrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex, zk_uint32 indexCount,
                                 const void* indexData, zk_int32, const void* vertexData, zk_uint32 stride) override {
-        Draw draw{type, maxVertex, stride, {}, {}, {}};
+        EXPECT_EQ(minVertex, 0u);
+        Draw draw{type, maxVertex + 1, stride, {}, {}, {}};
         const zk_uint16* indices = static_cast<const zk_uint16*>(indexData);
         draw.indices.assign(indices, indices + indexCount);
-        for (zk_uint32 i = 0; i < maxVertex; ++i) {
+        for (zk_uint32 i = 0; i <= maxVertex; ++i) {
             zk_uint32 colour;
             std::memcpy(&colour, static_cast<const zk_uint8*>(vertexData) + i * stride + 12, 4);
             draw.packedColours.push_back(colour);
@@ -100,6 +102,7 @@ TEST(DebugPrimitiveDrawer, AxesTakeOneChannelEachAndTheBoxFlagColoursCornerZero)
         ASSERT_EQ(draw.indices.size(), 24u);
         EXPECT_EQ(draw.vertices, flag ? 14u : 8u);
         EXPECT_EQ(draw.indices[0], flag ? 8 : 0);
+        for (zk_uint16 index : draw.indices) EXPECT_LT(index, draw.vertices);
         if (flag) {
             EXPECT_EQ(draw.packedColours[8], 0xFFFF0000u);
             EXPECT_EQ(draw.packedColours[11], 0xFF00FF00u);
