@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Physics/HavokFirstCdPointCollector.h"
 #include "Title/Source/Game/Physics/PXCollisionCollector.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
+#include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 
 namespace PXQueryTestSupport {
@@ -24,8 +25,8 @@ public:
 // exactly the placed shapes.
 class PXQueryTest : public ::testing::Test {
 protected:
-    PXQueryTest() : world(ZKKR::GetDefaultHeap()) {}
-    void SetUp() override { ASSERT_TRUE(world.Initialize(PXWorld::Params{})); }
+    PXQueryTest() : system(ZKKR::GetDefaultHeap()), world(ZKKR::GetDefaultHeap()) {}
+    void SetUp() override { ASSERT_TRUE(world.Initialize(PXWorld::Params{&system, 6000.0f})); }
     void TearDown() override {
         for (auto& body : bodies) world.RemoveEntity(body.get());
         world.Shutdown();
@@ -65,6 +66,7 @@ protected:
         return hit != nullptr && hit->linkB != nullptr ? hit->linkB->owner : nullptr;
     }
 
+    PXSystem system;  // never started: the world steps on the caller
     PXWorld world;
     std::vector<std::unique_ptr<PXRigidBody>> bodies;
 };
