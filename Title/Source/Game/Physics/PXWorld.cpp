@@ -100,16 +100,16 @@ PXWorld::~PXWorld() { Shutdown(); }
 bool PXWorld::Initialize(const Params& params) {
     using namespace PXWorldImpl;
     Shutdown();
-    m_system = params.system;
-    m_multithreaded = m_system != nullptr && m_system->GetJobThreadPool() != nullptr;
-    m_jobQueue = m_system != nullptr ? m_system->GetJobQueue() : nullptr;
-    if (m_jobQueue == nullptr) m_multithreaded = false;
+    // Without a system or the memory for the group manager there is no world: nothing is kept.
+    if (params.system == nullptr || m_allocator == nullptr) return false;
+    void* managerBlock = m_allocator->AllocateAligned(sizeof(PXSystemGroupManager), alignof(PXSystemGroupManager));
+    if (managerBlock == nullptr) return false;
+    m_groupManager = ::new (managerBlock) PXSystemGroupManager();
 
-    // Without the memory the world still runs; AllocateSystemGroup then answers 0 (no group).
-    void* managerBlock = m_allocator != nullptr
-                             ? m_allocator->AllocateAligned(sizeof(PXSystemGroupManager), alignof(PXSystemGroupManager))
-                             : nullptr;
-    if (managerBlock != nullptr) m_groupManager = ::new (managerBlock) PXSystemGroupManager();
+    m_system = params.system;
+    m_multithreaded = m_system->GetJobThreadPool() != nullptr;
+    m_jobQueue = m_system->GetJobQueue();
+    if (m_jobQueue == nullptr) m_multithreaded = false;
 
     hkpWorldCinfo info;
     info.m_gravity = hkVector4{0.0f, kGravityY, 0.0f, 0.0f};

@@ -138,7 +138,8 @@ public:
     void LinearCast(const hkpCollidable& collidable, const hkpLinearCastInput& input,
                     hkpCdPointCollector& castCollector, hkpCdPointCollector* startCollector) override;
 
-    // Shuts a previous world down first. False when the kit world could not be made.
+    // Shuts a previous world down first. False, with no world left, when the system or the
+    // world's allocator is missing or the allocator cannot hold the system-group manager.
     bool Initialize(const Params& params);
     void Shutdown();
 

@@ -8,6 +8,7 @@
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 
 namespace PXEntityTestSupport {
@@ -35,8 +36,9 @@ public:
 
 class PXEntityTest : public ::testing::Test {
 protected:
-    PXEntityTest() : world(ZKKR::GetDefaultHeap()) {}
-    void SetUp() override { ASSERT_TRUE(world.Initialize(PXWorld::Params{})); }
+    PXEntityTest() : system(ZKKR::GetDefaultHeap()), world(ZKKR::GetDefaultHeap()) {}
+    void SetUp() override { ASSERT_TRUE(world.Initialize(PXWorld::Params{&system, 6000.0f})); }
+    PXSystem system;  // never started: the world steps on the caller
     PXWorld world;
 };
 

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Physics/HavokFirstCdPointCollector.h"
 #include "Title/Source/Game/Physics/PXCollisionCollector.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
+#include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 
 namespace PXQueryTestSupport {
@@ -24,8 +25,8 @@ public:
 // exactly the placed shapes.
 class PXQueryTest : public ::testing::Test {
 protected:
-    PXQueryTest() : world(ZKKR::GetDefaultHeap()) {}
-    void SetUp() override { ASSERT_TRUE(world.Initialize(PXWorld::Params{})); }
+    PXQueryTest() : system(ZKKR::GetDefaultHeap()), world(ZKKR::GetDefaultHeap()) {}
+    void SetUp() override { ASSERT_TRUE(world.Initialize(PXWorld::Params{&system, 6000.0f})); }
     void TearDown() override {
         for (auto& body : bodies) world.RemoveEntity(body.get());
         world.Shutdown();
@@ -65,6 +66,7 @@ protected:
         return hit != nullptr && hit->linkB != nullptr ? hit->linkB->owner : nullptr;
     }
 
+    PXSystem system;  // never started: the world steps on the caller
     PXWorld world;
     std::vector<std::unique_ptr<PXRigidBody>> bodies;
 };
@@ -393,4 +395,194 @@ TEST_F(PXQueryTest, QueriesFromSeveralThreadsAllSeeTheWorld) {
     }
     for (std::thread& thread : threads) thread.join();
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(correct[static_cast<size_t>(t)], kQueries) << t;
+}
+
+namespace PXQueryTestSupport {
+
+struct ScriptedPoint {
+    zk_float32 distance;
+    const PXRigidBody* body;
+};
+
+// Stands in for the kit world behind the query face: keeps what a linear cast asks for and feeds
+// its scripted points to the kit collectors it is given, in script order, as the kit does: a
+// point beyond a collector's early-out is skipped, a negative early-out ends the feed.
+class ScriptedQuery : public PXWorldQueryInterface {
+public:
+    void RayCast(const hkpWorldRayCastInput&, hkpWorldRayCastOutput&) override {}
+    void LinearCast(const hkpCollidable& collidable, const hkpLinearCastInput& input, hkpCdPointCollector& castCollector,
+                    hkpCdPointCollector* startCollector) override {
+        ++casts;
+        to = input.m_to;
+        maxExtraPenetration = input.m_maxExtraPenetration;
+        startPointTolerance = input.m_startPointTolerance;
+        shapeType = collidable.getShape()->getType();
+        convexRadius = static_cast<const hkpConvexShape*>(collidable.getShape())->getRadius();
+        if (shapeType == hkcdShapeType::BOX) halfExtents = static_cast<const hkpBoxShape*>(collidable.getShape())->getHalfExtents();
+        placement = *collidable.getTransform();
+        filterInfo = collidable.getCollisionFilterInfo();
+        penetration = collidable.getAllowedPenetrationDepth();
+        startCollectorGiven = startCollector != nullptr;
+        firstStrategy = dynamic_cast<HavokFirstCdPointCollector*>(&castCollector) != nullptr;
+        closestStrategy = dynamic_cast<hkpClosestCdPointCollector*>(&castCollector) != nullptr;
+        if (startCollector != nullptr) Feed(*startCollector, startPoints);
+        Feed(castCollector, castPoints);
+    }
+
+    static void Feed(hkpCdPointCollector& collector, const std::vector<ScriptedPoint>& points) {
+        for (const ScriptedPoint& scripted : points) {
+            if (std::signbit(collector.getEarlyOutDistance())) break;
+            if (scripted.distance > collector.getEarlyOutDistance()) continue;
+            hkpCdPoint point;
+            point.m_contact.m_separatingNormal = hkVector4{0.0f, 1.0f, 0.0f, scripted.distance};
+            point.m_cdBodyB = scripted.body->GetRigidBody()->getCollidable();
+            collector.addCdPoint(point);
+        }
+    }
+
+    std::vector<ScriptedPoint> startPoints;
+    std::vector<ScriptedPoint> castPoints;
+    int casts = 0;
+    hkVector4 to{};
+    zk_float32 maxExtraPenetration = 0.0f;
+    zk_float32 startPointTolerance = 0.0f;
+    zk_int32 shapeType = hkcdShapeType::INVALID;
+    zk_float32 convexRadius = 0.0f;
+    hkVector4 halfExtents{};
+    hkTransform placement;
+    zk_uint32 filterInfo = 0;
+    zk_float32 penetration = 0.0f;
+    bool startCollectorGiven = false;
+    bool firstStrategy = false;
+    bool closestStrategy = false;
+};
+
+// A fixed collector of up to eight records that counts the points it is offered.
+class CountingFixedCollector : public PXFixedCollisionCollector {
+public:
+    explicit CountingFixedCollector(zk_int32 capacity) : PXFixedCollisionCollector(m_records, capacity) {}
+    bool AddCdPoint(const hkpRootCdPoint& point, bool isCastPoint) override {
+        ++offered;
+        return PXFixedCollisionCollector::AddCdPoint(point, isCastPoint);
+    }
+    int offered = 0;
+
+private:
+    PXCollisionHit m_records[8];
+};
+
+const PXEntity* HitOwner(const PXCollisionHit* hit) {
+    return hit != nullptr && hit->linkB != nullptr ? hit->linkB->owner : nullptr;
+}
+
+}  // namespace PXQueryTestSupport
+
+TEST(PXCastInputTest, SphereAndBoxCastsHandTheKitTheQueryShapeAndTolerances) {
+    using namespace PXQueryTestSupport;
+    ScriptedQuery query;
+    PXRigidBody stale;
+    ASSERT_TRUE(stale.CreateSphere(1.0f));
+
+    PXSphereCastInput sphere;
+    sphere.Init(PXSphereCastInput::Source{Vector4{1.0f, 2.0f, 3.0f, 7.0f}, Vector4{0.0f, -4.0f, 0.5f, 7.0f}, 0.75f},
+                0x000720CCu);
+    TPXFixedCollisionCollector<8> collector;
+    collector.PushHit(PXCollisionHit{});
+    query.CastSphere(sphere, collector);
+    EXPECT_EQ(collector.GetCount(), 0) << "the collector is reset before the cast";
+    EXPECT_FALSE(collector.m_recordBodyA);
+    EXPECT_EQ(query.shapeType, hkcdShapeType::SPHERE);
+    EXPECT_EQ(query.convexRadius, 0.75f);
+    EXPECT_EQ(query.placement.m_translation.x, 1.0f);
+    EXPECT_EQ(query.placement.m_translation.y, 2.0f);
+    EXPECT_EQ(query.placement.m_translation.z, 3.0f);
+    EXPECT_EQ(query.placement.m_rotation[0].x, 1.0f);
+    EXPECT_EQ(query.to.x, 1.0f);
+    EXPECT_EQ(query.to.y, -2.0f);
+    EXPECT_EQ(query.to.z, 3.5f);
+    EXPECT_EQ(Bits(query.maxExtraPenetration), 0x34000000u) << "2^-23";
+    EXPECT_EQ(Bits(query.startPointTolerance), 0x34000000u) << "2^-23";
+    EXPECT_EQ(query.filterInfo, 0x000720CCu);
+    EXPECT_EQ(query.penetration, -1.0f);
+    EXPECT_FALSE(query.startCollectorGiven);
+    collector.m_startPoints = true;
+    query.CastSphere(sphere, collector);
+    EXPECT_TRUE(query.startCollectorGiven);
+
+    // The box is not swept: it ends where it starts, at the placement's position, turned by its
+    // rotation (a quarter turn about y here).
+    PXBoxCastInput::Source source;
+    source.halfExtents = Vector4{1.0f, 2.0f, 3.0f, 0.0f};
+    source.placement.row[0] = Vector4{0.0f, 0.0f, -1.0f, 0.0f};
+    source.placement.row[1] = Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+    source.placement.row[2] = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+    source.placement.row[3] = Vector4{4.0f, 5.0f, 6.0f, 1.0f};
+    PXBoxCastInput box;
+    box.Init(source, 0x00070154u);
+    collector.m_recordBodyA = true;
+    collector.m_startPoints = false;
+    query.CastBox(box, collector);
+    EXPECT_FALSE(collector.m_recordBodyA);
+    EXPECT_EQ(query.shapeType, hkcdShapeType::BOX);
+    EXPECT_EQ(query.convexRadius, 0.05f);
+    EXPECT_EQ(query.halfExtents.x, 1.0f);
+    EXPECT_EQ(query.halfExtents.z, 3.0f);
+    EXPECT_EQ(query.to.x, 4.0f);
+    EXPECT_EQ(query.to.y, 5.0f);
+    EXPECT_EQ(query.to.z, 6.0f);
+    EXPECT_EQ(query.placement.m_translation.x, 4.0f);
+    EXPECT_EQ(query.placement.m_translation.z, 6.0f);
+    // The quarter turn maps x to -z or z (row or column convention), never leaves x on x.
+    EXPECT_NEAR(std::fabs(query.placement.m_rotation[0].z) + std::fabs(query.placement.m_rotation[2].x), 2.0f, 1e-5f);
+    EXPECT_NEAR(query.placement.m_rotation[0].x, 0.0f, 1e-5f);
+    EXPECT_EQ(Bits(query.maxExtraPenetration), 0x34000000u);
+    EXPECT_EQ(Bits(query.startPointTolerance), 0x34000000u);
+    EXPECT_EQ(query.filterInfo, 0x00070154u);
+    EXPECT_EQ(query.penetration, -1.0f);
+}
+
+TEST(PXCastInputTest, TheCollectorChoosesTheStrategyAndStartPointsComeFirst) {
+    using namespace PXQueryTestSupport;
+    PXRigidBody s1, s2, c1, c2, c3;
+    for (PXRigidBody* body : {&s1, &s2, &c1, &c2, &c3}) ASSERT_TRUE(body->CreateSphere(1.0f));
+    ScriptedQuery query;
+    // Each group in arrival order, not nearest first.
+    query.startPoints = {{-0.2f, &s2}, {-0.5f, &s1}};
+    query.castPoints = {{0.6f, &c2}, {0.3f, &c1}, {0.9f, &c3}};
+    PXSphereCastInput sphere;
+    sphere.Init(PXSphereCastInput::Source{Vector4{0.0f, 0.0f, 0.0f, 1.0f}, Vector4{0.0f, -1.0f, 0.0f, 0.0f}, 0.5f}, 0);
+
+    struct Case {
+        const char* what;
+        zk_int32 capacity;
+        bool closest;
+        bool startPoints;
+        std::vector<const PXEntity*> owners;
+        int offered;
+    };
+    const std::vector<Case> cases = {
+        {"all hits in arrival order", 8, false, true, {&s2, &s1, &c2, &c1, &c3}, 5},
+        {"all hits sorted in each group", 8, true, true, {&s1, &s2, &c1, &c2, &c3}, 5},
+        {"full after the start points: no cast point offered", 2, false, true, {&s2, &s1}, 2},
+        {"full among the cast points: the refused one ends it", 3, false, true, {&s2, &s1, &c2}, 4},
+        {"capacity 1 keeps the first cast point", 1, false, false, {&c2}, 1},
+        {"capacity 1 with closest keeps the nearest", 1, true, false, {&c1}, 1},
+        {"capacity 1 full with a start point", 1, false, true, {&s2}, 1},
+    };
+    for (const Case& c : cases) {
+        CountingFixedCollector collector(c.capacity);
+        collector.m_closest = c.closest;
+        collector.m_startPoints = c.startPoints;
+        query.CastSphere(sphere, collector);
+        EXPECT_EQ(query.firstStrategy, c.capacity == 1 && !c.closest) << c.what;
+        EXPECT_EQ(query.closestStrategy, c.capacity == 1 && c.closest) << c.what;
+        EXPECT_EQ(collector.offered, c.offered) << c.what;
+        ASSERT_EQ(collector.GetCount(), static_cast<zk_int32>(c.owners.size())) << c.what;
+        for (zk_int32 i = 0; i < collector.GetCount(); ++i) {
+            const PXCollisionHit* hit = collector.GetHit(i);
+            EXPECT_EQ(HitOwner(hit), c.owners[static_cast<size_t>(i)]) << c.what << " at " << i;
+            const bool start = HitOwner(hit) == &s1 || HitOwner(hit) == &s2;
+            EXPECT_EQ(hit->flags, start ? 0x07u : 0x13u) << c.what << " at " << i;
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Platform/Havok/hkpWorld.h"
@@ -46,14 +47,27 @@ std::vector<std::string> Names(const std::vector<Call>& calls) {
     return names;
 }
 
+// The default heap refusing every allocation; counts the requests.
+class RefusingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingHeap() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
+    void* AllocateAligned(zk_size_t, zk_size_t) override {
+        ++requests;
+        return nullptr;
+    }
+    int requests = 0;
+};
+
 class PXWorldTest : public ::testing::Test {
 protected:
-    PXWorldTest() : world(ZKKR::GetDefaultHeap()) {}
+    PXWorldTest() : system(ZKKR::GetDefaultHeap()), world(ZKKR::GetDefaultHeap()) {}
     void SetUp() override {
         PXWorld::Params params;
+        params.system = &system;
         params.worldSize = 6000.0f;
         ASSERT_TRUE(world.Initialize(params));
     }
+    PXSystem system;  // never started: the world steps on the caller
     PXWorld world;
 };
 
@@ -93,12 +107,38 @@ TEST_F(PXWorldTest, InitializeGivesTheKitWorldTheGameParameters) {
 
     // Initialising again replaces the world; shutting down leaves none.
     PXWorld::Params params;
+    params.system = &system;
     params.worldSize = 100.0f;
     ASSERT_TRUE(world.Initialize(params));
     EXPECT_EQ(world.GetKitWorld()->getCinfo().m_broadPhaseWorldAabb.m_max.x, 50.0f);
     world.Shutdown();
     EXPECT_EQ(world.GetKitWorld(), nullptr);
     EXPECT_EQ(world.AllocateSystemGroup(), 0u);
+}
+
+TEST_F(PXWorldTest, InitializeWithoutASystemOrMemoryAnswersFalseAndKeepsNoWorld) {
+    using namespace PXWorldTestSupport;
+    RefusingHeap refusing;
+    struct Case {
+        const char* what;
+        PXWorld* target;
+        PXSystem* system;
+    };
+    PXWorld noAllocator(nullptr);
+    PXWorld noMemory(&refusing);
+    for (const Case& c : {Case{"null system, after a good world", &world, nullptr},
+                          Case{"null allocator", &noAllocator, &system},
+                          Case{"allocator refuses the group manager", &noMemory, &system}}) {
+        PXWorld::Params params;
+        params.system = c.system;
+        EXPECT_FALSE(c.target->Initialize(params)) << c.what;
+        EXPECT_EQ(c.target->GetKitWorld(), nullptr) << c.what;
+        EXPECT_EQ(c.target->GetGroupFilter(), nullptr) << c.what;
+        EXPECT_EQ(c.target->AllocateSystemGroup(), 0u) << c.what;
+        c.target->StartStep(0.1f);
+        c.target->FinishStep();
+    }
+    EXPECT_GT(refusing.requests, 0);
 }
 
 TEST_F(PXWorldTest, ListenersRunInListOrderWithTheStepTimeAndItsReciprocal) {
@@ -197,6 +237,7 @@ private:
 TEST_F(PXWorldTest, ABodyLeavingTheWorldCubeIsFixedAndReportedToTheEventListeners) {
     using namespace PXWorldTestSupport;
     PXWorld::Params params;
+    params.system = &system;
     params.worldSize = 100.0f;  // +-50
     ASSERT_TRUE(world.Initialize(params));
     std::vector<std::string> log;
