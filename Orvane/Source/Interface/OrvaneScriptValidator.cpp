@@ -50,8 +50,11 @@ public:
         // Every expression is one evaluator record (an instance of the evaluator run or the test of
         // a condition): visiting each record once swaps shared code once.
         if (swapByteCode) {
-            for (zk_uint32 i = 0; i < Count(kEvaluator); ++i) SwapEvaluator(Instance(kEvaluator, i));
-            for (zk_uint32 i = 0; i < Count(kCondition); ++i) SwapEvaluator(Instance(kCondition, i) + 20);
+            if ((check = SwapAllByteCode()) != OrvaneScriptCheck::kOk) return check;
+            // Code may overlap records in a crafted file, and the swap then changed them: they are
+            // checked again as they now lie.
+            if ((check = CheckRecords()) != OrvaneScriptCheck::kOk) return check;
+            if ((check = CheckConditionGraph()) != OrvaneScriptCheck::kOk) return check;
         }
         // Checked after every swap: code shared between records is checked as it finally lies.
         for (zk_uint32 i = 0; i < Count(kEvaluator); ++i) {
@@ -235,9 +238,23 @@ private:
         return OrvaneScriptCheck::kOk;
     }
 
-    void SwapEvaluator(const zk_uint8* evaluator) {
-        const zk_uint32 length = Word(evaluator + 4);
-        if (length != 0) SwapByteCodeOperands(m_block + Word(evaluator), length);
+    // The ranges are taken before any is swapped: swapping one range must not move where the next
+    // one is read from (a range that overlaps an evaluator record would).
+    OrvaneScriptCheck SwapAllByteCode() {
+        ZKUT::PODVector<zk_uint32> ranges(m_allocator);  // offset, length, interleaved
+        // The runs lie inside the block, so the sum cannot overflow.
+        const zk_uint32 count = Count(kEvaluator) + Count(kCondition);
+        if (!ranges.TryResizeElements(2 * static_cast<zk_size_t>(count))) return OrvaneScriptCheck::kNoMemory;
+        for (zk_uint32 i = 0; i < count; ++i) {
+            const zk_uint8* evaluator =
+                i < Count(kEvaluator) ? Instance(kEvaluator, i) : Instance(kCondition, i - Count(kEvaluator)) + 20;
+            ranges[2 * i] = Word(evaluator);
+            ranges[2 * i + 1] = Word(evaluator + 4);
+        }
+        for (zk_uint32 i = 0; i < count; ++i) {
+            if (ranges[2 * i + 1] != 0) SwapByteCodeOperands(m_block + ranges[2 * i], ranges[2 * i + 1]);
+        }
+        return OrvaneScriptCheck::kOk;
     }
 
     OrvaneScriptCheck CheckEvaluator(const zk_uint8* evaluator, OrvaneByteCodeFacts* facts) const {
