@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
+#include "ClassLibrary/Serialize/Light/ZKSerializeLightArchiver.h"
 #include "ClassLibrary/Serialize/Light/ZKSerializeLightPointer.h"
 #include "Orvane/Source/Interface/OrvaneRecords.h"
 
@@ -21,14 +22,6 @@ inline zk_uint32 Word(const zk_uint8* at) {
     zk_uint32 value;
     std::memcpy(&value, at, 4);
     return value;
-}
-
-inline void Reverse(zk_uint8* at, zk_uint32 size) {
-    for (zk_uint32 i = 0; i < size / 2; ++i) {
-        const zk_uint8 t = at[i];
-        at[i] = at[size - 1 - i];
-        at[size - 1 - i] = t;
-    }
 }
 
 inline zk_int32 Truncate(zk_float64 value) {
@@ -298,7 +291,6 @@ const char* DescribeScriptCheck(OrvaneScriptCheck check) {
 }
 
 void SwapByteCodeOperands(zk_uint8* code, zk_uint32 length) {
-    using OrvaneScriptValidatorDetail::Reverse;
     zk_uint32 at = 0;
     while (at < length) {
         const zk_uint8 opcode = code[at++];
@@ -306,13 +298,13 @@ void SwapByteCodeOperands(zk_uint8* code, zk_uint32 length) {
         if (opcode == 128 || opcode == 130 || opcode == 129) {
             const zk_uint32 size = opcode == 129 ? 8 : 4;
             if (length - at < size) return;
-            Reverse(code + at, size);
+            ZKSL::SwapPrimitives(code + at, size, 1);
             at += size;
         } else if (opcode == 165) {
             // Each unit is swapped before it is tested, so the terminator is found in either order.
             for (;;) {
                 if (length - at < 2) return;
-                Reverse(code + at, 2);
+                ZKSL::SwapPrimitives(code + at, 2, 1);
                 const bool end = code[at] == 0 && code[at + 1] == 0;
                 at += 2;
                 if (end) break;
