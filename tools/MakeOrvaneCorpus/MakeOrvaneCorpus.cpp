@@ -60,6 +60,17 @@ int main(int argc, char** argv) {
     OrvaneScriptWriter stack = Sample();
     stack.conditions[1].test = OrvaneByteCode({65, 140, 161});
     files.push_back({"refused-stack-underflow.ovd", stack.Build()});
+    // Byte code over the project record whose swap would move the map array out of the block.
+    OrvaneScriptWriter over = Sample();
+    over.name.clear();
+    over.byteCodeBigEndian = true;
+    over.projectId[15] = 129;
+    ZKTest::SerializeLightWriter overLight = over.Describe();
+    for (auto& field : overLight.types[0].instances[0]) {
+        if (field.offset == 28) field.value = 161;
+    }
+    for (auto& field : overLight.types[5].instances[0]) field.value = field.offset == 0 ? 19 : 10;
+    files.push_back({"refused-code-over-records.ovd", overLight.Build()});
     ZKTest::Bytes cut = Sample().Build();
     cut.resize(cut.size() - 3);
     files.push_back({"refused-data-cut.ovd", cut});

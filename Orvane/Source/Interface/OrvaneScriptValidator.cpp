@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
+#include "ClassLibrary/Serialize/Light/ZKSerializeLightArchiver.h"
 #include "ClassLibrary/Serialize/Light/ZKSerializeLightPointer.h"
 #include "Orvane/Source/Interface/OrvaneRecords.h"
 
@@ -21,14 +22,6 @@ inline zk_uint32 Word(const zk_uint8* at) {
     zk_uint32 value;
     std::memcpy(&value, at, 4);
     return value;
-}
-
-inline void Reverse(zk_uint8* at, zk_uint32 size) {
-    for (zk_uint32 i = 0; i < size / 2; ++i) {
-        const zk_uint8 t = at[i];
-        at[i] = at[size - 1 - i];
-        at[size - 1 - i] = t;
-    }
 }
 
 inline zk_int32 Truncate(zk_float64 value) {
@@ -50,8 +43,11 @@ public:
         // Every expression is one evaluator record (an instance of the evaluator run or the test of
         // a condition): visiting each record once swaps shared code once.
         if (swapByteCode) {
-            for (zk_uint32 i = 0; i < Count(kEvaluator); ++i) SwapEvaluator(Instance(kEvaluator, i));
-            for (zk_uint32 i = 0; i < Count(kCondition); ++i) SwapEvaluator(Instance(kCondition, i) + 20);
+            if ((check = SwapAllByteCode()) != OrvaneScriptCheck::kOk) return check;
+            // Code may overlap records in a crafted file, and the swap then changed them: they are
+            // checked again as they now lie.
+            if ((check = CheckRecords()) != OrvaneScriptCheck::kOk) return check;
+            if ((check = CheckConditionGraph()) != OrvaneScriptCheck::kOk) return check;
         }
         // Checked after every swap: code shared between records is checked as it finally lies.
         for (zk_uint32 i = 0; i < Count(kEvaluator); ++i) {
@@ -235,9 +231,23 @@ private:
         return OrvaneScriptCheck::kOk;
     }
 
-    void SwapEvaluator(const zk_uint8* evaluator) {
-        const zk_uint32 length = Word(evaluator + 4);
-        if (length != 0) SwapByteCodeOperands(m_block + Word(evaluator), length);
+    // The ranges are taken before any is swapped: swapping one range must not move where the next
+    // one is read from (a range that overlaps an evaluator record would).
+    OrvaneScriptCheck SwapAllByteCode() {
+        ZKUT::PODVector<zk_uint32> ranges(m_allocator);  // offset, length, interleaved
+        // The runs lie inside the block, so the sum cannot overflow.
+        const zk_uint32 count = Count(kEvaluator) + Count(kCondition);
+        if (!ranges.TryResizeElements(2 * static_cast<zk_size_t>(count))) return OrvaneScriptCheck::kNoMemory;
+        for (zk_uint32 i = 0; i < count; ++i) {
+            const zk_uint8* evaluator =
+                i < Count(kEvaluator) ? Instance(kEvaluator, i) : Instance(kCondition, i - Count(kEvaluator)) + 20;
+            ranges[2 * i] = Word(evaluator);
+            ranges[2 * i + 1] = Word(evaluator + 4);
+        }
+        for (zk_uint32 i = 0; i < count; ++i) {
+            if (ranges[2 * i + 1] != 0) SwapByteCodeOperands(m_block + ranges[2 * i], ranges[2 * i + 1]);
+        }
+        return OrvaneScriptCheck::kOk;
     }
 
     OrvaneScriptCheck CheckEvaluator(const zk_uint8* evaluator, OrvaneByteCodeFacts* facts) const {
@@ -281,7 +291,6 @@ const char* DescribeScriptCheck(OrvaneScriptCheck check) {
 }
 
 void SwapByteCodeOperands(zk_uint8* code, zk_uint32 length) {
-    using OrvaneScriptValidatorDetail::Reverse;
     zk_uint32 at = 0;
     while (at < length) {
         const zk_uint8 opcode = code[at++];
@@ -289,13 +298,13 @@ void SwapByteCodeOperands(zk_uint8* code, zk_uint32 length) {
         if (opcode == 128 || opcode == 130 || opcode == 129) {
             const zk_uint32 size = opcode == 129 ? 8 : 4;
             if (length - at < size) return;
-            Reverse(code + at, size);
+            ZKSL::SwapPrimitives(code + at, size, 1);
             at += size;
         } else if (opcode == 165) {
             // Each unit is swapped before it is tested, so the terminator is found in either order.
             for (;;) {
                 if (length - at < 2) return;
-                Reverse(code + at, 2);
+                ZKSL::SwapPrimitives(code + at, 2, 1);
                 const bool end = code[at] == 0 && code[at + 1] == 0;
                 at += 2;
                 if (end) break;

@@ -355,6 +355,25 @@ TEST(OrvaneLoad, ReferencesMustNameRecordsOfTheirType) {
     }
 }
 
+// Byte code laid over the project record: 129 is the identifier's last byte, its eight operand bytes
+// are the map array and the map count, and 161 is the low byte of an (empty) name's offset. Putting
+// the code into this machine's order would turn the checked map array into one far outside the block.
+TEST(OrvaneLoad, ByteCodeOverRecordsCannotChangeThemWhenSwapped) {
+    CountingAllocator allocator;
+    OrvaneScriptWriter script = SampleScript();
+    script.name.clear();
+    script.byteCodeBigEndian = true;
+    script.projectId[15] = 129;
+    ZKTest::SerializeLightWriter light = script.Describe();
+    ASSERT_GT(light.Layout().dataSize, 161u);
+    for (auto& field : light.types[0].instances[0]) {
+        if (field.offset == 28) field.value = 161;
+    }
+    for (auto& field : light.types[5].instances[2]) field.value = field.offset == 0 ? 19 : 10;
+    EXPECT_EQ(Load(&allocator, light.Build()), nullptr);
+    EXPECT_EQ(allocator.live, 0);
+}
+
 TEST(OrvaneLoad, ReleasingAnUnknownOrEmptyHandleChangesNothing) {
     CountingAllocator allocator;
     OrvaneScriptHandle* handle = Load(&allocator, SampleScript().Build());
