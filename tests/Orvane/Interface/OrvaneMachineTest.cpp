@@ -322,6 +322,39 @@ TEST_F(OrvaneMachineTest, ASpawnedChildReportsToTheParentsListenersAndTheParent)
     EXPECT_EQ(s_callbacks, 0);
 }
 
+// A map whose entry events start a child on the same map: every child would start the next one.
+TEST_F(OrvaneMachineTest, ChildrenOnTheirOwnMapNestNoDeeperThanTheLimit) {
+    for (const zk_int32 kind : {2, 6}) {
+        ScriptSpec spec;
+        StateSpec state;
+        state.entry = {{kind, 1, {}}};
+        spec.maps.push_back({1, {state}, 0});
+        Machine* root = Start(spec, 1, true);
+        ZKTest::LoggingSession session;
+        ZKLG::ZKCategory* logRoot = session.Repository()->GetRootCategory();
+        logRoot->RemoveAllAppenders();
+        ZKTest::CaptureLog log;
+        auto* appender = new (ZKLG::GetLogManager()->GetAllocator()) ZKTest::CaptureAppender(&log, u"capture");
+        session.Repository()->AddAppender(appender);
+        logRoot->AddAppender(appender);
+        // A called child steps one level deeper per step, a spawned one in the same step.
+        root->Update(Machine::kMaxChildDepth + 10);
+        zk_int32 depth = 0;
+        for (Machine* m = root;;) {
+            Orvane::OrvaneMachine* child = kind == 2 ? m->GetSpawnedChild() : m->GetCalledChild();
+            if (child == nullptr) break;
+            m = static_cast<Machine*>(child);
+            ++depth;
+        }
+        EXPECT_EQ(depth, Machine::kMaxChildDepth) << "kind " << kind;
+        const std::vector<ZKTest::CapturedEvent> lines = log.Take();
+        ASSERT_EQ(lines.size(), 1u) << "kind " << kind;
+        EXPECT_EQ(lines[0].category, u"Orvane.Machine");
+        EXPECT_EQ(lines[0].level, ZKLG::ZKLogLevel::WARN);
+        EXPECT_EQ(lines[0].message, u"script machine refused a child on map 1: children already nest 64 levels deep");
+    }
+}
+
 TEST_F(OrvaneMachineTest, ListenersAndStateIndices) {
     Machine* machine = Start(TwoStates({{kFalse}}, {0}));
     RecordingListener other;
