@@ -160,6 +160,8 @@ OrvaneMachineBase* OrvaneMachineBase::CallChild(zk_int32 mapId) {
     AdoptChild(created);
     OrvaneMachineBase* child = static_cast<OrvaneMachineBase*>(created);
     m_calledChild = child;
+    // Every new called child waits for the step after the one that called it.
+    m_calledChildStarted = false;
     return child;
 }
 

@@ -193,7 +193,6 @@ void OrvaneMachineImpl::CallChildWithArguments(const OrvaneEventRecord& event, O
     child->SetEnvironment(m_environment);
     child->SetStateChangeCallback(m_stateChangeCallback);
     AttachDebuggersToCalledChild(*child);
-    m_calledChildStarted = false;
 }
 
 void OrvaneMachineImpl::SetDebugger(OrvaneDebuggerHook* debugger, const zk_wchar* instanceName) {
