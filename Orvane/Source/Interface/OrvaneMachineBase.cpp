@@ -49,7 +49,8 @@ OrvaneMachineBase::OrvaneMachineBase(ZKKR::ZKAllocator* allocator, OrvaneScriptH
       m_environment(nullptr),
       m_stateChangeCallback(nullptr),
       m_simpleDebugger(nullptr),
-      m_eventPhase(4) {}
+      m_eventPhase(4),
+      m_depth(0) {}
 
 OrvaneMachineBase::~OrvaneMachineBase() {}
 
@@ -111,12 +112,26 @@ void OrvaneMachineBase::NotifyStateChange() {
     if (m_stateChangeCallback != nullptr) m_stateChangeCallback(this);
 }
 
+bool OrvaneMachineBase::MayStartChild(zk_int32 mapId) const {
+    if (m_depth < kMaxChildDepth) return true;
+    ZKLG::LogWarn(OrvaneMachineBaseDetail::s_log,
+                  "script machine refused a child on map %d: children already nest %d levels deep", mapId,
+                  kMaxChildDepth);
+    return false;
+}
+
+void OrvaneMachineBase::AdoptChild(OrvaneMachine* child) const {
+    static_cast<OrvaneMachineBase*>(child)->m_depth = m_depth + 1;
+}
+
 void OrvaneMachineBase::SpawnChild(zk_int32 mapId) {
     if (m_spawnedChild != nullptr) return;
+    if (!MayStartChild(mapId)) return;
     OrvaneScriptHandle* handle = OrvaneMachineBaseDetail::FindHandleForMap(m_handle, mapId);
     if (handle == nullptr) return;
     OrvaneMachine* child = handle->CreateMachine(mapId, m_owner, true);
     if (child == nullptr) return;
+    AdoptChild(child);
     m_spawnedChild = child;
     for (zk_size_t i = 0; i < m_listeners.size(); ++i) child->AddListener(m_listeners[i]);
     child->AddListener(this);
@@ -137,12 +152,16 @@ void OrvaneMachineBase::KillSpawnedChild() {
 
 OrvaneMachineBase* OrvaneMachineBase::CallChild(zk_int32 mapId) {
     if (m_calledChild != nullptr) return nullptr;
+    if (!MayStartChild(mapId)) return nullptr;
     OrvaneScriptHandle* handle = OrvaneMachineBaseDetail::FindHandleForMap(m_handle, mapId);
     if (handle == nullptr) return nullptr;
     OrvaneMachine* created = handle->CreateMachine(mapId, m_owner, true);
     if (created == nullptr) return nullptr;
+    AdoptChild(created);
     OrvaneMachineBase* child = static_cast<OrvaneMachineBase*>(created);
     m_calledChild = child;
+    // Every new called child waits for the step after the one that called it.
+    m_calledChildStarted = false;
     return child;
 }
 

@@ -54,11 +54,17 @@ public:
     StateChangeCallback GetStateChangeCallback() const { return m_stateChangeCallback; }
     OrvaneSimpleDebuggerHook* GetSimpleDebugger() const { return m_simpleDebugger; }
 
-    // The child of a kind-2 event: nothing when one exists or no script holds the map.
+    // Spawned and called children step inside their parent's step, so a script whose map starts
+    // children on itself would nest without end and exhaust the thread's stack; a child this many
+    // levels below the machine that nothing started is refused (with a log line).
+    static constexpr zk_int32 kMaxChildDepth = 64;
+
+    // The child of a kind-2 event: nothing when one exists, no script holds the map or the
+    // children already nest kMaxChildDepth deep.
     void SpawnChild(zk_int32 mapId);
     void KillSpawnedChild();
     // The child of a kind-6 event; the arguments are stored by the caller through the answer.
-    // Null when one exists already or none could be created.
+    // Null when one exists already, the children nest too deep or none could be created.
     OrvaneMachineBase* CallChild(zk_int32 mapId);
     void DestroyCalledChild();
 
@@ -92,6 +98,9 @@ protected:
     void DetachSimpleDebugger();
     // The destruction order shared by both kinds, after each kind's own first part.
     void DestroyChildren();
+    // The checks and bookkeeping both kinds of child share: false when a child would nest too deep.
+    bool MayStartChild(zk_int32 mapId) const;
+    void AdoptChild(OrvaneMachine* child) const;
 
     ZKKR::ZKAllocator* m_allocator;
     bool m_enterInitial;
@@ -109,6 +118,8 @@ protected:
     StateChangeCallback m_stateChangeCallback;
     OrvaneSimpleDebuggerHook* m_simpleDebugger;
     zk_int32 m_eventPhase;
+    // Levels of parents above this machine: 0 for a machine its owner created.
+    zk_int32 m_depth;
 
     // The loop of Update (stopWhenIdle false) and UpdateUntilIdle (true).
     bool RunSteps(zk_int32 steps, bool stopWhenIdle, OrvaneEvaluationStack* stack);

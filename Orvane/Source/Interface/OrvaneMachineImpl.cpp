@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Logging/ZKLogCalls.h"
 #include "Orvane/Source/Interface/OrvaneCGMachine.h"
 #include "Orvane/Source/Interface/OrvaneDebugger.h"
 #include "Orvane/Source/Interface/OrvaneEvaluator.h"
@@ -17,6 +18,8 @@ namespace OrvaneMachineImplDetail {
 // Shared conditions may refer to each other in a cycle; a search deeper than this yields nothing
 // rather than recursing without end.
 constexpr zk_int32 kMaxConditionDepth = 64;
+
+ZKLG::ZKCategoryHandle s_log = {u"Orvane.Machine", nullptr, ZKLG::ZKLogLevel(), 0};
 
 }  // namespace OrvaneMachineImplDetail
 
@@ -89,9 +92,16 @@ void OrvaneMachineImpl::Step(OrvaneEvaluationStack* stack) {
     if (m_currentState != nullptr) {
         const OrvaneStateRecord* state = m_currentState;
         const OrvaneConditionRecord* taken = nullptr;
-        for (zk_uint32 i = 0; i < state->conditionCount && taken == nullptr; ++i) {
+        ConditionSearch search{kMaxConditionTests, false};
+        for (zk_uint32 i = 0; i < state->conditionCount && taken == nullptr && !search.exhausted; ++i) {
             const OrvaneConditionRecord* condition = state->GetCondition(m_block, i);
-            if (condition != nullptr) taken = TestCondition(*condition, *stack, 0);
+            if (condition != nullptr) taken = TestCondition(*condition, *stack, 0, search);
+        }
+        if (search.exhausted) {
+            taken = nullptr;
+            ZKLG::LogWarn(OrvaneMachineImplDetail::s_log,
+                          "script machine stopped selecting a transition after %u condition tests",
+                          kMaxConditionTests);
         }
         if (taken != nullptr) {
             FireEvents(state->GetExitEvents(m_block), state->exitEventCount, 1, *stack);
@@ -114,15 +124,21 @@ void OrvaneMachineImpl::Step(OrvaneEvaluationStack* stack) {
 }
 
 const OrvaneConditionRecord* OrvaneMachineImpl::TestCondition(const OrvaneConditionRecord& condition,
-                                                              OrvaneEvaluationStack& stack, zk_int32 depth) {
+                                                              OrvaneEvaluationStack& stack, zk_int32 depth,
+                                                              ConditionSearch& search) {
     if (depth >= OrvaneMachineImplDetail::kMaxConditionDepth) return nullptr;
+    if (search.testsLeft == 0) {
+        search.exhausted = true;
+        return nullptr;
+    }
+    --search.testsLeft;
     if (!OrvaneEvaluator::IsTrue(OrvaneEvaluator::Evaluate(this, stack, condition.test, m_block))) return nullptr;
     if (!condition.target.IsNull() || condition.subConditionCount == 0) return &condition;
     for (zk_uint32 i = 0; i < condition.subConditionCount; ++i) {
         const OrvaneConditionRecord* sub = condition.GetSubCondition(m_block, i);
         if (sub == nullptr) continue;
-        const OrvaneConditionRecord* taken = TestCondition(*sub, stack, depth + 1);
-        if (taken != nullptr) return taken;
+        const OrvaneConditionRecord* taken = TestCondition(*sub, stack, depth + 1, search);
+        if (taken != nullptr || search.exhausted) return taken;
     }
     return nullptr;
 }
@@ -193,7 +209,6 @@ void OrvaneMachineImpl::CallChildWithArguments(const OrvaneEventRecord& event, O
     child->SetEnvironment(m_environment);
     child->SetStateChangeCallback(m_stateChangeCallback);
     AttachDebuggersToCalledChild(*child);
-    m_calledChildStarted = false;
 }
 
 void OrvaneMachineImpl::SetDebugger(OrvaneDebuggerHook* debugger, const zk_wchar* instanceName) {

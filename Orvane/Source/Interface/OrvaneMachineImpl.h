@@ -75,9 +75,20 @@ protected:
     OrvaneMachineDebugInterface GetDebugInterface() override;
     OrvaneDebuggerNames::Kind SimpleDebuggerNameKind() const override { return OrvaneDebuggerNames::kRecordSimple; }
 
+public:
+    // Sub-conditions may be shared, so a small script can describe a tree of tests far too large to
+    // walk (each level naming the next twice doubles it); one selection of a transition tests at
+    // most this many conditions and then ends without a transition (with a log line).
+    static constexpr zk_uint32 kMaxConditionTests = 65536;
+
 private:
+    // What is left of one selection's tests; `exhausted` once one was refused.
+    struct ConditionSearch {
+        zk_uint32 testsLeft;
+        bool exhausted;
+    };
     const OrvaneConditionRecord* TestCondition(const OrvaneConditionRecord& condition, OrvaneEvaluationStack& stack,
-                                               zk_int32 depth);
+                                               zk_int32 depth, ConditionSearch& search);
     void FireEvents(const OrvaneEventRecord* events, zk_uint32 count, zk_int32 phase, OrvaneEvaluationStack& stack);
     void PerformEvent(const OrvaneEventRecord& event, OrvaneEvaluationStack& stack);
     void Dispatch(const OrvaneEventRecord& event, OrvaneEvaluationStack& stack);

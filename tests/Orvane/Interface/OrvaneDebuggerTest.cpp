@@ -150,6 +150,27 @@ TEST_F(OrvaneCGMachineTest, EventsAndDebuggersOnACodeGeneratedMachine) {
     EXPECT_EQ(calls, (std::vector<std::string>{"S.Detach (cg)"}));
 }
 
+TEST_F(OrvaneCGMachineTest, EveryNewCalledChildWaitsForTheNextStep) {
+    Orvane::detail::OrvaneCGMachine* machine = Create(1, false);
+    const auto call = [](Orvane::detail::OrvaneCGMachine* m) { m->CallChild(2); };
+    first.onUpdate = call;
+    second.onUpdate = call;
+    machine->Update(1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "L.OnEnter"), 0) << "called in this step";
+    machine->Update(1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "L.OnEnter"), 1);
+    // The state change ends that child; the next state calls a new one, which waits as the first did.
+    first.next = &second;
+    calls.clear();
+    machine->Update(1);
+    EXPECT_NE(machine->GetCalledChild(), nullptr);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "L.OnEnter"), 0) << "called in this step";
+    calls.clear();
+    machine->Update(1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "L.OnEnter"), 1);
+    Orvane::OrvaneScriptHandle::DestroyMachine(machine);
+}
+
 TEST_F(OrvaneCGMachineTest, AFinishedCalledChildEndsTheRunningAndIsNoLongerStepped) {
     Orvane::detail::OrvaneCGMachine* machine = Create(1, false);
     first.onUpdate = [](Orvane::detail::OrvaneCGMachine* m) { m->CallChild(2); };

@@ -322,6 +322,77 @@ TEST_F(OrvaneMachineTest, ASpawnedChildReportsToTheParentsListenersAndTheParent)
     EXPECT_EQ(s_callbacks, 0);
 }
 
+// Captures the log lines written while it lives.
+struct MachineLog {
+    MachineLog() {
+        ZKLG::ZKCategory* root = session.Repository()->GetRootCategory();
+        root->RemoveAllAppenders();
+        auto* appender = new (ZKLG::GetLogManager()->GetAllocator()) ZKTest::CaptureAppender(&lines, u"capture");
+        session.Repository()->AddAppender(appender);
+        root->AddAppender(appender);
+    }
+    ZKTest::LoggingSession session;
+    ZKTest::CaptureLog lines;
+};
+
+// Each level names the next twice: 2^21 - 1 tests, each asking one query, if walked in full.
+TEST_F(OrvaneMachineTest, SharedSubConditionsAreTestedWithinTheBudgetOfOneSelection) {
+    struct CountingEnvironment : Orvane::OrvaneEnvironment {
+        // Query 5 is true, any other false.
+        Orvane::OrvaneValue Query(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneMachine*) override {
+            ++queries;
+            return OrvaneValue::FromInt(query.GetId() == 5 ? 1 : 0);
+        }
+        zk_uint32 queries = 0;
+    } environment;
+    ScriptSpec spec = TwoStates({}, {0});
+    const Code asks = Op({69, 132, 161});
+    for (int level = 0; level < 20; ++level) {
+        ConditionSpec condition{asks};
+        condition.subConditions = {level + 1, level + 1};
+        spec.conditions.push_back(condition);
+    }
+    spec.conditions.push_back({Op({70, 132, 161})});
+    Machine* machine = Start(spec);
+    machine->SetEnvironment(&environment);
+    MachineLog log;
+    machine->Update(1);
+    EXPECT_EQ(environment.queries, Machine::kMaxConditionTests);
+    EXPECT_EQ(Orvane::GetCurrentStateIndex(*machine), 0);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"3()"})) << "no transition, while events as usual";
+    const std::vector<ZKTest::CapturedEvent> lines = log.lines.Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].category, u"Orvane.Machine");
+    EXPECT_EQ(lines[0].message, u"script machine stopped selecting a transition after 65536 condition tests");
+}
+
+// A map whose entry events start a child on the same map: every child would start the next one.
+TEST_F(OrvaneMachineTest, ChildrenOnTheirOwnMapNestNoDeeperThanTheLimit) {
+    for (const zk_int32 kind : {2, 6}) {
+        ScriptSpec spec;
+        StateSpec state;
+        state.entry = {{kind, 1, {}}};
+        spec.maps.push_back({1, {state}, 0});
+        Machine* root = Start(spec, 1, true);
+        MachineLog log;
+        // A called child steps one level deeper per step, a spawned one in the same step.
+        root->Update(Machine::kMaxChildDepth + 10);
+        zk_int32 depth = 0;
+        for (Machine* m = root;;) {
+            Orvane::OrvaneMachine* child = kind == 2 ? m->GetSpawnedChild() : m->GetCalledChild();
+            if (child == nullptr) break;
+            m = static_cast<Machine*>(child);
+            ++depth;
+        }
+        EXPECT_EQ(depth, Machine::kMaxChildDepth) << "kind " << kind;
+        const std::vector<ZKTest::CapturedEvent> lines = log.lines.Take();
+        ASSERT_EQ(lines.size(), 1u) << "kind " << kind;
+        EXPECT_EQ(lines[0].category, u"Orvane.Machine");
+        EXPECT_EQ(lines[0].level, ZKLG::ZKLogLevel::WARN);
+        EXPECT_EQ(lines[0].message, u"script machine refused a child on map 1: children already nest 64 levels deep");
+    }
+}
+
 TEST_F(OrvaneMachineTest, ListenersAndStateIndices) {
     Machine* machine = Start(TwoStates({{kFalse}}, {0}));
     RecordingListener other;
