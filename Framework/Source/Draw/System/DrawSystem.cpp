@@ -17,6 +17,7 @@
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/RenderUtilities.h"
 #include "Framework/Source/Resource/Texture.h"
+#include "Framework/Source/Resource/TextureFileUtility.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 
 namespace DrawSystemDetail {
@@ -706,6 +707,12 @@ Texture2D* DrawSystem::CreateTexture(ZKKR::ZKAllocator* allocator) {
     ZKKR::ZKAllocator* heap = allocator != nullptr ? allocator : ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator();
     if (heap == nullptr) heap = Allocator();
     return new (heap) Texture2D(heap);
+}
+
+Texture* DrawSystem::CreateTextureFromFileData(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
+                                               zk_int32 kind) {
+    // Qualified: the member hides the free function of the same name.
+    return ::CreateTextureFromFileData(allocator, data, size, kind);
 }
 
 void DrawSystem::DeferRelease(GraphicsObject* object) {

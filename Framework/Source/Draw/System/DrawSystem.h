@@ -124,6 +124,9 @@ public:
 
     // DrawSystemBase
     Texture2D* CreateTexture(ZKKR::ZKAllocator* allocator) override;
+    // A 2D or cube texture built from a whole TPF or DDS file (the texture file utilities).
+    Texture* CreateTextureFromFileData(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
+                                       zk_int32 kind) override;
     void DeferRelease(GraphicsObject* object) override;
     bool AddFont(zk_uint32 id, FontSet* set, const void* data, zk_uint32 size) override;
     void RemoveFont(zk_uint32 id) override;

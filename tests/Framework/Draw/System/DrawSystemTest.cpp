@@ -14,9 +14,11 @@
 #include "ClassLibrary/Graphics/ZKResolution.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Fixtures/DdsWriter.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Source/Draw/Context/RenderUtilities.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
+#include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Platform/D3D9/D3D9Testing.h"
 
@@ -309,6 +311,26 @@ TEST_F(DrawSystemFixture, ElevenOneTexelDefaultTextures) {
     }
     EXPECT_EQ(system.GetDefaultTexture(11), nullptr);
     EXPECT_EQ(system.GetDefaultTexture(-1), nullptr);
+}
+
+TEST_F(DrawSystemFixture, TextureFilesBecomeTexturesThroughTheInstalledSystem) {
+    ASSERT_TRUE(system.Initialize(Windowed()));
+    struct Case {
+        ZKTest::DdsKind kind;
+        TextureKind made;
+    };
+    for (const Case& c : {Case{ZKTest::DdsKind::k2D, kTextureKind2D}, Case{ZKTest::DdsKind::kCube, kTextureKindCube}}) {
+        ZKTest::DdsSpec spec;
+        spec.kind = c.kind;
+        const ZKTest::Bytes file = ZKTest::WriteDds(spec);
+        // The resources reach the system only through GetDrawSystem.
+        Texture* texture = CreateTextureFromMemory(nullptr, file.data(), static_cast<zk_uint32>(file.size()),
+                                                   kTextureFileDetect);
+        ASSERT_NE(texture, nullptr) << static_cast<int>(c.kind);
+        EXPECT_EQ(texture->GetKind(), c.made);
+        EXPECT_NE(texture->GetGraphicsTexture(), nullptr);
+        texture->Release();
+    }
 }
 
 // Counts its own destruction.
