@@ -16,6 +16,7 @@
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/RenderUtilities.h"
+#include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Framework/Source/Resource/TextureFileUtility.h"
 #include "Platform/Win32Ui/Win32Ui.h"
@@ -173,6 +174,7 @@ bool DrawSystem::Initialize(const DrawSystemCreationParams& params) {
     m_letterbox = m_params.windowed != 0 ? DrawLetterbox{0, 0, 0, 0} : ComputeLetterbox(m_params.width, m_params.height);
     CreateScreenTargets();
     CreateDefaultTextures();
+    CreateErrorTexture();
     // The shared sampler descriptions with the renderer's presets; a table without storage
     // answers 0 for every preset.
     m_samplerTable.Init(allocator);
@@ -323,6 +325,20 @@ bool DrawSystem::CreateDefaultTextures() {
     return true;
 }
 
+void DrawSystem::CreateErrorTexture() {
+    // Model textures are framework holders: the white and the black default texture go into two
+    // that the error texture keeps.
+    ZKKR::ZKAllocator* allocator = Allocator();
+    Texture2D* shown[2] = {};
+    for (zk_int32 i = 0; i < 2; ++i) {
+        shown[i] = new (allocator) Texture2D(allocator);
+        if (shown[i] != nullptr) shown[i]->SetTexture(m_defaultTextures[i]);
+    }
+    m_errorTexture = new (allocator) MdlErrorTexture(shown[0], shown[1], allocator);
+    if (m_errorTexture != nullptr) m_errorTexture->AddRef();
+    for (Texture2D*& holder : shown) ReleaseGraphicsObject(holder);
+}
+
 void DrawSystem::ReleaseDefaultTextures() {
     for (auto*& texture : m_defaultTextures) DrawSystemDetail::Drop(texture);
 }
@@ -387,6 +403,7 @@ void DrawSystem::Finalize() {
     DrawSystemDetail::Drop(m_backBuffer);
     ReleaseScreenTargets();
     ReleaseColourControl();
+    DrawSystemDetail::Drop(m_errorTexture);
     ReleaseDefaultTextures();
     if (GetDrawSystem() == this) SetDrawSystem(nullptr);
     if (DrawSystemDetail::g_current == this) DrawSystemDetail::g_current = nullptr;

@@ -65,6 +65,8 @@ struct DrawLetterbox {
     zk_int32 left;
 };
 
+class MdlErrorTexture;
+
 class DrawSystem : public DrawSystemBase, public IDrawContextServices {
 public:
     static constexpr zk_int32 kDefaultTextureCount = 11;
@@ -115,6 +117,10 @@ public:
 
     // The default textures (index 0 to 10); null out of range or before Initialize.
     ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 index) const;
+
+    // The texture models get for a texture nobody provides: default textures 0 and 1 in turn
+    // (null before Initialize). The application's frame step advances it.
+    MdlErrorTexture* GetErrorTexture() const { return m_errorTexture; }
 
     ZKGR::ZKDrawDevice* GetDevice() const { return m_device; }
     // The immediate draw context on the device (null before Initialize).
@@ -182,6 +188,7 @@ private:
     void ReleaseScreenTargets();
     bool CreateDefaultTextures();
     void ReleaseDefaultTextures();
+    void CreateErrorTexture();
     void CreateColourControl();
     void ReleaseColourControl();
     void DrawColourControlQuad(ZKGR::ZKTexture2D* texture, zk_int32 width, zk_int32 height);
@@ -199,6 +206,7 @@ private:
     ZKGR::ZKSurface* m_screenDepth = nullptr;
     ZKGR::ZKSurface* m_backBuffer = nullptr;
     ZKGR::ZKTexture2D* m_defaultTextures[kDefaultTextureCount] = {};
+    MdlErrorTexture* m_errorTexture = nullptr;  // counted
     TargetStack m_colourStacks[kRenderTargetIndexCount];
     TargetStack m_depthStack;
     ZKGR::ZKVertexShader* m_controlVertexShader = nullptr;

@@ -18,6 +18,7 @@
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Source/Draw/Context/RenderUtilities.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
+#include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Platform/D3D9/D3D9Testing.h"
@@ -311,6 +312,19 @@ TEST_F(DrawSystemFixture, ElevenOneTexelDefaultTextures) {
     }
     EXPECT_EQ(system.GetDefaultTexture(11), nullptr);
     EXPECT_EQ(system.GetDefaultTexture(-1), nullptr);
+}
+
+TEST_F(DrawSystemFixture, TheErrorTextureAlternatesTheWhiteAndTheBlackDefaultTexture) {
+    ASSERT_TRUE(system.Initialize(Windowed()));
+    MdlErrorTexture* error = system.GetErrorTexture();
+    ASSERT_NE(error, nullptr);
+    auto shown = [&] { return static_cast<Texture2D*>(error->GetTextureObject())->GetTexture2D(); };
+    EXPECT_EQ(shown(), system.GetDefaultTexture(0));
+    error->Update(0.6f);
+    EXPECT_EQ(shown(), system.GetDefaultTexture(1));
+    system.Finalize();
+    EXPECT_EQ(system.GetErrorTexture(), nullptr);
+    EXPECT_EQ(d3dt::LiveObjectCount(), 0);
 }
 
 TEST_F(DrawSystemFixture, TextureFilesBecomeTexturesThroughTheInstalledSystem) {
