@@ -357,18 +357,20 @@ private:
     bool* m_destroyed;
 };
 
-TEST_F(DrawSystemFixture, DeferredReleaseLastsTwoFramesAndEndsInTheThird) {
+TEST_F(DrawSystemFixture, DeferredReleaseLastsTwoEndScenesAndEndsInTheThird) {
     ASSERT_TRUE(system.Initialize(Windowed()));
     bool destroyed = false;
     auto* object = new WatchedObject(&destroyed);
     system.DeferRelease(object);
     object->Release();  // the caller's own reference
-    Frame();
-    EXPECT_FALSE(destroyed);
-    Frame();
-    EXPECT_FALSE(destroyed);
-    Frame();
-    EXPECT_TRUE(destroyed);
+    for (int end = 1; end <= 3; ++end) {
+        DrawSystemLock lock(&system);
+        system.BeginScene();
+        EXPECT_FALSE(destroyed) << "before EndScene " << end;
+        system.EndScene();
+        EXPECT_EQ(destroyed, end == 3) << "after EndScene " << end;
+        system.Present();
+    }
     // Finalize lets go of what is still waiting.
     bool late = false;
     auto* pending = new WatchedObject(&late);
@@ -378,27 +380,45 @@ TEST_F(DrawSystemFixture, DeferredReleaseLastsTwoFramesAndEndsInTheThird) {
     EXPECT_TRUE(late);
 }
 
+// The gamma ramp reaches the device in full screen; the device counts every ramp it is sent.
 TEST_F(DrawSystemFixture, BrightnessBecomesOneGammaRampAtTheNextEndScene) {
-    ASSERT_TRUE(system.Initialize(Windowed()));
+    d3dt::SetAdapterModes({{1280, 720, 60, D3DFMT_X8R8G8B8}});
+    d3dt::SetDesktopMode({1280, 720, 60, D3DFMT_X8R8G8B8});
+    DrawSystemCreationParams params = Windowed(1280, 720);
+    params.windowed = 0;
+    ASSERT_TRUE(system.Initialize(params));
+    auto sent = [] { return d3dt::GetCounters().gammaRamps; };
+    // Entry i of a channel: (i / 255)^exponent x 255 x 256, truncated.
+    auto entry = [](int i, float exponent) {
+        return static_cast<zk_uint16>(static_cast<zk_uint32>(std::pow(i / 255.0, double(exponent)) * 255.0 * 256.0));
+    };
+    const int start = sent();
     Frame();
-    EXPECT_EQ(system.GetGammaRampCount(), 0u);  // brightness 50 changes nothing
+    EXPECT_EQ(sent(), start);  // brightness 50 changes nothing
     system.SetBrightness(100);
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(system.GetColourControl()[i], 0.8f);
+    {
+        DrawSystemLock lock(&system);
+        system.BeginScene();
+        EXPECT_EQ(sent(), start);
+        system.EndScene();
+        EXPECT_EQ(sent(), start + 1);
+        system.Present();
+    }
+    D3DGAMMARAMP ramp{};
+    ASSERT_TRUE(d3dt::LastGammaRamp(&ramp));
+    for (const WORD* channel : {ramp.red, ramp.green, ramp.blue}) {
+        EXPECT_EQ(channel[255], 65280);
+        EXPECT_EQ(channel[0], 0);
+        EXPECT_EQ(channel[128], entry(128, 0.8f));
+    }
     Frame();
-    EXPECT_EQ(system.GetGammaRampCount(), 1u);
-    zk_uint16 red[256], green[256], blue[256];
-    ZKGR::ZKResolution::GetInstance()->GetGammaRamp(red, green, blue);
-    EXPECT_EQ(red[255], 65280);
-    EXPECT_EQ(green[0], 0);
-    EXPECT_EQ(blue[255], 65280);
-    Frame();
-    EXPECT_EQ(system.GetGammaRampCount(), 1u);
+    EXPECT_EQ(sent(), start + 1);  // no change, no ramp
     system.SetBrightness(0);
     Frame();
-    EXPECT_EQ(system.GetGammaRampCount(), 2u);
-    ZKGR::ZKResolution::GetInstance()->GetGammaRamp(red, green, blue);
-    const float exponent = 0.8f + 100 * 0.004f;
-    EXPECT_EQ(red[128], static_cast<zk_uint16>(static_cast<zk_uint32>(std::pow(128 / 255.0, double(exponent)) * 255.0 * 256.0)));
+    EXPECT_EQ(sent(), start + 2);
+    ASSERT_TRUE(d3dt::LastGammaRamp(&ramp));
+    EXPECT_EQ(ramp.red[128], entry(128, 0.8f + 100 * 0.004f));
 }
 
 }  // namespace DrawSystemTest
