@@ -780,10 +780,10 @@ void DrawSystem::ResizeBackBuffer(zk_int32 width, zk_int32 height) {
     m_params.height = DrawSystemDetail::RoundUp4(height);
     m_windowWidth = width;
     m_windowHeight = height;
-    D3DPRESENT_PARAMETERS present = m_device->GetPresentParameters();
-    present.BackBufferWidth = static_cast<UINT>(width);
-    present.BackBufferHeight = static_cast<UINT>(height);
-    m_device->Reset(&present);
+    // A windowed mode change, not a bare Reset: the device then keeps the new parameters, which
+    // the next BeginScene compares with ours.
+    const D3DDISPLAYMODE mode{static_cast<UINT>(width), static_cast<UINT>(height), 0, D3DFMT_UNKNOWN};
+    m_device->ChangeDisplayMode(&mode, true);
     CreateScreenTargets();
 }
 

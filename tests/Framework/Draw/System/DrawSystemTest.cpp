@@ -220,6 +220,12 @@ TEST_F(DrawSystemFixture, ScreenModeChangesResizeTheScreenTargets) {
     system.ResizeBackBuffer(998, 601);
     EXPECT_EQ(system.GetScreenWidth(), 1000);
     EXPECT_EQ(system.GetScreenHeight(), 604);
+    // The device keeps the exact window size, and the next frame keeps the resized targets.
+    EXPECT_EQ(system.GetDevice()->GetPresentParameters().BackBufferWidth, 998u);
+    EXPECT_EQ(system.GetDevice()->GetPresentParameters().BackBufferHeight, 601u);
+    Frame();
+    EXPECT_EQ(system.GetScreenWidth(), 1000);
+    EXPECT_EQ(system.GetScreenHeight(), 604);
     // A size the adapter does not list leaves the mode alone.
     system.SetFullScreenSize(1920, 1080);
     EXPECT_FALSE(system.ChangeScreenMode(&width, &height, 0, 0, true));
@@ -234,7 +240,7 @@ TEST_F(DrawSystemFixture, ScreenModeChangesResizeTheScreenTargets) {
     Frame();
     EXPECT_EQ(system.GetScreenWidth(), 1920);
     EXPECT_EQ(system.GetLetterbox().left, 320);
-    EXPECT_EQ(d3dt::GetCounters().presents, 2);
+    EXPECT_EQ(d3dt::GetCounters().presents, 3);
 }
 
 TEST_F(DrawSystemFixture, FindDisplayModePrefersSixtyThenFiftyNine) {
