@@ -525,7 +525,11 @@ void DrawSystem::EndScene() {
     } else if (m_screenTexture != nullptr && m_screenColour != nullptr && d3d != nullptr) {
         ZKGR::ZKSurface* level = m_screenTexture->GetSurface(0);
         if (level != nullptr) d3d->StretchRect(m_screenColour->GetNative(), nullptr, level->GetNative(), nullptr, D3DTEXF_LINEAR);
-        DrawColourControlQuad(m_screenTexture, m_params.width, m_params.height);
+        // Over the window's client area, the back buffer: the screen targets may be up to three
+        // texels larger, so the texture coordinates stop short of their edge.
+        const D3DPRESENT_PARAMETERS& present = m_device->GetPresentParameters();
+        DrawColourControlQuad(m_screenTexture, static_cast<zk_int32>(present.BackBufferWidth),
+                              static_cast<zk_int32>(present.BackBufferHeight));
     }
     DrawSystemDetail::Drop(m_backBuffer);
     m_device->EndScene();

@@ -120,6 +120,24 @@ TEST_F(DrawSystemFixture, TheWindowFrameEndsWithTheColourControlOfTheBrightness)
     for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(constants[i], expected[i]) << "constant " << i;
 }
 
+TEST_F(DrawSystemFixture, TheColourControlQuadCoversTheWindowNotTheLargerScreenTarget) {
+    ASSERT_TRUE(system.Initialize(Windowed()));
+    // The screen targets round the window's 62x61 up to 64x64.
+    system.ResizeBackBuffer(62, 61);
+    d3dt::ClearMemoryDraws();
+    Frame();
+    const std::vector<d3dt::MemoryDraw> draws = d3dt::MemoryDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_EQ(draws[0].vertices.size(), 4u * 24u);
+    // The last vertex: x 2(W - 0.5)/W - 1, y 1 - 2(H - 0.5)/H, texture coordinate (W / 64, H / 64).
+    float corner[6] = {};
+    std::memcpy(corner, draws[0].vertices.data() + 3 * 24, sizeof(corner));
+    EXPECT_FLOAT_EQ(corner[0], 2.0f * 61.5f / 62.0f - 1.0f);
+    EXPECT_FLOAT_EQ(corner[1], 1.0f - 2.0f * 60.5f / 61.0f);
+    EXPECT_FLOAT_EQ(corner[4], 62.0f / 64.0f);
+    EXPECT_FLOAT_EQ(corner[5], 61.0f / 64.0f);
+}
+
 TEST_F(DrawSystemFixture, InitializeFailsWhenTheDeviceCannotBeCreated) {
     d3dt::FailNextCreateDevice(D3DERR_NOTAVAILABLE);
     EXPECT_FALSE(system.Initialize(Windowed()));
