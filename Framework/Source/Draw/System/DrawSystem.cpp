@@ -114,6 +114,11 @@ DrawSystem::DrawSystem() {
 
 DrawSystem::~DrawSystem() {
     if (m_created) Finalize();
+    // Objects deferred while the system was not running still hold a reference here.
+    for (auto& list : m_deferred) {
+        for (GraphicsObject* object : list) object->Release();
+        list.clear();
+    }
     m_releaseMutex.Destroy();
     m_mutex.Destroy();
 }

@@ -402,6 +402,16 @@ TEST_F(DrawSystemFixture, DeferredReleaseLastsTwoEndScenesAndEndsInTheThird) {
     pending->Release();
     system.Finalize();
     EXPECT_TRUE(late);
+    // What is deferred to a system that does not run goes with the system.
+    bool orphan = false;
+    {
+        DrawSystem stopped;
+        auto* stray = new WatchedObject(&orphan);
+        stopped.DeferRelease(stray);
+        stray->Release();
+        EXPECT_FALSE(orphan);
+    }
+    EXPECT_TRUE(orphan);
 }
 
 // The gamma ramp reaches the device in full screen; the device counts every ramp it is sent.
