@@ -15,6 +15,7 @@
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "ClassLibrary/Graphics/ZKTextureFormat.h"
 #include "Framework/Source/Draw/Context/RenderUtilities.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Framework/Source/Resource/Texture.h"
@@ -82,7 +83,7 @@ void Hold(T*& slot, T* object) {
     if (previous != nullptr) previous->Unref();
 }
 
-// Format class of a graphics-layer format number; higher is better.
+// Format class of a surface format index; higher is better.
 zk_int32 FormatClass(zk_int32 format) {
     if (format == 16) return 4;
     if (format == 14 || format == 15) return 3;
@@ -91,15 +92,9 @@ zk_int32 FormatClass(zk_int32 format) {
     return 0;
 }
 
-// The graphics-layer format number of each enumerated adapter format.
-struct ModeFormat {
-    D3DFORMAT d3d;
-    zk_int32 format;
-};
-constexpr ModeFormat kModeFormats[] = {
-    {D3DFMT_A1R5G5B5, 3}, {D3DFMT_A2R10G10B10, 16}, {D3DFMT_A8R8G8B8, 6},
-    {D3DFMT_R5G6B5, 1},   {D3DFMT_X1R5G5B5, 2},     {D3DFMT_X8R8G8B8, 7},
-};
+// The adapter formats display modes are enumerated in, in order.
+constexpr D3DFORMAT kModeFormats[] = {D3DFMT_A1R5G5B5, D3DFMT_A2R10G10B10, D3DFMT_A8R8G8B8,
+                                      D3DFMT_R5G6B5,   D3DFMT_X1R5G5B5,    D3DFMT_X8R8G8B8};
 
 DrawSystem* g_current = nullptr;
 
@@ -860,11 +855,11 @@ void DrawSystem::ListResolutions(std::vector<std::pair<zk_int32, zk_int32>>& siz
     sizes.clear();
     IDirect3D9* d3d = m_device != nullptr ? m_device->GetD3D() : nullptr;
     if (d3d == nullptr) return;
-    for (const auto& format : DrawSystemDetail::kModeFormats) {
-        const UINT count = d3d->GetAdapterModeCount(0, format.d3d);
+    for (const D3DFORMAT format : DrawSystemDetail::kModeFormats) {
+        const UINT count = d3d->GetAdapterModeCount(0, format);
         for (UINT i = 0; i < count; ++i) {
             D3DDISPLAYMODE mode{};
-            if (d3d->EnumAdapterModes(0, format.d3d, i, &mode) < 0) continue;
+            if (d3d->EnumAdapterModes(0, format, i, &mode) < 0) continue;
             sizes.emplace_back(static_cast<zk_int32>(mode.Width), static_cast<zk_int32>(mode.Height));
         }
     }
@@ -877,19 +872,20 @@ bool DrawSystem::FindDisplayMode(DrawDisplayMode* mode, zk_int32 width, zk_int32
     if (d3d == nullptr || mode == nullptr) return false;
     std::vector<DrawDisplayMode> kept;
     zk_int32 bestClass = 0;
-    for (const auto& format : DrawSystemDetail::kModeFormats) {
-        const UINT count = d3d->GetAdapterModeCount(0, format.d3d);
+    for (const D3DFORMAT format : DrawSystemDetail::kModeFormats) {
+        const zk_int32 surfaceFormat = ZKGR::D3DToSurfaceFormat(format);
+        const UINT count = d3d->GetAdapterModeCount(0, format);
         for (UINT i = 0; i < count; ++i) {
             D3DDISPLAYMODE native{};
-            if (d3d->EnumAdapterModes(0, format.d3d, i, &native) < 0) continue;
+            if (d3d->EnumAdapterModes(0, format, i, &native) < 0) continue;
             if (static_cast<zk_int32>(native.Width) != width || static_cast<zk_int32>(native.Height) != height) continue;
-            const zk_int32 formatClass = DrawSystemDetail::FormatClass(format.format);
+            const zk_int32 formatClass = DrawSystemDetail::FormatClass(surfaceFormat);
             if (formatClass < bestClass) continue;
             if (formatClass > bestClass) {
                 kept.clear();
                 bestClass = formatClass;
             }
-            kept.push_back({width, height, static_cast<zk_int32>(native.RefreshRate), format.format, 0});
+            kept.push_back({width, height, static_cast<zk_int32>(native.RefreshRate), surfaceFormat, 0});
         }
     }
     auto hasRate = [&kept](zk_int32 rate) {

@@ -262,26 +262,37 @@ TEST_F(DrawSystemFixture, ScreenModeChangesResizeTheScreenTargets) {
 }
 
 TEST_F(DrawSystemFixture, FindDisplayModePrefersSixtyThenFiftyNine) {
+    struct Mode {
+        UINT rate;
+        D3DFORMAT format;
+    };
     struct Case {
-        std::vector<UINT> rates;
+        std::vector<Mode> modes;
         bool found;
         zk_int32 rate;
+        zk_int32 format;  // surface format index
     };
+    const D3DFORMAT x8 = D3DFMT_X8R8G8B8;
     const Case cases[] = {
-        {{59, 60, 75}, true, 60},
-        {{75, 59}, true, 59},
-        {{75}, false, 0},
+        {{{59, x8}, {60, x8}, {75, x8}}, true, 60, 7},
+        {{{75, x8}, {59, x8}}, true, 59, 7},
+        {{{75, x8}}, false, 0, 0},
+        // The 32-bit formats share one class above the 16-bit ones.
+        {{{60, D3DFMT_R5G6B5}, {59, x8}}, true, 59, 7},
+        {{{59, D3DFMT_A2R10G10B10}, {60, x8}}, true, 60, 7},
+        {{{60, D3DFMT_A2R10G10B10}, {59, x8}}, true, 60, 8},
     };
     for (const Case& c : cases) {
         std::vector<D3DDISPLAYMODE> modes;
-        for (UINT rate : c.rates) modes.push_back({1920, 1080, rate, D3DFMT_X8R8G8B8});
-        modes.push_back({1280, 720, 60, D3DFMT_X8R8G8B8});
+        for (const Mode& m : c.modes) modes.push_back({1920, 1080, m.rate, m.format});
+        modes.push_back({1280, 720, 60, x8});
         d3dt::SetAdapterModes(modes);
         ASSERT_TRUE(system.Initialize(Windowed()));
         DrawDisplayMode mode{};
-        EXPECT_EQ(system.FindDisplayMode(&mode, 1920, 1080), c.found);
+        EXPECT_EQ(system.FindDisplayMode(&mode, 1920, 1080), c.found) << c.modes.size() << " modes, first " << c.modes[0].rate;
         if (c.found) {
             EXPECT_EQ(mode.refreshRate, c.rate);
+            EXPECT_EQ(mode.format, c.format);
             EXPECT_EQ(mode.width, 1920);
         }
         std::vector<std::pair<zk_int32, zk_int32>> sizes;
