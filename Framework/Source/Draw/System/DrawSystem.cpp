@@ -37,6 +37,7 @@ constexpr zk_int32 kRenderStateScissor = 54;
 constexpr zk_int32 kRenderState70 = 70;
 constexpr zk_int32 kCullNone = 1;
 constexpr zk_int32 kPrimitiveTriangleStrip = 4;
+constexpr zk_int32 kFilterLinear = 2;
 
 constexpr zk_uint32 kDefaultTexels[DrawSystem::kDefaultTextureCount] = {
     0xFFFFFFFFu, 0xFF000000u, 0xFF808080u, 0xFF800A80u, 0xFF010080u, 0xFF8080FFu,
@@ -718,6 +719,12 @@ DrawLetterbox DrawSystem::ComputeLetterbox(zk_int32 width, zk_int32 height) {
         box.left = static_cast<zk_int32>(static_cast<zk_uint32>(width - box.width) >> 1);
     }
     return box;
+}
+
+void DrawSystem::CopyScreenToTexture(IDrawContext* context, const RECT* source, const RECT* destination) {
+    if (context == nullptr || m_screenColour == nullptr || m_screenTexture == nullptr) return;
+    ZKGR::ZKSurface* level = m_screenTexture->GetSurface(0);
+    if (level != nullptr) context->StretchRect(m_screenColour, source, level, destination, DrawSystemDetail::kFilterLinear);
 }
 
 ZKGR::ZKTexture2D* DrawSystem::GetDefaultTexture(zk_int32 index) const {

@@ -16,6 +16,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/DrawContext.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
 #include "Framework/Source/Resource/DrawSystem.h"
@@ -114,6 +115,16 @@ public:
     zk_int32 GetScreenHeight() const;
     const DrawLetterbox& GetLetterbox() const { return m_letterbox; }
     static DrawLetterbox ComputeLetterbox(zk_int32 width, zk_int32 height);
+
+    // Stretch-copies the screen colour surface into level 0 of the screen texture through the
+    // context's stretch-copy slot, linearly filtered (null rectangles: whole surfaces), so that
+    // filters can read the frame drawn so far. Nothing without a context or screen texture.
+    void CopyScreenToTexture(IDrawContext* context, const RECT* source, const RECT* destination);
+    // The texture CopyScreenToTexture fills (windowed path only; null otherwise).
+    ZKGR::ZKTexture2D* GetScreenTexture() const { return m_screenTexture; }
+    // Creation options for screen-sized targets: on this platform nothing is taken from the
+    // screen surfaces, so they are empty.
+    ZKGR::ZKTextureCreateOptions GetScreenTargetOptions() const { return ZKGR::ZKTextureCreateOptions{}; }
 
     // The default textures (index 0 to 10); null out of range or before Initialize.
     ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 index) const;

@@ -138,6 +138,44 @@ TEST_F(DrawSystemFixture, TheColourControlQuadCoversTheWindowNotTheLargerScreenT
     EXPECT_FLOAT_EQ(corner[5], 61.0f / 64.0f);
 }
 
+// Records the stretch copies it is asked for.
+class StretchRecorder : public IDrawContext {
+public:
+    bool StretchRect(ZKGR::ZKSurface* source, const RECT* sourceRect, ZKGR::ZKSurface* destination,
+                     const RECT* destinationRect, zk_int32 filter) override {
+        copies.push_back({source, sourceRect, destination, destinationRect, filter});
+        return true;
+    }
+    struct Copy {
+        ZKGR::ZKSurface* source;
+        const RECT* sourceRect;
+        ZKGR::ZKSurface* destination;
+        const RECT* destinationRect;
+        zk_int32 filter;
+    };
+    std::vector<Copy> copies;
+};
+
+TEST_F(DrawSystemFixture, FiltersCopyTheScreenIntoTheScreenTextureThroughTheirContext) {
+    ASSERT_TRUE(system.Initialize(Windowed()));
+    ASSERT_NE(system.GetScreenTexture(), nullptr);
+    DrawSystemLock lock(&system);
+    system.BeginScene();
+    StretchRecorder context;
+    const RECT from{0, 0, 32, 32};
+    const RECT to{0, 0, 16, 16};
+    system.CopyScreenToTexture(&context, &from, &to);
+    ASSERT_EQ(context.copies.size(), 1u);
+    const StretchRecorder::Copy& copy = context.copies[0];
+    EXPECT_EQ(copy.source, system.GetCurrentRenderTarget());  // the screen colour surface
+    EXPECT_EQ(copy.destination, system.GetScreenTexture()->GetSurface(0));
+    EXPECT_EQ(copy.sourceRect, &from);
+    EXPECT_EQ(copy.destinationRect, &to);
+    EXPECT_EQ(copy.filter, 2);  // linear
+    system.CopyScreenToTexture(nullptr, &from, &to);
+    system.EndScene();
+}
+
 TEST_F(DrawSystemFixture, InitializeFailsWhenTheDeviceCannotBeCreated) {
     d3dt::FailNextCreateDevice(D3DERR_NOTAVAILABLE);
     EXPECT_FALSE(system.Initialize(Windowed()));
