@@ -5,6 +5,7 @@
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
+#include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Platform/D3D9/D3D9.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
@@ -351,7 +352,10 @@ void AppSubsystems::SetPresentationInterval(zk_int32 interval) {
     // The device applies the type at its next begin of scene.
     if (m_drawDevice != nullptr) m_drawDevice->SetRenderStateCache(ZKGR::kRenderStatePresentIntervalType, static_cast<zk_uint32>(interval));
 }
-void AppSubsystems::UpdateErrorTexture(zk_float32) {}
+void AppSubsystems::UpdateErrorTexture(zk_float32 frameTime) {
+    if (m_deviceDrawSystem == nullptr) return;
+    if (MdlErrorTexture* error = m_deviceDrawSystem->GetErrorTexture()) error->Update(frameTime);
+}
 
 void AppSubsystems::SetPendingDisplaySettings(const GraphicsConfig& settings) {
     m_pending = settings;

@@ -115,6 +115,7 @@ public:
     virtual void ResizeBackBuffer(zk_int32 width, zk_int32 height);
     virtual void GetModeList(std::vector<AppDisplayMode>& modes);
     virtual void SetPresentationInterval(zk_int32 interval);
+    // Advances the draw system's error texture by the frame time.
     virtual void UpdateErrorTexture(zk_float32 frameTime);
     // Presentations made through Present since the draw system started.
     zk_uint32 GetPresentCount() const { return m_presentCount; }

@@ -13,6 +13,8 @@
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
+#include "Framework/Source/Draw/System/DrawSystem.h"
+#include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
@@ -426,6 +428,13 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     EXPECT_EQ(after.beginScenes - before.beginScenes, 1);
     EXPECT_EQ(after.endScenes - before.endScenes, 1);
     EXPECT_EQ(after.presents - before.presents, 1);
+
+    // The frame step advances the draw system's error texture: a 2 s frame switches it once.
+    MdlErrorTexture* error = subsystems.GetDeviceDrawSystem()->GetErrorTexture();
+    ASSERT_NE(error, nullptr);
+    const zk_int32 shown = error->GetIndex();
+    app->Update(2.0f);
+    EXPECT_EQ(error->GetIndex(), 1 - shown);
 
     // A lost device that can be reset again: the application hears of it through its handler.
     subsystems.calls.clear();

@@ -15,8 +15,11 @@
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "ClassLibrary/Graphics/ZKTextureFormat.h"
 #include "Framework/Source/Draw/Context/RenderUtilities.h"
+#include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Framework/Source/Resource/Texture.h"
+#include "Framework/Source/Resource/TextureFileUtility.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 
 namespace DrawSystemDetail {
@@ -34,6 +37,7 @@ constexpr zk_int32 kRenderStateScissor = 54;
 constexpr zk_int32 kRenderState70 = 70;
 constexpr zk_int32 kCullNone = 1;
 constexpr zk_int32 kPrimitiveTriangleStrip = 4;
+constexpr zk_int32 kFilterLinear = 2;
 
 constexpr zk_uint32 kDefaultTexels[DrawSystem::kDefaultTextureCount] = {
     0xFFFFFFFFu, 0xFF000000u, 0xFF808080u, 0xFF800A80u, 0xFF010080u, 0xFF8080FFu,
@@ -80,7 +84,7 @@ void Hold(T*& slot, T* object) {
     if (previous != nullptr) previous->Unref();
 }
 
-// Format class of a graphics-layer format number; higher is better.
+// Format class of a surface format index; higher is better.
 zk_int32 FormatClass(zk_int32 format) {
     if (format == 16) return 4;
     if (format == 14 || format == 15) return 3;
@@ -89,15 +93,9 @@ zk_int32 FormatClass(zk_int32 format) {
     return 0;
 }
 
-// The graphics-layer format number of each enumerated adapter format.
-struct ModeFormat {
-    D3DFORMAT d3d;
-    zk_int32 format;
-};
-constexpr ModeFormat kModeFormats[] = {
-    {D3DFMT_A1R5G5B5, 3}, {D3DFMT_A2R10G10B10, 16}, {D3DFMT_A8R8G8B8, 6},
-    {D3DFMT_R5G6B5, 1},   {D3DFMT_X1R5G5B5, 2},     {D3DFMT_X8R8G8B8, 7},
-};
+// The adapter formats display modes are enumerated in, in order.
+constexpr D3DFORMAT kModeFormats[] = {D3DFMT_A1R5G5B5, D3DFMT_A2R10G10B10, D3DFMT_A8R8G8B8,
+                                      D3DFMT_R5G6B5,   D3DFMT_X1R5G5B5,    D3DFMT_X8R8G8B8};
 
 DrawSystem* g_current = nullptr;
 
@@ -112,6 +110,11 @@ DrawSystem::DrawSystem() {
 
 DrawSystem::~DrawSystem() {
     if (m_created) Finalize();
+    // Objects deferred while the system was not running still hold a reference here.
+    for (auto& list : m_deferred) {
+        for (GraphicsObject* object : list) object->Release();
+        list.clear();
+    }
     m_releaseMutex.Destroy();
     m_mutex.Destroy();
 }
@@ -172,6 +175,7 @@ bool DrawSystem::Initialize(const DrawSystemCreationParams& params) {
     m_letterbox = m_params.windowed != 0 ? DrawLetterbox{0, 0, 0, 0} : ComputeLetterbox(m_params.width, m_params.height);
     CreateScreenTargets();
     CreateDefaultTextures();
+    CreateErrorTexture();
     // The shared sampler descriptions with the renderer's presets; a table without storage
     // answers 0 for every preset.
     m_samplerTable.Init(allocator);
@@ -322,6 +326,20 @@ bool DrawSystem::CreateDefaultTextures() {
     return true;
 }
 
+void DrawSystem::CreateErrorTexture() {
+    // Model textures are framework holders: the white and the black default texture go into two
+    // that the error texture keeps.
+    ZKKR::ZKAllocator* allocator = Allocator();
+    Texture2D* shown[2] = {};
+    for (zk_int32 i = 0; i < 2; ++i) {
+        shown[i] = new (allocator) Texture2D(allocator);
+        if (shown[i] != nullptr) shown[i]->SetTexture(m_defaultTextures[i]);
+    }
+    m_errorTexture = new (allocator) MdlErrorTexture(shown[0], shown[1], allocator);
+    if (m_errorTexture != nullptr) m_errorTexture->AddRef();
+    for (Texture2D*& holder : shown) ReleaseGraphicsObject(holder);
+}
+
 void DrawSystem::ReleaseDefaultTextures() {
     for (auto*& texture : m_defaultTextures) DrawSystemDetail::Drop(texture);
 }
@@ -386,6 +404,7 @@ void DrawSystem::Finalize() {
     DrawSystemDetail::Drop(m_backBuffer);
     ReleaseScreenTargets();
     ReleaseColourControl();
+    DrawSystemDetail::Drop(m_errorTexture);
     ReleaseDefaultTextures();
     if (GetDrawSystem() == this) SetDrawSystem(nullptr);
     if (DrawSystemDetail::g_current == this) DrawSystemDetail::g_current = nullptr;
@@ -507,7 +526,11 @@ void DrawSystem::EndScene() {
     } else if (m_screenTexture != nullptr && m_screenColour != nullptr && d3d != nullptr) {
         ZKGR::ZKSurface* level = m_screenTexture->GetSurface(0);
         if (level != nullptr) d3d->StretchRect(m_screenColour->GetNative(), nullptr, level->GetNative(), nullptr, D3DTEXF_LINEAR);
-        DrawColourControlQuad(m_screenTexture, m_params.width, m_params.height);
+        // Over the window's client area, the back buffer: the screen targets may be up to three
+        // texels larger, so the texture coordinates stop short of their edge.
+        const D3DPRESENT_PARAMETERS& present = m_device->GetPresentParameters();
+        DrawColourControlQuad(m_screenTexture, static_cast<zk_int32>(present.BackBufferWidth),
+                              static_cast<zk_int32>(present.BackBufferHeight));
     }
     DrawSystemDetail::Drop(m_backBuffer);
     m_device->EndScene();
@@ -698,6 +721,12 @@ DrawLetterbox DrawSystem::ComputeLetterbox(zk_int32 width, zk_int32 height) {
     return box;
 }
 
+void DrawSystem::CopyScreenToTexture(IDrawContext* context, const RECT* source, const RECT* destination) {
+    if (context == nullptr || m_screenColour == nullptr || m_screenTexture == nullptr) return;
+    ZKGR::ZKSurface* level = m_screenTexture->GetSurface(0);
+    if (level != nullptr) context->StretchRect(m_screenColour, source, level, destination, DrawSystemDetail::kFilterLinear);
+}
+
 ZKGR::ZKTexture2D* DrawSystem::GetDefaultTexture(zk_int32 index) const {
     return index >= 0 && index < kDefaultTextureCount ? m_defaultTextures[index] : nullptr;
 }
@@ -706,6 +735,12 @@ Texture2D* DrawSystem::CreateTexture(ZKKR::ZKAllocator* allocator) {
     ZKKR::ZKAllocator* heap = allocator != nullptr ? allocator : ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator();
     if (heap == nullptr) heap = Allocator();
     return new (heap) Texture2D(heap);
+}
+
+Texture* DrawSystem::CreateTextureFromFileData(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
+                                               zk_int32 kind) {
+    // Qualified: the member hides the free function of the same name.
+    return ::CreateTextureFromFileData(allocator, data, size, kind);
 }
 
 void DrawSystem::DeferRelease(GraphicsObject* object) {
@@ -756,10 +791,10 @@ void DrawSystem::ResizeBackBuffer(zk_int32 width, zk_int32 height) {
     m_params.height = DrawSystemDetail::RoundUp4(height);
     m_windowWidth = width;
     m_windowHeight = height;
-    D3DPRESENT_PARAMETERS present = m_device->GetPresentParameters();
-    present.BackBufferWidth = static_cast<UINT>(width);
-    present.BackBufferHeight = static_cast<UINT>(height);
-    m_device->Reset(&present);
+    // A windowed mode change, not a bare Reset: the device then keeps the new parameters, which
+    // the next BeginScene compares with ours.
+    const D3DDISPLAYMODE mode{static_cast<UINT>(width), static_cast<UINT>(height), 0, D3DFMT_UNKNOWN};
+    m_device->ChangeDisplayMode(&mode, true);
     CreateScreenTargets();
 }
 
@@ -827,11 +862,11 @@ void DrawSystem::ListResolutions(std::vector<std::pair<zk_int32, zk_int32>>& siz
     sizes.clear();
     IDirect3D9* d3d = m_device != nullptr ? m_device->GetD3D() : nullptr;
     if (d3d == nullptr) return;
-    for (const auto& format : DrawSystemDetail::kModeFormats) {
-        const UINT count = d3d->GetAdapterModeCount(0, format.d3d);
+    for (const D3DFORMAT format : DrawSystemDetail::kModeFormats) {
+        const UINT count = d3d->GetAdapterModeCount(0, format);
         for (UINT i = 0; i < count; ++i) {
             D3DDISPLAYMODE mode{};
-            if (d3d->EnumAdapterModes(0, format.d3d, i, &mode) < 0) continue;
+            if (d3d->EnumAdapterModes(0, format, i, &mode) < 0) continue;
             sizes.emplace_back(static_cast<zk_int32>(mode.Width), static_cast<zk_int32>(mode.Height));
         }
     }
@@ -844,19 +879,20 @@ bool DrawSystem::FindDisplayMode(DrawDisplayMode* mode, zk_int32 width, zk_int32
     if (d3d == nullptr || mode == nullptr) return false;
     std::vector<DrawDisplayMode> kept;
     zk_int32 bestClass = 0;
-    for (const auto& format : DrawSystemDetail::kModeFormats) {
-        const UINT count = d3d->GetAdapterModeCount(0, format.d3d);
+    for (const D3DFORMAT format : DrawSystemDetail::kModeFormats) {
+        const zk_int32 surfaceFormat = ZKGR::D3DToSurfaceFormat(format);
+        const UINT count = d3d->GetAdapterModeCount(0, format);
         for (UINT i = 0; i < count; ++i) {
             D3DDISPLAYMODE native{};
-            if (d3d->EnumAdapterModes(0, format.d3d, i, &native) < 0) continue;
+            if (d3d->EnumAdapterModes(0, format, i, &native) < 0) continue;
             if (static_cast<zk_int32>(native.Width) != width || static_cast<zk_int32>(native.Height) != height) continue;
-            const zk_int32 formatClass = DrawSystemDetail::FormatClass(format.format);
+            const zk_int32 formatClass = DrawSystemDetail::FormatClass(surfaceFormat);
             if (formatClass < bestClass) continue;
             if (formatClass > bestClass) {
                 kept.clear();
                 bestClass = formatClass;
             }
-            kept.push_back({width, height, static_cast<zk_int32>(native.RefreshRate), format.format, 0});
+            kept.push_back({width, height, static_cast<zk_int32>(native.RefreshRate), surfaceFormat, 0});
         }
     }
     auto hasRate = [&kept](zk_int32 rate) {

@@ -16,6 +16,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/DrawContext.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
 #include "Framework/Source/Resource/DrawSystem.h"
@@ -65,6 +66,8 @@ struct DrawLetterbox {
     zk_int32 left;
 };
 
+class MdlErrorTexture;
+
 class DrawSystem : public DrawSystemBase, public IDrawContextServices {
 public:
     static constexpr zk_int32 kDefaultTextureCount = 11;
@@ -113,8 +116,22 @@ public:
     const DrawLetterbox& GetLetterbox() const { return m_letterbox; }
     static DrawLetterbox ComputeLetterbox(zk_int32 width, zk_int32 height);
 
+    // Stretch-copies the screen colour surface into level 0 of the screen texture through the
+    // context's stretch-copy slot, linearly filtered (null rectangles: whole surfaces), so that
+    // filters can read the frame drawn so far. Nothing without a context or screen texture.
+    void CopyScreenToTexture(IDrawContext* context, const RECT* source, const RECT* destination);
+    // The texture CopyScreenToTexture fills (windowed path only; null otherwise).
+    ZKGR::ZKTexture2D* GetScreenTexture() const { return m_screenTexture; }
+    // Creation options for screen-sized targets: on this platform nothing is taken from the
+    // screen surfaces, so they are empty.
+    ZKGR::ZKTextureCreateOptions GetScreenTargetOptions() const { return ZKGR::ZKTextureCreateOptions{}; }
+
     // The default textures (index 0 to 10); null out of range or before Initialize.
     ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 index) const;
+
+    // The texture models get for a texture nobody provides: default textures 0 and 1 in turn
+    // (null before Initialize). The application's frame step advances it.
+    MdlErrorTexture* GetErrorTexture() const { return m_errorTexture; }
 
     ZKGR::ZKDrawDevice* GetDevice() const { return m_device; }
     // The immediate draw context on the device (null before Initialize).
@@ -124,6 +141,9 @@ public:
 
     // DrawSystemBase
     Texture2D* CreateTexture(ZKKR::ZKAllocator* allocator) override;
+    // A 2D or cube texture built from a whole TPF or DDS file (the texture file utilities).
+    Texture* CreateTextureFromFileData(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
+                                       zk_int32 kind) override;
     void DeferRelease(GraphicsObject* object) override;
     bool AddFont(zk_uint32 id, FontSet* set, const void* data, zk_uint32 size) override;
     void RemoveFont(zk_uint32 id) override;
@@ -179,6 +199,7 @@ private:
     void ReleaseScreenTargets();
     bool CreateDefaultTextures();
     void ReleaseDefaultTextures();
+    void CreateErrorTexture();
     void CreateColourControl();
     void ReleaseColourControl();
     void DrawColourControlQuad(ZKGR::ZKTexture2D* texture, zk_int32 width, zk_int32 height);
@@ -196,6 +217,7 @@ private:
     ZKGR::ZKSurface* m_screenDepth = nullptr;
     ZKGR::ZKSurface* m_backBuffer = nullptr;
     ZKGR::ZKTexture2D* m_defaultTextures[kDefaultTextureCount] = {};
+    MdlErrorTexture* m_errorTexture = nullptr;  // counted
     TargetStack m_colourStacks[kRenderTargetIndexCount];
     TargetStack m_depthStack;
     ZKGR::ZKVertexShader* m_controlVertexShader = nullptr;

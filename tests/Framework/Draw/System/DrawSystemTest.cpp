@@ -14,9 +14,12 @@
 #include "ClassLibrary/Graphics/ZKResolution.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Fixtures/DdsWriter.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Source/Draw/Context/RenderUtilities.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
+#include "Framework/Source/Draw/System/MdlErrorTexture.h"
+#include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Platform/D3D9/D3D9Testing.h"
 
@@ -115,6 +118,62 @@ TEST_F(DrawSystemFixture, TheWindowFrameEndsWithTheColourControlOfTheBrightness)
     const float exponent = 0.8f + 100 * 0.004f;
     const float expected[12] = {exponent, exponent, exponent, 1, 1, 1, 1, 0, 0, 0, 0, 1};
     for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(constants[i], expected[i]) << "constant " << i;
+}
+
+TEST_F(DrawSystemFixture, TheColourControlQuadCoversTheWindowNotTheLargerScreenTarget) {
+    ASSERT_TRUE(system.Initialize(Windowed()));
+    // The screen targets round the window's 62x61 up to 64x64.
+    system.ResizeBackBuffer(62, 61);
+    d3dt::ClearMemoryDraws();
+    Frame();
+    const std::vector<d3dt::MemoryDraw> draws = d3dt::MemoryDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_EQ(draws[0].vertices.size(), 4u * 24u);
+    // The last vertex: x 2(W - 0.5)/W - 1, y 1 - 2(H - 0.5)/H, texture coordinate (W / 64, H / 64).
+    float corner[6] = {};
+    std::memcpy(corner, draws[0].vertices.data() + 3 * 24, sizeof(corner));
+    EXPECT_FLOAT_EQ(corner[0], 2.0f * 61.5f / 62.0f - 1.0f);
+    EXPECT_FLOAT_EQ(corner[1], 1.0f - 2.0f * 60.5f / 61.0f);
+    EXPECT_FLOAT_EQ(corner[4], 62.0f / 64.0f);
+    EXPECT_FLOAT_EQ(corner[5], 61.0f / 64.0f);
+}
+
+// Records the stretch copies it is asked for.
+class StretchRecorder : public IDrawContext {
+public:
+    bool StretchRect(ZKGR::ZKSurface* source, const RECT* sourceRect, ZKGR::ZKSurface* destination,
+                     const RECT* destinationRect, zk_int32 filter) override {
+        copies.push_back({source, sourceRect, destination, destinationRect, filter});
+        return true;
+    }
+    struct Copy {
+        ZKGR::ZKSurface* source;
+        const RECT* sourceRect;
+        ZKGR::ZKSurface* destination;
+        const RECT* destinationRect;
+        zk_int32 filter;
+    };
+    std::vector<Copy> copies;
+};
+
+TEST_F(DrawSystemFixture, FiltersCopyTheScreenIntoTheScreenTextureThroughTheirContext) {
+    ASSERT_TRUE(system.Initialize(Windowed()));
+    ASSERT_NE(system.GetScreenTexture(), nullptr);
+    DrawSystemLock lock(&system);
+    system.BeginScene();
+    StretchRecorder context;
+    const RECT from{0, 0, 32, 32};
+    const RECT to{0, 0, 16, 16};
+    system.CopyScreenToTexture(&context, &from, &to);
+    ASSERT_EQ(context.copies.size(), 1u);
+    const StretchRecorder::Copy& copy = context.copies[0];
+    EXPECT_EQ(copy.source, system.GetCurrentRenderTarget());  // the screen colour surface
+    EXPECT_EQ(copy.destination, system.GetScreenTexture()->GetSurface(0));
+    EXPECT_EQ(copy.sourceRect, &from);
+    EXPECT_EQ(copy.destinationRect, &to);
+    EXPECT_EQ(copy.filter, 2);  // linear
+    system.CopyScreenToTexture(nullptr, &from, &to);
+    system.EndScene();
 }
 
 TEST_F(DrawSystemFixture, InitializeFailsWhenTheDeviceCannotBeCreated) {
@@ -217,6 +276,12 @@ TEST_F(DrawSystemFixture, ScreenModeChangesResizeTheScreenTargets) {
     system.ResizeBackBuffer(998, 601);
     EXPECT_EQ(system.GetScreenWidth(), 1000);
     EXPECT_EQ(system.GetScreenHeight(), 604);
+    // The device keeps the exact window size, and the next frame keeps the resized targets.
+    EXPECT_EQ(system.GetDevice()->GetPresentParameters().BackBufferWidth, 998u);
+    EXPECT_EQ(system.GetDevice()->GetPresentParameters().BackBufferHeight, 601u);
+    Frame();
+    EXPECT_EQ(system.GetScreenWidth(), 1000);
+    EXPECT_EQ(system.GetScreenHeight(), 604);
     // A size the adapter does not list leaves the mode alone.
     system.SetFullScreenSize(1920, 1080);
     EXPECT_FALSE(system.ChangeScreenMode(&width, &height, 0, 0, true));
@@ -231,30 +296,41 @@ TEST_F(DrawSystemFixture, ScreenModeChangesResizeTheScreenTargets) {
     Frame();
     EXPECT_EQ(system.GetScreenWidth(), 1920);
     EXPECT_EQ(system.GetLetterbox().left, 320);
-    EXPECT_EQ(d3dt::GetCounters().presents, 2);
+    EXPECT_EQ(d3dt::GetCounters().presents, 3);
 }
 
 TEST_F(DrawSystemFixture, FindDisplayModePrefersSixtyThenFiftyNine) {
+    struct Mode {
+        UINT rate;
+        D3DFORMAT format;
+    };
     struct Case {
-        std::vector<UINT> rates;
+        std::vector<Mode> modes;
         bool found;
         zk_int32 rate;
+        zk_int32 format;  // surface format index
     };
+    const D3DFORMAT x8 = D3DFMT_X8R8G8B8;
     const Case cases[] = {
-        {{59, 60, 75}, true, 60},
-        {{75, 59}, true, 59},
-        {{75}, false, 0},
+        {{{59, x8}, {60, x8}, {75, x8}}, true, 60, 7},
+        {{{75, x8}, {59, x8}}, true, 59, 7},
+        {{{75, x8}}, false, 0, 0},
+        // The 32-bit formats share one class above the 16-bit ones.
+        {{{60, D3DFMT_R5G6B5}, {59, x8}}, true, 59, 7},
+        {{{59, D3DFMT_A2R10G10B10}, {60, x8}}, true, 60, 7},
+        {{{60, D3DFMT_A2R10G10B10}, {59, x8}}, true, 60, 8},
     };
     for (const Case& c : cases) {
         std::vector<D3DDISPLAYMODE> modes;
-        for (UINT rate : c.rates) modes.push_back({1920, 1080, rate, D3DFMT_X8R8G8B8});
-        modes.push_back({1280, 720, 60, D3DFMT_X8R8G8B8});
+        for (const Mode& m : c.modes) modes.push_back({1920, 1080, m.rate, m.format});
+        modes.push_back({1280, 720, 60, x8});
         d3dt::SetAdapterModes(modes);
         ASSERT_TRUE(system.Initialize(Windowed()));
         DrawDisplayMode mode{};
-        EXPECT_EQ(system.FindDisplayMode(&mode, 1920, 1080), c.found);
+        EXPECT_EQ(system.FindDisplayMode(&mode, 1920, 1080), c.found) << c.modes.size() << " modes, first " << c.modes[0].rate;
         if (c.found) {
             EXPECT_EQ(mode.refreshRate, c.rate);
+            EXPECT_EQ(mode.format, c.format);
             EXPECT_EQ(mode.width, 1920);
         }
         std::vector<std::pair<zk_int32, zk_int32>> sizes;
@@ -311,6 +387,39 @@ TEST_F(DrawSystemFixture, ElevenOneTexelDefaultTextures) {
     EXPECT_EQ(system.GetDefaultTexture(-1), nullptr);
 }
 
+TEST_F(DrawSystemFixture, TheErrorTextureAlternatesTheWhiteAndTheBlackDefaultTexture) {
+    ASSERT_TRUE(system.Initialize(Windowed()));
+    MdlErrorTexture* error = system.GetErrorTexture();
+    ASSERT_NE(error, nullptr);
+    auto shown = [&] { return static_cast<Texture2D*>(error->GetTextureObject())->GetTexture2D(); };
+    EXPECT_EQ(shown(), system.GetDefaultTexture(0));
+    error->Update(0.6f);
+    EXPECT_EQ(shown(), system.GetDefaultTexture(1));
+    system.Finalize();
+    EXPECT_EQ(system.GetErrorTexture(), nullptr);
+    EXPECT_EQ(d3dt::LiveObjectCount(), 0);
+}
+
+TEST_F(DrawSystemFixture, TextureFilesBecomeTexturesThroughTheInstalledSystem) {
+    ASSERT_TRUE(system.Initialize(Windowed()));
+    struct Case {
+        ZKTest::DdsKind kind;
+        TextureKind made;
+    };
+    for (const Case& c : {Case{ZKTest::DdsKind::k2D, kTextureKind2D}, Case{ZKTest::DdsKind::kCube, kTextureKindCube}}) {
+        ZKTest::DdsSpec spec;
+        spec.kind = c.kind;
+        const ZKTest::Bytes file = ZKTest::WriteDds(spec);
+        // The resources reach the system only through GetDrawSystem.
+        Texture* texture = CreateTextureFromMemory(nullptr, file.data(), static_cast<zk_uint32>(file.size()),
+                                                   kTextureFileDetect);
+        ASSERT_NE(texture, nullptr) << static_cast<int>(c.kind);
+        EXPECT_EQ(texture->GetKind(), c.made);
+        EXPECT_NE(texture->GetGraphicsTexture(), nullptr);
+        texture->Release();
+    }
+}
+
 // Counts its own destruction.
 class WatchedObject : public GraphicsObject {
 public:
@@ -321,18 +430,20 @@ private:
     bool* m_destroyed;
 };
 
-TEST_F(DrawSystemFixture, DeferredReleaseLastsTwoFramesAndEndsInTheThird) {
+TEST_F(DrawSystemFixture, DeferredReleaseLastsTwoEndScenesAndEndsInTheThird) {
     ASSERT_TRUE(system.Initialize(Windowed()));
     bool destroyed = false;
     auto* object = new WatchedObject(&destroyed);
     system.DeferRelease(object);
     object->Release();  // the caller's own reference
-    Frame();
-    EXPECT_FALSE(destroyed);
-    Frame();
-    EXPECT_FALSE(destroyed);
-    Frame();
-    EXPECT_TRUE(destroyed);
+    for (int end = 1; end <= 3; ++end) {
+        DrawSystemLock lock(&system);
+        system.BeginScene();
+        EXPECT_FALSE(destroyed) << "before EndScene " << end;
+        system.EndScene();
+        EXPECT_EQ(destroyed, end == 3) << "after EndScene " << end;
+        system.Present();
+    }
     // Finalize lets go of what is still waiting.
     bool late = false;
     auto* pending = new WatchedObject(&late);
@@ -340,29 +451,57 @@ TEST_F(DrawSystemFixture, DeferredReleaseLastsTwoFramesAndEndsInTheThird) {
     pending->Release();
     system.Finalize();
     EXPECT_TRUE(late);
+    // What is deferred to a system that does not run goes with the system.
+    bool orphan = false;
+    {
+        DrawSystem stopped;
+        auto* stray = new WatchedObject(&orphan);
+        stopped.DeferRelease(stray);
+        stray->Release();
+        EXPECT_FALSE(orphan);
+    }
+    EXPECT_TRUE(orphan);
 }
 
+// The gamma ramp reaches the device in full screen; the device counts every ramp it is sent.
 TEST_F(DrawSystemFixture, BrightnessBecomesOneGammaRampAtTheNextEndScene) {
-    ASSERT_TRUE(system.Initialize(Windowed()));
+    d3dt::SetAdapterModes({{1280, 720, 60, D3DFMT_X8R8G8B8}});
+    d3dt::SetDesktopMode({1280, 720, 60, D3DFMT_X8R8G8B8});
+    DrawSystemCreationParams params = Windowed(1280, 720);
+    params.windowed = 0;
+    ASSERT_TRUE(system.Initialize(params));
+    auto sent = [] { return d3dt::GetCounters().gammaRamps; };
+    // Entry i of a channel: (i / 255)^exponent x 255 x 256, truncated.
+    auto entry = [](int i, float exponent) {
+        return static_cast<zk_uint16>(static_cast<zk_uint32>(std::pow(i / 255.0, double(exponent)) * 255.0 * 256.0));
+    };
+    const int start = sent();
     Frame();
-    EXPECT_EQ(system.GetGammaRampCount(), 0u);  // brightness 50 changes nothing
+    EXPECT_EQ(sent(), start);  // brightness 50 changes nothing
     system.SetBrightness(100);
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(system.GetColourControl()[i], 0.8f);
+    {
+        DrawSystemLock lock(&system);
+        system.BeginScene();
+        EXPECT_EQ(sent(), start);
+        system.EndScene();
+        EXPECT_EQ(sent(), start + 1);
+        system.Present();
+    }
+    D3DGAMMARAMP ramp{};
+    ASSERT_TRUE(d3dt::LastGammaRamp(&ramp));
+    for (const WORD* channel : {ramp.red, ramp.green, ramp.blue}) {
+        EXPECT_EQ(channel[255], 65280);
+        EXPECT_EQ(channel[0], 0);
+        EXPECT_EQ(channel[128], entry(128, 0.8f));
+    }
     Frame();
-    EXPECT_EQ(system.GetGammaRampCount(), 1u);
-    zk_uint16 red[256], green[256], blue[256];
-    ZKGR::ZKResolution::GetInstance()->GetGammaRamp(red, green, blue);
-    EXPECT_EQ(red[255], 65280);
-    EXPECT_EQ(green[0], 0);
-    EXPECT_EQ(blue[255], 65280);
-    Frame();
-    EXPECT_EQ(system.GetGammaRampCount(), 1u);
+    EXPECT_EQ(sent(), start + 1);  // no change, no ramp
     system.SetBrightness(0);
     Frame();
-    EXPECT_EQ(system.GetGammaRampCount(), 2u);
-    ZKGR::ZKResolution::GetInstance()->GetGammaRamp(red, green, blue);
-    const float exponent = 0.8f + 100 * 0.004f;
-    EXPECT_EQ(red[128], static_cast<zk_uint16>(static_cast<zk_uint32>(std::pow(128 / 255.0, double(exponent)) * 255.0 * 256.0)));
+    EXPECT_EQ(sent(), start + 2);
+    ASSERT_TRUE(d3dt::LastGammaRamp(&ramp));
+    EXPECT_EQ(ramp.red[128], entry(128, 0.8f + 100 * 0.004f));
 }
 
 }  // namespace DrawSystemTest
