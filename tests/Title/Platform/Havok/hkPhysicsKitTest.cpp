@@ -2,14 +2,17 @@
 // figures, stepping exactly dt, listeners, the border, the filter at every decision point, shapes'
 // extents as queries see them, mesh shape keys, and the query strategies. Positions are checked
 // only where geometry fixes them (first contact of a ray or sweep), never along a trajectory.
+#include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Platform/Havok/hkBaseSystem.h"
 #include "Platform/Havok/hkJobQueue.h"
@@ -143,6 +146,23 @@ TEST(hkPhysicsKit, FailedSolverBufferLeavesTheSystemDown) {
     server.failAll = true;
     EXPECT_EQ(hkMemoryInitUtil::initFreeListLargeBlock(&server, hkMemorySystem::FrameInfo(0x80000), 5), nullptr);
     EXPECT_FALSE(hkMemorySystem::getInstance().isRunning());
+}
+
+TEST(hkPhysicsKit, LibraryAllocationThatFindsNoMemoryStopsWithThePanicNamingSizeAndHeap) {
+    CountingAllocator server;
+    ASSERT_NE(hkMemoryInitUtil::initFreeListLargeBlock(&server, hkMemorySystem::FrameInfo(0x80000), 0), nullptr);
+    server.failAll = true;
+    std::string message;
+    try {
+        void* block = btAlignedAlloc(100000, 16);
+        btAlignedFree(block);
+    } catch (const corvale2::ZKPanicException& e) {
+        message = e.what();
+    }
+    server.failAll = false;
+    EXPECT_EQ(hkMemoryInitUtil::quit(), HK_SUCCESS);
+    EXPECT_NE(message.find("100000 bytes"), std::string::npos) << message;
+    EXPECT_NE(message.find("physics heap"), std::string::npos) << message;
 }
 
 TEST(hkPhysicsKit, BaseSystemThreadsPoolAndQueueFigures) {
