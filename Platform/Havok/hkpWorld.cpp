@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "Platform/Havok/HavokTesting.h"
+#include "Platform/Havok/hkBaseSystem.h"
 #include "Platform/Havok/hkJobQueue.h"
 #include "Platform/Havok/hkMemorySystem.h"
 
