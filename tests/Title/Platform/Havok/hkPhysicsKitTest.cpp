@@ -330,6 +330,27 @@ TEST(hkPhysicsKit, ShapesPresentTheirKitExtentsToRays) {
     }
 }
 
+TEST(hkPhysicsKit, OnlyShapesMadeWithNewBelongToTheirCount) {
+    hkpSphereShape onStack(0.5f);
+    hkpBoxShape boxOnStack({1, 1, 1, 0});
+    hkpSphereShape* made = new hkpSphereShape(0.5f);
+    hkpMoppBvTreeShape* tree = new hkpMoppBvTreeShape(new hkpStorageExtendedMeshShape());  // nested news
+    EXPECT_FALSE(onStack.isOwnedByCount());
+    EXPECT_FALSE(boxOnStack.isOwnedByCount());
+    EXPECT_TRUE(made->isOwnedByCount());
+    EXPECT_TRUE(tree->isOwnedByCount());
+    EXPECT_TRUE(tree->getShapeCollection()->isOwnedByCount());
+    // A query shape on the stack survives a stray release.
+    onStack.addReference();
+    onStack.removeReference();
+    onStack.removeReference();
+    EXPECT_EQ(onStack.getReferenceCount(), 0);
+    EXPECT_EQ(onStack.getRadius(), 0.5f);
+    const_cast<hkpShapeCollection*>(tree->getShapeCollection())->removeReference();
+    tree->removeReference();
+    made->removeReference();
+}
+
 // Three quads along x at y = 0, subparts 0..2; each subpart's filter word is 100 + its index.
 hkpMoppBvTreeShape* MakeQuadTree(int32_t bits = 11) {
     static const float kVertices[] = {-1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0, 1};
