@@ -209,7 +209,13 @@ btCollisionShape* hkpTriangleMeshShape::getBulletShape() const {
             mesh.m_vertexType = PHY_FLOAT;
             m_bulletMesh->array.addIndexedMesh(mesh, mesh.m_indexType);
         }
-        m_bulletMesh->shape = new btBvhTriangleMeshShape(&m_bulletMesh->array, true, true);
+        // The library's packed tree numbers a leaf by part (10 bits) and triangle (21 bits); a mesh
+        // beyond either would read leaves as jumps or name parts that do not exist, so it gets
+        // the unpacked tree, which keeps both numbers whole.
+        bool fitsPacked = m_subparts.size() <= (size_t(1) << MAX_NUM_PARTS_IN_BITS);
+        for (const TrianglesSubpart& part : m_subparts)
+            fitsPacked = fitsPacked && part.m_numTriangles <= (int32_t(1) << (31 - MAX_NUM_PARTS_IN_BITS));
+        m_bulletMesh->shape = new btBvhTriangleMeshShape(&m_bulletMesh->array, fitsPacked, true);
     }
     m_bulletMesh->shape->setUserPointer(const_cast<hkpTriangleMeshShape*>(this));
     return m_bulletMesh->shape;

@@ -396,6 +396,34 @@ TEST(hkPhysicsKit, MeshRaysReportSubpartAndTriangleKeysAndTheShapeFilter) {
     tree->removeReference();
 }
 
+TEST(hkPhysicsKit, MeshKeysHoldBeyondTheLibrarysPackedPartNumbers) {
+    // 1100 subparts of one triangle each, triangle i under x = 2i .. 2i + 1: more parts than the
+    // library's packed tree nodes can number.
+    static const int32_t kIndices[] = {0, 2, 1};
+    hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
+    for (int32_t i = 0; i < 1100; ++i) {
+        const float x = 2.0f * static_cast<float>(i);
+        const float vertices[] = {x, 0, 0, x + 1, 0, 0, x, 0, 1};
+        hkpTriangleMeshShape::TrianglesSubpart part;
+        part.m_vertexBase = vertices;
+        part.m_vertexStriding = 12;
+        part.m_numVertices = 3;
+        part.m_indexBase = kIndices;
+        part.m_numTriangles = 1;
+        ASSERT_TRUE(mesh->addTrianglesSubpart(part));
+    }
+    Scene scene(6000.0f);
+    scene.Add(new hkpMoppBvTreeShape(mesh), {0, 0, 0, 0});
+    mesh->removeReference();
+    for (int32_t i : {0, 1023, 1024, 1099}) {
+        SCOPED_TRACE(i);
+        const float x = 2.0f * static_cast<float>(i) + 0.25f;
+        hkpWorldRayCastOutput out = scene.Ray({x, 5, 0.25f, 0}, {x, -5, 0.25f, 0});
+        ASSERT_TRUE(out.hasHit());
+        EXPECT_EQ(out.m_shapeKeys[0], static_cast<uint32_t>(i) << 21);
+    }
+}
+
 TEST(hkPhysicsKit, ContactsOnARefusedMeshPieceAreDropped) {
     // Two dropped spheres: the one over subpart 1 (word 101, refused) gets no contact from it.
     Scene scene(200.0f, hkpWorldCinfo::BROADPHASE_BORDER_DO_NOTHING, -9.80665f);
