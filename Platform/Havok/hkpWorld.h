@@ -174,7 +174,8 @@ public:
     // Points of the shape against what it touches (within tolerance) at its pose.
     void getClosestPoints(const hkpCollidable* collA, hkpCdPointCollector& collector) const;
 
-    // Queries of several threads run one at a time behind this lock.
+    // Queries of several threads run one at a time behind this lock; steps and every change to
+    // what the broad phase holds (adds, removes, moves, filters) take it too.
     std::recursive_mutex& getQueryLock() const { return m_queryLock; }
 
     // Runs a step queued by initMtStep (the job queue calls it).

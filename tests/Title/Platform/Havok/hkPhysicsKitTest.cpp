@@ -580,6 +580,43 @@ TEST(hkPhysicsKit, QueriesFromSeveralThreadsAgree) {
     EXPECT_EQ(agreed, (std::vector<int>{200, 200, 200, 200}));
 }
 
+// Asks, from another thread, whether the world's query lock is free while the broad phase asks
+// the filter about a new pair.
+class QueryLockProbeFilter : public hkpNullCollisionFilter {
+public:
+    bool isCollisionEnabled(const hkpCollidable&, const hkpCollidable&) const override {
+        bool freeElsewhere = false;
+        std::thread probe([&] {
+            freeElsewhere = world->getQueryLock().try_lock();
+            if (freeElsewhere) world->getQueryLock().unlock();
+        });
+        probe.join();
+        ++asked;
+        if (freeElsewhere) ++unguarded;
+        return true;
+    }
+    using hkpNullCollisionFilter::isCollisionEnabled;
+    hkpWorld* world = nullptr;
+    mutable int asked = 0;
+    mutable int unguarded = 0;
+};
+
+TEST(hkPhysicsKit, BroadPhaseChangesRunBehindTheQueryLock) {
+    Scene scene;
+    QueryLockProbeFilter* filter = new QueryLockProbeFilter();
+    filter->world = scene.world;
+    scene.world->setCollisionFilter(filter);
+    filter->removeReference();
+    scene.Add(new hkpBoxShape({5, 1, 5, 0}), {0, 0, 0, 0});
+    hkpRigidBody* body = scene.Add(new hkpSphereShape(0.5f), {0, 1.2f, 0, 0}, hkpMotion::MOTION_DYNAMIC);  // a new pair
+    const int afterAdd = filter->asked;
+    EXPECT_GT(afterAdd, 0);
+    body->setPosition({20, 1.2f, 0, 0});
+    body->setPosition({1, 1.2f, 0, 0});  // the pair forms again on the move
+    EXPECT_GT(filter->asked, afterAdd);
+    EXPECT_EQ(filter->unguarded, 0);
+}
+
 TEST(hkPhysicsKit, EntitiesBelongToOneWorldAndMotionTypesChangeInPlace) {
     Scene a, b;
     hkpRigidBody* body = a.Add(new hkpSphereShape(0.5f), {0, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC);
