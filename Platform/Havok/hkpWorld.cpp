@@ -193,6 +193,7 @@ hkpWorld::hkpWorld(const hkpWorldCinfo& info) : m_info(info) {
 }
 
 hkpWorld::~hkpWorld() {
+    if (m_pendingQueue != nullptr) m_pendingQueue->removeJobs(this);
     std::vector<hkpWorldDeletionListener*> listeners = m_deletionListeners;
     for (hkpWorldDeletionListener* l : listeners) l->worldDeletedCallback(this);
     removeAll();
@@ -333,12 +334,15 @@ void hkpWorld::refreshObject(btCollisionObject* object) {
 void hkpWorld::initMtStep(hkJobQueue* queue, float dt) {
     m_pendingDt = dt;
     m_stepPending = true;
-    if (queue != nullptr) queue->addJob(&hkpWorldDetail::MtStep::Run, this);
+    if (queue == nullptr) return;
+    m_pendingQueue = queue;
+    queue->addJob(&hkpWorldDetail::MtStep::Run, this);
 }
 
 void hkpWorld::finishMtStep(hkJobQueue* queue, hkJobThreadPool* pool) {
     if (queue != nullptr) queue->processAllJobs();
     if (pool != nullptr) pool->waitForCompletion();
+    if (queue == m_pendingQueue) m_pendingQueue = nullptr;  // emptied: nothing of ours waits there
     processPendingStep();  // no queue ran it: step here
 }
 

@@ -133,7 +133,7 @@ public:
     // border and the phantoms' overlaps.
     void stepDeltaTime(float dt);
     // The multithreaded form: initMtStep queues the step, processing the queue runs it,
-    // finishMtStep makes sure it ran.
+    // finishMtStep makes sure it ran. A world that ends in between takes its step off the queue.
     void initMtStep(hkJobQueue* queue, float dt);
     void finishMtStep(hkJobQueue* queue, hkJobThreadPool* pool);
     void registerWithJobQueue(hkJobQueue* queue);
@@ -208,4 +208,6 @@ private:
     mutable std::recursive_mutex m_queryLock;
     float m_pendingDt = 0.0f;
     bool m_stepPending = false;
+    // The queue holding this world's step from initMtStep until finishMtStep has emptied it.
+    hkJobQueue* m_pendingQueue = nullptr;
 };

@@ -265,6 +265,20 @@ TEST(hkPhysicsKit, StepIsExactlyDtWithListenersAroundIt) {
     scene.world->removeWorldPostSimulationListener(&b);
 }
 
+TEST(hkPhysicsKit, AWorldThatEndsBeforeItsQueuedStepRanTakesTheStepOffTheQueue) {
+    hkJobQueue queue{hkJobQueueCinfo()};
+    Scene other;
+    {
+        Scene ending;
+        ending.world->initMtStep(&queue, 0.02f);
+        other.world->initMtStep(&queue, 0.02f);
+        EXPECT_EQ(queue.getNumPendingJobs(), 2);
+    }
+    EXPECT_EQ(queue.getNumPendingJobs(), 1);  // the other world's step stays
+    EXPECT_EQ(queue.processAllJobs(), hkJobQueue::ALL_JOBS_FINISHED);
+    other.world->finishMtStep(&queue, nullptr);
+}
+
 class RecordingBorder : public hkpBroadPhaseBorder {
 public:
     using hkpBroadPhaseBorder::hkpBroadPhaseBorder;
