@@ -2,6 +2,7 @@
 // figures, stepping exactly dt, listeners, the border, the filter at every decision point, shapes'
 // extents as queries see them, mesh shape keys, and the query strategies. Positions are checked
 // only where geometry fixes them (first contact of a ray or sweep), never along a trajectory.
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
@@ -139,6 +140,19 @@ TEST(hkPhysicsKit, FreeListSystemServesTheLibraryFromTheServerAndGivesEverything
     EXPECT_TRUE(server.live.empty());
     EXPECT_EQ(hkMemoryRouter::getInstance(), nullptr);
     EXPECT_EQ(hkMemoryInitUtil::quit(), HK_FAILURE);
+}
+
+TEST(hkPhysicsKit, AShapelessBodyUsesNothingThatEndsWithTheMemorySystem) {
+    CountingAllocator server;
+    ASSERT_NE(hkMemoryInitUtil::initFreeListLargeBlock(&server, hkMemorySystem::FrameInfo(0), 0), nullptr);
+    hkpRigidBody* body = new hkpRigidBody(hkpRigidBodyCinfo());
+    const uint8_t* shape = reinterpret_cast<const uint8_t*>(body->getBulletBody()->getCollisionShape());
+    bool inServerBlock = false;
+    for (const auto& [start, size] : server.live)
+        inServerBlock = inServerBlock || (shape >= static_cast<uint8_t*>(start) && shape < static_cast<uint8_t*>(start) + size);
+    body->removeReference();
+    EXPECT_EQ(hkMemoryInitUtil::quit(), HK_SUCCESS);
+    EXPECT_FALSE(inServerBlock);
 }
 
 TEST(hkPhysicsKit, FailedSolverBufferLeavesTheSystemDown) {
