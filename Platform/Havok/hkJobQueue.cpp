@@ -3,6 +3,7 @@
 // caller and deterministic).
 #include "Platform/Havok/hkJobQueue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -52,6 +53,12 @@ hkJobQueue::~hkJobQueue() {
 void hkJobQueue::addJob(JobFunction function, void* context) {
     std::lock_guard<std::mutex> guard(m_pending->lock);
     m_pending->jobs.emplace_back(function, context);
+}
+
+void hkJobQueue::removeJobs(void* context) {
+    std::lock_guard<std::mutex> guard(m_pending->lock);
+    std::vector<std::pair<JobFunction, void*>>& jobs = m_pending->jobs;
+    jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [context](const auto& job) { return job.second == context; }), jobs.end());
 }
 
 int32_t hkJobQueue::getNumPendingJobs() const {

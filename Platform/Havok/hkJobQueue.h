@@ -84,6 +84,8 @@ public:
     // The kit's worlds put their step here.
     using JobFunction = void (*)(void* context);
     void addJob(JobFunction function, void* context);
+    // Drops the waiting jobs of that context (a world that ends before its step ran).
+    void removeJobs(void* context);
 
 private:
     struct Pending;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Platform/Havok/hkMemoryAllocator.h"
 
@@ -46,6 +47,7 @@ MallocAllocator& GetMallocAllocator() {
 
 struct MainState {
     std::mutex lock;
+    hkMemoryAllocator* server = nullptr;
     hkLargeBlockAllocator* large = nullptr;
     hkFreeListAllocator* freeList = nullptr;
     void* solverBuffer = nullptr;
@@ -69,19 +71,33 @@ struct BlockHeader {
 };
 static_assert(sizeof(BlockHeader) == 16);
 
+// The library never checks an allocation: a null block would crash inside it far from the cause.
+// Running out of physics memory is a sizing fault of the heap, so stop here and say so.
+[[noreturn]] void LibraryOutOfMemory(size_t size, int alignment, const MainState& state, bool routed) {
+    if (!routed)
+        ZK_PANIC("Physics kit out of memory: the rigid-body library asked for %llu bytes (alignment %d) from the process heap",
+                 static_cast<unsigned long long>(size), alignment);
+    hkMemoryAllocator::MemoryStatistics heap;
+    if (state.server != nullptr) state.server->getMemoryStatistics(heap);
+    ZK_PANIC("Physics kit out of memory: the rigid-body library asked for %llu bytes (alignment %d) from the physics heap "
+             "(in use %lld, free %lld, largest free block %lld bytes)",
+             static_cast<unsigned long long>(size), alignment, static_cast<long long>(heap.m_inUse), static_cast<long long>(heap.m_available),
+             static_cast<long long>(heap.m_largestBlock));
+}
+
 void* BulletAlignedAlloc(size_t size, int alignment) {
     MainState& state = GetState();
     const size_t align = alignment > 16 ? static_cast<size_t>(alignment) : 16;
-    const size_t total = size + sizeof(BlockHeader) + align;
-    if (total > 0x7FFFFFFFu) return nullptr;
     uint32_t generation = state.generation.load();
     hkFreeListAllocator* freeList = (generation & 1u) != 0 ? state.freeList : nullptr;
+    if (size > 0x7FFFFFFFu - sizeof(BlockHeader) - align) LibraryOutOfMemory(size, alignment, state, freeList != nullptr);
+    const size_t total = size + sizeof(BlockHeader) + align;
     void* start = freeList != nullptr ? freeList->blockAlloc(static_cast<int32_t>(total)) : std::malloc(total);
     if (start == nullptr) {
-        if (freeList == nullptr) return nullptr;
+        if (freeList == nullptr) LibraryOutOfMemory(size, alignment, state, false);
         hkMemorySystem::getInstance().garbageCollectShared();
         start = freeList->blockAlloc(static_cast<int32_t>(total));
-        if (start == nullptr) return nullptr;
+        if (start == nullptr) LibraryOutOfMemory(size, alignment, state, true);
     }
     uintptr_t user = (reinterpret_cast<uintptr_t>(start) + sizeof(BlockHeader) + align - 1) & ~(uintptr_t(align) - 1);
     BlockHeader header{start, static_cast<uint32_t>(total), freeList != nullptr ? generation : 0u};
@@ -156,6 +172,7 @@ hkMemoryRouter* hkMemorySystem::mainInit(hkMemoryAllocator* server, const FrameI
     MainState& state = GetState();
     if (server == nullptr || (state.generation.load() & 1u) != 0 || frameInfo.m_solverBufferSize < 0) return nullptr;
     hkMemorySystemInstallLibraryHooks();
+    state.server = server;
     state.large = new hkLargeBlockAllocator(server);
     state.freeList = new hkFreeListAllocator(state.large);
     state.solverBufferSize = frameInfo.m_solverBufferSize;
@@ -165,6 +182,7 @@ hkMemoryRouter* hkMemorySystem::mainInit(hkMemoryAllocator* server, const FrameI
         delete state.large;
         state.freeList = nullptr;
         state.large = nullptr;
+        state.server = nullptr;
         return nullptr;
     }
     state.generation.fetch_add(1);
@@ -183,6 +201,7 @@ hkResult hkMemorySystem::mainQuit() {
     state.large->freeAll();
     delete state.large;
     state.large = nullptr;
+    state.server = nullptr;
     state.solverBuffer = nullptr;
     state.solverBufferSize = 0;
     return HK_SUCCESS;

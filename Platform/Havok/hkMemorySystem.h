@@ -77,5 +77,6 @@ hkResult quit();
 }  // namespace hkMemoryInitUtil
 
 // Routes the rigid-body library's allocations through the memory system (once per process;
-// every kit object that makes library objects calls it first).
+// every kit object that makes library objects calls it first). The library does not check its
+// allocations, so one that finds no memory stops with a panic naming the size and the heap.
 void hkMemorySystemInstallLibraryHooks();

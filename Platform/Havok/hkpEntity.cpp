@@ -24,9 +24,11 @@ inline hkTransform FromBt(const btTransform& t) {
     out.m_translation = FromBt(t.getOrigin());
     return out;
 }
+// Static storage, not the library's allocator: a heap block would come from the memory system
+// running at first use and die with it, while the shape serves every later system too.
 btEmptyShape& EmptyShape() {
-    static btEmptyShape* shape = new btEmptyShape();
-    return *shape;
+    static btEmptyShape shape;
+    return shape;
 }
 btCollisionShape* BulletShapeOf(const hkpShape* shape) {
     btCollisionShape* s = shape != nullptr ? shape->getBulletShape() : nullptr;

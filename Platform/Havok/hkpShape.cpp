@@ -12,7 +12,9 @@
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "Platform/Havok/hkMemorySystem.h"
 
@@ -41,11 +43,47 @@ hkpShapeFilterKind hkpGetShapeFilterKind(hkpShapeType type) {
     }
 }
 
+namespace hkpShapeDetail {
+// Blocks that operator new handed out on this thread and whose shape is not built yet. A shape
+// built inside one of them came from new; nested news (a shape made while evaluating another's
+// arguments) each keep their own entry.
+struct PendingBlock {
+    const void* start;
+    size_t size;
+};
+thread_local std::vector<PendingBlock> t_pendingBlocks;
+
+bool TakePendingBlock(const void* object) {
+    std::vector<PendingBlock>& pending = t_pendingBlocks;
+    for (size_t i = pending.size(); i-- > 0;) {
+        const uint8_t* start = static_cast<const uint8_t*>(pending[i].start);
+        const uint8_t* at = static_cast<const uint8_t*>(object);
+        if (at >= start && at < start + pending[i].size) {
+            pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace hkpShapeDetail
+
+void* hkpShape::operator new(size_t size) {
+    void* p = ::operator new(size);
+    hkpShapeDetail::t_pendingBlocks.push_back({p, size});
+    return p;
+}
+
+void hkpShape::operator delete(void* p) noexcept {
+    hkpShapeDetail::TakePendingBlock(p);  // a constructor that threw leaves its block pending
+    ::operator delete(p);
+}
+
+hkpShape::hkpShape(hkpShapeType type) : m_type(type) { setOwnedByCount(hkpShapeDetail::TakePendingBlock(this)); }
+
 hkpShape::~hkpShape() = default;
 
 hkpConvexShape::hkpConvexShape(hkpShapeType type, float radius) : hkpShape(type), m_radius(radius) {
     hkMemorySystemInstallLibraryHooks();
-    setOwnedByCount(true);
 }
 
 hkpConvexShape::~hkpConvexShape() { delete m_bullet; }
@@ -103,7 +141,6 @@ hkpTriangleMeshShape::hkpTriangleMeshShape(hkpShapeType type, int32_t numBitsFor
     : hkpShapeCollection(type),
       m_numBitsForSubpartIndex(numBitsForSubpartIndex < 1 ? 1 : (numBitsForSubpartIndex > 31 ? 31 : numBitsForSubpartIndex)) {
     hkMemorySystemInstallLibraryHooks();
-    setOwnedByCount(true);
 }
 
 hkpTriangleMeshShape::~hkpTriangleMeshShape() { delete m_bulletMesh; }
@@ -172,7 +209,13 @@ btCollisionShape* hkpTriangleMeshShape::getBulletShape() const {
             mesh.m_vertexType = PHY_FLOAT;
             m_bulletMesh->array.addIndexedMesh(mesh, mesh.m_indexType);
         }
-        m_bulletMesh->shape = new btBvhTriangleMeshShape(&m_bulletMesh->array, true, true);
+        // The library's packed tree numbers a leaf by part (10 bits) and triangle (21 bits); a mesh
+        // beyond either would read leaves as jumps or name parts that do not exist, so it gets
+        // the unpacked tree, which keeps both numbers whole.
+        bool fitsPacked = m_subparts.size() <= (size_t(1) << MAX_NUM_PARTS_IN_BITS);
+        for (const TrianglesSubpart& part : m_subparts)
+            fitsPacked = fitsPacked && part.m_numTriangles <= (int32_t(1) << (31 - MAX_NUM_PARTS_IN_BITS));
+        m_bulletMesh->shape = new btBvhTriangleMeshShape(&m_bulletMesh->array, fitsPacked, true);
     }
     m_bulletMesh->shape->setUserPointer(const_cast<hkpTriangleMeshShape*>(this));
     return m_bulletMesh->shape;
@@ -234,7 +277,6 @@ bool hkpStorageMeshShape::addTrianglesSubpart(const TrianglesSubpart& part) {
 
 hkpBvTreeShape::hkpBvTreeShape(hkpShapeType type, const hkpShapeCollection* child) : hkpShape(type), m_child(child) {
     hkMemorySystemInstallLibraryHooks();
-    setOwnedByCount(true);
     if (m_child != nullptr) const_cast<hkpShapeCollection*>(m_child)->addReference();
 }
 

@@ -49,8 +49,15 @@ enum class hkpShapeFilterKind : int32_t {
 };
 hkpShapeFilterKind hkpGetShapeFilterKind(hkpShapeType type);
 
+// Shapes made with new belong to their reference count (the last removeReference deletes them);
+// shapes on the stack (query shapes) or placed in a block (packfiles) never delete themselves.
 class hkpShape : public hkReferencedObject {
 public:
+    static void* operator new(size_t size);
+    static void operator delete(void* p) noexcept;
+    static void* operator new(size_t, void* place) noexcept { return place; }
+    static void operator delete(void*, void*) noexcept {}
+
     ~hkpShape() override;
     hkpShapeType getType() const { return m_type; }
     uint64_t getUserData() const { return m_userData; }
@@ -59,7 +66,7 @@ public:
     virtual btCollisionShape* getBulletShape() const = 0;
 
 protected:
-    explicit hkpShape(hkpShapeType type) : m_type(type) {}
+    explicit hkpShape(hkpShapeType type);
     hkpShapeType m_type;
     uint64_t m_userData = 0;
 };

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "Platform/Havok/HavokTesting.h"
+#include "Platform/Havok/hkBaseSystem.h"
 #include "Platform/Havok/hkJobQueue.h"
 #include "Platform/Havok/hkMemorySystem.h"
 
@@ -192,6 +193,7 @@ hkpWorld::hkpWorld(const hkpWorldCinfo& info) : m_info(info) {
 }
 
 hkpWorld::~hkpWorld() {
+    if (m_pendingQueue != nullptr) m_pendingQueue->removeJobs(this);
     std::vector<hkpWorldDeletionListener*> listeners = m_deletionListeners;
     for (hkpWorldDeletionListener* l : listeners) l->worldDeletedCallback(this);
     removeAll();
@@ -206,6 +208,7 @@ void hkpWorld::lock() { m_lock.lock(); }
 void hkpWorld::unlock() { m_lock.unlock(); }
 
 hkpEntity* hkpWorld::addEntity(hkpEntity* entity) {
+    std::lock_guard<std::recursive_mutex> queries(m_queryLock);
     hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity);
     if (body == nullptr || body->getWorld() != nullptr) return nullptr;
     body->addReference();
@@ -216,6 +219,7 @@ hkpEntity* hkpWorld::addEntity(hkpEntity* entity) {
 }
 
 hkResult hkpWorld::removeEntity(hkpEntity* entity) {
+    std::lock_guard<std::recursive_mutex> queries(m_queryLock);
     auto it = std::find(m_entities.begin(), m_entities.end(), entity);
     if (entity == nullptr || it == m_entities.end()) return HK_FAILURE;
     m_entities.erase(it);
@@ -234,6 +238,7 @@ void hkpWorld::removeEntityBatch(hkpEntity* const* entities, int32_t count) {
 }
 
 hkpPhantom* hkpWorld::addPhantom(hkpPhantom* phantom) {
+    std::lock_guard<std::recursive_mutex> queries(m_queryLock);
     if (phantom == nullptr || phantom->getWorld() != nullptr) return nullptr;
     phantom->addReference();
     phantom->setWorld(this);
@@ -243,6 +248,7 @@ hkpPhantom* hkpWorld::addPhantom(hkpPhantom* phantom) {
 }
 
 hkResult hkpWorld::removePhantom(hkpPhantom* phantom) {
+    std::lock_guard<std::recursive_mutex> queries(m_queryLock);
     auto it = std::find(m_phantoms.begin(), m_phantoms.end(), phantom);
     if (phantom == nullptr || it == m_phantoms.end()) return HK_FAILURE;
     m_phantoms.erase(it);
@@ -309,28 +315,34 @@ void hkpWorld::processPendingStep() {
 }
 
 void hkpWorld::detachObject(hkpWorldObject* object) {
+    std::lock_guard<std::recursive_mutex> queries(m_queryLock);
     if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(object)) m_impl->detachBody(body);
     else if (hkpPhantom* phantom = dynamic_cast<hkpPhantom*>(object)) m_impl->detachPhantom(phantom);
 }
 
 void hkpWorld::attachObject(hkpWorldObject* object) {
+    std::lock_guard<std::recursive_mutex> queries(m_queryLock);
     if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(object)) m_impl->attachBody(body);
     else if (hkpPhantom* phantom = dynamic_cast<hkpPhantom*>(object)) m_impl->attachPhantom(phantom);
 }
 
 void hkpWorld::refreshObject(btCollisionObject* object) {
+    std::lock_guard<std::recursive_mutex> queries(m_queryLock);
     if (object != nullptr) m_impl->refreshObject(object);
 }
 
 void hkpWorld::initMtStep(hkJobQueue* queue, float dt) {
     m_pendingDt = dt;
     m_stepPending = true;
-    if (queue != nullptr) queue->addJob(&hkpWorldDetail::MtStep::Run, this);
+    if (queue == nullptr) return;
+    m_pendingQueue = queue;
+    queue->addJob(&hkpWorldDetail::MtStep::Run, this);
 }
 
 void hkpWorld::finishMtStep(hkJobQueue* queue, hkJobThreadPool* pool) {
     if (queue != nullptr) queue->processAllJobs();
     if (pool != nullptr) pool->waitForCompletion();
+    if (queue == m_pendingQueue) m_pendingQueue = nullptr;  // emptied: nothing of ours waits there
     processPendingStep();  // no queue ran it: step here
 }
 
@@ -338,6 +350,7 @@ void hkpWorld::registerWithJobQueue(hkJobQueue*) {}
 
 void hkpWorld::setCollisionFilter(hkpCollisionFilter* filter, bool runUpdate, UpdateCollisionFilterOnWorldMode mode,
                                   UpdateCollectionFilterMode collectionMode) {
+    std::lock_guard<std::recursive_mutex> queries(m_queryLock);
     if (filter != nullptr) filter->addReference();
     if (m_filter != nullptr) m_filter->removeReference();
     m_filter = filter;
@@ -346,12 +359,14 @@ void hkpWorld::setCollisionFilter(hkpCollisionFilter* filter, bool runUpdate, Up
 }
 
 void hkpWorld::updateCollisionFilterOnWorld(UpdateCollisionFilterOnWorldMode, UpdateCollectionFilterMode) {
+    std::lock_guard<std::recursive_mutex> queries(m_queryLock);
     btCollisionObjectArray& objects = m_impl->world.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) m_impl->world.refreshBroadphaseProxy(objects[i]);
     m_impl->broadphase.calculateOverlappingPairs(&m_impl->dispatcher);
 }
 
 void hkpWorld::updateCollisionFilterOnEntity(hkpEntity* entity) {
+    std::lock_guard<std::recursive_mutex> queries(m_queryLock);
     if (entity == nullptr || entity->getWorld() != this) return;
     btCollisionObject* object = entity->getCollidable()->getBulletObject();
     if (object == nullptr || object->getBroadphaseHandle() == nullptr) return;

@@ -133,7 +133,7 @@ public:
     // border and the phantoms' overlaps.
     void stepDeltaTime(float dt);
     // The multithreaded form: initMtStep queues the step, processing the queue runs it,
-    // finishMtStep makes sure it ran.
+    // finishMtStep makes sure it ran. A world that ends in between takes its step off the queue.
     void initMtStep(hkJobQueue* queue, float dt);
     void finishMtStep(hkJobQueue* queue, hkJobThreadPool* pool);
     void registerWithJobQueue(hkJobQueue* queue);
@@ -174,7 +174,8 @@ public:
     // Points of the shape against what it touches (within tolerance) at its pose.
     void getClosestPoints(const hkpCollidable* collA, hkpCdPointCollector& collector) const;
 
-    // Queries of several threads run one at a time behind this lock.
+    // Queries of several threads run one at a time behind this lock; steps and every change to
+    // what the broad phase holds (adds, removes, moves, filters) take it too.
     std::recursive_mutex& getQueryLock() const { return m_queryLock; }
 
     // Runs a step queued by initMtStep (the job queue calls it).
@@ -207,4 +208,6 @@ private:
     mutable std::recursive_mutex m_queryLock;
     float m_pendingDt = 0.0f;
     bool m_stepPending = false;
+    // The queue holding this world's step from initMtStep until finishMtStep has emptied it.
+    hkJobQueue* m_pendingQueue = nullptr;
 };

@@ -25,10 +25,15 @@ struct Image {
     };
     std::vector<Patch> patches;
 
-    // Writes (offset placeholder, count) of a blob.
-    void Buffer(size_t object, std::vector<zk_uint8>& payload, const std::vector<zk_uint8>& bytes, zk_uint32 count) {
-        patches.push_back({object, payload.size(), blobs.size()});
+    // Writes (offset placeholder, count) of a blob; answers the blob's number.
+    size_t Buffer(size_t object, std::vector<zk_uint8>& payload, const std::vector<zk_uint8>& bytes, zk_uint32 count) {
         blobs.push_back(bytes);
+        Reuse(object, payload, blobs.size() - 1, count);
+        return blobs.size() - 1;
+    }
+    // Writes (offset placeholder, count) of a blob already placed.
+    void Reuse(size_t object, std::vector<zk_uint8>& payload, size_t blob, zk_uint32 count) {
+        patches.push_back({object, payload.size(), blob});
         Put32(payload, 0);
         Put32(payload, count);
     }
@@ -104,13 +109,24 @@ std::vector<zk_uint8> WriteMeshPackfile(const MeshPackfile& file) {
     std::vector<zk_uint8> shape;
     Put32(shape, file.bits);
     Put32(shape, static_cast<zk_uint32>(file.subparts.size()));
+    std::vector<std::pair<size_t, size_t>> partBlobs;  // (vertex blob, index blob) per subpart
     for (const MeshPackfileSubpart& part : file.subparts) {
-        std::vector<zk_uint8> vertices(part.vertices.size() * 4);
-        std::memcpy(vertices.data(), part.vertices.data(), vertices.size());
-        std::vector<zk_uint8> indices;
-        for (zk_uint32 i : part.indices) Put32(indices, i);
-        image.Buffer(shapeObject, shape, vertices, part.vertexCountOverride.value_or(static_cast<zk_uint32>(part.vertices.size() / 3)));
-        image.Buffer(shapeObject, shape, indices, static_cast<zk_uint32>(part.indices.size() / 3));
+        const zk_uint32 vertexCount = part.vertexCountOverride.value_or(static_cast<zk_uint32>(part.vertices.size() / 3));
+        const zk_uint32 triangleCount = static_cast<zk_uint32>(part.indices.size() / 3);
+        if (part.arraysOf) {
+            const MeshPackfileSubpart& owner = file.subparts[*part.arraysOf];
+            image.Reuse(shapeObject, shape, partBlobs[*part.arraysOf].first, static_cast<zk_uint32>(owner.vertices.size() / 3));
+            image.Reuse(shapeObject, shape, partBlobs[*part.arraysOf].second, static_cast<zk_uint32>(owner.indices.size() / 3));
+            partBlobs.push_back(partBlobs[*part.arraysOf]);
+        } else {
+            std::vector<zk_uint8> vertices(part.vertices.size() * 4);
+            std::memcpy(vertices.data(), part.vertices.data(), vertices.size());
+            std::vector<zk_uint8> indices;
+            for (zk_uint32 i : part.indices) Put32(indices, i);
+            const size_t vertexBlob = image.Buffer(shapeObject, shape, vertices, vertexCount);
+            const size_t indexBlob = image.Buffer(shapeObject, shape, indices, triangleCount);
+            partBlobs.emplace_back(vertexBlob, indexBlob);
+        }
         Put32(shape, part.filterInfo);
         Put32(shape, 0);
     }

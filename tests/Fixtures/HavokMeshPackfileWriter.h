@@ -26,6 +26,7 @@ struct MeshPackfileSubpart {
     std::vector<zk_uint32> indices;    // three per triangle
     zk_uint32 filterInfo = 0;
     std::optional<zk_uint32> vertexCountOverride;
+    std::optional<zk_uint32> arraysOf;  // reuse the vertex and index arrays of that earlier subpart
 };
 
 struct MeshPackfile {

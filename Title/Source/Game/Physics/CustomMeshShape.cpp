@@ -113,12 +113,17 @@ bool FillShape(Shape& shape, const hkPackfileObjectSource& s) {
     const uint8_t* materials = part + uint64_t(subparts) * 24;
     const uint32_t materialCount = ReadU32(materials);
     if (materialCount > subparts || uint64_t(materials - p) + 4 + uint64_t(materialCount) * 4 > size) return false;
+    // Each subpart's arrays are its own bytes of the image, so together they fit in it; this also
+    // bounds the checks and copies below by the image size.
+    uint64_t arrayBytes = 0;
     for (uint32_t i = 0; i < subparts; ++i, part += 24) {
         const uint32_t vertexOffset = ReadU32(part), vertexCount = ReadU32(part + 4);
         const uint32_t indexOffset = ReadU32(part + 8), triangleCount = ReadU32(part + 12);
         if (vertexCount == 0 || triangleCount == 0 || vertexCount > 0x7FFFFFFFu || triangleCount > 0x7FFFFFFFu) return false;
         if (uint64_t(vertexOffset) + uint64_t(vertexCount) * 12 > s.imageSize) return false;
         if (uint64_t(indexOffset) + uint64_t(triangleCount) * 12 > s.imageSize) return false;
+        arrayBytes += (uint64_t(vertexCount) + uint64_t(triangleCount)) * 12;
+        if (arrayBytes > s.imageSize) return false;
         for (uint64_t f = 0; f < uint64_t(vertexCount) * 3; ++f) {
             float v;
             std::memcpy(&v, s.image + vertexOffset + f * 4, 4);

@@ -13,7 +13,8 @@
 //   index offset, triangle count (three uint32 each), filter word, user data; then the material
 //   count (at most the subpart count) and one object index per entry (-1 none; otherwise an
 //   earlier parameter object). Every count is checked against the image and every index against
-//   its vertices when the shape loads; a payload that fails is refused with the file.
+//   its vertices when the shape loads; the subparts' arrays together fit in the image (no two
+//   subparts share bytes); a payload that fails is refused with the file.
 #pragma once
 
 #include <cstdint>

@@ -188,6 +188,14 @@ TEST_F(CustomMeshShape, PackfilesWithBadShapeArraysAreRefused) {
         {"a non-finite vertex", [](ZKTest::MeshPackfile& f) { f.subparts[2].vertices[4] = 1.0f / 0.0f; }},
         {"a subpart without triangles", [](ZKTest::MeshPackfile& f) { f.subparts[0].indices.clear(); }},
         {"more subparts than the key bits allow", [](ZKTest::MeshPackfile& f) { f.bits = 1; }},
+        {"subparts reading one array over and over", [](ZKTest::MeshPackfile& f) {
+             // Each copy of the array costs its full size: the sum must fit in the image.
+             for (int v = 0; v < 2000; ++v) f.subparts[0].vertices.push_back(static_cast<float>(v % 7));
+             for (int k = 0; k < 8; ++k) {
+                 f.subparts.push_back(ZKTest::MakeQuadSubpart(0, 0));
+                 f.subparts.back().arraysOf = 0;
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,14 +2,18 @@
 // figures, stepping exactly dt, listeners, the border, the filter at every decision point, shapes'
 // extents as queries see them, mesh shape keys, and the query strategies. Positions are checked
 // only where geometry fixes them (first contact of a ray or sweep), never along a trajectory.
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Platform/Havok/hkBaseSystem.h"
 #include "Platform/Havok/hkJobQueue.h"
@@ -138,11 +142,41 @@ TEST(hkPhysicsKit, FreeListSystemServesTheLibraryFromTheServerAndGivesEverything
     EXPECT_EQ(hkMemoryInitUtil::quit(), HK_FAILURE);
 }
 
+TEST(hkPhysicsKit, AShapelessBodyUsesNothingThatEndsWithTheMemorySystem) {
+    CountingAllocator server;
+    ASSERT_NE(hkMemoryInitUtil::initFreeListLargeBlock(&server, hkMemorySystem::FrameInfo(0), 0), nullptr);
+    hkpRigidBody* body = new hkpRigidBody(hkpRigidBodyCinfo());
+    const uint8_t* shape = reinterpret_cast<const uint8_t*>(body->getBulletBody()->getCollisionShape());
+    bool inServerBlock = false;
+    for (const auto& [start, size] : server.live)
+        inServerBlock = inServerBlock || (shape >= static_cast<uint8_t*>(start) && shape < static_cast<uint8_t*>(start) + size);
+    body->removeReference();
+    EXPECT_EQ(hkMemoryInitUtil::quit(), HK_SUCCESS);
+    EXPECT_FALSE(inServerBlock);
+}
+
 TEST(hkPhysicsKit, FailedSolverBufferLeavesTheSystemDown) {
     CountingAllocator server;
     server.failAll = true;
     EXPECT_EQ(hkMemoryInitUtil::initFreeListLargeBlock(&server, hkMemorySystem::FrameInfo(0x80000), 5), nullptr);
     EXPECT_FALSE(hkMemorySystem::getInstance().isRunning());
+}
+
+TEST(hkPhysicsKit, LibraryAllocationThatFindsNoMemoryStopsWithThePanicNamingSizeAndHeap) {
+    CountingAllocator server;
+    ASSERT_NE(hkMemoryInitUtil::initFreeListLargeBlock(&server, hkMemorySystem::FrameInfo(0x80000), 0), nullptr);
+    server.failAll = true;
+    std::string message;
+    try {
+        void* block = btAlignedAlloc(100000, 16);
+        btAlignedFree(block);
+    } catch (const corvale2::ZKPanicException& e) {
+        message = e.what();
+    }
+    server.failAll = false;
+    EXPECT_EQ(hkMemoryInitUtil::quit(), HK_SUCCESS);
+    EXPECT_NE(message.find("100000 bytes"), std::string::npos) << message;
+    EXPECT_NE(message.find("physics heap"), std::string::npos) << message;
 }
 
 TEST(hkPhysicsKit, BaseSystemThreadsPoolAndQueueFigures) {
@@ -245,6 +279,20 @@ TEST(hkPhysicsKit, StepIsExactlyDtWithListenersAroundIt) {
     scene.world->removeWorldPostSimulationListener(&b);
 }
 
+TEST(hkPhysicsKit, AWorldThatEndsBeforeItsQueuedStepRanTakesTheStepOffTheQueue) {
+    hkJobQueue queue{hkJobQueueCinfo()};
+    Scene other;
+    {
+        Scene ending;
+        ending.world->initMtStep(&queue, 0.02f);
+        other.world->initMtStep(&queue, 0.02f);
+        EXPECT_EQ(queue.getNumPendingJobs(), 2);
+    }
+    EXPECT_EQ(queue.getNumPendingJobs(), 1);  // the other world's step stays
+    EXPECT_EQ(queue.processAllJobs(), hkJobQueue::ALL_JOBS_FINISHED);
+    other.world->finishMtStep(&queue, nullptr);
+}
+
 class RecordingBorder : public hkpBroadPhaseBorder {
 public:
     using hkpBroadPhaseBorder::hkpBroadPhaseBorder;
@@ -310,6 +358,27 @@ TEST(hkPhysicsKit, ShapesPresentTheirKitExtentsToRays) {
     }
 }
 
+TEST(hkPhysicsKit, OnlyShapesMadeWithNewBelongToTheirCount) {
+    hkpSphereShape onStack(0.5f);
+    hkpBoxShape boxOnStack({1, 1, 1, 0});
+    hkpSphereShape* made = new hkpSphereShape(0.5f);
+    hkpMoppBvTreeShape* tree = new hkpMoppBvTreeShape(new hkpStorageExtendedMeshShape());  // nested news
+    EXPECT_FALSE(onStack.isOwnedByCount());
+    EXPECT_FALSE(boxOnStack.isOwnedByCount());
+    EXPECT_TRUE(made->isOwnedByCount());
+    EXPECT_TRUE(tree->isOwnedByCount());
+    EXPECT_TRUE(tree->getShapeCollection()->isOwnedByCount());
+    // A query shape on the stack survives a stray release.
+    onStack.addReference();
+    onStack.removeReference();
+    onStack.removeReference();
+    EXPECT_EQ(onStack.getReferenceCount(), 0);
+    EXPECT_EQ(onStack.getRadius(), 0.5f);
+    const_cast<hkpShapeCollection*>(tree->getShapeCollection())->removeReference();
+    tree->removeReference();
+    made->removeReference();
+}
+
 // Three quads along x at y = 0, subparts 0..2; each subpart's filter word is 100 + its index.
 hkpMoppBvTreeShape* MakeQuadTree(int32_t bits = 11) {
     static const float kVertices[] = {-1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0, 1};
@@ -353,6 +422,34 @@ TEST(hkPhysicsKit, MeshRaysReportSubpartAndTriangleKeysAndTheShapeFilter) {
     EXPECT_EQ(mesh->getCollisionFilterInfo(mesh->makeShapeKey(1, 0)), 101u);
     EXPECT_EQ(mesh->getCollisionFilterInfo(mesh->makeShapeKey(7, 0)), 0u);
     tree->removeReference();
+}
+
+TEST(hkPhysicsKit, MeshKeysHoldBeyondTheLibrarysPackedPartNumbers) {
+    // 1100 subparts of one triangle each, triangle i under x = 2i .. 2i + 1: more parts than the
+    // library's packed tree nodes can number.
+    static const int32_t kIndices[] = {0, 2, 1};
+    hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
+    for (int32_t i = 0; i < 1100; ++i) {
+        const float x = 2.0f * static_cast<float>(i);
+        const float vertices[] = {x, 0, 0, x + 1, 0, 0, x, 0, 1};
+        hkpTriangleMeshShape::TrianglesSubpart part;
+        part.m_vertexBase = vertices;
+        part.m_vertexStriding = 12;
+        part.m_numVertices = 3;
+        part.m_indexBase = kIndices;
+        part.m_numTriangles = 1;
+        ASSERT_TRUE(mesh->addTrianglesSubpart(part));
+    }
+    Scene scene(6000.0f);
+    scene.Add(new hkpMoppBvTreeShape(mesh), {0, 0, 0, 0});
+    mesh->removeReference();
+    for (int32_t i : {0, 1023, 1024, 1099}) {
+        SCOPED_TRACE(i);
+        const float x = 2.0f * static_cast<float>(i) + 0.25f;
+        hkpWorldRayCastOutput out = scene.Ray({x, 5, 0.25f, 0}, {x, -5, 0.25f, 0});
+        ASSERT_TRUE(out.hasHit());
+        EXPECT_EQ(out.m_shapeKeys[0], static_cast<uint32_t>(i) << 21);
+    }
 }
 
 TEST(hkPhysicsKit, ContactsOnARefusedMeshPieceAreDropped) {
@@ -509,6 +606,43 @@ TEST(hkPhysicsKit, QueriesFromSeveralThreadsAgree) {
         });
     for (std::thread& th : threads) th.join();
     EXPECT_EQ(agreed, (std::vector<int>{200, 200, 200, 200}));
+}
+
+// Asks, from another thread, whether the world's query lock is free while the broad phase asks
+// the filter about a new pair.
+class QueryLockProbeFilter : public hkpNullCollisionFilter {
+public:
+    bool isCollisionEnabled(const hkpCollidable&, const hkpCollidable&) const override {
+        bool freeElsewhere = false;
+        std::thread probe([&] {
+            freeElsewhere = world->getQueryLock().try_lock();
+            if (freeElsewhere) world->getQueryLock().unlock();
+        });
+        probe.join();
+        ++asked;
+        if (freeElsewhere) ++unguarded;
+        return true;
+    }
+    using hkpNullCollisionFilter::isCollisionEnabled;
+    hkpWorld* world = nullptr;
+    mutable int asked = 0;
+    mutable int unguarded = 0;
+};
+
+TEST(hkPhysicsKit, BroadPhaseChangesRunBehindTheQueryLock) {
+    Scene scene;
+    QueryLockProbeFilter* filter = new QueryLockProbeFilter();
+    filter->world = scene.world;
+    scene.world->setCollisionFilter(filter);
+    filter->removeReference();
+    scene.Add(new hkpBoxShape({5, 1, 5, 0}), {0, 0, 0, 0});
+    hkpRigidBody* body = scene.Add(new hkpSphereShape(0.5f), {0, 1.2f, 0, 0}, hkpMotion::MOTION_DYNAMIC);  // a new pair
+    const int afterAdd = filter->asked;
+    EXPECT_GT(afterAdd, 0);
+    body->setPosition({20, 1.2f, 0, 0});
+    body->setPosition({1, 1.2f, 0, 0});  // the pair forms again on the move
+    EXPECT_GT(filter->asked, afterAdd);
+    EXPECT_EQ(filter->unguarded, 0);
 }
 
 TEST(hkPhysicsKit, EntitiesBelongToOneWorldAndMotionTypesChangeInPlace) {
