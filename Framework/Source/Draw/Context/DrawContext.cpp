@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKDeviceStateTable.h"
@@ -12,6 +13,7 @@
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 
 // The context's numbering is the device's state table's: one numbering for every path.
 static_assert(DrawContextEnums::kRenderStateCount == ZKGR::kDrawDeviceRenderStates);
@@ -67,14 +69,21 @@ IDrawTextRenderer* DrawContext::GetTextRenderer() { return DrawContextDetail::Te
 
 DrawContext::DrawContext(ZKGR::ZKDrawDevice* device) : m_device(device), m_saved{}, m_savedCount{} {
     if (device != nullptr) device->AddRef();
-    m_scratchBase = static_cast<zk_uint8*>(
-        ZKKR::GetTemporaryAllocator()->AllocateAligned(DrawContextEnums::kScratchSize, 16));
+    // The scratch lives as long as the context, which may be freed on another thread than the one
+    // that built it: it comes from the application's shared temp heap, not a thread's own one.
+    // Without the application's heaps (tools, tests) the system heap serves.
+    m_scratchAllocator = GetHeapAllocator(kAppHeapTemp);
+    if (m_scratchAllocator == nullptr) m_scratchAllocator = GetSystemHeapAllocator();
+    if (m_scratchAllocator != nullptr) {
+        m_scratchBase =
+            static_cast<zk_uint8*>(m_scratchAllocator->AllocateAligned(DrawContextEnums::kScratchSize, 16));
+    }
     m_scratchPosition = m_scratchBase;
     m_scratchSize = m_scratchBase != nullptr ? DrawContextEnums::kScratchSize : 0;
 }
 
 DrawContext::~DrawContext() {
-    if (m_scratchBase != nullptr) ZKKR::GetTemporaryAllocator()->Free(m_scratchBase);
+    if (m_scratchBase != nullptr) m_scratchAllocator->Free(m_scratchBase);
     if (m_device != nullptr) m_device->Unref();
 }
 

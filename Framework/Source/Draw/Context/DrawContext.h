@@ -1,9 +1,13 @@
 // The immediate draw context: performs each operation on the draw device at once. Keeps a save
-// stack of eight values per engine render state and a 2048-byte scratch buffer from the temporary
-// heap. Used by one thread at a time, under the draw system's lock.
+// stack of eight values per engine render state and a 2048-byte scratch buffer from the
+// application's temp heap. Used by one thread at a time, under the draw system's lock.
 #pragma once
 
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
 
 // What the immediate context hands the render-target pushes and the text operations to: the draw
 // system and the application's font renderer install themselves here. Without one, the pushes
@@ -132,6 +136,7 @@ private:
     ZKGR::ZKDrawDevice* m_device;
     zk_uint32 m_saved[DrawContextEnums::kRenderStateCount][DrawContextEnums::kSaveStackDepth];
     zk_uint8 m_savedCount[DrawContextEnums::kRenderStateCount];
+    ZKKR::ZKAllocator* m_scratchAllocator = nullptr;  // the one that made m_scratchBase
     zk_uint8* m_scratchBase = nullptr;
     zk_uint8* m_scratchPosition = nullptr;
     zk_uint32 m_scratchSize = 0;

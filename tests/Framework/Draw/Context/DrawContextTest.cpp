@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
@@ -10,6 +11,8 @@
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/DrawContext.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Fixtures/ScaledHeapSizes.h"
 #include "Platform/D3D9/D3D9Testing.h"
 
 namespace DrawContextTestDetail {
@@ -126,6 +129,23 @@ TEST_F(DrawContextTest, ScratchAllocationIsBumpAllocationInsideTheBuffer) {
     EXPECT_EQ(m_context->AllocScratch(2048, 1), first);
     EXPECT_EQ(m_context->AllocScratch(1, 1), nullptr);
     EXPECT_EQ(m_context->AllocScratch(0, 0), nullptr);
+}
+
+TEST(DrawContextScratch, ComesFromTheApplicationTempHeapAndGoesBackToItFromAnotherThread) {
+    AppMemoryManager manager;
+    ASSERT_TRUE(manager.CreateHeaps(ZKTest::ScaledHeapSizeRecord()));
+    HeapMemory* temp = AppMemoryManager::GetHeap(kAppHeapTemp);
+    ASSERT_NE(temp, nullptr);
+    const zk_uint32 before = temp->GetUsedSize();
+
+    // Built on a worker, used and freed on this thread: the buffer is the shared heap's.
+    DrawContext* context = nullptr;
+    std::thread([&context] { context = new DrawContext(nullptr); }).join();
+    ASSERT_NE(context, nullptr);
+    EXPECT_GE(temp->GetUsedSize(), before + DrawContextEnums::kScratchSize);
+    EXPECT_NE(context->AllocScratch(DrawContextEnums::kScratchSize, 16), nullptr);
+    delete context;
+    EXPECT_EQ(temp->GetUsedSize(), before);
 }
 
 TEST_F(DrawContextTest, SamplerDescriptionAppliesItsTenStatesAndIgnoresNullHandles) {
