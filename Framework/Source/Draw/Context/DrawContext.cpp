@@ -67,7 +67,8 @@ IDrawContextServices* DrawContext::GetServices() { return DrawContextDetail::Ser
 void DrawContext::SetTextRenderer(IDrawTextRenderer* renderer) { DrawContextDetail::TextRenderer() = renderer; }
 IDrawTextRenderer* DrawContext::GetTextRenderer() { return DrawContextDetail::TextRenderer(); }
 
-DrawContext::DrawContext(ZKGR::ZKDrawDevice* device) : m_device(device), m_saved{}, m_savedCount{} {
+DrawContext::DrawContext(ZKGR::ZKDrawDevice* device)
+    : m_device(device), m_saved{}, m_savedCount{}, m_droppedPushes{} {
     if (device != nullptr) device->AddRef();
     // The scratch lives as long as the context, which may be freed on another thread than the one
     // that built it: it comes from the application's shared temp heap, not a thread's own one.
@@ -205,14 +206,22 @@ void DrawContext::SetRenderStates(const zk_uint32* pairs, zk_int32 count) {
 
 void DrawContext::PushRenderState(zk_int32 index) {
     // A full stack keeps what it holds: the extra push is dropped rather than overwriting a slot
-    // the matching pops still need.
+    // the matching pops still need, and counted so that its own pop is dropped too and every
+    // outer scope still gets its own value back.
     if (m_device == nullptr || index < 0 || index >= DrawContextEnums::kRenderStateCount) return;
-    if (m_savedCount[index] >= DrawContextEnums::kSaveStackDepth) return;
+    if (m_savedCount[index] >= DrawContextEnums::kSaveStackDepth) {
+        ++m_droppedPushes[index];
+        return;
+    }
     m_saved[index][m_savedCount[index]++] = m_device->GetRenderState(index);
 }
 
 void DrawContext::PopRenderState(zk_int32 index) {
     if (m_device == nullptr || index < 0 || index >= DrawContextEnums::kRenderStateCount) return;
+    if (m_droppedPushes[index] != 0) {
+        --m_droppedPushes[index];
+        return;
+    }
     if (m_savedCount[index] == 0) return;
     SetRenderState(index, m_saved[index][--m_savedCount[index]]);
 }

@@ -136,6 +136,8 @@ private:
     ZKGR::ZKDrawDevice* m_device;
     zk_uint32 m_saved[DrawContextEnums::kRenderStateCount][DrawContextEnums::kSaveStackDepth];
     zk_uint8 m_savedCount[DrawContextEnums::kRenderStateCount];
+    // Pushes made on a full stack whose pops are still to come.
+    zk_uint32 m_droppedPushes[DrawContextEnums::kRenderStateCount];
     ZKKR::ZKAllocator* m_scratchAllocator = nullptr;  // the one that made m_scratchBase
     zk_uint8* m_scratchBase = nullptr;
     zk_uint8* m_scratchPosition = nullptr;

@@ -95,21 +95,32 @@ TEST_F(DrawContextTest, CacheOnlyStateIsRestoredByPushAndPop) {
 }
 
 TEST_F(DrawContextTest, SaveStackHoldsEightAndIgnoresOverflowAndEmptyPops) {
-    // Pushes of values 0..8: the ninth is dropped, so eight pops give 7..0 back and the
-    // outermost value survives.
-    for (zk_uint32 value = 0; value <= 8; ++value) {
-        m_context->SetRenderState(6, value);
+    // Nine nested scopes of one state, level k setting value k. The ninth push is dropped and so is
+    // its pop; every other pop gives its scope's outer value back, down to the original 0.
+    m_context->SetRenderState(6, 0);
+    for (zk_uint32 level = 1; level <= 9; ++level) {
         m_context->PushRenderState(6);
+        m_context->SetRenderState(6, level);
     }
     EXPECT_EQ(m_context->GetSavedCount(6), 8);
-    m_context->SetRenderState(6, 100);
-    for (zk_int32 expected = 7; expected >= 0; --expected) {
+    m_context->PopRenderState(6);
+    EXPECT_EQ(Device()->GetRenderState(6), 9u);
+    for (zk_uint32 level = 8; level >= 1; --level) {
         m_context->PopRenderState(6);
-        EXPECT_EQ(Device()->GetRenderState(6), static_cast<zk_uint32>(expected));
+        EXPECT_EQ(Device()->GetRenderState(6), level - 1) << "leaving level " << level;
     }
+    EXPECT_EQ(m_context->GetSavedCount(6), 0);
+
     m_context->SetRenderState(6, 1);
     m_context->PopRenderState(6);  // empty: nothing
     EXPECT_EQ(Device()->GetRenderState(6), 1u);
+    // A dropped push of one state leaves another state's pairing alone.
+    for (int i = 0; i < 9; ++i) m_context->PushRenderState(6);
+    const zk_uint32 outer = Device()->GetRenderState(7);
+    m_context->PushRenderState(7);
+    m_context->SetRenderState(7, outer + 1);
+    m_context->PopRenderState(7);
+    EXPECT_EQ(Device()->GetRenderState(7), outer);
     m_context->PushRenderState(87);  // outside the table: nothing
     m_context->PopRenderState(-1);
 }
