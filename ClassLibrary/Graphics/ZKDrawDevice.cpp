@@ -384,6 +384,8 @@ HRESULT ZKDrawDevice::Reset(const D3DPRESENT_PARAMETERS* parameters) {
     for (zk_int32 i = 0; i < m_handlerCount; ++i) m_handlers[i].handler->OnDeviceLost();
     const HRESULT result = m_device->Reset(&pp);
     if (result < 0) return result;
+    // The device now runs with these: later readers and the next reset of our own must see them.
+    m_presentParameters = pp;
     for (zk_int32 i = 0; i < m_handlerCount; ++i) m_handlers[i].handler->OnDeviceReset();
 
     for (zk_int32 i = 0; i < kDrawDeviceRenderTargets; ++i) {

@@ -80,7 +80,8 @@ public:
     // Every render and sampler state to its default, on the device and in the caches.
     void ResetStates();
     // Lost to every handler, device reset, reset to every handler, bindings restored. Null: the
-    // stored parameters. Answers the device's result (0 on success).
+    // stored parameters; on success the ones used become the stored ones. Answers the device's
+    // result (0 on success).
     HRESULT Reset(const D3DPRESENT_PARAMETERS* parameters = nullptr);
     // 0 when the device is usable or merely lost, 2 when it has failed.
     zk_int32 CheckDevice();

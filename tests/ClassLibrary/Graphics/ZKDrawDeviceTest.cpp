@@ -323,6 +323,24 @@ TEST_F(ZKDrawDeviceTest, ChangeDisplayMode) {
     EXPECT_EQ(m_device->GetPresentParameters().BackBufferWidth, 1920u);
 }
 
+TEST_F(ZKDrawDeviceTest, ResetWithParametersKeepsThemOnlyWhenItSucceeds) {
+    ASSERT_NE(MakeDevice(WindowedParams()), nullptr);
+    D3DPRESENT_PARAMETERS pp = m_device->GetPresentParameters();
+    pp.BackBufferWidth = 800;
+    pp.BackBufferHeight = 600;
+
+    d3dt::FailNextReset(D3DERR_DRIVERINTERNALERROR);
+    EXPECT_EQ(m_device->Reset(&pp), D3DERR_DRIVERINTERNALERROR);
+    EXPECT_EQ(m_device->GetPresentParameters().BackBufferWidth, 640u);
+
+    ASSERT_EQ(m_device->Reset(&pp), D3D_OK);
+    EXPECT_EQ(m_device->GetPresentParameters().BackBufferWidth, 800u);
+    EXPECT_EQ(m_device->GetPresentParameters().BackBufferHeight, 600u);
+    // A later reset of the device's own (a lost device coming back) keeps the new size.
+    ASSERT_EQ(m_device->Reset(), D3D_OK);
+    EXPECT_EQ(d3dt::LastPresentParameters().BackBufferWidth, 800u);
+}
+
 TEST_F(ZKDrawDeviceTest, CheckDeviceAnswersAndResetsWhenItCan) {
     ASSERT_NE(MakeDevice(WindowedParams()), nullptr);
     EXPECT_EQ(m_device->CheckDevice(), 0);
