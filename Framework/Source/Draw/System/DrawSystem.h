@@ -7,7 +7,8 @@
 //
 // Contract: Initialize, Finalize, the screen-mode calls and SetBrightness run on the main thread.
 // BeginScene/EndScene/Present need the lock held by the calling thread (Lock/Unlock or
-// DrawSystemLock). DeferRelease may be called from any thread.
+// DrawSystemLock). DeferRelease runs on the main thread too: it takes a reference of the object,
+// whose count is not atomic.
 #pragma once
 
 #include <atomic>
@@ -92,8 +93,8 @@ public:
     static DrawSystem* GetCurrent();
 
     // The recursive device lock.
-    void Lock();
-    void Unlock();
+    void Lock() override;
+    void Unlock() override;
     bool IsLockedByCurrentThread() const;
 
     void BeginScene();
