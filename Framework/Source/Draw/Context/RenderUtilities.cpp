@@ -33,11 +33,11 @@ struct FaceSum {
     zk_uint64 count = 0;
 };
 
-void AddTexels(FaceSum* sum, const D3DLOCKED_RECT& locked, zk_uint32 edge) {
+void AddTexels(FaceSum* sum, const D3DLOCKED_RECT& locked, zk_uint32 width, zk_uint32 height) {
     const auto* base = static_cast<const zk_uint8*>(locked.pBits);
-    for (zk_uint32 y = 0; y < edge; ++y) {
+    for (zk_uint32 y = 0; y < height; ++y) {
         const zk_uint8* row = base + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
-        for (zk_uint32 x = 0; x < edge; ++x) {
+        for (zk_uint32 x = 0; x < width; ++x) {
             const zk_uint8* texel = row + x * 4;  // B, G, R, A in memory
             const zk_uint32 alpha = texel[3];
             if (alpha == 0) continue;  // no colour to recover from a transparent texel
@@ -49,13 +49,17 @@ void AddTexels(FaceSum* sum, const D3DLOCKED_RECT& locked, zk_uint32 edge) {
     }
 }
 
-// Reads one face level into sum, locking it directly or through the system-memory copy.
+// Reads one face level of the size the level describes into sum, locking it directly or through
+// the system-memory copy of that size.
 void ReadFace(FaceSum* sum, IDirect3DDevice9* device, IDirect3DCubeTexture9* cube, zk_uint32 face, zk_uint32 level,
-              zk_uint32 edge, IDirect3DTexture9* copy) {
+              const D3DSURFACE_DESC& size, IDirect3DTexture9* copy) {
+    const zk_uint32 width = size.Width;
+    const zk_uint32 height = size.Height;
     D3DLOCKED_RECT locked{};
     if (copy == nullptr) {
         if (cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), level, &locked, nullptr, D3DLOCK_READONLY) < 0) return;
-        if (locked.pBits != nullptr && locked.Pitch >= static_cast<INT>(edge * 4)) AddTexels(sum, locked, edge);
+        if (locked.pBits != nullptr && locked.Pitch >= static_cast<INT>(width * 4))
+            AddTexels(sum, locked, width, height);
         cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), level);
         return;
     }
@@ -64,7 +68,8 @@ void ReadFace(FaceSum* sum, IDirect3DDevice9* device, IDirect3DCubeTexture9* cub
     if (cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), level, &source) >= 0 &&
         copy->GetSurfaceLevel(0, &destination) >= 0 && device->GetRenderTargetData(source, destination) >= 0 &&
         destination->LockRect(&locked, nullptr, D3DLOCK_READONLY) >= 0) {
-        if (locked.pBits != nullptr && locked.Pitch >= static_cast<INT>(edge * 4)) AddTexels(sum, locked, edge);
+        if (locked.pBits != nullptr && locked.Pitch >= static_cast<INT>(width * 4))
+            AddTexels(sum, locked, width, height);
         destination->UnlockRect();
     }
     if (source != nullptr) source->Release();
@@ -111,21 +116,23 @@ bool ComputeCubeLightCoefficients(ZKGR::ZKDrawDevice* device, ZKGR::ZKTextureCub
     if (cube == nullptr || out == nullptr || (cube->GetFormat() != 45 && cube->GetFormat() != 46)) return false;
     IDirect3DCubeTexture9* native = cube->GetNativeTexture();
     if (native == nullptr || level >= 32) return false;
-    const zk_uint32 edge = std::max<zk_uint32>(cube->GetWidth() >> level, 1u);
+    // The level's own size bounds every read of it.
     D3DSURFACE_DESC description{};
-    if (native->GetLevelDesc(level, &description) < 0) return false;
+    if (native->GetLevelDesc(level, &description) < 0 || description.Width == 0 || description.Height == 0)
+        return false;
 
     IDirect3DDevice9* d3d = device != nullptr ? device->GetD3DDevice() : nullptr;
     IDirect3DTexture9* copy = nullptr;
     if (description.Pool == D3DPOOL_DEFAULT) {
         // A default-pool cube cannot be locked: its faces come back through one system-memory copy.
-        if (d3d == nullptr || d3d->CreateTexture(edge, edge, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr) < 0)
+        if (d3d == nullptr || d3d->CreateTexture(description.Width, description.Height, 1, 0, D3DFMT_A8R8G8B8,
+                                                 D3DPOOL_SYSTEMMEM, &copy, nullptr) < 0)
             copy = nullptr;
         if (copy == nullptr) return false;
     }
 
     FaceSum sums[6];
-    for (zk_uint32 face = 0; face < 6; ++face) ReadFace(&sums[face], d3d, native, face, level, edge, copy);
+    for (zk_uint32 face = 0; face < 6; ++face) ReadFace(&sums[face], d3d, native, face, level, description, copy);
     if (copy != nullptr) copy->Release();
 
     Vector4 faces[6]{};
