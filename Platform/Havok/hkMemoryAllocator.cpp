@@ -47,8 +47,7 @@ void* hkLargeBlockAllocator::blockAlloc(int32_t numBytes) {
     block->next = m_blocks;
     if (m_blocks != nullptr) m_blocks->prev = block;
     m_blocks = block;
-    m_inUse += numBytes;
-    m_peak = std::max(m_peak, m_inUse);
+    m_usage.add(numBytes);
     ++m_liveBlocks;
     return block + 1;
 }
@@ -61,7 +60,7 @@ void hkLargeBlockAllocator::blockFree(void* p, int32_t numBytes) {
         if (block->prev != nullptr) block->prev->next = block->next;
         else m_blocks = block->next;
         if (block->next != nullptr) block->next->prev = block->prev;
-        m_inUse -= block->size - static_cast<int32_t>(sizeof(Block));
+        m_usage.remove(block->size - static_cast<int32_t>(sizeof(Block)));
         --m_liveBlocks;
     }
     (void)numBytes;
@@ -74,7 +73,7 @@ void hkLargeBlockAllocator::freeAll() {
         std::lock_guard<std::mutex> guard(m_lock);
         blocks = m_blocks;
         m_blocks = nullptr;
-        m_inUse = 0;
+        m_usage.inUse = 0;
         m_liveBlocks = 0;
     }
     while (blocks != nullptr) {
@@ -86,15 +85,12 @@ void hkLargeBlockAllocator::freeAll() {
 
 void hkLargeBlockAllocator::getMemoryStatistics(MemoryStatistics& u) const {
     std::lock_guard<std::mutex> guard(m_lock);
-    u = MemoryStatistics();
-    u.m_allocated = m_inUse;
-    u.m_inUse = m_inUse;
-    u.m_peakInUse = m_peak;
+    m_usage.fill(u);
 }
 
 int64_t hkLargeBlockAllocator::getBytesInUse() const {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_inUse;
+    return m_usage.inUse;
 }
 
 int32_t hkLargeBlockAllocator::getLiveBlocks() const {
@@ -120,8 +116,7 @@ void* hkFreeListAllocator::blockAlloc(int32_t numBytes) {
         void* p = m_large->blockAlloc(numBytes);
         if (p != nullptr) {
             std::lock_guard<std::mutex> guard(m_lock);
-            m_inUse += numBytes;
-            m_peak = std::max(m_peak, m_inUse);
+            m_usage.add(numBytes);
         }
         return p;
     }
@@ -131,16 +126,14 @@ void* hkFreeListAllocator::blockAlloc(int32_t numBytes) {
         std::lock_guard<std::mutex> guard(m_lock);
         if (FreeBlock* block = m_free[sizeClass]) {
             m_free[sizeClass] = block->next;
-            m_inUse += classBytes;
-            m_peak = std::max(m_peak, m_inUse);
+            m_usage.add(classBytes);
             return block;
         }
     }
     void* p = m_large->blockAlloc(classBytes);
     if (p != nullptr) {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_inUse += classBytes;
-        m_peak = std::max(m_peak, m_inUse);
+        m_usage.add(classBytes);
     }
     return p;
 }
@@ -150,7 +143,7 @@ void hkFreeListAllocator::blockFree(void* p, int32_t numBytes) {
     if (numBytes > kMaxSmallBlock) {
         {
             std::lock_guard<std::mutex> guard(m_lock);
-            m_inUse -= numBytes;
+            m_usage.remove(numBytes);
         }
         m_large->blockFree(p, numBytes);
         return;
@@ -160,7 +153,7 @@ void hkFreeListAllocator::blockFree(void* p, int32_t numBytes) {
     FreeBlock* block = static_cast<FreeBlock*>(p);
     block->next = m_free[sizeClass];
     m_free[sizeClass] = block;
-    m_inUse -= (sizeClass + 1) * 16;
+    m_usage.remove((sizeClass + 1) * 16);
 }
 
 void hkFreeListAllocator::garbageCollect() {
@@ -181,8 +174,5 @@ void hkFreeListAllocator::garbageCollect() {
 
 void hkFreeListAllocator::getMemoryStatistics(MemoryStatistics& u) const {
     std::lock_guard<std::mutex> guard(m_lock);
-    u = MemoryStatistics();
-    u.m_allocated = m_inUse;
-    u.m_inUse = m_inUse;
-    u.m_peakInUse = m_peak;
+    m_usage.fill(u);
 }

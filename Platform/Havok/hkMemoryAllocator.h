@@ -28,6 +28,25 @@ public:
     virtual void getMemoryStatistics(MemoryStatistics& u) const = 0;
     virtual int32_t getAllocatedSize(const void* obj, int32_t nbytes) const { (void)obj; return nbytes; }
     virtual void resetPeakMemoryStatistics() {}
+
+protected:
+    // Bytes handed out and their peak, kept under the owner's lock; fills the statistics both
+    // stacked allocators report.
+    struct Usage {
+        int64_t inUse = 0;
+        int64_t peak = 0;
+        void add(int64_t numBytes) {
+            inUse += numBytes;
+            if (inUse > peak) peak = inUse;
+        }
+        void remove(int64_t numBytes) { inUse -= numBytes; }
+        void fill(MemoryStatistics& u) const {
+            u = MemoryStatistics();
+            u.m_allocated = inUse;
+            u.m_inUse = inUse;
+            u.m_peakInUse = peak;
+        }
+    };
 };
 
 // Serves every request from its server in whole blocks and keeps the totals; gives every block
@@ -50,8 +69,7 @@ private:
     hkMemoryAllocator* m_server;
     mutable std::mutex m_lock;
     Block* m_blocks = nullptr;
-    int64_t m_inUse = 0;
-    int64_t m_peak = 0;
+    Usage m_usage;
     int32_t m_liveBlocks = 0;
 };
 
@@ -75,6 +93,5 @@ private:
     hkMemoryAllocator* m_large;
     mutable std::mutex m_lock;
     FreeBlock* m_free[kSizeClasses] = {};
-    int64_t m_inUse = 0;
-    int64_t m_peak = 0;
+    Usage m_usage;
 };

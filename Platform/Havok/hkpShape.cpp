@@ -131,6 +131,15 @@ hkpCylinderShape::hkpCylinderShape(const hkVector4& vertexA, const hkVector4& ve
     m_bullet->setUserPointer(this);
 }
 
+hkpCylinderShape::~hkpCylinderShape() {
+    // The library's compound does not own its children: the cylinder inside goes with it.
+    btCompoundShape* compound = static_cast<btCompoundShape*>(m_bullet);
+    btCollisionShape* cylinder = compound->getNumChildShapes() > 0 ? compound->getChildShape(0) : nullptr;
+    delete compound;
+    m_bullet = nullptr;
+    delete cylinder;
+}
+
 struct hkpTriangleMeshShape::Bullet {
     btTriangleIndexVertexArray array;
     btCollisionShape* shape = nullptr;

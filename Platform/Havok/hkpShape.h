@@ -112,6 +112,7 @@ class hkpCylinderShape : public hkpConvexShape {
 public:
     hkpCylinderShape(const hkVector4& vertexA, const hkVector4& vertexB, float cylinderRadius,
                      float convexRadius = hkConvexShapeDefaultRadius);
+    ~hkpCylinderShape() override;
     float getCylinderRadius() const { return m_cylinderRadius; }
 
 private:

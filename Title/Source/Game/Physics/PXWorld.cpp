@@ -171,7 +171,7 @@ void PXWorld::StartStep(zk_float32 dt) {
     m_lastStepTime = dt;
     if (dt <= 0.0f) return;
     const zk_float32 invDt = static_cast<zk_float32>(1.0 / static_cast<zk_float64>(dt));
-    for (PXWorldPreSimulationListener* listener : m_preListeners) listener->OnPreSimulation(this, dt, invDt);
+    NotifyPreSimulation(dt, invDt);
     if (m_multithreaded) {
         m_world->initMtStep(m_jobQueue, dt);
         m_system->GetJobThreadPool()->processAllJobs(m_jobQueue, HK_JOB_TYPE_MAX);
@@ -191,7 +191,7 @@ void PXWorld::FinishStep() {
     }
     const zk_float32 dt = m_lastStepTime;
     const zk_float32 invDt = static_cast<zk_float32>(1.0 / static_cast<zk_float64>(dt));
-    for (PXWorldPostSimulationListener* listener : m_postListeners) listener->OnPostSimulation(this, dt, invDt);
+    NotifyPostSimulation(dt, invDt);
     m_stepping = false;
 }
 

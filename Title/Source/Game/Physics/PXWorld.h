@@ -147,6 +147,8 @@ public:
     void RemoveEntity(PXEntity* entity);
 
     // Add appends (a listener already present runs twice); remove erases the first equal one.
+    // A listener may add or remove listeners from its callback: one removed before its turn in
+    // that pass does not run, one added runs from the next step on.
     void AddPreSimulationListener(PXWorldPreSimulationListener* listener);
     void RemovePreSimulationListener(PXWorldPreSimulationListener* listener);
     void AddPostSimulationListener(PXWorldPostSimulationListener* listener);
@@ -186,8 +188,15 @@ private:
     bool m_multithreaded = false;
     bool m_stepping = false;
     PXClothWorld* m_clothWorld = nullptr;
+    void NotifyPreSimulation(zk_float32 dt, zk_float32 invDt);
+    void NotifyPostSimulation(zk_float32 dt, zk_float32 invDt);
+    void EndListenerPass();
+
     ZKUT::PODVector<PXWorldPreSimulationListener*> m_preListeners;
     ZKUT::PODVector<PXWorldPostSimulationListener*> m_postListeners;
+    // Passes over the listener lists under way; removals meanwhile blank entries instead of
+    // moving the list under the pass.
+    zk_int32 m_listenerPasses = 0;
     // Handed to the broad-phase border, which reads it after each step.
     std::vector<PXWorldEventListener*> m_eventListeners;
     HavokBroadPhaseBorder* m_border = nullptr;

@@ -7,29 +7,76 @@
 #include <algorithm>
 
 namespace PXWorldListeners {
+// During a pass the entry is only blanked, so the pass's indices keep naming the same listeners;
+// the blank goes when the last pass ends.
 template <class T>
-void EraseFirst(ZKUT::PODVector<T*>& list, T* listener) {
+void EraseFirst(ZKUT::PODVector<T*>& list, T* listener, bool duringPass) {
+    if (listener == nullptr) return;
     for (T** it = list.begin(); it != list.end(); ++it) {
         if (*it == listener) {
-            list.erase(it);
+            if (duringPass)
+                *it = nullptr;
+            else
+                list.erase(it);
             return;
         }
     }
 }
+
+template <class T>
+void DropBlanks(ZKUT::PODVector<T*>& list) {
+    T** kept = list.begin();
+    for (T** it = list.begin(); it != list.end(); ++it)
+        if (*it != nullptr) *kept++ = *it;
+    list.erase(kept, list.end());
+}
+
+// Calls the entries present when the pass began, reading each by index because a callback may
+// append (moving the storage) or blank entries.
+template <class T, class Call>
+void Notify(ZKUT::PODVector<T*>& list, Call call) {
+    const zk_size_t count = list.size();
+    for (zk_size_t i = 0; i < count; ++i) {
+        T* listener = list[i];
+        if (listener != nullptr) call(listener);
+    }
+}
 }  // namespace PXWorldListeners
 
-void PXWorld::AddPreSimulationListener(PXWorldPreSimulationListener* listener) { m_preListeners.push_back(listener); }
+void PXWorld::AddPreSimulationListener(PXWorldPreSimulationListener* listener) {
+    if (listener != nullptr) m_preListeners.push_back(listener);
+}
 
 void PXWorld::RemovePreSimulationListener(PXWorldPreSimulationListener* listener) {
-    PXWorldListeners::EraseFirst(m_preListeners, listener);
+    PXWorldListeners::EraseFirst(m_preListeners, listener, m_listenerPasses > 0);
 }
 
 void PXWorld::AddPostSimulationListener(PXWorldPostSimulationListener* listener) {
-    m_postListeners.push_back(listener);
+    if (listener != nullptr) m_postListeners.push_back(listener);
 }
 
 void PXWorld::RemovePostSimulationListener(PXWorldPostSimulationListener* listener) {
-    PXWorldListeners::EraseFirst(m_postListeners, listener);
+    PXWorldListeners::EraseFirst(m_postListeners, listener, m_listenerPasses > 0);
+}
+
+void PXWorld::NotifyPreSimulation(zk_float32 dt, zk_float32 invDt) {
+    ++m_listenerPasses;
+    PXWorldListeners::Notify(m_preListeners,
+                             [&](PXWorldPreSimulationListener* listener) { listener->OnPreSimulation(this, dt, invDt); });
+    EndListenerPass();
+}
+
+void PXWorld::NotifyPostSimulation(zk_float32 dt, zk_float32 invDt) {
+    ++m_listenerPasses;
+    PXWorldListeners::Notify(m_postListeners,
+                             [&](PXWorldPostSimulationListener* listener) { listener->OnPostSimulation(this, dt, invDt); });
+    EndListenerPass();
+}
+
+void PXWorld::EndListenerPass() {
+    if (--m_listenerPasses > 0) return;
+    PXWorldListeners::DropBlanks(m_preListeners);
+    PXWorldListeners::DropBlanks(m_postListeners);
 }
 
 void PXWorld::AddEventListener(PXWorldEventListener* listener) { m_eventListeners.push_back(listener); }

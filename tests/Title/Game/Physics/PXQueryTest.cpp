@@ -243,7 +243,9 @@ TEST_F(PXQueryTest, AllHitsComeNearestFirstWithoutBodyA) {
         EXPECT_EQ(hit->linkA, nullptr);
         EXPECT_EQ(hit->collidableA, nullptr);
         EXPECT_EQ(hit->shapeKeyA, -1);
-        if (i > 0) EXPECT_LT(collector.GetHit(i - 1)->fraction, hit->fraction);
+        if (i > 0) {
+            EXPECT_LT(collector.GetHit(i - 1)->fraction, hit->fraction);
+        }
     }
 }
 
@@ -263,7 +265,9 @@ TEST_F(PXQueryTest, StartPointsComeBeforeCastPointsAndAFullCollectorEndsBetweenT
     for (zk_int32 i = 0; i < collector.GetCount(); ++i) {
         const PXCollisionHit* hit = collector.GetHit(i);
         if (hit->flags & PXCollisionHit::kFlagCastPoint) castSeen = true;
-        if (castSeen) EXPECT_EQ(hit->flags, 0x13u) << "a start point after a cast point at " << i;
+        if (castSeen) {
+            EXPECT_EQ(hit->flags, 0x13u) << "a start point after a cast point at " << i;
+        }
         if (OwnerOf(hit) == below) belowSeen = true;
     }
     EXPECT_TRUE(belowSeen);

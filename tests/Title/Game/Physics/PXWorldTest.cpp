@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -173,6 +174,78 @@ TEST_F(PXWorldTest, ListenersRunInListOrderWithTheStepTimeAndItsReciprocal) {
     world.FinishStep();
     EXPECT_EQ(Names(calls), (std::vector<std::string>{"pre b", "pre a", "post a"}));
     EXPECT_EQ(calls.back().invDt, 2.0f);
+}
+
+TEST_F(PXWorldTest, AListenerMayAddOrRemoveListenersFromItsCallback) {
+    using namespace PXWorldTestSupport;
+    // Listener "a" edits the list from its callback; b, c and d only record.
+    enum class Edit { RemoveSelf, RemoveLater, AddNew, RemoveOwnEarlierEntry };
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::vector<std::string> firstStep;  // the list starts a, b, c (RemoveOwnEarlierEntry: a, b, a)
+        std::vector<std::string> secondStep;
+    };
+    const Case cases[] = {
+        {"removing itself", Edit::RemoveSelf, {"a", "b", "c"}, {"b", "c"}},
+        {"removing one after it", Edit::RemoveLater, {"a", "c"}, {"a", "c"}},
+        {"adding one on every call", Edit::AddNew, {"a", "b", "c"}, {"a", "b", "c", "d"}},
+        {"removing its own earlier entry", Edit::RemoveOwnEarlierEntry, {"a", "b", "a"}, {"b", "a"}},
+    };
+    class Editing : public PXWorldPreSimulationListener, public PXWorldPostSimulationListener {
+    public:
+        Editing(const char* name, std::vector<std::string>* calls, std::function<void()> edit = {})
+            : m_name(name), m_calls(calls), m_edit(std::move(edit)) {}
+        void OnPreSimulation(PXWorld*, zk_float32, zk_float32) override { Run(); }
+        void OnPostSimulation(PXWorld*, zk_float32, zk_float32) override { Run(); }
+
+    private:
+        void Run() {
+            m_calls->push_back(m_name);
+            if (m_edit) m_edit();
+        }
+        const char* m_name;
+        std::vector<std::string>* m_calls;
+        std::function<void()> m_edit;
+    };
+    for (const bool post : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (post ? " (post)" : " (pre)"));
+            PXWorld editWorld(ZKKR::GetDefaultHeap());
+            PXWorld::Params params;
+            params.system = &system;
+            ASSERT_TRUE(editWorld.Initialize(params));
+            auto add = [&](Editing* l) {
+                post ? editWorld.AddPostSimulationListener(l) : editWorld.AddPreSimulationListener(l);
+            };
+            auto remove = [&](Editing* l) {
+                post ? editWorld.RemovePostSimulationListener(l) : editWorld.RemovePreSimulationListener(l);
+            };
+            std::vector<std::string> calls;
+            Editing b("b", &calls), cc("c", &calls), d("d", &calls);
+            bool edited = false;
+            Editing a("a", &calls, [&] {
+                if (edited && c.edit != Edit::AddNew) return;
+                edited = true;
+                switch (c.edit) {
+                    case Edit::RemoveSelf: remove(&a); break;
+                    case Edit::RemoveLater: remove(&b); break;
+                    case Edit::AddNew: add(&d); break;
+                    case Edit::RemoveOwnEarlierEntry: remove(&a); break;
+                }
+            });
+            add(&a);
+            add(&b);
+            add(c.edit == Edit::RemoveOwnEarlierEntry ? &a : &cc);
+            editWorld.StartStep(0.5f);
+            editWorld.FinishStep();
+            EXPECT_EQ(calls, c.firstStep);
+            calls.clear();
+            editWorld.StartStep(0.5f);
+            editWorld.FinishStep();
+            EXPECT_EQ(calls, c.secondStep);
+        }
+    }
 }
 
 TEST_F(PXWorldTest, ANonPositiveStepIsStoredButSkipsTheStepAndTheListeners) {

@@ -155,6 +155,48 @@ TEST(hkPhysicsKit, AShapelessBodyUsesNothingThatEndsWithTheMemorySystem) {
     EXPECT_FALSE(inServerBlock);
 }
 
+TEST(hkPhysicsKit, EveryShapeGivesBackAllTheLibraryMemoryItTook) {
+    static const float kVertices[] = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+    static const int32_t kIndices[] = {0, 2, 1};
+    struct Case {
+        const char* name;
+        hkpShape* (*make)();
+    };
+    const Case cases[] = {
+        {"sphere", [] { return static_cast<hkpShape*>(new hkpSphereShape(0.5f)); }},
+        {"capsule", [] { return static_cast<hkpShape*>(new hkpCapsuleShape({0, -1, 0, 0}, {0, 1, 0, 0}, 0.5f)); }},
+        {"box", [] { return static_cast<hkpShape*>(new hkpBoxShape({1, 1, 1, 0})); }},
+        {"cylinder", [] { return static_cast<hkpShape*>(new hkpCylinderShape({0, -1, 0, 0}, {0, 1, 0, 0}, 0.5f)); }},
+        {"tree over a mesh",
+         [] {
+             hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
+             hkpTriangleMeshShape::TrianglesSubpart part;
+             part.m_vertexBase = kVertices;
+             part.m_vertexStriding = 12;
+             part.m_numVertices = 3;
+             part.m_indexBase = kIndices;
+             part.m_numTriangles = 1;
+             mesh->addTrianglesSubpart(part);
+             hkpShape* tree = new hkpMoppBvTreeShape(mesh);
+             mesh->removeReference();
+             return tree;
+         }},
+    };
+    CountingAllocator server;
+    ASSERT_NE(hkMemoryInitUtil::initFreeListLargeBlock(&server, hkMemorySystem::FrameInfo(0), 0), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const plat::havok::testing::FreeListFigures before = plat::havok::testing::GetFreeListFigures();
+        hkpShape* shape = c.make();
+        ASSERT_NE(shape->getBulletShape(), nullptr);  // builds a mesh's library tree
+        EXPECT_GT(plat::havok::testing::GetFreeListFigures().freeListInUse, before.freeListInUse);
+        shape->removeReference();
+        // The free lists keep the server blocks they refilled from; what they hand out must all come back.
+        EXPECT_EQ(plat::havok::testing::GetFreeListFigures().freeListInUse, before.freeListInUse);
+    }
+    EXPECT_EQ(hkMemoryInitUtil::quit(), HK_SUCCESS);
+}
+
 TEST(hkPhysicsKit, FailedSolverBufferLeavesTheSystemDown) {
     CountingAllocator server;
     server.failAll = true;
