@@ -254,10 +254,15 @@ ZKGR::ZKSurface* Texture2D::GetSurface(zk_uint32 level) const {
     return surface;
 }
 
-bool Texture2D::CreateSharedRenderTarget(zk_uint32 width, zk_uint32 height, zk_int32 format) {
+bool Texture2D::CreateSharedRenderTarget(ZKGR::ZKTexture2D* source, zk_uint32 width, zk_uint32 height,
+                                         zk_int32 format, zk_uint32 levels,
+                                         const ZKGR::ZKTextureCreateOptions* options) {
+    (void)source;
     (void)width;
     (void)height;
     (void)format;
+    (void)levels;
+    (void)options;
     return false;
 }
 

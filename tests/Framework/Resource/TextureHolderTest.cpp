@@ -115,7 +115,7 @@ TEST_F(TextureHolderTest, SurfacesStopAtTheLevelCountAndSharedTargetsAreRefused)
     surface->Unref();
     EXPECT_EQ(holder.GetSurface(1), nullptr);
 
-    EXPECT_FALSE(holder.CreateSharedRenderTarget(8, 8, 22));
+    EXPECT_FALSE(holder.CreateSharedRenderTarget(target.Get(), 8, 8, 22, 1, nullptr));
     EXPECT_EQ(holder.GetGraphicsTexture(), target.Get());
 
     holder.Empty();
