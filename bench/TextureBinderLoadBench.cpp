@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,16 +24,7 @@ namespace TextureBinderLoadBench {
 
 constexpr int kFiles = 64;
 
-void UseDevice() {
-    static ZKGR::ZKDrawDevice* device = [] {
-        ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
-        ZKTest::UseGraphicsAllocator(heap);
-        ZKGR::ZKDrawDevice* made = ZKTest::MakeDrawDevice(heap, ZKTest::SmallWindowedParams());
-        if (made == nullptr) std::abort();
-        return made;
-    }();
-    ZKGR::SetCurrentDrawDevice(device);
-}
+void UseDevice() { ZKGR::SetCurrentDrawDevice(ZKTest::ProcessDrawDevice()); }
 
 class HolderDrawSystem : public DrawSystemBase {
 public:

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
@@ -72,6 +74,20 @@ inline ZKGR::ZKDrawDevice* MakeDrawDevice(ZKKR::ZKAllocator* allocator,
 inline void DropDrawDevice(ZKGR::ZKDrawDevice*& device) {
     if (device != nullptr) device->Unref();
     device = nullptr;
+}
+
+// One draw device for the whole process, as fuzz targets and benchmarks want it: made by the first
+// call, with params, on the system heap, which also becomes the graphics allocator; never dropped.
+// Aborts when the device cannot be made.
+inline ZKGR::ZKDrawDevice* ProcessDrawDevice(const ZKGR::ZKDrawDeviceCreationParams& params = SmallWindowedParams()) {
+    static ZKGR::ZKDrawDevice* device = [&params] {
+        ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
+        UseGraphicsAllocator(heap);
+        ZKGR::ZKDrawDevice* made = MakeDrawDevice(heap, params);
+        if (made == nullptr) std::abort();
+        return made;
+    }();
+    return device;
 }
 
 }  // namespace ZKTest

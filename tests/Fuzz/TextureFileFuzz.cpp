@@ -27,17 +27,10 @@ public:
 
 // One small windowed headless draw device for the whole run, current on this thread.
 void UseDevice() {
-    static ZKGR::ZKDrawDevice* device = [] {
-        ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
-        ZKTest::UseGraphicsAllocator(heap);
-        ZKGR::ZKDrawDeviceCreationParams params = ZKTest::SmallWindowedParams();
-        params.width = 16;
-        params.height = 16;
-        ZKGR::ZKDrawDevice* made = ZKTest::MakeDrawDevice(heap, params);
-        if (made == nullptr) std::abort();
-        return made;
-    }();
-    ZKGR::SetCurrentDrawDevice(device);
+    ZKGR::ZKDrawDeviceCreationParams params = ZKTest::SmallWindowedParams();
+    params.width = 16;
+    params.height = 16;
+    ZKGR::SetCurrentDrawDevice(ZKTest::ProcessDrawDevice(params));
 }
 
 void CheckMade(Texture* texture) {

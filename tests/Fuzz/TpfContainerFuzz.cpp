@@ -44,17 +44,10 @@ public:
 
 // One small windowed headless draw device for the whole run, on the system heap.
 ZKGR::ZKDrawDevice* Device() {
-    static ZKGR::ZKDrawDevice* device = [] {
-        ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
-        ZKTest::UseGraphicsAllocator(heap);
-        ZKGR::ZKDrawDeviceCreationParams params = ZKTest::SmallWindowedParams();
-        params.width = 16;
-        params.height = 16;
-        ZKGR::ZKDrawDevice* made = ZKTest::MakeDrawDevice(heap, params);
-        if (made == nullptr) std::abort();
-        return made;
-    }();
-    return device;
+    ZKGR::ZKDrawDeviceCreationParams params = ZKTest::SmallWindowedParams();
+    params.width = 16;
+    params.height = 16;
+    return ZKTest::ProcessDrawDevice(params);
 }
 
 }  // namespace TpfContainerFuzz

@@ -42,6 +42,10 @@ public:
     // (the draw command thread may be using the device). The default has no such thread: nothing.
     virtual void Lock() {}
     virtual void Unlock() {}
+    // Whether a font renderer stands behind AddFont and RemoveFont. AddFont's false means "the
+    // set is still yours" without one and "the set was destroyed" with one, so a caller that hands
+    // over a set asks first. The default has none.
+    virtual bool HasFontRenderer() const { return false; }
     // Registers a font set under id from the font file data. Without a font renderer nothing is
     // taken: false, and the caller still owns the set. A renderer takes the set in every case.
     virtual bool AddFont(zk_uint32 id, FontSet* set, const void* data, zk_uint32 size);

@@ -114,19 +114,36 @@ zk_uint32 SizeCube(const ZKGR::ZKTextureBase& texture) {
     return ZKGR::CalcTextureCubeMemorySize(edge, texture.GetFormat(), texture.GetLevelCount());
 }
 
-// A new texture of T on device built by builder; one reference for the caller, or null.
-template <class T>
-T* BuildNew(ZKKR::ZKAllocator* allocator, ZKGR::ZKTextureBuilder& builder) {
+// A new graphics object T on the current draw device, made on allocator and set up by make(T&);
+// one reference for the caller, or null when there is no device or allocator or make fails.
+template <class T, class Make>
+T* MakeNew(ZKKR::ZKAllocator* allocator, Make make) {
     ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
     if (device == nullptr || allocator == nullptr) return nullptr;
-    T* texture = ZKGR::NewGfxObject<T>(allocator, device, allocator);
-    if (texture == nullptr) return nullptr;
-    texture->AddRef();
-    if (!texture->Build(&builder, false)) {
-        texture->Unref();
+    T* object = ZKGR::NewGfxObject<T>(allocator, device, allocator);
+    if (object == nullptr) return nullptr;
+    object->AddRef();
+    if (!make(*object)) {
+        object->Unref();
         return nullptr;
     }
-    return texture;
+    return object;
+}
+
+// A new T built by builder; see MakeNew.
+template <class T>
+T* BuildNew(ZKKR::ZKAllocator* allocator, ZKGR::ZKTextureBuilder& builder) {
+    return MakeNew<T>(allocator, [&builder](T& texture) { return texture.Build(&builder, false); });
+}
+
+// Hands made (one reference, or null) to holder with the memory size sizeOf gives; false for null.
+template <class Holder, class T>
+bool Adopt(Holder& holder, T* made, zk_uint32 (*sizeOf)(const ZKGR::ZKTextureBase&)) {
+    if (made == nullptr) return false;
+    holder.SetTexture(made);
+    made->Unref();
+    holder.SetMemorySize(sizeOf(*made));
+    return true;
 }
 
 // Holds the draw system's lock for a scope.
@@ -141,9 +158,26 @@ private:
     DrawSystemBase* m_system;
 };
 
-// The kind a file's data gives: detected for -1, kept otherwise.
-zk_int32 ResolveKind(const void* data, zk_uint32 size, zk_int32 kind) {
-    return kind == kTextureFileDetect ? GetTextureFileKind(data, size) : kind;
+// Fills holder (emptied first) from a whole texture file: kind 0 TPF (entry `entry`, built by the
+// holder's Build and finished by finish(builder)), 1 DDS (a new T on allocator), -1 detected from
+// the first word. True when a texture is now held.
+template <class T, class Holder, class Finish>
+bool FromFileData(Holder& holder, ZKKR::ZKAllocator* allocator, zk_uint32 (*sizeOf)(const ZKGR::ZKTextureBase&),
+                  const void* data, zk_uint32 size, zk_uint32 entry, zk_int32 kind, Finish finish) {
+    holder.Empty();
+    if (data == nullptr) return false;
+    if (kind == kTextureFileDetect) kind = GetTextureFileKind(data, size);
+    if (kind == kTextureFileTpf) {
+        ZKGR::ZKTextureBuilder_TPF builder(data, size);
+        if (!builder.SelectEntry(entry) || !holder.Build(builder)) return false;
+        finish(builder);
+        return true;
+    }
+    if (kind == kTextureFileDds) {
+        ZKGR::ZKTextureBuilder_DDS builder(data, size);
+        return Adopt(holder, BuildNew<T>(allocator, builder), sizeOf);
+    }
+    return false;
 }
 
 }  // namespace TextureHolders
@@ -151,12 +185,8 @@ zk_int32 ResolveKind(const void* data, zk_uint32 size, zk_int32 kind) {
 bool Texture2D::Build(ZKGR::ZKTextureBuilder_TPF& builder) {
     Empty();
     if (builder.GetTextureType() != 0) return false;
-    ZKGR::ZKTexture2DEx* built = TextureHolders::BuildNew<ZKGR::ZKTexture2DEx>(GraphicsAllocator(), builder);
-    if (built == nullptr) return false;
-    Hold(built);
-    built->Unref();
-    SetMemorySize(TextureHolders::Size2D(*built));
-    return true;
+    return TextureHolders::Adopt(*this, TextureHolders::BuildNew<ZKGR::ZKTexture2DEx>(GraphicsAllocator(), builder),
+                                 TextureHolders::Size2D);
 }
 
 void Texture2D::CompleteFromTpf(ZKGR::ZKTextureBuilder_TPF& builder) {
@@ -175,82 +205,41 @@ void Texture2D::CompleteFromTpf(ZKGR::ZKTextureBuilder_TPF& builder) {
 }
 
 bool Texture2D::CreateFromFileData(const void* data, zk_uint32 size, zk_uint32 entry, zk_int32 kind) {
-    Empty();
-    if (data == nullptr) return false;
-    kind = TextureHolders::ResolveKind(data, size, kind);
-    if (kind == kTextureFileTpf) {
-        ZKGR::ZKTextureBuilder_TPF builder(data, size);
-        if (!builder.SelectEntry(entry) || !Build(builder)) return false;
-        CompleteFromTpf(builder);
-        return true;
-    }
-    if (kind == kTextureFileDds) {
-        ZKGR::ZKTextureBuilder_DDS builder(data, size);
-        ZKGR::ZKTexture2D* built = TextureHolders::BuildNew<ZKGR::ZKTexture2D>(GraphicsAllocator(), builder);
-        if (built == nullptr) return false;
-        Hold(built);
-        built->Unref();
-        SetMemorySize(TextureHolders::Size2D(*built));
-        return true;
-    }
-    return false;
+    return TextureHolders::FromFileData<ZKGR::ZKTexture2D>(
+        *this, GraphicsAllocator(), TextureHolders::Size2D, data, size, entry, kind,
+        [this](ZKGR::ZKTextureBuilder_TPF& builder) { CompleteFromTpf(builder); });
 }
 
 bool Texture2D::Create(zk_uint32 width, zk_uint32 height, zk_int32 format, zk_uint32 levels) {
     Empty();
-    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
-    ZKKR::ZKAllocator* allocator = GraphicsAllocator();
-    if (device == nullptr || allocator == nullptr) return false;
-    ZKGR::ZKTexture2DEx* texture = ZKGR::NewGfxObject<ZKGR::ZKTexture2DEx>(allocator, device, allocator);
-    if (texture == nullptr) return false;
-    texture->AddRef();
-    const bool made = texture->Create(width, height, format, levels, nullptr);
-    if (made) {
-        Hold(texture);
-        SetMemorySize(ZKGR::CalcTexture2DMemorySize(width != 0 ? width : 1, height != 0 ? height : 1, format, levels));
-    }
-    texture->Unref();
-    return made;
+    ZKGR::ZKTexture2DEx* made = TextureHolders::MakeNew<ZKGR::ZKTexture2DEx>(
+        GraphicsAllocator(), [&](ZKGR::ZKTexture2DEx& texture) {
+            return texture.Create(width, height, format, levels, nullptr);
+        });
+    if (!TextureHolders::Adopt(*this, made, TextureHolders::Size2D)) return false;
+    // Sized from what was asked for, not from what the device made.
+    SetMemorySize(ZKGR::CalcTexture2DMemorySize(width != 0 ? width : 1, height != 0 ? height : 1, format, levels));
+    return true;
 }
 
 bool Texture2D::CreateRenderTarget(zk_uint32 width, zk_uint32 height, zk_int32 format, zk_uint32 levels) {
     Empty();
-    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
-    ZKKR::ZKAllocator* allocator = GraphicsAllocator();
-    if (device == nullptr || allocator == nullptr) return false;
-    ZKGR::ZKTexture2DEx* texture = ZKGR::NewGfxObject<ZKGR::ZKTexture2DEx>(allocator, device, allocator);
-    if (texture == nullptr) return false;
-    texture->AddRef();
-    bool made = false;
-    {
-        TextureHolders::DeviceLock lock;
-        made = texture->CreateRenderTarget(width, height, format, levels, nullptr, nullptr);
-    }
-    if (made) {
-        Hold(texture);
-        SetMemorySize(TextureHolders::Size2D(*texture));
-    }
-    texture->Unref();
-    return made;
+    ZKGR::ZKTexture2DEx* made = TextureHolders::MakeNew<ZKGR::ZKTexture2DEx>(
+        GraphicsAllocator(), [&](ZKGR::ZKTexture2DEx& texture) {
+            TextureHolders::DeviceLock lock;
+            return texture.CreateRenderTarget(width, height, format, levels, nullptr, nullptr);
+        });
+    return TextureHolders::Adopt(*this, made, TextureHolders::Size2D);
 }
 
 bool Texture2D::CreateCopy(ZKGR::ZKTexture2D* source) {
     // Kept across Empty, which may drop the holder's own reference of it.
     ZKGR::ZKGfxRefPtr<ZKGR::ZKTexture2D> kept(source);
     Empty();
-    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
-    ZKKR::ZKAllocator* allocator = GraphicsAllocator();
-    if (source == nullptr || device == nullptr || allocator == nullptr) return false;
-    ZKGR::ZKTexture2DEx* texture = ZKGR::NewGfxObject<ZKGR::ZKTexture2DEx>(allocator, device, allocator);
-    if (texture == nullptr) return false;
-    texture->AddRef();
-    const bool made = texture->Clone(source);
-    if (made) {
-        Hold(texture);
-        SetMemorySize(TextureHolders::Size2D(*texture));
-    }
-    texture->Unref();
-    return made;
+    if (source == nullptr) return false;
+    ZKGR::ZKTexture2DEx* made = TextureHolders::MakeNew<ZKGR::ZKTexture2DEx>(
+        GraphicsAllocator(), [source](ZKGR::ZKTexture2DEx& texture) { return texture.Clone(source); });
+    return TextureHolders::Adopt(*this, made, TextureHolders::Size2D);
 }
 
 void Texture2D::SetTexture(ZKGR::ZKTexture2D* texture) { Hold(texture); }
@@ -265,67 +254,42 @@ ZKGR::ZKSurface* Texture2D::GetSurface(zk_uint32 level) const {
     return surface;
 }
 
-bool Texture2D::CreateSharedRenderTarget(zk_uint32 width, zk_uint32 height, zk_int32 format) {
+bool Texture2D::CreateSharedRenderTarget(ZKGR::ZKTexture2D* source, zk_uint32 width, zk_uint32 height,
+                                         zk_int32 format, zk_uint32 levels,
+                                         const ZKGR::ZKTextureCreateOptions* options) {
+    (void)source;
     (void)width;
     (void)height;
     (void)format;
+    (void)levels;
+    (void)options;
     return false;
 }
 
 bool TextureCube::Build(ZKGR::ZKTextureBuilder_TPF& builder) {
     Empty();
     if (builder.GetTextureType() != 2) return false;
-    ZKGR::ZKTextureCube* built = TextureHolders::BuildNew<ZKGR::ZKTextureCube>(GraphicsAllocator(), builder);
-    if (built == nullptr) return false;
-    Hold(built);
-    built->Unref();
-    SetMemorySize(TextureHolders::SizeCube(*built));
-    return true;
+    return TextureHolders::Adopt(*this, TextureHolders::BuildNew<ZKGR::ZKTextureCube>(GraphicsAllocator(), builder),
+                                 TextureHolders::SizeCube);
 }
 
 bool TextureCube::CreateFromFileData(const void* data, zk_uint32 size, zk_uint32 entry, zk_int32 kind) {
-    Empty();
-    if (data == nullptr) return false;
-    kind = TextureHolders::ResolveKind(data, size, kind);
-    if (kind == kTextureFileTpf) {
-        ZKGR::ZKTextureBuilder_TPF builder(data, size);
-        if (!builder.SelectEntry(entry) || !Build(builder)) return false;
-        if (GetGraphicsTexture()->GetFormat() == 0 || GetGraphicsTexture()->GetFormat() == 8) {
-            ReadTextureParams(builder, GetParams());
-        }
-        return true;
-    }
-    if (kind == kTextureFileDds) {
-        ZKGR::ZKTextureBuilder_DDS builder(data, size);
-        ZKGR::ZKTextureCube* built = TextureHolders::BuildNew<ZKGR::ZKTextureCube>(GraphicsAllocator(), builder);
-        if (built == nullptr) return false;
-        Hold(built);
-        built->Unref();
-        SetMemorySize(TextureHolders::SizeCube(*built));
-        return true;
-    }
-    return false;
+    return TextureHolders::FromFileData<ZKGR::ZKTextureCube>(
+        *this, GraphicsAllocator(), TextureHolders::SizeCube, data, size, entry, kind,
+        [this](ZKGR::ZKTextureBuilder_TPF& builder) {
+            const zk_int32 format = GetGraphicsTexture()->GetFormat();
+            if (format == 0 || format == 8) ReadTextureParams(builder, GetParams());
+        });
 }
 
 bool TextureCube::CreateRenderTarget(zk_uint32 edge, zk_int32 format, zk_uint32 levels) {
     Empty();
-    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
-    ZKKR::ZKAllocator* allocator = GraphicsAllocator();
-    if (device == nullptr || allocator == nullptr) return false;
-    ZKGR::ZKTextureCube* texture = ZKGR::NewGfxObject<ZKGR::ZKTextureCube>(allocator, device, allocator);
-    if (texture == nullptr) return false;
-    texture->AddRef();
-    bool made = false;
-    {
-        TextureHolders::DeviceLock lock;
-        made = texture->CreateRenderTarget(edge, format, levels, nullptr, nullptr);
-    }
-    if (made) {
-        Hold(texture);
-        SetMemorySize(TextureHolders::SizeCube(*texture));
-    }
-    texture->Unref();
-    return made;
+    ZKGR::ZKTextureCube* made = TextureHolders::MakeNew<ZKGR::ZKTextureCube>(
+        GraphicsAllocator(), [&](ZKGR::ZKTextureCube& texture) {
+            TextureHolders::DeviceLock lock;
+            return texture.CreateRenderTarget(edge, format, levels, nullptr, nullptr);
+        });
+    return TextureHolders::Adopt(*this, made, TextureHolders::SizeCube);
 }
 
 void TextureCube::SetTexture(ZKGR::ZKTextureCube* texture) { Hold(texture); }
@@ -345,19 +309,14 @@ ZKGR::ZKSurface* TextureCube::GetSurface(zk_uint32 face, zk_uint32 level) const 
 bool CreateRenderSurface(ZKGR::ZKGfxRefPtr<ZKGR::ZKSurface>& holder, zk_uint32 width, zk_uint32 height,
                          zk_int32 format, zk_int32 multiSample) {
     holder.Reset(nullptr);
-    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
-    ZKKR::ZKAllocator* allocator = ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator();
-    if (device == nullptr || allocator == nullptr) return false;
-    ZKGR::ZKSurface* surface = ZKGR::NewGfxObject<ZKGR::ZKSurface>(allocator, device, allocator);
-    if (surface == nullptr) return false;
-    surface->AddRef();
-    bool made = false;
-    {
-        // The surface kind follows the format code: above 16 a depth-stencil surface.
-        TextureHolders::DeviceLock lock;
-        made = surface->Create(width, height, format, multiSample, nullptr);
-    }
-    if (made) holder.Reset(surface);
-    surface->Unref();
-    return made;
+    ZKGR::ZKSurface* made = TextureHolders::MakeNew<ZKGR::ZKSurface>(
+        ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), [&](ZKGR::ZKSurface& surface) {
+            // The surface kind follows the format code: above 16 a depth-stencil surface.
+            TextureHolders::DeviceLock lock;
+            return surface.Create(width, height, format, multiSample, nullptr);
+        });
+    if (made == nullptr) return false;
+    holder.Reset(made);
+    made->Unref();
+    return true;
 }

@@ -18,6 +18,7 @@ class ZKTexture2D;
 class ZKTextureCube;
 class ZKSurface;
 class ZKTextureBuilder_TPF;
+struct ZKTextureCreateOptions;
 }
 
 // A counted object of the graphics layer (textures, buffers). Starts with one reference.
@@ -145,8 +146,10 @@ public:
     // The surface of a mip level with one more reference; null when empty or when level is not
     // below the level count.
     ZKGR::ZKSurface* GetSurface(zk_uint32 level) const;
-    // Shared render targets are not made on this platform: false, the holder unchanged.
-    bool CreateSharedRenderTarget(zk_uint32 width, zk_uint32 height, zk_int32 format);
+    // A render target over the memory of source. Shared render targets are not made on this
+    // platform: false, the holder unchanged, no argument read.
+    bool CreateSharedRenderTarget(ZKGR::ZKTexture2D* source, zk_uint32 width, zk_uint32 height, zk_int32 format,
+                                  zk_uint32 levels, const ZKGR::ZKTextureCreateOptions* options);
     ZKGR::ZKTexture2D* GetTexture2D() const;
 };
 

@@ -116,9 +116,10 @@ zk_uint32 TextureContainer::BuildEntry(zk_int32 form, const void* data, zk_uint3
     if (form != kEntryDds) return 0;
     Texture* texture = CreateTextureFromMemory(m_allocator, data, size, kTextureFileDds);
     if (texture == nullptr) return 0;
-    AddTexture(base, texture);
+    // A name already held keeps its texture; the new one goes.
+    const bool added = AddTexture(base, texture);
     texture->Release();
-    return 1;
+    return added ? 1 : 0;
 }
 
 zk_uint32 TextureContainer::LoadEntry(BinderMemoryReader& reader, zk_uint32 index) {

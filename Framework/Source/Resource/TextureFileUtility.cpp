@@ -20,6 +20,18 @@ T* MakeHolder(ZKKR::ZKAllocator* allocator) {
     return new (std::nothrow) T(nullptr);
 }
 
+// A holder of T built from the whole file (its first entry), or null.
+template <class T>
+Texture* MakeFromFile(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size, zk_int32 kind) {
+    T* texture = MakeHolder<T>(allocator);
+    if (texture == nullptr) return nullptr;
+    if (!texture->CreateFromFileData(data, size, 0, kind)) {
+        texture->Release();
+        return nullptr;
+    }
+    return texture;
+}
+
 }  // namespace TextureFileUtility
 
 zk_int32 GetTextureShape(const void* data, zk_uint32 size, zk_int32 kind) {
@@ -46,23 +58,7 @@ Texture* CreateTextureFromFileData(ZKKR::ZKAllocator* allocator, const void* dat
     if (data == nullptr) return nullptr;
     if (kind == kTextureFileDetect) kind = GetTextureFileKind(data, size);
     const zk_int32 shape = GetTextureShape(data, size, kind);
-    if (shape == kTextureShape2D) {
-        Texture2D* texture = TextureFileUtility::MakeHolder<Texture2D>(allocator);
-        if (texture == nullptr) return nullptr;
-        if (!texture->CreateFromFileData(data, size, 0, kind)) {
-            texture->Release();
-            return nullptr;
-        }
-        return texture;
-    }
-    if (shape == kTextureShapeCube) {
-        TextureCube* texture = TextureFileUtility::MakeHolder<TextureCube>(allocator);
-        if (texture == nullptr) return nullptr;
-        if (!texture->CreateFromFileData(data, size, 0, kind)) {
-            texture->Release();
-            return nullptr;
-        }
-        return texture;
-    }
+    if (shape == kTextureShape2D) return TextureFileUtility::MakeFromFile<Texture2D>(allocator, data, size, kind);
+    if (shape == kTextureShapeCube) return TextureFileUtility::MakeFromFile<TextureCube>(allocator, data, size, kind);
     return nullptr;
 }

@@ -115,7 +115,7 @@ TEST_F(TextureHolderTest, SurfacesStopAtTheLevelCountAndSharedTargetsAreRefused)
     surface->Unref();
     EXPECT_EQ(holder.GetSurface(1), nullptr);
 
-    EXPECT_FALSE(holder.CreateSharedRenderTarget(8, 8, 22));
+    EXPECT_FALSE(holder.CreateSharedRenderTarget(target.Get(), 8, 8, 22, 1, nullptr));
     EXPECT_EQ(holder.GetGraphicsTexture(), target.Get());
 
     holder.Empty();
@@ -283,6 +283,10 @@ TEST_F(TextureHolderTest, BinderTakesCompressedTpfByItsLongExtensionAndDdsByBase
     EXPECT_NE(container.FindTexture(u"inner"), nullptr);
     EXPECT_EQ(container.FindTexture(u"other"), nullptr);
     EXPECT_NE(container.FindTexture(u"c"), nullptr);
+    // Loading an entry again adds nothing, and says so.
+    EXPECT_EQ(container.LoadEntry(reader, 0), 0u);
+    EXPECT_EQ(container.LoadEntry(reader, 2), 0u);
+    EXPECT_EQ(container.GetTextureCount(), 2u);
 }
 
 // Runs the jobs on two threads taking turns by index parity; device work goes under one mutex.

@@ -16,17 +16,18 @@ void* CreateSet(ZKKR::ZKAllocator* allocator) {
 
 bool AddSet(zk_uint32 id, void* set, const void* data, zk_uint32 size) {
     FontSet* fontSet = static_cast<FontSet*>(set);
-    if (g_installed == nullptr) {
-        FontSet::Destroy(fontSet);
-        return false;
-    }
-    // The renderer the draw system's AddFont forwards to, reached through the same link, so a
-    // set is never left unowned when no draw system stands in front of it (tests, tools).
-    return g_installed->GetFontLink()->AddFont(id, fontSet, data, size);
+    DrawSystemBase* drawSystem = GetDrawSystem();
+    // With a renderer behind it the draw system takes the set in every case: registered, or
+    // destroyed for a taken id or a failed load.
+    if (drawSystem->HasFontRenderer()) return drawSystem->AddFont(id, fontSet, data, size);
+    // Nobody takes it: the set is still the hooks' to free.
+    FontSet::Destroy(fontSet);
+    return false;
 }
 
 void RemoveSet(zk_uint32 id) {
-    if (g_installed != nullptr) g_installed->GetFontLink()->RemoveFont(id);
+    DrawSystemBase* drawSystem = GetDrawSystem();
+    if (drawSystem->HasFontRenderer()) drawSystem->RemoveFont(id);
 }
 
 zk_uint32 SetSize(const void* set) { return static_cast<const FontSet*>(set)->GetSize(); }

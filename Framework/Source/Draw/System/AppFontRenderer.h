@@ -1,7 +1,8 @@
 // The application's one text renderer: it owns the font sets registered by id, puts their fonts
 // into the font system's table (the first becoming the default font) and holds the two font
 // shader files whose data the font code builds its shaders from. Font binder resources reach it
-// through the font hooks, over the same link the draw system's AddFont and RemoveFont forward to.
+// through the font hooks, which go to the draw system's AddFont and RemoveFont; the draw system
+// forwards them to the renderer over its font link.
 //
 // Contract: main thread only. Every change of the font table first finishes the frame in flight
 // (the draw command thread may still be drawing text with the old table). A set handed to AddFont
@@ -66,8 +67,10 @@ public:
     // What the draw system's SetFontRenderer takes: its AddFont and RemoveFont come here.
     DrawSystemBase* GetFontLink() { return &m_link; }
 
-    // Makes renderer the one behind the font hooks of the font binder resources (null: none, so
-    // every font binder load fails).
+    // Installs the font hooks of the font binder resources for renderer (null: takes them down, so
+    // every font binder load fails). The hooks reach the renderer through the installed draw
+    // system once its SetFontRenderer has this renderer's font link; until then every set handed
+    // to them is destroyed and the add answers false.
     static void Install(AppFontRenderer* renderer);
     static AppFontRenderer* GetInstalled();
 

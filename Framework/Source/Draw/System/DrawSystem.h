@@ -150,6 +150,7 @@ public:
     void RemoveFont(zk_uint32 id) override;
     // The renderer AddFont/RemoveFont go to (null: none).
     void SetFontRenderer(DrawSystemBase* renderer) { m_fontRenderer = renderer; }
+    bool HasFontRenderer() const override { return m_fontRenderer != nullptr; }
 
     void SetPresentInterval(zk_int32 interval);
     // 0 to 100; EndScene applies a change as a gamma ramp.

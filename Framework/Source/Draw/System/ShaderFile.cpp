@@ -17,10 +17,11 @@ bool IsAcceptedPath(const zk_wchar* path) {
     if (IsSeparator(path[0])) return false;
     const bool letter = (path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z');
     if (letter && path[1] == u':') return false;
-    // Every component between separators (a mount's "name:" counts as one) must not be "..".
+    // No component between separators may be "..": a mount's "name:" ends one too, so that
+    // "title:.." cannot climb out of the mount's folder.
     const zk_wchar* start = path;
     for (const zk_wchar* p = path;; ++p) {
-        if (*p == 0 || IsSeparator(*p)) {
+        if (*p == 0 || IsSeparator(*p) || *p == u':') {
             if (p - start == 2 && start[0] == u'.' && start[1] == u'.') return false;
             if (*p == 0) break;
             start = p + 1;

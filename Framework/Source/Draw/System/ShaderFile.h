@@ -20,8 +20,9 @@ namespace ShaderFile {
 
 typedef bool (*LoadFileFunction)(Memory& memory, const zk_wchar* path);
 
-// Whether path may name a shader file: not empty, no ".." component, not rooted ('/' or '\'
-// first) and no drive form (one letter and ':'); "mount:/..." and relative names pass.
+// Whether path may name a shader file: not empty, no ".." component (also right after a
+// mount's "name:"), not rooted ('/' or '\' first) and no drive form (one letter and ':');
+// "mount:/..." and relative names pass.
 bool IsAcceptedPath(const zk_wchar* path);
 
 }  // namespace ShaderFile

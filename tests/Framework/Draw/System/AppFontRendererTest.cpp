@@ -1,5 +1,6 @@
 // The font renderer: font sets by id into the font system's table, the frame waits around every
-// change, the two font shader files, and the font hooks the font binder resources call.
+// change, the two font shader files, and the font hooks the font binder resources call through
+// the draw system.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,8 +12,10 @@
 #include "Fixtures/FontFileWriter.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
+#include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Draw/System/FontSet.h"
 #include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/FontSystemHooks.h"
 
 namespace AppFontRendererTest {
@@ -136,7 +139,7 @@ TEST_F(AppFontRendererTest, ATakenIdOrAFailedSetIsDestroyedAndTheOldFontStays) {
     EXPECT_EQ(counting.live, 0);
 }
 
-TEST_F(AppFontRendererTest, FontHooksReachTheInstalledRendererAndDestroySetsWithoutOne) {
+TEST_F(AppFontRendererTest, FontHooksGoThroughTheDrawSystemAndFreeTheSetWhenNoRendererTakesIt) {
     const std::vector<uint8_t> file = SmallCcm2();
     const zk_uint32 size = static_cast<zk_uint32>(file.size());
     const FontSystemOps* ops = nullptr;
@@ -145,22 +148,42 @@ TEST_F(AppFontRendererTest, FontHooksReachTheInstalledRendererAndDestroySetsWith
         AppFontRenderer::Install(&renderer);
         ops = FontSystemHooks::GetFontSystem();
         ASSERT_NE(ops, nullptr);
+        DrawSystem drawSystem;
+        SetDrawSystem(&drawSystem);
+
+        // No renderer behind the draw system: the hook frees the set once and registers nothing.
+        EXPECT_FALSE(drawSystem.HasFontRenderer());
+        EXPECT_FALSE(ops->addFontSet(6, MakeSet(true), file.data(), size));
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(renderer.GetCount(), 0u);
+        ops->removeFontSet(6);
+
+        drawSystem.SetFontRenderer(renderer.GetFontLink());
+        EXPECT_TRUE(drawSystem.HasFontRenderer());
         ASSERT_TRUE(ops->addFontSet(7, ops->createFontSet(&counting), file.data(), size));
         ZKGR::ZKFontData* font = system.GetFontTable().Find(7);
         ASSERT_NE(font, nullptr);
         ZKGR::ZKGlyphMetrics m{};
         EXPECT_TRUE(font->GetGlyph('A', 0, m));
         EXPECT_EQ(ops->fontSetSize(renderer.Find(7)), size);
+        // A registered id: the renderer destroys the new set (once) and the old font stays.
+        EXPECT_FALSE(ops->addFontSet(7, MakeSet(true), file.data(), size));
+        EXPECT_EQ(destroyed, 2);
+        EXPECT_EQ(system.GetFontTable().Find(7), font);
         const std::vector<uint8_t> junk(64, 'x');
         EXPECT_FALSE(ops->addFontSet(8, ops->createFontSet(&counting), junk.data(), 64));
         ops->removeFontSet(7);
         EXPECT_EQ(renderer.GetCount(), 0u);
         ASSERT_TRUE(ops->addFontSet(9, ops->createFontSet(&counting), file.data(), size));
+
+        drawSystem.SetFontRenderer(nullptr);
+        SetDrawSystem(nullptr);
     }
-    // The renderer's end removes its fonts and the hooks.
+    // The renderer's end removes its fonts and the hooks; the default draw system takes no set.
     EXPECT_EQ(system.GetFontTable().Find(9), nullptr);
     EXPECT_EQ(FontSystemHooks::GetFontSystem(), nullptr);
-    EXPECT_FALSE(ops->addFontSet(10, ops->createFontSet(&counting), file.data(), size));
+    EXPECT_FALSE(ops->addFontSet(10, MakeSet(true), file.data(), size));
+    EXPECT_EQ(destroyed, 3);
     EXPECT_EQ(counting.live, 0);
 }
 

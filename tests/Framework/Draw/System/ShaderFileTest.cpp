@@ -40,7 +40,7 @@ TEST(ShaderFilePath, TakesMountAndRelativeNamesOnly) {
         {u"title:/font/Vertex.fxo", true}, {u"Shader\\model\\Skin.fpo", true}, {u"a..b.fpo", true},
         {u"Shader\\..\\..\\x.fpo", false}, {u"..", false},                   {u"title:/../x.fpo", false},
         {u"/etc/passwd", false},           {u"\\x.fpo", false},              {u"C:\\x.fpo", false},
-        {u"", false},
+        {u"", false},                      {u"title:../x.fpo", false},       {u"title:..", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShaderFile::IsAcceptedPath(reinterpret_cast<const zk_wchar*>(c.path)), c.accepted)
