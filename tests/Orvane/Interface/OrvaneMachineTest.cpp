@@ -88,27 +88,32 @@ TEST_F(OrvaneMachineTest, UpdateLoopsCountTheirSteps) {
 TEST_F(OrvaneMachineTest, UnboundedUpdatesStopAtTheStepBudget) {
     // A condition without target that is always true changes the machine in every step.
     Machine* busy = Start(TwoStates({{kTrue}}, {0}));
-    const zk_int32 saved = Orvane::OrvaneMachine::GetUnboundedStepBudget();
-    EXPECT_EQ(saved, 10000);
-    Orvane::OrvaneMachine::SetUnboundedStepBudget(4);
-    ZKTest::LoggingSession session;
-    ZKLG::ZKCategory* root = session.Repository()->GetRootCategory();
-    root->RemoveAllAppenders();
-    ZKTest::CaptureLog log;
-    auto* appender = new (ZKLG::GetLogManager()->GetAllocator()) ZKTest::CaptureAppender(&log, u"capture");
-    session.Repository()->AddAppender(appender);
-    root->AddAppender(appender);
-    EXPECT_TRUE(busy->UpdateUntilIdle(-1));
-    const std::vector<ZKTest::CapturedEvent> lines = log.Take();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].category, u"Orvane.Machine");
-    EXPECT_EQ(lines[0].level, ZKLG::ZKLogLevel::WARN);
-    EXPECT_EQ(lines[0].message, u"script machine stopped after 4 steps that each changed its state");
-    EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), "3()"), 4);
-    listener.events.clear();
-    EXPECT_TRUE(busy->Update(-1));
-    EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), "3()"), 4);
-    Orvane::OrvaneMachine::SetUnboundedStepBudget(saved);
+    {
+        // The budget is process-wide: it is put back even when an assertion ends the test early.
+        struct BudgetRestore {
+            zk_int32 saved = Orvane::OrvaneMachine::GetUnboundedStepBudget();
+            ~BudgetRestore() { Orvane::OrvaneMachine::SetUnboundedStepBudget(saved); }
+        } restore;
+        EXPECT_EQ(Orvane::OrvaneMachine::GetUnboundedStepBudget(), 10000);
+        Orvane::OrvaneMachine::SetUnboundedStepBudget(4);
+        ZKTest::LoggingSession session;
+        ZKLG::ZKCategory* root = session.Repository()->GetRootCategory();
+        root->RemoveAllAppenders();
+        ZKTest::CaptureLog log;
+        auto* appender = new (ZKLG::GetLogManager()->GetAllocator()) ZKTest::CaptureAppender(&log, u"capture");
+        session.Repository()->AddAppender(appender);
+        root->AddAppender(appender);
+        EXPECT_TRUE(busy->UpdateUntilIdle(-1));
+        const std::vector<ZKTest::CapturedEvent> lines = log.Take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].category, u"Orvane.Machine");
+        EXPECT_EQ(lines[0].level, ZKLG::ZKLogLevel::WARN);
+        EXPECT_EQ(lines[0].message, u"script machine stopped after 4 steps that each changed its state");
+        EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), "3()"), 4);
+        listener.events.clear();
+        EXPECT_TRUE(busy->Update(-1));
+        EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), "3()"), 4);
+    }
 
     Machine* idle = Start(TwoStates({{kFalse}}, {0}));
     listener.events.clear();
