@@ -109,13 +109,12 @@ private:
 
 inline zk_uint32 Align4(zk_uint64 position) { return static_cast<zk_uint32>((position + 3) & ~3ull); }
 
-constexpr zk_uint32 kRecordSizes[OrvaneScriptLayout::kTypeCount] = {44, 16, 36, 28, 16, 8};
-
 // The loader lays the record runs out as the file does (same layout version) or at the registered
 // sizes (converted), leaving the tail (pointer region and raw data) after them. The reference-array
 // slots of states and conditions are its inline arrays of no fixed count, which it neither swaps
 // nor moves: that is done here, so that every slot reads in this machine's order and the block.
 inline bool PlaceRuns(const HeaderCapture& header, zk_uint8* block, OrvaneScriptLayout& layout) {
+    const zk_uint32* sizes = OrvaneScriptLayout::kRecordSizes;
     const zk_uint32 dataSize = header.Word(20);
     const bool converted = header.Word(8) != OrvaneManagerImpl::kLayoutVersion;
     const zk_uint32 typeCount = header.Word(24);
@@ -130,7 +129,7 @@ inline bool PlaceRuns(const HeaderCapture& header, zk_uint8* block, OrvaneScript
         layout.runStart[k] = static_cast<zk_uint32>(converted ? newPosition : filePosition);
         layout.runCount[k] = count;
         filePosition += static_cast<zk_uint64>(fileSize) * count;
-        newPosition += static_cast<zk_uint64>(kRecordSizes[k]) * count;
+        newPosition += static_cast<zk_uint64>(sizes[k]) * count;
         if (filePosition > dataSize) return false;
     }
     for (zk_uint32 k = compared; k < OrvaneScriptLayout::kTypeCount; ++k) layout.runStart[k] = 0, layout.runCount[k] = 0;
@@ -146,10 +145,10 @@ inline bool PlaceRuns(const HeaderCapture& header, zk_uint8* block, OrvaneScript
     for (const auto& slotType : slotTypes) {
         const zk_uint32 type = slotType[0];
         const zk_uint64 end = static_cast<zk_uint64>(layout.runStart[type]) +
-                              static_cast<zk_uint64>(layout.runCount[type]) * kRecordSizes[type];
+                              static_cast<zk_uint64>(layout.runCount[type]) * sizes[type];
         if (end > layout.blockSize) return false;
         for (zk_uint32 i = 0; i < layout.runCount[type]; ++i) {
-            zk_uint8* slot = block + layout.runStart[type] + i * kRecordSizes[type] + slotType[1];
+            zk_uint8* slot = block + layout.runStart[type] + i * sizes[type] + slotType[1];
             zk_uint32 value;
             std::memcpy(&value, slot, 4);
             if (header.IsBigEndian()) value = ZKUT::LoadBigEndian32(slot);

@@ -58,6 +58,8 @@ const char* DescribeScriptCheck(OrvaneScriptCheck check);
 // (project, map, state, condition, event, evaluator) and the size of the block.
 struct OrvaneScriptLayout {
     static constexpr zk_uint32 kTypeCount = 6;
+    // The registered record sizes, in type order: the stride of each run in a loaded block.
+    static constexpr zk_uint32 kRecordSizes[kTypeCount] = {44, 16, 36, 28, 16, 8};
     zk_uint32 blockSize = 0;
     zk_uint32 runStart[kTypeCount] = {};
     zk_uint32 runCount[kTypeCount] = {};
