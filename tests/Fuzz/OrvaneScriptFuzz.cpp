@@ -45,6 +45,7 @@ void Condition(const void* block, const Orvane::OrvaneConditionRecord* condition
 void Walk(const Orvane::OrvaneScriptHandle& handle) {
     const Orvane::OrvaneProjectRecord& project = *handle.project;
     const void* block = project.Block();
+    if (project.ownerAllocatorWord != 0 || project.runtimeWord != 0) std::abort();
     for (zk_uint32 i = 0; i < project.nameLength; ++i) g_sink = g_sink + project.name.Get(block)[i];
     for (zk_uint32 m = 0; m < project.mapCount; ++m) {
         const Orvane::OrvaneMapRecord& map = project.GetMaps()[m];
