@@ -117,7 +117,9 @@ private:
         const zk_uint32 nameLength = Word(project + 32);
         if (nameLength != 0) {
             const zk_uint32 name = Word(project + 28);
-            if (name == ZKSL::kNullOffset || static_cast<zk_uint64>(name) + 2ull * nameLength > m_layout.blockSize) {
+            // UTF-16 units are read in place, so they must lie on 2-byte boundaries.
+            if (name == ZKSL::kNullOffset || name % 2 != 0 ||
+                static_cast<zk_uint64>(name) + 2ull * nameLength > m_layout.blockSize) {
                 return OrvaneScriptCheck::kBadName;
             }
         }

@@ -383,6 +383,15 @@ TEST(OrvaneLoad, ReferencesMustNameRecordsOfTheirType) {
         EXPECT_EQ(Load(&allocator, changed.Build()), nullptr);
         EXPECT_EQ(allocator.live, 0);
     }
+    // The project name one byte off its UTF-16 units, still inside the block.
+    ASSERT_FALSE(script.name.empty());
+    ZKTest::SerializeLightWriter oddName = light;
+    for (auto& field : oddName.types[0].instances[0]) {
+        if (field.offset == 28) field.value = layout.region2 + 1;
+    }
+    ASSERT_LT(layout.region2 + 1 + 2 * script.name.size(), layout.dataSize);
+    EXPECT_EQ(Load(&allocator, oddName.Build()), nullptr);
+    EXPECT_EQ(allocator.live, 0);
 }
 
 // Byte code laid over the project record: 129 is the identifier's last byte, its eight operand bytes
