@@ -7,35 +7,14 @@
 #include <cstdlib>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
-#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "Fixtures/MallocFace.h"
 #include "Orvane/Source/Interface/OrvaneManager.h"
 #include "Orvane/Source/Interface/OrvaneRecords.h"
 #include "Orvane/Source/Interface/OrvaneScriptHandle.h"
 #include "Orvane/Source/Interface/OrvaneScriptValidator.h"
 
 namespace OrvaneScriptFuzz {
-
-// Blocks from the C heap, capped at 16 MiB.
-class MallocFace : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
-public:
-    MallocFace() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
-    int live = 0;
-    void* Allocate(zk_size_t size) override { return AllocateAligned(size, 16); }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        if (size > (16u << 20) || alignment == 0 || (alignment & (alignment - 1)) != 0) return nullptr;
-        if (alignment < sizeof(void*)) alignment = sizeof(void*);
-        void* block = nullptr;
-        if (posix_memalign(&block, alignment, size == 0 ? 1 : size) != 0) return nullptr;
-        ++live;
-        return block;
-    }
-    void Free(void* block) override {
-        if (block == nullptr) return;
-        --live;
-        std::free(block);
-    }
-};
 
 volatile zk_uint32 g_sink;
 
@@ -66,6 +45,7 @@ void Condition(const void* block, const Orvane::OrvaneConditionRecord* condition
 void Walk(const Orvane::OrvaneScriptHandle& handle) {
     const Orvane::OrvaneProjectRecord& project = *handle.project;
     const void* block = project.Block();
+    if (project.ownerAllocatorWord != 0 || project.runtimeWord != 0) std::abort();
     for (zk_uint32 i = 0; i < project.nameLength; ++i) g_sink = g_sink + project.name.Get(block)[i];
     for (zk_uint32 m = 0; m < project.mapCount; ++m) {
         const Orvane::OrvaneMapRecord& map = project.GetMaps()[m];
@@ -87,7 +67,7 @@ void Walk(const Orvane::OrvaneScriptHandle& handle) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace OrvaneScriptFuzz;
     if (size > (1u << 24)) return 0;
-    MallocFace heap;
+    ZKTest::MallocFace heap(GetSystemHeapAllocator());
     ZKIO::ZKMemoryInputStream input(data, static_cast<zk_uint32>(size));
     Orvane::OrvaneScriptHandle* handle = Orvane::LoadScript(&heap, &input);
     if (handle != nullptr) {

@@ -8,34 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/Serialize/Light/ZKSerializeLightLoader.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/MallocFace.h"
 #include "Fixtures/SerializeLightSample.h"
 
 namespace {
-
-// Blocks from the C heap (capped at 16 MiB), everything else from a buffer heap.
-class MallocFace : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
-public:
-    explicit MallocFace(ZKKR::ZKAllocator* target) : ZKForwardingAllocatorTo(target) {}
-    int live = 0;
-    void* Allocate(zk_size_t size) override { return AllocateAligned(size, 16); }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        if (size > (16u << 20) || alignment == 0 || (alignment & (alignment - 1)) != 0) return nullptr;
-        if (alignment < sizeof(void*)) alignment = sizeof(void*);
-        void* block = nullptr;
-        if (posix_memalign(&block, alignment, size == 0 ? 1 : size) != 0) return nullptr;
-        ++live;
-        return block;
-    }
-    void Free(void* block) override {
-        if (block == nullptr) return;
-        --live;
-        std::free(block);
-    }
-};
 
 void Touch(const void* address) {
     if (address != nullptr) {
@@ -46,8 +25,8 @@ void Touch(const void* address) {
 
 void LoadWith(const uint8_t* data, size_t size, zk_uint32 version, zk_uint32 leafSize) {
     ZKTest::BufferHeap backing(64 * 1024);
-    MallocFace caller(backing.get());
-    MallocFace own(backing.get());
+    ZKTest::MallocFace caller(backing.get());
+    ZKTest::MallocFace own(backing.get());
     {
         ZKSL::ZKSerializeLightLoader loader(&own, version, 1, 0);
         ZKTest::RegisterLightSample(loader, leafSize, version == 2);

@@ -51,6 +51,15 @@ int main(int argc, char** argv) {
     OrvaneScriptWriter later = Sample();
     later.fileVersion = 3;
     files.push_back({"sample-later-writer.ovd", later.Build()});
+    // Junk in the project record's run-time words, which the loader empties: big-endian and converted.
+    OrvaneScriptWriter words = Sample();
+    words.bigEndian = true;
+    words.fileVersion = 3;
+    ZKTest::SerializeLightWriter wordsLight = words.Describe();
+    for (auto& field : wordsLight.types[0].instances[0]) {
+        if (field.offset == 36 || field.offset == 40) field.value = 0xDEADBEEFu;
+    }
+    files.push_back({"sample-runtime-words-junk.ovd", wordsLight.Build()});
     OrvaneScriptWriter cycle = Sample();
     cycle.conditions[1].subConditions = {0};
     files.push_back({"refused-condition-cycle.ovd", cycle.Build()});

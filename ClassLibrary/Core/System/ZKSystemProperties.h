@@ -87,7 +87,9 @@ namespace ZKSY {
     X(GraphicsFontTextDisabledAlignNone, u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledAlignNone", Bool, false, \
       "text alignment 3 (none) reads as 0; implies DisabledStrictMeasure") \
     X(GraphicsFontTextDisabledStrictMeasure, u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledStrictMeasure", Bool, false, \
-      "text measuring takes the bounds of a laid-out glyph vector")
+      "text measuring takes the bounds of a laid-out glyph vector") \
+    X(OrvaneUnboundedStepBudget, u"Core.Orvane.UnboundedStepBudget", Int, 10000, \
+      "steps an unbounded update of a script machine runs before it stops with a log line; below 1 takes the default")
 
 enum class ZKSystemPropertyType : zk_uint8 { Bool, Int, Text, Prefix };
 

@@ -18,9 +18,10 @@ public:
     typedef void (*StateChangeCallback)(OrvaneMachine* machine);
 
     // Update(-1) and UpdateUntilIdle(-1) run until a step changes nothing; a script that changes
-    // something in every step would never return, so they stop after this many steps (a setting)
-    // and log that they did.
-    static constexpr zk_int32 kDefaultUnboundedStepBudget = 10000;
+    // something in every step would never return, so they stop after this many steps and log that
+    // they did. The budget is the system property "Core.Orvane.UnboundedStepBudget" (10,000 by
+    // default) unless SetUnboundedStepBudget overrides it for the process: a count above 0
+    // overrides, 0 or less returns to the property.
     static void SetUnboundedStepBudget(zk_int32 steps);
     static zk_int32 GetUnboundedStepBudget();
 

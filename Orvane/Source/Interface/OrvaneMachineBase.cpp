@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "ClassLibrary/Core/System/ZKRuntime.h"
+#include "ClassLibrary/Core/System/ZKSystemProperties.h"
 #include "ClassLibrary/Logging/ZKLogCalls.h"
 #include "Orvane/Source/Interface/OrvaneEvaluator.h"
 #include "Orvane/Source/Interface/OrvaneManager.h"
@@ -12,7 +14,8 @@ namespace Orvane {
 
 namespace OrvaneMachineBaseDetail {
 
-std::atomic<zk_int32> s_unboundedStepBudget{OrvaneMachine::kDefaultUnboundedStepBudget};
+// 0 while the system property holds the budget.
+std::atomic<zk_int32> s_unboundedStepBudgetOverride{0};
 ZKLG::ZKCategoryHandle s_log = {u"Orvane.Machine", nullptr, ZKLG::ZKLogLevel(), 0};
 
 // The handle that holds a child's map: the machine's own, else the first remembered one.
@@ -24,10 +27,18 @@ OrvaneScriptHandle* FindHandleForMap(OrvaneScriptHandle* own, zk_int32 mapId) {
 }  // namespace OrvaneMachineBaseDetail
 
 void OrvaneMachine::SetUnboundedStepBudget(zk_int32 steps) {
-    OrvaneMachineBaseDetail::s_unboundedStepBudget.store(steps > 0 ? steps : 1);
+    OrvaneMachineBaseDetail::s_unboundedStepBudgetOverride.store(steps > 0 ? steps : 0);
 }
 
-zk_int32 OrvaneMachine::GetUnboundedStepBudget() { return OrvaneMachineBaseDetail::s_unboundedStepBudget.load(); }
+zk_int32 OrvaneMachine::GetUnboundedStepBudget() {
+    const auto& setting = ZKSY::SystemProperty::OrvaneUnboundedStepBudget;
+    const zk_int32 override = OrvaneMachineBaseDetail::s_unboundedStepBudgetOverride.load();
+    if (override > 0) return override;
+    const ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
+    if (properties == nullptr) return setting.defaultValue;
+    const zk_int32 steps = ZKSY::GetSystemPropertyTruncated(*properties, setting);
+    return steps > 0 ? steps : setting.defaultValue;
+}
 
 namespace detail {
 

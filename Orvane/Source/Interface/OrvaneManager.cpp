@@ -57,10 +57,17 @@ inline void RuntimeWord(ZKSL::ZKSerializeLightTypeDescriptor* type, zk_int32 off
 
 // Passes the stream through to the loader and keeps the header and the first type records, so that
 // the record runs can be found in the block the loader returns.
+//
+// It also empties the project record's two run-time words (to the null offset) on their way to the
+// loader. The loader would check them as pointers and refuse a file that left something else there,
+// yet their contents never matter: the manager overwrites both once the block is loaded.
 class HeaderCapture : public ZKIO::ZKInputStream {
 public:
     // The basic header, the type count and six types' (size, count) pairs.
     static constexpr zk_uint32 kCaptureSize = ZKSL::kBasicHeaderSize + 4 + 8 * OrvaneScriptLayout::kTypeCount;
+    // The run-time words: bytes 36 to 43 of the project record, which starts the data block.
+    static constexpr zk_uint32 kRuntimeWordsStart = 36;
+    static constexpr zk_uint32 kRuntimeWordsEnd = 44;
 
     explicit HeaderCapture(ZKIO::ZKInputStream* source) : m_source(source) {}
 
@@ -68,12 +75,15 @@ public:
     zk_int32 GetError() override { return m_source->GetError(); }
     zk_int32 Read(void* buffer, zk_uint32 size) override {
         const zk_int32 count = m_source->Read(buffer, size);
-        if (count > 0 && m_captured < kCaptureSize) {
+        if (count <= 0) return count;
+        if (m_captured < kCaptureSize) {
             const zk_uint32 room = kCaptureSize - m_captured;
             const zk_uint32 take = static_cast<zk_uint32>(count) < room ? static_cast<zk_uint32>(count) : room;
             std::memcpy(m_bytes + m_captured, buffer, take);
             m_captured += take;
         }
+        EmptyRuntimeWords(static_cast<zk_uint8*>(buffer), static_cast<zk_uint32>(count));
+        m_position += static_cast<zk_uint32>(count);
         return count;
     }
     bool HasMoreData() override { return m_source->HasMoreData(); }
@@ -102,20 +112,37 @@ public:
     }
 
 private:
+    // Sets to 0xFF the bytes of this read (at stream position m_position) that hold the run-time
+    // words. The null offset reads the same in either byte order, and the loader converts and
+    // checks a null slot as what it is. Nothing is changed unless the header has been seen and the
+    // file's first record (the project) is whole in the block with both words inside it.
+    void EmptyRuntimeWords(zk_uint8* bytes, zk_uint32 count) const {
+        if (m_captured < ZKSL::kBasicHeaderSize + 12) return;
+        const zk_uint32 dataSize = Word(20);
+        if (Word(24) == 0 || Word(32) == 0 || Word(28) < kRuntimeWordsEnd || dataSize < kRuntimeWordsEnd) return;
+        const zk_uint64 dataStart = static_cast<zk_uint64>(ZKSL::kBasicHeaderSize) + Word(16);
+        const zk_uint64 first = dataStart + kRuntimeWordsStart;
+        const zk_uint64 end = dataStart + kRuntimeWordsEnd;
+        const zk_uint64 readEnd = m_position + count;
+        for (zk_uint64 at = first > m_position ? first : m_position; at < end && at < readEnd; ++at) {
+            bytes[at - m_position] = 0xFF;
+        }
+    }
+
     ZKIO::ZKInputStream* m_source;
     zk_uint8 m_bytes[kCaptureSize] = {};
     zk_uint32 m_captured = 0;
+    zk_uint64 m_position = 0;
 };
 
 inline zk_uint32 Align4(zk_uint64 position) { return static_cast<zk_uint32>((position + 3) & ~3ull); }
-
-constexpr zk_uint32 kRecordSizes[OrvaneScriptLayout::kTypeCount] = {44, 16, 36, 28, 16, 8};
 
 // The loader lays the record runs out as the file does (same layout version) or at the registered
 // sizes (converted), leaving the tail (pointer region and raw data) after them. The reference-array
 // slots of states and conditions are its inline arrays of no fixed count, which it neither swaps
 // nor moves: that is done here, so that every slot reads in this machine's order and the block.
 inline bool PlaceRuns(const HeaderCapture& header, zk_uint8* block, OrvaneScriptLayout& layout) {
+    const zk_uint32* sizes = OrvaneScriptLayout::kRecordSizes;
     const zk_uint32 dataSize = header.Word(20);
     const bool converted = header.Word(8) != OrvaneManagerImpl::kLayoutVersion;
     const zk_uint32 typeCount = header.Word(24);
@@ -130,7 +157,7 @@ inline bool PlaceRuns(const HeaderCapture& header, zk_uint8* block, OrvaneScript
         layout.runStart[k] = static_cast<zk_uint32>(converted ? newPosition : filePosition);
         layout.runCount[k] = count;
         filePosition += static_cast<zk_uint64>(fileSize) * count;
-        newPosition += static_cast<zk_uint64>(kRecordSizes[k]) * count;
+        newPosition += static_cast<zk_uint64>(sizes[k]) * count;
         if (filePosition > dataSize) return false;
     }
     for (zk_uint32 k = compared; k < OrvaneScriptLayout::kTypeCount; ++k) layout.runStart[k] = 0, layout.runCount[k] = 0;
@@ -146,10 +173,10 @@ inline bool PlaceRuns(const HeaderCapture& header, zk_uint8* block, OrvaneScript
     for (const auto& slotType : slotTypes) {
         const zk_uint32 type = slotType[0];
         const zk_uint64 end = static_cast<zk_uint64>(layout.runStart[type]) +
-                              static_cast<zk_uint64>(layout.runCount[type]) * kRecordSizes[type];
+                              static_cast<zk_uint64>(layout.runCount[type]) * sizes[type];
         if (end > layout.blockSize) return false;
         for (zk_uint32 i = 0; i < layout.runCount[type]; ++i) {
-            zk_uint8* slot = block + layout.runStart[type] + i * kRecordSizes[type] + slotType[1];
+            zk_uint8* slot = block + layout.runStart[type] + i * sizes[type] + slotType[1];
             zk_uint32 value;
             std::memcpy(&value, slot, 4);
             if (header.IsBigEndian()) value = ZKUT::LoadBigEndian32(slot);

@@ -16,7 +16,6 @@ namespace detail {
 namespace OrvaneScriptValidatorDetail {
 
 enum Type : zk_uint32 { kProject, kMap, kState, kCondition, kEvent, kEvaluator };
-constexpr zk_uint32 kSizes[OrvaneScriptLayout::kTypeCount] = {44, 16, 36, 28, 16, 8};
 
 inline zk_uint32 Word(const zk_uint8* at) {
     zk_uint32 value;
@@ -61,14 +60,15 @@ public:
 
 private:
     zk_uint32 Count(zk_uint32 type) const { return m_layout.runCount[type]; }
+    static zk_uint32 Size(zk_uint32 type) { return OrvaneScriptLayout::kRecordSizes[type]; }
     zk_uint8* Instance(zk_uint32 type, zk_uint32 index) const {
-        return m_block + m_layout.runStart[type] + index * kSizes[type];
+        return m_block + m_layout.runStart[type] + index * Size(type);
     }
 
     OrvaneScriptCheck CheckLayout() const {
         if (m_layout.runStart[kProject] != 0 || Count(kProject) == 0) return OrvaneScriptCheck::kBadLayout;
         for (zk_uint32 k = 0; k < OrvaneScriptLayout::kTypeCount; ++k) {
-            const zk_uint64 end = static_cast<zk_uint64>(m_layout.runStart[k]) + static_cast<zk_uint64>(Count(k)) * kSizes[k];
+            const zk_uint64 end = static_cast<zk_uint64>(m_layout.runStart[k]) + static_cast<zk_uint64>(Count(k)) * Size(k);
             if (end > m_layout.blockSize || m_layout.runStart[k] % 4 != 0) return OrvaneScriptCheck::kBadLayout;
         }
         return OrvaneScriptCheck::kOk;
@@ -78,8 +78,8 @@ private:
     zk_int64 IndexOf(zk_uint32 type, zk_uint32 offset) const {
         if (offset == ZKSL::kNullOffset || offset < m_layout.runStart[type]) return -1;
         const zk_uint32 relative = offset - m_layout.runStart[type];
-        if (relative % kSizes[type] != 0 || relative / kSizes[type] >= Count(type)) return -1;
-        return relative / kSizes[type];
+        if (relative % Size(type) != 0 || relative / Size(type) >= Count(type)) return -1;
+        return relative / Size(type);
     }
 
     // An owned array: empty, or count records inside the type's run.
@@ -117,7 +117,9 @@ private:
         const zk_uint32 nameLength = Word(project + 32);
         if (nameLength != 0) {
             const zk_uint32 name = Word(project + 28);
-            if (name == ZKSL::kNullOffset || static_cast<zk_uint64>(name) + 2ull * nameLength > m_layout.blockSize) {
+            // UTF-16 units are read in place, so they must lie on 2-byte boundaries.
+            if (name == ZKSL::kNullOffset || name % 2 != 0 ||
+                static_cast<zk_uint64>(name) + 2ull * nameLength > m_layout.blockSize) {
                 return OrvaneScriptCheck::kBadName;
             }
         }

@@ -1,7 +1,8 @@
 // Load-time checks of a compiled script, so that the machines and the evaluator can run its records
 // and byte code in place without bounds tests of their own. A script that passes has:
 //   - every reference on the start of a record of its type and every owned array inside its run;
-//     state references only on states that some map holds; byte code and names inside the block;
+//     state references only on states that some map holds; byte code and names inside the block,
+//     names on 2-byte boundaries;
 //   - event kinds 1 to 7, a register event (4) with exactly two arguments, at most 30 arguments
 //     dispatched by an external event (1, or 5 whose first argument is its condition), at most 8 for
 //     a called child (6), and a constant register index within 0 to 7;
@@ -26,7 +27,7 @@ namespace detail {
     X(kNoMemory, "no memory for the check")                                           \
     X(kBadLayout, "record runs outside the block")                                    \
     X(kBadMapArray, "map array outside its run")                                      \
-    X(kBadName, "project name outside the block")                                     \
+    X(kBadName, "project name outside the block or off its 2-byte units")             \
     X(kBadStateArray, "state array outside its run")                                  \
     X(kBadStateReference, "state reference on no state of a map")                     \
     X(kBadConditionReference, "condition reference outside its run")                  \
@@ -58,6 +59,8 @@ const char* DescribeScriptCheck(OrvaneScriptCheck check);
 // (project, map, state, condition, event, evaluator) and the size of the block.
 struct OrvaneScriptLayout {
     static constexpr zk_uint32 kTypeCount = 6;
+    // The registered record sizes, in type order: the stride of each run in a loaded block.
+    static constexpr zk_uint32 kRecordSizes[kTypeCount] = {44, 16, 36, 28, 16, 8};
     zk_uint32 blockSize = 0;
     zk_uint32 runStart[kTypeCount] = {};
     zk_uint32 runCount[kTypeCount] = {};

@@ -151,6 +151,36 @@ TEST(OrvaneLoad, EveryByteOrderOfFileAndCodeLoadsTheSameRecords) {
     EXPECT_EQ(allocator.live, 0);
 }
 
+// The project record's run-time words are the loader's to fill: whatever the file left there, the
+// script loads with both words 0.
+TEST(OrvaneLoad, RunTimeWordsLoadAsZeroWhateverTheFileHeld) {
+    CountingAllocator allocator;
+    const struct {
+        bool big;
+        zk_uint32 writerVersion;
+        zk_uint32 allocatorWord, runtimeWord;
+    } cases[] = {{false, 2, 0x12345678u, 0xDEADBEEFu}, {true, 2, 0xDEADBEEFu, 0x80000000u},
+                 {false, 3, 0xFFFFFFF0u, 0x00000004u}, {true, 3, 0x00010000u, 0xFFFFFFFEu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "big " << c.big << ", version " << c.writerVersion);
+        OrvaneScriptWriter script = SampleScript();
+        script.bigEndian = c.big;
+        script.fileVersion = c.writerVersion;
+        ZKTest::SerializeLightWriter light = script.Describe();
+        for (auto& field : light.types[0].instances[0]) {
+            if (field.offset == 36) field.value = c.allocatorWord;
+            if (field.offset == 40) field.value = c.runtimeWord;
+        }
+        OrvaneScriptHandle* handle = Load(&allocator, light.Build());
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(handle->project->ownerAllocatorWord, 0u);
+        EXPECT_EQ(handle->project->runtimeWord, 0u);
+        EXPECT_EQ(handle->project->GetMaps()[0].mapId, 100);
+        Orvane::ReleaseScript(handle);
+    }
+    EXPECT_EQ(allocator.live, 0);
+}
+
 TEST(OrvaneLoad, HeaderRefusalsLeaveNothingLoaded) {
     CountingAllocator allocator;
     const Bytes good = SampleScript().Build();
@@ -353,6 +383,15 @@ TEST(OrvaneLoad, ReferencesMustNameRecordsOfTheirType) {
         EXPECT_EQ(Load(&allocator, changed.Build()), nullptr);
         EXPECT_EQ(allocator.live, 0);
     }
+    // The project name one byte off its UTF-16 units, still inside the block.
+    ASSERT_FALSE(script.name.empty());
+    ZKTest::SerializeLightWriter oddName = light;
+    for (auto& field : oddName.types[0].instances[0]) {
+        if (field.offset == 28) field.value = layout.region2 + 1;
+    }
+    ASSERT_LT(layout.region2 + 1 + 2 * script.name.size(), layout.dataSize);
+    EXPECT_EQ(Load(&allocator, oddName.Build()), nullptr);
+    EXPECT_EQ(allocator.live, 0);
 }
 
 // Byte code laid over the project record: 129 is the identifier's last byte, its eight operand bytes

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "Fixtures/BufferHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/System/ZKRuntime.h"
+#include "ClassLibrary/Core/System/ZKSystemProperties.h"
 #include "ClassLibrary/Logging/ZKCategory.h"
 #include "ClassLibrary/Logging/ZKCategoryRepository.h"
 #include "Fixtures/LoggingCapture.h"
@@ -85,30 +88,61 @@ TEST_F(OrvaneMachineTest, UpdateLoopsCountTheirSteps) {
     EXPECT_EQ(entering->GetEventPhase(), 4);
 }
 
+// Sets the step-budget property for one test and puts the old text (else the default) back, and
+// returns the budget to the property, even when an assertion ends the test early.
+class StepBudgetScope {
+public:
+    StepBudgetScope() : m_properties(ZKSY::GetSystemProperties()) {
+        const ZKTX::ZKWString* old = m_properties->Find(kKey);
+        m_saved = old != nullptr ? std::u16string(old->c_str()) : std::u16string(u"10000");
+    }
+    ~StepBudgetScope() {
+        m_properties->Set(kKey, m_saved.c_str());
+        Orvane::OrvaneMachine::SetUnboundedStepBudget(0);
+    }
+    void SetProperty(const zk_wchar* text) { m_properties->Set(kKey, text); }
+
+private:
+    static constexpr const zk_wchar* kKey = ZKSY::SystemProperty::OrvaneUnboundedStepBudget.key;
+    ZKSY::SettingsTable* m_properties;
+    std::u16string m_saved;
+};
+
 TEST_F(OrvaneMachineTest, UnboundedUpdatesStopAtTheStepBudget) {
     // A condition without target that is always true changes the machine in every step.
     Machine* busy = Start(TwoStates({{kTrue}}, {0}));
-    const zk_int32 saved = Orvane::OrvaneMachine::GetUnboundedStepBudget();
-    EXPECT_EQ(saved, 10000);
-    Orvane::OrvaneMachine::SetUnboundedStepBudget(4);
-    ZKTest::LoggingSession session;
-    ZKLG::ZKCategory* root = session.Repository()->GetRootCategory();
-    root->RemoveAllAppenders();
-    ZKTest::CaptureLog log;
-    auto* appender = new (ZKLG::GetLogManager()->GetAllocator()) ZKTest::CaptureAppender(&log, u"capture");
-    session.Repository()->AddAppender(appender);
-    root->AddAppender(appender);
-    EXPECT_TRUE(busy->UpdateUntilIdle(-1));
-    const std::vector<ZKTest::CapturedEvent> lines = log.Take();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].category, u"Orvane.Machine");
-    EXPECT_EQ(lines[0].level, ZKLG::ZKLogLevel::WARN);
-    EXPECT_EQ(lines[0].message, u"script machine stopped after 4 steps that each changed its state");
-    EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), "3()"), 4);
-    listener.events.clear();
-    EXPECT_TRUE(busy->Update(-1));
-    EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), "3()"), 4);
-    Orvane::OrvaneMachine::SetUnboundedStepBudget(saved);
+    {
+        StepBudgetScope scope;
+        EXPECT_EQ(Orvane::OrvaneMachine::GetUnboundedStepBudget(), 10000);
+        scope.SetProperty(u"4");
+        ZKTest::LoggingSession session;
+        ZKLG::ZKCategory* root = session.Repository()->GetRootCategory();
+        root->RemoveAllAppenders();
+        ZKTest::CaptureLog log;
+        auto* appender = new (ZKLG::GetLogManager()->GetAllocator()) ZKTest::CaptureAppender(&log, u"capture");
+        session.Repository()->AddAppender(appender);
+        root->AddAppender(appender);
+        EXPECT_TRUE(busy->UpdateUntilIdle(-1));
+        const std::vector<ZKTest::CapturedEvent> lines = log.Take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].category, u"Orvane.Machine");
+        EXPECT_EQ(lines[0].level, ZKLG::ZKLogLevel::WARN);
+        EXPECT_EQ(lines[0].message, u"script machine stopped after 4 steps that each changed its state");
+        EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), "3()"), 4);
+        listener.events.clear();
+        // The setter overrides the property until it is given 0.
+        Orvane::OrvaneMachine::SetUnboundedStepBudget(2);
+        EXPECT_TRUE(busy->Update(-1));
+        EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), "3()"), 2);
+        Orvane::OrvaneMachine::SetUnboundedStepBudget(0);
+        EXPECT_EQ(Orvane::OrvaneMachine::GetUnboundedStepBudget(), 4);
+        // A budget that could not stop anything takes the default.
+        for (const zk_wchar* unusable : {u"0", u"-3", u"many", u"1e12"}) {
+            scope.SetProperty(unusable);
+            EXPECT_EQ(Orvane::OrvaneMachine::GetUnboundedStepBudget(), 10000);
+        }
+    }
+    EXPECT_EQ(Orvane::OrvaneMachine::GetUnboundedStepBudget(), 10000);
 
     Machine* idle = Start(TwoStates({{kFalse}}, {0}));
     listener.events.clear();
