@@ -1517,10 +1517,6 @@ std::shared_ptr<DeviceRegistry> RegistryOf(IDirect3DDevice9* device) {
 
 }  // namespace plat::d3d9::internal
 
-namespace plat::d3d9::testing {
-
-}  // namespace plat::d3d9::testing
-
 namespace plat::d3d9 {
 
 void SetDeviceCallGuard(IDirect3DDevice9* device, DeviceCallGuard guard, void* context) {
