@@ -752,10 +752,13 @@ void DrawSystem::DeferRelease(GraphicsObject* object) {
 }
 
 void DrawSystem::ReleaseDeferredList(zk_int32 index) {
+    // Taken out first: a release may defer another object, which then starts the list afresh.
     std::vector<GraphicsObject*> held;
     held.swap(m_deferred[index]);
-    m_deferred[index].reserve(512);
     for (GraphicsObject* object : held) object->Release();
+    // The storage goes back to the list, so a frame's end allocates nothing.
+    held.clear();
+    if (m_deferred[index].empty()) m_deferred[index].swap(held);
 }
 
 bool DrawSystem::AddFont(zk_uint32 id, FontSet* set, const void* data, zk_uint32 size) {
