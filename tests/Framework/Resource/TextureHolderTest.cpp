@@ -216,6 +216,20 @@ TEST_F(TextureHolderTest, TpfEntryCarriesItsParameterOnlyInAFourByteLastBlock) {
     EXPECT_FALSE(extension->set);
     EXPECT_FALSE(holder.CreateFromFileData(tpf.data(), size, 2, kTextureFileTpf));
     EXPECT_EQ(holder.GetGraphicsTexture(), nullptr);
+
+    // A block-compressed texture keeps the parameter in its holder instead (the format byte -1
+    // keeps the image's own format).
+    DdsSpec dxt;
+    dxt.format = D3DFMT_DXT5;
+    ZKTest::TpfEntrySpec compressed = Entry("c", ZKTest::kTpfType2D, {four});
+    compressed.format = 0xFF;
+    compressed.image = ZKTest::WriteDds(dxt);
+    const Bytes dxtTpf = ZKTest::WriteTpf({compressed});
+    ASSERT_TRUE(holder.CreateFromFileData(dxtTpf.data(), static_cast<zk_uint32>(dxtTpf.size()), 0, kTextureFileTpf));
+    EXPECT_TRUE(holder.GetParams().present);
+    EXPECT_EQ(holder.GetParams().value, scale);
+    extension = static_cast<ZKGR::ZKTexture2DEx::Extension*>(holder.GetTexture2D()->GetExtension());
+    EXPECT_FALSE(extension->set);
 }
 
 TEST_F(TextureHolderTest, TheParameterComesFromTheLastBlockWhateverTheBlockCount) {
