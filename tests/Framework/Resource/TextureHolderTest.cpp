@@ -13,6 +13,7 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/DdsWriter.h"
+#include "Fixtures/HolderDrawSystem.h"
 #include "Fixtures/TpfWriter.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/DrawSystem.h"
@@ -46,16 +47,6 @@ ZKTest::TpfEntrySpec Entry(const std::string& name, zk_uint8 type, std::vector<B
     return entry;
 }
 
-// The draw system's part in loading: plain 2D holders on the ordinary heap.
-class HolderDrawSystem : public DrawSystemBase {
-public:
-    Texture2D* CreateTexture(ZKKR::ZKAllocator*) override { return new Texture2D(nullptr); }
-    Texture* CreateTextureFromFileData(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
-                                       zk_int32 kind) override {
-        return ::CreateTextureFromFileData(allocator, data, size, kind);
-    }
-};
-
 class TextureHolderTest : public GraphicsTestSupport::GraphicsDeviceTest {
 protected:
     void SetUp() override {
@@ -67,7 +58,7 @@ protected:
         GraphicsDeviceTest::TearDown();
     }
 
-    HolderDrawSystem m_drawSystem;
+    ZKTest::HolderDrawSystem m_drawSystem;
 };
 
 TEST_F(TextureHolderTest, ShapeAndCreationFollowTheFileHeader) {
