@@ -15,6 +15,7 @@
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/DdsWriter.h"
 #include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/HolderDrawSystem.h"
 #include "Fixtures/TpfWriter.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
@@ -25,11 +26,6 @@ namespace TextureBinderLoadBench {
 constexpr int kFiles = 64;
 
 void UseDevice() { ZKGR::SetCurrentDrawDevice(ZKTest::ProcessDrawDevice()); }
-
-class HolderDrawSystem : public DrawSystemBase {
-public:
-    Texture2D* CreateTexture(ZKKR::ZKAllocator*) override { return new Texture2D(nullptr); }
-};
 
 const ZKTest::Bytes& Binder() {
     static const ZKTest::Bytes bytes = [] {
@@ -75,7 +71,7 @@ private:
 
 void Load(benchmark::State& state, TextureLoadRunner* runner) {
     UseDevice();
-    HolderDrawSystem draw;
+    ZKTest::HolderDrawSystem draw;
     SetDrawSystem(&draw);
     const ZKTest::Bytes& binder = Binder();
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/HolderDrawSystem.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
@@ -15,15 +16,6 @@
 #include "Framework/Source/Resource/TextureFileUtility.h"
 
 namespace TextureFileFuzz {
-
-class HolderDrawSystem : public DrawSystemBase {
-public:
-    Texture2D* CreateTexture(ZKKR::ZKAllocator*) override { return new Texture2D(nullptr); }
-    Texture* CreateTextureFromFileData(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
-                                       zk_int32 kind) override {
-        return ::CreateTextureFromFileData(allocator, data, size, kind);
-    }
-};
 
 // One small windowed headless draw device for the whole run, current on this thread.
 void UseDevice() {
@@ -46,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0xFFFFFFFFu) return 0;
     const zk_uint32 length = static_cast<zk_uint32>(size);
     UseDevice();
-    HolderDrawSystem draw;
+    ZKTest::HolderDrawSystem draw;
     SetDrawSystem(&draw);
     for (zk_int32 kind = kTextureFileDetect; kind <= kTextureFileGtf; ++kind) {
         const zk_int32 shape = GetTextureShape(data, length, kind);

@@ -192,15 +192,17 @@ bool Texture2D::Build(ZKGR::ZKTextureBuilder_TPF& builder) {
 void Texture2D::CompleteFromTpf(ZKGR::ZKTextureBuilder_TPF& builder) {
     ZKGR::ZKTexture2D* texture = GetTexture2D();
     if (texture == nullptr) return;
-    if (texture->GetFormat() == 0 || texture->GetFormat() == 8) ReadTextureParams(builder, GetParams());
+    const bool toHolder = texture->GetFormat() == 0 || texture->GetFormat() == 8;
     const zk_int32 formatByte = builder.GetFormatByte();
     auto* extension = static_cast<ZKGR::ZKTexture2DEx::Extension*>(texture->GetExtension());
-    if (extension != nullptr && (formatByte == 0x20 || formatByte == 0x21)) {
-        TextureParams params;
-        if (ReadTextureParams(builder, params)) {
-            extension->scale = params.value;
-            extension->set = true;
-        }
+    const bool toExtension = extension != nullptr && (formatByte == 0x20 || formatByte == 0x21);
+    // One search of the entry's blocks serves both places.
+    TextureParams params;
+    if ((!toHolder && !toExtension) || !ReadTextureParams(builder, params)) return;
+    if (toHolder) GetParams() = params;
+    if (toExtension) {
+        extension->scale = params.value;
+        extension->set = true;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/DdsWriter.h"
+#include "Fixtures/HolderDrawSystem.h"
 #include "Fixtures/TpfWriter.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/DrawSystem.h"
@@ -46,16 +47,6 @@ ZKTest::TpfEntrySpec Entry(const std::string& name, zk_uint8 type, std::vector<B
     return entry;
 }
 
-// The draw system's part in loading: plain 2D holders on the ordinary heap.
-class HolderDrawSystem : public DrawSystemBase {
-public:
-    Texture2D* CreateTexture(ZKKR::ZKAllocator*) override { return new Texture2D(nullptr); }
-    Texture* CreateTextureFromFileData(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size,
-                                       zk_int32 kind) override {
-        return ::CreateTextureFromFileData(allocator, data, size, kind);
-    }
-};
-
 class TextureHolderTest : public GraphicsTestSupport::GraphicsDeviceTest {
 protected:
     void SetUp() override {
@@ -67,7 +58,7 @@ protected:
         GraphicsDeviceTest::TearDown();
     }
 
-    HolderDrawSystem m_drawSystem;
+    ZKTest::HolderDrawSystem m_drawSystem;
 };
 
 TEST_F(TextureHolderTest, ShapeAndCreationFollowTheFileHeader) {
@@ -216,6 +207,20 @@ TEST_F(TextureHolderTest, TpfEntryCarriesItsParameterOnlyInAFourByteLastBlock) {
     EXPECT_FALSE(extension->set);
     EXPECT_FALSE(holder.CreateFromFileData(tpf.data(), size, 2, kTextureFileTpf));
     EXPECT_EQ(holder.GetGraphicsTexture(), nullptr);
+
+    // A block-compressed texture keeps the parameter in its holder instead (the format byte -1
+    // keeps the image's own format).
+    DdsSpec dxt;
+    dxt.format = D3DFMT_DXT5;
+    ZKTest::TpfEntrySpec compressed = Entry("c", ZKTest::kTpfType2D, {four});
+    compressed.format = 0xFF;
+    compressed.image = ZKTest::WriteDds(dxt);
+    const Bytes dxtTpf = ZKTest::WriteTpf({compressed});
+    ASSERT_TRUE(holder.CreateFromFileData(dxtTpf.data(), static_cast<zk_uint32>(dxtTpf.size()), 0, kTextureFileTpf));
+    EXPECT_TRUE(holder.GetParams().present);
+    EXPECT_EQ(holder.GetParams().value, scale);
+    extension = static_cast<ZKGR::ZKTexture2DEx::Extension*>(holder.GetTexture2D()->GetExtension());
+    EXPECT_FALSE(extension->set);
 }
 
 TEST_F(TextureHolderTest, TheParameterComesFromTheLastBlockWhateverTheBlockCount) {

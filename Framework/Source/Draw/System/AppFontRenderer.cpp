@@ -39,7 +39,6 @@ const FontSystemOps kOps = {CreateSet, AddSet, RemoveSet, SetSize};
 AppFontRenderer::AppFontRenderer(ZKGR::ZKFontSystem* fontSystem, ZKKR::ZKAllocator* allocator,
                                  FinishFrameFunction finishFrame, LoadFileFunction loadFile)
     : m_fontSystem(fontSystem),
-      m_allocator(allocator),
       m_finishFrame(finishFrame),
       m_loadFile(loadFile != nullptr ? loadFile : &LoadFileToMemory),
       m_vertexShader(allocator),
@@ -62,8 +61,6 @@ zk_uint32 AppFontRenderer::GetGlyphFlags() const {
 bool AppFontRenderer::LoadShaders() {
     ClearFonts();
     if (m_loadFile(m_vertexShader, kVertexShaderPath)) m_loadFile(m_fragmentShader, kFragmentShaderPath);
-    m_vertexShaderData = m_vertexShader.GetSize() != 0 ? m_vertexShader.GetData() : nullptr;
-    m_fragmentShaderData = m_fragmentShader.GetSize() != 0 ? m_fragmentShader.GetData() : nullptr;
     if (m_fontSystem != nullptr) m_fontSystem->SetBeginFlags(kGlyphFlags);
     return true;
 }
@@ -84,8 +81,6 @@ void AppFontRenderer::ClearFonts() {
         FontSet::Destroy(set);
     }
     m_sets.clear();
-    m_vertexShaderData = nullptr;
-    m_fragmentShaderData = nullptr;
     m_vertexShader.Free();
     m_fragmentShader.Free();
 }

@@ -59,8 +59,8 @@ public:
     FontSet* Find(zk_uint32 id) const;
     zk_size_t GetCount() const { return m_sets.size(); }
     // The shader file data handed to the font code; null when not loaded.
-    const void* GetVertexShaderData() const { return m_vertexShaderData; }
-    const void* GetFragmentShaderData() const { return m_fragmentShaderData; }
+    const void* GetVertexShaderData() const { return DataOf(m_vertexShader); }
+    const void* GetFragmentShaderData() const { return DataOf(m_fragmentShader); }
     zk_uint32 GetGlyphFlags() const;
     ZKGR::ZKFontSystem* GetFontSystem() const { return m_fontSystem; }
 
@@ -87,18 +87,16 @@ private:
         AppFontRenderer& m_renderer;
     };
 
+    static const void* DataOf(const Memory& file) { return file.GetSize() != 0 ? file.GetData() : nullptr; }
     void FinishFrame();
     void DropFromTable(zk_uint32 id, FontSet* set);
 
     ZKGR::ZKFontSystem* m_fontSystem;
-    ZKKR::ZKAllocator* m_allocator;
     FinishFrameFunction m_finishFrame;
     LoadFileFunction m_loadFile;
     // Ordered by id compared as signed, as the font table orders them.
     std::map<zk_int32, FontSet*> m_sets;
     Memory m_vertexShader;
     Memory m_fragmentShader;
-    const void* m_vertexShaderData = nullptr;
-    const void* m_fragmentShaderData = nullptr;
     FontLink m_link;
 };
