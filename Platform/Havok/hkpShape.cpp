@@ -261,24 +261,27 @@ bool StoreSubpart(hkpTriangleMeshShape::TrianglesSubpart& part, std::vector<std:
     part.m_stridingType = hkpTriangleMeshShape::INDICES_INT32;
     return true;
 }
+
+// A storage shape's add: copy the arrays, let the plain mesh (Base) check and store the copy, and
+// drop the copies when it refuses them.
+template <class Base>
+bool AddStoredSubpart(Base& shape, const hkpTriangleMeshShape::TrianglesSubpart& part, std::vector<std::vector<float>>& vertices,
+                      std::vector<std::vector<int32_t>>& indices) {
+    hkpTriangleMeshShape::TrianglesSubpart stored = part;
+    if (!StoreSubpart(stored, vertices, indices)) return false;
+    if (shape.Base::addTrianglesSubpart(stored)) return true;
+    vertices.pop_back();
+    indices.pop_back();
+    return false;
+}
 }  // namespace hkpShapeDetail
 
 bool hkpStorageExtendedMeshShape::addTrianglesSubpart(const TrianglesSubpart& part) {
-    TrianglesSubpart stored = part;
-    if (!hkpShapeDetail::StoreSubpart(stored, m_vertexStorage, m_indexStorage)) return false;
-    if (hkpExtendedMeshShape::addTrianglesSubpart(stored)) return true;
-    m_vertexStorage.pop_back();
-    m_indexStorage.pop_back();
-    return false;
+    return hkpShapeDetail::AddStoredSubpart<hkpExtendedMeshShape>(*this, part, m_vertexStorage, m_indexStorage);
 }
 
 bool hkpStorageMeshShape::addTrianglesSubpart(const TrianglesSubpart& part) {
-    TrianglesSubpart stored = part;
-    if (!hkpShapeDetail::StoreSubpart(stored, m_vertexStorage, m_indexStorage)) return false;
-    if (hkpMeshShape::addTrianglesSubpart(stored)) return true;
-    m_vertexStorage.pop_back();
-    m_indexStorage.pop_back();
-    return false;
+    return hkpShapeDetail::AddStoredSubpart<hkpMeshShape>(*this, part, m_vertexStorage, m_indexStorage);
 }
 
 hkpBvTreeShape::hkpBvTreeShape(hkpShapeType type, const hkpShapeCollection* child) : hkpShape(type), m_child(child) {
