@@ -6,24 +6,13 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include "Platform/Havok/hkBulletConversion.h"
 #include "Platform/Havok/hkMemorySystem.h"
 #include "Platform/Havok/hkpWorld.h"
 
 namespace hkpEntityDetail {
-inline btVector3 ToBt(const hkVector4& v) { return btVector3(v.x, v.y, v.z); }
-inline hkVector4 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z(), 0.0f}; }
-inline btTransform ToBt(const hkTransform& t) {
-    btMatrix3x3 basis(t.m_rotation[0].x, t.m_rotation[1].x, t.m_rotation[2].x, t.m_rotation[0].y, t.m_rotation[1].y,
-                      t.m_rotation[2].y, t.m_rotation[0].z, t.m_rotation[1].z, t.m_rotation[2].z);
-    return btTransform(basis, ToBt(t.m_translation));
-}
-inline hkTransform FromBt(const btTransform& t) {
-    hkTransform out;
-    const btMatrix3x3& b = t.getBasis();
-    for (int c = 0; c < 3; ++c) out.m_rotation[c] = {b[0][c], b[1][c], b[2][c], 0.0f};
-    out.m_translation = FromBt(t.getOrigin());
-    return out;
-}
+using hkBulletConversion::FromBt;
+using hkBulletConversion::ToBt;
 // Static storage, not the library's allocator: a heap block would come from the memory system
 // running at first use and die with it, while the shape serves every later system too.
 btEmptyShape& EmptyShape() {

@@ -16,11 +16,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Havok/hkBulletConversion.h"
 #include "Platform/Havok/hkMemorySystem.h"
-
-namespace hkpShapeDetail {
-inline btVector3 ToBt(const hkVector4& v) { return btVector3(v.x, v.y, v.z); }
-}  // namespace hkpShapeDetail
 
 hkpShapeFilterKind hkpGetShapeFilterKind(hkpShapeType type) {
     switch (type) {
@@ -95,7 +92,7 @@ hkpSphereShape::hkpSphereShape(float radius) : hkpConvexShape(hkcdShapeType::SPH
 
 hkpCapsuleShape::hkpCapsuleShape(const hkVector4& vertexA, const hkVector4& vertexB, float radius)
     : hkpConvexShape(hkcdShapeType::CAPSULE, radius), m_vertices{vertexA, vertexB} {
-    const btVector3 centres[2] = {hkpShapeDetail::ToBt(vertexA), hkpShapeDetail::ToBt(vertexB)};
+    const btVector3 centres[2] = {hkBulletConversion::ToBt(vertexA), hkBulletConversion::ToBt(vertexB)};
     const btScalar radii[2] = {radius, radius};
     m_bullet = new btMultiSphereShape(centres, radii, 2);
     m_bullet->setUserPointer(this);
@@ -104,7 +101,7 @@ hkpCapsuleShape::hkpCapsuleShape(const hkVector4& vertexA, const hkVector4& vert
 hkpBoxShape::hkpBoxShape(const hkVector4& halfExtents, float radius)
     : hkpConvexShape(hkcdShapeType::BOX, radius), m_halfExtents(halfExtents) {
     // The kit's convex radius lies outside the half extents; the library's margin lies inside.
-    btBoxShape* box = new btBoxShape(hkpShapeDetail::ToBt(halfExtents) + btVector3(radius, radius, radius));
+    btBoxShape* box = new btBoxShape(hkBulletConversion::ToBt(halfExtents) + btVector3(radius, radius, radius));
     box->setMargin(radius);
     m_bullet = box;
     m_bullet->setUserPointer(this);
@@ -113,8 +110,8 @@ hkpBoxShape::hkpBoxShape(const hkVector4& halfExtents, float radius)
 hkpCylinderShape::hkpCylinderShape(const hkVector4& vertexA, const hkVector4& vertexB, float cylinderRadius,
                                    float convexRadius)
     : hkpConvexShape(hkcdShapeType::CYLINDER, convexRadius), m_vertices{vertexA, vertexB}, m_cylinderRadius(cylinderRadius) {
-    const btVector3 a = hkpShapeDetail::ToBt(vertexA);
-    const btVector3 b = hkpShapeDetail::ToBt(vertexB);
+    const btVector3 a = hkBulletConversion::ToBt(vertexA);
+    const btVector3 b = hkBulletConversion::ToBt(vertexB);
     const btVector3 axis = b - a;
     const btScalar length = axis.length();
     btCylinderShape* cylinder =
@@ -264,24 +261,27 @@ bool StoreSubpart(hkpTriangleMeshShape::TrianglesSubpart& part, std::vector<std:
     part.m_stridingType = hkpTriangleMeshShape::INDICES_INT32;
     return true;
 }
+
+// A storage shape's add: copy the arrays, let the plain mesh (Base) check and store the copy, and
+// drop the copies when it refuses them.
+template <class Base>
+bool AddStoredSubpart(Base& shape, const hkpTriangleMeshShape::TrianglesSubpart& part, std::vector<std::vector<float>>& vertices,
+                      std::vector<std::vector<int32_t>>& indices) {
+    hkpTriangleMeshShape::TrianglesSubpart stored = part;
+    if (!StoreSubpart(stored, vertices, indices)) return false;
+    if (shape.Base::addTrianglesSubpart(stored)) return true;
+    vertices.pop_back();
+    indices.pop_back();
+    return false;
+}
 }  // namespace hkpShapeDetail
 
 bool hkpStorageExtendedMeshShape::addTrianglesSubpart(const TrianglesSubpart& part) {
-    TrianglesSubpart stored = part;
-    if (!hkpShapeDetail::StoreSubpart(stored, m_vertexStorage, m_indexStorage)) return false;
-    if (hkpExtendedMeshShape::addTrianglesSubpart(stored)) return true;
-    m_vertexStorage.pop_back();
-    m_indexStorage.pop_back();
-    return false;
+    return hkpShapeDetail::AddStoredSubpart<hkpExtendedMeshShape>(*this, part, m_vertexStorage, m_indexStorage);
 }
 
 bool hkpStorageMeshShape::addTrianglesSubpart(const TrianglesSubpart& part) {
-    TrianglesSubpart stored = part;
-    if (!hkpShapeDetail::StoreSubpart(stored, m_vertexStorage, m_indexStorage)) return false;
-    if (hkpMeshShape::addTrianglesSubpart(stored)) return true;
-    m_vertexStorage.pop_back();
-    m_indexStorage.pop_back();
-    return false;
+    return hkpShapeDetail::AddStoredSubpart<hkpMeshShape>(*this, part, m_vertexStorage, m_indexStorage);
 }
 
 hkpBvTreeShape::hkpBvTreeShape(hkpShapeType type, const hkpShapeCollection* child) : hkpShape(type), m_child(child) {

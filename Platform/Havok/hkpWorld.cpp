@@ -18,18 +18,14 @@
 
 #include "Platform/Havok/HavokTesting.h"
 #include "Platform/Havok/hkBaseSystem.h"
+#include "Platform/Havok/hkBulletConversion.h"
 #include "Platform/Havok/hkJobQueue.h"
 #include "Platform/Havok/hkMemorySystem.h"
 
 namespace hkpWorldDetail {
 std::atomic<int32_t> g_liveWorlds{0};
-inline btVector3 ToBt(const hkVector4& v) { return btVector3(v.x, v.y, v.z); }
-inline hkVector4 FromBt(const btVector3& v, float w = 0.0f) { return {v.x(), v.y(), v.z(), w}; }
-inline btTransform ToBt(const hkTransform& t) {
-    btMatrix3x3 basis(t.m_rotation[0].x, t.m_rotation[1].x, t.m_rotation[2].x, t.m_rotation[0].y, t.m_rotation[1].y,
-                      t.m_rotation[2].y, t.m_rotation[0].z, t.m_rotation[1].z, t.m_rotation[2].z);
-    return btTransform(basis, ToBt(t.m_translation));
-}
+using hkBulletConversion::FromBt;
+using hkBulletConversion::ToBt;
 inline const hkpCollidable* CollidableOf(const btCollisionObject* object) {
     return object != nullptr ? static_cast<const hkpCollidable*>(object->getUserPointer()) : nullptr;
 }

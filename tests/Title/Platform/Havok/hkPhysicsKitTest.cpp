@@ -49,6 +49,19 @@ public:
     bool failAll = false;
 };
 
+// A subpart over tightly packed x, y, z vertices and int32 index triples.
+hkpTriangleMeshShape::TrianglesSubpart Subpart(const float* vertices, int32_t numVertices, const int32_t* indices,
+                                               int32_t numTriangles, uint32_t filterInfo = 0) {
+    hkpTriangleMeshShape::TrianglesSubpart part;
+    part.m_vertexBase = vertices;
+    part.m_vertexStriding = 12;
+    part.m_numVertices = numVertices;
+    part.m_indexBase = indices;
+    part.m_numTriangles = numTriangles;
+    part.m_collisionFilterInfo = filterInfo;
+    return part;
+}
+
 // Owns a world and releases it; helpers place bodies.
 struct Scene {
     explicit Scene(float size = 200.0f, hkpWorldCinfo::BroadPhaseBorderBehaviour border = hkpWorldCinfo::BROADPHASE_BORDER_DO_NOTHING,
@@ -170,13 +183,7 @@ TEST(hkPhysicsKit, EveryShapeGivesBackAllTheLibraryMemoryItTook) {
         {"tree over a mesh",
          [] {
              hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
-             hkpTriangleMeshShape::TrianglesSubpart part;
-             part.m_vertexBase = kVertices;
-             part.m_vertexStriding = 12;
-             part.m_numVertices = 3;
-             part.m_indexBase = kIndices;
-             part.m_numTriangles = 1;
-             mesh->addTrianglesSubpart(part);
+             mesh->addTrianglesSubpart(Subpart(kVertices, 3, kIndices, 1));
              hkpShape* tree = new hkpMoppBvTreeShape(mesh);
              mesh->removeReference();
              return tree;
@@ -429,14 +436,8 @@ hkpMoppBvTreeShape* MakeQuadTree(int32_t bits = 11) {
     for (int32_t i = 0; i < 3; ++i) {
         float moved[12];
         for (int v = 0; v < 12; ++v) moved[v] = kVertices[v] + (v % 3 == 0 ? 4.0f * static_cast<float>(i) : 0.0f);
-        hkpTriangleMeshShape::TrianglesSubpart part;
-        part.m_vertexBase = moved;
-        part.m_vertexStriding = 12;
-        part.m_numVertices = 4;
-        part.m_indexBase = kIndices;
-        part.m_numTriangles = 2;
-        part.m_collisionFilterInfo = 100u + static_cast<uint32_t>(i);
-        EXPECT_TRUE(mesh->addTrianglesSubpart(part));  // the storage copies the arrays
+        // The storage copies the arrays.
+        EXPECT_TRUE(mesh->addTrianglesSubpart(Subpart(moved, 4, kIndices, 2, 100u + static_cast<uint32_t>(i))));
     }
     hkpMoppBvTreeShape* tree = new hkpMoppBvTreeShape(mesh);
     mesh->removeReference();
@@ -474,13 +475,7 @@ TEST(hkPhysicsKit, MeshKeysHoldBeyondTheLibrarysPackedPartNumbers) {
     for (int32_t i = 0; i < 1100; ++i) {
         const float x = 2.0f * static_cast<float>(i);
         const float vertices[] = {x, 0, 0, x + 1, 0, 0, x, 0, 1};
-        hkpTriangleMeshShape::TrianglesSubpart part;
-        part.m_vertexBase = vertices;
-        part.m_vertexStriding = 12;
-        part.m_numVertices = 3;
-        part.m_indexBase = kIndices;
-        part.m_numTriangles = 1;
-        ASSERT_TRUE(mesh->addTrianglesSubpart(part));
+        ASSERT_TRUE(mesh->addTrianglesSubpart(Subpart(vertices, 3, kIndices, 1)));
     }
     Scene scene(6000.0f);
     scene.Add(new hkpMoppBvTreeShape(mesh), {0, 0, 0, 0});
@@ -512,12 +507,7 @@ TEST(hkPhysicsKit, MeshSubpartsWithBadArraysAreRefused) {
     const float vertices[9] = {0, 0, 0, 1, 0, 0, 0, 0, 1};
     const int32_t outOfRange[3] = {0, 1, 3};
     const int32_t negative[3] = {0, -1, 2};
-    hkpTriangleMeshShape::TrianglesSubpart part;
-    part.m_vertexBase = vertices;
-    part.m_vertexStriding = 12;
-    part.m_numVertices = 3;
-    part.m_numTriangles = 1;
-    part.m_indexBase = outOfRange;
+    hkpTriangleMeshShape::TrianglesSubpart part = Subpart(vertices, 3, outOfRange, 1);
     EXPECT_FALSE(mesh->addTrianglesSubpart(part));
     part.m_indexBase = negative;
     EXPECT_FALSE(mesh->addTrianglesSubpart(part));
