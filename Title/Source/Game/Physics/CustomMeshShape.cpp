@@ -193,13 +193,19 @@ std::atomic<bool> g_registered{false};
 }  // namespace CustomMeshShapeDetail
 
 bool CustomParamStorageExtendedMeshShape::addTrianglesSubpart(const TrianglesSubpart& part, CustomMeshParameter* parameter) {
+    // The parameter goes in only with its subpart, so a refused subpart leaves every later
+    // subpart's parameter at its own index.
+    if (!hkpStorageExtendedMeshShape::addTrianglesSubpart(part)) return false;
     if (parameter != nullptr) materialArray.push_back(parameter);
-    return hkpStorageExtendedMeshShape::addTrianglesSubpart(part);
+    return true;
 }
 
 bool CustomParamStorageMeshShape::addTrianglesSubpart(const TrianglesSubpart& part, CustomMeshParameter* parameter) {
+    // The parameter goes in only with its subpart, so a refused subpart leaves every later
+    // subpart's parameter at its own index.
+    if (!hkpStorageMeshShape::addTrianglesSubpart(part)) return false;
     if (parameter != nullptr) materialArray.push_back(parameter);
-    return hkpStorageMeshShape::addTrianglesSubpart(part);
+    return true;
 }
 
 bool GetShapeMeshMaterial(const hkpShape* shape, hkpShapeKey key, uint8_t out[4]) {

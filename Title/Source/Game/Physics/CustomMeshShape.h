@@ -53,7 +53,8 @@ class CustomParamStorageExtendedMeshShape : public hkpStorageExtendedMeshShape {
 public:
     explicit CustomParamStorageExtendedMeshShape(int32_t numBitsForSubpartIndex = 11)
         : hkpStorageExtendedMeshShape(numBitsForSubpartIndex) {}
-    // Appends the parameter (when given) to materialArray, then stores the subpart.
+    // Stores the subpart, then appends the parameter (when given) to materialArray; a refused
+    // subpart leaves materialArray as it was.
     bool addTrianglesSubpart(const TrianglesSubpart& part, CustomMeshParameter* parameter);
     using hkpStorageExtendedMeshShape::addTrianglesSubpart;
     // The size the kit's job processing is told.

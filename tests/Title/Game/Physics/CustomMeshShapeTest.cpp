@@ -107,6 +107,38 @@ TEST_F(CustomMeshShape, MaterialLookupCases) {
     for (hkReferencedObject* o : std::initializer_list<hkReferencedObject*>{tree, mesh, plainTree, plain, sphere}) o->removeReference();
 }
 
+TEST_F(CustomMeshShape, ARefusedSubpartLeavesItsParameterOut) {
+    // One subpart-index bit holds two subparts: the third is refused, and its parameter must not
+    // take the place a later accepted subpart's parameter would have.
+    CustomMeshParameter first, second, refused;
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "extended mesh" : "mesh");
+        hkpShape* shape = nullptr;
+        const std::vector<CustomMeshParameter*>* materials = nullptr;
+        bool added[3];
+        if (kind == 0) {
+            CustomParamStorageExtendedMeshShape* mesh = new CustomParamStorageExtendedMeshShape(1);
+            added[0] = mesh->addTrianglesSubpart(OneTriangle(), &first);
+            added[1] = mesh->addTrianglesSubpart(OneTriangle(), &second);
+            added[2] = mesh->addTrianglesSubpart(OneTriangle(), &refused);
+            shape = mesh;
+            materials = &mesh->materialArray;
+        } else {
+            CustomParamStorageMeshShape* mesh = new CustomParamStorageMeshShape(1);
+            added[0] = mesh->addTrianglesSubpart(OneTriangle(), &first);
+            added[1] = mesh->addTrianglesSubpart(OneTriangle(), &second);
+            added[2] = mesh->addTrianglesSubpart(OneTriangle(), &refused);
+            shape = mesh;
+            materials = &mesh->materialArray;
+        }
+        EXPECT_TRUE(added[0]);
+        EXPECT_TRUE(added[1]);
+        EXPECT_FALSE(added[2]);
+        EXPECT_EQ(*materials, (std::vector<CustomMeshParameter*>{&first, &second}));
+        shape->removeReference();
+    }
+}
+
 TEST_F(CustomMeshShape, ClassRecordsRegisterOnce) {
     hkBuiltinTypeRegistry& registry = hkBuiltinTypeRegistry::getInstance();
     const int32_t types = registry.getNumTypes();
