@@ -320,15 +320,6 @@ void DrawContext::SetVertexShaderConstantF(zk_uint32 start, zk_uint32 count, con
 void DrawContext::SetVertexShaderConstantFDirect(zk_uint32 start, zk_uint32 count, const zk_float32* data) {
     SetVertexShaderConstantF(start, count, data);
 }
-// The device layer has no boolean or integer constant registers: shader model 3 programs of this
-// system take every constant as floats, so these have nothing to set.
-void DrawContext::SetVertexShaderConstantB(zk_uint32, zk_uint32, const zk_int32*) {}
-void DrawContext::SetVertexShaderConstantI(zk_uint32, zk_uint32, const zk_int32*) {}
-void DrawContext::SetVertexShaderConstantIDirect(zk_uint32, zk_uint32, const zk_int32*) {}
-void DrawContext::SetPixelShaderConstantB(zk_uint32, zk_uint32, const zk_int32*) {}
-void DrawContext::SetPixelShaderConstantI(zk_uint32, zk_uint32, const zk_int32*) {}
-void DrawContext::SetPixelShaderConstantIDirect(zk_uint32, zk_uint32, const zk_int32*) {}
-
 void DrawContext::SetPixelShaderConstantFixed(zk_uint32 start, zk_uint32 count, const zk_int16* data) {
     if (data == nullptr || count == 0 || count > DrawContextDetail::kPixelRegisters) return;
     ZKKR::ZKAllocator* temporary = ZKKR::GetTemporaryAllocator();
