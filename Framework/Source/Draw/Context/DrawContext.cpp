@@ -80,7 +80,6 @@ DrawContext::DrawContext(ZKGR::ZKDrawDevice* device)
             static_cast<zk_uint8*>(m_scratchAllocator->AllocateAligned(DrawContextEnums::kScratchSize, 16));
     }
     m_scratchPosition = m_scratchBase;
-    m_scratchSize = m_scratchBase != nullptr ? DrawContextEnums::kScratchSize : 0;
 }
 
 DrawContext::~DrawContext() {
@@ -445,7 +444,7 @@ void* DrawContext::AllocScratch(zk_uint32 size, zk_uint32 alignment) {
     if (m_scratchBase == nullptr || alignment == 0) return nullptr;
     const zk_uintptr position = reinterpret_cast<zk_uintptr>(m_scratchPosition);
     const zk_uintptr pad = (alignment - position % alignment) % alignment;
-    const zk_uintptr end = reinterpret_cast<zk_uintptr>(m_scratchBase) + m_scratchSize;
+    const zk_uintptr end = reinterpret_cast<zk_uintptr>(m_scratchBase) + DrawContextEnums::kScratchSize;
     if (end - position < pad || end - position - pad < size) return nullptr;
     m_scratchPosition += pad + size;
     return reinterpret_cast<void*>(position + pad);
@@ -457,7 +456,7 @@ void DrawContext::SetScratchMark(zk_uintptr mark) {
     // Only a mark inside the buffer moves the position; anything else would hand out memory the
     // context does not own.
     const zk_uintptr base = reinterpret_cast<zk_uintptr>(m_scratchBase);
-    if (m_scratchBase == nullptr || mark < base || mark > base + m_scratchSize) return;
+    if (m_scratchBase == nullptr || mark < base || mark > base + DrawContextEnums::kScratchSize) return;
     m_scratchPosition = reinterpret_cast<zk_uint8*>(mark);
 }
 

@@ -136,9 +136,8 @@ private:
     // Pushes made on a full stack whose pops are still to come.
     zk_uint32 m_droppedPushes[DrawContextEnums::kRenderStateCount];
     ZKKR::ZKAllocator* m_scratchAllocator = nullptr;  // the one that made m_scratchBase
-    zk_uint8* m_scratchBase = nullptr;
+    zk_uint8* m_scratchBase = nullptr;  // kScratchSize bytes, or null when the heap had none
     zk_uint8* m_scratchPosition = nullptr;
-    zk_uint32 m_scratchSize = 0;
 };
 
 // Does nothing: layout code runs against it without drawing.
