@@ -80,7 +80,6 @@ DrawContext::DrawContext(ZKGR::ZKDrawDevice* device)
             static_cast<zk_uint8*>(m_scratchAllocator->AllocateAligned(DrawContextEnums::kScratchSize, 16));
     }
     m_scratchPosition = m_scratchBase;
-    m_scratchSize = m_scratchBase != nullptr ? DrawContextEnums::kScratchSize : 0;
 }
 
 DrawContext::~DrawContext() {
@@ -320,15 +319,6 @@ void DrawContext::SetVertexShaderConstantF(zk_uint32 start, zk_uint32 count, con
 void DrawContext::SetVertexShaderConstantFDirect(zk_uint32 start, zk_uint32 count, const zk_float32* data) {
     SetVertexShaderConstantF(start, count, data);
 }
-// The device layer has no boolean or integer constant registers: shader model 3 programs of this
-// system take every constant as floats, so these have nothing to set.
-void DrawContext::SetVertexShaderConstantB(zk_uint32, zk_uint32, const zk_int32*) {}
-void DrawContext::SetVertexShaderConstantI(zk_uint32, zk_uint32, const zk_int32*) {}
-void DrawContext::SetVertexShaderConstantIDirect(zk_uint32, zk_uint32, const zk_int32*) {}
-void DrawContext::SetPixelShaderConstantB(zk_uint32, zk_uint32, const zk_int32*) {}
-void DrawContext::SetPixelShaderConstantI(zk_uint32, zk_uint32, const zk_int32*) {}
-void DrawContext::SetPixelShaderConstantIDirect(zk_uint32, zk_uint32, const zk_int32*) {}
-
 void DrawContext::SetPixelShaderConstantFixed(zk_uint32 start, zk_uint32 count, const zk_int16* data) {
     if (data == nullptr || count == 0 || count > DrawContextDetail::kPixelRegisters) return;
     ZKKR::ZKAllocator* temporary = ZKKR::GetTemporaryAllocator();
@@ -454,7 +444,7 @@ void* DrawContext::AllocScratch(zk_uint32 size, zk_uint32 alignment) {
     if (m_scratchBase == nullptr || alignment == 0) return nullptr;
     const zk_uintptr position = reinterpret_cast<zk_uintptr>(m_scratchPosition);
     const zk_uintptr pad = (alignment - position % alignment) % alignment;
-    const zk_uintptr end = reinterpret_cast<zk_uintptr>(m_scratchBase) + m_scratchSize;
+    const zk_uintptr end = reinterpret_cast<zk_uintptr>(m_scratchBase) + DrawContextEnums::kScratchSize;
     if (end - position < pad || end - position - pad < size) return nullptr;
     m_scratchPosition += pad + size;
     return reinterpret_cast<void*>(position + pad);
@@ -466,7 +456,7 @@ void DrawContext::SetScratchMark(zk_uintptr mark) {
     // Only a mark inside the buffer moves the position; anything else would hand out memory the
     // context does not own.
     const zk_uintptr base = reinterpret_cast<zk_uintptr>(m_scratchBase);
-    if (m_scratchBase == nullptr || mark < base || mark > base + m_scratchSize) return;
+    if (m_scratchBase == nullptr || mark < base || mark > base + DrawContextEnums::kScratchSize) return;
     m_scratchPosition = reinterpret_cast<zk_uint8*>(mark);
 }
 

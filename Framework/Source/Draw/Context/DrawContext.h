@@ -96,16 +96,13 @@ public:
     void SetPixelShader(ZKGR::ZKPixelShader* shader) override;
     void SetVertexShaderConstantF(zk_uint32 start, zk_uint32 count, const zk_float32* data) override;
     void SetVertexShaderConstantFDirect(zk_uint32 start, zk_uint32 count, const zk_float32* data) override;
-    void SetVertexShaderConstantB(zk_uint32 start, zk_uint32 count, const zk_int32* data) override;
-    void SetVertexShaderConstantI(zk_uint32 start, zk_uint32 count, const zk_int32* data) override;
-    void SetVertexShaderConstantIDirect(zk_uint32 start, zk_uint32 count, const zk_int32* data) override;
+    // The boolean and integer constant setters keep the interface's do-nothing defaults: the device
+    // layer has no such registers, and this system's shader model 3 programs take every constant as
+    // floats.
     void SetPixelShaderConstantFixed(zk_uint32 start, zk_uint32 count, const zk_int16* data) override;
     void SetPixelShaderConstantF(zk_uint32 start, zk_uint32 count, const zk_float32* data) override;
     void SetPixelShaderConstantsScattered(zk_uint32 count, const zk_uint8* registers,
                                           const zk_float32* data) override;
-    void SetPixelShaderConstantB(zk_uint32 start, zk_uint32 count, const zk_int32* data) override;
-    void SetPixelShaderConstantI(zk_uint32 start, zk_uint32 count, const zk_int32* data) override;
-    void SetPixelShaderConstantIDirect(zk_uint32 start, zk_uint32 count, const zk_int32* data) override;
     bool BeginQuery(ZKGR::ZKQuery* query) override;
     bool EndQuery(ZKGR::ZKQuery* query) override;
     bool CopyResourceRegion(ZKGR::ZKGPUResource* resource, zk_uint32 a, zk_uint32 b, zk_uint32 c, zk_uint32 d,
@@ -139,9 +136,8 @@ private:
     // Pushes made on a full stack whose pops are still to come.
     zk_uint32 m_droppedPushes[DrawContextEnums::kRenderStateCount];
     ZKKR::ZKAllocator* m_scratchAllocator = nullptr;  // the one that made m_scratchBase
-    zk_uint8* m_scratchBase = nullptr;
+    zk_uint8* m_scratchBase = nullptr;  // kScratchSize bytes, or null when the heap had none
     zk_uint8* m_scratchPosition = nullptr;
-    zk_uint32 m_scratchSize = 0;
 };
 
 // Does nothing: layout code runs against it without drawing.

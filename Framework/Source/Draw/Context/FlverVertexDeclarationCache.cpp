@@ -24,7 +24,7 @@ FlverVertexDeclarationCache::FlverVertexDeclarationCache(ZKGR::ZKDrawDevice* own
 
 FlverVertexDeclarationCache::~FlverVertexDeclarationCache() {
     Clear();
-    if (m_entries != nullptr) EntryAllocator()->Free(m_entries);
+    if (m_entries != nullptr) m_storage->Free(m_entries);
 }
 
 ZKKR::ZKAllocator* FlverVertexDeclarationCache::EntryAllocator() const {
@@ -32,13 +32,13 @@ ZKKR::ZKAllocator* FlverVertexDeclarationCache::EntryAllocator() const {
 }
 
 bool FlverVertexDeclarationCache::Grow() {
-    ZKKR::ZKAllocator* allocator = EntryAllocator();
-    if (allocator == nullptr) return false;
+    if (m_storage == nullptr) m_storage = EntryAllocator();
+    if (m_storage == nullptr) return false;
     const zk_uint32 capacity = m_capacity == 0 ? 8 : m_capacity * 2;
-    auto* entries = static_cast<Entry*>(allocator->Allocate(sizeof(Entry) * capacity));
+    auto* entries = static_cast<Entry*>(m_storage->Allocate(sizeof(Entry) * capacity));
     if (entries == nullptr) return false;
     if (m_count != 0) std::memcpy(entries, m_entries, sizeof(Entry) * m_count);
-    if (m_entries != nullptr) allocator->Free(m_entries);
+    if (m_entries != nullptr) m_storage->Free(m_entries);
     m_entries = entries;
     m_capacity = capacity;
     return true;
@@ -61,7 +61,7 @@ ZKGR::ZKVertexDeclaration* FlverVertexDeclarationCache::GetOrCreate(const FlverL
     ZKGR::ZKDrawDevice* device = m_owner != nullptr ? m_owner : ZKGR::GetCurrentDrawDevice();
     if (allocator == nullptr || device == nullptr) return nullptr;
     if (m_count == m_capacity && !Grow()) return nullptr;
-    auto* copy = static_cast<FlverLayoutMember*>(allocator->Allocate(bytes == 0 ? 1 : bytes));
+    auto* copy = static_cast<FlverLayoutMember*>(m_storage->Allocate(bytes == 0 ? 1 : bytes));
     if (copy == nullptr) return nullptr;
     if (bytes != 0) std::memcpy(copy, members, bytes);
 
@@ -82,7 +82,7 @@ ZKGR::ZKVertexDeclaration* FlverVertexDeclarationCache::GetOrCreate(const FlverL
     if (elements != nullptr) allocator->Free(elements);
     if (!built) {
         if (declaration != nullptr) declaration->Unref();
-        allocator->Free(copy);
+        m_storage->Free(copy);
         return nullptr;
     }
     m_entries[m_count++] = Entry{crc, copy, count, declaration};
@@ -91,9 +91,8 @@ ZKGR::ZKVertexDeclaration* FlverVertexDeclarationCache::GetOrCreate(const FlverL
 }
 
 void FlverVertexDeclarationCache::Clear() {
-    ZKKR::ZKAllocator* allocator = EntryAllocator();
     for (zk_uint32 i = 0; i < m_count; ++i) {
-        if (allocator != nullptr) allocator->Free(m_entries[i].members);
+        m_storage->Free(m_entries[i].members);
         m_entries[i].declaration->Unref();
     }
     m_count = 0;

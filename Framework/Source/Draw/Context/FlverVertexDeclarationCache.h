@@ -46,10 +46,15 @@ private:
         ZKGR::ZKVertexDeclaration* declaration;
     };
     bool Grow();
+    // Where a new declaration goes: the cache's allocator, else the current resource allocator.
     ZKKR::ZKAllocator* EntryAllocator() const;
 
     ZKGR::ZKDrawDevice* m_owner;
     ZKKR::ZKAllocator* m_allocator;
+    // The allocator that made the entry array and the member copies, fixed at the first entry: the
+    // resource allocator may change or go before the cache does, and every block goes back to the
+    // one that made it.
+    ZKKR::ZKAllocator* m_storage = nullptr;
     Entry* m_entries = nullptr;
     zk_uint32 m_count = 0;
     zk_uint32 m_capacity = 0;

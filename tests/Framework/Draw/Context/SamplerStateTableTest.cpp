@@ -113,4 +113,22 @@ TEST_F(DeclarationCacheTest, ALayoutTheDeviceRefusesIsNotCached) {
     EXPECT_EQ(cache.GetOrCreate(nullptr, 3), nullptr);
 }
 
+TEST_F(DeclarationCacheTest, WithoutItsOwnAllocatorItsStorageGoesBackWhereItCameFrom) {
+    // The cache takes the resource allocator of its first entry; the resource allocator changes
+    // before the cache goes.
+    const zk_int32 before = m_allocator.live;
+    ZKTest::CountingAllocator later;
+    {
+        FlverVertexDeclarationCache cache(Device(), nullptr);
+        const FlverLayoutMember layout[1] = {{0, 0, 2, 0, 0}};
+        ZKGR::ZKVertexDeclaration* declaration = cache.GetOrCreate(layout, 1);
+        ASSERT_NE(declaration, nullptr);
+        declaration->Unref();
+        ZKTest::UseGraphicsAllocator(&later);
+    }
+    ZKTest::UseGraphicsAllocator(Allocator());
+    EXPECT_EQ(later.live, 0);
+    EXPECT_EQ(m_allocator.live, before);
+}
+
 }  // namespace SamplerStateTableTestDetail
