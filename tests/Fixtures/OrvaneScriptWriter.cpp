@@ -116,7 +116,7 @@ public:
         out.types[kState].instances.resize(m_script.states.size());
         out.types[kCondition].instances.resize(m_script.conditions.size());
         out.types[kEvent].instances.resize(m_eventCount);
-        out.types[kEvaluator].instances.resize(m_argumentCount);
+        out.types[kEvaluator].instances.resize(m_arguments.size());
         out.pointerRegion.resize(m_slots, kNull);
         out.region2.assign(m_script.name.begin(), m_script.name.end());
         for (const auto& code : m_arguments) out.tail.insert(out.tail.end(), code.begin(), code.end());
@@ -187,7 +187,6 @@ private:
     void CountEvents(const std::vector<OrvaneScriptEvent>& events) {
         m_eventCount += events.size();
         for (const OrvaneScriptEvent& event : events) {
-            m_argumentCount += event.arguments.size();
             for (const OrvaneByteCode& code : event.arguments) m_arguments.push_back(code.Encode(m_script.byteCodeBigEndian));
         }
     }
@@ -221,7 +220,6 @@ private:
 
     const OrvaneScriptWriter& m_script;
     size_t m_eventCount = 0;
-    size_t m_argumentCount = 0;
     size_t m_slots = 0;
     size_t m_nextArgument = 0;
     std::vector<std::vector<zk_uint8>> m_arguments;

@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKFormat.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/Logging/ZKLogCalls.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneFormatCheck.h"
@@ -59,16 +60,14 @@ bool ReadBytes(Context& context, void* out, zk_uint32 count) {
         return false;
     }
     // Operands are little-endian after loading.
-    zk_uint8 bytes[8];
-    for (zk_uint32 i = 0; i < count; ++i) bytes[i] = context.code[context.position + i];
+    const zk_uint8* bytes = context.code + context.position;
     context.position += count;
-    zk_uint64 word = 0;
-    for (zk_uint32 i = count; i > 0; --i) word = (word << 8) | bytes[i - 1];
     if (count == 4) {
-        const zk_uint32 narrow = static_cast<zk_uint32>(word);
+        const zk_uint32 narrow = ZKUT::LoadLittleEndian32(bytes);
         std::memcpy(out, &narrow, 4);
     } else {
-        std::memcpy(out, &word, 8);
+        const zk_uint64 wide = ZKUT::LoadLittleEndian64(bytes);
+        std::memcpy(out, &wide, 8);
     }
     return true;
 }
@@ -234,7 +233,7 @@ void StringLiteral(Context& context) {
     zk_uint32 units = 0;
     for (;;) {
         if (context.length - context.position < 2) return Fail(context);
-        const zk_uint16 unit = static_cast<zk_uint16>(context.code[context.position] | (context.code[context.position + 1] << 8));
+        const zk_uint16 unit = ZKUT::LoadLittleEndian16(context.code + context.position);
         context.position += 2;
         if (unit == 0) break;
         ++units;
@@ -248,7 +247,7 @@ void StringLiteral(Context& context) {
         if (text == nullptr) return Push(context, OrvaneValue());
     }
     for (zk_uint32 i = 0; i < units; ++i)
-        text[i] = static_cast<zk_wchar>(context.code[start + 2 * i] | (context.code[start + 2 * i + 1] << 8));
+        text[i] = static_cast<zk_wchar>(ZKUT::LoadLittleEndian16(context.code + start + 2 * i));
     text[units] = 0;
     PushString(context, text, units);
     if (text != small) allocator->Free(text);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Orvane/Source/Interface/OrvaneScriptValidator.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
 
 namespace ZKKR {
@@ -26,7 +27,7 @@ class OrvaneMachineImpl;
 // Built by a machine for one Update call and shared by all its evaluations: the cells keep their
 // values (and string references) between expressions until overwritten.
 struct OrvaneEvaluationStack {
-    static constexpr zk_int32 kCellCount = 64;
+    static constexpr zk_int32 kCellCount = static_cast<zk_int32>(detail::kEvaluationStackCells);
     static constexpr zk_int32 kTemporaryCount = 8;
 
     // Strings made by expressions go on allocator (the system heap when null).
@@ -42,7 +43,7 @@ struct OrvaneEvaluationStack {
 
 class OrvaneEvaluator {
 public:
-    static constexpr zk_int32 kOpcodeCount = 187;
+    static constexpr zk_int32 kOpcodeCount = static_cast<zk_int32>(detail::kOpcodeCount);
     static constexpr zk_uint8 kEndOpcode = 161;
     static constexpr zk_int32 kUnsetResult = 0x7FFFFFFF;
 

@@ -15,10 +15,6 @@ namespace Orvane {
 
 namespace OrvaneMachineImplDetail {
 
-// Shared conditions may refer to each other in a cycle; a search deeper than this yields nothing
-// rather than recursing without end.
-constexpr zk_int32 kMaxConditionDepth = 64;
-
 ZKLG::ZKCategoryHandle s_log = {u"Orvane.Machine", nullptr, ZKLG::ZKLogLevel(), 0};
 
 }  // namespace OrvaneMachineImplDetail
@@ -126,7 +122,8 @@ void OrvaneMachineImpl::Step(OrvaneEvaluationStack* stack) {
 const OrvaneConditionRecord* OrvaneMachineImpl::TestCondition(const OrvaneConditionRecord& condition,
                                                               OrvaneEvaluationStack& stack, zk_int32 depth,
                                                               ConditionSearch& search) {
-    if (depth >= OrvaneMachineImplDetail::kMaxConditionDepth) return nullptr;
+    // Loaded scripts nest no deeper (the loader refuses cycles); records built in memory may not.
+    if (depth >= static_cast<zk_int32>(kMaxConditionDepth)) return nullptr;
     if (search.testsLeft == 0) {
         search.exhausted = true;
         return nullptr;

@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Orvane/Source/Interface/OrvaneMachineBase.h"
+#include "Orvane/Source/Interface/OrvaneScriptValidator.h"
 
 namespace Orvane {
 
@@ -24,7 +25,7 @@ namespace detail {
 // argument stops the program through the fixed vector's capacity panic.
 class OrvaneExternalEventTemp : public OrvaneEvent {
 public:
-    static constexpr zk_uint32 kMaxArguments = 30;
+    static constexpr zk_uint32 kMaxArguments = kMaxDispatchedArguments;
 
     explicit OrvaneExternalEventTemp(zk_int32 id) : m_id(OrvaneValue::FromInt(id)) {}
 

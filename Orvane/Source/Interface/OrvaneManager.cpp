@@ -7,7 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKSingleton.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "ClassLibrary/IO/ZKInputStream.h"
+#include "ClassLibrary/IO/ZKForwardingInputStream.h"
 #include "ClassLibrary/Logging/ZKLogCalls.h"
 #include "ClassLibrary/Serialize/Light/ZKSerializeLightLoader.h"
 #include "Orvane/Source/Interface/OrvaneRecords.h"
@@ -61,7 +61,7 @@ inline void RuntimeWord(ZKSL::ZKSerializeLightTypeDescriptor* type, zk_int32 off
 // It also empties the project record's two run-time words (to the null offset) on their way to the
 // loader. The loader would check them as pointers and refuse a file that left something else there,
 // yet their contents never matter: the manager overwrites both once the block is loaded.
-class HeaderCapture : public ZKIO::ZKInputStream {
+class HeaderCapture : public ZKIO::ZKForwardingInputStream {
 public:
     // The basic header, the type count and six types' (size, count) pairs.
     static constexpr zk_uint32 kCaptureSize = ZKSL::kBasicHeaderSize + 4 + 8 * OrvaneScriptLayout::kTypeCount;
@@ -69,12 +69,10 @@ public:
     static constexpr zk_uint32 kRuntimeWordsStart = 36;
     static constexpr zk_uint32 kRuntimeWordsEnd = 44;
 
-    explicit HeaderCapture(ZKIO::ZKInputStream* source) : m_source(source) {}
+    explicit HeaderCapture(ZKIO::ZKInputStream* source) : ZKIO::ZKForwardingInputStream(source) {}
 
-    void SetError(zk_int32 code) override { m_source->SetError(code); }
-    zk_int32 GetError() override { return m_source->GetError(); }
     zk_int32 Read(void* buffer, zk_uint32 size) override {
-        const zk_int32 count = m_source->Read(buffer, size);
+        const zk_int32 count = ZKIO::ZKForwardingInputStream::Read(buffer, size);
         if (count <= 0) return count;
         if (m_captured < kCaptureSize) {
             const zk_uint32 room = kCaptureSize - m_captured;
@@ -86,14 +84,8 @@ public:
         m_position += static_cast<zk_uint32>(count);
         return count;
     }
-    bool HasMoreData() override { return m_source->HasMoreData(); }
-    zk_uint32 GetRemainingSize() override { return m_source->GetRemainingSize(); }
+    // Skipped and exactly read bytes pass through Read, so nothing escapes the capture.
     zk_uint64 Skip(zk_uint64 count) override { return ZKIO::SkipByReading(*this, count); }
-    void Close() override { m_source->Close(); }
-    bool IsOpen() override { return m_source->IsOpen(); }
-    zk_uint32 GetAsyncAlignment() override { return m_source->GetAsyncAlignment(); }
-    zk_uint32 GetAsyncGranularity() override { return m_source->GetAsyncGranularity(); }
-    bool GetLastResult(zk_uint32* pending, zk_uint32* count) override { return m_source->GetLastResult(pending, count); }
     bool ReadExact(void* buffer, zk_uint32 size) override {
         zk_uint8* out = static_cast<zk_uint8*>(buffer);
         zk_uint32 done = 0;
@@ -129,7 +121,6 @@ private:
         }
     }
 
-    ZKIO::ZKInputStream* m_source;
     zk_uint8 m_bytes[kCaptureSize] = {};
     zk_uint32 m_captured = 0;
     zk_uint64 m_position = 0;

@@ -258,8 +258,8 @@ private:
         return CheckByteCode(m_block + Word(evaluator), length, facts);
     }
 
-    // A register event's index, or a called child's argument, given as a constant must name one of
-    // the eight registers.
+    // A register event's index, given as a constant, must name one of the eight registers (a called
+    // child's arguments fill registers by position, which the argument cap bounds).
     OrvaneScriptCheck CheckEventArguments() const {
         for (zk_uint32 e = 0; e < Count(kEvent); ++e) {
             const zk_uint8* event = Instance(kEvent, e);
