@@ -48,6 +48,21 @@ void Copy4(zk_float32* out, const zk_float32* in) {
 
 }  // namespace GameManagerImpFrame
 
+void GameManagerImp::StepPhysicsWorld(zk_float32 frameTime) {
+    if (!m_pxWorld) return;
+    if (m_pxSystem) m_pxSystem->Update(frameTime);
+    m_pxWorld->StartStep(frameTime);
+    GameCallLog::Add("PXWorld", "Step", frameTime);
+    m_pxWorld->FinishStep();
+    GameCallLog::Add("PXWorld", "AfterStep");
+}
+
+void GameManagerImp::ResetPhysicsTimers() {
+    if (!m_pxSystem) return;
+    m_pxSystem->ResetTimers();
+    GameCallLog::Add("PXSystem", "EndStep");
+}
+
 // ---- State 30 ----
 
 void GameManagerImp::InGame(const GameFrameRecord& frame) { UpdateInGame(frame); }
@@ -138,23 +153,14 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_stateActManager && !(m_mapManager && m_mapManager->IsStateActPaused())) m_stateActManager->Update(frame);
     if (m_attackHitManager) m_attackHitManager->UpdateFirst(dt);
     if (worker) worker->RunPhase(frame, 7);
-    if (m_pxWorld) {
-        if (m_pxSystem) m_pxSystem->Update(dt);
-        m_pxWorld->StartStep(dt);
-        GameCallLog::Add("PXWorld", "Step", dt);
-        m_pxWorld->FinishStep();
-        GameCallLog::Add("PXWorld", "AfterStep");
-    }
+    StepPhysicsWorld(dt);
     if (m_gameDataManager) m_gameDataManager->Update(frame);
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
     if (m_bulletManager) m_bulletManager->UpdateSecond(frame);
     if (m_demoManager) m_demoManager->UpdateSecond(frame);
     if (worker) worker->RunPhase(frame, 8);
     if (m_pxClothWorld) m_pxClothWorld->Update(dt);
-    if (m_pxSystem) {
-        m_pxSystem->ResetTimers();
-        GameCallLog::Add("PXSystem", "EndStep");
-    }
+    ResetPhysicsTimers();
     if (m_stepCounter % GameManagerImpFrame::kGarbageCollectionPeriod == 0) GameManagerImpFrame::CollectPhysicsGarbage();
     if (worker) worker->RunPhaseOnPool(GetTaskWorkerPool(), frame, 9);
     if (m_attackHitManager) m_attackHitManager->UpdateSecond(dt);
@@ -403,17 +409,8 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     if (m_entityWorker) m_entityWorker->RunPhase(frame, 10);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
     if (m_faceGenManager) m_faceGenManager->Update(dt);
-    if (m_pxWorld) {
-        if (m_pxSystem) m_pxSystem->Update(dt);
-        m_pxWorld->StartStep(dt);
-        GameCallLog::Add("PXWorld", "Step", dt);
-        m_pxWorld->FinishStep();
-        GameCallLog::Add("PXWorld", "AfterStep");
-    }
-    if (m_pxSystem) {
-        m_pxSystem->ResetTimers();
-        GameCallLog::Add("PXSystem", "EndStep");
-    }
+    StepPhysicsWorld(dt);
+    ResetPhysicsTimers();
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
