@@ -13,6 +13,8 @@
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/QualityGovernor.h"
 #include "Title/Source/App/RaveloMainApp.h"
+#include "Title/Source/Game/Physics/PXSystem.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
 
 namespace GameManagerImpFrame {
 
