@@ -356,6 +356,11 @@ private:
     void RunSettleFrame(const GameFrameRecord& frame);
     void RunEnterFrame(const GameFrameRecord& frame);
     void RunFullFrame(const GameFrameRecord& frame);
+    // The frames' physics step (nothing without a world): the system's update, then the world's
+    // step started and finished, each logged.
+    void StepPhysicsWorld(zk_float32 frameTime);
+    // Closes a frame's physics work: the system's timers reset, logged (nothing without a system).
+    void ResetPhysicsTimers();
     void LeaveInGame(const GameFrameRecord& frame);
     void EnterWorldReady();
 

@@ -13,6 +13,8 @@
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/QualityGovernor.h"
 #include "Title/Source/App/RaveloMainApp.h"
+#include "Title/Source/Game/Physics/PXSystem.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
 
 namespace GameManagerImpFrame {
 
@@ -47,6 +49,21 @@ void Copy4(zk_float32* out, const zk_float32* in) {
 }
 
 }  // namespace GameManagerImpFrame
+
+void GameManagerImp::StepPhysicsWorld(zk_float32 frameTime) {
+    if (!m_pxWorld) return;
+    if (m_pxSystem) m_pxSystem->Update(frameTime);
+    m_pxWorld->StartStep(frameTime);
+    GameCallLog::Add("PXWorld", "Step", frameTime);
+    m_pxWorld->FinishStep();
+    GameCallLog::Add("PXWorld", "AfterStep");
+}
+
+void GameManagerImp::ResetPhysicsTimers() {
+    if (!m_pxSystem) return;
+    m_pxSystem->ResetTimers();
+    GameCallLog::Add("PXSystem", "EndStep");
+}
 
 // ---- State 30 ----
 
@@ -138,23 +155,14 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_stateActManager && !(m_mapManager && m_mapManager->IsStateActPaused())) m_stateActManager->Update(frame);
     if (m_attackHitManager) m_attackHitManager->UpdateFirst(dt);
     if (worker) worker->RunPhase(frame, 7);
-    if (m_pxWorld) {
-        if (m_pxSystem) m_pxSystem->Update(dt);
-        m_pxWorld->StartStep(dt);
-        GameCallLog::Add("PXWorld", "Step", dt);
-        m_pxWorld->FinishStep();
-        GameCallLog::Add("PXWorld", "AfterStep");
-    }
+    StepPhysicsWorld(dt);
     if (m_gameDataManager) m_gameDataManager->Update(frame);
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
     if (m_bulletManager) m_bulletManager->UpdateSecond(frame);
     if (m_demoManager) m_demoManager->UpdateSecond(frame);
     if (worker) worker->RunPhase(frame, 8);
     if (m_pxClothWorld) m_pxClothWorld->Update(dt);
-    if (m_pxSystem) {
-        m_pxSystem->ResetTimers();
-        GameCallLog::Add("PXSystem", "EndStep");
-    }
+    ResetPhysicsTimers();
     if (m_stepCounter % GameManagerImpFrame::kGarbageCollectionPeriod == 0) GameManagerImpFrame::CollectPhysicsGarbage();
     if (worker) worker->RunPhaseOnPool(GetTaskWorkerPool(), frame, 9);
     if (m_attackHitManager) m_attackHitManager->UpdateSecond(dt);
@@ -403,17 +411,8 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     if (m_entityWorker) m_entityWorker->RunPhase(frame, 10);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
     if (m_faceGenManager) m_faceGenManager->Update(dt);
-    if (m_pxWorld) {
-        if (m_pxSystem) m_pxSystem->Update(dt);
-        m_pxWorld->StartStep(dt);
-        GameCallLog::Add("PXWorld", "Step", dt);
-        m_pxWorld->FinishStep();
-        GameCallLog::Add("PXWorld", "AfterStep");
-    }
-    if (m_pxSystem) {
-        m_pxSystem->ResetTimers();
-        GameCallLog::Add("PXSystem", "EndStep");
-    }
+    StepPhysicsWorld(dt);
+    ResetPhysicsTimers();
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);

@@ -209,19 +209,10 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     if (!m_feManager || !m_netBasicManager) RequestStartHere(0);
     const zk_float32 dt = frame.frameTime;
     if (m_characterManager) m_characterManager->UpdateFirst(frame);
-    if (m_pxWorld) {
-        if (m_pxSystem) m_pxSystem->Update(dt);
-        m_pxWorld->StartStep(dt);
-        GameCallLog::Add("PXWorld", "Step", dt);
-        m_pxWorld->FinishStep();
-        GameCallLog::Add("PXWorld", "AfterStep");
-    }
+    StepPhysicsWorld(dt);
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
     if (m_pxClothWorld) m_pxClothWorld->Update(dt);
-    if (m_pxSystem) {
-        m_pxSystem->ResetTimers();
-        GameCallLog::Add("PXSystem", "EndStep");
-    }
+    ResetPhysicsTimers();
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_faceGenManager) m_faceGenManager->Update(dt);
     if (m_characterManager) m_characterManager->UpdateThird(frame);

@@ -19,11 +19,10 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/App/GameManager.h"
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
-#include "Title/Source/Game/Physics/PXAllocators.h"
-#include "Title/Source/Game/Physics/PXSystem.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
 
 class MtTaskWorkerPool;
+class PXSystem;
+class PXWorld;
 class HeapMemory;
 
 // The shared call log of the stand-ins. Off by default; tests turn it on.

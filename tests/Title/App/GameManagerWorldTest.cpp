@@ -7,6 +7,7 @@
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/Services/TrophyManager.h"
+#include "Title/Source/Game/Physics/PXAllocators.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 

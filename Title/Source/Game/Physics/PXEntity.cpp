@@ -56,9 +56,9 @@ bool PXEntity::AddBodyToWorld(PXWorld* world) {
     if (body == nullptr || world == nullptr || world->GetKitWorld() == nullptr) return false;
     hkpWorld* kitWorld = world->GetKitWorld();
     kitWorld->lock();
-    hkpEntity* entity = static_cast<hkpEntity*>(body);
+    // Cast only once the kind is known: a phantom is no kit entity.
     const bool added = body->getCollidable()->getType() == hkpCollidable::BROAD_PHASE_ENTITY
-                           ? kitWorld->addEntity(entity) != nullptr
+                           ? kitWorld->addEntity(static_cast<hkpEntity*>(body)) != nullptr
                            : kitWorld->addPhantom(static_cast<hkpPhantom*>(body)) != nullptr;
     kitWorld->unlock();
     return added;

@@ -25,13 +25,7 @@ void IgnoreErrorReport(const char* message, void* object) {
 
 PXSystem::PXSystem(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
 
-PXSystem::~PXSystem() {
-    Finalize();
-    if (m_jobThreadPool) {
-        m_jobThreadPool->removeReference();
-        m_jobThreadPool = nullptr;
-    }
-}
+PXSystem::~PXSystem() { Finalize(); }
 
 bool PXSystem::Initialize(const PXSystemInitParams& params) {
     if (!params.heapAllocator) return false;
@@ -55,10 +49,6 @@ bool PXSystem::Initialize(const PXSystemInitParams& params) {
 
     const zk_int32 threads = hkHardwareInfo::getNumHardwareThreads();
     if (threads > 1) {
-        if (m_jobThreadPool) {
-            m_jobThreadPool->removeReference();
-            m_jobThreadPool = nullptr;
-        }
         hkCpuJobThreadPoolCinfo poolInfo;
         poolInfo.m_numThreads = threads - 1;
         poolInfo.m_havokStackSize = kJobThreadStackSize;

@@ -46,7 +46,6 @@ public:
 
 private:
     ZKKR::ZKAllocator* m_allocator;
-    zk_uint32 m_reserved = 0;
     hkMemoryRouter* m_memoryRouter = nullptr;
     hkCpuJobThreadPool* m_jobThreadPool = nullptr;
     hkJobQueue* m_jobQueue = nullptr;

@@ -99,6 +99,31 @@ TEST_F(PXEntityTest, EntitiesWithoutABodyOrWorldAreIgnored) {
     EXPECT_EQ(body.GetRigidBody()->getWorld(), nullptr);
 }
 
+TEST_F(PXEntityTest, PhantomBodiesGoInAndOutOfTheWorldAsPhantoms) {
+    // An entity whose kit object is a phantom (the phantom kinds' shape).
+    class PhantomEntity : public PXEntity {
+    public:
+        PhantomEntity() {
+            hkpSphereShape* shape = new hkpSphereShape(1.0f);
+            phantom = new hkpSimpleShapePhantom(shape, hkTransform::identity(), 0);
+            shape->removeReference();
+        }
+        ~PhantomEntity() override { phantom->removeReference(); }
+        hkpWorldObject* GetBody() const override { return phantom; }
+        hkpSimpleShapePhantom* phantom;
+    };
+    PhantomEntity entity;
+    world.AddEntity(&entity);
+    EXPECT_EQ(entity.GetWorld(), &world);
+    EXPECT_EQ(world.GetKitWorld()->getNumPhantoms(), 1);
+    EXPECT_EQ(world.GetKitWorld()->getNumEntities(), 0);
+    EXPECT_EQ(entity.phantom->getWorld(), world.GetKitWorld());
+    world.RemoveEntity(&entity);
+    EXPECT_EQ(entity.GetWorld(), nullptr);
+    EXPECT_EQ(world.GetKitWorld()->getNumPhantoms(), 0);
+    EXPECT_EQ(entity.phantom->getWorld(), nullptr);
+}
+
 TEST_F(PXEntityTest, BodiesCarryTheLinkAndTheGameDefaults) {
     PXRigidBody sphere;
     ASSERT_TRUE(sphere.CreateSphereAt(Vector4{1.0f, 2.0f, 3.0f, 0.25f}));
