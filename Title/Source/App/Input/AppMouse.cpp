@@ -8,6 +8,7 @@
 #include "ClassLibrary/Input/ZKUserInputMapper.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/Source/App/Input/AppInput.h"
+#include "Title/Source/App/Input/AppPadState.h"
 
 void WindowsMouseDevice::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
     if (window != m_window) return;
@@ -132,19 +133,7 @@ void AppMouse::Update(zk_float32 seconds) {
         wheel = source->wheel;
     }
     if (down != 0 || x != previousX || y != previousY || wheel != 0) activityTime = ZKKR::GetPerformanceCounter();
-    repeatBits = 0;
-    for (zk_int32 i = 0; i < 3; ++i) {
-        const zk_uint32 bit = 1u << i;
-        if ((down & bit) == 0) {
-            repeatCounters[i] = 0;
-        } else if ((pressed & bit) != 0) {
-            repeatCounters[i] = 15;
-            repeatBits |= bit;
-        } else if (--repeatCounters[i] < 0) {
-            repeatCounters[i] = 1;
-            repeatBits |= bit;
-        }
-    }
+    repeatBits = static_cast<zk_uint32>(AppPadState::StepRepeats(down, pressed, repeatCounters, 3));
     clicked = 0;
     dragStarted = 0;
     const zk_int32 limitX = GetSystemMetrics(SM_CXDOUBLECLK);

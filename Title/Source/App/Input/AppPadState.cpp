@@ -155,19 +155,24 @@ void AppPadState::Edges(zk_uint64 now, zk_uint64 before, zk_uint64& pressedOut, 
                         zk_uint64& releasedOut, zk_int32* counterTable) {
     pressedOut = now & ~before & AppPadStateParts::kEdgeMask;
     releasedOut = before & ~now & AppPadStateParts::kEdgeMask;
-    repeatOut = 0;
-    for (zk_int32 bit = 0; bit < kEdgeBits; ++bit) {
+    repeatOut = StepRepeats(now, pressedOut, counterTable, kEdgeBits);
+}
+
+zk_uint64 AppPadState::StepRepeats(zk_uint64 down, zk_uint64 pressed, zk_int32* counterTable, zk_int32 count) {
+    zk_uint64 repeats = 0;
+    for (zk_int32 bit = 0; bit < count; ++bit) {
         const zk_uint64 b = AppPadStateParts::Bit(bit);
-        if ((now & b) == 0) {
+        if ((down & b) == 0) {
             counterTable[bit] = 0;
-        } else if ((pressedOut & b) != 0) {
+        } else if ((pressed & b) != 0) {
             counterTable[bit] = kRepeatFirst;
-            repeatOut |= b;
+            repeats |= b;
         } else if (--counterTable[bit] < 0) {
             counterTable[bit] = 1;
-            repeatOut |= b;
+            repeats |= b;
         }
     }
+    return repeats;
 }
 
 void AppPadState::Update(PadStateSource& source, zk_float32 seconds, bool rumbleAllowed, bool keyboardPlay,

@@ -47,6 +47,10 @@ public:
 
     // The stick dead zone: |v| up to 0.36 reads 0, the rest is rescaled to reach 1 at 1.
     static zk_float32 DeadZone(zk_float32 v);
+    // One update of the held-button repeat for bits 0 to count-1 (pressed within down): a bit
+    // repeats on its press and then every second update from the 16th on; a released bit's
+    // counter is 0. The mouse buttons repeat the same way. Answers the repeat bits.
+    static zk_uint64 StepRepeats(zk_uint64 down, zk_uint64 pressed, zk_int32* counterTable, zk_int32 count);
 
     // Rebuilds the mouse action table from the entries with mouse key codes.
     void BuildMouseActions(const KeyConfigEntry* entries, zk_int32 count);

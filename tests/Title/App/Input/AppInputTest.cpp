@@ -1,6 +1,6 @@
 // The application input: key tables from window messages, deactivation, keyboard play hiding the
-// letters, the keyboard layout kind, the cursor's show requests and warps, and the mouse's clicks
-// and drags; over the window layer's test control and the input layer's idle device bank.
+// letters, the keyboard layout kind, the cursor's show requests and warps, and the mouse's clicks,
+// drags and repeats; over the window layer's test control and the input layer's idle device bank.
 #include <memory>
 #include <vector>
 
@@ -175,6 +175,21 @@ TEST_F(AppInputTest, PressThenMoveBeyondTheDoubleClickRectangleStartsADragAndNoC
     EXPECT_EQ(mouse.clicked, AppMouse::kLeft);
     EXPECT_EQ(mouse.dragStarted, 0u);
     EXPECT_EQ(mouse.x, 20);
+}
+
+TEST_F(AppInputTest, HeldMouseButtonRepeatsOnThePressThenSixteenUpdatesLaterThenEverySecond) {
+    const AppMouse& mouse = input.GetMouse();
+    Message(WM_RBUTTONDOWN);
+    std::vector<int> repeats;
+    for (int frame = 0; frame < 21; ++frame) {
+        input.Update(0.016f);
+        if (mouse.repeatBits == AppMouse::kRight) repeats.push_back(frame);
+    }
+    EXPECT_EQ(repeats, (std::vector<int>{0, 16, 18, 20}));
+    Message(WM_RBUTTONUP);
+    input.Update(0.016f);
+    EXPECT_EQ(mouse.repeatBits, 0u);
+    EXPECT_EQ(mouse.repeatCounters[1], 0);
 }
 
 TEST_F(AppInputTest, APadDrivesPadStateZeroThroughTheMapping) {
