@@ -65,12 +65,13 @@ void AppMouse::Create(HWND window, const AppInput* input, ZKUID::ZKUserInputMana
 void AppMouse::Destroy() {
     for (MouseDevice* device : m_devices) delete device;
     m_devices.clear();
-    if (m_directMouse == nullptr && m_mapper == nullptr && m_traits == nullptr && m_mapperSet == nullptr) return;
-    ZKUID::ZKUserInputManagerImpl* manager = m_manager != nullptr ? m_manager : ZKUI::GetUserInputManager();
-    if (m_directMouse != nullptr) manager->DestroyDevice(m_directMouse);
-    if (m_mapperSet != nullptr) manager->DestroyMapperSet(m_mapperSet);
-    if (m_mapper != nullptr) manager->DestroyMapper(m_mapper);
-    if (m_traits != nullptr) manager->DestroyTraits(m_traits);
+    // Create names the manager before it makes anything, so without one there is nothing to give back.
+    if (m_manager == nullptr) return;
+    if (m_directMouse != nullptr) m_manager->DestroyDevice(m_directMouse);
+    if (m_mapperSet != nullptr) m_manager->DestroyMapperSet(m_mapperSet);
+    if (m_mapper != nullptr) m_manager->DestroyMapper(m_mapper);
+    if (m_traits != nullptr) m_manager->DestroyTraits(m_traits);
+    m_manager = nullptr;
     m_directMouse = nullptr;
     m_mapperSet = nullptr;
     m_mapper = nullptr;
