@@ -61,16 +61,12 @@ bool DemoSkeletalAnimationContainer::Load(const void* bytes, zk_uint32 size) {
         if (id < 0) continue;
         Memory file(kAppHeapTemp);
         if (reader.ReadEntry(file) == 0) continue;
+        hkPackfileContents* contents = nullptr;
         void* block = nullptr;
         zk_uint32 needed = 0;
-        hkPackfileContents* contents = HavokBoundAnimation::LoadPackfile(
-            m_allocator, file.GetData(), static_cast<zk_uint32>(file.GetSize()), &block, &needed);
-        hkaAnimationContainer* container = contents != nullptr ? contents->getAnimationContainer() : nullptr;
-        if (container == nullptr) {
-            hkPackfileUnload(contents);
-            if (block != nullptr) m_allocator->Free(block);
-            continue;
-        }
+        hkaAnimationContainer* container = HavokBoundAnimation::LoadAnimationContainer(
+            m_allocator, file.GetData(), static_cast<zk_uint32>(file.GetSize()), &contents, &block, &needed);
+        if (container == nullptr) continue;
         m_entries[filled++] = {id, container, contents, block, needed, nullptr};
     }
     m_entryCount = static_cast<zk_int32>(filled);

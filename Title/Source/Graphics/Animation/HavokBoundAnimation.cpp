@@ -53,22 +53,26 @@ zk_float32 HavokBoundAnimation::GetDuration() {
     return m_binding != nullptr && m_binding->m_animation != nullptr ? m_binding->m_animation->getDuration() : 0.0f;
 }
 
-hkPackfileContents* HavokBoundAnimation::LoadPackfile(ZKKR::ZKAllocator* allocator, const void* bytes, zk_uint32 size,
-                                                      void** block, zk_uint32* blockSize) {
+hkaAnimationContainer* HavokBoundAnimation::LoadAnimationContainer(ZKKR::ZKAllocator* allocator, const void* bytes, zk_uint32 size,
+                                                                   hkPackfileContents** contents, void** block, zk_uint32* blockSize) {
+    *contents = nullptr;
     *block = nullptr;
     *blockSize = 0;
     zk_uint32 needed = hkPackfileGetLoadedSize(bytes, size);
     if (needed == 0) return nullptr;
     void* place = allocator->AllocateAligned(needed, 16);
     if (place == nullptr) return nullptr;
-    hkPackfileContents* contents = hkPackfileLoadInPlace(place, needed, bytes, size);
-    if (contents == nullptr) {
+    hkPackfileContents* loaded = hkPackfileLoadInPlace(place, needed, bytes, size);
+    hkaAnimationContainer* container = loaded != nullptr ? loaded->getAnimationContainer() : nullptr;
+    if (container == nullptr) {
+        hkPackfileUnload(loaded);
         allocator->Free(place);
         return nullptr;
     }
+    *contents = loaded;
     *block = place;
     *blockSize = needed;
-    return contents;
+    return container;
 }
 
 // ---- sampler

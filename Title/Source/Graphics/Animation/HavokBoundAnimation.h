@@ -7,6 +7,7 @@
 #include "Title/Source/Graphics/Animation/MdlSkeletalAnimation.h"
 
 class hkaAnimationBinding;
+class hkaAnimationContainer;
 class hkaSkeleton;
 class hkPackfileContents;
 class HavokAnimationSampling;
@@ -27,10 +28,10 @@ public:
     hkaAnimationBinding* GetBinding() const { return m_binding; }
     PXSkeletonMapper* GetMapper() const { return m_mapper; }
 
-    // Loads a packfile into a 16-byte aligned block of the allocator; null (nothing kept) when it
-    // fails.
-    static hkPackfileContents* LoadPackfile(ZKKR::ZKAllocator* allocator, const void* bytes, zk_uint32 size, void** block,
-                                            zk_uint32* blockSize);
+    // Loads a packfile into a 16-byte aligned block of the allocator and answers its animation
+    // container; null (nothing kept) when the load fails or the file holds no container.
+    static hkaAnimationContainer* LoadAnimationContainer(ZKKR::ZKAllocator* allocator, const void* bytes, zk_uint32 size,
+                                                         hkPackfileContents** contents, void** block, zk_uint32* blockSize);
 
 protected:
     explicit HavokBoundAnimation(ZKKR::ZKAllocator* allocator);

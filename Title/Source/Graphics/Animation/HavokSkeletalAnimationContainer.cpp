@@ -81,11 +81,13 @@ bool HavokSkeletalAnimationContainer::Load(const void* bytes, zk_uint32 size, co
             if (m_skeleton != nullptr) continue;
             Memory file(kAppHeapTemp);
             if (reader.ReadEntry(file) == 0) continue;
-            hkPackfileContents* contents = HavokBoundAnimation::LoadPackfile(m_allocator, file.GetData(), static_cast<zk_uint32>(file.GetSize()), &m_skeletonBlock, &m_skeletonBlockSize);
-            hkaAnimationContainer* container = contents != nullptr ? contents->getAnimationContainer() : nullptr;
-            if (container == nullptr || container->m_numSkeletons == 0) {
+            hkPackfileContents* contents = nullptr;
+            hkaAnimationContainer* container = HavokBoundAnimation::LoadAnimationContainer(
+                m_allocator, file.GetData(), static_cast<zk_uint32>(file.GetSize()), &contents, &m_skeletonBlock, &m_skeletonBlockSize);
+            if (container == nullptr) continue;
+            if (container->m_numSkeletons == 0) {
                 hkPackfileUnload(contents);
-                if (m_skeletonBlock != nullptr) m_allocator->Free(m_skeletonBlock);
+                m_allocator->Free(m_skeletonBlock);
                 m_skeletonBlock = nullptr;
                 m_skeletonBlockSize = 0;
                 continue;
@@ -115,15 +117,10 @@ bool HavokSkeletalAnimationContainer::Load(const void* bytes, zk_uint32 size, co
         if (reader.ReadEntry(file) == 0) continue;
         if (hkPackfileCheck(file.GetData(), file.GetSize()) != hkPackfile::kOk) continue;
         Entry& entry = m_entries[filled];
-        hkPackfileContents* contents = HavokBoundAnimation::LoadPackfile(m_allocator, file.GetData(), static_cast<zk_uint32>(file.GetSize()), &entry.block, &entry.blockSize);
-        hkaAnimationContainer* container = contents != nullptr ? contents->getAnimationContainer() : nullptr;
-        if (container == nullptr) {
-            hkPackfileUnload(contents);
-            if (entry.block != nullptr) m_allocator->Free(entry.block);
-            continue;
-        }
+        hkaAnimationContainer* container = HavokBoundAnimation::LoadAnimationContainer(
+            m_allocator, file.GetData(), static_cast<zk_uint32>(file.GetSize()), &entry.contents, &entry.block, &entry.blockSize);
+        if (container == nullptr) continue;
         entry.id = id;
-        entry.contents = contents;
         entry.binding = container->m_numBindings > 0 ? container->m_bindings[0] : nullptr;
         entry.skeleton = container->m_numSkeletons > 0 ? container->m_skeletons[0] : nullptr;
         entry.animation = nullptr;
