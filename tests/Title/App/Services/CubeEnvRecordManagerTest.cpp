@@ -77,6 +77,14 @@ protected:
         return folder + name;
     }
     bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+    // Past the start delay, the request, record 0 rendered, then the frames up to its save.
+    void CaptureFirstRecord(CubeEnvRecordManager& manager) {
+        manager.Prepare(kMap);
+        manager.Update(5.0f);
+        manager.Update(0.0f);
+        manager.OnRendered(0);
+        for (int frame = 0; frame < 10; ++frame) manager.Update(0.016f);
+    }
 
     std::string folder;
     ZKTest::BufferHeap heap;
@@ -128,12 +136,8 @@ TEST_F(CubeCaptureTest, ARecordWithoutADeviceTextureIsSavedWithoutAFile) {
     capture.device = nullptr;
     capture.entries.resize(1);
     CubeEnvRecordManager manager(heap.get(), &capture);
-    manager.Prepare(kMap);
-    manager.Update(5.0f);
-    manager.Update(0.0f);
-    manager.OnRendered(0);
+    CaptureFirstRecord(manager);
     manager.OnRendered(5);  // no such record
-    for (int frame = 0; frame < 10; ++frame) manager.Update(0.016f);
     EXPECT_TRUE(manager.IsDone());
     EXPECT_FALSE(Exists(FileOf(7)));
 }
@@ -142,11 +146,7 @@ TEST_F(CubeCaptureTest, FilesAreWrittenUnderATitleFolderWithNonAsciiCharacters) 
     capture.folder = folder + "/t\u00eftle-\u5730\u56f3";  // UTF-8 on disk, as the file devices name it
     capture.entries.resize(1);
     CubeEnvRecordManager manager(heap.get(), &capture);
-    manager.Prepare(kMap);
-    manager.Update(5.0f);
-    manager.Update(0.0f);
-    manager.OnRendered(0);
-    for (int frame = 0; frame < 10; ++frame) manager.Update(0.016f);
+    CaptureFirstRecord(manager);
     EXPECT_EQ(manager.GetRecord(0)->state, CubeEnvRecordManager::kSaved);
     EXPECT_TRUE(Exists(capture.folder + "/Export/CubeEnv/m10_02_00_00/CubeEnv_0007.dds"));
 }
