@@ -16,7 +16,6 @@ constexpr zk_size_t kCounterLimitOffset = 34;
 constexpr zk_size_t kPenaltyTimeOffset = 20;
 // QueryService's table: kind 0 asks the summon-sign manager, kind 1 the break-in manager.
 constexpr zk_int32 kServiceTable[6][2] = {{0, 1}, {0, 2}, {0, 7}, {0, 13}, {1, 6}, {1, 8}};
-constexpr zk_int32 kRoleTable[4] = {0, 1, 2, 3};
 constexpr zk_uint32 kLookedUpKind = 0xC0000000u;
 
 // The penalty time of the current penalty parameters, 0 without a current row.
@@ -237,7 +236,7 @@ zk_int32 NetBasicManagerHandle::GetMultiplayRole() const {
         role = 1;
     else if (queue < 0)
         role = 3;
-    return OnlineHandlesDetail::kRoleTable[role];
+    return role;
 }
 
 bool NetBasicManagerHandle::IsMultiplayState6() const {
