@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -59,16 +60,19 @@ class CubeCaptureTest : public HeadlessDeviceTestSupport::HeadlessDeviceTest {
 protected:
     CubeCaptureTest() : HeadlessDeviceTest(64, 64, false), heap(1 << 16) {
         char pattern[] = "/tmp/zk-cubeenv-XXXXXX";
-        folder = mkdtemp(pattern);
+        const char* made = mkdtemp(pattern);
+        if (made != nullptr) folder = made;
         capture.folder = folder;
         capture.entries = {{7, 70, {1, 2, 3}}, {9, 90, {4, 5, 6}}};
     }
     ~CubeCaptureTest() override {
-        std::system(("rm -rf " + folder).c_str());
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
         EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
     }
     void SetUp() override {
         HeadlessDeviceTest::SetUp();
+        ASSERT_FALSE(folder.empty()) << "no temporary folder";
         capture.device = m_device;
     }
     std::string FileOf(int id) {
