@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "ClassLibrary/Network/ZKNetworkService.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/Online/OnlineStandIns.h"
@@ -16,18 +17,11 @@ constexpr zk_size_t kCounterLimitOffset = 34;
 constexpr zk_size_t kPenaltyTimeOffset = 20;
 // QueryService's table: kind 0 asks the summon-sign manager, kind 1 the break-in manager.
 constexpr zk_int32 kServiceTable[6][2] = {{0, 1}, {0, 2}, {0, 7}, {0, 13}, {1, 6}, {1, 8}};
-constexpr zk_int32 kRoleTable[4] = {0, 1, 2, 3};
 constexpr zk_uint32 kLookedUpKind = 0xC0000000u;
 
 // The penalty time of the current penalty parameters, 0 without a current row.
 zk_float32 PenaltyTime();
 
-zk_float32 LoadFloat(const zk_uint8* p) {
-    const zk_uint32 bits = ZKUT::LoadLittleEndian32(p);
-    zk_float32 value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
 void StoreFloat(zk_uint8* p, zk_float32 value) {
     zk_uint32 bits;
     std::memcpy(&bits, &value, 4);
@@ -136,9 +130,11 @@ bool MultiplayPenaltyList::Export(zk_uint8* record, zk_size_t recordSize) const 
 bool MultiplayPenaltyList::Import(const zk_uint8* record, zk_size_t recordSize) {
     if (record == nullptr || recordSize < kRecordOffset + kRecordBytes) return false;
     m_entries.clear();
+    ZKUT::ZKSpanReader reader(record + kRecordOffset, kRecordBytes);
     for (zk_uint32 i = 0; i < kCapacity; ++i) {
-        const Entry entry = {ZKUT::LoadLittleEndian32(record + kRecordOffset + i * 8),
-                             OnlineHandlesDetail::LoadFloat(record + kRecordOffset + i * 8 + 4)};
+        Entry entry;
+        entry.playerId = reader.ReadU32LE();
+        entry.remaining = reader.ReadF32LE();
         if (entry.remaining > 0.0f) m_entries.push_back(entry);  // NaN fails the comparison
     }
     return true;
@@ -203,7 +199,9 @@ zk_uint16 CounterLimit() {
 zk_float32 PenaltyTime() {
     zk_uint8 params[kPenaltyParamsBytes];
     CopyPenaltyParams(params);
-    return LoadFloat(params + kPenaltyTimeOffset);
+    ZKUT::ZKSpanReader reader(params, sizeof params);
+    reader.Seek(kPenaltyTimeOffset);
+    return reader.ReadF32LE();
 }
 }  // namespace OnlineHandlesDetail
 
@@ -237,7 +235,7 @@ zk_int32 NetBasicManagerHandle::GetMultiplayRole() const {
         role = 1;
     else if (queue < 0)
         role = 3;
-    return OnlineHandlesDetail::kRoleTable[role];
+    return role;
 }
 
 bool NetBasicManagerHandle::IsMultiplayState6() const {

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -22,11 +21,6 @@ bool MakeParentFolders(const std::string& file) {
         if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
     }
     return true;
-}
-
-zk_uint32 LevelCount() {
-    const zk_int32 levels = static_cast<zk_int32>(std::log(8.0) * 1.442695 + 1.0001);
-    return static_cast<zk_uint32>(levels < 1 ? 1 : levels);
 }
 
 CubeCaptureServices* g_services = nullptr;
@@ -93,7 +87,7 @@ void CubeEnvRecordManager::Update(zk_float32 frameTime) {
                 record.state = kReady;
                 break;
             case kReady: {
-                record.texture = m_services->CreateCubeTexture(kEdge, kTextureFormat, CubeEnvRecordManagerDetail::LevelCount());
+                record.texture = m_services->CreateCubeTexture(kEdge, kTextureFormat, kLevelCount);
                 CubeCaptureRequest request{{record.position[0], record.position[1], record.position[2], record.position[3]},
                                            record.value, record.texture, 0.1f, 10000.0f, this, i};
                 record.serial = m_services->RequestCapture(request);

@@ -64,6 +64,8 @@ public:
     static constexpr zk_float32 kStartDelay = 5.0f;
     static constexpr zk_int32 kWaitFrames = 10;
     static constexpr zk_uint32 kEdge = 64;
+    // Mip levels down to 8 x 8: log2(8) + 1.
+    static constexpr zk_uint32 kLevelCount = 4;
     static constexpr zk_int32 kTextureFormat = 6;
     // The most entries one area may give; more are not captured.
     static constexpr zk_int32 kMaxRecords = 1024;

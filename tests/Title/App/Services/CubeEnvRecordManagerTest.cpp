@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -59,16 +60,19 @@ class CubeCaptureTest : public HeadlessDeviceTestSupport::HeadlessDeviceTest {
 protected:
     CubeCaptureTest() : HeadlessDeviceTest(64, 64, false), heap(1 << 16) {
         char pattern[] = "/tmp/zk-cubeenv-XXXXXX";
-        folder = mkdtemp(pattern);
+        const char* made = mkdtemp(pattern);
+        if (made != nullptr) folder = made;
         capture.folder = folder;
         capture.entries = {{7, 70, {1, 2, 3}}, {9, 90, {4, 5, 6}}};
     }
     ~CubeCaptureTest() override {
-        std::system(("rm -rf " + folder).c_str());
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
         EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
     }
     void SetUp() override {
         HeadlessDeviceTest::SetUp();
+        ASSERT_FALSE(folder.empty()) << "no temporary folder";
         capture.device = m_device;
     }
     std::string FileOf(int id) {
@@ -77,6 +81,14 @@ protected:
         return folder + name;
     }
     bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+    // Past the start delay, the request, record 0 rendered, then the frames up to its save.
+    void CaptureFirstRecord(CubeEnvRecordManager& manager) {
+        manager.Prepare(kMap);
+        manager.Update(5.0f);
+        manager.Update(0.0f);
+        manager.OnRendered(0);
+        for (int frame = 0; frame < 10; ++frame) manager.Update(0.016f);
+    }
 
     std::string folder;
     ZKTest::BufferHeap heap;
@@ -128,12 +140,8 @@ TEST_F(CubeCaptureTest, ARecordWithoutADeviceTextureIsSavedWithoutAFile) {
     capture.device = nullptr;
     capture.entries.resize(1);
     CubeEnvRecordManager manager(heap.get(), &capture);
-    manager.Prepare(kMap);
-    manager.Update(5.0f);
-    manager.Update(0.0f);
-    manager.OnRendered(0);
+    CaptureFirstRecord(manager);
     manager.OnRendered(5);  // no such record
-    for (int frame = 0; frame < 10; ++frame) manager.Update(0.016f);
     EXPECT_TRUE(manager.IsDone());
     EXPECT_FALSE(Exists(FileOf(7)));
 }
@@ -142,11 +150,7 @@ TEST_F(CubeCaptureTest, FilesAreWrittenUnderATitleFolderWithNonAsciiCharacters) 
     capture.folder = folder + "/t\u00eftle-\u5730\u56f3";  // UTF-8 on disk, as the file devices name it
     capture.entries.resize(1);
     CubeEnvRecordManager manager(heap.get(), &capture);
-    manager.Prepare(kMap);
-    manager.Update(5.0f);
-    manager.Update(0.0f);
-    manager.OnRendered(0);
-    for (int frame = 0; frame < 10; ++frame) manager.Update(0.016f);
+    CaptureFirstRecord(manager);
     EXPECT_EQ(manager.GetRecord(0)->state, CubeEnvRecordManager::kSaved);
     EXPECT_TRUE(Exists(capture.folder + "/Export/CubeEnv/m10_02_00_00/CubeEnv_0007.dds"));
 }
