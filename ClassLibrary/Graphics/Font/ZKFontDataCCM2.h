@@ -1,6 +1,7 @@
 // A CCM2 font (version 0x20000): a glyph table sorted by code, searched by halving, with texel
-// rectangles and kerning pairs per glyph. Every count, offset and order of the file is checked
-// against its size before use; a file that fails a check is refused and the font stays empty.
+// rectangles and kerning pairs per glyph. Every count and offset of the file is checked against
+// its size before use; a file that fails a check is refused and the font stays empty. The search
+// trusts the table's ascending codes: a code out of order may not be found, nothing worse.
 #pragma once
 
 #include "ClassLibrary/Graphics/Font/ZKFontData.h"

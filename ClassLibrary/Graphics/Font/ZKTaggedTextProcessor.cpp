@@ -175,8 +175,7 @@ bool ZKTaggedTextProcessor::MeasureTag(const zk_wchar* text, zk_uint32& pos, zk_
         p = close + 1;
         const zk_float32 base = MeasureRun(text, p, end);
         --m_measureDepth;
-        const zk_uint32 rubyMode = TagMode(u'r');
-        width = rubyMode == 1 ? (annotation > base ? annotation : base) : rubyMode == 0 ? base : 0.0f;
+        width = RubyWidth(annotation, base);
         pos = p;
         return true;
     }
@@ -316,6 +315,12 @@ ZKTaggedTextProcessor::HashReading ZKTaggedTextProcessor::ReadHash(const zk_wcha
     return {true, 0};
 }
 
+zk_float32 ZKTaggedTextProcessor::RubyWidth(zk_float32 annotation, zk_float32 base) const {
+    const zk_uint32 mode = TagMode(u'r');
+    if (mode == 1) return annotation > base ? annotation : base;
+    return mode == 0 ? base : 0.0f;
+}
+
 bool ZKTaggedTextProcessor::LayoutRuby(ZKGlyphVector* vector, const zk_wchar* text, zk_uint32& pos, zk_uint32 end) {
     if (pos >= end || text[pos] != u'[') return false;
     zk_uint32 close = pos + 1;
@@ -353,9 +358,7 @@ bool ZKTaggedTextProcessor::LayoutRuby(ZKGlyphVector* vector, const zk_wchar* te
     const zk_float32 baseWidth = MeasureRun(text, p, baseEnd);
     RestoreContext(0xFFFFFFFFu);
 
-    const zk_uint32 mode = TagMode(u'r');
-    const zk_float32 rubyWidth =
-        mode == 1 ? (annotationWidth > baseWidth ? annotationWidth : baseWidth) : mode == 0 ? baseWidth : 0.0f;
+    const zk_float32 rubyWidth = RubyWidth(annotationWidth, baseWidth);
     if (Wrapping() && m_state.penX + rubyWidth > m_settings->areaRight && m_state.penX != m_settings->areaLeft)
         NewLine(m_settings->lineSpacing);
 

@@ -68,6 +68,8 @@ private:
                                zk_float32& width);
     // Lays out the ruby at pos (after "#r"); false when it is not one (nothing consumed).
     bool LayoutRuby(ZKGlyphVector* vector, const zk_wchar* text, zk_uint32& pos, zk_uint32 end);
+    // The room a ruby takes under the ruby tag's mode, from its annotation's and base's widths.
+    zk_float32 RubyWidth(zk_float32 annotation, zk_float32 base) const;
     struct HashReading {
         bool tag;
         zk_uint32 consumed;  // for a '#' glyph: the units it takes (with a dropped letter or '#')

@@ -71,13 +71,9 @@ zk_uint32 ZKTextProcessor::Decode(const zk_wchar* text, zk_uint32 pos, zk_uint32
     return pos + 1;
 }
 
-zk_int32 ZKTextProcessor::NoneH() const { return GetCompatibility().disabledAlignNone ? 0 : 3; }
-zk_int32 ZKTextProcessor::NoneV() const { return GetCompatibility().disabledAlignNone ? 0 : 3; }
-zk_int32 ZKTextProcessor::SettingsAlignH() const {
-    return GetCompatibility().disabledAlignNone && m_settings->alignH == 3 ? 0 : m_settings->alignH;
-}
-zk_int32 ZKTextProcessor::SettingsAlignV() const {
-    return GetCompatibility().disabledAlignNone && m_settings->alignV == 3 ? 0 : m_settings->alignV;
+zk_int32 ZKTextProcessor::AlignNone() const { return GetCompatibility().disabledAlignNone ? 0 : 3; }
+zk_int32 ZKTextProcessor::EffectiveAlign(zk_int32 align) const {
+    return GetCompatibility().disabledAlignNone && align == 3 ? 0 : align;
 }
 zk_float32 ZKTextProcessor::LineAdvance() const { return m_settings->lineSpacing * m_state.scaleY; }
 zk_float32 ZKTextProcessor::TextHeight() const { return m_state.size * m_state.scaleY; }
@@ -107,10 +103,8 @@ void ZKTextProcessor::LoadState(bool annotation, zk_uint32 mask) {
         m_state.alignV = annotation ? s.annotationAlignV : s.alignV;
     }
     if (mask & 0x100) m_state.options = s.options & 0x0F;
-    if (GetCompatibility().disabledAlignNone) {
-        if (m_state.alignH == 3) m_state.alignH = 0;
-        if (m_state.alignV == 3) m_state.alignV = 0;
-    }
+    m_state.alignH = EffectiveAlign(m_state.alignH);
+    m_state.alignV = EffectiveAlign(m_state.alignV);
 }
 
 ZKFontData* ZKTextProcessor::FindFont(zk_int32 id) const {
@@ -156,7 +150,8 @@ void ZKTextProcessor::EmitGlyph(ZKGlyphVector* vector, const Glyph& glyph) {
     zk_float32 top = m_state.offsetY + m_state.penY - m.ascent * sy;
     const zk_float32 w = m.width * sx;
     const zk_float32 h = m.height * sy;
-    if ((m_settings->flags & ZKTextSettings::kFlagPenAtTop) && SettingsAlignV() == NoneV()) top += h;
+    if ((m_settings->flags & ZKTextSettings::kFlagPenAtTop) && EffectiveAlign(m_settings->alignV) == AlignNone())
+        top += h;
     left = ZKTextProcessorDetail::Snap(left, m_settings->snapping);
     top = ZKTextProcessorDetail::Snap(top, m_settings->snapping);
     const zk_float32 slant =
@@ -278,7 +273,7 @@ void ZKTextProcessor::LayoutLines(ZKGlyphVector* vector, const zk_wchar* text, Z
     zk_float32 widest = 0.0f;
     zk_float32 lastWidth = 0.0f;
     zk_uint32 pos = 0;
-    const zk_int32 alignH = SettingsAlignH();
+    const zk_int32 alignH = EffectiveAlign(m_settings->alignH);
     for (;;) {
         const zk_uint32 start = pos;
         zk_float32 width = 0.0f;
@@ -311,7 +306,7 @@ void ZKTextProcessor::LayoutLines(ZKGlyphVector* vector, const zk_wchar* text, Z
             case 2: rect->left = m_settings->areaRight - widest; break;
             default: rect->left = m_state.penX; break;
         }
-        switch (SettingsAlignV()) {
+        switch (EffectiveAlign(m_settings->alignV)) {
             case 0: rect->top = m_settings->areaTop; break;
             case 1: rect->top = (m_settings->areaTop + m_settings->areaBottom - total) * 0.5f; break;
             case 2: rect->top = m_settings->areaBottom - total; break;
@@ -325,11 +320,11 @@ void ZKTextProcessor::LayoutLines(ZKGlyphVector* vector, const zk_wchar* text, Z
     }
     if (advance) {
         bool applied = false;
-        if (!emit && SettingsAlignH() == NoneH()) {
+        if (!emit && alignH == AlignNone()) {
             m_state.penX += lastWidth;
             applied = true;
         }
-        if (SettingsAlignV() == NoneV()) {
+        if (EffectiveAlign(m_settings->alignV) == AlignNone()) {
             m_state.penY += LineAdvance() * lines;
             applied = true;
         }
@@ -345,7 +340,7 @@ void ZKTextProcessor::VerticalPlacement(const zk_wchar* text) {
         m_state.penY = m_settings->areaTop + TextHeight();
         return;
     }
-    if (m_state.alignV == NoneV()) return;
+    if (m_state.alignV == AlignNone()) return;
     const ZKTextProcessContext saved = m_state;
     ZKTextRect rect;
     LayoutLines(nullptr, text, &rect, false, false);
@@ -356,7 +351,7 @@ void ZKTextProcessor::VerticalPlacement(const zk_wchar* text) {
 
 void ZKTextProcessor::LayoutWhole(ZKGlyphVector* vector, const zk_wchar* text) {
     VerticalPlacement(text);
-    if (m_state.alignH == NoneH()) {
+    if (m_state.alignH == AlignNone()) {
         zk_uint32 pos = 0;
         LayoutRun(vector, text, pos, Length(text), nullptr);
     } else {

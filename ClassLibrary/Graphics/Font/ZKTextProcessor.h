@@ -79,10 +79,10 @@ protected:
     void NewLine(zk_float32 advance);
     zk_float32 LineAdvance() const;
     zk_float32 TextHeight() const;
-    zk_int32 NoneH() const;
-    zk_int32 NoneV() const;
-    zk_int32 SettingsAlignH() const;
-    zk_int32 SettingsAlignV() const;
+    // The "none" alignment, 3, or 0 while the compatibility switch turns it off.
+    zk_int32 AlignNone() const;
+    // align, with "none" read as left or top while the compatibility switch turns it off.
+    zk_int32 EffectiveAlign(zk_int32 align) const;
     bool Wrapping() const { return (m_state.options & ZKTextSettings::kOptionWrap) != 0; }
 
     // Measures one line from pos; pos ends after the line (after its line feed, or on the
