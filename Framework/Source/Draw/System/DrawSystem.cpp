@@ -67,23 +67,6 @@ struct ControlVertex {
 
 zk_int32 RoundUp4(zk_int32 value) { return (value + 3) & ~3; }
 
-template <class T>
-void Drop(T*& object) {
-    if (object != nullptr) {
-        T* held = object;
-        object = nullptr;
-        held->Unref();
-    }
-}
-
-template <class T>
-void Hold(T*& slot, T* object) {
-    if (object != nullptr) object->AddRef();
-    T* previous = slot;
-    slot = object;
-    if (previous != nullptr) previous->Unref();
-}
-
 // Format class of a surface format index; higher is better.
 zk_int32 FormatClass(zk_int32 format) {
     if (format == 16) return 4;
@@ -214,7 +197,7 @@ bool DrawSystem::CreateDevice() {
     m_factory->AddRef();
     m_device = ZKGR::NewGfxObject<ZKGR::ZKDrawDevice>(allocator, m_factory);
     if (m_device == nullptr) {
-        DrawSystemDetail::Drop(m_factory);
+        ZKUT::DropRef(m_factory);
         return false;
     }
     m_device->AddRef();
@@ -245,8 +228,8 @@ bool DrawSystem::CreateDevice() {
     device.softwareFramePacing = 1;
     device.behaviourFlags = flags;
     if (!m_device->Initialize(device)) {
-        DrawSystemDetail::Drop(m_device);
-        DrawSystemDetail::Drop(m_factory);
+        ZKUT::DropRef(m_device);
+        ZKUT::DropRef(m_factory);
         return false;
     }
     ZKGR::SetCurrentDrawDevice(m_device);
@@ -299,9 +282,9 @@ bool DrawSystem::CreateScreenTargets() {
 }
 
 void DrawSystem::ReleaseScreenTargets() {
-    DrawSystemDetail::Drop(m_screenDepth);
-    DrawSystemDetail::Drop(m_screenTexture);
-    DrawSystemDetail::Drop(m_screenColour);
+    ZKUT::DropRef(m_screenDepth);
+    ZKUT::DropRef(m_screenTexture);
+    ZKUT::DropRef(m_screenColour);
 }
 
 bool DrawSystem::CreateDefaultTextures() {
@@ -341,7 +324,7 @@ void DrawSystem::CreateErrorTexture() {
 }
 
 void DrawSystem::ReleaseDefaultTextures() {
-    for (auto*& texture : m_defaultTextures) DrawSystemDetail::Drop(texture);
+    for (auto*& texture : m_defaultTextures) ZKUT::DropRef(texture);
 }
 
 void DrawSystem::CreateColourControl() {
@@ -378,9 +361,9 @@ void DrawSystem::CreateColourControl() {
 }
 
 void DrawSystem::ReleaseColourControl() {
-    DrawSystemDetail::Drop(m_controlPixelShader);
-    DrawSystemDetail::Drop(m_controlVertexShader);
-    DrawSystemDetail::Drop(m_controlDeclaration);
+    ZKUT::DropRef(m_controlPixelShader);
+    ZKUT::DropRef(m_controlVertexShader);
+    ZKUT::DropRef(m_controlDeclaration);
 }
 
 void DrawSystem::Finalize() {
@@ -401,10 +384,10 @@ void DrawSystem::Finalize() {
     m_samplerTable.Release();
     for (auto& stack : m_colourStacks) ClearStack(stack);
     ClearStack(m_depthStack);
-    DrawSystemDetail::Drop(m_backBuffer);
+    ZKUT::DropRef(m_backBuffer);
     ReleaseScreenTargets();
     ReleaseColourControl();
-    DrawSystemDetail::Drop(m_errorTexture);
+    ZKUT::DropRef(m_errorTexture);
     ReleaseDefaultTextures();
     if (GetDrawSystem() == this) SetDrawSystem(nullptr);
     if (DrawSystemDetail::g_current == this) DrawSystemDetail::g_current = nullptr;
@@ -414,8 +397,8 @@ void DrawSystem::Finalize() {
     m_device->UnbindAll();
     for (zk_int32 i = 1; i < ZKGR::kDrawDeviceRenderTargets; ++i) m_device->SetRenderTarget(i, nullptr);
     m_device->Finalize();
-    DrawSystemDetail::Drop(m_device);
-    DrawSystemDetail::Drop(m_factory);
+    ZKUT::DropRef(m_device);
+    ZKUT::DropRef(m_factory);
     ForgetAllocators();
     m_inScene = false;
     m_created = false;
@@ -464,7 +447,7 @@ void DrawSystem::BeginScene() {
         m_presentIntervalPending = false;
     }
     SyncWithDevice();
-    DrawSystemDetail::Hold(m_backBuffer, m_device->GetRenderTarget(0));
+    ZKUT::HoldRef(m_backBuffer, m_device->GetRenderTarget(0));
     m_device->SetRenderState(DrawSystemDetail::kRenderStateCull, DrawSystemDetail::kCullNone);
     m_device->SetRenderState(DrawSystemDetail::kRenderStateMultiSample, 0);
     m_device->SetRenderState(DrawSystemDetail::kRenderState70, 0);
@@ -532,7 +515,7 @@ void DrawSystem::EndScene() {
         DrawColourControlQuad(m_screenTexture, static_cast<zk_int32>(present.BackBufferWidth),
                               static_cast<zk_int32>(present.BackBufferHeight));
     }
-    DrawSystemDetail::Drop(m_backBuffer);
+    ZKUT::DropRef(m_backBuffer);
     m_device->EndScene();
     ApplyGammaRamp();
     m_device->SetPixelShader(nullptr);
@@ -614,8 +597,8 @@ void DrawSystem::Present() {
 void DrawSystem::ClearStack(TargetStack& stack) {
     while (stack.count > 0) {
         TargetEntry& entry = stack.entries[--stack.count];
-        DrawSystemDetail::Drop(entry.previous);
-        DrawSystemDetail::Drop(entry.pushed);
+        ZKUT::DropRef(entry.previous);
+        ZKUT::DropRef(entry.pushed);
     }
 }
 
@@ -634,8 +617,8 @@ bool DrawSystem::PushOn(TargetStack& stack, zk_int32 index, ZKGR::ZKSurface* sur
         entry.depth[0] = viewport.MinZ;
         entry.depth[1] = viewport.MaxZ;
     }
-    DrawSystemDetail::Hold(entry.previous, before);
-    DrawSystemDetail::Hold(entry.pushed, surface);
+    ZKUT::HoldRef(entry.previous, before);
+    ZKUT::HoldRef(entry.pushed, surface);
     ++stack.count;
     if (index < 0)
         m_device->SetDepthStencilSurface(surface);
@@ -661,8 +644,8 @@ bool DrawSystem::PopOff(TargetStack& stack, zk_int32 index) {
         }
         ApplyTargetViewport();
     }
-    DrawSystemDetail::Drop(entry.previous);
-    DrawSystemDetail::Drop(entry.pushed);
+    ZKUT::DropRef(entry.previous);
+    ZKUT::DropRef(entry.pushed);
     return true;
 }
 
