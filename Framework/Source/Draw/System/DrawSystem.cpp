@@ -67,6 +67,18 @@ struct ControlVertex {
 
 zk_int32 RoundUp4(zk_int32 value) { return (value + 3) & ~3; }
 
+// A new T of device on allocator holding one counted reference, or null when it cannot be made
+// or create refuses it.
+template <class T, class Create>
+T* MakeCounted(ZKKR::ZKAllocator* allocator, ZKGR::ZKDrawDevice* device, Create create) {
+    T* object = ZKGR::NewGfxObject<T>(allocator, device, allocator);
+    if (object == nullptr) return nullptr;
+    object->AddRef();
+    if (create(*object)) return object;
+    object->Unref();
+    return nullptr;
+}
+
 // Format class of a surface format index; higher is better.
 zk_int32 FormatClass(zk_int32 format) {
     if (format == 16) return 4;
@@ -236,49 +248,29 @@ bool DrawSystem::CreateDevice() {
     return true;
 }
 
-bool DrawSystem::CreateScreenTargets() {
+void DrawSystem::CreateScreenTargets() {
     const zk_int32 width = m_params.windowed != 0 ? m_params.width : DrawSystemDetail::RoundUp4(m_letterbox.width);
     const zk_int32 height = m_params.windowed != 0 ? m_params.height : DrawSystemDetail::RoundUp4(m_letterbox.height);
     ZKKR::ZKAllocator* allocator = Allocator();
     const zk_int32 samples = m_params.multiSample == 1 ? 2 : (m_params.multiSample == 2 ? 4 : 0);
-    bool ok = true;
+    using DrawSystemDetail::MakeCounted;
     if (m_screenDepth == nullptr) {
-        auto* surface = ZKGR::NewGfxObject<ZKGR::ZKSurface>(allocator, m_device, allocator);
-        if (surface != nullptr) {
-            surface->AddRef();
-            if (surface->Create(width, height, DrawSystemDetail::kFormatD24S8, samples, nullptr)) {
-                m_screenDepth = surface;
-            } else {
-                surface->Unref();
-                ok = false;
-            }
-        }
+        m_screenDepth = MakeCounted<ZKGR::ZKSurface>(allocator, m_device, [&](ZKGR::ZKSurface& surface) {
+            return surface.Create(width, height, DrawSystemDetail::kFormatD24S8, samples, nullptr);
+        });
     }
     if (m_params.windowed != 0 && m_screenTexture == nullptr) {
-        auto* texture = ZKGR::NewGfxObject<ZKGR::ZKTexture2D>(allocator, m_device, allocator);
-        if (texture != nullptr) {
-            texture->AddRef();
-            if (texture->CreateRenderTarget(width, height, DrawSystemDetail::kFormatA8R8G8B8, 1, nullptr, nullptr)) {
-                m_screenTexture = texture;
-            } else {
-                texture->Unref();
-                ok = false;
-            }
-        }
+        m_screenTexture =
+            MakeCounted<ZKGR::ZKTexture2D>(allocator, m_device, [&](ZKGR::ZKTexture2D& texture) {
+                return texture.CreateRenderTarget(width, height, DrawSystemDetail::kFormatA8R8G8B8, 1,
+                                                  nullptr, nullptr);
+            });
     }
     if (m_screenColour == nullptr) {
-        auto* surface = ZKGR::NewGfxObject<ZKGR::ZKSurface>(allocator, m_device, allocator);
-        if (surface != nullptr) {
-            surface->AddRef();
-            if (surface->Create(width, height, DrawSystemDetail::kFormatA8R8G8B8, samples, nullptr)) {
-                m_screenColour = surface;
-            } else {
-                surface->Unref();
-                ok = false;
-            }
-        }
+        m_screenColour = MakeCounted<ZKGR::ZKSurface>(allocator, m_device, [&](ZKGR::ZKSurface& surface) {
+            return surface.Create(width, height, DrawSystemDetail::kFormatA8R8G8B8, samples, nullptr);
+        });
     }
-    return ok;
 }
 
 void DrawSystem::ReleaseScreenTargets() {
@@ -287,11 +279,11 @@ void DrawSystem::ReleaseScreenTargets() {
     ZKUT::DropRef(m_screenColour);
 }
 
-bool DrawSystem::CreateDefaultTextures() {
+void DrawSystem::CreateDefaultTextures() {
     ZKKR::ZKAllocator* allocator = Allocator();
     for (zk_int32 i = 0; i < kDefaultTextureCount; ++i) {
         auto* texture = ZKGR::NewGfxObject<ZKGR::ZKTexture2D>(allocator, m_device, allocator);
-        if (texture == nullptr) return false;
+        if (texture == nullptr) return;
         texture->AddRef();
         if (!texture->Create(1, 1, DrawSystemDetail::kFormatDefaultTexture, 1, nullptr)) {
             texture->Unref();
@@ -306,7 +298,6 @@ bool DrawSystem::CreateDefaultTextures() {
             native->UnlockRect(0);
         }
     }
-    return true;
 }
 
 void DrawSystem::CreateErrorTexture() {
@@ -329,35 +320,24 @@ void DrawSystem::ReleaseDefaultTextures() {
 
 void DrawSystem::CreateColourControl() {
     ZKKR::ZKAllocator* allocator = Allocator();
-    auto* vertex = ZKGR::NewGfxObject<ZKGR::ZKVertexShader>(allocator, m_device, allocator);
-    if (vertex != nullptr) {
-        vertex->AddRef();
-        if (vertex->CompileFromSource(DrawSystemDetail::kControlVertexSource, "main", 4, nullptr, 0))
-            m_controlVertexShader = vertex;
-        else
-            vertex->Unref();
-    }
-    auto* pixel = ZKGR::NewGfxObject<ZKGR::ZKPixelShader>(allocator, m_device, allocator);
-    if (pixel != nullptr) {
-        pixel->AddRef();
-        if (pixel->CompileFromSource(DrawSystemDetail::kControlPixelSource, "main", 4, nullptr, 0))
-            m_controlPixelShader = pixel;
-        else
-            pixel->Unref();
-    }
-    auto* declaration = ZKGR::NewGfxObject<ZKGR::ZKVertexDeclaration>(allocator, m_device, allocator);
-    if (declaration != nullptr) {
-        declaration->AddRef();
-        const ZKGR::ZKVertexElement elements[3] = {
-            {0, 0, 2, D3DDECLUSAGE_POSITION, 0},
-            {0, 12, 16, D3DDECLUSAGE_COLOR, 0},
-            {0, 16, 1, D3DDECLUSAGE_TEXCOORD, 0},
-        };
-        if (declaration->Create(elements, 3))
-            m_controlDeclaration = declaration;
-        else
-            declaration->Unref();
-    }
+    using DrawSystemDetail::MakeCounted;
+    m_controlVertexShader =
+        MakeCounted<ZKGR::ZKVertexShader>(allocator, m_device, [](ZKGR::ZKVertexShader& shader) {
+            return shader.CompileFromSource(DrawSystemDetail::kControlVertexSource, "main", 4, nullptr, 0);
+        });
+    m_controlPixelShader =
+        MakeCounted<ZKGR::ZKPixelShader>(allocator, m_device, [](ZKGR::ZKPixelShader& shader) {
+            return shader.CompileFromSource(DrawSystemDetail::kControlPixelSource, "main", 4, nullptr, 0);
+        });
+    m_controlDeclaration = MakeCounted<ZKGR::ZKVertexDeclaration>(
+        allocator, m_device, [](ZKGR::ZKVertexDeclaration& declaration) {
+            const ZKGR::ZKVertexElement elements[3] = {
+                {0, 0, 2, D3DDECLUSAGE_POSITION, 0},
+                {0, 12, 16, D3DDECLUSAGE_COLOR, 0},
+                {0, 16, 1, D3DDECLUSAGE_TEXCOORD, 0},
+            };
+            return declaration.Create(elements, 3);
+        });
 }
 
 void DrawSystem::ReleaseColourControl() {
