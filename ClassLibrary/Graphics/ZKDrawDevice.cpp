@@ -127,15 +127,6 @@ bool IsDefaultPoolTexture(IDirect3DBaseTexture9* texture) {
     }
 }
 
-// Replaces a counted cache slot.
-template <class T>
-void Hold(T*& slot, T* object) {
-    if (object != nullptr) object->AddRef();
-    T* previous = slot;
-    slot = object;
-    if (previous != nullptr) previous->Unref();
-}
-
 // Primitive type and count of an engine primitive kind over n vertices; false when the kind has
 // no device primitive or the vertices make no whole primitive.
 bool PrimitiveOf(zk_int32 kind, zk_uint32 n, D3DPRIMITIVETYPE* type, UINT* count) {
@@ -162,7 +153,7 @@ void SetCurrentDrawDevice(ZKDrawDevice* device) { ZKDrawDeviceDetail::g_currentD
 ZKDrawDevice::ZKDrawDevice(ZKSDObjectFactory* factory)
     : ZKGfxReferenceCountObject(GraphicsAllocators::GetInstance()->GetResourceAllocator()),
       m_handlerAllocator(GraphicsAllocators::GetInstance()->GetResourceAllocator()) {
-    ZKDrawDeviceDetail::Hold(m_factory, factory);
+    ZKUT::HoldRef(m_factory, factory);
 }
 
 ZKDrawDevice::~ZKDrawDevice() { Finalize(); }
@@ -265,17 +256,17 @@ bool ZKDrawDevice::CreateBackBufferSurfaces(const ZKDrawDeviceCreationParams& pa
     if (m_offscreenBackBuffer) {
         ZKTexture2D* texture = NewGfxObject<ZKTexture2D>(allocator, this, allocator);
         if (texture == nullptr) return false;
-        ZKDrawDeviceDetail::Hold(m_backBufferTexture, texture);
+        ZKUT::HoldRef(m_backBufferTexture, texture);
         if (!texture->CreateRenderTarget(static_cast<zk_uint32>(params.width), static_cast<zk_uint32>(params.height),
                                          params.backBufferFormat, 1, nullptr, nullptr) ||
             texture->GetSurface(0) == nullptr) {
             return false;
         }
-        ZKDrawDeviceDetail::Hold(m_backBufferSurface, texture->GetSurface(0));
+        ZKUT::HoldRef(m_backBufferSurface, texture->GetSurface(0));
         if (params.autoDepthBuffer != 0) {
             ZKSurface* depth = NewGfxObject<ZKSurface>(allocator, this, allocator);
             if (depth == nullptr) return false;
-            ZKDrawDeviceDetail::Hold(m_depthSurface, depth);
+            ZKUT::HoldRef(m_depthSurface, depth);
             if (!depth->Create(static_cast<zk_uint32>(params.width), static_cast<zk_uint32>(params.height),
                                params.depthFormat, 0, nullptr)) {
                 return false;
@@ -293,7 +284,7 @@ bool ZKDrawDevice::WrapImplicitSurfaces(bool withDepth) {
     ZKKR::ZKAllocator* allocator = GraphicsAllocators::GetInstance()->GetResourceAllocator();
     ZKSurface* surface = NewGfxObject<ZKSurface>(allocator, this, allocator);
     if (surface == nullptr) return false;
-    ZKDrawDeviceDetail::Hold(m_backBufferSurface, surface);
+    ZKUT::HoldRef(m_backBufferSurface, surface);
     IDirect3DSurface9* native = nullptr;
     if (m_device->GetRenderTarget(0, &native) < 0 || native == nullptr) return false;
     const bool attached = surface->Attach(native);
@@ -303,14 +294,14 @@ bool ZKDrawDevice::WrapImplicitSurfaces(bool withDepth) {
 
     ZKSurface* depth = NewGfxObject<ZKSurface>(allocator, this, allocator);
     if (depth == nullptr) return false;
-    ZKDrawDeviceDetail::Hold(m_depthSurface, depth);
+    ZKUT::HoldRef(m_depthSurface, depth);
     native = nullptr;
     if (m_device->GetDepthStencilSurface(&native) < 0 || native == nullptr) return false;
     const bool depthAttached = depth->Attach(native);
     native->Release();
     if (!depthAttached) return false;
     depth->SetTargetSlot(kDepthStencilTargetSlot);
-    ZKDrawDeviceDetail::Hold(m_depthStencil, depth);
+    ZKUT::HoldRef(m_depthStencil, depth);
     return true;
 }
 
@@ -328,14 +319,14 @@ void ZKDrawDevice::Finalize() {
         std::memset(m_samplerStates, 0, sizeof(m_samplerStates));
         ReleaseDeviceBindings();
     }
-    for (ZKSurface*& target : m_renderTargets) ZKDrawDeviceDetail::Hold(target, static_cast<ZKSurface*>(nullptr));
-    ZKDrawDeviceDetail::Hold(m_depthStencil, static_cast<ZKSurface*>(nullptr));
+    for (ZKSurface*& target : m_renderTargets) ZKUT::DropRef(target);
+    ZKUT::DropRef(m_depthStencil);
     if (m_emptyDeclaration != nullptr) m_emptyDeclaration->Release();
     m_emptyDeclaration = nullptr;
-    ZKDrawDeviceDetail::Hold(m_depthSurface, static_cast<ZKSurface*>(nullptr));
-    ZKDrawDeviceDetail::Hold(m_backBufferSurface, static_cast<ZKSurface*>(nullptr));
-    ZKDrawDeviceDetail::Hold(m_backBufferTexture, static_cast<ZKTexture2D*>(nullptr));
-    ZKDrawDeviceDetail::Hold(m_factory, static_cast<ZKSDObjectFactory*>(nullptr));
+    ZKUT::DropRef(m_depthSurface);
+    ZKUT::DropRef(m_backBufferSurface);
+    ZKUT::DropRef(m_backBufferTexture);
+    ZKUT::DropRef(m_factory);
     if (m_threadInitialized) ZKGraphicsThreadLocalSystem::Finalize();
     m_threadInitialized = false;
     if (m_device != nullptr) m_device->Release();
@@ -489,28 +480,28 @@ void ZKDrawDevice::UnbindAll() {
     if (m_device == nullptr) return;
     for (zk_int32 stage = 0; stage < kDrawDeviceSamplers; ++stage) {
         m_device->SetTexture(DeviceSamplerOf(stage), nullptr);
-        ZKDrawDeviceDetail::Hold(m_textures[stage], static_cast<ZKTextureBase*>(nullptr));
+        ZKUT::DropRef(m_textures[stage]);
     }
     for (zk_int32 stream = 0; stream < kDrawDeviceStreams; ++stream) {
         m_device->SetStreamSource(static_cast<UINT>(stream), nullptr, 0, 0);
-        ZKDrawDeviceDetail::Hold(m_streams[stream], static_cast<ZKVertexBuffer*>(nullptr));
+        ZKUT::DropRef(m_streams[stream]);
         m_streamOffsets[stream] = 0;
         m_streamStrides[stream] = 0;
     }
     m_device->SetIndices(nullptr);
-    ZKDrawDeviceDetail::Hold(m_indexBuffer, static_cast<ZKIndexBuffer*>(nullptr));
+    ZKUT::DropRef(m_indexBuffer);
     m_device->SetVertexDeclaration(m_emptyDeclaration);
-    ZKDrawDeviceDetail::Hold(m_vertexDeclaration, static_cast<ZKVertexDeclaration*>(nullptr));
+    ZKUT::DropRef(m_vertexDeclaration);
     if (m_backBufferSurface != nullptr) SetRenderTarget(0, m_backBufferSurface);
     for (zk_int32 i = 1; i < kDrawDeviceRenderTargets; ++i) {
         m_device->SetRenderTarget(static_cast<DWORD>(i), nullptr);
-        ZKDrawDeviceDetail::Hold(m_renderTargets[i], static_cast<ZKSurface*>(nullptr));
+        ZKUT::DropRef(m_renderTargets[i]);
     }
     SetDepthStencilSurface(m_depthSurface);
     m_device->SetVertexShader(nullptr);
     m_device->SetPixelShader(nullptr);
-    ZKDrawDeviceDetail::Hold(m_vertexShader, static_cast<ZKVertexShader*>(nullptr));
-    ZKDrawDeviceDetail::Hold(m_pixelShader, static_cast<ZKPixelShader*>(nullptr));
+    ZKUT::DropRef(m_vertexShader);
+    ZKUT::DropRef(m_pixelShader);
 }
 
 ZKResolution* ZKDrawDevice::SetGammaRamp(const zk_uint16* red, const zk_uint16* green, const zk_uint16* blue) {
@@ -585,7 +576,7 @@ bool ZKDrawDevice::SetRenderTarget(zk_int32 index, ZKSurface* surface) {
     if (m_device->SetRenderTarget(static_cast<DWORD>(index), surface != nullptr ? surface->GetNative() : nullptr) < 0) {
         return false;
     }
-    ZKDrawDeviceDetail::Hold(m_renderTargets[index], surface);
+    ZKUT::HoldRef(m_renderTargets[index], surface);
     return true;
 }
 
@@ -593,7 +584,7 @@ bool ZKDrawDevice::SetDepthStencilSurface(ZKSurface* surface) {
     if (m_device == nullptr) return false;
     if (surface != nullptr) surface->SetTargetSlot(kDepthStencilTargetSlot);
     if (m_device->SetDepthStencilSurface(surface != nullptr ? surface->GetNative() : nullptr) < 0) return false;
-    ZKDrawDeviceDetail::Hold(m_depthStencil, surface);
+    ZKUT::HoldRef(m_depthStencil, surface);
     return true;
 }
 
@@ -602,7 +593,7 @@ bool ZKDrawDevice::SetTexture(zk_int32 stage, ZKTextureBase* texture) {
     if (m_device->SetTexture(DeviceSamplerOf(stage), texture != nullptr ? texture->GetNative() : nullptr) < 0) {
         return false;
     }
-    ZKDrawDeviceDetail::Hold(m_textures[stage], texture);
+    ZKUT::HoldRef(m_textures[stage], texture);
     return true;
 }
 
@@ -612,7 +603,7 @@ bool ZKDrawDevice::SetStreamSource(zk_int32 stream, ZKVertexBuffer* buffer, zk_u
                                   stride) < 0) {
         return false;
     }
-    ZKDrawDeviceDetail::Hold(m_streams[stream], buffer);
+    ZKUT::HoldRef(m_streams[stream], buffer);
     m_streamOffsets[stream] = offset;
     m_streamStrides[stream] = stride;
     return true;
@@ -621,7 +612,7 @@ bool ZKDrawDevice::SetStreamSource(zk_int32 stream, ZKVertexBuffer* buffer, zk_u
 bool ZKDrawDevice::SetIndices(ZKIndexBuffer* buffer) {
     if (m_device == nullptr) return false;
     if (m_device->SetIndices(buffer != nullptr ? buffer->GetNative() : nullptr) < 0) return false;
-    ZKDrawDeviceDetail::Hold(m_indexBuffer, buffer);
+    ZKUT::HoldRef(m_indexBuffer, buffer);
     return true;
 }
 
@@ -629,21 +620,21 @@ bool ZKDrawDevice::SetVertexDeclaration(ZKVertexDeclaration* declaration) {
     if (m_device == nullptr) return false;
     IDirect3DVertexDeclaration9* native = declaration != nullptr ? declaration->GetNative() : m_emptyDeclaration;
     if (m_device->SetVertexDeclaration(native) < 0) return false;
-    ZKDrawDeviceDetail::Hold(m_vertexDeclaration, declaration);
+    ZKUT::HoldRef(m_vertexDeclaration, declaration);
     return true;
 }
 
 bool ZKDrawDevice::SetVertexShader(ZKVertexShader* shader) {
     if (m_device == nullptr) return false;
     if (m_device->SetVertexShader(shader != nullptr ? shader->GetNativeVertexShader() : nullptr) < 0) return false;
-    ZKDrawDeviceDetail::Hold(m_vertexShader, shader);
+    ZKUT::HoldRef(m_vertexShader, shader);
     return true;
 }
 
 bool ZKDrawDevice::SetPixelShader(ZKPixelShader* shader) {
     if (m_device == nullptr) return false;
     if (m_device->SetPixelShader(shader != nullptr ? shader->GetNativePixelShader() : nullptr) < 0) return false;
-    ZKDrawDeviceDetail::Hold(m_pixelShader, shader);
+    ZKUT::HoldRef(m_pixelShader, shader);
     return true;
 }
 

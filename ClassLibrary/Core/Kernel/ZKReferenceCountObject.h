@@ -25,4 +25,22 @@ protected:
     volatile zk_int32 m_nRefCount;
 };
 
+// Makes slot hold a counted reference of object (may be null) and drops the one it held before;
+// the new reference is taken first, so holding what the slot already holds is safe.
+template <class T>
+void HoldRef(T*& slot, T* object) {
+    if (object != nullptr) object->AddRef();
+    T* previous = slot;
+    slot = object;
+    if (previous != nullptr) previous->Unref();
+}
+
+// Drops the reference slot holds, if any; the slot is cleared before the object can go.
+template <class T>
+void DropRef(T*& slot) {
+    T* held = slot;
+    slot = nullptr;
+    if (held != nullptr) held->Unref();
+}
+
 }  // namespace ZKUT

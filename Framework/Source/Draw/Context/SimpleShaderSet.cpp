@@ -59,12 +59,6 @@ T* MakeShader(ZKKR::ZKAllocator* allocator, const zk_wchar* name) {
     return shader;
 }
 
-template <class T>
-void Drop(T*& object) {
-    if (object != nullptr) object->Unref();
-    object = nullptr;
-}
-
 }  // namespace SimpleShaderSetDetail
 
 void SimpleShaderSet::SetFileReader(FileReader reader) { SimpleShaderSetDetail::g_reader = reader; }
@@ -106,10 +100,9 @@ void SimpleShaderSet::Load() {
 }
 
 void SimpleShaderSet::Release() {
-    using SimpleShaderSetDetail::Drop;
-    for (auto*& shader : m_vertexShaders) Drop(shader);
-    for (auto*& shader : m_pixelShaders) Drop(shader);
-    for (auto*& declaration : m_declarations) Drop(declaration);
+    for (auto*& shader : m_vertexShaders) ZKUT::DropRef(shader);
+    for (auto*& shader : m_pixelShaders) ZKUT::DropRef(shader);
+    for (auto*& declaration : m_declarations) ZKUT::DropRef(declaration);
     for (Combination& combination : m_combinations) combination = Combination{nullptr, nullptr, nullptr};
 }
 

@@ -67,21 +67,16 @@ struct ControlVertex {
 
 zk_int32 RoundUp4(zk_int32 value) { return (value + 3) & ~3; }
 
-template <class T>
-void Drop(T*& object) {
-    if (object != nullptr) {
-        T* held = object;
-        object = nullptr;
-        held->Unref();
-    }
-}
-
-template <class T>
-void Hold(T*& slot, T* object) {
-    if (object != nullptr) object->AddRef();
-    T* previous = slot;
-    slot = object;
-    if (previous != nullptr) previous->Unref();
+// A new T of device on allocator holding one counted reference, or null when it cannot be made
+// or create refuses it.
+template <class T, class Create>
+T* MakeCounted(ZKKR::ZKAllocator* allocator, ZKGR::ZKDrawDevice* device, Create create) {
+    T* object = ZKGR::NewGfxObject<T>(allocator, device, allocator);
+    if (object == nullptr) return nullptr;
+    object->AddRef();
+    if (create(*object)) return object;
+    object->Unref();
+    return nullptr;
 }
 
 // Format class of a surface format index; higher is better.
@@ -214,7 +209,7 @@ bool DrawSystem::CreateDevice() {
     m_factory->AddRef();
     m_device = ZKGR::NewGfxObject<ZKGR::ZKDrawDevice>(allocator, m_factory);
     if (m_device == nullptr) {
-        DrawSystemDetail::Drop(m_factory);
+        ZKUT::DropRef(m_factory);
         return false;
     }
     m_device->AddRef();
@@ -245,70 +240,50 @@ bool DrawSystem::CreateDevice() {
     device.softwareFramePacing = 1;
     device.behaviourFlags = flags;
     if (!m_device->Initialize(device)) {
-        DrawSystemDetail::Drop(m_device);
-        DrawSystemDetail::Drop(m_factory);
+        ZKUT::DropRef(m_device);
+        ZKUT::DropRef(m_factory);
         return false;
     }
     ZKGR::SetCurrentDrawDevice(m_device);
     return true;
 }
 
-bool DrawSystem::CreateScreenTargets() {
+void DrawSystem::CreateScreenTargets() {
     const zk_int32 width = m_params.windowed != 0 ? m_params.width : DrawSystemDetail::RoundUp4(m_letterbox.width);
     const zk_int32 height = m_params.windowed != 0 ? m_params.height : DrawSystemDetail::RoundUp4(m_letterbox.height);
     ZKKR::ZKAllocator* allocator = Allocator();
     const zk_int32 samples = m_params.multiSample == 1 ? 2 : (m_params.multiSample == 2 ? 4 : 0);
-    bool ok = true;
+    using DrawSystemDetail::MakeCounted;
     if (m_screenDepth == nullptr) {
-        auto* surface = ZKGR::NewGfxObject<ZKGR::ZKSurface>(allocator, m_device, allocator);
-        if (surface != nullptr) {
-            surface->AddRef();
-            if (surface->Create(width, height, DrawSystemDetail::kFormatD24S8, samples, nullptr)) {
-                m_screenDepth = surface;
-            } else {
-                surface->Unref();
-                ok = false;
-            }
-        }
+        m_screenDepth = MakeCounted<ZKGR::ZKSurface>(allocator, m_device, [&](ZKGR::ZKSurface& surface) {
+            return surface.Create(width, height, DrawSystemDetail::kFormatD24S8, samples, nullptr);
+        });
     }
     if (m_params.windowed != 0 && m_screenTexture == nullptr) {
-        auto* texture = ZKGR::NewGfxObject<ZKGR::ZKTexture2D>(allocator, m_device, allocator);
-        if (texture != nullptr) {
-            texture->AddRef();
-            if (texture->CreateRenderTarget(width, height, DrawSystemDetail::kFormatA8R8G8B8, 1, nullptr, nullptr)) {
-                m_screenTexture = texture;
-            } else {
-                texture->Unref();
-                ok = false;
-            }
-        }
+        m_screenTexture =
+            MakeCounted<ZKGR::ZKTexture2D>(allocator, m_device, [&](ZKGR::ZKTexture2D& texture) {
+                return texture.CreateRenderTarget(width, height, DrawSystemDetail::kFormatA8R8G8B8, 1,
+                                                  nullptr, nullptr);
+            });
     }
     if (m_screenColour == nullptr) {
-        auto* surface = ZKGR::NewGfxObject<ZKGR::ZKSurface>(allocator, m_device, allocator);
-        if (surface != nullptr) {
-            surface->AddRef();
-            if (surface->Create(width, height, DrawSystemDetail::kFormatA8R8G8B8, samples, nullptr)) {
-                m_screenColour = surface;
-            } else {
-                surface->Unref();
-                ok = false;
-            }
-        }
+        m_screenColour = MakeCounted<ZKGR::ZKSurface>(allocator, m_device, [&](ZKGR::ZKSurface& surface) {
+            return surface.Create(width, height, DrawSystemDetail::kFormatA8R8G8B8, samples, nullptr);
+        });
     }
-    return ok;
 }
 
 void DrawSystem::ReleaseScreenTargets() {
-    DrawSystemDetail::Drop(m_screenDepth);
-    DrawSystemDetail::Drop(m_screenTexture);
-    DrawSystemDetail::Drop(m_screenColour);
+    ZKUT::DropRef(m_screenDepth);
+    ZKUT::DropRef(m_screenTexture);
+    ZKUT::DropRef(m_screenColour);
 }
 
-bool DrawSystem::CreateDefaultTextures() {
+void DrawSystem::CreateDefaultTextures() {
     ZKKR::ZKAllocator* allocator = Allocator();
     for (zk_int32 i = 0; i < kDefaultTextureCount; ++i) {
         auto* texture = ZKGR::NewGfxObject<ZKGR::ZKTexture2D>(allocator, m_device, allocator);
-        if (texture == nullptr) return false;
+        if (texture == nullptr) return;
         texture->AddRef();
         if (!texture->Create(1, 1, DrawSystemDetail::kFormatDefaultTexture, 1, nullptr)) {
             texture->Unref();
@@ -323,7 +298,6 @@ bool DrawSystem::CreateDefaultTextures() {
             native->UnlockRect(0);
         }
     }
-    return true;
 }
 
 void DrawSystem::CreateErrorTexture() {
@@ -341,46 +315,35 @@ void DrawSystem::CreateErrorTexture() {
 }
 
 void DrawSystem::ReleaseDefaultTextures() {
-    for (auto*& texture : m_defaultTextures) DrawSystemDetail::Drop(texture);
+    for (auto*& texture : m_defaultTextures) ZKUT::DropRef(texture);
 }
 
 void DrawSystem::CreateColourControl() {
     ZKKR::ZKAllocator* allocator = Allocator();
-    auto* vertex = ZKGR::NewGfxObject<ZKGR::ZKVertexShader>(allocator, m_device, allocator);
-    if (vertex != nullptr) {
-        vertex->AddRef();
-        if (vertex->CompileFromSource(DrawSystemDetail::kControlVertexSource, "main", 4, nullptr, 0))
-            m_controlVertexShader = vertex;
-        else
-            vertex->Unref();
-    }
-    auto* pixel = ZKGR::NewGfxObject<ZKGR::ZKPixelShader>(allocator, m_device, allocator);
-    if (pixel != nullptr) {
-        pixel->AddRef();
-        if (pixel->CompileFromSource(DrawSystemDetail::kControlPixelSource, "main", 4, nullptr, 0))
-            m_controlPixelShader = pixel;
-        else
-            pixel->Unref();
-    }
-    auto* declaration = ZKGR::NewGfxObject<ZKGR::ZKVertexDeclaration>(allocator, m_device, allocator);
-    if (declaration != nullptr) {
-        declaration->AddRef();
-        const ZKGR::ZKVertexElement elements[3] = {
-            {0, 0, 2, D3DDECLUSAGE_POSITION, 0},
-            {0, 12, 16, D3DDECLUSAGE_COLOR, 0},
-            {0, 16, 1, D3DDECLUSAGE_TEXCOORD, 0},
-        };
-        if (declaration->Create(elements, 3))
-            m_controlDeclaration = declaration;
-        else
-            declaration->Unref();
-    }
+    using DrawSystemDetail::MakeCounted;
+    m_controlVertexShader =
+        MakeCounted<ZKGR::ZKVertexShader>(allocator, m_device, [](ZKGR::ZKVertexShader& shader) {
+            return shader.CompileFromSource(DrawSystemDetail::kControlVertexSource, "main", 4, nullptr, 0);
+        });
+    m_controlPixelShader =
+        MakeCounted<ZKGR::ZKPixelShader>(allocator, m_device, [](ZKGR::ZKPixelShader& shader) {
+            return shader.CompileFromSource(DrawSystemDetail::kControlPixelSource, "main", 4, nullptr, 0);
+        });
+    m_controlDeclaration = MakeCounted<ZKGR::ZKVertexDeclaration>(
+        allocator, m_device, [](ZKGR::ZKVertexDeclaration& declaration) {
+            const ZKGR::ZKVertexElement elements[3] = {
+                {0, 0, 2, D3DDECLUSAGE_POSITION, 0},
+                {0, 12, 16, D3DDECLUSAGE_COLOR, 0},
+                {0, 16, 1, D3DDECLUSAGE_TEXCOORD, 0},
+            };
+            return declaration.Create(elements, 3);
+        });
 }
 
 void DrawSystem::ReleaseColourControl() {
-    DrawSystemDetail::Drop(m_controlPixelShader);
-    DrawSystemDetail::Drop(m_controlVertexShader);
-    DrawSystemDetail::Drop(m_controlDeclaration);
+    ZKUT::DropRef(m_controlPixelShader);
+    ZKUT::DropRef(m_controlVertexShader);
+    ZKUT::DropRef(m_controlDeclaration);
 }
 
 void DrawSystem::Finalize() {
@@ -401,10 +364,10 @@ void DrawSystem::Finalize() {
     m_samplerTable.Release();
     for (auto& stack : m_colourStacks) ClearStack(stack);
     ClearStack(m_depthStack);
-    DrawSystemDetail::Drop(m_backBuffer);
+    ZKUT::DropRef(m_backBuffer);
     ReleaseScreenTargets();
     ReleaseColourControl();
-    DrawSystemDetail::Drop(m_errorTexture);
+    ZKUT::DropRef(m_errorTexture);
     ReleaseDefaultTextures();
     if (GetDrawSystem() == this) SetDrawSystem(nullptr);
     if (DrawSystemDetail::g_current == this) DrawSystemDetail::g_current = nullptr;
@@ -414,8 +377,8 @@ void DrawSystem::Finalize() {
     m_device->UnbindAll();
     for (zk_int32 i = 1; i < ZKGR::kDrawDeviceRenderTargets; ++i) m_device->SetRenderTarget(i, nullptr);
     m_device->Finalize();
-    DrawSystemDetail::Drop(m_device);
-    DrawSystemDetail::Drop(m_factory);
+    ZKUT::DropRef(m_device);
+    ZKUT::DropRef(m_factory);
     ForgetAllocators();
     m_inScene = false;
     m_created = false;
@@ -464,7 +427,7 @@ void DrawSystem::BeginScene() {
         m_presentIntervalPending = false;
     }
     SyncWithDevice();
-    DrawSystemDetail::Hold(m_backBuffer, m_device->GetRenderTarget(0));
+    ZKUT::HoldRef(m_backBuffer, m_device->GetRenderTarget(0));
     m_device->SetRenderState(DrawSystemDetail::kRenderStateCull, DrawSystemDetail::kCullNone);
     m_device->SetRenderState(DrawSystemDetail::kRenderStateMultiSample, 0);
     m_device->SetRenderState(DrawSystemDetail::kRenderState70, 0);
@@ -532,7 +495,7 @@ void DrawSystem::EndScene() {
         DrawColourControlQuad(m_screenTexture, static_cast<zk_int32>(present.BackBufferWidth),
                               static_cast<zk_int32>(present.BackBufferHeight));
     }
-    DrawSystemDetail::Drop(m_backBuffer);
+    ZKUT::DropRef(m_backBuffer);
     m_device->EndScene();
     ApplyGammaRamp();
     m_device->SetPixelShader(nullptr);
@@ -614,8 +577,8 @@ void DrawSystem::Present() {
 void DrawSystem::ClearStack(TargetStack& stack) {
     while (stack.count > 0) {
         TargetEntry& entry = stack.entries[--stack.count];
-        DrawSystemDetail::Drop(entry.previous);
-        DrawSystemDetail::Drop(entry.pushed);
+        ZKUT::DropRef(entry.previous);
+        ZKUT::DropRef(entry.pushed);
     }
 }
 
@@ -634,8 +597,8 @@ bool DrawSystem::PushOn(TargetStack& stack, zk_int32 index, ZKGR::ZKSurface* sur
         entry.depth[0] = viewport.MinZ;
         entry.depth[1] = viewport.MaxZ;
     }
-    DrawSystemDetail::Hold(entry.previous, before);
-    DrawSystemDetail::Hold(entry.pushed, surface);
+    ZKUT::HoldRef(entry.previous, before);
+    ZKUT::HoldRef(entry.pushed, surface);
     ++stack.count;
     if (index < 0)
         m_device->SetDepthStencilSurface(surface);
@@ -661,8 +624,8 @@ bool DrawSystem::PopOff(TargetStack& stack, zk_int32 index) {
         }
         ApplyTargetViewport();
     }
-    DrawSystemDetail::Drop(entry.previous);
-    DrawSystemDetail::Drop(entry.pushed);
+    ZKUT::DropRef(entry.previous);
+    ZKUT::DropRef(entry.pushed);
     return true;
 }
 

@@ -197,9 +197,9 @@ private:
     bool CreateDevice();
     void ForgetAllocators();
     static bool MayCallDevice(void* system);
-    bool CreateScreenTargets();
+    void CreateScreenTargets();
     void ReleaseScreenTargets();
-    bool CreateDefaultTextures();
+    void CreateDefaultTextures();
     void ReleaseDefaultTextures();
     void CreateErrorTexture();
     void CreateColourControl();
