@@ -19,9 +19,8 @@ void Probe(ZKGR::ZKFontData& font, const std::uint8_t* data, std::size_t size) {
     g_sink = font.GetHeight();
     auto& raster = static_cast<ZKGR::ZKRasterFontData&>(font);
     g_sink = raster.GetPageCount();
-    const bool ccm2 = ZKGR::ZKFontDataFactory::IsCCM2(data, size);
-    // A CCM2 kind byte outside 0..2 stops the program by design; every other answer is asked.
-    if (!ccm2 || size < 0x1D || data[0x1C] <= 2) g_sink = font.GetCharCodeKind();
+    // A loaded font of either kind answers its character-code kind without stopping.
+    g_sink = font.GetCharCodeKind();
     zk_uint32 previous = 0;
     for (std::size_t at = 0; at + 4 <= size && at < 4096; at += 4) {
         const zk_uint32 code = ZKUT::LoadLittleEndian32(data + at);

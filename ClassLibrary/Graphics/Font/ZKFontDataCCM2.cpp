@@ -40,6 +40,9 @@ bool ZKFontDataCCM2::Load(const void* data, zk_size_t size) {
     const zk_uint32 glyphCount = header.ReadU32LE();
     const zk_uint32 extraOffset = header.ReadU32LE();
     const zk_uint32 glyphOffset = header.ReadU32LE();
+    // A character-code kind outside 0-2 would stop the program when asked for: refuse the file.
+    header.Seek(0x1C);
+    if (header.ReadU8() > 2) return false;
     header.Seek(0x1E);
     const zk_uint16 pageCount = header.ReadU16LE();
     if (extraOffset != 0 && extraOffset > fileSize) return false;

@@ -32,7 +32,8 @@ public:
 
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     zk_int32 GetHeight() const override;
-    // 0, 1 or 2; another byte at 0x1C stops with "invalid char code" (-1 after the panic).
+    // 0, 1 or 2 (a file with another byte at 0x1C is refused at load); another value stops with
+    // "invalid char code" (-1 after the panic).
     zk_int32 GetCharCodeKind() const override;
     bool GetGlyph(zk_uint32 code, zk_uint32 previousCode, ZKGlyphMetrics& metrics) const override;
     ZKFontRenderer* CreateRenderer(ZKDrawDevice* device, ZKKR::ZKAllocator* allocator,

@@ -243,16 +243,14 @@ TEST_F(ZKFontDataTest, Ccm2RefusesOffsetsAndCountsOutsideTheFile) {
     EXPECT_TRUE(Keep(Factory().CreateCCM2(good.data(), good.size()))->IsLoaded());
 }
 
-TEST_F(ZKFontDataTest, Ccm2CharCodeKindOutsideZeroToTwoLoadsButPanicsWhenAsked) {
+TEST_F(ZKFontDataTest, Ccm2CharCodeKindOutsideZeroToTwoIsRefusedAtLoad) {
     Ccm2Font source = KerningCcm2();
     source.codeKind = 2;
     auto file = ZKTest::WriteCcm2(source);
     EXPECT_EQ(Keep(Factory().CreateCCM2(file.data(), file.size(), true, 1))->GetCharCodeKind(), 2);
     source.codeKind = 3;
     file = ZKTest::WriteCcm2(source);
-    auto* font = Keep(Factory().CreateCCM2(file.data(), file.size(), true, 1));
-    EXPECT_TRUE(font->IsLoaded());
-    EXPECT_EQ(ZKTest::PanicText([&] { font->GetCharCodeKind(); }), "invalid char code");
+    EXPECT_FALSE(Keep(Factory().CreateCCM2(file.data(), file.size(), true, 1))->IsLoaded());
 }
 
 TEST_F(ZKFontDataTest, TextureSetsCountAtLeastOneAndCheckPageAndSet) {
