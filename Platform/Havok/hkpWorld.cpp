@@ -3,6 +3,9 @@
 // callback's candidate test, and decides mesh pieces from their part and triangle numbers.
 #include "Platform/Havok/hkpWorld.h"
 
+#include "Platform/Havok/hkpConstraint.h"
+#include "Platform/Havok/hkpContactListener.h"
+
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
@@ -610,3 +613,40 @@ void hkpWorld::getClosestPoints(const hkpCollidable* collA, hkpCdPointCollector&
 namespace plat::havok::testing {
 int32_t GetLiveWorlds() { return hkpWorldDetail::g_liveWorlds.load(); }
 }  // namespace plat::havok::testing
+
+hkpConstraintInstance* hkpWorld::addConstraint(hkpConstraintInstance* constraint) {
+    std::lock_guard<std::recursive_mutex> guard(m_queryLock);
+    if (constraint == nullptr || constraint->m_world != nullptr) return nullptr;
+    hkpEntity* a = constraint->getEntityA();
+    hkpEntity* b = constraint->getEntityB();
+    if (a == nullptr || b == nullptr || a->getWorld() != this || b->getWorld() != this) return nullptr;
+    constraint->addReference();
+    constraint->m_world = this;
+    m_constraints.push_back(constraint);
+    a->m_constraints.push_back(constraint);
+    b->m_constraints.push_back(constraint);
+    return constraint;
+}
+
+hkResult hkpWorld::removeConstraint(hkpConstraintInstance* constraint) {
+    std::lock_guard<std::recursive_mutex> guard(m_queryLock);
+    auto it = std::find(m_constraints.begin(), m_constraints.end(), constraint);
+    if (constraint == nullptr || it == m_constraints.end()) return HK_FAILURE;
+    m_constraints.erase(it);
+    for (hkpEntity* e : {constraint->getEntityA(), constraint->getEntityB()}) {
+        auto& list = e->m_constraints;
+        list.erase(std::remove(list.begin(), list.end(), constraint), list.end());
+    }
+    constraint->m_world = nullptr;
+    constraint->removeReference();
+    return HK_SUCCESS;
+}
+
+void hkpWorld::addContactListener(hkpContactListener* listener) {
+    if (listener != nullptr && std::find(m_contactListeners.begin(), m_contactListeners.end(), listener) == m_contactListeners.end())
+        m_contactListeners.push_back(listener);
+}
+
+void hkpWorld::removeContactListener(hkpContactListener* listener) {
+    m_contactListeners.erase(std::remove(m_contactListeners.begin(), m_contactListeners.end(), listener), m_contactListeners.end());
+}
