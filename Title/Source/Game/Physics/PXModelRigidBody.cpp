@@ -9,10 +9,12 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Game/Physics/PXCollisionCollector.h"
+#include "Title/Source/Game/Physics/PXKeyframedRigidBody.h"
 #include "Title/Source/Game/Physics/PXModelPhysicsSource.h"
 #include "Title/Source/Game/Physics/PXPackedBodyState.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/ModelBonePose.h"
 
 namespace PXModelRigidBodyDetail {
 constexpr zk_float32 kPi = 3.14159265358979323846f;
@@ -244,6 +246,60 @@ void PXModelRigidBody::GetBodyTransform(Matrix44* out, zk_int32 index) const {
     PXModelRigidBodyDetail::ToMatrix(body != nullptr ? body->getTransform() : hkTransform::identity(), out);
 }
 
+void PXModelRigidBody::SetMotionType(zk_int32 kind, bool flag) {
+    constexpr zk_float32 kTightPenetration = 0.001f;
+    const bool dynamicOnly = kind == 0 || kind == 1;
+    for (zk_size_t i = 0; i < m_bodies.size(); ++i) {
+        if (dynamicOnly && !m_dynamic[i]) continue;
+        if (flag) m_bodies[i]->setAllowedPenetrationDepth(kTightPenetration);
+        PXSetMotionKind(m_bodies[i], kind, flag);
+    }
+}
+
+void PXModelRigidBody::DistributeMass(zk_float32 totalMass) {
+    // The inverse inertia is taken when the determinant exceeds 2^-23.
+    constexpr zk_float32 kInvertTolerance = 1.0f / 8388608.0f;
+    zk_float32 sum = 0.0f;
+    for (zk_size_t i = 0; i < m_bodies.size(); ++i)
+        if (m_dynamic[i]) sum += m_bodies[i]->getMass();
+    if (!(sum > 0.0f)) return;
+    for (zk_size_t i = 0; i < m_bodies.size(); ++i) {
+        if (!m_dynamic[i]) continue;
+        hkpRigidBody* body = m_bodies[i];
+        const zk_float32 mass = totalMass * body->getMass() / sum;
+        body->setMass(mass);
+        if (mass > 0.0f) body->setMassInv(1.0f / mass);
+        hkMassProperties properties;
+        if (hkpInertiaTensorComputer::computeShapeVolumeMassProperties(body->getShape(), mass, properties) != HK_SUCCESS) {
+            continue;
+        }
+        body->setInertiaLocal(properties.m_inertiaTensor);
+        hkMatrix3 inverse = properties.m_inertiaTensor;
+        if (inverse.invert(kInvertTolerance) == HK_SUCCESS) body->setInertiaInvLocal(inverse);
+    }
+}
+
+void PXModelRigidBody::SetGravityFactor(zk_float32 factor) {
+    constexpr zk_float32 kHalfRoundUp = 1.00390625f;
+    for (hkpRigidBody* body : m_bodies) body->setGravityFactor(factor * kHalfRoundUp);
+}
+
+void PXModelRigidBody::SetMaxLinearVelocity(zk_float32 velocity) {
+    for (hkpRigidBody* body : m_bodies) body->setMaxLinearVelocity(velocity);
+}
+
+void PXModelRigidBody::SetMaxAngularVelocity(zk_float32 velocity) {
+    for (hkpRigidBody* body : m_bodies) body->setMaxAngularVelocity(velocity);
+}
+
+void PXModelRigidBody::AddContactListener(hkpContactListener* listener) {
+    for (hkpRigidBody* body : m_bodies) body->addContactListener(listener);
+}
+
+void PXModelRigidBody::RemoveContactListener(hkpContactListener* listener) {
+    for (hkpRigidBody* body : m_bodies) body->removeContactListener(listener);
+}
+
 void PXModelRigidBody::SetFriction(zk_float32 friction) {
     for (hkpRigidBody* body : m_bodies) body->setFriction(friction);
 }
@@ -252,13 +308,18 @@ void PXModelRigidBody::SetRestitution(zk_float32 restitution) {
     for (hkpRigidBody* body : m_bodies) body->setRestitution(restitution);
 }
 
-// The kit's velocity setters wake the body they touch.
 void PXModelRigidBody::SetLinearVelocity(const Vector4& velocity) {
-    for (hkpRigidBody* body : m_bodies) body->setLinearVelocity(PXModelRigidBodyDetail::ToKit(velocity));
+    for (hkpRigidBody* body : m_bodies) {
+        body->activate();
+        body->setLinearVelocity(PXModelRigidBodyDetail::ToKit(velocity));
+    }
 }
 
 void PXModelRigidBody::SetAngularVelocity(const Vector4& velocity) {
-    for (hkpRigidBody* body : m_bodies) body->setAngularVelocity(PXModelRigidBodyDetail::ToKit(velocity));
+    for (hkpRigidBody* body : m_bodies) {
+        body->activate();
+        body->setAngularVelocity(PXModelRigidBodyDetail::ToKit(velocity));
+    }
 }
 
 void PXModelRigidBody::ApplyLinearImpulse(const Vector4& impulse) {
@@ -333,6 +394,82 @@ void PXModelRigidBody::GetFootPoint(Vector4* out) const {
     *out = Vector4{sx / static_cast<zk_float32>(count), lowest, sz / static_cast<zk_float32>(count), 1.0f};
 }
 
+namespace PXModelRigidBodyDetail {
+// The model matrix as a unit rotation of its normalised axes and its position.
+struct ModelFrame {
+    Vector4 rotation;
+    Vector4 position;
+};
+
+ModelFrame FrameOf(const Matrix44& model) {
+    ModelFrame frame{};
+    Matrix44 axes = model;
+    for (int i = 0; i < 3; ++i) {
+        const Vector4& r = model.row[i];
+        const zk_float32 length = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+        const zk_float32 k = length > 0.0f ? 1.0f / length : 0.0f;
+        axes.row[i] = Vector4{r.x * k, r.y * k, r.z * k, 0.0f};
+    }
+    axes.row[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    Matrix44::ToUnitQuaternion(&frame.rotation, &axes);
+    frame.position = Vector4{model.row[3].x, model.row[3].y, model.row[3].z, 1.0f};
+    return frame;
+}
+
+// A bone's model-space transform placed in the world by the frame.
+void BoneInWorld(const ModelFrame& frame, const BoneTransform& bone, hkVector4* position, hkQuaternion* rotation) {
+    const Vector4 p = BoneTransformMath::Rotate(frame.rotation, bone.translation);
+    *position = hkVector4{p.x + frame.position.x, p.y + frame.position.y, p.z + frame.position.z, 1.0f};
+    rotation->m_vec = ToKit(BoneTransformMath::QuatNormalizeOrIdentity(BoneTransformMath::QuatMultiply(frame.rotation, bone.rotation)));
+}
+}  // namespace PXModelRigidBodyDetail
+
+void PXModelRigidBody::PlaceFromPose(const Matrix44& model, ModelBonePose* pose, Selection selection) {
+    using namespace PXModelRigidBodyDetail;
+    if (pose == nullptr) return;
+    const ModelFrame frame = FrameOf(model);
+    for (zk_size_t i = 0; i < m_bodies.size(); ++i) {
+        if (!Selected(i, selection)) continue;
+        hkVector4 position;
+        hkQuaternion rotation;
+        BoneInWorld(frame, pose->GetWorldMatrix(m_boneIndices[i]), &position, &rotation);
+        m_bodies[i]->setPositionAndRotation(position, rotation);
+    }
+}
+
+void PXModelRigidBody::WritePose(const Matrix44& model, ModelBonePose* pose, Selection selection) {
+    using namespace PXModelRigidBodyDetail;
+    if (pose == nullptr || pose->GetModelTransforms() == nullptr) return;
+    pose->Resolve(-1);
+    pose->MarkAll(0, ModelBonePose::kLocalStale);
+    const ModelFrame frame = FrameOf(model);
+    const Vector4 inverse = BoneTransformMath::QuatInverse(frame.rotation);
+    BoneTransform* transforms = pose->GetModelTransforms();
+    for (zk_size_t i = 0; i < m_bodies.size(); ++i) {
+        if (!Selected(i, selection)) continue;
+        const hkTransform& world = m_bodies[i]->getTransform();
+        const Vector4 offset{world.m_translation.x - frame.position.x, world.m_translation.y - frame.position.y,
+                             world.m_translation.z - frame.position.z, 0.0f};
+        const Vector4 local = BoneTransformMath::Rotate(inverse, offset);
+        BoneTransform& bone = transforms[m_boneIndices[i]];
+        bone.translation = Vector4{local.x, local.y, local.z, 1.0f};
+        bone.rotation = BoneTransformMath::QuatNormalizeOrIdentity(
+            BoneTransformMath::QuatMultiply(inverse, FromKit(m_bodies[i]->getRotation().m_vec)));
+    }
+}
+
+void PXModelRigidBody::DriveToPose(const Matrix44& model, ModelBonePose* pose, zk_float32 timeStep) {
+    using namespace PXModelRigidBodyDetail;
+    if (pose == nullptr || !(timeStep > 0.0f)) return;
+    const ModelFrame frame = FrameOf(model);
+    for (zk_size_t i = 0; i < m_bodies.size(); ++i) {
+        hkVector4 position;
+        hkQuaternion rotation;
+        BoneInWorld(frame, pose->GetWorldMatrix(m_boneIndices[i]), &position, &rotation);
+        hkpKeyFrameUtility::applyHardKeyFrame(position, rotation, 1.0f / timeStep, m_bodies[i]);
+    }
+}
+
 Vector4 PXModelRigidBody::ScatterRotation(const Vector4& extents, zk_float32 turn) {
     using namespace PXModelRigidBodyDetail;
     const zk_float32 xy = extents.x * extents.y;
@@ -376,6 +513,7 @@ bool PXModelRigidBody::ApplyPackedState(const Vector4& origin, const zk_uint8* b
             block + PXPackedBodyState::kHeaderSize + i * PXPackedBodyState::kStateSize, origin);
         hkpRigidBody* body = m_bodies[i];
         body->setPositionAndRotation(ToKit(state.position), ToKitRotation(state.rotation));
+        if (state.motion != PXPackedBodyState::kRestAsleep) body->activate();
         const zk_float32 fall = state.motion == PXPackedBodyState::kWakeFalling ? kRestingFallSpeed : 0.0f;
         body->setLinearVelocity(hkVector4{0.0f, fall, 0.0f, 0.0f});
         body->setAngularVelocity(hkVector4{0.0f, 0.0f, 0.0f, 0.0f});

@@ -13,6 +13,8 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class MdlSkeleton;
+class ModelBonePose;
+class hkpContactListener;
 class PXModelPhysicsSource;
 class XorShiftRandom;
 struct PXCollisionHit;
@@ -60,6 +62,19 @@ public:
     void RemoveBodyAt(PXWorld* world, zk_int32 index);
     void GetTransform(Matrix44* out) const;
     void GetBodyTransform(Matrix44* out, zk_int32 index) const;
+    // Kinds of PXSetMotionKind; kinds 0 and 1 reach only the dynamic bodies. With the flag each
+    // body's allowed penetration depth becomes 0.001 first.
+    void SetMotionType(zk_int32 kind, bool flag);
+    // Shares the total among the dynamic bodies in proportion to their masses, with the inertia
+    // of each shape for its new mass. Nothing changes when the dynamic masses sum to zero.
+    void DistributeMass(zk_float32 totalMass);
+    // Stored in the kit's 16-bit form of value × 1.00390625 (so that the truncation lands on the
+    // intended value rather than below it).
+    void SetGravityFactor(zk_float32 factor);
+    void SetMaxLinearVelocity(zk_float32 velocity);
+    void SetMaxAngularVelocity(zk_float32 velocity);
+    void AddContactListener(hkpContactListener* listener);
+    void RemoveContactListener(hkpContactListener* listener);
     void SetFriction(zk_float32 friction);
     void SetRestitution(zk_float32 restitution);
     void SetLinearVelocity(const Vector4& velocity);
@@ -74,6 +89,17 @@ public:
     zk_int32 RemoveRestingDynamic(PXWorld* world);
     // Average x and z and lowest y of the dynamic bodies, w = 1; body 0's position without any.
     void GetFootPoint(Vector4* out) const;
+
+    // Places the selected bodies where their bones stand: the pose's model-space transform turned
+    // by the model matrix's normalised axes and offset by its position.
+    void PlaceFromPose(const Matrix44& model, ModelBonePose* pose, Selection selection);
+    // The inverse: the selected bodies' transforms brought back into model space by the inverse
+    // of the same normalised rotation and position (the axes' scale is left to the pose) and
+    // written as their bones' model-space transforms; every local transform is then outdated.
+    void WritePose(const Matrix44& model, ModelBonePose* pose, Selection selection);
+    // Gives every body the velocities that bring it to its bone's place within the time step;
+    // a step that is not positive changes nothing.
+    void DriveToPose(const Matrix44& model, ModelBonePose* pose, zk_float32 timeStep);
 
     // Throws the dynamic pieces around the centre: three draws per body (distance, heading,
     // turn), the largest face of its shape's box laid flat, then turned about the vertical.

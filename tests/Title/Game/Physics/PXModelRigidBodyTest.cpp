@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Physics/PXPackedBodyState.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Graphics/Animation/ModelBonePose.h"
 
 namespace PXModelRigidBodyTestSupport {
 
@@ -310,4 +311,77 @@ TEST_F(PXModelRigidBodyTest, ApplyPackedStatePlacesOnlyDynamicBodiesAndChecksThe
     ExpectNear4(Of(model.GetBodyAt(2)->getPosition()), 1, 2, 3, model.GetBodyAt(2)->getPosition().w);
     ExpectNear4(Of(model.GetBodyAt(2)->getLinearVelocity()), 0, 0, 0, model.GetBodyAt(2)->getLinearVelocity().w);
     ExpectNear4(Of(model.GetBodyAt(2)->getAngularVelocity()), 0, 0, 0, model.GetBodyAt(2)->getAngularVelocity().w);
+}
+
+// --- Motion, mass and poses ------------------------------------------------------------------
+
+TEST_F(PXModelRigidBodyTest, MotionKindsZeroAndOneReachOnlyDynamicBodies) {
+    PXModelBodyFixture::PhysicsData mixed;
+    mixed.Add(u"Root", 0, 0.0f);
+    mixed.Add(u"Pelvis", 0, 1.0f);
+    ASSERT_TRUE(model.Create(skeleton, &mixed, false));
+    const float rootDepth = model.GetBodyAt(0)->getAllowedPenetrationDepth();
+    model.SetMotionType(0, true);
+    EXPECT_EQ(model.GetBodyAt(0)->getMotionType(), hkpMotion::MOTION_FIXED);
+    EXPECT_FLOAT_EQ(model.GetBodyAt(0)->getAllowedPenetrationDepth(), rootDepth);
+    EXPECT_EQ(model.GetBodyAt(1)->getMotionType(), hkpMotion::MOTION_DYNAMIC);
+    EXPECT_EQ(model.GetBodyAt(1)->getQualityType(), hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_CRITICAL);
+    EXPECT_FLOAT_EQ(model.GetBodyAt(1)->getAllowedPenetrationDepth(), 0.001f);
+    model.SetMotionType(2, false);
+    EXPECT_EQ(model.GetBodyAt(0)->getMotionType(), hkpMotion::MOTION_KEYFRAMED);
+    EXPECT_EQ(model.GetBodyAt(1)->getMotionType(), hkpMotion::MOTION_KEYFRAMED);
+}
+
+TEST_F(PXModelRigidBodyTest, MassIsSharedInProportionAndGravityStoredRoundedUp) {
+    ASSERT_TRUE(model.Create(skeleton, &data, false));  // pelvis 2, head 1
+    model.DistributeMass(30.0f);
+    EXPECT_FLOAT_EQ(model.GetBodyAt(0)->getMass(), 20.0f);
+    EXPECT_FLOAT_EQ(model.GetBodyAt(1)->getMass(), 10.0f);
+    EXPECT_NEAR(model.GetBodyAt(0)->getMassInv(), 0.05f, 1e-6f);
+    hkMatrix3 inertia;
+    model.GetBodyAt(1)->getInertiaLocal(inertia);
+    // A solid box of half extents (0.5, 0.25, 1) and mass 10: I_x = m (h_y² + h_z²) / 3.
+    EXPECT_NEAR(inertia.m_col[0].x, 10.0f * (0.0625f + 1.0f) / 3.0f, 1e-3f);
+
+    model.SetGravityFactor(0.3f);
+    // Truncating 0.3 to 16 bits gives 0.298828; the scale first lands it on 0.300781.
+    EXPECT_EQ(model.GetBodyAt(0)->getGravityFactorHalf().m_value, hkHalf::fromReal(0.3f * 1.00390625f).m_value);
+    EXPECT_NEAR(model.GetBodyAt(1)->getGravityFactor(), 0.3f, 0.001f);
+    model.SetMaxLinearVelocity(20.0f);
+    model.SetMaxAngularVelocity(8.0f);
+    EXPECT_FLOAT_EQ(model.GetBodyAt(1)->getMaxLinearVelocity(), hkUFloat8::fromReal(20.0f).getReal());
+    EXPECT_FLOAT_EQ(model.GetBodyAt(0)->getMaxAngularVelocity(), hkUFloat8::fromReal(8.0f).getReal());
+}
+
+TEST_F(PXModelRigidBodyTest, PlacingFromAPoseAndWritingItBackAgree) {
+    ASSERT_TRUE(model.Create(skeleton, &data, false));
+    std::vector<BoneTransform> bones(4, BoneTransform::Identity());
+    bones[1].translation = Vector4{1, 0, 0, 1};
+    bones[3].translation = Vector4{0, 2, 0, 1};
+    bones[3].rotation = Vector4{0, std::sqrt(0.5f), 0, std::sqrt(0.5f)};
+    ModelBonePose pose(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(pose.Init(skeleton, bones.data()));
+    // The model turned a quarter about y (axes scaled by 2) and standing at (10, 0, 5).
+    Matrix44 m{};
+    m.row[0] = Vector4{0, 0, -2, 0};
+    m.row[1] = Vector4{0, 2, 0, 0};
+    m.row[2] = Vector4{2, 0, 0, 0};
+    m.row[3] = Vector4{10, 0, 5, 1};
+    model.PlaceFromPose(m, &pose, PXModelRigidBody::kAllBodies);
+    ExpectNear4(Of(model.GetBodyAt(0)->getPosition()), 10, 0, 4, model.GetBodyAt(0)->getPosition().w);
+    ExpectNear4(Of(model.GetBodyAt(1)->getPosition()), 10, 2, 5, model.GetBodyAt(1)->getPosition().w);
+
+    model.GetBodyAt(0)->setPosition(hkVector4{10, 3, 4, 1});
+    model.WritePose(m, &pose, PXModelRigidBody::kAllBodies);
+    EXPECT_EQ(pose.GetBoneFlags(0) & ModelBonePose::kLocalStale, ModelBonePose::kLocalStale);
+    ExpectNear4(pose.GetWorldMatrix(1).translation, 1, 3, 0, 1);
+    ExpectNear4(pose.GetWorldMatrix(3).translation, 0, 2, 0, 1);
+    ExpectNear4(pose.GetWorldMatrix(3).rotation, 0, std::sqrt(0.5f), 0, std::sqrt(0.5f));
+
+    // Driving: within a step of 0.5 the head must climb from (10, 0, 5) to its bone at (10, 2, 5).
+    model.GetBodyAt(1)->setPosition(hkVector4{10, 0, 5, 1});
+    model.DriveToPose(m, &pose, 0.5f);
+    ExpectNear4(Of(model.GetBodyAt(1)->getLinearVelocity()), 0, 4, 0, model.GetBodyAt(1)->getLinearVelocity().w);
+    model.DriveToPose(m, &pose, 0.0f);  // no step: nothing changes
+    ExpectNear4(Of(model.GetBodyAt(1)->getLinearVelocity()), 0, 4, 0, model.GetBodyAt(1)->getLinearVelocity().w);
 }
