@@ -17,7 +17,6 @@
 #include <BulletDynamics/ConstraintSolver/btHingeConstraint.h>
 #include <BulletDynamics/ConstraintSolver/btPoint2PointConstraint.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
-#include <LinearMath/btTransformUtil.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -107,6 +106,22 @@ inline bool Reporting(const hkpCollidable* c) {
 inline bool QualitiesCollide(const hkpCollidable* a, const hkpCollidable* b) {
     if (!Unmoved(a) || !Unmoved(b)) return true;
     return Reporting(a) || Reporting(b);
+}
+
+// The pose after dt at constant velocities, turned exactly (the library's integrator limits the
+// turn per step, which would leave a keyframed body short of its target).
+inline btTransform Integrate(const btTransform& from, const btVector3& v, const btVector3& w, float dt) {
+    btTransform next;
+    next.setOrigin(from.getOrigin() + v * dt);
+    const btScalar speed = w.length();
+    btQuaternion q = from.getRotation();
+    if (speed > 0.0f) {
+        const btQuaternion turn(w / speed, speed * dt);
+        q = turn * q;
+        q.normalize();
+    }
+    next.setRotation(q);
+    return next;
 }
 
 // Runs the contact listeners between the narrow phase and the solver.
@@ -329,10 +344,8 @@ void hkpWorld::stepNow(float dt) {
         hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity);
         if (body == nullptr || body->getMotionType() != hkpMotion::MOTION_KEYFRAMED) continue;
         btRigidBody* b = body->getBulletBody();
-        btTransform next;
-        btTransformUtil::integrateTransform(b->getWorldTransform(), b->getLinearVelocity(), b->getAngularVelocity(), dt, next);
         b->setInterpolationWorldTransform(b->getWorldTransform());
-        b->setWorldTransform(next);
+        b->setWorldTransform(hkpWorldDetail::Integrate(b->getWorldTransform(), b->getLinearVelocity(), b->getAngularVelocity(), dt));
     }
     m_impl->world.stepSimulation(dt, 0, dt);
     for (hkpEntity* entity : m_entities)
