@@ -373,3 +373,9 @@ void hkpKeyFrameUtility::applyHardKeyFrame(const hkVector4& nextPosition, const 
                              (nextPosition.z - p.z) * invDeltaTime, 0.0f});
     body->setAngularVelocity({e.x * s, e.y * s, e.z * s, 0.0f});
 }
+
+void hkpRigidBody::setGravityFactor(float factor) {
+    m_gravityFactor.setReal(factor);
+    if (m_world != nullptr && !isFixed())
+        m_body->setGravity(hkpEntityDetail::ToBt(m_world->getGravity()) * m_gravityFactor.getReal());
+}

@@ -223,7 +223,8 @@ public:
     void getInertiaLocal(hkMatrix3& inertia) const;
     void setInertiaLocal(const hkMatrix3& inertia);
     void setInertiaInvLocal(const hkMatrix3& inertiaInv);
-    void setGravityFactor(float factor) { m_gravityFactor.setReal(factor); }
+    // Stored in the 16-bit form; a body in a world falls by the stored value from then on.
+    void setGravityFactor(float factor);
     hkHalf getGravityFactorHalf() const { return m_gravityFactor; }
     float getMaxLinearVelocity() const { return m_maxLinearVelocity.getReal(); }
     void setMaxLinearVelocity(float v) { m_maxLinearVelocity.setReal(v); }

@@ -135,6 +135,7 @@ public:
     // World-wide contact listeners, told after the bodies' own.
     void addContactListener(hkpContactListener* listener);
     void removeContactListener(hkpContactListener* listener);
+    const std::vector<hkpContactListener*>& getContactListeners() const { return m_contactListeners; }
     int32_t getNumEntities() const { return static_cast<int32_t>(m_entities.size()); }
     int32_t getNumPhantoms() const { return static_cast<int32_t>(m_phantoms.size()); }
     const std::vector<hkpEntity*>& getEntities() const { return m_entities; }
