@@ -29,7 +29,7 @@ void BM_ApplyPackedState(benchmark::State& state) {
     for (int i = 0; i < kBodies; ++i) {
         names.push_back(u"piece" + std::u16string(1, static_cast<char16_t>(u'A' + i / 26)) +
                         std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
-        physics.Add(names.back(), 0, 1.0f, hkVector4{static_cast<float>(i), 0, 0, 1});
+        physics.Add(std::string(names.back().begin(), names.back().end()), 0, 1.0f, hkVector4{static_cast<float>(i), 0, 0, 1});
         std::vector<zk_uint8> packed(8);
         PXPackedBodyState::Encode(packed.data(), Vector4{0.3f, 1, 0.2f, 0}, 0.01f * static_cast<float>(i),
                                   Vector4{static_cast<float>(i % 10), 1.0f, static_cast<float>(i / 10), 0}, i % 2 == 0);

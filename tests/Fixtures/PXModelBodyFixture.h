@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Platform/Havok/hkpConstraint.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/Physics/PXModelPhysicsSource.h"
 #include "Title/Source/Game/Physics/PXPackedBodyState.h"
@@ -41,15 +42,16 @@ inline MdlSkeleton* NewSkeleton(ZKKR::ZKAllocator* heap, const std::vector<std::
     return skeleton;
 }
 
-// Named box bodies in systems; owns them.
+// Named box bodies in systems and hinges between them; owns them.
 class PhysicsData : public PXModelPhysicsSource {
 public:
     ~PhysicsData() override {
+        for (Joint& j : joints) j.constraint->removeReference();
         for (Entry& e : entries) e.body->removeReference();
         shape->removeReference();
     }
     // A box body of the mass (0: fixed) in the system, at the position.
-    hkpRigidBody* Add(const std::u16string& name, int system, float mass, const hkVector4& position = {0, 0, 0, 1}) {
+    hkpRigidBody* Add(const std::string& name, int system, float mass, const hkVector4& position = {0, 0, 0, 1}) {
         hkpRigidBodyCinfo info;
         info.m_shape = shape;
         info.m_mass = mass;
@@ -58,11 +60,27 @@ public:
         entries.push_back(Entry{name, system, new hkpRigidBody(info)});
         return entries.back().body;
     }
-    hkpRigidBody* FindRigidBody(const zk_wchar* name) const override {
+    // A hinge between the bodies at entries a and b, listed under the given names.
+    void Join(zk_size_t a, zk_size_t b, const char* nameA, const char* nameB) {
+        hkpConstraintData* data = new hkpConstraintData();
+        data->m_type = hkpConstraintData::CONSTRAINT_TYPE_HINGE;
+        joints.push_back(Joint{new hkpConstraintInstance(entries[a].body, entries[b].body, data), nameA, nameB});
+        data->removeReference();
+    }
+    zk_int32 GetConstraintCount() const override { return static_cast<zk_int32>(joints.size()); }
+    const hkpConstraintInstance* GetConstraint(zk_int32 index, const char** nameA, const char** nameB) const override {
+        *nameA = *nameB = nullptr;
+        if (index < 0 || static_cast<zk_size_t>(index) >= joints.size()) return nullptr;
+        const Joint& j = joints[static_cast<zk_size_t>(index)];
+        *nameA = j.nameA;
+        *nameB = j.nameB;
+        return j.constraint;
+    }
+    hkpRigidBody* FindRigidBody(const char* name) const override {
         const zk_int32 index = FindRigidBodyIndex(name);
         return index < 0 ? nullptr : entries[static_cast<zk_size_t>(index)].body;
     }
-    zk_int32 FindRigidBodyIndex(const zk_wchar* name) const override {
+    zk_int32 FindRigidBodyIndex(const char* name) const override {
         zk_int32 found = -1;
         int foundSystem = -1;
         for (zk_size_t i = 0; i < entries.size(); ++i)
@@ -74,16 +92,22 @@ public:
     }
 
     struct Entry {
-        std::u16string name;
+        std::string name;
         int system;
         hkpRigidBody* body;
     };
+    struct Joint {
+        hkpConstraintInstance* constraint;
+        const char* nameA;
+        const char* nameB;
+    };
     std::vector<Entry> entries;
+    std::vector<Joint> joints;
     hkpBoxShape* shape = new hkpBoxShape(hkVector4{0.5f, 0.25f, 1.0f, 0.0f}, 0.0f);
 
 private:
-    static char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-    static bool SameNoCase(const std::u16string& a, const zk_wchar* b) {
+    static char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+    static bool SameNoCase(const std::string& a, const char* b) {
         zk_size_t i = 0;
         for (; i < a.size(); ++i)
             if (b[i] == 0 || Lower(a[i]) != Lower(b[i])) return false;

@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MdlSkeleton* skeleton = PXModelBodyFixture::NewSkeleton(ZKKR::GetDefaultHeap(), {u"a", u"b", u"c"});
     {
         PXModelBodyFixture::PhysicsData physics;
-        physics.Add(u"a", 0, 1.0f);
-        physics.Add(u"b", 0, 0.0f);
-        physics.Add(u"c", 0, 2.0f);
+        physics.Add("a", 0, 1.0f);
+        physics.Add("b", 0, 0.0f);
+        physics.Add("c", 0, 2.0f);
         PXModelRigidBody model(ZKKR::GetDefaultHeap());
         if (!model.Create(skeleton, &physics, false)) std::abort();
         const bool applied = model.ApplyPackedState(origin, block.data(), block.size());

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Platform/Havok/hkpConstraint.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Game/Physics/PXCollisionCollector.h"
 #include "Title/Source/Game/Physics/PXKeyframedRigidBody.h"
@@ -45,6 +47,47 @@ Vector4 AxisRotation(int axis, zk_float32 angle) {
 void ToMatrix(const hkTransform& t, Matrix44* out) {
     for (int i = 0; i < 3; ++i) out->row[i] = Vector4{t.m_rotation[i].x, t.m_rotation[i].y, t.m_rotation[i].z, 0.0f};
     out->row[3] = Vector4{t.m_translation.x, t.m_translation.y, t.m_translation.z, 1.0f};
+}
+
+// A bone's wide name in UTF-8, the form the physics data's names take.
+std::string Narrow(const zk_wchar* name) {
+    std::string out;
+    if (name == nullptr) return out;
+    for (const zk_wchar* p = name; *p != 0; ++p) {
+        zk_uint32 c = *p;
+        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<zk_uint32>(p[1]) - 0xDC00);
+            ++p;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool SameNameNoCase(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) return false;
+    for (;; ++a, ++b) {
+        const unsigned char ca = static_cast<unsigned char>(*a);
+        const unsigned char cb = static_cast<unsigned char>(*b);
+        const unsigned char la = ca >= 'A' && ca <= 'Z' ? static_cast<unsigned char>(ca + 32) : ca;
+        const unsigned char lb = cb >= 'A' && cb <= 'Z' ? static_cast<unsigned char>(cb + 32) : cb;
+        if (la != lb) return false;
+        if (ca == 0) return true;
+    }
 }
 
 bool InKitWorld(const hkpRigidBody* body) { return body->getWorld() != nullptr; }
@@ -91,7 +134,7 @@ bool PXModelRigidBody::Create(const MdlSkeleton* skeleton, const PXModelPhysicsS
     const zk_uint32 boneCount = skeleton->m_boneCount;
     zk_uint32 matches = 0;
     for (zk_uint32 bone = 0; bone < boneCount; ++bone)
-        if (physics->FindRigidBody(skeleton->m_bones[bone].name) != nullptr) ++matches;
+        if (physics->FindRigidBody(PXModelRigidBodyDetail::Narrow(skeleton->m_bones[bone].name).c_str()) != nullptr) ++matches;
     if (matches == 0) {
         Reset();
         return false;
@@ -107,22 +150,63 @@ bool PXModelRigidBody::Create(const MdlSkeleton* skeleton, const PXModelPhysicsS
     m_dynamic.reserve(matches);
 
     for (zk_uint32 bone = 0; bone < boneCount; ++bone) {
-        const zk_wchar* name = skeleton->m_bones[bone].name;
-        const hkpRigidBody* source = physics->FindRigidBody(name);
+        const std::string name = PXModelRigidBodyDetail::Narrow(skeleton->m_bones[bone].name);
+        const hkpRigidBody* source = physics->FindRigidBody(name.c_str());
         if (source == nullptr) continue;
         hkpRigidBody* clone = source->clone();
         if (clone == nullptr) continue;
         const zk_size_t slot = m_bodies.size();
         m_boneIndices[slot] = static_cast<zk_int16>(bone);
-        if (m_secondIndices != nullptr) m_secondIndices[slot] = static_cast<zk_int16>(physics->FindRigidBodyIndex(name));
+        if (m_secondIndices != nullptr) m_secondIndices[slot] = static_cast<zk_int16>(physics->FindRigidBodyIndex(name.c_str()));
         clone->setUserData(reinterpret_cast<std::uintptr_t>(&m_link));
         m_bodies.push_back(clone);
         m_dynamic.push_back(clone->getMass() != 0.0f);
     }
+    CloneConstraints(physics);
     return true;
 }
 
+hkpRigidBody* PXModelRigidBody::CloneOfName(const char* name) const {
+    if (name == nullptr || m_skeleton == nullptr) return nullptr;
+    for (zk_size_t i = 0; i < m_bodies.size(); ++i) {
+        const std::string bone = PXModelRigidBodyDetail::Narrow(m_skeleton->m_bones[m_boneIndices[i]].name);
+        if (PXModelRigidBodyDetail::SameNameNoCase(bone.c_str(), name)) return m_bodies[i];
+    }
+    return nullptr;
+}
+
+void PXModelRigidBody::CloneConstraints(const PXModelPhysicsSource* physics) {
+    const zk_int32 count = physics->GetConstraintCount();
+    if (count <= 0) return;
+    m_constraints.reserve(static_cast<zk_size_t>(count));
+    for (zk_int32 i = 0; i < count; ++i) {
+        const char* nameA = nullptr;
+        const char* nameB = nullptr;
+        const hkpConstraintInstance* source = physics->GetConstraint(i, &nameA, &nameB);
+        if (source == nullptr) continue;
+        hkpRigidBody* a = CloneOfName(nameA);
+        hkpRigidBody* b = CloneOfName(nameB);
+        if (a == nullptr || b == nullptr) continue;
+        if (hkpConstraintInstance* copy = source->clone(a, b)) m_constraints.push_back(copy);
+    }
+}
+
+hkpConstraintInstance* PXModelRigidBody::GetConstraintAt(zk_int32 index) const {
+    if (index < 0 || static_cast<zk_size_t>(index) >= m_constraints.size()) return nullptr;
+    return m_constraints[static_cast<zk_size_t>(index)];
+}
+
 void PXModelRigidBody::Reset() {
+    // A constraint holds its bodies: take it out of its world and drop it before the bodies go.
+    for (hkpConstraintInstance* constraint : m_constraints) {
+        if (hkpWorld* kitWorld = constraint->getWorld()) {
+            kitWorld->lock();
+            kitWorld->removeConstraint(constraint);
+            kitWorld->unlock();
+        }
+        constraint->removeReference();
+    }
+    m_constraints.clear();
     if (m_skeleton != nullptr) {
         MdlSkeleton* held = const_cast<MdlSkeleton*>(m_skeleton);
         ZKUT::DropRef(held);
@@ -153,6 +237,12 @@ bool PXModelRigidBody::AddBodyToWorld(PXWorld* world) {
     hkpWorld* kitWorld = world->GetKitWorld();
     kitWorld->lock();
     kitWorld->addEntityBatch(batch.data(), static_cast<int32_t>(batch.size()));
+    for (hkpConstraintInstance* constraint : m_constraints) {
+        if (constraint->getWorld() != nullptr) continue;
+        if (constraint->getEntityA()->getWorld() == kitWorld && constraint->getEntityB()->getWorld() == kitWorld) {
+            kitWorld->addConstraint(constraint);
+        }
+    }
     kitWorld->unlock();
     return true;
 }
@@ -160,6 +250,13 @@ bool PXModelRigidBody::AddBodyToWorld(PXWorld* world) {
 bool PXModelRigidBody::RemoveBodyFromWorld(PXWorld* world) {
     (void)world;
     if (m_bodies.empty()) return false;
+    for (hkpConstraintInstance* constraint : m_constraints) {
+        hkpWorld* kitWorld = constraint->getWorld();
+        if (kitWorld == nullptr) continue;
+        kitWorld->lock();
+        kitWorld->removeConstraint(constraint);
+        kitWorld->unlock();
+    }
     // Bodies of one model may have been moved to different worlds one by one: one batch each.
     std::vector<hkpEntity*> batch;
     batch.reserve(m_bodies.size());

@@ -15,6 +15,7 @@ class ZKAllocator;
 class MdlSkeleton;
 class ModelBonePose;
 class hkpContactListener;
+class hkpConstraintInstance;
 class PXModelPhysicsSource;
 class XorShiftRandom;
 struct PXCollisionHit;
@@ -35,13 +36,16 @@ public:
     // Removes the bodies that are in a kit world in one batch; false without bodies.
     bool RemoveBodyFromWorld(PXWorld* world) override;
 
-    // Clones the data's body of every bone whose name it knows (ignoring case). False, leaving
-    // the model empty, when no bone matches or an index array cannot be allocated.
+    // Clones the data's body of every bone whose name it knows (ignoring case), and each of the
+    // data's constraints whose two bodies were both cloned. False, leaving the model empty, when
+    // no bone matches or an index array cannot be allocated.
     bool Create(const MdlSkeleton* skeleton, const PXModelPhysicsSource* physics, bool wantSecondIndex);
     // Releases every body and forgets the skeleton and the data; the count's flag bit stays.
     void Reset();
 
     zk_int32 GetBodyCount() const { return static_cast<zk_int32>(m_bodies.size()); }
+    zk_int32 GetConstraintCount() const { return static_cast<zk_int32>(m_constraints.size()); }
+    hkpConstraintInstance* GetConstraintAt(zk_int32 index) const;
     hkpRigidBody* GetBodyAt(zk_int32 index) const;
     bool IsDynamic(zk_int32 index) const;
     const PXEntityLink& GetLink() const { return m_link; }
@@ -114,6 +118,9 @@ public:
 
 private:
     bool Selected(zk_size_t index, Selection selection) const;
+    void CloneConstraints(const PXModelPhysicsSource* physics);
+    // The clone made for the bone of that name, or null.
+    hkpRigidBody* CloneOfName(const char* name) const;
 
     ZKKR::ZKAllocator* m_allocator;
     PXEntityLink m_link;
@@ -126,4 +133,5 @@ private:
     zk_uint32 m_ground = 1;
     std::vector<hkpRigidBody*> m_bodies;
     std::vector<bool> m_dynamic;
+    std::vector<hkpConstraintInstance*> m_constraints;  // references held
 };

@@ -28,10 +28,10 @@ protected:
     PXModelContactTest() : model(ZKKR::GetDefaultHeap()), listener(ZKKR::GetDefaultHeap()) {}
     void SetUp() override {
         skeleton = PXModelBodyFixture::NewSkeleton(ZKKR::GetDefaultHeap(), {u"a", u"b"});
-        data.Add(u"a", 0, 1.0f);
-        data.Add(u"b", 0, 2.0f);
-        x = others.Add(u"x", 0, 1.0f);
-        y = others.Add(u"y", 0, 1.0f);
+        data.Add("a", 0, 1.0f);
+        data.Add("b", 0, 2.0f);
+        x = others.Add("x", 0, 1.0f);
+        y = others.Add("y", 0, 1.0f);
         y->setNumShapeKeysInContactPointProperties(1);
         ASSERT_TRUE(model.Create(skeleton, &data, false));
         listener.Attach(&model);

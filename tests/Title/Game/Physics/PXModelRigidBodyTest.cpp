@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Fixtures/PXModelBodyFixture.h"
+#include "Platform/Havok/hkpConstraint.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Game/Physics/PXCollisionCollector.h"
 #include "Title/Source/Game/Physics/PXModelRigidBody.h"
@@ -38,9 +39,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(world.Initialize(PXWorld::Params{&system, 6000.0f}));
         skeleton = PXModelBodyFixture::NewSkeleton(ZKKR::GetDefaultHeap(), {u"Root", u"pelvis", u"Spine", u"HEAD"});
-        data.Add(u"Pelvis", 0, 2.0f, hkVector4{1, 2, 3, 1});
-        data.Add(u"head", 0, 0.0f);
-        data.Add(u"Head", 1, 1.0f, hkVector4{0, 5, 0, 1});
+        data.Add("Pelvis", 0, 2.0f, hkVector4{1, 2, 3, 1});
+        data.Add("head", 0, 0.0f);
+        data.Add("Head", 1, 1.0f, hkVector4{0, 5, 0, 1});
     }
     void TearDown() override {
         world.RemoveEntity(&model);
@@ -90,7 +91,7 @@ TEST_F(PXModelRigidBodyTest, CreateClonesTheBodyOfEachNamedBoneIgnoringCaseTheLa
 TEST_F(PXModelRigidBodyTest, CreateWithoutAnyMatchingBoneIsFalseAndLeavesTheModelEmpty) {
     ASSERT_TRUE(model.Create(skeleton, &data, false));
     PXModelBodyFixture::PhysicsData unrelated;
-    unrelated.Add(u"Tail", 0, 1.0f);
+    unrelated.Add("Tail", 0, 1.0f);
     EXPECT_FALSE(model.Create(skeleton, &unrelated, true));
     EXPECT_EQ(model.GetBodyCount(), 0);
     EXPECT_EQ(model.FindBodyOfBone(1), -1);
@@ -119,12 +120,36 @@ TEST_F(PXModelRigidBodyTest, BodiesJoinAndLeaveTogetherAndPartialRemovalsAreMade
     EXPECT_EQ(model.CountDynamicInWorld(), 0);
 }
 
+TEST_F(PXModelRigidBodyTest, AConstraintIsClonedOnlyWhenBothItsBodiesWereAndJoinsAndLeavesWithThem) {
+    data.Add("Tail", 0, 1.0f);
+    data.Join(0, 1, "PELVIS", "head");  // named like the bones, case aside
+    data.Join(0, 3, "Pelvis", "Tail");  // the tail has no bone
+    ASSERT_TRUE(model.Create(skeleton, &data, false));
+    ASSERT_EQ(model.GetConstraintCount(), 1);
+    hkpConstraintInstance* joint = model.GetConstraintAt(0);
+    EXPECT_EQ(joint->getEntityA(), model.GetBodyAt(0));
+    EXPECT_EQ(joint->getEntityB(), model.GetBodyAt(1));
+    EXPECT_EQ(model.GetConstraintAt(1), nullptr);
+
+    world.AddEntity(&model);
+    EXPECT_EQ(world.GetKitWorld()->getNumConstraints(), 1);
+    EXPECT_EQ(joint->getWorld(), world.GetKitWorld());
+    world.RemoveEntity(&model);
+    EXPECT_EQ(world.GetKitWorld()->getNumConstraints(), 0);
+    EXPECT_EQ(joint->getWorld(), nullptr);
+    // Reset while joined in a world takes the constraint out of it first.
+    world.AddEntity(&model);
+    model.Reset();
+    EXPECT_EQ(world.GetKitWorld()->getNumConstraints(), 0);
+    EXPECT_EQ(model.GetConstraintCount(), 0);
+}
+
 TEST_F(PXModelRigidBodyTest, RemovingDynamicAndRestingBodiesCountsWhatLeft) {
     data.entries[2].body->setMotionType(hkpMotion::MOTION_DYNAMIC);
     PXModelBodyFixture::PhysicsData mixed;
-    mixed.Add(u"Root", 0, 0.0f);
-    mixed.Add(u"Pelvis", 0, 1.0f);
-    mixed.Add(u"Spine", 0, 1.0f);
+    mixed.Add("Root", 0, 0.0f);
+    mixed.Add("Pelvis", 0, 1.0f);
+    mixed.Add("Spine", 0, 1.0f);
     ASSERT_TRUE(model.Create(skeleton, &mixed, false));
     EXPECT_TRUE(model.HasNonDynamic());
     world.AddEntity(&model);
@@ -152,8 +177,8 @@ TEST_F(PXModelRigidBodyTest, BoneOfHitNeedsAnEntityOfTheModelBehindCollidableB) 
 
 TEST_F(PXModelRigidBodyTest, FilterInfoIsWrittenToTheSelectedBodies) {
     PXModelBodyFixture::PhysicsData mixed;
-    mixed.Add(u"Root", 0, 0.0f);
-    mixed.Add(u"Pelvis", 0, 1.0f);
+    mixed.Add("Root", 0, 0.0f);
+    mixed.Add("Pelvis", 0, 1.0f);
     ASSERT_TRUE(model.Create(skeleton, &mixed, false));
     world.AddEntity(&model);
     model.SetCollisionFilterInfo(0x21u, true);
@@ -209,9 +234,9 @@ TEST(PXModelRigidBodyScatter, TheLargestFaceLiesFlatThenTurnsAboutTheVertical) {
 
 TEST_F(PXModelRigidBodyTest, ScatterPlacesEachDynamicPieceFromThreeDraws) {
     PXModelBodyFixture::PhysicsData mixed;
-    mixed.Add(u"Root", 0, 0.0f, hkVector4{9, 9, 9, 1});
-    mixed.Add(u"Pelvis", 0, 1.0f);
-    mixed.Add(u"Head", 0, 1.0f);
+    mixed.Add("Root", 0, 0.0f, hkVector4{9, 9, 9, 1});
+    mixed.Add("Pelvis", 0, 1.0f);
+    mixed.Add("Head", 0, 1.0f);
     ASSERT_TRUE(model.Create(skeleton, &mixed, false));
     XorShiftRandom random(77u);
     XorShiftRandom replica(77u);
@@ -287,9 +312,9 @@ TEST(PXPackedBodyState, ABlockShorterThanItsCountIsRefused) {
 TEST_F(PXModelRigidBodyTest, ApplyPackedStatePlacesOnlyDynamicBodiesAndChecksTheCount) {
     using PXModelBodyFixture::PackedBlock;
     PXModelBodyFixture::PhysicsData mixed;
-    mixed.Add(u"Root", 0, 0.0f, hkVector4{9, 9, 9, 1});
-    mixed.Add(u"Pelvis", 0, 1.0f);
-    mixed.Add(u"Head", 0, 1.0f);
+    mixed.Add("Root", 0, 0.0f, hkVector4{9, 9, 9, 1});
+    mixed.Add("Pelvis", 0, 1.0f);
+    mixed.Add("Head", 0, 1.0f);
     ASSERT_TRUE(model.Create(skeleton, &mixed, false));
     world.AddEntity(&model);
     const std::vector<zk_uint8> falling{0x00, 0x00, 0x7F, 0xFF, 0x00, 0x00, 0x00, 0x80};
@@ -317,8 +342,8 @@ TEST_F(PXModelRigidBodyTest, ApplyPackedStatePlacesOnlyDynamicBodiesAndChecksThe
 
 TEST_F(PXModelRigidBodyTest, MotionKindsZeroAndOneReachOnlyDynamicBodies) {
     PXModelBodyFixture::PhysicsData mixed;
-    mixed.Add(u"Root", 0, 0.0f);
-    mixed.Add(u"Pelvis", 0, 1.0f);
+    mixed.Add("Root", 0, 0.0f);
+    mixed.Add("Pelvis", 0, 1.0f);
     ASSERT_TRUE(model.Create(skeleton, &mixed, false));
     const float rootDepth = model.GetBodyAt(0)->getAllowedPenetrationDepth();
     model.SetMotionType(0, true);
