@@ -167,16 +167,19 @@ enum class FlverViewError : zk_int32 {
     StringOutOfRange,
     DataOutOfRange,
     IndexOutOfRange,
+    NarrowNames,
+    BadRecord,
 };
 
 class FlverFileView {
 public:
     FlverFileView() = default;
 
-    // Keeps image (not copied, never written) and checks it. False, leaving the view empty, when
-    // the image is shorter than a header, byte 0x06 is "B", the version lies outside 0x20000 to
-    // 0x20010, or any table, array, string or data range leaves the image, or a record names a
-    // table entry that does not exist.
+    // Keeps image (not copied, never written) and checks it. False, leaving the view empty (the
+    // reason in GetError), when the image is shorter than a header, byte 0x06 is "B", the version
+    // lies outside 0x20000 to 0x20010, byte 0x49 is 0, the index size is neither 16 nor 32 bits, any
+    // table, array, string or data range leaves the image, a record names a table entry, bone or
+    // material that does not exist, or a face set's topology or cull code is unknown.
     bool Init(const void* image, zk_size_t size);
     void Clear();
     bool IsValid() const { return m_image != nullptr; }
@@ -187,8 +190,9 @@ public:
     zk_uint32 BytesPerIndex() const { return m_bytesPerIndex; }
     // Face-set record size by version: 16 below 0x20009, 32 from it.
     zk_uint32 FaceSetRecordSize() const;
-    // Texture record size: 32 bytes for every version (see FlverFileView.cpp).
-    zk_uint32 TextureRecordSize() const { return kFlverTextureSize; }
+    // Texture record size: 16 bytes below 0x20003, 32 from it, for stepping through the table and
+    // for locating the tables after it alike.
+    zk_uint32 TextureRecordSize() const;
 
     // Table starts (file offsets).
     zk_uint32 DummyTable() const { return m_dummies; }
@@ -243,6 +247,11 @@ private:
     bool CheckString(zk_uint32 offset) const;
     bool CheckTables();
     bool CheckRecords();
+    bool CheckMeshes();
+    bool CheckFaceSets();
+    bool CheckVertexBuffers();
+    zk_uint32 FaceSetDataSize(zk_uint32 record) const;
+    const zk_uint8* At(zk_uint32 offset) const { return m_image + offset; }
 
     const zk_uint8* m_image = nullptr;
     zk_size_t m_size = 0;
