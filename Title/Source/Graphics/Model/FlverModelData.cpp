@@ -408,9 +408,9 @@ bool FlverModelData::Load(const void* image, zk_size_t size, FlverResourceFactor
     FlverFileView view;
     bool built = false;
     if (factory != nullptr && view.Init(image, size)) built = Build(view, factory);
-    m_loadAttempted = true;
     // A half-built model is never left for users to meet.
     if (!built) Clear();
+    m_loadAttempted = true;
     return built;
 }
 
