@@ -62,7 +62,7 @@ void CheckModel(const Flver::FlverModelData& model) {
 }  // namespace FlverModelFuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ZKTest::ProcessDrawDevice();
+    ZKGR::SetCurrentDrawDevice(ZKTest::ProcessDrawDevice());
     static ZKTest::FakeFlverResourceFactory* factory = [] {
         ZKTest::FakeFlverResourceFactory::InstallFakeMaterialOps();
         return new ZKTest::FakeFlverResourceFactory;
