@@ -210,6 +210,21 @@ TEST_F(FlverModelBuild, MeshesCarryPalettesLevelsAndGroups) {
     EXPECT_EQ(m_factory->vertexBufferSizes.size(), 3u);
 }
 
+TEST_F(FlverModelBuild, CpuCopiesOnlyWhenAskedAndSharedWithSharingBuffers) {
+    ASSERT_TRUE(Load(ZKTest::MakeRichFlver()));
+    EXPECT_EQ(m_model->GetVertexBuffers().Get(1).cpuCopy, nullptr);
+    EXPECT_EQ(m_model->GetIndexBuffers().GetChunk(0).cpuCopy, nullptr);
+    m_model->SetKeepCpuCopies(true);
+    ASSERT_TRUE(Load(ZKTest::MakeRichFlver()));
+    const Flver::MdlVtxBufEntry& positions = m_model->GetVertexBuffers().Get(1);
+    ASSERT_NE(positions.cpuCopy, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(positions.cpuCopy) % 128, 0u);
+    EXPECT_EQ(m_model->GetVertexBuffers().Get(3).cpuCopy, positions.cpuCopy);
+    const Flver::MdlIdxChunk& chunk = m_model->GetIndexBuffers().GetChunk(1);
+    ASSERT_NE(chunk.cpuCopy, nullptr);
+    EXPECT_EQ(static_cast<const zk_uint16*>(chunk.cpuCopy)[3], 2u);  // {0, 1, 2, 2, 1, 3}
+}
+
 TEST_F(FlverModelBuild, DummiesRelativeToABoneMoveToModelSpace) {
     ZKTest::FlverDescription d = ZKTest::MakeRichFlver();
     ZKTest::FlverDummyDesc noBone;
