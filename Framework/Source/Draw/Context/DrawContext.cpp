@@ -12,6 +12,7 @@
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Framework/Source/Draw/Context/DrawCommandList.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 
@@ -499,4 +500,13 @@ bool VertexDeclarationHolder::Create(const void* elements, zk_uint32 count) {
     }
     m_declaration = declaration;
     return true;
+}
+
+void DrawContext::ExecuteCommandList(DrawCommandList* list) {
+    if (list == nullptr) return;
+    {
+        DrawCommandExecutor executor(m_device);
+        executor.Execute(list);
+    }
+    list->Release();
 }

@@ -114,6 +114,8 @@ public:
     void DrawText(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text) override;
     void DrawTextTagged(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text) override;
     void FlushText() override;
+    // Replays the list on the device at once and releases it.
+    void ExecuteCommandList(DrawCommandList* list) override;
     bool GetViewport(zk_int32* x, zk_int32* y, zk_int32* right, zk_int32* bottom, zk_float32* minDepth,
                      zk_float32* maxDepth) override;
     bool GetTextureRef(zk_int32 sampler, ZKGR::ZKTextureBase** inOutReference) override;
