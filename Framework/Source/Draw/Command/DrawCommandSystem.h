@@ -4,10 +4,10 @@
 // renderer to draw less while the command heap runs low.
 #pragma once
 
-#include "ClassLibrary/Core/Kernel/ZKDynamicHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Memory/HeapMemory.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -89,7 +89,7 @@ public:
     bool Initialize(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* parentHeap, zk_uint32 size);
     // Stops the thread (after every list already submitted) and destroys the heap it made.
     void Shutdown();
-    bool IsInitialized() const { return m_listAllocator != nullptr; }
+    bool IsInitialized() const { return m_initialized; }
 
     // The draw system whose lock and device replay uses; null (the default) means
     // DrawSystem::GetCurrent() at each replay.
@@ -133,8 +133,9 @@ private:
     ZKKR::ZKPlainLightMutex m_submitLock;
     DrawCommandThread m_thread;
     ZKKR::ZKAllocator* m_parentHeap = nullptr;
-    ZKKR::ZKDynamicHeap<ZKKR::ZKRegularHeap, ZKKR::ZKDefaultHeapStrategy, ZKKR::ZKMultiThreadingPolicy> m_heap;
-    bool m_ownsHeap = false;
+    RegularHeapMemory m_heap;
+    void* m_heapBlock = nullptr;  // taken from the parent heap while the system made its heap
+    bool m_heapRegistered = false;
     zk_uint32 m_thresholdOther = 0x20000;
     zk_uint32 m_thresholdKind2 = 0x60000;
     zk_uint32 m_thresholdKind1 = 0x20000;
@@ -145,4 +146,5 @@ private:
     mutable ZKKR::ZKPlainLightMutex m_countLock;
     zk_uint32 m_droppedCommands = 0;
     zk_uint64 m_replayed = 0;
+    bool m_initialized = false;
 };

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Draw/Context/DrawContext.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -173,6 +174,8 @@ private:
     DrawCommandChunkAllocator m_commands;
     DrawCommandChunkAllocator m_data;
     zk_uint8* m_start = nullptr;
+    zk_uint8* m_pendingJump = nullptr;  // a jump whose target is the next command placed
+    bool m_started = false;
     zk_uint32 m_dropped = 0;
 };
 
@@ -213,16 +216,141 @@ public:
     DrawCommandExecutor(const DrawCommandExecutor&) = delete;
     DrawCommandExecutor& operator=(const DrawCommandExecutor&) = delete;
 
+    // Replays the list's commands in order; nested lists (op 49) are replayed and released.
     void Execute(const DrawCommandList* list);
+    // Commands replayed, and commands of unknown opcodes skipped, since construction.
+    zk_uint32 GetCommandCount() const { return m_commands; }
+    zk_uint32 GetSkippedCount() const { return m_skipped; }
 
 private:
     void Run(zk_uint32 opcode, zk_uint32 argument, const zk_uint8* payload);
 
-    ZKGR::ZKDrawDevice* m_device;
-    zk_uint32 m_saved[87][8];
-    zk_uint8 m_savedCount[87];
+    // The replay goes through an immediate context on the device, so a replayed list and the same
+    // calls made directly reach the device identically (its save stack is the executor's).
+    DrawContext m_context;
     zk_int32 m_currentSampler = -1;
+    zk_uint32 m_commands = 0;
+    zk_uint32 m_skipped = 0;
+    zk_int32 m_depth = 0;
 };
+
+// Payload records. Packed to 4 bytes so that pointers need no padding; written and read with
+// memcpy, since payloads are only 4-byte aligned unless the command asks for more.
+namespace DrawCommandFormat {
+#pragma pack(push, 4)
+struct TargetPayload {
+    zk_int32 index;
+    void* surface;
+};
+struct ViewportPayload {
+    zk_int32 x, y, right, bottom;
+    zk_float32 minDepth, maxDepth;
+};
+struct StreamPayload {
+    void* buffer;
+    zk_uint32 packed;  // offset in bits 0-24, stride in bits 25-31
+};
+struct ConstantsPayload {
+    zk_uint16 start;
+    zk_uint16 count;
+    const void* data;
+};
+struct ScatteredPayload {
+    const void* data;
+    const void* registers;
+};
+struct DrawPayload {
+    zk_int32 type;
+    zk_uint32 start;
+    zk_uint32 count;
+};
+struct DrawUPPayload {
+    zk_uint16 vertexCount;
+    zk_int8 type;
+    zk_uint8 stride;
+    const void* vertices;
+};
+struct DrawIndexedPayload {
+    zk_int32 type;
+    zk_int32 baseVertex;
+    zk_uint32 minIndex, maxIndex, startIndex, indexCount;
+};
+struct DrawIndexedUPPayload {
+    const void* indices;
+    const void* vertices;
+    zk_uint16 minVertex;
+    zk_uint16 maxVertex;
+    zk_uint16 indexCount;
+    zk_uint8 stride;
+    zk_int8 type;
+    zk_uint8 indexFormat;
+    zk_uint8 spare[3];
+};
+struct StretchPayload {
+    void* source;
+    zk_int32 sourceRect[4];
+    void* destination;
+    zk_int32 destinationRect[4];
+    zk_int32 filter;
+};
+struct StretchTexturePayload {
+    void* texture;
+    zk_int32 sourceRect[4];
+    void* destination;
+    zk_int32 destinationRect[4];
+    zk_uint8 level;
+    zk_uint8 face;
+    zk_int8 filter;
+    zk_uint8 spare;
+};
+struct ScissorPayload {
+    zk_int16 left, top, right, bottom;
+};
+struct ResourceRegionPayload {
+    void* resource;
+    zk_int32 rect[4];
+};
+struct CopyRegionPayload {
+    void* resource;
+    zk_uint32 values[7];
+};
+struct CallPayload {
+    void* function;
+    void* value;
+};
+struct CallDataPayload {
+    void* function;
+    void* userValue;
+    void* data;
+};
+struct TextStylePayload {
+    const void* font;
+    zk_int16 factor[2];
+    zk_int16 offset[2];
+    zk_int16 styleValues[3];
+    zk_int16 clipRect[4];
+    zk_int8 smallValues[2];
+    zk_uint8 flags;
+    zk_uint8 spare[3];
+    zk_uint32 colour;
+};
+struct TextPayload {
+    zk_float32 layoutRect[4];
+    zk_float32 position[2];
+    const zk_wchar* text;
+    zk_uint8 tagged;
+    zk_uint8 spare[3];
+};
+#pragma pack(pop)
+
+// The callbacks of op 42 (device, user value, data).
+using DeviceDataFunction = void (*)(ZKGR::ZKDrawDevice* device, void* userValue, void* data);
+
+// Packs a style into op 43's record and back (scaled values x 16; flag bits 0-3 from the flag
+// word's bits 3, 4, 2, 1; bit 4 when mode bits 6-7 hold 1).
+TextStylePayload PackTextStyle(const DrawTextStyle& style);
+void UnpackTextStyle(const TextStylePayload& packed, DrawTextStyle* style);
+}  // namespace DrawCommandFormat
 
 template <typename Visit>
 void DrawCommandList::ForEachCommand(Visit&& visit) const {

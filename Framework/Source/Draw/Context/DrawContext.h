@@ -38,6 +38,11 @@ public:
     explicit DrawContext(ZKGR::ZKDrawDevice* device);
     ~DrawContext() override;
 
+    // What Clear and ClearWithVector do on a device; the recorded clears replay through these.
+    static void ClearOnDevice(ZKGR::ZKDrawDevice* device, zk_uint32 flags, zk_uint32 colour, zk_float32 depth,
+                              zk_uint32 stencil, const RECT* rect);
+    static zk_uint32 PackClearColour(const zk_float32* colour);
+
     static void SetServices(IDrawContextServices* services);
     static IDrawContextServices* GetServices();
     static void SetTextRenderer(IDrawTextRenderer* renderer);
