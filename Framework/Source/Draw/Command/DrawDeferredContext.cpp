@@ -129,7 +129,7 @@ bool DrawDeferredContext::AppendPointer(zk_uint32 opcode, zk_uint32 argument, co
 
 bool DrawDeferredContext::Refuse(const char* what) {
     ++m_refused;
-    ZKKR::TraceWithCategory("DrawDeferredContext", "%s: refused, a value does not fit its recorded field\n", what);
+    ZKKR::TraceWithCategory("DrawDeferredContext", "%s refused\n", what);
     return false;
 }
 
@@ -273,7 +273,7 @@ bool DrawDeferredContext::SetVertexDeclaration(ZKGR::ZKVertexDeclaration* declar
 bool DrawDeferredContext::SetStreamSource(zk_int32 stream, ZKGR::ZKVertexBuffer* buffer, zk_uint32 offset,
                                           zk_uint32 stride) {
     if (stream < 0 || stream >= kStreamCount || stream > 0xFF) return false;
-    if (offset > kMaxStreamOffset || stride > kMaxStreamStride) return Refuse("SetStreamSource");
+    if (offset > kMaxStreamOffset || stride > kMaxStreamStride) return Refuse("SetStreamSource: a value does not fit its recorded field;");
     StreamRecord& record = m_streams[stream];
     if (record.valid && record.buffer == buffer && record.offset == offset && record.stride == stride) return true;
     const bool ok = Put(Append(kOpSetStreamSource, static_cast<zk_uint32>(stream), sizeof(StreamPayload), 4, nullptr),
@@ -364,7 +364,7 @@ bool DrawDeferredContext::SetDepthStencil(ZKGR::ZKSurface* surface) { return Rec
 bool DrawDeferredContext::PushRenderTarget(zk_int32 index, ZKGR::ZKSurface* surface) {
     if (index < 0 || index >= 4) return false;
     TargetStack& stack = m_targetStacks[index];
-    if (stack.count >= kPushDepth) return Refuse("PushRenderTarget (stack full)");
+    if (stack.count >= kPushDepth) return Refuse("PushRenderTarget: the push stack holds eight surfaces;");
     ZKGR::ZKSurface* previous = m_targets[index];
     if (previous != nullptr) previous->AddRef();
     if (!RecordSetRenderTarget(index, surface)) {
@@ -394,7 +394,7 @@ bool DrawDeferredContext::PopRenderTarget(zk_int32 index) {
 }
 
 bool DrawDeferredContext::PushDepthStencil(ZKGR::ZKSurface* surface) {
-    if (m_depthStack.count >= kPushDepth) return Refuse("PushDepthStencil (stack full)");
+    if (m_depthStack.count >= kPushDepth) return Refuse("PushDepthStencil: the push stack holds eight surfaces;");
     ZKGR::ZKSurface* previous = m_depth;
     if (previous != nullptr) previous->AddRef();
     if (!RecordSetDepthStencil(surface)) {
@@ -474,7 +474,7 @@ zk_uint32 IndexSize(zk_int32 indexFormat) { return indexFormat >= 1 ? 4u : 2u; }
 bool DrawDeferredContext::DrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, const void* vertexData,
                                           zk_uint32 stride) {
     if (vertexData == nullptr) return false;
-    if (!FitsDrawUP(type, vertexCount, stride)) return Refuse("DrawPrimitiveUP");
+    if (!FitsDrawUP(type, vertexCount, stride)) return Refuse("DrawPrimitiveUP: a value does not fit its recorded field;");
     void* copy = m_builder.AllocateData(vertexCount * stride, 16);
     if (copy == nullptr) return false;
     std::memcpy(copy, vertexData, static_cast<zk_size_t>(vertexCount) * stride);
@@ -484,14 +484,14 @@ bool DrawDeferredContext::DrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, 
 bool DrawDeferredContext::DrawPrimitiveUPNoCopy(zk_int32 type, zk_uint32 vertexCount, const void* vertexData,
                                                 zk_uint32 stride) {
     if (vertexData == nullptr) return false;
-    if (!FitsDrawUP(type, vertexCount, stride)) return Refuse("DrawPrimitiveUPNoCopy");
+    if (!FitsDrawUP(type, vertexCount, stride)) return Refuse("DrawPrimitiveUPNoCopy: a value does not fit its recorded field;");
     return RecordDrawUP(type, vertexCount, vertexData, stride);
 }
 
 bool DrawDeferredContext::AllocDrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, zk_uint32 stride, void** outData) {
     if (outData == nullptr) return false;
     *outData = nullptr;
-    if (!FitsDrawUP(type, vertexCount, stride)) return Refuse("AllocDrawPrimitiveUP");
+    if (!FitsDrawUP(type, vertexCount, stride)) return Refuse("AllocDrawPrimitiveUP: a value does not fit its recorded field;");
     void* space = m_builder.AllocateData(vertexCount * stride, 16);
     if (space == nullptr) return false;
     if (!RecordDrawUP(type, vertexCount, space, stride)) return false;
@@ -527,7 +527,7 @@ bool DrawDeferredContext::DrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 minVer
                                                  const void* vertexData, zk_uint32 stride) {
     if (indexData == nullptr || vertexData == nullptr) return false;
     if (!FitsDrawIndexedUP(type, minVertex, maxVertex, indexCount, indexFormat, stride))
-        return Refuse("DrawIndexedPrimitiveUP");
+        return Refuse("DrawIndexedPrimitiveUP: a value does not fit its recorded field;");
     const zk_uint32 indexBytes = indexCount * IndexSize(indexFormat);
     const zk_uint32 vertexBytes = (maxVertex + 1) * stride;
     void* indices = m_builder.AllocateData(indexBytes, 4);
@@ -544,7 +544,7 @@ bool DrawDeferredContext::DrawIndexedPrimitiveUPNoCopy(zk_int32 type, zk_uint32 
                                                        zk_uint32 stride) {
     if (indexData == nullptr || vertexData == nullptr) return false;
     if (!FitsDrawIndexedUP(type, minVertex, maxVertex, indexCount, indexFormat, stride))
-        return Refuse("DrawIndexedPrimitiveUPNoCopy");
+        return Refuse("DrawIndexedPrimitiveUPNoCopy: a value does not fit its recorded field;");
     return RecordDrawIndexedUP(type, minVertex, maxVertex, indexCount, indexData, indexFormat, vertexData, stride);
 }
 
@@ -554,7 +554,7 @@ bool DrawDeferredContext::AllocDrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 m
     if (outIndexData == nullptr || outVertexData == nullptr) return false;
     *outIndexData = *outVertexData = nullptr;
     if (!FitsDrawIndexedUP(type, minVertex, maxVertex, indexCount, indexFormat, stride))
-        return Refuse("AllocDrawIndexedPrimitiveUP");
+        return Refuse("AllocDrawIndexedPrimitiveUP: a value does not fit its recorded field;");
     void* indices = m_builder.AllocateData(indexCount * IndexSize(indexFormat), 4);
     void* vertices = indices != nullptr ? m_builder.AllocateData((maxVertex + 1) * stride, 16) : nullptr;
     if (vertices == nullptr) return false;
@@ -579,7 +579,7 @@ bool DrawDeferredContext::StretchRect(ZKGR::ZKSurface* source, const RECT* sourc
 bool DrawDeferredContext::StretchRectFromTexture(ZKGR::ZKTextureBase* texture, const RECT* sourceRect,
                                                  ZKGR::ZKSurface* destination, const RECT* destinationRect,
                                                  zk_uint32 level, zk_uint32 face, zk_int32 filter) {
-    if (level > 0xFF || face > 0xFF || filter < -128 || filter > 127) return Refuse("StretchRectFromTexture");
+    if (level > 0xFF || face > 0xFF || filter < -128 || filter > 127) return Refuse("StretchRectFromTexture: a value does not fit its recorded field;");
     StretchTexturePayload payload{};
     payload.texture = texture;
     RectFrom(sourceRect, payload.sourceRect);
@@ -630,7 +630,7 @@ void DrawDeferredContext::SetPixelShaderConstantF(zk_uint32 start, zk_uint32 cou
         return;
     }
     if (start > 0xFFFF || count > 0xFFFF) {
-        Refuse("SetPixelShaderConstantF");
+        Refuse("SetPixelShaderConstantF: a value does not fit its recorded field;");
         return;
     }
     void* copy = m_builder.AllocateData(count * 16, 16);
@@ -647,7 +647,7 @@ void DrawDeferredContext::SetPixelShaderConstantFixed(zk_uint32 start, zk_uint32
         return;
     }
     if (start > 0xFFFF || count > 0xFFFF) {
-        Refuse("SetPixelShaderConstantFixed");
+        Refuse("SetPixelShaderConstantFixed: a value does not fit its recorded field;");
         return;
     }
     void* copy = m_builder.AllocateData(count * 8, 4);
@@ -665,7 +665,7 @@ void DrawDeferredContext::SetPixelShaderConstantsScattered(zk_uint32 count, cons
         return;
     }
     if (count > 0xFF) {
-        Refuse("SetPixelShaderConstantsScattered");
+        Refuse("SetPixelShaderConstantsScattered: a value does not fit its recorded field;");
         return;
     }
     auto* copy = static_cast<zk_uint8*>(m_builder.AllocateData(count * 17, 16));
@@ -688,7 +688,7 @@ bool DrawDeferredContext::SetClipPlane(zk_int32 index, const zk_float32* plane) 
 
 bool DrawDeferredContext::SetScissorRect(zk_int32 left, zk_int32 top, zk_int32 right, zk_int32 bottom) {
     for (zk_int32 value : {left, top, right, bottom})
-        if (value < -32768 || value > 32767) return Refuse("SetScissorRect");
+        if (value < -32768 || value > 32767) return Refuse("SetScissorRect: a value does not fit its recorded field;");
     return Put(Append(kOpSetScissorRect, 0, sizeof(ScissorPayload), 4, nullptr),
                ScissorPayload{static_cast<zk_int16>(left), static_cast<zk_int16>(top), static_cast<zk_int16>(right),
                               static_cast<zk_int16>(bottom)});
@@ -757,7 +757,7 @@ bool DrawDeferredContext::RecordText(const zk_float32* layoutRect, const zk_floa
     zk_size_t length = 0;
     while (text[length] != 0) ++length;
     const zk_size_t bytes = (length + 1) * sizeof(zk_wchar);
-    if (bytes > 0x7FFFFFFF) return Refuse("DrawText");
+    if (bytes > 0x7FFFFFFF) return Refuse("DrawText: a value does not fit its recorded field;");
     void* copy = m_builder.AllocateData(static_cast<zk_uint32>(bytes), 4);
     if (copy == nullptr) return false;
     std::memcpy(copy, text, bytes);
