@@ -93,7 +93,9 @@ TEST_F(DeferredRecording, AFullChunkEndsWithAJumpAndTheListGoesOnInTheNext) {
             ++jumps;
             EXPECT_EQ(c.size, kJumpSize);
         }
-        if (c.opcode == kOpSetRenderState) EXPECT_EQ(c.Read<zk_uint32>(), 2 + (states++ & 1));
+        if (c.opcode == kOpSetRenderState) {
+            EXPECT_EQ(c.Read<zk_uint32>(), 2 + (states++ & 1));
+        }
     }
     EXPECT_EQ(states, 600u);
     EXPECT_GE(jumps, 2u);
