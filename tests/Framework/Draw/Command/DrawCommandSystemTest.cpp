@@ -53,8 +53,8 @@ TEST(DrawCommandSystem, TheLoadLevelRisesFastAndFallsOnlyAfterItsHold) {
     };
     // Three low frames raise 0 -> 3 and restart the hold each time; a middling free size changes
     // nothing; a high one lowers only once the hold has run out, one step per frame.
-    const Step steps[] = {{0x50000, 1.0f, 1, 5.0f}, {0x50000, 1.0f, 2, 5.0f}, {0x50000, 1.0f, 3, 5.0f},
-                          {0x80000, 1.0f, 3, 4.0f}, {0xB0000, 2.0f, 3, 2.0f}, {0xB0000, 1.5f, 3, 0.5f},
+    const Step steps[] = {{0x50000, 1.0f, 1, 5.0f},  {0x50000, 1.0f, 2, 5.0f},  {0x50000, 1.0f, 3, 5.0f},
+                          {0x80000, 1.0f, 3, 4.0f},  {0xB0000, 2.0f, 3, 2.0f},  {0xB0000, 1.5f, 3, 0.5f},
                           {0xB0000, 1.0f, 2, -0.5f}, {0xB0000, 1.0f, 1, -0.5f}, {0x60000, 1.0f, 1, -0.5f},
                           {0xA0000, 1.0f, 1, -0.5f}, {0xA0001, 1.0f, 0, -0.5f}, {0xB0000, 1.0f, 0, -0.5f}};
     for (const Step& step : steps) {
@@ -85,8 +85,8 @@ TEST(DrawCommandSystem, CommandMemoryIsLowBelowTheThresholdOfItsKind) {
         zk_int32 kind;
         bool low;
     };
-    const Case cases[] = {{0x1FFFF, 1, true},  {0x20000, 1, false}, {0x5FFFF, 2, true}, {0x60000, 2, false},
-                          {0x1FFFF, 0, true},  {0x20000, 7, false}, {0x30000, 2, true}, {0x30000, 1, false}};
+    const Case cases[] = {{0x1FFFF, 1, true}, {0x20000, 1, false}, {0x5FFFF, 2, true}, {0x60000, 2, false},
+                          {0x1FFFF, 0, true}, {0x20000, 7, false}, {0x30000, 2, true}, {0x30000, 1, false}};
     DrawDeferredContext context(&system, nullptr);
     for (const Case& c : cases) {
         allocator.freeSize = c.freeSize;
@@ -135,7 +135,9 @@ void Block(ZKGR::ZKDrawDevice*, void*) {
     changed.notify_all();
     changed.wait(hold, [] { return open; });
 }
-void Finish(ZKGR::ZKDrawDevice*, void*) { ++finished; }
+void Finish(ZKGR::ZKDrawDevice*, void*) {
+    ++finished;
+}
 }  // namespace StopGate
 
 TEST_F(CommandThreadFixture, StopReturnsOnlyAfterTheListBeingReplayed) {
@@ -229,57 +231,81 @@ void RunSequence(IDrawContext* context, DrawSystem& drawSystem, zk_uint32 seed) 
         for (zk_float32& v : values) v = static_cast<zk_float32>(pick(100)) * 0.25f;
         for (zk_int16& v : fixed) v = static_cast<zk_int16>(pick(4096)) - 2048;
         switch (pick(16)) {
-        case 0: context->SetRenderState(kStates[pick(11)], pick(4)); break;
-        case 1: context->SetSamplerState(static_cast<zk_int32>(pick(4)), static_cast<zk_int32>(pick(10)), pick(4)); break;
-        case 2: {
-            const zk_uint32 which = pick(4);
-            context->SetTexture(static_cast<zk_int32>(pick(4)),
-                                which == 3 ? nullptr : drawSystem.GetDefaultTexture(static_cast<zk_int32>(which)));
-            break;
-        }
-        case 3: context->SetVertexShaderConstantF(pick(12), 1 + pick(4), values); break;
-        case 4: context->SetPixelShaderConstantF(pick(12), 1 + pick(3), values); break;
-        case 5: context->SetPixelShaderConstantFixed(pick(12), 1 + pick(2), fixed); break;
-        case 6: {
-            const zk_int32 x = static_cast<zk_int32>(pick(16)), y = static_cast<zk_int32>(pick(16));
-            context->SetViewport(x, y, x + 8 + static_cast<zk_int32>(pick(40)), y + 8 + static_cast<zk_int32>(pick(40)),
-                                 0.0f, 1.0f);
-            break;
-        }
-        case 7: context->SetScissorRect(static_cast<zk_int32>(pick(8)), static_cast<zk_int32>(pick(8)), 32, 40); break;
-        case 8: context->SetBlendMode(static_cast<zk_int32>(pick(6))); break;
-        case 9: {
-            const zk_uint32 which = pick(2);
-            const zk_int32 state = which == 0 ? 25 : 9;
-            if (pick(2) == 0 || pushes[which] == 0) {
-                context->PushRenderState(state);
-                ++pushes[which];
-            } else {
-                context->PopRenderState(state);
-                --pushes[which];
+            case 0:
+                context->SetRenderState(kStates[pick(11)], pick(4));
+                break;
+            case 1:
+                context->SetSamplerState(static_cast<zk_int32>(pick(4)), static_cast<zk_int32>(pick(10)),
+                                         pick(4));
+                break;
+            case 2: {
+                const zk_uint32 which = pick(4);
+                context->SetTexture(
+                    static_cast<zk_int32>(pick(4)),
+                    which == 3 ? nullptr : drawSystem.GetDefaultTexture(static_cast<zk_int32>(which)));
+                break;
             }
-            break;
-        }
-        case 10: context->Clear(1 + pick(7), 0xFF000000u | random(), 1.0f, pick(4), nullptr); break;
-        case 11: context->DrawPrimitiveUP(pick(2) == 0 ? 3 : 4, pick(2) == 0 ? 3 : 4, vertices, 16); break;
-        case 12: context->SetClipPlane(static_cast<zk_int32>(pick(2)), values); break;
-        case 13: {
-            const zk_uint32 pairs[4] = {static_cast<zk_uint32>(kStates[pick(11)]), pick(4),
-                                        static_cast<zk_uint32>(kStates[pick(11)]), pick(4)};
-            context->SetRenderStates(pairs, 2);
-            break;
-        }
-        case 14: {
-            const zk_uint8 registers[3] = {static_cast<zk_uint8>(pick(16)), static_cast<zk_uint8>(pick(16)),
-                                           static_cast<zk_uint8>(pick(16))};
-            context->SetPixelShaderConstantsScattered(2 + pick(2), registers, values);
-            break;
-        }
-        default: {
-            const RECT rect{0, 0, 16, 16};
-            context->ClearWithVector(1 + pick(7), values, 0.5f, 0, pick(2) == 0 ? &rect : nullptr);
-            break;
-        }
+            case 3:
+                context->SetVertexShaderConstantF(pick(12), 1 + pick(4), values);
+                break;
+            case 4:
+                context->SetPixelShaderConstantF(pick(12), 1 + pick(3), values);
+                break;
+            case 5:
+                context->SetPixelShaderConstantFixed(pick(12), 1 + pick(2), fixed);
+                break;
+            case 6: {
+                const zk_int32 x = static_cast<zk_int32>(pick(16)), y = static_cast<zk_int32>(pick(16));
+                context->SetViewport(x, y, x + 8 + static_cast<zk_int32>(pick(40)),
+                                     y + 8 + static_cast<zk_int32>(pick(40)), 0.0f, 1.0f);
+                break;
+            }
+            case 7:
+                context->SetScissorRect(static_cast<zk_int32>(pick(8)), static_cast<zk_int32>(pick(8)), 32,
+                                        40);
+                break;
+            case 8:
+                context->SetBlendMode(static_cast<zk_int32>(pick(6)));
+                break;
+            case 9: {
+                const zk_uint32 which = pick(2);
+                const zk_int32 state = which == 0 ? 25 : 9;
+                if (pick(2) == 0 || pushes[which] == 0) {
+                    context->PushRenderState(state);
+                    ++pushes[which];
+                } else {
+                    context->PopRenderState(state);
+                    --pushes[which];
+                }
+                break;
+            }
+            case 10:
+                context->Clear(1 + pick(7), 0xFF000000u | random(), 1.0f, pick(4), nullptr);
+                break;
+            case 11:
+                context->DrawPrimitiveUP(pick(2) == 0 ? 3 : 4, pick(2) == 0 ? 3 : 4, vertices, 16);
+                break;
+            case 12:
+                context->SetClipPlane(static_cast<zk_int32>(pick(2)), values);
+                break;
+            case 13: {
+                const zk_uint32 pairs[4] = {static_cast<zk_uint32>(kStates[pick(11)]), pick(4),
+                                            static_cast<zk_uint32>(kStates[pick(11)]), pick(4)};
+                context->SetRenderStates(pairs, 2);
+                break;
+            }
+            case 14: {
+                const zk_uint8 registers[3] = {static_cast<zk_uint8>(pick(16)),
+                                               static_cast<zk_uint8>(pick(16)),
+                                               static_cast<zk_uint8>(pick(16))};
+                context->SetPixelShaderConstantsScattered(2 + pick(2), registers, values);
+                break;
+            }
+            default: {
+                const RECT rect{0, 0, 16, 16};
+                context->ClearWithVector(1 + pick(7), values, 0.5f, 0, pick(2) == 0 ? &rect : nullptr);
+                break;
+            }
         }
     }
 }
@@ -288,8 +314,8 @@ void RunSequence(IDrawContext* context, DrawSystem& drawSystem, zk_uint32 seed) 
 // the immediate context passes those on, the recording cache leaves them out by design. Draws
 // from memory unbind stream 0 and the indices, so what follows them counts again.
 std::vector<std::string> WithoutRedundantSets(const std::vector<std::string>& log) {
-    static const char* const kSetters[] = {"SetRenderState(", "SetSamplerState(", "SetTexture(",
-                                           "SetVertexDeclaration(", "SetIndices(", "SetStreamSource("};
+    static const char* const kSetters[] = {"SetRenderState(",       "SetSamplerState(", "SetTexture(",
+                                           "SetVertexDeclaration(", "SetIndices(",      "SetStreamSource("};
     std::map<std::string, std::string> last;
     std::vector<std::string> kept;
     for (const std::string& line : log) {
@@ -301,7 +327,8 @@ std::vector<std::string> WithoutRedundantSets(const std::vector<std::string>& lo
         for (const char* name : kSetters) setter = setter || line.rfind(name, 0) == 0;
         if (setter) {
             const std::size_t comma = line.rfind(", ");
-            const std::string key = comma != std::string::npos ? line.substr(0, comma) : line.substr(0, line.find('('));
+            const std::string key =
+                comma != std::string::npos ? line.substr(0, comma) : line.substr(0, line.find('('));
             auto found = last.find(key);
             if (found != last.end() && found->second == line) continue;
             last[key] = line;

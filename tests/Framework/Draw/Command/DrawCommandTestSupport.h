@@ -16,11 +16,15 @@ namespace DrawCommandTestSupport {
 class SwitchableAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
 public:
     SwitchableAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
-    void* Allocate(zk_size_t size) override { return dry ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
+    void* Allocate(zk_size_t size) override {
+        return dry ? nullptr : ZKForwardingAllocatorTo::Allocate(size);
+    }
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
         return dry ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
     }
-    zk_uint32 GetFreeSize() override { return freeSize != 0 ? freeSize : ZKForwardingAllocatorTo::GetFreeSize(); }
+    zk_uint32 GetFreeSize() override {
+        return freeSize != 0 ? freeSize : ZKForwardingAllocatorTo::GetFreeSize();
+    }
     bool dry = false;
     zk_uint32 freeSize = 0;
 };
@@ -43,8 +47,9 @@ struct Command {
 inline std::vector<Command> Decode(const DrawCommandList* list) {
     std::vector<Command> commands;
     list->ForEachCommand([&](zk_uint32 header, const zk_uint8* at) {
-        commands.push_back(Command{DrawCommandFormat::HeaderOpcode(header), DrawCommandFormat::HeaderArgument(header),
-                                   DrawCommandFormat::HeaderFill(header), DrawCommandFormat::HeaderSize(header), at});
+        commands.push_back(
+            Command{DrawCommandFormat::HeaderOpcode(header), DrawCommandFormat::HeaderArgument(header),
+                    DrawCommandFormat::HeaderFill(header), DrawCommandFormat::HeaderSize(header), at});
         return true;
     });
     return commands;

@@ -140,11 +140,10 @@ TEST_F(DeferredRecording, BlendModesDrawsFromMemoryTextTheNullTextureAndNestedLi
     context.SetTexture(3, texture);
     context.ExecuteCommandList(nestedList);
     context.SetTexture(3, texture);  // again: the nested list may have bound anything
-    const std::vector<zk_uint32> expected = {kOpSetRenderStateBit, kOpSetBlendMode, kOpSetRenderStateBit,
-                                             kOpSetStreamSource,   kOpSetIndices,   kOpDrawPrimitiveUP,
-                                             kOpSetStreamSource,   kOpSetIndices,   kOpSetTexture,
-                                             kOpClearTexture,      kOpSetTexture,   kOpExecuteList,
-                                             kOpSetTexture};
+    const std::vector<zk_uint32> expected = {
+        kOpSetRenderStateBit, kOpSetBlendMode,    kOpSetRenderStateBit, kOpSetStreamSource, kOpSetIndices,
+        kOpDrawPrimitiveUP,   kOpSetStreamSource, kOpSetIndices,        kOpSetTexture,      kOpClearTexture,
+        kOpSetTexture,        kOpExecuteList,     kOpSetTexture};
     std::vector<zk_uint32> opcodes;
     const auto body = Body(End(context));
     for (const Command& c : body) opcodes.push_back(c.opcode);
@@ -232,7 +231,9 @@ TEST_F(DeferredRecording, RunningOutOfCommandMemoryDropsAndCountsCommandsAndTheL
 
 namespace CallbackCopy {
 zk_uint32 seen[4];
-void Read(const DrawDeviceRecord* record, void*) { std::memcpy(seen, record->data, sizeof(seen)); }
+void Read(const DrawDeviceRecord* record, void*) {
+    std::memcpy(seen, record->data, sizeof(seen));
+}
 }  // namespace CallbackCopy
 
 TEST_F(DeferredRecording, ARecordedCallbackReadsTheBlockAsItWasWhenRecorded) {
