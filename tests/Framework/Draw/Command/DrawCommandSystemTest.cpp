@@ -162,6 +162,27 @@ TEST_F(CommandThreadFixture, StopReturnsOnlyAfterTheListBeingReplayed) {
     EXPECT_EQ(commands.GetReplayedCount(), 1u);
 }
 
+TEST_F(CommandThreadFixture, TheImmediateContextReplaysAListAtOnceAndReleasesIt) {
+    const zk_int32 liveBefore = allocator.live.load();
+    DrawDeferredContext context(&commands, nullptr);
+    const zk_float32 plane[4] = {0.5f, 1.5f, 2.5f, 3.5f};
+    // A render state first, so the clip plane's 16-byte payload sits behind fill bytes.
+    context.SetRenderState(9, 7);
+    context.SetClipPlane(1, plane);
+    context.SetRenderState(9, 1);
+    DrawCommandList* list = context.EndRecording();
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(allocator.live.load(), liveBefore);
+    DrawSystemLock lock(&drawSystem);
+    drawSystem.GetImmediateContext()->ExecuteCommandList(list);
+    EXPECT_EQ(allocator.live.load(), liveBefore);
+    float replayed[4] = {};
+    drawSystem.GetDevice()->GetD3DDevice()->GetClipPlane(1, replayed);
+    EXPECT_EQ(replayed[0], 0.5f);
+    EXPECT_EQ(replayed[3], 3.5f);
+    EXPECT_EQ(drawSystem.GetDevice()->GetRenderState(9), 1u);
+}
+
 // ---- Recorded and replayed against immediate.
 
 struct DeviceSnapshot {

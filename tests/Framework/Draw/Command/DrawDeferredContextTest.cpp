@@ -157,6 +157,20 @@ TEST_F(DeferredRecording, BlendModesDrawsFromMemoryTextTheNullTextureAndNestedLi
     EXPECT_EQ(draw.stride, 16u);
 }
 
+TEST_F(DeferredRecording, APopLeavesTheStateUnknownSoTheNextSetIsRecorded) {
+    DrawDeferredContext context(&system, nullptr);
+    context.SetRenderState(9, 2);
+    context.PushRenderState(9);
+    context.SetRenderState(9, 3);
+    context.PopRenderState(9);  // the device holds 2 again after replay
+    context.SetRenderState(9, 3);
+    std::vector<zk_uint32> opcodes;
+    for (const Command& c : Body(End(context))) opcodes.push_back(c.opcode);
+    const std::vector<zk_uint32> expected = {kOpSetRenderState, kOpPushRenderState, kOpSetRenderState,
+                                             kOpPopRenderState, kOpSetRenderState};
+    EXPECT_EQ(opcodes, expected);
+}
+
 TEST_F(DeferredRecording, ValuesThatDoNotFitTheirPackedFieldsAreRefusedNotTruncated) {
     DrawDeferredContext context(&system, nullptr);
     auto* buffer = Fake<ZKGR::ZKVertexBuffer>(0x2000);
