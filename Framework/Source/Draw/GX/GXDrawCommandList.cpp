@@ -10,7 +10,7 @@ namespace GXDrawCommandListOps {
 using namespace GXDrawCommand;
 namespace P = GXDrawCommandPayloads;
 
-const Matrix44 kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+const Matrix44 kListIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
 #pragma pack(push, 4)
 struct TargetRecord {
@@ -96,7 +96,7 @@ GXDrawCommandList::~GXDrawCommandList() = default;
 
 void GXDrawCommandList::InitCamera(IDrawContext* context) {
     m_context = context;
-    m_view = m_projection = m_viewProjection = m_camera = kIdentity;
+    m_view = m_projection = m_viewProjection = m_camera = kListIdentity;
     std::memset(m_words, 0, sizeof(m_words));
     m_depthVector = Vector4{0, 0, 1, 0};
     m_viewParam = nullptr;
