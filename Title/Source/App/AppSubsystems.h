@@ -35,6 +35,7 @@ class ZKUserInputManagerImpl;
 }
 class AppFontRenderer;
 class DrawSystem;
+class GXDrawSceneManager;
 
 // The draw device's creation settings the application fills (defaults: system heap allocator,
 // 1280, 720, 0, 0, true, 1, 0, no window, 0, back-buffer format 22).
@@ -176,6 +177,8 @@ public:
     // The framework layer's objects.
     virtual bool InitializeDrawSceneManager(zk_uint32 bytes);
     virtual void FinalizeDrawSceneManager();
+    // Null outside InitializeDrawSceneManager .. FinalizeDrawSceneManager.
+    GXDrawSceneManager* GetDrawSceneManager() const { return m_drawSceneManager; }
     virtual bool InitializeFrameworkDrawSystem();
     virtual void UpdateFrameworkDrawSystem(zk_float32 frameTime);
     virtual void DrawFrameworkDrawSystem();
@@ -198,6 +201,7 @@ private:
     ZKGR::ZKDrawDevice* m_drawDevice = nullptr;  // one reference of the draw system's device
     DrawSystem* m_deviceDrawSystem = nullptr;
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
+    GXDrawSceneManager* m_drawSceneManager = nullptr;
     ZKGR::ZKFontSystem* m_fontSystem = nullptr;
     AppFontRenderer* m_fontRenderer = nullptr;
     bool m_input = false;
