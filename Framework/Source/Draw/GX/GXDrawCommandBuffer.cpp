@@ -74,6 +74,8 @@ bool GXDrawCommandBuffer::AddKeyEntry(zk_uint32 key, GXDrawCommand::Header* comm
 
 void GXDrawCommandBuffer::FlushKeys() {
     HandOverBatch();
+    if (m_owner != nullptr) m_owner->AddDroppedCommands(m_dropped - m_reported);
+    m_reported = m_dropped;
     m_batch = nullptr;
     m_capacity = m_count = 0;
 }

@@ -27,6 +27,7 @@ public:
     void* AllocateData(zk_uint32 size, zk_uint32 alignment);
     // False when no batch could be had: the entry is dropped and counted.
     bool AddKeyEntry(zk_uint32 key, GXDrawCommand::Header* command);
+    // Hands over the partial batch and reports the drops not yet reported to the owner.
     void FlushKeys();
 
     // Commands and entries dropped for want of memory since construction; the recorder of the
@@ -47,4 +48,5 @@ private:
     zk_uint32 m_capacity = 0;
     zk_uint32 m_count = 0;
     zk_uint32 m_dropped = 0;
+    zk_uint32 m_reported = 0;
 };

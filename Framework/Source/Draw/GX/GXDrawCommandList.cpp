@@ -94,11 +94,12 @@ GXDrawCommandList::GXDrawCommandList() : m_passContext(this) { InitCamera(nullpt
 
 GXDrawCommandList::~GXDrawCommandList() = default;
 
-void GXDrawCommandList::InitCamera(IDrawContext* context) {
+void GXDrawCommandList::InitCamera(IDrawContext* context, const GXTestVolume* testVolume) {
     m_context = context;
     m_view = m_projection = m_viewProjection = m_camera = kListIdentity;
     std::memset(m_words, 0, sizeof(m_words));
-    m_depthVector = Vector4{0, 0, 1, 0};
+    m_viewVolume = GXViewVolume();
+    m_testVolume = testVolume != nullptr ? testVolume : &m_viewVolume;
     m_viewParam = nullptr;
 }
 
@@ -108,7 +109,7 @@ void GXDrawCommandList::SetView(const GXViewRecord* view) {
     m_projection = view->GetProjectionMatrix();
     m_viewProjection = m_view.Multiply(&m_projection);
     m_camera = view->world;
-    m_depthVector = Vector4{m_view.row[0].z, m_view.row[1].z, m_view.row[2].z, m_view.row[3].z};
+    m_viewVolume.SetFromViewParam(*view);
     m_viewParam = view;
 }
 
@@ -149,7 +150,8 @@ void GXDrawCommandList::SetCommandKey(zk_uint32 pass, zk_uint32 subKey) {
 }
 
 void GXDrawCommandList::SetCommandKeyByDepth(zk_uint32 pass, const Vector4& p, zk_float32 bias) {
-    const zk_float32 z = m_depthVector.x * p.x + m_depthVector.y * p.y + m_depthVector.z * p.z + m_depthVector.w;
+    const Vector4& depth = m_viewVolume.GetDepthVector();
+    const zk_float32 z = depth.x * p.x + depth.y * p.y + depth.z * p.z + depth.w;
     const zk_float32 farDistance = m_viewParam != nullptr ? m_viewParam->farDistance : 0.0f;
     zk_uint32 subKey = DepthSubKey(z, farDistance, bias);
     if (m_backToFront[pass & 63u] == 1) subKey = 65535u - subKey;

@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Framework/Source/Draw/GX/GXCommandRunner.h"
 #include "Framework/Source/Draw/GX/GXDrawPass_DrawContext.h"
+#include "Framework/Source/Draw/GX/GXViewVolume.h"
 
 class GXDrawCommandBuffer;
 
@@ -19,14 +20,16 @@ public:
     // Records, at pass 0 and sub-key 0, the layer and stage, the view and the pass user value.
     void Begin(GXDrawCommandBuffer* buffer, zk_uint32 layer, zk_uint32 stage, const GXViewRecord* view);
 
-    // Camera of the pass.
-    void InitCamera(IDrawContext* context);
+    // Camera of the pass. testVolume: what the pass culls against; null means its own view volume.
+    void InitCamera(IDrawContext* context, const GXTestVolume* testVolume = nullptr);
     void SetView(const GXViewRecord* view);
     void SetCameraMatrices(const Matrix44& view, const Matrix44& projection);
     const Matrix44& GetViewMatrix() const { return m_view; }
     const Matrix44& GetProjectionMatrix() const { return m_projection; }
     const Matrix44& GetViewProjectionMatrix() const { return m_viewProjection; }
     const Matrix44& GetCameraMatrix() const { return m_camera; }
+    const GXViewVolume& GetViewVolume() const { return m_viewVolume; }
+    const GXTestVolume* GetTestVolume() const { return m_testVolume; }
 
     // Keys.
     void SetCommandKey(zk_uint32 pass, zk_uint32 subKey);
@@ -89,8 +92,8 @@ private:
     Matrix44 m_viewProjection;
     Matrix44 m_camera;
     zk_uint32 m_words[4] = {};
-    // The pass's depth vector: view-space depth = dot(depthVector, (p, 1)).
-    Vector4 m_depthVector{};
+    GXViewVolume m_viewVolume;
+    const GXTestVolume* m_testVolume = nullptr;
     const GXViewRecord* m_viewParam = nullptr;
 
     GXDrawPass_DrawContext m_passContext;

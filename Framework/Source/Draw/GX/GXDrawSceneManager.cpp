@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 
 GXDrawSceneManager::GXDrawSceneManager(ZKKR::ZKAllocator* allocator)
     : m_batches(ZKStdAllocator<GXDrawKeyBatch>(allocator)),
@@ -22,6 +23,13 @@ void GXDrawSceneManager::BeginFrame(ZKKR::ZKAllocator* frameAllocator) {
 void GXDrawSceneManager::SubmitBatch(GXDrawKeyEntry* entries, zk_uint32 count) {
     m_lock.Lock(ZKKR::kSyncInfinite);
     m_batches.push_back(GXDrawKeyBatch{entries, count});
+    m_lock.Unlock();
+}
+
+void GXDrawSceneManager::AddDroppedCommands(zk_uint32 count) {
+    if (count == 0) return;
+    m_lock.Lock(ZKKR::kSyncInfinite);
+    m_droppedCommands += count;
     m_lock.Unlock();
 }
 
@@ -59,6 +67,16 @@ bool GXDrawSceneManager::Merge() {
             }
             m_groups.push_back(GXDrawKeyBatch{array + first, at - first});
         }
+    }
+    m_lastDroppedCommands = m_droppedCommands;
+    m_droppedCommands = 0;
+    if (m_lastDroppedCommands != 0) {
+        ZKKR::TraceWithCategory("GXDraw", "GXDrawSceneManager: %u draw-pass commands dropped this frame (frame memory exhausted)",
+                                m_lastDroppedCommands);
+    }
+    if (!merged) {
+        ZKKR::TraceWithCategory("GXDraw", "GXDrawSceneManager: frame of %llu entries not merged (frame memory exhausted)",
+                                static_cast<unsigned long long>(total));
     }
     m_batches.clear();
     m_batches.shrink_to_fit();

@@ -23,6 +23,9 @@ public:
     // frameAllocator holds the merged array until its frame's recording is over.
     void BeginFrame(ZKKR::ZKAllocator* frameAllocator);
     void SubmitBatch(GXDrawKeyEntry* entries, zk_uint32 count);
+    // A recording thread's count of commands it could not record for want of frame memory; the
+    // merge reports the frame's total once.
+    void AddDroppedCommands(zk_uint32 count);
     // False when the frame allocator could not hold the merged array: the frame's entries are
     // dropped (counted in GetDroppedEntryCount) rather than replayed from a partial array.
     bool Merge();
@@ -32,6 +35,8 @@ public:
     const std::vector<GXDrawKeyBatch, ZKStdAllocator<GXDrawKeyBatch>>& GetGroups() const { return m_groups; }
     bool IsFrameOpen() const { return m_frameOpen != 0; }
     zk_uint32 GetDroppedEntryCount() const { return m_droppedEntries; }
+    // The dropped commands the last merge reported.
+    zk_uint32 GetLastDroppedCommandCount() const { return m_lastDroppedCommands; }
 
 private:
     std::vector<GXDrawKeyBatch, ZKStdAllocator<GXDrawKeyBatch>> m_batches;
@@ -41,5 +46,7 @@ private:
     GXDrawKeyEntry* m_merged = nullptr;
     zk_uint32 m_mergedCount = 0;
     zk_uint32 m_droppedEntries = 0;
+    zk_uint32 m_droppedCommands = 0;
+    zk_uint32 m_lastDroppedCommands = 0;
     zk_uint8 m_frameOpen = 0;
 };

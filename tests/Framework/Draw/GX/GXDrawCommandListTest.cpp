@@ -207,6 +207,7 @@ TEST(GXDrawCommandList, ExhaustedFrameMemoryDropsAndCountsCommands) {
     EXPECT_LT(recorded, 400u);
     buffer.FlushKeys();
     frame.manager.Merge();
+    EXPECT_EQ(frame.manager.GetLastDroppedCommandCount(), buffer.GetDroppedCount());
     // Whatever was kept replays; nothing is followed through a missing chunk.
     const std::vector<zk_uint32> tags = ReplayTags(frame.manager);
     EXPECT_LE(tags.size(), recorded);
