@@ -2,6 +2,7 @@
 # Smoke test of the game: builds a minimal title folder, runs 120 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
 # the game gets into a play, the two files the run writes, that every drawn frame was presented,
+# that the frames went to the draw command thread and every list it was given was replayed,
 # that the device's scenes are balanced and its presents match, and that the graphics layer has no
 # object left when the process ends. Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
@@ -42,6 +43,12 @@ counts=$(sed -n 's/^Greyvault2: frames drawn \([0-9]*\), presented \([0-9]*\)$/\
 read -r drawn presented <<<"$counts"
 [ "$drawn" -gt 0 ] || fail "no frame drawn"
 [ "$drawn" = "$presented" ] || fail "$drawn frames drawn but $presented presented"
+# Frames go the deferred way: every list handed to the draw command thread was replayed.
+lists=$(sed -n 's/^Greyvault2: draw lists submitted \([0-9]*\), completed \([0-9]*\)$/\1 \2/p' "$work/out.txt" | head -1)
+[ -n "$lists" ] || fail "no line with the draw lists submitted and completed"
+read -r submitted completed <<<"$lists"
+[ "$submitted" -gt 0 ] || fail "no draw list submitted"
+[ "$submitted" = "$completed" ] || fail "$submitted draw lists submitted but $completed completed"
 # The device saw as many scenes end as begin, and every presentation the game counted.
 scenes=$(sed -n 's/^d3d9: scenes begun \([0-9]*\), ended \([0-9]*\), presents \([0-9]*\)$/\1 \2 \3/p' "$work/out.txt" | head -1)
 [ -n "$scenes" ] || fail "no line with the device's scenes and presents"

@@ -1,11 +1,13 @@
 #include "Title/Source/App/AppSubsystems.h"
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
-#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
+#include "Framework/Source/Draw/Command/DrawCommandSystem.h"
+#include "Framework/Source/Draw/Command/DrawDeferredContext.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Platform/D3D9/D3D9.h"
@@ -295,7 +297,9 @@ void AppSubsystems::UpdateColourFactor() {
     if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->SetColourControl(m_colourFactor);
 }
 // The draw system draws every frame on the immediate path while no draw command thread exists.
-bool AppSubsystems::SupportsDeferredDrawing() { return m_deviceDrawSystem == nullptr; }
+bool AppSubsystems::SupportsDeferredDrawing() {
+    return m_deviceDrawSystem != nullptr && m_drawCommands != nullptr && m_drawCommands->IsInitialized();
+}
 
 bool AppSubsystems::ChangeDisplayMode(zk_int32& width, zk_int32& height, zk_uint32, zk_uint32, bool fullScreen) {
     Note("DrawSystem.ChangeDisplayMode");
@@ -374,14 +378,70 @@ void AppSubsystems::SetFullScreenSize(zk_int32 width, zk_int32 height) {
     m_settings.fullScreenHeight = height;
 }
 
-bool AppSubsystems::InitializeDrawCommands(ZKKR::ZKAllocator*, zk_uint32) { Note("DrawCommands.Initialize"); return true; }
-void AppSubsystems::FinalizeDrawCommands() { Note("DrawCommands.Finalize"); }
-void AppSubsystems::BeginDeferredContext() { Note("DeferredContext.Begin"); }
-zk_uint64 AppSubsystems::SubmitDeferredContext() { Note("DeferredContext.Submit"); return ++m_lastList; }
+bool AppSubsystems::InitializeDrawCommands(ZKKR::ZKAllocator* graphicsHeap, zk_uint32 bufferSize) {
+    Note("DrawCommands.Initialize");
+    if (m_drawCommands != nullptr) return true;
+    m_drawCommands = new DrawCommandSystem();
+    m_drawCommands->SetDrawSystem(m_deviceDrawSystem);
+    // Without the graphics heap (tools, tests) the lists come from the system heap.
+    ZKKR::ZKAllocator* fallback = graphicsHeap == nullptr ? ::GetSystemHeapAllocator() : nullptr;
+    if (!m_drawCommands->Initialize(fallback, graphicsHeap, bufferSize)) {
+        delete m_drawCommands;
+        m_drawCommands = nullptr;
+        return false;
+    }
+    m_submittedLists = 0;
+    return true;
+}
+
+void AppSubsystems::FinalizeDrawCommands() {
+    Note("DrawCommands.Finalize");
+    if (m_drawCommands == nullptr) return;
+    delete m_deferredContext;
+    m_deferredContext = nullptr;
+    m_drawCommands->Shutdown();
+    delete m_drawCommands;
+    m_drawCommands = nullptr;
+}
+
+void AppSubsystems::BeginDeferredContext() {
+    Note("DeferredContext.Begin");
+    if (m_drawCommands == nullptr || m_deviceDrawSystem == nullptr) return;
+    delete m_deferredContext;
+    // The immediate context answers the device's render target 0 and depth surface, which the
+    // recording starts with.
+    m_deferredContext = new DrawDeferredContext(m_drawCommands, m_deviceDrawSystem->GetImmediateContext());
+}
+
+zk_uint64 AppSubsystems::SubmitDeferredContext() {
+    Note("DeferredContext.Submit");
+    if (m_drawCommands == nullptr) return 0;
+    DrawCommandList* list = m_deferredContext != nullptr ? m_deferredContext->EndRecording() : nullptr;
+    delete m_deferredContext;
+    m_deferredContext = nullptr;
+    const zk_uint64 ticket = m_drawCommands->Submit(list, true);
+    ++m_submittedLists;
+    m_drawCommands->SetLastFrameFreeSize(m_drawCommands->GetFreeSize());
+    return ticket;
+}
+
 void AppSubsystems::BeginImmediateContext() { Note("ImmediateContext.Begin"); }
 void AppSubsystems::EndImmediateContext() { Note("ImmediateContext.End"); }
-void AppSubsystems::WaitForList(zk_uint64) { Note("DrawCommands.WaitFor"); }
-void AppSubsystems::UpdateLoadLevel(zk_float32) {}
+
+void AppSubsystems::WaitForList(zk_uint64 handle) {
+    Note("DrawCommands.WaitFor");
+    if (m_drawCommands != nullptr) m_drawCommands->WaitForTicket(handle);
+}
+
+void AppSubsystems::UpdateLoadLevel(zk_float32 frameTime) {
+    if (m_drawCommands != nullptr) m_drawCommands->UpdateLoadLevel(frameTime);
+}
+
+zk_uint64 AppSubsystems::GetCompletedListCount() const {
+    // Both fence counts start at 1: the first ticket handed out is 2.
+    return m_drawCommands != nullptr ? m_drawCommands->GetFence().GetCompleted() - 1 : 0;
+}
+
 zk_int32 AppSubsystems::GetFrameEndResult() { return 0; }
 
 bool AppSubsystems::InitializeFontRenderer() { Note("FontRenderer.Initialize"); return true; }

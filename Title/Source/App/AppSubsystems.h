@@ -36,6 +36,8 @@ class ZKUserInputManagerImpl;
 class AppFontRenderer;
 class DrawSystem;
 class GXDrawSceneManager;
+class DrawCommandSystem;
+class DrawDeferredContext;
 
 // The draw device's creation settings the application fills (defaults: system heap allocator,
 // 1280, 720, 0, 0, true, 1, 0, no window, 0, back-buffer format 22).
@@ -157,6 +159,11 @@ public:
     virtual void WaitForList(zk_uint64 handle);
     virtual void UpdateLoadLevel(zk_float32 frameTime);
     virtual zk_int32 GetFrameEndResult();
+    // The draw command system while it runs (null otherwise), and the deferred lists handed to it
+    // and replayed by it since it started.
+    DrawCommandSystem* GetDrawCommandSystem() const { return m_drawCommands; }
+    zk_uint64 GetSubmittedListCount() const { return m_submittedLists; }
+    zk_uint64 GetCompletedListCount() const;
 
     // Font renderer, filter manager, debug GUI, sound manager.
     virtual bool InitializeFontRenderer();
@@ -214,7 +221,9 @@ private:
     GraphicsConfig m_pending{};
     zk_int32 m_screenWidth = 1280;
     zk_int32 m_screenHeight = 720;
-    zk_uint64 m_lastList = 0;
+    DrawCommandSystem* m_drawCommands = nullptr;
+    DrawDeferredContext* m_deferredContext = nullptr;
+    zk_uint64 m_submittedLists = 0;
     zk_uint32 m_presentCount = 0;
     zk_int32 m_screenColour = 50;
     zk_float32 m_colourFactor[kColourFactorCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};

@@ -264,7 +264,16 @@ void MainApp::Finalize() {
     m_fontRendererUp = false;
     if (m_filterManagerUp) subsystems->FinalizeFilterManager();
     m_filterManagerUp = false;
-    if (m_drawCommandsUp) subsystems->FinalizeDrawCommands();
+    if (m_drawCommandsUp) {
+        // Every list handed to the draw command thread has been replayed by now (the last frame
+        // was waited for by FinishFrame above).
+        char lists[96];
+        std::snprintf(lists, sizeof(lists), "draw lists submitted %llu, completed %llu",
+                      static_cast<unsigned long long>(subsystems->GetSubmittedListCount()),
+                      static_cast<unsigned long long>(subsystems->GetCompletedListCount()));
+        AppLog::Line(lists);
+        subsystems->FinalizeDrawCommands();
+    }
     m_drawCommandsUp = false;
     if (m_deviceLostHandlerUp) subsystems->UnregisterDeviceLostHandler(this);
     m_deviceLostHandlerUp = false;

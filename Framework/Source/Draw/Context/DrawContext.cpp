@@ -12,6 +12,7 @@
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Framework/Source/Draw/Context/DrawCommandList.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 
@@ -91,30 +92,36 @@ zk_int32 DrawContext::GetSavedCount(zk_int32 index) const {
     return index >= 0 && index < DrawContextEnums::kRenderStateCount ? m_savedCount[index] : 0;
 }
 
-void DrawContext::Clear(zk_uint32 flags, zk_uint32 colour, zk_float32 depth, zk_uint32 stencil, const RECT* rect) {
+void DrawContext::ClearOnDevice(ZKGR::ZKDrawDevice* device, zk_uint32 flags, zk_uint32 colour, zk_float32 depth,
+                                zk_uint32 stencil, const RECT* rect) {
     flags &= 7u;
-    if (flags == 0 || m_device == nullptr || m_device->GetD3DDevice() == nullptr) return;
+    if (flags == 0 || device == nullptr || device->GetD3DDevice() == nullptr) return;
     DWORD deviceFlags = 0;
     if (flags & DrawContextEnums::kClearTarget) deviceFlags |= D3DCLEAR_TARGET;
     if (flags & DrawContextEnums::kClearDepth) deviceFlags |= D3DCLEAR_ZBUFFER;
     if (flags & DrawContextEnums::kClearStencil) deviceFlags |= D3DCLEAR_STENCIL;
     if (rect != nullptr) {
         const D3DRECT area{rect->left, rect->top, rect->right, rect->bottom};
-        m_device->GetD3DDevice()->Clear(1, &area, deviceFlags, colour, depth, stencil);
+        device->GetD3DDevice()->Clear(1, &area, deviceFlags, colour, depth, stencil);
     } else {
-        m_device->GetD3DDevice()->Clear(0, nullptr, deviceFlags, colour, depth, stencil);
+        device->GetD3DDevice()->Clear(0, nullptr, deviceFlags, colour, depth, stencil);
     }
+}
+
+zk_uint32 DrawContext::PackClearColour(const zk_float32* colour) {
+    if (colour == nullptr) return 0;
+    using DrawContextDetail::PackChannel;
+    return PackChannel(colour[3]) << 24 | PackChannel(colour[0]) << 16 | PackChannel(colour[1]) << 8 |
+           PackChannel(colour[2]);
+}
+
+void DrawContext::Clear(zk_uint32 flags, zk_uint32 colour, zk_float32 depth, zk_uint32 stencil, const RECT* rect) {
+    ClearOnDevice(m_device, flags, colour, depth, stencil, rect);
 }
 
 void DrawContext::ClearWithVector(zk_uint32 flags, const zk_float32* colour, zk_float32 depth, zk_uint32 stencil,
                                   const RECT* rect) {
-    zk_uint32 packed = 0;
-    if (colour != nullptr) {
-        using DrawContextDetail::PackChannel;
-        packed = PackChannel(colour[3]) << 24 | PackChannel(colour[0]) << 16 | PackChannel(colour[1]) << 8 |
-                 PackChannel(colour[2]);
-    }
-    Clear(flags, packed, depth, stencil, rect);
+    Clear(flags, PackClearColour(colour), depth, stencil, rect);
 }
 
 bool DrawContext::DrawPrimitive(zk_int32 type, zk_uint32 startVertex, zk_uint32 vertexCount) {
@@ -499,4 +506,13 @@ bool VertexDeclarationHolder::Create(const void* elements, zk_uint32 count) {
     }
     m_declaration = declaration;
     return true;
+}
+
+void DrawContext::ExecuteCommandList(DrawCommandList* list) {
+    if (list == nullptr) return;
+    {
+        DrawCommandExecutor executor(m_device);
+        executor.Execute(list);
+    }
+    list->Release();
 }

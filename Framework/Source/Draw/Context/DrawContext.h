@@ -38,6 +38,11 @@ public:
     explicit DrawContext(ZKGR::ZKDrawDevice* device);
     ~DrawContext() override;
 
+    // What Clear and ClearWithVector do on a device; the recorded clears replay through these.
+    static void ClearOnDevice(ZKGR::ZKDrawDevice* device, zk_uint32 flags, zk_uint32 colour, zk_float32 depth,
+                              zk_uint32 stencil, const RECT* rect);
+    static zk_uint32 PackClearColour(const zk_float32* colour);
+
     static void SetServices(IDrawContextServices* services);
     static IDrawContextServices* GetServices();
     static void SetTextRenderer(IDrawTextRenderer* renderer);
@@ -114,6 +119,8 @@ public:
     void DrawText(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text) override;
     void DrawTextTagged(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text) override;
     void FlushText() override;
+    // Replays the list on the device at once and releases it.
+    void ExecuteCommandList(DrawCommandList* list) override;
     bool GetViewport(zk_int32* x, zk_int32* y, zk_int32* right, zk_int32* bottom, zk_float32* minDepth,
                      zk_float32* maxDepth) override;
     bool GetTextureRef(zk_int32 sampler, ZKGR::ZKTextureBase** inOutReference) override;

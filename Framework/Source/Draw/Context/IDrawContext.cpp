@@ -1,6 +1,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 
 #include <cmath>
+#include <cstring>
 
 zk_uint32 PrimitiveCountOf(zk_int32 type, zk_uint32 count) {
     switch (type) {
@@ -121,6 +122,20 @@ void IDrawContext::DrawText(const zk_float32*, const zk_float32*, const zk_wchar
 void IDrawContext::DrawTextTagged(const zk_float32*, const zk_float32*, const zk_wchar*) {}
 void IDrawContext::FlushText() {}
 void IDrawContext::ExecuteCommandList(DrawCommandList*) {}
+
+bool IDrawContext::CallWithDeviceContextCopy(DeviceContextFunction function, void* userValue, const void* block,
+                                             zk_uint32 size) {
+    if (function == nullptr) return false;
+    if (!IsRecording() || block == nullptr || size == 0) {
+        CallWithDeviceContext(function, userValue, const_cast<void*>(block));
+        return true;
+    }
+    void* copy = AllocScratch(size, 16);
+    if (copy == nullptr) return false;
+    std::memcpy(copy, block, size);
+    CallWithDeviceContext(function, userValue, copy);
+    return true;
+}
 bool IDrawContext::GetViewport(zk_int32*, zk_int32*, zk_int32*, zk_int32*, zk_float32*, zk_float32*) { return false; }
 bool IDrawContext::GetTextureRef(zk_int32, ZKGR::ZKTextureBase**) { return false; }
 bool IDrawContext::GetTexture(zk_int32, ZKGR::ZKTextureBase**) { return false; }

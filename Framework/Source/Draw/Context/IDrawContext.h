@@ -179,6 +179,14 @@ public:
     virtual void Reserved88();
     virtual void Reserved89();
 
+    // CallWithDeviceContext with a copy of size bytes of block as its data. A recording context
+    // copies the block into the list's data (16-byte aligned), so the callback reads at replay
+    // what the caller had when recording, never objects the main thread changes meanwhile; the
+    // immediate context hands the block over as it is. False (nothing recorded) when the copy
+    // cannot be had.
+    bool CallWithDeviceContextCopy(DeviceContextFunction function, void* userValue, const void* block,
+                                   zk_uint32 size);
+
     // Stores the matrices and derives the camera matrix, the view-projection matrix, the depth
     // scale and the frustum planes (view space, then world space).
     void SetViewMatrices(const Matrix44& view, const Matrix44& projection, zk_int32 viewportWidth,
