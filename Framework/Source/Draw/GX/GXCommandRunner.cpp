@@ -91,6 +91,12 @@ GXDrawExecContext::GXDrawExecContext(IDrawContext* context) : drawContext(contex
     viewMatrix = projectionMatrix = viewProjectionMatrix = cameraMatrix = identity;
 }
 
+GXDrawExecContext::GXDrawExecContext(IDrawContext* context, ZKKR::ZKAllocator* linearAllocator)
+    : GXDrawExecContext(context) {
+    chunks.Init(nullptr, 2048);
+    chunks.Reset(linearAllocator, 512);
+}
+
 void GXDrawExecContext::SetView(const GXViewRecord& record) {
     view = record;
     viewMatrix = view.GetViewMatrix();

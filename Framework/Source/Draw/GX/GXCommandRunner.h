@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Framework/Source/Draw/GX/GXDrawChunkAllocator.h"
 #include "Framework/Source/Draw/GX/GXDrawCommand.h"
 #include "Framework/Source/Draw/GX/GXViewRecord.h"
 
@@ -21,6 +22,9 @@ public:
 class GXDrawExecContext {
 public:
     explicit GXDrawExecContext(IDrawContext* drawContext);
+    // The replay state over a frame: replay-time memory comes from the frame's linear allocator in
+    // chunks of at least 512 bytes.
+    GXDrawExecContext(IDrawContext* drawContext, ZKKR::ZKAllocator* linearAllocator);
 
     // The view is copied, so the replay never reads the recorder's memory for it.
     void SetView(const GXViewRecord& view);
@@ -39,6 +43,8 @@ public:
     Matrix44 cameraMatrix{};
     void* passUserValue = nullptr;
     zk_uint8 passFlag = 0;
+    GXDrawChunkAllocator chunks;
+    zk_uint8 enabled = 1;
 };
 
 class GXCommandRunner {
