@@ -82,7 +82,9 @@ zk_uint64 DrawCommandFence::GetCompleted() {
 
 DrawCommandThread::DrawCommandThread(DrawCommandSystem* owner) : m_owner(owner) {}
 
-DrawCommandThread::~DrawCommandThread() { Stop(); }
+DrawCommandThread::~DrawCommandThread() {
+    Stop();
+}
 
 bool DrawCommandThread::Start(ZKKR::ZKAllocator* allocator, zk_uint32 stackSize) {
     if (m_thread != nullptr || allocator == nullptr) return false;
@@ -158,7 +160,8 @@ DrawCommandSystem::~DrawCommandSystem() {
     m_submitLock.Destroy();
 }
 
-bool DrawCommandSystem::Initialize(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* parentHeap, zk_uint32 size) {
+bool DrawCommandSystem::Initialize(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* parentHeap,
+                                   zk_uint32 size) {
     if (m_initialized) return false;
     if (parentHeap != nullptr) {
         m_heapBlock = parentHeap->AllocateAligned(size, 16);
@@ -216,9 +219,13 @@ zk_uint64 DrawCommandSystem::Submit(DrawCommandList* list, bool releaseAfterRepl
     return ticket;
 }
 
-void DrawCommandSystem::WaitForTicket(zk_uint64 ticket) { m_fence.Wait(ticket); }
+void DrawCommandSystem::WaitForTicket(zk_uint64 ticket) {
+    m_fence.Wait(ticket);
+}
 
-void DrawCommandSystem::SignalComplete() { m_fence.Complete(); }
+void DrawCommandSystem::SignalComplete() {
+    m_fence.Complete();
+}
 
 void DrawCommandSystem::ReplayList(DrawCommandList* list, bool release) {
     DrawSystem* drawSystem = GetDrawSystem();
@@ -236,7 +243,8 @@ void DrawCommandSystem::ReplayList(DrawCommandList* list, bool release) {
         return;
     }
     if (list != nullptr) {
-        ZKKR::TraceWithCategory("DrawCommandSystem", "a list was submitted with no draw system to replay it on\n");
+        ZKKR::TraceWithCategory("DrawCommandSystem",
+                                "a list was submitted with no draw system to replay it on\n");
         if (release) list->Release();
     }
     SignalComplete();
@@ -247,7 +255,8 @@ zk_uint32 DrawCommandSystem::GetFreeSize() const {
 }
 
 bool DrawCommandSystem::IsCommandMemoryLow(zk_int32 kind) const {
-    const zk_uint32 threshold = kind == 1 ? m_thresholdKind1 : (kind == 2 ? m_thresholdKind2 : m_thresholdOther);
+    const zk_uint32 threshold =
+        kind == 1 ? m_thresholdKind1 : (kind == 2 ? m_thresholdKind2 : m_thresholdOther);
     return GetFreeSize() < threshold;
 }
 
@@ -264,7 +273,8 @@ void DrawCommandSystem::UpdateLoadLevel(zk_float32 frameTime) {
     m_droppedCommands = 0;
     m_countLock.Unlock();
     if (dropped != 0)
-        ZKKR::TraceWithCategory("DrawCommandSystem", "%u draw commands dropped: command memory ran out\n", dropped);
+        ZKKR::TraceWithCategory("DrawCommandSystem", "%u draw commands dropped: command memory ran out\n",
+                                dropped);
 }
 
 void DrawCommandSystem::AddDroppedCommands(zk_uint32 count) {

@@ -48,8 +48,9 @@ void ReplayClear(ZKGR::ZKDrawDevice* device, void*, void* data) {
 void ReplayVectorClear(ZKGR::ZKDrawDevice* device, void*, void* data) {
     const auto* record = static_cast<const VectorClearRecord*>(data);
     const RECT rect{record->rect[0], record->rect[1], record->rect[2], record->rect[3]};
-    DrawContext::ClearOnDevice(device, record->flags, DrawContext::PackClearColour(record->colour), record->depth,
-                               record->stencil, record->rect[2] > record->rect[0] ? &rect : nullptr);
+    DrawContext::ClearOnDevice(device, record->flags, DrawContext::PackClearColour(record->colour),
+                               record->depth, record->stencil,
+                               record->rect[2] > record->rect[0] ? &rect : nullptr);
 }
 
 template <typename T>
@@ -59,8 +60,12 @@ bool Put(void* payload, const T& value) {
     return true;
 }
 
-bool ValidSampler(zk_int32 sampler) { return sampler >= 0 && sampler < DrawContextEnums::kSamplerCount; }
-bool ValidState(zk_int32 index) { return index >= 0 && index < DrawContextEnums::kRenderStateCount; }
+bool ValidSampler(zk_int32 sampler) {
+    return sampler >= 0 && sampler < DrawContextEnums::kSamplerCount;
+}
+bool ValidState(zk_int32 index) {
+    return index >= 0 && index < DrawContextEnums::kRenderStateCount;
+}
 
 }  // namespace DrawDeferredContextDetail
 
@@ -109,10 +114,11 @@ DrawCommandList* DrawDeferredContext::EndRecording() {
     return list;
 }
 
-void* DrawDeferredContext::Append(zk_uint32 opcode, zk_uint32 argument, zk_uint32 payloadSize, zk_uint32 alignment,
-                                  bool* ok) {
+void* DrawDeferredContext::Append(zk_uint32 opcode, zk_uint32 argument, zk_uint32 payloadSize,
+                                  zk_uint32 alignment, bool* ok) {
     bool appended = false;
-    void* payload = m_ended ? nullptr : m_builder.AppendCommand(opcode, argument, payloadSize, alignment, &appended);
+    void* payload =
+        m_ended ? nullptr : m_builder.AppendCommand(opcode, argument, payloadSize, alignment, &appended);
     if (ok != nullptr) *ok = appended;
     return payload;
 }
@@ -169,11 +175,14 @@ void DrawDeferredContext::RecordRenderState(zk_int32 index, zk_uint32 value) {
     m_renderStateValid[index] = ok;
 }
 
-void DrawDeferredContext::SetRenderState(zk_int32 index, zk_uint32 value) { RecordRenderState(index, value); }
+void DrawDeferredContext::SetRenderState(zk_int32 index, zk_uint32 value) {
+    RecordRenderState(index, value);
+}
 
 void DrawDeferredContext::SetRenderStates(const zk_uint32* pairs, zk_int32 count) {
     if (pairs == nullptr) return;
-    for (zk_int32 i = 0; i < count; ++i) RecordRenderState(static_cast<zk_int32>(pairs[2 * i]), pairs[2 * i + 1]);
+    for (zk_int32 i = 0; i < count; ++i)
+        RecordRenderState(static_cast<zk_int32>(pairs[2 * i]), pairs[2 * i + 1]);
 }
 
 void DrawDeferredContext::SetBlendMode(zk_int32 mode) {
@@ -215,19 +224,22 @@ void DrawDeferredContext::SetSamplerState(zk_int32 sampler, zk_int32 index, zk_u
 
 void DrawDeferredContext::SetSamplerStates(zk_int32 sampler, const zk_uint32* pairs, zk_int32 count) {
     if (pairs == nullptr) return;
-    for (zk_int32 i = 0; i < count; ++i) RecordSamplerState(sampler, static_cast<zk_int32>(pairs[2 * i]), pairs[2 * i + 1]);
+    for (zk_int32 i = 0; i < count; ++i)
+        RecordSamplerState(sampler, static_cast<zk_int32>(pairs[2 * i]), pairs[2 * i + 1]);
 }
 
 void DrawDeferredContext::SetSamplerDesc(zk_int32 sampler, const SamplerStateDesc* const* handle) {
     if (handle == nullptr || *handle == nullptr || !ValidSampler(sampler)) return;
     if (m_samplerDescs[sampler] == *handle) return;
     m_samplerValid[sampler] = 0;
-    if (AppendPointer(kOpApplySamplerDesc, static_cast<zk_uint32>(sampler), *handle)) m_samplerDescs[sampler] = *handle;
-    else m_samplerDescs[sampler] = nullptr;
+    if (AppendPointer(kOpApplySamplerDesc, static_cast<zk_uint32>(sampler), *handle))
+        m_samplerDescs[sampler] = *handle;
+    else
+        m_samplerDescs[sampler] = nullptr;
 }
 
-void DrawDeferredContext::SetViewport(zk_int32 x, zk_int32 y, zk_int32 right, zk_int32 bottom, zk_float32 minDepth,
-                                      zk_float32 maxDepth) {
+void DrawDeferredContext::SetViewport(zk_int32 x, zk_int32 y, zk_int32 right, zk_int32 bottom,
+                                      zk_float32 minDepth, zk_float32 maxDepth) {
     Put(Append(kOpSetViewport, 0, sizeof(ViewportPayload), 4, nullptr),
         ViewportPayload{x, y, right, bottom, minDepth, maxDepth});
     m_viewport[0] = x;
@@ -256,8 +268,9 @@ bool DrawDeferredContext::GetViewport(zk_int32* x, zk_int32* y, zk_int32* right,
 bool DrawDeferredContext::SetTexture(zk_int32 sampler, ZKGR::ZKTextureBase* texture) {
     if (!ValidSampler(sampler)) sampler = 0;
     if (m_textureValid[sampler] && m_textures[sampler] == texture) return true;
-    const bool ok = texture == nullptr ? AppendEmpty(kOpClearTexture, static_cast<zk_uint32>(sampler))
-                                       : AppendPointer(kOpSetTexture, static_cast<zk_uint32>(sampler), texture);
+    const bool ok = texture == nullptr
+                        ? AppendEmpty(kOpClearTexture, static_cast<zk_uint32>(sampler))
+                        : AppendPointer(kOpSetTexture, static_cast<zk_uint32>(sampler), texture);
     m_textures[sampler] = texture;
     m_textureValid[sampler] = ok;
     return ok;
@@ -273,11 +286,14 @@ bool DrawDeferredContext::SetVertexDeclaration(ZKGR::ZKVertexDeclaration* declar
 bool DrawDeferredContext::SetStreamSource(zk_int32 stream, ZKGR::ZKVertexBuffer* buffer, zk_uint32 offset,
                                           zk_uint32 stride) {
     if (stream < 0 || stream >= kStreamCount || stream > 0xFF) return false;
-    if (offset > kMaxStreamOffset || stride > kMaxStreamStride) return Refuse("SetStreamSource: a value does not fit its recorded field;");
+    if (offset > kMaxStreamOffset || stride > kMaxStreamStride)
+        return Refuse("SetStreamSource: a value does not fit its recorded field;");
     StreamRecord& record = m_streams[stream];
-    if (record.valid && record.buffer == buffer && record.offset == offset && record.stride == stride) return true;
-    const bool ok = Put(Append(kOpSetStreamSource, static_cast<zk_uint32>(stream), sizeof(StreamPayload), 4, nullptr),
-                        StreamPayload{buffer, offset | (stride << 25)});
+    if (record.valid && record.buffer == buffer && record.offset == offset && record.stride == stride)
+        return true;
+    const bool ok =
+        Put(Append(kOpSetStreamSource, static_cast<zk_uint32>(stream), sizeof(StreamPayload), 4, nullptr),
+            StreamPayload{buffer, offset | (stride << 25)});
     record = StreamRecord{buffer, offset, stride, ok};
     return ok;
 }
@@ -330,13 +346,14 @@ void Hold(ZKGR::ZKSurface*& slot, ZKGR::ZKSurface* surface) {
 }  // namespace DrawDeferredContextDetail
 
 void DrawDeferredContext::RecordWholeSurfaceViewport(ZKGR::ZKSurface* surface) {
-    SetViewport(0, 0, static_cast<zk_int32>(surface->GetWidth()), static_cast<zk_int32>(surface->GetHeight()), 0.0f,
-                1.0f);
+    SetViewport(0, 0, static_cast<zk_int32>(surface->GetWidth()), static_cast<zk_int32>(surface->GetHeight()),
+                0.0f, 1.0f);
 }
 
 void DrawDeferredContext::RecordWholeSurfaceScissor(ZKGR::ZKSurface* surface) {
     RecordRenderState(54, 1);
-    SetScissorRect(0, 0, static_cast<zk_int32>(surface->GetWidth()), static_cast<zk_int32>(surface->GetHeight()));
+    SetScissorRect(0, 0, static_cast<zk_int32>(surface->GetWidth()),
+                   static_cast<zk_int32>(surface->GetHeight()));
 }
 
 bool DrawDeferredContext::RecordSetRenderTarget(zk_int32 index, ZKGR::ZKSurface* surface) {
@@ -359,7 +376,9 @@ bool DrawDeferredContext::SetRenderTarget(zk_int32 index, ZKGR::ZKSurface* surfa
     return true;
 }
 
-bool DrawDeferredContext::SetDepthStencil(ZKGR::ZKSurface* surface) { return RecordSetDepthStencil(surface); }
+bool DrawDeferredContext::SetDepthStencil(ZKGR::ZKSurface* surface) {
+    return RecordSetDepthStencil(surface);
+}
 
 bool DrawDeferredContext::PushRenderTarget(zk_int32 index, ZKGR::ZKSurface* surface) {
     if (index < 0 || index >= 4) return false;
@@ -394,7 +413,8 @@ bool DrawDeferredContext::PopRenderTarget(zk_int32 index) {
 }
 
 bool DrawDeferredContext::PushDepthStencil(ZKGR::ZKSurface* surface) {
-    if (m_depthStack.count >= kPushDepth) return Refuse("PushDepthStencil: the push stack holds eight surfaces;");
+    if (m_depthStack.count >= kPushDepth)
+        return Refuse("PushDepthStencil: the push stack holds eight surfaces;");
     ZKGR::ZKSurface* previous = m_depth;
     if (previous != nullptr) previous->AddRef();
     if (!RecordSetDepthStencil(surface)) {
@@ -416,7 +436,9 @@ bool DrawDeferredContext::PopDepthStencil() {
 ZKGR::ZKSurface* DrawDeferredContext::GetRenderTarget(zk_int32 index) {
     return index >= 0 && index < 4 ? m_targets[index] : nullptr;
 }
-ZKGR::ZKSurface* DrawDeferredContext::GetDepthStencil() { return m_depth; }
+ZKGR::ZKSurface* DrawDeferredContext::GetDepthStencil() {
+    return m_depth;
+}
 
 // ---- Clears and draws.
 
@@ -442,7 +464,8 @@ void DrawDeferredContext::ClearWithVector(zk_uint32 flags, const zk_float32* col
 }
 
 bool DrawDeferredContext::DrawPrimitive(zk_int32 type, zk_uint32 startVertex, zk_uint32 vertexCount) {
-    return Put(Append(kOpDrawPrimitive, 0, sizeof(DrawPayload), 4, nullptr), DrawPayload{type, startVertex, vertexCount});
+    return Put(Append(kOpDrawPrimitive, 0, sizeof(DrawPayload), 4, nullptr),
+               DrawPayload{type, startVertex, vertexCount});
 }
 
 void DrawDeferredContext::ForgetAfterDrawFromMemory() {
@@ -450,7 +473,8 @@ void DrawDeferredContext::ForgetAfterDrawFromMemory() {
     m_indicesValid = false;
 }
 
-bool DrawDeferredContext::RecordDrawUP(zk_int32 type, zk_uint32 vertexCount, const void* vertexData, zk_uint32 stride) {
+bool DrawDeferredContext::RecordDrawUP(zk_int32 type, zk_uint32 vertexCount, const void* vertexData,
+                                       zk_uint32 stride) {
     const bool ok = Put(Append(kOpDrawPrimitiveUP, 0, sizeof(DrawUPPayload), 4, nullptr),
                         DrawUPPayload{static_cast<zk_uint16>(vertexCount), static_cast<zk_int8>(type),
                                       static_cast<zk_uint8>(stride), vertexData});
@@ -460,21 +484,24 @@ bool DrawDeferredContext::RecordDrawUP(zk_int32 type, zk_uint32 vertexCount, con
 
 namespace DrawDeferredContextDetail {
 bool FitsDrawUP(zk_int32 type, zk_uint32 vertexCount, zk_uint32 stride) {
-    return vertexCount <= DrawDeferredContext::kMaxDrawUPVertexCount && stride <= DrawDeferredContext::kMaxDrawUPStride &&
-           type >= -128 && type <= 127;
+    return vertexCount <= DrawDeferredContext::kMaxDrawUPVertexCount &&
+           stride <= DrawDeferredContext::kMaxDrawUPStride && type >= -128 && type <= 127;
 }
 bool FitsDrawIndexedUP(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex, zk_uint32 indexCount,
                        zk_int32 indexFormat, zk_uint32 stride) {
-    return minVertex <= 0xFFFF && maxVertex <= 0xFFFF && indexCount <= 0xFFFF && stride <= 0xFF && type >= -128 &&
-           type <= 127 && indexFormat >= 0 && indexFormat <= 0xFF && minVertex <= maxVertex;
+    return minVertex <= 0xFFFF && maxVertex <= 0xFFFF && indexCount <= 0xFFFF && stride <= 0xFF &&
+           type >= -128 && type <= 127 && indexFormat >= 0 && indexFormat <= 0xFF && minVertex <= maxVertex;
 }
-zk_uint32 IndexSize(zk_int32 indexFormat) { return indexFormat >= 1 ? 4u : 2u; }
+zk_uint32 IndexSize(zk_int32 indexFormat) {
+    return indexFormat >= 1 ? 4u : 2u;
+}
 }  // namespace DrawDeferredContextDetail
 
 bool DrawDeferredContext::DrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, const void* vertexData,
                                           zk_uint32 stride) {
     if (vertexData == nullptr) return false;
-    if (!FitsDrawUP(type, vertexCount, stride)) return Refuse("DrawPrimitiveUP: a value does not fit its recorded field;");
+    if (!FitsDrawUP(type, vertexCount, stride))
+        return Refuse("DrawPrimitiveUP: a value does not fit its recorded field;");
     void* copy = m_builder.AllocateData(vertexCount * stride, 16);
     if (copy == nullptr) return false;
     std::memcpy(copy, vertexData, static_cast<zk_size_t>(vertexCount) * stride);
@@ -484,14 +511,17 @@ bool DrawDeferredContext::DrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, 
 bool DrawDeferredContext::DrawPrimitiveUPNoCopy(zk_int32 type, zk_uint32 vertexCount, const void* vertexData,
                                                 zk_uint32 stride) {
     if (vertexData == nullptr) return false;
-    if (!FitsDrawUP(type, vertexCount, stride)) return Refuse("DrawPrimitiveUPNoCopy: a value does not fit its recorded field;");
+    if (!FitsDrawUP(type, vertexCount, stride))
+        return Refuse("DrawPrimitiveUPNoCopy: a value does not fit its recorded field;");
     return RecordDrawUP(type, vertexCount, vertexData, stride);
 }
 
-bool DrawDeferredContext::AllocDrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, zk_uint32 stride, void** outData) {
+bool DrawDeferredContext::AllocDrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, zk_uint32 stride,
+                                               void** outData) {
     if (outData == nullptr) return false;
     *outData = nullptr;
-    if (!FitsDrawUP(type, vertexCount, stride)) return Refuse("AllocDrawPrimitiveUP: a value does not fit its recorded field;");
+    if (!FitsDrawUP(type, vertexCount, stride))
+        return Refuse("AllocDrawPrimitiveUP: a value does not fit its recorded field;");
     void* space = m_builder.AllocateData(vertexCount * stride, 16);
     if (space == nullptr) return false;
     if (!RecordDrawUP(type, vertexCount, space, stride)) return false;
@@ -500,14 +530,16 @@ bool DrawDeferredContext::AllocDrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCo
 }
 
 bool DrawDeferredContext::DrawIndexedPrimitive(zk_int32 type, zk_int32 baseVertex, zk_uint32 minIndex,
-                                               zk_uint32 maxIndex, zk_uint32 startIndex, zk_uint32 indexCount) {
+                                               zk_uint32 maxIndex, zk_uint32 startIndex,
+                                               zk_uint32 indexCount) {
     return Put(Append(kOpDrawIndexedPrimitive, 0, sizeof(DrawIndexedPayload), 4, nullptr),
                DrawIndexedPayload{type, baseVertex, minIndex, maxIndex, startIndex, indexCount});
 }
 
 bool DrawDeferredContext::RecordDrawIndexedUP(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex,
-                                              zk_uint32 indexCount, const void* indexData, zk_int32 indexFormat,
-                                              const void* vertexData, zk_uint32 stride) {
+                                              zk_uint32 indexCount, const void* indexData,
+                                              zk_int32 indexFormat, const void* vertexData,
+                                              zk_uint32 stride) {
     DrawIndexedUPPayload payload{};
     payload.indices = indexData;
     payload.vertices = vertexData;
@@ -523,8 +555,9 @@ bool DrawDeferredContext::RecordDrawIndexedUP(zk_int32 type, zk_uint32 minVertex
 }
 
 bool DrawDeferredContext::DrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex,
-                                                 zk_uint32 indexCount, const void* indexData, zk_int32 indexFormat,
-                                                 const void* vertexData, zk_uint32 stride) {
+                                                 zk_uint32 indexCount, const void* indexData,
+                                                 zk_int32 indexFormat, const void* vertexData,
+                                                 zk_uint32 stride) {
     if (indexData == nullptr || vertexData == nullptr) return false;
     if (!FitsDrawIndexedUP(type, minVertex, maxVertex, indexCount, indexFormat, stride))
         return Refuse("DrawIndexedPrimitiveUP: a value does not fit its recorded field;");
@@ -535,22 +568,25 @@ bool DrawDeferredContext::DrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 minVer
     if (vertices == nullptr) return false;
     std::memcpy(indices, indexData, indexBytes);
     std::memcpy(vertices, vertexData, vertexBytes);
-    return RecordDrawIndexedUP(type, minVertex, maxVertex, indexCount, indices, indexFormat, vertices, stride);
+    return RecordDrawIndexedUP(type, minVertex, maxVertex, indexCount, indices, indexFormat, vertices,
+                               stride);
 }
 
-bool DrawDeferredContext::DrawIndexedPrimitiveUPNoCopy(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex,
-                                                       zk_uint32 indexCount, const void* indexData,
-                                                       zk_int32 indexFormat, const void* vertexData,
-                                                       zk_uint32 stride) {
+bool DrawDeferredContext::DrawIndexedPrimitiveUPNoCopy(zk_int32 type, zk_uint32 minVertex,
+                                                       zk_uint32 maxVertex, zk_uint32 indexCount,
+                                                       const void* indexData, zk_int32 indexFormat,
+                                                       const void* vertexData, zk_uint32 stride) {
     if (indexData == nullptr || vertexData == nullptr) return false;
     if (!FitsDrawIndexedUP(type, minVertex, maxVertex, indexCount, indexFormat, stride))
         return Refuse("DrawIndexedPrimitiveUPNoCopy: a value does not fit its recorded field;");
-    return RecordDrawIndexedUP(type, minVertex, maxVertex, indexCount, indexData, indexFormat, vertexData, stride);
+    return RecordDrawIndexedUP(type, minVertex, maxVertex, indexCount, indexData, indexFormat, vertexData,
+                               stride);
 }
 
 bool DrawDeferredContext::AllocDrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex,
-                                                      zk_uint32 indexCount, zk_int32 indexFormat, zk_uint32 stride,
-                                                      void** outIndexData, void** outVertexData) {
+                                                      zk_uint32 indexCount, zk_int32 indexFormat,
+                                                      zk_uint32 stride, void** outIndexData,
+                                                      void** outVertexData) {
     if (outIndexData == nullptr || outVertexData == nullptr) return false;
     *outIndexData = *outVertexData = nullptr;
     if (!FitsDrawIndexedUP(type, minVertex, maxVertex, indexCount, indexFormat, stride))
@@ -565,8 +601,9 @@ bool DrawDeferredContext::AllocDrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 m
     return true;
 }
 
-bool DrawDeferredContext::StretchRect(ZKGR::ZKSurface* source, const RECT* sourceRect, ZKGR::ZKSurface* destination,
-                                      const RECT* destinationRect, zk_int32 filter) {
+bool DrawDeferredContext::StretchRect(ZKGR::ZKSurface* source, const RECT* sourceRect,
+                                      ZKGR::ZKSurface* destination, const RECT* destinationRect,
+                                      zk_int32 filter) {
     StretchPayload payload{};
     payload.source = source;
     RectFrom(sourceRect, payload.sourceRect);
@@ -579,7 +616,8 @@ bool DrawDeferredContext::StretchRect(ZKGR::ZKSurface* source, const RECT* sourc
 bool DrawDeferredContext::StretchRectFromTexture(ZKGR::ZKTextureBase* texture, const RECT* sourceRect,
                                                  ZKGR::ZKSurface* destination, const RECT* destinationRect,
                                                  zk_uint32 level, zk_uint32 face, zk_int32 filter) {
-    if (level > 0xFF || face > 0xFF || filter < -128 || filter > 127) return Refuse("StretchRectFromTexture: a value does not fit its recorded field;");
+    if (level > 0xFF || face > 0xFF || filter < -128 || filter > 127)
+        return Refuse("StretchRectFromTexture: a value does not fit its recorded field;");
     StretchTexturePayload payload{};
     payload.texture = texture;
     RectFrom(sourceRect, payload.sourceRect);
@@ -615,18 +653,21 @@ void DrawDeferredContext::SetVertexShaderConstantF(zk_uint32 start, zk_uint32 co
     if (data == nullptr || count == 0) return;
     if (count == 1) {
         if (start <= 0xFF) {
-            if (void* payload = Append(kOpSetVertexConstant, start, 16, 4, nullptr)) std::memcpy(payload, data, 16);
+            if (void* payload = Append(kOpSetVertexConstant, start, 16, 4, nullptr))
+                std::memcpy(payload, data, 16);
             return;
         }
     }
     zk_float32* space = nullptr;
-    if (AllocVertexShaderConstants(start, count, &space)) std::memcpy(space, data, static_cast<zk_size_t>(count) * 16);
+    if (AllocVertexShaderConstants(start, count, &space))
+        std::memcpy(space, data, static_cast<zk_size_t>(count) * 16);
 }
 
 void DrawDeferredContext::SetPixelShaderConstantF(zk_uint32 start, zk_uint32 count, const zk_float32* data) {
     if (data == nullptr || count == 0) return;
     if (count == 1 && start <= 0xFF) {
-        if (void* payload = Append(kOpSetPixelConstant, start, 16, 4, nullptr)) std::memcpy(payload, data, 16);
+        if (void* payload = Append(kOpSetPixelConstant, start, 16, 4, nullptr))
+            std::memcpy(payload, data, 16);
         return;
     }
     if (start > 0xFFFF || count > 0xFFFF) {
@@ -640,10 +681,12 @@ void DrawDeferredContext::SetPixelShaderConstantF(zk_uint32 start, zk_uint32 cou
         ConstantsPayload{static_cast<zk_uint16>(start), static_cast<zk_uint16>(count), copy});
 }
 
-void DrawDeferredContext::SetPixelShaderConstantFixed(zk_uint32 start, zk_uint32 count, const zk_int16* data) {
+void DrawDeferredContext::SetPixelShaderConstantFixed(zk_uint32 start, zk_uint32 count,
+                                                      const zk_int16* data) {
     if (data == nullptr || count == 0) return;
     if (count == 1 && start <= 0xFF) {
-        if (void* payload = Append(kOpSetPixelConstantFixed, start, 8, 4, nullptr)) std::memcpy(payload, data, 8);
+        if (void* payload = Append(kOpSetPixelConstantFixed, start, 8, 4, nullptr))
+            std::memcpy(payload, data, 8);
         return;
     }
     if (start > 0xFFFF || count > 0xFFFF) {
@@ -688,10 +731,11 @@ bool DrawDeferredContext::SetClipPlane(zk_int32 index, const zk_float32* plane) 
 
 bool DrawDeferredContext::SetScissorRect(zk_int32 left, zk_int32 top, zk_int32 right, zk_int32 bottom) {
     for (zk_int32 value : {left, top, right, bottom})
-        if (value < -32768 || value > 32767) return Refuse("SetScissorRect: a value does not fit its recorded field;");
+        if (value < -32768 || value > 32767)
+            return Refuse("SetScissorRect: a value does not fit its recorded field;");
     return Put(Append(kOpSetScissorRect, 0, sizeof(ScissorPayload), 4, nullptr),
-               ScissorPayload{static_cast<zk_int16>(left), static_cast<zk_int16>(top), static_cast<zk_int16>(right),
-                              static_cast<zk_int16>(bottom)});
+               ScissorPayload{static_cast<zk_int16>(left), static_cast<zk_int16>(top),
+                              static_cast<zk_int16>(right), static_cast<zk_int16>(bottom)});
 }
 
 bool DrawDeferredContext::BeginQuery(ZKGR::ZKQuery* query) {
@@ -714,8 +758,9 @@ bool DrawDeferredContext::PrepareResourceRegion(ZKGR::ZKGPUResource* resource, c
     return Put(Append(kOpPrepareResourceRegion, 0, sizeof(payload), 4, nullptr), payload);
 }
 
-bool DrawDeferredContext::CopyResourceRegion(ZKGR::ZKGPUResource* resource, zk_uint32 a, zk_uint32 b, zk_uint32 c,
-                                             zk_uint32 d, zk_uint32 e, zk_uint32 f, zk_uint32 g) {
+bool DrawDeferredContext::CopyResourceRegion(ZKGR::ZKGPUResource* resource, zk_uint32 a, zk_uint32 b,
+                                             zk_uint32 c, zk_uint32 d, zk_uint32 e, zk_uint32 f,
+                                             zk_uint32 g) {
     if (resource == nullptr) return false;
     return Put(Append(kOpCopyResourceRegion, 0, sizeof(CopyRegionPayload), 4, nullptr),
                CopyRegionPayload{resource, {a, b, c, d, e, f, g}});
@@ -749,10 +794,12 @@ void DrawDeferredContext::SetTextTransform(const Matrix44* transform) {
         std::memcpy(payload, static_cast<const void*>(transform), sizeof(Matrix44));
 }
 
-void DrawDeferredContext::ResetTextTransform() { AppendEmpty(kOpResetTextTransform, 0); }
+void DrawDeferredContext::ResetTextTransform() {
+    AppendEmpty(kOpResetTextTransform, 0);
+}
 
-bool DrawDeferredContext::RecordText(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text,
-                                     bool tagged) {
+bool DrawDeferredContext::RecordText(const zk_float32* layoutRect, const zk_float32* position,
+                                     const zk_wchar* text, bool tagged) {
     if (text == nullptr || text[0] == 0) return false;
     zk_size_t length = 0;
     while (text[length] != 0) ++length;
@@ -769,7 +816,8 @@ bool DrawDeferredContext::RecordText(const zk_float32* layoutRect, const zk_floa
     return Put(Append(kOpDrawText, 0, sizeof(payload), 4, nullptr), payload);
 }
 
-void DrawDeferredContext::DrawText(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text) {
+void DrawDeferredContext::DrawText(const zk_float32* layoutRect, const zk_float32* position,
+                                   const zk_wchar* text) {
     RecordText(layoutRect, position, text, false);
 }
 void DrawDeferredContext::DrawTextTagged(const zk_float32* layoutRect, const zk_float32* position,

@@ -40,11 +40,13 @@ public:
     zk_uint32 GetRefusedCount() const { return m_refused; }
     DrawCommandListBuilder& GetBuilder() { return m_builder; }
 
-    void Clear(zk_uint32 flags, zk_uint32 colour, zk_float32 depth, zk_uint32 stencil, const RECT* rect) override;
+    void Clear(zk_uint32 flags, zk_uint32 colour, zk_float32 depth, zk_uint32 stencil,
+               const RECT* rect) override;
     void ClearWithVector(zk_uint32 flags, const zk_float32* colour, zk_float32 depth, zk_uint32 stencil,
                          const RECT* rect) override;
     bool DrawPrimitive(zk_int32 type, zk_uint32 startVertex, zk_uint32 vertexCount) override;
-    bool DrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, const void* vertexData, zk_uint32 stride) override;
+    bool DrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, const void* vertexData,
+                         zk_uint32 stride) override;
     bool DrawPrimitiveUPNoCopy(zk_int32 type, zk_uint32 vertexCount, const void* vertexData,
                                zk_uint32 stride) override;
     bool DrawIndexedPrimitive(zk_int32 type, zk_int32 baseVertex, zk_uint32 minIndex, zk_uint32 maxIndex,
@@ -52,18 +54,19 @@ public:
     bool DrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex, zk_uint32 indexCount,
                                 const void* indexData, zk_int32 indexFormat, const void* vertexData,
                                 zk_uint32 stride) override;
-    bool DrawIndexedPrimitiveUPNoCopy(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex, zk_uint32 indexCount,
-                                      const void* indexData, zk_int32 indexFormat, const void* vertexData,
-                                      zk_uint32 stride) override;
-    bool AllocDrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, zk_uint32 stride, void** outData) override;
+    bool DrawIndexedPrimitiveUPNoCopy(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex,
+                                      zk_uint32 indexCount, const void* indexData, zk_int32 indexFormat,
+                                      const void* vertexData, zk_uint32 stride) override;
+    bool AllocDrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, zk_uint32 stride,
+                              void** outData) override;
     bool CanAllocDrawPrimitiveUP() override { return true; }
-    bool AllocDrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex, zk_uint32 indexCount,
-                                     zk_int32 indexFormat, zk_uint32 stride, void** outIndexData,
-                                     void** outVertexData) override;
+    bool AllocDrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex,
+                                     zk_uint32 indexCount, zk_int32 indexFormat, zk_uint32 stride,
+                                     void** outIndexData, void** outVertexData) override;
     bool CanAllocDrawIndexedPrimitiveUP() override { return true; }
-    bool StretchRectFromTexture(ZKGR::ZKTextureBase* texture, const RECT* sourceRect, ZKGR::ZKSurface* destination,
-                                const RECT* destinationRect, zk_uint32 level, zk_uint32 face,
-                                zk_int32 filter) override;
+    bool StretchRectFromTexture(ZKGR::ZKTextureBase* texture, const RECT* sourceRect,
+                                ZKGR::ZKSurface* destination, const RECT* destinationRect, zk_uint32 level,
+                                zk_uint32 face, zk_int32 filter) override;
     bool StretchRect(ZKGR::ZKSurface* source, const RECT* sourceRect, ZKGR::ZKSurface* destination,
                      const RECT* destinationRect, zk_int32 filter) override;
     void SetGammaRamp(const zk_uint16*, const zk_uint16*, const zk_uint16*) override {}
@@ -83,7 +86,8 @@ public:
     bool PopDepthStencil() override;
     bool SetTexture(zk_int32 sampler, ZKGR::ZKTextureBase* texture) override;
     bool SetVertexDeclaration(ZKGR::ZKVertexDeclaration* declaration) override;
-    bool SetStreamSource(zk_int32 stream, ZKGR::ZKVertexBuffer* buffer, zk_uint32 offset, zk_uint32 stride) override;
+    bool SetStreamSource(zk_int32 stream, ZKGR::ZKVertexBuffer* buffer, zk_uint32 offset,
+                         zk_uint32 stride) override;
     bool SetIndices(ZKGR::ZKIndexBuffer* buffer) override;
     bool SetRenderTarget(zk_int32 index, ZKGR::ZKSurface* surface) override;
     bool SetDepthStencil(ZKGR::ZKSurface* surface) override;
@@ -119,7 +123,8 @@ public:
     void SetTextTransform(const Matrix44* transform) override;
     void ResetTextTransform() override;
     void DrawText(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text) override;
-    void DrawTextTagged(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text) override;
+    void DrawTextTagged(const zk_float32* layoutRect, const zk_float32* position,
+                        const zk_wchar* text) override;
     void FlushText() override;
     // Records the nested list's replay (which releases it) and forgets the whole state cache.
     void ExecuteCommandList(DrawCommandList* list) override;
@@ -160,8 +165,10 @@ private:
     void RecordWholeSurfaceScissor(ZKGR::ZKSurface* surface);
     bool RecordDrawUP(zk_int32 type, zk_uint32 vertexCount, const void* vertexData, zk_uint32 stride);
     bool RecordDrawIndexedUP(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex, zk_uint32 indexCount,
-                             const void* indexData, zk_int32 indexFormat, const void* vertexData, zk_uint32 stride);
-    bool RecordText(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text, bool tagged);
+                             const void* indexData, zk_int32 indexFormat, const void* vertexData,
+                             zk_uint32 stride);
+    bool RecordText(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text,
+                    bool tagged);
     void ForgetAfterDrawFromMemory();
     void ResetCache();
     bool Refuse(const char* what);

@@ -16,7 +16,9 @@ zk_uint8* AlignUp(zk_uint8* pointer, zk_uint32 alignment) {
     return reinterpret_cast<zk_uint8*>((value + alignment - 1) & ~static_cast<zk_uintptr>(alignment - 1));
 }
 
-void WriteLink(zk_uint8* block, zk_uint8* next) { std::memcpy(block, &next, kLinkSize); }
+void WriteLink(zk_uint8* block, zk_uint8* next) {
+    std::memcpy(block, &next, kLinkSize);
+}
 zk_uint8* ReadLink(const zk_uint8* block) {
     zk_uint8* next = nullptr;
     std::memcpy(&next, block, kLinkSize);
@@ -40,9 +42,12 @@ const RECT* RectOrNull(const zk_int32* rect, RECT* storage) {
 
 // ---- Chunk allocator.
 
-DrawCommandChunkAllocator::~DrawCommandChunkAllocator() { FreeChain(TakeChain(), m_parent); }
+DrawCommandChunkAllocator::~DrawCommandChunkAllocator() {
+    FreeChain(TakeChain(), m_parent);
+}
 
-void DrawCommandChunkAllocator::Init(ZKKR::ZKAllocator* parent, zk_uint32 firstChunkSize, zk_uint32 maximumChunkSize) {
+void DrawCommandChunkAllocator::Init(ZKKR::ZKAllocator* parent, zk_uint32 firstChunkSize,
+                                     zk_uint32 maximumChunkSize) {
     m_parent = parent;
     m_nextChunkSize = firstChunkSize;
     m_maximumChunkSize = maximumChunkSize > firstChunkSize ? maximumChunkSize : firstChunkSize;
@@ -57,8 +62,10 @@ void DrawCommandChunkAllocator::Init(ZKKR::ZKAllocator* parent, zk_uint32 firstC
 
 void DrawCommandChunkAllocator::LinkBlock(zk_uint8* block) {
     DrawCommandListDetail::WriteLink(block, nullptr);
-    if (m_lastBlock != nullptr) DrawCommandListDetail::WriteLink(m_lastBlock, block);
-    else m_firstBlock = block;
+    if (m_lastBlock != nullptr)
+        DrawCommandListDetail::WriteLink(m_lastBlock, block);
+    else
+        m_firstBlock = block;
     m_lastBlock = block;
     ++m_blockCount;
 }
@@ -148,7 +155,8 @@ void* DrawCommandListBuilder::AppendCommand(zk_uint32 opcode, zk_uint32 argument
     if (alignment < 4) alignment = 4;
     const zk_uint32 padded = (payloadSize + 3u) & ~3u;
     const zk_uint32 total = padded + alignment;
-    if (!m_started || payloadSize > kMaxCommandSize || total > kMaxCommandSize || (alignment & (alignment - 1)) != 0) {
+    if (!m_started || payloadSize > kMaxCommandSize || total > kMaxCommandSize ||
+        (alignment & (alignment - 1)) != 0) {
         ++m_dropped;
         return nullptr;
     }
@@ -202,14 +210,18 @@ DrawCommandList* DrawCommandListBuilder::End() {
         ++m_dropped;
         return nullptr;
     }
-    return new (memory) DrawCommandList(m_system, m_allocator, start, m_data.TakeChain(), m_commands.TakeChain());
+    return new (memory)
+        DrawCommandList(m_system, m_allocator, start, m_data.TakeChain(), m_commands.TakeChain());
 }
 
 // ---- List.
 
 DrawCommandList::DrawCommandList(DrawCommandSystem* system, ZKKR::ZKAllocator* allocator,
                                  const zk_uint8* firstCommand, void* dataChain, void* commandChain)
-    : m_system(system), m_allocator(allocator), m_firstCommand(firstCommand), m_dataChain(dataChain),
+    : m_system(system),
+      m_allocator(allocator),
+      m_firstCommand(firstCommand),
+      m_dataChain(dataChain),
       m_commandChain(commandChain) {}
 
 void DrawCommandList::Release() {
@@ -242,8 +254,9 @@ TextStylePayload PackTextStyle(const DrawTextStyle& style) {
     packed.smallValues[0] = style.firstSmallValue;
     packed.smallValues[1] = style.secondSmallValue;
     const zk_uint32 flags = style.flagWord;
-    packed.flags = static_cast<zk_uint8>(((flags >> 3) & 1u) | (((flags >> 4) & 1u) << 1) | (((flags >> 2) & 1u) << 2) |
-                                         (((flags >> 1) & 1u) << 3) | (((style.modeWord >> 6) & 3u) == 1u ? 16u : 0u));
+    packed.flags =
+        static_cast<zk_uint8>(((flags >> 3) & 1u) | (((flags >> 4) & 1u) << 1) | (((flags >> 2) & 1u) << 2) |
+                              (((flags >> 1) & 1u) << 3) | (((style.modeWord >> 6) & 3u) == 1u ? 16u : 0u));
     packed.colour = style.colour;
     return packed;
 }
@@ -303,206 +316,249 @@ void DrawCommandExecutor::Run(zk_uint32 opcode, zk_uint32 argument, const zk_uin
     using DrawCommandListDetail::Read;
     const zk_int32 arg = static_cast<zk_int32>(argument);
     switch (opcode) {
-    case kOpSetRenderTarget: {
-        const auto t = Read<TargetPayload>(p);
-        m_context.SetRenderTarget(t.index, static_cast<ZKGR::ZKSurface*>(t.surface));
-        break;
-    }
-    case kOpSetDepthSurface: m_context.SetDepthStencil(Read<ZKGR::ZKSurface*>(p)); break;
-    case kOpSetViewport: {
-        const auto v = Read<ViewportPayload>(p);
-        m_context.SetViewport(v.x, v.y, v.right, v.bottom, v.minDepth, v.maxDepth);
-        break;
-    }
-    case kOpSetVertexShader: m_context.SetVertexShader(Read<ZKGR::ZKVertexShader*>(p)); break;
-    case kOpSetPixelShader: m_context.SetPixelShader(Read<ZKGR::ZKPixelShader*>(p)); break;
-    case kOpSetRenderState: m_context.SetRenderState(arg, Read<zk_uint32>(p)); break;
-    case kOpSetRenderStateBit: m_context.SetRenderState(arg / 2, argument & 1u); break;
-    case kOpSetSamplerState: m_context.SetSamplerState(m_currentSampler, arg, Read<zk_uint32>(p)); break;
-    case kOpApplySamplerDesc: {
-        const auto* desc = Read<const SamplerStateDesc*>(p);
-        m_context.SetSamplerDesc(arg, &desc);
-        break;
-    }
-    case kOpSelectSampler: m_currentSampler = arg; break;
-    case kOpSetBlendMode: m_context.SetBlendMode(arg); break;
-    case kOpPushRenderState: m_context.PushRenderState(arg); break;
-    case kOpPopRenderState: m_context.PopRenderState(arg); break;
-    case kOpSetTexture: m_context.SetTexture(arg, Read<ZKGR::ZKTextureBase*>(p)); break;
-    case kOpClearTexture: m_context.SetTexture(arg, nullptr); break;
-    case kOpSetVertexDeclaration: m_context.SetVertexDeclaration(Read<ZKGR::ZKVertexDeclaration*>(p)); break;
-    case kOpSetStreamSource: {
-        const auto s = Read<StreamPayload>(p);
-        m_context.SetStreamSource(arg, static_cast<ZKGR::ZKVertexBuffer*>(s.buffer), s.packed & 0x1FFFFFFu,
-                                  s.packed >> 25);
-        break;
-    }
-    case kOpSetIndices: m_context.SetIndices(Read<ZKGR::ZKIndexBuffer*>(p)); break;
-    case kOpSetPixelConstants: {
-        const auto c = Read<ConstantsPayload>(p);
-        m_context.SetPixelShaderConstantF(c.start, c.count, static_cast<const zk_float32*>(c.data));
-        break;
-    }
-    case kOpSetPixelConstant: {
-        zk_float32 values[4];
-        std::memcpy(values, p, sizeof(values));
-        m_context.SetPixelShaderConstantF(argument, 1, values);
-        break;
-    }
-    case kOpSetPixelConstantsFixed: {
-        const auto c = Read<ConstantsPayload>(p);
-        m_context.SetPixelShaderConstantFixed(c.start, c.count, static_cast<const zk_int16*>(c.data));
-        break;
-    }
-    case kOpSetPixelConstantFixed: {
-        zk_int16 values[4];
-        std::memcpy(values, p, sizeof(values));
-        m_context.SetPixelShaderConstantFixed(argument, 1, values);
-        break;
-    }
-    case kOpSetPixelConstantsScattered: {
-        const auto c = Read<ScatteredPayload>(p);
-        m_context.SetPixelShaderConstantsScattered(argument, static_cast<const zk_uint8*>(c.registers),
-                                                   static_cast<const zk_float32*>(c.data));
-        break;
-    }
-    case kOpSetVertexConstants: {
-        const auto c = Read<ConstantsPayload>(p);
-        m_context.SetVertexShaderConstantF(c.start, c.count, static_cast<const zk_float32*>(c.data));
-        break;
-    }
-    case kOpSetFewVertexConstants:
-        m_context.SetVertexShaderConstantF(argument >> 4, argument & 15u, Read<const zk_float32*>(p));
-        break;
-    case kOpSetVertexConstant: {
-        zk_float32 values[4];
-        std::memcpy(values, p, sizeof(values));
-        m_context.SetVertexShaderConstantF(argument, 1, values);
-        break;
-    }
-    case kOpSetClipPlane: {
-        zk_float32 plane[4];
-        std::memcpy(plane, p, sizeof(plane));
-        m_context.SetClipPlane(arg, plane);
-        break;
-    }
-    case kOpDrawPrimitive: {
-        const auto d = Read<DrawPayload>(p);
-        m_context.DrawPrimitive(d.type, d.start, d.count);
-        break;
-    }
-    case kOpDrawPrimitiveUP: {
-        const auto d = Read<DrawUPPayload>(p);
-        m_context.DrawPrimitiveUP(d.type, d.vertexCount, d.vertices, d.stride);
-        break;
-    }
-    case kOpDrawIndexedPrimitive: {
-        const auto d = Read<DrawIndexedPayload>(p);
-        m_context.DrawIndexedPrimitive(d.type, d.baseVertex, d.minIndex, d.maxIndex, d.startIndex, d.indexCount);
-        break;
-    }
-    case kOpDrawIndexedPrimitiveUP: {
-        const auto d = Read<DrawIndexedUPPayload>(p);
-        m_context.DrawIndexedPrimitiveUP(d.type, d.minVertex, d.maxVertex, d.indexCount, d.indices, d.indexFormat,
-                                         d.vertices, d.stride);
-        break;
-    }
-    case kOpStretchRect: {
-        const auto s = Read<StretchPayload>(p);
-        RECT source{}, destination{};
-        m_context.StretchRect(static_cast<ZKGR::ZKSurface*>(s.source),
-                              DrawCommandListDetail::RectOrNull(s.sourceRect, &source),
-                              static_cast<ZKGR::ZKSurface*>(s.destination),
-                              DrawCommandListDetail::RectOrNull(s.destinationRect, &destination), s.filter);
-        break;
-    }
-    case kOpStretchRectFromTexture: {
-        const auto s = Read<StretchTexturePayload>(p);
-        RECT source{}, destination{};
-        m_context.StretchRectFromTexture(static_cast<ZKGR::ZKTextureBase*>(s.texture),
-                                         DrawCommandListDetail::RectOrNull(s.sourceRect, &source),
-                                         static_cast<ZKGR::ZKSurface*>(s.destination),
-                                         DrawCommandListDetail::RectOrNull(s.destinationRect, &destination), s.level,
-                                         s.face, s.filter);
-        break;
-    }
-    case kOpSetScissorRect: {
-        const auto s = Read<ScissorPayload>(p);
-        m_context.SetScissorRect(s.left, s.top, s.right, s.bottom);
-        break;
-    }
-    case kOpQuery: {
-        auto* query = Read<ZKGR::ZKQuery*>(p);
-        if (argument == 0) m_context.BeginQuery(query);
-        else if (argument == 1) m_context.EndQuery(query);
-        break;
-    }
-    case kOpPrepareResourceRegion: {
-        const auto r = Read<ResourceRegionPayload>(p);
-        const RECT rect{r.rect[0], r.rect[1], r.rect[2], r.rect[3]};
-        m_context.PrepareResourceRegion(static_cast<ZKGR::ZKGPUResource*>(r.resource), &rect);
-        break;
-    }
-    case kOpCopyResourceRegion: {
-        const auto r = Read<CopyRegionPayload>(p);
-        m_context.CopyResourceRegion(static_cast<ZKGR::ZKGPUResource*>(r.resource), r.values[0], r.values[1],
-                                     r.values[2], r.values[3], r.values[4], r.values[5], r.values[6]);
-        break;
-    }
-    case kOpCallWithDevice: {
-        const auto c = Read<CallPayload>(p);
-        m_context.CallWithDevice(reinterpret_cast<IDrawContext::DeviceFunction>(c.function), c.value);
-        break;
-    }
-    case kOpCallWithDeviceData: {
-        const auto c = Read<CallDataPayload>(p);
-        if (c.function != nullptr)
-            reinterpret_cast<DeviceDataFunction>(c.function)(m_context.GetDevice(), c.userValue, c.data);
-        break;
-    }
-    case kOpSetTextStyle: {
-        DrawTextStyle style;
-        UnpackTextStyle(Read<TextStylePayload>(p), &style);
-        m_context.SetTextStyle(&style);
-        break;
-    }
-    case kOpSetTextTransform: {
-        Matrix44 transform;
-        std::memcpy(static_cast<void*>(&transform), p, sizeof(transform));
-        m_context.SetTextTransform(&transform);
-        break;
-    }
-    case kOpResetTextTransform: m_context.ResetTextTransform(); break;
-    case kOpDrawText: {
-        const auto t = Read<TextPayload>(p);
-        if (t.tagged != 0) m_context.DrawTextTagged(t.layoutRect, t.position, t.text);
-        else m_context.DrawText(t.layoutRect, t.position, t.text);
-        break;
-    }
-    case kOpFlushText: m_context.FlushText(); break;
-    case kOpCallWithDeviceContext: {
-        const auto c = Read<CallDataPayload>(p);
-        m_context.CallWithDeviceContext(reinterpret_cast<IDrawContext::DeviceContextFunction>(c.function), c.userValue,
-                                        c.data);
-        break;
-    }
-    case kOpExecuteList: {
-        auto* nested = Read<DrawCommandList*>(p);
-        // Nesting is bounded so that a list that (wrongly) contains itself cannot overflow the stack.
-        if (nested != nullptr && m_depth < 16) {
-            ++m_depth;
-            Execute(nested);
-            --m_depth;
-            nested->Release();
+        case kOpSetRenderTarget: {
+            const auto t = Read<TargetPayload>(p);
+            m_context.SetRenderTarget(t.index, static_cast<ZKGR::ZKSurface*>(t.surface));
+            break;
         }
-        break;
-    }
-    case kOpNop:
-    case 14:
-    case 15:
-    case 38:
-    case kOpSkip8:
-    case kOpLastDefined: break;
-    default: ++m_skipped; break;
+        case kOpSetDepthSurface:
+            m_context.SetDepthStencil(Read<ZKGR::ZKSurface*>(p));
+            break;
+        case kOpSetViewport: {
+            const auto v = Read<ViewportPayload>(p);
+            m_context.SetViewport(v.x, v.y, v.right, v.bottom, v.minDepth, v.maxDepth);
+            break;
+        }
+        case kOpSetVertexShader:
+            m_context.SetVertexShader(Read<ZKGR::ZKVertexShader*>(p));
+            break;
+        case kOpSetPixelShader:
+            m_context.SetPixelShader(Read<ZKGR::ZKPixelShader*>(p));
+            break;
+        case kOpSetRenderState:
+            m_context.SetRenderState(arg, Read<zk_uint32>(p));
+            break;
+        case kOpSetRenderStateBit:
+            m_context.SetRenderState(arg / 2, argument & 1u);
+            break;
+        case kOpSetSamplerState:
+            m_context.SetSamplerState(m_currentSampler, arg, Read<zk_uint32>(p));
+            break;
+        case kOpApplySamplerDesc: {
+            const auto* desc = Read<const SamplerStateDesc*>(p);
+            m_context.SetSamplerDesc(arg, &desc);
+            break;
+        }
+        case kOpSelectSampler:
+            m_currentSampler = arg;
+            break;
+        case kOpSetBlendMode:
+            m_context.SetBlendMode(arg);
+            break;
+        case kOpPushRenderState:
+            m_context.PushRenderState(arg);
+            break;
+        case kOpPopRenderState:
+            m_context.PopRenderState(arg);
+            break;
+        case kOpSetTexture:
+            m_context.SetTexture(arg, Read<ZKGR::ZKTextureBase*>(p));
+            break;
+        case kOpClearTexture:
+            m_context.SetTexture(arg, nullptr);
+            break;
+        case kOpSetVertexDeclaration:
+            m_context.SetVertexDeclaration(Read<ZKGR::ZKVertexDeclaration*>(p));
+            break;
+        case kOpSetStreamSource: {
+            const auto s = Read<StreamPayload>(p);
+            m_context.SetStreamSource(arg, static_cast<ZKGR::ZKVertexBuffer*>(s.buffer),
+                                      s.packed & 0x1FFFFFFu, s.packed >> 25);
+            break;
+        }
+        case kOpSetIndices:
+            m_context.SetIndices(Read<ZKGR::ZKIndexBuffer*>(p));
+            break;
+        case kOpSetPixelConstants: {
+            const auto c = Read<ConstantsPayload>(p);
+            m_context.SetPixelShaderConstantF(c.start, c.count, static_cast<const zk_float32*>(c.data));
+            break;
+        }
+        case kOpSetPixelConstant: {
+            zk_float32 values[4];
+            std::memcpy(values, p, sizeof(values));
+            m_context.SetPixelShaderConstantF(argument, 1, values);
+            break;
+        }
+        case kOpSetPixelConstantsFixed: {
+            const auto c = Read<ConstantsPayload>(p);
+            m_context.SetPixelShaderConstantFixed(c.start, c.count, static_cast<const zk_int16*>(c.data));
+            break;
+        }
+        case kOpSetPixelConstantFixed: {
+            zk_int16 values[4];
+            std::memcpy(values, p, sizeof(values));
+            m_context.SetPixelShaderConstantFixed(argument, 1, values);
+            break;
+        }
+        case kOpSetPixelConstantsScattered: {
+            const auto c = Read<ScatteredPayload>(p);
+            m_context.SetPixelShaderConstantsScattered(argument, static_cast<const zk_uint8*>(c.registers),
+                                                       static_cast<const zk_float32*>(c.data));
+            break;
+        }
+        case kOpSetVertexConstants: {
+            const auto c = Read<ConstantsPayload>(p);
+            m_context.SetVertexShaderConstantF(c.start, c.count, static_cast<const zk_float32*>(c.data));
+            break;
+        }
+        case kOpSetFewVertexConstants:
+            m_context.SetVertexShaderConstantF(argument >> 4, argument & 15u, Read<const zk_float32*>(p));
+            break;
+        case kOpSetVertexConstant: {
+            zk_float32 values[4];
+            std::memcpy(values, p, sizeof(values));
+            m_context.SetVertexShaderConstantF(argument, 1, values);
+            break;
+        }
+        case kOpSetClipPlane: {
+            zk_float32 plane[4];
+            std::memcpy(plane, p, sizeof(plane));
+            m_context.SetClipPlane(arg, plane);
+            break;
+        }
+        case kOpDrawPrimitive: {
+            const auto d = Read<DrawPayload>(p);
+            m_context.DrawPrimitive(d.type, d.start, d.count);
+            break;
+        }
+        case kOpDrawPrimitiveUP: {
+            const auto d = Read<DrawUPPayload>(p);
+            m_context.DrawPrimitiveUP(d.type, d.vertexCount, d.vertices, d.stride);
+            break;
+        }
+        case kOpDrawIndexedPrimitive: {
+            const auto d = Read<DrawIndexedPayload>(p);
+            m_context.DrawIndexedPrimitive(d.type, d.baseVertex, d.minIndex, d.maxIndex, d.startIndex,
+                                           d.indexCount);
+            break;
+        }
+        case kOpDrawIndexedPrimitiveUP: {
+            const auto d = Read<DrawIndexedUPPayload>(p);
+            m_context.DrawIndexedPrimitiveUP(d.type, d.minVertex, d.maxVertex, d.indexCount, d.indices,
+                                             d.indexFormat, d.vertices, d.stride);
+            break;
+        }
+        case kOpStretchRect: {
+            const auto s = Read<StretchPayload>(p);
+            RECT source{}, destination{};
+            m_context.StretchRect(static_cast<ZKGR::ZKSurface*>(s.source),
+                                  DrawCommandListDetail::RectOrNull(s.sourceRect, &source),
+                                  static_cast<ZKGR::ZKSurface*>(s.destination),
+                                  DrawCommandListDetail::RectOrNull(s.destinationRect, &destination),
+                                  s.filter);
+            break;
+        }
+        case kOpStretchRectFromTexture: {
+            const auto s = Read<StretchTexturePayload>(p);
+            RECT source{}, destination{};
+            m_context.StretchRectFromTexture(
+                static_cast<ZKGR::ZKTextureBase*>(s.texture),
+                DrawCommandListDetail::RectOrNull(s.sourceRect, &source),
+                static_cast<ZKGR::ZKSurface*>(s.destination),
+                DrawCommandListDetail::RectOrNull(s.destinationRect, &destination), s.level, s.face,
+                s.filter);
+            break;
+        }
+        case kOpSetScissorRect: {
+            const auto s = Read<ScissorPayload>(p);
+            m_context.SetScissorRect(s.left, s.top, s.right, s.bottom);
+            break;
+        }
+        case kOpQuery: {
+            auto* query = Read<ZKGR::ZKQuery*>(p);
+            if (argument == 0)
+                m_context.BeginQuery(query);
+            else if (argument == 1)
+                m_context.EndQuery(query);
+            break;
+        }
+        case kOpPrepareResourceRegion: {
+            const auto r = Read<ResourceRegionPayload>(p);
+            const RECT rect{r.rect[0], r.rect[1], r.rect[2], r.rect[3]};
+            m_context.PrepareResourceRegion(static_cast<ZKGR::ZKGPUResource*>(r.resource), &rect);
+            break;
+        }
+        case kOpCopyResourceRegion: {
+            const auto r = Read<CopyRegionPayload>(p);
+            m_context.CopyResourceRegion(static_cast<ZKGR::ZKGPUResource*>(r.resource), r.values[0],
+                                         r.values[1], r.values[2], r.values[3], r.values[4], r.values[5],
+                                         r.values[6]);
+            break;
+        }
+        case kOpCallWithDevice: {
+            const auto c = Read<CallPayload>(p);
+            m_context.CallWithDevice(reinterpret_cast<IDrawContext::DeviceFunction>(c.function), c.value);
+            break;
+        }
+        case kOpCallWithDeviceData: {
+            const auto c = Read<CallDataPayload>(p);
+            if (c.function != nullptr)
+                reinterpret_cast<DeviceDataFunction>(c.function)(m_context.GetDevice(), c.userValue, c.data);
+            break;
+        }
+        case kOpSetTextStyle: {
+            DrawTextStyle style;
+            UnpackTextStyle(Read<TextStylePayload>(p), &style);
+            m_context.SetTextStyle(&style);
+            break;
+        }
+        case kOpSetTextTransform: {
+            Matrix44 transform;
+            std::memcpy(static_cast<void*>(&transform), p, sizeof(transform));
+            m_context.SetTextTransform(&transform);
+            break;
+        }
+        case kOpResetTextTransform:
+            m_context.ResetTextTransform();
+            break;
+        case kOpDrawText: {
+            const auto t = Read<TextPayload>(p);
+            if (t.tagged != 0)
+                m_context.DrawTextTagged(t.layoutRect, t.position, t.text);
+            else
+                m_context.DrawText(t.layoutRect, t.position, t.text);
+            break;
+        }
+        case kOpFlushText:
+            m_context.FlushText();
+            break;
+        case kOpCallWithDeviceContext: {
+            const auto c = Read<CallDataPayload>(p);
+            m_context.CallWithDeviceContext(reinterpret_cast<IDrawContext::DeviceContextFunction>(c.function),
+                                            c.userValue, c.data);
+            break;
+        }
+        case kOpExecuteList: {
+            auto* nested = Read<DrawCommandList*>(p);
+            // Nesting is bounded so that a list that (wrongly) contains itself cannot overflow the stack.
+            if (nested != nullptr && m_depth < 16) {
+                ++m_depth;
+                Execute(nested);
+                --m_depth;
+                nested->Release();
+            }
+            break;
+        }
+        case kOpNop:
+        case 14:
+        case 15:
+        case 38:
+        case kOpSkip8:
+        case kOpLastDefined:
+            break;
+        default:
+            ++m_skipped;
+            break;
     }
 }

@@ -76,10 +76,18 @@ inline constexpr zk_uint32 kOpEnd = 255;
 inline constexpr zk_uint32 kJumpSize = 4 + sizeof(void*);
 inline constexpr zk_uint32 kMaxCommandSize = 511;
 
-inline constexpr zk_uint32 HeaderOpcode(zk_uint32 header) { return header & 0xFFu; }
-inline constexpr zk_uint32 HeaderArgument(zk_uint32 header) { return (header >> 8) & 0xFFu; }
-inline constexpr zk_uint32 HeaderFill(zk_uint32 header) { return (header >> 16) & 0x1Fu; }
-inline constexpr zk_uint32 HeaderSize(zk_uint32 header) { return (header >> 21) & 0x1FFu; }
+inline constexpr zk_uint32 HeaderOpcode(zk_uint32 header) {
+    return header & 0xFFu;
+}
+inline constexpr zk_uint32 HeaderArgument(zk_uint32 header) {
+    return (header >> 8) & 0xFFu;
+}
+inline constexpr zk_uint32 HeaderFill(zk_uint32 header) {
+    return (header >> 16) & 0x1Fu;
+}
+inline constexpr zk_uint32 HeaderSize(zk_uint32 header) {
+    return (header >> 21) & 0x1FFu;
+}
 inline constexpr zk_uint32 MakeHeader(zk_uint32 opcode, zk_uint32 argument, zk_uint32 fill, zk_uint32 size) {
     return (opcode & 0xFFu) | ((argument & 0xFFu) << 8) | ((fill & 0x1Fu) << 16) | ((size & 0x1FFu) << 21);
 }
@@ -154,7 +162,8 @@ public:
     // Appends a command and answers its payload (null when the payload size is 0). ok is set
     // false when the command could not be appended (no memory, no list, or too big); the
     // command is then counted as dropped.
-    void* AppendCommand(zk_uint32 opcode, zk_uint32 argument, zk_uint32 payloadSize, zk_uint32 alignment, bool* ok);
+    void* AppendCommand(zk_uint32 opcode, zk_uint32 argument, zk_uint32 payloadSize, zk_uint32 alignment,
+                        bool* ok);
     // Data chain memory (vertex copies, constants, records); null and one dropped count when the
     // parent has none.
     void* AllocateData(zk_uint32 size, zk_uint32 alignment);

@@ -2,6 +2,7 @@
 // report a chosen free size, and a decoder that lists a recorded list's commands.
 #pragma once
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -16,13 +17,28 @@ namespace DrawCommandTestSupport {
 class SwitchableAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
 public:
     SwitchableAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
-    void* Allocate(zk_size_t size) override { return dry ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        return dry ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    void* Allocate(zk_size_t size) override {
+        return Counted(dry ? nullptr : ZKForwardingAllocatorTo::Allocate(size));
     }
-    zk_uint32 GetFreeSize() override { return freeSize != 0 ? freeSize : ZKForwardingAllocatorTo::GetFreeSize(); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Counted(dry ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment));
+    }
+    void Free(void* block) override {
+        if (block != nullptr) --live;
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    zk_uint32 GetFreeSize() override {
+        return freeSize != 0 ? freeSize : ZKForwardingAllocatorTo::GetFreeSize();
+    }
     bool dry = false;
     zk_uint32 freeSize = 0;
+    std::atomic<zk_int32> live{0};  // blocks handed out and not yet freed
+
+private:
+    void* Counted(void* block) {
+        if (block != nullptr) ++live;
+        return block;
+    }
 };
 
 struct Command {
@@ -43,8 +59,9 @@ struct Command {
 inline std::vector<Command> Decode(const DrawCommandList* list) {
     std::vector<Command> commands;
     list->ForEachCommand([&](zk_uint32 header, const zk_uint8* at) {
-        commands.push_back(Command{DrawCommandFormat::HeaderOpcode(header), DrawCommandFormat::HeaderArgument(header),
-                                   DrawCommandFormat::HeaderFill(header), DrawCommandFormat::HeaderSize(header), at});
+        commands.push_back(
+            Command{DrawCommandFormat::HeaderOpcode(header), DrawCommandFormat::HeaderArgument(header),
+                    DrawCommandFormat::HeaderFill(header), DrawCommandFormat::HeaderSize(header), at});
         return true;
     });
     return commands;

@@ -93,7 +93,9 @@ TEST_F(DeferredRecording, AFullChunkEndsWithAJumpAndTheListGoesOnInTheNext) {
             ++jumps;
             EXPECT_EQ(c.size, kJumpSize);
         }
-        if (c.opcode == kOpSetRenderState) EXPECT_EQ(c.Read<zk_uint32>(), 2 + (states++ & 1));
+        if (c.opcode == kOpSetRenderState) {
+            EXPECT_EQ(c.Read<zk_uint32>(), 2 + (states++ & 1));
+        }
     }
     EXPECT_EQ(states, 600u);
     EXPECT_GE(jumps, 2u);
@@ -138,11 +140,10 @@ TEST_F(DeferredRecording, BlendModesDrawsFromMemoryTextTheNullTextureAndNestedLi
     context.SetTexture(3, texture);
     context.ExecuteCommandList(nestedList);
     context.SetTexture(3, texture);  // again: the nested list may have bound anything
-    const std::vector<zk_uint32> expected = {kOpSetRenderStateBit, kOpSetBlendMode, kOpSetRenderStateBit,
-                                             kOpSetStreamSource,   kOpSetIndices,   kOpDrawPrimitiveUP,
-                                             kOpSetStreamSource,   kOpSetIndices,   kOpSetTexture,
-                                             kOpClearTexture,      kOpSetTexture,   kOpExecuteList,
-                                             kOpSetTexture};
+    const std::vector<zk_uint32> expected = {
+        kOpSetRenderStateBit, kOpSetBlendMode,    kOpSetRenderStateBit, kOpSetStreamSource, kOpSetIndices,
+        kOpDrawPrimitiveUP,   kOpSetStreamSource, kOpSetIndices,        kOpSetTexture,      kOpClearTexture,
+        kOpSetTexture,        kOpExecuteList,     kOpSetTexture};
     std::vector<zk_uint32> opcodes;
     const auto body = Body(End(context));
     for (const Command& c : body) opcodes.push_back(c.opcode);
@@ -154,6 +155,20 @@ TEST_F(DeferredRecording, BlendModesDrawsFromMemoryTextTheNullTextureAndNestedLi
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(draw.vertices) % 16, 0u);
     EXPECT_EQ(draw.vertexCount, 3u);
     EXPECT_EQ(draw.stride, 16u);
+}
+
+TEST_F(DeferredRecording, APopLeavesTheStateUnknownSoTheNextSetIsRecorded) {
+    DrawDeferredContext context(&system, nullptr);
+    context.SetRenderState(9, 2);
+    context.PushRenderState(9);
+    context.SetRenderState(9, 3);
+    context.PopRenderState(9);  // the device holds 2 again after replay
+    context.SetRenderState(9, 3);
+    std::vector<zk_uint32> opcodes;
+    for (const Command& c : Body(End(context))) opcodes.push_back(c.opcode);
+    const std::vector<zk_uint32> expected = {kOpSetRenderState, kOpPushRenderState, kOpSetRenderState,
+                                             kOpPopRenderState, kOpSetRenderState};
+    EXPECT_EQ(opcodes, expected);
 }
 
 TEST_F(DeferredRecording, ValuesThatDoNotFitTheirPackedFieldsAreRefusedNotTruncated) {
@@ -230,7 +245,9 @@ TEST_F(DeferredRecording, RunningOutOfCommandMemoryDropsAndCountsCommandsAndTheL
 
 namespace CallbackCopy {
 zk_uint32 seen[4];
-void Read(const DrawDeviceRecord* record, void*) { std::memcpy(seen, record->data, sizeof(seen)); }
+void Read(const DrawDeviceRecord* record, void*) {
+    std::memcpy(seen, record->data, sizeof(seen));
+}
 }  // namespace CallbackCopy
 
 TEST_F(DeferredRecording, ARecordedCallbackReadsTheBlockAsItWasWhenRecorded) {
