@@ -5,6 +5,7 @@
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
 #include "Framework/Source/Draw/Command/DrawCommandSystem.h"
 #include "Framework/Source/Draw/Command/DrawDeferredContext.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
@@ -463,8 +464,22 @@ bool AppSubsystems::CreateSoundManager(ZKKR::ZKAllocator*) { Note("SoundManager.
 void AppSubsystems::UpdateSoundManager(zk_float32) { Note("SoundManager.Update"); }
 void AppSubsystems::FinalizeSoundManager() { Note("SoundManager.Finalize"); }
 
-bool AppSubsystems::InitializeDrawSceneManager(zk_uint32) { Note("DrawSceneManager.Initialize"); return true; }
-void AppSubsystems::FinalizeDrawSceneManager() { Note("DrawSceneManager.Finalize"); }
+bool AppSubsystems::InitializeDrawSceneManager(zk_uint32) {
+    Note("DrawSceneManager.Initialize");
+    if (m_drawSceneManager != nullptr) return true;
+    // The graphics heap backs the batch list when it can hold containers; the system heap otherwise.
+    ZKKR::ZKAllocator* heap = m_graphicsAllocator;
+    if (heap == nullptr || (heap->GetFrontCapabilities() & ZKKR::kCapabilityContainers) == 0) {
+        heap = GetSystemHeapAllocator();
+    }
+    m_drawSceneManager = new GXDrawSceneManager(heap);
+    return true;
+}
+void AppSubsystems::FinalizeDrawSceneManager() {
+    Note("DrawSceneManager.Finalize");
+    delete m_drawSceneManager;
+    m_drawSceneManager = nullptr;
+}
 bool AppSubsystems::InitializeFrameworkDrawSystem() { Note("FrameworkDrawSystem.Initialize"); return true; }
 void AppSubsystems::UpdateFrameworkDrawSystem(zk_float32) {}
 void AppSubsystems::DrawFrameworkDrawSystem() {}

@@ -35,6 +35,7 @@ class ZKUserInputManagerImpl;
 }
 class AppFontRenderer;
 class DrawSystem;
+class GXDrawSceneManager;
 class DrawCommandSystem;
 class DrawDeferredContext;
 
@@ -183,6 +184,8 @@ public:
     // The framework layer's objects.
     virtual bool InitializeDrawSceneManager(zk_uint32 bytes);
     virtual void FinalizeDrawSceneManager();
+    // Null outside InitializeDrawSceneManager .. FinalizeDrawSceneManager.
+    GXDrawSceneManager* GetDrawSceneManager() const { return m_drawSceneManager; }
     virtual bool InitializeFrameworkDrawSystem();
     virtual void UpdateFrameworkDrawSystem(zk_float32 frameTime);
     virtual void DrawFrameworkDrawSystem();
@@ -205,6 +208,7 @@ private:
     ZKGR::ZKDrawDevice* m_drawDevice = nullptr;  // one reference of the draw system's device
     DrawSystem* m_deviceDrawSystem = nullptr;
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
+    GXDrawSceneManager* m_drawSceneManager = nullptr;
     ZKGR::ZKFontSystem* m_fontSystem = nullptr;
     AppFontRenderer* m_fontRenderer = nullptr;
     bool m_input = false;

@@ -17,6 +17,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Title/Source/App/GameManager.h"
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
 
@@ -183,11 +184,6 @@ private:
     bool m_hasTester = true;
 };
 
-// A view volume built from a camera's view.
-class GXViewVolume {
-public:
-    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-};
 
 // ---- Animation, prefabs, navigation ----
 class MorphemeSystem : public GameStandIn {

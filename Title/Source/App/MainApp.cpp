@@ -57,6 +57,10 @@ MainApp::~MainApp() {
         ZKKR::DeleteObject(m_debugManager, GetHeapAllocator(kAppHeapDebug));
         m_debugManager = nullptr;
     }
+    // The draw command thread replays under the draw system's lock and its command heap lies in
+    // the graphics heap released below: both go before either.
+    if (m_drawCommandsUp) subsystems->FinalizeDrawCommands();
+    m_drawCommandsUp = false;
     if (m_drawSystemUp && subsystems->HasDrawSystem()) {
         if (m_deviceLostHandlerUp) subsystems->UnregisterDeviceLostHandler(this);
         subsystems->FinalizeDrawSystem();

@@ -74,6 +74,8 @@ RaveloMainApp::~RaveloMainApp() {
     // A start that failed after the mounts never reaches Terminate; the aliases' strings live on
     // the system heap, which the base releases next.
     UnmountFileSystems();
+    if (m_drawSceneManagerUp) GetAppSubsystems()->FinalizeDrawSceneManager();
+    m_drawSceneManagerUp = false;
     RaveloMainAppParts::Free(m_sceneManager);
     RaveloMainAppParts::Free(m_qualityGovernor);
     RaveloMainAppParts::Free(m_memory);

@@ -331,7 +331,10 @@ TEST_F(AppTest, AStartFailingAfterThePoolStopsItsWorkersWithTheApplication) {
     failing.calls.clear();
     app.reset();
     // The input object, made before the failure, goes too: its devices live on the system heap.
-    EXPECT_EQ(failing.calls, (Calls{"TaskWorkers.Finalize", "Input.Finalize"}));
+    // So do the draw scene manager and the draw command thread, whose command heap lies in the
+    // graphics heap the application releases.
+    EXPECT_EQ(failing.calls,
+              (Calls{"DrawSceneManager.Finalize", "TaskWorkers.Finalize", "DrawCommands.Finalize", "Input.Finalize"}));
 }
 
 // Notes how many display-mode listeners the application still holds around finalising the input.

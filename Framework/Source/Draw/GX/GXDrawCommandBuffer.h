@@ -1,0 +1,52 @@
+// One recording thread's share of a frame: commands and their data bump-allocated in chunks from
+// the frame's linear allocator, and the key entries collected in sorted batches of 64 that go to
+// the draw scene manager. Owned and touched by one thread only; AppendCommand is O(1).
+#pragma once
+
+#include "Framework/Source/Draw/GX/GXDrawChunkAllocator.h"
+#include "Framework/Source/Draw/GX/GXDrawCommand.h"
+
+class GXDrawSceneManager;
+namespace ZKKR {
+class ZKAllocator;
+}
+
+class GXDrawCommandBuffer {
+public:
+    static constexpr zk_uint32 kCommandChunkSize = 2048;
+    static constexpr zk_uint32 kDataChunkSize = 0x8000;
+    static constexpr zk_uint32 kBatchEntries = 64;
+
+    GXDrawCommandBuffer(GXDrawSceneManager* owner, ZKKR::ZKAllocator* linearAllocator);
+    GXDrawCommandBuffer(const GXDrawCommandBuffer&) = delete;
+    GXDrawCommandBuffer& operator=(const GXDrawCommandBuffer&) = delete;
+
+    // Null when the chunks cannot supply memory (the command is then counted as dropped).
+    GXDrawCommand::Header* AppendCommand(zk_uint8 opcode, zk_uint32 payloadSize, zk_uint32 alignment);
+    // Size raised to a multiple of 4; null when exhausted.
+    void* AllocateData(zk_uint32 size, zk_uint32 alignment);
+    // False when no batch could be had: the entry is dropped and counted.
+    bool AddKeyEntry(zk_uint32 key, GXDrawCommand::Header* command);
+    // Hands over the partial batch and reports the drops not yet reported to the owner.
+    void FlushKeys();
+
+    // Commands and entries dropped for want of memory since construction; the recorder of the
+    // frame reports it once.
+    zk_uint32 GetDroppedCount() const { return m_dropped; }
+    void CountDropped() { ++m_dropped; }
+    GXDrawChunkAllocator& GetDataAllocator() { return m_data; }
+    GXDrawChunkAllocator& GetCommandAllocator() { return m_commands; }
+
+private:
+    void HandOverBatch();
+
+    GXDrawSceneManager* m_owner;
+    GXDrawChunkAllocator m_commands;
+    GXDrawChunkAllocator m_data;
+    ZKKR::ZKAllocator* m_linearAllocator;
+    GXDrawKeyEntry* m_batch = nullptr;
+    zk_uint32 m_capacity = 0;
+    zk_uint32 m_count = 0;
+    zk_uint32 m_dropped = 0;
+    zk_uint32 m_reported = 0;
+};

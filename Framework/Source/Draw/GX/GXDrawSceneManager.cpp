@@ -1,0 +1,86 @@
+#include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
+
+GXDrawSceneManager::GXDrawSceneManager(ZKKR::ZKAllocator* allocator)
+    : m_batches(ZKStdAllocator<GXDrawKeyBatch>(allocator)),
+      m_groups(ZKStdAllocator<GXDrawKeyBatch>(GetSystemHeapAllocator())) {}
+
+GXDrawSceneManager::~GXDrawSceneManager() = default;
+
+void GXDrawSceneManager::BeginFrame(ZKKR::ZKAllocator* frameAllocator) {
+    m_frameAllocator = frameAllocator;
+    m_merged = nullptr;
+    m_mergedCount = 0;
+    m_groups.clear();
+    m_frameOpen = 1;
+}
+
+void GXDrawSceneManager::SubmitBatch(GXDrawKeyEntry* entries, zk_uint32 count) {
+    m_lock.Lock(ZKKR::kSyncInfinite);
+    m_batches.push_back(GXDrawKeyBatch{entries, count});
+    m_lock.Unlock();
+}
+
+void GXDrawSceneManager::AddDroppedCommands(zk_uint32 count) {
+    if (count == 0) return;
+    m_lock.Lock(ZKKR::kSyncInfinite);
+    m_droppedCommands += count;
+    m_lock.Unlock();
+}
+
+bool GXDrawSceneManager::Merge() {
+    bool merged = true;
+    zk_uint64 total = 0;
+    for (const GXDrawKeyBatch& batch : m_batches) total += batch.count;
+    if (total != 0) {
+        const zk_uint64 bytes = total * sizeof(GXDrawKeyEntry);
+        auto* array = m_frameAllocator != nullptr && bytes <= 0xFFFFFFFFu
+                          ? static_cast<GXDrawKeyEntry*>(m_frameAllocator->AllocateAligned(bytes, 8))
+                          : nullptr;
+        ZKKR::ZKAllocator* scratchHeap = m_batches.get_allocator().GetHeap();
+        auto* scratch = array != nullptr ? static_cast<GXDrawKeyEntry*>(scratchHeap->AllocateAligned(bytes, 8)) : nullptr;
+        if (scratch == nullptr) {
+            m_droppedEntries += static_cast<zk_uint32>(total);
+            merged = false;
+        } else {
+            zk_uint32 at = 0;
+            for (const GXDrawKeyBatch& batch : m_batches) {
+                if (batch.count != 0) std::memcpy(array + at, batch.entries, batch.count * sizeof(GXDrawKeyEntry));
+                at += batch.count;
+            }
+            GXSortKeyEntries(array, at, scratch);
+            scratchHeap->Free(scratch);
+            m_merged = array;
+            m_mergedCount = at;
+            zk_uint32 first = 0;
+            for (zk_uint32 i = 1; i < at; ++i) {
+                if (GXDrawCommand::StageOf(array[i].key) != GXDrawCommand::StageOf(array[first].key) ||
+                    array[i].command == nullptr) {
+                    m_groups.push_back(GXDrawKeyBatch{array + first, i - first});
+                    first = i;
+                }
+            }
+            m_groups.push_back(GXDrawKeyBatch{array + first, at - first});
+        }
+    }
+    m_lastDroppedCommands = m_droppedCommands;
+    m_droppedCommands = 0;
+    if (m_lastDroppedCommands != 0) {
+        ZKKR::TraceWithCategory("GXDraw", "GXDrawSceneManager: %u draw-pass commands dropped this frame (frame memory exhausted)",
+                                m_lastDroppedCommands);
+    }
+    if (!merged) {
+        ZKKR::TraceWithCategory("GXDraw", "GXDrawSceneManager: frame of %llu entries not merged (frame memory exhausted)",
+                                static_cast<unsigned long long>(total));
+    }
+    m_batches.clear();
+    m_batches.shrink_to_fit();
+    m_frameOpen = 0;
+    m_frameAllocator = nullptr;
+    return merged;
+}

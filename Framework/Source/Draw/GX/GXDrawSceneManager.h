@@ -1,0 +1,52 @@
+// Collects the sorted key batches that a frame's passes submit from any thread and merges them,
+// once every pass is done, into one key-ordered array cut into stage groups. SubmitBatch takes a
+// spin lock for the append only; Merge is a stable sort over presorted runs, O(n log n).
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
+#include "Framework/Source/Draw/GX/GXDrawCommand.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+
+class GXDrawSceneManager {
+public:
+    explicit GXDrawSceneManager(ZKKR::ZKAllocator* allocator);
+    virtual ~GXDrawSceneManager();
+    GXDrawSceneManager(const GXDrawSceneManager&) = delete;
+    GXDrawSceneManager& operator=(const GXDrawSceneManager&) = delete;
+
+    // frameAllocator holds the merged array until its frame's recording is over.
+    void BeginFrame(ZKKR::ZKAllocator* frameAllocator);
+    void SubmitBatch(GXDrawKeyEntry* entries, zk_uint32 count);
+    // A recording thread's count of commands it could not record for want of frame memory; the
+    // merge reports the frame's total once.
+    void AddDroppedCommands(zk_uint32 count);
+    // False when the frame allocator could not hold the merged array: the frame's entries are
+    // dropped (counted in GetDroppedEntryCount) rather than replayed from a partial array.
+    bool Merge();
+
+    const GXDrawKeyEntry* GetMergedEntries() const { return m_merged; }
+    zk_uint32 GetMergedCount() const { return m_mergedCount; }
+    const std::vector<GXDrawKeyBatch, ZKStdAllocator<GXDrawKeyBatch>>& GetGroups() const { return m_groups; }
+    bool IsFrameOpen() const { return m_frameOpen != 0; }
+    zk_uint32 GetDroppedEntryCount() const { return m_droppedEntries; }
+    // The dropped commands the last merge reported.
+    zk_uint32 GetLastDroppedCommandCount() const { return m_lastDroppedCommands; }
+
+private:
+    std::vector<GXDrawKeyBatch, ZKStdAllocator<GXDrawKeyBatch>> m_batches;
+    std::vector<GXDrawKeyBatch, ZKStdAllocator<GXDrawKeyBatch>> m_groups;
+    ZKKR::ZKAllocator* m_frameAllocator = nullptr;
+    ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainSpinLock> m_lock{4000u};
+    GXDrawKeyEntry* m_merged = nullptr;
+    zk_uint32 m_mergedCount = 0;
+    zk_uint32 m_droppedEntries = 0;
+    zk_uint32 m_droppedCommands = 0;
+    zk_uint32 m_lastDroppedCommands = 0;
+    zk_uint8 m_frameOpen = 0;
+};

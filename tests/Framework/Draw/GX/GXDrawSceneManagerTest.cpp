@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "Framework/Draw/GX/GXDrawPassTestSupport.h"
+
+namespace GXDrawSceneManagerTestDetail {
+using namespace GXDrawPassTestSupport;
+
+GXDrawCommand::Header* FakeCommand(zk_uint32 i) {
+    return reinterpret_cast<GXDrawCommand::Header*>(static_cast<zk_uintptr>(0x1000 + 16 * i));
+}
+
+TEST(GXDrawSceneManager, NoBatchLeavesArrayAndGroupsEmpty) {
+    Frame frame;
+    EXPECT_TRUE(frame.manager.IsFrameOpen());
+    EXPECT_TRUE(frame.manager.Merge());
+    EXPECT_EQ(frame.manager.GetMergedEntries(), nullptr);
+    EXPECT_EQ(frame.manager.GetMergedCount(), 0u);
+    EXPECT_TRUE(frame.manager.GetGroups().empty());
+    EXPECT_FALSE(frame.manager.IsFrameOpen());
+}
+
+TEST(GXDrawSceneManager, EqualKeysKeepSubmissionOrderAcrossBatches) {
+    Frame frame;
+    GXDrawKeyEntry first[3] = {{5, FakeCommand(0)}, {9, FakeCommand(1)}, {9, FakeCommand(2)}};
+    GXDrawKeyEntry second[2] = {{1, FakeCommand(3)}, {9, FakeCommand(4)}};
+    frame.manager.SubmitBatch(first, 3);
+    frame.manager.SubmitBatch(second, 2);
+    ASSERT_TRUE(frame.manager.Merge());
+    ASSERT_EQ(frame.manager.GetMergedCount(), 5u);
+    const GXDrawKeyEntry* merged = frame.manager.GetMergedEntries();
+    const zk_uint32 order[5] = {3, 0, 1, 2, 4};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(merged[i].command, FakeCommand(order[i])) << i;
+}
+
+TEST(GXDrawSceneManager, GroupsCutAtStageChangesAndMarkers) {
+    using GXDrawCommand::MakeKey;
+    struct Case {
+        bool secondIsMarker;
+        std::vector<zk_uint32> sizes;
+    } cases[] = {{false, {2, 2}}, {true, {1, 1, 2}}};
+    for (const Case& c : cases) {
+        Frame frame;
+        GXDrawKeyEntry entries[4] = {{MakeKey(0, 2, 0, 1), FakeCommand(0)},
+                                     {MakeKey(0, 2, 0, 2), c.secondIsMarker ? nullptr : FakeCommand(1)},
+                                     {MakeKey(0, 3, 0, 1), FakeCommand(2)},
+                                     {MakeKey(0, 3, 0, 2), FakeCommand(3)}};
+        frame.manager.SubmitBatch(entries, 4);
+        frame.manager.Merge();
+        std::vector<zk_uint32> sizes;
+        zk_uint32 total = 0;
+        for (const GXDrawKeyBatch& group : frame.manager.GetGroups()) {
+            EXPECT_EQ(group.entries, frame.manager.GetMergedEntries() + total);
+            sizes.push_back(group.count);
+            total += group.count;
+        }
+        EXPECT_EQ(sizes, c.sizes);
+    }
+}
+
+TEST(GXDrawSceneManager, ManySequencesOnOneThreadMakeSeveralBatchesMergedByKey) {
+    Frame frame;
+    GXDrawCommandBuffer buffer(&frame.manager, &frame.linear);
+    GXDrawCommandList list;
+    list.Begin(&buffer, 0, 1, nullptr);
+    for (zk_uint32 i = 0; i < 150; ++i) RecordSequence(list, 1, (i * 37) % 150, (i * 37) % 150);
+    buffer.FlushKeys();
+    ASSERT_TRUE(frame.manager.Merge());
+    EXPECT_EQ(frame.manager.GetMergedCount(), 151u);
+    const std::vector<zk_uint32> tags = ReplayTags(frame.manager);
+    ASSERT_EQ(tags.size(), 150u);
+    for (zk_uint32 i = 0; i < 150; ++i) EXPECT_EQ(tags[i], i);
+}
+
+// A pool of recording threads, each with its own buffer and pass list, as the task workers run.
+TEST(GXDrawSceneManager, BatchesFromSeveralThreadsMergeIntoOneKeyOrder) {
+    Frame frame;
+    constexpr zk_uint32 kThreads = 4;
+    constexpr zk_uint32 kPerThread = 100;
+    std::vector<std::thread> pool;
+    for (zk_uint32 t = 0; t < kThreads; ++t) {
+        pool.emplace_back([&frame, t] {
+            GXDrawCommandBuffer buffer(&frame.manager, &frame.linear);
+            GXDrawCommandList list;
+            list.Begin(&buffer, 1, 4, nullptr);
+            for (zk_uint32 i = 0; i < kPerThread; ++i) {
+                const zk_uint32 tag = i * kThreads + t;
+                RecordSequence(list, 2, tag, tag);
+            }
+            buffer.FlushKeys();
+        });
+    }
+    for (std::thread& thread : pool) thread.join();
+    ASSERT_TRUE(frame.manager.Merge());
+    const std::vector<zk_uint32> tags = ReplayTags(frame.manager);
+    ASSERT_EQ(tags.size(), kThreads * kPerThread);
+    for (zk_uint32 i = 0; i < tags.size(); ++i) EXPECT_EQ(tags[i], i);
+}
+
+TEST(GXDrawSceneManager, MergeThatCannotGetItsArrayDropsTheFrame) {
+    GXLinearAllocator tiny;
+    ASSERT_TRUE(tiny.Create(GetSystemHeapAllocator(), 64));
+    GXDrawSceneManager manager(GetSystemHeapAllocator());
+    manager.BeginFrame(&tiny);
+    GXDrawKeyEntry entries[10] = {};
+    manager.SubmitBatch(entries, 10);
+    EXPECT_FALSE(manager.Merge());
+    EXPECT_EQ(manager.GetMergedCount(), 0u);
+    EXPECT_EQ(manager.GetDroppedEntryCount(), 10u);
+    EXPECT_FALSE(manager.IsFrameOpen());
+    tiny.Destroy(GetSystemHeapAllocator());
+}
+
+}  // namespace GXDrawSceneManagerTestDetail
