@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/ZKSerializeRoutines.h"
@@ -31,6 +32,10 @@ void DestroyAll(ZKUT::PODVector<T*>& objects) {
 }
 
 }  // namespace OrvaneProjectDetail
+
+ZKKR::ZKAllocator* OrvaneContainerHeap(ZKKR::ZKAllocator* allocator) {
+    return allocator != nullptr ? allocator : GetSystemHeapAllocator();
+}
 
 void FreeByteBlock(OrvaneByteBlock& block) {
     if (block.data != nullptr) ZKKR::GetAllocatorOf(block.data)->Free(block.data);
@@ -66,7 +71,7 @@ bool ReserveRecordStorage(OrvaneRecordCursor& cursor, zk_uint32 count, zk_uint32
 
 // ---- OrvaneEvaluator ---------------------------------------------------------------------------
 
-OrvaneEvaluator::OrvaneEvaluator(ZKKR::ZKAllocator* allocator_) : allocator(allocator_), byteCode(allocator_) {}
+OrvaneEvaluator::OrvaneEvaluator(ZKKR::ZKAllocator* allocator_) : allocator(allocator_), byteCode(OrvaneContainerHeap(allocator_)) {}
 OrvaneEvaluator::~OrvaneEvaluator() {}
 
 void OrvaneEvaluator::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
@@ -179,11 +184,13 @@ void OrvaneMap::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 version) {
         return;
     }
     // A first-version map stored no transition list: it is every state's list, state by state.
+    // A transition that two states share, or that another owner holds already, joins only once,
+    // so that it is freed once.
     OrvaneProjectDetail::DestroyAll(transitions);
     for (OrvaneMapState* state : states) {
         if (state == nullptr) continue;
         for (OrvaneTransition* transition : state->transitions) {
-            if (!archive.ClaimOwned(transition)) ZKSZ::SerializerAbort(archive);
+            if (transition == nullptr || !archive.ClaimOwned(transition)) continue;
             if (!transitions.TryPushBack(transition)) ZKSZ::SerializerAbort(archive);
         }
     }
@@ -191,7 +198,7 @@ void OrvaneMap::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 version) {
 
 // ---- OrvaneProject -----------------------------------------------------------------------------
 
-OrvaneProject::OrvaneProject(ZKKR::ZKAllocator* allocator_) : allocator(allocator_), maps(allocator_), name(allocator_) {}
+OrvaneProject::OrvaneProject(ZKKR::ZKAllocator* allocator_) : allocator(allocator_), maps(OrvaneContainerHeap(allocator_)), name(OrvaneContainerHeap(allocator_)) {}
 
 OrvaneProject::~OrvaneProject() { OrvaneProjectDetail::DestroyAll(maps); }
 

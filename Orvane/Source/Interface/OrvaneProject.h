@@ -29,6 +29,10 @@ class OrvaneEventImpl;
 class OrvaneMapState;
 class OrvaneTransition;
 
+// The heap an object's containers use: its allocator, else the containers' default (the system
+// heap).
+ZKKR::ZKAllocator* OrvaneContainerHeap(ZKKR::ZKAllocator* allocator);
+
 // A byte block owned by its holder (empty: null and 0).
 struct OrvaneByteBlock {
     zk_uint8* data = nullptr;
@@ -93,7 +97,7 @@ class OrvaneTransition {
 public:
     ZKRF_DECLARE_RUNTIME_CLASS(OrvaneTransition)
     OrvaneTransition() : OrvaneTransition(nullptr) {}
-    explicit OrvaneTransition(ZKKR::ZKAllocator* allocator) : events(allocator) {}
+    explicit OrvaneTransition(ZKKR::ZKAllocator* allocator) : events(OrvaneContainerHeap(allocator)) {}
     OrvaneTransition(const OrvaneTransition&) = delete;
     OrvaneTransition& operator=(const OrvaneTransition&) = delete;
 
@@ -113,7 +117,10 @@ public:
     ZKRF_DECLARE_RUNTIME_CLASS(OrvaneMapState)
     OrvaneMapState() : OrvaneMapState(nullptr) {}
     explicit OrvaneMapState(ZKKR::ZKAllocator* allocator)
-        : transitions(allocator), entryEvents(allocator), exitEvents(allocator), whileEvents(allocator) {}
+        : transitions(OrvaneContainerHeap(allocator)),
+          entryEvents(OrvaneContainerHeap(allocator)),
+          exitEvents(OrvaneContainerHeap(allocator)),
+          whileEvents(OrvaneContainerHeap(allocator)) {}
     OrvaneMapState(const OrvaneMapState&) = delete;
     OrvaneMapState& operator=(const OrvaneMapState&) = delete;
 
@@ -134,7 +141,8 @@ class OrvaneMap {
 public:
     ZKRF_DECLARE_RUNTIME_CLASS(OrvaneMap)
     OrvaneMap() : OrvaneMap(nullptr) {}
-    explicit OrvaneMap(ZKKR::ZKAllocator* allocator) : states(allocator), transitions(allocator) {}
+    explicit OrvaneMap(ZKKR::ZKAllocator* allocator)
+        : states(OrvaneContainerHeap(allocator)), transitions(OrvaneContainerHeap(allocator)) {}
     OrvaneMap(const OrvaneMap&) = delete;
     OrvaneMap& operator=(const OrvaneMap&) = delete;
 
