@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "ClassLibrary/Serialize/Archive/ZKSerializeRoutines.h"
+#include "Fixtures/XmlText.h"
 
 namespace ZKTest {
 
@@ -174,6 +175,38 @@ std::string DescribeOrvaneProject(const OrvaneProject& project) {
         }
     }
     return out.str();
+}
+
+std::vector<std::uint8_t> OrvaneXmlDocument(const std::string& content) {
+    const std::string text = "<xml><document type=\"zk2_serialize\">" + content + "</document></xml>";
+    const std::string bytes =
+        EncodeXmlText(std::u16string(text.begin(), text.end()), XmlEncoding::kUtf16LittleEndian);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::string OrvaneEmptyPointerXml(const char* type) { return std::string("<pointer type=\"") + type + "\" id=\"0\"/>"; }
+
+std::string OrvaneVersionOneMapXml() {
+    const std::string none = "<ZKVector size=\"0\"/>";
+    const std::string transition3 =
+        "<pointer type=\"OrvaneTransition\" id=\"3\"><OrvaneTransition version=\"1\">"
+        "<pointer type=\"Orvane::detail::OrvaneCondition\" id=\"4\"><Orvane::detail::OrvaneCondition version=\"1\">"
+        "<OrvaneEvaluator version=\"1\"><ZKVector size=\"2\"><zk_uint8 value=\"7\"/><zk_uint8 value=\"161\"/></ZKVector>"
+        "</OrvaneEvaluator></Orvane::detail::OrvaneCondition></pointer>"
+        "<pointer type=\"OrvaneMapState\" ref_id=\"2\"/>" + none + "</OrvaneTransition></pointer>";
+    const std::string transition6 = "<pointer type=\"OrvaneTransition\" id=\"6\"><OrvaneTransition version=\"2\">" +
+                                    OrvaneEmptyPointerXml("Orvane::detail::OrvaneCondition") + none +
+                                    "</OrvaneTransition></pointer>";
+    const std::string state2 = "<pointer type=\"OrvaneMapState\" id=\"2\"><OrvaneMapState version=\"2\"><zk_uint32 value=\"20\"/>"
+                               "<ZKVector size=\"1\">" + transition3 + "</ZKVector>" + none + none + "</OrvaneMapState></pointer>";
+    const std::string state5 = "<pointer type=\"OrvaneMapState\" id=\"5\"><OrvaneMapState version=\"2\"><zk_uint32 value=\"21\"/>"
+                               "<ZKVector size=\"2\">" + transition6 +
+                               "<pointer type=\"OrvaneTransition\" ref_id=\"3\"/></ZKVector>" + none + none +
+                               "</OrvaneMapState></pointer>";
+    // The version-2 transition's delayed target follows the root object.
+    return "<OrvaneProject version=\"1\"><ZKVector size=\"1\"><pointer type=\"OrvaneMap\" id=\"1\"><OrvaneMap version=\"1\">"
+           "<zk_uint32 value=\"9\"/>" + OrvaneEmptyPointerXml("OrvaneMapState") + "<ZKVector size=\"2\">" + state2 + state5 +
+           "</ZKVector></OrvaneMap></pointer></ZKVector></OrvaneProject>" + OrvaneEmptyPointerXml("OrvaneMapState");
 }
 
 }  // namespace ZKTest

@@ -3,7 +3,9 @@
 // pointers are described by their place in the project, not by address).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Orvane/Source/Interface/OrvaneEvent.h"
 #include "Orvane/Source/Interface/OrvaneProject.h"
@@ -24,5 +26,14 @@ Orvane23Loader::OrvaneProject* BuildOrvaneProject(ZKKR::ZKAllocator* heap, int m
 void DestroyOrvaneProject(Orvane23Loader::OrvaneProject* project);
 
 std::string DescribeOrvaneProject(const Orvane23Loader::OrvaneProject& project);
+
+// Hand-written XML archives of older versions: content goes inside the document element, and the
+// document is encoded as UTF-16 little-endian.
+std::vector<std::uint8_t> OrvaneXmlDocument(const std::string& content);
+std::string OrvaneEmptyPointerXml(const char* type);
+// A version-1 project holding a version-1 map (id 9, no initial state) of two version-2 states:
+// state 20 lists a version-1 transition (its condition object's code [7 161], target state 20);
+// state 21 lists a version-2 transition (no condition, no target) and then the first one again.
+std::string OrvaneVersionOneMapXml();
 
 }  // namespace ZKTest

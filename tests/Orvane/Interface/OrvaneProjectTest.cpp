@@ -12,12 +12,11 @@
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/OrvaneProjectBuilder.h"
 #include "Fixtures/XmlArchiveIO.h"
-#include "Fixtures/XmlText.h"
 #include "Orvane/Source/Interface/OrvaneRecords.h"
 
 using namespace Orvane23Loader;
 
-namespace {
+namespace OrvaneProjectTestSupport {
 
 class OrvaneProjectTest : public ::testing::Test {
 protected:
@@ -37,18 +36,8 @@ protected:
 };
 
 
-// The XML document around hand-written content, as UTF-16 bytes.
-std::vector<std::uint8_t> Utf16(const std::string& text) {
-    const std::string bytes = ZKTest::EncodeXmlText(std::u16string(text.begin(), text.end()),
-                                                    ZKTest::XmlEncoding::kUtf16LittleEndian);
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-}
-
-std::vector<std::uint8_t> Document(const std::string& content) {
-    return Utf16("<xml><document type=\"zk2_serialize\">" + content + "</document></xml>");
-}
-
-std::string Empty(const char* type) { return std::string("<pointer type=\"") + type + "\" id=\"0\"/>"; }
+std::vector<std::uint8_t> Document(const std::string& content) { return ZKTest::OrvaneXmlDocument(content); }
+std::string Empty(const char* type) { return ZKTest::OrvaneEmptyPointerXml(type); }
 std::string NoEvents() { return "<ZKVector size=\"0\"/>"; }
 
 TEST_F(OrvaneProjectTest, SeventeenClassesRegisterUnderTheirNamesWithTheirConstructors) {
@@ -127,27 +116,9 @@ TEST_F(OrvaneProjectTest, ProjectRoundTripsThroughXmlAndBinaryAndWritesCurrentVe
 }
 
 TEST_F(OrvaneProjectTest, VersionOneMapRebuildsItsTransitionListFromItsStates) {
-    // Two states; version-1 transitions (condition object, then target, then events); the second
-    // state shares the first state's transition.
-    const std::string transition3 =
-        "<pointer type=\"OrvaneTransition\" id=\"3\"><OrvaneTransition version=\"1\">"
-        "<pointer type=\"Orvane::detail::OrvaneCondition\" id=\"4\"><Orvane::detail::OrvaneCondition version=\"1\">"
-        "<OrvaneEvaluator version=\"1\"><ZKVector size=\"2\"><zk_uint8 value=\"7\"/><zk_uint8 value=\"161\"/></ZKVector>"
-        "</OrvaneEvaluator></Orvane::detail::OrvaneCondition></pointer>"
-        "<pointer type=\"OrvaneMapState\" ref_id=\"2\"/>" + NoEvents() + "</OrvaneTransition></pointer>";
-    const std::string transition6 =
-        "<pointer type=\"OrvaneTransition\" id=\"6\"><OrvaneTransition version=\"2\">" +
-        Empty("Orvane::detail::OrvaneCondition") + NoEvents() + "</OrvaneTransition></pointer>";
-    const std::string state2 = "<pointer type=\"OrvaneMapState\" id=\"2\"><OrvaneMapState version=\"2\"><zk_uint32 value=\"20\"/>"
-                               "<ZKVector size=\"1\">" + transition3 + "</ZKVector>" + NoEvents() + NoEvents() +
-                               "</OrvaneMapState></pointer>";
-    const std::string state5 = "<pointer type=\"OrvaneMapState\" id=\"5\"><OrvaneMapState version=\"2\"><zk_uint32 value=\"21\"/>"
-                               "<ZKVector size=\"2\">" + transition6 + "<pointer type=\"OrvaneTransition\" ref_id=\"3\"/></ZKVector>" +
-                               NoEvents() + NoEvents() + "</OrvaneMapState></pointer>";
-    const std::string text =
-        "<OrvaneProject version=\"1\"><ZKVector size=\"1\"><pointer type=\"OrvaneMap\" id=\"1\"><OrvaneMap version=\"1\">"
-        "<zk_uint32 value=\"9\"/>" + Empty("OrvaneMapState") + "<ZKVector size=\"2\">" + state2 + state5 +
-        "</ZKVector></OrvaneMap></pointer></ZKVector></OrvaneProject>" + Empty("OrvaneMapState");
+    // Two states; a version-1 transition (condition object, then target, then events) that both
+    // states list, and a version-2 one.
+    const std::string text = ZKTest::OrvaneVersionOneMapXml();
     OrvaneProject loaded(heap.get());
     ASSERT_EQ(Load(Document(text), loaded, 1), 0);
     ASSERT_EQ(loaded.maps.size(), 1u);
@@ -405,4 +376,4 @@ TEST_F(OrvaneProjectTest, StorageReservation) {
     EXPECT_FALSE(ReserveRecordStorage(small, 0x20000000u, 8, 4, reserved));
 }
 
-}  // namespace
+}  // namespace OrvaneProjectTestSupport
