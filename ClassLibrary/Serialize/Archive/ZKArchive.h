@@ -112,10 +112,21 @@ public:
     // Drops every id entry of an object the reader destroyed, so that a later reference to its id
     // cannot reach freed memory.
     void ForgetLoaded(const void* object);
+    // Objects read inside one another's bodies nest at most this deep: an archive can chain objects
+    // through pointers without end, and each level takes stack.
+    static constexpr zk_uint32 kMaxObjectNesting = 1024;
+    // False when one more level would pass the limit; otherwise counts it. LeaveObject undoes one.
+    bool EnterObject() {
+        if (m_nesting >= kMaxObjectNesting) return false;
+        ++m_nesting;
+        return true;
+    }
+    void LeaveObject() { --m_nesting; }
 
 private:
     ZKArchiveLoader* m_loader;
     ZKMap<const void*, zk_uint32> m_owned;
+    zk_uint32 m_nesting = 0;
     ZKMap<zk_uint32, ZKRF::ZKInstancePair> m_ids;
     ZKUT::PODVector<ZKRF::ZKInstancePair> m_idTable;
 };

@@ -135,7 +135,9 @@ void LoadPointerTarget(ZKIArchive& archive, const PointerTarget& target, void* s
     if (made.object == nullptr) SerializerAbort(archive);
     target.store(slot, made.object);
     archive.RegisterLoaded(id, made.object, made.runtimeClass);
+    if (!archive.EnterObject()) SerializerAbort(archive);
     InvokeLoad(archive, made, version);
+    archive.LeaveObject();
     // EndObject, not End: only EndObject lets a format close what its BeginObject opened (the
     // binary loader's skip entries), so the pointer element is then closed on its own.
     loader->EndObject(typeName, version);

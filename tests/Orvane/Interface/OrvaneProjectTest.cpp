@@ -273,6 +273,29 @@ TEST_F(OrvaneProjectTest, ReadingAnOwnedVectorFirstFreesWhatItHeld) {
     EXPECT_EQ(own->GetAllocatedBlockCount(), before - 2);
 }
 
+// A version-1 transition whose target state is read inline, that state's transition likewise, and
+// so on for the given number of states.
+std::string InlineChain(int states) {
+    std::string open, close;
+    for (int k = 0; k < states; ++k) {
+        open += "<pointer type=\"OrvaneMapState\" id=\"" + std::to_string(2 * k + 1) +
+                "\"><OrvaneMapState version=\"2\"><zk_uint32 value=\"1\"/><ZKVector size=\"1\"><pointer type=\"OrvaneTransition\" id=\"" +
+                std::to_string(2 * k + 2) + "\"><OrvaneTransition version=\"1\">" + Empty("Orvane::detail::OrvaneCondition");
+        close = NoEvents() + "</OrvaneTransition></pointer></ZKVector>" + NoEvents() + NoEvents() + "</OrvaneMapState></pointer>" + close;
+    }
+    return "<OrvaneTransition version=\"1\">" + Empty("Orvane::detail::OrvaneCondition") + open + Empty("OrvaneMapState") + close +
+           NoEvents() + "</OrvaneTransition>";
+}
+
+TEST_F(OrvaneProjectTest, ObjectsNestedWithoutEndAbandonTheRead) {
+    // Each state brings two levels: 200 states stay inside the limit, 600 pass it.
+    for (const auto& [states, code] : {std::pair{200, 0}, std::pair{600, 7}}) {
+        OrvaneTransition loaded(heap.get());
+        EXPECT_EQ(Load(Document(InlineChain(states)), loaded, 1), code) << states;
+        if (code == 0) EXPECT_NE(loaded.targetState, nullptr);
+    }
+}
+
 // Measures and writes one event's record into a block of exactly the measured size.
 struct WrittenRecord {
     bool ok;
