@@ -12,6 +12,7 @@
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/OrvaneProjectBuilder.h"
 #include "Fixtures/XmlArchiveIO.h"
+#include "Orvane/Interface/OrvaneMachineTestSupport.h"
 #include "Orvane/Source/Interface/OrvaneRecords.h"
 
 using namespace Orvane23Loader;
@@ -371,6 +372,43 @@ TEST_F(OrvaneProjectTest, EventsWriteTheirRecords) {
         EXPECT_EQ(r.record.idOrOperand, operand);
         EXPECT_EQ(r.record.argumentCount, 0u);
     }
+}
+
+// The written records, laid into a script image by the test script builder, are what the machine
+// executes: their argument blocks decode and evaluate as the events' expressions.
+TEST_F(OrvaneProjectTest, WrittenRecordsRunOnTheMachine) {
+    OrvaneExternalEventT<6> withArguments;
+    withArguments.eventId = 20;
+    withArguments.parameterCount = 3;
+    const OrvaneRun::Code one = OrvaneRun::Const(1);
+    const OrvaneRun::Code text = OrvaneRun::Cat({OrvaneRun::Text(u"s"), OrvaneRun::Op({161})});
+    ASSERT_TRUE(AssignByteBlock(withArguments.arguments[0], one.data(), static_cast<zk_uint32>(one.size()), heap.get()));
+    ASSERT_TRUE(AssignByteBlock(withArguments.arguments[1], text.data(), static_cast<zk_uint32>(text.size()), heap.get()));
+    OrvaneExternalEvent bare;
+    bare.eventId = 21;
+
+    OrvaneRun::StateSpec state;
+    state.id = 10;
+    for (const OrvaneEventImpl* event : {static_cast<const OrvaneEventImpl*>(&withArguments), static_cast<const OrvaneEventImpl*>(&bare)}) {
+        const WrittenRecord written = Write(*event);
+        ASSERT_TRUE(written.ok);
+        OrvaneRun::EventSpec spec{written.record.kind, written.record.idOrOperand, {}};
+        const Orvane::OrvaneEvaluatorRecord* args = written.record.GetArguments(written.block.data());
+        for (zk_uint32 i = 0; i < written.record.argumentCount; ++i) {
+            const zk_uint8* code = args[i].GetCode(written.block.data());
+            spec.arguments.emplace_back(code, code + args[i].codeLength);
+        }
+        state.whileEvents.push_back(spec);
+    }
+    OrvaneRun::ScriptSpec script;
+    script.maps.push_back({1, {state}, 0});
+    OrvaneRun::BuiltScript built(script, heap.get());
+    OrvaneRun::RecordingListener listener;
+    Orvane::OrvaneMachine* machine = built.Create(1, true);
+    machine->AddListener(&listener);
+    machine->Update(1);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"20(1,\"s\")", "21()"}));
+    Orvane::OrvaneScriptHandle::DestroyMachine(machine);
 }
 
 TEST_F(OrvaneProjectTest, StorageReservation) {
