@@ -231,9 +231,11 @@ void SerializeOwnedPointerVector(ZKIArchive& archive, ZKUT::PODVector<T*>& point
     if (!pointers.TryResizeZeroed(static_cast<zk_size_t>(count) * sizeof(T*))) SerializerAbort(archive);
     for (zk_uint32 i = 0; i < count; ++i) {
         if (i != 0) loader->SkipNextName();
+        // The vector takes the object only once it is read whole and claimed: an object whose
+        // body named it again could otherwise end up owning itself. A failed run leaves such an
+        // object on the loader's heap. One object, one owner: a second owner would free it twice.
         T* object = nullptr;
         SerializePointer(archive, object);
-        // One object, one owner: a second owner would free it twice.
         if (!archive.ClaimOwned(object)) SerializerAbort(archive);
         pointers[i] = object;
     }
