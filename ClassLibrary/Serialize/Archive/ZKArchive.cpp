@@ -33,7 +33,11 @@ zk_uint32 ZKOArchive::GetId(const void* object) {
 }
 
 ZKIArchive::ZKIArchive(ZKSerializer* serializer, ZKArchiveLoader* loader)
-    : ZKArchive(serializer), m_loader(loader), m_ids(serializer->GetHeap()), m_idTable(serializer->GetHeap()) {}
+    : ZKArchive(serializer),
+      m_loader(loader),
+      m_owned(serializer->GetHeap()),
+      m_ids(serializer->GetHeap()),
+      m_idTable(serializer->GetHeap()) {}
 
 ZKIArchive::~ZKIArchive() { ZKSZD::DeleteFromOwningHeap(m_loader); }
 
@@ -70,6 +74,27 @@ ZKRF::ZKInstancePair ZKIArchive::FindLoadedInstance(zk_uint32 id) const {
     if (!m_idTable.empty()) return id < m_idTable.size() ? m_idTable[id] : none;
     auto found = m_ids.find(id);
     return found != m_ids.end() ? found->second : none;
+}
+
+bool ZKIArchive::ClaimOwned(const void* object) {
+    if (object == nullptr) return true;
+    if (m_owned.contains(object)) return false;
+    m_owned[object] = 1;
+    return true;
+}
+
+void ZKIArchive::ForgetLoaded(const void* object) {
+    if (object == nullptr) return;
+    const ZKRF::ZKInstancePair none = {nullptr, nullptr};
+    for (ZKRF::ZKInstancePair& entry : m_idTable)
+        if (entry.object == object) entry = none;
+    for (auto it = m_ids.begin(); it != m_ids.end();) {
+        if (it->second.object == object)
+            it = m_ids.erase(it);
+        else
+            ++it;
+    }
+    m_owned.erase(object);
 }
 
 bool ZKIArchive::IsUsableId(zk_uint32 id) const { return m_idTable.empty() || id < m_idTable.size(); }

@@ -32,6 +32,11 @@ public:
     ZKSerializer* GetSerializer() const { return m_serializer; }
     ZKUT::PODVector<DeferredPointerRecord>& GetDeferredPointers() { return m_deferred; }
     void ClearDeferredPointers() { m_deferred.clear(); }
+    // The number of entries in the deferred-pointer list.
+    zk_uint32 GetDelayedCount() const { return static_cast<zk_uint32>(m_deferred.size()); }
+    // A reading archive's element reader's allocator (where loaded objects and blocks go); null
+    // for a writing archive.
+    virtual ZKKR::ZKAllocator* GetLoaderAllocator() const { return nullptr; }
     // Appends a record (the list grows as needed; a failure leaves the run with 9).
     void AddDeferredPointer(const DeferredPointerRecord& record);
 
@@ -84,6 +89,7 @@ public:
     virtual bool End();
 
     ZKArchiveLoader* GetLoader() const { return m_loader; }
+    ZKKR::ZKAllocator* GetLoaderAllocator() const override { return m_loader->GetObjectHeap(); }
     // True for a null object. With an id table: the entry must be inside the table and empty;
     // otherwise the id must be new to the map. False changes nothing.
     bool RegisterLoaded(zk_uint32 id, void* object, ZKRF::ZKRuntimeClass* runtimeClass = nullptr);
@@ -100,9 +106,27 @@ public:
     void LoadBuffer(void*& buffer, zk_uint32& size);
     // Room for count deferred-pointer records; a failure leaves the run with 9.
     void ReserveDeferred(zk_uint32 count);
+    // Records that a member owning what it points to took the object; false when another owner
+    // took it already (an archive naming one id under two owners would have it freed twice).
+    bool ClaimOwned(const void* object);
+    // Drops every id entry of an object the reader destroyed, so that a later reference to its id
+    // cannot reach freed memory.
+    void ForgetLoaded(const void* object);
+    // Objects read inside one another's bodies nest at most this deep: an archive can chain objects
+    // through pointers without end, and each level takes stack.
+    static constexpr zk_uint32 kMaxObjectNesting = 1024;
+    // False when one more level would pass the limit; otherwise counts it. LeaveObject undoes one.
+    bool EnterObject() {
+        if (m_nesting >= kMaxObjectNesting) return false;
+        ++m_nesting;
+        return true;
+    }
+    void LeaveObject() { --m_nesting; }
 
 private:
     ZKArchiveLoader* m_loader;
+    ZKMap<const void*, zk_uint32> m_owned;
+    zk_uint32 m_nesting = 0;
     ZKMap<zk_uint32, ZKRF::ZKInstancePair> m_ids;
     ZKUT::PODVector<ZKRF::ZKInstancePair> m_idTable;
 };

@@ -55,6 +55,8 @@ void SerializeByteVector(ZKIArchive& archive, ZKUT::PODVector<zk_uint8>& bytes) 
     loader->End(u"ZKVector");
 }
 
+void SerializerAbort(ZKArchive& archive) { archive.GetSerializer()->Fail(kSerializeCreateFailed); }
+
 namespace Detail {
 
 namespace ZKSerializeRoutinesDetail {
@@ -82,7 +84,13 @@ void InvokeLoad(ZKIArchive& archive, ZKRF::ZKInstancePair instance, zk_uint32 ve
     if (!methods->Invoke(&context)) archive.GetSerializer()->Fail(kSerializeCreateFailed);
 }
 
-void LoadPointerTarget(ZKIArchive& archive, ZKRF::ZKRuntimeClass* declaredClass, StorePointer store, void* slot) {
+const zk_wchar* EmptyPointerName(ZKRF::ZKRuntimeClass* declaredClass, ZKRF::ZKRuntimeClass* fallbackClass) {
+    const zk_wchar* name = declaredClass->GetWideName();
+    if (name == nullptr || name[0] == 0) name = fallbackClass->GetWideName();
+    return name != nullptr ? name : u"";
+}
+
+void LoadPointerTarget(ZKIArchive& archive, const PointerTarget& target, void* slot) {
     ZKArchiveLoader* loader = archive.GetLoader();
     ZKSerializer* serializer = archive.GetSerializer();
     zk_wchar buffer[256];
@@ -91,7 +99,7 @@ void LoadPointerTarget(ZKIArchive& archive, ZKRF::ZKRuntimeClass* declaredClass,
     const zk_uint16 index = loader->BeginPointer(buffer, sizeof buffer / sizeof buffer[0], id);
     const zk_wchar* typeName = index != 0 ? loader->GetNameByIndex(index) : buffer;
     if (id == 0) {
-        store(slot, nullptr);
+        // An empty element leaves the member as it is (a fresh object's member stays empty).
         loader->End(typeName);
         return;
     }
@@ -101,25 +109,35 @@ void LoadPointerTarget(ZKIArchive& archive, ZKRF::ZKRuntimeClass* declaredClass,
 
     const ZKRF::ZKInstancePair known = archive.FindLoadedInstance(id);
     if (known.object != nullptr) {
-        // A reference must not turn an object into another class than the pointer's.
-        if (known.runtimeClass != nullptr && !ZKRF::IsInChain(known.runtimeClass, declaredClass))
-            serializer->Fail(kSerializeNameMismatch);
-        store(slot, known.object);
+        // A shared id must not hand an object of another class to this member.
+        if (known.runtimeClass == nullptr || !ZKRF::IsInChain(known.runtimeClass, target.declaredClass))
+            SerializerAbort(archive);
+        target.store(slot, known.object);
         loader->End(typeName);
         return;
     }
 
     ZKRF::ZKRuntimeClass* cls = index != 0 ? loader->GetClassByIndex(index) : ZKRF::FindRuntimeClassByName(typeName);
-    if (cls == nullptr) serializer->Fail(kSerializeCreateFailed);
-    if (!ZKRF::IsInChain(cls, declaredClass)) serializer->Fail(kSerializeNameMismatch);
+    // The archive may name any registered class: only the declared class's tree fits the member.
+    if (cls != nullptr && !ZKRF::IsInChain(cls, target.declaredClass)) SerializerAbort(archive);
     zk_uint32 version = 0;
     loader->BeginObject(typeName, version);
-    const ZKRF::ZKInstancePair made = ZKSerializeRoutinesDetail::Construct(cls, loader->GetObjectHeap());
-    if (made.object == nullptr) serializer->Fail(kSerializeCreateFailed);
-    store(slot, made.object);
-    const ZKRF::ZKInstancePair instance = {cls, made.object};
-    archive.RegisterLoaded(id, made.object, cls);
-    InvokeLoad(archive, instance, version);
+    ZKKR::ZKAllocator* heap = loader->GetObjectHeap();
+    ZKRF::ZKInstancePair made = {nullptr, nullptr};
+    if (cls != nullptr) {
+        made = ZKSerializeRoutinesDetail::Construct(cls, heap);
+        if (made.object != nullptr) made.runtimeClass = cls;
+    }
+    if (made.object == nullptr && target.fallback != nullptr) {
+        made.object = target.fallback(heap);
+        made.runtimeClass = target.fallbackClass;
+    }
+    if (made.object == nullptr) SerializerAbort(archive);
+    target.store(slot, made.object);
+    archive.RegisterLoaded(id, made.object, made.runtimeClass);
+    if (!archive.EnterObject()) SerializerAbort(archive);
+    InvokeLoad(archive, made, version);
+    archive.LeaveObject();
     // EndObject, not End: only EndObject lets a format close what its BeginObject opened (the
     // binary loader's skip entries), so the pointer element is then closed on its own.
     loader->EndObject(typeName, version);

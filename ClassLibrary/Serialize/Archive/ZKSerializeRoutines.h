@@ -13,6 +13,8 @@
 
 #include <type_traits>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Serialize/Archive/ZKArchive.h"
@@ -80,29 +82,81 @@ void SerializeByteVector(ZKIArchive& archive, ZKUT::PODVector<zk_uint8>& bytes);
 
 // ---- Pointers ---------------------------------------------------------------------------------
 
+// The class a pointer declared as T falls back to when the class named in the archive is not
+// registered or cannot be built: T::SerializeFallback when T names one (an abstract base names a
+// concrete class of its own tree), else T itself.
+template <class T>
+struct SerializeFallbackOf {
+    typedef T Type;
+};
+template <class T>
+    requires requires { typename T::SerializeFallback; }
+struct SerializeFallbackOf<T> {
+    typedef typename T::SerializeFallback Type;
+};
+
+// Abandons the run: the serializer's status becomes 7 and control leaves through the recovery
+// point. Never returns.
+[[noreturn]] void SerializerAbort(ZKArchive& archive);
+
 namespace Detail {
 typedef void (*StorePointer)(void* slot, void* object);
 template <class T>
 void StorePointerOf(void* slot, void* object) {
     *static_cast<T**>(slot) = static_cast<T*>(object);
 }
-// The load half of the pointer protocol for a pointer declared as declaredClass: stores the object
-// (new or already loaded, null for id 0) into the slot. A new object is stored as soon as it is
-// made, so that on a failed run it belongs to the object that points to it.
-void LoadPointerTarget(ZKIArchive& archive, ZKRF::ZKRuntimeClass* declaredClass, StorePointer store, void* slot);
+// Builds the fallback class F without an allocator on the heap, answered as a pointer to the
+// declared class T (so the store above sees a T address); null when the heap is exhausted.
+typedef void* (*MakeFallback)(ZKKR::ZKAllocator* heap);
+template <class T, class F>
+void* MakeFallbackOf(ZKKR::ZKAllocator* heap) {
+    constexpr zk_size_t alignment = alignof(F) < 4 ? 4 : alignof(F);
+    void* block = ZKKR::HeapNew(sizeof(F), alignment, heap);
+    if (block == nullptr) return nullptr;
+    F* made = ::new (block) F();
+    return static_cast<T*>(made);
+}
+// How a pointer declared as one class is read: its class (accepted objects are of it or derive
+// from it), the fallback made when no registered class builds an object (null for delayed
+// pointers, which have none) and the fallback's class.
+struct PointerTarget {
+    ZKRF::ZKRuntimeClass* declaredClass;
+    MakeFallback fallback;
+    ZKRF::ZKRuntimeClass* fallbackClass;
+    StorePointer store;
+};
+template <class T>
+PointerTarget PointerTargetOf(bool withFallback) {
+    typedef typename SerializeFallbackOf<T>::Type F;
+    const PointerTarget target = {T::GetRuntimeClass(), withFallback ? &MakeFallbackOf<T, F> : nullptr,
+                                  F::GetRuntimeClass(), &StorePointerOf<T>};
+    return target;
+}
+// The load half of the pointer protocol: id 0 leaves the slot as it is; a known id stores the
+// object loaded under it; a new id builds the object (by its class with the archive's allocator,
+// then without arguments, then the fallback), stores and registers it, then reads its body. An
+// object of a class outside the declared class's chain, or none at all, abandons the run (7).
+// A new object is stored as soon as it is made, so that on a failed run it belongs to the object
+// that points to it.
+void LoadPointerTarget(ZKIArchive& archive, const PointerTarget& target, void* slot);
 // Loads an object met behind a pointer through its reflected "_Serialize".
 void InvokeLoad(ZKIArchive& archive, ZKRF::ZKInstancePair instance, zk_uint32 version);
+// The wide name written for a pointer declared as declaredClass that holds nothing (a declared
+// class without a name of its own writes its fallback's).
+const zk_wchar* EmptyPointerName(ZKRF::ZKRuntimeClass* declaredClass, ZKRF::ZKRuntimeClass* fallbackClass);
 }  // namespace Detail
 
 // A pointer to an object of a reflected class: the first pointer to an object saves it inside the
 // pointer element (id 1, 2, ...), every later one only refers to it; null has id 0. Loading makes
 // the object by its class name on the loader's object heap, or reuses the one already loaded under
-// its id. A pointed object of a class outside T's chain gives 1.
+// its id; id 0 leaves the pointer as it is.
 template <class T>
 void SerializePointer(ZKOArchive& archive, T* const& pointer) {
     ZKArchiveSaver* saver = archive.GetSaver();
     ZKRF::ZKRuntimeClass* cls = pointer != nullptr ? ClassOfObject(*pointer) : T::GetRuntimeClass();
-    const zk_wchar* typeName = cls->GetWideName();
+    const zk_wchar* typeName =
+        pointer != nullptr ? cls->GetWideName()
+                           : Detail::EmptyPointerName(cls, SerializeFallbackOf<T>::Type::GetRuntimeClass());
     if (archive.RegisterForSave(pointer)) {
         saver->BeginPointer(typeName, archive.GetId(pointer));
         if (pointer != nullptr) {
@@ -120,7 +174,7 @@ void SerializePointer(ZKOArchive& archive, T* const& pointer) {
 }
 template <class T>
 void SerializePointer(ZKIArchive& archive, T*& pointer) {
-    Detail::LoadPointerTarget(archive, T::GetRuntimeClass(), &Detail::StorePointerOf<T>, &pointer);
+    Detail::LoadPointerTarget(archive, Detail::PointerTargetOf<T>(true), &pointer);
 }
 
 // A vector of pointers, element "ZKVector" with the count; every element is a pointer element.
@@ -135,16 +189,55 @@ void SerializePointerVector(ZKOArchive& archive, const ZKUT::PODVector<T*>& poin
     }
     saver->End(u"ZKVector");
 }
+// Loading empties the vector first (objects it points to are not its own), then sizes it to the
+// count with empty pointers; a vector that cannot be sized abandons the run (7).
 template <class T>
 void SerializePointerVector(ZKIArchive& archive, ZKUT::PODVector<T*>& pointers) {
     ZKArchiveLoader* loader = archive.GetLoader();
     zk_uint32 count = 0;
     loader->BeginSized(u"ZKVector", count);
+    pointers.clear();
     if (!pointers.TryResizeZeroed(static_cast<zk_size_t>(count) * sizeof(T*)))
         archive.GetSerializer()->Fail(kSerializeCreateFailed);
     for (zk_uint32 i = 0; i < count; ++i) {
         if (i != 0) loader->SkipNextName();
         SerializePointer(archive, pointers[i]);
+    }
+    loader->End(u"ZKVector");
+}
+
+// Destroys an object met behind an owning pointer and frees it to the heap that owns its address.
+template <class T>
+void DestroyOwned(T* object) {
+    if (object == nullptr) return;
+    void* block = object;
+    if constexpr (std::is_polymorphic_v<T>) block = dynamic_cast<void*>(object);
+    ZKKR::DeleteObject(object, ZKKR::GetAllocatorOf(block));
+}
+
+// A vector that owns the objects it points to: saved as above; loading first destroys and frees
+// what it holds.
+template <class T>
+void SerializeOwnedPointerVector(ZKOArchive& archive, const ZKUT::PODVector<T*>& pointers) {
+    SerializePointerVector(archive, pointers);
+}
+template <class T>
+void SerializeOwnedPointerVector(ZKIArchive& archive, ZKUT::PODVector<T*>& pointers) {
+    for (T* object : pointers) DestroyOwned(object);
+    pointers.clear();
+    ZKArchiveLoader* loader = archive.GetLoader();
+    zk_uint32 count = 0;
+    loader->BeginSized(u"ZKVector", count);
+    if (!pointers.TryResizeZeroed(static_cast<zk_size_t>(count) * sizeof(T*))) SerializerAbort(archive);
+    for (zk_uint32 i = 0; i < count; ++i) {
+        if (i != 0) loader->SkipNextName();
+        // The vector takes the object only once it is read whole and claimed: an object whose
+        // body named it again could otherwise end up owning itself. A failed run leaves such an
+        // object on the loader's heap. One object, one owner: a second owner would free it twice.
+        T* object = nullptr;
+        SerializePointer(archive, object);
+        if (!archive.ClaimOwned(object)) SerializerAbort(archive);
+        pointers[i] = object;
     }
     loader->End(u"ZKVector");
 }
@@ -156,9 +249,11 @@ template <class T>
 void SaveDeferredSlot(ZKArchive& archive, void* slot) {
     SerializePointer(static_cast<ZKOArchive&>(archive), *static_cast<T* const*>(slot));
 }
+// A delayed entry has no direct fallback: an object whose class is not registered or cannot be
+// built abandons the run.
 template <class T>
 void LoadDeferredSlot(ZKArchive& archive, void* slot) {
-    SerializePointer(static_cast<ZKIArchive&>(archive), *static_cast<T**>(slot));
+    LoadPointerTarget(static_cast<ZKIArchive&>(archive), PointerTargetOf<T>(false), slot);
 }
 }  // namespace Detail
 

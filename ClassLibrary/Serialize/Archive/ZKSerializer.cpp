@@ -43,6 +43,19 @@ void ZKSerializer::Fail(zk_int32 code) {
     throw ZKSZD::ZKSerializeAbort();
 }
 
+}  // namespace ZKSZ
+
+namespace ZKSZD {
+
+void ZKBinSerializer::Fail(zk_int32 code, const zk_wchar* message) {
+    (void)message;
+    ZKSerializer::Fail(code);
+}
+
+}  // namespace ZKSZD
+
+namespace ZKSZ {
+
 ZKSerializer* CreateSerializer(zk_int32 kind, ZKIO::ZKReader* input, ZKKR::ZKAllocator* heap) {
     switch (kind) {
         case 0:

@@ -124,6 +124,11 @@ public:
         : ZKSerializer(input, input, heap), m_objectHeap(objectHeap) {}
     zk_int32 GetKind() const override { return m_objectHeap ? 2 : 0; }
 
+    using ZKSerializer::Fail;
+    // Stores the code and leaves the run through the recovery point; the message is for the
+    // caller's reading only and is neither kept nor shown.
+    [[noreturn]] void Fail(zk_int32 code, const zk_wchar* message);
+
 protected:
     ZKSZ::ZKArchiveLoader* CreateLoader() override;
     ZKSZ::ZKArchiveSaver* CreateSaver() override;

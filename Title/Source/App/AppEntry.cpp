@@ -20,6 +20,7 @@
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "ClassLibrary/Logging/LoggingModule.h"
 #include "ClassLibrary/Logging/Network/LoggingNetworkModule.h"
+#include "Orvane/Source/Interface/OrvaneProject.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/App/AppLog.h"
@@ -286,6 +287,7 @@ int GreyvaultMain(int argc, char** argv) {
     // Start-up registration, in its documented order, before the runtime starts.
     ZKRF::RegisterReflectionModule();
     ZKLG::RegisterLoggingModule();
+    Orvane23Loader::RegisterOrvaneLoaderModule();
     ZKNW::RegisterLoggingNetworkModule();
     ZKIOD::RegisterBinderModule();
     RegisterTitlePhysicsModule();

@@ -389,19 +389,26 @@ TEST_F(BinArchiveTest, IdsOutsideTheIdTableAreRefused) {
     EXPECT_EQ(Load(w.Bytes(), holder), 8);
 }
 
-TEST_F(BinArchiveTest, PointedClassOutsideThePointersChainIsRefused) {
-    // A Holder whose first Bar pointer names the class Foo, then one naming no class at all.
+TEST_F(BinArchiveTest, PointedClassOutsideThePointersChainIsRefusedAnUnknownOneFallsBack) {
+    // A Holder whose first Bar pointer names the class Foo (another registered tree: refused with
+    // 7), then one naming no class at all (read directly, it yields the declared Bar.
     struct Case {
         const char* typeName;
         zk_int32 code;
     };
-    for (const Case& c : {Case{"Foo", 1}, Case{"NoSuchClass", 7}}) {
+    for (const Case& c : {Case{"Foo", 7}, Case{"NoSuchClass", 0}}) {
         BinaryArchiveBuilder w;
         w.Header("ZKsE", 3, 0, 0, 0, 2, {"Holder", "ZKString", c.typeName});
         w.ObjectV3(1, 1, 0).I32(0).U16(2).U32(0).U16(3).U32(1).ObjectV3(3, 1, 14).I32(5);
         Holder holder(heap.get());
         EXPECT_EQ(Load(w.Bytes(), holder), c.code) << c.typeName;
-        EXPECT_EQ(holder.first, nullptr);
+        if (c.code == 7) {
+            EXPECT_EQ(holder.first, nullptr);
+        } else {
+            ASSERT_NE(holder.first, nullptr);
+            EXPECT_EQ(holder.first->value, 5);
+        }
+        FreeLoadedChildren(holder, heap.get());
     }
 }
 

@@ -207,6 +207,39 @@ TEST_F(SerializerTest, KindsAndTheirSerializers) {
     }
 }
 
+TEST_F(SerializerTest, OperationsTheEffectSerialiserCalls) {
+    ZKIO::ZKMemoryInputStream stream;
+    ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
+    ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(0, &reader, heap.get());
+    ASSERT_NE(serializer, nullptr);
+    ZKSZ::ZKArchive* archive = serializer->CreateArchive();
+    ASSERT_NE(archive, nullptr);
+    // The binary reader without a linear heap answers the allocator it was given.
+    EXPECT_EQ(archive->GetLoaderAllocator(), heap.get());
+    Bar* later = nullptr;
+    EXPECT_EQ(archive->GetDelayedCount(), 0u);
+    ZKSZ::DeferPointer(static_cast<ZKSZ::ZKIArchive&>(*archive), later);
+    ZKSZ::DeferPointer(static_cast<ZKSZ::ZKIArchive&>(*archive), later);
+    EXPECT_EQ(archive->GetDelayedCount(), 2u);
+    // Both leave through the recovery point with their status.
+    EXPECT_THROW(ZKSZ::SerializerAbort(*archive), ZKSZD::ZKSerializeAbort);
+    EXPECT_EQ(serializer->GetErrorCode(), 7);
+    EXPECT_THROW(static_cast<ZKSZD::ZKBinSerializer*>(serializer)->Fail(6, u"Invalid file footer."), ZKSZD::ZKSerializeAbort);
+    EXPECT_EQ(serializer->GetErrorCode(), 6);
+    serializer->ReleaseArchive(archive);
+    ZKSZ::DestroySerializer(serializer);
+
+    ZKIO::ZKMemoryOutputStream out(heap.get(), 64, true, 0);
+    ZKIO::ZKEndianOutputStreamWriter writer(&out, ZKIO::kLittleEndian);
+    ZKSZ::ZKSerializer* saving = ZKSZ::CreateSavingSerializer(0, &writer, heap.get());
+    ASSERT_NE(saving, nullptr);
+    ZKSZ::ZKArchive* saveArchive = saving->CreateArchive();
+    ASSERT_NE(saveArchive, nullptr);
+    EXPECT_EQ(saveArchive->GetLoaderAllocator(), nullptr);
+    saving->ReleaseArchive(saveArchive);
+    ZKSZ::DestroySerializer(saving);
+}
+
 TEST_F(SerializerTest, SharedChildIsSavedOnceThenReferred) {
     std::vector<std::string> log;
     RecordingSerializer serializer(heap.get(), &log);
