@@ -3,15 +3,21 @@
 #include <cmath>
 #include <limits>
 
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+
 ModelDummyPolyCollector::~ModelDummyPolyCollector() = default;
+
+zk_int32 DummyPolyMatrixQuery::GetId() const { return dummy->referenceId; }
+zk_uint32 DummyPolyMatrixQuery::GetTag() const { return dummy->tag; }
+zk_int32 DummyPolyMatrixQuery::UsesUpward() const { return static_cast<zk_int8>(dummy->useUpward); }
 
 void DummyPolyMatrixQuery::Clear() {
     dummy = nullptr;
-    transform = ModelMatrix34::Identity();
+    transform = ModelMatrixMath::Identity();
     index = 0;
 }
 
-void DummyPolyMatrixQuery::Set(const DummyPolyEntry* entry, const ModelMatrix34& matrix, zk_uint16 dummyIndex) {
+void DummyPolyMatrixQuery::Set(const Flver::MdlDmyEntry* entry, const Matrix34& matrix, zk_uint16 dummyIndex) {
     dummy = entry;
     transform = matrix;
     index = dummyIndex;
@@ -42,7 +48,7 @@ Vector4 DummyPolyMatrixQuery::GetUpward() const {
 
 void DummyPolyMatrixQuery::GetMatrix(zk_float32 (&rows)[4][4]) const {
     const Vector4 f = GetForward();
-    const Vector4 u = dummy->useUpward != 0 ? GetUpward() : Vector4{0, 1, 0, 0};
+    const Vector4 u = UsesUpward() != 0 ? GetUpward() : Vector4{0, 1, 0, 0};
     const Vector4 x = Normalize(Vector4{u.y * f.z - u.z * f.y, u.z * f.x - u.x * f.z, u.x * f.y - u.y * f.x, 0});
     const Vector4 y = Normalize(Vector4{f.y * x.z - f.z * x.y, f.z * x.x - f.x * x.z, f.x * x.y - f.y * x.x, 0});
     const Vector4 p = GetPosition();

@@ -5,34 +5,26 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Graphics/Model/ModelMatrix34.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 
-// A model's dummy polygon as the model data keeps it.
-struct alignas(16) DummyPolyEntry {
-    Vector4 position{0, 0, 0, 1};
-    Vector4 forward{0, 0, 0, 0};
-    Vector4 upward{0, 0, 0, 0};
-    zk_int8 useUpward = 0;
-    zk_int8 boneRelative = 0;
-    zk_int16 id = 0;
-    zk_int16 referenceBone = -1;
-    zk_int16 attachBone = -1;
-    zk_uint32 tag = 0;
-};
+namespace Flver {
+struct MdlDmyEntry;
+}
 
 struct alignas(16) DummyPolyMatrixQuery {
-    const DummyPolyEntry* dummy = nullptr;
-    ModelMatrix34 transform = ModelMatrix34::Identity();
+    const Flver::MdlDmyEntry* dummy = nullptr;
+    Matrix34 transform = ModelMatrixMath::Identity();
     zk_uint16 index = 0;
 
     void Clear();
-    void Set(const DummyPolyEntry* entry, const ModelMatrix34& matrix, zk_uint16 dummyIndex);
+    void Set(const Flver::MdlDmyEntry* entry, const Matrix34& matrix, zk_uint16 dummyIndex);
     bool IsEmpty() const { return dummy == nullptr; }
-    ModelMatrix34 GetTransform() const { return transform; }
+    Matrix34 GetTransform() const { return transform; }
     zk_uint16 GetIndex() const { return index; }
-    zk_int32 GetId() const { return dummy->id; }
-    zk_uint32 GetTag() const { return dummy->tag; }
-    zk_int32 UsesUpward() const { return dummy->useUpward; }
+    zk_int32 GetId() const;
+    zk_uint32 GetTag() const;
+    // The use-upward byte sign-extended.
+    zk_int32 UsesUpward() const;
     Vector4 GetPosition() const;
     Vector4 GetForward() const;
     Vector4 GetUpward() const;

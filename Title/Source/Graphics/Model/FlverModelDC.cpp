@@ -25,7 +25,7 @@ ShaderReplacer::~ShaderReplacer() = default;
 FlverModelDC::FlverModelDC(IDrawContext* drawContext) : ModelDC(drawContext) {}
 FlverModelDC::~FlverModelDC() = default;
 
-bool FlverModelDC::MapBoneMatrices(zk_int32, zk_int32, ModelMatrix34**) { return false; }
+bool FlverModelDC::MapBoneMatrices(zk_int32, zk_int32, Matrix34**) { return false; }
 
 void FlverModelDC::ApplyDepthState() {
     context->SetRenderState(6, 1);

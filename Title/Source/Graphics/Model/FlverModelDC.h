@@ -6,7 +6,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Graphics/Model/ModelMatrix34.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 
 class IDrawContext;
 class MdlMaterial;
@@ -40,8 +40,8 @@ public:
     zk_float32 textureOffsets[16][2] = {};
     zk_int32 reserved = 0;
     zk_int32 textureTypeMask = -1;
-    const ModelMatrix34* auxiliary1 = nullptr;
-    const ModelMatrix34* auxiliary2 = nullptr;
+    const Matrix34* auxiliary1 = nullptr;
+    const Matrix34* auxiliary2 = nullptr;
 };
 
 // What a material run asks of the caller around the material's own binding.
@@ -93,11 +93,11 @@ public:
     ~FlverModelDC() override;
 
     // The current palette, first..first+count; the caller keeps the matrices only for the call.
-    virtual void SetBoneMatrices(zk_int32 first, zk_int32 count, const ModelMatrix34* matrices) = 0;
+    virtual void SetBoneMatrices(zk_int32 first, zk_int32 count, const Matrix34* matrices) = 0;
     // Writable storage for a palette written in place; false when there is none.
-    virtual bool MapBoneMatrices(zk_int32 first, zk_int32 count, ModelMatrix34** out);
+    virtual bool MapBoneMatrices(zk_int32 first, zk_int32 count, Matrix34** out);
     virtual void UnmapBoneMatrices() {}
-    virtual void SetPreviousBoneMatrices(zk_int32 /*first*/, zk_int32 /*count*/, const ModelMatrix34* /*m*/) {}
+    virtual void SetPreviousBoneMatrices(zk_int32 /*first*/, zk_int32 /*count*/, const Matrix34* /*m*/) {}
     // The parameter-state record materials hand to their parameters.
     virtual void* GetParameterState() = 0;
     virtual void SetInstanceWord(const zk_int32* /*word*/) {}
@@ -106,8 +106,8 @@ public:
     void ApplyDepthState();
 
     bool paletteInPlace = false;
-    ModelMatrix34 world = ModelMatrix34::Identity();
-    ModelMatrix34 previousWorld = ModelMatrix34::Identity();
+    Matrix34 world = ModelMatrixMath::Identity();
+    Matrix34 previousWorld = ModelMatrixMath::Identity();
     zk_uint32 drawFlags = kDrawGroupPlain;
     zk_uint32 reserved2 = 0;
     zk_int32 typeWords[4] = {-1, -1, -1, -1};

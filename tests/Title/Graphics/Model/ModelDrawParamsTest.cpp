@@ -4,6 +4,7 @@
 
 #include "ModelTestSupport.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
 
 using ModelTestSupport::FakeModelDC;
 using ModelTestSupport::RecordingContext;
@@ -35,13 +36,13 @@ TEST(ModelDrawParams, ValueStackPushesPopsAndRefusesOverflow) {
 }
 
 TEST(DummyQuery, MatrixFromForwardUpwardAndWorldUp) {
-    DummyPolyEntry entry;
+    Flver::MdlDmyEntry entry{};
     entry.position = {1, 2, 3, 1};
     entry.forward = {0, 0, 2, 0};
     entry.upward = {0, 1, 0, 0};
     DummyPolyMatrixQuery query;
-    ModelMatrix34 world = ModelMatrix34::Identity();
-    world.m[0][3] = 10.0f;
+    Matrix34 world = ModelMatrixMath::Identity();
+    world.row[0].w = 10.0f;
     query.Set(&entry, world, 3);
     zk_float32 rows[4][4];
     query.GetMatrix(rows);
@@ -52,7 +53,7 @@ TEST(DummyQuery, MatrixFromForwardUpwardAndWorldUp) {
 
     // Forward straight up without the use-upward flag: zero X and Y rows.
     entry.forward = {0, 5, 0, 0};
-    entry.useUpward = 0;
+    entry.useUpward = 0;  // the world up then
     query.GetMatrix(rows);
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(rows[0][c], 0.0f);
@@ -68,7 +69,7 @@ TEST(DummyQuery, MatrixFromForwardUpwardAndWorldUp) {
     query.Clear();
     EXPECT_TRUE(query.IsEmpty());
     EXPECT_EQ(query.GetIndex(), 0);
-    EXPECT_EQ(query.GetTransform().m[0][3], 0.0f);
+    EXPECT_EQ(query.GetTransform().row[0].w, 0.0f);
 }
 
 }  // namespace

@@ -49,16 +49,16 @@ public:
 class FakeModelDC : public FlverModelDC {
 public:
     explicit FakeModelDC(IDrawContext* context) : FlverModelDC(context) {}
-    void SetBoneMatrices(zk_int32 first, zk_int32 count, const ModelMatrix34* matrices) override {
-        palettes.emplace_back(first, std::vector<ModelMatrix34>(matrices, matrices + count));
+    void SetBoneMatrices(zk_int32 first, zk_int32 count, const Matrix34* matrices) override {
+        palettes.emplace_back(first, std::vector<Matrix34>(matrices, matrices + count));
     }
-    void SetPreviousBoneMatrices(zk_int32 first, zk_int32 count, const ModelMatrix34* matrices) override {
-        previousPalettes.emplace_back(first, std::vector<ModelMatrix34>(matrices, matrices + count));
+    void SetPreviousBoneMatrices(zk_int32 first, zk_int32 count, const Matrix34* matrices) override {
+        previousPalettes.emplace_back(first, std::vector<Matrix34>(matrices, matrices + count));
     }
     void* GetParameterState() override { return &state; }
     int state = 0;
-    std::vector<std::pair<zk_int32, std::vector<ModelMatrix34>>> palettes;
-    std::vector<std::pair<zk_int32, std::vector<ModelMatrix34>>> previousPalettes;
+    std::vector<std::pair<zk_int32, std::vector<Matrix34>>> palettes;
+    std::vector<std::pair<zk_int32, std::vector<Matrix34>>> previousPalettes;
 };
 
 class FakeShaderGroup : public ShaderGroup {
