@@ -14,6 +14,9 @@
 
 class TextureContainer;
 class MdlTexture;
+namespace Flver {
+class FlverResourceFactory;
+}
 
 // A texture factory of the model texture chain (the character, map and effect texture managers):
 // asked in registration order for a texture a material names.
@@ -26,6 +29,7 @@ public:
 
 private:
     friend class AppFlverResourceFactory;
+    friend class Flver::FlverResourceFactory;
     MdlTextureFactory* m_next = nullptr;
 };
 

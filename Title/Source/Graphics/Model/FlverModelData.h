@@ -78,7 +78,7 @@ struct MdlPrim2 {
 struct MdlIdxChunk {
     zk_uint32 sourceOffset;  // data offset of the face sets that share the chunk
     zk_uint32 firstIndex;    // inside the shared index buffer
-    ZKGR::ZKIndexBuffer* indexBuffer;  // one reference per chunk
+    ZKGR::ZKIndexBuffer* indexBuffer;  // the model's shared index buffer (held by MdlIdxBuf2)
     bool wide;
     void* cpuCopy;  // 128-byte aligned, only with the keep-CPU-copy switch
     zk_uint32 byteSize;
@@ -289,6 +289,8 @@ private:
     MdlSkeleton* m_skeleton = nullptr;
     ZKKR::ZKAllocator* m_allocator;
     bool m_keepCpuCopies = false;
+    zk_uint32 m_mainBytes = 0;
+    zk_uint32 m_graphicsBytes = 0;
 };
 
 // Installs the model operations of the file capability (FlverModelHooks) so map models build real

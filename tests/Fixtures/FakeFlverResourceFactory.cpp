@@ -1,0 +1,99 @@
+#include "Fixtures/FakeFlverResourceFactory.h"
+
+#include "ClassLibrary/Graphics/GraphicsAllocators.h"
+#include "ClassLibrary/Graphics/ZKBuffer.h"
+#include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+
+namespace ZKTest {
+
+namespace FakeFlverResourceFactoryDetail {
+
+const FakeFlverMaterial* Fake(const MdlMaterial* material) { return reinterpret_cast<const FakeFlverMaterial*>(material); }
+
+zk_int32 GetType(const MdlMaterial* m) { return Fake(m)->type; }
+zk_uint8 GetFlag(const MdlMaterial* m, zk_uint32 n) { return n < 8 ? Fake(m)->flags[n] : 0; }
+zk_uint32 GetFlagWord(const MdlMaterial* m) { return Fake(m)->flagWord; }
+zk_uint32 GetTextureCount(const MdlMaterial* m) { return static_cast<zk_uint32>(Fake(m)->textures.size()); }
+MdlTexture* GetTexture(const MdlMaterial* m, zk_uint32 i) {
+    return i < Fake(m)->textures.size() ? Fake(m)->textures[i] : nullptr;
+}
+void Destroy(MdlMaterial* m) {
+    FakeFlverMaterial* fake = reinterpret_cast<FakeFlverMaterial*>(m);
+    if (fake->destroyed != nullptr) ++*fake->destroyed;
+    delete fake;
+}
+
+const Flver::FlverModelMaterialOps kFakeOps = {&GetType, &GetFlag, &GetFlagWord, &GetTextureCount, &GetTexture, &Destroy};
+
+ZKKR::ZKAllocator* ResourceAllocator() { return ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(); }
+
+}  // namespace FakeFlverResourceFactoryDetail
+
+FakeFlverResourceFactory::FakeFlverResourceFactory() : m_declarations(nullptr, nullptr) {}
+
+FakeFlverResourceFactory::~FakeFlverResourceFactory() { m_declarations.Clear(); }
+
+void FakeFlverResourceFactory::InstallFakeMaterialOps() {
+    Flver::SetFlverModelMaterialOps(&FakeFlverResourceFactoryDetail::kFakeOps);
+}
+
+bool FakeFlverResourceFactory::CreateVertexBuffer(ZKGR::ZKVertexBuffer*& out, const void* data, zk_uint32 size) {
+    vertexBufferSizes.push_back(size);
+    out = nullptr;
+    if (failVertexBuffers) return false;
+    ZKKR::ZKAllocator* allocator = FakeFlverResourceFactoryDetail::ResourceAllocator();
+    auto* buffer = ZKGR::NewGfxObject<ZKGR::ZKVertexBuffer>(allocator, ZKGR::GetCurrentDrawDevice(), allocator);
+    if (buffer == nullptr) return false;
+    buffer->AddRef();
+    if (!buffer->CreateWithData(data, size)) {
+        buffer->Unref();
+        return false;
+    }
+    out = buffer;
+    return true;
+}
+
+bool FakeFlverResourceFactory::CreateIndexBuffer(ZKGR::ZKIndexBuffer*& out, const void* data, zk_uint32 size,
+                                                 bool wide) {
+    const zk_uint8* bytes = static_cast<const zk_uint8*>(data);
+    indexCalls.push_back(IndexCall{size, wide, std::vector<zk_uint8>(bytes, bytes + size)});
+    out = nullptr;
+    if (failIndexBuffers) return false;
+    ZKKR::ZKAllocator* allocator = FakeFlverResourceFactoryDetail::ResourceAllocator();
+    auto* buffer = ZKGR::NewGfxObject<ZKGR::ZKIndexBuffer>(allocator, ZKGR::GetCurrentDrawDevice(), allocator);
+    if (buffer == nullptr) return false;
+    buffer->AddRef();
+    if (!buffer->CreateWithData(data, size, wide ? 1 : 0)) {
+        buffer->Unref();
+        return false;
+    }
+    out = buffer;
+    return true;
+}
+
+bool FakeFlverResourceFactory::CreateVertexDeclaration(ZKGR::ZKVertexDeclaration*& out,
+                                                       const FlverLayoutMember* members, zk_uint32 count) {
+    declarationCalls.emplace_back(members, members + count);
+    out = failDeclarations ? nullptr : m_declarations.GetOrCreate(members, count);
+    return out != nullptr;
+}
+
+MdlMaterial* FakeFlverResourceFactory::CreateMaterial(const Flver::FlverMaterialDesc& desc) {
+    if (failMaterials) return nullptr;
+    auto* material = new FakeFlverMaterial;
+    if (desc.name != nullptr) material->name = desc.name;
+    if (desc.definitionPath != nullptr) material->definitionPath = desc.definitionPath;
+    for (zk_uint32 i = 0; i < desc.textureCount; ++i) {
+        material->texturePaths.emplace_back(desc.textures[i].path != nullptr ? desc.textures[i].path : u"");
+        material->textureTypes.emplace_back(desc.textures[i].typeName != nullptr ? desc.textures[i].typeName : u"");
+    }
+    material->extensionSize = desc.extension != nullptr ? desc.extensionSize : 0;
+    material->destroyed = &materialsDestroyed;
+    if (prepareMaterial != nullptr) prepareMaterial(*material, desc);
+    materialsMade.push_back(material);
+    return reinterpret_cast<MdlMaterial*>(material);
+}
+
+}  // namespace ZKTest

@@ -1,0 +1,69 @@
+// A model resource factory for tests, fuzz targets and benchmarks: vertex and index buffers made
+// with their data on the current draw device (graphics resource allocator), declarations shared
+// through a declaration cache on that device, and stand-in materials that record the descriptions
+// they were made from. Every call is recorded; a test can make any kind of creation fail.
+//
+// The stand-in materials are not drawable: they answer only the model's material operations
+// (InstallFakeMaterialOps), which read a FakeFlverMaterial behind the MdlMaterial pointer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Framework/Source/Draw/Context/FlverVertexDeclarationCache.h"
+#include "Title/Source/Graphics/Model/FlverResourceFactory.h"
+
+class MdlTexture;
+
+namespace ZKTest {
+
+struct FakeFlverMaterial {
+    std::u16string name;
+    std::u16string definitionPath;
+    std::vector<std::u16string> texturePaths;
+    std::vector<std::u16string> textureTypes;
+    std::size_t extensionSize = 0;
+    zk_int32 type = 0;
+    zk_uint8 flags[8] = {};
+    zk_uint32 flagWord = 0;
+    std::vector<MdlTexture*> textures;  // no references held
+    int* destroyed = nullptr;           // incremented when the model destroys it
+};
+
+class FakeFlverResourceFactory : public Flver::FlverResourceFactory {
+public:
+    FakeFlverResourceFactory();
+    ~FakeFlverResourceFactory() override;
+
+    bool CreateVertexBuffer(ZKGR::ZKVertexBuffer*& out, const void* data, zk_uint32 size) override;
+    bool CreateIndexBuffer(ZKGR::ZKIndexBuffer*& out, const void* data, zk_uint32 size, bool wide) override;
+    bool CreateVertexDeclaration(ZKGR::ZKVertexDeclaration*& out, const FlverLayoutMember* members,
+                                 zk_uint32 count) override;
+    MdlMaterial* CreateMaterial(const Flver::FlverMaterialDesc& material) override;
+
+    // Makes the model's material operations read FakeFlverMaterial (process-wide).
+    static void InstallFakeMaterialOps();
+    static FakeFlverMaterial* AsFake(MdlMaterial* material) { return reinterpret_cast<FakeFlverMaterial*>(material); }
+
+    struct IndexCall {
+        zk_uint32 size;
+        bool wide;
+        std::vector<zk_uint8> bytes;
+    };
+    std::vector<zk_uint32> vertexBufferSizes;
+    std::vector<IndexCall> indexCalls;
+    std::vector<std::vector<FlverLayoutMember>> declarationCalls;
+    std::vector<FakeFlverMaterial*> materialsMade;
+    // Adjusts each new material before the model sees it.
+    void (*prepareMaterial)(FakeFlverMaterial& material, const Flver::FlverMaterialDesc& desc) = nullptr;
+    bool failVertexBuffers = false;
+    bool failIndexBuffers = false;
+    bool failDeclarations = false;
+    bool failMaterials = false;
+    int materialsDestroyed = 0;
+
+private:
+    FlverVertexDeclarationCache m_declarations;
+};
+
+}  // namespace ZKTest
