@@ -1,5 +1,8 @@
 #include "Title/Source/Graphics/Model/FlverMaterial.h"
 
+#include <new>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
@@ -7,11 +10,30 @@
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Title/Source/Graphics/Model/FlverModelDC.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/MaterialData.h"
 #include "Title/Source/Graphics/Model/MaterialParam.h"
 
 ShaderGroup::~ShaderGroup() = default;
 MdlMaterial::~MdlMaterial() = default;
+
+namespace FlverMaterialModelOps {
+zk_int32 GetType(const MdlMaterial* m) { return m->GetMaterialType(); }
+zk_uint8 GetFlag(const MdlMaterial* m, zk_uint32 n) { return m->GetFlag(n); }
+zk_uint32 GetFlagWord(const MdlMaterial* m) { return m->GetFlagWord(); }
+zk_uint32 GetTextureCount(const MdlMaterial* m) {
+    auto* slots = const_cast<MdlMaterial*>(m)->GetTextureSlots();
+    return slots != nullptr ? static_cast<zk_uint32>(slots->GetCount()) : 0;
+}
+MdlTexture* GetTexture(const MdlMaterial* m, zk_uint32 position) {
+    auto* slots = const_cast<MdlMaterial*>(m)->GetTextureSlots();
+    return slots != nullptr && position < slots->GetCount() ? slots->GetSlot(position).texture : nullptr;
+}
+void Destroy(MdlMaterial* m) { m->Destroy(); }
+constexpr Flver::FlverModelMaterialOps kOps = {&GetType, &GetFlag, &GetFlagWord, &GetTextureCount, &GetTexture, &Destroy};
+}  // namespace FlverMaterialModelOps
+
+void InstallMdlMaterialModelOps() { Flver::SetFlverModelMaterialOps(&FlverMaterialModelOps::kOps); }
 
 ModelTextureSettings& ModelTextureSettings::Current() {
     static ModelTextureSettings settings;
@@ -159,6 +181,18 @@ FlverMaterial::FlverMaterial(ZKKR::ZKAllocator* allocator, const ZKTX::ZKWString
     : m_allocator(allocator), m_name(name) {}
 
 FlverMaterial::~FlverMaterial() { ZKUT::DropRef(m_materialData); }
+
+FlverMaterial* FlverMaterial::Create(ZKKR::ZKAllocator* allocator, const ZKTX::ZKWString& name) {
+    if (allocator == nullptr) return nullptr;
+    void* block = allocator->AllocateAligned(sizeof(FlverMaterial), 16);
+    return block == nullptr ? nullptr : new (block) FlverMaterial(allocator, name);
+}
+
+void FlverMaterial::Destroy() {
+    ZKKR::ZKAllocator* heap = m_allocator;
+    this->~FlverMaterial();
+    heap->Free(this);
+}
 
 void FlverMaterial::SetMaterialData(MaterialData* data) {
     ZKUT::HoldRef(m_materialData, data);

@@ -68,11 +68,16 @@ class FlverMaterial : public MdlMaterial {
 public:
     FlverMaterial(ZKKR::ZKAllocator* allocator, const ZKTX::ZKWString& name);
     ~FlverMaterial() override;
+    // A material on the allocator (16-byte aligned) that Destroy returns there; null without room.
+    static FlverMaterial* Create(ZKKR::ZKAllocator* allocator, const ZKTX::ZKWString& name);
+    void Destroy() override;
 
     bool Begin(zk_int32 variant, FlverModelDC* parameters) override;
     void End(FlverModelDC* parameters) override;
     FlverMaterialTextureSlots* GetTextureSlots() override { return &m_textures; }
     zk_int32 GetMaterialType() const override { return m_materialType; }
+    zk_uint8 GetFlag(zk_uint32 n) const override { return n < 8 ? flags[n] : 0; }
+    zk_uint32 GetFlagWord() const override { return flagWord; }
 
     // Takes a reference (the previous one goes), tells OnMaterialData and sets the material type.
     void SetMaterialData(MaterialData* data);

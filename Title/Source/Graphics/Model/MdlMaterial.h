@@ -30,6 +30,8 @@ public:
 class MdlMaterial {
 public:
     virtual ~MdlMaterial();
+    // Ends the material and returns its memory where it came from (plain delete by default).
+    virtual void Destroy() { delete this; }
     // Binds for drawing; false: the meshes of this material are not drawn.
     virtual bool Begin(zk_int32 variant, FlverModelDC* parameters) = 0;
     virtual void End(FlverModelDC* parameters) = 0;
@@ -45,4 +47,11 @@ public:
     virtual void OnMaterialData(MaterialData*) {}
     // The material type 0-4 (0 for materials that have none).
     virtual zk_int32 GetMaterialType() const { return 0; }
+    // Flag byte 0-7 (1: bind-pose palettes with draw flag 8; 2: a previous-frame palette).
+    virtual zk_uint8 GetFlag(zk_uint32) const { return 0; }
+    virtual zk_uint32 GetFlagWord() const { return 0; }
 };
+
+// Lets model data read types, flags and textures of any MdlMaterial and destroy it through
+// Destroy; installed once by the model system before models load.
+void InstallMdlMaterialModelOps();
