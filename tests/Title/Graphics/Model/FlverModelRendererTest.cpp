@@ -10,7 +10,9 @@
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/FlverWriter.h"
+#include "Framework/Source/Draw/Context/DrawContext.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Platform/D3D9/D3D9Testing.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverMaterial.h"
@@ -81,10 +83,12 @@ private:
 class LogMaterial : public MdlMaterial {
 public:
     bool Begin(zk_int32 variant, FlverModelDC* parameters) override {
-        static_cast<LogContext*>(parameters->context)->Log(name + " begin " + std::to_string(variant));
+        if (auto* log = dynamic_cast<LogContext*>(parameters->context)) log->Log(name + " begin " + std::to_string(variant));
         return drawable;
     }
-    void End(FlverModelDC* parameters) override { static_cast<LogContext*>(parameters->context)->Log(name + " end"); }
+    void End(FlverModelDC* parameters) override {
+        if (auto* log = dynamic_cast<LogContext*>(parameters->context)) log->Log(name + " end");
+    }
     FlverMaterialTextureSlots* GetTextureSlots() override { return nullptr; }
     zk_uint8 GetFlag(zk_uint32 n) const override { return n < 8 ? flags[n] : 0; }
     std::string name;
@@ -399,6 +403,49 @@ TEST_F(FlverRender, BonelessModelGetsNoMatricesAndDrawsNothing) {
         EXPECT_TRUE(context.log.empty());
     }
     EXPECT_EQ(adapter->Unref(), 0);
+}
+
+}  // namespace FlverModelRendererTest
+
+namespace FlverModelRendererTest {
+
+// A palette sink over the immediate context: the device call log is what is compared.
+class DeviceModelDC : public FlverModelDC {
+public:
+    explicit DeviceModelDC(IDrawContext* context) : FlverModelDC(context) {}
+    void SetBoneMatrices(zk_int32, zk_int32 count, const Matrix34* matrices) override {
+        context->SetVertexShaderConstantF(0, static_cast<zk_uint32>(count) * 3, &matrices[0].row[0].x);
+    }
+    void* GetParameterState() override { return nullptr; }
+};
+
+TEST_F(FlverRender, RichModelOnTheRecordingDevice) {
+    Load(ZKTest::MakeRichFlver());
+    DrawContext context(m_device);
+    DeviceModelDC parameters(&context);
+    const Matrix34 bones[2] = {ModelMatrixMath::Identity(), ModelMatrixMath::Identity()};
+    auto* device = m_device->GetD3DDevice();
+    device->BeginScene();
+    plat::d3d9::testing::SetCallLogging(true);
+    plat::d3d9::testing::ClearCallLog();
+    Flver::FlverModelRenderer().DrawInstance(*m_model, &parameters, bones, nullptr);
+    plat::d3d9::testing::SetCallLogging(false);
+    device->EndScene();
+    // Rigid one-buffer mesh, then the skinned two-buffer mesh with its combined declaration; the
+    // face sets share one index buffer, the second starting at index 3.
+    const std::vector<std::string> expected = {
+        "SetVertexShaderConstantF(0, 3)", "SetRenderState(FILLMODE, SOLID)", "SetRenderState(CULLMODE, NONE)",
+        "SetIndices(indexbuffer#6)", "SetStreamSource(0, vertexbuffer#7, 0, 12)",
+        "SetVertexDeclaration(declaration#10)", "DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 3, 0, 1)",
+        "SetVertexShaderConstantF(0, 3)", "SetRenderState(FILLMODE, SOLID)", "SetRenderState(CULLMODE, NONE)",
+        "SetIndices(indexbuffer#6)", "SetStreamSource(0, vertexbuffer#8, 0, 12)",
+        "SetStreamSource(1, vertexbuffer#9, 0, 12)", "SetVertexDeclaration(declaration#12)",
+        "DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 4, 3, 2)", "SetRenderState(FILLMODE, SOLID)"};
+    EXPECT_EQ(plat::d3d9::testing::CallLog(), expected);
+    context.SetIndices(nullptr);
+    context.SetStreamSource(0, nullptr, 0, 0);
+    context.SetStreamSource(1, nullptr, 0, 0);
+    context.SetVertexDeclaration(nullptr);
 }
 
 }  // namespace FlverModelRendererTest
