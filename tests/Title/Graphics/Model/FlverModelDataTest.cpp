@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -13,6 +14,7 @@
 #include "Framework/Source/Resource/FlverModelHooks.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/ParamWeaverData.h"
 
 namespace FlverModelDataTest {
 
@@ -208,6 +210,21 @@ TEST_F(FlverModelBuild, MeshesCarryPalettesLevelsAndGroups) {
     EXPECT_EQ(m_factory->vertexBufferSizes.size(), 3u);
 }
 
+TEST_F(FlverModelBuild, CpuCopiesOnlyWhenAskedAndSharedWithSharingBuffers) {
+    ASSERT_TRUE(Load(ZKTest::MakeRichFlver()));
+    EXPECT_EQ(m_model->GetVertexBuffers().Get(1).cpuCopy, nullptr);
+    EXPECT_EQ(m_model->GetIndexBuffers().GetChunk(0).cpuCopy, nullptr);
+    m_model->SetKeepCpuCopies(true);
+    ASSERT_TRUE(Load(ZKTest::MakeRichFlver()));
+    const Flver::MdlVtxBufEntry& positions = m_model->GetVertexBuffers().Get(1);
+    ASSERT_NE(positions.cpuCopy, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(positions.cpuCopy) % 128, 0u);
+    EXPECT_EQ(m_model->GetVertexBuffers().Get(3).cpuCopy, positions.cpuCopy);
+    const Flver::MdlIdxChunk& chunk = m_model->GetIndexBuffers().GetChunk(1);
+    ASSERT_NE(chunk.cpuCopy, nullptr);
+    EXPECT_EQ(static_cast<const zk_uint16*>(chunk.cpuCopy)[3], 2u);  // {0, 1, 2, 2, 1, 3}
+}
+
 TEST_F(FlverModelBuild, DummiesRelativeToABoneMoveToModelSpace) {
     ZKTest::FlverDescription d = ZKTest::MakeRichFlver();
     ZKTest::FlverDummyDesc noBone;
@@ -329,3 +346,23 @@ TEST_F(FlverModelBuild, TheFileCapabilityHooksBuildRealModelData) {
 }
 
 }  // namespace FlverModelDataTest
+
+namespace ParamWeaverDataTest {
+
+TEST(ParamWeaverModelData, KeepsAnAlignedCopyAndEmptiesOnNullOrZero) {
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    ParamWeaverModelData* holder = new (heap) ParamWeaverModelData(heap);
+    holder->AddRef();
+    const std::uint8_t bytes[5] = {1, 2, 3, 4, 5};
+    ASSERT_TRUE(holder->SetData(bytes, 5));
+    ASSERT_NE(holder->GetData(), nullptr);
+    EXPECT_NE(holder->GetData(), static_cast<const void*>(bytes));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(holder->GetData()) % 16, 0u);
+    EXPECT_EQ(std::memcmp(holder->GetData(), bytes, 5), 0);
+    EXPECT_TRUE(holder->SetData(bytes, 0));
+    EXPECT_EQ(holder->GetData(), nullptr);
+    EXPECT_EQ(holder->GetSize(), 0u);
+    holder->Unref();
+}
+
+}  // namespace ParamWeaverDataTest
