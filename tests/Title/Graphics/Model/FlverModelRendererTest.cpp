@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -446,6 +447,116 @@ TEST_F(FlverRender, RichModelOnTheRecordingDevice) {
     context.SetStreamSource(0, nullptr, 0, 0);
     context.SetStreamSource(1, nullptr, 0, 0);
     context.SetVertexDeclaration(nullptr);
+}
+
+}  // namespace FlverModelRendererTest
+
+namespace FlverModelRendererTest {
+
+// Counts indexed draws from buffers and from memory.
+class DrawCounter : public LogContext {
+public:
+    bool DrawIndexedPrimitiveUP(zk_int32, zk_uint32, zk_uint32 maxVertex, zk_uint32 count, const void* indexData,
+                                zk_int32 indexFormat, const void* vertexData, zk_uint32 stride) override {
+        Log("up " + std::to_string(maxVertex) + " " + std::to_string(count) + " " + std::to_string(indexFormat) + " " +
+            std::to_string(stride) + (indexData != nullptr && vertexData != nullptr ? " data" : " null"));
+        return true;
+    }
+};
+
+TEST_F(FlverRender, UserDataFlagDrawsFromMemoryOnlyWithCpuCopies) {
+    const Matrix34 bones[1] = {ModelMatrixMath::Identity()};
+    for (bool copies : {false, true}) {
+        m_model->SetKeepCpuCopies(copies);
+        Load(ZKTest::MakeSimpleFlver());
+        DrawCounter context;
+        LogModelDC parameters(&context);
+        parameters.drawFlags |= FlverModelDC::kDrawUserData;
+        Flver::FlverModelRenderer().DrawInstance(*m_model, &parameters, bones, nullptr);
+        std::vector<std::string> draws;
+        for (const std::string& line : context.log) {
+            if (line.rfind("draw", 0) == 0 || line.rfind("up", 0) == 0) draws.push_back(line);
+        }
+        if (copies) {
+            EXPECT_EQ(draws, std::vector<std::string>{"up 2 3 0 12 data"});
+        } else {
+            EXPECT_EQ(draws, std::vector<std::string>{Draw(0, 2)});
+        }
+    }
+}
+
+TEST_F(FlverRender, ThreeBufferMeshLooksUpTheFirstTwoLayouts) {
+    ZKTest::FlverDescription d = ZKTest::MakeRichFlver();
+    ZKTest::FlverVertexBufferDesc third;
+    third.flags = 2;
+    third.layoutIndex = 2;
+    third.vertexCount = 4;
+    d.vertexBuffers.push_back(third);
+    std::vector<ZKTest::FlverLayoutMemberDesc> uv = ZKTest::FlverPositionLayout(2);
+    uv[0].semantic = 5;
+    d.layouts.push_back(uv);
+    d.meshes[1].vertexBuffers.push_back(static_cast<std::uint32_t>(d.vertexBuffers.size() - 1));
+    Load(d);
+    // The model combines all three layouts; the renderer asks for the first two only, finds none
+    // and draws no face set of that mesh, though its three streams were set.
+    const zk_int32 pair[3] = {0, 1, -1};
+    const zk_int32 all[4] = {0, 1, 2, -1};
+    ASSERT_NE(m_model->GetDeclarations().FindCombined(all), nullptr);
+    ASSERT_EQ(m_model->GetDeclarations().FindCombined(pair), nullptr);
+    LogContext context;
+    LogModelDC parameters(&context);
+    const Matrix34 bones[2] = {ModelMatrixMath::Identity(), ModelMatrixMath::Identity()};
+    Flver::FlverModelRenderer().DrawInstance(*m_model, &parameters, bones, nullptr);
+    int streams2 = 0, draws = 0;
+    for (const std::string& line : context.log) {
+        streams2 += line.rfind("stream 2 ", 0) == 0;
+        draws += line.rfind("draw", 0) == 0;
+    }
+    EXPECT_EQ(streams2, 1);
+    EXPECT_EQ(draws, 1);  // the one-buffer mesh
+}
+
+TEST_F(FlverRender, DummiesWithoutBoneMatricesUseTheIdentity) {
+    // Bones but only rigid meshes; one dummy relative to bone 1, one with a negative reference bone.
+    ZKTest::FlverDescription d = ZKTest::MakeSimpleFlver();
+    ZKTest::FlverBoneDesc root;
+    root.name = u"Root";
+    root.firstChild = 1;
+    ZKTest::FlverBoneDesc child;
+    child.name = u"Arm";
+    child.parent = 0;
+    child.translation[0] = 2;
+    d.bones = {root, child};
+    ZKTest::FlverDummyDesc relative;
+    relative.referenceId = 1;
+    relative.referenceBone = 1;
+    relative.attachBone = 1;
+    relative.boneRelative = 1;
+    ZKTest::FlverDummyDesc loose;
+    loose.referenceId = 2;
+    loose.referenceBone = -1;
+    loose.position[1] = 5;
+    d.dummies = {relative, loose};
+    Load(d);
+    // The model builds inverse bind matrices for its bone-relative dummies even without skinning.
+    ASSERT_EQ(m_model->GetInverseBindMatrices().count, 2u);
+    FlverModelDataAdapter* adapter = FlverModelDataAdapter::Create(m_model, ZKKR::GetDefaultHeap());
+    adapter->AddRef();
+    BoneTransform pose[2] = {BoneTransform::Identity(), BoneTransform::Identity()};
+    pose[1].translation = Vector4{2, 0, 0, 1};
+    const Matrix34 world = Translation(0, 0, 10);
+    DummyPolyMatrixQuery query;
+    adapter->FindDummyPoly(query, 1, world, pose);
+    ASSERT_FALSE(query.IsEmpty());
+    // world x pose(1) x inverse bind(1): the arm sits at its bind pose, so the world remains.
+    EXPECT_TRUE(Near(query.GetTransform(), world));
+    adapter->FindDummyPoly(query, 2, world, pose);
+    ASSERT_FALSE(query.IsEmpty());
+    EXPECT_TRUE(Near(query.GetTransform(), world));
+    EXPECT_FLOAT_EQ(query.GetPosition().y, 5.0f);
+    adapter->GetDummyPoly(query, 2, world, pose);
+    EXPECT_TRUE(query.IsEmpty());
+    EXPECT_EQ(adapter->Unref(), 0);
 }
 
 }  // namespace FlverModelRendererTest
