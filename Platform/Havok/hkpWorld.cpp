@@ -183,10 +183,7 @@ struct hkpWorld::Impl {
         if (!body->isFixed()) b->setGravity(world.getGravity() * body->getGravityFactor());
         b->activate(true);
     }
-    void detachBody(hkpRigidBody* body) {
-        world.removeRigidBody(body->getBulletBody());
-        contacts.forgetObject(body->getBulletBody());
-    }
+    void detachBody(hkpRigidBody* body) { world.removeRigidBody(body->getBulletBody()); }
     void attachPhantom(hkpPhantom* phantom) {
         world.addCollisionObject(phantom->getBulletObject(), btBroadphaseProxy::SensorTrigger,
                                  btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::SensorTrigger);
@@ -293,7 +290,11 @@ hkResult hkpWorld::removeEntity(hkpEntity* entity) {
     // Its constraints leave with it.
     while (!entity->m_constraints.empty()) removeConstraint(entity->m_constraints.back());
     m_entities.erase(it);
-    if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity)) m_impl->detachBody(body);
+    if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity)) {
+        m_impl->detachBody(body);
+        // Its pairs end here (a change of motion type, which also detaches, keeps them).
+        m_impl->contacts.forgetObject(body->getBulletBody());
+    }
     entity->setWorld(nullptr);
     entity->removeReference();
     return HK_SUCCESS;

@@ -364,3 +364,23 @@ TEST(hkBodyKit, ConstraintsAreClonedOntoBodiesAndLeaveWithThem) {
         b->removeReference();
     }
 }
+
+TEST(hkBodyKit, AChangeOfMotionTypeKeepsThePairsAndTheirPoints) {
+    World w;
+    hkpRigidBody* floor = w.Add(new hkpBoxShape({5, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
+    hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {0, 0.49f, 0, 0}, hkpMotion::MOTION_DYNAMIC,
+                               hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
+    Recorder r;
+    w.world->addContactListener(&r);
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    ASSERT_EQ(r.Count("added 2"), 1);
+    floor->setMotionType(hkpMotion::MOTION_KEYFRAMED);
+    r.lines.clear();
+    r.points.clear();
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_EQ(r.Count("removed 2"), 0);
+    EXPECT_EQ(r.Count("added 2"), 0);
+    ASSERT_FALSE(r.points.empty());
+    EXPECT_EQ(r.points[0].m_type, hkpContactPointEvent::TYPE_MANIFOLD);
+    (void)ball;
+}
