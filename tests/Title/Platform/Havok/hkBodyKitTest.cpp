@@ -384,3 +384,34 @@ TEST(hkBodyKit, AChangeOfMotionTypeKeepsThePairsAndTheirPoints) {
     EXPECT_EQ(r.points[0].m_type, hkpContactPointEvent::TYPE_MANIFOLD);
     (void)ball;
 }
+
+// A listener that changes the world from its callback: the changes wait for the library's step.
+TEST(hkBodyKit, WorldChangesFromContactCallbacksRunAfterTheLibrarysStep) {
+    World w;
+    hkpRigidBody* floor = w.Add(new hkpBoxShape({5, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
+    hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {0, 0.49f, 0, 0}, hkpMotion::MOTION_DYNAMIC,
+                               hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
+    struct Remover : hkpContactListener {
+        void contactPointCallback(const hkpContactPointEvent& e) override {
+            hkpWorld* world = e.m_bodies[0]->getWorld();
+            if (world == nullptr) return;
+            hkpRigidBody* other = e.m_bodies[0] == ball ? e.m_bodies[1] : e.m_bodies[0];
+            EXPECT_EQ(world->removeEntity(other), HK_SUCCESS);
+            ball->setMotionType(hkpMotion::MOTION_KEYFRAMED);
+            ball->setPosition({0, 1, 0, 0});
+            EXPECT_EQ(world->getNumEntities(), 2);  // not yet
+        }
+        hkpRigidBody* ball = nullptr;
+    } remover;
+    remover.ball = ball;
+    ball->addContactListener(&remover);
+    floor->addReference();
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_EQ(w.world->getNumEntities(), 1);
+    EXPECT_EQ(floor->getWorld(), nullptr);
+    EXPECT_EQ(ball->getMotionType(), hkpMotion::MOTION_KEYFRAMED);
+    EXPECT_EQ(ball->getPosition().y, 1.0f);
+    floor->removeReference();
+    ball->removeContactListener(&remover);
+    w.world->stepDeltaTime(1.0f / 60.0f);
+}
