@@ -3,6 +3,7 @@
 // order, delay, shape keys, disabling), and constraints on cloned bodies. Positions are checked
 // only where the contract fixes them, never along a trajectory.
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -382,6 +383,9 @@ TEST(hkBodyKit, AChangeOfMotionTypeKeepsThePairsAndTheirPoints) {
     EXPECT_EQ(r.Count("added 2"), 0);
     ASSERT_FALSE(r.points.empty());
     EXPECT_EQ(r.points[0].m_type, hkpContactPointEvent::TYPE_MANIFOLD);
+    // Back from keyframed, the body may sleep again.
+    floor->setMotionType(hkpMotion::MOTION_DYNAMIC);
+    EXPECT_NE(floor->getBulletBody()->getActivationState(), DISABLE_DEACTIVATION);
     (void)ball;
 }
 
