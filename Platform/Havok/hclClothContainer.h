@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/Havok/hkBase.h"
 
@@ -10,16 +11,14 @@
 class hclClothData : public hkReferencedObject {
 public:
     const char* getName() const { return m_name; }
-    int32_t getNumStates() const { return m_numStates; }
+    int32_t getNumStates() const { return static_cast<int32_t>(m_stateNames.size()); }
     const char* getStateName(int32_t i) const { return m_stateNames[i]; }
-    int32_t getNumOperators() const { return m_numOperators; }
+    int32_t getNumOperators() const { return static_cast<int32_t>(m_operatorTypes.size()); }
     uint32_t getOperatorType(int32_t i) const { return m_operatorTypes[i]; }
 
     const char* m_name = nullptr;
-    int32_t m_numStates = 0;
-    const char** m_stateNames = nullptr;
-    int32_t m_numOperators = 0;
-    const uint32_t* m_operatorTypes = nullptr;
+    std::vector<const char*> m_stateNames;
+    std::vector<uint32_t> m_operatorTypes;
 };
 
 // A collision primitive of the cloth: a named sphere or capsule in bone space.
@@ -43,15 +42,13 @@ constexpr uint32_t kSimpleMeshBoneDeform = 17;
 
 class hclClothContainer : public hkReferencedObject {
 public:
-    int32_t getNumClothDatas() const { return m_numClothDatas; }
+    int32_t getNumClothDatas() const { return static_cast<int32_t>(m_clothDatas.size()); }
     hclClothData* getClothData(int32_t i) const { return m_clothDatas[i]; }
-    int32_t getNumCollidables() const { return m_numCollidables; }
+    int32_t getNumCollidables() const { return static_cast<int32_t>(m_collidables.size()); }
     hclCollidable* getCollidable(int32_t i) const { return m_collidables[i]; }
 
-    int32_t m_numClothDatas = 0;
-    hclClothData** m_clothDatas = nullptr;
-    int32_t m_numCollidables = 0;
-    hclCollidable** m_collidables = nullptr;
+    std::vector<hclClothData*> m_clothDatas;
+    std::vector<hclCollidable*> m_collidables;
 };
 
 // The scene a cloth file was exported from: only its node count is kept.

@@ -43,6 +43,8 @@ public:
 
 private:
     void Free();
+    static zk_uint32 GetEntrySizeOf(const zk_uint8* header, zk_int32 table);
+    static zk_uint32 GetEntryCountOf(const zk_uint8* header, zk_int32 table);
 
     ZKKR::ZKAllocator* m_allocator;
     zk_uint8* m_copy;

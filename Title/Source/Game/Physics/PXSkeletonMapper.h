@@ -69,6 +69,7 @@ public:
     PXSkeletonMapper* Acquire(const MdlSkeleton* modelSkeleton, const hkaSkeleton* kitSkeleton, const zk_wchar* prefix);
     void Release(PXSkeletonMapper* mapper);
     zk_uint32 GetMapperCount() const { return m_mapperCount; }
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
     SkeletonBoneMap* AcquireBoneMap(const MdlSkeleton* modelSkeleton, const hkaSkeleton* kitSkeleton,
                                     const zk_wchar* prefix) override {
