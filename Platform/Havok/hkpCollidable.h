@@ -46,6 +46,9 @@ public:
     BroadPhaseType getType() const { return m_type; }
     uint32_t getCollisionFilterInfo() const { return m_collisionFilterInfo; }
     void setCollisionFilterInfo(uint32_t info) { m_collisionFilterInfo = info; }
+    // The collidable quality (hkpCollidableQualityType); invalid (-1) until set.
+    int8_t getQualityType() const { return m_qualityType; }
+    void setQualityType(int8_t type) { m_qualityType = type; }
     float getAllowedPenetrationDepth() const { return m_allowedPenetrationDepth; }
     void setAllowedPenetrationDepth(float depth) { m_allowedPenetrationDepth = depth; }
 
@@ -62,5 +65,6 @@ private:
     BroadPhaseType m_type = BROAD_PHASE_INVALID;
     uint32_t m_collisionFilterInfo = 0;
     float m_allowedPenetrationDepth = -1.0f;
+    int8_t m_qualityType = -1;
     btCollisionObject* m_bulletObject = nullptr;
 };

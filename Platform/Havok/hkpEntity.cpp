@@ -2,6 +2,10 @@
 // user pointer names the kit collidable, whose owner is the kit object.
 #include "Platform/Havok/hkpEntity.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -51,6 +55,12 @@ hkpRigidBody::hkpRigidBody(const hkpRigidBodyCinfo& info) : hkpEntity(info.m_sha
     m_collidable.setBulletObject(m_body.get());
     m_collidable.setCollisionFilterInfo(info.m_collisionFilterInfo);
     m_collidable.setAllowedPenetrationDepth(info.m_allowedPenetrationDepth);
+    m_gravityFactor.setReal(info.m_gravityFactor);
+    m_maxLinearVelocity.setReal(info.m_maxLinearVelocity);
+    m_maxAngularVelocity.setReal(info.m_maxAngularVelocity);
+    m_collidable.setQualityType(info.m_qualityType);
+    m_numShapeKeysInContactPointProperties = info.m_numShapeKeysInContactPointProperties;
+    m_contactPointCallbackDelay = info.m_contactPointCallbackDelay;
     m_body->setDamping(info.m_linearDamping, info.m_angularDamping);
     m_body->setFriction(info.m_friction);
     m_body->setRestitution(info.m_restitution);
@@ -90,6 +100,13 @@ void hkpRigidBody::applyMotionType() {
 
 hkpRigidBody* hkpRigidBody::clone() const {
     hkpRigidBodyCinfo info = m_info;
+    info.m_gravityFactor = m_gravityFactor.getReal();
+    info.m_maxLinearVelocity = m_maxLinearVelocity.getReal();
+    info.m_maxAngularVelocity = m_maxAngularVelocity.getReal();
+    info.m_qualityType = getQualityType();
+    info.m_allowedPenetrationDepth = m_collidable.getAllowedPenetrationDepth();
+    info.m_numShapeKeysInContactPointProperties = m_numShapeKeysInContactPointProperties;
+    info.m_contactPointCallbackDelay = m_contactPointCallbackDelay;
     info.m_position = m_transform.m_translation;
     info.m_rotation = m_transform.getRotationQuaternion();
     info.m_linearVelocity = getLinearVelocity();
@@ -175,85 +192,190 @@ void hkpRigidBody::syncFromBullet() {
     m_transform = hkpEntityDetail::FromBt(m_body->getWorldTransform());
     if (isFixed()) return;
     const btVector3 v = m_body->getLinearVelocity();
-    if (v.length() > m_info.m_maxLinearVelocity) m_body->setLinearVelocity(v.normalized() * m_info.m_maxLinearVelocity);
+    const float maxV = m_maxLinearVelocity.getReal();
+    if (v.length() > maxV) m_body->setLinearVelocity(v.length() > 0.0f ? v.normalized() * maxV : btVector3(0, 0, 0));
     const btVector3 w = m_body->getAngularVelocity();
-    if (w.length() > m_info.m_maxAngularVelocity) m_body->setAngularVelocity(w.normalized() * m_info.m_maxAngularVelocity);
+    const float maxW = m_maxAngularVelocity.getReal();
+    if (w.length() > maxW) m_body->setAngularVelocity(w.length() > 0.0f ? w.normalized() * maxW : btVector3(0, 0, 0));
 }
 
-hkpPhantom::hkpPhantom(const hkpShape* shape, uint32_t filterInfo) : hkpWorldObject(shape, hkpCollidable::BROAD_PHASE_PHANTOM) {
-    m_ghost = std::make_unique<btGhostObject>();
-    m_ghost->setCollisionShape(hkpEntityDetail::BulletShapeOf(shape));
-    m_ghost->setCollisionFlags(m_ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    m_ghost->setUserPointer(&m_collidable);
-    m_collidable.setBulletObject(m_ghost.get());
-    m_collidable.setCollisionFilterInfo(filterInfo);
-}
 
-hkpPhantom::~hkpPhantom() = default;
+void hkHalf::setReal(float value) { m_value = static_cast<uint16_t>(std::bit_cast<uint32_t>(value) >> 16); }
 
-std::vector<const hkpCollidable*> hkpPhantom::getOverlappingCollidables() const {
-    std::vector<const hkpCollidable*> result;
-    for (int i = 0; i < m_ghost->getNumOverlappingObjects(); ++i) {
-        const hkpCollidable* c = static_cast<const hkpCollidable*>(m_ghost->getOverlappingObject(i)->getUserPointer());
-        if (c != nullptr) result.push_back(c);
-    }
-    return result;
-}
-
-hkAabb hkpPhantom::getAabb() const {
-    btVector3 mn, mx;
-    m_ghost->getCollisionShape()->getAabb(m_ghost->getWorldTransform(), mn, mx);
-    return {hkpEntityDetail::FromBt(mn), hkpEntityDetail::FromBt(mx)};
-}
+float hkHalf::getReal() const { return std::bit_cast<float>(static_cast<uint32_t>(m_value) << 16); }
 
 namespace hkpEntityDetail {
-hkpBoxShape* AabbBox(const hkAabb& aabb) {
-    return new hkpBoxShape({(aabb.m_max.x - aabb.m_min.x) * 0.5f, (aabb.m_max.y - aabb.m_min.y) * 0.5f,
-                            (aabb.m_max.z - aabb.m_min.z) * 0.5f, 0.0f},
-                           0.0f);
-}
-hkVector4 AabbCentre(const hkAabb& aabb) {
-    return {(aabb.m_max.x + aabb.m_min.x) * 0.5f, (aabb.m_max.y + aabb.m_min.y) * 0.5f, (aabb.m_max.z + aabb.m_min.z) * 0.5f, 0.0f};
+float UFloat8Value(uint32_t code) {
+    if (code == 0) return 0.0f;
+    return std::ldexp(1.0f + static_cast<float>(code & 15u) / 16.0f, static_cast<int>(code >> 4) - 4);
 }
 }  // namespace hkpEntityDetail
 
-hkpAabbPhantom::hkpAabbPhantom(const hkAabb& aabb, uint32_t collisionFilterInfo)
-    : hkpPhantom(hkpEntityDetail::AabbBox(aabb), collisionFilterInfo) {
-    m_box = static_cast<hkpBoxShape*>(const_cast<hkpShape*>(m_shape));
-    m_box->removeReference();  // the phantom holds the only reference now
-    m_transform.m_translation = hkpEntityDetail::AabbCentre(aabb);
-    m_ghost->setWorldTransform(hkpEntityDetail::ToBt(m_transform));
+void hkUFloat8::setReal(float value) {
+    using hkpEntityDetail::UFloat8Value;
+    if (!(value > 0.0f)) {  // zero, negative and NaN
+        m_value = 0;
+        return;
+    }
+    // The largest code not above the value, then the nearer of it and the next one.
+    uint32_t lo = 0, hi = 255;
+    while (lo < hi) {
+        const uint32_t mid = (lo + hi + 1) / 2;
+        if (UFloat8Value(mid) <= value) lo = mid;
+        else hi = mid - 1;
+    }
+    if (lo < 255 && UFloat8Value(lo + 1) - value < value - UFloat8Value(lo)) ++lo;
+    m_value = static_cast<uint8_t>(lo);
 }
 
-hkpAabbPhantom::~hkpAabbPhantom() = default;
+float hkUFloat8::getReal() const { return hkpEntityDetail::UFloat8Value(m_value); }
 
-void hkpAabbPhantom::setAabb(const hkAabb& aabb) {
-    hkpWorld* world = m_world;
-    if (world != nullptr) world->detachObject(this);
-    hkpBoxShape* box = hkpEntityDetail::AabbBox(aabb);
-    const_cast<hkpShape*>(m_shape)->removeReference();
-    m_shape = box;
-    m_box = box;
-    m_collidable.setShape(box);
-    m_ghost->setCollisionShape(box->getBulletShape());
-    m_transform.m_translation = hkpEntityDetail::AabbCentre(aabb);
-    m_ghost->setWorldTransform(hkpEntityDetail::ToBt(m_transform));
-    if (world != nullptr) world->attachObject(this);
+hkMatrix3 hkMatrix3::diagonal(float x, float y, float z) {
+    hkMatrix3 m;
+    m.m_col[0] = {x, 0.0f, 0.0f, 0.0f};
+    m.m_col[1] = {0.0f, y, 0.0f, 0.0f};
+    m.m_col[2] = {0.0f, 0.0f, z, 0.0f};
+    return m;
 }
 
-hkpSimpleShapePhantom::hkpSimpleShapePhantom(const hkpShape* shape, const hkTransform& transform, uint32_t collisionFilterInfo)
-    : hkpPhantom(shape, collisionFilterInfo) {
-    setTransform(transform);
+hkResult hkMatrix3::invert(float epsilon) {
+    // Columns a, b, c: the inverse's rows are (b x c, c x a, a x b) / det.
+    const hkVector4& a = m_col[0];
+    const hkVector4& b = m_col[1];
+    const hkVector4& c = m_col[2];
+    const hkVector4 r0{b.y * c.z - b.z * c.y, b.z * c.x - b.x * c.z, b.x * c.y - b.y * c.x, 0.0f};
+    const hkVector4 r1{c.y * a.z - c.z * a.y, c.z * a.x - c.x * a.z, c.x * a.y - c.y * a.x, 0.0f};
+    const hkVector4 r2{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+    const float det = a.x * r0.x + a.y * r0.y + a.z * r0.z;
+    if (!(std::fabs(det) > epsilon)) return HK_FAILURE;
+    const float inv = 1.0f / det;
+    m_col[0] = {r0.x * inv, r1.x * inv, r2.x * inv, 0.0f};
+    m_col[1] = {r0.y * inv, r1.y * inv, r2.y * inv, 0.0f};
+    m_col[2] = {r0.z * inv, r1.z * inv, r2.z * inv, 0.0f};
+    return HK_SUCCESS;
 }
 
-void hkpSimpleShapePhantom::setTransform(const hkTransform& transform) {
-    m_transform = transform;
-    m_ghost->setWorldTransform(hkpEntityDetail::ToBt(m_transform));
-    if (m_world != nullptr) m_world->refreshObject(m_ghost.get());
+hkResult hkpInertiaTensorComputer::computeShapeVolumeMassProperties(const hkpShape* shape, float mass, hkMassProperties& result) {
+    result = hkMassProperties();
+    result.m_mass = mass;
+    if (shape == nullptr) return HK_FAILURE;
+    if (shape->getType() == hkcdShapeType::SPHERE) {
+        const float r = static_cast<const hkpConvexShape*>(shape)->getRadius();
+        const float i = 0.4f * mass * r * r;
+        result.m_volume = 4.0f / 3.0f * 3.14159265f * r * r * r;
+        result.m_inertiaTensor = hkMatrix3::diagonal(i, i, i);
+        return HK_SUCCESS;
+    }
+    // Boxes by their half extents, every other shape by the box of its bounds.
+    hkVector4 h{};
+    if (shape->getType() == hkcdShapeType::BOX) {
+        h = static_cast<const hkpBoxShape*>(shape)->getHalfExtents();
+    } else {
+        btCollisionShape* bt = shape->getBulletShape();
+        if (bt == nullptr) return HK_FAILURE;
+        btVector3 mn, mx;
+        btTransform identity;
+        identity.setIdentity();
+        bt->getAabb(identity, mn, mx);
+        h = {(mx.x() - mn.x()) * 0.5f, (mx.y() - mn.y()) * 0.5f, (mx.z() - mn.z()) * 0.5f, 0.0f};
+        result.m_centerOfMass = {(mx.x() + mn.x()) * 0.5f, (mx.y() + mn.y()) * 0.5f, (mx.z() + mn.z()) * 0.5f, 0.0f};
+    }
+    result.m_volume = 8.0f * h.x * h.y * h.z;
+    const float k = mass / 3.0f;
+    result.m_inertiaTensor = hkMatrix3::diagonal(k * (h.y * h.y + h.z * h.z), k * (h.x * h.x + h.z * h.z), k * (h.x * h.x + h.y * h.y));
+    return HK_SUCCESS;
 }
 
-void hkpSimpleShapePhantom::setPosition(const hkVector4& position) {
-    hkTransform t = m_transform;
-    t.m_translation = position;
-    setTransform(t);
+hkpEntity::~hkpEntity() = default;
+
+void hkpEntity::addContactListener(hkpContactListener* listener) {
+    if (listener != nullptr && std::find(m_contactListeners.begin(), m_contactListeners.end(), listener) == m_contactListeners.end())
+        m_contactListeners.push_back(listener);
+}
+
+void hkpEntity::removeContactListener(hkpContactListener* listener) {
+    m_contactListeners.erase(std::remove(m_contactListeners.begin(), m_contactListeners.end(), listener), m_contactListeners.end());
+}
+
+void hkpRigidBody::applyAngularImpulse(const hkVector4& impulse) {
+    if (isFixed()) return;
+    m_body->applyTorqueImpulse(hkpEntityDetail::ToBt(impulse));
+    m_body->activate(true);
+}
+
+void hkpRigidBody::applyPointImpulse(const hkVector4& impulse, const hkVector4& point) {
+    if (isFixed()) return;
+    m_body->applyImpulse(hkpEntityDetail::ToBt(impulse), hkpEntityDetail::ToBt(point) - m_body->getCenterOfMassPosition());
+    m_body->activate(true);
+}
+
+void hkpRigidBody::activate() { m_body->activate(true); }
+
+bool hkpRigidBody::isActive() const { return m_body->isActive(); }
+
+void hkpRigidBody::setMotionType(hkpMotion::MotionType type, hkpEntityActivation activation,
+                                 hkpUpdateCollisionFilterOnEntityMode filterMode) {
+    (void)filterMode;  // the world re-filters every pair of a re-attached body
+    setMotionType(type);
+    if (activation == HK_ENTITY_ACTIVATION_DO_ACTIVATE && !isFixed()) m_body->activate(true);
+}
+
+float hkpRigidBody::getMassInv() const { return m_body->getInvMass(); }
+
+void hkpRigidBody::setMass(float mass) {
+    m_info.m_mass = mass;
+    if (m_body->getInvMass() == 0.0f) return;
+    m_body->setMassProps(mass, ToLocalInertia());
+}
+
+void hkpRigidBody::setMassInv(float massInv) {
+    if (massInv > 0.0f) setMass(1.0f / massInv);
+}
+
+void hkpRigidBody::getInertiaLocal(hkMatrix3& inertia) const {
+    const btVector3 inv = m_body->getInvInertiaDiagLocal();
+    auto one = [](btScalar v) { return v != 0.0f ? 1.0f / v : 0.0f; };
+    inertia = hkMatrix3::diagonal(one(inv.x()), one(inv.y()), one(inv.z()));
+}
+
+void hkpRigidBody::setInertiaLocal(const hkMatrix3& inertia) {
+    m_info.m_inertiaDiagonal = {inertia.m_col[0].x, inertia.m_col[1].y, inertia.m_col[2].z, 0.0f};
+    if (m_body->getInvMass() == 0.0f) return;
+    m_body->setMassProps(m_info.m_mass, hkpEntityDetail::ToBt(m_info.m_inertiaDiagonal));
+    m_body->updateInertiaTensor();
+}
+
+void hkpRigidBody::setInertiaInvLocal(const hkMatrix3& inertiaInv) {
+    if (m_body->getInvMass() == 0.0f) return;
+    m_body->setInvInertiaDiagLocal(btVector3(inertiaInv.m_col[0].x, inertiaInv.m_col[1].y, inertiaInv.m_col[2].z));
+    m_body->updateInertiaTensor();
+}
+
+btVector3 hkpRigidBody::ToLocalInertia() const {
+    hkMatrix3 m;
+    getInertiaLocal(m);
+    return btVector3(m.m_col[0].x, m.m_col[1].y, m.m_col[2].z);
+}
+
+void hkpKeyFrameUtility::applyHardKeyFrame(const hkVector4& nextPosition, const hkQuaternion& nextOrientation, float invDeltaTime,
+                                           hkpRigidBody* body) {
+    if (body == nullptr) return;
+    const hkVector4 p = body->getPosition();
+    const hkVector4 r = body->getRotation().m_vec;
+    const hkVector4 q = nextOrientation.m_vec;
+    // Vector part of q * conj(r).
+    hkVector4 e{r.w * q.x - q.w * r.x + (r.y * q.z - r.z * q.y), r.w * q.y - q.w * r.y + (r.z * q.x - r.x * q.z),
+                r.w * q.z - q.w * r.z + (r.x * q.y - r.y * q.x), 0.0f};
+    float s = 2.0f * invDeltaTime;
+    if (q.x * r.x + q.y * r.y + q.z * r.z + q.w * r.w < 0.0f) s = -s;
+    body->activate();
+    body->setLinearVelocity({(nextPosition.x - p.x) * invDeltaTime, (nextPosition.y - p.y) * invDeltaTime,
+                             (nextPosition.z - p.z) * invDeltaTime, 0.0f});
+    body->setAngularVelocity({e.x * s, e.y * s, e.z * s, 0.0f});
+}
+
+void hkpRigidBody::setGravityFactor(float factor) {
+    m_gravityFactor.setReal(factor);
+    if (m_world != nullptr && !isFixed())
+        m_body->setGravity(hkpEntityDetail::ToBt(m_world->getGravity()) * m_gravityFactor.getReal());
 }

@@ -11,6 +11,7 @@
 #include "Platform/Havok/hkPackfile.h"
 #include "Platform/Havok/hkTypeRegistry.h"
 #include "Platform/Havok/hkaAnimation.h"
+#include "Platform/Havok/hkpConstraint.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
 
@@ -80,6 +81,23 @@ struct Payload {
     }
 };
 
+// The rotation that turns the x axis onto axis (identity for a zero axis).
+hkQuaternion TurnXTo(const hkVector4& axis) {
+    hkQuaternion q;
+    const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    if (!(length > 1e-6f)) return q;
+    const float x = axis.x / length, y = axis.y / length, z = axis.z / length;
+    if (x < -0.999999f) {
+        q.m_vec = {0.0f, 1.0f, 0.0f, 0.0f};  // half a turn about y
+        return q;
+    }
+    // Half-way between x and the axis: (x × a, 1 + x · a), normalised.
+    float v[4] = {0.0f, -z, y, 1.0f + x};
+    const float n = std::sqrt(v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
+    q.m_vec = {0.0f, v[1] / n, v[2] / n, v[3] / n};
+    return q;
+}
+
 template <class T>
 hkReferencedObject* Refuse(T* object) {
     object->~T();
@@ -138,25 +156,43 @@ hkReferencedObject* FinishSystem(void* memory, const hkPackfileObjectSource& s) 
         const uint32_t nameOffset = ReadU32(s.image + ReadU32(bodyRecord + 4));
         const char* bodyName = nameOffset != 0 ? reinterpret_cast<const char*>(s.image + nameOffset) : nullptr;
         system->m_rigidBodyNames.push_back(bodyName);
-        system->m_shapeKeyCounts.push_back(0);
     }
     for (uint32_t c = 0; c < constraints; ++c) {
         const uint64_t at = constraintStart + uint64_t(kConstraintSize) * c;
-        hkpConstraintRecord record;
         uint32_t kind = in.U32(at);
         int32_t a = static_cast<int32_t>(in.U32(at + 4));
         int32_t b = static_cast<int32_t>(in.U32(at + 8));
-        if (kind > hkpConstraintRecord::KIND_HINGE || a < 0 || b < 0 || a >= static_cast<int32_t>(bodies) ||
-            b >= static_cast<int32_t>(bodies) || a == b)
+        if (kind > 2 || a < 0 || b < 0 || a >= static_cast<int32_t>(bodies) || b >= static_cast<int32_t>(bodies) || a == b)
             return Refuse(system);
-        record.m_kind = static_cast<hkpConstraintRecord::Kind>(kind);
-        record.m_bodyA = a;
-        record.m_bodyB = b;
-        bool ok = in.Vec3(at + 12, record.m_pivotA) & in.Vec3(at + 24, record.m_pivotB) & in.Vec3(at + 36, record.m_axisA) &
-                  in.Vec3(at + 48, record.m_axisB);
-        for (int32_t l = 0; l < 4; ++l) ok &= in.F32(at + 60 + 4 * l, record.m_limits[l]);
+        hkVector4 pivotA, pivotB, axisA, axisB;
+        float limits[4];
+        bool ok = in.Vec3(at + 12, pivotA) & in.Vec3(at + 24, pivotB) & in.Vec3(at + 36, axisA) & in.Vec3(at + 48, axisB);
+        for (int32_t l = 0; l < 4; ++l) ok &= in.F32(at + 60 + 4 * l, limits[l]);
         if (!ok) return Refuse(system);
-        system->m_constraints.push_back(new hkpConstraintInstance(system->m_rigidBodies[a], system->m_rigidBodies[b], record));
+        hkpConstraintData* data = new hkpConstraintData();
+        data->m_frameA = hkTransform::fromQuaternion(TurnXTo(axisA), pivotA);
+        data->m_frameB = hkTransform::fromQuaternion(TurnXTo(axisB), pivotB);
+        if (kind == 0) {
+            data->m_type = hkpConstraintData::CONSTRAINT_TYPE_RAGDOLL;
+            data->m_coneAngle = limits[0];
+            data->m_planeAngle = limits[1];
+            data->m_twistMin = limits[2];
+            data->m_twistMax = limits[3];
+        } else if (kind == 1) {
+            data->m_type = hkpConstraintData::CONSTRAINT_TYPE_GENERIC;
+            data->m_angularLower = {limits[0], limits[0], limits[0], 0.0f};
+            data->m_angularUpper = {limits[1], limits[1], limits[1], 0.0f};
+            data->m_stiffness = {limits[2], limits[2], limits[2], 0.0f};
+            data->m_damping = {limits[3], limits[3], limits[3], 0.0f};
+        } else {
+            data->m_type = hkpConstraintData::CONSTRAINT_TYPE_LIMITEDHINGE;
+            data->m_angleMin = limits[0];
+            data->m_angleMax = limits[1];
+        }
+        system->m_constraints.push_back(new hkpConstraintInstance(system->m_rigidBodies[a], system->m_rigidBodies[b], data));
+        data->removeReference();  // the instance holds it
+        system->m_constraintBodies.push_back(a);
+        system->m_constraintBodies.push_back(b);
     }
     return system;
 }
@@ -288,7 +324,7 @@ HK_PHYSICS_DATA_TYPE(hkxScene, FinishScene)
 }  // namespace hkpPhysicsDataDetail
 
 hkpPhysicsSystem::~hkpPhysicsSystem() {
-    for (hkpConstraintInstance* constraint : m_constraints) delete constraint;
+    for (hkpConstraintInstance* constraint : m_constraints) constraint->removeReference();
 }
 
 void hkRegisterPhysicsDataClasses() {

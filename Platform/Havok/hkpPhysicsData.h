@@ -9,8 +9,10 @@
 // - "hkpRigidBody" (48 bytes): name, shape index (any shape), motion type (1-7), mass, position
 //   xyz, rotation xyzw, collision filter word.
 // - "hkpPhysicsSystem": name, body count, constraint count, body indexes, then per constraint
-//   (76 bytes): kind (0-2), body A and body B (indexes into the system's bodies, different),
-//   pivot A, pivot B, axis A, axis B (xyz each), four limits.
+//   (76 bytes): kind (0 ragdoll cone-twist: cone, plane, twist min, twist max; 1 generic: angular
+//   lower, angular upper, spring stiffness, damping, linear axes locked; 2 limited hinge: angle
+//   min, angle max), body A and body B (indexes into the system's bodies, different), pivot A,
+//   pivot B, axis A, axis B (xyz each: each frame's x axis), four limits.
 // - "hkpPhysicsData": system count, system indexes.
 // - "hkaRagdollInstance": skeleton index, body count (the skeleton's bone count), body indexes.
 // - "hkaSkeletonMapper": skeleton A index, skeleton B index, pair count, pairs (int16 bone of A,
@@ -26,36 +28,10 @@
 #include <vector>
 
 #include "Platform/Havok/hkBase.h"
+#include "Platform/Havok/hkpConstraint.h"
 
 class hkpRigidBody;
 class hkaSkeleton;
-
-// How two bodies of a system are joined (what a clone onto other bodies rebuilds).
-struct hkpConstraintRecord {
-    enum Kind : int32_t { KIND_CONE_TWIST = 0, KIND_SPRING_6DOF = 1, KIND_HINGE = 2 };
-    Kind m_kind = KIND_HINGE;
-    int32_t m_bodyA = -1;  // indexes into the system's rigid bodies
-    int32_t m_bodyB = -1;
-    hkVector4 m_pivotA{};  // in each body's own space
-    hkVector4 m_pivotB{};
-    hkVector4 m_axisA{};
-    hkVector4 m_axisB{};
-    float m_limits[4] = {0, 0, 0, 0};  // kind-specific: cone, twist / linear, angular / low, high
-};
-
-class hkpConstraintInstance : public hkReferencedObject {
-public:
-    hkpConstraintInstance(hkpRigidBody* a, hkpRigidBody* b, const hkpConstraintRecord& record)
-        : m_entityA(a), m_entityB(b), m_record(record) {}
-    hkpRigidBody* getRigidBodyA() const { return m_entityA; }
-    hkpRigidBody* getRigidBodyB() const { return m_entityB; }
-    const hkpConstraintRecord& getRecord() const { return m_record; }
-
-private:
-    hkpRigidBody* m_entityA;
-    hkpRigidBody* m_entityB;
-    hkpConstraintRecord m_record;
-};
 
 // A named group of rigid bodies and constraints.
 class hkpPhysicsSystem : public hkReferencedObject {
@@ -64,11 +40,10 @@ public:
     hkpRigidBody* getRigidBody(int32_t i) const { return m_rigidBodies[i]; }
     // The body's name (null when it has none).
     const char* getRigidBodyName(int32_t i) const { return m_rigidBodyNames[i]; }
-    // How many shape keys the body's contact points carry (0 by default).
-    int32_t getNumShapeKeysInContactPoints(int32_t i) const { return m_shapeKeyCounts[i]; }
-    void setNumShapeKeysInContactPoints(int32_t i, int32_t count) { m_shapeKeyCounts[i] = count; }
     int32_t getNumConstraints() const { return static_cast<int32_t>(m_constraints.size()); }
     hkpConstraintInstance* getConstraint(int32_t i) const { return m_constraints[i]; }
+    // The system's index of body A (which 0) or B (which 1) of constraint i.
+    int32_t getConstraintBodyIndex(int32_t i, int32_t which) const { return m_constraintBodies[2 * i + (which & 1)]; }
     const char* getName() const { return m_name; }
 
     ~hkpPhysicsSystem() override;
@@ -76,8 +51,8 @@ public:
     const char* m_name = nullptr;
     std::vector<hkpRigidBody*> m_rigidBodies;
     std::vector<const char*> m_rigidBodyNames;
-    std::vector<int32_t> m_shapeKeyCounts;
-    std::vector<hkpConstraintInstance*> m_constraints;  // owned
+    std::vector<hkpConstraintInstance*> m_constraints;  // one reference each
+    std::vector<int32_t> m_constraintBodies;            // (A, B) per constraint
 };
 
 class hkpPhysicsData : public hkReferencedObject {

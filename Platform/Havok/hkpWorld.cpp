@@ -3,11 +3,19 @@
 // callback's candidate test, and decides mesh pieces from their part and triangle numbers.
 #include "Platform/Havok/hkpWorld.h"
 
+#include "Platform/Havok/hkpConstraint.h"
+#include "Platform/Havok/hkpContactDispatch.h"
+#include "Platform/Havok/hkpContactListener.h"
+
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <BulletDynamics/ConstraintSolver/btHingeConstraint.h>
+#include <BulletDynamics/ConstraintSolver/btPoint2PointConstraint.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -46,6 +54,13 @@ public:
     FilteringDispatcher(btCollisionConfiguration* configuration, const hkpWorld* world)
         : btCollisionDispatcher(configuration), m_world(world) {}
 
+    // Pairs a contact listener disabled in this step get no answer from the solver.
+    bool needsResponse(const btCollisionObject* body0, const btCollisionObject* body1) override {
+        if (contacts != nullptr && contacts->isDisabled(body0, body1)) return false;
+        return btCollisionDispatcher::needsResponse(body0, body1);
+    }
+    hkpContactDispatch* contacts = nullptr;
+
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& dispatchInfo,
                                    btDispatcher* dispatcher) override {
         btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, dispatchInfo, dispatcher);
@@ -76,6 +91,52 @@ private:
     const hkpWorld* m_world;
 };
 
+// Two bodies that the simulation does not move (fixed or keyframed) meet only when one of them has
+// bullet or reporting-keyframed quality: volumes that must see walls.
+inline bool Unmoved(const hkpCollidable* c) {
+    const hkpRigidBody* body = c != nullptr && c->getType() == hkpCollidable::BROAD_PHASE_ENTITY
+                                   ? dynamic_cast<const hkpRigidBody*>(c->getOwner())
+                                   : nullptr;
+    return body != nullptr && (body->getMotionType() == hkpMotion::MOTION_FIXED || body->getMotionType() == hkpMotion::MOTION_KEYFRAMED);
+}
+inline bool Reporting(const hkpCollidable* c) {
+    return c->getQualityType() == hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_BULLET ||
+           c->getQualityType() == hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_KEYFRAMED_REPORTING;
+}
+inline bool QualitiesCollide(const hkpCollidable* a, const hkpCollidable* b) {
+    if (!Unmoved(a) || !Unmoved(b)) return true;
+    return Reporting(a) || Reporting(b);
+}
+
+// The pose after dt at constant velocities, turned exactly (the library's integrator limits the
+// turn per step, which would leave a keyframed body short of its target).
+inline btTransform Integrate(const btTransform& from, const btVector3& v, const btVector3& w, float dt) {
+    btTransform next;
+    next.setOrigin(from.getOrigin() + v * dt);
+    const btScalar speed = w.length();
+    btQuaternion q = from.getRotation();
+    if (speed > 0.0f) {
+        const btQuaternion turn(w / speed, speed * dt);
+        q = turn * q;
+        q.normalize();
+    }
+    next.setRotation(q);
+    return next;
+}
+
+// Runs the contact listeners between the narrow phase and the solver.
+class ListeningWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    hkpContactDispatch* contacts = nullptr;
+
+protected:
+    void calculateSimulationIslands() override {
+        if (contacts != nullptr) contacts->dispatch(getDispatcher());
+        btDiscreteDynamicsWorld::calculateSimulationIslands();
+    }
+};
+
 struct FilterCallback : btOverlapFilterCallback {
     const hkpWorld* world = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -84,6 +145,7 @@ struct FilterCallback : btOverlapFilterCallback {
             return false;
         const hkpCollidable* a = CollidableOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         const hkpCollidable* b = CollidableOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!QualitiesCollide(a, b)) return false;
         const hkpCollisionFilter* filter = world->getCollisionFilter();
         if (a == nullptr || b == nullptr || filter == nullptr) return true;
         return filter->isCollisionEnabled(*a, *b);
@@ -96,7 +158,10 @@ struct hkpWorld::Impl {
         : dispatcher(&configuration, owner),
           broadphase(hkpWorldDetail::ToBt(info.m_broadPhaseWorldAabb.m_min), hkpWorldDetail::ToBt(info.m_broadPhaseWorldAabb.m_max),
                      16384),
-          world(&dispatcher, &broadphase, &solver, &configuration) {
+          world(&dispatcher, &broadphase, &solver, &configuration),
+          contacts(owner) {
+        dispatcher.contacts = &contacts;
+        world.contacts = &contacts;
         filterCallback.world = owner;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filterCallback);
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
@@ -111,11 +176,17 @@ struct hkpWorld::Impl {
 
     void attachBody(hkpRigidBody* body) {
         btRigidBody* b = body->getBulletBody();
-        world.addRigidBody(b);
+        // Every body sees every other in the broad phase; the pair test decides (fixed and
+        // keyframed bodies meet only through a reporting quality).
+        world.addRigidBody(b, btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::StaticFilter,
+                           btBroadphaseProxy::AllFilter);
         if (!body->isFixed()) b->setGravity(world.getGravity() * body->getGravityFactor());
         b->activate(true);
     }
-    void detachBody(hkpRigidBody* body) { world.removeRigidBody(body->getBulletBody()); }
+    void detachBody(hkpRigidBody* body) {
+        world.removeRigidBody(body->getBulletBody());
+        contacts.forgetObject(body->getBulletBody());
+    }
     void attachPhantom(hkpPhantom* phantom) {
         world.addCollisionObject(phantom->getBulletObject(), btBroadphaseProxy::SensorTrigger,
                                  btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::SensorTrigger);
@@ -133,7 +204,8 @@ struct hkpWorld::Impl {
     hkpWorldDetail::FilteringDispatcher dispatcher;
     btAxisSweep3 broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    hkpWorldDetail::ListeningWorld world;
+    hkpContactDispatch contacts;
     hkpWorldDetail::FilterCallback filterCallback;
     btGhostPairCallback ghostCallback;
 };
@@ -218,6 +290,8 @@ hkResult hkpWorld::removeEntity(hkpEntity* entity) {
     std::lock_guard<std::recursive_mutex> queries(m_queryLock);
     auto it = std::find(m_entities.begin(), m_entities.end(), entity);
     if (entity == nullptr || it == m_entities.end()) return HK_FAILURE;
+    // Its constraints leave with it.
+    while (!entity->m_constraints.empty()) removeConstraint(entity->m_constraints.back());
     m_entities.erase(it);
     if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity)) m_impl->detachBody(body);
     entity->setWorld(nullptr);
@@ -264,6 +338,15 @@ void hkpWorld::stepNow(float dt) {
     hkMonitorStream::getInstance().timerBegin("Physics");
     std::vector<hkpWorldPreSimulationListener*> pre = m_preListeners;
     for (hkpWorldPreSimulationListener* l : pre) l->preSimulationCallback(this);
+    // Keyframed bodies move by the velocities they were given: the layer places them at the end
+    // of the step, the library derives their velocities from the move and lets them push.
+    for (hkpEntity* entity : m_entities) {
+        hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity);
+        if (body == nullptr || body->getMotionType() != hkpMotion::MOTION_KEYFRAMED) continue;
+        btRigidBody* b = body->getBulletBody();
+        b->setInterpolationWorldTransform(b->getWorldTransform());
+        b->setWorldTransform(hkpWorldDetail::Integrate(b->getWorldTransform(), b->getLinearVelocity(), b->getAngularVelocity(), dt));
+    }
     m_impl->world.stepSimulation(dt, 0, dt);
     for (hkpEntity* entity : m_entities)
         if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity)) body->syncFromBullet();
@@ -610,3 +693,92 @@ void hkpWorld::getClosestPoints(const hkpCollidable* collA, hkpCdPointCollector&
 namespace plat::havok::testing {
 int32_t GetLiveWorlds() { return hkpWorldDetail::g_liveWorlds.load(); }
 }  // namespace plat::havok::testing
+
+namespace hkpWorldDetail {
+std::unique_ptr<btTypedConstraint> MakeConstraint(const hkpConstraintData& d, btRigidBody& a, btRigidBody& b) {
+    const btTransform fa = ToBt(d.m_frameA);
+    const btTransform fb = ToBt(d.m_frameB);
+    switch (d.m_type) {
+        case hkpConstraintData::CONSTRAINT_TYPE_RAGDOLL: {
+            auto c = std::make_unique<btConeTwistConstraint>(a, b, fa, fb);
+            const float twist = std::max(std::fabs(d.m_twistMin), std::fabs(d.m_twistMax));
+            c->setLimit(d.m_coneAngle, d.m_planeAngle > 0.0f ? d.m_planeAngle : d.m_coneAngle, twist);
+            return c;
+        }
+        case hkpConstraintData::CONSTRAINT_TYPE_HINGE:
+        case hkpConstraintData::CONSTRAINT_TYPE_LIMITEDHINGE: {
+            // The hinge turns about the frames' x axes; the library's hinge about their z axes.
+            btTransform za = fa, zb = fb;
+            const btMatrix3x3 xToZ(0, 0, 1, 0, 1, 0, -1, 0, 0);
+            za.setBasis(fa.getBasis() * xToZ);
+            zb.setBasis(fb.getBasis() * xToZ);
+            auto c = std::make_unique<btHingeConstraint>(a, b, za, zb);
+            if (d.m_type == hkpConstraintData::CONSTRAINT_TYPE_LIMITEDHINGE) c->setLimit(d.m_angleMin, d.m_angleMax);
+            return c;
+        }
+        case hkpConstraintData::CONSTRAINT_TYPE_GENERIC: {
+            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, fa, fb);
+            c->setLinearLowerLimit(ToBt(d.m_linearLower));
+            c->setLinearUpperLimit(ToBt(d.m_linearUpper));
+            c->setAngularLowerLimit(ToBt(d.m_angularLower));
+            c->setAngularUpperLimit(ToBt(d.m_angularUpper));
+            const float stiffness[3] = {d.m_stiffness.x, d.m_stiffness.y, d.m_stiffness.z};
+            const float damping[3] = {d.m_damping.x, d.m_damping.y, d.m_damping.z};
+            for (int i = 0; i < 3; ++i) {
+                if (!(stiffness[i] > 0.0f)) continue;
+                c->enableSpring(i, true);
+                c->setStiffness(i, stiffness[i]);
+                c->setDamping(i, damping[i]);
+            }
+            return c;
+        }
+        default:
+            return std::make_unique<btPoint2PointConstraint>(a, b, fa.getOrigin(), fb.getOrigin());
+    }
+}
+}  // namespace hkpWorldDetail
+
+hkpConstraintInstance* hkpWorld::addConstraint(hkpConstraintInstance* constraint) {
+    std::lock_guard<std::recursive_mutex> guard(m_queryLock);
+    if (constraint == nullptr || constraint->m_world != nullptr) return nullptr;
+    hkpEntity* a = constraint->getEntityA();
+    hkpEntity* b = constraint->getEntityB();
+    if (a == nullptr || b == nullptr || a->getWorld() != this || b->getWorld() != this) return nullptr;
+    hkpRigidBody* ra = dynamic_cast<hkpRigidBody*>(a);
+    hkpRigidBody* rb = dynamic_cast<hkpRigidBody*>(b);
+    if (ra == nullptr || rb == nullptr || constraint->getData() == nullptr) return nullptr;
+    constraint->m_bullet = hkpWorldDetail::MakeConstraint(*constraint->getData(), *ra->getBulletBody(), *rb->getBulletBody());
+    // Joined bodies do not collide with each other.
+    m_impl->world.addConstraint(constraint->m_bullet.get(), true);
+    constraint->addReference();
+    constraint->m_world = this;
+    m_constraints.push_back(constraint);
+    a->m_constraints.push_back(constraint);
+    b->m_constraints.push_back(constraint);
+    return constraint;
+}
+
+hkResult hkpWorld::removeConstraint(hkpConstraintInstance* constraint) {
+    std::lock_guard<std::recursive_mutex> guard(m_queryLock);
+    auto it = std::find(m_constraints.begin(), m_constraints.end(), constraint);
+    if (constraint == nullptr || it == m_constraints.end()) return HK_FAILURE;
+    m_constraints.erase(it);
+    if (constraint->m_bullet != nullptr) m_impl->world.removeConstraint(constraint->m_bullet.get());
+    constraint->m_bullet.reset();
+    for (hkpEntity* e : {constraint->getEntityA(), constraint->getEntityB()}) {
+        auto& list = e->m_constraints;
+        list.erase(std::remove(list.begin(), list.end(), constraint), list.end());
+    }
+    constraint->m_world = nullptr;
+    constraint->removeReference();
+    return HK_SUCCESS;
+}
+
+void hkpWorld::addContactListener(hkpContactListener* listener) {
+    if (listener != nullptr && std::find(m_contactListeners.begin(), m_contactListeners.end(), listener) == m_contactListeners.end())
+        m_contactListeners.push_back(listener);
+}
+
+void hkpWorld::removeContactListener(hkpContactListener* listener) {
+    m_contactListeners.erase(std::remove(m_contactListeners.begin(), m_contactListeners.end(), listener), m_contactListeners.end());
+}

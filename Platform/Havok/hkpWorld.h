@@ -14,6 +14,8 @@
 #include "Platform/Havok/hkpQuery.h"
 
 class hkJobQueue;
+class hkpContactListener;
+class hkpConstraintInstance;
 class hkJobThreadPool;
 class hkpWorld;
 
@@ -125,6 +127,15 @@ public:
     hkpPhantom* addPhantom(hkpPhantom* phantom);
     hkResult removePhantom(hkpPhantom* phantom);
     void removeAll();
+    // Adding needs both bodies in this world and holds a reference; bodies leaving the world
+    // take their constraints out with them.
+    hkpConstraintInstance* addConstraint(hkpConstraintInstance* constraint);
+    hkResult removeConstraint(hkpConstraintInstance* constraint);
+    int32_t getNumConstraints() const { return static_cast<int32_t>(m_constraints.size()); }
+    // World-wide contact listeners, told after the bodies' own.
+    void addContactListener(hkpContactListener* listener);
+    void removeContactListener(hkpContactListener* listener);
+    const std::vector<hkpContactListener*>& getContactListeners() const { return m_contactListeners; }
     int32_t getNumEntities() const { return static_cast<int32_t>(m_entities.size()); }
     int32_t getNumPhantoms() const { return static_cast<int32_t>(m_phantoms.size()); }
     const std::vector<hkpEntity*>& getEntities() const { return m_entities; }
@@ -201,6 +212,8 @@ private:
     hkpBroadPhaseBorder* m_border = nullptr;
     std::vector<hkpEntity*> m_entities;
     std::vector<hkpPhantom*> m_phantoms;
+    std::vector<hkpConstraintInstance*> m_constraints;
+    std::vector<hkpContactListener*> m_contactListeners;
     std::vector<hkpWorldPostSimulationListener*> m_postListeners;
     std::vector<hkpWorldPreSimulationListener*> m_preListeners;
     std::vector<hkpWorldDeletionListener*> m_deletionListeners;

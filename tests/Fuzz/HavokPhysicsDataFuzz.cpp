@@ -23,11 +23,12 @@ void WalkPhysics(const hkpPhysicsData* data) {
     for (std::int32_t s = 0; s < data->getNumPhysicsSystems(); ++s) {
         const hkpPhysicsSystem* system = data->getPhysicsSystem(s);
         for (std::int32_t b = 0; b < system->getNumRigidBodies(); ++b) {
-            g_sink = system->getRigidBody(b)->getPosition().x + static_cast<float>(system->getNumShapeKeysInContactPoints(b));
+            g_sink = system->getRigidBody(b)->getPosition().x +
+                     static_cast<float>(system->getRigidBody(b)->getNumShapeKeysInContactPointProperties());
             if (const char* name = system->getRigidBodyName(b)) g_sink = static_cast<float>(std::strlen(name));
         }
         for (std::int32_t c = 0; c < system->getNumConstraints(); ++c)
-            g_sink = system->getConstraint(c)->getRigidBodyA()->getPosition().y + system->getConstraint(c)->getRecord().m_limits[3];
+            g_sink = system->getConstraint(c)->getRigidBodyA()->getPosition().y + system->getConstraint(c)->getData()->m_twistMax;
     }
 }
 

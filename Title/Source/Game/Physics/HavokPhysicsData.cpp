@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Platform/Havok/hclClothContainer.h"
+#include "Platform/Havok/hkpConstraint.h"
 #include "Platform/Havok/hkPackfile.h"
 #include "Platform/Havok/hkTypeRegistry.h"
 #include "Platform/Havok/hkaAnimation.h"
@@ -102,7 +103,7 @@ bool HavokPhysicsData::Load(const void* data, zk_uint32 size) {
         hkpPhysicsSystem* system = m_physicsData->getPhysicsSystem(s);
         for (zk_int32 b = 0; b < system->getNumRigidBodies(); ++b)
             if (HavokPhysicsDataDetail::IsCustomMeshTree(system->getRigidBody(b)->getShape()))
-                system->setNumShapeKeysInContactPoints(b, 1);
+                system->getRigidBody(b)->setNumShapeKeysInContactPointProperties(1);
     }
     return true;
 }
@@ -116,6 +117,29 @@ hkpRigidBody* HavokPhysicsData::FindRigidBody(const char* name) const {
 zk_int32 HavokPhysicsData::FindRigidBodyIndex(const char* name) const {
     zk_int32 system = -1, body = -1;
     return HavokPhysicsDataDetail::FindBody(m_physicsData, name, system, body) ? body : -1;
+}
+
+zk_int32 HavokPhysicsData::GetConstraintCount() const {
+    zk_int32 count = 0;
+    if (m_physicsData != nullptr)
+        for (zk_int32 s = 0; s < m_physicsData->getNumPhysicsSystems(); ++s) count += m_physicsData->getPhysicsSystem(s)->getNumConstraints();
+    return count;
+}
+
+const hkpConstraintInstance* HavokPhysicsData::GetConstraint(zk_int32 index, const char** nameA, const char** nameB) const {
+    *nameA = *nameB = nullptr;
+    if (m_physicsData == nullptr || index < 0) return nullptr;
+    for (zk_int32 s = 0; s < m_physicsData->getNumPhysicsSystems(); ++s) {
+        const hkpPhysicsSystem* system = m_physicsData->getPhysicsSystem(s);
+        if (index >= system->getNumConstraints()) {
+            index -= system->getNumConstraints();
+            continue;
+        }
+        *nameA = system->getRigidBodyName(system->getConstraintBodyIndex(index, 0));
+        *nameB = system->getRigidBodyName(system->getConstraintBodyIndex(index, 1));
+        return system->getConstraint(index);
+    }
+    return nullptr;
 }
 
 // ---- ragdoll data

@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Physics/PXModelPhysicsSource.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -51,16 +52,20 @@ private:
     hkPackfileContents* m_contents;
 };
 
-class HavokPhysicsData : public HavokPackfileHolder {
+// Model bodies read it as their PXModelPhysicsSource.
+class HavokPhysicsData : public HavokPackfileHolder, public PXModelPhysicsSource {
 public:
     explicit HavokPhysicsData(ZKKR::ZKAllocator* allocator);
     ~HavokPhysicsData() override;
 
     bool Load(const void* data, zk_uint32 size);
     // The body of that name (ignoring case) of the last system that has one; null when none.
-    hkpRigidBody* FindRigidBody(const char* name) const;
+    hkpRigidBody* FindRigidBody(const char* name) const override;
     // Its index within that system, or -1.
-    zk_int32 FindRigidBodyIndex(const char* name) const;
+    zk_int32 FindRigidBodyIndex(const char* name) const override;
+    // Every constraint of every system, in order, with the names of its two bodies.
+    zk_int32 GetConstraintCount() const override;
+    const hkpConstraintInstance* GetConstraint(zk_int32 index, const char** nameA, const char** nameB) const override;
     hkpPhysicsData* GetPhysicsData() const { return m_physicsData; }
 
 protected:

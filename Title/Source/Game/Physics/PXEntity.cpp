@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Platform/Havok/hkpWorld.h"
+#include "Title/Source/Game/Physics/PXKeyframedRigidBody.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 
 PXEntity::~PXEntity() = default;
@@ -168,3 +169,5 @@ void PXRigidBody::ReleaseBody() {
     m_body->removeReference();
     m_body = nullptr;
 }
+
+void PXRigidBody::SetMotionType(zk_int32 kind) { PXSetMotionKind(m_body, kind, false); }

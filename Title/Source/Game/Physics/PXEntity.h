@@ -11,7 +11,7 @@ class PXUserData;
 class PXWorld;
 class hkpCollidable;
 class hkpRigidBody;
-class hkpRigidBodyCinfo;
+struct hkpRigidBodyCinfo;
 class hkpShape;
 class hkpWorldObject;
 
@@ -112,6 +112,8 @@ public:
     void SetPosition(const Vector4& position);
     // Written into the body without re-filtering it in its world.
     void SetCollisionFilterInfo(zk_uint32 filterInfo);
+    // The motion-kind switch (PXSetMotionKind) without the critical flag.
+    void SetMotionType(zk_int32 kind);
     // Clears the user data and the kit body's user data and releases the body.
     void ReleaseBody();
 

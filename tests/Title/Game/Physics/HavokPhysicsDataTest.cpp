@@ -9,6 +9,7 @@
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/PhysicsFileWriter.h"
 #include "Platform/Havok/hclClothContainer.h"
+#include "Platform/Havok/hkpConstraint.h"
 #include "Platform/Havok/hkaAnimation.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpPhysicsData.h"
@@ -77,7 +78,17 @@ TEST_F(HavokPhysicsDataFixture, BodiesAreFoundByNameIgnoringCaseAndTheLaterSyste
     ASSERT_EQ(first->getNumConstraints(), 1);
     EXPECT_EQ(first->getConstraint(0)->getRigidBodyA(), first->getRigidBody(2));
     EXPECT_EQ(first->getConstraint(0)->getRigidBodyB(), first->getRigidBody(0));
-    EXPECT_EQ(first->getConstraint(0)->getRecord().m_kind, hkpConstraintRecord::KIND_HINGE);
+    EXPECT_EQ(first->getConstraint(0)->getData()->m_type, hkpConstraintData::CONSTRAINT_TYPE_LIMITEDHINGE);
+    // As a model's physics source: constraints of every system with their bodies' names.
+    const PXModelPhysicsSource& source = physics;
+    ASSERT_EQ(source.GetConstraintCount(), 1);
+    const char* nameA = nullptr;
+    const char* nameB = nullptr;
+    EXPECT_EQ(source.GetConstraint(0, &nameA, &nameB), first->getConstraint(0));
+    EXPECT_STREQ(nameA, "Hinged");
+    EXPECT_STREQ(nameB, "Alpha");
+    EXPECT_EQ(source.GetConstraint(1, &nameA, &nameB), nullptr);
+    EXPECT_EQ(nameA, nullptr);
 }
 
 TEST_F(HavokPhysicsDataFixture, OnlyBodiesOverATreeOfTheCustomExtendedMeshCarryAShapeKey) {
@@ -96,13 +107,13 @@ TEST_F(HavokPhysicsDataFixture, OnlyBodiesOverATreeOfTheCustomExtendedMeshCarryA
     HavokPhysicsData physics(heap);
     ASSERT_TRUE(physics.Load(file.data(), Size(file)));
     const hkpPhysicsSystem* system = physics.GetPhysicsData()->getPhysicsSystem(0);
-    EXPECT_EQ(system->getNumShapeKeysInContactPoints(0), 1);
-    EXPECT_EQ(system->getNumShapeKeysInContactPoints(1), 0);
+    EXPECT_EQ(system->getRigidBody(0)->getNumShapeKeysInContactPointProperties(), 1);
+    EXPECT_EQ(system->getRigidBody(1)->getNumShapeKeysInContactPointProperties(), 0);
 
     mesh.extended = false;  // a plain mesh under the tree
     const Bytes plain = ZKTest::WriteMeshPackfile(mesh);
     ASSERT_TRUE(physics.Load(plain.data(), Size(plain)));
-    EXPECT_EQ(physics.GetPhysicsData()->getPhysicsSystem(0)->getNumShapeKeysInContactPoints(0), 0);
+    EXPECT_EQ(physics.GetPhysicsData()->getPhysicsSystem(0)->getRigidBody(0)->getNumShapeKeysInContactPointProperties(), 0);
 }
 
 TEST_F(HavokPhysicsDataFixture, ARefusedPackfileLeavesNoKitObjects) {
@@ -159,6 +170,9 @@ TEST_F(HavokPhysicsDataFixture, TheMapperFromTheRagdollSkeletonIsRagdollToAnimat
     EXPECT_EQ(ragdoll.GetRagdollToAnimationMapper()->getSkeletonA(), skeleton);
     EXPECT_STREQ(ragdoll.GetAnimationToRagdollMapper()->getSkeletonA()->getName(), "anim");
     EXPECT_EQ(ragdoll.GetAnimationToRagdollMapper()->getPair(1)[0], 2);
+    ASSERT_EQ(ragdoll.GetPhysicsData()->getPhysicsSystem(0)->getNumConstraints(), 1);
+    EXPECT_EQ(ragdoll.GetPhysicsData()->getPhysicsSystem(0)->getConstraint(0)->getData()->m_type,
+              hkpConstraintData::CONSTRAINT_TYPE_RAGDOLL);
 
     // With two mappers from other skeletons, the one found last is animation-to-ragdoll.
     ZKTest::PackfileBuilder b;

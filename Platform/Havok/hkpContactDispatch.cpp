@@ -1,0 +1,211 @@
+// Contact points from the library's manifolds. A point is the same point as one of the last step
+// when its position on body A lies within the library's breaking threshold of it; such points are
+// lasting (TYPE_MANIFOLD), all others new (TYPE_EXPAND_MANIFOLD). Disabled flags stay with the
+// point for as long as it lasts.
+#include "Platform/Havok/hkpContactDispatch.h"
+
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Havok/hkBulletConversion.h"
+#include "Platform/Havok/hkpEntity.h"
+#include "Platform/Havok/hkpWorld.h"
+
+namespace hkpContactDispatchDetail {
+using hkBulletConversion::FromBt;
+using hkBulletConversion::ToBt;
+
+hkpRigidBody* BodyOf(const btCollisionObject* object) {
+    const hkpCollidable* c = object != nullptr ? static_cast<const hkpCollidable*>(object->getUserPointer()) : nullptr;
+    if (c == nullptr || c->getType() != hkpCollidable::BROAD_PHASE_ENTITY) return nullptr;
+    return dynamic_cast<hkpRigidBody*>(c->getOwner());
+}
+
+// The key of the leaf a point lies on: a mesh piece as its part and triangle, a list child as its
+// index; none for other shapes.
+hkpShapeKey KeyOf(const hkpRigidBody* body, int partId, int index) {
+    const hkpShape* shape = body->getShape();
+    if (shape == nullptr || index < 0) return HK_INVALID_SHAPE_KEY;
+    if (const hkpBvTreeShape* tree = dynamic_cast<const hkpBvTreeShape*>(shape)) shape = tree->getShapeCollection();
+    if (const hkpTriangleMeshShape* mesh = dynamic_cast<const hkpTriangleMeshShape*>(shape))
+        return partId >= 0 ? mesh->makeShapeKey(partId, index) : HK_INVALID_SHAPE_KEY;
+    if (shape->getType() == hkcdShapeType::LIST) return static_cast<hkpShapeKey>(index);
+    return HK_INVALID_SHAPE_KEY;
+}
+
+btVector3 PointVelocity(const btCollisionObject* object, const btVector3& point) {
+    const btRigidBody* body = btRigidBody::upcast(object);
+    if (body == nullptr) return btVector3(0, 0, 0);
+    return body->getLinearVelocity() + body->getAngularVelocity().cross(point - body->getCenterOfMassPosition());
+}
+}  // namespace hkpContactDispatchDetail
+
+template <class Event, class Call>
+void hkpContactDispatch::tellListeners(const Pair& pair, Event& event, Call call) {
+    event.m_bodies[0] = pair.bodies[0];
+    event.m_bodies[1] = pair.bodies[1];
+    // Copies: a listener may remove itself while it is told.
+    for (int32_t side = 0; side < 2; ++side) {
+        const std::vector<hkpContactListener*> listeners = pair.bodies[side]->getContactListeners();
+        event.m_source = side == 0 ? hkpCollisionEvent::SOURCE_A : hkpCollisionEvent::SOURCE_B;
+        for (hkpContactListener* l : listeners) call(l, event);
+    }
+    const std::vector<hkpContactListener*> world = m_world->getContactListeners();
+    event.m_source = hkpCollisionEvent::SOURCE_WORLD;
+    for (hkpContactListener* l : world) call(l, event);
+}
+
+void hkpContactDispatch::fireCollision(const Pair& pair, bool added) {
+    hkpCollisionEvent event;
+    tellListeners(pair, event, [added](hkpContactListener* l, hkpCollisionEvent& e) {
+        if (added) l->collisionAddedCallback(e);
+        else l->collisionRemovedCallback(e);
+    });
+}
+
+void hkpContactDispatch::firePoint(Pair& pair, TrackedPoint& point, hkpContactPointEvent::Type type) {
+    hkpContactPointEvent event;
+    event.m_type = type;
+    event.m_contactPoint = &point.contact;
+    event.m_contactPointProperties = &point.properties;
+    event.m_shapeKeyStorage[0] = point.keys[0];
+    event.m_shapeKeyStorage[1] = point.keys[1];
+    const btVector3 p = hkBulletConversion::ToBt(point.contact.m_position);
+    const btVector3 n = hkBulletConversion::ToBt(point.contact.m_separatingNormal);
+    const btVector3 va = hkpContactDispatchDetail::PointVelocity(pair.bodies[0]->getBulletBody(), p);
+    const btVector3 vb = hkpContactDispatchDetail::PointVelocity(pair.bodies[1]->getBulletBody(), p);
+    event.m_separatingVelocity = (va - vb).dot(n);
+    event.m_firstCallbackForFullManifold = true;
+    event.m_lastCallbackForFullManifold = true;
+    tellListeners(pair, event, [](hkpContactListener* l, hkpContactPointEvent& e) { l->contactPointCallback(e); });
+}
+
+void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
+    using namespace hkpContactDispatchDetail;
+    m_disabled.clear();
+    // Gather this step's points per pair (a pair may have several manifolds: one per mesh piece
+    // or compound child).
+    std::map<PairKey, std::vector<TrackedPoint>> current;
+    std::map<PairKey, std::pair<hkpRigidBody*, hkpRigidBody*>> bodies;
+    for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        const btCollisionObject* o0 = manifold->getBody0();
+        const btCollisionObject* o1 = manifold->getBody1();
+        hkpRigidBody* b0 = BodyOf(o0);
+        hkpRigidBody* b1 = BodyOf(o1);
+        if (b0 == nullptr || b1 == nullptr) continue;
+        const PairKey key(o0, o1);
+        bodies[key] = {b0, b1};
+        std::vector<TrackedPoint>& points = current[key];
+        for (int i = 0; i < manifold->getNumContacts(); ++i) {
+            const btManifoldPoint& pt = manifold->getContactPoint(i);
+            TrackedPoint t{};
+            t.localA[0] = pt.m_localPointA.x();
+            t.localA[1] = pt.m_localPointA.y();
+            t.localA[2] = pt.m_localPointA.z();
+            t.contact.m_position = FromBt(pt.m_positionWorldOnB);
+            t.contact.m_separatingNormal = FromBt(pt.m_normalWorldOnB, pt.getDistance());
+            t.keys[0] = KeyOf(b0, pt.m_partId0, pt.m_index0);
+            t.keys[1] = KeyOf(b1, pt.m_partId1, pt.m_index1);
+            points.push_back(t);
+        }
+    }
+
+    // Pairs that ended.
+    for (auto it = m_pairs.begin(); it != m_pairs.end();) {
+        if (current.count(it->first) != 0) {
+            ++it;
+            continue;
+        }
+        const Pair ended = it->second;
+        it = m_pairs.erase(it);
+        for (const TrackedPoint& old : ended.points) {
+            hkpContactPointRemovedEvent removed;
+            removed.m_contactPoint = old.contact;
+            tellListeners(ended, removed, [](hkpContactListener* l, hkpContactPointRemovedEvent& e) { l->contactPointRemovedCallback(e); });
+        }
+        fireCollision(ended, false);
+    }
+
+    for (auto& [key, points] : current) {
+        auto found = m_pairs.find(key);
+        const bool isNew = found == m_pairs.end();
+        Pair& pair = m_pairs[key];
+        if (isNew) {
+            pair.bodies[0] = bodies[key].first;
+            pair.bodies[1] = bodies[key].second;
+            fireCollision(pair, true);
+        }
+        // Match against the last step's points; unmatched old points were removed.
+        std::vector<bool> isLasting(points.size(), false);
+        for (TrackedPoint& old : pair.points) old.matched = false;
+        for (size_t i = 0; i < points.size(); ++i) {
+            float best = gContactBreakingThreshold * gContactBreakingThreshold;
+            TrackedPoint* match = nullptr;
+            for (TrackedPoint& old : pair.points) {
+                if (old.matched) continue;
+                const float dx = old.localA[0] - points[i].localA[0];
+                const float dy = old.localA[1] - points[i].localA[1];
+                const float dz = old.localA[2] - points[i].localA[2];
+                const float d = dx * dx + dy * dy + dz * dz;
+                if (d <= best) {
+                    best = d;
+                    match = &old;
+                }
+            }
+            if (match != nullptr) {
+                match->matched = true;
+                points[i].properties = match->properties;
+                isLasting[i] = true;
+            }
+        }
+        const std::vector<TrackedPoint> previous = pair.points;
+        pair.points = points;
+        for (const TrackedPoint& old : previous) {
+            if (old.matched) continue;
+            hkpContactPointRemovedEvent removed;
+            removed.m_contactPoint = old.contact;
+            tellListeners(pair, removed, [](hkpContactListener* l, hkpContactPointRemovedEvent& e) { l->contactPointRemovedCallback(e); });
+        }
+        for (size_t i = 0; i < pair.points.size(); ++i) {
+            if (isLasting[i]) continue;
+            hkpContactPointAddedEvent added;
+            added.m_contactPoint = pair.points[i].contact;
+            tellListeners(pair, added, [](hkpContactListener* l, hkpContactPointAddedEvent& e) { l->contactPointAddedCallback(e); });
+        }
+        // Lasting points are told when the pair's callback delay (the smaller of the bodies')
+        // has run out; new points always.
+        const uint32_t delay = std::min(pair.bodies[0]->getContactPointCallbackDelay(), pair.bodies[1]->getContactPointCallbackDelay());
+        const bool lastingDue = pair.stepsSinceCallback >= delay;
+        for (size_t i = 0; i < pair.points.size(); ++i) {
+            if (isLasting[i] && !lastingDue) continue;
+            firePoint(pair, pair.points[i], isLasting[i] ? hkpContactPointEvent::TYPE_MANIFOLD : hkpContactPointEvent::TYPE_EXPAND_MANIFOLD);
+        }
+        pair.stepsSinceCallback = lastingDue ? 0 : pair.stepsSinceCallback + 1;
+        for (const TrackedPoint& t : pair.points)
+            if (t.properties.isDisabled()) m_disabled.insert(key);
+    }
+}
+
+bool hkpContactDispatch::isDisabled(const btCollisionObject* a, const btCollisionObject* b) const {
+    return m_disabled.count(PairKey(a, b)) != 0 || m_disabled.count(PairKey(b, a)) != 0;
+}
+
+void hkpContactDispatch::forgetObject(const btCollisionObject* object) {
+    for (auto it = m_pairs.begin(); it != m_pairs.end();) {
+        if (it->first.first != object && it->first.second != object) {
+            ++it;
+            continue;
+        }
+        const Pair ended = it->second;
+        const PairKey key = it->first;
+        it = m_pairs.erase(it);
+        m_disabled.erase(key);
+        fireCollision(ended, false);
+    }
+}

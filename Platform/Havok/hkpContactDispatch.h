@@ -1,0 +1,56 @@
+// The world's contact bookkeeping (internal to the world): reads the library's manifolds after the
+// narrow phase, follows each pair's points from step to step, calls the contact listeners and
+// remembers which pairs a listener disabled, so the solver can leave them out.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Platform/Havok/hkBase.h"
+#include "Platform/Havok/hkpContactListener.h"
+
+class btCollisionObject;
+class btDispatcher;
+class hkpRigidBody;
+class hkpWorld;
+
+class hkpContactDispatch {
+public:
+    explicit hkpContactDispatch(hkpWorld* world) : m_world(world) {}
+
+    // Runs once per step between the narrow phase and the solver.
+    void dispatch(btDispatcher* dispatcher);
+    // Whether a listener disabled a point of the pair in this step (or a lasting point it
+    // disabled earlier is still there).
+    bool isDisabled(const btCollisionObject* a, const btCollisionObject* b) const;
+    // A body leaves the world: its open pairs end with collision-removed callbacks.
+    void forgetObject(const btCollisionObject* object);
+
+    // A point of a pair, kept between steps to tell new points from lasting ones.
+    struct TrackedPoint {
+        float localA[3];
+        hkContactPoint contact;
+        hkpShapeKey keys[2];
+        hkpContactPointProperties properties;
+        bool matched;
+    };
+    struct Pair {
+        hkpRigidBody* bodies[2];
+        std::vector<TrackedPoint> points;
+        uint32_t stepsSinceCallback = 0;
+    };
+    using PairKey = std::pair<const btCollisionObject*, const btCollisionObject*>;
+
+private:
+    void firePoint(Pair& pair, TrackedPoint& point, hkpContactPointEvent::Type type);
+    void fireCollision(const Pair& pair, bool added);
+    template <class Event, class Call>
+    void tellListeners(const Pair& pair, Event& event, Call call);
+
+    hkpWorld* m_world;
+    std::map<PairKey, Pair> m_pairs;
+    std::set<PairKey> m_disabled;
+};

@@ -1,0 +1,128 @@
+// Phantoms over the library's ghost objects: overlaps from the library's pair cache, queries
+// against what overlaps.
+#include <algorithm>
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+#include "Platform/Havok/hkBulletConversion.h"
+#include "Platform/Havok/hkpEntity.h"
+#include "Platform/Havok/hkpQuery.h"
+#include "Platform/Havok/hkpWorld.h"
+
+namespace hkpPhantomDetail {
+using hkBulletConversion::FromBt;
+using hkBulletConversion::ToBt;
+btEmptyShape& EmptyShape() {
+    static btEmptyShape shape;
+    return shape;
+}
+btCollisionShape* BulletShapeOf(const hkpShape* shape) {
+    btCollisionShape* s = shape != nullptr ? shape->getBulletShape() : nullptr;
+    return s != nullptr ? s : &EmptyShape();
+}
+}  // namespace hkpPhantomDetail
+
+hkpPhantom::hkpPhantom(const hkpShape* shape, uint32_t filterInfo) : hkpWorldObject(shape, hkpCollidable::BROAD_PHASE_PHANTOM) {
+    m_ghost = std::make_unique<btGhostObject>();
+    m_ghost->setCollisionShape(hkpPhantomDetail::BulletShapeOf(shape));
+    m_ghost->setCollisionFlags(m_ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    m_ghost->setUserPointer(&m_collidable);
+    m_collidable.setBulletObject(m_ghost.get());
+    m_collidable.setCollisionFilterInfo(filterInfo);
+}
+
+hkpPhantom::~hkpPhantom() = default;
+
+std::vector<const hkpCollidable*> hkpPhantom::getOverlappingCollidables() const {
+    std::vector<const hkpCollidable*> result;
+    for (int i = 0; i < m_ghost->getNumOverlappingObjects(); ++i) {
+        const hkpCollidable* c = static_cast<const hkpCollidable*>(m_ghost->getOverlappingObject(i)->getUserPointer());
+        if (c != nullptr) result.push_back(c);
+    }
+    return result;
+}
+
+hkAabb hkpPhantom::getAabb() const {
+    btVector3 mn, mx;
+    m_ghost->getCollisionShape()->getAabb(m_ghost->getWorldTransform(), mn, mx);
+    return {hkpPhantomDetail::FromBt(mn), hkpPhantomDetail::FromBt(mx)};
+}
+
+namespace hkpPhantomDetail {
+hkpBoxShape* AabbBox(const hkAabb& aabb) {
+    return new hkpBoxShape({(aabb.m_max.x - aabb.m_min.x) * 0.5f, (aabb.m_max.y - aabb.m_min.y) * 0.5f,
+                            (aabb.m_max.z - aabb.m_min.z) * 0.5f, 0.0f},
+                           0.0f);
+}
+hkVector4 AabbCentre(const hkAabb& aabb) {
+    return {(aabb.m_max.x + aabb.m_min.x) * 0.5f, (aabb.m_max.y + aabb.m_min.y) * 0.5f, (aabb.m_max.z + aabb.m_min.z) * 0.5f, 0.0f};
+}
+}  // namespace hkpPhantomDetail
+
+hkpAabbPhantom::hkpAabbPhantom(const hkAabb& aabb, uint32_t collisionFilterInfo)
+    : hkpPhantom(hkpPhantomDetail::AabbBox(aabb), collisionFilterInfo) {
+    m_box = static_cast<hkpBoxShape*>(const_cast<hkpShape*>(m_shape));
+    m_box->removeReference();  // the phantom holds the only reference now
+    m_transform.m_translation = hkpPhantomDetail::AabbCentre(aabb);
+    m_ghost->setWorldTransform(hkpPhantomDetail::ToBt(m_transform));
+}
+
+hkpAabbPhantom::~hkpAabbPhantom() = default;
+
+void hkpAabbPhantom::setAabb(const hkAabb& aabb) {
+    hkpWorld* world = m_world;
+    if (world != nullptr) world->detachObject(this);
+    hkpBoxShape* box = hkpPhantomDetail::AabbBox(aabb);
+    const_cast<hkpShape*>(m_shape)->removeReference();
+    m_shape = box;
+    m_box = box;
+    m_collidable.setShape(box);
+    m_ghost->setCollisionShape(box->getBulletShape());
+    m_transform.m_translation = hkpPhantomDetail::AabbCentre(aabb);
+    m_ghost->setWorldTransform(hkpPhantomDetail::ToBt(m_transform));
+    if (world != nullptr) world->attachObject(this);
+}
+
+hkpShapePhantom::hkpShapePhantom(const hkpShape* shape, const hkTransform& transform, uint32_t collisionFilterInfo)
+    : hkpPhantom(shape, collisionFilterInfo) {
+    setTransform(transform);
+}
+
+void hkpShapePhantom::setTransform(const hkTransform& transform) {
+    m_transform = transform;
+    m_ghost->setWorldTransform(hkpPhantomDetail::ToBt(m_transform));
+    if (m_world != nullptr) m_world->refreshObject(m_ghost.get());
+}
+
+void hkpShapePhantom::setPosition(const hkVector4& position) {
+    hkTransform t = m_transform;
+    t.m_translation = position;
+    setTransform(t);
+}
+
+void hkpShapePhantom::setPositionAndRotation(const hkVector4& position, const hkQuaternion& rotation) {
+    setTransform(hkTransform::fromQuaternion(rotation, position));
+}
+
+hkpSimpleShapePhantom::hkpSimpleShapePhantom(const hkpShape* shape, const hkTransform& transform, uint32_t collisionFilterInfo)
+    : hkpShapePhantom(shape, transform, collisionFilterInfo) {}
+
+hkpCachingShapePhantom::hkpCachingShapePhantom(const hkpShape* shape, const hkTransform& transform, uint32_t collisionFilterInfo)
+    : hkpShapePhantom(shape, transform, collisionFilterInfo) {}
+
+void hkpPhantom::addPhantomOverlapListener(hkpPhantomOverlapListener* listener) {
+    if (listener != nullptr && std::find(m_overlapListeners.begin(), m_overlapListeners.end(), listener) == m_overlapListeners.end())
+        m_overlapListeners.push_back(listener);
+}
+
+void hkpPhantom::removePhantomOverlapListener(hkpPhantomOverlapListener* listener) {
+    m_overlapListeners.erase(std::remove(m_overlapListeners.begin(), m_overlapListeners.end(), listener), m_overlapListeners.end());
+}
+
+// The queries against the overlaps come with the phantom kit's library side.
+void hkpPhantom::castRay(const hkpWorldRayCastInput&, hkpWorldRayCastOutput&) const {}
+void hkpPhantom::castRay(const hkpWorldRayCastInput&, hkpRayHitCollector&) const {}
+void hkpPhantom::linearCast(const hkpCollidable*, const hkpLinearCastInput&, hkpCdPointCollector&, hkpCdPointCollector*) const {}
+void hkpPhantom::getClosestPoints(hkpCdPointCollector&) const {}
+void hkpPhantom::updateOverlaps() {}

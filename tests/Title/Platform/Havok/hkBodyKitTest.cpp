@@ -1,0 +1,366 @@
+// The physics kit's rigid-body, contact and constraint contracts: packed forms, impulses and mass,
+// hard key-frames, keyframed bodies moved by the layer, contact events before the solver (types,
+// order, delay, shape keys, disabling), and constraints on cloned bodies. Positions are checked
+// only where the contract fixes them, never along a trajectory.
+#include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Platform/Havok/hkpConstraint.h"
+#include "Platform/Havok/hkpContactListener.h"
+#include "Platform/Havok/hkpWorld.h"
+
+namespace hkBodyKitTest {
+
+struct World {
+    explicit World(float gravityY = 0.0f) {
+        hkpWorldCinfo info;
+        info.m_gravity = {0, gravityY, 0, 0};
+        info.setBroadPhaseWorldSize(200.0f);
+        info.m_broadPhaseBorderBehaviour = hkpWorldCinfo::BROADPHASE_BORDER_DO_NOTHING;
+        world = new hkpWorld(info);
+    }
+    ~World() { world->removeReference(); }
+    // Adds a body of the shape; the world holds the only reference afterwards.
+    hkpRigidBody* Add(hkpShape* shape, hkVector4 at, hkpMotion::MotionType type,
+                      hkpCollidableQualityType::Type quality = hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_INVALID,
+                      uint16_t delay = 0) {
+        hkpRigidBodyCinfo info;
+        info.m_shape = shape;
+        info.m_position = at;
+        info.m_motionType = type;
+        info.m_qualityType = quality;
+        info.m_contactPointCallbackDelay = delay;
+        hkpRigidBody* body = new hkpRigidBody(info);
+        shape->removeReference();
+        world->addEntity(body);
+        body->removeReference();
+        return body;
+    }
+    hkpWorld* world;
+};
+
+// Records every callback as a line: "<kind> <source> <type>".
+class Recorder : public hkpContactListener {
+public:
+    void contactPointCallback(const hkpContactPointEvent& e) override {
+        lines.push_back("point " + std::to_string(e.m_source) + " " + std::to_string(e.m_type));
+        points.push_back(e);
+        contacts.push_back(*e.m_contactPoint);
+        const hkpShapeKey* keys = e.getShapeKeys(1);
+        keysOfB.push_back(keys != nullptr ? *keys : 0xDEADu);
+        if (disable) e.m_contactPointProperties->setIsDisabled();
+    }
+    void collisionAddedCallback(const hkpCollisionEvent& e) override { lines.push_back("added " + std::to_string(e.m_source)); }
+    void collisionRemovedCallback(const hkpCollisionEvent& e) override { lines.push_back("removed " + std::to_string(e.m_source)); }
+    int Count(const std::string& line) const {
+        int n = 0;
+        for (const std::string& l : lines) n += l == line;
+        return n;
+    }
+    std::vector<std::string> lines;
+    std::vector<hkpContactPointEvent> points;
+    std::vector<hkContactPoint> contacts;
+    std::vector<hkpShapeKey> keysOfB;
+    bool disable = false;
+};
+
+float HalfOf(float v) { return std::bit_cast<float>(std::bit_cast<uint32_t>(v) & 0xFFFF0000u); }
+
+}  // namespace hkBodyKitTest
+
+using namespace hkBodyKitTest;
+
+TEST(hkBodyKit, PackedGravityFactorAndVelocityLimits) {
+    // The 16-bit real keeps the upper half of the float: truncation, so callers scale first.
+    for (float v : {1.0f, 0.5f, -2.0f, 0.3f, 0.3f * 1.00390625f, 1e-3f}) {
+        EXPECT_EQ(hkHalf::fromReal(v).getReal(), HalfOf(v)) << v;
+    }
+    // Every 8-bit code reads back to itself; zero, negative and NaN store 0; limits saturate.
+    for (uint32_t code = 0; code < 256; ++code) {
+        hkUFloat8 u;
+        u.m_value = static_cast<uint8_t>(code);
+        EXPECT_EQ(hkUFloat8::fromReal(u.getReal()).m_value, code);
+    }
+    EXPECT_EQ(hkUFloat8::fromReal(200.0f).getReal(), 200.0f);
+    EXPECT_EQ(hkUFloat8::fromReal(1000.0f).getReal(), 992.0f);
+    EXPECT_EQ(hkUFloat8::fromReal(-1.0f).m_value, 0);
+    EXPECT_EQ(hkUFloat8::fromReal(std::nanf("")).m_value, 0);
+    EXPECT_EQ(hkUFloat8::fromReal(1e30f).m_value, 255);
+
+    hkpRigidBodyCinfo info;
+    hkpShape* sphere = new hkpSphereShape(0.5f);
+    info.m_shape = sphere;
+    info.m_gravityFactor = 0.3f;
+    info.m_maxLinearVelocity = 1000.0f;
+    hkpRigidBody* body = new hkpRigidBody(info);
+    sphere->removeReference();
+    EXPECT_EQ(body->getGravityFactor(), HalfOf(0.3f));
+    EXPECT_EQ(body->getMaxLinearVelocity(), 992.0f);
+    body->setGravityFactor(0.3f * 1.00390625f);
+    EXPECT_EQ(body->getGravityFactorHalf().m_value, std::bit_cast<uint32_t>(0.3f * 1.00390625f) >> 16);
+    body->removeReference();
+}
+
+TEST(hkBodyKit, CloneKeepsSetUpStateAndUserWordButNotTheWorld) {
+    World w;
+    hkpRigidBody* body = w.Add(new hkpBoxShape({1, 2, 3, 0}), {1, 2, 3, 0}, hkpMotion::MOTION_KEYFRAMED,
+                               hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_BULLET, 0);
+    body->setUserData(0x1234);
+    body->setGravityFactor(0.25f);
+    body->setMaxAngularVelocity(50.0f);
+    body->setNumShapeKeysInContactPointProperties(1);
+    body->setCollisionFilterInfo(0xABCD);
+    body->setAllowedPenetrationDepth(0.001f);
+    hkpRigidBody* copy = body->clone();
+    EXPECT_EQ(copy->getWorld(), nullptr);
+    EXPECT_EQ(copy->getShape(), body->getShape());
+    EXPECT_EQ(copy->getMotionType(), hkpMotion::MOTION_KEYFRAMED);
+    EXPECT_EQ(copy->getQualityType(), hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_BULLET);
+    EXPECT_EQ(copy->getUserData(), 0x1234u);
+    EXPECT_EQ(copy->getGravityFactor(), 0.25f);
+    EXPECT_EQ(copy->getMaxAngularVelocity(), 50.0f);
+    EXPECT_EQ(copy->getNumShapeKeysInContactPointProperties(), 1);
+    EXPECT_EQ(copy->getContactPointCallbackDelay(), 0);
+    EXPECT_EQ(copy->getCollisionFilterInfo(), 0xABCDu);
+    EXPECT_EQ(copy->getAllowedPenetrationDepth(), 0.001f);
+    EXPECT_EQ(copy->getPosition().y, 2.0f);
+    copy->removeReference();
+}
+
+TEST(hkBodyKit, ImpulsesMassAndInertia) {
+    World w;
+    hkpRigidBody* body = w.Add(new hkpBoxShape({1, 1, 1, 0}), {0, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC);
+    body->setMass(2.0f);
+    EXPECT_FLOAT_EQ(body->getMassInv(), 0.5f);
+    // At the centre of mass a point impulse is a linear one: no turn.
+    body->applyPointImpulse({2, 0, 0, 0}, {0, 0, 0, 0});
+    EXPECT_FLOAT_EQ(body->getLinearVelocity().x, 1.0f);
+    EXPECT_EQ(body->getAngularVelocity().z, 0.0f);
+    body->setLinearVelocity({0, 0, 0, 0});
+    body->applyPointImpulse({0, 2, 0, 0}, {1, 0, 0, 0});
+    EXPECT_GT(body->getAngularVelocity().z, 0.0f);
+    body->setAngularVelocity({0, 0, 0, 0});
+    body->applyAngularImpulse({0, 0, 1, 0});
+    EXPECT_GT(body->getAngularVelocity().z, 0.0f);
+    EXPECT_EQ(body->getLinearVelocity().y, 1.0f);
+
+    hkMassProperties props;
+    ASSERT_EQ(hkpInertiaTensorComputer::computeShapeVolumeMassProperties(body->getShape(), 3.0f, props), HK_SUCCESS);
+    EXPECT_FLOAT_EQ(props.m_volume, 8.0f);
+    EXPECT_FLOAT_EQ(props.m_inertiaTensor.m_col[0].x, 2.0f);  // m/3 * (1 + 1)
+    body->setMass(3.0f);
+    body->setInertiaLocal(props.m_inertiaTensor);
+    hkMatrix3 inverse = props.m_inertiaTensor;
+    ASSERT_EQ(inverse.invert(1.0f / 8388608.0f), HK_SUCCESS);
+    EXPECT_FLOAT_EQ(inverse.m_col[1].y, 0.5f);
+    body->setInertiaInvLocal(inverse);
+    hkMatrix3 back;
+    body->getInertiaLocal(back);
+    EXPECT_FLOAT_EQ(back.m_col[2].z, 2.0f);
+    hkMatrix3 singular = hkMatrix3::diagonal(1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(singular.invert(1.0f / 8388608.0f), HK_FAILURE);
+    EXPECT_EQ(singular.m_col[0].x, 1.0f);  // left as it was
+
+    // Fixed bodies take no impulse and no velocity.
+    hkpRigidBody* wall = w.Add(new hkpBoxShape({1, 1, 1, 0}), {5, 0, 0, 0}, hkpMotion::MOTION_FIXED);
+    wall->applyLinearImpulse({1, 0, 0, 0});
+    wall->applyPointImpulse({1, 0, 0, 0}, {6, 0, 0, 0});
+    wall->setLinearVelocity({1, 0, 0, 0});
+    EXPECT_EQ(wall->getLinearVelocity().x, 0.0f);
+    EXPECT_EQ(wall->getMassInv(), 0.0f);
+}
+
+TEST(hkBodyKit, HardKeyFrameTurnsTheShortWayAndAKeyframedBodyArrivesInOneStep) {
+    World w;
+    hkpRigidBody* body = w.Add(new hkpSphereShape(0.5f), {0, 0, 0, 0}, hkpMotion::MOTION_KEYFRAMED);
+    const float s = std::sqrt(0.5f);
+    for (float sign : {1.0f, -1.0f}) {  // 90 degrees about y, and the same rotation negated
+        hkQuaternion target;
+        target.m_vec = {0, sign * s, 0, sign * s};
+        hkpKeyFrameUtility::applyHardKeyFrame({1, 2, 3, 0}, target, 2.0f, body);
+        EXPECT_NEAR(body->getAngularVelocity().y, 2.0f * std::sqrt(2.0f), 1e-4f);
+        EXPECT_FLOAT_EQ(body->getLinearVelocity().z, 6.0f);
+    }
+    w.world->stepDeltaTime(0.5f);
+    EXPECT_NEAR(body->getPosition().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(body->getPosition().z, 3.0f, 1e-5f);
+    // The velocity is integrated as given, without the library's per-step limit on turning:
+    // 2.8284 rad/s for 0.5 s turns by 1.4142 rad (the hard key-frame's angle, short of 90 degrees).
+    EXPECT_NEAR(std::fabs(body->getRotation().m_vec.y), std::sin(0.5f * std::sqrt(2.0f)), 1e-4f);
+    body->setLinearVelocity({0, 0, 0, 0});
+    body->setAngularVelocity({0, 0, 0, 0});
+    w.world->stepDeltaTime(0.5f);
+    EXPECT_NEAR(body->getPosition().z, 3.0f, 1e-5f);
+}
+
+TEST(hkBodyKit, ContactPointsAreNewThenLastingAndTellBodiesBeforeTheWorld) {
+    World w;
+    hkpRigidBody* floor = w.Add(new hkpBoxShape({5, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
+    hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {0, 0.49f, 0, 0}, hkpMotion::MOTION_DYNAMIC,
+                               hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
+    ball->setLinearVelocity({0, -1, 0, 0});
+    Recorder onBall, onFloor, onWorld;
+    ball->addContactListener(&onBall);
+    ball->addContactListener(&onBall);  // held once
+    floor->addContactListener(&onFloor);
+    w.world->addContactListener(&onWorld);
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    ASSERT_FALSE(onBall.points.empty());
+    const bool ballIsA = onBall.points[0].m_bodies[0] == ball;
+    const int ballSource = ballIsA ? 0 : 1;
+    EXPECT_EQ(onBall.lines[0], "added " + std::to_string(ballSource));
+    EXPECT_EQ(onBall.lines[1], "point " + std::to_string(ballSource) + " 1");
+    EXPECT_EQ(onWorld.lines[0], "added 2");
+    EXPECT_EQ(onFloor.Count("added " + std::to_string(1 - ballSource)), 1);
+    // Approaching: separating velocity is negative; the normal points from B towards A.
+    EXPECT_LT(onBall.points[0].getSeparatingVelocity(), 0.0f);
+    EXPECT_NEAR(onBall.contacts[0].m_separatingNormal.y, ballIsA ? 1.0f : -1.0f, 1e-3f);
+    EXPECT_EQ(onBall.keysOfB[0], 0xDEADu);  // no body asked for keys
+
+    onBall.lines.clear();
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_GE(onBall.Count("point " + std::to_string(ballSource) + " 2"), 1);  // delay 0: lasting points every step
+    EXPECT_EQ(onBall.Count("added " + std::to_string(ballSource)), 0);
+    for (const hkpContactPointEvent& e : onBall.points) EXPECT_NE(e.m_type, hkpContactPointEvent::TYPE_TOI);
+
+    // The default delay reports new points only.
+    ball->setContactPointCallbackDelay(0xFFFF);
+    floor->setContactPointCallbackDelay(0xFFFF);
+    onBall.lines.clear();
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_EQ(onBall.Count("point " + std::to_string(ballSource) + " 2"), 0);
+
+    // Leaving the world ends the pair for everyone.
+    ball->addReference();
+    w.world->removeEntity(ball);
+    EXPECT_EQ(onFloor.Count("removed " + std::to_string(1 - ballSource)), 1);
+    EXPECT_EQ(onWorld.Count("removed 2"), 1);
+    ball->removeReference();
+}
+
+TEST(hkBodyKit, DisabledContactsGetNoAnswerFromTheSolver) {
+    for (bool disable : {false, true}) {
+        World w(-10.0f);
+        w.Add(new hkpBoxShape({5, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
+        hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {0, 0.5f, 0, 0}, hkpMotion::MOTION_DYNAMIC,
+                                   hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
+        Recorder through;
+        through.disable = disable;
+        ball->addContactListener(&through);
+        for (int i = 0; i < 60; ++i) w.world->stepDeltaTime(1.0f / 60.0f);
+        if (disable) EXPECT_LT(ball->getPosition().y, 0.0f);  // fell into the floor
+        else EXPECT_GT(ball->getPosition().y, 0.4f);         // held up
+    }
+}
+
+TEST(hkBodyKit, UnmovedBodiesMeetOnlyThroughAReportingQuality) {
+    struct Case {
+        hkpCollidableQualityType::Type quality;
+        bool contacts;
+    };
+    const Case cases[] = {
+        {hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_BULLET, true},
+        {hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_KEYFRAMED_REPORTING, true},
+        {hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_KEYFRAMED, false},
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.Add(new hkpBoxShape({5, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
+        hkpRigidBody* volume = w.Add(new hkpSphereShape(0.5f), {0, 0.4f, 0, 0}, hkpMotion::MOTION_KEYFRAMED, c.quality, 0);
+        Recorder r;
+        r.disable = true;  // a volume pushes nothing
+        volume->addContactListener(&r);
+        for (int i = 0; i < 3; ++i) w.world->stepDeltaTime(1.0f / 60.0f);
+        EXPECT_EQ(!r.points.empty(), c.contacts) << c.quality;
+        EXPECT_EQ(r.Count("added 0") + r.Count("added 1"), c.contacts ? 1 : 0) << c.quality;
+    }
+}
+
+TEST(hkBodyKit, ContactsCarryMeshShapeKeysForBodiesThatAskForThem) {
+    static const float vertices[] = {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5};
+    static const int32_t indices[] = {0, 2, 1, 0, 3, 2};
+    for (int8_t keys : {int8_t{0}, int8_t{1}}) {
+        World w;
+        hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
+        hkpTriangleMeshShape::TrianglesSubpart part;
+        part.m_vertexBase = vertices;
+        part.m_vertexStriding = 12;
+        part.m_numVertices = 4;
+        part.m_indexBase = indices;
+        part.m_numTriangles = 2;
+        ASSERT_TRUE(mesh->addTrianglesSubpart(part));
+        hkpRigidBody* ground = w.Add(new hkpMoppBvTreeShape(mesh), {0, 0, 0, 0}, hkpMotion::MOTION_FIXED);
+        mesh->removeReference();
+        ground->setNumShapeKeysInContactPointProperties(keys);
+        hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {-2, 0.45f, 2, 0}, hkpMotion::MOTION_DYNAMIC,
+                                   hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
+        Recorder r;
+        ball->addContactListener(&r);
+        w.world->stepDeltaTime(1.0f / 60.0f);
+        ASSERT_FALSE(r.points.empty());
+        const hkpContactPointEvent& e = r.points[0];
+        const int groundIndex = e.m_bodies[0] == ground ? 0 : 1;
+        const hkpShapeKey* k = e.getShapeKeys(groundIndex);
+        if (keys == 0) {
+            EXPECT_EQ(k, nullptr);
+        } else {
+            ASSERT_NE(k, nullptr);
+            EXPECT_NE(*k, HK_INVALID_SHAPE_KEY);
+            EXPECT_EQ(mesh->getSubPartIndex(*k), 0);
+            EXPECT_EQ(mesh->getTriangleIndex(*k), 1);  // (-2, 2) lies on the triangle 0, 3, 2
+        }
+    }
+}
+
+TEST(hkBodyKit, ConstraintsAreClonedOntoBodiesAndLeaveWithThem) {
+    struct Case {
+        hkpConstraintData::ConstraintType type;
+        int libraryType;
+    };
+    const Case cases[] = {
+        {hkpConstraintData::CONSTRAINT_TYPE_RAGDOLL, CONETWIST_CONSTRAINT_TYPE},
+        {hkpConstraintData::CONSTRAINT_TYPE_LIMITEDHINGE, HINGE_CONSTRAINT_TYPE},
+        {hkpConstraintData::CONSTRAINT_TYPE_GENERIC, D6_SPRING_2_CONSTRAINT_TYPE},
+    };
+    for (const Case& c : cases) {
+        World w;
+        hkpRigidBody* a = w.Add(new hkpSphereShape(0.5f), {0, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC);
+        hkpRigidBody* b = w.Add(new hkpSphereShape(0.5f), {1, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC);
+        hkpConstraintData* data = new hkpConstraintData();
+        data->m_type = c.type;
+        data->m_stiffness = {10, 0, 0, 0};
+        hkpConstraintInstance* original = new hkpConstraintInstance(nullptr, nullptr, data);
+        data->removeReference();
+        original->setName("joint");
+        EXPECT_EQ(original->clone(a, nullptr), nullptr);
+        hkpConstraintInstance* joint = original->clone(a, b);
+        original->removeReference();
+        ASSERT_NE(joint, nullptr);
+        EXPECT_EQ(joint->getName(), "joint");
+        EXPECT_EQ(joint->getData(), data);
+        hkpRigidBody* outside = a->clone();
+        hkpConstraintInstance* loose = joint->clone(a, outside);
+        EXPECT_EQ(w.world->addConstraint(loose), nullptr);  // both bodies must be in the world
+        loose->removeReference();
+        outside->removeReference();
+
+        ASSERT_EQ(w.world->addConstraint(joint), joint);
+        ASSERT_NE(joint->getBulletConstraint(), nullptr);
+        EXPECT_EQ(joint->getBulletConstraint()->getConstraintType(), c.libraryType);
+        EXPECT_EQ(a->getConstraints().size(), 1u);
+        w.world->stepDeltaTime(1.0f / 60.0f);
+        b->addReference();
+        w.world->removeEntity(b);
+        EXPECT_EQ(w.world->getNumConstraints(), 0);
+        EXPECT_EQ(joint->getWorld(), nullptr);
+        EXPECT_EQ(joint->getBulletConstraint(), nullptr);
+        EXPECT_TRUE(a->getConstraints().empty());
+        joint->removeReference();
+        b->removeReference();
+    }
+}
