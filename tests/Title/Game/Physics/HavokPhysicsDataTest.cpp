@@ -8,6 +8,7 @@
 #include "Fixtures/HavokMeshPackfileWriter.h"
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/PhysicsFileWriter.h"
+#include "Fixtures/ScriptedAnimation.h"
 #include "Platform/Havok/hclClothContainer.h"
 #include "Platform/Havok/hkpConstraint.h"
 #include "Platform/Havok/hkaAnimation.h"
@@ -16,7 +17,9 @@
 #include "Title/Source/Game/Physics/CustomMeshShape.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/Physics/PXClothModelMappingData.h"
+#include "Title/Source/Game/Physics/PXModelRigidBody.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 
 namespace HavokPhysicsDataTestSupport {
 
@@ -89,6 +92,25 @@ TEST_F(HavokPhysicsDataFixture, BodiesAreFoundByNameIgnoringCaseAndTheLaterSyste
     EXPECT_STREQ(nameB, "Alpha");
     EXPECT_EQ(source.GetConstraint(1, &nameA, &nameB), nullptr);
     EXPECT_EQ(nameA, nullptr);
+}
+
+TEST_F(HavokPhysicsDataFixture, AModelBodyIsBuiltFromLoadedDataWithTheLaterSystemsBodyAndTheJoinedConstraint) {
+    const Bytes file = ZKTest::MakeTwoSystemPhysicsPackfile();
+    HavokPhysicsData physics(heap);
+    ASSERT_TRUE(physics.Load(file.data(), Size(file)));
+    MdlSkeleton* skeleton = MakeTestSkeleton({u"alpha", u"shared", u"HINGED"}, {-1, 0, 0});
+    ASSERT_NE(skeleton, nullptr);
+    {
+        PXModelRigidBody model(heap);
+        ASSERT_TRUE(model.Create(skeleton, &physics, false));
+        ASSERT_EQ(model.GetBodyCount(), 3);
+        EXPECT_FLOAT_EQ(model.GetBodyAt(model.FindBodyOfBone(1))->getPosition().x, 2.0f);
+        ASSERT_EQ(model.GetConstraintCount(), 1);
+        EXPECT_EQ(model.GetConstraintAt(0)->getEntityA(), model.GetBodyAt(model.FindBodyOfBone(2)));
+        EXPECT_EQ(model.GetConstraintAt(0)->getEntityB(), model.GetBodyAt(model.FindBodyOfBone(0)));
+        model.Reset();
+    }
+    skeleton->Unref();
 }
 
 TEST_F(HavokPhysicsDataFixture, OnlyBodiesOverATreeOfTheCustomExtendedMeshCarryAShapeKey) {
