@@ -140,6 +140,10 @@ std::vector<zk_uint8> WriteMeshPackfile(const MeshPackfile& file) {
         image.classes.push_back("hkpMoppBvTreeShape");
         image.payloads.push_back(std::move(tree));
     }
+    for (const auto& [className, payload] : file.trailing) {
+        image.classes.push_back(className);
+        image.payloads.push_back(payload);
+    }
     return image.Write();
 }
 

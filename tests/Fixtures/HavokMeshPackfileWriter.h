@@ -37,6 +37,8 @@ struct MeshPackfile {
     std::vector<MeshPackfileSubpart> subparts;
     std::vector<zk_int32> materials;  // object indexes (parameter i is object i), -1 none
     std::optional<zk_uint32> materialCountOverride;
+    // Objects written after the tree, in order (class, payload without texts): bodies over it.
+    std::vector<std::pair<std::string, std::vector<zk_uint8>>> trailing;
 };
 
 std::vector<zk_uint8> WriteMeshPackfile(const MeshPackfile& file);

@@ -46,6 +46,48 @@ struct Builder {
     }
 };
 
+// Lays out header, object table, payloads, then class names and texts; patches text offsets.
+std::vector<zk_uint8> Emit(Builder b) {
+    const zk_uint32 count = static_cast<zk_uint32>(b.payloads.size());
+    std::vector<zk_uint32> payloadAt(count);
+    zk_uint32 at = hkPackfile::kHeaderSize + hkPackfile::kObjectRecordSize * count;
+    for (zk_uint32 i = 0; i < count; ++i) {
+        payloadAt[i] = at;
+        at += static_cast<zk_uint32>(b.payloads[i].size());
+    }
+    std::vector<zk_uint32> classAt(count);
+    std::vector<zk_uint32> stringAt(b.strings.size());
+    std::vector<zk_uint8> pool;
+    for (zk_uint32 i = 0; i < count; ++i) {
+        classAt[i] = at + static_cast<zk_uint32>(pool.size());
+        pool.insert(pool.end(), b.classNames[i].begin(), b.classNames[i].end());
+        pool.push_back(0);
+    }
+    for (size_t i = 0; i < b.strings.size(); ++i) {
+        stringAt[i] = at + static_cast<zk_uint32>(pool.size());
+        pool.insert(pool.end(), b.strings[i].begin(), b.strings[i].end());
+        pool.push_back(0);
+    }
+    for (const Builder::Patch& patch : b.patches) {
+        std::vector<zk_uint8>& p = b.payloads[patch.object];
+        zk_uint32 v = stringAt[patch.string];
+        for (int k = 0; k < 4; ++k) p[patch.at + k] = static_cast<zk_uint8>(v >> (8 * k));
+    }
+    std::vector<zk_uint8> out;
+    PutU32(out, hkPackfile::kMagic);
+    PutU32(out, hkPackfile::kVersion);
+    PutU32(out, count);
+    PutU32(out, at + static_cast<zk_uint32>(pool.size()));
+    for (zk_uint32 i = 0; i < count; ++i) {
+        PutU32(out, classAt[i]);
+        PutU32(out, payloadAt[i]);
+        PutU32(out, static_cast<zk_uint32>(b.payloads[i].size()));
+    }
+    for (const std::vector<zk_uint8>& p : b.payloads) out.insert(out.end(), p.begin(), p.end());
+    out.insert(out.end(), pool.begin(), pool.end());
+    return out;
+}
+
 }  // namespace HavokPackfileWriterDetail
 
 namespace ZKTest {
@@ -114,44 +156,7 @@ std::vector<zk_uint8> WriteAnimationPackfile(const PackfileAnimationFile& file) 
         b.classNames.push_back("hkaAnimationContainer");
     }
 
-    const zk_uint32 count = static_cast<zk_uint32>(b.payloads.size());
-    std::vector<zk_uint32> payloadAt(count);
-    zk_uint32 at = hkPackfile::kHeaderSize + hkPackfile::kObjectRecordSize * count;
-    for (zk_uint32 i = 0; i < count; ++i) {
-        payloadAt[i] = at;
-        at += static_cast<zk_uint32>(b.payloads[i].size());
-    }
-    std::vector<zk_uint32> classAt(count);
-    std::vector<zk_uint32> stringAt(b.strings.size());
-    std::vector<zk_uint8> pool;
-    for (zk_uint32 i = 0; i < count; ++i) {
-        classAt[i] = at + static_cast<zk_uint32>(pool.size());
-        pool.insert(pool.end(), b.classNames[i].begin(), b.classNames[i].end());
-        pool.push_back(0);
-    }
-    for (size_t i = 0; i < b.strings.size(); ++i) {
-        stringAt[i] = at + static_cast<zk_uint32>(pool.size());
-        pool.insert(pool.end(), b.strings[i].begin(), b.strings[i].end());
-        pool.push_back(0);
-    }
-    for (const Builder::Patch& patch : b.patches) {
-        std::vector<zk_uint8>& p = b.payloads[patch.object];
-        zk_uint32 v = stringAt[patch.string];
-        for (int k = 0; k < 4; ++k) p[patch.at + k] = static_cast<zk_uint8>(v >> (8 * k));
-    }
-    std::vector<zk_uint8> out;
-    PutU32(out, hkPackfile::kMagic);
-    PutU32(out, hkPackfile::kVersion);
-    PutU32(out, count);
-    PutU32(out, at + static_cast<zk_uint32>(pool.size()));
-    for (zk_uint32 i = 0; i < count; ++i) {
-        PutU32(out, classAt[i]);
-        PutU32(out, payloadAt[i]);
-        PutU32(out, static_cast<zk_uint32>(b.payloads[i].size()));
-    }
-    for (const std::vector<zk_uint8>& p : b.payloads) out.insert(out.end(), p.begin(), p.end());
-    out.insert(out.end(), pool.begin(), pool.end());
-    return out;
+    return Emit(b);
 }
 
 PackfileSkeleton MakeChainSkeleton(const std::string& name, zk_uint32 bones, zk_uint32 floatSlots) {
@@ -224,6 +229,273 @@ std::vector<std::pair<std::string, std::vector<zk_uint8>>> HavokPackfileSeedImag
                                                  {"a03_0200.hkx", MakeSimpleAnimationPackfile(3, 1.0f, "skel", false)},
                                                  {"cam12_03_0456_7.hkx", simple}})},
         {"cutscene_binder.bnd", MakeAnimationBinder({{"cut0250_a0007.hkx", cut}})},
+    };
+}
+
+}  // namespace ZKTest
+
+namespace ZKTest {
+
+zk_uint32 PackfileBuilder::Add(const std::string& className, std::vector<zk_uint8> payload,
+                               std::vector<std::pair<zk_uint32, std::string>> texts) {
+    const zk_uint32 object = static_cast<zk_uint32>(m_payloads.size());
+    for (auto& [at, text] : texts) {
+        m_patches.push_back({object, at, static_cast<zk_uint32>(m_texts.size())});
+        m_texts.push_back(text);
+    }
+    m_payloads.push_back(std::move(payload));
+    m_classes.push_back(className);
+    return object;
+}
+
+zk_uint32 PackfileBuilder::AddRaw(const std::string& className, const std::vector<zk_uint8>& payload) {
+    return Add(className, payload, {});
+}
+
+zk_uint32 PackfileBuilder::AddSkeleton(const PackfileSkeleton& s) {
+    using namespace HavokPackfileWriterDetail;
+    std::vector<zk_uint8> p;
+    std::vector<std::pair<zk_uint32, std::string>> texts{{0, s.name}};
+    PutU32(p, 0);
+    PutU32(p, static_cast<zk_uint32>(s.bones.size()));
+    PutU32(p, s.floatSlots);
+    for (const PackfileBone& bone : s.bones) {
+        texts.push_back({static_cast<zk_uint32>(p.size()), bone.name});
+        PutU32(p, 0);
+        PutI16(p, bone.parent);
+        PutI16(p, 0);
+        PutKey(p, bone.reference);
+    }
+    return Add("hkaSkeleton", std::move(p), std::move(texts));
+}
+
+zk_uint32 PackfileBuilder::AddAnimationContainer(const std::vector<zk_uint32>& skeletons) {
+    using namespace HavokPackfileWriterDetail;
+    std::vector<zk_uint8> p;
+    PutU32(p, static_cast<zk_uint32>(skeletons.size()));
+    PutU32(p, 0);
+    PutU32(p, 0);
+    for (zk_uint32 s : skeletons) PutU32(p, s);
+    return Add("hkaAnimationContainer", std::move(p), {});
+}
+
+zk_uint32 PackfileBuilder::AddSphere(float radius) {
+    std::vector<zk_uint8> p;
+    HavokPackfileWriterDetail::PutF32(p, radius);
+    return Add("hkpSphereShape", std::move(p), {});
+}
+
+zk_uint32 PackfileBuilder::AddBox(float hx, float hy, float hz) {
+    std::vector<zk_uint8> p;
+    for (float v : {hx, hy, hz}) HavokPackfileWriterDetail::PutF32(p, v);
+    return Add("hkpBoxShape", std::move(p), {});
+}
+
+std::vector<zk_uint8> RigidBodyPayload(const PackfileRigidBody& body) {
+    using namespace HavokPackfileWriterDetail;
+    std::vector<zk_uint8> p;
+    PutU32(p, 0);
+    PutU32(p, body.shape);
+    PutU32(p, body.motion);
+    PutF32(p, body.mass);
+    for (float v : body.position) PutF32(p, v);
+    for (float v : body.rotation) PutF32(p, v);
+    PutU32(p, body.filterInfo);
+    return p;
+}
+
+std::vector<zk_uint8> PhysicsSystemPayload(const std::vector<zk_uint32>& bodies) {
+    using namespace HavokPackfileWriterDetail;
+    std::vector<zk_uint8> p;
+    PutU32(p, 0);
+    PutU32(p, static_cast<zk_uint32>(bodies.size()));
+    PutU32(p, 0);
+    for (zk_uint32 b : bodies) PutU32(p, b);
+    return p;
+}
+
+std::vector<zk_uint8> PhysicsDataPayload(const std::vector<zk_uint32>& systems) {
+    std::vector<zk_uint8> p;
+    HavokPackfileWriterDetail::PutU32(p, static_cast<zk_uint32>(systems.size()));
+    for (zk_uint32 s : systems) HavokPackfileWriterDetail::PutU32(p, s);
+    return p;
+}
+
+zk_uint32 PackfileBuilder::AddRigidBody(const PackfileRigidBody& body) {
+    std::vector<std::pair<zk_uint32, std::string>> texts;
+    if (!body.name.empty()) texts.push_back({0, body.name});
+    return Add("hkpRigidBody", RigidBodyPayload(body), std::move(texts));
+}
+
+zk_uint32 PackfileBuilder::AddPhysicsSystem(const std::string& name, const std::vector<zk_uint32>& bodies,
+                                            const std::vector<PackfileConstraint>& constraints) {
+    using namespace HavokPackfileWriterDetail;
+    std::vector<zk_uint8> p;
+    PutU32(p, 0);
+    PutU32(p, static_cast<zk_uint32>(bodies.size()));
+    PutU32(p, static_cast<zk_uint32>(constraints.size()));
+    for (zk_uint32 b : bodies) PutU32(p, b);
+    for (const PackfileConstraint& c : constraints) {
+        PutU32(p, c.kind);
+        PutU32(p, static_cast<zk_uint32>(c.bodyA));
+        PutU32(p, static_cast<zk_uint32>(c.bodyB));
+        for (const float* v : {c.pivotA, c.pivotB, c.axisA, c.axisB})
+            for (int i = 0; i < 3; ++i) PutF32(p, v[i]);
+        for (float v : c.limits) PutF32(p, v);
+    }
+    std::vector<std::pair<zk_uint32, std::string>> texts;
+    if (!name.empty()) texts.push_back({0, name});
+    return Add("hkpPhysicsSystem", std::move(p), std::move(texts));
+}
+
+zk_uint32 PackfileBuilder::AddPhysicsData(const std::vector<zk_uint32>& systems) {
+    return Add("hkpPhysicsData", PhysicsDataPayload(systems), {});
+}
+
+zk_uint32 PackfileBuilder::AddRagdollInstance(zk_uint32 skeleton, const std::vector<zk_uint32>& bodies) {
+    using namespace HavokPackfileWriterDetail;
+    std::vector<zk_uint8> p;
+    PutU32(p, skeleton);
+    PutU32(p, static_cast<zk_uint32>(bodies.size()));
+    for (zk_uint32 b : bodies) PutU32(p, b);
+    return Add("hkaRagdollInstance", std::move(p), {});
+}
+
+zk_uint32 PackfileBuilder::AddSkeletonMapper(zk_uint32 skeletonA, zk_uint32 skeletonB,
+                                             const std::vector<std::pair<zk_int16, zk_int16>>& pairs) {
+    using namespace HavokPackfileWriterDetail;
+    std::vector<zk_uint8> p;
+    PutU32(p, skeletonA);
+    PutU32(p, skeletonB);
+    PutU32(p, static_cast<zk_uint32>(pairs.size()));
+    for (auto [a, b] : pairs) {
+        PutI16(p, a);
+        PutI16(p, b);
+    }
+    return Add("hkaSkeletonMapper", std::move(p), {});
+}
+
+zk_uint32 PackfileBuilder::AddClothData(const std::string& name, const std::vector<std::string>& states,
+                                        const std::vector<zk_uint32>& operators) {
+    using namespace HavokPackfileWriterDetail;
+    std::vector<zk_uint8> p;
+    std::vector<std::pair<zk_uint32, std::string>> texts{{0, name}};
+    PutU32(p, 0);
+    PutU32(p, static_cast<zk_uint32>(states.size()));
+    PutU32(p, static_cast<zk_uint32>(operators.size()));
+    for (const std::string& state : states) {
+        texts.push_back({static_cast<zk_uint32>(p.size()), state});
+        PutU32(p, 0);
+    }
+    for (zk_uint32 o : operators) PutU32(p, o);
+    return Add("hclClothData", std::move(p), std::move(texts));
+}
+
+zk_uint32 PackfileBuilder::AddCollidable(const std::string& name, zk_uint32 kind, float radius) {
+    using namespace HavokPackfileWriterDetail;
+    std::vector<zk_uint8> p;
+    PutU32(p, 0);
+    PutU32(p, kind);
+    PutF32(p, radius);
+    for (float v : {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) PutF32(p, v);
+    return Add("hclCollidable", std::move(p), {{0, name}});
+}
+
+zk_uint32 PackfileBuilder::AddClothContainer(const std::vector<zk_uint32>& cloths, const std::vector<zk_uint32>& collidables) {
+    using namespace HavokPackfileWriterDetail;
+    std::vector<zk_uint8> p;
+    PutU32(p, static_cast<zk_uint32>(cloths.size()));
+    PutU32(p, static_cast<zk_uint32>(collidables.size()));
+    for (zk_uint32 c : cloths) PutU32(p, c);
+    for (zk_uint32 c : collidables) PutU32(p, c);
+    return Add("hclClothContainer", std::move(p), {});
+}
+
+zk_uint32 PackfileBuilder::AddScene(zk_uint32 nodes) {
+    std::vector<zk_uint8> p;
+    HavokPackfileWriterDetail::PutU32(p, nodes);
+    return Add("hkxScene", std::move(p), {});
+}
+
+std::vector<zk_uint8> PackfileBuilder::Write() const {
+    HavokPackfileWriterDetail::Builder b;
+    b.payloads = m_payloads;
+    b.classNames = m_classes;
+    b.strings = m_texts;
+    for (const TextPatch& patch : m_patches) b.patches.push_back({patch.object, patch.at, patch.text});
+    return HavokPackfileWriterDetail::Emit(b);
+}
+
+std::vector<zk_uint8> MakeTwoSystemPhysicsPackfile() {
+    PackfileBuilder b;
+    const zk_uint32 sphere = b.AddSphere(0.5f);
+    const zk_uint32 box = b.AddBox(0.5f, 0.5f, 0.5f);
+    PackfileRigidBody alpha;
+    alpha.name = "Alpha";
+    alpha.shape = sphere;
+    const zk_uint32 a = b.AddRigidBody(alpha);
+    PackfileRigidBody shared;
+    shared.name = "Shared";
+    shared.shape = box;
+    shared.position[0] = 1.0f;
+    const zk_uint32 s1 = b.AddRigidBody(shared);
+    PackfileRigidBody hinged = alpha;
+    hinged.name = "Hinged";
+    const zk_uint32 h = b.AddRigidBody(hinged);
+    PackfileConstraint hinge;
+    hinge.bodyA = 2;
+    hinge.bodyB = 0;
+    const zk_uint32 first = b.AddPhysicsSystem("first", {a, s1, h}, {hinge});
+    shared.name = "SHARED";
+    shared.position[0] = 2.0f;
+    const zk_uint32 s2 = b.AddRigidBody(shared);
+    PackfileRigidBody unnamed;
+    unnamed.shape = sphere;
+    const zk_uint32 u = b.AddRigidBody(unnamed);
+    const zk_uint32 second = b.AddPhysicsSystem("second", {s2, u});
+    b.AddPhysicsData({first, second});
+    return b.Write();
+}
+
+std::vector<zk_uint8> MakeRagdollPackfile() {
+    PackfileBuilder b;
+    const zk_uint32 ragdoll = b.AddSkeleton(MakeChainSkeleton("ragdoll", 2));
+    const zk_uint32 anim = b.AddSkeleton(MakeChainSkeleton("anim", 3));
+    const zk_uint32 capsule = b.AddBox(0.1f, 0.5f, 0.1f);
+    PackfileRigidBody body;
+    body.shape = capsule;
+    body.name = "Pelvis";
+    const zk_uint32 b0 = b.AddRigidBody(body);
+    body.name = "Spine";
+    const zk_uint32 b1 = b.AddRigidBody(body);
+    PackfileConstraint joint;
+    joint.kind = 0;
+    const zk_uint32 system = b.AddPhysicsSystem("ragdoll", {b0, b1}, {joint});
+    b.AddPhysicsData({system});
+    b.AddRagdollInstance(ragdoll, {b0, b1});
+    b.AddSkeletonMapper(anim, ragdoll, {{0, 0}, {2, 1}});
+    b.AddSkeletonMapper(ragdoll, anim, {{0, 0}, {1, 2}});
+    return b.Write();
+}
+
+std::vector<zk_uint8> MakeClothPackfile(const std::vector<zk_uint32>& firstOperators, const std::vector<zk_uint32>& secondOperators) {
+    PackfileBuilder b;
+    const zk_uint32 skeleton = b.AddSkeleton(MakeChainSkeleton("clothSkel", 2));
+    b.AddAnimationContainer({skeleton});
+    const zk_uint32 cape = b.AddClothData("cape", {"Simulate", "Animate", "Simulate", "SimToAnim"}, firstOperators);
+    const zk_uint32 hem = b.AddClothData("hem", {}, secondOperators);
+    const zk_uint32 head = b.AddCollidable("head", 0, 0.2f);
+    const zk_uint32 arm = b.AddCollidable("arm", 1, 0.1f);
+    b.AddClothContainer({cape, hem}, {head, arm});
+    b.AddScene(4);
+    return b.Write();
+}
+
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> HavokPhysicsPackfileSeedImages() {
+    return {
+        {"two_systems.hkx", MakeTwoSystemPhysicsPackfile()},
+        {"ragdoll.hkx", MakeRagdollPackfile()},
+        {"cloth.hkx", MakeClothPackfile({3, 16}, {17})},
     };
 }
 

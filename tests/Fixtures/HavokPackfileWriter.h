@@ -65,6 +65,86 @@ std::vector<zk_uint8> MakeSimpleAnimationPackfile(zk_uint32 bones, float duratio
 // A binder of ".hkx" entries (names as given, folder "anim\\" in front).
 std::vector<zk_uint8> MakeAnimationBinder(const std::vector<std::pair<std::string, std::vector<zk_uint8>>>& files);
 
+// ---- physics, ragdoll and cloth records (see Platform/Havok/hkpPhysicsData.h for the payloads)
+
+struct PackfileRigidBody {
+    std::string name;  // empty: none
+    zk_uint32 shape = 0;
+    zk_uint32 motion = 1;  // hkpMotion: 1 dynamic, 4 keyframed, 5 fixed
+    float mass = 1.0f;
+    float position[3] = {0, 0, 0};
+    float rotation[4] = {0, 0, 0, 1};
+    zk_uint32 filterInfo = 0;
+};
+
+struct PackfileConstraint {
+    zk_uint32 kind = 2;  // 0 cone-twist, 1 6-dof spring, 2 hinge
+    zk_int32 bodyA = 0;  // indexes into the system's bodies
+    zk_int32 bodyB = 1;
+    float pivotA[3] = {0, 0, 0};
+    float pivotB[3] = {0, 0, 0};
+    float axisA[3] = {1, 0, 0};
+    float axisB[3] = {1, 0, 0};
+    float limits[4] = {0, 0, 0, 0};
+};
+
+// A packfile built object by object; each Add answers the new object's index. Objects may refer
+// only to earlier ones.
+class PackfileBuilder {
+public:
+    // Any class and payload, as given (for malformed files).
+    zk_uint32 AddRaw(const std::string& className, const std::vector<zk_uint8>& payload);
+    zk_uint32 AddSkeleton(const PackfileSkeleton& skeleton);
+    // A container listing only skeletons.
+    zk_uint32 AddAnimationContainer(const std::vector<zk_uint32>& skeletons);
+    zk_uint32 AddSphere(float radius);
+    zk_uint32 AddBox(float hx, float hy, float hz);
+    zk_uint32 AddRigidBody(const PackfileRigidBody& body);
+    zk_uint32 AddPhysicsSystem(const std::string& name, const std::vector<zk_uint32>& bodies,
+                               const std::vector<PackfileConstraint>& constraints = {});
+    zk_uint32 AddPhysicsData(const std::vector<zk_uint32>& systems);
+    zk_uint32 AddRagdollInstance(zk_uint32 skeleton, const std::vector<zk_uint32>& bodies);
+    zk_uint32 AddSkeletonMapper(zk_uint32 skeletonA, zk_uint32 skeletonB, const std::vector<std::pair<zk_int16, zk_int16>>& pairs);
+    zk_uint32 AddClothData(const std::string& name, const std::vector<std::string>& states, const std::vector<zk_uint32>& operators);
+    zk_uint32 AddCollidable(const std::string& name, zk_uint32 kind, float radius);
+    zk_uint32 AddClothContainer(const std::vector<zk_uint32>& cloths, const std::vector<zk_uint32>& collidables);
+    zk_uint32 AddScene(zk_uint32 nodes);
+    std::vector<zk_uint8> Write() const;
+
+private:
+    struct TextPatch {
+        zk_uint32 object;
+        zk_uint32 at;
+        zk_uint32 text;
+    };
+    zk_uint32 Add(const std::string& className, std::vector<zk_uint8> payload, std::vector<std::pair<zk_uint32, std::string>> texts);
+    std::vector<std::vector<zk_uint8>> m_payloads;
+    std::vector<std::string> m_classes;
+    std::vector<std::string> m_texts;
+    std::vector<TextPatch> m_patches;
+};
+
+// Payloads without texts, for objects appended to other writers' images (names 0).
+std::vector<zk_uint8> RigidBodyPayload(const PackfileRigidBody& body);
+std::vector<zk_uint8> PhysicsSystemPayload(const std::vector<zk_uint32>& bodies);
+std::vector<zk_uint8> PhysicsDataPayload(const std::vector<zk_uint32>& systems);
+
+// Two systems: "first" with bodies "Alpha" (sphere), "Shared" (box) and "Hinged" joined to Alpha
+// by a hinge; "second" with "SHARED" and an unnamed body. FindRigidBody("shared") is the second
+// system's body 0.
+std::vector<zk_uint8> MakeTwoSystemPhysicsPackfile();
+// A ragdoll skeleton "ragdoll" (2 bones) with its bodies and instance, an animation skeleton
+// "anim" (3 bones), then mappers anim→ragdoll (object named first) and ragdoll→anim.
+std::vector<zk_uint8> MakeRagdollPackfile();
+// Two cloth set-ups: "cape" (states "Simulate", "Animate", "Simulate", "SimToAnim"; operators
+// firstOperators) and "hem" (no states; operators secondOperators), a skeleton "clothSkel" in an
+// animation container, two collidables and a scene.
+std::vector<zk_uint8> MakeClothPackfile(const std::vector<zk_uint32>& firstOperators = {3},
+                                        const std::vector<zk_uint32>& secondOperators = {});
+
+// Seeds of the physics holders' fuzz target.
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> HavokPhysicsPackfileSeedImages();
+
 // Seeds of the packfile fuzz target: packfiles and binders of them (named animations with a
 // skeleton file, a cut-scene file with two actors).
 std::vector<std::pair<std::string, std::vector<zk_uint8>>> HavokPackfileSeedImages();

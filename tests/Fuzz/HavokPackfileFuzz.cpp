@@ -11,6 +11,7 @@
 #include "Fixtures/ScriptedAnimation.h"
 #include "Platform/Havok/hkPackfile.h"
 #include "Platform/Havok/hkaAnimatedSkeleton.h"
+#include "Title/Source/Game/Physics/PXSkeletonMapper.h"
 #include "Title/Source/Graphics/Animation/DemoSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
@@ -90,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static MdlSkeleton* model = MakeTestSkeleton({u"b0", u"b1", u"actor"}, {-1, 0, 1});
     ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    // The mappers the animations bind through are the physics layer's, as in the game.
+    static PXSkeletonMapperCache* mappers = new PXSkeletonMapperCache(heap);
+    SetSkeletonMapperCache(mappers);
     HavokSkeletalAnimationContainer animations(heap);
     animations.Load(image.data(), static_cast<zk_uint32>(image.size()), nullptr);
     SampleAll(animations, model);

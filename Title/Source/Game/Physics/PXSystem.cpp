@@ -2,13 +2,16 @@
 
 #include <new>
 
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTLS.h"
 #include "Platform/Havok/hkBaseSystem.h"
 #include "Platform/Havok/hkJobQueue.h"
 #include "Platform/Havok/hkMemorySystem.h"
+#include "Platform/Havok/hkpPhysicsData.h"
 #include "Title/Source/Game/Physics/CustomMeshShape.h"
 #include "Title/Source/Game/Physics/HavokMemoryAllocator.h"
 #include "Title/Source/Game/Physics/PXAllocators.h"
+#include "Title/Source/Game/Physics/PXSkeletonMapper.h"
 
 namespace PXSystemDetail {
 
@@ -63,11 +66,19 @@ bool PXSystem::Initialize(const PXSystemInitParams& params) {
     }
 
     RegisterCustomMeshShapeClasses();
+    hkRegisterPhysicsDataClasses();
+    m_mapperCache = new (params.heapAllocator) PXSkeletonMapperCache(params.heapAllocator);
+    if (m_mapperCache != nullptr) SetSkeletonMapperCache(m_mapperCache);
     m_initialized = true;
     return true;
 }
 
 void PXSystem::Finalize() {
+    if (m_mapperCache != nullptr) {
+        if (::GetSkeletonMapperCache() == m_mapperCache) SetSkeletonMapperCache(nullptr);
+        ZKKR::DeleteObject(m_mapperCache, m_mapperCache->GetAllocator());
+        m_mapperCache = nullptr;
+    }
     if (m_jobQueue) {
         delete m_jobQueue;
         m_jobQueue = nullptr;

@@ -11,6 +11,7 @@ class HavokMemoryAllocator;
 class hkMemoryRouter;
 class hkCpuJobThreadPool;
 class hkJobQueue;
+class PXSkeletonMapperCache;
 
 struct PXSystemInitParams {
     // The physics heap's allocator ("Havok Heap").
@@ -43,6 +44,8 @@ public:
     hkJobQueue* GetJobQueue() const { return m_jobQueue; }
     HavokMemoryAllocator* GetKitAllocator() const { return m_kitAllocator; }
     hkMemoryRouter* GetMemoryRouter() const { return m_memoryRouter; }
+    // The process-wide skeleton-mapper cache, installed for the animation code while initialised.
+    PXSkeletonMapperCache* GetSkeletonMapperCache() const { return m_mapperCache; }
 
 private:
     ZKKR::ZKAllocator* m_allocator;
@@ -51,6 +54,7 @@ private:
     hkJobQueue* m_jobQueue = nullptr;
     bool m_initialized = false;
     HavokMemoryAllocator* m_kitAllocator = nullptr;
+    PXSkeletonMapperCache* m_mapperCache = nullptr;
 };
 
 // The bodies of the task workers' physics initialiser and finaliser. The initialiser gives the

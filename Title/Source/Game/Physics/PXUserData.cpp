@@ -1,6 +1,9 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Platform/Havok/hkpPhysicsData.h"
+#include "Title/Source/Game/Physics/HkxPhysFileCap.h"
+#include "Title/Source/Game/Physics/PXBreakobjResourceObject.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 
 ZKRF::ZKRuntimeClass* PXUserData::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<PXUserData>(); }
@@ -32,4 +35,9 @@ void RegisterTitlePhysicsModule() {
     ZKRF::NameClass<PXUserData>(ZKRF_NAMES("PXUserData"));
     ZKRF::NameClass<PXUserDataGameEntity>(ZKRF_NAMES("PXUserDataGameEntity"));
     ZKRF::LinkBaseClass<PXUserDataGameEntity, PXUserData>();
+    hkRegisterPhysicsDataClasses();
+    ZKRF::NameClass<PXBreakobjResourceObject>(ZKRF_NAMES("PXBreakobjResourceObject"));
+    ZKRF::LinkBaseClass<PXBreakobjResourceObject, FileResourceObject>();
+    ZKRF::NameClass<HkxPhysFileCap>(ZKRF_NAMES("HkxPhysFileCap"));
+    ZKRF::LinkBaseClass<HkxPhysFileCap, FileResourceObject>();
 }

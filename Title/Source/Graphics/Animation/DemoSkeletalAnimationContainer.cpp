@@ -13,7 +13,7 @@
 #include "Title/Source/Graphics/Animation/HavokAnimationSampling.h"
 #include "Title/Source/Graphics/Animation/HavokSkeletalAnimationStems.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/SkeletonMapperStandIn.h"
+#include "Title/Source/Graphics/Animation/SkeletonBoneMapping.h"
 
 // ---- animation
 

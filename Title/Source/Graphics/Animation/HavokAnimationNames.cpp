@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "Title/Source/Graphics/Animation/SkeletonBoneMapping.h"
+
 namespace HavokAnimationNamesDetail {
 
-zk_wchar Lower(zk_wchar c) { return c >= u'A' && c <= u'Z' ? static_cast<zk_wchar>(c + 32) : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The digits at the given positions read as one decimal number; −1 when a position is past the
@@ -19,18 +20,6 @@ zk_int32 DigitsAt(const char* stem, zk_size_t length, const zk_int32* positions,
 }
 
 }  // namespace HavokAnimationNamesDetail
-
-bool MatchDigitPattern(const zk_wchar* name, const zk_wchar* pattern) {
-    if (name == nullptr || pattern == nullptr) return false;
-    for (;; ++name, ++pattern) {
-        if (*pattern == 0 || *name == 0) return *pattern == 0 && *name == 0;
-        if (*pattern == u'?') {
-            if (*name < u'0' || *name > u'9') return false;
-        } else if (HavokAnimationNamesDetail::Lower(*name) != HavokAnimationNamesDetail::Lower(*pattern)) {
-            return false;
-        }
-    }
-}
 
 bool IsHavokAnimationName(const char* stem) {
     using HavokAnimationNamesDetail::IsDigit;
@@ -70,9 +59,9 @@ zk_int32 ParseHavokAnimationId(const char* stem) {
 
 zk_int32 ParseCutsceneAnimationId(const zk_wchar* name) {
     zk_int32 offset;
-    if (MatchDigitPattern(name, u"cut????_a????"))
+    if (MatchNamePattern(name, u"cut????_a????"))
         offset = 0;
-    else if (MatchDigitPattern(name, u"cut????_d????"))
+    else if (MatchNamePattern(name, u"cut????_d????"))
         offset = 100000000;
     else
         return -1;

@@ -3,10 +3,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-// Over the whole length: "?" matches one decimal digit, every other character matches without
-// regard to case.
-bool MatchDigitPattern(const zk_wchar* name, const zk_wchar* pattern);
-
 // Whether a stem counts as an animation of a skeletal container: "a" and a digit (with "_" as
 // fourth character, a digit as third), or "cam" and a digit.
 bool IsHavokAnimationName(const char* stem);

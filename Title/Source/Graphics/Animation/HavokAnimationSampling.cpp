@@ -2,7 +2,7 @@
 
 #include "Title/Source/Graphics/Animation/MdlAnimationSampler.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/SkeletonMapperStandIn.h"
+#include "Title/Source/Graphics/Animation/SkeletonBoneMapping.h"
 
 namespace HavokAnimationSamplingDetail {
 
@@ -40,14 +40,14 @@ void HavokAnimationSampling::Advance(zk_float32 seconds) {
     if (m_control.getOverflowCount() != 0) m_control.setLocalTime(m_control.getDuration());
 }
 
-void HavokAnimationSampling::SamplePose(const MdlSkeleton* modelSkeleton, const PXSkeletonMapper* map, BoneTransform* out,
+void HavokAnimationSampling::SamplePose(const MdlSkeleton* modelSkeleton, const SkeletonBoneMap* map, BoneTransform* out,
                                         zk_float32* weights, const MdlBoneWeightMask* mask) {
     m_animatedSkeleton.sampleAndCombineAnimations(m_pose.getLocalTransforms(), m_pose.getFloatSlotValues());
     if (modelSkeleton == nullptr || out == nullptr) return;
     const zk_int32 kitBones = m_pose.getSkeleton()->getNumBones();
     for (zk_uint32 i = 0; i < modelSkeleton->m_boneCount; ++i) {
         zk_float32 w = mask != nullptr ? mask->GetWeight(i) : 1.0f;
-        zk_int32 bone = map != nullptr && i < map->boneTable.size() ? map->boneTable[i] : -1;
+        zk_int32 bone = map != nullptr ? map->GetKitBone(i) : -1;
         // A mapper index outside the kit skeleton counts as no bone.
         if (bone < 0 || bone >= kitBones)
             out[i] = modelSkeleton->m_referencePose[i];

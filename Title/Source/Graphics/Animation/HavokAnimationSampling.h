@@ -7,7 +7,7 @@
 
 class MdlBoneWeightMask;
 class MdlSkeleton;
-struct PXSkeletonMapper;
+class SkeletonBoneMap;
 
 // Made on the calling thread's kit allocator; one thread at a time. The control loops without a
 // cycle limit, but Advance holds the time at the duration once the animation has run past its end
@@ -20,7 +20,7 @@ public:
     void SetTime(zk_float32 seconds);
     void Advance(zk_float32 seconds);
     // One transform per model bone: the sampled bone the mapper names, else the model's reference.
-    void SamplePose(const MdlSkeleton* modelSkeleton, const PXSkeletonMapper* map, BoneTransform* out, zk_float32* weights,
+    void SamplePose(const MdlSkeleton* modelSkeleton, const SkeletonBoneMap* map, BoneTransform* out, zk_float32* weights,
                     const MdlBoneWeightMask* mask);
     void GetMotionDelta(zk_float32 seconds, BoneTransform* out);
     bool GetFloatSlots(zk_float32* values, zk_int32 count);

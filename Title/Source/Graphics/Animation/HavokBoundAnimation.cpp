@@ -9,7 +9,7 @@
 #include "Platform/Havok/hkaAnimation.h"
 #include "Title/Source/Graphics/Animation/HavokAnimationSampling.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/SkeletonMapperStandIn.h"
+#include "Title/Source/Graphics/Animation/SkeletonBoneMapping.h"
 
 // ---- animation
 
@@ -31,7 +31,18 @@ bool HavokBoundAnimation::Bind(MdlSkeleton* modelSkeleton, hkaSkeleton* skeleton
     m_modelSkeleton = modelSkeleton;
     m_skeleton = skeleton;
     m_binding = binding;
-    m_mapper = GetSkeletonMapperCache()->Acquire(modelSkeleton, skeleton, name);
+    // The actor name is the kit skeleton's bone prefix; names are plain ASCII, so widening suffices.
+    zk_wchar prefix[HavokBoundAnimation::kMaxPrefixLength + 1];
+    const zk_wchar* prefixArgument = nullptr;
+    if (name != nullptr) {
+        zk_size_t length = 0;
+        for (; name[length] != 0 && length < HavokBoundAnimation::kMaxPrefixLength; ++length)
+            prefix[length] = static_cast<zk_wchar>(static_cast<unsigned char>(name[length]));
+        prefix[length] = 0;
+        prefixArgument = prefix;
+    }
+    SkeletonBoneMapCache* cache = GetSkeletonMapperCache();
+    m_mapper = cache != nullptr ? cache->AcquireBoneMap(modelSkeleton, skeleton, prefixArgument) : nullptr;
     skeleton->addReference();
     binding->addReference();
     return m_mapper != nullptr;

@@ -11,7 +11,7 @@ class hkaAnimationContainer;
 class hkaSkeleton;
 class hkPackfileContents;
 class HavokAnimationSampling;
-struct PXSkeletonMapper;
+class SkeletonBoneMap;
 
 // Holds a kit reference on its skeleton and binding and, until ReleaseModel (or destruction), the
 // model skeleton and a skeleton mapper.
@@ -26,7 +26,7 @@ public:
     MdlSkeleton* GetModelSkeleton() const { return m_modelSkeleton; }
     hkaSkeleton* GetSkeleton() const { return m_skeleton; }
     hkaAnimationBinding* GetBinding() const { return m_binding; }
-    PXSkeletonMapper* GetMapper() const { return m_mapper; }
+    SkeletonBoneMap* GetMapper() const { return m_mapper; }
 
     // Loads a packfile into a 16-byte aligned block of the allocator and answers its animation
     // container; null (nothing kept) when the load fails or the file holds no container.
@@ -35,7 +35,10 @@ public:
 
 protected:
     explicit HavokBoundAnimation(ZKKR::ZKAllocator* allocator);
-    // All three objects are needed; the name (or null) selects the mapper. True with a mapper.
+    // Longer actor names are cut to this many characters before they become a mapper prefix.
+    static constexpr zk_size_t kMaxPrefixLength = 63;
+    // All three objects are needed; the name (or null) is the mapper's prefix. True with a mapper
+    // (none without an installed cache).
     bool Bind(MdlSkeleton* modelSkeleton, hkaSkeleton* skeleton, hkaAnimationBinding* binding, const char* name);
     // Returns the mapper to its cache and releases the model skeleton.
     void ReleaseModel();
@@ -46,7 +49,7 @@ private:
     MdlSkeleton* m_modelSkeleton;  // counted
     hkaSkeleton* m_skeleton;
     hkaAnimationBinding* m_binding;
-    PXSkeletonMapper* m_mapper;
+    SkeletonBoneMap* m_mapper;
 };
 
 // Keeps its animation referenced and its kit sampling state in the thread's kit allocator; the

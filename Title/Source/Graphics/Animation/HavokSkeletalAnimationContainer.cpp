@@ -16,7 +16,7 @@
 #include "Title/Source/Graphics/Animation/HavokAnimationSampling.h"
 #include "Title/Source/Graphics/Animation/HavokSkeletalAnimationStems.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/SkeletonMapperStandIn.h"
+#include "Title/Source/Graphics/Animation/SkeletonBoneMapping.h"
 
 // ---- animation
 
@@ -40,7 +40,7 @@ HavokAnimationSampler::~HavokAnimationSampler() {
 ZKRF::ZKRuntimeClass* HavokAnimationSampler::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<HavokAnimationSampler>(); }
 
 bool HavokAnimationSampler::SamplePose(BoneTransform* pose, zk_float32* weights, const MdlBoneWeightMask* mask, bool) {
-    PXSkeletonMapper* map = m_boneMap != nullptr ? m_boneMap : static_cast<HavokSkeletalAnimation*>(m_animation)->GetMapper();
+    SkeletonBoneMap* map = m_boneMap != nullptr ? m_boneMap : static_cast<HavokSkeletalAnimation*>(m_animation)->GetMapper();
     m_sampling->SamplePose(m_modelSkeleton, map, pose, weights, mask);
     return true;
 }

@@ -35,10 +35,10 @@ public:
 
     void SetModelSkeleton(MdlSkeleton* skeleton);
     // Not owned; null falls back to the animation's mapper.
-    void SetBoneMap(PXSkeletonMapper* mapper) { m_boneMap = mapper; }
+    void SetBoneMap(SkeletonBoneMap* mapper) { m_boneMap = mapper; }
 
 private:
-    PXSkeletonMapper* m_boneMap;
+    SkeletonBoneMap* m_boneMap;
     MdlSkeleton* m_modelSkeleton;  // counted
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,66 @@
 #include "Title/Source/Graphics/Animation/HavokAnimationNames.h"
 #include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
-#include "Title/Source/Graphics/Animation/SkeletonMapperStandIn.h"
+#include "Title/Source/Graphics/Animation/SkeletonBoneMapping.h"
 
 namespace HavokContainerTestSupport {
+
+// Maps model bones to kit bones of the same name (ignoring case) and records what is live; the
+// prefix is kept as text. failNext makes the next acquisition fail.
+struct RecordingBoneMap : SkeletonBoneMap {
+    struct RecordingSkeletonMapperCache* cache = nullptr;
+    const MdlSkeleton* modelSkeleton = nullptr;
+    const hkaSkeleton* skeleton = nullptr;
+    std::u16string name;
+    zk_int32 useCount = 1;
+    std::vector<zk_int16> boneTable;
+    zk_int32 GetKitBone(zk_uint32 modelBone) const override { return modelBone < boneTable.size() ? boneTable[modelBone] : -1; }
+    void Release() override;
+};
+
+struct RecordingSkeletonMapperCache : SkeletonBoneMapCache {
+    ~RecordingSkeletonMapperCache() override {
+        for (RecordingBoneMap* map : live) delete map;
+    }
+    SkeletonBoneMap* AcquireBoneMap(const MdlSkeleton* modelSkeleton, const hkaSkeleton* skeleton, const zk_wchar* prefix) override {
+        if (failNext) {
+            failNext = false;
+            return nullptr;
+        }
+        std::u16string key = prefix != nullptr ? prefix : u"";
+        for (RecordingBoneMap* map : live) {
+            if (map->modelSkeleton == modelSkeleton && map->skeleton == skeleton && map->name == key) {
+                ++map->useCount;
+                return map;
+            }
+        }
+        auto* map = new RecordingBoneMap();
+        map->cache = this;
+        map->modelSkeleton = modelSkeleton;
+        map->skeleton = skeleton;
+        map->name = key;
+        for (zk_uint32 i = 0; i < modelSkeleton->m_boneCount; ++i) {
+            zk_int16 index = -1;
+            for (zk_int32 b = 0; b < skeleton->getNumBones() && index < 0; ++b) {
+                std::u16string kit;
+                for (const char* c = skeleton->getBoneName(b); *c != 0; ++c) kit.push_back(static_cast<zk_wchar>(*c));
+                if (MatchNamePattern(modelSkeleton->m_bones[i].name, kit.c_str())) index = static_cast<zk_int16>(b);
+            }
+            map->boneTable.push_back(index);
+        }
+        live.push_back(map);
+        return map;
+    }
+    void Release(RecordingBoneMap* map) {
+        if (--map->useCount > 0) return;
+        live.erase(std::find(live.begin(), live.end(), map));
+        delete map;
+    }
+    bool failNext = false;
+    std::vector<RecordingBoneMap*> live;
+};
+
+void RecordingBoneMap::Release() { cache->Release(this); }
 
 using Bytes = std::vector<zk_uint8>;
 
@@ -78,9 +136,9 @@ TEST(HavokAnimationNames, CutsceneNamesMatchTheirPatternOverTheWholeLength) {
     EXPECT_EQ(ParseCutsceneAnimationId(u"cut110_a0001"), -1);
     EXPECT_EQ(ParseCutsceneAnimationId(u"cut0110_a00011"), -1);
     EXPECT_EQ(ParseCutsceneAnimationId(u"cut0110_b0001"), -1);
-    EXPECT_TRUE(MatchDigitPattern(u"Ab12", u"aB??"));
-    EXPECT_FALSE(MatchDigitPattern(u"ab1x", u"ab??"));
-    EXPECT_FALSE(MatchDigitPattern(u"ab1", u"ab??"));
+    EXPECT_TRUE(MatchNamePattern(u"Ab12", u"aB??"));
+    EXPECT_FALSE(MatchNamePattern(u"ab1x", u"ab??"));
+    EXPECT_FALSE(MatchNamePattern(u"ab1", u"ab??"));
 }
 
 TEST_F(HavokContainerFixture, LoadNumbersAnimationsTakesTheFirstSkeletonAndSkipsBadFiles) {
@@ -199,7 +257,7 @@ TEST_F(HavokContainerFixture, CutsceneActorsGetTheirOwnSkeletonAndBindingByName)
     EXPECT_STREQ(a->GetSkeleton()->getName(), "actorA");
     EXPECT_STREQ(b->GetSkeleton()->getName(), "actorB");
     EXPECT_FLOAT_EQ(b->GetDuration(), 3.0f);
-    EXPECT_EQ(b->GetMapper()->name, "actorB");
+    EXPECT_EQ(static_cast<RecordingBoneMap*>(b->GetMapper())->name, u"actorB");
     EXPECT_EQ(container.GetAnimationBySkeletonName(2500007, model, u"actorC", false), nullptr);
     EXPECT_EQ(container.GetAnimationBySkeletonName(2500007, model, u"actorB", true), b);  // same pair, same animation
     EXPECT_EQ(container.GetAnimation(2500007, model), a);

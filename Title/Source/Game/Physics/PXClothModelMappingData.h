@@ -1,0 +1,54 @@
+// The counted copy of a cloth model mapping file: which cloth set-ups and cloth buffers belong to
+// a model. Load checks the header, every table and every pointer field against the copy before
+// anything reads them; a refused file holds nothing. Load is O(size).
+//
+// Layout (little-endian): byte 4 = 3, byte 5 = 2; at 0x08 table 1's offset, then (entry size,
+// entry count) of tables 1, 2 and 3; table 2 follows table 1 and table 3 table 2. Pointer fields
+// are offsets from the file start, 0 meaning none.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+
+class PXClothModelMappingData : public ZKUT::ZKReferenceCountObject {
+public:
+    static constexpr zk_uint32 kHeaderSize = 0x24;
+    // Entry fields read by the game: table 1 pointers at 4 and 8; table 2 pointers at 0..0x14
+    // and its key at 0x20; table 3 words at 0..0x0C.
+    static constexpr zk_uint32 kTable1MinEntrySize = 12;
+    static constexpr zk_uint32 kTable2MinEntrySize = 0x24;
+    static constexpr zk_uint32 kTable3MinEntrySize = 16;
+
+    explicit PXClothModelMappingData(ZKKR::ZKAllocator* allocator);
+    ~PXClothModelMappingData() override;
+    void DeleteSelf() override;
+
+    // False for wrong version bytes, a table or pointer outside the file, or a failed allocation.
+    bool Load(const void* data, zk_uint32 size);
+    // The first table 2 entry with that sub-type key whose name is exactly name; null when none.
+    const zk_uint8* FindEntry(const char* name, zk_uint32 subType) const;
+
+    zk_uint32 GetSize() const { return m_size; }
+    const zk_uint8* GetHeader() const { return m_header; }
+    const zk_uint8* GetTable(zk_int32 table) const;  // 1..3
+    zk_uint32 GetEntrySize(zk_int32 table) const;
+    zk_uint32 GetEntryCount(zk_int32 table) const;
+    const zk_uint8* GetEntry(zk_int32 table, zk_uint32 index) const;
+    // The bytes a pointer field of an entry refers to (checked at load), null for 0.
+    const zk_uint8* ResolvePointer(const zk_uint8* entry, zk_uint32 fieldOffset) const;
+
+private:
+    void Free();
+    static zk_uint32 GetEntrySizeOf(const zk_uint8* header, zk_int32 table);
+    static zk_uint32 GetEntryCountOf(const zk_uint8* header, zk_int32 table);
+
+    ZKKR::ZKAllocator* m_allocator;
+    zk_uint8* m_copy;
+    zk_uint32 m_size;
+    const zk_uint8* m_header;
+    const zk_uint8* m_tables[3];
+};

@@ -1,0 +1,126 @@
+#include "Fixtures/PhysicsFileWriter.h"
+
+namespace PhysicsFileWriterDetail {
+
+void Put32(std::vector<zk_uint8>& out, zk_uint32 v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<zk_uint8>(v >> (8 * i)));
+}
+void Set32(std::vector<zk_uint8>& out, size_t at, zk_uint32 v) {
+    for (int i = 0; i < 4; ++i) out[at + size_t(i)] = static_cast<zk_uint8>(v >> (8 * i));
+}
+
+// Blobs go after the tables; (at, blob) patches fill their offsets.
+struct Blobs {
+    std::vector<std::vector<zk_uint8>> data;
+    std::vector<std::pair<size_t, size_t>> patches;
+    void Pointer(std::vector<zk_uint8>& out, const std::vector<zk_uint8>& bytes) {
+        if (!bytes.empty()) {
+            patches.push_back({out.size(), data.size()});
+            data.push_back(bytes);
+        }
+        Put32(out, 0);
+    }
+};
+
+}  // namespace PhysicsFileWriterDetail
+
+namespace ZKTest {
+
+std::vector<zk_uint8> WriteClothMappingFile(const ClothMappingFile& file) {
+    using namespace PhysicsFileWriterDetail;
+    std::vector<zk_uint8> out(0x24, 0);
+    out[0] = 'C';
+    out[4] = file.version[0];
+    out[5] = file.version[1];
+    Set32(out, 0x08, file.table1OffsetOverride.value_or(0x24));
+    Set32(out, 0x0C, 12);
+    Set32(out, 0x10, static_cast<zk_uint32>(file.table1.size()));
+    Set32(out, 0x14, file.table2EntrySizeOverride.value_or(0x24));
+    Set32(out, 0x18, file.table2CountOverride.value_or(static_cast<zk_uint32>(file.table2.size())));
+    Set32(out, 0x1C, 16);
+    Set32(out, 0x20, static_cast<zk_uint32>(file.table3.size()));
+    Blobs blobs;
+    for (const auto& [first, second] : file.table1) {
+        Put32(out, 7);
+        blobs.Pointer(out, first);
+        blobs.Pointer(out, second);
+    }
+    size_t firstName = 0;
+    for (size_t m = 0; m < file.table2.size(); ++m) {
+        const ClothMappingMesh& mesh = file.table2[m];
+        if (m == 0) firstName = out.size();
+        std::vector<zk_uint8> name(mesh.name.begin(), mesh.name.end());
+        if (!name.empty()) name.push_back(0);
+        blobs.Pointer(out, name);
+        for (const auto& array : mesh.arrays) blobs.Pointer(out, array);
+        Put32(out, 0);
+        Put32(out, 0);
+        Put32(out, mesh.subType);
+    }
+    for (const ClothMappingSetup& setup : file.table3) {
+        Put32(out, setup.present);
+        Put32(out, setup.word);
+        Put32(out, setup.mask1);
+        Put32(out, setup.mask2);
+    }
+    std::vector<size_t> at;
+    for (const auto& blob : blobs.data) {
+        out.resize((out.size() + 3) & ~size_t(3), 0);
+        at.push_back(out.size());
+        out.insert(out.end(), blob.begin(), blob.end());
+    }
+    for (const auto& [where, blob] : blobs.patches) Set32(out, where, static_cast<zk_uint32>(at[blob]));
+    if (file.firstNamePointerOverride && !file.table2.empty()) Set32(out, firstName, *file.firstNamePointerOverride);
+    return out;
+}
+
+ClothMappingFile MakeClothMappingFile() {
+    ClothMappingFile file;
+    file.table1.push_back({{1, 2, 3, 4}, {}});
+    ClothMappingMesh cape1;
+    cape1.name = "cape";
+    cape1.subType = 1;
+    cape1.arrays[0] = {0, 0, 128, 63};
+    ClothMappingMesh cape2 = cape1;
+    cape2.subType = 2;
+    cape2.arrays[1] = {9, 9, 9, 9};
+    ClothMappingMesh hem;
+    hem.name = "hem";
+    hem.subType = 1;
+    file.table2 = {cape1, cape2, hem};
+    file.table3 = {{1, 0, 0xF, 0x3}, {0, 0, 0, 0}};
+    return file;
+}
+
+std::vector<zk_uint8> WriteBreakobjFile(zk_uint8 version, zk_uint8 second, const std::vector<zk_uint8>& body) {
+    std::vector<zk_uint8> out{'O', 'B', 'J', 'B', version, second};
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> ClothMappingSeedFiles() {
+    ClothMappingFile wrongVersion = MakeClothMappingFile();
+    wrongVersion.version[0] = 2;
+    ClothMappingFile lyingCount = MakeClothMappingFile();
+    lyingCount.table2CountOverride = 0x10000000;
+    ClothMappingFile namePastEnd = MakeClothMappingFile();
+    namePastEnd.firstNamePointerOverride = 0x7FFFFFF0;
+    return {
+        {"mapping.bin", WriteClothMappingFile(MakeClothMappingFile())},
+        {"empty_tables.bin", WriteClothMappingFile(ClothMappingFile{})},
+        {"wrong_version.bin", WriteClothMappingFile(wrongVersion)},
+        {"count_past_end.bin", WriteClothMappingFile(lyingCount)},
+        {"name_past_end.bin", WriteClothMappingFile(namePastEnd)},
+    };
+}
+
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> BreakobjSeedFiles() {
+    return {
+        {"objb.bin", WriteBreakobjFile(1, 0, {1, 2, 3, 4, 5})},
+        {"header_only.bin", WriteBreakobjFile(1, 0, {})},
+        {"version2.bin", WriteBreakobjFile(2, 0, {1})},
+        {"short.bin", {'O', 'B', 'J'}},
+    };
+}
+
+}  // namespace ZKTest
