@@ -25,8 +25,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(world.Initialize(PXWorld::Params{&system, 6000.0f}));
         skeleton = PXModelBodyFixture::NewSkeleton(ZKKR::GetDefaultHeap(), {u"Root", u"Arm", u"Head"});
-        data.Add(u"arm", 0, 1.0f);
-        data.Add(u"head", 0, 1.0f);
+        data.Add("arm", 0, 1.0f);
+        data.Add("head", 0, 1.0f);
         ASSERT_TRUE(model.Create(skeleton, &data, false));
         model.SetMotionType(3, false);  // keyframed
         std::vector<BoneTransform> bones(3, BoneTransform::Identity());
