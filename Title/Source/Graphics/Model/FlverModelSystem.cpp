@@ -2,6 +2,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Resource/FlverModelHooks.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/ModelDataBase.h"
 
 #include <atomic>
 
@@ -32,14 +33,20 @@ zk_uint32 GraphicsMemorySize(const void* modelData) {
     return modelData != nullptr ? static_cast<const FlverModelData*>(modelData)->GetGraphicsMemorySize() : 0;
 }
 
-// The generic model adapter comes with the renderer; until then a loaded model has none.
-void* CreateAdapter(void*, ZKKR::ZKAllocator*) { return nullptr; }
+void* CreateAdapter(void* modelData, ZKKR::ZKAllocator* allocator) {
+    if (modelData == nullptr || allocator == nullptr) return nullptr;
+    FlverModelDataAdapter* adapter = FlverModelDataAdapter::Create(static_cast<FlverModelData*>(modelData), allocator);
+    if (adapter != nullptr) adapter->AddRef();
+    return adapter;
+}
 
 void ReleaseModelData(void* modelData) {
     if (modelData != nullptr) static_cast<FlverModelData*>(modelData)->Unref();
 }
 
-void ReleaseAdapter(void*) {}
+void ReleaseAdapter(void* adapter) {
+    if (adapter != nullptr) static_cast<FlverModelDataAdapter*>(adapter)->Unref();
+}
 
 const FlverModelOps kModelOps = {&CreateModelData, &LoadModelData,    &MainMemorySize, &GraphicsMemorySize,
                                  &CreateAdapter,   &ReleaseModelData, &ReleaseAdapter};

@@ -14,6 +14,7 @@
 #include "Framework/Source/Resource/FlverModelHooks.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/ModelDataBase.h"
 #include "Title/Source/Graphics/Model/ParamWeaverData.h"
 
 namespace FlverModelDataTest {
@@ -339,6 +340,12 @@ TEST_F(FlverModelBuild, TheFileCapabilityHooksBuildRealModelData) {
     EXPECT_EQ(static_cast<FlverModelData*>(model)->GetMeshes().count, 2u);
     EXPECT_GT(ops.mainMemorySize(model), 0u);
     EXPECT_GT(ops.graphicsMemorySize(model), 0u);
+    // The adapter draws and answers queries over the loaded model and keeps it alive.
+    void* adapter = ops.createAdapter(model, ZKKR::GetDefaultHeap());
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_TRUE(static_cast<ModelDataBase*>(adapter)->HasMeshes());
+    EXPECT_EQ(static_cast<FlverModelDataAdapter*>(adapter)->GetModel(), model);
+    ops.releaseAdapter(adapter);
     EXPECT_FALSE(ops.loadModelData(model, image.data(), 64, nullptr));
     ops.releaseModelData(model);
     Flver::InstallFlverModelHooks(nullptr);
