@@ -91,7 +91,9 @@ void hkpRigidBody::applyMotionType() {
     m_body->setCollisionFlags(flags);
     m_body->setMassProps(mass, inertia);
     m_body->updateInertiaTensor();
+    // Keyframed bodies never sleep; a body that stops being keyframed may sleep again.
     if (type == hkpMotion::MOTION_KEYFRAMED) m_body->setActivationState(DISABLE_DEACTIVATION);
+    else if (m_body->getActivationState() == DISABLE_DEACTIVATION) m_body->forceActivationState(ACTIVE_TAG);
     if (type == hkpMotion::MOTION_FIXED) {
         m_body->setLinearVelocity(btVector3(0, 0, 0));
         m_body->setAngularVelocity(btVector3(0, 0, 0));

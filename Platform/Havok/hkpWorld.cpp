@@ -184,10 +184,7 @@ struct hkpWorld::Impl {
         if (!body->isFixed()) b->setGravity(world.getGravity() * body->getGravityFactor());
         b->activate(true);
     }
-    void detachBody(hkpRigidBody* body) {
-        world.removeRigidBody(body->getBulletBody());
-        contacts.forgetObject(body->getBulletBody());
-    }
+    void detachBody(hkpRigidBody* body) { world.removeRigidBody(body->getBulletBody()); }
     void attachPhantom(hkpPhantom* phantom) {
         world.addCollisionObject(phantom->getBulletObject(), btBroadphaseProxy::SensorTrigger,
                                  btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::SensorTrigger);
@@ -278,6 +275,7 @@ void hkpWorld::unlock() { m_lock.unlock(); }
 
 hkpEntity* hkpWorld::addEntity(hkpEntity* entity) {
     std::lock_guard<std::recursive_mutex> queries(m_queryLock);
+    if (m_inLibraryStep) return postpone(entity, [this, entity] { addEntity(entity); }) ? entity : nullptr;
     hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity);
     if (body == nullptr || body->getWorld() != nullptr) return nullptr;
     body->addReference();
@@ -289,12 +287,17 @@ hkpEntity* hkpWorld::addEntity(hkpEntity* entity) {
 
 hkResult hkpWorld::removeEntity(hkpEntity* entity) {
     std::lock_guard<std::recursive_mutex> queries(m_queryLock);
+    if (m_inLibraryStep) return postpone(entity, [this, entity] { removeEntity(entity); }) ? HK_SUCCESS : HK_FAILURE;
     auto it = std::find(m_entities.begin(), m_entities.end(), entity);
     if (entity == nullptr || it == m_entities.end()) return HK_FAILURE;
     // Its constraints leave with it.
     while (!entity->m_constraints.empty()) removeConstraint(entity->m_constraints.back());
     m_entities.erase(it);
-    if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity)) m_impl->detachBody(body);
+    if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity)) {
+        m_impl->detachBody(body);
+        // Its pairs end here (a change of motion type, which also detaches, keeps them).
+        m_impl->contacts.forgetObject(body->getBulletBody());
+    }
     // Phantoms hear of the leaving body while its collidable still exists.
     entity->addReference();
     updatePhantomOverlaps();
@@ -354,7 +357,12 @@ void hkpWorld::stepNow(float dt) {
         b->setInterpolationWorldTransform(b->getWorldTransform());
         b->setWorldTransform(hkpWorldDetail::Integrate(b->getWorldTransform(), b->getLinearVelocity(), b->getAngularVelocity(), dt));
     }
+    m_inLibraryStep = true;
     m_impl->world.stepSimulation(dt, 0, dt);
+    m_inLibraryStep = false;
+    std::vector<std::function<void()>> postponed;
+    postponed.swap(m_postponed);
+    for (std::function<void()>& operation : postponed) operation();
     for (hkpEntity* entity : m_entities)
         if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity)) body->syncFromBullet();
     // The border: every moving body whose bounds left the broad-phase cube.
@@ -413,12 +421,20 @@ void hkpWorld::processPendingStep() {
 
 void hkpWorld::detachObject(hkpWorldObject* object) {
     std::lock_guard<std::recursive_mutex> queries(m_queryLock);
+    if (m_inLibraryStep) {
+        postpone(object, [this, object] { detachObject(object); });
+        return;
+    }
     if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(object)) m_impl->detachBody(body);
     else if (hkpPhantom* phantom = dynamic_cast<hkpPhantom*>(object)) m_impl->detachPhantom(phantom);
 }
 
 void hkpWorld::attachObject(hkpWorldObject* object) {
     std::lock_guard<std::recursive_mutex> queries(m_queryLock);
+    if (m_inLibraryStep) {
+        postpone(object, [this, object] { attachObject(object); });
+        return;
+    }
     if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(object)) m_impl->attachBody(body);
     else if (hkpPhantom* phantom = dynamic_cast<hkpPhantom*>(object)) m_impl->attachPhantom(phantom);
     updatePhantomOverlaps();
@@ -426,6 +442,11 @@ void hkpWorld::attachObject(hkpWorldObject* object) {
 
 void hkpWorld::refreshObject(btCollisionObject* object) {
     std::lock_guard<std::recursive_mutex> queries(m_queryLock);
+    if (m_inLibraryStep) {
+        const hkpCollidable* c = hkpWorldDetail::CollidableOf(object);
+        postpone(c != nullptr ? c->getOwner() : nullptr, [this, object] { refreshObject(object); });
+        return;
+    }
     if (object == nullptr) return;
     m_impl->refreshObject(object);
     updatePhantomOverlaps();
@@ -836,6 +857,7 @@ std::unique_ptr<btTypedConstraint> MakeConstraint(const hkpConstraintData& d, bt
 
 hkpConstraintInstance* hkpWorld::addConstraint(hkpConstraintInstance* constraint) {
     std::lock_guard<std::recursive_mutex> guard(m_queryLock);
+    if (m_inLibraryStep) return postpone(constraint, [this, constraint] { addConstraint(constraint); }) ? constraint : nullptr;
     if (constraint == nullptr || constraint->m_world != nullptr) return nullptr;
     hkpEntity* a = constraint->getEntityA();
     hkpEntity* b = constraint->getEntityB();
@@ -856,6 +878,7 @@ hkpConstraintInstance* hkpWorld::addConstraint(hkpConstraintInstance* constraint
 
 hkResult hkpWorld::removeConstraint(hkpConstraintInstance* constraint) {
     std::lock_guard<std::recursive_mutex> guard(m_queryLock);
+    if (m_inLibraryStep) return postpone(constraint, [this, constraint] { removeConstraint(constraint); }) ? HK_SUCCESS : HK_FAILURE;
     auto it = std::find(m_constraints.begin(), m_constraints.end(), constraint);
     if (constraint == nullptr || it == m_constraints.end()) return HK_FAILURE;
     m_constraints.erase(it);
@@ -877,4 +900,14 @@ void hkpWorld::addContactListener(hkpContactListener* listener) {
 
 void hkpWorld::removeContactListener(hkpContactListener* listener) {
     m_contactListeners.erase(std::remove(m_contactListeners.begin(), m_contactListeners.end(), listener), m_contactListeners.end());
+}
+
+bool hkpWorld::postpone(hkReferencedObject* keepAlive, std::function<void()> operation) {
+    if (keepAlive == nullptr) return false;
+    keepAlive->addReference();
+    m_postponed.push_back([keepAlive, operation = std::move(operation)] {
+        operation();
+        keepAlive->removeReference();
+    });
+    return true;
 }

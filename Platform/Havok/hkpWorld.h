@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -232,6 +233,11 @@ private:
     mutable std::recursive_mutex m_queryLock;
     float m_pendingDt = 0.0f;
     bool m_stepPending = false;
+    // While the library steps (contact callbacks run then), changes to what the library world
+    // holds wait here and run right after the library's step, in the order they were asked.
+    bool m_inLibraryStep = false;
+    std::vector<std::function<void()>> m_postponed;
+    bool postpone(hkReferencedObject* keepAlive, std::function<void()> operation);
     // The queue holding this world's step from initMtStep until finishMtStep has emptied it.
     hkJobQueue* m_pendingQueue = nullptr;
 };

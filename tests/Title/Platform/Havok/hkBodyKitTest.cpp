@@ -3,6 +3,7 @@
 // order, delay, shape keys, disabling), and constraints on cloned bodies. Positions are checked
 // only where the contract fixes them, never along a trajectory.
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -363,4 +364,58 @@ TEST(hkBodyKit, ConstraintsAreClonedOntoBodiesAndLeaveWithThem) {
         joint->removeReference();
         b->removeReference();
     }
+}
+
+TEST(hkBodyKit, AChangeOfMotionTypeKeepsThePairsAndTheirPoints) {
+    World w;
+    hkpRigidBody* floor = w.Add(new hkpBoxShape({5, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
+    hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {0, 0.49f, 0, 0}, hkpMotion::MOTION_DYNAMIC,
+                               hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
+    Recorder r;
+    w.world->addContactListener(&r);
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    ASSERT_EQ(r.Count("added 2"), 1);
+    floor->setMotionType(hkpMotion::MOTION_KEYFRAMED);
+    r.lines.clear();
+    r.points.clear();
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_EQ(r.Count("removed 2"), 0);
+    EXPECT_EQ(r.Count("added 2"), 0);
+    ASSERT_FALSE(r.points.empty());
+    EXPECT_EQ(r.points[0].m_type, hkpContactPointEvent::TYPE_MANIFOLD);
+    // Back from keyframed, the body may sleep again.
+    floor->setMotionType(hkpMotion::MOTION_DYNAMIC);
+    EXPECT_NE(floor->getBulletBody()->getActivationState(), DISABLE_DEACTIVATION);
+    (void)ball;
+}
+
+// A listener that changes the world from its callback: the changes wait for the library's step.
+TEST(hkBodyKit, WorldChangesFromContactCallbacksRunAfterTheLibrarysStep) {
+    World w;
+    hkpRigidBody* floor = w.Add(new hkpBoxShape({5, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
+    hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {0, 0.49f, 0, 0}, hkpMotion::MOTION_DYNAMIC,
+                               hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
+    struct Remover : hkpContactListener {
+        void contactPointCallback(const hkpContactPointEvent& e) override {
+            hkpWorld* world = e.m_bodies[0]->getWorld();
+            if (world == nullptr) return;
+            hkpRigidBody* other = e.m_bodies[0] == ball ? e.m_bodies[1] : e.m_bodies[0];
+            EXPECT_EQ(world->removeEntity(other), HK_SUCCESS);
+            ball->setMotionType(hkpMotion::MOTION_KEYFRAMED);
+            ball->setPosition({0, 1, 0, 0});
+            EXPECT_EQ(world->getNumEntities(), 2);  // not yet
+        }
+        hkpRigidBody* ball = nullptr;
+    } remover;
+    remover.ball = ball;
+    ball->addContactListener(&remover);
+    floor->addReference();
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_EQ(w.world->getNumEntities(), 1);
+    EXPECT_EQ(floor->getWorld(), nullptr);
+    EXPECT_EQ(ball->getMotionType(), hkpMotion::MOTION_KEYFRAMED);
+    EXPECT_EQ(ball->getPosition().y, 1.0f);
+    floor->removeReference();
+    ball->removeContactListener(&remover);
+    w.world->stepDeltaTime(1.0f / 60.0f);
 }
