@@ -279,3 +279,39 @@ TEST_F(PXBulletWorldTest, TheVolumePushesNothing) {
     world.RemoveEntity(&volume);
     world.RemoveEntity(&ball);
 }
+
+TEST(PXBulletRigidBodyTest, ItsListenerDisablesPointsAndTakesTheOtherBodysKey) {
+    PXRigidBody other;
+    ASSERT_TRUE(other.CreateSphere(0.5f));
+    PXBulletRigidBody volume(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(volume.Create(PXBulletTestSupport::SphereSetup(0.5f, {0, 0, 0, 0})));
+    for (bool ownIsB : {false, true}) {
+        for (int8_t keys : {0, 1}) {
+            other.GetRigidBody()->setNumShapeKeysInContactPointProperties(keys);
+            hkContactPoint point;
+            point.m_position = {1, 2, 3, 0};
+            point.m_separatingNormal = {0, 1, 0, 0};
+            hkpContactPointProperties properties;
+            hkpContactPointEvent event;
+            event.m_source = ownIsB ? hkpCollisionEvent::SOURCE_B : hkpCollisionEvent::SOURCE_A;
+            event.m_bodies[ownIsB ? 1 : 0] = volume.GetMainBody();
+            event.m_bodies[ownIsB ? 0 : 1] = other.GetRigidBody();
+            event.m_contactPoint = &point;
+            event.m_contactPointProperties = &properties;
+            event.m_shapeKeyStorage[0] = 5;
+            event.m_shapeKeyStorage[1] = 5;
+            volume.collisionAddedCallback(event);
+            volume.contactPointCallback(event);
+            EXPECT_TRUE(properties.isDisabled());
+            ASSERT_EQ(volume.GetContacts().size(), 1u);
+            const PXBulletContact& c = volume.GetContacts()[0];
+            EXPECT_EQ(c.body, other.GetRigidBody()) << ownIsB;
+            EXPECT_EQ(c.touchCount, 1);
+            EXPECT_EQ(c.position.z, 3.0f);
+            EXPECT_EQ(c.shapeKey, keys != 0 ? 5 : -1) << ownIsB << int(keys);
+            volume.collisionRemovedCallback(event);
+            volume.EndStep(0.0f, nullptr);
+            EXPECT_FALSE(volume.HasContacts());
+        }
+    }
+}
