@@ -350,6 +350,9 @@ public:
     void setTransform(const hkTransform& transform);
     void setPosition(const hkVector4& position);
     void setPositionAndRotation(const hkVector4& position, const hkQuaternion& rotation);
+    // Takes a reference to the new shape (null: an empty one) and drops the old; the overlaps
+    // are found again in the world.
+    void setShape(const hkpShape* shape);
 
 protected:
     hkpShapePhantom(const hkpShape* shape, const hkTransform& transform, uint32_t collisionFilterInfo);

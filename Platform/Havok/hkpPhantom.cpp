@@ -24,7 +24,8 @@ btCollisionShape* BulletShapeOf(const hkpShape* shape) {
 }  // namespace hkpPhantomDetail
 
 hkpPhantom::hkpPhantom(const hkpShape* shape, uint32_t filterInfo) : hkpWorldObject(shape, hkpCollidable::BROAD_PHASE_PHANTOM) {
-    m_ghost = std::make_unique<btGhostObject>();
+    // The caching ghost keeps the library's own pair cache of the phantom's overlaps.
+    m_ghost = std::make_unique<btPairCachingGhostObject>();
     m_ghost->setCollisionShape(hkpPhantomDetail::BulletShapeOf(shape));
     m_ghost->setCollisionFlags(m_ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     m_ghost->setUserPointer(&m_collidable);
@@ -34,14 +35,7 @@ hkpPhantom::hkpPhantom(const hkpShape* shape, uint32_t filterInfo) : hkpWorldObj
 
 hkpPhantom::~hkpPhantom() = default;
 
-std::vector<const hkpCollidable*> hkpPhantom::getOverlappingCollidables() const {
-    std::vector<const hkpCollidable*> result;
-    for (int i = 0; i < m_ghost->getNumOverlappingObjects(); ++i) {
-        const hkpCollidable* c = static_cast<const hkpCollidable*>(m_ghost->getOverlappingObject(i)->getUserPointer());
-        if (c != nullptr) result.push_back(c);
-    }
-    return result;
-}
+std::vector<const hkpCollidable*> hkpPhantom::getOverlappingCollidables() const { return m_accepted; }
 
 hkAabb hkpPhantom::getAabb() const {
     btVector3 mn, mx;
@@ -105,6 +99,17 @@ void hkpShapePhantom::setPositionAndRotation(const hkVector4& position, const hk
     setTransform(hkTransform::fromQuaternion(rotation, position));
 }
 
+void hkpShapePhantom::setShape(const hkpShape* shape) {
+    hkpWorld* world = m_world;
+    if (world != nullptr) world->detachObject(this);
+    if (shape != nullptr) const_cast<hkpShape*>(shape)->addReference();
+    if (m_shape != nullptr) const_cast<hkpShape*>(m_shape)->removeReference();
+    m_shape = shape;
+    m_collidable.setShape(shape);
+    m_ghost->setCollisionShape(hkpPhantomDetail::BulletShapeOf(shape));
+    if (world != nullptr) world->attachObject(this);
+}
+
 hkpSimpleShapePhantom::hkpSimpleShapePhantom(const hkpShape* shape, const hkTransform& transform, uint32_t collisionFilterInfo)
     : hkpShapePhantom(shape, transform, collisionFilterInfo) {}
 
@@ -120,9 +125,67 @@ void hkpPhantom::removePhantomOverlapListener(hkpPhantomOverlapListener* listene
     m_overlapListeners.erase(std::remove(m_overlapListeners.begin(), m_overlapListeners.end(), listener), m_overlapListeners.end());
 }
 
-// The queries against the overlaps come with the phantom kit's library side.
-void hkpPhantom::castRay(const hkpWorldRayCastInput&, hkpWorldRayCastOutput&) const {}
-void hkpPhantom::castRay(const hkpWorldRayCastInput&, hkpRayHitCollector&) const {}
-void hkpPhantom::linearCast(const hkpCollidable*, const hkpLinearCastInput&, hkpCdPointCollector&, hkpCdPointCollector*) const {}
-void hkpPhantom::getClosestPoints(hkpCdPointCollector&) const {}
-void hkpPhantom::updateOverlaps() {}
+// The queries run in the world, limited to the overlaps the listeners accepted.
+void hkpPhantom::castRay(const hkpWorldRayCastInput& input, hkpWorldRayCastOutput& output) const {
+    if (m_world != nullptr) m_world->castRayAmong(&m_accepted, input, &output, nullptr);
+}
+
+void hkpPhantom::castRay(const hkpWorldRayCastInput& input, hkpRayHitCollector& collector) const {
+    if (m_world != nullptr) m_world->castRayAmong(&m_accepted, input, nullptr, &collector);
+}
+
+void hkpPhantom::linearCast(const hkpCollidable* collA, const hkpLinearCastInput& input, hkpCdPointCollector& castCollector,
+                            hkpCdPointCollector* startCollector) const {
+    if (m_world != nullptr) m_world->linearCastAmong(&m_accepted, collA, input, castCollector, startCollector);
+}
+
+void hkpPhantom::getClosestPoints(hkpCdPointCollector& collector) const {
+    if (m_world != nullptr) m_world->getClosestPointsAmong(&m_accepted, &m_collidable, collector);
+}
+
+void hkpPhantom::updateOverlaps() {
+    // What the library's pair cache holds now; a caching shape phantom keeps only what its shape
+    // really touches.
+    std::vector<const hkpCollidable*> current;
+    const bool caching = dynamic_cast<const hkpCachingShapePhantom*>(this) != nullptr;
+    for (int i = 0; i < m_ghost->getNumOverlappingObjects(); ++i) {
+        const hkpCollidable* c = static_cast<const hkpCollidable*>(m_ghost->getOverlappingObject(i)->getUserPointer());
+        if (c == nullptr) continue;
+        if (caching && (m_world == nullptr || !m_world->touches(&m_collidable, c, 0.0f))) continue;
+        current.push_back(c);
+    }
+    auto holds = [](const std::vector<const hkpCollidable*>& list, const hkpCollidable* c) {
+        return std::find(list.begin(), list.end(), c) != list.end();
+    };
+    // Rejected overlaps that ended are forgotten silently: the next meeting is asked again.
+    m_rejected.erase(std::remove_if(m_rejected.begin(), m_rejected.end(),
+                                    [&](const hkpCollidable* c) { return !holds(current, c); }),
+                     m_rejected.end());
+    std::vector<const hkpCollidable*> ended;
+    for (const hkpCollidable* c : m_accepted)
+        if (!holds(current, c)) ended.push_back(c);
+    std::vector<const hkpCollidable*> begun;
+    for (const hkpCollidable* c : current)
+        if (!holds(m_accepted, c) && !holds(m_rejected, c)) begun.push_back(c);
+    if (ended.empty() && begun.empty()) return;
+    // The phantom stays alive through its listeners' callbacks.
+    addReference();
+    const std::vector<hkpPhantomOverlapListener*> listeners = m_overlapListeners;
+    for (const hkpCollidable* c : ended) {
+        m_accepted.erase(std::find(m_accepted.begin(), m_accepted.end(), c));
+        hkpCollidableRemovedEvent event;
+        event.m_phantom = this;
+        event.m_collidable = c;
+        event.m_collidableWasAdded = true;
+        for (hkpPhantomOverlapListener* l : listeners) l->collidableRemovedCallback(event);
+    }
+    for (const hkpCollidable* c : begun) {
+        hkpCollidableAddedEvent event;
+        event.m_phantom = this;
+        event.m_collidable = c;
+        for (hkpPhantomOverlapListener* l : listeners) l->collidableAddedCallback(event);
+        if (event.m_collidableAccept == HK_COLLIDABLE_REJECT) m_rejected.push_back(c);
+        else m_accepted.push_back(c);
+    }
+    removeReference();
+}

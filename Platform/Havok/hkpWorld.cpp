@@ -11,6 +11,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -297,7 +298,11 @@ hkResult hkpWorld::removeEntity(hkpEntity* entity) {
         // Its pairs end here (a change of motion type, which also detaches, keeps them).
         m_impl->contacts.forgetObject(body->getBulletBody());
     }
+    // Phantoms hear of the leaving body while its collidable still exists.
+    entity->addReference();
+    updatePhantomOverlaps();
     entity->setWorld(nullptr);
+    entity->removeReference();
     entity->removeReference();
     return HK_SUCCESS;
 }
@@ -317,6 +322,7 @@ hkpPhantom* hkpWorld::addPhantom(hkpPhantom* phantom) {
     phantom->setWorld(this);
     m_phantoms.push_back(phantom);
     m_impl->attachPhantom(phantom);
+    phantom->updateOverlaps();
     return phantom;
 }
 
@@ -326,6 +332,7 @@ hkResult hkpWorld::removePhantom(hkpPhantom* phantom) {
     if (phantom == nullptr || it == m_phantoms.end()) return HK_FAILURE;
     m_phantoms.erase(it);
     m_impl->detachPhantom(phantom);
+    phantom->updateOverlaps();  // every overlap ends with the phantom's stay
     phantom->setWorld(nullptr);
     phantom->removeReference();
     return HK_SUCCESS;
@@ -381,6 +388,17 @@ void hkpWorld::stepNow(float dt) {
     }
     std::vector<hkpWorldPostSimulationListener*> post = m_postListeners;
     for (hkpWorldPostSimulationListener* l : post) l->postSimulationCallback(this);
+    updatePhantomOverlaps();
+}
+
+void hkpWorld::updatePhantomOverlaps() {
+    std::lock_guard<std::recursive_mutex> queries(m_queryLock);
+    // A listener may take phantoms out: walk a held copy.
+    std::vector<hkpPhantom*> phantoms = m_phantoms;
+    for (hkpPhantom* p : phantoms) p->addReference();
+    for (hkpPhantom* p : phantoms)
+        if (p->getWorld() == this) p->updateOverlaps();
+    for (hkpPhantom* p : phantoms) p->removeReference();
 }
 
 void hkpWorld::stepDeltaTime(float dt) {
@@ -419,6 +437,7 @@ void hkpWorld::attachObject(hkpWorldObject* object) {
     }
     if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(object)) m_impl->attachBody(body);
     else if (hkpPhantom* phantom = dynamic_cast<hkpPhantom*>(object)) m_impl->attachPhantom(phantom);
+    updatePhantomOverlaps();
 }
 
 void hkpWorld::refreshObject(btCollisionObject* object) {
@@ -428,7 +447,9 @@ void hkpWorld::refreshObject(btCollisionObject* object) {
         postpone(c != nullptr ? c->getOwner() : nullptr, [this, object] { refreshObject(object); });
         return;
     }
-    if (object != nullptr) m_impl->refreshObject(object);
+    if (object == nullptr) return;
+    m_impl->refreshObject(object);
+    updatePhantomOverlaps();
 }
 
 void hkpWorld::initMtStep(hkJobQueue* queue, float dt) {
@@ -507,6 +528,10 @@ void hkpWorld::setBroadPhaseBorder(hkpBroadPhaseBorder* border) {
 
 namespace hkpWorldDetail {
 
+inline bool InSet(const hkpWorld::CollidableSet* set, const hkpCollidable* c) {
+    return set == nullptr || std::find(set->begin(), set->end(), c) != set->end();
+}
+
 // Rays: the filter's ray tests decide candidates, and mesh pieces when the input asks for it.
 struct RayCallback : btCollisionWorld::RayResultCallback {
     const hkpWorld* world;
@@ -514,10 +539,11 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     hkpWorldRayCastOutput* output = nullptr;     // nearest hit
     hkpRayHitCollector* collector = nullptr;     // every hit
     const btCollisionObject* lastObject = nullptr;
+    const hkpWorld::CollidableSet* among = nullptr;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const hkpCollidable* c = CollidableOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (c == nullptr) return false;
+        if (c == nullptr || !InSet(among, c)) return false;
         const hkpCollisionFilter* filter = world->getCollisionFilter();
         return filter == nullptr || filter->isCollisionEnabled(*input, *c);
     }
@@ -564,11 +590,12 @@ struct PointSource {
     const hkpWorld* world;
     const hkpCollidable* queryA;
     hkpCdPointCollector* collector;
+    const hkpWorld::CollidableSet* among = nullptr;
     bool stopped = false;
 
     bool Candidate(const btCollisionObject* object) const {
         const hkpCollidable* c = CollidableOf(object);
-        if (c == nullptr || object == queryA->getBulletObject()) return false;
+        if (c == nullptr || object == queryA->getBulletObject() || !InSet(among, c)) return false;
         const hkpCollisionFilter* filter = world->getCollisionFilter();
         return filter == nullptr || filter->isCollisionEnabled(*queryA, *c);
     }
@@ -646,69 +673,138 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 }  // namespace hkpWorldDetail
 
 void hkpWorld::castRay(const hkpWorldRayCastInput& input, hkpWorldRayCastOutput& output) const {
-    std::lock_guard<std::recursive_mutex> guard(m_queryLock);
-    hkpWorldDetail::RayCallback callback;
-    callback.world = this;
-    callback.input = &input;
-    callback.output = &output;
-    callback.m_closestHitFraction = output.m_rootCollidable != nullptr ? output.m_hitFraction : 1.0f;
-    m_impl->world.rayTest(hkpWorldDetail::ToBt(input.m_from), hkpWorldDetail::ToBt(input.m_to), callback);
+    castRayAmong(nullptr, input, &output, nullptr);
 }
 
 void hkpWorld::castRay(const hkpWorldRayCastInput& input, hkpRayHitCollector& collector) const {
+    castRayAmong(nullptr, input, nullptr, &collector);
+}
+
+void hkpWorld::castRayAmong(const CollidableSet* among, const hkpWorldRayCastInput& input, hkpWorldRayCastOutput* output,
+                            hkpRayHitCollector* collector) const {
+    if ((output == nullptr) == (collector == nullptr)) return;
     std::lock_guard<std::recursive_mutex> guard(m_queryLock);
     hkpWorldDetail::RayCallback callback;
     callback.world = this;
     callback.input = &input;
-    callback.collector = &collector;
-    callback.m_closestHitFraction = std::min(1.0f, collector.m_earlyOutHitFraction);
+    callback.output = output;
+    callback.collector = collector;
+    callback.among = among;
+    if (output != nullptr)
+        callback.m_closestHitFraction = output->m_rootCollidable != nullptr ? output->m_hitFraction : 1.0f;
+    else
+        callback.m_closestHitFraction = std::min(1.0f, collector->m_earlyOutHitFraction);
     m_impl->world.rayTest(hkpWorldDetail::ToBt(input.m_from), hkpWorldDetail::ToBt(input.m_to), callback);
 }
 
 namespace hkpWorldDetail {
 void ContactAtPose(const hkpWorld* world, btCollisionWorld& bw, const hkpCollidable* coll, hkpCdPointCollector& collector,
-                   float tolerance, bool asCastPoints) {
+                   float tolerance, bool asCastPoints, const hkpWorld::CollidableSet* among) {
     btCollisionShape* shape = coll->getShape() != nullptr ? coll->getShape()->getBulletShape() : nullptr;
     if (shape == nullptr || coll->getTransform() == nullptr) return;
     btCollisionObject probe;
     probe.setCollisionShape(shape);
     probe.setWorldTransform(ToBt(*coll->getTransform()));
     ContactCallback callback;
-    callback.source = PointSource{world, coll, &collector};
+    callback.source = PointSource{world, coll, &collector, among};
     callback.self = &probe;
     callback.tolerance = tolerance;
     callback.asCastPoints = asCastPoints;
     callback.m_closestDistanceThreshold = tolerance > 0.0f ? tolerance : 0.0f;
-    bw.contactTest(&probe, callback);
+    // The library's own contact test looks only at bounds that overlap the shape's; points within
+    // the tolerance need the bounds grown by it, then each candidate pair is tested on its own.
+    struct Candidates : btBroadphaseAabbCallback {
+        std::vector<btCollisionObject*> objects;
+        bool process(const btBroadphaseProxy* proxy) override {
+            objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+    } candidates;
+    btVector3 mn, mx;
+    shape->getAabb(probe.getWorldTransform(), mn, mx);
+    const btVector3 grow(callback.m_closestDistanceThreshold, callback.m_closestDistanceThreshold, callback.m_closestDistanceThreshold);
+    bw.getBroadphase()->aabbTest(mn - grow, mx + grow, candidates);
+    for (btCollisionObject* object : candidates.objects) {
+        if (callback.source.stopped) break;
+        if (object->getBroadphaseHandle() == nullptr || !callback.needsCollision(object->getBroadphaseHandle())) continue;
+        bw.contactPairTest(&probe, object, callback);
+    }
+}
+}  // namespace hkpWorldDetail
+
+namespace hkpWorldDetail {
+// The convex shape a sweep can cast, with its placement in the body: a convex shape itself, or the
+// one convex child of a compound (a cylinder between two points is kept that way).
+inline const btConvexShape* SweepShape(const btCollisionShape* shape, btTransform& childPlacement) {
+    childPlacement.setIdentity();
+    if (shape == nullptr) return nullptr;
+    if (shape->isConvex()) return static_cast<const btConvexShape*>(shape);
+    if (!shape->isCompound()) return nullptr;
+    const btCompoundShape* compound = static_cast<const btCompoundShape*>(shape);
+    if (compound->getNumChildShapes() != 1 || !compound->getChildShape(0)->isConvex()) return nullptr;
+    childPlacement = compound->getChildTransform(0);
+    return static_cast<const btConvexShape*>(compound->getChildShape(0));
 }
 }  // namespace hkpWorldDetail
 
 void hkpWorld::linearCast(const hkpCollidable* collA, const hkpLinearCastInput& input, hkpCdPointCollector& castCollector,
                           hkpCdPointCollector* startCollector) const {
+    linearCastAmong(nullptr, collA, input, castCollector, startCollector);
+}
+
+void hkpWorld::linearCastAmong(const CollidableSet* among, const hkpCollidable* collA, const hkpLinearCastInput& input,
+                               hkpCdPointCollector& castCollector, hkpCdPointCollector* startCollector) const {
     if (collA == nullptr || collA->getShape() == nullptr || collA->getTransform() == nullptr) return;
     std::lock_guard<std::recursive_mutex> guard(m_queryLock);
     btCollisionWorld& bw = m_impl->world;
     if (startCollector != nullptr)
-        hkpWorldDetail::ContactAtPose(this, bw, collA, *startCollector, input.m_startPointTolerance, false);
+        hkpWorldDetail::ContactAtPose(this, bw, collA, *startCollector, input.m_startPointTolerance, false, among);
     const btTransform from = hkpWorldDetail::ToBt(*collA->getTransform());
     btTransform to = from;
     to.setOrigin(hkpWorldDetail::ToBt(input.m_to));
     if ((to.getOrigin() - from.getOrigin()).length2() <= SIMD_EPSILON * SIMD_EPSILON) {
-        hkpWorldDetail::ContactAtPose(this, bw, collA, castCollector, input.m_startPointTolerance, true);
+        hkpWorldDetail::ContactAtPose(this, bw, collA, castCollector, input.m_startPointTolerance, true, among);
         return;
     }
-    btCollisionShape* shape = collA->getShape()->getBulletShape();
-    if (shape == nullptr || !shape->isConvex()) return;
+    btTransform placement;
+    const btConvexShape* shape = hkpWorldDetail::SweepShape(collA->getShape()->getBulletShape(), placement);
+    if (shape == nullptr) return;
     hkpWorldDetail::SweepCallback callback;
-    callback.source = hkpWorldDetail::PointSource{this, collA, &castCollector};
+    callback.source = hkpWorldDetail::PointSource{this, collA, &castCollector, among};
     callback.m_closestHitFraction = std::max(0.0f, std::min(1.0f, castCollector.m_earlyOutDistance));
-    bw.convexSweepTest(static_cast<const btConvexShape*>(shape), from, to, callback, 0.0f);
+    bw.convexSweepTest(shape, from * placement, to * placement, callback, 0.0f);
 }
 
 void hkpWorld::getClosestPoints(const hkpCollidable* collA, hkpCdPointCollector& collector) const {
+    getClosestPointsAmong(nullptr, collA, collector);
+}
+
+void hkpWorld::getClosestPointsAmong(const CollidableSet* among, const hkpCollidable* collA, hkpCdPointCollector& collector) const {
     if (collA == nullptr) return;
     std::lock_guard<std::recursive_mutex> guard(m_queryLock);
-    hkpWorldDetail::ContactAtPose(this, m_impl->world, collA, collector, m_info.m_collisionTolerance, false);
+    hkpWorldDetail::ContactAtPose(this, m_impl->world, collA, collector, m_info.m_collisionTolerance, false, among);
+}
+
+namespace hkpWorldDetail {
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+    float distance = 0.0f;
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int,
+                             int) override {
+        if (cp.getDistance() <= distance) touching = true;
+        return 0;
+    }
+};
+}  // namespace hkpWorldDetail
+
+bool hkpWorld::touches(const hkpCollidable* a, const hkpCollidable* b, float distance) const {
+    if (a == nullptr || b == nullptr || a->getBulletObject() == nullptr || b->getBulletObject() == nullptr) return false;
+    std::lock_guard<std::recursive_mutex> guard(m_queryLock);
+    hkpWorldDetail::TouchCallback callback;
+    callback.distance = distance;
+    callback.m_closestDistanceThreshold = distance > 0.0f ? distance : 0.0f;
+    m_impl->world.contactPairTest(a->getBulletObject(), b->getBulletObject(), callback);
+    return callback.touching;
 }
 
 namespace plat::havok::testing {

@@ -201,6 +201,17 @@ public:
     void detachObject(hkpWorldObject* object);
     void attachObject(hkpWorldObject* object);
     void refreshObject(btCollisionObject* object);
+    // The queries above limited to the given collidables (a phantom's overlaps); null: no limit.
+    using CollidableSet = std::vector<const hkpCollidable*>;
+    void castRayAmong(const CollidableSet* among, const hkpWorldRayCastInput& input, hkpWorldRayCastOutput* output,
+                      hkpRayHitCollector* collector) const;
+    void linearCastAmong(const CollidableSet* among, const hkpCollidable* collA, const hkpLinearCastInput& input,
+                         hkpCdPointCollector& castCollector, hkpCdPointCollector* startCollector) const;
+    void getClosestPointsAmong(const CollidableSet* among, const hkpCollidable* collA, hkpCdPointCollector& collector) const;
+    // Whether two collidables' shapes touch (within the distance) at their poses.
+    bool touches(const hkpCollidable* a, const hkpCollidable* b, float distance) const;
+    // Brings every phantom's overlaps up to date and tells their listeners.
+    void updatePhantomOverlaps();
 
     struct Impl;
 
