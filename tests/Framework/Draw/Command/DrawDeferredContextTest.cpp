@@ -151,7 +151,7 @@ TEST_F(DeferredRecording, BlendModesDrawsFromMemoryTextTheNullTextureAndNestedLi
     EXPECT_EQ(body[9].argument, 3u);
     // The draw's vertices were copied into the list's data, 16-byte aligned.
     const auto draw = body[5].Read<DrawUPPayload>();
-    EXPECT_NE(draw.vertices, static_cast<const void*>(vertices));
+    EXPECT_NE(static_cast<const void*>(draw.vertices), static_cast<const void*>(vertices));
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(draw.vertices) % 16, 0u);
     EXPECT_EQ(draw.vertexCount, 3u);
     EXPECT_EQ(draw.stride, 16u);

@@ -200,12 +200,12 @@ TEST(hkBodyKit, HardKeyFrameTurnsTheShortWayAndAKeyframedBodyArrivesInOneStep) {
 }
 
 TEST(hkBodyKit, ContactPointsAreNewThenLastingAndTellBodiesBeforeTheWorld) {
+    Recorder onBall, onFloor, onWorld;
     World w;
     hkpRigidBody* floor = w.Add(new hkpBoxShape({5, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
     hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {0, 0.49f, 0, 0}, hkpMotion::MOTION_DYNAMIC,
                                hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
     ball->setLinearVelocity({0, -1, 0, 0});
-    Recorder onBall, onFloor, onWorld;
     ball->addContactListener(&onBall);
     ball->addContactListener(&onBall);  // held once
     floor->addContactListener(&onFloor);
@@ -246,11 +246,11 @@ TEST(hkBodyKit, ContactPointsAreNewThenLastingAndTellBodiesBeforeTheWorld) {
 
 TEST(hkBodyKit, DisabledContactsGetNoAnswerFromTheSolver) {
     for (bool disable : {false, true}) {
+        Recorder through;
         World w(-10.0f);
         w.Add(new hkpBoxShape({5, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
         hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {0, 0.5f, 0, 0}, hkpMotion::MOTION_DYNAMIC,
                                    hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
-        Recorder through;
         through.disable = disable;
         ball->addContactListener(&through);
         for (int i = 0; i < 60; ++i) w.world->stepDeltaTime(1.0f / 60.0f);
@@ -270,10 +270,10 @@ TEST(hkBodyKit, UnmovedBodiesMeetOnlyThroughAReportingQuality) {
         {hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_KEYFRAMED, false},
     };
     for (const Case& c : cases) {
+        Recorder r;
         World w;
         w.Add(new hkpBoxShape({5, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
         hkpRigidBody* volume = w.Add(new hkpSphereShape(0.5f), {0, 0.4f, 0, 0}, hkpMotion::MOTION_KEYFRAMED, c.quality, 0);
-        Recorder r;
         r.disable = true;  // a volume pushes nothing
         volume->addContactListener(&r);
         for (int i = 0; i < 3; ++i) w.world->stepDeltaTime(1.0f / 60.0f);
@@ -286,6 +286,7 @@ TEST(hkBodyKit, ContactsCarryMeshShapeKeysForBodiesThatAskForThem) {
     static const float vertices[] = {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5};
     static const int32_t indices[] = {0, 2, 1, 0, 3, 2};
     for (int8_t keys : {int8_t{0}, int8_t{1}}) {
+        Recorder r;
         World w;
         hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
         hkpTriangleMeshShape::TrianglesSubpart part;
@@ -300,7 +301,6 @@ TEST(hkBodyKit, ContactsCarryMeshShapeKeysForBodiesThatAskForThem) {
         ground->setNumShapeKeysInContactPointProperties(keys);
         hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {-2, 0.45f, 2, 0}, hkpMotion::MOTION_DYNAMIC,
                                    hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
-        Recorder r;
         ball->addContactListener(&r);
         w.world->stepDeltaTime(1.0f / 60.0f);
         ASSERT_FALSE(r.points.empty());
@@ -367,11 +367,11 @@ TEST(hkBodyKit, ConstraintsAreClonedOntoBodiesAndLeaveWithThem) {
 }
 
 TEST(hkBodyKit, AChangeOfMotionTypeKeepsThePairsAndTheirPoints) {
+    Recorder r;
     World w;
     hkpRigidBody* floor = w.Add(new hkpBoxShape({5, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
     hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {0, 0.49f, 0, 0}, hkpMotion::MOTION_DYNAMIC,
                                hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
-    Recorder r;
     w.world->addContactListener(&r);
     w.world->stepDeltaTime(1.0f / 60.0f);
     ASSERT_EQ(r.Count("added 2"), 1);
