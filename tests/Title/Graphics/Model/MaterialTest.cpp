@@ -201,6 +201,24 @@ TEST_F(MaterialTest, ParametersApplyDepthBiasAndRenderStatesAndConstants) {
     EXPECT_EQ(heap.live, 1);  // the sampler table's block
 }
 
+TEST_F(MaterialTest, DefinitionValuesKeepTheirRawBytes) {
+    ZKTest::MtdDescription d;
+    d.params.push_back({"g_Bytes", "bool3", ZKTest::MtdParam::kU8, {1, 0, 200}});
+    d.params.push_back({"g_Ints", "int2", ZKTest::MtdParam::kS32, {-5, 6}});
+    const auto bytes = ZKTest::WriteMtd(d);
+    MTD::MTDDocument document;
+    ASSERT_TRUE(document.Load(bytes.data(), bytes.size()));
+    MaterialParamValue value;
+    ASSERT_TRUE(value.Read(document.GetParam(0)));
+    EXPECT_EQ(value.componentCount, 3);
+    EXPECT_EQ(value.componentType, 0);
+    EXPECT_EQ(value.components[2].i, 200);
+    EXPECT_EQ(value.components[1].i, 0);
+    ASSERT_TRUE(value.Read(document.GetParam(1)));
+    EXPECT_EQ(value.components[0].i, -5);
+    EXPECT_EQ(value.name, W(u"g_Ints"));
+}
+
 TEST_F(MaterialTest, ContainerKeysCaseInsensitiveFirstLoadedWinsAndSkipsOtherFiles) {
     TestSolver solver;
     ZKTest::Binder4Writer writer;
