@@ -8,7 +8,9 @@
 #include "Fixtures/MallocFace.h"
 #include "Fixtures/MtdWriter.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
+#include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
+#include "Platform/D3D9/D3D9Testing.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "KWLibBin/Mtd/MTDDocument.h"
 #include "ModelTestSupport.h"
@@ -118,6 +120,30 @@ TEST_F(MaterialTest, SlotSamplersFollowAddressCodesAnisotropyAndFilterSetting) {
     ASSERT_EQ(context.samplerDescs.size(), 1u);
     EXPECT_EQ(context.samplerDescs[0].second, low.GetSlot(0).handles[2]);
     EXPECT_EQ(texture.GetRefCount(), 2);  // ours and the one slot still alive; the others gave theirs back
+}
+
+TEST_F(MaterialTest, SlotSamplersGoIntoTheRunningDrawSystemsTable) {
+    plat::d3d9::testing::Reset();
+    NullTexture texture;
+    texture.AddRef();
+    {
+        DrawSystem system;
+        DrawSystemCreationParams params;
+        params.width = 64;
+        params.height = 64;
+        params.windowed = 1;
+        ASSERT_TRUE(system.Initialize(params));
+        SamplerStateTable* running = system.GetSamplerStateTable();
+        FlverMaterialTextureSlots slots;
+        slots.SetTexture(0, 0, &texture, nullptr, nullptr);
+        for (const SamplerStateDesc* h : slots.GetSlot(0).handles) {
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(running->GetHandle(*h), h);
+        }
+        EXPECT_EQ(table.GetCount(), 0);
+        system.Finalize();
+    }
+    plat::d3d9::testing::Reset();
 }
 
 TEST_F(MaterialTest, SlotsReplaceRemoveAndBindTransformsThroughOneScatteredCall) {
