@@ -410,6 +410,12 @@ TEST_F(FlverRender, ControlDrawsPartsAndAnswersDummiesAndScale) {
         control.UpdateScaleInfo();
         EXPECT_FALSE(control.HasNonUnitScale());
         EXPECT_EQ(control.GetMaxAxisScale(), 1.0f);
+        // The tolerance is on the squared length: 1.0007 is within 0.001 as a length, not squared.
+        world.row[0] = Vector4{1.0007f, 0, 0, 0};
+        control.SetWorldMatrix(world);
+        control.UpdateScaleInfo();
+        EXPECT_TRUE(control.HasNonUnitScale());
+        EXPECT_FLOAT_EQ(control.GetMaxAxisScale(), 1.0007f);
     }
     EXPECT_EQ(adapter->Unref(), 0);
 }
