@@ -69,6 +69,13 @@ bool MTDParamAccessorConst::GetBools(bool* v0, bool* v1, bool* v2, bool* v3) con
     return MTDDocumentDetail::ReadValues<CMTDValueU8Chunk>(param, outputs, [](unsigned char v) { return v != 0; });
 }
 
+bool MTDParamAccessorConst::GetU8Values(std::uint8_t* v0, std::uint8_t* v1, std::uint8_t* v2, std::uint8_t* v3) const {
+    GetValueType();
+    std::uint8_t* const outputs[4] = {v0, v1, v2, v3};
+    return MTDDocumentDetail::ReadValues<CMTDValueU8Chunk>(param, outputs,
+                                                           [](unsigned char v) { return std::uint8_t{v}; });
+}
+
 bool MTDParamAccessorConst::GetInts(std::int32_t* v0, std::int32_t* v1, std::int32_t* v2, std::int32_t* v3) const {
     GetValueType();
     std::int32_t* const outputs[4] = {v0, v1, v2, v3};

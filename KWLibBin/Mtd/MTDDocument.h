@@ -30,6 +30,9 @@ public:
     // The index of the type name in the value type table (0-11), or -1 (also when empty).
     std::int32_t GetValueType() const;
     bool GetBools(bool* v0 = nullptr, bool* v1 = nullptr, bool* v2 = nullptr, bool* v3 = nullptr) const;
+    // The raw 8-bit elements that GetBools turns into 0 or 1.
+    bool GetU8Values(std::uint8_t* v0 = nullptr, std::uint8_t* v1 = nullptr, std::uint8_t* v2 = nullptr,
+                     std::uint8_t* v3 = nullptr) const;
     bool GetInts(std::int32_t* v0 = nullptr, std::int32_t* v1 = nullptr, std::int32_t* v2 = nullptr,
                  std::int32_t* v3 = nullptr) const;
     bool GetFloats(float* v0 = nullptr, float* v1 = nullptr, float* v2 = nullptr, float* v3 = nullptr) const;

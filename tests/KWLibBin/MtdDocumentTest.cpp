@@ -79,6 +79,11 @@ TEST_F(MtdDocumentFixture, ValueTypesAndTypedValues) {
     EXPECT_TRUE(document.GetParam(2).GetBools(&b[0], &b[1], &b[2], &b[3]));
     EXPECT_EQ(std::vector<bool>(b, b + 4), (std::vector<bool>{true, false, true, true}));
 
+    std::uint8_t raw[4] = {9, 9, 9, 9};
+    EXPECT_TRUE(document.GetParam(2).GetU8Values(&raw[0], &raw[1], &raw[2], &raw[3]));
+    EXPECT_EQ(std::vector<std::uint8_t>(raw, raw + 4), (std::vector<std::uint8_t>{1, 0, 7, 9}));
+    EXPECT_FALSE(power.GetU8Values(&raw[0]));
+
     std::int32_t i[4] = {1, 1, 1, 1};
     EXPECT_EQ(document.GetParam(3).GetValueType(), 5);
     EXPECT_TRUE(document.GetParam(3).GetInts(&i[0], nullptr, &i[2]));

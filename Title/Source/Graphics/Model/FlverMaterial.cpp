@@ -8,6 +8,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
+#include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Title/Source/Graphics/Model/FlverModelDC.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
@@ -95,19 +96,21 @@ void FlverMaterialTextureSlots::SetTexture(zk_uint32 sampler, zk_uint32 typeValu
         slot.address[1] = address[1];
     }
     const ModelTextureSettings& settings = ModelTextureSettings::Current();
-    if (settings.samplerTable != nullptr) {
+    SamplerStateTable* table = settings.samplerTable;
+    if (DrawSystem* system = DrawSystem::GetCurrent()) table = system->GetSamplerStateTable();
+    if (table != nullptr) {
         SamplerStateDesc desc = SamplerStateDesc::Standard();
         desc.SetAddress(FlverMaterialTextureSlotsDetail::AddressForCode(slot.address[0]),
                         FlverMaterialTextureSlotsDetail::AddressForCode(slot.address[1]), 0);
         desc.SetFilters(2, 2, 2);
         desc.SetMaxAnisotropy(1);
-        slot.handles[0] = settings.samplerTable->GetHandle(desc);
+        slot.handles[0] = table->GetHandle(desc);
         static constexpr zk_int32 kLimits[3] = {2, 4, 8};
         for (int i = 0; i < 3; ++i) {
             desc.SetFilters(2, 3, 2);
             const zk_int32 limit = settings.anisotropy < kLimits[i] ? settings.anisotropy : kLimits[i];
             desc.SetMaxAnisotropy(static_cast<zk_uint32>(limit < 1 ? 1 : limit));
-            slot.handles[i + 1] = settings.samplerTable->GetHandle(desc);
+            slot.handles[i + 1] = table->GetHandle(desc);
         }
     }
     m_slots.push_back(slot);

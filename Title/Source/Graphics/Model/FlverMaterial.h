@@ -16,9 +16,10 @@ class MdlTexture;
 class SamplerStateDesc;
 class SamplerStateTable;
 
-// The draw system's texture settings the slots read: where sampler descriptions are entered, the
-// anisotropy setting (1-16) and the texture filter setting (0 none, 1 up to 2, 2 up to 4, 3 up
-// to 8, 4 and more: up to 4).
+// The draw system's texture settings the slots read: the anisotropy setting (1-16) and the
+// texture filter setting (0 none, 1 up to 2, 2 up to 4, 3 up to 8, 4 and more: up to 4).
+// Sampler descriptions go into the running draw system's table; the table here serves only
+// while none runs (tests).
 struct ModelTextureSettings {
     SamplerStateTable* samplerTable = nullptr;
     zk_int32 anisotropy = 1;

@@ -44,11 +44,10 @@ bool MaterialParamValue::Read(const MTD::MTDParamAccessorConst& accessor) {
     componentCount = type % 4 + 1;
     for (auto& c : components) c.i = 0;
     if (type < 4) {
-        // The document answers byte elements as 0 or 1.
-        bool b[4] = {};
-        if (!accessor.GetBools(&b[0], &b[1], &b[2], &b[3])) return false;
+        zk_uint8 b[4] = {};
+        if (!accessor.GetU8Values(&b[0], &b[1], &b[2], &b[3])) return false;
         componentType = 0;
-        for (int i = 0; i < componentCount; ++i) components[i].i = b[i] ? 1 : 0;
+        for (int i = 0; i < componentCount; ++i) components[i].i = b[i];
     } else if (type < 8) {
         zk_int32 v[4] = {};
         if (!accessor.GetInts(&v[0], &v[1], &v[2], &v[3])) return false;

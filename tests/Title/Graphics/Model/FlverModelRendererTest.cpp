@@ -233,6 +233,30 @@ TEST_F(FlverRender, LevelsGroupsWireframeAndCullRows) {
     EXPECT_EQ(wire.back(), "rs 1=2");
 }
 
+TEST_F(FlverRender, HeaderSwitchClearAndTopologyCodesGiveTheirPrimitiveTypes) {
+    for (std::uint8_t code = 0; code < 4; ++code) {
+        ZKTest::FlverDescription d = ZKTest::MakeSimpleFlver();
+        d.renderState52 = 0;
+        d.renderState53 = 0x55;
+        for (auto& f : d.faceSets) f.topology = code;
+        Load(d);
+        LogContext context;
+        LogModelDC parameters(&context);
+        const Matrix34 bones[1] = {ModelMatrixMath::Identity()};
+        Flver::FlverModelRenderer().DrawInstance(*m_model, &parameters, bones, nullptr);
+        ASSERT_FALSE(context.log.empty());
+        EXPECT_EQ(context.log[0], "rs 52=0");
+        int draws = 0;
+        for (const std::string& line : context.log) {
+            EXPECT_NE(line.rfind("rs 53=", 0), 0u) << line;
+            if (line.rfind("draw ", 0) != 0) continue;
+            ++draws;
+            EXPECT_EQ(line.rfind("draw " + std::to_string(3 + code) + " ", 0), 0u) << line;
+        }
+        EXPECT_GT(draws, 0) << int{code};
+    }
+}
+
 ZKTest::FlverDescription TwoMeshesOneMaterial() {
     ZKTest::FlverDescription d = ZKTest::MakeSimpleFlver();
     ZKTest::FlverBoneDesc bone;
@@ -386,6 +410,12 @@ TEST_F(FlverRender, ControlDrawsPartsAndAnswersDummiesAndScale) {
         control.UpdateScaleInfo();
         EXPECT_FALSE(control.HasNonUnitScale());
         EXPECT_EQ(control.GetMaxAxisScale(), 1.0f);
+        // The tolerance is on the squared length: 1.0007 is within 0.001 as a length, not squared.
+        world.row[0] = Vector4{1.0007f, 0, 0, 0};
+        control.SetWorldMatrix(world);
+        control.UpdateScaleInfo();
+        EXPECT_TRUE(control.HasNonUnitScale());
+        EXPECT_FLOAT_EQ(control.GetMaxAxisScale(), 1.0007f);
     }
     EXPECT_EQ(adapter->Unref(), 0);
 }

@@ -8,7 +8,9 @@
 #include "Fixtures/MallocFace.h"
 #include "Fixtures/MtdWriter.h"
 #include "Framework/Source/Draw/Context/SamplerStateTable.h"
+#include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
+#include "Platform/D3D9/D3D9Testing.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "KWLibBin/Mtd/MTDDocument.h"
 #include "ModelTestSupport.h"
@@ -120,6 +122,30 @@ TEST_F(MaterialTest, SlotSamplersFollowAddressCodesAnisotropyAndFilterSetting) {
     EXPECT_EQ(texture.GetRefCount(), 2);  // ours and the one slot still alive; the others gave theirs back
 }
 
+TEST_F(MaterialTest, SlotSamplersGoIntoTheRunningDrawSystemsTable) {
+    plat::d3d9::testing::Reset();
+    NullTexture texture;
+    texture.AddRef();
+    {
+        DrawSystem system;
+        DrawSystemCreationParams params;
+        params.width = 64;
+        params.height = 64;
+        params.windowed = 1;
+        ASSERT_TRUE(system.Initialize(params));
+        SamplerStateTable* running = system.GetSamplerStateTable();
+        FlverMaterialTextureSlots slots;
+        slots.SetTexture(0, 0, &texture, nullptr, nullptr);
+        for (const SamplerStateDesc* h : slots.GetSlot(0).handles) {
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(running->GetHandle(*h), h);
+        }
+        EXPECT_EQ(table.GetCount(), 0);
+        system.Finalize();
+    }
+    plat::d3d9::testing::Reset();
+}
+
 TEST_F(MaterialTest, SlotsReplaceRemoveAndBindTransformsThroughOneScatteredCall) {
     NullTexture a, b;
     a.AddRef();
@@ -199,6 +225,24 @@ TEST_F(MaterialTest, ParametersApplyDepthBiasAndRenderStatesAndConstants) {
     EXPECT_EQ(static_cast<MaterialParamConstant*>(copy)->components[1], -4.0f);
     MaterialParam::Destroy(copy);
     EXPECT_EQ(heap.live, 1);  // the sampler table's block
+}
+
+TEST_F(MaterialTest, DefinitionValuesKeepTheirRawBytes) {
+    ZKTest::MtdDescription d;
+    d.params.push_back({"g_Bytes", "bool3", ZKTest::MtdParam::kU8, {1, 0, 200}});
+    d.params.push_back({"g_Ints", "int2", ZKTest::MtdParam::kS32, {-5, 6}});
+    const auto bytes = ZKTest::WriteMtd(d);
+    MTD::MTDDocument document;
+    ASSERT_TRUE(document.Load(bytes.data(), bytes.size()));
+    MaterialParamValue value;
+    ASSERT_TRUE(value.Read(document.GetParam(0)));
+    EXPECT_EQ(value.componentCount, 3);
+    EXPECT_EQ(value.componentType, 0);
+    EXPECT_EQ(value.components[2].i, 200);
+    EXPECT_EQ(value.components[1].i, 0);
+    ASSERT_TRUE(value.Read(document.GetParam(1)));
+    EXPECT_EQ(value.components[0].i, -5);
+    EXPECT_EQ(value.name, W(u"g_Ints"));
 }
 
 TEST_F(MaterialTest, ContainerKeysCaseInsensitiveFirstLoadedWinsAndSkipsOtherFiles) {
