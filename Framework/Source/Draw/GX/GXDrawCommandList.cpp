@@ -34,6 +34,13 @@ struct ClearVectorRecord {
     RECT rect;
 };
 #pragma pack(pop)
+// Index and plane, the plane 16-byte aligned: 32 bytes.
+struct ClipPlaneRecord {
+    zk_int32 index;
+    zk_int32 unused[3];
+    zk_float32 plane[4];
+};
+static_assert(sizeof(ClipPlaneRecord) == 32);
 
 void ReplayPushRenderTarget(GXDrawExecContext* c, zk_uintptr a, zk_uintptr) {
     TargetRecord r;
@@ -73,6 +80,22 @@ void ReplayClearWithVector(GXDrawExecContext* c, zk_uintptr a, zk_uintptr) {
 void ReplaySetMatrices(GXDrawExecContext* c, zk_uintptr a, zk_uintptr) {
     const auto* m = reinterpret_cast<const Matrix44*>(a);
     c->SetMatrices(m[0], m[1]);
+}
+void ReplaySetViewportAndScissor(GXDrawExecContext* c, zk_uintptr a, zk_uintptr) {
+    RECT r;
+    std::memcpy(&r, reinterpret_cast<const void*>(a), sizeof(r));
+    c->drawContext->SetViewport(r.left, r.top, r.right, r.bottom, 0.0f, 1.0f);
+    c->drawContext->SetScissorRect(r.left, r.top, r.right, r.bottom);
+}
+void ReplayPrepareResourceRegion(GXDrawExecContext* c, zk_uintptr a, zk_uintptr b) {
+    RECT r{};
+    if (b != 0) std::memcpy(&r, reinterpret_cast<const void*>(b), sizeof(r));
+    c->drawContext->PrepareResourceRegion(reinterpret_cast<ZKGR::ZKGPUResource*>(a), b != 0 ? &r : nullptr);
+}
+void ReplaySetClipPlane(GXDrawExecContext* c, zk_uintptr a) {
+    ClipPlaneRecord r;
+    std::memcpy(&r, reinterpret_cast<const void*>(a), sizeof(r));
+    c->drawContext->SetClipPlane(r.index, r.plane);
 }
 void ReplaySetPassUserValue(GXDrawExecContext* c, zk_uintptr a, zk_uintptr) {
     c->passUserValue = reinterpret_cast<void*>(a);
@@ -385,6 +408,27 @@ bool GXDrawCommandList::SetMatrices(const Matrix44& view, const Matrix44& projec
     const Matrix44 pair[2] = {view, projection};
     const void* copy = CopyData(pair, sizeof(pair), 16);
     return copy != nullptr && Callback2(&ReplaySetMatrices, reinterpret_cast<zk_uintptr>(copy), 0);
+}
+
+bool GXDrawCommandList::SetViewportAndScissor(const RECT& rect) {
+    const void* copy = CopyData(&rect, sizeof(rect), 4);
+    return copy != nullptr && Callback2(&ReplaySetViewportAndScissor, reinterpret_cast<zk_uintptr>(copy), 0);
+}
+
+bool GXDrawCommandList::PrepareResourceRegion(ZKGR::ZKGPUResource* resource, const RECT* rect) {
+    const void* copy = nullptr;
+    if (rect != nullptr && (copy = CopyData(rect, sizeof(*rect), 4)) == nullptr) return false;
+    return Callback2(&ReplayPrepareResourceRegion, reinterpret_cast<zk_uintptr>(resource),
+                     reinterpret_cast<zk_uintptr>(copy));
+}
+
+bool GXDrawCommandList::SetClipPlane(zk_int32 index, const zk_float32* plane) {
+    if (plane == nullptr) return false;
+    ClipPlaneRecord record{};
+    record.index = index;
+    std::memcpy(record.plane, plane, sizeof(record.plane));
+    const void* copy = CopyData(&record, sizeof(record), 16);
+    return copy != nullptr && Callback(&ReplaySetClipPlane, reinterpret_cast<zk_uintptr>(copy));
 }
 
 bool GXDrawCommandList::SetPassUserValue(void* value) {

@@ -75,6 +75,12 @@ public:
     bool ClearWithVector(zk_uint32 flags, const zk_float32* colour, zk_float32 depth, zk_uint32 stencil,
                          const RECT* rect);
     bool SetMatrices(const Matrix44& view, const Matrix44& projection);
+    // The rectangle is copied; replay sets the viewport (depth range 0 to 1) and the scissor to it.
+    bool SetViewportAndScissor(const RECT& rect);
+    // The rectangle (or none) is copied; the resource is referenced as it is at replay.
+    bool PrepareResourceRegion(ZKGR::ZKGPUResource* resource, const RECT* rect);
+    // The plane is copied with its index into a 32-byte record.
+    bool SetClipPlane(zk_int32 index, const zk_float32* plane);
     bool SetPassUserValue(void* value);
     bool SetPassFlag(zk_uint8 flag);
 

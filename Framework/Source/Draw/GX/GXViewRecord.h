@@ -1,6 +1,7 @@
 // The first 112 bytes of a camera's view parameters as a draw pass records and replays them: the
 // camera's world matrix, focus point, projection values, viewport and level-of-detail values. The
-// application's view parameters begin with these fields in this order.
+// application's view parameters hold the same values but keep the aspect before the viewport size,
+// so callers copy them field by field, never as one block.
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"

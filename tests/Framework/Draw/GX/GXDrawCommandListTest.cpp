@@ -178,6 +178,33 @@ TEST(GXDrawPass_DrawContext, RecordsWhatPassesReplayAndNothingElse) {
                                                      "clear 3 4278255360 rect", "pop rs 5"}));
 }
 
+// The records are copies: changing the caller's values after recording changes nothing replayed.
+TEST(GXDrawCommandList, ViewportClipPlaneAndRegionReplayFromTheirCopies) {
+    Frame frame;
+    GXDrawCommandBuffer buffer(&frame.manager, &frame.linear);
+    GXDrawCommandList list;
+    list.Begin(&buffer, 0, 0, nullptr);
+    list.SetCommandKey(1, 0);
+    RECT rect{10, 20, 110, 220};
+    zk_float32 plane[4] = {1.0f, 0.0f, 0.0f, -5.0f};
+    auto* resource = reinterpret_cast<ZKGR::ZKGPUResource*>(&plane);
+    ASSERT_TRUE(list.SetViewportAndScissor(rect));
+    ASSERT_TRUE(list.SetClipPlane(2, plane));
+    ASSERT_TRUE(list.PrepareResourceRegion(resource, &rect));
+    ASSERT_TRUE(list.PrepareResourceRegion(nullptr, nullptr));
+    rect = RECT{};
+    plane[0] = plane[3] = 9.0f;
+    list.CloseCommand();
+    buffer.FlushKeys();
+    frame.manager.Merge();
+    LoggingContext context;
+    GXDrawExecContext exec(&context);
+    GXCommandRunner(frame.manager.GetMergedEntries(), frame.manager.GetMergedCount()).Run(&exec);
+    EXPECT_EQ(context.log, (std::vector<std::string>{"viewport 10 20 110 220 0.000000 1.000000", "scissor 10 20 110 220",
+                                                     "clip 2 1.000000 -5.000000", "prepare resource 10 220",
+                                                     "prepare null"}));
+}
+
 TEST(GXDrawCommandList, ValuesThatWouldTruncateAreRefused) {
     Frame frame;
     GXDrawCommandBuffer buffer(&frame.manager, &frame.linear);

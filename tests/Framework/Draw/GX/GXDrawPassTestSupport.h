@@ -57,6 +57,25 @@ public:
         Add("pop rt " + std::to_string(index));
         return true;
     }
+    void SetViewport(zk_int32 x, zk_int32 y, zk_int32 right, zk_int32 bottom, zk_float32 minDepth,
+                     zk_float32 maxDepth) override {
+        Add("viewport " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(right) + " " +
+            std::to_string(bottom) + " " + std::to_string(minDepth) + " " + std::to_string(maxDepth));
+    }
+    bool SetScissorRect(zk_int32 left, zk_int32 top, zk_int32 right, zk_int32 bottom) override {
+        Add("scissor " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
+            std::to_string(bottom));
+        return true;
+    }
+    bool SetClipPlane(zk_int32 index, const zk_float32* plane) override {
+        Add("clip " + std::to_string(index) + " " + std::to_string(plane[0]) + " " + std::to_string(plane[3]));
+        return true;
+    }
+    bool PrepareResourceRegion(ZKGR::ZKGPUResource* resource, const RECT* rect) override {
+        Add(std::string("prepare ") + (resource != nullptr ? "resource" : "null") +
+            (rect != nullptr ? " " + std::to_string(rect->left) + " " + std::to_string(rect->bottom) : ""));
+        return true;
+    }
 };
 
 // A frame: the linear allocator over a block of the given size and the scene manager.

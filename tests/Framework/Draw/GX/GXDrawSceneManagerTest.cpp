@@ -35,6 +35,27 @@ TEST(GXDrawSceneManager, EqualKeysKeepSubmissionOrderAcrossBatches) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(merged[i].command, FakeCommand(order[i])) << i;
 }
 
+// Past 32 entries the sort merges runs, and ties must still take the earlier batch first.
+TEST(GXDrawSceneManager, EqualKeysKeepSubmissionOrderThroughRunMerges) {
+    Frame frame;
+    GXDrawKeyEntry first[40], second[40];
+    for (zk_uint32 i = 0; i < 40; ++i) {
+        first[i] = GXDrawKeyEntry{i / 20, FakeCommand(i)};
+        second[i] = GXDrawKeyEntry{i / 20, FakeCommand(100 + i)};
+    }
+    frame.manager.SubmitBatch(first, 40);
+    frame.manager.SubmitBatch(second, 40);
+    ASSERT_TRUE(frame.manager.Merge());
+    ASSERT_EQ(frame.manager.GetMergedCount(), 80u);
+    const GXDrawKeyEntry* merged = frame.manager.GetMergedEntries();
+    std::vector<zk_uint32> expected;
+    for (zk_uint32 key = 0; key < 2; ++key) {
+        for (zk_uint32 i = 0; i < 20; ++i) expected.push_back(20 * key + i);
+        for (zk_uint32 i = 0; i < 20; ++i) expected.push_back(100 + 20 * key + i);
+    }
+    for (zk_uint32 i = 0; i < 80; ++i) EXPECT_EQ(merged[i].command, FakeCommand(expected[i])) << i;
+}
+
 TEST(GXDrawSceneManager, GroupsCutAtStageChangesAndMarkers) {
     using GXDrawCommand::MakeKey;
     struct Case {

@@ -71,6 +71,7 @@ TEST(GXViewVolume, SphereTouchingAPlaneIsOutsideForViewsAndCrossingForLights) {
     const GXViewVolume view = BuiltVolume();
     // Distance 0.5 in front of the near plane (z = 1).
     EXPECT_EQ(view.TestSphere(Vector4{0, 0, 0.5f, 0.5f}), 0);
+    EXPECT_EQ(view.TestSphere(Vector4{0, 0, 0.5f, 0.5001f}), 1);
     GXLightViewVolume light;
     light.Build(view, Vector4{0, 0, -1, 0}, 10.0f, 1.0f);
     // Distance 0.5 beyond the far face, which does not face the light and keeps its plane.
