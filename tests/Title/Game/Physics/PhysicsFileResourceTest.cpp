@@ -70,6 +70,12 @@ TEST_F(PhysicsFileResourceFixture, BreakableObjectFilesAreKeptWholeOnlyWithMagic
             EXPECT_EQ(data.GetData(), nullptr) << c.what;
         }
     }
+    // A sound file's bytes with a length of five: the sixth byte is readable but not part of the
+    // file, so only the length check can refuse it.
+    PXBreakobjData cut(heap);
+    EXPECT_FALSE(cut.Parse(good.data(), 5));
+    EXPECT_EQ(cut.GetSize(), 0u);
+    EXPECT_EQ(cut.GetData(), nullptr);
     ZKTest::CappedAllocator capped;
     PXBreakobjData large(&capped);
     const Bytes big = ZKTest::WriteBreakobjFile(1, 0, Bytes(ZKTest::CappedAllocator::kCap, 0));
