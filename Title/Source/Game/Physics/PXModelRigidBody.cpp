@@ -130,6 +130,9 @@ bool PXModelRigidBody::Create(const MdlSkeleton* skeleton, const PXModelPhysicsS
     ZKUT::HoldRef(held, const_cast<MdlSkeleton*>(skeleton));
     m_skeleton = held;
     m_physics = physics;
+    // Data that nobody counts yet (a caller's own object) stays the caller's to keep alive.
+    auto* counted = dynamic_cast<ZKUT::ZKReferenceCountObject*>(const_cast<PXModelPhysicsSource*>(physics));
+    if (counted != nullptr && counted->GetRefCount() > 0) ZKUT::HoldRef(m_physicsHeld, counted);
 
     const zk_uint32 boneCount = skeleton->m_boneCount;
     zk_uint32 matches = 0;
@@ -212,7 +215,6 @@ void PXModelRigidBody::Reset() {
         ZKUT::DropRef(held);
         m_skeleton = nullptr;
     }
-    m_physics = nullptr;
     if (m_boneIndices != nullptr) m_allocator->Free(m_boneIndices);
     if (m_secondIndices != nullptr) m_allocator->Free(m_secondIndices);
     m_boneIndices = nullptr;
@@ -225,6 +227,9 @@ void PXModelRigidBody::Reset() {
     }
     m_bodies.clear();
     m_dynamic.clear();
+    // Only now that no clone is left may the data (and the shapes in its block) go.
+    m_physics = nullptr;
+    ZKUT::DropRef(m_physicsHeld);
     m_userData = nullptr;
 }
 

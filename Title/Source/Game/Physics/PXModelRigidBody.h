@@ -12,6 +12,9 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace ZKUT {
+class ZKReferenceCountObject;
+}
 class MdlSkeleton;
 class ModelBonePose;
 class hkpContactListener;
@@ -38,7 +41,8 @@ public:
 
     // Clones the data's body of every bone whose name it knows (ignoring case), and each of the
     // data's constraints whose two bodies were both cloned. False, leaving the model empty, when
-    // no bone matches or an index array cannot be allocated.
+    // no bone matches or an index array cannot be allocated. Counted data (the loaded resource)
+    // is held until Reset, since the clones share the shapes in its block.
     bool Create(const MdlSkeleton* skeleton, const PXModelPhysicsSource* physics, bool wantSecondIndex);
     // Releases every body and forgets the skeleton and the data; the count's flag bit stays.
     void Reset();
@@ -126,6 +130,9 @@ private:
     PXEntityLink m_link;
     const MdlSkeleton* m_skeleton = nullptr;
     const PXModelPhysicsSource* m_physics = nullptr;
+    // The data as a counted object, when it is one: the clones share its shapes and constraint
+    // data, which live in its loaded block, so it must outlive them.
+    ZKUT::ZKReferenceCountObject* m_physicsHeld = nullptr;
     zk_int16* m_boneIndices = nullptr;
     zk_int16* m_secondIndices = nullptr;
     zk_uint32 m_count = 0;

@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Physics/PXModelRigidBody.h"
 
 PXModelRigidBodyContactListener::PXModelRigidBodyContactListener(ZKKR::ZKAllocator* allocator)
-    : m_allocator(allocator) {}
+    : m_contacts(allocator) {}
 
 PXModelRigidBodyContactListener::~PXModelRigidBodyContactListener() { Detach(); }
 
@@ -93,7 +93,7 @@ void PXModelRigidBodyContactListener::contactPointCallback(const hkpContactPoint
         if (contact.impactSpeed > record.impactSpeed) record = contact;
         return;
     }
-    m_contacts.push_back(contact);
+    m_contacts.TryPushBack(contact);  // the step goes on without the record when the heap is full
 }
 
 void PXThroughContactListener::contactPointCallback(const hkpContactPointEvent& event) {

@@ -3,10 +3,9 @@
 // callbacks arrive during the world's step; the owner reads Contacts() after it.
 #pragma once
 
-#include <vector>
-
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Core/Util/PODVector.h"
 #include "Platform/Havok/hkpContactListener.h"
 
 namespace ZKKR {
@@ -45,12 +44,12 @@ public:
 
     PXModelRigidBody* GetModel() const { return m_model; }
     bool RecordsEveryPoint() const { return m_recordEveryPoint; }
-    const std::vector<PXModelContact>& Contacts() const { return m_contacts; }
+    const ZKUT::PODVector<PXModelContact>& Contacts() const { return m_contacts; }
 
 private:
-    ZKKR::ZKAllocator* m_allocator;
     PXModelRigidBody* m_model = nullptr;
-    std::vector<PXModelContact> m_contacts;
+    // On the allocator given at construction; a record that finds no room there is dropped.
+    ZKUT::PODVector<PXModelContact> m_contacts;
     bool m_recordEveryPoint = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
+#include "Fixtures/LargestRequestAllocator.h"
 #include "Fixtures/PXModelBodyFixture.h"
 #include "Title/Source/Game/Physics/PXModelRigidBody.h"
 #include "Title/Source/Game/Physics/PXModelRigidBodyContactListener.h"
@@ -170,6 +171,22 @@ TEST_F(PXModelContactTest, AttachListensToEveryBodyAndDetachStops) {
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(model.GetBodyAt(i)->getContactListeners().empty());
     Tell(model.GetBodyAt(0), x, -1.0f);
     EXPECT_TRUE(listener.Contacts().empty());
+}
+
+TEST_F(PXModelContactTest, RecordsLiveOnTheGivenAllocator) {
+    ZKTest::LargestRequestAllocator heap;
+    PXModelRigidBodyContactListener own(&heap);
+    own.Attach(&model);
+    hkContactPoint point;
+    hkpContactPointEvent event;
+    event.m_type = hkpContactPointEvent::TYPE_EXPAND_MANIFOLD;
+    event.m_contactPoint = &point;
+    event.m_bodies[0] = model.GetBodyAt(0);
+    event.m_bodies[1] = x;
+    own.contactPointCallback(event);
+    ASSERT_EQ(own.Contacts().size(), 1u);
+    EXPECT_GE(heap.Largest(), sizeof(PXModelContact));
+    own.Detach();
 }
 
 TEST(PXThroughContactListener, DisablesEveryPoint) {

@@ -56,6 +56,22 @@ protected:
     PXModelRigidBody model;
 };
 
+// Physics data that is a counted object, as the loaded data resource is; it notes when it goes
+// and how many bodies the model still had then.
+class CountedPhysicsData : public ZKUT::ZKReferenceCountObject, public PXModelBodyFixture::PhysicsData {
+public:
+    CountedPhysicsData(const PXModelRigidBody* watched, zk_int32* bodiesLeftAtDeletion)
+        : m_watched(watched), m_bodiesLeft(bodiesLeftAtDeletion) {}
+    void DeleteSelf() override {
+        *m_bodiesLeft = m_watched->GetBodyCount();
+        delete this;
+    }
+
+private:
+    const PXModelRigidBody* m_watched;
+    zk_int32* m_bodiesLeft;
+};
+
 }  // namespace PXModelRigidBodyTestSupport
 
 using PXModelRigidBodyTestSupport::ExpectNear4;
@@ -98,6 +114,26 @@ TEST_F(PXModelRigidBodyTest, CreateWithoutAnyMatchingBoneIsFalseAndLeavesTheMode
     world.AddEntity(&model);
     EXPECT_FALSE(model.IsAttached());
     EXPECT_EQ(world.GetKitWorld()->getNumEntities(), 0);
+}
+
+TEST_F(PXModelRigidBodyTest, CountedPhysicsDataOutlivesTheClonesThatShareItsShapes) {
+    zk_int32 bodiesLeft = -1;
+    auto* counted = new PXModelRigidBodyTestSupport::CountedPhysicsData(&model, &bodiesLeft);
+    counted->AddRef();
+    counted->Add("Pelvis", 0, 1.0f);
+    counted->Add("Head", 0, 1.0f);
+    ASSERT_TRUE(model.Create(skeleton, counted, false));
+    EXPECT_EQ(counted->Unref(), 1);  // the caller lets go; the model still holds it
+    EXPECT_EQ(bodiesLeft, -1);
+    model.Reset();
+    EXPECT_EQ(bodiesLeft, 0);  // gone, and only after the last clone
+
+    bodiesLeft = -1;
+    counted = new PXModelRigidBodyTestSupport::CountedPhysicsData(&model, &bodiesLeft);
+    counted->AddRef();
+    counted->Add("Tail", 0, 1.0f);
+    EXPECT_FALSE(model.Create(skeleton, counted, false));
+    EXPECT_EQ(counted->Unref(), 0);  // a refused creation keeps no reference
 }
 
 TEST_F(PXModelRigidBodyTest, BodiesJoinAndLeaveTogetherAndPartialRemovalsAreMadeGood) {
