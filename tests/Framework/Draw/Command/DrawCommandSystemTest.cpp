@@ -162,6 +162,45 @@ TEST_F(CommandThreadFixture, StopReturnsOnlyAfterTheListBeingReplayed) {
     EXPECT_EQ(commands.GetReplayedCount(), 1u);
 }
 
+namespace OrderGate {
+std::mutex mutex;
+std::condition_variable changed;
+bool entered = false;
+bool open = false;
+void Block(ZKGR::ZKDrawDevice*, void*) {
+    std::unique_lock<std::mutex> hold(mutex);
+    entered = true;
+    changed.notify_all();
+    changed.wait(hold, [] { return open; });
+}
+}  // namespace OrderGate
+
+TEST_F(CommandThreadFixture, AListThatCouldNotBeRecordedIsReachedOnlyAfterTheListsBeforeIt) {
+    {
+        std::lock_guard<std::mutex> hold(OrderGate::mutex);
+        OrderGate::entered = OrderGate::open = false;
+    }
+    DrawDeferredContext context(&commands, nullptr);
+    context.CallWithDevice(&OrderGate::Block, nullptr);
+    const zk_uint64 first = commands.Submit(context.EndRecording(), true);
+    {
+        std::unique_lock<std::mutex> hold(OrderGate::mutex);
+        OrderGate::changed.wait(hold, [] { return OrderGate::entered; });
+    }
+    // The first list is still being replayed: neither its ticket nor the one behind it is reached.
+    const zk_uint64 second = commands.Submit(nullptr, true);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(commands.GetFence().GetCompleted(), 1u);
+    {
+        std::lock_guard<std::mutex> hold(OrderGate::mutex);
+        OrderGate::open = true;
+    }
+    OrderGate::changed.notify_all();
+    commands.WaitForTicket(second);
+    EXPECT_EQ(commands.GetFence().GetCompleted(), second);
+    EXPECT_EQ(commands.GetReplayedCount(), 1u);
+}
+
 TEST_F(CommandThreadFixture, TheImmediateContextReplaysAListAtOnceAndReleasesIt) {
     const zk_int32 liveBefore = allocator.live.load();
     DrawDeferredContext context(&commands, nullptr);
