@@ -100,6 +100,11 @@ TEST_F(DeferredRecording, AFullChunkEndsWithAJumpAndTheListGoesOnInTheNext) {
     EXPECT_EQ(states, 600u);
     EXPECT_GE(jumps, 2u);
     EXPECT_EQ(commands.back().opcode, kOpEnd);
+    // Replay follows the same jumps: it runs the opening no-operation and every state, nothing else.
+    DrawCommandExecutor executor(nullptr);
+    executor.Execute(lists.back());
+    EXPECT_EQ(executor.GetCommandCount(), 601u);
+    EXPECT_EQ(executor.GetSkippedCount(), 0u);
 }
 
 TEST_F(DeferredRecording, TheCacheLeavesOutStateAlreadySet) {
@@ -155,6 +160,27 @@ TEST_F(DeferredRecording, BlendModesDrawsFromMemoryTextTheNullTextureAndNestedLi
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(draw.vertices) % 16, 0u);
     EXPECT_EQ(draw.vertexCount, 3u);
     EXPECT_EQ(draw.stride, 16u);
+}
+
+TEST_F(DeferredRecording, ABlendModeForgetsExactlyTheBlendStates) {
+    DrawDeferredContext context(&system, nullptr);
+    const zk_int32 states[] = {24, 25, 26, 27, 28, 29, 30, 31};
+    for (zk_int32 state : states) context.SetRenderState(state, 1);
+    context.SetBlendMode(3);
+    for (zk_int32 state : states) context.SetRenderState(state, 1);
+    std::vector<zk_uint32> afterBlend;
+    bool blended = false;
+    for (const Command& c : Body(End(context))) {
+        if (c.opcode == kOpSetBlendMode) {
+            EXPECT_EQ(c.argument, 3u);
+            blended = true;
+        } else if (blended) {
+            ASSERT_EQ(c.opcode, kOpSetRenderStateBit);
+            afterBlend.push_back(c.argument / 2);
+        }
+    }
+    EXPECT_TRUE(blended);
+    EXPECT_EQ(afterBlend, (std::vector<zk_uint32>{25, 27, 29, 30}));
 }
 
 TEST_F(DeferredRecording, APopLeavesTheStateUnknownSoTheNextSetIsRecorded) {
