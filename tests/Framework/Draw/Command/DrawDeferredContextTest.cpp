@@ -183,6 +183,14 @@ TEST_F(DeferredRecording, ABlendModeForgetsExactlyTheBlendStates) {
     EXPECT_EQ(afterBlend, (std::vector<zk_uint32>{25, 27, 29, 30}));
 }
 
+TEST_F(DeferredRecording, ABlendModeBeyondTheArgumentByteIsRefusedNotRecordedAsAnother) {
+    DrawDeferredContext context(&system, nullptr);
+    context.SetBlendMode(0x103);  // would replay as mode 3
+    context.SetBlendMode(-1);
+    EXPECT_EQ(context.GetRefusedCount(), 2u);
+    EXPECT_TRUE(Body(End(context)).empty());
+}
+
 TEST_F(DeferredRecording, APopLeavesTheStateUnknownSoTheNextSetIsRecorded) {
     DrawDeferredContext context(&system, nullptr);
     context.SetRenderState(9, 2);
