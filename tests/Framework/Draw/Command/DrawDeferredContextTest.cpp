@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "Framework/Source/Draw/Command/DrawCommandSystem.h"
 #include "Framework/Source/Draw/Command/DrawDeferredContext.h"
@@ -105,6 +107,29 @@ TEST_F(DeferredRecording, AFullChunkEndsWithAJumpAndTheListGoesOnInTheNext) {
     executor.Execute(lists.back());
     EXPECT_EQ(executor.GetCommandCount(), 601u);
     EXPECT_EQ(executor.GetSkippedCount(), 0u);
+}
+
+TEST_F(DeferredRecording, ACommandThatOpensAChunkLeavesRoomForTheJumpThatEndsIt) {
+    // Payloads close to the size limit open chunks that just hold them; the next command must
+    // still find room for the jump behind the previous one.
+    DrawCommandListBuilder builder(&allocator, &system);
+    ASSERT_TRUE(builder.Begin());
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        void* payload = builder.AppendCommand(kOpSkip8, static_cast<zk_uint32>(i), 500, 4, &ok);
+        ASSERT_TRUE(ok);
+        std::memset(payload, 0xEE, 500);
+    }
+    DrawCommandList* list = builder.End();
+    ASSERT_NE(list, nullptr);
+    lists.push_back(list);
+    std::vector<zk_uint32> arguments;
+    for (const Command& c : Decode(list)) {
+        ASSERT_TRUE(c.opcode == kOpNop || c.opcode == kOpSkip8 || c.opcode == kOpJump || c.opcode == kOpEnd)
+            << c.opcode;
+        if (c.opcode == kOpSkip8) arguments.push_back(c.argument);
+    }
+    EXPECT_EQ(arguments, (std::vector<zk_uint32>{0, 1, 2, 3}));
 }
 
 TEST_F(DeferredRecording, TheCacheLeavesOutStateAlreadySet) {
