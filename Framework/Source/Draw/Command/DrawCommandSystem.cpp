@@ -207,11 +207,12 @@ DrawSystem* DrawCommandSystem::GetDrawSystem() const {
 zk_uint64 DrawCommandSystem::Submit(DrawCommandList* list, bool releaseAfterReplay) {
     m_submitLock.Lock(ZKKR::kSyncInfinite);
     const zk_uint64 ticket = m_fence.Issue();
-    if (list != nullptr && m_thread.IsRunning()) {
+    if (m_thread.IsRunning()) {
+        // A null list (a recording that could not be ended) still queues behind the lists before
+        // it: completing its ticket at once would also mark those earlier tickets reached.
         m_thread.Post(list, releaseAfterReplay);
     } else {
-        // Nothing to replay (a recording that could not be ended, or no thread): the ticket is
-        // reached at once so that its waiter does not hang.
+        // No thread: the ticket is reached at once so that its waiter does not hang.
         if (list != nullptr && releaseAfterReplay) list->Release();
         m_fence.Complete();
     }

@@ -97,7 +97,7 @@ public:
     DrawSystem* GetDrawSystem() const;
 
     // Hands a finished list to the thread and answers its ticket (2 for the first). A null list
-    // is not posted; its ticket is completed at once.
+    // replays nothing; its ticket is reached once the lists before it have been replayed.
     zk_uint64 Submit(DrawCommandList* list, bool releaseAfterReplay);
     void WaitForTicket(zk_uint64 ticket);
     void SignalComplete();

@@ -186,7 +186,12 @@ void DrawDeferredContext::SetRenderStates(const zk_uint32* pairs, zk_int32 count
 }
 
 void DrawDeferredContext::SetBlendMode(zk_int32 mode) {
-    AppendEmpty(kOpSetBlendMode, static_cast<zk_uint32>(mode) & 0xFFu);
+    // The mode travels in the header's byte; a wider one would replay as another mode.
+    if (mode < 0 || mode > 0xFF) {
+        Refuse("SetBlendMode: a value does not fit its recorded field;");
+        return;
+    }
+    AppendEmpty(kOpSetBlendMode, static_cast<zk_uint32>(mode));
     for (zk_int32 state : {25, 27, 29, 30}) m_renderStateValid[state] = false;
 }
 

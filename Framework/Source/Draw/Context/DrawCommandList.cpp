@@ -112,6 +112,12 @@ void* DrawCommandChunkAllocator::Allocate(zk_uint32 size, zk_uint32 alignment) {
     return result;
 }
 
+void DrawCommandChunkAllocator::GiveBack(zk_uint32 size) {
+    if (m_chunkStart == nullptr || static_cast<zk_uint32>(m_position - m_chunkStart) < size) return;
+    m_position -= size;
+    m_bytesHandedOut -= size;
+}
+
 void* DrawCommandChunkAllocator::TakeChain() {
     zk_uint8* first = m_firstBlock;
     m_firstBlock = m_lastBlock = nullptr;
@@ -171,11 +177,14 @@ void* DrawCommandListBuilder::AppendCommand(zk_uint32 opcode, zk_uint32 argument
             m_pendingJump = jump;
         }
     }
-    auto* command = static_cast<zk_uint8*>(m_commands.Allocate(total, 4));
+    // The command is placed with room for a jump behind it, also when it opens a new chunk, so the
+    // next command can always end the chunk with a jump; the room is then given back.
+    auto* command = static_cast<zk_uint8*>(m_commands.Allocate(total + kJumpSize, 4));
     if (command == nullptr) {
         ++m_dropped;
         return nullptr;
     }
+    m_commands.GiveBack(kJumpSize);
     const zk_uint8* payload = DrawCommandListDetail::AlignUp(command + 4, alignment);
     const zk_uint32 fill = static_cast<zk_uint32>(payload - (command + 4));
     const zk_uint32 header = MakeHeader(opcode, argument, fill, total);

@@ -107,6 +107,8 @@ public:
     void Init(ZKKR::ZKAllocator* parent, zk_uint32 firstChunkSize, zk_uint32 maximumChunkSize);
     // alignment: a power of two of at least 4. Null when the parent cannot supply a chunk.
     void* Allocate(zk_uint32 size, zk_uint32 alignment);
+    // Gives the last size bytes of the latest small allocation back to the current chunk.
+    void GiveBack(zk_uint32 size);
     // The first block of the chain; the allocator is empty afterwards.
     void* TakeChain();
     static void FreeChain(void* firstBlock, ZKKR::ZKAllocator* allocator);

@@ -162,6 +162,45 @@ TEST_F(CommandThreadFixture, StopReturnsOnlyAfterTheListBeingReplayed) {
     EXPECT_EQ(commands.GetReplayedCount(), 1u);
 }
 
+namespace OrderGate {
+std::mutex mutex;
+std::condition_variable changed;
+bool entered = false;
+bool open = false;
+void Block(ZKGR::ZKDrawDevice*, void*) {
+    std::unique_lock<std::mutex> hold(mutex);
+    entered = true;
+    changed.notify_all();
+    changed.wait(hold, [] { return open; });
+}
+}  // namespace OrderGate
+
+TEST_F(CommandThreadFixture, AListThatCouldNotBeRecordedIsReachedOnlyAfterTheListsBeforeIt) {
+    {
+        std::lock_guard<std::mutex> hold(OrderGate::mutex);
+        OrderGate::entered = OrderGate::open = false;
+    }
+    DrawDeferredContext context(&commands, nullptr);
+    context.CallWithDevice(&OrderGate::Block, nullptr);
+    const zk_uint64 first = commands.Submit(context.EndRecording(), true);
+    {
+        std::unique_lock<std::mutex> hold(OrderGate::mutex);
+        OrderGate::changed.wait(hold, [] { return OrderGate::entered; });
+    }
+    // The first list is still being replayed: neither its ticket nor the one behind it is reached.
+    const zk_uint64 second = commands.Submit(nullptr, true);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(commands.GetFence().GetCompleted(), 1u);
+    {
+        std::lock_guard<std::mutex> hold(OrderGate::mutex);
+        OrderGate::open = true;
+    }
+    OrderGate::changed.notify_all();
+    commands.WaitForTicket(second);
+    EXPECT_EQ(commands.GetFence().GetCompleted(), second);
+    EXPECT_EQ(commands.GetReplayedCount(), 1u);
+}
+
 TEST_F(CommandThreadFixture, TheImmediateContextReplaysAListAtOnceAndReleasesIt) {
     const zk_int32 liveBefore = allocator.live.load();
     DrawDeferredContext context(&commands, nullptr);
@@ -191,13 +230,13 @@ struct DeviceSnapshot {
     std::vector<float> vertexConstants;
     std::vector<float> pixelConstants;
     std::vector<float> clipPlanes;
-    std::vector<const void*> textures;
+    std::vector<zk_int32> textures;  // per sampler: the default texture's index, -1 none, 99 another
     D3DVIEWPORT9 viewport{};
     RECT scissor{};
     bool operator==(const DeviceSnapshot& other) const {
         return renderStates == other.renderStates && samplerStates == other.samplerStates &&
                vertexConstants == other.vertexConstants && pixelConstants == other.pixelConstants &&
-               clipPlanes == other.clipPlanes && textures.size() == other.textures.size() &&
+               clipPlanes == other.clipPlanes && textures == other.textures &&
                viewport.X == other.viewport.X && viewport.Y == other.viewport.Y &&
                viewport.Width == other.viewport.Width && viewport.Height == other.viewport.Height &&
                scissor.left == other.scissor.left && scissor.top == other.scissor.top &&
@@ -205,7 +244,7 @@ struct DeviceSnapshot {
     }
 };
 
-DeviceSnapshot Snapshot(IDirect3DDevice9* device) {
+DeviceSnapshot Snapshot(IDirect3DDevice9* device, const DrawSystem& drawSystem) {
     DeviceSnapshot s;
     for (DWORD state = 0; state < 210; ++state) {
         DWORD value = 0;
@@ -230,7 +269,11 @@ DeviceSnapshot Snapshot(IDirect3DDevice9* device) {
     for (DWORD sampler = 0; sampler < 4; ++sampler) {
         IDirect3DBaseTexture9* texture = nullptr;
         device->GetTexture(sampler, &texture);
-        s.textures.push_back(texture);
+        // Two runs make their default textures anew, so bindings compare by which one is bound.
+        zk_int32 which = texture == nullptr ? -1 : 99;
+        for (zk_int32 i = 0; i < 3 && texture != nullptr; ++i)
+            if (drawSystem.GetDefaultTexture(i)->GetNative() == texture) which = i;
+        s.textures.push_back(which);
         if (texture != nullptr) texture->Release();
     }
     device->GetViewport(&s.viewport);
@@ -347,7 +390,9 @@ std::vector<std::string> WithoutRedundantSets(const std::vector<std::string>& lo
         bool setter = false;
         for (const char* name : kSetters) setter = setter || line.rfind(name, 0) == 0;
         if (setter) {
-            const std::size_t comma = line.rfind(", ");
+            // A stream is keyed by its number alone: its buffer, offset and stride are the value.
+            const bool stream = line.rfind("SetStreamSource(", 0) == 0;
+            const std::size_t comma = stream ? line.find(", ") : line.rfind(", ");
             const std::string key =
                 comma != std::string::npos ? line.substr(0, comma) : line.substr(0, line.find('('));
             auto found = last.find(key);
@@ -400,7 +445,7 @@ RunResult RunOnce(zk_uint32 seed, bool deferred) {
         DrawSystemLock lock(&drawSystem);
         d3dt::SetCallLogging(false);
         result.log = WithoutRedundantSets(d3dt::CallLog());
-        result.snapshot = Snapshot(drawSystem.GetDevice()->GetD3DDevice());
+        result.snapshot = Snapshot(drawSystem.GetDevice()->GetD3DDevice(), drawSystem);
         drawSystem.EndScene();
         drawSystem.GetDevice()->UnbindAll();
     }

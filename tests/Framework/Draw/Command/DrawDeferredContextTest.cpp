@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "Framework/Source/Draw/Command/DrawCommandSystem.h"
 #include "Framework/Source/Draw/Command/DrawDeferredContext.h"
@@ -100,6 +102,34 @@ TEST_F(DeferredRecording, AFullChunkEndsWithAJumpAndTheListGoesOnInTheNext) {
     EXPECT_EQ(states, 600u);
     EXPECT_GE(jumps, 2u);
     EXPECT_EQ(commands.back().opcode, kOpEnd);
+    // Replay follows the same jumps: it runs the opening no-operation and every state, nothing else.
+    DrawCommandExecutor executor(nullptr);
+    executor.Execute(lists.back());
+    EXPECT_EQ(executor.GetCommandCount(), 601u);
+    EXPECT_EQ(executor.GetSkippedCount(), 0u);
+}
+
+TEST_F(DeferredRecording, ACommandThatOpensAChunkLeavesRoomForTheJumpThatEndsIt) {
+    // Payloads close to the size limit open chunks that just hold them; the next command must
+    // still find room for the jump behind the previous one.
+    DrawCommandListBuilder builder(&allocator, &system);
+    ASSERT_TRUE(builder.Begin());
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        void* payload = builder.AppendCommand(kOpSkip8, static_cast<zk_uint32>(i), 500, 4, &ok);
+        ASSERT_TRUE(ok);
+        std::memset(payload, 0xEE, 500);
+    }
+    DrawCommandList* list = builder.End();
+    ASSERT_NE(list, nullptr);
+    lists.push_back(list);
+    std::vector<zk_uint32> arguments;
+    for (const Command& c : Decode(list)) {
+        ASSERT_TRUE(c.opcode == kOpNop || c.opcode == kOpSkip8 || c.opcode == kOpJump || c.opcode == kOpEnd)
+            << c.opcode;
+        if (c.opcode == kOpSkip8) arguments.push_back(c.argument);
+    }
+    EXPECT_EQ(arguments, (std::vector<zk_uint32>{0, 1, 2, 3}));
 }
 
 TEST_F(DeferredRecording, TheCacheLeavesOutStateAlreadySet) {
@@ -155,6 +185,35 @@ TEST_F(DeferredRecording, BlendModesDrawsFromMemoryTextTheNullTextureAndNestedLi
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(draw.vertices) % 16, 0u);
     EXPECT_EQ(draw.vertexCount, 3u);
     EXPECT_EQ(draw.stride, 16u);
+}
+
+TEST_F(DeferredRecording, ABlendModeForgetsExactlyTheBlendStates) {
+    DrawDeferredContext context(&system, nullptr);
+    const zk_int32 states[] = {24, 25, 26, 27, 28, 29, 30, 31};
+    for (zk_int32 state : states) context.SetRenderState(state, 1);
+    context.SetBlendMode(3);
+    for (zk_int32 state : states) context.SetRenderState(state, 1);
+    std::vector<zk_uint32> afterBlend;
+    bool blended = false;
+    for (const Command& c : Body(End(context))) {
+        if (c.opcode == kOpSetBlendMode) {
+            EXPECT_EQ(c.argument, 3u);
+            blended = true;
+        } else if (blended) {
+            ASSERT_EQ(c.opcode, kOpSetRenderStateBit);
+            afterBlend.push_back(c.argument / 2);
+        }
+    }
+    EXPECT_TRUE(blended);
+    EXPECT_EQ(afterBlend, (std::vector<zk_uint32>{25, 27, 29, 30}));
+}
+
+TEST_F(DeferredRecording, ABlendModeBeyondTheArgumentByteIsRefusedNotRecordedAsAnother) {
+    DrawDeferredContext context(&system, nullptr);
+    context.SetBlendMode(0x103);  // would replay as mode 3
+    context.SetBlendMode(-1);
+    EXPECT_EQ(context.GetRefusedCount(), 2u);
+    EXPECT_TRUE(Body(End(context)).empty());
 }
 
 TEST_F(DeferredRecording, APopLeavesTheStateUnknownSoTheNextSetIsRecorded) {
