@@ -1,5 +1,8 @@
 #include "ClassLibrary/Serialize/Archive/ZKArchive.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Serialize/Archive/ZKSerializeHeap.h"
 
@@ -78,8 +81,11 @@ ZKRF::ZKInstancePair ZKIArchive::FindLoadedInstance(zk_uint32 id) const {
 
 bool ZKIArchive::ClaimOwned(const void* object) {
     if (object == nullptr) return true;
-    if (m_owned.contains(object)) return false;
-    m_owned[object] = 1;
+    // A sorted vector, not a map: a map node that the heap cannot give stops the program, while a
+    // vector that cannot grow ends only this read.
+    const void** at = std::lower_bound(m_owned.begin(), m_owned.end(), object, std::less<const void*>());
+    if (at != m_owned.end() && *at == object) return false;
+    if (m_owned.TryInsert(at, &object, &object + 1) == nullptr) m_serializer->Fail(kSerializeResourceFailed);
     return true;
 }
 
@@ -94,7 +100,8 @@ void ZKIArchive::ForgetLoaded(const void* object) {
         else
             ++it;
     }
-    m_owned.erase(object);
+    const void** at = std::lower_bound(m_owned.begin(), m_owned.end(), object, std::less<const void*>());
+    if (at != m_owned.end() && *at == object) m_owned.erase(at);
 }
 
 bool ZKIArchive::IsUsableId(zk_uint32 id) const { return m_idTable.empty() || id < m_idTable.size(); }

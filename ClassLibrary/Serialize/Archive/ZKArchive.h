@@ -125,7 +125,8 @@ public:
 
 private:
     ZKArchiveLoader* m_loader;
-    ZKMap<const void*, zk_uint32> m_owned;
+    // Objects claimed by an owning member, in address order.
+    ZKUT::PODVector<const void*> m_owned;
     zk_uint32 m_nesting = 0;
     ZKMap<zk_uint32, ZKRF::ZKInstancePair> m_ids;
     ZKUT::PODVector<ZKRF::ZKInstancePair> m_idTable;
