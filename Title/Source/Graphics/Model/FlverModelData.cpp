@@ -7,9 +7,10 @@
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Model/FlverFileView.h"
+#include "Title/Source/Graphics/Model/FlverMaterial.h"
+#include "Title/Source/Graphics/Model/MdlMaterial.h"
 #include "Title/Source/Graphics/Model/FlverResourceFactory.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -17,8 +18,6 @@
 namespace Flver {
 
 namespace FlverModelDataDetail {
-
-std::atomic<const FlverModelMaterialOps*> g_materialOps{nullptr};
 
 // Zeroed array of count T on allocator; null for count 0 or a failed allocation (ok tells which).
 template <class T>
@@ -123,14 +122,6 @@ void DropDeclaration(ZKGR::ZKVertexDeclaration*& declaration) {
 
 using FlverModelDataDetail::AllocArray;
 using FlverModelDataDetail::FreeBlock;
-
-void SetFlverModelMaterialOps(const FlverModelMaterialOps* ops) {
-    FlverModelDataDetail::g_materialOps.store(ops, std::memory_order_release);
-}
-
-const FlverModelMaterialOps* GetFlverModelMaterialOps() {
-    return FlverModelDataDetail::g_materialOps.load(std::memory_order_acquire);
-}
 
 // ---- index buffers --------------------------------------------------------------------------
 
@@ -415,9 +406,8 @@ bool FlverModelData::Load(const void* image, zk_size_t size, FlverResourceFactor
 }
 
 void FlverModelData::ClearMaterials() {
-    const FlverModelMaterialOps* ops = GetFlverModelMaterialOps();
     for (zk_uint32 i = 0; i < m_materialCount; ++i) {
-        if (m_materials[i] != nullptr && ops != nullptr && ops->destroy != nullptr) ops->destroy(m_materials[i]);
+        if (m_materials[i] != nullptr) m_materials[i]->Destroy();
     }
     FreeBlock(m_allocator, m_materials);
     m_materials = nullptr;
@@ -638,7 +628,6 @@ bool FlverModelData::BuildMaterials(const FlverFileView& view, FlverResourceFact
     bool ok = true;
     m_materials = AllocArray<MdlMaterial*>(m_allocator, count, ok);
     if (!ok) return false;
-    const FlverModelMaterialOps* ops = GetFlverModelMaterialOps();
     for (zk_uint32 i = 0; i < count; ++i) {
         const FLVER2_MATERIAL_ST m = view.Material(i);
         std::vector<std::u16string> strings;
@@ -668,14 +657,12 @@ bool FlverModelData::BuildMaterials(const FlverFileView& view, FlverResourceFact
         // type mask would meet an empty slot.
         if (material == nullptr) return false;
         m_materials[m_materialCount++] = material;
-        const zk_int32 type = ops != nullptr && ops->getType != nullptr ? ops->getType(material) : 0;
+        const zk_int32 type = material->GetMaterialType();
         if (type >= 0 && type < 8) m_materialTypeMask = static_cast<zk_uint8>(m_materialTypeMask | (1u << type));
-        if (ops != nullptr && ops->getFlag != nullptr) {
-            m_materialFlag5 = m_materialFlag5 || ops->getFlag(material, 5) != 0;
-            m_materialFlag6 = m_materialFlag6 || ops->getFlag(material, 6) != 0;
-            m_materialFlag7 = m_materialFlag7 || ops->getFlag(material, 7) != 0;
-        }
-        if (ops != nullptr && ops->getFlagWord != nullptr) m_materialFlagWord |= ops->getFlagWord(material);
+        m_materialFlag5 = m_materialFlag5 || material->GetFlag(5) != 0;
+        m_materialFlag6 = m_materialFlag6 || material->GetFlag(6) != 0;
+        m_materialFlag7 = m_materialFlag7 || material->GetFlag(7) != 0;
+        m_materialFlagWord |= material->GetFlagWord();
     }
     m_mainBytes += static_cast<zk_uint32>(sizeof(MdlMaterial*) * count);
     return true;
@@ -683,12 +670,19 @@ bool FlverModelData::BuildMaterials(const FlverFileView& view, FlverResourceFact
 
 bool FlverModelData::BuildMapTextures() {
     ClearMapTextures();
-    const FlverModelMaterialOps* ops = GetFlverModelMaterialOps();
-    if (ops == nullptr || ops->getTextureCount == nullptr || ops->getTexture == nullptr) return true;
+    // The texture at a material's slot position (no reference added), or null.
+    auto textureAt = [](MdlMaterial* material, zk_size_t position) -> MdlTexture* {
+        const FlverMaterialTextureSlots* slots = material->GetTextureSlots();
+        return slots != nullptr && position < slots->GetCount() ? slots->GetSlot(position).texture : nullptr;
+    };
+    auto textureCount = [](MdlMaterial* material) -> zk_size_t {
+        const FlverMaterialTextureSlots* slots = material->GetTextureSlots();
+        return slots != nullptr ? slots->GetCount() : 0;
+    };
     zk_uint32 count = 0;
     for (zk_uint32 i = 0; i < m_materialCount; ++i) {
-        for (zk_uint32 t = 0; t < ops->getTextureCount(m_materials[i]); ++t) {
-            MdlTexture* texture = ops->getTexture(m_materials[i], t);
+        for (zk_size_t t = 0; t < textureCount(m_materials[i]); ++t) {
+            MdlTexture* texture = textureAt(m_materials[i], t);
             if (texture != nullptr && texture->GetKind() >= 2) ++count;
         }
     }
@@ -696,8 +690,8 @@ bool FlverModelData::BuildMapTextures() {
     m_mapTextures = AllocArray<MdlTexture*>(m_allocator, count, ok);
     if (!ok) return false;
     for (zk_uint32 i = 0; i < m_materialCount; ++i) {
-        for (zk_uint32 t = 0; t < ops->getTextureCount(m_materials[i]); ++t) {
-            MdlTexture* texture = ops->getTexture(m_materials[i], t);
+        for (zk_size_t t = 0; t < textureCount(m_materials[i]); ++t) {
+            MdlTexture* texture = textureAt(m_materials[i], t);
             if (texture == nullptr || texture->GetKind() < 2 || m_mapTextureCount == count) continue;
             texture->AddRef();
             m_mapTextures[m_mapTextureCount++] = texture;

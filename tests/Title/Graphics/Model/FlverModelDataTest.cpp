@@ -26,7 +26,6 @@ class FlverModelBuild : public GraphicsTestSupport::GraphicsDeviceTest {
 protected:
     void SetUp() override {
         GraphicsDeviceTest::SetUp();
-        FakeFlverResourceFactory::InstallFakeMaterialOps();
         m_factory = std::make_unique<FakeFlverResourceFactory>();
         m_model = new (ZKKR::GetDefaultHeap()) FlverModelData(ZKKR::GetDefaultHeap());
         m_model->AddRef();
@@ -34,7 +33,6 @@ protected:
     void TearDown() override {
         ZKUT::DropRef(m_model);
         m_factory.reset();
-        Flver::SetFlverModelMaterialOps(nullptr);
         GraphicsDeviceTest::TearDown();
     }
     bool Load(const ZKTest::FlverDescription& d) {
