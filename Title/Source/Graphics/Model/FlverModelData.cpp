@@ -165,8 +165,10 @@ bool MdlIdxBuf2::Build(const FlverFileView& view, FlverResourceFactory* factory,
     for (zk_uint32 c = 0; c < m_chunkCount; ++c) {
         MdlIdxChunk& chunk = m_chunks[c];
         chunk.firstIndex = position / bytesPerIndex;
+        // Empty chunks copy nothing: with every chunk empty there is no staging block at all.
+        if (chunk.byteSize == 0) continue;
         std::memcpy(staging + position, view.Image() + view.Header().dataOffset + chunk.sourceOffset, chunk.byteSize);
-        if (keepCpuCopy && chunk.byteSize != 0) {
+        if (keepCpuCopy) {
             chunk.cpuCopy = m_allocator->AllocateAligned(chunk.byteSize, 128);
             if (chunk.cpuCopy == nullptr) {
                 FreeBlock(m_allocator, staging);

@@ -60,6 +60,20 @@ TEST_F(FlverModelBuild, IndexBitsChooseTheIndexBufferFormat) {
     }
 }
 
+// Face sets without indices give empty chunks and no index buffer (nothing is copied from or to
+// a null block, which the sanitizer build checks).
+TEST_F(FlverModelBuild, FaceSetsWithoutIndicesMakeNoIndexBuffer) {
+    ZKTest::FlverDescription d = ZKTest::MakeSimpleFlver();
+    d.faceSets[0].indices.clear();
+    m_model->SetKeepCpuCopies(true);
+    ASSERT_TRUE(Load(d));
+    EXPECT_TRUE(m_factory->indexCalls.empty());
+    EXPECT_EQ(m_model->GetIndexBuffers().GetIndexBuffer(), nullptr);
+    ASSERT_EQ(m_model->GetIndexBuffers().GetChunkCount(), 1u);
+    EXPECT_EQ(m_model->GetIndexBuffers().GetChunk(0).byteSize, 0u);
+    EXPECT_EQ(m_model->GetIndexBuffers().GetChunk(0).cpuCopy, nullptr);
+}
+
 TEST_F(FlverModelBuild, FaceSetsWithOneDataOffsetShareAChunkAndRange) {
     ZKTest::FlverDescription d = ZKTest::MakeSimpleFlver(0x20009);
     ZKTest::FlverFaceSetDesc second;
