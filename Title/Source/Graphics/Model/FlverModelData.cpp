@@ -9,6 +9,7 @@
 #include "Title/Source/Graphics/Model/FlverFileView.h"
 #include "Title/Source/Graphics/Model/FlverMaterial.h"
 #include "Title/Source/Graphics/Model/MdlMaterial.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Source/Graphics/Model/FlverResourceFactory.h"
 
 #include <cmath>
@@ -35,37 +36,6 @@ T* AllocArray(ZKKR::ZKAllocator* allocator, zk_size_t count, bool& ok, zk_size_t
 
 void FreeBlock(ZKKR::ZKAllocator* allocator, void* block) {
     if (block != nullptr) allocator->Free(block);
-}
-
-// Row-major 3 x 4 affine matrices on column vectors: out = a x b.
-void Multiply(Matrix34& out, const Matrix34& a, const Matrix34& b) {
-    Matrix34 r;
-    for (int i = 0; i < 3; ++i) {
-        const zk_float32 a0 = a.row[i].x, a1 = a.row[i].y, a2 = a.row[i].z;
-        r.row[i].x = a0 * b.row[0].x + a1 * b.row[1].x + a2 * b.row[2].x;
-        r.row[i].y = a0 * b.row[0].y + a1 * b.row[1].y + a2 * b.row[2].y;
-        r.row[i].z = a0 * b.row[0].z + a1 * b.row[1].z + a2 * b.row[2].z;
-        r.row[i].w = a0 * b.row[0].w + a1 * b.row[1].w + a2 * b.row[2].w + a.row[i].w;
-    }
-    out = r;
-}
-
-Vector4 TransformPoint(const Matrix34& m, const zk_float32* p) {
-    Vector4 v;
-    v.x = m.row[0].x * p[0] + m.row[0].y * p[1] + m.row[0].z * p[2] + m.row[0].w;
-    v.y = m.row[1].x * p[0] + m.row[1].y * p[1] + m.row[1].z * p[2] + m.row[1].w;
-    v.z = m.row[2].x * p[0] + m.row[2].y * p[1] + m.row[2].z * p[2] + m.row[2].w;
-    v.w = 1.0f;
-    return v;
-}
-
-Vector4 TransformDirection(const Matrix34& m, const zk_float32* d) {
-    Vector4 v;
-    v.x = m.row[0].x * d[0] + m.row[0].y * d[1] + m.row[0].z * d[2];
-    v.y = m.row[1].x * d[0] + m.row[1].y * d[1] + m.row[1].z * d[2];
-    v.z = m.row[2].x * d[0] + m.row[2].y * d[1] + m.row[2].z * d[2];
-    v.w = 0.0f;
-    return v;
 }
 
 // General affine inverse: the 3 x 3 part through its cofactors over the determinant, the
@@ -97,9 +67,7 @@ void LocalBindMatrix(Matrix34& out, const FLVER2_BONE_ST& bone) {
     const Matrix34 rx = {{{1, 0, 0, 0}, {0, cx, -sx, 0}, {0, sx, cx, 0}}};
     const Matrix34 ry = {{{cy, 0, sy, 0}, {0, 1, 0, 0}, {-sy, 0, cy, 0}}};
     const Matrix34 rz = {{{cz, -sz, 0, 0}, {sz, cz, 0, 0}, {0, 0, 1, 0}}};
-    Matrix34 r;
-    Multiply(r, ry, rz);
-    Multiply(r, r, rx);
+    Matrix34 r = ModelMatrixMath::Multiply(ModelMatrixMath::Multiply(ry, rz), rx);
     for (int i = 0; i < 3; ++i) {
         r.row[i].x *= bone.scale[0];
         r.row[i].y *= bone.scale[1];
@@ -500,8 +468,8 @@ bool FlverModelData::BuildMatrices(const FlverFileView& view) {
         if (parent < 0)
             m_bindMatrices.matrices[i] = m_localMatrices.matrices[i];
         else
-            FlverModelDataDetail::Multiply(m_bindMatrices.matrices[i], m_bindMatrices.matrices[parent],
-                                           m_localMatrices.matrices[i]);
+            m_bindMatrices.matrices[i] =
+                ModelMatrixMath::Multiply(m_bindMatrices.matrices[parent], m_localMatrices.matrices[i]);
     }
     m_bindMatrices.computed = true;
     m_mainBytes += static_cast<zk_uint32>(2 * sizeof(Matrix34) * count);
@@ -567,9 +535,9 @@ bool FlverModelData::BuildDummies(const FlverFileView& view) {
         // A bone-relative dummy without a reference bone keeps its stored values (the identity).
         if (d.boneRelative != 0 && d.referenceBone >= 0) {
             const Matrix34& m = m_bindMatrices.matrices[d.referenceBone];
-            e.position = FlverModelDataDetail::TransformPoint(m, d.position);
-            e.forward = FlverModelDataDetail::TransformDirection(m, d.forward);
-            e.upward = FlverModelDataDetail::TransformDirection(m, d.upward);
+            e.position = ModelMatrixMath::TransformPoint(m, e.position);
+            e.forward = ModelMatrixMath::TransformDirection(m, e.forward);
+            e.upward = ModelMatrixMath::TransformDirection(m, e.upward);
         }
         e.useUpward = d.useUpward;
         e.boneRelative = d.boneRelative;
