@@ -13,7 +13,6 @@ namespace FlverModelBench {
 
 void BuildTwentyMeshModel(benchmark::State& state) {
     ZKGR::SetCurrentDrawDevice(ZKTest::ProcessDrawDevice());
-    ZKTest::FakeFlverResourceFactory::InstallFakeMaterialOps();
     ZKTest::FakeFlverResourceFactory factory;
     const std::vector<std::uint8_t> image = ZKTest::WriteFlver(ZKTest::MakeManyMeshFlver(20));
     Flver::FlverModelData* model = new (ZKKR::GetDefaultHeap()) Flver::FlverModelData(ZKKR::GetDefaultHeap());

@@ -51,7 +51,6 @@ void BM_RenderMeshLoop100Instances(benchmark::State& state) {
     ZKGR::ZKDrawDevice* device = ZKTest::MakeDrawDevice(heap, ZKTest::SmallWindowedParams());
     if (device == nullptr) std::abort();
     ZKGR::SetCurrentDrawDevice(device);
-    InstallMdlMaterialModelOps();
     {
         BenchFactory factory;
         const std::vector<std::uint8_t> image = ZKTest::WriteFlver(ZKTest::MakeManyMeshFlver(20));
@@ -74,7 +73,6 @@ void BM_RenderMeshLoop100Instances(benchmark::State& state) {
         state.SetItemsProcessed(state.iterations() * 20 * 100);
         model->Unref();
     }
-    Flver::SetFlverModelMaterialOps(nullptr);
     ZKGR::SetCurrentDrawDevice(nullptr);
     ZKTest::DropDrawDevice(device);
 }

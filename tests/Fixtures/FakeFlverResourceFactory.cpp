@@ -10,23 +10,6 @@ namespace ZKTest {
 
 namespace FakeFlverResourceFactoryDetail {
 
-const FakeFlverMaterial* Fake(const MdlMaterial* material) { return reinterpret_cast<const FakeFlverMaterial*>(material); }
-
-zk_int32 GetType(const MdlMaterial* m) { return Fake(m)->type; }
-zk_uint8 GetFlag(const MdlMaterial* m, zk_uint32 n) { return n < 8 ? Fake(m)->flags[n] : 0; }
-zk_uint32 GetFlagWord(const MdlMaterial* m) { return Fake(m)->flagWord; }
-zk_uint32 GetTextureCount(const MdlMaterial* m) { return static_cast<zk_uint32>(Fake(m)->textures.size()); }
-MdlTexture* GetTexture(const MdlMaterial* m, zk_uint32 i) {
-    return i < Fake(m)->textures.size() ? Fake(m)->textures[i] : nullptr;
-}
-void Destroy(MdlMaterial* m) {
-    FakeFlverMaterial* fake = reinterpret_cast<FakeFlverMaterial*>(m);
-    if (fake->destroyed != nullptr) ++*fake->destroyed;
-    delete fake;
-}
-
-const Flver::FlverModelMaterialOps kFakeOps = {&GetType, &GetFlag, &GetFlagWord, &GetTextureCount, &GetTexture, &Destroy};
-
 ZKKR::ZKAllocator* ResourceAllocator() { return ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(); }
 
 }  // namespace FakeFlverResourceFactoryDetail
@@ -35,8 +18,9 @@ FakeFlverResourceFactory::FakeFlverResourceFactory() : m_declarations(nullptr, n
 
 FakeFlverResourceFactory::~FakeFlverResourceFactory() { m_declarations.Clear(); }
 
-void FakeFlverResourceFactory::InstallFakeMaterialOps() {
-    Flver::SetFlverModelMaterialOps(&FakeFlverResourceFactoryDetail::kFakeOps);
+void FakeFlverMaterial::Destroy() {
+    if (destroyed != nullptr) ++*destroyed;
+    delete this;
 }
 
 bool FakeFlverResourceFactory::CreateVertexBuffer(ZKGR::ZKVertexBuffer*& out, const void* data, zk_uint32 size) {
@@ -93,7 +77,7 @@ MdlMaterial* FakeFlverResourceFactory::CreateMaterial(const Flver::FlverMaterial
     material->destroyed = &materialsDestroyed;
     if (prepareMaterial != nullptr) prepareMaterial(*material, desc);
     materialsMade.push_back(material);
-    return reinterpret_cast<MdlMaterial*>(material);
+    return material;
 }
 
 }  // namespace ZKTest

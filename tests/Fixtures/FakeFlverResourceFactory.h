@@ -3,21 +3,30 @@
 // through a declaration cache on that device, and stand-in materials that record the descriptions
 // they were made from. Every call is recorded; a test can make any kind of creation fail.
 //
-// The stand-in materials are not drawable: they answer only the model's material operations
-// (InstallFakeMaterialOps), which read a FakeFlverMaterial behind the MdlMaterial pointer.
+// The stand-in materials are MdlMaterials that answer the model's questions (type, flags, flag
+// word, texture slots) from their fields; they bind nothing, so Begin refuses to draw.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "Framework/Source/Draw/Context/FlverVertexDeclarationCache.h"
+#include "Title/Source/Graphics/Model/FlverMaterial.h"
 #include "Title/Source/Graphics/Model/FlverResourceFactory.h"
-
-class MdlTexture;
+#include "Title/Source/Graphics/Model/MdlMaterial.h"
 
 namespace ZKTest {
 
-struct FakeFlverMaterial {
+class FakeFlverMaterial : public MdlMaterial {
+public:
+    void Destroy() override;
+    bool Begin(zk_int32, FlverModelDC*) override { return false; }
+    void End(FlverModelDC*) override {}
+    FlverMaterialTextureSlots* GetTextureSlots() override { return &slots; }
+    zk_int32 GetMaterialType() const override { return type; }
+    zk_uint8 GetFlag(zk_uint32 n) const override { return n < 8 ? flags[n] : 0; }
+    zk_uint32 GetFlagWord() const override { return flagWord; }
+
     std::u16string name;
     std::u16string definitionPath;
     std::vector<std::u16string> texturePaths;
@@ -26,7 +35,7 @@ struct FakeFlverMaterial {
     zk_int32 type = 0;
     zk_uint8 flags[8] = {};
     zk_uint32 flagWord = 0;
-    std::vector<MdlTexture*> textures;  // no references held
+    FlverMaterialTextureSlots slots;
     int* destroyed = nullptr;           // incremented when the model destroys it
 };
 
@@ -41,9 +50,7 @@ public:
                                  zk_uint32 count) override;
     MdlMaterial* CreateMaterial(const Flver::FlverMaterialDesc& material) override;
 
-    // Makes the model's material operations read FakeFlverMaterial (process-wide).
-    static void InstallFakeMaterialOps();
-    static FakeFlverMaterial* AsFake(MdlMaterial* material) { return reinterpret_cast<FakeFlverMaterial*>(material); }
+    static FakeFlverMaterial* AsFake(MdlMaterial* material) { return static_cast<FakeFlverMaterial*>(material); }
 
     struct IndexCall {
         zk_uint32 size;

@@ -63,10 +63,7 @@ void CheckModel(const Flver::FlverModelData& model) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ZKGR::SetCurrentDrawDevice(ZKTest::ProcessDrawDevice());
-    static ZKTest::FakeFlverResourceFactory* factory = [] {
-        ZKTest::FakeFlverResourceFactory::InstallFakeMaterialOps();
-        return new ZKTest::FakeFlverResourceFactory;
-    }();
+    static ZKTest::FakeFlverResourceFactory* factory = new ZKTest::FakeFlverResourceFactory;
     factory->materialsMade.clear();
     factory->indexCalls.clear();
     factory->declarationCalls.clear();

@@ -237,8 +237,10 @@ bool FlverFileView::CheckVertexBuffers() {
             // A shared buffer names an earlier, ordinary one and stays inside its vertices.
             if (b.field1C >= i) return Fail(FlverViewError::IndexOutOfRange);
             const FLVER2_VERTEX_BUFFER_ST source = VertexBuffer(b.field1C);
+            // Divided rather than multiplied: (first + count) x size can pass 64 bits.
+            const zk_uint64 vertices = zk_uint64(b.field18) + b.vertexCount;
             if ((source.flags & kFlverBufferShared) != 0 ||
-                (zk_uint64(b.field18) + b.vertexCount) * b.vertexSize > source.dataSize)
+                (b.vertexSize != 0 && vertices > source.dataSize / b.vertexSize))
                 return Fail(FlverViewError::IndexOutOfRange);
             continue;
         }

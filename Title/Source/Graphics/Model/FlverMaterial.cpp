@@ -18,24 +18,6 @@
 ShaderGroup::~ShaderGroup() = default;
 MdlMaterial::~MdlMaterial() = default;
 
-namespace FlverMaterialModelOps {
-zk_int32 GetType(const MdlMaterial* m) { return m->GetMaterialType(); }
-zk_uint8 GetFlag(const MdlMaterial* m, zk_uint32 n) { return m->GetFlag(n); }
-zk_uint32 GetFlagWord(const MdlMaterial* m) { return m->GetFlagWord(); }
-zk_uint32 GetTextureCount(const MdlMaterial* m) {
-    auto* slots = const_cast<MdlMaterial*>(m)->GetTextureSlots();
-    return slots != nullptr ? static_cast<zk_uint32>(slots->GetCount()) : 0;
-}
-MdlTexture* GetTexture(const MdlMaterial* m, zk_uint32 position) {
-    auto* slots = const_cast<MdlMaterial*>(m)->GetTextureSlots();
-    return slots != nullptr && position < slots->GetCount() ? slots->GetSlot(position).texture : nullptr;
-}
-void Destroy(MdlMaterial* m) { m->Destroy(); }
-constexpr Flver::FlverModelMaterialOps kOps = {&GetType, &GetFlag, &GetFlagWord, &GetTextureCount, &GetTexture, &Destroy};
-}  // namespace FlverMaterialModelOps
-
-void InstallMdlMaterialModelOps() { Flver::SetFlverModelMaterialOps(&FlverMaterialModelOps::kOps); }
-
 ModelTextureSettings& ModelTextureSettings::Current() {
     static ModelTextureSettings settings;
     return settings;

@@ -7,9 +7,11 @@
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Model/FlverFileView.h"
+#include "Title/Source/Graphics/Model/FlverMaterial.h"
+#include "Title/Source/Graphics/Model/MdlMaterial.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Source/Graphics/Model/FlverResourceFactory.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -17,8 +19,6 @@
 namespace Flver {
 
 namespace FlverModelDataDetail {
-
-std::atomic<const FlverModelMaterialOps*> g_materialOps{nullptr};
 
 // Zeroed array of count T on allocator; null for count 0 or a failed allocation (ok tells which).
 template <class T>
@@ -36,37 +36,6 @@ T* AllocArray(ZKKR::ZKAllocator* allocator, zk_size_t count, bool& ok, zk_size_t
 
 void FreeBlock(ZKKR::ZKAllocator* allocator, void* block) {
     if (block != nullptr) allocator->Free(block);
-}
-
-// Row-major 3 x 4 affine matrices on column vectors: out = a x b.
-void Multiply(Matrix34& out, const Matrix34& a, const Matrix34& b) {
-    Matrix34 r;
-    for (int i = 0; i < 3; ++i) {
-        const zk_float32 a0 = a.row[i].x, a1 = a.row[i].y, a2 = a.row[i].z;
-        r.row[i].x = a0 * b.row[0].x + a1 * b.row[1].x + a2 * b.row[2].x;
-        r.row[i].y = a0 * b.row[0].y + a1 * b.row[1].y + a2 * b.row[2].y;
-        r.row[i].z = a0 * b.row[0].z + a1 * b.row[1].z + a2 * b.row[2].z;
-        r.row[i].w = a0 * b.row[0].w + a1 * b.row[1].w + a2 * b.row[2].w + a.row[i].w;
-    }
-    out = r;
-}
-
-Vector4 TransformPoint(const Matrix34& m, const zk_float32* p) {
-    Vector4 v;
-    v.x = m.row[0].x * p[0] + m.row[0].y * p[1] + m.row[0].z * p[2] + m.row[0].w;
-    v.y = m.row[1].x * p[0] + m.row[1].y * p[1] + m.row[1].z * p[2] + m.row[1].w;
-    v.z = m.row[2].x * p[0] + m.row[2].y * p[1] + m.row[2].z * p[2] + m.row[2].w;
-    v.w = 1.0f;
-    return v;
-}
-
-Vector4 TransformDirection(const Matrix34& m, const zk_float32* d) {
-    Vector4 v;
-    v.x = m.row[0].x * d[0] + m.row[0].y * d[1] + m.row[0].z * d[2];
-    v.y = m.row[1].x * d[0] + m.row[1].y * d[1] + m.row[1].z * d[2];
-    v.z = m.row[2].x * d[0] + m.row[2].y * d[1] + m.row[2].z * d[2];
-    v.w = 0.0f;
-    return v;
 }
 
 // General affine inverse: the 3 x 3 part through its cofactors over the determinant, the
@@ -98,9 +67,7 @@ void LocalBindMatrix(Matrix34& out, const FLVER2_BONE_ST& bone) {
     const Matrix34 rx = {{{1, 0, 0, 0}, {0, cx, -sx, 0}, {0, sx, cx, 0}}};
     const Matrix34 ry = {{{cy, 0, sy, 0}, {0, 1, 0, 0}, {-sy, 0, cy, 0}}};
     const Matrix34 rz = {{{cz, -sz, 0, 0}, {sz, cz, 0, 0}, {0, 0, 1, 0}}};
-    Matrix34 r;
-    Multiply(r, ry, rz);
-    Multiply(r, r, rx);
+    Matrix34 r = ModelMatrixMath::Multiply(ModelMatrixMath::Multiply(ry, rz), rx);
     for (int i = 0; i < 3; ++i) {
         r.row[i].x *= bone.scale[0];
         r.row[i].y *= bone.scale[1];
@@ -123,14 +90,6 @@ void DropDeclaration(ZKGR::ZKVertexDeclaration*& declaration) {
 
 using FlverModelDataDetail::AllocArray;
 using FlverModelDataDetail::FreeBlock;
-
-void SetFlverModelMaterialOps(const FlverModelMaterialOps* ops) {
-    FlverModelDataDetail::g_materialOps.store(ops, std::memory_order_release);
-}
-
-const FlverModelMaterialOps* GetFlverModelMaterialOps() {
-    return FlverModelDataDetail::g_materialOps.load(std::memory_order_acquire);
-}
 
 // ---- index buffers --------------------------------------------------------------------------
 
@@ -174,8 +133,10 @@ bool MdlIdxBuf2::Build(const FlverFileView& view, FlverResourceFactory* factory,
     for (zk_uint32 c = 0; c < m_chunkCount; ++c) {
         MdlIdxChunk& chunk = m_chunks[c];
         chunk.firstIndex = position / bytesPerIndex;
+        // Empty chunks copy nothing: with every chunk empty there is no staging block at all.
+        if (chunk.byteSize == 0) continue;
         std::memcpy(staging + position, view.Image() + view.Header().dataOffset + chunk.sourceOffset, chunk.byteSize);
-        if (keepCpuCopy && chunk.byteSize != 0) {
+        if (keepCpuCopy) {
             chunk.cpuCopy = m_allocator->AllocateAligned(chunk.byteSize, 128);
             if (chunk.cpuCopy == nullptr) {
                 FreeBlock(m_allocator, staging);
@@ -415,9 +376,8 @@ bool FlverModelData::Load(const void* image, zk_size_t size, FlverResourceFactor
 }
 
 void FlverModelData::ClearMaterials() {
-    const FlverModelMaterialOps* ops = GetFlverModelMaterialOps();
     for (zk_uint32 i = 0; i < m_materialCount; ++i) {
-        if (m_materials[i] != nullptr && ops != nullptr && ops->destroy != nullptr) ops->destroy(m_materials[i]);
+        if (m_materials[i] != nullptr) m_materials[i]->Destroy();
     }
     FreeBlock(m_allocator, m_materials);
     m_materials = nullptr;
@@ -508,8 +468,8 @@ bool FlverModelData::BuildMatrices(const FlverFileView& view) {
         if (parent < 0)
             m_bindMatrices.matrices[i] = m_localMatrices.matrices[i];
         else
-            FlverModelDataDetail::Multiply(m_bindMatrices.matrices[i], m_bindMatrices.matrices[parent],
-                                           m_localMatrices.matrices[i]);
+            m_bindMatrices.matrices[i] =
+                ModelMatrixMath::Multiply(m_bindMatrices.matrices[parent], m_localMatrices.matrices[i]);
     }
     m_bindMatrices.computed = true;
     m_mainBytes += static_cast<zk_uint32>(2 * sizeof(Matrix34) * count);
@@ -575,9 +535,9 @@ bool FlverModelData::BuildDummies(const FlverFileView& view) {
         // A bone-relative dummy without a reference bone keeps its stored values (the identity).
         if (d.boneRelative != 0 && d.referenceBone >= 0) {
             const Matrix34& m = m_bindMatrices.matrices[d.referenceBone];
-            e.position = FlverModelDataDetail::TransformPoint(m, d.position);
-            e.forward = FlverModelDataDetail::TransformDirection(m, d.forward);
-            e.upward = FlverModelDataDetail::TransformDirection(m, d.upward);
+            e.position = ModelMatrixMath::TransformPoint(m, e.position);
+            e.forward = ModelMatrixMath::TransformDirection(m, e.forward);
+            e.upward = ModelMatrixMath::TransformDirection(m, e.upward);
         }
         e.useUpward = d.useUpward;
         e.boneRelative = d.boneRelative;
@@ -638,7 +598,6 @@ bool FlverModelData::BuildMaterials(const FlverFileView& view, FlverResourceFact
     bool ok = true;
     m_materials = AllocArray<MdlMaterial*>(m_allocator, count, ok);
     if (!ok) return false;
-    const FlverModelMaterialOps* ops = GetFlverModelMaterialOps();
     for (zk_uint32 i = 0; i < count; ++i) {
         const FLVER2_MATERIAL_ST m = view.Material(i);
         std::vector<std::u16string> strings;
@@ -668,14 +627,12 @@ bool FlverModelData::BuildMaterials(const FlverFileView& view, FlverResourceFact
         // type mask would meet an empty slot.
         if (material == nullptr) return false;
         m_materials[m_materialCount++] = material;
-        const zk_int32 type = ops != nullptr && ops->getType != nullptr ? ops->getType(material) : 0;
+        const zk_int32 type = material->GetMaterialType();
         if (type >= 0 && type < 8) m_materialTypeMask = static_cast<zk_uint8>(m_materialTypeMask | (1u << type));
-        if (ops != nullptr && ops->getFlag != nullptr) {
-            m_materialFlag5 = m_materialFlag5 || ops->getFlag(material, 5) != 0;
-            m_materialFlag6 = m_materialFlag6 || ops->getFlag(material, 6) != 0;
-            m_materialFlag7 = m_materialFlag7 || ops->getFlag(material, 7) != 0;
-        }
-        if (ops != nullptr && ops->getFlagWord != nullptr) m_materialFlagWord |= ops->getFlagWord(material);
+        m_materialFlag5 = m_materialFlag5 || material->GetFlag(5) != 0;
+        m_materialFlag6 = m_materialFlag6 || material->GetFlag(6) != 0;
+        m_materialFlag7 = m_materialFlag7 || material->GetFlag(7) != 0;
+        m_materialFlagWord |= material->GetFlagWord();
     }
     m_mainBytes += static_cast<zk_uint32>(sizeof(MdlMaterial*) * count);
     return true;
@@ -683,12 +640,19 @@ bool FlverModelData::BuildMaterials(const FlverFileView& view, FlverResourceFact
 
 bool FlverModelData::BuildMapTextures() {
     ClearMapTextures();
-    const FlverModelMaterialOps* ops = GetFlverModelMaterialOps();
-    if (ops == nullptr || ops->getTextureCount == nullptr || ops->getTexture == nullptr) return true;
+    // The texture at a material's slot position (no reference added), or null.
+    auto textureAt = [](MdlMaterial* material, zk_size_t position) -> MdlTexture* {
+        const FlverMaterialTextureSlots* slots = material->GetTextureSlots();
+        return slots != nullptr && position < slots->GetCount() ? slots->GetSlot(position).texture : nullptr;
+    };
+    auto textureCount = [](MdlMaterial* material) -> zk_size_t {
+        const FlverMaterialTextureSlots* slots = material->GetTextureSlots();
+        return slots != nullptr ? slots->GetCount() : 0;
+    };
     zk_uint32 count = 0;
     for (zk_uint32 i = 0; i < m_materialCount; ++i) {
-        for (zk_uint32 t = 0; t < ops->getTextureCount(m_materials[i]); ++t) {
-            MdlTexture* texture = ops->getTexture(m_materials[i], t);
+        for (zk_size_t t = 0; t < textureCount(m_materials[i]); ++t) {
+            MdlTexture* texture = textureAt(m_materials[i], t);
             if (texture != nullptr && texture->GetKind() >= 2) ++count;
         }
     }
@@ -696,8 +660,8 @@ bool FlverModelData::BuildMapTextures() {
     m_mapTextures = AllocArray<MdlTexture*>(m_allocator, count, ok);
     if (!ok) return false;
     for (zk_uint32 i = 0; i < m_materialCount; ++i) {
-        for (zk_uint32 t = 0; t < ops->getTextureCount(m_materials[i]); ++t) {
-            MdlTexture* texture = ops->getTexture(m_materials[i], t);
+        for (zk_size_t t = 0; t < textureCount(m_materials[i]); ++t) {
+            MdlTexture* texture = textureAt(m_materials[i], t);
             if (texture == nullptr || texture->GetKind() < 2 || m_mapTextureCount == count) continue;
             texture->AddRef();
             m_mapTextures[m_mapTextureCount++] = texture;

@@ -180,21 +180,6 @@ private:
     zk_uint32 m_combinedCapacity = 0;
 };
 
-// What the model asks of its materials (type, flag bytes, flag word, textures, destruction). The
-// material classes install these; until they do, materials count as type 0 without flags or
-// textures and are not destroyed by the model.
-struct FlverModelMaterialOps {
-    zk_int32 (*getType)(const MdlMaterial* material);
-    zk_uint8 (*getFlag)(const MdlMaterial* material, zk_uint32 flagNumber);  // 0 to 7
-    zk_uint32 (*getFlagWord)(const MdlMaterial* material);
-    zk_uint32 (*getTextureCount)(const MdlMaterial* material);
-    // The texture at a slot position (no reference added), or null.
-    MdlTexture* (*getTexture)(const MdlMaterial* material, zk_uint32 position);
-    void (*destroy)(MdlMaterial* material);
-};
-void SetFlverModelMaterialOps(const FlverModelMaterialOps* ops);
-const FlverModelMaterialOps* GetFlverModelMaterialOps();
-
 class FlverModelData : public ZKUT::ZKReferenceCountObject {
 public:
     explicit FlverModelData(ZKKR::ZKAllocator* allocator);

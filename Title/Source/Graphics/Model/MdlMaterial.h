@@ -52,6 +52,3 @@ public:
     virtual zk_uint32 GetFlagWord() const { return 0; }
 };
 
-// Lets model data read types, flags and textures of any MdlMaterial and destroy it through
-// Destroy; installed once by the model system before models load.
-void InstallMdlMaterialModelOps();

@@ -61,6 +61,15 @@ TEST(FlverFileView, BadImagesAreRefusedWithTheirReason) {
          FlverViewError::IndexOutOfRange},
         {"shared buffer naming itself", [&](auto& i) { Put32(i, v.VertexBufferTable() + 3 * 32 + 0x1C, 3); },
          FlverViewError::IndexOutOfRange},
+        // (first vertex + count) x vertex size wraps 64 bits to 4 bytes, inside the source buffer.
+        {"shared buffer range wrapping around",
+         [&](auto& i) {
+             const std::size_t at = v.VertexBufferTable() + 3 * 32;
+             Put32(i, at + 0x08, 0x80010001u);
+             Put32(i, at + 0x0C, 0xFFFC0005u);
+             Put32(i, at + 0x18, 0xFFFFFFFFu);
+         },
+         FlverViewError::IndexOutOfRange},
         {"bone parent out of range", [&](auto& i) { Put16(i, v.BoneTable() + 128 + 0x1C, 9); },
          FlverViewError::IndexOutOfRange},
         {"topology code 4", [&](auto& i) { i[v.FaceSetTable() + 4] = 4; }, FlverViewError::BadRecord},

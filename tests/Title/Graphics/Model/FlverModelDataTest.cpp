@@ -26,7 +26,6 @@ class FlverModelBuild : public GraphicsTestSupport::GraphicsDeviceTest {
 protected:
     void SetUp() override {
         GraphicsDeviceTest::SetUp();
-        FakeFlverResourceFactory::InstallFakeMaterialOps();
         m_factory = std::make_unique<FakeFlverResourceFactory>();
         m_model = new (ZKKR::GetDefaultHeap()) FlverModelData(ZKKR::GetDefaultHeap());
         m_model->AddRef();
@@ -34,7 +33,6 @@ protected:
     void TearDown() override {
         ZKUT::DropRef(m_model);
         m_factory.reset();
-        Flver::SetFlverModelMaterialOps(nullptr);
         GraphicsDeviceTest::TearDown();
     }
     bool Load(const ZKTest::FlverDescription& d) {
@@ -60,6 +58,20 @@ TEST_F(FlverModelBuild, IndexBitsChooseTheIndexBufferFormat) {
         EXPECT_EQ(buffer->GetIndexFormat(), bits == 32 ? 1 : 0);
         m_factory->indexCalls.clear();
     }
+}
+
+// Face sets without indices give empty chunks and no index buffer (nothing is copied from or to
+// a null block, which the sanitizer build checks).
+TEST_F(FlverModelBuild, FaceSetsWithoutIndicesMakeNoIndexBuffer) {
+    ZKTest::FlverDescription d = ZKTest::MakeSimpleFlver();
+    d.faceSets[0].indices.clear();
+    m_model->SetKeepCpuCopies(true);
+    ASSERT_TRUE(Load(d));
+    EXPECT_TRUE(m_factory->indexCalls.empty());
+    EXPECT_EQ(m_model->GetIndexBuffers().GetIndexBuffer(), nullptr);
+    ASSERT_EQ(m_model->GetIndexBuffers().GetChunkCount(), 1u);
+    EXPECT_EQ(m_model->GetIndexBuffers().GetChunk(0).byteSize, 0u);
+    EXPECT_EQ(m_model->GetIndexBuffers().GetChunk(0).cpuCopy, nullptr);
 }
 
 TEST_F(FlverModelBuild, FaceSetsWithOneDataOffsetShareAChunkAndRange) {
@@ -140,6 +152,34 @@ TEST_F(FlverModelBuild, BoneMatricesFollowTheRotationOrderAndHierarchy) {
     const float* rows[3] = {&m.row[0].x, &m.row[1].x, &m.row[2].x};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 4; ++j) EXPECT_NEAR(rows[i][j], expected[i][j], 1e-6) << i << "," << j;
+    // All three angles at once, against T x Ry x Rz x Rx x S worked out in double precision.
+    const double a[3] = {0.3, 0.5, 0.7};
+    ZKTest::FlverDescription turned = ZKTest::MakeSimpleFlver();
+    ZKTest::FlverBoneDesc tilted;
+    tilted.name = u"T";
+    for (int i = 0; i < 3; ++i) tilted.rotation[i] = static_cast<float>(a[i]);
+    tilted.scale[0] = 1;
+    tilted.scale[1] = 2;
+    tilted.scale[2] = 3;
+    turned.bones = {tilted};
+    const double cx = std::cos(a[0]), sx = std::sin(a[0]), cy = std::cos(a[1]), sy = std::sin(a[1]);
+    const double cz = std::cos(a[2]), sz = std::sin(a[2]);
+    const double rx[3][3] = {{1, 0, 0}, {0, cx, -sx}, {0, sx, cx}};
+    const double ry[3][3] = {{cy, 0, sy}, {0, 1, 0}, {-sy, 0, cy}};
+    const double rz[3][3] = {{cz, -sz, 0}, {sz, cz, 0}, {0, 0, 1}};
+    double yz[3][3] = {}, yzx[3][3] = {};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) yz[i][j] += ry[i][k] * rz[k][j];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) yzx[i][j] += yz[i][k] * rx[k][j];
+    ASSERT_TRUE(Load(turned));
+    const Matrix34& t = m_model->GetLocalMatrices().matrices[0];
+    const float* tRows[3] = {&t.row[0].x, &t.row[1].x, &t.row[2].x};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(tRows[i][j], yzx[i][j] * (j + 1), 1e-6) << i << "," << j;
+    ASSERT_TRUE(Load(d));
     // Child at (1, 0, 0) under the parent lands at (4, 7, 6).
     const Matrix34& c = m_model->GetBindMatrices().matrices[1];
     EXPECT_NEAR(c.row[0].w, 4, 1e-5);

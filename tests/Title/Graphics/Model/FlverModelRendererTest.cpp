@@ -130,7 +130,6 @@ class FlverRender : public GraphicsTestSupport::GraphicsDeviceTest {
 protected:
     void SetUp() override {
         GraphicsDeviceTest::SetUp();
-        InstallMdlMaterialModelOps();
         m_factory = std::make_unique<DrawableFactory>();
         m_model = new (ZKKR::GetDefaultHeap()) FlverModelData(ZKKR::GetDefaultHeap());
         m_model->AddRef();
@@ -138,7 +137,6 @@ protected:
     void TearDown() override {
         ZKUT::DropRef(m_model);
         m_factory.reset();  // its declaration cache holds device objects
-        Flver::SetFlverModelMaterialOps(nullptr);
         GraphicsDeviceTest::TearDown();
     }
     void Load(const ZKTest::FlverDescription& d) {
