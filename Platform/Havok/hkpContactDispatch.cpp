@@ -85,6 +85,16 @@ void hkpContactDispatch::firePoint(Pair& pair, TrackedPoint& point, hkpContactPo
     tellListeners(pair, event, [](hkpContactListener* l, hkpContactPointEvent& e) { l->contactPointCallback(e); });
 }
 
+void hkpContactDispatch::endPair(const Pair& ended) {
+    // Its points go first, so every point told as added is told as removed.
+    for (const TrackedPoint& old : ended.points) {
+        hkpContactPointRemovedEvent removed;
+        removed.m_contactPoint = old.contact;
+        tellListeners(ended, removed, [](hkpContactListener* l, hkpContactPointRemovedEvent& e) { l->contactPointRemovedCallback(e); });
+    }
+    fireCollision(ended, false);
+}
+
 void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
     using namespace hkpContactDispatchDetail;
     m_disabled.clear();
@@ -124,12 +134,7 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
         }
         const Pair ended = it->second;
         it = m_pairs.erase(it);
-        for (const TrackedPoint& old : ended.points) {
-            hkpContactPointRemovedEvent removed;
-            removed.m_contactPoint = old.contact;
-            tellListeners(ended, removed, [](hkpContactListener* l, hkpContactPointRemovedEvent& e) { l->contactPointRemovedCallback(e); });
-        }
-        fireCollision(ended, false);
+        endPair(ended);
     }
 
     for (auto& [key, points] : current) {
@@ -206,6 +211,6 @@ void hkpContactDispatch::forgetObject(const btCollisionObject* object) {
         const PairKey key = it->first;
         it = m_pairs.erase(it);
         m_disabled.erase(key);
-        fireCollision(ended, false);
+        endPair(ended);
     }
 }

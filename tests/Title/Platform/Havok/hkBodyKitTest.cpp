@@ -58,6 +58,8 @@ public:
     }
     void collisionAddedCallback(const hkpCollisionEvent& e) override { lines.push_back("added " + std::to_string(e.m_source)); }
     void collisionRemovedCallback(const hkpCollisionEvent& e) override { lines.push_back("removed " + std::to_string(e.m_source)); }
+    void contactPointAddedCallback(const hkpContactPointAddedEvent&) override { ++pointsAdded; }
+    void contactPointRemovedCallback(const hkpContactPointRemovedEvent&) override { ++pointsRemoved; }
     int Count(const std::string& line) const {
         int n = 0;
         for (const std::string& l : lines) n += l == line;
@@ -68,6 +70,8 @@ public:
     std::vector<hkContactPoint> contacts;
     std::vector<hkpShapeKey> keysOfB;
     bool disable = false;
+    int pointsAdded = 0;
+    int pointsRemoved = 0;
 };
 
 float HalfOf(float v) { return std::bit_cast<float>(std::bit_cast<uint32_t>(v) & 0xFFFF0000u); }
@@ -241,6 +245,9 @@ TEST(hkBodyKit, ContactPointsAreNewThenLastingAndTellBodiesBeforeTheWorld) {
     w.world->removeEntity(ball);
     EXPECT_EQ(onFloor.Count("removed " + std::to_string(1 - ballSource)), 1);
     EXPECT_EQ(onWorld.Count("removed 2"), 1);
+    // Every point told as added is told as removed when its pair ends.
+    EXPECT_GT(onWorld.pointsAdded, 0);
+    EXPECT_EQ(onWorld.pointsRemoved, onWorld.pointsAdded);
     ball->removeReference();
 }
 
