@@ -426,3 +426,34 @@ TEST(hkBodyKit, WorldChangesFromContactCallbacksRunAfterTheLibrarysStep) {
     ball->removeContactListener(&remover);
     w.world->stepDeltaTime(1.0f / 60.0f);
 }
+
+// A body taken out from a callback and then changed stays out: the change must not put its library
+// body back into the library's world.
+TEST(hkBodyKit, ABodyRemovedFromACallbackStaysOutAfterAChangeOfMotionType) {
+    World w;
+    w.Add(new hkpBoxShape({5, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
+    hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {0, 0.49f, 0, 0}, hkpMotion::MOTION_DYNAMIC,
+                               hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
+    struct Leaver : hkpContactListener {
+        void contactPointCallback(const hkpContactPointEvent&) override {
+            if (done) return;
+            done = true;
+            EXPECT_EQ(ball->getWorld()->removeEntity(ball), HK_SUCCESS);
+            ball->setMotionType(hkpMotion::MOTION_KEYFRAMED);
+        }
+        hkpRigidBody* ball = nullptr;
+        bool done = false;
+    } leaver;
+    leaver.ball = ball;
+    ball->addContactListener(&leaver);
+    ball->addReference();
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    ASSERT_TRUE(leaver.done);
+    EXPECT_EQ(w.world->getNumEntities(), 1);
+    EXPECT_EQ(ball->getWorld(), nullptr);
+    EXPECT_EQ(ball->getBulletBody()->getBroadphaseHandle(), nullptr);
+    EXPECT_EQ(ball->getMotionType(), hkpMotion::MOTION_KEYFRAMED);
+    ball->removeContactListener(&leaver);
+    ball->removeReference();
+    w.world->stepDeltaTime(1.0f / 60.0f);
+}
