@@ -202,14 +202,16 @@ bool hkpContactDispatch::isDisabled(const btCollisionObject* a, const btCollisio
 }
 
 void hkpContactDispatch::forgetObject(const btCollisionObject* object) {
-    for (auto it = m_pairs.begin(); it != m_pairs.end();) {
-        if (it->first.first != object && it->first.second != object) {
-            ++it;
-            continue;
-        }
+    // Listeners may take other bodies out (and end their pairs) while these end: gather the keys
+    // first and end each pair that is still there.
+    std::vector<PairKey> keys;
+    for (const auto& [key, pair] : m_pairs)
+        if (key.first == object || key.second == object) keys.push_back(key);
+    for (const PairKey& key : keys) {
+        auto it = m_pairs.find(key);
+        if (it == m_pairs.end()) continue;
         const Pair ended = it->second;
-        const PairKey key = it->first;
-        it = m_pairs.erase(it);
+        m_pairs.erase(it);
         m_disabled.erase(key);
         endPair(ended);
     }

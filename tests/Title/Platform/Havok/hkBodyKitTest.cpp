@@ -457,3 +457,41 @@ TEST(hkBodyKit, ABodyRemovedFromACallbackStaysOutAfterAChangeOfMotionType) {
     ball->removeReference();
     w.world->stepDeltaTime(1.0f / 60.0f);
 }
+
+// A collision-removed listener that takes another body out while a leaving body's pairs end: each
+// pair still ends once.
+TEST(hkBodyKit, ARemovalFromACollisionRemovedCallbackEndsEachPairOnce) {
+    World w;
+    hkpRigidBody* middle = w.Add(new hkpSphereShape(1.0f), {0, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC,
+                                 hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
+    hkpRigidBody* left = w.Add(new hkpBoxShape({0.5f, 0.5f, 0.5f, 0}, 0.0f), {-1.4f, 0, 0, 0}, hkpMotion::MOTION_FIXED);
+    hkpRigidBody* right = w.Add(new hkpBoxShape({0.5f, 0.5f, 0.5f, 0}, 0.0f), {1.4f, 0, 0, 0}, hkpMotion::MOTION_FIXED);
+    struct Taker : hkpContactListener {
+        void contactPointCallback(const hkpContactPointEvent&) override {}
+        void collisionRemovedCallback(const hkpCollisionEvent& e) override {
+            ++removed;
+            if (removed != 1) return;
+            // Take out the other side's box, whose pair with the middle body has not ended yet.
+            const hkpRigidBody* box = e.m_bodies[0] == middle ? e.m_bodies[1] : e.m_bodies[0];
+            w->removeEntity(box == left ? right : left);
+        }
+        hkpWorld* w = nullptr;
+        hkpRigidBody* middle = nullptr;
+        hkpRigidBody* left = nullptr;
+        hkpRigidBody* right = nullptr;
+        int removed = 0;
+    } taker;
+    taker.w = w.world;
+    taker.middle = middle;
+    taker.left = left;
+    taker.right = right;
+    Recorder counter;
+    w.world->addContactListener(&counter);
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    ASSERT_EQ(counter.Count("added 2"), 2);
+    w.world->addContactListener(&taker);
+    w.world->removeEntity(middle);
+    EXPECT_EQ(counter.Count("removed 2"), 2);
+    EXPECT_EQ(taker.removed, 2);
+    EXPECT_EQ(w.world->getNumEntities(), 1);
+}
