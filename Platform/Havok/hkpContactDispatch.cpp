@@ -85,6 +85,16 @@ void hkpContactDispatch::firePoint(Pair& pair, TrackedPoint& point, hkpContactPo
     tellListeners(pair, event, [](hkpContactListener* l, hkpContactPointEvent& e) { l->contactPointCallback(e); });
 }
 
+void hkpContactDispatch::endPair(const Pair& ended) {
+    // Its points go first, so every point told as added is told as removed.
+    for (const TrackedPoint& old : ended.points) {
+        hkpContactPointRemovedEvent removed;
+        removed.m_contactPoint = old.contact;
+        tellListeners(ended, removed, [](hkpContactListener* l, hkpContactPointRemovedEvent& e) { l->contactPointRemovedCallback(e); });
+    }
+    fireCollision(ended, false);
+}
+
 void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
     using namespace hkpContactDispatchDetail;
     m_disabled.clear();
@@ -124,12 +134,7 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
         }
         const Pair ended = it->second;
         it = m_pairs.erase(it);
-        for (const TrackedPoint& old : ended.points) {
-            hkpContactPointRemovedEvent removed;
-            removed.m_contactPoint = old.contact;
-            tellListeners(ended, removed, [](hkpContactListener* l, hkpContactPointRemovedEvent& e) { l->contactPointRemovedCallback(e); });
-        }
-        fireCollision(ended, false);
+        endPair(ended);
     }
 
     for (auto& [key, points] : current) {
@@ -197,15 +202,17 @@ bool hkpContactDispatch::isDisabled(const btCollisionObject* a, const btCollisio
 }
 
 void hkpContactDispatch::forgetObject(const btCollisionObject* object) {
-    for (auto it = m_pairs.begin(); it != m_pairs.end();) {
-        if (it->first.first != object && it->first.second != object) {
-            ++it;
-            continue;
-        }
+    // Listeners may take other bodies out (and end their pairs) while these end: gather the keys
+    // first and end each pair that is still there.
+    std::vector<PairKey> keys;
+    for (const auto& [key, pair] : m_pairs)
+        if (key.first == object || key.second == object) keys.push_back(key);
+    for (const PairKey& key : keys) {
+        auto it = m_pairs.find(key);
+        if (it == m_pairs.end()) continue;
         const Pair ended = it->second;
-        const PairKey key = it->first;
-        it = m_pairs.erase(it);
+        m_pairs.erase(it);
         m_disabled.erase(key);
-        fireCollision(ended, false);
+        endPair(ended);
     }
 }

@@ -47,6 +47,8 @@ public:
 private:
     void firePoint(Pair& pair, TrackedPoint& point, hkpContactPointEvent::Type type);
     void fireCollision(const Pair& pair, bool added);
+    // Point-removed callbacks for the pair's points, then collision-removed.
+    void endPair(const Pair& ended);
     template <class Event, class Call>
     void tellListeners(const Pair& pair, Event& event, Call call);
 

@@ -331,6 +331,11 @@ protected:
     // Overlaps the listeners accepted, and those they rejected (kept so each is told once).
     std::vector<const hkpCollidable*> m_accepted;
     std::vector<const hkpCollidable*> m_rejected;
+    // A listener may move or remove the phantom while it is told: updates are counted so the one
+    // that was interrupted stops and settles afresh, and the overlap being asked about is left out
+    // of the updates run meanwhile.
+    uint32_t m_overlapUpdates = 0;
+    const hkpCollidable* m_asking = nullptr;
 };
 
 class hkpAabbPhantom : public hkpPhantom {

@@ -144,6 +144,7 @@ void hkpPhantom::getClosestPoints(hkpCdPointCollector& collector) const {
 }
 
 void hkpPhantom::updateOverlaps() {
+    const uint32_t update = ++m_overlapUpdates;
     // What the library's pair cache holds now; a caching shape phantom keeps only what its shape
     // really touches.
     std::vector<const hkpCollidable*> current;
@@ -166,12 +167,13 @@ void hkpPhantom::updateOverlaps() {
         if (!holds(current, c)) ended.push_back(c);
     std::vector<const hkpCollidable*> begun;
     for (const hkpCollidable* c : current)
-        if (!holds(m_accepted, c) && !holds(m_rejected, c)) begun.push_back(c);
+        if (c != m_asking && !holds(m_accepted, c) && !holds(m_rejected, c)) begun.push_back(c);
     if (ended.empty() && begun.empty()) return;
     // The phantom stays alive through its listeners' callbacks.
     addReference();
     const std::vector<hkpPhantomOverlapListener*> listeners = m_overlapListeners;
     for (const hkpCollidable* c : ended) {
+        if (m_overlapUpdates != update) break;
         m_accepted.erase(std::find(m_accepted.begin(), m_accepted.end(), c));
         hkpCollidableRemovedEvent event;
         event.m_phantom = this;
@@ -180,12 +182,18 @@ void hkpPhantom::updateOverlaps() {
         for (hkpPhantomOverlapListener* l : listeners) l->collidableRemovedCallback(event);
     }
     for (const hkpCollidable* c : begun) {
+        if (m_overlapUpdates != update) break;
         hkpCollidableAddedEvent event;
         event.m_phantom = this;
         event.m_collidable = c;
+        const hkpCollidable* outerAsking = m_asking;
+        m_asking = c;
         for (hkpPhantomOverlapListener* l : listeners) l->collidableAddedCallback(event);
+        m_asking = outerAsking;
         if (event.m_collidableAccept == HK_COLLIDABLE_REJECT) m_rejected.push_back(c);
         else m_accepted.push_back(c);
     }
+    // A listener moved or removed the phantom: what it was told may no longer hold.
+    if (m_overlapUpdates != update) updateOverlaps();
     removeReference();
 }

@@ -422,7 +422,10 @@ void hkpWorld::processPendingStep() {
 void hkpWorld::detachObject(hkpWorldObject* object) {
     std::lock_guard<std::recursive_mutex> queries(m_queryLock);
     if (m_inLibraryStep) {
-        postpone(object, [this, object] { detachObject(object); });
+        // Only while it is still ours: a removal asked earlier in the step has taken it out.
+        postpone(object, [this, object] {
+            if (object->getWorld() == this) detachObject(object);
+        });
         return;
     }
     if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(object)) m_impl->detachBody(body);
@@ -432,7 +435,9 @@ void hkpWorld::detachObject(hkpWorldObject* object) {
 void hkpWorld::attachObject(hkpWorldObject* object) {
     std::lock_guard<std::recursive_mutex> queries(m_queryLock);
     if (m_inLibraryStep) {
-        postpone(object, [this, object] { attachObject(object); });
+        postpone(object, [this, object] {
+            if (object->getWorld() == this) attachObject(object);
+        });
         return;
     }
     if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(object)) m_impl->attachBody(body);

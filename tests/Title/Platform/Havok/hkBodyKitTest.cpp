@@ -58,6 +58,8 @@ public:
     }
     void collisionAddedCallback(const hkpCollisionEvent& e) override { lines.push_back("added " + std::to_string(e.m_source)); }
     void collisionRemovedCallback(const hkpCollisionEvent& e) override { lines.push_back("removed " + std::to_string(e.m_source)); }
+    void contactPointAddedCallback(const hkpContactPointAddedEvent&) override { ++pointsAdded; }
+    void contactPointRemovedCallback(const hkpContactPointRemovedEvent&) override { ++pointsRemoved; }
     int Count(const std::string& line) const {
         int n = 0;
         for (const std::string& l : lines) n += l == line;
@@ -68,6 +70,8 @@ public:
     std::vector<hkContactPoint> contacts;
     std::vector<hkpShapeKey> keysOfB;
     bool disable = false;
+    int pointsAdded = 0;
+    int pointsRemoved = 0;
 };
 
 float HalfOf(float v) { return std::bit_cast<float>(std::bit_cast<uint32_t>(v) & 0xFFFF0000u); }
@@ -241,6 +245,9 @@ TEST(hkBodyKit, ContactPointsAreNewThenLastingAndTellBodiesBeforeTheWorld) {
     w.world->removeEntity(ball);
     EXPECT_EQ(onFloor.Count("removed " + std::to_string(1 - ballSource)), 1);
     EXPECT_EQ(onWorld.Count("removed 2"), 1);
+    // Every point told as added is told as removed when its pair ends.
+    EXPECT_GT(onWorld.pointsAdded, 0);
+    EXPECT_EQ(onWorld.pointsRemoved, onWorld.pointsAdded);
     ball->removeReference();
 }
 
@@ -418,4 +425,73 @@ TEST(hkBodyKit, WorldChangesFromContactCallbacksRunAfterTheLibrarysStep) {
     floor->removeReference();
     ball->removeContactListener(&remover);
     w.world->stepDeltaTime(1.0f / 60.0f);
+}
+
+// A body taken out from a callback and then changed stays out: the change must not put its library
+// body back into the library's world.
+TEST(hkBodyKit, ABodyRemovedFromACallbackStaysOutAfterAChangeOfMotionType) {
+    World w;
+    w.Add(new hkpBoxShape({5, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
+    hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {0, 0.49f, 0, 0}, hkpMotion::MOTION_DYNAMIC,
+                               hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
+    struct Leaver : hkpContactListener {
+        void contactPointCallback(const hkpContactPointEvent&) override {
+            if (done) return;
+            done = true;
+            EXPECT_EQ(ball->getWorld()->removeEntity(ball), HK_SUCCESS);
+            ball->setMotionType(hkpMotion::MOTION_KEYFRAMED);
+        }
+        hkpRigidBody* ball = nullptr;
+        bool done = false;
+    } leaver;
+    leaver.ball = ball;
+    ball->addContactListener(&leaver);
+    ball->addReference();
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    ASSERT_TRUE(leaver.done);
+    EXPECT_EQ(w.world->getNumEntities(), 1);
+    EXPECT_EQ(ball->getWorld(), nullptr);
+    EXPECT_EQ(ball->getBulletBody()->getBroadphaseHandle(), nullptr);
+    EXPECT_EQ(ball->getMotionType(), hkpMotion::MOTION_KEYFRAMED);
+    ball->removeContactListener(&leaver);
+    ball->removeReference();
+    w.world->stepDeltaTime(1.0f / 60.0f);
+}
+
+// A collision-removed listener that takes another body out while a leaving body's pairs end: each
+// pair still ends once.
+TEST(hkBodyKit, ARemovalFromACollisionRemovedCallbackEndsEachPairOnce) {
+    World w;
+    hkpRigidBody* middle = w.Add(new hkpSphereShape(1.0f), {0, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC,
+                                 hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING, 0);
+    hkpRigidBody* left = w.Add(new hkpBoxShape({0.5f, 0.5f, 0.5f, 0}, 0.0f), {-1.4f, 0, 0, 0}, hkpMotion::MOTION_FIXED);
+    hkpRigidBody* right = w.Add(new hkpBoxShape({0.5f, 0.5f, 0.5f, 0}, 0.0f), {1.4f, 0, 0, 0}, hkpMotion::MOTION_FIXED);
+    struct Taker : hkpContactListener {
+        void contactPointCallback(const hkpContactPointEvent&) override {}
+        void collisionRemovedCallback(const hkpCollisionEvent& e) override {
+            ++removed;
+            if (removed != 1) return;
+            // Take out the other side's box, whose pair with the middle body has not ended yet.
+            const hkpRigidBody* box = e.m_bodies[0] == middle ? e.m_bodies[1] : e.m_bodies[0];
+            w->removeEntity(box == left ? right : left);
+        }
+        hkpWorld* w = nullptr;
+        hkpRigidBody* middle = nullptr;
+        hkpRigidBody* left = nullptr;
+        hkpRigidBody* right = nullptr;
+        int removed = 0;
+    } taker;
+    taker.w = w.world;
+    taker.middle = middle;
+    taker.left = left;
+    taker.right = right;
+    Recorder counter;
+    w.world->addContactListener(&counter);
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    ASSERT_EQ(counter.Count("added 2"), 2);
+    w.world->addContactListener(&taker);
+    w.world->removeEntity(middle);
+    EXPECT_EQ(counter.Count("removed 2"), 2);
+    EXPECT_EQ(taker.removed, 2);
+    EXPECT_EQ(w.world->getNumEntities(), 1);
 }

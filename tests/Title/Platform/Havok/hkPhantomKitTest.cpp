@@ -138,3 +138,56 @@ TEST(hkPhantomKit, ACylinderSweepsFromItsPlacementInTheBody) {
     EXPECT_NE(onAxis, nullptr);
     cylinder->removeReference();
 }
+
+namespace hkPhantomKitTest {
+// Takes the phantom out of the world from inside its first added or removed callback.
+class Leaver : public Recorder {
+public:
+    void collidableAddedCallback(const hkpCollidableAddedEvent& event) override {
+        Recorder::collidableAddedCallback(event);
+        if (onAdded) Leave();
+    }
+    void collidableRemovedCallback(const hkpCollidableRemovedEvent& event) override {
+        Recorder::collidableRemovedCallback(event);
+        if (!onAdded) Leave();
+    }
+    void Leave() {
+        if (phantom->getWorld() != nullptr) phantom->getWorld()->removePhantom(phantom);
+    }
+    hkpPhantom* phantom = nullptr;
+    bool onAdded = false;
+};
+}  // namespace hkPhantomKitTest
+
+TEST(hkPhantomKit, APhantomLeavingTheWorldFromItsOwnCallbackTellsEachOverlapOnce) {
+    for (bool onAdded : {true, false}) {
+        SCOPED_TRACE(onAdded ? "leaves on added" : "leaves on removed");
+        Scene scene;
+        scene.Add(new hkpSphereShape(0.5f), {0, 0, 0, 0});
+        scene.Add(new hkpSphereShape(0.5f), {0, 0, 1.2f, 0});
+        hkpSphereShape* shape = new hkpSphereShape(2.0f);
+        hkpSimpleShapePhantom* phantom = new hkpSimpleShapePhantom(shape, hkPhantomKitTest::At(50, 0, 0), 0);
+        shape->removeReference();
+        hkPhantomKitTest::Leaver leaver;
+        leaver.onAdded = onAdded;
+        leaver.phantom = phantom;
+        scene.world->addPhantom(phantom);
+        if (!onAdded) phantom->setPosition({0, 0, 0.5f, 0});
+        phantom->addPhantomOverlapListener(&leaver);
+        // Moving onto both bodies (or away from both) tells the listener, which takes the phantom out.
+        phantom->setPosition(onAdded ? hkVector4{0, 0, 0.5f, 0} : hkVector4{50, 0, 0, 0});
+        EXPECT_EQ(phantom->getWorld(), nullptr);
+        EXPECT_TRUE(phantom->getOverlappingCollidables().empty());
+        if (onAdded) {
+            // The one it was told of ends with the phantom's stay; the other is never told.
+            ASSERT_EQ(leaver.added.size(), 1u);
+            ASSERT_EQ(leaver.removed.size(), 1u);
+            EXPECT_EQ(leaver.removed[0], leaver.added[0]);
+        } else {
+            // Both overlaps end once each.
+            ASSERT_EQ(leaver.removed.size(), 2u);
+            EXPECT_NE(leaver.removed[0], leaver.removed[1]);
+        }
+        phantom->removeReference();
+    }
+}
