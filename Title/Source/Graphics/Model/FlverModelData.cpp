@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace Flver {
@@ -106,11 +107,13 @@ bool MdlIdxBuf2::Build(const FlverFileView& view, FlverResourceFactory* factory,
     if (!ok) return false;
     // First pass: one chunk per distinct data offset. Face sets that share data may name
     // different sizes; the chunk takes the largest, so every sharer's draw stays inside it.
+    // The offset map keeps this linear in the face-set count.
     std::vector<zk_uint32> chunkOf(count);
+    std::unordered_map<zk_uint32, zk_uint32> chunkAt;
+    chunkAt.reserve(count);
     for (zk_uint32 i = 0; i < count; ++i) {
         const FLVER2_FACESET_ST f = view.FaceSet(i);
-        zk_uint32 c = 0;
-        while (c < m_chunkCount && m_chunks[c].sourceOffset != f.indexOffset) ++c;
+        const zk_uint32 c = chunkAt.try_emplace(f.indexOffset, m_chunkCount).first->second;
         if (c == m_chunkCount) {
             m_chunks[c].sourceOffset = f.indexOffset;
             m_chunks[c].wide = wide;
