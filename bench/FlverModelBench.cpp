@@ -31,10 +31,9 @@ void BuildTwentyMeshModel(benchmark::State& state) {
 }
 BENCHMARK(BuildTwentyMeshModel);
 
-// Checking an image whose 4000 bone names all point at one 256 KiB run of code units with no
-// terminator: the view refuses it, and the cost of finding that out should grow with the image,
-// not with names x run length.
-void RefuseManyNamesOnOneUnterminatedRun(benchmark::State& state) {
+// Checking an image whose 4000 bone names all point at one name of 128 Ki code units: the cost
+// should grow with the image, not with names x name length.
+void CheckManyNamesOnOneLongName(benchmark::State& state) {
     ZKTest::FlverDescription d;
     d.bones.resize(4000);
     std::vector<std::uint8_t> image = ZKTest::WriteFlver(d);
@@ -44,18 +43,19 @@ void RefuseManyNamesOnOneUnterminatedRun(benchmark::State& state) {
         return;
     }
     const zk_uint32 bones = probe.BoneTable();
-    const auto run = static_cast<std::uint32_t>(image.size());
+    const auto name = static_cast<std::uint32_t>(image.size());
     image.resize(image.size() + 256 * 1024, 'A');
+    image.resize(image.size() + 2, 0);
     for (std::uint32_t i = 0; i < 4000; ++i) {
-        for (int k = 0; k < 4; ++k) image[bones + Flver::kFlverBoneSize * i + 0x0C + k] = std::uint8_t(run >> (8 * k));
+        for (int k = 0; k < 4; ++k) image[bones + Flver::kFlverBoneSize * i + 0x0C + k] = std::uint8_t(name >> (8 * k));
     }
     for (auto _ : state) {
         Flver::FlverFileView view;
-        if (view.Init(image.data(), image.size())) state.SkipWithError("image accepted");
+        if (!view.Init(image.data(), image.size())) state.SkipWithError("image refused");
         benchmark::DoNotOptimize(view.GetError());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(image.size()));
 }
-BENCHMARK(RefuseManyNamesOnOneUnterminatedRun);
+BENCHMARK(CheckManyNamesOnOneLongName);
 
 }  // namespace FlverModelBench
