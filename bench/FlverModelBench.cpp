@@ -7,6 +7,7 @@
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/HeadlessDrawDevice.h"
+#include "Title/Source/Graphics/Model/FlverFileView.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 
 namespace FlverModelBench {
@@ -29,5 +30,32 @@ void BuildTwentyMeshModel(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(image.size()));
 }
 BENCHMARK(BuildTwentyMeshModel);
+
+// Checking an image whose 4000 bone names all point at one name of 128 Ki code units: the cost
+// should grow with the image, not with names x name length.
+void CheckManyNamesOnOneLongName(benchmark::State& state) {
+    ZKTest::FlverDescription d;
+    d.bones.resize(4000);
+    std::vector<std::uint8_t> image = ZKTest::WriteFlver(d);
+    Flver::FlverFileView probe;
+    if (!probe.Init(image.data(), image.size())) {
+        state.SkipWithError("fixture refused");
+        return;
+    }
+    const zk_uint32 bones = probe.BoneTable();
+    const auto name = static_cast<std::uint32_t>(image.size());
+    image.resize(image.size() + 256 * 1024, 'A');
+    image.resize(image.size() + 2, 0);
+    for (std::uint32_t i = 0; i < 4000; ++i) {
+        for (int k = 0; k < 4; ++k) image[bones + Flver::kFlverBoneSize * i + 0x0C + k] = std::uint8_t(name >> (8 * k));
+    }
+    for (auto _ : state) {
+        Flver::FlverFileView view;
+        if (!view.Init(image.data(), image.size())) state.SkipWithError("image refused");
+        benchmark::DoNotOptimize(view.GetError());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(image.size()));
+}
+BENCHMARK(CheckManyNamesOnOneLongName);
 
 }  // namespace FlverModelBench

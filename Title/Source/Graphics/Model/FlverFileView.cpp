@@ -45,12 +45,21 @@ bool FlverFileView::CheckRange(zk_uint64 offset, zk_uint64 length) const {
     return offset <= m_size && length <= m_size - offset;
 }
 
-bool FlverFileView::CheckString(zk_uint32 offset) const {
-    if (offset == 0) return true;
-    for (zk_uint64 at = offset; at + 2 <= m_size; at += 2) {
-        if (U16(m_image + at) == 0) return true;
+// A string at an offset ends inside the image when some 16-bit zero lies at or after it on the same
+// byte parity. Finding the last zero of each parity once makes every check O(1): scanning from each
+// offset would cost the string count times the image size on a file of unterminated strings.
+void FlverFileView::FindLastTerminators() {
+    m_terminatorEnd[0] = m_terminatorEnd[1] = 0;
+    for (zk_uint64 next = m_size < 2 ? 0 : m_size - 1; next > 0; --next) {
+        const zk_uint64 at = next - 1;
+        if (m_terminatorEnd[at & 1] != 0 || U16(m_image + at) != 0) continue;
+        m_terminatorEnd[at & 1] = at + 1;
+        if (m_terminatorEnd[(at + 1) & 1] != 0) break;
     }
-    return false;
+}
+
+bool FlverFileView::CheckString(zk_uint32 offset) const {
+    return offset == 0 || offset < m_terminatorEnd[offset & 1];
 }
 
 void FlverFileView::Clear() {
@@ -61,6 +70,7 @@ void FlverFileView::Clear() {
     m_bytesPerIndex = 0;
     m_dummies = m_materials = m_bones = m_meshes = m_faceSets = 0;
     m_vertexBuffers = m_layouts = m_textures = m_streamParams = m_boneRanges = m_boneRangeCount = 0;
+    m_terminatorEnd[0] = m_terminatorEnd[1] = 0;
 }
 
 bool FlverFileView::Init(const void* image, zk_size_t size) {
@@ -98,6 +108,7 @@ bool FlverFileView::Init(const void* image, zk_size_t size) {
     if (hd.indexBits != 16 && hd.indexBits != 32) return Fail(FlverViewError::BadRecord);
     m_image = h;
     m_size = size;
+    FindLastTerminators();
     m_bytesPerIndex = static_cast<zk_uint32>(hd.indexBits) / 8;
     if (!CheckTables()) return false;
     if (!CheckRecords()) return false;

@@ -244,6 +244,7 @@ public:
 private:
     bool Fail(FlverViewError error);
     bool CheckRange(zk_uint64 offset, zk_uint64 length) const;
+    void FindLastTerminators();
     bool CheckString(zk_uint32 offset) const;
     bool CheckTables();
     bool CheckRecords();
@@ -269,6 +270,8 @@ private:
     zk_uint32 m_streamParams = 0;
     zk_uint32 m_boneRanges = 0;
     zk_uint32 m_boneRangeCount = 0;
+    // Per byte parity of an offset: one past the position of the last 16-bit zero, 0 when none.
+    zk_uint64 m_terminatorEnd[2] = {0, 0};
 };
 
 }  // namespace Flver

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace Flver {
@@ -36,27 +37,6 @@ T* AllocArray(ZKKR::ZKAllocator* allocator, zk_size_t count, bool& ok, zk_size_t
 
 void FreeBlock(ZKKR::ZKAllocator* allocator, void* block) {
     if (block != nullptr) allocator->Free(block);
-}
-
-// General affine inverse: the 3 x 3 part through its cofactors over the determinant, the
-// translation through the inverted part. A singular matrix inverts to zero rows.
-void InvertAffine(Matrix34& out, const Matrix34& m) {
-    const zk_float32 a = m.row[0].x, b = m.row[0].y, c = m.row[0].z;
-    const zk_float32 d = m.row[1].x, e = m.row[1].y, f = m.row[1].z;
-    const zk_float32 g = m.row[2].x, h = m.row[2].y, k = m.row[2].z;
-    const zk_float32 c00 = e * k - f * h, c01 = c * h - b * k, c02 = b * f - c * e;
-    const zk_float32 c10 = f * g - d * k, c11 = a * k - c * g, c12 = c * d - a * f;
-    const zk_float32 c20 = d * h - e * g, c21 = b * g - a * h, c22 = a * e - b * d;
-    const zk_float32 det = a * c00 + b * c10 + c * c20;
-    const zk_float32 inv = det != 0.0f ? 1.0f / det : 0.0f;
-    Matrix34 r;
-    r.row[0] = {c00 * inv, c01 * inv, c02 * inv, 0};
-    r.row[1] = {c10 * inv, c11 * inv, c12 * inv, 0};
-    r.row[2] = {c20 * inv, c21 * inv, c22 * inv, 0};
-    for (int i = 0; i < 3; ++i) {
-        r.row[i].w = -(r.row[i].x * m.row[0].w + r.row[i].y * m.row[1].w + r.row[i].z * m.row[2].w);
-    }
-    out = r;
 }
 
 // T x Ry x Rz x Rx x S: scale first, then the rotations about x, z and y, then the translation.
@@ -106,11 +86,13 @@ bool MdlIdxBuf2::Build(const FlverFileView& view, FlverResourceFactory* factory,
     if (!ok) return false;
     // First pass: one chunk per distinct data offset. Face sets that share data may name
     // different sizes; the chunk takes the largest, so every sharer's draw stays inside it.
+    // The offset map keeps this linear in the face-set count.
     std::vector<zk_uint32> chunkOf(count);
+    std::unordered_map<zk_uint32, zk_uint32> chunkAt;
+    chunkAt.reserve(count);
     for (zk_uint32 i = 0; i < count; ++i) {
         const FLVER2_FACESET_ST f = view.FaceSet(i);
-        zk_uint32 c = 0;
-        while (c < m_chunkCount && m_chunks[c].sourceOffset != f.indexOffset) ++c;
+        const zk_uint32 c = chunkAt.try_emplace(f.indexOffset, m_chunkCount).first->second;
         if (c == m_chunkCount) {
             m_chunks[c].sourceOffset = f.indexOffset;
             m_chunks[c].wide = wide;
@@ -562,7 +544,7 @@ bool FlverModelData::BuildInverseBind() {
     if (!ok) return false;
     m_inverseBindMatrices.count = m_bones.boneCount;
     for (zk_uint32 i = 0; i < m_bones.boneCount; ++i)
-        FlverModelDataDetail::InvertAffine(m_inverseBindMatrices.matrices[i], m_bindMatrices.matrices[i]);
+        m_inverseBindMatrices.matrices[i] = ModelMatrixMath::Inverse(m_bindMatrices.matrices[i]);
     m_inverseBindMatrices.computed = true;
     m_mainBytes += static_cast<zk_uint32>(sizeof(Matrix34) * m_bones.boneCount);
     return true;

@@ -89,6 +89,30 @@ TEST(FlverFileView, BadImagesAreRefusedWithTheirReason) {
     }
 }
 
+// A name ends at a 16-bit zero stepping from its own offset; a zero byte pair on the other parity
+// does not end it. The image's last four bytes become 'A', 0, 0, 'B'.
+TEST(FlverFileView, NamesEndOnlyAtATerminatorOfTheirOwnParity) {
+    std::vector<std::uint8_t> image = ZKTest::WriteFlver(ZKTest::MakeRichFlver());
+    const zk_uint32 material = ViewOf(image).MaterialTable();
+    const std::size_t n = image.size();
+    image[n - 4] = 'A';
+    image[n - 3] = 0;
+    image[n - 2] = 0;
+    image[n - 1] = 'B';
+    const struct {
+        std::size_t offset;
+        bool accepted;
+    } cases[] = {{n - 3, true}, {n - 4, false}, {n - 2, false}, {n - 1, false}};
+    for (const auto& c : cases) {
+        Put32(image, material, static_cast<std::uint32_t>(c.offset));
+        FlverFileView view;
+        EXPECT_EQ(view.Init(image.data(), image.size()), c.accepted) << n - c.offset;
+        if (!c.accepted) {
+            EXPECT_EQ(view.GetError(), FlverViewError::StringOutOfRange) << n - c.offset;
+        }
+    }
+}
+
 TEST(FlverFileView, EveryCountZeroGivesEmptyTablesAt128) {
     const std::vector<std::uint8_t> image = ZKTest::WriteFlver(ZKTest::FlverDescription());
     FlverFileView view;

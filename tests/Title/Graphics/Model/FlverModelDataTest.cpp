@@ -15,6 +15,7 @@
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Source/Graphics/Model/ParamWeaverData.h"
 
 namespace FlverModelDataTest {
@@ -217,6 +218,19 @@ TEST_F(FlverModelBuild, InverseBindMatricesOnlyWithSkinnedMeshesOrAttachedDummie
     for (int i = 0; i < 3; ++i) {
         const float back = inv.row[i].x * q[0] + inv.row[i].y * q[1] + inv.row[i].z * q[2] + inv.row[i].w;
         EXPECT_NEAR(back, p[i], 1e-5);
+    }
+}
+
+// A bone scaled to nothing has no inverse; it gets the identity, as the renderer's inverse of a
+// singular world matrix does, so its vertices keep the pose's transform rather than collapsing.
+TEST_F(FlverModelBuild, ASingularBindMatrixInvertsToTheIdentity) {
+    ZKTest::FlverDescription d = ZKTest::MakeRichFlver();
+    d.bones[1].scale[0] = d.bones[1].scale[1] = d.bones[1].scale[2] = 0;
+    ASSERT_TRUE(Load(d));
+    ASSERT_EQ(m_model->GetInverseBindMatrices().count, 2u);
+    const Matrix34& inv = m_model->GetInverseBindMatrices().matrices[1];
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(ModelMatrixMath::At(inv, r, c), r == c ? 1.0f : 0.0f) << r << c;
     }
 }
 
