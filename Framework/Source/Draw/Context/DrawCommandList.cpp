@@ -142,11 +142,15 @@ DrawCommandListBuilder::DrawCommandListBuilder(ZKKR::ZKAllocator* allocator, Dra
     m_data.Init(allocator, kDataFirstChunk, kDataMaxChunk);
 }
 
-DrawCommandListBuilder::~DrawCommandListBuilder() {}
+DrawCommandListBuilder::~DrawCommandListBuilder() {
+    // A recording never ended still owns the lists nested into it; the chains go with the allocators.
+    if (m_start != nullptr) DrawCommandList::ReleaseNestedLists(m_start, m_last);
+}
 
 bool DrawCommandListBuilder::Begin() {
     if (m_start != nullptr) return false;
     m_pendingJump = nullptr;
+    m_last = nullptr;
     m_started = true;
     bool ok = false;
     AppendCommand(DrawCommandFormat::kOpNop, 0, 0, 4, &ok);
@@ -194,6 +198,7 @@ void* DrawCommandListBuilder::AppendCommand(zk_uint32 opcode, zk_uint32 argument
         m_pendingJump = nullptr;
     }
     if (m_start == nullptr) m_start = command;
+    m_last = command;
     if (ok != nullptr) *ok = true;
     return payloadSize == 0 ? nullptr : command + 4 + fill;
 }
@@ -209,11 +214,15 @@ DrawCommandList* DrawCommandListBuilder::End() {
     bool ok = false;
     AppendCommand(DrawCommandFormat::kOpEnd, 0, 0, 4, &ok);
     const zk_uint8* start = m_start;
+    const zk_uint8* last = m_last;
     m_start = nullptr;
+    m_last = nullptr;
     m_started = false;
     void* memory = ok && m_allocator != nullptr ? m_allocator->Allocate(sizeof(DrawCommandList)) : nullptr;
     if (memory == nullptr) {
-        // A list that cannot be ended or held is dropped whole rather than replayed half-made.
+        // A list that cannot be ended or held is dropped whole rather than replayed half-made,
+        // with the lists nested into it.
+        DrawCommandList::ReleaseNestedLists(start, last);
         DrawCommandChunkAllocator::FreeChain(m_data.TakeChain(), m_allocator);
         DrawCommandChunkAllocator::FreeChain(m_commands.TakeChain(), m_allocator);
         ++m_dropped;
@@ -234,11 +243,34 @@ DrawCommandList::DrawCommandList(DrawCommandSystem* system, ZKKR::ZKAllocator* a
       m_commandChain(commandChain) {}
 
 void DrawCommandList::Release() {
+    if (!m_replayed) ReleaseNestedLists(m_firstCommand, nullptr);
     ZKKR::ZKAllocator* allocator = m_allocator;
     DrawCommandChunkAllocator::FreeChain(m_dataChain, allocator);
     DrawCommandChunkAllocator::FreeChain(m_commandChain, allocator);
     this->~DrawCommandList();
     allocator->Free(this);
+}
+
+void DrawCommandList::ReleaseNestedLists(const zk_uint8* first, const zk_uint8* last) {
+    using namespace DrawCommandFormat;
+    const zk_uint8* at = first;
+    while (at != nullptr) {
+        zk_uint32 header = 0;
+        std::memcpy(&header, at, 4);
+        const zk_uint32 opcode = HeaderOpcode(header);
+        const zk_uint32 size = HeaderSize(header);
+        if (opcode == kOpEnd) return;
+        if (opcode == kOpJump) {
+            at = DrawCommandListDetail::Read<const zk_uint8*>(at + 4 + HeaderFill(header));
+            continue;
+        }
+        if (opcode == kOpExecuteList && size >= 4 + HeaderFill(header) + sizeof(void*)) {
+            auto* nested = DrawCommandListDetail::Read<DrawCommandList*>(at + 4 + HeaderFill(header));
+            if (nested != nullptr) nested->Release();
+        }
+        if (at == last || size < 4) return;
+        at += size;
+    }
 }
 
 // ---- Text style packing.
@@ -300,6 +332,7 @@ DrawCommandExecutor::~DrawCommandExecutor() {}
 void DrawCommandExecutor::Execute(const DrawCommandList* list) {
     using namespace DrawCommandFormat;
     if (list == nullptr) return;
+    list->MarkReplayed();
     const zk_uint8* at = list->GetFirstCommand();
     while (at != nullptr) {
         zk_uint32 header = 0;
@@ -551,12 +584,13 @@ void DrawCommandExecutor::Run(zk_uint32 opcode, zk_uint32 argument, const zk_uin
         case kOpExecuteList: {
             auto* nested = Read<DrawCommandList*>(p);
             // Nesting is bounded so that a list that (wrongly) contains itself cannot overflow the stack.
-            if (nested != nullptr && m_depth < 16) {
+            if (nested == nullptr) break;
+            if (m_depth < 16) {
                 ++m_depth;
                 Execute(nested);
                 --m_depth;
-                nested->Release();
             }
+            nested->Release();
             break;
         }
         case kOpNop:

@@ -185,6 +185,7 @@ private:
     DrawCommandChunkAllocator m_commands;
     DrawCommandChunkAllocator m_data;
     zk_uint8* m_start = nullptr;
+    zk_uint8* m_last = nullptr;         // the latest command placed
     zk_uint8* m_pendingJump = nullptr;  // a jump whose target is the next command placed
     bool m_started = false;
     zk_uint32 m_dropped = 0;
@@ -199,8 +200,13 @@ public:
     DrawCommandList(const DrawCommandList&) = delete;
     DrawCommandList& operator=(const DrawCommandList&) = delete;
 
-    // Frees both chains and the list object.
+    // Frees both chains and the list object. Lists nested in it (op 49) are released with it
+    // unless an executor has run it, since replay hands each nested list over and releases it.
     void Release();
+    // Called by the executor as it starts the list: the nested lists are its own from then on.
+    void MarkReplayed() const { m_replayed = true; }
+    // Releases the lists nested between first and last (the list's end when last is null).
+    static void ReleaseNestedLists(const zk_uint8* first, const zk_uint8* last);
 
     DrawCommandSystem* GetSystem() const { return m_system; }
     const zk_uint8* GetFirstCommand() const { return m_firstCommand; }
@@ -217,6 +223,7 @@ private:
     const zk_uint8* m_firstCommand;
     void* m_dataChain;
     void* m_commandChain;
+    mutable bool m_replayed = false;
 };
 
 // Replays lists on a draw device; keeps its own render-state save stack.
@@ -227,7 +234,8 @@ public:
     DrawCommandExecutor(const DrawCommandExecutor&) = delete;
     DrawCommandExecutor& operator=(const DrawCommandExecutor&) = delete;
 
-    // Replays the list's commands in order; nested lists (op 49) are replayed and released.
+    // Replays the list's commands in order; nested lists (op 49) are replayed and released (only
+    // released beyond a nesting depth of 16).
     void Execute(const DrawCommandList* list);
     // Commands replayed, and commands of unknown opcodes skipped, since construction.
     zk_uint32 GetCommandCount() const { return m_commands; }

@@ -7,6 +7,26 @@ namespace GXCommandRunnerHandlers {
 using namespace GXDrawCommand;
 namespace P = GXDrawCommandPayloads;
 
+// The payload each built-in opcode reads. A command appended by hand with a shorter payload
+// would be read past its end, so such a command is skipped.
+zk_uint32 PayloadSizeOf(zk_uint8 op) {
+    static constexpr zk_uint32 kSizes[kFirstCustom] = {sizeof(P::RenderState),
+                                                       sizeof(P::SamplerState),
+                                                       sizeof(P::LayerStage),
+                                                       sizeof(GXViewRecord),
+                                                       sizeof(P::DrawItem),
+                                                       sizeof(P::Texture),
+                                                       sizeof(P::Constants),
+                                                       sizeof(P::Constants),
+                                                       sizeof(P::Primitive),
+                                                       sizeof(P::PrimitiveUP),
+                                                       sizeof(P::IndexedPrimitive),
+                                                       sizeof(P::IndexedPrimitiveUP),
+                                                       sizeof(P::Call),
+                                                       sizeof(P::Call2)};
+    return op < kFirstCustom ? kSizes[op] : 0;
+}
+
 void Dispatch(GXDrawExecContext* c, zk_uint8 op, void* payload) {
     IDrawContext* d = c->drawContext;
     switch (op) {
@@ -140,7 +160,8 @@ void GXCommandRunner::Run(GXDrawExecContext* context) {
             }
             void* payload = command->PayloadSize() != 0 ? command->Payload() : nullptr;
             if (command->opcode < kFirstCustom) {
-                GXCommandRunnerHandlers::Dispatch(context, command->opcode, payload);
+                if (command->PayloadSize() >= GXCommandRunnerHandlers::PayloadSizeOf(command->opcode))
+                    GXCommandRunnerHandlers::Dispatch(context, command->opcode, payload);
             } else {
                 HandleCustomCommand(context, command->opcode, payload, command->PayloadSize());
             }

@@ -141,6 +141,11 @@ void Finish(ZKGR::ZKDrawDevice*, void*) {
 }  // namespace StopGate
 
 TEST_F(CommandThreadFixture, StopReturnsOnlyAfterTheListBeingReplayed) {
+    {  // the gate starts closed on every run, repeated runs included
+        std::lock_guard<std::mutex> hold(StopGate::mutex);
+        StopGate::entered = StopGate::open = false;
+        StopGate::finished = 0;
+    }
     DrawDeferredContext context(&commands, nullptr);
     context.CallWithDevice(&StopGate::Block, nullptr);
     context.CallWithDevice(&StopGate::Finish, nullptr);

@@ -302,6 +302,51 @@ TEST_F(DeferredRecording, RunningOutOfCommandMemoryDropsAndCountsCommandsAndTheL
     EXPECT_EQ(system.GetDroppedCommands(), 0u);
 }
 
+// Every way a list can end without being replayed takes the lists nested into it along, and a
+// replay past the nesting cap still releases the lists it does not run.
+TEST_F(DeferredRecording, NestedListsAreReleasedWithTheirOuterListEvenWhenNeverReplayed) {
+    const zk_int32 before = allocator.live.load();
+    auto nestedList = [&] {
+        DrawDeferredContext nested(&system, nullptr);
+        nested.SetRenderState(9, 3);
+        return nested.EndRecording();
+    };
+    {  // released unreplayed
+        DrawDeferredContext outer(&system, nullptr);
+        outer.ExecuteCommandList(nestedList());
+        DrawCommandList* list = outer.EndRecording();
+        ASSERT_NE(list, nullptr);
+        list->Release();
+    }
+    EXPECT_EQ(allocator.live.load(), before);
+    {  // the recording is never ended
+        DrawDeferredContext outer(&system, nullptr);
+        outer.ExecuteCommandList(nestedList());
+        for (zk_uint32 i = 0; i < 300; ++i) outer.SetRenderState(9, 10 + i);  // a jump to a later chunk
+        outer.ExecuteCommandList(nestedList());
+    }
+    EXPECT_EQ(allocator.live.load(), before);
+    {  // the list object cannot be had
+        DrawDeferredContext outer(&system, nullptr);
+        outer.ExecuteCommandList(nestedList());
+        allocator.dry = true;
+        EXPECT_EQ(outer.EndRecording(), nullptr);
+        allocator.dry = false;
+    }
+    EXPECT_EQ(allocator.live.load(), before);
+    {  // a chain deeper than the replay runs
+        DrawCommandList* list = nestedList();
+        for (int depth = 0; depth < 20; ++depth) {
+            DrawDeferredContext outer(&system, nullptr);
+            outer.ExecuteCommandList(list);
+            list = outer.EndRecording();
+            ASSERT_NE(list, nullptr);
+        }
+        ReplayAndRelease(list);
+    }
+    EXPECT_EQ(allocator.live.load(), before);
+}
+
 namespace CallbackCopy {
 zk_uint32 seen[4];
 void Read(const DrawDeviceRecord* record, void*) {

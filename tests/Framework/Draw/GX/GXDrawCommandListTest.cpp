@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
@@ -103,6 +104,35 @@ TEST(GXCommandRunner, ReplaysInKeyOrderSkippingUnknownOpcodes) {
     EXPECT_EQ(context.log[context.log.size() - 2], "drawup 3 2 16 2.500000");
     EXPECT_EQ(exec.stage, 1u);
     EXPECT_EQ(exec.pass, 4u);
+}
+
+// Built-in opcodes appended by hand with a payload shorter than the one they read are skipped by
+// their size; the commands around them still replay.
+TEST(GXCommandRunner, BuiltInCommandsWithShortPayloadsAreSkipped) {
+    const zk_uint32 readSizes[GXDrawCommand::kFirstCustom] = {
+        8, 12, 4, sizeof(GXViewRecord), 16, 12, 12, 12, 12, 20, 24, 40, 16, 24};
+    Frame frame;
+    GXDrawCommandBuffer buffer(&frame.manager, &frame.linear);
+    GXDrawCommandList list;
+    list.Begin(&buffer, 0, 1, nullptr);
+    list.SetCommandKey(2, 7);
+    for (zk_uint8 op = 0; op < GXDrawCommand::kFirstCustom; ++op) {
+        void* payload = list.AppendCommand(op, readSizes[op] - 4, 4);
+        ASSERT_NE(payload, nullptr) << int(op);
+        std::memset(payload, 0xEE, readSizes[op] - 4);
+        list.SetRenderState(1, op);
+    }
+    list.CloseCommand();
+    buffer.FlushKeys();
+    ASSERT_TRUE(frame.manager.Merge());
+    LoggingContext context;
+    GXDrawExecContext exec(&context);
+    GXCommandRunner runner(frame.manager.GetMergedEntries(), frame.manager.GetMergedCount());
+    runner.Run(&exec);
+    std::vector<std::string> expected;
+    for (zk_uint32 op = 0; op < GXDrawCommand::kFirstCustom; ++op)
+        expected.push_back("rs 1=" + std::to_string(op));
+    EXPECT_EQ(context.log, expected);
 }
 
 TEST(GXCommandRunner, ChainContinuesAcrossChunks) {
