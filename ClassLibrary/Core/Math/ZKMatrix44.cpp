@@ -298,3 +298,15 @@ Matrix44 Matrix44::Multiply(const Matrix44* b) const {
     Multiply(&result, b);
     return result;
 }
+
+Matrix44 MakePerspectiveProjection(zk_float32 fieldOfView, zk_float32 aspect, zk_float32 nearDistance,
+                                   zk_float32 farDistance) {
+    const zk_float32 c = std::cos(fieldOfView * 0.5f) / std::sin(fieldOfView * 0.5f);
+    const zk_float32 q = farDistance / (farDistance - nearDistance);
+    Matrix44 m{};
+    m.row[0] = {c / aspect, 0, 0, 0};
+    m.row[1] = {0, c, 0, 0};
+    m.row[2] = {0, 0, q, 1};
+    m.row[3] = {0, 0, -q * nearDistance, 0};
+    return m;
+}

@@ -85,3 +85,8 @@ Matrix44* MatrixRotationZCopy(Matrix44* out, zk_float32 angle);
 // out = RotationZ(angles.z) · RotationX(angles.x) · RotationY(angles.y) (w ignored), built from the
 // half-angle quaternion with the four-lane sine and cosine.
 Matrix44* MatrixFromEulerAngles(Vector4 angles, Matrix44* out);
+
+// The projection of a field of view, aspect and depth range: rows (c/a,0,0,0), (0,c,0,0),
+// (0,0,q,1), (0,0,-q·near,0) with c = cot(fov/2), q = far / (far - near).
+Matrix44 MakePerspectiveProjection(zk_float32 fieldOfView, zk_float32 aspect, zk_float32 nearDistance,
+                                   zk_float32 farDistance);

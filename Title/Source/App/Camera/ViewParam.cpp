@@ -80,18 +80,6 @@ zk_float32 ViewParam::GetEffectiveAspect() const {
 
 Matrix44 ViewParam::GetViewMatrix() const { return Matrix44::Inverse(&world); }
 
-Matrix44 MakePerspectiveProjection(zk_float32 fieldOfView, zk_float32 aspect, zk_float32 nearDistance,
-                                   zk_float32 farDistance) {
-    const zk_float32 c = std::cos(fieldOfView * 0.5f) / std::sin(fieldOfView * 0.5f);
-    const zk_float32 q = farDistance / (farDistance - nearDistance);
-    Matrix44 m{};
-    m.row[0] = {c / aspect, 0, 0, 0};
-    m.row[1] = {0, c, 0, 0};
-    m.row[2] = {0, 0, q, 1};
-    m.row[3] = {0, 0, -q * nearDistance, 0};
-    return m;
-}
-
 Matrix44 ViewParam::GetProjectionMatrix() const {
     Matrix44 projection = MakePerspectiveProjection(fieldOfView, GetEffectiveAspect(), nearDistance, farDistance);
     if (halfTexel != 0 && width != 0 && height != 0) {

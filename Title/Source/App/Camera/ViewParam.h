@@ -62,11 +62,6 @@ struct ViewParam {
     void FromRecord(const CameraViewRecord& record);
 };
 
-// The projection of a field of view, aspect and depth range: rows (c/a,0,0,0), (0,c,0,0),
-// (0,0,q,1), (0,0,-q·near,0) with c = cot(fov/2), q = far / (far - near).
-Matrix44 MakePerspectiveProjection(zk_float32 fieldOfView, zk_float32 aspect, zk_float32 nearDistance,
-                                   zk_float32 farDistance);
-
 // A centred 16:9 viewport inside a width x height display.
 struct SixteenByNineFit {
     zk_uint32 width;
