@@ -109,9 +109,13 @@ public:
     // Records that a member owning what it points to took the object; false when another owner
     // took it already (an archive naming one id under two owners would have it freed twice).
     bool ClaimOwned(const void* object);
-    // Drops every id entry of an object the reader destroyed, so that a later reference to its id
-    // cannot reach freed memory.
-    void ForgetLoaded(const void* object);
+    // The id of the pointer element read last (0 for an empty one); a caller that destroys the
+    // object it read hands this id to ForgetLoaded.
+    zk_uint32 GetLastPointerId() const { return m_lastPointerId; }
+    void SetLastPointerId(zk_uint32 id) { m_lastPointerId = id; }
+    // Drops the id entry of an object the reader destroyed (when id still names it) and its claim,
+    // so that a later reference to its id cannot reach freed memory.
+    void ForgetLoaded(zk_uint32 id, const void* object);
     // Objects read inside one another's bodies nest at most this deep: an archive can chain objects
     // through pointers without end, and each level takes stack.
     static constexpr zk_uint32 kMaxObjectNesting = 1024;
@@ -128,7 +132,16 @@ private:
     // Objects claimed by an owning member, in address order.
     ZKUT::PODVector<const void*> m_owned;
     zk_uint32 m_nesting = 0;
-    ZKMap<zk_uint32, ZKRF::ZKInstancePair> m_ids;
+    zk_uint32 m_lastPointerId = 0;
+    // Without an id table: the loaded objects in id order. A sorted vector, not a map: a map node
+    // that the heap cannot give stops the program, while a vector that cannot grow ends the read.
+    struct LoadedEntry {
+        zk_uint32 id;
+        ZKRF::ZKInstancePair instance;
+    };
+    ZKUT::PODVector<LoadedEntry> m_ids;
+    // The first entry whose id is not below id.
+    LoadedEntry* FindIdPosition(zk_uint32 id) const;
     ZKUT::PODVector<ZKRF::ZKInstancePair> m_idTable;
 };
 

@@ -111,7 +111,7 @@ void OrvaneTransition::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 ver
             const ZKUT::PODVector<zk_uint8>& code = stored->evaluator.byteCode;
             const bool copied = AssignByteBlock(condition, code.data(), static_cast<zk_uint32>(code.size()),
                                                 archive.GetLoaderAllocator());
-            archive.ForgetLoaded(stored);
+            archive.ForgetLoaded(archive.GetLastPointerId(), stored);
             ZKSZ::DestroyOwned(stored);
             if (!copied) ZKSZ::SerializerAbort(archive);
         } else {

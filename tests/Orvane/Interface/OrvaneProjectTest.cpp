@@ -437,25 +437,31 @@ TEST_F(OrvaneProjectTest, StorageReservation) {
     EXPECT_FALSE(ReserveRecordStorage(small, 0x20000000u, 8, 4, reserved));
 }
 
-TEST_F(OrvaneProjectTest, HeapTooSmallForABinaryReadEndsItWithAStatus) {
-    OrvaneProject* project = ZKTest::BuildOrvaneProject(heap.get(), 2, 6);
-    const ZKTest::SavedArchive saved = Save(*project, 0);
-    ZKTest::DestroyOrvaneProject(project);
-    ASSERT_EQ(saved.code, 0);
-    // Every heap size up to one that holds the whole read: whichever allocation runs short first
-    // (an object, a container, the archive's record of owned objects) ends the read with a code.
-    bool loadedWhole = false;
-    for (zk_size_t size = 4096; !loadedWhole && size < (1u << 20); size += 96) {
-        SCOPED_TRACE(testing::Message() << "heap " << size);
-        ZKTest::BufferHeap small{size};
-        zk_int32 code = -1;
-        {
-            OrvaneProject loaded(heap.get());
-            ASSERT_NO_THROW(code = ZKTest::LoadBinary(saved.bytes, loaded, small.get(), 0));
+TEST_F(OrvaneProjectTest, HeapTooSmallForAReadEndsItWithAStatus) {
+    // Binary kind 0 keeps ids in a table sized from the header; XML keeps them in a growing store.
+    for (const zk_int32 kind : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        OrvaneProject* project = ZKTest::BuildOrvaneProject(heap.get(), 2, 6);
+        const ZKTest::SavedArchive saved = Save(*project, kind);
+        ZKTest::DestroyOrvaneProject(project);
+        ASSERT_EQ(saved.code, 0);
+        // Every heap size up to one that holds the whole read: whichever allocation runs short
+        // first (an object, a container, the archive's record of ids or owned objects) ends the
+        // read with a code.
+        bool loadedWhole = false;
+        for (zk_size_t size = 4096; !loadedWhole && size < (1u << 20); size += 96) {
+            SCOPED_TRACE(testing::Message() << "heap " << size);
+            ZKTest::BufferHeap small{size};
+            zk_int32 code = -1;
+            {
+                OrvaneProject loaded(heap.get());
+                ASSERT_NO_THROW(code = kind == 1 ? ZKTest::LoadXml(saved.bytes, loaded, small.get())
+                                                 : ZKTest::LoadBinary(saved.bytes, loaded, small.get(), 0));
+            }
+            loadedWhole = code == 0;
         }
-        loadedWhole = code == 0;
+        EXPECT_TRUE(loadedWhole);
     }
-    EXPECT_TRUE(loadedWhole);
 }
 
 }  // namespace OrvaneProjectTestSupport
