@@ -110,6 +110,16 @@ void ZKIArchive::ForgetLoaded(zk_uint32 id, const void* object) {
     if (at != m_owned.end() && *at == object) m_owned.erase(at);
 }
 
+bool ZKIArchive::IsClaimed(const void* object) const {
+    return std::binary_search(m_owned.begin(), m_owned.end(), object, std::less<const void*>());
+}
+
+bool ZKIArchive::RunEndOfReadCheck() {
+    const EndOfReadCheck check = m_endCheck;
+    m_endCheck = nullptr;
+    return check == nullptr || check(*this, m_endCheckContext);
+}
+
 bool ZKIArchive::IsUsableId(zk_uint32 id) const { return m_idTable.empty() || id < m_idTable.size(); }
 
 void ZKIArchive::LoadBuffer(void*& buffer, zk_uint32& size) {

@@ -116,6 +116,26 @@ public:
     // Drops the id entry of an object the reader destroyed (when id still names it) and its claim,
     // so that a later reference to its id cannot reach freed memory.
     void ForgetLoaded(zk_uint32 id, const void* object);
+    // A check the root object's reader may ask for at the end of its read: it runs once, after
+    // the delayed pass, or on a failed read before the archive goes. It is handed every object
+    // this read made that no owning member claimed (and still knows), frees those it can, and
+    // answers false when a finished read left any (the read then fails with 7).
+    typedef bool (*EndOfReadCheck)(ZKIArchive& archive, void* context);
+    void SetEndOfReadCheck(EndOfReadCheck check, void* context) {
+        m_endCheck = check;
+        m_endCheckContext = context;
+    }
+    // True when no check is set; otherwise runs and clears it and answers its result.
+    bool RunEndOfReadCheck();
+    // Calls visit(instance) for every loaded object no owning member claimed.
+    template <class F>
+    void ForEachUnclaimed(F&& visit) const {
+        for (const ZKRF::ZKInstancePair& entry : m_idTable)
+            if (entry.object != nullptr && !IsClaimed(entry.object)) visit(entry);
+        for (const LoadedEntry& entry : m_ids)
+            if (entry.instance.object != nullptr && !IsClaimed(entry.instance.object)) visit(entry.instance);
+    }
+    bool IsClaimed(const void* object) const;
     // Objects read inside one another's bodies nest at most this deep: an archive can chain objects
     // through pointers without end, and each level takes stack.
     static constexpr zk_uint32 kMaxObjectNesting = 1024;
@@ -133,6 +153,8 @@ private:
     ZKUT::PODVector<const void*> m_owned;
     zk_uint32 m_nesting = 0;
     zk_uint32 m_lastPointerId = 0;
+    EndOfReadCheck m_endCheck = nullptr;
+    void* m_endCheckContext = nullptr;
     // Without an id table: the loaded objects in id order. A sorted vector, not a map: a map node
     // that the heap cannot give stops the program, while a vector that cannot grow ends the read.
     struct LoadedEntry {

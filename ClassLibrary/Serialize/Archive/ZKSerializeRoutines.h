@@ -232,10 +232,18 @@ void SerializeOwnedPointerVector(ZKIArchive& archive, ZKUT::PODVector<T*>& point
     for (zk_uint32 i = 0; i < count; ++i) {
         if (i != 0) loader->SkipNextName();
         // The vector takes the object only once it is read whole and claimed: an object whose
-        // body named it again could otherwise end up owning itself. A failed run leaves such an
-        // object on the loader's heap. One object, one owner: a second owner would free it twice.
+        // body named it again could otherwise end up owning itself. One object, one owner: a
+        // second owner would free it twice.
         T* object = nullptr;
-        SerializePointer(archive, object);
+        try {
+            SerializePointer(archive, object);
+        } catch (...) {
+            // A failed run: the half-read object (and what it already owns) goes back to its heap,
+            // unless an owner took it already. Claiming it first keeps an outer reader of the same
+            // object from freeing it a second time.
+            if (object != nullptr && archive.ClaimOwned(object)) DestroyOwned(object);
+            throw;
+        }
         if (!archive.ClaimOwned(object)) SerializerAbort(archive);
         pointers[i] = object;
     }
@@ -308,6 +316,7 @@ void ZKSerializer::LoadRun(ZKIArchive& archive, T& object) {
     object._Serialize(archive, version);
     loader->EndObject(name, version);
     LoadDeferredPointers(archive);
+    if (!archive.RunEndOfReadCheck()) Fail(kSerializeCreateFailed);
     if (!archive.End()) Fail(kSerializeEndFailed);
 }
 
@@ -322,6 +331,8 @@ zk_int32 ZKSerializer::Serialize(T& object) {
             LoadRun(static_cast<ZKIArchive&>(*archive), object);
         if (m_completionCallback != nullptr) m_completionCallback(T::GetRuntimeClass()->GetName(), 1);
     } catch (const ZKSZD::ZKSerializeAbort&) {
+        // A failed read still gives its root's check the objects it made and nobody took.
+        if (m_input != nullptr) static_cast<ZKIArchive*>(archive)->RunEndOfReadCheck();
         if (m_errorCallback != nullptr && m_errorCode != 0) m_errorCallback(m_errorCode);
     } catch (...) {
         ReleaseArchive(archive);

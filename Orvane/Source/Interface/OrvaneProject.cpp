@@ -31,6 +31,28 @@ void DestroyAll(ZKUT::PODVector<T*>& objects) {
     objects.clear();
 }
 
+// Destroys an object of the model's own classes that no owning member took; false for another
+// class, which it cannot destroy.
+template <class T>
+bool DestroyIfOf(const ZKRF::ZKInstancePair& instance) {
+    if (instance.runtimeClass == nullptr || !ZKRF::IsInChain(instance.runtimeClass, T::GetRuntimeClass())) return false;
+    ZKSZ::DestroyOwned(static_cast<T*>(instance.object));
+    return true;
+}
+
+// The project read's end: objects the archive made (through members that do not own them) that
+// no owner took would otherwise stay behind; a valid project of any version leaves none.
+bool FreeUnclaimed(ZKSZ::ZKIArchive& archive, void*) {
+    bool none = true;
+    archive.ForEachUnclaimed([&](const ZKRF::ZKInstancePair& instance) {
+        none = false;
+        DestroyIfOf<OrvaneMap>(instance) || DestroyIfOf<OrvaneMapState>(instance) ||
+            DestroyIfOf<OrvaneTransition>(instance) || DestroyIfOf<OrvaneEvent>(instance) ||
+            DestroyIfOf<OrvaneCondition>(instance) || DestroyIfOf<OrvaneEvaluator>(instance);
+    });
+    return none;
+}
+
 }  // namespace OrvaneProjectDetail
 
 ZKKR::ZKAllocator* OrvaneContainerHeap(ZKKR::ZKAllocator* allocator) {
@@ -216,6 +238,7 @@ void OrvaneProject::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
 }
 
 void OrvaneProject::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 version) {
+    archive.SetEndOfReadCheck(&OrvaneProjectDetail::FreeUnclaimed, nullptr);
     std::memset(identifier, 0, sizeof identifier);
     name.clear();
     ZKSZ::SerializeOwnedPointerVector(archive, maps);

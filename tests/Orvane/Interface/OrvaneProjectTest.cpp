@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -462,6 +466,57 @@ TEST_F(OrvaneProjectTest, HeapTooSmallForAReadEndsItWithAStatus) {
         }
         EXPECT_TRUE(loadedWhole);
     }
+}
+
+}  // namespace OrvaneProjectTestSupport
+
+namespace OrvaneProjectTestSupport {
+
+// Inputs the fuzzer found leaking: a failed read of a transition whose events were already read,
+// and a transition that no owning member takes. After the project goes, its heap holds nothing.
+TEST_F(OrvaneProjectTest, FailedOrUnclaimedReadsGiveEveryObjectBack) {
+    const char* sourceDir = std::getenv("ZK_SOURCE_DIR");
+    if (sourceDir == nullptr || *sourceDir == 0) GTEST_SKIP() << "ZK_SOURCE_DIR is not set";
+    const std::filesystem::path corpus = std::filesystem::path(sourceDir) / "tests/Fuzz/corpus/OrvaneProjectFuzz";
+    for (const char* name : {"leaked-transition-events-a.bin", "leaked-transition-events-b.bin"}) {
+        std::ifstream file(corpus / name, std::ios::binary);
+        ASSERT_TRUE(file) << name;
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (const zk_int32 kind : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << name << " kind " << kind);
+            ZKTest::BufferHeap own{1 << 20};
+            zk_int32 code = -1;
+            {
+                OrvaneProject project(own.get());
+                code = ZKTest::LoadBinary(bytes, project, own.get(), kind);
+            }
+            EXPECT_NE(code, 0);
+            EXPECT_EQ(own->GetAllocatedBlockCount(), 0u);
+        }
+    }
+}
+
+}  // namespace OrvaneProjectTestSupport
+
+namespace OrvaneProjectTestSupport {
+
+// Outside a project read nothing sweeps up: the owned vector itself gives back the state it was
+// reading when the read failed, with the event the state already took.
+TEST_F(OrvaneProjectTest, FailedReadGivesBackTheHalfReadObjectOfAnOwnedVector) {
+    const std::string spawn = "<pointer type=\"OrvaneSpawnChildEvent\" id=\"2\"><OrvaneSpawnChildEvent version=\"1\">"
+                              "<zk_uint32 value=\"3\"/></OrvaneSpawnChildEvent></pointer>";
+    const std::string otherTree = "<pointer type=\"OrvaneMap\" id=\"3\"><OrvaneMap version=\"2\"/></pointer>";
+    const std::string text = "<OrvaneMap version=\"2\"><zk_uint32 value=\"1\"/>" + Empty("OrvaneMapState") +
+                             "<ZKVector size=\"1\"><pointer type=\"OrvaneMapState\" id=\"1\">" +
+                             StateWithEntryEvents(spawn + otherTree, 2) + "</pointer></ZKVector>" + NoEvents() + "</OrvaneMap>";
+    ZKTest::BufferHeap own{1 << 20};
+    {
+        OrvaneMap map(own.get());
+        EXPECT_EQ(ZKTest::LoadXml(Document(text), map, own.get()), 7);
+        ASSERT_EQ(map.states.size(), 1u);
+        EXPECT_EQ(map.states[0], nullptr);
+    }
+    EXPECT_EQ(own->GetAllocatedBlockCount(), 0u);
 }
 
 }  // namespace OrvaneProjectTestSupport
