@@ -52,6 +52,18 @@ void SaveObject(ZKOArchive& archive, T& object) {
     saver->EndObject(name, version);
 }
 
+// The loading counterpart: BeginObject (which gives the stored version), the object's loading
+// _Serialize with that version, EndObject. Also reads an object held by value.
+template <class T>
+void LoadObject(ZKIArchive& archive, T& object) {
+    ZKArchiveLoader* loader = archive.GetLoader();
+    const zk_wchar* name = T::GetRuntimeClass()->GetWideName();
+    zk_uint32 version = 0;
+    loader->BeginObject(name, version);
+    object._Serialize(archive, version);
+    loader->EndObject(name, version);
+}
+
 // ---- Primitives, strings and buffers ----------------------------------------------------------
 
 // One primitive value (bool, characters, the integers, float, double).
@@ -308,13 +320,8 @@ void ZKSerializer::SaveRun(ZKOArchive& archive, T& object) {
 
 template <class T>
 void ZKSerializer::LoadRun(ZKIArchive& archive, T& object) {
-    ZKArchiveLoader* loader = archive.GetLoader();
     if (!archive.Begin()) Fail(kSerializeBeginFailed);
-    const zk_wchar* name = T::GetRuntimeClass()->GetWideName();
-    zk_uint32 version = 0;
-    loader->BeginObject(name, version);
-    object._Serialize(archive, version);
-    loader->EndObject(name, version);
+    LoadObject(archive, object);
     LoadDeferredPointers(archive);
     if (!archive.RunEndOfReadCheck()) Fail(kSerializeCreateFailed);
     if (!archive.End()) Fail(kSerializeEndFailed);

@@ -13,18 +13,6 @@ namespace Orvane23Loader {
 
 namespace OrvaneProjectDetail {
 
-// Reads an object held by value: a versioned element named by its class, whose stored version
-// is handed to its reading _Serialize.
-template <class T>
-void LoadByValue(ZKSZ::ZKIArchive& archive, T& object) {
-    ZKSZ::ZKArchiveLoader* loader = archive.GetLoader();
-    const zk_wchar* name = T::GetRuntimeClass()->GetWideName();
-    zk_uint32 version = 0;
-    loader->BeginObject(name, version);
-    object._Serialize(archive, version);
-    loader->EndObject(name, version);
-}
-
 template <class T>
 void DestroyAll(ZKUT::PODVector<T*>& objects) {
     for (T* object : objects) ZKSZ::DestroyOwned(object);
@@ -107,7 +95,7 @@ void OrvaneEvaluator::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
 
 void OrvaneCondition::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) { ZKSZ::SaveObject(archive, evaluator); }
 void OrvaneCondition::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
-    OrvaneProjectDetail::LoadByValue(archive, evaluator);
+    ZKSZ::LoadObject(archive, evaluator);
 }
 
 // ---- OrvaneTransition --------------------------------------------------------------------------
