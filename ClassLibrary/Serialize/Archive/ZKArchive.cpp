@@ -67,16 +67,24 @@ bool ZKIArchive::RegisterLoaded(zk_uint32 id, void* object, ZKRF::ZKRuntimeClass
         m_idTable[id] = entry;
         return true;
     }
-    if (m_ids.contains(id)) return false;
-    m_ids[id] = entry;
+    LoadedEntry* at = FindIdPosition(id);
+    if (at != m_ids.end() && at->id == id) return false;
+    const LoadedEntry added = {id, entry};
+    if (m_ids.TryInsert(at, &added, &added + 1) == nullptr) m_serializer->Fail(kSerializeResourceFailed);
     return true;
+}
+
+ZKIArchive::LoadedEntry* ZKIArchive::FindIdPosition(zk_uint32 id) const {
+    LoadedEntry* first = const_cast<LoadedEntry*>(m_ids.begin());
+    LoadedEntry* last = const_cast<LoadedEntry*>(m_ids.end());
+    return std::lower_bound(first, last, id, [](const LoadedEntry& entry, zk_uint32 key) { return entry.id < key; });
 }
 
 ZKRF::ZKInstancePair ZKIArchive::FindLoadedInstance(zk_uint32 id) const {
     const ZKRF::ZKInstancePair none = {nullptr, nullptr};
     if (!m_idTable.empty()) return id < m_idTable.size() ? m_idTable[id] : none;
-    auto found = m_ids.find(id);
-    return found != m_ids.end() ? found->second : none;
+    const LoadedEntry* found = FindIdPosition(id);
+    return found != m_ids.end() && found->id == id ? found->instance : none;
 }
 
 bool ZKIArchive::ClaimOwned(const void* object) {
@@ -89,19 +97,27 @@ bool ZKIArchive::ClaimOwned(const void* object) {
     return true;
 }
 
-void ZKIArchive::ForgetLoaded(const void* object) {
+void ZKIArchive::ForgetLoaded(zk_uint32 id, const void* object) {
     if (object == nullptr) return;
-    const ZKRF::ZKInstancePair none = {nullptr, nullptr};
-    for (ZKRF::ZKInstancePair& entry : m_idTable)
-        if (entry.object == object) entry = none;
-    for (auto it = m_ids.begin(); it != m_ids.end();) {
-        if (it->second.object == object)
-            it = m_ids.erase(it);
-        else
-            ++it;
+    // An object is registered under the one id that made it, so forgetting looks at that id only.
+    if (!m_idTable.empty()) {
+        if (id < m_idTable.size() && m_idTable[id].object == object) m_idTable[id] = ZKRF::ZKInstancePair{nullptr, nullptr};
+    } else {
+        LoadedEntry* at = FindIdPosition(id);
+        if (at != m_ids.end() && at->id == id && at->instance.object == object) m_ids.erase(at);
     }
     const void** at = std::lower_bound(m_owned.begin(), m_owned.end(), object, std::less<const void*>());
     if (at != m_owned.end() && *at == object) m_owned.erase(at);
+}
+
+bool ZKIArchive::IsClaimed(const void* object) const {
+    return std::binary_search(m_owned.begin(), m_owned.end(), object, std::less<const void*>());
+}
+
+bool ZKIArchive::RunEndOfReadCheck() {
+    const EndOfReadCheck check = m_endCheck;
+    m_endCheck = nullptr;
+    return check == nullptr || check(*this, m_endCheckContext);
 }
 
 bool ZKIArchive::IsUsableId(zk_uint32 id) const { return m_idTable.empty() || id < m_idTable.size(); }

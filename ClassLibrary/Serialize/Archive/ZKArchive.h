@@ -109,9 +109,33 @@ public:
     // Records that a member owning what it points to took the object; false when another owner
     // took it already (an archive naming one id under two owners would have it freed twice).
     bool ClaimOwned(const void* object);
-    // Drops every id entry of an object the reader destroyed, so that a later reference to its id
-    // cannot reach freed memory.
-    void ForgetLoaded(const void* object);
+    // The id of the pointer element read last (0 for an empty one); a caller that destroys the
+    // object it read hands this id to ForgetLoaded.
+    zk_uint32 GetLastPointerId() const { return m_lastPointerId; }
+    void SetLastPointerId(zk_uint32 id) { m_lastPointerId = id; }
+    // Drops the id entry of an object the reader destroyed (when id still names it) and its claim,
+    // so that a later reference to its id cannot reach freed memory.
+    void ForgetLoaded(zk_uint32 id, const void* object);
+    // A check the root object's reader may ask for at the end of its read: it runs once, after
+    // the delayed pass, or on a failed read before the archive goes. It is handed every object
+    // this read made that no owning member claimed (and still knows), frees those it can, and
+    // answers false when a finished read left any (the read then fails with 7).
+    typedef bool (*EndOfReadCheck)(ZKIArchive& archive, void* context);
+    void SetEndOfReadCheck(EndOfReadCheck check, void* context) {
+        m_endCheck = check;
+        m_endCheckContext = context;
+    }
+    // True when no check is set; otherwise runs and clears it and answers its result.
+    bool RunEndOfReadCheck();
+    // Calls visit(instance) for every loaded object no owning member claimed.
+    template <class F>
+    void ForEachUnclaimed(F&& visit) const {
+        for (const ZKRF::ZKInstancePair& entry : m_idTable)
+            if (entry.object != nullptr && !IsClaimed(entry.object)) visit(entry);
+        for (const LoadedEntry& entry : m_ids)
+            if (entry.instance.object != nullptr && !IsClaimed(entry.instance.object)) visit(entry.instance);
+    }
+    bool IsClaimed(const void* object) const;
     // Objects read inside one another's bodies nest at most this deep: an archive can chain objects
     // through pointers without end, and each level takes stack.
     static constexpr zk_uint32 kMaxObjectNesting = 1024;
@@ -128,7 +152,18 @@ private:
     // Objects claimed by an owning member, in address order.
     ZKUT::PODVector<const void*> m_owned;
     zk_uint32 m_nesting = 0;
-    ZKMap<zk_uint32, ZKRF::ZKInstancePair> m_ids;
+    zk_uint32 m_lastPointerId = 0;
+    EndOfReadCheck m_endCheck = nullptr;
+    void* m_endCheckContext = nullptr;
+    // Without an id table: the loaded objects in id order. A sorted vector, not a map: a map node
+    // that the heap cannot give stops the program, while a vector that cannot grow ends the read.
+    struct LoadedEntry {
+        zk_uint32 id;
+        ZKRF::ZKInstancePair instance;
+    };
+    ZKUT::PODVector<LoadedEntry> m_ids;
+    // The first entry whose id is not below id.
+    LoadedEntry* FindIdPosition(zk_uint32 id) const;
     ZKUT::PODVector<ZKRF::ZKInstancePair> m_idTable;
 };
 

@@ -101,6 +101,7 @@ void LoadPointerTarget(ZKIArchive& archive, const PointerTarget& target, void* s
     if (id == 0) {
         // An empty element leaves the member as it is (a fresh object's member stays empty).
         loader->End(typeName);
+        archive.SetLastPointerId(0);
         return;
     }
     // An id from the file must lie inside the id table before it indexes it.
@@ -114,6 +115,7 @@ void LoadPointerTarget(ZKIArchive& archive, const PointerTarget& target, void* s
             SerializerAbort(archive);
         target.store(slot, known.object);
         loader->End(typeName);
+        archive.SetLastPointerId(id);
         return;
     }
 
@@ -142,6 +144,8 @@ void LoadPointerTarget(ZKIArchive& archive, const PointerTarget& target, void* s
     // binary loader's skip entries), so the pointer element is then closed on its own.
     loader->EndObject(typeName, version);
     loader->End(typeName);
+    // After the body: the objects read inside it set the id on their way.
+    archive.SetLastPointerId(id);
 }
 
 }  // namespace Detail

@@ -52,6 +52,18 @@ void SaveObject(ZKOArchive& archive, T& object) {
     saver->EndObject(name, version);
 }
 
+// The loading counterpart: BeginObject (which gives the stored version), the object's loading
+// _Serialize with that version, EndObject. Also reads an object held by value.
+template <class T>
+void LoadObject(ZKIArchive& archive, T& object) {
+    ZKArchiveLoader* loader = archive.GetLoader();
+    const zk_wchar* name = T::GetRuntimeClass()->GetWideName();
+    zk_uint32 version = 0;
+    loader->BeginObject(name, version);
+    object._Serialize(archive, version);
+    loader->EndObject(name, version);
+}
+
 // ---- Primitives, strings and buffers ----------------------------------------------------------
 
 // One primitive value (bool, characters, the integers, float, double).
@@ -232,10 +244,18 @@ void SerializeOwnedPointerVector(ZKIArchive& archive, ZKUT::PODVector<T*>& point
     for (zk_uint32 i = 0; i < count; ++i) {
         if (i != 0) loader->SkipNextName();
         // The vector takes the object only once it is read whole and claimed: an object whose
-        // body named it again could otherwise end up owning itself. A failed run leaves such an
-        // object on the loader's heap. One object, one owner: a second owner would free it twice.
+        // body named it again could otherwise end up owning itself. One object, one owner: a
+        // second owner would free it twice.
         T* object = nullptr;
-        SerializePointer(archive, object);
+        try {
+            SerializePointer(archive, object);
+        } catch (...) {
+            // A failed run: the half-read object (and what it already owns) goes back to its heap,
+            // unless an owner took it already. Claiming it first keeps an outer reader of the same
+            // object from freeing it a second time.
+            if (object != nullptr && archive.ClaimOwned(object)) DestroyOwned(object);
+            throw;
+        }
         if (!archive.ClaimOwned(object)) SerializerAbort(archive);
         pointers[i] = object;
     }
@@ -300,14 +320,10 @@ void ZKSerializer::SaveRun(ZKOArchive& archive, T& object) {
 
 template <class T>
 void ZKSerializer::LoadRun(ZKIArchive& archive, T& object) {
-    ZKArchiveLoader* loader = archive.GetLoader();
     if (!archive.Begin()) Fail(kSerializeBeginFailed);
-    const zk_wchar* name = T::GetRuntimeClass()->GetWideName();
-    zk_uint32 version = 0;
-    loader->BeginObject(name, version);
-    object._Serialize(archive, version);
-    loader->EndObject(name, version);
+    LoadObject(archive, object);
     LoadDeferredPointers(archive);
+    if (!archive.RunEndOfReadCheck()) Fail(kSerializeCreateFailed);
     if (!archive.End()) Fail(kSerializeEndFailed);
 }
 
@@ -322,6 +338,8 @@ zk_int32 ZKSerializer::Serialize(T& object) {
             LoadRun(static_cast<ZKIArchive&>(*archive), object);
         if (m_completionCallback != nullptr) m_completionCallback(T::GetRuntimeClass()->GetName(), 1);
     } catch (const ZKSZD::ZKSerializeAbort&) {
+        // A failed read still gives its root's check the objects it made and nobody took.
+        if (m_input != nullptr) static_cast<ZKIArchive*>(archive)->RunEndOfReadCheck();
         if (m_errorCallback != nullptr && m_errorCode != 0) m_errorCallback(m_errorCode);
     } catch (...) {
         ReleaseArchive(archive);

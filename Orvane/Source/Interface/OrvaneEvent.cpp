@@ -44,16 +44,6 @@ OrvaneByteBlock ViewOf(const OrvaneEvaluator& evaluator) {
     return view;
 }
 
-template <class T>
-void LoadByValue(ZKSZ::ZKIArchive& archive, T& object) {
-    ZKSZ::ZKArchiveLoader* loader = archive.GetLoader();
-    const zk_wchar* name = T::GetRuntimeClass()->GetWideName();
-    zk_uint32 version = 0;
-    loader->BeginObject(name, version);
-    object._Serialize(archive, version);
-    loader->EndObject(name, version);
-}
-
 }  // namespace OrvaneEventDetail
 
 // ---- OrvaneEventImpl ---------------------------------------------------------------------------
@@ -92,7 +82,7 @@ void OrvaneExternalEventT<N>::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uin
     for (zk_uint32 i = 0; i < parameterCount - 1; ++i) {
         if (version < 2) {
             OrvaneEvaluator evaluator(archive.GetLoaderAllocator());
-            OrvaneEventDetail::LoadByValue(archive, evaluator);
+            ZKSZ::LoadObject(archive, evaluator);
             if (!AssignByteBlock(arguments[i], evaluator.byteCode.data(), static_cast<zk_uint32>(evaluator.byteCode.size()),
                                  archive.GetLoaderAllocator()))
                 ZKSZ::SerializerAbort(archive);
@@ -155,8 +145,8 @@ void OrvaneRegisterSetEvent::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint
     ZKSZ::SaveObject(archive, value);
 }
 void OrvaneRegisterSetEvent::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
-    OrvaneEventDetail::LoadByValue(archive, registerIndex);
-    OrvaneEventDetail::LoadByValue(archive, value);
+    ZKSZ::LoadObject(archive, registerIndex);
+    ZKSZ::LoadObject(archive, value);
 }
 
 void OrvaneRegisterSetEvent::MeasureRecord(zk_uint32& size) const {

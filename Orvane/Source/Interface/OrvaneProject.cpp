@@ -13,22 +13,32 @@ namespace Orvane23Loader {
 
 namespace OrvaneProjectDetail {
 
-// Reads an object held by value: a versioned element named by its class, whose stored version
-// is handed to its reading _Serialize.
-template <class T>
-void LoadByValue(ZKSZ::ZKIArchive& archive, T& object) {
-    ZKSZ::ZKArchiveLoader* loader = archive.GetLoader();
-    const zk_wchar* name = T::GetRuntimeClass()->GetWideName();
-    zk_uint32 version = 0;
-    loader->BeginObject(name, version);
-    object._Serialize(archive, version);
-    loader->EndObject(name, version);
-}
-
 template <class T>
 void DestroyAll(ZKUT::PODVector<T*>& objects) {
     for (T* object : objects) ZKSZ::DestroyOwned(object);
     objects.clear();
+}
+
+// Destroys an object of the model's own classes that no owning member took; false for another
+// class, which it cannot destroy.
+template <class T>
+bool DestroyIfOf(const ZKRF::ZKInstancePair& instance) {
+    if (instance.runtimeClass == nullptr || !ZKRF::IsInChain(instance.runtimeClass, T::GetRuntimeClass())) return false;
+    ZKSZ::DestroyOwned(static_cast<T*>(instance.object));
+    return true;
+}
+
+// The project read's end: objects the archive made (through members that do not own them) that
+// no owner took would otherwise stay behind; a valid project of any version leaves none.
+bool FreeUnclaimed(ZKSZ::ZKIArchive& archive, void*) {
+    bool none = true;
+    archive.ForEachUnclaimed([&](const ZKRF::ZKInstancePair& instance) {
+        none = false;
+        DestroyIfOf<OrvaneMap>(instance) || DestroyIfOf<OrvaneMapState>(instance) ||
+            DestroyIfOf<OrvaneTransition>(instance) || DestroyIfOf<OrvaneEvent>(instance) ||
+            DestroyIfOf<OrvaneCondition>(instance) || DestroyIfOf<OrvaneEvaluator>(instance);
+    });
+    return none;
 }
 
 }  // namespace OrvaneProjectDetail
@@ -85,7 +95,7 @@ void OrvaneEvaluator::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
 
 void OrvaneCondition::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) { ZKSZ::SaveObject(archive, evaluator); }
 void OrvaneCondition::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
-    OrvaneProjectDetail::LoadByValue(archive, evaluator);
+    ZKSZ::LoadObject(archive, evaluator);
 }
 
 // ---- OrvaneTransition --------------------------------------------------------------------------
@@ -111,7 +121,7 @@ void OrvaneTransition::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 ver
             const ZKUT::PODVector<zk_uint8>& code = stored->evaluator.byteCode;
             const bool copied = AssignByteBlock(condition, code.data(), static_cast<zk_uint32>(code.size()),
                                                 archive.GetLoaderAllocator());
-            archive.ForgetLoaded(stored);
+            archive.ForgetLoaded(archive.GetLastPointerId(), stored);
             ZKSZ::DestroyOwned(stored);
             if (!copied) ZKSZ::SerializerAbort(archive);
         } else {
@@ -216,6 +226,7 @@ void OrvaneProject::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
 }
 
 void OrvaneProject::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 version) {
+    archive.SetEndOfReadCheck(&OrvaneProjectDetail::FreeUnclaimed, nullptr);
     std::memset(identifier, 0, sizeof identifier);
     name.clear();
     ZKSZ::SerializeOwnedPointerVector(archive, maps);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -437,25 +441,82 @@ TEST_F(OrvaneProjectTest, StorageReservation) {
     EXPECT_FALSE(ReserveRecordStorage(small, 0x20000000u, 8, 4, reserved));
 }
 
-TEST_F(OrvaneProjectTest, HeapTooSmallForABinaryReadEndsItWithAStatus) {
-    OrvaneProject* project = ZKTest::BuildOrvaneProject(heap.get(), 2, 6);
-    const ZKTest::SavedArchive saved = Save(*project, 0);
-    ZKTest::DestroyOrvaneProject(project);
-    ASSERT_EQ(saved.code, 0);
-    // Every heap size up to one that holds the whole read: whichever allocation runs short first
-    // (an object, a container, the archive's record of owned objects) ends the read with a code.
-    bool loadedWhole = false;
-    for (zk_size_t size = 4096; !loadedWhole && size < (1u << 20); size += 96) {
-        SCOPED_TRACE(testing::Message() << "heap " << size);
-        ZKTest::BufferHeap small{size};
-        zk_int32 code = -1;
-        {
-            OrvaneProject loaded(heap.get());
-            ASSERT_NO_THROW(code = ZKTest::LoadBinary(saved.bytes, loaded, small.get(), 0));
+TEST_F(OrvaneProjectTest, HeapTooSmallForAReadEndsItWithAStatus) {
+    // Binary kind 0 keeps ids in a table sized from the header; XML keeps them in a growing store.
+    for (const zk_int32 kind : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        OrvaneProject* project = ZKTest::BuildOrvaneProject(heap.get(), 2, 6);
+        const ZKTest::SavedArchive saved = Save(*project, kind);
+        ZKTest::DestroyOrvaneProject(project);
+        ASSERT_EQ(saved.code, 0);
+        // Every heap size up to one that holds the whole read: whichever allocation runs short
+        // first (an object, a container, the archive's record of ids or owned objects) ends the
+        // read with a code.
+        bool loadedWhole = false;
+        for (zk_size_t size = 4096; !loadedWhole && size < (1u << 20); size += 96) {
+            SCOPED_TRACE(testing::Message() << "heap " << size);
+            ZKTest::BufferHeap small{size};
+            zk_int32 code = -1;
+            {
+                OrvaneProject loaded(heap.get());
+                ASSERT_NO_THROW(code = kind == 1 ? ZKTest::LoadXml(saved.bytes, loaded, small.get())
+                                                 : ZKTest::LoadBinary(saved.bytes, loaded, small.get(), 0));
+            }
+            loadedWhole = code == 0;
         }
-        loadedWhole = code == 0;
+        EXPECT_TRUE(loadedWhole);
     }
-    EXPECT_TRUE(loadedWhole);
+}
+
+}  // namespace OrvaneProjectTestSupport
+
+namespace OrvaneProjectTestSupport {
+
+// Inputs the fuzzer found leaking: a failed read of a transition whose events were already read,
+// and a transition that no owning member takes. After the project goes, its heap holds nothing.
+TEST_F(OrvaneProjectTest, FailedOrUnclaimedReadsGiveEveryObjectBack) {
+    const char* sourceDir = std::getenv("ZK_SOURCE_DIR");
+    if (sourceDir == nullptr || *sourceDir == 0) GTEST_SKIP() << "ZK_SOURCE_DIR is not set";
+    const std::filesystem::path corpus = std::filesystem::path(sourceDir) / "tests/Fuzz/corpus/OrvaneProjectFuzz";
+    for (const char* name : {"leaked-transition-events-a.bin", "leaked-transition-events-b.bin"}) {
+        std::ifstream file(corpus / name, std::ios::binary);
+        ASSERT_TRUE(file) << name;
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (const zk_int32 kind : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << name << " kind " << kind);
+            ZKTest::BufferHeap own{1 << 20};
+            zk_int32 code = -1;
+            {
+                OrvaneProject project(own.get());
+                code = ZKTest::LoadBinary(bytes, project, own.get(), kind);
+            }
+            EXPECT_NE(code, 0);
+            EXPECT_EQ(own->GetAllocatedBlockCount(), 0u);
+        }
+    }
+}
+
+}  // namespace OrvaneProjectTestSupport
+
+namespace OrvaneProjectTestSupport {
+
+// Outside a project read nothing sweeps up: the owned vector itself gives back the state it was
+// reading when the read failed, with the event the state already took.
+TEST_F(OrvaneProjectTest, FailedReadGivesBackTheHalfReadObjectOfAnOwnedVector) {
+    const std::string spawn = "<pointer type=\"OrvaneSpawnChildEvent\" id=\"2\"><OrvaneSpawnChildEvent version=\"1\">"
+                              "<zk_uint32 value=\"3\"/></OrvaneSpawnChildEvent></pointer>";
+    const std::string otherTree = "<pointer type=\"OrvaneMap\" id=\"3\"><OrvaneMap version=\"2\"/></pointer>";
+    const std::string text = "<OrvaneMap version=\"2\"><zk_uint32 value=\"1\"/>" + Empty("OrvaneMapState") +
+                             "<ZKVector size=\"1\"><pointer type=\"OrvaneMapState\" id=\"1\">" +
+                             StateWithEntryEvents(spawn + otherTree, 2) + "</pointer></ZKVector>" + NoEvents() + "</OrvaneMap>";
+    ZKTest::BufferHeap own{1 << 20};
+    {
+        OrvaneMap map(own.get());
+        EXPECT_EQ(ZKTest::LoadXml(Document(text), map, own.get()), 7);
+        ASSERT_EQ(map.states.size(), 1u);
+        EXPECT_EQ(map.states[0], nullptr);
+    }
+    EXPECT_EQ(own->GetAllocatedBlockCount(), 0u);
 }
 
 }  // namespace OrvaneProjectTestSupport
