@@ -313,6 +313,14 @@ void hkpRigidBody::applyPointImpulse(const hkVector4& impulse, const hkVector4& 
 
 void hkpRigidBody::activate() { m_body->activate(true); }
 
+void hkpRigidBody::deactivate() {
+    if (m_info.m_motionType != hkpMotion::MOTION_DYNAMIC) return;
+    m_body->setLinearVelocity(btVector3(0, 0, 0));
+    m_body->setAngularVelocity(btVector3(0, 0, 0));
+    m_body->setDeactivationTime(0);
+    m_body->setActivationState(ISLAND_SLEEPING);
+}
+
 bool hkpRigidBody::isActive() const { return m_body->isActive(); }
 
 void hkpRigidBody::setMotionType(hkpMotion::MotionType type, hkpEntityActivation activation,

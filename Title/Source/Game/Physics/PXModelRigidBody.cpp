@@ -615,10 +615,15 @@ bool PXModelRigidBody::ApplyPackedState(const Vector4& origin, const zk_uint8* b
             block + PXPackedBodyState::kHeaderSize + i * PXPackedBodyState::kStateSize, origin);
         hkpRigidBody* body = m_bodies[i];
         body->setPositionAndRotation(ToKit(state.position), ToKitRotation(state.rotation));
-        if (state.motion != PXPackedBodyState::kRestAsleep) body->activate();
+        // The kit's setters wake the body, so a resting state puts it back to sleep last.
         const zk_float32 fall = state.motion == PXPackedBodyState::kWakeFalling ? kRestingFallSpeed : 0.0f;
         body->setLinearVelocity(hkVector4{0.0f, fall, 0.0f, 0.0f});
         body->setAngularVelocity(hkVector4{0.0f, 0.0f, 0.0f, 0.0f});
+        if (state.motion == PXPackedBodyState::kRestAsleep) {
+            body->deactivate();
+        } else {
+            body->activate();
+        }
     }
     return true;
 }
