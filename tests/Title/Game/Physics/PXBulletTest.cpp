@@ -234,6 +234,25 @@ TEST_F(PXBulletWorldTest, BeginStepSteersBothBodiesAndZeroTimeStopsThem) {
     EXPECT_EQ(volume.GetMainBody()->getWorld(), nullptr);
 }
 
+TEST_F(PXBulletWorldTest, CreatingAgainTakesTheOldBodiesOutOfTheWorld) {
+    PXBulletSetup setup = PXBulletTestSupport::SphereSetup(0.5f, {0, 0, 0, 0});
+    setup.hasSecondBody = 1;
+    PXBulletRigidBody volume(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(volume.Create(setup));
+    world.AddEntity(&volume);
+    hkpRigidBody* old[2] = {volume.GetMainBody(), volume.GetSecondBody()};
+    for (hkpRigidBody* b : old) b->addReference();
+    ASSERT_TRUE(volume.Create(setup));
+    for (hkpRigidBody* b : old) {
+        EXPECT_EQ(b->getWorld(), nullptr);
+        b->removeReference();
+    }
+    EXPECT_EQ(volume.GetMainBody()->getWorld(), nullptr);  // the caller adds the new ones
+    world.AddEntity(&volume);
+    EXPECT_NE(volume.GetMainBody()->getWorld(), nullptr);
+    world.RemoveEntity(&volume);
+}
+
 TEST_F(PXBulletWorldTest, TouchingAWallGivesOneEnterThenOneLeave) {
     for (zk_uint32 reportStay : {0u, 1u}) {
         PXRigidBody wall;

@@ -112,6 +112,22 @@ TEST(PXBulletPhantomTest, WithoutItsKitPhantomItOnlyCollects) {
     EXPECT_FALSE(volume.RemoveBodyFromWorld(nullptr));
 }
 
+TEST_F(PXPhantomWorldTest, CreatingABulletPhantomAgainTakesTheOldOneOutOfTheWorld) {
+    const PXBulletSetup setup = PXPhantomTestSupport::Setup(0, 0.25f, {0.0f, 0.0f, 0.0f, 0.0f});
+    PXBulletPhantom volume(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(volume.Create(setup));
+    world.AddEntity(&volume);
+    hkpSimpleShapePhantom* old = volume.GetPhantom();
+    old->addReference();
+    ASSERT_TRUE(volume.Create(setup));
+    EXPECT_EQ(old->getWorld(), nullptr);
+    old->removeReference();
+    EXPECT_EQ(volume.GetPhantom()->getWorld(), nullptr);  // the caller adds the new one
+    world.AddEntity(&volume);
+    EXPECT_NE(volume.GetPhantom()->getWorld(), nullptr);
+    world.RemoveEntity(&volume);
+}
+
 TEST_F(PXPhantomWorldTest, ASweepFindsAWallPassedThroughInOneFrame) {
     PXRigidBody wall;
     PXPhantomTestSupport::MakeWall(wall, {0.0f, 0.0f, 0.0f, 0.0f}, {0.05f, 2.0f, 2.0f, 0.0f});
