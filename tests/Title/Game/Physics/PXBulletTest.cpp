@@ -11,20 +11,9 @@
 #include "Title/Source/Game/Physics/PXBulletBase.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "tests/Fixtures/PXModelBodyFixture.h"
 
 namespace PXBulletTestSupport {
-// A fixed box wall whose kit body leads back to it.
-inline void MakeWall(PXRigidBody& wall, const hkVector4& centre, const hkVector4& halfExtents) {
-    hkpBoxShape* box = new hkpBoxShape(halfExtents, 0.0f);
-    hkpRigidBodyCinfo info;
-    info.m_shape = box;
-    info.m_position = centre;
-    info.m_motionType = hkpMotion::MOTION_FIXED;
-    info.m_qualityType = hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_FIXED;
-    wall.CreateBody(info);
-    box->removeReference();
-}
-
 inline PXBulletSetup SphereSetup(float radius, const Vector4& position) {
     PXBulletSetup setup;
     setup.position = position;
@@ -256,7 +245,7 @@ TEST_F(PXBulletWorldTest, CreatingAgainTakesTheOldBodiesOutOfTheWorld) {
 TEST_F(PXBulletWorldTest, TouchingAWallGivesOneEnterThenOneLeave) {
     for (zk_uint32 reportStay : {0u, 1u}) {
         PXRigidBody wall;
-        PXBulletTestSupport::MakeWall(wall, {2.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 2.0f, 2.0f, 0.0f});
+        PXModelBodyFixture::MakeWall(wall, {2.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 2.0f, 2.0f, 0.0f});
         world.AddEntity(&wall);
         PXBulletSetup setup = PXBulletTestSupport::SphereSetup(0.5f, {0.0f, 0.0f, 0.0f, 0.0f});
         setup.reportStay = reportStay;
