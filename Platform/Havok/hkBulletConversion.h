@@ -6,7 +6,14 @@
 
 #include "Platform/Havok/hkBase.h"
 
+class btCollisionShape;
+class hkpShape;
+
 namespace hkBulletConversion {
+// The library shape of a kit shape; a shared empty shape stands in for none, so a body or phantom
+// always has a shape to hand the library.
+btCollisionShape* BulletShapeOf(const hkpShape* shape);
+
 inline btVector3 ToBt(const hkVector4& v) { return btVector3(v.x, v.y, v.z); }
 inline hkVector4 FromBt(const btVector3& v, float w = 0.0f) { return {v.x(), v.y(), v.z(), w}; }
 inline btTransform ToBt(const hkTransform& t) {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
-#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include "Platform/Havok/hkBulletConversion.h"
@@ -17,16 +17,7 @@
 namespace hkpEntityDetail {
 using hkBulletConversion::FromBt;
 using hkBulletConversion::ToBt;
-// Static storage, not the library's allocator: a heap block would come from the memory system
-// running at first use and die with it, while the shape serves every later system too.
-btEmptyShape& EmptyShape() {
-    static btEmptyShape shape;
-    return shape;
-}
-btCollisionShape* BulletShapeOf(const hkpShape* shape) {
-    btCollisionShape* s = shape != nullptr ? shape->getBulletShape() : nullptr;
-    return s != nullptr ? s : &EmptyShape();
-}
+using hkBulletConversion::BulletShapeOf;
 }  // namespace hkpEntityDetail
 
 hkpWorldObject::hkpWorldObject(const hkpShape* shape, hkpCollidable::BroadPhaseType type)
@@ -312,6 +303,14 @@ void hkpRigidBody::applyPointImpulse(const hkVector4& impulse, const hkVector4& 
 }
 
 void hkpRigidBody::activate() { m_body->activate(true); }
+
+void hkpRigidBody::deactivate() {
+    if (m_info.m_motionType != hkpMotion::MOTION_DYNAMIC) return;
+    m_body->setLinearVelocity(btVector3(0, 0, 0));
+    m_body->setAngularVelocity(btVector3(0, 0, 0));
+    m_body->setDeactivationTime(0);
+    m_body->setActivationState(ISLAND_SLEEPING);
+}
 
 bool hkpRigidBody::isActive() const { return m_body->isActive(); }
 

@@ -205,6 +205,9 @@ public:
     void applyPointImpulse(const hkVector4& impulse, const hkVector4& point);
     // Wakes the body (it takes part in the next step).
     void activate();
+    // Puts a dynamic body to sleep with zero velocities (fixed and keyframed bodies are left as they
+    // are); a contact with an awake body or any later setter wakes it again.
+    void deactivate();
     bool isActive() const;
 
     hkpMotion::MotionType getMotionType() const { return m_info.m_motionType; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
-#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
 #include "Platform/Havok/hkBulletConversion.h"
 #include "Platform/Havok/hkpEntity.h"
@@ -13,14 +13,7 @@
 namespace hkpPhantomDetail {
 using hkBulletConversion::FromBt;
 using hkBulletConversion::ToBt;
-btEmptyShape& EmptyShape() {
-    static btEmptyShape shape;
-    return shape;
-}
-btCollisionShape* BulletShapeOf(const hkpShape* shape) {
-    btCollisionShape* s = shape != nullptr ? shape->getBulletShape() : nullptr;
-    return s != nullptr ? s : &EmptyShape();
-}
+using hkBulletConversion::BulletShapeOf;
 }  // namespace hkpPhantomDetail
 
 hkpPhantom::hkpPhantom(const hkpShape* shape, uint32_t filterInfo) : hkpWorldObject(shape, hkpCollidable::BROAD_PHASE_PHANTOM) {

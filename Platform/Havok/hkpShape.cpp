@@ -40,6 +40,14 @@ hkpShapeFilterKind hkpGetShapeFilterKind(hkpShapeType type) {
     }
 }
 
+// Static storage, not the library's allocator: a heap block would come from the memory system
+// running at first use and die with it, while the shape serves every later system too.
+btCollisionShape* hkBulletConversion::BulletShapeOf(const hkpShape* shape) {
+    static btEmptyShape empty;
+    btCollisionShape* s = shape != nullptr ? shape->getBulletShape() : nullptr;
+    return s != nullptr ? s : &empty;
+}
+
 namespace hkpShapeDetail {
 // Blocks that operator new handed out on this thread and whose shape is not built yet. A shape
 // built inside one of them came from new; nested news (a shape made while evaluating another's

@@ -1,5 +1,6 @@
 // Test material for model bodies: a skeleton of named bones, physics data that answers named box
-// bodies (the later system winning, as the physics data resource does), and packed-state blocks.
+// bodies (the later system winning, as the physics data resource does), packed-state blocks, and
+// fixed box walls for volumes and phantoms to meet.
 #pragma once
 
 #include <cstring>
@@ -10,6 +11,8 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Platform/Havok/hkpConstraint.h"
 #include "Platform/Havok/hkpEntity.h"
+#include "Platform/Havok/hkpShape.h"
+#include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXModelPhysicsSource.h"
 #include "Title/Source/Game/Physics/PXPackedBodyState.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
@@ -122,6 +125,18 @@ inline std::vector<zk_uint8> PackedBlock(const std::vector<std::vector<zk_uint8>
     for (int i = 0; i < 4; ++i) block[PXPackedBodyState::kCountOffset + i] = static_cast<zk_uint8>(count >> (8 * i));
     for (const auto& s : states) block.insert(block.end(), s.begin(), s.end());
     return block;
+}
+
+// A fixed box wall whose kit body leads back to it.
+inline void MakeWall(PXRigidBody& wall, const hkVector4& centre, const hkVector4& halfExtents) {
+    hkpBoxShape* box = new hkpBoxShape(halfExtents, 0.0f);
+    hkpRigidBodyCinfo info;
+    info.m_shape = box;
+    info.m_position = centre;
+    info.m_motionType = hkpMotion::MOTION_FIXED;
+    info.m_qualityType = hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_FIXED;
+    wall.CreateBody(info);
+    box->removeReference();
 }
 
 }  // namespace PXModelBodyFixture

@@ -188,6 +188,12 @@ void PXBulletRigidBody::ReleaseBodies() {
         if (body == nullptr) continue;
         body->setUserData(0);
         body->removeContactListener(this);
+        // A body still in a world would stay there with nobody to take it out.
+        if (hkpWorld* kit = body->getWorld()) {
+            kit->lock();
+            kit->removeEntity(body);
+            kit->unlock();
+        }
         body->removeReference();
         *slot = nullptr;
     }

@@ -1,6 +1,5 @@
 #include "Title/Source/Game/Physics/PXKeyframedModelRigidBody.h"
 
-#include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Platform/Havok/hkpEntity.h"
@@ -31,17 +30,7 @@ bool PXKeyframedModelRigidBody::Create(const MdlSkeleton* skeleton, const PXMode
 
 void PXKeyframedModelRigidBody::SetTargetsFromPose(const Matrix44& model, ModelBonePose* pose, bool warp) {
     if (pose == nullptr) return;
-    Matrix44 axes = model;
-    for (int i = 0; i < 3; ++i) {
-        const Vector4& r = model.row[i];
-        const zk_float32 length = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
-        const zk_float32 k = length > 0.0f ? 1.0f / length : 0.0f;
-        axes.row[i] = Vector4{r.x * k, r.y * k, r.z * k, 0.0f};
-    }
-    axes.row[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 u;
-    Matrix44::ToUnitQuaternion(&u, &axes);
-    u = BoneTransformMath::QuatNormalizeOrZero(u);
+    const Vector4 u = BoneTransformMath::QuatNormalizeOrZero(ModelRotation(model));
     const Vector4 t = model.row[3];
     const zk_size_t count = m_targetPositions.size();
     for (zk_size_t i = 0; i < count; ++i) {

@@ -35,8 +35,10 @@ void PXSetMotionKind(hkpRigidBody* body, zk_int32 kind, bool critical) {
         default:
             return;
     }
-    body->setMotionType(type, HK_ENTITY_ACTIVATION_DO_ACTIVATE, HK_UPDATE_FILTER_ON_ENTITY_FULL_CHECK);
+    // The quality decides whether unmoved bodies meet, and the motion change re-filters the body's
+    // pairs: set it first so pairs with bodies already touching follow the new kind at once.
     body->setQualityType(quality);
+    body->setMotionType(type, HK_ENTITY_ACTIVATION_DO_ACTIVATE, HK_UPDATE_FILTER_ON_ENTITY_FULL_CHECK);
 }
 
 Vector4 PXKeyframing::LinearVelocity(const Vector4& position, const Vector4& target, zk_float32 invDt) {

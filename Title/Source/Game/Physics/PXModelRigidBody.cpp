@@ -496,6 +496,20 @@ void PXModelRigidBody::GetFootPoint(Vector4* out) const {
     *out = Vector4{sx / static_cast<zk_float32>(count), lowest, sz / static_cast<zk_float32>(count), 1.0f};
 }
 
+Vector4 PXModelRigidBody::ModelRotation(const Matrix44& model) {
+    Matrix44 axes = model;
+    for (int i = 0; i < 3; ++i) {
+        const Vector4& r = model.row[i];
+        const zk_float32 length = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+        const zk_float32 k = length > 0.0f ? 1.0f / length : 0.0f;
+        axes.row[i] = Vector4{r.x * k, r.y * k, r.z * k, 0.0f};
+    }
+    axes.row[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 rotation;
+    Matrix44::ToUnitQuaternion(&rotation, &axes);
+    return rotation;
+}
+
 namespace PXModelRigidBodyDetail {
 // The model matrix as a unit rotation of its normalised axes and its position.
 struct ModelFrame {
@@ -505,15 +519,7 @@ struct ModelFrame {
 
 ModelFrame FrameOf(const Matrix44& model) {
     ModelFrame frame{};
-    Matrix44 axes = model;
-    for (int i = 0; i < 3; ++i) {
-        const Vector4& r = model.row[i];
-        const zk_float32 length = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
-        const zk_float32 k = length > 0.0f ? 1.0f / length : 0.0f;
-        axes.row[i] = Vector4{r.x * k, r.y * k, r.z * k, 0.0f};
-    }
-    axes.row[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-    Matrix44::ToUnitQuaternion(&frame.rotation, &axes);
+    frame.rotation = PXModelRigidBody::ModelRotation(model);
     frame.position = Vector4{model.row[3].x, model.row[3].y, model.row[3].z, 1.0f};
     return frame;
 }
@@ -615,10 +621,15 @@ bool PXModelRigidBody::ApplyPackedState(const Vector4& origin, const zk_uint8* b
             block + PXPackedBodyState::kHeaderSize + i * PXPackedBodyState::kStateSize, origin);
         hkpRigidBody* body = m_bodies[i];
         body->setPositionAndRotation(ToKit(state.position), ToKitRotation(state.rotation));
-        if (state.motion != PXPackedBodyState::kRestAsleep) body->activate();
+        // The kit's setters wake the body, so a resting state puts it back to sleep last.
         const zk_float32 fall = state.motion == PXPackedBodyState::kWakeFalling ? kRestingFallSpeed : 0.0f;
         body->setLinearVelocity(hkVector4{0.0f, fall, 0.0f, 0.0f});
         body->setAngularVelocity(hkVector4{0.0f, 0.0f, 0.0f, 0.0f});
+        if (state.motion == PXPackedBodyState::kRestAsleep) {
+            body->deactivate();
+        } else {
+            body->activate();
+        }
     }
     return true;
 }

@@ -119,6 +119,9 @@ public:
     // The quaternion that lays a box of the extents with its largest face flat and turns it by
     // turn about the vertical axis (ties go to ex·ey, then ey·ez).
     static Vector4 ScatterRotation(const Vector4& extents, zk_float32 turn);
+    // The rotation of a model matrix: the quaternion of its axes made unit length (a zero axis stays
+    // zero), not normalised further.
+    static Vector4 ModelRotation(const Matrix44& model);
 
 private:
     bool Selected(zk_size_t index, Selection selection) const;

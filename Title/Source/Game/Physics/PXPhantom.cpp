@@ -139,6 +139,7 @@ PXBulletPhantom::PXBulletPhantom(ZKKR::ZKAllocator* allocator) : PXBulletBase(al
 PXBulletPhantom::~PXBulletPhantom() {
     SetUserData(nullptr);
     if (m_phantom != nullptr) {
+        PXPhantomDetail::RemovePhantom(m_phantom);
         m_phantom->setUserData(0);
         m_phantom->removeReference();
         m_phantom = nullptr;
@@ -152,6 +153,8 @@ bool PXBulletPhantom::Create(const PXBulletSetup& setup) {
     m_targetRotation = m_previousRotation = setup.rotation;
     hkpShape* shape = setup.shape.CreateShape();
     if (m_phantom != nullptr) {
+        // The old phantom leaves its world first: nobody could take it out later.
+        PXPhantomDetail::RemovePhantom(m_phantom);
         m_phantom->setUserData(0);
         m_phantom->removeReference();
     }

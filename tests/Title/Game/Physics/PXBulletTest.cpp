@@ -11,20 +11,9 @@
 #include "Title/Source/Game/Physics/PXBulletBase.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "tests/Fixtures/PXModelBodyFixture.h"
 
 namespace PXBulletTestSupport {
-// A fixed box wall whose kit body leads back to it.
-inline void MakeWall(PXRigidBody& wall, const hkVector4& centre, const hkVector4& halfExtents) {
-    hkpBoxShape* box = new hkpBoxShape(halfExtents, 0.0f);
-    hkpRigidBodyCinfo info;
-    info.m_shape = box;
-    info.m_position = centre;
-    info.m_motionType = hkpMotion::MOTION_FIXED;
-    info.m_qualityType = hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_FIXED;
-    wall.CreateBody(info);
-    box->removeReference();
-}
-
 inline PXBulletSetup SphereSetup(float radius, const Vector4& position) {
     PXBulletSetup setup;
     setup.position = position;
@@ -234,10 +223,29 @@ TEST_F(PXBulletWorldTest, BeginStepSteersBothBodiesAndZeroTimeStopsThem) {
     EXPECT_EQ(volume.GetMainBody()->getWorld(), nullptr);
 }
 
+TEST_F(PXBulletWorldTest, CreatingAgainTakesTheOldBodiesOutOfTheWorld) {
+    PXBulletSetup setup = PXBulletTestSupport::SphereSetup(0.5f, {0, 0, 0, 0});
+    setup.hasSecondBody = 1;
+    PXBulletRigidBody volume(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(volume.Create(setup));
+    world.AddEntity(&volume);
+    hkpRigidBody* old[2] = {volume.GetMainBody(), volume.GetSecondBody()};
+    for (hkpRigidBody* b : old) b->addReference();
+    ASSERT_TRUE(volume.Create(setup));
+    for (hkpRigidBody* b : old) {
+        EXPECT_EQ(b->getWorld(), nullptr);
+        b->removeReference();
+    }
+    EXPECT_EQ(volume.GetMainBody()->getWorld(), nullptr);  // the caller adds the new ones
+    world.AddEntity(&volume);
+    EXPECT_NE(volume.GetMainBody()->getWorld(), nullptr);
+    world.RemoveEntity(&volume);
+}
+
 TEST_F(PXBulletWorldTest, TouchingAWallGivesOneEnterThenOneLeave) {
     for (zk_uint32 reportStay : {0u, 1u}) {
         PXRigidBody wall;
-        PXBulletTestSupport::MakeWall(wall, {2.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 2.0f, 2.0f, 0.0f});
+        PXModelBodyFixture::MakeWall(wall, {2.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 2.0f, 2.0f, 0.0f});
         world.AddEntity(&wall);
         PXBulletSetup setup = PXBulletTestSupport::SphereSetup(0.5f, {0.0f, 0.0f, 0.0f, 0.0f});
         setup.reportStay = reportStay;

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Platform/Havok/hkpContactListener.h"
+#include "Platform/Havok/hkpShape.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Game/Physics/PXKeyframedRigidBody.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
@@ -23,6 +25,11 @@ protected:
     PXWorld world;
 };
 const float kHalfRoot = std::sqrt(0.5f);
+class PointCounter : public hkpContactListener {
+public:
+    void contactPointCallback(const hkpContactPointEvent&) override { ++points; }
+    int points = 0;
+};
 }  // namespace PXKeyframedRigidBodyTestSupport
 
 using PXKeyframedRigidBodyTestSupport::PXKeyframedRigidBodyTest;
@@ -58,6 +65,39 @@ TEST_F(PXKeyframedRigidBodyTest, MotionKindsSetTypeAndQuality) {
         world.RemoveEntity(&body);
     }
     PXSetMotionKind(nullptr, 0, false);  // no body: nothing
+}
+
+TEST(PXSetMotionKind, ASwitchToAReportingKindMeetsAWallItAlreadyTouches) {
+    hkpWorldCinfo worldInfo;
+    worldInfo.setBroadPhaseWorldSize(200.0f);
+    worldInfo.m_broadPhaseBorderBehaviour = hkpWorldCinfo::BROADPHASE_BORDER_DO_NOTHING;
+    hkpWorld* kitWorld = new hkpWorld(worldInfo);
+    hkpRigidBody* bodies[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        hkpRigidBodyCinfo info;
+        hkpSphereShape* shape = new hkpSphereShape(1.0f);
+        info.m_shape = shape;
+        info.m_position = {1.5f * static_cast<float>(i), 0, 0, 0};
+        info.m_motionType = i == 0 ? hkpMotion::MOTION_FIXED : hkpMotion::MOTION_DYNAMIC;
+        info.m_contactPointCallbackDelay = 0;
+        bodies[i] = new hkpRigidBody(info);
+        shape->removeReference();
+        kitWorld->addEntity(bodies[i]);
+    }
+    PXKeyframedRigidBodyTestSupport::PointCounter counter;
+    bodies[1]->addContactListener(&counter);
+    kitWorld->stepDeltaTime(1.0f / 60.0f);
+    ASSERT_GT(counter.points, 0);  // the dynamic body's pair with the wall is there
+    PXSetMotionKind(bodies[1], 2, false);  // keyframed meets fixed only through its reporting quality
+    counter.points = 0;
+    kitWorld->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_GT(counter.points, 0);
+    bodies[1]->removeContactListener(&counter);
+    for (hkpRigidBody* b : bodies) {
+        kitWorld->removeEntity(b);
+        b->removeReference();
+    }
+    kitWorld->removeReference();
 }
 
 TEST_F(PXKeyframedRigidBodyTest, KeyframedAndFixedBodiesSetTheirMotionWhenMade) {

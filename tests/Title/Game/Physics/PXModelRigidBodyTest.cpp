@@ -372,6 +372,8 @@ TEST_F(PXModelRigidBodyTest, ApplyPackedStatePlacesOnlyDynamicBodiesAndChecksThe
     ExpectNear4(Of(model.GetBodyAt(2)->getPosition()), 1, 2, 3, model.GetBodyAt(2)->getPosition().w);
     ExpectNear4(Of(model.GetBodyAt(2)->getLinearVelocity()), 0, 0, 0, model.GetBodyAt(2)->getLinearVelocity().w);
     ExpectNear4(Of(model.GetBodyAt(2)->getAngularVelocity()), 0, 0, 0, model.GetBodyAt(2)->getAngularVelocity().w);
+    EXPECT_TRUE(model.GetBodyAt(1)->isActive());
+    EXPECT_FALSE(model.GetBodyAt(2)->isActive());  // byte 3 at 0: left asleep
 }
 
 // --- Motion, mass and poses ------------------------------------------------------------------

@@ -14,19 +14,9 @@
 #include "Title/Source/Game/Physics/PXPhantom.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "tests/Fixtures/PXModelBodyFixture.h"
 
 namespace PXPhantomTestSupport {
-inline void MakeWall(PXRigidBody& wall, const hkVector4& centre, const hkVector4& halfExtents) {
-    hkpBoxShape* box = new hkpBoxShape(halfExtents, 0.0f);
-    hkpRigidBodyCinfo info;
-    info.m_shape = box;
-    info.m_position = centre;
-    info.m_motionType = hkpMotion::MOTION_FIXED;
-    info.m_qualityType = hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_FIXED;
-    wall.CreateBody(info);
-    box->removeReference();
-}
-
 inline Vector4 AboutY(double degrees) {
     const double h = degrees * 3.14159265358979323846 / 360.0;
     return {0.0f, static_cast<float>(std::sin(h)), 0.0f, static_cast<float>(std::cos(h))};
@@ -112,9 +102,25 @@ TEST(PXBulletPhantomTest, WithoutItsKitPhantomItOnlyCollects) {
     EXPECT_FALSE(volume.RemoveBodyFromWorld(nullptr));
 }
 
+TEST_F(PXPhantomWorldTest, CreatingABulletPhantomAgainTakesTheOldOneOutOfTheWorld) {
+    const PXBulletSetup setup = PXPhantomTestSupport::Setup(0, 0.25f, {0.0f, 0.0f, 0.0f, 0.0f});
+    PXBulletPhantom volume(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(volume.Create(setup));
+    world.AddEntity(&volume);
+    hkpSimpleShapePhantom* old = volume.GetPhantom();
+    old->addReference();
+    ASSERT_TRUE(volume.Create(setup));
+    EXPECT_EQ(old->getWorld(), nullptr);
+    old->removeReference();
+    EXPECT_EQ(volume.GetPhantom()->getWorld(), nullptr);  // the caller adds the new one
+    world.AddEntity(&volume);
+    EXPECT_NE(volume.GetPhantom()->getWorld(), nullptr);
+    world.RemoveEntity(&volume);
+}
+
 TEST_F(PXPhantomWorldTest, ASweepFindsAWallPassedThroughInOneFrame) {
     PXRigidBody wall;
-    PXPhantomTestSupport::MakeWall(wall, {0.0f, 0.0f, 0.0f, 0.0f}, {0.05f, 2.0f, 2.0f, 0.0f});
+    PXModelBodyFixture::MakeWall(wall, {0.0f, 0.0f, 0.0f, 0.0f}, {0.05f, 2.0f, 2.0f, 0.0f});
     world.AddEntity(&wall);
     for (zk_int32 kind : {0, 2, 3}) {
         PXBulletSetup setup = PXPhantomTestSupport::Setup(kind, 0.25f, {-3.0f, 0.0f, 0.0f, 0.0f});
@@ -162,7 +168,7 @@ TEST_F(PXPhantomWorldTest, AShortMoveAlsoReportsBodiesWithinOneCentimetre) {
     const Case cases[] = {{0.005f, 0.01f, true}, {0.03f, 0.01f, false}, {0.005f, 0.2f, false}};
     for (const Case& c : cases) {
         PXRigidBody wall;
-        PXPhantomTestSupport::MakeWall(wall, {1.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 2.0f, 2.0f, 0.0f});
+        PXModelBodyFixture::MakeWall(wall, {1.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 2.0f, 2.0f, 0.0f});
         world.AddEntity(&wall);
         PXBulletPhantom volume(ZKKR::GetDefaultHeap());
         ASSERT_TRUE(volume.Create(PXPhantomTestSupport::Setup(0, 0.5f, {-c.gap, 0.0f, 0.0f, 0.0f})));
@@ -200,8 +206,8 @@ TEST_F(PXPhantomWorldTest, CollectingWithoutASweepPlacesThePhantomAtThePreviousP
 
 TEST_F(PXPhantomWorldTest, SimpleShapePhantomTellsEnterAndLeaveAndHonoursRefusal) {
     PXRigidBody accepted, refused;
-    PXPhantomTestSupport::MakeWall(accepted, {0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f, 0.0f});
-    PXPhantomTestSupport::MakeWall(refused, {0.0f, 0.0f, 1.5f, 0.0f}, {0.5f, 0.5f, 0.5f, 0.0f});
+    PXModelBodyFixture::MakeWall(accepted, {0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f, 0.0f});
+    PXModelBodyFixture::MakeWall(refused, {0.0f, 0.0f, 1.5f, 0.0f}, {0.5f, 0.5f, 0.5f, 0.0f});
     world.AddEntity(&accepted);
     world.AddEntity(&refused);
     PXPhantomTestSupport::RecordingListener listener;
@@ -238,8 +244,8 @@ TEST_F(PXPhantomWorldTest, SimpleShapePhantomTellsEnterAndLeaveAndHonoursRefusal
 
 TEST_F(PXPhantomWorldTest, AabbPhantomCastsOnlyAgainstWhatItOverlaps) {
     PXRigidBody inside, outside;
-    PXPhantomTestSupport::MakeWall(inside, {0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f, 0.0f});
-    PXPhantomTestSupport::MakeWall(outside, {-10.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f, 0.0f});
+    PXModelBodyFixture::MakeWall(inside, {0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f, 0.0f});
+    PXModelBodyFixture::MakeWall(outside, {-10.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f, 0.0f});
     world.AddEntity(&inside);
     world.AddEntity(&outside);
     PXAabbPhantom phantom(ZKKR::GetDefaultHeap());

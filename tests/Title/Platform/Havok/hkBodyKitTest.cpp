@@ -251,6 +251,28 @@ TEST(hkBodyKit, ContactPointsAreNewThenLastingAndTellBodiesBeforeTheWorld) {
     ball->removeReference();
 }
 
+TEST(hkBodyKit, ADeactivatedBodyStaysAsleepAtRestUntilWoken) {
+    World w(-10.0f);
+    hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {0, 5, 0, 0}, hkpMotion::MOTION_DYNAMIC);
+    hkpRigidBody* wall = w.Add(new hkpSphereShape(0.5f), {9, 5, 0, 0}, hkpMotion::MOTION_FIXED);
+    ball->setLinearVelocity({1, 2, 3, 0});
+    ball->setAngularVelocity({1, 0, 0, 0});
+    ball->deactivate();
+    wall->deactivate();  // not a dynamic body: nothing
+    EXPECT_FALSE(ball->isActive());
+    for (const hkVector4& v : {ball->getLinearVelocity(), ball->getAngularVelocity()}) {
+        EXPECT_EQ(v.x, 0.0f);
+        EXPECT_EQ(v.y, 0.0f);
+        EXPECT_EQ(v.z, 0.0f);
+    }
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_FALSE(ball->isActive());
+    EXPECT_FLOAT_EQ(ball->getPosition().y, 5.0f);  // gravity does not reach a sleeping body
+    ball->activate();
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_LT(ball->getPosition().y, 5.0f);
+}
+
 TEST(hkBodyKit, DisabledContactsGetNoAnswerFromTheSolver) {
     for (bool disable : {false, true}) {
         Recorder through;
