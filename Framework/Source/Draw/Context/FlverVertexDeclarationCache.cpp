@@ -51,7 +51,7 @@ ZKGR::ZKVertexDeclaration* FlverVertexDeclarationCache::GetOrCreate(const FlverL
     const zk_uint32 crc = FlverVertexDeclarationCacheDetail::Crc32(members, bytes);
     for (zk_uint32 i = 0; i < m_count; ++i) {
         const Entry& entry = m_entries[i];
-        if (entry.crc == crc && entry.count == count && std::memcmp(entry.members, members, bytes) == 0) {
+        if (entry.crc == crc && entry.count == count && (bytes == 0 || std::memcmp(entry.members, members, bytes) == 0)) {
             entry.declaration->AddRef();
             return entry.declaration;
         }

@@ -113,6 +113,18 @@ TEST_F(DeclarationCacheTest, ALayoutTheDeviceRefusesIsNotCached) {
     EXPECT_EQ(cache.GetOrCreate(nullptr, 3), nullptr);
 }
 
+TEST_F(DeclarationCacheTest, AnEmptyLayoutIsLookedUpWithoutReadingItsMembers) {
+    // A mesh without layout members asks with no array at all; the second ask finds the first
+    // answer without comparing members it does not have.
+    FlverVertexDeclarationCache cache(Device(), Allocator());
+    ZKGR::ZKVertexDeclaration* first = cache.GetOrCreate(nullptr, 0);
+    ZKGR::ZKVertexDeclaration* second = cache.GetOrCreate(nullptr, 0);
+    EXPECT_EQ(second, first);
+    for (ZKGR::ZKVertexDeclaration* held : {first, second})
+        if (held != nullptr) held->Unref();
+    cache.Clear();
+}
+
 TEST_F(DeclarationCacheTest, WithoutItsOwnAllocatorItsStorageGoesBackWhereItCameFrom) {
     // The cache takes the resource allocator of its first entry; the resource allocator changes
     // before the cache goes.
