@@ -297,7 +297,9 @@ TEST_F(OrvaneProjectTest, ObjectsNestedWithoutEndAbandonTheRead) {
     for (const auto& [states, code] : {std::pair{200, 0}, std::pair{600, 7}}) {
         OrvaneTransition loaded(heap.get());
         EXPECT_EQ(Load(Document(InlineChain(states)), loaded, 1), code) << states;
-        if (code == 0) EXPECT_NE(loaded.targetState, nullptr);
+        if (code == 0) {
+            EXPECT_NE(loaded.targetState, nullptr);
+        }
     }
 }
 
