@@ -128,11 +128,8 @@ void ZKIArchive::LoadBuffer(void*& buffer, zk_uint32& size) {
         buffer = nullptr;
     }
     m_loader->BeginSized(u"buffer", size);
-    // An empty buffer gets its block too (the caller frees whatever the variable holds); only a
-    // heap that cannot serve a non-empty one fails.
-    buffer = m_loader->GetObjectHeap()->AllocateAligned(size, 1);
-    if (buffer == nullptr && size != 0) m_serializer->Fail(kSerializeResourceFailed);
-    m_loader->LoadBuffer(buffer, size);
+    // An empty buffer gets its block too (the caller frees whatever the variable holds).
+    m_loader->LoadBufferBlock(m_loader->GetObjectHeap(), size, buffer);
     m_loader->End(u"buffer");
 }
 

@@ -60,6 +60,15 @@ public:
     virtual const zk_wchar* GetNameByIndex(zk_uint16 index) = 0;
     virtual bool PrefersBulkBytes() = 0;
     virtual void LoadBuffer(void* data, zk_uint32 size) = 0;
+    // Reads the bytes of a "buffer" element (after BeginSized gave their count) into a new block of
+    // heap of exactly size bytes (an empty buffer gets a block too), stored in block as soon as it
+    // is made. The block is made only once the format knows its input can hold the bytes, so a
+    // count the input cannot hold allocates nothing large.
+    virtual void LoadBufferBlock(ZKKR::ZKAllocator* heap, zk_uint32 size, void*& block) = 0;
+    // True once a read has gone past the end of the input. A format whose reads past the end give
+    // zeros and go on answers it, so that a sized element's loop stops where the input does;
+    // formats that fail such reads themselves answer false.
+    virtual bool HasReadPastEnd() { return false; }
 
     ZKSerializer* GetSerializer() const { return m_serializer; }
 

@@ -29,7 +29,8 @@ ZKBinArchiveLoader::ZKBinArchiveLoader(ZKIO::ZKReader* reader, ZKSZ::ZKSerialize
       m_sizeStack(serializer->GetHeap()),
       m_startStack(serializer->GetHeap()),
       m_keptInput(keptInput),
-      m_swappedReader(nullptr) {
+      m_swappedReader(nullptr),
+      m_streamReader(dynamic_cast<ZKIO::ZKInputStreamReader*>(reader)) {
     m_rememberedName[0] = 0;
     m_sizeStack.TryReserveElements(32);
     m_startStack.TryReserveElements(32);
@@ -216,6 +217,27 @@ void ZKBinArchiveLoader::LoadBuffer(void* data, zk_uint32 size) {
     if (got < 0 || static_cast<zk_uint32>(got) < size) m_serializer->Fail(ZKSZ::kSerializeDataMissing);
 }
 
+void ZKBinArchiveLoader::LoadBufferBlock(ZKKR::ZKAllocator* heap, zk_uint32 size, void*& block) {
+    if (size <= kBufferPiece) {
+        block = heap->AllocateAligned(size, 1);
+        if (block == nullptr && size != 0) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
+        LoadBuffer(block, size);
+        return;
+    }
+    ZKUT::PODVector<zk_uint8> staged(m_heap);
+    for (zk_uint32 done = 0; done < size;) {
+        const zk_uint32 piece = size - done < kBufferPiece ? size - done : kBufferPiece;
+        if (!staged.TryResize(static_cast<zk_size_t>(done) + piece)) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
+        LoadBuffer(staged.data() + done, piece);
+        done += piece;
+    }
+    block = heap->AllocateAligned(size, 1);
+    if (block == nullptr) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
+    std::memcpy(block, staged.data(), size);
+}
+
+bool ZKBinArchiveLoader::HasReadPastEnd() { return m_streamReader != nullptr && m_streamReader->HasFailed(); }
+
 // ---- Header -----------------------------------------------------------------------------------
 
 void ZKBinArchiveLoader::SwitchByteOrder() {
@@ -223,6 +245,7 @@ void ZKBinArchiveLoader::SwitchByteOrder() {
     m_swappedReader = NewOnHeap<ZKIO::ZKEndianInputStreamReader>(m_heap, *m_keptInput, ZKIO::kBigEndian);
     if (m_swappedReader == nullptr) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
     m_reader = m_swappedReader;
+    m_streamReader = m_swappedReader;
 }
 
 void ZKBinArchiveLoader::ReadNameTable() {

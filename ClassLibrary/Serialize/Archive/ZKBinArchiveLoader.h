@@ -60,7 +60,15 @@ public:
     const zk_wchar* GetNameByIndex(zk_uint16 index) override;
     bool PrefersBulkBytes() override;
     void LoadBuffer(void* data, zk_uint32 size) override;
+    // Up to kBufferPiece bytes straight into the block; more are read in pieces into a staging
+    // vector first (the stream's remaining size is no bound: a decompressor answers its
+    // compressed bytes), so the block is made only once every byte has arrived.
+    void LoadBufferBlock(ZKKR::ZKAllocator* heap, zk_uint32 size, void*& block) override;
+    // The reader's failed flag: its last typed read found no byte left.
+    bool HasReadPastEnd() override;
 
+    // The largest buffer read straight into its block, and the piece size of larger ones.
+    static constexpr zk_uint32 kBufferPiece = 65536;
     // The longest type name a file may hold, in characters.
     static constexpr zk_uint32 kMaxNameLength = 255;
     // The largest single skip asked of the reader.
@@ -105,6 +113,8 @@ private:
     ZKUT::PODVector<zk_int32> m_startStack;
     ZKIO::ZKInputStreamReader* m_keptInput;
     ZKIO::ZKEndianInputStreamReader* m_swappedReader;
+    // The reader as a stream reader (null when it is not one), for its failed flag.
+    ZKIO::ZKInputStreamReader* m_streamReader;
 };
 
 }  // namespace ZKSZD

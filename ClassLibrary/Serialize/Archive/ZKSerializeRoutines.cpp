@@ -43,13 +43,24 @@ void SerializeByteVector(ZKIArchive& archive, ZKUT::PODVector<zk_uint8>& bytes) 
     ZKArchiveLoader* loader = archive.GetLoader();
     zk_uint32 count = 0;
     loader->BeginSized(u"ZKVector", count);
-    if (!bytes.TryResizeZeroed(count)) archive.GetSerializer()->Fail(kSerializeCreateFailed);
-    if (loader->PrefersBulkBytes() && count != 0) {
-        loader->LoadBuffer(bytes.data(), count);
+    bytes.clear();
+    Detail::ReserveClaimed(archive, bytes, count);
+    if (loader->PrefersBulkBytes()) {
+        // In pieces of the up-front size: a piece the input cannot fill ends the run before the
+        // next one is allocated.
+        for (zk_uint32 done = 0; done < count;) {
+            const zk_uint32 piece = count - done < kUpFrontElements ? count - done : kUpFrontElements;
+            if (!bytes.TryResizeZeroed(static_cast<zk_size_t>(done) + piece)) SerializerAbort(archive);
+            loader->LoadBuffer(bytes.data() + done, piece);
+            done += piece;
+        }
     } else {
         for (zk_uint32 i = 0; i < count; ++i) {
             if (i != 0) loader->SkipNextName();
-            loader->Load(&bytes[i]);
+            zk_uint8 byte = 0;
+            loader->Load(&byte);
+            if (!bytes.TryPushBack(byte)) SerializerAbort(archive);
+            Detail::CheckElementRead(archive);
         }
     }
     loader->End(u"ZKVector");
@@ -58,6 +69,10 @@ void SerializeByteVector(ZKIArchive& archive, ZKUT::PODVector<zk_uint8>& bytes) 
 void SerializerAbort(ZKArchive& archive) { archive.GetSerializer()->Fail(kSerializeCreateFailed); }
 
 namespace Detail {
+
+void CheckElementRead(ZKIArchive& archive) {
+    if (archive.GetLoader()->HasReadPastEnd()) archive.GetSerializer()->Fail(kSerializeDataMissing);
+}
 
 namespace ZKSerializeRoutinesDetail {
 

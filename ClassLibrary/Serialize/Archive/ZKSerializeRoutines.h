@@ -201,19 +201,46 @@ void SerializePointerVector(ZKOArchive& archive, const ZKUT::PODVector<T*>& poin
     }
     saver->End(u"ZKVector");
 }
-// Loading empties the vector first (objects it points to are not its own), then sizes it to the
-// count with empty pointers; a vector that cannot be sized abandons the run (7).
+
+// A count read from the archive is only a claim: the loaders reserve at most this many elements
+// (or bytes) before reading, and beyond it containers grow as elements are actually read, so a
+// count the input cannot hold costs no more than the elements it does hold.
+constexpr zk_uint32 kUpFrontElements = 4096;
+
+namespace Detail {
+// Room for the elements a count claims, up to kUpFrontElements; a vector that cannot get it
+// abandons the run (7).
+template <class T>
+void ReserveClaimed(ZKArchive& archive, ZKUT::PODVector<T>& vector, zk_uint32 count) {
+    if (!vector.TryReserveElements(count < kUpFrontElements ? count : kUpFrontElements)) SerializerAbort(archive);
+}
+// Room for one more element, growing by half when full (appends stay amortised O(1)).
+template <class T>
+bool RoomForOneMore(ZKUT::PODVector<T>& vector) {
+    if ((vector.size() + 1) * sizeof(T) <= vector.GetCapacity()) return true;
+    return vector.TryReserveElements(vector.size() + vector.size() / 2 + 1);
+}
+// After each element of a sized element: an element read past the end of the input means the
+// count promised more than is there (8).
+void CheckElementRead(ZKIArchive& archive);
+}  // namespace Detail
+
+// Loading empties the vector first (objects it points to are not its own), then appends each
+// pointer as it is read; a vector that cannot grow abandons the run (7). No slot's address is
+// handed out while the vector may still move: each pointer is read into a local first.
 template <class T>
 void SerializePointerVector(ZKIArchive& archive, ZKUT::PODVector<T*>& pointers) {
     ZKArchiveLoader* loader = archive.GetLoader();
     zk_uint32 count = 0;
     loader->BeginSized(u"ZKVector", count);
     pointers.clear();
-    if (!pointers.TryResizeZeroed(static_cast<zk_size_t>(count) * sizeof(T*)))
-        archive.GetSerializer()->Fail(kSerializeCreateFailed);
+    Detail::ReserveClaimed(archive, pointers, count);
     for (zk_uint32 i = 0; i < count; ++i) {
         if (i != 0) loader->SkipNextName();
-        SerializePointer(archive, pointers[i]);
+        T* pointer = nullptr;
+        SerializePointer(archive, pointer);
+        if (!pointers.TryPushBack(pointer)) SerializerAbort(archive);
+        Detail::CheckElementRead(archive);
     }
     loader->End(u"ZKVector");
 }
@@ -240,7 +267,7 @@ void SerializeOwnedPointerVector(ZKIArchive& archive, ZKUT::PODVector<T*>& point
     ZKArchiveLoader* loader = archive.GetLoader();
     zk_uint32 count = 0;
     loader->BeginSized(u"ZKVector", count);
-    if (!pointers.TryResizeZeroed(static_cast<zk_size_t>(count) * sizeof(T*))) SerializerAbort(archive);
+    Detail::ReserveClaimed(archive, pointers, count);
     for (zk_uint32 i = 0; i < count; ++i) {
         if (i != 0) loader->SkipNextName();
         // The vector takes the object only once it is read whole and claimed: an object whose
@@ -256,8 +283,14 @@ void SerializeOwnedPointerVector(ZKIArchive& archive, ZKUT::PODVector<T*>& point
             if (object != nullptr && archive.ClaimOwned(object)) DestroyOwned(object);
             throw;
         }
+        // Room first: once claimed, the object must reach the vector that frees it.
+        if (!Detail::RoomForOneMore(pointers)) {
+            if (archive.ClaimOwned(object)) DestroyOwned(object);
+            SerializerAbort(archive);
+        }
         if (!archive.ClaimOwned(object)) SerializerAbort(archive);
-        pointers[i] = object;
+        pointers.push_back(object);
+        Detail::CheckElementRead(archive);
     }
     loader->End(u"ZKVector");
 }

@@ -568,6 +568,19 @@ void ZKXmlArchiveLoader::LoadBuffer(void* data, zk_uint32 size) {
     Advance();
 }
 
+void ZKXmlArchiveLoader::LoadBufferBlock(ZKKR::ZKAllocator* heap, zk_uint32 size, void*& block) {
+    if (m_thread != nullptr) {
+        // The text is in hand already: two digits a byte, or the element is refused unread.
+        Look();
+        const zk_int32 length = m_listener.GetAttributeLength(u"value");
+        if (length < 0 || static_cast<zk_uint64>(length) != 2 * static_cast<zk_uint64>(size))
+            m_serializer->Fail(ZKSZ::kSerializeDataMissing);
+    }
+    block = heap->AllocateAligned(size, 1);
+    if (block == nullptr && size != 0) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
+    LoadBuffer(block, size);
+}
+
 ZKKR::ZKAllocator* ZKXmlArchiveLoader::GetObjectHeap() { return m_serializer->GetHeap(); }
 
 }  // namespace ZKSZD

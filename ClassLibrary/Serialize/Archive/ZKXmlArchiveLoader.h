@@ -72,6 +72,8 @@ public:
     const zk_wchar* GetNameByIndex(zk_uint16) override { return nullptr; }
     bool PrefersBulkBytes() override { return false; }
     void LoadBuffer(void* data, zk_uint32 size) override;
+    // Checks the hex text's length against size before the block is made.
+    void LoadBufferBlock(ZKKR::ZKAllocator* heap, zk_uint32 size, void*& block) override;
 
     bool HasParserThread() const { return m_thread != nullptr; }
 

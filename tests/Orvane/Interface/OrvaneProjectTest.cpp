@@ -515,8 +515,8 @@ TEST_F(OrvaneProjectTest, FailedReadGivesBackTheHalfReadObjectOfAnOwnedVector) {
     {
         OrvaneMap map(own.get());
         EXPECT_EQ(ZKTest::LoadXml(Document(text), map, own.get()), 7);
-        ASSERT_EQ(map.states.size(), 1u);
-        EXPECT_EQ(map.states[0], nullptr);
+        // The vector holds only objects read whole: the freed state never reached it.
+        EXPECT_TRUE(map.states.empty());
     }
     EXPECT_EQ(own->GetAllocatedBlockCount(), 0u);
 }

@@ -469,6 +469,33 @@ TEST_F(BinArchiveTest, EmptyBufferStillGetsABlockOfItsOwn) {
     heap->Free(blob.block);
 }
 
+// A buffer longer than one read piece is staged before its block is made: whole, it loads as
+// saved; cut short, the read ends with 8 and the variable holds no block.
+TEST_F(BinArchiveTest, BufferLongerThanOnePieceLoadsWholeOrNotAtAll) {
+    const zk_uint32 size = 2 * ZKSZD::ZKBinArchiveLoader::kBufferPiece + 77;
+    std::vector<zk_uint8> data(size);
+    for (zk_uint32 i = 0; i < size; ++i) data[i] = static_cast<zk_uint8>(i * 13);
+    BinBlob saving;
+    saving.block = data.data();
+    saving.size = size;
+    saving.after = 5;
+    const ZKTest::SavedArchive saved = ZKTest::SaveBinary(saving, heap.get());
+    saving.block = nullptr;
+    ASSERT_EQ(saved.code, 0);
+
+    BinBlob blob;
+    ASSERT_EQ(Load(saved.bytes, blob), 0);
+    ASSERT_EQ(blob.size, size);
+    EXPECT_EQ(std::memcmp(blob.block, data.data(), size), 0);
+    EXPECT_EQ(blob.after, 5);
+    heap->Free(blob.block);
+
+    const Bytes cut(saved.bytes.begin(), saved.bytes.end() - 1000);
+    BinBlob short_;
+    EXPECT_EQ(Load(cut, short_), 8);
+    EXPECT_EQ(short_.block, nullptr);
+}
+
 TEST_F(BinArchiveTest, SkipThatFallsShortGivesNine) {
     // A 3.0 Foo whose stated size runs past the end of the file, also by more than a stream
     // skips at once.

@@ -10,6 +10,7 @@
 #include "ClassLibrary/Serialize/Archive/ZKSerializeHeap.h"
 #include "Fixtures/BinaryArchiveIO.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/LargestRequestAllocator.h"
 #include "Fixtures/SerializeTestClasses.h"
 #include "Fixtures/XmlArchiveIO.h"
 
@@ -162,6 +163,47 @@ public:
     Shape* shape = nullptr;
 };
 
+// Saves one sized element whose count claims far more elements than follow it (one), and loads
+// it through the routine of its kind into containers on the given heap.
+class Claiming {
+public:
+    ZKRF_DECLARE_RUNTIME_CLASS(Claiming)
+    enum Kind { kPointers, kOwnedPointers, kBytes, kBuffer };
+    static constexpr zk_uint32 kClaimed = 0x10000000;
+    Claiming(ZKKR::ZKAllocator* heap, Kind kind_) : kind(kind_), pointers(heap), bytes(heap) {}
+    ~Claiming() {
+        for (Bar* bar : owned) ZKSZ::DestroyOwned(bar);
+        if (block != nullptr) ZKKR::GetAllocatorOf(block)->Free(block);
+    }
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
+        ZKSZ::ZKArchiveSaver* saver = archive.GetSaver();
+        const zk_uint8 byte = 7;
+        saver->BeginSized(kind == kBuffer ? u"buffer" : u"ZKVector", kClaimed);
+        if (kind == kBuffer)
+            saver->SaveBuffer(&byte, 1);
+        else if (kind == kBytes)
+            saver->Save(&byte);
+        else
+            ZKSZ::SerializePointer(archive, one);
+        saver->End(kind == kBuffer ? u"buffer" : u"ZKVector");
+    }
+    void _Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32) {
+        zk_uint32 size = 0;
+        switch (kind) {
+            case kPointers: ZKSZ::SerializePointerVector(archive, pointers); break;
+            case kOwnedPointers: ZKSZ::SerializeOwnedPointerVector(archive, owned); break;
+            case kBytes: ZKSZ::SerializeByteVector(archive, bytes); break;
+            case kBuffer: archive.LoadBuffer(block, size); break;
+        }
+    }
+    Kind kind;
+    Bar* one = nullptr;
+    ZKUT::PODVector<Bar*> pointers;
+    ZKUT::PODVector<Bar*> owned{pointers.GetAllocator()};
+    ZKUT::PODVector<zk_uint8> bytes;
+    void* block = nullptr;
+};
+
 template <class T>
 void RegisterWithLoad(const char* name, const zk_wchar* wideName) {
     typedef void (T::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
@@ -182,6 +224,7 @@ void RegisterClasses() {
         RegisterWithLoad<Shape>(ZKRF_NAMES("Shape"));
         RegisterWithLoad<Circle>(ZKRF_NAMES("Circle"));
         ZKRF::NameClass<Drawing>(ZKRF_NAMES("Drawing"));
+        ZKRF::NameClass<Claiming>(ZKRF_NAMES("Claiming"));
         return true;
     }();
     (void)registered;
@@ -479,6 +522,61 @@ TEST_F(SerializerTest, LinearHeapGivesItsBlockBackWithTheLastFree) {
     EXPECT_LT(heap->GetFreeSize(), before);
     face->Free(nullptr);  // the failed allocation's count
     EXPECT_EQ(heap->GetFreeSize(), before);
+}
+
+// A few bytes claiming 2^28 elements: the load stops where the input does, with a status, and
+// never asks a heap for room for the claim (the containers and buffer blocks grow as read).
+TEST_F(SerializerTest, CountBeyondTheInputAllocatesNothingLarge) {
+    for (zk_int32 format : {0, 1}) {
+        for (Claiming::Kind kind : {Claiming::kPointers, Claiming::kOwnedPointers, Claiming::kBytes, Claiming::kBuffer}) {
+            SCOPED_TRACE(testing::Message() << "format " << format << ", kind " << kind);
+            Bar bar;
+            Claiming saving(heap.get(), kind);
+            saving.one = &bar;
+            const ZKTest::SavedArchive saved =
+                format == 1 ? ZKTest::SaveXml(saving, heap.get()) : ZKTest::SaveBinary(saving, heap.get(), format);
+            ASSERT_EQ(saved.code, 0);
+            ASSERT_LT(saved.bytes.size(), 1024u);
+
+            ZKTest::LargestRequestAllocator watched(heap.get());
+            {
+                Claiming loaded(&watched, kind);
+                const zk_int32 code = format == 1 ? ZKTest::LoadXml(saved.bytes, loaded, &watched)
+                                                  : ZKTest::LoadBinary(saved.bytes, loaded, &watched, format);
+                EXPECT_NE(code, 0);
+            }
+            EXPECT_LT(watched.Largest(), zk_size_t(1) << 20);
+        }
+    }
+}
+
+// Past the room reserved up front, containers grow as elements arrive: longer ones still load
+// whole in every kind.
+TEST_F(SerializerTest, ContainersLongerThanTheUpFrontRoomLoadWhole) {
+    const zk_uint32 count = ZKSZ::kUpFrontElements + 905;
+    for (zk_int32 kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        Bar bar;
+        Holder holder(heap.get());
+        for (zk_uint32 i = 0; i < count; ++i) {
+            holder.children.push_back(i % 2 == 0 ? &bar : nullptr);
+            holder.bytes.push_back(static_cast<zk_uint8>(i * 31));
+        }
+        const ZKTest::SavedArchive saved =
+            kind == 1 ? ZKTest::SaveXml(holder, heap.get()) : ZKTest::SaveBinary(holder, heap.get(), kind);
+        ASSERT_EQ(saved.code, 0);
+        BufferHeap roomy(16 << 20);
+        Holder loaded(roomy.get());
+        ASSERT_EQ(kind == 1 ? ZKTest::LoadXml(saved.bytes, loaded, roomy.get())
+                            : ZKTest::LoadBinary(saved.bytes, loaded, roomy.get(), kind),
+                  0);
+        ASSERT_EQ(loaded.children.size(), count);
+        ASSERT_EQ(loaded.bytes.size(), count);
+        EXPECT_NE(loaded.children[count - 1], nullptr);
+        EXPECT_EQ(loaded.children[count - 2], nullptr);
+        EXPECT_EQ(loaded.bytes[count - 1], static_cast<zk_uint8>((count - 1) * 31));
+        ZKTest::FreeLoadedChildren(loaded, roomy.get());
+    }
 }
 
 }  // namespace ZKSerializerTest
