@@ -11,6 +11,7 @@
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
 #include "Platform/Havok/hkpWorld.h"
+#include "Title/Source/Game/Physics/CustomMeshShape.h"
 #include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
@@ -351,4 +352,47 @@ TEST_F(PXCharacterRigidBodyTest, ContactListenerRecords) {
     EXPECT_TRUE(l.m_points.empty());
     l.collisionRemovedCallback(added);
     EXPECT_TRUE(l.m_touching.empty());
+}
+
+TEST_F(PXCharacterRigidBodyTest, GroundMaterialComesFromTheMeshUnderfoot) {
+    // A 20 x 20 m mesh floor at y = 0 whose one subpart carries material record byte 1 = 42.
+    static const float kVertices[] = {-10, 0, -10, 10, 0, -10, 10, 0, 10, -10, 0, 10};
+    static const uint32_t kIndices[] = {0, 2, 1, 0, 3, 2};
+    static const uint8_t kRecord[] = {7, 42, 0, 0};
+    RegisterCustomMeshShapeClasses();
+    CustomMeshParameter parameter;
+    parameter.primitiveDataBuffer = {kRecord, 4};
+    hkpTriangleMeshShape::TrianglesSubpart part;
+    part.m_vertexBase = kVertices;
+    part.m_vertexStriding = 12;
+    part.m_numVertices = 4;
+    part.m_indexBase = kIndices;
+    part.m_numTriangles = 2;
+    CustomParamStorageExtendedMeshShape* mesh = new CustomParamStorageExtendedMeshShape(11);
+    ASSERT_TRUE(mesh->addTrianglesSubpart(part, &parameter));
+    hkpMoppBvTreeShape* tree = new hkpMoppBvTreeShape(mesh);
+    hkpRigidBodyCinfo info;
+    info.m_shape = tree;
+    info.m_motionType = hkpMotion::MOTION_FIXED;
+    info.m_numShapeKeysInContactPointProperties = 1;
+    PXRigidBody floor;
+    ASSERT_TRUE(floor.CreateBody(info));
+    world.AddEntity(&floor);
+    auto proxy = MakeProxy({0.0f, 0.0f, 0.0f, 0.0f});
+    Step(5);
+    EXPECT_TRUE(proxy->m_standing);
+    EXPECT_EQ(proxy->m_groundBody, floor.GetRigidBody());
+    EXPECT_EQ(proxy->m_groundMaterial, 42);
+    EXPECT_EQ(proxy->m_nearestGroundMaterial, 42);
+    // Leaving the ground: unsupported clears ground body and material.
+    proxy->WarpTo({0.0f, 30.0f, 0.0f, 0.0f});
+    Step();
+    EXPECT_EQ(proxy->m_groundBody, nullptr);
+    EXPECT_EQ(proxy->m_groundMaterial, -1);
+    world.RemoveEntity(proxy.get());
+    world.RemoveEntity(&floor);
+    proxy->DestroyBody();
+    floor.ReleaseBody();
+    tree->removeReference();
+    mesh->removeReference();
 }
