@@ -117,6 +117,13 @@ TEST_F(PXCharacterRigidBodyTest, SetUpDefaultsAndTheKitBody) {
         EXPECT_EQ(link->owner, &proxy);
         EXPECT_EQ(proxy.GetCategoryBits(), 6u);
     }
+    // The velocity limit is kept in the kit's 8-bit form: never above the value asked for.
+    proxy.SetMaxLinearVelocity(7.3f);
+    const float limit = proxy.GetCharacterBody()->getRigidBody()->getMaxLinearVelocity();
+    EXPECT_LE(limit, 7.3f);
+    EXPECT_GT(limit, 6.0f);
+    proxy.SetCollisionFilterInfo(0x1234u);
+    EXPECT_EQ(proxy.GetCharacterBody()->getRigidBody()->getCollisionFilterInfo(), 0x1234u);
 }
 
 // CreateBody used to answer true even when the kit made no body; now it answers false and keeps none.
