@@ -300,9 +300,15 @@ TEST_F(PXCharacterRigidBodyTest, CharactersNeverPushOneAnother) {
     v = KitVelocity(*a);
     EXPECT_NEAR(v.x, -1.0f, 1e-4f);
     EXPECT_NEAR(v.z, 0.5f, 1e-4f);
-    // A capsule resting only on another character is not standing: characters are not ground.
-    EXPECT_FALSE(b->IsGround());
-    for (auto* p : {a.get(), b.get()}) world.RemoveEntity(p);
+    // A capsule resting only on another character is supported but not standing: characters are
+    // never ground.
+    auto top = MakeProxy({0.0f, 1.72f, 0.0f, 0.0f});
+    top->m_gravityMode = 1;
+    Step();
+    EXPECT_NE(top->m_support.m_supportedState, hkpSurfaceInfo::UNSUPPORTED);
+    EXPECT_FALSE(top->m_standing);
+    EXPECT_EQ(top->m_groundBody, nullptr);
+    for (auto* p : {a.get(), b.get(), top.get()}) world.RemoveEntity(p);
     world.RemoveEntity(floor.get());
 }
 
