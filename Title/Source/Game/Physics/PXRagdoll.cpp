@@ -244,29 +244,26 @@ hkpRigidBody* PXRagdoll::GetBodyOfBone(zk_int32 bone) const {
     return m_instance != nullptr ? m_instance->getRigidBodyOfBone(bone) : nullptr;
 }
 
-hkpWorld* PXRagdoll::KitWorld() const { return GetWorld() != nullptr ? GetWorld()->GetKitWorld() : nullptr; }
 
 zk_uint32 PXRagdoll::NormalFilter(zk_int32 body) const {
     return m_filterInfo[(m_bodyFlags[body] & kSecondFilter) != 0 ? 1 : 0];
 }
 
 bool PXRagdoll::AddBodyToWorld(PXWorld* world) {
-    (void)world;
-    ApplyMembership();
+    ApplyMembership(world);
     return true;
 }
 
 bool PXRagdoll::RemoveBodyFromWorld(PXWorld* world) {
-    (void)world;
     for (zk_uint32 f : {kBodiesInWorld, kConstraintsInWorld, kPhantomInWorld})
         if ((m_stateFlags & f) != 0) m_stateFlags = (m_stateFlags & ~f) | kMembershipDirty;
-    ApplyMembership();
+    ApplyMembership(world);
     return true;
 }
 
-void PXRagdoll::ApplyMembership() {
+void PXRagdoll::ApplyMembership(PXWorld* owner) {
     if ((m_stateFlags & kMembershipDirty) == 0 || m_instance == nullptr) return;
-    hkpWorld* world = KitWorld();
+    hkpWorld* world = owner != nullptr ? owner->GetKitWorld() : nullptr;
     hkpWorld* bodyWorld = nullptr;
     for (hkpRigidBody* body : m_instance->m_rigidBodies)
         if (body != nullptr && body->getWorld() != nullptr) bodyWorld = body->getWorld();
@@ -274,7 +271,7 @@ void PXRagdoll::ApplyMembership() {
     if (world == nullptr && m_phantom != nullptr) world = m_phantom->getWorld();
     if (world == nullptr) return;  // nothing is in a kit world yet: kept pending until added
     const int32_t bones = m_instance->getNumBones();
-    const bool wantBodies = (m_stateFlags & kBodiesInWorld) != 0 && GetWorld() != nullptr;
+    const bool wantBodies = (m_stateFlags & kBodiesInWorld) != 0 && owner != nullptr;
     std::vector<hkpEntity*> remove;
     std::vector<hkpEntity*> add;
     std::vector<bool> bodyIn(static_cast<size_t>(bones), false);
@@ -286,7 +283,7 @@ void PXRagdoll::ApplyMembership() {
         if (!want && body->getWorld() != nullptr) remove.push_back(body);
         if (want && body->getWorld() == nullptr) add.push_back(body);
     }
-    const bool wantConstraints = (m_stateFlags & kConstraintsInWorld) != 0 && GetWorld() != nullptr;
+    const bool wantConstraints = (m_stateFlags & kConstraintsInWorld) != 0 && owner != nullptr;
     std::vector<bool> constraintIn(m_constraints.size(), false);
     for (size_t c = 0; c < m_constraints.size(); ++c) {
         const int32_t a = m_constraintBodies[2 * c];
@@ -296,7 +293,7 @@ void PXRagdoll::ApplyMembership() {
         constraintIn[c] = wantConstraints && (m_bodyFlags[a] & kExcluded) == 0 && (m_bodyFlags[b] & kExcluded) == 0 &&
                           (m_bodyFlags[child] & kConstraintsOut) == 0;
     }
-    const bool wantPhantom = (m_stateFlags & kPhantomInWorld) != 0 && GetWorld() != nullptr;
+    const bool wantPhantom = (m_stateFlags & kPhantomInWorld) != 0 && owner != nullptr;
     for (size_t c = 0; c < m_constraints.size(); ++c)
         if (!constraintIn[c] && m_constraints[c]->getWorld() != nullptr)
             m_constraints[c]->getWorld()->removeConstraint(m_constraints[c]);
@@ -543,7 +540,7 @@ void PXRagdoll::Update(zk_float32 dt, ModelBonePose* pose) {
         }
     }
     if (m_requestedMode != m_mode) SwitchMode();
-    ApplyMembership();
+    ApplyMembership(GetWorld());
 }
 
 void PXRagdoll::ReadBodies(std::vector<hkQsTransform>& modelSpace) const {

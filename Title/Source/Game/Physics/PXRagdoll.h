@@ -113,9 +113,12 @@ public:
     std::vector<hkQsTransform>& RagdollPose() { return m_ragdollPose; }
     std::vector<hkQsTransform>& AnimationPose() { return m_animationPose; }
     const PXEntityLink& GetLink() const { return m_link; }
+    zk_int32 GetConstraintCount() const { return static_cast<zk_int32>(m_constraints.size()); }
+    hkpConstraintInstance* GetConstraint(zk_int32 i) const { return m_constraints[i]; }
 
 private:
-    void ApplyMembership();
+    // Against the owner's world (null: everything leaves the kit world it is in).
+    void ApplyMembership(PXWorld* owner);
     void SwitchMode();
     void ApplyMotion(bool dynamic, zk_int8 quality);
     void PlaceBodiesAtPose(ModelBonePose* pose);
@@ -126,7 +129,6 @@ private:
     void PushBoneOut(zk_int32 bone, const hkaDetectRagdollPenetration::BonePenetration* result, zk_float32 dt);
     void ReadBodies(std::vector<hkQsTransform>& modelSpace) const;
     void KeyframeBodies(zk_float32 dt, bool skipPartial);
-    hkpWorld* KitWorld() const;
     zk_uint32 NormalFilter(zk_int32 body) const;
 
     ZKKR::ZKAllocator* m_allocator;
