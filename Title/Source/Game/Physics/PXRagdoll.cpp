@@ -387,11 +387,12 @@ void PXRagdoll::SwitchMode() {
             setFlag(kConstraintsInWorld, false);
             setFlag(kPhantomInWorld, false);
         }
-    } else if (mode >= 0 && mode <= 6) {
-        // Outside a world the wish is remembered and applied when the ragdoll is added.
-        const bool all = mode != 0 && mode != 4;
-        m_stateFlags = (m_stateFlags & ~static_cast<zk_uint32>(kBodiesInWorld | kConstraintsInWorld | kPhantomInWorld)) |
-                       kBodiesInWorld | (all ? kConstraintsInWorld | kPhantomInWorld : 0) | kMembershipDirty;
+    } else if (mode >= -1 && mode <= 6) {
+        // Outside a world the wish is remembered and applied when the ragdoll is added; otherwise a
+        // mode requested before adding would never bring the ragdoll into the world.
+        const zk_uint32 all = kBodiesInWorld | kConstraintsInWorld | kPhantomInWorld;
+        const zk_uint32 want = mode == -1 ? 0u : mode == 0 || mode == 4 ? static_cast<zk_uint32>(kBodiesInWorld) : all;
+        m_stateFlags = (m_stateFlags & ~all) | want | kMembershipDirty;
     }
     using Q = hkpCollidableQualityType::Type;
     const auto setAnimationFlags = [this](zk_uint8 v) { std::fill(m_animationBoneFlags.begin(), m_animationBoneFlags.end(), v); };

@@ -19,37 +19,9 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Physics/CustomMeshShape.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
-#include "tests/Fixtures/HavokPackfileWriter.h"
+#include "tests/Fixtures/RagdollFixture.h"
 
 namespace PXRagdollTestSupport {
-// Three bones in a vertical chain (bodies at y 1, 2 and 3 like the reference pose), constraints
-// 0-1 and 1-2, and mappers both ways to a four-bone animation skeleton.
-inline std::vector<zk_uint8> MakeThreeBoneRagdoll(zk_uint32 leafMotion = 1) {
-    ZKTest::PackfileBuilder b;
-    const zk_uint32 rag = b.AddSkeleton(ZKTest::MakeChainSkeleton("ragdoll", 3));
-    const zk_uint32 anim = b.AddSkeleton(ZKTest::MakeChainSkeleton("anim", 4));
-    const zk_uint32 box = b.AddBox(0.1f, 0.4f, 0.1f);
-    std::vector<zk_uint32> bodies;
-    for (int i = 0; i < 3; ++i) {
-        ZKTest::PackfileRigidBody body;
-        body.shape = box;
-        body.name = "bone" + std::to_string(i);
-        body.position[1] = 1.0f + static_cast<float>(i);
-        body.motion = i == 2 ? leafMotion : 1;
-        bodies.push_back(b.AddRigidBody(body));
-    }
-    ZKTest::PackfileConstraint lower;
-    lower.kind = 0;
-    ZKTest::PackfileConstraint upper = lower;
-    upper.bodyA = 1;
-    upper.bodyB = 2;
-    b.AddPhysicsData({b.AddPhysicsSystem("ragdoll", bodies, {lower, upper})});
-    b.AddRagdollInstance(rag, bodies);
-    b.AddSkeletonMapper(anim, rag, {{0, 0}, {1, 1}, {2, 2}});
-    b.AddSkeletonMapper(rag, anim, {{0, 0}, {1, 1}, {2, 2}});
-    return b.Write();
-}
-
 class PXRagdollTest : public ::testing::Test {
 protected:
     PXRagdollTest() : system(ZKKR::GetDefaultHeap()), world(ZKKR::GetDefaultHeap()), ragdoll(ZKKR::GetDefaultHeap()) {}
@@ -57,7 +29,7 @@ protected:
         RegisterCustomMeshShapeClasses();
         RegisterTitlePhysicsModule();
         ASSERT_TRUE(world.Initialize(PXWorld::Params{&system, 6000.0f}));
-        Load(MakeThreeBoneRagdoll());
+        Load(ZKTest::MakeThreeBoneRagdollPackfile());
     }
     void TearDown() override {
         if (ragdoll.IsAttached()) world.RemoveEntity(&ragdoll);
@@ -166,10 +138,15 @@ TEST_F(PXRagdollTest, PhysicalModeOutsideAWorldChangesMotionAndAddsOnlyOnceAdded
     EXPECT_EQ(BodiesInWorld(), 0);
     EXPECT_EQ(InWorldConstraints(), 0u);
     EXPECT_EQ(ragdoll.GetPhantom()->getWorld(), nullptr);
+
+    // Switched off while outside, it stays out when added again.
+    Request(-1);
+    world.AddEntity(&ragdoll);
+    EXPECT_EQ(BodiesInWorld(), 0);
 }
 
 TEST_F(PXRagdollTest, ModesSetMotionTypesRelaxationAndWorldMembership) {
-    Load(PXRagdollTestSupport::MakeThreeBoneRagdoll(5));  // the leaf's data body is fixed
+    Load(ZKTest::MakeThreeBoneRagdollPackfile(5));  // the leaf's data body is fixed
     ASSERT_TRUE(ragdoll.Create(MakeSetup()));
     world.AddEntity(&ragdoll);
     struct Case {
