@@ -337,3 +337,37 @@ TEST_F(PXRagdollTest, PenetrationCorrectionStartsOnlyAboveOneMetrePerSecondAndPu
     world.GetKitWorld()->removeEntity(wall);
     wall->removeReference();
 }
+
+TEST_F(PXRagdollTest, PartialModeFreesFlaggedBodiesAndReadsBackOnlyTheirAnimationBones) {
+    Load(ZKTest::MakeThreeBoneRagdollPackfile(5));  // bone 2's data body is fixed
+    ASSERT_TRUE(ragdoll.Create(MakeSetup()));
+    ragdoll.BodyFlags()[1] = PXRagdoll::kPartialDynamic;
+    ragdoll.BodyFlags()[2] = PXRagdoll::kPartialDynamic;
+    Request(3);
+    EXPECT_EQ(ragdoll.GetBodyOfBone(0)->getMotionType(), hkpMotion::MOTION_KEYFRAMED);
+    EXPECT_EQ(ragdoll.GetBodyOfBone(1)->getMotionType(), hkpMotion::MOTION_DYNAMIC);
+    EXPECT_EQ(ragdoll.GetBodyOfBone(1)->getQualityType(), hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_DEBRIS);
+    EXPECT_EQ(ragdoll.GetBodyOfBone(2)->getMotionType(), hkpMotion::MOTION_FIXED);
+    EXPECT_EQ(ragdoll.AnimationBoneFlags(), (std::vector<zk_uint8>{0, 1, 0, 0}));
+}
+
+TEST_F(PXRagdollTest, KeyframingTheRootKeepsItsSpinAndOptionallyItsFall) {
+    ASSERT_TRUE(ragdoll.Create(MakeSetup()));
+    const float dt = 0.5f;
+    struct Case {
+        bool keepVertical;
+        float y;
+    };
+    // The pose puts the root 1 m higher and 1 m along x: keyframed velocity (2, 2, 0).
+    for (const Case c : {Case{true, 2.0f}, Case{false, -3.0f}}) {
+        hkpRigidBody* root = ragdoll.GetRootBody();
+        root->setPosition({0, 1, 0, 0});
+        root->setLinearVelocity({0, -3, 0, 0});
+        root->setAngularVelocity({0, 0.5f, 0, 0});
+        ragdoll.m_modelTransform.row[3] = Vector4{1.0f, 1.0f, 0.0f, 1.0f};
+        ragdoll.KeyframeRootToPose(dt, nullptr, c.keepVertical);
+        EXPECT_NEAR(root->getLinearVelocity().x, 2.0f, 1e-4f) << c.keepVertical;
+        EXPECT_NEAR(root->getLinearVelocity().y, c.y, 1e-4f) << c.keepVertical;
+        EXPECT_FLOAT_EQ(root->getAngularVelocity().y, 0.5f) << c.keepVertical;
+    }
+}
