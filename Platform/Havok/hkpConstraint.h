@@ -65,6 +65,10 @@ public:
     // The library constraint while in a world, else null.
     btTypedConstraint* getBulletConstraint() const { return m_bullet.get(); }
 
+    // The last relaxation (angular tolerance, strength factor) and how many were applied.
+    float m_relaxation[2] = {0.0f, 1.0f};
+    int32_t m_numRelaxations = 0;
+
 private:
     friend class hkpWorld;
     hkpEntity* m_entities[2];

@@ -85,6 +85,16 @@ public:
     // Pair i: bone of A in [0], bone of B in [1].
     const int16_t* getPair(int32_t i) const { return m_pairs.data() + 2 * i; }
 
+    // Where the bones of B that no pair drives start from when a pose is mapped.
+    enum ConstraintSource : int32_t { NO_CONSTRAINTS = 0, REFERENCE_POSE = 1, CURRENT_POSE = 2 };
+    // Maps local pose A (one transform per bone of A) onto local pose B: unpaired bones of B keep
+    // their value (none, current pose) or take B's reference pose; each paired bone of B takes its
+    // bone of A (for a bone of B named twice, the first pair counts).
+    void mapPose(const hkQsTransform* poseA, hkQsTransform* poseB, ConstraintSource source) const;
+    // What the last mapPose used and how many ran (observed by tests).
+    mutable int32_t m_lastSource = -1;
+    mutable int32_t m_numMappings = 0;
+
     const hkaSkeleton* m_skeletonA = nullptr;
     const hkaSkeleton* m_skeletonB = nullptr;
     std::vector<int16_t> m_pairs;

@@ -1,0 +1,13 @@
+// Ragdoll packfiles for tests and benchmarks.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+namespace ZKTest {
+// Three bones in a vertical chain (bodies at y 1, 2 and 3, like the reference pose of a chain
+// skeleton), ragdoll constraints 0-1 and 1-2, and mappers both ways to a four-bone animation
+// skeleton pairing bones 0-2. leafMotion: the kit motion type of bone 2's body in the data.
+std::vector<zk_uint8> MakeThreeBoneRagdollPackfile(zk_uint32 leafMotion = 1);
+}  // namespace ZKTest
