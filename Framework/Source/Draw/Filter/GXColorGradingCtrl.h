@@ -32,6 +32,8 @@ public:
     void Reset();
     void Update(zk_float32 frameTime);
     ColorGradingSettings GetSettings() const;
+    // The members the tunables write in place before they call ApplyMode.
+    ColorGradingSettings& EditSettings() { return m_settings; }
     // Applies at once, never fades.
     void SetSettings(const ColorGradingSettings& settings);
     // Builds the target for the current mode and fades to it over the default fade time.
