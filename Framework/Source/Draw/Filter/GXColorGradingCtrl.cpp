@@ -7,6 +7,7 @@
 
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "Framework/Source/Draw/Filter/MetaInfo.h"
 
 namespace GXColorGradingCtrlDetail {
 
@@ -223,4 +224,22 @@ void GXColorGradingCtrl::Upload() {
     }
     native->UnlockBox(0);
     m_uploadIndex = next;
+}
+
+void GXColorGradingCtrl::RegisterTunables(MetaInfoRegistry& registry, zk_int32 group) {
+    static const MetaInfoChoice kModes[] = {{u"None", 0}, {u"GrayScale", 1}, {u"Hsb", 2}, {u"PaletteFile", 3}};
+    registry.SetCallback(registry.AddComboParameter(group, "変換モード", &m_settings.mode, 4, kModes, 1), this,
+                         &GXColorGradingCtrl::ApplyMode);
+    registry.SetCallback(
+        registry.AddParameter(group, "色相", MetaInfoFloat(&m_settings.hueShift, -180.0f, 180.0f, 1.0f, 1.0f), 1, 0, 1),
+        this, &GXColorGradingCtrl::ApplyMode);
+    registry.SetCallback(
+        registry.AddParameter(group, "彩度", MetaInfoFloat(&m_settings.saturation, -100.0f, 100.0f, 1.0f, 1.0f), 1, 0, 1),
+        this, &GXColorGradingCtrl::ApplyMode);
+    registry.SetCallback(
+        registry.AddParameter(group, "明度", MetaInfoFloat(&m_settings.brightness, -100.0f, 100.0f, 1.0f, 1.0f), 1, 0, 1),
+        this, &GXColorGradingCtrl::ApplyMode);
+    registry.SetCallback(registry.AddParameter(group, "パレットファイルID",
+                                               MetaInfoUInt(&m_settings.paletteFileId, 0u, 999999u, 1u, 1.0f), 1, 0, 1),
+                         this, &GXColorGradingCtrl::ApplyMode);
 }

@@ -7,6 +7,8 @@
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 
+class MetaInfoRegistry;
+
 struct ColorGradingSettings {
     zk_int32 mode = 0;  // 0 None, 1 GrayScale, 2 Hsb, 3 PaletteFile
     zk_float32 hueShift = 0.0f;
@@ -38,6 +40,8 @@ public:
     void SetSettings(const ColorGradingSettings& settings);
     // Builds the target for the current mode and fades to it over the default fade time.
     void ApplyMode();
+    // Into group: the mode, hue, saturation, brightness and palette id, each calling ApplyMode.
+    void RegisterTunables(MetaInfoRegistry& registry, zk_int32 group);
     void SetPaletteLookup(PaletteLookup lookup, void* user) {
         m_paletteLookup = lookup;
         m_paletteUser = user;

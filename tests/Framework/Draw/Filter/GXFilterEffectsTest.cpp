@@ -10,6 +10,7 @@
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Source/Draw/Filter/GXAntiAliasingFilter.h"
+#include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
 #include "Framework/Source/Draw/Filter/GXDepthScaleFilter.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
 #include "Framework/Source/Draw/Filter/GXMotionBlurFilter.h"
@@ -72,8 +73,8 @@ public:
                                                                  : static_cast<ZKGR::ZKShader*>(pixel.Get());
     }
     ZKGR::ZKShader* GetQuadVertexShader() const override { return vertex.Get(); }
-    void DrawFullScreenQuad(IDrawContext* c, zk_float32, zk_float32, zk_float32, zk_float32) const override {
-        static_cast<EffectContext*>(c)->Add("quad");
+    void DrawFullScreenQuad(IDrawContext* c, zk_float32 tu0, zk_float32, zk_float32 tu1, zk_float32) const override {
+        static_cast<EffectContext*>(c)->Add("quad " + std::to_string(tu0) + " " + std::to_string(tu1));
     }
     void DrawFullScreenQuadAtDepth(IDrawContext* c, zk_float32, zk_float32, zk_float32, zk_float32,
                                    zk_float32 depth) const override {
@@ -254,6 +255,57 @@ TEST_F(Effects, MotionBlurPicksItsProgramsAndSkipsWithoutThem) {
         EXPECT_TRUE(velocity.Has("psc 40 " + std::to_string(amount)));
         EXPECT_TRUE(velocity.Has("quad"));
     }
+}
+
+TEST_F(Effects, CubeBlurReadsTheReducedSourceLevelAndGuardsOneTexelFaces) {
+    const auto cube = [&](zk_uint32 edge, zk_uint32 levels) {
+        ZKGR::ZKGfxRefPtr<ZKGR::ZKTextureCube> c(ZKGR::NewGfxObject<ZKGR::ZKTextureCube>(&m_allocator, m_device, &m_allocator));
+        EXPECT_TRUE(c->CreateRenderTarget(edge, 6, levels, nullptr, nullptr));
+        return c;
+    };
+    auto source = cube(512, 3), destination = cube(128, 1), rgbm = cube(128, 1);
+    m_services->names = {"CubeMapBlur_VS.vpo", "CubeMapBlur_BlurFace9PS.fpo", "CubeMapBlur_BlurFaceRGBtoRGBM1PS.fpo"};
+    GXCubeMapBlurFilter filter(m_services);
+    GXCubeMapBlurSettings settings;
+    settings.angle0 = 2.0f;  // limited to pi/2: cos is 0, and the automatic tap count is 9
+    struct Case {
+        zk_uint8 downSample;
+        const char* maxMipLevel;
+    } cases[] = {{1, "ss 0/9=1"}, {0, "ss 0/9=0"}};
+    for (const Case& c : cases) {
+        settings.downSample = c.downSample;
+        m_services->looked.clear();
+        EffectContext context;
+        RecordAndReplay(context, [&](GXDrawCommandList& l) {
+            return filter.Record(&l, 30, 0, source.Get(), destination.Get(), rgbm.Get(), settings);
+        });
+        EXPECT_TRUE(context.Has(c.maxMipLevel)) << int(c.downSample);
+        EXPECT_TRUE(context.Has("psc 32 -0.000000 0.000000") || context.Has("psc 32 0.000000 0.000000"));
+        EXPECT_EQ(std::count(m_services->looked.begin(), m_services->looked.end(), "CubeMapBlur_BlurFace9PS.fpo"), 6);
+        EXPECT_EQ(std::count(context.log.begin(), context.log.end(), "quad 0.000000 1.000000"), 6);  // RGBM pass
+    }
+
+    // A one-texel destination level: the edge correction stays finite.
+    auto tiny = cube(1, 1), tinyRgbm = cube(1, 1);
+    settings.downSample = 0;
+    EffectContext context;
+    RecordAndReplay(context, [&](GXDrawCommandList& l) {
+        return filter.Record(&l, 30, 0, source.Get(), tiny.Get(), tinyRgbm.Get(), settings);
+    });
+    for (const std::string& line : context.log) {
+        EXPECT_EQ(line.find("inf"), std::string::npos) << line;
+        EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+    }
+    EXPECT_EQ(std::count(context.log.begin(), context.log.end(), "quad 0.000000 1.000000"), 12);
+
+    // Without the tap program nothing of the blur is drawn.
+    m_services->names = {"CubeMapBlur_VS.vpo"};
+    EffectContext none;
+    RecordAndReplay(none, [&](GXDrawCommandList& l) {
+        return filter.Record(&l, 30, 0, source.Get(), destination.Get(), rgbm.Get(), settings);
+    });
+    EXPECT_FALSE(none.Has("quad"));
+    EXPECT_TRUE(none.Has("ss 0/9=0"));  // the sampler is still reset
 }
 
 }  // namespace GXFilterEffectsTest
