@@ -243,4 +243,57 @@ TEST_F(ColorGrading, FadeBlendsAndALongFrameCompletesIt) {
     EXPECT_EQ(ctrl.GetCurrent()[4095], 0xFF000000u);
 }
 
+// The palette image: 64 x 64, format 45; slice i (blue index) is the 16 x 16 block at
+// (16 (i mod 4), 16 (i div 4)), red along x and green along y. Texel k of the table it holds is k.
+struct PaletteImage {
+    static ZKGR::ZKTexture2D* Lookup(void* user, zk_uint32 id) {
+        auto* self = static_cast<PaletteImage*>(user);
+        self->askedId = id;
+        return self->texture.Get();
+    }
+    void Make(ZKGR::ZKDrawDevice* device, ZKKR::ZKAllocator* allocator, zk_uint32 size, zk_int32 format) {
+        texture.Reset(ZKGR::NewGfxObject<ZKGR::ZKTexture2D>(allocator, device, allocator));
+        ASSERT_TRUE(texture->Create(size, size, format, 1, nullptr));
+        if (format != GXColorGradingCtrl::kVolumeFormat) return;  // only its size and format matter
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->GetNativeTexture()->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (zk_uint32 y = 0; y < size; ++y) {
+            for (zk_uint32 x = 0; x < size && x < zk_uint32(locked.Pitch) / 4; ++x) {
+                const zk_uint32 slice = (y / 16) * 4 + x / 16;
+                reinterpret_cast<zk_uint32*>(static_cast<zk_uint8*>(locked.pBits) + y * locked.Pitch)[x] =
+                    slice * 256 + (y % 16) * 16 + x % 16;
+            }
+        }
+        texture->GetNativeTexture()->UnlockRect(0);
+    }
+    ZKGR::ZKGfxRefPtr<ZKGR::ZKTexture2D> texture;
+    zk_uint32 askedId = 0;
+};
+
+TEST_F(ColorGrading, PaletteImageFillsTheTableAndAnUnfitImageKeepsIt) {
+    PaletteImage palette;
+    palette.Make(m_device, &m_allocator, 64, GXColorGradingCtrl::kVolumeFormat);
+    GXColorGradingCtrl ctrl;
+    ASSERT_TRUE(ctrl.Initialize());
+    ctrl.SetPaletteLookup(&PaletteImage::Lookup, &palette);
+    ColorGradingSettings settings;
+    settings.mode = 3;
+    ctrl.SetSettings(settings);
+    EXPECT_EQ(palette.askedId, 100000u);
+    for (zk_uint32 k = 0; k < 4096; ++k) ASSERT_EQ(ctrl.GetCurrent()[k], k) << k;
+
+    // Too small or of another format: the target keeps what it held, here the identity table
+    // that the last swap left there, and nothing is read out of bounds.
+    for (auto [size, format] : {std::pair<zk_uint32, zk_int32>{32, GXColorGradingCtrl::kVolumeFormat}, {64, 2}}) {
+        PaletteImage unfit;
+        unfit.Make(m_device, &m_allocator, size, format);
+        ctrl.SetPaletteLookup(&PaletteImage::Lookup, &unfit);
+        ctrl.SetSettings(settings);
+        EXPECT_EQ(ctrl.GetCurrent()[1], 0xFF110000u) << size;
+        ctrl.SetPaletteLookup(&PaletteImage::Lookup, &palette);
+        ctrl.SetSettings(settings);
+        ASSERT_EQ(ctrl.GetCurrent()[1], 1u);
+    }
+}
+
 }  // namespace GXFilterTargetsTest
