@@ -1,0 +1,87 @@
+#include "Framework/Source/Draw/Filter/GXDepthScaleFilter.h"
+
+#include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Draw/Filter/GXFilterRecord.h"
+#include "Framework/Source/Draw/Filter/GXFilterServices.h"
+#include "Framework/Source/Draw/GX/GXDrawCommandList.h"
+
+GXDepthScaleFilter::GXDepthScaleFilter(GXFilterServices* services, ZKKR::ZKAllocator* allocator)
+    : m_services(services), m_half(allocator), m_quarter(allocator) {}
+
+GXDepthScaleFilter::~GXDepthScaleFilter() { Finalize(); }
+
+bool GXDepthScaleFilter::Initialize(zk_uint32 width, zk_uint32 height) {
+    GXRenderToTextureParams params;
+    params.colorFormat = kGXFormatA8R8G8B8;
+    params.depthFormat = kGXFormatD24X8;
+    params.width = width / 2;
+    params.height = height / 2;
+    const bool half = m_half.CreateEx(params);
+    params.width = width / 4;
+    params.height = height / 4;
+    const bool quarter = m_quarter.CreateEx(params);
+    m_initialized = half && quarter ? 1 : 0;
+    return m_initialized != 0;
+}
+
+void GXDepthScaleFilter::Finalize() {
+    m_half.Release();
+    m_quarter.Release();
+    m_initialized = 0;
+}
+
+bool GXDepthScaleFilter::Record(GXDrawCommandList* list, zk_uint32 key, zk_uint32 subKey,
+                                ZKGR::ZKTexture2D* sourceDepth, bool quarter) {
+    if (m_initialized == 0 || list == nullptr) return false;
+    const DepthScaleCommand command{sourceDepth, static_cast<zk_uint8>(quarter ? 1 : 0)};
+    const void* block = GXFilterRecord::CopyToFrame(list, command);
+    if (block == nullptr) return false;
+    zk_uint32 record[2];
+    GXFilterRecord::Pack(block, record);
+    list->SetCommandKey(key, subKey);
+    const bool recorded = list->DrawItem(this, record);
+    list->CloseCommand();
+    return recorded;
+}
+
+void GXDepthScaleFilter::Draw(GXDrawExecContext* context, const zk_uint32* passRecord) {
+    const auto* command = GXFilterRecord::Unpack<DepthScaleCommand>(passRecord);
+    if (context == nullptr || context->drawContext == nullptr || command == nullptr) return;
+    DrawLevel(context->drawContext, m_half, command->source);
+    if (command->quarter != 0) DrawLevel(context->drawContext, m_quarter, m_half.GetColorTexture());
+}
+
+void GXDepthScaleFilter::DrawLevel(IDrawContext* context, GXRenderToTexture& target,
+                                   ZKGR::ZKTexture2D* source) const {
+    if (m_services == nullptr || source == nullptr) return;
+    ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(u"DepthScale2x2OutputDepth.fpo");
+    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(u"ScreenSpaceQuadShader.vpo");
+    if (pixel == nullptr || vertex == nullptr) return;
+
+    const zk_float32 w = source->GetWidth() != 0 ? zk_float32(source->GetWidth()) : 1.0f;
+    const zk_float32 h = source->GetHeight() != 0 ? zk_float32(source->GetHeight()) : 1.0f;
+    const zk_float32 offsets[16] = {-0.5f / w, -0.5f / h, 0, 0, 0.5f / w, -0.5f / h, 0, 0,
+                                    -0.5f / w, 0.5f / h,  0, 0, 0.5f / w, 0.5f / h,  0, 0};
+    context->SetPixelShaderConstantF(32, 4, offsets);
+
+    context->PushRenderTarget(0, target.GetColorSurface());
+    context->PushDepthStencil(target.GetDepthSurface());
+    context->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+    context->Clear(D3DCLEAR_ZBUFFER, 0, 1.0f, 0, nullptr);
+    const zk_uint32 states[] = {D3DRS_ZFUNC,           D3DCMP_LESSEQUAL, D3DRS_ZENABLE,         1,
+                                D3DRS_ZWRITEENABLE,    1,                D3DRS_ALPHABLENDENABLE, 0,
+                                D3DRS_ALPHATESTENABLE, 0,                D3DRS_CULLMODE,        D3DCULL_NONE};
+    context->SetRenderStates(states, 6);
+
+    context->SetTexture(1, source);
+    const zk_uint32 sampler[] = {D3DSAMP_ADDRESSU,  D3DTADDRESS_CLAMP, D3DSAMP_ADDRESSV,  D3DTADDRESS_CLAMP,
+                                 D3DSAMP_MINFILTER, D3DTEXF_POINT,     D3DSAMP_MAGFILTER, D3DTEXF_POINT};
+    context->SetSamplerStates(1, sampler, 4);
+    context->SetVertexShader(vertex);
+    context->SetPixelShader(pixel);
+    m_services->DrawFullScreenQuadAtDepth(context, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f);
+
+    context->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+    context->PopDepthStencil();
+    context->PopRenderTarget(0);
+}

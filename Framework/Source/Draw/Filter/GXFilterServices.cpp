@@ -1,0 +1,49 @@
+#include "Framework/Source/Draw/Filter/GXFilterServices.h"
+
+#include "ClassLibrary/Graphics/ZKShader.h"
+#include "Framework/Source/Draw/Filter/FilterManager.h"
+#include "Framework/Source/Draw/System/DrawSystem.h"
+
+ZKGR::ZKPixelShader* GXFilterServices::AsPixelShader(ZKGR::ZKShader* shader) {
+    if (shader == nullptr || shader->GetResourceType() != ZKGR::kResourcePixelShader) return nullptr;
+    return static_cast<ZKGR::ZKPixelShader*>(shader);
+}
+
+ZKGR::ZKVertexShader* GXFilterServices::AsVertexShader(ZKGR::ZKShader* shader) {
+    if (shader == nullptr || shader->GetResourceType() != ZKGR::kResourceVertexShader) return nullptr;
+    return static_cast<ZKGR::ZKVertexShader*>(shader);
+}
+
+ZKGR::ZKPixelShader* GXFilterServices::FindPixelShader(const zk_wchar* fileName) const {
+    return AsPixelShader(FindShader(fileName));
+}
+
+ZKGR::ZKVertexShader* GXFilterServices::FindVertexShader(const zk_wchar* fileName) const {
+    return AsVertexShader(FindShader(fileName));
+}
+
+ZKGR::ZKShader* GXFilterManagerServices::FindShader(const zk_wchar* fileName) const {
+    return m_manager != nullptr ? m_manager->FindShader(fileName) : nullptr;
+}
+
+ZKGR::ZKShader* GXFilterManagerServices::GetQuadVertexShader() const {
+    return m_manager != nullptr ? m_manager->GetSlotShader(kFilterShaderScreenSpaceQuadVS) : nullptr;
+}
+
+void GXFilterManagerServices::DrawFullScreenQuad(IDrawContext* context, zk_float32 tu0, zk_float32 tv0,
+                                                 zk_float32 tu1, zk_float32 tv1) const {
+    if (m_manager != nullptr) m_manager->DrawFullScreenQuad(context, tu0, tv0, tu1, tv1);
+}
+
+void GXFilterManagerServices::DrawFullScreenQuadAtDepth(IDrawContext* context, zk_float32 tu0, zk_float32 tv0,
+                                                        zk_float32 tu1, zk_float32 tv1, zk_float32 depth) const {
+    if (m_manager != nullptr) m_manager->DrawFullScreenQuadAtDepth(context, tu0, tv0, tu1, tv1, depth);
+}
+
+void GXFilterManagerServices::CopyScreenToTexture(IDrawContext* context) const {
+    if (m_drawSystem != nullptr) m_drawSystem->CopyScreenToTexture(context, nullptr, nullptr);
+}
+
+ZKGR::ZKTexture2D* GXFilterManagerServices::GetScreenTexture() const {
+    return m_drawSystem != nullptr ? m_drawSystem->GetScreenTexture() : nullptr;
+}

@@ -1,0 +1,61 @@
+// What the post-effects reach outside themselves while they draw: programs by file name, the
+// screen quads of the filter manager, and the draw system's copy of the screen. One small seam,
+// so the effects draw the same over the real services and over a test's.
+//
+// A program is handed out only as the kind the caller asks for: a name whose binder entry holds
+// the other kind answers null, and the effect then skips drawing as it does for a missing one.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+class DrawSystem;
+class FilterManager;
+class IDrawContext;
+namespace ZKGR {
+class ZKPixelShader;
+class ZKShader;
+class ZKTexture2D;
+class ZKVertexShader;
+}  // namespace ZKGR
+
+class GXFilterServices {
+public:
+    virtual ~GXFilterServices() = default;
+
+    virtual ZKGR::ZKShader* FindShader(const zk_wchar* fileName) const = 0;
+    // The manager's standard screen-space vertex program.
+    virtual ZKGR::ZKShader* GetQuadVertexShader() const = 0;
+    virtual void DrawFullScreenQuad(IDrawContext* context, zk_float32 tu0, zk_float32 tv0, zk_float32 tu1,
+                                    zk_float32 tv1) const = 0;
+    virtual void DrawFullScreenQuadAtDepth(IDrawContext* context, zk_float32 tu0, zk_float32 tv0, zk_float32 tu1,
+                                           zk_float32 tv1, zk_float32 depth) const = 0;
+    // Copies the frame drawn so far into the screen texture.
+    virtual void CopyScreenToTexture(IDrawContext* context) const = 0;
+    virtual ZKGR::ZKTexture2D* GetScreenTexture() const = 0;
+
+    // The program of that name when it is a pixel (vertex) program, else null.
+    ZKGR::ZKPixelShader* FindPixelShader(const zk_wchar* fileName) const;
+    ZKGR::ZKVertexShader* FindVertexShader(const zk_wchar* fileName) const;
+    static ZKGR::ZKPixelShader* AsPixelShader(ZKGR::ZKShader* shader);
+    static ZKGR::ZKVertexShader* AsVertexShader(ZKGR::ZKShader* shader);
+};
+
+// The services of the running game: the filter manager and the draw system.
+class GXFilterManagerServices : public GXFilterServices {
+public:
+    GXFilterManagerServices(FilterManager* manager, DrawSystem* drawSystem)
+        : m_manager(manager), m_drawSystem(drawSystem) {}
+
+    ZKGR::ZKShader* FindShader(const zk_wchar* fileName) const override;
+    ZKGR::ZKShader* GetQuadVertexShader() const override;
+    void DrawFullScreenQuad(IDrawContext* context, zk_float32 tu0, zk_float32 tv0, zk_float32 tu1,
+                            zk_float32 tv1) const override;
+    void DrawFullScreenQuadAtDepth(IDrawContext* context, zk_float32 tu0, zk_float32 tv0, zk_float32 tu1,
+                                   zk_float32 tv1, zk_float32 depth) const override;
+    void CopyScreenToTexture(IDrawContext* context) const override;
+    ZKGR::ZKTexture2D* GetScreenTexture() const override;
+
+private:
+    FilterManager* m_manager;
+    DrawSystem* m_drawSystem;
+};

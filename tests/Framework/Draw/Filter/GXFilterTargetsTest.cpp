@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "Fixtures/HeadlessDrawDevice.h"
+#include "Framework/Draw/GX/GXDrawPassTestSupport.h"
+#include "Framework/Source/Draw/Filter/GXColorGradingCtrl.h"
+#include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
+#include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
+#include "Platform/D3D9/D3D9Testing.h"
+
+namespace GXFilterTargetsTest {
+
+using namespace GXDrawPassTestSupport;
+
+// A headless device made current for the test, on a counting allocator that must end empty.
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::d3d9::testing::Reset();
+        ZKTest::UseGraphicsAllocator(&m_allocator);
+        m_device = ZKTest::MakeDrawDevice(&m_allocator, ZKTest::SmallWindowedParams());
+        ASSERT_NE(m_device, nullptr);
+        ZKGR::SetCurrentDrawDevice(m_device);
+    }
+    void TearDown() override {
+        ZKGR::SetCurrentDrawDevice(nullptr);
+        ZKTest::DropDrawDevice(m_device);
+        ZKTest::UseGraphicsAllocator(nullptr);
+        EXPECT_EQ(m_allocator.live, 0);
+    }
+    ZKTest::CountingAllocator m_allocator;
+    ZKGR::ZKDrawDevice* m_device = nullptr;
+};
+
+class DepthLoggingContext : public LoggingContext {
+public:
+    bool PushDepthStencil(ZKGR::ZKSurface* s) override {
+        Add(s != nullptr ? "push ds" : "push ds null");
+        return true;
+    }
+    bool PopDepthStencil() override {
+        Add("pop ds");
+        return true;
+    }
+};
+
+using Targets = DeviceTest;
+
+TEST_F(Targets, DepthOnlyTargetBindsOnlyItsDepthSurface) {
+    GXRenderToTexture target;
+    ASSERT_TRUE(target.Create(64, 32, kGXFormatNone, kGXFormatD24S8));
+    EXPECT_EQ(target.GetColorSurface(), nullptr);
+    ASSERT_NE(target.GetDepthSurface(), nullptr);
+    EXPECT_EQ(target.GetWidth(), 64u);
+    DepthLoggingContext context;
+    GXDrawExecContext exec(&context);
+    const zk_uint32 begin[2] = {0, 0}, end[2] = {1, 0}, other[2] = {7, 0};
+    target.Draw(&exec, begin);
+    target.Draw(&exec, end);
+    target.Draw(&exec, other);
+    EXPECT_EQ(context.log, (std::vector<std::string>{"push ds", "pop ds"}));
+
+    ASSERT_TRUE(target.Create(16, 16, kGXFormatA8R8G8B8, kGXFormatNone));
+    EXPECT_NE(target.GetColorSurface(), nullptr);
+    EXPECT_EQ(target.GetDepthSurface(), nullptr);
+    target.Release();
+    EXPECT_FALSE(target.IsCreated());
+    EXPECT_EQ(target.GetWidth(), 0u);
+}
+
+TEST_F(Targets, RecordRenderWithRectangleTurnsFinishFlagsIntoRegionPreparations) {
+    GXRenderToTexture target;
+    Frame frame;
+    GXDrawCommandBuffer buffer(&frame.manager, &frame.linear);
+    GXDrawCommandList list;
+    list.Begin(&buffer, 1, 2, nullptr);
+    target.RecordRender(&list, 0, 1, 3, nullptr);  // not created: nothing
+    ASSERT_TRUE(target.Create(64, 64, kGXFormatA8R8G8B8, kGXFormatD24S8));
+    const RECT rect{4, 8, 20, 24};
+    target.RecordRender(&list, 0xFF00FF00u, 1, 3, &rect);
+    buffer.FlushKeys();
+    ASSERT_TRUE(frame.manager.Merge());
+
+    DepthLoggingContext context;
+    GXDrawExecContext exec(&context);
+    GXCommandRunner runner(frame.manager.GetMergedEntries(), frame.manager.GetMergedCount());
+    runner.Run(&exec);
+    std::vector<std::string> prepares;
+    for (const std::string& line : context.log) {
+        if (line.rfind("prepare", 0) == 0) prepares.push_back(line);
+    }
+    EXPECT_EQ(prepares, (std::vector<std::string>{"prepare resource 4 24", "prepare resource 4 24"}));
+    // Bind, viewport and clear come before the preparations and the unbind.
+    const auto at = [&](const std::string& s) {
+        for (std::size_t i = 0; i < context.log.size(); ++i)
+            if (context.log[i].rfind(s, 0) == 0) return int(i);
+        return -1;
+    };
+    EXPECT_LT(at("push rt 0"), at("clear 1"));
+    EXPECT_LT(at("clear 1"), at("prepare"));
+    EXPECT_LT(at("prepare"), at("pop ds"));
+}
+
+TEST_F(Targets, CubeTargetMakesSixFaceTargetsOverTheCubeSurfaces) {
+    GXRenderToCubeTexture cube;
+    GXRenderToCubeTextureParams params;
+    params.edge = 32;
+    params.levels = 2;
+    params.colorFormat = kGXFormatA8R8G8B8;
+    params.depthFormat = kGXFormatD24S8;
+    ASSERT_TRUE(cube.Create(params));
+    EXPECT_EQ(cube.GetEdge(), 32u);
+    for (zk_uint32 f = 0; f < 6; ++f) {
+        EXPECT_EQ(cube.GetFace(f).GetColorSurface(), cube.GetColorCube()->GetSurface(f, 0));
+        EXPECT_EQ(cube.GetFace(f).GetWidth(), 32u);
+    }
+    cube.Release();
+    EXPECT_EQ(cube.GetEdge(), 0u);
+    EXPECT_EQ(cube.GetColorCube(), nullptr);
+}
+
+TEST(CubeBlur, SourceLevelAngleAndTaps) {
+    EXPECT_EQ(GXCubeMapBlurFilter::SourceLevel(512, 10, 128, true), 1u);  // 512 / 256 = 2
+    EXPECT_EQ(GXCubeMapBlurFilter::SourceLevel(512, 10, 128, false), 0u);
+    EXPECT_EQ(GXCubeMapBlurFilter::SourceLevel(512, 10, 256, true), 0u);   // quotient 1
+    EXPECT_EQ(GXCubeMapBlurFilter::SourceLevel(1024, 2, 16, true), 1u);    // capped at the last level
+    EXPECT_EQ(GXCubeMapBlurFilter::SourceLevel(512, 10, 0, true), 0u);
+
+    GXCubeMapBlurSettings settings;
+    settings.angle0 = 2.0f;
+    settings.angle1 = 0.1f;
+    settings.angleGrowth = 2.0f;
+    EXPECT_FLOAT_EQ(GXCubeMapBlurFilter::ConeAngle(settings, 0), 1.57079632679f);
+    EXPECT_FLOAT_EQ(GXCubeMapBlurFilter::ConeAngle(settings, 3), 0.4f);
+    EXPECT_EQ(GXCubeMapBlurFilter::TapCount(settings, 1.0f, 512), 9);
+    EXPECT_EQ(GXCubeMapBlurFilter::TapCount(settings, 0.0f, 512), 1);
+    EXPECT_EQ(GXCubeMapBlurFilter::BlurProgramName(GXCubeMapBlurFilter::TapCount(settings, 1.0f, 512)),
+              "CubeMapBlur_BlurFace9PS.fpo");
+    settings.taps = 4;
+    EXPECT_EQ(GXCubeMapBlurFilter::TapCount(settings, 1.0f, 512), 4);
+}
+
+// Colour grading ---------------------------------------------------------------------------------
+
+zk_uint32 Channel(zk_uint32 texel, int shift) { return (texel >> shift) & 0xFFu; }
+
+TEST(ColorGradingTable, ModesAgainstTheirFormulas) {
+    std::vector<zk_uint32> identity(4096), table(4096);
+    ASSERT_TRUE(GXColorGradingCtrl::BuildTable(ColorGradingSettings{}, identity.data()));
+    EXPECT_EQ(identity[0], 0xFF000000u);
+    EXPECT_EQ(identity[1], 0xFF110000u);          // red fastest, 17 per step
+    EXPECT_EQ(identity[4095], 0xFFFFFFFFu);
+
+    ColorGradingSettings hsb;
+    hsb.mode = 2;
+    ASSERT_TRUE(GXColorGradingCtrl::BuildTable(hsb, table.data()));
+    for (zk_uint32 k = 0; k < 4096; ++k) {
+        for (int shift : {0, 8, 16}) {
+            ASSERT_LE(std::abs(int(Channel(table[k], shift)) - int(Channel(identity[k], shift))), 1) << k;
+        }
+    }
+
+    hsb.brightness = -100;
+    ASSERT_TRUE(GXColorGradingCtrl::BuildTable(hsb, table.data()));
+    for (zk_uint32 t : table) ASSERT_EQ(t, 0xFF000000u);
+    hsb.brightness = 100;
+    ASSERT_TRUE(GXColorGradingCtrl::BuildTable(hsb, table.data()));
+    for (zk_uint32 t : table) ASSERT_EQ(t, 0xFFFFFFFFu);
+
+    ColorGradingSettings grey;
+    grey.mode = 1;
+    ASSERT_TRUE(GXColorGradingCtrl::BuildTable(grey, table.data()));
+    const zk_uint32 k = 3 + 16 * 7 + 256 * 12;  // r 51, g 119, b 204
+    const auto y = zk_uint32(std::lround(0.29891 * 51 + 0.58661 * 119 + 0.11448 * 204));
+    EXPECT_EQ(table[k], 0xFF000000u | y << 16 | y << 8 | y);
+
+    ColorGradingSettings bad;
+    bad.mode = 7;
+    EXPECT_FALSE(GXColorGradingCtrl::BuildTable(bad, table.data()));
+}
+
+using ColorGrading = DeviceTest;
+
+TEST_F(ColorGrading, SettingsApplyAtOnceWhileTunablesFadeAndUploadsRotate) {
+    GXColorGradingCtrl ctrl;
+    ASSERT_TRUE(ctrl.Initialize());
+    EXPECT_EQ(ctrl.GetUploadIndex(), 0);
+    EXPECT_EQ(ctrl.GetCurrent()[4095], 0xFFFFFFFFu);
+
+    ColorGradingSettings dark;
+    dark.mode = 2;
+    dark.brightness = -100;
+    ctrl.SetSettings(dark);
+    EXPECT_EQ(ctrl.GetFadeTime(), 0.0f);
+    EXPECT_EQ(ctrl.GetCurrent()[4095], 0xFF000000u);
+    EXPECT_EQ(ctrl.GetUploadIndex(), 1);
+
+    // The uploaded texels are the current table.
+    auto* native = static_cast<IDirect3DVolumeTexture9*>(ctrl.GetCurrentVolume()->GetNative());
+    D3DLOCKED_BOX box{};
+    ASSERT_EQ(native->LockBox(0, &box, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto* bytes = static_cast<const zk_uint8*>(box.pBits);
+    EXPECT_EQ(*reinterpret_cast<const zk_uint32*>(bytes + 15 * box.SlicePitch + 15 * box.RowPitch + 60), 0xFF000000u);
+    native->UnlockBox(0);
+
+    ColorGradingSettings bright = dark;
+    bright.brightness = 100;
+    ctrl.SetSettings(bright);
+    EXPECT_EQ(ctrl.GetCurrent()[0], 0xFFFFFFFFu);
+    ctrl.SetSettings(ColorGradingSettings{});
+    EXPECT_EQ(ctrl.GetUploadIndex(), 3);
+    ColorGradingSettings grey;
+    grey.mode = 1;
+    ctrl.SetSettings(grey);
+    EXPECT_EQ(ctrl.GetUploadIndex(), 0);  // four textures in turn
+    ctrl.Update(0.5f);                    // no fade running: nothing changes
+    EXPECT_EQ(ctrl.GetUploadIndex(), 0);
+}
+
+TEST_F(ColorGrading, FadeBlendsAndALongFrameCompletesIt) {
+    GXColorGradingCtrl ctrl;
+    ASSERT_TRUE(ctrl.Initialize());
+    // The tunables write the members in place, then call ApplyMode.
+    ctrl.EditSettings().mode = 2;
+    ctrl.EditSettings().brightness = -100;
+    ctrl.ApplyMode();
+    EXPECT_EQ(ctrl.GetFadeTime(), 1.0f);
+    ctrl.Update(0.5f);  // a = trunc(0.5 * 255) = 127: (127 * 0 + 128 * 255) / 255 = 128
+    EXPECT_EQ(ctrl.GetCurrent()[4095], 0xFF808080u);
+    EXPECT_EQ(ctrl.GetUploadIndex(), 1);
+    ctrl.Update(5.0f);  // beyond the fade: done in one step
+    EXPECT_EQ(ctrl.GetCurrent()[4095], 0xFF000000u);
+    EXPECT_EQ(ctrl.GetFadeTime(), 0.0f);
+
+    ctrl.SetDefaultFadeTime(0.0f);  // a fade time of 0 never fades
+    ctrl.EditSettings().brightness = 100;
+    ctrl.ApplyMode();
+    ctrl.Update(10.0f);
+    EXPECT_EQ(ctrl.GetCurrent()[4095], 0xFF000000u);
+}
+
+// The palette image: 64 x 64, format 45; slice i (blue index) is the 16 x 16 block at
+// (16 (i mod 4), 16 (i div 4)), red along x and green along y. Texel k of the table it holds is k.
+struct PaletteImage {
+    static ZKGR::ZKTexture2D* Lookup(void* user, zk_uint32 id) {
+        auto* self = static_cast<PaletteImage*>(user);
+        self->askedId = id;
+        return self->texture.Get();
+    }
+    void Make(ZKGR::ZKDrawDevice* device, ZKKR::ZKAllocator* allocator, zk_uint32 size, zk_int32 format) {
+        texture.Reset(ZKGR::NewGfxObject<ZKGR::ZKTexture2D>(allocator, device, allocator));
+        ASSERT_TRUE(texture->Create(size, size, format, 1, nullptr));
+        if (format != GXColorGradingCtrl::kVolumeFormat) return;  // only its size and format matter
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->GetNativeTexture()->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (zk_uint32 y = 0; y < size; ++y) {
+            for (zk_uint32 x = 0; x < size && x < zk_uint32(locked.Pitch) / 4; ++x) {
+                const zk_uint32 slice = (y / 16) * 4 + x / 16;
+                reinterpret_cast<zk_uint32*>(static_cast<zk_uint8*>(locked.pBits) + y * locked.Pitch)[x] =
+                    slice * 256 + (y % 16) * 16 + x % 16;
+            }
+        }
+        texture->GetNativeTexture()->UnlockRect(0);
+    }
+    ZKGR::ZKGfxRefPtr<ZKGR::ZKTexture2D> texture;
+    zk_uint32 askedId = 0;
+};
+
+TEST_F(ColorGrading, PaletteImageFillsTheTableAndAnUnfitImageKeepsIt) {
+    PaletteImage palette;
+    palette.Make(m_device, &m_allocator, 64, GXColorGradingCtrl::kVolumeFormat);
+    GXColorGradingCtrl ctrl;
+    ASSERT_TRUE(ctrl.Initialize());
+    ctrl.SetPaletteLookup(&PaletteImage::Lookup, &palette);
+    ColorGradingSettings settings;
+    settings.mode = 3;
+    ctrl.SetSettings(settings);
+    EXPECT_EQ(palette.askedId, 100000u);
+    for (zk_uint32 k = 0; k < 4096; ++k) ASSERT_EQ(ctrl.GetCurrent()[k], k) << k;
+
+    // Too small or of another format: the target keeps what it held, here the identity table
+    // that the last swap left there, and nothing is read out of bounds.
+    for (auto [size, format] : {std::pair<zk_uint32, zk_int32>{32, GXColorGradingCtrl::kVolumeFormat}, {64, 2}}) {
+        PaletteImage unfit;
+        unfit.Make(m_device, &m_allocator, size, format);
+        ctrl.SetPaletteLookup(&PaletteImage::Lookup, &unfit);
+        ctrl.SetSettings(settings);
+        EXPECT_EQ(ctrl.GetCurrent()[1], 0xFF110000u) << size;
+        ctrl.SetPaletteLookup(&PaletteImage::Lookup, &palette);
+        ctrl.SetSettings(settings);
+        ASSERT_EQ(ctrl.GetCurrent()[1], 1u);
+    }
+}
+
+}  // namespace GXFilterTargetsTest
