@@ -1,5 +1,7 @@
 #include "Framework/Source/Draw/Filter/MetaInfo.h"
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+
 namespace MetaInfoRegistryDetail {
 
 MetaInfoRegistry* g_applicationRegistry = nullptr;
@@ -77,7 +79,8 @@ Made MakeObjects(ZKKR::ZKAllocator* a, const MetaInfoBase& d) {
 
 }  // namespace MetaInfoRegistryDetail
 
-MetaInfoRegistry::MetaInfoRegistry(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
+MetaInfoRegistry::MetaInfoRegistry(ZKKR::ZKAllocator* allocator)
+    : m_allocator(allocator != nullptr ? allocator : GetSystemHeapAllocator()) {}
 
 MetaInfoRegistry::~MetaInfoRegistry() {
     if (m_registering) EndRegistration();
