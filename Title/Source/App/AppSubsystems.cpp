@@ -339,6 +339,8 @@ bool AppSubsystems::ApplyDeviceMode(zk_int32 width, zk_int32 height, bool fullSc
                               D3DFMT_A8R8G8B8};
     const bool changed = m_drawDevice->ChangeDisplayMode(&mode, !fullScreen);
     if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->SyncWithDevice();
+    // The filter manager's working textures follow the back buffer.
+    if (changed && m_filterManager != nullptr) m_filterManager->OnScreenSizeChanged(width, height);
     return changed;
 }
 
