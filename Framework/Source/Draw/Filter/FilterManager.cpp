@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 #include "ClassLibrary/Graphics/ZKSurface.h"
@@ -172,7 +173,8 @@ bool FilterManager::Initialize() {
     ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
     if (device != nullptr) {
         const ZKGR::ZKVertexElement elements[2] = {{0, 0, 3, 0, 0}, {0, 16, 1, 5, 0}};
-        ZKKR::ZKAllocator* allocator = m_allocator;
+        ZKKR::ZKAllocator* allocator =
+            m_allocator != nullptr ? m_allocator : ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator();
         auto* declaration = ZKGR::NewGfxObject<ZKGR::ZKVertexDeclaration>(allocator, device, allocator);
         if (declaration != nullptr) {
             declaration->AddRef();
@@ -291,7 +293,10 @@ void FilterManager::CreateNoiseTextures() {
     ReleaseGraphicsObject(m_rotationNoise);
     ReleaseGraphicsObject(m_directionNoise);
     m_rotationNoise = new Texture2D(nullptr);
-    if (m_rotationNoise->Create(64, 64, kRotationNoiseFormat, 1)) {
+    // Where the texture layer has no texture for a code, the first code of its row (the same
+    // four-byte device format) serves.
+    if (m_rotationNoise->Create(64, 64, kRotationNoiseFormat, 1) ||
+        m_rotationNoise->Create(64, 64, kRotationNoiseFormat - 1, 1)) {
         FilterManagerDetail::FillTexture(m_rotationNoise, [&random](zk_uint8* texel) {
             const zk_float32 angle = random.Next() * FilterManagerDetail::kTwoPi;
             texel[0] = FilterManagerDetail::ToByte(std::cos(angle));
@@ -299,7 +304,8 @@ void FilterManager::CreateNoiseTextures() {
         });
     }
     m_directionNoise = new Texture2D(nullptr);
-    if (m_directionNoise->Create(32, 32, kDirectionNoiseFormat, 1)) {
+    if (m_directionNoise->Create(32, 32, kDirectionNoiseFormat, 1) ||
+        m_directionNoise->Create(32, 32, kDirectionNoiseFormat - 1, 1)) {
         FilterManagerDetail::FillTexture(m_directionNoise, [&random](zk_uint8* texel) {
             const zk_float32 z = 2.0f * random.Next() - 1.0f;
             const zk_float32 angle = random.Next() * FilterManagerDetail::kTwoPi;

@@ -253,6 +253,38 @@ TEST_F(FilterManagerTest, BlurScreenRegionOutsideTheBackBufferDrawsNothing) {
     EXPECT_EQ(context.draws.size(), 3u);  // copy down, blur, copy back
 }
 
+TEST_F(FilterManagerTest, InitialisationMakesTheQuadDeclarationAndFillsTheNoiseTextures) {
+    TestManager manager;
+    EXPECT_TRUE(manager.Initialize());  // true even without either binder
+    EXPECT_NE(manager.GetQuadDeclaration(), nullptr);
+    ZKGR::ZKTexture2D* rotation = manager.GetRotationNoise()->GetTexture2D();
+    ZKGR::ZKTexture2D* direction = manager.GetDirectionNoise()->GetTexture2D();
+    ASSERT_NE(rotation, nullptr);
+    ASSERT_NE(direction, nullptr);
+    EXPECT_EQ(rotation->GetWidth(), 64u);
+    EXPECT_EQ(direction->GetWidth(), 32u);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(direction->GetNativeTexture()->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const auto* texel = static_cast<const zk_uint8*>(locked.pBits);
+    bool varied = false;
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_EQ(texel[4 * i + 3], 255);
+        // A unit direction: the three stored components square-sum to about 1.
+        zk_float32 sum = 0.0f;
+        for (int c = 0; c < 3; ++c) {
+            const zk_float32 v = texel[4 * i + c] / 255.0f * 2.0f - 1.0f;
+            sum += v * v;
+        }
+        EXPECT_NEAR(sum, 1.0f, 0.05f);
+        varied = varied || texel[4 * i + 1] != texel[1];
+    }
+    EXPECT_TRUE(varied);
+    direction->GetNativeTexture()->UnlockRect(0);
+    manager.Finalize();
+    EXPECT_EQ(manager.GetRotationNoise(), nullptr);
+    EXPECT_EQ(manager.GetQuadDeclaration(), nullptr);
+}
+
 TEST_F(FilterManagerTest, PoolSharesTexturesAcrossBatchesOnly) {
     RenderTargetPool pool(nullptr);
     pool.BeginBatch();
