@@ -3,6 +3,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
+#include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
@@ -183,6 +184,13 @@ bool AppSubsystems::CreateDrawDevice(const AppDrawDeviceSettings& settings) {
 }
 
 void AppSubsystems::ReleaseDrawDevice() {
+    // A start that failed after making the filter manager never finalised it: its textures and
+    // programs go before the device they live on.
+    if (m_filterManager != nullptr) {
+        m_filterManager->Finalize();
+        delete m_filterManager;
+        m_filterManager = nullptr;
+    }
     if (m_deviceDrawSystem != nullptr) {
         // Finalize also stops the device being the current one.
         m_deviceDrawSystem->Finalize();
@@ -331,6 +339,8 @@ bool AppSubsystems::ApplyDeviceMode(zk_int32 width, zk_int32 height, bool fullSc
                               D3DFMT_A8R8G8B8};
     const bool changed = m_drawDevice->ChangeDisplayMode(&mode, !fullScreen);
     if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->SyncWithDevice();
+    // The filter manager's working textures follow the back buffer.
+    if (changed && m_filterManager != nullptr) m_filterManager->OnScreenSizeChanged(width, height);
     return changed;
 }
 
@@ -446,9 +456,29 @@ zk_int32 AppSubsystems::GetFrameEndResult() { return 0; }
 
 bool AppSubsystems::InitializeFontRenderer() { Note("FontRenderer.Initialize"); return true; }
 void AppSubsystems::FinalizeFontRenderer() { Note("FontRenderer.Finalize"); }
-bool AppSubsystems::InitializeFilterManager() { Note("FilterManager.Initialize"); return true; }
-void AppSubsystems::UpdateFilterManager(zk_float32) { Note("FilterManager.Update"); }
-void AppSubsystems::FinalizeFilterManager() { Note("FilterManager.Finalize"); }
+AppSubsystems::~AppSubsystems() { delete m_filterManager; }
+
+bool AppSubsystems::InitializeFilterManager() {
+    Note("FilterManager.Initialize");
+    if (m_filterManager == nullptr) {
+        m_filterManager = new FilterManager(nullptr);
+        m_filterManager->Initialize();
+    }
+    return true;
+}
+
+void AppSubsystems::UpdateFilterManager(zk_float32 frameTime) {
+    Note("FilterManager.Update");
+    if (m_filterManager != nullptr) m_filterManager->Update(frameTime);
+}
+
+void AppSubsystems::FinalizeFilterManager() {
+    Note("FilterManager.Finalize");
+    if (m_filterManager == nullptr) return;
+    m_filterManager->Finalize();
+    delete m_filterManager;
+    m_filterManager = nullptr;
+}
 
 bool AppSubsystems::InitializeGui(zk_int32, zk_int32, ZKKR::ZKAllocator*) {
     Note("Gui.Initialize");

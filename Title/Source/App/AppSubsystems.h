@@ -63,9 +63,11 @@ struct AppDisplayMode {
     zk_int32 height;
 };
 
+class FilterManager;
+
 class AppSubsystems {
 public:
-    virtual ~AppSubsystems() {}
+    virtual ~AppSubsystems();
 
     // Called with the operation's name before each operation below; the default does nothing.
     virtual void Note(const char* operation) { (void)operation; }
@@ -171,6 +173,9 @@ public:
     virtual bool InitializeFilterManager();
     virtual void UpdateFilterManager(zk_float32 frameTime);
     virtual void FinalizeFilterManager();
+    // The filter manager between InitializeFilterManager and FinalizeFilterManager (else null);
+    // filters skip their drawing without one.
+    FilterManager* GetFilterManager() const { return m_filterManager; }
     virtual bool InitializeGui(zk_int32 width, zk_int32 height, ZKKR::ZKAllocator* guiHeap);
     virtual void UpdateGui(zk_float32 frameTime);
     virtual void DrawGui();
@@ -211,6 +216,7 @@ private:
     GXDrawSceneManager* m_drawSceneManager = nullptr;
     ZKGR::ZKFontSystem* m_fontSystem = nullptr;
     AppFontRenderer* m_fontRenderer = nullptr;
+    FilterManager* m_filterManager = nullptr;
     bool m_input = false;
     AppInput* m_appInput = nullptr;
     ZKUID::ZKUserInputManagerImpl* m_inputManager = nullptr;

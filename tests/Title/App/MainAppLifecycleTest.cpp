@@ -411,9 +411,9 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(ZKGR::GetCurrentDrawDevice(), device);
     EXPECT_NE(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
-    // The device's own handler, the draw system's and its three screen targets', and the
-    // application's.
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 6);
+    // The device's own handler, the draw system's and its three screen targets', the application's
+    // and the filter manager's four working render textures'.
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 10);
     // One device per process: a second start is refused and leaves the first in place.
     EXPECT_FALSE(subsystems.InitializeDrawSystem(AppDrawDeviceSettings{}));
     EXPECT_EQ(subsystems.GetDrawDevice(), device);

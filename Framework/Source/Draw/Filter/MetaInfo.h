@@ -125,7 +125,8 @@ typedef MetaInfo<ZKMT::ZK_VECTOR2AL, zk_float32, kMetaInfoVector2, 5, 1> MetaInf
 class MetaInfoInitBase {
 public:
     virtual ~MetaInfoInitBase() = default;
-    virtual void Restore() = 0;
+    // Writes the registered value back into the member (nothing for a value kept elsewhere).
+    virtual void Restore() {}
     virtual const void* GetInitialValue() const = 0;
 };
 
@@ -166,7 +167,7 @@ class MetaInfoCallbackObjectBase {
 public:
     virtual ~MetaInfoCallbackObjectBase() = default;
     virtual void Invoke() = 0;
-    virtual bool HasArgument() const = 0;
+    virtual bool HasArgument() const { return false; }
 };
 
 template <class C>
@@ -223,6 +224,7 @@ struct MetaInfoEntryRef {
 
 class MetaInfoRegistry {
 public:
+    // allocator null: the system heap.
     explicit MetaInfoRegistry(ZKKR::ZKAllocator* allocator);
     ~MetaInfoRegistry();
     MetaInfoRegistry(const MetaInfoRegistry&) = delete;

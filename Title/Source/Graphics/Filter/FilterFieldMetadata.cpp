@@ -14,3 +14,26 @@ bool FilterFieldMetadata::FindDescriptor(const char* groupName, const char* fiel
     }
     return false;
 }
+
+void FilterFieldMetadata::Assign(const MetaInfoRegistry& registry) {
+    groups.clear();
+    for (const MetaInfoGroup& source : registry.GetGroups()) {
+        FilterFieldGroup group;
+        group.name = source.name != nullptr ? source.name : "";
+        if (source.entries != nullptr) {
+            for (const MetaInfoEntry& entry : *source.entries) {
+                FilterFieldDescriptor field;
+                field.name = entry.name;
+                field.address = entry.target;
+                field.listener = entry.callback;
+                field.defaultValue = entry.initial;
+                field.typeCode = entry.type;
+                field.timed = entry.flag;
+                field.skip = entry.kind;
+                field.flags = entry.extra;
+                group.fields.push_back(field);
+            }
+        }
+        groups.push_back(std::move(group));
+    }
+}

@@ -1,28 +1,14 @@
-// STAND-IN for the filter system's tunable-field metadata (the registry the draw scene fills when
-// it sets up its filters). It holds only what the value slots read: groups with a name and a list
-// of field descriptors, and the look-up by group and field name. Delete this file when the real
-// registry lands and point ValueAccessorTable at it.
+// The value slots' view of the tunable-parameter registry: groups with a name and a list of field
+// descriptors, copied from the registry's final groups, and the look-up by group and field name
+// (the registry's FindEntry rules). Entries that are not parameters (labels, separators,
+// monitors) carry a non-zero skip word.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-
-// Told after a value slot has written its field (the filter re-derives what depends on it).
-class MetaInfoCallbackObjectBase {
-public:
-    virtual ~MetaInfoCallbackObjectBase() = default;
-    virtual void Invoke() = 0;
-};
-
-// Keeps a field's registered value; GetInitialValue answers its address (of the field's type).
-class MetaInfoInitBase {
-public:
-    virtual ~MetaInfoInitBase() = default;
-    virtual void Restore() {}
-    virtual const void* GetInitialValue() const = 0;
-};
+#include "Framework/Source/Draw/Filter/MetaInfo.h"
 
 // One tunable field. A non-zero skip word means no value slot is made for it.
 struct FilterFieldDescriptor {
@@ -48,4 +34,9 @@ public:
     // Copies the first descriptor whose group name and field name equal the given texts (exact,
     // byte-wise; groups and fields in order). False when there is none.
     bool FindDescriptor(const char* groupName, const char* fieldName, FilterFieldDescriptor* out) const;
+
+    // Replaces the groups with the registry's final groups: target as address, callback as
+    // listener, initial value as default, type code, flag as timed, entry kind as skip word and
+    // the extra number as flags. The registry must outlive this view.
+    void Assign(const MetaInfoRegistry& registry);
 };

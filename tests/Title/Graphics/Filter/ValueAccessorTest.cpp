@@ -404,3 +404,40 @@ TEST(ValueTable, DefaultOfAnotherTypeIsNotApplied) {
 }
 
 }  // namespace ValueAccessorTest
+
+namespace ValueAccessorRegistryViewTest {
+
+struct Members {
+    zk_float32 strength = 0.5f;
+    zk_float32 shown = 0.0f;
+};
+
+TEST(FilterFieldMetadataView, ParametersFromTheRegistryAndTheRestSkipped) {
+    MetaInfoRegistry registry(nullptr);
+    Members members;
+    registry.BeginRegistration(nullptr);
+    zk_int32 group = -1;
+    ASSERT_TRUE(registry.AddGroup(&group, "Fog"));
+    registry.AddLabel(group, "heading", 0, false);
+    registry.AddParameter(group, "strength", MetaInfoFloat(&members.strength, 0.0f, 1.0f, 0.1f), 0, 1, 2);
+    registry.AddMonitor(group, "shown", &members.shown, 0, 0);
+    registry.EndRegistration();
+
+    FilterFieldMetadata view;
+    view.Assign(registry);
+    ASSERT_EQ(view.groups.size(), 1u);
+    ASSERT_EQ(view.groups[0].fields.size(), 3u);
+    EXPECT_NE(view.groups[0].fields[0].skip, 0);
+    EXPECT_NE(view.groups[0].fields[2].skip, 0);
+    FilterFieldDescriptor field;
+    ASSERT_TRUE(view.FindDescriptor("Fog", "strength", &field));
+    EXPECT_EQ(field.skip, 0);
+    EXPECT_EQ(field.address, &members.strength);
+    EXPECT_EQ(field.typeCode, kMetaInfoFloat);
+    EXPECT_EQ(field.timed, 1);
+    EXPECT_EQ(field.flags, 2);
+    ASSERT_NE(field.defaultValue, nullptr);
+    EXPECT_EQ(*static_cast<const zk_float32*>(field.defaultValue->GetInitialValue()), 0.5f);
+}
+
+}  // namespace ValueAccessorRegistryViewTest
