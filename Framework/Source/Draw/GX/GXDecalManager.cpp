@@ -1,0 +1,300 @@
+#include "Framework/Source/Draw/GX/GXDecalManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "ClassLibrary/Graphics/ZKShader.h"
+#include "Framework/Source/Draw/GX/GXDrawCommandList.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
+
+const char* const GXDecalManager::kPassFolders[kPassCount] = {"LightPrepass0", "LightPrepass1", "Singlepass"};
+const char* const GXDecalManager::kVariantFiles[kVariantCount] = {"Decal_Dif", "Decal_DifBump",
+                                                                  "Decal_DifBumpPrx"};
+
+namespace GXDecalManagerImpl {
+constexpr const char* kShaderBinderPath = "title:/shader/Decal.bnd";
+}  // namespace GXDecalManagerImpl
+
+// --- decals -----------------------------------------------------------------------------------
+
+void GXDeferredDecal::Update(zk_float32 elapsed) {
+    m_elapsed += elapsed;
+    if (m_lifetime >= 0.0f && m_elapsed > m_lifetime) m_finished = true;
+}
+
+void GXDeferredDecal::Record(GXDrawCommandList* list, zk_uint32 passA, zk_uint32 passB, zk_uintptr value,
+                             zk_uint32 subKey) {
+    if (list->GetViewVolume().TestOrientedBox(m_placement) == 0) return;
+    const zk_uint32 texture = zk_uint32(value);
+    if (m_normalTexture != nullptr) {
+        const zk_uint32 first[2] = {0u, texture};
+        list->SetCommandKey(passA, subKey);
+        list->DrawItem(this, first);
+        list->CloseCommand();
+        const zk_uint32 second[2] = {1u, texture};
+        list->SetCommandKey(passB, subKey);
+        list->DrawItem(this, second);
+        list->CloseCommand();
+    } else {
+        const zk_uint32 single[2] = {2u, texture};
+        list->SetCommandKey(passB, subKey);
+        list->DrawItem(this, single);
+        list->CloseCommand();
+    }
+}
+
+void GXDeferredDecal::Draw(GXDrawExecContext* context, const zk_uint32* passRecord) {
+    if (m_manager == nullptr || m_manager->GetRenderer() == nullptr) return;
+    m_manager->GetRenderer()->DrawDecal(m_manager, context, passRecord[0], this, passRecord[1]);
+}
+
+void GXDeferredDecalRenderer::DrawDecal(GXDecalManager* manager, GXDrawExecContext* context, zk_uint32 passKind,
+                                        GXDeferredDecal* decal, zk_uintptr passTexture) {
+    (void)context;
+    (void)passTexture;
+    if (passKind >= GXDecalManager::kPassCount) return;
+    const zk_uint32 variant = GXDecalManager::SelectVariant(*decal);
+    // Missing shaders leave the decal invisible.
+    if (manager->GetPixelShader(passKind, variant) == nullptr || manager->GetVertexShader(passKind, variant) == nullptr)
+        return;
+}
+
+// --- manager ----------------------------------------------------------------------------------
+
+GXDecalManager::GXDecalManager(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
+
+GXDecalManager::~GXDecalManager() {
+    Clear();
+    UnloadShaders();
+    delete m_renderer;
+}
+
+void GXDecalManager::Initialize(GXDeferredDecalRenderer* renderer, ZKGR::ZKDrawDevice* device) {
+    if (m_renderer != nullptr && m_renderer != renderer) delete m_renderer;
+    m_renderer = renderer != nullptr ? renderer : new GXDeferredDecalRenderer();
+    m_device = device;
+}
+
+zk_uint32 GXDecalManager::SelectVariant(const GXDeferredDecal& decal) {
+    if (decal.GetNormalTexture() == nullptr) return 0;
+    return std::fabs(decal.GetParallaxScale()) > 0.0001f ? 2u : 1u;
+}
+
+zk_int32 GXDecalManager::AllocateHandle() {
+    const zk_int32 start = m_cursor;
+    for (;;) {
+        m_cursor = (m_cursor + 1) % kSlotCount;
+        if (m_slots[m_cursor] == nullptr) break;
+        if (m_cursor == start) return -1;
+    }
+    m_serials[m_cursor] = zk_uint16(m_serials[m_cursor] + 1);
+    return zk_int32(zk_uint32(m_serials[m_cursor]) << 16 | zk_uint32(m_cursor));
+}
+
+zk_int32 GXDecalManager::CreateDecal(const GXOrientedBox& placement, const GXDecalParams* params,
+                                     const bool* randomRotation) {
+    zk_int32 handle = AllocateHandle();
+    if (handle == -1 && !m_decals.empty()) {
+        RemoveDecal(m_decals.front()->m_handle);
+        handle = AllocateHandle();
+    }
+    if (handle == -1) return -1;
+
+    void* block = m_allocator != nullptr ? m_allocator->AllocateAligned(sizeof(GXDeferredDecal), 16)
+                                         : ::operator new(sizeof(GXDeferredDecal), std::align_val_t(16));
+    if (block == nullptr) {
+        // The slot's serial has moved on already; the handle was never given out.
+        return -1;
+    }
+    GXDeferredDecal* decal = new (block) GXDeferredDecal();
+    decal->m_allocator = m_allocator;
+    decal->m_manager = this;
+    decal->m_placement = placement;
+    if (randomRotation != nullptr && *randomRotation) {
+        Matrix44 rotation;
+        MatrixRotationY(&rotation, m_random.GetFloatRange(0.0f, 6.2831855f));
+        decal->m_placement.matrix = rotation.Multiply(&placement.matrix);
+    }
+    if (params != nullptr) {
+        decal->m_decalTexture = params->decalTexture;
+        decal->m_normalTexture = params->normalTexture;
+        for (int i = 0; i < 4; ++i) decal->m_textureParams[i] = params->textureParams[i];
+        decal->m_colour = params->colour;
+        decal->m_lifetime = params->lifetime;
+        decal->m_parallaxScale = params->parallaxScale;
+        decal->m_values[0] = params->values[0];
+        decal->m_values[1] = params->values[1];
+        decal->m_mirror = params->mirror;
+    }
+    decal->m_handle = handle;
+    m_decals.push_back(decal);
+    m_slots[handle & 0xFFFF] = decal;
+    return handle;
+}
+
+void GXDecalManager::DestroyDecal(GXDeferredDecal* decal) {
+    ZKKR::ZKAllocator* allocator = decal->m_allocator;
+    decal->~GXDeferredDecal();
+    if (allocator != nullptr)
+        allocator->Free(decal);
+    else
+        ::operator delete(static_cast<void*>(decal), std::align_val_t(16));
+}
+
+GXDeferredDecal* GXDecalManager::FindDecal(zk_int32 handle) const {
+    if (handle < 0) return nullptr;
+    const zk_uint32 slot = zk_uint32(handle) & 0xFFFFu;
+    if (slot >= zk_uint32(kSlotCount)) return nullptr;
+    GXDeferredDecal* decal = m_slots[slot];
+    if (decal == nullptr || m_serials[slot] != zk_uint16(zk_uint32(handle) >> 16)) return nullptr;
+    return decal;
+}
+
+bool GXDecalManager::RemoveDecal(zk_int32 handle) {
+    GXDeferredDecal* decal = FindDecal(handle);
+    if (decal == nullptr) return false;
+    for (auto it = m_decals.begin(); it != m_decals.end(); ++it) {
+        if (*it != decal) continue;
+        m_decals.erase(it);
+        m_slots[zk_uint32(handle) & 0xFFFFu] = nullptr;
+        DestroyDecal(decal);
+        return true;
+    }
+    return false;
+}
+
+void GXDecalManager::Clear() {
+    for (GXDeferredDecal* decal : m_decals) DestroyDecal(decal);
+    m_decals.clear();
+    for (auto& slot : m_slots) slot = nullptr;
+}
+
+void GXDecalManager::Update(zk_float32 elapsed) {
+    for (zk_uint32 i = 0; i < m_decals.size();) {
+        GXDeferredDecal* decal = m_decals[i];
+        decal->Update(elapsed);
+        if (!decal->IsFinished()) {
+            ++i;
+            continue;
+        }
+        const zk_uint32 slot = zk_uint32(decal->m_handle) & 0xFFFFu;
+        if (slot < zk_uint32(kSlotCount) && m_slots[slot] == decal) m_slots[slot] = nullptr;
+        m_decals.erase(m_decals.begin() + i);
+        DestroyDecal(decal);
+    }
+}
+
+void GXDecalManager::Record(GXDrawCommandList* list, zk_uintptr passTexture) {
+    if (!m_enabled || list == nullptr) return;
+    zk_uint32 subKey = 1;
+    for (GXDeferredDecal* decal : m_decals) decal->Record(list, m_passA, m_passB, passTexture, subKey++);
+}
+
+// --- shaders ----------------------------------------------------------------------------------
+
+void GXDecalManager::RequestShaders() {
+    MemoryResourceObject* binder = RequestShaderBinder(GXDecalManagerImpl::kShaderBinderPath);
+    if (m_shaderBinder != nullptr) m_shaderBinder->Release();
+    m_shaderBinder = binder;
+}
+
+bool GXDecalManager::PollShaders() {
+    if (m_shadersLoaded) return true;
+    if (m_shaderBinder == nullptr) return false;
+    const ResourceLoadState state = m_shaderBinder->GetLoadState();
+    if (state == kResourceLoadLoaded) {
+        const Memory& bytes = m_shaderBinder->GetMemory();
+        LoadShaders(bytes.GetData(), zk_uint32(bytes.GetSize()));
+        m_shadersLoaded = true;
+        m_shaderBinder->Release();
+        m_shaderBinder = nullptr;
+        return true;
+    }
+    return state == kResourceLoadFailed;
+}
+
+bool GXDecalManager::LoadShaders(const void* data, zk_uint32 size) {
+    ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
+    BinderMemoryReader reader(temporary);
+    if (data == nullptr || !reader.Open(data, size)) return false;
+    static const char* const kExtensions[2] = {".fpo", ".vpo"};
+    for (zk_uint32 kind = 0; kind < 2; ++kind) {
+        for (zk_uint32 pass = 0; pass < kPassCount; ++pass) {
+            for (zk_uint32 variant = 0; variant < kVariantCount; ++variant) {
+                char narrow[64];
+                std::snprintf(narrow, sizeof narrow, "%s\\%s%s", kPassFolders[pass], kVariantFiles[variant],
+                              kExtensions[kind]);
+                zk_wchar name[64];
+                zk_uint32 n = 0;
+                for (; narrow[n] != '\0'; ++n) name[n] = zk_wchar(narrow[n]);
+                name[n] = 0;
+                if (!reader.SeekEntryByName(name)) continue;
+                Memory program(temporary);
+                const zk_uint32 read = reader.ReadEntryAligned(program, 4);
+                const zk_int32 type = kind == 0 ? ZKGR::kResourcePixelShader : ZKGR::kResourceVertexShader;
+                if (read == 0 || !ZKGR::IsWholeShaderByteCode(program.GetData(), read, type)) continue;
+                (kind == 0 ? m_pixelFound : m_vertexFound)[pass][variant] = true;
+                if (m_device == nullptr) continue;
+                if (kind == 0) {
+                    auto* shader = new ZKGR::ZKPixelShader(m_device, nullptr);
+                    shader->AddRef();
+                    if (shader->CreateFromByteCode(program.GetData(), nullptr, read)) {
+                        m_pixelShaders[pass][variant] = shader;
+                    } else {
+                        shader->Unref();
+                    }
+                } else {
+                    auto* shader = new ZKGR::ZKVertexShader(m_device, nullptr);
+                    shader->AddRef();
+                    if (shader->CreateFromByteCode(program.GetData(), nullptr, read)) {
+                        m_vertexShaders[pass][variant] = shader;
+                    } else {
+                        shader->Unref();
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void GXDecalManager::UnloadShaders() {
+    for (zk_uint32 pass = 0; pass < kPassCount; ++pass) {
+        for (zk_uint32 variant = 0; variant < kVariantCount; ++variant) {
+            if (m_pixelShaders[pass][variant] != nullptr) m_pixelShaders[pass][variant]->Unref();
+            if (m_vertexShaders[pass][variant] != nullptr) m_vertexShaders[pass][variant]->Unref();
+            m_pixelShaders[pass][variant] = nullptr;
+            m_vertexShaders[pass][variant] = nullptr;
+            m_pixelFound[pass][variant] = false;
+            m_vertexFound[pass][variant] = false;
+        }
+    }
+    if (m_shaderBinder != nullptr) m_shaderBinder->Release();
+    m_shaderBinder = nullptr;
+    m_shadersLoaded = false;
+}
+
+zk_uint32 GXDecalManager::CountShaderPrograms() const {
+    zk_uint32 count = 0;
+    for (zk_uint32 pass = 0; pass < kPassCount; ++pass)
+        for (zk_uint32 variant = 0; variant < kVariantCount; ++variant)
+            count += zk_uint32(m_pixelFound[pass][variant]) + zk_uint32(m_vertexFound[pass][variant]);
+    return count;
+}
+
+bool GXDecalManager::HasShaderProgram(zk_uint32 passKind, zk_uint32 variant) const {
+    return passKind < kPassCount && variant < kVariantCount && m_pixelFound[passKind][variant] &&
+           m_vertexFound[passKind][variant];
+}
+
+ZKGR::ZKPixelShader* GXDecalManager::GetPixelShader(zk_uint32 passKind, zk_uint32 variant) const {
+    return passKind < kPassCount && variant < kVariantCount ? m_pixelShaders[passKind][variant] : nullptr;
+}
+
+ZKGR::ZKVertexShader* GXDecalManager::GetVertexShader(zk_uint32 passKind, zk_uint32 variant) const {
+    return passKind < kPassCount && variant < kVariantCount ? m_vertexShaders[passKind][variant] : nullptr;
+}
