@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -17,6 +18,17 @@ const char* const GXDecalManager::kVariantFiles[kVariantCount] = {"Decal_Dif", "
 
 namespace GXDecalManagerImpl {
 constexpr const char* kShaderBinderPath = "title:/shader/Decal.bnd";
+
+// A shader of the byte code with one reference, or null.
+template <class T>
+T* MakeShader(ZKGR::ZKDrawDevice* device, ZKKR::ZKAllocator* allocator, const void* code, zk_uint32 size) {
+    T* shader = ZKGR::NewGfxObject<T>(allocator, device, allocator);
+    if (shader == nullptr) return nullptr;
+    shader->AddRef();
+    if (shader->CreateFromByteCode(code, nullptr, size)) return shader;
+    shader->Unref();
+    return nullptr;
+}
 }  // namespace GXDecalManagerImpl
 
 // --- decals -----------------------------------------------------------------------------------
@@ -239,22 +251,13 @@ bool GXDecalManager::LoadShaders(const void* data, zk_uint32 size) {
                 if (read == 0 || !ZKGR::IsWholeShaderByteCode(program.GetData(), read, type)) continue;
                 (kind == 0 ? m_pixelFound : m_vertexFound)[pass][variant] = true;
                 if (m_device == nullptr) continue;
+                ZKKR::ZKAllocator* resources = ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator();
                 if (kind == 0) {
-                    auto* shader = new ZKGR::ZKPixelShader(m_device, nullptr);
-                    shader->AddRef();
-                    if (shader->CreateFromByteCode(program.GetData(), nullptr, read)) {
-                        m_pixelShaders[pass][variant] = shader;
-                    } else {
-                        shader->Unref();
-                    }
+                    m_pixelShaders[pass][variant] =
+                        GXDecalManagerImpl::MakeShader<ZKGR::ZKPixelShader>(m_device, resources, program.GetData(), read);
                 } else {
-                    auto* shader = new ZKGR::ZKVertexShader(m_device, nullptr);
-                    shader->AddRef();
-                    if (shader->CreateFromByteCode(program.GetData(), nullptr, read)) {
-                        m_vertexShaders[pass][variant] = shader;
-                    } else {
-                        shader->Unref();
-                    }
+                    m_vertexShaders[pass][variant] =
+                        GXDecalManagerImpl::MakeShader<ZKGR::ZKVertexShader>(m_device, resources, program.GetData(), read);
                 }
             }
         }
