@@ -5,7 +5,15 @@
 #include <new>
 
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
+#include "ClassLibrary/Core/Math/ZKCulling.h"
+#include "ClassLibrary/Core/Math/ZKSeparatingAxis.h"
+#include "ClassLibrary/Core/Math/ZKShapes.h"
+#include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
+#include "ClassLibrary/Graphics/ZKSurface.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Draw/Context/RenderUtilities.h"
+#include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
@@ -18,6 +26,19 @@ const char* const GXDecalManager::kVariantFiles[kVariantCount] = {"Decal_Dif", "
 
 namespace GXDecalManagerImpl {
 constexpr const char* kShaderBinderPath = "title:/shader/Decal.bnd";
+
+Matrix44 Multiply(const Matrix44& a, const Matrix44& b) { return a.Multiply(&b); }
+Matrix44 Transposed(const Matrix44& m) {
+    Matrix44 out;
+    Matrix44::Transpose(&out, &m);
+    return out;
+}
+
+// The unit box: corner i at (+-1, +-1, +-1) by bits 0, 1, 2 of i, drawn as one 14-index strip.
+const zk_float32 kBoxVertices[24] = {-1, -1, -1, 1, -1, -1, -1, 1, -1, 1, 1, -1,
+                                     -1, -1, 1,  1, -1, 1,  -1, 1, 1,  1, 1, 1};
+const zk_uint16 kBoxIndices[14] = {0, 1, 2, 3, 7, 1, 5, 0, 4, 2, 6, 7, 4, 5};
+const ZKGR::ZKVertexElement kBoxDeclaration[1] = {{0, 0, 2, 0, 0}};
 
 // A shader of the byte code with one reference, or null.
 template <class T>
@@ -66,13 +87,127 @@ void GXDeferredDecal::Draw(GXDrawExecContext* context, const zk_uint32* passReco
 
 void GXDeferredDecalRenderer::DrawDecal(GXDecalManager* manager, GXDrawExecContext* context, zk_uint32 passKind,
                                         GXDeferredDecal* decal, zk_uintptr passTexture) {
-    (void)context;
-    (void)passTexture;
-    if (passKind >= GXDecalManager::kPassCount) return;
+    using GXDecalManagerImpl::Multiply;
+    using GXDecalManagerImpl::Transposed;
+    if (passKind >= GXDecalManager::kPassCount || context == nullptr || context->drawContext == nullptr) return;
     const zk_uint32 variant = GXDecalManager::SelectVariant(*decal);
+    ZKGR::ZKPixelShader* pixelShader = manager->GetPixelShader(passKind, variant);
+    ZKGR::ZKVertexShader* vertexShader = manager->GetVertexShader(passKind, variant);
     // Missing shaders leave the decal invisible.
-    if (manager->GetPixelShader(passKind, variant) == nullptr || manager->GetVertexShader(passKind, variant) == nullptr)
-        return;
+    if (pixelShader == nullptr || vertexShader == nullptr) return;
+    IDrawContext* dc = context->drawContext;
+
+    const GXOrientedBox& box = decal->GetPlacement();
+    const bool inside = GXDecalManager::IsCameraInside(*context, box);
+
+    // The unit box scaled by the half extents, along the placement's axes.
+    const Matrix44& E = box.matrix;
+    Matrix44 W = E;
+    const zk_float32 extents[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
+    for (int r = 0; r < 3; ++r) {
+        W.row[r].x *= extents[r];
+        W.row[r].y *= extents[r];
+        W.row[r].z *= extents[r];
+        W.row[r].w *= extents[r];
+    }
+    const Matrix44 WV = Multiply(W, context->viewMatrix);
+    const Matrix44 WVP = Multiply(WV, context->projectionMatrix);
+    const Matrix44 WVPt = Transposed(WVP);
+    const Matrix44 Wt = Transposed(W);
+    dc->SetVertexShaderConstantF(32, 4, &WVPt.row[0].x);
+    dc->SetVertexShaderConstantF(36, 4, &Wt.row[0].x);
+    dc->SetVertexShaderConstantF(4, 4, &context->view.world.row[0].x);
+
+    Matrix44 F{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    if (decal->IsMirrored()) F.row[0].x = -1.0f;
+    F.row[2].z = -F.row[2].z;  // the texture flip is always on
+    const Matrix44 S{{{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 1}}};
+    const Matrix44 FS = Multiply(F, S);
+    const Matrix44 clipToDecal = Transposed(Multiply(Matrix44::Inverse(&WVP), FS));
+    dc->SetPixelShaderConstantF(180, 4, &clipToDecal.row[0].x);
+    zk_float32 width = zk_float32(context->view.width), height = zk_float32(context->view.height);
+    if (ZKGR::ZKSurface* target = dc->GetRenderTarget(0)) {
+        width = zk_float32(target->GetWidth());
+        height = zk_float32(target->GetHeight());
+    }
+    const zk_float32 size[4] = {width, height, width > 0 ? 1.0f / width : 0.0f, height > 0 ? 1.0f / height : 0.0f};
+    dc->SetPixelShaderConstantF(185, 1, size);
+    const Matrix44 FE = Multiply(F, E);
+    dc->SetPixelShaderConstantF(186, 3, &FE.row[0].x);
+    const Matrix44 cameraInDecal = Multiply(Matrix44::Inverse(&WV), FS);
+    dc->SetPixelShaderConstantF(189, 1, &cameraInDecal.row[3].x);
+    const zk_float32 parallax[4] = {decal->GetParallaxScale(), 0, 0, 0};
+    dc->SetPixelShaderConstantF(190, 1, parallax);
+    const zk_uint32 c = decal->GetColour();
+    const zk_float32 r = zk_float32((c >> 16) & 0xFF) / 255.0f, g = zk_float32((c >> 8) & 0xFF) / 255.0f,
+                     b = zk_float32(c & 0xFF) / 255.0f;
+    const zk_float32 colour[4] = {r * r, g * g, b * b, zk_float32(c >> 24) / 255.0f * manager->GetIntensity()};
+    dc->SetPixelShaderConstantF(191, 1, colour);
+    dc->SetPixelShaderConstantF(192, 1, decal->GetTextureParams());
+
+    dc->SetPixelShader(pixelShader);
+    dc->SetVertexShader(vertexShader);
+    const zk_uint32 states[10] = {6, inside ? 0u : 1u, 7, 3, 8, 0, 25, 0, 3, 0};
+    dc->SetRenderStates(states, 5);
+    dc->SetBlendMode(1);
+    if (passKind == 0)
+        dc->SetRenderState(57, 7);
+    else
+        dc->SetRenderState(66, 1);
+
+    const SamplerStateDesc* const* presets = RenderUtilities::GetSamplerPresets();
+    dc->SetTexture(0, decal->GetDecalTexture());
+    if (presets != nullptr) dc->SetSamplerDesc(0, &presets[0]);
+    if (decal->GetNormalTexture() != nullptr) {
+        dc->SetTexture(2, decal->GetNormalTexture());
+        if (presets != nullptr) dc->SetSamplerDesc(2, &presets[0]);
+    }
+    dc->SetTexture(3, reinterpret_cast<ZKGR::ZKTextureBase*>(passTexture));
+    if (presets != nullptr) dc->SetSamplerDesc(3, &presets[6]);
+
+    dc->SetRenderState(0, inside ? 1u : 2u);
+    dc->SetStreamSource(0, manager->GetBoxVertexBuffer(), 0, 12);
+    dc->SetIndices(manager->GetBoxIndexBuffer());
+    dc->SetVertexDeclaration(manager->GetBoxDeclaration());
+    dc->DrawIndexedPrimitive(4, 0, 0, 7, 0, 14);
+
+    if (passKind == 0)
+        dc->SetRenderState(57, 15);
+    else
+        dc->SetRenderState(66, 0);
+}
+
+bool GXDecalManager::IsCameraInside(const GXDrawExecContext& context, const GXOrientedBox& box) {
+    GXViewVolume volume;
+    volume.SetFromViewParam(context.view);
+    const Matrix44& camera = context.cameraMatrix;
+    Obb obb;
+    obb.halfExtents = box.halfExtents;
+    obb.axis0 = box.matrix.row[0];
+    obb.axis1 = box.matrix.row[1];
+    obb.axis2 = box.matrix.row[2];
+    obb.center = box.matrix.row[3];
+    Sphere sphere;
+    sphere.centerRadius = Vector4{camera.row[3].x, camera.row[3].y, camera.row[3].z, volume.NearCornerDistance()};
+    if (!SphereObbTest(&sphere, &obb)) return false;
+    Vector4 corners[8];
+    volume.GetCorners(corners);
+    Vector4 points[3];
+    const int picked[3] = {4, 5, 6};
+    for (int i = 0; i < 3; ++i) {
+        const Vector4& p = corners[picked[i]];
+        Vector4 q{p.x * camera.row[0].x + p.y * camera.row[1].x + p.z * camera.row[2].x + camera.row[3].x,
+                  p.x * camera.row[0].y + p.y * camera.row[1].y + p.z * camera.row[2].y + camera.row[3].y,
+                  p.x * camera.row[0].z + p.y * camera.row[1].z + p.z * camera.row[2].z + camera.row[3].z,
+                  p.x * camera.row[0].w + p.y * camera.row[1].w + p.z * camera.row[2].w + camera.row[3].w};
+        if (q.w != 0.0f) q = Vector4{q.x / q.w, q.y / q.w, q.z / q.w, 1.0f};
+        points[i] = q;
+    }
+    Rectangle3 nearRectangle;
+    nearRectangle.origin = points[0];
+    nearRectangle.edge0 = Vector4{points[1].x - points[0].x, points[1].y - points[0].y, points[1].z - points[0].z, 0};
+    nearRectangle.edge1 = Vector4{points[2].x - points[0].x, points[2].y - points[0].y, points[2].z - points[0].z, 0};
+    return RectangleObbTest(&nearRectangle, &obb);
 }
 
 // --- manager ----------------------------------------------------------------------------------
@@ -89,6 +224,18 @@ void GXDecalManager::Initialize(GXDeferredDecalRenderer* renderer, ZKGR::ZKDrawD
     if (m_renderer != nullptr && m_renderer != renderer) delete m_renderer;
     m_renderer = renderer != nullptr ? renderer : new GXDeferredDecalRenderer();
     m_device = device;
+    if (device == nullptr) return;
+    ZKKR::ZKAllocator* resources = ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator();
+    ZKGR::CreateStaticVertexBuffer(m_boxVertices, GXDecalManagerImpl::kBoxVertices,
+                                   sizeof(GXDecalManagerImpl::kBoxVertices));
+    ZKGR::CreateStaticIndexBuffer(m_boxIndices, GXDecalManagerImpl::kBoxIndices, sizeof(GXDecalManagerImpl::kBoxIndices));
+    if (resources != nullptr) {
+        auto* declaration = ZKGR::NewGfxObject<ZKGR::ZKVertexDeclaration>(resources, device, resources);
+        if (declaration != nullptr) {
+            m_boxDeclaration.Reset(declaration);
+            declaration->Create(GXDecalManagerImpl::kBoxDeclaration, 1);
+        }
+    }
 }
 
 zk_uint32 GXDecalManager::SelectVariant(const GXDeferredDecal& decal) {

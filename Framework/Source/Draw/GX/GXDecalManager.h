@@ -7,6 +7,7 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "Framework/Source/Draw/GX/GXCommandRunner.h"
 #include "Framework/Source/Draw/GX/GXTestVolume.h"
 
@@ -156,6 +157,14 @@ public:
     void SetIntensity(zk_float32 intensity) { m_intensity = intensity; }
     zk_float32 GetIntensity() const { return m_intensity; }
 
+    ZKGR::ZKVertexBuffer* GetBoxVertexBuffer() const { return m_boxVertices.Get(); }
+    ZKGR::ZKIndexBuffer* GetBoxIndexBuffer() const { return m_boxIndices.Get(); }
+    ZKGR::ZKVertexDeclaration* GetBoxDeclaration() const { return m_boxDeclaration.Get(); }
+
+    // Whether the near plane of the replay's camera cuts the box, which counts as the camera
+    // being inside it.
+    static bool IsCameraInside(const GXDrawExecContext& context, const GXOrientedBox& box);
+
     // The shader variant a decal draws with: 0 without a normal texture, else 1, or 2 when the
     // absolute parallax scale exceeds 0.0001.
     static zk_uint32 SelectVariant(const GXDeferredDecal& decal);
@@ -167,6 +176,9 @@ private:
     ZKKR::ZKAllocator* m_allocator;
     std::vector<GXDeferredDecal*> m_decals;
     ZKGR::ZKDrawDevice* m_device = nullptr;
+    ZKGR::ZKGfxRefPtr<ZKGR::ZKVertexBuffer> m_boxVertices;
+    ZKGR::ZKGfxRefPtr<ZKGR::ZKIndexBuffer> m_boxIndices;
+    ZKGR::ZKGfxRefPtr<ZKGR::ZKVertexDeclaration> m_boxDeclaration;
     zk_uint32 m_passA = 0;
     zk_uint32 m_passB = 0;
     ZKGR::ZKPixelShader* m_pixelShaders[kPassCount][kVariantCount] = {};

@@ -2,10 +2,12 @@
 // variant a decal draws with, and the shader binder it loads its programs from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "Fixtures/DecalArchiveWriter.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Resource/ResourceObjectTestSupport.h"
@@ -241,3 +243,98 @@ TEST_F(DecalShaderTest, AFailedBinderEndsThePollWithoutShadersAndJunkIsRefused) 
 }
 
 }  // namespace GXDecalManagerTestDetail
+
+namespace GXDecalManagerDrawTestDetail {
+using GXDecalManagerTestDetail::BoxAt;
+using GXDecalManagerTestDetail::CameraAtOrigin;
+using GXDecalManagerTestDetail::TestDecalManager;
+
+// Logs the states, shaders and the box draw a decal replays.
+class DrawLog : public GXDrawPassTestSupport::LoggingContext {
+public:
+    void SetPixelShader(ZKGR::ZKPixelShader* shader) override { pixel = shader; }
+    void SetVertexShader(ZKGR::ZKVertexShader* shader) override { vertex = shader; }
+    void SetBlendMode(zk_int32 mode) override { Add("blend " + std::to_string(mode)); }
+    void SetPixelShaderConstantF(zk_uint32 start, zk_uint32 count, const zk_float32* data) override {
+        if (start == 191) colour.assign(data, data + 4);
+        Add("psc " + std::to_string(start) + " " + std::to_string(count));
+    }
+    bool DrawIndexedPrimitive(zk_int32 type, zk_int32, zk_uint32, zk_uint32 maxIndex, zk_uint32,
+                              zk_uint32 count) override {
+        Add("drawindexed " + std::to_string(type) + " " + std::to_string(maxIndex) + " " + std::to_string(count));
+        return true;
+    }
+    bool Has(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+    ZKGR::ZKPixelShader* pixel = nullptr;
+    ZKGR::ZKVertexShader* vertex = nullptr;
+    std::vector<zk_float32> colour;
+};
+
+class DecalDrawTest : public GraphicsTestSupport::GraphicsDeviceTest {};
+
+TEST_F(DecalDrawTest, DrawsTheBoxWithTheVariantsShadersAndCullsInsideOutWhenTheCameraIsInside) {
+    TestDecalManager manager;
+    manager.Initialize(nullptr, Device());
+    const ZKTest::Bytes shaders = ZKTest::WriteDecalShaderBinder();
+    ASSERT_TRUE(manager.LoadShaders(shaders.data(), zk_uint32(shaders.size())));
+    ASSERT_NE(manager.GetPixelShader(2, 2), nullptr);
+    ASSERT_NE(manager.GetBoxVertexBuffer(), nullptr);
+    manager.SetIntensity(0.5f);
+
+    const GXViewRecord view = CameraAtOrigin();
+    struct Case {
+        const char* what;
+        zk_float32 z;
+        zk_float32 halfExtent;
+        bool normal;
+        zk_float32 parallax;
+        zk_uint32 kind;
+        zk_uint32 variant;
+        bool inside;
+    } cases[] = {
+        {"ahead, plain", 20, 1, false, 0, 2, 0, false},
+        {"around the camera", 0, 5, false, 0, 2, 0, true},
+        {"ahead, bumped, first pass", 20, 1, true, 0.00005f, 0, 1, false},
+        {"ahead, parallax, second pass", 20, 1, true, 0.0002f, 1, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GXDecalParams params;
+        params.normalTexture = c.normal ? reinterpret_cast<ZKGR::ZKTextureBase*>(zk_uintptr(0x10)) : nullptr;
+        params.parallaxScale = c.parallax;
+        params.colour = 0x80FF0000u;
+        GXOrientedBox box = BoxAt(c.z);
+        box.halfExtents = Vector4{c.halfExtent, c.halfExtent, c.halfExtent, 0};
+        manager.Clear();
+        manager.CreateDecal(box, &params, nullptr);
+
+        DrawLog log;
+        GXDrawExecContext exec(&log);
+        exec.SetView(view);
+        exec.SetMatrices(view.GetViewMatrix(), view.GetProjectionMatrix());
+        EXPECT_EQ(GXDecalManager::IsCameraInside(exec, box), c.inside);
+        manager.GetRenderer()->DrawDecal(&manager, &exec, c.kind, manager.GetDecal(0), 0);
+        EXPECT_EQ(log.pixel, manager.GetPixelShader(c.kind, c.variant));
+        EXPECT_EQ(log.vertex, manager.GetVertexShader(c.kind, c.variant));
+        EXPECT_TRUE(log.Has(c.inside ? "rs 6=0" : "rs 6=1"));
+        EXPECT_TRUE(log.Has(c.inside ? "rs 0=1" : "rs 0=2"));
+        EXPECT_TRUE(log.Has("blend 1"));
+        EXPECT_TRUE(log.Has("drawindexed 4 7 14"));
+        EXPECT_TRUE(log.Has(c.kind == 0 ? "rs 57=7" : "rs 66=1"));
+        EXPECT_EQ(log.log.back(), c.kind == 0 ? "rs 57=15" : "rs 66=0");
+        ASSERT_EQ(log.colour.size(), 4u);
+        EXPECT_FLOAT_EQ(log.colour[0], 1.0f);
+        EXPECT_FLOAT_EQ(log.colour[3], 128.0f / 255.0f * 0.5f);
+    }
+
+    // Without the variant's shaders nothing is drawn.
+    manager.UnloadShaders();
+    DrawLog log;
+    GXDrawExecContext exec(&log);
+    exec.SetView(view);
+    exec.SetMatrices(view.GetViewMatrix(), view.GetProjectionMatrix());
+    manager.GetRenderer()->DrawDecal(&manager, &exec, 2, manager.GetDecal(0), 0);
+    EXPECT_TRUE(log.log.empty());
+}
+
+}  // namespace GXDecalManagerDrawTestDetail
