@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Math/ZKCulling.h"
 #include "ClassLibrary/Core/Math/ZKSeparatingAxis.h"
 #include "ClassLibrary/Core/Math/ZKShapes.h"
@@ -62,6 +63,7 @@ void GXDeferredDecal::Update(zk_float32 elapsed) {
 void GXDeferredDecal::Record(GXDrawCommandList* list, zk_uint32 passA, zk_uint32 passB, zk_uintptr value,
                              zk_uint32 subKey) {
     if (list->GetViewVolume().TestOrientedBox(m_placement) == 0) return;
+    // value is the manager's index of the pass texture: a record word cannot hold a pointer.
     const zk_uint32 texture = zk_uint32(value);
     if (m_normalTexture != nullptr) {
         const zk_uint32 first[2] = {0u, texture};
@@ -82,7 +84,8 @@ void GXDeferredDecal::Record(GXDrawCommandList* list, zk_uint32 passA, zk_uint32
 
 void GXDeferredDecal::Draw(GXDrawExecContext* context, const zk_uint32* passRecord) {
     if (m_manager == nullptr || m_manager->GetRenderer() == nullptr) return;
-    m_manager->GetRenderer()->DrawDecal(m_manager, context, passRecord[0], this, passRecord[1]);
+    m_manager->GetRenderer()->DrawDecal(m_manager, context, passRecord[0], this,
+                                        m_manager->GetPassTexture(passRecord[1]));
 }
 
 void GXDeferredDecalRenderer::DrawDecal(GXDecalManager* manager, GXDrawExecContext* context, zk_uint32 passKind,
@@ -175,6 +178,10 @@ void GXDeferredDecalRenderer::DrawDecal(GXDecalManager* manager, GXDrawExecConte
         dc->SetRenderState(57, 15);
     else
         dc->SetRenderState(66, 0);
+}
+
+zk_uintptr GXDecalManager::GetPassTexture(zk_uint32 index) const {
+    return index < m_passTextures.size() ? m_passTextures[index] : 0;
 }
 
 bool GXDecalManager::IsCameraInside(const GXDrawExecContext& context, const GXOrientedBox& box) {
@@ -349,8 +356,17 @@ void GXDecalManager::Update(zk_float32 elapsed) {
 
 void GXDecalManager::Record(GXDrawCommandList* list, zk_uintptr passTexture) {
     if (!m_enabled || list == nullptr) return;
+    zk_uint32 index = 0;
+    while (index < m_passTextures.size() && m_passTextures[index] != passTexture) ++index;
+    if (index == m_passTextures.size()) {
+        if (m_passTextures.size() >= kMaxPassTextures) {
+            ZKKR::TraceWithCategory("GXDraw", "GXDecalManager: more than %u pass textures; decals not recorded", kMaxPassTextures);
+            return;
+        }
+        m_passTextures.push_back(passTexture);
+    }
     zk_uint32 subKey = 1;
-    for (GXDeferredDecal* decal : m_decals) decal->Record(list, m_passA, m_passB, passTexture, subKey++);
+    for (GXDeferredDecal* decal : m_decals) decal->Record(list, m_passA, m_passB, index, subKey++);
 }
 
 // --- shaders ----------------------------------------------------------------------------------

@@ -141,7 +141,11 @@ public:
     zk_int32 CreateDecal(const GXOrientedBox& placement, const GXDecalParams* params, const bool* randomRotation);
     bool RemoveDecal(zk_int32 handle);
     void Clear();
+    // Records every decal under passes A and B; the pass texture reaches the renderer at replay.
     void Record(GXDrawCommandList* list, zk_uintptr passTexture);
+    // The pass texture a record refers to by index (0 for an unknown index).
+    zk_uintptr GetPassTexture(zk_uint32 index) const;
+    static constexpr zk_uint32 kMaxPassTextures = 64;
 
     zk_uint32 GetDecalCount() const { return zk_uint32(m_decals.size()); }
     GXDeferredDecal* GetDecal(zk_uint32 index) const { return m_decals[index]; }
@@ -175,6 +179,8 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     std::vector<GXDeferredDecal*> m_decals;
+    // Pass textures that records name by index.
+    std::vector<zk_uintptr> m_passTextures;
     ZKGR::ZKDrawDevice* m_device = nullptr;
     ZKGR::ZKGfxRefPtr<ZKGR::ZKVertexBuffer> m_boxVertices;
     ZKGR::ZKGfxRefPtr<ZKGR::ZKIndexBuffer> m_boxIndices;

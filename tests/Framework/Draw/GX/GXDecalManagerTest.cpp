@@ -36,10 +36,11 @@ class RecordingRenderer : public GXDeferredDecalRenderer {
 public:
     void DrawDecal(GXDecalManager*, GXDrawExecContext* context, zk_uint32 passKind, GXDeferredDecal* decal,
                    zk_uintptr passTexture) override {
-        drawn.push_back({context->pass, context->subKey, passKind, zk_uint32(passTexture), decal});
+        drawn.push_back({context->pass, context->subKey, passKind, passTexture, decal});
     }
     struct Draw {
-        zk_uint32 pass, subKey, kind, texture;
+        zk_uint32 pass, subKey, kind;
+        zk_uintptr texture;
         GXDeferredDecal* decal;
     };
     std::vector<Draw> drawn;
@@ -136,7 +137,9 @@ TEST(GXDecalManager, RecordsTwoPassesWithANormalTextureOneWithoutAndNothingOutOf
     manager.CreateDecal(BoxAt(10), &bumped, nullptr);   // sub-key 1
     manager.CreateDecal(BoxAt(-10), &bumped, nullptr);  // behind the camera: sub-key 2, nothing
     manager.CreateDecal(BoxAt(20), nullptr, nullptr);   // sub-key 3
-    manager.Record(&list, 77);
+    // A pass texture is a pointer: it reaches the renderer whole, not cut to a record word.
+    const zk_uintptr passTexture = zk_uintptr(0x123456789A0ull);
+    manager.Record(&list, passTexture);
     buffer.FlushKeys();
     ASSERT_TRUE(frame.manager.Merge());
 
@@ -150,7 +153,7 @@ TEST(GXDecalManager, RecordsTwoPassesWithANormalTextureOneWithoutAndNothingOutOf
         EXPECT_EQ(renderer->drawn[i].pass, expected[i][0]) << i;
         EXPECT_EQ(renderer->drawn[i].subKey, expected[i][1]) << i;
         EXPECT_EQ(renderer->drawn[i].kind, expected[i][2]) << i;
-        EXPECT_EQ(renderer->drawn[i].texture, 77u);
+        EXPECT_EQ(renderer->drawn[i].texture, passTexture);
     }
     EXPECT_EQ(renderer->drawn[2].decal, manager.GetDecal(2));
 
