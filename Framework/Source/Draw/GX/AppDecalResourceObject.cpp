@@ -84,8 +84,8 @@ zk_uint32 AppDecalResourceObject::GetMemorySize(zk_int32 kind) const {
     if (kind != kResourceMemoryGraphics) return 0;
     zk_uint32 total = 0;
     for (const auto& [id, entry] : m_textures) {
-        const ZKGR::ZKTexture2D* t = entry.texture;
-        total += ZKGR::CalcTexture2DMemorySize(t->GetWidth(), t->GetHeight(), t->GetFormat(), t->GetLevelCount());
+        const ZKGR::ZKTextureBase* t = entry.texture;
+        total += DecalTextureUtilities::CalcTextureMemorySize(t);
     }
     return total;
 }
@@ -100,3 +100,40 @@ void AppDecalResourceObject::SetTextureState(zk_int32 id, zk_int32 state) {
     const auto it = m_textures.find(id);
     if (it != m_textures.end()) it->second.state = state;
 }
+
+namespace DecalTextureUtilities {
+
+zk_int32 TextureKindToTypeCode(const ZKGR::ZKTextureBase* texture) {
+    if (texture == nullptr) return -1;
+    switch (texture->GetResourceType()) {
+        case 3: return 0;
+        case 7: return 1;
+        case 4: return 2;
+        case 5: return 3;
+        case 6: return 4;
+        default: return -1;
+    }
+}
+
+zk_uint32 CalcTextureMemorySize(const ZKGR::ZKTextureBase* texture) {
+    if (texture == nullptr) return 0;
+    const zk_uint32 width = texture->GetWidth(), levels = texture->GetLevelCount();
+    const zk_int32 format = texture->GetFormat();
+    switch (texture->GetResourceType()) {
+        case ZKGR::kResourceTexture2D:
+            return ZKGR::CalcTexture2DMemorySize(width, texture->GetHeight(), format, levels);
+        case ZKGR::kResourceTextureCube:
+            return ZKGR::CalcTextureCubeMemorySize(width, format, levels);
+        case ZKGR::kResourceTextureLine:
+            return ZKGR::CalcTextureLineMemorySize(width, format, levels);
+        case ZKGR::kResourceTextureVolume: {
+            const zk_uint32 depth = static_cast<const ZKGR::ZKTextureVolume*>(texture)->GetDepth();
+            return ZKGR::CalcTextureVolumeMemorySize(width, texture->GetHeight(), depth != 0 ? depth : 1, format,
+                                                     levels);
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace DecalTextureUtilities

@@ -8,6 +8,7 @@
 #include "Framework/Source/Resource/FileResourceObject.h"
 
 namespace ZKGR {
+class ZKTextureBase;
 class ZKTexture2D;
 class ZKDrawDevice;
 }  // namespace ZKGR
@@ -48,3 +49,13 @@ private:
     ZKKR::ZKAllocator* m_allocator;
     ZKGR::ZKDrawDevice* m_device;
 };
+
+// Small texture utilities the decal code and the texture layer share.
+namespace DecalTextureUtilities {
+// A texture's type code by its resource kind: 2D 0, volume 1, cube 2, line 3, kind 6 gives 4;
+// any other kind (or no texture) -1.
+zk_int32 TextureKindToTypeCode(const ZKGR::ZKTextureBase* texture);
+// Bytes the texture takes by its kind, through the texture layer's size calculators; 0 for kinds
+// without one and for no texture.
+zk_uint32 CalcTextureMemorySize(const ZKGR::ZKTextureBase* texture);
+}  // namespace DecalTextureUtilities

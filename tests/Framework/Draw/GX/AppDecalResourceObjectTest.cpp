@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "ClassLibrary/Graphics/ZKTextureFormat.h"
 #include "Fixtures/DecalArchiveWriter.h"
 #include "Framework/Source/Draw/GX/AppDecalResourceObject.h"
 
@@ -65,6 +66,26 @@ TEST_F(DecalTextureTest, FirstEntryOfAnIdAndFirstBuildableTextureOfAContainerWin
     decals.DoUnload();
     EXPECT_EQ(decals.GetTextureCount(), 0u);
     EXPECT_EQ(decals.GetMemorySize(2), 0u);
+}
+
+TEST_F(DecalTextureTest, TypeCodesAndSizesFollowTheTextureKind) {
+    const zk_int32 argb = ZKGR::D3DToTextureFormat(D3DFMT_A8R8G8B8);
+    auto flat = Make<ZKGR::ZKTexture2D>();
+    ASSERT_TRUE(flat->Create(8, 4, argb, 1, nullptr));
+    auto cube = Make<ZKGR::ZKTextureCube>();
+    ASSERT_TRUE(cube->Create(4, argb, 1, nullptr));
+    auto line = Make<ZKGR::ZKTextureLine>();
+    ASSERT_TRUE(line->Create(16, argb, 1, nullptr));
+    using DecalTextureUtilities::CalcTextureMemorySize;
+    using DecalTextureUtilities::TextureKindToTypeCode;
+    EXPECT_EQ(TextureKindToTypeCode(flat.Get()), 0);
+    EXPECT_EQ(TextureKindToTypeCode(cube.Get()), 2);
+    EXPECT_EQ(TextureKindToTypeCode(line.Get()), 3);
+    EXPECT_EQ(TextureKindToTypeCode(nullptr), -1);
+    EXPECT_EQ(CalcTextureMemorySize(flat.Get()), 8u * 4u * 4u);
+    EXPECT_EQ(CalcTextureMemorySize(cube.Get()), 6u * 4u * 4u * 4u);
+    EXPECT_EQ(CalcTextureMemorySize(line.Get()), 16u * 4u);
+    EXPECT_EQ(CalcTextureMemorySize(nullptr), 0u);
 }
 
 TEST_F(DecalTextureTest, DataThatIsNoBinderIsAcceptedWithoutTextures) {
