@@ -1,0 +1,55 @@
+// Writes the seed corpora of the application model layer's fuzz targets into their folders under
+// the given corpus root (tests/Fuzz/corpus): asset configuration files and model link tables, good
+// and damaged. Run it when the writers change, then check the files in.
+//
+// Usage: MakeAppModelCorpus <corpus-root>
+#include <cstdio>
+#include <string>
+
+#include "Fixtures/AppModelDataWriter.h"
+#include "Fixtures/CorpusFolder.h"
+
+namespace MakeAppModelCorpus {
+
+using ZKTest::Bytes;
+
+ZKTest::CorpusFileList AssetConfigFiles() {
+    ZKTest::AcbSpec spec;
+    spec.entries.push_back({u"model/abc.sib", 2, Bytes(40, 1)});
+    spec.entries.push_back({u"plain.sib", 3, {}});
+    const Bytes acb = ZKTest::WriteAcbFile(spec);
+    Bytes wrongVersion = acb;
+    wrongVersion[4] = 1;
+    Bytes hugeCount = acb;
+    hugeCount[11] = 0x40;
+    Bytes settings(30, 2);
+    const Bytes mlb = ZKTest::WriteMlbFile({{u"dir/HR_A.sib", settings}, {u"a.sib", {}}, {u"", {}}});
+    Bytes mlbHugeCount = mlb;
+    mlbHugeCount[7] = 0x40;
+    return {{"empty.acb", ZKTest::WriteAcbFile({})},
+            {"two-entries.acb", acb},
+            {"wrong-version.acb", wrongVersion},
+            {"huge-count.acb", hugeCount},
+            {"no-relocations.acb", Bytes(acb.begin(), acb.begin() + (acb[12] | (acb[13] << 8)))},
+            {"three-entries_m.mlb", mlb},
+            {"huge-count_m.mlb", mlbHugeCount},
+            {"empty_m.mlb", ZKTest::WriteMlbFile({})}};
+}
+
+}  // namespace MakeAppModelCorpus
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus-root>\n", argv[0]);
+        return 2;
+    }
+    const std::string root = argv[1];
+    int status = 0;
+    const auto write = [&](const char* target, const ZKTest::CorpusFileList& files) {
+        std::string folder = root + "/" + target;
+        char* args[] = {argv[0], folder.data()};
+        if (ZKTest::WriteCorpusFolder(2, args, "MakeAppModelCorpus", files) != 0) status = 1;
+    };
+    write("AssetConfigFuzz", MakeAppModelCorpus::AssetConfigFiles());
+    return status;
+}
