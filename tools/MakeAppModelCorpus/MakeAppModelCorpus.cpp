@@ -36,6 +36,27 @@ ZKTest::CorpusFileList AssetConfigFiles() {
             {"empty_m.mlb", ZKTest::WriteMlbFile({})}};
 }
 
+ZKTest::CorpusFileList ShaderInfoFiles() {
+    const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    const std::string good =
+        "<?xml version=\"1.0\"?>\n<Root><ShaderList>"
+        "<Shader Name=\"Flver_Dif\" VS=\"Flver_Dif_VS\" PS=\"Flver_Dif_PS\" EnvLitMode=\"SH\" ClothMatching=\"1\"/>"
+        "<Shader Name=\"A\" EnvLitMode=\"gi\"/><shader name=\"a\" envlitmode=\"foo\"/>"
+        "</ShaderList></Root>";
+    std::string wide;
+    wide += "\xFF\xFE";
+    for (char c : good) {
+        wide += c;
+        wide += '\0';
+    }
+    return {{"FlverShaderInfo.xml", text(good)},
+            {"FlverShaderInfo-utf16.xml", text(wide)},
+            {"long-names.xml", text("<Root><ShaderList><Shader Name=\"" + std::string(60, 'N') + "\" PS=\"" +
+                                    std::string(300, 'p') + "\"/></ShaderList></Root>")},
+            {"cut.xml", text(good.substr(0, good.size() / 2))},
+            {"syntax-error.xml", text("<Root><ShaderList><!x></ShaderList></Root>")}};
+}
+
 }  // namespace MakeAppModelCorpus
 
 int main(int argc, char** argv) {
@@ -51,5 +72,6 @@ int main(int argc, char** argv) {
         if (ZKTest::WriteCorpusFolder(2, args, "MakeAppModelCorpus", files) != 0) status = 1;
     };
     write("AssetConfigFuzz", MakeAppModelCorpus::AssetConfigFiles());
+    write("ShaderInfoFuzz", MakeAppModelCorpus::ShaderInfoFiles());
     return status;
 }
