@@ -7,7 +7,9 @@
 #include <string>
 
 #include "Fixtures/AppModelDataWriter.h"
+#include "Fixtures/Binder4Writer.h"
 #include "Fixtures/CorpusFolder.h"
+#include "Fixtures/FlverWriter.h"
 
 namespace MakeAppModelCorpus {
 
@@ -57,6 +59,28 @@ ZKTest::CorpusFileList ShaderInfoFiles() {
             {"syntax-error.xml", text("<Root><ShaderList><!x></ShaderList></Root>")}};
 }
 
+ZKTest::CorpusFileList ModelBinderFiles() {
+    const Bytes flver = ZKTest::WriteFlver(ZKTest::MakeSimpleFlver());
+    ZKTest::AcbSpec spec;
+    spec.entries.push_back({u"model/m.sib", 2, Bytes(40, 3)});
+    Bytes link(30, 0);
+    link[0] = 50;
+    ZKTest::Binder4Writer full;
+    full.AddEntry("N:\\model\\m.flv", flver);
+    full.AddEntry("N:\\model\\m_s.flv", flver);
+    full.AddEntry("N:\\model\\m_h.hkx", Bytes{1, 2, 3});
+    full.AddEntry("N:\\model\\m_cloth.hkx", Bytes{4});
+    full.AddEntry("N:\\model\\m_cloth.clm", Bytes{5});
+    full.AddEntry("N:\\model\\m.acb", ZKTest::WriteAcbFile(spec));
+    full.AddEntry("N:\\model\\m_m.mlb", ZKTest::WriteMlbFile({{u"m.sib", link}}));
+    ZKTest::Binder4Writer noMain;
+    noMain.AddEntry("m_s.flv", flver);
+    ZKTest::Binder4Writer brokenMain;
+    brokenMain.AddEntry("m.flv", Bytes(flver.begin(), flver.begin() + flver.size() / 2));
+    return {{"full.bnd", full.Build().bytes}, {"no-main.bnd", noMain.Build().bytes},
+            {"broken-main.bnd", brokenMain.Build().bytes}};
+}
+
 }  // namespace MakeAppModelCorpus
 
 int main(int argc, char** argv) {
@@ -73,5 +97,6 @@ int main(int argc, char** argv) {
     };
     write("AssetConfigFuzz", MakeAppModelCorpus::AssetConfigFiles());
     write("ShaderInfoFuzz", MakeAppModelCorpus::ShaderInfoFiles());
+    write("AppFlverModelDataFuzz", MakeAppModelCorpus::ModelBinderFiles());
     return status;
 }
