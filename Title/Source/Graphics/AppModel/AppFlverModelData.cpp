@@ -6,6 +6,10 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+#include "Title/Source/Graphics/Animation/AniFileContainer.h"
+#include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/MdlSkeletalAnimationContainerList.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 
 const char16_t* const AppFlverModelData::kOptionalSuffixes[kOptionalFileCount] = {
@@ -20,8 +24,45 @@ bool AppFlverModelData::IsPlainModelName(std::u16string_view name) {
     return name.find(u"..") == std::u16string_view::npos;
 }
 
+namespace AppFlverModelDataDetail {
+
+ZKKR::ZKAllocator* HeapOf(ZKKR::ZKAllocator* allocator) {
+    return allocator != nullptr ? allocator : GetSystemHeapAllocator();
+}
+
+}  // namespace AppFlverModelDataDetail
+
+void AppFlverModelData::LoadAnimations(BinderMemoryReader& reader, const void* bytes, zk_uint32 size) {
+    ZKKR::ZKAllocator* heap = AppFlverModelDataDetail::HeapOf(m_allocator);
+    AniFileContainer* ani = new (heap) AniFileContainer(heap);
+    HavokSkeletalAnimationContainer* havok = new (heap) HavokSkeletalAnimationContainer(heap);
+    MdlSkeletalAnimationContainerList* list = new (heap) MdlSkeletalAnimationContainerList(heap);
+    if (ani == nullptr || havok == nullptr || list == nullptr || !list->AddContainer(ani)) {
+        ZKKR::DeleteObject(list, heap);
+        ZKKR::DeleteObject(havok, heap);
+        ZKKR::DeleteObject(ani, heap);
+        return;
+    }
+    if (!list->AddContainer(havok)) {
+        ZKKR::DeleteObject(list, heap);  // the list owns the ANI container by now
+        ZKKR::DeleteObject(havok, heap);
+        return;
+    }
+    // The ANI files' root bones are turned half round the y axis into the model's frame.
+    ani->SetRootCorrection(Vector4{0.0f, 1.0f, 0.0f, 0.0f});
+    ani->Load(reader);
+    havok->Load(bytes, size, nullptr);
+    m_animations = list;
+}
+
 void AppFlverModelData::Release() {
+    // In reverse order of loading: the models, whose materials may use the textures, go first.
     for (Flver::FlverModelData*& flver : m_flver) ZKUT::DropRef(flver);
+    ZKKR::ZKAllocator* heap = AppFlverModelDataDetail::HeapOf(m_allocator);
+    ZKKR::DeleteObject(m_animations, heap);
+    m_animations = nullptr;
+    ZKKR::DeleteObject(m_textures, heap);
+    m_textures = nullptr;
     for (AppModelFileStandIn& file : m_optional) file.bytes.clear();
     m_modelLink.Reset();
     m_modelLinkBytes.clear();
@@ -83,6 +124,14 @@ bool AppFlverModelData::Load(const char16_t* name, Flver::FlverResourceFactory* 
     const std::u16string modelName(name);
     BinderMemoryReader reader(GetHeapAllocator(kAppHeapTemp));
     if (!reader.Open(bytes, static_cast<zk_uint32>(size))) return false;
+
+    ZKKR::ZKAllocator* heap = AppFlverModelDataDetail::HeapOf(m_allocator);
+    m_textures = new (heap) TextureContainer(heap);
+    if (m_textures != nullptr) {
+        m_textures->SetStripPrefix(m_highQualityTextures);
+        m_textures->LoadFromBinder(reader);
+    }
+    LoadAnimations(reader, bytes, static_cast<zk_uint32>(size));
 
     m_flver[0] = BuildFlver(reader, modelName + u".flv", factory);
     if (m_flver[0] == nullptr) {

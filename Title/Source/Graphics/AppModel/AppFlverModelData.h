@@ -4,7 +4,7 @@
 // settings they give. Load is O(binder size); a failed Load leaves the model data empty.
 //
 // The physics, ragdoll, cloth and tuning objects are stand-ins that keep the file's bytes until
-// their readers join this layer; the textures and animations of the binder are not read here yet.
+// their readers join this layer.
 #include <string>
 #include <vector>
 
@@ -20,6 +20,8 @@ class FlverModelData;
 class FlverResourceFactory;
 }  // namespace Flver
 class BinderMemoryReader;
+class MdlSkeletalAnimationContainer;
+class TextureContainer;
 
 // Stand-in for an optional data object of a model (physics, ragdoll, cloth, cloth mapping,
 // tuning): the bytes of its file, present only when the file was found and not empty.
@@ -59,6 +61,13 @@ public:
                 const ModelLinkLodTable* lodTable = nullptr);
     void Release();
 
+    // With the flag on (set before Load), a texture named "HQ_<name>" stands in for "<name>".
+    void SetHighQualityTextures(bool on) { m_highQualityTextures = on; }
+    // The binder's textures; null before a successful Load.
+    TextureContainer* GetTextures() const { return m_textures; }
+    // The binder's ANI and Havok animations in one list (made even when the binder has none);
+    // null when it could not be allocated.
+    MdlSkeletalAnimationContainer* GetAnimations() const { return m_animations; }
     Flver::FlverModelData* GetFlver(zk_int32 i) const { return i >= 0 && i < 2 ? m_flver[i] : nullptr; }
     const AppModelFileStandIn& GetOptionalFile(OptionalFile which) const { return m_optional[which]; }
     const ModelLinkHolder& GetModelLink() const { return m_modelLink; }
@@ -76,7 +85,12 @@ private:
                                       Flver::FlverResourceFactory* factory);
 
     ZKKR::ZKAllocator* m_allocator;
+    void LoadAnimations(BinderMemoryReader& reader, const void* bytes, zk_uint32 size);
+
     Flver::FlverModelData* m_flver[2] = {nullptr, nullptr};
+    TextureContainer* m_textures = nullptr;
+    MdlSkeletalAnimationContainer* m_animations = nullptr;
+    bool m_highQualityTextures = false;
     AppModelFileStandIn m_optional[kOptionalFileCount];
     std::vector<zk_uint8> m_modelLinkBytes;
     ModelLinkHolder m_modelLink;

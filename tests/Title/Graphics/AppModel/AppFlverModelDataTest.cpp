@@ -9,6 +9,8 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/FlverWriter.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+#include "Title/Source/Graphics/Animation/MdlSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 
 namespace AppFlverModelDataTest {
@@ -63,6 +65,11 @@ TEST_F(ModelDataTest, LoadsTheMainModelOptionalFilesAndComputedDistances) {
     EXPECT_EQ(model.GetDrawSettings().drawDistance, 10);
     EXPECT_EQ(model.GetDrawSettings().shadowDistance, 10);
     EXPECT_EQ(model.GetAssetConfig(), nullptr);
+    // The texture container and the animation list exist even for a binder with neither.
+    ASSERT_NE(model.GetTextures(), nullptr);
+    EXPECT_EQ(model.GetTextures()->GetTextureCount(), 0u);
+    ASSERT_NE(model.GetAnimations(), nullptr);
+    EXPECT_EQ(model.GetAnimations()->GetAnimationCount(), 0);
 
     w.AddEntry("N:\\model\\c1000_cloth.clm", Bytes{4});
     ASSERT_TRUE(Load(u"c1000", w));
@@ -84,6 +91,8 @@ TEST_F(ModelDataTest, FailedLoadsLeaveTheModelEmpty) {
     EXPECT_EQ(model.GetFlver(1), nullptr);
     EXPECT_FALSE(model.GetOptionalFile(AppFlverModelData::kPhysics).IsPresent());
     EXPECT_TRUE(model.GetName().empty());
+    EXPECT_EQ(model.GetTextures(), nullptr);
+    EXPECT_EQ(model.GetAnimations(), nullptr);
 
     ZKTest::Binder4Writer broken;
     broken.AddEntry("c1000.flv", Bytes{'F', 'L', 'V', 'E', 'R', 0});
