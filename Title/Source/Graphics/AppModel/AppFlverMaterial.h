@@ -1,0 +1,180 @@
+// The application's FLVER material: feature flags from its MTD, the application parameter block
+// filled from the extended parameter chain of the FLVER material record, and the per-mesh draw
+// decision with its constants and render states.
+#pragma once
+
+#include <cstddef>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Graphics/Model/FlverMaterial.h"
+#include "Title/Source/Graphics/Model/FlverModelDC.h"
+#include "Title/Source/Graphics/Model/MaterialData.h"
+#include "Title/Source/Graphics/Model/MaterialParam.h"
+
+class AppFlverShaderSystem;
+
+// The model draw data the application's materials read and write. Stands in for the application
+// model draw data until the model draw path lands; the field names are the ones it will keep.
+class AppFlverModelDC : public FlverModelDC {
+public:
+    explicit AppFlverModelDC(IDrawContext* context = nullptr) : FlverModelDC(context) {}
+    void SetBoneMatrices(zk_int32, zk_int32, const Matrix34*) override {}
+
+    zk_uint32 appFlags = 0;          // 4 stencil marking, 8/0x10 translucent passes, 0x100 shader alpha test,
+                                     // 0x1000 shadow depth, 0x2000 ...
+    zk_uint32 kindFlags = 0;         // 0x200: colour writes of target 0 become RGB only for blended materials
+    zk_int32 blendClass = 0;         // 0..3
+    zk_uint8 depthMode = 0;
+    zk_uint8 fadeSwitch = 0;
+    zk_int32 minDistanceClass = 0;
+    zk_uint64 groupMask = ~zk_uint64{0};
+    zk_uint8 alphaScale = 255;
+    zk_uint8 typeSixMarker = 0;
+    zk_uint8 shadowMarkers[2] = {};
+    zk_float32 time = 0.0f;
+    zk_int32 instanceId = 0;
+    zk_float32 projection22 = 0.0f, projection32 = 0.0f;
+    zk_int32 waterQuality = 2;
+    zk_float32 glowOffset = 0.0f, glowBase = 0.0f, glowFactor = 0.0f;
+    zk_uint8 colour64[4] = {}, colour65[4] = {};
+    zk_uint8 emissiveBytes[2] = {255, 255};
+};
+
+struct AppTextureScrollRecord {
+    zk_float32 speedU = 0.0f, speedV = 0.0f, stepPeriod = 0.0f;
+    zk_uint8 columns = 0, rows = 0, random = 0;
+    zk_int32 channel = -1;
+};
+
+struct AppMaterialParams {
+    static constexpr zk_int32 kBlockBSize = 20;
+    static constexpr zk_int32 kBlockESize = 12;
+    static constexpr zk_int32 kMaxDistanceClass = 6;
+
+    explicit AppMaterialParams(ZKKR::ZKAllocator* allocator);
+    ~AppMaterialParams();
+    AppMaterialParams(const AppMaterialParams&) = delete;
+    AppMaterialParams& operator=(const AppMaterialParams&) = delete;
+
+    // Reads one chain record (type, version, payload) of `size` bytes; false when the record is
+    // shorter than its type needs (nothing set).
+    bool ApplyRecord(const zk_uint8* record, zk_size_t size);
+    // The presence byte of chain type 2..11.
+    bool Has(zk_int32 type) const { return type >= 2 && type <= 11 && present[type - 2] != 0; }
+
+    ZKKR::ZKAllocator* allocator;
+    zk_int32 groupIndex = 0;
+    zk_uint8 distanceClass = 0;
+    zk_uint8 stencilRef2 = 0, shadowMarkA = 0, shadowMarkB = 0, noShadowDepth = 0, noPass2000 = 0;
+    zk_uint8 freeByte = 0;
+    zk_uint8 present[10] = {};
+    zk_float32 uvFactor[2] = {1.0f, 1.0f};
+    zk_float32 fade[4] = {0.0f, 0.5f, 0.0f, 0.5f};
+    zk_float32* blockB = nullptr;
+    zk_float32* blockE = nullptr;
+    zk_float32 pair[2] = {0.1f, 1.0f};
+    Vector4 emissive{1, 1, 1, 1};
+    Vector4 emissive2{1, 1, 1, 1};
+    zk_uint8 emissiveChannel = 0;
+    zk_uint16 flickerId = 0;
+    zk_uint8 flickerPhase = 0, objectPhase = 0, instancePhase = 0;
+    Vector4 glow{0, 0, 0, 0};
+    zk_uint16 spriteColumns = 1, spriteRows = 1;
+    zk_float32 spriteSpeed = 1.0f;
+    AppTextureScrollRecord scroll[10];
+    zk_uint32 scrollMask = 0;
+};
+
+class AppFlverMaterial : public FlverMaterial {
+public:
+    // Feature-flag bits.
+    enum : zk_uint32 {
+        kCloth = 0x01, kGrass = 0x02, kIbl = 0x04, kReflection = 0x08, kRefraction = 0x10,
+        kWaterDepth = 0x20, kMirror = 0x40, kInfoKind = 0x80
+    };
+
+    AppFlverMaterial(ZKKR::ZKAllocator* allocator, const ZKTX::ZKWString& name);
+    ~AppFlverMaterial() override;
+    static AppFlverMaterial* Create(ZKKR::ZKAllocator* allocator, const ZKTX::ZKWString& name);
+
+    bool Begin(zk_int32 variant, FlverModelDC* parameters) override;
+    void End(FlverModelDC* parameters) override;
+    bool NeedsInstanceSetup() const override;
+    void SetupInstance(FlverModelDC* parameters) override;
+    // Walks the chain of `size` bytes. The walk stops at type 0 (after it), 0x7FFFFFFF, a record
+    // that does not fit, or a next offset that is 0, leaves the chain or does not move forward.
+    // False only for a null chain.
+    bool SetExtendedChain(const void* chain, zk_size_t size);
+    zk_int32 SetExtension(const void* chain) override;
+    zk_int32 GetShaderPass(FlverModelDC* parameters) override;
+    zk_float32 GetDrawLimit() const override;
+    zk_int32 GetTypeSlot() const override { return m_params.freeByte; }
+    void OnMaterialData(MaterialData* data) override;
+
+    // Sets the feature bits from a lower-cased shader name and parameter presence (tests, MTD binding).
+    void SetFeatures(zk_uint32 bits) { flagWord = bits; }
+    AppMaterialParams& Params() { return m_params; }
+    const AppMaterialParams& Params() const { return m_params; }
+
+    // Extended chains have no size of their own in the FLVER record; this bound is used for them.
+    static constexpr zk_size_t kUnsizedChainLimit = 0x10000;
+
+private:
+    void SetConstants(AppFlverModelDC* dc);
+
+    AppMaterialParams m_params;
+    MaterialParam* m_blendMode = nullptr;
+    MaterialParam* m_alphaTex = nullptr;
+};
+
+// MTD parameter objects of the application.
+class AppMaterialParamBlendMode : public MaterialParam {
+public:
+    explicit AppMaterialParamBlendMode(zk_int32 mode) : MaterialParam(u"g_BlendMode"), m_mode(mode) {}
+    void Apply(IDrawContext* context, FlverModelDC* parameters, void* state) override;
+    void Unapply(IDrawContext* context, FlverModelDC* parameters, void* state) override;
+    bool SelectsTypeOne() const override { return m_mode >= 2 && m_mode <= 5; }
+    bool SelectsTypeTwo() const override { return m_mode == 6; }
+    zk_int32 GetMode() const { return m_mode; }
+    // The mode a blend class makes of a mode (class 1: 0 -> 1; class 2: 0, 1, 6, 7 -> 2; class 3: all -> 3).
+    static zk_int32 Remap(zk_int32 blendClass, zk_int32 mode);
+
+private:
+    zk_int32 m_mode;
+    zk_uint32 m_savedColourWrite = 0;
+    zk_uint32 m_savedDepthWrite = 0;
+};
+
+class AppMaterialParamAlphaRef : public MaterialParam {
+public:
+    AppMaterialParamAlphaRef(zk_float32 reference, zk_float32 ditherWidth)
+        : MaterialParam(u"g_AlphaRef"), m_reference(reference), m_width(ditherWidth) {}
+    void Apply(IDrawContext* context, FlverModelDC* parameters, void* state) override;
+    void OnAttached(MaterialData* data) override;
+    void SetBlendMode(const AppMaterialParamBlendMode* blend) { m_blend = blend; }
+    // The PS 15 constant for shader alpha testing.
+    void ShaderConstant(const AppFlverModelDC& dc, zk_float32 out[4]) const;
+
+private:
+    zk_float32 m_reference;
+    zk_float32 m_width;
+    const AppMaterialParamBlendMode* m_blend = nullptr;
+};
+
+class AppMaterialParamSpecular : public MaterialParam {
+public:
+    AppMaterialParamSpecular() : MaterialParam(u"g_SpecularPower") {}
+    void Apply(IDrawContext* context, FlverModelDC* parameters, void* state) override;
+    void OnAttached(MaterialData* data) override;
+    zk_float32 power = 256.0f, baseReflectance = 0.04f, ambientReflectionRate = 0.5f;
+};
+
+// Turns MTD parameters into the application's parameter objects by exact name.
+class AppMtdMaterialParamSolver : public MaterialParamSolver {
+public:
+    MaterialParam* CreateTexmapParam(const MTD::MTDTexmapAccessorConst& texmap, const MTD::MTDDocument& document,
+                                     ZKKR::ZKAllocator* allocator) override;
+    MaterialParam* CreateParam(const MTD::MTDParamAccessorConst& param, const MTD::MTDDocument& document,
+                               ZKKR::ZKAllocator* allocator) override;
+};

@@ -1,0 +1,329 @@
+#include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Graphics/ZKShader.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+
+namespace AppFlverShaderSystemParts {
+
+std::atomic<AppFlverShaderSystem*> g_current{nullptr};
+
+constexpr const char16_t* kKindFolders[AppFlverShaderGroup::kKindCount] = {
+    u"Normal", u"Velomap", u"Depth", u"Menu", u"LightPrepass0", u"LightPrepass1", u"Cheap",
+    u"NormalDebug", u"LightPrepass1Debug", u"CheapDebug"};
+constexpr const char16_t* kVertexSuffixes[AppFlverShaderGroup::kVertexVariantCount] = {
+    u"", u"_Skin", u"_MorphSkin", u"_Morph", u"_Tod1Bone"};
+constexpr const char16_t* kPixelSuffixes[AppFlverShaderGroup::kPixelVariantCount] = {u"", u"[A]", u"[Prx]",
+                                                                                    u"[Prx][A]"};
+
+std::u16string Lower(std::u16string s) {
+    for (char16_t& c : s)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return s;
+}
+
+std::u16string ProgramPath(const std::u16string& folder, const std::u16string& file, const char16_t* extension) {
+    std::u16string path = u"Shader\\";
+    path += folder;
+    path += u'\\';
+    path += file;
+    path += extension;
+    return Lower(path);
+}
+
+}  // namespace AppFlverShaderSystemParts
+
+AppFlverProgramFactory::~AppFlverProgramFactory() {}
+AppFlverShaderNameResolver::~AppFlverShaderNameResolver() {}
+AppFlverShaderReloadListener::~AppFlverShaderReloadListener() {}
+
+AppFlverPixelProgram AppFlverDeviceProgramFactory::CreatePixelProgram(const void* bytes, zk_uint32 size) {
+    auto program = std::make_shared<ZKGR::ZKPixelShader>(m_device, m_allocator);
+    if (!program->CreateFromByteCode(bytes, nullptr, size)) return {};
+    return program;
+}
+
+AppFlverVertexProgram AppFlverDeviceProgramFactory::CreateVertexProgram(const void* bytes, zk_uint32 size) {
+    auto program = std::make_shared<ZKGR::ZKVertexShader>(m_device, m_allocator);
+    if (!program->CreateFromByteCode(bytes, nullptr, size)) return {};
+    return program;
+}
+
+// ---- groups ----
+
+AppFlverShaderGroup::AppFlverShaderGroup(AppFlverShaderSystem* system) : m_system(system) {
+    if (m_system != nullptr) m_system->AddReloadListener(this);
+}
+
+AppFlverShaderGroup::~AppFlverShaderGroup() {
+    if (m_system != nullptr) m_system->RemoveReloadListener(this);
+    ReleasePrograms();
+}
+
+void AppFlverShaderGroup::SetName(const std::u16string& name) {
+    m_name = name;
+    m_alpha = !name.empty() && name.back() == u'A';
+    m_baseName = m_alpha ? name.substr(0, name.size() - 1) : name;
+}
+
+const char16_t* AppFlverShaderGroup::KindFolder(zk_int32 kind) {
+    return kind >= 0 && kind < kKindCount ? AppFlverShaderSystemParts::kKindFolders[kind] : nullptr;
+}
+const char16_t* AppFlverShaderGroup::VertexSuffix(zk_int32 variant) {
+    return variant >= 0 && variant < kVertexVariantCount ? AppFlverShaderSystemParts::kVertexSuffixes[variant] : nullptr;
+}
+const char16_t* AppFlverShaderGroup::PixelSuffix(zk_int32 variant) {
+    return variant >= 0 && variant < kPixelVariantCount ? AppFlverShaderSystemParts::kPixelSuffixes[variant] : nullptr;
+}
+zk_int32 AppFlverShaderGroup::PixelFallback(zk_int32 variant) {
+    switch (variant) {
+        case 3: return 1;
+        case 2:
+        case 1: return 0;
+        default: return -1;
+    }
+}
+
+void AppFlverShaderGroup::GetShaders(ShaderPair& out, zk_int32 vertexVariant, zk_int32 kind, zk_int32 pixelVariant) {
+    out = ShaderPair{};
+    if (m_system == nullptr || kind < 0 || kind >= kKindCount || vertexVariant < 0 ||
+        vertexVariant >= kVertexVariantCount || pixelVariant < 0 || pixelVariant >= kPixelVariantCount)
+        return;
+    if (m_alpha) pixelVariant |= 1;
+    std::lock_guard<std::mutex> lock(m_system->GroupLock());
+    const std::u16string folder = KindFolder(kind);
+    if (!m_vertexFailed[kind][vertexVariant] && !m_vertex[kind][vertexVariant]) {
+        const std::u16string file = m_system->ResolveVertexShaderName(m_baseName) + VertexSuffix(vertexVariant);
+        m_vertex[kind][vertexVariant] = m_system->GetVertexShader(folder, file);
+        if (!m_vertex[kind][vertexVariant]) m_vertexFailed[kind][vertexVariant] = true;
+    }
+    if (!m_pixelFailed[kind][pixelVariant] && !m_pixel[kind][pixelVariant]) {
+        for (zk_int32 p = pixelVariant;;) {
+            const std::u16string file = m_system->ResolvePixelShaderName(m_baseName) + PixelSuffix(p);
+            AppFlverPixelProgram program = m_system->GetPixelShader(folder, file);
+            if (program) {
+                m_pixel[kind][pixelVariant] = std::move(program);
+                break;
+            }
+            p = PixelFallback(p);
+            if (p < 0) {
+                m_pixelFailed[kind][pixelVariant] = true;
+                break;
+            }
+        }
+    }
+    out.vertexShader = m_vertex[kind][vertexVariant].get();
+    out.pixelShader = m_pixel[kind][pixelVariant].get();
+}
+
+bool AppFlverShaderGroup::PixelSlotFailed(zk_int32 kind, zk_int32 variant) const {
+    return kind >= 0 && kind < kKindCount && variant >= 0 && variant < kPixelVariantCount &&
+           m_pixelFailed[kind][variant];
+}
+bool AppFlverShaderGroup::VertexSlotFailed(zk_int32 kind, zk_int32 variant) const {
+    return kind >= 0 && kind < kKindCount && variant >= 0 && variant < kVertexVariantCount &&
+           m_vertexFailed[kind][variant];
+}
+
+void AppFlverShaderGroup::ReleasePrograms() {
+    // Called from the purge while the draw-system lock keeps drawing out; the group lock keeps a
+    // render-pass load from racing the release.
+    std::unique_lock<std::mutex> lock;
+    if (m_system != nullptr) lock = std::unique_lock<std::mutex>(m_system->GroupLock());
+    for (auto& row : m_pixel)
+        for (auto& p : row) p.reset();
+    for (auto& row : m_vertex)
+        for (auto& v : row) v.reset();
+    for (auto& row : m_pixelFailed) std::fill(std::begin(row), std::end(row), false);
+    for (auto& row : m_vertexFailed) std::fill(std::begin(row), std::end(row), false);
+}
+
+// ---- system ----
+
+AppFlverShaderSystem::AppFlverShaderSystem() { m_reloadListeners.reserve(1120); }
+
+AppFlverShaderSystem::~AppFlverShaderSystem() {
+    Finalize();
+    if (Current() == this) SetCurrent(nullptr);
+}
+
+bool AppFlverShaderSystem::Initialize(ZKKR::ZKAllocator* allocator, const void* binderBytes, zk_uint32 binderSize,
+                                      AppFlverProgramFactory* programs) {
+    Finalize();
+    if (allocator == nullptr) return false;
+    m_allocator = allocator;
+    m_programs = programs;
+    BuildDiffuseLut(m_diffuseLut, false);
+    if (binderBytes != nullptr && binderSize != 0) {
+        const auto* b = static_cast<const zk_uint8*>(binderBytes);
+        m_binderMemory.assign(b, b + binderSize);
+        m_binder = std::make_unique<BinderMemoryReader>(allocator);
+        if (!m_binder->Open(m_binderMemory.data(), static_cast<zk_uint32>(m_binderMemory.size()))) {
+            m_binder.reset();
+            m_binderMemory.clear();
+        }
+    }
+    return true;
+}
+
+void AppFlverShaderSystem::Finalize() {
+    {
+        std::lock_guard<std::mutex> lock(m_cacheLock);
+        m_pixelCache.clear();
+        m_vertexCache.clear();
+    }
+    m_binder.reset();
+    m_binderMemory.clear();
+    m_defaultEnvironment = IblCubeRecord{};
+    m_workEnvironment = IblCubeRecord{};
+    std::fill(std::begin(m_diffuseLut), std::end(m_diffuseLut), zk_uint8{0});
+    m_allocator = nullptr;
+    m_programs = nullptr;
+}
+
+bool AppFlverShaderSystem::IsSafeEntryName(const std::u16string& name) {
+    if (name.empty()) return false;
+    if (name[0] == u'\\' || name[0] == u'/') return false;
+    if (name.find(u':') != std::u16string::npos) return false;
+    if (name.find(u'\0') != std::u16string::npos) return false;
+    // ".." as a whole path element.
+    zk_size_t start = 0;
+    while (start <= name.size()) {
+        zk_size_t end = name.find_first_of(u"\\/", start);
+        if (end == std::u16string::npos) end = name.size();
+        if (name.compare(start, end - start, u"..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::vector<zk_uint8> AppFlverShaderSystem::ReadEntry(const std::u16string& path, bool& found) {
+    found = false;
+    std::vector<zk_uint8> bytes;
+    if (m_binder == nullptr || !m_binder->SeekEntryByName(path.c_str())) return bytes;
+    found = true;
+    const zk_uint32 size = m_binder->GetReadableEntrySize();
+    if (size == 0) return bytes;
+    bytes.resize(size);
+    bytes.resize(m_binder->ReadEntryInto(bytes.data(), size));
+    return bytes;
+}
+
+AppFlverPixelProgram AppFlverShaderSystem::GetPixelShader(const std::u16string& folder, const std::u16string& file) {
+    const std::u16string path = AppFlverShaderSystemParts::ProgramPath(folder, file, u".fpo");
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    if (auto it = m_pixelCache.find(path); it != m_pixelCache.end()) return it->second;
+    bool found = false;
+    std::vector<zk_uint8> bytes;
+    if (IsSafeEntryName(path)) bytes = ReadEntry(path, found);
+    if (!found) {
+        m_pixelCache.emplace(path, AppFlverPixelProgram{});
+        return {};
+    }
+    if (bytes.empty() || m_programs == nullptr) return {};
+    AppFlverPixelProgram program = m_programs->CreatePixelProgram(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    if (program) m_pixelCache.emplace(path, program);
+    return program;
+}
+
+AppFlverVertexProgram AppFlverShaderSystem::GetVertexShader(const std::u16string& folder, const std::u16string& file) {
+    const std::u16string path = AppFlverShaderSystemParts::ProgramPath(folder, file, u".vpo");
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    if (auto it = m_vertexCache.find(path); it != m_vertexCache.end()) return it->second;
+    bool found = false;
+    std::vector<zk_uint8> bytes;
+    if (IsSafeEntryName(path)) bytes = ReadEntry(path, found);
+    if (!found) {
+        m_vertexCache.emplace(path, AppFlverVertexProgram{});
+        return {};
+    }
+    if (bytes.empty() || m_programs == nullptr) return {};
+    AppFlverVertexProgram program =
+        m_programs->CreateVertexProgram(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    if (program) m_vertexCache.emplace(path, program);
+    return program;
+}
+
+std::u16string AppFlverShaderSystem::ResolvePixelShaderName(const std::u16string& name) const {
+    const zk_wchar* r = m_resolver != nullptr ? m_resolver->ResolvePixelName(name.c_str()) : nullptr;
+    return r != nullptr ? std::u16string(r) : name;
+}
+
+std::u16string AppFlverShaderSystem::ResolveVertexShaderName(const std::u16string& name) const {
+    const zk_wchar* r = m_resolver != nullptr ? m_resolver->ResolveVertexName(name.c_str()) : nullptr;
+    return r != nullptr ? std::u16string(r) : name;
+}
+
+void AppFlverShaderSystem::AddReloadListener(AppFlverShaderReloadListener* listener) {
+    std::lock_guard<std::mutex> lock(m_listenerLock);
+    m_reloadListeners.push_back(listener);
+}
+
+void AppFlverShaderSystem::RemoveReloadListener(AppFlverShaderReloadListener* listener) {
+    std::lock_guard<std::mutex> lock(m_listenerLock);
+    auto it = std::find(m_reloadListeners.begin(), m_reloadListeners.end(), listener);
+    if (it != m_reloadListeners.end()) m_reloadListeners.erase(it);
+}
+
+bool AppFlverShaderSystem::PurgeIfLow() {
+    if (m_allocator == nullptr || m_allocator->GetFreeSize() >= kPurgeThreshold) return false;
+    Purge();
+    return true;
+}
+
+void AppFlverShaderSystem::Purge() {
+    {
+        std::lock_guard<std::mutex> lock(m_cacheLock);
+        m_pixelCache.clear();
+        m_vertexCache.clear();
+    }
+    std::vector<AppFlverShaderReloadListener*> listeners;
+    {
+        std::lock_guard<std::mutex> lock(m_listenerLock);
+        listeners = m_reloadListeners;
+    }
+    for (AppFlverShaderReloadListener* l : listeners) l->OnShadersPurged();
+}
+
+zk_float32 AppFlverShaderSystem::GetMaterialDistance(zk_int32 distanceClass) const {
+    if (distanceClass < 0 || distanceClass >= kDistanceClassCount) distanceClass = kDistanceClassCount - 1;
+    zk_float32 d = m_materialDistances[distanceClass];
+    return distanceClass > 0 ? d + m_drawDistanceBias : d;
+}
+
+void AppFlverShaderSystem::BuildDiffuseLut(zk_uint8* out, bool squareRoot) {
+    const zk_float32 pi = 3.14159265358979f;
+    for (zk_int32 r = 0; r < kLutSize; ++r) {
+        const zk_float32 s = static_cast<zk_float32>(r) / 31.0f * 3.0f + 0.001f;
+        const zk_float32 o = 2.0f * s * s;
+        for (zk_int32 c = 0; c < kLutSize; ++c) {
+            const zk_float32 a = std::acos(static_cast<zk_float32>(c) / 31.0f * 2.0f - 1.0f);
+            zk_float32 sumW = 0.0f, sumL = 0.0f;
+            for (zk_int32 j = -180; j <= 180; ++j) {
+                const zk_float32 b = static_cast<zk_float32>(j) / 180.0f * pi;
+                const zk_float32 w = std::exp(-b * b / o);
+                sumW += w;
+                sumL += w * std::max(std::cos(b + a), 0.0f);
+            }
+            zk_float32 v = sumW > 0.0f ? sumL / sumW : 0.0f;
+            if (squareRoot) v = std::sqrt(v);
+            out[r * kLutSize + c] = static_cast<zk_uint8>(std::clamp(v * 255.0f, 0.0f, 255.0f));
+        }
+    }
+}
+
+zk_size_t AppFlverShaderSystem::GetPixelCacheSize() const {
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    return m_pixelCache.size();
+}
+zk_size_t AppFlverShaderSystem::GetVertexCacheSize() const {
+    std::lock_guard<std::mutex> lock(m_cacheLock);
+    return m_vertexCache.size();
+}
+
+AppFlverShaderSystem* AppFlverShaderSystem::Current() { return AppFlverShaderSystemParts::g_current.load(); }
+void AppFlverShaderSystem::SetCurrent(AppFlverShaderSystem* system) { AppFlverShaderSystemParts::g_current.store(system); }

@@ -1,0 +1,208 @@
+// The model shader system: the programs of the shader binder, loaded lazily by path and shared by
+// every shader group; missing paths are remembered so a failed lookup costs one map search. Also
+// the shared shader-side resources (diffuse lookup texture, environments) and global draw values.
+// Program and environment names come from data, so they are resolved only inside the binder and
+// a name with "..", a drive or a leading separator is refused.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Graphics/Model/MdlMaterial.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+namespace ZKGR {
+class ZKDrawDevice;
+}
+class BinderMemoryReader;
+
+using AppFlverPixelProgram = std::shared_ptr<ZKGR::ZKPixelShader>;
+using AppFlverVertexProgram = std::shared_ptr<ZKGR::ZKVertexShader>;
+
+// Turns program bytes into program objects; null when the bytes are refused.
+class AppFlverProgramFactory {
+public:
+    virtual ~AppFlverProgramFactory();
+    virtual AppFlverPixelProgram CreatePixelProgram(const void* bytes, zk_uint32 size) = 0;
+    virtual AppFlverVertexProgram CreateVertexProgram(const void* bytes, zk_uint32 size) = 0;
+};
+
+// The factory of the running draw device.
+class AppFlverDeviceProgramFactory : public AppFlverProgramFactory {
+public:
+    AppFlverDeviceProgramFactory(ZKGR::ZKDrawDevice* device, ZKKR::ZKAllocator* allocator)
+        : m_device(device), m_allocator(allocator) {}
+    AppFlverPixelProgram CreatePixelProgram(const void* bytes, zk_uint32 size) override;
+    AppFlverVertexProgram CreateVertexProgram(const void* bytes, zk_uint32 size) override;
+
+private:
+    ZKGR::ZKDrawDevice* m_device;
+    ZKKR::ZKAllocator* m_allocator;
+};
+
+// Maps a material shader name to its pixel or vertex program name (the shader info table); null:
+// the name itself is used.
+class AppFlverShaderNameResolver {
+public:
+    virtual ~AppFlverShaderNameResolver();
+    virtual const zk_wchar* ResolvePixelName(const zk_wchar* name) const = 0;
+    virtual const zk_wchar* ResolveVertexName(const zk_wchar* name) const = 0;
+};
+
+class AppFlverShaderReloadListener {
+public:
+    virtual ~AppFlverShaderReloadListener();
+    virtual void OnShadersPurged() = 0;
+    virtual void OnShadersReloaded() = 0;
+};
+
+struct IblCubeRecord {
+    void* cubeTexture = nullptr;  // the texture layer's cube texture (not owned here while a stand-in)
+    Vector4 lightingVectors[3] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    char tag[4] = {'F', 'I', 'B', 'L'};
+};
+
+class AppFlverShaderSystem;
+
+class AppFlverShaderGroup : public ShaderGroup,
+                            public ZKUT::ZKReferenceCountObject,
+                            public AppFlverShaderReloadListener {
+public:
+    static constexpr zk_int32 kKindCount = 10;
+    static constexpr zk_int32 kVertexVariantCount = 5;
+    static constexpr zk_int32 kPixelVariantCount = 4;
+
+    // Registers with the system's reload listeners.
+    explicit AppFlverShaderGroup(AppFlverShaderSystem* system);
+    ~AppFlverShaderGroup() override;
+    void DeleteSelf() override { delete this; }
+
+    // A trailing 'A' marks the alpha-tested form: the base name drops it.
+    void SetName(const std::u16string& name);
+    const std::u16string& GetName() const { return m_name; }
+    const std::u16string& GetBaseName() const { return m_baseName; }
+    bool IsAlpha() const { return m_alpha; }
+
+    // Kinds 10 and above give (none, none); the alpha flag forces pixel variant bit 0.
+    void GetShaders(ShaderPair& out, zk_int32 vertexVariant, zk_int32 kind, zk_int32 pixelVariant) override;
+
+    void OnShadersPurged() override { ReleasePrograms(); }
+    void OnShadersReloaded() override { ReleasePrograms(); }
+
+    // Whether that slot's load failed (cleared by a purge).
+    bool PixelSlotFailed(zk_int32 kind, zk_int32 variant) const;
+    bool VertexSlotFailed(zk_int32 kind, zk_int32 variant) const;
+
+    static const char16_t* KindFolder(zk_int32 kind);
+    static const char16_t* VertexSuffix(zk_int32 variant);
+    static const char16_t* PixelSuffix(zk_int32 variant);
+    // The variant tried after a missing one: 3 -> 1, 2 -> 0, 1 -> 0; -1 after 0.
+    static zk_int32 PixelFallback(zk_int32 variant);
+
+private:
+    void ReleasePrograms();
+
+    AppFlverShaderSystem* m_system;
+    AppFlverPixelProgram m_pixel[kKindCount][kPixelVariantCount];
+    AppFlverVertexProgram m_vertex[kKindCount][kVertexVariantCount];
+    bool m_pixelFailed[kKindCount][kPixelVariantCount] = {};
+    bool m_vertexFailed[kKindCount][kVertexVariantCount] = {};
+    std::u16string m_name;
+    std::u16string m_baseName;
+    bool m_alpha = false;
+};
+
+class AppFlverShaderSystem {
+public:
+    static constexpr zk_uint32 kPurgeThreshold = 0x80000;
+    static constexpr zk_int32 kLutSize = 32;
+    static constexpr zk_int32 kDistanceClassCount = 7;
+
+    AppFlverShaderSystem();
+    ~AppFlverShaderSystem();
+    AppFlverShaderSystem(const AppFlverShaderSystem&) = delete;
+    AppFlverShaderSystem& operator=(const AppFlverShaderSystem&) = delete;
+
+    // Keeps the allocator, builds the lookup texture and opens the binder bytes (copied). A
+    // missing or malformed binder leaves the caches empty: every lookup answers none. True
+    // unless the allocator is null.
+    bool Initialize(ZKKR::ZKAllocator* allocator, const void* binderBytes, zk_uint32 binderSize,
+                    AppFlverProgramFactory* programs);
+    void Finalize();
+
+    // "Shader\<folder>\<file>.fpo" / ".vpo", lower-cased; cached, including "no such entry".
+    AppFlverPixelProgram GetPixelShader(const std::u16string& folder, const std::u16string& file);
+    AppFlverVertexProgram GetVertexShader(const std::u16string& folder, const std::u16string& file);
+
+    std::u16string ResolvePixelShaderName(const std::u16string& name) const;
+    std::u16string ResolveVertexShaderName(const std::u16string& name) const;
+    void SetNameResolver(const AppFlverShaderNameResolver* resolver) { m_resolver = resolver; }
+
+    void AddReloadListener(AppFlverShaderReloadListener* listener);
+    void RemoveReloadListener(AppFlverShaderReloadListener* listener);
+
+    // When the allocator's free size is below kPurgeThreshold: clears both caches and tells every
+    // listener. True when it purged. The caller holds the draw-system lock with the frame done.
+    bool PurgeIfLow();
+    void Purge();
+
+    zk_float32 GetMaterialDistance(zk_int32 distanceClass) const;
+    void SetDrawDistanceBias(zk_float32 bias) { m_drawDistanceBias = bias; }
+    void SetDefaultCheapDistance(zk_float32 v) { m_defaultCheapDistance = v == 0.0f ? 50.0f : v; }
+    zk_float32 GetDefaultCheapDistance() const { return m_defaultCheapDistance; }
+    const zk_float32* GetSpecularScale() const { return m_specularScale; }
+    zk_int32 GetMinDistanceClass() const { return m_minDistanceClass; }
+    void SetMinDistanceClass(zk_int32 v) { m_minDistanceClass = v; }
+    zk_int32 GetInstanceSwitch() const { return m_instanceSwitch; }
+
+    const zk_uint8* GetDiffuseLut() const { return m_diffuseLut; }
+    // The 32x32 lookup: row r is the lobe width, column c the cosine of the angle.
+    static void BuildDiffuseLut(zk_uint8 out[kLutSize * kLutSize], bool squareRoot);
+    IblCubeRecord& GetDefaultEnvironment() { return m_defaultEnvironment; }
+    IblCubeRecord& GetWorkEnvironment() { return m_workEnvironment; }
+
+    // Counts of cached paths (entries holding none included).
+    zk_size_t GetPixelCacheSize() const;
+    zk_size_t GetVertexCacheSize() const;
+
+    // A binder entry name built from data is one relative path: no "..", drive or leading separator.
+    static bool IsSafeEntryName(const std::u16string& name);
+
+    // The process's system (set by the application's shader set-up step); null when none runs.
+    static AppFlverShaderSystem* Current();
+    static void SetCurrent(AppFlverShaderSystem* system);
+
+    std::mutex& GroupLock() { return m_groupLock; }
+
+private:
+    std::vector<zk_uint8> ReadEntry(const std::u16string& path, bool& found);
+
+    ZKKR::ZKAllocator* m_allocator = nullptr;
+    AppFlverProgramFactory* m_programs = nullptr;
+    std::vector<zk_uint8> m_binderMemory;
+    std::unique_ptr<BinderMemoryReader> m_binder;
+    std::vector<AppFlverShaderReloadListener*> m_reloadListeners;
+    zk_uint8 m_diffuseLut[kLutSize * kLutSize] = {};
+    IblCubeRecord m_defaultEnvironment;
+    IblCubeRecord m_workEnvironment;
+    zk_int32 m_instanceSwitch = 1;
+    std::mutex m_groupLock;
+    mutable std::mutex m_cacheLock;
+    std::mutex m_listenerLock;
+    std::map<std::u16string, AppFlverPixelProgram> m_pixelCache;
+    std::map<std::u16string, AppFlverVertexProgram> m_vertexCache;
+    zk_float32 m_materialDistances[kDistanceClassCount] = {3.402823466e38f, 5, 10, 20, 40, 80, 160};
+    zk_float32 m_drawDistanceBias = 0.0f;
+    zk_float32 m_specularScale[2] = {1.0f, 1.0f};
+    zk_int32 m_minDistanceClass = 0;
+    zk_float32 m_defaultCheapDistance = 50.0f;
+    const AppFlverShaderNameResolver* m_resolver = nullptr;
+};
