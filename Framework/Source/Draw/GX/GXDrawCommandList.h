@@ -82,6 +82,9 @@ public:
     // The plane is copied with its index into a 32-byte record.
     bool SetClipPlane(zk_int32 index, const zk_float32* plane);
     bool SetPassUserValue(void* value);
+    // A copy of the bytes in the list's data area, alive until the list is replayed; null when
+    // memory ran out.
+    void* CopyToData(const void* data, zk_uint64 size, zk_uint32 alignment) { return CopyData(data, size, alignment); }
     bool SetPassFlag(zk_uint8 flag);
 
     // The three per-item values the scene graph's renderer sets around each item's draw: node

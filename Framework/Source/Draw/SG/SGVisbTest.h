@@ -9,8 +9,59 @@
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Framework/Source/Draw/SG/SGObject.h"
 
+class GXDrawCommandList;
+class IDrawContext;
+class SimpleShaderSet;
 class SGVisbTester;
 class SGVisbTestSystem;
+namespace ZKGR {
+class ZKDrawDevice;
+class ZKQuery;
+}  // namespace ZKGR
+
+// What draws the query boxes at replay: the debug shader set's combination 4, which may not be
+// loaded.
+class SGVisbQueryBoxShader {
+public:
+    virtual ~SGVisbQueryBoxShader() = default;
+    virtual bool IsReady() const = 0;
+    virtual void Apply(IDrawContext* context) const = 0;
+};
+
+// Combination 4 of a simple shader set.
+class SGSimpleShaderQueryBox : public SGVisbQueryBoxShader {
+public:
+    explicit SGSimpleShaderQueryBox(const SimpleShaderSet* shaders) : m_shaders(shaders) {}
+    bool IsReady() const override;
+    void Apply(IDrawContext* context) const override;
+
+private:
+    const SimpleShaderSet* m_shaders;
+};
+
+// One GPU occlusion query and where it stands: 0 idle, 1 begun, 2 issued, 3 result ready. Its
+// draw passes run at replay: 0 begins the query, 1 ends it, 2 fetches the result.
+class SGVisbTestQueryHandle : public GXDrawItem {
+public:
+    // Takes a reference of the query (null: no device query; fetches then answer 0 samples).
+    explicit SGVisbTestQueryHandle(ZKGR::ZKQuery* query);
+    ~SGVisbTestQueryHandle() override;
+    void Draw(GXDrawExecContext* context, const zk_uint32* passRecord) override;
+    zk_int32 GetState() const { return m_state; }
+    void SetState(zk_int32 state) { m_state = state; }
+    zk_uint32 GetResult() const { return m_result; }
+    bool InFlight() const { return m_state == 1 || m_state == 2; }
+    // What the fetch at replay does with the device's answer.
+    void StoreResult(zk_uint32 samples) {
+        m_result = samples;
+        m_state = 3;
+    }
+
+private:
+    ZKGR::ZKQuery* m_query;
+    zk_int32 m_state = 0;
+    zk_uint32 m_result = 0;
+};
 
 // Built per Test call: the volume, its four side planes in world space and the prediction bits
 // (1 plane 0 (left), 2 plane 1 (right), 4 plane 2 (bottom), 8 plane 3 (top)).
@@ -47,9 +98,19 @@ public:
     SGVisbTestNode* GetParent() const { return m_parent; }
     const std::vector<SGVisbTestNode*>& GetChildren() const { return m_children; }
     const SGBox& GetBox() const { return m_box; }
+    SGVisbTestQueryHandle* GetHandle() const { return m_handle; }
 
 private:
     friend class SGVisbTester;
+    void QueryVisit(const SGVisbTestContext& context);
+    void VisitChildren(const SGVisbTestContext& context);
+    bool CameraNear(const SGVisbTestContext& context) const;
+    bool RequestQuery();
+    void PullUp(bool grandchildren);
+    void ReleaseHandle();
+    void SetSubtreeState(zk_int32 state);
+    // Takes the result of the handle when it has one: true and the count, the handle cleared.
+    bool TakeResult(zk_uint32& samples);
     void ComputeQueryData();
     zk_int32 TestFrustum(const SGVisbTestContext& context) const;
     void Activate(const SGVisbTestContext& context, zk_int32 parentResult);
@@ -71,6 +132,7 @@ private:
     zk_float32 m_radius = 0.0f;
     zk_float32 m_height = 0.0f;
     SGVisbTestNode* m_parent = nullptr;
+    SGVisbTestQueryHandle* m_handle = nullptr;
 };
 
 class SGVisbTestEntry {
@@ -88,6 +150,7 @@ private:
     SGBox m_box;
     zk_int32 m_state = 4;
     zk_int32 m_visibleUntil = 0;
+    SGVisbTestQueryHandle* m_handle = nullptr;
 };
 
 class SGVisbTester : public GXDrawItem {
@@ -102,6 +165,8 @@ public:
     static constexpr zk_int32 kPredictionExtension = 5;
     static constexpr zk_float32 kLowHeight = 8.0f;
     static constexpr zk_uint32 kResetFrames = 5;
+    static constexpr zk_uint32 kPixelThreshold = 10;
+    static constexpr zk_int32 kOpenNodePatience = 10;
 
     SGVisbTester(ZKKR::ZKAllocator* allocator, SGVisbTestSystem* system);
     ~SGVisbTester() override;
@@ -115,6 +180,16 @@ public:
 
     void BeginFrame() { m_resetDone = false; }
     void Test(const GXViewVolume& volume);
+    // Records this frame's queries into the pass (on the main thread).
+    void Draw(GXDrawCommandList* list, zk_uint32 pass);
+    // What draws the query boxes. Without it (or while it is not ready) no query is issued and
+    // every frame runs as with queries off: a query around a box that is never drawn answers 0
+    // samples and would hide everything.
+    void SetQueryBoxShader(const SGVisbQueryBoxShader* shader) { m_shader = shader; }
+    bool CanQuery() const;
+    zk_size_t GetQueuedNodeCount() const { return m_nodeQueue.size(); }
+    zk_size_t GetQueuedEntryCount() const { return m_entryQueue.size(); }
+    static SGVisbTestQueryHandle* GetEntryHandle(const SGVisbTestEntry* entry) { return entry ? entry->m_handle : nullptr; }
 
     // Callers may raise the counter (to at least 5) or force a reset to reset the next tests.
     void RaiseResetCounter(zk_uint32 frames) { m_resetCounter = frames > m_resetCounter ? frames : m_resetCounter; }
@@ -147,6 +222,11 @@ private:
     void EntryFrustumTest(SGVisbTestEntry& entry, const SGVisbTestContext& context);
     static void ResetEntry(SGVisbTestEntry& entry);
     void MeasureCamera(const GXViewVolume& volume);
+    void EntryQueryTest(SGVisbTestEntry& entry, const SGVisbTestContext& context);
+    void ReleaseEntryHandle(SGVisbTestEntry& entry);
+    // Acquires a handle when none is held and records its commands; false when none can be had.
+    bool IssueQuery(GXDrawCommandList* list, SGVisbTestQueryHandle*& handle, const SGBox& box, zk_float32 scale,
+                    zk_float32 margin);
 
     ZKKR::ZKAllocator* m_allocator;
     SGVisbTestSystem* m_system;
@@ -162,6 +242,9 @@ private:
     bool m_forceReset = false;
     zk_float32 m_pitchChange = 0.0f;
     zk_float32 m_yawChange = 0.0f;
+    std::vector<SGVisbTestNode*> m_nodeQueue;
+    std::vector<SGVisbTestEntry*> m_entryQueue;
+    const SGVisbQueryBoxShader* m_shader = nullptr;
 };
 
 class SGVisbTestSystem : public GXDrawItem {
@@ -176,6 +259,20 @@ public:
     SGVisbTester* CreateTester();
     void DestroyTester(SGVisbTester* tester);
 
+    // The device new queries are made on (null: handles carry no device query).
+    void SetDevice(ZKGR::ZKDrawDevice* device) { m_device = device; }
+    // Pops a free handle or makes a new idle one; null when memory runs out.
+    SGVisbTestQueryHandle* AcquireQueryHandle();
+    // Idle or answered handles go back to the free list; handles still in flight wait on the
+    // pending list until Draw finds them no longer issued.
+    void ReleaseQueryHandle(SGVisbTestQueryHandle* handle);
+    void Draw(GXDrawCommandList* list, zk_uint32 pass);
+    zk_size_t GetFreeCount() const { return m_free.size(); }
+    zk_size_t GetPendingCount() const { return m_pending.size(); }
+
 private:
     ZKKR::ZKAllocator* m_allocator;
+    ZKGR::ZKDrawDevice* m_device = nullptr;
+    std::vector<SGVisbTestQueryHandle*> m_free;
+    std::vector<SGVisbTestQueryHandle*> m_pending;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/SceneGraphFixtures.h"
+#include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Source/Draw/SG/SGLayer.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 
@@ -10,6 +11,14 @@ using SGFixtures::CameraView;
 using SGFixtures::CountingItem;
 using SGFixtures::Cube;
 
+// A query-box shader that is (or is not) loaded.
+class FakeBoxShader : public SGVisbQueryBoxShader {
+public:
+    bool IsReady() const override { return ready; }
+    void Apply(IDrawContext*) const override {}
+    bool ready = true;
+};
+
 // A tree layer with a tester attached, items in front of and behind a camera at the origin
 // looking along +z.
 struct VisbFixture {
@@ -17,6 +26,7 @@ struct VisbFixture {
         layer = SGObject::Create<SGLayerDynamicTree>(nullptr, nullptr, Box(-500, -100, -500, 500, 100, 500));
         layer->AddRef();
         layer->GetQuadTree().AttachTester(tester);
+        tester->SetQueryBoxShader(&shader);
         // Eleven items ahead and eleven behind split the root; each child gets a test node.
         for (zk_int32 index = 0; index < 11; ++index) {
             front.push_back(Add(Cube(-10.0f + 2.0f * index, 0, 300, 1)));
@@ -46,6 +56,7 @@ struct VisbFixture {
         }
         return nodes;
     }
+    FakeBoxShader shader;
     SGVisbTestSystem system;
     SGVisbTester* tester;
     SGLayerDynamicTree* layer;
@@ -140,6 +151,94 @@ TEST(SGVisibility, RemovedItemsAndTheTreeReleaseTheirTestData) {
     EXPECT_EQ(f.tester->GetEntryCount(), 0u);
     // The merged tree deleted its children's test nodes.
     EXPECT_TRUE(f.NonRootNodes().empty());
+}
+
+// Records the tester's queries of a frame into a pass list (replay is not needed: tests answer
+// the handles themselves).
+void RecordQueries(SGVisbTester* tester) {
+    GXDrawPassTestSupport::Frame frame;
+    GXDrawCommandBuffer buffer(&frame.manager, &frame.linear);
+    GXDrawCommandList list;
+    list.Begin(&buffer, 0, 1, nullptr);
+    tester->Draw(&list, 26);
+}
+
+TEST(SGVisibility, WithoutTheBoxShaderNoQueryIsIssuedAndTheFrustumDecides) {
+    VisbFixture f;
+    f.shader.ready = false;
+    for (zk_int32 frame = 0; frame < 3; ++frame) {
+        f.tester->BeginFrame();
+        f.tester->Test(CameraView(0, 0, 0, 0));
+        EXPECT_EQ(f.tester->GetRootNode()->GetState(), 7);
+        EXPECT_EQ(f.tester->GetQueuedNodeCount(), 0u);
+        EXPECT_EQ(f.tester->GetQueuedEntryCount(), 0u);
+        RecordQueries(f.tester);
+        for (CountingItem* item : f.front) EXPECT_TRUE(item->GetVisibilityEntry()->IsVisible());
+        for (CountingItem* item : f.back) EXPECT_FALSE(item->GetVisibilityEntry()->IsVisible());
+    }
+    EXPECT_EQ(f.system.GetFreeCount(), 0u);  // no handle was ever made
+}
+
+TEST(SGVisibility, QueriesOfTenSamplesHideAndElevenShow) {
+    struct Case {
+        zk_uint32 samples;
+        zk_int32 state;
+        bool visible;
+    };
+    for (const Case& c : {Case{10, 1, false}, Case{11, 4, true}, Case{0, 1, false}}) {
+        VisbFixture f;
+        SGVisbTestEntry* entry = f.front[0]->GetVisibilityEntry();
+        f.tester->BeginFrame();
+        f.tester->Test(CameraView(0, 0, 0, 0));
+        EXPECT_GT(f.tester->GetQueuedEntryCount(), 0u);
+        RecordQueries(f.tester);
+        SGVisbTestQueryHandle* handle = f.tester->GetEntryHandle(entry);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(handle->GetState(), 2);
+        handle->StoreResult(c.samples);
+        f.tester->BeginFrame();
+        f.tester->Test(CameraView(0, 0, 0, 0));
+        EXPECT_EQ(entry->GetState(), c.state) << c.samples;
+        EXPECT_EQ(entry->IsVisible(), c.visible) << c.samples;
+    }
+}
+
+TEST(SGVisibility, EntriesNearTheCameraAreNeverQueried) {
+    VisbFixture f;
+    CountingItem* near = f.Add(Cube(0, 0, 5, 1));   // 4 units away: within the entry near radius
+    CountingItem* far = f.Add(Cube(0, 0, 50, 1));
+    f.tester->BeginFrame();
+    f.tester->Test(CameraView(0, 0, 0, 0));
+    RecordQueries(f.tester);
+    EXPECT_EQ(f.tester->GetEntryHandle(near->GetVisibilityEntry()), nullptr);
+    EXPECT_NE(f.tester->GetEntryHandle(far->GetVisibilityEntry()), nullptr);
+    EXPECT_TRUE(near->GetVisibilityEntry()->IsVisible());
+    EXPECT_EQ(near->GetVisibilityEntry()->GetState(), 4);
+}
+
+TEST(SGVisibility, HandlesReleasedInFlightWaitForTheirResult) {
+    SGVisbTestSystem system(nullptr);
+    GXDrawPassTestSupport::Frame frame;
+    GXDrawCommandBuffer buffer(&frame.manager, &frame.linear);
+    GXDrawCommandList list;
+    list.Begin(&buffer, 0, 1, nullptr);
+    SGVisbTestQueryHandle* handle = system.AcquireQueryHandle();
+    ASSERT_NE(handle, nullptr);
+    handle->SetState(2);
+    system.ReleaseQueryHandle(handle);
+    EXPECT_EQ(system.GetPendingCount(), 1u);
+    SGVisbTestQueryHandle* other = system.AcquireQueryHandle();
+    EXPECT_NE(other, handle);
+    system.Draw(&list, 26);  // still issued: a fetch is recorded and it keeps waiting
+    EXPECT_EQ(system.GetPendingCount(), 1u);
+    handle->StoreResult(3);
+    system.Draw(&list, 26);
+    EXPECT_EQ(system.GetPendingCount(), 0u);
+    EXPECT_EQ(system.AcquireQueryHandle(), handle);
+    EXPECT_EQ(handle->GetState(), 0);
+    system.ReleaseQueryHandle(handle);
+    system.ReleaseQueryHandle(other);
+    EXPECT_EQ(system.GetFreeCount(), 2u);
 }
 
 }  // namespace SGVisbTestTestDetail
