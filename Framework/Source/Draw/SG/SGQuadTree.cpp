@@ -286,12 +286,9 @@ void SGQuadTreeNode::Explore(SGWorldExplorer* explorer) {
 SGQuadTree::SGQuadTree(ZKKR::ZKAllocator* allocator, const SGBox& cell)
     : m_allocator(allocator), m_root(SGMemory::New<SGQuadTreeNode>(allocator, allocator, nullptr, 0, cell)) {}
 
-SGQuadTree::~SGQuadTree() {
-    SGVisbTestNode* rootTest = m_root ? m_root->GetTestNode() : nullptr;
-    SGMemory::Delete(m_allocator, m_root);
-    // The root's test node belongs to the tester, which deletes it with its tree.
-    (void)rootTest;
-}
+// The root's test node belongs to the tester, which deletes it with its tree; the tree must go
+// before the tester, as child test nodes are detached from their parents here.
+SGQuadTree::~SGQuadTree() { SGMemory::Delete(m_allocator, m_root); }
 
 void SGQuadTree::AttachTester(SGVisbTester* tester) {
     if (!tester || !m_root) return;

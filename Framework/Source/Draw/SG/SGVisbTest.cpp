@@ -65,6 +65,12 @@ SGVisbTestNode::SGVisbTestNode(ZKKR::ZKAllocator* allocator, SGVisbTester* teste
     : m_allocator(allocator), m_tester(tester) {}
 
 SGVisbTestNode::~SGVisbTestNode() {
+    // A node deleted between the test and the recording of a frame (its quad-tree node merged)
+    // must not be recorded.
+    if (m_tester) {
+        auto& queue = m_tester->m_nodeQueue;
+        queue.erase(std::remove(queue.begin(), queue.end(), this), queue.end());
+    }
     ReleaseHandle();
     for (SGVisbTestNode* child : m_children) SGMemory::Delete(m_allocator, child);
     m_children.clear();

@@ -153,6 +153,8 @@ private:
     SGVisbTestQueryHandle* m_handle = nullptr;
 };
 
+// Owners destroy the layers whose trees it is attached to, and unregister every item, before
+// the tester.
 class SGVisbTester : public GXDrawItem {
 public:
     // Tuning shared by every tester.

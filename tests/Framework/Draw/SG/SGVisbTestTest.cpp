@@ -203,6 +203,26 @@ TEST(SGVisibility, QueriesOfTenSamplesHideAndElevenShow) {
     }
 }
 
+TEST(SGVisibility, NodesMergedAwayBeforeRecordingAreNotRecorded) {
+    VisbFixture f;
+    // The node ahead is queued in each frame: first asked for, then waiting for its answer.
+    f.tester->BeginFrame();
+    f.tester->Test(CameraView(0, 0, 0, 0));
+    RecordQueries(f.tester);
+    f.tester->BeginFrame();
+    f.tester->Test(CameraView(0, 0, 0, 0));
+    const zk_size_t queued = f.tester->GetQueuedNodeCount();
+    ASSERT_GT(queued, 0u) << "a child must be queued for the test to mean anything";
+    const zk_size_t children = f.NonRootNodes().size();
+    ASSERT_GT(children, 0u);
+    for (CountingItem* item : f.back) f.layer->RemoveItem(item);
+    for (CountingItem* item : f.front) f.layer->RemoveItem(item);
+    EXPECT_TRUE(f.NonRootNodes().empty());
+    EXPECT_EQ(f.tester->GetQueuedNodeCount(), 0u);
+    RecordQueries(f.tester);
+    EXPECT_EQ(f.tester->GetQueuedNodeCount(), 0u);
+}
+
 TEST(SGVisibility, EntriesNearTheCameraAreNeverQueried) {
     VisbFixture f;
     CountingItem* near = f.Add(Cube(0, 0, 5, 1));   // 4 units away: within the entry near radius
