@@ -223,6 +223,32 @@ TEST(SGVisibility, NodesMergedAwayBeforeRecordingAreNotRecorded) {
     EXPECT_EQ(f.tester->GetQueuedNodeCount(), 0u);
 }
 
+TEST(SGVisibility, ANodeThatEntersTheFrustumCountsVisibleForFiveFrames) {
+    VisbFixture f;
+    // The node of the items ahead, first with the camera facing away.
+    const SGVisbTestNode* behind = nullptr;
+    for (const SGVisbTestNode* node : f.NonRootNodes())
+        if (node->GetBox().minimum.z > 0.0f) behind = node;
+    ASSERT_NE(behind, nullptr);
+    f.tester->BeginFrame();
+    f.tester->Test(CameraView(0, 0, 0, 3.14159265f));
+    ASSERT_EQ(behind->GetState(), 0);
+    // Turn round: the node enters, then every query of it answers no samples.
+    const GXViewVolume back = CameraView(0, 0, 0, 0);
+    f.tester->BeginFrame();
+    f.tester->Test(back);
+    const zk_int32 entered = f.tester->GetFrameCounter();
+    EXPECT_NE(behind->GetState(), 0);
+    for (zk_int32 frame = 1; frame <= 6; ++frame) {
+        RecordQueries(f.tester);
+        if (behind->GetHandle() && behind->GetHandle()->GetState() == 2) behind->GetHandle()->StoreResult(0);
+        f.tester->BeginFrame();
+        f.tester->Test(back);
+        EXPECT_EQ(behind->IsVisible(), f.tester->GetFrameCounter() < entered + 5) << frame;
+    }
+    EXPECT_EQ(behind->GetState(), 1);
+}
+
 TEST(SGVisibility, EntriesNearTheCameraAreNeverQueried) {
     VisbFixture f;
     CountingItem* near = f.Add(Cube(0, 0, 5, 1));   // 4 units away: within the entry near radius
