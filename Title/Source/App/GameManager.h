@@ -25,6 +25,7 @@ class SGWorld;
 class SGLayerDynamicTree;
 class SGLayerFlat;
 class SGVisbTestSystem;
+class SGVisbTester;
 class MorphemeSystem;
 class AppPrefabSystem;
 class NvNavigationSystem;
@@ -217,6 +218,7 @@ public:
     EnemyGeneratorManager* GetEnemyGeneratorManager() const { return m_enemyGeneratorManager; }
     NetBasicManager* GetNetBasicManager() const { return m_netBasicManager; }
     SGWorld* GetSceneGraphWorld() const { return m_sgWorld; }
+    SGVisbTester* GetVisibilityTester() const { return m_sgVisbTester; }
     PXSystem* GetPhysicsSystem() const { return m_pxSystem; }
     MorphemeSystem* GetMorphemeSystem() const { return m_morphemeSystem; }
     GameEntityWorker* GetEntityWorker() const { return m_entityWorker; }
@@ -233,6 +235,7 @@ protected:
     SGLayerDynamicTree* m_sgLayerDynamicTree = nullptr;
     SGLayerFlat* m_sgLayerFlat = nullptr;
     SGVisbTestSystem* m_sgVisbTestSystem = nullptr;
+    SGVisbTester* m_sgVisbTester = nullptr;
     MorphemeSystem* m_morphemeSystem = nullptr;
     AppPrefabSystem* m_appPrefabSystem = nullptr;
     NvNavigationSystem* m_nvNavigationSystem = nullptr;

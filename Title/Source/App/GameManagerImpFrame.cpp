@@ -227,7 +227,7 @@ void GameManagerImp::RunHeldFrame(const GameFrameRecord& frame) {
 }
 
 void GameManagerImp::RunVisibility(bool counterRule) {
-    SGVisbTester* tester = m_sgVisbTestSystem ? m_sgVisbTestSystem->GetTester() : nullptr;
+    SGVisbTester* tester = m_sgVisbTester;
     if (!tester || !tester->enabled || !m_cameraManager) return;
     GXViewVolume volume;
     m_cameraManager->GetCurrentView(volume);
@@ -235,12 +235,12 @@ void GameManagerImp::RunVisibility(bool counterRule) {
         // Views the player takes in a few special modes need a few frames of settling.
         PlayerCharacter* player = GetPlayerCharacter();
         if (player && (player->control.flags & 0x80000000u) && player->control.mode == 4 &&
-            player->control.subMode >= 9 && player->control.subMode <= 11 && tester->counter < 5)
-            tester->counter = 5;
+            player->control.subMode >= 9 && player->control.subMode <= 11)
+            tester->RaiseResetCounter(SGVisbTester::kResetFrames);
     }
     if (GameManagerImpFrame::IsSkipDrawing()) return;
-    m_sgVisbTestSystem->ClearTester();
-    m_sgVisbTestSystem->RunTest();
+    tester->BeginFrame();
+    tester->Test(volume);
 }
 
 void GameManagerImp::ApplyOriginShift() {

@@ -50,6 +50,20 @@ void BroadcastToWorkers(MtTaskWorkerThreadCallback* callback, const char* name) 
     MtTaskWorkerPool* pool = GameManagerImp::GetTaskWorkerPool();
     if (pool && pool->GetRunningCount() > 0) pool->Broadcast(callback, pool->GetRunningCount());
 }
+// A counted scene-graph object on the allocator holding the game manager's reference; null when
+// the allocator gives no memory or the stand-in control lists the name as failing.
+template <class T, class... A>
+T* CreateCounted(ZKKR::ZKAllocator* allocator, const char* name, A&&... args) {
+    if (!allocator || GameStandInCreationFails(name)) return nullptr;
+    T* object = SGObject::Create<T>(allocator, static_cast<A&&>(args)...);
+    if (object) object->AddRef();
+    return object;
+}
+template <class T>
+void DropCounted(T*& object) {
+    if (object) object->Release();
+    object = nullptr;
+}
 }  // namespace GameManagerImpWorld
 
 // Sets up the calling worker's memory router of the physics heap.
@@ -197,21 +211,19 @@ void GameManagerImp::BuildWorldSystems() {
             m_sgWorld->Release();
             m_sgWorld = nullptr;
         }
-        m_sgWorld = NewGameObject<SGWorld>(sg, "SGWorld", sg);
-        if (m_sgWorld) m_sgWorld->Start();
-        const zk_float32 low[3] = {-500.0f, -100.0f, -500.0f};
-        const zk_float32 high[3] = {500.0f, 100.0f, 500.0f};
+        m_sgWorld = GameManagerImpWorld::CreateCounted<SGWorld>(sg, "SGWorld", sg);
+        const SGBox cell = SGBox::Make(Vector4{-500.0f, -100.0f, -500.0f, 1.0f}, Vector4{500.0f, 100.0f, 500.0f, 1.0f});
         if (!m_sgLayerDynamicTree)
-            m_sgLayerDynamicTree = NewGameObject<SGLayerDynamicTree>(sg, "SGLayerDynamicTree", low, high);
-        if (!m_sgLayerFlat) m_sgLayerFlat = NewGameObject<SGLayerFlat>(sg, "SGLayerFlat");
+            m_sgLayerDynamicTree = GameManagerImpWorld::CreateCounted<SGLayerDynamicTree>(sg, "SGLayerDynamicTree", sg, cell);
+        if (!m_sgLayerFlat) m_sgLayerFlat = GameManagerImpWorld::CreateCounted<SGLayerFlat>(sg, "SGLayerFlat", sg);
         if (m_sgWorld) {
             if (m_sgLayerDynamicTree) m_sgWorld->AddLayer(m_sgLayerDynamicTree);
             if (m_sgLayerFlat) m_sgWorld->AddLayer(m_sgLayerFlat);
         }
-        if (!m_sgVisbTestSystem) m_sgVisbTestSystem = NewGameObject<SGVisbTestSystem>(sg, "SGVisbTestSystem");
-        if (m_sgVisbTestSystem) {
-            m_sgVisbTestSystem->Start();
-            if (m_sgLayerDynamicTree) m_sgLayerDynamicTree->RegisterTester(m_sgVisbTestSystem->GetTester());
+        if (!m_sgVisbTestSystem) m_sgVisbTestSystem = NewGameObject<SGVisbTestSystem>(sg, "SGVisbTestSystem", sg);
+        if (m_sgVisbTestSystem && m_sgVisbTestSystem->Init() && !m_sgVisbTester) {
+            m_sgVisbTester = m_sgVisbTestSystem->CreateTester();
+            if (m_sgVisbTester && m_sgLayerDynamicTree) m_sgLayerDynamicTree->GetQuadTree().AttachTester(m_sgVisbTester);
         }
     }
 
@@ -369,17 +381,17 @@ void GameManagerImp::DestroyWorldSystems() {
         DeleteGameObject(m_morphemeAllocator, m_morphemeSystem);
     }
     ZKKR::ZKAllocator* sg = GameManagerImpWorld::SubHeapAllocator(m_sceneGraphHeap, m_sceneGraphHeapCreated);
-    DeleteGameObject(sg, m_sgLayerDynamicTree);
-    DeleteGameObject(sg, m_sgLayerFlat);
-    if (m_sgWorld) {
-        m_sgWorld->Clear();
-        m_sgWorld->Release();
-        m_sgWorld = nullptr;
-    }
+    // The world lets go of its layers first, so the tree (whose test nodes the tester owns) is
+    // gone before the tester.
+    if (m_sgWorld) m_sgWorld->ClearLayers();
+    GameManagerImpWorld::DropCounted(m_sgLayerDynamicTree);
+    GameManagerImpWorld::DropCounted(m_sgLayerFlat);
     if (m_sgVisbTestSystem) {
-        m_sgVisbTestSystem->RemoveTester();
+        m_sgVisbTestSystem->DestroyTester(m_sgVisbTester);
+        m_sgVisbTester = nullptr;
         DeleteGameObject(sg, m_sgVisbTestSystem);
     }
+    GameManagerImpWorld::DropCounted(m_sgWorld);
     // With or without physics: a worker without a router of its own does nothing.
     if (GetTaskWorkerPool()) {
         WorkerThreadHavokFinalizer finalizer;

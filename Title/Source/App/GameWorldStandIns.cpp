@@ -21,10 +21,6 @@ LogState& GetLogState() {
     static LogState state;
     return state;
 }
-zk_int32& SGWorldLiveCount() {
-    static zk_int32 count = 0;
-    return count;
-}
 }  // namespace GameWorldStandIns
 
 void GameCallLog::SetEnabled(bool enabled) { GameWorldStandIns::GetLogState().enabled = enabled; }
@@ -84,28 +80,6 @@ bool GameStandInCreationFails(const char* name) {
 GameStandIn::GameStandIn(const char* name) : m_name(name) { GameCallLog::Add(m_name, "Create"); }
 GameStandIn::~GameStandIn() { GameCallLog::Add(m_name, "Destroy"); }
 
-
-SGWorld::SGWorld(ZKKR::ZKAllocator* owner) : GameStandIn("SGWorld"), m_owner(owner) {
-    ++GameWorldStandIns::SGWorldLiveCount();
-}
-SGWorld::~SGWorld() { --GameWorldStandIns::SGWorldLiveCount(); }
-zk_int32 SGWorld::Release() {
-    Log("Release");
-    zk_int32 left = --m_count;
-    if (left == 0) {
-        ZKKR::ZKAllocator* owner = m_owner;
-        SGWorld* self = this;
-        DeleteGameObject(owner, self);
-    }
-    return left;
-}
-zk_int32 SGWorld::GetLiveCount() { return GameWorldStandIns::SGWorldLiveCount(); }
-
-SGLayerDynamicTree::SGLayerDynamicTree(const zk_float32 (&low)[3], const zk_float32 (&high)[3])
-    : GameStandIn("SGLayerDynamicTree") {
-    std::memcpy(m_low, low, sizeof(m_low));
-    std::memcpy(m_high, high, sizeof(m_high));
-}
 
 GameDataManager::GameDataManager() : GameStandIn("GameDataManager") {}
 zk_int32 GameDataManager::GetLoadState() const { return GetGameStandInControl().gameDataLoadState; }

@@ -18,6 +18,8 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
+#include "Framework/Source/Draw/SG/SGVisbTest.h"
+#include "Framework/Source/Draw/SG/SGWorld.h"
 #include "Title/Source/App/GameManager.h"
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
 
@@ -123,67 +125,6 @@ public:
     void Start(PXSystem* system, PXWorld* world) { (void)system; (void)world; Log("Start"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
 };
-
-// ---- Scene graph ----
-class SGLayerDynamicTree;
-class SGLayerFlat;
-class SGVisbTester;
-
-// Reference counted: the last Release destroys it and frees it to its allocator.
-class SGWorld : public GameStandIn {
-public:
-    explicit SGWorld(ZKKR::ZKAllocator* owner);
-    ~SGWorld() override;
-    void AddRef() { ++m_count; }
-    // Answers the count left; at 0 the world is destroyed.
-    zk_int32 Release();
-    void Start() { Log("Start"); }
-    void AddLayer(void* layer) { (void)layer; Log("AddLayer"); }
-    void Clear() { Log("Clear"); }
-    static zk_int32 GetLiveCount();
-
-private:
-    ZKKR::ZKAllocator* m_owner;
-    zk_int32 m_count = 1;
-};
-
-class SGLayerDynamicTree : public GameStandIn {
-public:
-    SGLayerDynamicTree(const zk_float32 (&low)[3], const zk_float32 (&high)[3]);
-    void RegisterTester(SGVisbTester* tester) { (void)tester; Log("RegisterTester"); }
-    const zk_float32* GetLow() const { return m_low; }
-    const zk_float32* GetHigh() const { return m_high; }
-
-private:
-    zk_float32 m_low[3];
-    zk_float32 m_high[3];
-};
-
-class SGLayerFlat : public GameStandIn {
-public:
-    SGLayerFlat() : GameStandIn("SGLayerFlat") {}
-};
-
-class SGVisbTester {
-public:
-    bool enabled = true;
-    zk_int32 counter = 0;
-};
-
-class SGVisbTestSystem : public GameStandIn {
-public:
-    SGVisbTestSystem() : GameStandIn("SGVisbTestSystem") {}
-    void Start() { Log("Start"); }
-    SGVisbTester* GetTester() { return m_hasTester ? &m_tester : nullptr; }
-    void RemoveTester() { Log("RemoveTester"); m_hasTester = false; }
-    void ClearTester() { Log("ClearTester"); }
-    void RunTest() { Log("RunTest"); }
-
-private:
-    SGVisbTester m_tester;
-    bool m_hasTester = true;
-};
-
 
 // ---- Animation, prefabs, navigation ----
 class MorphemeSystem : public GameStandIn {

@@ -34,7 +34,6 @@ protected:
         EXPECT_TRUE(quit);
         Stop();
         EXPECT_EQ(GetGameManager(), nullptr);
-        EXPECT_EQ(SGWorld::GetLiveCount(), 0);
         EXPECT_EQ(AppMemoryManager::GetHeap(GameManager::kRegulationHeapId), nullptr);
     }
 };
@@ -60,7 +59,6 @@ TEST_F(GameLifecycleTest, TheFirstSceneCreatesTheGameManagerWithItsConfiguration
     EXPECT_EQ(GetGameManager(), nullptr);
     EXPECT_EQ(st::RegisteredCount(SteamShutdown_t::k_iCallback), 0);
     EXPECT_EQ(AppMemoryManager::GetHeap(GameManager::kPlayerHeapId), nullptr);
-    EXPECT_EQ(SGWorld::GetLiveCount(), 0);
 }
 
 TEST_F(GameLifecycleTest, ThePlatformShutdownOnlySetsTheCloseRequest) {

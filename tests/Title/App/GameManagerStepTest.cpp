@@ -453,10 +453,14 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
         "AiManager.Update 0.5",            "NvNavigationSystem.Update 0.5", "RaveloSfxSystem.Frame 0.5",
         "AppDecalManager.Update 0.5",      "FaceGenManager.Update 0.5",     "SignRecordList.Update 0.5",
         "NetBasicManager.Update 0.5",      "CharacterManager.UpdateThird 0.5", "GameEntityWorker.Phase 11",
-        "SGVisbTestSystem.ClearTester",    "SGVisbTestSystem.RunTest",      "FeManager.Update 0.5",
+        "FeManager.Update 0.5",
         "SaveLoadSystem.Update 0.5",       "AppResourceManager.Update 0.5",
     };
+    // The visibility tester runs once a frame (it logs nothing of its own).
+    ASSERT_NE(Manager()->GetVisibilityTester(), nullptr);
+    const zk_int32 testedBefore = Manager()->GetVisibilityTester()->GetFrameCounter();
     EXPECT_EQ(LogOfStep(0.5f), expected);
+    EXPECT_EQ(Manager()->GetVisibilityTester()->GetFrameCounter(), testedBefore + 1);
 
     // The state-act manager's pause flag skips its update, nothing else.
     GetGameStandInControl().mapStateActPaused = true;
@@ -476,7 +480,7 @@ TEST_F(GameStepTest, AHeldFrameRunsAtTimeZeroExceptTheFrontEndAndClearsTheReques
                      "MapManager.UpdateFirst 0", "GameEntityWorker.Phase 0", "GameEntityWorker.Phase 1",
                      "MapManager.UpdateSecond 0", "MapManager.UpdateThird 0", "MapManager.UpdateFourth 0",
                      "EventManager.HeldFrame", "NvNavigationSystem.Update 0", "RaveloSfxSystem.Frame 0",
-                     "NetBasicManager.Update 0", "SGVisbTestSystem.ClearTester", "SGVisbTestSystem.RunTest",
+                     "NetBasicManager.Update 0",
                      "FeManager.UpdateHeld 0.5"}));
     EXPECT_FALSE(Manager()->IsHoldFrameRequested());
     EXPECT_FALSE(Manager()->IsFrameHeld());

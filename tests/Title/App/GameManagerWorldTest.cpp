@@ -136,15 +136,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "GameDrawScene.SetPhysicsWorld",
                    "PXClothWorld.Create",
                    "PXClothWorld.Start",
-                   "SGWorld.Create",
-                   "SGWorld.Start",
-                   "SGLayerDynamicTree.Create",
-                   "SGLayerFlat.Create",
-                   "SGWorld.AddLayer",
-                   "SGWorld.AddLayer",
-                   "SGVisbTestSystem.Create",
-                   "SGVisbTestSystem.Start",
-                   "SGLayerDynamicTree.RegisterTester",
                    "MorphemeSystem.Create",
                    "MorphemeSystem.Start",
                    "AppPrefabSystem.Create",
@@ -184,6 +175,16 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
         build.push_back(line);
     EXPECT_EQ(Slice(GameCallLog::Lines(), "AppResourceManager.WorldBuilding", "WordCheckerHolder.Create"),
               build);
+    // The scene graph: the tree layer then the flat layer, the tester on the tree's root.
+    SGWorld* world = manager->GetSceneGraphWorld();
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(world->GetLayerCount(), 2u);
+    auto* tree = dynamic_cast<SGLayerDynamicTree*>(world->GetLayer(0));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_NE(dynamic_cast<SGLayerFlat*>(world->GetLayer(1)), nullptr);
+    EXPECT_FLOAT_EQ(tree->GetQuadTree().GetRoot()->GetCellBox().minimum.y, -100.0f);
+    ASSERT_NE(manager->GetVisibilityTester(), nullptr);
+    EXPECT_EQ(tree->GetQuadTree().GetRoot()->GetTestNode(), manager->GetVisibilityTester()->GetRootNode());
     // The physics system's router on the main thread, then one per task worker.
     EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadInits, 4);
     // The world's filter holds the game's layer table.
@@ -240,8 +241,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "MapManager.WorldDestroyed"};
     for (const char* line :
          {"SoundManager.WorldDestroyed", "MorphemeSystem.Shutdown", "MorphemeSystem.Destroy",
-          "SGLayerDynamicTree.Destroy", "SGLayerFlat.Destroy", "SGWorld.Clear", "SGWorld.Release",
-          "SGWorld.Destroy", "SGVisbTestSystem.RemoveTester", "SGVisbTestSystem.Destroy",
           "TaskWorkers.HavokFinalizer", "PXClothWorld.Destroy", "PXWorld.Destroy", "PXSystem.Destroy",
           "AppResourceManager.WorldDestroyed"})
         teardown.push_back(line);
@@ -250,7 +249,8 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
     EXPECT_EQ(PXAllocators::s_first, nullptr);
     EXPECT_EQ(PXAllocators::s_second, nullptr);
     EXPECT_EQ(PXAllocators::s_third, nullptr);
-    EXPECT_EQ(SGWorld::GetLiveCount(), 0);
+    EXPECT_EQ(manager->GetSceneGraphWorld(), nullptr);
+    EXPECT_EQ(manager->GetVisibilityTester(), nullptr);
     EXPECT_EQ(manager->GetState(), kGameStateReleaseMap);
 }
 
@@ -281,9 +281,7 @@ TEST_F(GameTest, BuildingTwiceReleasesThePreviousSceneGraphWorld) {
     first->AddRef();  // another holder keeps it alive, so the release is visible
     manager->BuildWorldSystems();
     EXPECT_NE(manager->GetSceneGraphWorld(), first);
-    EXPECT_EQ(SGWorld::GetLiveCount(), 2);
     EXPECT_EQ(first->Release(), 0);  // the game manager gave up its reference
-    EXPECT_EQ(SGWorld::GetLiveCount(), 1);
 }
 
 TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
@@ -430,10 +428,9 @@ TEST_F(GameTest, FinalizeFromTheIdleStateTearsEverythingDown) {
     EXPECT_EQ(GetGameManager(), nullptr);
     const Lines& lines = GameCallLog::Lines();
     for (const char* line :
-         {"CharacterManager.Destroy", "FeManager.Destroy", "PXSystem.Destroy", "SGWorld.Destroy",
+         {"CharacterManager.Destroy", "FeManager.Destroy", "PXSystem.Destroy",
           "MapHeapPartition.Destroy", "GameDrawScene.Destroy", "GameEntityWorker.Destroy"})
         EXPECT_TRUE(Contains(lines, line)) << line;
-    EXPECT_EQ(SGWorld::GetLiveCount(), 0);
     for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
 }
 
@@ -476,7 +473,6 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
     EXPECT_LT(at("EventManager.Destroy"), at("CharacterManager.Destroy"));
     EXPECT_LT(at("CharacterManager.Destroy"), at("SubHeap.Release Player Heap"));
     EXPECT_LT(at("PXSystem.Destroy"), at("SubHeap.Release Havok Heap"));
-    EXPECT_EQ(SGWorld::GetLiveCount(), 0);
     for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
     // Every stand-in made since the start was destroyed again.
     zk_int32 made = 0;

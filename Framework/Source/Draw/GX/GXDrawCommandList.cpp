@@ -153,6 +153,7 @@ void GXDrawCommandList::Begin(GXDrawCommandBuffer* buffer, zk_uint32 layer, zk_u
     m_commandOpen = m_keyPending = 0;
     std::memset(m_backToFront, 0, sizeof(m_backToFront));
     m_userValue = nullptr;
+    SetItemHints(0, 3.4028235e38f, 0);
     SetView(view);
     SetCommandKey(0, 0);
     if (auto* p = AppendCommand(kSetLayerStage, sizeof(P::LayerStage), 4)) {

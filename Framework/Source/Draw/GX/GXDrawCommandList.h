@@ -82,7 +82,22 @@ public:
     // The plane is copied with its index into a 32-byte record.
     bool SetClipPlane(zk_int32 index, const zk_float32* plane);
     bool SetPassUserValue(void* value);
+    // A copy of the bytes in the list's data area, alive until the list is replayed; null when
+    // memory ran out.
+    void* CopyToData(const void* data, zk_uint64 size, zk_uint32 alignment) { return CopyData(data, size, alignment); }
     bool SetPassFlag(zk_uint8 flag);
+
+    // The three per-item values the scene graph's renderer sets around each item's draw: node
+    // wholly inside the pass's volume (uint32), a distance (float) and the visibility class
+    // flag (byte). Begin gives them 0, the largest finite float and 0.
+    void SetItemHints(zk_uint32 inside, zk_float32 distance, zk_uint8 visibility) {
+        m_hintInside = inside;
+        m_hintDistance = distance;
+        m_hintVisibility = visibility;
+    }
+    zk_uint32 GetHintInside() const { return m_hintInside; }
+    zk_float32 GetHintDistance() const { return m_hintDistance; }
+    zk_uint8 GetHintVisibility() const { return m_hintVisibility; }
 
     GXDrawPass_DrawContext* GetDrawContext() { return &m_passContext; }
     GXDrawCommandBuffer* GetBuffer() const { return m_buffer; }
@@ -112,5 +127,7 @@ private:
     zk_uint8 m_backToFront[64] = {};
     void* m_userValue = nullptr;
     GXDrawCommandBuffer* m_buffer = nullptr;
-    zk_float32 m_hints[3] = {0.0f, 3.4028235e38f, 0.0f};
+    zk_uint32 m_hintInside = 0;
+    zk_float32 m_hintDistance = 3.4028235e38f;
+    zk_uint8 m_hintVisibility = 0;
 };
