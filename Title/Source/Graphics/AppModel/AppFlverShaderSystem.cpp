@@ -35,6 +35,22 @@ std::u16string ProgramPath(const std::u16string& folder, const std::u16string& f
     return Lower(path);
 }
 
+// Graphics objects are reference counted (the device holds bound programs too): the shared owner
+// keeps one reference and gives it back when the last holder lets go.
+template <class Program>
+std::shared_ptr<Program> MakeProgram(ZKGR::ZKDrawDevice* device, ZKKR::ZKAllocator* allocator, const void* bytes,
+                                     zk_uint32 size) {
+    if (allocator == nullptr) return {};
+    Program* program = ZKGR::NewGfxObject<Program>(allocator, device, allocator);
+    if (program == nullptr) return {};
+    program->AddRef();
+    if (!program->CreateFromByteCode(bytes, nullptr, size)) {
+        program->Unref();
+        return {};
+    }
+    return std::shared_ptr<Program>(program, [](Program* p) { p->Unref(); });
+}
+
 }  // namespace AppFlverShaderSystemParts
 
 AppFlverProgramFactory::~AppFlverProgramFactory() {}
@@ -42,15 +58,11 @@ AppFlverShaderNameResolver::~AppFlverShaderNameResolver() {}
 AppFlverShaderReloadListener::~AppFlverShaderReloadListener() {}
 
 AppFlverPixelProgram AppFlverDeviceProgramFactory::CreatePixelProgram(const void* bytes, zk_uint32 size) {
-    auto program = std::make_shared<ZKGR::ZKPixelShader>(m_device, m_allocator);
-    if (!program->CreateFromByteCode(bytes, nullptr, size)) return {};
-    return program;
+    return AppFlverShaderSystemParts::MakeProgram<ZKGR::ZKPixelShader>(m_device, m_allocator, bytes, size);
 }
 
 AppFlverVertexProgram AppFlverDeviceProgramFactory::CreateVertexProgram(const void* bytes, zk_uint32 size) {
-    auto program = std::make_shared<ZKGR::ZKVertexShader>(m_device, m_allocator);
-    if (!program->CreateFromByteCode(bytes, nullptr, size)) return {};
-    return program;
+    return AppFlverShaderSystemParts::MakeProgram<ZKGR::ZKVertexShader>(m_device, m_allocator, bytes, size);
 }
 
 // ---- groups ----
@@ -269,8 +281,12 @@ void AppFlverShaderSystem::RemoveReloadListener(AppFlverShaderReloadListener* li
     if (it != m_reloadListeners.end()) m_reloadListeners.erase(it);
 }
 
+bool AppFlverShaderSystem::NeedsPurge() const {
+    return m_allocator != nullptr && m_allocator->GetFreeSize() < kPurgeThreshold;
+}
+
 bool AppFlverShaderSystem::PurgeIfLow() {
-    if (m_allocator == nullptr || m_allocator->GetFreeSize() >= kPurgeThreshold) return false;
+    if (!NeedsPurge()) return false;
     Purge();
     return true;
 }

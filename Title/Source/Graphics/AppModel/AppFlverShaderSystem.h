@@ -153,6 +153,8 @@ public:
     // listener. True when it purged. The caller holds the draw-system lock with the frame done.
     bool PurgeIfLow();
     void Purge();
+    // Whether the graphics allocator's free size is below kPurgeThreshold.
+    bool NeedsPurge() const;
 
     zk_float32 GetMaterialDistance(zk_int32 distanceClass) const;
     void SetDrawDistanceBias(zk_float32 bias) { m_drawDistanceBias = bias; }

@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/ShaderBinderWriter.h"
+#include "Title/Source/App/AppSubsystems.h"
 
 namespace AppFlverShaderSystemTest {
 
@@ -215,6 +216,27 @@ TEST(ShaderSystemValues, DiffuseLookupRisesWithTheCosine) {
         for (int c = 1; c < 32; ++c) EXPECT_GE(lut[r * 32 + c], lut[r * 32 + c - 1]) << r << "," << c;
     // A wide lobe lets light wrap round: facing away is no longer black.
     EXPECT_GT(lut[31 * 32 + 0], 0);
+}
+
+}  // namespace AppFlverShaderSystemTest
+
+namespace AppFlverShaderSystemTest {
+
+// The application's shader set-up step makes the process's system even without a shader binder
+// (models then draw without programs), and the teardown step takes it away again.
+TEST(ModelShaderSetUp, ApplicationStepsMakeAndRemoveTheProcessSystem) {
+    AppSubsystems subsystems;
+    FreeSizeAllocator heap;
+    ASSERT_TRUE(subsystems.InitializeModelShaders(&heap));
+    ASSERT_NE(subsystems.GetModelShaders(), nullptr);
+    EXPECT_EQ(AppFlverShaderSystem::Current(), subsystems.GetModelShaders());
+    EXPECT_EQ(subsystems.GetModelShaders()->GetPixelShader(u"Normal", u"Flver_X"), nullptr);
+    heap.freeSize = 0;
+    subsystems.UpdateModelShaders(0.016f);
+    EXPECT_EQ(subsystems.GetModelShaders()->GetPixelCacheSize(), 0u);
+    subsystems.FinalizeModelShaders();
+    EXPECT_EQ(subsystems.GetModelShaders(), nullptr);
+    EXPECT_EQ(AppFlverShaderSystem::Current(), nullptr);
 }
 
 }  // namespace AppFlverShaderSystemTest
