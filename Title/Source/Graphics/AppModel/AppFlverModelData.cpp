@@ -1,0 +1,174 @@
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+
+#include <algorithm>
+
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+#include "Title/Source/Graphics/Animation/AniFileContainer.h"
+#include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/MdlSkeletalAnimationContainerList.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+
+const char16_t* const AppFlverModelData::kOptionalSuffixes[kOptionalFileCount] = {
+    u"_h.hkx", u"_Ragdoll.hkx", u".flvpwv", u".weppwv", u"_h.hkxpwv", u"_ragdoll.hkxpwv", u"_cloth.hkx", u"_cloth.clm"};
+
+AppFlverModelData::AppFlverModelData(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
+
+AppFlverModelData::~AppFlverModelData() { Release(); }
+
+bool AppFlverModelData::IsPlainModelName(std::u16string_view name) {
+    if (name.empty() || name.find_first_of(u"/\\:") != std::u16string_view::npos) return false;
+    return name.find(u"..") == std::u16string_view::npos;
+}
+
+namespace AppFlverModelDataDetail {
+
+ZKKR::ZKAllocator* HeapOf(ZKKR::ZKAllocator* allocator) {
+    return allocator != nullptr ? allocator : GetSystemHeapAllocator();
+}
+
+}  // namespace AppFlverModelDataDetail
+
+void AppFlverModelData::LoadAnimations(BinderMemoryReader& reader, const void* bytes, zk_uint32 size) {
+    ZKKR::ZKAllocator* heap = AppFlverModelDataDetail::HeapOf(m_allocator);
+    AniFileContainer* ani = new (heap) AniFileContainer(heap);
+    HavokSkeletalAnimationContainer* havok = new (heap) HavokSkeletalAnimationContainer(heap);
+    MdlSkeletalAnimationContainerList* list = new (heap) MdlSkeletalAnimationContainerList(heap);
+    if (ani == nullptr || havok == nullptr || list == nullptr || !list->AddContainer(ani)) {
+        ZKKR::DeleteObject(list, heap);
+        ZKKR::DeleteObject(havok, heap);
+        ZKKR::DeleteObject(ani, heap);
+        return;
+    }
+    if (!list->AddContainer(havok)) {
+        ZKKR::DeleteObject(list, heap);  // the list owns the ANI container by now
+        ZKKR::DeleteObject(havok, heap);
+        return;
+    }
+    // The ANI files' root bones are turned half round the y axis into the model's frame.
+    ani->SetRootCorrection(Vector4{0.0f, 1.0f, 0.0f, 0.0f});
+    ani->Load(reader);
+    havok->Load(bytes, size, nullptr);
+    m_animations = list;
+}
+
+void AppFlverModelData::Release() {
+    // In reverse order of loading: the models, whose materials may use the textures, go first.
+    for (Flver::FlverModelData*& flver : m_flver) ZKUT::DropRef(flver);
+    ZKKR::ZKAllocator* heap = AppFlverModelDataDetail::HeapOf(m_allocator);
+    ZKKR::DeleteObject(m_animations, heap);
+    m_animations = nullptr;
+    ZKKR::DeleteObject(m_textures, heap);
+    m_textures = nullptr;
+    for (AppModelFileStandIn& file : m_optional) file.bytes.clear();
+    m_modelLink.Reset();
+    m_modelLinkBytes.clear();
+    m_assetConfig.Reset();
+    m_hasAssetConfig = false;
+    m_name.clear();
+    m_drawSettings = ModelDrawSettings();
+}
+
+bool AppFlverModelData::Reload(const char16_t* name, Flver::FlverResourceFactory* factory, const void* bytes,
+                               zk_size_t size, const ModelLinkLodTable* lodTable) {
+    Release();
+    return Load(name, factory, bytes, size, lodTable);
+}
+
+bool AppFlverModelData::ReadEntry(BinderMemoryReader& reader, const std::u16string& fileName,
+                                  std::vector<zk_uint8>& out) {
+    out.clear();
+    // Entry names carry folders; the model's files are matched by their file-name part only, so
+    // a name built from data never reaches outside this binder.
+    ZKTX::ZKWString entryName;
+    for (zk_uint32 i = 0; i < reader.GetEntryCount(); ++i) {
+        if (!reader.SeekEntry(i)) continue;
+        entryName = ZKTX::ZKWString();
+        reader.GetEntryName(entryName);
+        const std::u16string_view full(entryName.data(), entryName.size());
+        const zk_size_t cut = full.find_last_of(u"/\\");
+        const std::u16string_view part = cut == std::u16string_view::npos ? full : full.substr(cut + 1);
+        if (!AppModelEqualsNoCase(part, fileName)) continue;
+        const zk_uint32 readable = reader.GetReadableEntrySize();
+        if (readable == 0) return false;
+        out.resize(readable);
+        if (reader.ReadEntryInto(out.data(), readable) != readable) {
+            out.clear();
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+Flver::FlverModelData* AppFlverModelData::BuildFlver(BinderMemoryReader& reader, const std::u16string& fileName,
+                                                     Flver::FlverResourceFactory* factory) {
+    std::vector<zk_uint8> image;
+    if (!ReadEntry(reader, fileName, image)) return nullptr;
+    ZKKR::ZKAllocator* heap = m_allocator != nullptr ? m_allocator : GetSystemHeapAllocator();
+    Flver::FlverModelData* flver = new (heap) Flver::FlverModelData(heap);
+    if (flver == nullptr) return nullptr;
+    flver->AddRef();
+    if (!flver->Load(image.data(), image.size(), factory)) ZKUT::DropRef(flver);
+    return flver;
+}
+
+bool AppFlverModelData::Load(const char16_t* name, Flver::FlverResourceFactory* factory, const void* bytes,
+                             zk_size_t size, const ModelLinkLodTable* lodTable) {
+    Release();
+    if (name == nullptr || !IsPlainModelName(name) || bytes == nullptr || size == 0 || size > 0xFFFFFFFFu)
+        return false;
+    const std::u16string modelName(name);
+    BinderMemoryReader reader(GetHeapAllocator(kAppHeapTemp));
+    if (!reader.Open(bytes, static_cast<zk_uint32>(size))) return false;
+
+    ZKKR::ZKAllocator* heap = AppFlverModelDataDetail::HeapOf(m_allocator);
+    m_textures = new (heap) TextureContainer(heap);
+    if (m_textures != nullptr) {
+        m_textures->SetStripPrefix(m_highQualityTextures);
+        m_textures->LoadFromBinder(reader);
+    }
+    LoadAnimations(reader, bytes, static_cast<zk_uint32>(size));
+
+    m_flver[0] = BuildFlver(reader, modelName + u".flv", factory);
+    if (m_flver[0] == nullptr) {
+        Release();
+        return false;
+    }
+    m_flver[1] = BuildFlver(reader, modelName + u"_s.flv", factory);
+    m_name = modelName;
+
+    for (zk_int32 i = 0; i < kOptionalFileCount; ++i) ReadEntry(reader, modelName + kOptionalSuffixes[i], m_optional[i].bytes);
+    // Cloth and its mapping are used only together.
+    if (!m_optional[kCloth].IsPresent() || !m_optional[kClothMapping].IsPresent()) {
+        m_optional[kCloth].bytes.clear();
+        m_optional[kClothMapping].bytes.clear();
+    }
+
+    const std::u16string sib = modelName + u".sib";
+    if (ReadEntry(reader, modelName + u"_m.mlb", m_modelLinkBytes) &&
+        m_modelLink.SetData(m_modelLinkBytes.data(), m_modelLinkBytes.size(), false)) {
+        const ModelLinkHolder::Entry entry = m_modelLink.FindEntry(sib);
+        if (entry) ModelDrawSettingsRules::ApplyModelLinkRecord(m_drawSettings, m_modelLink.GetSettings(entry), lodTable);
+    }
+    std::vector<zk_uint8> acb;
+    if (ReadEntry(reader, modelName + u".acb", acb) && !acb.empty() && m_assetConfig.Load(acb.data(), acb.size())) {
+        m_hasAssetConfig = true;
+        const AssetConfigData::Entry* entry = m_assetConfig.FindEntry(sib);
+        if (entry != nullptr) ModelDrawSettingsRules::ApplyAssetConfigEntry(m_drawSettings, *entry, lodTable);
+    }
+    if (!m_hasAssetConfig && lodTable != nullptr) {
+        const ModelLinkLodRow* row = lodTable->Find(ModelDrawSettingsRules::LodRowIdForName(modelName));
+        if (row != nullptr) ModelDrawSettingsRules::ApplyLodRow(m_drawSettings, *row);
+    }
+
+    const Flver::FlverModelData& main = *m_flver[0];
+    const Vector4& lo = main.GetBoundsMin();
+    const Vector4& hi = main.GetBoundsMax();
+    const zk_float32 extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    ModelDrawSettingsRules::ApplyComputedDistances(m_drawSettings, extent, main.GetMeshes().count != 0);
+    return true;
+}

@@ -1,0 +1,141 @@
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ClassLibrary/Graphics/GraphicsTestSupport.h"
+#include "Fixtures/AppModelDataWriter.h"
+#include "Fixtures/Binder4Writer.h"
+#include "Fixtures/FakeFlverResourceFactory.h"
+#include "Fixtures/FlverWriter.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+#include "Title/Source/Graphics/Animation/MdlSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+
+namespace AppFlverModelDataTest {
+
+using ZKTest::Bytes;
+
+Bytes Flver(float extent) {
+    ZKTest::FlverDescription d = ZKTest::MakeSimpleFlver();
+    for (int i = 0; i < 3; ++i) {
+        d.boundsMin[i] = 0.0f;
+        d.boundsMax[i] = i == 1 ? extent : extent / 2;
+    }
+    return ZKTest::WriteFlver(d);
+}
+
+class ModelDataTest : public GraphicsTestSupport::GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        factory = std::make_unique<ZKTest::FakeFlverResourceFactory>();
+    }
+    void TearDown() override {
+        model.Release();
+        factory.reset();
+        GraphicsDeviceTest::TearDown();
+    }
+    bool Load(const char16_t* name, ZKTest::Binder4Writer& writer, const ModelLinkLodTable* table = nullptr) {
+        binder = writer.Build();
+        return model.Load(name, factory.get(), binder.bytes.data(), binder.bytes.size(), table);
+    }
+
+    std::unique_ptr<ZKTest::FakeFlverResourceFactory> factory;
+    AppFlverModelData model{nullptr};
+    ZKTest::Binder4File binder;
+};
+
+TEST_F(ModelDataTest, LoadsTheMainModelOptionalFilesAndComputedDistances) {
+    ZKTest::Binder4Writer w;
+    w.AddEntry("N:\\model\\c1000.flv", Flver(0.1f));
+    w.AddEntry("N:\\model\\c1000_s.flv", Flver(0.1f));
+    w.AddEntry("N:\\model\\c1000_h.hkx", Bytes{1, 2});
+    w.AddEntry("N:\\model\\c1000_cloth.hkx", Bytes{3});
+    ASSERT_TRUE(Load(u"c1000", w));
+    EXPECT_TRUE(model.IsLoaded());
+    EXPECT_NE(model.GetFlver(1), nullptr);
+    EXPECT_EQ(model.GetName(), u"c1000");
+    EXPECT_TRUE(model.GetOptionalFile(AppFlverModelData::kPhysics).IsPresent());
+    // Cloth without its mapping keeps neither.
+    EXPECT_FALSE(model.GetOptionalFile(AppFlverModelData::kCloth).IsPresent());
+    EXPECT_FALSE(model.GetOptionalFile(AppFlverModelData::kClothMapping).IsPresent());
+    // Largest extent 0.1 would give 3: the floor is 10.
+    EXPECT_EQ(model.GetDrawSettings().drawDistance, 10);
+    EXPECT_EQ(model.GetDrawSettings().shadowDistance, 10);
+    EXPECT_EQ(model.GetAssetConfig(), nullptr);
+    // The texture container and the animation list exist even for a binder with neither.
+    ASSERT_NE(model.GetTextures(), nullptr);
+    EXPECT_EQ(model.GetTextures()->GetTextureCount(), 0u);
+    ASSERT_NE(model.GetAnimations(), nullptr);
+    EXPECT_EQ(model.GetAnimations()->GetAnimationCount(), 0);
+
+    w.AddEntry("N:\\model\\c1000_cloth.clm", Bytes{4});
+    ASSERT_TRUE(Load(u"c1000", w));
+    EXPECT_TRUE(model.GetOptionalFile(AppFlverModelData::kCloth).IsPresent());
+    EXPECT_TRUE(model.GetOptionalFile(AppFlverModelData::kClothMapping).IsPresent());
+}
+
+TEST_F(ModelDataTest, FailedLoadsLeaveTheModelEmpty) {
+    ZKTest::Binder4Writer good;
+    good.AddEntry("c1000.flv", Flver(1.0f));
+    good.AddEntry("c1000_h.hkx", Bytes{1});
+    ASSERT_TRUE(Load(u"c1000", good));
+
+    ZKTest::Binder4Writer noMain;
+    noMain.AddEntry("c1000_s.flv", Flver(1.0f));
+    noMain.AddEntry("c1000_h.hkx", Bytes{1});
+    EXPECT_FALSE(Load(u"c1000", noMain));
+    EXPECT_FALSE(model.IsLoaded());
+    EXPECT_EQ(model.GetFlver(1), nullptr);
+    EXPECT_FALSE(model.GetOptionalFile(AppFlverModelData::kPhysics).IsPresent());
+    EXPECT_TRUE(model.GetName().empty());
+    EXPECT_EQ(model.GetTextures(), nullptr);
+    EXPECT_EQ(model.GetAnimations(), nullptr);
+
+    ZKTest::Binder4Writer broken;
+    broken.AddEntry("c1000.flv", Bytes{'F', 'L', 'V', 'E', 'R', 0});
+    EXPECT_FALSE(Load(u"c1000", broken));
+    EXPECT_FALSE(model.IsLoaded());
+
+    // Names that would reach outside the binder's own entries are refused.
+    for (const char16_t* name : {u"", u"..", u"a/c1000", u"..\\c1000", u"C:c1000"}) EXPECT_FALSE(Load(name, good));
+    const Bytes junk{'B', 'N', 'D', '4', 0, 0};
+    EXPECT_FALSE(model.Load(u"c1000", factory.get(), junk.data(), junk.size()));
+}
+
+TEST_F(ModelDataTest, DrawSettingsComeFromAssetConfigOrModelLinkOrTheNamePrefix) {
+    ModelLinkLodTable table;
+    ModelLinkLodRow row0, row211;
+    for (int i = 0; i < 7; ++i) {
+        row0.values[i] = static_cast<zk_uint16>(1 + i);
+        row211.values[i] = static_cast<zk_uint16>(211 + i);
+    }
+    table.SetRow(0, row0);
+
+    ZKTest::Binder4Writer hr;
+    hr.AddEntry("HR_F_1.flv", Flver(1.0f));
+    ASSERT_TRUE(Load(u"HR_F_1", hr, &table));
+    EXPECT_EQ(model.GetDrawSettings().lodDistances[0], 1);  // row 211 absent: row 0
+    table.SetRow(211, row211);
+    ASSERT_TRUE(Load(u"HR_F_1", hr, &table));
+    EXPECT_EQ(model.GetDrawSettings().lodDistances[0], 211);
+    EXPECT_EQ(model.GetDrawSettings().drawDistance, 215);
+
+    // An asset config takes the place of the prefix look-up; its "%s.sib" entry sets the distance.
+    Bytes settings(40, 0);
+    settings[0] = 90;  // byte 16: draw distance
+    ZKTest::AcbSpec spec;
+    spec.entries.push_back({u"model/HR_F_1.sib", 2, settings});
+    hr.AddEntry("HR_F_1.acb", ZKTest::WriteAcbFile(spec));
+    Bytes link(30, 0);
+    link[0] = 70;
+    hr.AddEntry("HR_F_1_m.mlb", ZKTest::WriteMlbFile({{u"x\\HR_F_1.sib", link}}));
+    ASSERT_TRUE(Load(u"HR_F_1", hr, nullptr));
+    ASSERT_NE(model.GetAssetConfig(), nullptr);
+    EXPECT_EQ(model.GetDrawSettings().drawDistance, 90);
+    EXPECT_EQ(model.GetDrawSettings().lodDistances[0], 20);
+}
+
+}  // namespace AppFlverModelDataTest

@@ -1,0 +1,102 @@
+// Writes the seed corpora of the application model layer's fuzz targets into their folders under
+// the given corpus root (tests/Fuzz/corpus): asset configuration files and model link tables, good
+// and damaged. Run it when the writers change, then check the files in.
+//
+// Usage: MakeAppModelCorpus <corpus-root>
+#include <cstdio>
+#include <string>
+
+#include "Fixtures/AppModelDataWriter.h"
+#include "Fixtures/Binder4Writer.h"
+#include "Fixtures/CorpusFolder.h"
+#include "Fixtures/FlverWriter.h"
+
+namespace MakeAppModelCorpus {
+
+using ZKTest::Bytes;
+
+ZKTest::CorpusFileList AssetConfigFiles() {
+    ZKTest::AcbSpec spec;
+    spec.entries.push_back({u"model/abc.sib", 2, Bytes(40, 1)});
+    spec.entries.push_back({u"plain.sib", 3, {}});
+    const Bytes acb = ZKTest::WriteAcbFile(spec);
+    Bytes wrongVersion = acb;
+    wrongVersion[4] = 1;
+    Bytes hugeCount = acb;
+    hugeCount[11] = 0x40;
+    Bytes settings(30, 2);
+    const Bytes mlb = ZKTest::WriteMlbFile({{u"dir/HR_A.sib", settings}, {u"a.sib", {}}, {u"", {}}});
+    Bytes mlbHugeCount = mlb;
+    mlbHugeCount[7] = 0x40;
+    return {{"empty.acb", ZKTest::WriteAcbFile({})},
+            {"two-entries.acb", acb},
+            {"wrong-version.acb", wrongVersion},
+            {"huge-count.acb", hugeCount},
+            {"no-relocations.acb", Bytes(acb.begin(), acb.begin() + (acb[12] | (acb[13] << 8)))},
+            {"three-entries_m.mlb", mlb},
+            {"huge-count_m.mlb", mlbHugeCount},
+            {"empty_m.mlb", ZKTest::WriteMlbFile({})}};
+}
+
+ZKTest::CorpusFileList ShaderInfoFiles() {
+    const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    const std::string good =
+        "<?xml version=\"1.0\"?>\n<Root><ShaderList>"
+        "<Shader Name=\"Flver_Dif\" VS=\"Flver_Dif_VS\" PS=\"Flver_Dif_PS\" EnvLitMode=\"SH\" ClothMatching=\"1\"/>"
+        "<Shader Name=\"A\" EnvLitMode=\"gi\"/><shader name=\"a\" envlitmode=\"foo\"/>"
+        "</ShaderList></Root>";
+    std::string wide;
+    wide += "\xFF\xFE";
+    for (char c : good) {
+        wide += c;
+        wide += '\0';
+    }
+    return {{"FlverShaderInfo.xml", text(good)},
+            {"FlverShaderInfo-utf16.xml", text(wide)},
+            {"long-names.xml", text("<Root><ShaderList><Shader Name=\"" + std::string(60, 'N') + "\" PS=\"" +
+                                    std::string(300, 'p') + "\"/></ShaderList></Root>")},
+            {"cut.xml", text(good.substr(0, good.size() / 2))},
+            {"syntax-error.xml", text("<Root><ShaderList><!x></ShaderList></Root>")}};
+}
+
+ZKTest::CorpusFileList ModelBinderFiles() {
+    const Bytes flver = ZKTest::WriteFlver(ZKTest::MakeSimpleFlver());
+    ZKTest::AcbSpec spec;
+    spec.entries.push_back({u"model/m.sib", 2, Bytes(40, 3)});
+    Bytes link(30, 0);
+    link[0] = 50;
+    ZKTest::Binder4Writer full;
+    full.AddEntry("N:\\model\\m.flv", flver);
+    full.AddEntry("N:\\model\\m_s.flv", flver);
+    full.AddEntry("N:\\model\\m_h.hkx", Bytes{1, 2, 3});
+    full.AddEntry("N:\\model\\m_cloth.hkx", Bytes{4});
+    full.AddEntry("N:\\model\\m_cloth.clm", Bytes{5});
+    full.AddEntry("N:\\model\\m.acb", ZKTest::WriteAcbFile(spec));
+    full.AddEntry("N:\\model\\m_m.mlb", ZKTest::WriteMlbFile({{u"m.sib", link}}));
+    ZKTest::Binder4Writer noMain;
+    noMain.AddEntry("m_s.flv", flver);
+    ZKTest::Binder4Writer brokenMain;
+    brokenMain.AddEntry("m.flv", Bytes(flver.begin(), flver.begin() + flver.size() / 2));
+    return {{"full.bnd", full.Build().bytes}, {"no-main.bnd", noMain.Build().bytes},
+            {"broken-main.bnd", brokenMain.Build().bytes}};
+}
+
+}  // namespace MakeAppModelCorpus
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus-root>\n", argv[0]);
+        return 2;
+    }
+    const std::string root = argv[1];
+    int status = 0;
+    const auto write = [&](const char* target, const ZKTest::CorpusFileList& files) {
+        std::string folder = root + "/" + target;
+        char* args[] = {argv[0], folder.data()};
+        if (ZKTest::WriteCorpusFolder(2, args, "MakeAppModelCorpus", files) != 0) status = 1;
+    };
+    write("AssetConfigFuzz", MakeAppModelCorpus::AssetConfigFiles());
+    write("ShaderInfoFuzz", MakeAppModelCorpus::ShaderInfoFiles());
+    write("AppFlverModelDataFuzz", MakeAppModelCorpus::ModelBinderFiles());
+    return status;
+}
