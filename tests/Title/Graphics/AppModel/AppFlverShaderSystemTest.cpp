@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/ShaderBinderWriter.h"
 #include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelShaderReplacer.h"
 
 namespace AppFlverShaderSystemTest {
 
@@ -237,6 +238,51 @@ TEST(ModelShaderSetUp, ApplicationStepsMakeAndRemoveTheProcessSystem) {
     subsystems.FinalizeModelShaders();
     EXPECT_EQ(subsystems.GetModelShaders(), nullptr);
     EXPECT_EQ(AppFlverShaderSystem::Current(), nullptr);
+}
+
+}  // namespace AppFlverShaderSystemTest
+
+
+namespace AppFlverShaderSystemTest {
+
+TEST_F(ShaderSystemTest, ShaderInfoNamesThePrograms) {
+    ZKTest::ShaderBinderWriter w;
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n<Root><ShaderList>"
+        "<Shader Name=\"Flver_X\" VS=\"Shared_V\" PS=\"Shared_P\"/>"
+        "</ShaderList></Root>";
+    w.AddEntry("Shader\\FlverShaderInfo.xml", ZKTest::Bytes(xml.begin(), xml.end()));
+    w.AddPixel("Normal", "Shared_P[A]");
+    w.AddVertex("Normal", "Shared_V_Skin");
+    Start(w);
+    AppFlverShaderGroup group(&system);
+    group.SetName(u"Flver_XA");
+    ShaderPair out;
+    group.GetShaders(out, 1, 0, 0);
+    EXPECT_EQ(Name(out.pixelShader), "Shader\\Normal\\Shared_P[A].fpo");
+    EXPECT_EQ(Name(out.vertexShader), "Shader\\Normal\\Shared_V_Skin.vpo");
+    EXPECT_EQ(system.ResolvePixelShaderName(u"Flver_Other"), u"Flver_Other");
+}
+
+TEST_F(ShaderSystemTest, ReplacersMapSourceGroupsToTheirVariants) {
+    Start(ZKTest::ShaderBinderWriter());
+    AppFlverShaderGroup hair(&system), water(&system), other(&system);
+    hair.SetName(u"Flver_HairIblA");
+    water.SetName(u"Flver_WaterLightRefrIbl");
+    other.SetName(u"Flver_Other");
+    AppFlverModelShaderReplacer* wet = system.GetReplacer(AppFlverShaderSystem::kReplacerWet);
+    AppFlverModelShaderReplacer* depth = system.GetReplacer(AppFlverShaderSystem::kReplacerDepth);
+    ASSERT_TRUE(wet && depth);
+    ASSERT_NE(wet->Replace(&hair), nullptr);
+    EXPECT_EQ(wet->Replace(&hair)->GetName(), u"Flver_HairIblWetA");
+    EXPECT_TRUE(wet->Replace(&hair)->IsAlpha());
+    EXPECT_EQ(wet->Replace(&other), &other);  // pass-through
+    ASSERT_NE(depth->Replace(&water), nullptr);
+    EXPECT_EQ(depth->Replace(&water)->GetName(), u"Flver_WaterLightDepth");
+    EXPECT_EQ(depth->Replace(&other), nullptr);  // depth passes nothing through
+    EXPECT_EQ(system.GetReplacer(5), nullptr);
+    system.Finalize();
+    EXPECT_EQ(system.GetReplacer(0), nullptr);
 }
 
 }  // namespace AppFlverShaderSystemTest
