@@ -342,8 +342,10 @@ void PXRagdoll::CopyAnimationToRagdoll(ModelBonePose* pose, zk_int32 source) {
     if (m_instance == nullptr) return;
     if (m_mapper != nullptr && pose != nullptr && !m_animationPose.empty()) m_mapper->CopyToKitPose(m_animationPose.data(), *pose);
     const hkaSkeletonMapper* toRagdoll = m_data->GetAnimationToRagdollMapper();
+    // The mapper comes from the file: both of its skeletons must match the poses it writes and reads.
     if (toRagdoll == nullptr || m_animationPose.empty() ||
-        toRagdoll->getSkeletonA()->getNumBones() != static_cast<int32_t>(m_animationPose.size()))
+        toRagdoll->getSkeletonA()->getNumBones() != static_cast<int32_t>(m_animationPose.size()) ||
+        toRagdoll->getSkeletonB()->getNumBones() != static_cast<int32_t>(m_ragdollPose.size()))
         return;
     const hkaSkeleton* skeleton = m_instance->getSkeleton();
     const int32_t count = static_cast<int32_t>(m_ragdollPose.size());

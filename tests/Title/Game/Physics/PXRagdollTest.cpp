@@ -243,6 +243,22 @@ TEST_F(PXRagdollTest, SetAnimationPoseMapsOnlyInModesThatFollowTheAnimation) {
     EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[2].m_translation.y, 3.5f);
 }
 
+TEST_F(PXRagdollTest, AnAnimationMapperOntoAnotherSkeletonIsNotUsed) {
+    // The file's animation-to-ragdoll mapper writes five bones; the ragdoll has three.
+    Load(ZKTest::MakeThreeBoneRagdollPackfile(1, 5));
+    ASSERT_TRUE(ragdoll.Create(MakeSetup()));
+    const hkaSkeletonMapper* toRagdoll = data->GetAnimationToRagdollMapper();
+    ASSERT_EQ(toRagdoll->getSkeletonB()->getNumBones(), 5);
+    for (zk_int32 mode : {0, 1}) {
+        Request(mode);
+        ragdoll.AnimationPose()[1].m_translation.y += 0.5f;
+        ragdoll.SetAnimationPose(nullptr);
+        EXPECT_EQ(toRagdoll->m_numMappings, 0) << mode;
+        ASSERT_EQ(ragdoll.RagdollPose().size(), 3u);
+        EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[1].m_translation.y, 2.0f) << mode;
+    }
+}
+
 TEST_F(PXRagdollTest, RootVelocityFallsBackToBoneOneAndRootFrameFacesAwayFromTheSecondBone) {
     PXRagdollSetup s = MakeSetup();
     s.rootBoneIndex = -1;
