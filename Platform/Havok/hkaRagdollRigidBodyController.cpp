@@ -13,6 +13,22 @@ btVector3 CapLength(const btVector3& v, float maxLength) {
     const float len = v.length();
     return len > maxLength && len > 0.0f ? v * (maxLength / len) : v;
 }
+
+btTransform ToBtQs(const hkQsTransform& t) {
+    btQuaternion q(t.m_rotation.x, t.m_rotation.y, t.m_rotation.z, t.m_rotation.w);
+    if (q.length2() > 0.0f) q.normalize();
+    else q = btQuaternion::getIdentity();
+    return btTransform(q, hkBulletConversion::ToBt(t.m_translation));
+}
+
+hkQsTransform FromBtQs(const btTransform& t, const hkVector4& scale) {
+    const btQuaternion q = t.getRotation();
+    hkQsTransform out;
+    out.m_translation = hkBulletConversion::FromBt(t.getOrigin());
+    out.m_rotation = {q.x(), q.y(), q.z(), q.w()};
+    out.m_scale = scale;
+    return out;
+}
 }  // namespace hkaRagdollRigidBodyControllerImpl
 
 hkaRagdollRigidBodyController::hkaRagdollRigidBodyController(hkaRagdollInstance* instance) : m_instance(instance) {
@@ -112,12 +128,15 @@ void hkaDetectRagdollPenetration::detectPenetration(const hkQsTransform* worldPo
 }
 
 void hkaSkeletonMapper::mapPose(const hkQsTransform* poseA, hkQsTransform* poseB, ConstraintSource source) const {
+    using hkaRagdollRigidBodyControllerImpl::FromBtQs;
+    using hkaRagdollRigidBodyControllerImpl::ToBtQs;
     m_lastSource = source;
     ++m_numMappings;
     if (poseA == nullptr || poseB == nullptr || m_skeletonA == nullptr || m_skeletonB == nullptr) return;
     const int32_t countB = m_skeletonB->getNumBones();
-    if (source == REFERENCE_POSE)
-        for (int32_t b = 0; b < countB; ++b) poseB[b] = m_skeletonB->getReferencePose(b);
+    // The current pose's local transforms, kept for the unpaired bones of a current-pose mapping.
+    std::vector<hkQsTransform> before;
+    if (source == CURRENT_POSE) before.assign(poseB, poseB + countB);
     std::vector<uint8_t> written(static_cast<size_t>(countB), 0);
     for (int32_t i = 0; i < getNumPairs(); ++i) {
         const int16_t a = getPair(i)[0];
@@ -125,5 +144,17 @@ void hkaSkeletonMapper::mapPose(const hkQsTransform* poseA, hkQsTransform* poseB
         if (a < 0 || a >= m_skeletonA->getNumBones() || b < 0 || b >= countB || written[b] != 0) continue;
         written[b] = 1;
         poseB[b] = poseA[a];
+    }
+    if (source != REFERENCE_POSE && source != CURRENT_POSE) return;
+    // Unpaired bones follow their parent with their reference or current local transform; parents
+    // precede their children, so each parent is final when its children are placed.
+    for (int32_t b = 0; b < countB; ++b) {
+        if (written[b] != 0) continue;
+        const int16_t parent = m_skeletonB->getParentIndex(b);
+        const bool hasParent = parent >= 0 && parent < b;
+        hkQsTransform local = m_skeletonB->getReferencePose(b);
+        if (source == CURRENT_POSE)
+            local = hasParent ? FromBtQs(ToBtQs(before[parent]).inverse() * ToBtQs(before[b]), before[b].m_scale) : before[b];
+        poseB[b] = hasParent ? FromBtQs(ToBtQs(poseB[parent]) * ToBtQs(local), local.m_scale) : local;
     }
 }

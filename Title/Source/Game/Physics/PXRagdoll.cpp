@@ -184,8 +184,11 @@ bool PXRagdoll::Create(const PXRagdollSetup& setup) {
     if (animation != nullptr) {
         if (setup.system != nullptr && setup.system->GetSkeletonMapperCache() != nullptr && setup.modelSkeleton != nullptr)
             m_mapper = setup.system->GetSkeletonMapperCache()->Acquire(setup.modelSkeleton, animation, nullptr);
-        m_animationPose.resize(static_cast<size_t>(animation->getNumBones()));
-        for (int32_t b = 0; b < animation->getNumBones(); ++b) m_animationPose[b] = animation->getReferencePose(b);
+        // Both kit poses are in model space, as the skeleton mapper copies them.
+        std::vector<hkQsTransform> reference(static_cast<size_t>(animation->getNumBones()));
+        for (int32_t b = 0; b < animation->getNumBones(); ++b) reference[b] = animation->getReferencePose(b);
+        m_animationPose.resize(reference.size());
+        LocalToModel(animation, reference.data(), m_animationPose.data(), static_cast<int32_t>(reference.size()));
         m_animationBoneFlags.assign(m_animationPose.size(), 1);
     }
     for (hkpRigidBody* body : m_instance->m_rigidBodies) {
@@ -347,12 +350,7 @@ void PXRagdoll::CopyAnimationToRagdoll(ModelBonePose* pose, zk_int32 source) {
         toRagdoll->getSkeletonA()->getNumBones() != static_cast<int32_t>(m_animationPose.size()) ||
         toRagdoll->getSkeletonB()->getNumBones() != static_cast<int32_t>(m_ragdollPose.size()))
         return;
-    const hkaSkeleton* skeleton = m_instance->getSkeleton();
-    const int32_t count = static_cast<int32_t>(m_ragdollPose.size());
-    std::vector<hkQsTransform> local(m_ragdollPose.size());
-    ModelToLocal(skeleton, m_ragdollPose.data(), local.data(), count);
-    toRagdoll->mapPose(m_animationPose.data(), local.data(), static_cast<hkaSkeletonMapper::ConstraintSource>(source));
-    LocalToModel(skeleton, local.data(), m_ragdollPose.data(), count);
+    toRagdoll->mapPose(m_animationPose.data(), m_ragdollPose.data(), static_cast<hkaSkeletonMapper::ConstraintSource>(source));
 }
 
 void PXRagdoll::PlaceBodiesAtPose(ModelBonePose* pose) {
@@ -414,12 +412,8 @@ void PXRagdoll::SwitchMode() {
         m_controller->reinitialize();
         if (previous == 2 || previous == 4) {
             const hkaSkeletonMapper* toAnimation = m_data->GetRagdollToAnimationMapper();
-            if (toAnimation != nullptr && !m_animationPose.empty()) {
-                std::vector<hkQsTransform> local(m_ragdollPose.size());
-                PXRagdollImpl::ModelToLocal(m_instance->getSkeleton(), m_ragdollPose.data(), local.data(),
-                                            static_cast<int32_t>(local.size()));
-                toAnimation->mapPose(local.data(), m_animationPose.data(), hkaSkeletonMapper::REFERENCE_POSE);
-            }
+            if (toAnimation != nullptr && !m_animationPose.empty())
+                toAnimation->mapPose(m_ragdollPose.data(), m_animationPose.data(), hkaSkeletonMapper::REFERENCE_POSE);
         } else {
             CopyAnimationToRagdoll(nullptr, hkaSkeletonMapper::REFERENCE_POSE);
         }
@@ -666,7 +660,7 @@ void PXRagdoll::ReadBackPose(zk_float32 dt, ModelBonePose* pose) {
             const hkaSkeletonMapper::ConstraintSource source = m_readBackSource == kReadBackReference ? hkaSkeletonMapper::REFERENCE_POSE
                                                                : m_readBackSource == kReadBackCurrent ? hkaSkeletonMapper::CURRENT_POSE
                                                                                                        : hkaSkeletonMapper::NO_CONSTRAINTS;
-            toAnimation->mapPose(local.data(), m_animationPose.data(), source);
+            toAnimation->mapPose(m_ragdollPose.data(), m_animationPose.data(), source);
             if (m_mapper != nullptr && pose != nullptr)
                 m_mapper->CopyFromKitPoseMasked(*pose, m_animationPose.data(), m_animationBoneFlags.data());
         }

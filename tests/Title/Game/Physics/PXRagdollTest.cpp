@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Platform/Havok/hkaRagdollRigidBodyController.h"
@@ -19,7 +20,10 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Physics/CustomMeshShape.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "tests/Fixtures/RagdollFixture.h"
+#include "tests/Fixtures/ScriptedAnimation.h"
 
 namespace PXRagdollTestSupport {
 class PXRagdollTest : public ::testing::Test {
@@ -235,12 +239,65 @@ TEST_F(PXRagdollTest, SetAnimationPoseMapsOnlyInModesThatFollowTheAnimation) {
         EXPECT_EQ(toRagdoll->m_numMappings - before, c.source < 0 ? 0 : 1) << c.mode;
         EXPECT_EQ(toRagdoll->m_lastSource, c.source) << c.mode;
     }
-    // The mapping moves the ragdoll pose: bone 1 of the animation raised by 0.5 raises bones 1 and 2.
+    // The mapping moves the ragdoll pose in model space: animation bone 1 raised by 0.5 raises
+    // ragdoll bone 1 alone.
     Request(0);
     ragdoll.AnimationPose()[1].m_translation.y += 0.5f;
     ragdoll.SetAnimationPose(nullptr);
     EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[1].m_translation.y, 2.5f);
-    EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[2].m_translation.y, 3.5f);
+    EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[2].m_translation.y, 3.0f);
+}
+
+TEST_F(PXRagdollTest, TheModelPoseMapsOntoTheRagdollAndReadsBackThroughTheModelSkeleton) {
+    // The model names the animation bones b0-b3 in another order; its bone i + 1 is animation bone i.
+    MdlSkeleton* model = MakeTestSkeleton({u"b3", u"b0", u"b1", u"b2"}, {-1, -1, 1, 2});
+    ASSERT_NE(model, nullptr);
+    PXSystem mapperSystem(GetSystemHeapAllocator());
+    PXSystemInitParams params;
+    params.heapAllocator = GetSystemHeapAllocator();
+    ASSERT_TRUE(mapperSystem.Initialize(params));
+    PXRagdollSetup s = MakeSetup();
+    s.system = &mapperSystem;
+    s.modelSkeleton = model;
+    ASSERT_TRUE(ragdoll.Create(s));
+    EXPECT_EQ(ragdoll.GetSecondBoneMapping(), 2);
+    {
+        ModelBonePose pose(ZKKR::GetDefaultHeap());
+        ASSERT_TRUE(pose.Init(model, nullptr));
+        // Model-space places that no chain of local offsets adds up to.
+        for (int b = 0; b < 3; ++b) pose.SetModel(b + 1, MakeBoneTransform(0.5f * b, 1.0f + b, 0.0f), false);
+        Request(0);
+        ragdoll.SetAnimationPose(&pose);
+        for (int b = 0; b < 3; ++b) {
+            EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[b].m_translation.x, 0.5f * b) << b;
+            EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[b].m_translation.y, 1.0f + b) << b;
+        }
+        // Physical: the bodies start at that pose; moved 1 m along z, they come back into the model pose.
+        Request(5);
+        for (int b = 0; b < 3; ++b) {
+            hkVector4 p = ragdoll.GetBodyOfBone(b)->getPosition();
+            EXPECT_NEAR(p.x, 0.5f * b, 1e-5f) << b;
+            p.z += 1.0f;
+            ragdoll.GetBodyOfBone(b)->setPosition(p);
+        }
+        ragdoll.ReadBackPose(1.0f / 30.0f, &pose);
+        for (int b = 0; b < 3; ++b) {
+            EXPECT_NEAR(pose.GetWorldMatrix(b + 1).translation.x, 0.5f * b, 1e-5f) << b;
+            EXPECT_NEAR(pose.GetWorldMatrix(b + 1).translation.y, 1.0f + b, 1e-5f) << b;
+            EXPECT_NEAR(pose.GetWorldMatrix(b + 1).translation.z, 1.0f, 1e-5f) << b;
+        }
+        // Powered after held: the ragdoll pose maps back with the reference pose, so the unpaired
+        // animation bone 3 sits its reference offset (0, 1, 0) above bone 2.
+        Request(4);
+        Request(1);
+        const hkVector4 t = ragdoll.AnimationPose()[3].m_translation;
+        EXPECT_NEAR(t.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(t.y, 4.0f, 1e-5f);
+        EXPECT_NEAR(t.z, 1.0f, 1e-5f);
+    }
+    ragdoll.Destroy();
+    mapperSystem.Finalize();
+    model->Unref();
 }
 
 TEST_F(PXRagdollTest, AnAnimationMapperOntoAnotherSkeletonIsNotUsed) {
