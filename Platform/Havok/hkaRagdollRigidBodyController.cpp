@@ -88,6 +88,8 @@ hkaDetectRagdollPenetration::hkaDetectRagdollPenetration(const hkaSkeleton* skel
     : m_skeleton(skeleton), m_raycast(raycast), m_phantom(phantom) {
     if (m_raycast != nullptr) m_raycast->addReference();
     m_states.assign(skeleton != nullptr ? static_cast<size_t>(skeleton->getNumBones()) : 0u, HK_NOP);
+    m_clearPositions.assign(m_states.size(), hkVector4{});
+    m_hasClearPosition.assign(m_states.size(), 0);
 }
 
 hkaDetectRagdollPenetration::~hkaDetectRagdollPenetration() {
@@ -102,18 +104,21 @@ void hkaDetectRagdollPenetration::detectPenetration(const hkQsTransform* worldPo
     const int32_t count = static_cast<int32_t>(m_states.size());
     for (int32_t bone = 0; bone < count; ++bone) {
         const int16_t parent = m_skeleton->getParentIndex(bone);
-        if (parent < 0 || parent >= bone) {
-            m_states[bone] = HK_NOP;
-            continue;
-        }
-        if (m_states[parent] != HK_NOP) {
+        const bool hasParent = parent >= 0 && parent < bone;
+        if (hasParent && m_states[parent] != HK_NOP) {
             m_states[bone] = HK_PARENT_PENETRATION;
             continue;
         }
+        if (!hasParent && m_hasClearPosition[bone] == 0) {
+            m_clearPositions[bone] = worldPose[bone].m_translation;
+            m_hasClearPosition[bone] = 1;
+            m_states[bone] = HK_NOP;
+            continue;
+        }
+        const hkVector4& from = hasParent ? worldPose[parent].m_translation : m_clearPositions[bone];
         hkVector4 point{};
         hkVector4 normal{};
-        if (m_raycast != nullptr &&
-            m_raycast->castRay(m_phantom, worldPose[parent].m_translation, worldPose[bone].m_translation, point, normal)) {
+        if (m_raycast != nullptr && m_raycast->castRay(m_phantom, from, worldPose[bone].m_translation, point, normal)) {
             m_states[bone] = HK_PENETRATION;
             BonePenetration record;
             record.m_boneIndex = static_cast<int16_t>(bone);
@@ -123,6 +128,7 @@ void hkaDetectRagdollPenetration::detectPenetration(const hkQsTransform* worldPo
             results.push_back(record);
         } else {
             m_states[bone] = HK_NOP;
+            if (!hasParent) m_clearPositions[bone] = worldPose[bone].m_translation;
         }
     }
 }

@@ -411,6 +411,53 @@ TEST_F(PXRagdollTest, PenetrationCorrectionStartsOnlyAboveOneMetrePerSecondAndPu
     wall->removeReference();
 }
 
+TEST_F(PXRagdollTest, ARootThatPassedThroughGeometryIsPulledBackTowardsTheRootTransform) {
+    ASSERT_TRUE(ragdoll.Create(MakeSetup()));
+    world.GetGroupFilter()->DisableCollision(40, 3);
+    world.GetGroupFilter()->DisableCollision(40, 55);
+    ragdoll.m_requestedFilterInfo[0] = 3;
+    world.AddEntity(&ragdoll);
+    // A fixed slab at y 1.5 across the ragdoll's column.
+    hkpBoxShape* slab = new hkpBoxShape({2.0f, 0.05f, 2.0f, 0.0f});
+    hkpRigidBodyCinfo info;
+    info.m_shape = slab;
+    info.m_motionType = hkpMotion::MOTION_FIXED;
+    info.m_position = {0.0f, 1.5f, 0.0f, 0.0f};
+    hkpRigidBody* wall = new hkpRigidBody(info);
+    slab->removeReference();
+    world.GetKitWorld()->addEntity(wall);
+    Request(2);
+    const float dt = 1.0f / 30.0f;
+    const auto placeBodies = [this](const float (&ys)[3], float rootVelocityY) {
+        for (int b = 0; b < 3; ++b) {
+            ragdoll.GetBodyOfBone(b)->setPosition({0.0f, ys[b], 0.0f, 0.0f});
+            ragdoll.GetBodyOfBone(b)->setGravityFactor(0.0f);
+            ragdoll.GetBodyOfBone(b)->setLinearVelocity({0, 0, 0, 0});
+        }
+        ragdoll.GetRootBody()->setLinearVelocity({0.0f, rootVelocityY, 0.0f, 0.0f});
+    };
+    // Above the slab the root stands clear; the read-back makes (0, 2, 0) the root transform.
+    placeBodies({2.0f, 3.0f, 4.0f}, 0.0f);
+    ragdoll.Update(dt, nullptr);
+    EXPECT_TRUE(ragdoll.GetPenetrationResults().empty());
+    EXPECT_EQ(ragdoll.GetStateFlags() & PXRagdoll::kCorrecting, 0u);
+    ragdoll.ReadBackPose(dt, nullptr);
+    EXPECT_FLOAT_EQ(ragdoll.GetRootTransformRecord().row[3].y, 2.0f);
+
+    // The whole ragdoll drops below it, the root falling fast: only the root's path crosses it.
+    placeBodies({1.0f, 1.2f, 1.4f}, -1.5f);
+    ragdoll.Update(dt, nullptr);
+    ASSERT_EQ(ragdoll.GetPenetrationResults().size(), 1u);
+    EXPECT_EQ(ragdoll.GetPenetrationResults()[0].m_boneIndex, 0);
+    EXPECT_EQ(ragdoll.GetRootBody()->getCollisionFilterInfo(), 55u);
+    EXPECT_EQ(ragdoll.GetBodyOfBone(1)->getCollisionFilterInfo(), 55u);  // behind the root
+    // Impulse m * dt * ((0, 2, 0) - (0, 1, 0)) on a 1 kg root.
+    EXPECT_NEAR(ragdoll.GetRootBody()->getLinearVelocity().y, -1.5f + dt, 1e-4f);
+    EXPECT_NE(ragdoll.GetStateFlags() & PXRagdoll::kCorrecting, 0u);
+    world.GetKitWorld()->removeEntity(wall);
+    wall->removeReference();
+}
+
 TEST_F(PXRagdollTest, PartialModeFreesFlaggedBodiesAndReadsBackOnlyTheirAnimationBones) {
     Load(ZKTest::MakeThreeBoneRagdollPackfile(5));  // bone 2's data body is fixed
     ASSERT_TRUE(ragdoll.Create(MakeSetup()));
