@@ -370,7 +370,7 @@ void PXRagdoll::PlaceBodiesAtPose(ModelBonePose* pose) {
     }
 }
 
-void PXRagdoll::SwitchMode() {
+void PXRagdoll::SwitchMode(ModelBonePose* pose) {
     const zk_int32 mode = m_requestedMode;
     const zk_int32 previous = m_mode;
     const bool inWorld = GetWorld() != nullptr;
@@ -399,7 +399,7 @@ void PXRagdoll::SwitchMode() {
     switch (mode) {
     case 0:
         ApplyMotion(false, Q::HK_COLLIDABLE_QUALITY_KEYFRAMED);
-        PlaceBodiesAtPose(nullptr);
+        PlaceBodiesAtPose(pose);
         ZeroVelocities();
         setAnimationFlags(0);
         break;
@@ -412,10 +412,12 @@ void PXRagdoll::SwitchMode() {
         m_controller->reinitialize();
         if (previous == 2 || previous == 4) {
             const hkaSkeletonMapper* toAnimation = m_data->GetRagdollToAnimationMapper();
-            if (toAnimation != nullptr && !m_animationPose.empty())
+            if (toAnimation != nullptr && !m_animationPose.empty()) {
                 toAnimation->mapPose(m_ragdollPose.data(), m_animationPose.data(), hkaSkeletonMapper::REFERENCE_POSE);
+                if (m_mapper != nullptr && pose != nullptr) m_mapper->CopyFromKitPose(*pose, m_animationPose.data());
+            }
         } else {
-            CopyAnimationToRagdoll(nullptr, hkaSkeletonMapper::REFERENCE_POSE);
+            CopyAnimationToRagdoll(pose, hkaSkeletonMapper::REFERENCE_POSE);
         }
         ZeroVelocities();
         setAnimationFlags(1);
@@ -426,19 +428,19 @@ void PXRagdoll::SwitchMode() {
         ApplyMotion(true, Q::HK_COLLIDABLE_QUALITY_DEBRIS_SIMPLE_TOI);
         m_stateFlags |= kCorrecting;
         GetRootTransform(&m_rootTransform);
-        PlaceBodiesAtPose(nullptr);
+        PlaceBodiesAtPose(pose);
         if (mode == 2)
             for (hkpConstraintInstance* c : m_constraints) hkpConstraintUtils::relaxConstraint(c, 0.05f, 0.8f);
         setAnimationFlags(1);
         break;
     case 6:
         ApplyMotion(true, Q::HK_COLLIDABLE_QUALITY_DEBRIS_SIMPLE_TOI);
-        PlaceBodiesAtPose(nullptr);
+        PlaceBodiesAtPose(pose);
         setAnimationFlags(1);
         break;
     case 3: {
         ApplyMotion(false, Q::HK_COLLIDABLE_QUALITY_KEYFRAMED);
-        PlaceBodiesAtPose(nullptr);
+        PlaceBodiesAtPose(pose);
         ZeroVelocities();
         std::vector<bool> dynamicBone(static_cast<size_t>(GetBodyCount()), false);
         for (int32_t b = 0; b < GetBodyCount(); ++b) {
@@ -509,7 +511,6 @@ void PXRagdoll::KeyframeBodies(zk_float32 dt, bool skipPartial) {
 
 void PXRagdoll::Update(zk_float32 dt, ModelBonePose* pose) {
     using namespace PXRagdollImpl;
-    (void)pose;
     if (m_instance == nullptr) return;
     ApplyFilters();
     if (dt > 0.0f) {
@@ -536,7 +537,7 @@ void PXRagdoll::Update(zk_float32 dt, ModelBonePose* pose) {
             break;
         }
     }
-    if (m_requestedMode != m_mode) SwitchMode();
+    if (m_requestedMode != m_mode) SwitchMode(pose);
     ApplyMembership(GetWorld());
 }
 

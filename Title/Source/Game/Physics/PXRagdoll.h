@@ -119,7 +119,7 @@ public:
 private:
     // Against the owner's world (null: everything leaves the kit world it is in).
     void ApplyMembership(PXWorld* owner);
-    void SwitchMode();
+    void SwitchMode(ModelBonePose* pose);
     void ApplyMotion(bool dynamic, zk_int8 quality);
     void PlaceBodiesAtPose(ModelBonePose* pose);
     void CopyAnimationToRagdoll(ModelBonePose* pose, zk_int32 source);

@@ -264,9 +264,13 @@ TEST_F(PXRagdollTest, TheModelPoseMapsOntoTheRagdollAndReadsBackThroughTheModelS
     {
         ModelBonePose pose(ZKKR::GetDefaultHeap());
         ASSERT_TRUE(pose.Init(model, nullptr));
+        // The switch to mode 0 places the bodies at the owner's pose.
+        for (int b = 0; b < 3; ++b) pose.SetModel(b + 1, MakeBoneTransform(0.0f, 1.0f + b, 2.0f), false);
+        ragdoll.m_requestedMode = 0;
+        ragdoll.Update(0.0f, &pose);
+        for (int b = 0; b < 3; ++b) EXPECT_NEAR(ragdoll.GetBodyOfBone(b)->getPosition().z, 2.0f, 1e-5f) << b;
         // Model-space places that no chain of local offsets adds up to.
         for (int b = 0; b < 3; ++b) pose.SetModel(b + 1, MakeBoneTransform(0.5f * b, 1.0f + b, 0.0f), false);
-        Request(0);
         ragdoll.SetAnimationPose(&pose);
         for (int b = 0; b < 3; ++b) {
             EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[b].m_translation.x, 0.5f * b) << b;
@@ -287,13 +291,16 @@ TEST_F(PXRagdollTest, TheModelPoseMapsOntoTheRagdollAndReadsBackThroughTheModelS
             EXPECT_NEAR(pose.GetWorldMatrix(b + 1).translation.z, 1.0f, 1e-5f) << b;
         }
         // Powered after held: the ragdoll pose maps back with the reference pose, so the unpaired
-        // animation bone 3 sits its reference offset (0, 1, 0) above bone 2.
+        // animation bone 3 sits its reference offset (0, 1, 0) above bone 2, and the owner's pose
+        // (model bone 0) takes it.
         Request(4);
-        Request(1);
+        ragdoll.m_requestedMode = 1;
+        ragdoll.Update(0.0f, &pose);
         const hkVector4 t = ragdoll.AnimationPose()[3].m_translation;
         EXPECT_NEAR(t.x, 1.0f, 1e-5f);
         EXPECT_NEAR(t.y, 4.0f, 1e-5f);
         EXPECT_NEAR(t.z, 1.0f, 1e-5f);
+        EXPECT_NEAR(pose.GetWorldMatrix(0).translation.y, 4.0f, 1e-5f);
     }
     ragdoll.Destroy();
     mapperSystem.Finalize();
