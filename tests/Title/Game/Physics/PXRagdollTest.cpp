@@ -252,10 +252,19 @@ TEST_F(PXRagdollTest, TheModelPoseMapsOntoTheRagdollAndReadsBackThroughTheModelS
     // The model names the animation bones b0-b3 in another order; its bone i + 1 is animation bone i.
     MdlSkeleton* model = MakeTestSkeleton({u"b3", u"b0", u"b1", u"b2"}, {-1, -1, 1, 2});
     ASSERT_NE(model, nullptr);
+    struct Unref {
+        MdlSkeleton* s;
+        ~Unref() { s->Unref(); }
+    } unrefModel{model};
     PXSystem mapperSystem(GetSystemHeapAllocator());
     PXSystemInitParams params;
     params.heapAllocator = GetSystemHeapAllocator();
     ASSERT_TRUE(mapperSystem.Initialize(params));
+    // The ragdoll returns its mapper before the cache goes, also when an assertion ends the test.
+    struct DestroyFirst {
+        PXRagdoll& r;
+        ~DestroyFirst() { r.Destroy(); }
+    } destroyFirst{ragdoll};
     PXRagdollSetup s = MakeSetup();
     s.system = &mapperSystem;
     s.modelSkeleton = model;
@@ -302,9 +311,6 @@ TEST_F(PXRagdollTest, TheModelPoseMapsOntoTheRagdollAndReadsBackThroughTheModelS
         EXPECT_NEAR(t.z, 1.0f, 1e-5f);
         EXPECT_NEAR(pose.GetWorldMatrix(0).translation.y, 4.0f, 1e-5f);
     }
-    ragdoll.Destroy();
-    mapperSystem.Finalize();
-    model->Unref();
 }
 
 TEST_F(PXRagdollTest, AnAnimationMapperOntoAnotherSkeletonIsNotUsed) {
