@@ -13,6 +13,22 @@ btVector3 CapLength(const btVector3& v, float maxLength) {
     const float len = v.length();
     return len > maxLength && len > 0.0f ? v * (maxLength / len) : v;
 }
+
+btTransform ToBtQs(const hkQsTransform& t) {
+    btQuaternion q(t.m_rotation.x, t.m_rotation.y, t.m_rotation.z, t.m_rotation.w);
+    if (q.length2() > 0.0f) q.normalize();
+    else q = btQuaternion::getIdentity();
+    return btTransform(q, hkBulletConversion::ToBt(t.m_translation));
+}
+
+hkQsTransform FromBtQs(const btTransform& t, const hkVector4& scale) {
+    const btQuaternion q = t.getRotation();
+    hkQsTransform out;
+    out.m_translation = hkBulletConversion::FromBt(t.getOrigin());
+    out.m_rotation = {q.x(), q.y(), q.z(), q.w()};
+    out.m_scale = scale;
+    return out;
+}
 }  // namespace hkaRagdollRigidBodyControllerImpl
 
 hkaRagdollRigidBodyController::hkaRagdollRigidBodyController(hkaRagdollInstance* instance) : m_instance(instance) {
@@ -72,6 +88,8 @@ hkaDetectRagdollPenetration::hkaDetectRagdollPenetration(const hkaSkeleton* skel
     : m_skeleton(skeleton), m_raycast(raycast), m_phantom(phantom) {
     if (m_raycast != nullptr) m_raycast->addReference();
     m_states.assign(skeleton != nullptr ? static_cast<size_t>(skeleton->getNumBones()) : 0u, HK_NOP);
+    m_clearPositions.assign(m_states.size(), hkVector4{});
+    m_hasClearPosition.assign(m_states.size(), 0);
 }
 
 hkaDetectRagdollPenetration::~hkaDetectRagdollPenetration() {
@@ -86,18 +104,21 @@ void hkaDetectRagdollPenetration::detectPenetration(const hkQsTransform* worldPo
     const int32_t count = static_cast<int32_t>(m_states.size());
     for (int32_t bone = 0; bone < count; ++bone) {
         const int16_t parent = m_skeleton->getParentIndex(bone);
-        if (parent < 0 || parent >= bone) {
-            m_states[bone] = HK_NOP;
-            continue;
-        }
-        if (m_states[parent] != HK_NOP) {
+        const bool hasParent = parent >= 0 && parent < bone;
+        if (hasParent && m_states[parent] != HK_NOP) {
             m_states[bone] = HK_PARENT_PENETRATION;
             continue;
         }
+        if (!hasParent && m_hasClearPosition[bone] == 0) {
+            m_clearPositions[bone] = worldPose[bone].m_translation;
+            m_hasClearPosition[bone] = 1;
+            m_states[bone] = HK_NOP;
+            continue;
+        }
+        const hkVector4& from = hasParent ? worldPose[parent].m_translation : m_clearPositions[bone];
         hkVector4 point{};
         hkVector4 normal{};
-        if (m_raycast != nullptr &&
-            m_raycast->castRay(m_phantom, worldPose[parent].m_translation, worldPose[bone].m_translation, point, normal)) {
+        if (m_raycast != nullptr && m_raycast->castRay(m_phantom, from, worldPose[bone].m_translation, point, normal)) {
             m_states[bone] = HK_PENETRATION;
             BonePenetration record;
             record.m_boneIndex = static_cast<int16_t>(bone);
@@ -107,17 +128,21 @@ void hkaDetectRagdollPenetration::detectPenetration(const hkQsTransform* worldPo
             results.push_back(record);
         } else {
             m_states[bone] = HK_NOP;
+            if (!hasParent) m_clearPositions[bone] = worldPose[bone].m_translation;
         }
     }
 }
 
 void hkaSkeletonMapper::mapPose(const hkQsTransform* poseA, hkQsTransform* poseB, ConstraintSource source) const {
+    using hkaRagdollRigidBodyControllerImpl::FromBtQs;
+    using hkaRagdollRigidBodyControllerImpl::ToBtQs;
     m_lastSource = source;
     ++m_numMappings;
     if (poseA == nullptr || poseB == nullptr || m_skeletonA == nullptr || m_skeletonB == nullptr) return;
     const int32_t countB = m_skeletonB->getNumBones();
-    if (source == REFERENCE_POSE)
-        for (int32_t b = 0; b < countB; ++b) poseB[b] = m_skeletonB->getReferencePose(b);
+    // The current pose's local transforms, kept for the unpaired bones of a current-pose mapping.
+    std::vector<hkQsTransform> before;
+    if (source == CURRENT_POSE) before.assign(poseB, poseB + countB);
     std::vector<uint8_t> written(static_cast<size_t>(countB), 0);
     for (int32_t i = 0; i < getNumPairs(); ++i) {
         const int16_t a = getPair(i)[0];
@@ -125,5 +150,17 @@ void hkaSkeletonMapper::mapPose(const hkQsTransform* poseA, hkQsTransform* poseB
         if (a < 0 || a >= m_skeletonA->getNumBones() || b < 0 || b >= countB || written[b] != 0) continue;
         written[b] = 1;
         poseB[b] = poseA[a];
+    }
+    if (source != REFERENCE_POSE && source != CURRENT_POSE) return;
+    // Unpaired bones follow their parent with their reference or current local transform; parents
+    // precede their children, so each parent is final when its children are placed.
+    for (int32_t b = 0; b < countB; ++b) {
+        if (written[b] != 0) continue;
+        const int16_t parent = m_skeletonB->getParentIndex(b);
+        const bool hasParent = parent >= 0 && parent < b;
+        hkQsTransform local = m_skeletonB->getReferencePose(b);
+        if (source == CURRENT_POSE)
+            local = hasParent ? FromBtQs(ToBtQs(before[parent]).inverse() * ToBtQs(before[b]), before[b].m_scale) : before[b];
+        poseB[b] = hasParent ? FromBtQs(ToBtQs(poseB[parent]) * ToBtQs(local), local.m_scale) : local;
     }
 }

@@ -70,7 +70,8 @@ public:
 
 // Finds ragdoll bones inside geometry: a ray from each bone's parent to the bone that hits
 // something puts the bone in state 1 (penetrating, with a result); its descendants go to state 2
-// (behind a penetrating bone). Bones without a parent stay 0.
+// (behind a penetrating bone). A bone without a parent is cast from where it last stood clear to
+// where it is, so a root that went through geometry gets a result too (none on its first look).
 class hkaDetectRagdollPenetration : public hkReferencedObject {
 public:
     struct BonePenetration {
@@ -84,7 +85,8 @@ public:
     hkaDetectRagdollPenetration(const hkaSkeleton* skeleton, hkaRagdollRaycastInterface* raycast, hkpAabbPhantom* phantom);
     ~hkaDetectRagdollPenetration() override;
 
-    // Every bone back to state 0.
+    // Every bone back to state 0. The places where parentless bones last stood clear are kept: a
+    // correction starts when the root moves fast, which is when it may just have passed through.
     void reset();
     // worldPose: one world transform per bone. Fills results with one record per bone in state 1.
     void detectPenetration(const hkQsTransform* worldPose, std::vector<BonePenetration>& results);
@@ -97,4 +99,6 @@ private:
     hkaRagdollRaycastInterface* m_raycast;  // referenced
     hkpAabbPhantom* m_phantom;
     std::vector<uint8_t> m_states;
+    std::vector<hkVector4> m_clearPositions;  // per bone; used for bones without a parent
+    std::vector<uint8_t> m_hasClearPosition;
 };

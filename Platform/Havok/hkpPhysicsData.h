@@ -87,9 +87,10 @@ public:
 
     // Where the bones of B that no pair drives start from when a pose is mapped.
     enum ConstraintSource : int32_t { NO_CONSTRAINTS = 0, REFERENCE_POSE = 1, CURRENT_POSE = 2 };
-    // Maps local pose A (one transform per bone of A) onto local pose B: unpaired bones of B keep
-    // their value (none, current pose) or take B's reference pose; each paired bone of B takes its
-    // bone of A (for a bone of B named twice, the first pair counts).
+    // Maps model-space pose A (one transform per bone of A) onto model-space pose B: each paired
+    // bone of B takes its bone of A (for a bone of B named twice, the first pair counts); unpaired
+    // bones of B keep their transform (none) or follow their parent with their reference local
+    // transform (reference pose) or their local transform in pose B as it was (current pose).
     void mapPose(const hkQsTransform* poseA, hkQsTransform* poseB, ConstraintSource source) const;
     // What the last mapPose used and how many ran (observed by tests).
     mutable int32_t m_lastSource = -1;

@@ -5,7 +5,7 @@
 #include "tests/Fixtures/HavokPackfileWriter.h"
 
 namespace ZKTest {
-std::vector<zk_uint8> MakeThreeBoneRagdollPackfile(zk_uint32 leafMotion) {
+std::vector<zk_uint8> MakeThreeBoneRagdollPackfile(zk_uint32 leafMotion, zk_uint32 mappedRagdollBones) {
     PackfileBuilder b;
     const zk_uint32 rag = b.AddSkeleton(MakeChainSkeleton("ragdoll", 3));
     const zk_uint32 anim = b.AddSkeleton(MakeChainSkeleton("anim", 4));
@@ -26,7 +26,8 @@ std::vector<zk_uint8> MakeThreeBoneRagdollPackfile(zk_uint32 leafMotion) {
     upper.bodyB = 2;
     b.AddPhysicsData({b.AddPhysicsSystem("ragdoll", bodies, {lower, upper})});
     b.AddRagdollInstance(rag, bodies);
-    b.AddSkeletonMapper(anim, rag, {{0, 0}, {1, 1}, {2, 2}});
+    const zk_uint32 target = mappedRagdollBones == 3 ? rag : b.AddSkeleton(MakeChainSkeleton("other", mappedRagdollBones));
+    b.AddSkeletonMapper(anim, target, {{0, 0}, {1, 1}, {2, 2}});
     b.AddSkeletonMapper(rag, anim, {{0, 0}, {1, 1}, {2, 2}});
     return b.Write();
 }

@@ -184,8 +184,11 @@ bool PXRagdoll::Create(const PXRagdollSetup& setup) {
     if (animation != nullptr) {
         if (setup.system != nullptr && setup.system->GetSkeletonMapperCache() != nullptr && setup.modelSkeleton != nullptr)
             m_mapper = setup.system->GetSkeletonMapperCache()->Acquire(setup.modelSkeleton, animation, nullptr);
-        m_animationPose.resize(static_cast<size_t>(animation->getNumBones()));
-        for (int32_t b = 0; b < animation->getNumBones(); ++b) m_animationPose[b] = animation->getReferencePose(b);
+        // Both kit poses are in model space, as the skeleton mapper copies them.
+        std::vector<hkQsTransform> reference(static_cast<size_t>(animation->getNumBones()));
+        for (int32_t b = 0; b < animation->getNumBones(); ++b) reference[b] = animation->getReferencePose(b);
+        m_animationPose.resize(reference.size());
+        LocalToModel(animation, reference.data(), m_animationPose.data(), static_cast<int32_t>(reference.size()));
         m_animationBoneFlags.assign(m_animationPose.size(), 1);
     }
     for (hkpRigidBody* body : m_instance->m_rigidBodies) {
@@ -342,15 +345,12 @@ void PXRagdoll::CopyAnimationToRagdoll(ModelBonePose* pose, zk_int32 source) {
     if (m_instance == nullptr) return;
     if (m_mapper != nullptr && pose != nullptr && !m_animationPose.empty()) m_mapper->CopyToKitPose(m_animationPose.data(), *pose);
     const hkaSkeletonMapper* toRagdoll = m_data->GetAnimationToRagdollMapper();
+    // The mapper comes from the file: both of its skeletons must match the poses it writes and reads.
     if (toRagdoll == nullptr || m_animationPose.empty() ||
-        toRagdoll->getSkeletonA()->getNumBones() != static_cast<int32_t>(m_animationPose.size()))
+        toRagdoll->getSkeletonA()->getNumBones() != static_cast<int32_t>(m_animationPose.size()) ||
+        toRagdoll->getSkeletonB()->getNumBones() != static_cast<int32_t>(m_ragdollPose.size()))
         return;
-    const hkaSkeleton* skeleton = m_instance->getSkeleton();
-    const int32_t count = static_cast<int32_t>(m_ragdollPose.size());
-    std::vector<hkQsTransform> local(m_ragdollPose.size());
-    ModelToLocal(skeleton, m_ragdollPose.data(), local.data(), count);
-    toRagdoll->mapPose(m_animationPose.data(), local.data(), static_cast<hkaSkeletonMapper::ConstraintSource>(source));
-    LocalToModel(skeleton, local.data(), m_ragdollPose.data(), count);
+    toRagdoll->mapPose(m_animationPose.data(), m_ragdollPose.data(), static_cast<hkaSkeletonMapper::ConstraintSource>(source));
 }
 
 void PXRagdoll::PlaceBodiesAtPose(ModelBonePose* pose) {
@@ -370,7 +370,7 @@ void PXRagdoll::PlaceBodiesAtPose(ModelBonePose* pose) {
     }
 }
 
-void PXRagdoll::SwitchMode() {
+void PXRagdoll::SwitchMode(ModelBonePose* pose) {
     const zk_int32 mode = m_requestedMode;
     const zk_int32 previous = m_mode;
     const bool inWorld = GetWorld() != nullptr;
@@ -399,7 +399,7 @@ void PXRagdoll::SwitchMode() {
     switch (mode) {
     case 0:
         ApplyMotion(false, Q::HK_COLLIDABLE_QUALITY_KEYFRAMED);
-        PlaceBodiesAtPose(nullptr);
+        PlaceBodiesAtPose(pose);
         ZeroVelocities();
         setAnimationFlags(0);
         break;
@@ -413,13 +413,11 @@ void PXRagdoll::SwitchMode() {
         if (previous == 2 || previous == 4) {
             const hkaSkeletonMapper* toAnimation = m_data->GetRagdollToAnimationMapper();
             if (toAnimation != nullptr && !m_animationPose.empty()) {
-                std::vector<hkQsTransform> local(m_ragdollPose.size());
-                PXRagdollImpl::ModelToLocal(m_instance->getSkeleton(), m_ragdollPose.data(), local.data(),
-                                            static_cast<int32_t>(local.size()));
-                toAnimation->mapPose(local.data(), m_animationPose.data(), hkaSkeletonMapper::REFERENCE_POSE);
+                toAnimation->mapPose(m_ragdollPose.data(), m_animationPose.data(), hkaSkeletonMapper::REFERENCE_POSE);
+                if (m_mapper != nullptr && pose != nullptr) m_mapper->CopyFromKitPose(*pose, m_animationPose.data());
             }
         } else {
-            CopyAnimationToRagdoll(nullptr, hkaSkeletonMapper::REFERENCE_POSE);
+            CopyAnimationToRagdoll(pose, hkaSkeletonMapper::REFERENCE_POSE);
         }
         ZeroVelocities();
         setAnimationFlags(1);
@@ -430,19 +428,19 @@ void PXRagdoll::SwitchMode() {
         ApplyMotion(true, Q::HK_COLLIDABLE_QUALITY_DEBRIS_SIMPLE_TOI);
         m_stateFlags |= kCorrecting;
         GetRootTransform(&m_rootTransform);
-        PlaceBodiesAtPose(nullptr);
+        PlaceBodiesAtPose(pose);
         if (mode == 2)
             for (hkpConstraintInstance* c : m_constraints) hkpConstraintUtils::relaxConstraint(c, 0.05f, 0.8f);
         setAnimationFlags(1);
         break;
     case 6:
         ApplyMotion(true, Q::HK_COLLIDABLE_QUALITY_DEBRIS_SIMPLE_TOI);
-        PlaceBodiesAtPose(nullptr);
+        PlaceBodiesAtPose(pose);
         setAnimationFlags(1);
         break;
     case 3: {
         ApplyMotion(false, Q::HK_COLLIDABLE_QUALITY_KEYFRAMED);
-        PlaceBodiesAtPose(nullptr);
+        PlaceBodiesAtPose(pose);
         ZeroVelocities();
         std::vector<bool> dynamicBone(static_cast<size_t>(GetBodyCount()), false);
         for (int32_t b = 0; b < GetBodyCount(); ++b) {
@@ -513,7 +511,6 @@ void PXRagdoll::KeyframeBodies(zk_float32 dt, bool skipPartial) {
 
 void PXRagdoll::Update(zk_float32 dt, ModelBonePose* pose) {
     using namespace PXRagdollImpl;
-    (void)pose;
     if (m_instance == nullptr) return;
     ApplyFilters();
     if (dt > 0.0f) {
@@ -540,7 +537,7 @@ void PXRagdoll::Update(zk_float32 dt, ModelBonePose* pose) {
             break;
         }
     }
-    if (m_requestedMode != m_mode) SwitchMode();
+    if (m_requestedMode != m_mode) SwitchMode(pose);
     ApplyMembership(GetWorld());
 }
 
@@ -664,7 +661,7 @@ void PXRagdoll::ReadBackPose(zk_float32 dt, ModelBonePose* pose) {
             const hkaSkeletonMapper::ConstraintSource source = m_readBackSource == kReadBackReference ? hkaSkeletonMapper::REFERENCE_POSE
                                                                : m_readBackSource == kReadBackCurrent ? hkaSkeletonMapper::CURRENT_POSE
                                                                                                        : hkaSkeletonMapper::NO_CONSTRAINTS;
-            toAnimation->mapPose(local.data(), m_animationPose.data(), source);
+            toAnimation->mapPose(m_ragdollPose.data(), m_animationPose.data(), source);
             if (m_mapper != nullptr && pose != nullptr)
                 m_mapper->CopyFromKitPoseMasked(*pose, m_animationPose.data(), m_animationBoneFlags.data());
         }

@@ -119,7 +119,7 @@ public:
 private:
     // Against the owner's world (null: everything leaves the kit world it is in).
     void ApplyMembership(PXWorld* owner);
-    void SwitchMode();
+    void SwitchMode(ModelBonePose* pose);
     void ApplyMotion(bool dynamic, zk_int8 quality);
     void PlaceBodiesAtPose(ModelBonePose* pose);
     void CopyAnimationToRagdoll(ModelBonePose* pose, zk_int32 source);
@@ -150,7 +150,7 @@ private:
     PXEntityLink m_link;
     const MdlSkeleton* m_modelSkeleton = nullptr;
     PXSkeletonMapper* m_mapper = nullptr;
-    std::vector<hkQsTransform> m_animationPose;  // local, one per kit animation bone
+    std::vector<hkQsTransform> m_animationPose;  // model space, one per kit animation bone
     zk_uint8 m_readBackSource = kReadBackNone;
     zk_int32 m_rootBone = -1;
     zk_int32 m_secondBone = -1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Platform/Havok/hkaRagdollRigidBodyController.h"
@@ -19,7 +20,10 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Physics/CustomMeshShape.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "tests/Fixtures/RagdollFixture.h"
+#include "tests/Fixtures/ScriptedAnimation.h"
 
 namespace PXRagdollTestSupport {
 class PXRagdollTest : public ::testing::Test {
@@ -235,12 +239,94 @@ TEST_F(PXRagdollTest, SetAnimationPoseMapsOnlyInModesThatFollowTheAnimation) {
         EXPECT_EQ(toRagdoll->m_numMappings - before, c.source < 0 ? 0 : 1) << c.mode;
         EXPECT_EQ(toRagdoll->m_lastSource, c.source) << c.mode;
     }
-    // The mapping moves the ragdoll pose: bone 1 of the animation raised by 0.5 raises bones 1 and 2.
+    // The mapping moves the ragdoll pose in model space: animation bone 1 raised by 0.5 raises
+    // ragdoll bone 1 alone.
     Request(0);
     ragdoll.AnimationPose()[1].m_translation.y += 0.5f;
     ragdoll.SetAnimationPose(nullptr);
     EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[1].m_translation.y, 2.5f);
-    EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[2].m_translation.y, 3.5f);
+    EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[2].m_translation.y, 3.0f);
+}
+
+TEST_F(PXRagdollTest, TheModelPoseMapsOntoTheRagdollAndReadsBackThroughTheModelSkeleton) {
+    // The model names the animation bones b0-b3 in another order; its bone i + 1 is animation bone i.
+    MdlSkeleton* model = MakeTestSkeleton({u"b3", u"b0", u"b1", u"b2"}, {-1, -1, 1, 2});
+    ASSERT_NE(model, nullptr);
+    struct Unref {
+        MdlSkeleton* s;
+        ~Unref() { s->Unref(); }
+    } unrefModel{model};
+    PXSystem mapperSystem(GetSystemHeapAllocator());
+    PXSystemInitParams params;
+    params.heapAllocator = GetSystemHeapAllocator();
+    ASSERT_TRUE(mapperSystem.Initialize(params));
+    // The ragdoll returns its mapper before the cache goes, also when an assertion ends the test.
+    struct DestroyFirst {
+        PXRagdoll& r;
+        ~DestroyFirst() { r.Destroy(); }
+    } destroyFirst{ragdoll};
+    PXRagdollSetup s = MakeSetup();
+    s.system = &mapperSystem;
+    s.modelSkeleton = model;
+    ASSERT_TRUE(ragdoll.Create(s));
+    EXPECT_EQ(ragdoll.GetSecondBoneMapping(), 2);
+    {
+        ModelBonePose pose(ZKKR::GetDefaultHeap());
+        ASSERT_TRUE(pose.Init(model, nullptr));
+        // The switch to mode 0 places the bodies at the owner's pose.
+        for (int b = 0; b < 3; ++b) pose.SetModel(b + 1, MakeBoneTransform(0.0f, 1.0f + b, 2.0f), false);
+        ragdoll.m_requestedMode = 0;
+        ragdoll.Update(0.0f, &pose);
+        for (int b = 0; b < 3; ++b) EXPECT_NEAR(ragdoll.GetBodyOfBone(b)->getPosition().z, 2.0f, 1e-5f) << b;
+        // Model-space places that no chain of local offsets adds up to.
+        for (int b = 0; b < 3; ++b) pose.SetModel(b + 1, MakeBoneTransform(0.5f * b, 1.0f + b, 0.0f), false);
+        ragdoll.SetAnimationPose(&pose);
+        for (int b = 0; b < 3; ++b) {
+            EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[b].m_translation.x, 0.5f * b) << b;
+            EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[b].m_translation.y, 1.0f + b) << b;
+        }
+        // Physical: the bodies start at that pose; moved 1 m along z, they come back into the model pose.
+        Request(5);
+        for (int b = 0; b < 3; ++b) {
+            hkVector4 p = ragdoll.GetBodyOfBone(b)->getPosition();
+            EXPECT_NEAR(p.x, 0.5f * b, 1e-5f) << b;
+            p.z += 1.0f;
+            ragdoll.GetBodyOfBone(b)->setPosition(p);
+        }
+        ragdoll.ReadBackPose(1.0f / 30.0f, &pose);
+        for (int b = 0; b < 3; ++b) {
+            EXPECT_NEAR(pose.GetWorldMatrix(b + 1).translation.x, 0.5f * b, 1e-5f) << b;
+            EXPECT_NEAR(pose.GetWorldMatrix(b + 1).translation.y, 1.0f + b, 1e-5f) << b;
+            EXPECT_NEAR(pose.GetWorldMatrix(b + 1).translation.z, 1.0f, 1e-5f) << b;
+        }
+        // Powered after held: the ragdoll pose maps back with the reference pose, so the unpaired
+        // animation bone 3 sits its reference offset (0, 1, 0) above bone 2, and the owner's pose
+        // (model bone 0) takes it.
+        Request(4);
+        ragdoll.m_requestedMode = 1;
+        ragdoll.Update(0.0f, &pose);
+        const hkVector4 t = ragdoll.AnimationPose()[3].m_translation;
+        EXPECT_NEAR(t.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(t.y, 4.0f, 1e-5f);
+        EXPECT_NEAR(t.z, 1.0f, 1e-5f);
+        EXPECT_NEAR(pose.GetWorldMatrix(0).translation.y, 4.0f, 1e-5f);
+    }
+}
+
+TEST_F(PXRagdollTest, AnAnimationMapperOntoAnotherSkeletonIsNotUsed) {
+    // The file's animation-to-ragdoll mapper writes five bones; the ragdoll has three.
+    Load(ZKTest::MakeThreeBoneRagdollPackfile(1, 5));
+    ASSERT_TRUE(ragdoll.Create(MakeSetup()));
+    const hkaSkeletonMapper* toRagdoll = data->GetAnimationToRagdollMapper();
+    ASSERT_EQ(toRagdoll->getSkeletonB()->getNumBones(), 5);
+    for (zk_int32 mode : {0, 1}) {
+        Request(mode);
+        ragdoll.AnimationPose()[1].m_translation.y += 0.5f;
+        ragdoll.SetAnimationPose(nullptr);
+        EXPECT_EQ(toRagdoll->m_numMappings, 0) << mode;
+        ASSERT_EQ(ragdoll.RagdollPose().size(), 3u);
+        EXPECT_FLOAT_EQ(ragdoll.RagdollPose()[1].m_translation.y, 2.0f) << mode;
+    }
 }
 
 TEST_F(PXRagdollTest, RootVelocityFallsBackToBoneOneAndRootFrameFacesAwayFromTheSecondBone) {
@@ -333,6 +419,53 @@ TEST_F(PXRagdollTest, PenetrationCorrectionStartsOnlyAboveOneMetrePerSecondAndPu
     ragdoll.GetBodyOfBone(0)->setLinearVelocity({1.5f, 0, 0, 0});
     ragdoll.Update(1.0f / 30.0f, nullptr);
     EXPECT_EQ(ragdoll.GetPenetrationResults().size(), 1u);
+    EXPECT_NE(ragdoll.GetStateFlags() & PXRagdoll::kCorrecting, 0u);
+    world.GetKitWorld()->removeEntity(wall);
+    wall->removeReference();
+}
+
+TEST_F(PXRagdollTest, ARootThatPassedThroughGeometryIsPulledBackTowardsTheRootTransform) {
+    ASSERT_TRUE(ragdoll.Create(MakeSetup()));
+    world.GetGroupFilter()->DisableCollision(40, 3);
+    world.GetGroupFilter()->DisableCollision(40, 55);
+    ragdoll.m_requestedFilterInfo[0] = 3;
+    world.AddEntity(&ragdoll);
+    // A fixed slab at y 1.5 across the ragdoll's column.
+    hkpBoxShape* slab = new hkpBoxShape({2.0f, 0.05f, 2.0f, 0.0f});
+    hkpRigidBodyCinfo info;
+    info.m_shape = slab;
+    info.m_motionType = hkpMotion::MOTION_FIXED;
+    info.m_position = {0.0f, 1.5f, 0.0f, 0.0f};
+    hkpRigidBody* wall = new hkpRigidBody(info);
+    slab->removeReference();
+    world.GetKitWorld()->addEntity(wall);
+    Request(2);
+    const float dt = 1.0f / 30.0f;
+    const auto placeBodies = [this](const float (&ys)[3], float rootVelocityY) {
+        for (int b = 0; b < 3; ++b) {
+            ragdoll.GetBodyOfBone(b)->setPosition({0.0f, ys[b], 0.0f, 0.0f});
+            ragdoll.GetBodyOfBone(b)->setGravityFactor(0.0f);
+            ragdoll.GetBodyOfBone(b)->setLinearVelocity({0, 0, 0, 0});
+        }
+        ragdoll.GetRootBody()->setLinearVelocity({0.0f, rootVelocityY, 0.0f, 0.0f});
+    };
+    // Above the slab the root stands clear; the read-back makes (0, 2, 0) the root transform.
+    placeBodies({2.0f, 3.0f, 4.0f}, 0.0f);
+    ragdoll.Update(dt, nullptr);
+    EXPECT_TRUE(ragdoll.GetPenetrationResults().empty());
+    EXPECT_EQ(ragdoll.GetStateFlags() & PXRagdoll::kCorrecting, 0u);
+    ragdoll.ReadBackPose(dt, nullptr);
+    EXPECT_FLOAT_EQ(ragdoll.GetRootTransformRecord().row[3].y, 2.0f);
+
+    // The whole ragdoll drops below it, the root falling fast: only the root's path crosses it.
+    placeBodies({1.0f, 1.2f, 1.4f}, -1.5f);
+    ragdoll.Update(dt, nullptr);
+    ASSERT_EQ(ragdoll.GetPenetrationResults().size(), 1u);
+    EXPECT_EQ(ragdoll.GetPenetrationResults()[0].m_boneIndex, 0);
+    EXPECT_EQ(ragdoll.GetRootBody()->getCollisionFilterInfo(), 55u);
+    EXPECT_EQ(ragdoll.GetBodyOfBone(1)->getCollisionFilterInfo(), 55u);  // behind the root
+    // Impulse m * dt * ((0, 2, 0) - (0, 1, 0)) on a 1 kg root.
+    EXPECT_NEAR(ragdoll.GetRootBody()->getLinearVelocity().y, -1.5f + dt, 1e-4f);
     EXPECT_NE(ragdoll.GetStateFlags() & PXRagdoll::kCorrecting, 0u);
     world.GetKitWorld()->removeEntity(wall);
     wall->removeReference();
