@@ -161,6 +161,9 @@ TEST_F(PXCharacterRigidBodyTest, PreSimulationVelocity) {
         {"downhill", hkpSurfaceInfo::SUPPORTED, {0.0f, c30, -s30, 0.0f}, {0.0f, 0.0f, -1.0f, 0.0f}, 1, {0.0f, -0.57735f + g, -1.0f, 0.0f}},
         {"exactly 0.01", hkpSurfaceInfo::SUPPORTED, {0.0f, c30, -s30, 0.0f}, {0.0f, 0.0f, 0.01f, 0.0f}, 1, {0.0f, 0.0f, 0.01f, 0.0f}},
         {"contour", hkpSurfaceInfo::SUPPORTED, {0.0f, c30, -s30, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, 1, {1.0f, 0.0f, 0.0f, 0.0f}},
+        // Either side of |n . h| = 0.0001: d = -0.000095 is left alone, d = -0.000105 gains -d / n.y.
+        {"d within 0.0001", hkpSurfaceInfo::SUPPORTED, {0.0f, c30, -s30, 0.0f}, {1.0f, 0.0f, 0.00019f, 0.0f}, 1, {1.0f, 0.0f, 0.00019f, 0.0f}},
+        {"d past 0.0001", hkpSurfaceInfo::SUPPORTED, {0.0f, c30, -s30, 0.0f}, {1.0f, 0.0f, 0.00021f, 0.0f}, 1, {1.0f, 0.000105f / c30, 0.00021f, 0.0f}},
         {"too steep", hkpSurfaceInfo::SUPPORTED, {0.0f, 0.5f, -0.866f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, 1, {0.0f, g, 1.0f, 0.0f}},
         {"sliding", hkpSurfaceInfo::SLIDING, {0.0f, c30, -s30, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, 1, {0.0f, 0.0f, 1.0f, 0.0f}},
         // Gravity mode 0 while not standing keeps the fall; unsupported adds the platform's velocity.
@@ -175,9 +178,10 @@ TEST_F(PXCharacterRigidBodyTest, PreSimulationVelocity) {
         proxy->MoveTo({c.move.x, 10.0f + c.move.y, c.move.z, 0.0f});
         proxy->OnPreSimulation(&world, 1.0f, 1.0f);
         const hkVector4 v = KitVelocity(*proxy);
-        EXPECT_NEAR(v.x, c.expected.x, 1e-4f) << c.name;
-        EXPECT_NEAR(v.y, c.expected.y, 1e-4f) << c.name;
-        EXPECT_NEAR(v.z, c.expected.z, 1e-4f) << c.name;
+        // Tight enough to tell the 0.0001 cases apart (they differ by 0.00012 in y).
+        EXPECT_NEAR(v.x, c.expected.x, 1e-5f) << c.name;
+        EXPECT_NEAR(v.y, c.expected.y, 1e-5f) << c.name;
+        EXPECT_NEAR(v.z, c.expected.z, 1e-5f) << c.name;
         world.RemoveEntity(proxy.get());
     }
 }
