@@ -304,6 +304,27 @@ TEST_F(PXCharacterRigidBodyTest, CharactersNeverPushOneAnother) {
     v = KitVelocity(*a);
     EXPECT_NEAR(v.x, -1.0f, 1e-4f);
     EXPECT_NEAR(v.z, 0.5f, 1e-4f);
+    // Both walking into each other through the pre-simulation, in either order of update: each
+    // loses only the part pointing at the other.
+    for (bool aFirst : {true, false}) {
+        const float side = b->m_currentPosition.x > a->m_currentPosition.x ? 1.0f : -1.0f;
+        for (PXCharacterRigidBody* p : {a.get(), b.get()}) {
+            p->m_gravityMode = 1;
+            p->GetCharacterBody()->getRigidBody()->setLinearVelocity(hkVector4{});
+            const float toOther = p == a.get() ? side : -side;
+            const Vector4& at = p->m_currentPosition;
+            p->MoveTo({at.x + toOther * kDt, at.y, at.z + kDt, 0.0f});
+        }
+        PXCharacterRigidBody* first = aFirst ? a.get() : b.get();
+        PXCharacterRigidBody* second = aFirst ? b.get() : a.get();
+        first->OnPreSimulation(&world, kDt, 1.0f / kDt);
+        second->OnPreSimulation(&world, kDt, 1.0f / kDt);
+        for (PXCharacterRigidBody* p : {a.get(), b.get()}) {
+            v = KitVelocity(*p);
+            EXPECT_NEAR(v.x, 0.0f, 0.05f) << (p == a.get() ? "a" : "b") << (aFirst ? ", a first" : ", b first");
+            EXPECT_NEAR(v.z, 1.0f, 0.05f) << (p == a.get() ? "a" : "b") << (aFirst ? ", a first" : ", b first");
+        }
+    }
     // A capsule resting only on another character is supported but not standing: characters are
     // never ground.
     auto top = MakeProxy({0.0f, 1.72f, 0.0f, 0.0f});
