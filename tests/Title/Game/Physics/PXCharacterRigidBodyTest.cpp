@@ -247,6 +247,23 @@ TEST_F(PXCharacterRigidBodyTest, StandingOnAFixedFloor) {
     world.RemoveEntity(floor.get());
 }
 
+// Support reaches the set-up's support distance (0.1), past the world's collision tolerance (0.05).
+TEST_F(PXCharacterRigidBodyTest, SupportReachesTheSupportDistance) {
+    auto floor = AddFloor();
+    const float surface = hkConvexShapeDefaultRadius;  // the floor box's convex radius
+    for (const float gap : {0.07f, 0.15f}) {
+        auto proxy = MakeProxy({0.0f, surface + gap, 0.0f, 0.0f});
+        proxy->m_gravityMode = 1;  // hovers where it was put
+        Step();
+        const bool within = gap < 0.1f;
+        EXPECT_EQ(proxy->m_support.m_supportedState, within ? hkpSurfaceInfo::SUPPORTED : hkpSurfaceInfo::UNSUPPORTED) << gap;
+        EXPECT_EQ(proxy->m_standing, within) << gap;
+        if (within) EXPECT_NEAR(proxy->m_support.m_surfaceDistanceExcess, gap, 0.005f);
+        world.RemoveEntity(proxy.get());
+    }
+    world.RemoveEntity(floor.get());
+}
+
 TEST_F(PXCharacterRigidBodyTest, RidingAndLeavingAMovingPlatform) {
     auto platform = MakeBox({3.0f, 0.5f, 3.0f, 0.0f}, {0.0f, -0.5f, 0.0f, 0.0f}, hkQuaternion(), hkpMotion::MOTION_KEYFRAMED);
     world.AddEntity(platform.get());
