@@ -121,8 +121,7 @@ void hkpCharacterRigidBody::collectSupport(std::vector<hkpCharacterRigidBodySupp
 void hkpCharacterRigidBody::checkSupport(const hkStepInfo& stepInfo, hkpSurfaceInfo& ground) {
     using namespace hkpCharacterRigidBodyDetail;
     (void)stepInfo;
-    std::vector<hkpCharacterRigidBodySupportPoint> points;
-    points.reserve(8);
+    std::vector<hkpCharacterRigidBodySupportPoint>& points = m_lastSupport;
     collectSupport(points);
     ground = hkpSurfaceInfo();
     if (points.empty()) {
@@ -153,5 +152,5 @@ void hkpCharacterRigidBody::checkSupport(const hkStepInfo& stepInfo, hkpSurfaceI
 void hkpCharacterRigidBody::getSupportInfo(const hkStepInfo& stepInfo,
                                            std::vector<hkpCharacterRigidBodySupportPoint>& supportInfo) {
     (void)stepInfo;
-    collectSupport(supportInfo);
+    supportInfo = m_lastSupport;
 }
