@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Havok/hkpCharacterRigidBody.h"
@@ -283,6 +284,30 @@ TEST_F(PXCharacterRigidBodyTest, RidingAndLeavingAMovingPlatform) {
     EXPECT_NEAR(KitVelocity(*proxy).x, 1.0f, 1e-3f);
     world.RemoveEntity(proxy.get());
     world.RemoveEntity(platform.get());
+}
+
+// Standing across the seam of two keyframed boxes, both support; the one nearer the proxy's position
+// names the platform and the ground, whichever the kit lists first.
+TEST_F(PXCharacterRigidBodyTest, TheNearestSupportNamesPlatformAndGround) {
+    auto left = MakeBox({3.0f, 0.5f, 3.0f, 0.0f}, {-3.0f, -0.5f, 0.0f, 0.0f}, hkQuaternion(), hkpMotion::MOTION_KEYFRAMED);
+    auto right = MakeBox({3.0f, 0.5f, 3.0f, 0.0f}, {3.0f, -0.5f, 0.0f, 0.0f}, hkQuaternion(), hkpMotion::MOTION_KEYFRAMED);
+    world.AddEntity(left.get());
+    world.AddEntity(right.get());
+    for (const float x : {0.3f, -0.3f}) {
+        auto proxy = MakeProxy({x, hkConvexShapeDefaultRadius, 0.0f, 0.0f});
+        proxy->m_gravityMode = 1;
+        Step();
+        std::vector<hkpCharacterRigidBodySupportPoint> supports;
+        proxy->GetCharacterBody()->getSupportInfo(hkStepInfo{kDt, 1.0f / kDt}, supports);
+        ASSERT_EQ(supports.size(), 2u) << x;
+        ASSERT_NE(supports[0].m_rigidBody, supports[1].m_rigidBody) << x;
+        hkpRigidBody* nearer = (x > 0.0f ? right : left)->GetRigidBody();
+        EXPECT_EQ(proxy->m_platformBody, nearer) << x;
+        EXPECT_EQ(proxy->m_groundBody, nearer) << x;
+        world.RemoveEntity(proxy.get());
+    }
+    world.RemoveEntity(left.get());
+    world.RemoveEntity(right.get());
 }
 
 TEST_F(PXCharacterRigidBodyTest, WalkingUpAWalkableSlopeAndSlidingOffASteepOne) {
