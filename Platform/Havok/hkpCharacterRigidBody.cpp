@@ -30,6 +30,12 @@ public:
 private:
     float m_distance;
 };
+
+// Takes nothing: the zero-length cast's own points (the start points are the ones wanted).
+class DiscardCollector : public hkpCdPointCollector {
+public:
+    void addCdPoint(const hkpCdPoint&) override {}
+};
 }  // namespace hkpCharacterRigidBodyDetail
 
 void hkpCharacterRigidBodyListener::characterCallback(hkpWorld* world, hkpCharacterRigidBody* characterRB) {
@@ -100,8 +106,14 @@ void hkpCharacterRigidBody::collectSupport(std::vector<hkpCharacterRigidBodySupp
     out.clear();
     hkpWorld* world = m_character->getWorld();
     if (world == nullptr) return;
+    // A cast of zero length reports the start points within its own tolerance: the support
+    // distance, not the world's collision tolerance, which may be smaller.
     SupportCollector collector(m_supportDistance);
-    world->getClosestPoints(m_character->getCollidable(), collector);
+    DiscardCollector cast;
+    hkpLinearCastInput input;
+    input.m_to = m_character->getPosition();
+    input.m_startPointTolerance = m_supportDistance;
+    world->linearCast(m_character->getCollidable(), input, cast, &collector);
     for (const hkpCharacterRigidBodySupportPoint& p : collector.m_points)
         if (Dot3(p.m_point.m_separatingNormal, m_up) > 0.01f) out.push_back(p);
 }
@@ -109,8 +121,7 @@ void hkpCharacterRigidBody::collectSupport(std::vector<hkpCharacterRigidBodySupp
 void hkpCharacterRigidBody::checkSupport(const hkStepInfo& stepInfo, hkpSurfaceInfo& ground) {
     using namespace hkpCharacterRigidBodyDetail;
     (void)stepInfo;
-    std::vector<hkpCharacterRigidBodySupportPoint> points;
-    points.reserve(8);
+    std::vector<hkpCharacterRigidBodySupportPoint>& points = m_lastSupport;
     collectSupport(points);
     ground = hkpSurfaceInfo();
     if (points.empty()) {
@@ -141,5 +152,5 @@ void hkpCharacterRigidBody::checkSupport(const hkStepInfo& stepInfo, hkpSurfaceI
 void hkpCharacterRigidBody::getSupportInfo(const hkStepInfo& stepInfo,
                                            std::vector<hkpCharacterRigidBodySupportPoint>& supportInfo) {
     (void)stepInfo;
-    collectSupport(supportInfo);
+    supportInfo = m_lastSupport;
 }

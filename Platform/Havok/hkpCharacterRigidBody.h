@@ -86,7 +86,8 @@ public:
     // none unsupported; any walkable (normal . up > cos(max slope)) supported, else sliding. The
     // normal is the average of the counted normals, the velocity the supports' average.
     void checkSupport(const hkStepInfo& stepInfo, hkpSurfaceInfo& ground);
-    // The support points of the last check, as found (the array's room is the caller's).
+    // The support points of the last check, as found (the array's room is the caller's); none
+    // before the first check.
     void getSupportInfo(const hkStepInfo& stepInfo, std::vector<hkpCharacterRigidBodySupportPoint>& supportInfo);
 
     float getMaxSlopeCosine() const { return m_maxSlopeCosine; }
@@ -101,6 +102,7 @@ private:
     void collectSupport(std::vector<hkpCharacterRigidBodySupportPoint>& out) const;
     hkpRigidBody* m_character = nullptr;
     hkpCharacterRigidBodyListener* m_listener = nullptr;
+    std::vector<hkpCharacterRigidBodySupportPoint> m_lastSupport;  // of the last check
     hkVector4 m_up;
     float m_maxSlopeCosine;
     float m_maxForce;

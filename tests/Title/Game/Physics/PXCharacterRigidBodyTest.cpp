@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Havok/hkpCharacterRigidBody.h"
@@ -161,6 +162,9 @@ TEST_F(PXCharacterRigidBodyTest, PreSimulationVelocity) {
         {"downhill", hkpSurfaceInfo::SUPPORTED, {0.0f, c30, -s30, 0.0f}, {0.0f, 0.0f, -1.0f, 0.0f}, 1, {0.0f, -0.57735f + g, -1.0f, 0.0f}},
         {"exactly 0.01", hkpSurfaceInfo::SUPPORTED, {0.0f, c30, -s30, 0.0f}, {0.0f, 0.0f, 0.01f, 0.0f}, 1, {0.0f, 0.0f, 0.01f, 0.0f}},
         {"contour", hkpSurfaceInfo::SUPPORTED, {0.0f, c30, -s30, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, 1, {1.0f, 0.0f, 0.0f, 0.0f}},
+        // Either side of |n . h| = 0.0001: d = -0.000095 is left alone, d = -0.000105 gains -d / n.y.
+        {"d within 0.0001", hkpSurfaceInfo::SUPPORTED, {0.0f, c30, -s30, 0.0f}, {1.0f, 0.0f, 0.00019f, 0.0f}, 1, {1.0f, 0.0f, 0.00019f, 0.0f}},
+        {"d past 0.0001", hkpSurfaceInfo::SUPPORTED, {0.0f, c30, -s30, 0.0f}, {1.0f, 0.0f, 0.00021f, 0.0f}, 1, {1.0f, 0.000105f / c30, 0.00021f, 0.0f}},
         {"too steep", hkpSurfaceInfo::SUPPORTED, {0.0f, 0.5f, -0.866f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, 1, {0.0f, g, 1.0f, 0.0f}},
         {"sliding", hkpSurfaceInfo::SLIDING, {0.0f, c30, -s30, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, 1, {0.0f, 0.0f, 1.0f, 0.0f}},
         // Gravity mode 0 while not standing keeps the fall; unsupported adds the platform's velocity.
@@ -175,9 +179,10 @@ TEST_F(PXCharacterRigidBodyTest, PreSimulationVelocity) {
         proxy->MoveTo({c.move.x, 10.0f + c.move.y, c.move.z, 0.0f});
         proxy->OnPreSimulation(&world, 1.0f, 1.0f);
         const hkVector4 v = KitVelocity(*proxy);
-        EXPECT_NEAR(v.x, c.expected.x, 1e-4f) << c.name;
-        EXPECT_NEAR(v.y, c.expected.y, 1e-4f) << c.name;
-        EXPECT_NEAR(v.z, c.expected.z, 1e-4f) << c.name;
+        // Tight enough to tell the 0.0001 cases apart (they differ by 0.00012 in y).
+        EXPECT_NEAR(v.x, c.expected.x, 1e-5f) << c.name;
+        EXPECT_NEAR(v.y, c.expected.y, 1e-5f) << c.name;
+        EXPECT_NEAR(v.z, c.expected.z, 1e-5f) << c.name;
         world.RemoveEntity(proxy.get());
     }
 }
@@ -243,6 +248,23 @@ TEST_F(PXCharacterRigidBodyTest, StandingOnAFixedFloor) {
     world.RemoveEntity(floor.get());
 }
 
+// Support reaches the set-up's support distance (0.1), past the world's collision tolerance (0.05).
+TEST_F(PXCharacterRigidBodyTest, SupportReachesTheSupportDistance) {
+    auto floor = AddFloor();
+    const float surface = hkConvexShapeDefaultRadius;  // the floor box's convex radius
+    for (const float gap : {0.07f, 0.15f}) {
+        auto proxy = MakeProxy({0.0f, surface + gap, 0.0f, 0.0f});
+        proxy->m_gravityMode = 1;  // hovers where it was put
+        Step();
+        const bool within = gap < 0.1f;
+        EXPECT_EQ(proxy->m_support.m_supportedState, within ? hkpSurfaceInfo::SUPPORTED : hkpSurfaceInfo::UNSUPPORTED) << gap;
+        EXPECT_EQ(proxy->m_standing, within) << gap;
+        if (within) EXPECT_NEAR(proxy->m_support.m_surfaceDistanceExcess, gap, 0.005f);
+        world.RemoveEntity(proxy.get());
+    }
+    world.RemoveEntity(floor.get());
+}
+
 TEST_F(PXCharacterRigidBodyTest, RidingAndLeavingAMovingPlatform) {
     auto platform = MakeBox({3.0f, 0.5f, 3.0f, 0.0f}, {0.0f, -0.5f, 0.0f, 0.0f}, hkQuaternion(), hkpMotion::MOTION_KEYFRAMED);
     world.AddEntity(platform.get());
@@ -262,6 +284,30 @@ TEST_F(PXCharacterRigidBodyTest, RidingAndLeavingAMovingPlatform) {
     EXPECT_NEAR(KitVelocity(*proxy).x, 1.0f, 1e-3f);
     world.RemoveEntity(proxy.get());
     world.RemoveEntity(platform.get());
+}
+
+// Standing across the seam of two keyframed boxes, both support; the one nearer the proxy's position
+// names the platform and the ground, whichever the kit lists first.
+TEST_F(PXCharacterRigidBodyTest, TheNearestSupportNamesPlatformAndGround) {
+    auto left = MakeBox({3.0f, 0.5f, 3.0f, 0.0f}, {-3.0f, -0.5f, 0.0f, 0.0f}, hkQuaternion(), hkpMotion::MOTION_KEYFRAMED);
+    auto right = MakeBox({3.0f, 0.5f, 3.0f, 0.0f}, {3.0f, -0.5f, 0.0f, 0.0f}, hkQuaternion(), hkpMotion::MOTION_KEYFRAMED);
+    world.AddEntity(left.get());
+    world.AddEntity(right.get());
+    for (const float x : {0.3f, -0.3f}) {
+        auto proxy = MakeProxy({x, hkConvexShapeDefaultRadius, 0.0f, 0.0f});
+        proxy->m_gravityMode = 1;
+        Step();
+        std::vector<hkpCharacterRigidBodySupportPoint> supports;
+        proxy->GetCharacterBody()->getSupportInfo(hkStepInfo{kDt, 1.0f / kDt}, supports);
+        ASSERT_EQ(supports.size(), 2u) << x;
+        ASSERT_NE(supports[0].m_rigidBody, supports[1].m_rigidBody) << x;
+        hkpRigidBody* nearer = (x > 0.0f ? right : left)->GetRigidBody();
+        EXPECT_EQ(proxy->m_platformBody, nearer) << x;
+        EXPECT_EQ(proxy->m_groundBody, nearer) << x;
+        world.RemoveEntity(proxy.get());
+    }
+    world.RemoveEntity(left.get());
+    world.RemoveEntity(right.get());
 }
 
 TEST_F(PXCharacterRigidBodyTest, WalkingUpAWalkableSlopeAndSlidingOffASteepOne) {
@@ -300,6 +346,27 @@ TEST_F(PXCharacterRigidBodyTest, CharactersNeverPushOneAnother) {
     v = KitVelocity(*a);
     EXPECT_NEAR(v.x, -1.0f, 1e-4f);
     EXPECT_NEAR(v.z, 0.5f, 1e-4f);
+    // Both walking into each other through the pre-simulation, in either order of update: each
+    // loses only the part pointing at the other.
+    for (bool aFirst : {true, false}) {
+        const float side = b->m_currentPosition.x > a->m_currentPosition.x ? 1.0f : -1.0f;
+        for (PXCharacterRigidBody* p : {a.get(), b.get()}) {
+            p->m_gravityMode = 1;
+            p->GetCharacterBody()->getRigidBody()->setLinearVelocity(hkVector4{});
+            const float toOther = p == a.get() ? side : -side;
+            const Vector4& at = p->m_currentPosition;
+            p->MoveTo({at.x + toOther * kDt, at.y, at.z + kDt, 0.0f});
+        }
+        PXCharacterRigidBody* first = aFirst ? a.get() : b.get();
+        PXCharacterRigidBody* second = aFirst ? b.get() : a.get();
+        first->OnPreSimulation(&world, kDt, 1.0f / kDt);
+        second->OnPreSimulation(&world, kDt, 1.0f / kDt);
+        for (PXCharacterRigidBody* p : {a.get(), b.get()}) {
+            v = KitVelocity(*p);
+            EXPECT_NEAR(v.x, 0.0f, 0.05f) << (p == a.get() ? "a" : "b") << (aFirst ? ", a first" : ", b first");
+            EXPECT_NEAR(v.z, 1.0f, 0.05f) << (p == a.get() ? "a" : "b") << (aFirst ? ", a first" : ", b first");
+        }
+    }
     // A capsule resting only on another character is supported but not standing: characters are
     // never ground.
     auto top = MakeProxy({0.0f, 1.72f, 0.0f, 0.0f});
