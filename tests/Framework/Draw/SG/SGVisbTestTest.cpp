@@ -107,8 +107,9 @@ TEST(SGVisibility, AJumpResetsThatFrameAndTheNextFour) {
         f.tester->BeginFrame();
         f.tester->Test(CameraView(path[index], 0, 0, 0));
         EXPECT_EQ(f.tester->LastFrameReset(), resets[index]) << index;
-        if (resets[index])
+        if (resets[index]) {
             for (CountingItem* item : f.back) EXPECT_TRUE(item->GetVisibilityEntry()->IsVisible()) << index;
+        }
     }
     // A step of exactly 2.5 is no jump.
     f.tester->BeginFrame();
