@@ -102,4 +102,37 @@ TEST_F(SGVisibilityDeviceReplay, QueriesBeginEndAndFetchTheirCountOnTheDevice) {
     d3dt::ClearOcclusionPixels();
 }
 
+TEST_F(SGVisibilityDeviceReplay, AQueryInFlightAcrossALostAndResetDeviceAnswersNoSamples) {
+    d3dt::SetOcclusionLatency(1);
+    d3dt::SetOcclusionPixels(11);
+    {
+        SGVisbTestSystem system(Allocator());
+        system.SetDevice(Device());
+        ReadyShader shader;
+        SGVisbTester* tester = system.CreateTester();
+        tester->SetQueryBoxShader(&shader);
+        SGVisbTestEntry* entry = tester->Register(Cube(0, 0, 50, 1));
+        DrawContext context(Device());
+        const auto frame = [&]() {
+            tester->BeginFrame();
+            tester->Test(CameraView(0, 0, 0, 0));
+            RecordAndReplay(tester, &system, &context);
+        };
+        frame();
+        SGVisbTestQueryHandle* handle = SGVisbTester::GetEntryHandle(entry);
+        ASSERT_NE(handle, nullptr);
+        ASSERT_EQ(handle->GetState(), 2);
+        // The reset gives the query a new device query that was never ended: no answer comes.
+        LoseAndReset();
+        frame();
+        EXPECT_EQ(handle->GetState(), 3);
+        EXPECT_EQ(handle->GetResult(), 0u);
+        frame();
+        EXPECT_EQ(entry->GetState(), 1);
+        EXPECT_FALSE(entry->IsVisible());
+        system.DestroyTester(tester);
+    }
+    d3dt::ClearOcclusionPixels();
+}
+
 }  // namespace SGVisbReplayTestDetail
