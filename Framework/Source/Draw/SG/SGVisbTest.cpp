@@ -625,8 +625,11 @@ void SGVisbTestQueryHandle::Draw(GXDrawExecContext* context, const zk_uint32* pa
         }
         DWORD pixels = 0;
         const HRESULT answer = m_query->ReadPixels(&pixels);
-        if (answer == D3D_OK) StoreResult(static_cast<zk_uint32>(pixels));
-        if (answer == D3DERR_DEVICELOST) StoreResult(0);
+        // Only "not yet" is worth waiting for. A lost device, or the fresh query a reset made
+        // (never ended), has no answer coming: it counts as no samples, so the handle comes back
+        // and the next query starts afresh instead of fetching for ever.
+        if (answer == S_FALSE) return;
+        StoreResult(answer == D3D_OK ? static_cast<zk_uint32>(pixels) : 0);
     }
 }
 

@@ -239,7 +239,6 @@ private:
     zk_int32 m_frameCounter = 0;
     Vector4 m_previousPosition{0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 m_previousDirection{0.0f, 0.0f, 1.0f, 0.0f};
-    bool m_hasPrevious = false;
     zk_uint32 m_resetCounter = 0;
     bool m_forceReset = false;
     zk_float32 m_pitchChange = 0.0f;

@@ -121,4 +121,40 @@ TEST(SGLayers, WorldRendererSetsHintsAroundEachItemAndPutsThemBack) {
     tree->Release();
 }
 
+TEST(SGLayers, WorldRendererFlagsItemsOfVisibleClassOneNodes) {
+    auto* tree = SGObject::Create<SGLayerDynamicTree>(nullptr, nullptr, Box(-500, -100, -500, 500, 100, 500));
+    tree->AddRef();
+    SGVisbTestSystem system(nullptr);
+    SGVisbTester* tester = system.CreateTester();
+    tree->GetQuadTree().AttachTester(tester);
+    auto* item = SGObject::Create<CountingItem>(nullptr, Cube(0, 0, 50, 1));
+    ASSERT_TRUE(tree->AddItem(item));
+    // Without a query-box shader every frame resets: the root becomes a probe (7), class 1.
+    tester->BeginFrame();
+    tester->Test(SGFixtures::CameraView(0, 0, 0, 0));
+    ASSERT_EQ(tester->GetRootNode()->GetVisibilityClass(), 1);
+    GXDrawCommandList list;
+    SGFixtures::BoxVolume volume(Box(-1000, -1000, -1000, 1000, 1000, 1000));
+    struct Case {
+        zk_int32 rootState;
+        bool useVisibility;
+        zk_uint8 hint;
+    };
+    // Class 1 only while visibility is used; an open root (3) is class 2.
+    for (const Case& c : {Case{7, true, 1}, Case{7, false, 0}, Case{3, true, 0}}) {
+        tester->GetRootNode()->SetState(c.rootState);
+        struct Renderer : SGWorldRenderer {
+            Renderer(GXDrawCommandList* l, const GXTestVolume* v) : SGWorldRenderer(nullptr, 1, 1, l) { m_volume = v; }
+        } renderer(&list, &volume);
+        renderer.SetUseVisibility(c.useVisibility);
+        item->draws = 0;
+        tree->Explore(&renderer);
+        ASSERT_EQ(item->draws, 1);
+        EXPECT_EQ(item->hintVisibility, c.hint) << c.rootState << " " << c.useVisibility;
+        EXPECT_EQ(list.GetHintVisibility(), 0);
+    }
+    tree->Release();  // the tree goes before the tester that owns its test nodes
+    system.DestroyTester(tester);
+}
+
 }  // namespace SGLayerTestDetail

@@ -68,6 +68,8 @@ TEST(SGVisibility, WithQueriesOffEveryFrameResetsAndEntriesFollowTheFrustum) {
     f.tester->occlusionQueriesOn = false;
     ASSERT_FALSE(f.NonRootNodes().empty());
     for (zk_int32 frame = 0; frame < 3; ++frame) {
+        // Left open by the last frame, the root must be reset again.
+        f.tester->GetRootNode()->SetState(3);
         f.tester->BeginFrame();
         f.tester->Test(CameraView(0, 0, 0, 0));
         EXPECT_TRUE(f.tester->LastFrameReset());
@@ -107,8 +109,9 @@ TEST(SGVisibility, AJumpResetsThatFrameAndTheNextFour) {
         f.tester->BeginFrame();
         f.tester->Test(CameraView(path[index], 0, 0, 0));
         EXPECT_EQ(f.tester->LastFrameReset(), resets[index]) << index;
-        if (resets[index])
+        if (resets[index]) {
             for (CountingItem* item : f.back) EXPECT_TRUE(item->GetVisibilityEntry()->IsVisible()) << index;
+        }
     }
     // A step of exactly 2.5 is no jump.
     f.tester->BeginFrame();
@@ -260,6 +263,24 @@ TEST(SGVisibility, EntriesNearTheCameraAreNeverQueried) {
     EXPECT_NE(f.tester->GetEntryHandle(far->GetVisibilityEntry()), nullptr);
     EXPECT_TRUE(near->GetVisibilityEntry()->IsVisible());
     EXPECT_EQ(near->GetVisibilityEntry()->GetState(), 4);
+}
+
+TEST(SGVisibility, NodesNearTheCameraAreNeverQueriedAndCountVisible) {
+    VisbFixture f;
+    SGVisbTestNode* root = f.tester->GetRootNode();
+    // Their query boxes (the node box grown by half the margin) start 13.5 and 15.5 units ahead.
+    SGVisbTestNode* near = root->CreateChild(Box(-1, -1, 14, 1, 1, 16));
+    SGVisbTestNode* far = root->CreateChild(Box(-1, -1, 16, 1, 1, 18));
+    // Past the open-node patience too: a near open node is not queried as a whole either.
+    for (zk_int32 frame = 0; frame < 13; ++frame) {
+        f.tester->BeginFrame();
+        f.tester->Test(CameraView(0, 0, 0, 0));
+        RecordQueries(f.tester);
+        EXPECT_EQ(near->GetHandle(), nullptr) << frame;
+        EXPECT_TRUE(near->IsVisible()) << frame;
+    }
+    EXPECT_EQ(near->GetState(), 3);
+    EXPECT_NE(far->GetHandle(), nullptr);
 }
 
 TEST(SGVisibility, HandlesReleasedInFlightWaitForTheirResult) {
