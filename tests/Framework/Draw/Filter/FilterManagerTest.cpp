@@ -169,9 +169,21 @@ TEST_F(FilterManagerTest, WorkTexturesFollowTheScreenWithIntegerDivision) {
         EXPECT_EQ(manager.GetWorkTexture(i)->GetTexture2D()->GetWidth(), expected[i][0]);
         EXPECT_EQ(manager.GetWorkTexture(i)->GetTexture2D()->GetHeight(), expected[i][1]);
     }
+    // A size change refills the same holders, so a filter that kept one sees the new size; the
+    // extra reference keeps the old holder alive, so a new one could not reuse its address.
+    Texture2D* kept = manager.GetWorkTexture(0);
+    kept->AddRef();
     manager.width = 32;
     manager.OnScreenSizeChanged(0, 0);
-    EXPECT_EQ(manager.GetWorkTexture(0)->GetTexture2D()->GetWidth(), 16u);
+    EXPECT_EQ(manager.GetWorkTexture(0), kept);
+    ASSERT_NE(kept->GetTexture2D(), nullptr);
+    EXPECT_EQ(kept->GetTexture2D()->GetWidth(), 16u);
+    // Too small for the eighth-size texture: its holder is left empty, not at the old size.
+    manager.width = 4;
+    manager.OnScreenSizeChanged(0, 0);
+    EXPECT_EQ(manager.GetWorkTexture(3)->GetTexture2D(), nullptr);
+    EXPECT_EQ(kept->GetTexture2D()->GetWidth(), 2u);
+    kept->Release();
 }
 
 TEST_F(FilterManagerTest, QuadsCarryTheHalfPixelShiftAndTheirStates) {
