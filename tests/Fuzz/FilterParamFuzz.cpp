@@ -9,7 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKMTValueTypes.h"
-#include "Title/Source/Graphics/Filter/FilterFieldMetadata.h"
+#include "Framework/Source/Draw/Filter/MetaInfo.h"
 #include "Title/Source/Graphics/Filter/RaveloFilterParamReader.h"
 #include "Title/Source/Graphics/Filter/ValueAccessorSlot.h"
 #include "Title/Source/Graphics/Filter/ValueAccessorTable.h"
@@ -35,23 +35,37 @@ void Name(const char* name, const std::uint8_t* data, std::size_t size) {
 // One field of every type code in the groups the seeds use, each in its own 16-byte cell.
 struct Fields {
     alignas(16) zk_uint8 cells[16][16] = {};
-    FilterFieldMetadata metadata;
+    MetaInfoRegistry registry{nullptr};
+
+    template <class T, class U, zk_int32 Code, zk_int32 Display>
+    void Add(zk_int32 group, const char* name, zk_int32 code) {
+        registry.AddParameter(group, name, MetaInfo<T, U, Code, Display, 1>(reinterpret_cast<T*>(cells[code]), U{}, U{}, U{}),
+                              0, static_cast<zk_uint8>(code & 1), 0);
+    }
+
     Fields() {
         static const char* const kGroups[] = {"SSAO", "Bloom", "Fog"};
-        static const char* const kNames[] = {"", "I8", "I16", "I32", "I64", "U8", "U16", "U32",
-                                             "U64", "Alpha", "F64", "On", "V2", "V3", "V4", "Colour"};
-        for (const char* group : kGroups) {
-            FilterFieldGroup g{group, {}};
-            for (zk_int32 code = 1; code <= 15; ++code) {
-                FilterFieldDescriptor field;
-                field.name = kNames[code];
-                field.address = cells[code];
-                field.typeCode = code;
-                field.timed = static_cast<zk_uint8>(code & 1);
-                g.fields.push_back(field);
-            }
-            metadata.groups.push_back(g);
+        registry.BeginRegistration(nullptr);
+        for (const char* name : kGroups) {
+            zk_int32 g = -1;
+            registry.AddGroup(&g, name);
+            Add<zk_int8, zk_int8, 1, 0>(g, "I8", 1);
+            Add<zk_int16, zk_int16, 2, 0>(g, "I16", 2);
+            Add<zk_int32, zk_int32, 3, 0>(g, "I32", 3);
+            Add<zk_int64, zk_int64, 4, 0>(g, "I64", 4);
+            Add<zk_uint8, zk_uint8, 5, 0>(g, "U8", 5);
+            Add<zk_uint16, zk_uint16, 6, 0>(g, "U16", 6);
+            Add<zk_uint32, zk_uint32, 7, 0>(g, "U32", 7);
+            Add<zk_uint64, zk_uint64, 8, 0>(g, "U64", 8);
+            Add<zk_float32, zk_float32, 9, 0>(g, "Alpha", 9);
+            Add<zk_float64, zk_float64, 10, 0>(g, "F64", 10);
+            registry.AddParameter(g, "On", MetaInfoBool(reinterpret_cast<bool*>(cells[11])), 0, 1, 0);
+            Add<ZKMT::ZK_VECTOR2AL, zk_float32, 12, 5>(g, "V2", 12);
+            Add<ZKMT::ZK_VECTOR3AL, zk_float32, 13, 0>(g, "V3", 13);
+            Add<ZKMT::ZK_VECTOR4AL, zk_float32, 14, 0>(g, "V4", 14);
+            Add<ZKMT::ZK_COLOR_32, zk_uint8, 15, 1>(g, "Colour", 15);
         }
+        registry.EndRegistration();
     }
 };
 
@@ -100,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Fields fields;
     ValueAccessorTable table(ZKKR::GetDefaultHeap());
-    table.Build(&fields.metadata, &reader);
+    table.Build(&fields.registry, &reader);
     table.Update(0.5f);
     table.PushKeyB(0, 20, 0.0f);
     table.Update(0.5f);

@@ -208,7 +208,9 @@ void FilterManager::Update(zk_float32 frameTime) {
 
 void FilterManager::OnScreenSizeChanged(zk_int32, zk_int32) {
     ReleaseTemporaryTextures();
-    ReleaseWorkTextures();
+    // The holders stay (filters may keep their addresses); only what they hold is remade.
+    for (Texture2D* texture : m_work)
+        if (texture != nullptr) texture->Empty();
     CreateWorkTextures();
 }
 

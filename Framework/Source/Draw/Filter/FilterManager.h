@@ -97,8 +97,9 @@ public:
     bool Initialize();
     void Finalize();
     void Update(zk_float32 frameTime);
-    // Drops the temporary and working textures and makes the working ones again at the draw
-    // system's current screen size (the arguments are not read).
+    // Drops the temporary textures and remakes the working ones at the draw system's current
+    // screen size (the arguments are not read). The working-texture holders keep their addresses
+    // for the manager's whole life; a size too small for one leaves it empty.
     void OnScreenSizeChanged(zk_int32 width, zk_int32 height);
     void OnSettingsChanged() {}
 

@@ -5,7 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Math/ZKMTValueTypes.h"
-#include "Title/Source/Graphics/Filter/FilterFieldMetadata.h"
+#include "Framework/Source/Draw/Filter/MetaInfo.h"
 
 namespace ValueAccessorSlotDetail {
 

@@ -9,7 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/Graphics/Filter/FilterFieldMetadata.h"
+#include "Framework/Source/Draw/Filter/MetaInfo.h"
 #include "Title/Source/Graphics/Filter/RaveloFilterParamReader.h"
 #include "Title/Source/Graphics/Filter/ValueAccessorSlot.h"
 
@@ -22,6 +22,12 @@ struct alignas(16) ValueBuffer {
 };
 
 bool SameName(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+
+// A registry group's entries (none when the group has no list).
+const std::vector<MetaInfoEntry>& EntriesOf(const MetaInfoGroup& group) {
+    static const std::vector<MetaInfoEntry> kNone;
+    return group.entries != nullptr ? *group.entries : kNone;
+}
 
 // Stacks A and B move alike: four keys at most, and every move restarts the group's transition.
 void PushKey(ValueAccessorTable::KeyState* state, zk_int32* stack, zk_int8& depth, zk_int32 key, zk_float32 time) {
@@ -65,20 +71,21 @@ void ValueAccessorTable::Clear() {
     m_groupCount = 0;
     m_keyStates = nullptr;
     m_keyStateCount = 0;
-    m_metadata = nullptr;
+    m_registry = nullptr;
 }
 
-void ValueAccessorTable::Build(const FilterFieldMetadata* metadata, const RaveloFilterParamReaderImplBase* reader) {
+void ValueAccessorTable::Build(const MetaInfoRegistry* registry, const RaveloFilterParamReaderImplBase* reader) {
     Clear();
-    if (metadata == nullptr || reader == nullptr || metadata->groups.empty() || m_allocator == nullptr) return;
-    const zk_int32 groupCount = static_cast<zk_int32>(metadata->groups.size());
+    if (registry == nullptr || reader == nullptr || registry->GetGroups().empty() || m_allocator == nullptr) return;
+    const std::vector<MetaInfoGroup>& groups = registry->GetGroups();
+    const zk_int32 groupCount = static_cast<zk_int32>(groups.size());
     m_keyStates = static_cast<KeyState*>(m_allocator->Allocate(sizeof(KeyState) * groupCount));
     m_groups = static_cast<Group*>(m_allocator->Allocate(sizeof(Group) * groupCount));
     if (m_keyStates == nullptr || m_groups == nullptr) {
         Clear();
         return;
     }
-    m_metadata = metadata;
+    m_registry = registry;
     m_keyStateCount = groupCount;
     for (zk_int32 g = 0; g < groupCount; ++g) {
         m_keyStates[g] = KeyState{};
@@ -86,19 +93,21 @@ void ValueAccessorTable::Build(const FilterFieldMetadata* metadata, const Ravelo
         m_keyStates[g].depthB = -1;
     }
     for (zk_int32 g = 0; g < groupCount; ++g) {
-        const FilterFieldGroup& source = metadata->groups[g];
-        const zk_int32 fieldCount = static_cast<zk_int32>(source.fields.size());
+        const MetaInfoGroup& source = groups[g];
+        const std::vector<MetaInfoEntry>& entries = ValueAccessorTableDetail::EntriesOf(source);
+        const zk_int32 fieldCount = static_cast<zk_int32>(entries.size());
         auto** slots = static_cast<ValueAccessorSlotBase**>(
             m_allocator->Allocate(sizeof(ValueAccessorSlotBase*) * (fieldCount > 0 ? fieldCount : 1)));
         if (slots == nullptr) continue;  // the group is dropped
         Group& group = m_groups[m_groupCount++];
-        group = Group{source.name.c_str(), slots, fieldCount, nullptr, 0, g};
+        group = Group{source.name != nullptr ? source.name : "", slots, fieldCount, nullptr, 0, g};
         for (zk_int32 i = 0; i < fieldCount; ++i) {
-            const FilterFieldDescriptor& field = source.fields[i];
+            // Labels, separators and monitors (kinds other than 0) get no slot.
+            const MetaInfoEntry& field = entries[i];
             slots[i] = nullptr;
-            if (field.skip != 0 || field.typeCode < 1 || field.typeCode > 15) continue;
-            slots[i] = CreateValueAccessorSlot(field.typeCode, m_allocator, field.address, field.name, field.timed,
-                                               field.listener, field.flags);
+            if (field.kind != kMetaInfoEntryParameter || field.type < 1 || field.type > 15) continue;
+            slots[i] = CreateValueAccessorSlot(field.type, m_allocator, field.target, field.name, field.flag,
+                                               field.callback, field.extra);
             if (slots[i] != nullptr) ++group.slotCount;
         }
     }
@@ -171,7 +180,8 @@ void ValueAccessorTable::AddKeyToGroups(const char* name, zk_int32 key) {
 void ValueAccessorTable::FillGroup(Group& group, const RaveloFilterParamReaderImplBase& reader,
                                    const zk_int32* declaredEntryOf) {
     using ValueAccessorTableDetail::SameName;
-    const FilterFieldGroup& source = m_metadata->groups[group.metadataGroup];
+    const std::vector<MetaInfoEntry>& fields =
+        ValueAccessorTableDetail::EntriesOf(m_registry->GetGroups()[static_cast<size_t>(group.metadataGroup)]);
     std::vector<zk_uint8> mentioned(static_cast<size_t>(group.fieldCount), 0);
     const bool version2 = reader.GetVersion() == 2;
     // The group object's declared keys, kept for the whole fill: a file may hold many groups of
@@ -229,13 +239,12 @@ void ValueAccessorTable::FillGroup(Group& group, const RaveloFilterParamReaderIm
                 if (version2) {
                     if (!std::binary_search(fileDeclared.begin(), fileDeclared.end(), key)) {
                         // Keys the file does not declare for the group keep the field's default.
-                        FilterFieldDescriptor descriptor;
-                        if (!m_metadata->FindDescriptor(group.name, name, &descriptor) ||
-                            descriptor.defaultValue == nullptr ||
-                            descriptor.typeCode != source.fields[index].typeCode)
+                        MetaInfoEntry descriptor;
+                        if (!m_registry->FindEntry(&descriptor, group.name, name) || descriptor.initial == nullptr ||
+                            descriptor.type != fields[static_cast<size_t>(index)].type)
                             continue;
-                        from = descriptor.defaultValue->GetInitialValue();
-                        size = ValueAccessorTypeWidth(descriptor.typeCode);
+                        from = descriptor.initial->GetInitialValue();
+                        size = ValueAccessorTypeWidth(descriptor.type);
                         if (from == nullptr) continue;
                     }
                 }
@@ -248,11 +257,11 @@ void ValueAccessorTable::FillGroup(Group& group, const RaveloFilterParamReaderIm
     for (zk_int32 i = 0; i < group.fieldCount; ++i) {
         ValueAccessorSlotBase* slot = group.slots[i];
         if (slot == nullptr || mentioned[i] != 0) continue;
-        FilterFieldDescriptor descriptor;
-        if (!m_metadata->FindDescriptor(group.name, slot->GetName(), &descriptor) ||
-            descriptor.defaultValue == nullptr || descriptor.typeCode != source.fields[i].typeCode)
+        MetaInfoEntry descriptor;
+        if (!m_registry->FindEntry(&descriptor, group.name, slot->GetName()) || descriptor.initial == nullptr ||
+            descriptor.type != fields[static_cast<size_t>(i)].type)
             continue;
-        const void* value = descriptor.defaultValue->GetInitialValue();
+        const void* value = descriptor.initial->GetInitialValue();
         if (value == nullptr) continue;
         const zk_int32 keyCount = slot->KeyCount();
         for (zk_int32 k = 0; k < keyCount; ++k) slot->SetValue(slot->KeyAt(k), value);
@@ -264,11 +273,12 @@ void ValueAccessorTable::Update(zk_float32 frameTime) {
         Group& group = m_groups[g];
         KeyState* state = State(group.metadataGroup);
         if (state == nullptr) continue;
-        const FilterFieldGroup& source = m_metadata->groups[group.metadataGroup];
-        const zk_int32 fieldCount = std::min<zk_int32>(group.fieldCount, static_cast<zk_int32>(source.fields.size()));
+        const std::vector<MetaInfoEntry>& fields =
+            ValueAccessorTableDetail::EntriesOf(m_registry->GetGroups()[static_cast<size_t>(group.metadataGroup)]);
+        const zk_int32 fieldCount = std::min<zk_int32>(group.fieldCount, static_cast<zk_int32>(fields.size()));
         for (zk_int32 i = 0; i < fieldCount; ++i) {
             ValueAccessorSlotBase* slot = group.slots[i];
-            if (source.fields[i].skip != 0 || slot == nullptr) continue;
+            if (fields[static_cast<size_t>(i)].kind != kMetaInfoEntryParameter || slot == nullptr) continue;
             if (state->changed != 0 && state->depthA >= 0 && slot->HasKey(state->stackA[state->depthA])) {
                 const zk_float32 time = state->transitionTime;
                 slot->SetKeyA(state->stackA[state->depthA], time);
@@ -348,15 +358,16 @@ void ValueAccessorTable::SetFieldValue(const char* groupName, const char* fieldN
 zk_float32 ValueAccessorTable::GetFieldValue(const char* groupName, const char* fieldName) const {
     const Group* group = FindGroup(groupName);
     if (group == nullptr) return 0.0f;
-    const FilterFieldGroup& source = m_metadata->groups[group->metadataGroup];
-    const zk_int32 fieldCount = std::min<zk_int32>(group->fieldCount, static_cast<zk_int32>(source.fields.size()));
+    const std::vector<MetaInfoEntry>& fields =
+        ValueAccessorTableDetail::EntriesOf(m_registry->GetGroups()[static_cast<size_t>(group->metadataGroup)]);
+    const zk_int32 fieldCount = std::min<zk_int32>(group->fieldCount, static_cast<zk_int32>(fields.size()));
     for (zk_int32 i = 0; i < fieldCount; ++i) {
         const ValueAccessorSlotBase* slot = group->slots[i];
         if (slot == nullptr || !ValueAccessorTableDetail::SameName(slot->GetName(), fieldName)) continue;
         // Meant for float fields; a narrower field is read only to its own width (the rest of the
         // word stays zero), never past its end.
         zk_uint8 bytes[sizeof(zk_float32)] = {};
-        const zk_uint32 width = ValueAccessorTypeWidth(source.fields[i].typeCode);
+        const zk_uint32 width = ValueAccessorTypeWidth(fields[static_cast<size_t>(i)].type);
         std::memcpy(bytes, slot->Target(), width < sizeof bytes ? width : sizeof bytes);
         zk_float32 value;
         std::memcpy(&value, bytes, sizeof value);

@@ -1,5 +1,5 @@
-// The value accessor table: one value slot per tunable filter field, built from the filter field
-// metadata and filled from a map's filter parameter file, with two small key stacks per filter
+// The value accessor table: one value slot per tunable filter field, built from the tunable-parameter
+// registry's groups and filled from a map's filter parameter file, with two small key stacks per filter
 // group. The map's filter manager pushes and pops keys and runs Update each frame; Update applies a
 // changed group's top keys to its slots and steps every slot (O(fields × keys)). Main thread only.
 #pragma once
@@ -9,7 +9,7 @@
 namespace ZKKR {
 class ZKAllocator;
 }
-class FilterFieldMetadata;
+class MetaInfoRegistry;
 class RaveloFilterParamReaderImplBase;
 class ValueAccessorSlotBase;
 
@@ -33,12 +33,14 @@ public:
     // A set record selects a group's key with one byte, so a group never needs more keys.
     static constexpr zk_int32 kMaxKeysPerGroup = 256;
 
-    // Rebuilds every slot from metadata and fills their values from reader when it holds a loaded
-    // file; then key 0 is pushed on every group's stack A with time 0. Null arguments or metadata
-    // without groups leave the table empty. A file that would give any group more than
+    // Rebuilds every slot from the registry's parameters (labels, separators and monitors get none;
+    // defaults are the registered initial values, found as FindEntry finds them) and fills their
+    // values from reader when it holds a loaded file; then key 0 is pushed on every group's stack A
+    // with time 0. Null arguments or a registry without groups leave the table empty. The registry
+    // must outlive the table's contents. A file that would give any group more than
     // kMaxKeysPerGroup distinct keys is refused (traced once): the slots get no file values, as
     // for a file the reader refused.
-    void Build(const FilterFieldMetadata* metadata, const RaveloFilterParamReaderImplBase* reader);
+    void Build(const MetaInfoRegistry* registry, const RaveloFilterParamReaderImplBase* reader);
     void Update(zk_float32 frameTime);
 
     void PushKeyA(zk_int32 group, zk_int32 key, zk_float32 time);
@@ -89,7 +91,7 @@ private:
     void AddKeyToGroups(const char* name, zk_int32 key);
 
     ZKKR::ZKAllocator* m_allocator;
-    const FilterFieldMetadata* m_metadata = nullptr;
+    const MetaInfoRegistry* m_registry = nullptr;
     KeyState* m_keyStates = nullptr;
     zk_int32 m_keyStateCount = 0;
     Group* m_groups = nullptr;

@@ -87,8 +87,12 @@ class FilterManagerTest : public GraphicsTestSupport::GraphicsDeviceTest {};
 
 TEST_F(FilterManagerTest, ProgramsByFileNameAndFixedSlots) {
     TestManager manager;
+    // A second "Fog.fpo" that builds too, told apart from the first by its length (a comment block).
+    const zk_uint32 longer[4] = {0xFFFF0300u, 0x0001FFFEu, 0xDEADBEEFu, 0x0000FFFFu};
+    const ZKTest::Bytes longerBytes(reinterpret_cast<const zk_uint8*>(longer),
+                                    reinterpret_cast<const zk_uint8*>(longer) + sizeof(longer));
     manager.files[u"title:/shader/Filter.bnd"] = ZKTest::WriteFilterShaderBinder(
-        {{u"Shader\\Fog.fpo", {}}, {u"Shader\\fog.fpo", {}}, {u"Other\\Fog.fpo", ZKTest::FilterProgramBytes(false)},
+        {{u"Shader\\Fog.fpo", {}}, {u"Shader\\fog.fpo", {}}, {u"Other\\Fog.fpo", longerBytes},
          {u"Shader\\BlackOut_Vs.VPO", {}}, {u"Shader\\notes.txt", {1, 2, 3}}},
         {4});
     ASSERT_TRUE(manager.LoadShaderPrograms());
@@ -102,10 +106,13 @@ TEST_F(FilterManagerTest, ProgramsByFileNameAndFixedSlots) {
         ASSERT_NE(shader, nullptr) << slot;
         EXPECT_EQ(shader->GetResourceType(), slot < 11 ? ZKGR::kResourcePixelShader : ZKGR::kResourceVertexShader);
     }
-    // Case-distinct names are two keys; the later "Fog.fpo" (a vertex program's bytes) is ignored.
+    // Case-distinct names are two keys; the later "Fog.fpo" is ignored: the first one's 8 bytes stay.
     ZKGR::ZKShader* fog = manager.FindShader(u"Fog.fpo");
     ASSERT_NE(fog, nullptr);
     EXPECT_EQ(fog->GetResourceType(), ZKGR::kResourcePixelShader);
+    UINT functionSize = 0;
+    ASSERT_EQ(fog->GetNativePixelShader()->GetFunction(nullptr, &functionSize), D3D_OK);
+    EXPECT_EQ(functionSize, 8u);
     EXPECT_NE(manager.FindShader(u"fog.fpo"), nullptr);
     EXPECT_NE(manager.FindShader(u"fog.fpo"), fog);
     EXPECT_NE(manager.FindShader(u"BlackOut_Vs.VPO"), nullptr);
@@ -169,9 +176,21 @@ TEST_F(FilterManagerTest, WorkTexturesFollowTheScreenWithIntegerDivision) {
         EXPECT_EQ(manager.GetWorkTexture(i)->GetTexture2D()->GetWidth(), expected[i][0]);
         EXPECT_EQ(manager.GetWorkTexture(i)->GetTexture2D()->GetHeight(), expected[i][1]);
     }
+    // A size change refills the same holders, so a filter that kept one sees the new size; the
+    // extra reference keeps the old holder alive, so a new one could not reuse its address.
+    Texture2D* kept = manager.GetWorkTexture(0);
+    kept->AddRef();
     manager.width = 32;
     manager.OnScreenSizeChanged(0, 0);
-    EXPECT_EQ(manager.GetWorkTexture(0)->GetTexture2D()->GetWidth(), 16u);
+    EXPECT_EQ(manager.GetWorkTexture(0), kept);
+    ASSERT_NE(kept->GetTexture2D(), nullptr);
+    EXPECT_EQ(kept->GetTexture2D()->GetWidth(), 16u);
+    // Too small for the eighth-size texture: its holder is left empty, not at the old size.
+    manager.width = 4;
+    manager.OnScreenSizeChanged(0, 0);
+    EXPECT_EQ(manager.GetWorkTexture(3)->GetTexture2D(), nullptr);
+    EXPECT_EQ(kept->GetTexture2D()->GetWidth(), 2u);
+    kept->Release();
 }
 
 TEST_F(FilterManagerTest, QuadsCarryTheHalfPixelShiftAndTheirStates) {

@@ -1,15 +1,13 @@
-// Shared pieces of the filter parameter tests: a heap face that counts live blocks, and filter
-// field metadata over fields the test owns.
+// Shared pieces of the filter parameter tests: a heap face that counts live blocks, a counting
+// change callback, and a tunable-parameter registry over fields the test owns.
 #pragma once
 
-#include <cstring>
 #include <deque>
-#include <memory>
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
-#include "Title/Source/Graphics/Filter/FilterFieldMetadata.h"
+#include "Framework/Source/Draw/Filter/MetaInfo.h"
 
 namespace FilterTestSupport {
 
@@ -41,48 +39,34 @@ public:
     int calls = 0;
 };
 
-// A field's registered value, kept as raw bytes of its type.
-class StoredDefault : public MetaInfoInitBase {
-public:
-    template <class T>
-    explicit StoredDefault(const T& value) {
-        std::memcpy(bytes, &value, sizeof value);
-    }
-    const void* GetInitialValue() const override { return bytes; }
-    alignas(16) unsigned char bytes[16] = {};
-};
-
-// Metadata whose fields are floats owned here (stable addresses), defaults optional.
+// A registry whose fields are floats owned here (stable addresses). Each member is registered
+// holding its default (its initial value when none is given) and then set to its initial value.
 class FloatFields {
 public:
-    FilterFieldMetadata metadata;
-    CountingListener listener;
+    FloatFields() { m_registry.BeginRegistration(nullptr); }
 
     // Adds a group; returns its index.
     int AddGroup(const std::string& name) {
-        metadata.groups.push_back({name, {}});
-        return static_cast<int>(metadata.groups.size()) - 1;
+        zk_int32 index = -1;
+        m_registry.AddGroup(&index, name.c_str());
+        return index;
     }
     float* AddField(int group, const char* name, float initial, bool withDefault = false, float defaultValue = 0.0f,
                     zk_uint8 timed = 1) {
-        values.push_back(initial);
-        FilterFieldDescriptor field;
-        field.name = name;
-        field.address = &values.back();
-        field.listener = &listener;
-        if (withDefault) {
-            defaults.push_back(std::make_unique<StoredDefault>(defaultValue));
-            field.defaultValue = defaults.back().get();
-        }
-        field.typeCode = 9;
-        field.timed = timed;
-        metadata.groups[group].fields.push_back(field);
+        values.push_back(withDefault ? defaultValue : initial);
+        m_registry.AddParameter(group, name, MetaInfoFloat(&values.back(), 0.0f, 100.0f, 0.1f), 0, timed, 0);
+        values.back() = initial;
         return &values.back();
+    }
+    // The finished registry (registration ends at the first call).
+    const MetaInfoRegistry* Registry() {
+        m_registry.EndRegistration();
+        return &m_registry;
     }
 
 private:
     std::deque<float> values;
-    std::deque<std::unique_ptr<StoredDefault>> defaults;
+    MetaInfoRegistry m_registry{nullptr};
 };
 
 }  // namespace FilterTestSupport

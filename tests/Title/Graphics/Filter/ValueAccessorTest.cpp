@@ -145,7 +145,7 @@ TEST(ValueTable, KeyStacksHoldFourKeysAndIgnoreEmptyPops) {
     fields.AddField(0, "Alpha", 1.0f);
     FilterParamVer3::RaveloFilterParamReaderImplVer3 closed;
     ValueAccessorTable table(&heap);
-    table.Build(&fields.metadata, &closed);
+    table.Build(fields.Registry(), &closed);
     zk_int32 top = -1;
     ASSERT_TRUE(table.TopKeyA(0, &top));
     EXPECT_EQ(top, 0);  // pushed by Build
@@ -185,7 +185,7 @@ TEST(ValueTable, BuildSwitchesEverySlotToKeyZeroAtTheNextUpdate) {
     FilterParamVer3::RaveloFilterParamReaderImplVer3 reader;
     ASSERT_TRUE(reader.Open(bytes.data(), bytes.size()));
     ValueAccessorTable table(&heap);
-    table.Build(&fields.metadata, &reader);
+    table.Build(fields.Registry(), &reader);
     EXPECT_FLOAT_EQ(*alpha, 1.0f);
     table.Update(1.0f / 30.0f);
     EXPECT_FLOAT_EQ(*alpha, 0.25f);
@@ -228,7 +228,7 @@ TEST(ValueTable, FileKeysReachEveryFieldOfTheGroupAndUndeclaredKeysTakeDefaults)
     FilterParamVer3::RaveloFilterParamReaderImplVer3 reader;
     ASSERT_TRUE(reader.Open(bytes.data(), bytes.size()));
     ValueAccessorTable table(&heap);
-    table.Build(&fields.metadata, &reader);
+    table.Build(fields.Registry(), &reader);
     EXPECT_TRUE(table.HasDeclaredKey("Fog", 20));
     EXPECT_FALSE(table.HasDeclaredKey("Fog", 21));
     for (const char* name : {"Near", "Far", "Plain"}) {
@@ -237,7 +237,7 @@ TEST(ValueTable, FileKeysReachEveryFieldOfTheGroupAndUndeclaredKeysTakeDefaults)
     }
     table.Update(0.1f);
     // Key 0: a field the file names keeps its own value for keys the file does not give; a field
-    // it never names takes its default for every key, or keeps its value without one.
+    // it never names takes its registered value for every key.
     EXPECT_FLOAT_EQ(*near, 1.0f);
     EXPECT_FLOAT_EQ(*far, 22.0f);
     EXPECT_FLOAT_EQ(*plain, 3.0f);
@@ -245,7 +245,7 @@ TEST(ValueTable, FileKeysReachEveryFieldOfTheGroupAndUndeclaredKeysTakeDefaults)
     table.Update(0.1f);
     EXPECT_FLOAT_EQ(*near, 5.0f);
     EXPECT_FLOAT_EQ(*far, 22.0f);
-    EXPECT_FLOAT_EQ(*plain, 0.0f);  // added with value 0, no default to apply
+    EXPECT_FLOAT_EQ(*plain, 3.0f);  // added with value 0, then given its registered value
     // Key 21 is not declared: the file's 7 gives way to the default.
     table.ReplaceTopKeyA(0, 21, 0.0f);
     table.Update(0.1f);
@@ -266,7 +266,7 @@ TEST(ValueTable, VersionZeroValuesBelongToTheirIndexAsKey) {
     FilterParamVer3::RaveloFilterParamReaderImplVer3 reader;
     ASSERT_TRUE(reader.Open(bytes.data(), bytes.size()));
     ValueAccessorTable table(&heap);
-    table.Build(&fields.metadata, &reader);
+    table.Build(fields.Registry(), &reader);
     for (zk_int32 key : {0, 1, 2}) {
         table.ReplaceTopKeyA(0, key, 0.0f);
         table.Update(0.0f);
@@ -303,7 +303,7 @@ TEST(ValueTable, AGroupTakesAtMostTheKeysASetByteCanSelect) {
         ZKKR::TraceSetEnabled(true);
         {
             ZKTest::TraceCapture trace;
-            table.Build(&fields.metadata, &reader);
+            table.Build(fields.Registry(), &reader);
             const bool refused = distinct > ValueAccessorTable::kMaxKeysPerGroup;
             EXPECT_EQ(trace.Text().find("more than 256 keys") != std::string::npos, refused) << trace.Text();
         }
@@ -322,14 +322,13 @@ TEST(ValueTable, AGroupTakesAtMostTheKeysASetByteCanSelect) {
 // zeros, so the last value of a file can never make a slot read past its end.
 TEST(ValueTable, NarrowFileValueIsPaddedNotOverread) {
     CountingHeap heap;
-    FilterFieldMetadata metadata;
+    MetaInfoRegistry registry(nullptr);
     alignas(16) ZKMT::ZK_VECTOR4AL colour{{1.0f, 1.0f, 1.0f, 1.0f}};
-    FilterFieldDescriptor field;
-    field.name = "Colour";
-    field.address = &colour;
-    field.typeCode = 14;
-    field.timed = 0;
-    metadata.groups.push_back({"Tone", {field}});
+    registry.BeginRegistration(nullptr);
+    zk_int32 tone = -1;
+    registry.AddGroup(&tone, "Tone");
+    registry.AddParameter(tone, "Colour", MetaInfoVector4(&colour, 0.0f, 1.0f, 0.1f), 0, 0, 0);
+    registry.EndRegistration();
     ZKTest::FilterParamDescription file;
     file.version = 0;
     file.groups = {{"Tone", {ZKTest::MakeFilterField<zk_uint8>("Colour", 5, {0xFF})}}};
@@ -337,7 +336,7 @@ TEST(ValueTable, NarrowFileValueIsPaddedNotOverread) {
     FilterParamVer3::RaveloFilterParamReaderImplVer3 reader;
     ASSERT_TRUE(reader.Open(bytes.data(), bytes.size()));
     ValueAccessorTable table(&heap);
-    table.Build(&metadata, &reader);
+    table.Build(&registry, &reader);
     table.Update(0.0f);
     float expectedX;
     const zk_uint32 bits = 0xFF;
@@ -355,15 +354,15 @@ TEST(ValueTable, FieldValueOfANarrowFieldReadsOnlyItsWidth) {
         zk_uint8 flag;
         zk_uint8 after[3];
     } fields{1, {0xAA, 0xAA, 0xAA}};
-    FilterFieldDescriptor field;
-    field.name = "On";
-    field.address = &fields.flag;
-    field.typeCode = 5;
-    FilterFieldMetadata metadata;
-    metadata.groups.push_back({"Tone", {field}});
+    MetaInfoRegistry registry(nullptr);
+    registry.BeginRegistration(nullptr);
+    zk_int32 tone = -1;
+    registry.AddGroup(&tone, "Tone");
+    registry.AddParameter(tone, "On", MetaInfoUChar(&fields.flag, 0, 1, 1), 0, 0, 0);
+    registry.EndRegistration();
     FilterParamVer3::RaveloFilterParamReaderImplVer3 closed;
     ValueAccessorTable table(&heap);
-    table.Build(&metadata, &closed);
+    table.Build(&registry, &closed);
     const float value = table.GetFieldValue("Tone", "On");
     zk_uint32 bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -371,73 +370,72 @@ TEST(ValueTable, FieldValueOfANarrowFieldReadsOnlyItsWidth) {
 }
 
 // Defaults are found by group and field name; when two groups share a name, the first one's
-// descriptor may be of another type, and its default is then not read as this slot's type.
+// entry may be of another type, and its default is then not read as this slot's type.
 TEST(ValueTable, DefaultOfAnotherTypeIsNotApplied) {
     CountingHeap heap;
-    FilterFieldMetadata metadata;
-    zk_uint8 gain = 1;
-    alignas(16) ZKMT::ZK_VECTOR4AL wide{{1.0f, 2.0f, 3.0f, 4.0f}};
-    FilterTestSupport::StoredDefault narrowDefault(zk_uint8{9});
-    FilterTestSupport::StoredDefault wideDefault(ZKMT::ZK_VECTOR4AL{{5.0f, 5.0f, 5.0f, 5.0f}});
-    FilterFieldDescriptor first;
-    first.name = "Gain";
-    first.address = &gain;
-    first.defaultValue = &narrowDefault;
-    first.typeCode = 5;
-    FilterFieldDescriptor second = first;
-    second.address = &wide;
-    second.defaultValue = &wideDefault;
-    second.typeCode = 14;
-    metadata.groups.push_back({"Tone", {first}});
-    metadata.groups.push_back({"Tone", {second}});
+    MetaInfoRegistry registry(nullptr);
+    zk_uint8 gain = 9;
+    alignas(16) ZKMT::ZK_VECTOR4AL wide{{5.0f, 5.0f, 5.0f, 5.0f}};
+    registry.BeginRegistration(nullptr);
+    zk_int32 first = -1, second = -1;
+    registry.AddGroup(&first, "Tone");
+    registry.AddGroup(&second, "Tone");
+    registry.AddParameter(first, "Gain", MetaInfoUChar(&gain, 0, 255, 1), 0, 0, 0);
+    registry.AddParameter(second, "Gain", MetaInfoVector4(&wide, 0.0f, 10.0f, 0.1f), 0, 0, 0);
+    registry.EndRegistration();
+    // Registered at 9 and 5s; now away from those values.
+    gain = 1;
+    wide = ZKMT::ZK_VECTOR4AL{{1.0f, 2.0f, 3.0f, 4.0f}};
     ZKTest::FilterParamDescription file;
     file.version = 0;
     const ZKTest::Bytes bytes = ZKTest::WriteFilterParam(file);
     FilterParamVer3::RaveloFilterParamReaderImplVer3 reader;
     ASSERT_TRUE(reader.Open(bytes.data(), bytes.size()));
     ValueAccessorTable table(&heap);
-    table.Build(&metadata, &reader);
+    table.Build(&registry, &reader);
     table.Update(0.0f);
     EXPECT_EQ(gain, 9);
     EXPECT_EQ(wide.v[0], 1.0f);
     EXPECT_EQ(wide.v[3], 4.0f);
 }
 
-}  // namespace ValueAccessorTest
-
-namespace ValueAccessorRegistryViewTest {
-
-struct Members {
-    zk_float32 strength = 0.5f;
-    zk_float32 shown = 0.0f;
-};
-
-TEST(FilterFieldMetadataView, ParametersFromTheRegistryAndTheRestSkipped) {
+// Only parameters get slots: labels, separators and monitors of a group are passed over, and a
+// slot carries its entry's target, flag and callback.
+TEST(ValueTable, SlotsComeFromTheRegistrysParametersOnly) {
+    struct Members {
+        zk_float32 strength = 0.5f;
+        zk_float32 shown = 0.0f;
+        int calls = 0;
+        void Changed() { ++calls; }
+    } members;
+    CountingHeap heap;
     MetaInfoRegistry registry(nullptr);
-    Members members;
     registry.BeginRegistration(nullptr);
     zk_int32 group = -1;
     ASSERT_TRUE(registry.AddGroup(&group, "Fog"));
     registry.AddLabel(group, "heading", 0, false);
-    registry.AddParameter(group, "strength", MetaInfoFloat(&members.strength, 0.0f, 1.0f, 0.1f), 0, 1, 2);
+    registry.AddSeparator(group, 0);
+    const MetaInfoEntryRef ref =
+        registry.AddParameter(group, "strength", MetaInfoFloat(&members.strength, 0.0f, 1.0f, 0.1f), 0, 1, 2);
+    registry.SetCallback(ref, &members, &Members::Changed);
     registry.AddMonitor(group, "shown", &members.shown, 0, 0);
     registry.EndRegistration();
 
-    FilterFieldMetadata view;
-    view.Assign(registry);
-    ASSERT_EQ(view.groups.size(), 1u);
-    ASSERT_EQ(view.groups[0].fields.size(), 3u);
-    EXPECT_NE(view.groups[0].fields[0].skip, 0);
-    EXPECT_NE(view.groups[0].fields[2].skip, 0);
-    FilterFieldDescriptor field;
-    ASSERT_TRUE(view.FindDescriptor("Fog", "strength", &field));
-    EXPECT_EQ(field.skip, 0);
-    EXPECT_EQ(field.address, &members.strength);
-    EXPECT_EQ(field.typeCode, kMetaInfoFloat);
-    EXPECT_EQ(field.timed, 1);
-    EXPECT_EQ(field.flags, 2);
-    ASSERT_NE(field.defaultValue, nullptr);
-    EXPECT_EQ(*static_cast<const zk_float32*>(field.defaultValue->GetInitialValue()), 0.5f);
+    FilterParamVer3::RaveloFilterParamReaderImplVer3 closed;
+    ValueAccessorTable table(&heap);
+    table.Build(&registry, &closed);
+    EXPECT_EQ(table.FindSlot("Fog", "heading"), nullptr);
+    EXPECT_EQ(table.FindSlot("Fog", "shown"), nullptr);
+    ValueAccessorSlotBase* slot = table.FindSlot("Fog", "strength");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->Target(), &members.strength);
+    const float value = 0.75f;
+    table.SetFieldValue("Fog", "strength", &value);
+    EXPECT_FLOAT_EQ(members.strength, 0.75f);
+    EXPECT_FLOAT_EQ(table.GetFieldValue("Fog", "strength"), 0.75f);
+    EXPECT_EQ(members.calls, 1);
+    table.Clear();
+    EXPECT_EQ(heap.Live(), 0);
 }
 
-}  // namespace ValueAccessorRegistryViewTest
+}  // namespace ValueAccessorTest
