@@ -47,8 +47,8 @@ void AdjustHsb(const ColorGradingSettings& s, zk_float64& r, zk_float64& g, zk_f
         value = mx + a * d;
         newSat = sat * (1.0 + a);
     }
-    value = std::clamp(value, 0.0, 1.0);
-    newSat = std::clamp(newSat, 0.0, 1.0);
+    // Value and saturation stay unclamped here (a raised saturation may push the minimum below 0);
+    // only the final channels are clamped, so the rebuilt hue keeps its proportions.
     const zk_float64 low = value - newSat * value;
     const zk_float64 sector = hue / 60.0;
     const int i = std::min(5, static_cast<int>(sector));

@@ -164,6 +164,13 @@ TEST(ColorGradingTable, ModesAgainstTheirFormulas) {
         }
     }
 
+    // Saturation +50 on r 136, g 68, b 0 (hue 30, s 1): value 0.8, saturation 1.5, so the minimum
+    // 0.8 (1 - 1.5) = -0.4 is kept for the rebuild: g = -0.4 + 1.2 x 0.5 = 0.2, b clamped to 0.
+    hsb.saturation = 50;
+    ASSERT_TRUE(GXColorGradingCtrl::BuildTable(hsb, table.data()));
+    EXPECT_EQ(table[8 + 16 * 4], 0xFF000000u | 204u << 16 | 51u << 8);
+    hsb.saturation = 0;
+
     hsb.brightness = -100;
     ASSERT_TRUE(GXColorGradingCtrl::BuildTable(hsb, table.data()));
     for (zk_uint32 t : table) ASSERT_EQ(t, 0xFF000000u);
