@@ -7,9 +7,11 @@
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
+#include "Framework/Source/Draw/Filter/GXAntiAliasingFilter.h"
 #include "Framework/Source/Draw/Filter/GXColorGradingCtrl.h"
 #include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
 #include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
+#include "Framework/Source/Draw/Filter/MetaInfo.h"
 #include "Platform/D3D9/D3D9Testing.h"
 
 namespace GXFilterTargetsTest {
@@ -301,6 +303,95 @@ TEST_F(ColorGrading, PaletteImageFillsTheTableAndAnUnfitImageKeepsIt) {
         ctrl.SetSettings(settings);
         ASSERT_EQ(ctrl.GetCurrent()[1], 1u);
     }
+}
+
+// Tunables ----------------------------------------------------------------------------------------
+
+// What one registered parameter must hold: label, member, type, range, registration flags.
+struct ExpectedTunable {
+    const char* label;
+    const void* target;
+    zk_int32 type;  // 0: a choice list of `choices` items
+    zk_float64 minimum, maximum, step;
+    zk_int32 mask, flag, extra;
+    zk_int32 choices;
+};
+
+void ExpectTunables(const MetaInfoGroup& group, const std::vector<ExpectedTunable>& expected, bool callbacks) {
+    ASSERT_EQ(group.entries->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const MetaInfoEntry& e = (*group.entries)[i];
+        const ExpectedTunable& x = expected[i];
+        SCOPED_TRACE(x.label);
+        EXPECT_STREQ(e.name, x.label);
+        EXPECT_EQ(e.target, x.target);
+        EXPECT_EQ(e.mask, x.mask);
+        EXPECT_EQ(callbacks, e.callback != nullptr);
+        if (x.type == 0) {
+            const auto* combo = dynamic_cast<const MetaInfoCombo<zk_int32>*>(e.choices);
+            ASSERT_NE(combo, nullptr);
+            EXPECT_EQ(combo->count, x.choices);
+            continue;
+        }
+        EXPECT_EQ(e.type, x.type);
+        EXPECT_EQ(e.flag, x.flag);
+        EXPECT_EQ(e.extra, x.extra);
+        zk_float64 minimum = 0, maximum = 0, step = 0, scale = 0;
+        if (const auto* f = dynamic_cast<const MetaInfoParam<zk_float32>*>(e.range)) {
+            minimum = f->minimum, maximum = f->maximum, step = f->step, scale = f->scale;
+        } else if (const auto* u = dynamic_cast<const MetaInfoParam<zk_uint32>*>(e.range)) {
+            minimum = u->minimum, maximum = u->maximum, step = u->step, scale = u->scale;
+        } else {
+            ADD_FAILURE() << "no range";
+        }
+        EXPECT_FLOAT_EQ(minimum, x.minimum);
+        EXPECT_FLOAT_EQ(maximum, x.maximum);
+        EXPECT_FLOAT_EQ(step, x.step);
+        EXPECT_FLOAT_EQ(scale, 1.0);
+    }
+}
+
+TEST_F(ColorGrading, FxaaAndGradingRegisterTheirTunablesAndGradingCallbacksFade) {
+    MetaInfoRegistry registry(nullptr);
+    GXAntiAliasingFilter fxaa(nullptr);
+    GXColorGradingCtrl ctrl;
+    ASSERT_TRUE(ctrl.Initialize());
+    registry.BeginRegistration(nullptr);
+    fxaa.RegisterTunables(registry);
+    zk_int32 tone = -1;
+    ASSERT_TRUE(registry.AddGroup(&tone, "ToneMap"));
+    ctrl.RegisterTunables(registry, tone);
+    registry.EndRegistration();
+
+    ASSERT_EQ(registry.GetGroups().size(), 2u);
+    const MetaInfoGroup& group = registry.GetGroups()[0];
+    EXPECT_STREQ(group.name, "Fxaa");
+    EXPECT_NE(group.flag, 0);
+    ExpectTunables(group,
+                   {{"AA MODE", &fxaa.mode, 0, 0, 0, 0, 1, 0, 0, 3},
+                    {"Alpha", &fxaa.alpha, kMetaInfoFloat, 0, 1, 0.01, 1, 1, 1, 0},
+                    {"ReduceMin", &fxaa.reduceMin, kMetaInfoFloat, 0, 1, 0.00078125, 1, 1, 1, 0},
+                    {"ReduceMul", &fxaa.reduceMul, kMetaInfoFloat, 0, 1, 0.0078125, 1, 1, 1, 0},
+                    {"SpanMax", &fxaa.spanMax, kMetaInfoFloat, 0, 32, 0.1, 1, 1, 1, 0}},
+                   false);
+
+    ColorGradingSettings& s = ctrl.EditSettings();
+    ExpectTunables(registry.GetGroups()[1],
+                   {{"変換モード", &s.mode, 0, 0, 0, 0, 1, 0, 0, 4},
+                    {"色相", &s.hueShift, kMetaInfoFloat, -180, 180, 1, 1, 0, 1, 0},
+                    {"彩度", &s.saturation, kMetaInfoFloat, -100, 100, 1, 1, 0, 1, 0},
+                    {"明度", &s.brightness, kMetaInfoFloat, -100, 100, 1, 1, 0, 1, 0},
+                    {"パレットファイルID", &s.paletteFileId, kMetaInfoUInt32, 0, 999999, 1, 1, 0, 1, 0}},
+                   true);
+
+    // An edit through a tunable fades to the new table over the default second.
+    s.mode = 2;
+    s.brightness = -100;
+    (*registry.GetGroups()[1].entries)[3].callback->Invoke();
+    EXPECT_EQ(ctrl.GetFadeTime(), 1.0f);
+    ctrl.Update(1.0f);
+    EXPECT_EQ(ctrl.GetCurrent()[4095], 0xFF000000u);
+    registry.Clear();
 }
 
 }  // namespace GXFilterTargetsTest
