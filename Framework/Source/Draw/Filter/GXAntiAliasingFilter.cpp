@@ -4,6 +4,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXFilterRecord.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
+#include "Framework/Source/Draw/Filter/GXFilterStates.h"
 #include "Framework/Source/Draw/Filter/MetaInfo.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 
@@ -55,8 +56,8 @@ void GXAntiAliasingFilter::Draw(GXDrawExecContext* context, const zk_uint32* pas
     if (pixel == nullptr || vertex == nullptr) return;
 
     IDrawContext* draw = context->drawContext;
-    const zk_uint32 states[] = {D3DRS_ZENABLE,         0, D3DRS_ALPHABLENDENABLE, 0,
-                                D3DRS_ALPHATESTENABLE, 0, D3DRS_CULLMODE,         D3DCULL_NONE};
+    const zk_uint32 states[] = {GXFilterStates::kDepthTest,         0, GXFilterStates::kAlphaBlend, 0,
+                                GXFilterStates::kAlphaTest, 0, GXFilterStates::kCull,         GXFilterStates::kCullNone};
     draw->SetRenderStates(states, 4);
     m_services->CopyScreenToTexture(draw);
     MarkerScope marker(draw, 16, 112);
@@ -75,18 +76,18 @@ void GXAntiAliasingFilter::Draw(GXDrawExecContext* context, const zk_uint32* pas
 
     if (command->mode == 1 && a < 1.0f) {
         const auto byte = static_cast<zk_uint32>(static_cast<zk_uint8>(a * 255.0f));
-        const zk_uint32 blend[] = {D3DRS_ALPHABLENDENABLE, 1,
-                                   D3DRS_BLENDOP,          D3DBLENDOP_ADD,
-                                   D3DRS_SRCBLEND,         D3DBLEND_BLENDFACTOR,
-                                   D3DRS_DESTBLEND,        D3DBLEND_INVBLENDFACTOR,
-                                   D3DRS_BLENDFACTOR,      byte * 0x01010101u};
+        const zk_uint32 blend[] = {GXFilterStates::kAlphaBlend, 1,
+                                   GXFilterStates::kBlendOp,          GXFilterStates::kBlendOpAdd,
+                                   GXFilterStates::kSrcBlend,         GXFilterStates::kFactorBlendFactor,
+                                   GXFilterStates::kDestBlend,        GXFilterStates::kFactorInvBlendFactor,
+                                   GXFilterStates::kBlendFactor,      byte * 0x01010101u};
         draw->SetRenderStates(blend, 5);
     }
 
     draw->SetTexture(0, screen);
-    const zk_uint32 sampler[] = {D3DSAMP_ADDRESSU,  D3DTADDRESS_CLAMP, D3DSAMP_ADDRESSV,      D3DTADDRESS_CLAMP,
-                                 D3DSAMP_MINFILTER, D3DTEXF_LINEAR,    D3DSAMP_MAGFILTER,     D3DTEXF_LINEAR,
-                                 D3DSAMP_MAXANISOTROPY, 1};
+    const zk_uint32 sampler[] = {GXFilterStates::kAddressU,  GXFilterStates::kAddressClamp, GXFilterStates::kAddressV,      GXFilterStates::kAddressClamp,
+                                 GXFilterStates::kMinFilter, GXFilterStates::kFilterLinear,    GXFilterStates::kMagFilter,     GXFilterStates::kFilterLinear,
+                                 GXFilterStates::kMaxAnisotropy, 1};
     draw->SetSamplerStates(0, sampler, 5);
     draw->SetVertexShader(vertex);
     draw->SetPixelShader(pixel);

@@ -7,7 +7,9 @@
 
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Framework/Source/Draw/Filter/MetaInfo.h"
+#include "Framework/Source/Resource/Texture.h"
 
 namespace GXColorGradingCtrlDetail {
 
@@ -47,8 +49,8 @@ void AdjustHsb(const ColorGradingSettings& s, zk_float64& r, zk_float64& g, zk_f
         value = mx + a * d;
         newSat = sat * (1.0 + a);
     }
-    value = std::clamp(value, 0.0, 1.0);
-    newSat = std::clamp(newSat, 0.0, 1.0);
+    // Value and saturation stay unclamped here (a raised saturation may push the minimum below 0);
+    // only the final channels are clamped, so the rebuilt hue keeps its proportions.
     const zk_float64 low = value - newSat * value;
     const zk_float64 sector = hue / 60.0;
     const int i = std::min(5, static_cast<int>(sector));
@@ -110,6 +112,9 @@ bool GXColorGradingCtrl::Initialize() {
     m_initialized = 1;
     m_uploadIndex = 3;  // the first upload lands in texture 0
     Reset();
+    // A palette that is missing on the first change keeps the target as it is, and the target is
+    // then applied: it must hold a table, never uninitialised memory.
+    std::memcpy(m_target, m_current, GXColorGradingCtrlDetail::kTableBytes);
     return true;
 }
 
@@ -162,8 +167,10 @@ void GXColorGradingCtrl::BuildTarget() {
 }
 
 bool GXColorGradingCtrl::ReadPalette(zk_uint32* table) const {
-    if (m_paletteLookup == nullptr) return false;
-    ZKGR::ZKTexture2D* texture = m_paletteLookup(m_paletteUser, m_settings.paletteFileId);
+    // Ids beyond the filter textures' positive 32-bit range name no texture.
+    if (m_filters == nullptr || m_settings.paletteFileId > 0x7FFFFFFFu) return false;
+    const Texture2D* holder = m_filters->FindFilterTexture(static_cast<zk_int32>(m_settings.paletteFileId));
+    ZKGR::ZKTexture2D* texture = holder != nullptr ? holder->GetTexture2D() : nullptr;
     if (texture == nullptr || texture->GetNativeTexture() == nullptr || texture->GetWidth() < 64 ||
         texture->GetHeight() < 64 || texture->GetFormat() != kVolumeFormat) {
         return false;

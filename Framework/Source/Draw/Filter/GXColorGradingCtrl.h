@@ -7,6 +7,7 @@
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 
+class FilterManager;
 class MetaInfoRegistry;
 
 struct ColorGradingSettings {
@@ -21,8 +22,6 @@ class GXColorGradingCtrl {
 public:
     static constexpr zk_uint32 kTexels = 4096;
     static constexpr zk_int32 kVolumeFormat = 45;
-    // Stand-in for the filter manager's look-up of a filter texture by id.
-    using PaletteLookup = ZKGR::ZKTexture2D* (*)(void* user, zk_uint32 id);
 
     explicit GXColorGradingCtrl(ZKKR::ZKAllocator* allocator = nullptr);
     ~GXColorGradingCtrl();
@@ -42,10 +41,9 @@ public:
     void ApplyMode();
     // Into group: the mode, hue, saturation, brightness and palette id, each calling ApplyMode.
     void RegisterTunables(MetaInfoRegistry& registry, zk_int32 group);
-    void SetPaletteLookup(PaletteLookup lookup, void* user) {
-        m_paletteLookup = lookup;
-        m_paletteUser = user;
-    }
+    // Where mode 3 finds its palette image (the filter texture of the palette file id); without
+    // one the palette counts as missing.
+    void SetFilterManager(const FilterManager* filters) { m_filters = filters; }
 
     // Fills table (4096 texels) for the settings' mode 0-2; false for any other mode.
     static bool BuildTable(const ColorGradingSettings& settings, zk_uint32* table);
@@ -74,6 +72,5 @@ private:
     zk_uint8 m_initialized = 0;
     ZKGR::ZKGfxRefPtr<ZKGR::ZKTextureVolume> m_volumes[4];
     zk_int32 m_uploadIndex = 0;
-    PaletteLookup m_paletteLookup = nullptr;
-    void* m_paletteUser = nullptr;
+    const FilterManager* m_filters = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXFilterRecord.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
+#include "Framework/Source/Draw/Filter/GXFilterStates.h"
 
 namespace GXCubeMapBlurFilterDetail {
 
@@ -96,8 +97,8 @@ void GXCubeMapBlurFilter::Blur(IDrawContext* context, ZKGR::ZKTextureCube* sourc
         }
     }
     ConvertToRgbm(context, destination, rgbm);
-    context->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, 0);
-    context->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 0);
+    context->SetSamplerState(0, GXFilterStates::kMipLodBias, 0);
+    context->SetSamplerState(0, GXFilterStates::kMaxMipLevel, 0);
 }
 
 void GXCubeMapBlurFilter::DownSample(IDrawContext* context, ZKGR::ZKTextureCube* source) const {
@@ -113,8 +114,8 @@ void GXCubeMapBlurFilter::DownSample(IDrawContext* context, ZKGR::ZKTextureCube*
             context->PushDepthStencil(nullptr);
             context->SetVertexShaderConstantF(32, 3, kFaceRows[face]);
             context->SetTexture(0, source);
-            const zk_uint32 sampler[] = {D3DSAMP_MINFILTER,     D3DTEXF_LINEAR,    D3DSAMP_MAGFILTER,   D3DTEXF_LINEAR,
-                                         D3DSAMP_MIPMAPLODBIAS, FloatBits(-13.0f), D3DSAMP_MAXMIPLEVEL, level - 1};
+            const zk_uint32 sampler[] = {GXFilterStates::kMinFilter,     GXFilterStates::kFilterLinear,    GXFilterStates::kMagFilter,   GXFilterStates::kFilterLinear,
+                                         GXFilterStates::kMipLodBias, FloatBits(-13.0f), GXFilterStates::kMaxMipLevel, level - 1};
             context->SetSamplerStates(0, sampler, 4);
             context->SetVertexShader(vertex);
             context->SetPixelShader(pixel);
@@ -163,13 +164,13 @@ void GXCubeMapBlurFilter::BlurFace(IDrawContext* context, ZKGR::ZKTextureCube* s
     context->SetVertexShaderConstantF(32, 3, kFaceRows[face]);
     context->PushRenderTarget(0, target);
     context->PushDepthStencil(nullptr);
-    const zk_uint32 states[] = {D3DRS_ZENABLE,         0, D3DRS_ALPHABLENDENABLE, 0,
-                                D3DRS_ALPHATESTENABLE, 0, D3DRS_CULLMODE,         D3DCULL_NONE};
+    const zk_uint32 states[] = {GXFilterStates::kDepthTest,         0, GXFilterStates::kAlphaBlend, 0,
+                                GXFilterStates::kAlphaTest, 0, GXFilterStates::kCull,         GXFilterStates::kCullNone};
     context->SetRenderStates(states, 4);
     context->SetTexture(0, source);
-    const zk_uint32 sampler[] = {D3DSAMP_MINFILTER,     D3DTEXF_LINEAR,    D3DSAMP_MAGFILTER,   D3DTEXF_LINEAR,
-                                 D3DSAMP_MIPFILTER,     D3DTEXF_LINEAR,    D3DSAMP_MIPMAPLODBIAS, FloatBits(-13.0f),
-                                 D3DSAMP_MAXMIPLEVEL,   sourceLevel};
+    const zk_uint32 sampler[] = {GXFilterStates::kMinFilter,     GXFilterStates::kFilterLinear,    GXFilterStates::kMagFilter,   GXFilterStates::kFilterLinear,
+                                 GXFilterStates::kMipFilter,     GXFilterStates::kFilterLinear,    GXFilterStates::kMipLodBias, FloatBits(-13.0f),
+                                 GXFilterStates::kMaxMipLevel,   sourceLevel};
     context->SetSamplerStates(0, sampler, 5);
     context->SetVertexShader(vertex);
     context->SetPixelShader(pixel);
@@ -193,8 +194,8 @@ void GXCubeMapBlurFilter::ConvertToRgbm(IDrawContext* context, ZKGR::ZKTextureCu
             context->PushRenderTarget(0, target);
             context->SetVertexShaderConstantF(32, 3, kFaceRows[face]);
             context->SetTexture(0, destination);
-            const zk_uint32 sampler[] = {D3DSAMP_MINFILTER,     D3DTEXF_LINEAR,    D3DSAMP_MAGFILTER,   D3DTEXF_LINEAR,
-                                         D3DSAMP_MIPMAPLODBIAS, FloatBits(-13.0f), D3DSAMP_MAXMIPLEVEL, level};
+            const zk_uint32 sampler[] = {GXFilterStates::kMinFilter,     GXFilterStates::kFilterLinear,    GXFilterStates::kMagFilter,   GXFilterStates::kFilterLinear,
+                                         GXFilterStates::kMipLodBias, FloatBits(-13.0f), GXFilterStates::kMaxMipLevel, level};
             context->SetSamplerStates(0, sampler, 4);
             context->SetVertexShader(vertex);
             context->SetPixelShader(pixel);

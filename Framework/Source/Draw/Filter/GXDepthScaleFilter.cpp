@@ -3,6 +3,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXFilterRecord.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
+#include "Framework/Source/Draw/Filter/GXFilterStates.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 
 GXDepthScaleFilter::GXDepthScaleFilter(GXFilterServices* services, ZKKR::ZKAllocator* allocator)
@@ -66,22 +67,22 @@ void GXDepthScaleFilter::DrawLevel(IDrawContext* context, GXRenderToTexture& tar
 
     context->PushRenderTarget(0, target.GetColorSurface());
     context->PushDepthStencil(target.GetDepthSurface());
-    context->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
-    context->Clear(D3DCLEAR_ZBUFFER, 0, 1.0f, 0, nullptr);
-    const zk_uint32 states[] = {D3DRS_ZFUNC,           D3DCMP_LESSEQUAL, D3DRS_ZENABLE,         1,
-                                D3DRS_ZWRITEENABLE,    1,                D3DRS_ALPHABLENDENABLE, 0,
-                                D3DRS_ALPHATESTENABLE, 0,                D3DRS_CULLMODE,        D3DCULL_NONE};
+    context->SetRenderState(GXFilterStates::kColorWrite, 15);
+    context->Clear(DrawContextEnums::kClearDepth, 0, 1.0f, 0, nullptr);
+    const zk_uint32 states[] = {GXFilterStates::kDepthFunc,           GXFilterStates::kLessEqual, GXFilterStates::kDepthTest,         1,
+                                GXFilterStates::kDepthWrite,    1,                GXFilterStates::kAlphaBlend, 0,
+                                GXFilterStates::kAlphaTest, 0,                GXFilterStates::kCull,        GXFilterStates::kCullNone};
     context->SetRenderStates(states, 6);
 
     context->SetTexture(1, source);
-    const zk_uint32 sampler[] = {D3DSAMP_ADDRESSU,  D3DTADDRESS_CLAMP, D3DSAMP_ADDRESSV,  D3DTADDRESS_CLAMP,
-                                 D3DSAMP_MINFILTER, D3DTEXF_POINT,     D3DSAMP_MAGFILTER, D3DTEXF_POINT};
+    const zk_uint32 sampler[] = {GXFilterStates::kAddressU,  GXFilterStates::kAddressClamp, GXFilterStates::kAddressV,  GXFilterStates::kAddressClamp,
+                                 GXFilterStates::kMinFilter, GXFilterStates::kFilterPoint,     GXFilterStates::kMagFilter, GXFilterStates::kFilterPoint};
     context->SetSamplerStates(1, sampler, 4);
     context->SetVertexShader(vertex);
     context->SetPixelShader(pixel);
     m_services->DrawFullScreenQuadAtDepth(context, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f);
 
-    context->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+    context->SetRenderState(GXFilterStates::kColorWrite, 15);
     context->PopDepthStencil();
     context->PopRenderTarget(0);
 }

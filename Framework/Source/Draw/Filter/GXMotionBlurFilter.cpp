@@ -3,6 +3,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXFilterRecord.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
+#include "Framework/Source/Draw/Filter/GXFilterStates.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 
 bool GXMotionBlurFilter::RecordBlock(GXDrawCommandList* list, zk_uint32 key, zk_uint32 subKey,
@@ -54,12 +55,12 @@ void GXMotionBlurFilter::DrawBlur(IDrawContext* context, const MotionBlurCommand
     m_services->CopyScreenToTexture(context);
     context->PushRenderTarget(0, command.destination);
     context->PushDepthStencil(command.depthStencil);
-    const zk_uint32 states[] = {D3DRS_ZENABLE,         0, D3DRS_ALPHABLENDENABLE, 0,
-                                D3DRS_ALPHATESTENABLE, 0, D3DRS_CULLMODE,         D3DCULL_NONE};
+    const zk_uint32 states[] = {GXFilterStates::kDepthTest,         0, GXFilterStates::kAlphaBlend, 0,
+                                GXFilterStates::kAlphaTest, 0, GXFilterStates::kCull,         GXFilterStates::kCullNone};
     context->SetRenderStates(states, 4);
-    const zk_uint32 sampler[] = {D3DSAMP_ADDRESSU,  D3DTADDRESS_CLAMP, D3DSAMP_ADDRESSV,      D3DTADDRESS_CLAMP,
-                                 D3DSAMP_MINFILTER, D3DTEXF_LINEAR,    D3DSAMP_MAGFILTER,     D3DTEXF_LINEAR,
-                                 D3DSAMP_MAXANISOTROPY, 1};
+    const zk_uint32 sampler[] = {GXFilterStates::kAddressU,  GXFilterStates::kAddressClamp, GXFilterStates::kAddressV,      GXFilterStates::kAddressClamp,
+                                 GXFilterStates::kMinFilter, GXFilterStates::kFilterLinear,    GXFilterStates::kMagFilter,     GXFilterStates::kFilterLinear,
+                                 GXFilterStates::kMaxAnisotropy, 1};
     context->SetTexture(0, m_services->GetScreenTexture());
     context->SetSamplerStates(0, sampler, 5);
     context->SetTexture(1, command.velocityTexture);
@@ -76,8 +77,8 @@ void GXMotionBlurFilter::DrawVelocity(IDrawContext* context, const MotionBlurCom
         command.amount > 0.0f ? u"MotionBlurWriteCMBVelocity.fpo" : u"MotionBlurWriteCMBVelocityNoMove.fpo");
     ZKGR::ZKVertexShader* vertex = GXFilterServices::AsVertexShader(m_services->GetQuadVertexShader());
     if (pixel == nullptr || vertex == nullptr) return;
-    const zk_uint32 states[] = {D3DRS_ZENABLE,         0, D3DRS_ALPHABLENDENABLE, 0,
-                                D3DRS_ALPHATESTENABLE, 0, D3DRS_CULLMODE,         D3DCULL_NONE};
+    const zk_uint32 states[] = {GXFilterStates::kDepthTest,         0, GXFilterStates::kAlphaBlend, 0,
+                                GXFilterStates::kAlphaTest, 0, GXFilterStates::kCull,         GXFilterStates::kCullNone};
     context->SetRenderStates(states, 4);
 
     const Matrix44& m = command.reprojection;
@@ -93,9 +94,9 @@ void GXMotionBlurFilter::DrawVelocity(IDrawContext* context, const MotionBlurCom
     context->SetPixelShaderConstantF(40, 1, amount);
 
     context->SetTexture(1, command.depthTexture);
-    const zk_uint32 sampler[] = {D3DSAMP_ADDRESSU,  D3DTADDRESS_CLAMP, D3DSAMP_ADDRESSV,      D3DTADDRESS_CLAMP,
-                                 D3DSAMP_MINFILTER, D3DTEXF_POINT,     D3DSAMP_MAGFILTER,     D3DTEXF_POINT,
-                                 D3DSAMP_MAXANISOTROPY, 1};
+    const zk_uint32 sampler[] = {GXFilterStates::kAddressU,  GXFilterStates::kAddressClamp, GXFilterStates::kAddressV,      GXFilterStates::kAddressClamp,
+                                 GXFilterStates::kMinFilter, GXFilterStates::kFilterPoint,     GXFilterStates::kMagFilter,     GXFilterStates::kFilterPoint,
+                                 GXFilterStates::kMaxAnisotropy, 1};
     context->SetSamplerStates(1, sampler, 5);
     context->SetVertexShader(vertex);
     context->SetPixelShader(pixel);

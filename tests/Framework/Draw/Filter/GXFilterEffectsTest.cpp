@@ -156,7 +156,11 @@ TEST_F(Effects, DepthScaleRecordsOnlyOnceInitialisedAndTheQuarterReadsTheHalfLev
     EXPECT_TRUE(context.Has("psc 35 0.003125 0.006250"));
     // Drawn at depth with the depth test on, after a depth-only clear.
     EXPECT_TRUE(context.Has("clear 2"));
-    EXPECT_TRUE(context.Has("rs 7=1"));
+    // Engine numbering: depth test 6 on, depth function 7 less-or-equal, depth writes 8 on, cull 0
+    // none, sampler 1 clamped (0, 1 = 2) with point filtering (4, 5 = 1).
+    for (const char* line : {"rs 6=1", "rs 7=3", "rs 8=1", "rs 0=0", "rs 25=0", "rs 3=0", "rs 57=15", "ss 1/0=2",
+                             "ss 1/1=2", "ss 1/4=1", "ss 1/5=1"})
+        EXPECT_TRUE(context.Has(line)) << line;
     EXPECT_EQ(std::count(context.log.begin(), context.log.end(), "quad at depth 0.000000"), 2);
 
     m_services->names.erase("ScreenSpaceQuadShader.vpo");
@@ -177,7 +181,7 @@ TEST_F(Effects, FxaaRecordsBlendsAndSkipsAsItsModeAndAlphaSay) {
     } cases[] = {
         {0, 0.0f, 1.0f, false, false, nullptr},
         {0, 1.0f, 0.0f, false, false, nullptr},
-        {1, 0.5f, 1.0f, true, true, "rs 193=2139062143"},  // byte 127 in all four channels
+        {1, 0.5f, 1.0f, true, true, "rs 28=2139062143"},  // byte 127 in all four channels
         {1, 1.0f, 1.0f, true, true, nullptr},
         {0, 0.5f, 1.0f, true, true, nullptr},
         {2, 0.5f, 1.0f, true, true, nullptr},
@@ -194,12 +198,17 @@ TEST_F(Effects, FxaaRecordsBlendsAndSkipsAsItsModeAndAlphaSay) {
         SCOPED_TRACE(c.mode);
         EXPECT_EQ(recorded, c.recorded);
         EXPECT_EQ(context.Has("quad"), c.drawn);
-        EXPECT_EQ(context.Has("rs 27=1"), c.blend != nullptr);
-        if (c.blend != nullptr) EXPECT_TRUE(context.Has(c.blend));
+        EXPECT_EQ(context.Has("rs 25=1"), c.blend != nullptr);
+        if (c.blend != nullptr) {
+            // Operation add, source blend factor, destination inverse blend factor.
+            for (const char* line : {c.blend, "rs 27=0", "rs 29=11", "rs 30=12"}) EXPECT_TRUE(context.Has(line)) << line;
+        }
         if (c.drawn) {
             EXPECT_TRUE(context.Has("copy screen"));
             EXPECT_TRUE(context.Has("marker 16 112"));
             EXPECT_TRUE(context.Has("psc 32 1.000000 1.000000 1.000000 1.000000"));  // no screen texture: 1 x 1
+            for (const char* line : {"rs 6=0", "rs 0=0", "rs 3=0", "ss 0/0=2", "ss 0/1=2", "ss 0/4=2", "ss 0/5=2", "ss 0/10=1"})
+                EXPECT_TRUE(context.Has(line)) << line;
         }
     }
     filter.enabled = 0;
@@ -254,6 +263,8 @@ TEST_F(Effects, MotionBlurPicksItsProgramsAndSkipsWithoutThem) {
         EXPECT_TRUE(velocity.Has("psc 35 0.000000 4.000000 8.000000 12.000000"));  // first column
         EXPECT_TRUE(velocity.Has("psc 40 " + std::to_string(amount)));
         EXPECT_TRUE(velocity.Has("quad"));
+        for (const char* line : {"rs 6=0", "rs 0=0", "ss 1/0=2", "ss 1/4=1", "ss 1/5=1", "ss 1/10=1"})
+            EXPECT_TRUE(velocity.Has(line)) << line;
     }
 }
 
@@ -271,7 +282,7 @@ TEST_F(Effects, CubeBlurReadsTheReducedSourceLevelAndGuardsOneTexelFaces) {
     struct Case {
         zk_uint8 downSample;
         const char* maxMipLevel;
-    } cases[] = {{1, "ss 0/9=1"}, {0, "ss 0/9=0"}};
+    } cases[] = {{1, "ss 0/8=1"}, {0, "ss 0/8=0"}};
     for (const Case& c : cases) {
         settings.downSample = c.downSample;
         m_services->looked.clear();
@@ -280,6 +291,9 @@ TEST_F(Effects, CubeBlurReadsTheReducedSourceLevelAndGuardsOneTexelFaces) {
             return filter.Record(&l, 30, 0, source.Get(), destination.Get(), rgbm.Get(), settings);
         });
         EXPECT_TRUE(context.Has(c.maxMipLevel)) << int(c.downSample);
+        // Linear filters (4, 5, 6), level-of-detail bias 7 = -13.0f; depth test 6 and cull 0 off.
+        for (const char* line : {"ss 0/4=2", "ss 0/5=2", "ss 0/6=2", "ss 0/7=3243245568", "rs 6=0", "rs 0=0"})
+            EXPECT_TRUE(context.Has(line)) << line;
         EXPECT_TRUE(context.Has("psc 32 -0.000000 0.000000") || context.Has("psc 32 0.000000 0.000000"));
         EXPECT_EQ(std::count(m_services->looked.begin(), m_services->looked.end(), "CubeMapBlur_BlurFace9PS.fpo"), 6);
         EXPECT_EQ(std::count(context.log.begin(), context.log.end(), "quad 0.000000 1.000000"), 6);  // RGBM pass
@@ -305,7 +319,8 @@ TEST_F(Effects, CubeBlurReadsTheReducedSourceLevelAndGuardsOneTexelFaces) {
         return filter.Record(&l, 30, 0, source.Get(), destination.Get(), rgbm.Get(), settings);
     });
     EXPECT_FALSE(none.Has("quad"));
-    EXPECT_TRUE(none.Has("ss 0/9=0"));  // the sampler is still reset
+    EXPECT_TRUE(none.Has("ss 0/7=0"));  // the sampler is still reset
+    EXPECT_TRUE(none.Has("ss 0/8=0"));
 }
 
 }  // namespace GXFilterEffectsTest

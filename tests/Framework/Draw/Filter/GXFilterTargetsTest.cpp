@@ -5,11 +5,18 @@
 #include <vector>
 
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "Fixtures/DdsWriter.h"
+#include "Fixtures/FilterBinderWriter.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
+#include "Framework/Source/Draw/Filter/GXAntiAliasingFilter.h"
 #include "Framework/Source/Draw/Filter/GXColorGradingCtrl.h"
 #include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
+#include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
+#include "Framework/Source/Draw/Filter/MetaInfo.h"
+#include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/Texture.h"
 #include "Platform/D3D9/D3D9Testing.h"
 
 namespace GXFilterTargetsTest {
@@ -72,8 +79,18 @@ TEST_F(Targets, DepthOnlyTargetBindsOnlyItsDepthSurface) {
     EXPECT_EQ(target.GetWidth(), 0u);
 }
 
+// Keeps the pass records its replay receives.
+class RecordSpyTarget : public GXRenderToTexture {
+public:
+    void Draw(GXDrawExecContext* context, const zk_uint32* passRecord) override {
+        records.push_back({passRecord[0], passRecord[1]});
+        GXRenderToTexture::Draw(context, passRecord);
+    }
+    std::vector<std::pair<zk_uint32, zk_uint32>> records;
+};
+
 TEST_F(Targets, RecordRenderWithRectangleTurnsFinishFlagsIntoRegionPreparations) {
-    GXRenderToTexture target;
+    RecordSpyTarget target;
     Frame frame;
     GXDrawCommandBuffer buffer(&frame.manager, &frame.linear);
     GXDrawCommandList list;
@@ -94,6 +111,8 @@ TEST_F(Targets, RecordRenderWithRectangleTurnsFinishFlagsIntoRegionPreparations)
         if (line.rfind("prepare", 0) == 0) prepares.push_back(line);
     }
     EXPECT_EQ(prepares, (std::vector<std::string>{"prepare resource 4 24", "prepare resource 4 24"}));
+    // The begin carries the finish flags; the end gets none once they became preparations.
+    EXPECT_EQ(target.records, (std::vector<std::pair<zk_uint32, zk_uint32>>{{0, 3}, {1, 0}}));
     // Bind, viewport and clear come before the preparations and the unbind.
     const auto at = [&](const std::string& s) {
         for (std::size_t i = 0; i < context.log.size(); ++i)
@@ -163,6 +182,13 @@ TEST(ColorGradingTable, ModesAgainstTheirFormulas) {
             ASSERT_LE(std::abs(int(Channel(table[k], shift)) - int(Channel(identity[k], shift))), 1) << k;
         }
     }
+
+    // Saturation +50 on r 136, g 68, b 0 (hue 30, s 1): value 0.8, saturation 1.5, so the minimum
+    // 0.8 (1 - 1.5) = -0.4 is kept for the rebuild: g = -0.4 + 1.2 x 0.5 = 0.2, b clamped to 0.
+    hsb.saturation = 50;
+    ASSERT_TRUE(GXColorGradingCtrl::BuildTable(hsb, table.data()));
+    EXPECT_EQ(table[8 + 16 * 4], 0xFF000000u | 204u << 16 | 51u << 8);
+    hsb.saturation = 0;
 
     hsb.brightness = -100;
     ASSERT_TRUE(GXColorGradingCtrl::BuildTable(hsb, table.data()));
@@ -243,57 +269,167 @@ TEST_F(ColorGrading, FadeBlendsAndALongFrameCompletesIt) {
     EXPECT_EQ(ctrl.GetCurrent()[4095], 0xFF000000u);
 }
 
-// The palette image: 64 x 64, format 45; slice i (blue index) is the 16 x 16 block at
-// (16 (i mod 4), 16 (i div 4)), red along x and green along y. Texel k of the table it holds is k.
-struct PaletteImage {
-    static ZKGR::ZKTexture2D* Lookup(void* user, zk_uint32 id) {
-        auto* self = static_cast<PaletteImage*>(user);
-        self->askedId = id;
-        return self->texture.Get();
-    }
-    void Make(ZKGR::ZKDrawDevice* device, ZKKR::ZKAllocator* allocator, zk_uint32 size, zk_int32 format) {
-        texture.Reset(ZKGR::NewGfxObject<ZKGR::ZKTexture2D>(allocator, device, allocator));
-        ASSERT_TRUE(texture->Create(size, size, format, 1, nullptr));
-        if (format != GXColorGradingCtrl::kVolumeFormat) return;  // only its size and format matter
-        D3DLOCKED_RECT locked{};
-        ASSERT_EQ(texture->GetNativeTexture()->LockRect(0, &locked, nullptr, 0), D3D_OK);
+// The palette image: 64 x 64, format 45 (A8R8G8B8); slice i (blue index) is the 16 x 16 block at
+// (16 (i mod 4), 16 (i div 4)), red along x and green along y. Texel k of the table it holds is
+// k + offset. The filter manager loads it from a texture binder entry named by the id.
+ZKTest::TpfEntrySpec PaletteImage(zk_uint32 size, D3DFORMAT format, zk_uint32 offset, zk_uint8 tpfFormat = 9) {
+    ZKTest::DdsSpec dds;
+    dds.format = format;
+    dds.width = size;
+    dds.height = size;
+    ZKTest::Bytes payload;
+    if (format == D3DFMT_A8R8G8B8) {
         for (zk_uint32 y = 0; y < size; ++y) {
-            for (zk_uint32 x = 0; x < size && x < zk_uint32(locked.Pitch) / 4; ++x) {
-                const zk_uint32 slice = (y / 16) * 4 + x / 16;
-                reinterpret_cast<zk_uint32*>(static_cast<zk_uint8*>(locked.pBits) + y * locked.Pitch)[x] =
-                    slice * 256 + (y % 16) * 16 + x % 16;
+            for (zk_uint32 x = 0; x < size; ++x) {
+                const zk_uint32 value = ((y / 16) * 4 + x / 16) * 256 + (y % 16) * 16 + x % 16 + offset;
+                for (int b = 0; b < 4; ++b) payload.push_back(static_cast<zk_uint8>(value >> (8 * b)));
             }
         }
-        texture->GetNativeTexture()->UnlockRect(0);
     }
-    ZKGR::ZKGfxRefPtr<ZKGR::ZKTexture2D> texture;
-    zk_uint32 askedId = 0;
+    ZKTest::TpfEntrySpec entry = ZKTest::FilterTexture2D("palette", size, size);
+    entry.image = ZKTest::WriteDds(dds, payload);
+    entry.format = tpfFormat;
+    return entry;
+}
+
+class PaletteFilters : public FilterManager {
+public:
+    explicit PaletteFilters(const ZKTest::Bytes& binder) : FilterManager(nullptr), m_binder(binder) {
+        LoadFilterTextures();
+    }
+    ~PaletteFilters() override { Finalize(); }
+
+protected:
+    bool ReadWholeFile(Memory& memory, const zk_wchar* path) override {
+        return std::u16string(path) == kTextureBinderPath && memory.CopyFrom(m_binder.data(), m_binder.size());
+    }
+
+private:
+    ZKTest::Bytes m_binder;
 };
 
 TEST_F(ColorGrading, PaletteImageFillsTheTableAndAnUnfitImageKeepsIt) {
-    PaletteImage palette;
-    palette.Make(m_device, &m_allocator, 64, GXColorGradingCtrl::kVolumeFormat);
+    PaletteFilters filters(ZKTest::WriteFilterTextureBinder({
+        {u"x100000.tpf", {PaletteImage(64, D3DFMT_A8R8G8B8, 0)}},
+        {u"x5.tpf", {PaletteImage(64, D3DFMT_A8R8G8B8, 0x100)}},
+        {u"x6.tpf", {PaletteImage(32, D3DFMT_A8R8G8B8, 0)}},
+        {u"x7.tpf", {PaletteImage(64, D3DFMT_A8R8G8B8, 0, 0)}},
+    }));
+    ASSERT_EQ(filters.GetFilterTextureCount(), 4u);
+    const ZKGR::ZKTexture2D* other = filters.FindFilterTexture(7)->GetTexture2D();
+    ASSERT_EQ(other->GetWidth(), 64u);
+    ASSERT_NE(other->GetFormat(), GXColorGradingCtrl::kVolumeFormat);
     GXColorGradingCtrl ctrl;
     ASSERT_TRUE(ctrl.Initialize());
-    ctrl.SetPaletteLookup(&PaletteImage::Lookup, &palette);
     ColorGradingSettings settings;
     settings.mode = 3;
-    ctrl.SetSettings(settings);
-    EXPECT_EQ(palette.askedId, 100000u);
-    for (zk_uint32 k = 0; k < 4096; ++k) ASSERT_EQ(ctrl.GetCurrent()[k], k) << k;
+    ctrl.SetSettings(settings);  // no filter manager: the palette is missing
+    EXPECT_EQ(ctrl.GetCurrent()[1], 0xFF110000u);
 
-    // Too small or of another format: the target keeps what it held, here the identity table
-    // that the last swap left there, and nothing is read out of bounds.
-    for (auto [size, format] : {std::pair<zk_uint32, zk_int32>{32, GXColorGradingCtrl::kVolumeFormat}, {64, 2}}) {
-        PaletteImage unfit;
-        unfit.Make(m_device, &m_allocator, size, format);
-        ctrl.SetPaletteLookup(&PaletteImage::Lookup, &unfit);
+    ctrl.SetFilterManager(&filters);
+    ctrl.SetSettings(settings);  // the default id 100000
+    for (zk_uint32 k = 0; k < 4096; ++k) ASSERT_EQ(ctrl.GetCurrent()[k], k) << k;
+    settings.paletteFileId = 5;
+    ctrl.SetSettings(settings);
+    EXPECT_EQ(ctrl.GetCurrent()[4095], 4095u + 0x100u);
+
+    // Too small, of another format, absent or beyond the ids: the target keeps what it held, here
+    // the table that the last swap left there, and nothing is read out of bounds.
+    for (zk_uint32 id : {6u, 7u, 8u, 0x80000000u}) {
+        ctrl.SetSettings(ColorGradingSettings{});  // current identity; the target keeps the last palette
+        settings.paletteFileId = id;
         ctrl.SetSettings(settings);
-        EXPECT_EQ(ctrl.GetCurrent()[1], 0xFF110000u) << size;
-        ctrl.SetPaletteLookup(&PaletteImage::Lookup, &palette);
-        ctrl.SetSettings(settings);
-        ASSERT_EQ(ctrl.GetCurrent()[1], 1u);
+        EXPECT_EQ(ctrl.GetCurrent()[1], 1u + 0x100u) << id;
     }
+}
+
+// Tunables ----------------------------------------------------------------------------------------
+
+// What one registered parameter must hold: label, member, type, range, registration flags.
+struct ExpectedTunable {
+    const char* label;
+    const void* target;
+    zk_int32 type;  // 0: a choice list of `choices` items
+    zk_float64 minimum, maximum, step;
+    zk_int32 mask, flag, extra;
+    zk_int32 choices;
+};
+
+void ExpectTunables(const MetaInfoGroup& group, const std::vector<ExpectedTunable>& expected, bool callbacks) {
+    ASSERT_EQ(group.entries->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const MetaInfoEntry& e = (*group.entries)[i];
+        const ExpectedTunable& x = expected[i];
+        SCOPED_TRACE(x.label);
+        EXPECT_STREQ(e.name, x.label);
+        EXPECT_EQ(e.target, x.target);
+        EXPECT_EQ(e.mask, x.mask);
+        EXPECT_EQ(callbacks, e.callback != nullptr);
+        if (x.type == 0) {
+            const auto* combo = dynamic_cast<const MetaInfoCombo<zk_int32>*>(e.choices);
+            ASSERT_NE(combo, nullptr);
+            EXPECT_EQ(combo->count, x.choices);
+            continue;
+        }
+        EXPECT_EQ(e.type, x.type);
+        EXPECT_EQ(e.flag, x.flag);
+        EXPECT_EQ(e.extra, x.extra);
+        zk_float64 minimum = 0, maximum = 0, step = 0, scale = 0;
+        if (const auto* f = dynamic_cast<const MetaInfoParam<zk_float32>*>(e.range)) {
+            minimum = f->minimum, maximum = f->maximum, step = f->step, scale = f->scale;
+        } else if (const auto* u = dynamic_cast<const MetaInfoParam<zk_uint32>*>(e.range)) {
+            minimum = u->minimum, maximum = u->maximum, step = u->step, scale = u->scale;
+        } else {
+            ADD_FAILURE() << "no range";
+        }
+        EXPECT_FLOAT_EQ(minimum, x.minimum);
+        EXPECT_FLOAT_EQ(maximum, x.maximum);
+        EXPECT_FLOAT_EQ(step, x.step);
+        EXPECT_FLOAT_EQ(scale, 1.0);
+    }
+}
+
+TEST_F(ColorGrading, FxaaAndGradingRegisterTheirTunablesAndGradingCallbacksFade) {
+    MetaInfoRegistry registry(nullptr);
+    GXAntiAliasingFilter fxaa(nullptr);
+    GXColorGradingCtrl ctrl;
+    ASSERT_TRUE(ctrl.Initialize());
+    registry.BeginRegistration(nullptr);
+    fxaa.RegisterTunables(registry);
+    zk_int32 tone = -1;
+    ASSERT_TRUE(registry.AddGroup(&tone, "ToneMap"));
+    ctrl.RegisterTunables(registry, tone);
+    registry.EndRegistration();
+
+    ASSERT_EQ(registry.GetGroups().size(), 2u);
+    const MetaInfoGroup& group = registry.GetGroups()[0];
+    EXPECT_STREQ(group.name, "Fxaa");
+    EXPECT_NE(group.flag, 0);
+    ExpectTunables(group,
+                   {{"AA MODE", &fxaa.mode, 0, 0, 0, 0, 1, 0, 0, 3},
+                    {"Alpha", &fxaa.alpha, kMetaInfoFloat, 0, 1, 0.01, 1, 1, 1, 0},
+                    {"ReduceMin", &fxaa.reduceMin, kMetaInfoFloat, 0, 1, 0.00078125, 1, 1, 1, 0},
+                    {"ReduceMul", &fxaa.reduceMul, kMetaInfoFloat, 0, 1, 0.0078125, 1, 1, 1, 0},
+                    {"SpanMax", &fxaa.spanMax, kMetaInfoFloat, 0, 32, 0.1, 1, 1, 1, 0}},
+                   false);
+
+    ColorGradingSettings& s = ctrl.EditSettings();
+    ExpectTunables(registry.GetGroups()[1],
+                   {{"変換モード", &s.mode, 0, 0, 0, 0, 1, 0, 0, 4},
+                    {"色相", &s.hueShift, kMetaInfoFloat, -180, 180, 1, 1, 0, 1, 0},
+                    {"彩度", &s.saturation, kMetaInfoFloat, -100, 100, 1, 1, 0, 1, 0},
+                    {"明度", &s.brightness, kMetaInfoFloat, -100, 100, 1, 1, 0, 1, 0},
+                    {"パレットファイルID", &s.paletteFileId, kMetaInfoUInt32, 0, 999999, 1, 1, 0, 1, 0}},
+                   true);
+
+    // An edit through a tunable fades to the new table over the default second.
+    s.mode = 2;
+    s.brightness = -100;
+    (*registry.GetGroups()[1].entries)[3].callback->Invoke();
+    EXPECT_EQ(ctrl.GetFadeTime(), 1.0f);
+    ctrl.Update(1.0f);
+    EXPECT_EQ(ctrl.GetCurrent()[4095], 0xFF000000u);
+    registry.Clear();
 }
 
 }  // namespace GXFilterTargetsTest
