@@ -41,6 +41,19 @@ const zk_float32 kBoxVertices[24] = {-1, -1, -1, 1, -1, -1, -1, 1, -1, 1, 1, -1,
 const zk_uint16 kBoxIndices[14] = {0, 1, 2, 3, 7, 1, 5, 0, 4, 2, 6, 7, 4, 5};
 const ZKGR::ZKVertexElement kBoxDeclaration[1] = {{0, 0, 2, 0, 0}};
 
+// The inverse of m, or false when it has none the shaders could use: a zero or non-finite
+// determinant (a box with a zero or non-finite half extent) or an inverse out of float range.
+bool InvertFinite(const Matrix44& m, Matrix44* out) {
+    Vector4 determinant;
+    Matrix44::Inverse(out, &determinant, &m);
+    if (!std::isfinite(determinant.x) || determinant.x == 0.0f) return false;
+    for (const Vector4& row : out->row) {
+        if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.z) || !std::isfinite(row.w))
+            return false;
+    }
+    return true;
+}
+
 // A shader of the byte code with one reference, or null.
 template <class T>
 T* MakeShader(ZKGR::ZKDrawDevice* device, ZKKR::ZKAllocator* allocator, const void* code, zk_uint32 size) {
@@ -115,6 +128,11 @@ void GXDeferredDecalRenderer::DrawDecal(GXDecalManager* manager, GXDrawExecConte
     }
     const Matrix44 WV = Multiply(W, context->viewMatrix);
     const Matrix44 WVP = Multiply(WV, context->projectionMatrix);
+    // A flat or broken box covers no pixels, and its texture-space transforms do not exist: the
+    // decal stays in its slot and ages, but draws nothing.
+    Matrix44 inverseWVP, inverseWV;
+    if (!GXDecalManagerImpl::InvertFinite(WVP, &inverseWVP) || !GXDecalManagerImpl::InvertFinite(WV, &inverseWV))
+        return;
     const Matrix44 WVPt = Transposed(WVP);
     const Matrix44 Wt = Transposed(W);
     dc->SetVertexShaderConstantF(32, 4, &WVPt.row[0].x);
@@ -126,7 +144,7 @@ void GXDeferredDecalRenderer::DrawDecal(GXDecalManager* manager, GXDrawExecConte
     F.row[2].z = -F.row[2].z;  // the texture flip is always on
     const Matrix44 S{{{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 1}}};
     const Matrix44 FS = Multiply(F, S);
-    const Matrix44 clipToDecal = Transposed(Multiply(Matrix44::Inverse(&WVP), FS));
+    const Matrix44 clipToDecal = Transposed(Multiply(inverseWVP, FS));
     dc->SetPixelShaderConstantF(180, 4, &clipToDecal.row[0].x);
     zk_float32 width = zk_float32(context->view.width), height = zk_float32(context->view.height);
     if (ZKGR::ZKSurface* target = dc->GetRenderTarget(0)) {
@@ -137,7 +155,7 @@ void GXDeferredDecalRenderer::DrawDecal(GXDecalManager* manager, GXDrawExecConte
     dc->SetPixelShaderConstantF(185, 1, size);
     const Matrix44 FE = Multiply(F, E);
     dc->SetPixelShaderConstantF(186, 3, &FE.row[0].x);
-    const Matrix44 cameraInDecal = Multiply(Matrix44::Inverse(&WV), FS);
+    const Matrix44 cameraInDecal = Multiply(inverseWV, FS);
     dc->SetPixelShaderConstantF(189, 1, &cameraInDecal.row[3].x);
     const zk_float32 parallax[4] = {decal->GetParallaxScale(), 0, 0, 0};
     dc->SetPixelShaderConstantF(190, 1, parallax);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,42 @@ TEST_F(DecalDrawTest, DrawsTheBoxWithTheVariantsShadersAndCullsInsideOutWhenTheC
     exec.SetMatrices(view.GetViewMatrix(), view.GetProjectionMatrix());
     manager.GetRenderer()->DrawDecal(&manager, &exec, 2, manager.GetDecal(0), 0);
     EXPECT_TRUE(log.log.empty());
+}
+
+TEST_F(DecalDrawTest, AFlatOrBrokenBoxIsKeptButDrawsNothing) {
+    TestDecalManager manager;
+    manager.Initialize(nullptr, Device());
+    const ZKTest::Bytes shaders = ZKTest::WriteDecalShaderBinder();
+    ASSERT_TRUE(manager.LoadShaders(shaders.data(), zk_uint32(shaders.size())));
+    const GXViewRecord view = CameraAtOrigin();
+    const zk_float32 nan = std::numeric_limits<zk_float32>::quiet_NaN();
+    struct Case {
+        Vector4 halfExtents;
+        bool drawn;
+    } cases[] = {
+        {{1, 1, 1, 0}, true},
+        {{0, 1, 1, 0}, false},
+        {{1, 1, 0, 0}, false},
+        {{0, 0, 0, 0}, false},
+        {{1e-20f, 1e-20f, 1e-20f, 0}, false},
+        {{nan, 1, 1, 0}, false},
+        {{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f, 0}, false},  // the unset placement
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.halfExtents.x << " " << c.halfExtents.y << " " << c.halfExtents.z);
+        GXOrientedBox box = BoxAt(20);
+        box.halfExtents = c.halfExtents;
+        manager.Clear();
+        const zk_int32 handle = manager.CreateDecal(box, nullptr, nullptr);
+        ASSERT_NE(manager.FindDecal(handle), nullptr);
+        DrawLog log;
+        GXDrawExecContext exec(&log);
+        exec.SetView(view);
+        exec.SetMatrices(view.GetViewMatrix(), view.GetProjectionMatrix());
+        manager.GetRenderer()->DrawDecal(&manager, &exec, 2, manager.GetDecal(0), 0);
+        EXPECT_EQ(log.Has("drawindexed 4 7 14"), c.drawn);
+        if (!c.drawn) EXPECT_TRUE(log.log.empty());
+    }
 }
 
 }  // namespace GXDecalManagerDrawTestDetail
