@@ -5,7 +5,6 @@
 #include <new>
 
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
-#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Math/ZKCulling.h"
 #include "ClassLibrary/Core/Math/ZKSeparatingAxis.h"
 #include "ClassLibrary/Core/Math/ZKShapes.h"
@@ -199,7 +198,7 @@ void GXDeferredDecalRenderer::DrawDecal(GXDecalManager* manager, GXDrawExecConte
 }
 
 zk_uintptr GXDecalManager::GetPassTexture(zk_uint32 index) const {
-    return index < m_passTextures.size() ? m_passTextures[index] : 0;
+    return index < kMaxPassTextures ? m_passTextures[index] : 0;
 }
 
 bool GXDecalManager::IsCameraInside(const GXDrawExecContext& context, const GXOrientedBox& box) {
@@ -375,13 +374,15 @@ void GXDecalManager::Update(zk_float32 elapsed) {
 void GXDecalManager::Record(GXDrawCommandList* list, zk_uintptr passTexture) {
     if (!m_enabled || list == nullptr) return;
     zk_uint32 index = 0;
-    while (index < m_passTextures.size() && m_passTextures[index] != passTexture) ++index;
-    if (index == m_passTextures.size()) {
-        if (m_passTextures.size() >= kMaxPassTextures) {
-            ZKKR::TraceWithCategory("GXDraw", "GXDecalManager: more than %u pass textures; decals not recorded", kMaxPassTextures);
-            return;
+    while (index < m_passTextureCount && m_passTextures[index] != passTexture) ++index;
+    if (index == m_passTextureCount) {
+        if (m_passTextureCount < kMaxPassTextures) {
+            ++m_passTextureCount;
+        } else {
+            index = m_passTextureOldest;
+            m_passTextureOldest = (m_passTextureOldest + 1) % kMaxPassTextures;
         }
-        m_passTextures.push_back(passTexture);
+        m_passTextures[index] = passTexture;
     }
     zk_uint32 subKey = 1;
     for (GXDeferredDecal* decal : m_decals) decal->Record(list, m_passA, m_passB, index, subKey++);

@@ -170,6 +170,35 @@ TEST(GXDecalManager, RecordsTwoPassesWithANormalTextureOneWithoutAndNothingOutOf
     EXPECT_EQ(second.manager.GetMergedCount(), 1u);  // Begin's own entry
 }
 
+TEST(GXDecalManager, EveryNewPassTextureOfALongRunReachesTheRenderer) {
+    // Render targets made again (resizes, lost devices) bring new pass textures for as long as
+    // the game runs; decals go on drawing with the one each frame recorded.
+    auto* renderer = new RecordingRenderer();
+    TestDecalManager manager;
+    manager.Initialize(renderer);
+    manager.SetPasses(5, 9);
+    manager.CreateDecal(BoxAt(10), nullptr, nullptr);
+    const GXViewRecord view = CameraAtOrigin();
+    const zk_uint32 frames = 3 * GXDecalManager::kMaxPassTextures;
+    for (zk_uint32 i = 0; i < frames; ++i) {
+        Frame frame(64 * 1024);
+        GXDrawCommandBuffer buffer(&frame.manager, &frame.linear);
+        GXDrawCommandList list;
+        list.Begin(&buffer, 0, 1, &view);
+        // Two frames in a row share a texture, then a new one comes.
+        const zk_uintptr passTexture = zk_uintptr(0x7F0000001000ull) + (i / 2) * 0x1000;
+        manager.Record(&list, passTexture);
+        buffer.FlushKeys();
+        ASSERT_TRUE(frame.manager.Merge());
+        LoggingContext context;
+        GXDrawExecContext exec(&context);
+        GXCommandRunner runner(frame.manager.GetMergedEntries(), frame.manager.GetMergedCount());
+        runner.Run(&exec);
+        ASSERT_EQ(renderer->drawn.size(), i + 1) << "frame " << i;
+        EXPECT_EQ(renderer->drawn.back().texture, passTexture) << "frame " << i;
+    }
+}
+
 TEST(GXDecalManager, VariantFollowsTheNormalTextureAndParallaxScale) {
     struct Case {
         bool normal;
