@@ -415,6 +415,8 @@ bool GXDecalManager::LoadShaders(const void* data, zk_uint32 size) {
     ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
     BinderMemoryReader reader(temporary);
     if (data == nullptr || !reader.Open(data, size)) return false;
+    // A second binder replaces the programs of the first rather than leaking them.
+    ReleaseShaderPrograms();
     static const char* const kExtensions[2] = {".fpo", ".vpo"};
     for (zk_uint32 kind = 0; kind < 2; ++kind) {
         for (zk_uint32 pass = 0; pass < kPassCount; ++pass) {
@@ -448,6 +450,13 @@ bool GXDecalManager::LoadShaders(const void* data, zk_uint32 size) {
 }
 
 void GXDecalManager::UnloadShaders() {
+    ReleaseShaderPrograms();
+    if (m_shaderBinder != nullptr) m_shaderBinder->Release();
+    m_shaderBinder = nullptr;
+    m_shadersLoaded = false;
+}
+
+void GXDecalManager::ReleaseShaderPrograms() {
     for (zk_uint32 pass = 0; pass < kPassCount; ++pass) {
         for (zk_uint32 variant = 0; variant < kVariantCount; ++variant) {
             if (m_pixelShaders[pass][variant] != nullptr) m_pixelShaders[pass][variant]->Unref();
@@ -458,9 +467,6 @@ void GXDecalManager::UnloadShaders() {
             m_vertexFound[pass][variant] = false;
         }
     }
-    if (m_shaderBinder != nullptr) m_shaderBinder->Release();
-    m_shaderBinder = nullptr;
-    m_shadersLoaded = false;
 }
 
 zk_uint32 GXDecalManager::CountShaderPrograms() const {

@@ -128,7 +128,8 @@ public:
 
     void RequestShaders();
     bool PollShaders();
-    // Loads the 18 shaders from binder bytes; false when the bytes are not a binder.
+    // Loads the 18 shaders from binder bytes, replacing any loaded before; false (and nothing
+    // changed) when the bytes are not a binder.
     bool LoadShaders(const void* data, zk_uint32 size);
     void UnloadShaders();
     bool AreShadersLoaded() const { return m_shadersLoaded; }
@@ -176,6 +177,8 @@ public:
 private:
     zk_int32 AllocateHandle();
     void DestroyDecal(GXDeferredDecal* decal);
+    // Drops the 18 shaders and forgets which programs were found.
+    void ReleaseShaderPrograms();
 
     ZKKR::ZKAllocator* m_allocator;
     std::vector<GXDeferredDecal*> m_decals;

@@ -370,6 +370,23 @@ TEST_F(DecalDrawTest, DrawsTheBoxWithTheVariantsShadersAndCullsInsideOutWhenTheC
     EXPECT_TRUE(log.log.empty());
 }
 
+TEST_F(DecalDrawTest, LoadingASecondBinderReplacesTheShadersWithoutLeakingThem) {
+    // The fixture checks at its end that every shader went back to the allocator and the device.
+    TestDecalManager manager;
+    manager.Initialize(nullptr, Device());
+    const ZKTest::Bytes all = ZKTest::WriteDecalShaderBinder();
+    ASSERT_TRUE(manager.LoadShaders(all.data(), zk_uint32(all.size())));
+    ZKGR::ZKPixelShader* first = manager.GetPixelShader(0, 0);
+    ASSERT_NE(first, nullptr);
+    const ZKTest::Bytes fewer = ZKTest::WriteDecalShaderBinder({"LightPrepass0\\Decal_Dif.fpo"});
+    const ZKTest::Bytes junk = {'B', 'N', 'D', '4', 0, 1};
+    EXPECT_FALSE(manager.LoadShaders(junk.data(), zk_uint32(junk.size())));
+    EXPECT_EQ(manager.GetPixelShader(0, 0), first);  // junk changes nothing
+    ASSERT_TRUE(manager.LoadShaders(fewer.data(), zk_uint32(fewer.size())));
+    EXPECT_EQ(manager.GetPixelShader(0, 0), nullptr);
+    EXPECT_EQ(manager.CountShaderPrograms(), 17u);
+}
+
 TEST_F(DecalDrawTest, AFlatOrBrokenBoxIsKeptButDrawsNothing) {
     TestDecalManager manager;
     manager.Initialize(nullptr, Device());
