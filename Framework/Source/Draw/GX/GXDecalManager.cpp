@@ -5,7 +5,6 @@
 #include <new>
 
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
-#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Math/ZKCulling.h"
 #include "ClassLibrary/Core/Math/ZKSeparatingAxis.h"
 #include "ClassLibrary/Core/Math/ZKShapes.h"
@@ -40,6 +39,19 @@ const zk_float32 kBoxVertices[24] = {-1, -1, -1, 1, -1, -1, -1, 1, -1, 1, 1, -1,
                                      -1, -1, 1,  1, -1, 1,  -1, 1, 1,  1, 1, 1};
 const zk_uint16 kBoxIndices[14] = {0, 1, 2, 3, 7, 1, 5, 0, 4, 2, 6, 7, 4, 5};
 const ZKGR::ZKVertexElement kBoxDeclaration[1] = {{0, 0, 2, 0, 0}};
+
+// The inverse of m, or false when it has none the shaders could use: a zero or non-finite
+// determinant (a box with a zero or non-finite half extent) or an inverse out of float range.
+bool InvertFinite(const Matrix44& m, Matrix44* out) {
+    Vector4 determinant;
+    Matrix44::Inverse(out, &determinant, &m);
+    if (!std::isfinite(determinant.x) || determinant.x == 0.0f) return false;
+    for (const Vector4& row : out->row) {
+        if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.z) || !std::isfinite(row.w))
+            return false;
+    }
+    return true;
+}
 
 // A shader of the byte code with one reference, or null.
 template <class T>
@@ -115,6 +127,11 @@ void GXDeferredDecalRenderer::DrawDecal(GXDecalManager* manager, GXDrawExecConte
     }
     const Matrix44 WV = Multiply(W, context->viewMatrix);
     const Matrix44 WVP = Multiply(WV, context->projectionMatrix);
+    // A flat or broken box covers no pixels, and its texture-space transforms do not exist: the
+    // decal stays in its slot and ages, but draws nothing.
+    Matrix44 inverseWVP, inverseWV;
+    if (!GXDecalManagerImpl::InvertFinite(WVP, &inverseWVP) || !GXDecalManagerImpl::InvertFinite(WV, &inverseWV))
+        return;
     const Matrix44 WVPt = Transposed(WVP);
     const Matrix44 Wt = Transposed(W);
     dc->SetVertexShaderConstantF(32, 4, &WVPt.row[0].x);
@@ -126,7 +143,7 @@ void GXDeferredDecalRenderer::DrawDecal(GXDecalManager* manager, GXDrawExecConte
     F.row[2].z = -F.row[2].z;  // the texture flip is always on
     const Matrix44 S{{{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0, 0, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 1}}};
     const Matrix44 FS = Multiply(F, S);
-    const Matrix44 clipToDecal = Transposed(Multiply(Matrix44::Inverse(&WVP), FS));
+    const Matrix44 clipToDecal = Transposed(Multiply(inverseWVP, FS));
     dc->SetPixelShaderConstantF(180, 4, &clipToDecal.row[0].x);
     zk_float32 width = zk_float32(context->view.width), height = zk_float32(context->view.height);
     if (ZKGR::ZKSurface* target = dc->GetRenderTarget(0)) {
@@ -137,7 +154,7 @@ void GXDeferredDecalRenderer::DrawDecal(GXDecalManager* manager, GXDrawExecConte
     dc->SetPixelShaderConstantF(185, 1, size);
     const Matrix44 FE = Multiply(F, E);
     dc->SetPixelShaderConstantF(186, 3, &FE.row[0].x);
-    const Matrix44 cameraInDecal = Multiply(Matrix44::Inverse(&WV), FS);
+    const Matrix44 cameraInDecal = Multiply(inverseWV, FS);
     dc->SetPixelShaderConstantF(189, 1, &cameraInDecal.row[3].x);
     const zk_float32 parallax[4] = {decal->GetParallaxScale(), 0, 0, 0};
     dc->SetPixelShaderConstantF(190, 1, parallax);
@@ -181,7 +198,7 @@ void GXDeferredDecalRenderer::DrawDecal(GXDecalManager* manager, GXDrawExecConte
 }
 
 zk_uintptr GXDecalManager::GetPassTexture(zk_uint32 index) const {
-    return index < m_passTextures.size() ? m_passTextures[index] : 0;
+    return index < kMaxPassTextures ? m_passTextures[index] : 0;
 }
 
 bool GXDecalManager::IsCameraInside(const GXDrawExecContext& context, const GXOrientedBox& box) {
@@ -357,13 +374,15 @@ void GXDecalManager::Update(zk_float32 elapsed) {
 void GXDecalManager::Record(GXDrawCommandList* list, zk_uintptr passTexture) {
     if (!m_enabled || list == nullptr) return;
     zk_uint32 index = 0;
-    while (index < m_passTextures.size() && m_passTextures[index] != passTexture) ++index;
-    if (index == m_passTextures.size()) {
-        if (m_passTextures.size() >= kMaxPassTextures) {
-            ZKKR::TraceWithCategory("GXDraw", "GXDecalManager: more than %u pass textures; decals not recorded", kMaxPassTextures);
-            return;
+    while (index < m_passTextureCount && m_passTextures[index] != passTexture) ++index;
+    if (index == m_passTextureCount) {
+        if (m_passTextureCount < kMaxPassTextures) {
+            ++m_passTextureCount;
+        } else {
+            index = m_passTextureOldest;
+            m_passTextureOldest = (m_passTextureOldest + 1) % kMaxPassTextures;
         }
-        m_passTextures.push_back(passTexture);
+        m_passTextures[index] = passTexture;
     }
     zk_uint32 subKey = 1;
     for (GXDeferredDecal* decal : m_decals) decal->Record(list, m_passA, m_passB, index, subKey++);
@@ -396,6 +415,8 @@ bool GXDecalManager::LoadShaders(const void* data, zk_uint32 size) {
     ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
     BinderMemoryReader reader(temporary);
     if (data == nullptr || !reader.Open(data, size)) return false;
+    // A second binder replaces the programs of the first rather than leaking them.
+    ReleaseShaderPrograms();
     static const char* const kExtensions[2] = {".fpo", ".vpo"};
     for (zk_uint32 kind = 0; kind < 2; ++kind) {
         for (zk_uint32 pass = 0; pass < kPassCount; ++pass) {
@@ -429,6 +450,13 @@ bool GXDecalManager::LoadShaders(const void* data, zk_uint32 size) {
 }
 
 void GXDecalManager::UnloadShaders() {
+    ReleaseShaderPrograms();
+    if (m_shaderBinder != nullptr) m_shaderBinder->Release();
+    m_shaderBinder = nullptr;
+    m_shadersLoaded = false;
+}
+
+void GXDecalManager::ReleaseShaderPrograms() {
     for (zk_uint32 pass = 0; pass < kPassCount; ++pass) {
         for (zk_uint32 variant = 0; variant < kVariantCount; ++variant) {
             if (m_pixelShaders[pass][variant] != nullptr) m_pixelShaders[pass][variant]->Unref();
@@ -439,9 +467,6 @@ void GXDecalManager::UnloadShaders() {
             m_vertexFound[pass][variant] = false;
         }
     }
-    if (m_shaderBinder != nullptr) m_shaderBinder->Release();
-    m_shaderBinder = nullptr;
-    m_shadersLoaded = false;
 }
 
 zk_uint32 GXDecalManager::CountShaderPrograms() const {

@@ -128,7 +128,8 @@ public:
 
     void RequestShaders();
     bool PollShaders();
-    // Loads the 18 shaders from binder bytes; false when the bytes are not a binder.
+    // Loads the 18 shaders from binder bytes, replacing any loaded before; false (and nothing
+    // changed) when the bytes are not a binder.
     bool LoadShaders(const void* data, zk_uint32 size);
     void UnloadShaders();
     bool AreShadersLoaded() const { return m_shadersLoaded; }
@@ -176,11 +177,18 @@ public:
 private:
     zk_int32 AllocateHandle();
     void DestroyDecal(GXDeferredDecal* decal);
+    // Drops the 18 shaders and forgets which programs were found.
+    void ReleaseShaderPrograms();
 
     ZKKR::ZKAllocator* m_allocator;
     std::vector<GXDeferredDecal*> m_decals;
-    // Pass textures that records name by index.
-    std::vector<zk_uintptr> m_passTextures;
+    // Pass textures that records name by index. A fixed table: a replay on the draw thread reads
+    // entries in place while a later Record may add one, so the storage never moves. Once full,
+    // the oldest entry is reused (a record still in flight would need 63 newer pass textures
+    // recorded before its replay to see the wrong one).
+    zk_uintptr m_passTextures[kMaxPassTextures] = {};
+    zk_uint32 m_passTextureCount = 0;
+    zk_uint32 m_passTextureOldest = 0;
     ZKGR::ZKDrawDevice* m_device = nullptr;
     ZKGR::ZKGfxRefPtr<ZKGR::ZKVertexBuffer> m_boxVertices;
     ZKGR::ZKGfxRefPtr<ZKGR::ZKIndexBuffer> m_boxIndices;

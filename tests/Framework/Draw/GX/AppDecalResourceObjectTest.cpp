@@ -1,12 +1,16 @@
 // The decal texture archive: ids from entry names, which texture an id keeps, memory sizes and
-// look-ups of textures that are not ready.
+// look-ups of textures that are not ready, and the class's start-up registration.
 #include <gtest/gtest.h>
 
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "ClassLibrary/Graphics/ZKTextureFormat.h"
 #include "Fixtures/DecalArchiveWriter.h"
 #include "Framework/Source/Draw/GX/AppDecalResourceObject.h"
+#include "Framework/Source/Draw/GX/FrameworkDrawGXModule.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
 
 namespace AppDecalResourceObjectTestDetail {
 
@@ -29,6 +33,18 @@ TEST(AppDecalResourceObject, IdsComeFromTheDigitsAfterTheFileNamesFirstCharacter
     };
     for (const Case& c : cases) EXPECT_EQ(AppDecalResourceObject::ParseEntryId(c.name), c.id);
     EXPECT_EQ(AppDecalResourceObject::ParseEntryId(nullptr), 0);
+}
+
+TEST(AppDecalResourceObject, IsRegisteredByNameAsAFileResource) {
+    ZKRF::RegisterReflectionModule();
+    RegisterFrameworkResourceModule();
+    RegisterFrameworkDrawGXModule();
+    ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName("AppDecalResourceObject");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls, ZKRF::FindRuntimeClassByName(u"AppDecalResourceObject"));
+    EXPECT_EQ(cls->GetBaseClass(), ZKRF::FindRuntimeClassByName("FileResourceObject"));
+    AppDecalResourceObject decals(u"gamedata:/Decal/DecalResource.dclbnd", nullptr, nullptr);
+    EXPECT_EQ(decals.GetRuntimeClass(), cls);
 }
 
 class DecalTextureTest : public GraphicsTestSupport::GraphicsDeviceTest {};

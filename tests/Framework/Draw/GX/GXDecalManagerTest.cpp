@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,35 @@ TEST(GXDecalManager, RecordsTwoPassesWithANormalTextureOneWithoutAndNothingOutOf
     secondBuffer.FlushKeys();
     ASSERT_TRUE(second.manager.Merge());
     EXPECT_EQ(second.manager.GetMergedCount(), 1u);  // Begin's own entry
+}
+
+TEST(GXDecalManager, EveryNewPassTextureOfALongRunReachesTheRenderer) {
+    // Render targets made again (resizes, lost devices) bring new pass textures for as long as
+    // the game runs; decals go on drawing with the one each frame recorded.
+    auto* renderer = new RecordingRenderer();
+    TestDecalManager manager;
+    manager.Initialize(renderer);
+    manager.SetPasses(5, 9);
+    manager.CreateDecal(BoxAt(10), nullptr, nullptr);
+    const GXViewRecord view = CameraAtOrigin();
+    const zk_uint32 frames = 3 * GXDecalManager::kMaxPassTextures;
+    for (zk_uint32 i = 0; i < frames; ++i) {
+        Frame frame(64 * 1024);
+        GXDrawCommandBuffer buffer(&frame.manager, &frame.linear);
+        GXDrawCommandList list;
+        list.Begin(&buffer, 0, 1, &view);
+        // Two frames in a row share a texture, then a new one comes.
+        const zk_uintptr passTexture = zk_uintptr(0x7F0000001000ull) + (i / 2) * 0x1000;
+        manager.Record(&list, passTexture);
+        buffer.FlushKeys();
+        ASSERT_TRUE(frame.manager.Merge());
+        LoggingContext context;
+        GXDrawExecContext exec(&context);
+        GXCommandRunner runner(frame.manager.GetMergedEntries(), frame.manager.GetMergedCount());
+        runner.Run(&exec);
+        ASSERT_EQ(renderer->drawn.size(), i + 1) << "frame " << i;
+        EXPECT_EQ(renderer->drawn.back().texture, passTexture) << "frame " << i;
+    }
 }
 
 TEST(GXDecalManager, VariantFollowsTheNormalTextureAndParallaxScale) {
@@ -338,6 +368,59 @@ TEST_F(DecalDrawTest, DrawsTheBoxWithTheVariantsShadersAndCullsInsideOutWhenTheC
     exec.SetMatrices(view.GetViewMatrix(), view.GetProjectionMatrix());
     manager.GetRenderer()->DrawDecal(&manager, &exec, 2, manager.GetDecal(0), 0);
     EXPECT_TRUE(log.log.empty());
+}
+
+TEST_F(DecalDrawTest, LoadingASecondBinderReplacesTheShadersWithoutLeakingThem) {
+    // The fixture checks at its end that every shader went back to the allocator and the device.
+    TestDecalManager manager;
+    manager.Initialize(nullptr, Device());
+    const ZKTest::Bytes all = ZKTest::WriteDecalShaderBinder();
+    ASSERT_TRUE(manager.LoadShaders(all.data(), zk_uint32(all.size())));
+    ZKGR::ZKPixelShader* first = manager.GetPixelShader(0, 0);
+    ASSERT_NE(first, nullptr);
+    const ZKTest::Bytes fewer = ZKTest::WriteDecalShaderBinder({"LightPrepass0\\Decal_Dif.fpo"});
+    const ZKTest::Bytes junk = {'B', 'N', 'D', '4', 0, 1};
+    EXPECT_FALSE(manager.LoadShaders(junk.data(), zk_uint32(junk.size())));
+    EXPECT_EQ(manager.GetPixelShader(0, 0), first);  // junk changes nothing
+    ASSERT_TRUE(manager.LoadShaders(fewer.data(), zk_uint32(fewer.size())));
+    EXPECT_EQ(manager.GetPixelShader(0, 0), nullptr);
+    EXPECT_EQ(manager.CountShaderPrograms(), 17u);
+}
+
+TEST_F(DecalDrawTest, AFlatOrBrokenBoxIsKeptButDrawsNothing) {
+    TestDecalManager manager;
+    manager.Initialize(nullptr, Device());
+    const ZKTest::Bytes shaders = ZKTest::WriteDecalShaderBinder();
+    ASSERT_TRUE(manager.LoadShaders(shaders.data(), zk_uint32(shaders.size())));
+    const GXViewRecord view = CameraAtOrigin();
+    const zk_float32 nan = std::numeric_limits<zk_float32>::quiet_NaN();
+    struct Case {
+        Vector4 halfExtents;
+        bool drawn;
+    } cases[] = {
+        {{1, 1, 1, 0}, true},
+        {{0, 1, 1, 0}, false},
+        {{1, 1, 0, 0}, false},
+        {{0, 0, 0, 0}, false},
+        {{1e-20f, 1e-20f, 1e-20f, 0}, false},
+        {{nan, 1, 1, 0}, false},
+        {{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f, 0}, false},  // the unset placement
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.halfExtents.x << " " << c.halfExtents.y << " " << c.halfExtents.z);
+        GXOrientedBox box = BoxAt(20);
+        box.halfExtents = c.halfExtents;
+        manager.Clear();
+        const zk_int32 handle = manager.CreateDecal(box, nullptr, nullptr);
+        ASSERT_NE(manager.FindDecal(handle), nullptr);
+        DrawLog log;
+        GXDrawExecContext exec(&log);
+        exec.SetView(view);
+        exec.SetMatrices(view.GetViewMatrix(), view.GetProjectionMatrix());
+        manager.GetRenderer()->DrawDecal(&manager, &exec, 2, manager.GetDecal(0), 0);
+        EXPECT_EQ(log.Has("drawindexed 4 7 14"), c.drawn);
+        if (!c.drawn) EXPECT_TRUE(log.log.empty());
+    }
 }
 
 }  // namespace GXDecalManagerDrawTestDetail
