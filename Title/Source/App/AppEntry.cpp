@@ -20,6 +20,13 @@
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "ClassLibrary/Logging/LoggingModule.h"
 #include "ClassLibrary/Logging/Network/LoggingNetworkModule.h"
+#include "ClassLibrary/Resource/ResourceModule.h"
+#include "ClassLibrary/Serialize/Archive/SerializeModule.h"
+#include "Framework/Source/Draw/GX/FrameworkDrawGXModule.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Source/App/Regulation/RegulationModule.h"
+#include "Title/Source/Graphics/Animation/AnimationModule.h"
+#include "Title/Source/Graphics/Filter/FilterModule.h"
 #include "Orvane/Source/Interface/OrvaneProject.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
@@ -290,6 +297,13 @@ int GreyvaultMain(int argc, char** argv) {
     Orvane23Loader::RegisterOrvaneLoaderModule();
     ZKNW::RegisterLoggingNetworkModule();
     ZKIOD::RegisterBinderModule();
+    ZKSZ::RegisterSerializeModule();
+    ZKRS::RegisterResourceModule();
+    RegisterFrameworkResourceModule();
+    RegisterTitleRegulationModule();
+    RegisterTitleFilterModule();
+    RegisterTitleAnimationModule();
+    RegisterFrameworkDrawGXModule();
     RegisterTitlePhysicsModule();
     ZKSY::SetApplicationDefaultsHook(&AppEntry::ApplicationDefaults);
     ZKSY::ZKWin32DialogAssertHandler::SetAnswerProvider(&AppEntry::AnswerAssertion, nullptr);
