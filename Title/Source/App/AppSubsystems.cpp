@@ -1,5 +1,7 @@
 #include "Title/Source/App/AppSubsystems.h"
 
+#include <memory>
+
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
@@ -11,6 +13,9 @@
 #include "Framework/Source/Draw/Command/DrawDeferredContext.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
+#include "Framework/Source/Memory/Memory.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Platform/D3D9/D3D9.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
@@ -517,8 +522,48 @@ void AppSubsystems::FinalizeFrameworkDrawSystem() { Note("FrameworkDrawSystem.Fi
 void AppSubsystems::MarkDrawSceneReset() { Note("DrawScene.MarkReset"); }
 bool AppSubsystems::InitializeFrontEndRender() { Note("FrontEndRender.Initialize"); return true; }
 void AppSubsystems::FinalizeFrontEndRender() { Note("FrontEndRender.Finalize"); }
-bool AppSubsystems::InitializeModelShaders(ZKKR::ZKAllocator*) { Note("ModelShaders.Initialize"); return true; }
-void AppSubsystems::UpdateModelShaders(zk_float32) {}
-void AppSubsystems::FinalizeModelShaders() { Note("ModelShaders.Finalize"); }
+AppSubsystems::~AppSubsystems() { ReleaseModelShaders(); }
+
+void AppSubsystems::ReleaseModelShaders() {
+    if (AppFlverShaderSystem::Current() == m_modelShaders) AppFlverShaderSystem::SetCurrent(nullptr);
+    delete m_modelShaders;
+    m_modelShaders = nullptr;
+    delete m_modelShaderPrograms;
+    m_modelShaderPrograms = nullptr;
+}
+
+bool AppSubsystems::InitializeModelShaders(ZKKR::ZKAllocator* graphicsHeap) {
+    Note("ModelShaders.Initialize");
+    ReleaseModelShaders();
+    auto programs = std::make_unique<AppFlverDeviceProgramFactory>(m_drawDevice, graphicsHeap);
+    auto system = std::make_unique<AppFlverShaderSystem>();
+    // A missing binder leaves the caches empty: models then draw without their programs.
+    Memory binder(graphicsHeap);
+    const bool read = LoadFileToMemory(binder, u"title:/shader/FlverShader.bnd") && binder.GetData() != nullptr &&
+                      binder.GetSize() != 0 && binder.GetSize() <= 0xFFFFFFFFu;
+    if (!system->Initialize(graphicsHeap, read ? binder.GetData() : nullptr,
+                            read ? static_cast<zk_uint32>(binder.GetSize()) : 0, programs.get()))
+        return false;
+    m_modelShaderPrograms = programs.release();
+    m_modelShaders = system.release();
+    AppFlverShaderSystem::SetCurrent(m_modelShaders);
+    return true;
+}
+void AppSubsystems::UpdateModelShaders(zk_float32) {
+    if (m_modelShaders == nullptr || !m_modelShaders->NeedsPurge()) return;
+    // Recorded lists still name the programs: the draw command thread finishes its lists first,
+    // and the draw-system lock keeps any other drawing out while the programs go.
+    if (m_drawCommands != nullptr) m_drawCommands->WaitForTicket(m_drawCommands->GetFence().GetIssued());
+    if (m_deviceDrawSystem != nullptr) {
+        DrawSystemLock lock(m_deviceDrawSystem);
+        m_modelShaders->Purge();
+    } else {
+        m_modelShaders->Purge();
+    }
+}
+void AppSubsystems::FinalizeModelShaders() {
+    Note("ModelShaders.Finalize");
+    ReleaseModelShaders();
+}
 void AppSubsystems::NameResourceCategories(const char* const*, zk_int32) { Note("ResourceCategories.Name"); }
 

@@ -35,6 +35,8 @@ class ZKUserInputManagerImpl;
 }
 class AppFontRenderer;
 class DrawSystem;
+class AppFlverShaderSystem;
+class AppFlverDeviceProgramFactory;
 class GXDrawSceneManager;
 class DrawCommandSystem;
 class DrawDeferredContext;
@@ -201,6 +203,8 @@ public:
     virtual bool InitializeModelShaders(ZKKR::ZKAllocator* graphicsHeap);
     virtual void UpdateModelShaders(zk_float32 frameTime);
     virtual void FinalizeModelShaders();
+    // The model shader system while it runs, else null.
+    AppFlverShaderSystem* GetModelShaders() const { return m_modelShaders; }
     virtual void NameResourceCategories(const char* const* names, zk_int32 count);
 
 private:
@@ -209,8 +213,12 @@ private:
     // Resets the draw device to the size and mode; true without a device.
     bool ApplyDeviceMode(zk_int32 width, zk_int32 height, bool fullScreen);
     void ReleaseDrawDevice();
+    void ReleaseModelShaders();
 
     ZKGR::ZKDrawDevice* m_drawDevice = nullptr;  // one reference of the draw system's device
+    // Owned; raw so that this header needs neither class whole.
+    AppFlverDeviceProgramFactory* m_modelShaderPrograms = nullptr;
+    AppFlverShaderSystem* m_modelShaders = nullptr;
     DrawSystem* m_deviceDrawSystem = nullptr;
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
     GXDrawSceneManager* m_drawSceneManager = nullptr;

@@ -20,9 +20,13 @@ class AppFlverModelDC : public FlverModelDC {
 public:
     explicit AppFlverModelDC(IDrawContext* context = nullptr) : FlverModelDC(context) {}
     void SetBoneMatrices(zk_int32, zk_int32, const Matrix34*) override {}
+    // The application's parameters read the draw data itself.
+    void* GetParameterState() override { return this; }
 
-    zk_uint32 appFlags = 0;          // 4 stencil marking, 8/0x10 translucent passes, 0x100 shader alpha test,
-                                     // 0x1000 shadow depth, 0x2000 ...
+    // Bit 0 leaves blending alone, 1 separate-alpha draws, 2 stencil reference 1, 4 stencil marking,
+    // 8 and 0x10 opaque-only passes, 0x100 shader alpha test, 0x200/0x800 depth-only blending,
+    // 0x1000 shadow depth, 0x2000 the pass materials may opt out of.
+    zk_uint32 appFlags = 0;
     zk_uint32 kindFlags = 0;         // 0x200: colour writes of target 0 become RGB only for blended materials
     zk_int32 blendClass = 0;         // 0..3
     zk_uint8 depthMode = 0;
@@ -86,6 +90,11 @@ struct AppMaterialParams {
     zk_uint32 scrollMask = 0;
 };
 
+struct AppMaterialChainView {
+    const void* data = nullptr;
+    zk_size_t size = 0;
+};
+
 class AppFlverMaterial : public FlverMaterial {
 public:
     // Feature-flag bits.
@@ -106,7 +115,9 @@ public:
     // that does not fit, or a next offset that is 0, leaves the chain or does not move forward.
     // False only for a null chain.
     bool SetExtendedChain(const void* chain, zk_size_t size);
-    zk_int32 SetExtension(const void* chain) override;
+    // The slot takes an AppMaterialChainView (the chain's bytes and their bound), since a chain
+    // read from a file must not be walked past the record that holds it. 1 when walked.
+    zk_int32 SetExtension(const void* chainView) override;
     zk_int32 GetShaderPass(FlverModelDC* parameters) override;
     zk_float32 GetDrawLimit() const override;
     zk_int32 GetTypeSlot() const override { return m_params.freeByte; }
@@ -117,8 +128,8 @@ public:
     AppMaterialParams& Params() { return m_params; }
     const AppMaterialParams& Params() const { return m_params; }
 
-    // Extended chains have no size of their own in the FLVER record; this bound is used for them.
-    static constexpr zk_size_t kUnsizedChainLimit = 0x10000;
+    // The shader system whose distances and rows the material reads (the process's by default).
+    void SetShaderSystem(AppFlverShaderSystem* system) { m_system = system; }
 
 private:
     void SetConstants(AppFlverModelDC* dc);
@@ -126,6 +137,7 @@ private:
     AppMaterialParams m_params;
     MaterialParam* m_blendMode = nullptr;
     MaterialParam* m_alphaTex = nullptr;
+    AppFlverShaderSystem* m_system = nullptr;
 };
 
 // MTD parameter objects of the application.
@@ -134,6 +146,7 @@ public:
     explicit AppMaterialParamBlendMode(zk_int32 mode) : MaterialParam(u"g_BlendMode"), m_mode(mode) {}
     void Apply(IDrawContext* context, FlverModelDC* parameters, void* state) override;
     void Unapply(IDrawContext* context, FlverModelDC* parameters, void* state) override;
+    MaterialParam* Clone(ZKKR::ZKAllocator* allocator) const override;
     bool SelectsTypeOne() const override { return m_mode >= 2 && m_mode <= 5; }
     bool SelectsTypeTwo() const override { return m_mode == 6; }
     zk_int32 GetMode() const { return m_mode; }
@@ -142,8 +155,8 @@ public:
 
 private:
     zk_int32 m_mode;
-    zk_uint32 m_savedColourWrite = 0;
-    zk_uint32 m_savedDepthWrite = 0;
+    zk_int32 m_pushedColourState = 0;  // the colour-write state pushed by Apply, 0 for none
+    bool m_separateAlpha = false;
 };
 
 class AppMaterialParamAlphaRef : public MaterialParam {
@@ -152,6 +165,7 @@ public:
         : MaterialParam(u"g_AlphaRef"), m_reference(reference), m_width(ditherWidth) {}
     void Apply(IDrawContext* context, FlverModelDC* parameters, void* state) override;
     void OnAttached(MaterialData* data) override;
+    MaterialParam* Clone(ZKKR::ZKAllocator* allocator) const override;
     void SetBlendMode(const AppMaterialParamBlendMode* blend) { m_blend = blend; }
     // The PS 15 constant for shader alpha testing.
     void ShaderConstant(const AppFlverModelDC& dc, zk_float32 out[4]) const;
@@ -167,6 +181,7 @@ public:
     AppMaterialParamSpecular() : MaterialParam(u"g_SpecularPower") {}
     void Apply(IDrawContext* context, FlverModelDC* parameters, void* state) override;
     void OnAttached(MaterialData* data) override;
+    MaterialParam* Clone(ZKKR::ZKAllocator* allocator) const override;
     zk_float32 power = 256.0f, baseReflectance = 0.04f, ambientReflectionRate = 0.5f;
 };
 

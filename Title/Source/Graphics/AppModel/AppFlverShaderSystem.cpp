@@ -7,6 +7,8 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelShaderReplacer.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderInfoTable.h"
 
 namespace AppFlverShaderSystemParts {
 
@@ -35,6 +37,76 @@ std::u16string ProgramPath(const std::u16string& folder, const std::u16string& f
     return Lower(path);
 }
 
+// Graphics objects are reference counted (the device holds bound programs too): the shared owner
+// keeps one reference and gives it back when the last holder lets go.
+template <class Program>
+std::shared_ptr<Program> MakeProgram(ZKGR::ZKDrawDevice* device, ZKKR::ZKAllocator* allocator, const void* bytes,
+                                     zk_uint32 size) {
+    if (allocator == nullptr) return {};
+    Program* program = ZKGR::NewGfxObject<Program>(allocator, device, allocator);
+    if (program == nullptr) return {};
+    program->AddRef();
+    if (!program->CreateFromByteCode(bytes, nullptr, size)) {
+        program->Unref();
+        return {};
+    }
+    return std::shared_ptr<Program>(program, [](Program* p) { p->Unref(); });
+}
+
+struct ReplacerPair {
+    const char16_t* source;
+    const char16_t* replacement;
+};
+
+constexpr ReplacerPair kWetPairs[] = {
+    {u"Flver_EquipIbl", u"Flver_EquipIblWet"}, {u"Flver_EquipIblA", u"Flver_EquipIblWetA"},
+    {u"Flver_EquipEmiIbl", u"Flver_EquipEmiIblWet"}, {u"Flver_EquipClothIbl", u"Flver_EquipClothIblWet"},
+    {u"Flver_SkinIbl", u"Flver_SkinIblWet"}, {u"Flver_ColDifSpcBumpIbl", u"Flver_ColDifSpcBumpIblWet"},
+    {u"Flver_ColDifSpcBumpIblA", u"Flver_ColDifSpcBumpIblWetA"},
+    {u"Flver_ColDifSpcBumpClothIbl", u"Flver_ColDifSpcBumpClothIblWet"},
+    {u"Flver_ColDifSpcClothIbl", u"Flver_ColDifSpcClothIblWet"}, {u"Flver_FgFaceIbl", u"Flver_FgFaceIblWet"},
+    {u"Flver_WeaponIbl", u"Flver_WeaponIblWet"}, {u"Flver_WeaponEmiIbl", u"Flver_WeaponEmiIblWet"},
+    {u"Flver_WeaponEmiMaskFlowIbl", u"Flver_WeaponEmiMaskFlowIblWet"}, {u"Flver_HairIbl", u"Flver_HairIblWet"},
+    {u"Flver_HairIblA", u"Flver_HairIblWetA"}, {u"Flver_EyeIbl", u"Flver_EyeIblWet"}};
+constexpr ReplacerPair kPhantomPairs[] = {
+    {u"Flver_EquipIbl", u"Flver_EquipIblPhan"}, {u"Flver_EquipIblA", u"Flver_EquipIblPhanA"},
+    {u"Flver_EquipEmiIbl", u"Flver_EquipEmiIblPhan"}, {u"Flver_EquipClothIbl", u"Flver_EquipClothIblPhan"},
+    {u"Flver_SkinIbl", u"Flver_SkinIblPhan"}, {u"Flver_ColDifSpcBumpIbl", u"Flver_ColDifSpcBumpIblPhan"},
+    {u"Flver_ColDifSpcBumpIblA", u"Flver_ColDifSpcBumpIblPhanA"},
+    {u"Flver_ColDifSpcBumpSkinIbl", u"Flver_ColDifSpcBumpSkinIblPhan"},
+    {u"Flver_ColDifSpcBumpClothIbl", u"Flver_ColDifSpcBumpClothIblPhan"},
+    {u"Flver_ColDifSpcClothIbl", u"Flver_ColDifSpcClothIblPhan"},
+    {u"Flver_ColDifSpcBumpEmiIbl", u"Flver_ColDifSpcBumpEmiIblPhan"}, {u"Flver_FgFaceIbl", u"Flver_FgFaceIblPhan"},
+    {u"Flver_WeaponIbl", u"Flver_WeaponIblPhan"}, {u"Flver_WeaponEmiIbl", u"Flver_WeaponEmiIblPhan"},
+    {u"Flver_WeaponEmiMaskFlowIbl", u"Flver_WeaponEmiMaskFlowIblPhan"}, {u"Flver_HairIbl", u"Flver_HairIblPhan"},
+    {u"Flver_HairIblA", u"Flver_HairIblPhanA"}, {u"Flver_EyeIbl", u"Flver_EyeIblPhan"},
+    {u"Flver_SkinMetaIbl", u"Flver_SkinMetaIblPhan"}, {u"Flver_HairMetaIbl", u"Flver_HairMetaIblPhan"},
+    {u"Flver_EyeMetaIbl", u"Flver_EyeMetaIblPhan"}, {u"Flver_ColDifSpcBumpMetaIbl", u"Flver_ColDifSpcBumpMetaIblPhan"},
+    {u"Flver_ColDifSpcBumpMetaSkinIbl", u"Flver_ColDifSpcBumpMetaSkinIblPhan"},
+    {u"Flver_ColDifSpcBumpMetaClothIbl", u"Flver_ColDifSpcBumpMetaClothIblPhan"}};
+constexpr ReplacerPair kMultiplyPairs[] = {
+    {u"Flver_ColDifSpcBumpMulMask", u"Flver_ColDifSpcBumpMul"},
+    {u"Flver_ColDifSpcBumpMulMaskGI", u"Flver_ColDifSpcBumpMulGI"}, {u"Flver_ColDifBumpMulMask", u"Flver_ColDifBumpMul"},
+    {u"Flver_ColDifBumpMulMaskGI", u"Flver_ColDifBumpMulGI"}, {u"Flver_ColDifMulMask", u"Flver_ColDifMul"}};
+constexpr ReplacerPair kInteractionPairs[] = {
+    {u"Flver_Water", u"Flver_WaterInteraction"}, {u"Flver_WaterLightRefr", u"Flver_WaterLightRefrIntrct"},
+    {u"Flver_WaterLightRefrIbl", u"Flver_WaterLightRefrIblIntrct"},
+    {u"Flver_WaterLightRefrRefl", u"Flver_WaterLightRefrReflIntrct"}};
+constexpr ReplacerPair kDepthPairs[] = {
+    {u"Flver_Water", u"Flver_WaterDepth"}, {u"Flver_WaterLightRefr", u"Flver_WaterLightDepth"},
+    {u"Flver_WaterLightRefrIbl", u"Flver_WaterLightDepth"}, {u"Flver_WaterLightRefrRefl", u"Flver_WaterLightDepth"}};
+
+struct ReplacerTable {
+    const ReplacerPair* pairs;
+    zk_size_t count;
+    bool passThrough;
+};
+
+template <zk_size_t N>
+constexpr ReplacerTable Table(const ReplacerPair (&pairs)[N], bool passThrough) {
+    return {pairs, N, passThrough};
+}
+
 }  // namespace AppFlverShaderSystemParts
 
 AppFlverProgramFactory::~AppFlverProgramFactory() {}
@@ -42,15 +114,11 @@ AppFlverShaderNameResolver::~AppFlverShaderNameResolver() {}
 AppFlverShaderReloadListener::~AppFlverShaderReloadListener() {}
 
 AppFlverPixelProgram AppFlverDeviceProgramFactory::CreatePixelProgram(const void* bytes, zk_uint32 size) {
-    auto program = std::make_shared<ZKGR::ZKPixelShader>(m_device, m_allocator);
-    if (!program->CreateFromByteCode(bytes, nullptr, size)) return {};
-    return program;
+    return AppFlverShaderSystemParts::MakeProgram<ZKGR::ZKPixelShader>(m_device, m_allocator, bytes, size);
 }
 
 AppFlverVertexProgram AppFlverDeviceProgramFactory::CreateVertexProgram(const void* bytes, zk_uint32 size) {
-    auto program = std::make_shared<ZKGR::ZKVertexShader>(m_device, m_allocator);
-    if (!program->CreateFromByteCode(bytes, nullptr, size)) return {};
-    return program;
+    return AppFlverShaderSystemParts::MakeProgram<ZKGR::ZKVertexShader>(m_device, m_allocator, bytes, size);
 }
 
 // ---- groups ----
@@ -158,6 +226,7 @@ bool AppFlverShaderSystem::Initialize(ZKKR::ZKAllocator* allocator, const void* 
     m_allocator = allocator;
     m_programs = programs;
     BuildDiffuseLut(m_diffuseLut, false);
+    m_shaderInfo = std::make_unique<AppFlverShaderInfoTable>(allocator);
     if (binderBytes != nullptr && binderSize != 0) {
         const auto* b = static_cast<const zk_uint8*>(binderBytes);
         m_binderMemory.assign(b, b + binderSize);
@@ -167,10 +236,46 @@ bool AppFlverShaderSystem::Initialize(ZKKR::ZKAllocator* allocator, const void* 
             m_binderMemory.clear();
         }
     }
+    bool found = false;
+    const std::vector<zk_uint8> info = ReadEntry(u"Shader\\FlverShaderInfo.xml", found);
+    if (!info.empty()) m_shaderInfo->Load(info.data(), info.size(), 0);
+    CreateReplacers();
     return true;
 }
 
+void AppFlverShaderSystem::CreateReplacers() {
+    using namespace AppFlverShaderSystemParts;
+    const ReplacerTable tables[kReplacerCount] = {Table(kWetPairs, true), Table(kPhantomPairs, true),
+                                                  Table(kMultiplyPairs, true), Table(kInteractionPairs, true),
+                                                  Table(kDepthPairs, false)};
+    for (zk_int32 i = 0; i < kReplacerCount; ++i) {
+        auto* replacer = new AppFlverModelShaderReplacer(m_allocator);
+        replacer->SetPassThrough(tables[i].passThrough);
+        for (zk_size_t j = 0; j < tables[i].count; ++j) {
+            auto* group = new AppFlverShaderGroup(this);
+            group->SetName(tables[i].pairs[j].replacement);
+            group->AddRef();
+            replacer->Add(tables[i].pairs[j].source, group);  // the replacer holds its own reference
+            group->Unref();
+        }
+        m_replacers[i] = replacer;
+    }
+}
+
+void AppFlverShaderSystem::ReleaseReplacers() {
+    for (AppFlverModelShaderReplacer*& replacer : m_replacers) {
+        delete replacer;  // lets go of its groups, which leave the listeners
+        replacer = nullptr;
+    }
+}
+
+AppFlverModelShaderReplacer* AppFlverShaderSystem::GetReplacer(zk_int32 kind) const {
+    return kind >= 0 && kind < kReplacerCount ? m_replacers[kind] : nullptr;
+}
+
 void AppFlverShaderSystem::Finalize() {
+    ReleaseReplacers();
+    m_shaderInfo.reset();
     {
         std::lock_guard<std::mutex> lock(m_cacheLock);
         m_pixelCache.clear();
@@ -249,13 +354,25 @@ AppFlverVertexProgram AppFlverShaderSystem::GetVertexShader(const std::u16string
 }
 
 std::u16string AppFlverShaderSystem::ResolvePixelShaderName(const std::u16string& name) const {
-    const zk_wchar* r = m_resolver != nullptr ? m_resolver->ResolvePixelName(name.c_str()) : nullptr;
-    return r != nullptr ? std::u16string(r) : name;
+    if (m_resolver != nullptr) {
+        const zk_wchar* r = m_resolver->ResolvePixelName(name.c_str());
+        return r != nullptr ? std::u16string(r) : name;
+    }
+    AppFlverShaderInfoRecord record;
+    if (m_shaderInfo != nullptr && m_shaderInfo->Find(name.c_str(), record) && record.pixelProgram[0] != 0)
+        return record.pixelProgram;
+    return name;
 }
 
 std::u16string AppFlverShaderSystem::ResolveVertexShaderName(const std::u16string& name) const {
-    const zk_wchar* r = m_resolver != nullptr ? m_resolver->ResolveVertexName(name.c_str()) : nullptr;
-    return r != nullptr ? std::u16string(r) : name;
+    if (m_resolver != nullptr) {
+        const zk_wchar* r = m_resolver->ResolveVertexName(name.c_str());
+        return r != nullptr ? std::u16string(r) : name;
+    }
+    AppFlverShaderInfoRecord record;
+    if (m_shaderInfo != nullptr && m_shaderInfo->Find(name.c_str(), record) && record.vertexProgram[0] != 0)
+        return record.vertexProgram;
+    return name;
 }
 
 void AppFlverShaderSystem::AddReloadListener(AppFlverShaderReloadListener* listener) {
@@ -269,8 +386,12 @@ void AppFlverShaderSystem::RemoveReloadListener(AppFlverShaderReloadListener* li
     if (it != m_reloadListeners.end()) m_reloadListeners.erase(it);
 }
 
+bool AppFlverShaderSystem::NeedsPurge() const {
+    return m_allocator != nullptr && m_allocator->GetFreeSize() < kPurgeThreshold;
+}
+
 bool AppFlverShaderSystem::PurgeIfLow() {
-    if (m_allocator == nullptr || m_allocator->GetFreeSize() >= kPurgeThreshold) return false;
+    if (!NeedsPurge()) return false;
     Purge();
     return true;
 }

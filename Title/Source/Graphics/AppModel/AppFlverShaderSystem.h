@@ -23,6 +23,8 @@ namespace ZKGR {
 class ZKDrawDevice;
 }
 class BinderMemoryReader;
+class AppFlverShaderInfoTable;
+class AppFlverModelShaderReplacer;
 
 using AppFlverPixelProgram = std::shared_ptr<ZKGR::ZKPixelShader>;
 using AppFlverVertexProgram = std::shared_ptr<ZKGR::ZKVertexShader>;
@@ -142,9 +144,17 @@ public:
     AppFlverPixelProgram GetPixelShader(const std::u16string& folder, const std::u16string& file);
     AppFlverVertexProgram GetVertexShader(const std::u16string& folder, const std::u16string& file);
 
+    // The resolver when one is set, else the shader info table of the binder's
+    // "Shader\FlverShaderInfo.xml"; the name itself when neither names a program.
     std::u16string ResolvePixelShaderName(const std::u16string& name) const;
     std::u16string ResolveVertexShaderName(const std::u16string& name) const;
     void SetNameResolver(const AppFlverShaderNameResolver* resolver) { m_resolver = resolver; }
+
+    enum ReplacerKind : zk_int32 { kReplacerWet, kReplacerPhantom, kReplacerMultiply, kReplacerInteraction,
+                                   kReplacerDepth, kReplacerCount };
+    // Null outside 0..4 or before Initialize.
+    AppFlverModelShaderReplacer* GetReplacer(zk_int32 kind) const;
+    const AppFlverShaderInfoTable* GetShaderInfo() const { return m_shaderInfo.get(); }
 
     void AddReloadListener(AppFlverShaderReloadListener* listener);
     void RemoveReloadListener(AppFlverShaderReloadListener* listener);
@@ -153,6 +163,8 @@ public:
     // listener. True when it purged. The caller holds the draw-system lock with the frame done.
     bool PurgeIfLow();
     void Purge();
+    // Whether the graphics allocator's free size is below kPurgeThreshold.
+    bool NeedsPurge() const;
 
     zk_float32 GetMaterialDistance(zk_int32 distanceClass) const;
     void SetDrawDistanceBias(zk_float32 bias) { m_drawDistanceBias = bias; }
@@ -184,6 +196,8 @@ public:
 
 private:
     std::vector<zk_uint8> ReadEntry(const std::u16string& path, bool& found);
+    void CreateReplacers();
+    void ReleaseReplacers();
 
     ZKKR::ZKAllocator* m_allocator = nullptr;
     AppFlverProgramFactory* m_programs = nullptr;
@@ -205,4 +219,6 @@ private:
     zk_int32 m_minDistanceClass = 0;
     zk_float32 m_defaultCheapDistance = 50.0f;
     const AppFlverShaderNameResolver* m_resolver = nullptr;
+    std::unique_ptr<AppFlverShaderInfoTable> m_shaderInfo;
+    AppFlverModelShaderReplacer* m_replacers[kReplacerCount] = {};
 };

@@ -7,6 +7,8 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/ShaderBinderWriter.h"
+#include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelShaderReplacer.h"
 
 namespace AppFlverShaderSystemTest {
 
@@ -215,6 +217,72 @@ TEST(ShaderSystemValues, DiffuseLookupRisesWithTheCosine) {
         for (int c = 1; c < 32; ++c) EXPECT_GE(lut[r * 32 + c], lut[r * 32 + c - 1]) << r << "," << c;
     // A wide lobe lets light wrap round: facing away is no longer black.
     EXPECT_GT(lut[31 * 32 + 0], 0);
+}
+
+}  // namespace AppFlverShaderSystemTest
+
+namespace AppFlverShaderSystemTest {
+
+// The application's shader set-up step makes the process's system even without a shader binder
+// (models then draw without programs), and the teardown step takes it away again.
+TEST(ModelShaderSetUp, ApplicationStepsMakeAndRemoveTheProcessSystem) {
+    AppSubsystems subsystems;
+    FreeSizeAllocator heap;
+    ASSERT_TRUE(subsystems.InitializeModelShaders(&heap));
+    ASSERT_NE(subsystems.GetModelShaders(), nullptr);
+    EXPECT_EQ(AppFlverShaderSystem::Current(), subsystems.GetModelShaders());
+    EXPECT_EQ(subsystems.GetModelShaders()->GetPixelShader(u"Normal", u"Flver_X"), nullptr);
+    heap.freeSize = 0;
+    subsystems.UpdateModelShaders(0.016f);
+    EXPECT_EQ(subsystems.GetModelShaders()->GetPixelCacheSize(), 0u);
+    subsystems.FinalizeModelShaders();
+    EXPECT_EQ(subsystems.GetModelShaders(), nullptr);
+    EXPECT_EQ(AppFlverShaderSystem::Current(), nullptr);
+}
+
+}  // namespace AppFlverShaderSystemTest
+
+
+namespace AppFlverShaderSystemTest {
+
+TEST_F(ShaderSystemTest, ShaderInfoNamesThePrograms) {
+    ZKTest::ShaderBinderWriter w;
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n<Root><ShaderList>"
+        "<Shader Name=\"Flver_X\" VS=\"Shared_V\" PS=\"Shared_P\"/>"
+        "</ShaderList></Root>";
+    w.AddEntry("Shader\\FlverShaderInfo.xml", ZKTest::Bytes(xml.begin(), xml.end()));
+    w.AddPixel("Normal", "Shared_P[A]");
+    w.AddVertex("Normal", "Shared_V_Skin");
+    Start(w);
+    AppFlverShaderGroup group(&system);
+    group.SetName(u"Flver_XA");
+    ShaderPair out;
+    group.GetShaders(out, 1, 0, 0);
+    EXPECT_EQ(Name(out.pixelShader), "Shader\\Normal\\Shared_P[A].fpo");
+    EXPECT_EQ(Name(out.vertexShader), "Shader\\Normal\\Shared_V_Skin.vpo");
+    EXPECT_EQ(system.ResolvePixelShaderName(u"Flver_Other"), u"Flver_Other");
+}
+
+TEST_F(ShaderSystemTest, ReplacersMapSourceGroupsToTheirVariants) {
+    Start(ZKTest::ShaderBinderWriter());
+    AppFlverShaderGroup hair(&system), water(&system), other(&system);
+    hair.SetName(u"Flver_HairIblA");
+    water.SetName(u"Flver_WaterLightRefrIbl");
+    other.SetName(u"Flver_Other");
+    AppFlverModelShaderReplacer* wet = system.GetReplacer(AppFlverShaderSystem::kReplacerWet);
+    AppFlverModelShaderReplacer* depth = system.GetReplacer(AppFlverShaderSystem::kReplacerDepth);
+    ASSERT_TRUE(wet && depth);
+    ASSERT_NE(wet->Replace(&hair), nullptr);
+    EXPECT_EQ(wet->Replace(&hair)->GetName(), u"Flver_HairIblWetA");
+    EXPECT_TRUE(wet->Replace(&hair)->IsAlpha());
+    EXPECT_EQ(wet->Replace(&other), &other);  // pass-through
+    ASSERT_NE(depth->Replace(&water), nullptr);
+    EXPECT_EQ(depth->Replace(&water)->GetName(), u"Flver_WaterLightDepth");
+    EXPECT_EQ(depth->Replace(&other), nullptr);  // depth passes nothing through
+    EXPECT_EQ(system.GetReplacer(5), nullptr);
+    system.Finalize();
+    EXPECT_EQ(system.GetReplacer(0), nullptr);
 }
 
 }  // namespace AppFlverShaderSystemTest
