@@ -461,7 +461,6 @@ zk_int32 AppSubsystems::GetFrameEndResult() { return 0; }
 
 bool AppSubsystems::InitializeFontRenderer() { Note("FontRenderer.Initialize"); return true; }
 void AppSubsystems::FinalizeFontRenderer() { Note("FontRenderer.Finalize"); }
-AppSubsystems::~AppSubsystems() { delete m_filterManager; }
 
 bool AppSubsystems::InitializeFilterManager() {
     Note("FilterManager.Initialize");
@@ -522,7 +521,10 @@ void AppSubsystems::FinalizeFrameworkDrawSystem() { Note("FrameworkDrawSystem.Fi
 void AppSubsystems::MarkDrawSceneReset() { Note("DrawScene.MarkReset"); }
 bool AppSubsystems::InitializeFrontEndRender() { Note("FrontEndRender.Initialize"); return true; }
 void AppSubsystems::FinalizeFrontEndRender() { Note("FrontEndRender.Finalize"); }
-AppSubsystems::~AppSubsystems() { ReleaseModelShaders(); }
+AppSubsystems::~AppSubsystems() {
+    delete m_filterManager;
+    ReleaseModelShaders();
+}
 
 void AppSubsystems::ReleaseModelShaders() {
     if (AppFlverShaderSystem::Current() == m_modelShaders) AppFlverShaderSystem::SetCurrent(nullptr);
