@@ -36,6 +36,7 @@ class ZKUserInputManagerImpl;
 class AppFontRenderer;
 class DrawSystem;
 class AppFlverShaderSystem;
+class AppFlverResourceFactory;
 class AppFlverDeviceProgramFactory;
 class GXDrawSceneManager;
 class DrawCommandSystem;
@@ -205,6 +206,7 @@ public:
     virtual void FinalizeModelShaders();
     // The model shader system while it runs, else null.
     AppFlverShaderSystem* GetModelShaders() const { return m_modelShaders; }
+    AppFlverResourceFactory* GetModelResourceFactory() const { return m_modelFactory; }
     virtual void NameResourceCategories(const char* const* names, zk_int32 count);
 
 private:
@@ -219,6 +221,7 @@ private:
     // Owned; raw so that this header needs neither class whole.
     AppFlverDeviceProgramFactory* m_modelShaderPrograms = nullptr;
     AppFlverShaderSystem* m_modelShaders = nullptr;
+    AppFlverResourceFactory* m_modelFactory = nullptr;
     DrawSystem* m_deviceDrawSystem = nullptr;
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
     GXDrawSceneManager* m_drawSceneManager = nullptr;
