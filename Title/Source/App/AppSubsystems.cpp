@@ -191,6 +191,7 @@ bool AppSubsystems::CreateDrawDevice(const AppDrawDeviceSettings& settings) {
 }
 
 void AppSubsystems::ReleaseDrawDevice() {
+    ReleaseModelFactory();
     // A start that failed after making the filter manager never finalised it: its textures and
     // programs go before the device they live on.
     if (m_filterManager != nullptr) {
@@ -528,13 +529,16 @@ AppSubsystems::~AppSubsystems() {
     ReleaseModelShaders();
 }
 
+void AppSubsystems::ReleaseModelFactory() {
+    if (m_modelFactory == nullptr) return;
+    if (FlverModelHooks::GetFlverFactory() == m_modelFactory) AppFlverResourceFactory::Install(nullptr);
+    delete m_modelFactory;
+    m_modelFactory = nullptr;
+}
+
 void AppSubsystems::ReleaseModelShaders() {
     // The factory's groups name the system's programs: it goes first, uninstalled before it dies.
-    if (m_modelFactory != nullptr) {
-        if (FlverModelHooks::GetFlverFactory() == m_modelFactory) AppFlverResourceFactory::Install(nullptr);
-        delete m_modelFactory;
-        m_modelFactory = nullptr;
-    }
+    ReleaseModelFactory();
     if (AppFlverShaderSystem::Current() == m_modelShaders) AppFlverShaderSystem::SetCurrent(nullptr);
     delete m_modelShaders;
     m_modelShaders = nullptr;

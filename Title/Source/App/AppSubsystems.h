@@ -215,6 +215,8 @@ private:
     // Resets the draw device to the size and mode; true without a device.
     bool ApplyDeviceMode(zk_int32 width, zk_int32 height, bool fullScreen);
     void ReleaseDrawDevice();
+    // The model resource factory holds the draw system's default textures: it goes before them.
+    void ReleaseModelFactory();
     void ReleaseModelShaders();
 
     ZKGR::ZKDrawDevice* m_drawDevice = nullptr;  // one reference of the draw system's device
