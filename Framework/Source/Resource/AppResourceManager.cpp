@@ -5,7 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
-#include "Framework/Source/Resource/AppFlverResourceFactory.h"
+#include "Framework/Source/Resource/FlverModelHooks.h"
 #include "Framework/Source/Resource/BinderResourceObject.h"
 #include "Framework/Source/Resource/CommonbndFileCap.h"
 #include "Framework/Source/Resource/EventMakerExResourceObject.h"
@@ -28,7 +28,6 @@ AppResourceManagerBase::AppResourceManagerBase(ZKKR::ZKAllocator* resourceAlloca
     : LiveResourceManager(tableAllocator, kIdleTimeNormal, kIdleTimePressed, kIdleTimeFull, bucketCount),
       m_resourceAllocator(resourceAllocator),
       m_tableAllocator(tableAllocator),
-      m_flverFactory(nullptr),
       m_mapPrefetcher(nullptr),
       m_highQualityTexturesRegistered(false),
       m_highQuality(false) {
@@ -169,7 +168,7 @@ FlverFileCap* AppResourceManagerBase::GetFlverFileCap(const zk_wchar* path, ZKKR
     if (path == nullptr) return nullptr;
     heap = UseHeap(heap);
     if (ResourceObject* found = Find(path, ZKRF::GetRuntimeClassOf<FlverFileCap>())) return static_cast<FlverFileCap*>(found);
-    FlverFileCap* model = new (heap) FlverFileCap(path, m_flverFactory, heap);
+    FlverFileCap* model = new (heap) FlverFileCap(path, FlverModelHooks::GetFlverFactory(), heap);
     if (model == nullptr) return nullptr;
     model->SetReadFlags(flags);
     model->GetUsage().SetCategory(kResourceCategoryMap);
@@ -234,10 +233,6 @@ void AppResourceManagerBase::Initialize(ZKKR::ZKAllocator* commonHeap) {
     m_regulation.Assign(GetRegulationResourceObject(kRegulationPath, m_resourceAllocator, 0));
     if (RegulationResourceObject* regulation = static_cast<RegulationResourceObject*>(m_regulation.Get()))
         regulation->WaitForLoad();
-    if (m_flverFactory == nullptr) {
-        m_flverFactory = new (m_resourceAllocator) AppFlverResourceFactory(m_tableAllocator);
-        if (m_flverFactory != nullptr) m_flverFactory->Initialize();
-    }
     m_commonParts.Assign(GetCommonbndFileCap(kCommonPartsPath, commonHeap, kCommonBinderReadFlags));
     m_highQualityCommonParts.Assign(GetCommonbndFileCap(kHighQualityCommonPartsPath, commonHeap, kCommonBinderReadFlags));
 }
@@ -262,26 +257,26 @@ void AppResourceManagerBase::Update() {
 }
 
 void AppResourceManagerBase::StartWorld() {
-    if (m_flverFactory != nullptr) {
-        m_flverFactory->PrepareWorld();
+    if (FlverModelHooks::GetFlverFactory() != nullptr) {
+        FlverModelHooks::PrepareWorld();
         CommonbndFileCap* common = static_cast<CommonbndFileCap*>(m_commonParts.Get());
         if (common != nullptr && common->GetLoadState() == kResourceLoadLoaded)
-            m_flverFactory->AddTextureContainer(common->GetTextureContainer());
+            FlverModelHooks::AddTextureContainer(common->GetTextureContainer());
     }
     if (m_mapPrefetcher == nullptr) m_mapPrefetcher = new (m_resourceAllocator) MapPrefetcher();
 }
 
 void AppResourceManagerBase::RemoveCommonPartsTextures() {
     CommonbndFileCap* common = static_cast<CommonbndFileCap*>(m_commonParts.Get());
-    if (m_flverFactory != nullptr && common != nullptr && common->GetLoadState() == kResourceLoadLoaded)
-        m_flverFactory->RemoveTextureContainer(common->GetTextureContainer());
+    if (common != nullptr && common->GetLoadState() == kResourceLoadLoaded)
+        FlverModelHooks::RemoveTextureContainer(common->GetTextureContainer());
 }
 
 void AppResourceManagerBase::RemoveHighQualityTextures() {
     if (!m_highQualityTexturesRegistered) return;
     CommonbndFileCap* highQuality = static_cast<CommonbndFileCap*>(m_highQualityCommonParts.Get());
-    if (m_flverFactory != nullptr && highQuality != nullptr && highQuality->GetLoadState() == kResourceLoadLoaded)
-        m_flverFactory->RemoveTextureContainer(highQuality->GetTextureContainer());
+    if (highQuality != nullptr && highQuality->GetLoadState() == kResourceLoadLoaded)
+        FlverModelHooks::RemoveTextureContainer(highQuality->GetTextureContainer());
     m_highQualityTexturesRegistered = false;
 }
 
@@ -296,13 +291,15 @@ void AppResourceManagerBase::SetHighQuality(bool highQuality) {
     m_highQuality = highQuality;
     if (!highQuality || m_highQualityTexturesRegistered) return;
     CommonbndFileCap* binder = static_cast<CommonbndFileCap*>(m_highQualityCommonParts.Get());
-    if (binder == nullptr || binder->GetLoadState() != kResourceLoadLoaded || m_flverFactory == nullptr) return;
-    m_flverFactory->AddTextureContainer(binder->GetTextureContainer());
+    if (binder == nullptr || binder->GetLoadState() != kResourceLoadLoaded ||
+        FlverModelHooks::GetFlverFactory() == nullptr)
+        return;
+    FlverModelHooks::AddTextureContainer(binder->GetTextureContainer());
     m_highQualityTexturesRegistered = true;
 }
 
 void AppResourceManagerBase::ClearHighQuality() {
-    if (m_flverFactory != nullptr) m_flverFactory->DropCaches();
+    FlverModelHooks::DropCaches();
     RemoveHighQualityTextures();
     m_highQuality = false;
 }
@@ -320,9 +317,11 @@ void AppResourceManagerBase::Shutdown() {
     m_regulation.Assign(nullptr);
     RegulationManager::Destroy();
     if (PendingJobList* jobs = PendingJobList::GetApplicationList()) jobs->Destroy();
-    ZKKR::DeleteObject(m_flverFactory, m_resourceAllocator);
-    m_flverFactory = nullptr;
     ReleaseAll();
+}
+
+AppFlverResourceFactory* AppResourceManagerBase::GetFlverResourceFactory() const {
+    return FlverModelHooks::GetFlverFactory();
 }
 
 void AppResourceManagerBase::PrefetchInitialMaps() {

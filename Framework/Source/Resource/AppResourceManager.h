@@ -140,7 +140,8 @@ public:
 
     ZKKR::ZKAllocator* GetResourceAllocator() const { return m_resourceAllocator; }
     ZKKR::ZKAllocator* GetTableAllocator() const { return m_tableAllocator; }
-    AppFlverResourceFactory* GetFlverResourceFactory() const { return m_flverFactory; }
+    // The model resource factory the model system installed (FlverModelHooks), or null.
+    AppFlverResourceFactory* GetFlverResourceFactory() const;
     MapPrefetcher* GetMapPrefetcher() const { return m_mapPrefetcher; }
     const ResourceObjectRef& GetCommonPartsHolder() const { return m_commonParts; }
     const ResourceObjectRef& GetRegulationHolder() const { return m_regulation; }
@@ -165,7 +166,6 @@ private:
 
     ZKKR::ZKAllocator* m_resourceAllocator;
     ZKKR::ZKAllocator* m_tableAllocator;
-    AppFlverResourceFactory* m_flverFactory;
     MapPrefetcher* m_mapPrefetcher;
     ResourceObjectRef m_commonParts;
     ResourceObjectRef m_regulation;

@@ -14,6 +14,8 @@ void ReleaseNothing(void*) {}
 const FlverModelOps kNoModelSystem = {&CreateNothing, &LoadNothing,  &NoSize,        &NoSize,
                                       &AdaptNothing,  &ReleaseNothing, &ReleaseNothing};
 std::atomic<const FlverModelOps*> g_ops{nullptr};
+AppFlverResourceFactory* g_factory = nullptr;
+const FlverFactoryOps* g_factoryOps = nullptr;
 }  // namespace FlverModelHooksDetail
 
 const FlverModelOps& GetFlverModelOps() {
@@ -22,5 +24,32 @@ const FlverModelOps& GetFlverModelOps() {
 }
 
 void SetFlverModelOps(const FlverModelOps* ops) { FlverModelHooksDetail::g_ops.store(ops, std::memory_order_release); }
+
+void SetFlverFactory(AppFlverResourceFactory* factory, const FlverFactoryOps* ops) {
+    FlverModelHooksDetail::g_factory = ops != nullptr ? factory : nullptr;
+    FlverModelHooksDetail::g_factoryOps = factory != nullptr ? ops : nullptr;
+}
+
+AppFlverResourceFactory* GetFlverFactory() { return FlverModelHooksDetail::g_factory; }
+
+void PrepareWorld() {
+    if (FlverModelHooksDetail::g_factory != nullptr)
+        FlverModelHooksDetail::g_factoryOps->prepareWorld(FlverModelHooksDetail::g_factory);
+}
+
+void AddTextureContainer(TextureContainer* container) {
+    if (FlverModelHooksDetail::g_factory != nullptr && container != nullptr)
+        FlverModelHooksDetail::g_factoryOps->addTextureContainer(FlverModelHooksDetail::g_factory, container);
+}
+
+void RemoveTextureContainer(TextureContainer* container) {
+    if (FlverModelHooksDetail::g_factory != nullptr && container != nullptr)
+        FlverModelHooksDetail::g_factoryOps->removeTextureContainer(FlverModelHooksDetail::g_factory, container);
+}
+
+void DropCaches() {
+    if (FlverModelHooksDetail::g_factory != nullptr)
+        FlverModelHooksDetail::g_factoryOps->dropCaches(FlverModelHooksDetail::g_factory);
+}
 
 }  // namespace FlverModelHooks

@@ -3,6 +3,11 @@
 // reports its main and graphics memory, and a counted adapter made over it. One table of
 // operations, installed by the model system; null goes back to the default, which has no model
 // system: no model data can be made, so every model load fails.
+//
+// The application's model resource factory is a model-system object the resource manager only
+// hands around: it reaches it through the factory installed here (opaque to this library) and a
+// second table for the few steps it drives (world preparation, shared texture containers, cache
+// drop). Without an installed factory those steps do nothing.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -11,6 +16,7 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class AppFlverResourceFactory;
+class TextureContainer;
 
 struct FlverModelOps {
     // Model data on the allocator (alignment 16), holding one reference for the caller; null when
@@ -28,10 +34,30 @@ struct FlverModelOps {
     void (*releaseAdapter)(void* adapter);
 };
 
+// The resource manager's steps on the installed factory.
+struct FlverFactoryOps {
+    void (*prepareWorld)(AppFlverResourceFactory* factory);
+    // Puts container on the factory's texture-container stack / takes it off wherever it is.
+    void (*addTextureContainer)(AppFlverResourceFactory* factory, TextureContainer* container);
+    void (*removeTextureContainer)(AppFlverResourceFactory* factory, TextureContainer* container);
+    void (*dropCaches)(AppFlverResourceFactory* factory);
+};
+
 namespace FlverModelHooks {
 // The installed operations; the default's createModelData answers null.
 const FlverModelOps& GetFlverModelOps();
 // Installs ops (kept by address); null goes back to the default. Install before any model loads:
 // held data is released through the table current at its release.
 void SetFlverModelOps(const FlverModelOps* ops);
+
+// Installs the application's factory and its steps (both kept by address; null factory: none).
+// Main thread, before worlds load; the owner uninstalls before destroying the factory.
+void SetFlverFactory(AppFlverResourceFactory* factory, const FlverFactoryOps* ops);
+// The installed factory, or null.
+AppFlverResourceFactory* GetFlverFactory();
+// The steps on the installed factory; nothing without one.
+void PrepareWorld();
+void AddTextureContainer(TextureContainer* container);
+void RemoveTextureContainer(TextureContainer* container);
+void DropCaches();
 }  // namespace FlverModelHooks

@@ -16,6 +16,8 @@
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
+#include "Framework/Source/Resource/FlverModelHooks.h"
 #include "Platform/D3D9/D3D9.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
@@ -189,6 +191,7 @@ bool AppSubsystems::CreateDrawDevice(const AppDrawDeviceSettings& settings) {
 }
 
 void AppSubsystems::ReleaseDrawDevice() {
+    ReleaseModelFactory();
     // A start that failed after making the filter manager never finalised it: its textures and
     // programs go before the device they live on.
     if (m_filterManager != nullptr) {
@@ -461,6 +464,7 @@ zk_int32 AppSubsystems::GetFrameEndResult() { return 0; }
 
 bool AppSubsystems::InitializeFontRenderer() { Note("FontRenderer.Initialize"); return true; }
 void AppSubsystems::FinalizeFontRenderer() { Note("FontRenderer.Finalize"); }
+
 bool AppSubsystems::InitializeFilterManager() {
     Note("FilterManager.Initialize");
     if (m_filterManager == nullptr) {
@@ -521,11 +525,20 @@ void AppSubsystems::MarkDrawSceneReset() { Note("DrawScene.MarkReset"); }
 bool AppSubsystems::InitializeFrontEndRender() { Note("FrontEndRender.Initialize"); return true; }
 void AppSubsystems::FinalizeFrontEndRender() { Note("FrontEndRender.Finalize"); }
 AppSubsystems::~AppSubsystems() {
-    ReleaseModelShaders();
     delete m_filterManager;
+    ReleaseModelShaders();
+}
+
+void AppSubsystems::ReleaseModelFactory() {
+    if (m_modelFactory == nullptr) return;
+    if (FlverModelHooks::GetFlverFactory() == m_modelFactory) AppFlverResourceFactory::Install(nullptr);
+    delete m_modelFactory;
+    m_modelFactory = nullptr;
 }
 
 void AppSubsystems::ReleaseModelShaders() {
+    // The factory's groups name the system's programs: it goes first, uninstalled before it dies.
+    ReleaseModelFactory();
     if (AppFlverShaderSystem::Current() == m_modelShaders) AppFlverShaderSystem::SetCurrent(nullptr);
     delete m_modelShaders;
     m_modelShaders = nullptr;
@@ -548,6 +561,16 @@ bool AppSubsystems::InitializeModelShaders(ZKKR::ZKAllocator* graphicsHeap) {
     m_modelShaderPrograms = programs.release();
     m_modelShaders = system.release();
     AppFlverShaderSystem::SetCurrent(m_modelShaders);
+
+    // The model resource factory with the material definitions; without the material binder every
+    // material takes the fallback shader group.
+    m_modelFactory = new AppFlverResourceFactory(nullptr, m_modelShaders);
+    Memory materials(nullptr);
+    const bool haveMaterials = LoadFileToMemory(materials, u"gamedata:/material/AllMaterialBnd.bnd") &&
+                               materials.GetData() != nullptr && materials.GetSize() <= 0xFFFFFFFFu;
+    m_modelFactory->PrepareMaterials(haveMaterials ? materials.GetData() : nullptr,
+                                     haveMaterials ? static_cast<zk_uint32>(materials.GetSize()) : 0);
+    AppFlverResourceFactory::Install(m_modelFactory);
     return true;
 }
 void AppSubsystems::UpdateModelShaders(zk_float32) {

@@ -36,6 +36,7 @@ class ZKUserInputManagerImpl;
 class AppFontRenderer;
 class DrawSystem;
 class AppFlverShaderSystem;
+class AppFlverResourceFactory;
 class AppFlverDeviceProgramFactory;
 class GXDrawSceneManager;
 class DrawCommandSystem;
@@ -205,6 +206,7 @@ public:
     virtual void FinalizeModelShaders();
     // The model shader system while it runs, else null.
     AppFlverShaderSystem* GetModelShaders() const { return m_modelShaders; }
+    AppFlverResourceFactory* GetModelResourceFactory() const { return m_modelFactory; }
     virtual void NameResourceCategories(const char* const* names, zk_int32 count);
 
 private:
@@ -213,12 +215,15 @@ private:
     // Resets the draw device to the size and mode; true without a device.
     bool ApplyDeviceMode(zk_int32 width, zk_int32 height, bool fullScreen);
     void ReleaseDrawDevice();
+    // The model resource factory holds the draw system's default textures: it goes before them.
+    void ReleaseModelFactory();
     void ReleaseModelShaders();
 
     ZKGR::ZKDrawDevice* m_drawDevice = nullptr;  // one reference of the draw system's device
     // Owned; raw so that this header needs neither class whole.
     AppFlverDeviceProgramFactory* m_modelShaderPrograms = nullptr;
     AppFlverShaderSystem* m_modelShaders = nullptr;
+    AppFlverResourceFactory* m_modelFactory = nullptr;
     DrawSystem* m_deviceDrawSystem = nullptr;
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
     GXDrawSceneManager* m_drawSceneManager = nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@
 #include "Framework/Source/Resource/MessageResourceObject_ForRegulation.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
-#include "Framework/Source/Resource/AppFlverResourceFactory.h"
+#include "Framework/Source/Resource/FlverModelHooks.h"
 #include "Framework/Source/Resource/BinderResourceObject.h"
 #include "Framework/Source/Resource/CommonbndFileCap.h"
 #include "Framework/Source/Resource/EventMakerExResourceObject.h"
@@ -471,8 +472,6 @@ protected:
 TEST_F(AppResourceManagerWorldTest, InitializeHoldsTheSharedBindersWithTheirFlags) {
     ZKTest::BasicBufferHeap<ZKKR::ZKSingleThreadingPolicy> common(1 << 16, 5102);
     manager.Initialize(common.get());
-    ASSERT_NE(manager.GetFlverResourceFactory(), nullptr);
-    EXPECT_EQ(manager.GetFlverResourceFactory()->GetInitializeCount(), 1u);
     ASSERT_NE(manager.GetRegulationHolder().Get(), nullptr);
     EXPECT_EQ(Wide(manager.GetRegulationHolder().Get()->GetName()), u"title:/enc_regulation.bnd.dcx");
     struct Held {
@@ -490,13 +489,54 @@ TEST_F(AppResourceManagerWorldTest, InitializeHoldsTheSharedBindersWithTheirFlag
     }
     manager.Shutdown();
     EXPECT_EQ(manager.GetCommonPartsHolder().Get(), nullptr);
-    EXPECT_EQ(manager.GetFlverResourceFactory(), nullptr);
     EXPECT_TRUE(manager.IsShuttingDown());
 }
 
-TEST_F(AppResourceManagerWorldTest, WorldAndQualityStepsMoveTheSharedTexturesInAndOutOfTheFactory) {
+// Stands for the model system's factory, which this library reaches only through the hooks.
+struct RecordingModelFactory {
+    std::vector<TextureContainer*> containers;
+    zk_uint32 prepareWorldCount = 0;
+    zk_uint32 dropCachesCount = 0;
+    zk_size_t GetTextureContainerCount() const { return containers.size(); }
+    zk_uint32 GetPrepareWorldCount() const { return prepareWorldCount; }
+    zk_uint32 GetDropCachesCount() const { return dropCachesCount; }
+    bool HasTextureContainer(TextureContainer* container) const {
+        return std::find(containers.begin(), containers.end(), container) != containers.end();
+    }
+    static RecordingModelFactory* Of(AppFlverResourceFactory* factory) {
+        return reinterpret_cast<RecordingModelFactory*>(factory);
+    }
+    AppFlverResourceFactory* AsFactory() { return reinterpret_cast<AppFlverResourceFactory*>(this); }
+    static const FlverFactoryOps kOps;
+};
+const FlverFactoryOps RecordingModelFactory::kOps = {
+    [](AppFlverResourceFactory* f) { ++Of(f)->prepareWorldCount; },
+    [](AppFlverResourceFactory* f, TextureContainer* c) {
+        if (!Of(f)->HasTextureContainer(c)) Of(f)->containers.push_back(c);
+    },
+    [](AppFlverResourceFactory* f, TextureContainer* c) {
+        auto& list = Of(f)->containers;
+        list.erase(std::remove(list.begin(), list.end(), c), list.end());
+    },
+    [](AppFlverResourceFactory* f) { ++Of(f)->dropCachesCount; }};
+
+TEST_F(AppResourceManagerWorldTest, WorldStepsDoNothingWithoutAnInstalledModelFactory) {
     manager.Initialize(nullptr);
-    AppFlverResourceFactory& factory = *manager.GetFlverResourceFactory();
+    Complete(manager.GetCommonPartsHolder());
+    manager.StartWorld();
+    manager.ClearHighQuality();
+    manager.EndWorld();
+    EXPECT_EQ(manager.GetFlverResourceFactory(), nullptr);
+}
+
+TEST_F(AppResourceManagerWorldTest, WorldAndQualityStepsMoveTheSharedTexturesInAndOutOfTheFactory) {
+    RecordingModelFactory factory;
+    FlverModelHooks::SetFlverFactory(factory.AsFactory(), &RecordingModelFactory::kOps);
+    struct Uninstall {
+        ~Uninstall() { FlverModelHooks::SetFlverFactory(nullptr, nullptr); }
+    } uninstall;
+    manager.Initialize(nullptr);
+    EXPECT_EQ(manager.GetFlverResourceFactory(), factory.AsFactory());
 
     // A binder still loading gives the factory nothing.
     manager.StartWorld();

@@ -7,6 +7,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/TextureContainer.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/Animation/AniFileContainer.h"
 #include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Animation/MdlSkeletalAnimationContainerList.h"
@@ -130,15 +131,21 @@ bool AppFlverModelData::Load(const char16_t* name, Flver::FlverResourceFactory* 
     if (m_textures != nullptr) {
         m_textures->SetStripPrefix(m_highQualityTextures);
         m_textures->LoadFromBinder(reader);
+        // Materials naming a texture the binder lacks fall back to the draw system's grey one.
+        AppFlverResourceFactory::AddDrawSystemTexture(m_textures, u"dummy128", 2);
     }
     LoadAnimations(reader, bytes, static_cast<zk_uint32>(size));
 
+    // The application factory resolves the materials' textures in this model's container first.
+    auto* appFactory = dynamic_cast<AppFlverResourceFactory*>(factory);
+    if (appFactory != nullptr) appFactory->PushTextureContainer(m_textures);
     m_flver[0] = BuildFlver(reader, modelName + u".flv", factory);
+    if (m_flver[0] != nullptr) m_flver[1] = BuildFlver(reader, modelName + u"_s.flv", factory);
+    if (appFactory != nullptr) appFactory->RemoveTextureContainer(m_textures);
     if (m_flver[0] == nullptr) {
         Release();
         return false;
     }
-    m_flver[1] = BuildFlver(reader, modelName + u"_s.flv", factory);
     m_name = modelName;
 
     for (zk_int32 i = 0; i < kOptionalFileCount; ++i) ReadEntry(reader, modelName + kOptionalSuffixes[i], m_optional[i].bytes);

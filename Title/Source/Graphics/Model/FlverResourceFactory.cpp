@@ -1,6 +1,6 @@
 #include "Title/Source/Graphics/Model/FlverResourceFactory.h"
 
-#include "Framework/Source/Resource/AppFlverResourceFactory.h"
+#include "Framework/Source/Resource/MdlTextureFactory.h"
 
 namespace Flver {
 
@@ -23,6 +23,13 @@ void FlverResourceFactory::RemoveTextureFactory(MdlTextureFactory* factory) {
             return;
         }
     }
+}
+
+MdlTexture* FlverResourceFactory::FindChainTexture(const zk_wchar* path, MdlTexture* errorTexture) const {
+    for (MdlTextureFactory* factory = m_firstFactory; factory != nullptr; factory = factory->m_next) {
+        if (MdlTexture* texture = factory->FindTexture(path)) return texture;
+    }
+    return errorTexture;
 }
 
 }  // namespace Flver

@@ -12,6 +12,7 @@ class ZKVertexDeclaration;
 }  // namespace ZKGR
 struct FlverLayoutMember;
 class MdlTextureFactory;
+class MdlTexture;
 class MdlMaterial;
 
 namespace Flver {
@@ -56,6 +57,9 @@ public:
     virtual void RemoveTextureFactory(MdlTextureFactory* factory);
 
     MdlTextureFactory* GetFirstTextureFactory() const { return m_firstFactory; }
+    // The first texture a factory of the chain finds for path (no reference added), else
+    // errorTexture.
+    MdlTexture* FindChainTexture(const zk_wchar* path, MdlTexture* errorTexture) const;
 
 private:
     MdlTextureFactory* m_firstFactory = nullptr;

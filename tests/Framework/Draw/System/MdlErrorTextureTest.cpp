@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
-#include "Framework/Source/Resource/AppFlverResourceFactory.h"
 #include "Framework/Source/Resource/Texture.h"
 
 namespace MdlErrorTextureTest {
@@ -34,60 +33,6 @@ TEST(MdlErrorTexture, SwitchesOnlyOnceTheTimeRunsBelowZeroAndDropsTheOvershoot) 
     EXPECT_EQ(second->GetReferenceCount(), 1u);
     first->Release();
     second->Release();
-}
-
-}  // namespace MdlErrorTextureTest
-
-
-namespace MdlErrorTextureTest {
-
-// Knows one path and answers its texture for it.
-class OnePathFactory : public MdlTextureFactory {
-public:
-    OnePathFactory(const zk_wchar* path, MdlTexture* texture) : m_path(path), m_texture(texture) {}
-    MdlTexture* FindTexture(const zk_wchar* path) override {
-        ++asked;
-        return std::u16string(path) == m_path ? m_texture : nullptr;
-    }
-    int asked = 0;
-
-private:
-    std::u16string m_path;
-    MdlTexture* m_texture;
-};
-
-TEST(MdlTextureChain, AsksFactoriesInOrderOnceEachAndFallsBackToTheErrorTexture) {
-    Texture2D* solid = new Texture2D(nullptr);
-    MdlErrorTexture* error = new MdlErrorTexture(solid, solid);
-    MdlErrorTexture* wall = new MdlErrorTexture(solid, solid);
-    error->AddRef();
-    wall->AddRef();
-    {
-        AppFlverResourceFactory factory(nullptr);
-        OnePathFactory map(u"map:/wall.tga", wall);
-        OnePathFactory chr(u"chr:/face.tga", wall);
-        EXPECT_EQ(factory.FindChainTexture(u"map:/wall.tga", error), error);
-
-        factory.AddTextureFactory(&map);
-        factory.AddTextureFactory(&map);
-        factory.AddTextureFactory(&chr);
-        EXPECT_EQ(factory.GetFirstTextureFactory(), &map);
-        EXPECT_EQ(map.GetNext(), &chr);
-        EXPECT_EQ(chr.GetNext(), nullptr);
-        EXPECT_EQ(factory.FindChainTexture(u"chr:/face.tga", error), wall);
-        EXPECT_EQ(map.asked, 1);
-        EXPECT_EQ(factory.FindChainTexture(u"fx:/none.tga", error), error);
-
-        OnePathFactory stranger(u"x", wall);
-        factory.RemoveTextureFactory(&stranger);
-        EXPECT_EQ(map.GetNext(), &chr);
-        factory.RemoveTextureFactory(&map);
-        EXPECT_EQ(factory.GetFirstTextureFactory(), &chr);
-        EXPECT_EQ(map.GetNext(), nullptr);
-    }
-    wall->Unref();
-    error->Unref();
-    solid->Release();
 }
 
 }  // namespace MdlErrorTextureTest

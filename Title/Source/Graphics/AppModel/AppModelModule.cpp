@@ -1,0 +1,14 @@
+#include "Title/Source/Graphics/AppModel/AppModelModule.h"
+
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+
+void RegisterTitleAppModelModule() {
+    static bool s_registered = false;
+    if (s_registered) return;
+    s_registered = true;
+    ZKRF::NameClass<AssetConfigBinderResourceObject>(ZKRF_NAMES("AssetConfigBinderResourceObject"));
+    ZKRF::LinkBaseClass<AssetConfigBinderResourceObject, BinderResourceObject>();
+    ZKRF::NameClass<ModelLinkBinderResourceObject>(ZKRF_NAMES("ModelLinkBinderResourceObject"));
+    ZKRF::LinkBaseClass<ModelLinkBinderResourceObject, BinderResourceObject>();
+}

@@ -1,0 +1,22 @@
+// The application model layer's start-up registration, and the binder resources it names.
+#pragma once
+
+#include "Framework/Source/Resource/BinderResourceObject.h"
+
+// Asset configuration (".acb") and model link ("_m.mlb") binders: registered by name only; the
+// model data reads those files from its own binder.
+class AssetConfigBinderResourceObject : public BinderResourceObject {
+public:
+    ZK_RESOURCE_RUNTIME_CLASS(AssetConfigBinderResourceObject)
+    using BinderResourceObject::BinderResourceObject;
+};
+
+class ModelLinkBinderResourceObject : public BinderResourceObject {
+public:
+    ZK_RESOURCE_RUNTIME_CLASS(ModelLinkBinderResourceObject)
+    using BinderResourceObject::BinderResourceObject;
+};
+
+// Names the classes above and links their base. Call it on the start-up thread after the
+// framework resource module's registration; a second call does nothing.
+void RegisterTitleAppModelModule();
