@@ -1,5 +1,7 @@
 #include "Framework/Source/Draw/Filter/GXMotionBlurFilter.h"
 
+#include "ClassLibrary/Graphics/ZKTexture.h"
+
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXFilterRecord.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"

@@ -16,6 +16,7 @@
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Source/Graphics/AppModel/AppFlverMaterial.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
 
 namespace AppFlverResourceFactoryDetail {
 
