@@ -416,7 +416,11 @@ void AppFlverMaterial::SetConstants(AppFlverModelDC* dc) {
         const zk_float32 cols = p.spriteColumns, rows = p.spriteRows;
         const zk_float32 phase = Frac(dc->time * p.spriteSpeed);
         const zk_uint32 n = static_cast<zk_uint32>(p.spriteColumns) * p.spriteRows;
-        const zk_uint32 k = std::min<zk_uint32>(static_cast<zk_uint32>(std::floor(phase * n)), n - 1);
+        // A speed from the file that is not finite gives no phase: the first cell is shown.
+        const zk_float32 scaled = phase * static_cast<zk_float32>(n);
+        const zk_uint32 k = std::isfinite(scaled) && scaled > 0.0f
+                                ? static_cast<zk_uint32>(std::min<double>(std::floor(scaled), n - 1.0))
+                                : 0;
         const zk_uint32 next = k + 1;
         SetPS(c, 106, 1.0f / cols, 1.0f / rows, static_cast<zk_float32>(k % p.spriteColumns) / cols,
               std::floor(static_cast<zk_float32>(k / p.spriteColumns)) / rows);
