@@ -3,37 +3,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/MemoryFilterManager.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/Texture.h"
-
-namespace FilterShaderBinderFuzz {
-
-class InputManager : public FilterManager {
-public:
-    InputManager(const std::uint8_t* data, std::size_t size) : FilterManager(nullptr), m_data(data), m_size(size) {}
-    ~InputManager() override { Finalize(); }
-
-protected:
-    bool ReadWholeFile(Memory& memory, const zk_wchar* path) override {
-        return std::u16string(path) == u"title:/shader/Filter.bnd" && memory.CopyFrom(m_data, m_size);
-    }
-
-private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-};
-
-}  // namespace FilterShaderBinderFuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ZKGR::SetCurrentDrawDevice(ZKTest::ProcessDrawDevice());
     // A copy of exactly the input's length, so reading past it is caught by the tools.
     std::vector<std::uint8_t> image(data, data + size);
-    FilterShaderBinderFuzz::InputManager manager(image.data(), image.size());
+    ZKTest::MemoryFilterManager manager;
+    manager.files[u"title:/shader/Filter.bnd"] = std::move(image);
     manager.LoadShaderPrograms();
     for (zk_int32 slot = 0; slot < kFilterShaderSlotCount; ++slot) manager.GetSlotShader(slot);
     manager.FindShader(u"Fog.fpo");

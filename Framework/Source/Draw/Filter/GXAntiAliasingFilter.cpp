@@ -36,14 +36,7 @@ void GXAntiAliasingFilter::RegisterTunables(MetaInfoRegistry& registry) {
 bool GXAntiAliasingFilter::Record(GXDrawCommandList* list, zk_uint32 key, zk_uint32 subKey) {
     if (list == nullptr || !(multiplier * alpha > 0.0f) || enabled == 0) return false;
     const FxaaDrawCommand command{alpha, reduceMin, reduceMul, spanMax, mode};
-    const void* block = GXFilterRecord::CopyToFrame(list, command);
-    if (block == nullptr) return false;
-    zk_uint32 record[2];
-    GXFilterRecord::Pack(block, record);
-    list->SetCommandKey(key, subKey);
-    const bool recorded = list->DrawItem(this, record);
-    list->CloseCommand();
-    return recorded;
+    return GXFilterRecord::RecordDraw(list, this, key, subKey, command);
 }
 
 void GXAntiAliasingFilter::Draw(GXDrawExecContext* context, const zk_uint32* passRecord) {

@@ -67,14 +67,7 @@ bool GXCubeMapBlurFilter::Record(GXDrawCommandList* list, zk_uint32 key, zk_uint
                                  ZKGR::ZKTextureCube* source, ZKGR::ZKTextureCube* destination,
                                  ZKGR::ZKTextureCube* rgbm, const GXCubeMapBlurSettings& settings) {
     const CubeMapBlurCommand command{source, destination, rgbm, settings};
-    const CubeMapBlurCommand* block = GXFilterRecord::CopyToFrame(list, command);
-    if (block == nullptr) return false;
-    zk_uint32 record[2];
-    GXFilterRecord::Pack(block, record);
-    list->SetCommandKey(key, subKey);
-    const bool recorded = list->DrawItem(this, record);
-    list->CloseCommand();
-    return recorded;
+    return GXFilterRecord::RecordDraw(list, this, key, subKey, command);
 }
 
 void GXCubeMapBlurFilter::Draw(GXDrawExecContext* context, const zk_uint32* passRecord) {

@@ -35,14 +35,7 @@ bool GXDepthScaleFilter::Record(GXDrawCommandList* list, zk_uint32 key, zk_uint3
                                 ZKGR::ZKTexture2D* sourceDepth, bool quarter) {
     if (m_initialized == 0 || list == nullptr) return false;
     const DepthScaleCommand command{sourceDepth, static_cast<zk_uint8>(quarter ? 1 : 0)};
-    const void* block = GXFilterRecord::CopyToFrame(list, command);
-    if (block == nullptr) return false;
-    zk_uint32 record[2];
-    GXFilterRecord::Pack(block, record);
-    list->SetCommandKey(key, subKey);
-    const bool recorded = list->DrawItem(this, record);
-    list->CloseCommand();
-    return recorded;
+    return GXFilterRecord::RecordDraw(list, this, key, subKey, command);
 }
 
 void GXDepthScaleFilter::Draw(GXDrawExecContext* context, const zk_uint32* passRecord) {

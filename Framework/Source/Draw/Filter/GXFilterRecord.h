@@ -34,4 +34,18 @@ const T* CopyToFrame(GXDrawCommandList* list, const T& block) {
     return static_cast<const T*>(copy);
 }
 
+// Records item as one draw under (key, subKey) with a copy of command as its parameter block;
+// false when memory ran out or the list refused the draw.
+template <class T>
+bool RecordDraw(GXDrawCommandList* list, GXDrawItem* item, zk_uint32 key, zk_uint32 subKey, const T& command) {
+    const T* block = CopyToFrame(list, command);
+    if (block == nullptr) return false;
+    zk_uint32 record[2];
+    Pack(block, record);
+    list->SetCommandKey(key, subKey);
+    const bool recorded = list->DrawItem(item, record);
+    list->CloseCommand();
+    return recorded;
+}
+
 }  // namespace GXFilterRecord

@@ -11,14 +11,7 @@
 bool GXMotionBlurFilter::RecordBlock(GXDrawCommandList* list, zk_uint32 key, zk_uint32 subKey,
                                      const MotionBlurCommand& command) {
     if (list == nullptr) return false;
-    const void* block = GXFilterRecord::CopyToFrame(list, command);
-    if (block == nullptr) return false;
-    zk_uint32 record[2];
-    GXFilterRecord::Pack(block, record);
-    list->SetCommandKey(key, subKey);
-    const bool recorded = list->DrawItem(this, record);
-    list->CloseCommand();
-    return recorded;
+    return GXFilterRecord::RecordDraw(list, this, key, subKey, command);
 }
 
 bool GXMotionBlurFilter::RecordBlur(GXDrawCommandList* list, zk_uint32 key, zk_uint32 subKey,

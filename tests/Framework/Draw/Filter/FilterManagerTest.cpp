@@ -10,6 +10,7 @@
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Fixtures/FilterBinderWriter.h"
+#include "Fixtures/MemoryFilterManager.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Framework/Source/Memory/Memory.h"
@@ -19,21 +20,14 @@ namespace FilterManagerTest {
 
 using ZKTest::Bytes;
 
-class TestManager : public FilterManager {
+class TestManager : public ZKTest::MemoryFilterManager {
 public:
-    TestManager() : FilterManager(nullptr) {}
-    ~TestManager() override { Finalize(); }
-    std::map<std::u16string, Bytes> files;
     zk_int32 width = 64;
     zk_int32 height = 64;
     ZKGR::ZKSurface* backBuffer = nullptr;
     ZKGR::ZKTexture2D* backBufferCopy = nullptr;
 
 protected:
-    bool ReadWholeFile(Memory& memory, const zk_wchar* path) override {
-        auto it = files.find(path);
-        return it != files.end() && memory.CopyFrom(it->second.data(), it->second.size());
-    }
     void GetScreenSize(zk_int32* w, zk_int32* h) const override {
         *w = width;
         *h = height;

@@ -6,6 +6,7 @@
 
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Fixtures/DdsWriter.h"
+#include "Fixtures/MemoryFilterManager.h"
 #include "Fixtures/FilterBinderWriter.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
@@ -292,20 +293,12 @@ ZKTest::TpfEntrySpec PaletteImage(zk_uint32 size, D3DFORMAT format, zk_uint32 of
     return entry;
 }
 
-class PaletteFilters : public FilterManager {
+class PaletteFilters : public ZKTest::MemoryFilterManager {
 public:
-    explicit PaletteFilters(const ZKTest::Bytes& binder) : FilterManager(nullptr), m_binder(binder) {
+    explicit PaletteFilters(const ZKTest::Bytes& binder) {
+        files[kTextureBinderPath] = binder;
         LoadFilterTextures();
     }
-    ~PaletteFilters() override { Finalize(); }
-
-protected:
-    bool ReadWholeFile(Memory& memory, const zk_wchar* path) override {
-        return std::u16string(path) == kTextureBinderPath && memory.CopyFrom(m_binder.data(), m_binder.size());
-    }
-
-private:
-    ZKTest::Bytes m_binder;
 };
 
 TEST_F(ColorGrading, PaletteImageFillsTheTableAndAnUnfitImageKeepsIt) {
