@@ -1,18 +1,11 @@
 #include "Fixtures/FakeFlverResourceFactory.h"
 
-#include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 
 namespace ZKTest {
-
-namespace FakeFlverResourceFactoryDetail {
-
-ZKKR::ZKAllocator* ResourceAllocator() { return ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(); }
-
-}  // namespace FakeFlverResourceFactoryDetail
 
 FakeFlverResourceFactory::FakeFlverResourceFactory() : m_declarations(nullptr, nullptr) {}
 
@@ -27,16 +20,7 @@ bool FakeFlverResourceFactory::CreateVertexBuffer(ZKGR::ZKVertexBuffer*& out, co
     vertexBufferSizes.push_back(size);
     out = nullptr;
     if (failVertexBuffers) return false;
-    ZKKR::ZKAllocator* allocator = FakeFlverResourceFactoryDetail::ResourceAllocator();
-    auto* buffer = ZKGR::NewGfxObject<ZKGR::ZKVertexBuffer>(allocator, ZKGR::GetCurrentDrawDevice(), allocator);
-    if (buffer == nullptr) return false;
-    buffer->AddRef();
-    if (!buffer->CreateWithData(data, size)) {
-        buffer->Unref();
-        return false;
-    }
-    out = buffer;
-    return true;
+    return NewVertexBuffer(out, data, size);
 }
 
 bool FakeFlverResourceFactory::CreateIndexBuffer(ZKGR::ZKIndexBuffer*& out, const void* data, zk_uint32 size,
@@ -45,16 +29,7 @@ bool FakeFlverResourceFactory::CreateIndexBuffer(ZKGR::ZKIndexBuffer*& out, cons
     indexCalls.push_back(IndexCall{size, wide, std::vector<zk_uint8>(bytes, bytes + size)});
     out = nullptr;
     if (failIndexBuffers) return false;
-    ZKKR::ZKAllocator* allocator = FakeFlverResourceFactoryDetail::ResourceAllocator();
-    auto* buffer = ZKGR::NewGfxObject<ZKGR::ZKIndexBuffer>(allocator, ZKGR::GetCurrentDrawDevice(), allocator);
-    if (buffer == nullptr) return false;
-    buffer->AddRef();
-    if (!buffer->CreateWithData(data, size, wide ? 1 : 0)) {
-        buffer->Unref();
-        return false;
-    }
-    out = buffer;
-    return true;
+    return NewIndexBuffer(out, data, size, wide);
 }
 
 bool FakeFlverResourceFactory::CreateVertexDeclaration(ZKGR::ZKVertexDeclaration*& out,

@@ -4,7 +4,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
@@ -39,8 +38,6 @@ struct DefaultTexture {
 };
 const DefaultTexture kDefaultTextures[] = {{u"dummy128", 2},  {u"spe_040_s", 3}, {u"t_dummy_d", 2},
                                            {u"t_dummy_s", 3}, {u"t_dummy_n", 5}, {u"t_dummy_0", 1}};
-
-ZKKR::ZKAllocator* ResourceAllocator() { return ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(); }
 
 // The part after the last '/' or '\'.
 std::u16string FileName(const zk_wchar* path) {
@@ -106,32 +103,12 @@ AppFlverResourceFactory::~AppFlverResourceFactory() {
 }
 
 bool AppFlverResourceFactory::CreateVertexBuffer(ZKGR::ZKVertexBuffer*& out, const void* data, zk_uint32 size) {
-    out = nullptr;
-    ZKKR::ZKAllocator* allocator = AppFlverResourceFactoryDetail::ResourceAllocator();
-    auto* buffer = ZKGR::NewGfxObject<ZKGR::ZKVertexBuffer>(allocator, ZKGR::GetCurrentDrawDevice(), allocator);
-    if (buffer == nullptr) return false;
-    buffer->AddRef();
-    if (!buffer->CreateWithData(data, size)) {
-        buffer->Unref();
-        return false;
-    }
-    out = buffer;
-    return true;
+    return NewVertexBuffer(out, data, size);
 }
 
 bool AppFlverResourceFactory::CreateIndexBuffer(ZKGR::ZKIndexBuffer*& out, const void* data, zk_uint32 size,
                                                 bool wide) {
-    out = nullptr;
-    ZKKR::ZKAllocator* allocator = AppFlverResourceFactoryDetail::ResourceAllocator();
-    auto* buffer = ZKGR::NewGfxObject<ZKGR::ZKIndexBuffer>(allocator, ZKGR::GetCurrentDrawDevice(), allocator);
-    if (buffer == nullptr) return false;
-    buffer->AddRef();
-    if (!buffer->CreateWithData(data, size, wide ? 1 : 0)) {
-        buffer->Unref();
-        return false;
-    }
-    out = buffer;
-    return true;
+    return NewIndexBuffer(out, data, size, wide);
 }
 
 bool AppFlverResourceFactory::CreateVertexDeclaration(ZKGR::ZKVertexDeclaration*& out,

@@ -61,6 +61,12 @@ public:
     // errorTexture.
     MdlTexture* FindChainTexture(const zk_wchar* path, MdlTexture* errorTexture) const;
 
+protected:
+    // Buffers on the current draw device from the graphics resource allocator, filled with data;
+    // the out reference follows the creation operations' rule.
+    static bool NewVertexBuffer(ZKGR::ZKVertexBuffer*& out, const void* data, zk_uint32 size);
+    static bool NewIndexBuffer(ZKGR::ZKIndexBuffer*& out, const void* data, zk_uint32 size, bool wide);
+
 private:
     MdlTextureFactory* m_firstFactory = nullptr;
 };
