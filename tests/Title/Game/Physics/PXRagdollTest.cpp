@@ -79,6 +79,23 @@ protected:
         return nullptr;
     }
     size_t InWorldConstraints() { return static_cast<size_t>(world.GetKitWorld()->getNumConstraints()); }
+    // Puts the ragdoll in the world on layer 3; the query layer sees neither it nor the escape layer.
+    // Adds a fixed slab at height y across its column; the caller removes and releases the slab.
+    hkpRigidBody* AddRagdollAndFixedSlab(float y) {
+        world.GetGroupFilter()->DisableCollision(40, 3);
+        world.GetGroupFilter()->DisableCollision(40, 55);
+        ragdoll.m_requestedFilterInfo[0] = 3;
+        world.AddEntity(&ragdoll);
+        hkpBoxShape* slab = new hkpBoxShape({2.0f, 0.05f, 2.0f, 0.0f});
+        hkpRigidBodyCinfo info;
+        info.m_shape = slab;
+        info.m_motionType = hkpMotion::MOTION_FIXED;
+        info.m_position = {0.0f, y, 0.0f, 0.0f};
+        hkpRigidBody* wall = new hkpRigidBody(info);
+        slab->removeReference();
+        world.GetKitWorld()->addEntity(wall);
+        return wall;
+    }
 
     PXSystem system;
     PXWorld world;
@@ -380,20 +397,8 @@ TEST_F(PXRagdollTest, ReadBackHonoursTheBlendWeightAndResetsExcludedBones) {
 
 TEST_F(PXRagdollTest, PenetrationCorrectionStartsOnlyAboveOneMetrePerSecondAndPushesOut) {
     ASSERT_TRUE(ragdoll.Create(MakeSetup()));
-    // The query layer sees neither the ragdoll's own layer nor the escape layer.
-    world.GetGroupFilter()->DisableCollision(40, 3);
-    world.GetGroupFilter()->DisableCollision(40, 55);
-    ragdoll.m_requestedFilterInfo[0] = 3;
-    world.AddEntity(&ragdoll);
     // A fixed slab across the segment from bone 1 to bone 2.
-    hkpBoxShape* slab = new hkpBoxShape({2.0f, 0.05f, 2.0f, 0.0f});
-    hkpRigidBodyCinfo info;
-    info.m_shape = slab;
-    info.m_motionType = hkpMotion::MOTION_FIXED;
-    info.m_position = {0.0f, 2.5f, 0.0f, 0.0f};
-    hkpRigidBody* wall = new hkpRigidBody(info);
-    slab->removeReference();
-    world.GetKitWorld()->addEntity(wall);
+    hkpRigidBody* wall = AddRagdollAndFixedSlab(2.5f);
     Request(2);
     for (int b = 0; b < 3; ++b) ragdoll.GetBodyOfBone(b)->setGravityFactor(0.0f);
     world.StartStep(1.0f / 30.0f);
@@ -428,19 +433,8 @@ TEST_F(PXRagdollTest, PenetrationCorrectionStartsOnlyAboveOneMetrePerSecondAndPu
 
 TEST_F(PXRagdollTest, ARootThatPassedThroughGeometryIsPulledBackTowardsTheRootTransform) {
     ASSERT_TRUE(ragdoll.Create(MakeSetup()));
-    world.GetGroupFilter()->DisableCollision(40, 3);
-    world.GetGroupFilter()->DisableCollision(40, 55);
-    ragdoll.m_requestedFilterInfo[0] = 3;
-    world.AddEntity(&ragdoll);
     // A fixed slab at y 1.5 across the ragdoll's column.
-    hkpBoxShape* slab = new hkpBoxShape({2.0f, 0.05f, 2.0f, 0.0f});
-    hkpRigidBodyCinfo info;
-    info.m_shape = slab;
-    info.m_motionType = hkpMotion::MOTION_FIXED;
-    info.m_position = {0.0f, 1.5f, 0.0f, 0.0f};
-    hkpRigidBody* wall = new hkpRigidBody(info);
-    slab->removeReference();
-    world.GetKitWorld()->addEntity(wall);
+    hkpRigidBody* wall = AddRagdollAndFixedSlab(1.5f);
     Request(2);
     const float dt = 1.0f / 30.0f;
     const auto placeBodies = [this](const float (&ys)[3], float rootVelocityY) {
