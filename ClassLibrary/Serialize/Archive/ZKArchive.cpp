@@ -91,7 +91,7 @@ bool ZKIArchive::ClaimOwned(const void* object) {
     if (object == nullptr) return true;
     // A sorted vector, not a map: a map node that the heap cannot give stops the program, while a
     // vector that cannot grow ends only this read.
-    const void** at = std::lower_bound(m_owned.begin(), m_owned.end(), object, std::less<const void*>());
+    const void** at = FindOwnedPosition(object);
     if (at != m_owned.end() && *at == object) return false;
     if (m_owned.TryInsert(at, &object, &object + 1) == nullptr) m_serializer->Fail(kSerializeResourceFailed);
     return true;
@@ -106,12 +106,19 @@ void ZKIArchive::ForgetLoaded(zk_uint32 id, const void* object) {
         LoadedEntry* at = FindIdPosition(id);
         if (at != m_ids.end() && at->id == id && at->instance.object == object) m_ids.erase(at);
     }
-    const void** at = std::lower_bound(m_owned.begin(), m_owned.end(), object, std::less<const void*>());
+    const void** at = FindOwnedPosition(object);
     if (at != m_owned.end() && *at == object) m_owned.erase(at);
 }
 
+const void** ZKIArchive::FindOwnedPosition(const void* object) const {
+    const void** first = const_cast<const void**>(m_owned.begin());
+    const void** last = const_cast<const void**>(m_owned.end());
+    return std::lower_bound(first, last, object, std::less<const void*>());
+}
+
 bool ZKIArchive::IsClaimed(const void* object) const {
-    return std::binary_search(m_owned.begin(), m_owned.end(), object, std::less<const void*>());
+    const void** at = FindOwnedPosition(object);
+    return at != m_owned.end() && *at == object;
 }
 
 bool ZKIArchive::RunEndOfReadCheck() {

@@ -151,6 +151,8 @@ private:
     ZKArchiveLoader* m_loader;
     // Objects claimed by an owning member, in address order.
     ZKUT::PODVector<const void*> m_owned;
+    // The first claimed object whose address is not below object.
+    const void** FindOwnedPosition(const void* object) const;
     zk_uint32 m_nesting = 0;
     zk_uint32 m_lastPointerId = 0;
     EndOfReadCheck m_endCheck = nullptr;
