@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Platform/Havok/hkBulletConversion.h"
 #include "Platform/Havok/hkpEntity.h"
@@ -132,7 +133,7 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
             ++it;
             continue;
         }
-        const Pair ended = it->second;
+        const Pair ended = std::move(it->second);
         it = m_pairs.erase(it);
         endPair(ended);
     }
@@ -169,8 +170,8 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
                 isLasting[i] = true;
             }
         }
-        const std::vector<TrackedPoint> previous = pair.points;
-        pair.points = points;
+        const std::vector<TrackedPoint> previous = std::move(pair.points);
+        pair.points = std::move(points);
         for (const TrackedPoint& old : previous) {
             if (old.matched) continue;
             hkpContactPointRemovedEvent removed;
@@ -210,7 +211,7 @@ void hkpContactDispatch::forgetObject(const btCollisionObject* object) {
     for (const PairKey& key : keys) {
         auto it = m_pairs.find(key);
         if (it == m_pairs.end()) continue;
-        const Pair ended = it->second;
+        const Pair ended = std::move(it->second);
         m_pairs.erase(it);
         m_disabled.erase(key);
         endPair(ended);
