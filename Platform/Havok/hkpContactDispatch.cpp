@@ -139,9 +139,8 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
     }
 
     for (auto& [key, points] : current) {
-        auto found = m_pairs.find(key);
-        const bool isNew = found == m_pairs.end();
-        Pair& pair = m_pairs[key];
+        auto [slot, isNew] = m_pairs.try_emplace(key);
+        Pair& pair = slot->second;
         if (isNew) {
             pair.bodies[0] = bodies[key].first;
             pair.bodies[1] = bodies[key].second;
