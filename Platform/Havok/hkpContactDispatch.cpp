@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Platform/Havok/hkBulletConversion.h"
 #include "Platform/Havok/hkpEntity.h"
@@ -132,15 +133,14 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
             ++it;
             continue;
         }
-        const Pair ended = it->second;
+        const Pair ended = std::move(it->second);
         it = m_pairs.erase(it);
         endPair(ended);
     }
 
     for (auto& [key, points] : current) {
-        auto found = m_pairs.find(key);
-        const bool isNew = found == m_pairs.end();
-        Pair& pair = m_pairs[key];
+        auto [slot, isNew] = m_pairs.try_emplace(key);
+        Pair& pair = slot->second;
         if (isNew) {
             pair.bodies[0] = bodies[key].first;
             pair.bodies[1] = bodies[key].second;
@@ -169,8 +169,8 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
                 isLasting[i] = true;
             }
         }
-        const std::vector<TrackedPoint> previous = pair.points;
-        pair.points = points;
+        const std::vector<TrackedPoint> previous = std::move(pair.points);
+        pair.points = std::move(points);
         for (const TrackedPoint& old : previous) {
             if (old.matched) continue;
             hkpContactPointRemovedEvent removed;
@@ -210,7 +210,7 @@ void hkpContactDispatch::forgetObject(const btCollisionObject* object) {
     for (const PairKey& key : keys) {
         auto it = m_pairs.find(key);
         if (it == m_pairs.end()) continue;
-        const Pair ended = it->second;
+        const Pair ended = std::move(it->second);
         m_pairs.erase(it);
         m_disabled.erase(key);
         endPair(ended);
