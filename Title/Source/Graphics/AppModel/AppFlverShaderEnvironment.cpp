@@ -102,7 +102,9 @@ void AppFlverShaderSystem::ReleaseDeviceTextures() {
 }
 
 const zk_uint32* AppFlverShaderSystem::GetLutSamplerStates(zk_int32* pairCount) {
-    static const zk_uint32 kStates[] = {1, 3, 2, 3, 4, 2, 5, 2, 6, 0};  // clamp u, v; linear min, mag; no mips
+    using namespace GXFilterStates;
+    static const zk_uint32 kStates[] = {kAddressU,  kAddressClamp, kAddressV, kAddressClamp, kMagFilter,
+                                        kFilterLinear, kMinFilter, kFilterLinear, kMipFilter, 0};  // one level: no mips
     if (pairCount != nullptr) *pairCount = 5;
     return kStates;
 }
