@@ -194,9 +194,15 @@ TEST_F(ShaderEnvironmentTest, EnvironmentLoadsAllLevelsWithTheLastLevelsLightOrS
     spec.kind = ZKTest::DdsKind::kCube;
     spec.width = spec.height = 4;
     spec.levels = 3;
-    // Every texel of every face and level the same grey (B, G, R, A = 128, 128, 128, 255).
+    // Every face grey (B, G, R, A = 128, 128, 128, 255), except the last level, which is darker:
+    // the light comes from that level.
     ZKTest::Bytes payload(ZKTest::DdsPayloadBytes(spec));
     for (size_t i = 0; i < payload.size(); ++i) payload[i] = i % 4 == 3 ? 255 : 128;
+    const size_t lastBytes = ZKTest::DdsLevelBytes(D3DFMT_A8R8G8B8, 1, 1);
+    for (zk_uint32 face = 0; face < 6; ++face) {
+        const size_t at = ZKTest::DdsPlaneOffset(spec, face, 2);
+        for (size_t i = 0; i < lastBytes; ++i) payload[at + i] = i % 4 == 3 ? 255 : 64;
+    }
     const ZKTest::Bytes file = ZKTest::WriteDds(spec, payload);
 
     IblCubeRecord record;
@@ -205,7 +211,7 @@ TEST_F(ShaderEnvironmentTest, EnvironmentLoadsAllLevelsWithTheLastLevelsLightOrS
     EXPECT_EQ(record.cube->GetLevelCount(), 3u);
     for (const Vector4& v : record.lightingVectors) {
         EXPECT_NEAR(v.x, 0.0f, 1e-5f);
-        EXPECT_NEAR(v.w, 128.0f / 255.0f, 1e-3f);
+        EXPECT_NEAR(v.w, 64.0f / 255.0f, 1e-3f);
     }
 
     // Bad bytes (cut short, a 2D file, nothing) leave no cube and white light.
