@@ -1,5 +1,6 @@
 #include "Title/Source/App/AppSubsystems.h"
 
+#include <string>
 #include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -192,6 +193,7 @@ bool AppSubsystems::CreateDrawDevice(const AppDrawDeviceSettings& settings) {
 
 void AppSubsystems::ReleaseDrawDevice() {
     ReleaseModelFactory();
+    if (m_modelShaders != nullptr) m_modelShaders->ReleaseDeviceTextures();
     // A start that failed after making the filter manager never finalised it: its textures and
     // programs go before the device they live on.
     if (m_filterManager != nullptr) {
@@ -558,6 +560,15 @@ bool AppSubsystems::InitializeModelShaders(ZKKR::ZKAllocator* graphicsHeap) {
     if (!system->Initialize(graphicsHeap, read ? binder.GetData() : nullptr,
                             read ? static_cast<zk_uint32>(binder.GetSize()) : 0, programs.get()))
         return false;
+    // The lookup texture and the working cube need the device; a missing default environment
+    // leaves its record empty and the draw path binds the default texture instead.
+    system->CreateDeviceTextures(m_drawDevice, graphicsHeap);
+    Memory environment(nullptr);
+    const std::string environmentPath = AppFlverShaderSystem::EnvironmentPath("model/common/defaultCubeEnv");
+    const std::u16string environmentFile(environmentPath.begin(), environmentPath.end());
+    if (LoadFileToMemory(environment, environmentFile.c_str()) && environment.GetSize() <= 0xFFFFFFFFu)
+        AppFlverShaderSystem::LoadEnvironment(system->GetDefaultEnvironment(), m_drawDevice, graphicsHeap,
+                                              environment.GetData(), static_cast<zk_uint32>(environment.GetSize()));
     m_modelShaderPrograms = programs.release();
     m_modelShaders = system.release();
     AppFlverShaderSystem::SetCurrent(m_modelShaders);

@@ -412,8 +412,8 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     EXPECT_EQ(ZKGR::GetCurrentDrawDevice(), device);
     EXPECT_NE(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
     // The device's own handler, the draw system's and its three screen targets', the application's
-    // and the filter manager's four working render textures'.
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 10);
+    // the filter manager's four working render textures' and the model shaders' working cube's.
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 11);
     // One device per process: a second start is refused and leaves the first in place.
     EXPECT_FALSE(subsystems.InitializeDrawSystem(AppDrawDeviceSettings{}));
     EXPECT_EQ(subsystems.GetDrawDevice(), device);

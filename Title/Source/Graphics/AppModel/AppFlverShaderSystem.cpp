@@ -285,6 +285,7 @@ void AppFlverShaderSystem::Finalize() {
     m_binderMemory.clear();
     m_defaultEnvironment = IblCubeRecord{};
     m_workEnvironment = IblCubeRecord{};
+    m_diffuseLutTexture.Reset(nullptr);
     std::fill(std::begin(m_diffuseLut), std::end(m_diffuseLut), zk_uint8{0});
     m_allocator = nullptr;
     m_programs = nullptr;

@@ -14,6 +14,8 @@
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Title/Source/Graphics/Model/MdlMaterial.h"
 
 namespace ZKKR {
@@ -23,6 +25,8 @@ namespace ZKGR {
 class ZKDrawDevice;
 }
 class BinderMemoryReader;
+class GXFilterServices;
+class IDrawContext;
 class AppFlverShaderInfoTable;
 class AppFlverModelShaderReplacer;
 
@@ -67,7 +71,7 @@ public:
 };
 
 struct IblCubeRecord {
-    void* cubeTexture = nullptr;  // the texture layer's cube texture (not owned here while a stand-in)
+    ZKGR::ZKGfxRefPtr<ZKGR::ZKTextureCube> cube;  // null when the environment did not load
     Vector4 lightingVectors[3] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
     char tag[4] = {'F', 'I', 'B', 'L'};
 };
@@ -181,6 +185,27 @@ public:
     IblCubeRecord& GetDefaultEnvironment() { return m_defaultEnvironment; }
     IblCubeRecord& GetWorkEnvironment() { return m_workEnvironment; }
 
+    // "gamedata:/<name>.dds"; nothing is appended when the name's file part already has a '.'.
+    static std::string EnvironmentPath(const std::string& name);
+    // Builds the cube (all levels) from DDS bytes into the record with the lighting vectors of its
+    // last level; on failure the record keeps no cube and white vectors.
+    static bool LoadEnvironment(IblCubeRecord& record, ZKGR::ZKDrawDevice* device, ZKKR::ZKAllocator* allocator,
+                                const void* bytes, zk_uint32 size);
+    // The shared textures that need a device: the 32x32 single-channel lookup texture (filled from
+    // GetDiffuseLut) and the working environment cube (edge 64, 4 levels, A8R8G8B8 render target).
+    bool CreateDeviceTextures(ZKGR::ZKDrawDevice* device, ZKKR::ZKAllocator* allocator);
+    // Lets go of every texture that lives on the device (lookup, working and default cubes); the
+    // owner calls it before the device goes.
+    void ReleaseDeviceTextures();
+    ZKGR::ZKTexture2D* GetDiffuseLutTexture() const { return m_diffuseLutTexture.Get(); }
+    // Clamp addressing, linear filtering; for SetSamplerStates.
+    static const zk_uint32* GetLutSamplerStates(zk_int32* pairCount);
+    // Blends cube a into cube b by weight into every face of the working environment's four levels
+    // through the filter program set's "CubeMapBlur_BlendPS.fpo" and "CubeMapBlur_VS.vpo". False
+    // (nothing drawn) when a program, a cube or the working cube is missing.
+    bool BlendEnvironments(IDrawContext* context, const GXFilterServices* programs, ZKGR::ZKTextureCube* a,
+                           ZKGR::ZKTextureCube* b, zk_float32 weight);
+
     // Counts of cached paths (entries holding none included).
     zk_size_t GetPixelCacheSize() const;
     zk_size_t GetVertexCacheSize() const;
@@ -207,6 +232,7 @@ private:
     zk_uint8 m_diffuseLut[kLutSize * kLutSize] = {};
     IblCubeRecord m_defaultEnvironment;
     IblCubeRecord m_workEnvironment;
+    ZKGR::ZKGfxRefPtr<ZKGR::ZKTexture2D> m_diffuseLutTexture;
     zk_int32 m_instanceSwitch = 1;
     std::mutex m_groupLock;
     mutable std::mutex m_cacheLock;

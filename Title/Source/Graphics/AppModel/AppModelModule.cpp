@@ -11,4 +11,5 @@ void RegisterTitleAppModelModule() {
     ZKRF::LinkBaseClass<AssetConfigBinderResourceObject, BinderResourceObject>();
     ZKRF::NameClass<ModelLinkBinderResourceObject>(ZKRF_NAMES("ModelLinkBinderResourceObject"));
     ZKRF::LinkBaseClass<ModelLinkBinderResourceObject, BinderResourceObject>();
+    ZKRF::NameClass<AppFlverIblTextureGUIProxy>(ZKRF_NAMES("AppFlverIblTextureGUIProxy"));
 }

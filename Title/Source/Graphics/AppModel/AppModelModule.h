@@ -1,6 +1,7 @@
 // The application model layer's start-up registration, and the binder resources it names.
 #pragma once
 
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "Framework/Source/Resource/BinderResourceObject.h"
 
 // Asset configuration (".acb") and model link ("_m.mlb") binders: registered by name only; the
@@ -15,6 +16,13 @@ class ModelLinkBinderResourceObject : public BinderResourceObject {
 public:
     ZK_RESOURCE_RUNTIME_CLASS(ModelLinkBinderResourceObject)
     using BinderResourceObject::BinderResourceObject;
+};
+
+// The debug GUI's view of the model environment textures: only its runtime class, so the GUI can
+// find it by name.
+class AppFlverIblTextureGUIProxy {
+public:
+    ZKRF_DECLARE_RUNTIME_CLASS(AppFlverIblTextureGUIProxy)
 };
 
 // Names the classes above and links their base. Call it on the start-up thread after the

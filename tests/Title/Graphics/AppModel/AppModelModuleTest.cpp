@@ -22,6 +22,7 @@ TEST(AppModelModule, NamesTheModelBinderResourcesUnderTheBinderResource) {
     }
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("AssetConfigBinderResourceObject"),
               ZKRF::GetRuntimeClassOf<AssetConfigBinderResourceObject>());
+    EXPECT_EQ(ZKRF::FindRuntimeClassByName("AppFlverIblTextureGUIProxy"), AppFlverIblTextureGUIProxy::GetRuntimeClass());
 }
 
 }  // namespace AppModelModuleTest
