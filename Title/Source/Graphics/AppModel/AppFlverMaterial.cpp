@@ -330,7 +330,12 @@ zk_float32 AppFlverMaterial::FlickerValue(const AppFlverModelDC& dc) const {
     if (m_params.objectPhase != 0) phase += fold(reinterpret_cast<std::uintptr_t>(this)) * 0.01f;
     const zk_float32 phase2 =
         m_params.instancePhase != 0 ? fold(static_cast<std::uint32_t>(dc.instanceId)) * 0.01f : 0.0f;
+    // The curve comes from a parameter file: a time or minimum/maximum the noise cannot take (not
+    // finite, or past what its lattice can index) leaves the emissive unscaled.
+    constexpr zk_float32 kNoiseLimit = 4.0e18f;
     const FlickerNoise& n = Flicker();
+    const zk_float32 reach = std::fabs(time) * std::max(1.0f, static_cast<zk_float32>(std::pow(std::fabs(n.lacunarity), n.octaves)));
+    if (!(reach < kNoiseLimit) || !std::isfinite(curve[1]) || !std::isfinite(curve[2])) return 1.0f;
     // Each octave's amplitude is the previous one's times the gain; the sums scale the noise to 0..1.
     zk_float32 amplitudes = 0.0f, a = 1.0f;
     for (zk_int32 i = 0; i < n.octaves; ++i, a *= n.gain) amplitudes += a;

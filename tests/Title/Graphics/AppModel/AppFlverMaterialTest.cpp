@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/MallocFace.h"
 #include "Fixtures/MaterialChainBuilder.h"
@@ -301,7 +304,9 @@ TEST_F(AppMaterialTest, FlickerScalesTheEmissiveByItsRowsCurve) {
     material.SetShaderSystem(&system);
     ZKTest::ParamTableDescription d;
     // Minimum and maximum 0.5: the noise cannot move the value. Row 9 ranges 0..2.
-    d.rows = {CurveRow(7, 1.0f, 0.5f, 0.5f), CurveRow(9, 3.0f, 0.0f, 2.0f)};
+    d.rows = {CurveRow(7, 1.0f, 0.5f, 0.5f), CurveRow(9, 3.0f, 0.0f, 2.0f),
+              CurveRow(11, std::numeric_limits<zk_float32>::infinity(), 0.0f, 2.0f),
+              CurveRow(12, 1.0e30f, 0.0f, 2.0f)};
     const auto file = ZKTest::WriteParamTable(d);
     AppChrAppearanceTables tables;
     tables.emissive.SetData(file.bytes.data(), file.bytes.size());
@@ -330,8 +335,12 @@ TEST_F(AppMaterialTest, FlickerScalesTheEmissiveByItsRowsCurve) {
         EXPECT_GE(v, 0.0f);
         EXPECT_LE(v, 2.0f);
     }
-    // No row for the id: 1.
+    // No row for the id, or a curve the noise cannot take: 1.
     ASSERT_TRUE(Walk(emissive(8, 0)));
+    EXPECT_EQ(material.FlickerValue(dc), 1.0f);
+    ASSERT_TRUE(Walk(emissive(11, 0)));
+    EXPECT_EQ(material.FlickerValue(dc), 1.0f);
+    ASSERT_TRUE(Walk(emissive(12, 0)));
     EXPECT_EQ(material.FlickerValue(dc), 1.0f);
     system.SetAppearanceTables(nullptr);
 }
