@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Graphics/GradientNoise.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "KWLibBin/Mtd/MTDDocument.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderInfoTable.h"
+#include "Title/Source/Graphics/AppModel/AppMaterialParamHairSpecular.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/AppModel/MaterialTexAnim.h"
 
 namespace AppFlverMaterialParts {
 
@@ -250,6 +255,7 @@ zk_int32 AppFlverMaterial::SetExtension(const void* chainView) {
 }
 
 void AppFlverMaterial::OnMaterialData(MaterialData* data) {
+    m_infoFlag = false;
     m_blendMode = nullptr;
     m_alphaTex = nullptr;
     zk_uint32 bits = 0;
@@ -267,6 +273,18 @@ void AppFlverMaterial::OnMaterialData(MaterialData* data) {
         if (data->FindParam(u"g_FeatureRefraction") != nullptr) bits |= kRefraction;
         if (data->FindParam(u"g_FeatureWaterDepth") != nullptr) bits |= kWaterDepth;
         if (data->FindParam(u"g_FeatureMirror") != nullptr) bits |= kMirror;
+        // The info entry is the base shader's: an alpha variant ("...A") shares it.
+        const AppFlverShaderSystem* system = System();
+        const AppFlverShaderInfoTable* info = system != nullptr ? system->GetShaderInfo() : nullptr;
+        if (info != nullptr) {
+            std::u16string base(shader.data(), shader.size());
+            if (!base.empty() && base.back() == u'A') base.pop_back();
+            AppFlverShaderInfoRecord record;
+            if (info->Find(reinterpret_cast<const zk_wchar*>(base.c_str()), record)) {
+                if (record.envLitMode == 1 || record.envLitMode == 2) bits |= kInfoKind;
+                m_infoFlag = record.clothMatching;
+            }
+        }
     }
     flagWord = bits;
     flags[0] = (bits & kCloth) ? 1 : 0;
@@ -288,8 +306,81 @@ zk_int32 AppFlverMaterial::GetShaderPass(FlverModelDC* parameters) {
     return result;
 }
 
+const AppFlverShaderSystem* AppFlverMaterial::System() const {
+    return m_system != nullptr ? m_system : AppFlverShaderSystem::Current();
+}
+
+AppFlverMaterial::FlickerNoise& AppFlverMaterial::Flicker() {
+    static FlickerNoise settings;
+    return settings;
+}
+
+zk_float32 AppFlverMaterial::FlickerValue(const AppFlverModelDC& dc) const {
+    if (m_params.flickerId == 0) return 1.0f;
+    const AppFlverShaderSystem* system = System();
+    if (system == nullptr) return 1.0f;
+    const AppAppearanceRow row = system->GetEmissiveRow(m_params.flickerId);
+    // The curve is the row's first three floats: time scale, minimum, maximum.
+    if (row.data == nullptr || row.size < 12) return 1.0f;
+    zk_float32 curve[3];
+    std::memcpy(curve, row.data, sizeof curve);
+    const auto fold = [](std::uint64_t v) { return static_cast<zk_float32>(((v >> 16) ^ v) & 0xFFFFu); };
+    const zk_float32 time = curve[0] * dc.time;
+    zk_float32 phase = m_params.flickerPhase * 10.123f;
+    if (m_params.objectPhase != 0) phase += fold(reinterpret_cast<std::uintptr_t>(this)) * 0.01f;
+    const zk_float32 phase2 =
+        m_params.instancePhase != 0 ? fold(static_cast<std::uint32_t>(dc.instanceId)) * 0.01f : 0.0f;
+    // The curve comes from a parameter file: a time or minimum/maximum the noise cannot take (not
+    // finite, or past what its lattice can index) leaves the emissive unscaled.
+    constexpr zk_float32 kNoiseLimit = 4.0e18f;
+    const FlickerNoise& n = Flicker();
+    const zk_float32 reach = std::fabs(time) * std::max(1.0f, static_cast<zk_float32>(std::pow(std::fabs(n.lacunarity), n.octaves)));
+    if (!(reach < kNoiseLimit) || !std::isfinite(curve[1]) || !std::isfinite(curve[2])) return 1.0f;
+    // Each octave's amplitude is the previous one's times the gain; the sums scale the noise to 0..1.
+    zk_float32 amplitudes = 0.0f, a = 1.0f;
+    for (zk_int32 i = 0; i < n.octaves; ++i, a *= n.gain) amplitudes += a;
+    zk_float32 noise = 0.0f;
+    if (amplitudes > 0.0f) {
+        if (n.signedNoise)
+            noise = ZKGR::FractalNoise(time, phase, phase2, n.octaves, n.lacunarity, n.gain) / (amplitudes * 0.5f) * 0.5f +
+                    0.5f;
+        else
+            noise = ZKGR::Turbulence(time, phase, phase2, n.octaves, n.lacunarity, n.gain) / amplitudes;
+    }
+    return std::max(curve[1] + (curve[2] - curve[1]) * noise, 0.0f);
+}
+
+void AppFlverMaterial::SetEmissiveConstants(AppFlverModelDC& dc) const {
+    using namespace AppFlverMaterialParts;
+    const zk_float32 flicker = m_params.flickerId != 0 ? FlickerValue(dc) : 1.0f;
+    zk_float32 e[4];
+    SquaredColour(m_params.emissive, e);
+    const zk_float32 k = flicker * dc.emissiveBytes[std::min<zk_int32>(m_params.emissiveChannel, 1)] / 255.0f;
+    SetPS(dc.context, 77, e[0] * k, e[1] * k, e[2] * k, e[3] * k);
+    if (m_params.Has(10)) {
+        SquaredColour(m_params.emissive2, e);
+        SetPS(dc.context, 78, e[0] * flicker, e[1] * flicker, e[2] * flicker, e[3] * flicker);
+    }
+}
+
+void AppFlverMaterial::ApplyTextureScroll(AppFlverModelDC& dc) const {
+    for (zk_int32 i = 0; i < MaterialTexAnim::kRecordCount; ++i) {
+        if ((m_params.scrollMask & (1u << i)) == 0) continue;
+        const AppTextureScrollRecord& s = m_params.scroll[i];
+        MaterialTexAnim anim;
+        anim.scrollU = s.speedU;
+        anim.scrollV = s.speedV;
+        anim.target = s.channel;
+        anim.frameRate = s.stepPeriod;
+        anim.columns = s.columns;
+        anim.rows = s.rows;
+        anim.randomStart = s.random;
+        anim.Update(dc, dc.time, i);
+    }
+}
+
 zk_float32 AppFlverMaterial::GetDrawLimit() const {
-    const AppFlverShaderSystem* system = m_system != nullptr ? m_system : AppFlverShaderSystem::Current();
+    const AppFlverShaderSystem* system = System();
     if (system == nullptr) return MdlMaterial::GetDrawLimit();
     return system->GetMaterialDistance(m_params.distanceClass);
 }
@@ -301,10 +392,7 @@ bool AppFlverMaterial::NeedsInstanceSetup() const {
 void AppFlverMaterial::SetupInstance(FlverModelDC* parameters) {
     AppFlverModelDC* dc = AppFlverMaterialParts::AppData(parameters);
     if (dc == nullptr || !NeedsInstanceSetup() || dc->context == nullptr) return;
-    zk_float32 e[4];
-    AppFlverMaterialParts::SquaredColour(m_params.emissive, e);
-    const zk_float32 byte = dc->emissiveBytes[std::min<zk_int32>(m_params.emissiveChannel, 1)] / 255.0f;
-    AppFlverMaterialParts::SetPS(dc->context, 77, e[0] * byte, e[1] * byte, e[2] * byte, e[3] * byte);
+    SetEmissiveConstants(*dc);
 }
 
 bool AppFlverMaterial::Begin(zk_int32 variant, FlverModelDC* parameters) {
@@ -322,6 +410,7 @@ bool AppFlverMaterial::Begin(zk_int32 variant, FlverModelDC* parameters) {
     if (m_params.distanceClass != 0 && m_params.distanceClass < dc->minDistanceClass) return false;
     if (m_params.noShadowDepth && (dc->appFlags & 0x1000u)) return false;
     if (m_params.noPass2000 && (dc->appFlags & 0x2000u)) return false;
+    ApplyTextureScroll(*dc);
     if (!FlverMaterial::Begin(variant, parameters)) return false;
     IDrawContext* context = dc->context;
     SetConstants(dc);
@@ -401,16 +490,7 @@ void AppFlverMaterial::SetConstants(AppFlverModelDC* dc) {
         SetVS(c, 149, E[3], E[2], E[5], E[4]);
         SetPS(c, 76, E[8] * E[8] * E[11], E[9] * E[9] * E[11], E[10] * E[10] * E[11], E[11] * E[11]);
     }
-    if (p.Has(8)) {
-        zk_float32 e[4];
-        SquaredColour(p.emissive, e);
-        const zk_float32 byte = dc->emissiveBytes[std::min<zk_int32>(p.emissiveChannel, 1)] / 255.0f;
-        SetPS(c, 77, e[0] * byte, e[1] * byte, e[2] * byte, e[3] * byte);
-        if (p.Has(10)) {
-            SquaredColour(p.emissive2, e);
-            SetPS(c, 78, e[0], e[1], e[2], e[3]);
-        }
-    }
+    if (p.Has(8)) SetEmissiveConstants(*dc);
     if (p.Has(9)) SetPS(c, 56, p.pair[0], p.pair[1], 0, 0);
     if (p.Has(11) && p.spriteColumns != 0 && p.spriteRows != 0) {
         const zk_float32 cols = p.spriteColumns, rows = p.spriteRows;
@@ -583,7 +663,7 @@ MaterialParam* AppMaterialParamSpecular::Clone(ZKKR::ZKAllocator* allocator) con
 
 namespace AppFlverMaterialParts {
 
-enum class SolverKind { kPixelConstant, kSpecular, kBlendMode, kAlphaRef, kDepthBias, kBoolFlag, kDummy };
+enum class SolverKind { kPixelConstant, kSpecular, kBlendMode, kAlphaRef, kDepthBias, kBoolFlag, kDummy, kHair, kRim };
 
 struct SolverEntry {
     const char16_t* name;
@@ -606,6 +686,8 @@ constexpr SolverEntry kSolverTable[] = {
     {u"g_FeatureWaterDepth", SolverKind::kDummy, 0},
     {u"g_FeatureMirror", SolverKind::kDummy, 0},
     {u"g_FeatureIbl", SolverKind::kDummy, 0},
+    {u"g_HairSpecularOffset", SolverKind::kHair, 0},
+    {u"g_RimLightingIntensity", SolverKind::kRim, 0},
 };
 
 zk_float32 Component(const MaterialParamValue& v, zk_int32 i) {
@@ -665,6 +747,11 @@ MaterialParam* AppMtdMaterialParamSolver::CreateParam(const MTD::MTDParamAccesso
             return MaterialParam::Create<MaterialParamBoolFlag>(allocator, name, Component(value, 0) != 0.0f);
         case SolverKind::kDummy:
             return MaterialParam::Create<MaterialParamDummy>(allocator, name);
+        // Both read their values from the whole definition.
+        case SolverKind::kHair:
+            return MaterialParam::Create<AppMaterialParamHairSpecular>(allocator, &document, nullptr);
+        case SolverKind::kRim:
+            return MaterialParam::Create<AppMaterialParamRimLighting>(allocator, &document, nullptr);
     }
     return nullptr;
 }

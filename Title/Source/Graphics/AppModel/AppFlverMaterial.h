@@ -131,13 +131,33 @@ public:
     // The shader system whose distances and rows the material reads (the process's by default).
     void SetShaderSystem(AppFlverShaderSystem* system) { m_system = system; }
 
+    // The second flag of the shader's info entry (cloth matching), set when the MTD is bound.
+    bool GetInfoFlag() const { return m_infoFlag; }
+
+    // The process-wide flicker noise: octaves, lacunarity, gain and the signed-noise switch (off
+    // unless a debug setting turns it on).
+    struct FlickerNoise {
+        zk_int32 octaves = 3;
+        zk_float32 lacunarity = 2.0f;
+        zk_float32 gain = 0.5f;
+        bool signedNoise = false;
+    };
+    static FlickerNoise& Flicker();
+    // The emissive multiplier of the flicker id for this draw: 1 without an id or an emissive row.
+    zk_float32 FlickerValue(const AppFlverModelDC& dc) const;
+
 private:
     void SetConstants(AppFlverModelDC* dc);
+    const AppFlverShaderSystem* System() const;
+    // Writes the present texture-scroll records into the draw data's texture offsets.
+    void ApplyTextureScroll(AppFlverModelDC& dc) const;
+    void SetEmissiveConstants(AppFlverModelDC& dc) const;
 
     AppMaterialParams m_params;
     MaterialParam* m_blendMode = nullptr;
     MaterialParam* m_alphaTex = nullptr;
     AppFlverShaderSystem* m_system = nullptr;
+    bool m_infoFlag = false;
 };
 
 // MTD parameter objects of the application.

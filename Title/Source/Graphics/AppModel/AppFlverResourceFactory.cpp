@@ -211,6 +211,21 @@ MdlTexture* AppFlverResourceFactory::GetTexture(const zk_wchar* path) {
     return texture;
 }
 
+FlverMaterial* AppFlverResourceFactory::FindMaterialByName(const Flver::FlverModelData* model,
+                                                           const std::u16string& name, zk_int32* index) {
+    if (index != nullptr) *index = -1;
+    if (model == nullptr) return nullptr;
+    for (zk_uint32 i = 0; i < model->GetMaterialCount(); ++i) {
+        auto* material = dynamic_cast<FlverMaterial*>(model->GetMaterial(i));
+        if (material == nullptr) continue;
+        const ZKTX::ZKWString& n = material->GetName();
+        if (std::u16string(n.data(), n.size()) != name) continue;
+        if (index != nullptr) *index = static_cast<zk_int32>(i);
+        return material;
+    }
+    return nullptr;
+}
+
 AppFlverShaderGroup* AppFlverResourceFactory::GetShaderGroup(const std::u16string& name) {
     for (AppFlverShaderGroup* group : m_groups) {
         if (group->GetName() == name) return group;

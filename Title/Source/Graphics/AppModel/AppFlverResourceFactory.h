@@ -19,6 +19,10 @@ class TextureContainer;
 class AppFlverShaderGroup;
 class AppFlverShaderSystem;
 class AppFlverMaterial;
+class FlverMaterial;
+namespace Flver {
+class FlverModelData;
+}
 
 // A model texture found in a texture container: holds one reference of the container's texture.
 class FlverTexture : public MdlTexture {
@@ -89,6 +93,11 @@ public:
     zk_size_t GetShaderGroupCount() const { return m_groups.size(); }
     // Drops the shader groups; materials made earlier keep theirs only through their models.
     void Reset();
+
+    // The first material of the model named name (exact), with its index in index when given
+    // (-1 when none); null for no model or no such material.
+    static FlverMaterial* FindMaterialByName(const Flver::FlverModelData* model, const std::u16string& name,
+                                             zk_int32* index = nullptr);
 
     // The slot of a texture parameter name, or null for a name not in the table.
     static const TextureSlot* FindTextureSlot(const zk_wchar* parameterName);

@@ -411,6 +411,33 @@ void AppFlverShaderSystem::Purge() {
     for (AppFlverShaderReloadListener* l : listeners) l->OnShadersPurged();
 }
 
+namespace AppFlverShaderSystemParts {
+
+// Rows are read only from tables whose size is known, so every row found lies inside its file.
+AppAppearanceRow FindAppearanceRow(const ParamTable& table, zk_uint32 id) {
+    AppAppearanceRow row;
+    if (!table.IsLoaded() || table.GetSize() == ParamTable::kSizeUnknown) return row;
+    const ParamRowView view = table.GetRowById(id);
+    if (view.IsEmpty()) return row;
+    row.data = static_cast<const zk_uint8*>(view.data);
+    row.size = table.GetSize() - static_cast<zk_size_t>(row.data - table.GetData());
+    return row;
+}
+
+}  // namespace AppFlverShaderSystemParts
+
+AppAppearanceRow AppFlverShaderSystem::GetWetAspectRow(zk_uint32 id) const {
+    return m_appearance ? AppFlverShaderSystemParts::FindAppearanceRow(m_appearance->wetAspect, id) : AppAppearanceRow{};
+}
+
+AppAppearanceRow AppFlverShaderSystem::GetPhantomRow(zk_uint32 id) const {
+    return m_appearance ? AppFlverShaderSystemParts::FindAppearanceRow(m_appearance->phantom, id) : AppAppearanceRow{};
+}
+
+AppAppearanceRow AppFlverShaderSystem::GetEmissiveRow(zk_uint32 id) const {
+    return m_appearance ? AppFlverShaderSystemParts::FindAppearanceRow(m_appearance->emissive, id) : AppAppearanceRow{};
+}
+
 zk_float32 AppFlverShaderSystem::GetMaterialDistance(zk_int32 distanceClass) const {
     if (distanceClass < 0 || distanceClass >= kDistanceClassCount) distanceClass = kDistanceClassCount - 1;
     zk_float32 d = m_materialDistances[distanceClass];

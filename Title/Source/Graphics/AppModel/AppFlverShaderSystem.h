@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Graphics/Model/MdlMaterial.h"
 
 namespace ZKKR {
@@ -74,6 +75,21 @@ struct IblCubeRecord {
     ZKGR::ZKGfxRefPtr<ZKGR::ZKTextureCube> cube;  // null when the environment did not load
     Vector4 lightingVectors[3] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
     char tag[4] = {'F', 'I', 'B', 'L'};
+};
+
+// The three character appearance tables (wet aspect, phantom, emissive) as their owner hands them
+// to the shader system. A table without data has no rows.
+struct AppChrAppearanceTables {
+    ParamTable wetAspect;
+    ParamTable phantom;
+    ParamTable emissive;
+};
+
+// One appearance row: its data and the bytes of the table from there to the table's end, so a
+// reader can check that the fields it reads are inside.
+struct AppAppearanceRow {
+    const zk_uint8* data = nullptr;
+    zk_size_t size = 0;
 };
 
 class AppFlverShaderSystem;
@@ -170,6 +186,15 @@ public:
     // Whether the graphics allocator's free size is below kPurgeThreshold.
     bool NeedsPurge() const;
 
+    // The appearance tables stay their owner's; it takes them back (null) before freeing them.
+    void SetAppearanceTables(const AppChrAppearanceTables* tables) { m_appearance = tables; }
+    const AppChrAppearanceTables* GetAppearanceTables() const { return m_appearance; }
+    // The row of that id, or null data when no tables are attached, the table has no data or no
+    // such row.
+    AppAppearanceRow GetWetAspectRow(zk_uint32 id) const;
+    AppAppearanceRow GetPhantomRow(zk_uint32 id) const;
+    AppAppearanceRow GetEmissiveRow(zk_uint32 id) const;
+
     zk_float32 GetMaterialDistance(zk_int32 distanceClass) const;
     void SetDrawDistanceBias(zk_float32 bias) { m_drawDistanceBias = bias; }
     void SetDefaultCheapDistance(zk_float32 v) { m_defaultCheapDistance = v == 0.0f ? 50.0f : v; }
@@ -247,4 +272,5 @@ private:
     const AppFlverShaderNameResolver* m_resolver = nullptr;
     std::unique_ptr<AppFlverShaderInfoTable> m_shaderInfo;
     AppFlverModelShaderReplacer* m_replacers[kReplacerCount] = {};
+    const AppChrAppearanceTables* m_appearance = nullptr;
 };

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/MallocFace.h"
 #include "Fixtures/MaterialChainBuilder.h"
 #include "Fixtures/MtdWriter.h"
+#include "Fixtures/ParamTableWriter.h"
 #include "Title/Graphics/Model/ModelTestSupport.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/AppModel/AppMaterialParamHairSpecular.h"
 
 namespace AppFlverMaterialTest {
 
@@ -261,6 +266,125 @@ TEST(AppMaterialDistance, DrawLimitIsTheSystemsDistanceOfTheClass) {
     const auto chain = TypeZero(0, 0, 3);
     ASSERT_TRUE(m.SetExtendedChain(chain.data(), chain.size()));
     EXPECT_EQ(m.GetDrawLimit(), 20.0f);
+}
+
+ZKTest::ParamTableRow CurveRow(zk_uint32 id, zk_float32 scale, zk_float32 low, zk_float32 high) {
+    ZKTest::ParamTableRow row;
+    row.id = id;
+    for (zk_float32 f : {scale, low, high}) {
+        zk_uint8 b[4];
+        std::memcpy(b, &f, 4);
+        row.data.insert(row.data.end(), b, b + 4);
+    }
+    return row;
+}
+
+TEST(AppAppearanceRows, RowsOnlyFromAttachedLoadedTables) {
+    AppFlverShaderSystem system;
+    EXPECT_EQ(system.GetEmissiveRow(5).data, nullptr);  // no tables attached
+    ZKTest::ParamTableDescription d;
+    d.rows = {CurveRow(5, 1, 2, 3)};
+    const auto file = ZKTest::WriteParamTable(d);
+    AppChrAppearanceTables tables;
+    tables.emissive.SetData(file.bytes.data(), file.bytes.size());
+    system.SetAppearanceTables(&tables);
+    const AppAppearanceRow row = system.GetEmissiveRow(5);
+    ASSERT_NE(row.data, nullptr);
+    EXPECT_EQ(row.data, file.bytes.data() + file.dataOffsets[0]);
+    EXPECT_EQ(row.size, file.bytes.size() - file.dataOffsets[0]);
+    EXPECT_EQ(system.GetEmissiveRow(6).data, nullptr);    // no such row
+    EXPECT_EQ(system.GetWetAspectRow(5).data, nullptr);   // that table is not loaded
+    EXPECT_EQ(system.GetPhantomRow(5).data, nullptr);
+    system.SetAppearanceTables(nullptr);
+    EXPECT_EQ(system.GetEmissiveRow(5).data, nullptr);
+}
+
+TEST_F(AppMaterialTest, FlickerScalesTheEmissiveByItsRowsCurve) {
+    AppFlverShaderSystem system;
+    material.SetShaderSystem(&system);
+    ZKTest::ParamTableDescription d;
+    // Minimum and maximum 0.5: the noise cannot move the value. Row 9 ranges 0..2.
+    d.rows = {CurveRow(7, 1.0f, 0.5f, 0.5f), CurveRow(9, 3.0f, 0.0f, 2.0f),
+              CurveRow(11, std::numeric_limits<zk_float32>::infinity(), 0.0f, 2.0f),
+              CurveRow(12, 1.0e30f, 0.0f, 2.0f)};
+    const auto file = ZKTest::WriteParamTable(d);
+    AppChrAppearanceTables tables;
+    tables.emissive.SetData(file.bytes.data(), file.bytes.size());
+    system.SetAppearanceTables(&tables);
+    const auto emissive = [](std::uint32_t id, std::uint32_t instancePhase) {
+        MaterialChainBuilder b;
+        b.Record(8, 101).Float(1).Float(1).Float(1).Float(1).Word(0).Word(id).Word(0).Word(0).Word(instancePhase);
+        b.Record(10).Float(1).Float(1).Float(1).Float(1);
+        return b.Build();
+    };
+    ASSERT_TRUE(Walk(emissive(7, 0)));
+    EXPECT_FALSE(material.NeedsInstanceSetup());
+    ASSERT_TRUE(material.Begin(0, &dc));
+    ASSERT_TRUE(FindPS(77) && FindPS(78));
+    EXPECT_EQ(FindPS(77)->v, (std::vector<zk_float32>{0.5f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(FindPS(78)->v, (std::vector<zk_float32>{0.5f, 0.5f, 0.5f, 0.5f}));
+    material.End(&dc);
+
+    // The turbulence is scaled into 0..1, so the value stays inside the row's range.
+    ASSERT_TRUE(Walk(emissive(9, 1)));
+    EXPECT_TRUE(material.NeedsInstanceSetup());
+    for (zk_float32 t : {0.0f, 0.37f, 1.9f, 12.5f}) {
+        dc.time = t;
+        dc.instanceId = static_cast<zk_int32>(t * 1000);
+        const zk_float32 v = material.FlickerValue(dc);
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 2.0f);
+    }
+    // No row for the id, or a curve the noise cannot take: 1.
+    ASSERT_TRUE(Walk(emissive(8, 0)));
+    EXPECT_EQ(material.FlickerValue(dc), 1.0f);
+    ASSERT_TRUE(Walk(emissive(11, 0)));
+    EXPECT_EQ(material.FlickerValue(dc), 1.0f);
+    ASSERT_TRUE(Walk(emissive(12, 0)));
+    EXPECT_EQ(material.FlickerValue(dc), 1.0f);
+    system.SetAppearanceTables(nullptr);
+}
+
+TEST_F(AppMaterialTest, TextureScrollRecordsMoveTheirChannelsOffsets) {
+    MaterialChainBuilder b;
+    b.Record(100).Float(0.1f).Float(0.0f);                                    // channel 0, scrolling
+    b.Record(101, 102).Float(0).Float(0).Float(1.0f).Word(4).Word(2).Word(0); // channel 3, flip-book
+    b.Record(107).Float(5.0f).Float(5.0f);                                    // skipped
+    ASSERT_TRUE(Walk(b.Build()));
+    EXPECT_EQ(P().scrollMask, 0x3u);
+    dc.time = 6.0f;  // flip-book frame 6 of 4 x 2
+    ASSERT_TRUE(material.Begin(0, &dc));
+    EXPECT_FLOAT_EQ(dc.textureOffsets[0][0], 0.6f);
+    EXPECT_EQ(dc.textureOffsets[0][1], 0.0f);
+    EXPECT_EQ(dc.textureOffsets[3][0], 0.5f);
+    EXPECT_EQ(dc.textureOffsets[3][1], 0.5f);
+    EXPECT_EQ(dc.textureTransformMask, 0x3u);
+    EXPECT_EQ(dc.textureReplaceMask, 0x2u);
+}
+
+TEST_F(AppMaterialTest, SolverMakesHairAndRimLightingFromTheWholeDefinition) {
+    ZKTest::MtdDescription d;
+    d.shader = "N:\\shader\\Flver_HairIbl.fx";
+    d.params.push_back({"g_HairSpecularOffset", "float2", ZKTest::MtdParam::kF32, {1, 2}});
+    d.params.push_back({"g_HairSpecularPower", "float2", ZKTest::MtdParam::kF32, {3, 5}});
+    d.params.push_back({"g_RimLightingIntensity", "float", ZKTest::MtdParam::kF32, {0.5f}});
+    const auto bytes = ZKTest::WriteMtd(d);
+    AppMtdMaterialParamSolver solver;
+    MaterialData* data = MaterialData::Create(&heap);
+    data->AddRef();
+    ASSERT_TRUE(data->Parse(bytes.data(), static_cast<zk_uint32>(bytes.size()), &solver));
+    bool hair = false, rim = false;
+    for (MaterialParam* p : data->GetParams()) {
+        if (auto* h = dynamic_cast<AppMaterialParamHairSpecular*>(p)) {
+            hair = true;
+            EXPECT_EQ(h->GetValues()[6], 3.0f);
+            EXPECT_EQ(h->GetValues()[7], 5.0f);
+        }
+        rim = rim || dynamic_cast<AppMaterialParamRimLighting*>(p) != nullptr;
+    }
+    EXPECT_TRUE(hair);
+    EXPECT_TRUE(rim);
+    data->Unref();
 }
 
 }  // namespace AppFlverMaterialTest

@@ -110,6 +110,12 @@ TEST_F(ResourceFactoryTest, ModelMaterialsTakeTheirMtdElseDefaultElseTheFallback
         EXPECT_EQ(GroupOf(body), c.bodyGroup) << c.mtds.size();
         EXPECT_EQ(GroupOf(arm), c.armGroup) << c.mtds.size();
         EXPECT_EQ(body->GetMaterialData() != nullptr, c.bodyHasMtd) << c.mtds.size();
+        zk_int32 index = 7;
+        EXPECT_EQ(AppFlverResourceFactory::FindMaterialByName(model.GetFlver(0), u"Arm", &index), arm);
+        EXPECT_EQ(index, 1);
+        EXPECT_EQ(AppFlverResourceFactory::FindMaterialByName(model.GetFlver(0), u"Leg", &index), nullptr);
+        EXPECT_EQ(index, -1);
+        EXPECT_EQ(AppFlverResourceFactory::FindMaterialByName(nullptr, u"Arm"), nullptr);
         // One group per name, and the model's own container is off the stack once the build is done.
         EXPECT_EQ(factory.GetShaderGroupCount(), c.bodyGroup == c.armGroup ? 1u : 2u);
         EXPECT_EQ(factory.GetTextureContainerDepth(), 1u);  // only the factory's defaults

@@ -6,7 +6,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "Fixtures/MtdWriter.h"
 #include "Fixtures/ShaderBinderWriter.h"
+#include "Title/Source/Graphics/AppModel/AppFlverMaterial.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelShaderReplacer.h"
 
@@ -283,6 +285,39 @@ TEST_F(ShaderSystemTest, ReplacersMapSourceGroupsToTheirVariants) {
     EXPECT_EQ(system.GetReplacer(5), nullptr);
     system.Finalize();
     EXPECT_EQ(system.GetReplacer(0), nullptr);
+}
+
+TEST_F(ShaderSystemTest, MaterialsTakeTheKindBitAndFlagFromTheirBaseShadersInfo) {
+    ZKTest::ShaderBinderWriter w;
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n<Root><ShaderList>"
+        "<Shader Name=\"Flver_X\" VS=\"V\" PS=\"P\" EnvLitMode=\"SH\" ClothMatching=\"1\"/>"
+        "<Shader Name=\"Flver_H\" VS=\"V\" PS=\"P\" EnvLitMode=\"Hemi\"/>"
+        "<Shader Name=\"Flver_G\" VS=\"V\" PS=\"P\" EnvLitMode=\"GI\" ClothMatching=\"true\"/>"
+        "</ShaderList></Root>";
+    w.AddEntry("Shader\\FlverShaderInfo.xml", ZKTest::Bytes(xml.begin(), xml.end()));
+    Start(w);
+    struct Case {
+        const char* shader;
+        bool kindBit, flag;
+    };
+    const Case cases[] = {
+        {"Flver_XA", true, true}, {"Flver_H", true, false}, {"Flver_G", false, true}, {"Flver_Q", false, false}};
+    for (const Case& c : cases) {
+        ZKTest::MtdDescription d;
+        d.shader = std::string("N:\\shader\\") + c.shader + ".fx";
+        const auto bytes = ZKTest::WriteMtd(d);
+        MaterialData* data = MaterialData::Create(&heap);
+        data->AddRef();
+        ASSERT_TRUE(data->Parse(bytes.data(), static_cast<zk_uint32>(bytes.size()), nullptr));
+        AppFlverMaterial material(&heap, ZKTX::ZKWString(u"m"));
+        material.SetShaderSystem(&system);
+        material.SetMaterialData(data);
+        EXPECT_EQ((material.GetFlagWord() & AppFlverMaterial::kInfoKind) != 0, c.kindBit) << c.shader;
+        EXPECT_EQ(material.GetInfoFlag(), c.flag) << c.shader;
+        material.SetMaterialData(nullptr);
+        data->Unref();
+    }
 }
 
 }  // namespace AppFlverShaderSystemTest

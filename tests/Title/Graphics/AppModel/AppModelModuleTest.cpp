@@ -4,7 +4,10 @@
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "Fixtures/AppModelDataWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Source/Graphics/AppModel/AcbFileCap.h"
 
 namespace AppModelModuleTest {
 
@@ -23,6 +26,23 @@ TEST(AppModelModule, NamesTheModelBinderResourcesUnderTheBinderResource) {
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("AssetConfigBinderResourceObject"),
               ZKRF::GetRuntimeClassOf<AssetConfigBinderResourceObject>());
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("AppFlverIblTextureGUIProxy"), AppFlverIblTextureGUIProxy::GetRuntimeClass());
+    const ZKRF::ZKRuntimeClass* acb = ZKRF::FindRuntimeClassByName("AcbFileCap");
+    ASSERT_NE(acb, nullptr);
+    EXPECT_EQ(acb->GetBaseClass(), ZKRF::FindRuntimeClassByName("FileResourceObject"));
+}
+
+TEST(AppModelModule, AcbFileCapHoldsTheConfigOfAGoodFileOnly) {
+    ZKTest::AcbSpec spec;
+    spec.entries.push_back({u"model/abc.sib", 2, {}});
+    ZKTest::Bytes file = ZKTest::WriteAcbFile(spec);
+    AcbFileCap cap(reinterpret_cast<const zk_wchar*>(u"gamedata:/model/abc.acb"), GetSystemHeapAllocator());
+    ASSERT_TRUE(cap.OnFileRead(file.data(), static_cast<zk_uint32>(file.size())));
+    EXPECT_NE(cap.GetAssetConfig().FindEntry(u"ABC.SIB"), nullptr);
+    EXPECT_GT(cap.GetMainMemorySize(), 0u);
+    file[4] = 1;  // a version this reader does not know
+    EXPECT_FALSE(cap.OnFileRead(file.data(), static_cast<zk_uint32>(file.size())));
+    EXPECT_EQ(cap.GetAssetConfig().GetEntryCount(), 0u);
+    EXPECT_FALSE(cap.OnFileRead(nullptr, 0));
 }
 
 }  // namespace AppModelModuleTest
