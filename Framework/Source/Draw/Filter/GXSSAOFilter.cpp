@@ -214,7 +214,9 @@ void GXSSAOFilter::OcclusionLevel(Frame& frame, zk_int32 level, Pattern pattern,
     const zk_float32 radius = frame.p.sampleRadius[level];
     if (blur > 0.0f) {
         ZKGR::ZKTexture2D* work = m_services->GetWorkTexture(workIndex);
-        if (OcclusionPass(frame, u"ScreenSpaceAO.fpo", depth, radius, pattern, SurfaceOf(work)))
+        OcclusionPass(frame, u"ScreenSpaceAO.fpo", depth, radius, pattern, SurfaceOf(work));
+        // The manager's blur draws into the current target when given none: never let it.
+        if (work != nullptr && occlusion != nullptr)
             m_services->GaussianBlur(frame.context, work, blur, SurfaceOf(occlusion));
     } else {
         OcclusionPass(frame, u"ScreenSpaceAO.fpo", depth, radius, pattern, SurfaceOf(occlusion));
