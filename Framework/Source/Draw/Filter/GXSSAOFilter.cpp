@@ -16,10 +16,10 @@ namespace GXSSAOFilterDetail {
 
 using namespace GXFilterStates;
 
-constexpr zk_uint32 kClampPoint[] = {kAddressU,  kAddressClamp, kAddressV,      kAddressClamp, kMinFilter,
-                                     kFilterPoint, kMagFilter,  kFilterPoint, kMaxAnisotropy, 1};
-constexpr zk_uint32 kClampLinear[] = {kAddressU,   kAddressClamp, kAddressV,       kAddressClamp, kMinFilter,
-                                      kFilterLinear, kMagFilter,  kFilterLinear, kMaxAnisotropy, 1};
+constexpr zk_uint32 kClampPoint[] = {kAddressU,    kAddressClamp, kAddressV,    kAddressClamp,  kMinFilter,
+                                     kFilterPoint, kMagFilter,    kFilterPoint, kMaxAnisotropy, 1};
+constexpr zk_uint32 kClampLinear[] = {kAddressU,     kAddressClamp, kAddressV,     kAddressClamp,  kMinFilter,
+                                      kFilterLinear, kMagFilter,    kFilterLinear, kMaxAnisotropy, 1};
 constexpr zk_uint32 kPassStates[] = {kDepthTest, 0, kAlphaBlend, 0, kAlphaTest, 0, kCull, kCullNone};
 
 constexpr zk_float32 kInvSqrtTwoPi = 0.3989422804f;
@@ -39,7 +39,9 @@ ZKGR::ZKSurface* SurfaceOf(ZKGR::ZKTexture2D* texture) {
     return texture != nullptr ? texture->GetSurface(0) : nullptr;
 }
 
-ZKGR::ZKTexture2D* TextureOf(Texture2D* holder) { return holder != nullptr ? holder->GetTexture2D() : nullptr; }
+ZKGR::ZKTexture2D* TextureOf(Texture2D* holder) {
+    return holder != nullptr ? holder->GetTexture2D() : nullptr;
+}
 
 // Bilateral taps (x * width / w, y * width / h, gaussian(x, y), 0).
 void BilateralTaps(const zk_float32 (*taps)[2], zk_int32 count, zk_float32 width, zk_float32 w, zk_float32 h,
@@ -67,7 +69,9 @@ struct GXSSAOFilter::Frame {
 GXSSAOFilter::GXSSAOFilter(GXFilterServices* services, RenderTargetPool* pool, ZKKR::ZKAllocator* allocator)
     : m_services(services), m_pool(pool), m_result(allocator) {}
 
-GXSSAOFilter::~GXSSAOFilter() { Finalize(); }
+GXSSAOFilter::~GXSSAOFilter() {
+    Finalize();
+}
 
 bool GXSSAOFilter::Initialize(zk_uint32 width, zk_uint32 height) {
     Finalize();
@@ -109,7 +113,8 @@ ZKGR::ZKTexture2D* GXSSAOFilter::GetDepthTarget(zk_int32 level) const {
 }
 
 ZKGR::ZKTexture2D* GXSSAOFilter::GetOcclusionTarget(zk_int32 level) const {
-    return level >= 0 && level < kGXSSAOLevelCount ? GXSSAOFilterDetail::TextureOf(m_occlusion[level]) : nullptr;
+    return level >= 0 && level < kGXSSAOLevelCount ? GXSSAOFilterDetail::TextureOf(m_occlusion[level])
+                                                   : nullptr;
 }
 
 void GXSSAOFilter::RegisterTunables(MetaInfoRegistry& registry) {
@@ -118,8 +123,8 @@ void GXSSAOFilter::RegisterTunables(MetaInfoRegistry& registry) {
     registry.AddParameter(group, "Alpha", MetaInfoFloat(&parameters.alpha, 0.0f, 1.0f, 0.01f, 1.0f), 0, 1, 1);
 }
 
-bool GXSSAOFilter::Record(GXDrawCommandList* list, zk_uint32 key, zk_uint32 subKey, ZKGR::ZKTexture2D* fullDepth,
-                          ZKGR::ZKTexture2D* halfDepth) {
+bool GXSSAOFilter::Record(GXDrawCommandList* list, zk_uint32 key, zk_uint32 subKey,
+                          ZKGR::ZKTexture2D* fullDepth, ZKGR::ZKTexture2D* halfDepth) {
     if (m_initialized == 0 || list == nullptr) return false;
     const GXSSAOCommand command{fullDepth, halfDepth, parameters};
     return GXFilterRecord::RecordDraw(list, this, key, subKey, command);
@@ -134,8 +139,9 @@ void GXSSAOFilter::SamplePattern(bool patternB, zk_float32 r, zk_float32 out[8][
                                 {-r, -r, 0.7071f, 1.4142135f},
                                 {r, r, 0.7071f, 1.4142135f},
                                 {r, -r, 0.7071f, 1.4142135f}};
-    const zk_float32 b[8][4] = {{-r, 0, 1, 1},       {0, r, 1, 1},       {r, 0, 1, 1},       {0, -r, 1, 1},
-                                {-2 * r, 0, 0.5f, 2}, {0, 2 * r, 0.5f, 2}, {2 * r, 0, 0.5f, 2}, {0, -2 * r, 0.5f, 2}};
+    const zk_float32 b[8][4] = {{-r, 0, 1, 1},       {0, r, 1, 1},         {r, 0, 1, 1},
+                                {0, -r, 1, 1},       {-2 * r, 0, 0.5f, 2}, {0, 2 * r, 0.5f, 2},
+                                {2 * r, 0, 0.5f, 2}, {0, -2 * r, 0.5f, 2}};
     const zk_float32(*from)[4] = patternB ? b : a;
     for (int i = 0; i < 8; ++i)
         for (int c = 0; c < 4; ++c) out[i][c] = from[i][c];
@@ -143,11 +149,12 @@ void GXSSAOFilter::SamplePattern(bool patternB, zk_float32 r, zk_float32 out[8][
 
 void GXSSAOFilter::Draw(GXDrawExecContext* context, const zk_uint32* passRecord) {
     const auto* command = GXFilterRecord::Unpack<GXSSAOCommand>(passRecord);
-    if (context == nullptr || context->drawContext == nullptr || command == nullptr || m_services == nullptr ||
-        m_initialized == 0)
+    if (context == nullptr || context->drawContext == nullptr || command == nullptr ||
+        m_services == nullptr || m_initialized == 0)
         return;
     const Matrix44& projection = context->drawContext->GetProjectionMatrix();
-    Frame frame{context->drawContext, *command, command->parameters, projection.row[2].z, projection.row[3].z};
+    Frame frame{context->drawContext, *command, command->parameters, projection.row[2].z,
+                projection.row[3].z};
     DrawFrame(frame);
 }
 
@@ -171,7 +178,8 @@ void GXSSAOFilter::DrawFrame(Frame& frame) const {
     if (eighth || quarter)
         DepthPass(frame, u"DepthScale2x2_Max.fpo", halfDepth, TextureOf(m_depth[kGXSSAOQuarter]));
     if (eighth)
-        DepthPass(frame, u"DepthScale2x2.fpo", TextureOf(m_depth[kGXSSAOQuarter]), TextureOf(m_depth[kGXSSAOEighth]));
+        DepthPass(frame, u"DepthScale2x2.fpo", TextureOf(m_depth[kGXSSAOQuarter]),
+                  TextureOf(m_depth[kGXSSAOEighth]));
 
     if (eighth) OcclusionLevel(frame, kGXSSAOEighth, kPatternA, 3);
     if (quarter) OcclusionLevel(frame, kGXSSAOQuarter, kPatternA, 2);
@@ -258,7 +266,8 @@ bool GXSSAOFilter::DepthPass(Frame& frame, const zk_wchar* shader, ZKGR::ZKTextu
 }
 
 bool GXSSAOFilter::OcclusionPass(Frame& frame, const zk_wchar* shader, ZKGR::ZKTexture2D* source,
-                                 zk_float32 sampleRadius, Pattern pattern, ZKGR::ZKSurface* destination) const {
+                                 zk_float32 sampleRadius, Pattern pattern,
+                                 ZKGR::ZKSurface* destination) const {
     using namespace GXSSAOFilterDetail;
     if (source == nullptr || !BeginPass(frame, shader, destination)) return false;
     const GXSSAOParameters& p = frame.p;
@@ -288,10 +297,11 @@ bool GXSSAOFilter::CombinePass(Frame& frame, ZKGR::ZKSurface* destination) const
     using namespace GXSSAOFilterDetail;
     const GXSSAOParameters& p = frame.p;
     const bool eighth = p.levelWeight[kGXSSAOEighth] > 0.0f;
-    if (!BeginPass(frame, eighth ? u"CombineAO3Texture.fpo" : u"CombineAOTexture.fpo", destination)) return false;
+    if (!BeginPass(frame, eighth ? u"CombineAO3Texture.fpo" : u"CombineAOTexture.fpo", destination))
+        return false;
     const zk_float32 c33[4] = {p.curve1, p.curve2, 0.0f, 0.0f};
-    const zk_float32 c34[4] = {p.levelWeight[kGXSSAOHalf], p.levelWeight[kGXSSAOQuarter], p.levelWeight[kGXSSAOEighth],
-                               1.0f};
+    const zk_float32 c34[4] = {p.levelWeight[kGXSSAOHalf], p.levelWeight[kGXSSAOQuarter],
+                               p.levelWeight[kGXSSAOEighth], 1.0f};
     frame.context->SetPixelShaderConstantF(33, 1, c33);
     frame.context->SetPixelShaderConstantF(34, 1, c34);
     ZKGR::ZKTexture2D* white = m_services->GetDefaultTexture(kWhiteTexture);
@@ -325,7 +335,8 @@ void GXSSAOFilter::BilateralBlur(Frame& frame, ZKGR::ZKTexture2D* image) const {
     if (p.fourTapBilateral != 0) {
         ZKGR::ZKTexture2D* scratch = TextureOf(m_depth[kGXSSAOHalf]);
         ZKGR::ZKTexture2D* source = image;
-        if (p.bilateralWidth2 > 0.0f && FourTapPass(frame, p.bilateralWidth2, true, image, SurfaceOf(scratch)))
+        if (p.bilateralWidth2 > 0.0f &&
+            FourTapPass(frame, p.bilateralWidth2, true, image, SurfaceOf(scratch)))
             source = scratch;
         FourTapPass(frame, p.bilateralWidth1, false, source, result);
         return;

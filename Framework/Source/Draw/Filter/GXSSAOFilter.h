@@ -38,7 +38,7 @@ struct GXSSAOParameters {
     zk_float32 curve2 = -0.9f;
     zk_float32 levelWeight[kGXSSAOLevelCount] = {1.7f, 0.7f, 0.0f};  // a level runs only when > 0
     zk_float32 levelBlur[kGXSSAOLevelCount] = {0.0f, 0.0f, 0.0f};    // Gaussian blur width; 0 none
-    zk_float32 bilateralWidth1 = 2.0f;  // 0 disables the bilateral blur
+    zk_float32 bilateralWidth1 = 2.0f;                               // 0 disables the bilateral blur
     zk_float32 bilateralWidth2 = 2.0f;  // the diagonal pass of the four-tap blur; 0 disables it
     zk_uint8 fourTapBilateral = 1;
 };
@@ -88,8 +88,8 @@ private:
     void EndPass(Frame& frame) const;
     bool DepthPass(Frame& frame, const zk_wchar* shader, ZKGR::ZKTexture2D* source,
                    ZKGR::ZKTexture2D* destination) const;
-    bool OcclusionPass(Frame& frame, const zk_wchar* shader, ZKGR::ZKTexture2D* source, zk_float32 sampleRadius,
-                       Pattern pattern, ZKGR::ZKSurface* destination) const;
+    bool OcclusionPass(Frame& frame, const zk_wchar* shader, ZKGR::ZKTexture2D* source,
+                       zk_float32 sampleRadius, Pattern pattern, ZKGR::ZKSurface* destination) const;
     bool CombinePass(Frame& frame, ZKGR::ZKSurface* destination) const;
     bool FourTapPass(Frame& frame, zk_float32 width, bool diagonal, ZKGR::ZKTexture2D* source,
                      ZKGR::ZKSurface* destination) const;

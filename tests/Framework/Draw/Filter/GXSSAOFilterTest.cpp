@@ -68,7 +68,8 @@ public:
     }
     bool PopDepthStencil() override { return true; }
     void SetPixelShaderConstantF(zk_uint32 start, zk_uint32 count, const zk_float32* data) override {
-        for (zk_uint32 i = 0; i < count; ++i) current.constants[start + i].assign(data + 4 * i, data + 4 * i + 4);
+        for (zk_uint32 i = 0; i < count; ++i)
+            current.constants[start + i].assign(data + 4 * i, data + 4 * i + 4);
     }
     bool SetTexture(zk_int32 sampler, ZKGR::ZKTextureBase* texture) override {
         if (sampler >= 0 && sampler < 3) current.samplers[sampler] = Name(texture);
@@ -120,7 +121,8 @@ public:
         const std::string n = Narrow(name);
         if (names.count(n) == 0) return nullptr;
         auto& shader = m_pixel[n];
-        if (!shader) shader.Reset(ZKGR::NewGfxObject<ZKGR::ZKPixelShader>(m_allocator, m_device, m_allocator));
+        if (!shader)
+            shader.Reset(ZKGR::NewGfxObject<ZKGR::ZKPixelShader>(m_allocator, m_device, m_allocator));
         if (context != nullptr) context->names[shader.Get()] = n;
         return shader.Get();
     }
@@ -140,7 +142,9 @@ public:
         auto* pc = static_cast<PassContext*>(c);
         pc->Blur(pc->Name(source), radius, pc->Name(target));
     }
-    ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 index) const override { return index == 0 ? white : nullptr; }
+    ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 index) const override {
+        return index == 0 ? white : nullptr;
+    }
 
     std::set<std::string> names;
     PassContext* context = nullptr;
@@ -156,11 +160,16 @@ public:
     ZKGR::ZKGfxRefPtr<ZKGR::ZKVertexShader> vertex;
 };
 
-const std::set<std::string> kAllPrograms = {
-    "DepthScale2x2_ConvertLinear.fpo", "DepthConverLinear.fpo",    "DepthScale2x2_Max.fpo",
-    "DepthScale2x2.fpo",               "ScreenSpaceAO.fpo",        "ScreenSpaceAOAndCombine.fpo",
-    "CombineAOTexture.fpo",            "CombineAO3Texture.fpo",    "BilateralBlurAO4.fpo",
-    "BilateralBlurAOWithDepthNormal.fpo"};
+const std::set<std::string> kAllPrograms = {"DepthScale2x2_ConvertLinear.fpo",
+                                            "DepthConverLinear.fpo",
+                                            "DepthScale2x2_Max.fpo",
+                                            "DepthScale2x2.fpo",
+                                            "ScreenSpaceAO.fpo",
+                                            "ScreenSpaceAOAndCombine.fpo",
+                                            "CombineAOTexture.fpo",
+                                            "CombineAO3Texture.fpo",
+                                            "BilateralBlurAO4.fpo",
+                                            "BilateralBlurAOWithDepthNormal.fpo"};
 
 constexpr zk_uint32 kWidth = 320, kHeight = 160;
 
@@ -256,7 +265,8 @@ protected:
 void ExpectConstant(const Pass& pass, zk_uint32 reg, std::vector<zk_float32> expected) {
     auto it = pass.constants.find(reg);
     ASSERT_NE(it, pass.constants.end()) << pass.Line() << " c" << reg;
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(it->second[i], expected[i], 1e-5f) << pass.Line() << " c" << reg << "." << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(it->second[i], expected[i], 1e-5f) << pass.Line() << " c" << reg << "." << i;
 }
 
 TEST_F(SSAO, InitializeTakesSixPooledTargetsAndFinalizeGivesThemBack) {
@@ -269,7 +279,8 @@ TEST_F(SSAO, InitializeTakesSixPooledTargetsAndFinalizeGivesThemBack) {
     ASSERT_EQ(entries.size(), 6u);
     const zk_int32 sizes[6][2] = {{160, 80}, {80, 40}, {40, 20}, {160, 80}, {80, 40}, {40, 20}};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(entries[i].key, (RenderTargetPool::Key{sizes[i][0], sizes[i][1], kGXFormatA8R8G8B8, 1})) << i;
+        EXPECT_EQ(entries[i].key, (RenderTargetPool::Key{sizes[i][0], sizes[i][1], kGXFormatA8R8G8B8, 1}))
+            << i;
     }
     EXPECT_EQ(m_filter->GetOcclusionTarget(kGXSSAOHalf)->GetWidth(), 160u);
     EXPECT_EQ(m_filter->GetResult().GetWidth(), 160u);
@@ -306,16 +317,25 @@ TEST_F(SSAO, PathsRunTheirPassesInOrder) {
         std::vector<std::string> passes;
     };
     const std::vector<Case> cases = {
-        {"defaults: single level", [](GXSSAOParameters&) {}, false,
-         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ", "ScreenSpaceAO.fpo > occQ",
-          "ScreenSpaceAOAndCombine.fpo > work0", "BilateralBlurAO4.fpo > depthH", "BilateralBlurAO4.fpo > result"}},
-        {"half-size depth given", [](GXSSAOParameters&) {}, true,
+        {"defaults: single level",
+         [](GXSSAOParameters&) {},
+         false,
+         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ",
+          "ScreenSpaceAO.fpo > occQ", "ScreenSpaceAOAndCombine.fpo > work0", "BilateralBlurAO4.fpo > depthH",
+          "BilateralBlurAO4.fpo > result"}},
+        {"half-size depth given",
+         [](GXSSAOParameters&) {},
+         true,
          {"DepthConverLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ", "ScreenSpaceAO.fpo > occQ",
-          "ScreenSpaceAOAndCombine.fpo > work0", "BilateralBlurAO4.fpo > depthH", "BilateralBlurAO4.fpo > result"}},
-        {"eighth level: multi-level", [](GXSSAOParameters& p) { p.levelWeight[kGXSSAOEighth] = 0.5f; }, false,
-         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ", "DepthScale2x2.fpo > depthE",
-          "ScreenSpaceAO.fpo > occE", "ScreenSpaceAO.fpo > occQ", "ScreenSpaceAO.fpo > occH",
-          "CombineAO3Texture.fpo > work0", "BilateralBlurAO4.fpo > depthH", "BilateralBlurAO4.fpo > result"}},
+          "ScreenSpaceAOAndCombine.fpo > work0", "BilateralBlurAO4.fpo > depthH",
+          "BilateralBlurAO4.fpo > result"}},
+        {"eighth level: multi-level",
+         [](GXSSAOParameters& p) { p.levelWeight[kGXSSAOEighth] = 0.5f; },
+         false,
+         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ",
+          "DepthScale2x2.fpo > depthE", "ScreenSpaceAO.fpo > occE", "ScreenSpaceAO.fpo > occQ",
+          "ScreenSpaceAO.fpo > occH", "CombineAO3Texture.fpo > work0", "BilateralBlurAO4.fpo > depthH",
+          "BilateralBlurAO4.fpo > result"}},
         {"eighth only: quarter depth still built",
          [](GXSSAOParameters& p) {
              p.levelWeight[kGXSSAOHalf] = 0.0f;
@@ -324,9 +344,11 @@ TEST_F(SSAO, PathsRunTheirPassesInOrder) {
              p.bilateralWidth1 = 0.0f;
          },
          false,
-         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ", "DepthScale2x2.fpo > depthE",
-          "ScreenSpaceAO.fpo > occE", "CombineAO3Texture.fpo > result"}},
-        {"half only: no reductions", [](GXSSAOParameters& p) { p.levelWeight[kGXSSAOQuarter] = 0.0f; }, false,
+         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ",
+          "DepthScale2x2.fpo > depthE", "ScreenSpaceAO.fpo > occE", "CombineAO3Texture.fpo > result"}},
+        {"half only: no reductions",
+         [](GXSSAOParameters& p) { p.levelWeight[kGXSSAOQuarter] = 0.0f; },
+         false,
          {"DepthScale2x2_ConvertLinear.fpo > depthH", "ScreenSpaceAOAndCombine.fpo > work0",
           "BilateralBlurAO4.fpo > depthH", "BilateralBlurAO4.fpo > result"}},
         {"level blurs go through the work textures",
@@ -335,19 +357,27 @@ TEST_F(SSAO, PathsRunTheirPassesInOrder) {
              p.levelBlur[kGXSSAOHalf] = 2.5f;
          },
          false,
-         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ", "ScreenSpaceAO.fpo > work2",
-          "blur work2 1.500000 > occQ", "ScreenSpaceAO.fpo > work0", "blur work0 2.500000 > occH",
-          "CombineAOTexture.fpo > work0", "BilateralBlurAO4.fpo > depthH", "BilateralBlurAO4.fpo > result"}},
-        {"bilateral width 1 = 0: straight into the result", [](GXSSAOParameters& p) { p.bilateralWidth1 = 0.0f; },
+         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ",
+          "ScreenSpaceAO.fpo > work2", "blur work2 1.500000 > occQ", "ScreenSpaceAO.fpo > work0",
+          "blur work0 2.500000 > occH", "CombineAOTexture.fpo > work0", "BilateralBlurAO4.fpo > depthH",
+          "BilateralBlurAO4.fpo > result"}},
+        {"bilateral width 1 = 0: straight into the result",
+         [](GXSSAOParameters& p) { p.bilateralWidth1 = 0.0f; },
          false,
-         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ", "ScreenSpaceAO.fpo > occQ",
-          "ScreenSpaceAOAndCombine.fpo > result"}},
-        {"bilateral width 2 = 0: no diagonal pass", [](GXSSAOParameters& p) { p.bilateralWidth2 = 0.0f; }, false,
-         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ", "ScreenSpaceAO.fpo > occQ",
-          "ScreenSpaceAOAndCombine.fpo > work0", "BilateralBlurAO4.fpo > result"}},
-        {"twelve-tap bilateral", [](GXSSAOParameters& p) { p.fourTapBilateral = 0; }, false,
-         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ", "ScreenSpaceAO.fpo > occQ",
-          "ScreenSpaceAOAndCombine.fpo > work0", "BilateralBlurAOWithDepthNormal.fpo > result"}},
+         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ",
+          "ScreenSpaceAO.fpo > occQ", "ScreenSpaceAOAndCombine.fpo > result"}},
+        {"bilateral width 2 = 0: no diagonal pass",
+         [](GXSSAOParameters& p) { p.bilateralWidth2 = 0.0f; },
+         false,
+         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ",
+          "ScreenSpaceAO.fpo > occQ", "ScreenSpaceAOAndCombine.fpo > work0",
+          "BilateralBlurAO4.fpo > result"}},
+        {"twelve-tap bilateral",
+         [](GXSSAOParameters& p) { p.fourTapBilateral = 0; },
+         false,
+         {"DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ",
+          "ScreenSpaceAO.fpo > occQ", "ScreenSpaceAOAndCombine.fpo > work0",
+          "BilateralBlurAOWithDepthNormal.fpo > result"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,8 +433,8 @@ TEST_F(SSAO, PassConstantsFollowTheSourceSizeProjectionAndPattern) {
     ExpectConstant(context.passes[0], 39, {0.5f / 320, 0.5f / 160, 0, 0});
     ExpectConstant(context.passes[0], 32, {2.0f, -2.0f, 0, 0});  // P22, P32 / depth range
     EXPECT_TRUE(context.Has("marker 16 112"));
-    for (const char* line : {"rs 6=0", "rs 25=0", "rs 3=0", "rs 0=0", "ss 0/0=2", "ss 0/1=2", "ss 0/4=1", "ss 0/5=1",
-                             "ss 0/10=1", "ss 1/4=2", "ss 1/5=2"})
+    for (const char* line : {"rs 6=0", "rs 25=0", "rs 3=0", "rs 0=0", "ss 0/0=2", "ss 0/1=2", "ss 0/4=1",
+                             "ss 0/5=1", "ss 0/10=1", "ss 1/4=2", "ss 1/5=2"})
         EXPECT_TRUE(context.Has(line)) << line;
 
     // The quarter level: pattern A over the 80 x 40 quarter depth, weights normalised.
@@ -457,9 +487,10 @@ TEST_F(SSAO, MissingProgramsSkipTheirPassOrTheWholeDraw) {
     m_services->names.erase("DepthScale2x2_Max.fpo");
     PassContext one;
     RecordAndReplay(one);
-    EXPECT_EQ(one.Lines(), (std::vector<std::string>{"DepthScale2x2_ConvertLinear.fpo > depthH",
-                                                     "ScreenSpaceAO.fpo > occQ", "ScreenSpaceAOAndCombine.fpo > work0",
-                                                     "BilateralBlurAO4.fpo > depthH", "BilateralBlurAO4.fpo > result"}));
+    EXPECT_EQ(one.Lines(),
+              (std::vector<std::string>{"DepthScale2x2_ConvertLinear.fpo > depthH",
+                                        "ScreenSpaceAO.fpo > occQ", "ScreenSpaceAOAndCombine.fpo > work0",
+                                        "BilateralBlurAO4.fpo > depthH", "BilateralBlurAO4.fpo > result"}));
 
     // Without the diagonal pass's output the axis pass reads the image itself.
     m_services->names = kAllPrograms;
@@ -467,8 +498,9 @@ TEST_F(SSAO, MissingProgramsSkipTheirPassOrTheWholeDraw) {
     m_services->names.erase("BilateralBlurAO4.fpo");
     PassContext tail;
     RecordAndReplay(tail);
-    EXPECT_EQ(tail.Lines(), (std::vector<std::string>{"DepthScale2x2_ConvertLinear.fpo > depthH",
-                                                      "DepthScale2x2_Max.fpo > depthQ", "ScreenSpaceAO.fpo > occQ"}));
+    EXPECT_EQ(tail.Lines(),
+              (std::vector<std::string>{"DepthScale2x2_ConvertLinear.fpo > depthH",
+                                        "DepthScale2x2_Max.fpo > depthQ", "ScreenSpaceAO.fpo > occQ"}));
 }
 
 TEST_F(SSAO, ReplayUsesTheParametersOfTheRecordedFrame) {
@@ -480,10 +512,11 @@ TEST_F(SSAO, ReplayUsesTheParametersOfTheRecordedFrame) {
         m_filter->parameters.bilateralWidth1 = 0.0f;
         m_filter->parameters.intensity = 5.0f;
     });
-    EXPECT_EQ(context.Lines(), (std::vector<std::string>{
-                                   "DepthScale2x2_ConvertLinear.fpo > depthH", "DepthScale2x2_Max.fpo > depthQ",
-                                   "ScreenSpaceAO.fpo > occQ", "ScreenSpaceAOAndCombine.fpo > work0",
-                                   "BilateralBlurAO4.fpo > depthH", "BilateralBlurAO4.fpo > result"}));
+    EXPECT_EQ(context.Lines(),
+              (std::vector<std::string>{"DepthScale2x2_ConvertLinear.fpo > depthH",
+                                        "DepthScale2x2_Max.fpo > depthQ", "ScreenSpaceAO.fpo > occQ",
+                                        "ScreenSpaceAOAndCombine.fpo > work0",
+                                        "BilateralBlurAO4.fpo > depthH", "BilateralBlurAO4.fpo > result"}));
     ExpectConstant(context.passes[3], 34, {1.7f, 0.7f, 0.0f, 1.0f});
 }
 
