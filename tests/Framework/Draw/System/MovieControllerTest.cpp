@@ -13,6 +13,9 @@
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/RawVideoWriter.h"
+#include "tests/Framework/Draw/Command/DrawCommandTestSupport.h"
+#include "Framework/Source/Draw/Command/DrawCommandSystem.h"
+#include "Framework/Source/Draw/Command/DrawDeferredContext.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Draw/System/MovieController.h"
 #include "Platform/Com/ComTesting.h"
@@ -214,6 +217,73 @@ TEST_F(MovieControllerFixture, DestroyingAnIdleControllerTakesNoSteps) {
         Step(controller);
     }
     EXPECT_EQ(clock.GetSleepCount(), sleepsBefore);
+}
+
+// The front end's use: every call that touches the controller is a recorded callback replayed on
+// the draw command thread; the main thread waits for each frame's ticket and reads the status.
+struct FrontEnd {
+    MovieController* controller = nullptr;
+    std::u16string path;
+    static void Create(const DrawDeviceRecord*, void* self) {
+        static_cast<FrontEnd*>(self)->controller = new MovieController(nullptr);
+    }
+    static void SetFileAndPlay(const DrawDeviceRecord*, void* self) {
+        FrontEnd* front = static_cast<FrontEnd*>(self);
+        front->controller->SetFile(front->path.c_str(), 0);
+        front->controller->RequestPlay();
+    }
+    static void Step(const DrawDeviceRecord*, void* self) {
+        static_cast<FrontEnd*>(self)->controller->UpdateAndPublish(MovieController::kFrameStep);
+    }
+    static void Destroy(const DrawDeviceRecord*, void* self) {
+        FrontEnd* front = static_cast<FrontEnd*>(self);
+        delete front->controller;
+        front->controller = nullptr;
+    }
+};
+
+class MovieOnCommandThread : public MovieControllerFixture {
+protected:
+    void SetUp() override {
+        MovieControllerFixture::SetUp();
+        commands.SetDrawSystem(&system);
+        ASSERT_TRUE(commands.Initialize(&allocator, nullptr, 0));
+    }
+    void TearDown() override {
+        commands.Shutdown();
+        MovieControllerFixture::TearDown();
+    }
+    // Records the callbacks as one list, submits it and waits until the thread has replayed it.
+    void Run(std::initializer_list<IDrawContext::DeviceContextFunction> calls) {
+        DrawDeferredContext context(&commands, nullptr);
+        for (IDrawContext::DeviceContextFunction call : calls) context.CallWithDeviceContext(call, &front, nullptr);
+        commands.WaitForTicket(commands.Submit(context.EndRecording(), true));
+    }
+
+    DrawCommandTestSupport::SwitchableAllocator allocator;
+    DrawCommandSystem commands;
+    FrontEnd front;
+};
+
+TEST_F(MovieOnCommandThread, TheMainThreadSeesPlaybackThroughTheStatusOnly) {
+    front.path = ShortMovie();
+    Run({&FrontEnd::Create, &FrontEnd::SetFileAndPlay, &FrontEnd::Step});
+    std::vector<zk_int32> states{front.controller->GetStatus().state};
+    for (int i = 0; i < 4; ++i) {
+        Run({&FrontEnd::Step});
+        states.push_back(front.controller->GetStatus().state);
+    }
+    EXPECT_EQ(states, std::vector<zk_int32>({0, 1, 2, 3, 4}));
+    Advance(0.1);
+    Run({&FrontEnd::Step});
+    EXPECT_GT(front.controller->GetStatus().position, 0.0f);
+    Advance(0.2);
+    for (int i = 0; i < 3; ++i) Run({&FrontEnd::Step});
+    const MovieStatus status = front.controller->GetStatus();
+    EXPECT_EQ(status.state, 1);
+    EXPECT_EQ(status.finished, 1);
+    Run({&FrontEnd::Destroy});
+    EXPECT_EQ(front.controller, nullptr);
 }
 
 }  // namespace MovieControllerTest
