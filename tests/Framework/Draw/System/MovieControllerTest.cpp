@@ -115,6 +115,19 @@ TEST_F(MovieControllerFixture, AFileThatFailsToOpenReturnsToIdleUnfinished) {
     }
 }
 
+// Without a draw device the player cannot be initialised: the same way back through state 6.
+TEST_F(MovieControllerFixture, APlayerThatCannotInitialiseFailsTheMovie) {
+    const std::u16string path = ShortMovie();
+    system.Finalize();
+    MovieController controller(nullptr);
+    controller.SetFile(path.c_str(), 0);
+    std::vector<zk_int32> states;
+    for (int i = 0; i < 4; ++i) states.push_back(Step(controller));
+    EXPECT_EQ(states, std::vector<zk_int32>({0, 1, 6, 1}));
+    EXPECT_FALSE(controller.HasPlayer());
+    EXPECT_EQ(controller.GetStatus().finished, 0);
+}
+
 // The stop byte is 1 from construction, so a file set without a play request opens, goes to
 // state 4 without starting and finishes through 5; an explicit stop while ready does the same.
 TEST_F(MovieControllerFixture, AStopWhileReadyFinishesWithoutPlaying) {
