@@ -3,6 +3,7 @@
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
+#include "Framework/Source/Resource/Texture.h"
 
 ZKGR::ZKPixelShader* GXFilterServices::AsPixelShader(ZKGR::ZKShader* shader) {
     if (shader == nullptr || shader->GetResourceType() != ZKGR::kResourcePixelShader) return nullptr;
@@ -46,4 +47,31 @@ void GXFilterManagerServices::CopyScreenToTexture(IDrawContext* context) const {
 
 ZKGR::ZKTexture2D* GXFilterManagerServices::GetScreenTexture() const {
     return m_drawSystem != nullptr ? m_drawSystem->GetScreenTexture() : nullptr;
+}
+
+void GXFilterServices::CopyTexture(IDrawContext*, ZKGR::ZKSurface*, ZKGR::ZKTexture2D*) const {}
+
+ZKGR::ZKTexture2D* GXFilterServices::GetDefaultTexture(zk_int32) const { return nullptr; }
+
+ZKGR::ZKTexture2D* GXFilterServices::GetDirectionNoiseTexture() const { return nullptr; }
+
+RenderTargetPool* GXFilterServices::GetRenderTargetPool() const { return nullptr; }
+
+void GXFilterManagerServices::CopyTexture(IDrawContext* context, ZKGR::ZKSurface* target,
+                                          ZKGR::ZKTexture2D* source) const {
+    if (m_manager != nullptr && target != nullptr && source != nullptr)
+        m_manager->CopyTexture(context, target, nullptr, source, nullptr, false);
+}
+
+ZKGR::ZKTexture2D* GXFilterManagerServices::GetDefaultTexture(zk_int32 index) const {
+    return m_drawSystem != nullptr ? m_drawSystem->GetDefaultTexture(index) : nullptr;
+}
+
+ZKGR::ZKTexture2D* GXFilterManagerServices::GetDirectionNoiseTexture() const {
+    Texture2D* noise = m_manager != nullptr ? m_manager->GetDirectionNoise() : nullptr;
+    return noise != nullptr ? noise->GetTexture2D() : nullptr;
+}
+
+RenderTargetPool* GXFilterManagerServices::GetRenderTargetPool() const {
+    return m_manager != nullptr ? &m_manager->GetPool() : nullptr;
 }

@@ -11,9 +11,11 @@
 class DrawSystem;
 class FilterManager;
 class IDrawContext;
+class RenderTargetPool;
 namespace ZKGR {
 class ZKPixelShader;
 class ZKShader;
+class ZKSurface;
 class ZKTexture2D;
 class ZKVertexShader;
 }  // namespace ZKGR
@@ -32,6 +34,17 @@ public:
     // Copies the frame drawn so far into the screen texture.
     virtual void CopyScreenToTexture(IDrawContext* context) const = 0;
     virtual ZKGR::ZKTexture2D* GetScreenTexture() const = 0;
+
+    // Optional services; a seam without them answers null and copies nothing, and the effect then
+    // skips what needs them.
+    // The manager's whole-texture copy of source into target.
+    virtual void CopyTexture(IDrawContext* context, ZKGR::ZKSurface* target, ZKGR::ZKTexture2D* source) const;
+    // The draw system's 1x1 default texture of that index (2 is grey), or null.
+    virtual ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 index) const;
+    // The manager's 32 x 32 random-direction noise texture, or null.
+    virtual ZKGR::ZKTexture2D* GetDirectionNoiseTexture() const;
+    // The shared render-target pool, or null.
+    virtual RenderTargetPool* GetRenderTargetPool() const;
 
     // The program of that name when it is a pixel (vertex) program, else null.
     ZKGR::ZKPixelShader* FindPixelShader(const zk_wchar* fileName) const;
@@ -54,6 +67,10 @@ public:
                                    zk_float32 tv1, zk_float32 depth) const override;
     void CopyScreenToTexture(IDrawContext* context) const override;
     ZKGR::ZKTexture2D* GetScreenTexture() const override;
+    void CopyTexture(IDrawContext* context, ZKGR::ZKSurface* target, ZKGR::ZKTexture2D* source) const override;
+    ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 index) const override;
+    ZKGR::ZKTexture2D* GetDirectionNoiseTexture() const override;
+    RenderTargetPool* GetRenderTargetPool() const override;
 
 private:
     FilterManager* m_manager;
