@@ -172,7 +172,7 @@ protected:
         GXViewRecord view{};
         view.world = Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
         view.focusPoint = Vector4{0.0f, 0.0f, focus, 1.0f};
-        view.fieldOfView = 1.0f;
+        view.fieldOfView = m_fieldOfView;
         view.nearDistance = 0.1f;
         view.farDistance = 1000.0f;
         view.width = 320;
@@ -206,6 +206,7 @@ protected:
 
     ZKTest::CountingAllocator m_allocator;
     std::function<void()> m_afterRecord;
+    zk_float32 m_fieldOfView = 1.0f;  // of the recorded view, which the replay applies
     ZKGR::ZKDrawDevice* m_device = nullptr;
     LensServices* m_services = nullptr;
     GXLensSimulationFilter* m_filter = nullptr;
@@ -399,8 +400,6 @@ TEST_F(Lens, ThinLensScaleAndTheRecordTimeCopies) {
     m_filter->depthOfFieldMultiplier = 0.5f;
     m_filter->frameTimeValue = 1.0f / 30.0f;
     LensContext context;
-    context.SetViewMatrices(Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}},
-                            Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 2, 1}, {0, 0, -3, 0}}}, 320, 180, 1.0f, 1.0f);
     context.projection = Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 2, 1}, {0, 0, -3, 0}}};
     // Everything the main thread changes after recording must not reach the replay.
     m_afterRecord = [this] {
@@ -431,6 +430,24 @@ TEST_F(Lens, ThinLensScaleAndTheRecordTimeCopies) {
         concentration = true;
         EXPECT_EQ(p.alphaBlend, 1u);
         EXPECT_EQ(p.blendFactor, 127u * 0x01010101u);
+    }
+    EXPECT_TRUE(concentration);
+}
+
+// A sniper factor above 1 would push the blend factor past a byte; a view without a field of view
+// (infinite focal length) would make the CoC scale infinite.
+TEST_F(Lens, OutOfRangeInputsStayBounded) {
+    m_filter->param.useCameraFocus = false;
+    m_filter->param.focusDistance = 1.0f;  // image distance 1 exactly: |d - i| = 0
+    m_fieldOfView = 0.0f;
+    LensContext context;
+    EXPECT_TRUE(RecordLens(context, nullptr, 1, 3.0f));
+    EXPECT_EQ(context.constants[35][0], 0.0f);
+    bool concentration = false;
+    for (const Pass& p : context.passes) {
+        if (p.program != "LensSimu_DrawConcentrationBlur.fpo") continue;
+        concentration = true;
+        EXPECT_EQ(p.blendFactor, 0xFFFFFFFFu);
     }
     EXPECT_TRUE(concentration);
 }
