@@ -11,9 +11,11 @@
 class DrawSystem;
 class FilterManager;
 class IDrawContext;
+class RenderTargetPool;
 namespace ZKGR {
 class ZKPixelShader;
 class ZKShader;
+class ZKSurface;
 class ZKTexture2D;
 class ZKVertexShader;
 }  // namespace ZKGR
@@ -32,6 +34,18 @@ public:
     // Copies the frame drawn so far into the screen texture.
     virtual void CopyScreenToTexture(IDrawContext* context) const = 0;
     virtual ZKGR::ZKTexture2D* GetScreenTexture() const = 0;
+
+    // What the larger effects also reach; a test's services may leave them empty.
+    virtual void DrawScreenRect(IDrawContext* /*context*/, zk_int32 /*left*/, zk_int32 /*top*/, zk_int32 /*right*/,
+                                zk_int32 /*bottom*/, zk_float32 /*tu0*/, zk_float32 /*tv0*/, zk_float32 /*tu1*/,
+                                zk_float32 /*tv1*/) const {}
+    // Copies the whole of source onto the whole of target.
+    virtual void CopyTexture(IDrawContext* /*context*/, ZKGR::ZKSurface* /*target*/,
+                             ZKGR::ZKTexture2D* /*source*/) const {}
+    // The draw system's default texture of that index (1 is opaque black), or null.
+    virtual ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 /*index*/) const { return nullptr; }
+    virtual RenderTargetPool* GetRenderTargetPool() const { return nullptr; }
+    virtual const FilterManager* GetFilterManager() const { return nullptr; }
 
     // The program of that name when it is a pixel (vertex) program, else null.
     ZKGR::ZKPixelShader* FindPixelShader(const zk_wchar* fileName) const;
@@ -54,6 +68,12 @@ public:
                                    zk_float32 tv1, zk_float32 depth) const override;
     void CopyScreenToTexture(IDrawContext* context) const override;
     ZKGR::ZKTexture2D* GetScreenTexture() const override;
+    void DrawScreenRect(IDrawContext* context, zk_int32 left, zk_int32 top, zk_int32 right, zk_int32 bottom,
+                        zk_float32 tu0, zk_float32 tv0, zk_float32 tu1, zk_float32 tv1) const override;
+    void CopyTexture(IDrawContext* context, ZKGR::ZKSurface* target, ZKGR::ZKTexture2D* source) const override;
+    ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 index) const override;
+    RenderTargetPool* GetRenderTargetPool() const override;
+    const FilterManager* GetFilterManager() const override { return m_manager; }
 
 private:
     FilterManager* m_manager;
