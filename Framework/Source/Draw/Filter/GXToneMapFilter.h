@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Draw/Filter/GXColorGradingCtrl.h"
 #include "Framework/Source/Draw/Filter/GXFilterBase.h"
+#include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
 
 class GXDrawCommandList;
 class GXFilterServices;
@@ -120,8 +121,8 @@ struct alignas(16) ToneMapDrawCommand {
 
 class GXToneMapFilter : public GXFilterBase {
 public:
-    static constexpr zk_int32 kTargetFormat = 45;       // A8R8G8B8
-    static constexpr zk_int32 kLuminanceFormat = 91;    // A16B16G16R16F
+    static constexpr zk_int32 kTargetFormat = kGXFormatA8R8G8B8;
+    static constexpr zk_int32 kLuminanceFormat = kGXFormatA16B16G16R16F;
     static constexpr zk_int32 kBlackDefaultTexture = 1;
 
     // Pooled targets, in acquisition order.
