@@ -359,6 +359,9 @@ TEST_F(ToneMap, BloomRunsThreeScalesAndSmallScreensKeepSixteenTexelTargets) {
     EXPECT_NEAR(sum, 1.0f, 1e-6f);
     EXPECT_FLOAT_EQ(weights[0], weights[6]);
     EXPECT_FLOAT_EQ(c.Find("ToneMap_BloomGaussBlurV.fpo")->constants.at(35)[2], weights[0]);
+    // A zero blur width has no Gaussian (0 / 0): the blur passes the centre texel through.
+    GXToneMapFilter::GaussianWeights(0.0f, weights);
+    EXPECT_EQ(std::vector<zk_float32>(weights, weights + 7), (std::vector<zk_float32>{0, 0, 0, 1, 0, 0, 0}));
 }
 
 TEST_F(ToneMap, StarLinesTapsAndDeepPassCountsStayInsideTheColourRows) {
