@@ -211,6 +211,7 @@ public:
     IblCubeRecord& GetWorkEnvironment() { return m_workEnvironment; }
 
     // "gamedata:/<name>.dds"; nothing is appended when the name's file part already has a '.'.
+    // Empty (no file) for a name with "..", a drive or a leading separator.
     static std::string EnvironmentPath(const std::string& name);
     // Builds the cube (all levels) from DDS bytes into the record with the lighting vectors of its
     // last level; on failure the record keeps no cube and white vectors.

@@ -233,7 +233,9 @@ TEST(ShaderEnvironmentPath, AddsTheExtensionOnlyWhenTheFileHasNone) {
         const char* path;
     } cases[] = {{"model/common/defaultCubeEnv", "gamedata:/model/common/defaultCubeEnv.dds"},
                  {"model/a.b/env", "gamedata:/model/a.b/env.dds"},
-                 {"model\\env.tga", "gamedata:/model\\env.tga"}};
+                 {"model\\env.tga", "gamedata:/model\\env.tga"},
+                 // names from map data never leave the game data folder
+                 {"../save/x", ""}, {"model/../../x", ""}, {"/etc/x", ""}, {"c:x", ""}, {"", ""}};
     for (const auto& c : cases) EXPECT_EQ(AppFlverShaderSystem::EnvironmentPath(c.name), c.path) << c.name;
 }
 
