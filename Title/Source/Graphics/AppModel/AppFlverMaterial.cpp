@@ -293,6 +293,8 @@ void AppFlverMaterial::OnMaterialData(MaterialData* data) {
     flags[3] = (bits & kReflection) ? 1 : 0;
     flags[4] = (bits & kRefraction) ? 1 : 0;
     flags[5] = (bits & kWaterDepth) ? 1 : 0;
+    // The model data gathers this byte over its materials.
+    flags[6] = m_infoFlag ? 1 : 0;
 }
 
 zk_int32 AppFlverMaterial::GetShaderPass(FlverModelDC* parameters) {

@@ -131,7 +131,8 @@ public:
     // The shader system whose distances and rows the material reads (the process's by default).
     void SetShaderSystem(AppFlverShaderSystem* system) { m_system = system; }
 
-    // The second flag of the shader's info entry (cloth matching), set when the MTD is bound.
+    // The second flag of the shader's info entry (cloth matching), set when the MTD is bound; also
+    // feature byte 6.
     bool GetInfoFlag() const { return m_infoFlag; }
 
     // The process-wide flicker noise: octaves, lacunarity, gain and the signed-noise switch (off

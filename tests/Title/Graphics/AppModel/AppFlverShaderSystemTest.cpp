@@ -379,6 +379,7 @@ TEST_F(ShaderSystemTest, MaterialsTakeTheKindBitAndFlagFromTheirBaseShadersInfo)
         material.SetMaterialData(data);
         EXPECT_EQ((material.GetFlagWord() & AppFlverMaterial::kInfoKind) != 0, c.kindBit) << c.shader;
         EXPECT_EQ(material.GetInfoFlag(), c.flag) << c.shader;
+        EXPECT_EQ(material.GetFlag(6), c.flag ? 1 : 0) << c.shader;  // the info-flag byte
         material.SetMaterialData(nullptr);
         data->Unref();
     }
