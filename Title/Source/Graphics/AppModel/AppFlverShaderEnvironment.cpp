@@ -39,6 +39,8 @@ void ResetRecord(IblCubeRecord& record) {
 }  // namespace AppFlverShaderEnvironment
 
 std::string AppFlverShaderSystem::EnvironmentPath(const std::string& name) {
+    // Environment names come from map data: they stay below "gamedata:/".
+    if (!IsSafeEntryName(std::u16string(name.begin(), name.end()))) return {};
     const size_t slash = name.find_last_of("/\\");
     const size_t fileStart = slash == std::string::npos ? 0 : slash + 1;
     const bool hasDot = name.find('.', fileStart) != std::string::npos;
