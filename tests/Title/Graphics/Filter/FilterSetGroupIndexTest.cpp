@@ -91,6 +91,13 @@ TEST(FilterSetGroupIndex, BuildFailsEmptyWithoutASourceOrMemory) {
     EXPECT_FALSE(index.Build(nullptr, &fixture.reader));
     EXPECT_FALSE(index.Build(&fixture.registry->GetGroups(), nullptr));
     EXPECT_EQ(index.GetGroupCount(), 0);
+    // A reader without a file gives the names and the extra sets only.
+    FilterParamVer3::RaveloFilterParamReaderImplVer3 closed;
+    const zk_uint8 extra[] = {4};
+    ASSERT_TRUE(index.Build(&fixture.registry->GetGroups(), &closed, extra, 1));
+    EXPECT_EQ(index.GetGroupCount(), 3);
+    EXPECT_EQ(index.FindGroup("SSAO"), 2);
+    EXPECT_EQ(SetIds(index), (std::vector<int>{4}));
 
     // Every allocation in turn fails once; each failure leaves nothing behind.
     for (int failAt = 0;; ++failAt) {
