@@ -7,6 +7,7 @@
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
+#include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
@@ -114,6 +115,14 @@ bool AppFlverResourceFactory::CreateIndexBuffer(ZKGR::ZKIndexBuffer*& out, const
 bool AppFlverResourceFactory::CreateVertexDeclaration(ZKGR::ZKVertexDeclaration*& out,
                                                       const FlverLayoutMember* members, zk_uint32 count) {
     out = m_declarations.GetOrCreate(members, count);
+    return out != nullptr;
+}
+
+bool AppFlverResourceFactory::CreateTexture(ZKGR::ZKTexture2D*& out, const void* data, zk_uint32 size) {
+    out = nullptr;
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    if (data == nullptr || size == 0 || device == nullptr) return false;
+    out = ZKGR::CreateTexture2DFromFileImage(device, data, size, nullptr);
     return out != nullptr;
 }
 

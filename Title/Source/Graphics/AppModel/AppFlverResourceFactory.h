@@ -17,6 +17,9 @@
 
 class TextureContainer;
 class AppFlverShaderGroup;
+namespace ZKGR {
+class ZKTexture2D;
+}
 class AppFlverShaderSystem;
 class AppFlverMaterial;
 class FlverMaterial;
@@ -62,6 +65,10 @@ public:
     // Through the shared declaration cache: one declaration per layout.
     bool CreateVertexDeclaration(ZKGR::ZKVertexDeclaration*& out, const FlverLayoutMember* members,
                                  zk_uint32 count) override;
+    // A 2D texture on the current draw device built from a texture file image (the first entry of
+    // a TPF, else DDS or PNG bytes); out holds one reference for the caller. False, out null, for
+    // no bytes, no device or bytes that build no 2D texture.
+    bool CreateTexture(ZKGR::ZKTexture2D*& out, const void* data, zk_uint32 size);
     // An AppFlverMaterial bound to the MTD of the record's definition file name (else "default");
     // without either, shader group "Flver_ColDifSpc" and no MTD. Null without memory.
     MdlMaterial* CreateMaterial(const Flver::FlverMaterialDesc& material) override;

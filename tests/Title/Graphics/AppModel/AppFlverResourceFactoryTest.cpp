@@ -6,7 +6,9 @@
 #include <string>
 
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Fixtures/Binder4Writer.h"
+#include "Fixtures/DdsWriter.h"
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/MtdWriter.h"
 #include "Framework/Source/Resource/FlverModelHooks.h"
@@ -215,6 +217,33 @@ TEST_F(ResourceFactoryTest, InstalledFactoryTakesTheResourceManagersContainersAn
     }
     EXPECT_EQ(FlverModelHooks::GetFlverFactory(), nullptr);
     FlverModelHooks::AddTextureContainer(&shared.container);  // no factory: nothing happens
+}
+
+TEST_F(ResourceFactoryTest, CreateTextureBuildsTextureFilesAndRefusesOtherBytes) {
+    AppFlverResourceFactory factory(nullptr, &shaders);
+    ZKTest::DdsSpec spec;
+    spec.width = 8;
+    spec.height = 4;
+    const ZKTest::Bytes dds = ZKTest::WriteDds(spec);
+    ZKGR::ZKTexture2D* texture = nullptr;
+    ASSERT_TRUE(factory.CreateTexture(texture, dds.data(), zk_uint32(dds.size())));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 8u);
+    EXPECT_EQ(texture->GetHeight(), 4u);
+    EXPECT_EQ(texture->GetRefCount(), 1);
+    texture->Unref();
+
+    // A cube file, bytes cut short, junk and nothing build no 2D texture.
+    spec.kind = ZKTest::DdsKind::kCube;
+    const ZKTest::Bytes cube = ZKTest::WriteDds(spec);
+    const ZKTest::Bytes cut(dds.begin(), dds.begin() + 100);
+    const ZKTest::Bytes junk(64, 0x5A);
+    for (const ZKTest::Bytes* bad : {&cube, &cut, &junk}) {
+        texture = reinterpret_cast<ZKGR::ZKTexture2D*>(&factory);  // must be cleared
+        EXPECT_FALSE(factory.CreateTexture(texture, bad->data(), zk_uint32(bad->size())));
+        EXPECT_EQ(texture, nullptr);
+    }
+    EXPECT_FALSE(factory.CreateTexture(texture, nullptr, 0));
 }
 
 TEST(AppFlverResourceFactoryTable, ParameterNamesMapToSamplersAndKinds) {
