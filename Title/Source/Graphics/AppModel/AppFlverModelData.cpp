@@ -136,8 +136,10 @@ bool AppFlverModelData::Load(const char16_t* name, Flver::FlverResourceFactory* 
     }
     LoadAnimations(reader, bytes, static_cast<zk_uint32>(size));
 
-    // The application factory resolves the materials' textures in this model's container first.
+    // The application factory resolves the materials' textures in this model's container first,
+    // and holds the level-of-detail rows when the caller names none.
     auto* appFactory = dynamic_cast<AppFlverResourceFactory*>(factory);
+    if (lodTable == nullptr && appFactory != nullptr) lodTable = appFactory->GetLodParams();
     if (appFactory != nullptr) appFactory->PushTextureContainer(m_textures);
     m_flver[0] = BuildFlver(reader, modelName + u".flv", factory);
     if (m_flver[0] != nullptr) m_flver[1] = BuildFlver(reader, modelName + u"_s.flv", factory);

@@ -51,7 +51,8 @@ public:
     AppFlverModelData(const AppFlverModelData&) = delete;
     AppFlverModelData& operator=(const AppFlverModelData&) = delete;
 
-    // lodTable: the "ModelLinkLodTypeParam" rows, or null while that table is not loaded.
+    // lodTable: the "ModelLinkLodTypeParam" rows; null: the application factory's rows, when the
+    // factory is one and holds them, else none.
     // False, with everything released, when the binder does not open or its "%s.flv" is missing
     // or cannot be built. The name must be a plain model name: one with a separator or ".." is
     // refused, since entry names are built from it.

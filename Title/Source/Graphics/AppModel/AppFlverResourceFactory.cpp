@@ -179,6 +179,10 @@ zk_int32 AppFlverResourceFactory::PrepareMaterials(const void* binder, zk_uint32
     return read;
 }
 
+bool AppFlverResourceFactory::PrepareLodParams(const void* image, zk_uint32 size) {
+    return m_lodParams.ReadParamTable(image, size);
+}
+
 void AppFlverResourceFactory::PushTextureContainer(TextureContainer* container) {
     if (container == nullptr || HasTextureContainer(container)) return;
     m_containers.push_back(container);

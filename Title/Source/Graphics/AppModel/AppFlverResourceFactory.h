@@ -13,6 +13,7 @@
 #include "Framework/Source/Draw/Context/FlverVertexDeclarationCache.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Title/Source/Graphics/Model/FlverResourceFactory.h"
+#include "Title/Source/Graphics/AppModel/ModelDrawSettings.h"
 #include "Title/Source/Graphics/Model/MaterialData.h"
 
 class TextureContainer;
@@ -79,6 +80,11 @@ public:
     // nothing pushed but the defaults) when the bytes are no binder.
     zk_int32 PrepareMaterials(const void* binder, zk_uint32 size);
     MtdSet& GetMtdSet() { return m_mtds; }
+    // Takes the rows of the "ModelLinkLodTypeParam.param" image (copied) for the models this
+    // factory builds; false, with no rows, for bytes that are no parameter table.
+    bool PrepareLodParams(const void* image, zk_uint32 size);
+    // The level-of-detail rows, or null while none are held.
+    const ModelLinkLodTable* GetLodParams() const { return m_lodParams.IsEmpty() ? nullptr : &m_lodParams; }
 
     // The texture-container stack: pushing a listed container moves nothing (it stays once).
     void PushTextureContainer(TextureContainer* container);
@@ -123,6 +129,7 @@ private:
     AppFlverShaderSystem* m_shaders;
     FlverVertexDeclarationCache m_declarations;
     MtdSet m_mtds;
+    ModelLinkLodTable m_lodParams;
     std::vector<TextureContainer*> m_containers;  // top last; not owned, except m_defaults
     TextureContainer* m_defaults = nullptr;
     std::vector<AppFlverShaderGroup*> m_groups;  // one reference each

@@ -11,6 +11,7 @@
 #include "Fixtures/DdsWriter.h"
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/MtdWriter.h"
+#include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/FlverModelHooks.h"
 #include "Framework/Source/Resource/MdlTextureFactory.h"
 #include "Framework/Source/Resource/Texture.h"
@@ -244,6 +245,38 @@ TEST_F(ResourceFactoryTest, CreateTextureBuildsTextureFilesAndRefusesOtherBytes)
         EXPECT_EQ(texture, nullptr);
     }
     EXPECT_FALSE(factory.CreateTexture(texture, nullptr, 0));
+}
+
+TEST_F(ResourceFactoryTest, ModelsTakeTheFactorysLodRowsWhenTheCallerNamesNone) {
+    AppFlverResourceFactory factory(nullptr, &shaders);
+    ZKTest::ParamTableDescription lod;
+    for (zk_uint32 id : {0u, 211u}) {
+        ZKTest::ParamTableRow row;
+        row.id = id;
+        for (zk_uint32 v = 0; v < 7; ++v) row.data.insert(row.data.end(), {static_cast<zk_uint8>(id + v), 0});
+        lod.rows.push_back(row);
+    }
+    const ZKTest::Bytes image = ZKTest::WriteParamTable(lod).bytes;
+    ZKTest::Binder4Writer w;
+    w.AddEntry("HR_F_2.flv", ZKTest::WriteFlver(ZKTest::MakeSimpleFlver()));
+    const ZKTest::Binder4File binder = w.Build();
+
+    ASSERT_TRUE(model.Load(u"HR_F_2", &factory, binder.bytes.data(), binder.bytes.size()));
+    EXPECT_EQ(model.GetDrawSettings().lodDistances[0], 20);  // no rows yet: the defaults
+    ASSERT_TRUE(factory.PrepareLodParams(image.data(), zk_uint32(image.size())));
+    ASSERT_TRUE(model.Load(u"HR_F_2", &factory, binder.bytes.data(), binder.bytes.size()));
+    EXPECT_EQ(model.GetDrawSettings().lodDistances[0], 211);
+    EXPECT_EQ(model.GetDrawSettings().velocityDistance, 217);
+    // A table the caller names wins over the factory's.
+    ModelLinkLodTable own;
+    ModelLinkLodRow row;
+    row.values[0] = 5;
+    own.SetRow(0, row);
+    ASSERT_TRUE(model.Load(u"HR_F_2", &factory, binder.bytes.data(), binder.bytes.size(), &own));
+    EXPECT_EQ(model.GetDrawSettings().lodDistances[0], 5);
+    // Bytes that are no table leave the factory without rows.
+    EXPECT_FALSE(factory.PrepareLodParams(binder.bytes.data(), 16));
+    EXPECT_EQ(factory.GetLodParams(), nullptr);
 }
 
 TEST(AppFlverResourceFactoryTable, ParameterNamesMapToSamplersAndKinds) {
