@@ -181,3 +181,34 @@ bool AppFlverModelData::Load(const char16_t* name, Flver::FlverResourceFactory* 
     ModelDrawSettingsRules::ApplyComputedDistances(m_drawSettings, extent, main.GetMeshes().count != 0);
     return true;
 }
+
+namespace AppFlverModelDataDetail {
+
+// Sizes add up in 64 bits and report at most the 32-bit range.
+zk_uint32 Clamp32(zk_uint64 total) { return total > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<zk_uint32>(total); }
+
+}  // namespace AppFlverModelDataDetail
+
+zk_uint32 AppFlverModelData::GetMemorySize() const {
+    zk_uint64 total = 0;
+    for (const Flver::FlverModelData* flver : m_flver)
+        if (flver != nullptr) total += flver->GetMainMemorySize();
+    for (OptionalFile tuning : {kModelTuning, kWeaponTuning, kPhysicsTuning, kRagdollTuning})
+        total += m_optional[tuning].bytes.size();
+    if (m_hasAssetConfig) total += m_assetConfig.GetDataSize();
+    return AppFlverModelDataDetail::Clamp32(total);
+}
+
+zk_uint32 AppFlverModelData::GetGpuSize() const {
+    zk_uint64 total = 0;
+    for (const Flver::FlverModelData* flver : m_flver)
+        if (flver != nullptr) total += flver->GetGraphicsMemorySize();
+    if (m_textures != nullptr) total += m_textures->GetMemorySize();
+    return AppFlverModelDataDetail::Clamp32(total);
+}
+
+zk_uint32 AppFlverModelData::GetPhysicsSize() const {
+    zk_uint64 total = 0;
+    for (OptionalFile file : {kPhysics, kRagdoll, kCloth, kClothMapping}) total += m_optional[file].bytes.size();
+    return AppFlverModelDataDetail::Clamp32(total);
+}

@@ -78,6 +78,29 @@ TEST_F(ModelDataTest, LoadsTheMainModelOptionalFilesAndComputedDistances) {
     EXPECT_TRUE(model.GetOptionalFile(AppFlverModelData::kClothMapping).IsPresent());
 }
 
+TEST_F(ModelDataTest, SizesCountEachFileOnceInItsOwnKind) {
+    EXPECT_EQ(model.GetMemorySize() + model.GetGpuSize() + model.GetPhysicsSize(), 0u);
+    ZKTest::Binder4Writer w;
+    w.AddEntry("c1000.flv", Flver(1.0f));
+    ASSERT_TRUE(Load(u"c1000", w));
+    const zk_uint32 flverMemory = model.GetFlver(0)->GetMainMemorySize();
+    const zk_uint32 flverGpu = model.GetFlver(0)->GetGraphicsMemorySize();
+    EXPECT_EQ(model.GetMemorySize(), flverMemory);
+    EXPECT_GE(model.GetGpuSize(), flverGpu);
+    EXPECT_EQ(model.GetPhysicsSize(), 0u);
+
+    w.AddEntry("c1000_h.hkx", Bytes(100, 1));
+    w.AddEntry("c1000_cloth.hkx", Bytes(20, 1));
+    w.AddEntry("c1000_cloth.clm", Bytes(3, 1));
+    w.AddEntry("c1000.flvpwv", Bytes(7, 1));
+    w.AddEntry("c1000_ragdoll.hkxpwv", Bytes(5, 1));
+    ASSERT_TRUE(Load(u"c1000", w));
+    EXPECT_EQ(model.GetPhysicsSize(), 123u);
+    EXPECT_EQ(model.GetMemorySize(), flverMemory + 12u);
+    model.Release();
+    EXPECT_EQ(model.GetMemorySize() + model.GetGpuSize() + model.GetPhysicsSize(), 0u);
+}
+
 TEST_F(ModelDataTest, FailedLoadsLeaveTheModelEmpty) {
     ZKTest::Binder4Writer good;
     good.AddEntry("c1000.flv", Flver(1.0f));
