@@ -1,5 +1,8 @@
 #include "Framework/Source/Resource/XmlDocument.h"
 
+#include <string>
+
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/IO/ZKCharacterInputStreamReader.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/Serialize/Xml/ZKSaxParser.h"
@@ -11,13 +14,9 @@
 
 namespace XmlDocumentDetail {
 
-// A name compared code unit by code unit with a terminated text.
+// A name compared code unit by code unit with a terminated text, as the document's own look-ups do.
 bool SameName(const ZKTX::ZKWString& name, const zk_wchar* text) {
-    if (text == nullptr) return false;
-    zk_size_t i = 0;
-    for (; i < name.size(); ++i)
-        if (text[i] == 0 || text[i] != name[i]) return false;
-    return text[i] == 0;
+    return text != nullptr && ZKTX::IsEqualCounted(std::char_traits<zk_wchar>::length(text), text, name);
 }
 
 // Reads [offset, offset + length) of the file (length < 0: all of it) and, with a memory, copies
