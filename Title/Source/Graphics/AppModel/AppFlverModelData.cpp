@@ -179,3 +179,25 @@ bool AppFlverModelData::Load(const char16_t* name, Flver::FlverResourceFactory* 
     ModelDrawSettingsRules::ApplyComputedDistances(m_drawSettings, extent, main.GetMeshes().count != 0);
     return true;
 }
+
+zk_uint32 AppFlverModelData::GetMemorySize() const {
+    zk_uint64 total = m_hasAssetConfig ? m_assetConfig.GetDataSize() : 0;
+    for (Flver::FlverModelData* flver : m_flver)
+        if (flver != nullptr) total += flver->GetMainMemorySize();
+    for (OptionalFile tuning : {kModelTuning, kWeaponTuning, kPhysicsTuning, kRagdollTuning})
+        total += m_optional[tuning].bytes.size();
+    return static_cast<zk_uint32>(std::min<zk_uint64>(total, 0xFFFFFFFFu));
+}
+
+zk_uint32 AppFlverModelData::GetGpuSize() const {
+    zk_uint64 total = m_textures != nullptr ? m_textures->GetMemorySize() : 0;
+    for (Flver::FlverModelData* flver : m_flver)
+        if (flver != nullptr) total += flver->GetGraphicsMemorySize();
+    return static_cast<zk_uint32>(std::min<zk_uint64>(total, 0xFFFFFFFFu));
+}
+
+zk_uint32 AppFlverModelData::GetPhysicsSize() const {
+    zk_uint64 total = 0;
+    for (OptionalFile physics : {kPhysics, kRagdoll, kCloth, kClothMapping}) total += m_optional[physics].bytes.size();
+    return static_cast<zk_uint32>(std::min<zk_uint64>(total, 0xFFFFFFFFu));
+}

@@ -76,6 +76,13 @@ public:
     const ModelDrawSettings& GetDrawSettings() const { return m_drawSettings; }
     bool IsLoaded() const { return m_flver[0] != nullptr; }
 
+    // What the model occupies, as its resource object reports it: main memory (both FLVER data,
+    // the four tuning files and the asset configuration), GPU memory (both FLVER data's buffers
+    // and the binder's textures) and physics memory (physics, ragdoll, cloth and cloth mapping).
+    zk_uint32 GetMemorySize() const;
+    zk_uint32 GetGpuSize() const;
+    zk_uint32 GetPhysicsSize() const;
+
     // Whether the name can be used to build entry names: not empty, no separator, drive or "..".
     static bool IsPlainModelName(std::u16string_view name);
 
