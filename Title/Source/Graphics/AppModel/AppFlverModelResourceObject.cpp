@@ -16,7 +16,9 @@ AppFlverModelResourceObject::AppFlverModelResourceObject(const zk_wchar* path, c
       m_gpuSize(0),
       m_physicsSize(0) {}
 
-AppFlverModelResourceObject::~AppFlverModelResourceObject() { DestroyModelData(); }
+AppFlverModelResourceObject::~AppFlverModelResourceObject() {
+    DestroyModelData();
+}
 
 void AppFlverModelResourceObject::DestroyModelData() {
     if (m_modelData == nullptr) return;
@@ -57,9 +59,13 @@ void AppFlverModelResourceObject::ReleaseData() {
 
 zk_uint32 AppFlverModelResourceObject::GetMemorySize(zk_int32 kind) const {
     switch (kind) {
-        case kResourceMemoryMain: return static_cast<zk_uint32>(m_mainSize);
-        case kResourceMemoryOther: return static_cast<zk_uint32>(m_physicsSize);
-        case kResourceMemoryGraphics: return static_cast<zk_uint32>(m_gpuSize);
-        default: return 0;
+        case kResourceMemoryMain:
+            return static_cast<zk_uint32>(m_mainSize);
+        case kResourceMemoryOther:
+            return static_cast<zk_uint32>(m_physicsSize);
+        case kResourceMemoryGraphics:
+            return static_cast<zk_uint32>(m_gpuSize);
+        default:
+            return 0;
     }
 }

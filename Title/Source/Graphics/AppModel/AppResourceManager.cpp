@@ -21,7 +21,8 @@ template <class T, class Make>
 T* FindOrMake(AppResourceManager& manager, const zk_wchar* key, const zk_wchar* path, ZKKR::ZKAllocator* heap,
               Make make) {
     if (key == nullptr || path == nullptr) return nullptr;
-    if (ResourceObject* found = manager.Find(key, ZKRF::GetRuntimeClassOf<T>())) return static_cast<T*>(found);
+    if (ResourceObject* found = manager.Find(key, ZKRF::GetRuntimeClassOf<T>()))
+        return static_cast<T*>(found);
     T* made = make(heap != nullptr ? heap : manager.GetResourceAllocator());
     if (made == nullptr) return nullptr;
     if (made->GetUsage().category == 0) made->GetUsage().SetCategory(GetResourceCategoryFromPath(path));
@@ -59,8 +60,8 @@ struct MapNames {
 
 }  // namespace AppResourceManagerGetters
 
-AppResourceManager::AppResourceManager(ZKKR::ZKAllocator* resourceAllocator, ZKKR::ZKAllocator* tableAllocator,
-                                       zk_uint32 bucketCount)
+AppResourceManager::AppResourceManager(ZKKR::ZKAllocator* resourceAllocator,
+                                       ZKKR::ZKAllocator* tableAllocator, zk_uint32 bucketCount)
     : AppResourceManagerBase(resourceAllocator, tableAllocator, bucketCount) {}
 
 AppResourceManager::~AppResourceManager() {}
@@ -81,7 +82,8 @@ AppFlverModelResourceObject* AppResourceManager::GetAppFlverModelResourceObject(
         if (found != nullptr) return static_cast<AppFlverModelResourceObject*>(found);
     }
     if (category == 0) category = GetResourceCategoryFromPath(path.c_str());
-    AppFlverModelResourceObject* model = new (heap) AppFlverModelResourceObject(path.c_str(), modelName, heap);
+    AppFlverModelResourceObject* model =
+        new (heap) AppFlverModelResourceObject(path.c_str(), modelName, heap);
     if (model == nullptr) return nullptr;
     model->SetReadFlags(flags);
     model->GetUsage().SetCategory(category);
@@ -89,61 +91,75 @@ AppFlverModelResourceObject* AppResourceManager::GetAppFlverModelResourceObject(
     return model;
 }
 
-MsbFileCap* AppResourceManager::GetMsbFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags) {
-    return AppResourceManagerGetters::FindOrMake<MsbFileCap>(*this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
-        MsbFileCap* made = new (on) MsbFileCap(path, on);
-        if (made != nullptr) made->SetReadFlags(flags);
-        return made;
-    });
+MsbFileCap* AppResourceManager::GetMsbFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                              zk_uint32 flags) {
+    return AppResourceManagerGetters::FindOrMake<MsbFileCap>(
+        *this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
+            MsbFileCap* made = new (on) MsbFileCap(path, on);
+            if (made != nullptr) made->SetReadFlags(flags);
+            return made;
+        });
 }
 
 MapbhdMultiMountFileCap* AppResourceManager::GetMapbhdFileCap(const zk_wchar* mount, const zk_wchar* name,
                                                               const zk_wchar* path, ZKKR::ZKAllocator* heap,
                                                               zk_uint32 flags) {
-    return AppResourceManagerGetters::MakeHeader<MapbhdMultiMountFileCap>(*this, mount, name, path, heap, flags);
+    return AppResourceManagerGetters::MakeHeader<MapbhdMultiMountFileCap>(*this, mount, name, path, heap,
+                                                                          flags);
 }
 
 TpfbhdMultiMountFileCap* AppResourceManager::GetTpfbhdFileCap(const zk_wchar* mount, const zk_wchar* name,
                                                               const zk_wchar* path, ZKKR::ZKAllocator* heap,
                                                               zk_uint32 flags) {
-    return AppResourceManagerGetters::MakeHeader<TpfbhdMultiMountFileCap>(*this, mount, name, path, heap, flags);
+    return AppResourceManagerGetters::MakeHeader<TpfbhdMultiMountFileCap>(*this, mount, name, path, heap,
+                                                                          flags);
 }
 
 GibhdMultiMountFileCap* AppResourceManager::GetGibhdFileCap(const zk_wchar* mount, const zk_wchar* name,
                                                             const zk_wchar* path, ZKKR::ZKAllocator* heap,
                                                             zk_uint32 flags) {
-    return AppResourceManagerGetters::MakeHeader<GibhdMultiMountFileCap>(*this, mount, name, path, heap, flags);
+    return AppResourceManagerGetters::MakeHeader<GibhdMultiMountFileCap>(*this, mount, name, path, heap,
+                                                                         flags);
 }
 
 HkxbhdMultiMountFileCap* AppResourceManager::GetHkxbhdFileCap(const zk_wchar* mount, const zk_wchar* name,
                                                               const zk_wchar* path, ZKKR::ZKAllocator* heap,
                                                               zk_uint32 flags) {
-    return AppResourceManagerGetters::MakeHeader<HkxbhdMultiMountFileCap>(*this, mount, name, path, heap, flags);
+    return AppResourceManagerGetters::MakeHeader<HkxbhdMultiMountFileCap>(*this, mount, name, path, heap,
+                                                                          flags);
 }
 
-NgpFileCap* AppResourceManager::GetNgpFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags) {
-    return AppResourceManagerGetters::FindOrMake<NgpFileCap>(*this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
-        NgpFileCap* made = new (on) NgpFileCap(path, on);
-        if (made != nullptr) made->SetReadFlags(flags);
-        return made;
-    });
+NgpFileCap* AppResourceManager::GetNgpFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                              zk_uint32 flags) {
+    return AppResourceManagerGetters::FindOrMake<NgpFileCap>(
+        *this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
+            NgpFileCap* made = new (on) NgpFileCap(path, on);
+            if (made != nullptr) made->SetReadFlags(flags);
+            return made;
+        });
 }
 
-TpfFileCap* AppResourceManager::GetTpfFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags) {
-    return AppResourceManagerGetters::FindOrMake<TpfFileCap>(*this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
-        TpfFileCap* made = new (on) TpfFileCap(path, on);
-        if (made != nullptr) made->SetReadFlags(flags);
-        return made;
-    });
+TpfFileCap* AppResourceManager::GetTpfFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                              zk_uint32 flags) {
+    return AppResourceManagerGetters::FindOrMake<TpfFileCap>(
+        *this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
+            TpfFileCap* made = new (on) TpfFileCap(path, on);
+            if (made != nullptr) made->SetReadFlags(flags);
+            return made;
+        });
 }
 
-TextureResourceObject* AppResourceManager::GetTextureResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap) {
+TextureResourceObject* AppResourceManager::GetTextureResourceObject(const zk_wchar* path,
+                                                                    ZKKR::ZKAllocator* heap) {
     return AppResourceManagerGetters::FindOrMake<TextureResourceObject>(
-        *this, path, path, heap, [&](ZKKR::ZKAllocator* on) { return new (on) TextureResourceObject(path, on); });
+        *this, path, path, heap,
+        [&](ZKKR::ZKAllocator* on) { return new (on) TextureResourceObject(path, on); });
 }
 
-MapObjbndResourceObject* AppResourceManager::GetMapObjbndResourceObject(const zk_wchar* path, const zk_wchar* name,
-                                                                        ZKKR::ZKAllocator* heap, zk_uint32 flags) {
+MapObjbndResourceObject* AppResourceManager::GetMapObjbndResourceObject(const zk_wchar* path,
+                                                                        const zk_wchar* name,
+                                                                        ZKKR::ZKAllocator* heap,
+                                                                        zk_uint32 flags) {
     return AppResourceManagerGetters::FindOrMake<MapObjbndResourceObject>(
         *this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
             MapObjbndResourceObject* made = new (on) MapObjbndResourceObject(path, name, on);
@@ -169,7 +185,8 @@ MapbhdMultiMountFileCap* AppResourceManager::RequestMapBinder(zk_int32 mapId) {
 TpfbhdMultiMountFileCap* AppResourceManager::RequestMapTextureBinder(zk_int32 mapId) {
     AppResourceManagerGetters::MapNames map(mapId);
     ZKTX::ZKWString path;
-    path.format(IsHighQuality() ? u"maphq:/model_hq/map/t%s.tpfbhd" : u"map:/model/map/t%s.tpfbhd", map.Short());
+    path.format(IsHighQuality() ? u"maphq:/model_hq/map/t%s.tpfbhd" : u"map:/model/map/t%s.tpfbhd",
+                map.Short());
     return GetTpfbhdFileCap(u"tpfbnd", nullptr, path.c_str(), m_mapHeaps.resources, kMapBinderFlags);
 }
 
@@ -177,7 +194,8 @@ TextureContainerResourceObject* AppResourceManager::RequestMapLowTextures(zk_int
     AppResourceManagerGetters::MapNames map(mapId);
     ZKTX::ZKWString path;
     path.format(u"map:/model/map/t%s_low.tpfbdt", map.Short());
-    TextureContainerResourceObject* textures = GetTextureContainerResourceObject(path.c_str(), m_mapHeaps.resources, 0);
+    TextureContainerResourceObject* textures =
+        GetTextureContainerResourceObject(path.c_str(), m_mapHeaps.resources, 0);
     // A container already in use keeps the settings its first user loaded it with.
     if (textures != nullptr && textures->GetUseCount() == 0) {
         ZKTX::ZKWString prefix;
@@ -191,7 +209,8 @@ TextureContainerResourceObject* AppResourceManager::RequestMapLowTextures(zk_int
 GibhdMultiMountFileCap* AppResourceManager::RequestMapGiBinder(zk_int32 mapId) {
     AppResourceManagerGetters::MapNames map(mapId);
     ZKTX::ZKWString path;
-    path.format(IsHighQuality() ? u"maphq:/model_hq/map/g%s.gibhd" : u"map:/model/map/g%s.gibhd", map.Short());
+    path.format(IsHighQuality() ? u"maphq:/model_hq/map/g%s.gibhd" : u"map:/model/map/g%s.gibhd",
+                map.Short());
     return GetGibhdFileCap(u"gibnd", nullptr, path.c_str(), m_mapHeaps.resources, kMapBinderFlags);
 }
 
@@ -251,5 +270,6 @@ MapObjbndResourceObject* AppResourceManager::RequestMapObjectBinder(const zk_wch
     if (base.empty()) return nullptr;
     ZKTX::ZKWString binder;
     binder.format(IsHighQuality() ? u"objhq:/model_hq/obj/%s.bnd" : u"obj:/model/obj/%s.bnd", base.c_str());
-    return GetMapObjbndResourceObject(binder.c_str(), base.c_str(), m_mapHeaps.objects, kMapObjectBinderFlags);
+    return GetMapObjbndResourceObject(binder.c_str(), base.c_str(), m_mapHeaps.objects,
+                                      kMapObjectBinderFlags);
 }

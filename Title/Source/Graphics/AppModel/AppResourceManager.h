@@ -52,20 +52,21 @@ public:
     // object of the name is returned (with matchHeap only one whose model heap is heap); without
     // it a new object is made on every call. Category from the table, or from the path where the
     // table gives 0.
-    AppFlverModelResourceObject* GetAppFlverModelResourceObject(const zk_wchar* modelName, ZKKR::ZKAllocator* heap,
-                                                                zk_uint32 flags, bool lookUp, bool matchHeap);
+    AppFlverModelResourceObject* GetAppFlverModelResourceObject(const zk_wchar* modelName,
+                                                                ZKKR::ZKAllocator* heap, zk_uint32 flags,
+                                                                bool lookUp, bool matchHeap);
 
     MsbFileCap* GetMsbFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
     // The split-binder headers, found under name (under the path when name is null), joining the
     // multi-mount of mount once loaded.
-    MapbhdMultiMountFileCap* GetMapbhdFileCap(const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path,
-                                              ZKKR::ZKAllocator* heap, zk_uint32 flags);
-    TpfbhdMultiMountFileCap* GetTpfbhdFileCap(const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path,
-                                              ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    MapbhdMultiMountFileCap* GetMapbhdFileCap(const zk_wchar* mount, const zk_wchar* name,
+                                              const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    TpfbhdMultiMountFileCap* GetTpfbhdFileCap(const zk_wchar* mount, const zk_wchar* name,
+                                              const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
     GibhdMultiMountFileCap* GetGibhdFileCap(const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path,
                                             ZKKR::ZKAllocator* heap, zk_uint32 flags);
-    HkxbhdMultiMountFileCap* GetHkxbhdFileCap(const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path,
-                                              ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    HkxbhdMultiMountFileCap* GetHkxbhdFileCap(const zk_wchar* mount, const zk_wchar* name,
+                                              const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
     NgpFileCap* GetNgpFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
     TpfFileCap* GetTpfFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
     // A texture resource carries no request flags.

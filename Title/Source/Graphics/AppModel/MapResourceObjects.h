@@ -41,7 +41,8 @@ private:
 class MapbhdMultiMountFileCap : public BhdMultiMountFileCap {
 public:
     ZK_RESOURCE_RUNTIME_CLASS(MapbhdMultiMountFileCap)
-    MapbhdMultiMountFileCap(const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path, ZKKR::ZKAllocator* heap)
+    MapbhdMultiMountFileCap(const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path,
+                            ZKKR::ZKAllocator* heap)
         : BhdMultiMountFileCap(mount, path, name, heap) {}
     const zk_wchar* GetDataExtension() const override { return u".mapbdt"; }
 };
@@ -49,7 +50,8 @@ public:
 class TpfbhdMultiMountFileCap : public BhdMultiMountFileCap {
 public:
     ZK_RESOURCE_RUNTIME_CLASS(TpfbhdMultiMountFileCap)
-    TpfbhdMultiMountFileCap(const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path, ZKKR::ZKAllocator* heap)
+    TpfbhdMultiMountFileCap(const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path,
+                            ZKKR::ZKAllocator* heap)
         : BhdMultiMountFileCap(mount, path, name, heap) {}
     const zk_wchar* GetDataExtension() const override { return u".tpfbdt"; }
 };
@@ -57,7 +59,8 @@ public:
 class GibhdMultiMountFileCap : public BhdMultiMountFileCap {
 public:
     ZK_RESOURCE_RUNTIME_CLASS(GibhdMultiMountFileCap)
-    GibhdMultiMountFileCap(const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path, ZKKR::ZKAllocator* heap)
+    GibhdMultiMountFileCap(const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path,
+                           ZKKR::ZKAllocator* heap)
         : BhdMultiMountFileCap(mount, path, name, heap) {}
     const zk_wchar* GetDataExtension() const override { return u".gibdt"; }
 };
@@ -65,7 +68,8 @@ public:
 class HkxbhdMultiMountFileCap : public BhdMultiMountFileCap {
 public:
     ZK_RESOURCE_RUNTIME_CLASS(HkxbhdMultiMountFileCap)
-    HkxbhdMultiMountFileCap(const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path, ZKKR::ZKAllocator* heap)
+    HkxbhdMultiMountFileCap(const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path,
+                            ZKKR::ZKAllocator* heap)
         : BhdMultiMountFileCap(mount, path, name, heap) {}
     const zk_wchar* GetDataExtension() const override { return u".hkxbdt"; }
 };

@@ -28,17 +28,22 @@ TEST(AppModelModule, NamesTheModelBinderResourcesUnderTheBinderResource) {
     }
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("AssetConfigBinderResourceObject"),
               ZKRF::GetRuntimeClassOf<AssetConfigBinderResourceObject>());
-    EXPECT_EQ(ZKRF::FindRuntimeClassByName("AppFlverIblTextureGUIProxy"), AppFlverIblTextureGUIProxy::GetRuntimeClass());
+    EXPECT_EQ(ZKRF::FindRuntimeClassByName("AppFlverIblTextureGUIProxy"),
+              AppFlverIblTextureGUIProxy::GetRuntimeClass());
     const ZKRF::ZKRuntimeClass* acb = ZKRF::FindRuntimeClassByName("AcbFileCap");
     ASSERT_NE(acb, nullptr);
     EXPECT_EQ(acb->GetBaseClass(), ZKRF::FindRuntimeClassByName("FileResourceObject"));
 
     // The resource manager's model and map kinds, each under its base.
     const std::pair<const char*, const char*> resources[] = {
-        {"AppFlverModelResourceObject", "FileResourceObject"}, {"ModelBndFileObj", "BndFileObj"},
-        {"MsbFileCap", "FileResourceObject"},                  {"NgpFileCap", "FileResourceObject"},
-        {"MapObjbndResourceObject", "FileResourceObject"},     {"MapbhdMultiMountFileCap", "BhdMultiMountFileCap"},
-        {"TpfbhdMultiMountFileCap", "BhdMultiMountFileCap"},   {"GibhdMultiMountFileCap", "BhdMultiMountFileCap"},
+        {"AppFlverModelResourceObject", "FileResourceObject"},
+        {"ModelBndFileObj", "BndFileObj"},
+        {"MsbFileCap", "FileResourceObject"},
+        {"NgpFileCap", "FileResourceObject"},
+        {"MapObjbndResourceObject", "FileResourceObject"},
+        {"MapbhdMultiMountFileCap", "BhdMultiMountFileCap"},
+        {"TpfbhdMultiMountFileCap", "BhdMultiMountFileCap"},
+        {"GibhdMultiMountFileCap", "BhdMultiMountFileCap"},
         {"HkxbhdMultiMountFileCap", "BhdMultiMountFileCap"},
     };
     for (const auto& [name, base] : resources) {

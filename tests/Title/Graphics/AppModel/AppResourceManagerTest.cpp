@@ -31,7 +31,9 @@
 
 namespace AppResourceManagerTest {
 
-std::u16string Wide(const zk_wchar* text) { return text != nullptr ? std::u16string(text) : std::u16string(u"(null)"); }
+std::u16string Wide(const zk_wchar* text) {
+    return text != nullptr ? std::u16string(text) : std::u16string(u"(null)");
+}
 
 void RegisterModules() {
     static const bool registered = [] {
@@ -70,21 +72,45 @@ TEST_F(GetterTest, OneObjectPerPathAndKindWhateverTheSecondCallsHeapAndFlags) {
     AppResourceManager& m = manager;
     const Case cases[] = {
         {"msb", u"map:/map/m10_02_00_00/m10_02_00_00.msb",
-         [&](ZKKR::ZKAllocator* h, zk_uint32 f) { return m.GetMsbFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.msb", h, f); }, 4},
+         [&](ZKKR::ZKAllocator* h, zk_uint32 f) {
+             return m.GetMsbFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.msb", h, f);
+         },
+         4},
         {"ngp", u"map:/map/m10_02_00_00/m10_02_00_00.ngp",
-         [&](ZKKR::ZKAllocator* h, zk_uint32 f) { return m.GetNgpFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.ngp", h, f); }, 4},
+         [&](ZKKR::ZKAllocator* h, zk_uint32 f) {
+             return m.GetNgpFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.ngp", h, f);
+         },
+         4},
         {"tpf", u"tpfbnd:/m10_02_00_00/wall.dcx",
-         [&](ZKKR::ZKAllocator* h, zk_uint32 f) { return m.GetTpfFileCap(u"tpfbnd:/m10_02_00_00/wall.dcx", h, f); }, 4},
+         [&](ZKKR::ZKAllocator* h, zk_uint32 f) {
+             return m.GetTpfFileCap(u"tpfbnd:/m10_02_00_00/wall.dcx", h, f);
+         },
+         4},
         {"objbnd", u"obj:/model/obj/o1234.bnd",
-         [&](ZKKR::ZKAllocator* h, zk_uint32 f) { return m.GetMapObjbndResourceObject(u"obj:/model/obj/o1234.bnd", u"o1234", h, f); }, 2},
+         [&](ZKKR::ZKAllocator* h, zk_uint32 f) {
+             return m.GetMapObjbndResourceObject(u"obj:/model/obj/o1234.bnd", u"o1234", h, f);
+         },
+         2},
         {"mapbhd", u"map:/model/map/m10_02_00_00.mapbhd",
-         [&](ZKKR::ZKAllocator* h, zk_uint32 f) { return m.GetMapbhdFileCap(u"mapbnd", nullptr, u"map:/model/map/m10_02_00_00.mapbhd", h, f); }, 4},
+         [&](ZKKR::ZKAllocator* h, zk_uint32 f) {
+             return m.GetMapbhdFileCap(u"mapbnd", nullptr, u"map:/model/map/m10_02_00_00.mapbhd", h, f);
+         },
+         4},
         {"tpfbhd", u"map:/model/map/t10_02_00_00.tpfbhd",
-         [&](ZKKR::ZKAllocator* h, zk_uint32 f) { return m.GetTpfbhdFileCap(u"tpfbnd", nullptr, u"map:/model/map/t10_02_00_00.tpfbhd", h, f); }, 4},
+         [&](ZKKR::ZKAllocator* h, zk_uint32 f) {
+             return m.GetTpfbhdFileCap(u"tpfbnd", nullptr, u"map:/model/map/t10_02_00_00.tpfbhd", h, f);
+         },
+         4},
         {"gibhd", u"map:/model/map/g10_02_00_00.gibhd",
-         [&](ZKKR::ZKAllocator* h, zk_uint32 f) { return m.GetGibhdFileCap(u"gibnd", nullptr, u"map:/model/map/g10_02_00_00.gibhd", h, f); }, 4},
+         [&](ZKKR::ZKAllocator* h, zk_uint32 f) {
+             return m.GetGibhdFileCap(u"gibnd", nullptr, u"map:/model/map/g10_02_00_00.gibhd", h, f);
+         },
+         4},
         {"hkxbhd", u"map:/model/map/l10_02_00_00.hkxbhd",
-         [&](ZKKR::ZKAllocator* h, zk_uint32 f) { return m.GetHkxbhdFileCap(u"lohkxbnd", nullptr, u"map:/model/map/l10_02_00_00.hkxbhd", h, f); }, 4},
+         [&](ZKKR::ZKAllocator* h, zk_uint32 f) {
+             return m.GetHkxbhdFileCap(u"lohkxbnd", nullptr, u"map:/model/map/l10_02_00_00.hkxbhd", h, f);
+         },
+         4},
     };
     for (const Case& c : cases) {
         FileResourceObject* first = c.get(nullptr, 2);
@@ -98,8 +124,10 @@ TEST_F(GetterTest, OneObjectPerPathAndKindWhateverTheSecondCallsHeapAndFlags) {
         EXPECT_EQ(first->GetFileDataAllocator(), ZKKR::GetFallbackHeap()) << c.kind;
     }
     // Another kind under the same path is another object.
-    EXPECT_NE(static_cast<ResourceObject*>(manager.GetNgpFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.msb", nullptr, 0)),
-              static_cast<ResourceObject*>(manager.GetMsbFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.msb", nullptr, 0)));
+    EXPECT_NE(static_cast<ResourceObject*>(
+                  manager.GetNgpFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.msb", nullptr, 0)),
+              static_cast<ResourceObject*>(
+                  manager.GetMsbFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.msb", nullptr, 0)));
 
     TextureResourceObject* texture = manager.GetTextureResourceObject(u"lotpf:/m10_02_00_00/wall", nullptr);
     ASSERT_NE(texture, nullptr);
@@ -112,7 +140,8 @@ TEST_F(GetterTest, AGetterThatCannotMakeItsObjectAnswersNullAndRegistersNothing)
     Heap tiny(64, 5202);
     const zk_wchar* path = u"map:/map/m10_02_00_00/m10_02_00_00.msb";
     EXPECT_EQ(manager.GetMsbFileCap(path, tiny.get(), 0), nullptr);
-    EXPECT_EQ(manager.GetMapbhdFileCap(u"mapbnd", nullptr, u"map:/model/map/m.mapbhd", tiny.get(), 0), nullptr);
+    EXPECT_EQ(manager.GetMapbhdFileCap(u"mapbnd", nullptr, u"map:/model/map/m.mapbhd", tiny.get(), 0),
+              nullptr);
     EXPECT_EQ(manager.GetTextureResourceObject(u"lotpf:/m/x", tiny.get()), nullptr);
     EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", tiny.get(), 0, false, false), nullptr);
     EXPECT_EQ(manager.Find(path, ZKRF::GetRuntimeClassOf<ResourceObject>()), nullptr);
@@ -124,7 +153,8 @@ TEST_F(GetterTest, AGetterThatCannotMakeItsObjectAnswersNullAndRegistersNothing)
 
 TEST_F(GetterTest, ModelsTakeTheirPathFromTheDirectoryTable) {
     manager.SetHighQuality(true);
-    AppFlverModelResourceObject* arm = manager.GetAppFlverModelResourceObject(u"AM_M_1000", nullptr, 3, true, false);
+    AppFlverModelResourceObject* arm =
+        manager.GetAppFlverModelResourceObject(u"AM_M_1000", nullptr, 3, true, false);
     ASSERT_NE(arm, nullptr);
     EXPECT_EQ(Wide(arm->GetPath()), u"partshq:/model_hq/parts/arm/AM_M_1000.bnd");
     EXPECT_EQ(Wide(arm->GetName()), u"AM_M_1000");
@@ -133,24 +163,28 @@ TEST_F(GetterTest, ModelsTakeTheirPathFromTheDirectoryTable) {
     EXPECT_EQ(arm->GetHeap(), ZKKR::GetFallbackHeap());
     manager.ClearHighQuality();
 
-    AppFlverModelResourceObject* chr = manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false);
+    AppFlverModelResourceObject* chr =
+        manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false);
     ASSERT_NE(chr, nullptr);
     EXPECT_EQ(Wide(chr->GetPath()), u"chr:/model/chr/c1000.bnd");
     EXPECT_EQ(Category(chr), 1u);
     EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"x1", nullptr, 0, true, false), nullptr);
     // Category 0 in the table: the path decides.
-    AppFlverModelResourceObject* weapon = manager.GetAppFlverModelResourceObject(u"w/sfx/w1", nullptr, 0, true, false);
+    AppFlverModelResourceObject* weapon =
+        manager.GetAppFlverModelResourceObject(u"w/sfx/w1", nullptr, 0, true, false);
     ASSERT_NE(weapon, nullptr);
     EXPECT_EQ(Wide(weapon->GetPath()), u"gamedata:/model/weapon/w/sfx/w1.bnd");
     EXPECT_EQ(Category(weapon), 5u);
 
     // Look-up finds the first; without it every call makes a new one.
     EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false), chr);
-    AppFlverModelResourceObject* fresh = manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, false, false);
+    AppFlverModelResourceObject* fresh =
+        manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, false, false);
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, chr);
     // Matching the heap passes over the copies made on another heap.
-    AppFlverModelResourceObject* onOther = manager.GetAppFlverModelResourceObject(u"c1000", other.get(), 0, true, true);
+    AppFlverModelResourceObject* onOther =
+        manager.GetAppFlverModelResourceObject(u"c1000", other.get(), 0, true, true);
     ASSERT_NE(onOther, nullptr);
     EXPECT_NE(onOther, chr);
     EXPECT_EQ(onOther->GetHeap(), other.get());
@@ -201,7 +235,8 @@ TEST_F(GetterTest, MapRequestsFormTheirPathsMountsAndFlagsOnTheMapResourceHeap) 
         EXPECT_EQ(c.object->GetReadFlags(), c.flags) << c.request;
         EXPECT_EQ(Wide(mount(c.object)), Wide(c.mount)) << c.request;
         auto* container = dynamic_cast<TextureContainerResourceObject*>(c.object);
-        EXPECT_EQ(container != nullptr ? container->GetAllocator() : c.object->GetFileDataAllocator(), resources.get())
+        EXPECT_EQ(container != nullptr ? container->GetAllocator() : c.object->GetFileDataAllocator(),
+                  resources.get())
             << c.request;
     }
     EXPECT_EQ(static_cast<BhdFileCap*>(cases[1].object)->GetDataExtension(), std::u16string(u".mapbdt"));
@@ -223,7 +258,8 @@ TEST_F(GetterTest, MapRequestsFormTheirPathsMountsAndFlagsOnTheMapResourceHeap) 
 
     // The texture and lighting headers follow the high-quality flag; the others do not.
     manager.SetHighQuality(true);
-    EXPECT_EQ(Wide(manager.RequestMapTextureBinder(kMap)->GetPath()), u"maphq:/model_hq/map/t10_02_00_00.tpfbhd");
+    EXPECT_EQ(Wide(manager.RequestMapTextureBinder(kMap)->GetPath()),
+              u"maphq:/model_hq/map/t10_02_00_00.tpfbhd");
     EXPECT_EQ(Wide(manager.RequestMapGiBinder(kMap)->GetPath()), u"maphq:/model_hq/map/g10_02_00_00.gibhd");
     EXPECT_EQ(manager.RequestMapBinder(kMap), cases[1].object);
     manager.ClearHighQuality();
@@ -319,7 +355,8 @@ protected:
 };
 
 TEST_F(ModelResourceTest, ABuildLendsTheExtraSourceTakesTheSizesAndReleaseKeepsOnlyThePhysicsSize) {
-    AppFlverModelResourceObject* model = manager->GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false);
+    AppFlverModelResourceObject* model =
+        manager->GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false);
     ASSERT_NE(model, nullptr);
     CountingTextureSource extra;
     model->SetExtraTextureSource(&extra);
@@ -359,7 +396,8 @@ TEST_F(ModelResourceTest, ABuildLendsTheExtraSourceTakesTheSizesAndReleaseKeepsO
 }
 
 TEST_F(ModelResourceTest, AFailedBuildKeepsTheEmptyModelDataAndLendsNothingAfterwards) {
-    AppFlverModelResourceObject* model = manager->GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false);
+    AppFlverModelResourceObject* model =
+        manager->GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false);
     ASSERT_NE(model, nullptr);
     CountingTextureSource extra;
     model->SetExtraTextureSource(&extra);
