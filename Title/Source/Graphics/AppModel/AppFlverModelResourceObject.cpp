@@ -27,7 +27,7 @@ void AppFlverModelResourceObject::DestroyModelData() {
 }
 
 bool AppFlverModelResourceObject::OnFileRead(void* data, zk_uint32 size) {
-    if (data == nullptr || size == 0) return false;
+    if (data == nullptr || size == 0 || m_heap == nullptr) return false;
     AppResourceManagerBase* manager = dynamic_cast<AppResourceManagerBase*>(GetManager());
     if (manager == nullptr) return false;
     // A second read (after an unload) replaces the model rather than leaking the first.

@@ -21,7 +21,7 @@ public:
     AppFlverModelResourceObject(const zk_wchar* path, const zk_wchar* name, ZKKR::ZKAllocator* heap);
     ~AppFlverModelResourceObject() override;
 
-    // Fails without bytes or without an owning AppResourceManagerBase. Otherwise makes the model
+    // Fails without bytes, heap or owning AppResourceManagerBase. Otherwise makes the model
     // data (high-quality textures when marked), lends the extra texture source to the factory for
     // the build only, and on success takes the three sizes.
     bool OnFileRead(void* data, zk_uint32 size) override;
