@@ -328,10 +328,3 @@ bool AppFlverModelCtrl::SetModelResource(AppFlverModelResourceObject* /*resource
     ReleaseModelData();
     return false;
 }
-
-// ---- AppFlverModelInstanceParam -------------------------------------------------------------
-
-AppFlverModelInstanceParam::~AppFlverModelInstanceParam() = default;
-void AppFlverModelInstanceParam::ApplyPerDraw(AppFlverModelDC* /*drawData*/) {}
-void AppFlverModelInstanceParam::ApplyPerMaterial(AppFlverModelDC* /*drawData*/, zk_int32 /*materialId*/) {}
-void AppFlverModelInstanceParam::AddTextureOverride(const TextureOverride& entry) { m_overrides.push_back(entry); }
