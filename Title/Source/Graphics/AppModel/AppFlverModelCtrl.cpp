@@ -127,7 +127,10 @@ void AppFlverModelCtrl::ReleaseModelData() {
     ModelCtrl::ReleaseModelData();
 }
 
-void AppFlverModelCtrl::SetWorldMatrix(const Matrix44& world) { ModelCtrl::SetWorldMatrix(world); }
+void AppFlverModelCtrl::SetWorldMatrix(const Matrix44& world) {
+    ModelCtrl::SetWorldMatrix(world);
+    UpdateScaleInfo();
+}
 
 void AppFlverModelCtrl::UpdateBounds() {
     ModelBox parts;

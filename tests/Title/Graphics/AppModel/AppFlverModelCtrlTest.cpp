@@ -250,11 +250,18 @@ TEST_F(ModelCtrlBinding, BoundsMergeThePendingBoxAndFollowTheWorld) {
     world.row[0] = Vector4{0, 0, -1, 0};
     world.row[2] = Vector4{1, 0, 0, 0};
     control.SetWorldMatrix(world);
+    EXPECT_TRUE(control.IsDirty());
+    EXPECT_FALSE(control.HasNonUnitScale());
     const AppModelBox box = control.GetWorldBox();
     EXPECT_FLOAT_EQ(box.minimum.x, 8.0f);
     EXPECT_FLOAT_EQ(box.maximum.x, 12.0f);
     EXPECT_FLOAT_EQ(box.minimum.z, -1.0f);
     EXPECT_FLOAT_EQ(box.maximum.z, 1.0f);
+
+    world.row[1] = Vector4{0, 3, 0, 0};
+    control.SetWorldMatrix(world);
+    EXPECT_TRUE(control.HasNonUnitScale());
+    EXPECT_FLOAT_EQ(control.GetMaxAxisScale(), 3.0f);
 
     // The next update starts from the parts again: last frame's cloth does not stay.
     control.UpdateBounds();
