@@ -14,7 +14,13 @@
 #include "Framework/Source/Draw/SG/SGObject.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/AppModel/AppModelModule.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Graphics/Model/ModelTestSupport.h"
 
 namespace AppFlverModelCtrlTest {
@@ -428,6 +434,67 @@ TEST_F(ModelCtrlBinding, TextureOverridesApplyToTheirMaterialOnly) {
         if (k.ownTexture) EXPECT_EQ(context.textures[0].second, texture.Get());
         else EXPECT_NE(context.textures[0].second, texture.Get());
     }
+}
+
+// A control bound through the model's resource object, as the game binds it.
+class ModelCtrlResource : public GraphicsTestSupport::GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        static const bool registered = [] {
+            ZKRF::RegisterReflectionModule();
+            RegisterFrameworkResourceModule();
+            RegisterTitleAppModelModule();
+            return true;
+        }();
+        (void)registered;
+        factory = std::make_unique<AppFlverResourceFactory>(nullptr, &shaders);
+        AppFlverResourceFactory::Install(factory.get());
+        manager = std::make_unique<AppResourceManager>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+    }
+    void TearDown() override {
+        manager.reset();
+        AppFlverResourceFactory::Install(nullptr);
+        factory.reset();
+        GraphicsDeviceTest::TearDown();
+    }
+
+    AppFlverShaderSystem shaders;
+    std::unique_ptr<AppFlverResourceFactory> factory;
+    std::unique_ptr<AppResourceManager> manager;
+};
+
+TEST_F(ModelCtrlResource, TheControlHoldsOneUseOfTheResourceWhileBound) {
+    AppFlverModelResourceObject* resource = manager->GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false);
+    ASSERT_NE(resource, nullptr);
+    AppFlverModelCtrl control(ZKKR::GetDefaultHeap());
+    // Not read yet: no model data, no use taken.
+    EXPECT_FALSE(control.SetModelResource(resource));
+    EXPECT_EQ(resource->GetUseCount(), 0u);
+
+    ZKTest::Binder4Writer w;
+    w.AddEntry("N:\\model\\c1000.flv", ZKTest::WriteFlver(ZKTest::MakeRichFlver()));
+    std::vector<zk_uint8> bytes = w.Build().bytes;
+    ASSERT_TRUE(resource->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    const zk_uint32 references = resource->GetReferenceCount();
+
+    ASSERT_TRUE(control.SetModelResource(resource));
+    EXPECT_EQ(control.GetModelResource(), resource);
+    EXPECT_EQ(control.GetModelData(), resource->GetModelData());
+    EXPECT_EQ(resource->GetUseCount(), 1u);
+    EXPECT_EQ(resource->GetReferenceCount(), references + 1);
+    EXPECT_EQ(resource->GetModelData()->GetUseCount(), 1);
+
+    // Binding it again lets go of the first binding before taking a new one.
+    ASSERT_TRUE(control.SetModelResource(resource));
+    EXPECT_EQ(resource->GetUseCount(), 1u);
+    EXPECT_EQ(resource->GetModelData()->GetUseCount(), 1);
+
+    control.ReleaseModelData();
+    EXPECT_EQ(control.GetModelResource(), nullptr);
+    EXPECT_EQ(resource->GetUseCount(), 0u);
+    EXPECT_EQ(resource->GetReferenceCount(), references);
+    EXPECT_EQ(resource->GetModelData()->GetUseCount(), 0);
 }
 
 }  // namespace AppFlverModelCtrlTest
