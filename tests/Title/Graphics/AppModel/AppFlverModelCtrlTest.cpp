@@ -34,7 +34,9 @@ Matrix44 Translation(float x, float y, float z) {
     return m;
 }
 
-bool SameMatrix(const Matrix44& a, const Matrix44& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameMatrix(const Matrix44& a, const Matrix44& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // The environment cross-fade needs no model: a control with fading on and three environments.
 class CrossFade : public ::testing::Test {
@@ -99,7 +101,7 @@ TEST_F(CrossFade, FadingBackReversesFromTheCurrentProgress) {
 
 TEST_F(CrossFade, AThirdEnvironmentKeepsTheOlderPreviousUntilHalfWay) {
     struct Case {
-        float elapsed;            // after fading a -> b
+        float elapsed;                  // after fading a -> b
         const IblCubeRecord* previous;  // what c fades from
     };
     const Case cases[] = {{0.0f, &a}, {0.25f, &a}, {0.30f, &b}};  // fade 1.0, 0.5, 0.4
@@ -221,14 +223,16 @@ TEST_F(ModelCtrlBinding, UpdateKeepsThePreviousFrame) {
     EXPECT_TRUE(control.ArePreviousBonesRequested());
     const zk_uint32 count = control.GetPreviousBoneCount();
     ASSERT_EQ(count, 2u);
-    EXPECT_EQ(std::memcmp(control.GetPreviousBones(), control.GetCurrentMatrices(), sizeof(Matrix34) * count), 0);
+    EXPECT_EQ(std::memcmp(control.GetPreviousBones(), control.GetCurrentMatrices(), sizeof(Matrix34) * count),
+              0);
     const Matrix34 before = control.GetPreviousBones()[1];
 
     control.SetWorldMatrix(Translation(5, 0, 0));
     control.UpdateMatrices();
     EXPECT_EQ(std::memcmp(&control.GetPreviousBones()[1], &before, sizeof before), 0);  // not until Update
     control.Update(0.016f);
-    EXPECT_EQ(std::memcmp(control.GetPreviousBones(), control.GetCurrentMatrices(), sizeof(Matrix34) * count), 0);
+    EXPECT_EQ(std::memcmp(control.GetPreviousBones(), control.GetCurrentMatrices(), sizeof(Matrix34) * count),
+              0);
     EXPECT_NE(std::memcmp(&control.GetPreviousBones()[1], &before, sizeof before), 0);
     EXPECT_TRUE(SameMatrix(control.GetPreviousWorld(), Translation(5, 0, 0)));
 }
@@ -431,8 +435,10 @@ TEST_F(ModelCtrlBinding, TextureOverridesApplyToTheirMaterialOnly) {
         EXPECT_EQ(context.constants[0].reg, 83u);
         ASSERT_EQ(context.textures.size(), 1u);
         EXPECT_EQ(context.textures[0].first, 3);
-        if (k.ownTexture) EXPECT_EQ(context.textures[0].second, texture.Get());
-        else EXPECT_NE(context.textures[0].second, texture.Get());
+        if (k.ownTexture)
+            EXPECT_EQ(context.textures[0].second, texture.Get());
+        else
+            EXPECT_NE(context.textures[0].second, texture.Get());
     }
 }
 
@@ -465,7 +471,8 @@ protected:
 };
 
 TEST_F(ModelCtrlResource, TheControlHoldsOneUseOfTheResourceWhileBound) {
-    AppFlverModelResourceObject* resource = manager->GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false);
+    AppFlverModelResourceObject* resource =
+        manager->GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false);
     ASSERT_NE(resource, nullptr);
     AppFlverModelCtrl control(ZKKR::GetDefaultHeap());
     // Not read yet: no model data, no use taken.
