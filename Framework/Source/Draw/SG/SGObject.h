@@ -75,7 +75,8 @@ public:
     template <class T, class... A>
     static T* Create(ZKKR::ZKAllocator* allocator, A&&... args) {
         T* object = SGMemory::New<T>(allocator, std::forward<A>(args)...);
-        if (object) object->m_owner = allocator;
+        // Through the base, since a derived class may have a member of the same name.
+        if (object) static_cast<SGObject*>(object)->m_owner = allocator;
         return object;
     }
 
@@ -135,6 +136,9 @@ public:
     void Render(GXDrawCommandList* list) override {
         if (m_owner) m_owner->Draw(list);
     }
+    Owner* GetOwner() const { return m_owner; }
+    // An owner that goes away first clears itself, so a later render does nothing.
+    void SetOwner(Owner* owner) { m_owner = owner; }
 
 private:
     Owner* m_owner;
