@@ -3,6 +3,7 @@
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
+#include "Framework/Source/Resource/Texture.h"
 
 ZKGR::ZKPixelShader* GXFilterServices::AsPixelShader(ZKGR::ZKShader* shader) {
     if (shader == nullptr || shader->GetResourceType() != ZKGR::kResourcePixelShader) return nullptr;
@@ -46,4 +47,18 @@ void GXFilterManagerServices::CopyScreenToTexture(IDrawContext* context) const {
 
 ZKGR::ZKTexture2D* GXFilterManagerServices::GetScreenTexture() const {
     return m_drawSystem != nullptr ? m_drawSystem->GetScreenTexture() : nullptr;
+}
+
+ZKGR::ZKTexture2D* GXFilterManagerServices::GetWorkTexture(zk_int32 index) const {
+    Texture2D* work = m_manager != nullptr ? m_manager->GetWorkTexture(index) : nullptr;
+    return work != nullptr ? work->GetTexture2D() : nullptr;
+}
+
+void GXFilterManagerServices::GaussianBlur(IDrawContext* context, ZKGR::ZKTexture2D* source, zk_float32 radius,
+                                           ZKGR::ZKSurface* target) const {
+    if (m_manager != nullptr) m_manager->GaussianBlur(context, source, radius, nullptr, target);
+}
+
+ZKGR::ZKTexture2D* GXFilterManagerServices::GetDefaultTexture(zk_int32 index) const {
+    return m_drawSystem != nullptr ? m_drawSystem->GetDefaultTexture(index) : nullptr;
 }

@@ -14,6 +14,7 @@ class IDrawContext;
 namespace ZKGR {
 class ZKPixelShader;
 class ZKShader;
+class ZKSurface;
 class ZKTexture2D;
 class ZKVertexShader;
 }  // namespace ZKGR
@@ -32,6 +33,12 @@ public:
     // Copies the frame drawn so far into the screen texture.
     virtual void CopyScreenToTexture(IDrawContext* context) const = 0;
     virtual ZKGR::ZKTexture2D* GetScreenTexture() const = 0;
+    // The manager's working render textures (0, 1: half size; 2: quarter; 3: eighth), or null.
+    virtual ZKGR::ZKTexture2D* GetWorkTexture(zk_int32) const { return nullptr; }
+    // The manager's 13-tap Gaussian blur of source into target (the whole target).
+    virtual void GaussianBlur(IDrawContext*, ZKGR::ZKTexture2D*, zk_float32, ZKGR::ZKSurface*) const {}
+    // The draw system's default textures (0 white, 1 black, ...), or null.
+    virtual ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32) const { return nullptr; }
 
     // The program of that name when it is a pixel (vertex) program, else null.
     ZKGR::ZKPixelShader* FindPixelShader(const zk_wchar* fileName) const;
@@ -54,6 +61,10 @@ public:
                                    zk_float32 tv1, zk_float32 depth) const override;
     void CopyScreenToTexture(IDrawContext* context) const override;
     ZKGR::ZKTexture2D* GetScreenTexture() const override;
+    ZKGR::ZKTexture2D* GetWorkTexture(zk_int32 index) const override;
+    void GaussianBlur(IDrawContext* context, ZKGR::ZKTexture2D* source, zk_float32 radius,
+                      ZKGR::ZKSurface* target) const override;
+    ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 index) const override;
 
 private:
     FilterManager* m_manager;
