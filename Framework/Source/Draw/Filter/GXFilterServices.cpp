@@ -59,6 +59,27 @@ void GXFilterManagerServices::GaussianBlur(IDrawContext* context, ZKGR::ZKTextur
     if (m_manager != nullptr) m_manager->GaussianBlur(context, source, radius, nullptr, target);
 }
 
+void GXFilterServices::CopyTexture(IDrawContext*, ZKGR::ZKSurface*, ZKGR::ZKTexture2D*) const {}
+
+ZKGR::ZKTexture2D* GXFilterServices::GetDirectionNoiseTexture() const { return nullptr; }
+
+RenderTargetPool* GXFilterServices::GetRenderTargetPool() const { return nullptr; }
+
+void GXFilterManagerServices::CopyTexture(IDrawContext* context, ZKGR::ZKSurface* target,
+                                          ZKGR::ZKTexture2D* source) const {
+    if (m_manager != nullptr && target != nullptr && source != nullptr)
+        m_manager->CopyTexture(context, target, nullptr, source, nullptr, false);
+}
+
 ZKGR::ZKTexture2D* GXFilterManagerServices::GetDefaultTexture(zk_int32 index) const {
     return m_drawSystem != nullptr ? m_drawSystem->GetDefaultTexture(index) : nullptr;
+}
+
+ZKGR::ZKTexture2D* GXFilterManagerServices::GetDirectionNoiseTexture() const {
+    Texture2D* noise = m_manager != nullptr ? m_manager->GetDirectionNoise() : nullptr;
+    return noise != nullptr ? noise->GetTexture2D() : nullptr;
+}
+
+RenderTargetPool* GXFilterManagerServices::GetRenderTargetPool() const {
+    return m_manager != nullptr ? &m_manager->GetPool() : nullptr;
 }

@@ -11,6 +11,7 @@
 class DrawSystem;
 class FilterManager;
 class IDrawContext;
+class RenderTargetPool;
 namespace ZKGR {
 class ZKPixelShader;
 class ZKShader;
@@ -40,6 +41,15 @@ public:
     // The draw system's default textures (0 white, 1 black, ...), or null.
     virtual ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32) const { return nullptr; }
 
+    // Optional services; a seam without them answers null and copies nothing, and the effect then
+    // skips what needs them.
+    // The manager's whole-texture copy of source into target.
+    virtual void CopyTexture(IDrawContext* context, ZKGR::ZKSurface* target, ZKGR::ZKTexture2D* source) const;
+    // The manager's 32 x 32 random-direction noise texture, or null.
+    virtual ZKGR::ZKTexture2D* GetDirectionNoiseTexture() const;
+    // The shared render-target pool, or null.
+    virtual RenderTargetPool* GetRenderTargetPool() const;
+
     // The program of that name when it is a pixel (vertex) program, else null.
     ZKGR::ZKPixelShader* FindPixelShader(const zk_wchar* fileName) const;
     ZKGR::ZKVertexShader* FindVertexShader(const zk_wchar* fileName) const;
@@ -65,6 +75,9 @@ public:
     void GaussianBlur(IDrawContext* context, ZKGR::ZKTexture2D* source, zk_float32 radius,
                       ZKGR::ZKSurface* target) const override;
     ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 index) const override;
+    void CopyTexture(IDrawContext* context, ZKGR::ZKSurface* target, ZKGR::ZKTexture2D* source) const override;
+    ZKGR::ZKTexture2D* GetDirectionNoiseTexture() const override;
+    RenderTargetPool* GetRenderTargetPool() const override;
 
 private:
     FilterManager* m_manager;
