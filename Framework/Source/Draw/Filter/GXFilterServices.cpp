@@ -71,6 +71,14 @@ void GXFilterManagerServices::CopyTexture(IDrawContext* context, ZKGR::ZKSurface
         m_manager->CopyTexture(context, target, nullptr, source, nullptr, false);
 }
 
+void GXFilterManagerServices::DrawScreenRect(IDrawContext* context, zk_int32 left, zk_int32 top, zk_int32 right,
+                                             zk_int32 bottom, zk_float32 tu0, zk_float32 tv0, zk_float32 tu1,
+                                             zk_float32 tv1) const {
+    if (m_manager == nullptr) return;
+    const RECT rect{left, top, right, bottom};
+    m_manager->DrawScreenRect(context, rect, tu0, tv0, tu1, tv1);
+}
+
 ZKGR::ZKTexture2D* GXFilterManagerServices::GetDefaultTexture(zk_int32 index) const {
     return m_drawSystem != nullptr ? m_drawSystem->GetDefaultTexture(index) : nullptr;
 }

@@ -50,6 +50,12 @@ public:
     // The shared render-target pool, or null.
     virtual RenderTargetPool* GetRenderTargetPool() const;
 
+    // What the larger effects also reach; a test's services may leave them empty.
+    virtual void DrawScreenRect(IDrawContext* /*context*/, zk_int32 /*left*/, zk_int32 /*top*/, zk_int32 /*right*/,
+                                zk_int32 /*bottom*/, zk_float32 /*tu0*/, zk_float32 /*tv0*/, zk_float32 /*tu1*/,
+                                zk_float32 /*tv1*/) const {}
+    virtual const FilterManager* GetFilterManager() const { return nullptr; }
+
     // The program of that name when it is a pixel (vertex) program, else null.
     ZKGR::ZKPixelShader* FindPixelShader(const zk_wchar* fileName) const;
     ZKGR::ZKVertexShader* FindVertexShader(const zk_wchar* fileName) const;
@@ -78,6 +84,9 @@ public:
     void CopyTexture(IDrawContext* context, ZKGR::ZKSurface* target, ZKGR::ZKTexture2D* source) const override;
     ZKGR::ZKTexture2D* GetDirectionNoiseTexture() const override;
     RenderTargetPool* GetRenderTargetPool() const override;
+    void DrawScreenRect(IDrawContext* context, zk_int32 left, zk_int32 top, zk_int32 right, zk_int32 bottom,
+                        zk_float32 tu0, zk_float32 tv0, zk_float32 tu1, zk_float32 tv1) const override;
+    const FilterManager* GetFilterManager() const override { return m_manager; }
 
 private:
     FilterManager* m_manager;
