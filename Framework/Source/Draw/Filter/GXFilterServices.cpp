@@ -49,6 +49,14 @@ ZKGR::ZKTexture2D* GXFilterManagerServices::GetScreenTexture() const {
     return m_drawSystem != nullptr ? m_drawSystem->GetScreenTexture() : nullptr;
 }
 
+void GXFilterManagerServices::DrawScreenRect(IDrawContext* context, zk_int32 left, zk_int32 top, zk_int32 right,
+                                             zk_int32 bottom, zk_float32 tu0, zk_float32 tv0, zk_float32 tu1,
+                                             zk_float32 tv1) const {
+    if (m_manager == nullptr) return;
+    const RECT rect{left, top, right, bottom};
+    m_manager->DrawScreenRect(context, rect, tu0, tv0, tu1, tv1);
+}
+
 ZKGR::ZKTexture2D* GXFilterManagerServices::GetWorkTexture(zk_int32 index) const {
     Texture2D* work = m_manager != nullptr ? m_manager->GetWorkTexture(index) : nullptr;
     return work != nullptr ? work->GetTexture2D() : nullptr;
@@ -59,24 +67,10 @@ void GXFilterManagerServices::GaussianBlur(IDrawContext* context, ZKGR::ZKTextur
     if (m_manager != nullptr) m_manager->GaussianBlur(context, source, radius, nullptr, target);
 }
 
-void GXFilterServices::CopyTexture(IDrawContext*, ZKGR::ZKSurface*, ZKGR::ZKTexture2D*) const {}
-
-ZKGR::ZKTexture2D* GXFilterServices::GetDirectionNoiseTexture() const { return nullptr; }
-
-RenderTargetPool* GXFilterServices::GetRenderTargetPool() const { return nullptr; }
-
 void GXFilterManagerServices::CopyTexture(IDrawContext* context, ZKGR::ZKSurface* target,
                                           ZKGR::ZKTexture2D* source) const {
     if (m_manager != nullptr && target != nullptr && source != nullptr)
         m_manager->CopyTexture(context, target, nullptr, source, nullptr, false);
-}
-
-void GXFilterManagerServices::DrawScreenRect(IDrawContext* context, zk_int32 left, zk_int32 top, zk_int32 right,
-                                             zk_int32 bottom, zk_float32 tu0, zk_float32 tv0, zk_float32 tu1,
-                                             zk_float32 tv1) const {
-    if (m_manager == nullptr) return;
-    const RECT rect{left, top, right, bottom};
-    m_manager->DrawScreenRect(context, rect, tu0, tv0, tu1, tv1);
 }
 
 ZKGR::ZKTexture2D* GXFilterManagerServices::GetDefaultTexture(zk_int32 index) const {

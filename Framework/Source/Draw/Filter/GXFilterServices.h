@@ -34,23 +34,24 @@ public:
     // Copies the frame drawn so far into the screen texture.
     virtual void CopyScreenToTexture(IDrawContext* context) const = 0;
     virtual ZKGR::ZKTexture2D* GetScreenTexture() const = 0;
+
+    // Optional services; a seam without them answers null and draws or copies nothing, and the
+    // effect then skips what needs them.
     // The manager's working render textures (0, 1: half size; 2: quarter; 3: eighth), or null.
-    virtual ZKGR::ZKTexture2D* GetWorkTexture(zk_int32) const { return nullptr; }
+    virtual ZKGR::ZKTexture2D* GetWorkTexture(zk_int32 /*index*/) const { return nullptr; }
     // The manager's 13-tap Gaussian blur of source into target (the whole target).
-    virtual void GaussianBlur(IDrawContext*, ZKGR::ZKTexture2D*, zk_float32, ZKGR::ZKSurface*) const {}
-    // The draw system's default textures (0 white, 1 black, ...), or null.
-    virtual ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32) const { return nullptr; }
-
-    // Optional services; a seam without them answers null and copies nothing, and the effect then
-    // skips what needs them.
-    // The manager's whole-texture copy of source into target.
-    virtual void CopyTexture(IDrawContext* context, ZKGR::ZKSurface* target, ZKGR::ZKTexture2D* source) const;
+    virtual void GaussianBlur(IDrawContext* /*context*/, ZKGR::ZKTexture2D* /*source*/, zk_float32 /*radius*/,
+                              ZKGR::ZKSurface* /*target*/) const {}
+    // The draw system's default textures (0 white, 1 opaque black, 2 grey, ...), or null.
+    virtual ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 /*index*/) const { return nullptr; }
+    // Copies the whole of source onto the whole of target.
+    virtual void CopyTexture(IDrawContext* /*context*/, ZKGR::ZKSurface* /*target*/,
+                             ZKGR::ZKTexture2D* /*source*/) const {}
     // The manager's 32 x 32 random-direction noise texture, or null.
-    virtual ZKGR::ZKTexture2D* GetDirectionNoiseTexture() const;
+    virtual ZKGR::ZKTexture2D* GetDirectionNoiseTexture() const { return nullptr; }
     // The shared render-target pool, or null.
-    virtual RenderTargetPool* GetRenderTargetPool() const;
-
-    // What the larger effects also reach; a test's services may leave them empty.
+    virtual RenderTargetPool* GetRenderTargetPool() const { return nullptr; }
+    // Draws a screen rectangle with the given texture coordinates.
     virtual void DrawScreenRect(IDrawContext* /*context*/, zk_int32 /*left*/, zk_int32 /*top*/, zk_int32 /*right*/,
                                 zk_int32 /*bottom*/, zk_float32 /*tu0*/, zk_float32 /*tv0*/, zk_float32 /*tu1*/,
                                 zk_float32 /*tv1*/) const {}
