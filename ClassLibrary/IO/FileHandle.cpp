@@ -4,6 +4,8 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Util/ZKDateTime.h"
 #include "ClassLibrary/Core/Text/ZKPathUtil.h"
 #include "ClassLibrary/IO/ZKFileDevice.h"
@@ -50,12 +52,12 @@ FileHandle::FileHandle(ZKKR::ZKAllocator* heap)
     : m_heap(heap), m_base(nullptr), m_patch(nullptr), m_flags(0), m_bindError(0) {}
 
 FileHandle::FileHandle(const zk_wchar* path, ZKKR::ZKAllocator* heap, bool option, bool cache) : FileHandle(heap) {
-    Open(path, 0, option, cache);
+    OpenPath(path, 0, option, cache);
 }
 
 FileHandle::FileHandle(const zk_wchar* path, zk_uint32 length, ZKKR::ZKAllocator* heap, bool option, bool cache)
     : FileHandle(heap) {
-    Open(path, length, option, cache);
+    OpenPath(path, length, option, cache);
 }
 
 FileHandle::FileHandle(const char* path, ZKKR::ZKAllocator* heap, bool option, bool cache)
@@ -139,6 +141,16 @@ bool FileHandle::Open(const zk_wchar* path, zk_uint32 length, bool option, bool 
             m_flags = 0;
     }
     return true;
+}
+
+bool FileHandle::OpenPath(const zk_wchar* path, zk_uint32 length, bool option, bool cache) {
+    const zk_size_t count = path == nullptr ? 0 : (length != 0 ? length : TextLength(path));
+    // Too long a path is refused by Open before anything is copied.
+    if (count > ZKIO::kMaxPathLength) return Open(path, static_cast<zk_uint32>(count), option, cache);
+    ZKKR::ZKAllocator* temporary = ZKKR::GetTemporaryAllocator();
+    ZKKR::CheckContainerHeap(temporary);
+    const ZKTX::ZKWString terminated(count, path, ZKTX::CS_UTF16, temporary);
+    return Open(terminated.c_str(), 0, option, cache);
 }
 
 void FileHandle::Close() {

@@ -50,6 +50,11 @@ public:
     // to the terminator) and answers true, even when no device serves it. cache asks the resource
     // cache first.
     bool Open(const zk_wchar* path, zk_uint32 length = 0, bool option = false, bool cache = false);
+    // Open for a path that need not be terminated where it ends: the first length characters
+    // (length 0: up to the terminator; a null path is empty) are copied into a terminated string
+    // on the calling thread's temporary allocator and opened. The answer is Open's: whether the
+    // open was attempted, so callers test IsOpen.
+    bool OpenPath(const zk_wchar* path, zk_uint32 length, bool option = false, bool cache = false);
     // Closes and destroys the patch operator, then the base operator.
     void Close();
 

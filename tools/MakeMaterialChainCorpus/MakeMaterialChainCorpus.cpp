@@ -1,5 +1,5 @@
 // Seeds for the material chain fuzz target: every record type at its versions, end markers, and
-// next offsets that are 0, point past the chain or cut a record short.
+// next offsets that are 0, point past the chain, land inside a record or cut a record short.
 #include "Fixtures/CorpusFolder.h"
 #include "Fixtures/MaterialChainBuilder.h"
 
@@ -46,6 +46,14 @@ ZKTest::CorpusFileList Files() {
         MaterialChainBuilder b;
         b.Record(4, 104).Float(1);
         add("short-record.chain", b);
+    }
+    {
+        // A next offset shorter than a record header: the walk moves on into the record's middle.
+        MaterialChainBuilder b;
+        b.Record(2).Float(1).Float(1).Next(4);
+        b.Record(9).Float(1).Float(1).Next(13);
+        b.Record(11).Word(0).Word(7).Float(1);
+        add("next-inside-record.chain", b);
     }
     {
         MaterialChainBuilder b;

@@ -276,6 +276,8 @@ ZKKR::ZKAllocator* GetHeapAllocator(zk_int32 heapId) {
     return GetSystemHeapAllocator();
 }
 
+ZKKR::ZKAllocator* GetTempHeapAllocator() { return GetHeapAllocator(kAppHeapTemp); }
+
 ZKKR::ZKAllocator* GetGlobalHeapAllocator() {
     AppMemoryManager* manager = AppMemoryManager::GetInstance();
     return manager != nullptr ? manager->GetGlobalHeapAllocator() : nullptr;

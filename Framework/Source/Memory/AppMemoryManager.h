@@ -131,6 +131,9 @@ private:
 // id answers the system heap's allocator (GetSystemHeapAllocator), so framework code run without
 // the application (tests, tools) still allocates.
 ZKKR::ZKAllocator* GetHeapAllocator(zk_int32 heapId);
+// The temporary heap's allocator ("TempHeap", kAppHeapTemp), where one-off reads keep a file
+// while they parse it.
+ZKKR::ZKAllocator* GetTempHeapAllocator();
 // The global heap's allocator; null without a manager's heaps.
 ZKKR::ZKAllocator* GetGlobalHeapAllocator();
 

@@ -31,6 +31,7 @@
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/Input/InputStandIns.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
@@ -295,6 +296,7 @@ int GreyvaultMain(int argc, char** argv) {
     ZKRF::RegisterReflectionModule();
     ZKLG::RegisterLoggingModule();
     Orvane23Loader::RegisterOrvaneLoaderModule();
+    RegisterGuiStandInReflection();
     ZKNW::RegisterLoggingNetworkModule();
     ZKIOD::RegisterBinderModule();
     ZKSZ::RegisterSerializeModule();

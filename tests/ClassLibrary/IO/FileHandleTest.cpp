@@ -268,3 +268,55 @@ TEST(ZKFileOperator, BaseOperationsKeepTheBindingBits) {
 }
 
 }  // namespace FileHandleTest
+
+namespace FileHandleTest {
+
+// A path handed over with a length need not end there: only the prefix is opened, whether the
+// open comes from OpenPath or from the constructor that takes the length.
+TEST_F(FileHandleTest, OpenPathOpensOnlyThePrefixTheLengthCovers) {
+    const std::u16string longer = u"data:/a.binXYZ";
+    FileHandle handle;
+    EXPECT_TRUE(handle.OpenPath(longer.c_str(), 11));
+    EXPECT_TRUE(handle.IsOpen());
+    EXPECT_EQ(Text(handle.GetName()), u"data:/a.bin");
+
+    FileHandle constructed(longer.c_str(), 11, nullptr);
+    EXPECT_TRUE(constructed.IsOpen());
+    EXPECT_EQ(constructed.GetSize(), 5u);
+
+    // Length 0 runs to the terminator, so the whole (missing) name is looked up.
+    FileHandle whole;
+    EXPECT_TRUE(whole.OpenPath(longer.c_str(), 0));
+    EXPECT_EQ(Text(whole.GetName()), u"data:/a.binXYZ");
+    EXPECT_FALSE(whole.IsOpen());
+}
+
+// The answer says only whether the open was attempted: true for a missing file, false while a
+// stream is open, which stays open.
+TEST_F(FileHandleTest, OpenPathAnswersWhetherTheOpenWasAttempted) {
+    FileHandle handle;
+    EXPECT_TRUE(handle.OpenPath(u"data:/missing", 0));
+    EXPECT_FALSE(handle.IsOpen());
+
+    ASSERT_TRUE(handle.OpenPath(u"data:/a.bin", 0));
+    ZKIO::ZKFileOperator* op = handle.GetActiveOperator();
+    ASSERT_TRUE(op->Open(ZKIO::kFileOpenRead));
+    EXPECT_FALSE(handle.OpenPath(u"data:/dir/", 0));
+    EXPECT_EQ(handle.GetActiveOperator(), op);
+    EXPECT_TRUE(op->IsOpen());
+
+    // A null path is an empty one, not a read through null.
+    FileHandle none;
+    EXPECT_TRUE(none.OpenPath(nullptr, 4));
+    EXPECT_FALSE(none.IsOpen());
+}
+
+// A handle that never opened has no operator to close; destroying it makes none.
+TEST_F(FileHandleTest, DestroyingAHandleThatNeverOpenedClosesNothing) {
+    const int before = FakeFileOperator::alive;
+    { FileHandle handle; }
+    { FileHandle onHeap(nullptr); }
+    EXPECT_EQ(FakeFileOperator::alive, before);
+}
+
+}  // namespace FileHandleTest

@@ -293,6 +293,8 @@ void AppFlverMaterial::OnMaterialData(MaterialData* data) {
     flags[3] = (bits & kReflection) ? 1 : 0;
     flags[4] = (bits & kRefraction) ? 1 : 0;
     flags[5] = (bits & kWaterDepth) ? 1 : 0;
+    // The model data gathers this byte over its materials.
+    flags[6] = m_infoFlag ? 1 : 0;
 }
 
 zk_int32 AppFlverMaterial::GetShaderPass(FlverModelDC* parameters) {
@@ -527,13 +529,9 @@ zk_int32 AppMaterialParamBlendMode::Remap(zk_int32 blendClass, zk_int32 mode) {
 void AppMaterialParamBlendMode::Apply(IDrawContext* context, FlverModelDC* parameters, void*) {
     using namespace AppFlverMaterialParts;
     AppFlverModelDC* dc = AppData(parameters);
-    m_pushedColourState = 0;
-    m_separateAlpha = false;
     if (dc == nullptr || context == nullptr || (dc->appFlags & 1u)) return;
     const zk_int32 b = Remap(dc->blendClass, m_mode);
-    bool depthStep = true;
     if (dc->appFlags & 2u) {
-        m_separateAlpha = true;
         auto states = [&](zk_uint32 src, zk_uint32 dst, zk_uint32 srcA, zk_uint32 dstA) {
             context->SetRenderState(kBlend, 1);
             context->SetRenderState(kSeparateAlpha, 1);
@@ -545,8 +543,8 @@ void AppMaterialParamBlendMode::Apply(IDrawContext* context, FlverModelDC* param
             context->SetRenderState(kDestBlendAlpha, dstA);
         };
         switch (b) {
-            case 0: states(kOne, kZero, kZero, kZero); depthStep = false; break;
-            case 1: states(kSrcAlpha, kInvSrcAlpha, kZero, kInvSrcAlpha); depthStep = false; break;
+            case 0: states(kOne, kZero, kZero, kZero); break;
+            case 1: states(kSrcAlpha, kInvSrcAlpha, kZero, kInvSrcAlpha); break;
             case 2: case 6: case 7: states(kSrcAlpha, kInvSrcAlpha, kZero, kInvSrcAlpha); break;
             case 4: states(kSrcAlpha, kOne, kZero, kOne); break;
             default: states(kOne, kZero, kZero, kZero); break;  // 3, 5
@@ -554,40 +552,40 @@ void AppMaterialParamBlendMode::Apply(IDrawContext* context, FlverModelDC* param
     } else {
         static constexpr zk_int32 kPresets[8] = {0, 1, 1, 2, 3, 4, 1, 1};
         context->SetBlendMode(b >= 0 && b < 8 ? kPresets[b] : 0);
-        depthStep = b >= 2;
     }
-    if (!depthStep) {
+    const zk_int32 saved = SavedColourWrite(b, dc->appFlags);
+    if (saved == 0) {
         dc->depthMode = 0;
         return;
     }
-    if (dc->appFlags & (0x800u | 0x200u)) {
-        dc->depthMode = 1;
-        m_pushedColourState = (dc->appFlags & 0x800u) ? kColourWrite0 : kColourWrite1;
-    } else if (b >= 3 && b <= 5) {
-        dc->depthMode = 2;
-        m_pushedColourState = kColourWrite1;
-    } else {
-        dc->depthMode = 0;
-        return;
-    }
-    context->PushRenderState(m_pushedColourState);
-    context->SetRenderState(m_pushedColourState, 0);
+    dc->depthMode = (dc->appFlags & (0x800u | 0x200u)) ? 1 : 2;
+    context->PushRenderState(saved);
+    context->SetRenderState(saved, 0);
     context->PushRenderState(kDepthWrite);
     context->SetRenderState(kDepthWrite, 0);
+}
+
+zk_int32 AppMaterialParamBlendMode::SavedColourWrite(zk_int32 b, zk_uint32 appFlags) {
+    using namespace AppFlverMaterialParts;
+    // Opaque and plain alpha blending end before the depth step.
+    const bool depthStep = (appFlags & 2u) ? (b != 0 && b != 1) : b >= 2;
+    if (!depthStep) return 0;
+    if (appFlags & (0x800u | 0x200u)) return (appFlags & 0x800u) ? kColourWrite0 : kColourWrite1;
+    return b >= 3 && b <= 5 ? kColourWrite1 : 0;
 }
 
 void AppMaterialParamBlendMode::Unapply(IDrawContext* context, FlverModelDC* parameters, void*) {
     using namespace AppFlverMaterialParts;
     AppFlverModelDC* dc = AppData(parameters);
     if (dc == nullptr || context == nullptr || (dc->appFlags & 1u)) return;
-    // Restores exactly what Apply pushed, so the state stack stays balanced.
-    if (m_pushedColourState != 0) {
+    // One parameter object serves every material of its definition, on any render task: what
+    // Apply saved follows from this draw's data alone, so nothing is kept between the two.
+    const zk_int32 saved = SavedColourWrite(Remap(dc->blendClass, m_mode), dc->appFlags);
+    if (saved != 0) {
         context->PopRenderState(kDepthWrite);
-        context->PopRenderState(m_pushedColourState);
-        m_pushedColourState = 0;
+        context->PopRenderState(saved);
     }
-    if (m_separateAlpha) context->SetRenderState(kSeparateAlpha, 0);
-    m_separateAlpha = false;
+    if (dc->appFlags & 2u) context->SetRenderState(kSeparateAlpha, 0);
 }
 
 MaterialParam* AppMaterialParamBlendMode::Clone(ZKKR::ZKAllocator* allocator) const {

@@ -131,7 +131,8 @@ public:
     // The shader system whose distances and rows the material reads (the process's by default).
     void SetShaderSystem(AppFlverShaderSystem* system) { m_system = system; }
 
-    // The second flag of the shader's info entry (cloth matching), set when the MTD is bound.
+    // The second flag of the shader's info entry (cloth matching), set when the MTD is bound; also
+    // feature byte 6.
     bool GetInfoFlag() const { return m_infoFlag; }
 
     // The process-wide flicker noise: octaves, lacunarity, gain and the signed-noise switch (off
@@ -173,10 +174,11 @@ public:
     // The mode a blend class makes of a mode (class 1: 0 -> 1; class 2: 0, 1, 6, 7 -> 2; class 3: all -> 3).
     static zk_int32 Remap(zk_int32 blendClass, zk_int32 mode);
 
+    // The colour-write state (57 or 58) the depth step saves for effective mode b, 0 for none.
+    static zk_int32 SavedColourWrite(zk_int32 b, zk_uint32 appFlags);
+
 private:
     zk_int32 m_mode;
-    zk_int32 m_pushedColourState = 0;  // the colour-write state pushed by Apply, 0 for none
-    bool m_separateAlpha = false;
 };
 
 class AppMaterialParamAlphaRef : public MaterialParam {

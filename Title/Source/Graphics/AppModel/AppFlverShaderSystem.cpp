@@ -377,14 +377,19 @@ std::u16string AppFlverShaderSystem::ResolveVertexShaderName(const std::u16strin
 }
 
 void AppFlverShaderSystem::AddReloadListener(AppFlverShaderReloadListener* listener) {
-    std::lock_guard<std::mutex> lock(m_listenerLock);
+    std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
     m_reloadListeners.push_back(listener);
 }
 
 void AppFlverShaderSystem::RemoveReloadListener(AppFlverShaderReloadListener* listener) {
-    std::lock_guard<std::mutex> lock(m_listenerLock);
+    std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
     auto it = std::find(m_reloadListeners.begin(), m_reloadListeners.end(), listener);
-    if (it != m_reloadListeners.end()) m_reloadListeners.erase(it);
+    if (it == m_reloadListeners.end()) return;
+    // A listener that leaves during a purge (its group released by another listener) shifts the
+    // ones after it: the purge's position follows so none is skipped or called twice.
+    const zk_size_t index = static_cast<zk_size_t>(it - m_reloadListeners.begin());
+    m_reloadListeners.erase(it);
+    if (m_purging && index < m_purgeNext) --m_purgeNext;
 }
 
 bool AppFlverShaderSystem::NeedsPurge() const {
@@ -403,12 +408,12 @@ void AppFlverShaderSystem::Purge() {
         m_pixelCache.clear();
         m_vertexCache.clear();
     }
-    std::vector<AppFlverShaderReloadListener*> listeners;
-    {
-        std::lock_guard<std::mutex> lock(m_listenerLock);
-        listeners = m_reloadListeners;
-    }
-    for (AppFlverShaderReloadListener* l : listeners) l->OnShadersPurged();
+    // The listeners are called under the listener lock: a group released on a loading thread
+    // meanwhile waits to leave the list, so no listener is called after it is gone.
+    std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
+    m_purging = true;
+    for (m_purgeNext = 0; m_purgeNext < m_reloadListeners.size();) m_reloadListeners[m_purgeNext++]->OnShadersPurged();
+    m_purging = false;
 }
 
 namespace AppFlverShaderSystemParts {

@@ -211,6 +211,7 @@ public:
     IblCubeRecord& GetWorkEnvironment() { return m_workEnvironment; }
 
     // "gamedata:/<name>.dds"; nothing is appended when the name's file part already has a '.'.
+    // Empty (no file) for a name with "..", a drive or a leading separator.
     static std::string EnvironmentPath(const std::string& name);
     // Builds the cube (all levels) from DDS bytes into the record with the lighting vectors of its
     // last level; on failure the record keeps no cube and white vectors.
@@ -261,7 +262,10 @@ private:
     zk_int32 m_instanceSwitch = 1;
     std::mutex m_groupLock;
     mutable std::mutex m_cacheLock;
-    std::mutex m_listenerLock;
+    // Recursive: a listener called by the purge may release groups, which leave the list.
+    std::recursive_mutex m_listenerLock;
+    bool m_purging = false;
+    zk_size_t m_purgeNext = 0;  // the next listener the running purge calls
     std::map<std::u16string, AppFlverPixelProgram> m_pixelCache;
     std::map<std::u16string, AppFlverVertexProgram> m_vertexCache;
     zk_float32 m_materialDistances[kDistanceClassCount] = {3.402823466e38f, 5, 10, 20, 40, 80, 160};

@@ -226,6 +226,42 @@ TEST(AppMaterialParams, BlendModeRemapsByClass) {
     EXPECT_FALSE(AppMaterialParamBlendMode(1).SelectsTypeOne());
 }
 
+// Records the saves and restores of render states.
+class StackContext : public RecordingContext {
+public:
+    void PushRenderState(zk_int32 i) override { stack.push_back("push " + std::to_string(i)); }
+    void PopRenderState(zk_int32 i) override { stack.push_back("pop " + std::to_string(i)); }
+    std::vector<std::string> stack;
+};
+
+// Materials of one definition share its blend object, and render tasks draw them at once: each
+// draw restores the states it saved itself, whatever another draw saved in between.
+TEST(AppMaterialParams, BlendModeRestoresWhatItsOwnDrawSaved) {
+    AppMaterialParamBlendMode shared(3);
+    StackContext first, second;
+    AppFlverModelDC a(&first), b(&second);
+    a.appFlags = 0x800;  // saves colour writes of target 0
+    b.appFlags = 0;      // mode 3: saves those of target 1
+    shared.Apply(&first, &a, &a);
+    shared.Apply(&second, &b, &b);
+    shared.Unapply(&first, &a, &a);
+    shared.Unapply(&second, &b, &b);
+    EXPECT_EQ(first.stack, (std::vector<std::string>{"push 57", "push 8", "pop 8", "pop 57"}));
+    EXPECT_EQ(second.stack, (std::vector<std::string>{"push 58", "push 8", "pop 8", "pop 58"}));
+    EXPECT_EQ(a.depthMode, 1);
+    EXPECT_EQ(b.depthMode, 2);
+
+    // Separate-alpha draws switch it off again; an opaque draw saves nothing.
+    AppMaterialParamBlendMode opaque(0);
+    StackContext third;
+    AppFlverModelDC c(&third);
+    c.appFlags = 2;
+    opaque.Apply(&third, &c, &c);
+    opaque.Unapply(&third, &c, &c);
+    EXPECT_TRUE(third.stack.empty());
+    EXPECT_EQ(third.renderStates.back(), (std::pair<zk_int32, zk_uint32>(26, 0)));
+}
+
 TEST_F(AppMaterialTest, SolverMakesTheApplicationParametersAndFeatures) {
     ZKTest::MtdDescription d;
     d.shader = "N:\\shader\\Flver_ColDifSpcClothIbl.fx";

@@ -9,6 +9,8 @@
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "ClassLibrary/Graphics/ZKTextureFormat.h"
 #include "Fixtures/DdsWriter.h"
+#include "Fixtures/FilterBinderWriter.h"
+#include "Fixtures/MemoryFilterManager.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
@@ -174,6 +176,53 @@ TEST_F(ShaderEnvironmentTest, BlendDrawsEveryFaceOfEveryLevelAndRestoresTheState
     EXPECT_EQ(context.log[context.log.size() - 4], "ss 0/8=0");
 }
 
+// The running game's filter program set is the filter manager behind the filter services: the
+// blend finds its two programs in "title:/shader/Filter.bnd" and draws the manager's quads.
+TEST_F(ShaderEnvironmentTest, BlendUsesTheFilterManagersProgramsAndQuads) {
+    class QuadContext : public BlendContext {
+    public:
+        bool GetViewport(zk_int32* x, zk_int32* y, zk_int32* r, zk_int32* b, zk_float32* mn, zk_float32* mx) override {
+            *x = *y = 0;
+            *r = *b = 64;
+            *mn = 0.0f;
+            *mx = 1.0f;
+            return true;
+        }
+        bool DrawPrimitiveUP(zk_int32, zk_uint32 count, const void*, zk_uint32) override {
+            if (count == 4) ++quads;
+            return true;
+        }
+        void SetPixelShader(ZKGR::ZKPixelShader* p) override { pixel = p; }
+        void SetVertexShader(ZKGR::ZKVertexShader* v) override { vertex = v; }
+        int quads = 0;
+        ZKGR::ZKPixelShader* pixel = nullptr;
+        ZKGR::ZKVertexShader* vertex = nullptr;
+    };
+    ASSERT_TRUE(m_system.CreateDeviceTextures(m_device, &m_allocator));
+    auto a = Cube(), b = Cube();
+    {
+        ZKTest::MemoryFilterManager manager;
+        manager.files[u"title:/shader/Filter.bnd"] =
+            ZKTest::WriteFilterShaderBinder({{u"Shader\\CubeMapBlur_BlendPS.fpo", {}}, {u"Shader\\CubeMapBlur_VS.vpo", {}}});
+        ASSERT_TRUE(manager.LoadShaderPrograms());
+        GXFilterManagerServices services(&manager, nullptr);
+        QuadContext context;
+        ASSERT_TRUE(m_system.BlendEnvironments(&context, &services, a.Get(), b.Get(), 0.5f));
+        EXPECT_EQ(context.quads, 24);
+        EXPECT_EQ(context.pixel, services.FindPixelShader(u"CubeMapBlur_BlendPS.fpo"));
+        EXPECT_EQ(context.vertex, services.FindVertexShader(u"CubeMapBlur_VS.vpo"));
+        EXPECT_NE(context.pixel, nullptr);
+    }
+    // A filter binder without the blend's programs: nothing is drawn.
+    ZKTest::MemoryFilterManager bare;
+    bare.files[u"title:/shader/Filter.bnd"] = ZKTest::WriteFilterShaderBinder({});
+    ASSERT_TRUE(bare.LoadShaderPrograms());
+    GXFilterManagerServices services(&bare, nullptr);
+    QuadContext context;
+    EXPECT_FALSE(m_system.BlendEnvironments(&context, &services, a.Get(), b.Get(), 0.5f));
+    EXPECT_EQ(context.quads, 0);
+}
+
 TEST_F(ShaderEnvironmentTest, BlendRefusesWithoutItsProgramsCubesOrWorkingTarget) {
     BlendPrograms programs(&m_allocator, m_device);
     auto a = Cube(), b = Cube();
@@ -209,9 +258,10 @@ TEST_F(ShaderEnvironmentTest, EnvironmentLoadsAllLevelsWithTheLastLevelsLightOrS
     ASSERT_TRUE(AppFlverShaderSystem::LoadEnvironment(record, m_device, &m_allocator, file.data(), zk_uint32(file.size())));
     ASSERT_TRUE(record.cube);
     EXPECT_EQ(record.cube->GetLevelCount(), 3u);
+    // Each face's colour is a quarter of its texels' mean (the draw system's cube routine).
     for (const Vector4& v : record.lightingVectors) {
         EXPECT_NEAR(v.x, 0.0f, 1e-5f);
-        EXPECT_NEAR(v.w, 64.0f / 255.0f, 1e-3f);
+        EXPECT_NEAR(v.w, 0.25f * 64.0f / 255.0f, 1e-4f);
     }
 
     // Bad bytes (cut short, a 2D file, nothing) leave no cube and white light.
@@ -233,7 +283,9 @@ TEST(ShaderEnvironmentPath, AddsTheExtensionOnlyWhenTheFileHasNone) {
         const char* path;
     } cases[] = {{"model/common/defaultCubeEnv", "gamedata:/model/common/defaultCubeEnv.dds"},
                  {"model/a.b/env", "gamedata:/model/a.b/env.dds"},
-                 {"model\\env.tga", "gamedata:/model\\env.tga"}};
+                 {"model\\env.tga", "gamedata:/model\\env.tga"},
+                 // names from map data never leave the game data folder
+                 {"../save/x", ""}, {"model/../../x", ""}, {"/etc/x", ""}, {"c:x", ""}, {"", ""}};
     for (const auto& c : cases) EXPECT_EQ(AppFlverShaderSystem::EnvironmentPath(c.name), c.path) << c.name;
 }
 

@@ -165,6 +165,70 @@ TEST_F(ShaderSystemTest, GroupsLeaveTheListenersWhenDestroyed) {
     EXPECT_TRUE(system.PurgeIfLow());  // would reach the destroyed group otherwise
 }
 
+// Records the purges it is told of; it can take another listener off the list when told.
+class PurgeListener : public AppFlverShaderReloadListener {
+public:
+    void OnShadersPurged() override {
+        ++purges;
+        if (system != nullptr && leaving != nullptr) system->RemoveReloadListener(leaving);
+    }
+    void OnShadersReloaded() override {}
+    int purges = 0;
+    AppFlverShaderSystem* system = nullptr;
+    AppFlverShaderReloadListener* leaving = nullptr;
+};
+
+TEST_F(ShaderSystemTest, ListenerThatLeavesDuringAPurgeIsNotCalledAfterwards) {
+    Start(ZKTest::ShaderBinderWriter());
+    PurgeListener first, second, third, fourth;
+    for (PurgeListener* l : {&first, &second, &third, &fourth}) system.AddReloadListener(l);
+    first.system = &system;
+    first.leaving = &third;  // one not yet called
+    third.system = &system;
+    system.Purge();
+    EXPECT_EQ(first.purges, 1);
+    EXPECT_EQ(second.purges, 1);
+    EXPECT_EQ(third.purges, 0);
+    EXPECT_EQ(fourth.purges, 1);
+
+    // One already called leaves: the rest are each called once.
+    fourth.system = &system;
+    fourth.leaving = &first;
+    system.Purge();
+    EXPECT_EQ(first.purges, 2);
+    EXPECT_EQ(second.purges, 2);
+    EXPECT_EQ(fourth.purges, 2);
+    system.Purge();
+    EXPECT_EQ(first.purges, 2);
+    EXPECT_EQ(second.purges, 3);
+    for (PurgeListener* l : {&second, &fourth}) system.RemoveReloadListener(l);
+}
+
+// Loading threads make and release groups while the main thread purges (run under the sanitizer
+// this shows that no released group is reached).
+TEST_F(ShaderSystemTest, LoadingThreadsMakeAndReleaseGroupsWhileThePurgeRuns) {
+    ZKTest::ShaderBinderWriter w;
+    w.AddPixel("Normal", "Flver_X");
+    w.AddVertex("Normal", "Flver_X");
+    Start(w);
+    auto load = [&] {
+        for (int i = 0; i < 200; ++i) {
+            auto* group = new AppFlverShaderGroup(&system);
+            group->SetName(i % 2 ? u"Flver_X" : u"Flver_XA");
+            ShaderPair out;
+            group->GetShaders(out, 0, 0, 0);
+            group->AddRef();
+            group->Unref();  // released as a failed model load releases its materials' groups
+        }
+    };
+    std::thread a(load), b(load);
+    for (int i = 0; i < 200; ++i) system.Purge();
+    a.join();
+    b.join();
+    system.Purge();
+    EXPECT_EQ(system.GetPixelCacheSize(), 0u);
+}
+
 TEST_F(ShaderSystemTest, TwoThreadsLoadingShareOneProgramPerPath) {
     ZKTest::ShaderBinderWriter w;
     w.AddPixel("Normal", "Flver_X");
@@ -315,6 +379,7 @@ TEST_F(ShaderSystemTest, MaterialsTakeTheKindBitAndFlagFromTheirBaseShadersInfo)
         material.SetMaterialData(data);
         EXPECT_EQ((material.GetFlagWord() & AppFlverMaterial::kInfoKind) != 0, c.kindBit) << c.shader;
         EXPECT_EQ(material.GetInfoFlag(), c.flag) << c.shader;
+        EXPECT_EQ(material.GetFlag(6), c.flag ? 1 : 0) << c.shader;  // the info-flag byte
         material.SetMaterialData(nullptr);
         data->Unref();
     }
