@@ -135,6 +135,9 @@ public:
     void Render(GXDrawCommandList* list) override {
         if (m_owner) m_owner->Draw(list);
     }
+    Owner* GetOwner() const { return m_owner; }
+    // An owner that goes away first clears itself, so a later render does nothing.
+    void SetOwner(Owner* owner) { m_owner = owner; }
 
 private:
     Owner* m_owner;
