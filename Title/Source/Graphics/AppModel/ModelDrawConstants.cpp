@@ -10,6 +10,7 @@
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Context/RenderUtilities.h"
+#include "Framework/Source/Draw/Filter/GXFilterServices.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Title/Source/Graphics/AppModel/AppFlverMaterial.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelDraw.h"
@@ -261,6 +262,14 @@ void ModelDrawServices::TakeDefaultTextures(const DrawSystem* system) {
     for (zk_int32 i = 0; i < kDefaultTextureCount; ++i)
         defaultTextures[i] = system != nullptr ? system->GetDefaultTexture(i) : nullptr;
     defaultDepthTexture = defaultTextures[0];
+}
+
+void ModelDrawServices::TakeDrawServices(DrawSystem* system, FilterManager* filters) {
+    // One program seam for the process, rebuilt over whatever manager and draw system run now.
+    static GXFilterManagerServices programs(nullptr, nullptr);
+    TakeDefaultTextures(system);
+    programs = GXFilterManagerServices(filters, system);
+    filterPrograms = filters != nullptr ? &programs : nullptr;
 }
 
 ModelDrawServices& ModelDrawServices::Current() {

@@ -14,6 +14,7 @@ class ZKTextureBase;
 }
 class AppFlverModelDC;
 class DrawSystem;
+class FilterManager;
 class GXDrawCommandList;
 class GXFilterServices;
 class IDrawContext;
@@ -46,6 +47,9 @@ struct ModelDrawServices {
     ZKGR::ZKTextureBase* DefaultTexture(zk_int32 index) const;
     // Default textures 0..7 from the draw system; its texture 0 also stands for depth.
     void TakeDefaultTextures(const DrawSystem* system);
+    // The default textures and the filter manager's programs (null, null: none, before the draw
+    // system or the filter manager goes).
+    void TakeDrawServices(DrawSystem* system, FilterManager* filters);
 
     static ModelDrawServices& Current();
 };
