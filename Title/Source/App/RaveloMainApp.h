@@ -61,8 +61,14 @@ public:
     const AppDisplayMode& GetFallbackResolution() const { return m_fallback; }
 
 private:
+    // The quality governor's "WaterInteraction" feature.
+    static constexpr zk_int32 kWaterInteractionFeature = 6;
+
     // Whether adapter 0 offers exactly this mode in one of the six formats.
     static bool AdapterHasMode(zk_int32 width, zk_int32 height);
+    // Copies the draw system's textures, the filter programs and the graphics levels to the model
+    // draw path (each frame: the configuration and the governor change between frames).
+    void UpdateModelDrawServices();
 
     bool m_modelShadersUp = false;
     SceneManager* m_sceneManager = nullptr;

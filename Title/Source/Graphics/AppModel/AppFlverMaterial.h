@@ -87,6 +87,9 @@ public:
     Vector4 environment[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
     zk_uint32 cachedColour = 0;
     zk_uint32 counter = 0;
+    // Set by the per-draw constants: the request's pass mask, and 1 for models measured by plane distance.
+    zk_uint8 passMask = 255;
+    zk_uint8 planeDistance = 0;
 };
 
 struct AppTextureScrollRecord {
