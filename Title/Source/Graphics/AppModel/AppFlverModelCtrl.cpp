@@ -127,7 +127,10 @@ void AppFlverModelCtrl::ReleaseModelData() {
     ModelCtrl::ReleaseModelData();
 }
 
-void AppFlverModelCtrl::SetWorldMatrix(const Matrix44& world) { ModelCtrl::SetWorldMatrix(world); }
+void AppFlverModelCtrl::SetWorldMatrix(const Matrix44& world) {
+    ModelCtrl::SetWorldMatrix(world);
+    UpdateScaleInfo();
+}
 
 void AppFlverModelCtrl::UpdateBounds() {
     ModelBox parts;
@@ -328,10 +331,3 @@ bool AppFlverModelCtrl::SetModelResource(AppFlverModelResourceObject* /*resource
     ReleaseModelData();
     return false;
 }
-
-// ---- AppFlverModelInstanceParam -------------------------------------------------------------
-
-AppFlverModelInstanceParam::~AppFlverModelInstanceParam() = default;
-void AppFlverModelInstanceParam::ApplyPerDraw(AppFlverModelDC* /*drawData*/) {}
-void AppFlverModelInstanceParam::ApplyPerMaterial(AppFlverModelDC* /*drawData*/, zk_int32 /*materialId*/) {}
-void AppFlverModelInstanceParam::AddTextureOverride(const TextureOverride& entry) { m_overrides.push_back(entry); }
