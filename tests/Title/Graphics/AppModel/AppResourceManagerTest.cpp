@@ -393,6 +393,10 @@ TEST_F(ModelResourceTest, ABuildLendsTheExtraSourceTakesTheSizesAndReleaseKeepsO
     // Unmarked, the textures keep their names.
     ASSERT_TRUE(Read(model, ModelBinder()));
     EXPECT_FALSE(model->GetModelData()->GetTextures()->GetStripPrefix());
+    // A read over a built model replaces it; the first one's buffers must not outlive the
+    // manager (the device's live-object count is checked at tear-down).
+    ASSERT_TRUE(Read(model, ModelBinder()));
+    EXPECT_TRUE(model->GetModelData()->IsLoaded());
 }
 
 TEST_F(ModelResourceTest, AFailedBuildKeepsTheEmptyModelDataAndLendsNothingAfterwards) {
