@@ -21,6 +21,7 @@
 #include "Title/Source/App/QualityGovernor.h"
 #include "Title/Source/App/SceneManager.h"
 #include "Title/Source/App/UserFolder.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelDraw.h"
 #include "Title/Source/Graphics/AppModel/ModelDrawConstants.h"
 
 const AppDisplayMode RaveloMainApp::kResolutionTable[kResolutionTableSize] = {
@@ -245,6 +246,16 @@ void RaveloMainApp::UpdateFramework(zk_float32 frameTime) {
     if (m_frameworkDrawSystemUp) subsystems->UpdateFrameworkDrawSystem(frameTime);
     if (m_modelShadersUp) subsystems->UpdateModelShaders(frameTime);
     UpdateModelDrawServices();
+    UpdateModelDrawQuality();
+}
+
+void RaveloMainApp::UpdateModelDrawQuality() {
+    // The distance steps of the configuration and the governor's "ObjBlur Half" for model queueing.
+    ModelDrawQuality& quality = AppFlverModelDraw::Quality();
+    quality.shadowDistanceStep = ShadowQualityAdd(1) - 1;
+    quality.drawDistanceBias = ModelQualityStepA();
+    quality.cheapDistanceBias = ModelQualityStepB();
+    quality.objBlurHalf = m_qualityGovernor == nullptr || m_qualityGovernor->IsFeatureOn(kObjBlurHalfFeature);
 }
 
 void RaveloMainApp::UpdateModelDrawServices() {

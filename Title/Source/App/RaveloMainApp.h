@@ -69,6 +69,10 @@ private:
     // Copies the draw system's textures, the filter programs and the graphics levels to the model
     // draw path (each frame: the configuration and the governor change between frames).
     void UpdateModelDrawServices();
+    // The quality governor's "ObjBlur Half" feature.
+    static constexpr zk_int32 kObjBlurHalfFeature = 1;
+    // Copies the configuration's distance steps and the governor's velocity switch to model queueing.
+    void UpdateModelDrawQuality();
 
     bool m_modelShadersUp = false;
     SceneManager* m_sceneManager = nullptr;
