@@ -13,6 +13,8 @@
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/FlverWriter.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
+#include "Framework/Source/Draw/SG/SGLayer.h"
+#include "Framework/Source/Draw/SG/SGObject.h"
 #include "Title/Source/Graphics/AppModel/AppFlverMaterial.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
@@ -175,6 +177,51 @@ TEST_F(ModelQueueing, PassBitsThatMissTheMaskQueueNothing) {
             EXPECT_EQ(got[i].bucket, c.buckets[i]) << c.materialType;
             EXPECT_EQ(got[i].request.head.passMask, c.passMasks[i]) << c.materialType;
             EXPECT_EQ(got[i].request.head.drawType, 0) << c.materialType;
+        }
+    }
+}
+
+// What one opaque model with pass bits 0x01 queues by pass kind, and the velocity request of a
+// scene pass that records motion.
+TEST_F(ModelQueueing, PassKindsChooseTheirRequests) {
+    struct Request {
+        zk_uint32 bucket;
+        zk_uint8 drawType;
+        zk_uint8 passMask;
+    };
+    struct Case {
+        zk_int32 kind;
+        zk_uint8 castsNoShadow;
+        zk_uint8 motion;
+        std::vector<Request> expected;
+    };
+    const Case cases[] = {
+        {2, 0, 0, {{2, kModelDrawShadowDepth, 27}}},
+        {30, 1, 0, {}},  // casts no shadow
+        {31, 0, 0, {{2, kModelDrawCheap, 9}}},
+        {33, 0, 0, {{2, kModelDrawDepth, 9}}},
+        {34, 0, 0, {{2, kModelDrawForward, 9}}},
+        {34, 0, 1, {{2, kModelDrawForward, 9}, {ModelDrawBucket::kVelocity, kModelDrawVelocity, 27}}},
+        {40, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        seen.clear();
+        pass->passKind = c.kind;
+        pass->motionOutput = c.motion;
+        AppFlverModelData* model = Load(0);
+        model->EditDrawSettings().castsNoShadow = c.castsNoShadow;
+        model->EditDrawSettings().shadowDistance = 100;
+        ProbeCtrl* control = Place(model, 5.0f);
+        control->AllocateBoneMatrices();
+        control->DrawDefault(pass.get());
+        const std::vector<Seen> got = Replay();
+        ASSERT_EQ(got.size(), c.expected.size()) << c.kind;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].bucket, c.expected[i].bucket) << c.kind;
+            EXPECT_EQ(got[i].request.head.drawType, c.expected[i].drawType) << c.kind;
+            EXPECT_EQ(got[i].request.head.passMask, c.expected[i].passMask) << c.kind;
+            EXPECT_EQ(got[i].request.passKind, c.kind);
         }
     }
 }
@@ -357,8 +404,14 @@ TEST_F(ModelQueueing, AReplayedPassDrawsEachRequestAfterItsConstantsInBucketOrde
     AppFlverModelData* opaque = Load(0);
     ProbeCtrl* glass = Place(translucent, 10.0f, true);
     glass->GetDrawParams().colourMultiplier = Vector4{0.5f, 0.5f, 0.5f, 0.5f};  // bucket 34
-    glass->DrawDefault(pass.get());
-    Place(opaque, 20.0f, true)->DrawDefault(pass.get());
+    ProbeCtrl* wall = Place(opaque, 20.0f, true);
+    // Through the controls' scene-graph items, as the scene's renderer reaches them.
+    SGLayerFlat layer(nullptr);
+    for (ProbeCtrl* control : {glass, wall}) {
+        control->AddToScene(&layer);
+        ASSERT_NE(control->GetRenderItem(), nullptr);
+        control->GetRenderItem()->Render(pass.get());
+    }
 
     ReplayContext context;
     const std::vector<Seen> got = Replay(&context);
@@ -376,6 +429,7 @@ TEST_F(ModelQueueing, AReplayedPassDrawsEachRequestAfterItsConstantsInBucketOrde
     EXPECT_EQ(order[1], "draw");
     EXPECT_EQ(order[2], "psc 19 1 0.500000");
     EXPECT_EQ(order[3], "draw");
+    for (ProbeCtrl* control : {glass, wall}) control->RemoveFromScene();
 
     // The batch: two controls of one model at different places, one constant set, both drawn.
     Restart();
