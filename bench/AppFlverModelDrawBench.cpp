@@ -63,8 +63,8 @@ void Run(benchmark::State& state, bool replay) {
         for (int i = 0; i < kControls; ++i) {
             controls.push_back(std::make_unique<AppFlverModelCtrl>(heap));
             if (!controls.back()->SetModelData(&model)) std::abort();
-            controls.back()->SetWorldMatrix(
-                Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {float(i % 40), 0, 5.0f + float(i / 40), 1}}});
+            controls.back()->SetWorldMatrix(Matrix44{
+                {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {float(i % 40), 0, 5.0f + float(i / 40), 1}}});
             controls.back()->UpdateMatrices();
         }
 
@@ -101,8 +101,12 @@ void Run(benchmark::State& state, bool replay) {
     ZKTest::DropDrawDevice(device);
 }
 
-void BM_QueueThousandControls(benchmark::State& state) { Run(state, false); }
-void BM_QueueAndReplayThousandControls(benchmark::State& state) { Run(state, true); }
+void BM_QueueThousandControls(benchmark::State& state) {
+    Run(state, false);
+}
+void BM_QueueAndReplayThousandControls(benchmark::State& state) {
+    Run(state, true);
+}
 BENCHMARK(BM_QueueThousandControls)->ArgName("instancing")->Arg(0)->Arg(1);
 BENCHMARK(BM_QueueAndReplayThousandControls)->ArgName("instancing")->Arg(0)->Arg(1);
 

@@ -764,7 +764,8 @@ AppFlverModelDC::AppFlverModelDC(IDrawContext* drawContext, const ModelDrawParam
         colour = drawParams->colourMultiplier;
         blendOverride = drawParams->blendModeOverride;
         secondTargetWrites = drawParams->secondTargetWrites;
-        materialMask = zk_uint64{drawParams->materialGroupMask[0]} | (zk_uint64{drawParams->materialGroupMask[1]} << 32);
+        materialMask =
+            zk_uint64{drawParams->materialGroupMask[0]} | (zk_uint64{drawParams->materialGroupMask[1]} << 32);
     }
 }
 
@@ -772,8 +773,8 @@ AppFlverModelDC::~AppFlverModelDC() = default;
 
 void AppFlverModelDC::SetBoneMatrices(zk_int32 first, zk_int32 count, const Matrix34* matrices) {
     if (context == nullptr || matrices == nullptr || first < 0 || count <= 0) return;
-    context->SetVertexShaderConstantF(kBoneRegister + 3u * static_cast<zk_uint32>(first), 3u * static_cast<zk_uint32>(count),
-                                      &matrices[0].row[0].x);
+    context->SetVertexShaderConstantF(kBoneRegister + 3u * static_cast<zk_uint32>(first),
+                                      3u * static_cast<zk_uint32>(count), &matrices[0].row[0].x);
 }
 
 bool AppFlverModelDC::MapBoneMatrices(zk_int32 first, zk_int32 count, Matrix34** out) {

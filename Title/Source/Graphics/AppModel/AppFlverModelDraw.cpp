@@ -31,8 +31,12 @@ constexpr zk_uint32 kPixelColour = 19;
 constexpr zk_int32 kSamplerShadowMap = 12;
 constexpr zk_float32 kDefaultCheapDistance = 50.0f;
 
-zk_float32 Dot3(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-zk_float32 Length3(const Vector4& a) { return std::sqrt(Dot3(a, a)); }
+zk_float32 Dot3(const Vector4& a, const Vector4& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+zk_float32 Length3(const Vector4& a) {
+    return std::sqrt(Dot3(a, a));
+}
 
 // The 64-bit material group mask of the parameters' two words.
 zk_uint64 GroupMask(const ModelDrawParams& params) {
@@ -71,10 +75,10 @@ Placement MakePlacement(const Vector4& minimum, const Vector4& maximum, const Ma
     }
     p.halfExtents = Vector4{half[0], half[1], half[2], 0.0f};
     const Vector4& t = world.row[3];
-    p.axesAndCentre.row[3] = Vector4{centre.x * world.row[0].x + centre.y * world.row[1].x + centre.z * world.row[2].x + t.x,
-                                     centre.x * world.row[0].y + centre.y * world.row[1].y + centre.z * world.row[2].y + t.y,
-                                     centre.x * world.row[0].z + centre.y * world.row[1].z + centre.z * world.row[2].z + t.z,
-                                     1.0f};
+    p.axesAndCentre.row[3] = Vector4{
+        centre.x * world.row[0].x + centre.y * world.row[1].x + centre.z * world.row[2].x + t.x,
+        centre.x * world.row[0].y + centre.y * world.row[1].y + centre.z * world.row[2].y + t.y,
+        centre.x * world.row[0].z + centre.y * world.row[1].z + centre.z * world.row[2].z + t.z, 1.0f};
     return p;
 }
 
@@ -88,8 +92,10 @@ void ChannelMasks(const AppFlverModelCtrl& control, zk_uint8& opaque, zk_uint8& 
     opaque = 0;
     for (int i = 0; i < 4; ++i) {
         const zk_uint8 coverage = entries[i * 4 + 3];
-        if (coverage == 255) opaque = static_cast<zk_uint8>(opaque | (1u << i));
-        else if (coverage != 0) partial = static_cast<zk_uint8>(partial | (1u << i));
+        if (coverage == 255)
+            opaque = static_cast<zk_uint8>(opaque | (1u << i));
+        else if (coverage != 0)
+            partial = static_cast<zk_uint8>(partial | (1u << i));
     }
 }
 
@@ -141,8 +147,8 @@ struct DrawDataScope {
         const zk_uint8 blend = dc.blendOverride;
         if (blend <= 5) context->SetBlendMode(kPreset[blend]);
         if (blend != 255) dc.blendOverridden = 1;
-        const zk_float32 colour[4] = {dc.colour.x * dc.tint.x, dc.colour.y * dc.tint.y, dc.colour.z * dc.tint.z,
-                                      dc.colour.w * dc.tint.w};
+        const zk_float32 colour[4] = {dc.colour.x * dc.tint.x, dc.colour.y * dc.tint.y,
+                                      dc.colour.z * dc.tint.z, dc.colour.w * dc.tint.w};
         context->SetPixelShaderConstantF(kPixelColour, 1, colour);
         context->PushRenderState(kRenderStateColourWrite1);
         const bool secondTarget = dc.secondTargetWrites != 0 && (blend <= 2 || blend == 255);
@@ -170,7 +176,8 @@ void FillDrawData(AppFlverModelDC& dc, const AppFlverModelCtrl& control, const M
     dc.drawType = head.drawType;
     dc.distance = distance;
     if (params.drawDataFlagSwitch != 0) dc.drawFlags |= 0x100u;
-    dc.vertexStreamPatch = static_cast<Flver::FlverModelVertexStreamPatch*>(control.vertexStreamPatches[modelIndex & 1]);
+    dc.vertexStreamPatch =
+        static_cast<Flver::FlverModelVertexStreamPatch*>(control.vertexStreamPatches[modelIndex & 1]);
     dc.perDrawHook = params.perDrawHook;
     dc.materialMask = GroupMask(params);
     for (int i = 0; i < 4; ++i) dc.typeWords[i] = static_cast<zk_int32>(params.drawDataWords[i]);
@@ -221,13 +228,20 @@ using namespace AppFlverModelDrawDetail;
 
 zk_uint32 ModelDrawBucket::FromDrawType(zk_uint8 drawType) {
     switch (drawType) {
-        case 1: return 1;
-        case 2: return 29;
-        case 3: return 30;
-        case 4: return 34;
-        case 5: return 28;
-        case 6: return 33;
-        default: return kOpaque;
+        case 1:
+            return 1;
+        case 2:
+            return 29;
+        case 3:
+            return 30;
+        case 4:
+            return 34;
+        case 5:
+            return 28;
+        case 6:
+            return 33;
+        default:
+            return kOpaque;
     }
 }
 
@@ -266,9 +280,13 @@ ModelDrawQuality& AppFlverModelDraw::Quality() {
 
 // ---- instance key ----
 
-void ModelInstanceKey::Clear() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
+void ModelInstanceKey::Clear() {
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+}
 
-void ModelInstanceKey::SetParams(const ModelDrawParams& source) { CopyParams(params, source); }
+void ModelInstanceKey::SetParams(const ModelDrawParams& source) {
+    CopyParams(params, source);
+}
 
 void ModelInstanceKey::Seal() {
     key = 0;
@@ -284,7 +302,8 @@ void ModelInstanceKey::Seal() {
 zk_uint32 AppFlverModelCtrl::SelectLod(zk_uint32 modelIndex, zk_float32 distance,
                                        const ModelDrawSettings& settings) const {
     const AppFlverModelData* data = GetModelData();
-    const Flver::FlverModelData* flver = data != nullptr ? data->GetFlver(static_cast<zk_int32>(modelIndex)) : nullptr;
+    const Flver::FlverModelData* flver =
+        data != nullptr ? data->GetFlver(static_cast<zk_int32>(modelIndex)) : nullptr;
     if (flver == nullptr || flver->GetLevelCount() == 0) return 0;
     const zk_uint32 levels = flver->GetLevelCount() - 1;
     const zk_float32 bias = static_cast<zk_float32>(AppFlverModelDraw::Quality().drawDistanceBias);
@@ -296,11 +315,13 @@ zk_uint32 AppFlverModelCtrl::SelectLod(zk_uint32 modelIndex, zk_float32 distance
 }
 
 bool AppFlverModelCtrl::Queue(RaveloDrawPassContext* pass, const ModelDrawTemplate& request, zk_uint32 bucket,
-                              const Vector4& sortVector, zk_float32 distance, zk_uint8 drawType, bool useMainModel,
-                              zk_uint8 passMask, zk_uint8 channelMask, zk_float32 depthOffset, bool countFlag) {
+                              const Vector4& sortVector, zk_float32 distance, zk_uint8 drawType,
+                              bool useMainModel, zk_uint8 passMask, zk_uint8 channelMask,
+                              zk_float32 depthOffset, bool countFlag) {
     AppFlverModelData* data = GetModelData();
     if (pass == nullptr || data == nullptr) return false;
-    const zk_uint8 modelIndex = (!useMainModel && drawType == kModelDrawShadowDepth && drawsShadowFromShadowModel) ? 1 : 0;
+    const zk_uint8 modelIndex =
+        (!useMainModel && drawType == kModelDrawShadowDepth && drawsShadowFromShadowModel) ? 1 : 0;
     const Flver::FlverModelData* flver = data->GetFlver(modelIndex);
     if (flver == nullptr) return false;
     if ((flver->GetMaterialTypeMask() & passMask) == 0 || channelMask == 0) return false;
@@ -314,16 +335,20 @@ bool AppFlverModelCtrl::Queue(RaveloDrawPassContext* pass, const ModelDrawTempla
 
     const ModelDrawSettings& settings = data->GetDrawSettings();
     const ModelDrawParams& params = GetDrawParams();
-    const bool batchedBucket = bucket == 29 || bucket == 31 || bucket == 33 || bucket == ModelDrawBucket::kTranslucent ||
+    const bool batchedBucket = bucket == 29 || bucket == 31 || bucket == 33 ||
+                               bucket == ModelDrawBucket::kTranslucent ||
                                bucket == ModelDrawBucket::kForcedTranslucent;
-    if (settings.instancing != 0 && settings.planeDistance == 0 && !batchedBucket && params.perDrawHook == nullptr &&
-        params.wetLook[0] == 0 && params.wetLook[1] == 0 && data->GetUseCount() >= 2) {
-        void* block = pass->CopyToData(nullptr, sizeof(ModelInstanceMatrices), alignof(ModelInstanceMatrices));
+    if (settings.instancing != 0 && settings.planeDistance == 0 && !batchedBucket &&
+        params.perDrawHook == nullptr && params.wetLook[0] == 0 && params.wetLook[1] == 0 &&
+        data->GetUseCount() >= 2) {
+        void* block =
+            pass->CopyToData(nullptr, sizeof(ModelInstanceMatrices), alignof(ModelInstanceMatrices));
         if (block == nullptr) {
             ++pass->droppedRequests;
             return false;
         }
-        ModelInstanceMatrices* matrices = new (block) ModelInstanceMatrices{GetWorldMatrix(), GetPreviousWorld()};
+        ModelInstanceMatrices* matrices =
+            new (block) ModelInstanceMatrices{GetWorldMatrix(), GetPreviousWorld()};
         ModelInstanceKey key;
         key.Clear();
         key.model = data;
@@ -342,8 +367,9 @@ bool AppFlverModelCtrl::Queue(RaveloDrawPassContext* pass, const ModelDrawTempla
         key.drawType = drawType;
         key.passMask = passMask;
         key.channelMask = channelMask;
-        key.level = static_cast<zk_uint8>((request.levelOfDetail & 0x80u) ? SelectLod(modelIndex, distance, settings)
-                                                                           : request.levelOfDetail);
+        key.level =
+            static_cast<zk_uint8>((request.levelOfDetail & 0x80u) ? SelectLod(modelIndex, distance, settings)
+                                                                  : request.levelOfDetail);
         key.modelIndex = modelIndex;
         key.Seal();
         ModelInstanceRecord record{};
@@ -353,7 +379,8 @@ bool AppFlverModelCtrl::Queue(RaveloDrawPassContext* pass, const ModelDrawTempla
         record.currentBones = GetCurrentMatrices();
         record.previousBones = drawType == kModelDrawVelocity ? GetPreviousBones() : nullptr;
         record.instanceParam = m_instanceParams[modelIndex];
-        record.vertexStreamPatch = static_cast<Flver::FlverModelVertexStreamPatch*>(vertexStreamPatches[modelIndex]);
+        record.vertexStreamPatch =
+            static_cast<Flver::FlverModelVertexStreamPatch*>(vertexStreamPatches[modelIndex]);
         record.distance = distance;
         pass->AddInstance(key, record);
         return true;
@@ -392,7 +419,8 @@ void AppFlverModelCtrl::DrawModel(GXDrawCommandList* list, const ModelDrawTempla
     } else {
         limit = static_cast<zk_float32>(settings.drawDistance);
     }
-    limit = limit * (useDistanceScale != 0 ? distanceScale : 1.0f) + static_cast<zk_float32>(quality.drawDistanceBias);
+    limit = limit * (useDistanceScale != 0 ? distanceScale : 1.0f) +
+            static_cast<zk_float32>(quality.drawDistanceBias);
 
     // 4. Distance.
     zk_float32 distance;
@@ -400,8 +428,8 @@ void AppFlverModelCtrl::DrawModel(GXDrawCommandList* list, const ModelDrawTempla
         const Vector4& plane = cullPlaneOverride != 0 ? cullPlane : pass->distancePlane;
         distance = Dot3(plane, centre) + plane.w;
     } else {
-        distance = std::sqrt(AppFlverModelDraw::DistanceSqToOrientedBox(pass->GetCameraPosition(),
-                                                                        placement.halfExtents, placement.axesAndCentre));
+        distance = std::sqrt(AppFlverModelDraw::DistanceSqToOrientedBox(
+            pass->GetCameraPosition(), placement.halfExtents, placement.axesAndCentre));
     }
     const zk_float32 scaled = distance * pass->GetLodScale();
     if (scaled > limit) return;
@@ -435,7 +463,8 @@ void AppFlverModelCtrl::DrawModel(GXDrawCommandList* list, const ModelDrawTempla
     }
 
     // 8. Cheap shading beyond the cheap distance.
-    zk_float32 cheap = settings.cheapDistance != 0 ? static_cast<zk_float32>(settings.cheapDistance) : kDefaultCheapDistance;
+    zk_float32 cheap =
+        settings.cheapDistance != 0 ? static_cast<zk_float32>(settings.cheapDistance) : kDefaultCheapDistance;
     if (cheap != 1.0f) cheap += static_cast<zk_float32>(quality.cheapDistanceBias);
     const bool far = scaled > cheap;
 
@@ -454,8 +483,9 @@ void AppFlverModelCtrl::DrawModel(GXDrawCommandList* list, const ModelDrawTempla
             if (countFlag) SetPassFrameStamp(kStampCounted, frame);
         }
         if (shadowPass || shadowStampOnly) SetPassFrameStamp(kStampShadow, frame);
-        ModelDrawRequest* direct = NewRequest(pass, head, static_cast<zk_uint8>(flags & 0xFFu),
-                                              static_cast<zk_uint8>(flags >> 8), channels, params, settings, scaled, 0);
+        ModelDrawRequest* direct =
+            NewRequest(pass, head, static_cast<zk_uint8>(flags & 0xFFu), static_cast<zk_uint8>(flags >> 8),
+                       channels, params, settings, scaled, 0);
         if (direct != nullptr) Submit(pass, this, direct, directBucket, sortVector, settings.sortDepthBias);
     };
     auto queuePass12 = [&](zk_uint32 flags, zk_uint8 channels, bool needChannels) {
@@ -463,8 +493,8 @@ void AppFlverModelCtrl::DrawModel(GXDrawCommandList* list, const ModelDrawTempla
         if (needChannels && opaqueChannels == 0) return;
         queueDirect(ModelDrawBucket::kTranslucent, flags, channels, false);
     };
-    auto queue = [&](zk_uint32 b, zk_uint8 type, zk_uint8 mask, zk_uint8 channels, zk_float32 depthOffset = 0.0f,
-                     bool useMain = true) {
+    auto queue = [&](zk_uint32 b, zk_uint8 type, zk_uint8 mask, zk_uint8 channels,
+                     zk_float32 depthOffset = 0.0f, bool useMain = true) {
         Queue(pass, head, b, sortVector, scaled, type, useMain, mask, channels, depthOffset, countFlag);
     };
     auto queueSpecialBucket = [&]() {
@@ -501,8 +531,8 @@ void AppFlverModelCtrl::DrawModel(GXDrawCommandList* list, const ModelDrawTempla
     if (pass->renderKind == 1) {
         if (bucket == ModelDrawBucket::kOpaque) {
             const LightingSystem* lighting = LightingSystem::GetCurrent();
-            const zk_float32 largest = 2.0f * std::max({placement.halfExtents.x, placement.halfExtents.y,
-                                                        placement.halfExtents.z});
+            const zk_float32 largest =
+                2.0f * std::max({placement.halfExtents.x, placement.halfExtents.y, placement.halfExtents.z});
             const bool proxy = lighting != nullptr && lighting->ShadowProxy().enabled &&
                                scaled <= lighting->ShadowProxy().maximumDistance &&
                                scaled <= lighting->ShadowProxy().factor * largest;
@@ -520,7 +550,8 @@ void AppFlverModelCtrl::DrawModel(GXDrawCommandList* list, const ModelDrawTempla
             if (partialChannels != 0) {
                 const zk_uint32 saved = head.colour;
                 head.colour = (head.colour & 0x00FFFFFFu) | 0xFE000000u;
-                queue(ModelDrawBucket::kTranslucent, far ? kModelDrawCheap : kModelDrawForward, 255, partialChannels);
+                queue(ModelDrawBucket::kTranslucent, far ? kModelDrawCheap : kModelDrawForward, 255,
+                      partialChannels);
                 head.colour = saved;
             }
         } else if (bucket == 28) {
@@ -662,7 +693,8 @@ void AppFlverModelCtrl::DrawInstanceBatch(GXDrawExecContext* context, const void
         out.materialMask = dc.materialMask;
         out.drawThreshold = dc.drawThreshold;
         const Matrix44& world = r.matrices != nullptr ? r.matrices->world : r.control->GetWorldMatrix();
-        const Matrix44& previous = r.matrices != nullptr ? r.matrices->previousWorld : r.control->GetPreviousWorld();
+        const Matrix44& previous =
+            r.matrices != nullptr ? r.matrices->previousWorld : r.control->GetPreviousWorld();
         out.world = ModelMatrixMath::FromRowMatrix(world);
         out.previousWorld = ModelMatrixMath::FromRowMatrix(previous);
         out.currentBones = r.currentBones;
@@ -683,7 +715,8 @@ void AppFlverModelCtrl::DrawInstanceBatch(GXDrawExecContext* context, const void
     drawContext->SetTexture(kSamplerShadowMap, nullptr);
 }
 
-void AppFlverModelCtrl::DrawWithTemplate(RaveloDrawPassContext* pass, const ModelDrawTemplate& request, zk_uint8 flag) {
+void AppFlverModelCtrl::DrawWithTemplate(RaveloDrawPassContext* pass, const ModelDrawTemplate& request,
+                                         zk_uint8 flag) {
     AppFlverModelData* data = GetModelData();
     if (pass == nullptr || data == nullptr || data->GetFlver(0) == nullptr) return;
     ModelDrawRequest built{};
@@ -693,11 +726,11 @@ void AppFlverModelCtrl::DrawWithTemplate(RaveloDrawPassContext* pass, const Mode
     built.settings.noSecondTarget = flag == 0 ? 1 : 0;
     const Flver::FlverModelData* flver = data->GetFlver(0);
     const AppModelBox& local = GetLocalBox();
-    const Placement placement = MakePlacement(local.IsEmpty() ? flver->GetBoundsMin() : local.minimum,
-                                              local.IsEmpty() ? flver->GetBoundsMax() : local.maximum, GetWorldMatrix());
-    built.distance = std::sqrt(AppFlverModelDraw::DistanceSqToOrientedBox(pass->GetCameraPosition(),
-                                                                          placement.halfExtents,
-                                                                          placement.axesAndCentre)) *
+    const Placement placement =
+        MakePlacement(local.IsEmpty() ? flver->GetBoundsMin() : local.minimum,
+                      local.IsEmpty() ? flver->GetBoundsMax() : local.maximum, GetWorldMatrix());
+    built.distance = std::sqrt(AppFlverModelDraw::DistanceSqToOrientedBox(
+                         pass->GetCameraPosition(), placement.halfExtents, placement.axesAndCentre)) *
                      pass->GetLodScale();
     built.modelIndex = 0;
     built.pass = pass;

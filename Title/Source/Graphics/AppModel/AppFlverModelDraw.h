@@ -121,16 +121,17 @@ static_assert(std::is_trivially_copyable_v<ModelInstanceRecord>);
 // configuration or the quality governor changes (the defaults are those of the default
 // configuration: shadow and model quality 2, feature "ObjBlur Half" on).
 struct ModelDrawQuality {
-    zk_int32 shadowDistanceStep = 5;   // added to non-zero shadow distances
-    zk_int32 drawDistanceBias = 5;     // added to draw and level-of-detail distances
-    zk_int32 cheapDistanceBias = 10;   // added to the cheap-shading distance
-    bool objBlurHalf = true;           // velocity distance factor 1.0, else 0.5
+    zk_int32 shadowDistanceStep = 5;  // added to non-zero shadow distances
+    zk_int32 drawDistanceBias = 5;    // added to draw and level-of-detail distances
+    zk_int32 cheapDistanceBias = 10;  // added to the cheap-shading distance
+    bool objBlurHalf = true;          // velocity distance factor 1.0, else 0.5
 };
 
 namespace AppFlverModelDraw {
 // Squared distance from a point to an oriented box (half extents; axes as unit rows 0-2 and the
 // centre as row 3 of the matrix).
-zk_float32 DistanceSqToOrientedBox(const Vector4& point, const Vector4& halfExtents, const Matrix44& axesAndCentre);
+zk_float32 DistanceSqToOrientedBox(const Vector4& point, const Vector4& halfExtents,
+                                   const Matrix44& axesAndCentre);
 // The process's quality values (main thread writes between frames; passes read).
 ModelDrawQuality& Quality();
 }  // namespace AppFlverModelDraw

@@ -48,23 +48,30 @@ void ReplayBatch(GXDrawExecContext* context, zk_uintptr payloadAddress, zk_uintp
 }  // namespace RaveloDrawPassContextDetail
 
 RaveloDrawPassContext::RaveloDrawPassContext() {
-    RaveloDrawPassContextDetail::Enter(RaveloDrawPassContextDetail::Passes(), static_cast<GXDrawCommandList*>(this));
+    RaveloDrawPassContextDetail::Enter(RaveloDrawPassContextDetail::Passes(),
+                                       static_cast<GXDrawCommandList*>(this));
 }
 RaveloDrawPassContext::~RaveloDrawPassContext() {
-    RaveloDrawPassContextDetail::Leave(RaveloDrawPassContextDetail::Passes(), static_cast<GXDrawCommandList*>(this));
+    RaveloDrawPassContextDetail::Leave(RaveloDrawPassContextDetail::Passes(),
+                                       static_cast<GXDrawCommandList*>(this));
 }
 
 RaveloDrawPassContext* RaveloDrawPassContext::FromList(GXDrawCommandList* list) {
     // Only a list known to be the base of a live context is converted.
-    if (list == nullptr || !RaveloDrawPassContextDetail::Contains(RaveloDrawPassContextDetail::Passes(), list)) {
+    if (list == nullptr ||
+        !RaveloDrawPassContextDetail::Contains(RaveloDrawPassContextDetail::Passes(), list)) {
         return nullptr;
     }
     return static_cast<RaveloDrawPassContext*>(list);
 }
 
-Vector4 RaveloDrawPassContext::GetCameraPosition() const { return GetCameraMatrix().row[3]; }
+Vector4 RaveloDrawPassContext::GetCameraPosition() const {
+    return GetCameraMatrix().row[3];
+}
 
-zk_float32 RaveloDrawPassContext::GetLodScale() const { return GetViewVolume().GetLodScale(); }
+zk_float32 RaveloDrawPassContext::GetLodScale() const {
+    return GetViewVolume().GetLodScale();
+}
 
 zk_int32 RaveloDrawPassContext::TestOrientedBox(const GXOrientedBox& box) const {
     const GXTestVolume* volume = GetTestVolume();
@@ -91,7 +98,9 @@ void RaveloDrawPassContext::Finish() {
     using RaveloDrawPassContextDetail::BatchPayload;
     for (auto& [id, batch] : m_batches) {
         std::sort(batch.instances.begin(), batch.instances.end(),
-                  [](const ModelInstanceRecord& a, const ModelInstanceRecord& b) { return a.sortValue < b.sortValue; });
+                  [](const ModelInstanceRecord& a, const ModelInstanceRecord& b) {
+                      return a.sortValue < b.sortValue;
+                  });
         const zk_uint64 size = sizeof(BatchPayload) + batch.instances.size() * sizeof(ModelInstanceRecord);
         auto* payload = static_cast<BatchPayload*>(CopyToData(nullptr, size, 16));
         if (payload == nullptr) {
@@ -113,20 +122,24 @@ void RaveloDrawPassContext::Finish() {
 }
 
 RaveloDrawRunnerContext::RaveloDrawRunnerContext(IDrawContext* drawContext) : GXDrawExecContext(drawContext) {
-    RaveloDrawPassContextDetail::Enter(RaveloDrawPassContextDetail::Runners(), static_cast<GXDrawExecContext*>(this));
+    RaveloDrawPassContextDetail::Enter(RaveloDrawPassContextDetail::Runners(),
+                                       static_cast<GXDrawExecContext*>(this));
 }
 RaveloDrawRunnerContext::~RaveloDrawRunnerContext() {
-    RaveloDrawPassContextDetail::Leave(RaveloDrawPassContextDetail::Runners(), static_cast<GXDrawExecContext*>(this));
+    RaveloDrawPassContextDetail::Leave(RaveloDrawPassContextDetail::Runners(),
+                                       static_cast<GXDrawExecContext*>(this));
 }
 
 RaveloDrawRunnerContext* RaveloDrawRunnerContext::FromExec(GXDrawExecContext* context) {
-    if (context == nullptr || !RaveloDrawPassContextDetail::Contains(RaveloDrawPassContextDetail::Runners(), context)) {
+    if (context == nullptr ||
+        !RaveloDrawPassContextDetail::Contains(RaveloDrawPassContextDetail::Runners(), context)) {
         return nullptr;
     }
     return static_cast<RaveloDrawRunnerContext*>(context);
 }
 
-void RaveloDrawRunnerContext::ReportReflectiveSurface(zk_float32 distance, const Vector4& plane, zk_uint32 mask) {
+void RaveloDrawRunnerContext::ReportReflectiveSurface(zk_float32 distance, const Vector4& plane,
+                                                      zk_uint32 mask) {
     reflectionFound = 1;
     if (distance < nearestReflectiveDistance) {
         nearestReflectiveDistance = distance;

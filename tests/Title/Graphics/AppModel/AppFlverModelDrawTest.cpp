@@ -108,7 +108,8 @@ protected:
         pass->Begin(buffer.get(), 0, 1, nullptr);
         pass->cullingDisabled = 1;
     }
-    AppFlverModelData* Load(zk_int32 materialType, const ZKTest::FlverDescription& description = ZKTest::MakeRichFlver()) {
+    AppFlverModelData* Load(zk_int32 materialType,
+                            const ZKTest::FlverDescription& description = ZKTest::MakeRichFlver()) {
         factory->materialType = materialType;
         ZKTest::Binder4Writer w;
         w.AddEntry("N:\\model\\o1000.flv", ZKTest::WriteFlver(description));
@@ -153,7 +154,8 @@ protected:
 
 TEST(ModelDrawBucket, DrawTypesMapToTheirBuckets) {
     const zk_uint32 expected[] = {2, 1, 29, 30, 34, 28, 33, 2, 2};
-    for (zk_uint8 type = 0; type < 9; ++type) EXPECT_EQ(ModelDrawBucket::FromDrawType(type), expected[type]) << int(type);
+    for (zk_uint8 type = 0; type < 9; ++type)
+        EXPECT_EQ(ModelDrawBucket::FromDrawType(type), expected[type]) << int(type);
     EXPECT_EQ(ModelDrawBucket::FromDrawType(255), 2u);
 }
 
@@ -165,8 +167,8 @@ TEST_F(ModelQueueing, PassBitsThatMissTheMaskQueueNothing) {
         std::vector<zk_uint32> buckets;
         std::vector<zk_uint8> passMasks;
     };
-    const Case cases[] = {{0, {2}, {9}}, {3, {2}, {9}}, {2, {28}, {4}}, {1, {34}, {0x12}}, {4, {34}, {0x12}},
-                          {5, {}, {}}, {6, {}, {}}};
+    const Case cases[] = {{0, {2}, {9}},     {3, {2}, {9}}, {2, {28}, {4}}, {1, {34}, {0x12}},
+                          {4, {34}, {0x12}}, {5, {}, {}},   {6, {}, {}}};
     for (const Case& c : cases) {
         Restart();
         seen.clear();
@@ -299,7 +301,7 @@ TEST_F(ModelQueueing, ChannelMasksDecideTheLightPrepassPaths) {
 }
 
 TEST_F(ModelQueueing, SelectLodNeverAnswersALevelTheModelLacks) {
-    ProbeCtrl* rich = Place(Load(0), 0.0f);  // two levels
+    ProbeCtrl* rich = Place(Load(0), 0.0f);                               // two levels
     ProbeCtrl* simple = Place(Load(0, ZKTest::MakeSimpleFlver()), 0.0f);  // one level
     ModelDrawSettings settings;
     ASSERT_EQ(models[0]->GetFlver(0)->GetLevelCount(), 2u);
@@ -421,8 +423,10 @@ TEST_F(ModelQueueing, AReplayedPassDrawsEachRequestAfterItsConstantsInBucketOrde
 
     std::vector<std::string> order;
     for (const std::string& line : context.log) {
-        if (line.rfind("psc 19 ", 0) == 0) order.push_back(line);
-        else if (line.rfind("drawindexed", 0) == 0 && !order.empty() && order.back().rfind("draw", 0) != 0) order.push_back("draw");
+        if (line.rfind("psc 19 ", 0) == 0)
+            order.push_back(line);
+        else if (line.rfind("drawindexed", 0) == 0 && !order.empty() && order.back().rfind("draw", 0) != 0)
+            order.push_back("draw");
     }
     ASSERT_EQ(order.size(), 4u);
     EXPECT_EQ(order[0], "psc 19 1 1.000000");  // the opaque model's colour
@@ -455,8 +459,8 @@ TEST_F(ModelQueueing, AReplayedPassDrawsEachRequestAfterItsConstantsInBucketOrde
 TEST(AppFlverModelDC, ColourAndPalettesGoToTheirRegisters) {
     struct Recorder : LoggingContext {
         void SetPixelShaderConstantF(zk_uint32 start, zk_uint32, const zk_float32* data) override {
-            Add("psc " + std::to_string(start) + " " + std::to_string(data[0]) + " " + std::to_string(data[1]) + " " +
-                std::to_string(data[2]) + " " + std::to_string(data[3]));
+            Add("psc " + std::to_string(start) + " " + std::to_string(data[0]) + " " +
+                std::to_string(data[1]) + " " + std::to_string(data[2]) + " " + std::to_string(data[3]));
         }
     } context;
     ModelDrawParams params;
@@ -474,8 +478,8 @@ TEST(AppFlverModelDC, ColourAndPalettesGoToTheirRegisters) {
     dc.SetBoneMatrices(2, 2, bones);
     dc.SetPreviousBoneMatrices(1, 1, bones);
     const std::vector<std::string> expected = {"psc 38 1.000000 0.040000 0.000000 0.501961",
-                                               "psc 38 0.000000 0.000000 0.000000 0.000000", "vsc 18 6 0.000000",
-                                               "vsc 155 3 0.000000"};
+                                               "psc 38 0.000000 0.000000 0.000000 0.000000",
+                                               "vsc 18 6 0.000000", "vsc 155 3 0.000000"};
     EXPECT_EQ(context.log, expected);
 }
 
