@@ -10,6 +10,7 @@
 #include "Framework/Source/Draw/SG/SGObject.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
 
@@ -72,7 +73,9 @@ AppFlverModelCtrl::~AppFlverModelCtrl() {
     m_resourceObject = nullptr;
 }
 
-void AppFlverModelCtrl::DrawDefault(GXDrawCommandList* pass) { DrawModel(pass, ModelDrawTemplate{}); }
+void AppFlverModelCtrl::DrawDefault(GXDrawCommandList* pass) {
+    DrawModel(pass, ModelDrawTemplate{});
+}
 
 bool AppFlverModelCtrl::SetModelData(AppFlverModelData* modelData) {
     ReleaseModelData();
@@ -145,7 +148,9 @@ void AppFlverModelCtrl::UpdateBounds() {
     m_pendingBox = AppModelBox{};
 }
 
-void AppFlverModelCtrl::GrowPendingBox(const AppModelBox& box) { m_pendingBox.Merge(box); }
+void AppFlverModelCtrl::GrowPendingBox(const AppModelBox& box) {
+    m_pendingBox.Merge(box);
+}
 
 AppModelBox AppFlverModelCtrl::GetWorldBox() const {
     AppModelBox result;
@@ -217,10 +222,11 @@ void AppFlverModelCtrl::CrossFadeTo(const IblCubeRecord* environment) {
 void AppFlverModelCtrl::StepCrossFade(zk_float32 frameTime) {
     if (!(m_cubeEnvFade > 0.0f)) return;
     m_cubeEnvFade -= FadeSpeed() * frameTime;
-    const bool drawnLately =
-        zk_uint64{m_passFrameStamps[kStampAny]} + kFadeFrameWindow >= zk_uint64{AppFlverModelCtrlDetail::g_currentFrame};
+    const bool drawnLately = zk_uint64{m_passFrameStamps[kStampAny]} + kFadeFrameWindow >=
+                             zk_uint64{AppFlverModelCtrlDetail::g_currentFrame};
     if (m_cubeEnvFade > 0.0f && drawnLately) {
-        WriteEnvironment(m_cubeEnvCurrent, m_cubeEnvPrevious, static_cast<zk_uint8>(m_cubeEnvFade * 255.0f + 0.5f));
+        WriteEnvironment(m_cubeEnvCurrent, m_cubeEnvPrevious,
+                         static_cast<zk_uint8>(m_cubeEnvFade * 255.0f + 0.5f));
         return;
     }
     // A model nobody sees has nothing to fade: it ends the fade instead of finishing it later.
@@ -249,8 +255,12 @@ zk_float32& AppFlverModelCtrl::FadeSpeed() {
     return speed;
 }
 
-zk_uint32 AppFlverModelCtrl::GetCurrentFrame() { return AppFlverModelCtrlDetail::g_currentFrame; }
-void AppFlverModelCtrl::SetCurrentFrame(zk_uint32 frame) { AppFlverModelCtrlDetail::g_currentFrame = frame; }
+zk_uint32 AppFlverModelCtrl::GetCurrentFrame() {
+    return AppFlverModelCtrlDetail::g_currentFrame;
+}
+void AppFlverModelCtrl::SetCurrentFrame(zk_uint32 frame) {
+    AppFlverModelCtrlDetail::g_currentFrame = frame;
+}
 
 bool AppFlverModelCtrl::IsModelDataSpecial() const {
     if (m_modelData == nullptr) return false;
@@ -279,8 +289,8 @@ void AppFlverModelCtrl::DestroyInstanceParams() {
 void AppFlverModelCtrl::AddToScene(SGLayer* layer) {
     if (!PartHasMeshes(0)) return;
     const AppModelBox world = GetWorldBox();
-    auto* item = SGObject::Create<TSGRenderItem<AppFlverModelCtrl>>(m_allocator, this,
-                                                                     SGBox::Make(world.minimum, world.maximum));
+    auto* item = SGObject::Create<TSGRenderItem<AppFlverModelCtrl>>(
+        m_allocator, this, SGBox::Make(world.minimum, world.maximum));
     if (item != m_renderItem) {
         // The old item leaves its layer too: left there it would keep queueing this control.
         RemoveFromScene();
@@ -327,7 +337,12 @@ void AppFlverModelCtrl::FreePreviousBones() {
     m_previousBoneCount = 0;
 }
 
-bool AppFlverModelCtrl::SetModelResource(AppFlverModelResourceObject* /*resource*/) {
+bool AppFlverModelCtrl::SetModelResource(AppFlverModelResourceObject* resource) {
     ReleaseModelData();
-    return false;
+    if (resource == nullptr || !SetModelData(resource->GetModelData())) return false;
+    // The holder counts one use and one reference; dropping it stamps the release time and lets
+    // the last use unregister the resource.
+    m_resource.Assign(resource);
+    m_resourceObject = resource;
+    return true;
 }

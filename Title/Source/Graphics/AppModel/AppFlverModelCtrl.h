@@ -92,8 +92,9 @@ public:
     void DrawRequest(IDrawContext* context, RaveloDrawRunnerContext* runner, const ModelDrawRequest& request);
     // Draws one instance batch: the key's parameters, then every instance's matrices and bones
     // through one instanced renderer call.
-    static void DrawInstanceBatch(GXDrawExecContext* context, const void* firstWord, const ModelInstanceKey& key,
-                                  const ModelInstanceRecord* records, zk_uint32 count);
+    static void DrawInstanceBatch(GXDrawExecContext* context, const void* firstWord,
+                                  const ModelInstanceKey& key, const ModelInstanceRecord* records,
+                                  zk_uint32 count);
 
     // False, with the control released, for a null or unloaded model data or when the model
     // adapters cannot be made.

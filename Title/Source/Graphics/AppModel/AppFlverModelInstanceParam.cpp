@@ -15,7 +15,9 @@ constexpr zk_uint32 kOverrideConstantBase = 80;
 
 AppFlverModelInstanceParam::~AppFlverModelInstanceParam() = default;
 
-void AppFlverModelInstanceParam::AddTextureOverride(const TextureOverride& entry) { m_overrides.push_back(entry); }
+void AppFlverModelInstanceParam::AddTextureOverride(const TextureOverride& entry) {
+    m_overrides.push_back(entry);
+}
 
 InstanceTransformConstants InstanceTransformConstants::Combine(const InstanceTransform& transform,
                                                                const Vector4 (&environment)[2]) {
@@ -23,8 +25,9 @@ InstanceTransformConstants InstanceTransformConstants::Combine(const InstanceTra
     for (int i = 0; i < 3; ++i) {
         const Vector4& r = transform.rows[i];
         result.rows[i] = r;
-        result.orientedRows[i] = Vector4{r.x * environment[0].x + environment[1].x, r.y * environment[0].y + environment[1].y,
-                                         r.z * environment[0].z + environment[1].z, r.w * environment[0].w + environment[1].w};
+        result.orientedRows[i] =
+            Vector4{r.x * environment[0].x + environment[1].x, r.y * environment[0].y + environment[1].y,
+                    r.z * environment[0].z + environment[1].z, r.w * environment[0].w + environment[1].w};
     }
     return result;
 }
@@ -35,10 +38,12 @@ void AppFlverModelInstanceParam::ApplyPerDraw(AppFlverModelDC* drawData) {
     const AppFlverShaderSystem* system = AppFlverShaderSystem::Current();
     if (m_transform != nullptr && (drawData->appFlags & 1u) != 0 && system != nullptr &&
         system->GetInstanceSwitch() != 0 && m_transform->active != 0 && context != nullptr) {
-        const InstanceTransformConstants constants = InstanceTransformConstants::Combine(*m_transform, drawData->environment);
+        const InstanceTransformConstants constants =
+            InstanceTransformConstants::Combine(*m_transform, drawData->environment);
         context->SetVertexShaderConstantF(32, 3, &constants.rows[0].x);
         context->SetVertexShaderConstantF(35, 3, &constants.orientedRows[0].x);
-        const zk_float32 value[4] = {m_transform->value, m_transform->value, m_transform->value, m_transform->value};
+        const zk_float32 value[4] = {m_transform->value, m_transform->value, m_transform->value,
+                                     m_transform->value};
         context->SetPixelShaderConstantF(46, 1, value);
     }
     if (m_drawHook != nullptr) m_drawHook->Run(context);

@@ -35,7 +35,8 @@ struct InstanceTransform {
 struct InstanceTransformConstants {
     Vector4 rows[3];
     Vector4 orientedRows[3];
-    static InstanceTransformConstants Combine(const InstanceTransform& transform, const Vector4 (&environment)[2]);
+    static InstanceTransformConstants Combine(const InstanceTransform& transform,
+                                              const Vector4 (&environment)[2]);
 };
 
 namespace Flver {

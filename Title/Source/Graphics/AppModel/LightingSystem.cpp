@@ -4,8 +4,12 @@ namespace LightingSystemState {
 LightingSystem* g_current = nullptr;
 }
 
-LightingSystem* LightingSystem::GetCurrent() { return LightingSystemState::g_current; }
-void LightingSystem::SetCurrent(LightingSystem* system) { LightingSystemState::g_current = system; }
+LightingSystem* LightingSystem::GetCurrent() {
+    return LightingSystemState::g_current;
+}
+void LightingSystem::SetCurrent(LightingSystem* system) {
+    LightingSystemState::g_current = system;
+}
 
 LightingSet* LightingSystem::GetLightingSet(zk_uint32 index) const {
     return index < m_sets.size() ? m_sets[index] : nullptr;

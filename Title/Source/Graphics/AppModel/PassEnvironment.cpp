@@ -13,14 +13,18 @@ std::vector<std::pair<const GXDrawCommandList*, PassEnvironment*>>& PassTable() 
 }  // namespace PassEnvironmentState
 
 PassEnvironment* PassEnvironment::GetDefault() {
-    return PassEnvironmentState::g_default != nullptr ? PassEnvironmentState::g_default : &PassEnvironmentState::g_empty;
+    return PassEnvironmentState::g_default != nullptr ? PassEnvironmentState::g_default
+                                                      : &PassEnvironmentState::g_empty;
 }
 
-void PassEnvironment::SetDefault(PassEnvironment* environment) { PassEnvironmentState::g_default = environment; }
+void PassEnvironment::SetDefault(PassEnvironment* environment) {
+    PassEnvironmentState::g_default = environment;
+}
 
 void PassEnvironment::SetForPass(const GXDrawCommandList* pass, PassEnvironment* environment) {
     auto& table = PassEnvironmentState::PassTable();
-    auto it = std::find_if(table.begin(), table.end(), [pass](const auto& entry) { return entry.first == pass; });
+    auto it =
+        std::find_if(table.begin(), table.end(), [pass](const auto& entry) { return entry.first == pass; });
     if (environment == nullptr) {
         if (it != table.end()) table.erase(it);
         return;

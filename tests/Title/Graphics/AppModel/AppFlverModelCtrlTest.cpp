@@ -14,7 +14,13 @@
 #include "Framework/Source/Draw/SG/SGObject.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/AppModel/AppModelModule.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Graphics/Model/ModelTestSupport.h"
 
 namespace AppFlverModelCtrlTest {
@@ -28,7 +34,9 @@ Matrix44 Translation(float x, float y, float z) {
     return m;
 }
 
-bool SameMatrix(const Matrix44& a, const Matrix44& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameMatrix(const Matrix44& a, const Matrix44& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // The environment cross-fade needs no model: a control with fading on and three environments.
 class CrossFade : public ::testing::Test {
@@ -93,7 +101,7 @@ TEST_F(CrossFade, FadingBackReversesFromTheCurrentProgress) {
 
 TEST_F(CrossFade, AThirdEnvironmentKeepsTheOlderPreviousUntilHalfWay) {
     struct Case {
-        float elapsed;            // after fading a -> b
+        float elapsed;                  // after fading a -> b
         const IblCubeRecord* previous;  // what c fades from
     };
     const Case cases[] = {{0.0f, &a}, {0.25f, &a}, {0.30f, &b}};  // fade 1.0, 0.5, 0.4
@@ -215,14 +223,16 @@ TEST_F(ModelCtrlBinding, UpdateKeepsThePreviousFrame) {
     EXPECT_TRUE(control.ArePreviousBonesRequested());
     const zk_uint32 count = control.GetPreviousBoneCount();
     ASSERT_EQ(count, 2u);
-    EXPECT_EQ(std::memcmp(control.GetPreviousBones(), control.GetCurrentMatrices(), sizeof(Matrix34) * count), 0);
+    EXPECT_EQ(std::memcmp(control.GetPreviousBones(), control.GetCurrentMatrices(), sizeof(Matrix34) * count),
+              0);
     const Matrix34 before = control.GetPreviousBones()[1];
 
     control.SetWorldMatrix(Translation(5, 0, 0));
     control.UpdateMatrices();
     EXPECT_EQ(std::memcmp(&control.GetPreviousBones()[1], &before, sizeof before), 0);  // not until Update
     control.Update(0.016f);
-    EXPECT_EQ(std::memcmp(control.GetPreviousBones(), control.GetCurrentMatrices(), sizeof(Matrix34) * count), 0);
+    EXPECT_EQ(std::memcmp(control.GetPreviousBones(), control.GetCurrentMatrices(), sizeof(Matrix34) * count),
+              0);
     EXPECT_NE(std::memcmp(&control.GetPreviousBones()[1], &before, sizeof before), 0);
     EXPECT_TRUE(SameMatrix(control.GetPreviousWorld(), Translation(5, 0, 0)));
 }
@@ -425,9 +435,73 @@ TEST_F(ModelCtrlBinding, TextureOverridesApplyToTheirMaterialOnly) {
         EXPECT_EQ(context.constants[0].reg, 83u);
         ASSERT_EQ(context.textures.size(), 1u);
         EXPECT_EQ(context.textures[0].first, 3);
-        if (k.ownTexture) EXPECT_EQ(context.textures[0].second, texture.Get());
-        else EXPECT_NE(context.textures[0].second, texture.Get());
+        if (k.ownTexture)
+            EXPECT_EQ(context.textures[0].second, texture.Get());
+        else
+            EXPECT_NE(context.textures[0].second, texture.Get());
     }
+}
+
+// A control bound through the model's resource object, as the game binds it.
+class ModelCtrlResource : public GraphicsTestSupport::GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        static const bool registered = [] {
+            ZKRF::RegisterReflectionModule();
+            RegisterFrameworkResourceModule();
+            RegisterTitleAppModelModule();
+            return true;
+        }();
+        (void)registered;
+        factory = std::make_unique<AppFlverResourceFactory>(nullptr, &shaders);
+        AppFlverResourceFactory::Install(factory.get());
+        manager = std::make_unique<AppResourceManager>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+    }
+    void TearDown() override {
+        manager.reset();
+        AppFlverResourceFactory::Install(nullptr);
+        factory.reset();
+        GraphicsDeviceTest::TearDown();
+    }
+
+    AppFlverShaderSystem shaders;
+    std::unique_ptr<AppFlverResourceFactory> factory;
+    std::unique_ptr<AppResourceManager> manager;
+};
+
+TEST_F(ModelCtrlResource, TheControlHoldsOneUseOfTheResourceWhileBound) {
+    AppFlverModelResourceObject* resource =
+        manager->GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false);
+    ASSERT_NE(resource, nullptr);
+    AppFlverModelCtrl control(ZKKR::GetDefaultHeap());
+    // Not read yet: no model data, no use taken.
+    EXPECT_FALSE(control.SetModelResource(resource));
+    EXPECT_EQ(resource->GetUseCount(), 0u);
+
+    ZKTest::Binder4Writer w;
+    w.AddEntry("N:\\model\\c1000.flv", ZKTest::WriteFlver(ZKTest::MakeRichFlver()));
+    std::vector<zk_uint8> bytes = w.Build().bytes;
+    ASSERT_TRUE(resource->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    const zk_uint32 references = resource->GetReferenceCount();
+
+    ASSERT_TRUE(control.SetModelResource(resource));
+    EXPECT_EQ(control.GetModelResource(), resource);
+    EXPECT_EQ(control.GetModelData(), resource->GetModelData());
+    EXPECT_EQ(resource->GetUseCount(), 1u);
+    EXPECT_EQ(resource->GetReferenceCount(), references + 1);
+    EXPECT_EQ(resource->GetModelData()->GetUseCount(), 1);
+
+    // Binding it again lets go of the first binding before taking a new one.
+    ASSERT_TRUE(control.SetModelResource(resource));
+    EXPECT_EQ(resource->GetUseCount(), 1u);
+    EXPECT_EQ(resource->GetModelData()->GetUseCount(), 1);
+
+    control.ReleaseModelData();
+    EXPECT_EQ(control.GetModelResource(), nullptr);
+    EXPECT_EQ(resource->GetUseCount(), 0u);
+    EXPECT_EQ(resource->GetReferenceCount(), references);
+    EXPECT_EQ(resource->GetModelData()->GetUseCount(), 0);
 }
 
 }  // namespace AppFlverModelCtrlTest

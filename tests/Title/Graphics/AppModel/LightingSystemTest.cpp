@@ -37,7 +37,7 @@ TEST(PassEnvironment, APassUsesItsOwnEnvironmentElseTheDefault) {
     PassEnvironment* const before = PassEnvironment::GetDefault();
     PassEnvironment own, fallback;
     const auto* pass = reinterpret_cast<const GXDrawCommandList*>(&own);  // only its address is used
-    ASSERT_NE(PassEnvironment::ForPass(nullptr), nullptr);  // an empty one before any is set
+    ASSERT_NE(PassEnvironment::ForPass(nullptr), nullptr);                // an empty one before any is set
     PassEnvironment::SetDefault(&fallback);
     EXPECT_EQ(PassEnvironment::ForPass(pass), &fallback);
     PassEnvironment::SetForPass(pass, &own);
