@@ -116,7 +116,7 @@ void BindEnvironment(Writer& w, const IblCubeRecord* record, const AppFlverModel
     Vector4 rows[3] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
     if (cube != nullptr) {
         LinearLightCoefficients c{{record->lightingVectors[0], record->lightingVectors[1], record->lightingVectors[2]}};
-        RenderUtilities::ScaleCoefficients(&c, dc.vectorOne, dc.vectorZero);
+        RenderUtilities::ScaleCoefficients(&c, dc.environment[0], dc.environment[1]);
         for (int i = 0; i < 3; ++i) rows[i] = c.rows[i];
     }
     w.Context()->SetPixelShaderConstantF(kPsEnvironment, 3, &rows[0].x);
@@ -328,8 +328,8 @@ void SetupModelDrawConstants(IDrawContext* context, const GXDrawCommandList* pas
             set->Apply(context);
             Vector4 first, second;
             if (set->GetLightVectors(params.lightSelection[2], first, second)) {
-                dc.vectorOne = first;
-                dc.vectorZero = second;
+                dc.environment[0] = first;
+                dc.environment[1] = second;
             }
             if (set->GetFlag()) {
                 dc.appFlags |= kFlagLightSetFlat;

@@ -323,8 +323,8 @@ TEST_F(ModelDrawConstantsTest, LightSetVectorsAndFlatFlagReachTheDrawData) {
     request.params.lightSelection[2] = 1;
     Run();
     EXPECT_EQ(set.applied, 1);
-    ExpectVector(dc.vectorOne, 2, 2, 2, 2, "first light vector");
-    ExpectVector(dc.vectorZero, 0.5f, 0.25f, 0, 0, "second light vector");
+    ExpectVector(dc.environment[0], 2, 2, 2, 2, "first light vector");
+    ExpectVector(dc.environment[1], 0.5f, 0.25f, 0, 0, "second light vector");
     EXPECT_TRUE(dc.appFlags & 0x40u);
     EXPECT_EQ(dc.featureMask, 0x1FFu & ~0x20u);
     EXPECT_EQ(context.textures[6], Fake(1));
@@ -455,8 +455,8 @@ TEST_F(ModelDrawEnvironmentTest, WithoutACurrentEnvironmentTheDefaultOneIsBound)
 
     // With a cube, the light-set vectors scale and offset its vectors.
     current.cube = Cube();
-    dc.vectorOne = Vector4{2, 2, 2, 2};
-    dc.vectorZero = Vector4{0.25f, 0, 0, 0};
+    dc.environment[0] = Vector4{2, 2, 2, 2};
+    dc.environment[1] = Vector4{0.25f, 0, 0, 0};
     Run();
     EXPECT_EQ(context.textures[9], current.cube.Get());
     ExpectVector(context.ps[35], 1.5f, 1.5f, 1.5f, 1.75f, "scaled red row");
