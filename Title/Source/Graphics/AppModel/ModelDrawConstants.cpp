@@ -41,8 +41,7 @@ enum : zk_uint32 {
     kFlagCheapPass = 0x2000,
 };
 
-// Material features by draw type 0..7; the light set's flat flag takes 0x20 away.
-constexpr zk_uint32 kTypeFeatureMasks[8] = {0x1FF, 0xC3, 0xC3, 0xDF, 0x1FF, 0xC3, 0x3, 0x1AF};
+// The feature the light set's flat flag takes away: the instance texture overrides.
 constexpr zk_uint32 kFeatureTextureOverrides = 0x20;
 
 // Sampler-state presets of the draw system.
@@ -61,8 +60,6 @@ constexpr zk_uint32 kFeatureRefraction = 0x10;
 constexpr zk_uint32 kFeatureWaterDepth = 0x20;
 
 bool IsForwardType(zk_uint8 type) { return type == 0 || type == 3 || type == 4 || type == 7; }
-
-zk_uint32 FeatureMaskOf(zk_uint8 type) { return type < 8 ? kTypeFeatureMasks[type] : 0x1FF; }
 
 class Writer {
 public:
@@ -116,7 +113,7 @@ void BindEnvironment(Writer& w, const IblCubeRecord* record, const AppFlverModel
     Vector4 rows[3] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
     if (cube != nullptr) {
         LinearLightCoefficients c{{record->lightingVectors[0], record->lightingVectors[1], record->lightingVectors[2]}};
-        RenderUtilities::ScaleCoefficients(&c, dc.vectorOne, dc.vectorZero);
+        RenderUtilities::ScaleCoefficients(&c, dc.environment[0], dc.environment[1]);
         for (int i = 0; i < 3; ++i) rows[i] = c.rows[i];
     }
     w.Context()->SetPixelShaderConstantF(kPsEnvironment, 3, &rows[0].x);
@@ -328,8 +325,8 @@ void SetupModelDrawConstants(IDrawContext* context, const GXDrawCommandList* pas
             set->Apply(context);
             Vector4 first, second;
             if (set->GetLightVectors(params.lightSelection[2], first, second)) {
-                dc.vectorOne = first;
-                dc.vectorZero = second;
+                dc.environment[0] = first;
+                dc.environment[1] = second;
             }
             if (set->GetFlag()) {
                 dc.appFlags |= kFlagLightSetFlat;
@@ -523,7 +520,7 @@ void SetupModelDrawConstants(IDrawContext* context, const GXDrawCommandList* pas
         if (system != nullptr) dc.minDistanceClass = system->GetMinDistanceClass();
     }
     if (services.anisotropicFiltering == 0) dc.fadeSwitch = 0;
-    dc.featureMask = FeatureMaskOf(type) & lightSetMask;
+    dc.featureMask = ModelDrawTypeTable::FeatureMask(type) & lightSetMask;
 
     // Camera matrices; a sky model maps z to w, so every vertex lands on the far plane.
     const Matrix44& projection = context->GetProjectionMatrix();

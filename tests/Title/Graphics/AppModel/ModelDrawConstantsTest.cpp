@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "ClassLibrary/Graphics/ZKTextureFormat.h"
+#include "Fixtures/FakeFlverResourceFactory.h"
+#include "Fixtures/FlverWriter.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Draw/Context/RenderUtilities.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Platform/D3D9/D3D9Testing.h"
@@ -21,6 +26,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/LightingSystem.h"
 #include "Title/Source/Graphics/AppModel/PassEnvironment.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
 
 namespace ModelDrawConstantsTest {
 
@@ -38,12 +44,16 @@ public:
         return true;
     }
     void SetSamplerDesc(zk_int32 sampler, const SamplerStateDesc* const* handle) override { presets[sampler] = handle; }
+    ZKGR::ZKSurface* GetRenderTarget(zk_int32 index) override { return index == 0 ? target : nullptr; }
+    ZKGR::ZKSurface* GetDepthStencil() override { return depth; }
     bool HasPs(zk_uint32 reg) const { return ps.count(reg) != 0; }
 
     std::map<zk_uint32, Vector4> ps;
     std::map<zk_uint32, Vector4> vs;
     std::map<zk_int32, ZKGR::ZKTextureBase*> textures;
     std::map<zk_int32, const SamplerStateDesc* const*> presets;
+    ZKGR::ZKSurface* target = nullptr;
+    ZKGR::ZKSurface* depth = nullptr;
 };
 
 void ExpectVector(const Vector4& v, zk_float32 x, zk_float32 y, zk_float32 z, zk_float32 w, const char* what) {
@@ -314,8 +324,8 @@ TEST_F(ModelDrawConstantsTest, LightSetVectorsAndFlatFlagReachTheDrawData) {
     request.params.lightSelection[2] = 1;
     Run();
     EXPECT_EQ(set.applied, 1);
-    ExpectVector(dc.vectorOne, 2, 2, 2, 2, "first light vector");
-    ExpectVector(dc.vectorZero, 0.5f, 0.25f, 0, 0, "second light vector");
+    ExpectVector(dc.environment[0], 2, 2, 2, 2, "first light vector");
+    ExpectVector(dc.environment[1], 0.5f, 0.25f, 0, 0, "second light vector");
     EXPECT_TRUE(dc.appFlags & 0x40u);
     EXPECT_EQ(dc.featureMask, 0x1FFu & ~0x20u);
     EXPECT_EQ(context.textures[6], Fake(1));
@@ -446,8 +456,8 @@ TEST_F(ModelDrawEnvironmentTest, WithoutACurrentEnvironmentTheDefaultOneIsBound)
 
     // With a cube, the light-set vectors scale and offset its vectors.
     current.cube = Cube();
-    dc.vectorOne = Vector4{2, 2, 2, 2};
-    dc.vectorZero = Vector4{0.25f, 0, 0, 0};
+    dc.environment[0] = Vector4{2, 2, 2, 2};
+    dc.environment[1] = Vector4{0.25f, 0, 0, 0};
     Run();
     EXPECT_EQ(context.textures[9], current.cube.Get());
     ExpectVector(context.ps[35], 1.5f, 1.5f, 1.5f, 1.75f, "scaled red row");
@@ -481,6 +491,132 @@ TEST_F(ModelDrawEnvironmentTest, ACrossFadeBindsTheBlendedWorkingEnvironment) {
     EXPECT_EQ(context.textures[9], current.cube.Get());
     EXPECT_EQ(programs.quads, 0);
     ModelDrawServices::Current().filterPrograms = nullptr;
+}
+
+TEST_F(ModelDrawConstantsTest, PassSwitchesOfVelocityWaterAndDistancePasses) {
+    // Velocity: VS 96..99 the pass's first matrix, VS 100..103 the product of the other two.
+    ModelDrawPassState state;
+    state.velocity[0] = Matrix44{{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}}};
+    state.velocity[1] = Matrix44{{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}}};
+    state.velocity[2] = Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {7, 8, 9, 1}}};
+    ModelDrawPassState::SetForPass(&pass, &state);
+    request.head.drawType = 5;
+    Run(34, 0, &pass);
+    ExpectVector(context.vs[96], 1, 5, 9, 13, "first column");
+    ExpectVector(context.vs[99], 4, 8, 12, 16, "last column");
+    ExpectVector(context.vs[100], 2, 0, 0, 7, "product, first column");
+    ExpectVector(context.vs[103], 0, 0, 0, 1, "product, last column");
+
+    // Water interaction: every switch on gives the interaction replacer and texture.
+    PassEnvironment environment;
+    environment.auxiliaryTexture = Fake(13);
+    environment.interactionSupported = true;
+    environment.interactionTexture = Fake(14);
+    PassEnvironment::SetForPass(&pass, &environment);
+    request.head.drawType = 0;
+    request.settings.waterInteraction = 1;
+    struct Case {
+        const char* what;
+        bool governorOn;
+        zk_int32 waterQuality;
+        bool expected;
+    };
+    const Case cases[] = {{"all on", true, 2, true}, {"governor off", false, 2, false}, {"low water", true, 1, false}};
+    for (const Case& c : cases) {
+        ModelDrawServices::Current().waterInteractionOn = c.governorOn;
+        ModelDrawServices::Current().waterSurfaceQuality = c.waterQuality;
+        AppFlverModelDC data(&context, &request.params);
+        context.textures.erase(11);
+        SetupModelDrawConstants(&context, &pass, 34, 33, nullptr, &data, request, request.settings);
+        EXPECT_EQ(context.textures[12], Fake(13)) << c.what;
+        EXPECT_EQ(data.shaderReplacer == ModelDrawConstants::ReplacerFor(AppFlverShaderSystem::kReplacerInteraction),
+                  c.expected)
+            << c.what;
+        EXPECT_EQ(context.textures.count(11) != 0, c.expected) << c.what;
+    }
+
+    // Sub-kind 5 carries the shader system's minimum distance class.
+    system.SetMinDistanceClass(3);
+    AppFlverModelDC data(&context, &request.params);
+    SetupModelDrawConstants(&context, &pass, 34, 5, nullptr, &data, request, request.settings);
+    EXPECT_TRUE(data.appFlags & 0x10u);
+    EXPECT_EQ(data.minDistanceClass, 3);
+}
+
+TEST_F(ModelDrawEnvironmentTest, ScreenSizeComesFromTheTargetElseTheDepthSurface) {
+    ZKGR::ZKTextureCube* work = system.GetWorkEnvironment().cube.Get();
+    ASSERT_NE(work, nullptr);
+    context.target = work->GetSurface(0, 1);  // 32 x 32
+    context.depth = work->GetSurface(0, 0);   // 64 x 64
+    Run();
+    ExpectVector(context.ps[30], 32, 1.0f / 32, 32, 1.0f / 32, "render target");
+    context.target = nullptr;
+    Run();
+    ExpectVector(context.ps[30], 64, 1.0f / 64, 64, 1.0f / 64, "depth surface");
+    context.depth = nullptr;
+    context.ps.clear();
+    Run();
+    EXPECT_FALSE(context.HasPs(30));
+    EXPECT_TRUE(context.HasPs(25));  // everything before the screen size is set
+}
+
+namespace FlverFeatures {
+zk_uint32 g_flagWord = 0;
+void Prepare(ZKTest::FakeFlverMaterial& material, const Flver::FlverMaterialDesc&) { material.flagWord = g_flagWord; }
+}  // namespace FlverFeatures
+
+TEST_F(ModelDrawEnvironmentTest, PassTexturesFollowTheModelsFeatures) {
+    ZKTest::FakeFlverResourceFactory factory;
+    factory.prepareMaterial = &FlverFeatures::Prepare;
+    const std::vector<std::uint8_t> image = ZKTest::WriteFlver(ZKTest::MakeSimpleFlver());
+    auto load = [&](zk_uint32 flagWord) {
+        FlverFeatures::g_flagWord = flagWord;
+        auto* model = new (ZKKR::GetDefaultHeap()) Flver::FlverModelData(ZKKR::GetDefaultHeap());
+        model->AddRef();
+        EXPECT_TRUE(model->Load(image.data(), image.size(), &factory));
+        return model;
+    };
+    PassEnvironment environment;
+    PassEnvironment::SetForPass(&pass, &environment);
+    auto run = [&](Flver::FlverModelData* flver, zk_uint8 type) {
+        request.head.drawType = type;
+        context.textures.clear();
+        AppFlverModelDC data(&context, &request.params);
+        SetupModelDrawConstants(&context, &pass, 34, 0, flver, &data, request, request.settings);
+    };
+
+    Flver::FlverModelData* reflective = load(0x08);
+    environment.reflectionTexture = Fake(11);
+    run(reflective, 0);
+    EXPECT_EQ(context.textures[13], Fake(11));
+    EXPECT_EQ(context.presets[13], &RenderUtilities::GetSamplerPresets()[5]);
+    ModelDrawServices::Current().waterSurfaceQuality = 1;
+    run(reflective, 0);
+    EXPECT_EQ(context.textures[13], Fake(1)) << "low water quality";
+    ModelDrawServices::Current().waterSurfaceQuality = 2;
+    environment.reflectionTexture = nullptr;
+    run(reflective, 0);
+    EXPECT_EQ(context.textures[13], Fake(1)) << "no reflection texture";
+
+    Flver::FlverModelData* sceneCopy = load(0x10);
+    run(sceneCopy, 0);
+    EXPECT_EQ(context.textures[13], Fake(7));
+    environment.sceneCopy = Fake(12);
+    run(sceneCopy, 0);
+    EXPECT_EQ(context.textures[13], Fake(12));
+
+    Flver::FlverModelData* depth = load(0x20);
+    run(depth, 0);
+    EXPECT_EQ(context.textures[10], Fake(20));
+    environment.depthTexture = Fake(15);
+    run(depth, 0);
+    EXPECT_EQ(context.textures[10], Fake(15));
+    run(depth, 3);
+    EXPECT_EQ(context.textures.count(10), 0u) << "forward draws only";
+    run(sceneCopy, 1);
+    EXPECT_EQ(context.textures.count(13), 0u) << "depth draws in other sub-kinds skip to the shadow step";
+
+    for (Flver::FlverModelData* model : {reflective, sceneCopy, depth}) ZKUT::DropRef(model);
 }
 
 }  // namespace ModelDrawConstantsTest
