@@ -1,6 +1,6 @@
 // Writes the seed corpora of the application model layer's fuzz targets into their folders under
 // the given corpus root (tests/Fuzz/corpus): asset configuration files and model link tables, good
-// and damaged. Run it when the writers change, then check the files in.
+// and damaged, model binders, shader info documents and level-of-detail tables. Run it when the writers change, then check the files in.
 //
 // Usage: MakeAppModelCorpus <corpus-root>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/CorpusFolder.h"
 #include "Fixtures/FlverWriter.h"
+#include "Fixtures/ParamTableWriter.h"
 
 namespace MakeAppModelCorpus {
 
@@ -59,6 +60,28 @@ ZKTest::CorpusFileList ShaderInfoFiles() {
             {"syntax-error.xml", text("<Root><ShaderList><!x></ShaderList></Root>")}};
 }
 
+ZKTest::CorpusFileList LodParamFiles() {
+    const auto row = [](zk_uint32 id, zk_size_t bytes) {
+        ZKTest::ParamTableRow r;
+        r.id = id;
+        for (zk_size_t i = 0; i < bytes; ++i) r.data.push_back(static_cast<zk_uint8>(i + id));
+        return r;
+    };
+    ZKTest::ParamTableDescription good;
+    good.rows = {row(0, 14), row(200, 14), row(211, 14), row(221, 14)};
+    ZKTest::ParamTableDescription shortLast;
+    shortLast.rows = {row(0, 14), row(211, 4)};
+    ZKTest::ParamTableDescription compact = good;
+    compact.namedRows = false;
+    ZKTest::ParamTableDescription hugeCount = good;
+    hugeCount.rowCount = 0xFFFF;
+    return {{"four-rows.param", ZKTest::WriteParamTable(good).bytes},
+            {"short-last-row.param", ZKTest::WriteParamTable(shortLast).bytes},
+            {"compact-index.param", ZKTest::WriteParamTable(compact).bytes},
+            {"huge-count.param", ZKTest::WriteParamTable(hugeCount).bytes},
+            {"empty.param", ZKTest::WriteParamTable({}).bytes}};
+}
+
 ZKTest::CorpusFileList ModelBinderFiles() {
     const Bytes flver = ZKTest::WriteFlver(ZKTest::MakeSimpleFlver());
     ZKTest::AcbSpec spec;
@@ -98,5 +121,6 @@ int main(int argc, char** argv) {
     write("AssetConfigFuzz", MakeAppModelCorpus::AssetConfigFiles());
     write("ShaderInfoFuzz", MakeAppModelCorpus::ShaderInfoFiles());
     write("AppFlverModelDataFuzz", MakeAppModelCorpus::ModelBinderFiles());
+    write("ModelLinkLodParamFuzz", MakeAppModelCorpus::LodParamFiles());
     return status;
 }

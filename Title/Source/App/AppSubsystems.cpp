@@ -581,6 +581,11 @@ bool AppSubsystems::InitializeModelShaders(ZKKR::ZKAllocator* graphicsHeap) {
                                materials.GetData() != nullptr && materials.GetSize() <= 0xFFFFFFFFu;
     m_modelFactory->PrepareMaterials(haveMaterials ? materials.GetData() : nullptr,
                                      haveMaterials ? static_cast<zk_uint32>(materials.GetSize()) : 0);
+    // Without the level-of-detail table models keep the distances of their own tables.
+    Memory lodParams(nullptr);
+    if (LoadFileToMemory(lodParams, u"param:/ModelLinkLodTypeParam.param") && lodParams.GetData() != nullptr &&
+        lodParams.GetSize() <= 0xFFFFFFFFu)
+        m_modelFactory->PrepareLodParams(lodParams.GetData(), static_cast<zk_uint32>(lodParams.GetSize()));
     AppFlverResourceFactory::Install(m_modelFactory);
     return true;
 }

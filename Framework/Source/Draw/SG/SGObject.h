@@ -75,7 +75,8 @@ public:
     template <class T, class... A>
     static T* Create(ZKKR::ZKAllocator* allocator, A&&... args) {
         T* object = SGMemory::New<T>(allocator, std::forward<A>(args)...);
-        if (object) object->m_owner = allocator;
+        // Through the base, since a derived class may have a member of the same name.
+        if (object) static_cast<SGObject*>(object)->m_owner = allocator;
         return object;
     }
 

@@ -753,3 +753,12 @@ MaterialParam* AppMtdMaterialParamSolver::CreateParam(const MTD::MTDParamAccesso
     }
     return nullptr;
 }
+
+AppFlverModelDC::AppFlverModelDC(IDrawContext* context, const ModelDrawParams* drawParams)
+    : FlverModelDC(context), params(drawParams) {}
+AppFlverModelDC::~AppFlverModelDC() = default;
+void AppFlverModelDC::SetBoneMatrices(zk_int32, zk_int32, const Matrix34*) {}
+bool AppFlverModelDC::MapBoneMatrices(zk_int32, zk_int32, Matrix34**) { return false; }
+void AppFlverModelDC::SetPreviousBoneMatrices(zk_int32, zk_int32, const Matrix34*) {}
+void AppFlverModelDC::SetInstanceWord(const zk_int32*) {}
+void AppFlverModelDC::SetColour(zk_uint32) {}

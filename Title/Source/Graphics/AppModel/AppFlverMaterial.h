@@ -13,19 +13,42 @@
 #include "Title/Source/Graphics/Model/MaterialParam.h"
 
 class AppFlverShaderSystem;
+class AppFlverModelCtrl;
+class AppFlverModelInstanceParam;
+class ModelDrawHook;
+struct ModelDrawParams;
 
-// The model draw data the application's materials read and write. Stands in for the application
-// model draw data until the model draw path lands; the field names are the ones it will keep.
+// The application's model draw data: built on the stack for one draw of one model over a draw
+// context and the control's draw parameters, it carries what the materials and the renderer read
+// (draw type and flags, shader kind, feature mask, tint, colour, blend override, environment
+// vectors) and sends bone palettes and the instance colour to the context. O(1) per operation
+// but the palettes, O(bones).
 class AppFlverModelDC : public FlverModelDC {
 public:
-    explicit AppFlverModelDC(IDrawContext* context = nullptr) : FlverModelDC(context) {}
-    void SetBoneMatrices(zk_int32, zk_int32, const Matrix34*) override {}
+    static constexpr zk_uint32 kBoneRegister = 12;
+    static constexpr zk_uint32 kPreviousBoneRegister = 152;
+    static constexpr zk_uint32 kColourRegister = 38;
+
+    // The texture-transform and texture-info registers become 80 and 96; palettes are written in
+    // place when the context records. params may be null (the initial parameters then apply).
+    explicit AppFlverModelDC(IDrawContext* context = nullptr, const ModelDrawParams* params = nullptr);
+    ~AppFlverModelDC() override;
+
+    // Vertex constants from 12 + 3 x first, three registers per matrix.
+    void SetBoneMatrices(zk_int32 first, zk_int32 count, const Matrix34* matrices) override;
+    // Writable constant storage from the context for the current palette, while it records.
+    bool MapBoneMatrices(zk_int32 first, zk_int32 count, Matrix34** out) override;
+    // Vertex constants from 152 + 3 x first.
+    void SetPreviousBoneMatrices(zk_int32 first, zk_int32 count, const Matrix34* matrices) override;
     // The application's parameters read the draw data itself.
     void* GetParameterState() override { return this; }
+    void SetInstanceWord(const zk_int32* word) override;
+    // Pixel constant 38 = (r², g², b², a) of the ARGB colour / 255, unless it equals the last one.
+    void SetColour(zk_uint32 colour);
 
     // Bit 0 leaves blending alone, 1 separate-alpha draws, 2 stencil reference 1, 4 stencil marking,
-    // 8 and 0x10 opaque-only passes, 0x100 shader alpha test, 0x200/0x800 depth-only blending,
-    // 0x1000 shadow depth, 0x2000 the pass materials may opt out of.
+    // 8 and 0x10 opaque-only passes, 0x20 no colour writes to target 0, 0x100 shader alpha test,
+    // 0x200/0x800 depth-only blending, 0x1000 shadow depth, 0x2000 the pass materials may opt out of.
     zk_uint32 appFlags = 0;
     zk_uint32 kindFlags = 0;         // 0x200: colour writes of target 0 become RGB only for blended materials
     zk_int32 blendClass = 0;         // 0..3
@@ -43,6 +66,27 @@ public:
     zk_float32 glowOffset = 0.0f, glowBase = 0.0f, glowFactor = 0.0f;
     zk_uint8 colour64[4] = {}, colour65[4] = {};
     zk_uint8 emissiveBytes[2] = {255, 255};
+
+    // The draw path's fields.
+    zk_int32 shaderKindWord = 0;
+    zk_int32 shaderKind = 0;             // 0..9, the shader folder
+    zk_uint32 featureMask = 0x1FF;       // material features this draw allows
+    Vector4 tint{1.0f, 1.0f, 1.0f, 1.0f};  // set by the per-draw constants
+    Vector4 colour{1.0f, 1.0f, 1.0f, 1.0f};  // the parameters' colour multiplier
+    zk_uint8 blendOverride = 255;        // 255: none
+    zk_uint8 secondTargetWrites = 1;
+    zk_uint8 blendOverridden = 0;        // the override set a blend preset
+    zk_uint8 drawn = 0;
+    const ModelDrawParams* params = nullptr;
+    zk_uint8 drawType = 0;
+    zk_uint8 channelMask = 255;
+    zk_float32 distance = 0.0f;
+    const AppFlverModelCtrl* control = nullptr;
+    ModelDrawHook* perDrawHook = nullptr;
+    AppFlverModelInstanceParam* instanceParam = nullptr;
+    Vector4 environment[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+    zk_uint32 cachedColour = 0;
+    zk_uint32 counter = 0;
 };
 
 struct AppTextureScrollRecord {

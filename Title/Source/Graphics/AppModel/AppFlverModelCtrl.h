@@ -22,6 +22,13 @@ class AppFlverModelData;
 class AppFlverModelInstanceParam;
 class AppFlverModelResourceObject;
 class GXDrawCommandList;
+class IDrawContext;
+class RaveloDrawPassContext;
+class RaveloDrawRunnerContext;
+struct ModelDrawRequest;
+struct ModelDrawSettings;
+struct ModelInstanceKey;
+struct ModelInstanceRecord;
 class SGLayer;
 struct IblCubeRecord;
 struct InstanceTransform;
@@ -67,6 +74,26 @@ public:
     void Draw(GXDrawCommandList* pass) { DrawDefault(pass); }
     // The replay's callback for one queued request (defined with the draw path).
     void Draw(GXDrawExecContext* context, const zk_uint32* passRecord) override;
+
+    // The draw path (AppFlverModelDraw.cpp). Queues one request in the bucket, or adds the model
+    // to the pass's instance batch; false when nothing was queued (pass bits or channel mask miss,
+    // or the pass's memory ran out: the request is then dropped and counted on the pass).
+    bool Queue(RaveloDrawPassContext* pass, const ModelDrawTemplate& request, zk_uint32 bucket,
+               const Vector4& sortVector, zk_float32 distance, zk_uint8 drawType, bool useMainModel,
+               zk_uint8 passMask, zk_uint8 channelMask, zk_float32 depthOffset, bool countFlag);
+    // The level of detail for a distance: never above the model's last level.
+    zk_uint32 SelectLod(zk_uint32 modelIndex, zk_float32 distance, const ModelDrawSettings& settings) const;
+    // Builds a request from the template and draws it at once on the pass's draw context; flag 0
+    // lets the draw write the second target.
+    void DrawWithTemplate(RaveloDrawPassContext* pass, const ModelDrawTemplate& request, zk_uint8 flag);
+    // Draws the main model with the default template outside any pass when its pass bits meet the mask.
+    void DrawImmediate(IDrawContext* context, zk_uint8 passMask);
+    // The replay of one request on a draw context (the runner context may be null).
+    void DrawRequest(IDrawContext* context, RaveloDrawRunnerContext* runner, const ModelDrawRequest& request);
+    // Draws one instance batch: the key's parameters, then every instance's matrices and bones
+    // through one instanced renderer call.
+    static void DrawInstanceBatch(GXDrawExecContext* context, const void* firstWord, const ModelInstanceKey& key,
+                                  const ModelInstanceRecord* records, zk_uint32 count);
 
     // False, with the control released, for a null or unloaded model data or when the model
     // adapters cannot be made.

@@ -136,8 +136,10 @@ bool AppFlverModelData::Load(const char16_t* name, Flver::FlverResourceFactory* 
     }
     LoadAnimations(reader, bytes, static_cast<zk_uint32>(size));
 
-    // The application factory resolves the materials' textures in this model's container first.
+    // The application factory resolves the materials' textures in this model's container first,
+    // and holds the level-of-detail rows when the caller names none.
     auto* appFactory = dynamic_cast<AppFlverResourceFactory*>(factory);
+    if (lodTable == nullptr && appFactory != nullptr) lodTable = appFactory->GetLodParams();
     if (appFactory != nullptr) appFactory->PushTextureContainer(m_textures);
     m_flver[0] = BuildFlver(reader, modelName + u".flv", factory);
     if (m_flver[0] != nullptr) m_flver[1] = BuildFlver(reader, modelName + u"_s.flv", factory);
@@ -178,4 +180,35 @@ bool AppFlverModelData::Load(const char16_t* name, Flver::FlverResourceFactory* 
     const zk_float32 extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
     ModelDrawSettingsRules::ApplyComputedDistances(m_drawSettings, extent, main.GetMeshes().count != 0);
     return true;
+}
+
+namespace AppFlverModelDataDetail {
+
+// Sizes add up in 64 bits and report at most the 32-bit range.
+zk_uint32 Clamp32(zk_uint64 total) { return total > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<zk_uint32>(total); }
+
+}  // namespace AppFlverModelDataDetail
+
+zk_uint32 AppFlverModelData::GetMemorySize() const {
+    zk_uint64 total = 0;
+    for (const Flver::FlverModelData* flver : m_flver)
+        if (flver != nullptr) total += flver->GetMainMemorySize();
+    for (OptionalFile tuning : {kModelTuning, kWeaponTuning, kPhysicsTuning, kRagdollTuning})
+        total += m_optional[tuning].bytes.size();
+    if (m_hasAssetConfig) total += m_assetConfig.GetDataSize();
+    return AppFlverModelDataDetail::Clamp32(total);
+}
+
+zk_uint32 AppFlverModelData::GetGpuSize() const {
+    zk_uint64 total = 0;
+    for (const Flver::FlverModelData* flver : m_flver)
+        if (flver != nullptr) total += flver->GetGraphicsMemorySize();
+    if (m_textures != nullptr) total += m_textures->GetMemorySize();
+    return AppFlverModelDataDetail::Clamp32(total);
+}
+
+zk_uint32 AppFlverModelData::GetPhysicsSize() const {
+    zk_uint64 total = 0;
+    for (OptionalFile file : {kPhysics, kRagdoll, kCloth, kClothMapping}) total += m_optional[file].bytes.size();
+    return AppFlverModelDataDetail::Clamp32(total);
 }

@@ -5,6 +5,7 @@
 //
 // The physics, ragdoll, cloth and tuning objects are stand-ins that keep the file's bytes until
 // their readers join this layer.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ public:
     AppFlverModelData(const AppFlverModelData&) = delete;
     AppFlverModelData& operator=(const AppFlverModelData&) = delete;
 
-    // lodTable: the "ModelLinkLodTypeParam" rows, or null while that table is not loaded.
+    // lodTable: the "ModelLinkLodTypeParam" rows; null: the application factory's rows, when the
+    // factory is one and holds them, else none.
     // False, with everything released, when the binder does not open or its "%s.flv" is missing
     // or cannot be built. The name must be a plain model name: one with a separator or ".." is
     // refused, since entry names are built from it.
@@ -76,6 +78,18 @@ public:
     const ModelDrawSettings& GetDrawSettings() const { return m_drawSettings; }
     bool IsLoaded() const { return m_flver[0] != nullptr; }
 
+    // Bytes held in main memory: both FLVER data, the four tuning files and the asset configuration.
+    zk_uint32 GetMemorySize() const;
+    // Bytes held by the graphics device: both FLVER data's buffers and the model's textures.
+    zk_uint32 GetGpuSize() const;
+    // Bytes of the physics, ragdoll, cloth and cloth-mapping files.
+    zk_uint32 GetPhysicsSize() const;
+
+    // The controls that show the model count themselves here; safe from any thread.
+    zk_int32 AddUse() { return ++m_useCount; }
+    zk_int32 DropUse() { return --m_useCount; }
+    zk_int32 GetUseCount() const { return m_useCount.load(); }
+
     // Whether the name can be used to build entry names: not empty, no separator, drive or "..".
     static bool IsPlainModelName(std::u16string_view name);
 
@@ -98,4 +112,5 @@ private:
     bool m_hasAssetConfig = false;
     std::u16string m_name;
     ModelDrawSettings m_drawSettings;
+    std::atomic<zk_int32> m_useCount{0};
 };

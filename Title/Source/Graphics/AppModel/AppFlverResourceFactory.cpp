@@ -7,6 +7,7 @@
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
+#include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
@@ -117,6 +118,14 @@ bool AppFlverResourceFactory::CreateVertexDeclaration(ZKGR::ZKVertexDeclaration*
     return out != nullptr;
 }
 
+bool AppFlverResourceFactory::CreateTexture(ZKGR::ZKTexture2D*& out, const void* data, zk_uint32 size) {
+    out = nullptr;
+    ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
+    if (data == nullptr || size == 0 || device == nullptr) return false;
+    out = ZKGR::CreateTexture2DFromFileImage(device, data, size, nullptr);
+    return out != nullptr;
+}
+
 MdlMaterial* AppFlverResourceFactory::CreateMaterial(const Flver::FlverMaterialDesc& desc) {
     const ZKTX::ZKWString name(desc.name != nullptr ? desc.name : u"");
     AppFlverMaterial* material = AppFlverMaterial::Create(m_objects, name);
@@ -168,6 +177,10 @@ zk_int32 AppFlverResourceFactory::PrepareMaterials(const void* binder, zk_uint32
         PushTextureContainer(m_defaults);
     }
     return read;
+}
+
+bool AppFlverResourceFactory::PrepareLodParams(const void* image, zk_uint32 size) {
+    return m_lodParams.ReadParamTable(image, size);
 }
 
 void AppFlverResourceFactory::PushTextureContainer(TextureContainer* container) {

@@ -13,10 +13,14 @@
 #include "Framework/Source/Draw/Context/FlverVertexDeclarationCache.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Title/Source/Graphics/Model/FlverResourceFactory.h"
+#include "Title/Source/Graphics/AppModel/ModelDrawSettings.h"
 #include "Title/Source/Graphics/Model/MaterialData.h"
 
 class TextureContainer;
 class AppFlverShaderGroup;
+namespace ZKGR {
+class ZKTexture2D;
+}
 class AppFlverShaderSystem;
 class AppFlverMaterial;
 class FlverMaterial;
@@ -62,6 +66,10 @@ public:
     // Through the shared declaration cache: one declaration per layout.
     bool CreateVertexDeclaration(ZKGR::ZKVertexDeclaration*& out, const FlverLayoutMember* members,
                                  zk_uint32 count) override;
+    // A 2D texture on the current draw device built from a texture file image (the first entry of
+    // a TPF, else DDS or PNG bytes); out holds one reference for the caller. False, out null, for
+    // no bytes, no device or bytes that build no 2D texture.
+    bool CreateTexture(ZKGR::ZKTexture2D*& out, const void* data, zk_uint32 size);
     // An AppFlverMaterial bound to the MTD of the record's definition file name (else "default");
     // without either, shader group "Flver_ColDifSpc" and no MTD. Null without memory.
     MdlMaterial* CreateMaterial(const Flver::FlverMaterialDesc& material) override;
@@ -72,6 +80,11 @@ public:
     // nothing pushed but the defaults) when the bytes are no binder.
     zk_int32 PrepareMaterials(const void* binder, zk_uint32 size);
     MtdSet& GetMtdSet() { return m_mtds; }
+    // Takes the rows of the "ModelLinkLodTypeParam.param" image (copied) for the models this
+    // factory builds; false, with no rows, for bytes that are no parameter table.
+    bool PrepareLodParams(const void* image, zk_uint32 size);
+    // The level-of-detail rows, or null while none are held.
+    const ModelLinkLodTable* GetLodParams() const { return m_lodParams.IsEmpty() ? nullptr : &m_lodParams; }
 
     // The texture-container stack: pushing a listed container moves nothing (it stays once).
     void PushTextureContainer(TextureContainer* container);
@@ -116,6 +129,7 @@ private:
     AppFlverShaderSystem* m_shaders;
     FlverVertexDeclarationCache m_declarations;
     MtdSet m_mtds;
+    ModelLinkLodTable m_lodParams;
     std::vector<TextureContainer*> m_containers;  // top last; not owned, except m_defaults
     TextureContainer* m_defaults = nullptr;
     std::vector<AppFlverShaderGroup*> m_groups;  // one reference each

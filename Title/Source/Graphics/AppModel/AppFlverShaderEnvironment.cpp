@@ -10,7 +10,6 @@
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
 #include "Framework/Source/Draw/Filter/GXFilterStates.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
-#include "Title/Source/Graphics/AppModel/CubeLightingVectors.h"
 
 namespace AppFlverShaderEnvironment {
 
@@ -62,10 +61,11 @@ bool AppFlverShaderSystem::LoadEnvironment(IblCubeRecord& record, ZKGR::ZKDrawDe
     native->Release();  // the texture object holds its own reference when attached
     if (!attached) return false;
     const zk_uint32 levels = cube->GetLevelCount();
-    Vector4 vectors[3];
-    CubeLightingVectors(cube->GetNativeTexture(), levels > 0 ? levels - 1 : 0, vectors);
+    // The draw system's cube routine gives the light; a cube it cannot read keeps white light.
+    LinearLightCoefficients light{};
+    if (RenderUtilities::ComputeCubeLightCoefficients(device, cube.Get(), levels > 0 ? levels - 1 : 0, &light))
+        for (int i = 0; i < 3; ++i) record.lightingVectors[i] = light.rows[i];
     record.cube = cube;
-    for (int i = 0; i < 3; ++i) record.lightingVectors[i] = vectors[i];
     return true;
 }
 

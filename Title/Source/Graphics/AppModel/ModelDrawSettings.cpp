@@ -3,11 +3,30 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Framework/Source/Resource/ParamTable.h"
 
 const ModelLinkLodRow* ModelLinkLodTable::Find(zk_int32 id) const {
     auto found = m_rows.find(id);
     if (found == m_rows.end()) found = m_rows.find(0);
     return found != m_rows.end() ? &found->second : nullptr;
+}
+
+bool ModelLinkLodTable::ReadParamTable(const void* image, zk_size_t size) {
+    m_rows.clear();
+    if (image == nullptr || !ParamTable::CheckImage(image, size)) return false;
+    const ParamTable table(image, size);
+    const auto* base = static_cast<const zk_uint8*>(image);
+    for (zk_int32 i = 0; i < table.GetRowCount(); ++i) {
+        const ParamRowView view = table.GetRow(i);
+        if (view.IsEmpty()) continue;
+        const auto* data = static_cast<const zk_uint8*>(view.data);
+        if (size < kRowSize || static_cast<zk_size_t>(data - base) > size - kRowSize) continue;
+        ModelLinkLodRow row;
+        for (int v = 0; v < 7; ++v) row.values[v] = ZKUT::LoadLittleEndian16(data + v * 2);
+        // The first row of an id wins, as the table's own look-up would find it.
+        m_rows.emplace(static_cast<zk_int32>(view.id), row);
+    }
+    return true;
 }
 
 namespace ModelDrawSettingsRules {

@@ -40,7 +40,14 @@ struct ModelLinkLodRow {
 
 class ModelLinkLodTable {
 public:
+    static constexpr zk_size_t kRowSize = 14;  // seven little-endian u16
+
     void SetRow(zk_int32 id, const ModelLinkLodRow& row) { m_rows[id] = row; }
+    // Takes every row of a "ModelLinkLodTypeParam.param" image in place of the rows held. False,
+    // with no rows, when the image fails the parameter table check; a row whose seven values do
+    // not fit inside the image is left out.
+    bool ReadParamTable(const void* image, zk_size_t size);
+    zk_size_t GetRowCount() const { return m_rows.size(); }
     // The row with the id, else row 0, else null.
     const ModelLinkLodRow* Find(zk_int32 id) const;
     bool IsEmpty() const { return m_rows.empty(); }

@@ -9,6 +9,7 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/FlverWriter.h"
+#include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Source/Graphics/Animation/MdlSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
@@ -77,6 +78,29 @@ TEST_F(ModelDataTest, LoadsTheMainModelOptionalFilesAndComputedDistances) {
     EXPECT_TRUE(model.GetOptionalFile(AppFlverModelData::kClothMapping).IsPresent());
 }
 
+TEST_F(ModelDataTest, SizesCountEachFileOnceInItsOwnKind) {
+    EXPECT_EQ(model.GetMemorySize() + model.GetGpuSize() + model.GetPhysicsSize(), 0u);
+    ZKTest::Binder4Writer w;
+    w.AddEntry("c1000.flv", Flver(1.0f));
+    ASSERT_TRUE(Load(u"c1000", w));
+    const zk_uint32 flverMemory = model.GetFlver(0)->GetMainMemorySize();
+    const zk_uint32 flverGpu = model.GetFlver(0)->GetGraphicsMemorySize();
+    EXPECT_EQ(model.GetMemorySize(), flverMemory);
+    EXPECT_GE(model.GetGpuSize(), flverGpu);
+    EXPECT_EQ(model.GetPhysicsSize(), 0u);
+
+    w.AddEntry("c1000_h.hkx", Bytes(100, 1));
+    w.AddEntry("c1000_cloth.hkx", Bytes(20, 1));
+    w.AddEntry("c1000_cloth.clm", Bytes(3, 1));
+    w.AddEntry("c1000.flvpwv", Bytes(7, 1));
+    w.AddEntry("c1000_ragdoll.hkxpwv", Bytes(5, 1));
+    ASSERT_TRUE(Load(u"c1000", w));
+    EXPECT_EQ(model.GetPhysicsSize(), 123u);
+    EXPECT_EQ(model.GetMemorySize(), flverMemory + 12u);
+    model.Release();
+    EXPECT_EQ(model.GetMemorySize() + model.GetGpuSize() + model.GetPhysicsSize(), 0u);
+}
+
 TEST_F(ModelDataTest, FailedLoadsLeaveTheModelEmpty) {
     ZKTest::Binder4Writer good;
     good.AddEntry("c1000.flv", Flver(1.0f));
@@ -105,20 +129,33 @@ TEST_F(ModelDataTest, FailedLoadsLeaveTheModelEmpty) {
     EXPECT_FALSE(model.Load(u"c1000", factory.get(), junk.data(), junk.size()));
 }
 
+// A "ModelLinkLodTypeParam.param" image whose row id holds the values first, first + 1, ...
+Bytes LodParamFile(const std::vector<zk_uint32>& ids) {
+    ZKTest::ParamTableDescription description;
+    for (zk_uint32 id : ids) {
+        ZKTest::ParamTableRow row;
+        row.id = id;
+        for (zk_uint32 v = 0; v < 7; ++v) {
+            const zk_uint16 value = static_cast<zk_uint16>((id == 0 ? 1 : id) + v);
+            row.data.push_back(static_cast<zk_uint8>(value & 0xFF));
+            row.data.push_back(static_cast<zk_uint8>(value >> 8));
+        }
+        description.rows.push_back(row);
+    }
+    return ZKTest::WriteParamTable(description).bytes;
+}
+
 TEST_F(ModelDataTest, DrawSettingsComeFromAssetConfigOrModelLinkOrTheNamePrefix) {
     ModelLinkLodTable table;
-    ModelLinkLodRow row0, row211;
-    for (int i = 0; i < 7; ++i) {
-        row0.values[i] = static_cast<zk_uint16>(1 + i);
-        row211.values[i] = static_cast<zk_uint16>(211 + i);
-    }
-    table.SetRow(0, row0);
+    const Bytes onlyRowZero = LodParamFile({0, 200});
+    ASSERT_TRUE(table.ReadParamTable(onlyRowZero.data(), onlyRowZero.size()));
 
     ZKTest::Binder4Writer hr;
     hr.AddEntry("HR_F_1.flv", Flver(1.0f));
     ASSERT_TRUE(Load(u"HR_F_1", hr, &table));
     EXPECT_EQ(model.GetDrawSettings().lodDistances[0], 1);  // row 211 absent: row 0
-    table.SetRow(211, row211);
+    const Bytes withRow211 = LodParamFile({0, 200, 211, 221});
+    ASSERT_TRUE(table.ReadParamTable(withRow211.data(), withRow211.size()));
     ASSERT_TRUE(Load(u"HR_F_1", hr, &table));
     EXPECT_EQ(model.GetDrawSettings().lodDistances[0], 211);
     EXPECT_EQ(model.GetDrawSettings().drawDistance, 215);

@@ -6,9 +6,12 @@
 #include <string>
 
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Fixtures/Binder4Writer.h"
+#include "Fixtures/DdsWriter.h"
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/MtdWriter.h"
+#include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/FlverModelHooks.h"
 #include "Framework/Source/Resource/MdlTextureFactory.h"
 #include "Framework/Source/Resource/Texture.h"
@@ -215,6 +218,65 @@ TEST_F(ResourceFactoryTest, InstalledFactoryTakesTheResourceManagersContainersAn
     }
     EXPECT_EQ(FlverModelHooks::GetFlverFactory(), nullptr);
     FlverModelHooks::AddTextureContainer(&shared.container);  // no factory: nothing happens
+}
+
+TEST_F(ResourceFactoryTest, CreateTextureBuildsTextureFilesAndRefusesOtherBytes) {
+    AppFlverResourceFactory factory(nullptr, &shaders);
+    ZKTest::DdsSpec spec;
+    spec.width = 8;
+    spec.height = 4;
+    const ZKTest::Bytes dds = ZKTest::WriteDds(spec);
+    ZKGR::ZKTexture2D* texture = nullptr;
+    ASSERT_TRUE(factory.CreateTexture(texture, dds.data(), zk_uint32(dds.size())));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 8u);
+    EXPECT_EQ(texture->GetHeight(), 4u);
+    EXPECT_EQ(texture->GetRefCount(), 1);
+    texture->Unref();
+
+    // A cube file, bytes cut short, junk and nothing build no 2D texture.
+    spec.kind = ZKTest::DdsKind::kCube;
+    const ZKTest::Bytes cube = ZKTest::WriteDds(spec);
+    const ZKTest::Bytes cut(dds.begin(), dds.begin() + 100);
+    const ZKTest::Bytes junk(64, 0x5A);
+    for (const ZKTest::Bytes* bad : {&cube, &cut, &junk}) {
+        texture = reinterpret_cast<ZKGR::ZKTexture2D*>(&factory);  // must be cleared
+        EXPECT_FALSE(factory.CreateTexture(texture, bad->data(), zk_uint32(bad->size())));
+        EXPECT_EQ(texture, nullptr);
+    }
+    EXPECT_FALSE(factory.CreateTexture(texture, nullptr, 0));
+}
+
+TEST_F(ResourceFactoryTest, ModelsTakeTheFactorysLodRowsWhenTheCallerNamesNone) {
+    AppFlverResourceFactory factory(nullptr, &shaders);
+    ZKTest::ParamTableDescription lod;
+    for (zk_uint32 id : {0u, 211u}) {
+        ZKTest::ParamTableRow row;
+        row.id = id;
+        for (zk_uint32 v = 0; v < 7; ++v) row.data.insert(row.data.end(), {static_cast<zk_uint8>(id + v), 0});
+        lod.rows.push_back(row);
+    }
+    const ZKTest::Bytes image = ZKTest::WriteParamTable(lod).bytes;
+    ZKTest::Binder4Writer w;
+    w.AddEntry("HR_F_2.flv", ZKTest::WriteFlver(ZKTest::MakeSimpleFlver()));
+    const ZKTest::Binder4File binder = w.Build();
+
+    ASSERT_TRUE(model.Load(u"HR_F_2", &factory, binder.bytes.data(), binder.bytes.size()));
+    EXPECT_EQ(model.GetDrawSettings().lodDistances[0], 20);  // no rows yet: the defaults
+    ASSERT_TRUE(factory.PrepareLodParams(image.data(), zk_uint32(image.size())));
+    ASSERT_TRUE(model.Load(u"HR_F_2", &factory, binder.bytes.data(), binder.bytes.size()));
+    EXPECT_EQ(model.GetDrawSettings().lodDistances[0], 211);
+    EXPECT_EQ(model.GetDrawSettings().velocityDistance, 217);
+    // A table the caller names wins over the factory's.
+    ModelLinkLodTable own;
+    ModelLinkLodRow row;
+    row.values[0] = 5;
+    own.SetRow(0, row);
+    ASSERT_TRUE(model.Load(u"HR_F_2", &factory, binder.bytes.data(), binder.bytes.size(), &own));
+    EXPECT_EQ(model.GetDrawSettings().lodDistances[0], 5);
+    // Bytes that are no table leave the factory without rows.
+    EXPECT_FALSE(factory.PrepareLodParams(binder.bytes.data(), 16));
+    EXPECT_EQ(factory.GetLodParams(), nullptr);
 }
 
 TEST(AppFlverResourceFactoryTable, ParameterNamesMapToSamplersAndKinds) {

@@ -258,9 +258,10 @@ TEST_F(ShaderEnvironmentTest, EnvironmentLoadsAllLevelsWithTheLastLevelsLightOrS
     ASSERT_TRUE(AppFlverShaderSystem::LoadEnvironment(record, m_device, &m_allocator, file.data(), zk_uint32(file.size())));
     ASSERT_TRUE(record.cube);
     EXPECT_EQ(record.cube->GetLevelCount(), 3u);
+    // Each face's colour is a quarter of its texels' mean (the draw system's cube routine).
     for (const Vector4& v : record.lightingVectors) {
         EXPECT_NEAR(v.x, 0.0f, 1e-5f);
-        EXPECT_NEAR(v.w, 64.0f / 255.0f, 1e-3f);
+        EXPECT_NEAR(v.w, 0.25f * 64.0f / 255.0f, 1e-4f);
     }
 
     // Bad bytes (cut short, a 2D file, nothing) leave no cube and white light.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Fixtures/AppModelDataWriter.h"
+#include "Fixtures/ParamTableWriter.h"
 
 namespace ModelDrawSettingsTest {
 
@@ -145,6 +146,36 @@ TEST(ModelDrawSettingsTest, AssetConfigEntryOfKindTwoSetsTheWholeRecord) {
     ApplyAssetConfigEntry(other, *data.FindEntry(u"b.sib"), nullptr);
     EXPECT_EQ(other.drawDistance, 0);
     EXPECT_EQ(other.cheapDistance, 0);
+}
+
+TEST(ModelDrawSettingsTest, LodParamTableRowsAreReadWithinTheImage) {
+    auto row = [](zk_uint32 id, zk_size_t bytes) {
+        ZKTest::ParamTableRow r;
+        r.id = id;
+        for (zk_size_t i = 0; i < bytes; ++i) r.data.push_back(static_cast<zk_uint8>(i % 2 == 0 ? id + i / 2 : 0));
+        return r;
+    };
+    ZKTest::ParamTableDescription description;
+    description.rows = {row(0, 14), row(211, 14)};
+    ZKTest::Bytes image = ZKTest::WriteParamTable(description).bytes;
+    ModelLinkLodTable table;
+    ASSERT_TRUE(table.ReadParamTable(image.data(), image.size()));
+    ASSERT_EQ(table.GetRowCount(), 2u);
+    ASSERT_NE(table.Find(211), nullptr);
+    for (int v = 0; v < 7; ++v) EXPECT_EQ(table.Find(211)->values[v], 211 + v) << v;
+
+    // The last row's data ends with the file after three values: that row alone is left out.
+    description.rows = {row(0, 14), row(211, 6)};
+    image = ZKTest::WriteParamTable(description).bytes;
+    ASSERT_TRUE(table.ReadParamTable(image.data(), image.size()));
+    EXPECT_EQ(table.GetRowCount(), 1u);
+    EXPECT_EQ(table.Find(211)->values[0], 0);  // falls back to row 0
+
+    // No table at all: no rows, so nothing stays from an earlier read.
+    const ZKTest::Bytes junk(20, 0xFF);
+    EXPECT_FALSE(table.ReadParamTable(junk.data(), junk.size()));
+    EXPECT_EQ(table.Find(0), nullptr);
+    EXPECT_FALSE(table.ReadParamTable(nullptr, 0));
 }
 
 }  // namespace ModelDrawSettingsTest

@@ -1,0 +1,40 @@
+#include "Title/Source/Game/Map/MapStandIns.h"
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Physics/PXEntity.h"
+
+zk_int32 MapLayoutPartRecord::GetPartType() const {
+    return m_bytes != nullptr && m_size >= kRecordSize ? m_bytes[kTypeAt] : -1;
+}
+
+bool MapLayoutPartRecord::GetFloorAttribute(zk_int16* attribute) const {
+    if (GetPartType() != kTypeWithFloor) return false;
+    const zk_uint32 offset = static_cast<zk_uint32>(m_bytes[kBlockOffsetAt]) |
+                             static_cast<zk_uint32>(m_bytes[kBlockOffsetAt + 1]) << 8 |
+                             static_cast<zk_uint32>(m_bytes[kBlockOffsetAt + 2]) << 16 |
+                             static_cast<zk_uint32>(m_bytes[kBlockOffsetAt + 3]) << 24;
+    if (offset == 0 || offset > m_size || m_size - offset < kFloorAttributeAt + 2) return false;
+    const zk_uint8* at = m_bytes + offset + kFloorAttributeAt;
+    if (attribute != nullptr) *attribute = static_cast<zk_int16>(at[0] | at[1] << 8);
+    return true;
+}
+
+ZKRF::ZKRuntimeClass* PXUserDataMapEntity::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<PXUserDataMapEntity>();
+}
+
+PXUserDataMapEntity* GetMapEntityUserData(const PXEntity* entity) {
+    PXUserData* userData = entity != nullptr ? entity->GetUserData() : nullptr;
+    if (userData == nullptr ||
+        !ZKRF::IsInChain(userData->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<PXUserDataMapEntity>()))
+        return nullptr;
+    return static_cast<PXUserDataMapEntity*>(userData);
+}
+
+void RegisterTitleMapModule() {
+    static bool s_registered = false;
+    if (s_registered) return;
+    s_registered = true;
+    ZKRF::NameClass<PXUserDataMapEntity>(ZKRF_NAMES("PXUserDataMapEntity"));
+    ZKRF::LinkBaseClass<PXUserDataMapEntity, PXUserDataGameEntity>();
+}
