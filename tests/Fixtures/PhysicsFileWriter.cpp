@@ -106,8 +106,13 @@ std::vector<std::pair<std::string, std::vector<zk_uint8>>> ClothMappingSeedFiles
     lyingCount.table2CountOverride = 0x10000000;
     ClothMappingFile namePastEnd = MakeClothMappingFile();
     namePastEnd.firstNamePointerOverride = 0x7FFFFFF0;
+    // A mesh record whose vertex map starts at the last byte: half an entry before the end.
+    ClothMappingFile mapAtEnd;
+    mapAtEnd.table1 = {{{0xFF}, {}}};
+    mapAtEnd.table1Words = {0};
     return {
         {"mapping.bin", WriteClothMappingFile(MakeClothMappingFile())},
+        {"mesh_map_at_end.bin", WriteClothMappingFile(mapAtEnd)},
         {"empty_tables.bin", WriteClothMappingFile(ClothMappingFile{})},
         {"wrong_version.bin", WriteClothMappingFile(wrongVersion)},
         {"count_past_end.bin", WriteClothMappingFile(lyingCount)},

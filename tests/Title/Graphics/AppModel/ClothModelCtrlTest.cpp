@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/FlverModelRenderer.h"
 
 namespace ClothModelCtrlTest {
 
@@ -141,6 +142,20 @@ public:
     std::vector<Stream> streams;
 };
 
+// Materials that always bind, so the renderer reaches the streams.
+class DrawableMaterial : public MdlMaterial {
+public:
+    bool Begin(zk_int32, FlverModelDC*) override { return true; }
+    void End(FlverModelDC*) override {}
+    FlverMaterialTextureSlots* GetTextureSlots() override { return nullptr; }
+    zk_uint8 GetFlag(zk_uint32) const override { return 0; }
+};
+
+class DrawableFactory : public ZKTest::FakeFlverResourceFactory {
+public:
+    MdlMaterial* CreateMaterial(const Flver::FlverMaterialDesc&) override { return new DrawableMaterial; }
+};
+
 // Mesh 0: position (floats at 0), normal and tangent (bytes at 12 and 16), 3 vertices of 20 bytes,
 // driven by cloth 0 (vertex 0 from simulated vertex 0, vertex 1 from 1, vertex 2 not driven);
 // mesh 1: positions only, mapped to no cloth.
@@ -196,7 +211,7 @@ protected:
         RegisterCustomMeshShapeClasses();
         RegisterTitlePhysicsModule();
         PXClothStandIn::SetClothServices(&services);
-        factory = std::make_unique<ZKTest::FakeFlverResourceFactory>();
+        factory = std::make_unique<DrawableFactory>();
         ZKTest::Binder4Writer w;
         w.AddEntry("N:\\model\\o2000.flv", ZKTest::WriteFlver(ClothFlver()));
         binder = w.Build();
@@ -248,7 +263,7 @@ protected:
     }
 
     FakeServices services;
-    std::unique_ptr<ZKTest::FakeFlverResourceFactory> factory;
+    std::unique_ptr<DrawableFactory> factory;
     ZKTest::Binder4File binder;
     AppFlverModelData model{nullptr};
     AppFlverModelCtrl control{ZKKR::GetDefaultHeap()};
@@ -356,6 +371,19 @@ TEST_F(ClothCtrl, BuffersRotateAndHidingStopsWritingAndPatching) {
     c.SetEnabled(true);
     EXPECT_EQ(c.GetFlags(), 0);
     EXPECT_EQ(services.log.back(), "enable");
+}
+
+TEST_F(ClothCtrl, TheRendererDrawsTheClothBufferInPlaceOfTheMeshsOwnStream) {
+    ClothModelCtrl& c = SetUpCloth();
+    c.FinishStep(0.1f);
+    const Flver::FlverModelData& flver = *model.GetFlver(0);
+    drawParameters.vertexStreamPatch = static_cast<Flver::FlverModelVertexStreamPatch*>(control.vertexStreamPatches[0]);
+    ASSERT_EQ(Flver::FlverModelRenderer().DrawInstance(flver, &drawParameters, nullptr, nullptr), 1);
+    ASSERT_EQ(context.streams.size(), 2u);
+    EXPECT_EQ(context.streams[0].buffer, c.GetMeshBuffer(0, 1));
+    EXPECT_EQ(context.streams[0].stride, 20u);
+    // Mesh 1 keeps its own buffer.
+    EXPECT_EQ(context.streams[1].buffer, flver.GetVertexBuffers().Get(1).vertexBuffer);
 }
 
 TEST_F(ClothCtrl, RegistrationFollowsBitsThreeAndFourAtTheNextPrepareStep) {
