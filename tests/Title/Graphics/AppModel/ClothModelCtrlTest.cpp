@@ -51,6 +51,7 @@ public:
         simulated.positions = positions;
         simulated.normals = normals;
         simulated.third = tangents;
+        simulated.fourth = binormals;
         simulated.boxMin = Vector4{-1, 0, 2, 1};
         simulated.boxMax = Vector4{1, 3, 4, 1};
     }
@@ -80,6 +81,7 @@ public:
     Vector4 positions[2] = {{0.5f, 0, 0, 1}, {0, 0.25f, 0, 1}};
     Vector4 normals[2] = {{0, 0, 1, 0}, {0, 1, 0, 0}};
     Vector4 tangents[2] = {{1, 0, 0, 0}, {0, 0, -1, 0}};
+    Vector4 binormals[2] = {{0, -1, 0, 0}, {1, 0, 0, 0}};
     SimulatedCloth simulated;
 };
 
@@ -328,6 +330,42 @@ TEST_F(ClothCtrl, WritesSimulatedVerticesInTheClothsOwnSpace) {
     // Vertex 2 is not driven: untouched.
     EXPECT_EQ(std::vector<zk_uint8>(v.begin() + 40, v.end()), std::vector<zk_uint8>(20, 0));
     EXPECT_EQ(ReadBuffer(c.GetMeshBuffer(0, 0)), std::vector<zk_uint8>(60, 0));
+}
+
+TEST_F(ClothCtrl, FloatMembersAndBinormalsTakeTheirOwnArrays) {
+    // Position as four floats, normal and tangent as three, binormal as bytes: 44-byte vertices.
+    ZKTest::FlverDescription d = ClothFlver();
+    ZKTest::FlverLayoutMemberDesc position, normal, tangent, binormal;
+    position.type = 3;
+    normal = {0, 16, 2, 3, 0};
+    tangent = {0, 28, 2, 6, 0};
+    binormal = {0, 40, 17, 7, 0};
+    d.layouts[0] = {position, normal, tangent, binormal};
+    d.vertexBuffers[0].vertexSize = 44;
+    control.ReleaseModelData();
+    ZKTest::Binder4Writer w;
+    w.AddEntry("N:\\model\\o2000.flv", ZKTest::WriteFlver(d));
+    binder = w.Build();
+    ASSERT_TRUE(model.Load(u"o2000", factory.get(), binder.bytes.data(), binder.bytes.size()));
+    ASSERT_TRUE(control.SetModelData(&model));
+    ClothModelCtrl& c = SetUpCloth();
+    void* bytes = nullptr;
+    ASSERT_EQ(c.GetMeshBuffer(0, 1)->GetNative()->Lock(0, 0, &bytes, 0), D3D_OK);
+    static_cast<zk_uint8*>(bytes)[43] = 0xAB;
+    c.GetMeshBuffer(0, 1)->GetNative()->Unlock();
+    c.FinishStep(0.1f);
+    const std::vector<zk_uint8> v = ReadBuffer(c.GetMeshBuffer(0, 1));
+    ASSERT_EQ(v.size(), 132u);
+    float p[4];
+    std::memcpy(p, v.data(), sizeof p);
+    EXPECT_EQ(std::vector<float>(p, p + 4), (std::vector<float>{0.5f, 0, 0, 1}));
+    EXPECT_EQ(FloatsAt(v, 16).z, 1.0f);  // normal
+    // The tangent comes from the third array as it stands (not negated), the binormal from the
+    // fourth, packed, with its fourth byte left alone.
+    EXPECT_EQ(FloatsAt(v, 28).x, 1.0f);
+    EXPECT_EQ(FloatsAt(v, 28).y, 0.0f);
+    EXPECT_EQ(std::vector<zk_uint8>(v.begin() + 40, v.begin() + 44), (std::vector<zk_uint8>{127, 0, 127, 0xAB}));
+    EXPECT_EQ(std::vector<zk_uint8>(v.begin() + 44 + 40, v.begin() + 44 + 43), (std::vector<zk_uint8>{254, 127, 127}));
 }
 
 TEST_F(ClothCtrl, BuffersRotateAndHidingStopsWritingAndPatching) {
