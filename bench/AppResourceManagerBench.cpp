@@ -26,13 +26,13 @@ std::u16string ParamPath(int i) {
 }
 
 struct FullManager {
-    AppResourceManager* manager = nullptr;
+    AppResourceManagerBase* manager = nullptr;
     std::vector<std::u16string> paths;
 
     FullManager() {
         ZKRF::RegisterReflectionModule();
         RegisterFrameworkResourceModule();
-        manager = new AppResourceManager(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+        manager = new AppResourceManagerBase(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
         for (int i = 0; i < kResourceCount; ++i) {
             paths.push_back(ParamPath(i));
             manager->GetParamFileResourceObject(paths.back().c_str(), nullptr, 0);

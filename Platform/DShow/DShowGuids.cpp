@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -86,6 +87,7 @@ struct State {
     std::vector<FilterGraph*> graphs;
     int64_t delivered = 0;
     int64_t lastFrame = -1;
+    std::atomic<bool> stopRefused{false};
 };
 
 State& Get() {
@@ -113,6 +115,8 @@ void UnregisterGraph(FilterGraph* graph) {
     std::lock_guard<std::mutex> lock(state.mutex);
     state.graphs.erase(std::remove(state.graphs.begin(), state.graphs.end(), graph), state.graphs.end());
 }
+
+bool StopRefused() { return DShowRegistry::Get().stopRefused.load(); }
 
 void NoteDelivered(int64_t frame) {
     DShowRegistry::State& state = DShowRegistry::Get();
@@ -147,7 +151,10 @@ void Reset() {
     std::lock_guard<std::mutex> lock(state.mutex);
     state.delivered = 0;
     state.lastFrame = -1;
+    state.stopRefused.store(false);
 }
+
+void SetStopRefused(bool refused) { internal::DShowRegistry::Get().stopRefused.store(refused); }
 
 bool WaitDelivered() {
     std::vector<internal::FilterGraph*> graphs;

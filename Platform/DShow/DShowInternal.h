@@ -195,5 +195,7 @@ bool RendererPinConnected(CBaseVideoRenderer* renderer);
 void RegisterGraph(FilterGraph* graph);
 void UnregisterGraph(FilterGraph* graph);
 void NoteDelivered(int64_t frame);
+// Set by the testing control: every graph's Stop fails and leaves the graph as it was.
+bool StopRefused();
 
 }  // namespace plat::dshow::internal

@@ -6,8 +6,11 @@
 
 namespace plat::dshow::testing {
 
-// Counters to zero.
+// Counters to zero; graphs stop again.
 void Reset();
+// While set, IMediaControl::Stop fails on every graph and leaves it running (or paused) as it
+// was: a graph that will not stop.
+void SetStopRefused(bool refused);
 // Waits until every running graph has delivered the frames (and queued the end event) due at the
 // shared clock's reading now: advance the clock, then wait. False when a graph did not catch up
 // within a generous bound (a fault, not a timing).

@@ -222,6 +222,7 @@ HRESULT FilterGraph::Pause() {
 }
 
 HRESULT FilterGraph::Stop() {
+    if (StopRefused()) return E_UNEXPECTED;
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_state == State_Running) m_basePosition = PositionLocked();
     m_state = State_Stopped;

@@ -45,8 +45,6 @@ AppResourceManagerBase::~AppResourceManagerBase() {
     m_regulation.Assign(nullptr);
 }
 
-AppResourceManager::~AppResourceManager() {}
-
 template <class Key, class Made, class... Args>
 Key* AppResourceManagerBase::GetOrCreate(const zk_wchar* key, const zk_wchar* categoryPath, ZKKR::ZKAllocator* heap,
                                          zk_uint32 flags, CategoryRule rule, Args... args) {
@@ -195,30 +193,6 @@ BinderMemoryResourceObject* AppResourceManagerBase::GetBinderMemoryResourceObjec
     entry->GetUsage().SetCategory(GetResourceCategoryFromPath(binderPath));
     Register(entry);
     return entry;
-}
-
-AppFlverModelResourceObject* AppResourceManagerBase::GetAppFlverModelResourceObject(const zk_wchar* modelName,
-                                                                                    ZKKR::ZKAllocator* heap,
-                                                                                    zk_uint32 flags, bool lookUp,
-                                                                                    bool matchHeap) {
-    heap = UseHeap(heap);
-    zk_uint32 category = 0;
-    const zk_wchar* folder = GetModelDirectory(modelName, m_highQuality, &category);
-    if (folder == nullptr) return nullptr;
-    ZKTX::ZKWString path;
-    path.format(u"%s/%s.bnd", folder, modelName);
-    if (lookUp) {
-        const ZKRF::ZKRuntimeClass* cls = ZKRF::GetRuntimeClassOf<AppFlverModelResourceObject>();
-        ResourceObject* found = matchHeap ? FindWithAllocator(modelName, cls, heap) : Find(modelName, cls);
-        if (found != nullptr) return static_cast<AppFlverModelResourceObject*>(found);
-    }
-    if (category == 0) category = GetResourceCategoryFromPath(path.c_str());
-    AppFlverModelResourceObject* model = new (heap) AppFlverModelResourceObject(path.c_str(), modelName, heap);
-    if (model == nullptr) return nullptr;
-    model->SetReadFlags(flags);
-    model->GetUsage().SetCategory(category);
-    Register(model);
-    return model;
 }
 
 TextureContainerResourceObject* AppResourceManagerBase::GetTextureContainerResourceObject(const zk_wchar* path,

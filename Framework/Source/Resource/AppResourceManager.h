@@ -1,6 +1,7 @@
-// The game's resource manager: a live resource manager with typed get-or-create operations by
-// path, the resource category taken from the path, the game's memory watchdog, the shared parts
-// binders, the regulation file and the map prefetcher.
+// The base of the game's resource manager: a live resource manager with typed get-or-create
+// operations by path, the resource category taken from the path, the game's memory watchdog, the
+// shared parts binders, the regulation file and the map prefetcher. The application's
+// AppResourceManager (Title/Source/Graphics/AppModel) adds the model, map and texture getters.
 //
 // Every typed getter follows one pattern: with a null heap the resource allocator is used; the
 // registered object of the key name and key class (or a class derived from it) is returned as it
@@ -17,7 +18,6 @@
 #include "Framework/Source/Resource/LiveResourceManager.h"
 
 class AppFgResourceObject;
-class AppFlverModelResourceObject;
 class AppFlverResourceFactory;
 class BinderHeaderResourceObject;
 class BinderMemoryResourceObject;
@@ -48,9 +48,10 @@ public:
     // Longest name GetAppFgResourceObject derives from a path.
     static constexpr zk_size_t kFgNameMaxLength = 31;
 
-    // The bucket table lives on tableAllocator; new resources default to resourceAllocator.
+    // The bucket table lives on tableAllocator; new resources default to resourceAllocator. 109
+    // buckets is the game's size.
     AppResourceManagerBase(ZKKR::ZKAllocator* resourceAllocator, ZKKR::ZKAllocator* tableAllocator,
-                           zk_uint32 bucketCount);
+                           zk_uint32 bucketCount = kBucketCount);
     // The watchdog is withdrawn, Shutdown runs, the holders are emptied.
     ~AppResourceManagerBase() override;
 
@@ -93,13 +94,6 @@ public:
     // userData is kept in the entry. Category always from the binder path.
     BinderMemoryResourceObject* GetBinderMemoryResourceObject(const zk_wchar* binderPath, const zk_wchar* entryName,
                                                               ZKKR::ZKAllocator* heap, void* userData);
-    // The model binder "<folder>/<name>.bnd" of the model directory table (high-quality folders
-    // while high quality is set); null for a name the table lacks. With lookUp the registered
-    // object of the name is returned (with matchHeap only one whose data allocator is heap);
-    // without it a new object is created on every call. Category from the table, or from the
-    // path where the table gives 0.
-    AppFlverModelResourceObject* GetAppFlverModelResourceObject(const zk_wchar* modelName, ZKKR::ZKAllocator* heap,
-                                                                zk_uint32 flags, bool lookUp, bool matchHeap);
     TextureContainerResourceObject* GetTextureContainerResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
                                                                       zk_uint32 flags);
 
@@ -173,13 +167,4 @@ private:
     bool m_highQualityTexturesRegistered;
     AppResourceMemoryWatchDog m_memoryWatchDog;
     bool m_highQuality;
-};
-
-class AppResourceManager : public AppResourceManagerBase {
-public:
-    // 109 buckets is the game's size.
-    AppResourceManager(ZKKR::ZKAllocator* resourceAllocator, ZKKR::ZKAllocator* tableAllocator,
-                       zk_uint32 bucketCount = kBucketCount)
-        : AppResourceManagerBase(resourceAllocator, tableAllocator, bucketCount) {}
-    ~AppResourceManager() override;
 };

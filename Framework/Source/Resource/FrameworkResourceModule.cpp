@@ -105,6 +105,4 @@ void RegisterFrameworkResourceModule() {
     ZKRF::LinkBaseClass<CommonbndFileCap, FileResourceObject>();
     ZKRF::NameClass<AppFgResourceObject>(ZKRF_NAMES("AppFgResourceObject"));
     ZKRF::LinkBaseClass<AppFgResourceObject, FileResourceObject>();
-    ZKRF::NameClass<AppFlverModelResourceObject>(ZKRF_NAMES("AppFlverModelResourceObject"));
-    ZKRF::LinkBaseClass<AppFlverModelResourceObject, FileResourceObject>();
 }

@@ -276,7 +276,7 @@ protected:
     ZKKR::ZKAllocator* Heap() { return ZKKR::GetFallbackHeap(); }
     static zk_uint32 Category(const ResourceObject* object) { return object->GetUsage().category; }
 
-    AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    AppResourceManagerBase manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
 };
 
 TEST_F(AppResourceManagerGetterTest, ConstructionGivesTheGameSettingsAndItsWatchDog) {
@@ -372,53 +372,10 @@ TEST_F(AppResourceManagerGetterTest, BinderEntriesShareTheirHeaderAndKeepTheCall
     EXPECT_EQ(entry->GetUserData(), &marker);
 }
 
-TEST_F(AppResourceManagerGetterTest, ModelsTakeTheirPathFromTheDirectoryTable) {
-    manager.SetHighQuality(true);
-    AppFlverModelResourceObject* arm = manager.GetAppFlverModelResourceObject(u"AM_M_1000", nullptr, 3, true, false);
-    ASSERT_NE(arm, nullptr);
-    EXPECT_EQ(Wide(arm->GetPath()), u"partshq:/model_hq/parts/arm/AM_M_1000.bnd");
-    EXPECT_EQ(Wide(arm->GetName()), u"AM_M_1000");
-    EXPECT_EQ(Category(arm), 3u);
-    EXPECT_EQ(arm->GetReadFlags(), 3u);
-    manager.ClearHighQuality();
-
-    AppFlverModelResourceObject* chr = manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false);
-    ASSERT_NE(chr, nullptr);
-    EXPECT_EQ(Wide(chr->GetPath()), u"chr:/model/chr/c1000.bnd");
-    EXPECT_EQ(Category(chr), 1u);
-    AppFlverModelResourceObject* obj = manager.GetAppFlverModelResourceObject(u"o1200", nullptr, 0, true, false);
-    ASSERT_NE(obj, nullptr);
-    EXPECT_EQ(Wide(obj->GetPath()), u"obj:/model/obj/o1200.bnd");
-    EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"x1", nullptr, 0, true, false), nullptr);
-
-    // Category 0 in the table: the path decides.
-    AppFlverModelResourceObject* weapon = manager.GetAppFlverModelResourceObject(u"w/sfx/w1", nullptr, 0, true, false);
-    ASSERT_NE(weapon, nullptr);
-    EXPECT_EQ(Wide(weapon->GetPath()), u"gamedata:/model/weapon/w/sfx/w1.bnd");
-    EXPECT_EQ(Category(weapon), 5u);
-
-    // Look-up finds the first; without it every call makes a new one.
-    EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false), chr);
-    AppFlverModelResourceObject* fresh = manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, false, false);
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, chr);
-    EXPECT_NE(manager.GetAppFlverModelResourceObject(u"c1000", nullptr, 0, false, false), fresh);
-
-    // Matching the heap passes over the copies made on another heap.
-    ZKTest::BasicBufferHeap<ZKKR::ZKSingleThreadingPolicy> other(1 << 16, 5103);
-    AppFlverModelResourceObject* onOther = manager.GetAppFlverModelResourceObject(u"c1000", other.get(), 0, true, true);
-    ASSERT_NE(onOther, nullptr);
-    EXPECT_NE(onOther, chr);
-    EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", other.get(), 0, true, true), onOther);
-    EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", other.get(), 0, true, false), chr);
-    manager.Unregister(onOther);
-}
-
 TEST_F(AppResourceManagerGetterTest, AGetterAnswersNullWhenItsHeapCannotHoldTheObject) {
     ZKTest::BasicBufferHeap<ZKKR::ZKSingleThreadingPolicy> tiny(64, 5101);
     EXPECT_EQ(manager.GetCommonbndFileCap(u"parts:/x.commonbnd", tiny.get(), 0), nullptr);
     EXPECT_EQ(manager.GetMemoryResourceObject(u"parts:/x.bin", tiny.get(), 0), nullptr);
-    EXPECT_EQ(manager.GetAppFlverModelResourceObject(u"c1000", tiny.get(), 0, false, false), nullptr);
     EXPECT_EQ(manager.GetBinderMemoryResourceObject(u"a.bnd", u"x.bin", tiny.get(), nullptr), nullptr);
     EXPECT_EQ(manager.Find(u"parts:/x.commonbnd", ZKRF::GetRuntimeClassOf<ResourceObject>()), nullptr);
 
@@ -427,7 +384,6 @@ TEST_F(AppResourceManagerGetterTest, AGetterAnswersNullWhenItsHeapCannotHoldTheO
     EXPECT_EQ(manager.GetAppFgResourceObject(nullptr, nullptr, 0), nullptr);
     EXPECT_EQ(manager.GetTimeActResourceObject(u"chr:/a.tae", nullptr, nullptr, 0), nullptr);
     EXPECT_EQ(manager.GetBinderMemoryResourceObject(u"a.bnd", nullptr, nullptr, nullptr), nullptr);
-    EXPECT_EQ(manager.GetAppFlverModelResourceObject(nullptr, nullptr, 0, true, false), nullptr);
     EXPECT_EQ(manager.GetFlverFileCap(nullptr, nullptr, 0), nullptr);
 }
 
@@ -635,7 +591,7 @@ protected:
     }
 
     ZKTest::DiskTestFolder folder;
-    AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    AppResourceManagerBase manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
 };
 
 TEST_F(AppResourceManagerServiceTest, InitializeReturnsOnlyOnceTheRegulationReadHasEnded) {

@@ -296,7 +296,7 @@ TEST_F(RegulationFixture, TheResourceManagersFrameAppliesDiffsThroughItsGateAndW
     Bytes patched = table;
     patched.back() ^= 0x5A;
     ASSERT_TRUE(Ship({{"A.param", table}}, 100));
-    AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+    AppResourceManagerBase resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
     ParamFileResourceObject* param = resources.GetParamFileResourceObject(u"param:/A.param", nullptr, 0);
     ASSERT_NE(param, nullptr);
     param->AddReference();

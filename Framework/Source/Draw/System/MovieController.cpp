@@ -1,5 +1,7 @@
 #include "Framework/Source/Draw/System/MovieController.h"
 
+#include <utility>
+
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Graphics/Movie/MVMoviePlayer.h"
 #include "ClassLibrary/Graphics/Movie/MVMovieSettings.h"

@@ -10,6 +10,7 @@
 #include "Framework/Source/Draw/SG/SGObject.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
 
@@ -127,7 +128,10 @@ void AppFlverModelCtrl::ReleaseModelData() {
     ModelCtrl::ReleaseModelData();
 }
 
-void AppFlverModelCtrl::SetWorldMatrix(const Matrix44& world) { ModelCtrl::SetWorldMatrix(world); }
+void AppFlverModelCtrl::SetWorldMatrix(const Matrix44& world) {
+    ModelCtrl::SetWorldMatrix(world);
+    UpdateScaleInfo();
+}
 
 void AppFlverModelCtrl::UpdateBounds() {
     ModelBox parts;
@@ -324,14 +328,12 @@ void AppFlverModelCtrl::FreePreviousBones() {
     m_previousBoneCount = 0;
 }
 
-bool AppFlverModelCtrl::SetModelResource(AppFlverModelResourceObject* /*resource*/) {
+bool AppFlverModelCtrl::SetModelResource(AppFlverModelResourceObject* resource) {
     ReleaseModelData();
-    return false;
+    if (resource == nullptr || !SetModelData(resource->GetModelData())) return false;
+    // The holder counts one use and one reference; dropping it stamps the release time and lets
+    // the last use unregister the resource.
+    m_resource.Assign(resource);
+    m_resourceObject = resource;
+    return true;
 }
-
-// ---- AppFlverModelInstanceParam -------------------------------------------------------------
-
-AppFlverModelInstanceParam::~AppFlverModelInstanceParam() = default;
-void AppFlverModelInstanceParam::ApplyPerDraw(AppFlverModelDC* /*drawData*/) {}
-void AppFlverModelInstanceParam::ApplyPerMaterial(AppFlverModelDC* /*drawData*/, zk_int32 /*materialId*/) {}
-void AppFlverModelInstanceParam::AddTextureOverride(const TextureOverride& entry) { m_overrides.push_back(entry); }

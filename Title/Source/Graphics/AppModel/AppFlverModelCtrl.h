@@ -104,6 +104,7 @@ public:
     AppFlverModelData* GetModelData() const { return m_modelData; }
     AppFlverModelResourceObject* GetModelResource() const { return m_resourceObject; }
 
+    // Marks the world changed and refreshes the scale information that depends on it.
     void SetWorldMatrix(const Matrix44& world);
     // Folds the parts' model-space box and the pending box into the local box.
     void UpdateBounds();
@@ -173,6 +174,8 @@ public:
     zk_float32 distanceScale = 1.0f;
     // Shadows are drawn from the separate shadow model ("%s_s.flv").
     zk_uint8 drawsShadowFromShadowModel = 0;
+    // Set to 1 by the cloth control after its post-step.
+    zk_uint8 updateMark = 0;
     // Per-model vertex-stream patches (cloth, face generation), two renderer objects and a
     // colour-mask record, handed to the renderer untouched.
     void* vertexStreamPatches[2] = {nullptr, nullptr};

@@ -29,6 +29,15 @@ struct InstanceTransform {
     }
 };
 
+// The vertex constants an instance transform gives one draw: the transform's rows (VS 32..34) and
+// the rows set in the frame of the draw's two environment vectors, a scale and an offset
+// ((1, 1, 1, 1) and 0 leave them as they are) (VS 35..37).
+struct InstanceTransformConstants {
+    Vector4 rows[3];
+    Vector4 orientedRows[3];
+    static InstanceTransformConstants Combine(const InstanceTransform& transform, const Vector4 (&environment)[2]);
+};
+
 namespace Flver {
 // What the renderer calls on an instance's extras.
 class FlverModelInstanceParam {

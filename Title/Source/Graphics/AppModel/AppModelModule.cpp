@@ -3,6 +3,8 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Graphics/AppModel/AcbFileCap.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
+#include "Title/Source/Graphics/AppModel/MapResourceObjects.h"
 
 void RegisterTitleAppModelModule() {
     static bool s_registered = false;
@@ -15,4 +17,23 @@ void RegisterTitleAppModelModule() {
     ZKRF::NameClass<ModelLinkBinderResourceObject>(ZKRF_NAMES("ModelLinkBinderResourceObject"));
     ZKRF::LinkBaseClass<ModelLinkBinderResourceObject, BinderResourceObject>();
     ZKRF::NameClass<AppFlverIblTextureGUIProxy>(ZKRF_NAMES("AppFlverIblTextureGUIProxy"));
+    // The application resource manager's model and map resources.
+    ZKRF::NameClass<AppFlverModelResourceObject>(ZKRF_NAMES("AppFlverModelResourceObject"));
+    ZKRF::LinkBaseClass<AppFlverModelResourceObject, FileResourceObject>();
+    ZKRF::NameClass<ModelBndFileObj>(ZKRF_NAMES("ModelBndFileObj"));
+    ZKRF::LinkBaseClass<ModelBndFileObj, BndFileObj>();
+    ZKRF::NameClass<MsbFileCap>(ZKRF_NAMES("MsbFileCap"));
+    ZKRF::LinkBaseClass<MsbFileCap, FileResourceObject>();
+    ZKRF::NameClass<NgpFileCap>(ZKRF_NAMES("NgpFileCap"));
+    ZKRF::LinkBaseClass<NgpFileCap, FileResourceObject>();
+    ZKRF::NameClass<MapObjbndResourceObject>(ZKRF_NAMES("MapObjbndResourceObject"));
+    ZKRF::LinkBaseClass<MapObjbndResourceObject, FileResourceObject>();
+    ZKRF::NameClass<MapbhdMultiMountFileCap>(ZKRF_NAMES("MapbhdMultiMountFileCap"));
+    ZKRF::LinkBaseClass<MapbhdMultiMountFileCap, BhdMultiMountFileCap>();
+    ZKRF::NameClass<TpfbhdMultiMountFileCap>(ZKRF_NAMES("TpfbhdMultiMountFileCap"));
+    ZKRF::LinkBaseClass<TpfbhdMultiMountFileCap, BhdMultiMountFileCap>();
+    ZKRF::NameClass<GibhdMultiMountFileCap>(ZKRF_NAMES("GibhdMultiMountFileCap"));
+    ZKRF::LinkBaseClass<GibhdMultiMountFileCap, BhdMultiMountFileCap>();
+    ZKRF::NameClass<HkxbhdMultiMountFileCap>(ZKRF_NAMES("HkxbhdMultiMountFileCap"));
+    ZKRF::LinkBaseClass<HkxbhdMultiMountFileCap, BhdMultiMountFileCap>();
 }

@@ -41,6 +41,7 @@ protected:
         folder.MakeFolder("movie");
     }
     void TearDown() override {
+        plat::dshow::testing::SetStopRefused(false);
         EXPECT_EQ(plat::dshow::testing::LiveGraphCount(), 0);
         EXPECT_EQ(plat::com::testing::Outstanding(), m_comBefore);
         if (system.IsCreated()) system.Finalize();
@@ -219,6 +220,25 @@ TEST_F(MovieControllerFixture, DestroyingAPlayingControllerWindsItDown) {
     // Stop in state 4, end seen in state 4, player dropped in state 5.
     EXPECT_EQ(sleeps, 3u);
     EXPECT_EQ(clock.GetLastSleepMilliseconds(), 17u);
+}
+
+// A player whose graph will not stop never reports done: the destructor gives up after its 601
+// steps, a frame's sleep after each, and destroys the player as it stands; nothing is left alive.
+TEST_F(MovieControllerFixture, APlayerThatWillNotStopIsDestroyedAfterTheLastStep) {
+    const std::u16string path = WriteMovie("long.wmv", ZKTest::WriteRawVideo({2, 2, 10, 1, 50}));
+    auto* controller = new MovieController(nullptr);
+    controller->RequestPlay();
+    controller->SetFile(path.c_str(), 0);
+    ASSERT_EQ(StepUntil(*controller, 4).back(), 4);
+    Advance(0.1);
+    ASSERT_EQ(Step(*controller), 4);
+    plat::dshow::testing::SetStopRefused(true);
+    const zk_uint32 sleepsBefore = clock.GetSleepCount();
+    delete controller;
+    plat::dshow::testing::SetStopRefused(false);
+    EXPECT_EQ(clock.GetSleepCount() - sleepsBefore, static_cast<zk_uint32>(MovieController::kShutdownSteps));
+    EXPECT_EQ(MovieController::kShutdownSteps, 601);
+    EXPECT_EQ(plat::dshow::testing::LiveGraphCount(), 0);
 }
 
 // A controller without a player is destroyed at once, without stepping.

@@ -35,6 +35,10 @@ TEST_F(CaretBlink, BlinkCaretIsAReflectedMethodWithNoResultAndOneFloat) {
     const auto* invoker = static_cast<const ZKRF::MethodInvoker*>(method->GetInvoker(0));
     EXPECT_EQ(invoker->GetArgumentCount(), 1u);
     EXPECT_EQ(invoker->GetResultTypeKey(), ZKRF::TypeKeyOf<void>());
+    // The one argument is a float, not another number the call would convert.
+    ZKRF::ZKSignatureRecord signature{};
+    invoker->FillSignature(signature);
+    EXPECT_EQ(signature.keys[0], ZKRF::TypeKeyOf<const zk_float32>());
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("SimpleEditBox"), cls);
 
     // Called by name, two ticks in a row leave the caret as it was and no other bit moves.

@@ -7,7 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/ParamTableWriter.h"
-#include "Framework/Source/Resource/AppResourceManager.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 

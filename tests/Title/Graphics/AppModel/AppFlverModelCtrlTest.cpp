@@ -14,7 +14,14 @@
 #include "Framework/Source/Draw/SG/SGObject.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/AppModel/AppModelModule.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Graphics/Model/ModelTestSupport.h"
 
 namespace AppFlverModelCtrlTest {
 
@@ -249,11 +256,18 @@ TEST_F(ModelCtrlBinding, BoundsMergeThePendingBoxAndFollowTheWorld) {
     world.row[0] = Vector4{0, 0, -1, 0};
     world.row[2] = Vector4{1, 0, 0, 0};
     control.SetWorldMatrix(world);
+    EXPECT_TRUE(control.IsDirty());
+    EXPECT_FALSE(control.HasNonUnitScale());
     const AppModelBox box = control.GetWorldBox();
     EXPECT_FLOAT_EQ(box.minimum.x, 8.0f);
     EXPECT_FLOAT_EQ(box.maximum.x, 12.0f);
     EXPECT_FLOAT_EQ(box.minimum.z, -1.0f);
     EXPECT_FLOAT_EQ(box.maximum.z, 1.0f);
+
+    world.row[1] = Vector4{0, 3, 0, 0};
+    control.SetWorldMatrix(world);
+    EXPECT_TRUE(control.HasNonUnitScale());
+    EXPECT_FLOAT_EQ(control.GetMaxAxisScale(), 3.0f);
 
     // The next update starts from the parts again: last frame's cloth does not stay.
     control.UpdateBounds();
@@ -324,6 +338,163 @@ TEST_F(ModelCtrlBinding, InstanceParametersAreMadeOnDemandPerSlot) {
     EXPECT_EQ(control.GetInstanceParam(0)->GetTransform(), &transform);
     control.ReleaseModelData();  // destroys them
     EXPECT_EQ(control.GetInstanceParam(0)->GetTransform(), nullptr);
+}
+
+// Records the contexts the extra draw hook ran on.
+class CountingHook : public ModelDrawHook {
+public:
+    void Run(IDrawContext* context) override { contexts.push_back(context); }
+    std::vector<IDrawContext*> contexts;
+};
+
+TEST_F(ModelCtrlBinding, InstanceTransformSetsItsConstantsOnlyWhenEverySwitchIsOn) {
+    AppFlverShaderSystem system;
+    AppFlverShaderSystem* const before = AppFlverShaderSystem::Current();
+    AppFlverShaderSystem::SetCurrent(&system);
+    InstanceTransform transform;
+    const Vector4 rows[3] = {{1, 0, 0, 4}, {0, 2, 0, 5}, {0, 0, 3, 6}};
+    transform.Set(rows, 0.25f);
+    CountingHook hook;
+    AppFlverModelInstanceParam param(ZKKR::GetDefaultHeap());
+    param.SetTransform(&transform);
+    param.SetDrawHook(&hook);
+
+    struct Case {
+        zk_uint32 flags;
+        bool active;
+        bool constants;
+    };
+    for (const Case& k : {Case{1, true, true}, Case{0, true, false}, Case{1, false, false}}) {
+        ModelTestSupport::RecordingContext context;
+        AppFlverModelDC drawData(&context);
+        drawData.appFlags = k.flags;
+        drawData.environment[0] = Vector4{2, 2, 2, 2};
+        drawData.environment[1] = Vector4{1, 0, 0, 0};
+        transform.active = k.active ? 1 : 0;
+        param.ApplyPerDraw(&drawData);
+        if (!k.constants) {
+            EXPECT_TRUE(context.constants.empty()) << k.flags << k.active;
+        } else {
+            ASSERT_EQ(context.constants.size(), 3u);  // VS 32..34, VS 35..37, PS 46
+            EXPECT_EQ(context.constants[0].reg, 1032u);
+            EXPECT_EQ(context.constants[0].v, (std::vector<zk_float32>{1, 0, 0, 4}));
+            EXPECT_EQ(context.constants[1].reg, 1035u);
+            EXPECT_EQ(context.constants[1].v, (std::vector<zk_float32>{3, 0, 0, 8}));
+            EXPECT_EQ(context.constants[2].reg, 46u);
+            EXPECT_EQ(context.constants[2].v, (std::vector<zk_float32>{0.25f, 0.25f, 0.25f, 0.25f}));
+        }
+        // The hook runs in every case.
+        ASSERT_FALSE(hook.contexts.empty());
+        EXPECT_EQ(hook.contexts.back(), &context);
+    }
+    EXPECT_EQ(hook.contexts.size(), 3u);
+    AppFlverShaderSystem::SetCurrent(before);
+}
+
+TEST_F(ModelCtrlBinding, TextureOverridesApplyToTheirMaterialOnly) {
+    auto texture = Make<ZKGR::ZKTexture2D>();
+    AppFlverModelInstanceParam param(ZKKR::GetDefaultHeap());
+    AppFlverModelInstanceParam::TextureOverride entry;
+    entry.materialId = 7;
+    entry.sampler = (5u << 16) | 3u;  // kind 5 at sampler 3
+    entry.texture.Reset(texture.Get());
+    entry.pixelConstant = Vector4{0.5f, 0, 0, 1};
+    param.AddTextureOverride(entry);
+    entry.sampler = 40;  // beyond the samplers: skipped
+    param.AddTextureOverride(entry);
+    EXPECT_EQ(param.GetTextureOverrides().size(), 2u);
+
+    struct Case {
+        zk_uint32 featureMask;
+        zk_uint32 flags;
+        zk_int32 material;
+        bool applied;
+        bool ownTexture;
+    };
+    const Case cases[] = {
+        {0x20, 0, 7, true, true},
+        {0x20, 0x40, 7, true, false},  // the flat default texture for kind 5
+        {0x20, 0, 8, false, false},
+        {0x1F, 0, 7, false, false},
+    };
+    for (const Case& k : cases) {
+        ModelTestSupport::RecordingContext context;
+        AppFlverModelDC drawData(&context);
+        drawData.featureMask = k.featureMask;
+        drawData.appFlags = k.flags;
+        param.ApplyPerMaterial(&drawData, k.material);
+        if (!k.applied) {
+            EXPECT_TRUE(context.textures.empty() && context.constants.empty()) << k.material;
+            continue;
+        }
+        ASSERT_EQ(context.constants.size(), 1u);
+        EXPECT_EQ(context.constants[0].reg, 83u);
+        ASSERT_EQ(context.textures.size(), 1u);
+        EXPECT_EQ(context.textures[0].first, 3);
+        if (k.ownTexture) EXPECT_EQ(context.textures[0].second, texture.Get());
+        else EXPECT_NE(context.textures[0].second, texture.Get());
+    }
+}
+
+// A control bound through the model's resource object, as the game binds it.
+class ModelCtrlResource : public GraphicsTestSupport::GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        static const bool registered = [] {
+            ZKRF::RegisterReflectionModule();
+            RegisterFrameworkResourceModule();
+            RegisterTitleAppModelModule();
+            return true;
+        }();
+        (void)registered;
+        factory = std::make_unique<AppFlverResourceFactory>(nullptr, &shaders);
+        AppFlverResourceFactory::Install(factory.get());
+        manager = std::make_unique<AppResourceManager>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+    }
+    void TearDown() override {
+        manager.reset();
+        AppFlverResourceFactory::Install(nullptr);
+        factory.reset();
+        GraphicsDeviceTest::TearDown();
+    }
+
+    AppFlverShaderSystem shaders;
+    std::unique_ptr<AppFlverResourceFactory> factory;
+    std::unique_ptr<AppResourceManager> manager;
+};
+
+TEST_F(ModelCtrlResource, TheControlHoldsOneUseOfTheResourceWhileBound) {
+    AppFlverModelResourceObject* resource = manager->GetAppFlverModelResourceObject(u"c1000", nullptr, 0, true, false);
+    ASSERT_NE(resource, nullptr);
+    AppFlverModelCtrl control(ZKKR::GetDefaultHeap());
+    // Not read yet: no model data, no use taken.
+    EXPECT_FALSE(control.SetModelResource(resource));
+    EXPECT_EQ(resource->GetUseCount(), 0u);
+
+    ZKTest::Binder4Writer w;
+    w.AddEntry("N:\\model\\c1000.flv", ZKTest::WriteFlver(ZKTest::MakeRichFlver()));
+    std::vector<zk_uint8> bytes = w.Build().bytes;
+    ASSERT_TRUE(resource->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    const zk_uint32 references = resource->GetReferenceCount();
+
+    ASSERT_TRUE(control.SetModelResource(resource));
+    EXPECT_EQ(control.GetModelResource(), resource);
+    EXPECT_EQ(control.GetModelData(), resource->GetModelData());
+    EXPECT_EQ(resource->GetUseCount(), 1u);
+    EXPECT_EQ(resource->GetReferenceCount(), references + 1);
+    EXPECT_EQ(resource->GetModelData()->GetUseCount(), 1);
+
+    // Binding it again lets go of the first binding before taking a new one.
+    ASSERT_TRUE(control.SetModelResource(resource));
+    EXPECT_EQ(resource->GetUseCount(), 1u);
+    EXPECT_EQ(resource->GetModelData()->GetUseCount(), 1);
+
+    control.ReleaseModelData();
+    EXPECT_EQ(control.GetModelResource(), nullptr);
+    EXPECT_EQ(resource->GetUseCount(), 0u);
+    EXPECT_EQ(resource->GetReferenceCount(), references);
+    EXPECT_EQ(resource->GetModelData()->GetUseCount(), 0);
 }
 
 }  // namespace AppFlverModelCtrlTest

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/AppModelDataWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Graphics/AppModel/AcbFileCap.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 
 namespace AppModelModuleTest {
 
@@ -25,10 +28,31 @@ TEST(AppModelModule, NamesTheModelBinderResourcesUnderTheBinderResource) {
     }
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("AssetConfigBinderResourceObject"),
               ZKRF::GetRuntimeClassOf<AssetConfigBinderResourceObject>());
-    EXPECT_EQ(ZKRF::FindRuntimeClassByName("AppFlverIblTextureGUIProxy"), AppFlverIblTextureGUIProxy::GetRuntimeClass());
+    EXPECT_EQ(ZKRF::FindRuntimeClassByName("AppFlverIblTextureGUIProxy"),
+              AppFlverIblTextureGUIProxy::GetRuntimeClass());
     const ZKRF::ZKRuntimeClass* acb = ZKRF::FindRuntimeClassByName("AcbFileCap");
     ASSERT_NE(acb, nullptr);
     EXPECT_EQ(acb->GetBaseClass(), ZKRF::FindRuntimeClassByName("FileResourceObject"));
+
+    // The resource manager's model and map kinds, each under its base.
+    const std::pair<const char*, const char*> resources[] = {
+        {"AppFlverModelResourceObject", "FileResourceObject"},
+        {"ModelBndFileObj", "BndFileObj"},
+        {"MsbFileCap", "FileResourceObject"},
+        {"NgpFileCap", "FileResourceObject"},
+        {"MapObjbndResourceObject", "FileResourceObject"},
+        {"MapbhdMultiMountFileCap", "BhdMultiMountFileCap"},
+        {"TpfbhdMultiMountFileCap", "BhdMultiMountFileCap"},
+        {"GibhdMultiMountFileCap", "BhdMultiMountFileCap"},
+        {"HkxbhdMultiMountFileCap", "BhdMultiMountFileCap"},
+    };
+    for (const auto& [name, base] : resources) {
+        const ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName(name);
+        ASSERT_NE(cls, nullptr) << name;
+        EXPECT_EQ(cls->GetBaseClass(), ZKRF::FindRuntimeClassByName(base)) << name;
+    }
+    EXPECT_EQ(ZKRF::FindRuntimeClassByName("AppFlverModelResourceObject"),
+              ZKRF::GetRuntimeClassOf<AppFlverModelResourceObject>());
 }
 
 TEST(AppModelModule, AcbFileCapHoldsTheConfigOfAGoodFileOnly) {

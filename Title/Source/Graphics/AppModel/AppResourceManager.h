@@ -1,0 +1,108 @@
+// The game's resource manager: AppResourceManagerBase with the getters of the model binders, the
+// map layer, map textures and map objects, and the requests the map layer makes for one area.
+//
+// Every getter follows the base's pattern: the registered object of the key name and the kind's
+// runtime class is returned as it is, whatever heap and flags the call gives; otherwise the object
+// is made on the heap (the manager's own when null), takes the flags, takes the category of its
+// path when its constructor left none, and is registered. Null only when the object cannot be
+// made or the path is null. The files are read later, when a holder requests the load.
+//
+// Contract: main thread only. A getter that finds its object costs one hash and one bucket walk; a
+// map request adds the formatting of one path.
+#pragma once
+
+#include "Framework/Source/Resource/AppResourceManager.h"
+
+class AppFlverModelResourceObject;
+class GibhdMultiMountFileCap;
+class HkxbhdMultiMountFileCap;
+class MapbhdMultiMountFileCap;
+class MapObjbndResourceObject;
+class MsbFileCap;
+class NgpFileCap;
+class TextureResourceObject;
+class TpfbhdMultiMountFileCap;
+class TpfFileCap;
+
+class AppResourceManager : public AppResourceManagerBase {
+public:
+    // Request flags of the map requests; their meaning is the file loader's.
+    static constexpr zk_uint32 kMapFileFlags = 256;
+    static constexpr zk_uint32 kMapBinderFlags = 2;
+    static constexpr zk_uint32 kMapTextureFileFlags = 2065;
+    static constexpr zk_uint32 kMapGiTextureFileFlags = 2049;
+    static constexpr zk_uint32 kCommonClothFlags = 1;
+    static constexpr zk_uint32 kMapObjectBinderFlags = 4352;
+    static constexpr const zk_wchar* kCommonClothPath = u"parts:/model/parts/common_cloth.commonbnd.dcx";
+
+    // The heaps the map requests use (null: the manager's own heap): the map layer's resource and
+    // object heaps, and the global heap of the common cloth binder.
+    struct MapHeaps {
+        ZKKR::ZKAllocator* resources = nullptr;
+        ZKKR::ZKAllocator* objects = nullptr;
+        ZKKR::ZKAllocator* global = nullptr;
+    };
+
+    AppResourceManager(ZKKR::ZKAllocator* resourceAllocator, ZKKR::ZKAllocator* tableAllocator,
+                       zk_uint32 bucketCount = kBucketCount);
+    ~AppResourceManager() override;
+
+    // The model binder "<folder>/<name>.bnd" of the model directory table (high-quality folders
+    // while high quality is set); null for a name the table lacks. With lookUp the registered
+    // object of the name is returned (with matchHeap only one whose model heap is heap); without
+    // it a new object is made on every call. Category from the table, or from the path where the
+    // table gives 0.
+    AppFlverModelResourceObject* GetAppFlverModelResourceObject(const zk_wchar* modelName,
+                                                                ZKKR::ZKAllocator* heap, zk_uint32 flags,
+                                                                bool lookUp, bool matchHeap);
+
+    MsbFileCap* GetMsbFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    // The split-binder headers, found under name (under the path when name is null), joining the
+    // multi-mount of mount once loaded.
+    MapbhdMultiMountFileCap* GetMapbhdFileCap(const zk_wchar* mount, const zk_wchar* name,
+                                              const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    TpfbhdMultiMountFileCap* GetTpfbhdFileCap(const zk_wchar* mount, const zk_wchar* name,
+                                              const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    GibhdMultiMountFileCap* GetGibhdFileCap(const zk_wchar* mount, const zk_wchar* name, const zk_wchar* path,
+                                            ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    HkxbhdMultiMountFileCap* GetHkxbhdFileCap(const zk_wchar* mount, const zk_wchar* name,
+                                              const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    NgpFileCap* GetNgpFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    TpfFileCap* GetTpfFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    // A texture resource carries no request flags.
+    TextureResourceObject* GetTextureResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap);
+    // Found by path; name is kept as its second name.
+    MapObjbndResourceObject* GetMapObjbndResourceObject(const zk_wchar* path, const zk_wchar* name,
+                                                        ZKKR::ZKAllocator* heap, zk_uint32 flags);
+
+    void SetMapHeaps(const MapHeaps& heaps) { m_mapHeaps = heaps; }
+    const MapHeaps& GetMapHeaps() const { return m_mapHeaps; }
+
+    // The requests for one map area (mapId as the map layer forms it, AA<<24 | BB<<16 | CC<<8 |
+    // DD), in the order the map layer makes them, on the map resource heap. The texture and
+    // lighting headers take the high-quality folder while high quality is set.
+    MsbFileCap* RequestMapMsb(zk_int32 mapId);
+    MapbhdMultiMountFileCap* RequestMapBinder(zk_int32 mapId);
+    TpfbhdMultiMountFileCap* RequestMapTextureBinder(zk_int32 mapId);
+    // The area's low-resolution texture file; a container nobody uses yet is set to publish its
+    // textures under "lotpf:/<map name>/" as a bare texture file.
+    TextureContainerResourceObject* RequestMapLowTextures(zk_int32 mapId);
+    GibhdMultiMountFileCap* RequestMapGiBinder(zk_int32 mapId);
+    HkxbhdMultiMountFileCap* RequestMapLowHkxBinder(zk_int32 mapId);
+    HkxbhdMultiMountFileCap* RequestMapHighHkxBinder(zk_int32 mapId);
+    NgpFileCap* RequestMapNavigation(zk_int32 mapId);
+    // A texture file inside the area's texture binder ("tpfbnd:/<map>/<name>.dcx") or, the second
+    // variant, its lighting binder ("gibnd:/<map>/<name>.dcx").
+    TpfFileCap* RequestMapTextureFile(zk_int32 mapId, const zk_wchar* name);
+    TpfFileCap* RequestMapGiTextureFile(zk_int32 mapId, const zk_wchar* name);
+    // The published low-resolution texture "lotpf:/<map>/<file name without extension>".
+    TextureResourceObject* RequestMapTexture(zk_int32 mapId, const zk_wchar* name);
+    // The shared cloth binder, on the global heap.
+    CommonbndFileCap* RequestCommonClothBinder();
+    // "objhq:/model_hq/obj/<base>.bnd" while high quality is set, else "obj:/model/obj/<base>.bnd",
+    // with base the file name of path without folder or extension; null for a null or empty base.
+    MapObjbndResourceObject* RequestMapObjectBinder(const zk_wchar* path);
+
+private:
+    MapHeaps m_mapHeaps;
+};
