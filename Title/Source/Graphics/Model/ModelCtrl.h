@@ -62,8 +62,6 @@ public:
     bool HasNonUnitScale() const { return m_nonUnitScale; }
     zk_float32 GetMaxAxisScale() const { return m_maxAxisScale; }
 
-    // Set to 1 by a cloth control after its post-step (the vertices of this frame are final).
-    zk_uint8 updateMark = 0;
     // 1 while a cloth control has written this frame's vertices into its own streams, 0 when the
     // model's own streams are drawn.
     zk_uint8 patchedStream = 0;
