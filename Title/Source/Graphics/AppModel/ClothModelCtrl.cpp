@@ -120,10 +120,12 @@ bool ClothModelCtrl::Setup(AppFlverModelCtrl* model, HavokClothData* data, PXClo
     ZKUT::HoldRef(m_mapping, mapping);
     m_services = services;
 
+    // A cloth that cannot be made or initialised leaves the control released, so that later steps
+    // find nothing to drive.
     m_cloth = services->CreateCloth(m_allocator);
-    if (m_cloth == nullptr) return false;
-    if (!m_cloth->Initialize(services->GetPhysicsSystem(), data, mapping, flver->GetSkeleton(), model->GetWorldMatrix(),
-                             maskLow, maskHigh)) {
+    if (m_cloth == nullptr || !m_cloth->Initialize(services->GetPhysicsSystem(), data, mapping, flver->GetSkeleton(),
+                                                   model->GetWorldMatrix(), maskLow, maskHigh)) {
+        Shutdown();
         return false;
     }
     if (services->HasPhysicsWorld()) services->AddToPhysicsWorld(m_cloth);

@@ -49,9 +49,9 @@ public:
     ClothModelCtrl(const ClothModelCtrl&) = delete;
     ClothModelCtrl& operator=(const ClothModelCtrl&) = delete;
 
-    // False when an argument is missing, the model has no main FLVER, there is no game manager,
-    // or the cloth cannot be made or initialised; what was made stays until Shutdown. A control
-    // that is set up already is shut down first.
+    // False, with the control released, when an argument is missing, the model has no main FLVER,
+    // there is no game manager, or the cloth cannot be made or initialised. A control that is set
+    // up already is shut down first.
     bool Setup(AppFlverModelCtrl* model, HavokClothData* data, PXClothModelMappingData* mapping, zk_uint32 maskLow,
                zk_uint32 maskHigh);
     void Shutdown();

@@ -499,11 +499,14 @@ TEST_F(ClothCtrl, SetupFailsWithoutWhatItNeedsAndForwardsToTheCloth) {
     PXClothStandIn::SetClothServices(&services);
     services.initializes = false;
     EXPECT_FALSE(c.Setup(&control, data, mapping, 5, 6));
-    EXPECT_EQ(services.log, Log{"init 5 6"});
+    // What was made goes at once; later steps find nothing to drive.
+    EXPECT_EQ(services.log, (Log{"init 5 6", "shutdown", "destroy"}));
+    EXPECT_EQ(c.GetCloth(), nullptr);
     EXPECT_EQ(control.vertexStreamPatches[0], nullptr);
-    services.log.clear();
-    c.Shutdown();  // what was made goes
-    EXPECT_EQ(services.log, (Log{"shutdown", "destroy"}));
+    c.PrepareStep(0.1f);
+    c.FinishStep(0.1f);
+    EXPECT_EQ(control.updateMark, 0);
+    EXPECT_EQ(data->GetRefCount(), 1);  // the control let go of its reference
 
     services.initializes = true;
     ASSERT_TRUE(c.Setup(&control, data, mapping, 5, 6));
