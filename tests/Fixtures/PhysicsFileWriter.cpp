@@ -40,8 +40,9 @@ std::vector<zk_uint8> WriteClothMappingFile(const ClothMappingFile& file) {
     Set32(out, 0x1C, 16);
     Set32(out, 0x20, static_cast<zk_uint32>(file.table3.size()));
     Blobs blobs;
-    for (const auto& [first, second] : file.table1) {
-        Put32(out, 7);
+    for (zk_size_t i = 0; i < file.table1.size(); ++i) {
+        const auto& [first, second] = file.table1[i];
+        Put32(out, i < file.table1Words.size() ? file.table1Words[i] : 7);
         blobs.Pointer(out, first);
         blobs.Pointer(out, second);
     }
@@ -105,8 +106,13 @@ std::vector<std::pair<std::string, std::vector<zk_uint8>>> ClothMappingSeedFiles
     lyingCount.table2CountOverride = 0x10000000;
     ClothMappingFile namePastEnd = MakeClothMappingFile();
     namePastEnd.firstNamePointerOverride = 0x7FFFFFF0;
+    // A mesh record whose vertex map starts at the last byte: half an entry before the end.
+    ClothMappingFile mapAtEnd;
+    mapAtEnd.table1 = {{{0xFF}, {}}};
+    mapAtEnd.table1Words = {0};
     return {
         {"mapping.bin", WriteClothMappingFile(MakeClothMappingFile())},
+        {"mesh_map_at_end.bin", WriteClothMappingFile(mapAtEnd)},
         {"empty_tables.bin", WriteClothMappingFile(ClothMappingFile{})},
         {"wrong_version.bin", WriteClothMappingFile(wrongVersion)},
         {"count_past_end.bin", WriteClothMappingFile(lyingCount)},

@@ -28,6 +28,8 @@ struct ClothMappingFile {
     zk_uint8 version[2] = {3, 2};
     // Table 1 entries: a word, then two blobs (empty: pointer 0).
     std::vector<std::pair<std::vector<zk_uint8>, std::vector<zk_uint8>>> table1;
+    // The leading word of each table 1 entry (a mesh's simulated cloth index); 7 past the end.
+    std::vector<zk_uint32> table1Words;
     std::vector<ClothMappingMesh> table2;
     std::vector<ClothMappingSetup> table3;
     std::optional<zk_uint32> table1OffsetOverride;

@@ -23,6 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const zk_uint8* entry = mapping.GetEntry(1, i);
         for (zk_uint32 field : {4u, 8u})
             if (const zk_uint8* p = mapping.ResolvePointer(entry, field)) g_sink = *p;
+        PXClothMeshRecord record;
+        if (mapping.GetMeshRecord(i, record)) {
+            // Past the arrays' ends the record must answer "not driven" without reading.
+            for (zk_uint32 v = 0; v <= record.vertexMapCount; ++v) g_sink = record.GetMapEntry(v);
+            for (zk_uint32 v = 0; v <= record.vertexByteCount; ++v) g_sink = record.GetVertexByte(v);
+        }
     }
     for (zk_uint32 i = 0; i < mapping.GetEntryCount(2); ++i) {
         const zk_uint8* entry = mapping.GetEntry(2, i);

@@ -115,3 +115,19 @@ const zk_uint8* PXClothModelMappingData::FindEntry(const char* name, zk_uint32 s
     }
     return nullptr;
 }
+
+bool PXClothModelMappingData::GetMeshRecord(zk_uint32 mesh, PXClothMeshRecord& out) const {
+    out = PXClothMeshRecord{};
+    const zk_uint8* entry = GetEntry(1, mesh);
+    if (entry == nullptr) return false;
+    out.clothIndex = static_cast<zk_int16>(ZKUT::LoadLittleEndian32(entry) & 0xFFFFu);
+    if (const zk_uint8* map = ResolvePointer(entry, 4)) {
+        out.vertexMap = map;
+        out.vertexMapCount = static_cast<zk_uint32>((m_copy + m_size - map) / 2);
+    }
+    if (const zk_uint8* bytes = ResolvePointer(entry, 8)) {
+        out.vertexBytes = bytes;
+        out.vertexByteCount = static_cast<zk_uint32>(m_copy + m_size - bytes);
+    }
+    return true;
+}

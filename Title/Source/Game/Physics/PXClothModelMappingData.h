@@ -14,6 +14,24 @@ namespace ZKKR {
 class ZKAllocator;
 }
 
+// One mesh's record of table 1: the simulated cloth that drives the mesh (negative: none), the
+// vertex index map (16-bit entries, 0xFFFF for a vertex the cloth does not drive) and a byte per
+// vertex. The arrays have no stored length: the counts are what remains of the file after their
+// start, and entries past them read as "not driven" and 0.
+struct PXClothMeshRecord {
+    zk_int16 clothIndex = -1;
+    const zk_uint8* vertexMap = nullptr;
+    zk_uint32 vertexMapCount = 0;
+    const zk_uint8* vertexBytes = nullptr;
+    zk_uint32 vertexByteCount = 0;
+
+    zk_uint16 GetMapEntry(zk_uint32 vertex) const {
+        if (vertex >= vertexMapCount) return 0xFFFF;
+        return static_cast<zk_uint16>(vertexMap[2 * zk_size_t{vertex}] | (vertexMap[2 * zk_size_t{vertex} + 1] << 8));
+    }
+    zk_uint8 GetVertexByte(zk_uint32 vertex) const { return vertex < vertexByteCount ? vertexBytes[vertex] : 0; }
+};
+
 class PXClothModelMappingData : public ZKUT::ZKReferenceCountObject {
 public:
     static constexpr zk_uint32 kHeaderSize = 0x24;
@@ -31,6 +49,9 @@ public:
     bool Load(const void* data, zk_uint32 size);
     // The first table 2 entry with that sub-type key whose name is exactly name; null when none.
     const zk_uint8* FindEntry(const char* name, zk_uint32 subType) const;
+    // Table 1 entry mesh as a mesh record (the cloth index is the low 16 bits of its first word);
+    // false, with out reset, when there is no such entry.
+    bool GetMeshRecord(zk_uint32 mesh, PXClothMeshRecord& out) const;
 
     zk_uint32 GetSize() const { return m_size; }
     const zk_uint8* GetHeader() const { return m_header; }

@@ -62,6 +62,10 @@ public:
     bool HasNonUnitScale() const { return m_nonUnitScale; }
     zk_float32 GetMaxAxisScale() const { return m_maxAxisScale; }
 
+    // 1 while a cloth control has written this frame's vertices into its own streams, 0 when the
+    // model's own streams are drawn.
+    zk_uint8 patchedStream = 0;
+
 private:
     zk_uint32 BoneCount() const { return m_pose.GetBoneCount(); }
     void ComputeMatrices(const Matrix34& world, Matrix34* out);

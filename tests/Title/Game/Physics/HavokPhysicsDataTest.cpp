@@ -278,6 +278,36 @@ TEST_F(HavokPhysicsDataFixture, MappingEntriesAreFoundByExactNameAndKey) {
     EXPECT_EQ(mapping.GetEntry(3, 2), nullptr);
 }
 
+TEST_F(HavokPhysicsDataFixture, MappingMeshRecordsComeFromTableOneAndStopAtTheFileEnd) {
+    ZKTest::ClothMappingFile f;
+    f.table1 = {{{1, 0, 0xFF, 0xFF}, {0x42}}, {{}, {}}};
+    f.table1Words = {0x00010002u, 0xFFFFu};  // cloth 2 (high half ignored); -1
+    const Bytes file = ZKTest::WriteClothMappingFile(f);
+    PXClothModelMappingData mapping(heap);
+    ASSERT_TRUE(mapping.Load(file.data(), Size(file)));
+
+    PXClothMeshRecord record;
+    ASSERT_TRUE(mapping.GetMeshRecord(0, record));
+    EXPECT_EQ(record.clothIndex, 2);
+    EXPECT_EQ(record.GetMapEntry(0), 1);
+    EXPECT_EQ(record.GetMapEntry(1), 0xFFFF);
+    EXPECT_EQ(record.GetVertexByte(0), 0x42);
+    // The arrays carry no length: they run to the end of the file and no further.
+    const zk_uint8* mapEnd = record.vertexMap + 2 * zk_size_t{record.vertexMapCount};
+    EXPECT_LE(mapEnd, mapping.GetHeader() + Size(file));
+    EXPECT_LT(mapping.GetHeader() + Size(file) - mapEnd, 2);
+    EXPECT_EQ(record.vertexBytes + record.vertexByteCount, mapping.GetHeader() + Size(file));
+    EXPECT_EQ(record.GetMapEntry(record.vertexMapCount), 0xFFFF);
+    EXPECT_EQ(record.GetVertexByte(record.vertexByteCount), 0);
+
+    ASSERT_TRUE(mapping.GetMeshRecord(1, record));
+    EXPECT_EQ(record.clothIndex, -1);
+    EXPECT_EQ(record.vertexMapCount, 0u);
+    EXPECT_EQ(record.GetMapEntry(0), 0xFFFF);
+    EXPECT_FALSE(mapping.GetMeshRecord(2, record));
+    EXPECT_EQ(record.clothIndex, -1);
+}
+
 TEST_F(HavokPhysicsDataFixture, MappingFilesWithWrongBytesOrTablesOutsideTheFileAreRefused) {
     const Bytes good = ZKTest::WriteClothMappingFile(ZKTest::MakeClothMappingFile());
     std::vector<Bytes> bad;
