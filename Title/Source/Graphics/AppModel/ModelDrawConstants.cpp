@@ -521,6 +521,8 @@ void SetupModelDrawConstants(IDrawContext* context, const GXDrawCommandList* pas
     }
     if (services.anisotropicFiltering == 0) dc.fadeSwitch = 0;
     dc.featureMask = ModelDrawTypeTable::FeatureMask(type) & lightSetMask;
+    // Materials choose their programs by the model layer's shader pass.
+    dc.shaderPass = dc.shaderKind;
 
     // Camera matrices; a sky model maps z to w, so every vertex lands on the far plane.
     const Matrix44& projection = context->GetProjectionMatrix();

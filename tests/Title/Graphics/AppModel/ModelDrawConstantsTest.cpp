@@ -162,6 +162,7 @@ TEST_F(ModelDrawConstantsTest, DrawTypesSelectShaderKindFlagsAndFeatures) {
         request.head.drawType = c.type;
         SetupModelDrawConstants(&context, &pass, 34, c.subKind, nullptr, &data, request, request.settings);
         EXPECT_EQ(data.shaderKind, c.kind) << int(c.type) << "/" << c.subKind;
+        EXPECT_EQ(data.shaderPass, c.kind) << "the materials' programs follow the kind";
         EXPECT_EQ(data.appFlags, c.flags) << int(c.type) << "/" << c.subKind;
         EXPECT_EQ(data.featureMask, c.features) << int(c.type) << "/" << c.subKind;
     }
