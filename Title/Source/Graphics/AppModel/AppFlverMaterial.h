@@ -53,7 +53,7 @@ public:
     zk_uint32 kindFlags = 0;  // 0x200: colour writes of target 0 become RGB only for blended materials
     zk_int32 blendClass = 0;  // 0..3
     zk_uint8 depthMode = 0;
-    zk_uint8 fadeSwitch = 0;
+    zk_uint8 fadeSwitch = 1;  // materials set fade constants; the draw path clears it for cheap draws
     zk_int32 minDistanceClass = 0;
     zk_uint64 groupMask = ~zk_uint64{0};
     zk_uint8 alphaScale = 255;

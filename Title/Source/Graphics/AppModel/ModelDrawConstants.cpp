@@ -399,7 +399,8 @@ void SetupModelDrawConstants(IDrawContext* context, const GXDrawCommandList* pas
             if ((alpha < 255 || paramsAlpha < 1.0f) && (blend == 255 || blend == 2 || blend == 4)) {
                 if (blend == 255) dc.blendOverride = 2;
                 const zk_float32 scaled = paramsAlpha * static_cast<zk_float32>(alpha);
-                dc.alphaScale = static_cast<zk_uint8>(std::clamp(scaled, 0.0f, 255.0f));
+                // Kept in the byte's range (a multiplier above 1 or not a number would leave it).
+                dc.alphaScale = static_cast<zk_uint8>(scaled >= 255.0f ? 255.0f : (scaled > 0.0f ? scaled : 0.0f));
             }
             break;
         }
@@ -521,6 +522,8 @@ void SetupModelDrawConstants(IDrawContext* context, const GXDrawCommandList* pas
     }
     if (services.anisotropicFiltering == 0) dc.fadeSwitch = 0;
     dc.featureMask = ModelDrawTypeTable::FeatureMask(type) & lightSetMask;
+    // Materials choose their programs by the model layer's shader pass.
+    dc.shaderPass = dc.shaderKind;
 
     // Camera matrices; a sky model maps z to w, so every vertex lands on the far plane.
     const Matrix44& projection = context->GetProjectionMatrix();

@@ -32,8 +32,7 @@ struct ModelDrawSettings;
 struct ModelDrawServices {
     static constexpr zk_int32 kDefaultTextureCount = 8;
 
-    // Default textures 0..7 of the draw system (0 white, 1 black, 3 the flat lighting texture,
-    // 7 the scene-copy stand-in) and its default depth texture.
+    // Default textures 0..7 of the draw system, and the texture bound for a pass without depth.
     ZKGR::ZKTextureBase* defaultTextures[kDefaultTextureCount] = {};
     ZKGR::ZKTextureBase* defaultDepthTexture = nullptr;
     // The programs of the environment cross-fade; null: cross-fades bind the current environment.
