@@ -512,17 +512,11 @@ GXToneMapFilter::Shafts GXToneMapFilter::ComputeShafts(IDrawContext* c, const To
         aspect = static_cast<zk_float32>(c->GetViewportWidth()) / static_cast<zk_float32>(c->GetViewportHeight());
     const Vector4& l = command.lightDirection;
 
-    const zk_float32 sun[4] = {m.row[3].x + 4000.0f * l.x, m.row[3].y + 4000.0f * l.y, m.row[3].z + 4000.0f * l.z, 1.0f};
-    zk_float32 viewed[4];
-    zk_float32 clip[4];
-    for (int j = 0; j < 4; ++j) {
-        viewed[j] = 0.0f;
-        for (int i = 0; i < 4; ++i) viewed[j] += sun[i] * (&view.row[i].x)[j];
-    }
-    for (int j = 0; j < 4; ++j) {
-        clip[j] = 0.0f;
-        for (int i = 0; i < 4; ++i) clip[j] += viewed[i] * (&projection.row[i].x)[j];
-    }
+    const Vector4 sun{m.row[3].x + 4000.0f * l.x, m.row[3].y + 4000.0f * l.y, m.row[3].z + 4000.0f * l.z, 1.0f};
+    Vector4 viewed;
+    Vector4 clip;
+    Vector4::Transform(&viewed, &sun, &view);
+    Vector4::Transform(&clip, &viewed, &projection);
     const zk_float32 d0 = l.x * m.row[0].x + l.y * m.row[0].y + l.z * m.row[0].z;
     const zk_float32 d1 = l.x * m.row[1].x + l.y * m.row[1].y + l.z * m.row[1].z;
     const zk_float32 cosine = l.x * m.row[2].x + l.y * m.row[2].y + l.z * m.row[2].z;
@@ -543,9 +537,9 @@ GXToneMapFilter::Shafts GXToneMapFilter::ComputeShafts(IDrawContext* c, const To
     if (p.forceParallelShafts) k = 1.0f;
 
     Shafts out{};
-    if (clip[2] > 0.0f) {
-        const zk_float32 x = std::clamp(clip[0] / clip[3], -1000.0f, 1000.0f);
-        const zk_float32 y = std::clamp(clip[1] / clip[3], -1000.0f, 1000.0f);
+    if (clip.z > 0.0f) {
+        const zk_float32 x = std::clamp(clip.x / clip.w, -1000.0f, 1000.0f);
+        const zk_float32 y = std::clamp(clip.y / clip.w, -1000.0f, 1000.0f);
         out.c55[0] = 0.5f + 0.5f * x;
         out.c55[1] = 0.5f - 0.5f * y;
     } else {

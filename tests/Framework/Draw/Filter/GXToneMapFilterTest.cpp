@@ -17,6 +17,7 @@
 #include "Framework/Source/Draw/Filter/GXToneMapFilter.h"
 #include "Framework/Source/Draw/Filter/MetaInfo.h"
 #include "Framework/Source/Draw/Filter/RenderTargetPool.h"
+#include "Framework/Source/Draw/GX/ProjectToScreen.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Platform/D3D9/D3D9Testing.h"
 
@@ -440,6 +441,17 @@ TEST_F(ToneMap, ShaftsBehindTheCameraAndBeyondTheFadeOut) {
                                                 "ToneMap_LightShaftBlur.fpo>shaftB", "ToneMap_LightShaftBlur.fpo>shaftA",
                                                 "ToneMap_LightShaftComposite.fpo>glare"}));
     EXPECT_EQ(behind.Find("ToneMap_LightShaftBlur.fpo", 1)->constants.at(56), (Vec{0.08f, 0.99f, 0, 0}));
+
+    // In front: the sun's own projection, (0.5 + 0.5 X, 0.5 - 0.5 Y) for clip-space (X, Y).
+    const Matrix44 projection = MakePerspectiveProjection(1.0f, 2.0f, 1.0f, 1000.0f);
+    ToneContext front(m_services);
+    front.SetViewMatrices(Identity(), projection, 200, 100, 1.0f, 1.0f);
+    Frame(front, Vector4{0.6f, 0.3f, 0.7f, 0.0f}, 0);
+    Vector4 expected{};
+    ASSERT_TRUE(ProjectToScreen(&expected, 1.0f, 1.0f, projection, Vector4{2400.0f, 1200.0f, 2800.0f, 1.0f}));
+    EXPECT_NEAR(front.global.at(55)[0], expected.x, 1e-5f);
+    EXPECT_NEAR(front.global.at(55)[1], expected.y, 1e-5f);
+    EXPECT_NE(expected.x, 0.5f);
 
     ToneContext hidden(m_services);
     hidden.SetViewMatrices(Identity(), MakePerspectiveProjection(1.0f, 2.0f, 1.0f, 1000.0f), 200, 100, 1.0f, 1.0f);
