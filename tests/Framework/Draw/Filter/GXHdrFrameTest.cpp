@@ -41,7 +41,7 @@ public:
 
     FrameContext() {
         Matrix44 view{};
-        for (int i = 0; i < 4; ++i) (&view.row[i].x)[i] = 1.0f;
+        view.row[0].x = view.row[1].y = view.row[2].z = view.row[3].w = 1.0f;
         SetViewMatrices(view, MakePerspectiveProjection(1.0f, 2.0f, 1.0f, 10000.0f), 320, 160, 1.0f, 1.0f);
     }
     void SetPixelShader(ZKGR::ZKPixelShader* shader) override {
