@@ -21,11 +21,6 @@ namespace GXToneMapFilterDetail {
 
 using namespace GXFilterStates;
 
-// Engine numbers the other effects do not use yet.
-constexpr zk_uint32 kAddressW = 2;
-constexpr zk_uint32 kBorderColor = 3;
-constexpr zk_uint32 kAddressBorder = 3;
-constexpr zk_uint32 kFactorOne = 1;
 constexpr zk_float32 kPi = 3.14159265f;
 constexpr zk_float32 kDegree = 0.017453292f;
 
