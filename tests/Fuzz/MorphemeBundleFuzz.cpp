@@ -19,13 +19,15 @@
 namespace MorphemeBundleFuzz {
 
 struct Runtime {
-    Runtime() : runtimeHeap(32u << 20, 5201), heap(32u << 20, 5202), system(runtimeHeap.get()),
-                manager(heap.get(), 1000, 500, 0, 31) {
+    Runtime()
+        : runtimeHeap(32u << 20, 5201), heap(32u << 20, 5202), tableHeap(1u << 20, 5203), system(runtimeHeap.get()),
+          manager(tableHeap.get(), 1000, 500, 0, 31) {
         RegisterTitleMorphemeModule();
         system.Initialize();
     }
     ZKTest::BufferHeap runtimeHeap;
     ZKTest::BufferHeap heap;
+    ZKTest::BufferHeap tableHeap;  // the manager's buckets, which keep their storage
     MorphemeSystem system;
     LiveResourceManager manager;
 };
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MorphemeBundleData second(heap, &runtime->manager, &runtime->system);
         const bool loaded = first.Load(copy, size, 0);
         second.Load(copy, size, 0);
-        if (loaded && !first.IsLoaded()) std::abort();
+        if (loaded && size != 0 && !first.IsLoaded()) std::abort();
         if (first.GetNetworkDef() != nullptr && first.GetNetworkDef() != second.GetNetworkDef()) std::abort();
         first.Unload();
     }

@@ -29,6 +29,17 @@ std::vector<AssetBlock>& AssetBlocks() {
     return blocks;
 }
 
+// A runtime stopped without its bundles unloaded forgot its assets: an entry left for the same
+// (type, id) is stale, and the new block takes its place.
+void RememberBlock(const AssetBlock& asset) {
+    for (AssetBlock& present : AssetBlocks()) {
+        if (present.type != asset.type || present.id != asset.id) continue;
+        present = asset;
+        return;
+    }
+    AssetBlocks().push_back(asset);
+}
+
 void* CopyAligned(ZKKR::ZKAllocator* allocator, const void* data, zk_uint32 size, zk_uint32 alignment) {
     void* block = allocator->AllocateAligned(size != 0 ? size : 1, alignment < 4 ? 4 : alignment);
     if (block != nullptr && size != 0) std::memcpy(block, data, size);
@@ -210,7 +221,7 @@ bool MorphemeBundleData::AddAsset(const MorphemeBundleEntry& entry, zk_int32& ne
             m_allocator->Free(block);
             return false;
         }
-        MorphemeBundleDataDetail::AssetBlocks().push_back({entry.type, entry.id, block, m_allocator});
+        MorphemeBundleDataDetail::RememberBlock({entry.type, entry.id, block, m_allocator});
         ++newCount;
     }
     MR::Manager::incObjectRefCount(entry.type, entry.id);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -25,10 +26,13 @@ using ZKTest::MorphemeBytes;
 
 constexpr zk_uint32 kDefId = 0x00ab12cd;
 
-// A clip of the test rig, named as the test bundle's file-name table names animation i.
+// A clip of the test rig, named as the test bundle's file-name table names animation i (the
+// extension's case is the file's own; the format's name is lower case).
 std::pair<std::string, MorphemeBytes> Clip(zk_uint32 index, float seed, const char* extension = "nsa") {
+    std::string format = extension;
+    for (char& c : format) c = char(std::tolower(static_cast<unsigned char>(c)));
     return {"a\\anim_" + std::to_string(index) + "." + extension,
-            ZKTest::WriteMorphemeClip(ZKTest::MakeMorphemeTestClip(extension, 3, 4, 30.0f, seed))};
+            ZKTest::WriteMorphemeClip(ZKTest::MakeMorphemeTestClip(format, 3, 4, 30.0f, seed))};
 }
 
 // The runtime started on a heap of its own, a resource manager and a heap for the resources.
@@ -66,8 +70,9 @@ protected:
 
     ZKTest::BufferHeap runtimeHeap{8u << 20, 5101};
     ZKTest::BufferHeap heap{8u << 20, 5102};
+    ZKTest::BufferHeap tableHeap{1u << 20, 5103};  // the manager's buckets grow as objects register
     MorphemeSystem system{runtimeHeap.get()};
-    LiveResourceManager manager{heap.get(), 1000, 500, 0, 31};
+    LiveResourceManager manager{tableHeap.get(), 1000, 500, 0, 31};
     zk_uint32 heapBlocks = 0;
 };
 
@@ -139,7 +144,7 @@ TEST_F(MorphemeResourceTest, BindersAreCountedAndTheFirstToFillASlotKeepsIt) {
     ASSERT_NE(container, nullptr);
     const MR::AnimSource* own = LookUpAnimation(1, container);
     // A borrowed binder fills slot 2 (new) and slot 1 (already the character's own).
-    MorphemeAnimBinderData* borrowed = LoadAnimBinder(ZKTest::WriteMorphemeBinder({Clip(2, 5.0f), Clip(1, 6.0f, "QSA")}));
+    MorphemeAnimBinderData* borrowed = LoadAnimBinder(ZKTest::WriteMorphemeBinder({Clip(2, 5.0f), Clip(1, 6.0f, "NSA")}));
     ASSERT_EQ(borrowed->GetItemCount(), 2u);
     const MR::AnimSource* lent = borrowed->GetItem(0)->data->GetAnimation();
 
@@ -238,7 +243,7 @@ TEST_F(MorphemeResourceTest, TheEntryWalkStopsAtEntriesItCannotPlace) {
         zk_uint32 count = 0;
         while (reader.Next(entry)) {
             ++count;
-            EXPECT_EQ(reinterpret_cast<zk_uintptr>(entry.data - bytes.data()) % entry.alignment, 0u);
+            EXPECT_EQ(zk_uintptr(entry.data - bytes.data()) % entry.alignment, 0u);
             EXPECT_LE(entry.data + entry.size, bytes.data() + bytes.size());
         }
         EXPECT_EQ(count, c.entries);
@@ -311,4 +316,29 @@ TEST_F(MorphemeResourceTest, AnimationDataTakesKnownFormatsOnly) {
     EXPECT_TRUE(binder.Load(mixed.data(), mixed.size()));
     ASSERT_EQ(binder.GetItemCount(), 1u);
     EXPECT_STREQ(binder.GetItem(0)->name, "anim_0.nsa");
+}
+
+TEST_F(MorphemeResourceTest, FileResourcesLoadFromTheirBytesWithTheirPathsCategory) {
+    auto* own = new (heap.get()) MorphemeBinderDataResourceObject(u"chr:/chr/c0000.anibnd", nullptr, heap.get(), &system);
+    auto* lent = new (heap.get()) MorphemeAnimBinderDataResourceObject(u"chr:/chr/c0001.anibnd", nullptr, heap.get());
+    manager.Register(own);
+    manager.Register(lent);
+    EXPECT_FALSE(own->OnFileRead(nullptr, 10));
+    EXPECT_FALSE(lent->OnFileRead(nullptr, 10));
+    MorphemeBytes binder = CharacterBinder();
+    ASSERT_TRUE(own->OnFileRead(binder.data(), zk_uint32(binder.size())));
+    MorphemeBytes borrowed = ZKTest::WriteMorphemeBinder({Clip(2, 5.0f)});
+    ASSERT_TRUE(lent->OnFileRead(borrowed.data(), zk_uint32(borrowed.size())));
+    ASSERT_EQ(lent->GetData()->GetItemCount(), 1u);
+    // The bytes were copied: the loader may reuse its buffer.
+    std::memset(binder.data(), 0, binder.size());
+    MorphemeResource* resource = own->GetData()->GetResource();
+    ASSERT_NE(resource->GetContainer(), nullptr);
+    EXPECT_EQ(own->GetData()->GetBundle()->GetLookUpTableResource()->GetUsage().category, 1u);
+    EXPECT_EQ(resource->GetContainerResource()->GetUsage().category, 0u);
+    resource->AddAnimBinder(lent->GetData());
+    EXPECT_EQ(LookUpAnimation(2, resource->GetContainer()), lent->GetData()->GetItem(0)->data->GetAnimation());
+    resource->RemoveAnimBinder(lent->GetData());
+    manager.Unregister(lent);
+    manager.Unregister(own);
 }
