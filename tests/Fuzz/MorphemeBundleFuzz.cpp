@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     void* copy = heap->AllocateAligned(size != 0 ? size : 1, 16);
     if (copy == nullptr) return 0;
     if (size != 0) std::memcpy(copy, data, size);
-    const std::uint8_t* bytes = static_cast<const std::uint8_t*>(copy);
 
-    MorphemeBundleReader reader(copy, size);
+    // The walk over the input itself, so a read past it shows at once.
+    MorphemeBundleReader reader(data, size);
     MorphemeBundleEntry entry;
     while (reader.Next(entry)) {
-        if (entry.data < bytes || entry.data + entry.size > bytes + size) std::abort();
+        if (entry.data < data || entry.data + entry.size > data + size) std::abort();
         if (entry.alignment == 0 || (entry.alignment & (entry.alignment - 1)) != 0 || entry.alignment > 16) std::abort();
-        if ((entry.data - bytes) % entry.alignment != 0) std::abort();
+        if ((entry.data - data) % entry.alignment != 0) std::abort();
     }
 
     const zk_uint32 blocksBefore = heap->GetAllocatedBlockCount();
