@@ -102,6 +102,8 @@ public:
 
     // Destroys the container.
     void ReleaseData() override;
+    // The data is in memory from the start: a holder's load request finds it ready.
+    void DoLoad() override { SetLoadState(kResourceLoadLoaded); }
     ZKKR::ZKAllocator* GetDataAllocator() override { return m_allocator; }
     MorphemeAnimContainer* GetContainer() const { return m_container; }
 

@@ -70,6 +70,8 @@ public:
 
     // Frees the table.
     void ReleaseData() override;
+    // The data is in memory from the start: a holder's load request finds it ready.
+    void DoLoad() override { SetLoadState(kResourceLoadLoaded); }
     ZKKR::ZKAllocator* GetDataAllocator() override { return m_allocator; }
 
     const MR::FileNameLookUpTable* GetTable() const { return m_table; }

@@ -104,6 +104,8 @@ TEST_F(MorphemeResourceTest, CharactersOfOneBundleShareTheContainerTableAndAsset
     EXPECT_EQ(second->GetBundle()->GetLookUpTableResource(), table);
     EXPECT_EQ(first->GetResource()->GetContainerResource(), container);
     EXPECT_EQ(second->GetResource()->GetContainerResource(), container);
+    EXPECT_EQ(table->GetLoadState(), kResourceLoadLoaded);
+    EXPECT_EQ(container->GetLoadState(), kResourceLoadLoaded);
 
     // The bundle: both assets counted, the definition's index in the flags, loaded.
     const MorphemeBundleData* bundle = first->GetBundle();
@@ -341,4 +343,31 @@ TEST_F(MorphemeResourceTest, FileResourcesLoadFromTheirBytesWithTheirPathsCatego
     resource->RemoveAnimBinder(lent->GetData());
     manager.Unregister(lent);
     manager.Unregister(own);
+}
+
+TEST_F(MorphemeResourceTest, OneBorrowedBinderServesTheContainersOfTwoDefinitions) {
+    MorphemeBinderData* a = LoadCharacter(CharacterBinder());
+    MorphemeBinderData* b = LoadCharacter(
+        ZKTest::WriteMorphemeBinder({{"c\\c0001.nmb", ZKTest::MakeMorphemeTestBundle(kDefId + 0x100)}, Clip(0, 2.0f)}));
+    MorphemeAnimContainer* first = a->GetResource()->GetContainer();
+    MorphemeAnimContainer* second = b->GetResource()->GetContainer();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    MorphemeAnimBinderData* borrowed = LoadAnimBinder(ZKTest::WriteMorphemeBinder({Clip(2, 5.0f)}));
+    const MR::AnimSource* lent = borrowed->GetItem(0)->data->GetAnimation();
+    a->GetResource()->AddAnimBinder(borrowed);
+    b->GetResource()->AddAnimBinder(borrowed);
+    EXPECT_EQ(borrowed->GetUseCount(), 2u);
+    // Leaving one container neither empties the other's slot nor unlinks it there.
+    a->GetResource()->RemoveAnimBinder(borrowed);
+    EXPECT_EQ(LookUpAnimation(2, first), first->GetFallback()->GetAnimation());
+    EXPECT_EQ(LookUpAnimation(2, second), lent);
+    EXPECT_EQ(second->GetBinderUseCount(borrowed), 1u);
+    b->GetResource()->RemoveAnimBinder(borrowed);
+    EXPECT_EQ(borrowed->GetUseCount(), 0u);
+    EXPECT_EQ(second->GetSlot(2)->data, nullptr);
+    borrowed->Unref();
+    a->Unref();
+    b->Unref();
 }
