@@ -98,10 +98,8 @@ Network* NetworkState::create(void* block, size_t blockSize, NetworkDef* def, Di
         rt.outInt.m_value = rt.intValue;
         std::memcpy(rt.outVector.m_value, rt.value, sizeof(rt.value));
     }
-    for (uint32_t s = 0; s < def->getNumAnimSourceNodes(); ++s) {
-        const AnimSourceSlot* slot = def->getAnimSourceSlot(0, s);
-        if (slot != nullptr && slot->node < state->m_numNodes) state->m_nodes[slot->node].slotIndex = int32_t(s);
-    }
+    for (uint32_t i = 0; i < state->m_numNodes; ++i)
+        state->m_nodes[i].slotIndex = def->getAnimSourceSlotIndex(static_cast<NodeID>(i));
 
     if (!state->allocateOutputs()) {
         state->freeOutputs();
