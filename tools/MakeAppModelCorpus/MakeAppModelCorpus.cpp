@@ -1,6 +1,6 @@
 // Writes the seed corpora of the application model layer's fuzz targets into their folders under
 // the given corpus root (tests/Fuzz/corpus): asset configuration files and model link tables, good
-// and damaged, model binders, shader info documents and level-of-detail tables. Run it when the writers change, then check the files in.
+// and damaged, model binders, shader info documents and level-of-detail tables and appearance rows. Run it when the writers change, then check the files in.
 //
 // Usage: MakeAppModelCorpus <corpus-root>
 #include <cstdio>
@@ -82,6 +82,26 @@ ZKTest::CorpusFileList LodParamFiles() {
             {"empty.param", ZKTest::WriteParamTable({}).bytes}};
 }
 
+ZKTest::CorpusFileList AppearanceRowFiles() {
+    // Phantom rows are 32 bytes, wet-aspect rows 20; the short last row ends inside its fields.
+    const auto row = [](zk_uint32 id, zk_size_t bytes) {
+        ZKTest::ParamTableRow r;
+        r.id = id;
+        for (zk_size_t i = 0; i < bytes; ++i) r.data.push_back(static_cast<zk_uint8>(i * 7 + id));
+        return r;
+    };
+    ZKTest::ParamTableDescription phantom;
+    phantom.rows = {row(1, 32), row(2, 32), row(9, 20)};
+    ZKTest::ParamTableDescription shortLast;
+    shortLast.rows = {row(1, 32), row(3, 24)};
+    ZKTest::ParamTableDescription hugeCount = phantom;
+    hugeCount.rowCount = 0xFFFF;
+    return {{"three-rows.param", ZKTest::WriteParamTable(phantom).bytes},
+            {"short-last-row.param", ZKTest::WriteParamTable(shortLast).bytes},
+            {"huge-count.param", ZKTest::WriteParamTable(hugeCount).bytes},
+            {"empty.param", ZKTest::WriteParamTable({}).bytes}};
+}
+
 ZKTest::CorpusFileList ModelBinderFiles() {
     const Bytes flver = ZKTest::WriteFlver(ZKTest::MakeSimpleFlver());
     ZKTest::AcbSpec spec;
@@ -122,5 +142,6 @@ int main(int argc, char** argv) {
     write("ShaderInfoFuzz", MakeAppModelCorpus::ShaderInfoFiles());
     write("AppFlverModelDataFuzz", MakeAppModelCorpus::ModelBinderFiles());
     write("ModelLinkLodParamFuzz", MakeAppModelCorpus::LodParamFiles());
+    write("ModelAppearanceRowsFuzz", MakeAppModelCorpus::AppearanceRowFiles());
     return status;
 }

@@ -17,6 +17,7 @@
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/AppModel/ModelDrawConstants.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Framework/Source/Resource/FlverModelHooks.h"
 #include "Platform/D3D9/D3D9.h"
@@ -542,6 +543,8 @@ void AppSubsystems::ReleaseModelShaders() {
     // The factory's groups name the system's programs: it goes first, uninstalled before it dies.
     ReleaseModelFactory();
     if (AppFlverShaderSystem::Current() == m_modelShaders) AppFlverShaderSystem::SetCurrent(nullptr);
+    // The model draw path lets go of the draw system's textures and the filter programs with them.
+    ModelDrawServices::Current().TakeDrawServices(nullptr, nullptr);
     delete m_modelShaders;
     m_modelShaders = nullptr;
     delete m_modelShaderPrograms;

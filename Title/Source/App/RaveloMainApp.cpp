@@ -21,6 +21,8 @@
 #include "Title/Source/App/QualityGovernor.h"
 #include "Title/Source/App/SceneManager.h"
 #include "Title/Source/App/UserFolder.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelDraw.h"
+#include "Title/Source/Graphics/AppModel/ModelDrawConstants.h"
 
 const AppDisplayMode RaveloMainApp::kResolutionTable[kResolutionTableSize] = {
     {800, 450},   {1024, 576},  {1152, 648},  {1280, 720},  {1440, 810},  {1600, 900},
@@ -243,6 +245,29 @@ void RaveloMainApp::UpdateFramework(zk_float32 frameTime) {
     if (m_sceneManager != nullptr) m_sceneManager->Update(frameTime);
     if (m_frameworkDrawSystemUp) subsystems->UpdateFrameworkDrawSystem(frameTime);
     if (m_modelShadersUp) subsystems->UpdateModelShaders(frameTime);
+    UpdateModelDrawServices();
+    UpdateModelDrawQuality();
+}
+
+void RaveloMainApp::UpdateModelDrawQuality() {
+    // The distance steps of the configuration and the governor's "ObjBlur Half" for model queueing.
+    ModelDrawQuality& quality = AppFlverModelDraw::Quality();
+    quality.shadowDistanceStep = ShadowQualityAdd(1) - 1;
+    quality.drawDistanceBias = ModelQualityStepA();
+    quality.cheapDistanceBias = ModelQualityStepB();
+    quality.objBlurHalf = m_qualityGovernor == nullptr || m_qualityGovernor->IsFeatureOn(kObjBlurHalfFeature);
+}
+
+void RaveloMainApp::UpdateModelDrawServices() {
+    // What the model draw path reads of the draw system, the configuration and the governor.
+    AppSubsystems* subsystems = GetAppSubsystems();
+    ModelDrawServices& services = ModelDrawServices::Current();
+    services.TakeDrawServices(subsystems->GetDeviceDrawSystem(), subsystems->GetFilterManager());
+    if (const GraphicsConfig* config = GetCurrentGraphicsConfig()) {
+        services.anisotropicFiltering = config->anisotropicFiltering;
+        services.waterSurfaceQuality = config->waterSurfaceQuality;
+    }
+    services.waterInteractionOn = m_qualityGovernor == nullptr || m_qualityGovernor->IsFeatureOn(kWaterInteractionFeature);
 }
 
 void RaveloMainApp::DrawFramework(AppDrawContext* context) {

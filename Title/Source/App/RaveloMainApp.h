@@ -61,8 +61,18 @@ public:
     const AppDisplayMode& GetFallbackResolution() const { return m_fallback; }
 
 private:
+    // The quality governor's "WaterInteraction" feature.
+    static constexpr zk_int32 kWaterInteractionFeature = 6;
+
     // Whether adapter 0 offers exactly this mode in one of the six formats.
     static bool AdapterHasMode(zk_int32 width, zk_int32 height);
+    // Copies the draw system's textures, the filter programs and the graphics levels to the model
+    // draw path (each frame: the configuration and the governor change between frames).
+    void UpdateModelDrawServices();
+    // The quality governor's "ObjBlur Half" feature.
+    static constexpr zk_int32 kObjBlurHalfFeature = 1;
+    // Copies the configuration's distance steps and the governor's velocity switch to model queueing.
+    void UpdateModelDrawQuality();
 
     bool m_modelShadersUp = false;
     SceneManager* m_sceneManager = nullptr;

@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Graphics/GradientNoise.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Title/Source/Graphics/AppModel/ModelDrawParams.h"
 #include "KWLibBin/Mtd/MTDDocument.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderInfoTable.h"
 #include "Title/Source/Graphics/AppModel/AppMaterialParamHairSpecular.h"
@@ -754,11 +755,60 @@ MaterialParam* AppMtdMaterialParamSolver::CreateParam(const MTD::MTDParamAccesso
     return nullptr;
 }
 
-AppFlverModelDC::AppFlverModelDC(IDrawContext* context, const ModelDrawParams* drawParams)
-    : FlverModelDC(context), params(drawParams) {}
+AppFlverModelDC::AppFlverModelDC(IDrawContext* drawContext, const ModelDrawParams* drawParams)
+    : FlverModelDC(drawContext), params(drawParams) {
+    textureTransformRegister = 80;
+    textureInfoRegister = 96;
+    paletteInPlace = drawContext != nullptr && drawContext->IsRecording();
+    if (drawParams != nullptr) {
+        colour = drawParams->colourMultiplier;
+        blendOverride = drawParams->blendModeOverride;
+        secondTargetWrites = drawParams->secondTargetWrites;
+        materialMask =
+            zk_uint64{drawParams->materialGroupMask[0]} | (zk_uint64{drawParams->materialGroupMask[1]} << 32);
+    }
+}
+
 AppFlverModelDC::~AppFlverModelDC() = default;
-void AppFlverModelDC::SetBoneMatrices(zk_int32, zk_int32, const Matrix34*) {}
-bool AppFlverModelDC::MapBoneMatrices(zk_int32, zk_int32, Matrix34**) { return false; }
-void AppFlverModelDC::SetPreviousBoneMatrices(zk_int32, zk_int32, const Matrix34*) {}
-void AppFlverModelDC::SetInstanceWord(const zk_int32*) {}
-void AppFlverModelDC::SetColour(zk_uint32) {}
+
+void AppFlverModelDC::SetBoneMatrices(zk_int32 first, zk_int32 count, const Matrix34* matrices) {
+    if (context == nullptr || matrices == nullptr || first < 0 || count <= 0) return;
+    context->SetVertexShaderConstantF(kBoneRegister + 3u * static_cast<zk_uint32>(first),
+                                      3u * static_cast<zk_uint32>(count), &matrices[0].row[0].x);
+}
+
+bool AppFlverModelDC::MapBoneMatrices(zk_int32 first, zk_int32 count, Matrix34** out) {
+    if (out == nullptr) return false;
+    *out = nullptr;
+    if (context == nullptr || first < 0 || count <= 0 || !paletteInPlace) return false;
+    zk_float32* storage = nullptr;
+    if (!context->AllocVertexShaderConstants(kBoneRegister + 3u * static_cast<zk_uint32>(first),
+                                             3u * static_cast<zk_uint32>(count), &storage) ||
+        storage == nullptr || reinterpret_cast<zk_uintptr>(storage) % alignof(Matrix34) != 0) {
+        return false;
+    }
+    *out = reinterpret_cast<Matrix34*>(storage);
+    return true;
+}
+
+void AppFlverModelDC::SetPreviousBoneMatrices(zk_int32 first, zk_int32 count, const Matrix34* matrices) {
+    if (context == nullptr || matrices == nullptr || first < 0 || count <= 0) return;
+    context->SetVertexShaderConstantF(kPreviousBoneRegister + 3u * static_cast<zk_uint32>(first),
+                                      3u * static_cast<zk_uint32>(count), &matrices[0].row[0].x);
+}
+
+void AppFlverModelDC::SetInstanceWord(const zk_int32* word) {
+    if (word != nullptr) SetColour(static_cast<zk_uint32>(*word));
+}
+
+void AppFlverModelDC::SetColour(zk_uint32 value) {
+    if (value == cachedColour) return;
+    cachedColour = value;
+    if (context == nullptr) return;
+    const zk_float32 r = static_cast<zk_float32>((value >> 16) & 0xFFu) / 255.0f;
+    const zk_float32 g = static_cast<zk_float32>((value >> 8) & 0xFFu) / 255.0f;
+    const zk_float32 b = static_cast<zk_float32>(value & 0xFFu) / 255.0f;
+    const zk_float32 a = static_cast<zk_float32>(value >> 24) / 255.0f;
+    const zk_float32 constant[4] = {r * r, g * g, b * b, a};
+    context->SetPixelShaderConstantF(kColourRegister, 1, constant);
+}

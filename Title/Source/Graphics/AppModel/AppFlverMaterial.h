@@ -50,8 +50,8 @@ public:
     // 8 and 0x10 opaque-only passes, 0x20 no colour writes to target 0, 0x100 shader alpha test,
     // 0x200/0x800 depth-only blending, 0x1000 shadow depth, 0x2000 the pass materials may opt out of.
     zk_uint32 appFlags = 0;
-    zk_uint32 kindFlags = 0;         // 0x200: colour writes of target 0 become RGB only for blended materials
-    zk_int32 blendClass = 0;         // 0..3
+    zk_uint32 kindFlags = 0;  // 0x200: colour writes of target 0 become RGB only for blended materials
+    zk_int32 blendClass = 0;  // 0..3
     zk_uint8 depthMode = 0;
     zk_uint8 fadeSwitch = 0;
     zk_int32 minDistanceClass = 0;
@@ -69,13 +69,13 @@ public:
 
     // The draw path's fields.
     zk_int32 shaderKindWord = 0;
-    zk_int32 shaderKind = 0;             // 0..9, the shader folder
-    zk_uint32 featureMask = 0x1FF;       // material features this draw allows
-    Vector4 tint{1.0f, 1.0f, 1.0f, 1.0f};  // set by the per-draw constants
+    zk_int32 shaderKind = 0;                 // 0..9, the shader folder
+    zk_uint32 featureMask = 0x1FF;           // material features this draw allows
+    Vector4 tint{1.0f, 1.0f, 1.0f, 1.0f};    // set by the per-draw constants
     Vector4 colour{1.0f, 1.0f, 1.0f, 1.0f};  // the parameters' colour multiplier
-    zk_uint8 blendOverride = 255;        // 255: none
+    zk_uint8 blendOverride = 255;            // 255: none
     zk_uint8 secondTargetWrites = 1;
-    zk_uint8 blendOverridden = 0;        // the override set a blend preset
+    zk_uint8 blendOverridden = 0;  // the override set a blend preset
     zk_uint8 drawn = 0;
     const ModelDrawParams* params = nullptr;
     zk_uint8 drawType = 0;
@@ -84,9 +84,13 @@ public:
     const AppFlverModelCtrl* control = nullptr;
     ModelDrawHook* perDrawHook = nullptr;
     AppFlverModelInstanceParam* instanceParam = nullptr;
-    Vector4 environment[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+    // Scale and offset of the environment light (a light set's two vectors); unscaled until one is chosen.
+    Vector4 environment[2] = {{1, 1, 1, 1}, {0, 0, 0, 0}};
     zk_uint32 cachedColour = 0;
     zk_uint32 counter = 0;
+    // Set by the per-draw constants: the request's pass mask, and 1 for models measured by plane distance.
+    zk_uint8 passMask = 255;
+    zk_uint8 planeDistance = 0;
 };
 
 struct AppTextureScrollRecord {

@@ -76,6 +76,8 @@ public:
     const AssetConfigData* GetAssetConfig() const { return m_hasAssetConfig ? &m_assetConfig : nullptr; }
     const std::u16string& GetName() const { return m_name; }
     const ModelDrawSettings& GetDrawSettings() const { return m_drawSettings; }
+    // For owners and tools that adjust a loaded model's settings before it is drawn.
+    ModelDrawSettings& EditDrawSettings() { return m_drawSettings; }
     bool IsLoaded() const { return m_flver[0] != nullptr; }
 
     // Bytes held in main memory: both FLVER data, the four tuning files and the asset configuration.

@@ -12,6 +12,7 @@
 #include "Title/Source/Graphics/AppModel/ModelDrawSettings.h"
 
 class AppFlverModelData;
+class GXDrawCommandList;
 class AppFlverModelInstanceParam;
 namespace Flver {
 class FlverModelData;
@@ -58,7 +59,8 @@ struct ModelDrawRequest {
     ModelDrawSettings settings;
     zk_float32 distance = 0.0f;  // scaled distance to the camera
     zk_uint8 modelIndex = 0;     // 0 main FLVER, 1 shadow FLVER
-    // The pass it was queued in, as the replay needs it.
+    // The pass it was queued in, as the replay needs it (the pass outlives its replay).
+    const GXDrawCommandList* pass = nullptr;
     zk_int32 passKind = 0;
     zk_int32 passSubKind = 0;
 };
@@ -80,6 +82,7 @@ struct ModelInstanceKey {
     ModelDrawParams params;
     const Flver::FlverModelData* flver;
     const void* colourMask;
+    const GXDrawCommandList* pass;
     zk_float32 sortDepthBias;
     zk_uint32 passNumber;  // the bucket the batch draws in
     zk_int32 passKind;
@@ -116,19 +119,19 @@ static_assert(std::is_trivially_copyable_v<ModelInstanceRecord>);
 
 // The graphics-configuration values the draw path reads, set by the application whenever its
 // configuration or the quality governor changes (the defaults are those of the default
-// configuration: shadow, model and water-surface quality 2, feature "ObjBlur Half" on).
+// configuration: shadow and model quality 2, feature "ObjBlur Half" on).
 struct ModelDrawQuality {
-    zk_int32 shadowDistanceStep = 5;   // added to non-zero shadow distances
-    zk_int32 drawDistanceBias = 5;     // added to draw and level-of-detail distances
-    zk_int32 cheapDistanceBias = 10;   // added to the cheap-shading distance
-    zk_int32 waterSurfaceQuality = 2;
-    bool objBlurHalf = true;           // velocity distance factor 1.0, else 0.5
+    zk_int32 shadowDistanceStep = 5;  // added to non-zero shadow distances
+    zk_int32 drawDistanceBias = 5;    // added to draw and level-of-detail distances
+    zk_int32 cheapDistanceBias = 10;  // added to the cheap-shading distance
+    bool objBlurHalf = true;          // velocity distance factor 1.0, else 0.5
 };
 
 namespace AppFlverModelDraw {
 // Squared distance from a point to an oriented box (half extents; axes as unit rows 0-2 and the
 // centre as row 3 of the matrix).
-zk_float32 DistanceSqToOrientedBox(const Vector4& point, const Vector4& halfExtents, const Matrix44& axesAndCentre);
+zk_float32 DistanceSqToOrientedBox(const Vector4& point, const Vector4& halfExtents,
+                                   const Matrix44& axesAndCentre);
 // The process's quality values (main thread writes between frames; passes read).
 ModelDrawQuality& Quality();
 }  // namespace AppFlverModelDraw

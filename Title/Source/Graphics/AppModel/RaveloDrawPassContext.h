@@ -33,6 +33,8 @@ public:
     zk_float32 GetLodScale() const;
     // 0 outside, 1 crossing, 2 inside the pass's test volume (its view volume without one).
     zk_int32 TestOrientedBox(const GXOrientedBox& box) const;
+    // The sort value of an instance at the position: its view depth plus the bias, in 1/256 units.
+    zk_int32 SortKey(const Vector4& position, zk_float32 bias) const;
 
     // Adds the instance to the batch of its key (key word 0 and the 64-bit key), making the batch
     // when it is new. The key and the record are copied.
