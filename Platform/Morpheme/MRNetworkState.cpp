@@ -323,25 +323,21 @@ float NetworkState::readFloatParam(NodeID id) const {
 void NetworkState::enterState(uint16_t state) {
     m_currentState = state;
     const StateDef* stateDef = m_def->getState(state);
-    if (stateDef == nullptr) return;
-    // Every source of the entered state plays from its start.
-    NodeID stack[1u << (kMaxBlendDepth + 1)];
-    uint32_t count = 0;
-    stack[count++] = stateDef->node;
-    while (count > 0) {
-        const NodeID id = stack[--count];
-        const NodeDef* def = m_def->getNodeDef(id);
-        NodeRuntime* rt = node(id);
-        if (def == nullptr || rt == nullptr) continue;
-        if (def->type == NODE_TYPE_ANIM_SOURCE) {
-            rt->pos = 0.0f;
-            rt->prevPos = 0.0f;
-            rt->loops = 0;
-            rt->stoppedAtEnd = false;
-        } else if (def->type == NODE_TYPE_BLEND2 && count + 2 <= sizeof(stack) / sizeof(stack[0])) {
-            stack[count++] = def->child[1];
-            stack[count++] = def->child[0];
-        }
+    if (stateDef != nullptr) restartSources(stateDef->node, 0);
+}
+
+void NetworkState::restartSources(NodeID id, uint32_t depth) {
+    const NodeDef* def = m_def->getNodeDef(id);
+    NodeRuntime* rt = node(id);
+    if (def == nullptr || rt == nullptr) return;
+    if (def->type == NODE_TYPE_ANIM_SOURCE) {
+        rt->pos = 0.0f;
+        rt->prevPos = 0.0f;
+        rt->loops = 0;
+        rt->stoppedAtEnd = false;
+    } else if (def->type == NODE_TYPE_BLEND2 && depth < kMaxBlendDepth) {
+        restartSources(def->child[0], depth + 1);
+        restartSources(def->child[1], depth + 1);
     }
 }
 
