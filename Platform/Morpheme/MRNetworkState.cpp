@@ -458,18 +458,17 @@ void NetworkState::advanceSource(NodeRuntime& source, float deltaTime) {
     }
     if (source.prevPos >= duration) source.prevPos = 0.0f;
     const float t = source.prevPos + deltaTime;
-    float wraps = std::floor(t / duration);
-    float pos = t - wraps * duration;
-    if (pos < 0.0f) {
-        pos += duration;
-        wraps -= 1.0f;
-    }
-    if (pos >= duration) {
-        pos -= duration;
-        wraps += 1.0f;
-    }
+    // fmod is exact, so the position stays inside the clip however far the step reaches; the
+    // count of passes over the end only decides how many loops' events and motion to add.
+    float pos = std::fmod(t, duration);
+    if (!(pos >= 0.0f && pos < duration)) pos = 0.0f;
     source.pos = pos;
-    source.loops = wraps > float(kMaxLoopsPerUpdate) ? kMaxLoopsPerUpdate : uint32_t(wraps);
+    if (t < duration) {
+        source.loops = 0;
+    } else {
+        const float wraps = std::floor(t / duration);
+        source.loops = !(wraps < float(kMaxLoopsPerUpdate)) ? kMaxLoopsPerUpdate : (wraps < 1.0f ? 1u : uint32_t(wraps));
+    }
 }
 
 void NetworkState::runStateMachine() {

@@ -313,6 +313,24 @@ TEST_F(MorphemeNetwork, DiscreteEventsFireWhereThePlaybackCrossesThem) {
     }
 }
 
+TEST_F(MorphemeNetwork, AHugeStepKeepsEveryPlaybackPositionInsideItsClip) {
+    Instance a(def);
+    ASSERT_NE(a.network, nullptr);
+    a.Step(0.0f, true);
+    a.Send(kMove);
+    a.Step(0.3f);  // Locomotion: Walk (0.8 s) and Run (0.5 s)
+    a.SetSpeed(0.5f);
+    ASSERT_EQ(a.Step(1e30f), MR::Network::EXECUTE_RESULT_COMPLETE);
+    const float walk = T::GetPlaybackPosition(*a.network, kWalk);
+    const float run = T::GetPlaybackPosition(*a.network, kRun);
+    EXPECT_TRUE(walk >= 0.0f && walk < 0.8f) << walk;
+    EXPECT_TRUE(run >= 0.0f && run < 0.5f) << run;
+    EXPECT_TRUE(NMP::IsFinite(a.network->getTranslationChange()));
+    EXPECT_TRUE(NMP::IsFinite(a.network->getOrientationChange()));
+    a.Step(0.1f);
+    EXPECT_NEAR(T::GetPlaybackPosition(*a.network, kWalk), std::fmod(walk + 0.1f, 0.8f), 1e-5f);
+}
+
 TEST_F(MorphemeNetwork, DurationEventsReportTheirProgressAndTheSourceWeight) {
     Instance a(def);
     ASSERT_NE(a.network, nullptr);
