@@ -338,11 +338,17 @@ void AppFlverModelCtrl::FreePreviousBones() {
 }
 
 bool AppFlverModelCtrl::SetModelResource(AppFlverModelResourceObject* resource) {
+    // Binding the resource this control already holds: the release below may drop its last
+    // reference, so it is kept alive until the new binding holds it.
+    if (resource != nullptr) resource->AddReference();
     ReleaseModelData();
-    if (resource == nullptr || !SetModelData(resource->GetModelData())) return false;
-    // The holder counts one use and one reference; dropping it stamps the release time and lets
-    // the last use unregister the resource.
-    m_resource.Assign(resource);
-    m_resourceObject = resource;
-    return true;
+    const bool bound = resource != nullptr && SetModelData(resource->GetModelData());
+    if (bound) {
+        // The holder counts one use and one reference; dropping it stamps the release time and
+        // lets the last use unregister the resource.
+        m_resource.Assign(resource);
+        m_resourceObject = resource;
+    }
+    if (resource != nullptr) resource->Release();
+    return bound;
 }
