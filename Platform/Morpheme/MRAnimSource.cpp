@@ -85,7 +85,9 @@ void AnimSource::sampleAt(size_t channelOffset, float time, NMP::Vector3& pos, N
     if (!(frame > 0.0f)) frame = 0.0f;  // also NaN
     const float last = float(keys - 1);
     if (frame > last) frame = last;
-    const uint32_t k0 = static_cast<uint32_t>(frame);
+    // float(keys - 1) may round up for very long clips; the key index never passes the last key.
+    uint32_t k0 = static_cast<uint32_t>(frame);
+    if (k0 > keys - 1) k0 = keys - 1;
     const uint32_t k1 = k0 + 1 < keys ? k0 + 1 : k0;
     const float t = frame - float(k0);
     NMP::Vector3 p0, p1;

@@ -1,6 +1,7 @@
 // Our one clip codec, behind all five animation format names. A clip is located in place: the
 // located AnimSource is the clip's own bytes (a 16-aligned copy of the file), read through the
-// accessors below, which never read outside what locate checked.
+// accessors below, which never read outside what locate checked. Channel c animates bone c of the
+// rig of the animation set that plays the clip; channels past the rig's bones are ignored.
 //
 // Clip layout (little-endian, 32-bit fields):
 //   0  "MCLP"

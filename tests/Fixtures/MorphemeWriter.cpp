@@ -307,3 +307,25 @@ MorphemeBytes WriteMorphemeBinder(const std::vector<std::pair<std::string, Morph
 }
 
 }  // namespace ZKTest
+
+namespace ZKTest {
+
+std::vector<std::pair<std::string, MorphemeBytes>> MorphemeAssetSeedImages() {
+    auto tagged = [](uint8_t selector, const MorphemeBytes& bytes) {
+        MorphemeBytes out{selector};
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return out;
+    };
+    std::vector<std::pair<std::string, MorphemeBytes>> seeds;
+    seeds.push_back({"definition_one_set", tagged(0, WriteMorphemeNetworkDef(MakeMorphemeTestNetwork(1)))});
+    seeds.push_back({"definition_three_sets", tagged(0, WriteMorphemeNetworkDef(MakeMorphemeTestNetwork(3)))});
+    seeds.push_back({"clip_nsa", tagged(1, WriteMorphemeClip(MakeMorphemeTestClip("nsa", 3, 4, 30.0f)))});
+    MorphemeClipSpec plain = MakeMorphemeTestClip("dwa", 2, 1, 60.0f);
+    plain.trajectory.clear();
+    plain.userFloats = {1.0f, 2.0f};
+    seeds.push_back({"clip_dwa_one_key", tagged(1, WriteMorphemeClip(plain))});
+    seeds.push_back({"filename_table", tagged(2, WriteMorphemeFileNameTable({"a.nsa", "", "b.qsa"}))});
+    return seeds;
+}
+
+}  // namespace ZKTest

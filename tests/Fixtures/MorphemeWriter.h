@@ -146,3 +146,11 @@ MorphemeBytes MakeMorphemeTestBundle(uint32_t defId, uint16_t numSets = 1);
 MorphemeBytes WriteMorphemeBinder(const std::vector<std::pair<std::string, MorphemeBytes>>& files);
 
 }  // namespace ZKTest
+
+namespace ZKTest {
+
+// Seeds of the runtime's asset fuzz target: a selector byte (0 definition, 1 clip, 2 file-name
+// table) followed by the asset's bytes.
+std::vector<std::pair<std::string, MorphemeBytes>> MorphemeAssetSeedImages();
+
+}  // namespace ZKTest
