@@ -27,6 +27,7 @@
 #include "Title/Source/App/Regulation/RegulationModule.h"
 #include "Title/Source/Graphics/Animation/AnimationModule.h"
 #include "Title/Source/Graphics/Filter/FilterModule.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeModule.h"
 #include "Orvane/Source/Interface/OrvaneProject.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
@@ -305,6 +306,7 @@ int GreyvaultMain(int argc, char** argv) {
     RegisterTitleRegulationModule();
     RegisterTitleFilterModule();
     RegisterTitleAnimationModule();
+    RegisterTitleMorphemeModule();
     RegisterFrameworkDrawGXModule();
     RegisterTitlePhysicsModule();
     ZKSY::SetApplicationDefaultsHook(&AppEntry::ApplicationDefaults);

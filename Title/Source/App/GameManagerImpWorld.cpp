@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Physics/PXAllocators.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/MainApp.h"
@@ -228,9 +229,15 @@ void GameManagerImp::BuildWorldSystems() {
     }
 
     if (flags & kGameFlagMorpheme) {
-        if (!m_morphemeSystem)
-            m_morphemeSystem = NewGameObject<MorphemeSystem>(m_morphemeAllocator, "MorphemeSystem");
-        if (m_morphemeSystem) m_morphemeSystem->Start();
+        if (!m_morphemeSystem) {
+            m_morphemeSystem =
+                NewGameObject<MorphemeSystem>(m_morphemeAllocator, "MorphemeSystem", m_morphemeAllocator);
+            if (m_morphemeSystem) GameCallLog::Add("MorphemeSystem", "Create");
+        }
+        if (m_morphemeSystem) {
+            m_morphemeSystem->Initialize();
+            GameCallLog::Add("MorphemeSystem", "Initialize");
+        }
     }
     if (flags & kGameFlagPrefabs) {
         if (!m_appPrefabSystem)
@@ -377,8 +384,10 @@ void GameManagerImp::DestroyWorldSystems() {
     if (m_mapManager) m_mapManager->WorldDestroyed();
     SoundManagerGameHooks::WorldDestroyed();
     if (m_morphemeSystem) {
-        m_morphemeSystem->Shutdown();
+        m_morphemeSystem->Finalize();
+        GameCallLog::Add("MorphemeSystem", "Finalize");
         DeleteGameObject(m_morphemeAllocator, m_morphemeSystem);
+        GameCallLog::Add("MorphemeSystem", "Destroy");
     }
     ZKKR::ZKAllocator* sg = GameManagerImpWorld::SubHeapAllocator(m_sceneGraphHeap, m_sceneGraphHeapCreated);
     // The world lets go of its layers first, so the tree (whose test nodes the tester owns) is

@@ -126,14 +126,7 @@ public:
     void Update(zk_float32 dt) { Log("Update", dt); }
 };
 
-// ---- Animation, prefabs, navigation ----
-class MorphemeSystem : public GameStandIn {
-public:
-    MorphemeSystem() : GameStandIn("MorphemeSystem") {}
-    void Start() { Log("Start"); }
-    void Shutdown() { Log("Shutdown"); }
-};
-
+// ---- Prefabs, navigation ----
 // Its start registers the application's prefab event accessors and function forwarders.
 class AppPrefabSystem : public GameStandIn {
 public:

@@ -137,7 +137,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "PXClothWorld.Create",
                    "PXClothWorld.Start",
                    "MorphemeSystem.Create",
-                   "MorphemeSystem.Start",
+                   "MorphemeSystem.Initialize",
                    "AppPrefabSystem.Create",
                    "AppPrefabSystem.Start",
                    "NvNavigationSystem.Create",
@@ -240,7 +240,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "AppPrefabSystem.Destroy",
                       "MapManager.WorldDestroyed"};
     for (const char* line :
-         {"SoundManager.WorldDestroyed", "MorphemeSystem.Shutdown", "MorphemeSystem.Destroy",
+         {"SoundManager.WorldDestroyed", "MorphemeSystem.Finalize", "MorphemeSystem.Destroy",
           "TaskWorkers.HavokFinalizer", "PXClothWorld.Destroy", "PXWorld.Destroy", "PXSystem.Destroy",
           "AppResourceManager.WorldDestroyed"})
         teardown.push_back(line);
