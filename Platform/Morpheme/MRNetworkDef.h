@@ -172,14 +172,18 @@ public:
     // The animation-source nodes, the same nodes in every set (their indices may differ per set).
     uint32_t getNumAnimSourceNodes() const { return m_numAnimSources; }
     const AnimSourceSlot* getAnimSourceSlot(AnimSetIndex set, uint32_t index) const;
+    // The slot index of an animation-source node, or -1 for any other node.
+    int32_t getAnimSourceSlotIndex(NodeID node) const;
     // Points a set's source at a clip (null with size 0 falls back to the look-up hook).
     bool setAnimSource(AnimSetIndex set, uint32_t index, const AnimSource* anim, uint32_t animSize);
     // The container the look-up hook receives for a set (registered by the game).
     bool setAnimContainer(AnimSetIndex set, void* container);
     void* getAnimContainer(AnimSetIndex set) const;
 
-private:
+    // An empty definition (no nodes, no sets); locate makes the real ones.
     NetworkDef() = default;
+
+private:
 
     uint32_t m_numNodes = 0;
     NodeDef* m_nodes = nullptr;
@@ -200,6 +204,7 @@ private:
     uint16_t* m_setRigs = nullptr;
     uint32_t m_numAnimSources = 0;
     AnimSourceSlot* m_slots = nullptr;  // set-major: m_slots[set * m_numAnimSources + index]
+    int32_t* m_slotOfNode = nullptr;    // per node: its slot index or -1
     void** m_containers = nullptr;
     void* m_block = nullptr;  // the one block every table above lives in
 };

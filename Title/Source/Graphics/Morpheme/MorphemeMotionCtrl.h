@@ -30,6 +30,7 @@ class MorphemeEventTrackCtrl;
 class MorphemeEventTrackHandler;
 class MorphemeNetworkDefSource;  // MorphemeMotionStandIns.h
 class MorphemeSkeletonMapper;
+class MorphemeSystem;
 
 // Conversions between the game's frame and the network's, whose Y and Z axes are exchanged and
 // whose world positions are turned half a turn about the game's vertical axis.
@@ -47,8 +48,10 @@ Vector4 ConvertQuaternion(const Vector4& quaternion);
 class MorphemeMotionCtrl {
 public:
     // Both allocators stay the caller's: the first holds this object and what it creates, the
-    // second gives the network instance's block.
-    MorphemeMotionCtrl(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* instanceAllocator);
+    // second gives the network instance's block. The system's mapper cache gives the skeleton
+    // mapper (none without a system or cache: the pose is then left alone).
+    MorphemeMotionCtrl(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* instanceAllocator,
+                       MorphemeSystem* system = nullptr);
     MorphemeMotionCtrl(const MorphemeMotionCtrl&) = delete;
     MorphemeMotionCtrl& operator=(const MorphemeMotionCtrl&) = delete;
     // Finalize.
@@ -139,10 +142,13 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     ZKKR::ZKAllocator* m_instanceAllocator;
+    MorphemeSystem* m_system;
     MorphemeNetworkDefSource* m_definitionSource = nullptr;
     MR::Network* m_network = nullptr;
     void* m_networkBlock = nullptr;
     MorphemeAllocator* m_networkAllocator = nullptr;
+    // The temporary allocator Initialize made, until UpdateImmediately (or Finalize) releases it.
+    NMP::TempMemoryAllocator* m_initialTemp = nullptr;
     MorphemeSkeletonMapper* m_mapper = nullptr;
     MorphemeChrCtrl* m_chrCtrl = nullptr;
     MorphemeEventTrackCtrl* m_eventTrackCtrl = nullptr;

@@ -39,3 +39,18 @@ public:
 // thread while no update pass runs; read by the update tasks.
 void SetMorphemeRayCastWorld(MorphemeRayCastWorld* world);
 MorphemeRayCastWorld* GetMorphemeRayCastWorld();
+
+// The event track control a motion control creates and binds to itself, reached through these
+// calls until the control's own class lands. Create answers null when memory gives out.
+class MorphemeEventTrackCtrl;
+class MorphemeEventTrackHandler;
+class MorphemeMotionCtrl;
+namespace ZKKR {
+class ZKAllocator;
+}
+MorphemeEventTrackCtrl* CreateMorphemeEventTrackCtrl(ZKKR::ZKAllocator* allocator);
+bool BindMorphemeEventTrackCtrl(MorphemeEventTrackCtrl* control, MorphemeMotionCtrl* owner);
+void DestroyMorphemeEventTrackCtrl(MorphemeEventTrackCtrl* control);
+void UpdateMorphemeEventTrackCtrl(MorphemeEventTrackCtrl* control);
+void SetMorphemeEventTrackHandler(MorphemeEventTrackCtrl* control, MorphemeEventTrackHandler* handler, bool owned);
+MorphemeEventTrackHandler* GetMorphemeEventTrackHandler(const MorphemeEventTrackCtrl* control);
