@@ -7,6 +7,7 @@
 #include "Platform/Morpheme/MRNetwork.h"
 #include "Platform/Morpheme/MRNetworkDef.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeMotionStandIns.h"
 
 MorphemeEventTrackCtrl::MorphemeEventTrackCtrl(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
 
@@ -154,4 +155,31 @@ void MorphemeEventTrackCtrl::ProcessEvents(const MR::AttribDataSampledEvents& ev
         current[i].action->m_next = m_activeActions;
         m_activeActions = current[i].action;
     }
+}
+
+// The calls through which the motion control reaches its event track control.
+MorphemeEventTrackCtrl* CreateMorphemeEventTrackCtrl(ZKKR::ZKAllocator* allocator) {
+    if (allocator == nullptr) return nullptr;
+    return new (allocator) MorphemeEventTrackCtrl(allocator);
+}
+
+bool BindMorphemeEventTrackCtrl(MorphemeEventTrackCtrl* control, MorphemeMotionCtrl* owner) {
+    return control != nullptr && control->Bind(owner);
+}
+
+void DestroyMorphemeEventTrackCtrl(MorphemeEventTrackCtrl* control) {
+    if (control == nullptr) return;
+    ZKKR::DeleteObject(control, control->GetAllocator());
+}
+
+void UpdateMorphemeEventTrackCtrl(MorphemeEventTrackCtrl* control) {
+    if (control != nullptr) control->Update();
+}
+
+void SetMorphemeEventTrackHandler(MorphemeEventTrackCtrl* control, MorphemeEventTrackHandler* handler, bool owned) {
+    if (control != nullptr) control->SetHandler(handler, owned);
+}
+
+MorphemeEventTrackHandler* GetMorphemeEventTrackHandler(const MorphemeEventTrackCtrl* control) {
+    return control != nullptr ? control->GetHandler() : nullptr;
 }
