@@ -2,6 +2,7 @@
 // animation's tracks, windows rounded to whole frames, and syncing across the animation's end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -62,10 +63,12 @@ private:
 };
 
 // Ids 10 and 11 at 30 frames per second, 60 frames (2 s), one track with events of type 100
-// (0.5 to 1.0), 101 (1.9 to 2.0) and 102 (0.1 to 0.15); id 12 without a timing block.
+// (0.5 to 1.0), 101 (1.9 to 2.0) and 102 (0.1 to 0.15); id 12 without a timing block, id 13 with
+// a frame rate of 0.
 ZKTest::Bytes MakeFile() {
-    ZKTest::TimeActDescription d = ZKTest::MakeTimeActSample(10, 3, {{0.5f, 1.0f}, {1.9f, 2.0f}, {0.1f, 0.15f}});
+    ZKTest::TimeActDescription d = ZKTest::MakeTimeActSample(10, 4, {{0.5f, 1.0f}, {1.9f, 2.0f}, {0.1f, 0.15f}});
     d.animations[2].hasTiming = false;
+    d.animations[3].frameRate = 0;
     return ZKTest::WriteTimeAct(d);
 }
 
@@ -141,10 +144,13 @@ TEST_F(MorphemeTimeActPlayerTest, SelectingStopsThePreviousAnimationAndAnUnknown
     EXPECT_FALSE(player.IsPlaying());
     handler.enabled = true;
 
-    // Without timing the default rate stands in, so the length is 0 rather than a division by 0.
+    // Without a usable rate the default one stands in rather than a division by 0.
     ASSERT_TRUE(player.Start(12));
     EXPECT_FLOAT_EQ(player.GetFrameRate(), MorphemeTimeActPlayer::kDefaultFrameRate);
     EXPECT_FLOAT_EQ(player.GetLength(), 0.0f);
+    ASSERT_TRUE(player.Start(13));
+    EXPECT_FLOAT_EQ(player.GetFrameRate(), MorphemeTimeActPlayer::kDefaultFrameRate);
+    EXPECT_FLOAT_EQ(player.GetLength(), 1.0f);  // 60 frames
 }
 
 TEST_F(MorphemeTimeActPlayerTest, WindowsCoverWholeFramesAndAZeroLengthWindowCoversOne) {
@@ -164,6 +170,9 @@ TEST_F(MorphemeTimeActPlayerTest, WindowsCoverWholeFramesAndAZeroLengthWindowCov
         // Wholly after the end or before the start: nothing.
         {3.0f, 3.5f, {}},
         {-1.0f, -0.5f, {}},
+        // Times that are no frame at all.
+        {std::nanf(""), 1.0f, {}},
+        {0.0f, 1.0e30f, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
