@@ -24,9 +24,9 @@ inline constexpr zk_uint32 kColorWrite = 57;
 inline constexpr zk_uint32 kCullNone = 0;
 inline constexpr zk_uint32 kLessEqual = 3;
 inline constexpr zk_uint32 kBlendOpAdd = 0;
-inline constexpr zk_uint32 kFactorOne = 2;
-inline constexpr zk_uint32 kFactorSrcAlpha = 5;
-inline constexpr zk_uint32 kFactorInvSrcAlpha = 6;
+inline constexpr zk_uint32 kFactorOne = 1;
+inline constexpr zk_uint32 kFactorSrcAlpha = 4;
+inline constexpr zk_uint32 kFactorInvSrcAlpha = 5;
 inline constexpr zk_uint32 kFactorBlendFactor = 11;
 inline constexpr zk_uint32 kFactorInvBlendFactor = 12;
 
@@ -41,7 +41,7 @@ inline constexpr zk_uint32 kMaxMipLevel = 8;
 inline constexpr zk_uint32 kMaxAnisotropy = 10;
 
 // Sampler-state values.
-inline constexpr zk_uint32 kAddressWrap = 1;
+inline constexpr zk_uint32 kAddressWrap = 0;
 inline constexpr zk_uint32 kAddressClamp = 2;
 inline constexpr zk_uint32 kFilterPoint = 1;
 inline constexpr zk_uint32 kFilterLinear = 2;

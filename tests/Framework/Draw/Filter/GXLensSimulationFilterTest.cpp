@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Graphics/ZKDeviceStateTable.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "Fixtures/HeadlessDrawDevice.h"
@@ -37,6 +38,9 @@ struct Pass {
     std::map<zk_int32, ZKGR::ZKTextureBase*> textures;
     zk_uint32 alphaBlend = 0;
     zk_uint32 blendFactor = 0;
+    zk_uint32 blendOp = 0;
+    zk_uint32 srcBlend = 0;
+    zk_uint32 destBlend = 0;
 };
 
 class LensContext : public IDrawContext {
@@ -60,6 +64,9 @@ public:
     void SetPixelShaderConstantF(zk_uint32 start, zk_uint32 count, const zk_float32* data) override {
         for (zk_uint32 i = 0; i < count; ++i) constants[start + i].assign(data + 4 * i, data + 4 * i + 4);
     }
+    void SetSamplerStates(zk_int32 sampler, const zk_uint32* pairs, zk_int32 count) override {
+        for (zk_int32 k = 0; k < count; ++k) samplerStates[sampler][pairs[2 * k]] = pairs[2 * k + 1];
+    }
     void BeginMarker(zk_uint32 a, zk_uint32 b) override { markers.push_back(std::to_string(a) + " " + std::to_string(b)); }
     void EndMarker() override { markers.push_back("end"); }
     const Matrix44& GetProjectionMatrix() const override { return projection; }
@@ -67,6 +74,7 @@ public:
     std::vector<ZKGR::ZKSurface*> targets;
     std::map<zk_int32, ZKGR::ZKTextureBase*> textures;
     std::map<zk_int32, zk_uint32> states;
+    std::map<zk_int32, std::map<zk_uint32, zk_uint32>> samplerStates;
     std::map<zk_uint32, std::vector<zk_float32>> constants;
     std::vector<std::string> markers;
     std::vector<Pass> passes;
@@ -94,6 +102,9 @@ public:
         pass.textures = context->textures;
         pass.alphaBlend = context->states[GXFilterStates::kAlphaBlend];
         pass.blendFactor = context->states[GXFilterStates::kBlendFactor];
+        pass.blendOp = context->states[GXFilterStates::kBlendOp];
+        pass.srcBlend = context->states[GXFilterStates::kSrcBlend];
+        pass.destBlend = context->states[GXFilterStates::kDestBlend];
         context->passes.push_back(pass);
     }
     void DrawFullScreenQuadAtDepth(IDrawContext*, zk_float32, zk_float32, zk_float32, zk_float32,
@@ -432,6 +443,38 @@ TEST_F(Lens, ThinLensScaleAndTheRecordTimeCopies) {
         EXPECT_EQ(p.blendFactor, 127u * 0x01010101u);
     }
     EXPECT_TRUE(concentration);
+}
+
+// The context takes the engine's numbering; what the device finally gets is what counts.
+TEST_F(Lens, BlendsAndNoiseAddressingReachTheDeviceAsIntended) {
+    LensContext context;
+    EXPECT_TRUE(RecordLens(context, nullptr, 1, 0.5f));
+    const Pass* concentration = nullptr;
+    for (const Pass& p : context.passes)
+        if (p.program == "LensSimu_DrawConcentrationBlur.fpo") concentration = &p;
+    ASSERT_NE(concentration, nullptr);
+    EXPECT_EQ(ZKGR::TranslateBlendOperation(concentration->blendOp), zk_uint32(D3DBLENDOP_ADD));
+    EXPECT_EQ(ZKGR::TranslateBlendFactor(concentration->srcBlend), zk_uint32(D3DBLEND_BLENDFACTOR));
+    EXPECT_EQ(ZKGR::TranslateBlendFactor(concentration->destBlend), zk_uint32(D3DBLEND_ONE));
+
+    const Pass& composite = context.passes.back();
+    ASSERT_EQ(composite.program, "LensSimu_FinalComposite.fpo");
+    EXPECT_EQ(composite.alphaBlend, 1u);
+    EXPECT_EQ(ZKGR::TranslateBlendOperation(composite.blendOp), zk_uint32(D3DBLENDOP_ADD));
+    EXPECT_EQ(ZKGR::TranslateBlendFactor(composite.srcBlend), zk_uint32(D3DBLEND_SRCALPHA));
+    EXPECT_EQ(ZKGR::TranslateBlendFactor(composite.destBlend), zk_uint32(D3DBLEND_INVSRCALPHA));
+
+    // The 32 x 32 noise tiles over the screen; the images are clamped.
+    for (zk_uint32 kind : {GXFilterStates::kAddressU, GXFilterStates::kAddressV}) {
+        EXPECT_EQ(ZKGR::TranslateTextureAddress(context.samplerStates[3].at(kind)),
+                  zk_uint32(D3DTADDRESS_WRAP));
+        EXPECT_EQ(ZKGR::TranslateFilter(context.samplerStates[3].at(GXFilterStates::kMinFilter)),
+                  zk_uint32(D3DTEXF_POINT));
+        for (zk_int32 sampler : {0, 1, 2, 4, 5})
+            EXPECT_EQ(ZKGR::TranslateTextureAddress(context.samplerStates[sampler].at(kind)),
+                      zk_uint32(D3DTADDRESS_CLAMP))
+                << sampler;
+    }
 }
 
 // A sniper factor above 1 would push the blend factor past a byte; a view without a field of view
