@@ -755,7 +755,9 @@ void AppFlverModelCtrl::DrawImmediate(IDrawContext* context, zk_uint8 passMask) 
     SetupModelDrawConstants(context, nullptr, request.passKind, request.passSubKind, flver, &dc, request,
                             request.settings);
     dc.drawFlags |= 2u;
-    dc.shaderKind = 3;  // "Menu"
+    // "Menu"; materials pick their programs by the shader pass, so it follows the kind.
+    dc.shaderKind = 3;
+    dc.shaderPass = dc.shaderKind;
     {
         DrawDataScope scope(dc, context);
         DrawPart(&dc, 0, nullptr);

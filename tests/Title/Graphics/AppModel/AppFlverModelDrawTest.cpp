@@ -41,10 +41,14 @@ public:
     }
 };
 
-// A material of a chosen type that always draws.
+// A material of a chosen type that always draws and notes the shader pass it was asked to draw in.
 class TypedMaterial : public ZKTest::FakeFlverMaterial {
 public:
-    bool Begin(zk_int32, FlverModelDC*) override { return true; }
+    bool Begin(zk_int32, FlverModelDC* dc) override {
+        if (shaderPasses != nullptr && dc != nullptr) shaderPasses->push_back(dc->shaderPass);
+        return true;
+    }
+    std::vector<zk_int32>* shaderPasses = nullptr;
 };
 
 class TypedFactory : public ZKTest::FakeFlverResourceFactory {
@@ -52,9 +56,11 @@ public:
     MdlMaterial* CreateMaterial(const Flver::FlverMaterialDesc&) override {
         auto* material = new TypedMaterial;
         material->type = materialType;
+        material->shaderPasses = &shaderPasses;
         return material;
     }
     zk_int32 materialType = 0;
+    std::vector<zk_int32> shaderPasses;
 };
 
 // What the replay handed a control: the bucket and a copy of the request.
@@ -454,6 +460,15 @@ TEST_F(ModelQueueing, AReplayedPassDrawsEachRequestAfterItsConstantsInBucketOrde
     EXPECT_EQ(colours, 1);
     EXPECT_GT(draws, 0);
     EXPECT_EQ(draws % 2, 0);  // every face set once per instance
+}
+
+// Materials choose their programs by the draw data's shader pass, so the menu kind must reach it.
+TEST_F(ModelQueueing, AnImmediateDrawUsesTheMenuShaderKind) {
+    ProbeCtrl* control = Place(Load(0), 10.0f);
+    ReplayContext context;
+    control->DrawImmediate(&context, 0xFF);
+    ASSERT_FALSE(factory->shaderPasses.empty());
+    for (zk_int32 shaderPass : factory->shaderPasses) EXPECT_EQ(shaderPass, 3);
 }
 
 TEST(AppFlverModelDC, ColourAndPalettesGoToTheirRegisters) {
