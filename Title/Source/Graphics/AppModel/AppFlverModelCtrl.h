@@ -161,7 +161,8 @@ public:
     const ModelDrawParams& GetDrawParams() const { return m_drawParams; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
-    // Flags copied from the main FLVER data at bind: reflective, depth texture, third feature.
+    // Flags copied from the main FLVER data at bind: reflective, depth texture, special pass (the
+    // mapping of ModelDrawConstants::IsReflective and its neighbours).
     const zk_uint8* GetSecondaryDrawFlags() const { return m_secondaryDrawFlags; }
     zk_uint8 GetCopiedValue() const { return m_copiedValue; }
 

@@ -57,9 +57,13 @@ public:
         auto* material = new TypedMaterial;
         material->type = materialType;
         material->shaderPasses = &shaderPasses;
+        material->flagWord = flagWord;
+        std::memcpy(material->flags, flags, sizeof flags);
         return material;
     }
     zk_int32 materialType = 0;
+    zk_uint32 flagWord = 0;  // feature bits of every new material
+    zk_uint8 flags[8] = {};
     std::vector<zk_int32> shaderPasses;
 };
 
@@ -141,10 +145,9 @@ protected:
         pass->Finish();
         buffer->FlushKeys();
         EXPECT_TRUE(frame->manager.Merge());
-        ReplayContext quiet;
-        RaveloDrawRunnerContext exec(context != nullptr ? context : &quiet);
+        runnerContext = std::make_unique<RaveloDrawRunnerContext>(context != nullptr ? context : &quiet);
         GXCommandRunner runner(frame->manager.GetMergedEntries(), frame->manager.GetMergedCount());
-        runner.Run(&exec);
+        runner.Run(runnerContext.get());
         return seen;
     }
 
@@ -156,6 +159,8 @@ protected:
     std::unique_ptr<RaveloDrawPassContext> pass;
     std::vector<std::unique_ptr<ProbeCtrl>> controls;
     std::vector<Seen> seen;
+    ReplayContext quiet;
+    std::unique_ptr<RaveloDrawRunnerContext> runnerContext;  // the last replay's
 };
 
 TEST(ModelDrawBucket, DrawTypesMapToTheirBuckets) {
@@ -460,6 +465,47 @@ TEST_F(ModelQueueing, AReplayedPassDrawsEachRequestAfterItsConstantsInBucketOrde
     EXPECT_EQ(colours, 1);
     EXPECT_GT(draws, 0);
     EXPECT_EQ(draws % 2, 0);  // every face set once per instance
+}
+
+// The materials' reflection bit makes the replay report a reflective surface, their water-depth bit
+// asks for the scene copy, and material flag 7 adds the special pass of draw-type-6 models; the
+// other gathered flags (5 water depth alone, 6 cloth matching) do neither.
+TEST_F(ModelQueueing, MaterialFeaturesDecideReflectionSceneCopyAndTheSpecialPass) {
+    struct Case {
+        zk_uint32 flagWord;
+        std::vector<zk_uint32> flagIndices;
+        zk_uint8 reflection;
+        zk_uint8 sceneCopy;
+        bool specialPass;
+    };
+    const Case cases[] = {
+        {AppFlverMaterial::kReflection, {}, 1, 0, false},
+        {AppFlverMaterial::kWaterDepth, {5}, 0, 1, false},
+        {AppFlverMaterial::kRefraction, {6}, 0, 0, false},
+        {0, {7}, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        seen.clear();
+        factory->flagWord = c.flagWord;
+        std::memset(factory->flags, 0, sizeof factory->flags);
+        for (zk_uint32 i : c.flagIndices) factory->flags[i] = 1;
+        AppFlverModelData* model = Load(0);
+        Place(model, 5.0f, true)->DrawDefault(pass.get());
+        Replay();
+        EXPECT_EQ(runnerContext->reflectionFound, c.reflection) << c.flagWord;
+        EXPECT_EQ(runnerContext->sceneCopyRequest, c.sceneCopy) << c.flagWord;
+
+        Restart();
+        seen.clear();
+        model->EditDrawSettings().drawType = 6;  // bucket 33
+        Place(model, 5.0f)->DrawDefault(pass.get());
+        const std::vector<Seen> got = Replay();
+        const bool special = !got.empty() && got[0].bucket == 31 && got[0].request.head.drawType == kModelDrawSpecial;
+        EXPECT_EQ(special, c.specialPass) << c.flagWord;
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back().bucket, 33u);
+    }
 }
 
 // Materials choose their programs by the draw data's shader pass, so the menu kind must reach it.
