@@ -18,6 +18,9 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace Flver {
+class FlverModelVertexStreamPatch;
+}
 class AppFlverModelData;
 class AppFlverModelInstanceParam;
 class AppFlverModelResourceObject;
@@ -180,7 +183,7 @@ public:
     zk_uint8 updateMark = 0;
     // Per-model vertex-stream patches (cloth, face generation), two renderer objects and a
     // colour-mask record, handed to the renderer untouched.
-    void* vertexStreamPatches[2] = {nullptr, nullptr};
+    Flver::FlverModelVertexStreamPatch* vertexStreamPatches[2] = {nullptr, nullptr};
     void* rendererObjects[2] = {nullptr, nullptr};
     void* colourMask = nullptr;
 

@@ -176,8 +176,7 @@ void FillDrawData(AppFlverModelDC& dc, const AppFlverModelCtrl& control, const M
     dc.drawType = head.drawType;
     dc.distance = distance;
     if (params.drawDataFlagSwitch != 0) dc.drawFlags |= 0x100u;
-    dc.vertexStreamPatch =
-        static_cast<Flver::FlverModelVertexStreamPatch*>(control.vertexStreamPatches[modelIndex & 1]);
+    dc.vertexStreamPatch = control.vertexStreamPatches[modelIndex & 1];
     dc.perDrawHook = params.perDrawHook;
     dc.materialMask = GroupMask(params);
     for (int i = 0; i < 4; ++i) dc.typeWords[i] = static_cast<zk_int32>(params.drawDataWords[i]);
@@ -379,8 +378,7 @@ bool AppFlverModelCtrl::Queue(RaveloDrawPassContext* pass, const ModelDrawTempla
         record.currentBones = GetCurrentMatrices();
         record.previousBones = drawType == kModelDrawVelocity ? GetPreviousBones() : nullptr;
         record.instanceParam = m_instanceParams[modelIndex];
-        record.vertexStreamPatch =
-            static_cast<Flver::FlverModelVertexStreamPatch*>(vertexStreamPatches[modelIndex]);
+        record.vertexStreamPatch = vertexStreamPatches[modelIndex];
         record.distance = distance;
         pass->AddInstance(key, record);
         return true;
