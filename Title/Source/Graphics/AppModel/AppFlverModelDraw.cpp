@@ -283,6 +283,17 @@ void ModelInstanceKey::Clear() {
     std::memset(static_cast<void*>(this), 0, sizeof *this);
 }
 
+void ModelInstanceKey::SetHead(const ModelDrawTemplate& source) {
+    head.levelOfDetail = source.levelOfDetail;
+    head.callerByte0 = source.callerByte0;
+    head.colour = source.colour;
+    head.drawType = source.drawType;
+    head.passMask = source.passMask;
+    head.channelMask = source.channelMask;
+    head.callerBytes[0] = source.callerBytes[0];
+    head.callerBytes[1] = source.callerBytes[1];
+}
+
 void ModelInstanceKey::SetParams(const ModelDrawParams& source) {
     CopyParams(params, source);
 }
@@ -351,7 +362,7 @@ bool AppFlverModelCtrl::Queue(RaveloDrawPassContext* pass, const ModelDrawTempla
         ModelInstanceKey key;
         key.Clear();
         key.model = data;
-        key.head = request;
+        key.SetHead(request);
         key.head.drawType = drawType;
         key.head.passMask = passMask;
         key.head.channelMask = channelMask;

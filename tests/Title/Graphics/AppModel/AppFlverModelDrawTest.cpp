@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -400,6 +401,25 @@ TEST(ModelInstanceKey, PaddingNeverReachesTheKey) {
         key->Seal();
     }
     EXPECT_EQ(ka.key, kb.key);
+}
+
+// Callers build templates wherever they like: bytes between the template's fields must not split a
+// batch.
+TEST_F(ModelQueueing, TemplatePaddingNeverSplitsABatch) {
+    AppFlverModelData* model = Load(0);
+    model->EditDrawSettings().instancing = 1;
+    ProbeCtrl* first = Place(model, 10.0f);
+    ProbeCtrl* second = Place(model, 15.0f);
+    ModelDrawTemplate plain{}, dirty{};
+    // Scribble over the bytes that belong to no field of the second template.
+    auto* bytes = reinterpret_cast<unsigned char*>(&dirty);
+    for (size_t i = offsetof(ModelDrawTemplate, callerByte0) + 1; i < offsetof(ModelDrawTemplate, colour); ++i)
+        bytes[i] = 0xAB;
+    for (size_t i = offsetof(ModelDrawTemplate, callerBytes) + 2; i < sizeof dirty; ++i) bytes[i] = 0xAB;
+    first->DrawModel(pass.get(), plain);
+    second->DrawModel(pass.get(), dirty);
+    ASSERT_EQ(pass->GetBatches().size(), 1u);
+    EXPECT_EQ(pass->GetBatches().begin()->second.instances.size(), 2u);
 }
 
 TEST_F(ModelQueueing, ARequestThatCannotBeAllocatedIsDroppedAndCounted) {
