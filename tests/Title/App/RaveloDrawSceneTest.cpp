@@ -69,11 +69,11 @@ TEST_F(DrawState, HysteresisThresholdsScaleWithTheSizeInIntegers) {
         zk_int32 upper, lower;
     };
     const Case cases[] = {{1280, 720, 500, 400}, {2560, 1440, 2000, 1600}, {1920, 1080, 1125, 900},
-                          {1000, 700, 379, 303}};
+                          {1000, 700, 379, 303}, {1, 1, 0, 0}, {0, 0, 0, 0}};
     for (const Case& c : cases) {
         RaveloDrawScene state(&m_allocator);
-        // Only the main target and the always-made ones: the thresholds do not depend on the flags.
-        ASSERT_TRUE(state.Setup(MakeSetup(c.width, c.height, 0)));
+        // Every flag, so a minimised window's empty targets are made (or refused) too.
+        ASSERT_TRUE(state.Setup(MakeSetup(c.width, c.height, 0xFFFFFFFFu)));
         EXPECT_EQ(state.halfResolutionUpper, c.upper) << c.width << "x" << c.height;
         EXPECT_EQ(state.halfResolutionLower, c.lower) << c.width << "x" << c.height;
     }
@@ -222,6 +222,54 @@ TEST(DrawStateView, ShadowsThisFrameFollowSwitchQualityAndCascades) {
     state.SetEnvironment(environment);
     state.BeginView(0.016f, view);
     EXPECT_EQ(state.shadowsThisFrame, 0);
+}
+
+// The feature predicates read the switches, the previous view and the governor's features
+// (2 motion output, 3 lens motion, 4 motion pass), and the settings copied by Update.
+TEST(DrawStateView, FeaturePredicates) {
+    RaveloDrawScene state(nullptr);
+    RaveloDrawSceneEnvironment environment;
+    state.SetEnvironment(environment);
+    state.Update(0.0f);
+    EXPECT_TRUE(state.IsSsaoUsable());
+    environment.ssaoSetting = 0;
+    state.SetEnvironment(environment);
+    state.Update(0.0f);
+    EXPECT_FALSE(state.IsSsaoUsable());
+    environment.ssaoSetting = 1;
+    environment.governorValues[1] = 0.0f;
+    state.SetEnvironment(environment);
+    state.Update(0.0f);
+    EXPECT_FALSE(state.IsSsaoUsable());
+
+    EXPECT_FALSE(state.IsMotionPassActive()) << "no previous view";
+    state.hasPreviousView = 1;
+    EXPECT_TRUE(state.IsMotionPassActive());
+    EXPECT_TRUE(state.IsMotionOutputActive());
+    EXPECT_FALSE(state.IsLensMotionActive()) << "lens simulation and its motion switch are off";
+    state.lensSimulationSwitch = 1;
+    state.lensMotionSwitch = 1;
+    EXPECT_TRUE(state.IsLensMotionActive());
+    struct Case {
+        zk_uint32 features;
+        bool pass, output, lens;
+    };
+    const Case cases[] = {{~(1u << 4), false, false, false},
+                          {~(1u << 2), true, false, true},
+                          {~(1u << 3), true, true, false}};
+    for (const Case& c : cases) {
+        environment.governorFeatures = c.features;
+        state.SetEnvironment(environment);
+        EXPECT_EQ(state.IsMotionPassActive(), c.pass) << std::hex << c.features;
+        EXPECT_EQ(state.IsMotionOutputActive(), c.output) << std::hex << c.features;
+        EXPECT_EQ(state.IsLensMotionActive(), c.lens) << std::hex << c.features;
+    }
+    environment.governorFeatures = ~0u;
+    state.SetEnvironment(environment);
+    state.noMotionOutput = 1;
+    state.noLensMotion = 1;
+    EXPECT_FALSE(state.IsMotionOutputActive());
+    EXPECT_FALSE(state.IsLensMotionActive());
 }
 
 TEST_F(DrawState, FlagsDecideTargetsAndSwitches) {
