@@ -275,7 +275,9 @@ TEST(DrawStateView, FeaturePredicates) {
 TEST_F(DrawState, FlagsDecideTargetsAndSwitches) {
     using S = RaveloDrawScene;
     RaveloDrawScene state(&m_allocator);
+    state.SetDevice(m_device);
     ASSERT_TRUE(state.Setup(MakeSetup(128, 64, S::kFeatureShadows | S::kFeatureHalfSize1)));
+    EXPECT_TRUE(state.GetGpuTimer().IsActive());
     EXPECT_TRUE(state.GetTarget(S::kTargetMain).IsCreated());
     EXPECT_NE(state.GetMainColourSurface(), nullptr);
     EXPECT_TRUE(state.GetTarget(S::kTargetLightPrePass).IsCreated());
@@ -303,6 +305,7 @@ TEST_F(DrawState, FlagsDecideTargetsAndSwitches) {
     EXPECT_TRUE(state.GetTarget(S::kTargetAnotherWorld).IsCreated());
     state.Release();
     EXPECT_FALSE(state.IsSetUp());
+    EXPECT_FALSE(state.GetGpuTimer().IsActive());
     EXPECT_FALSE(state.GetTarget(S::kTargetMain).IsCreated());
 }
 
