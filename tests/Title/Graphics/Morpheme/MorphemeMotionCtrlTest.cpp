@@ -54,18 +54,24 @@ using namespace MorphemeMotionCtrlTestSupport;
 TEST_F(MorphemeMotionCtrlTest, DefinitionWithoutDataFailsBeforeAnythingIsAllocated) {
     CountingAllocator allocator(world.heap());
     CountingAllocator instanceAllocator(world.heap());
-    TestDefSource empty(nullptr);
+    // A bundle that holds no definition (nothing loaded); the test keeps a reference of its own.
+    MorphemeBundleData* empty = new (world.heap()) MorphemeBundleData(world.heap(), nullptr, &world.system());
+    empty->AddRef();
+    const zk_uint32 blocks = world.heap()->GetAllocatedBlockCount();
     const int64_t total = NMP::Memory::totalBytesAllocated();
     {
         MorphemeMotionCtrl motion(&allocator, &instanceAllocator, &world.system());
-        EXPECT_FALSE(motion.Initialize(world.skeleton(), &empty, 7));
+        EXPECT_FALSE(motion.Initialize(world.skeleton(), nullptr, 7));
+        EXPECT_FALSE(motion.Initialize(world.skeleton(), empty, 7));
         EXPECT_EQ(allocator.requests + instanceAllocator.requests, 0);
         EXPECT_EQ(NMP::Memory::totalBytesAllocated(), total);
+        EXPECT_EQ(world.heap()->GetAllocatedBlockCount(), blocks);
         EXPECT_EQ(motion.GetNetwork(), nullptr);
         EXPECT_EQ(motion.GetFlag(), 7u);
-        EXPECT_EQ(empty.GetRefCount(), 1);  // kept until Finalize
+        EXPECT_EQ(empty->GetRefCount(), 2);  // kept until Finalize
     }
-    EXPECT_EQ(empty.GetRefCount(), 0);
+    EXPECT_EQ(empty->GetRefCount(), 1);
+    empty->Unref();
 }
 
 TEST_F(MorphemeMotionCtrlTest, SetUpBuildsTheNetworkAndFinalizeGivesEverythingBack) {
@@ -75,7 +81,7 @@ TEST_F(MorphemeMotionCtrlTest, SetUpBuildsTheNetworkAndFinalizeGivesEverythingBa
     ASSERT_NE(motion, nullptr);
     MR::Network* network = motion->GetNetwork();
     ASSERT_NE(network, nullptr);
-    EXPECT_EQ(world.source()->GetRefCount(), 1);
+    EXPECT_EQ(world.bundle()->GetRefCount(), 2);
     EXPECT_EQ(network->getCharacterController(), motion->GetChrCtrl());
     EXPECT_EQ(MR::testing::GetWorldRootFlag(*network), 0u);  // placed, not moved
     EXPECT_NE(motion->GetSkeletonMapper(), nullptr);
@@ -94,7 +100,7 @@ TEST_F(MorphemeMotionCtrlTest, SetUpBuildsTheNetworkAndFinalizeGivesEverythingBa
 
     motion->Finalize();
     EXPECT_EQ(motion->GetNetwork(), nullptr);
-    EXPECT_EQ(world.source()->GetRefCount(), 0);
+    EXPECT_EQ(world.bundle()->GetRefCount(), 1);
     EXPECT_EQ(NMP::Memory::totalBytesAllocated(), totalBefore);
     EXPECT_EQ(world.heap()->GetAllocatedBlockCount(), blocksBefore);
     motion->Finalize();  // harmless again
