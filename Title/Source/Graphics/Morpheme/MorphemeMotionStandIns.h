@@ -1,7 +1,9 @@
-// Stand-ins for services the motion control needs from subsystems that are not built yet; each is
-// a small interface the real subsystem implements (or adapts to) once it lands.
-//  - MorphemeRayCastWorld: the game manager's physics world as the character controller's ray
-//    casts reach it (readiness check and the world's ray query with a collision filter).
+// What the motion control reaches outside its own classes through small seams:
+//  - MorphemeRayCastWorld: the physics world as the character controller's ray casts reach it
+//    (readiness check and the world's ray query with a collision filter). The game manager that
+//    owns the world sits above this module, so the game installs its adapter
+//    (MorphemePhysicsRayCastWorld) while its world is built.
+//  - the calls that create, bind, update and destroy the event track control.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -28,7 +30,7 @@ void SetMorphemeRayCastWorld(MorphemeRayCastWorld* world);
 MorphemeRayCastWorld* GetMorphemeRayCastWorld();
 
 // The event track control a motion control creates and binds to itself, reached through these
-// calls until the control's own class lands. Create answers null when memory gives out.
+// calls (defined with the control). Create answers null when memory gives out.
 class MorphemeEventTrackCtrl;
 class MorphemeEventTrackHandler;
 class MorphemeMotionCtrl;

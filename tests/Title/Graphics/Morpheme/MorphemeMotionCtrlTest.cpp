@@ -26,9 +26,10 @@ public:
     }
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
         ++requests;
-        return ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        return refuse ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
     }
     int requests = 0;
+    bool refuse = false;
 };
 
 // One update of dt through a temporary allocator of the test's, as a pass runs it.
@@ -104,6 +105,34 @@ TEST_F(MorphemeMotionCtrlTest, SetUpBuildsTheNetworkAndFinalizeGivesEverythingBa
     EXPECT_EQ(NMP::Memory::totalBytesAllocated(), totalBefore);
     EXPECT_EQ(world.heap()->GetAllocatedBlockCount(), blocksBefore);
     motion->Finalize();  // harmless again
+}
+
+TEST_F(MorphemeMotionCtrlTest, AFailureAfterTheNetworkExistsReleasesItsTemporaryAllocator) {
+    const zk_uint32 blocksBefore = world.heap()->GetAllocatedBlockCount();
+    CountingAllocator allocator(world.heap());
+    allocator.refuse = true;  // no room for the character controller
+    ZKKR::ZKAllocator* tempHeap = GetHeapAllocator(MorphemeMotionCtrl::kTempHeapId);
+    const zk_uint32 tempBlocksBefore = tempHeap->GetAllocatedBlockCount();
+    {
+        MorphemeMotionCtrl motion(&allocator, world.heap(), &world.system());
+        EXPECT_FALSE(motion.Initialize(world.skeleton(), world.bundle(), 0));
+        ASSERT_NE(motion.GetNetwork(), nullptr);  // kept for Finalize
+        EXPECT_EQ(motion.GetNetwork()->getTempMemoryAllocator(), nullptr);
+        EXPECT_EQ(tempHeap->GetAllocatedBlockCount(), tempBlocksBefore);  // back on the heap at once
+        EXPECT_EQ(motion.GetChrCtrl(), nullptr);
+        EXPECT_EQ(motion.GetEventTrackCtrl(), nullptr);
+    }
+    EXPECT_EQ(world.heap()->GetAllocatedBlockCount(), blocksBefore);
+}
+
+TEST_F(MorphemeMotionCtrlTest, InitializingAgainReplacesTheFirstNetwork) {
+    std::unique_ptr<MorphemeMotionCtrl> motion = world.Make();
+    ASSERT_NE(motion, nullptr);
+    const zk_uint32 blocksAfterOne = world.heap()->GetAllocatedBlockCount();
+    ASSERT_TRUE(motion->Initialize(world.skeleton(), world.bundle(), 0));
+    motion->UpdateImmediately();
+    EXPECT_EQ(world.heap()->GetAllocatedBlockCount(), blocksAfterOne);
+    EXPECT_EQ(world.bundle()->GetRefCount(), 2);
 }
 
 TEST_F(MorphemeMotionCtrlTest, FinalizeBeforeTheFirstUpdateFreesTheSetUpAllocator) {
