@@ -33,6 +33,8 @@ inline constexpr zk_uint32 kFactorInvBlendFactor = 12;
 // Sampler states.
 inline constexpr zk_uint32 kAddressU = 0;
 inline constexpr zk_uint32 kAddressV = 1;
+inline constexpr zk_uint32 kAddressW = 2;
+inline constexpr zk_uint32 kBorderColor = 3;
 inline constexpr zk_uint32 kMagFilter = 4;
 inline constexpr zk_uint32 kMinFilter = 5;
 inline constexpr zk_uint32 kMipFilter = 6;
@@ -43,6 +45,7 @@ inline constexpr zk_uint32 kMaxAnisotropy = 10;
 // Sampler-state values.
 inline constexpr zk_uint32 kAddressWrap = 0;
 inline constexpr zk_uint32 kAddressClamp = 2;
+inline constexpr zk_uint32 kAddressBorder = 3;
 inline constexpr zk_uint32 kFilterPoint = 1;
 inline constexpr zk_uint32 kFilterLinear = 2;
 

@@ -21,9 +21,6 @@ namespace GXLensFlareFilterDetail {
 
 constexpr zk_float32 kScreenWidth = 1280.0f;
 constexpr zk_float32 kScreenHeight = 720.0f;
-// Engine blend factors.
-constexpr zk_uint32 kFactorOne = 1;
-constexpr zk_uint32 kFactorSourceAlpha = 4;
 
 // Channel k (0 blue, 1 green, 2 red, 3 alpha) of an ARGB colour as a fraction.
 zk_float32 Channel(ZKMT::ZK_COLOR_32 colour, int k) {
@@ -265,8 +262,8 @@ void GXLensFlareFilter::Draw(GXDrawExecContext* context, const zk_uint32* passRe
                                 GXFilterStates::kCull,       GXFilterStates::kCullNone,
                                 GXFilterStates::kAlphaBlend, 1,
                                 GXFilterStates::kBlendOp,    GXFilterStates::kBlendOpAdd,
-                                GXFilterStates::kSrcBlend,   kFactorSourceAlpha,
-                                GXFilterStates::kDestBlend,  kFactorOne};
+                                GXFilterStates::kSrcBlend,   GXFilterStates::kFactorSrcAlpha,
+                                GXFilterStates::kDestBlend,  GXFilterStates::kFactorOne};
     draw->SetRenderStates(states, 7);
 
     const zk_float32 fade[4] = {0.0f, command->previousWeight * command->fadeValue,

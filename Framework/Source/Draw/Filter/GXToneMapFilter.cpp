@@ -21,11 +21,6 @@ namespace GXToneMapFilterDetail {
 
 using namespace GXFilterStates;
 
-// Engine numbers the other effects do not use yet.
-constexpr zk_uint32 kAddressW = 2;
-constexpr zk_uint32 kBorderColor = 3;
-constexpr zk_uint32 kAddressBorder = 3;
-constexpr zk_uint32 kFactorOne = 1;
 constexpr zk_float32 kPi = 3.14159265f;
 constexpr zk_float32 kDegree = 0.017453292f;
 
@@ -96,8 +91,6 @@ void DropSurface(ZKGR::ZKSurface*& surface) {
 
 }  // namespace GXToneMapFilterDetail
 
-using namespace GXToneMapFilterDetail;
-
 void StarGlareParam::Reset() {
     std::memset(lines, 0, sizeof(lines));
     std::memset(reserved, 0, sizeof(reserved));
@@ -112,6 +105,7 @@ void StarGlareParam::Reset() {
 }
 
 void StarGlareParam::ResetColors() {
+    using namespace GXToneMapFilterDetail;
     static const zk_float32 kColors[8][3] = {{0.5f, 0.5f, 0.5f}, {0.8f, 0.3f, 0.3f}, {1.0f, 0.2f, 0.2f},
                                              {0.5f, 0.2f, 0.6f}, {0.2f, 0.2f, 1.0f}, {0.2f, 0.3f, 0.7f},
                                              {0.2f, 0.6f, 0.2f}, {0.3f, 0.5f, 0.3f}};
@@ -119,6 +113,7 @@ void StarGlareParam::ResetColors() {
 }
 
 void StarGlareParam::FillLines() {
+    using namespace GXToneMapFilterDetail;
     // The count comes from a tunable limited to 8, but the table must never be overrun.
     const zk_uint32 n = std::min<zk_uint32>(lineCount, 8);
     for (zk_uint32 i = 0; i < n; ++i) {
@@ -130,6 +125,7 @@ void StarGlareParam::FillLines() {
 }
 
 void ToneMapParam::Reset() {
+    using namespace GXToneMapFilterDetail;
     averageLuminance = 0.6f;
     SetVector(luminanceBalance, 1, 1, 1, 0);
     maxLuminance = 10.0f;
@@ -184,6 +180,7 @@ GXToneMapFilter::GXToneMapFilter(void* owner, GXFilterServices* services, ZKKR::
 GXToneMapFilter::~GXToneMapFilter() { Finalize(); }
 
 bool GXToneMapFilter::Initialize(zk_uint32 width, zk_uint32 height) {
+    using namespace GXToneMapFilterDetail;
     if (m_initialized) Finalize();
     m_width = width;
     m_height = height;
@@ -218,6 +215,7 @@ bool GXToneMapFilter::Initialize(zk_uint32 width, zk_uint32 height) {
 }
 
 void GXToneMapFilter::ReleaseAll() {
+    using namespace GXToneMapFilterDetail;
     RenderTargetPool* pool = m_services != nullptr ? m_services->GetRenderTargetPool() : nullptr;
     for (zk_int32 i = 0; i < kTargetCount; ++i) {
         DropSurface(m_surfaces[i]);
@@ -249,6 +247,7 @@ void GXToneMapFilter::ResetParameters() {
 }
 
 void GXToneMapFilter::RegisterTunables(MetaInfoRegistry& registry) {
+    using namespace GXToneMapFilterDetail;
     ToneMapParam& p = m_param;
     StarGlareParam& s = p.star;
     const zk_float32 deg = 57.29578f;
@@ -356,6 +355,7 @@ zk_float32 GXToneMapFilter::SmoothStep(zk_float32 a, zk_float32 b, zk_float32 x)
 }
 
 void GXToneMapFilter::GaussianWeights(zk_float32 blurWidth, zk_float32 out[7]) {
+    using namespace GXToneMapFilterDetail;
     const zk_float32 sigma = 1.5f * blurWidth;
     zk_float32 sum = 0.0f;
     for (int k = -3; k <= 3; ++k) {
@@ -415,6 +415,7 @@ void GXToneMapFilter::Quad(IDrawContext* c, zk_float32 tu1, zk_float32 tv1) cons
 }
 
 void GXToneMapFilter::DrawToneMap(IDrawContext* c, const ToneMapDrawCommand& command) {
+    using namespace GXToneMapFilterDetail;
     const ToneMapParam& p = command.param;
     m_adaptationIndex = 1 - m_adaptationIndex;
     c->SetRenderStates(kBaseStates, 4);
@@ -506,17 +507,11 @@ GXToneMapFilter::Shafts GXToneMapFilter::ComputeShafts(IDrawContext* c, const To
         aspect = static_cast<zk_float32>(c->GetViewportWidth()) / static_cast<zk_float32>(c->GetViewportHeight());
     const Vector4& l = command.lightDirection;
 
-    const zk_float32 sun[4] = {m.row[3].x + 4000.0f * l.x, m.row[3].y + 4000.0f * l.y, m.row[3].z + 4000.0f * l.z, 1.0f};
-    zk_float32 viewed[4];
-    zk_float32 clip[4];
-    for (int j = 0; j < 4; ++j) {
-        viewed[j] = 0.0f;
-        for (int i = 0; i < 4; ++i) viewed[j] += sun[i] * (&view.row[i].x)[j];
-    }
-    for (int j = 0; j < 4; ++j) {
-        clip[j] = 0.0f;
-        for (int i = 0; i < 4; ++i) clip[j] += viewed[i] * (&projection.row[i].x)[j];
-    }
+    const Vector4 sun{m.row[3].x + 4000.0f * l.x, m.row[3].y + 4000.0f * l.y, m.row[3].z + 4000.0f * l.z, 1.0f};
+    Vector4 viewed;
+    Vector4 clip;
+    Vector4::Transform(&viewed, &sun, &view);
+    Vector4::Transform(&clip, &viewed, &projection);
     const zk_float32 d0 = l.x * m.row[0].x + l.y * m.row[0].y + l.z * m.row[0].z;
     const zk_float32 d1 = l.x * m.row[1].x + l.y * m.row[1].y + l.z * m.row[1].z;
     const zk_float32 cosine = l.x * m.row[2].x + l.y * m.row[2].y + l.z * m.row[2].z;
@@ -537,9 +532,9 @@ GXToneMapFilter::Shafts GXToneMapFilter::ComputeShafts(IDrawContext* c, const To
     if (p.forceParallelShafts) k = 1.0f;
 
     Shafts out{};
-    if (clip[2] > 0.0f) {
-        const zk_float32 x = std::clamp(clip[0] / clip[3], -1000.0f, 1000.0f);
-        const zk_float32 y = std::clamp(clip[1] / clip[3], -1000.0f, 1000.0f);
+    if (clip.z > 0.0f) {
+        const zk_float32 x = std::clamp(clip.x / clip.w, -1000.0f, 1000.0f);
+        const zk_float32 y = std::clamp(clip.y / clip.w, -1000.0f, 1000.0f);
         out.c55[0] = 0.5f + 0.5f * x;
         out.c55[1] = 0.5f - 0.5f * y;
     } else {
@@ -562,6 +557,7 @@ GXToneMapFilter::Shafts GXToneMapFilter::ComputeShafts(IDrawContext* c, const To
 }
 
 void GXToneMapFilter::DrawLuminance(IDrawContext* c, const ToneMapDrawCommand& command) {
+    using namespace GXToneMapFilterDetail;
     if (BeginPass(c, u"ToneMap_DownSample2x2RGBM.fpo", Surf(kHalf))) {
         c->SetTexture(0, command.source);
         Sampler(c, 0, kClampLinear);
@@ -601,6 +597,7 @@ void GXToneMapFilter::DrawLuminance(IDrawContext* c, const ToneMapDrawCommand& c
 }
 
 void GXToneMapFilter::DrawAdaptation(IDrawContext* c, const ToneMapParam& p) {
+    using namespace GXToneMapFilterDetail;
     const zk_uint32 i = m_adaptationIndex;
     const zk_wchar* name = p.adaptationEnabled
                                ? (m_resetAdaptation ? u"ToneMap_AdaptedLuminanceCopy.fpo" : u"ToneMap_AdaptedLuminance.fpo")
@@ -625,6 +622,7 @@ void GXToneMapFilter::DrawAdaptation(IDrawContext* c, const ToneMapParam& p) {
 }
 
 void GXToneMapFilter::Blur(IDrawContext* c, Target source, Target dest, bool vertical, const zk_float32 weights[7]) const {
+    using namespace GXToneMapFilterDetail;
     if (!BeginPass(c, vertical ? u"ToneMap_BloomGaussBlurV.fpo" : u"ToneMap_BloomGaussBlur.fpo", Surf(dest))) return;
     const zk_float32 w = Width(m_targets[source]);
     const zk_float32 h = Height(m_targets[source]);
@@ -644,6 +642,7 @@ void GXToneMapFilter::Blur(IDrawContext* c, Target source, Target dest, bool ver
 }
 
 void GXToneMapFilter::DownSample(IDrawContext* c, Target source, Target dest) const {
+    using namespace GXToneMapFilterDetail;
     if (!BeginPass(c, u"ToneMap_DownSample2x2RGBMtoRGBM.fpo", Surf(dest))) return;
     const zk_float32 w = Width(m_targets[source]);
     const zk_float32 h = Height(m_targets[source]);
@@ -655,6 +654,7 @@ void GXToneMapFilter::DownSample(IDrawContext* c, Target source, Target dest) co
 }
 
 void GXToneMapFilter::DrawBloom(IDrawContext* c, const ToneMapParam& p) {
+    using namespace GXToneMapFilterDetail;
     zk_float32 weights[7];
     GaussianWeights(p.bloomBlurWidth, weights);
     Blur(c, kBrightPass, kBloomScratch, false, weights);
@@ -686,6 +686,7 @@ void GXToneMapFilter::DrawBloom(IDrawContext* c, const ToneMapParam& p) {
 }
 
 void GXToneMapFilter::DrawStar(IDrawContext* c, const ToneMapParam& p) {
+    using namespace GXToneMapFilterDetail;
     const StarGlareParam& s = p.star;
     const zk_float32 w = Width(m_targets[kBrightPass]);
     const zk_float32 h = Height(m_targets[kBrightPass]);
@@ -754,6 +755,7 @@ void GXToneMapFilter::DrawStar(IDrawContext* c, const ToneMapParam& p) {
 }
 
 void GXToneMapFilter::DrawShafts(IDrawContext* c, const ToneMapDrawCommand& command, const Shafts& shafts) {
+    using namespace GXToneMapFilterDetail;
     const ToneMapParam& p = command.param;
     if (BeginPass(c, u"ToneMap_SkyMask.fpo", Surf(kSkyMask))) {
         Corners(c, 0.5f, Width(m_targets[kHalf]), Height(m_targets[kHalf]));
@@ -792,6 +794,7 @@ void GXToneMapFilter::DrawShafts(IDrawContext* c, const ToneMapDrawCommand& comm
 }
 
 void GXToneMapFilter::DrawFinal(IDrawContext* c, const ToneMapDrawCommand& command, bool anyGlare) {
+    using namespace GXToneMapFilterDetail;
     const ToneMapParam& p = command.param;
     const bool lookup = p.colorGradingEnabled && command.gradingInUse != 0 && command.suppressGrading == 0;
     zk_wchar name[64];
@@ -816,6 +819,7 @@ void GXToneMapFilter::DrawFinal(IDrawContext* c, const ToneMapDrawCommand& comma
 }
 
 void GXToneMapFilter::DrawPalette(IDrawContext* c, zk_int32 kind, ZKGR::ZKTextureBase* lookup) {
+    using namespace GXToneMapFilterDetail;
     ZKGR::ZKPixelShader* slices = m_services->FindPixelShader(kind == 1 ? u"ToneMap_DrawPalette.fpo" : u"ToneMap_DrawLUT.fpo");
     ZKGR::ZKPixelShader* bars = m_services->FindPixelShader(kind == 1 ? u"ToneMap_DrawGouraud.fpo" : u"ToneMap_DrawLUT.fpo");
     ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(u"ToneMapVS.vpo");

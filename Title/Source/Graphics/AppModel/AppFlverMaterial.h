@@ -53,7 +53,7 @@ public:
     zk_uint32 kindFlags = 0;  // 0x200: colour writes of target 0 become RGB only for blended materials
     zk_int32 blendClass = 0;  // 0..3
     zk_uint8 depthMode = 0;
-    zk_uint8 fadeSwitch = 0;
+    zk_uint8 fadeSwitch = 1;  // materials set fade constants; the draw path clears it for cheap draws
     zk_int32 minDistanceClass = 0;
     zk_uint64 groupMask = ~zk_uint64{0};
     zk_uint8 alphaScale = 255;
@@ -84,8 +84,6 @@ public:
     const AppFlverModelCtrl* control = nullptr;
     ModelDrawHook* perDrawHook = nullptr;
     AppFlverModelInstanceParam* instanceParam = nullptr;
-    // Scale and offset of the environment light (a light set's two vectors); unscaled until one is chosen.
-    Vector4 environment[2] = {{1, 1, 1, 1}, {0, 0, 0, 0}};
     zk_uint32 cachedColour = 0;
     zk_uint32 counter = 0;
     // Set by the per-draw constants: the request's pass mask, and 1 for models measured by plane distance.

@@ -54,11 +54,6 @@ constexpr zk_int32 kPresetAuxiliary = 6;
 constexpr zk_size_t kPhantomRowSize = 31;
 constexpr zk_size_t kWetRowSize = 20;
 
-// Material feature bits the FLVER's materials gather (the application material's flag word).
-constexpr zk_uint32 kFeatureReflection = 0x08;
-constexpr zk_uint32 kFeatureRefraction = 0x10;
-constexpr zk_uint32 kFeatureWaterDepth = 0x20;
-
 bool IsForwardType(zk_uint8 type) { return type == 0 || type == 3 || type == 4 || type == 7; }
 
 class Writer {
@@ -233,13 +228,16 @@ private:
 }  // namespace Detail
 
 bool IsReflective(const Flver::FlverModelData* flver) {
-    return flver != nullptr && (flver->GetMaterialFlagWord() & Detail::kFeatureReflection) != 0;
+    return flver != nullptr && (flver->GetMaterialFlagWord() & AppFlverMaterial::kReflection) != 0;
 }
 bool UsesSceneCopy(const Flver::FlverModelData* flver) {
-    return flver != nullptr && (flver->GetMaterialFlagWord() & Detail::kFeatureRefraction) != 0;
+    return flver != nullptr && (flver->GetMaterialFlagWord() & AppFlverMaterial::kRefraction) != 0;
 }
 bool UsesDepthTexture(const Flver::FlverModelData* flver) {
-    return flver != nullptr && (flver->GetMaterialFlagWord() & Detail::kFeatureWaterDepth) != 0;
+    return flver != nullptr && (flver->GetMaterialFlagWord() & AppFlverMaterial::kWaterDepth) != 0;
+}
+bool HasSpecialPass(const Flver::FlverModelData* flver) {
+    return flver != nullptr && flver->GetMaterialFlag7();
 }
 
 ShaderReplacer* ReplacerFor(zk_int32 kind) {
@@ -399,7 +397,8 @@ void SetupModelDrawConstants(IDrawContext* context, const GXDrawCommandList* pas
             if ((alpha < 255 || paramsAlpha < 1.0f) && (blend == 255 || blend == 2 || blend == 4)) {
                 if (blend == 255) dc.blendOverride = 2;
                 const zk_float32 scaled = paramsAlpha * static_cast<zk_float32>(alpha);
-                dc.alphaScale = static_cast<zk_uint8>(std::clamp(scaled, 0.0f, 255.0f));
+                // Kept in the byte's range (a multiplier above 1 or not a number would leave it).
+                dc.alphaScale = static_cast<zk_uint8>(scaled >= 255.0f ? 255.0f : (scaled > 0.0f ? scaled : 0.0f));
             }
             break;
         }
@@ -521,6 +520,8 @@ void SetupModelDrawConstants(IDrawContext* context, const GXDrawCommandList* pas
     }
     if (services.anisotropicFiltering == 0) dc.fadeSwitch = 0;
     dc.featureMask = ModelDrawTypeTable::FeatureMask(type) & lightSetMask;
+    // Materials choose their programs by the model layer's shader pass.
+    dc.shaderPass = dc.shaderKind;
 
     // Camera matrices; a sky model maps z to w, so every vertex lands on the far plane.
     const Matrix44& projection = context->GetProjectionMatrix();

@@ -26,6 +26,7 @@ TEST(GXFilterStates, EveryValueReachesTheDeviceAsNamed) {
         {"inverse blend factor", ZKGR::TranslateBlendFactor, kFactorInvBlendFactor, D3DBLEND_INVBLENDFACTOR},
         {"wrap", ZKGR::TranslateTextureAddress, kAddressWrap, D3DTADDRESS_WRAP},
         {"clamp", ZKGR::TranslateTextureAddress, kAddressClamp, D3DTADDRESS_CLAMP},
+        {"border", ZKGR::TranslateTextureAddress, kAddressBorder, D3DTADDRESS_BORDER},
         {"point", ZKGR::TranslateFilter, kFilterPoint, D3DTEXF_POINT},
         {"linear", ZKGR::TranslateFilter, kFilterLinear, D3DTEXF_LINEAR},
     };

@@ -41,7 +41,7 @@ public:
 
     FrameContext() {
         Matrix44 view{};
-        for (int i = 0; i < 4; ++i) (&view.row[i].x)[i] = 1.0f;
+        view.row[0].x = view.row[1].y = view.row[2].z = view.row[3].w = 1.0f;
         SetViewMatrices(view, MakePerspectiveProjection(1.0f, 2.0f, 1.0f, 10000.0f), 320, 160, 1.0f, 1.0f);
     }
     void SetPixelShader(ZKGR::ZKPixelShader* shader) override {
@@ -262,6 +262,22 @@ TEST_F(HdrFrame, EveryFilterDrawsItsPassesInPassOrderWithItsPrograms) {
                                 "LensFlare_FlashLightPs.fpo"})
         EXPECT_NE(std::find(draws.begin(), draws.end(), program), draws.end()) << program;
     for (const std::string& program : draws) EXPECT_NE(program, "null");
+
+    // The tone map's own passes, step by step: luminance, adaptation, table, bright pass, three
+    // bloom scales, two star lines of two passes, light shafts, the final operator.
+    std::vector<std::string> tone;
+    for (const std::string& program : draws)
+        if (FilterOf(program) == "tone") tone.push_back(program.substr(8, program.size() - 12));
+    const std::vector<std::string> blurThenDown = {"BloomGaussBlur", "BloomGaussBlurV", "DownSample2x2RGBMtoRGBM"};
+    std::vector<std::string> expected = {"DownSample2x2RGBM", "ColorToLuminance", "ScaleLuminance", "ScaleLuminance",
+                                         "ScaleLuminance", "AdaptedLuminance", "WriteFilmicToneMappingTableEx",
+                                         "BrightPassAndScale"};
+    for (int scale = 0; scale < 3; ++scale) expected.insert(expected.end(), blurThenDown.begin(), blurThenDown.end() - (scale == 2));
+    expected.push_back("BloomComposite");
+    for (int line = 0; line < 2; ++line) expected.insert(expected.end(), {"StarBlur", "StarBlur", "StarComposite"});
+    expected.insert(expected.end(), {"SkyMask", "LightShaftBlur", "LightShaftBlur", "LightShaftComposite", "TabledToneMap"});
+    EXPECT_EQ(tone, expected);
+    EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](const std::string& p) { return FilterOf(p) == "flare"; }), 1);
 }
 
 // A missing program takes away only the draws that ran it; SSAO's depth conversion, the flare's two

@@ -29,7 +29,7 @@ class FlareContext : public LoggingContext {
 public:
     FlareContext() {
         Matrix44 view{};
-        for (int i = 0; i < 4; ++i) (&view.row[i].x)[i] = 1.0f;
+        view.row[0].x = view.row[1].y = view.row[2].z = view.row[3].w = 1.0f;
         SetViewMatrices(view, MakePerspectiveProjection(1.0f, 1280.0f / 720.0f, 1.0f, 100000.0f), 1280, 720, 1.0f,
                         1.0f);
     }

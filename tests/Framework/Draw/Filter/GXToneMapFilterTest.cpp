@@ -17,6 +17,7 @@
 #include "Framework/Source/Draw/Filter/GXToneMapFilter.h"
 #include "Framework/Source/Draw/Filter/MetaInfo.h"
 #include "Framework/Source/Draw/Filter/RenderTargetPool.h"
+#include "Framework/Source/Draw/GX/ProjectToScreen.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Platform/D3D9/D3D9Testing.h"
 
@@ -397,6 +398,21 @@ TEST_F(ToneMap, StarLinesTapsAndDeepPassCountsStayInsideTheColourRows) {
     for (zk_uint32 r = 36; r <= 42; ++r) EXPECT_EQ(secondPass->constants.at(r), (Vec{0, 0, 0, 0})) << r;
     EXPECT_EQ(c.Find("ToneMap_StarComposite.fpo")->textures.at(0), "starPing");  // pass 5 wrote ping
 
+    // A step of exactly 0.9 (14.4 / 16): tap 1 already reaches the limit, in y for a line at 0
+    // degrees and in x once the star is turned by -90 degrees; tap 0 still counts.
+    star.lineCount = 1;
+    star.passCount = 1;
+    star.length = 14.4f;
+    for (const zk_float32 turn : {0.0f, -3.14159265f / 2.0f}) {
+        star.angle = turn;
+        ToneContext edge(m_services);
+        Frame(edge);
+        const Pass* blur = edge.Find("ToneMap_StarBlur.fpo");
+        ASSERT_NE(blur, nullptr);
+        EXPECT_GT(blur->constants.at(35)[2], 0.0f) << turn;
+        EXPECT_EQ(blur->constants.at(36), (Vec{0, 0, 0, 0})) << turn;
+    }
+
     const zk_uint32 rows[][3] = {{1, 0, 0}, {2, 0, 1}, {2, 1, 0}, {3, 0, 2}, {3, 2, 0}, {8, 0, 2}, {8, 5, 2},
                                  {8, 6, 1}, {8, 7, 0}};
     for (const auto& row : rows) EXPECT_EQ(GXToneMapFilter::StarColorRow(row[0], row[1]), row[2]) << row[0] << "/" << row[1];
@@ -406,6 +422,9 @@ TEST_F(ToneMap, ShaftsBehindTheCameraAndBeyondTheFadeOut) {
     ASSERT_TRUE(m_filter->Initialize(320, 240));
     AllOff();
     m_filter->GetParam().lightShaftsEnabled = true;
+    // Parallel angles past this sun's theta, so only the behind-the-camera rule can make k 1.
+    m_filter->GetParam().parallelStartAngle = 2.8f;
+    m_filter->GetParam().parallelEndAngle = 3.0f;
     ToneContext behind(m_services);
     behind.SetViewMatrices(Identity(), MakePerspectiveProjection(1.0f, 2.0f, 1.0f, 1000.0f), 200, 100, 1.0f, 1.0f);
     Frame(behind, Vector4{0.6f, 0.0f, -0.8f, 0.0f}, 0);  // theta about 143 degrees: still visible
@@ -422,6 +441,17 @@ TEST_F(ToneMap, ShaftsBehindTheCameraAndBeyondTheFadeOut) {
                                                 "ToneMap_LightShaftBlur.fpo>shaftB", "ToneMap_LightShaftBlur.fpo>shaftA",
                                                 "ToneMap_LightShaftComposite.fpo>glare"}));
     EXPECT_EQ(behind.Find("ToneMap_LightShaftBlur.fpo", 1)->constants.at(56), (Vec{0.08f, 0.99f, 0, 0}));
+
+    // In front: the sun's own projection, (0.5 + 0.5 X, 0.5 - 0.5 Y) for clip-space (X, Y).
+    const Matrix44 projection = MakePerspectiveProjection(1.0f, 2.0f, 1.0f, 1000.0f);
+    ToneContext front(m_services);
+    front.SetViewMatrices(Identity(), projection, 200, 100, 1.0f, 1.0f);
+    Frame(front, Vector4{0.6f, 0.3f, 0.7f, 0.0f}, 0);
+    Vector4 expected{};
+    ASSERT_TRUE(ProjectToScreen(&expected, 1.0f, 1.0f, projection, Vector4{2400.0f, 1200.0f, 2800.0f, 1.0f}));
+    EXPECT_NEAR(front.global.at(55)[0], expected.x, 1e-5f);
+    EXPECT_NEAR(front.global.at(55)[1], expected.y, 1e-5f);
+    EXPECT_NE(expected.x, 0.5f);
 
     ToneContext hidden(m_services);
     hidden.SetViewMatrices(Identity(), MakePerspectiveProjection(1.0f, 2.0f, 1.0f, 1000.0f), 200, 100, 1.0f, 1.0f);
@@ -447,7 +477,9 @@ TEST_F(ToneMap, FinalProgramFollowsOperatorTableFlagAndGrading) {
         zk_wchar name[64];
         const bool made = GXToneMapFilter::FinalProgramName(k.op, k.table, k.lookup, name, 64);
         ASSERT_EQ(made, k.name != nullptr) << k.op;
-        if (made) EXPECT_EQ(Narrow(name), k.name);
+        if (made) {
+            EXPECT_EQ(Narrow(name), k.name);
+        }
     }
 
     ASSERT_TRUE(m_filter->Initialize(320, 240));

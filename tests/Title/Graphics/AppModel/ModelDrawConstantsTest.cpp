@@ -109,7 +109,6 @@ protected:
         for (int i = 0; i < ModelDrawServices::kDefaultTextureCount; ++i) services.defaultTextures[i] = Fake(i);
         services.defaultDepthTexture = Fake(20);
         request.head.drawType = 0;
-        dc.fadeSwitch = 1;
     }
     void TearDown() override {
         system.SetAppearanceTables(nullptr);
@@ -163,6 +162,7 @@ TEST_F(ModelDrawConstantsTest, DrawTypesSelectShaderKindFlagsAndFeatures) {
         request.head.drawType = c.type;
         SetupModelDrawConstants(&context, &pass, 34, c.subKind, nullptr, &data, request, request.settings);
         EXPECT_EQ(data.shaderKind, c.kind) << int(c.type) << "/" << c.subKind;
+        EXPECT_EQ(data.shaderPass, c.kind) << "the materials' programs follow the kind";
         EXPECT_EQ(data.appFlags, c.flags) << int(c.type) << "/" << c.subKind;
         EXPECT_EQ(data.featureMask, c.features) << int(c.type) << "/" << c.subKind;
     }
@@ -238,8 +238,7 @@ TEST_F(ModelDrawConstantsTest, FadeSwitchIsClearedForCheapDrawsCheapPassesAndNoF
     for (const Case& c : cases) {
         ModelDrawServices::Current().anisotropicFiltering = c.anisotropic;
         request.head.drawType = c.type;
-        AppFlverModelDC data(&context, &request.params);
-        data.fadeSwitch = 1;
+        AppFlverModelDC data(&context, &request.params);  // the switch starts on
         SetupModelDrawConstants(&context, nullptr, c.passKind, 0, nullptr, &data, request, request.settings);
         EXPECT_EQ(data.fadeSwitch, c.expected) << int(c.type) << " " << c.passKind << " " << c.anisotropic;
     }
