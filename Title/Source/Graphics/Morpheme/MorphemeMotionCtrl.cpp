@@ -181,7 +181,7 @@ void MorphemeMotionCtrl::UpdateImmediately() {
     m_network->startUpdate(0.0f, true, true, true, true);
     ExecuteQueuedWork(m_network);
     const size_t amount = ReleaseNetworkTempAllocator(m_network, TempHeap());
-    if (m_initialTemp != nullptr) m_initialTemp = nullptr;
+    m_initialTemp = nullptr;
     m_tempAmount = static_cast<zk_float32>(amount);
 }
 
