@@ -168,6 +168,34 @@ struct DrawDataScope {
     DrawDataScope& operator=(const DrawDataScope&) = delete;
 };
 
+// What the renderer runs of one drawn instance's extras, as the draw data's material patch: once
+// per draw (per instance and mesh in a batch) the instance parameter's per-draw constants and the
+// parameters' hook, and per material the parameter's texture overrides (keyed by material index).
+// Lives on the stack of the draw that points the draw data at it.
+class InstanceExtrasPatch final : public Flver::FlverModelMaterialPatch {
+public:
+    InstanceExtrasPatch(AppFlverModelDC& dc, AppFlverModelInstanceParam* param, ModelDrawHook* hook)
+        : m_dc(dc), m_param(param), m_hook(hook) {}
+    bool HasWork() const { return m_param != nullptr || m_hook != nullptr; }
+    void Begin(FlverModelDC* /*parameters*/) override {
+        if (m_param != nullptr) m_param->ApplyPerDraw(&m_dc);
+        if (m_hook != nullptr) m_hook->Run(m_dc.context);
+    }
+    void Apply(zk_int32 materialIndex, MdlMaterial* /*material*/) override {
+        if (m_param != nullptr) m_param->ApplyPerMaterial(&m_dc, materialIndex);
+    }
+
+private:
+    AppFlverModelDC& m_dc;
+    AppFlverModelInstanceParam* m_param;
+    ModelDrawHook* m_hook;
+};
+
+// Lets the renderer run the draw data's own instance parameter and hook.
+void AttachExtras(AppFlverModelDC& dc, InstanceExtrasPatch& extras) {
+    if (extras.HasWork()) dc.materialPatch = &extras;
+}
+
 // Fills the draw data from a request's fields (shared by single and instanced draws).
 void FillDrawData(AppFlverModelDC& dc, const AppFlverModelCtrl& control, const ModelDrawTemplate& head,
                   const ModelDrawParams& params, zk_float32 distance, zk_uint8 modelIndex) {
@@ -621,6 +649,8 @@ void AppFlverModelCtrl::DrawRequest(IDrawContext* context, RaveloDrawRunnerConte
     AppFlverModelDC dc(context, &request.params);
     FillDrawData(dc, *this, request.head, request.params, request.distance, request.modelIndex);
     dc.instanceParam = m_instanceParams[request.modelIndex & 1];
+    InstanceExtrasPatch extras(dc, dc.instanceParam, dc.perDrawHook);
+    AttachExtras(dc, extras);
     dc.level = static_cast<zk_int32>((request.head.levelOfDetail & 0x80u)
                                          ? SelectLod(request.modelIndex, request.distance, request.settings)
                                          : request.head.levelOfDetail);
@@ -695,6 +725,9 @@ void AppFlverModelCtrl::DrawInstanceBatch(GXDrawExecContext* context, const void
     SetupModelDrawConstants(drawContext, key.pass, key.passKind, key.passSubKind, key.flver, &dc, request,
                             request.settings);
 
+    // Each instance brings its own parameter; a per-draw hook never joins a batch.
+    std::vector<InstanceExtrasPatch> extras;
+    extras.reserve(count);
     std::vector<Flver::FlverModelInstanceData> instances(count);
     for (zk_uint32 i = 0; i < count; ++i) {
         const ModelInstanceRecord& r = records[i];
@@ -711,6 +744,8 @@ void AppFlverModelCtrl::DrawInstanceBatch(GXDrawExecContext* context, const void
         out.auxiliary1 = r.control->GetRigidInverses();
         out.auxiliary2 = r.control->GetRigidMatrices();
         out.materialPatch = dc.materialPatch;
+        if (r.instanceParam != nullptr)
+            out.materialPatch = &extras.emplace_back(dc, r.instanceParam, nullptr);
         for (int w = 0; w < 4; ++w) out.typeWords[w] = dc.typeWords[w];
         out.vertexStreamPatch = r.vertexStreamPatch;
         out.instanceMask = dc.instanceMask;
@@ -760,6 +795,9 @@ void AppFlverModelCtrl::DrawImmediate(IDrawContext* context, zk_uint8 passMask) 
     request.passSubKind = 2;
     AppFlverModelDC dc(context, &request.params);
     FillDrawData(dc, *this, request.head, request.params, 0.0f, 0);
+    dc.instanceParam = m_instanceParams[0];
+    InstanceExtrasPatch extras(dc, dc.instanceParam, dc.perDrawHook);
+    AttachExtras(dc, extras);
     dc.level = static_cast<zk_int32>(SelectLod(0, 0.0f, request.settings));
     SetupModelDrawConstants(context, nullptr, request.passKind, request.passSubKind, flver, &dc, request,
                             request.settings);

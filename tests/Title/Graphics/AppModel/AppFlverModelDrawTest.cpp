@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@
 #include "Title/Source/Graphics/AppModel/AppFlverMaterial.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 
@@ -40,6 +44,32 @@ public:
         Add("drawindexed " + std::to_string(count));
         return true;
     }
+    bool SetTexture(zk_int32 sampler, ZKGR::ZKTextureBase* texture) override {
+        textures.emplace_back(sampler, texture);
+        return true;
+    }
+    std::vector<std::pair<zk_int32, ZKGR::ZKTextureBase*>> textures;
+};
+
+// Makes a shader system current (instance transforms switched on) and puts the previous one back.
+class CurrentShaderSystem {
+public:
+    CurrentShaderSystem() : m_before(AppFlverShaderSystem::Current()) {
+        AppFlverShaderSystem::SetCurrent(&m_system);
+    }
+    ~CurrentShaderSystem() { AppFlverShaderSystem::SetCurrent(m_before); }
+    CurrentShaderSystem(const CurrentShaderSystem&) = delete;
+    CurrentShaderSystem& operator=(const CurrentShaderSystem&) = delete;
+
+private:
+    AppFlverShaderSystem m_system;
+    AppFlverShaderSystem* m_before;
+};
+
+class CountingHook : public ModelDrawHook {
+public:
+    void Run(IDrawContext* context) override { contexts.push_back(context); }
+    std::vector<IDrawContext*> contexts;
 };
 
 // A material of a chosen type that always draws and notes the shader pass it was asked to draw in.
@@ -485,6 +515,83 @@ TEST_F(ModelQueueing, AReplayedPassDrawsEachRequestAfterItsConstantsInBucketOrde
     EXPECT_EQ(colours, 1);
     EXPECT_GT(draws, 0);
     EXPECT_EQ(draws % 2, 0);  // every face set once per instance
+}
+
+// A queued control's instance parameter and per-draw hook act on its replayed draw: the transform
+// constants (VS 32..37, PS 46) and the texture override of the overridden material before the
+// meshes, and each hook once per draw.
+TEST_F(ModelQueueing, InstanceParametersAndHooksActOnTheDraw) {
+    CurrentShaderSystem shaders;
+    auto texture = Make<ZKGR::ZKTexture2D>();
+    InstanceTransform transform;
+    transform.Set({{7, 0, 0, 1}, {0, 1, 0, 2}, {0, 0, 1, 3}}, 0.25f);
+    CountingHook paramsHook, extraHook;
+    ProbeCtrl* control = Place(Load(0), 10.0f, true);
+    control->SetInstanceTransform(&transform);
+    AppFlverModelInstanceParam* param = control->GetInstanceParam(0);
+    ASSERT_NE(param, nullptr);
+    param->SetDrawHook(&extraHook);
+    AppFlverModelInstanceParam::TextureOverride entry;
+    entry.materialId = 1;  // the skinned mesh's material
+    entry.sampler = 3;
+    entry.texture.Reset(texture.Get());
+    entry.pixelConstant = Vector4{0.75f, 0, 0, 0};
+    param->AddTextureOverride(entry);
+    control->GetDrawParams().perDrawHook = &paramsHook;
+    control->DrawDefault(pass.get());
+
+    ReplayContext context;
+    ASSERT_EQ(Replay(&context).size(), 1u);
+    const auto at = [&](const std::string& prefix) {
+        const auto it = std::find_if(context.log.begin(), context.log.end(),
+                                     [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+        return it - context.log.begin();
+    };
+    const auto end = static_cast<std::ptrdiff_t>(context.log.size());
+    const std::ptrdiff_t firstDraw = at("drawindexed");
+    ASSERT_LT(firstDraw, end);
+    EXPECT_LT(at("vsc 32 3 7.000000"), firstDraw);
+    EXPECT_LT(at("vsc 35 3 "), firstDraw);
+    EXPECT_LT(at("psc 46 1 0.250000"), end);
+    // Sampler 3 of the overridden material only.
+    EXPECT_EQ(std::count(context.log.begin(), context.log.end(), "psc 83 1 0.750000"), 1);
+    const std::pair<zk_int32, ZKGR::ZKTextureBase*> bound{3, texture.Get()};
+    EXPECT_NE(std::find(context.textures.begin(), context.textures.end(), bound), context.textures.end());
+    EXPECT_EQ(paramsHook.contexts, std::vector<IDrawContext*>{&context});
+    EXPECT_EQ(extraHook.contexts, std::vector<IDrawContext*>{&context});
+
+    // Drawn outside a pass, the same extras run.
+    ReplayContext immediate;
+    control->DrawImmediate(&immediate, 0xFF);
+    EXPECT_EQ(paramsHook.contexts.size(), 2u);
+    EXPECT_NE(std::find(immediate.log.begin(), immediate.log.end(), "vsc 32 3 7.000000"),
+              immediate.log.end());
+}
+
+// In an instance batch every instance sets its own transform before its meshes are drawn.
+TEST_F(ModelQueueing, EveryBatchedInstanceDrawsUnderItsOwnTransform) {
+    CurrentShaderSystem shaders;
+    AppFlverModelData* shared = Load(0);
+    shared->EditDrawSettings().instancing = 1;
+    InstanceTransform transforms[2];
+    transforms[0].Set({{7, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 1.0f);
+    transforms[1].Set({{9, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 1.0f);
+    Place(shared, 10.0f)->SetInstanceTransform(&transforms[0]);
+    Place(shared, 15.0f)->SetInstanceTransform(&transforms[1]);
+    for (auto& control : controls) control->DrawDefault(pass.get());
+    ASSERT_EQ(pass->GetBatches().size(), 1u);
+
+    ReplayContext context;
+    EXPECT_TRUE(Replay(&context).empty());
+    std::map<std::string, int> drawsUnder;  // by the transform set last before the draw
+    std::string current = "none";
+    for (const std::string& line : context.log) {
+        if (line.rfind("vsc 32 3 ", 0) == 0) current = line;
+        if (line.rfind("drawindexed", 0) == 0) ++drawsUnder[current];
+    }
+    ASSERT_EQ(drawsUnder.size(), 2u) << "a draw without its transform, or an instance without a draw";
+    EXPECT_GT(drawsUnder["vsc 32 3 7.000000"], 0);
+    EXPECT_EQ(drawsUnder["vsc 32 3 7.000000"], drawsUnder["vsc 32 3 9.000000"]);
 }
 
 // The materials' reflection bit makes the replay report a reflective surface, their water-depth bit
