@@ -26,6 +26,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/App/Regulation/RegulationModule.h"
 #include "Title/Source/Graphics/Animation/AnimationModule.h"
+#include "Title/Source/Graphics/AppModel/AppModelModule.h"
 #include "Title/Source/Graphics/Filter/FilterModule.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeModule.h"
 #include "Orvane/Source/Interface/OrvaneProject.h"
@@ -306,6 +307,7 @@ int GreyvaultMain(int argc, char** argv) {
     RegisterTitleRegulationModule();
     RegisterTitleFilterModule();
     RegisterTitleAnimationModule();
+    RegisterTitleAppModelModule();
     RegisterTitleMorphemeModule();
     RegisterFrameworkDrawGXModule();
     RegisterTitlePhysicsModule();

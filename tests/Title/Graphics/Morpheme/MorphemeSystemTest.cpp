@@ -5,8 +5,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/MorphemeWriter.h"
+#include "Platform/Morpheme/MRManager.h"
+#include "Platform/Morpheme/MRNetwork.h"
 #include "Platform/Morpheme/NMPMemory.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeLookUpAnimation.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSkeletonMapper.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
 
@@ -121,9 +125,18 @@ TEST_F(MorphemeSystemTest, InitializeTwiceRestartsAndKeepsExactlyOneMapperCache)
         EXPECT_TRUE(system.IsInitialized());
         ASSERT_NE(system.GetMapperCache(), nullptr);
         EXPECT_EQ(GetMorphemeMemoryAllocator(), &heap);
+        EXPECT_TRUE(MR::Manager::isInitialised());
+        EXPECT_NE(MR::Manager::getDispatcher(), nullptr);
+        EXPECT_EQ(MR::Manager::getRequestAnimFn(), &LookUpAnimation);
         const zk_uint32 afterFirst = heap.Live();
 
+        // The restart stops the runtime: what was registered with it is gone.
+        static int asset = 0;
+        ASSERT_TRUE(MR::Manager::registerObject(&asset, 3, 77));
         ASSERT_TRUE(system.Initialize());
+        EXPECT_TRUE(MR::Manager::isInitialised());
+        EXPECT_EQ(MR::Manager::getObjectPtrFromObjectID(3, 77), nullptr);
+        EXPECT_NE(MR::Manager::getDispatcher(), nullptr);
         EXPECT_TRUE(system.IsInitialized());
         ASSERT_NE(system.GetMapperCache(), nullptr);
         EXPECT_EQ(system.GetMapperCache()->GetMapperCount(), 0u);
@@ -132,6 +145,8 @@ TEST_F(MorphemeSystemTest, InitializeTwiceRestartsAndKeepsExactlyOneMapperCache)
 
         system.Finalize();
         EXPECT_FALSE(system.IsInitialized());
+        EXPECT_FALSE(MR::Manager::isInitialised());
+        EXPECT_EQ(MR::Manager::getDispatcher(), nullptr);
         EXPECT_EQ(system.GetMapperCache(), nullptr);
         EXPECT_FALSE(NMP::Memory::isInitialised());
         EXPECT_EQ(heap.Live(), before);
@@ -218,4 +233,46 @@ TEST_F(MorphemeSystemTest, TempAllocatorTakesCapacityPlus32BytesAlignedTo16) {
         large.Free(temp->destroy());
         EXPECT_EQ(large.Live(), 0u);
     }
+}
+
+TEST_F(MorphemeSystemTest, ANetworkRunsOnTheAllocatorsAndGivesItsTemporaryAllocatorBack) {
+    RecordingHeap large(4u << 20);
+    const zk_uint32 before = large.Live();
+    MorphemeSystem system(&large);
+    ASSERT_TRUE(system.Initialize());
+    const std::vector<uint8_t> file = ZKTest::WriteMorphemeNetworkDef(ZKTest::MakeMorphemeTestNetwork(1));
+    void* defBytes = large.AllocateAligned(file.size(), 16);
+    ASSERT_NE(defBytes, nullptr);
+    std::memcpy(defBytes, file.data(), file.size());
+    MR::NetworkDef* def = MR::NetworkDef::locate(defBytes, file.size());
+    ASSERT_NE(def, nullptr);
+
+    MorphemeAllocator* persistent = CreateMorphemeAllocator();
+    NMP::TempMemoryAllocator* temp = CreateMorphemeTempAllocator(&large, 0x10000);
+    ASSERT_NE(persistent, nullptr);
+    ASSERT_NE(temp, nullptr);
+    const NMP::Memory::Format format = MR::Network::getMemoryRequirements(def);
+    void* block = large.AllocateAligned(format.size, format.alignment < 16 ? 16 : format.alignment);
+    MR::Network* network = MR::Network::init(block, format.size, def, MR::Manager::getDispatcher(), temp, persistent);
+    ASSERT_NE(network, nullptr);
+    EXPECT_GT(persistent->GetSmallObjectAllocator().GetLiveBlockCount(), 0u);
+    network->startUpdate(1.0f / 30.0f, true, true, true, true);
+    while (network->update() == MR::Network::EXECUTE_RESULT_IN_PROGRESS) {
+    }
+    const size_t reported = temp->getReportedAmount();
+    EXPECT_GT(reported, 0u);
+
+    const zk_uint32 live = large.Live();
+    EXPECT_EQ(ReleaseNetworkTempAllocator(network, &large), reported);
+    EXPECT_EQ(network->getTempMemoryAllocator(), nullptr);
+    EXPECT_EQ(large.Live(), live - 1);
+    EXPECT_EQ(ReleaseNetworkTempAllocator(network, &large), 0u);
+
+    network->releaseAndDestroy();
+    DestroyMorphemeAllocator(persistent);
+    large.Free(block);
+    MR::NetworkDef::release(def);
+    large.Free(defBytes);
+    system.Finalize();
+    EXPECT_EQ(large.Live(), before);
 }
