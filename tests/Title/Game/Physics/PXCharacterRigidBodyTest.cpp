@@ -259,7 +259,9 @@ TEST_F(PXCharacterRigidBodyTest, SupportReachesTheSupportDistance) {
         const bool within = gap < 0.1f;
         EXPECT_EQ(proxy->m_support.m_supportedState, within ? hkpSurfaceInfo::SUPPORTED : hkpSurfaceInfo::UNSUPPORTED) << gap;
         EXPECT_EQ(proxy->m_standing, within) << gap;
-        if (within) EXPECT_NEAR(proxy->m_support.m_surfaceDistanceExcess, gap, 0.005f);
+        if (within) {
+            EXPECT_NEAR(proxy->m_support.m_surfaceDistanceExcess, gap, 0.005f);
+        }
         world.RemoveEntity(proxy.get());
     }
     world.RemoveEntity(floor.get());
