@@ -10,8 +10,14 @@
 // and is released in one piece at the end of DrawView.
 #pragma once
 
+#include <mutex>
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Framework/Source/Draw/GX/GXDrawCommandBuffer.h"
+#include "Framework/Source/Draw/GX/GXViewRecord.h"
+#include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/Camera/ViewParam.h"
 #include "Title/Source/App/RaveloDrawScene.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
@@ -21,7 +27,7 @@ class ZKAllocator;
 }
 namespace ZKGR {
 class ZKDrawDevice;
-class ZKTexture;
+class ZKTexture2D;
 }  // namespace ZKGR
 
 class IDrawContext;
@@ -29,9 +35,6 @@ class GXDrawSceneManager;
 class GXLinearAllocator;
 class DrawCommandSystem;
 class DrawDeferredContext;
-class MtTaskList;
-class MtTaskWorkerPool;
-struct MtTaskContext;
 struct GXDrawKeyBatch;
 
 // Where the draw system reaches the rest of the application. The game fills it from its
@@ -53,6 +56,28 @@ struct RaveloDrawSystemServices {
     bool forceShadowsAndReflections = false;
     zk_int32 shadowQuality = 2;        // graphics configuration "ShadowQuality"
     zk_int32 waterSurfaceQuality = 2;  // graphics configuration "WaterSurfaceQuality"
+};
+
+// Gives every thread of a pass run its own command buffer over the draw scene manager and the
+// frame's linear allocator: made when the thread starts the list, flushed and dropped when it ends
+// it. Threads are told apart by their worker index (0 to 8).
+class DrawTaskWorkerThreadEventHandler : public MtTaskWorkerThreadEventHandler {
+public:
+    static constexpr zk_uint32 kMaxThreads = MtTaskWorkerSettings::kMaxWorkers + 1;
+
+    DrawTaskWorkerThreadEventHandler(GXDrawSceneManager* manager, ZKKR::ZKAllocator* linearAllocator)
+        : m_manager(manager), m_linearAllocator(linearAllocator) {}
+    ~DrawTaskWorkerThreadEventHandler() override;
+    void OnThreadBegin(MtTaskContext* context) override;
+    void OnThreadEnd(MtTaskContext* context) override;
+    // The running thread's buffer, or null when it has none (index out of range).
+    GXDrawCommandBuffer* GetBuffer(const MtTaskContext* context) const;
+
+private:
+    GXDrawSceneManager* m_manager;
+    ZKKR::ZKAllocator* m_linearAllocator;
+    GXDrawCommandBuffer* m_buffers[kMaxThreads] = {};
+    alignas(GXDrawCommandBuffer) unsigned char m_storage[kMaxThreads][sizeof(GXDrawCommandBuffer)];
 };
 
 class RaveloDrawSystem {
@@ -170,6 +195,36 @@ public:
         virtual const void* GetShadowView(zk_int32 index) const = 0;
     };
 
+    // The scene light and fog records as DrawView uses them: the main light direction for a view,
+    // and the constants of light record 0 and fog record 0. Null: the light points straight down
+    // and nothing is applied.
+    class ISceneLighting {
+    public:
+        virtual ~ISceneLighting() {}
+        virtual Vector4 GetMainLightDirection(const ViewParam& view) = 0;
+        virtual void Apply(IDrawContext* context, const ViewParam& view) = 0;
+        virtual void Latch() = 0;
+    };
+
+    // What the last DrawView did, for the application's statistics and for tests.
+    struct FrameReport {
+        zk_int32 forwardSceneTasks = 0;
+        zk_int32 lightPrePassSceneTasks = 0;
+        zk_int32 lightAccumulations = 0;
+        zk_int32 shadowTasks = 0;
+        std::vector<zk_uint32> dynamicShadowStages;
+        zk_int32 reflectTasks = 0;
+        zk_int32 anotherWorldTasks = 0;
+        zk_int32 filterTasks = 0;
+        zk_int32 skippedTasks = 0;  // items that did not fit in the task list
+        bool passesOnWorkers = false;
+        bool parallelReplay = false;
+        zk_uint32 groupCount = 0;
+        // Group indices (key order) in the order their DRAW_EXEC tasks were queued.
+        std::vector<zk_uint32> execTaskOrder;
+        zk_uint32 droppedGroups = 0;  // groups left out of the parallel replay
+    };
+
     explicit RaveloDrawSystem(ZKKR::ZKAllocator* allocator);
     ~RaveloDrawSystem();
     RaveloDrawSystem(const RaveloDrawSystem&) = delete;
@@ -178,6 +233,8 @@ public:
     void SetServices(const RaveloDrawSystemServices& services) { m_services = services; }
     const RaveloDrawSystemServices& GetServices() const { return m_services; }
     void SetDynamicShadowSource(const IDynamicShadowSource* source) { m_shadowSource = source; }
+    void SetSceneLighting(ISceneLighting* lighting) { m_lighting = lighting; }
+    const FrameReport& GetLastFrameReport() const { return m_report; }
 
     // Sets the main draw state up, binds the light and fog records, creates the dither textures.
     bool Initialize();
@@ -192,9 +249,12 @@ public:
     void OnScreenSizeChanged(zk_uint32 width, zk_uint32 height);
     void OnSettingsChanged(zk_uint32 mask);
 
+    // The replay's task order: group indices by cost, largest first; equal costs keep their order.
+    static void OrderGroupsByCost(const zk_uint64* costs, zk_uint32 count, zk_uint32* order);
+
     // The value of dither texture t at (x, y): ((D[4y + x] + 5t) mod 16) x 17.
     static zk_uint8 DitherValue(zk_uint32 texture, zk_uint32 x, zk_uint32 y);
-    ZKGR::ZKTexture* GetDitherTexture(zk_int32 index) const;
+    ZKGR::ZKTexture2D* GetDitherTexture(zk_int32 index) const;
 
     RaveloDrawScene& GetMainDrawState() { return m_mainState; }
     RaveloDrawScene* GetDrawingState() const { return m_drawing; }
@@ -214,12 +274,43 @@ public:
     zk_uint8 sceneMaskKeep02 = 1;
 
 private:
+    // One frame's recording: where the pass tasks find their command buffers and the pass
+    // contexts that must live until the replay (model requests point back at their pass).
+    struct Frame;
+
+    void RunForwardScene(MtTaskContext* context, FORWARD_SCENE_PASS_INFO* info);
+    void RunLightPrePassScene(MtTaskContext* context, LIGHTPREPASS_SCENE_PASS_INFO* info);
+    void RunShadow(MtTaskContext* context, SHADOW_PASS_INFO* info);
+    void RunDynamicShadow(MtTaskContext* context, DYNAMIC_SHADOW_PASS_INFO* info);
+    void RunReflect(MtTaskContext* context, REFLECT_PASS_INFO* info);
+    void RunAnotherWorld(MtTaskContext* context, ANOTHERWORLD_PASS_INFO* info);
+    void RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info);
+    void RunDrawExec(MtTaskContext* context, DRAW_EXEC_INFO* info);
+
+    // A pass context of the frame at (layer, stage) on the buffer, living until the frame ends;
+    // null when the frame memory is exhausted.
+    RaveloDrawPassContext* OpenPass(GXDrawCommandBuffer* buffer, zk_uint32 layer, zk_uint32 stage,
+                                    RaveloDrawScene* drawState, zk_int32 renderKind);
+    void RecordScene(MtTaskContext* context, const IDrawScene* scene, RaveloDrawScene* drawState, zk_uint32 layer,
+                     zk_uint32 stage, zk_int32 renderKind, zk_uint32 mask);
+    void RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawScene* drawState);
+    void RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, bool onWorkers);
+    void Replay(IDrawContext* context, RaveloDrawScene* drawState);
+    void CreateDitherTextures();
+    void ReleaseDitherTextures();
+    RaveloDrawSceneSetup MakeSetup(zk_uint32 width, zk_uint32 height) const;
+
     ZKKR::ZKAllocator* m_allocator;
     RaveloDrawScene m_mainState;
+    ISceneLighting* m_lighting = nullptr;
+    FrameReport m_report;
+    Frame* m_frame = nullptr;
+    ViewParam m_frameView{};
+    GXViewRecord m_frameViewRecord{};
     RaveloDrawScene* m_drawing = nullptr;
     RaveloDrawSystemServices m_services;
     const IDynamicShadowSource* m_shadowSource = nullptr;
-    ZKGR::ZKTexture* m_dither[kDitherTextureCount] = {};
+    ZKGR::ZKTexture2D* m_dither[kDitherTextureCount] = {};
     zk_float32 m_accumulatedTime = 0.0f;
     zk_float32 m_lastFrameTime = 1.0f / 60.0f;
     bool m_initialized = false;
