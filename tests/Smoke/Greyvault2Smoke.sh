@@ -3,7 +3,8 @@
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
 # the game gets into a play, the two files the run writes, that every drawn frame was presented,
 # that the frames went to the draw command thread and every list it was given was replayed,
-# that the device's scenes are balanced and its presents match, and that the graphics layer has no
+# that the device's scenes are balanced and its presents match, that the framework draw system
+# replayed command groups, and that the graphics layer has no
 # object left when the process ends. Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
@@ -56,4 +57,10 @@ read -r begun ended devicePresents <<<"$scenes"
 [ "$begun" = "$ended" ] || fail "$begun scenes begun but $ended ended"
 [ "$begun" -ge "$drawn" ] || fail "$drawn frames drawn but only $begun scenes"
 [ "$devicePresents" = "$presented" ] || fail "$presented presented but the device saw $devicePresents"
+# The world is drawn through the framework draw system: its frames replay their command groups.
+groups=$(sed -n 's/^Greyvault2: framework frames drawn \([0-9]*\), command groups replayed \([0-9]*\)$/\1 \2/p' "$work/out.txt" | head -1)
+[ -n "$groups" ] || fail "no line with the framework frames drawn and command groups replayed"
+read -r frameworkFrames replayedGroups <<<"$groups"
+[ "$frameworkFrames" -gt 0 ] || fail "no frame drawn through the framework draw system"
+[ "$replayedGroups" -ge "$frameworkFrames" ] || fail "$frameworkFrames framework frames replayed only $replayedGroups command groups"
 echo "smoke: ok"

@@ -1,5 +1,6 @@
 #include "Title/Source/App/AppSubsystems.h"
 
+#include <cstdio>
 #include <string>
 #include <memory>
 
@@ -28,6 +29,7 @@
 #include "Title/Source/App/Input/SoftKeyManager.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Title/Source/App/MainApp.h"
+#include "Title/Source/App/AppLog.h"
 
 namespace AppSubsystemsFonts {
 // The font table changes only once the draw command thread has drawn the frame in flight.
@@ -221,6 +223,10 @@ void AppSubsystems::ReleaseDrawDevice() {
 
 void AppSubsystems::FinalizeDrawSystem() {
     Note("DrawSystem.Finalize");
+    // The framework draw system's textures live on the device: a start that failed before the
+    // framework was finalised leaves them here, and they go before the device does.
+    delete m_frameworkDrawSystem;
+    m_frameworkDrawSystem = nullptr;
     if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->SetFontRenderer(nullptr);
     delete m_fontRenderer;  // removes its fonts and the font binder hooks
     m_fontRenderer = nullptr;
@@ -520,14 +526,82 @@ void AppSubsystems::FinalizeDrawSceneManager() {
     delete m_drawSceneManager;
     m_drawSceneManager = nullptr;
 }
-bool AppSubsystems::InitializeFrameworkDrawSystem() { Note("FrameworkDrawSystem.Initialize"); return true; }
-void AppSubsystems::UpdateFrameworkDrawSystem(zk_float32) {}
-void AppSubsystems::DrawFrameworkDrawSystem() {}
-void AppSubsystems::FinalizeFrameworkDrawSystem() { Note("FrameworkDrawSystem.Finalize"); }
+bool AppSubsystems::InitializeFrameworkDrawSystem() {
+    Note("FrameworkDrawSystem.Initialize");
+    if (m_frameworkDrawSystem != nullptr) return true;
+    ZKKR::ZKAllocator* heap = ::GetSystemHeapAllocator();
+    m_frameworkDrawSystem = new RaveloDrawSystem(heap);
+    RaveloDrawSystemServices services;
+    services.temporaryAllocator = heap;
+    services.drawSceneManager = m_drawSceneManager;
+    services.drawCommandSystem = m_drawCommands;
+    services.device = m_drawDevice;
+    zk_uint32 width = 0;
+    zk_uint32 height = 0;
+    GetDrawScreenSize(&width, &height);
+    services.backBufferWidth = width;
+    services.backBufferHeight = height;
+    services.waterSurfaceQuality = m_settings.waterSurfaceQuality;
+    services.shadowQuality = m_settings.shadowQuality;
+    m_frameworkDrawSystem->SetServices(services);
+    m_frameworkFramesDrawn = m_frameworkGroupsReplayed = 0;
+    return m_frameworkDrawSystem->Initialize();
+}
+
+void AppSubsystems::UpdateFrameworkDrawSystem(zk_float32 frameTime) {
+    if (m_frameworkDrawSystem != nullptr) m_frameworkDrawSystem->Update(frameTime);
+}
+
+void AppSubsystems::SetFrameworkDrawScene(const RaveloDrawSystem::IDrawScene* scene, const ViewParam* view) {
+    m_frameworkScene = scene;
+    m_frameworkView = view;
+}
+
+void AppSubsystems::DrawFrameworkDrawSystem() {
+    if (m_frameworkDrawSystem == nullptr || m_drawSceneManager == nullptr) return;
+    IDrawContext* context = m_deferredContext;
+    if (context == nullptr && m_deviceDrawSystem != nullptr) context = m_deviceDrawSystem->GetImmediateContext();
+    if (context == nullptr) return;
+    RaveloDrawSystemServices services = m_frameworkDrawSystem->GetServices();
+    MainApp* app = GetMainApp();
+    services.workerPool = app != nullptr ? app->GetTaskWorkerPool() : nullptr;
+    services.drawSceneManager = m_drawSceneManager;
+    services.drawCommandSystem = m_drawCommands;
+    services.deferredPath = m_deferredContext != nullptr;
+    services.multithreadedRendering = m_deferredContext != nullptr;
+    m_frameworkDrawSystem->SetServices(services);
+    ViewParam view;
+    if (m_frameworkView != nullptr) {
+        view = *m_frameworkView;
+    } else {
+        view.InitDefault();
+    }
+    m_frameworkDrawSystem->Draw(context, view, m_frameworkScene);
+    ++m_frameworkFramesDrawn;
+    m_frameworkGroupsReplayed += m_frameworkDrawSystem->GetLastFrameReport().groupCount;
+}
+
+void AppSubsystems::FinalizeFrameworkDrawSystem() {
+    Note("FrameworkDrawSystem.Finalize");
+    if (m_frameworkDrawSystem == nullptr) return;
+    if (m_frameworkFramesDrawn != 0) {
+        char line[96];
+        std::snprintf(line, sizeof(line), "framework frames drawn %llu, command groups replayed %llu",
+                      static_cast<unsigned long long>(m_frameworkFramesDrawn),
+                      static_cast<unsigned long long>(m_frameworkGroupsReplayed));
+        AppLog::Line(line);
+    }
+    m_frameworkDrawSystem->Finalize();
+    delete m_frameworkDrawSystem;
+    m_frameworkDrawSystem = nullptr;
+    m_frameworkScene = nullptr;
+    m_frameworkView = nullptr;
+}
 void AppSubsystems::MarkDrawSceneReset() { Note("DrawScene.MarkReset"); }
 bool AppSubsystems::InitializeFrontEndRender() { Note("FrontEndRender.Initialize"); return true; }
 void AppSubsystems::FinalizeFrontEndRender() { Note("FrontEndRender.Finalize"); }
 AppSubsystems::~AppSubsystems() {
+    delete m_frameworkDrawSystem;
     delete m_filterManager;
     ReleaseModelShaders();
 }

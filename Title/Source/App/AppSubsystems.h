@@ -18,6 +18,7 @@
 #include "Title/Source/App/AppScene.h"
 #include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/Input/KeyConfigEntry.h"
+#include "Title/Source/App/RaveloDrawSystem.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -196,8 +197,17 @@ public:
     GXDrawSceneManager* GetDrawSceneManager() const { return m_drawSceneManager; }
     virtual bool InitializeFrameworkDrawSystem();
     virtual void UpdateFrameworkDrawSystem(zk_float32 frameTime);
+    // Draws the frame's scene (the one set, else none) from the frame's camera through the
+    // framework draw system on the frame's context.
     virtual void DrawFrameworkDrawSystem();
     virtual void FinalizeFrameworkDrawSystem();
+    // Null outside InitializeFrameworkDrawSystem .. FinalizeFrameworkDrawSystem.
+    RaveloDrawSystem* GetFrameworkDrawSystem() const { return m_frameworkDrawSystem; }
+    // The scene object the framework draw system draws each frame (null: nothing but the frame's
+    // fixed passes), and the camera view it draws from (null: the default view).
+    void SetFrameworkDrawScene(const RaveloDrawSystem::IDrawScene* scene, const ViewParam* view);
+    zk_uint64 GetFrameworkFramesDrawn() const { return m_frameworkFramesDrawn; }
+    zk_uint64 GetFrameworkGroupsReplayed() const { return m_frameworkGroupsReplayed; }
     virtual void MarkDrawSceneReset();
     virtual bool InitializeFrontEndRender();
     virtual void FinalizeFrontEndRender();
@@ -242,6 +252,11 @@ private:
     zk_int32 m_screenHeight = 720;
     DrawCommandSystem* m_drawCommands = nullptr;
     DrawDeferredContext* m_deferredContext = nullptr;
+    RaveloDrawSystem* m_frameworkDrawSystem = nullptr;
+    const RaveloDrawSystem::IDrawScene* m_frameworkScene = nullptr;
+    const ViewParam* m_frameworkView = nullptr;
+    zk_uint64 m_frameworkFramesDrawn = 0;
+    zk_uint64 m_frameworkGroupsReplayed = 0;
     zk_uint64 m_submittedLists = 0;
     zk_uint32 m_presentCount = 0;
     zk_int32 m_screenColour = 50;

@@ -231,14 +231,13 @@ RaveloDrawPassContext* RaveloDrawSystem::OpenPass(GXDrawCommandBuffer* buffer, z
     if (m_frame == nullptr || buffer == nullptr) return nullptr;
     void* block = m_frame->linear.AllocateAligned(sizeof(RaveloDrawPassContext), alignof(RaveloDrawPassContext));
     if (block == nullptr) return nullptr;
-    auto* pass = new (block) RaveloDrawPassContext();
+    const ViewParam* previous =
+        drawState != nullptr && drawState->hasPreviousView != 0 ? &drawState->previousView : nullptr;
+    auto* pass = new (block) RaveloDrawPassContext(buffer, layer, stage, drawState, m_frameView, previous, 0xFFFFFFFFu);
     {
         std::lock_guard<std::mutex> lock(m_frame->passLock);
         m_frame->passes.push_back(pass);
     }
-    pass->Begin(buffer, layer, stage, &m_frameViewRecord);
-    pass->drawState = drawState;
-    pass->previousView = drawState != nullptr && drawState->hasPreviousView != 0 ? &drawState->previousView : nullptr;
     pass->renderKind = renderKind;
     pass->passKind = static_cast<zk_int32>(stage);
     return pass;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -277,9 +278,15 @@ std::vector<std::pair<const GXDrawCommandList*, const ModelDrawPassState*>>& Tab
     static std::vector<std::pair<const GXDrawCommandList*, const ModelDrawPassState*>> table;
     return table;
 }
+// Pass tasks register and look up their records on several threads at once.
+std::mutex& Lock() {
+    static std::mutex mutex;
+    return mutex;
+}
 }  // namespace ModelDrawPassStateRegistry
 
 void ModelDrawPassState::SetForPass(const GXDrawCommandList* pass, const ModelDrawPassState* state) {
+    std::lock_guard<std::mutex> lock(ModelDrawPassStateRegistry::Lock());
     auto& table = ModelDrawPassStateRegistry::Table();
     auto it = std::find_if(table.begin(), table.end(), [pass](const auto& entry) { return entry.first == pass; });
     if (state == nullptr) {
@@ -294,6 +301,7 @@ void ModelDrawPassState::SetForPass(const GXDrawCommandList* pass, const ModelDr
 const ModelDrawPassState& ModelDrawPassState::ForPass(const GXDrawCommandList* pass) {
     static const ModelDrawPassState empty;
     if (pass != nullptr) {
+        std::lock_guard<std::mutex> lock(ModelDrawPassStateRegistry::Lock());
         for (const auto& entry : ModelDrawPassStateRegistry::Table())
             if (entry.first == pass) return *entry.second;
     }

@@ -1,0 +1,86 @@
+// One DrawView of a small scene: the light pre-pass scene pass, eight dynamic shadow views and the
+// scene's own two calls, each drawing 64 keyed commands (a render state and a draw), recorded by
+// the pass tasks on a worker pool of 1 or 4 threads (the calling thread takes part), merged and
+// replayed into parallel deferred contexts whose lists the calling context releases. Items per
+// second are frames.
+#include <benchmark/benchmark.h>
+
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "Framework/Source/Draw/Command/DrawCommandSystem.h"
+#include "Framework/Source/Draw/Context/DrawCommandList.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
+#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/App/RaveloDrawSystem.h"
+
+namespace RaveloDrawSystemBench {
+
+constexpr zk_uint32 kCommandsPerPass = 64;
+
+class ReleasingContext : public IDrawContext {
+public:
+    void ExecuteCommandList(DrawCommandList* list) override {
+        if (list != nullptr) list->Release();
+    }
+};
+
+struct SmallScene {
+    void Draw(RaveloDrawPassContext* pass) const {
+        for (zk_uint32 i = 0; i < kCommandsPerPass; ++i) {
+            pass->SetCommandKey(5 + (i & 7u), i);
+            pass->SetRenderState(7, i);
+            pass->DrawPrimitive(4, i * 3, 3);
+            pass->CloseCommand();
+        }
+    }
+};
+
+class ShadowViews : public RaveloDrawSystem::IDynamicShadowSource {
+public:
+    zk_int32 GetShadowViewCount() const override { return 8; }
+    const void* GetShadowView(zk_int32) const override { return this; }
+};
+
+void BM_DrawView(benchmark::State& state) {
+    ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
+    MtTaskWorkerPool pool(heap);
+    MtTaskWorkerSettings settings;
+    settings.workerCount = static_cast<zk_int32>(state.range(0)) - 1;
+    settings.stackSize = 0x20000;
+    settings.callerTakesPart = true;
+    if (!pool.Configure(settings)) {
+        state.SkipWithError("no worker pool");
+        return;
+    }
+    DrawCommandSystem commands;
+    if (!commands.Initialize(heap, nullptr, 0)) {
+        state.SkipWithError("no draw command system");
+        return;
+    }
+    GXDrawSceneManager manager(heap);
+    RaveloDrawSystem system(heap);
+    RaveloDrawSystemServices services;
+    services.temporaryAllocator = heap;
+    services.drawSceneManager = &manager;
+    services.drawCommandSystem = &commands;
+    services.workerPool = &pool;
+    system.SetServices(services);
+    system.Initialize();
+    ShadowViews shadows;
+    system.SetDynamicShadowSource(&shadows);
+    SmallScene scene;
+    RaveloDrawSystem::TDrawScene<SmallScene> drawScene(&scene, 255);
+    ReleasingContext context;
+    ViewParam view;
+    view.InitDefault();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(system.DrawView(&context, view, &drawScene, &system.GetMainDrawState()));
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["groups"] = static_cast<double>(system.GetLastFrameReport().groupCount);
+    system.Finalize();
+    commands.Shutdown();
+}
+BENCHMARK(BM_DrawView)->Arg(1)->Arg(4)->UseRealTime();
+
+}  // namespace RaveloDrawSystemBench
