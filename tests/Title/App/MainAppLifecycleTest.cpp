@@ -412,8 +412,9 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     EXPECT_EQ(ZKGR::GetCurrentDrawDevice(), device);
     EXPECT_NE(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
     // The device's own handler, the draw system's and its three screen targets', the application's
-    // the filter manager's four working render textures' and the model shaders' working cube's.
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 11);
+    // the filter manager's four working render textures', the model shaders' working cube's, and
+    // the main view's draw state: its render targets and its filters' targets (25 more).
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 36);
     // One device per process: a second start is refused and leaves the first in place.
     EXPECT_FALSE(subsystems.InitializeDrawSystem(AppDrawDeviceSettings{}));
     EXPECT_EQ(subsystems.GetDrawDevice(), device);
