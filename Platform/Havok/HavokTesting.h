@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "Platform/Havok/hclClothInstance.h"
+#include "Platform/Havok/hclWorld.h"
 #include "Platform/Havok/hkaAnimatedSkeleton.h"
 
 namespace plat::havok::testing {
@@ -56,5 +59,21 @@ struct FreeListFigures {
     int64_t freeListPeak = 0;
 };
 FreeListFigures GetFreeListFigures();
+
+// Cloth: particle positions and the forces the last step's actions made, of simulated cloth
+// `sim` of an instance (empty for an index outside it); the instance's kit state; what the
+// world's steps did.
+inline std::vector<hkVector4> ReadClothParticles(const hclClothInstance& instance, int32_t sim) {
+    if (sim < 0 || sim >= instance.getNumSimClothInstances()) return {};
+    const hclSimClothInstance* c = instance.getSimClothInstance(sim);
+    return std::vector<hkVector4>(c->getPositions(), c->getPositions() + c->getNumParticles());
+}
+inline std::vector<hkVector4> ReadClothForces(const hclClothInstance& instance, int32_t sim) {
+    if (sim < 0 || sim >= instance.getNumSimClothInstances()) return {};
+    const hclSimClothInstance* c = instance.getSimClothInstance(sim);
+    return std::vector<hkVector4>(c->getLastForces(), c->getLastForces() + c->getNumParticles());
+}
+inline int32_t ReadClothState(const hclClothInstance& instance) { return instance.getCurrentState(); }
+inline hclWorld::StepInfo ReadClothWorldSteps(const hclWorld& world) { return world.getStepInfo(); }
 
 }  // namespace plat::havok::testing

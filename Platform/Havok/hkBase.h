@@ -32,6 +32,13 @@ struct hkTransform {
     hkQuaternion getRotationQuaternion() const;
 };
 
+// A 4x4 matrix as four columns; the fourth holds the translation (points are columns).
+struct hkMatrix4 {
+    hkVector4 m_cols[4]{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+
+    static hkMatrix4 identity() { return hkMatrix4(); }
+};
+
 struct hkAabb {
     hkVector4 m_min;
     hkVector4 m_max;

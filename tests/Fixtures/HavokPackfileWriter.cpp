@@ -401,6 +401,80 @@ zk_uint32 PackfileBuilder::AddCollidable(const std::string& name, zk_uint32 kind
     return Add("hclCollidable", std::move(p), {{0, name}});
 }
 
+zk_uint32 PackfileBuilder::AddSimCloth(const PackfileSimCloth& c) {
+    using namespace HavokPackfileWriterDetail;
+    std::vector<zk_uint8> p;
+    PutU32(p, 0);
+    PutU32(p, c.flags);
+    PutF32(p, c.particleRadius);
+    PutF32(p, c.damping);
+    PutU32(p, c.iterations);
+    PutU32(p, static_cast<zk_uint32>(c.particles.size()));
+    PutU32(p, static_cast<zk_uint32>(c.constraints.size()));
+    PutU32(p, static_cast<zk_uint32>(c.triangles.size() / 3));
+    for (const PackfileSimClothParticle& particle : c.particles) {
+        for (float v : particle.position) PutF32(p, v);
+        PutF32(p, particle.mass);
+        PutI16(p, particle.transformSet);
+        PutI16(p, particle.transform);
+    }
+    for (const PackfileDistanceConstraint& d : c.constraints) {
+        PutI16(p, static_cast<zk_int16>(d.a));
+        PutI16(p, static_cast<zk_int16>(d.b));
+        PutF32(p, d.restLength);
+    }
+    for (size_t i = 0; i + 2 < c.triangles.size(); i += 3)
+        for (size_t k = 0; k < 3; ++k) PutI16(p, static_cast<zk_int16>(c.triangles[i + k]));
+    return Add("hclSimClothData", std::move(p), {{0, c.name}});
+}
+
+zk_uint32 PackfileBuilder::AddClothSetup(const PackfileClothSetup& setup) {
+    using namespace HavokPackfileWriterDetail;
+    std::vector<zk_uint8> p;
+    std::vector<std::pair<zk_uint32, std::string>> texts{{0, setup.name}};
+    PutU32(p, 0);
+    PutU32(p, static_cast<zk_uint32>(setup.states.size()));
+    PutU32(p, static_cast<zk_uint32>(setup.operators.size()));
+    for (const std::string& state : setup.states) {
+        texts.push_back({static_cast<zk_uint32>(p.size()), state});
+        PutU32(p, 0);
+    }
+    for (zk_uint32 o : setup.operators) PutU32(p, o);
+    // The set-up's own part: counts, simulated cloths, transform sets, buffers.
+    PutU32(p, static_cast<zk_uint32>(setup.simCloths.size()));
+    PutU32(p, static_cast<zk_uint32>(setup.transformSets.size()));
+    PutU32(p, static_cast<zk_uint32>(setup.buffers.size()));
+    for (zk_uint32 c : setup.simCloths) PutU32(p, c);
+    for (const auto& set : setup.transformSets) {
+        texts.push_back({static_cast<zk_uint32>(p.size()), set.first});
+        PutU32(p, 0);
+        PutU32(p, set.second);
+    }
+    for (const PackfileBufferDefinition& d : setup.buffers) {
+        texts.push_back({static_cast<zk_uint32>(p.size()), d.name});
+        PutU32(p, 0);
+        PutU32(p, static_cast<zk_uint32>(d.subType));
+        PutU32(p, d.numVertices);
+        PutU32(p, d.numTriangles);
+        PutU32(p, d.elements);
+        PutU32(p, d.isStatic ? 1u : 0u);
+        PutU32(p, static_cast<zk_uint32>(d.simCloth));
+    }
+    return Add("hclClothData", std::move(p), std::move(texts));
+}
+
+zk_uint32 PackfileBuilder::AddCollidableShape(const std::string& name, zk_uint32 kind, float radius, const float start[3],
+                                              const float end[3]) {
+    using namespace HavokPackfileWriterDetail;
+    std::vector<zk_uint8> p;
+    PutU32(p, 0);
+    PutU32(p, kind);
+    PutF32(p, radius);
+    for (int i = 0; i < 3; ++i) PutF32(p, start[i]);
+    for (int i = 0; i < 3; ++i) PutF32(p, end[i]);
+    return Add("hclCollidable", std::move(p), {{0, name}});
+}
+
 zk_uint32 PackfileBuilder::AddClothContainer(const std::vector<zk_uint32>& cloths, const std::vector<zk_uint32>& collidables) {
     using namespace HavokPackfileWriterDetail;
     std::vector<zk_uint8> p;
@@ -491,11 +565,80 @@ std::vector<zk_uint8> MakeClothPackfile(const std::vector<zk_uint32>& firstOpera
     return b.Write();
 }
 
+PackfileSimCloth MakeGridSimCloth(zk_uint32 w, zk_uint32 h, float spacing, zk_int16 pinTransform, float pinHeight) {
+    PackfileSimCloth c;
+    c.name = "grid";
+    for (zk_uint32 j = 0; j < h; ++j) {
+        for (zk_uint32 i = 0; i < w; ++i) {
+            PackfileSimClothParticle particle;
+            particle.position[0] = static_cast<float>(i) * spacing;
+            particle.position[1] = pinHeight - static_cast<float>(j) * spacing;
+            if (j == 0 && pinTransform >= 0) {
+                particle.mass = 0.0f;
+                particle.transformSet = 0;
+                particle.transform = pinTransform;
+                particle.position[1] = 0.0f;
+            }
+            c.particles.push_back(particle);
+        }
+    }
+    auto at = [w](zk_uint32 i, zk_uint32 j) { return static_cast<zk_uint16>(j * w + i); };
+    for (zk_uint32 j = 0; j < h; ++j) {
+        for (zk_uint32 i = 0; i < w; ++i) {
+            if (i + 1 < w) c.constraints.push_back({at(i, j), at(i + 1, j), spacing});
+            if (j + 1 < h) c.constraints.push_back({at(i, j), at(i, j + 1), spacing});
+            if (i + 1 < w && j + 1 < h) {
+                for (zk_uint16 v : {at(i, j), at(i, j + 1), at(i + 1, j), at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)})
+                    c.triangles.push_back(v);
+            }
+        }
+    }
+    return c;
+}
+
+std::vector<zk_uint8> MakeSimClothPackfile(zk_uint32 capeOperator) {
+    PackfileBuilder b;
+    const zk_uint32 skeleton = b.AddSkeleton(MakeChainSkeleton("clothSkel", 2));
+    b.AddAnimationContainer({skeleton});
+    PackfileSimCloth grid = MakeGridSimCloth(4, 4, 0.25f, 1, 2.0f);
+    grid.name = "capeSim";
+    grid.flags = 1;
+    grid.particleRadius = 0.01f;
+    const zk_uint32 capeSim = b.AddSimCloth(grid);
+    PackfileClothSetup cape;
+    cape.name = "cape";
+    cape.states = {"Invalidate", "Simulate", "Animate", "AnimToSim0", "AnimToSim1", "SimToAnim"};
+    cape.operators = {3, capeOperator};
+    cape.simCloths = {capeSim};
+    cape.transformSets = {{"clothSkel", 2}};
+    cape.buffers.push_back({"capeMesh", 0, 16, 18, 1 | 2, false, 0});
+    cape.buffers.push_back({"capeStatic", 1, 16, 18, 1 | 2 | 4, true, -1});
+    const zk_uint32 capeData = b.AddClothSetup(cape);
+    PackfileSimCloth small = MakeGridSimCloth(2, 2, 0.5f, -1, 0.0f);
+    small.name = "hemSim";
+    const zk_uint32 hemSim = b.AddSimCloth(small);
+    PackfileClothSetup hem;
+    hem.name = "hem";
+    hem.states = {"Invalidate", "Simulate"};
+    hem.simCloths = {hemSim};
+    const zk_uint32 hemData = b.AddClothSetup(hem);
+    const float origin[3] = {0, 0, 0};
+    const float up[3] = {0, 1, 0};
+    const float below[3] = {0, -10, 0};
+    const zk_uint32 head = b.AddCollidableShape("Collidable_b1", 0, 0.2f, origin, origin);
+    const zk_uint32 arm = b.AddCollidableShape("collidable_b0", 1, 0.1f, origin, up);
+    const zk_uint32 floor = b.AddCollidableShape("floor", 2, 0.0f, below, up);
+    b.AddClothContainer({capeData, hemData}, {head, arm, floor});
+    b.AddScene(4);
+    return b.Write();
+}
+
 std::vector<std::pair<std::string, std::vector<zk_uint8>>> HavokPhysicsPackfileSeedImages() {
     return {
         {"two_systems.hkx", MakeTwoSystemPhysicsPackfile()},
         {"ragdoll.hkx", MakeRagdollPackfile()},
         {"cloth.hkx", MakeClothPackfile({3, 16}, {17})},
+        {"sim_cloth.hkx", MakeSimClothPackfile()},
     };
 }
 

@@ -88,6 +88,48 @@ struct PackfileConstraint {
     float limits[4] = {0, 0, 0, 0};
 };
 
+// A simulated cloth: particles (position in set-up space, or in their transform's space when
+// bound; mass 0 pins), distance constraints and triangles (three particles each).
+struct PackfileSimClothParticle {
+    float position[3] = {0, 0, 0};
+    float mass = 1.0f;
+    zk_int16 transformSet = -1;
+    zk_int16 transform = -1;
+};
+struct PackfileDistanceConstraint {
+    zk_uint16 a = 0;
+    zk_uint16 b = 0;
+    float restLength = 0.0f;
+};
+struct PackfileSimCloth {
+    std::string name = "sim";
+    zk_uint32 flags = 0;  // 1: collides with the physics world
+    float particleRadius = 0.0f;
+    float damping = 0.0f;
+    zk_uint32 iterations = 4;
+    std::vector<PackfileSimClothParticle> particles;
+    std::vector<PackfileDistanceConstraint> constraints;
+    std::vector<zk_uint16> triangles;
+};
+// Element bits of a buffer definition: 1 positions, 2 normals, 4 tangents, 8 bitangents.
+struct PackfileBufferDefinition {
+    std::string name;
+    zk_int32 subType = 0;
+    zk_uint32 numVertices = 0;
+    zk_uint32 numTriangles = 0;
+    zk_uint32 elements = 1;
+    bool isStatic = false;
+    zk_int32 simCloth = -1;
+};
+struct PackfileClothSetup {
+    std::string name;
+    std::vector<std::string> states;
+    std::vector<zk_uint32> operators;
+    std::vector<zk_uint32> simCloths;  // objects made by AddSimCloth
+    std::vector<std::pair<std::string, zk_uint32>> transformSets;  // skeleton name, transform count
+    std::vector<PackfileBufferDefinition> buffers;
+};
+
 // A packfile built object by object; each Add answers the new object's index. Objects may refer
 // only to earlier ones.
 class PackfileBuilder {
@@ -107,6 +149,10 @@ public:
     zk_uint32 AddSkeletonMapper(zk_uint32 skeletonA, zk_uint32 skeletonB, const std::vector<std::pair<zk_int16, zk_int16>>& pairs);
     zk_uint32 AddClothData(const std::string& name, const std::vector<std::string>& states, const std::vector<zk_uint32>& operators);
     zk_uint32 AddCollidable(const std::string& name, zk_uint32 kind, float radius);
+    zk_uint32 AddSimCloth(const PackfileSimCloth& cloth);
+    zk_uint32 AddClothSetup(const PackfileClothSetup& setup);
+    // kind 0 sphere (centre start), 1 capsule (start to end), 2 plane (through start, normal end).
+    zk_uint32 AddCollidableShape(const std::string& name, zk_uint32 kind, float radius, const float start[3], const float end[3]);
     zk_uint32 AddClothContainer(const std::vector<zk_uint32>& cloths, const std::vector<zk_uint32>& collidables);
     zk_uint32 AddScene(zk_uint32 nodes);
     std::vector<zk_uint8> Write() const;
@@ -141,6 +187,21 @@ std::vector<zk_uint8> MakeRagdollPackfile();
 // animation container, two collidables and a scene.
 std::vector<zk_uint8> MakeClothPackfile(const std::vector<zk_uint32>& firstOperators = {3},
                                         const std::vector<zk_uint32>& secondOperators = {});
+
+// A w x h grid of particles `spacing` apart in the x-y plane of set-up space, hanging down from
+// the top row (y = pinHeight, x from 0), with constraints between neighbours and two triangles
+// per cell. The top row has mass 0 and is bound to transform `pinTransform` of transform set 0,
+// kept relative to a bone at (0, pinHeight, 0) (with pinTransform < 0 nothing is pinned and
+// every particle weighs 1).
+PackfileSimCloth MakeGridSimCloth(zk_uint32 w, zk_uint32 h, float spacing, zk_int16 pinTransform = 1, float pinHeight = 2.0f);
+// A cloth file a cloth world can run: skeleton "clothSkel" (2 bones) in an animation container;
+// set-up "cape" (all six game states, operators 3 and capeOperator, a 4x4 grid pinned to bone 1,
+// world collision on, transform set "clothSkel" of 2 transforms, a dynamic buffer "capeMesh"
+// (positions and normals of the grid) and a static one "capeStatic" (positions, normals,
+// tangents)); set-up "hem" (states "Invalidate" and "Simulate" only, no operators, a 2x2 grid
+// pinned to nothing, no buffers); collidables "Collidable_b1" (sphere) and "collidable_b0"
+// (capsule) and "floor" (plane y = -10).
+std::vector<zk_uint8> MakeSimClothPackfile(zk_uint32 capeOperator = 16);
 
 // Seeds of the physics holders' fuzz target.
 std::vector<std::pair<std::string, std::vector<zk_uint8>>> HavokPhysicsPackfileSeedImages();
