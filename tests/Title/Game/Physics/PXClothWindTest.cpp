@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Platform/Havok/hclClothContainer.h"
 #include "Platform/Havok/hclClothInstance.h"
+#include "Platform/Havok/hclWorld.h"
+#include "Title/Source/Game/Physics/PXClothForceManager.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXClothWindActions.h"
 
 namespace PXClothWindTestSupport {
@@ -103,4 +110,30 @@ TEST(PXClothWindTest, FreshActionsBlowNothingAndParamsAreCopied) {
     EXPECT_EQ(point->GetVector().y, 5.0f);
     EXPECT_EQ(point->GetStrength(), 7.0f);
     EXPECT_EQ(point->GetCoefficient(), 8.0f);
+}
+
+TEST(PXClothWindTest, TheGlobalWindBlowsInTheClothWorldAndAdvancesWithEveryStep) {
+    struct OneThread {
+        OneThread() { plat::havok::testing::SetHardwareThreadCount(1); }
+        ~OneThread() { plat::havok::testing::SetHardwareThreadCount(0); }
+    } oneThread;
+    PXSystemInitParams params;
+    params.heapAllocator = GetSystemHeapAllocator();
+    PXSystem system(GetSystemHeapAllocator());
+    ASSERT_TRUE(system.Initialize(params));
+    auto clothWorld = std::make_unique<PXClothWorld>(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(clothWorld->Initialize(&system, nullptr));
+    ASSERT_NE(clothWorld->GetForceManager(), nullptr);
+    const PXClothGlobalDirectionWindAction* wind = clothWorld->GetForceManager()->GetWindAction();
+    ASSERT_NE(wind, nullptr);
+    ExpectVector(wind->getWindDirection(), 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(wind->getMinSpeed(), -1.0f);
+    EXPECT_EQ(wind->getMaxSpeed(), 5.0f);
+    EXPECT_EQ(wind->getFrequency(), 0.5f);
+    EXPECT_EQ(wind->getTurbulence(), 3.0f);
+    EXPECT_EQ(wind->getTime(), 0.0f);
+    clothWorld->Update(0.5f);
+    clothWorld->Step(0.25f);
+    clothWorld->Step(0.0f);
+    EXPECT_FLOAT_EQ(wind->getTime(), PXClothWorld::kStepTime + 0.25f);
 }
