@@ -1,5 +1,7 @@
 #include "Fixtures/PhysicsFileWriter.h"
 
+#include <cstring>
+
 namespace PhysicsFileWriterDetail {
 
 void Put32(std::vector<zk_uint8>& out, zk_uint32 v) {
@@ -54,8 +56,8 @@ std::vector<zk_uint8> WriteClothMappingFile(const ClothMappingFile& file) {
         if (!name.empty()) name.push_back(0);
         blobs.Pointer(out, name);
         for (const auto& array : mesh.arrays) blobs.Pointer(out, array);
-        Put32(out, 0);
-        Put32(out, 0);
+        Put32(out, mesh.vertexCount);
+        Put32(out, mesh.triangleCount);
         Put32(out, mesh.subType);
     }
     for (const ClothMappingSetup& setup : file.table3) {
@@ -90,6 +92,49 @@ ClothMappingFile MakeClothMappingFile() {
     hem.subType = 1;
     file.table2 = {cape1, cape2, hem};
     file.table3 = {{1, 0, 0xF, 0x3}, {0, 0, 0, 0}};
+    return file;
+}
+
+ClothMappingFile MakeSimClothMappingFile() {
+    ClothMappingFile file;
+    file.table1.push_back({{}, {}});
+    file.table1Words = {0};
+    const zk_uint32 vertices = 16;
+    const zk_uint32 triangles = 18;
+    std::vector<zk_uint8> positions(vertices * 16);
+    for (zk_uint32 v = 0; v < vertices; ++v) {
+        const float xyzw[4] = {0.25f * static_cast<float>(v % 4), 2.0f - 0.25f * static_cast<float>(v / 4), 0.0f, 1.0f};
+        std::memcpy(&positions[v * 16], xyzw, 16);
+    }
+    std::vector<zk_uint8> normals(vertices * 16);
+    for (zk_uint32 v = 0; v < vertices; ++v) {
+        const float xyzw[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+        std::memcpy(&normals[v * 16], xyzw, 16);
+    }
+    std::vector<zk_uint8> indices;
+    for (zk_uint32 y = 0; y < 3; ++y) {
+        for (zk_uint32 x = 0; x < 3; ++x) {
+            const zk_uint16 a = static_cast<zk_uint16>(y * 4 + x);
+            for (zk_uint16 i : {a, zk_uint16(a + 1), zk_uint16(a + 4), zk_uint16(a + 1), zk_uint16(a + 5), zk_uint16(a + 4)}) {
+                indices.push_back(static_cast<zk_uint8>(i));
+                indices.push_back(static_cast<zk_uint8>(i >> 8));
+            }
+        }
+    }
+    ClothMappingMesh mesh;
+    mesh.name = "capeMesh";
+    mesh.subType = 0;
+    mesh.arrays[0] = positions;
+    mesh.arrays[1] = normals;
+    mesh.arrays[4] = indices;
+    mesh.vertexCount = vertices;
+    mesh.triangleCount = triangles;
+    ClothMappingMesh fixed = mesh;
+    fixed.name = "capeStatic";
+    fixed.subType = 1;
+    fixed.arrays[2] = normals;
+    file.table2 = {mesh, fixed};
+    file.table3 = {{1, 0, 0x1, 0x0}, {1, 0, 0x2, 0x10000}};
     return file;
 }
 

@@ -15,6 +15,10 @@ struct ClothMappingMesh {
     std::string name;  // empty: pointer 0
     zk_uint32 subType = 0;
     std::vector<zk_uint8> arrays[5];  // the five data pointers; empty: pointer 0
+    // At 0x18 and 0x1C: the vertex count (16 bytes per vertex in arrays 0-3) and the triangle
+    // count (three 16-bit indices each in array 4).
+    zk_uint32 vertexCount = 0;
+    zk_uint32 triangleCount = 0;
 };
 
 struct ClothMappingSetup {
@@ -45,6 +49,11 @@ std::vector<zk_uint8> WriteClothMappingFile(const ClothMappingFile& file);
 // A file of one table 1 entry, meshes "cape" (key 1), "cape" (key 2) and "hem" (key 1), and two
 // set-ups (the second without mapping).
 ClothMappingFile MakeClothMappingFile();
+
+// The mapping of MakeSimClothPackfile's cloth: meshes "capeMesh" (key 0: positions and normals)
+// and "capeStatic" (key 1: positions, normals, tangents), 16 vertices and 18 triangles each;
+// set-up "cape" selected by mask 1 bit 0, set-up "hem" by mask 1 bit 1 or mask 2 bit 16.
+ClothMappingFile MakeSimClothMappingFile();
 
 // "OBJB", the two version bytes, then the body.
 std::vector<zk_uint8> WriteBreakobjFile(zk_uint8 version, zk_uint8 second, const std::vector<zk_uint8>& body);
