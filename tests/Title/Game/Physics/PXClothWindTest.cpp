@@ -126,6 +126,8 @@ TEST(PXClothWindTest, TheGlobalWindBlowsInTheClothWorldAndAdvancesWithEveryStep)
     ASSERT_NE(clothWorld->GetForceManager(), nullptr);
     const PXClothGlobalDirectionWindAction* wind = clothWorld->GetForceManager()->GetWindAction();
     ASSERT_NE(wind, nullptr);
+    hclWorld* kitWorld = clothWorld->GetKitWorld();
+    EXPECT_EQ(kitWorld->getNumActions(), 1);
     ExpectVector(wind->getWindDirection(), 0.0f, 0.0f, 1.0f);
     EXPECT_EQ(wind->getMinSpeed(), -1.0f);
     EXPECT_EQ(wind->getMaxSpeed(), 5.0f);
@@ -136,4 +138,9 @@ TEST(PXClothWindTest, TheGlobalWindBlowsInTheClothWorldAndAdvancesWithEveryStep)
     clothWorld->Step(0.25f);
     clothWorld->Step(0.0f);
     EXPECT_FLOAT_EQ(wind->getTime(), PXClothWorld::kStepTime + 0.25f);
+    // The manager goes with its world and takes its wind out of the kit world.
+    kitWorld->addReference();
+    clothWorld.reset();
+    EXPECT_EQ(kitWorld->getNumActions(), 0);
+    kitWorld->removeReference();
 }
