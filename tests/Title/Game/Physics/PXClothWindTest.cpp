@@ -144,3 +144,32 @@ TEST(PXClothWindTest, TheGlobalWindBlowsInTheClothWorldAndAdvancesWithEveryStep)
     EXPECT_EQ(kitWorld->getNumActions(), 0);
     kitWorld->removeReference();
 }
+
+TEST(PXClothWindTest, TheKitAppliesALocalWindAddedToAnInstanceDuringTheStep) {
+    // One resting particle of mass 1, the cloth's total mass set to 4, no triangles (factor 0.7).
+    hclSimClothData sim;
+    hclSimClothParticle particle;
+    particle.m_mass = 1.0f;
+    sim.m_particles.push_back(particle);
+    sim.m_totalMass = 4.0f;
+    hclClothData setup;
+    setup.m_name = "one";
+    setup.m_stateNames = {"Invalidate", "Simulate"};
+    setup.m_simClothDatas = {&sim};
+    hclWorld* world = new hclWorld(hclWorldCinfo::getDefault());
+    hclClothInstance* instance = new hclClothInstance(&setup);
+    ASSERT_TRUE(instance->setState(1));
+    Held<PXClothLocalDirectionWindAction> wind;
+    wind->SetWindParams(PXClothWindParams{{0.0f, 0.0f, 1.0f, 0.0f}, 3.0f, 2.0f});
+    instance->addAction(wind.action);
+    world->addClothInstance(instance);
+    std::vector<zk_uint8> scratch(static_cast<size_t>(hclWorld::calcScratchBufferSize(1)));
+    ASSERT_EQ(world->stepSingleThreaded(1.0f / 60.0f, scratch.data(), static_cast<zk_int32>(scratch.size())), HK_SUCCESS);
+    const std::vector<hkVector4> forces = plat::havok::testing::ReadClothForces(*instance, 0);
+    ASSERT_EQ(forces.size(), 1u);
+    ExpectVector(forces[0], 0.0f, 0.0f, 1.05f);
+    instance->removeAction(wind.action);
+    world->removeClothInstance(instance);
+    instance->removeReference();
+    world->removeReference();
+}
