@@ -11,6 +11,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
+#include "Title/Source/Graphics/AppModel/ModelDrawConstants.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
 
@@ -102,9 +103,9 @@ bool AppFlverModelCtrl::SetModelData(AppFlverModelData* modelData) {
     m_modelData = modelData;
     modelData->AddUse();
     const Flver::FlverModelData* flver = modelData->GetFlver(0);
-    m_secondaryDrawFlags[0] = flver->GetMaterialFlag5() ? 1 : 0;
-    m_secondaryDrawFlags[1] = flver->GetMaterialFlag6() ? 1 : 0;
-    m_secondaryDrawFlags[2] = flver->GetMaterialFlag7() ? 1 : 0;
+    m_secondaryDrawFlags[0] = ModelDrawConstants::IsReflective(flver) ? 1 : 0;
+    m_secondaryDrawFlags[1] = ModelDrawConstants::UsesDepthTexture(flver) ? 1 : 0;
+    m_secondaryDrawFlags[2] = ModelDrawConstants::HasSpecialPass(flver) ? 1 : 0;
     UpdateBounds();
     m_copiedValue = modelData->GetDrawSettings().copiedValue;
     return true;

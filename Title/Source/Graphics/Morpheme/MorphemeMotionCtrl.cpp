@@ -10,6 +10,7 @@
 #include "Platform/Morpheme/MRManager.h"
 #include "Platform/Morpheme/MRNetwork.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeChrCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionStandIns.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSkeletonMapper.h"
@@ -66,15 +67,14 @@ MR::NetworkDef* MorphemeMotionCtrl::GetNetworkDef() const {
     return m_network != nullptr ? m_network->getNetworkDef() : nullptr;
 }
 
-bool MorphemeMotionCtrl::Initialize(MdlSkeleton* characterSkeleton, MorphemeNetworkDefSource* definitionSource,
-                                    zk_uint32 flag) {
+bool MorphemeMotionCtrl::Initialize(MdlSkeleton* characterSkeleton, MorphemeBundleData* bundle, zk_uint32 flag) {
     using namespace MorphemeMotionCtrlDetail;
     // A second set-up would orphan the first network.
     Finalize();
 
-    ZKUT::HoldRef(m_definitionSource, definitionSource);
+    ZKUT::HoldRef(m_bundle, bundle);
     m_flag = flag;
-    MR::NetworkDef* definition = definitionSource != nullptr ? definitionSource->GetNetworkDef() : nullptr;
+    MR::NetworkDef* definition = bundle != nullptr ? bundle->GetNetworkDef() : nullptr;
     if (definition == nullptr || m_allocator == nullptr || m_instanceAllocator == nullptr) return false;
 
     MR::Dispatcher* dispatcher = MR::Manager::getDispatcher();
@@ -150,7 +150,7 @@ void MorphemeMotionCtrl::Finalize() {
         m_mapper = nullptr;
     }
     DestroyNetwork();
-    ZKUT::DropRef(m_definitionSource);
+    ZKUT::DropRef(m_bundle);
     ReleaseNameMap();
 }
 
@@ -181,7 +181,7 @@ void MorphemeMotionCtrl::UpdateImmediately() {
     m_network->startUpdate(0.0f, true, true, true, true);
     ExecuteQueuedWork(m_network);
     const size_t amount = ReleaseNetworkTempAllocator(m_network, TempHeap());
-    if (m_initialTemp != nullptr) m_initialTemp = nullptr;
+    m_initialTemp = nullptr;
     m_tempAmount = static_cast<zk_float32>(amount);
 }
 

@@ -28,7 +28,7 @@ class MorphemeAllocator;
 class MorphemeChrCtrl;
 class MorphemeEventTrackCtrl;
 class MorphemeEventTrackHandler;
-class MorphemeNetworkDefSource;  // MorphemeMotionStandIns.h
+class MorphemeBundleData;
 class MorphemeSkeletonMapper;
 class MorphemeSystem;
 
@@ -57,11 +57,11 @@ public:
     // Finalize.
     virtual ~MorphemeMotionCtrl();
 
-    // Creates the network of the definition that definitionSource holds (its reference is kept,
-    // also on failure, until Finalize) and binds it to the character's model skeleton. False when
-    // the source holds no definition (before anything is allocated) or a step fails; a failed
-    // Initialize leaves nothing of the network behind but needs Finalize for the reference.
-    virtual bool Initialize(MdlSkeleton* characterSkeleton, MorphemeNetworkDefSource* definitionSource, zk_uint32 flag);
+    // Creates the network of the definition the character's bundle holds (the bundle's reference
+    // is kept, also on failure, until Finalize) and binds it to the character's model skeleton.
+    // False when the bundle holds no definition (before anything is allocated) or a step fails; a
+    // failed Initialize leaves nothing of the network behind but needs Finalize for the reference.
+    virtual bool Initialize(MdlSkeleton* characterSkeleton, MorphemeBundleData* bundle, zk_uint32 flag);
     // Destroys everything Initialize made and drops the references; safe to repeat.
     virtual void Finalize();
     // Turns the network's sampled events of the last update into the event track control's
@@ -143,7 +143,7 @@ private:
     ZKKR::ZKAllocator* m_allocator;
     ZKKR::ZKAllocator* m_instanceAllocator;
     MorphemeSystem* m_system;
-    MorphemeNetworkDefSource* m_definitionSource = nullptr;
+    MorphemeBundleData* m_bundle = nullptr;
     MR::Network* m_network = nullptr;
     void* m_networkBlock = nullptr;
     MorphemeAllocator* m_networkAllocator = nullptr;

@@ -1,24 +1,13 @@
-// Stand-ins for services the motion control needs from subsystems that are not built yet; each is
-// a small interface the real subsystem implements (or adapts to) once it lands.
-//  - MorphemeNetworkDefSource: the character resource's counted object whose data is the network
-//    definition (the bundle side of the character's animation binder).
-//  - MorphemeRayCastWorld: the game manager's physics world as the character controller's ray
-//    casts reach it (readiness check and the world's ray query with a collision filter).
+// What the motion control reaches outside its own classes through small seams:
+//  - MorphemeRayCastWorld: the physics world as the character controller's ray casts reach it
+//    (readiness check and the world's ray query with a collision filter). The game manager that
+//    owns the world sits above this module, so the game installs its adapter
+//    (MorphemePhysicsRayCastWorld) while its world is built.
+//  - the calls that create, bind, update and destroy the event track control.
 #pragma once
 
-#include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-
-namespace MR {
-class NetworkDef;
-}
-
-// A counted holder of a located network definition; null when it holds none.
-class MorphemeNetworkDefSource : public ZKUT::ZKReferenceCountObject {
-public:
-    virtual MR::NetworkDef* GetNetworkDef() const = 0;
-};
 
 // The nearest hit of a ray query: fraction along the ray and the surface normal (game frame).
 struct MorphemeRayHit {
@@ -41,7 +30,7 @@ void SetMorphemeRayCastWorld(MorphemeRayCastWorld* world);
 MorphemeRayCastWorld* GetMorphemeRayCastWorld();
 
 // The event track control a motion control creates and binds to itself, reached through these
-// calls until the control's own class lands. Create answers null when memory gives out.
+// calls (defined with the control). Create answers null when memory gives out.
 class MorphemeEventTrackCtrl;
 class MorphemeEventTrackHandler;
 class MorphemeMotionCtrl;

@@ -26,9 +26,10 @@ public:
     }
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
         ++requests;
-        return ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        return refuse ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
     }
     int requests = 0;
+    bool refuse = false;
 };
 
 // One update of dt through a temporary allocator of the test's, as a pass runs it.
@@ -54,18 +55,24 @@ using namespace MorphemeMotionCtrlTestSupport;
 TEST_F(MorphemeMotionCtrlTest, DefinitionWithoutDataFailsBeforeAnythingIsAllocated) {
     CountingAllocator allocator(world.heap());
     CountingAllocator instanceAllocator(world.heap());
-    TestDefSource empty(nullptr);
+    // A bundle that holds no definition (nothing loaded); the test keeps a reference of its own.
+    MorphemeBundleData* empty = new (world.heap()) MorphemeBundleData(world.heap(), nullptr, &world.system());
+    empty->AddRef();
+    const zk_uint32 blocks = world.heap()->GetAllocatedBlockCount();
     const int64_t total = NMP::Memory::totalBytesAllocated();
     {
         MorphemeMotionCtrl motion(&allocator, &instanceAllocator, &world.system());
-        EXPECT_FALSE(motion.Initialize(world.skeleton(), &empty, 7));
+        EXPECT_FALSE(motion.Initialize(world.skeleton(), nullptr, 7));
+        EXPECT_FALSE(motion.Initialize(world.skeleton(), empty, 7));
         EXPECT_EQ(allocator.requests + instanceAllocator.requests, 0);
         EXPECT_EQ(NMP::Memory::totalBytesAllocated(), total);
+        EXPECT_EQ(world.heap()->GetAllocatedBlockCount(), blocks);
         EXPECT_EQ(motion.GetNetwork(), nullptr);
         EXPECT_EQ(motion.GetFlag(), 7u);
-        EXPECT_EQ(empty.GetRefCount(), 1);  // kept until Finalize
+        EXPECT_EQ(empty->GetRefCount(), 2);  // kept until Finalize
     }
-    EXPECT_EQ(empty.GetRefCount(), 0);
+    EXPECT_EQ(empty->GetRefCount(), 1);
+    empty->Unref();
 }
 
 TEST_F(MorphemeMotionCtrlTest, SetUpBuildsTheNetworkAndFinalizeGivesEverythingBack) {
@@ -75,7 +82,7 @@ TEST_F(MorphemeMotionCtrlTest, SetUpBuildsTheNetworkAndFinalizeGivesEverythingBa
     ASSERT_NE(motion, nullptr);
     MR::Network* network = motion->GetNetwork();
     ASSERT_NE(network, nullptr);
-    EXPECT_EQ(world.source()->GetRefCount(), 1);
+    EXPECT_EQ(world.bundle()->GetRefCount(), 2);
     EXPECT_EQ(network->getCharacterController(), motion->GetChrCtrl());
     EXPECT_EQ(MR::testing::GetWorldRootFlag(*network), 0u);  // placed, not moved
     EXPECT_NE(motion->GetSkeletonMapper(), nullptr);
@@ -94,10 +101,38 @@ TEST_F(MorphemeMotionCtrlTest, SetUpBuildsTheNetworkAndFinalizeGivesEverythingBa
 
     motion->Finalize();
     EXPECT_EQ(motion->GetNetwork(), nullptr);
-    EXPECT_EQ(world.source()->GetRefCount(), 0);
+    EXPECT_EQ(world.bundle()->GetRefCount(), 1);
     EXPECT_EQ(NMP::Memory::totalBytesAllocated(), totalBefore);
     EXPECT_EQ(world.heap()->GetAllocatedBlockCount(), blocksBefore);
     motion->Finalize();  // harmless again
+}
+
+TEST_F(MorphemeMotionCtrlTest, AFailureAfterTheNetworkExistsReleasesItsTemporaryAllocator) {
+    const zk_uint32 blocksBefore = world.heap()->GetAllocatedBlockCount();
+    CountingAllocator allocator(world.heap());
+    allocator.refuse = true;  // no room for the character controller
+    ZKKR::ZKAllocator* tempHeap = GetHeapAllocator(MorphemeMotionCtrl::kTempHeapId);
+    const zk_uint32 tempBlocksBefore = tempHeap->GetAllocatedBlockCount();
+    {
+        MorphemeMotionCtrl motion(&allocator, world.heap(), &world.system());
+        EXPECT_FALSE(motion.Initialize(world.skeleton(), world.bundle(), 0));
+        ASSERT_NE(motion.GetNetwork(), nullptr);  // kept for Finalize
+        EXPECT_EQ(motion.GetNetwork()->getTempMemoryAllocator(), nullptr);
+        EXPECT_EQ(tempHeap->GetAllocatedBlockCount(), tempBlocksBefore);  // back on the heap at once
+        EXPECT_EQ(motion.GetChrCtrl(), nullptr);
+        EXPECT_EQ(motion.GetEventTrackCtrl(), nullptr);
+    }
+    EXPECT_EQ(world.heap()->GetAllocatedBlockCount(), blocksBefore);
+}
+
+TEST_F(MorphemeMotionCtrlTest, InitializingAgainReplacesTheFirstNetwork) {
+    std::unique_ptr<MorphemeMotionCtrl> motion = world.Make();
+    ASSERT_NE(motion, nullptr);
+    const zk_uint32 blocksAfterOne = world.heap()->GetAllocatedBlockCount();
+    ASSERT_TRUE(motion->Initialize(world.skeleton(), world.bundle(), 0));
+    motion->UpdateImmediately();
+    EXPECT_EQ(world.heap()->GetAllocatedBlockCount(), blocksAfterOne);
+    EXPECT_EQ(world.bundle()->GetRefCount(), 2);
 }
 
 TEST_F(MorphemeMotionCtrlTest, FinalizeBeforeTheFirstUpdateFreesTheSetUpAllocator) {

@@ -1,6 +1,6 @@
-// A started animation-network system on a test heap shared between threads, the scripted test
-// definition with clips for its three sources in both animation sets, the model skeleton that
-// matches its rig, and motion controls made on them.
+// A started animation-network system on a test heap shared between threads, a bundle of the
+// scripted test definition with clips for its three sources in both animation sets, the model
+// skeleton that matches its rig, and motion controls made on them.
 #pragma once
 
 #include <cstdlib>
@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/MorphemeWriter.h"
 #include "Fixtures/SharedBufferHeap.h"
 #include "Platform/Morpheme/MRAnimSource.h"
 #include "Platform/Morpheme/MRNetworkDef.h"
 #include "Title/Source/Graphics/Animation/MdlObj.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionStandIns.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
@@ -39,17 +41,6 @@ public:
 private:
     uint8_t* m_data;
     size_t m_size;
-};
-
-// A counted holder the test keeps on its stack: the last reference going away destroys nothing.
-class TestDefSource : public MorphemeNetworkDefSource {
-public:
-    explicit TestDefSource(MR::NetworkDef* definition) : m_definition(definition) {}
-    MR::NetworkDef* GetNetworkDef() const override { return m_definition; }
-    void DeleteSelf() override {}
-
-private:
-    MR::NetworkDef* m_definition;
 };
 
 // The model skeleton of the rig's three bones, "Root" > "Spine" > "Head".
@@ -91,57 +82,54 @@ constexpr zk_uint16 kRun = 6;
 constexpr zk_uint16 kLocomotion = 7;
 constexpr zk_int32 kMove = 1;
 constexpr zk_int32 kStop = 2;
+constexpr zk_uint32 kDefinitionId = 0x500;
 
 class MotionWorld {
 public:
-    explicit MotionWorld(zk_uint16 numSets = 2)
-        : m_heap(64u << 20),
-          m_system(m_heap.get()),
-          m_definitionBytes(ZKTest::WriteMorphemeNetworkDef(ZKTest::MakeMorphemeTestNetwork(numSets))) {
+    explicit MotionWorld(zk_uint16 numSets = 2) : m_heap(64u << 20), m_system(m_heap.get()) {
         m_system.Initialize();
-        m_definition = MR::NetworkDef::locate(m_definitionBytes.data(), m_definitionBytes.size());
-        if (m_definition == nullptr) return;
+        const std::vector<uint8_t> bytes = ZKTest::MakeMorphemeTestBundle(kDefinitionId, numSets);
+        m_bundle = new (m_heap.get()) MorphemeBundleData(m_heap.get(), nullptr, &m_system);
+        m_bundle->AddRef();
+        if (!m_bundle->Load(bytes.data(), bytes.size(), 0) || definition() == nullptr) return;
         // Clips with a trajectory (+Z one unit a second) for every source of every set.
         for (zk_uint16 set = 0; set < numSets; ++set) {
-            for (zk_uint32 s = 0; s < m_definition->getNumAnimSourceNodes(); ++s) {
+            for (zk_uint32 s = 0; s < definition()->getNumAnimSourceNodes(); ++s) {
                 const float seed = float(set * 10 + s);
                 m_clips.push_back(std::make_unique<AlignedBytes>(
                     ZKTest::WriteMorphemeClip(ZKTest::MakeMorphemeTestClip("nsa", 3, 31, 30.0f, seed))));
                 const AlignedBytes& clip = *m_clips.back();
                 const MR::AnimSource* anim = MR::AnimSource::locate(clip.data(), clip.size(), "nsa");
-                m_definition->setAnimSource(set, s, anim, static_cast<uint32_t>(clip.size()));
+                definition()->setAnimSource(set, s, anim, static_cast<uint32_t>(clip.size()));
             }
         }
-        m_source = std::make_unique<TestDefSource>(m_definition);
         m_skeleton = MakeTestSkeleton();
     }
     ~MotionWorld() {
         if (m_skeleton != nullptr) m_skeleton->Unref();
-        m_system.Finalize();  // the mapper cache goes before the definition
-        if (m_definition != nullptr) MR::NetworkDef::release(m_definition);
+        m_bundle->Unref();
+        m_system.Finalize();
     }
 
     // A motion control set up and updated once, as a character's set-up does it.
     std::unique_ptr<MorphemeMotionCtrl> Make(bool updateOnce = true) {
         auto motion = std::make_unique<MorphemeMotionCtrl>(m_heap.get(), m_heap.get(), &m_system);
-        if (!motion->Initialize(m_skeleton, m_source.get(), 0)) return nullptr;
+        if (!motion->Initialize(m_skeleton, m_bundle, 0)) return nullptr;
         if (updateOnce) motion->UpdateImmediately();
         return motion;
     }
 
     ZKKR::ZKAllocator* heap() { return m_heap.get(); }
     MorphemeSystem& system() { return m_system; }
-    MR::NetworkDef* definition() const { return m_definition; }
-    TestDefSource* source() const { return m_source.get(); }
+    MR::NetworkDef* definition() const { return m_bundle->GetNetworkDef(); }
+    MorphemeBundleData* bundle() const { return m_bundle; }
     MdlSkeleton* skeleton() const { return m_skeleton; }
 
 private:
     ZKTest::SharedBufferHeap m_heap;
     MorphemeSystem m_system;
-    AlignedBytes m_definitionBytes;
-    MR::NetworkDef* m_definition = nullptr;
+    MorphemeBundleData* m_bundle = nullptr;
     std::vector<std::unique_ptr<AlignedBytes>> m_clips;
-    std::unique_ptr<TestDefSource> m_source;
     MdlSkeleton* m_skeleton = nullptr;
 };
 
