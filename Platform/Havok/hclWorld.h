@@ -3,9 +3,9 @@
 // of a physics world.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "Platform/Havok/hkBase.h"
@@ -86,13 +86,15 @@ private:
     struct Task;
     static void runTask(void* context);
     void stepInstances(int32_t first, int32_t stride, float dt);
+    void dropTasks();
 
     hclWorldCinfo m_info;
     mutable std::recursive_mutex m_lock;
-    int32_t m_lockDepth = 0;
+    std::atomic<int32_t> m_lockDepth{0};
     hkJobQueue* m_jobQueue = nullptr;
     std::vector<hclClothInstance*> m_instances;
     std::vector<hclAction*> m_actions;
+    std::mutex m_taskLock;
     std::vector<Task*> m_tasks;
     hclPhysicsClothWorld* m_bridge = nullptr;
     int32_t m_numSteps = 0;
@@ -138,6 +140,7 @@ public:
     void collide(hclSimClothInstance& cloth) const;
 
 private:
+    friend class hclWorld;
     struct Shape;
     hkpWorld* m_physicsWorld;
     hclWorld* m_clothWorld;

@@ -26,6 +26,13 @@ std::atomic<bool> g_registered{false};
 constexpr uint32_t kRigidBodySize = 48;
 constexpr uint32_t kConstraintSize = 76;
 constexpr uint32_t kCollidableSize = 36;
+constexpr uint32_t kSimClothHeaderSize = 32;
+constexpr uint32_t kParticleSize = 20;
+constexpr uint32_t kDistanceConstraintSize = 8;
+constexpr uint32_t kTriangleSize = 6;
+constexpr uint32_t kBufferDefinitionSize = 28;
+constexpr uint32_t kMaxSolverIterations = 64;
+constexpr uint32_t kMaxTransforms = 0x8000;
 
 // A payload read with every access checked against its size.
 struct Payload {
@@ -244,19 +251,127 @@ hkReferencedObject* FinishMapper(void* memory, const hkPackfileObjectSource& s) 
     return mapper;
 }
 
+hkReferencedObject* FinishSimClothData(void* memory, const hkPackfileObjectSource& s) {
+    Payload in(s);
+    if (!in.Has(kSimClothHeaderSize)) return nullptr;
+    hclSimClothData* sim = new (memory) hclSimClothData();
+    sim->m_flags = in.U32(4);
+    const uint32_t iterations = in.U32(16);
+    const uint32_t particles = in.U32(20);
+    const uint32_t constraints = in.U32(24);
+    const uint32_t triangles = in.U32(28);
+    const uint64_t constraintsAt = kSimClothHeaderSize + uint64_t(particles) * kParticleSize;
+    const uint64_t trianglesAt = constraintsAt + uint64_t(constraints) * kDistanceConstraintSize;
+    const uint64_t end = trianglesAt + uint64_t(triangles) * kTriangleSize;
+    // Particle indices are 16-bit; the solver's iterations are bounded so a step stays bounded.
+    bool ok = in.Text(0, &sim->m_name) && in.F32(8, sim->m_particleRadius) && sim->m_particleRadius >= 0.0f &&
+              in.F32(12, sim->m_damping) && sim->m_damping >= 0.0f && sim->m_damping <= 1.0f && iterations >= 1 &&
+              iterations <= kMaxSolverIterations && particles <= 0x10000 && in.Has(end);
+    if (!ok) return Refuse(sim);
+    sim->m_solverIterations = static_cast<int32_t>(iterations);
+    sim->m_particles.resize(particles);
+    double total = 0.0;
+    for (uint32_t i = 0; i < particles; ++i) {
+        const uint64_t at = kSimClothHeaderSize + uint64_t(i) * kParticleSize;
+        hclSimClothParticle& particle = sim->m_particles[i];
+        if (!in.Vec3(at, particle.m_position) || !in.F32(at + 12, particle.m_mass) || particle.m_mass < 0.0f)
+            return Refuse(sim);
+        particle.m_transformSet = ReadI16(in.p + at + 16);
+        particle.m_transform = ReadI16(in.p + at + 18);
+        // Either both indices or neither.
+        if ((particle.m_transformSet < 0) != (particle.m_transform < 0)) return Refuse(sim);
+        total += particle.m_mass;
+    }
+    sim->m_constraints.resize(constraints);
+    for (uint32_t i = 0; i < constraints; ++i) {
+        const uint64_t at = constraintsAt + uint64_t(i) * kDistanceConstraintSize;
+        hclDistanceConstraint& c = sim->m_constraints[i];
+        c.m_particleA = static_cast<uint16_t>(ReadI16(in.p + at));
+        c.m_particleB = static_cast<uint16_t>(ReadI16(in.p + at + 2));
+        if (c.m_particleA >= particles || c.m_particleB >= particles || !in.F32(at + 4, c.m_restLength) ||
+            c.m_restLength < 0.0f)
+            return Refuse(sim);
+    }
+    sim->m_triangles.resize(uint64_t(triangles) * 3);
+    for (uint64_t i = 0; i < uint64_t(triangles) * 3; ++i) {
+        sim->m_triangles[i] = static_cast<uint16_t>(ReadI16(in.p + trianglesAt + 2 * i));
+        if (sim->m_triangles[i] >= particles) return Refuse(sim);
+    }
+    sim->m_totalMass = static_cast<float>(total);
+    if (!std::isfinite(sim->m_totalMass)) return Refuse(sim);
+    return sim;
+}
+
+// The set-up's own part after the states and operators: its simulated cloths, transform-set
+// definitions and buffer definitions. Older files end before it.
+bool ReadClothSetup(const Payload& in, uint64_t at, hclClothData* cloth) {
+    if (at == in.size) return true;
+    if (!in.Has(at + 12)) return false;
+    const uint32_t sims = in.U32(at);
+    const uint32_t sets = in.U32(at + 4);
+    const uint32_t buffers = in.U32(at + 8);
+    const uint64_t simsAt = at + 12;
+    const uint64_t setsAt = simsAt + 4ull * sims;
+    const uint64_t buffersAt = setsAt + 8ull * sets;
+    if (!in.Has(buffersAt + uint64_t(buffers) * kBufferDefinitionSize)) return false;
+    for (uint32_t i = 0; i < sims; ++i) {
+        hclSimClothData* sim = in.Object<hclSimClothData>(simsAt + 4ull * i, "hclSimClothData");
+        if (sim == nullptr) return false;
+        cloth->m_simClothDatas.push_back(sim);
+    }
+    for (uint32_t i = 0; i < sets; ++i) {
+        hclTransformSetDefinition set;
+        const uint32_t count = in.U32(setsAt + 8ull * i + 4);
+        if (!in.Text(setsAt + 8ull * i, &set.m_name) || count > kMaxTransforms) return false;
+        set.m_numTransforms = static_cast<int32_t>(count);
+        cloth->m_transformSetDefinitions.push_back(set);
+    }
+    for (uint32_t i = 0; i < buffers; ++i) {
+        const uint64_t b = buffersAt + uint64_t(i) * kBufferDefinitionSize;
+        hclBufferDefinition d;
+        const uint32_t vertices = in.U32(b + 8);
+        const uint32_t triangles = in.U32(b + 12);
+        const uint32_t elements = in.U32(b + 16);
+        const int32_t simCloth = static_cast<int32_t>(in.U32(b + 24));
+        if (!in.Text(b, &d.m_name) || vertices > 0x10000 || triangles > 0x100000 || elements > 0xF ||
+            simCloth < -1 || simCloth >= static_cast<int32_t>(sims))
+            return false;
+        d.m_subType = static_cast<int32_t>(in.U32(b + 4));
+        d.m_numVertices = static_cast<int32_t>(vertices);
+        d.m_numTriangles = static_cast<int32_t>(triangles);
+        d.m_static = (in.U32(b + 20) & 1) != 0;
+        d.m_simClothIndex = simCloth;
+        // As exported: the present elements interleaved in one slot, 16 bytes each.
+        hclBufferLayout& layout = d.m_bufferLayout;
+        uint8_t start = 0;
+        for (int32_t e = 0; e < hclBufferLayout::NUM_ELEMENTS; ++e) {
+            if ((elements & (1u << e)) == 0) continue;
+            layout.m_elementsLayout[e] = {16, 0, start};
+            start = static_cast<uint8_t>(start + 16);
+        }
+        layout.m_numSlots = start == 0 ? 0 : 1;
+        layout.m_slots[0].m_stride = start;
+        layout.m_triangleFormat = 0;
+        cloth->m_bufferDefinitions.push_back(d);
+    }
+    return true;
+}
+
 hkReferencedObject* FinishClothData(void* memory, const hkPackfileObjectSource& s) {
     Payload in(s);
     if (!in.Has(12)) return nullptr;
     uint32_t states = in.U32(4);
     uint32_t operators = in.U32(8);
     hclClothData* cloth = new (memory) hclClothData();
-    if (!in.Text(0, &cloth->m_name) || !in.Has(12 + 4ull * states + 4ull * operators)) return Refuse(cloth);
+    const uint64_t setupAt = 12 + 4ull * states + 4ull * operators;
+    if (!in.Text(0, &cloth->m_name) || !in.Has(setupAt)) return Refuse(cloth);
     for (uint32_t i = 0; i < states; ++i) {
         const char* name;
         if (!in.Text(12 + 4ull * i, &name) || name == nullptr) return Refuse(cloth);
         cloth->m_stateNames.push_back(name);
     }
     for (uint32_t i = 0; i < operators; ++i) cloth->m_operatorTypes.push_back(in.U32(12 + 4ull * states + 4ull * i));
+    if (!ReadClothSetup(in, setupAt, cloth)) return Refuse(cloth);
     return cloth;
 }
 
@@ -265,7 +380,7 @@ hkReferencedObject* FinishCollidable(void* memory, const hkPackfileObjectSource&
     if (!in.Has(kCollidableSize)) return nullptr;
     hclCollidable* collidable = new (memory) hclCollidable();
     uint32_t kind = in.U32(4);
-    bool ok = in.Text(0, &collidable->m_name) && kind <= hclCollidable::KIND_CAPSULE && in.F32(8, collidable->m_radius) &&
+    bool ok = in.Text(0, &collidable->m_name) && kind <= hclCollidable::KIND_PLANE && in.F32(8, collidable->m_radius) &&
               collidable->m_radius >= 0.0f && in.Vec3(12, collidable->m_start) && in.Vec3(24, collidable->m_end);
     if (!ok) return Refuse(collidable);
     collidable->m_kind = static_cast<hclCollidable::Kind>(kind);
@@ -315,6 +430,7 @@ HK_PHYSICS_DATA_TYPE(hkpPhysicsSystem, FinishSystem)
 HK_PHYSICS_DATA_TYPE(hkpPhysicsData, FinishPhysicsData)
 HK_PHYSICS_DATA_TYPE(hkaRagdollInstance, FinishRagdoll)
 HK_PHYSICS_DATA_TYPE(hkaSkeletonMapper, FinishMapper)
+HK_PHYSICS_DATA_TYPE(hclSimClothData, FinishSimClothData)
 HK_PHYSICS_DATA_TYPE(hclClothData, FinishClothData)
 HK_PHYSICS_DATA_TYPE(hclCollidable, FinishCollidable)
 HK_PHYSICS_DATA_TYPE(hclClothContainer, FinishClothContainer)
@@ -339,6 +455,7 @@ void hkRegisterPhysicsDataClasses() {
     registry.addType(&khkpPhysicsDataType, &khkpPhysicsDataClass);
     registry.addType(&khkaRagdollInstanceType, &khkaRagdollInstanceClass);
     registry.addType(&khkaSkeletonMapperType, &khkaSkeletonMapperClass);
+    registry.addType(&khclSimClothDataType, &khclSimClothDataClass);
     registry.addType(&khclClothDataType, &khclClothDataClass);
     registry.addType(&khclCollidableType, &khclCollidableClass);
     registry.addType(&khclClothContainerType, &khclClothContainerClass);

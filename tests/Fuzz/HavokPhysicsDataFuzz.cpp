@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a physics, ragdoll, cloth and cloth-collidable packfile through the
 // four holders' Load, then walks what each found: bodies by name, constraints, ragdoll bodies and
-// mapper pairs, the cloth state table and the collidables. Nothing may read outside the input or
+// mapper pairs, the cloth state table, the set-ups' simulated cloths and definitions, and the
+// collidables. Nothing may read outside the input or
 // the loaded block.
 #include <cstdint>
 #include <cstring>
@@ -39,6 +40,24 @@ void WalkMapper(const hkaSkeletonMapper* mapper) {
                                     std::strlen(mapper->getSkeletonB()->getBoneName(mapper->getPair(i)[1])));
 }
 
+// Every index a set-up holds must stay inside what it indexes.
+void WalkSetup(const hclClothData* setup) {
+    for (std::int32_t s = 0; s < setup->getNumSimClothDatas(); ++s) {
+        const hclSimClothData* sim = setup->getSimClothData(s);
+        for (const hclDistanceConstraint& c : sim->m_constraints)
+            g_sink = sim->m_particles[c.m_particleA].m_mass + sim->m_particles[c.m_particleB].m_position.y + c.m_restLength;
+        for (std::uint16_t t : sim->m_triangles) g_sink = sim->m_particles[t].m_position.x;
+        g_sink = sim->getTotalMass();
+    }
+    for (std::int32_t t = 0; t < setup->getNumTransformSetDefinitions(); ++t)
+        if (const char* name = setup->getTransformSetDefinition(t).m_name) g_sink = static_cast<float>(std::strlen(name));
+    for (std::int32_t b = 0; b < setup->getNumBufferDefinitions(); ++b) {
+        const hclBufferDefinition& d = setup->getBufferDefinition(b);
+        if (d.m_simClothIndex >= 0) g_sink = setup->getSimClothData(d.m_simClothIndex)->getTotalMass();
+        if (d.m_name != nullptr) g_sink = static_cast<float>(std::strlen(d.m_name));
+    }
+}
+
 }  // namespace HavokPhysicsDataFuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (state >= 0) g_sink = static_cast<float>(std::strlen(entry.clothData->getStateName(state)));
         }
         g_sink = cloth.FindSkeleton("clothSkel") != nullptr ? 1.0f : 0.0f;
+        if (const hclClothContainer* container = cloth.GetClothContainer())
+            for (std::int32_t c = 0; c < container->getNumClothDatas(); ++c) WalkSetup(container->getClothData(c));
     }
     HavokClothCollidableData collidables(&heap);
     if (collidables.Load(image.data(), length))
