@@ -282,6 +282,28 @@ TEST_F(PXClothTest, TheClothIsAGroundEntityWhoseInstancesJoinTheClothWorld) {
     clothWorld.Update(0.016f);
 }
 
+TEST_F(PXClothTest, TheSimulatedClothsAreListedInstanceByInstance) {
+    PXCloth cloth(heap);
+    EXPECT_FALSE(cloth.IsValid());
+    ASSERT_TRUE(cloth.Create(&system, clothData, mapping, skeleton, Translation(0, 0, 0), 2, 0));
+    EXPECT_TRUE(cloth.IsValid());
+    // Only hem (2 x 2) is selected; cape's entry is empty and lists nothing.
+    ASSERT_EQ(cloth.GetSimulatedClothCount(), 1u);
+    PXClothSimulatedCloth sim;
+    ASSERT_TRUE(cloth.GetSimulatedCloth(0, sim));
+    EXPECT_EQ(sim.vertexCount, 4u);
+    EXPECT_EQ(sim.positions, cloth.GetInstance(1)->getSimClothInstance(0)->getPositions());
+    EXPECT_FALSE(cloth.GetSimulatedCloth(1, sim));
+    EXPECT_EQ(sim.positions, nullptr);
+    ASSERT_TRUE(cloth.Create(&system, clothData, mapping, skeleton, Translation(0, 0, 0), 3, 0));
+    ASSERT_EQ(cloth.GetSimulatedClothCount(), 2u);
+    ASSERT_TRUE(cloth.GetSimulatedCloth(1, sim));
+    EXPECT_EQ(sim.vertexCount, 4u);
+    ASSERT_TRUE(cloth.GetSimulatedCloth(0, sim));
+    EXPECT_EQ(sim.vertexCount, 16u);
+    EXPECT_NE(sim.normals, nullptr);
+}
+
 TEST_F(PXClothTest, WorldCollisionSwitchesOnlySimulatedClothsThatAskForIt) {
     PXCloth cloth(heap);
     ASSERT_TRUE(cloth.Create(&system, clothData, mapping, skeleton, Translation(0, 0, 0), 3, 0));
