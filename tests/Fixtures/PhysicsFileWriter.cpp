@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Fixtures/HavokPackfileWriter.h"
+
 namespace PhysicsFileWriterDetail {
 
 void Put32(std::vector<zk_uint8>& out, zk_uint32 v) {
@@ -171,6 +173,32 @@ std::vector<std::pair<std::string, std::vector<zk_uint8>>> BreakobjSeedFiles() {
         {"header_only.bin", WriteBreakobjFile(1, 0, {})},
         {"version2.bin", WriteBreakobjFile(2, 0, {1})},
         {"short.bin", {'O', 'B', 'J'}},
+    };
+}
+
+std::vector<zk_uint8> JoinClothInput(const std::vector<zk_uint8>& packfile, const std::vector<zk_uint8>& mapping) {
+    std::vector<zk_uint8> out;
+    PhysicsFileWriterDetail::Put32(out, static_cast<zk_uint32>(packfile.size()));
+    out.insert(out.end(), packfile.begin(), packfile.end());
+    out.insert(out.end(), mapping.begin(), mapping.end());
+    return out;
+}
+
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> ClothCreateSeedFiles() {
+    const std::vector<zk_uint8> cloth = MakeSimClothPackfile();
+    const std::vector<zk_uint8> map = WriteClothMappingFile(MakeSimClothMappingFile());
+    ClothMappingFile noMesh = MakeSimClothMappingFile();
+    noMesh.table2.erase(noMesh.table2.begin());
+    // A mesh whose vertex count reaches past the end of the file.
+    ClothMappingFile longMesh = MakeSimClothMappingFile();
+    longMesh.table2[0].vertexCount = 0x10000000;
+    longMesh.table2[1].triangleCount = 0xFFFFFFFF;
+    return {
+        {"cape_and_hem.bin", JoinClothInput(cloth, map)},
+        {"bone_deform.bin", JoinClothInput(MakeSimClothPackfile(17), map)},
+        {"missing_mesh.bin", JoinClothInput(cloth, WriteClothMappingFile(noMesh))},
+        {"counts_past_end.bin", JoinClothInput(cloth, WriteClothMappingFile(longMesh))},
+        {"old_cloth_file.bin", JoinClothInput(MakeClothPackfile(), map)},
     };
 }
 

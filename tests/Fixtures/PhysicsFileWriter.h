@@ -60,5 +60,9 @@ std::vector<zk_uint8> WriteBreakobjFile(zk_uint8 version, zk_uint8 second, const
 
 std::vector<std::pair<std::string, std::vector<zk_uint8>>> ClothMappingSeedFiles();
 std::vector<std::pair<std::string, std::vector<zk_uint8>>> BreakobjSeedFiles();
+// Inputs of the cloth creation fuzz target: the packfile's size (32-bit little-endian), the cloth
+// packfile, then the mapping file.
+std::vector<zk_uint8> JoinClothInput(const std::vector<zk_uint8>& packfile, const std::vector<zk_uint8>& mapping);
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> ClothCreateSeedFiles();
 
 }  // namespace ZKTest

@@ -419,3 +419,31 @@ void PXCloth::WritePose(zk_float32 dt, ModelBonePose& pose) {
         }
     }
 }
+
+zk_uint32 PXCloth::GetSimulatedClothCount() const {
+    zk_uint32 count = 0;
+    for (zk_uint32 i = 0; i < m_instanceCount; ++i)
+        if (m_instances[i].instance != nullptr)
+            count += static_cast<zk_uint32>(m_instances[i].instance->getNumSimClothInstances());
+    return count;
+}
+
+bool PXCloth::GetSimulatedCloth(zk_uint32 index, PXClothSimulatedCloth& out) const {
+    out = PXClothSimulatedCloth();
+    for (zk_uint32 i = 0; i < m_instanceCount; ++i) {
+        const hclClothInstance* instance = m_instances[i].instance;
+        if (instance == nullptr) continue;
+        const zk_uint32 here = static_cast<zk_uint32>(instance->getNumSimClothInstances());
+        if (index >= here) {
+            index -= here;
+            continue;
+        }
+        const hclSimClothInstance* cloth = instance->getSimClothInstance(static_cast<zk_int32>(index));
+        out.box = cloth->getAabb();
+        out.vertexCount = static_cast<zk_uint32>(cloth->getNumParticles());
+        out.positions = cloth->getPositions();
+        out.normals = cloth->getNormals();
+        return true;
+    }
+    return false;
+}

@@ -44,6 +44,15 @@ public:
     ZKUT::PODVectorBase meshes;
 };
 
+// One simulated cloth of a cloth's instances as the model layer reads it: its axis-aligned box and
+// its particles (four floats each), with normals when the cloth has triangles.
+struct PXClothSimulatedCloth {
+    hkAabb box{};
+    zk_uint32 vertexCount = 0;
+    const hkVector4* positions = nullptr;
+    const hkVector4* normals = nullptr;
+};
+
 class PXCloth : public PXEntity {
 public:
     // The states the game uses by name, in HavokClothData::kStateNames order.
@@ -96,6 +105,13 @@ public:
     void UpdateFromPose(zk_float32 dt, ModelBonePose& pose);
     // Simulated transforms back into the pose's model space; only for files with bone operators.
     void WritePose(zk_float32 dt, ModelBonePose& pose);
+
+    // A cloth with at least one instance table entry (made by Create, not yet released).
+    bool IsValid() const { return m_instanceCount != 0; }
+    // The simulated cloths of every instance, instance by instance in set-up order.
+    zk_uint32 GetSimulatedClothCount() const;
+    // False, with out reset, past the count.
+    bool GetSimulatedCloth(zk_uint32 index, PXClothSimulatedCloth& out) const;
 
     zk_uint32 GetInstanceCount() const { return m_instanceCount; }
     // Null past the count.
