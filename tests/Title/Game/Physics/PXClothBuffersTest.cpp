@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/PhysicsFileWriter.h"
@@ -16,6 +18,17 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 
 namespace PXClothBuffersTestSupport {
+
+// Makes objects but refuses every aligned block (the arrays a mesh copies).
+class NoArraysAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    NoArraysAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    void* AllocateAligned(zk_size_t, zk_size_t) override {
+        ++refused;
+        return nullptr;
+    }
+    int refused = 0;
+};
 
 // The "cape" set-up of the fixture cloth file (a dynamic buffer "capeMesh" of positions and
 // normals, a static "capeStatic" of positions, normals and tangents), instantiated through the
@@ -37,12 +50,12 @@ protected:
     }
 
     // Instantiates the cape from this mapping; answers what the kit's run reported.
-    bool Instantiate(const ZKTest::ClothMappingFile& map) {
+    bool Instantiate(const ZKTest::ClothMappingFile& map, ZKKR::ZKAllocator* allocator = ZKKR::GetDefaultHeap()) {
         mappingBytes = ZKTest::WriteClothMappingFile(map);
         EXPECT_TRUE(mapping->Load(mappingBytes.data(), static_cast<zk_uint32>(mappingBytes.size())));
         instance = new hclClothInstance(clothData->GetClothContainer()->getClothData(0));
         input.instance = instance;
-        input.allocator = heap;
+        input.allocator = allocator;
         input.clothData = clothData;
         input.mappingData = mapping;
         auto* util = new PXClothInstantiationUtil(&input, &output);
@@ -161,4 +174,14 @@ TEST_F(PXClothBuffersTest, AnArrayReachingPastTheFileIsAMissingEntry) {
     PXClothMesh mesh(heap);
     EXPECT_FALSE(mesh.Load(clothData, mapping, "capeMesh", 0));
     EXPECT_EQ(mesh.GetArray(0), nullptr);
+}
+
+TEST_F(PXClothBuffersTest, AMeshThatCannotCopyItsArraysIsDestroyedAndMarksTheRunFailed) {
+    NoArraysAllocator allocator;
+    EXPECT_FALSE(Instantiate(ZKTest::MakeSimClothMappingFile(), &allocator));
+    EXPECT_GT(allocator.refused, 0);
+    EXPECT_TRUE(output.failed);
+    EXPECT_EQ(instance->getBuffer(0), nullptr);
+    EXPECT_NE(instance->getBuffer(1), nullptr) << "a static buffer copies nothing";
+    EXPECT_EQ(MeshCount(), 0u);
 }
