@@ -20,6 +20,8 @@ struct hkCpuJobThreadPoolCinfo {
 enum hkJobType : int32_t {
     HK_JOB_TYPE_DYNAMICS = 0,
     HK_JOB_TYPE_COLLIDE = 1,
+    // The cloth world's step tasks come after every physics job type.
+    HK_JOB_TYPE_CLOTH = 22,
     HK_JOB_TYPE_MAX = 22,
 };
 

@@ -323,25 +323,21 @@ float NetworkState::readFloatParam(NodeID id) const {
 void NetworkState::enterState(uint16_t state) {
     m_currentState = state;
     const StateDef* stateDef = m_def->getState(state);
-    if (stateDef == nullptr) return;
-    // Every source of the entered state plays from its start.
-    NodeID stack[1u << (kMaxBlendDepth + 1)];
-    uint32_t count = 0;
-    stack[count++] = stateDef->node;
-    while (count > 0) {
-        const NodeID id = stack[--count];
-        const NodeDef* def = m_def->getNodeDef(id);
-        NodeRuntime* rt = node(id);
-        if (def == nullptr || rt == nullptr) continue;
-        if (def->type == NODE_TYPE_ANIM_SOURCE) {
-            rt->pos = 0.0f;
-            rt->prevPos = 0.0f;
-            rt->loops = 0;
-            rt->stoppedAtEnd = false;
-        } else if (def->type == NODE_TYPE_BLEND2 && count + 2 <= sizeof(stack) / sizeof(stack[0])) {
-            stack[count++] = def->child[1];
-            stack[count++] = def->child[0];
-        }
+    if (stateDef != nullptr) restartSources(stateDef->node, 0);
+}
+
+void NetworkState::restartSources(NodeID id, uint32_t depth) {
+    const NodeDef* def = m_def->getNodeDef(id);
+    NodeRuntime* rt = node(id);
+    if (def == nullptr || rt == nullptr) return;
+    if (def->type == NODE_TYPE_ANIM_SOURCE) {
+        rt->pos = 0.0f;
+        rt->prevPos = 0.0f;
+        rt->loops = 0;
+        rt->stoppedAtEnd = false;
+    } else if (def->type == NODE_TYPE_BLEND2 && depth < kMaxBlendDepth) {
+        restartSources(def->child[0], depth + 1);
+        restartSources(def->child[1], depth + 1);
     }
 }
 
@@ -462,18 +458,17 @@ void NetworkState::advanceSource(NodeRuntime& source, float deltaTime) {
     }
     if (source.prevPos >= duration) source.prevPos = 0.0f;
     const float t = source.prevPos + deltaTime;
-    float wraps = std::floor(t / duration);
-    float pos = t - wraps * duration;
-    if (pos < 0.0f) {
-        pos += duration;
-        wraps -= 1.0f;
-    }
-    if (pos >= duration) {
-        pos -= duration;
-        wraps += 1.0f;
-    }
+    // fmod is exact, so the position stays inside the clip however far the step reaches; the
+    // count of passes over the end only decides how many loops' events and motion to add.
+    float pos = std::fmod(t, duration);
+    if (!(pos >= 0.0f && pos < duration)) pos = 0.0f;
     source.pos = pos;
-    source.loops = wraps > float(kMaxLoopsPerUpdate) ? kMaxLoopsPerUpdate : uint32_t(wraps);
+    if (t < duration) {
+        source.loops = 0;
+    } else {
+        const float wraps = std::floor(t / duration);
+        source.loops = !(wraps < float(kMaxLoopsPerUpdate)) ? kMaxLoopsPerUpdate : (wraps < 1.0f ? 1u : uint32_t(wraps));
+    }
 }
 
 void NetworkState::runStateMachine() {

@@ -140,6 +140,8 @@ private:
     // The state-machine item: transitions, playback, active nodes, events and the playback time.
     void runStateMachine();
     void enterState(uint16_t state);
+    // Every source under the node plays from its start.
+    void restartSources(NodeID id, uint32_t depth);
     bool evaluateTransitions();
     float readFloatParam(NodeID id) const;
     void collectSources(NodeID id, float weight, uint32_t depth);

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/App/MorphemePhysicsRayCastWorld.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/MainApp.h"
@@ -244,6 +245,8 @@ void GameManagerImp::BuildWorldSystems() {
         if (m_morphemeSystem) {
             m_morphemeSystem->Initialize();
             GameCallLog::Add("MorphemeSystem", "Initialize");
+            // The networks' ray casts reach the physics world from here on.
+            SetMorphemeRayCastWorld(&MorphemePhysicsRayCastWorld::ForGame());
         }
     }
     if (flags & kGameFlagPrefabs) {
@@ -391,6 +394,7 @@ void GameManagerImp::DestroyWorldSystems() {
     if (m_mapManager) m_mapManager->WorldDestroyed();
     SoundManagerGameHooks::WorldDestroyed();
     if (m_morphemeSystem) {
+        SetMorphemeRayCastWorld(nullptr);
         m_morphemeSystem->Finalize();
         GameCallLog::Add("MorphemeSystem", "Finalize");
         DeleteGameObject(m_morphemeAllocator, m_morphemeSystem);

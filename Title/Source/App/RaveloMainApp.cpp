@@ -21,6 +21,7 @@
 #include "Title/Source/App/QualityGovernor.h"
 #include "Title/Source/App/SceneManager.h"
 #include "Title/Source/App/UserFolder.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelDraw.h"
 #include "Title/Source/Graphics/AppModel/ModelDrawConstants.h"
 
@@ -247,6 +248,8 @@ void RaveloMainApp::UpdateFramework(zk_float32 frameTime) {
     if (m_modelShadersUp) subsystems->UpdateModelShaders(frameTime);
     UpdateModelDrawServices();
     UpdateModelDrawQuality();
+    // Model controls end an environment fade early when they have not been drawn for a few frames.
+    AppFlverModelCtrl::SetCurrentFrame(GetFramesDrawn());
 }
 
 void RaveloMainApp::UpdateModelDrawQuality() {

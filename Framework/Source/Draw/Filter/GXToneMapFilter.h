@@ -157,6 +157,8 @@ public:
     void SetTableToneMap(bool value) { m_tableToneMap = value; }
     zk_uint32 GetAdaptationIndex() const { return m_adaptationIndex; }
     bool GetResetAdaptation() const { return m_resetAdaptation; }
+    // The owner keeps the adaptation across a re-setup (Initialize asks for a reset).
+    void SetResetAdaptation(bool value) { m_resetAdaptation = value; }
     bool IsInitialized() const { return m_initialized; }
     Texture2D* GetTarget(Target target) const { return m_targets[target]; }
     Texture2D* GetLuminanceLevel(zk_int32 level) const { return m_luminance[level]; }

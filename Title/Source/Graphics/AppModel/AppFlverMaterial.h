@@ -84,8 +84,6 @@ public:
     const AppFlverModelCtrl* control = nullptr;
     ModelDrawHook* perDrawHook = nullptr;
     AppFlverModelInstanceParam* instanceParam = nullptr;
-    // Scale and offset of the environment light (a light set's two vectors); unscaled until one is chosen.
-    Vector4 environment[2] = {{1, 1, 1, 1}, {0, 0, 0, 0}};
     zk_uint32 cachedColour = 0;
     zk_uint32 counter = 0;
     // Set by the per-draw constants: the request's pass mask, and 1 for models measured by plane distance.

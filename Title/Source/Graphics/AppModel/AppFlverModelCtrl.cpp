@@ -11,6 +11,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
+#include "Title/Source/Graphics/AppModel/ModelDrawConstants.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
 
@@ -102,9 +103,9 @@ bool AppFlverModelCtrl::SetModelData(AppFlverModelData* modelData) {
     m_modelData = modelData;
     modelData->AddUse();
     const Flver::FlverModelData* flver = modelData->GetFlver(0);
-    m_secondaryDrawFlags[0] = flver->GetMaterialFlag5() ? 1 : 0;
-    m_secondaryDrawFlags[1] = flver->GetMaterialFlag6() ? 1 : 0;
-    m_secondaryDrawFlags[2] = flver->GetMaterialFlag7() ? 1 : 0;
+    m_secondaryDrawFlags[0] = ModelDrawConstants::IsReflective(flver) ? 1 : 0;
+    m_secondaryDrawFlags[1] = ModelDrawConstants::UsesDepthTexture(flver) ? 1 : 0;
+    m_secondaryDrawFlags[2] = ModelDrawConstants::HasSpecialPass(flver) ? 1 : 0;
     UpdateBounds();
     m_copiedValue = modelData->GetDrawSettings().copiedValue;
     return true;
@@ -338,11 +339,17 @@ void AppFlverModelCtrl::FreePreviousBones() {
 }
 
 bool AppFlverModelCtrl::SetModelResource(AppFlverModelResourceObject* resource) {
+    // Binding the resource this control already holds: the release below may drop its last
+    // reference, so it is kept alive until the new binding holds it.
+    if (resource != nullptr) resource->AddReference();
     ReleaseModelData();
-    if (resource == nullptr || !SetModelData(resource->GetModelData())) return false;
-    // The holder counts one use and one reference; dropping it stamps the release time and lets
-    // the last use unregister the resource.
-    m_resource.Assign(resource);
-    m_resourceObject = resource;
-    return true;
+    const bool bound = resource != nullptr && SetModelData(resource->GetModelData());
+    if (bound) {
+        // The holder counts one use and one reference; dropping it stamps the release time and
+        // lets the last use unregister the resource.
+        m_resource.Assign(resource);
+        m_resourceObject = resource;
+    }
+    if (resource != nullptr) resource->Release();
+    return bound;
 }

@@ -18,6 +18,9 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace Flver {
+class FlverModelVertexStreamPatch;
+}
 class AppFlverModelData;
 class AppFlverModelInstanceParam;
 class AppFlverModelResourceObject;
@@ -161,7 +164,8 @@ public:
     const ModelDrawParams& GetDrawParams() const { return m_drawParams; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
-    // Flags copied from the main FLVER data at bind: reflective, depth texture, third feature.
+    // Flags copied from the main FLVER data at bind: reflective, depth texture, special pass (the
+    // mapping of ModelDrawConstants::IsReflective and its neighbours).
     const zk_uint8* GetSecondaryDrawFlags() const { return m_secondaryDrawFlags; }
     zk_uint8 GetCopiedValue() const { return m_copiedValue; }
 
@@ -179,7 +183,7 @@ public:
     zk_uint8 updateMark = 0;
     // Per-model vertex-stream patches (cloth, face generation), two renderer objects and a
     // colour-mask record, handed to the renderer untouched.
-    void* vertexStreamPatches[2] = {nullptr, nullptr};
+    Flver::FlverModelVertexStreamPatch* vertexStreamPatches[2] = {nullptr, nullptr};
     void* rendererObjects[2] = {nullptr, nullptr};
     void* colourMask = nullptr;
 

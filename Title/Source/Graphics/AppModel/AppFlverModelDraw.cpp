@@ -176,8 +176,7 @@ void FillDrawData(AppFlverModelDC& dc, const AppFlverModelCtrl& control, const M
     dc.drawType = head.drawType;
     dc.distance = distance;
     if (params.drawDataFlagSwitch != 0) dc.drawFlags |= 0x100u;
-    dc.vertexStreamPatch =
-        static_cast<Flver::FlverModelVertexStreamPatch*>(control.vertexStreamPatches[modelIndex & 1]);
+    dc.vertexStreamPatch = control.vertexStreamPatches[modelIndex & 1];
     dc.perDrawHook = params.perDrawHook;
     dc.materialMask = GroupMask(params);
     for (int i = 0; i < 4; ++i) dc.typeWords[i] = static_cast<zk_int32>(params.drawDataWords[i]);
@@ -284,6 +283,17 @@ void ModelInstanceKey::Clear() {
     std::memset(static_cast<void*>(this), 0, sizeof *this);
 }
 
+void ModelInstanceKey::SetHead(const ModelDrawTemplate& source) {
+    head.levelOfDetail = source.levelOfDetail;
+    head.callerByte0 = source.callerByte0;
+    head.colour = source.colour;
+    head.drawType = source.drawType;
+    head.passMask = source.passMask;
+    head.channelMask = source.channelMask;
+    head.callerBytes[0] = source.callerBytes[0];
+    head.callerBytes[1] = source.callerBytes[1];
+}
+
 void ModelInstanceKey::SetParams(const ModelDrawParams& source) {
     CopyParams(params, source);
 }
@@ -352,7 +362,7 @@ bool AppFlverModelCtrl::Queue(RaveloDrawPassContext* pass, const ModelDrawTempla
         ModelInstanceKey key;
         key.Clear();
         key.model = data;
-        key.head = request;
+        key.SetHead(request);
         key.head.drawType = drawType;
         key.head.passMask = passMask;
         key.head.channelMask = channelMask;
@@ -379,8 +389,7 @@ bool AppFlverModelCtrl::Queue(RaveloDrawPassContext* pass, const ModelDrawTempla
         record.currentBones = GetCurrentMatrices();
         record.previousBones = drawType == kModelDrawVelocity ? GetPreviousBones() : nullptr;
         record.instanceParam = m_instanceParams[modelIndex];
-        record.vertexStreamPatch =
-            static_cast<Flver::FlverModelVertexStreamPatch*>(vertexStreamPatches[modelIndex]);
+        record.vertexStreamPatch = vertexStreamPatches[modelIndex];
         record.distance = distance;
         pass->AddInstance(key, record);
         return true;
@@ -755,7 +764,9 @@ void AppFlverModelCtrl::DrawImmediate(IDrawContext* context, zk_uint8 passMask) 
     SetupModelDrawConstants(context, nullptr, request.passKind, request.passSubKind, flver, &dc, request,
                             request.settings);
     dc.drawFlags |= 2u;
-    dc.shaderKind = 3;  // "Menu"
+    // "Menu"; materials pick their programs by the shader pass, so it follows the kind.
+    dc.shaderKind = 3;
+    dc.shaderPass = dc.shaderKind;
     {
         DrawDataScope scope(dc, context);
         DrawPart(&dc, 0, nullptr);

@@ -97,7 +97,9 @@ struct ModelInstanceKey {
 
     // Zeroes every byte, padding included.
     void Clear();
-    // Copies the parameters field by field, so that the padding cleared by Clear stays zero.
+    // Copy the template and the parameters field by field, so that the padding cleared by Clear
+    // stays zero.
+    void SetHead(const ModelDrawTemplate& source);
     void SetParams(const ModelDrawParams& source);
     // Sets key from the MD5 of the record with key = 0.
     void Seal();

@@ -54,11 +54,6 @@ constexpr zk_int32 kPresetAuxiliary = 6;
 constexpr zk_size_t kPhantomRowSize = 31;
 constexpr zk_size_t kWetRowSize = 20;
 
-// Material feature bits the FLVER's materials gather (the application material's flag word).
-constexpr zk_uint32 kFeatureReflection = 0x08;
-constexpr zk_uint32 kFeatureRefraction = 0x10;
-constexpr zk_uint32 kFeatureWaterDepth = 0x20;
-
 bool IsForwardType(zk_uint8 type) { return type == 0 || type == 3 || type == 4 || type == 7; }
 
 class Writer {
@@ -233,13 +228,16 @@ private:
 }  // namespace Detail
 
 bool IsReflective(const Flver::FlverModelData* flver) {
-    return flver != nullptr && (flver->GetMaterialFlagWord() & Detail::kFeatureReflection) != 0;
+    return flver != nullptr && (flver->GetMaterialFlagWord() & AppFlverMaterial::kReflection) != 0;
 }
 bool UsesSceneCopy(const Flver::FlverModelData* flver) {
-    return flver != nullptr && (flver->GetMaterialFlagWord() & Detail::kFeatureRefraction) != 0;
+    return flver != nullptr && (flver->GetMaterialFlagWord() & AppFlverMaterial::kRefraction) != 0;
 }
 bool UsesDepthTexture(const Flver::FlverModelData* flver) {
-    return flver != nullptr && (flver->GetMaterialFlagWord() & Detail::kFeatureWaterDepth) != 0;
+    return flver != nullptr && (flver->GetMaterialFlagWord() & AppFlverMaterial::kWaterDepth) != 0;
+}
+bool HasSpecialPass(const Flver::FlverModelData* flver) {
+    return flver != nullptr && flver->GetMaterialFlag7();
 }
 
 ShaderReplacer* ReplacerFor(zk_int32 kind) {

@@ -100,10 +100,14 @@ enum : zk_int32 {
     kSamplerDiffuseLut = 15,
 };
 
-// The FLVER features the constants look at, from the model's material feature bits.
+// The FLVER features the draw path looks at. Reflective, scene copy and depth texture are the
+// materials' reflection, refraction and water-depth feature bits (OR-ed into the model's flag
+// word); the special pass is the third of the material flags the model gathers (flag 7). The
+// control copies reflective, depth texture and special pass when it binds a model.
 bool IsReflective(const Flver::FlverModelData* flver);
 bool UsesSceneCopy(const Flver::FlverModelData* flver);
 bool UsesDepthTexture(const Flver::FlverModelData* flver);
+bool HasSpecialPass(const Flver::FlverModelData* flver);
 
 // The draw data's shader replacer for a replacer kind of the model shader system (wet, phantom,
 // multiply, interaction, depth): it replaces through the current shader system's replacer of that

@@ -125,6 +125,11 @@ RaveloDrawRunnerContext::RaveloDrawRunnerContext(IDrawContext* drawContext) : GX
     RaveloDrawPassContextDetail::Enter(RaveloDrawPassContextDetail::Runners(),
                                        static_cast<GXDrawExecContext*>(this));
 }
+RaveloDrawRunnerContext::RaveloDrawRunnerContext(IDrawContext* drawContext, ZKKR::ZKAllocator* linearAllocator)
+    : GXDrawExecContext(drawContext, linearAllocator) {
+    RaveloDrawPassContextDetail::Enter(RaveloDrawPassContextDetail::Runners(),
+                                       static_cast<GXDrawExecContext*>(this));
+}
 RaveloDrawRunnerContext::~RaveloDrawRunnerContext() {
     RaveloDrawPassContextDetail::Leave(RaveloDrawPassContextDetail::Runners(),
                                        static_cast<GXDrawExecContext*>(this));
@@ -146,4 +151,9 @@ void RaveloDrawRunnerContext::ReportReflectiveSurface(zk_float32 distance, const
         nearestReflectionPlane = plane;
     }
     reflectionMask |= mask;
+}
+
+bool RaveloDrawCommandRunner::HandleCustomCommand(GXDrawExecContext* context, zk_uint8 opcode, void* payload,
+                                                  zk_uint32 payloadSize) {
+    return GXCommandRunner::HandleCustomCommand(context, opcode, payload, payloadSize);
 }

@@ -13,6 +13,9 @@
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelDraw.h"
 
+class RaveloDrawScene;
+struct ViewParam;
+
 class RaveloDrawPassContext : public GXDrawCommandList {
 public:
     // Pass kinds the model path tells apart: 2..30 shadow passes, 31/32 cheap scene passes, 33
@@ -59,6 +62,11 @@ public:
     Vector4 distancePlane{0, 0, 0, 0};  // the pass's plane for models measured by plane distance
     // Requests that could not be allocated from the pass's memory and were dropped.
     zk_uint32 droppedRequests = 0;
+    // The framework's per-pass data: the previous frame's view (null: none, so no type-15
+    // command), the draw state being drawn and the scene's draw mask for this pass.
+    const ViewParam* previousView = nullptr;
+    RaveloDrawScene* drawState = nullptr;
+    zk_uint32 drawMask = 0xFFFFFFFFu;
 
 private:
     std::map<BatchKey, Batch> m_batches;
@@ -67,6 +75,8 @@ private:
 class RaveloDrawRunnerContext : public GXDrawExecContext {
 public:
     explicit RaveloDrawRunnerContext(IDrawContext* drawContext);
+    // Over a frame: replay-time memory from the frame's linear allocator.
+    RaveloDrawRunnerContext(IDrawContext* drawContext, ZKKR::ZKAllocator* linearAllocator);
     ~RaveloDrawRunnerContext();
 
     // The runner context an execution context belongs to, or null for a plain one.
@@ -80,4 +90,12 @@ public:
     Vector4 nearestReflectionPlane{0, 1, 0, 0};
     zk_uint8 sceneCopyRequest = 0;
     zk_uint32 reflectionMask = 0;
+};
+
+// Replays merged key entries with the framework's command types on top of the base runner's.
+class RaveloDrawCommandRunner : public GXCommandRunner {
+public:
+    RaveloDrawCommandRunner(const GXDrawKeyEntry* entries, zk_uint32 count) : GXCommandRunner(entries, count) {}
+    bool HandleCustomCommand(GXDrawExecContext* context, zk_uint8 opcode, void* payload,
+                             zk_uint32 payloadSize) override;
 };

@@ -124,8 +124,9 @@ public:
     ShaderGroup* shaderGroupOverride = nullptr;
     ShaderReplacer* shaderReplacer = nullptr;
     zk_int32 instanceWord = 0;
-    Vector4 vectorOne{1.0f, 1.0f, 1.0f, 1.0f};
-    Vector4 vectorZero{0.0f, 0.0f, 0.0f, 0.0f};
+    // Scale and offset of the environment light (the application's light-set vectors); unscaled
+    // until a draw path chooses them.
+    Vector4 environment[2] = {{1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
     zk_uint8 instanceMask = 0xFF;
     zk_uint8 mirrorCull = 0;
     zk_uint8 noCull = 0;

@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "Fixtures/Binder4Writer.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/FlverWriter.h"
 #include "Framework/Source/Draw/SG/SGLayer.h"
@@ -502,6 +503,36 @@ TEST_F(ModelCtrlResource, TheControlHoldsOneUseOfTheResourceWhileBound) {
     EXPECT_EQ(resource->GetUseCount(), 0u);
     EXPECT_EQ(resource->GetReferenceCount(), references);
     EXPECT_EQ(resource->GetModelData()->GetUseCount(), 0);
+}
+
+TEST_F(ModelCtrlResource, AControlHoldingTheLastReferenceCanBindTheSameResourceAgain) {
+    ZKTest::BasicBufferHeap<ZKKR::ZKSingleThreadingPolicy> heap{1 << 20, 5301};
+    AppFlverModelResourceObject* resource =
+        manager->GetAppFlverModelResourceObject(u"c1000", heap.get(), 0, true, false);
+    ASSERT_NE(resource, nullptr);
+    ZKTest::Binder4Writer w;
+    w.AddEntry("N:\\model\\c1000.flv", ZKTest::WriteFlver(ZKTest::MakeRichFlver()));
+    std::vector<zk_uint8> bytes = w.Build().bytes;
+    ASSERT_TRUE(resource->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+
+    AppFlverModelCtrl control(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(control.SetModelResource(resource));
+    // The manager lets go (as its shutdown does): the control's holder is the last reference.
+    EXPECT_FALSE(manager->Unregister(resource));
+    ASSERT_EQ(resource->GetReferenceCount(), 1u);
+    const zk_uint32 blocks = heap.heap().GetAllocatedBlockCount();
+
+    ASSERT_TRUE(control.SetModelResource(resource));
+    EXPECT_EQ(heap.heap().GetAllocatedBlockCount(), blocks);  // nothing was destroyed
+    EXPECT_EQ(control.GetModelResource(), resource);
+    EXPECT_EQ(resource->GetUseCount(), 1u);
+    EXPECT_EQ(resource->GetReferenceCount(), 1u);
+    EXPECT_EQ(control.GetModelData(), resource->GetModelData());
+    EXPECT_EQ(resource->GetModelData()->GetUseCount(), 1);
+
+    // Letting go of it now destroys it, model data and all.
+    control.ReleaseModelData();
+    EXPECT_EQ(heap.heap().GetAllocatedBlockCount(), 0u);
 }
 
 }  // namespace AppFlverModelCtrlTest

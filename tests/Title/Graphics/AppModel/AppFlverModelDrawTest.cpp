@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -41,10 +42,14 @@ public:
     }
 };
 
-// A material of a chosen type that always draws.
+// A material of a chosen type that always draws and notes the shader pass it was asked to draw in.
 class TypedMaterial : public ZKTest::FakeFlverMaterial {
 public:
-    bool Begin(zk_int32, FlverModelDC*) override { return true; }
+    bool Begin(zk_int32, FlverModelDC* dc) override {
+        if (shaderPasses != nullptr && dc != nullptr) shaderPasses->push_back(dc->shaderPass);
+        return true;
+    }
+    std::vector<zk_int32>* shaderPasses = nullptr;
 };
 
 class TypedFactory : public ZKTest::FakeFlverResourceFactory {
@@ -52,9 +57,15 @@ public:
     MdlMaterial* CreateMaterial(const Flver::FlverMaterialDesc&) override {
         auto* material = new TypedMaterial;
         material->type = materialType;
+        material->shaderPasses = &shaderPasses;
+        material->flagWord = flagWord;
+        std::memcpy(material->flags, flags, sizeof flags);
         return material;
     }
     zk_int32 materialType = 0;
+    zk_uint32 flagWord = 0;  // feature bits of every new material
+    zk_uint8 flags[8] = {};
+    std::vector<zk_int32> shaderPasses;
 };
 
 // What the replay handed a control: the bucket and a copy of the request.
@@ -135,10 +146,9 @@ protected:
         pass->Finish();
         buffer->FlushKeys();
         EXPECT_TRUE(frame->manager.Merge());
-        ReplayContext quiet;
-        RaveloDrawRunnerContext exec(context != nullptr ? context : &quiet);
+        runnerContext = std::make_unique<RaveloDrawRunnerContext>(context != nullptr ? context : &quiet);
         GXCommandRunner runner(frame->manager.GetMergedEntries(), frame->manager.GetMergedCount());
-        runner.Run(&exec);
+        runner.Run(runnerContext.get());
         return seen;
     }
 
@@ -150,6 +160,8 @@ protected:
     std::unique_ptr<RaveloDrawPassContext> pass;
     std::vector<std::unique_ptr<ProbeCtrl>> controls;
     std::vector<Seen> seen;
+    ReplayContext quiet;
+    std::unique_ptr<RaveloDrawRunnerContext> runnerContext;  // the last replay's
 };
 
 TEST(ModelDrawBucket, DrawTypesMapToTheirBuckets) {
@@ -391,6 +403,25 @@ TEST(ModelInstanceKey, PaddingNeverReachesTheKey) {
     EXPECT_EQ(ka.key, kb.key);
 }
 
+// Callers build templates wherever they like: bytes between the template's fields must not split a
+// batch.
+TEST_F(ModelQueueing, TemplatePaddingNeverSplitsABatch) {
+    AppFlverModelData* model = Load(0);
+    model->EditDrawSettings().instancing = 1;
+    ProbeCtrl* first = Place(model, 10.0f);
+    ProbeCtrl* second = Place(model, 15.0f);
+    ModelDrawTemplate plain{}, dirty{};
+    // Scribble over the bytes that belong to no field of the second template.
+    auto* bytes = reinterpret_cast<unsigned char*>(&dirty);
+    for (size_t i = offsetof(ModelDrawTemplate, callerByte0) + 1; i < offsetof(ModelDrawTemplate, colour); ++i)
+        bytes[i] = 0xAB;
+    for (size_t i = offsetof(ModelDrawTemplate, callerBytes) + 2; i < sizeof dirty; ++i) bytes[i] = 0xAB;
+    first->DrawModel(pass.get(), plain);
+    second->DrawModel(pass.get(), dirty);
+    ASSERT_EQ(pass->GetBatches().size(), 1u);
+    EXPECT_EQ(pass->GetBatches().begin()->second.instances.size(), 2u);
+}
+
 TEST_F(ModelQueueing, ARequestThatCannotBeAllocatedIsDroppedAndCounted) {
     Restart(48u * 1024u);  // one data chunk for the whole pass
     AppFlverModelData* model = Load(0);
@@ -454,6 +485,56 @@ TEST_F(ModelQueueing, AReplayedPassDrawsEachRequestAfterItsConstantsInBucketOrde
     EXPECT_EQ(colours, 1);
     EXPECT_GT(draws, 0);
     EXPECT_EQ(draws % 2, 0);  // every face set once per instance
+}
+
+// The materials' reflection bit makes the replay report a reflective surface, their water-depth bit
+// asks for the scene copy, and material flag 7 adds the special pass of draw-type-6 models; the
+// other gathered flags (5 water depth alone, 6 cloth matching) do neither.
+TEST_F(ModelQueueing, MaterialFeaturesDecideReflectionSceneCopyAndTheSpecialPass) {
+    struct Case {
+        zk_uint32 flagWord;
+        std::vector<zk_uint32> flagIndices;
+        zk_uint8 reflection;
+        zk_uint8 sceneCopy;
+        bool specialPass;
+    };
+    const Case cases[] = {
+        {AppFlverMaterial::kReflection, {}, 1, 0, false},
+        {AppFlverMaterial::kWaterDepth, {5}, 0, 1, false},
+        {AppFlverMaterial::kRefraction, {6}, 0, 0, false},
+        {0, {7}, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        seen.clear();
+        factory->flagWord = c.flagWord;
+        std::memset(factory->flags, 0, sizeof factory->flags);
+        for (zk_uint32 i : c.flagIndices) factory->flags[i] = 1;
+        AppFlverModelData* model = Load(0);
+        Place(model, 5.0f, true)->DrawDefault(pass.get());
+        Replay();
+        EXPECT_EQ(runnerContext->reflectionFound, c.reflection) << c.flagWord;
+        EXPECT_EQ(runnerContext->sceneCopyRequest, c.sceneCopy) << c.flagWord;
+
+        Restart();
+        seen.clear();
+        model->EditDrawSettings().drawType = 6;  // bucket 33
+        Place(model, 5.0f)->DrawDefault(pass.get());
+        const std::vector<Seen> got = Replay();
+        const bool special = !got.empty() && got[0].bucket == 31 && got[0].request.head.drawType == kModelDrawSpecial;
+        EXPECT_EQ(special, c.specialPass) << c.flagWord;
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back().bucket, 33u);
+    }
+}
+
+// Materials choose their programs by the draw data's shader pass, so the menu kind must reach it.
+TEST_F(ModelQueueing, AnImmediateDrawUsesTheMenuShaderKind) {
+    ProbeCtrl* control = Place(Load(0), 10.0f);
+    ReplayContext context;
+    control->DrawImmediate(&context, 0xFF);
+    ASSERT_FALSE(factory->shaderPasses.empty());
+    for (zk_int32 shaderPass : factory->shaderPasses) EXPECT_EQ(shaderPass, 3);
 }
 
 TEST(AppFlverModelDC, ColourAndPalettesGoToTheirRegisters) {

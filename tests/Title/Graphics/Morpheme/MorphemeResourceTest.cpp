@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/MorphemeWriter.h"
 #include "Framework/Source/Resource/LiveResourceManager.h"

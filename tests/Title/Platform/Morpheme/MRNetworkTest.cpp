@@ -313,6 +313,24 @@ TEST_F(MorphemeNetwork, DiscreteEventsFireWhereThePlaybackCrossesThem) {
     }
 }
 
+TEST_F(MorphemeNetwork, AHugeStepKeepsEveryPlaybackPositionInsideItsClip) {
+    Instance a(def);
+    ASSERT_NE(a.network, nullptr);
+    a.Step(0.0f, true);
+    a.Send(kMove);
+    a.Step(0.3f);  // Locomotion: Walk (0.8 s) and Run (0.5 s)
+    a.SetSpeed(0.5f);
+    ASSERT_EQ(a.Step(1e30f), MR::Network::EXECUTE_RESULT_COMPLETE);
+    const float walk = T::GetPlaybackPosition(*a.network, kWalk);
+    const float run = T::GetPlaybackPosition(*a.network, kRun);
+    EXPECT_TRUE(walk >= 0.0f && walk < 0.8f) << walk;
+    EXPECT_TRUE(run >= 0.0f && run < 0.5f) << run;
+    EXPECT_TRUE(NMP::IsFinite(a.network->getTranslationChange()));
+    EXPECT_TRUE(NMP::IsFinite(a.network->getOrientationChange()));
+    a.Step(0.1f);
+    EXPECT_NEAR(T::GetPlaybackPosition(*a.network, kWalk), std::fmod(walk + 0.1f, 0.8f), 1e-5f);
+}
+
 TEST_F(MorphemeNetwork, DurationEventsReportTheirProgressAndTheSourceWeight) {
     Instance a(def);
     ASSERT_NE(a.network, nullptr);
@@ -355,20 +373,114 @@ TEST_F(MorphemeNetwork, RootMotionIsContinuousAcrossTheLoop) {
         const NMP::Quat q = a.network->getOrientationChange();
         EXPECT_NEAR(q.w, 1.0f, 1e-6f);
     }
-    // The delta is also the root's post-update attribute of semantic 7, once asked for.
-    EXPECT_EQ(a.network->getPostUpdateAttrib(0, MR::ATTRIB_SEMANTIC_TRAJECTORY_DELTA_TRANSFORM), nullptr);
-    EXPECT_FALSE(a.network->addPostUpdateAccessAttrib(kIdle, MR::ATTRIB_SEMANTIC_TRAJECTORY_DELTA_TRANSFORM, 1, true));
-    EXPECT_TRUE(a.network->addPostUpdateAccessAttrib(0, MR::ATTRIB_SEMANTIC_TRAJECTORY_DELTA_TRANSFORM, 1, true));
-    const auto* delta = static_cast<const MR::AttribDataTrajectoryDeltaTransform*>(
-        a.network->getPostUpdateAttrib(0, MR::ATTRIB_SEMANTIC_TRAJECTORY_DELTA_TRANSFORM));
-    ASSERT_NE(delta, nullptr);
-    EXPECT_NEAR(delta->m_deltaPos.z, 0.3f, 1e-5f);
-
     // Without trajectory output the delta is no motion.
     a.network->startUpdate(0.3f, false, true, false, true);
     while (a.network->update() == MR::Network::EXECUTE_RESULT_IN_PROGRESS) {
     }
     EXPECT_EQ(a.network->getTranslationChange().z, 0.0f);
+}
+
+TEST_F(MorphemeNetwork, RootMotionTurnsWithTheTrajectoryAndCarriesOnFromTheLoopsEnd) {
+    // Idle's trajectory turns about Y at 1 rad/s and moves 1 unit per second along its own
+    // (turning) forward: from a to b it turns by b - a and moves (b - a) along the heading at a.
+    ZKTest::MorphemeClipSpec spec = ZKTest::MakeMorphemeTestClip("nsa", 1, 31, 30.0f);
+    for (uint32_t k = 0; k < 31; ++k) {
+        const float t = float(k) / 30.0f;
+        spec.trajectory[k] = ZKTest::MorphemeKey{{0.0f, 0.0f, t}, {0.0f, std::sin(0.5f * t), 0.0f, std::cos(0.5f * t)}};
+    }
+    AlignedBytes bytes(ZKTest::WriteMorphemeClip(spec));
+    const MR::AnimSource* clip = MR::AnimSource::locate(bytes.bytes, bytes.size, "nsa");
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(def->setAnimSource(0, 0, clip, uint32_t(bytes.size)));
+
+    struct Case {
+        const char* name;
+        float from, step;
+        float x, z, turn;
+    };
+    const Case cases[] = {
+        {"within the clip", 0.5f, 0.3f, 0.3f * std::sin(-0.5f), 0.3f * std::cos(0.5f), 0.3f},
+        // The clip's end frame carries on into its start: 0.2 at the old heading, then 0.2 more
+        // from the end's heading, which is turned by 0.2 from the update's start.
+        {"across the loop", 0.8f, 0.4f, 0.2f * std::sin(-0.8f) + 0.2f * std::sin(0.2f),
+         0.2f * std::cos(0.8f) + 0.2f * std::cos(0.2f), 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Instance a(def);
+        ASSERT_NE(a.network, nullptr);
+        a.Step(0.0f, true);
+        a.Step(c.from);
+        a.Step(c.step);
+        const NMP::Vector3 d = a.network->getTranslationChange();
+        EXPECT_NEAR(d.x, c.x, 1e-4f);
+        EXPECT_NEAR(d.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(d.z, c.z, 1e-4f);
+        const NMP::Quat q = a.network->getOrientationChange();
+        EXPECT_NEAR(q.y, std::sin(0.5f * c.turn), 1e-4f);
+        EXPECT_NEAR(q.w, std::cos(0.5f * c.turn), 1e-4f);
+    }
+}
+
+TEST_F(MorphemeNetwork, AClipThatDoesNotLoopHoldsItsEndAndFiresAnEventThereOnce) {
+    ZKTest::MorphemeNetworkSpec spec = ZKTest::MakeMorphemeTestNetwork(1);
+    spec.nodes[kIdle].loop = false;
+    spec.nodes[kIdle].tracks[0].events.push_back({1.0f, 0.0f, 11});  // at the clip's end
+    AlignedBytes onceBytes(ZKTest::WriteMorphemeNetworkDef(spec));
+    MR::NetworkDef* once = MR::NetworkDef::locate(onceBytes.bytes, onceBytes.size);
+    ASSERT_NE(once, nullptr);
+    ASSERT_TRUE(once->setAnimSource(0, 0, clips[0], uint32_t(clipBytes[0]->size)));
+    {
+        Instance a(once);
+        ASSERT_NE(a.network, nullptr);
+        a.Step(0.0f, true);
+        a.Step(0.9f);
+        EXPECT_EQ(a.DiscreteUserData(), (std::vector<uint32_t>{7, 8}));
+        a.Step(0.3f);  // reaches the end
+        EXPECT_EQ(a.DiscreteUserData(), std::vector<uint32_t>{11});
+        EXPECT_FLOAT_EQ(T::GetPlaybackPosition(*a.network, kIdle), 1.0f);
+        EXPECT_NEAR(a.network->getTranslationChange().z, 0.1f, 1e-5f);
+        a.Step(0.3f);  // stays there
+        EXPECT_TRUE(a.DiscreteUserData().empty());
+        EXPECT_FLOAT_EQ(T::GetPlaybackPosition(*a.network, kIdle), 1.0f);
+        EXPECT_EQ(a.network->getTranslationChange().z, 0.0f);
+        NMP::Vector3 p;
+        NMP::Quat q;
+        Sample(clips[0], 2, 1.0f, p, q);
+        EXPECT_FLOAT_EQ(a.network->getTransforms()->m_pos[2].x, p.x);
+    }
+    MR::NetworkDef::release(once);
+}
+
+TEST_F(MorphemeNetwork, RootAttributesAreReadableAfterAnUpdateOnceAskedFor) {
+    Instance a(def);
+    ASSERT_NE(a.network, nullptr);
+    const MR::AttribDataSemantic semantics[] = {MR::ATTRIB_SEMANTIC_TIME_POS, MR::ATTRIB_SEMANTIC_TRANSFORM_BUFFER,
+                                                MR::ATTRIB_SEMANTIC_TRAJECTORY_DELTA_TRANSFORM,
+                                                MR::ATTRIB_SEMANTIC_SAMPLED_EVENTS_BUFFER};
+    for (MR::AttribDataSemantic s : semantics) {
+        EXPECT_FALSE(a.network->addPostUpdateAccessAttrib(kIdle, s, 1, true));  // the root's only
+        if (s != MR::ATTRIB_SEMANTIC_SAMPLED_EVENTS_BUFFER) {
+            EXPECT_TRUE(a.network->addPostUpdateAccessAttrib(0, s, 1, true));
+        }
+    }
+    EXPECT_FALSE(a.network->addPostUpdateAccessAttrib(0, MR::ATTRIB_SEMANTIC_CP_FLOAT, 1, true));
+    a.Step(0.0f, true);
+    a.Step(0.3f);
+    a.Step(0.2f);
+    EXPECT_EQ(a.network->getPostUpdateAttrib(0, MR::ATTRIB_SEMANTIC_SAMPLED_EVENTS_BUFFER), nullptr);  // not asked
+    EXPECT_EQ(a.network->getPostUpdateAttrib(0, MR::ATTRIB_SEMANTIC_TRANSFORM_BUFFER), a.network->getTransforms());
+    const auto* time = static_cast<const MR::AttribDataPlaybackPos*>(
+        a.network->getPostUpdateAttrib(0, MR::ATTRIB_SEMANTIC_TIME_POS));
+    ASSERT_NE(time, nullptr);
+    EXPECT_FLOAT_EQ(time->m_previousPosReal, 0.3f);
+    EXPECT_FLOAT_EQ(time->m_currentPosReal, 0.5f);
+    const auto* delta = static_cast<const MR::AttribDataTrajectoryDeltaTransform*>(
+        a.network->getPostUpdateAttrib(0, MR::ATTRIB_SEMANTIC_TRAJECTORY_DELTA_TRANSFORM));
+    ASSERT_NE(delta, nullptr);
+    EXPECT_NEAR(delta->m_deltaPos.z, 0.2f, 1e-5f);
+    EXPECT_TRUE(a.network->addPostUpdateAccessAttrib(0, MR::ATTRIB_SEMANTIC_SAMPLED_EVENTS_BUFFER, 1, true));
+    EXPECT_EQ(a.network->getPostUpdateAttrib(0, MR::ATTRIB_SEMANTIC_SAMPLED_EVENTS_BUFFER), a.network->getSampledEvents());
 }
 
 TEST_F(MorphemeNetwork, ThePoseIsTheSampledClipOrTheBlendOfTwo) {

@@ -1,0 +1,323 @@
+// The framework's renderer of the 3D world. Once per frame DrawView turns one camera view of one
+// scene into draw commands: frame-wide constants on the main thread, one render-pass task per
+// scene pass, shadow view, reflection and post-effect chain on the task worker pool, the merge of
+// every thread's command groups, then the replay of those groups (in parallel deferred contexts
+// ordered by their measured cost, or on the calling context). It owns the main view's draw state,
+// the scene light and fog records and the four ordered-dither textures.
+//
+// Cost: per frame, O(commands) plus one task per pass; all per-frame memory comes from the
+// temporary allocator (the task list, the frame's linear allocator, per-thread command buffers)
+// and is released in one piece at the end of DrawView.
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Framework/Source/Draw/GX/GXDrawCommandBuffer.h"
+#include "Framework/Source/Draw/GX/GXViewRecord.h"
+#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/App/Camera/ViewParam.h"
+#include "Title/Source/App/RaveloDrawScene.h"
+#include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+namespace ZKGR {
+class ZKDrawDevice;
+class ZKTexture2D;
+}  // namespace ZKGR
+
+class IDrawContext;
+class GXDrawSceneManager;
+class GXLinearAllocator;
+class DrawCommandSystem;
+class DrawDeferredContext;
+struct GXDrawKeyBatch;
+
+// Where the draw system reaches the rest of the application. The game fills it from its
+// subsystems; tests fill it with their own pool, scene manager and device. Pointers may be null
+// where noted.
+struct RaveloDrawSystemServices {
+    ZKKR::ZKAllocator* temporaryAllocator = nullptr;  // per-frame memory (heap 14)
+    GXDrawSceneManager* drawSceneManager = nullptr;
+    DrawCommandSystem* drawCommandSystem = nullptr;   // null: load level 0, no deferred replay
+    MtTaskWorkerPool* workerPool = nullptr;           // null: every list runs on the calling thread
+    ZKGR::ZKDrawDevice* device = nullptr;             // null: no dither textures
+    zk_uint32 backBufferWidth = 1280;
+    zk_uint32 backBufferHeight = 720;
+    zk_int32 backBufferFormat0 = 0;
+    zk_int32 backBufferFormat1 = 0;
+    zk_int32 deviceSurfaceValue = 0;
+    bool multithreadedRendering = true;  // the application's multithreaded-rendering report
+    bool deferredPath = true;            // the frame records on the deferred path
+    bool forceShadowsAndReflections = false;
+    zk_int32 shadowQuality = 2;        // graphics configuration "ShadowQuality"
+    zk_int32 waterSurfaceQuality = 2;  // graphics configuration "WaterSurfaceQuality"
+};
+
+// Gives every thread of a pass run its own command buffer over the draw scene manager and the
+// frame's linear allocator: made when the thread starts the list, flushed and dropped when it ends
+// it. Threads are told apart by their worker index (0 to 8).
+class DrawTaskWorkerThreadEventHandler : public MtTaskWorkerThreadEventHandler {
+public:
+    static constexpr zk_uint32 kMaxThreads = MtTaskWorkerSettings::kMaxWorkers + 1;
+
+    DrawTaskWorkerThreadEventHandler(GXDrawSceneManager* manager, ZKKR::ZKAllocator* linearAllocator)
+        : m_manager(manager), m_linearAllocator(linearAllocator) {}
+    ~DrawTaskWorkerThreadEventHandler() override;
+    void OnThreadBegin(MtTaskContext* context) override;
+    void OnThreadEnd(MtTaskContext* context) override;
+    // The running thread's buffer, or null when it has none (index out of range).
+    GXDrawCommandBuffer* GetBuffer(const MtTaskContext* context) const;
+
+private:
+    GXDrawSceneManager* m_manager;
+    ZKKR::ZKAllocator* m_linearAllocator;
+    GXDrawCommandBuffer* m_buffers[kMaxThreads] = {};
+    alignas(GXDrawCommandBuffer) unsigned char m_storage[kMaxThreads][sizeof(GXDrawCommandBuffer)];
+};
+
+class RaveloDrawSystem {
+public:
+    static constexpr zk_int32 kSceneLightCount = 12;
+    static constexpr zk_int32 kDitherTextureCount = 4;
+    static constexpr zk_uint32 kDitherSize = 4;
+    static constexpr zk_uint32 kFrameAllocatorBytes = 0x100000;
+    static constexpr zk_uint32 kTaskListBytes = 0x20000;
+
+    // Stages of the frame, in replay order.
+    static constexpr zk_uint32 kStageSceneSecond = 1;
+    static constexpr zk_uint32 kStageFirstCascade = 2;
+    static constexpr zk_uint32 kStageFirstDynamicShadow = 6;
+    static constexpr zk_uint32 kStageLastDynamicShadow = 30;
+    static constexpr zk_uint32 kStageReflect = 31;
+    static constexpr zk_uint32 kStageAnotherWorld = 32;
+    static constexpr zk_uint32 kStageForwardDepth = 33;
+    static constexpr zk_uint32 kStageMain = 34;
+    static constexpr zk_uint32 kStageLateFilter = 35;
+    static constexpr zk_uint32 kStageSceneFirst = 36;
+
+    // Draws a scene without knowing its type.
+    class IDrawScene {
+    public:
+        virtual ~IDrawScene() {}
+        virtual void Draw(RaveloDrawPassContext* context, zk_uint32 mask) const = 0;
+    };
+
+    // A scene object whose const Draw(RaveloDrawPassContext*) records it; the scene mask is ANDed
+    // with the pass's mask into the pass context's draw mask before the scene records.
+    template <class Scene>
+    class TDrawScene : public IDrawScene {
+    public:
+        TDrawScene(const Scene* scene, zk_uint32 sceneMask) : m_scene(scene), m_sceneMask(sceneMask) {}
+        void Draw(RaveloDrawPassContext* context, zk_uint32 mask) const override;
+
+    private:
+        const Scene* m_scene;
+        zk_uint32 m_sceneMask;
+    };
+
+    // The game scene's mask from the three scene-mask switches: 255 (or 247 without the full mask),
+    // then bit 0x04 and bit 0x02 cleared when their switches are off. The cube capture uses 23.
+    zk_uint32 GetGameSceneMask() const;
+    static constexpr zk_uint32 kCubeCaptureSceneMask = 23;
+
+    // Pass-info records, copied by value into their task items.
+    struct FORWARD_SCENE_PASS_INFO {
+        zk_int32 layer;
+        const IDrawScene* scene;
+        RaveloDrawScene* drawState;
+        const ViewParam* view;
+    };
+    struct LIGHTPREPASS_SCENE_PASS_INFO {
+        zk_int32 layer;
+        const IDrawScene* scene;
+        RaveloDrawScene* drawState;
+        const ViewParam* view;
+        void* lightCollector;
+    };
+    struct SHADOW_PASS_INFO {
+        Vector4 lightDirection;
+        zk_int32 cascade;
+        zk_int32 layer;
+        const IDrawScene* scene;
+        RaveloDrawScene* drawState;
+        const ViewParam* view;
+    };
+    struct DYNAMIC_SHADOW_PASS_INFO {
+        zk_int32 layer;
+        zk_int32 stage;
+        const IDrawScene* scene;
+        RaveloDrawScene* drawState;
+        const ViewParam* view;
+        const void* shadowView;
+    };
+    struct REFLECT_PASS_INFO {
+        zk_int32 layer;
+        zk_int32 stage;
+        Vector4 plane;
+        zk_int32 mask;
+        const IDrawScene* scene;
+        RaveloDrawScene* drawState;
+        const ViewParam* view;
+    };
+    struct ANOTHERWORLD_PASS_INFO {
+        zk_int32 layer;
+        zk_int32 stage;
+        const IDrawScene* scene;
+        RaveloDrawScene* drawState;
+        const ViewParam* view;
+    };
+    struct FILTER_PASS_INFO {
+        zk_int32 layer;
+        const IDrawScene* scene;
+        RaveloDrawScene* drawState;
+        const ViewParam* view;
+        Vector4 lightDirection;
+    };
+    struct DRAW_EXEC_INFO {
+        DrawDeferredContext* context;
+        RaveloDrawRunnerContext* runner;
+        GXLinearAllocator* frameAllocator;
+        const GXDrawKeyBatch* group;
+        zk_uint32 groupWord;
+    };
+
+    // The dynamic shadow views of a frame (V6's collector yields at most 24; the stage table has
+    // room for 25). Until that collector lands the draw system asks this source, null for none.
+    class IDynamicShadowSource {
+    public:
+        virtual ~IDynamicShadowSource() {}
+        virtual zk_int32 GetShadowViewCount() const = 0;
+        virtual const void* GetShadowView(zk_int32 index) const = 0;
+    };
+
+    // The scene light and fog records as DrawView uses them: the main light direction for a view,
+    // and the constants of light record 0 and fog record 0. Null: the light points straight down
+    // and nothing is applied.
+    class ISceneLighting {
+    public:
+        virtual ~ISceneLighting() {}
+        virtual Vector4 GetMainLightDirection(const ViewParam& view) = 0;
+        virtual void Apply(IDrawContext* context, const ViewParam& view) = 0;
+        virtual void Latch() = 0;
+    };
+
+    // What the last DrawView did, for the application's statistics and for tests.
+    struct FrameReport {
+        zk_int32 forwardSceneTasks = 0;
+        zk_int32 lightPrePassSceneTasks = 0;
+        zk_int32 lightAccumulations = 0;
+        zk_int32 shadowTasks = 0;
+        std::vector<zk_uint32> dynamicShadowStages;
+        zk_int32 reflectTasks = 0;
+        zk_int32 anotherWorldTasks = 0;
+        zk_int32 filterTasks = 0;
+        zk_int32 skippedTasks = 0;  // items that did not fit in the task list
+        bool passesOnWorkers = false;
+        bool parallelReplay = false;
+        zk_uint32 groupCount = 0;
+        // Group indices (key order) in the order their DRAW_EXEC tasks were queued.
+        std::vector<zk_uint32> execTaskOrder;
+        zk_uint32 droppedGroups = 0;  // groups left out of the parallel replay
+    };
+
+    explicit RaveloDrawSystem(ZKKR::ZKAllocator* allocator);
+    ~RaveloDrawSystem();
+    RaveloDrawSystem(const RaveloDrawSystem&) = delete;
+    RaveloDrawSystem& operator=(const RaveloDrawSystem&) = delete;
+
+    void SetServices(const RaveloDrawSystemServices& services) { m_services = services; }
+    const RaveloDrawSystemServices& GetServices() const { return m_services; }
+    void SetDynamicShadowSource(const IDynamicShadowSource* source) { m_shadowSource = source; }
+    void SetSceneLighting(ISceneLighting* lighting) { m_lighting = lighting; }
+    const FrameReport& GetLastFrameReport() const { return m_report; }
+
+    // Sets the main draw state up, binds the light and fog records, creates the dither textures.
+    bool Initialize();
+    void Finalize();
+    void Update(zk_float32 dt);
+    void ResetScene();
+    void UpdateEnvironment();
+    zk_int32 Draw(IDrawContext* context, const ViewParam& view, const IDrawScene* scene);
+    // Records and replays one frame of one view; the lights found in the view.
+    zk_int32 DrawView(IDrawContext* context, const ViewParam& view, const IDrawScene* scene,
+                      RaveloDrawScene* drawState);
+    void OnScreenSizeChanged(zk_uint32 width, zk_uint32 height);
+    void OnSettingsChanged(zk_uint32 mask);
+
+    // The replay's task order: group indices by cost, largest first; equal costs keep their order.
+    static void OrderGroupsByCost(const zk_uint64* costs, zk_uint32 count, zk_uint32* order);
+
+    // The value of dither texture t at (x, y): ((D[4y + x] + 5t) mod 16) x 17.
+    static zk_uint8 DitherValue(zk_uint32 texture, zk_uint32 x, zk_uint32 y);
+    ZKGR::ZKTexture2D* GetDitherTexture(zk_int32 index) const;
+
+    RaveloDrawScene& GetMainDrawState() { return m_mainState; }
+    RaveloDrawScene* GetDrawingState() const { return m_drawing; }
+    zk_float32 GetAccumulatedTime() const { return m_accumulatedTime; }
+    zk_float32 GetLastFrameTime() const { return m_lastFrameTime; }
+
+    // Switches (bytes in the original; plain members here).
+    zk_uint8 stencilMaskedLightAccumulation = 1;
+    zk_uint8 clearLightTargetsByQuad = 0;
+    zk_uint8 mainToneMapVariant = 0;
+    zk_uint8 noColourWriteMasking = 0;
+    zk_uint8 noDepthOfFieldSource = 0;
+    zk_uint8 parallelPasses = 1;
+    zk_uint8 parallelExecution = 1;
+    zk_uint8 sceneMaskFull = 1;
+    zk_uint8 sceneMaskKeep04 = 1;
+    zk_uint8 sceneMaskKeep02 = 1;
+
+private:
+    // One frame's recording: where the pass tasks find their command buffers and the pass
+    // contexts that must live until the replay (model requests point back at their pass).
+    struct Frame;
+
+    void RunForwardScene(MtTaskContext* context, FORWARD_SCENE_PASS_INFO* info);
+    void RunLightPrePassScene(MtTaskContext* context, LIGHTPREPASS_SCENE_PASS_INFO* info);
+    void RunShadow(MtTaskContext* context, SHADOW_PASS_INFO* info);
+    void RunDynamicShadow(MtTaskContext* context, DYNAMIC_SHADOW_PASS_INFO* info);
+    void RunReflect(MtTaskContext* context, REFLECT_PASS_INFO* info);
+    void RunAnotherWorld(MtTaskContext* context, ANOTHERWORLD_PASS_INFO* info);
+    void RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info);
+    void RunDrawExec(MtTaskContext* context, DRAW_EXEC_INFO* info);
+
+    // A pass context of the frame at (layer, stage) on the buffer, living until the frame ends;
+    // null when the frame memory is exhausted.
+    RaveloDrawPassContext* OpenPass(GXDrawCommandBuffer* buffer, zk_uint32 layer, zk_uint32 stage,
+                                    RaveloDrawScene* drawState, zk_int32 renderKind);
+    void RecordScene(MtTaskContext* context, const IDrawScene* scene, RaveloDrawScene* drawState, zk_uint32 layer,
+                     zk_uint32 stage, zk_int32 renderKind, zk_uint32 mask);
+    void RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawScene* drawState);
+    void RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, bool onWorkers);
+    void Replay(IDrawContext* context, RaveloDrawScene* drawState);
+    void CreateDitherTextures();
+    void ReleaseDitherTextures();
+    RaveloDrawSceneSetup MakeSetup(zk_uint32 width, zk_uint32 height) const;
+
+    ZKKR::ZKAllocator* m_allocator;
+    RaveloDrawScene m_mainState;
+    ISceneLighting* m_lighting = nullptr;
+    FrameReport m_report;
+    Frame* m_frame = nullptr;
+    ViewParam m_frameView{};
+    GXViewRecord m_frameViewRecord{};
+    RaveloDrawScene* m_drawing = nullptr;
+    RaveloDrawSystemServices m_services;
+    const IDynamicShadowSource* m_shadowSource = nullptr;
+    ZKGR::ZKTexture2D* m_dither[kDitherTextureCount] = {};
+    zk_float32 m_accumulatedTime = 0.0f;
+    zk_float32 m_lastFrameTime = 1.0f / 60.0f;
+    bool m_initialized = false;
+};
+
+template <class Scene>
+void RaveloDrawSystem::TDrawScene<Scene>::Draw(RaveloDrawPassContext* context, zk_uint32 mask) const {
+    context->drawMask = m_sceneMask & mask;
+    m_scene->Draw(context);
+}

@@ -1,0 +1,393 @@
+// The framework draw system's frame: the stage table, the frame-wide constants, the pass tasks on
+// the worker pool, the replay ordered by cost and the dither textures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Fixtures/HeadlessDrawDevice.h"
+#include "Framework/Source/Draw/Command/DrawCommandSystem.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
+#include "Platform/D3D9/D3D9Testing.h"
+#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/App/RaveloDrawSystem.h"
+#include "tests/Framework/Draw/Command/DrawCommandTestSupport.h"
+
+namespace RaveloDrawSystemTest {
+
+constexpr zk_int32 kTagState = 1;
+
+// Records the frame's pixel constants and the tags the scene's callbacks set, whether they reach
+// it directly or inside executed deferred lists.
+class RecordingContext : public IDrawContext {
+public:
+    void SetPixelShaderConstantF(zk_uint32 start, zk_uint32 count, const zk_float32* data) override {
+        for (zk_uint32 i = 0; i < count; ++i) {
+            std::vector<zk_float32> value(data + 4 * i, data + 4 * i + 4);
+            pixel.push_back({start + i, value});
+        }
+    }
+    void SetRenderState(zk_int32 index, zk_uint32 value) override {
+        if (index == kTagState) tags.push_back(value);
+    }
+    void ExecuteCommandList(DrawCommandList* list) override {
+        if (list == nullptr) return;
+        ++executedLists;
+        for (const auto& command : DrawCommandTestSupport::Body(list))
+            if (command.opcode == DrawCommandFormat::kOpSetRenderState && command.argument == kTagState)
+                tags.push_back(command.Read<zk_uint32>());
+        list->Release();
+    }
+    std::vector<zk_float32> Pixel(zk_uint32 reg) const {
+        for (const auto& [r, value] : pixel)
+            if (r == reg) return value;
+        return {};
+    }
+    std::vector<std::pair<zk_uint32, std::vector<zk_float32>>> pixel;
+    std::vector<zk_uint32> tags;
+    zk_int32 executedLists = 0;
+};
+
+// A scene that records one tagged callback per draw: tag = stage x 100 + pass. It remembers the
+// stages and masks it was drawn with, and can report a reflective surface from chosen stages.
+struct FakeScene {
+    struct Reflection {
+        zk_uint32 stage;
+        zk_float32 distance;
+        Vector4 plane;
+        zk_uint32 mask;
+    };
+    static void Tag(GXDrawExecContext* context, zk_uintptr payload) {
+        context->drawContext->SetRenderState(kTagState, static_cast<zk_uint32>(payload & 0xFFFFFFFFu));
+    }
+    static void Report(GXDrawExecContext* context, zk_uintptr payload) {
+        const auto* reflection = reinterpret_cast<const Reflection*>(payload);
+        if (RaveloDrawRunnerContext* runner = RaveloDrawRunnerContext::FromExec(context))
+            runner->ReportReflectiveSurface(reflection->distance, reflection->plane, reflection->mask);
+    }
+    void Draw(RaveloDrawPassContext* pass) const {
+        pass->SetCommandKey(5, 0);
+        const zk_uint32 stage = (pass->CurrentKey() >> 22) & 63u;
+        pass->Callback(&Tag, stage * 100 + 5);
+        for (const Reflection& r : reflections)
+            if (r.stage == stage) pass->Callback(&Report, reinterpret_cast<zk_uintptr>(&r));
+        pass->CloseCommand();
+        std::lock_guard<std::mutex> lock(mutex);
+        draws.push_back({stage, pass->drawMask});
+    }
+    std::vector<Reflection> reflections;
+    mutable std::mutex mutex;
+    mutable std::vector<std::pair<zk_uint32, zk_uint32>> draws;
+};
+
+class ShadowViews : public RaveloDrawSystem::IDynamicShadowSource {
+public:
+    explicit ShadowViews(zk_int32 count) : m_count(count) {}
+    zk_int32 GetShadowViewCount() const override { return m_count; }
+    const void* GetShadowView(zk_int32) const override { return this; }
+
+private:
+    zk_int32 m_count;
+};
+
+MtTaskWorkerSettings PoolSettings(zk_int32 workers) {
+    MtTaskWorkerSettings settings;
+    settings.workerCount = workers;
+    settings.stackSize = 0x20000;
+    settings.callerTakesPart = true;
+    return settings;
+}
+
+class DrawSystemFixture : public ::testing::Test {
+protected:
+    DrawSystemFixture() : m_manager(GetSystemHeapAllocator()), m_system(GetSystemHeapAllocator()), m_pool(GetSystemHeapAllocator()) {}
+    void SetUp() override {
+        RaveloDrawSystemServices services;
+        services.temporaryAllocator = GetSystemHeapAllocator();
+        services.drawSceneManager = &m_manager;
+        services.multithreadedRendering = false;  // replay on the calling context unless a test asks
+        m_system.SetServices(services);
+        m_system.Initialize();
+        m_view.InitDefault();
+        // Cascades and the reflection have their own cases; the others count only scene stages.
+        RaveloDrawScene& state = m_system.GetMainDrawState();
+        state.shadowsSwitch = 0;
+        state.reflectionEnabled = 0;
+    }
+    void TearDown() override {
+        m_system.Finalize();
+        if (m_commandsUp) m_commands.Shutdown();
+    }
+    void UsePool(zk_int32 workers) {
+        ASSERT_TRUE(m_pool.Configure(PoolSettings(workers)));
+        RaveloDrawSystemServices services = m_system.GetServices();
+        services.workerPool = &m_pool;
+        m_system.SetServices(services);
+    }
+    void UseParallelReplay() {
+        ASSERT_TRUE(m_commands.Initialize(&m_listAllocator, nullptr, 0));
+        m_commandsUp = true;
+        RaveloDrawSystemServices services = m_system.GetServices();
+        services.drawCommandSystem = &m_commands;
+        services.multithreadedRendering = true;
+        m_system.SetServices(services);
+    }
+    std::vector<zk_uint32> DrawnStages() const {
+        std::vector<zk_uint32> stages;
+        for (const auto& [stage, mask] : m_scene.draws) stages.push_back(stage);
+        std::sort(stages.begin(), stages.end());
+        return stages;
+    }
+    zk_int32 DrawFrame(RaveloDrawScene* state = nullptr) {
+        RaveloDrawSystem::TDrawScene<FakeScene> scene(&m_scene, 0xFFFFFFFFu);
+        return m_system.DrawView(&m_context, m_view, &scene, state != nullptr ? state : &m_system.GetMainDrawState());
+    }
+
+    GXDrawSceneManager m_manager;
+    RaveloDrawSystem m_system;
+    MtTaskWorkerPool m_pool;
+    DrawCommandTestSupport::SwitchableAllocator m_listAllocator;
+    DrawCommandSystem m_commands;
+    bool m_commandsUp = false;
+    RecordingContext m_context;
+    FakeScene m_scene;
+    ViewParam m_view{};
+};
+
+TEST_F(DrawSystemFixture, FrameWidePixelRegistersHoldTheirFixedValues) {
+    DrawFrame();
+    using V = std::vector<zk_float32>;
+    EXPECT_EQ(m_context.Pixel(0), (V{1, 1, 1, 1}));
+    EXPECT_EQ(m_context.Pixel(1), (V{1, 1, 1, 1}));
+    EXPECT_EQ(m_context.Pixel(2), (V{16, 1, 1, 1}));
+    EXPECT_EQ(m_context.Pixel(31), (V{1, 1, 1, 1}));
+    EXPECT_EQ(m_context.Pixel(199), (V{1, 1, 0, 1}));
+}
+
+TEST_F(DrawSystemFixture, ForwardModeRecordsNoLightAccumulationAndNoDynamicShadows) {
+    ShadowViews shadows(3);
+    m_system.SetDynamicShadowSource(&shadows);
+    RaveloDrawScene& state = m_system.GetMainDrawState();
+
+    state.renderMode = 0;
+    DrawFrame();
+    EXPECT_EQ(m_system.GetLastFrameReport().forwardSceneTasks, 1);
+    EXPECT_EQ(m_system.GetLastFrameReport().lightAccumulations, 0);
+    EXPECT_TRUE(m_system.GetLastFrameReport().dynamicShadowStages.empty());
+    EXPECT_EQ(DrawnStages(), (std::vector<zk_uint32>{1, 34, 36}));
+
+    state.renderMode = 1;
+    DrawFrame();
+    EXPECT_EQ(m_system.GetLastFrameReport().lightPrePassSceneTasks, 1);
+    EXPECT_EQ(m_system.GetLastFrameReport().lightAccumulations, 1);
+    EXPECT_EQ(m_system.GetLastFrameReport().dynamicShadowStages, (std::vector<zk_uint32>{6, 7, 8}));
+}
+
+TEST_F(DrawSystemFixture, TheReflectionPassNeedsEnabledForcedOrRedrawAndWaterQualityTwo) {
+    RaveloDrawScene& state = m_system.GetMainDrawState();
+    struct Case {
+        zk_uint8 enabled, forced, redraw, anotherWorld;
+        zk_int32 water;
+        zk_int32 reflect, other;
+    };
+    for (const Case& c : {Case{1, 1, 0, 0, 2, 1, 0}, Case{1, 0, 1, 0, 3, 1, 0}, Case{1, 0, 0, 0, 4, 0, 0},
+                          Case{0, 1, 1, 0, 4, 0, 0}, Case{1, 1, 1, 0, 1, 0, 0}, Case{1, 1, 1, 1, 4, 0, 1}}) {
+        state.reflectionEnabled = c.enabled;
+        state.reflectionForced = c.forced;
+        state.reflectionRedraw = c.redraw;
+        state.anotherWorld = c.anotherWorld;
+        RaveloDrawSystemServices services = m_system.GetServices();
+        services.waterSurfaceQuality = c.water;
+        m_system.SetServices(services);
+        m_scene.draws.clear();
+        DrawFrame();
+        const auto& report = m_system.GetLastFrameReport();
+        EXPECT_EQ(report.reflectTasks, c.reflect) << int(c.enabled) << int(c.forced) << int(c.redraw) << c.water;
+        EXPECT_EQ(report.anotherWorldTasks, c.other);
+        const std::vector<zk_uint32> stages = DrawnStages();
+        EXPECT_EQ(std::count(stages.begin(), stages.end(), 31u), c.reflect);
+        EXPECT_EQ(std::count(stages.begin(), stages.end(), 32u), c.other);
+    }
+}
+
+TEST_F(DrawSystemFixture, DynamicShadowsStopAtStageThirtyAndAtLoadLevelTwelve) {
+    struct Case {
+        zk_int32 views;
+        zk_int32 loadSteps;
+        size_t expected;
+    };
+    for (const Case& c : {Case{24, 0, 24}, Case{25, 0, 25}, Case{26, 0, 25}, Case{40, 0, 25}, Case{5, 11, 5},
+                          Case{5, 12, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.views << " views, load steps " << c.loadSteps);
+        DrawCommandSystem commands;
+        commands.SetLastFrameFreeSize(0);
+        for (zk_int32 i = 0; i < c.loadSteps; ++i) commands.UpdateLoadLevel(0.0f);
+        RaveloDrawSystemServices services = m_system.GetServices();
+        services.drawCommandSystem = &commands;
+        m_system.SetServices(services);
+        ShadowViews shadows(c.views);
+        m_system.SetDynamicShadowSource(&shadows);
+        DrawFrame();
+        const auto& stages = m_system.GetLastFrameReport().dynamicShadowStages;
+        ASSERT_EQ(stages.size(), c.expected);
+        for (size_t i = 0; i < stages.size(); ++i) EXPECT_EQ(stages[i], 6u + i);
+        services.drawCommandSystem = nullptr;
+        m_system.SetServices(services);
+    }
+}
+
+TEST_F(DrawSystemFixture, PassesOnTheCallingThreadRecordTheSameCommandsInTheSameKeyOrder) {
+    UsePool(4);
+    ShadowViews shadows(6);
+    m_system.SetDynamicShadowSource(&shadows);
+
+    DrawFrame();
+    EXPECT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
+    const std::vector<zk_uint32> parallel = m_context.tags;
+
+    m_context.tags.clear();
+    m_system.parallelPasses = 0;
+    DrawFrame();
+    EXPECT_FALSE(m_system.GetLastFrameReport().passesOnWorkers);
+    EXPECT_EQ(m_context.tags, parallel);
+    // Stage 1 first, the dynamic shadows, the main stage, the scene's first call last.
+    EXPECT_EQ(parallel, (std::vector<zk_uint32>{105, 605, 705, 805, 905, 1005, 1105, 3405, 3605}));
+}
+
+TEST_F(DrawSystemFixture, TheSceneMaskIsAndedIntoThePassContextsDrawMask) {
+    RaveloDrawSystem::TDrawScene<FakeScene> scene(&m_scene, 0xF0u);
+    RaveloDrawPassContext pass;
+    scene.Draw(&pass, 0x3Cu);
+    EXPECT_EQ(pass.drawMask, 0x30u);
+
+    struct Case {
+        zk_uint8 full, keep04, keep02;
+        zk_uint32 mask;
+    };
+    for (const Case& c : {Case{1, 1, 1, 255}, Case{0, 1, 1, 247}, Case{1, 0, 1, 251}, Case{1, 1, 0, 253},
+                          Case{0, 0, 0, 241}}) {
+        m_system.sceneMaskFull = c.full;
+        m_system.sceneMaskKeep04 = c.keep04;
+        m_system.sceneMaskKeep02 = c.keep02;
+        EXPECT_EQ(m_system.GetGameSceneMask(), c.mask) << int(c.full) << int(c.keep04) << int(c.keep02);
+    }
+    EXPECT_EQ(RaveloDrawSystem::kCubeCaptureSceneMask, 23u);
+}
+
+TEST_F(DrawSystemFixture, ReflectionFeedbackKeepsTheNearestSurfaceAndAFrameWithoutOneKeepsThePlane) {
+    UsePool(4);
+    UseParallelReplay();
+    ShadowViews shadows(2);
+    m_system.SetDynamicShadowSource(&shadows);
+    RaveloDrawScene& state = m_system.GetMainDrawState();
+
+    // Two groups report; the nearer plane wins and the masks are ORed.
+    m_scene.reflections = {{6, 5.0f, Vector4{0, 1, 0, -2}, 0x1}, {34, 2.0f, Vector4{1, 0, 0, 3}, 0x4}};
+    DrawFrame();
+    EXPECT_EQ(state.reflectionFound, 1);
+    EXPECT_EQ(state.reflectionPlane.x, 1.0f);
+    EXPECT_EQ(state.reflectionPlane.w, 3.0f);
+    EXPECT_EQ(state.reflectionMask, 0x5);
+
+    m_scene.reflections.clear();
+    DrawFrame();
+    EXPECT_EQ(state.reflectionFound, 0);
+    EXPECT_EQ(state.reflectionPlane.x, 1.0f);
+    EXPECT_EQ(state.reflectionPlane.w, 3.0f);
+}
+
+TEST_F(DrawSystemFixture, ParallelReplayExecutesTheGroupsListsInKeyOrder) {
+    UsePool(4);
+    UseParallelReplay();
+    ShadowViews shadows(4);
+    m_system.SetDynamicShadowSource(&shadows);
+    DrawFrame();
+    const auto& report = m_system.GetLastFrameReport();
+    ASSERT_TRUE(report.parallelReplay);
+    EXPECT_EQ(report.droppedGroups, 0u);
+    EXPECT_EQ(m_context.executedLists, static_cast<zk_int32>(report.groupCount));
+    EXPECT_EQ(m_context.tags, (std::vector<zk_uint32>{105, 605, 705, 805, 905, 3405, 3605}));
+}
+
+TEST_F(DrawSystemFixture, CostliestGroupsAreQueuedFirstButExecutedInKeyOrder) {
+    UseParallelReplay();
+    ShadowViews shadows(3);
+    m_system.SetDynamicShadowSource(&shadows);
+    RaveloDrawScene& state = m_system.GetMainDrawState();
+    RaveloDrawGroupStatistics* stage7 = state.GetGroupStatistics(7, 0);
+    RaveloDrawGroupStatistics* stage34 = state.GetGroupStatistics(34, 0);
+    if (stage7 == nullptr || stage34 == nullptr) GTEST_SKIP() << "the draw state keeps no statistics yet";
+    const zk_uint64 before7 = state.GetGroupSortValue(7, 0);
+    stage7->Add(1000000000ull);  // far above anything a frame measures
+    stage34->Add(1000000ull);
+    ASSERT_GT(state.GetGroupSortValue(7, 0), before7);
+    DrawFrame();
+    const auto& report = m_system.GetLastFrameReport();
+    // Groups in key order: 1, 6, 7, 8, 34, 36. Stage 7 (index 2) goes first, then stage 34.
+    ASSERT_GE(report.execTaskOrder.size(), 2u);
+    EXPECT_EQ(report.execTaskOrder[0], 2u);
+    EXPECT_EQ(report.execTaskOrder[1], 4u);
+    EXPECT_EQ(m_context.tags, (std::vector<zk_uint32>{105, 605, 705, 805, 3405, 3605}));
+}
+
+TEST(RaveloDrawSystemReplay, GroupsAreOrderedByUnsignedCostLargestFirstAndStably) {
+    const zk_uint64 top = 0x8000000000000001ull;  // above the signed range
+    const zk_uint64 costs[] = {5, 0, top, 5, 7, 0, 5};
+    zk_uint32 order[7];
+    RaveloDrawSystem::OrderGroupsByCost(costs, 7, order);
+    EXPECT_EQ(std::vector<zk_uint32>(order, order + 7), (std::vector<zk_uint32>{2, 4, 0, 3, 6, 1, 5}));
+}
+
+TEST(RaveloDrawSystemDither, TexturesHoldTheOrderedDitherInOneByteTexels) {
+    ZKTest::CountingAllocator allocator;
+    ZKTest::UseGraphicsAllocator(&allocator);
+    ZKGR::ZKDrawDevice* device = ZKTest::MakeDrawDevice(&allocator, ZKTest::SmallWindowedParams());
+    ASSERT_NE(device, nullptr);
+    {
+        RaveloDrawSystem system(&allocator);
+        RaveloDrawSystemServices services;
+        services.device = device;
+        system.SetServices(services);
+        ASSERT_TRUE(system.Initialize());
+        // Rows of textures 0 and 1 as bytes ((D + 5t) mod 16) x 17.
+        const zk_uint8 expected[2][4][4] = {
+            {{0, 136, 34, 170}, {204, 68, 238, 102}, {51, 187, 17, 153}, {255, 119, 221, 85}},
+            {{85, 221, 119, 255}, {17, 153, 51, 187}, {136, 0, 102, 238}, {68, 204, 34, 170}},
+        };
+        for (zk_int32 t = 0; t < RaveloDrawSystem::kDitherTextureCount; ++t) {
+            ZKGR::ZKTexture2D* texture = system.GetDitherTexture(t);
+            ASSERT_NE(texture, nullptr);
+            IDirect3DTexture9* native = texture->GetNativeTexture();
+            D3DSURFACE_DESC desc{};
+            ASSERT_EQ(native->GetLevelDesc(0, &desc), D3D_OK);
+            EXPECT_EQ(desc.Format, D3DFMT_L8);
+            EXPECT_EQ(desc.Width, 4u);
+            EXPECT_EQ(native->GetLevelCount(), 1u);
+            D3DLOCKED_RECT locked{};
+            ASSERT_EQ(native->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+            const auto* bytes = static_cast<const zk_uint8*>(locked.pBits);
+            for (zk_uint32 y = 0; y < 4; ++y)
+                for (zk_uint32 x = 0; x < 4; ++x) {
+                    const zk_uint8 texel = bytes[y * locked.Pitch + x];
+                    if (t < 2) EXPECT_EQ(texel, expected[t][y][x]) << t << " " << x << "," << y;
+                    EXPECT_EQ(texel, RaveloDrawSystem::DitherValue(t, x, y));
+                }
+            native->UnlockRect(0);
+        }
+        system.Finalize();
+        EXPECT_EQ(system.GetDitherTexture(0), nullptr);
+    }
+    ZKTest::DropDrawDevice(device);
+    ZKTest::UseGraphicsAllocator(nullptr);
+    EXPECT_EQ(allocator.live, 0);
+}
+
+}  // namespace RaveloDrawSystemTest
