@@ -91,7 +91,7 @@ void PXClothWorld::Step(zk_float32 dt) {
     if (scratch != nullptr) {
         if (tasks > 1) {
             m_kitWorld->stepMultithreaded(queue, tasks, dt, scratch, scratchSize);
-            pool->processAllJobs(queue, static_cast<hkJobType>(kClothJobType));
+            pool->processAllJobs(queue, HK_JOB_TYPE_CLOTH);
             queue->processAllJobs();
             pool->waitForCompletion();
         } else {

@@ -25,8 +25,6 @@ public:
     // The fixed step and the steps a settle frame runs.
     static constexpr zk_float32 kStepTime = 0.016666668f;
     static constexpr zk_int32 kSettleSteps = 30;
-    // The kit's job type of the cloth step.
-    static constexpr zk_int32 kClothJobType = 22;
 
     explicit PXClothWorld(ZKKR::ZKAllocator* allocator);
     virtual ~PXClothWorld();
