@@ -1,5 +1,9 @@
 #include "Fixtures/PhysicsFileWriter.h"
 
+#include <cstring>
+
+#include "Fixtures/HavokPackfileWriter.h"
+
 namespace PhysicsFileWriterDetail {
 
 void Put32(std::vector<zk_uint8>& out, zk_uint32 v) {
@@ -54,8 +58,8 @@ std::vector<zk_uint8> WriteClothMappingFile(const ClothMappingFile& file) {
         if (!name.empty()) name.push_back(0);
         blobs.Pointer(out, name);
         for (const auto& array : mesh.arrays) blobs.Pointer(out, array);
-        Put32(out, 0);
-        Put32(out, 0);
+        Put32(out, mesh.vertexCount);
+        Put32(out, mesh.triangleCount);
         Put32(out, mesh.subType);
     }
     for (const ClothMappingSetup& setup : file.table3) {
@@ -93,6 +97,49 @@ ClothMappingFile MakeClothMappingFile() {
     return file;
 }
 
+ClothMappingFile MakeSimClothMappingFile() {
+    ClothMappingFile file;
+    file.table1.push_back({{}, {}});
+    file.table1Words = {0};
+    const zk_uint32 vertices = 16;
+    const zk_uint32 triangles = 18;
+    std::vector<zk_uint8> positions(vertices * 16);
+    for (zk_uint32 v = 0; v < vertices; ++v) {
+        const float xyzw[4] = {0.25f * static_cast<float>(v % 4), 2.0f - 0.25f * static_cast<float>(v / 4), 0.0f, 1.0f};
+        std::memcpy(&positions[v * 16], xyzw, 16);
+    }
+    std::vector<zk_uint8> normals(vertices * 16);
+    for (zk_uint32 v = 0; v < vertices; ++v) {
+        const float xyzw[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+        std::memcpy(&normals[v * 16], xyzw, 16);
+    }
+    std::vector<zk_uint8> indices;
+    for (zk_uint32 y = 0; y < 3; ++y) {
+        for (zk_uint32 x = 0; x < 3; ++x) {
+            const zk_uint16 a = static_cast<zk_uint16>(y * 4 + x);
+            for (zk_uint16 i : {a, zk_uint16(a + 1), zk_uint16(a + 4), zk_uint16(a + 1), zk_uint16(a + 5), zk_uint16(a + 4)}) {
+                indices.push_back(static_cast<zk_uint8>(i));
+                indices.push_back(static_cast<zk_uint8>(i >> 8));
+            }
+        }
+    }
+    ClothMappingMesh mesh;
+    mesh.name = "capeMesh";
+    mesh.subType = 0;
+    mesh.arrays[0] = positions;
+    mesh.arrays[1] = normals;
+    mesh.arrays[4] = indices;
+    mesh.vertexCount = vertices;
+    mesh.triangleCount = triangles;
+    ClothMappingMesh fixed = mesh;
+    fixed.name = "capeStatic";
+    fixed.subType = 1;
+    fixed.arrays[2] = normals;
+    file.table2 = {mesh, fixed};
+    file.table3 = {{1, 0, 0x1, 0x0}, {1, 0, 0x2, 0x10000}};
+    return file;
+}
+
 std::vector<zk_uint8> WriteBreakobjFile(zk_uint8 version, zk_uint8 second, const std::vector<zk_uint8>& body) {
     std::vector<zk_uint8> out{'O', 'B', 'J', 'B', version, second};
     out.insert(out.end(), body.begin(), body.end());
@@ -126,6 +173,32 @@ std::vector<std::pair<std::string, std::vector<zk_uint8>>> BreakobjSeedFiles() {
         {"header_only.bin", WriteBreakobjFile(1, 0, {})},
         {"version2.bin", WriteBreakobjFile(2, 0, {1})},
         {"short.bin", {'O', 'B', 'J'}},
+    };
+}
+
+std::vector<zk_uint8> JoinClothInput(const std::vector<zk_uint8>& packfile, const std::vector<zk_uint8>& mapping) {
+    std::vector<zk_uint8> out;
+    PhysicsFileWriterDetail::Put32(out, static_cast<zk_uint32>(packfile.size()));
+    out.insert(out.end(), packfile.begin(), packfile.end());
+    out.insert(out.end(), mapping.begin(), mapping.end());
+    return out;
+}
+
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> ClothCreateSeedFiles() {
+    const std::vector<zk_uint8> cloth = MakeSimClothPackfile();
+    const std::vector<zk_uint8> map = WriteClothMappingFile(MakeSimClothMappingFile());
+    ClothMappingFile noMesh = MakeSimClothMappingFile();
+    noMesh.table2.erase(noMesh.table2.begin());
+    // A mesh whose vertex count reaches past the end of the file.
+    ClothMappingFile longMesh = MakeSimClothMappingFile();
+    longMesh.table2[0].vertexCount = 0x10000000;
+    longMesh.table2[1].triangleCount = 0xFFFFFFFF;
+    return {
+        {"cape_and_hem.bin", JoinClothInput(cloth, map)},
+        {"bone_deform.bin", JoinClothInput(MakeSimClothPackfile(17), map)},
+        {"missing_mesh.bin", JoinClothInput(cloth, WriteClothMappingFile(noMesh))},
+        {"counts_past_end.bin", JoinClothInput(cloth, WriteClothMappingFile(longMesh))},
+        {"old_cloth_file.bin", JoinClothInput(MakeClothPackfile(), map)},
     };
 }
 

@@ -15,6 +15,10 @@ struct ClothMappingMesh {
     std::string name;  // empty: pointer 0
     zk_uint32 subType = 0;
     std::vector<zk_uint8> arrays[5];  // the five data pointers; empty: pointer 0
+    // At 0x18 and 0x1C: the vertex count (16 bytes per vertex in arrays 0-3) and the triangle
+    // count (three 16-bit indices each in array 4).
+    zk_uint32 vertexCount = 0;
+    zk_uint32 triangleCount = 0;
 };
 
 struct ClothMappingSetup {
@@ -46,10 +50,19 @@ std::vector<zk_uint8> WriteClothMappingFile(const ClothMappingFile& file);
 // set-ups (the second without mapping).
 ClothMappingFile MakeClothMappingFile();
 
+// The mapping of MakeSimClothPackfile's cloth: meshes "capeMesh" (key 0: positions and normals)
+// and "capeStatic" (key 1: positions, normals, tangents), 16 vertices and 18 triangles each;
+// set-up "cape" selected by mask 1 bit 0, set-up "hem" by mask 1 bit 1 or mask 2 bit 16.
+ClothMappingFile MakeSimClothMappingFile();
+
 // "OBJB", the two version bytes, then the body.
 std::vector<zk_uint8> WriteBreakobjFile(zk_uint8 version, zk_uint8 second, const std::vector<zk_uint8>& body);
 
 std::vector<std::pair<std::string, std::vector<zk_uint8>>> ClothMappingSeedFiles();
 std::vector<std::pair<std::string, std::vector<zk_uint8>>> BreakobjSeedFiles();
+// Inputs of the cloth creation fuzz target: the packfile's size (32-bit little-endian), the cloth
+// packfile, then the mapping file.
+std::vector<zk_uint8> JoinClothInput(const std::vector<zk_uint8>& packfile, const std::vector<zk_uint8>& mapping);
+std::vector<std::pair<std::string, std::vector<zk_uint8>>> ClothCreateSeedFiles();
 
 }  // namespace ZKTest

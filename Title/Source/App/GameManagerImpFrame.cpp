@@ -8,6 +8,7 @@
 #include "Title/Source/App/AppVectorUtil.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/MainApp.h"
@@ -161,7 +162,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_bulletManager) m_bulletManager->UpdateSecond(frame);
     if (m_demoManager) m_demoManager->UpdateSecond(frame);
     if (worker) worker->RunPhase(frame, 8);
-    if (m_pxClothWorld) m_pxClothWorld->Update(dt);
+    if (m_pxClothWorld) {
+        m_pxClothWorld->Update(dt);
+        GameCallLog::Add("PXClothWorld", "Update", dt);
+    }
     ResetPhysicsTimers();
     if (m_stepCounter % GameManagerImpFrame::kGarbageCollectionPeriod == 0) GameManagerImpFrame::CollectPhysicsGarbage();
     if (worker) worker->RunPhaseOnPool(GetTaskWorkerPool(), frame, 9);

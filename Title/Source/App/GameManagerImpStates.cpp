@@ -6,6 +6,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/MainApp.h"
@@ -211,7 +212,10 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     if (m_characterManager) m_characterManager->UpdateFirst(frame);
     StepPhysicsWorld(dt);
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
-    if (m_pxClothWorld) m_pxClothWorld->Update(dt);
+    if (m_pxClothWorld) {
+        m_pxClothWorld->Update(dt);
+        GameCallLog::Add("PXClothWorld", "Update", dt);
+    }
     ResetPhysicsTimers();
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_faceGenManager) m_faceGenManager->Update(dt);

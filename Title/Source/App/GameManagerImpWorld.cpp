@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/App/MorphemePhysicsRayCastWorld.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/App/GraphicsConfig.h"
@@ -200,9 +201,15 @@ void GameManagerImp::BuildWorldSystems() {
             if (PXGroupFilter* filter = m_pxWorld->GetGroupFilter()) filter->SetUpGameLayers();
         }
         SetUpPhysics();
-        if (!m_pxClothWorld)
-            m_pxClothWorld = NewGameObject<PXClothWorld>(m_allocator, "PXClothWorld", control("MapControl"));
-        if (m_pxClothWorld) m_pxClothWorld->Start(m_pxSystem, m_pxWorld);
+        // The cloth world binds to the physics world, so it comes after it (and goes before it).
+        if (!m_pxClothWorld) {
+            m_pxClothWorld = NewGameObject<PXClothWorld>(m_allocator, "PXClothWorld", m_allocator);
+            if (m_pxClothWorld) GameCallLog::Add("PXClothWorld", "Create");
+        }
+        if (m_pxClothWorld) {
+            m_pxClothWorld->Initialize(m_pxSystem, m_pxWorld);
+            GameCallLog::Add("PXClothWorld", "Start");
+        }
     }
 
     if (flags & kGameFlagSceneGraph) {
@@ -410,6 +417,7 @@ void GameManagerImp::DestroyWorldSystems() {
         WorkerThreadHavokFinalizer finalizer;
         GameManagerImpWorld::BroadcastToWorkers(&finalizer, "HavokFinalizer");
     }
+    if (m_pxClothWorld) GameCallLog::Add("PXClothWorld", "Destroy");
     DeleteGameObject(m_allocator, m_pxClothWorld);
     if (m_pxWorld) GameCallLog::Add("PXWorld", "Destroy");
     DeleteGameObject(m_allocator, m_pxWorld);

@@ -119,13 +119,6 @@ private:
 };
 
 
-class PXClothWorld : public GameStandIn {
-public:
-    explicit PXClothWorld(ZKKR::ZKAllocator* control) : GameStandIn("PXClothWorld") { (void)control; }
-    void Start(PXSystem* system, PXWorld* world) { (void)system; (void)world; Log("Start"); }
-    void Update(zk_float32 dt) { Log("Update", dt); }
-};
-
 // ---- Prefabs, navigation ----
 // Its start registers the application's prefab event accessors and function forwarders.
 class AppPrefabSystem : public GameStandIn {
