@@ -22,6 +22,7 @@
 #include "Framework/Source/Draw/SG/SGWorld.h"
 #include "Title/Source/App/GameManager.h"
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
 
 class MtTaskWorkerPool;
 class PXSystem;
@@ -627,6 +628,12 @@ public:
         (void)a;
         (void)b;
         LogValue("Play", id);
+    }
+    // What the cut-scene timeline does to cloth when it places a model for a cut: the cloth
+    // world settles in its next update.
+    void PlaceModelForCut(PXClothWorld* clothWorld) {
+        Log("PlaceModelForCut");
+        if (clothWorld) clothWorld->SetSettleFramesPending(1);
     }
 };
 

@@ -14,6 +14,8 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Platform/Havok/hclWorld.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
 
 namespace GameManagerStepTest {
 
@@ -467,6 +469,21 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
     Lines paused = expected;
     paused.erase(std::find(paused.begin(), paused.end(), "StateActManager.Update 0.5"));
     EXPECT_EQ(LogOfStep(0.5f), paused);
+}
+
+TEST_F(GameStepTest, ACutPlacementSettlesTheClothWorldInTheNextInGameFrameOnly) {
+    ASSERT_TRUE(EnterPlay());
+    PXClothWorld* cloth = Manager()->GetClothWorld();
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_NE(cloth->GetKitWorld(), nullptr);
+    StepOnce(0.5f);
+    const zk_int32 before = cloth->GetKitWorld()->getStepInfo().numSteps;
+    DemoManager timeline(nullptr);
+    timeline.PlaceModelForCut(cloth);
+    StepOnce(0.5f);
+    EXPECT_EQ(cloth->GetKitWorld()->getStepInfo().numSteps, before + PXClothWorld::kSettleSteps);
+    StepOnce(0.5f);
+    EXPECT_EQ(cloth->GetKitWorld()->getStepInfo().numSteps, before + PXClothWorld::kSettleSteps + 1);
 }
 
 TEST_F(GameStepTest, AHeldFrameRunsAtTimeZeroExceptTheFrontEndAndClearsTheRequest) {
