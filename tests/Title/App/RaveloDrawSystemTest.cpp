@@ -338,6 +338,20 @@ TEST_F(DrawSystemFixture, CostliestGroupsAreQueuedFirstButExecutedInKeyOrder) {
     EXPECT_EQ(m_context.tags, (std::vector<zk_uint32>{105, 605, 705, 805, 3405, 3605}));
 }
 
+TEST_F(DrawSystemFixture, SizeAndSettingsChangesSetTheMainStateUpAgain) {
+    const RaveloDrawScene& state = m_system.GetMainDrawState();
+    EXPECT_EQ(state.GetSetup().width, 1280u);
+    m_system.OnScreenSizeChanged(1920, 1080);
+    EXPECT_EQ(state.GetSetup().width, 1920u);
+    EXPECT_EQ(state.GetSetup().height, 1080u);
+    EXPECT_TRUE(state.IsSetUp());
+    m_system.OnScreenSizeChanged(0, 1080);  // no size: nothing changes
+    EXPECT_EQ(state.GetSetup().width, 1920u);
+    m_system.OnSettingsChanged(0x1000);
+    EXPECT_EQ(state.GetSetup().width, 1920u);
+    EXPECT_TRUE(state.IsSetUp());
+}
+
 TEST(RaveloDrawSystemReplay, GroupsAreOrderedByUnsignedCostLargestFirstAndStably) {
     const zk_uint64 top = 0x8000000000000001ull;  // above the signed range
     const zk_uint64 costs[] = {5, 0, top, 5, 7, 0, 5};
