@@ -536,6 +536,8 @@ bool AppSubsystems::InitializeFrameworkDrawSystem() {
     services.drawSceneManager = m_drawSceneManager;
     services.drawCommandSystem = m_drawCommands;
     services.device = m_drawDevice;
+    services.shaderSystem = m_modelShaders;
+    services.application = GetMainApp();
     zk_uint32 width = 0;
     zk_uint32 height = 0;
     GetDrawScreenSize(&width, &height);

@@ -12,6 +12,7 @@
 #include "Platform/Win32Ui/WinTypes.h"
 #include "Title/Source/App/AppKeyRecordQueue.h"
 #include "Title/Source/App/AppScene.h"
+#include "Title/Source/App/AppSystemMessageListener.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/FrameTimer.h"
 
@@ -39,14 +40,6 @@ struct AppWindowRecord {
     zk_uint32 style;
     zk_uint32 menu;  // 0: no menu
     HINSTANCE instance;
-};
-
-// Told when the screen size or the display settings change.
-class AppSystemMessageListener {
-public:
-    virtual ~AppSystemMessageListener() {}
-    virtual void OnScreenSizeChanged(zk_int32 width, zk_int32 height) = 0;
-    virtual void OnSettingsChanged(zk_uint32 flags) = 0;
 };
 
 // Holds up to 16 log windows on the system heap; nothing opens one yet.

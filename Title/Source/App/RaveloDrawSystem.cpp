@@ -132,12 +132,24 @@ bool RaveloDrawSystem::Initialize() {
     m_mainState.depthOfFieldSwitch = 1;
     m_mainState.lensMotionSwitch = 1;
     CreateDitherTextures();
+    if (m_services.shaderSystem != nullptr) {
+        m_services.shaderSystem->AddReloadListener(this);
+        m_shaderListenedTo = m_services.shaderSystem;
+    }
+    if (m_services.application != nullptr) {
+        m_services.application->AddDisplayModeListener(this);
+        m_applicationListenedTo = m_services.application;
+    }
     m_initialized = true;
     return true;
 }
 
 void RaveloDrawSystem::Finalize() {
     if (!m_initialized) return;
+    if (m_applicationListenedTo != nullptr) m_applicationListenedTo->RemoveDisplayModeListener(this);
+    m_applicationListenedTo = nullptr;
+    if (m_shaderListenedTo != nullptr) m_shaderListenedTo->RemoveReloadListener(this);
+    m_shaderListenedTo = nullptr;
     ReleaseDitherTextures();
     m_mainState.Release();
     m_initialized = false;
@@ -206,12 +218,15 @@ zk_int32 RaveloDrawSystem::Draw(IDrawContext* context, const ViewParam& view, co
     return DrawView(context, view, scene, &m_mainState);
 }
 
-void RaveloDrawSystem::OnScreenSizeChanged(zk_uint32 width, zk_uint32 height) {
-    if (!m_mainState.IsSetUp()) return;
+void RaveloDrawSystem::OnShadersPurged() {}
+void RaveloDrawSystem::OnShadersReloaded() {}
+
+void RaveloDrawSystem::OnScreenSizeChanged(zk_int32 width, zk_int32 height) {
+    if (!m_mainState.IsSetUp() || width <= 0 || height <= 0) return;
     RaveloDrawSceneSetup setup = m_mainState.GetSetup();
     m_mainState.Release();
-    setup.width = width;
-    setup.height = height;
+    setup.width = static_cast<zk_uint32>(width);
+    setup.height = static_cast<zk_uint32>(height);
     setup.shadowMapWidth = setup.shadowMapHeight = 2048;
     setup.colourSurfaceOption = m_services.backBufferFormat0;
     m_mainState.Setup(setup);
@@ -219,8 +234,8 @@ void RaveloDrawSystem::OnScreenSizeChanged(zk_uint32 width, zk_uint32 height) {
 
 void RaveloDrawSystem::OnSettingsChanged(zk_uint32 mask) {
     if ((mask & 0x1030u) != 0 && m_mainState.IsSetUp()) {
-        const RaveloDrawSceneSetup& saved = m_mainState.GetSetup();
-        OnScreenSizeChanged(saved.width, saved.height);
+        const RaveloDrawSceneSetup saved = m_mainState.GetSetup();
+        OnScreenSizeChanged(static_cast<zk_int32>(saved.width), static_cast<zk_int32>(saved.height));
     }
 }
 

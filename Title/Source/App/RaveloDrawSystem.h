@@ -19,7 +19,9 @@
 #include "Framework/Source/Draw/GX/GXViewRecord.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/Camera/ViewParam.h"
+#include "Title/Source/App/AppSystemMessageListener.h"
 #include "Title/Source/App/RaveloDrawScene.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 
 namespace ZKKR {
@@ -31,6 +33,7 @@ class ZKTexture2D;
 }  // namespace ZKGR
 
 class IDrawContext;
+class MainApp;
 class GXDrawSceneManager;
 class GXLinearAllocator;
 class DrawCommandSystem;
@@ -46,6 +49,8 @@ struct RaveloDrawSystemServices {
     DrawCommandSystem* drawCommandSystem = nullptr;   // null: load level 0, no deferred replay
     MtTaskWorkerPool* workerPool = nullptr;           // null: every list runs on the calling thread
     ZKGR::ZKDrawDevice* device = nullptr;             // null: no dither textures
+    AppFlverShaderSystem* shaderSystem = nullptr;     // told about shader reloads when set
+    MainApp* application = nullptr;                   // told about size and settings changes when set
     zk_uint32 backBufferWidth = 1280;
     zk_uint32 backBufferHeight = 720;
     zk_int32 backBufferFormat0 = 0;
@@ -80,7 +85,7 @@ private:
     alignas(GXDrawCommandBuffer) unsigned char m_storage[kMaxThreads][sizeof(GXDrawCommandBuffer)];
 };
 
-class RaveloDrawSystem {
+class RaveloDrawSystem : public AppFlverShaderReloadListener, public AppSystemMessageListener {
 public:
     static constexpr zk_int32 kSceneLightCount = 12;
     static constexpr zk_int32 kDitherTextureCount = 4;
@@ -226,7 +231,7 @@ public:
     };
 
     explicit RaveloDrawSystem(ZKKR::ZKAllocator* allocator);
-    ~RaveloDrawSystem();
+    ~RaveloDrawSystem() override;
     RaveloDrawSystem(const RaveloDrawSystem&) = delete;
     RaveloDrawSystem& operator=(const RaveloDrawSystem&) = delete;
 
@@ -246,8 +251,13 @@ public:
     // Records and replays one frame of one view; the lights found in the view.
     zk_int32 DrawView(IDrawContext* context, const ViewParam& view, const IDrawScene* scene,
                       RaveloDrawScene* drawState);
-    void OnScreenSizeChanged(zk_uint32 width, zk_uint32 height);
-    void OnSettingsChanged(zk_uint32 mask);
+    // Sets the main draw state up again at the new size (when it is set up).
+    void OnScreenSizeChanged(zk_int32 width, zk_int32 height) override;
+    // Mask bits 0x1030 set the main draw state up again at its size.
+    void OnSettingsChanged(zk_uint32 mask) override;
+    // The light-accumulation shaders are dropped and loaded again with the shader set.
+    void OnShadersPurged() override;
+    void OnShadersReloaded() override;
 
     // The replay's task order: group indices by cost, largest first; equal costs keep their order.
     static void OrderGroupsByCost(const zk_uint64* costs, zk_uint32 count, zk_uint32* order);
@@ -314,6 +324,8 @@ private:
     zk_float32 m_accumulatedTime = 0.0f;
     zk_float32 m_lastFrameTime = 1.0f / 60.0f;
     bool m_initialized = false;
+    AppFlverShaderSystem* m_shaderListenedTo = nullptr;
+    MainApp* m_applicationListenedTo = nullptr;
 };
 
 template <class Scene>

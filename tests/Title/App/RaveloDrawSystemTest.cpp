@@ -338,6 +338,45 @@ TEST_F(DrawSystemFixture, CostliestGroupsAreQueuedFirstButExecutedInKeyOrder) {
     EXPECT_EQ(m_context.tags, (std::vector<zk_uint32>{105, 605, 705, 805, 3405, 3605}));
 }
 
+// Model requests point back at the pass that queued them and read it at replay.
+struct PassReadingScene {
+    static void Read(GXDrawExecContext* context, zk_uintptr pass) {
+        RaveloDrawPassContext* live = RaveloDrawPassContext::FromList(reinterpret_cast<GXDrawCommandList*>(pass));
+        context->drawContext->SetRenderState(kTagState, live != nullptr ? live->drawMask : 0xDEADu);
+    }
+    void Draw(RaveloDrawPassContext* pass) const {
+        pass->SetCommandKey(5, 0);
+        pass->Callback(&Read, reinterpret_cast<zk_uintptr>(static_cast<GXDrawCommandList*>(pass)));
+        pass->CloseCommand();
+    }
+};
+
+TEST_F(DrawSystemFixture, PassContextsLiveUntilTheirCommandsReplay) {
+    UsePool(4);
+    PassReadingScene scene;
+    RaveloDrawSystem::TDrawScene<PassReadingScene> drawScene(&scene, 0x7Fu);
+    for (bool parallel : {false, true}) {
+        if (parallel) UseParallelReplay();
+        m_context.tags.clear();
+        m_system.DrawView(&m_context, m_view, &drawScene, &m_system.GetMainDrawState());
+        EXPECT_EQ(m_context.tags, (std::vector<zk_uint32>{0x7F, 0x7F, 0x7F})) << parallel;
+    }
+}
+
+TEST_F(DrawSystemFixture, SizeAndSettingsChangesSetTheMainStateUpAgain) {
+    const RaveloDrawScene& state = m_system.GetMainDrawState();
+    EXPECT_EQ(state.GetSetup().width, 1280u);
+    m_system.OnScreenSizeChanged(1920, 1080);
+    EXPECT_EQ(state.GetSetup().width, 1920u);
+    EXPECT_EQ(state.GetSetup().height, 1080u);
+    EXPECT_TRUE(state.IsSetUp());
+    m_system.OnScreenSizeChanged(0, 1080);  // no size: nothing changes
+    EXPECT_EQ(state.GetSetup().width, 1920u);
+    m_system.OnSettingsChanged(0x1000);
+    EXPECT_EQ(state.GetSetup().width, 1920u);
+    EXPECT_TRUE(state.IsSetUp());
+}
+
 TEST(RaveloDrawSystemReplay, GroupsAreOrderedByUnsignedCostLargestFirstAndStably) {
     const zk_uint64 top = 0x8000000000000001ull;  // above the signed range
     const zk_uint64 costs[] = {5, 0, top, 5, 7, 0, 5};

@@ -1,0 +1,11 @@
+// Told when the screen size or the display settings change.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+class AppSystemMessageListener {
+public:
+    virtual ~AppSystemMessageListener() {}
+    virtual void OnScreenSizeChanged(zk_int32 width, zk_int32 height) = 0;
+    virtual void OnSettingsChanged(zk_uint32 flags) = 0;
+};
