@@ -2,6 +2,9 @@
 // or string can be placed on any heap that implements it and released to that heap later.
 #pragma once
 
+#include <cstddef>
+#include <new>
+
 #include "ClassLibrary/Core/Kernel/ZKFixedHeapIds.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
@@ -62,3 +65,14 @@ public:
 };
 
 }  // namespace ZKKR
+
+// Heap-aware creation: "new (heap) T(...)" yields null when the heap is exhausted (see ZKNew.h).
+void* operator new(std::size_t size, ZKKR::ZKAllocator* heap) noexcept;
+void* operator new[](std::size_t size, ZKKR::ZKAllocator* heap) noexcept;
+void* operator new(std::size_t size, std::align_val_t alignment, ZKKR::ZKAllocator* heap) noexcept;
+void* operator new[](std::size_t size, std::align_val_t alignment, ZKKR::ZKAllocator* heap) noexcept;
+// Called by the language when a constructor throws; also usable directly.
+void operator delete(void* block, ZKKR::ZKAllocator* heap) noexcept;
+void operator delete[](void* block, ZKKR::ZKAllocator* heap) noexcept;
+void operator delete(void* block, std::align_val_t alignment, ZKKR::ZKAllocator* heap) noexcept;
+void operator delete[](void* block, std::align_val_t alignment, ZKKR::ZKAllocator* heap) noexcept;

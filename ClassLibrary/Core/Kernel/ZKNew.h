@@ -11,15 +11,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
-void* operator new(std::size_t size, ZKKR::ZKAllocator* heap) noexcept;
-void* operator new[](std::size_t size, ZKKR::ZKAllocator* heap) noexcept;
-void* operator new(std::size_t size, std::align_val_t alignment, ZKKR::ZKAllocator* heap) noexcept;
-void* operator new[](std::size_t size, std::align_val_t alignment, ZKKR::ZKAllocator* heap) noexcept;
-// Called by the language when a constructor throws; also usable directly.
-void operator delete(void* block, ZKKR::ZKAllocator* heap) noexcept;
-void operator delete[](void* block, ZKKR::ZKAllocator* heap) noexcept;
-void operator delete(void* block, std::align_val_t alignment, ZKKR::ZKAllocator* heap) noexcept;
-void operator delete[](void* block, std::align_val_t alignment, ZKKR::ZKAllocator* heap) noexcept;
+// The creation and release operators on a heap are declared with the allocator itself
+// (ZKAllocator.h), so that "new (heap) T" never silently becomes placement new at the allocator's
+// address in a file that names the allocator but does not include this header.
 
 namespace ZKKR {
 
