@@ -297,7 +297,8 @@ NetworkDef* NetworkDef::locate(const void* data, size_t size) {
     // Ranges may overlap, so a few bytes could name every event from every node: the events a
     // node plays are summed over its tracks (through running totals, in linear time) and bounded.
     if (ok && numTracks != 0) {
-        uint64_t* before = static_cast<uint64_t*>(NMP::Memory::memAlloc((size_t(numTracks) + 1) * sizeof(uint64_t)));
+        const size_t totalsSize = (size_t(numTracks) + 1) * sizeof(uint64_t);
+        uint64_t* before = static_cast<uint64_t*>(NMP::Memory::memAllocAligned(totalsSize, alignof(uint64_t)));
         if (!before) {
             fail();
         } else {
