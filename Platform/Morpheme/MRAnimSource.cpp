@@ -39,7 +39,10 @@ const AnimSource* AnimSource::locate(const void* data, size_t size, const char* 
     const uint32_t userFloats = u32(p + 28);
     if (keys == 0 || !std::isfinite(rate) || !(rate > 0.0f) || !std::isfinite(duration) || duration < 0.0f) return nullptr;
     if ((flags & ~1u) != 0) return nullptr;
-    // Each factor is below 2^32, so the products stay far inside 64 bits.
+    // (channels + 1) * keys fits in 64 bits but times the key size it may not: bound the key
+    // records by the bytes first, so the size below cannot wrap round to a small number.
+    const uint64_t records = (uint64_t(channels) + (flags & 1u)) * keys;
+    if (records > size / KeySize) return nullptr;
     if (computeSize(channels, keys, (flags & 1u) != 0, userFloats) > size) return nullptr;
     return reinterpret_cast<const AnimSource*>(data);
 }

@@ -225,7 +225,7 @@ NetworkDef* NetworkDef::locate(const void* data, size_t size) {
         if (type >= NODE_TYPE_COUNT || (i == 0) != (type == NODE_TYPE_STATE_MACHINE)) fail();
         n.type = static_cast<NodeType>(type);
         if (n.parent != INVALID_NODE_ID && n.parent >= numNodes) fail();
-        if (uint32_t(n.firstEventTrack) + n.numEventTracks > numTracks) fail();
+        if (uint32_t(n.firstEventTrack) + n.numEventTracks > numTracks || n.numEventTracks > MaxNodeEvents) fail();
         for (float f : n.defaultFloat)
             if (!finite(f)) fail();
     }
@@ -292,6 +292,24 @@ NetworkDef* NetworkDef::locate(const void* data, size_t size) {
         k.numEvents = kr.ReadU32LE();
         if (kind > EVENT_TRACK_DURATION || uint64_t(k.firstEvent) + k.numEvents > numEvents) fail();
         k.kind = static_cast<EventTrackKind>(kind);
+    }
+
+    // Ranges may overlap, so a few bytes could name every event from every node: the events a
+    // node plays are summed over its tracks (through running totals, in linear time) and bounded.
+    if (ok && numTracks != 0) {
+        const size_t totalsSize = (size_t(numTracks) + 1) * sizeof(uint64_t);
+        uint64_t* before = static_cast<uint64_t*>(NMP::Memory::memAllocAligned(totalsSize, alignof(uint64_t)));
+        if (!before) {
+            fail();
+        } else {
+            before[0] = 0;
+            for (uint32_t t = 0; t < numTracks; ++t) before[t + 1] = before[t] + def->m_eventTracks[t].numEvents;
+            for (uint32_t i = 0; i < numNodes && ok; ++i) {
+                const NodeDef& n = def->m_nodes[i];
+                if (before[n.firstEventTrack + n.numEventTracks] - before[n.firstEventTrack] > MaxNodeEvents) fail();
+            }
+            NMP::Memory::memFree(before);
+        }
     }
 
     ZKSpanReader er(bytes + eventsAt, size_t(numEvents) * EventRecordSize);

@@ -17,6 +17,9 @@
 //   tracks      u32 count; per track (20 bytes): u8 kind, 3 bytes 0, u32 user data,
 //               u32 runtime id, u32 first event, u32 event count
 //   events      u32 count; per event (12 bytes): f32 start, f32 duration, u32 user data
+//               (a node names at most MaxNodeEvents tracks, and its tracks hold at most
+//               MaxNodeEvents events in all: tracks and events may be shared, and every update
+//               walks each playing node's events once per loop it played)
 //   sets        u32 set count (1 to 0xFFFF), u32 source count, source count x u16 node (every
 //               animation-source node once, ascending), zero padding to 4; per set: u32 rig index,
 //               source count x u32 animation index
@@ -37,6 +40,7 @@ inline constexpr uint32_t StateRecordSize = 4;
 inline constexpr uint32_t TransitionRecordSize = 24;
 inline constexpr uint32_t TrackRecordSize = 20;
 inline constexpr uint32_t EventRecordSize = 12;
+inline constexpr uint32_t MaxNodeEvents = 4096;
 
 }  // namespace NetworkDefFormat
 }  // namespace MR

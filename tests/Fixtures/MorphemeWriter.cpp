@@ -325,6 +325,12 @@ std::vector<std::pair<std::string, MorphemeBytes>> MorphemeAssetSeedImages() {
     plain.userFloats = {1.0f, 2.0f};
     seeds.push_back({"clip_dwa_one_key", tagged(1, WriteMorphemeClip(plain))});
     seeds.push_back({"filename_table", tagged(2, WriteMorphemeFileNameTable({"a.nsa", "", "b.qsa"}))});
+    // 2^32 channels (with the trajectory) of 2^30 keys: key bytes a 64-bit size wraps to 0.
+    MorphemeBytes wraps = tagged(1, WriteMorphemeClip(MakeMorphemeTestClip("nsa", 1, 1, 30.0f)));
+    const uint32_t fields[][2] = {{8, 0xFFFFFFFFu}, {12, 0x40000000u}, {24, 1}, {28, 0}};
+    for (const auto& f : fields)
+        for (int b = 0; b < 4; ++b) wraps[1 + f[0] + b] = uint8_t(f[1] >> (8 * b));
+    seeds.push_back({"clip_size_wraps", wraps});
     return seeds;
 }
 

@@ -187,6 +187,13 @@ TEST_F(MorphemeResourceTest, BindersAreCountedAndTheFirstToFillASlotKeepsIt) {
     EXPECT_EQ(LookUpAnimation(2, container), firstFiller);
     resource->RemoveAnimBinder(other);
     EXPECT_EQ(container->GetSlot(2)->data, nullptr);
+    // The first filler going first: the slot keeps its data, not the second's, until both are gone.
+    resource->AddAnimBinder(other);
+    resource->AddAnimBinder(borrowed);
+    resource->RemoveAnimBinder(other);
+    EXPECT_EQ(LookUpAnimation(2, container), firstFiller);
+    resource->RemoveAnimBinder(borrowed);
+    EXPECT_EQ(container->GetSlot(2)->data, nullptr);
 
     other->Unref();
     borrowed->Unref();

@@ -93,6 +93,15 @@ TEST(MorphemeClip, RefusesClipsWhoseBytesDoNotAddUp) {
         Aligned clip(bad);
         EXPECT_EQ(MR::AnimSource::locate(clip.bytes, clip.size, "nsa"), nullptr) << "offset " << p.offset;
     }
+    {
+        // 2^32 channels (with the trajectory) of 2^30 keys: the key bytes are 7 * 2^64, which a
+        // 64-bit size wraps to 0, so the header alone would seem to hold them.
+        std::vector<uint8_t> bad = good;
+        const uint32_t fields[][2] = {{8, 0xFFFFFFFFu}, {12, 0x40000000u}, {24, 1}, {28, 0}};
+        for (const auto& f : fields) std::memcpy(bad.data() + f[0], &f[1], 4);
+        Aligned clip(bad);
+        EXPECT_EQ(MR::AnimSource::locate(clip.bytes, clip.size, "nsa"), nullptr);
+    }
 }
 
 }  // namespace MRAnimSourceTest

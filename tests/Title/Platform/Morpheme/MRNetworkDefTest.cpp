@@ -10,6 +10,7 @@
 #include "Fixtures/MorphemeWriter.h"
 #include "Platform/Morpheme/MRAnimSource.h"
 #include "Platform/Morpheme/MRNetworkDef.h"
+#include "Platform/Morpheme/MRNetworkDefFormat.h"
 
 namespace MRNetworkDefTest {
 
@@ -103,6 +104,15 @@ TEST(MorphemeNetworkDef, RefusesUnsoundDefinitionsAndKeepsNothing) {
         {"negative cross-fade", [](Spec& s) { s.transitions[0].duration = -1.0f; }},
         {"unknown track kind", [](Spec& s) { s.nodes[4].tracks[0].kind = 2; }},
         {"negative event time", [](Spec& s) { s.nodes[4].tracks[0].events[0].start = -0.1f; }},
+        {"more events than a node may play",
+         [](Spec& s) { s.nodes[4].tracks[0].events.resize(MR::NetworkDefFormat::MaxNodeEvents + 1); }},
+        {"events summed over a node's tracks",
+         [](Spec& s) {
+             s.nodes[4].tracks.resize(2);
+             for (auto& track : s.nodes[4].tracks) track.events.resize(MR::NetworkDefFormat::MaxNodeEvents / 2 + 1);
+         }},
+        {"more tracks than a node may play",
+         [](Spec& s) { s.nodes[4].tracks.resize(MR::NetworkDefFormat::MaxNodeEvents + 1); }},
         {"bone parent after the bone", [](Spec& s) { s.rigs[0].bones[1].parent = 2; }},
         {"bone parent itself", [](Spec& s) { s.rigs[0].bones[0].parent = 0; }},
         {"set rig outside", [](Spec& s) { s.sets[0].rig = 1; }},
@@ -113,6 +123,17 @@ TEST(MorphemeNetworkDef, RefusesUnsoundDefinitionsAndKeepsNothing) {
         mutate(spec);
         const std::vector<uint8_t> bytes = ZKTest::WriteMorphemeNetworkDef(spec);
         EXPECT_EQ(MR::NetworkDef::locate(bytes.data(), bytes.size()), nullptr) << what;
+    }
+
+    {
+        // The most events a node may play is accepted.
+        Spec spec = ZKTest::MakeMorphemeTestNetwork();
+        spec.nodes[4].tracks[0].events.resize(MR::NetworkDefFormat::MaxNodeEvents - spec.nodes[4].tracks.size() + 1);
+        for (size_t t = 1; t < spec.nodes[4].tracks.size(); ++t) spec.nodes[4].tracks[t].events.resize(1);
+        const std::vector<uint8_t> bytes = ZKTest::WriteMorphemeNetworkDef(spec);
+        MR::NetworkDef* def = MR::NetworkDef::locate(bytes.data(), bytes.size());
+        EXPECT_NE(def, nullptr);
+        MR::NetworkDef::release(def);
     }
 
     // Raw faults the writer cannot express: names and counts that reach outside.
