@@ -123,6 +123,9 @@ public:
     MorphemeEventTrackCtrl* GetEventTrackCtrl() const { return m_eventTrackCtrl; }
     const MorphemeSkeletonMapper* GetSkeletonMapper() const { return m_mapper; }
     zk_float32 GetTempAmount() const { return m_tempAmount; }
+    // Counts the updates the network started (a skipped StartUpdate adds nothing), so that a
+    // reader of the last update's output can tell a new update from one it has seen.
+    zk_uint32 GetUpdateCount() const { return m_updateCount; }
     zk_uint32 GetFlag() const { return m_flag; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
@@ -153,6 +156,7 @@ private:
     MorphemeChrCtrl* m_chrCtrl = nullptr;
     MorphemeEventTrackCtrl* m_eventTrackCtrl = nullptr;
     zk_float32 m_tempAmount = 0.0f;
+    zk_uint32 m_updateCount = 0;
     // Sorted by name (binary search); empty outside set-up.
     ZKUT::PODVector<NameMapEntry> m_nameMap;
     zk_uint32 m_flag = 0;
