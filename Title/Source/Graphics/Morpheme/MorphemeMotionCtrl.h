@@ -59,8 +59,10 @@ public:
 
     // Creates the network of the definition the character's bundle holds (the bundle's reference
     // is kept, also on failure, until Finalize) and binds it to the character's model skeleton.
-    // False when the bundle holds no definition (before anything is allocated) or a step fails; a
-    // failed Initialize leaves nothing of the network behind but needs Finalize for the reference.
+    // False when the bundle holds no definition (before anything is allocated) or a step fails. A
+    // failure before the network exists leaves nothing of it behind; a later one has released the
+    // set-up temporary allocator and leaves the network to Finalize, which is needed in any case
+    // for the reference.
     virtual bool Initialize(MdlSkeleton* characterSkeleton, MorphemeBundleData* bundle, zk_uint32 flag);
     // Destroys everything Initialize made and drops the references; safe to repeat.
     virtual void Finalize();
