@@ -124,21 +124,34 @@ TEST(MorphemeUpdatePass, AtMostFourSlotsAndFewerWhenFewerAllocatorsCanBeMade) {
     MtTaskWorkerPool pool(world.heap());
     ASSERT_TRUE(pool.Configure(Workers(6)));
 
+    // Every network of a pass updates exactly once, whatever number of slots took part: a worker
+    // without an allocator of its own would leave its characters behind.
+    auto updatesOf = [&crowd] {
+        std::vector<zk_uint32> counts;
+        for (const auto& motion : crowd.motions) counts.push_back(motion->GetUpdateCount());
+        return counts;
+    };
+    auto expectEachUpdated = [&updatesOf](const std::vector<zk_uint32>& before, zk_uint32 times) {
+        const std::vector<zk_uint32> after = updatesOf();
+        for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], before[i] + times) << "character " << i;
+    };
+
     MorphemeUpdatePass pass(world.heap(), GetHeapAllocator(MorphemeMotionCtrl::kTempHeapId));
+    std::vector<zk_uint32> before = updatesOf();
     EXPECT_EQ(pass.Run(&pool, crowd.requests.data(), 16), MorphemeUpdatePass::kMaxWorkers);
-    EXPECT_EQ(pass.GetReportedAmount(MorphemeUpdatePass::kMaxWorkers), 0u);
-    const Vector4 moved = crowd.motions[1]->GetPosition();
+    expectEachUpdated(before, 1);
 
     RationedHeap two(2);
     MorphemeUpdatePass rationed(world.heap(), &two);
+    before = updatesOf();
     EXPECT_EQ(rationed.Run(&pool, crowd.requests.data(), 16), 2);
+    expectEachUpdated(before, 1);
     EXPECT_EQ(rationed.GetReportedAmount(2), 0u);
-    EXPECT_NE(crowd.motions[1]->GetPosition().y, moved.y);  // every network still updated
 
     RationedHeap none(0);
     MorphemeUpdatePass starved(world.heap(), &none);
-    const Vector4 before = crowd.motions[1]->GetPosition();
+    before = updatesOf();
     EXPECT_EQ(starved.Run(&pool, crowd.requests.data(), 16), 0);
-    EXPECT_EQ(crowd.motions[1]->GetPosition().y, before.y);  // no allocator, no update
+    expectEachUpdated(before, 0);  // no allocator, no update
     pool.Stop();
 }

@@ -14,14 +14,11 @@ NMP::Vector3 ToNetwork(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
 
 // Normalised; an infinite squared length gives all NaN, a zero one all zero.
 Vector4 NormaliseQuat(const Vector4& q) {
-    const zk_float32 lengthSq = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    if (lengthSq == 0.0f) return {0.0f, 0.0f, 0.0f, 0.0f};
-    if (std::isinf(lengthSq)) {
+    if (std::isinf(BoneTransformMath::Dot4(q, q))) {
         const zk_float32 nan = std::numeric_limits<zk_float32>::quiet_NaN();
         return {nan, nan, nan, nan};
     }
-    const zk_float32 inverse = 1.0f / std::sqrt(lengthSq);
-    return {q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse};
+    return BoneTransformMath::QuatNormalizeOrZero(q);
 }
 
 }  // namespace MorphemeChrCtrlMath

@@ -16,6 +16,7 @@ MorphemeEventTrackCtrl::~MorphemeEventTrackCtrl() { Clear(); }
 bool MorphemeEventTrackCtrl::Bind(MorphemeMotionCtrl* owner) {
     Clear();
     m_owner = owner;
+    m_processedUpdate = owner != nullptr ? owner->GetUpdateCount() : 0;
     return true;
 }
 
@@ -48,7 +49,15 @@ void MorphemeEventTrackCtrl::Update() {
     const MR::AttribData* attrib =
         network->getPostUpdateAttrib(network->getNetworkDef()->getRootNodeID(), MR::ATTRIB_SEMANTIC_SAMPLED_EVENTS_BUFFER);
     if (attrib == nullptr || attrib->semantic != MR::ATTRIB_SEMANTIC_SAMPLED_EVENTS_BUFFER) return;
-    ProcessEvents(*static_cast<const MR::AttribDataSampledEvents*>(attrib));
+    MR::AttribDataSampledEvents events = *static_cast<const MR::AttribDataSampledEvents*>(attrib);
+    const zk_uint32 update = m_owner->GetUpdateCount();
+    if (update == m_processedUpdate) {
+        // No update since the last call: its instant events were acted on then.
+        events.m_numDiscreteEvents = 0;
+        events.m_discreteEvents = nullptr;
+    }
+    m_processedUpdate = update;
+    ProcessEvents(events);
 }
 
 MorphemeEventTrackAction* MorphemeEventTrackCtrl::CreateAction(zk_uint32 word0, zk_uint32 word1, zk_uint32 word2) {

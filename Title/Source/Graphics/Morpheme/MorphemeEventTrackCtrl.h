@@ -76,7 +76,9 @@ public:
     void Clear();
 
     // Processes the owner's network's sampled events of its last update; nothing without an owner,
-    // a network or the root's sampled-events attribute.
+    // a network or the root's sampled-events attribute. The instant events of an update are acted
+    // on once: when the network has not updated since the last call (a skipped update keeps the
+    // last buffer), only the events with a duration are processed, and they go on.
     void Update();
     // Processes one update's sampled events; nothing without a handler.
     void ProcessEvents(const MR::AttribDataSampledEvents& events);
@@ -103,4 +105,6 @@ private:
     MorphemeEventTrackHandler* m_handler = nullptr;
     zk_uint8 m_handlerOwned = 0;
     MorphemeEventTrackAction* m_activeActions = nullptr;
+    // The owner's update count when Update last processed its events.
+    zk_uint32 m_processedUpdate = 0;
 };

@@ -179,6 +179,7 @@ void MorphemeMotionCtrl::UpdateImmediately() {
     using namespace MorphemeMotionCtrlDetail;
     if (m_network == nullptr || m_network->getTempMemoryAllocator() == nullptr) return;
     m_network->startUpdate(0.0f, true, true, true, true);
+    ++m_updateCount;
     ExecuteQueuedWork(m_network);
     const size_t amount = ReleaseNetworkTempAllocator(m_network, TempHeap());
     m_initialTemp = nullptr;
@@ -190,6 +191,7 @@ void MorphemeMotionCtrl::StartUpdate(zk_float32 timeStep, NMP::TempMemoryAllocat
     if (m_network == nullptr || !(timeStep > 0.0f)) return;
     m_network->setTempMemoryAllocator(tempAllocator);
     m_network->startUpdate(timeStep, false, flagA, flagB, flagC);
+    ++m_updateCount;
 }
 
 bool MorphemeMotionCtrl::FinishUpdate() {

@@ -59,8 +59,10 @@ public:
 
     // Creates the network of the definition the character's bundle holds (the bundle's reference
     // is kept, also on failure, until Finalize) and binds it to the character's model skeleton.
-    // False when the bundle holds no definition (before anything is allocated) or a step fails; a
-    // failed Initialize leaves nothing of the network behind but needs Finalize for the reference.
+    // False when the bundle holds no definition (before anything is allocated) or a step fails. A
+    // failure before the network exists leaves nothing of it behind; a later one has released the
+    // set-up temporary allocator and leaves the network to Finalize, which is needed in any case
+    // for the reference.
     virtual bool Initialize(MdlSkeleton* characterSkeleton, MorphemeBundleData* bundle, zk_uint32 flag);
     // Destroys everything Initialize made and drops the references; safe to repeat.
     virtual void Finalize();
@@ -123,6 +125,9 @@ public:
     MorphemeEventTrackCtrl* GetEventTrackCtrl() const { return m_eventTrackCtrl; }
     const MorphemeSkeletonMapper* GetSkeletonMapper() const { return m_mapper; }
     zk_float32 GetTempAmount() const { return m_tempAmount; }
+    // Counts the updates the network started (a skipped StartUpdate adds nothing), so that a
+    // reader of the last update's output can tell a new update from one it has seen.
+    zk_uint32 GetUpdateCount() const { return m_updateCount; }
     zk_uint32 GetFlag() const { return m_flag; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
@@ -153,6 +158,7 @@ private:
     MorphemeChrCtrl* m_chrCtrl = nullptr;
     MorphemeEventTrackCtrl* m_eventTrackCtrl = nullptr;
     zk_float32 m_tempAmount = 0.0f;
+    zk_uint32 m_updateCount = 0;
     // Sorted by name (binary search); empty outside set-up.
     ZKUT::PODVector<NameMapEntry> m_nameMap;
     zk_uint32 m_flag = 0;

@@ -87,4 +87,42 @@ TEST(MorphemeEventTrackNetworkTest, SampledEventsOfTheLastUpdateBecomeActions) {
     EXPECT_EQ(handler.live, 0);
 }
 
+// A frame whose update was skipped (time step 0, as in a pause) samples nothing new: the instant
+// event of the last update is not acted on again, and an event with a duration goes on unchanged
+// rather than ending.
+TEST(MorphemeEventTrackNetworkTest, AFrameWithoutAnUpdateActsOnNoInstantEventAgain) {
+    MotionWorld world;
+    ASSERT_NE(world.definition(), nullptr);
+    std::unique_ptr<MorphemeMotionCtrl> motion = world.Make();
+    ASSERT_NE(motion, nullptr);
+    Log log;
+    LoggingHandler handler(&log);
+    motion->SetEventTrackHandler(&handler, false);
+    auto frame = [&](float dt) {
+        log.clear();
+        Step(*motion, dt);
+        motion->ProcessEventTracks();
+        return log;
+    };
+
+    EXPECT_EQ(frame(0.3f), (Log{"exec (100,7,1) 1.000 1.000 1 1", "destroy"}));
+    EXPECT_EQ(frame(0.0f), Log{});
+    EXPECT_EQ(frame(-1.0f), Log{});
+    log.clear();
+    motion->ProcessEventTracks();  // asked twice after one update
+    EXPECT_EQ(log, Log{});
+    EXPECT_EQ(frame(0.3f), Log{});
+    EXPECT_EQ(frame(0.3f), (Log{"exec (100,8,1) 1.000 1.000 1 1", "destroy"}));
+
+    ASSERT_TRUE(motion->SendRequest(kMove, 1));
+    EXPECT_EQ(frame(0.1f), Log{});
+    EXPECT_EQ(frame(0.15f), (Log{"exec (200,9,2) 1.000 0.125 1 0"}));
+    EXPECT_EQ(frame(0.0f), (Log{"exec (200,9,2) 1.000 0.125 0 0"}));
+    EXPECT_EQ(handler.live, 1);
+    EXPECT_EQ(frame(0.2f), (Log{"exec (200,9,2) 1.000 0.625 0 0"}));
+    // The handler is the test's: the control hands the live action back while both exist.
+    motion.reset();
+    EXPECT_EQ(handler.live, 0);
+}
+
 }  // namespace MorphemeEventTrackNetworkTests
