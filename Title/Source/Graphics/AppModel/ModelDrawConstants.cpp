@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -261,11 +262,14 @@ void ModelDrawServices::TakeDefaultTextures(const DrawSystem* system) {
 }
 
 void ModelDrawServices::TakeDrawServices(DrawSystem* system, FilterManager* filters) {
-    // One program seam for the process, rebuilt over whatever manager and draw system run now.
-    static GXFilterManagerServices programs(nullptr, nullptr);
+    // One program seam for the process, rebuilt over whatever manager and draw system run now. It
+    // is never destroyed: the application's teardown may hand the services back after static
+    // destruction has begun.
+    alignas(GXFilterManagerServices) static unsigned char storage[sizeof(GXFilterManagerServices)];
+    static GXFilterManagerServices* const programs = new (storage) GXFilterManagerServices(nullptr, nullptr);
     TakeDefaultTextures(system);
-    programs = GXFilterManagerServices(filters, system);
-    filterPrograms = filters != nullptr ? &programs : nullptr;
+    *programs = GXFilterManagerServices(filters, system);
+    filterPrograms = filters != nullptr ? programs : nullptr;
 }
 
 ModelDrawServices& ModelDrawServices::Current() {
