@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
@@ -284,6 +285,48 @@ TEST(RaveloDrawCommandRunner, HandlesOnlyTheFrameworkTypes) {
     GXDrawExecContext plain(&log);
     ViewParam view = MakeView(1.0f, 0);
     EXPECT_TRUE(runner.HandleCustomCommand(&plain, RaveloDrawCommand::kPreviousView, &view, sizeof view));
+}
+
+// Built over memory that still holds another object's bytes, both contexts start every framework
+// field at its initial value: nothing a model reads at replay is left to whatever was there.
+TEST_F(PassContextTest, ContextsBuiltOverDirtyMemoryStartFromTheirInitialValues) {
+    const ViewParam view = MakeView(0.0f, 0);
+    alignas(RaveloDrawRunnerContext) unsigned char runnerBytes[sizeof(RaveloDrawRunnerContext)];
+    std::memset(runnerBytes, 0xBE, sizeof runnerBytes);
+    auto* runner = new (runnerBytes) RaveloDrawRunnerContext(&log);
+    ViewParam defaultView;
+    defaultView.InitDefault();
+    EXPECT_EQ(runner->drawState, nullptr);
+    EXPECT_EQ(runner->reflectionFound, 0);
+    EXPECT_EQ(runner->nearestReflectiveDistance, 3.4028235e38f);
+    EXPECT_EQ(runner->nearestReflectionPlane.x, 0.0f);
+    EXPECT_EQ(runner->nearestReflectionPlane.y, 1.0f);
+    EXPECT_EQ(runner->nearestReflectionPlane.z, 0.0f);
+    EXPECT_EQ(runner->nearestReflectionPlane.w, 0.0f);
+    EXPECT_EQ(runner->sceneCopyRequest, 0);
+    EXPECT_EQ(runner->reflectionMask, 0u);
+    EXPECT_EQ(runner->previousView.halfTexel, 0);
+    EXPECT_EQ(runner->previousView.trailing, 0.0f);
+    ExpectMatrix(runner->previousCameraMatrix, defaultView.world, "camera");
+    ExpectMatrix(runner->previousViewProjectionMatrix, defaultView.GetViewProjectionMatrix(), "view-projection");
+    runner->~RaveloDrawRunnerContext();
+
+    alignas(RaveloDrawPassContext) unsigned char passBytes[sizeof(RaveloDrawPassContext)];
+    std::memset(passBytes, 0xBE, sizeof passBytes);
+    auto* pass = new (passBytes) RaveloDrawPassContext(&buffer, 0, 34, nullptr, view, nullptr, 0x0Fu);
+    EXPECT_EQ(pass->renderKind, 0);
+    EXPECT_EQ(pass->firstByte, 1);
+    EXPECT_EQ(pass->motionOutput, 0);
+    EXPECT_EQ(pass->countDisabled, 0);
+    EXPECT_EQ(pass->cullingDisabled, 0);
+    EXPECT_EQ(pass->droppedRequests, 0u);
+    EXPECT_EQ(pass->previousView, nullptr);
+    EXPECT_EQ(pass->drawState, nullptr);
+    EXPECT_EQ(pass->drawMask, 0x0Fu);
+    EXPECT_TRUE(pass->GetBatches().empty());
+    EXPECT_EQ(pass->GetModelPassState().depthOnly, 0);
+    pass->Finish();
+    pass->~RaveloDrawPassContext();
 }
 
 TEST(RaveloDrawRunnerContext, KeepsTheNearestReflectiveSurfaceAndEveryMask) {
