@@ -7,7 +7,9 @@
 //
 // Each recorded callback carries its own copy of the latched values, so a later latch (the next
 // frame's update) cannot change what a command list still waiting for replay sets. A context that
-// cannot supply the callback's block records nothing for that record.
+// cannot supply the callback's block records nothing for that record. A draw pass's own context
+// (GXDrawPass_DrawContext) does not record device callbacks: code drawing into a pass applies the
+// records at replay, on the runner's draw context.
 //
 // Cost: every operation is O(1) (O(12) for a table); no allocation but the tables' arrays and the
 // context's scratch.
