@@ -319,10 +319,14 @@ bool ReadClothSetup(const Payload& in, uint64_t at, hclClothData* cloth) {
         if (sim == nullptr) return false;
         cloth->m_simClothDatas.push_back(sim);
     }
+    // Every instance of the set-up allocates room for all its sets' transforms, so the bound is
+    // on their sum: eight bytes of definition must not ask for megabytes many times over.
+    uint32_t transforms = 0;
     for (uint32_t i = 0; i < sets; ++i) {
         hclTransformSetDefinition set;
         const uint32_t count = in.U32(setsAt + 8ull * i + 4);
-        if (!in.Text(setsAt + 8ull * i, &set.m_name) || count > kMaxTransforms) return false;
+        if (!in.Text(setsAt + 8ull * i, &set.m_name) || count > kMaxTransforms - transforms) return false;
+        transforms += count;
         set.m_numTransforms = static_cast<int32_t>(count);
         cloth->m_transformSetDefinitions.push_back(set);
     }

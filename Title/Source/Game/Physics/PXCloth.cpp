@@ -217,7 +217,7 @@ bool PXCloth::CreateInstance(zk_uint32 index, const MdlSkeleton* modelSkeleton, 
         DestroyMeshes(made, 0, madeCount, m_allocator);
         return false;
     }
-    void* room = madeCount != 0 ? meshes.Append(sizeof(PXClothMesh*) * madeCount) : nullptr;
+    void* room = madeCount != 0 ? meshes.Extend(sizeof(PXClothMesh*) * madeCount) : nullptr;
     if (madeCount != 0 && room == nullptr) {
         instance->removeReference();
         DestroyMeshes(made, 0, madeCount, m_allocator);
@@ -245,7 +245,7 @@ bool PXCloth::CreateInstance(zk_uint32 index, const MdlSkeleton* modelSkeleton, 
         PXSkeletonMapper* mapper = nullptr;
         if (skeleton != nullptr && cache != nullptr && modelSkeleton != nullptr)
             mapper = cache->Acquire(modelSkeleton, skeleton, nullptr);
-        auto* slot = static_cast<BoneMapping*>(mappings.Append(sizeof(BoneMapping)));
+        auto* slot = static_cast<BoneMapping*>(mappings.Extend(sizeof(BoneMapping)));
         if (slot == nullptr) {
             set->removeReference();
             if (mapper != nullptr) mapper->Release();

@@ -14,9 +14,10 @@ hclBuffer* PXClothInstantiationUtil::createBuffer(const hclBufferDefinition& def
         setFailed();
         return nullptr;
     }
+    // A mesh the list cannot take would be owned by nobody: it is destroyed and the run fails.
     void** room = mesh->Load(m_input->clothData, m_input->mappingData, definition.m_name,
                              static_cast<zk_uint32>(definition.m_subType))
-                      ? static_cast<void**>(m_output->meshes.Append(sizeof(PXClothMesh*)))
+                      ? static_cast<void**>(m_output->meshes.Extend(sizeof(PXClothMesh*)))
                       : nullptr;
     if (room == nullptr) {
         ZKKR::DeleteObject(mesh, allocator);

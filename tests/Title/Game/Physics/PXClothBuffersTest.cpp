@@ -30,6 +30,25 @@ public:
     int refused = 0;
 };
 
+// Counts the blocks handed out and not yet given back.
+class CountingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    CountingAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    void* Allocate(zk_size_t size) override { return Count(ZKForwardingAllocatorTo::Allocate(size)); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Count(ZKForwardingAllocatorTo::AllocateAligned(size, alignment));
+    }
+    void Free(void* block) override {
+        if (block != nullptr) --outstanding;
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    void* Count(void* block) {
+        if (block != nullptr) ++outstanding;
+        return block;
+    }
+    int outstanding = 0;
+};
+
 // The "cape" set-up of the fixture cloth file (a dynamic buffer "capeMesh" of positions and
 // normals, a static "capeStatic" of positions, normals and tangents), instantiated through the
 // game's hooks from a mapping file.
@@ -184,4 +203,27 @@ TEST_F(PXClothBuffersTest, AMeshThatCannotCopyItsArraysIsDestroyedAndMarksTheRun
     EXPECT_EQ(instance->getBuffer(0), nullptr);
     EXPECT_NE(instance->getBuffer(1), nullptr) << "a static buffer copies nothing";
     EXPECT_EQ(MeshCount(), 0u);
+}
+
+TEST_F(PXClothBuffersTest, AMeshTheOutputListCannotTakeIsDestroyedAndMarksTheRunFailed) {
+    mappingBytes = ZKTest::WriteClothMappingFile(ZKTest::MakeSimClothMappingFile());
+    ASSERT_TRUE(mapping->Load(mappingBytes.data(), static_cast<zk_uint32>(mappingBytes.size())));
+    CountingAllocator meshHeap;
+    NoArraysAllocator listHeap;
+    PXClothInstantiationOutput refusingOutput(&listHeap);
+    instance = new hclClothInstance(clothData->GetClothContainer()->getClothData(0));
+    input.instance = instance;
+    input.allocator = &meshHeap;
+    input.clothData = clothData;
+    input.mappingData = mapping;
+    auto* util = new PXClothInstantiationUtil(&input, &refusingOutput);
+    EXPECT_FALSE(util->instantiate(*instance));
+    util->removeReference();
+    EXPECT_GT(listHeap.refused, 0);
+    EXPECT_TRUE(refusingOutput.failed);
+    EXPECT_EQ(instance->getBuffer(0), nullptr);
+    EXPECT_EQ(refusingOutput.meshes.GetByteSize(), 0u);
+    instance->removeReference();
+    instance = nullptr;
+    EXPECT_EQ(meshHeap.outstanding, 0) << "the mesh and its arrays are given back";
 }

@@ -219,6 +219,24 @@ TEST(hclClothKit, ClothFileLoadsSimulatedClothsDefinitionsAndRefusesBadRecords) 
         HavokClothData refused(heap);
         EXPECT_FALSE(refused.Load(image.data(), static_cast<zk_uint32>(image.size()))) << bad.what;
     }
+    // The transforms of a set-up's sets are bounded in sum, not only set by set.
+    struct Sets {
+        std::vector<std::pair<std::string, zk_uint32>> sets;
+        bool loads;
+    };
+    const Sets setCases[] = {{{{"a", 0x4000}, {"b", 0x4000}}, true},
+                             {{{"a", 0x8000}, {"b", 1}}, false},
+                             {{{"a", 0x8000}, {"b", 0x8000}, {"c", 0x8000}}, false}};
+    for (const Sets& c : setCases) {
+        ZKTest::PackfileBuilder b;
+        ZKTest::PackfileClothSetup setup;
+        setup.name = "s";
+        for (const auto& [name, count] : c.sets) setup.transformSets.push_back({name, count});
+        b.AddClothContainer({b.AddClothSetup(setup)}, {});
+        const std::vector<zk_uint8> image = b.Write();
+        HavokClothData data(heap);
+        EXPECT_EQ(data.Load(image.data(), static_cast<zk_uint32>(image.size())), c.loads) << c.sets.size() << " sets";
+    }
 }
 
 TEST(hclClothKit, FreeClothFallsByVerletAndPinnedClothHangsFromItsBone) {
