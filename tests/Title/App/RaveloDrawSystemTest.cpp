@@ -19,6 +19,7 @@
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
+#include "Title/Source/App/RaveloSceneLighting.h"
 #include "tests/Framework/Draw/Command/DrawCommandTestSupport.h"
 
 namespace RaveloDrawSystemTest {
@@ -46,6 +47,13 @@ public:
                 tags.push_back(command.Read<zk_uint32>());
         list->Release();
     }
+    // The records' device callbacks: counted, with room for their blocks.
+    void CallWithDeviceContext(DeviceContextFunction, void*, void*) override { ++deviceCalls; }
+    void* AllocScratch(zk_uint32 size, zk_uint32 alignment) override {
+        return size <= sizeof(scratch) && alignment <= 16 ? scratch : nullptr;
+    }
+    zk_uintptr GetScratchMark() override { return 0; }
+    void SetScratchMark(zk_uintptr) override {}
     std::vector<zk_float32> Pixel(zk_uint32 reg) const {
         for (const auto& [r, value] : pixel)
             if (r == reg) return value;
@@ -54,6 +62,8 @@ public:
     std::vector<std::pair<zk_uint32, std::vector<zk_float32>>> pixel;
     std::vector<zk_uint32> tags;
     zk_int32 executedLists = 0;
+    zk_int32 deviceCalls = 0;
+    alignas(16) unsigned char scratch[512];
 };
 
 // A scene that records one tagged callback per draw: tag = stage x 100 + pass. It remembers the
@@ -110,7 +120,13 @@ class DrawSystemFixture : public ::testing::Test {
 protected:
     DrawSystemFixture() : m_manager(GetSystemHeapAllocator()), m_system(GetSystemHeapAllocator()), m_pool(GetSystemHeapAllocator()) {}
     void SetUp() override {
+        // The draw state's targets (the reflection target among them) need a device.
+        ZKTest::UseGraphicsAllocator(GetSystemHeapAllocator());
+        m_device = ZKTest::MakeDrawDevice(GetSystemHeapAllocator(), ZKTest::SmallWindowedParams());
+        ASSERT_NE(m_device, nullptr);
+        ZKGR::SetCurrentDrawDevice(m_device);
         RaveloDrawSystemServices services;
+        services.device = m_device;
         services.temporaryAllocator = GetSystemHeapAllocator();
         services.drawSceneManager = &m_manager;
         services.multithreadedRendering = false;  // replay on the calling context unless a test asks
@@ -125,6 +141,9 @@ protected:
     void TearDown() override {
         m_system.Finalize();
         if (m_commandsUp) m_commands.Shutdown();
+        ZKGR::SetCurrentDrawDevice(nullptr);
+        ZKTest::DropDrawDevice(m_device);
+        ZKTest::UseGraphicsAllocator(nullptr);
     }
     void UsePool(zk_int32 workers) {
         ASSERT_TRUE(m_pool.Configure(PoolSettings(workers)));
@@ -151,6 +170,7 @@ protected:
         return m_system.DrawView(&m_context, m_view, &scene, state != nullptr ? state : &m_system.GetMainDrawState());
     }
 
+    ZKGR::ZKDrawDevice* m_device = nullptr;
     GXDrawSceneManager m_manager;
     RaveloDrawSystem m_system;
     MtTaskWorkerPool m_pool;
@@ -216,6 +236,34 @@ TEST_F(DrawSystemFixture, TheReflectionPassNeedsEnabledForcedOrRedrawAndWaterQua
         EXPECT_EQ(std::count(stages.begin(), stages.end(), 31u), c.reflect);
         EXPECT_EQ(std::count(stages.begin(), stages.end(), 32u), c.other);
     }
+}
+
+// The draw system's own records are made with it, live between Initialize and Finalize, and are
+// what DrawView applies (light record 0 and fog record 0, one device callback each).
+TEST_F(DrawSystemFixture, TheDrawSystemAppliesItsOwnSceneLightAndFogRecords) {
+    RaveloSceneLighting* lighting = m_system.GetOwnSceneLighting();
+    ASSERT_NE(lighting, nullptr);
+    ASSERT_NE(lighting->GetLight(0), nullptr);
+    ASSERT_NE(lighting->GetFogRecord(11), nullptr);
+    DrawFrame();
+    EXPECT_EQ(m_context.deviceCalls, 2);
+    m_system.Finalize();
+    EXPECT_EQ(lighting->GetFogRecord(0), nullptr);
+}
+
+// The REFLECT pass follows the draw state's own schedule: reflection needs its target, which a
+// set-up without flag 0x200 does not make, and the draw state's water quality comes from the
+// services.
+TEST_F(DrawSystemFixture, TheReflectionPassFollowsTheDrawStatesSchedule) {
+    RaveloDrawScene& state = m_system.GetMainDrawState();
+    RaveloDrawSceneSetup setup = state.GetSetup();
+    setup.featureFlags &= ~0x200u;
+    state.Setup(setup);
+    state.reflectionEnabled = 1;  // as if set by hand: still no target, so no pass
+    state.reflectionForced = 1;
+    DrawFrame();
+    EXPECT_EQ(m_system.GetLastFrameReport().reflectTasks, 0);
+    EXPECT_EQ(state.GetEnvironment().waterSurfaceQuality, m_system.GetServices().waterSurfaceQuality);
 }
 
 TEST_F(DrawSystemFixture, DynamicShadowsStopAtStageThirtyAndAtLoadLevelTwelve) {
