@@ -328,6 +328,14 @@ void RaveloDrawSystem::RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawSc
         pass->RecordView(m_frameViewRecord);
         pass->CloseCommand();
     }
+    if (drawState->pixelQuerySwitch != 0) {
+        pass->SetCommandKey(kPixelQueryPass, 1);
+        drawState->GetPixelQuery().RecordBegin(pass);
+        pass->CloseCommand();
+        pass->SetCommandKey(kPixelQueryPass, 0xFFFF);
+        drawState->GetPixelQuery().RecordEnd(pass);
+        pass->CloseCommand();
+    }
     ZKGR::ZKSurface* lightPrePass = drawState->GetLightPrePassSurface();
     for (zk_uint32 p : kSecondTargetPasses) {
         pass->SetCommandKey(p, 1);
@@ -340,7 +348,6 @@ void RaveloDrawSystem::RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawSc
         pass->PopRenderTarget(1, 0);
         pass->CloseCommand();
     }
-    (void)kPixelQueryPass;
 }
 
 void RaveloDrawSystem::RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, bool onWorkers) {
@@ -539,6 +546,9 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
 
     // 15 and 16. Replay and reflection feedback.
     Replay(context, drawState);
+
+    // The reflection refresh of the next update reads what the pixel query reported.
+    if (drawState->pixelQuerySwitch != 0) drawState->SetReportedPixelCount(drawState->GetPixelQuery().GetResult());
 
     // 17. The frame ends: every pass context goes, then the frame memory.
     list.Release();

@@ -413,14 +413,15 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     EXPECT_NE(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
     // Eleven without the framework draw system: the device's own handler, the draw system's and
     // its three screen targets', the application's, the filter manager's four working render
-    // textures' and the model shaders' working cube's. The framework draw system adds 26: 25 that
+    // textures' and the model shaders' working cube's. The framework draw system adds 30: 25 that
     // its main view's draw state gives back on Release (render targets, the filters' targets, the
-    // GPU timer) and one more. Owners register once, and finalising it takes all 26 away.
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 37);
+    // GPU timer), the pixel query's four occlusion queries and one more. Owners register once, and
+    // finalising it takes all 30 away.
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 41);
     subsystems.FinalizeFrameworkDrawSystem();
     EXPECT_EQ(device->GetDeviceLostHandlerCount(), 11);
     ASSERT_TRUE(subsystems.InitializeFrameworkDrawSystem());
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 37);
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 41);
     // One device per process: a second start is refused and leaves the first in place.
     EXPECT_FALSE(subsystems.InitializeDrawSystem(AppDrawDeviceSettings{}));
     EXPECT_EQ(subsystems.GetDrawDevice(), device);

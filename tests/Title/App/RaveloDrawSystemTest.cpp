@@ -47,6 +47,14 @@ public:
                 tags.push_back(command.Read<zk_uint32>());
         list->Release();
     }
+    bool BeginQuery(ZKGR::ZKQuery* query) override {
+        queries.push_back({'B', query});
+        return true;
+    }
+    bool EndQuery(ZKGR::ZKQuery* query) override {
+        queries.push_back({'E', query});
+        return true;
+    }
     // The records' device callbacks: counted, with room for their blocks.
     void CallWithDeviceContext(DeviceContextFunction, void*, void*) override { ++deviceCalls; }
     void* AllocScratch(zk_uint32 size, zk_uint32 alignment) override {
@@ -63,6 +71,7 @@ public:
     std::vector<zk_uint32> tags;
     zk_int32 executedLists = 0;
     zk_int32 deviceCalls = 0;
+    std::vector<std::pair<char, ZKGR::ZKQuery*>> queries;
     alignas(16) unsigned char scratch[512];
 };
 
@@ -264,6 +273,22 @@ TEST_F(DrawSystemFixture, TheReflectionPassFollowsTheDrawStatesSchedule) {
     DrawFrame();
     EXPECT_EQ(m_system.GetLastFrameReport().reflectTasks, 0);
     EXPECT_EQ(state.GetEnvironment().waterSurfaceQuality, m_system.GetServices().waterSurfaceQuality);
+}
+
+// The main stage brackets pass 33 with the draw state's pixel query, begin then end on the same
+// ring slot, and records neither with the switch off. (The fixture has no application device, so
+// the ring's queries are null; the replayed calls still show.)
+TEST_F(DrawSystemFixture, ThePixelQueryBracketsTheMainStagesPass33) {
+    DrawFrame();
+    ASSERT_EQ(m_context.queries.size(), 2u);
+    EXPECT_EQ(m_context.queries[0].first, 'B');
+    EXPECT_EQ(m_context.queries[1].first, 'E');
+    EXPECT_EQ(m_context.queries[0].second, m_context.queries[1].second);
+
+    m_context.queries.clear();
+    m_system.GetMainDrawState().pixelQuerySwitch = 0;
+    DrawFrame();
+    EXPECT_TRUE(m_context.queries.empty());
 }
 
 TEST_F(DrawSystemFixture, DynamicShadowsStopAtStageThirtyAndAtLoadLevelTwelve) {
