@@ -436,6 +436,34 @@ TEST_F(DrawSystemFixture, PassContextsLiveUntilTheirCommandsReplay) {
     }
 }
 
+// Tags each stage's replay with the width of the previous view its runner context holds.
+struct PreviousViewReadingScene {
+    static void Read(GXDrawExecContext* context, zk_uintptr) {
+        const RaveloDrawRunnerContext* runner = RaveloDrawRunnerContext::FromExec(context);
+        context->drawContext->SetRenderState(kTagState, runner != nullptr ? runner->previousView.width : 0xDEADu);
+    }
+    void Draw(RaveloDrawPassContext* pass) const {
+        pass->SetCommandKey(5, 0);
+        pass->Callback(&Read, 0);
+        pass->CloseCommand();
+    }
+};
+
+// The second frame of a draw state replays every stage (1, 34, 36) with the first frame's view as
+// the previous view.
+TEST_F(DrawSystemFixture, EveryStageReplaysWithTheLastFramesView) {
+    UsePool(2);
+    PreviousViewReadingScene scene;
+    RaveloDrawSystem::TDrawScene<PreviousViewReadingScene> drawScene(&scene, 0xFFu);
+    RaveloDrawScene state(GetSystemHeapAllocator());
+    ViewParam first = m_view;
+    first.width = 321;
+    m_system.DrawView(&m_context, first, &drawScene, &state);
+    m_context.tags.clear();
+    m_system.DrawView(&m_context, m_view, &drawScene, &state);
+    EXPECT_EQ(m_context.tags, (std::vector<zk_uint32>{321, 321, 321}));
+}
+
 TEST_F(DrawSystemFixture, SizeAndSettingsChangesSetTheMainStateUpAgain) {
     const RaveloDrawScene& state = m_system.GetMainDrawState();
     EXPECT_EQ(state.GetSetup().width, 1280u);
