@@ -322,10 +322,13 @@ void RaveloDrawSystem::RunFilter(MtTaskContext*, FILTER_PASS_INFO*) {}
 
 void RaveloDrawSystem::RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawScene* drawState) {
     using namespace RaveloDrawSystemDetail;
+    // Each pass marker starts a command group of its own, replayed by its own runner context in
+    // the parallel replay, so every such group carries the view and the previous view itself.
     for (zk_uint32 p : kViewPasses) {
         pass->MarkPass(p);
         pass->SetCommandKey(p, 0);
         pass->RecordView(m_frameViewRecord);
+        if (drawState->hasPreviousView != 0) pass->RecordPreviousView(drawState->previousView);
         pass->CloseCommand();
     }
     if (drawState->pixelQuerySwitch != 0) {

@@ -450,18 +450,22 @@ struct PreviousViewReadingScene {
 };
 
 // The second frame of a draw state replays every stage (1, 34, 36) with the first frame's view as
-// the previous view.
+// the previous view, on both replay paths. At stage 34 the scene draws after the pass-3 marker,
+// which starts a group (and a runner context) of its own in the parallel replay.
 TEST_F(DrawSystemFixture, EveryStageReplaysWithTheLastFramesView) {
     UsePool(2);
     PreviousViewReadingScene scene;
     RaveloDrawSystem::TDrawScene<PreviousViewReadingScene> drawScene(&scene, 0xFFu);
-    RaveloDrawScene state(GetSystemHeapAllocator());
-    ViewParam first = m_view;
-    first.width = 321;
-    m_system.DrawView(&m_context, first, &drawScene, &state);
-    m_context.tags.clear();
-    m_system.DrawView(&m_context, m_view, &drawScene, &state);
-    EXPECT_EQ(m_context.tags, (std::vector<zk_uint32>{321, 321, 321}));
+    for (bool parallel : {false, true}) {
+        if (parallel) UseParallelReplay();
+        RaveloDrawScene state(GetSystemHeapAllocator());
+        ViewParam first = m_view;
+        first.width = 321;
+        m_system.DrawView(&m_context, first, &drawScene, &state);
+        m_context.tags.clear();
+        m_system.DrawView(&m_context, m_view, &drawScene, &state);
+        EXPECT_EQ(m_context.tags, (std::vector<zk_uint32>{321, 321, 321})) << parallel;
+    }
 }
 
 TEST_F(DrawSystemFixture, SizeAndSettingsChangesSetTheMainStateUpAgain) {
