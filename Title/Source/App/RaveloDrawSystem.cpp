@@ -255,7 +255,9 @@ void RaveloDrawSystem::OnScreenSizeChanged(zk_int32 width, zk_int32 height) {
     setup.height = static_cast<zk_uint32>(height);
     setup.shadowMapWidth = setup.shadowMapHeight = 2048;
     setup.colourSurfaceOption = m_services.backBufferFormat0;
-    m_mainState.Setup(setup);
+    // The switches the game or the user turned, the tone map's adaptation and the frame count
+    // outlive the new targets.
+    m_mainState.Reconfigure(setup);
 }
 
 void RaveloDrawSystem::OnSettingsChanged(zk_uint32 mask) {

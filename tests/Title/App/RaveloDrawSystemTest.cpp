@@ -469,12 +469,16 @@ TEST_F(DrawSystemFixture, EveryStageReplaysWithTheLastFramesView) {
 }
 
 TEST_F(DrawSystemFixture, SizeAndSettingsChangesSetTheMainStateUpAgain) {
-    const RaveloDrawScene& state = m_system.GetMainDrawState();
+    RaveloDrawScene& state = m_system.GetMainDrawState();
     EXPECT_EQ(state.GetSetup().width, 1280u);
+    state.measuredSectionSwitch = 0;  // turned off after set-up: a new size keeps it off
+    state.frameCounter = 7;
     m_system.OnScreenSizeChanged(1920, 1080);
     EXPECT_EQ(state.GetSetup().width, 1920u);
     EXPECT_EQ(state.GetSetup().height, 1080u);
     EXPECT_TRUE(state.IsSetUp());
+    EXPECT_EQ(state.measuredSectionSwitch, 0);
+    EXPECT_EQ(state.frameCounter, 7);
     m_system.OnScreenSizeChanged(0, 1080);  // no size: nothing changes
     EXPECT_EQ(state.GetSetup().width, 1920u);
     m_system.OnSettingsChanged(0x1000);
