@@ -197,6 +197,7 @@ bool RaveloDrawScene::Setup(const RaveloDrawSceneSetup& setup) {
 
     m_gpuTimer.Release();
     if (m_device != nullptr) m_gpuTimer.Create(m_device);
+    m_pixelQuery.Initialize();
     halfResolutionUpper = static_cast<zk_int32>((w * 500u / 1280u) * h / 720u);
     halfResolutionLower = static_cast<zk_int32>((w * 400u / 1280u) * h / 720u);
     reportedPixelCount = 0;

@@ -15,6 +15,7 @@
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Title/Source/App/Camera/ViewParam.h"
 #include "Title/Source/App/DrawTimeQuery.h"
+#include "Title/Source/App/GXDrawPixelQueryItem.h"
 #include "Title/Source/App/RaveloDrawSceneStubs.h"
 
 namespace ZKKR {
@@ -166,6 +167,8 @@ public:
     AppBlackOutFilter* GetBlackOutFilter() const { return m_blackOut; }
     MetaInfoRegistry* GetSharedResources() const { return m_sharedResources; }
     DrawTimeQuery& GetGpuTimer() { return m_gpuTimer; }
+    // Counts the pixels the main stage draws between its begin and end at pass 33.
+    GXDrawPixelQueryItem& GetPixelQuery() { return m_pixelQuery; }
 
     // State the draw system reads and writes each frame.
     zk_uint8 setUp = 0;
@@ -256,5 +259,6 @@ protected:
     AppBlackOutFilter* m_blackOut = nullptr;
     MetaInfoRegistry* m_sharedResources = nullptr;
     DrawTimeQuery m_gpuTimer;
+    GXDrawPixelQueryItem m_pixelQuery;
     std::map<zk_uint32, RaveloDrawGroupStatistics> m_statistics;
 };

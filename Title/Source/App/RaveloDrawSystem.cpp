@@ -20,6 +20,7 @@
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Title/Source/App/DrawContextView.h"
+#include "Title/Source/App/RaveloSceneLighting.h"
 
 namespace RaveloDrawSystemDetail {
 
@@ -100,11 +101,31 @@ struct RaveloDrawSystem::Frame {
     std::vector<RaveloDrawPassContext*> passes;
 };
 
-RaveloDrawSystem::RaveloDrawSystem(ZKKR::ZKAllocator* allocator) : m_allocator(allocator), m_mainState(allocator) {
+RaveloDrawSystem::RaveloDrawSystem(ZKKR::ZKAllocator* allocator, GXFilterServices* filterServices)
+    : m_allocator(allocator), m_mainState(allocator, filterServices) {
     m_frameView.InitDefault();
+    m_sceneLighting = allocator != nullptr ? new (allocator) RaveloSceneLighting(allocator)
+                                           : new (std::nothrow) RaveloSceneLighting(allocator);
+    m_lighting = m_sceneLighting;
 }
 
-RaveloDrawSystem::~RaveloDrawSystem() { Finalize(); }
+RaveloDrawSystem::~RaveloDrawSystem() {
+    Finalize();
+    if (m_allocator != nullptr) {
+        ZKKR::DeleteObject(m_sceneLighting, m_allocator);
+    } else {
+        delete m_sceneLighting;
+    }
+    m_sceneLighting = nullptr;
+}
+
+void RaveloDrawSystem::ApplyEnvironment(RaveloDrawScene* drawState) const {
+    RaveloDrawSceneEnvironment environment = drawState->GetEnvironment();
+    environment.shadowQuality = m_services.shadowQuality;
+    environment.waterSurfaceQuality = m_services.waterSurfaceQuality;
+    environment.forceShadowsAndReflections = m_services.forceShadowsAndReflections;
+    drawState->SetEnvironment(environment);
+}
 
 zk_uint32 RaveloDrawSystem::GetGameSceneMask() const {
     zk_uint32 mask = sceneMaskFull != 0 ? 255u : 247u;
@@ -128,9 +149,12 @@ RaveloDrawSceneSetup RaveloDrawSystem::MakeSetup(zk_uint32 width, zk_uint32 heig
 }
 
 bool RaveloDrawSystem::Initialize() {
+    m_mainState.SetDevice(m_services.device);
+    ApplyEnvironment(&m_mainState);
     m_mainState.Setup(MakeSetup(m_services.backBufferWidth, m_services.backBufferHeight));
     m_mainState.depthOfFieldSwitch = 1;
     m_mainState.lensMotionSwitch = 1;
+    if (m_sceneLighting != nullptr) m_sceneLighting->Initialize();
     CreateDitherTextures();
     if (m_services.shaderSystem != nullptr) {
         m_services.shaderSystem->AddReloadListener(this);
@@ -150,6 +174,7 @@ void RaveloDrawSystem::Finalize() {
     m_applicationListenedTo = nullptr;
     if (m_shaderListenedTo != nullptr) m_shaderListenedTo->RemoveReloadListener(this);
     m_shaderListenedTo = nullptr;
+    if (m_sceneLighting != nullptr) m_sceneLighting->Finalize();
     ReleaseDitherTextures();
     m_mainState.Release();
     m_initialized = false;
@@ -202,6 +227,7 @@ ZKGR::ZKTexture2D* RaveloDrawSystem::GetDitherTexture(zk_int32 index) const {
 void RaveloDrawSystem::Update(zk_float32 dt) {
     m_accumulatedTime += dt;
     m_lastFrameTime = dt;
+    ApplyEnvironment(&m_mainState);
     m_mainState.Update(dt);
 }
 
@@ -229,7 +255,9 @@ void RaveloDrawSystem::OnScreenSizeChanged(zk_int32 width, zk_int32 height) {
     setup.height = static_cast<zk_uint32>(height);
     setup.shadowMapWidth = setup.shadowMapHeight = 2048;
     setup.colourSurfaceOption = m_services.backBufferFormat0;
-    m_mainState.Setup(setup);
+    // The switches the game or the user turned, the tone map's adaptation and the frame count
+    // outlive the new targets.
+    m_mainState.Reconfigure(setup);
 }
 
 void RaveloDrawSystem::OnSettingsChanged(zk_uint32 mask) {
@@ -296,10 +324,21 @@ void RaveloDrawSystem::RunFilter(MtTaskContext*, FILTER_PASS_INFO*) {}
 
 void RaveloDrawSystem::RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawScene* drawState) {
     using namespace RaveloDrawSystemDetail;
+    // Each pass marker starts a command group of its own, replayed by its own runner context in
+    // the parallel replay, so every such group carries the view and the previous view itself.
     for (zk_uint32 p : kViewPasses) {
         pass->MarkPass(p);
         pass->SetCommandKey(p, 0);
         pass->RecordView(m_frameViewRecord);
+        if (drawState->hasPreviousView != 0) pass->RecordPreviousView(drawState->previousView);
+        pass->CloseCommand();
+    }
+    if (drawState->pixelQuerySwitch != 0) {
+        pass->SetCommandKey(kPixelQueryPass, 1);
+        drawState->GetPixelQuery().RecordBegin(pass);
+        pass->CloseCommand();
+        pass->SetCommandKey(kPixelQueryPass, 0xFFFF);
+        drawState->GetPixelQuery().RecordEnd(pass);
         pass->CloseCommand();
     }
     ZKGR::ZKSurface* lightPrePass = drawState->GetLightPrePassSurface();
@@ -314,7 +353,6 @@ void RaveloDrawSystem::RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawSc
         pass->PopRenderTarget(1, 0);
         pass->CloseCommand();
     }
-    (void)kPixelQueryPass;
 }
 
 void RaveloDrawSystem::RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, bool onWorkers) {
@@ -372,6 +410,7 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
 
     // 3. Light and fog of the view; the draw state prepares it.
     if (m_lighting != nullptr) m_lighting->Apply(context, view);
+    ApplyEnvironment(drawState);
     drawState->BeginView(m_lastFrameTime, view);
 
     // 4. Targets and states.
@@ -463,9 +502,7 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
                              ANOTHERWORLD_PASS_INFO{layer, static_cast<zk_int32>(kStageAnotherWorld), scene, drawState,
                                                     &m_frameView})))
             ++m_report.anotherWorldTasks;
-    } else if (drawState->reflectionEnabled != 0 &&
-               (drawState->reflectionForced != 0 || drawState->reflectionRedraw != 0) &&
-               m_services.waterSurfaceQuality >= 2) {
+    } else if (drawState->IsReflectionPassScheduled()) {
         if (listReady && append(list.NewItem<TMtTaskItem1<RaveloDrawSystem, REFLECT_PASS_INFO>>(
                              this, &RaveloDrawSystem::RunReflect,
                              REFLECT_PASS_INFO{layer, static_cast<zk_int32>(kStageReflect), drawState->reflectionPlane,
@@ -514,6 +551,9 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
 
     // 15 and 16. Replay and reflection feedback.
     Replay(context, drawState);
+
+    // The reflection refresh of the next update reads what the pixel query reported.
+    if (drawState->pixelQuerySwitch != 0) drawState->SetReportedPixelCount(drawState->GetPixelQuery().GetResult());
 
     // 17. The frame ends: every pass context goes, then the frame memory.
     list.Release();

@@ -36,6 +36,8 @@ class IDrawContext;
 class MainApp;
 class GXDrawSceneManager;
 class GXLinearAllocator;
+class GXFilterServices;
+class RaveloSceneLighting;
 class DrawCommandSystem;
 class DrawDeferredContext;
 struct GXDrawKeyBatch;
@@ -230,7 +232,9 @@ public:
         zk_uint32 droppedGroups = 0;  // groups left out of the parallel replay
     };
 
-    explicit RaveloDrawSystem(ZKKR::ZKAllocator* allocator);
+    // filterServices: what the main view's post-effects draw through (null: they set up but cannot
+    // draw). The scene light and fog records are made here, on the allocator.
+    explicit RaveloDrawSystem(ZKKR::ZKAllocator* allocator, GXFilterServices* filterServices = nullptr);
     ~RaveloDrawSystem() override;
     RaveloDrawSystem(const RaveloDrawSystem&) = delete;
     RaveloDrawSystem& operator=(const RaveloDrawSystem&) = delete;
@@ -238,7 +242,9 @@ public:
     void SetServices(const RaveloDrawSystemServices& services) { m_services = services; }
     const RaveloDrawSystemServices& GetServices() const { return m_services; }
     void SetDynamicShadowSource(const IDynamicShadowSource* source) { m_shadowSource = source; }
+    // The records DrawView applies; the draw system's own records unless another set is given.
     void SetSceneLighting(ISceneLighting* lighting) { m_lighting = lighting; }
+    RaveloSceneLighting* GetOwnSceneLighting() const { return m_sceneLighting; }
     const FrameReport& GetLastFrameReport() const { return m_report; }
 
     // Sets the main draw state up, binds the light and fog records, creates the dither textures.
@@ -309,9 +315,12 @@ private:
     void CreateDitherTextures();
     void ReleaseDitherTextures();
     RaveloDrawSceneSetup MakeSetup(zk_uint32 width, zk_uint32 height) const;
+    // Hands a draw state the graphics configuration and the force switch of the services.
+    void ApplyEnvironment(RaveloDrawScene* drawState) const;
 
     ZKKR::ZKAllocator* m_allocator;
     RaveloDrawScene m_mainState;
+    RaveloSceneLighting* m_sceneLighting = nullptr;  // owned; null when it could not be made
     ISceneLighting* m_lighting = nullptr;
     FrameReport m_report;
     Frame* m_frame = nullptr;

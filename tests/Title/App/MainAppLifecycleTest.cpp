@@ -411,10 +411,17 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(ZKGR::GetCurrentDrawDevice(), device);
     EXPECT_NE(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
-    // The device's own handler, the draw system's and its three screen targets', the application's
-    // the filter manager's four working render textures', the model shaders' working cube's, and
-    // the main view's draw state: its render targets and its filters' targets (25 more).
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 36);
+    // Eleven without the framework draw system: the device's own handler, the draw system's and
+    // its three screen targets', the application's, the filter manager's four working render
+    // textures' and the model shaders' working cube's. The framework draw system adds 30: 25 that
+    // its main view's draw state gives back on Release (render targets, the filters' targets, the
+    // GPU timer), the pixel query's four occlusion queries and one more. Owners register once, and
+    // finalising it takes all 30 away.
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 41);
+    subsystems.FinalizeFrameworkDrawSystem();
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 11);
+    ASSERT_TRUE(subsystems.InitializeFrameworkDrawSystem());
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 41);
     // One device per process: a second start is refused and leaves the first in place.
     EXPECT_FALSE(subsystems.InitializeDrawSystem(AppDrawDeviceSettings{}));
     EXPECT_EQ(subsystems.GetDrawDevice(), device);

@@ -19,6 +19,7 @@
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
+#include "Title/Source/App/RaveloSceneLighting.h"
 #include "tests/Framework/Draw/Command/DrawCommandTestSupport.h"
 
 namespace RaveloDrawSystemTest {
@@ -46,6 +47,21 @@ public:
                 tags.push_back(command.Read<zk_uint32>());
         list->Release();
     }
+    bool BeginQuery(ZKGR::ZKQuery* query) override {
+        queries.push_back({'B', query});
+        return true;
+    }
+    bool EndQuery(ZKGR::ZKQuery* query) override {
+        queries.push_back({'E', query});
+        return true;
+    }
+    // The records' device callbacks: counted, with room for their blocks.
+    void CallWithDeviceContext(DeviceContextFunction, void*, void*) override { ++deviceCalls; }
+    void* AllocScratch(zk_uint32 size, zk_uint32 alignment) override {
+        return size <= sizeof(scratch) && alignment <= 16 ? scratch : nullptr;
+    }
+    zk_uintptr GetScratchMark() override { return 0; }
+    void SetScratchMark(zk_uintptr) override {}
     std::vector<zk_float32> Pixel(zk_uint32 reg) const {
         for (const auto& [r, value] : pixel)
             if (r == reg) return value;
@@ -54,6 +70,9 @@ public:
     std::vector<std::pair<zk_uint32, std::vector<zk_float32>>> pixel;
     std::vector<zk_uint32> tags;
     zk_int32 executedLists = 0;
+    zk_int32 deviceCalls = 0;
+    std::vector<std::pair<char, ZKGR::ZKQuery*>> queries;
+    alignas(16) unsigned char scratch[512];
 };
 
 // A scene that records one tagged callback per draw: tag = stage x 100 + pass. It remembers the
@@ -110,7 +129,13 @@ class DrawSystemFixture : public ::testing::Test {
 protected:
     DrawSystemFixture() : m_manager(GetSystemHeapAllocator()), m_system(GetSystemHeapAllocator()), m_pool(GetSystemHeapAllocator()) {}
     void SetUp() override {
+        // The draw state's targets (the reflection target among them) need a device.
+        ZKTest::UseGraphicsAllocator(GetSystemHeapAllocator());
+        m_device = ZKTest::MakeDrawDevice(GetSystemHeapAllocator(), ZKTest::SmallWindowedParams());
+        ASSERT_NE(m_device, nullptr);
+        ZKGR::SetCurrentDrawDevice(m_device);
         RaveloDrawSystemServices services;
+        services.device = m_device;
         services.temporaryAllocator = GetSystemHeapAllocator();
         services.drawSceneManager = &m_manager;
         services.multithreadedRendering = false;  // replay on the calling context unless a test asks
@@ -125,6 +150,9 @@ protected:
     void TearDown() override {
         m_system.Finalize();
         if (m_commandsUp) m_commands.Shutdown();
+        ZKGR::SetCurrentDrawDevice(nullptr);
+        ZKTest::DropDrawDevice(m_device);
+        ZKTest::UseGraphicsAllocator(nullptr);
     }
     void UsePool(zk_int32 workers) {
         ASSERT_TRUE(m_pool.Configure(PoolSettings(workers)));
@@ -151,6 +179,7 @@ protected:
         return m_system.DrawView(&m_context, m_view, &scene, state != nullptr ? state : &m_system.GetMainDrawState());
     }
 
+    ZKGR::ZKDrawDevice* m_device = nullptr;
     GXDrawSceneManager m_manager;
     RaveloDrawSystem m_system;
     MtTaskWorkerPool m_pool;
@@ -216,6 +245,50 @@ TEST_F(DrawSystemFixture, TheReflectionPassNeedsEnabledForcedOrRedrawAndWaterQua
         EXPECT_EQ(std::count(stages.begin(), stages.end(), 31u), c.reflect);
         EXPECT_EQ(std::count(stages.begin(), stages.end(), 32u), c.other);
     }
+}
+
+// The draw system's own records are made with it, live between Initialize and Finalize, and are
+// what DrawView applies (light record 0 and fog record 0, one device callback each).
+TEST_F(DrawSystemFixture, TheDrawSystemAppliesItsOwnSceneLightAndFogRecords) {
+    RaveloSceneLighting* lighting = m_system.GetOwnSceneLighting();
+    ASSERT_NE(lighting, nullptr);
+    ASSERT_NE(lighting->GetLight(0), nullptr);
+    ASSERT_NE(lighting->GetFogRecord(11), nullptr);
+    DrawFrame();
+    EXPECT_EQ(m_context.deviceCalls, 2);
+    m_system.Finalize();
+    EXPECT_EQ(lighting->GetFogRecord(0), nullptr);
+}
+
+// The REFLECT pass follows the draw state's own schedule: reflection needs its target, which a
+// set-up without flag 0x200 does not make, and the draw state's water quality comes from the
+// services.
+TEST_F(DrawSystemFixture, TheReflectionPassFollowsTheDrawStatesSchedule) {
+    RaveloDrawScene& state = m_system.GetMainDrawState();
+    RaveloDrawSceneSetup setup = state.GetSetup();
+    setup.featureFlags &= ~0x200u;
+    state.Setup(setup);
+    state.reflectionEnabled = 1;  // as if set by hand: still no target, so no pass
+    state.reflectionForced = 1;
+    DrawFrame();
+    EXPECT_EQ(m_system.GetLastFrameReport().reflectTasks, 0);
+    EXPECT_EQ(state.GetEnvironment().waterSurfaceQuality, m_system.GetServices().waterSurfaceQuality);
+}
+
+// The main stage brackets pass 33 with the draw state's pixel query, begin then end on the same
+// ring slot, and records neither with the switch off. (The fixture has no application device, so
+// the ring's queries are null; the replayed calls still show.)
+TEST_F(DrawSystemFixture, ThePixelQueryBracketsTheMainStagesPass33) {
+    DrawFrame();
+    ASSERT_EQ(m_context.queries.size(), 2u);
+    EXPECT_EQ(m_context.queries[0].first, 'B');
+    EXPECT_EQ(m_context.queries[1].first, 'E');
+    EXPECT_EQ(m_context.queries[0].second, m_context.queries[1].second);
+
+    m_context.queries.clear();
+    m_system.GetMainDrawState().pixelQuerySwitch = 0;
+    DrawFrame();
+    EXPECT_TRUE(m_context.queries.empty());
 }
 
 TEST_F(DrawSystemFixture, DynamicShadowsStopAtStageThirtyAndAtLoadLevelTwelve) {
@@ -363,13 +436,49 @@ TEST_F(DrawSystemFixture, PassContextsLiveUntilTheirCommandsReplay) {
     }
 }
 
+// Tags each stage's replay with the width of the previous view its runner context holds.
+struct PreviousViewReadingScene {
+    static void Read(GXDrawExecContext* context, zk_uintptr) {
+        const RaveloDrawRunnerContext* runner = RaveloDrawRunnerContext::FromExec(context);
+        context->drawContext->SetRenderState(kTagState, runner != nullptr ? runner->previousView.width : 0xDEADu);
+    }
+    void Draw(RaveloDrawPassContext* pass) const {
+        pass->SetCommandKey(5, 0);
+        pass->Callback(&Read, 0);
+        pass->CloseCommand();
+    }
+};
+
+// The second frame of a draw state replays every stage (1, 34, 36) with the first frame's view as
+// the previous view, on both replay paths. At stage 34 the scene draws after the pass-3 marker,
+// which starts a group (and a runner context) of its own in the parallel replay.
+TEST_F(DrawSystemFixture, EveryStageReplaysWithTheLastFramesView) {
+    UsePool(2);
+    PreviousViewReadingScene scene;
+    RaveloDrawSystem::TDrawScene<PreviousViewReadingScene> drawScene(&scene, 0xFFu);
+    for (bool parallel : {false, true}) {
+        if (parallel) UseParallelReplay();
+        RaveloDrawScene state(GetSystemHeapAllocator());
+        ViewParam first = m_view;
+        first.width = 321;
+        m_system.DrawView(&m_context, first, &drawScene, &state);
+        m_context.tags.clear();
+        m_system.DrawView(&m_context, m_view, &drawScene, &state);
+        EXPECT_EQ(m_context.tags, (std::vector<zk_uint32>{321, 321, 321})) << parallel;
+    }
+}
+
 TEST_F(DrawSystemFixture, SizeAndSettingsChangesSetTheMainStateUpAgain) {
-    const RaveloDrawScene& state = m_system.GetMainDrawState();
+    RaveloDrawScene& state = m_system.GetMainDrawState();
     EXPECT_EQ(state.GetSetup().width, 1280u);
+    state.measuredSectionSwitch = 0;  // turned off after set-up: a new size keeps it off
+    state.frameCounter = 7;
     m_system.OnScreenSizeChanged(1920, 1080);
     EXPECT_EQ(state.GetSetup().width, 1920u);
     EXPECT_EQ(state.GetSetup().height, 1080u);
     EXPECT_TRUE(state.IsSetUp());
+    EXPECT_EQ(state.measuredSectionSwitch, 0);
+    EXPECT_EQ(state.frameCounter, 7);
     m_system.OnScreenSizeChanged(0, 1080);  // no size: nothing changes
     EXPECT_EQ(state.GetSetup().width, 1920u);
     m_system.OnSettingsChanged(0x1000);
