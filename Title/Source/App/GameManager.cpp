@@ -47,6 +47,7 @@ GameManager::GameManager(ZKKR::ZKAllocator* allocator)
       m_regulationHeap(kRegulationHeapId) {}
 
 GameManager::~GameManager() {
+    if (GetClothServices() == &m_clothServices) SetClothServices(nullptr);
     FinalizeBase();
 }
 

@@ -13,6 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Memory/HeapMemory.h"
+#include "Title/Source/Game/Physics/PXClothServices.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -231,6 +232,8 @@ protected:
     PXSystem* m_pxSystem = nullptr;
     PXWorld* m_pxWorld = nullptr;
     PXClothWorld* m_pxClothWorld = nullptr;
+    // What the model layer's cloth controls are lent while the physics exists.
+    PXClothServices m_clothServices;
     SGWorld* m_sgWorld = nullptr;
     SGLayerDynamicTree* m_sgLayerDynamicTree = nullptr;
     SGLayerFlat* m_sgLayerFlat = nullptr;

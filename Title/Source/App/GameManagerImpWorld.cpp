@@ -210,6 +210,13 @@ void GameManagerImp::BuildWorldSystems() {
             m_pxClothWorld->Initialize(m_pxSystem, m_pxWorld);
             GameCallLog::Add("PXClothWorld", "Start");
         }
+        // Cloth is made with the physics system; without one, cloth set-up stays refused.
+        if (m_pxSystem) {
+            m_clothServices.system = m_pxSystem;
+            m_clothServices.world = m_pxWorld;
+            m_clothServices.clothWorld = m_pxClothWorld;
+            SetClothServices(&m_clothServices);
+        }
     }
 
     if (flags & kGameFlagSceneGraph) {
@@ -417,6 +424,9 @@ void GameManagerImp::DestroyWorldSystems() {
         WorkerThreadHavokFinalizer finalizer;
         GameManagerImpWorld::BroadcastToWorkers(&finalizer, "HavokFinalizer");
     }
+    // Cloth set up from here on is refused rather than handed a world about to go.
+    if (GetClothServices() == &m_clothServices) SetClothServices(nullptr);
+    m_clothServices = PXClothServices();
     if (m_pxClothWorld) GameCallLog::Add("PXClothWorld", "Destroy");
     DeleteGameObject(m_allocator, m_pxClothWorld);
     if (m_pxWorld) GameCallLog::Add("PXWorld", "Destroy");

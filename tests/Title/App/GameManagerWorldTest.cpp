@@ -8,6 +8,7 @@
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/Services/TrophyManager.h"
 #include "Title/Source/Game/Physics/PXAllocators.h"
+#include "Title/Source/Game/Physics/PXClothServices.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 
@@ -198,6 +199,12 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
     EXPECT_NE(PXAllocators::s_first, nullptr);
     EXPECT_EQ(PXAllocators::s_first, PXAllocators::s_third);
     EXPECT_EQ(PXAllocators::s_second, GetHeapAllocator(kAppHeapTemp));
+    // Cloth controls are lent the physics the world build made.
+    const PXClothServices* cloth = GetClothServices();
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(cloth->system, manager->GetPhysicsSystem());
+    EXPECT_EQ(cloth->world, manager->GetPhysicsWorld());
+    EXPECT_EQ(cloth->clothWorld, manager->GetClothWorld());
 
     EXPECT_NE(manager->GetCubeEnvRecordManager(), nullptr);
     ASSERT_NE(manager->GetAppTrophyManager(), nullptr);
@@ -246,6 +253,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
         teardown.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), teardown);
     EXPECT_EQ(plat::havok::testing::GetMemoryCounters().threadQuits, 4);
+    EXPECT_EQ(GetClothServices(), nullptr);
     EXPECT_EQ(PXAllocators::s_first, nullptr);
     EXPECT_EQ(PXAllocators::s_second, nullptr);
     EXPECT_EQ(PXAllocators::s_third, nullptr);

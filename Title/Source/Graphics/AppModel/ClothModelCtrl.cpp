@@ -15,7 +15,11 @@
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
+#include "Title/Source/Game/Physics/PXCloth.h"
 #include "Title/Source/Game/Physics/PXClothModelMappingData.h"
+#include "Title/Source/Game/Physics/PXClothServices.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 
@@ -23,8 +27,6 @@ namespace ClothModelCtrlDetail {
 
 constexpr zk_uint32 kSemanticPosition = 0;
 constexpr zk_uint32 kSemanticNormal = 3;
-constexpr zk_uint32 kSemanticTangent = 6;
-constexpr zk_uint32 kSemanticBinormal = 7;
 constexpr zk_uint16 kNotDriven = 0xFFFF;
 
 zk_uint32 FormatSize(zk_uint32 format) {
@@ -44,6 +46,8 @@ zk_uint8 PackUnit(zk_float32 value) {
     if (scaled >= 255.0f) return 255;
     return static_cast<zk_uint8>(scaled);
 }
+
+Vector4 FromKit(const hkVector4& v) { return Vector4{v.x, v.y, v.z, v.w}; }
 
 Vector4 TransformPoint(const Vector4& p, const Matrix44& m) {
     Vector4 r;
@@ -112,23 +116,23 @@ bool ClothModelCtrl::Setup(AppFlverModelCtrl* model, HavokClothData* data, PXClo
     if (m_model != nullptr || m_cloth != nullptr || m_data != nullptr || m_mapping != nullptr) Shutdown();
     if (model == nullptr || data == nullptr || mapping == nullptr || model->GetModelData() == nullptr) return false;
     const Flver::FlverModelData* flver = model->GetModelData()->GetFlver(0);
-    PXClothStandIn::ClothServices* services = PXClothStandIn::GetClothServices();
-    if (flver == nullptr || services == nullptr) return false;
+    PXClothServices* services = GetClothServices();
+    if (flver == nullptr || services == nullptr || m_allocator == nullptr) return false;
 
     m_model = model;
     ZKUT::HoldRef(m_data, data);
     ZKUT::HoldRef(m_mapping, mapping);
     m_services = services;
 
-    // A cloth that cannot be made or initialised leaves the control released, so that later steps
+    // A cloth that cannot be made or created leaves the control released, so that later steps
     // find nothing to drive.
-    m_cloth = services->CreateCloth(m_allocator);
-    if (m_cloth == nullptr || !m_cloth->Initialize(services->GetPhysicsSystem(), data, mapping, flver->GetSkeleton(),
-                                                   model->GetWorldMatrix(), maskLow, maskHigh)) {
+    m_cloth = new (m_allocator) PXCloth(m_allocator);
+    if (m_cloth == nullptr || !m_cloth->Create(services->system, data, mapping, flver->GetSkeleton(),
+                                               model->GetWorldMatrix(), maskLow, maskHigh)) {
         Shutdown();
         return false;
     }
-    if (services->HasPhysicsWorld()) services->AddToPhysicsWorld(m_cloth);
+    if (services->world != nullptr) services->world->AddEntity(m_cloth);
 
     m_boneDriven = data->HasBoneDeformOperator();
     if (!m_boneDriven) {
@@ -152,7 +156,8 @@ void ClothModelCtrl::CreateBuffers() {
     ZKGR::ZKDrawDevice* device = ZKGR::GetCurrentDrawDevice();
     for (zk_uint32 i = 0; i < meshes.count; ++i) {
         PXClothMeshRecord record;
-        if (!m_mapping->GetMeshRecord(i, record) || GetDrivingCloth(record) == nullptr) continue;
+        PXClothSimulatedCloth cloth;
+        if (!m_mapping->GetMeshRecord(i, record) || !GetDrivingCloth(record, cloth)) continue;
         const Flver::MdlPrim2Entry& mesh = meshes.entries[i];
         const Flver::MdlVtxBufEntry* source = nullptr;
         for (zk_uint32 k = 0; k < mesh.vertexBufferCount && source == nullptr; ++k) {
@@ -216,14 +221,16 @@ void ClothModelCtrl::Shutdown() {
     ReleaseBuffers();
     if (m_cloth != nullptr) {
         if (m_cloth->IsValid()) {
-            if ((m_flags & kRegistered) != 0 && m_services->GetClothWorld() != nullptr) {
-                m_services->GetClothWorld()->Remove(m_cloth);
+            if ((m_flags & kRegistered) != 0 && m_services->clothWorld != nullptr) {
+                m_services->clothWorld->RemoveCloth(m_cloth);
             }
-            m_cloth->Shutdown();
+            if (m_collidables != nullptr) m_cloth->RemoveCollidables(m_collidables);
+            m_cloth->Release();
         }
-        m_services->DestroyCloth(m_cloth, m_allocator);
+        ZKKR::DeleteObject(m_cloth, m_allocator);
         m_cloth = nullptr;
     }
+    m_collidables = nullptr;
     m_flags &= static_cast<zk_uint8>(~kRegistered);
     ZKUT::DropRef(m_data);
     ZKUT::DropRef(m_mapping);
@@ -233,7 +240,7 @@ void ClothModelCtrl::Shutdown() {
 }
 
 void ClothModelCtrl::SetEnabled(bool enable) {
-    if (m_cloth != nullptr) m_cloth->SetSimulationEnabled(enable);
+    if (m_cloth != nullptr) m_cloth->SetMode(enable ? 1 : 0);
     if (enable) {
         m_flags &= static_cast<zk_uint8>(~kSimulationDisabled);
     } else {
@@ -255,38 +262,47 @@ void ClothModelCtrl::RequestRegistration(bool bit3, bool bit4) {
 }
 
 void ClothModelCtrl::UpdateRegistration() {
-    PXClothStandIn::PXClothWorld* world = m_services != nullptr ? m_services->GetClothWorld() : nullptr;
+    PXClothWorld* world = m_services != nullptr ? m_services->clothWorld : nullptr;
     if (m_cloth == nullptr || world == nullptr) return;
     if ((m_flags & kRegistered) != 0) {
-        world->Remove(m_cloth);
+        world->RemoveCloth(m_cloth);
         m_flags &= static_cast<zk_uint8>(~kRegistered);
     }
     const zk_int32 kind = GetClothWorldKind(m_flags);
     if (kind < 0) return;
-    world->Add(m_cloth, kind);
+    world->AddCloth(m_cloth, kind);
     m_flags |= kRegistered;
 }
 
 void ClothModelCtrl::SetCollidableSet(PXClothCollidableSet* set) {
-    if (m_cloth != nullptr) m_cloth->SetCollidableSet(set);
+    if (m_cloth == nullptr) return;
+    if (m_collidables != nullptr) m_cloth->RemoveCollidables(m_collidables);
+    m_collidables = set;
+    if (set != nullptr) m_cloth->AddCollidables(set);
 }
 
 void ClothModelCtrl::SetSecondaryCollidableSet(PXClothCollidableSet* set) {
-    if (m_cloth != nullptr) m_cloth->SetSecondaryCollidableSet(set);
+    PXClothWorld* world = m_services != nullptr ? m_services->clothWorld : nullptr;
+    if (m_cloth == nullptr || world == nullptr) return;
+    if (set != nullptr) {
+        world->EnableWorldCollision(m_cloth, true);
+    } else {
+        world->DisableWorldCollision(m_cloth);
+    }
 }
 
-void ClothModelCtrl::AddAction(PXClothAction* action) {
+void ClothModelCtrl::AddAction(hclAction* action) {
     if (m_cloth != nullptr) m_cloth->AddAction(action);
 }
 
-void ClothModelCtrl::RemoveAction(PXClothAction* action) {
+void ClothModelCtrl::RemoveAction(hclAction* action) {
     if (m_cloth != nullptr) m_cloth->RemoveAction(action);
 }
 
 void ClothModelCtrl::PrepareStep(zk_float32 timeStep) {
     if (m_cloth == nullptr || m_model == nullptr) return;
-    m_cloth->SetTransform(m_model->GetWorldMatrix(), 0);
-    m_cloth->PreStep(timeStep, m_model->GetPose());
+    m_cloth->SetTransform(m_model->GetWorldMatrix(), false);
+    m_cloth->UpdateFromPose(timeStep, m_model->GetPose());
     if ((m_flags & kRenewRegistration) != 0) {
         UpdateRegistration();
         m_flags &= static_cast<zk_uint8>(~kRenewRegistration);
@@ -296,7 +312,7 @@ void ClothModelCtrl::PrepareStep(zk_float32 timeStep) {
 void ClothModelCtrl::FinishStep(zk_float32 timeStep) {
     if (m_cloth == nullptr || m_model == nullptr) return;
     m_model->updateMark = 1;
-    m_cloth->PostStep(timeStep, m_model->GetPose());
+    m_cloth->WritePose(timeStep, m_model->GetPose());
     if (m_boneDriven || (m_flags & (kSimulationDisabled | kHidden)) != 0) {
         m_model->patchedStream = 0;
         return;
@@ -305,9 +321,9 @@ void ClothModelCtrl::FinishStep(zk_float32 timeStep) {
     m_model->patchedStream = 1;
 }
 
-const PXClothStandIn::SimulatedCloth* ClothModelCtrl::GetDrivingCloth(const PXClothMeshRecord& record) const {
-    if (record.clothIndex < 0 || m_cloth == nullptr) return nullptr;
-    return m_cloth->GetSimulatedCloth(static_cast<zk_uint32>(record.clothIndex));
+bool ClothModelCtrl::GetDrivingCloth(const PXClothMeshRecord& record, PXClothSimulatedCloth& out) const {
+    if (record.clothIndex < 0 || m_cloth == nullptr) return false;
+    return m_cloth->GetSimulatedCloth(static_cast<zk_uint32>(record.clothIndex), out);
 }
 
 ClothModelCtrl::VertexLayout ClothModelCtrl::FindMembers(const FlverLayoutMember* members, zk_uint32 count,
@@ -322,8 +338,6 @@ ClothModelCtrl::VertexLayout ClothModelCtrl::FindMembers(const FlverLayoutMember
         switch (member.semantic) {
             case kSemanticPosition: slot = &layout.position; bytesAllowed = false; break;
             case kSemanticNormal: slot = &layout.normal; break;
-            case kSemanticTangent: slot = &layout.tangent; break;
-            case kSemanticBinormal: slot = &layout.binormal; break;
             default: break;
         }
         if (slot == nullptr || slot->format != kFormatAbsent) continue;
@@ -350,8 +364,8 @@ void ClothModelCtrl::WriteVertices() {
     for (zk_uint32 i = 0; i < count; ++i) {
         PXClothMeshRecord record;
         if (!m_mapping->GetMeshRecord(i, record)) continue;
-        const PXClothStandIn::SimulatedCloth* cloth = GetDrivingCloth(record);
-        if (cloth == nullptr) continue;
+        PXClothSimulatedCloth cloth;
+        if (!GetDrivingCloth(record, cloth)) continue;
         const Flver::MdlPrim2Entry& mesh = meshes.entries[i];
         for (zk_uint32 k = 0; k < mesh.vertexBufferCount; ++k) {
             if (mesh.vertexBufferIndices[k] >= buffers.GetCount()) continue;
@@ -360,13 +374,13 @@ void ClothModelCtrl::WriteVertices() {
             const Flver::MdlLayoutEntry& entry = layouts.GetLayout(source.layoutIndex);
             const VertexLayout layout = FindMembers(entry.members, entry.memberCount, source.vertexSize);
             if (layout.position.format == kFormatAbsent) continue;
-            WriteBuffer(m_meshes[i], source, layout, record, *cloth, inverse);
+            WriteBuffer(m_meshes[i], source, layout, record, cloth, inverse);
         }
     }
 }
 
 void ClothModelCtrl::WriteBuffer(MeshBuffers& target, const Flver::MdlVtxBufEntry& source, const VertexLayout& layout,
-                                 const PXClothMeshRecord& record, const PXClothStandIn::SimulatedCloth& cloth,
+                                 const PXClothMeshRecord& record, const PXClothSimulatedCloth& cloth,
                                  const Matrix44& inverse) {
     using namespace ClothModelCtrlDetail;
     const zk_uint32 next = (target.last + 1u) % kBufferCount;
@@ -383,10 +397,11 @@ void ClothModelCtrl::WriteBuffer(MeshBuffers& target, const Flver::MdlVtxBufEntr
         if (k == kNotDriven || k >= cloth.vertexCount) continue;
         zk_uint8* vertex = base + zk_size_t{v} * source.vertexSize;
         if (cloth.positions != nullptr) {
-            WriteFloats(vertex + layout.position.offset, TransformPoint(cloth.positions[k], inverse), layout.position.format);
+            WriteFloats(vertex + layout.position.offset, TransformPoint(FromKit(cloth.positions[k]), inverse),
+                        layout.position.format);
         }
         if (layout.normal.format != kFormatAbsent && cloth.normals != nullptr) {
-            const Vector4 n = Rotate(cloth.normals[k], inverse);
+            const Vector4 n = Rotate(FromKit(cloth.normals[k]), inverse);
             if (layout.normal.format == kFormatByte4) {
                 WritePacked(vertex + layout.normal.offset, n);
                 vertex[layout.normal.offset + 3] = 0;
@@ -394,24 +409,8 @@ void ClothModelCtrl::WriteBuffer(MeshBuffers& target, const Flver::MdlVtxBufEntr
                 WriteFloats(vertex + layout.normal.offset, n, layout.normal.format);
             }
         }
-        if (layout.tangent.format != kFormatAbsent && cloth.third != nullptr) {
-            const Vector4 t = Rotate(cloth.third[k], inverse);
-            if (layout.tangent.format == kFormatByte4) {
-                const Vector4 negated{-t.x, -t.y, -t.z, 0.0f};
-                WritePacked(vertex + layout.tangent.offset, negated);
-                vertex[layout.tangent.offset + 3] = record.GetVertexByte(v);
-            } else {
-                WriteFloats(vertex + layout.tangent.offset, t, layout.tangent.format);
-            }
-        }
-        if (layout.binormal.format != kFormatAbsent && cloth.fourth != nullptr) {
-            const Vector4 b = Rotate(cloth.fourth[k], inverse);
-            if (layout.binormal.format == kFormatByte4) {
-                WritePacked(vertex + layout.binormal.offset, b);
-            } else {
-                WriteFloats(vertex + layout.binormal.offset, b, layout.binormal.format);
-            }
-        }
+        // The simulated cloths carry positions and normals only: with no tangent or binormal
+        // array to read, those members are not written.
     }
     buffer->GetNative()->Unlock();
     target.last = static_cast<zk_uint8>(next);
@@ -454,15 +453,15 @@ AppModelBox ClothModelCtrl::GetBounds() const {
     bool any = false;
     const zk_uint32 count = m_cloth != nullptr ? m_cloth->GetSimulatedClothCount() : 0;
     for (zk_uint32 i = 0; i < count; ++i) {
-        const PXClothStandIn::SimulatedCloth* cloth = m_cloth->GetSimulatedCloth(i);
-        if (cloth == nullptr) continue;
+        PXClothSimulatedCloth cloth;
+        if (!m_cloth->GetSimulatedCloth(i, cloth)) continue;
         any = true;
-        box.minimum.x = std::min(box.minimum.x, cloth->boxMin.x);
-        box.minimum.y = std::min(box.minimum.y, cloth->boxMin.y);
-        box.minimum.z = std::min(box.minimum.z, cloth->boxMin.z);
-        box.maximum.x = std::max(box.maximum.x, cloth->boxMax.x);
-        box.maximum.y = std::max(box.maximum.y, cloth->boxMax.y);
-        box.maximum.z = std::max(box.maximum.z, cloth->boxMax.z);
+        box.minimum.x = std::min(box.minimum.x, cloth.box.m_min.x);
+        box.minimum.y = std::min(box.minimum.y, cloth.box.m_min.y);
+        box.minimum.z = std::min(box.minimum.z, cloth.box.m_min.z);
+        box.maximum.x = std::max(box.maximum.x, cloth.box.m_max.x);
+        box.maximum.y = std::max(box.maximum.y, cloth.box.m_max.y);
+        box.maximum.z = std::max(box.maximum.z, cloth.box.m_max.z);
     }
     if (!any) {
         box.minimum = Vector4{0.0f, 0.0f, 0.0f, 1.0f};

@@ -6,7 +6,6 @@
 // (the renderer's Apply) is O(1).
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
-#include "Title/Source/Graphics/AppModel/ClothStandIns.h"
 #include "Title/Source/Graphics/Model/FlverModelDC.h"
 
 namespace ZKKR {
@@ -16,8 +15,13 @@ namespace ZKGR {
 class ZKVertexBuffer;
 }
 class HavokClothData;
+class PXCloth;
+class PXClothCollidableSet;
 class PXClothModelMappingData;
+class hclAction;
 struct PXClothMeshRecord;
+struct PXClothServices;
+struct PXClothSimulatedCloth;
 struct FlverLayoutMember;
 namespace Flver {
 struct MdlVtxBufEntry;
@@ -50,8 +54,8 @@ public:
     ClothModelCtrl& operator=(const ClothModelCtrl&) = delete;
 
     // False, with the control released, when an argument is missing, the model has no main FLVER,
-    // there is no game manager, or the cloth cannot be made or initialised. A control that is set
-    // up already is shut down first.
+    // no cloth services are installed, or the cloth cannot be made or created. A control that is
+    // set up already is shut down first.
     bool Setup(AppFlverModelCtrl* model, HavokClothData* data, PXClothModelMappingData* mapping, zk_uint32 maskLow,
                zk_uint32 maskHigh);
     void Shutdown();
@@ -62,14 +66,18 @@ public:
     void UpdateRegistration();
     // The owner's request (bits 3 and 4); it takes effect at the next PrepareStep.
     void RequestRegistration(bool bit3, bool bit4);
+    // Takes the previous set's collidables out of the cloth, then puts this set's in (null: none).
     void SetCollidableSet(PXClothCollidableSet* set);
+    // Collision with the physics world for the simulated cloths that ask for it: on with a set,
+    // off with null; nothing without a cloth world.
     void SetSecondaryCollidableSet(PXClothCollidableSet* set);
-    void AddAction(PXClothAction* action);
-    void RemoveAction(PXClothAction* action);
+    void AddAction(hclAction* action);
+    void RemoveAction(hclAction* action);
 
-    // Before the cloth world's step: transform, pre-step, renewed registration.
+    // Before the cloth world's step: the model's transform, bone input and states, renewed
+    // registration.
     void PrepareStep(zk_float32 timeStep);
-    // After it: post-step, then this frame's vertices.
+    // After it: simulated bones back into the pose, then this frame's vertices.
     void FinishStep(zk_float32 timeStep);
 
     // The renderer's stream hook: binds stream 0 of a cloth mesh to its current buffer.
@@ -85,7 +93,7 @@ public:
 
     zk_uint8 GetFlags() const { return m_flags; }
     bool IsBoneDriven() const { return m_boneDriven; }
-    PXClothStandIn::PXCloth* GetCloth() const { return m_cloth; }
+    PXCloth* GetCloth() const { return m_cloth; }
     AppFlverModelCtrl* GetModelCtrl() const { return m_model; }
     // Per-mesh buffers (none for bone-driven cloth or before Setup).
     zk_uint32 GetMeshCount() const { return m_meshCount; }
@@ -109,7 +117,7 @@ private:
         zk_uint32 format = kFormatAbsent;
     };
     struct VertexLayout {
-        Member position, normal, tangent, binormal;
+        Member position, normal;
     };
     class BufferRelease;
 
@@ -117,15 +125,17 @@ private:
     void ReleaseBuffers();
     void WriteVertices();
     void WriteBuffer(MeshBuffers& target, const Flver::MdlVtxBufEntry& source, const VertexLayout& layout,
-                     const PXClothMeshRecord& record, const PXClothStandIn::SimulatedCloth& cloth, const Matrix44& inverse);
+                     const PXClothMeshRecord& record, const PXClothSimulatedCloth& cloth, const Matrix44& inverse);
     // The layout's members of semantic index 0 with formats the writer knows, each inside stride.
     static VertexLayout FindMembers(const FlverLayoutMember* members, zk_uint32 count, zk_uint32 stride);
-    const PXClothStandIn::SimulatedCloth* GetDrivingCloth(const PXClothMeshRecord& record) const;
+    // False when the record names no cloth or one the cloth lacks.
+    bool GetDrivingCloth(const PXClothMeshRecord& record, PXClothSimulatedCloth& out) const;
 
     ZKKR::ZKAllocator* m_allocator;
     AppFlverModelCtrl* m_model = nullptr;
-    PXClothStandIn::PXCloth* m_cloth = nullptr;
-    PXClothStandIn::ClothServices* m_services = nullptr;
+    PXCloth* m_cloth = nullptr;
+    PXClothServices* m_services = nullptr;
+    PXClothCollidableSet* m_collidables = nullptr;
     HavokClothData* m_data = nullptr;
     PXClothModelMappingData* m_mapping = nullptr;
     MeshBuffers* m_meshes = nullptr;

@@ -1,22 +1,8 @@
-#include "Title/Source/Graphics/AppModel/ClothStandIns.h"
+#include "Title/Source/Graphics/AppModel/ClothOwner.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
-
-namespace PXClothStandIn {
-
-namespace ClothStandInsDetail {
-ClothServices* g_clothServices = nullptr;
-}
-
-PXCloth::~PXCloth() = default;
-PXClothWorld::~PXClothWorld() = default;
-ClothServices::~ClothServices() = default;
-
-ClothServices* GetClothServices() { return ClothStandInsDetail::g_clothServices; }
-
-void SetClothServices(ClothServices* services) { ClothStandInsDetail::g_clothServices = services; }
 
 ClothOwner::ClothOwner(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
 
@@ -25,9 +11,9 @@ ClothOwner::~ClothOwner() { Detach(); }
 bool ClothOwner::Attach(AppFlverModelCtrl* model, HavokClothData* data, PXClothModelMappingData* mapping,
                         zk_uint32 maskLow, zk_uint32 maskHigh) {
     Detach();
-    void* block = m_allocator != nullptr ? m_allocator->Allocate(sizeof(ClothModelCtrl)) : nullptr;
-    if (block == nullptr) return false;
-    m_cloth = new (block) ClothModelCtrl(m_allocator);
+    if (m_allocator == nullptr) return false;
+    m_cloth = new (m_allocator) ClothModelCtrl(m_allocator);
+    if (m_cloth == nullptr) return false;
     if (m_cloth->Setup(model, data, mapping, maskLow, maskHigh)) return true;
     Detach();
     return false;
@@ -50,5 +36,3 @@ void ClothOwner::PrepareFrame(zk_float32 timeStep) {
 void ClothOwner::FinishFrame(zk_float32 timeStep) {
     if (m_cloth != nullptr) m_cloth->FinishStep(timeStep);
 }
-
-}  // namespace PXClothStandIn
