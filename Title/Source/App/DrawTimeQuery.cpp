@@ -48,8 +48,14 @@ DrawTimeQuery::DrawTimeQuery() {
 
 DrawTimeQuery::~DrawTimeQuery() {
     DetachLink();
+    Detach();
+}
+
+void DrawTimeQuery::Detach() {
     Release();
     if (m_registered && m_device != nullptr) m_device->UnregisterDeviceLostHandler(this);
+    m_registered = false;
+    m_device = nullptr;
 }
 
 void DrawTimeQuery::DetachLink() {

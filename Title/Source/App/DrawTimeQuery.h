@@ -47,6 +47,9 @@ public:
     bool Create(ZKGR::ZKDrawDevice* device);
     // Releases every query; inactive.
     void Release();
+    // Releases every query and stops listening to the device: nothing of the device is touched
+    // afterwards, so the owner may let the device go before this object.
+    void Detach();
     // Moves to the next set: a set issued before gives result = its ticks x scale / frequency;
     // records the frequency read and the set's begin timestamp. Nothing while inactive.
     void Begin(IDrawContext* context, zk_float32 scale);

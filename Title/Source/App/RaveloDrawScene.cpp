@@ -237,7 +237,7 @@ bool RaveloDrawScene::Reconfigure(const RaveloDrawSceneSetup& setup) {
 }
 
 void RaveloDrawScene::Release() {
-    m_gpuTimer.Release();
+    m_gpuTimer.Detach();
     if (m_lensSimulation != nullptr) m_lensSimulation->Finalize();
     m_screenSpaceShadow.Release();
     m_cascades.Release();

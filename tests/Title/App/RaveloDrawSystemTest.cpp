@@ -525,7 +525,9 @@ TEST(RaveloDrawSystemDither, TexturesHoldTheOrderedDitherInOneByteTexels) {
             for (zk_uint32 y = 0; y < 4; ++y)
                 for (zk_uint32 x = 0; x < 4; ++x) {
                     const zk_uint8 texel = bytes[y * locked.Pitch + x];
-                    if (t < 2) EXPECT_EQ(texel, expected[t][y][x]) << t << " " << x << "," << y;
+                    if (t < 2) {
+                        EXPECT_EQ(texel, expected[t][y][x]) << t << " " << x << "," << y;
+                    }
                     EXPECT_EQ(texel, RaveloDrawSystem::DitherValue(t, x, y));
                 }
             native->UnlockRect(0);
