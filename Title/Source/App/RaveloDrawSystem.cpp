@@ -36,21 +36,6 @@ constexpr zk_int32 kColourWriteMask1 = 58;
 constexpr zk_int32 kAlphaBlendEnable = 25;
 constexpr zk_int32 kAlphaTestEnable = 3;
 
-GXViewRecord ToViewRecord(const ViewParam& view) {
-    GXViewRecord record{};
-    record.world = view.world;
-    record.focusPoint = view.focusPoint;
-    record.fieldOfView = view.fieldOfView;
-    record.nearDistance = view.nearDistance;
-    record.farDistance = view.farDistance;
-    record.width = view.width;
-    record.height = view.height;
-    record.aspect = view.aspect;
-    record.lodOverride = view.lodOverride;
-    record.lodMultiplier = view.lodMultiplier;
-    return record;
-}
-
 zk_uint32 KeyStage(zk_uint32 key) { return (key >> 22) & 63u; }
 zk_uint32 KeyPass(zk_uint32 key) { return (key >> 16) & 63u; }
 

@@ -14,17 +14,9 @@
 #include "Title/Source/Graphics/AppModel/ModelDrawConstants.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 
 namespace AppFlverModelCtrlDetail {
-
-Matrix44 Identity() {
-    Matrix44 m;
-    m.row[0] = Vector4{1, 0, 0, 0};
-    m.row[1] = Vector4{0, 1, 0, 0};
-    m.row[2] = Vector4{0, 0, 1, 0};
-    m.row[3] = Vector4{0, 0, 0, 1};
-    return m;
-}
 
 zk_uint32 g_currentFrame = 0;
 
@@ -64,7 +56,7 @@ AppFlverModelCtrl::AppFlverModelCtrl(ZKKR::ZKAllocator* allocator)
     : ModelCtrl(allocator),
       m_allocator(allocator),
       m_matrixAllocator(allocator),
-      m_previousWorld(AppFlverModelCtrlDetail::Identity()) {}
+      m_previousWorld(ModelMatrixMath::IdentityRows()) {}
 
 AppFlverModelCtrl::~AppFlverModelCtrl() {
     ReleaseModelData();
@@ -138,7 +130,7 @@ void AppFlverModelCtrl::SetWorldMatrix(const Matrix44& world) {
 
 void AppFlverModelCtrl::UpdateBounds() {
     ModelBox parts;
-    GetBoundingBox(parts, AppFlverModelCtrlDetail::Identity());
+    GetBoundingBox(parts, ModelMatrixMath::IdentityRows());
     AppModelBox merged;
     if (!parts.IsEmpty()) {
         merged.minimum = Vector4{parts.minimum.x, parts.minimum.y, parts.minimum.z, 1.0f};

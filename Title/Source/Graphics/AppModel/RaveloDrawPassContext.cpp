@@ -43,8 +43,12 @@ void ReplayBatch(GXDrawExecContext* context, zk_uintptr payloadAddress, zk_uintp
     AppFlverModelCtrl::DrawInstanceBatch(context, payload->key.model, payload->key, records, payload->count);
 }
 
-// The base list's view record: the view's first values, field by field (the application's record
-// is longer and keeps its own layout).
+// The sub-key of a batch: its smallest sort value held in the sub-key's range, so a negative
+// value keeps the batch first instead of wrapping it to the end.
+zk_uint32 BatchSubKey(zk_int32 smallest) { return static_cast<zk_uint32>(std::clamp(smallest, 0, 65535)); }
+
+}  // namespace RaveloDrawPassContextDetail
+
 GXViewRecord ToViewRecord(const ViewParam& view) {
     GXViewRecord record{};
     record.world = view.world;
@@ -60,12 +64,6 @@ GXViewRecord ToViewRecord(const ViewParam& view) {
     return record;
 }
 
-// The sub-key of a batch: its smallest sort value held in the sub-key's range, so a negative
-// value keeps the batch first instead of wrapping it to the end.
-zk_uint32 BatchSubKey(zk_int32 smallest) { return static_cast<zk_uint32>(std::clamp(smallest, 0, 65535)); }
-
-}  // namespace RaveloDrawPassContextDetail
-
 // ---- pass context ----
 
 RaveloDrawPassContext::RaveloDrawPassContext() {
@@ -78,7 +76,7 @@ RaveloDrawPassContext::RaveloDrawPassContext(GXDrawCommandBuffer* buffer, zk_uin
                                              RaveloDrawScene* state, const ViewParam& view,
                                              const ViewParam* previous, zk_uint32 mask)
     : RaveloDrawPassContext() {
-    m_viewRecord = RaveloDrawPassContextDetail::ToViewRecord(view);
+    m_viewRecord = ToViewRecord(view);
     Begin(buffer, layer, stage, &m_viewRecord);
     for (zk_uint32 pass : kBackToFrontPasses) SetBackToFront(pass, 1);
     drawState = state;

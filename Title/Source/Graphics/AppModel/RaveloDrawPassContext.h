@@ -36,6 +36,10 @@ constexpr zk_uint8 kPreviousView = 15;
 constexpr zk_uint8 kNoOperation = 16;
 }  // namespace RaveloDrawCommand
 
+// The base list's view record: the view's first values, field by field (the application's record
+// is longer and keeps its own layout).
+GXViewRecord ToViewRecord(const ViewParam& view);
+
 class RaveloDrawPassContext : public GXDrawCommandList {
 public:
     // Pass kinds the model path tells apart: 2..30 shadow passes, 31/32 cheap scene passes, 33

@@ -10,19 +10,8 @@
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 
-namespace ModelCtrlDetail {
-Matrix44 IdentityRows() {
-    Matrix44 m;
-    m.row[0] = Vector4{1, 0, 0, 0};
-    m.row[1] = Vector4{0, 1, 0, 0};
-    m.row[2] = Vector4{0, 0, 1, 0};
-    m.row[3] = Vector4{0, 0, 0, 1};
-    return m;
-}
-}  // namespace ModelCtrlDetail
-
 ModelCtrl::ModelCtrl(ZKKR::ZKAllocator* allocator)
-    : m_allocator(allocator), m_world(ModelCtrlDetail::IdentityRows()), m_pose(allocator) {}
+    : m_allocator(allocator), m_world(ModelMatrixMath::IdentityRows()), m_pose(allocator) {}
 
 ModelCtrl::~ModelCtrl() { ReleaseModelData(); }
 

@@ -35,6 +35,15 @@ Matrix34 Identity() {
     return r;
 }
 
+Matrix44 IdentityRows() {
+    Matrix44 m;
+    m.row[0] = Vector4{1, 0, 0, 0};
+    m.row[1] = Vector4{0, 1, 0, 0};
+    m.row[2] = Vector4{0, 0, 1, 0};
+    m.row[3] = Vector4{0, 0, 0, 1};
+    return m;
+}
+
 Matrix34 FromBoneTransform(const BoneTransform& t) {
     const zk_float32 x = t.rotation.x, y = t.rotation.y, z = t.rotation.z, w = t.rotation.w;
     const zk_float32 rot[3][3] = {

@@ -10,6 +10,8 @@ struct BoneTransform;
 
 namespace ModelMatrixMath {
 Matrix34 Identity();
+// The 4x4 identity in row form (the world matrix a model starts with).
+Matrix44 IdentityRows();
 // Rotation from the quaternion, each column scaled by the scale, translation in column four.
 Matrix34 FromBoneTransform(const BoneTransform& transform);
 // A 4x4 with rows as axes and the translation in the last row, turned into column form.
