@@ -3,28 +3,15 @@
 #include <cmath>
 
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
-#include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/FilterTestSupport.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/Source/App/RaveloDrawScene.h"
 
 namespace RaveloDrawSceneTest {
 
 // A draw state over a headless device; every block it takes must be back when it goes.
-class DrawState : public ::testing::Test {
+class DrawState : public ZKTest::HeadlessDeviceTest {
 protected:
-    void SetUp() override {
-        plat::d3d9::testing::Reset();
-        ZKTest::UseGraphicsAllocator(&m_allocator);
-        m_device = ZKTest::MakeDrawDevice(&m_allocator, ZKTest::SmallWindowedParams());
-        ASSERT_NE(m_device, nullptr);
-        ZKGR::SetCurrentDrawDevice(m_device);
-    }
-    void TearDown() override {
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(m_device);
-        ZKTest::UseGraphicsAllocator(nullptr);
-        EXPECT_EQ(m_allocator.live, 0);
-    }
     static RaveloDrawSceneSetup MakeSetup(zk_uint32 width, zk_uint32 height, zk_uint32 flags) {
         RaveloDrawSceneSetup setup;
         setup.width = width;
@@ -34,8 +21,6 @@ protected:
         setup.featureFlags = flags;
         return setup;
     }
-    ZKTest::CountingAllocator m_allocator;
-    ZKGR::ZKDrawDevice* m_device = nullptr;
 };
 
 TEST_F(DrawState, ReflectionNeedsItsSetUpFlagEvenWhenForced) {

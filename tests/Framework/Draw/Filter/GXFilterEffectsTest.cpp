@@ -7,7 +7,7 @@
 
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
-#include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/FilterTestSupport.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Source/Draw/Filter/GXAntiAliasingFilter.h"
 #include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
@@ -19,12 +19,7 @@
 namespace GXFilterEffectsTest {
 
 using namespace GXDrawPassTestSupport;
-
-std::string Narrow(const zk_wchar* text) {
-    std::string out;
-    for (; *text != 0; ++text) out.push_back(static_cast<char>(*text));
-    return out;
-}
+using ZKTest::Narrow;
 
 // A context that also logs what the effects bind, and the services' quads and copies.
 class EffectContext : public LoggingContext {
@@ -90,22 +85,16 @@ public:
     ZKGR::ZKTexture2D* screen = nullptr;
 };
 
-class Effects : public ::testing::Test {
+class Effects : public ZKTest::HeadlessDeviceTest {
 protected:
     void SetUp() override {
-        plat::d3d9::testing::Reset();
-        ZKTest::UseGraphicsAllocator(&m_allocator);
-        m_device = ZKTest::MakeDrawDevice(&m_allocator, ZKTest::SmallWindowedParams());
-        ASSERT_NE(m_device, nullptr);
-        ZKGR::SetCurrentDrawDevice(m_device);
+        HeadlessDeviceTest::SetUp();
+        if (HasFatalFailure()) return;
         m_services = new FakeServices(&m_allocator, m_device);
     }
     void TearDown() override {
         delete m_services;
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(m_device);
-        ZKTest::UseGraphicsAllocator(nullptr);
-        EXPECT_EQ(m_allocator.live, 0);
+        HeadlessDeviceTest::TearDown();
     }
 
     // Records through record(list) into a fresh frame and replays it on a new context.
@@ -124,8 +113,6 @@ protected:
         runner.Run(&exec);
     }
 
-    ZKTest::CountingAllocator m_allocator;
-    ZKGR::ZKDrawDevice* m_device = nullptr;
     FakeServices* m_services = nullptr;
 };
 

@@ -8,7 +8,7 @@
 #include "Fixtures/DdsWriter.h"
 #include "Fixtures/MemoryFilterManager.h"
 #include "Fixtures/FilterBinderWriter.h"
-#include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/FilterTestSupport.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Source/Draw/Filter/GXAntiAliasingFilter.h"
 #include "Framework/Source/Draw/Filter/GXColorGradingCtrl.h"
@@ -25,24 +25,7 @@ namespace GXFilterTargetsTest {
 using namespace GXDrawPassTestSupport;
 
 // A headless device made current for the test, on a counting allocator that must end empty.
-class DeviceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        plat::d3d9::testing::Reset();
-        ZKTest::UseGraphicsAllocator(&m_allocator);
-        m_device = ZKTest::MakeDrawDevice(&m_allocator, ZKTest::SmallWindowedParams());
-        ASSERT_NE(m_device, nullptr);
-        ZKGR::SetCurrentDrawDevice(m_device);
-    }
-    void TearDown() override {
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(m_device);
-        ZKTest::UseGraphicsAllocator(nullptr);
-        EXPECT_EQ(m_allocator.live, 0);
-    }
-    ZKTest::CountingAllocator m_allocator;
-    ZKGR::ZKDrawDevice* m_device = nullptr;
-};
+using DeviceTest = ZKTest::HeadlessDeviceTest;
 
 class DepthLoggingContext : public LoggingContext {
 public:

@@ -11,7 +11,7 @@
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
-#include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/FilterTestSupport.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Source/Draw/Filter/GXAntiAliasingFilter.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
@@ -25,12 +25,7 @@
 namespace GXHdrFrameTest {
 
 using namespace GXDrawPassTestSupport;
-
-std::string Narrow(const zk_wchar* text) {
-    std::string out;
-    for (; *text != 0; ++text) out.push_back(static_cast<char>(*text));
-    return out;
-}
+using ZKTest::Narrow;
 
 // Keeps, for every draw of the replay, the pixel program bound at that moment.
 class FrameContext : public LoggingContext {
@@ -71,10 +66,7 @@ public:
         if (missing.count(n) != 0) return nullptr;
         auto it = programs.find(n);
         if (it != programs.end()) return it->second.Get();
-        ZKGR::ZKShader* made =
-            n.size() > 4 && n.substr(n.size() - 4) == ".vpo"
-                ? static_cast<ZKGR::ZKShader*>(ZKGR::NewGfxObject<ZKGR::ZKVertexShader>(m_allocator, m_device, m_allocator))
-                : static_cast<ZKGR::ZKShader*>(ZKGR::NewGfxObject<ZKGR::ZKPixelShader>(m_allocator, m_device, m_allocator));
+        ZKGR::ZKShader* made = ZKTest::MakeNamedProgram(m_allocator, m_device, n);
         programs[n].Reset(made);
         if (context != nullptr) context->names[made] = n;
         return made;
@@ -131,14 +123,11 @@ std::string FilterOf(const std::string& program) {
     return "other " + program;
 }
 
-class HdrFrame : public ::testing::Test {
+class HdrFrame : public ZKTest::HeadlessDeviceTest {
 protected:
     void SetUp() override {
-        plat::d3d9::testing::Reset();
-        ZKTest::UseGraphicsAllocator(&m_allocator);
-        m_device = ZKTest::MakeDrawDevice(&m_allocator, ZKTest::SmallWindowedParams());
-        ASSERT_NE(m_device, nullptr);
-        ZKGR::SetCurrentDrawDevice(m_device);
+        HeadlessDeviceTest::SetUp();
+        if (HasFatalFailure()) return;
         m_services = new FrameServices(&m_allocator, m_device);
         const zk_uint32 work[4][2] = {{160, 80}, {160, 80}, {80, 40}, {40, 20}};
         for (int i = 0; i < 4; ++i) m_services->work[i] = Texture(work[i][0], work[i][1]);
@@ -186,10 +175,7 @@ protected:
         delete m_ssao;
         m_textures.clear();
         delete m_services;
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(m_device);
-        ZKTest::UseGraphicsAllocator(nullptr);
-        EXPECT_EQ(m_allocator.live, 0);
+        HeadlessDeviceTest::TearDown();
     }
 
     ZKGR::ZKTexture2D* Texture(zk_uint32 w, zk_uint32 h) {
@@ -234,8 +220,6 @@ protected:
         return draws;
     }
 
-    ZKTest::CountingAllocator m_allocator;
-    ZKGR::ZKDrawDevice* m_device = nullptr;
     FrameServices* m_services = nullptr;
     std::vector<ZKGR::ZKGfxRefPtr<ZKGR::ZKTexture2D>> m_textures;
     ZKGR::ZKTexture2D *m_colour = nullptr, *m_depth = nullptr, *m_halfDepth = nullptr, *m_velocity = nullptr,

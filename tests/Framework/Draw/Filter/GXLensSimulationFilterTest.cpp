@@ -10,7 +10,7 @@
 #include "ClassLibrary/Graphics/ZKDeviceStateTable.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
-#include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/FilterTestSupport.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
 #include "Framework/Source/Draw/Filter/GXFilterStates.h"
@@ -24,12 +24,7 @@
 namespace GXLensSimulationFilterTest {
 
 using namespace GXDrawPassTestSupport;
-
-std::string Narrow(const zk_wchar* text) {
-    std::string out;
-    for (; *text != 0; ++text) out.push_back(static_cast<char>(*text));
-    return out;
-}
+using ZKTest::Narrow;
 
 // One full-screen pass as the services saw it: program, target and what was bound.
 struct Pass {
@@ -130,14 +125,11 @@ public:
 
 const char* const kTargetNames[] = {"colourA", "colourB", "cocA", "cocB", "velSmooth", "velDilated", "velCopy"};
 
-class Lens : public ::testing::Test {
+class Lens : public ZKTest::HeadlessDeviceTest {
 protected:
     void SetUp() override {
-        plat::d3d9::testing::Reset();
-        ZKTest::UseGraphicsAllocator(&m_allocator);
-        m_device = ZKTest::MakeDrawDevice(&m_allocator, ZKTest::SmallWindowedParams());
-        ASSERT_NE(m_device, nullptr);
-        ZKGR::SetCurrentDrawDevice(m_device);
+        HeadlessDeviceTest::SetUp();
+        if (HasFatalFailure()) return;
         m_services = new LensServices(&m_allocator, m_device);
         m_source = MakeTexture(320, 180);
         m_velocity = MakeTexture(320, 180);
@@ -153,10 +145,7 @@ protected:
         EXPECT_TRUE(m_services->pool.GetEntries().empty());
         delete m_services;
         m_textures.clear();
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(m_device);
-        ZKTest::UseGraphicsAllocator(nullptr);
-        EXPECT_EQ(m_allocator.live, 0);
+        HeadlessDeviceTest::TearDown();
     }
 
     ZKGR::ZKTexture2D* MakeTexture(zk_uint32 w, zk_uint32 h) {
@@ -215,10 +204,8 @@ protected:
         return out;
     }
 
-    ZKTest::CountingAllocator m_allocator;
     std::function<void()> m_afterRecord;
     zk_float32 m_fieldOfView = 1.0f;  // of the recorded view, which the replay applies
-    ZKGR::ZKDrawDevice* m_device = nullptr;
     LensServices* m_services = nullptr;
     GXLensSimulationFilter* m_filter = nullptr;
     std::vector<ZKGR::ZKGfxRefPtr<ZKGR::ZKTexture2D>> m_textures;

@@ -9,7 +9,7 @@
 
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
-#include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/FilterTestSupport.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
 #include "Framework/Source/Draw/Filter/GXSSAOFilter.h"
@@ -21,12 +21,7 @@
 namespace GXSSAOFilterTest {
 
 using namespace GXDrawPassTestSupport;
-
-std::string Narrow(const zk_wchar* text) {
-    std::string out;
-    for (; *text != 0; ++text) out.push_back(static_cast<char>(*text));
-    return out;
-}
+using ZKTest::Narrow;
 
 // One full-screen quad as the replay drew it: the program, the target, the textures bound to
 // samplers 0 to 2 and the pixel constants set so far, all by name.
@@ -173,14 +168,11 @@ const std::set<std::string> kAllPrograms = {"DepthScale2x2_ConvertLinear.fpo",
 
 constexpr zk_uint32 kWidth = 320, kHeight = 160;
 
-class SSAO : public ::testing::Test {
+class SSAO : public ZKTest::HeadlessDeviceTest {
 protected:
     void SetUp() override {
-        plat::d3d9::testing::Reset();
-        ZKTest::UseGraphicsAllocator(&m_allocator);
-        m_device = ZKTest::MakeDrawDevice(&m_allocator, ZKTest::SmallWindowedParams());
-        ASSERT_NE(m_device, nullptr);
-        ZKGR::SetCurrentDrawDevice(m_device);
+        HeadlessDeviceTest::SetUp();
+        if (HasFatalFailure()) return;
         m_services = new FakeServices(&m_allocator, m_device);
         m_services->names = kAllPrograms;
         m_pool = new RenderTargetPool(&m_allocator);
@@ -196,10 +188,7 @@ protected:
         delete m_pool;
         delete m_services;
         m_textures.clear();
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(m_device);
-        ZKTest::UseGraphicsAllocator(nullptr);
-        EXPECT_EQ(m_allocator.live, 0);
+        HeadlessDeviceTest::TearDown();
     }
 
     ZKGR::ZKTexture2D* Texture(zk_uint32 w, zk_uint32 h) {
@@ -252,8 +241,6 @@ protected:
         return RecordAndReplay(context, halfDepth, [] {});
     }
 
-    ZKTest::CountingAllocator m_allocator;
-    ZKGR::ZKDrawDevice* m_device = nullptr;
     FakeServices* m_services = nullptr;
     RenderTargetPool* m_pool = nullptr;
     GXSSAOFilter* m_filter = nullptr;

@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
-#include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/FilterTestSupport.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
 #include "Framework/Source/Draw/Filter/GXToneMapFilter.h"
@@ -24,13 +24,8 @@
 namespace GXToneMapFilterTest {
 
 using namespace GXDrawPassTestSupport;
+using ZKTest::Narrow;
 using Vec = std::array<zk_float32, 4>;
-
-std::string Narrow(const zk_wchar* text) {
-    std::string out;
-    for (; *text != 0; ++text) out.push_back(static_cast<char>(*text));
-    return out;
-}
 
 // What one pass did: its program, its target, its constants, textures and draws.
 struct Pass {
@@ -53,10 +48,7 @@ public:
         if (missing.count(n) != 0) return nullptr;
         auto it = programs.find(n);
         if (it != programs.end()) return it->second.Get();
-        ZKGR::ZKShader* made =
-            n.size() > 4 && n.substr(n.size() - 4) == ".vpo"
-                ? static_cast<ZKGR::ZKShader*>(ZKGR::NewGfxObject<ZKGR::ZKVertexShader>(m_allocator, m_device, m_allocator))
-                : static_cast<ZKGR::ZKShader*>(ZKGR::NewGfxObject<ZKGR::ZKPixelShader>(m_allocator, m_device, m_allocator));
+        ZKGR::ZKShader* made = ZKTest::MakeNamedProgram(m_allocator, m_device, n);
         programs[n].Reset(made);
         names[made] = n;
         return made;
@@ -163,18 +155,15 @@ Matrix44 Identity() {
     return m;
 }
 
-class ToneMap : public ::testing::Test {
+class ToneMap : public ZKTest::HeadlessDeviceTest {
 protected:
     static constexpr const char* kTargetNames[GXToneMapFilter::kTargetCount] = {
         "half", "bright", "starPing", "starPong", "glare", "bloomQuarter", "bloomScratch", "bloomEighth",
         "eighthScratch", "bloomSixteenth", "sixteenthScratch", "filmic", "skyMask", "shaftA", "shaftB"};
 
     void SetUp() override {
-        plat::d3d9::testing::Reset();
-        ZKTest::UseGraphicsAllocator(&m_allocator);
-        m_device = ZKTest::MakeDrawDevice(&m_allocator, ZKTest::SmallWindowedParams());
-        ASSERT_NE(m_device, nullptr);
-        ZKGR::SetCurrentDrawDevice(m_device);
+        HeadlessDeviceTest::SetUp();
+        if (HasFatalFailure()) return;
         m_services = new ToneServices(&m_allocator, m_device);
         m_black.Reset(ZKGR::NewGfxObject<ZKGR::ZKTexture2D>(&m_allocator, m_device, &m_allocator));
         m_services->black = m_black.Get();
@@ -186,10 +175,7 @@ protected:
         m_source.Reset(nullptr);
         m_black.Reset(nullptr);
         delete m_services;
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(m_device);
-        ZKTest::UseGraphicsAllocator(nullptr);
-        EXPECT_EQ(m_allocator.live, 0);
+        HeadlessDeviceTest::TearDown();
     }
 
     // Names the filter's targets, chain and pair (surfaces and textures) for the context's log.
@@ -237,8 +223,6 @@ protected:
         p.adaptationEnabled = p.bloomEnabled = p.lightShaftsEnabled = p.starEnabled = false;
     }
 
-    ZKTest::CountingAllocator m_allocator;
-    ZKGR::ZKDrawDevice* m_device = nullptr;
     ToneServices* m_services = nullptr;
     GXToneMapFilter* m_filter = nullptr;
     ZKGR::ZKGfxRefPtr<ZKGR::ZKTexture2D> m_black;

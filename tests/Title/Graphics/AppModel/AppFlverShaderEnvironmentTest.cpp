@@ -11,7 +11,7 @@
 #include "Fixtures/DdsWriter.h"
 #include "Fixtures/FilterBinderWriter.h"
 #include "Fixtures/MemoryFilterManager.h"
-#include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/FilterTestSupport.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
 #include "Platform/D3D9/D3D9Testing.h"
@@ -88,22 +88,16 @@ public:
     ZKGR::ZKGfxRefPtr<ZKGR::ZKVertexShader> vertex;
 };
 
-class ShaderEnvironmentTest : public ::testing::Test {
+class ShaderEnvironmentTest : public ZKTest::HeadlessDeviceTest {
 protected:
     void SetUp() override {
-        plat::d3d9::testing::Reset();
-        ZKTest::UseGraphicsAllocator(&m_allocator);
-        m_device = ZKTest::MakeDrawDevice(&m_allocator, ZKTest::SmallWindowedParams());
-        ASSERT_NE(m_device, nullptr);
-        ZKGR::SetCurrentDrawDevice(m_device);
+        HeadlessDeviceTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(m_system.Initialize(&m_allocator, nullptr, 0, nullptr));
     }
     void TearDown() override {
         m_system.Finalize();
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(m_device);
-        ZKTest::UseGraphicsAllocator(nullptr);
-        EXPECT_EQ(m_allocator.live, 0);
+        HeadlessDeviceTest::TearDown();
     }
     ZKGR::ZKGfxRefPtr<ZKGR::ZKTextureCube> Cube() {
         ZKGR::ZKGfxRefPtr<ZKGR::ZKTextureCube> c(ZKGR::NewGfxObject<ZKGR::ZKTextureCube>(&m_allocator, m_device, &m_allocator));
@@ -111,8 +105,6 @@ protected:
         return c;
     }
 
-    ZKTest::CountingAllocator m_allocator;
-    ZKGR::ZKDrawDevice* m_device = nullptr;
     AppFlverShaderSystem m_system;
 };
 
