@@ -20,6 +20,7 @@
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Title/Source/App/DrawContextView.h"
+#include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/RaveloSceneLighting.h"
 
 namespace RaveloDrawSystemDetail {

@@ -429,15 +429,16 @@ TEST(hclClothKit, CollidablesStopParticlesAndLendThemTheirVelocity) {
     };
     for (const Case& c : cases) {
         ClothKitWorld w;
-        hclCollidable collidable;
-        collidable.m_kind = c.kind;
-        collidable.m_start = c.start;
-        collidable.m_end = c.end;
-        collidable.m_radius = c.radius;
+        // Counted: the instance keeps its own reference until the world lets it go.
+        KitRef<hclCollidable> collidable(new hclCollidable);
+        collidable->m_kind = c.kind;
+        collidable->m_start = c.start;
+        collidable->m_end = c.end;
+        collidable->m_radius = c.radius;
         KitRef<hclClothInstance> instance(new hclClothInstance(&setup.data));
         instance->setState(1);
-        instance->addCollidable(&collidable);
-        instance->addCollidable(&collidable);
+        instance->addCollidable(collidable.p);
+        instance->addCollidable(collidable.p);
         EXPECT_EQ(instance->getNumCollidables(), 1);
         w.world->addClothInstance(instance.p);
         w.Step(120);
@@ -454,7 +455,8 @@ TEST(hclClothKit, CollidablesStopParticlesAndLendThemTheirVelocity) {
     ExpectClothNear(moving.getLinearVelocity(), {0, 0, 0, 0});
     // A rising floor carries a resting particle upwards.
     ClothKitWorld w;
-    hclCollidable floor;
+    KitRef<hclCollidable> floorRef(new hclCollidable);
+    hclCollidable& floor = *floorRef;
     floor.m_kind = hclCollidable::KIND_PLANE;
     floor.m_end = {0, 1, 0, 0};
     KitRef<hclClothInstance> instance(new hclClothInstance(&setup.data));
