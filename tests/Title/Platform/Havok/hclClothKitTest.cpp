@@ -431,6 +431,7 @@ TEST(hclClothKit, CollidablesStopParticlesAndLendThemTheirVelocity) {
         ClothKitWorld w;
         // Counted: the instance keeps its own reference until the world lets it go.
         KitRef<hclCollidable> collidable(new hclCollidable);
+        collidable->setOwnedByCount(true);
         collidable->m_kind = c.kind;
         collidable->m_start = c.start;
         collidable->m_end = c.end;
@@ -456,6 +457,7 @@ TEST(hclClothKit, CollidablesStopParticlesAndLendThemTheirVelocity) {
     // A rising floor carries a resting particle upwards.
     ClothKitWorld w;
     KitRef<hclCollidable> floorRef(new hclCollidable);
+    floorRef->setOwnedByCount(true);
     hclCollidable& floor = *floorRef;
     floor.m_kind = hclCollidable::KIND_PLANE;
     floor.m_end = {0, 1, 0, 0};
