@@ -193,8 +193,9 @@ public:
         zk_uint32 groupWord;
     };
 
-    // The dynamic shadow views of a frame (V6's collector yields at most 24; the stage table has
-    // room for 25). Until that collector lands the draw system asks this source, null for none.
+    // The dynamic shadow views of a frame (the dynamic-shadow collector yields at most 24; the stage
+    // table has room for 25). Until that collector lands the draw system asks this source, null for
+    // none.
     class IDynamicShadowSource {
     public:
         virtual ~IDynamicShadowSource() {}
