@@ -413,10 +413,10 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     EXPECT_NE(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
     // Eleven without the framework draw system: the device's own handler, the draw system's and
     // its three screen targets', the application's, the filter manager's four working render
-    // textures' and the model shaders' working cube's. The framework draw system adds 30: 25 that
-    // its main view's draw state gives back on Release (render targets, the filters' targets, the
-    // GPU timer), the pixel query's four occlusion queries and one more. Owners register once, and
-    // finalising it takes all 30 away.
+    // textures' and the model shaders' working cube's. The framework draw system adds 30: its main
+    // view's draw state's render targets, its filters' targets and its GPU timer, all given back on
+    // Release, and the pixel query's four occlusion queries. Owners register once, and finalising it
+    // takes all 30 away.
     EXPECT_EQ(device->GetDeviceLostHandlerCount(), 41);
     subsystems.FinalizeFrameworkDrawSystem();
     EXPECT_EQ(device->GetDeviceLostHandlerCount(), 11);
