@@ -10,6 +10,8 @@
 #include "Framework/Source/Draw/Context/DrawCommandList.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
+#include "Fixtures/HeadlessDrawDevice.h"
+#include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
 
@@ -35,10 +37,18 @@ struct SmallScene {
     }
 };
 
-class ShadowViews : public RaveloDrawSystem::IDynamicShadowSource {
+// Eight shadowed spot lights take their atlas regions while the light accumulation is recorded.
+class ShadowingDrawSystem : public RaveloDrawSystem {
 public:
-    zk_int32 GetShadowViewCount() const override { return 8; }
-    const void* GetShadowView(zk_int32) const override { return this; }
+    using RaveloDrawSystem::RaveloDrawSystem;
+
+protected:
+    void RecordLightAccumulation(RaveloDrawScene* drawState) override {
+        RaveloDrawSystem::RecordLightAccumulation(drawState);
+        ViewParam camera;
+        camera.InitDefault();
+        for (zk_int32 i = 0; i < 8; ++i) GetDynamicShadowCollector().RequestSpotShadow(camera, 3, nullptr, 0, 0);
+    }
 };
 
 void BM_DrawView(benchmark::State& state) {
@@ -57,8 +67,16 @@ void BM_DrawView(benchmark::State& state) {
         state.SkipWithError("no draw command system");
         return;
     }
+    // The shadow atlas is a device target.
+    ZKTest::UseGraphicsAllocator(heap);
+    ZKGR::ZKDrawDevice* device = ZKTest::MakeDrawDevice(heap, ZKTest::SmallWindowedParams());
+    if (device == nullptr) {
+        state.SkipWithError("no draw device");
+        return;
+    }
+    ZKGR::SetCurrentDrawDevice(device);
     GXDrawSceneManager manager(heap);
-    RaveloDrawSystem system(heap);
+    ShadowingDrawSystem system(heap);
     RaveloDrawSystemServices services;
     services.temporaryAllocator = heap;
     services.drawSceneManager = &manager;
@@ -66,8 +84,6 @@ void BM_DrawView(benchmark::State& state) {
     services.workerPool = &pool;
     system.SetServices(services);
     system.Initialize();
-    ShadowViews shadows;
-    system.SetDynamicShadowSource(&shadows);
     SmallScene scene;
     RaveloDrawSystem::TDrawScene<SmallScene> drawScene(&scene, 255);
     ReleasingContext context;
@@ -78,8 +94,12 @@ void BM_DrawView(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["groups"] = static_cast<double>(system.GetLastFrameReport().groupCount);
+    state.counters["shadowViews"] = static_cast<double>(system.GetLastFrameReport().dynamicShadowStages.size());
     system.Finalize();
     commands.Shutdown();
+    ZKGR::SetCurrentDrawDevice(nullptr);
+    ZKTest::DropDrawDevice(device);
+    ZKTest::UseGraphicsAllocator(nullptr);
 }
 BENCHMARK(BM_DrawView)->Arg(1)->Arg(4)->UseRealTime();
 

@@ -88,7 +88,7 @@ struct RaveloDrawSystem::Frame {
 };
 
 RaveloDrawSystem::RaveloDrawSystem(ZKKR::ZKAllocator* allocator, GXFilterServices* filterServices)
-    : m_allocator(allocator), m_mainState(allocator, filterServices) {
+    : m_allocator(allocator), m_mainState(allocator, filterServices), m_dynamicShadows(allocator) {
     m_frameView.InitDefault();
     m_sceneLighting = allocator != nullptr ? new (allocator) RaveloSceneLighting(allocator)
                                            : new (std::nothrow) RaveloSceneLighting(allocator);
@@ -141,6 +141,7 @@ bool RaveloDrawSystem::Initialize() {
     m_mainState.depthOfFieldSwitch = 1;
     m_mainState.lensMotionSwitch = 1;
     if (m_sceneLighting != nullptr) m_sceneLighting->Initialize();
+    ConfigureDynamicShadows();
     CreateDitherTextures();
     if (m_services.shaderSystem != nullptr) {
         m_services.shaderSystem->AddReloadListener(this);
@@ -163,6 +164,8 @@ void RaveloDrawSystem::Finalize() {
     if (m_sceneLighting != nullptr) m_sceneLighting->Finalize();
     ReleaseDitherTextures();
     m_mainState.Release();
+    // The atlas is a device resource: it goes with the others, before the device does.
+    m_dynamicShadows.Release();
     m_initialized = false;
 }
 
@@ -251,7 +254,22 @@ void RaveloDrawSystem::OnSettingsChanged(zk_uint32 mask) {
         const RaveloDrawSceneSetup saved = m_mainState.GetSetup();
         OnScreenSizeChanged(static_cast<zk_int32>(saved.width), static_cast<zk_int32>(saved.height));
     }
+    if ((mask & 0x10u) != 0) ConfigureDynamicShadows();
 }
+
+void RaveloDrawSystem::ConfigureDynamicShadows() {
+    DynamicShadowConfig config;
+    config.SetDefaults();
+    if (m_services.shadowQuality > 2) {
+        config.spotRegionSize *= 2;
+        config.pointFaceSize *= 2;
+        config.atlasSize *= 2;
+    }
+    m_dynamicShadows.Configure(config);
+}
+
+// The light volumes and their shadow requests come with the light-accumulation pass itself.
+void RaveloDrawSystem::RecordLightAccumulation(RaveloDrawScene*) { ++m_report.lightAccumulations; }
 
 // ---- the frame -----------------------------------------------------------------------------
 
@@ -419,6 +437,7 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
         return 0;
     }
     m_frame = &frame;
+    m_dynamicShadows.BeginFrame();
     manager->BeginFrame(&frame.linear);
     MtTaskList list;
     const bool listReady = list.Init(temporary, kTaskListBytes);
@@ -445,12 +464,12 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
                 this, &RaveloDrawSystem::RunLightPrePassScene,
                 LIGHTPREPASS_SCENE_PASS_INFO{layer, scene, drawState, &m_frameView, nullptr})))
             ++m_report.lightPrePassSceneTasks;
-        ++m_report.lightAccumulations;
+        RecordLightAccumulation(drawState);
         const zk_int32 loadLevel =
             m_services.drawCommandSystem != nullptr ? m_services.drawCommandSystem->GetLoadLevel() : 0;
-        if (drawState->dynamicShadowsSwitch != 0 && loadLevel < DrawCommandSystem::kMaxLoadLevel &&
-            m_shadowSource != nullptr) {
-            const zk_int32 count = m_shadowSource->GetShadowViewCount();
+        if (drawState->dynamicShadowsSwitch != 0 && loadLevel < DrawCommandSystem::kMaxLoadLevel) {
+            const DynamicShadowView* shadowViews = m_dynamicShadows.GetShadowViews();
+            const zk_int32 count = m_dynamicShadows.GetShadowViewCount();
             for (zk_int32 i = 0; i < count; ++i) {
                 const zk_uint32 stage = kStageFirstDynamicShadow + static_cast<zk_uint32>(i);
                 if (stage > kStageLastDynamicShadow) break;
@@ -458,7 +477,7 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
                     append(list.NewItem<TMtTaskItem1<RaveloDrawSystem, DYNAMIC_SHADOW_PASS_INFO>>(
                         this, &RaveloDrawSystem::RunDynamicShadow,
                         DYNAMIC_SHADOW_PASS_INFO{layer, static_cast<zk_int32>(stage), scene, drawState, &m_frameView,
-                                                 m_shadowSource->GetShadowView(i)})))
+                                                 &shadowViews[i]})))
                     m_report.dynamicShadowStages.push_back(stage);
             }
         }

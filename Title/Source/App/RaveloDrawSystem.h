@@ -21,6 +21,7 @@
 #include "Title/Source/App/Camera/ViewParam.h"
 #include "Title/Source/App/AppSystemMessageListener.h"
 #include "Title/Source/App/RaveloDrawScene.h"
+#include "Title/Source/App/Shadow/DynamicShadowCollector.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 
@@ -160,7 +161,7 @@ public:
         const IDrawScene* scene;
         RaveloDrawScene* drawState;
         const ViewParam* view;
-        const void* shadowView;
+        const DynamicShadowView* shadowView;  // the collector's record, unchanged until the passes are recorded
     };
     struct REFLECT_PASS_INFO {
         zk_int32 layer;
@@ -191,16 +192,6 @@ public:
         GXLinearAllocator* frameAllocator;
         const GXDrawKeyBatch* group;
         zk_uint32 groupWord;
-    };
-
-    // The dynamic shadow views of a frame (the dynamic-shadow collector yields at most 24; the stage
-    // table has room for 25). Until that collector lands the draw system asks this source, null for
-    // none.
-    class IDynamicShadowSource {
-    public:
-        virtual ~IDynamicShadowSource() {}
-        virtual zk_int32 GetShadowViewCount() const = 0;
-        virtual const void* GetShadowView(zk_int32 index) const = 0;
     };
 
     // The scene light and fog records as DrawView uses them: the main light direction for a view,
@@ -242,7 +233,9 @@ public:
 
     void SetServices(const RaveloDrawSystemServices& services) { m_services = services; }
     const RaveloDrawSystemServices& GetServices() const { return m_services; }
-    void SetDynamicShadowSource(const IDynamicShadowSource* source) { m_shadowSource = source; }
+    // The frame's dynamic shadow views: regions of the shadow atlas that the shadowed lights take
+    // while the light accumulation is recorded; one DYNAMIC_SHADOW pass each.
+    DynamicShadowCollector& GetDynamicShadowCollector() { return m_dynamicShadows; }
     // The records DrawView applies; the draw system's own records unless another set is given.
     void SetSceneLighting(ISceneLighting* lighting) { m_lighting = lighting; }
     RaveloSceneLighting* GetOwnSceneLighting() const { return m_sceneLighting; }
@@ -260,7 +253,8 @@ public:
                       RaveloDrawScene* drawState);
     // Sets the main draw state up again at the new size (when it is set up).
     void OnScreenSizeChanged(zk_int32 width, zk_int32 height) override;
-    // Mask bits 0x1030 set the main draw state up again at its size.
+    // Mask bits 0x1030 set the main draw state up again at its size; bit 0x10 (shadows) also
+    // configures the dynamic-shadow collector again.
     void OnSettingsChanged(zk_uint32 mask) override;
     // The light-accumulation shaders are dropped and loaded again with the shader set.
     void OnShadersPurged() override;
@@ -290,6 +284,11 @@ public:
     zk_uint8 sceneMaskKeep04 = 1;
     zk_uint8 sceneMaskKeep02 = 1;
 
+protected:
+    // Records the frame's light accumulation on the main thread (stage 34). The shadowed draw lights
+    // take their shadow-atlas regions here, before the DYNAMIC_SHADOW passes are listed.
+    virtual void RecordLightAccumulation(RaveloDrawScene* drawState);
+
 private:
     // One frame's recording: where the pass tasks find their command buffers and the pass
     // contexts that must live until the replay (model requests point back at their pass).
@@ -315,6 +314,8 @@ private:
     void Replay(IDrawContext* context, RaveloDrawScene* drawState);
     void CreateDitherTextures();
     void ReleaseDitherTextures();
+    // The collector's configuration: the defaults, sizes doubled when "ShadowQuality" is above 2.
+    void ConfigureDynamicShadows();
     RaveloDrawSceneSetup MakeSetup(zk_uint32 width, zk_uint32 height) const;
     // Hands a draw state the graphics configuration and the force switch of the services.
     void ApplyEnvironment(RaveloDrawScene* drawState) const;
@@ -329,7 +330,7 @@ private:
     GXViewRecord m_frameViewRecord{};
     RaveloDrawScene* m_drawing = nullptr;
     RaveloDrawSystemServices m_services;
-    const IDynamicShadowSource* m_shadowSource = nullptr;
+    DynamicShadowCollector m_dynamicShadows;
     ZKGR::ZKTexture2D* m_dither[kDitherTextureCount] = {};
     zk_float32 m_accumulatedTime = 0.0f;
     zk_float32 m_lastFrameTime = 1.0f / 60.0f;

@@ -107,14 +107,21 @@ struct FakeScene {
     mutable std::vector<std::pair<zk_uint32, zk_uint32>> draws;
 };
 
-class ShadowViews : public RaveloDrawSystem::IDynamicShadowSource {
+// Stands in for the shadowed lights of the light accumulation: asks the collector for that many
+// small spot shadows while the accumulation is recorded.
+class ShadowingDrawSystem : public RaveloDrawSystem {
 public:
-    explicit ShadowViews(zk_int32 count) : m_count(count) {}
-    zk_int32 GetShadowViewCount() const override { return m_count; }
-    const void* GetShadowView(zk_int32) const override { return this; }
+    using RaveloDrawSystem::RaveloDrawSystem;
+    zk_int32 spotShadows = 0;
 
-private:
-    zk_int32 m_count;
+protected:
+    void RecordLightAccumulation(RaveloDrawScene* drawState) override {
+        RaveloDrawSystem::RecordLightAccumulation(drawState);
+        ViewParam camera;
+        camera.InitDefault();
+        for (zk_int32 i = 0; i < spotShadows; ++i)
+            GetDynamicShadowCollector().RequestSpotShadow(camera, 3, nullptr, 0, 0);
+    }
 };
 
 MtTaskWorkerSettings PoolSettings(zk_int32 workers) {
@@ -181,7 +188,7 @@ protected:
 
     ZKGR::ZKDrawDevice* m_device = nullptr;
     GXDrawSceneManager m_manager;
-    RaveloDrawSystem m_system;
+    ShadowingDrawSystem m_system;
     MtTaskWorkerPool m_pool;
     DrawCommandTestSupport::SwitchableAllocator m_listAllocator;
     DrawCommandSystem m_commands;
@@ -202,8 +209,7 @@ TEST_F(DrawSystemFixture, FrameWidePixelRegistersHoldTheirFixedValues) {
 }
 
 TEST_F(DrawSystemFixture, ForwardModeRecordsNoLightAccumulationAndNoDynamicShadows) {
-    ShadowViews shadows(3);
-    m_system.SetDynamicShadowSource(&shadows);
+    m_system.spotShadows = 3;
     RaveloDrawScene& state = m_system.GetMainDrawState();
 
     state.renderMode = 0;
@@ -291,14 +297,15 @@ TEST_F(DrawSystemFixture, ThePixelQueryBracketsTheMainStagesPass33) {
     EXPECT_TRUE(m_context.queries.empty());
 }
 
-TEST_F(DrawSystemFixture, DynamicShadowsStopAtStageThirtyAndAtLoadLevelTwelve) {
+// The collector holds at most 24 views (stages 6 to 29), so the stage table's end at 30 is never
+// reached; asking for more gives no more passes.
+TEST_F(DrawSystemFixture, DynamicShadowsFollowTheCollectorsViewsAndStopAtLoadLevelTwelve) {
     struct Case {
         zk_int32 views;
         zk_int32 loadSteps;
         size_t expected;
     };
-    for (const Case& c : {Case{24, 0, 24}, Case{25, 0, 25}, Case{26, 0, 25}, Case{40, 0, 25}, Case{5, 11, 5},
-                          Case{5, 12, 0}}) {
+    for (const Case& c : {Case{0, 0, 0}, Case{24, 0, 24}, Case{26, 0, 24}, Case{5, 11, 5}, Case{5, 12, 0}}) {
         SCOPED_TRACE(testing::Message() << c.views << " views, load steps " << c.loadSteps);
         DrawCommandSystem commands;
         commands.SetLastFrameFreeSize(0);
@@ -306,8 +313,7 @@ TEST_F(DrawSystemFixture, DynamicShadowsStopAtStageThirtyAndAtLoadLevelTwelve) {
         RaveloDrawSystemServices services = m_system.GetServices();
         services.drawCommandSystem = &commands;
         m_system.SetServices(services);
-        ShadowViews shadows(c.views);
-        m_system.SetDynamicShadowSource(&shadows);
+        m_system.spotShadows = c.views;
         DrawFrame();
         const auto& stages = m_system.GetLastFrameReport().dynamicShadowStages;
         ASSERT_EQ(stages.size(), c.expected);
@@ -317,10 +323,38 @@ TEST_F(DrawSystemFixture, DynamicShadowsStopAtStageThirtyAndAtLoadLevelTwelve) {
     }
 }
 
+TEST_F(DrawSystemFixture, TheShadowAtlasDoublesAboveShadowQualityTwoAndFollowsShadowSettings) {
+    DynamicShadowCollector& collector = m_system.GetDynamicShadowCollector();
+    EXPECT_EQ(collector.GetConfig().atlasSize, 1024u);
+    EXPECT_EQ(collector.GetAtlasPage().GetTarget().GetWidth(), 1024u);
+
+    RaveloDrawSystemServices services = m_system.GetServices();
+    services.shadowQuality = 3;
+    m_system.SetServices(services);
+    m_system.OnSettingsChanged(0x20);
+    EXPECT_EQ(collector.GetConfig().atlasSize, 1024u) << "only the shadow bit configures the collector";
+    m_system.OnSettingsChanged(0x10);
+    EXPECT_EQ(collector.GetConfig().spotRegionSize, 1024u);
+    EXPECT_EQ(collector.GetConfig().pointFaceSize, 512u);
+    EXPECT_EQ(collector.GetConfig().atlasSize, 2048u);
+    EXPECT_EQ(collector.GetAtlasPage().GetTarget().GetWidth(), 2048u);
+
+    // Each frame starts with an empty list, and the passes follow what this frame asked for.
+    m_system.spotShadows = 2;
+    DrawFrame();
+    EXPECT_EQ(collector.GetShadowViewCount(), 2);
+    m_system.spotShadows = 1;
+    DrawFrame();
+    EXPECT_EQ(collector.GetShadowViewCount(), 1);
+    EXPECT_EQ(m_system.GetLastFrameReport().dynamicShadowStages, (std::vector<zk_uint32>{6}));
+
+    m_system.Finalize();
+    EXPECT_FALSE(collector.GetAtlasPage().IsCreated());
+}
+
 TEST_F(DrawSystemFixture, PassesOnTheCallingThreadRecordTheSameCommandsInTheSameKeyOrder) {
     UsePool(4);
-    ShadowViews shadows(6);
-    m_system.SetDynamicShadowSource(&shadows);
+    m_system.spotShadows = 6;
 
     DrawFrame();
     EXPECT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
@@ -358,8 +392,7 @@ TEST_F(DrawSystemFixture, TheSceneMaskIsAndedIntoThePassContextsDrawMask) {
 TEST_F(DrawSystemFixture, ReflectionFeedbackKeepsTheNearestSurfaceAndAFrameWithoutOneKeepsThePlane) {
     UsePool(4);
     UseParallelReplay();
-    ShadowViews shadows(2);
-    m_system.SetDynamicShadowSource(&shadows);
+    m_system.spotShadows = 2;
     RaveloDrawScene& state = m_system.GetMainDrawState();
 
     // Two groups report; the nearer plane wins and the masks are ORed.
@@ -380,8 +413,7 @@ TEST_F(DrawSystemFixture, ReflectionFeedbackKeepsTheNearestSurfaceAndAFrameWitho
 TEST_F(DrawSystemFixture, ParallelReplayExecutesTheGroupsListsInKeyOrder) {
     UsePool(4);
     UseParallelReplay();
-    ShadowViews shadows(4);
-    m_system.SetDynamicShadowSource(&shadows);
+    m_system.spotShadows = 4;
     DrawFrame();
     const auto& report = m_system.GetLastFrameReport();
     ASSERT_TRUE(report.parallelReplay);
@@ -392,8 +424,7 @@ TEST_F(DrawSystemFixture, ParallelReplayExecutesTheGroupsListsInKeyOrder) {
 
 TEST_F(DrawSystemFixture, CostliestGroupsAreQueuedFirstButExecutedInKeyOrder) {
     UseParallelReplay();
-    ShadowViews shadows(3);
-    m_system.SetDynamicShadowSource(&shadows);
+    m_system.spotShadows = 3;
     RaveloDrawScene& state = m_system.GetMainDrawState();
     RaveloDrawGroupStatistics* stage7 = state.GetGroupStatistics(7, 0);
     RaveloDrawGroupStatistics* stage34 = state.GetGroupStatistics(34, 0);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 
 void DynamicShadowConfig::SetDefaults() {
     spotRegionSize = 512;
@@ -57,7 +58,7 @@ Matrix44* CubeFaceCameraMatrix(Matrix44* out, zk_int32 face, const Vector4& posi
 }
 
 DynamicShadowCollector::DynamicShadowCollector(ZKKR::ZKAllocator* allocator)
-    : m_allocator(allocator), m_page(allocator), m_views(allocator) {
+    : m_allocator(allocator != nullptr ? allocator : GetSystemHeapAllocator()), m_page(m_allocator), m_views(m_allocator) {
     m_config.SetDefaults();
 }
 
@@ -114,7 +115,7 @@ GXRenderToTexture* DynamicShadowCollector::RequestSpotShadow(const ViewParam& ca
                                                              RECT* outRect, zk_uint32 cubeFlag,
                                                              zk_uint8 maskChoice) {
     if (m_views.size() >= m_maxViews) return nullptr;
-    if (!CanHandOut()) return nullptr;
+    if (!CanHandOut() || !ValidSizeClass(sizeClass)) return nullptr;
     RECT region{};
     if (!m_page.Allocate(&region, m_config.spotRegionSize >> sizeClass)) return nullptr;
     AppendView(camera, region, 0, cubeFlag, maskChoice);
@@ -127,7 +128,7 @@ DynamicShadowCollector::PointShadowResult DynamicShadowCollector::RequestPointSh
     zk_int32 sizeClass, RECT* outRects, zk_uint32 cubeFlag, zk_uint8 maskChoice) {
     const PointShadowResult none{nullptr, nullptr};
     if (m_views.size() + 6 > m_maxViews) return none;
-    if (!CanHandOut()) return none;
+    if (!CanHandOut() || !ValidSizeClass(sizeClass)) return none;
     RECT regions[6];
     const zk_uint32 side = m_config.pointFaceSize >> sizeClass;
     for (RECT& region : regions) {

@@ -100,6 +100,7 @@ public:
         GXRenderToTexture* cubeTarget;
     };
 
+    // A null allocator means the system heap.
     explicit DynamicShadowCollector(ZKKR::ZKAllocator* allocator);
     ~DynamicShadowCollector();
     DynamicShadowCollector(const DynamicShadowCollector&) = delete;
@@ -131,6 +132,8 @@ public:
 
 private:
     bool CanHandOut() const { return m_atlasEnabled != 0 && m_page.IsCreated(); }
+    // Size classes are 0 to 3; anything that cannot shift a size is refused.
+    static bool ValidSizeClass(zk_int32 sizeClass) { return sizeClass >= 0 && sizeClass < 32; }
     void AppendView(const ViewParam& camera, const RECT& region, zk_int32 face, zk_uint32 cubeFlag,
                     zk_uint8 maskChoice);
 
