@@ -413,15 +413,15 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     EXPECT_NE(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
     // Eleven without the framework draw system: the device's own handler, the draw system's and
     // its three screen targets', the application's, the filter manager's four working render
-    // textures' and the model shaders' working cube's. The framework draw system adds 30: its main
+    // textures' and the model shaders' working cube's. The framework draw system adds 32: its main
     // view's draw state's render targets, its filters' targets and its GPU timer, all given back on
-    // Release, and the pixel query's four occlusion queries. Owners register once, and finalising it
-    // takes all 30 away.
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 41);
+    // Release, the pixel query's four occlusion queries and the shadow atlas's colour and depth
+    // textures. Owners register once, and finalising it takes all 32 away.
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 43);
     subsystems.FinalizeFrameworkDrawSystem();
     EXPECT_EQ(device->GetDeviceLostHandlerCount(), 11);
     ASSERT_TRUE(subsystems.InitializeFrameworkDrawSystem());
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 41);
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 43);
     // One device per process: a second start is refused and leaves the first in place.
     EXPECT_FALSE(subsystems.InitializeDrawSystem(AppDrawDeviceSettings{}));
     EXPECT_EQ(subsystems.GetDrawDevice(), device);
