@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXFilterStates.h"
 #include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
@@ -53,8 +52,8 @@ void GXShadowMap::Release() {
 }
 
 zk_int32 GXShadowMap::GetDepthFormat() const {
-    ZKGR::ZKTexture2D* texture = m_depth.GetTexture2D();
-    return texture != nullptr ? texture->GetFormat() : kGXFormatD24X8;
+    // The map is always made with D24X8; the snapping of the fits also knows D16.
+    return kGXFormatD24X8;
 }
 
 void GXShadowMap::BeginRender(IDrawContext* context) const {

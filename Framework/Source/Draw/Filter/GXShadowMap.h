@@ -61,6 +61,7 @@ public:
     ZKGR::ZKTexture2D* GetDepthTexture() const { return m_depth.GetTexture2D(); }
     ZKGR::ZKTexture2D* GetColourTexture() const { return m_colour.GetTexture2D(); }
     ZKGR::ZKSurface* GetDepthSurface() const { return m_depthSurface.Get(); }
+    // The depth texture's format id (19, D24X8).
     zk_int32 GetDepthFormat() const;
     zk_uint32 GetWidth() const { return width; }
     zk_uint32 GetHeight() const { return height; }
