@@ -413,15 +413,16 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     EXPECT_NE(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
     // Eleven without the framework draw system: the device's own handler, the draw system's and
     // its three screen targets', the application's, the filter manager's four working render
-    // textures' and the model shaders' working cube's. The framework draw system adds 30: its main
-    // view's draw state's render targets, its filters' targets and its GPU timer, all given back on
-    // Release, and the pixel query's four occlusion queries. Owners register once, and finalising it
-    // takes all 30 away.
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 41);
+    // textures' and the model shaders' working cube's. The framework draw system adds 34: its main
+    // view's draw state's render targets, its filters' targets, its shadow map's depth and colour
+    // textures, its screen-space shadow's two targets and its GPU timer, all given back on Release,
+    // and the pixel query's four occlusion queries. Owners register once, and finalising it takes
+    // all 34 away.
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 45);
     subsystems.FinalizeFrameworkDrawSystem();
     EXPECT_EQ(device->GetDeviceLostHandlerCount(), 11);
     ASSERT_TRUE(subsystems.InitializeFrameworkDrawSystem());
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 41);
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 45);
     // One device per process: a second start is refused and leaves the first in place.
     EXPECT_FALSE(subsystems.InitializeDrawSystem(AppDrawDeviceSettings{}));
     EXPECT_EQ(subsystems.GetDrawDevice(), device);
