@@ -1,5 +1,6 @@
 #include "Framework/Source/Draw/Filter/GXScreenSpaceShadow.h"
 
+#include "ClassLibrary/Graphics/ZKSurface.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXFilterRecord.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ClassLibrary/Graphics/ZKSurface.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXFilterStates.h"
 #include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
