@@ -43,6 +43,8 @@ RaveloDrawScene::RaveloDrawScene(ZKKR::ZKAllocator* allocator, GXFilterServices*
     : m_allocator(allocator),
       m_services(services),
       m_ssao(services, RaveloDrawSceneDetail::PoolOf(services), allocator),
+      m_cascades(allocator),
+      m_screenSpaceShadow(allocator, services),
       m_antiAliasing(services),
       m_depthScale(services, allocator) {
     previousView.InitDefault();
@@ -144,7 +146,11 @@ bool RaveloDrawScene::Setup(const RaveloDrawSceneSetup& setup) {
 
     if ((flags & kFeatureShadows) == 0) shadowsSwitch = 0;
     if ((flags & (kFeatureShadows | kFeatureScreenSpaceShadow)) == (kFeatureShadows | kFeatureScreenSpaceShadow)) {
-        m_screenSpaceShadow.Setup(w, h, m_environment.shadowQuality <= 1 ? 1 : 0);
+        GXScreenSpaceShadowParams shadowParams;
+        shadowParams.width = w;
+        shadowParams.height = h;
+        shadowParams.halfResolution = m_environment.shadowQuality <= 1 ? 1 : 0;
+        m_screenSpaceShadow.Create(shadowParams);
         shadowMode = 1;
     } else {
         m_screenSpaceShadow.Release();
@@ -153,7 +159,7 @@ bool RaveloDrawScene::Setup(const RaveloDrawSceneSetup& setup) {
     const zk_uint32 cascadeNeeds = kFeatureCascades | kFeatureShadows | kFeatureScreenSpaceShadow;
     if ((flags & cascadeNeeds) == cascadeNeeds) {
         const zk_uint32 scale = m_environment.shadowQuality >= 3 ? 2u : 1u;
-        m_cascades.Setup(setup.shadowMapWidth * scale, setup.shadowMapHeight * scale, options[4], options[7]);
+        m_cascades.Initialize(setup.shadowMapWidth * scale, setup.shadowMapHeight * scale, options[4], options[7]);
         cascadeSwitch = 1;
     } else {
         m_cascades.Release();
@@ -191,6 +197,7 @@ bool RaveloDrawScene::Setup(const RaveloDrawSceneSetup& setup) {
         if (m_toneMap != nullptr) m_toneMap->RegisterTunables(registry);
         if (m_lensFlare != nullptr) m_lensFlare->RegisterParams(registry);
         if (m_lensSimulation != nullptr) m_lensSimulation->RegisterTunables(registry);
+        m_cascades.RegisterParams(registry);
         registry.EndRegistration();
         sharedResourcesBound = 1;
     }
@@ -226,8 +233,8 @@ bool RaveloDrawScene::Reconfigure(const RaveloDrawSceneSetup& setup) {
         measuredSectionSwitch = savedMeasured;
         anotherWorldTargetPresent = savedAnotherWorld;
     }
-    if (m_cascades.IsSetUp()) cascadeSwitch = savedCascade;
-    if (m_screenSpaceShadow.IsSetUp()) depthScaleSwitch = savedDepthScale;
+    if (m_cascades.IsInitialized()) cascadeSwitch = savedCascade;
+    if (m_screenSpaceShadow.IsCreated()) depthScaleSwitch = savedDepthScale;
     lightsSwitch = savedLights;
     lensMotionSwitch = savedLensMotion;
     lensFlag1 = savedLensFlag;
@@ -325,7 +332,7 @@ void RaveloDrawScene::BeginView(zk_float32 lastFrameTime, const ViewParam& view)
                                              hasPreviousView != 0 ? &view.world : nullptr);
     }
     const zk_uint8 wasOn = shadowsThisFrame;
-    const bool cascadeBlocked = cascadeSwitch != 0 && !m_cascades.IsReady();
+    const bool cascadeBlocked = cascadeSwitch != 0 && !m_cascades.IsInitialized();
     shadowsThisFrame = (shadowsSwitch != 0 && m_environment.shadowQuality != 0 && !cascadeBlocked) ? 1 : 0;
     shadowsJustTurnedOn = (wasOn == 0 && shadowsThisFrame != 0) ? 1 : 0;
 
@@ -392,7 +399,7 @@ zk_uint64 RaveloDrawScene::GetGroupSortValue(zk_uint32 stage, zk_uint32 pass) {
 
 bool RaveloDrawScene::IsCascadeReusable(zk_int32 cascade) const {
     if (shadowsJustTurnedOn != 0) return false;
-    return m_cascades.IsCascadeReusable(cascade);
+    return m_cascades.IsCascadeSkipped(frameCounter, cascade);
 }
 
 bool RaveloDrawScene::IsSsaoUsable() const {

@@ -413,15 +413,16 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     EXPECT_NE(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
     // Eleven without the framework draw system: the device's own handler, the draw system's and
     // its three screen targets', the application's, the filter manager's four working render
-    // textures' and the model shaders' working cube's. The framework draw system adds 32: its main
-    // view's draw state's render targets, its filters' targets and its GPU timer, all given back on
-    // Release, the pixel query's four occlusion queries and the shadow atlas's colour and depth
-    // textures. Owners register once, and finalising it takes all 32 away.
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 43);
+    // textures' and the model shaders' working cube's. The framework draw system adds 36: its main
+    // view's draw state's render targets, its filters' targets, its shadow map's depth and colour
+    // textures, its screen-space shadow's two targets and its GPU timer, all given back on Release,
+    // the pixel query's four occlusion queries and the shadow atlas's colour and depth textures.
+    // Owners register once, and finalising it takes all 36 away.
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 47);
     subsystems.FinalizeFrameworkDrawSystem();
     EXPECT_EQ(device->GetDeviceLostHandlerCount(), 11);
     ASSERT_TRUE(subsystems.InitializeFrameworkDrawSystem());
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 43);
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 47);
     // One device per process: a second start is refused and leaves the first in place.
     EXPECT_FALSE(subsystems.InitializeDrawSystem(AppDrawDeviceSettings{}));
     EXPECT_EQ(subsystems.GetDrawDevice(), device);

@@ -279,13 +279,13 @@ TEST_F(DrawState, FlagsDecideTargetsAndSwitches) {
     EXPECT_EQ(state.shadowsSwitch, 1);
     // Without screen-space shadow and cascades those flags are dropped from the saved record.
     EXPECT_EQ(state.GetSetup().featureFlags, S::kFeatureShadows | S::kFeatureHalfSize1);
-    EXPECT_FALSE(state.GetCascadedShadowScene().IsSetUp());
+    EXPECT_FALSE(state.GetCascadedShadowScene().IsInitialized());
 
     ASSERT_TRUE(state.Setup(MakeSetup(128, 64, S::kFeatureShadows | S::kFeatureScreenSpaceShadow |
                                                    S::kFeatureCascades | S::kFeatureAnotherWorld)));
-    EXPECT_TRUE(state.GetCascadedShadowScene().IsSetUp());
+    EXPECT_TRUE(state.GetCascadedShadowScene().IsInitialized());
     EXPECT_EQ(state.GetCascadedShadowScene().GetWidth(), 256u);
-    EXPECT_TRUE(state.GetScreenSpaceShadow().IsSetUp());
+    EXPECT_TRUE(state.GetScreenSpaceShadow().IsCreated());
     EXPECT_EQ(state.anotherWorldTargetPresent, 1);
     EXPECT_TRUE(state.GetTarget(S::kTargetAnotherWorld).IsCreated());
     state.Release();

@@ -43,6 +43,9 @@ public:
     Matrix44 cameraMatrix{};
     void* passUserValue = nullptr;
     zk_uint8 passFlag = 0;
+    // 0 while a shadow pass that draws its casters flipped replays; materials pick their caster
+    // program by it.
+    zk_uint8 shadowFlip = 1;
     GXDrawChunkAllocator chunks;
     zk_uint8 enabled = 1;
 };

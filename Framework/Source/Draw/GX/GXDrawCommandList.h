@@ -30,6 +30,13 @@ public:
     const Matrix44& GetCameraMatrix() const { return m_camera; }
     const GXViewVolume& GetViewVolume() const { return m_viewVolume; }
     const GXTestVolume* GetTestVolume() const { return m_testVolume; }
+    // What the casters of a shadow pass are culled against from here on (null: the view volume).
+    void SetTestVolume(const GXTestVolume* testVolume) {
+        m_testVolume = testVolume != nullptr ? testVolume : &m_viewVolume;
+    }
+    // The colour format of the shadow map a shadow pass draws into (its map's colour-format flag).
+    void SetShadowFormat(zk_uint32 format) { m_shadowFormat = format; }
+    zk_uint32 GetShadowFormat() const { return m_shadowFormat; }
 
     // Keys.
     void SetCommandKey(zk_uint32 pass, zk_uint32 subKey);
@@ -130,4 +137,5 @@ private:
     zk_uint32 m_hintInside = 0;
     zk_float32 m_hintDistance = 3.4028235e38f;
     zk_uint8 m_hintVisibility = 0;
+    zk_uint32 m_shadowFormat = 0;
 };
