@@ -73,6 +73,9 @@ protected:
         AppLog::SetEnabled(true);
         configHome.reset();
         plat::win32::testing::Reset();
+        // Tests here take the desktop mode away or make devices fail; later suites want the default
+        // adapter back.
+        plat::d3d9::testing::Reset();
     }
 
     std::string ConfigPath() const { return folder.Native("config/GreyvaultII/GraphicsConfig.xml"); }

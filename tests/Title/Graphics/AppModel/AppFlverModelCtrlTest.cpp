@@ -13,6 +13,7 @@
 #include "Fixtures/FlverWriter.h"
 #include "Framework/Source/Draw/SG/SGLayer.h"
 #include "Framework/Source/Draw/SG/SGObject.h"
+#include "Title/Source/Graphics/AppModel/AppFlverMaterial.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelInstanceParam.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"

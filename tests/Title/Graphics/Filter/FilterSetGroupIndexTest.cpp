@@ -39,7 +39,9 @@ struct Fixture {
 std::vector<int> SetIds(const FilterSetGroupIndex& index) {
     std::vector<int> ids;
     for (const FilterSetGroupIndex::SetNode* node = index.GetFirstSet(); node != nullptr; node = node->next) {
-        if (node->next != nullptr) EXPECT_EQ(node->next->previous, node);
+        if (node->next != nullptr) {
+            EXPECT_EQ(node->next->previous, node);
+        }
         ids.push_back(node->id);
     }
     return ids;
