@@ -20,6 +20,7 @@
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Title/Source/App/DrawContextView.h"
+#include "Title/Source/App/Light/GXViewVolumeLightCollector.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/RaveloSceneLighting.h"
 
@@ -88,7 +89,8 @@ struct RaveloDrawSystem::Frame {
 };
 
 RaveloDrawSystem::RaveloDrawSystem(ZKKR::ZKAllocator* allocator, GXFilterServices* filterServices)
-    : m_allocator(allocator), m_mainState(allocator, filterServices), m_dynamicShadows(allocator) {
+    : m_allocator(allocator), m_mainState(allocator, filterServices), m_lightManager(allocator),
+      m_dynamicShadows(allocator) {
     m_frameView.InitDefault();
     m_sceneLighting = allocator != nullptr ? new (allocator) RaveloSceneLighting(allocator)
                                            : new (std::nothrow) RaveloSceneLighting(allocator);
@@ -162,6 +164,7 @@ void RaveloDrawSystem::Finalize() {
     if (m_shaderListenedTo != nullptr) m_shaderListenedTo->RemoveReloadListener(this);
     m_shaderListenedTo = nullptr;
     if (m_sceneLighting != nullptr) m_sceneLighting->Finalize();
+    m_lightManager.Clear();  // the lights go with the draw system
     ReleaseDitherTextures();
     m_mainState.Release();
     // The atlas is a device resource: it goes with the others, before the device does.
@@ -218,6 +221,7 @@ void RaveloDrawSystem::Update(zk_float32 dt) {
     m_lastFrameTime = dt;
     ApplyEnvironment(&m_mainState);
     m_mainState.Update(dt);
+    m_lightManager.Update(dt);  // light flicker
 }
 
 void RaveloDrawSystem::ResetScene() {
@@ -428,7 +432,9 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     // 5. The view volume; the lights it touches are collected here.
     GXViewVolume volume;
     volume.SetFromViewParam(m_frameViewRecord);
-    const zk_int32 lightsFound = 0;
+    GXViewVolumeLightCollector lightCollector(temporary, &volume, 0x7FFFFFFFu, 0xFFFFFFFFu);
+    if (drawState->lightsSwitch != 0) m_lightManager.CollectLights(lightCollector);
+    const zk_int32 lightsFound = static_cast<zk_int32>(lightCollector.GetCount());
 
     // 6. Frame memory, the task list and the main thread's command buffer.
     Frame frame;
@@ -462,7 +468,7 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
         if (listReady &&
             append(list.NewItem<TMtTaskItem1<RaveloDrawSystem, LIGHTPREPASS_SCENE_PASS_INFO>>(
                 this, &RaveloDrawSystem::RunLightPrePassScene,
-                LIGHTPREPASS_SCENE_PASS_INFO{layer, scene, drawState, &m_frameView, nullptr})))
+                LIGHTPREPASS_SCENE_PASS_INFO{layer, scene, drawState, &m_frameView, &lightCollector})))
             ++m_report.lightPrePassSceneTasks;
         RecordLightAccumulation(drawState);
         const zk_int32 loadLevel =

@@ -17,6 +17,8 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
 #include "Platform/D3D9/D3D9Testing.h"
+#include "Title/Source/App/Light/GXPointLight.h"
+#include "Title/Source/App/Light/GXSpotLight.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
 #include "Title/Source/App/RaveloSceneLighting.h"
@@ -497,6 +499,26 @@ TEST_F(DrawSystemFixture, EveryStageReplaysWithTheLastFramesView) {
         m_system.DrawView(&m_context, m_view, &drawScene, &state);
         EXPECT_EQ(m_context.tags, (std::vector<zk_uint32>{321, 321, 321})) << parallel;
     }
+}
+
+// The lights: DrawView answers how many the view collected (none with the lights switch off),
+// Update flickers them and Finalize lets them go.
+TEST_F(DrawSystemFixture, DrawViewAnswersTheLightsTheViewCollects) {
+    GXLightManager& lights = m_system.GetLightManager();
+    GXPointLight* front = lights.CreatePointLight(Vector4{0, 0, 10, 1});
+    lights.CreatePointLight(Vector4{0, 0, -50, 1});
+    lights.CreatePointLight(Vector4{1, 0, 12, 1})->enabled = 0;
+    lights.CreateSpotLight()->SetMatrix(Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 5, 1}}});
+    EXPECT_EQ(DrawFrame(), 2);
+    m_system.GetMainDrawState().lightsSwitch = 0;
+    EXPECT_EQ(DrawFrame(), 0);
+
+    front->GetFlicker().periodMin = front->GetFlicker().periodMax = 1.0f;
+    m_system.Update(0.25f);
+    m_system.Update(0.25f);
+    EXPECT_EQ(front->GetFlicker().period, 1.0f);
+    m_system.Finalize();
+    EXPECT_EQ(lights.GetLightCount(), 0u);
 }
 
 TEST_F(DrawSystemFixture, SizeAndSettingsChangesSetTheMainStateUpAgain) {
