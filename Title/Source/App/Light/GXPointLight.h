@@ -1,7 +1,7 @@
 // A point light: a sphere of light at a position with a radius, and its flicker.
 #pragma once
 
-#include "Framework/Source/Draw/Light/GXLightBase.h"
+#include "Title/Source/App/Light/GXLightBase.h"
 
 class alignas(16) GXPointLight : public GXLightBase {
 public:

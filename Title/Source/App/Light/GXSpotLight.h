@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Framework/Source/Draw/GX/GXTestVolume.h"
-#include "Framework/Source/Draw/Light/GXLightBase.h"
+#include "Title/Source/App/Light/GXLightBase.h"
 
 class alignas(16) GXSpotLight : public GXLightBase {
 public:

@@ -17,7 +17,7 @@
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "Framework/Source/Draw/Context/DrawContext.h"
 #include "Framework/Source/Draw/GX/GXCommandRunner.h"
-#include "Framework/Source/Draw/Light/GXLightDeviceSetter.h"
+#include "Title/Source/App/Light/GXLightDeviceSetter.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Util/PODVector.h"
-#include "Framework/Source/Draw/Light/GXLightBase.h"
+#include "Title/Source/App/Light/GXLightBase.h"
 
 class GXLightCollector {
 public:

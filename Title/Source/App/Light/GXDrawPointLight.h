@@ -2,10 +2,10 @@
 // view-space sphere and, once a shadow is given, the depth constants and six cube-face regions.
 #pragma once
 
-#include "Framework/Source/Draw/Light/GXDrawLightBase.h"
+#include "Platform/Win32Ui/WinTypes.h"
+#include "Title/Source/App/Light/GXDrawLightBase.h"
 
 class GXRenderToTexture;
-class GXRenderToCubeTexture;
 
 class alignas(16) GXDrawPointLight final : public GXDrawLightBase {
 public:
@@ -26,8 +26,8 @@ public:
     zk_float32 lod = 0.0f;
     zk_float32 pointParam = 2.0f;
     zk_uint8 hasShadow = 0;
-    GXRenderToCubeTexture* cubeShadow = nullptr;
+    GXRenderToTexture* cubeShadow = nullptr;
     GXRenderToTexture* atlasShadow = nullptr;
-    zk_int32 shadowMapMode = 0;
-    GXShadowRect faceRects[6]{};
+    zk_uint32 shadowMapMode = 0;
+    RECT faceRects[6]{};
 };

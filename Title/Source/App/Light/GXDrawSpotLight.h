@@ -5,8 +5,9 @@
 #pragma once
 
 #include "Framework/Source/Draw/GX/GXTestVolume.h"
-#include "Framework/Source/Draw/GX/GXViewRecord.h"
-#include "Framework/Source/Draw/Light/GXDrawLightBase.h"
+#include "Platform/Win32Ui/WinTypes.h"
+#include "Title/Source/App/Camera/ViewParam.h"
+#include "Title/Source/App/Light/GXDrawLightBase.h"
 
 class GXRenderToTexture;
 
@@ -36,8 +37,8 @@ public:
     Vector4 corners[8]{};
     zk_uint8 hasShadow = 0;
     GXRenderToTexture* shadow = nullptr;
-    GXViewRecord shadowView{};
+    ViewParam shadowView{};
     zk_float32 lod = 0.0f;
-    zk_int32 shadowMapMode = 0;
-    GXShadowRect shadowRect{};
+    zk_uint32 shadowMapMode = 0;
+    RECT shadowRect{};
 };

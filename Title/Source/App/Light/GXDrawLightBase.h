@@ -54,11 +54,3 @@ protected:
     // Never destroyed through the base: the pass's allocator is reset as a whole.
     ~GXDrawLightBase() = default;
 };
-
-// A shadow region in atlas pixels.
-struct GXShadowRect {
-    zk_int32 left;
-    zk_int32 top;
-    zk_int32 right;
-    zk_int32 bottom;
-};

@@ -6,7 +6,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
-#include "Framework/Source/Draw/Light/GXLightBase.h"
+#include "Title/Source/App/Light/GXLightBase.h"
 
 class GXLightCollector;
 class GXPointLight;

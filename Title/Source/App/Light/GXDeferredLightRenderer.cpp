@@ -1,4 +1,4 @@
-#include "Framework/Source/Draw/Light/GXDeferredLightRenderer.h"
+#include "Title/Source/App/Light/GXDeferredLightRenderer.h"
 
 #include <cmath>
 
@@ -7,9 +7,9 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Context/RenderUtilities.h"
 #include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
-#include "Framework/Source/Draw/Light/GXDrawLightBase.h"
-#include "Framework/Source/Draw/Light/GXDrawPointLight.h"
-#include "Framework/Source/Draw/Light/GXDrawSpotLight.h"
+#include "Title/Source/App/Light/GXDrawLightBase.h"
+#include "Title/Source/App/Light/GXDrawPointLight.h"
+#include "Title/Source/App/Light/GXDrawSpotLight.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 
 namespace GXDeferredLightRendererDetail {
