@@ -31,17 +31,21 @@ bool QuadtreeAtlasAllocator::Initialize(zk_uint32 atlasSize, zk_uint32 minimumTi
     if (bytes != static_cast<zk_size_t>(bytes)) return false;
     auto* nodes = static_cast<zk_uint32*>(m_allocator->Allocate(static_cast<zk_size_t>(bytes)));
     if (nodes == nullptr) return false;
-    for (zk_int32 level = 0; level < levels; ++level) {
-        const zk_uint32 begin = QuadtreeAtlasAllocatorDetail::LevelStart(level);
-        const zk_uint32 end = QuadtreeAtlasAllocatorDetail::LevelStart(level + 1);
-        for (zk_uint32 i = begin; i < end; ++i) nodes[i] = static_cast<zk_uint32>(level) * 2;
-    }
     m_nodes = nodes;
     m_nodeCount = static_cast<zk_uint32>(count);
     m_levelCount = levels;
     m_atlasSize = atlasSize;
     m_minimumTileSize = minimumTileSize;
+    Reset();
     return true;
+}
+
+void QuadtreeAtlasAllocator::Reset() {
+    for (zk_int32 level = 0; level < m_levelCount; ++level) {
+        const zk_uint32 begin = QuadtreeAtlasAllocatorDetail::LevelStart(level);
+        const zk_uint32 end = QuadtreeAtlasAllocatorDetail::LevelStart(level + 1);
+        for (zk_uint32 i = begin; i < end; ++i) m_nodes[i] = static_cast<zk_uint32>(level) * 2;
+    }
 }
 
 void QuadtreeAtlasAllocator::Clear() {

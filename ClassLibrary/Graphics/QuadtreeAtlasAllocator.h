@@ -45,6 +45,8 @@ public:
     // A tile of edge rounded up to a power of two (at least the minimum tile), in the fullest
     // quadrant with room; the zero tile when none is free or the request is 0 or over the atlas.
     QuadtreeAtlasTile Allocate(zk_uint32 edge);
+    // Every tile is free again; the tree keeps its storage and sizes. No effect without a tree.
+    void Reset();
     // Frees the tree.
     void Clear();
 
