@@ -20,6 +20,7 @@
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Title/Source/App/DrawContextView.h"
+#include "Title/Source/App/Light/GXDeferredLightRenderer.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/RaveloSceneLighting.h"
 
@@ -142,6 +143,7 @@ bool RaveloDrawSystem::Initialize() {
     m_mainState.lensMotionSwitch = 1;
     if (m_sceneLighting != nullptr) m_sceneLighting->Initialize();
     CreateDitherTextures();
+    CreateLightRenderer();
     if (m_services.shaderSystem != nullptr) {
         m_services.shaderSystem->AddReloadListener(this);
         m_shaderListenedTo = m_services.shaderSystem;
@@ -162,8 +164,31 @@ void RaveloDrawSystem::Finalize() {
     m_shaderListenedTo = nullptr;
     if (m_sceneLighting != nullptr) m_sceneLighting->Finalize();
     ReleaseDitherTextures();
+    DestroyLightRenderer();
     m_mainState.Release();
     m_initialized = false;
+}
+
+// The light-volume renderer: its meshes are built on the current device; the LightAcc programs
+// reach it through SetShaders.
+void RaveloDrawSystem::CreateLightRenderer() {
+    DestroyLightRenderer();
+    m_lightRenderer = m_allocator != nullptr ? new (m_allocator) GXDeferredLightRenderer(m_allocator)
+                                             : new (std::nothrow) GXDeferredLightRenderer(m_allocator);
+    if (m_lightRenderer == nullptr) return;
+    m_lightRenderer->Initialize(nullptr);
+    m_lightRenderer->SetShadowQuality(m_services.shadowQuality);
+}
+
+void RaveloDrawSystem::DestroyLightRenderer() {
+    if (m_lightRenderer == nullptr) return;
+    m_lightRenderer->Release();
+    if (m_allocator != nullptr) {
+        ZKKR::DeleteObject(m_lightRenderer, m_allocator);
+    } else {
+        delete m_lightRenderer;
+    }
+    m_lightRenderer = nullptr;
 }
 
 zk_uint8 RaveloDrawSystem::DitherValue(zk_uint32 texture, zk_uint32 x, zk_uint32 y) {
@@ -214,6 +239,7 @@ void RaveloDrawSystem::Update(zk_float32 dt) {
     m_accumulatedTime += dt;
     m_lastFrameTime = dt;
     ApplyEnvironment(&m_mainState);
+    if (m_lightRenderer != nullptr) m_lightRenderer->SetShadowQuality(m_services.shadowQuality);
     m_mainState.Update(dt);
 }
 

@@ -18,7 +18,6 @@ constexpr zk_float32 kPi = 3.14159265358979323846f;
 // Indices are 16-bit.
 constexpr zk_uint64 kMaxVertices = 0x10000;
 constexpr zk_uint64 kMaxIndices = 0x40000000;
-constexpr zk_float32 kDefaultScalar = 2.0f;
 constexpr zk_uint32 kTransformRegister = 32;
 constexpr zk_uint32 kRectangleRegister = 41;
 constexpr zk_int32 kScreenShadowSamplerPreset = 5;
@@ -82,62 +81,6 @@ void SetVertex(zk_float32* vertices, zk_uint32 index, zk_float32 x, zk_float32 y
     vertices[3 * index + 1] = y;
     vertices[3 * index + 2] = z;
 }
-
-// The setter a draw light writes its parameters through: the current pixel-shader constant
-// register, sampler and texture-size register advance as the light hands over its values; the
-// transform goes to vertex-shader registers 32 to 35 after the base matrix (the pass camera's
-// projection).
-class DeviceSetter final : public GXLightDeviceSetter {
-public:
-    DeviceSetter(IDrawContext* context, zk_uint32 constantRegister, zk_int32 sampler, zk_uint32 textureSizeRegister,
-                 const Matrix44& base)
-        : m_context(context),
-          m_constantRegister(constantRegister),
-          m_sampler(sampler),
-          m_textureSizeRegister(textureSizeRegister),
-          m_base(base) {}
-
-    void SetConstants(zk_uint32 count, const Vector4* data) override {
-        if (count == 0 || data == nullptr) return;
-        m_context->SetPixelShaderConstantF(m_constantRegister, count, &data->x);
-        m_constantRegister += count;
-    }
-    void SetSamplerState(zk_int32 state, zk_uint32 value) override {
-        m_context->SetSamplerState(m_sampler, state, value);
-    }
-    void SetTexture(ZKGR::ZKTextureBase* texture) override {
-        m_context->SetTexture(m_sampler, texture);
-        ++m_sampler;
-        zk_float32 width = texture != nullptr ? zk_float32(texture->GetWidth()) : 0.0f;
-        zk_float32 height = texture != nullptr ? zk_float32(texture->GetHeight()) : 0.0f;
-        if (width == 0.0f) width = 1.0f;
-        if (height == 0.0f) height = 1.0f;
-        const zk_float32 size[4] = {width, height, 1.0f / width, 1.0f / height};
-        m_context->SetPixelShaderConstantF(m_textureSizeRegister, 1, size);
-        ++m_textureSizeRegister;
-    }
-    void SetTransform(const Matrix44& matrix) override {
-        const Matrix44 placed = matrix.Multiply(&m_base);
-        Matrix44 transposed;
-        Matrix44::Transpose(&transposed, &placed);
-        m_context->SetVertexShaderConstantF(kTransformRegister, 4, &transposed.row[0].x);
-    }
-    void SetRectangles(const Vector4* data, zk_uint32 count) override {
-        if (count == 0 || data == nullptr) return;
-        m_context->SetPixelShaderConstantF(kRectangleRegister, count, &data->x);
-    }
-    void SetScalar(zk_float32 value) override { m_scalar = value; }
-
-    zk_float32 GetScalar() const { return m_scalar; }
-
-private:
-    IDrawContext* m_context;
-    zk_uint32 m_constantRegister;
-    zk_int32 m_sampler;
-    zk_uint32 m_textureSizeRegister;
-    zk_float32 m_scalar = kDefaultScalar;
-    Matrix44 m_base;
-};
 
 // What the inside test reads of each kind: the nearest view-space depth of the volume and its
 // size (a point light's radius, a spot light's far radius).
@@ -268,6 +211,49 @@ struct GXDeferredLightRenderer::Programs {
     ZKGR::ZKPixelShader* volume = nullptr;
 };
 
+GXDeferredLightRenderer::DeviceSetter::DeviceSetter(IDrawContext* context, zk_uint32 constantRegister,
+                                                    zk_int32 sampler, zk_uint32 textureSizeRegister,
+                                                    const Matrix44& base)
+    : m_context(context),
+      m_constantRegister(constantRegister),
+      m_sampler(sampler),
+      m_textureSizeRegister(textureSizeRegister),
+      m_base(base) {}
+
+void GXDeferredLightRenderer::DeviceSetter::SetConstants(zk_uint32 count, const Vector4* data) {
+    if (count == 0 || data == nullptr) return;
+    m_context->SetPixelShaderConstantF(m_constantRegister, count, &data->x);
+    m_constantRegister += count;
+}
+
+void GXDeferredLightRenderer::DeviceSetter::SetSamplerState(zk_int32 state, zk_uint32 value) {
+    m_context->SetSamplerState(m_sampler, state, value);
+}
+
+void GXDeferredLightRenderer::DeviceSetter::SetTexture(ZKGR::ZKTextureBase* texture) {
+    m_context->SetTexture(m_sampler, texture);
+    ++m_sampler;
+    zk_float32 width = texture != nullptr ? zk_float32(texture->GetWidth()) : 0.0f;
+    zk_float32 height = texture != nullptr ? zk_float32(texture->GetHeight()) : 0.0f;
+    if (width == 0.0f) width = 1.0f;
+    if (height == 0.0f) height = 1.0f;
+    const zk_float32 size[4] = {width, height, 1.0f / width, 1.0f / height};
+    m_context->SetPixelShaderConstantF(m_textureSizeRegister, 1, size);
+    ++m_textureSizeRegister;
+}
+
+void GXDeferredLightRenderer::DeviceSetter::SetTransform(const Matrix44& matrix) {
+    const Matrix44 placed = matrix.Multiply(&m_base);
+    Matrix44 transposed;
+    Matrix44::Transpose(&transposed, &placed);
+    m_context->SetVertexShaderConstantF(GXDeferredLightRendererDetail::kTransformRegister, 4, &transposed.row[0].x);
+}
+
+void GXDeferredLightRenderer::DeviceSetter::SetRectangles(const Vector4* data, zk_uint32 count) {
+    if (count == 0 || data == nullptr) return;
+    m_context->SetPixelShaderConstantF(GXDeferredLightRendererDetail::kRectangleRegister, count, &data->x);
+}
+
 GXDeferredLightRenderer::GXDeferredLightRenderer(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
 
 GXDeferredLightRenderer::~GXDeferredLightRenderer() { Release(); }
@@ -375,12 +361,12 @@ void GXDeferredLightRenderer::RenderLights(GXDrawExecContext* context, GXRenderT
         const bool inside = context->view.nearDistance >= nearLimit;
         const bool outside = !inside;
 
-        D::DeviceSetter setter(dc, m_firstConstantRegister, m_firstSampler, m_textureSizeRegister,
+        DeviceSetter setter(dc, m_firstConstantRegister, m_firstSampler, m_textureSizeRegister,
                                context->projectionMatrix);
         light.WriteShaderParams(setter);
 
         dc->SetRenderState(D::kStateDepthTest, inside ? 0u : 1u);
-        const bool defaultScalar = setter.GetScalar() == D::kDefaultScalar;
+        const bool defaultScalar = setter.GetScalar() == DeviceSetter::kDefaultScalar;
         const zk_float32 shapeSwitch[4] = {defaultScalar ? 0.0f : 1.0f, 0.0f, 0.0f, 0.0f};
         dc->SetPixelShaderConstantF(m_shapeSwitchRegister, 1, shapeSwitch);
         ZKGR::ZKPixelShader* const program = defaultScalar ? a : b;

@@ -70,6 +70,36 @@ public:
         kSlotSpotDrawOne = 15,
     };
 
+    // What a draw light writes its parameters through: constants go to the pixel-shader registers
+    // from the current one on, textures to the current sampler (with their size at the current
+    // texture-size register), each advancing its counter; the transform goes to vertex-shader
+    // registers 32 to 35 as the transpose of transform x base (the pass camera's projection), the
+    // rectangles to pixel-shader registers from 41. The scalar picks the point-light program.
+    class DeviceSetter final : public GXLightDeviceSetter {
+    public:
+        static constexpr zk_float32 kDefaultScalar = 2.0f;
+
+        DeviceSetter(IDrawContext* context, zk_uint32 constantRegister, zk_int32 sampler,
+                     zk_uint32 textureSizeRegister, const Matrix44& base);
+        void SetConstants(zk_uint32 count, const Vector4* data) override;
+        void SetSamplerState(zk_int32 state, zk_uint32 value) override;
+        // A null texture, or a width or height of 0, counts as 1 in the size constant.
+        void SetTexture(ZKGR::ZKTextureBase* texture) override;
+        void SetTransform(const Matrix44& matrix) override;
+        void SetRectangles(const Vector4* data, zk_uint32 count) override;
+        void SetScalar(zk_float32 value) override { m_scalar = value; }
+
+        zk_float32 GetScalar() const { return m_scalar; }
+
+    private:
+        IDrawContext* m_context;
+        zk_uint32 m_constantRegister;
+        zk_int32 m_sampler;
+        zk_uint32 m_textureSizeRegister;
+        zk_float32 m_scalar = kDefaultScalar;
+        Matrix44 m_base;
+    };
+
     struct ShapeMesh {
         ZKGR::ZKGfxRefPtr<ZKGR::ZKVertexBuffer> vertexBuffer;
         ZKGR::ZKGfxRefPtr<ZKGR::ZKIndexBuffer> indexBuffer;
