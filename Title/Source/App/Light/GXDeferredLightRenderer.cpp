@@ -363,7 +363,7 @@ void GXDeferredLightRenderer::RenderLights(GXDrawExecContext* context, GXRenderT
 
         DeviceSetter setter(dc, m_firstConstantRegister, m_firstSampler, m_textureSizeRegister,
                                context->projectionMatrix);
-        light.WriteShaderParams(setter);
+        lights[index]->WriteShaderParams(setter);
 
         dc->SetRenderState(D::kStateDepthTest, inside ? 0u : 1u);
         const bool defaultScalar = setter.GetScalar() == DeviceSetter::kDefaultScalar;
