@@ -21,6 +21,7 @@
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Title/Source/App/DrawContextView.h"
 #include "Title/Source/App/Light/GXDeferredLightRenderer.h"
+#include "Title/Source/App/Light/GXViewVolumeLightCollector.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/RaveloSceneLighting.h"
 
@@ -89,7 +90,7 @@ struct RaveloDrawSystem::Frame {
 };
 
 RaveloDrawSystem::RaveloDrawSystem(ZKKR::ZKAllocator* allocator, GXFilterServices* filterServices)
-    : m_allocator(allocator), m_mainState(allocator, filterServices) {
+    : m_allocator(allocator), m_mainState(allocator, filterServices), m_lightManager(allocator) {
     m_frameView.InitDefault();
     m_sceneLighting = allocator != nullptr ? new (allocator) RaveloSceneLighting(allocator)
                                            : new (std::nothrow) RaveloSceneLighting(allocator);
@@ -163,6 +164,7 @@ void RaveloDrawSystem::Finalize() {
     if (m_shaderListenedTo != nullptr) m_shaderListenedTo->RemoveReloadListener(this);
     m_shaderListenedTo = nullptr;
     if (m_sceneLighting != nullptr) m_sceneLighting->Finalize();
+    m_lightManager.Clear();  // the lights go with the draw system
     ReleaseDitherTextures();
     DestroyLightRenderer();
     m_mainState.Release();
@@ -241,6 +243,7 @@ void RaveloDrawSystem::Update(zk_float32 dt) {
     ApplyEnvironment(&m_mainState);
     if (m_lightRenderer != nullptr) m_lightRenderer->SetShadowQuality(m_services.shadowQuality);
     m_mainState.Update(dt);
+    m_lightManager.Update(dt);  // light flicker
 }
 
 void RaveloDrawSystem::ResetScene() {
@@ -436,7 +439,9 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     // 5. The view volume; the lights it touches are collected here.
     GXViewVolume volume;
     volume.SetFromViewParam(m_frameViewRecord);
-    const zk_int32 lightsFound = 0;
+    GXViewVolumeLightCollector lightCollector(temporary, &volume, 0x7FFFFFFFu, 0xFFFFFFFFu);
+    if (drawState->lightsSwitch != 0) m_lightManager.CollectLights(lightCollector);
+    const zk_int32 lightsFound = static_cast<zk_int32>(lightCollector.GetCount());
 
     // 6. Frame memory, the task list and the main thread's command buffer.
     Frame frame;
@@ -469,7 +474,7 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
         if (listReady &&
             append(list.NewItem<TMtTaskItem1<RaveloDrawSystem, LIGHTPREPASS_SCENE_PASS_INFO>>(
                 this, &RaveloDrawSystem::RunLightPrePassScene,
-                LIGHTPREPASS_SCENE_PASS_INFO{layer, scene, drawState, &m_frameView, nullptr})))
+                LIGHTPREPASS_SCENE_PASS_INFO{layer, scene, drawState, &m_frameView, &lightCollector})))
             ++m_report.lightPrePassSceneTasks;
         ++m_report.lightAccumulations;
         const zk_int32 loadLevel =

@@ -20,6 +20,7 @@
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/Camera/ViewParam.h"
 #include "Title/Source/App/AppSystemMessageListener.h"
+#include "Title/Source/App/Light/GXLightManager.h"
 #include "Title/Source/App/RaveloDrawScene.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
@@ -248,6 +249,8 @@ public:
     void SetSceneLighting(ISceneLighting* lighting) { m_lighting = lighting; }
     RaveloSceneLighting* GetOwnSceneLighting() const { return m_sceneLighting; }
     const FrameReport& GetLastFrameReport() const { return m_report; }
+    // The dynamic lights every view collects from.
+    GXLightManager& GetLightManager() { return m_lightManager; }
 
     // Sets the main draw state up, binds the light and fog records, creates the dither textures.
     bool Initialize();
@@ -326,6 +329,7 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     RaveloDrawScene m_mainState;
+    GXLightManager m_lightManager;  // the dynamic lights; flickered by Update, collected by DrawView
     RaveloSceneLighting* m_sceneLighting = nullptr;  // owned; null when it could not be made
     ISceneLighting* m_lighting = nullptr;
     FrameReport m_report;

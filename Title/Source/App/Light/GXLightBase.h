@@ -15,6 +15,14 @@ class GXTestVolume;
 
 // What a pass hands a light when it asks for the frame's draw light.
 struct GXLightPassContext {
+    // Fills the view values from a pass's view volume.
+    void SetView(const Matrix44& view, const Matrix44& camera, zk_float32 scale) {
+        viewMatrix = view;
+        eyePosition = camera.row[3];
+        eyePosition.w = 1.0f;
+        lodScale = scale;
+    }
+
     ZKKR::ZKAllocator* allocator = nullptr;  // the pass's linear allocator
     Matrix44 viewMatrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     Vector4 eyePosition{0, 0, 0, 1};
@@ -45,8 +53,10 @@ public:
     static constexpr zk_int32 kTypePoint = 1;
     static constexpr zk_int32 kTypeSpot = 2;
 
-    // Destroys the light and frees it to the heap that owns its address.
+    // Destroys the light and frees it to the heap it was made on (when the maker noted it), else
+    // to the heap that owns its address.
     void DeleteSelf() override;
+    void SetHeap(ZKKR::ZKAllocator* heap) { m_heap = heap; }
     ~GXLightBase() override = default;
 
     // 0 outside, 1 crossing, 2 inside.
@@ -73,4 +83,7 @@ public:
 
 protected:
     explicit GXLightBase(zk_int32 type) : lightType(type) {}
+
+private:
+    ZKKR::ZKAllocator* m_heap = nullptr;
 };
