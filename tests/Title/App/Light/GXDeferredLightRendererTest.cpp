@@ -11,7 +11,10 @@
 #include "ClassLibrary/Graphics/ZKTextureFormat.h"
 #include "Fixtures/FilterTestSupport.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
 #include "Title/Source/App/Light/GXDeferredLightRenderer.h"
+#include "Title/Source/App/Light/GXDrawPointLight.h"
+#include "Title/Source/App/Light/GXDrawSpotLight.h"
 
 namespace GXDeferredLightRendererTest {
 
@@ -334,6 +337,290 @@ TEST_F(LightRenderer, DeviceSetterAdvancesItsRegistersAndPlacesTheTransformAfter
                                "vs 32: 2 0 0 10 0 3 0 18 0 0 1 6 0 0 1 7",
                                "ps 41: 0.25 -0.5 0.5 0.75 1 1 1 1",
                            }));
+}
+
+// ---- drawing ----------------------------------------------------------------------------------
+
+// Logs what drawing the lights does, naming programs by their slot; the light's own constants are
+// left out (the draw lights' tests cover them), the shape switch at c100 is kept.
+class DrawLog : public IDrawContext {
+public:
+    explicit DrawLog(const ZKGR::ZKShader* const* slots) : m_slots(slots) {}
+    std::vector<std::string> log;
+
+    void SetRenderState(zk_int32 index, zk_uint32 value) override {
+        log.push_back("rs " + std::to_string(index) + "=" + std::to_string(value));
+    }
+    void PushRenderState(zk_int32 index) override { log.push_back("push rs " + std::to_string(index)); }
+    void PopRenderState(zk_int32 index) override { log.push_back("pop rs " + std::to_string(index)); }
+    bool PushRenderTarget(zk_int32 index, ZKGR::ZKSurface* surface) override {
+        log.push_back("push rt " + std::to_string(index) + (surface != nullptr ? "" : " null"));
+        return true;
+    }
+    bool PopRenderTarget(zk_int32 index) override {
+        log.push_back("pop rt " + std::to_string(index));
+        return true;
+    }
+    bool PushDepthStencil(ZKGR::ZKSurface* surface) override {
+        log.push_back(surface != nullptr ? "push ds" : "push ds null");
+        return true;
+    }
+    bool PopDepthStencil() override {
+        log.push_back("pop ds");
+        return true;
+    }
+    bool SetTexture(zk_int32 sampler, ZKGR::ZKTextureBase* texture) override {
+        log.push_back("tex " + std::to_string(sampler) + (texture != nullptr ? "" : " null"));
+        return true;
+    }
+    void SetSamplerDesc(zk_int32 sampler, const SamplerStateDesc* const*) override {
+        log.push_back("sampler desc " + std::to_string(sampler));
+    }
+    void SetPixelShaderConstantF(zk_uint32 start, zk_uint32, const zk_float32* data) override {
+        if (start == 100) log.push_back("c100 " + std::to_string(int(data[0])));
+    }
+    void SetVertexShader(ZKGR::ZKVertexShader* shader) override { log.push_back("vs " + Slot(shader)); }
+    void SetPixelShader(ZKGR::ZKPixelShader* shader) override { log.push_back("ps " + Slot(shader)); }
+    bool SetVertexDeclaration(ZKGR::ZKVertexDeclaration* declaration) override {
+        log.push_back(declaration != nullptr ? "decl" : "decl null");
+        return true;
+    }
+    bool SetStreamSource(zk_int32, ZKGR::ZKVertexBuffer* buffer, zk_uint32, zk_uint32 stride) override {
+        log.push_back(std::string(buffer != nullptr ? "stream" : "stream null") + " " + std::to_string(stride));
+        return true;
+    }
+    bool SetIndices(ZKGR::ZKIndexBuffer* buffer) override {
+        log.push_back(buffer != nullptr ? "indices" : "indices null");
+        return true;
+    }
+    bool DrawIndexedPrimitive(zk_int32 type, zk_int32 base, zk_uint32 minIndex, zk_uint32 maxIndex,
+                              zk_uint32 start, zk_uint32 count) override {
+        log.push_back("draw " + std::to_string(type) + " " + std::to_string(base) + " " + std::to_string(minIndex) +
+                      " " + std::to_string(maxIndex) + " " + std::to_string(start) + " " + std::to_string(count));
+        return true;
+    }
+
+    // The log without the set-up and unbinding around the lights.
+    std::vector<std::string> Lights() const {
+        const std::vector<std::string> head = {"decl", "rs 7=3", "rs 8=0", "rs 3=0", "vs 0"};
+        EXPECT_GE(log.size(), 8u);
+        if (log.size() < 8) return {};
+        EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5), head);
+        const std::vector<std::string> unbind = {"stream null 0", "indices null", "decl null"};
+        EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()), unbind);
+        return std::vector<std::string>(log.begin() + 5, log.end() - 3);
+    }
+
+private:
+    std::string Slot(const ZKGR::ZKShader* shader) const {
+        if (shader == nullptr) return "null";
+        for (zk_uint32 i = 0; i < GXDeferredLightRenderer::kShaderCount; ++i)
+            if (m_slots[i] == shader) return std::to_string(i);
+        return "?";
+    }
+    const ZKGR::ZKShader* const* m_slots;
+};
+
+// One frame's draw lights, made as the lights would make them for a pass; the renderer reads only
+// the kind, the depth and size for its inside test and what the light writes through the setter.
+GXDrawPointLight* MakePoint(zk_int32 kind, zk_float32 nearDepth, zk_float32 radius, zk_float32 pointParam) {
+    auto* light = new GXDrawPointLight();
+    light->kind = kind;
+    light->nearDepth = nearDepth;
+    light->farDepth = nearDepth + 2.0f * radius;
+    light->viewCentre = {0.0f, 0.0f, nearDepth + radius, radius};
+    light->pointParam = pointParam;
+    return light;
+}
+
+GXDrawSpotLight* MakeSpot(zk_int32 kind, zk_float32 nearDepth, zk_float32 farRadius) {
+    auto* light = new GXDrawSpotLight();
+    light->kind = kind;
+    light->spotNearDepth = nearDepth;
+    light->spotFarDepth = nearDepth + 10.0f;
+    light->farRadius = farRadius;
+    return light;
+}
+
+class LightDrawing : public ZKTest::HeadlessDeviceTest {
+protected:
+    void SetUp() override {
+        HeadlessDeviceTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_renderer = new GXDeferredLightRenderer(&m_allocator);
+        ASSERT_TRUE(m_renderer->Initialize());
+        m_programs = new ProgramSet(&m_allocator, m_device);
+        m_programs->Drop(7);
+        m_programs->Drop(12);
+        m_renderer->SetShaders(m_programs->slots);
+        ASSERT_TRUE(m_target.Create(32, 32, kGXFormatA8R8G8B8, kGXFormatD24S8));
+        m_exec.view.nearDistance = 0.5f;
+    }
+    void TearDown() override {
+        for (GXDrawLightBase* light : m_lights) {
+            if (light == nullptr) continue;
+            if (light->GetKind() == 101 || light->GetKind() == 102 || light->GetKind() == 0)
+                delete static_cast<GXDrawPointLight*>(light);
+            else
+                delete static_cast<GXDrawSpotLight*>(light);
+        }
+        m_target.Release();
+        delete m_renderer;
+        delete m_programs;
+        HeadlessDeviceTest::TearDown();
+    }
+    // Draws the lights and answers the per-light part of the log.
+    std::vector<std::string> Draw(std::vector<GXDrawLightBase*> lights) {
+        m_lights.insert(m_lights.end(), lights.begin(), lights.end());
+        DrawLog log(m_programs->slots);
+        m_exec.drawContext = &log;
+        m_renderer->DrawLights(&m_exec, &m_target, lights.data(), zk_uint32(lights.size()));
+        return log.Lights();
+    }
+    // Re-hands the programs with one slot empty.
+    void DropProgram(zk_uint32 slot) {
+        m_programs->Drop(slot);
+        m_renderer->SetShaders(m_programs->slots);
+    }
+
+    GXDeferredLightRenderer* m_renderer = nullptr;
+    ProgramSet* m_programs = nullptr;
+    GXRenderToTexture m_target{nullptr};
+    GXDrawExecContext m_exec{nullptr};
+    std::vector<GXDrawLightBase*> m_lights;
+};
+
+// What drawing one shape from outside (front faces) and from inside (back faces) looks like.
+const std::vector<std::string> kSphereFront = {"rs 0=2", "stream 12", "indices", "draw 4 0 0 79 0 136"};
+const std::vector<std::string> kSphereBack = {"rs 0=1", "stream 12", "indices", "draw 4 0 0 79 0 136"};
+const std::vector<std::string> kCylinderFront = {"rs 0=2", "stream 12", "indices", "draw 4 0 0 33 0 102"};
+const std::vector<std::string> kCylinderBack = {"rs 0=1", "stream 12", "indices", "draw 4 0 0 33 0 102"};
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+TEST_F(LightDrawing, PointLightsChooseFacesDepthTestAndProgramByNearPlaneAndPointParameter) {
+    // Near distance 0.5. Outside: near depth 5 - 0.05 x 10 = 4.5 lies beyond it. Inside: the
+    // enlarged sphere (near depth 0.9 - 0.05 x 10 = 0.4) reaches the near plane, and a light whose
+    // near depth is behind the camera is inside too.
+    const std::vector<std::string> drawn = Draw({MakePoint(101, 5.0f, 10.0f, 2.0f), MakePoint(101, 0.9f, 10.0f, 0.5f),
+                                                 MakePoint(101, -3.0f, 1.0f, 2.0f)});
+    EXPECT_EQ(drawn, Join({{"rs 6=1", "c100 0", "ps 1"}, kSphereFront,
+                           {"rs 6=0", "c100 1", "ps 2"}, kSphereBack,
+                           {"rs 6=0", "c100 0", "ps 1"}, kSphereBack}));
+}
+
+TEST_F(LightDrawing, SpotLightsUseOneProgramAndTheCylinder) {
+    // The inside test reads the spot's own near depth and its far radius: 2 - 0.05 x 20 = 1 is
+    // beyond the near plane, 1.4 - 0.05 x 20 = 0.4 is not.
+    EXPECT_EQ(Draw({MakeSpot(103, 2.0f, 20.0f), MakeSpot(103, 1.4f, 20.0f)}),
+              Join({{"rs 6=1", "c100 0", "ps 10"}, kCylinderFront, {"rs 6=0", "c100 0", "ps 10"}, kCylinderBack}));
+}
+
+TEST_F(LightDrawing, KindsAreDrawnInGroupsAndUnknownKindsNotAtAll) {
+    // Array order is kept within a kind; the groups follow in kind order 101, 102, 103, 104.
+    m_renderer->SetShadowQuality(2);
+    const std::vector<std::string> drawn =
+        Draw({MakeSpot(104, 9.0f, 1.0f), MakePoint(0, 9.0f, 1.0f, 2.0f), MakeSpot(103, 9.0f, 1.0f), nullptr,
+              MakePoint(102, 9.0f, 1.0f, 0.5f), MakeSpot(105, 9.0f, 1.0f), MakePoint(101, 9.0f, 1.0f, 2.0f)});
+    EXPECT_EQ(drawn, Join({{"rs 6=1", "c100 0", "ps 1"}, kSphereFront,
+                           {"rs 6=1", "c100 1", "ps 4"}, kSphereFront,
+                           {"rs 6=1", "c100 0", "ps 10"}, kCylinderFront,
+                           {"rs 6=1", "c100 0", "ps 11"}, kCylinderFront}));
+}
+
+TEST_F(LightDrawing, ShadowedLightsTakeTheScreenShadowPathOnlyAtLowShadowQuality) {
+    const auto shadowed = [this] {
+        return Draw({MakePoint(102, 9.0f, 1.0f, 2.0f), MakePoint(102, 0.2f, 1.0f, 0.5f), MakeSpot(104, 9.0f, 1.0f)});
+    };
+    for (const zk_int32 quality : {2, 3, 4}) {
+        m_renderer->SetShadowQuality(quality);
+        EXPECT_EQ(shadowed(), Join({{"rs 6=1", "c100 0", "ps 3"}, kSphereFront,
+                                    {"rs 6=0", "c100 1", "ps 4"}, kSphereBack,
+                                    {"rs 6=1", "c100 0", "ps 11"}, kCylinderFront}))
+            << "quality " << quality;
+    }
+
+    // From outside the volume program V marks the volume first; from inside only S draws.
+    const std::vector<std::string> open = {"push rt 0", "push ds", "push rs 9", "push rs 25", "rs 9=0", "rs 25=0"};
+    const std::vector<std::string> close = {"pop rs 25", "pop rs 9", "pop ds", "pop rt 0", "tex 4", "sampler desc 4"};
+    const auto volume = [](const char* program, const std::vector<std::string>& shape) {
+        return Join({{"push rs 6", "rs 6=0", program}, shape, {"pop rs 6"}});
+    };
+    const std::vector<std::string> screen =
+        Join({{"rs 6=1", "c100 0"}, open, volume("ps 9", kSphereFront), {"ps 8"}, kSphereFront, close, {"ps 5"},
+              kSphereFront,
+              {"rs 6=0", "c100 1"}, open, {"ps 8"}, kSphereBack, close, {"ps 6"}, kSphereBack,
+              {"rs 6=1", "c100 0"}, open, volume("ps 15", kCylinderFront), {"ps 14"}, kCylinderFront, close,
+              {"ps 13"}, kCylinderFront});
+    for (const zk_int32 quality : {0, 1}) {
+        m_renderer->SetShadowQuality(quality);
+        EXPECT_EQ(shadowed(), screen) << "quality " << quality;
+    }
+
+    // The screen-shadow switch off, or no shadow program S: the plain shadowed programs.
+    m_renderer->screenShadowSwitch = 0;
+    EXPECT_EQ(shadowed()[2], "ps 3");
+    m_renderer->screenShadowSwitch = 1;
+    DropProgram(8);
+    DropProgram(14);
+    EXPECT_EQ(shadowed(), Join({{"rs 6=1", "c100 0", "ps 3"}, kSphereFront,
+                                {"rs 6=0", "c100 1", "ps 4"}, kSphereBack,
+                                {"rs 6=1", "c100 0", "ps 11"}, kCylinderFront}));
+}
+
+TEST_F(LightDrawing, ShadowedLightsWithoutAShadowTargetUseThePlainShadowedPrograms) {
+    m_renderer->SetShadowQuality(0);
+    std::vector<GXDrawLightBase*> lights = {MakePoint(102, 9.0f, 1.0f, 2.0f)};
+    m_lights.push_back(lights[0]);
+    for (const bool created : {false, true}) {
+        GXRenderToTexture target;
+        if (created) ASSERT_TRUE(target.Create(16, 16, kGXFormatNone, kGXFormatD24S8));  // depth only
+        DrawLog log(m_programs->slots);
+        m_exec.drawContext = &log;
+        m_renderer->DrawLights(&m_exec, created ? &target : nullptr, lights.data(), 1);
+        EXPECT_EQ(log.Lights(), Join({{"rs 6=1", "c100 0", "ps 3"}, kSphereFront}));
+    }
+}
+
+TEST_F(LightDrawing, MissingProgramsSkipWhatTheyDraw) {
+    // No second point program: the first serves both point parameters.
+    DropProgram(2);
+    EXPECT_EQ(Draw({MakePoint(101, 9.0f, 1.0f, 0.5f)}), Join({{"rs 6=1", "c100 1", "ps 1"}, kSphereFront}));
+    // No first point program: point lights are skipped, spot lights still drawn.
+    DropProgram(1);
+    EXPECT_EQ(Draw({MakePoint(101, 9.0f, 1.0f, 2.0f), MakeSpot(103, 9.0f, 1.0f)}),
+              Join({{"rs 6=1", "c100 0", "ps 10"}, kCylinderFront}));
+    // No vertex program: nothing is drawn, but the states are set and unbound as usual.
+    DropProgram(0);
+    DrawLog log(m_programs->slots);
+    m_exec.drawContext = &log;
+    std::vector<GXDrawLightBase*> lights = {MakeSpot(103, 9.0f, 1.0f)};
+    m_lights.push_back(lights[0]);
+    m_renderer->DrawLights(&m_exec, &m_target, lights.data(), 1);
+    EXPECT_EQ(log.log, (std::vector<std::string>{"decl", "rs 7=3", "rs 8=0", "rs 3=0", "vs null", "stream null 0",
+                                                 "indices null", "decl null"}));
+    // No lights: nothing at all.
+    DrawLog empty(m_programs->slots);
+    m_exec.drawContext = &empty;
+    m_renderer->DrawLights(&m_exec, &m_target, lights.data(), 0);
+    EXPECT_TRUE(empty.log.empty());
+}
+
+TEST_F(LightDrawing, EmptyShapesDrawNothing) {
+    // Without Initialize the meshes are empty: the light still writes its state, but no draw follows.
+    GXDeferredLightRenderer bare(&m_allocator);
+    bare.SetShaders(m_programs->slots);
+    DrawLog log(m_programs->slots);
+    m_exec.drawContext = &log;
+    std::vector<GXDrawLightBase*> lights = {MakePoint(101, 9.0f, 1.0f, 2.0f)};
+    m_lights.push_back(lights[0]);
+    bare.DrawLights(&m_exec, &m_target, lights.data(), 1);
+    EXPECT_EQ(log.log, (std::vector<std::string>{"decl null", "rs 7=3", "rs 8=0", "rs 3=0", "vs 0", "rs 6=1",
+                                                 "c100 0", "ps 1", "stream null 0", "indices null", "decl null"}));
 }
 
 }  // namespace GXDeferredLightRendererTest
