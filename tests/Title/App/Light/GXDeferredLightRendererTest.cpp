@@ -15,6 +15,7 @@
 #include "Title/Source/App/Light/GXDeferredLightRenderer.h"
 #include "Title/Source/App/Light/GXDrawPointLight.h"
 #include "Title/Source/App/Light/GXDrawSpotLight.h"
+#include "Title/Source/App/RaveloDrawSystem.h"
 
 namespace GXDeferredLightRendererTest {
 
@@ -621,6 +622,28 @@ TEST_F(LightDrawing, EmptyShapesDrawNothing) {
     bare.DrawLights(&m_exec, &m_target, lights.data(), 1);
     EXPECT_EQ(log.log, (std::vector<std::string>{"decl null", "rs 7=3", "rs 8=0", "rs 3=0", "vs 0", "rs 6=1",
                                                  "c100 0", "ps 1", "stream null 0", "indices null", "decl null"}));
+}
+
+using LightRendererInDrawSystem = ZKTest::HeadlessDeviceTest;
+
+TEST_F(LightRendererInDrawSystem, MadeByInitializeFollowsTheShadowQualityAndGoesWithFinalize) {
+    RaveloDrawSystem system(&m_allocator);
+    RaveloDrawSystemServices services;
+    services.device = m_device;
+    services.shadowQuality = 1;
+    system.SetServices(services);
+    EXPECT_EQ(system.GetLightRenderer(), nullptr);
+    ASSERT_TRUE(system.Initialize());
+    GXDeferredLightRenderer* renderer = system.GetLightRenderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetShape(GXDrawExecContext::SHAPE_SPHERE).vertexCount, 80u);
+    EXPECT_EQ(renderer->GetShadowQuality(), 1);
+    services.shadowQuality = 3;
+    system.SetServices(services);
+    system.Update(1.0f / 60.0f);
+    EXPECT_EQ(renderer->GetShadowQuality(), 3);
+    system.Finalize();
+    EXPECT_EQ(system.GetLightRenderer(), nullptr);
 }
 
 }  // namespace GXDeferredLightRendererTest
