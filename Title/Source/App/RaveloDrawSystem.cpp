@@ -20,6 +20,7 @@
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Title/Source/App/DrawContextView.h"
+#include "Title/Source/App/Light/GXDeferredLightRenderer.h"
 #include "Title/Source/App/Light/GXViewVolumeLightCollector.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/RaveloSceneLighting.h"
@@ -145,6 +146,7 @@ bool RaveloDrawSystem::Initialize() {
     if (m_sceneLighting != nullptr) m_sceneLighting->Initialize();
     ConfigureDynamicShadows();
     CreateDitherTextures();
+    CreateLightRenderer();
     if (m_services.shaderSystem != nullptr) {
         m_services.shaderSystem->AddReloadListener(this);
         m_shaderListenedTo = m_services.shaderSystem;
@@ -166,10 +168,33 @@ void RaveloDrawSystem::Finalize() {
     if (m_sceneLighting != nullptr) m_sceneLighting->Finalize();
     m_lightManager.Clear();  // the lights go with the draw system
     ReleaseDitherTextures();
+    DestroyLightRenderer();
     m_mainState.Release();
     // The atlas is a device resource: it goes with the others, before the device does.
     m_dynamicShadows.Release();
     m_initialized = false;
+}
+
+// The light-volume renderer: its meshes are built on the current device; the LightAcc programs
+// reach it through SetShaders.
+void RaveloDrawSystem::CreateLightRenderer() {
+    DestroyLightRenderer();
+    m_lightRenderer = m_allocator != nullptr ? new (m_allocator) GXDeferredLightRenderer(m_allocator)
+                                             : new (std::nothrow) GXDeferredLightRenderer(m_allocator);
+    if (m_lightRenderer == nullptr) return;
+    m_lightRenderer->Initialize(nullptr);
+    m_lightRenderer->SetShadowQuality(m_services.shadowQuality);
+}
+
+void RaveloDrawSystem::DestroyLightRenderer() {
+    if (m_lightRenderer == nullptr) return;
+    m_lightRenderer->Release();
+    if (m_allocator != nullptr) {
+        ZKKR::DeleteObject(m_lightRenderer, m_allocator);
+    } else {
+        delete m_lightRenderer;
+    }
+    m_lightRenderer = nullptr;
 }
 
 zk_uint8 RaveloDrawSystem::DitherValue(zk_uint32 texture, zk_uint32 x, zk_uint32 y) {
@@ -220,6 +245,7 @@ void RaveloDrawSystem::Update(zk_float32 dt) {
     m_accumulatedTime += dt;
     m_lastFrameTime = dt;
     ApplyEnvironment(&m_mainState);
+    if (m_lightRenderer != nullptr) m_lightRenderer->SetShadowQuality(m_services.shadowQuality);
     m_mainState.Update(dt);
     m_lightManager.Update(dt);  // light flicker
 }

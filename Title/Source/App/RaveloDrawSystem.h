@@ -42,6 +42,7 @@ class GXFilterServices;
 class RaveloSceneLighting;
 class DrawCommandSystem;
 class DrawDeferredContext;
+class GXDeferredLightRenderer;
 struct GXDrawKeyBatch;
 
 // Where the draw system reaches the rest of the application. The game fills it from its
@@ -270,6 +271,8 @@ public:
     static zk_uint8 DitherValue(zk_uint32 texture, zk_uint32 x, zk_uint32 y);
     ZKGR::ZKTexture2D* GetDitherTexture(zk_int32 index) const;
 
+    // The light-volume renderer the light accumulation draws with; null outside Initialize/Finalize.
+    GXDeferredLightRenderer* GetLightRenderer() const { return m_lightRenderer; }
     RaveloDrawScene& GetMainDrawState() { return m_mainState; }
     RaveloDrawScene* GetDrawingState() const { return m_drawing; }
     zk_float32 GetAccumulatedTime() const { return m_accumulatedTime; }
@@ -316,6 +319,8 @@ private:
     void RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, bool onWorkers);
     void Replay(IDrawContext* context, RaveloDrawScene* drawState);
     void CreateDitherTextures();
+    void CreateLightRenderer();
+    void DestroyLightRenderer();
     void ReleaseDitherTextures();
     // The collector's configuration: the defaults, sizes doubled when "ShadowQuality" is above 2.
     void ConfigureDynamicShadows();
@@ -336,6 +341,7 @@ private:
     RaveloDrawSystemServices m_services;
     DynamicShadowCollector m_dynamicShadows;
     ZKGR::ZKTexture2D* m_dither[kDitherTextureCount] = {};
+    GXDeferredLightRenderer* m_lightRenderer = nullptr;  // owned, made by Initialize
     zk_float32 m_accumulatedTime = 0.0f;
     zk_float32 m_lastFrameTime = 1.0f / 60.0f;
     bool m_initialized = false;

@@ -21,6 +21,9 @@ public:
 // replay stands, the view and camera last set, and the pass values.
 class GXDrawExecContext {
 public:
+    // The unit light-volume meshes a replay can draw.
+    enum SHAPE_TYPE : zk_uint32 { SHAPE_BOX = 0, SHAPE_SPHERE = 1, SHAPE_CYLINDER = 2, SHAPE_COUNT = 3 };
+
     explicit GXDrawExecContext(IDrawContext* drawContext);
     // The replay state over a frame: replay-time memory comes from the frame's linear allocator in
     // chunks of at least 512 bytes.
