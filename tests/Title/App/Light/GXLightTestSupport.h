@@ -1,4 +1,4 @@
-// Shared pieces of the light tests: a camera view at the origin looking along +z, a pass context
+// Shared fixtures of the light tests: a camera view at the origin looking along +z, a pass context
 // over a linear allocator, and a setter that writes down what a draw light hands it.
 #pragma once
 
