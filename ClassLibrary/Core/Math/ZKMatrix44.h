@@ -11,6 +11,15 @@ struct Matrix34;
 struct alignas(16) Matrix44 {
     Vector4 row[4];
 
+    static Matrix44 Identity() {
+        Matrix44 m{};
+        m.row[0] = {1, 0, 0, 0};
+        m.row[1] = {0, 1, 0, 0};
+        m.row[2] = {0, 0, 1, 0};
+        m.row[3] = {0, 0, 0, 1};
+        return m;
+    }
+
     static Matrix44* Copy(Matrix44* destination, const Matrix44* source);
     // out[i][j] = m[j][i]; out may be m itself.
     static Matrix44* Transpose(Matrix44* out, const Matrix44* m);

@@ -15,15 +15,6 @@
 
 namespace GXCascadedShadowSceneDetail {
 
-Matrix44 Identity() {
-    Matrix44 m{};
-    m.row[0] = {1, 0, 0, 0};
-    m.row[1] = {0, 1, 0, 0};
-    m.row[2] = {0, 0, 1, 0};
-    m.row[3] = {0, 0, 0, 1};
-    return m;
-}
-
 Matrix44 Rows(const Vector4& a, const Vector4& b, const Vector4& c, const Vector4& d) {
     Matrix44 m{};
     m.row[0] = a;
@@ -114,7 +105,6 @@ struct GXCascadedShadowScene::PassBlock {
 };
 
 GXCascadedShadowScene::GXCascadedShadowScene(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {
-    using GXCascadedShadowSceneDetail::Identity;
     constexpr zk_float32 kZOffsets[4] = {-0.004f, -0.01f, -0.05f, -0.25f};
     constexpr zk_float32 kDepthBias[4] = {3.0f, 3.0f, 0.0f, 0.0f};
     for (zk_int32 i = 0; i < kCascadeCount; ++i) {
@@ -126,9 +116,9 @@ GXCascadedShadowScene::GXCascadedShadowScene(ZKKR::ZKAllocator* allocator) : m_a
         p.flip = i >= 2;
         p.pixelAlignment = true;
         m_states[i].params = p;
-        m_states[i].lightView = Identity();
-        m_states[i].lightProjection = Identity();
-        m_states[i].lookupMatrix = Identity();
+        m_states[i].lightView = Matrix44::Identity();
+        m_states[i].lightProjection = Matrix44::Identity();
+        m_states[i].lookupMatrix = Matrix44::Identity();
     }
 }
 
@@ -291,7 +281,7 @@ void GXCascadedShadowScene::ComputePsm(const GXViewVolume& volume, const Vector4
                             {0, 0, 1.0f / (mx.z - nearZ), 0},
                             {-(mx.x + mn.x) / (mx.x - mn.x), -(mx.y + mn.y) / (mx.y - mn.y), -nearZ / (mx.z - nearZ), 1});
     if (view != nullptr) *view = BWR.Multiply(&F);
-    if (projection != nullptr) *projection = Identity();
+    if (projection != nullptr) *projection = Matrix44::Identity();
 }
 
 void GXCascadedShadowScene::ComputeCascade(GXCascadeState& state, const GXViewVolume& volume, const Vector4& toLight,

@@ -7,21 +7,8 @@
 #include "Framework/Source/Draw/Filter/GXFilterStates.h"
 #include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
 
-namespace GXShadowMapDetail {
-
-Matrix44 Identity() {
-    Matrix44 m{};
-    m.row[0] = {1, 0, 0, 0};
-    m.row[1] = {0, 1, 0, 0};
-    m.row[2] = {0, 0, 1, 0};
-    m.row[3] = {0, 0, 0, 1};
-    return m;
-}
-
-}  // namespace GXShadowMapDetail
-
 GXShadowMap::GXShadowMap()
-    : lightMatrix(GXShadowMapDetail::Identity()), secondMatrix(GXShadowMapDetail::Identity()) {}
+    : lightMatrix(Matrix44::Identity()), secondMatrix(Matrix44::Identity()) {}
 
 GXShadowMap::~GXShadowMap() {
     Release();

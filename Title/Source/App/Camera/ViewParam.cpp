@@ -13,14 +13,7 @@ Vector4 Cross(const Vector4& a, const Vector4& b) {
 }
 }  // namespace ViewParamDetail
 
-Matrix44 CameraIdentityMatrix() {
-    Matrix44 m{};
-    m.row[0] = {1, 0, 0, 0};
-    m.row[1] = {0, 1, 0, 0};
-    m.row[2] = {0, 0, 1, 0};
-    m.row[3] = {0, 0, 0, 1};
-    return m;
-}
+Matrix44 CameraIdentityMatrix() { return Matrix44::Identity(); }
 
 void SetDrawScreenSize(zk_uint32 width, zk_uint32 height) {
     ViewParamDetail::g_screenWidth = width;

@@ -4,6 +4,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/App/Light/GXDrawLightBase.h"
+#include "Title/Source/App/Light/GXLightMath.h"
 
 void GXLightFlicker::Init(GXLightBase* light) {
     owner = light;
@@ -38,4 +40,13 @@ void GXLightBase::DeleteSelf() {
     ZKKR::ZKAllocator* heap = m_heap != nullptr ? m_heap : ZKKR::GetAllocatorOf(block);
     this->~GXLightBase();
     ZKKR::HeapDelete(block, heap);
+}
+
+void GXLightBase::FillDrawShadow(GXDrawLightBase* draw, const GXLightPassContext& context, zk_int32 kind) const {
+    draw->shadowStrength = shadowStrength;
+    draw->shadowCubeFlag = shadowCubeFlag;
+    draw->shadowMaskChoice = shadowMaskChoice;
+    draw->shadowPriority = shadowPriority;
+    draw->hasShadow = GXLightMath::WantsShadow(*this, context.shadowQuality);
+    draw->kind = kind;
 }

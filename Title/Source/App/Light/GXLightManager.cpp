@@ -18,11 +18,12 @@ bool GXLightManager::AppendLocked(GXLightBase* light) {
     return appended;
 }
 
-GXPointLight* GXLightManager::CreatePointLight(const Vector4& positionAndRadius) {
+template <class Light, class... Arguments>
+Light* GXLightManager::CreateListed(Arguments&&... arguments) {
     if (m_allocator == nullptr) return nullptr;
-    void* block = ZKKR::HeapNew(sizeof(GXPointLight), 16, m_allocator);
+    void* block = ZKKR::HeapNew(sizeof(Light), 16, m_allocator);
     if (block == nullptr) return nullptr;
-    GXPointLight* light = new (block) GXPointLight(positionAndRadius);
+    Light* light = new (block) Light(static_cast<Arguments&&>(arguments)...);
     light->SetHeap(m_allocator);
     light->AddRef();
     if (!AppendLocked(light)) {
@@ -32,19 +33,11 @@ GXPointLight* GXLightManager::CreatePointLight(const Vector4& positionAndRadius)
     return light;
 }
 
-GXSpotLight* GXLightManager::CreateSpotLight() {
-    if (m_allocator == nullptr) return nullptr;
-    void* block = ZKKR::HeapNew(sizeof(GXSpotLight), 16, m_allocator);
-    if (block == nullptr) return nullptr;
-    GXSpotLight* light = new (block) GXSpotLight();
-    light->SetHeap(m_allocator);
-    light->AddRef();
-    if (!AppendLocked(light)) {
-        light->Unref();
-        return nullptr;
-    }
-    return light;
+GXPointLight* GXLightManager::CreatePointLight(const Vector4& positionAndRadius) {
+    return CreateListed<GXPointLight>(positionAndRadius);
 }
+
+GXSpotLight* GXLightManager::CreateSpotLight() { return CreateListed<GXSpotLight>(); }
 
 void GXLightManager::AddLight(GXLightBase* light) {
     if (light == nullptr) return;

@@ -41,6 +41,9 @@ public:
 private:
     // Appends a light that already holds the list's reference; false when the list cannot grow.
     bool AppendLocked(GXLightBase* light);
+    // A light of the manager's heap, listed with one reference; null when either fails.
+    template <class Light, class... Arguments>
+    Light* CreateListed(Arguments&&... arguments);
 
     ZKKR::ZKAllocator* m_allocator;
     ZKUT::PODVector<GXLightBase*> m_lights;

@@ -33,12 +33,7 @@ GXDrawLightBase* GXPointLight::CreateDrawLight(const GXLightPassContext& context
     const zk_float32 distance = nearDepth > 0.1f ? nearDepth : 0.1f;
     draw->lod = context.lodScale * distance / diameter;
 
-    draw->shadowStrength = shadowStrength;
-    draw->shadowCubeFlag = shadowCubeFlag;
-    draw->shadowMaskChoice = shadowMaskChoice;
-    draw->shadowPriority = shadowPriority;
-    draw->hasShadow = GXLightMath::WantsShadow(*this, context.shadowQuality);
-    draw->kind = GXDrawLightBase::kKindPoint;
+    FillDrawShadow(draw, context, GXDrawLightBase::kKindPoint);
 
     draw->relativePosition = Vector4{centre.x - context.eyePosition.x, centre.y - context.eyePosition.y,
                                      centre.z - context.eyePosition.z, 1.0f / (radius * radius)};

@@ -99,12 +99,7 @@ GXDrawLightBase* GXSpotLight::CreateDrawLight(const GXLightPassContext& context)
     const zk_float32 distance = nearDepth > 0.1f ? nearDepth : 0.1f;
     draw->lod = context.lodScale * distance / farDiagonal;
 
-    draw->shadowStrength = shadowStrength;
-    draw->shadowCubeFlag = shadowCubeFlag;
-    draw->shadowMaskChoice = shadowMaskChoice;
-    draw->shadowPriority = shadowPriority;
-    draw->hasShadow = GXLightMath::WantsShadow(*this, context.shadowQuality);
-    draw->kind = GXDrawLightBase::kKindSpot;
+    FillDrawShadow(draw, context, GXDrawLightBase::kKindSpot);
 
     const zk_float32 tanA = std::tan(angleA * 0.5f);
     const zk_float32 tanB = std::tan(angleB * 0.5f);
