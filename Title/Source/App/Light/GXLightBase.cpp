@@ -5,7 +5,6 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/App/Light/GXDrawLightBase.h"
-#include "Title/Source/App/Light/GXLightMath.h"
 
 void GXLightFlicker::Init(GXLightBase* light) {
     owner = light;
@@ -42,11 +41,10 @@ void GXLightBase::DeleteSelf() {
     ZKKR::HeapDelete(block, heap);
 }
 
-void GXLightBase::FillDrawShadow(GXDrawLightBase* draw, const GXLightPassContext& context, zk_int32 kind) const {
+void GXLightBase::FillDrawShadow(GXDrawLightBase* draw, zk_int32 kind) const {
     draw->shadowStrength = shadowStrength;
     draw->shadowCubeFlag = shadowCubeFlag;
     draw->shadowMaskChoice = shadowMaskChoice;
     draw->shadowPriority = shadowPriority;
-    draw->hasShadow = GXLightMath::WantsShadow(*this, context.shadowQuality);
     draw->kind = kind;
 }

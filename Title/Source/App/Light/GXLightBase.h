@@ -84,7 +84,7 @@ public:
 protected:
     explicit GXLightBase(zk_int32 type) : lightType(type) {}
     // The shadow fields every draw light copies from its light, and its kind.
-    void FillDrawShadow(GXDrawLightBase* draw, const GXLightPassContext& context, zk_int32 kind) const;
+    void FillDrawShadow(GXDrawLightBase* draw, zk_int32 kind) const;
 
 private:
     ZKKR::ZKAllocator* m_heap = nullptr;

@@ -33,7 +33,8 @@ GXDrawLightBase* GXPointLight::CreateDrawLight(const GXLightPassContext& context
     const zk_float32 distance = nearDepth > 0.1f ? nearDepth : 0.1f;
     draw->lod = context.lodScale * distance / diameter;
 
-    FillDrawShadow(draw, context, GXDrawLightBase::kKindPoint);
+    FillDrawShadow(draw, GXDrawLightBase::kKindPoint);
+    draw->hasShadow = GXLightMath::WantsShadow(*this, context.shadowQuality);
 
     draw->relativePosition = Vector4{centre.x - context.eyePosition.x, centre.y - context.eyePosition.y,
                                      centre.z - context.eyePosition.z, 1.0f / (radius * radius)};

@@ -99,7 +99,8 @@ GXDrawLightBase* GXSpotLight::CreateDrawLight(const GXLightPassContext& context)
     const zk_float32 distance = nearDepth > 0.1f ? nearDepth : 0.1f;
     draw->lod = context.lodScale * distance / farDiagonal;
 
-    FillDrawShadow(draw, context, GXDrawLightBase::kKindSpot);
+    FillDrawShadow(draw, GXDrawLightBase::kKindSpot);
+    draw->hasShadow = GXLightMath::WantsShadow(*this, context.shadowQuality);
 
     const zk_float32 tanA = std::tan(angleA * 0.5f);
     const zk_float32 tanB = std::tan(angleB * 0.5f);
