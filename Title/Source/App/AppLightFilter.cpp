@@ -141,8 +141,6 @@ void AppLightFilter::OnFadeChanged() {
     if (fadeAlpha) m_restartRequest = true;
 }
 
-void AppLightFilter::RestartFade() { m_restartRequest = true; }
-
 void AppLightFilter::Update(zk_float32 frameTime) {
     if (!enabled) return;
     zk_float32 a;

@@ -57,7 +57,7 @@ public:
     // Change callback of the fade flag: with the fade on, the fade starts again.
     void OnFadeChanged();
     // Starts the fade again (the map's filter sets call this when they are applied).
-    void RestartFade();
+    void RestartFade() { m_restartRequest = true; }
     void Update(zk_float32 frameTime);
     void Draw(GXDrawExecContext* context, const zk_uint32* passRecord) override;
 
