@@ -32,6 +32,9 @@ class GXToneMapFilter;
 class GXLensFlareFilter;
 class GXLensSimulationFilter;
 class MetaInfoRegistry;
+class AppVolumeFogFilter;
+class AppVignettingFilter;
+class AppBlackOutFilter;
 
 // The argument of Setup, kept in the draw state.
 struct RaveloDrawSceneSetup {

@@ -27,15 +27,4 @@ private:
 };
 
 class AppFogFilter : public RaveloDrawSceneStubFilter {};
-class AppVolumeFogFilter : public RaveloDrawSceneStubFilter {
-public:
-    void SetupSecondSize(zk_uint32 width, zk_uint32 height) {
-        secondWidth = width;
-        secondHeight = height;
-    }
-    zk_uint32 secondWidth = 0;
-    zk_uint32 secondHeight = 0;
-};
 class AppLightFilter : public RaveloDrawSceneStubFilter {};
-class AppVignettingFilter : public RaveloDrawSceneStubFilter {};
-class AppBlackOutFilter : public RaveloDrawSceneStubFilter {};
