@@ -4,12 +4,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Framework/Source/Draw/Filter/MetaInfo.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Title/App/AppFilterTestSupport.h"
 #include "Title/Source/App/AppVolumeFogFilter.h"
+#include "Title/Source/App/AppVignettingFilter.h"
+#include "Title/Source/App/RaveloDrawScene.h"
 
 namespace AppVolumeFogFilterTest {
 
@@ -293,6 +297,47 @@ TEST_F(VolumeFog, MissingProgramsSkipTheirPassAndMissingTargetsSkipTheVolume) {
     Prepare(bare);
     RecordThenReplay(bare, [&](GXDrawCommandList* list) { EXPECT_EQ(noTargets.Record(list, 36, 0, nullptr, scene), 1u); });
     EXPECT_TRUE(bare.log.empty());
+}
+
+}  // namespace AppVolumeFogFilterTest
+
+namespace AppVolumeFogFilterTest {
+
+// The draw state sets the volume fog up at a quarter of its size, or the full size when the
+// effects quality is 3 or more, and binds the tunables of the volume fog and the vignetting.
+class VolumeFogInDrawState : public ZKTest::HeadlessDeviceTest {};
+
+TEST_F(VolumeFogInDrawState, TargetsAreAQuarterOfTheViewUnlessEffectsAreHigh) {
+    RenderTargetPool pool(&m_allocator);
+    Programs services(&m_allocator, m_device, {});
+    services.pool = &pool;
+    for (const auto& [effects, width, height] : {std::tuple{2, 80u, 45u}, std::tuple{3, 320u, 180u}}) {
+        RaveloDrawScene state(&m_allocator, &services);
+        RaveloDrawSceneEnvironment environment;
+        environment.effectsQuality = effects;
+        state.SetEnvironment(environment);
+        RaveloDrawSceneSetup setup;
+        setup.width = 320;
+        setup.height = 180;
+        setup.shadowMapWidth = setup.shadowMapHeight = 64;
+        ASSERT_TRUE(state.Setup(setup));
+        AppVolumeFogFilter* fog = state.GetVolumeFogFilter();
+        ASSERT_NE(fog, nullptr);
+        ASSERT_NE(fog->GetFirstDepthTarget(), nullptr);
+        EXPECT_EQ(fog->GetFirstDepthTarget()->GetTexture2D()->GetWidth(), width) << effects;
+        EXPECT_EQ(fog->GetSecondDepthTarget()->GetTexture2D()->GetHeight(), height) << effects;
+        EXPECT_EQ(fog->GetScreenWidth(), 320u);
+        // The tunables the draw state binds point at its own filters.
+        ASSERT_NE(state.GetSharedResources(), nullptr);
+        MetaInfoEntry alpha;
+        ASSERT_TRUE(state.GetSharedResources()->FindEntry(&alpha, "ボリュームフォグ", "α"));
+        EXPECT_EQ(alpha.target, &fog->Alpha());
+        EXPECT_EQ(alpha.mask, 3);
+        MetaInfoEntry colour;
+        ASSERT_TRUE(state.GetSharedResources()->FindEntry(&colour, "ケラレ", "色"));
+        EXPECT_EQ(colour.target, &state.GetVignettingFilter()->Colour());
+    }
+    pool.Clear();
 }
 
 }  // namespace AppVolumeFogFilterTest
