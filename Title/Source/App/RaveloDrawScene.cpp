@@ -11,6 +11,9 @@
 #include "Framework/Source/Draw/Filter/GXLensSimulationFilter.h"
 #include "Framework/Source/Draw/Filter/GXToneMapFilter.h"
 #include "Framework/Source/Draw/Filter/MetaInfo.h"
+#include "Title/Source/App/AppBlackOutFilter.h"
+#include "Title/Source/App/AppVignettingFilter.h"
+#include "Title/Source/App/AppVolumeFogFilter.h"
 
 namespace RaveloDrawSceneDetail {
 
@@ -53,10 +56,10 @@ RaveloDrawScene::RaveloDrawScene(ZKKR::ZKAllocator* allocator, GXFilterServices*
     m_sharedResources = NewOnAllocator<MetaInfoRegistry>(allocator);
     m_lensSimulation = NewOnAllocator<GXLensSimulationFilter>(services, this);
     m_fog = NewOnAllocator<AppFogFilter>(services);
-    m_volumeFog = NewOnAllocator<AppVolumeFogFilter>();
+    m_volumeFog = NewOnAllocator<AppVolumeFogFilter>(allocator, services);
     m_lightFilter = NewOnAllocator<AppLightFilter>();
-    m_vignetting = NewOnAllocator<AppVignettingFilter>();
-    m_blackOut = NewOnAllocator<AppBlackOutFilter>();
+    m_vignetting = NewOnAllocator<AppVignettingFilter>(allocator, services);
+    m_blackOut = NewOnAllocator<AppBlackOutFilter>(allocator, services);
 }
 
 RaveloDrawScene::~RaveloDrawScene() {
@@ -137,11 +140,10 @@ bool RaveloDrawScene::Setup(const RaveloDrawSceneSetup& setup) {
     const bool effectsHigh = m_environment.effectsQuality >= 3;
     if (m_fog != nullptr) m_fog->CreateResources(effectsHigh ? w : hw, effectsHigh ? h : hh);
     if (m_volumeFog != nullptr) {
-        m_volumeFog->Setup(w, h);
-        m_volumeFog->SetupSecondSize(effectsHigh ? w : w / 4, effectsHigh ? h : h / 4);
+        m_volumeFog->CreateResources(w, h, effectsHigh ? w : w / 4, effectsHigh ? h : h / 4);
     }
-    if (m_vignetting != nullptr) m_vignetting->Setup(w, h);
-    if (m_blackOut != nullptr) m_blackOut->Setup(w, h);
+    if (m_vignetting != nullptr) m_vignetting->CreateResources();
+    if (m_blackOut != nullptr) m_blackOut->CreateResources();
 
     if ((flags & kFeatureShadows) == 0) shadowsSwitch = 0;
     if ((flags & (kFeatureShadows | kFeatureScreenSpaceShadow)) == (kFeatureShadows | kFeatureScreenSpaceShadow)) {
@@ -199,6 +201,8 @@ bool RaveloDrawScene::Setup(const RaveloDrawSceneSetup& setup) {
         m_cascades.RegisterParams(registry);
         if (m_fog != nullptr) m_fog->RegisterTunables(registry);
         if (m_lightFilter != nullptr) m_lightFilter->RegisterTunables(registry);
+        if (m_vignetting != nullptr) m_vignetting->RegisterTunables(registry);
+        if (m_volumeFog != nullptr) m_volumeFog->RegisterTunables(registry);
         registry.EndRegistration();
         sharedResourcesBound = 1;
     }
@@ -250,9 +254,9 @@ void RaveloDrawScene::Release() {
     m_screenSpaceShadow.Release();
     m_cascades.Release();
     if (m_fog != nullptr) m_fog->ReleaseResources();
-    if (m_volumeFog != nullptr) m_volumeFog->Release();
-    if (m_vignetting != nullptr) m_vignetting->Release();
-    if (m_blackOut != nullptr) m_blackOut->Release();
+    if (m_volumeFog != nullptr) m_volumeFog->ReleaseResources();
+    if (m_vignetting != nullptr) m_vignetting->ReleaseResources();
+    if (m_blackOut != nullptr) m_blackOut->ReleaseResources();
     if (m_lensFlare != nullptr) m_lensFlare->Release();
     if (m_toneMap != nullptr) m_toneMap->Finalize();
     m_antiAliasing.Finalize();

@@ -20,7 +20,6 @@
 #include "Title/Source/App/Camera/ViewParam.h"
 #include "Title/Source/App/DrawTimeQuery.h"
 #include "Title/Source/App/GXDrawPixelQueryItem.h"
-#include "Title/Source/App/RaveloDrawSceneStubs.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -34,6 +33,9 @@ class GXToneMapFilter;
 class GXLensFlareFilter;
 class GXLensSimulationFilter;
 class MetaInfoRegistry;
+class AppVolumeFogFilter;
+class AppVignettingFilter;
+class AppBlackOutFilter;
 
 // The argument of Setup, kept in the draw state.
 struct RaveloDrawSceneSetup {
