@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -195,6 +196,17 @@ void RaveloDrawSystem::DestroyLightRenderer() {
         delete m_lightRenderer;
     }
     m_lightRenderer = nullptr;
+}
+
+zk_uint32 RaveloDrawSystem::ConvertColourToLinear(zk_uint32 argb) {
+    zk_uint32 result = argb & 0xFF000000u;
+    for (zk_uint32 shift = 0; shift <= 16; shift += 8) {
+        const zk_float32 c = static_cast<zk_float32>((argb >> shift) & 0xFFu) / 255.0f;
+        const zk_float32 linear = std::min(std::max(c * c, 0.0f), 1.0f);
+        const zk_uint32 channel = static_cast<zk_uint32>(std::lround(linear * 255.0f));
+        result |= std::min(channel, 255u) << shift;
+    }
+    return result;
 }
 
 zk_uint8 RaveloDrawSystem::DitherValue(zk_uint32 texture, zk_uint32 x, zk_uint32 y) {

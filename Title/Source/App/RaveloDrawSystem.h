@@ -267,6 +267,10 @@ public:
     // The replay's task order: group indices by cost, largest first; equal costs keep their order.
     static void OrderGroupsByCost(const zk_uint64* costs, zk_uint32 count, zk_uint32* order);
 
+    // A clear colour as the scene passes use it: red, green and blue each / 255, squared, clamped to
+    // [0, 1], x 255 and rounded; alpha unchanged (0xFF003020 -> 0xFF000904).
+    static zk_uint32 ConvertColourToLinear(zk_uint32 argb);
+
     // The value of dither texture t at (x, y): ((D[4y + x] + 5t) mod 16) x 17.
     static zk_uint8 DitherValue(zk_uint32 texture, zk_uint32 x, zk_uint32 y);
     ZKGR::ZKTexture2D* GetDitherTexture(zk_int32 index) const;
