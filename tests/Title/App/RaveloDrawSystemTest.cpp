@@ -216,7 +216,7 @@ TEST_F(DrawSystemFixture, ForwardModeRecordsNoLightAccumulationAndNoDynamicShado
     EXPECT_EQ(m_system.GetLastFrameReport().forwardSceneTasks, 1);
     EXPECT_EQ(m_system.GetLastFrameReport().lightAccumulations, 0);
     EXPECT_TRUE(m_system.GetLastFrameReport().dynamicShadowStages.empty());
-    EXPECT_EQ(DrawnStages(), (std::vector<zk_uint32>{1, 34, 36}));
+    EXPECT_EQ(DrawnStages(), (std::vector<zk_uint32>{1, 33, 34, 36})) << "forward draws its depth stage too";
 
     state.renderMode = 1;
     DrawFrame();
@@ -259,6 +259,7 @@ TEST_F(DrawSystemFixture, TheDrawSystemAppliesItsOwnSceneLightAndFogRecords) {
     ASSERT_NE(lighting, nullptr);
     ASSERT_NE(lighting->GetLight(0), nullptr);
     ASSERT_NE(lighting->GetFogRecord(11), nullptr);
+    m_system.GetMainDrawState().measuredSectionSwitch = 0;  // its GPU timer makes device calls of its own
     DrawFrame();
     EXPECT_EQ(m_context.deviceCalls, 2);
     m_system.Finalize();
