@@ -12,6 +12,7 @@
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "Title/Source/App/Light/GXSpotLight.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
 
@@ -37,19 +38,17 @@ struct SmallScene {
     }
 };
 
-// Eight shadowed spot lights take their atlas regions while the light accumulation is recorded.
-class ShadowingDrawSystem : public RaveloDrawSystem {
-public:
-    using RaveloDrawSystem::RaveloDrawSystem;
-
-protected:
-    void RecordLightAccumulation(RaveloDrawScene* drawState) override {
-        RaveloDrawSystem::RecordLightAccumulation(drawState);
-        ViewParam camera;
-        camera.InitDefault();
-        for (zk_int32 i = 0; i < 8; ++i) GetDynamicShadowCollector().RequestSpotShadow(camera, 3, nullptr, 0, 0);
+// Eight shadowed spot lights in front of the view; they take their atlas regions while the light
+// accumulation is recorded.
+void AddShadowedSpotLights(RaveloDrawSystem& system) {
+    for (zk_int32 i = 0; i < 8; ++i) {
+        GXSpotLight* spot = system.GetLightManager().CreateSpotLight();
+        spot->SetShape(0.1f, 10.0f, 1.0f, 1.0f);
+        spot->SetMatrix(Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.1f * i, 0, 5, 1}}});
+        spot->castsShadow = 1;
+        spot->shadowMaskChoice = 1;
     }
-};
+}
 
 void BM_DrawView(benchmark::State& state) {
     ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
@@ -76,7 +75,7 @@ void BM_DrawView(benchmark::State& state) {
     }
     ZKGR::SetCurrentDrawDevice(device);
     GXDrawSceneManager manager(heap);
-    ShadowingDrawSystem system(heap);
+    RaveloDrawSystem system(heap);
     RaveloDrawSystemServices services;
     services.temporaryAllocator = heap;
     services.drawSceneManager = &manager;
@@ -84,6 +83,7 @@ void BM_DrawView(benchmark::State& state) {
     services.workerPool = &pool;
     system.SetServices(services);
     system.Initialize();
+    AddShadowedSpotLights(system);
     SmallScene scene;
     RaveloDrawSystem::TDrawScene<SmallScene> drawScene(&scene, 255);
     ReleasingContext context;

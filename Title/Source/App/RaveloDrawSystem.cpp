@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -154,6 +155,7 @@ bool RaveloDrawSystem::Initialize() {
     ConfigureDynamicShadows();
     CreateDitherTextures();
     CreateLightRenderer();
+    LoadLightAccumulationShaders(m_services.shaderSystem);
     if (m_services.shaderSystem != nullptr) {
         m_services.shaderSystem->AddReloadListener(this);
         m_shaderListenedTo = m_services.shaderSystem;
@@ -176,6 +178,7 @@ void RaveloDrawSystem::Finalize() {
     m_lightManager.Clear();  // the lights go with the draw system
     ReleaseDitherTextures();
     DestroyLightRenderer();
+    m_lightAccVertexShader.reset();
     m_mainState.Release();
     // The atlas is a device resource: it goes with the others, before the device does.
     m_dynamicShadows.Release();
@@ -202,6 +205,17 @@ void RaveloDrawSystem::DestroyLightRenderer() {
         delete m_lightRenderer;
     }
     m_lightRenderer = nullptr;
+}
+
+zk_uint32 RaveloDrawSystem::ConvertColourToLinear(zk_uint32 argb) {
+    zk_uint32 result = argb & 0xFF000000u;
+    for (zk_uint32 shift = 0; shift <= 16; shift += 8) {
+        const zk_float32 c = static_cast<zk_float32>((argb >> shift) & 0xFFu) / 255.0f;
+        const zk_float32 linear = std::min(std::max(c * c, 0.0f), 1.0f);
+        const zk_uint32 channel = static_cast<zk_uint32>(std::lround(linear * 255.0f));
+        result |= std::min(channel, 255u) << shift;
+    }
+    return result;
 }
 
 zk_uint8 RaveloDrawSystem::DitherValue(zk_uint32 texture, zk_uint32 x, zk_uint32 y) {
@@ -270,8 +284,11 @@ zk_int32 RaveloDrawSystem::Draw(IDrawContext* context, const ViewParam& view, co
     return DrawView(context, view, scene, &m_mainState);
 }
 
-void RaveloDrawSystem::OnShadersPurged() {}
-void RaveloDrawSystem::OnShadersReloaded() {}
+void RaveloDrawSystem::OnShadersPurged() { OnShadersReloaded(); }
+void RaveloDrawSystem::OnShadersReloaded() {
+    m_lightAccVertexShader.reset();
+    LoadLightAccumulationShaders(m_services.shaderSystem);
+}
 
 void RaveloDrawSystem::OnScreenSizeChanged(zk_int32 width, zk_int32 height) {
     if (!m_mainState.IsSetUp() || width <= 0 || height <= 0) return;
@@ -305,18 +322,17 @@ void RaveloDrawSystem::ConfigureDynamicShadows() {
     m_dynamicShadows.Configure(config);
 }
 
-// The light volumes and their shadow requests come with the light-accumulation pass itself.
-void RaveloDrawSystem::RecordLightAccumulation(RaveloDrawScene*) { ++m_report.lightAccumulations; }
-
 // ---- the frame -----------------------------------------------------------------------------
 
 RaveloDrawPassContext* RaveloDrawSystem::OpenPass(GXDrawCommandBuffer* buffer, zk_uint32 layer, zk_uint32 stage,
-                                                  RaveloDrawScene* drawState, zk_int32 renderKind) {
+                                                  RaveloDrawScene* drawState, zk_int32 renderKind,
+                                                  bool withPreviousView) {
     if (m_frame == nullptr || buffer == nullptr) return nullptr;
     void* block = m_frame->linear.AllocateAligned(sizeof(RaveloDrawPassContext), alignof(RaveloDrawPassContext));
     if (block == nullptr) return nullptr;
-    const ViewParam* previous =
-        drawState != nullptr && drawState->hasPreviousView != 0 ? &drawState->previousView : nullptr;
+    const ViewParam* previous = withPreviousView && drawState != nullptr && drawState->hasPreviousView != 0
+                                    ? &drawState->previousView
+                                    : nullptr;
     auto* pass = new (block) RaveloDrawPassContext(buffer, layer, stage, drawState, m_frameView, previous, 0xFFFFFFFFu);
     {
         std::lock_guard<std::mutex> lock(m_frame->passLock);
@@ -329,22 +345,20 @@ RaveloDrawPassContext* RaveloDrawSystem::OpenPass(GXDrawCommandBuffer* buffer, z
 
 void RaveloDrawSystem::RecordScene(MtTaskContext* context, const IDrawScene* scene, RaveloDrawScene* drawState,
                                    zk_uint32 layer, zk_uint32 stage, zk_int32 renderKind, zk_uint32 mask) {
-    GXDrawCommandBuffer* buffer = m_frame != nullptr && m_frame->handler != nullptr ? m_frame->handler->GetBuffer(context)
-                                                                                      : nullptr;
-    RaveloDrawPassContext* pass = OpenPass(buffer, layer, stage, drawState, renderKind);
+    RaveloDrawPassContext* pass = OpenPass(TaskBuffer(context), layer, stage, drawState, renderKind);
     if (pass == nullptr) return;
     if (scene != nullptr) scene->Draw(pass, mask);
     pass->Finish();
 }
 
-// The scene passes proper (light pre-pass, forward, shadows, reflection and the post-effect chain)
-// record their scene at their stage; their shaders and targets come with the passes' own bodies.
-void RaveloDrawSystem::RunForwardScene(MtTaskContext* context, FORWARD_SCENE_PASS_INFO* info) {
-    RecordScene(context, info->scene, info->drawState, info->layer, kStageMain, 0, 0xFFFFFFFFu);
+GXDrawCommandBuffer* RaveloDrawSystem::TaskBuffer(MtTaskContext* context) const {
+    return m_frame != nullptr && m_frame->handler != nullptr ? m_frame->handler->GetBuffer(context) : nullptr;
 }
-void RaveloDrawSystem::RunLightPrePassScene(MtTaskContext* context, LIGHTPREPASS_SCENE_PASS_INFO* info) {
-    RecordScene(context, info->scene, info->drawState, info->layer, kStageMain, 1, 0xFFFFFFFFu);
-}
+
+GXLinearAllocator* RaveloDrawSystem::FrameAllocator() const { return m_frame != nullptr ? &m_frame->linear : nullptr; }
+
+// The shadow, reflection and another-world passes record their scene at their stage; their
+// shaders and targets come with the passes' own bodies.
 void RaveloDrawSystem::RunShadow(MtTaskContext* context, SHADOW_PASS_INFO* info) {
     RecordScene(context, info->scene, info->drawState, info->layer,
                 kStageFirstCascade + static_cast<zk_uint32>(info->cascade), 0, 0xFFFFFFFFu);
@@ -503,7 +517,12 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
                 this, &RaveloDrawSystem::RunLightPrePassScene,
                 LIGHTPREPASS_SCENE_PASS_INFO{layer, scene, drawState, &m_frameView, &lightCollector})))
             ++m_report.lightPrePassSceneTasks;
-        RecordLightAccumulation(drawState);
+        // The light accumulation: the shadowed lights take their atlas regions here, before the
+        // DYNAMIC_SHADOW passes are listed.
+        if (RaveloDrawPassContext* pass = OpenPass(&mainBuffer, layer, kStageMain, drawState, 0)) {
+            RecordLightAccumulation(pass, drawState, m_frameView, &lightCollector);
+            pass->Finish();
+        }
         const zk_int32 loadLevel =
             m_services.drawCommandSystem != nullptr ? m_services.drawCommandSystem->GetLoadLevel() : 0;
         if (drawState->dynamicShadowsSwitch != 0 && loadLevel < DrawCommandSystem::kMaxLoadLevel) {

@@ -10,6 +10,7 @@
 // and is released in one piece at the end of DrawView.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -43,6 +44,8 @@ class RaveloSceneLighting;
 class DrawCommandSystem;
 class DrawDeferredContext;
 class GXDeferredLightRenderer;
+class GXDrawLightBase;
+class GXViewVolumeLightCollector;
 struct GXDrawKeyBatch;
 
 // Where the draw system reaches the rest of the application. The game fills it from its
@@ -147,7 +150,7 @@ public:
         const IDrawScene* scene;
         RaveloDrawScene* drawState;
         const ViewParam* view;
-        void* lightCollector;
+        const GXViewVolumeLightCollector* lightCollector;
     };
     struct SHADOW_PASS_INFO {
         Vector4 lightDirection;
@@ -267,6 +270,41 @@ public:
     // The replay's task order: group indices by cost, largest first; equal costs keep their order.
     static void OrderGroupsByCost(const zk_uint64* costs, zk_uint32 count, zk_uint32* order);
 
+    // The scene passes' shared pieces. The light accumulation runs on the main thread into the
+    // main stage's pass context: its targets and blend, then one draw light per collected light
+    // (sorted by sort value, largest first), the shadowed ones given their shadow-atlas regions
+    // when dynamic shadows are on, and one replay callback that draws them all.
+    void RecordLightAccumulation(RaveloDrawPassContext* pass, RaveloDrawScene* drawState, const ViewParam& view,
+                                 const GXViewVolumeLightCollector* lights);
+    // Passes 48 to 50: the velocity target, the depth bias and the lens simulation's motion draw.
+    void RecordMotionPass(RaveloDrawPassContext* pass, RaveloDrawScene* drawState);
+    // Passes 42 to 45, only with the draw state's measured-section target switch: the section
+    // timed by the GPU timer, drawn at half resolution and composited when the timer asks for it.
+    void RecordMeasuredSection(RaveloDrawPassContext* pass, RaveloDrawScene* drawState);
+    // Looks the "LightAcc" vertex program and the fifteen light-volume programs up in the shader
+    // group "Filter" and hands the set to the light renderer; a missing program leaves its slot
+    // empty. Null: the current shader system (nothing when there is none).
+    void LoadLightAccumulationShaders(AppFlverShaderSystem* shaders);
+    const AppFlverVertexProgram& GetLightAccumulationVertexShader() const { return m_lightAccVertexShader; }
+
+    // Replay side of the scene passes (on the replaying thread; they read only their arguments).
+    // Draws the frame's draw lights into the light accumulation with the LightAcc programs.
+    void DrawLightAccumulation(GXDrawExecContext* context, RaveloDrawScene* drawState,
+                               GXDrawLightBase* const* lights, zk_uint32 count) const;
+    // Blends the half-resolution section's texture over the current target.
+    static void CompositeHalfResolution(GXDrawExecContext* context, const GXFilterServices* services,
+                                        ZKGR::ZKTexture2D* texture);
+    // Fills the current target with the colour by a full-screen quad at depth 1.
+    static void FillTargetWithColour(GXDrawExecContext* context, const GXFilterServices* services, zk_uint32 argb);
+    // Phase non-zero: the GPU timer's begin with that phase as its scale; 0: its end.
+    static void RecordGpuTimer(GXDrawExecContext* context, RaveloDrawScene* drawState, zk_int32 phase);
+    // The fill program's colour register.
+    static constexpr zk_uint32 kFillColourRegister = 0;
+
+    // A clear colour as the scene passes use it: red, green and blue each / 255, squared, clamped to
+    // [0, 1], x 255 and rounded; alpha unchanged (0xFF003020 -> 0xFF000904).
+    static zk_uint32 ConvertColourToLinear(zk_uint32 argb);
+
     // The value of dither texture t at (x, y): ((D[4y + x] + 5t) mod 16) x 17.
     static zk_uint8 DitherValue(zk_uint32 texture, zk_uint32 x, zk_uint32 y);
     ZKGR::ZKTexture2D* GetDitherTexture(zk_int32 index) const;
@@ -278,22 +316,17 @@ public:
     zk_float32 GetAccumulatedTime() const { return m_accumulatedTime; }
     zk_float32 GetLastFrameTime() const { return m_lastFrameTime; }
 
-    // Switches (bytes in the original; plain members here).
+    // Switches.
     zk_uint8 stencilMaskedLightAccumulation = 1;
     zk_uint8 clearLightTargetsByQuad = 0;
     zk_uint8 mainToneMapVariant = 0;
-    zk_uint8 noColourWriteMasking = 0;
+    zk_uint8 noColourWriteMasking = 0;  // set: the light accumulation leaves the scissor test off
     zk_uint8 noDepthOfFieldSource = 0;
     zk_uint8 parallelPasses = 1;
     zk_uint8 parallelExecution = 1;
     zk_uint8 sceneMaskFull = 1;
     zk_uint8 sceneMaskKeep04 = 1;
     zk_uint8 sceneMaskKeep02 = 1;
-
-protected:
-    // Records the frame's light accumulation on the main thread (stage 34). The shadowed draw lights
-    // take their shadow-atlas regions here, before the DYNAMIC_SHADOW passes are listed.
-    virtual void RecordLightAccumulation(RaveloDrawScene* drawState);
 
 private:
     // One frame's recording: where the pass tasks find their command buffers and the pass
@@ -312,7 +345,12 @@ private:
     // A pass context of the frame at (layer, stage) on the buffer, living until the frame ends;
     // null when the frame memory is exhausted.
     RaveloDrawPassContext* OpenPass(GXDrawCommandBuffer* buffer, zk_uint32 layer, zk_uint32 stage,
-                                    RaveloDrawScene* drawState, zk_int32 renderKind);
+                                    RaveloDrawScene* drawState, zk_int32 renderKind, bool withPreviousView = true);
+    // The running thread's command buffer and the frame's linear allocator (null outside a frame).
+    GXDrawCommandBuffer* TaskBuffer(MtTaskContext* context) const;
+    GXLinearAllocator* FrameAllocator() const;
+    // Pass 10 of both scene passes: the screen-space shadow of the cascades when they are on.
+    void RecordScreenSpaceShadow(RaveloDrawPassContext* pass, RaveloDrawScene* drawState);
     void RecordScene(MtTaskContext* context, const IDrawScene* scene, RaveloDrawScene* drawState, zk_uint32 layer,
                      zk_uint32 stage, zk_int32 renderKind, zk_uint32 mask);
     void RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawScene* drawState);
@@ -342,6 +380,7 @@ private:
     DynamicShadowCollector m_dynamicShadows;
     ZKGR::ZKTexture2D* m_dither[kDitherTextureCount] = {};
     GXDeferredLightRenderer* m_lightRenderer = nullptr;  // owned, made by Initialize
+    AppFlverVertexProgram m_lightAccVertexShader;
     zk_float32 m_accumulatedTime = 0.0f;
     zk_float32 m_lastFrameTime = 1.0f / 60.0f;
     bool m_initialized = false;

@@ -109,22 +109,19 @@ struct FakeScene {
     mutable std::vector<std::pair<zk_uint32, zk_uint32>> draws;
 };
 
-// Stands in for the shadowed lights of the light accumulation: asks the collector for that many
-// small spot shadows while the accumulation is recorded.
-class ShadowingDrawSystem : public RaveloDrawSystem {
-public:
-    using RaveloDrawSystem::RaveloDrawSystem;
-    zk_int32 spotShadows = 0;
-
-protected:
-    void RecordLightAccumulation(RaveloDrawScene* drawState) override {
-        RaveloDrawSystem::RecordLightAccumulation(drawState);
-        ViewParam camera;
-        camera.InitDefault();
-        for (zk_int32 i = 0; i < spotShadows; ++i)
-            GetDynamicShadowCollector().RequestSpotShadow(camera, 3, nullptr, 0, 0);
+// Replaces the light manager's lights with n shadow-casting spot lights in front of the default
+// view, each small enough in the atlas (mask choice 1: the smallest region) that 24 fit.
+void SetShadowedSpotLights(RaveloDrawSystem& system, zk_int32 n) {
+    GXLightManager& lights = system.GetLightManager();
+    lights.Clear();
+    for (zk_int32 i = 0; i < n; ++i) {
+        GXSpotLight* spot = lights.CreateSpotLight();
+        spot->SetShape(0.1f, 10.0f, 1.0f, 1.0f);
+        spot->SetMatrix(Matrix44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0.1f * i, 0, 5, 1}}});
+        spot->castsShadow = 1;
+        spot->shadowMaskChoice = 1;
     }
-};
+}
 
 MtTaskWorkerSettings PoolSettings(zk_int32 workers) {
     MtTaskWorkerSettings settings;
@@ -190,7 +187,7 @@ protected:
 
     ZKGR::ZKDrawDevice* m_device = nullptr;
     GXDrawSceneManager m_manager;
-    ShadowingDrawSystem m_system;
+    RaveloDrawSystem m_system;
     MtTaskWorkerPool m_pool;
     DrawCommandTestSupport::SwitchableAllocator m_listAllocator;
     DrawCommandSystem m_commands;
@@ -211,7 +208,7 @@ TEST_F(DrawSystemFixture, FrameWidePixelRegistersHoldTheirFixedValues) {
 }
 
 TEST_F(DrawSystemFixture, ForwardModeRecordsNoLightAccumulationAndNoDynamicShadows) {
-    m_system.spotShadows = 3;
+    SetShadowedSpotLights(m_system, 3);
     RaveloDrawScene& state = m_system.GetMainDrawState();
 
     state.renderMode = 0;
@@ -219,7 +216,7 @@ TEST_F(DrawSystemFixture, ForwardModeRecordsNoLightAccumulationAndNoDynamicShado
     EXPECT_EQ(m_system.GetLastFrameReport().forwardSceneTasks, 1);
     EXPECT_EQ(m_system.GetLastFrameReport().lightAccumulations, 0);
     EXPECT_TRUE(m_system.GetLastFrameReport().dynamicShadowStages.empty());
-    EXPECT_EQ(DrawnStages(), (std::vector<zk_uint32>{1, 34, 36}));
+    EXPECT_EQ(DrawnStages(), (std::vector<zk_uint32>{1, 33, 34, 36})) << "forward draws its depth stage too";
 
     state.renderMode = 1;
     DrawFrame();
@@ -262,6 +259,7 @@ TEST_F(DrawSystemFixture, TheDrawSystemAppliesItsOwnSceneLightAndFogRecords) {
     ASSERT_NE(lighting, nullptr);
     ASSERT_NE(lighting->GetLight(0), nullptr);
     ASSERT_NE(lighting->GetFogRecord(11), nullptr);
+    m_system.GetMainDrawState().measuredSectionSwitch = 0;  // its GPU timer makes device calls of its own
     DrawFrame();
     EXPECT_EQ(m_context.deviceCalls, 2);
     m_system.Finalize();
@@ -315,7 +313,7 @@ TEST_F(DrawSystemFixture, DynamicShadowsFollowTheCollectorsViewsAndStopAtLoadLev
         RaveloDrawSystemServices services = m_system.GetServices();
         services.drawCommandSystem = &commands;
         m_system.SetServices(services);
-        m_system.spotShadows = c.views;
+        SetShadowedSpotLights(m_system, c.views);
         DrawFrame();
         const auto& stages = m_system.GetLastFrameReport().dynamicShadowStages;
         ASSERT_EQ(stages.size(), c.expected);
@@ -342,10 +340,10 @@ TEST_F(DrawSystemFixture, TheShadowAtlasDoublesAboveShadowQualityTwoAndFollowsSh
     EXPECT_EQ(collector.GetAtlasPage().GetTarget().GetWidth(), 2048u);
 
     // Each frame starts with an empty list, and the passes follow what this frame asked for.
-    m_system.spotShadows = 2;
+    SetShadowedSpotLights(m_system, 2);
     DrawFrame();
     EXPECT_EQ(collector.GetShadowViewCount(), 2);
-    m_system.spotShadows = 1;
+    SetShadowedSpotLights(m_system, 1);
     DrawFrame();
     EXPECT_EQ(collector.GetShadowViewCount(), 1);
     EXPECT_EQ(m_system.GetLastFrameReport().dynamicShadowStages, (std::vector<zk_uint32>{6}));
@@ -356,7 +354,7 @@ TEST_F(DrawSystemFixture, TheShadowAtlasDoublesAboveShadowQualityTwoAndFollowsSh
 
 TEST_F(DrawSystemFixture, PassesOnTheCallingThreadRecordTheSameCommandsInTheSameKeyOrder) {
     UsePool(4);
-    m_system.spotShadows = 6;
+    SetShadowedSpotLights(m_system, 6);
 
     DrawFrame();
     EXPECT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
@@ -394,7 +392,7 @@ TEST_F(DrawSystemFixture, TheSceneMaskIsAndedIntoThePassContextsDrawMask) {
 TEST_F(DrawSystemFixture, ReflectionFeedbackKeepsTheNearestSurfaceAndAFrameWithoutOneKeepsThePlane) {
     UsePool(4);
     UseParallelReplay();
-    m_system.spotShadows = 2;
+    SetShadowedSpotLights(m_system, 2);
     RaveloDrawScene& state = m_system.GetMainDrawState();
 
     // Two groups report; the nearer plane wins and the masks are ORed.
@@ -415,7 +413,7 @@ TEST_F(DrawSystemFixture, ReflectionFeedbackKeepsTheNearestSurfaceAndAFrameWitho
 TEST_F(DrawSystemFixture, ParallelReplayExecutesTheGroupsListsInKeyOrder) {
     UsePool(4);
     UseParallelReplay();
-    m_system.spotShadows = 4;
+    SetShadowedSpotLights(m_system, 4);
     DrawFrame();
     const auto& report = m_system.GetLastFrameReport();
     ASSERT_TRUE(report.parallelReplay);
@@ -426,7 +424,7 @@ TEST_F(DrawSystemFixture, ParallelReplayExecutesTheGroupsListsInKeyOrder) {
 
 TEST_F(DrawSystemFixture, CostliestGroupsAreQueuedFirstButExecutedInKeyOrder) {
     UseParallelReplay();
-    m_system.spotShadows = 3;
+    SetShadowedSpotLights(m_system, 3);
     RaveloDrawScene& state = m_system.GetMainDrawState();
     RaveloDrawGroupStatistics* stage7 = state.GetGroupStatistics(7, 0);
     RaveloDrawGroupStatistics* stage34 = state.GetGroupStatistics(34, 0);
