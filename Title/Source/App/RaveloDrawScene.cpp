@@ -52,7 +52,7 @@ RaveloDrawScene::RaveloDrawScene(ZKKR::ZKAllocator* allocator, GXFilterServices*
     m_lensFlare = NewOnAllocator<GXLensFlareFilter>(allocator, services);
     m_sharedResources = NewOnAllocator<MetaInfoRegistry>(allocator);
     m_lensSimulation = NewOnAllocator<GXLensSimulationFilter>(services, this);
-    m_fog = NewOnAllocator<AppFogFilter>();
+    m_fog = NewOnAllocator<AppFogFilter>(services);
     m_volumeFog = NewOnAllocator<AppVolumeFogFilter>();
     m_lightFilter = NewOnAllocator<AppLightFilter>();
     m_vignetting = NewOnAllocator<AppVignettingFilter>();
@@ -135,14 +135,13 @@ bool RaveloDrawScene::Setup(const RaveloDrawSceneSetup& setup) {
 
     if (m_lensFlare != nullptr) m_lensFlare->Create(GXLensFlareFilter::DefaultParams());
     const bool effectsHigh = m_environment.effectsQuality >= 3;
-    if (m_fog != nullptr) m_fog->Setup(effectsHigh ? w : hw, effectsHigh ? h : hh);
+    if (m_fog != nullptr) m_fog->CreateResources(effectsHigh ? w : hw, effectsHigh ? h : hh);
     if (m_volumeFog != nullptr) {
         m_volumeFog->Setup(w, h);
         m_volumeFog->SetupSecondSize(effectsHigh ? w : w / 4, effectsHigh ? h : h / 4);
     }
     if (m_vignetting != nullptr) m_vignetting->Setup(w, h);
     if (m_blackOut != nullptr) m_blackOut->Setup(w, h);
-    if (m_lightFilter != nullptr) m_lightFilter->Setup(w, h);
 
     if ((flags & kFeatureShadows) == 0) shadowsSwitch = 0;
     if ((flags & (kFeatureShadows | kFeatureScreenSpaceShadow)) == (kFeatureShadows | kFeatureScreenSpaceShadow)) {
@@ -198,6 +197,8 @@ bool RaveloDrawScene::Setup(const RaveloDrawSceneSetup& setup) {
         if (m_lensFlare != nullptr) m_lensFlare->RegisterParams(registry);
         if (m_lensSimulation != nullptr) m_lensSimulation->RegisterTunables(registry);
         m_cascades.RegisterParams(registry);
+        if (m_fog != nullptr) m_fog->RegisterTunables(registry);
+        if (m_lightFilter != nullptr) m_lightFilter->RegisterTunables(registry);
         registry.EndRegistration();
         sharedResourcesBound = 1;
     }
@@ -248,9 +249,8 @@ void RaveloDrawScene::Release() {
     if (m_lensSimulation != nullptr) m_lensSimulation->Finalize();
     m_screenSpaceShadow.Release();
     m_cascades.Release();
-    if (m_fog != nullptr) m_fog->Release();
+    if (m_fog != nullptr) m_fog->ReleaseResources();
     if (m_volumeFog != nullptr) m_volumeFog->Release();
-    if (m_lightFilter != nullptr) m_lightFilter->Release();
     if (m_vignetting != nullptr) m_vignetting->Release();
     if (m_blackOut != nullptr) m_blackOut->Release();
     if (m_lensFlare != nullptr) m_lensFlare->Release();

@@ -14,6 +14,8 @@
 #include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
 #include "Framework/Source/Draw/Filter/GXSSAOFilter.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
+#include "Title/Source/App/AppFogFilter.h"
+#include "Title/Source/App/AppLightFilter.h"
 #include "Title/Source/App/AppScreenSpaceShadow.h"
 #include "Title/Source/App/Camera/ViewParam.h"
 #include "Title/Source/App/DrawTimeQuery.h"

@@ -26,7 +26,6 @@ private:
     zk_float32 m_time = 0.0f;
 };
 
-class AppFogFilter : public RaveloDrawSceneStubFilter {};
 class AppVolumeFogFilter : public RaveloDrawSceneStubFilter {
 public:
     void SetupSecondSize(zk_uint32 width, zk_uint32 height) {
@@ -36,6 +35,5 @@ public:
     zk_uint32 secondWidth = 0;
     zk_uint32 secondHeight = 0;
 };
-class AppLightFilter : public RaveloDrawSceneStubFilter {};
 class AppVignettingFilter : public RaveloDrawSceneStubFilter {};
 class AppBlackOutFilter : public RaveloDrawSceneStubFilter {};

@@ -147,7 +147,14 @@ bool RaveloDrawSystem::Initialize() {
     m_mainState.Setup(MakeSetup(m_services.backBufferWidth, m_services.backBufferHeight));
     m_mainState.depthOfFieldSwitch = 1;
     m_mainState.lensMotionSwitch = 1;
-    if (m_sceneLighting != nullptr) m_sceneLighting->Initialize();
+    if (m_sceneLighting != nullptr) {
+        m_sceneLighting->Initialize();
+        // The fog and directional light filters write fog record 0 and light records 0, 9 and 10.
+        if (m_mainState.GetFogFilter() != nullptr) m_mainState.GetFogFilter()->SetFogRecords(&m_sceneLighting->GetFog());
+        if (m_mainState.GetLightFilter() != nullptr) {
+            m_mainState.GetLightFilter()->SetLightRecords(&m_sceneLighting->GetLights());
+        }
+    }
     ConfigureDynamicShadows();
     CreateDitherTextures();
     CreateLightRenderer();
