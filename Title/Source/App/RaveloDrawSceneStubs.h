@@ -5,6 +5,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
+class GXDrawCommandList;
+namespace ZKGR {
+class ZKSurface;
+class ZKTexture2D;
+}  // namespace ZKGR
+
 // Base of the application filters' stand-ins: a size and a frame-time update.
 class RaveloDrawSceneStubFilter {
 public:
@@ -32,8 +38,15 @@ public:
         secondWidth = width;
         secondHeight = height;
     }
+    zk_uint32 Record(GXDrawCommandList*, zk_uint32, zk_uint32, ZKGR::ZKTexture2D*, ZKGR::ZKSurface*) { return 0; }
     zk_uint32 secondWidth = 0;
     zk_uint32 secondHeight = 0;
 };
-class AppVignettingFilter : public RaveloDrawSceneStubFilter {};
-class AppBlackOutFilter : public RaveloDrawSceneStubFilter {};
+class AppVignettingFilter : public RaveloDrawSceneStubFilter {
+public:
+    bool Record(GXDrawCommandList*, zk_uint32, zk_uint32, ZKGR::ZKSurface*) { return false; }
+};
+class AppBlackOutFilter : public RaveloDrawSceneStubFilter {
+public:
+    bool Record(GXDrawCommandList*, zk_uint32, zk_uint32, ZKGR::ZKSurface*, zk_float32) { return false; }
+};

@@ -561,9 +561,6 @@ void RaveloDrawSystem::DrawFilterPass(MtTaskContext* context, FILTER_PASS_INFO* 
     const zk_uint32 width = mainTarget.GetWidth(), height = mainTarget.GetHeight();
     const zk_float32 aspect = height != 0 ? static_cast<zk_float32>(width) / static_cast<zk_float32>(height) : 0.0f;
     ZKGR::ZKTexture2D* lightPrePass = drawState->GetTarget(RaveloDrawScene::kTargetLightPrePass).GetColorTexture();
-    (void)lightPrePass;
-    (void)aspect;
-    (void)colour15Surface;
 
     if (RaveloDrawPassContext* pass =
             OpenViewPass(buffer, layer, kStageMain, drawState, *info->view, nullptr, 0xFFFFFFFFu)) {
@@ -579,6 +576,9 @@ void RaveloDrawSystem::DrawFilterPass(MtTaskContext* context, FILTER_PASS_INFO* 
         if (GXToneMapFilter* toneMap = drawState->GetToneMapFilter())
             toneMap->RecordToneMap(pass, 53, 1, colour15, mainColour, depthHalf, depthQuarter, info->lightDirection,
                                    mainToneMapVariant);
+        if (AppFogFilter* fog = drawState->GetFogFilter()) fog->Record(pass, 36, 0, aspect, lightPrePass, colour15Surface);
+        if (AppVolumeFogFilter* volumeFog = drawState->GetVolumeFogFilter())
+            volumeFog->Record(pass, 36, 0, lightPrePass, colour15Surface);
         pass->Finish();
     }
 
@@ -590,6 +590,8 @@ void RaveloDrawSystem::DrawFilterPass(MtTaskContext* context, FILTER_PASS_INFO* 
             toneMap->RecordPalette(pass, 53, 3);
         if (GXLensFlareFilter* flare = drawState->GetLensFlareFilter())
             flare->RecordDraw(pass, 54, 0, mainColour, info->lightDirection);
+        if (AppVignettingFilter* vignetting = drawState->GetVignettingFilter()) vignetting->Record(pass, 54, 0, mainColour);
+        if (AppBlackOutFilter* blackOut = drawState->GetBlackOutFilter()) blackOut->Record(pass, 54, 0, mainColour, aspect);
         pass->Finish();
     }
 }
@@ -897,6 +899,10 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
     const auto& groups = manager->GetGroups();
     const zk_uint32 groupCount = static_cast<zk_uint32>(groups.size());
     m_report.groupCount = groupCount;
+    for (const GXDrawKeyBatch& batch : groups) {
+        const zk_uint32 key = batch.count != 0 ? batch.entries[0].key : 0;
+        m_report.groupMarkers.push_back(KeyStage(key) << 8 | KeyPass(key));
+    }
 
     zk_uint8 found = 0;
     zk_uint8 copyRequest = 0;

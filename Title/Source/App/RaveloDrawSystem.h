@@ -223,6 +223,8 @@ public:
         bool passesOnWorkers = false;
         bool parallelReplay = false;
         zk_uint32 groupCount = 0;
+        // Each replayed group's (stage << 8 | pass), in key order.
+        std::vector<zk_uint32> groupMarkers;
         // Group indices (key order) in the order their DRAW_EXEC tasks were queued.
         std::vector<zk_uint32> execTaskOrder;
         zk_uint32 droppedGroups = 0;  // groups left out of the parallel replay
