@@ -559,7 +559,8 @@ void RaveloDrawSystem::DrawFilterPass(MtTaskContext* context, FILTER_PASS_INFO* 
     ZKGR::ZKTexture2D* depthQuarter = depthScale.GetQuarter().GetColorTexture();
     const GXRenderToTexture& mainTarget = drawState->GetTarget(RaveloDrawScene::kTargetMain);
     const zk_uint32 width = mainTarget.GetWidth(), height = mainTarget.GetHeight();
-    const zk_float32 aspect = height != 0 ? static_cast<zk_float32>(width) / static_cast<zk_float32>(height) : 0.0f;
+    const zk_float32 aspect =
+        height != 0 ? static_cast<zk_float32>(width) / static_cast<zk_float32>(height) : 0.0f;
     ZKGR::ZKTexture2D* lightPrePass = drawState->GetTarget(RaveloDrawScene::kTargetLightPrePass).GetColorTexture();
 
     if (RaveloDrawPassContext* pass =
@@ -576,7 +577,8 @@ void RaveloDrawSystem::DrawFilterPass(MtTaskContext* context, FILTER_PASS_INFO* 
         if (GXToneMapFilter* toneMap = drawState->GetToneMapFilter())
             toneMap->RecordToneMap(pass, 53, 1, colour15, mainColour, depthHalf, depthQuarter, info->lightDirection,
                                    mainToneMapVariant);
-        if (AppFogFilter* fog = drawState->GetFogFilter()) fog->Record(pass, 36, 0, aspect, lightPrePass, colour15Surface);
+        if (AppFogFilter* fog = drawState->GetFogFilter())
+            fog->Record(pass, 36, 0, aspect, lightPrePass, colour15Surface);
         if (AppVolumeFogFilter* volumeFog = drawState->GetVolumeFogFilter())
             volumeFog->Record(pass, 36, 0, lightPrePass, colour15Surface);
         pass->Finish();
@@ -590,8 +592,10 @@ void RaveloDrawSystem::DrawFilterPass(MtTaskContext* context, FILTER_PASS_INFO* 
             toneMap->RecordPalette(pass, 53, 3);
         if (GXLensFlareFilter* flare = drawState->GetLensFlareFilter())
             flare->RecordDraw(pass, 54, 0, mainColour, info->lightDirection);
-        if (AppVignettingFilter* vignetting = drawState->GetVignettingFilter()) vignetting->Record(pass, 54, 0, mainColour);
-        if (AppBlackOutFilter* blackOut = drawState->GetBlackOutFilter()) blackOut->Record(pass, 54, 0, mainColour, aspect);
+        if (AppVignettingFilter* vignetting = drawState->GetVignettingFilter())
+            vignetting->Record(pass, 54, 0, mainColour);
+        if (AppBlackOutFilter* blackOut = drawState->GetBlackOutFilter())
+            blackOut->Record(pass, 54, 0, mainColour, aspect);
         pass->Finish();
     }
 }
