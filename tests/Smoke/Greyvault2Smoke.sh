@@ -4,7 +4,7 @@
 # the game gets into a play, the two files the run writes, that every drawn frame was presented,
 # that the frames went to the draw command thread and every list it was given was replayed,
 # that the device's scenes are balanced and its presents match, that the framework draw system
-# replayed command groups, and that the graphics layer has no
+# replayed command groups and its first frame holds every pass marker, and that the graphics layer has no
 # object left when the process ends. Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
@@ -63,4 +63,11 @@ groups=$(sed -n 's/^Greyvault2: framework frames drawn \([0-9]*\), command group
 read -r frameworkFrames replayedGroups <<<"$groups"
 [ "$frameworkFrames" -gt 0 ] || fail "no frame drawn through the framework draw system"
 [ "$replayedGroups" -ge "$frameworkFrames" ] || fail "$frameworkFrames framework frames replayed only $replayedGroups command groups"
+# One full frame of the framework draw system: the four shadow cascades, the main stage's pass
+# markers, the late post-effect stage and the scene's own stages, in replay order.
+passes=$(sed -n 's/^Greyvault2: framework frame passes \(.*\)$/\1/p' "$work/out.txt" | head -1)
+[ -n "$passes" ] || fail "no line with the framework frame's passes"
+for marker in 1:0 2:0 3:0 4:0 5:0 34:3 34:11 34:15 34:22 34:41 34:46 35:0 36:0; do
+  case " $passes " in *" $marker "*) ;; *) fail "the framework frame has no pass $marker ($passes)" ;; esac
+done
 echo "smoke: ok"

@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
+#include "Framework/Source/Draw/Filter/GXFilterServices.h"
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
@@ -227,6 +228,8 @@ void AppSubsystems::FinalizeDrawSystem() {
     // framework was finalised leaves them here, and they go before the device does.
     delete m_frameworkDrawSystem;
     m_frameworkDrawSystem = nullptr;
+    delete m_frameworkFilterServices;
+    m_frameworkFilterServices = nullptr;
     if (m_deviceDrawSystem != nullptr) m_deviceDrawSystem->SetFontRenderer(nullptr);
     delete m_fontRenderer;  // removes its fonts and the font binder hooks
     m_fontRenderer = nullptr;
@@ -530,7 +533,9 @@ bool AppSubsystems::InitializeFrameworkDrawSystem() {
     Note("FrameworkDrawSystem.Initialize");
     if (m_frameworkDrawSystem != nullptr) return true;
     ZKKR::ZKAllocator* heap = ::GetSystemHeapAllocator();
-    m_frameworkDrawSystem = new RaveloDrawSystem(heap);
+    if (m_filterManager != nullptr && m_frameworkFilterServices == nullptr)
+        m_frameworkFilterServices = new GXFilterManagerServices(m_filterManager, m_deviceDrawSystem);
+    m_frameworkDrawSystem = new RaveloDrawSystem(heap, m_frameworkFilterServices);
     RaveloDrawSystemServices services;
     services.temporaryAllocator = heap;
     services.drawSceneManager = m_drawSceneManager;
@@ -579,6 +584,13 @@ void AppSubsystems::DrawFrameworkDrawSystem() {
         view.InitDefault();
     }
     m_frameworkDrawSystem->Draw(context, view, m_frameworkScene);
+    if (m_frameworkFramesDrawn == 0) {
+        // The first frame's command groups by their (stage, pass) marker, in replay order.
+        std::string line = "framework frame passes";
+        for (zk_uint32 marker : m_frameworkDrawSystem->GetLastFrameReport().groupMarkers)
+            line += " " + std::to_string(marker >> 8) + ":" + std::to_string(marker & 0xFFu);
+        AppLog::Line(line.c_str());
+    }
     ++m_frameworkFramesDrawn;
     m_frameworkGroupsReplayed += m_frameworkDrawSystem->GetLastFrameReport().groupCount;
 }

@@ -253,6 +253,8 @@ private:
     DrawCommandSystem* m_drawCommands = nullptr;
     DrawDeferredContext* m_deferredContext = nullptr;
     RaveloDrawSystem* m_frameworkDrawSystem = nullptr;
+    // What the main view's post-effects draw through: the filter manager and the device draw system.
+    GXFilterServices* m_frameworkFilterServices = nullptr;
     const RaveloDrawSystem::IDrawScene* m_frameworkScene = nullptr;
     const ViewParam* m_frameworkView = nullptr;
     zk_uint64 m_frameworkFramesDrawn = 0;

@@ -172,7 +172,7 @@ public:
     AppVignettingFilter* GetVignettingFilter() const { return m_vignetting; }
     AppBlackOutFilter* GetBlackOutFilter() const { return m_blackOut; }
     MetaInfoRegistry* GetSharedResources() const { return m_sharedResources; }
-    // The post-effects' seam (null: nothing draws through it).
+    // What the post-effects draw through; null when the draw state was made without it.
     GXFilterServices* GetFilterServices() const { return m_services; }
     DrawTimeQuery& GetGpuTimer() { return m_gpuTimer; }
     // Counts the pixels the main stage draws between its begin and end at pass 33.

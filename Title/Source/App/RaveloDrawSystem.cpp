@@ -19,6 +19,10 @@
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
 #include "Framework/Source/Draw/GX/GXLinearAllocator.h"
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
+#include "Framework/Source/Draw/Filter/GXFilterServices.h"
+#include "Framework/Source/Draw/Filter/GXLensFlareFilter.h"
+#include "Framework/Source/Draw/Filter/GXLensSimulationFilter.h"
+#include "Framework/Source/Draw/Filter/GXToneMapFilter.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Title/Source/App/DrawContextView.h"
 #include "Title/Source/App/Light/GXDeferredLightRenderer.h"
@@ -43,8 +47,7 @@ constexpr zk_int32 kAlphaTestEnable = 3;
 zk_uint32 KeyStage(zk_uint32 key) { return (key >> 22) & 63u; }
 zk_uint32 KeyPass(zk_uint32 key) { return (key >> 16) & 63u; }
 
-// Callbacks whose bodies belong to the post-effect passes; recorded so the frame's key layout holds.
-void ReplaySceneCopy(GXDrawExecContext*, zk_uintptr) {}
+// The another-world target's marker: recorded so the frame's key layout holds.
 void ReplayNothing(GXDrawExecContext*, zk_uintptr) {}
 
 }  // namespace RaveloDrawSystemDetail
@@ -327,20 +330,35 @@ void RaveloDrawSystem::ConfigureDynamicShadows() {
 RaveloDrawPassContext* RaveloDrawSystem::OpenPass(GXDrawCommandBuffer* buffer, zk_uint32 layer, zk_uint32 stage,
                                                   RaveloDrawScene* drawState, zk_int32 renderKind,
                                                   bool withPreviousView) {
-    if (m_frame == nullptr || buffer == nullptr) return nullptr;
-    void* block = m_frame->linear.AllocateAligned(sizeof(RaveloDrawPassContext), alignof(RaveloDrawPassContext));
-    if (block == nullptr) return nullptr;
     const ViewParam* previous = withPreviousView && drawState != nullptr && drawState->hasPreviousView != 0
                                     ? &drawState->previousView
                                     : nullptr;
-    auto* pass = new (block) RaveloDrawPassContext(buffer, layer, stage, drawState, m_frameView, previous, 0xFFFFFFFFu);
+    RaveloDrawPassContext* pass =
+        OpenViewPass(buffer, layer, stage, drawState, m_frameView, previous, 0xFFFFFFFFu);
+    if (pass != nullptr) pass->renderKind = renderKind;
+    return pass;
+}
+
+RaveloDrawPassContext* RaveloDrawSystem::OpenViewPass(GXDrawCommandBuffer* buffer, zk_uint32 layer, zk_uint32 stage,
+                                                      RaveloDrawScene* drawState, const ViewParam& view,
+                                                      const ViewParam* previous, zk_uint32 mask) {
+    if (m_frame == nullptr || buffer == nullptr) return nullptr;
+    void* block = FrameAllocate(sizeof(RaveloDrawPassContext), alignof(RaveloDrawPassContext));
+    if (block == nullptr) return nullptr;
+    auto* pass = new (block) RaveloDrawPassContext(buffer, layer, stage, drawState, view, previous, mask);
     {
         std::lock_guard<std::mutex> lock(m_frame->passLock);
         m_frame->passes.push_back(pass);
     }
-    pass->renderKind = renderKind;
     pass->passKind = static_cast<zk_int32>(stage);
     return pass;
+}
+
+// The frame's linear allocator is shared by the pass tasks.
+void* RaveloDrawSystem::FrameAllocate(zk_uint32 size, zk_uint32 alignment) {
+    if (m_frame == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(m_frame->passLock);
+    return m_frame->linear.AllocateAligned(size, alignment);
 }
 
 void RaveloDrawSystem::RecordScene(MtTaskContext* context, const IDrawScene* scene, RaveloDrawScene* drawState,
@@ -357,25 +375,274 @@ GXDrawCommandBuffer* RaveloDrawSystem::TaskBuffer(MtTaskContext* context) const 
 
 GXLinearAllocator* RaveloDrawSystem::FrameAllocator() const { return m_frame != nullptr ? &m_frame->linear : nullptr; }
 
-// The shadow, reflection and another-world passes record their scene at their stage; their
-// shaders and targets come with the passes' own bodies.
+// One cascade of the sun's shadow: the cascade's slice of the view, drawn into its quadrant.
 void RaveloDrawSystem::RunShadow(MtTaskContext* context, SHADOW_PASS_INFO* info) {
-    RecordScene(context, info->scene, info->drawState, info->layer,
-                kStageFirstCascade + static_cast<zk_uint32>(info->cascade), 0, 0xFFFFFFFFu);
+    DrawShadowCascadePass(context, info);
 }
+void RaveloDrawSystem::DrawShadowCascadePass(MtTaskContext* context, SHADOW_PASS_INFO* info) {
+    if (info->drawState == nullptr || info->view == nullptr) return;
+    GXCascadedShadowScene& cascades = info->drawState->GetCascadedShadowScene();
+    GXViewRecord slice{};
+    cascades.GetCascadeViewParam(&slice, ToViewRecord(*info->view), info->cascade);
+    if (!(slice.farDistance > slice.nearDistance)) return;
+    ViewParam view = *info->view;
+    view.nearDistance = slice.nearDistance;
+    view.farDistance = slice.farDistance;
+    const zk_uint32 stage = kStageFirstCascade + static_cast<zk_uint32>(info->cascade);
+    RaveloDrawPassContext* pass =
+        OpenViewPass(TaskBuffer(context), static_cast<zk_uint32>(info->layer), stage, info->drawState, view, nullptr,
+                     0xFFFFFFFFu);
+    if (pass == nullptr) return;
+    cascades.RecordCascade(pass, info->lightDirection, info->cascade);
+    if (info->scene != nullptr) info->scene->Draw(pass, 0xFFFFFFFFu);
+    pass->Finish();
+}
+
 void RaveloDrawSystem::RunDynamicShadow(MtTaskContext* context, DYNAMIC_SHADOW_PASS_INFO* info) {
-    RecordScene(context, info->scene, info->drawState, info->layer, static_cast<zk_uint32>(info->stage), 0,
-                0xFFFFFFFFu);
+    DrawDynamicShadowPass(context, info);
 }
+void RaveloDrawSystem::DrawDynamicShadowPass(MtTaskContext* context, DYNAMIC_SHADOW_PASS_INFO* info) {
+    const DynamicShadowView* record = info->shadowView;
+    if (record == nullptr || info->view == nullptr) return;
+    RaveloDrawPassContext* pass = OpenPass(TaskBuffer(context), static_cast<zk_uint32>(info->layer),
+                                           static_cast<zk_uint32>(info->stage), info->drawState, 0);
+    if (pass == nullptr) return;
+    // The casters are culled against the shadow camera; the pass reads the volume while it records.
+    void* volumeBlock = FrameAllocate(sizeof(GXViewVolume), alignof(GXViewVolume));
+    if (volumeBlock != nullptr) {
+        auto* volume = new (volumeBlock) GXViewVolume();
+        volume->SetFromViewParam(ToViewRecord(record->camera));
+        pass->SetTestVolume(volume);
+    }
+    const zk_uint32 mode = m_dynamicShadows.GetShadowMapMode();
+    pass->SetCommandKey(0, 0);
+    pass->SetMatrices(record->camera.GetViewMatrix(), record->camera.GetProjectionMatrix());
+    pass->SetShadowFormat(mode);
+    pass->SetPassFlag(static_cast<zk_uint8>(record->cubeFlag));
+    if (mode == 0) {
+        pass->PushRenderState(kStateDepthBias);
+        pass->PushRenderState(kStateSlopeScaleDepthBias);
+        pass->SetRenderState(kStateDepthBias, kShadowDepthBiasBits);
+        pass->SetRenderState(kStateSlopeScaleDepthBias, 0x40400000u);  // 3.0
+    }
+    pass->CloseCommand();
+    if (record->target != nullptr)
+        record->target->RecordRender(pass, record->clearColor, record->clearFlags, 2, &record->clearRect);
+    if (info->scene != nullptr) info->scene->Draw(pass, record->maskChoice != 0 ? 2u : 14u);
+
+    ZKGR::ZKTexture2D* shadow = record->texture;
+    GXFilterServices* services = info->drawState != nullptr ? info->drawState->GetFilterServices() : nullptr;
+    // The blur needs somewhere to blur into: a record without a scratch texture is not blurred.
+    if (mode == 1 && shadow != nullptr && record->scratchTexture != nullptr) {
+        const zk_int32 type = static_cast<ZKGR::ZKGPUResource*>(shadow)->GetResourceType();
+        pass->SetCommandKey(63, 0);
+        if (type == ZKGR::kResourceTexture2D) {
+            const ShadowBlurBlock block{services, shadow, record->scratchTexture};
+            if (void* copy = pass->CopyToData(&block, sizeof block, alignof(ShadowBlurBlock)))
+                pass->Callback(&BlurShadowMap, reinterpret_cast<zk_uintptr>(copy));
+        } else if (type == ZKGR::kResourceTextureCube) {
+            auto* cube = static_cast<ZKGR::ZKTextureCube*>(static_cast<ZKGR::ZKTextureBase*>(shadow));
+            const CubeShadowFaceBlock block{services, record->cubeFace, cube, record->scratchTexture};
+            if (void* copy = pass->CopyToData(&block, sizeof block, alignof(CubeShadowFaceBlock)))
+                pass->Callback(&BlurCubeShadowFace, reinterpret_cast<zk_uintptr>(copy));
+        }
+        pass->CloseCommand();
+    }
+    if (mode == 0) {
+        pass->SetCommandKey(63, 0);
+        pass->PopRenderState(kStateDepthBias);
+        pass->PopRenderState(kStateSlopeScaleDepthBias);
+        pass->CloseCommand();
+    }
+    pass->Finish();
+}
+
+Matrix44 RaveloDrawSystem::ReflectCameraMatrix(const Matrix44& viewMatrix, const Vector4& plane) {
+    const zk_float32 length = std::sqrt(plane.x * plane.x + plane.y * plane.y + plane.z * plane.z);
+    Vector4 n{0.0f, 0.0f, 0.0f, 0.0f};
+    if (length != 0.0f && std::isfinite(length))
+        n = Vector4{plane.x / length, plane.y / length, plane.z / length, plane.w / length};
+    const zk_float32 normal[3] = {n.x, n.y, n.z};
+    Matrix44 reflect{};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        reflect.row[i] = Vector4{-2.0f * normal[i] * n.x, -2.0f * normal[i] * n.y, -2.0f * normal[i] * n.z, 0.0f};
+        (&reflect.row[i].x)[i] += 1.0f;
+    }
+    reflect.row[3] = Vector4{-2.0f * n.w * n.x, -2.0f * n.w * n.y, -2.0f * n.w * n.z, 1.0f};
+    Matrix44 view = reflect.Multiply(&viewMatrix);
+    // The mirror flips the winding; negating Y (translation included) turns it back.
+    for (Vector4& row : view.row) row.y = -row.y;
+    return Matrix44::Inverse(&view);
+}
+
 void RaveloDrawSystem::RunReflect(MtTaskContext* context, REFLECT_PASS_INFO* info) {
-    RecordScene(context, info->scene, info->drawState, info->layer, static_cast<zk_uint32>(info->stage), 0,
-                static_cast<zk_uint32>(info->mask));
+    DrawReflectionPass(context, info);
 }
+void RaveloDrawSystem::DrawReflectionPass(MtTaskContext* context, REFLECT_PASS_INFO* info) {
+    RaveloDrawScene* drawState = info->drawState;
+    if (drawState == nullptr || info->view == nullptr) return;
+    zk_uint32 mask = static_cast<zk_uint32>(info->mask);
+    const zk_uint32 features = drawState->GetEnvironment().governorFeatures;
+    if ((features >> 10 & 1u) == 0) mask &= ~0x08u;
+    if ((features >> 11 & 1u) == 0) mask &= ~0x10u;
+
+    ViewParam reflected = *info->view;
+    reflected.world = ReflectCameraMatrix(info->view->GetViewMatrix(), info->plane);
+    const ViewParam* previous = drawState->hasPreviousView != 0 ? &drawState->previousView : nullptr;
+    RaveloDrawPassContext* pass = OpenViewPass(TaskBuffer(context), static_cast<zk_uint32>(info->layer), kStageReflect,
+                                               drawState, reflected, previous, mask);
+    if (pass == nullptr) return;
+
+    // The clip plane lives in clip space: the world plane times the transposed inverse of the
+    // reflected view-projection.
+    const Matrix44 viewProjection = reflected.GetViewProjectionMatrix();
+    const Matrix44 inverse = Matrix44::Inverse(&viewProjection);
+    const Vector4& p = info->plane;
+    zk_float32 clip[4];
+    for (zk_int32 j = 0; j < 4; ++j) {
+        const Vector4& r = inverse.row[j];
+        clip[j] = r.x * p.x + r.y * p.y + r.z * p.z + r.w * p.w;
+    }
+    GXRenderToTexture& target = drawState->GetTarget(RaveloDrawScene::kTargetReflection);
+    target.RecordBegin(pass, 0, 0, ConvertColourToLinear(drawState->clearColour), 7);
+    pass->SetCommandKey(0, 0);
+    pass->PushRenderState(kStateClipPlaneEnable);
+    pass->SetRenderState(kStateClipPlaneEnable, 1);
+    pass->SetClipPlane(0, clip);
+    pass->CloseCommand();
+    if (info->scene != nullptr) info->scene->Draw(pass, mask);
+    target.RecordEnd(pass, 63, 0, 0, 0);
+    pass->SetCommandKey(63, 0);
+    pass->PopRenderState(kStateClipPlaneEnable);
+    pass->CloseCommand();
+    pass->Finish();
+}
+
 void RaveloDrawSystem::RunAnotherWorld(MtTaskContext* context, ANOTHERWORLD_PASS_INFO* info) {
-    RecordScene(context, info->scene, info->drawState, info->layer, static_cast<zk_uint32>(info->stage), 0,
-                0xFFFFFFFFu);
+    DrawAnotherWorldPass(context, info);
 }
-void RaveloDrawSystem::RunFilter(MtTaskContext*, FILTER_PASS_INFO*) {}
+void RaveloDrawSystem::DrawAnotherWorldPass(MtTaskContext* context, ANOTHERWORLD_PASS_INFO* info) {
+    RaveloDrawScene* drawState = info->drawState;
+    if (drawState == nullptr || info->view == nullptr) return;
+    ViewParam view;
+    view.InitDefault();
+    view = *info->view;
+    const ViewParam* previous = drawState->hasPreviousView != 0 ? &drawState->previousView : nullptr;
+    RaveloDrawPassContext* pass = OpenViewPass(TaskBuffer(context), static_cast<zk_uint32>(info->layer),
+                                               static_cast<zk_uint32>(info->stage), drawState, view, previous,
+                                               0xFFFFFFFFu);
+    if (pass == nullptr) return;
+    GXRenderToTexture& target = drawState->GetTarget(RaveloDrawScene::kTargetReflection);
+    target.RecordBegin(pass, 0, 0, ConvertColourToLinear(drawState->anotherWorldClearColour) & 0x00FFFFFFu, 7);
+    if (info->scene != nullptr) info->scene->Draw(pass, 0xFFFFFFFFu);
+    target.RecordEnd(pass, 63, 0, 0, 0);
+    pass->Finish();
+}
+
+void RaveloDrawSystem::RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info) { DrawFilterPass(context, info); }
+
+// The post-effect chain in two contexts: stage 34 (lens, tone map, fogs), stage 35 (anti-aliasing,
+// palette view, lens flare, vignetting, black-out). Each filter copies what its replay reads.
+void RaveloDrawSystem::DrawFilterPass(MtTaskContext* context, FILTER_PASS_INFO* info) {
+    RaveloDrawScene* drawState = info->drawState;
+    if (drawState == nullptr || info->view == nullptr) return;
+    const zk_uint32 layer = static_cast<zk_uint32>(info->layer);
+    GXDrawCommandBuffer* buffer = TaskBuffer(context);
+    ZKGR::ZKTexture2D* colour15 = drawState->GetTarget(RaveloDrawScene::kTargetFullColour15).GetColorTexture();
+    ZKGR::ZKSurface* colour15Surface = drawState->GetTarget(RaveloDrawScene::kTargetFullColour15).GetColorSurface();
+    ZKGR::ZKSurface* mainColour = drawState->GetMainColourSurface();
+    GXDepthScaleFilter& depthScale = drawState->GetDepthScaleFilter();
+    ZKGR::ZKTexture2D* depthHalf = depthScale.GetHalf().GetColorTexture();
+    ZKGR::ZKTexture2D* depthQuarter = depthScale.GetQuarter().GetColorTexture();
+    const GXRenderToTexture& mainTarget = drawState->GetTarget(RaveloDrawScene::kTargetMain);
+    const zk_uint32 width = mainTarget.GetWidth(), height = mainTarget.GetHeight();
+    const zk_float32 aspect =
+        height != 0 ? static_cast<zk_float32>(width) / static_cast<zk_float32>(height) : 0.0f;
+    ZKGR::ZKTexture2D* lightPrePass = drawState->GetTarget(RaveloDrawScene::kTargetLightPrePass).GetColorTexture();
+
+    if (RaveloDrawPassContext* pass =
+            OpenViewPass(buffer, layer, kStageMain, drawState, *info->view, nullptr, 0xFFFFFFFFu)) {
+        GXLensSimulationFilter* lens = drawState->GetLensSimulationFilter();
+        if (drawState->lensSimulationSwitch != 0 && lens != nullptr) {
+            const zk_uint32 flags = (drawState->lensFlag1 != 0 ? 1u : 0u) | (drawState->IsLensMotionActive() ? 2u : 0u);
+            ZKGR::ZKTexture2D* motion = drawState->IsMotionPassActive() && noDepthOfFieldSource == 0
+                                            ? drawState->GetTarget(RaveloDrawScene::kTargetHalf1).GetColorTexture()
+                                            : nullptr;
+            lens->RecordLens(pass, 51, 0, colour15, depthHalf, depthQuarter, motion, flags, info->view->trailing,
+                             nullptr);
+        }
+        if (GXToneMapFilter* toneMap = drawState->GetToneMapFilter())
+            toneMap->RecordToneMap(pass, 53, 1, colour15, mainColour, depthHalf, depthQuarter, info->lightDirection,
+                                   mainToneMapVariant);
+        if (AppFogFilter* fog = drawState->GetFogFilter())
+            fog->Record(pass, 36, 0, aspect, lightPrePass, colour15Surface);
+        if (AppVolumeFogFilter* volumeFog = drawState->GetVolumeFogFilter())
+            volumeFog->Record(pass, 36, 0, lightPrePass, colour15Surface);
+        pass->Finish();
+    }
+
+    if (RaveloDrawPassContext* pass =
+            OpenViewPass(buffer, layer, kStageLateFilter, drawState, *info->view, nullptr, 0xFFFFFFFFu)) {
+        if (drawState->antiAliasingSwitch != 0) drawState->GetAntiAliasingFilter().Record(pass, 53, 2);
+        GXToneMapFilter* toneMap = drawState->GetToneMapFilter();
+        if (toneMap != nullptr && drawState == &m_mainState && mainToneMapVariant != 0)
+            toneMap->RecordPalette(pass, 53, 3);
+        if (GXLensFlareFilter* flare = drawState->GetLensFlareFilter())
+            flare->RecordDraw(pass, 54, 0, mainColour, info->lightDirection);
+        if (AppVignettingFilter* vignetting = drawState->GetVignettingFilter())
+            vignetting->Record(pass, 54, 0, mainColour);
+        if (AppBlackOutFilter* blackOut = drawState->GetBlackOutFilter())
+            blackOut->Record(pass, 54, 0, mainColour, aspect);
+        pass->Finish();
+    }
+}
+
+// The scene copy reads its target and source from the block; the target is chosen now, while
+// the draw state holds this frame's values.
+void RaveloDrawSystem::RecordSceneCopy(RaveloDrawPassContext* pass, RaveloDrawScene* drawState) {
+    SceneCopyBlock block{drawState->GetFilterServices(), nullptr,
+                         drawState->GetTarget(RaveloDrawScene::kTargetFullColour15).GetColorTexture()};
+    if (drawState->halfSize3Ready != 0) {
+        block.target = drawState->GetTarget(RaveloDrawScene::kTargetHalf3).GetColorSurface();
+    } else if (block.services != nullptr) {
+        ZKGR::ZKTexture2D* screen = block.services->GetScreenTexture();
+        block.target = screen != nullptr ? screen->GetSurface(0) : nullptr;
+    }
+    if (void* copy = pass->CopyToData(&block, sizeof block, alignof(SceneCopyBlock)))
+        pass->Callback(&CopySceneColour, reinterpret_cast<zk_uintptr>(copy));
+}
+
+void RaveloDrawSystem::CopySceneColour(GXDrawExecContext* context, zk_uintptr value) {
+    const auto* block = reinterpret_cast<const SceneCopyBlock*>(value);
+    if (context == nullptr || block == nullptr || block->services == nullptr || block->target == nullptr ||
+        block->source == nullptr)
+        return;
+    block->services->CopyTexture(context->drawContext, block->target, block->source);
+}
+
+void RaveloDrawSystem::BlurShadowMap(GXDrawExecContext* context, zk_uintptr value) {
+    const auto* block = reinterpret_cast<const ShadowBlurBlock*>(value);
+    if (context == nullptr || block == nullptr || block->services == nullptr || block->shadow == nullptr ||
+        block->scratch == nullptr)
+        return;
+    block->services->GaussianBlur(context->drawContext, block->shadow, kShadowBlurRadius,
+                                  block->scratch->GetSurface(0));
+    block->services->GaussianBlur(context->drawContext, block->scratch, kShadowBlurRadius,
+                                  block->shadow->GetSurface(0));
+}
+
+void RaveloDrawSystem::BlurCubeShadowFace(GXDrawExecContext* context, zk_uintptr value) {
+    const auto* block = reinterpret_cast<const CubeShadowFaceBlock*>(value);
+    if (context == nullptr || context->drawContext == nullptr || block == nullptr || block->texture == nullptr ||
+        block->scratch == nullptr || block->face < 0 || block->face > 5)
+        return;
+    ZKGR::ZKSurface* face = block->texture->GetSurface(static_cast<zk_uint32>(block->face), 0);
+    ZKGR::ZKSurface* scratch = block->scratch->GetSurface(0);
+    if (face == nullptr || scratch == nullptr) return;
+    context->drawContext->StretchRect(face, nullptr, scratch, nullptr, 2);
+    if (block->services != nullptr)
+        block->services->GaussianBlur(context->drawContext, block->scratch, kShadowBlurRadius, face);
+}
 
 void RaveloDrawSystem::RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawScene* drawState) {
     using namespace RaveloDrawSystemDetail;
@@ -585,7 +852,7 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
         if (RaveloDrawPassContext* pass = OpenPass(&mainBuffer, layer, kStageMain, drawState, 0)) {
             if (sceneCopy) {
                 pass->SetCommandKey(kSceneCopyPass, 0);
-                pass->Callback(&ReplaySceneCopy, 0);
+                RecordSceneCopy(pass, drawState);
                 pass->CloseCommand();
             }
             if (drawState->anotherWorldTargetPresent != 0) {
@@ -638,6 +905,10 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
     const auto& groups = manager->GetGroups();
     const zk_uint32 groupCount = static_cast<zk_uint32>(groups.size());
     m_report.groupCount = groupCount;
+    for (const GXDrawKeyBatch& batch : groups) {
+        const zk_uint32 key = batch.count != 0 ? batch.entries[0].key : 0;
+        m_report.groupMarkers.push_back(KeyStage(key) << 8 | KeyPass(key));
+    }
 
     zk_uint8 found = 0;
     zk_uint8 copyRequest = 0;

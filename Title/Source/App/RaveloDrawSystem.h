@@ -32,7 +32,9 @@ class ZKAllocator;
 }
 namespace ZKGR {
 class ZKDrawDevice;
+class ZKSurface;
 class ZKTexture2D;
+class ZKTextureCube;
 }  // namespace ZKGR
 
 class IDrawContext;
@@ -224,6 +226,8 @@ public:
         bool passesOnWorkers = false;
         bool parallelReplay = false;
         zk_uint32 groupCount = 0;
+        // Each replayed group's (stage << 8 | pass), in key order.
+        std::vector<zk_uint32> groupMarkers;
         // Group indices (key order) in the order their DRAW_EXEC tasks were queued.
         std::vector<zk_uint32> execTaskOrder;
         zk_uint32 droppedGroups = 0;  // groups left out of the parallel replay
@@ -305,6 +309,41 @@ public:
     // [0, 1], x 255 and rounded; alpha unchanged (0xFF003020 -> 0xFF000904).
     static zk_uint32 ConvertColourToLinear(zk_uint32 argb);
 
+    // What the replayed callbacks of the passes read: each is copied into the frame's data when it
+    // is recorded, so the replay never reads the draw state that the next update is changing.
+    struct SceneCopyBlock {
+        const GXFilterServices* services;
+        ZKGR::ZKSurface* target;     // half-size target 3's level 0, else the screen texture's
+        ZKGR::ZKTexture2D* source;   // the colour-15 target's texture
+    };
+    struct ShadowBlurBlock {
+        const GXFilterServices* services;
+        ZKGR::ZKTexture2D* shadow;
+        ZKGR::ZKTexture2D* scratch;
+    };
+    struct CubeShadowFaceBlock {
+        const GXFilterServices* services;
+        zk_int32 face;
+        ZKGR::ZKTextureCube* texture;
+        ZKGR::ZKTexture2D* scratch;
+    };
+    // The filter manager copies the whole colour-15 texture into the block's target.
+    static void CopySceneColour(GXDrawExecContext* context, zk_uintptr block);
+    // Two blurs of radius kShadowBlurRadius: shadow into scratch, then scratch back into shadow.
+    static void BlurShadowMap(GXDrawExecContext* context, zk_uintptr block);
+    // The face into the scratch surface (filter 2), then one blur back into the face.
+    static void BlurCubeShadowFace(GXDrawExecContext* context, zk_uintptr block);
+    static constexpr zk_float32 kShadowBlurRadius = 3.2f;
+    // Render states the passes save and set.
+    static constexpr zk_int32 kStateClipPlaneEnable = 41;
+    static constexpr zk_int32 kStateSlopeScaleDepthBias = 55;
+    static constexpr zk_int32 kStateDepthBias = 56;
+    static constexpr zk_uint32 kShadowDepthBiasBits = 0x38000080u;  // 3.0518044e-05
+
+    // The reflection of the frame's view in the plane: the camera matrix of the REFLECT pass. The
+    // plane is normalised by its normal's length (a zero or infinite length gives the zero plane).
+    static Matrix44 ReflectCameraMatrix(const Matrix44& viewMatrix, const Vector4& plane);
+
     // The value of dither texture t at (x, y): ((D[4y + x] + 5t) mod 16) x 17.
     static zk_uint8 DitherValue(zk_uint32 texture, zk_uint32 x, zk_uint32 y);
     ZKGR::ZKTexture2D* GetDitherTexture(zk_int32 index) const;
@@ -341,6 +380,12 @@ private:
     void RunAnotherWorld(MtTaskContext* context, ANOTHERWORLD_PASS_INFO* info);
     void RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info);
     void RunDrawExec(MtTaskContext* context, DRAW_EXEC_INFO* info);
+    // The bodies of the shadow, reflection, another-world and post-effect tasks.
+    void DrawShadowCascadePass(MtTaskContext* context, SHADOW_PASS_INFO* info);
+    void DrawDynamicShadowPass(MtTaskContext* context, DYNAMIC_SHADOW_PASS_INFO* info);
+    void DrawReflectionPass(MtTaskContext* context, REFLECT_PASS_INFO* info);
+    void DrawAnotherWorldPass(MtTaskContext* context, ANOTHERWORLD_PASS_INFO* info);
+    void DrawFilterPass(MtTaskContext* context, FILTER_PASS_INFO* info);
 
     // A pass context of the frame at (layer, stage) on the buffer, living until the frame ends;
     // null when the frame memory is exhausted.
@@ -351,6 +396,12 @@ private:
     GXLinearAllocator* FrameAllocator() const;
     // Pass 10 of both scene passes: the screen-space shadow of the cascades when they are on.
     void RecordScreenSpaceShadow(RaveloDrawPassContext* pass, RaveloDrawScene* drawState);
+    RaveloDrawPassContext* OpenViewPass(GXDrawCommandBuffer* buffer, zk_uint32 layer, zk_uint32 stage,
+                                        RaveloDrawScene* drawState, const ViewParam& view,
+                                        const ViewParam* previous, zk_uint32 mask);
+    void* FrameAllocate(zk_uint32 size, zk_uint32 alignment);
+    void RecordFilterChain(MtTaskContext* context, const FILTER_PASS_INFO& info);
+    void RecordSceneCopy(RaveloDrawPassContext* pass, RaveloDrawScene* drawState);
     void RecordScene(MtTaskContext* context, const IDrawScene* scene, RaveloDrawScene* drawState, zk_uint32 layer,
                      zk_uint32 stage, zk_int32 renderKind, zk_uint32 mask);
     void RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawScene* drawState);

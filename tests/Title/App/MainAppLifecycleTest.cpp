@@ -413,16 +413,17 @@ TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     EXPECT_NE(ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), nullptr);
     // Eleven without the framework draw system: the device's own handler, the draw system's and
     // its three screen targets', the application's, the filter manager's four working render
-    // textures' and the model shaders' working cube's. The framework draw system adds 36: its main
+    // textures' and the model shaders' working cube's. The framework draw system adds 52: its main
     // view's draw state's render targets, its filters' targets, its shadow map's depth and colour
     // textures, its screen-space shadow's two targets and its GPU timer, all given back on Release,
-    // the pixel query's four occlusion queries and the shadow atlas's colour and depth textures.
-    // Owners register once, and finalising it takes all 36 away.
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 47);
+    // the pixel query's four occlusion queries, the shadow atlas's colour and depth textures, and the
+    // 16 working targets its post-effects take from the filter manager's pool, which they draw
+    // through. Owners register once, and finalising it takes all 52 away.
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 63);
     subsystems.FinalizeFrameworkDrawSystem();
     EXPECT_EQ(device->GetDeviceLostHandlerCount(), 11);
     ASSERT_TRUE(subsystems.InitializeFrameworkDrawSystem());
-    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 47);
+    EXPECT_EQ(device->GetDeviceLostHandlerCount(), 63);
     // One device per process: a second start is refused and leaves the first in place.
     EXPECT_FALSE(subsystems.InitializeDrawSystem(AppDrawDeviceSettings{}));
     EXPECT_EQ(subsystems.GetDrawDevice(), device);

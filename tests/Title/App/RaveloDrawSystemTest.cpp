@@ -17,6 +17,8 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
 #include "Platform/D3D9/D3D9Testing.h"
+#include "Framework/Source/Draw/Filter/GXFilterServices.h"
+#include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
 #include "Title/Source/App/Light/GXPointLight.h"
 #include "Title/Source/App/Light/GXSpotLight.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
@@ -535,6 +537,149 @@ TEST_F(DrawSystemFixture, SizeAndSettingsChangesSetTheMainStateUpAgain) {
     m_system.OnSettingsChanged(0x1000);
     EXPECT_EQ(state.GetSetup().width, 1920u);
     EXPECT_TRUE(state.IsSetUp());
+}
+
+// Logs the render states the replay saves, sets and restores, between the scene's tags.
+class StateLogContext : public RecordingContext {
+public:
+    void SetRenderState(zk_int32 index, zk_uint32 value) override {
+        RecordingContext::SetRenderState(index, value);
+        log.push_back(index == kTagState ? "tag " + std::to_string(value)
+                                         : "set " + std::to_string(index) + "=" + std::to_string(value));
+    }
+    void PushRenderState(zk_int32 index) override { log.push_back("push " + std::to_string(index)); }
+    void PopRenderState(zk_int32 index) override { log.push_back("pop " + std::to_string(index)); }
+    std::vector<std::string> Touching(const std::vector<std::string>& states) const {
+        std::vector<std::string> out;
+        for (const std::string& entry : log)
+            for (const std::string& state : states)
+                if (entry.find(" " + state) != std::string::npos || entry == "tag 605") {
+                    out.push_back(entry);
+                    break;
+                }
+        return out;
+    }
+    std::vector<std::string> log;
+};
+
+// Mode 0 brackets the shadow's casters with the depth biases (bits 0x38000080 and 3.0) and
+// restores them at pass 63; mode 1 touches neither.
+TEST_F(DrawSystemFixture, DynamicShadowPassesSetTheDepthBiasesOnlyInShadowMapModeZero) {
+    SetShadowedSpotLights(m_system, 1);
+    // Mask choice 0 asks for the casters with mask 14; the motion pass, which saves state 56 too,
+    // stays off.
+    m_system.GetLightManager().GetLight(0)->shadowMaskChoice = 0;
+    m_system.GetMainDrawState().halfSize1Switch = 0;
+    for (zk_uint32 mode : {0u, 1u}) {
+        DynamicShadowConfig config;
+        config.SetDefaults();
+        config.shadowMapMode = mode;
+        m_system.GetDynamicShadowCollector().Configure(config);
+        StateLogContext context;
+        RaveloDrawSystem::TDrawScene<FakeScene> scene(&m_scene, 0xFFFFFFFFu);
+        m_system.DrawView(&context, m_view, &scene, &m_system.GetMainDrawState());
+        const std::vector<std::string> expected =
+            mode == 0 ? std::vector<std::string>{"push 56", "push 55", "set 56=" + std::to_string(0x38000080u),
+                                                 "set 55=" + std::to_string(0x40400000u), "tag 605", "pop 56",
+                                                 "pop 55"}
+                      : std::vector<std::string>{"tag 605"};
+        EXPECT_EQ(context.Touching({"55", "56"}), expected) << "mode " << mode;
+    }
+    // The casters draw with mask 14 unless the light asks for mask 2.
+    const auto shadowDraw = std::find_if(m_scene.draws.begin(), m_scene.draws.end(),
+                                         [](const auto& draw) { return draw.first == 6; });
+    ASSERT_NE(shadowDraw, m_scene.draws.end());
+    EXPECT_EQ(shadowDraw->second, 14u);
+}
+
+// The REFLECT pass drops mask bit 0x08 without governor feature 10 and 0x10 without feature 11.
+TEST_F(DrawSystemFixture, TheReflectionPassClearsTheMaskBitsOfTheGovernorsMissingFeatures) {
+    RaveloDrawScene& state = m_system.GetMainDrawState();
+    struct Case {
+        bool feature10, feature11;
+        zk_uint32 mask;
+    };
+    for (const Case& c : {Case{true, true, 0xFF}, Case{false, true, 0xF7}, Case{true, false, 0xEF},
+                          Case{false, false, 0xE7}}) {
+        RaveloDrawSceneEnvironment environment = state.GetEnvironment();
+        environment.governorFeatures = 0xFFFFFFFFu & ~(c.feature10 ? 0u : 1u << 10) & ~(c.feature11 ? 0u : 1u << 11);
+        state.SetEnvironment(environment);
+        state.reflectionEnabled = 1;
+        state.reflectionForced = 1;
+        state.reflectionMask = 0xFF;
+        m_scene.draws.clear();
+        DrawFrame();
+        const auto reflect = std::find_if(m_scene.draws.begin(), m_scene.draws.end(),
+                                          [](const auto& draw) { return draw.first == 31; });
+        ASSERT_NE(reflect, m_scene.draws.end()) << c.feature10 << c.feature11;
+        EXPECT_EQ(reflect->second, c.mask) << c.feature10 << c.feature11;
+    }
+}
+
+// The reflected camera sits mirrored in the plane, whatever the plane's scale; a plane without a
+// normal mirrors nothing.
+TEST(RaveloDrawSystemReflection, TheReflectedCameraIsTheMirrorImageInTheNormalisedPlane) {
+    struct Case {
+        Vector4 plane;
+        zk_float32 cameraY, mirroredY;
+    };
+    for (const Case& c : {Case{{0, 1, 0, 0}, 5, -5}, Case{{0, 2, 0, -4}, 5, -1}, Case{{0, -3, 0, 3}, 4, -2},
+                          Case{{0, 0, 0, 7}, 5, 5}}) {
+        Matrix44 camera = CameraIdentityMatrix();
+        camera.row[3] = Vector4{1, c.cameraY, 2, 1};
+        const Matrix44 view = Matrix44::Inverse(&camera);
+        const Matrix44 mirrored = RaveloDrawSystem::ReflectCameraMatrix(view, c.plane);
+        EXPECT_NEAR(mirrored.row[3].x, 1.0f, 1e-5f);
+        EXPECT_NEAR(mirrored.row[3].y, c.mirroredY, 1e-5f) << c.plane.y << " " << c.plane.w;
+        EXPECT_NEAR(mirrored.row[3].z, 2.0f, 1e-5f);
+    }
+}
+
+// Remembers where the scene copy went.
+class CopyServices : public GXFilterServices {
+public:
+    ZKGR::ZKShader* FindShader(const zk_wchar*) const override { return nullptr; }
+    ZKGR::ZKShader* GetQuadVertexShader() const override { return nullptr; }
+    void DrawFullScreenQuad(IDrawContext*, zk_float32, zk_float32, zk_float32, zk_float32) const override {}
+    void DrawFullScreenQuadAtDepth(IDrawContext*, zk_float32, zk_float32, zk_float32, zk_float32,
+                                   zk_float32) const override {}
+    void CopyScreenToTexture(IDrawContext*) const override {}
+    ZKGR::ZKTexture2D* GetScreenTexture() const override { return screen; }
+    void CopyTexture(IDrawContext*, ZKGR::ZKSurface* target, ZKGR::ZKTexture2D* source) const override {
+        copies.push_back({target, source});
+    }
+    ZKGR::ZKTexture2D* screen = nullptr;
+    mutable std::vector<std::pair<ZKGR::ZKSurface*, ZKGR::ZKTexture2D*>> copies;
+};
+
+// The scene copy takes the colour-15 texture into half-size target 3, or into the screen texture
+// while that target is not ready; the choice is made when the frame is recorded.
+TEST_F(DrawSystemFixture, TheSceneCopyGoesToTheScreenTextureWhileHalfSizeTarget3IsNotReady) {
+    CopyServices services;
+    GXRenderToTexture screen(GetSystemHeapAllocator());
+    ASSERT_TRUE(screen.Create(16, 16, kGXFormatA8R8G8B8, kGXFormatNone));
+    services.screen = screen.GetColorTexture();
+    RaveloDrawScene state(GetSystemHeapAllocator(), &services);
+    RaveloDrawSceneSetup setup = m_system.GetMainDrawState().GetSetup();
+    setup.width = 64;
+    setup.height = 32;
+    ASSERT_TRUE(state.Setup(setup));
+    state.shadowsSwitch = 0;
+    ZKGR::ZKTexture2D* colour15 = state.GetTarget(RaveloDrawScene::kTargetFullColour15).GetColorTexture();
+    ASSERT_NE(colour15, nullptr);
+    for (zk_uint8 ready : {1, 0}) {
+        services.copies.clear();
+        state.halfSize3Ready = ready;
+        state.sceneCopyRequest = 1;
+        DrawFrame(&state);
+        ZKGR::ZKSurface* expected = ready != 0 ? state.GetTarget(RaveloDrawScene::kTargetHalf3).GetColorSurface()
+                                               : services.screen->GetSurface(0);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_EQ(services.copies.size(), 1u) << int(ready);
+        EXPECT_EQ(services.copies[0].first, expected) << int(ready);
+        EXPECT_EQ(services.copies[0].second, colour15);
+    }
+    state.Release();
 }
 
 TEST(RaveloDrawSystemReplay, GroupsAreOrderedByUnsignedCostLargestFirstAndStably) {
