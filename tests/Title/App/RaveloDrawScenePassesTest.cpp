@@ -86,7 +86,15 @@ public:
     void SetPixelShaderConstantF(zk_uint32 start, zk_uint32 count, const zk_float32*) override {
         Add("psc " + std::to_string(start) + " " + std::to_string(count));
     }
-    void CallWithDeviceContext(DeviceContextFunction, void*, void*) override { Add("device call"); }
+    // Runs device callbacks at once, as the immediate context does: the GPU timer's queries wait
+    // for theirs.
+    void CallWithDeviceContext(DeviceContextFunction function, void* userValue, void* data) override {
+        Add("device call");
+        if (device == nullptr) return;
+        const DrawDeviceRecord record{device, data};
+        function(&record, userValue);
+    }
+    ZKGR::ZKDrawDevice* device = nullptr;
 };
 
 // Hands the replay's execution context to the logging context, then records nothing else.
@@ -117,6 +125,7 @@ protected:
         services.multithreadedRendering = false;
         m_system.SetServices(services);
         m_system.Initialize();
+        m_context.device = m_device;
         m_view.InitDefault();
         RaveloDrawScene& state = m_system.GetMainDrawState();
         state.shadowsSwitch = 0;

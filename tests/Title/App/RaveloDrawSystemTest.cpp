@@ -153,6 +153,9 @@ protected:
         // Cascades and the reflection have their own cases; the others count only scene stages.
         RaveloDrawScene& state = m_system.GetMainDrawState();
         state.shadowsSwitch = 0;
+        // The measured section's GPU timer waits for device callbacks that these contexts keep
+        // without running; the scene passes' tests cover it.
+        state.measuredSectionSwitch = 0;
         state.reflectionEnabled = 0;
     }
     void TearDown() override {
@@ -276,6 +279,7 @@ TEST_F(DrawSystemFixture, TheReflectionPassFollowsTheDrawStatesSchedule) {
     RaveloDrawSceneSetup setup = state.GetSetup();
     setup.featureFlags &= ~0x200u;
     state.Setup(setup);
+    state.measuredSectionSwitch = 0;  // set-up turns it back on; see the fixture
     state.reflectionEnabled = 1;  // as if set by hand: still no target, so no pass
     state.reflectionForced = 1;
     DrawFrame();
