@@ -152,6 +152,15 @@ TEST(BlackOut, LayersMoveTurnZoomAndWeighByDepth) {
     EXPECT_FLOAT_EQ(weights[2], 0.5f);  // 1 - (5 - 3) / 4
     EXPECT_FLOAT_EQ(weights[3], -4.0f);  // B1 at depth 0, range 1
 
+    // The depth range 0 a layer starts with gives weight 1, whatever the depths, never NaN or
+    // an infinity.
+    for (zk_float32 z : {5.0f, 3.0f, 0.0f}) {
+        b.depthRange[0] = 0.0f;
+        b.second[0] = At(2.0f, -1.0f, z);
+        AppBlackOutFilter::MakeVertices(command, v, weights);
+        EXPECT_EQ(weights[2], 1.0f) << z;
+    }
+
     // A wide screen stretches the horizontal extent only: d = (16/9 - 1) / 2.
     command = RestingCommand(16.0f / 9.0f);
     AppBlackOutFilter::MakeVertices(command, v, weights);
