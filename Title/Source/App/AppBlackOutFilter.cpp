@@ -190,7 +190,10 @@ void AppBlackOutFilter::MakeVertices(const AppBlackOutCommand& command, AppBlack
             out[i].uv[layer][0] = (x * c + y * sn) * scale + tx + 0.5f;
             out[i].uv[layer][1] = (-x * sn + y * c) * scale + ty + 0.5f;
         }
-        weights[layer] = 1.0f - (command.reference.row[3].z - m2.row[3].z) / block.depthRange[k];
+        // A layer no request has placed keeps the depth range 0; dividing by it would hand the
+        // shader a NaN or an infinity, so the layer is not weighed by depth (weight 1).
+        const zk_float32 range = block.depthRange[k];
+        weights[layer] = range != 0.0f ? 1.0f - (command.reference.row[3].z - m2.row[3].z) / range : 1.0f;
     }
 }
 

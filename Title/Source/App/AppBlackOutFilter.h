@@ -91,7 +91,8 @@ public:
                 zk_float32 aspect);
     void Draw(GXDrawExecContext* context, const zk_uint32* passRecord) override;
 
-    // The four corners of the strip and the layer weights (A0, A1, B0, B1) for a recorded block.
+    // The four corners of the strip and the layer weights (A0, A1, B0, B1) for a recorded block:
+    // 1 - (reference z - layer z) / depth range, and 1 for a layer whose depth range is 0.
     static void MakeVertices(const AppBlackOutCommand& command, AppBlackOutVertex out[4], zk_float32 weights[4]);
 
     const AppBlackOutLayers& GetBlock(zk_int32 index) const { return m_blocks[index]; }

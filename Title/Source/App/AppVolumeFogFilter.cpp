@@ -331,10 +331,13 @@ zk_uint32 AppVolumeFogFilter::Record(GXDrawCommandList* list, zk_uint32 key, zk_
 void AppVolumeFogFilter::DistanceTerms(zk_float32 distance, zk_float32 heightBase, zk_float32 heightStrength,
                                        zk_float32 cameraHeight, zk_float32 out[4]) {
     const zk_float32 inverseDistance = distance > 0.0f ? 1.0f / distance : 0.0f;
+    // A zero height strength would put an infinity (or NaN) in the constants; like the fog
+    // filter, its inverse counts as 0, which leaves the height out.
+    const zk_float32 inverseStrength = heightStrength != 0.0f ? 1.0f / heightStrength : 0.0f;
     out[0] = 1.0f;
     out[1] = inverseDistance;
-    out[2] = std::exp2((heightBase - cameraHeight) / heightStrength) * inverseDistance;
-    out[3] = 1.0f / heightStrength;
+    out[2] = std::exp2((heightBase - cameraHeight) * inverseStrength) * inverseDistance;
+    out[3] = inverseStrength;
 }
 
 void AppVolumeFogFilter::Draw(GXDrawExecContext* context, const zk_uint32* passRecord) {

@@ -113,7 +113,7 @@ public:
     zk_uint32 GetScreenHeight() const { return m_screenHeight; }
 
     // The fourth pixel constant of a pass: (1, 1 / distance or 0, 2^((base - camera y) / strength) /
-    // distance or 0, 1 / strength).
+    // distance or 0, 1 / strength); a zero strength has the inverse 0.
     static void DistanceTerms(zk_float32 distance, zk_float32 heightBase, zk_float32 heightStrength,
                               zk_float32 cameraHeight, zk_float32 out[4]);
 

@@ -9,7 +9,6 @@
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
-#include "Framework/Source/Draw/Command/DrawCommandSystem.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
@@ -69,6 +68,8 @@ struct LightAccumulationBlock {
     RaveloDrawScene* drawState;
     GXDrawLightBase* const* lights;
     zk_uint32 count;
+    bool stencilMasked;
+    bool scissor;
 };
 struct CompositeBlock {
     const GXFilterServices* services;
@@ -81,7 +82,8 @@ struct FillBlock {
 
 void ReplayLightAccumulation(GXDrawExecContext* context, zk_uintptr user) {
     const auto* block = reinterpret_cast<const LightAccumulationBlock*>(user);
-    block->system->DrawLightAccumulation(context, block->drawState, block->lights, block->count);
+    block->system->DrawLightAccumulation(context, block->drawState, block->lights, block->count, block->stencilMasked,
+                                         block->scissor);
 }
 void ReplayComposite(GXDrawExecContext* context, zk_uintptr user) {
     const auto* block = reinterpret_cast<const CompositeBlock*>(user);
@@ -97,13 +99,6 @@ void ReplayGpuTimer(GXDrawExecContext* context, zk_uintptr drawState, zk_uintptr
 }
 // Marks a point of the pass where nothing is drawn.
 void ReplayEmpty(GXDrawExecContext*, zk_uintptr) {}
-
-// The block is copied into the pass's data, which lives until the pass is replayed.
-template <class Block>
-bool RecordBlockCallback(GXDrawCommandList* pass, GXCommandRunner::Function function, const Block& block) {
-    void* copy = pass->CopyToData(&block, sizeof block, alignof(Block));
-    return copy != nullptr && pass->Callback(function, reinterpret_cast<zk_uintptr>(copy));
-}
 
 void BindTexture(GXDrawCommandList* pass, zk_int32 sampler, ZKGR::ZKTextureBase* texture,
                  const zk_uint32 (&states)[10]) {
@@ -246,7 +241,7 @@ void RaveloDrawSystem::RunLightPrePassScene(MtTaskContext* context, LIGHTPREPASS
     pass->PushRenderTarget(0, sceneColour);
     const zk_uint32 clearColour = ConvertColourToLinear(state->clearColour);
     if (clearLightTargetsByQuad != 0) {
-        RecordBlockCallback(pass, &ReplayFill, FillBlock{state->GetFilterServices(), clearColour});
+        RecordCopiedCallback(pass, &ReplayFill, FillBlock{state->GetFilterServices(), clearColour});
     } else {
         pass->Clear(kClearTarget, clearColour, 1.0f, 0, nullptr);
     }
@@ -381,21 +376,23 @@ void RaveloDrawSystem::RecordLightAccumulation(RaveloDrawPassContext* pass, Rave
                      [](const GXDrawLightBase* a, const GXDrawLightBase* b) { return a->GetSortKey() > b->GetSortKey(); });
 
     // Lights that must keep their shadows take the atlas first.
-    const zk_int32 loadLevel =
-        m_services.drawCommandSystem != nullptr ? m_services.drawCommandSystem->GetLoadLevel() : 0;
-    if (state->dynamicShadowsSwitch != 0 && loadLevel < DrawCommandSystem::kMaxLoadLevel) {
+    if (DynamicShadowsAllowed(state)) {
         for (const bool priority : {true, false})
             for (zk_uint32 i = 0; i < count; ++i)
                 if (drawLights[i]->HasShadowPriority() == priority) drawLights[i]->AllocateShadow(lightPass, m_dynamicShadows);
     }
 
     pass->SetCommandKey(13, 0);
-    RecordBlockCallback(pass, &ReplayLightAccumulation, LightAccumulationBlock{this, state, drawLights, count});
+    // The switches are copied too: the main thread may change them while this frame replays.
+    RecordCopiedCallback(pass, &ReplayLightAccumulation,
+                         LightAccumulationBlock{this, state, drawLights, count, stencilMaskedLightAccumulation != 0,
+                                                noColourWriteMasking == 0});
     pass->CloseCommand();
 }
 
 void RaveloDrawSystem::DrawLightAccumulation(GXDrawExecContext* context, RaveloDrawScene* state,
-                                             GXDrawLightBase* const* lights, zk_uint32 count) const {
+                                             GXDrawLightBase* const* lights, zk_uint32 count, bool stencilMasked,
+                                             bool scissor) const {
     using namespace RaveloDrawScenePassesDetail;
     if (context == nullptr || context->drawContext == nullptr || state == nullptr) return;
     IDrawContext* dc = context->drawContext;
@@ -414,8 +411,8 @@ void RaveloDrawSystem::DrawLightAccumulation(GXDrawExecContext* context, RaveloD
     dc->SetRenderState(6, 0);
     dc->SetRenderState(3, 0);
     dc->PushRenderState(kScissorTest);
-    if (noColourWriteMasking == 0) dc->SetRenderState(kScissorTest, 1);
-    if (stencilMaskedLightAccumulation != 0) {
+    if (scissor) dc->SetRenderState(kScissorTest, 1);
+    if (stencilMasked) {
         const zk_uint32 stencil[] = {9, 1, 10, 0, 11, 3, 15, 0, 16, 0, 17, 0, 12, 1, 13, 255, 14, 0};
         dc->SetRenderStates(stencil, 9);
     } else {
@@ -492,7 +489,7 @@ void RaveloDrawSystem::RecordMeasuredSection(RaveloDrawPassContext* pass, Ravelo
         section.RecordEnd(pass, 45, 0, 1, 0);
         pass->SetCommandKey(45, 1);
         pass->SetRenderState(kSeparateAlphaBlend, 0);
-        RecordBlockCallback(pass, &ReplayComposite, CompositeBlock{state->GetFilterServices(), section.GetColorTexture()});
+        RecordCopiedCallback(pass, &ReplayComposite, CompositeBlock{state->GetFilterServices(), section.GetColorTexture()});
         pass->CloseCommand();
         return;
     }

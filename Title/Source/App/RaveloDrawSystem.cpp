@@ -354,11 +354,10 @@ RaveloDrawPassContext* RaveloDrawSystem::OpenViewPass(GXDrawCommandBuffer* buffe
     return pass;
 }
 
-// The frame's linear allocator is shared by the pass tasks.
+// The frame's linear allocator is shared by the pass tasks; it takes its own lock.
 void* RaveloDrawSystem::FrameAllocate(zk_uint32 size, zk_uint32 alignment) {
-    if (m_frame == nullptr) return nullptr;
-    std::lock_guard<std::mutex> lock(m_frame->passLock);
-    return m_frame->linear.AllocateAligned(size, alignment);
+    GXLinearAllocator* linear = FrameAllocator();
+    return linear != nullptr ? linear->AllocateAligned(size, alignment) : nullptr;
 }
 
 void RaveloDrawSystem::RecordScene(MtTaskContext* context, const IDrawScene* scene, RaveloDrawScene* drawState,
@@ -374,6 +373,13 @@ GXDrawCommandBuffer* RaveloDrawSystem::TaskBuffer(MtTaskContext* context) const 
 }
 
 GXLinearAllocator* RaveloDrawSystem::FrameAllocator() const { return m_frame != nullptr ? &m_frame->linear : nullptr; }
+
+// Dynamic shadows need their switch and a draw command system that is not at its highest load.
+bool RaveloDrawSystem::DynamicShadowsAllowed(const RaveloDrawScene* drawState) const {
+    const zk_int32 loadLevel =
+        m_services.drawCommandSystem != nullptr ? m_services.drawCommandSystem->GetLoadLevel() : 0;
+    return drawState != nullptr && drawState->dynamicShadowsSwitch != 0 && loadLevel < DrawCommandSystem::kMaxLoadLevel;
+}
 
 // One cascade of the sun's shadow: the cascade's slice of the view, drawn into its quadrant.
 void RaveloDrawSystem::RunShadow(MtTaskContext* context, SHADOW_PASS_INFO* info) {
@@ -437,14 +443,11 @@ void RaveloDrawSystem::DrawDynamicShadowPass(MtTaskContext* context, DYNAMIC_SHA
         const zk_int32 type = static_cast<ZKGR::ZKGPUResource*>(shadow)->GetResourceType();
         pass->SetCommandKey(63, 0);
         if (type == ZKGR::kResourceTexture2D) {
-            const ShadowBlurBlock block{services, shadow, record->scratchTexture};
-            if (void* copy = pass->CopyToData(&block, sizeof block, alignof(ShadowBlurBlock)))
-                pass->Callback(&BlurShadowMap, reinterpret_cast<zk_uintptr>(copy));
+            RecordCopiedCallback(pass, &BlurShadowMap, ShadowBlurBlock{services, shadow, record->scratchTexture});
         } else if (type == ZKGR::kResourceTextureCube) {
             auto* cube = static_cast<ZKGR::ZKTextureCube*>(static_cast<ZKGR::ZKTextureBase*>(shadow));
-            const CubeShadowFaceBlock block{services, record->cubeFace, cube, record->scratchTexture};
-            if (void* copy = pass->CopyToData(&block, sizeof block, alignof(CubeShadowFaceBlock)))
-                pass->Callback(&BlurCubeShadowFace, reinterpret_cast<zk_uintptr>(copy));
+            RecordCopiedCallback(pass, &BlurCubeShadowFace,
+                                 CubeShadowFaceBlock{services, record->cubeFace, cube, record->scratchTexture});
         }
         pass->CloseCommand();
     }
@@ -608,8 +611,7 @@ void RaveloDrawSystem::RecordSceneCopy(RaveloDrawPassContext* pass, RaveloDrawSc
         ZKGR::ZKTexture2D* screen = block.services->GetScreenTexture();
         block.target = screen != nullptr ? screen->GetSurface(0) : nullptr;
     }
-    if (void* copy = pass->CopyToData(&block, sizeof block, alignof(SceneCopyBlock)))
-        pass->Callback(&CopySceneColour, reinterpret_cast<zk_uintptr>(copy));
+    RecordCopiedCallback(pass, &CopySceneColour, block);
 }
 
 void RaveloDrawSystem::CopySceneColour(GXDrawExecContext* context, zk_uintptr value) {
@@ -790,9 +792,7 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
             RecordLightAccumulation(pass, drawState, m_frameView, &lightCollector);
             pass->Finish();
         }
-        const zk_int32 loadLevel =
-            m_services.drawCommandSystem != nullptr ? m_services.drawCommandSystem->GetLoadLevel() : 0;
-        if (drawState->dynamicShadowsSwitch != 0 && loadLevel < DrawCommandSystem::kMaxLoadLevel) {
+        if (DynamicShadowsAllowed(drawState)) {
             const DynamicShadowView* shadowViews = m_dynamicShadows.GetShadowViews();
             const zk_int32 count = m_dynamicShadows.GetShadowViewCount();
             for (zk_int32 i = 0; i < count; ++i) {

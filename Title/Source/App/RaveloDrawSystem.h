@@ -293,8 +293,10 @@ public:
 
     // Replay side of the scene passes (on the replaying thread; they read only their arguments).
     // Draws the frame's draw lights into the light accumulation with the LightAcc programs.
+    // stencilMasked and scissor are the switches as they were when the frame was recorded.
     void DrawLightAccumulation(GXDrawExecContext* context, RaveloDrawScene* drawState,
-                               GXDrawLightBase* const* lights, zk_uint32 count) const;
+                               GXDrawLightBase* const* lights, zk_uint32 count, bool stencilMasked,
+                               bool scissor) const;
     // Blends the half-resolution section's texture over the current target.
     static void CompositeHalfResolution(GXDrawExecContext* context, const GXFilterServices* services,
                                         ZKGR::ZKTexture2D* texture);
@@ -400,6 +402,15 @@ private:
                                         RaveloDrawScene* drawState, const ViewParam& view,
                                         const ViewParam* previous, zk_uint32 mask);
     void* FrameAllocate(zk_uint32 size, zk_uint32 alignment);
+    // Records a callback that reads a copy of the block kept in the pass's data, which lives until
+    // the pass is replayed; false when the frame memory is exhausted.
+    template <class Block>
+    static bool RecordCopiedCallback(GXDrawCommandList* pass, GXCommandRunner::Function function, const Block& block) {
+        void* copy = pass->CopyToData(&block, sizeof block, alignof(Block));
+        return copy != nullptr && pass->Callback(function, reinterpret_cast<zk_uintptr>(copy));
+    }
+    // Whether this frame's shadowed lights may take shadow-atlas regions and have their passes.
+    bool DynamicShadowsAllowed(const RaveloDrawScene* drawState) const;
     void RecordFilterChain(MtTaskContext* context, const FILTER_PASS_INFO& info);
     void RecordSceneCopy(RaveloDrawPassContext* pass, RaveloDrawScene* drawState);
     void RecordScene(MtTaskContext* context, const IDrawScene* scene, RaveloDrawScene* drawState, zk_uint32 layer,

@@ -152,6 +152,15 @@ TEST(BlackOut, LayersMoveTurnZoomAndWeighByDepth) {
     EXPECT_FLOAT_EQ(weights[2], 0.5f);  // 1 - (5 - 3) / 4
     EXPECT_FLOAT_EQ(weights[3], -4.0f);  // B1 at depth 0, range 1
 
+    // The depth range 0 a layer starts with gives weight 1, whatever the depths, never NaN or
+    // an infinity.
+    for (zk_float32 z : {5.0f, 3.0f, 0.0f}) {
+        b.depthRange[0] = 0.0f;
+        b.second[0] = At(2.0f, -1.0f, z);
+        AppBlackOutFilter::MakeVertices(command, v, weights);
+        EXPECT_EQ(weights[2], 1.0f) << z;
+    }
+
     // A wide screen stretches the horizontal extent only: d = (16/9 - 1) / 2.
     command = RestingCommand(16.0f / 9.0f);
     AppBlackOutFilter::MakeVertices(command, v, weights);
@@ -225,10 +234,9 @@ TEST_F(BlackOutDraw, ReplayBindsTheTexturesAndDrawsTheRecordedLayers) {
     EXPECT_EQ(context.textures[1], Texture(800001));
     EXPECT_EQ(context.textures[2], Texture(800003));
     ExpectVector(context.Pixel(201), {0.75f, 0, 0, 0}, "c201");
-    // A0 placed and resting at depth 0 with range 2: weight 1; the other layers at range 0 divide
-    // by zero, which only the tuning data can avoid.
-    ASSERT_EQ(context.Pixel(202).size(), 4u);
-    EXPECT_FLOAT_EQ(context.Pixel(202)[0], 1.0f);
+    // A0 placed and resting at depth 0 with range 2: weight 1; the other layers, never placed,
+    // keep range 0 and weight 1.
+    ExpectVector(context.Pixel(202), {1.0f, 1.0f, 1.0f, 1.0f}, "c202");
     ExpectVector(context.Pixel(203), {1, 0, 0, 1}, "c203");
     ExpectVector(context.Pixel(204), {0, 0, 1, 1}, "c204");
     ExpectVector(context.Pixel(205), {1.5f, 0.5f, 0, 0}, "c205");

@@ -170,7 +170,7 @@ TEST_F(VolumeFog, RemovingAnOwnerRemovesAllItsVolumesWhereverTheyAreAndNoOthers)
     EXPECT_EQ(filter->GetVolumeCount(), 0u);
 }
 
-TEST(VolumeFogTerms, DistanceZeroGivesZeroDistanceTerms) {
+TEST(VolumeFogTerms, DistanceZeroGivesZeroDistanceTermsAndZeroStrengthStaysFinite) {
     struct Case {
         zk_float32 distance, base, strength, cameraY;
         zk_float32 expected[4];
@@ -179,6 +179,9 @@ TEST(VolumeFogTerms, DistanceZeroGivesZeroDistanceTerms) {
         {4.0f, 10.0f, 2.0f, 6.0f, {1.0f, 0.25f, 1.0f, 0.5f}},  // 2^((10 - 6) / 2) / 4
         {0.0f, 10.0f, 2.0f, 6.0f, {1.0f, 0.0f, 0.0f, 0.5f}},
         {-3.0f, 0.0f, 1.0f, 0.0f, {1.0f, 0.0f, 0.0f, 1.0f}},
+        // A zero height strength leaves the height out instead of dividing by zero.
+        {4.0f, 10.0f, 0.0f, 6.0f, {1.0f, 0.25f, 0.25f, 0.0f}},
+        {4.0f, 6.0f, 0.0f, 6.0f, {1.0f, 0.25f, 0.25f, 0.0f}},
     };
     for (const Case& c : cases) {
         zk_float32 out[4];

@@ -251,11 +251,13 @@ TEST_F(ScenePasses, ShadowedLightsRegisterPriorityFirstThenBySortValue) {
     DrawCommandSystem commands;
     commands.SetLastFrameFreeSize(0);
     for (zk_int32 i = 0; i < 12; ++i) commands.UpdateLoadLevel(0.0f);
+    ASSERT_EQ(commands.GetLoadLevel(), DrawCommandSystem::kMaxLoadLevel);
     RaveloDrawSystemServices services = m_system.GetServices();
     services.drawCommandSystem = &commands;
     m_system.SetServices(services);
     DrawFrame();
     EXPECT_TRUE(ShadowViewPositions().empty());
+    EXPECT_TRUE(m_system.GetLastFrameReport().dynamicShadowStages.empty());
     services.drawCommandSystem = nullptr;
     m_system.SetServices(services);
 }
