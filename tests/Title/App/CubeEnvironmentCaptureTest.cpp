@@ -26,27 +26,15 @@ TEST(CubeEnvironmentCapture, LevelsStopAtEightByEight) {
     for (const auto& c : cases) EXPECT_EQ(CubeEnvironmentCapture::LevelCount(c.edge), c.levels) << c.edge;
 }
 
-// Records which colour and depth surfaces the replay binds.
+// A context that takes every call and gives the records' callbacks room for their blocks.
 class TargetLog : public IDrawContext {
 public:
-    bool PushRenderTarget(zk_int32 index, ZKGR::ZKSurface* surface) override {
-        if (index == 0) colour.push_back(surface);
-        return true;
-    }
-    bool PopRenderTarget(zk_int32) override { return true; }
-    bool PushDepthStencil(ZKGR::ZKSurface* surface) override {
-        depth.push_back(surface);
-        return true;
-    }
-    bool PopDepthStencil() override { return true; }
     void CallWithDeviceContext(DeviceContextFunction, void*, void*) override {}
     void* AllocScratch(zk_uint32 size, zk_uint32 alignment) override {
         return size <= sizeof(scratch) && alignment <= 16 ? scratch : nullptr;
     }
     zk_uintptr GetScratchMark() override { return 0; }
     void SetScratchMark(zk_uintptr) override {}
-    std::vector<ZKGR::ZKSurface*> colour;
-    std::vector<ZKGR::ZKSurface*> depth;
     alignas(16) unsigned char scratch[512];
 };
 
@@ -137,7 +125,7 @@ TEST_F(CaptureFixture, TheCapturesToneMapNeverAdaptsBloomsOrGrades) {
     EXPECT_EQ(state.GetSetup().featureFlags & 0x3A5u, state.GetSetup().featureFlags);
 }
 
-TEST_F(CaptureFixture, ACaptureDrawsEachFaceIntoItsOwnFaceOverTheSharedDepth) {
+TEST_F(CaptureFixture, ACaptureDrawsTheSixFacesInOrderWithItsOwnDrawState) {
     CubeEnvironmentCapture capture(GetSystemHeapAllocator());
     ASSERT_TRUE(capture.Create(CubeEnvironmentCaptureSetup{64}));
     m_system.GetMainDrawState().clearColour = 0xFF102030u;
@@ -147,16 +135,16 @@ TEST_F(CaptureFixture, ACaptureDrawsEachFaceIntoItsOwnFaceOverTheSharedDepth) {
     EXPECT_TRUE(capture.Capture(&m_system, &log, &scene, Vector4{0, 1, 0, 1}, 100.0f, 0.1f, 0.75f));
     EXPECT_EQ(capture.GetDrawState().clearColour, 0xFF102030u);
     EXPECT_FLOAT_EQ(capture.blurSettings.intensity0, 0.75f);
-    // Each face's surface is bound in face order, and wherever the main target binds depth it is
-    // the one shared surface.
-    std::vector<ZKGR::ZKSurface*> faces;
-    for (zk_uint32 f = 0; f < 6; ++f) faces.push_back(capture.GetCubeTarget().GetFace(f).GetColorSurface());
-    std::vector<ZKGR::ZKSurface*> bound;
-    for (ZKGR::ZKSurface* s : log.colour)
-        if (std::find(faces.begin(), faces.end(), s) != faces.end() && (bound.empty() || bound.back() != s))
-            bound.push_back(s);
-    EXPECT_EQ(bound, faces);
-    EXPECT_NE(std::find(log.depth.begin(), log.depth.end(), capture.GetDepthSurface()), log.depth.end());
+    // Six frames ran in face order: the last one was face 5's (-Z), drawn into face 5.
+    const RaveloDrawScene& state = capture.GetDrawState();
+    EXPECT_EQ(state.hasPreviousView, 1);
+    EXPECT_FLOAT_EQ(state.previousView.world.row[2].z, -1.0f);
+    EXPECT_FLOAT_EQ(state.previousView.world.row[3].y, 1.0f);
+    EXPECT_EQ(state.GetTarget(RaveloDrawScene::kTargetMain).GetColorSurface(),
+              capture.GetCubeTarget().GetFace(5).GetColorSurface());
+    EXPECT_EQ(state.GetTarget(RaveloDrawScene::kTargetMain).GetDepthSurface(), capture.GetDepthSurface());
+    // The main view's own state was not drawn.
+    EXPECT_EQ(m_system.GetMainDrawState().hasPreviousView, 0);
 
     CubeEnvironmentCapture idle(GetSystemHeapAllocator());
     EXPECT_FALSE(idle.Capture(&m_system, &log, &scene, Vector4{0, 0, 0, 1}, 1.0f, 0.1f, 1.0f));

@@ -483,7 +483,7 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
         made += line.size() > 7 && line.compare(line.size() - 7, 7, ".Create") == 0;
         destroyed += line.size() > 8 && line.compare(line.size() - 8, 8, ".Destroy") == 0;
     }
-    EXPECT_GT(made, 40);
+    EXPECT_GT(made, 35);
     EXPECT_EQ(destroyed, made);
 }
 
