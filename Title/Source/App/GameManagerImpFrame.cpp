@@ -6,6 +6,7 @@
 #include "Platform/Havok/hkMemorySystem.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/AppVectorUtil.h"
+#include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"

@@ -4,6 +4,7 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Physics/PXAllocators.h"

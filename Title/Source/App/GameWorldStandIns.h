@@ -174,30 +174,6 @@ public:
     void Empty() { Log("Empty"); }
 };
 
-class AppDeferredDecalRenderer : public GameStandIn {
-public:
-    AppDeferredDecalRenderer() : GameStandIn("AppDeferredDecalRenderer") {}
-};
-
-class AppDecalManager : public GameStandIn {
-public:
-    explicit AppDecalManager(ZKKR::ZKAllocator* graphics) : GameStandIn("AppDecalManager") { (void)graphics; }
-    void SetRenderer(AppDeferredDecalRenderer* renderer) { (void)renderer; Log("SetRenderer"); }
-    void SetDrawParameters(zk_int32 first, zk_int32 second) {
-        m_drawParameters[0] = first;
-        m_drawParameters[1] = second;
-        Log("SetDrawParameters");
-    }
-    void BeginLoad() { Log("BeginLoad"); }
-    void Loaded() { Log("Loaded"); }
-    void BeginEnd() { Log("BeginEnd"); }
-    void End() { Log("End"); }
-    void SetFadeFactor(zk_float32 factor) { m_fadeFactor = factor; }
-    void Update(zk_float32 dt) { Log("Update", dt); }
-    zk_int32 m_drawParameters[2] = {0, 0};
-    zk_float32 m_fadeFactor = 1.0f;
-};
-
 // The character draw-parameter tables (wet aspect, phantom, emissive).
 class ChrDrawParamTables : public GameStandIn {
 public:

@@ -95,7 +95,7 @@ struct RaveloDrawSystem::Frame {
 
 RaveloDrawSystem::RaveloDrawSystem(ZKKR::ZKAllocator* allocator, GXFilterServices* filterServices)
     : m_allocator(allocator), m_mainState(allocator, filterServices), m_lightManager(allocator),
-      m_dynamicShadows(allocator) {
+      m_dynamicShadows(allocator), m_cubeMapBlur(filterServices) {
     m_frameView.InitDefault();
     m_sceneLighting = allocator != nullptr ? new (allocator) RaveloSceneLighting(allocator)
                                            : new (std::nothrow) RaveloSceneLighting(allocator);

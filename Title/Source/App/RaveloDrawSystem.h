@@ -16,6 +16,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandBuffer.h"
 #include "Framework/Source/Draw/GX/GXViewRecord.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
@@ -251,6 +252,8 @@ public:
     const FrameReport& GetLastFrameReport() const { return m_report; }
     // The dynamic lights every view collects from.
     GXLightManager& GetLightManager() { return m_lightManager; }
+    // Turns captured environment cubes into pre-filtered RGBM cubes.
+    GXCubeMapBlurFilter& GetCubeMapBlurFilter() { return m_cubeMapBlur; }
 
     // Sets the main draw state up, binds the light and fog records, creates the dither textures.
     bool Initialize();
@@ -440,6 +443,7 @@ private:
     RaveloDrawScene* m_drawing = nullptr;
     RaveloDrawSystemServices m_services;
     DynamicShadowCollector m_dynamicShadows;
+    GXCubeMapBlurFilter m_cubeMapBlur;
     ZKGR::ZKTexture2D* m_dither[kDitherTextureCount] = {};
     GXDeferredLightRenderer* m_lightRenderer = nullptr;  // owned, made by Initialize
     AppFlverVertexProgram m_lightAccVertexShader;

@@ -453,7 +453,7 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
         "RumbleManager.Update 0.5",        "CameraManager.Update 0.5",      "MapManager.UpdateFourth 0.5",
         "EventManager.Update 0.5",         "GameEntityWorker.Phase 10",     "StateActManager.CopyShownValue",
         "AiManager.Update 0.5",            "NvNavigationSystem.Update 0.5", "RaveloSfxSystem.Frame 0.5",
-        "AppDecalManager.Update 0.5",      "FaceGenManager.Update 0.5",     "SignRecordList.Update 0.5",
+        "FaceGenManager.Update 0.5",       "SignRecordList.Update 0.5",
         "NetBasicManager.Update 0.5",      "CharacterManager.UpdateThird 0.5", "GameEntityWorker.Phase 11",
         "FeManager.Update 0.5",
         "SaveLoadSystem.Update 0.5",       "AppResourceManager.Update 0.5",

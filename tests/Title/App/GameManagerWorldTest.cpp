@@ -145,10 +145,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "NvNavigationSystem.Start",
                    "GameDrawScene.SetOption 64",
                    "GameDrawSceneList.Create",
-                   "AppDeferredDecalRenderer.Create",
-                   "AppDecalManager.Create",
-                   "AppDecalManager.SetRenderer",
-                   "AppDecalManager.SetDrawParameters",
                    "ChrDrawParamTables.Create",
                    "SoundManager.WorldBuilt",
                    "MapManager.WorldBuilt"};
@@ -238,8 +234,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "GameDataManager.Destroy",
                       "ChrDrawParamTables.Release",
                       "ChrDrawParamTables.Destroy",
-                      "AppDecalManager.Destroy",
-                      "AppDeferredDecalRenderer.Destroy",
                       "GameDrawScene.GameTeardown",
                       "GameDrawSceneList.Empty",
                       "GameDrawSceneList.Destroy",
@@ -489,7 +483,7 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
         made += line.size() > 7 && line.compare(line.size() - 7, 7, ".Create") == 0;
         destroyed += line.size() > 8 && line.compare(line.size() - 8, 8, ".Destroy") == 0;
     }
-    EXPECT_GT(made, 40);
+    EXPECT_GT(made, 35);
     EXPECT_EQ(destroyed, made);
 }
 

@@ -77,6 +77,9 @@ public:
     zk_float32 GetParallaxScale() const { return m_parallaxScale; }
     bool IsMirrored() const { return (m_mirror & 0xFFu) != 0; }
     zk_float32 GetElapsed() const { return m_elapsed; }
+    // The two 16-bit values, which the application reads as its scene light and fog record indices.
+    zk_uint16 GetLightIndex() const { return m_values[0]; }
+    zk_uint16 GetFogIndex() const { return m_values[1]; }
 
 private:
     friend class GXDecalManager;
@@ -152,6 +155,12 @@ public:
     GXDeferredDecal* GetDecal(zk_uint32 index) const { return m_decals[index]; }
     GXDeferredDecal* FindDecal(zk_int32 handle) const;
     GXDeferredDecalRenderer* GetRenderer() const { return m_renderer; }
+    // Hands the renderer back: the caller owns it from now on and the manager draws with none.
+    GXDeferredDecalRenderer* DetachRenderer() {
+        GXDeferredDecalRenderer* renderer = m_renderer;
+        m_renderer = nullptr;
+        return renderer;
+    }
 
     void SetPasses(zk_uint32 passA, zk_uint32 passB) {
         m_passA = passA;
@@ -161,6 +170,7 @@ public:
     bool IsEnabled() const { return m_enabled; }
     void SetIntensity(zk_float32 intensity) { m_intensity = intensity; }
     zk_float32 GetIntensity() const { return m_intensity; }
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
     ZKGR::ZKVertexBuffer* GetBoxVertexBuffer() const { return m_boxVertices.Get(); }
     ZKGR::ZKIndexBuffer* GetBoxIndexBuffer() const { return m_boxIndices.Get(); }

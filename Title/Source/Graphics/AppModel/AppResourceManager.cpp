@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "Framework/Source/Draw/GX/AppDecalResourceObject.h"
 #include "Framework/Source/Resource/CommonbndFileCap.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/ResourceCategory.h"
@@ -154,6 +155,16 @@ TextureResourceObject* AppResourceManager::GetTextureResourceObject(const zk_wch
     return AppResourceManagerGetters::FindOrMake<TextureResourceObject>(
         *this, path, path, heap,
         [&](ZKKR::ZKAllocator* on) { return new (on) TextureResourceObject(path, on); });
+}
+
+AppDecalResourceObject* AppResourceManager::GetDecalResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                                   zk_uint32 priority) {
+    return AppResourceManagerGetters::FindOrMake<AppDecalResourceObject>(
+        *this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
+            AppDecalResourceObject* made = new (on) AppDecalResourceObject(path, on);
+            if (made != nullptr) made->SetBasePriority(priority);
+            return made;
+        });
 }
 
 MapObjbndResourceObject* AppResourceManager::GetMapObjbndResourceObject(const zk_wchar* path,

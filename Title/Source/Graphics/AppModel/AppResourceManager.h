@@ -13,6 +13,7 @@
 
 #include "Framework/Source/Resource/AppResourceManager.h"
 
+class AppDecalResourceObject;
 class AppFlverModelResourceObject;
 class GibhdMultiMountFileCap;
 class HkxbhdMultiMountFileCap;
@@ -71,6 +72,8 @@ public:
     TpfFileCap* GetTpfFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
     // A texture resource carries no request flags.
     TextureResourceObject* GetTextureResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap);
+    // The decal texture archive of the path; a new one stores the priority as its base priority.
+    AppDecalResourceObject* GetDecalResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 priority);
     // Found by path; name is kept as its second name.
     MapObjbndResourceObject* GetMapObjbndResourceObject(const zk_wchar* path, const zk_wchar* name,
                                                         ZKKR::ZKAllocator* heap, zk_uint32 flags);
