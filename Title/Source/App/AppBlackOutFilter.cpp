@@ -13,26 +13,18 @@
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
 #include "Framework/Source/Draw/Filter/GXFilterStates.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
+#include "Title/Source/App/AppScreenOverlay.h"
 #include "Framework/Source/Resource/Texture.h"
 
 namespace AppBlackOutFilterDetail {
 
 constexpr zk_float32 kTwoPi = 6.28318530717959f;
-// Render state 65: the engine's screen-quad marker, no device effect here.
-constexpr zk_int32 kScreenQuadState = 65;
-constexpr zk_uint32 kCullClockwise = 1;
-
-Matrix44 Identity() {
-    Matrix44 m{};
-    m.row[0].x = m.row[1].y = m.row[2].z = m.row[3].w = 1.0f;
-    return m;
-}
 
 AppBlackOutLayers DefaultLayers(const Vector4& tint, zk_float32 strength) {
     AppBlackOutLayers layers{};
     for (int i = 0; i < 2; ++i) {
-        layers.first[i] = Identity();
-        layers.second[i] = Identity();
+        layers.first[i] = Matrix44::Identity();
+        layers.second[i] = Matrix44::Identity();
         layers.vector[i] = Vector4{1.0f, 1.0f, 1.0f, 1.0f};
     }
     layers.tint = tint;
@@ -43,7 +35,7 @@ AppBlackOutLayers DefaultLayers(const Vector4& tint, zk_float32 strength) {
 }  // namespace AppBlackOutFilterDetail
 
 AppBlackOutFilter::AppBlackOutFilter(ZKKR::ZKAllocator* allocator, GXFilterServices* services)
-    : m_allocator(allocator), m_services(services), m_reference(AppBlackOutFilterDetail::Identity()) {
+    : m_allocator(allocator), m_services(services), m_reference(Matrix44::Identity()) {
     using AppBlackOutFilterDetail::DefaultLayers;
     m_blocks[0] = DefaultLayers(Vector4{0.619f, 0.227f, 0.149f, 1.0f}, 2.6f);
     m_blocks[1] = DefaultLayers(Vector4{0.341f, 0.172f, 0.137f, 1.0f}, 0.9f);
@@ -199,7 +191,6 @@ void AppBlackOutFilter::MakeVertices(const AppBlackOutCommand& command, AppBlack
 
 void AppBlackOutFilter::Draw(GXDrawExecContext* context, const zk_uint32* passRecord) {
     using namespace AppBlackOutFilterDetail;
-    namespace S = GXFilterStates;
     const auto* command = GXFilterRecord::Unpack<AppBlackOutCommand>(passRecord);
     if (context == nullptr || context->drawContext == nullptr || command == nullptr || m_services == nullptr) return;
     ZKGR::ZKVertexShader* vertexShader = m_services->FindVertexShader(kVertexProgram);
@@ -227,17 +218,5 @@ void AppBlackOutFilter::Draw(GXDrawExecContext* context, const zk_uint32* passRe
     const zk_float32 strengths[4] = {command->blocks[0].strength, command->blocks[1].strength, 0.0f, 0.0f};
     draw->SetPixelShaderConstantF(205, 1, strengths);
 
-    draw->PushRenderState(kScreenQuadState);
-    draw->PushRenderState(static_cast<zk_int32>(S::kDepthTest));
-    draw->SetRenderState(kScreenQuadState, 1);
-    const zk_uint32 states[] = {S::kDepthTest,  0,
-                                S::kAlphaBlend, 1,
-                                S::kSrcBlend,   S::kFactorSrcAlpha,
-                                S::kDestBlend,  S::kFactorInvSrcAlpha,
-                                S::kBlendOp,    S::kBlendOpAdd,
-                                S::kCull,       kCullClockwise};
-    draw->SetRenderStates(states, 6);
-    draw->DrawPrimitiveUP(DrawContextEnums::kTriangleStrip, 4, vertices, sizeof(AppBlackOutVertex));
-    draw->PopRenderState(static_cast<zk_int32>(S::kDepthTest));
-    draw->PopRenderState(kScreenQuadState);
+    AppScreenOverlay::DrawBlendedStrip(draw, vertices, sizeof(AppBlackOutVertex));
 }

@@ -9,12 +9,10 @@
 #include "Framework/Source/Draw/Filter/GXFilterStates.h"
 #include "Framework/Source/Draw/Filter/MetaInfo.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
+#include "Title/Source/App/AppScreenOverlay.h"
 
 namespace AppVignettingFilterDetail {
 
-// Render state 65: the engine's screen-quad marker, no device effect here.
-constexpr zk_int32 kScreenQuadState = 65;
-constexpr zk_uint32 kCullClockwise = 1;
 
 struct Vertex {
     zk_float32 x, y, z, w;
@@ -106,7 +104,6 @@ bool AppVignettingFilter::Record(GXDrawCommandList* list, zk_uint32 key, zk_uint
 
 void AppVignettingFilter::Draw(GXDrawExecContext* context, const zk_uint32* passRecord) {
     using namespace AppVignettingFilterDetail;
-    namespace S = GXFilterStates;
     const auto* command = GXFilterRecord::Unpack<AppVignettingCommand>(passRecord);
     if (context == nullptr || context->drawContext == nullptr || command == nullptr || m_services == nullptr) return;
     ZKGR::ZKVertexShader* vertexShader = m_services->FindVertexShader(kVertexProgram);
@@ -121,21 +118,9 @@ void AppVignettingFilter::Draw(GXDrawExecContext* context, const zk_uint32* pass
     const zk_float32 shape[4] = {command->offset, command->narrowness, 0.0f, 0.0f};
     draw->SetPixelShaderConstantF(185, 1, shape);
 
-    draw->PushRenderState(kScreenQuadState);
-    draw->PushRenderState(static_cast<zk_int32>(S::kDepthTest));
-    draw->SetRenderState(kScreenQuadState, 1);
-    const zk_uint32 states[] = {S::kDepthTest,  0,
-                                S::kAlphaBlend, 1,
-                                S::kSrcBlend,   S::kFactorSrcAlpha,
-                                S::kDestBlend,  S::kFactorInvSrcAlpha,
-                                S::kBlendOp,    S::kBlendOpAdd,
-                                S::kCull,       kCullClockwise};
-    draw->SetRenderStates(states, 6);
     const Vertex vertices[4] = {{-1.0f, -1.0f, 0.0f, 1.0f, -1.0f, -1.0f},
                                 {1.0f, -1.0f, 0.0f, 1.0f, 1.0f, -1.0f},
                                 {-1.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f},
                                 {1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f}};
-    draw->DrawPrimitiveUP(DrawContextEnums::kTriangleStrip, 4, vertices, sizeof(Vertex));
-    draw->PopRenderState(static_cast<zk_int32>(S::kDepthTest));
-    draw->PopRenderState(kScreenQuadState);
+    AppScreenOverlay::DrawBlendedStrip(draw, vertices, sizeof(Vertex));
 }

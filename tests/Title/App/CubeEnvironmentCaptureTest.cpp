@@ -3,6 +3,8 @@
 // framework draw system.
 #include <gtest/gtest.h>
 
+#include "Title/App/DrawSystemTestSupport.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -46,17 +48,8 @@ class CaptureFixture : public ::testing::Test {
 protected:
     CaptureFixture() : m_manager(GetSystemHeapAllocator()), m_system(GetSystemHeapAllocator()) {}
     void SetUp() override {
-        ZKTest::UseGraphicsAllocator(GetSystemHeapAllocator());
-        m_device = ZKTest::MakeDrawDevice(GetSystemHeapAllocator(), ZKTest::SmallWindowedParams());
+        m_device = ZKTest::StartHeadlessDrawSystem(m_system, m_manager);
         ASSERT_NE(m_device, nullptr);
-        ZKGR::SetCurrentDrawDevice(m_device);
-        RaveloDrawSystemServices services;
-        services.device = m_device;
-        services.temporaryAllocator = GetSystemHeapAllocator();
-        services.drawSceneManager = &m_manager;
-        services.multithreadedRendering = false;
-        m_system.SetServices(services);
-        m_system.Initialize();
     }
     void TearDown() override {
         m_system.Finalize();

@@ -2,6 +2,8 @@
 // and its shadow registrations, the motion pass, the measured section and the LightAcc programs.
 #include <gtest/gtest.h>
 
+#include "Title/App/DrawSystemTestSupport.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -114,17 +116,8 @@ protected:
     ScenePasses()
         : m_manager(GetSystemHeapAllocator()), m_system(GetSystemHeapAllocator()) {}
     void SetUp() override {
-        ZKTest::UseGraphicsAllocator(GetSystemHeapAllocator());
-        m_device = ZKTest::MakeDrawDevice(GetSystemHeapAllocator(), ZKTest::SmallWindowedParams());
+        m_device = ZKTest::StartHeadlessDrawSystem(m_system, m_manager);
         ASSERT_NE(m_device, nullptr);
-        ZKGR::SetCurrentDrawDevice(m_device);
-        RaveloDrawSystemServices services;
-        services.device = m_device;
-        services.temporaryAllocator = GetSystemHeapAllocator();
-        services.drawSceneManager = &m_manager;
-        services.multithreadedRendering = false;
-        m_system.SetServices(services);
-        m_system.Initialize();
         m_context.device = m_device;
         m_view.InitDefault();
         RaveloDrawScene& state = m_system.GetMainDrawState();

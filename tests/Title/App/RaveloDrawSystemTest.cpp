@@ -2,6 +2,8 @@
 // the worker pool, the replay ordered by cost and the dither textures.
 #include <gtest/gtest.h>
 
+#include "Title/App/DrawSystemTestSupport.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -137,18 +139,8 @@ class DrawSystemFixture : public ::testing::Test {
 protected:
     DrawSystemFixture() : m_manager(GetSystemHeapAllocator()), m_system(GetSystemHeapAllocator()), m_pool(GetSystemHeapAllocator()) {}
     void SetUp() override {
-        // The draw state's targets (the reflection target among them) need a device.
-        ZKTest::UseGraphicsAllocator(GetSystemHeapAllocator());
-        m_device = ZKTest::MakeDrawDevice(GetSystemHeapAllocator(), ZKTest::SmallWindowedParams());
+        m_device = ZKTest::StartHeadlessDrawSystem(m_system, m_manager);
         ASSERT_NE(m_device, nullptr);
-        ZKGR::SetCurrentDrawDevice(m_device);
-        RaveloDrawSystemServices services;
-        services.device = m_device;
-        services.temporaryAllocator = GetSystemHeapAllocator();
-        services.drawSceneManager = &m_manager;
-        services.multithreadedRendering = false;  // replay on the calling context unless a test asks
-        m_system.SetServices(services);
-        m_system.Initialize();
         m_view.InitDefault();
         // Cascades and the reflection have their own cases; the others count only scene stages.
         RaveloDrawScene& state = m_system.GetMainDrawState();

@@ -1,0 +1,30 @@
+// A framework draw system over a headless device, as the draw-system tests start it.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "Fixtures/HeadlessDrawDevice.h"
+#include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
+#include "Title/Source/App/RaveloDrawSystem.h"
+
+namespace ZKTest {
+
+// Makes a small windowed device current (the draw state's targets need one) and initialises
+// system over it, replaying on the calling context; null, with system untouched, when the device
+// cannot be made. The caller drops the device after finalising the system.
+inline ZKGR::ZKDrawDevice* StartHeadlessDrawSystem(RaveloDrawSystem& system, GXDrawSceneManager& manager) {
+    UseGraphicsAllocator(GetSystemHeapAllocator());
+    ZKGR::ZKDrawDevice* device = MakeDrawDevice(GetSystemHeapAllocator(), SmallWindowedParams());
+    if (device == nullptr) return nullptr;
+    ZKGR::SetCurrentDrawDevice(device);
+    RaveloDrawSystemServices services;
+    services.device = device;
+    services.temporaryAllocator = GetSystemHeapAllocator();
+    services.drawSceneManager = &manager;
+    services.multithreadedRendering = false;  // replay on the calling context unless a test asks
+    system.SetServices(services);
+    system.Initialize();
+    return device;
+}
+
+}  // namespace ZKTest
