@@ -1117,6 +1117,24 @@ uint32_t EncodeDepth(D3DFORMAT format, uint32_t value, DWORD flags, float z, DWO
     }
 }
 
+// Writes one pixel pattern of pixelBytes over area: the first row by doubling copies, the other
+// rows as copies of it.
+void FillArea(Plane& plane, const RECT& area, const uint8_t* pattern, size_t pixelBytes) {
+    const size_t rowBytes = static_cast<size_t>(area.right - area.left) * pixelBytes;
+    uint8_t* first = plane.data.get() + static_cast<size_t>(area.top) * plane.pitch +
+                     static_cast<size_t>(area.left) * pixelBytes;
+    std::memcpy(first, pattern, pixelBytes);
+    for (size_t done = pixelBytes; done < rowBytes;) {
+        const size_t chunk = std::min(done, rowBytes - done);
+        std::memcpy(first + done, first, chunk);
+        done += chunk;
+    }
+    for (LONG y = area.top + 1; y < area.bottom; ++y) {
+        std::memcpy(plane.data.get() + static_cast<size_t>(y) * plane.pitch + static_cast<size_t>(area.left) * pixelBytes,
+                    first, rowBytes);
+    }
+}
+
 }  // namespace D3D9ResourcesDetail
 
 namespace plat::d3d9::internal {
@@ -1475,13 +1493,22 @@ HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, 
     const size_t pixelBytes = plane.layout.blockBytes;
     if (plane.layout.depth) {
         if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) == 0) return D3D_OK;
+        // Each bit of a cleared pixel is either kept or set from the clear values, so the clear is
+        // worked out once: value' = (value & keep) | set.
+        const uint32_t pixelMask = pixelBytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * pixelBytes)) - 1u;
+        const uint32_t set = EncodeDepth(plane.format, 0, flags, z, stencil) & pixelMask;
+        const uint32_t keep = EncodeDepth(plane.format, 0xFFFFFFFFu, flags, z, stencil) & ~set & pixelMask;
+        if (keep == 0) {
+            FillArea(plane, area, reinterpret_cast<const uint8_t*>(&set), pixelBytes);
+            return D3D_OK;
+        }
         for (LONG y = area.top; y < area.bottom; ++y) {
             uint8_t* row = plane.data.get() + static_cast<size_t>(y) * plane.pitch;
             for (LONG x = area.left; x < area.right; ++x) {
                 uint8_t* pixel = row + static_cast<size_t>(x) * pixelBytes;
                 uint32_t value = 0;
                 std::memcpy(&value, pixel, pixelBytes);
-                value = EncodeDepth(plane.format, value, flags, z, stencil);
+                value = (value & keep) | set;
                 std::memcpy(pixel, &value, pixelBytes);
             }
         }
@@ -1491,10 +1518,7 @@ HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, 
     uint8_t encoded[16] = {};
     size_t size = 0;
     if (!EncodeColor(plane.format, color, encoded, &size) || size != pixelBytes) return D3DERR_INVALIDCALL;
-    for (LONG y = area.top; y < area.bottom; ++y) {
-        uint8_t* row = plane.data.get() + static_cast<size_t>(y) * plane.pitch;
-        for (LONG x = area.left; x < area.right; ++x) std::memcpy(row + static_cast<size_t>(x) * pixelBytes, encoded, size);
-    }
+    FillArea(plane, area, encoded, size);
     return D3D_OK;
 }
 
