@@ -25,11 +25,7 @@ namespace AppFogFilterTest {
 
 using namespace GXDrawPassTestSupport;
 
-Matrix44 Identity() {
-    Matrix44 m{};
-    m.row[0].x = m.row[1].y = m.row[2].z = m.row[3].w = 1.0f;
-    return m;
-}
+Matrix44 Identity() { return Matrix44::Identity(); }
 
 // The game manager's current camera as the fog reads it; counts the reads.
 class FakeCamera : public AppFogCameraSource {

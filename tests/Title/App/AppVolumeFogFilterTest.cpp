@@ -20,8 +20,7 @@ namespace AppVolumeFogFilterTest {
 using namespace AppFilterTestSupport;
 
 Matrix44 Translation(zk_float32 x, zk_float32 y, zk_float32 z) {
-    Matrix44 m{};
-    m.row[0].x = m.row[1].y = m.row[2].z = m.row[3].w = 1.0f;
+    Matrix44 m = Matrix44::Identity();
     m.row[3] = Vector4{x, y, z, 1.0f};
     return m;
 }

@@ -18,11 +18,7 @@ zk_uint32 PrimitiveCountOf(zk_int32 type, zk_uint32 count) {
 }
 
 IDrawContext::IDrawContext() {
-    Matrix44 identity{};
-    identity.row[0] = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
-    identity.row[1] = Vector4{0.0f, 1.0f, 0.0f, 0.0f};
-    identity.row[2] = Vector4{0.0f, 0.0f, 1.0f, 0.0f};
-    identity.row[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    const Matrix44 identity = Matrix44::Identity();
     m_view = m_camera = m_projection = m_viewProjection = identity;
 }
 

@@ -25,16 +25,10 @@ LineVertex Vertex(zk_float32 x, zk_float32 y, zk_float32 z, const zk_float32 (&c
     return LineVertex{{x, y, z, 1.0f}, {colour[0], colour[1], colour[2], colour[3]}};
 }
 
-Matrix44 Identity() {
-    Matrix44 m{};
-    m.row[0].x = m.row[1].y = m.row[2].z = m.row[3].w = 1.0f;
-    return m;
-}
-
 }  // namespace DebugPrimitiveDrawerDetail
 
 DebugPrimitiveDrawer::DebugPrimitiveDrawer(IDrawContext* context, const SimpleShaderSet* shaders)
-    : m_context(context), m_shaders(shaders), m_adjustment(DebugPrimitiveDrawerDetail::Identity()) {
+    : m_context(context), m_shaders(shaders), m_adjustment(Matrix44::Identity()) {
     Use(kLineCombination);
     SimpleShaderSet::SetTransform(m_context, m_context->GetViewProjectionMatrix());
 }

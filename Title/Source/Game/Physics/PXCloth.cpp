@@ -32,15 +32,6 @@ constexpr zk_uint32 kMappingMask1 = 0x8;
 constexpr zk_uint32 kMappingMask2 = 0xC;
 constexpr zk_uint32 kMappingEntrySize = 0x10;
 
-Matrix44 Identity() {
-    Matrix44 m;
-    m.row[0] = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
-    m.row[1] = Vector4{0.0f, 1.0f, 0.0f, 0.0f};
-    m.row[2] = Vector4{0.0f, 0.0f, 1.0f, 0.0f};
-    m.row[3] = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-    return m;
-}
-
 // The kit's matrices keep the axes and the translation as columns; ours as rows: the same numbers.
 hkMatrix4 ToKit(const Matrix44& m) {
     hkMatrix4 k;
@@ -97,7 +88,7 @@ void DestroyMeshes(PXClothMesh** meshes, zk_uint32 first, zk_uint32 last, ZKKR::
 
 }  // namespace PXClothDetail
 
-PXCloth::PXCloth(ZKKR::ZKAllocator* allocator) : m_allocator(allocator), m_transform(PXClothDetail::Identity()) {
+PXCloth::PXCloth(ZKKR::ZKAllocator* allocator) : m_allocator(allocator), m_transform(Matrix44::Identity()) {
     m_link.kind = PXEntityLink::kCloth;
     m_link.owner = this;
 }

@@ -149,11 +149,7 @@ void ToneServices::CopyTexture(IDrawContext* c, ZKGR::ZKSurface* target, ZKGR::Z
     context->passes.push_back(copy);
 }
 
-Matrix44 Identity() {
-    Matrix44 m{};
-    m.row[0].x = m.row[1].y = m.row[2].z = m.row[3].w = 1.0f;
-    return m;
-}
+Matrix44 Identity() { return Matrix44::Identity(); }
 
 class ToneMap : public ZKTest::HeadlessDeviceTest {
 protected:

@@ -47,11 +47,7 @@ public:
     std::vector<Draw> draws;
 };
 
-Matrix44 Identity() {
-    Matrix44 m{};
-    m.row[0].x = m.row[1].y = m.row[2].z = m.row[3].w = 1.0f;
-    return m;
-}
+Matrix44 Identity() { return Matrix44::Identity(); }
 
 TEST(DebugPrimitiveDrawer, GridDrawsCountLinesPerFamilyAndNothingBelowTwo) {
     RecordingContext context;
