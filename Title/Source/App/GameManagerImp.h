@@ -13,7 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Platform/Steam/SteamApi.h"
-#include "Title/Source/App/GameManager.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 class MtTaskWorkerPool;
 class IDrawContext;

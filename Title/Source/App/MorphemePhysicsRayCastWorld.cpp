@@ -1,6 +1,6 @@
 #include "Title/Source/App/MorphemePhysicsRayCastWorld.h"
 
-#include "Title/Source/App/GameManager.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 
 PXWorld* MorphemePhysicsRayCastWorld::World() const {

@@ -804,10 +804,13 @@ TEST(PostProcessor, DecryptsChunkByChunkAndAFourthFileWaitsForASlot) {
     EXPECT_EQ(files[3].task.steps.load(), 0);
     for (PostedFile& f : files) post(f, false);
     for (PostedFile& f : files) {
-        ASSERT_TRUE(WaitUntil([&] { return f.readStatus.load() == TransferTask::kReadComplete; }));
+        // The worker marks the read complete before it steps the task for the last unit, so wait
+        // for the step too rather than reading the count in between.
+        ASSERT_TRUE(WaitUntil([&] {
+            return f.readStatus.load() == TransferTask::kReadComplete && f.task.steps.load() == 2;
+        })) << "stepped after every unit";
         EXPECT_EQ(f.outstanding.load(), 0);
         EXPECT_EQ(f.loaderStatus.load(), TransferTask::kLoaderNone);
-        EXPECT_EQ(f.task.steps.load(), 2) << "stepped after every unit";
         EXPECT_EQ(f.destination, plain);
     }
     for (void* buffer : buffers) EXPECT_EQ(rig.pool.GetUseCount(buffer), 0u);

@@ -1,4 +1,4 @@
-#include "Title/Source/App/GameManager.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 #include <cstring>
 
