@@ -22,14 +22,17 @@ zk_int32 ParseMapName(const zk_wchar* name) {
 
 void FormatMapName(zk_int32 mapId, zk_wchar* buffer) {
     const zk_uint32 id = static_cast<zk_uint32>(mapId);
+    // Names are two digits a byte: an id with a wider byte (the "no map" id -1 among them) gets the
+    // placeholder name rather than aliasing a real map's files.
+    bool formats = true;
+    for (int part = 0; part < 4; ++part) formats = formats && ((id >> (8 * part)) & 0xFF) <= 99;
     zk_wchar* at = buffer;
     *at++ = u'm';
     for (int part = 0; part < 4; ++part) {
         if (part != 0) *at++ = u'_';
-        // A byte above 99 keeps its last two digits: names are two digits wide.
-        const zk_uint32 value = ((id >> (24 - 8 * part)) & 0xFF) % 100;
-        *at++ = static_cast<zk_wchar>(u'0' + value / 10);
-        *at++ = static_cast<zk_wchar>(u'0' + value % 10);
+        const zk_uint32 value = (id >> (24 - 8 * part)) & 0xFF;
+        *at++ = formats ? static_cast<zk_wchar>(u'0' + value / 10) : u'?';
+        *at++ = formats ? static_cast<zk_wchar>(u'0' + value % 10) : u'?';
     }
     *at = 0;
 }

@@ -14,8 +14,9 @@ constexpr zk_int32 kNoMap = -1;
 // "mAA_BB_CC_DD" (four two-digit decimal numbers) gives the id with AA as its most significant
 // byte and DD as its least; anything else (null, another shape, trailing text) gives kNoMap.
 zk_int32 ParseMapName(const zk_wchar* name);
-// The id's four bytes as two decimal digits each: 0x0A0F0000 gives "m10_15_00_00". The buffer
-// holds at least kMapNameCapacity characters.
+// The id's four bytes as two decimal digits each: 0x0A0F0000 gives "m10_15_00_00"; an id with a
+// byte above 99 (kNoMap among them) gives "m??_??_??_??". The buffer holds at least
+// kMapNameCapacity characters.
 constexpr zk_size_t kMapNameCapacity = 16;
 void FormatMapName(zk_int32 mapId, zk_wchar* buffer);
 

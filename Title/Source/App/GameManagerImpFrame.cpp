@@ -9,6 +9,7 @@
 #include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
@@ -115,8 +116,8 @@ void GameManagerImp::LeaveInGame(const GameFrameRecord&) {
     m_requestFlags &= static_cast<zk_uint8>(~kGameRequestLeaving);
     ChainTo(kGameStateLeaving);
     m_leaveTimer = 1.0f;
-    if (m_gameDataManager && m_gameDataManager->HasPlayerRecord() && GetPlayerCharacter())
-        m_gameDataManager->RecordLeave(LeaveReasonForTransition(m_startRecord.transitionType));
+    PlayerStatusRecord* status = m_gameDataManager ? m_gameDataManager->GetPlayerStatus() : nullptr;
+    if (status && GetPlayerCharacter()) status->RecordLeave(LeaveReasonForTransition(m_startRecord.transitionType));
     if (!IsCloseRequested() && m_eventManager) m_eventManager->NotifyLeavingWorld();
     if (m_saveLoadSystem) {
         if ((m_requestFlags & kGameRequestReturnToTitle) && !(m_optionFlags & kGameOptionTitleArgument))

@@ -7,6 +7,7 @@
 #include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
@@ -131,7 +132,7 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
     if (m_characterManager) m_characterManager->WorldBuilt();
     if (m_cameraManager) m_cameraManager->WorldBuilt();
     if (m_faceGenManager) m_faceGenManager->WorldBuilt();
-    if (m_gameDataManager) m_gameDataManager->WorldBuilt();
+    if (m_gameDataManager) m_gameDataManager->LoadItemParams();
     SoundManagerGameHooks::WorldLoaded();
     if (m_wordCheckerHolder) {
         GameCallLog::Add("WordCheckerHolder", "Load");
@@ -150,6 +151,7 @@ void GameManagerImp::WaitWorldLoad(const GameFrameRecord& frame) {
         m_characterManager->UpdateSecond(frame);
     }
     if (m_feManager) m_feManager->Update(frame.frameTime);
+    if (m_gameDataManager) m_gameDataManager->StepItemParams(frame);
     if (IsLoaderBusy()) return;
     if (m_characterManager && !m_characterManager->AreResourcesLoaded()) return;
     if (m_feManager) m_feManager->CloseNowLoading();
@@ -162,7 +164,6 @@ void GameManagerImp::ReleaseWorld(const GameFrameRecord&) {
         m_wordCheckerHolder->ReleaseFile();
     }
     SoundManagerGameHooks::WorldReleased();
-    if (m_gameDataManager) m_gameDataManager->ReleaseHook();
     if (m_faceGenManager) m_faceGenManager->ReleaseHook();
     if (m_cameraManager) m_cameraManager->ReleaseHook();
     if (m_characterManager) m_characterManager->ReleaseHook();
@@ -172,7 +173,7 @@ void GameManagerImp::ReleaseWorld(const GameFrameRecord&) {
 void GameManagerImp::WorldReady(const GameFrameRecord&) {
     if (m_appResourceManager) m_appResourceManager->WorldReady();
     if (m_feManager) m_feManager->WorldReady();
-    if (m_gameDataManager) m_gameDataManager->WorldReady();
+    if (m_gameDataManager) m_gameDataManager->CreateInventory();
     if (m_characterManager) m_characterManager->WorldReady();
     if (m_cameraManager) m_cameraManager->WorldReady();
     if (m_faceGenManager) m_faceGenManager->WorldReady();
@@ -189,7 +190,7 @@ void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
         GameCallLog::Add("WordCheckerHolder", "BeginRelease");
         m_wordCheckerHolder->Unload();
     }
-    if (m_gameDataManager) m_gameDataManager->BeginRelease();
+    if (m_gameDataManager) m_gameDataManager->ReleaseInventory();
     if (m_faceGenManager) m_faceGenManager->BeginRelease();
     if (m_cameraManager) m_cameraManager->BeginRelease();
     if (m_characterManager) m_characterManager->BeginRelease();
@@ -277,7 +278,7 @@ void GameManagerImp::EndPlay(const GameFrameRecord&) {
 }
 
 void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
-    if (m_gameDataManager) m_gameDataManager->Loaded();
+    if (m_gameDataManager) m_gameDataManager->CreateTempData();
     if (m_feManager) m_feManager->Loaded();
     if (m_appDecalManager) m_appDecalManager->Loaded();
     if (m_chrDrawParamTables) m_chrDrawParamTables->Loaded();
@@ -292,7 +293,7 @@ void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
 void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
     FinishFrame();
     if (m_netBasicManager) m_netBasicManager->BeginEnd();
-    if (m_gameDataManager) m_gameDataManager->BeginEnd();
+    if (m_gameDataManager) m_gameDataManager->ReleaseTempData();
     if (m_bulletEmitterManager) m_bulletEmitterManager->BeginEnd();
     if (m_bulletManager) m_bulletManager->BeginEnd();
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->BeginEnd();
@@ -310,10 +311,12 @@ void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
 void GameManagerImp::ChooseStartRecord() {
     if (!m_saveLoadSystem) return;
     m_saveLoadSystem->ApplyLoadedData();
-    if (m_gameDataManager && m_gameDataManager->TakeEventStartFlag() && m_eventManager)
+    PlayerStatusRecord* status = m_gameDataManager ? m_gameDataManager->GetPlayerStatus() : nullptr;
+    if (status && status->TakeEventStartFlag() && m_eventManager)
         m_eventManager->FillStartRecord(m_startRecord);
     if (IsLoadedArea(m_startRecord.mapId)) {
-        if (m_startRecord.transitionType == 0 && m_gameDataManager && (m_gameDataManager->GetSlotFlags() & 0x10)) {
+        const SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr;
+        if (m_startRecord.transitionType == 0 && slots && (slots->GetCurrentFlags() & 0x10)) {
             GameStartRecord point = MakeUnplacedStartRecord();
             if (m_eventManager && m_eventManager->FillStartPoint(point))
                 SetStartRecord(point);
@@ -436,7 +439,7 @@ void GameManagerImp::PrepareEnter(const GameFrameRecord&) {
     if (m_feManager) m_feManager->Prepare();
     if (m_netBasicManager) m_netBasicManager->Prepare();
     if (m_saveLoadSystem) m_saveLoadSystem->Prepare();
-    if (m_gameDataManager) m_gameDataManager->Prepare();
+    if (m_gameDataManager) m_gameDataManager->MarkStatusDirty();
     ::MapEntryHook();
     m_state = kGameStateEnterWorld;
 }
@@ -649,19 +652,21 @@ void GameManagerImp::ForwardEventValue(zk_int32 value) {
 }
 
 void GameManagerImp::BeginNextCycle() {
-    if (m_gameDataManager) {
+    PlayerStatusRecord* status = m_gameDataManager ? m_gameDataManager->GetPlayerStatus() : nullptr;
+    if (status) {
         // The counter comes from the save data: clamp before adding, so no value overflows.
-        const zk_int32 current = m_gameDataManager->GetCycle();
-        m_gameDataManager->SetCycle(current < 1 ? 1 : (current >= 99 ? 99 : current + 1));
-        m_gameDataManager->ClearCurrentSlotBit6();
+        const zk_int32 current = status->cycle;
+        status->cycle = current < 1 ? 1 : (current >= 99 ? 99 : current + 1);
     }
+    if (SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr)
+        slots->BeginNextCycle();
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->ResetCycle();
     if (m_eventManager) m_eventManager->ResetCycle();
     if (m_mapManager) {
         m_mapManager->ResetCycle();
         m_mapManager->ResetCycleSecond();
     }
-    if (m_gameDataManager) m_gameDataManager->ResetCycle();
+    if (status) status->ResetCycle();
     if (m_mapManager) m_mapManager->ResetCycleSubPart();
     if (m_netBasicManager) m_netBasicManager->ResetCycle();
     if (PlayerCharacter* player = GetPlayerCharacter()) player->ResetCycle();

@@ -6,6 +6,7 @@
 #include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Physics/PXAllocators.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
@@ -298,10 +299,14 @@ void GameManagerImp::BuildWorldSystems() {
         if (!m_cubeEnvRecordManager)
             m_cubeEnvRecordManager =
                 NewGameObject<CubeEnvRecordManager>(global, "CubeEnvRecordManager", global, GetCubeCaptureServices());
-    if (!m_gameDataManager) m_gameDataManager = NewGameObject<GameDataManager>(global, "GameDataManager");
-    if (m_gameDataManager && m_gameDataManager->GetLoadState() == 1) {
-        m_gameDataManager->RefreshFirstRecord((m_optionFlags & kGameOptionConfig1) != 0);
-        m_gameDataManager->SetMapLoadByte(m_mapLoadByte);
+    if (!m_gameDataManager) m_gameDataManager = NewGameObject<GameDataManager>(global, "GameDataManager", global);
+    if (m_gameDataManager) {
+        m_gameDataManager->Setup();
+        PlayerStatusRecord* status = m_gameDataManager->GetPlayerStatus();
+        if (status && status->GetLoadState() == 1) {
+            status->Refresh((m_optionFlags & kGameOptionConfig1) != 0);
+            if (GameOptionsRecord* options = m_gameDataManager->GetOptions()) options->SetMapLoadByte(m_mapLoadByte);
+        }
     }
     if (!m_saveLoadSystem) m_saveLoadSystem = NewGameObject<SaveLoadSystem>(global, "SaveLoadSystem");
     if (m_saveLoadSystem) m_saveLoadSystem->Start();

@@ -81,9 +81,6 @@ GameStandIn::GameStandIn(const char* name) : m_name(name) { GameCallLog::Add(m_n
 GameStandIn::~GameStandIn() { GameCallLog::Add(m_name, "Destroy"); }
 
 
-GameDataManager::GameDataManager() : GameStandIn("GameDataManager") {}
-zk_int32 GameDataManager::GetLoadState() const { return GetGameStandInControl().gameDataLoadState; }
-
 bool SaveLoadSystem::IsBusy() const { return GetGameStandInControl().saveBusy; }
 bool SaveLoadSystem::HasPendingWrite() const { return GetGameStandInControl().savePendingWrite; }
 
@@ -128,6 +125,15 @@ void FeManager::Update(zk_float32 dt) {
 bool FeManager::IsNowLoadingClosed() const { return GetGameStandInControl().frontEndLoadingClosed; }
 bool FeManager::IsCommonOperatorIdle() const { return GetGameStandInControl().frontEndCommonIdle; }
 bool FeManager::IsFrontendBusy() const { return GetGameStandInControl().frontEndBusy; }
+
+const zk_wchar* GetLanguageFolder() {
+    static const zk_wchar* const kFolders[] = {u"Japanese", u"English", u"French",  u"Germany",
+                                               u"Italian",  u"Spanish", u"Korean",  u"Chinese",
+                                               u"Russian",  u"Polish",  u"Portuguese"};
+    const zk_int32 number = GetGameStandInControl().textLanguage;
+    const zk_int32 count = static_cast<zk_int32>(sizeof(kFolders) / sizeof(kFolders[0]));
+    return number >= 0 && number < count ? kFolders[number] : kFolders[1];
+}
 
 WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator) {
     if (allocator == nullptr || GameStandInCreationFails("WordCheckerHolder")) return nullptr;
@@ -221,25 +227,6 @@ std::atomic<zk_int32>& SpriteShaderBinds() {
     return count;
 }
 }  // namespace GameWorldStandIns
-
-zk_int32 GameDataManager::GetCycle() const { return GetGameStandInControl().cycle; }
-void GameDataManager::SetCycle(zk_int32 cycle) {
-    GetGameStandInControl().cycle = cycle;
-    LogValue("SetCycle", cycle);
-}
-bool GameDataManager::TakeEventStartFlag() {
-    GameStandInControl& control = GetGameStandInControl();
-    const bool set = control.eventStartFlag;
-    control.eventStartFlag = false;
-    return set;
-}
-zk_uint32 GameDataManager::GetSlotFlags() const { return GetGameStandInControl().gameDataSlotFlags; }
-void GameDataManager::ClearCurrentSlotBit6() {
-    GameStandInControl& control = GetGameStandInControl();
-    // An index outside the ten entries changes nothing.
-    if (control.slotSummaryIndex < 0 || control.slotSummaryIndex >= 10) return;
-    control.slotSummaryFlags[control.slotSummaryIndex] &= static_cast<zk_uint8>(~0x40u);
-}
 
 bool SaveLoadSystem::HasRequestPending() const { return GetGameStandInControl().saveRequestPending; }
 bool SaveLoadSystem::AreBothEnabled() const { return GetGameStandInControl().saveEnabled; }

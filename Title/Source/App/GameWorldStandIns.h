@@ -71,11 +71,11 @@ struct GameStandInControl {
     // The online service manager's readiness for the server's regulation diffs.
     bool onlineReadyForRegulationDiffs = true;
     bool cutScenePlaying = false;
-    bool eventStartFlag = false;
     bool eventStartPointValid = false;
+    // Whether save data was read into the player status record (1: loaded).
     zk_int32 gameDataLoadState = 0;
-    zk_uint32 gameDataSlotFlags = 0;
-    zk_int32 cycle = 0;
+    // The front end's text language number (1: English).
+    zk_int32 textLanguage = 1;
     // The player's life value the status check reports.
     zk_int32 playerLife = 100;
     // Whether the character manager owns an equipment-assembly object.
@@ -88,9 +88,6 @@ struct GameStandInControl {
     // Whether the start map's area data exists, and what it holds.
     bool mapHasArea = true;
     bool onlinePendingJoin = false;
-    // The ten save-slot summary bytes the new cycle touches, and the current index.
-    zk_uint8 slotSummaryFlags[10] = {};
-    zk_int32 slotSummaryIndex = 0;
     // Event points and phantom locations the event manager answers (any id).
     zk_float32 eventPointPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     zk_float32 eventPointRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -185,34 +182,6 @@ public:
 };
 
 // ---- Game data, saving, online ----
-class GameDataManager : public GameStandIn {
-public:
-    GameDataManager();
-    void RefreshFirstRecord(bool option) { (void)option; Log("RefreshFirstRecord"); }
-    void SetMapLoadByte(zk_uint8 value) { m_mapLoadByte = value; LogValue("SetMapLoadByte", value); }
-    zk_int32 GetLoadState() const;
-    zk_uint8 GetOptionByte() const { return 0; }
-    void WorldBuilt() { Log("WorldBuilt"); }
-    void ReleaseHook() { Log("Release"); }
-    void WorldReady() { Log("WorldReady"); }
-    void BeginRelease() { Log("BeginRelease"); }
-    void Loaded() { Log("Loaded"); }
-    void BeginEnd() { Log("BeginEnd"); }
-    void Prepare() { Log("Prepare"); }
-    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-    zk_uint8 m_mapLoadByte = 0;
-    // The player record: the cycle counter, the event-start flag, the leave record.
-    bool HasPlayerRecord() const { return true; }
-    zk_int32 GetCycle() const;
-    void SetCycle(zk_int32 cycle);
-    bool TakeEventStartFlag();
-    void RecordLeave(zk_int32 reason) { LogValue("RecordLeave", reason); }
-    // The flags of the current slot record, and the current save-slot summary's bit 6.
-    zk_uint32 GetSlotFlags() const;
-    void ClearCurrentSlotBit6();
-    void ResetCycle() { Log("ResetCycle"); }
-};
-
 class SaveLoadSystem : public GameStandIn {
 public:
     SaveLoadSystem() : GameStandIn("SaveLoadSystem") {}
@@ -404,6 +373,12 @@ public:
 private:
     bool m_playAsked = false;
 };
+
+// The folder name of the front end's current text language, by the language number the control
+// holds: "Japanese", "English", "French", "Germany", "Italian", "Spanish", "Korean", "Chinese",
+// "Russian", "Polish", "Portuguese"; "English" for a number outside the list. Stand-in: delete
+// when the front end's own language setting lands.
+const zk_wchar* GetLanguageFolder();
 
 // The word filter's holder (Title/Source/App/Regulation); these two log and forward to it.
 WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator);

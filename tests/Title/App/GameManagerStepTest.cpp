@@ -14,6 +14,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 #include "Platform/Havok/hclWorld.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 
@@ -415,6 +416,12 @@ TEST_F(GameStepTest, BothLeaveRequestsBlockThePlayersInputOnlyReturnToTitleStops
 
 TEST_F(GameStepTest, BeginNextCycleClampsTheCycleAndClearsTheCurrentSlotsBit) {
     ASSERT_TRUE(EnterPlay());
+    GameDataManager* data = Manager()->GetGameDataManager();
+    ASSERT_NE(data, nullptr);
+    PlayerStatusRecord* status = data->GetPlayerStatus();
+    SaveSlotSummaryTable* slots = data->GetSaveSlotSummaries();
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(slots, nullptr);
     const struct {
         zk_int32 cycle;
         zk_int32 next;
@@ -424,14 +431,13 @@ TEST_F(GameStepTest, BeginNextCycleClampsTheCycleAndClearsTheCurrentSlotsBit) {
                  {5, 6, 10, 0xC1}, {5, 6, -1, 0xC1}, {INT32_MAX, 99, 0, 0x81}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cycle << " slot " << c.slot);
-        GameStandInControl& control = GetGameStandInControl();
-        control.cycle = c.cycle;
-        for (zk_uint8& flags : control.slotSummaryFlags) flags = 0xC1;
-        control.slotSummaryIndex = c.slot;
+        status->cycle = c.cycle;
+        for (zk_uint8& flags : slots->flags) flags = 0xC1;
+        slots->currentIndex = c.slot;
         Manager()->BeginNextCycle();
-        EXPECT_EQ(control.cycle, c.next);
+        EXPECT_EQ(status->cycle, c.next);
         const zk_int32 probe = c.slot >= 0 && c.slot < 10 ? c.slot : 0;
-        EXPECT_EQ(control.slotSummaryFlags[probe], c.flagsAfter);
+        EXPECT_EQ(slots->flags[probe], c.flagsAfter);
     }
 }
 
@@ -447,7 +453,7 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
         "BulletEmitterManager.Update 0.5", "BulletManager.Update 0.5",      "TargetManager.Update 0.5",
         "MapManager.UpdateThird 0.5",      "StateActManager.Update 0.5",    "AttackHitManager.UpdateFirst 0.5",
         "GameEntityWorker.Phase 7",        "PXWorld.Step 0.5",              "PXWorld.AfterStep",
-        "GameDataManager.Update 0.5",      "CharacterManager.UpdateSecond 0.5", "BulletManager.UpdateSecond 0.5",
+        "ItemInventoryHolder.Update 0.5", "PlayerStatusRecord.Update 0.5", "CharacterManager.UpdateSecond 0.5", "BulletManager.UpdateSecond 0.5",
         "DemoManager.UpdateSecond 0.5",    "GameEntityWorker.Phase 8",      "PXClothWorld.Update 0.5",
         "PXSystem.EndStep",                "GameEntityWorker.PoolPhase 9",  "AttackHitManager.UpdateSecond 0.5",
         "RumbleManager.Update 0.5",        "CameraManager.Update 0.5",      "MapManager.UpdateFourth 0.5",
@@ -534,7 +540,7 @@ TEST_F(GameStepTest, LeavingRecordsTheReasonOfTheStartRecordsTransitionType) {
     ASSERT_TRUE(EnterPlay(record));
     ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
     ASSERT_TRUE(StepUntil(kGameStateLeaving));
-    EXPECT_TRUE(Logged("GameDataManager.RecordLeave 4"));
+    EXPECT_TRUE(Logged("PlayerStatusRecord.RecordLeave 4"));
     EXPECT_TRUE(Logged("EventManager.NotifyLeavingWorld"));
 }
 
@@ -573,7 +579,7 @@ TEST_F(GameStepTest, AnAreaWaitWithoutAReadyPlayerGivesUpAfter30SecondsAndTheGam
     EXPECT_FALSE(sawInGame);
     EXPECT_NE(Manager()->GetRequestFlags() & kGameRequestReload, 0);
     EXPECT_TRUE(Logged("EventManager.FillStartPoint"));
-    EXPECT_TRUE(Logged("GameDataManager.RecordLeave 1"));
+    EXPECT_TRUE(Logged("PlayerStatusRecord.RecordLeave 1"));
 }
 
 TEST_F(GameStepTest, AReadyPlayerEndsTheAreaWaitBeforeTheTimeOut) {

@@ -218,6 +218,7 @@ public:
     EventManager* GetEventManager() const { return m_eventManager; }
     EnemyGeneratorManager* GetEnemyGeneratorManager() const { return m_enemyGeneratorManager; }
     NetBasicManager* GetNetBasicManager() const { return m_netBasicManager; }
+    GameDataManager* GetGameDataManager() const { return m_gameDataManager; }
     SGWorld* GetSceneGraphWorld() const { return m_sgWorld; }
     SGVisbTester* GetVisibilityTester() const { return m_sgVisbTester; }
     PXSystem* GetPhysicsSystem() const { return m_pxSystem; }

@@ -1,0 +1,100 @@
+#include "Title/Source/Game/World/GameDataManager.h"
+
+#include <new>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace GameDataManagerDetail {
+
+// The records are plain data read by byte: 8-byte alignment is all they ask of the heap.
+constexpr zk_size_t kRecordAlignment = 8;
+constexpr zk_size_t kObjectAlignment = 16;
+
+template <class T>
+T* NewRecord(ZKKR::ZKAllocator* allocator, zk_size_t alignment) {
+    if (allocator == nullptr) return nullptr;
+    void* block = allocator->AllocateAligned(sizeof(T), alignment < alignof(T) ? alignof(T) : alignment);
+    return block != nullptr ? ::new (block) T() : nullptr;
+}
+
+}  // namespace GameDataManagerDetail
+
+GameDataManager::GameDataManager(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
+
+template <class T>
+void GameDataManager::DeleteRecord(T*& record) {
+    if (record == nullptr) return;
+    record->~T();
+    m_allocator->Free(record);
+    record = nullptr;
+}
+
+GameDataManager::~GameDataManager() {
+    DeleteRecord(m_saveSlotSummaries);
+    DeleteRecord(m_options);
+    DeleteRecord(m_playerStatus);
+    ReleaseInventory();
+    // A play that never reached its end leaves its temporary data behind: it goes with the manager.
+    DeleteRecord(m_tempData);
+}
+
+bool GameDataManager::Setup() {
+    using GameDataManagerDetail::kRecordAlignment;
+    m_itemParams.Setup();
+    DeleteRecord(m_playerStatus);
+    m_playerStatus = GameDataManagerDetail::NewRecord<PlayerStatusRecord>(m_allocator, kRecordAlignment);
+    DeleteRecord(m_options);
+    m_options = GameDataManagerDetail::NewRecord<GameOptionsRecord>(m_allocator, kRecordAlignment);
+    DeleteRecord(m_saveSlotSummaries);
+    m_saveSlotSummaries =
+        GameDataManagerDetail::NewRecord<SaveSlotSummaryTable>(m_allocator, kRecordAlignment);
+    return true;
+}
+
+void GameDataManager::LoadItemParams() {
+    m_itemParams.RequestFiles();
+}
+
+zk_int32 GameDataManager::StepItemParams(const GameFrameRecord& context) {
+    return m_itemParams.StepLoad(context);
+}
+
+zk_int32 GameDataManager::CreateInventory() {
+    ReleaseInventory();
+    m_inventory = GameDataManagerDetail::NewRecord<ItemInventoryHolder>(
+        m_allocator, GameDataManagerDetail::kObjectAlignment);
+    if (m_inventory == nullptr) return 0;
+    return m_inventory->Initialize(m_allocator, &m_itemParams);
+}
+
+void GameDataManager::CreateTempData() {
+    if (m_inventory != nullptr) m_inventory->ResetContents();
+    DeleteRecord(m_tempData);
+    m_tempData = GameDataManagerDetail::NewRecord<GameDataPlayerTempData>(
+        m_allocator, GameDataManagerDetail::kObjectAlignment);
+}
+
+void GameDataManager::MarkStatusDirty() {
+    if (m_playerStatus != nullptr) m_playerStatus->updateFlag = 1;
+}
+
+void GameDataManager::Update(const GameFrameRecord& frame) {
+    if (m_inventory != nullptr) m_inventory->Update(frame);
+    if (m_playerStatus != nullptr) m_playerStatus->Update(frame);
+}
+
+zk_int32 GameDataManager::ReleaseTempData() {
+    DeleteRecord(m_tempData);
+    return m_inventory != nullptr ? m_inventory->ReloadContents() : 0;
+}
+
+void GameDataManager::ReleaseInventory() {
+    if (m_inventory == nullptr) return;
+    m_inventory->Finalize();
+    DeleteRecord(m_inventory);
+}
+
+zk_uint8 GameDataManager::GetOptionByte() const {
+    return m_options != nullptr ? m_options->keyAssignOption : 0;
+}

@@ -1,0 +1,67 @@
+// The game manager's owner of the player's game-data records: the item parameter container
+// (embedded), the item inventory holder, the player status record, the game-options record, the
+// save-slot summary table and the temporary player data. Every record lives on the allocator given
+// at construction; each operation belongs to one state of the game manager's start-up, frame or
+// shutdown, and does nothing for a record that was not created (or whose allocation failed).
+//
+// Main thread only. Operations cost one record construction or destruction at most; Update is the
+// inventory's and the status record's frame updates.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+struct GameFrameRecord;
+
+class GameDataManager {
+public:
+    explicit GameDataManager(ZKKR::ZKAllocator* allocator);
+    virtual ~GameDataManager();
+    GameDataManager(const GameDataManager&) = delete;
+    GameDataManager& operator=(const GameDataManager&) = delete;
+
+    // Sets the item parameter container up, then creates the player status record, the options
+    // record and the save-slot summary table with their defaults (a record already there is
+    // replaced). A failed allocation leaves that record absent. Answers true.
+    bool Setup();
+    void LoadItemParams();
+    // One loading step of the item parameter container; answers its loading state.
+    zk_int32 StepItemParams(const GameFrameRecord& context);
+    // Creates the inventory holder (replacing one already there) and answers its initialisation's
+    // result; 0 when its allocation failed.
+    zk_int32 CreateInventory();
+    // Resets the inventory's contents, then creates the temporary player data (absent on failure).
+    void CreateTempData();
+    void MarkStatusDirty();
+    void Update(const GameFrameRecord& frame);
+    // Destroys the temporary player data, then reloads the inventory's contents and answers that
+    // result (0 without an inventory).
+    zk_int32 ReleaseTempData();
+    // Finalises and frees the inventory holder.
+    void ReleaseInventory();
+
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
+    ItemInventoryHolder* GetInventory() const { return m_inventory; }
+    Item2ParamContainer& GetItemParams() { return m_itemParams; }
+    PlayerStatusRecord* GetPlayerStatus() const { return m_playerStatus; }
+    GameOptionsRecord* GetOptions() const { return m_options; }
+    GameDataPlayerTempData* GetTempData() const { return m_tempData; }
+    SaveSlotSummaryTable* GetSaveSlotSummaries() const { return m_saveSlotSummaries; }
+    // The options' key-assignment byte the pad table is set up with; 0 without the options record.
+    zk_uint8 GetOptionByte() const;
+
+private:
+    template <class T>
+    void DeleteRecord(T*& record);
+
+    ZKKR::ZKAllocator* m_allocator;
+    ItemInventoryHolder* m_inventory = nullptr;
+    Item2ParamContainer m_itemParams;
+    PlayerStatusRecord* m_playerStatus = nullptr;
+    GameOptionsRecord* m_options = nullptr;
+    GameDataPlayerTempData* m_tempData = nullptr;
+    SaveSlotSummaryTable* m_saveSlotSummaries = nullptr;
+};
