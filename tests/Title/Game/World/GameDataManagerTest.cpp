@@ -1,0 +1,250 @@
+#include "Title/Source/Game/World/GameDataManager.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace GameDataManagerTest {
+
+using GameTestSupport::Frame;
+using GameTestSupport::Lines;
+
+// The default heap, refusing the allocations whose numbers (from 1) are listed; keeps the live
+// blocks and the alignment of every request.
+class ScriptedHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit ScriptedHeap(std::set<int> refused = {})
+        : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()), m_refused(std::move(refused)) {}
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        alignments.push_back(alignment);
+        if (m_refused.count(++m_requests) != 0) return nullptr;
+        void* block = ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        if (block != nullptr) live.insert(block);
+        return block;
+    }
+    void Free(void* block) override {
+        EXPECT_EQ(live.erase(block), 1u) << "a block this heap did not give, or freed twice";
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    std::set<void*> live;
+    std::vector<zk_size_t> alignments;
+
+private:
+    std::set<int> m_refused;
+    int m_requests = 0;
+};
+
+class GameDataManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameCallLog::Clear();
+        GameCallLog::SetEnabled(true);
+    }
+    void TearDown() override {
+        GameCallLog::SetEnabled(false);
+        GameCallLog::Clear();
+    }
+    static Lines TakeLog() {
+        Lines lines = GameCallLog::Lines();
+        GameCallLog::Clear();
+        return lines;
+    }
+};
+
+TEST_F(GameDataManagerTest, TheRecordsFollowTheLifecycleOnTheManagersAllocator) {
+    ScriptedHeap heap;
+    {
+        GameDataManager data(&heap);
+        EXPECT_EQ(data.GetPlayerStatus(), nullptr);
+        EXPECT_EQ(data.GetOptionByte(), 0);
+        ASSERT_TRUE(data.Setup());
+        ASSERT_NE(data.GetPlayerStatus(), nullptr);
+        ASSERT_NE(data.GetOptions(), nullptr);
+        ASSERT_NE(data.GetSaveSlotSummaries(), nullptr);
+        EXPECT_EQ(heap.alignments, (std::vector<zk_size_t>{8, 8, 8}));
+        EXPECT_EQ(heap.live.size(), 3u);
+        data.GetOptions()->keyAssignOption = 1;
+        EXPECT_EQ(data.GetOptionByte(), 1);
+
+        EXPECT_EQ(data.StepItemParams(Frame(0.5f)), Item2ParamContainer::kNotRequested);
+        data.LoadItemParams();
+        EXPECT_EQ(data.StepItemParams(Frame(0.5f)), Item2ParamContainer::kLoaded);
+
+        TakeLog();
+        EXPECT_EQ(data.CreateInventory(), 1);
+        ASSERT_NE(data.GetInventory(), nullptr);
+        EXPECT_EQ(data.GetInventory()->GetItemParams(), &data.GetItemParams());
+        data.CreateTempData();
+        EXPECT_NE(data.GetTempData(), nullptr);
+        data.MarkStatusDirty();
+        EXPECT_EQ(data.GetPlayerStatus()->updateFlag, 1);
+        data.Update(Frame(0.25f));
+        EXPECT_EQ(data.ReleaseTempData(), 1);
+        EXPECT_EQ(data.GetTempData(), nullptr);
+        EXPECT_EQ(TakeLog(), (Lines{"ItemInventoryHolder.Create", "ItemInventoryHolder.Initialize",
+                                    "ItemInventoryHolder.ResetContents", "GameDataPlayerTempData.Create",
+                                    "ItemInventoryHolder.Update 0.25", "PlayerStatusRecord.Update 0.25",
+                                    "GameDataPlayerTempData.Destroy", "ItemInventoryHolder.ReloadContents"}));
+
+        data.ReleaseInventory();
+        EXPECT_EQ(data.GetInventory(), nullptr);
+        EXPECT_EQ(TakeLog(), (Lines{"ItemInventoryHolder.Finalize", "ItemInventoryHolder.Destroy"}));
+        EXPECT_EQ(heap.live.size(), 3u);
+    }
+    EXPECT_EQ(TakeLog(), (Lines{"SaveSlotSummaryTable.Destroy", "GameOptionsRecord.Destroy",
+                                "PlayerStatusRecord.Destroy", "Item2ParamContainer.Destroy"}));
+    EXPECT_TRUE(heap.live.empty());
+}
+
+TEST_F(GameDataManagerTest, TheDestructorFreesWhatTheStatesLeftBehind) {
+    ScriptedHeap heap;
+    {
+        GameDataManager data(&heap);
+        data.Setup();
+        ASSERT_EQ(data.CreateInventory(), 1);
+        data.CreateTempData();
+        // Three records, the holder with its two blocks, the temporary data.
+        EXPECT_EQ(heap.live.size(), 7u);
+        TakeLog();
+    }
+    EXPECT_EQ(TakeLog(), (Lines{"SaveSlotSummaryTable.Destroy", "GameOptionsRecord.Destroy",
+                                "PlayerStatusRecord.Destroy", "ItemInventoryHolder.Finalize",
+                                "ItemInventoryHolder.Destroy", "GameDataPlayerTempData.Destroy",
+                                "Item2ParamContainer.Destroy"}));
+    EXPECT_TRUE(heap.live.empty());
+}
+
+TEST_F(GameDataManagerTest, AFailedAllocationLeavesItsRecordOutAndTheOperationsOnItDoNothing) {
+    // Allocation order: status, options, slot table (Setup); holder, its inventory block, its list
+    // container (CreateInventory); temporary data (CreateTempData).
+    const struct {
+        int refused;
+        bool status, options, slots, holder;
+        zk_int32 inventoryResult;
+        bool tempData;
+        zk_int32 releaseResult;
+    } cases[] = {
+        {1, false, true, true, true, 1, true, 1}, {2, true, false, true, true, 1, true, 1},
+        {3, true, true, false, true, 1, true, 1}, {4, true, true, true, false, 0, true, 0},
+        {5, true, true, true, true, 0, true, 1},  {6, true, true, true, true, 0, true, 1},
+        {7, true, true, true, true, 1, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        ScriptedHeap heap({c.refused});
+        {
+            GameDataManager data(&heap);
+            EXPECT_TRUE(data.Setup());
+            EXPECT_EQ(data.GetPlayerStatus() != nullptr, c.status);
+            EXPECT_EQ(data.GetOptions() != nullptr, c.options);
+            EXPECT_EQ(data.GetSaveSlotSummaries() != nullptr, c.slots);
+            EXPECT_EQ(data.CreateInventory(), c.inventoryResult);
+            EXPECT_EQ(data.GetInventory() != nullptr, c.holder);
+            data.CreateTempData();
+            EXPECT_EQ(data.GetTempData() != nullptr, c.tempData);
+            data.MarkStatusDirty();
+            TakeLog();
+            data.Update(Frame(0.5f));
+            Lines updates;
+            if (c.holder) updates.push_back("ItemInventoryHolder.Update 0.5");
+            if (c.status) updates.push_back("PlayerStatusRecord.Update 0.5");
+            EXPECT_EQ(TakeLog(), updates);
+            EXPECT_EQ(data.ReleaseTempData(), c.releaseResult);
+        }
+        EXPECT_TRUE(heap.live.empty());
+    }
+}
+
+TEST_F(GameDataManagerTest, WithoutAnAllocatorNothingIsCreatedAndNothingBreaks) {
+    GameDataManager data(nullptr);
+    EXPECT_TRUE(data.Setup());
+    EXPECT_EQ(data.GetPlayerStatus(), nullptr);
+    EXPECT_EQ(data.CreateInventory(), 0);
+    data.CreateTempData();
+    data.MarkStatusDirty();
+    data.Update(Frame(0.5f));
+    EXPECT_EQ(data.ReleaseTempData(), 0);
+    data.ReleaseInventory();
+    EXPECT_EQ(data.GetTempData(), nullptr);
+    EXPECT_EQ(data.GetOptionByte(), 0);
+}
+
+TEST_F(GameDataManagerTest, CreatingTwiceReplacesTheRecordsInsteadOfLeakingThem) {
+    ScriptedHeap heap;
+    {
+        GameDataManager data(&heap);
+        data.Setup();
+        data.Setup();
+        EXPECT_EQ(heap.live.size(), 3u);
+        data.CreateInventory();
+        data.CreateInventory();
+        data.CreateTempData();
+        data.CreateTempData();
+        EXPECT_EQ(heap.live.size(), 7u);
+    }
+    EXPECT_TRUE(heap.live.empty());
+}
+
+// The game manager drives the records through its states: set-up with the world, the item
+// parameters while the world loads, the inventory from world-ready to world release, the temporary
+// data for each play, the status flag as the player enters.
+class GameDataStatesTest : public GameTestSupport::GameTest {};
+
+TEST_F(GameDataStatesTest, TheGameManagersStatesDriveTheRecords) {
+    GameManagerImp* manager = Start(0xFFC01FF7);
+    ASSERT_NE(manager, nullptr);
+    auto step = [&](zk_int32 state) {
+        for (int i = 0; i < 200 && manager->GetState() != state; ++i) manager->Step(Frame(0.5f));
+        return manager->GetState() == state;
+    };
+    auto dataLines = [] {
+        Lines lines;
+        for (const std::string& line : GameCallLog::Lines())
+            for (const char* who : {"Item2ParamContainer.", "ItemInventoryHolder.", "PlayerStatusRecord.",
+                                    "GameOptionsRecord.", "SaveSlotSummaryTable.", "GameDataPlayerTempData."})
+                if (line.rfind(who, 0) == 0 && line.find(".Update ") == std::string::npos &&
+                    line.find(".StepLoad ") == std::string::npos)
+                    lines.push_back(line);
+        GameCallLog::Clear();
+        return lines;
+    };
+    ASSERT_TRUE(step(kGameStateIdle));
+    GameDataManager* data = manager->GetGameDataManager();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetAllocator(), GetGlobalHeapAllocator());
+    EXPECT_TRUE(data->GetItemParams().AreFilesRequested());
+    EXPECT_EQ(dataLines(),
+              (Lines{"Item2ParamContainer.Create", "PlayerStatusRecord.Create", "GameOptionsRecord.Create",
+                     "SaveSlotSummaryTable.Create", "Item2ParamContainer.RequestFiles",
+                     "ItemInventoryHolder.Create", "ItemInventoryHolder.Initialize"}));
+
+    manager->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 7);
+    ASSERT_TRUE(step(kGameStateInGame));
+    EXPECT_EQ(data->GetPlayerStatus()->updateFlag, 1);
+    EXPECT_NE(data->GetTempData(), nullptr);
+    EXPECT_EQ(dataLines(), (Lines{"ItemInventoryHolder.ResetContents", "GameDataPlayerTempData.Create"}));
+
+    ASSERT_TRUE(manager->RequestReturnToTitle(false));
+    ASSERT_TRUE(step(kGameStateIdle));
+    EXPECT_EQ(data->GetTempData(), nullptr);
+    EXPECT_EQ(dataLines(), (Lines{"PlayerStatusRecord.RecordLeave 1", "GameDataPlayerTempData.Destroy",
+                                  "ItemInventoryHolder.ReloadContents"}));
+
+    // Finalize runs the whole unload path from the idle state, the end of a play included.
+    DestroyGameManager(GetGlobalHeapAllocator());
+    EXPECT_EQ(dataLines(), (Lines{"ItemInventoryHolder.ReloadContents", "ItemInventoryHolder.Finalize",
+                                  "ItemInventoryHolder.Destroy", "SaveSlotSummaryTable.Destroy",
+                                  "GameOptionsRecord.Destroy", "PlayerStatusRecord.Destroy",
+                                  "Item2ParamContainer.Destroy"}));
+}
+
+}  // namespace GameDataManagerTest
