@@ -60,7 +60,8 @@ TEST_F(GameDataPathTest, MapFilesNameTheMapByItsIdsFourBytes) {
         {"navigation graph", [](auto& s) { return MapNaviGraph(kMap1002, s); }, true,
          u"map:/map/m10_02_00_00/m10_02_00_00.ngp"},
         {"layout of no map", [](auto& s) { return MapLayout(-1, s); }, true,
-         u"map:/map/m??_??_??_??/m??_??_??_??.msb"},
+         u"map:/map/m??_??_??_??"  // split: "??" before "/" reads as a trigraph to older compilers
+         u"/m??_??_??_??.msb"},
         {"a byte above 99", [](auto& s) { return MapModelData(0x0A640000, s); }, true,
          u"map:/model/map/m??_??_??_??.mapbdt"},
     };
