@@ -36,6 +36,7 @@
 #include "Title/Source/App/Input/InputStandIns.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/RaveloMainApp.h"
+#include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 
 namespace AppEntry {
@@ -311,6 +312,7 @@ int GreyvaultMain(int argc, char** argv) {
     RegisterTitleMorphemeModule();
     RegisterFrameworkDrawGXModule();
     RegisterTitlePhysicsModule();
+    RegisterTitleCharacterModule();
     ZKSY::SetApplicationDefaultsHook(&AppEntry::ApplicationDefaults);
     ZKSY::ZKWin32DialogAssertHandler::SetAnswerProvider(&AppEntry::AnswerAssertion, nullptr);
     ZKSY::InitializeRuntimeUtf8(argc, argv);
