@@ -38,6 +38,7 @@
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/WorldModule.h"
 
 namespace AppEntry {
 
@@ -312,6 +313,7 @@ int GreyvaultMain(int argc, char** argv) {
     RegisterTitleMorphemeModule();
     RegisterFrameworkDrawGXModule();
     RegisterTitlePhysicsModule();
+    RegisterTitleWorldModule();
     RegisterTitleCharacterModule();
     ZKSY::SetApplicationDefaultsHook(&AppEntry::ApplicationDefaults);
     ZKSY::ZKWin32DialogAssertHandler::SetAnswerProvider(&AppEntry::AnswerAssertion, nullptr);

@@ -6,7 +6,7 @@
 // GameStandInControl that tests script. A manager's own subsystem replaces its class here by
 // deleting the stand-in.
 //
-// Main thread only, except GameEntityWorker's pool phase, whose workers log nothing.
+// Main thread only.
 #pragma once
 
 #include "Title/Source/App/Regulation/WordCheckerHolder.h"
@@ -810,18 +810,6 @@ public:
 // and the online layer is ready (RegulationDiffsAllowed).
 void InitRegulation(HeapMemory* regulationHeap);
 bool RegulationDiffsAllowed();
-
-// Runs update phases of the components that registered with it.
-class GameEntityWorker : public GameStandIn {
-public:
-    GameEntityWorker() : GameStandIn("GameEntityWorker") {}
-    void RunPhase(const GameFrameRecord& frame, zk_int32 phase) { (void)frame; LogValue("Phase", phase); }
-    void RunPhaseOnPool(MtTaskWorkerPool* pool, const GameFrameRecord& frame, zk_int32 phase) {
-        (void)pool;
-        (void)frame;
-        LogValue("PoolPhase", phase);
-    }
-};
 
 // The map code's memory: the "MapSeamlessControl" heap (0x880000 bytes of the global heap,
 // registered) and the named allocators over it and over the global heap.

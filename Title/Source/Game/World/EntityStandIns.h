@@ -1,7 +1,6 @@
 // Stand-ins for the entity kinds, target controls and map-object services that the world's core
 // reads, until their own modules land: the target controls, the map-entity component base with
-// the target, state-act and reaction components, the prefab library with its parts factory and
-// action handler base, and minimal enemy-generator, sign, item-pack, bullet and bullet-emitter
+// the target, state-act and reaction components, the prefab library with its parts factory, and minimal enemy-generator, sign, item-pack, bullet and bullet-emitter
 // entities with their runtime classes. Delete each when the real one lands.
 #pragma once
 
@@ -130,7 +129,8 @@ public:
 // The prefab library as the world's core reads it: prefabs (entries of a kind; kind 1 names the
 // owner map entity), part lists (entries with an id and properties; property 102 carries a
 // state-act state byte), part transforms and action parameter blocks, each by a 32-bit
-// reference (its index here). Out-of-range references find nothing. The current library is
+// reference (its index here); an action item names its parameter block the same way.
+// Out-of-range references find nothing. The current library is
 // process-wide; null until set. Delete when the real library lands.
 struct PrefabEntry {
     zk_int32 kind = 0;
@@ -148,6 +148,9 @@ struct PrefabPartTransform {
     zk_float32 rotation[3] = {0.0f, 0.0f, 0.0f};  // radians about x, y, z
     zk_float32 scale = 1.0f;
 };
+struct PrefabActionItem {
+    zk_uint32 parameters = 0;
+};
 struct PrefabPartRecord {
     zk_int32 id = 0;
     PrefabPartTransform transform;
@@ -163,8 +166,8 @@ public:
     const std::vector<PrefabEntry>* GetEntries(zk_uint32 prefab) const;
     const std::vector<PrefabPartListEntry>* GetPartList(zk_uint32 partList) const;
     const PrefabPartRecord* GetPartRecord(zk_uint32 part) const;
-    // The action's parameter words; null when the action is unknown.
-    const std::vector<zk_uint32>* GetActionParameters(zk_uint32 action) const;
+    // The action's parameter words; null for a null item or an unknown block.
+    const std::vector<zk_uint32>* GetActionParameters(const void* actionItem) const;
 
     std::vector<std::vector<PrefabEntry>> prefabs;
     std::vector<std::vector<PrefabPartListEntry>> partLists;
@@ -177,32 +180,6 @@ class PrefabPartsEntityFactory {
 public:
     virtual ~PrefabPartsEntityFactory() = default;
     virtual GameEntity* FindEntity(GameEntity* owner, const PrefabEntry* entry) = 0;
-};
-
-// The library's handler of prefab actions, called per action category; every handler does
-// nothing in the base. The first argument is the library's context, the second the action.
-class PrefabActionHandler {
-public:
-    PrefabActionHandler() = default;
-    PrefabActionHandler(const PrefabActionHandler&) = delete;
-    PrefabActionHandler& operator=(const PrefabActionHandler&) = delete;
-    virtual ~PrefabActionHandler() = default;
-    virtual void OnEvent(void*, zk_uint32, zk_int32, zk_int32, zk_int32, zk_int32) {}
-    virtual void OnAction(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnCategory2(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnRequest(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnCategory4(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnCategory5(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnCategory6(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnCategory7(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnCategory8(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnCategory9(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnCategory10(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnCategory11(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnCategory12(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnCategory13(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnCategory14(void*, zk_uint32, zk_int32, zk_int32) {}
-    virtual void OnCategory15(void*, zk_uint32, zk_int32, zk_int32) {}
 };
 
 // An enemy generator's control: block slot, index in the block's list, spawn reference word,

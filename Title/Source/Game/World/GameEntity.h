@@ -26,6 +26,7 @@ class TargetCtrl;
 class GameEntity;
 class GameEntityComponent;
 struct GameFrameRecord;
+struct MtTaskContext;
 struct HitDamageInfo;
 struct HitDamageResult;
 struct DummyPolyMatrixQuery;
@@ -143,6 +144,9 @@ public:
 private:
     friend class GameEntity;
     friend class GameEntityUpdateGroups;
+
+    // A parallel run's task: Update with the argument the running thread was given.
+    void RunUpdateTask(MtTaskContext* context);
 
     GameEntity* m_owner = nullptr;
     GameEntityComponent* m_next = nullptr;

@@ -65,7 +65,7 @@ class DemoManager;
 class AiManager;
 class MapManager;
 class AppResourceGameHooks;
-class GameEntityWorker;
+class GameEntityUpdateGroups;
 class MapHeapPartition;
 class PlayerHeapSet;
 
@@ -224,7 +224,7 @@ public:
     SGVisbTester* GetVisibilityTester() const { return m_sgVisbTester; }
     PXSystem* GetPhysicsSystem() const { return m_pxSystem; }
     MorphemeSystem* GetMorphemeSystem() const { return m_morphemeSystem; }
-    GameEntityWorker* GetEntityWorker() const { return m_entityWorker; }
+    GameEntityUpdateGroups* GetEntityUpdateGroups() const { return m_entityUpdateGroups; }
     MapHeapPartition* GetMapHeapPartition() const { return m_mapHeapPartition; }
 
 protected:
@@ -278,7 +278,7 @@ protected:
     AiManager* m_aiManager = nullptr;
     MapManager* m_mapManager = nullptr;
     AppResourceGameHooks* m_appResourceManager = nullptr;
-    GameEntityWorker* m_entityWorker = nullptr;
+    GameEntityUpdateGroups* m_entityUpdateGroups = nullptr;
     MapHeapPartition* m_mapHeapPartition = nullptr;
 
     // Incremented by every Step.

@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
@@ -73,16 +74,24 @@ MapObjStateActComponent* GetMapObjStateActComponent(GameEntity* entity);
 // The entity's reaction component, found the same way.
 MapObjReactionComponent* GetMapObjReactionComponent(GameEntity* entity);
 
-// Acts for one entity on the prefab library's actions.
+// Acts for one entity on the prefab library's actions. The library calls operation n with
+// (0, action item, event id, argument block): operation 2 is the state action, 4 the reaction
+// request; the others do nothing.
 class EntityPrefabActionHandler : public PrefabActionHandler {
 public:
+    static constexpr zk_int32 kActionOperation = 2;
+    static constexpr zk_int32 kRequestOperation = 4;
+
     explicit EntityPrefabActionHandler(GameEntity* entity) : m_entity(entity) {}
 
+    // Dispatches to OnAction and OnRequest; answers 0.
+    zk_int32 Action(zk_int32 operation, zk_int32 zero, const void* item, zk_uint32 eventId,
+                    const void* arguments) override;
     // Asks the entity's state-act component to enter the action's state (first parameter word,
     // when non-zero); once accepted the handler never acts again.
-    void OnAction(void* context, zk_uint32 action, zk_int32 a, zk_int32 b) override;
+    void OnAction(const void* item);
     // Hands a reaction request to the entity when the action's first and fourth words are set.
-    void OnRequest(void* context, zk_uint32 action, zk_int32 a, zk_int32 b) override;
+    void OnRequest(const void* item);
 
     GameEntity* GetEntity() const { return m_entity; }
     bool IsDone() const { return m_done; }
