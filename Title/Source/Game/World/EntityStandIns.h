@@ -192,6 +192,8 @@ public:
 
     zk_uint8 blockSlot = 0;
     zk_uint16 index = 0;
+    // The id its block finds it by.
+    zk_int32 generatorId = 0;
     zk_uint32 spawnReference = 0;
     Matrix44 placement = Matrix44::Identity();
     TargetGeneratorCtrl* target = nullptr;
@@ -203,6 +205,9 @@ public:
     explicit SignKeyGuideEntity(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     static SignKeyGuideEntity* CastFrom(GameEntity* entity) { return CastGameEntity<SignKeyGuideEntity>(entity); }
+
+    // Its index in the sign manager's table.
+    zk_uint32 tableIndex = 0;
 };
 
 // An item pack's entity. Delete when the item-pack system lands.
@@ -211,6 +216,9 @@ public:
     explicit MapItemPackEntity(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     static MapItemPackEntity* CastFrom(GameEntity* entity) { return CastGameEntity<MapItemPackEntity>(entity); }
+
+    // Its slot in the map item-pack system (0 to 3 when it holds one).
+    zk_uint32 slot = 0;
 };
 
 // A bullet: its body's matrix and its lock-on target (null for most bullets). Delete when the

@@ -217,6 +217,8 @@ public:
     MapManager* GetMapManager() const { return m_mapManager; }
     EventManager* GetEventManager() const { return m_eventManager; }
     EnemyGeneratorManager* GetEnemyGeneratorManager() const { return m_enemyGeneratorManager; }
+    SignManager* GetSignManager() const { return m_signManager; }
+    BulletManager* GetBulletManager() const { return m_bulletManager; }
     NetBasicManager* GetNetBasicManager() const { return m_netBasicManager; }
     SGWorld* GetSceneGraphWorld() const { return m_sgWorld; }
     SGVisbTester* GetVisibilityTester() const { return m_sgVisbTester; }
