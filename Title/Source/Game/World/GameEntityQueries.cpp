@@ -4,14 +4,11 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
-namespace GameEntityQueriesDetail {
-bool IsCharacterEntity(const GameEntity*) { return false; }
-}  // namespace GameEntityQueriesDetail
-using GameEntityQueriesDetail::IsCharacterEntity;
-
 Matrix44* GetEntityWorldMatrix(Matrix44* out, const GameEntity* entity) {
     GameEntity* any = const_cast<GameEntity*>(entity);
-    if (const MapEntity* map = MapEntity::CastFrom(any))
+    if (const CharacterCtrl* character = CharacterCtrl::CastFrom(any))
+        *out = character->GetWorldMatrix();
+    else if (const MapEntity* map = MapEntity::CastFrom(any))
         *out = map->GetMatrix();
     else if (const BulletObject* bullet = BulletObject::CastFrom(any))
         *out = bullet->bodyMatrix;
@@ -26,6 +23,7 @@ Matrix44* GetEntityWorldMatrix(Matrix44* out, const GameEntity* entity) {
 
 TargetCtrl* GetEntityTargetCtrl(const GameEntity* entity) {
     GameEntity* any = const_cast<GameEntity*>(entity);
+    if (const CharacterCtrl* character = CharacterCtrl::CastFrom(any)) return character->GetTarget(0);
     if (const EnemyGeneratorCtrl* generator = EnemyGeneratorCtrl::CastFrom(any)) return generator->target;
     if (MapEntity* map = MapEntity::CastFrom(any)) {
         const MapTargetComponent* component = map->FindComponent<MapTargetComponent>();
@@ -63,7 +61,7 @@ void ChrCollideReactionCtrl::OnCollide(GameEntity* entityA, GameEntity* entityB,
         other = entityB;
     else if (m_owner != nullptr && m_owner == entityB)
         other = entityA;
-    if (other == nullptr || !IsCharacterEntity(other)) return;
+    if (CharacterCtrl::CastFrom(other) == nullptr) return;
     GameEntityCollideRecord record;
     record.position = position != nullptr ? *position : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     record.other = other;

@@ -354,6 +354,78 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
     EXPECT_EQ(GetEntityTargetCtrl(nullptr), nullptr);
 }
 
+TEST_F(EntityFixture, ACharactersMatrixAndTargetAreItsOwnAndItsFirstTarget) {
+    CharacterCtrl character(nullptr, 3, 1);
+    character.worldMatrix.row[3] = {7.0f, 8.0f, 9.0f, 1.0f};
+    Matrix44 out;
+    GetEntityWorldMatrix(&out, &character);
+    EXPECT_EQ(out.row[3].x, 7.0f);
+    EXPECT_EQ(out.row[3].z, 9.0f);
+    EXPECT_EQ(GetEntityTargetCtrl(&character), nullptr);
+    TargetCharacterCtrl first(&character, 0), second(&character, 1);
+    character.AddTarget(&first);
+    character.AddTarget(&second);
+    EXPECT_EQ(GetEntityTargetCtrl(&character), &first);
+    EXPECT_EQ(CharacterCtrl::CastFrom(&character), &character);
+    EXPECT_TRUE(character.IsKindOf<CharacterCtrlBase>());
+}
+
+// Records what a character's touch tells the owner.
+class TouchedEntity : public GameEntity {
+public:
+    void OnCollideCharacter(const GameEntityCollideRecord* record) override { touches.push_back(*record); }
+    std::vector<GameEntityCollideRecord> touches;
+};
+
+TEST_F(EntityFixture, TheCollideReactionTellsItsOwnerOnlyAboutAnotherCharacter) {
+    TouchedEntity owner;
+    TouchedEntity stranger;
+    CharacterCtrl character(nullptr, 1, 1);
+    MapEntity map;
+    ChrCollideReactionCtrl reaction(nullptr);
+    EXPECT_FALSE(reaction.IsAttached());
+    EXPECT_TRUE(reaction.SetOwner(&owner));
+    EXPECT_TRUE(reaction.IsAttached());
+    auto* notify = new (ZKKR::GetDefaultHeap()) ChrCollideNotifyComponent(&reaction);
+    owner.AddComponent(notify);
+
+    const Vector4 position{1.0f, 2.0f, 3.0f, 1.0f};
+    const Vector4 normal{0.0f, 1.0f, 0.0f, 0.0f};
+    const Vector4 zero{0.0f, 0.0f, 0.0f, 0.0f};
+    const struct {
+        const char* name;
+        GameEntity* a;
+        GameEntity* b;
+        GameEntity* expectedOther;  // null: no notice
+    } cases[] = {
+        {"owner is A", &owner, &character, &character},
+        {"owner is B", &character, &owner, &character},
+        {"owner is neither", &stranger, &character, nullptr},
+        {"the other is a map entity", &owner, &map, nullptr},
+        {"no other", &owner, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.touches.clear();
+        notify->OnCollide(c.a, c.b, &position, &normal, &zero, &zero, 0);
+        if (c.expectedOther == nullptr) {
+            EXPECT_TRUE(owner.touches.empty());
+            continue;
+        }
+        ASSERT_EQ(owner.touches.size(), 1u);
+        EXPECT_EQ(owner.touches[0].other, c.expectedOther);
+        EXPECT_EQ(owner.touches[0].position.y, 2.0f);
+    }
+    EXPECT_TRUE(stranger.touches.empty());
+
+    reaction.Reset();
+    EXPECT_FALSE(reaction.IsAttached());
+    EXPECT_EQ(reaction.GetOwner(), nullptr);
+    owner.touches.clear();
+    notify->OnCollide(&owner, &character, &position, &normal, &zero, &zero, 0);
+    EXPECT_TRUE(owner.touches.empty());
+}
+
 TEST_F(EntityFixture, AReferenceHolderThatDropsTheLastOneFinalisesAndFreesTheObject) {
     struct Counted : GameEntity {
         explicit Counted(Journal* journal) : journal(journal) {}
