@@ -36,7 +36,9 @@
 #include "Title/Source/App/Input/InputStandIns.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/RaveloMainApp.h"
+#include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/WorldModule.h"
 
 namespace AppEntry {
 
@@ -311,6 +313,8 @@ int GreyvaultMain(int argc, char** argv) {
     RegisterTitleMorphemeModule();
     RegisterFrameworkDrawGXModule();
     RegisterTitlePhysicsModule();
+    RegisterTitleWorldModule();
+    RegisterTitleCharacterModule();
     ZKSY::SetApplicationDefaultsHook(&AppEntry::ApplicationDefaults);
     ZKSY::ZKWin32DialogAssertHandler::SetAnswerProvider(&AppEntry::AnswerAssertion, nullptr);
     ZKSY::InitializeRuntimeUtf8(argc, argv);

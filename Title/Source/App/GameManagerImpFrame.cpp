@@ -18,6 +18,7 @@
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 namespace GameManagerImpFrame {
 
@@ -26,6 +27,8 @@ constexpr zk_uint32 kGarbageCollectionPeriod = 15;
 constexpr zk_float32 kDegreesToRadians = 0.0174532924f;
 // The quality governor's feature whose weight fades the decals.
 constexpr zk_int32 kDecalFeature = 12;
+// The parallel entity group may use every task worker.
+constexpr zk_int32 kAllTaskWorkers = 0x7FFFFFFF;
 
 bool IsSkipDrawing() {
     MainApp* app = GetMainApp();
@@ -135,7 +138,7 @@ void GameManagerImp::LeaveInGame(const GameFrameRecord&) {
 
 void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
-    GameEntityWorker* worker = m_entityWorker;
+    GameEntityUpdateGroups* groups = m_entityUpdateGroups;
     if (m_originShiftPending) ApplyOriginShift();
     m_sequencer.request = (m_netBasicManager && m_netBasicManager->HasPendingWork()) ? 1 : 0;
     m_sequencer.Run(m_feManager);
@@ -143,12 +146,12 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_raveloSfxSystem) m_raveloSfxSystem->BeginFrame();
     if (m_demoManager) m_demoManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFirst(frame);
-    if (worker) worker->RunPhase(frame, 0);
+    if (groups) groups->RunSerial(&frame, 0, 1);
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
-    if (worker) worker->RunPhase(frame, 1);
+    if (groups) groups->RunSerial(&frame, 1, 1);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
-    if (worker)
-        for (zk_int32 phase = 2; phase <= 6; ++phase) worker->RunPhase(frame, phase);
+    if (groups)
+        for (zk_int32 group = 2; group <= 6; ++group) groups->RunSerial(&frame, group, 1);
     if (m_signManager) m_signManager->Update(frame);
     if (m_characterManager) m_characterManager->UpdateFirst(frame);
     if (m_bulletEmitterManager) m_bulletEmitterManager->Update(frame);
@@ -157,26 +160,26 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_mapManager) m_mapManager->UpdateThird(frame);
     if (m_stateActManager && !(m_mapManager && m_mapManager->IsStateActPaused())) m_stateActManager->Update(frame);
     if (m_attackHitManager) m_attackHitManager->UpdateFirst(dt);
-    if (worker) worker->RunPhase(frame, 7);
+    if (groups) groups->RunSerial(&frame, 7, 1);
     StepPhysicsWorld(dt);
     if (m_gameDataManager) m_gameDataManager->Update(frame);
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
     if (m_bulletManager) m_bulletManager->UpdateSecond(frame);
     if (m_demoManager) m_demoManager->UpdateSecond(frame);
-    if (worker) worker->RunPhase(frame, 8);
+    if (groups) groups->RunSerial(&frame, 8, 1);
     if (m_pxClothWorld) {
         m_pxClothWorld->Update(dt);
         GameCallLog::Add("PXClothWorld", "Update", dt);
     }
     ResetPhysicsTimers();
     if (m_stepCounter % GameManagerImpFrame::kGarbageCollectionPeriod == 0) GameManagerImpFrame::CollectPhysicsGarbage();
-    if (worker) worker->RunPhaseOnPool(GetTaskWorkerPool(), frame, 9);
+    if (groups) groups->RunParallel(GetTaskWorkerPool(), &frame, 9, 1, GameManagerImpFrame::kAllTaskWorkers);
     if (m_attackHitManager) m_attackHitManager->UpdateSecond(dt);
     if (m_rumbleManager) m_rumbleManager->Update(frame);
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
     if (m_eventManager) m_eventManager->Update(frame);
-    if (worker) worker->RunPhase(frame, 10);
+    if (groups) groups->RunSerial(&frame, 10, 1);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
     if (m_aiManager) m_aiManager->Update(frame);
     if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
@@ -189,7 +192,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_signRecordList) m_signRecordList->Update(dt);
     if (m_netBasicManager) m_netBasicManager->Update(dt);
     if (m_characterManager) m_characterManager->UpdateThird(frame);
-    if (worker) worker->RunPhase(frame, 11);
+    if (groups) groups->RunSerial(&frame, 11, 1);
     RunVisibility(true);
     if (m_feManager) {
         if (m_frameHeld)
@@ -214,10 +217,7 @@ void GameManagerImp::RunHeldFrame(const GameFrameRecord& frame) {
     if (m_cameraManager) m_cameraManager->Update(still);
     if (m_raveloSfxSystem) m_raveloSfxSystem->BeginFrame();
     if (m_mapManager) m_mapManager->UpdateFirst(still);
-    if (m_entityWorker) {
-        m_entityWorker->RunPhase(still, 0);
-        m_entityWorker->RunPhase(still, 1);
-    }
+    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&still, 0, 2);
     if (m_mapManager) {
         m_mapManager->UpdateSecond(still);
         m_mapManager->UpdateThird(still);
@@ -278,13 +278,13 @@ void GameManagerImp::SumLoadWait(zk_float32 frameTime) {
 void GameManagerImp::RunSettleFrame(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
     if (m_mapManager) m_mapManager->UpdateFirst(frame);
-    if (m_entityWorker) m_entityWorker->RunPhase(frame, 1);
+    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, 1, 1);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
     if (m_characterManager) m_characterManager->UpdateFirst(frame);
     if (m_mapManager) m_mapManager->UpdateThird(frame);
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
     if (m_eventManager) m_eventManager->Update(frame);
-    if (m_entityWorker) m_entityWorker->RunPhase(frame, 10);
+    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, 10, 1);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
     if (m_characterManager) m_characterManager->UpdateSecond(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
@@ -408,13 +408,13 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
     if (m_mapManager) m_mapManager->UpdateFirst(frame);
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
-    if (m_entityWorker) m_entityWorker->RunPhase(frame, 1);
+    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, 1, 1);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
     if (m_characterManager) m_characterManager->UpdateFirst(frame);
     if (m_targetManager) m_targetManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateThird(frame);
     if (m_eventManager) m_eventManager->Update(frame);
-    if (m_entityWorker) m_entityWorker->RunPhase(frame, 10);
+    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, 10, 1);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
     if (m_faceGenManager) m_faceGenManager->Update(dt);
     StepPhysicsWorld(dt);

@@ -11,6 +11,7 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/MainApp.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 namespace GameManagerImpLife {
 GameManager*& Instance() {
@@ -140,7 +141,7 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
     if (m_feManager) m_feManager->SetTitleMode(0);
     CreateSubHeaps(flags);
     m_fade = NewGameObject<GameFade>(global, "GameFade");
-    m_entityWorker = NewGameObject<GameEntityWorker>(global, "GameEntityWorker");
+    m_entityUpdateGroups = NewGameObject<GameEntityUpdateGroups>(global, "GameEntityUpdateGroups", global);
     if (flags & kGameFlagResources) {
         m_appResourceManager = NewGameObject<AppResourceGameHooks>(global, "AppResourceManager");
         InitRegulation(m_regulationHeapCreated ? &m_regulationHeap : nullptr);
@@ -209,7 +210,7 @@ void GameManagerImp::Finalize() {
     }
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
     DeleteGameObject(global, m_appResourceManager);
-    DeleteGameObject(global, m_entityWorker);
+    DeleteGameObject(global, m_entityUpdateGroups);
     DeleteGameObject(global, m_fade);
     ReleaseSubHeaps();
     DeleteGameObject(global, m_mapHeapPartition);

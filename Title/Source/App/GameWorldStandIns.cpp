@@ -11,6 +11,9 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/PrefabEventAccessors.h"
+#include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/ChrHandle.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace GameWorldStandIns {
 struct LogState {
@@ -106,6 +109,21 @@ PlayerCharacter* CharacterManager::GetPlayer() {
     return &m_player;
 }
 bool CharacterManager::IsPlayerReady() const { return GetGameStandInControl().playerReady; }
+
+bool CharacterManager::RegisterCharacter(CharacterCtrlBase* character) {
+    if (!character) return false;
+    const zk_uint32 slot = ChrHandle::FromWord(character->GetHandleWord()).GetSlot();
+    if (slot >= kSlotCount) return false;
+    m_slots[slot] = character;
+    m_nextSerial = m_nextSerial >= kLastSerial ? 1 : m_nextSerial + 1;
+    return true;
+}
+
+void CharacterManager::UnregisterCharacter(const CharacterCtrlBase* character) {
+    if (!character) return;
+    const zk_uint32 slot = ChrHandle::FromWord(character->GetHandleWord()).GetSlot();
+    if (slot < kSlotCount && m_slots[slot] == character) m_slots[slot] = nullptr;
+}
 
 void FeManager::SetTitleMode(zk_int32 mode) {
     LogValue("SetTitleMode", mode);
@@ -282,6 +300,25 @@ MapAreaData& GetMapAreaData() {
 }
 bool MapManager::IsMapReady(zk_int32 mapId) const { return IsAreaLoaded(mapId) && GetGameStandInControl().mapReady; }
 bool MapManager::AreAllAreasReady() const { return GetGameStandInControl().mapAreasReady; }
+
+void MapManager::SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area) {
+    if (slot < 0) return;
+    if (slot >= static_cast<zk_int32>(m_areas.size())) m_areas.resize(static_cast<zk_size_t>(slot) + 1, nullptr);
+    m_areas[slot] = area;
+}
+
+EnemyGeneratorCtrl* EnemyGeneratorBlock::FindGenerator(zk_int32 generatorId) const {
+    if (!hasList) return nullptr;
+    for (EnemyGeneratorCtrl* generator : generators)
+        if (generator && generator->generatorId == generatorId) return generator;
+    return nullptr;
+}
+
+BulletObject* BulletManager::FindBullet(zk_int32 bulletId) const {
+    for (BulletObject* bullet : m_liveBullets)
+        if (bullet && bullet->bulletId == bulletId) return bullet;
+    return nullptr;
+}
 zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const { return IsAreaLoaded(mapId) ? 0 : -1; }
 const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
     return index == 0 && GetGameStandInControl().mapHasArea ? &GetMapAreaData() : nullptr;

@@ -6,7 +6,7 @@
 // GameStandInControl that tests script. A manager's own subsystem replaces its class here by
 // deleting the stand-in.
 //
-// Main thread only, except GameEntityWorker's pool phase, whose workers log nothing.
+// Main thread only.
 #pragma once
 
 #include "Title/Source/App/Regulation/WordCheckerHolder.h"
@@ -25,6 +25,12 @@
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 
 class MtTaskWorkerPool;
+class CharacterCtrlBase;
+class MapEntity;
+class EnemyGeneratorCtrl;
+class SignKeyGuideEntity;
+class MapItemPackEntity;
+class BulletObject;
 class PXSystem;
 class PXWorld;
 class HeapMemory;
@@ -286,8 +292,25 @@ public:
     }
     bool IsPlayerReady() const;
 
+    // The slot table and serial counter that character handles resolve through (delete with the
+    // stand-in when the real manager lands).
+    static constexpr zk_uint32 kSlotCount = 80;
+    static constexpr zk_uint32 kLastSerial = 0x1FFFFF;
+    // The character in the slot; null for an empty slot or a slot of 80 or more.
+    CharacterCtrlBase* GetSlotCharacter(zk_uint32 slot) const { return slot < kSlotCount ? m_slots[slot] : nullptr; }
+    // The serial the next character is constructed with (1 at first).
+    zk_uint32 GetNextSerial() const { return m_nextSerial; }
+    void SetNextSerial(zk_uint32 serial) { m_nextSerial = serial; }
+    // Puts the character into the slot its handle word names and advances the serial counter, which
+    // wraps from 0x1FFFFF to 1 (never 0). False, nothing changed, for null or a slot of 80 or more.
+    bool RegisterCharacter(CharacterCtrlBase* character);
+    // Empties the character's slot when it holds that character.
+    void UnregisterCharacter(const CharacterCtrlBase* character);
+
 private:
     PlayerCharacter m_player;
+    CharacterCtrlBase* m_slots[kSlotCount] = {};
+    zk_uint32 m_nextSerial = 1;
 };
 
 class CameraManager : public GameStandIn {
@@ -434,8 +457,24 @@ public:
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
 };
 
+// A block of enemy generators: its generator list (which may be missing) and the look-up of a
+// control by generator id. Delete with the enemy-generator manager stand-in.
+struct EnemyGeneratorBlock {
+    bool hasList = true;
+    std::vector<EnemyGeneratorCtrl*> generators;
+    // The first control of the list with the id; null without a list or when none has it.
+    EnemyGeneratorCtrl* FindGenerator(zk_int32 generatorId) const;
+};
+
 class EnemyGeneratorManager : public GameStandIn {
 public:
+    // The generator blocks by slot, 0 to 41 (not owned; tests place them).
+    static constexpr zk_uint32 kBlockCount = 42;
+    EnemyGeneratorBlock* GetBlock(zk_uint32 slot) const { return slot < kBlockCount ? m_blocks[slot] : nullptr; }
+    void SetBlock(zk_uint32 slot, EnemyGeneratorBlock* block) {
+        if (slot < kBlockCount) m_blocks[slot] = block;
+    }
+
     explicit EnemyGeneratorManager(ZKKR::ZKAllocator* control) : GameStandIn("EnemyGeneratorManager") { (void)control; }
     void Loaded() { Log("Loaded"); }
     void BeginEnd() { Log("BeginEnd"); }
@@ -454,6 +493,9 @@ public:
     bool IsPlayerPlaced() const;
     zk_float32 spawnPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     zk_float32 spawnRotation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+private:
+    EnemyGeneratorBlock* m_blocks[kBlockCount] = {};
 };
 
 class StateActManager : public GameStandIn {
@@ -475,6 +517,15 @@ public:
     void Leave() { Log("Leave"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
     void ForgetBlock(zk_int32 argument) { LogValue("ForgetBlock", argument); }
+    // The table of sign entities kind-5 handles read (entries not owned; tests fill it).
+    zk_uint32 GetSignEntityCount() const { return static_cast<zk_uint32>(m_signEntities.size()); }
+    SignKeyGuideEntity* GetSignEntity(zk_uint32 index) const {
+        return index < m_signEntities.size() ? m_signEntities[index] : nullptr;
+    }
+    std::vector<SignKeyGuideEntity*>& SignEntities() { return m_signEntities; }
+
+private:
+    std::vector<SignKeyGuideEntity*> m_signEntities;
 };
 
 class SignRecordList : public GameStandIn {
@@ -523,6 +574,13 @@ public:
     void BeginUnload() { Log("BeginUnload"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
     void UpdateSecond(const GameFrameRecord& frame) { Log("UpdateSecond", frame); }
+    // The first live bullet with the id, or null (a linear search over the live bullets).
+    BulletObject* FindBullet(zk_int32 bulletId) const;
+    // The live bullets (not owned; tests fill them).
+    std::vector<BulletObject*>& LiveBullets() { return m_liveBullets; }
+
+private:
+    std::vector<BulletObject*> m_liveBullets;
 };
 
 class BulletEmitterManager : public GameStandIn {
@@ -618,8 +676,42 @@ struct MapAreaData {
 // The area the stand-in map manager answers for every loaded map id.
 MapAreaData& GetMapAreaData();
 
+// A map area as handles read it: its load state (12 or more: loaded) and its entity and map-hit
+// tables (null while it has none; not owned). Delete with the map manager stand-in.
+struct MapEntityTable {
+    std::vector<MapEntity*> entries;
+    zk_int32 GetCount() const { return static_cast<zk_int32>(entries.size()); }
+};
+struct MapAreaCtrl {
+    zk_int32 loadState = 0;
+    MapEntityTable* entityTable = nullptr;
+    MapEntityTable* mapHitTable = nullptr;
+};
+
+// The map's item-pack system: four entity slots.
+class MapItemPackSystem {
+public:
+    static constexpr zk_uint32 kSlotCount = 4;
+    MapItemPackEntity* GetEntity(zk_uint32 slot) const { return slot < kSlotCount ? m_slots[slot] : nullptr; }
+    void SetEntity(zk_uint32 slot, MapItemPackEntity* entity) {
+        if (slot < kSlotCount) m_slots[slot] = entity;
+    }
+
+private:
+    MapItemPackEntity* m_slots[kSlotCount] = {};
+};
+
 class MapManager : public GameStandIn {
 public:
+    // The area table by slot (not owned; tests place areas); null outside the table.
+    MapAreaCtrl* GetAreaCtrl(zk_int32 slot) const {
+        return slot >= 0 && slot < static_cast<zk_int32>(m_areas.size()) ? m_areas[slot] : nullptr;
+    }
+    zk_int32 GetAreaCount() const { return static_cast<zk_int32>(m_areas.size()); }
+    // Places the area in the slot, growing the table to hold it.
+    void SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area);
+    MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
+
     MapManager() : GameStandIn("MapManager") {}
     void Initialize() { Log("Initialize"); }
     void Finalize() { Log("Finalize"); }
@@ -649,6 +741,10 @@ public:
     // stand-in has one area, the one tests script in GetMapAreaData.
     zk_int32 FindAreaIndex(zk_int32 mapId) const;
     const struct MapAreaData* GetAreaData(zk_int32 index) const;
+
+private:
+    std::vector<MapAreaCtrl*> m_areas;
+    MapItemPackSystem m_itemPacks;
 };
 
 // The sound manager's game hooks.
@@ -689,18 +785,6 @@ public:
 // and the online layer is ready (RegulationDiffsAllowed).
 void InitRegulation(HeapMemory* regulationHeap);
 bool RegulationDiffsAllowed();
-
-// Runs update phases of the components that registered with it.
-class GameEntityWorker : public GameStandIn {
-public:
-    GameEntityWorker() : GameStandIn("GameEntityWorker") {}
-    void RunPhase(const GameFrameRecord& frame, zk_int32 phase) { (void)frame; LogValue("Phase", phase); }
-    void RunPhaseOnPool(MtTaskWorkerPool* pool, const GameFrameRecord& frame, zk_int32 phase) {
-        (void)pool;
-        (void)frame;
-        LogValue("PoolPhase", phase);
-    }
-};
 
 // The map code's memory: the "MapSeamlessControl" heap (0x880000 bytes of the global heap,
 // registered) and the named allocators over it and over the global heap.

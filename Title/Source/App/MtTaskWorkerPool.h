@@ -158,8 +158,8 @@ public:
     // Runs the callback once on each of min(count, workers) workers, never on the calling thread;
     // false for a count of 0 or when a worker could not be reached.
     bool Broadcast(MtTaskWorkerThreadCallback* callback, zk_int32 count);
-    // Runs the whole list on the calling thread with index 0, then resets it.
-    void ExecuteOnCallingThread(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler);
+    // Runs the whole list on the calling thread with index 0, then resets it; needs no pool.
+    static void ExecuteOnCallingThread(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler);
     // Destroys the semaphore and the workers.
     void Stop();
 

@@ -1,27 +1,47 @@
 #include <algorithm>
+#include <atomic>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/ModelTestScene.h"
 #include "Title/Source/App/SceneManager.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 namespace GameManagerLifecycleTest {
 
 using GameTestSupport::Lines;
 namespace st = plat::steam::testing;
 
+// Counts the runs of the parallel entity group, from whichever thread steps it.
+class ParallelGroupCounter : public GameEntityComponent {
+public:
+    ParallelGroupCounter() : GameEntityComponent(9) {}
+    void Update(const GameFrameRecord*) override { ++updates; }
+    std::atomic<zk_int32> updates{0};
+};
+
 class GameLifecycleTest : public GameTestSupport::GameAppTest {
 protected:
-    // In a play: in-game frames run the entity phase on the pool and the characters' frame; a
+    // In a play: in-game frames run the parallel entity group and the characters' frame; a
     // close returns to the title first, and the window goes only once the game is idle again,
     // after which everything is torn down.
     void ExpectInGameFramesThenTeardownOnClose() {
         GameCallLog::Clear();
-        RunFrames(3, [] { return false; });
+        ASSERT_NE(Game()->GetEntityUpdateGroups(), nullptr);
+        zk_int32 parallelUpdates = 0;
+        {
+            GameEntity entity(Game()->GetEntityUpdateGroups());
+            auto* counter = new (ZKKR::GetDefaultHeap()) ParallelGroupCounter();
+            entity.AddComponent(counter);
+            RunFrames(3, [] { return false; });
+            parallelUpdates = counter->updates;
+        }
+        EXPECT_GT(parallelUpdates, 0);
         const std::vector<std::string>& lines = GameCallLog::Lines();
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "GameEntityWorker.PoolPhase 9"), lines.end());
         EXPECT_NE(std::find_if(
                       lines.begin(), lines.end(),
                       [](const std::string& line) { return line.rfind("CharacterManager.UpdateThird", 0) == 0; }),

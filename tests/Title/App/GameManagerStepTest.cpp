@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/App/AppTestSupport.h"
@@ -17,6 +19,7 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Platform/Havok/hclWorld.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 namespace GameManagerStepTest {
 
@@ -55,6 +58,25 @@ public:
 };
 
 constexpr zk_uint32 kFirstSceneFlags = 0xFFC01FF7;
+
+// Notes each run of its update group in the call log, "EntityGroup.Update <group>".
+class GroupMarker : public GameEntityComponent {
+public:
+    explicit GroupMarker(zk_int32 group) : GameEntityComponent(group) {}
+    void Update(const GameFrameRecord*) override { GameCallLog::AddValue("EntityGroup", "Update", GetUpdateGroup()); }
+};
+
+// An entity with one marker in each group the frames run (0 to 11), in the manager's table.
+class GroupMarkers {
+public:
+    explicit GroupMarkers(GameManagerImp* manager) : m_entity(manager->GetEntityUpdateGroups()) {
+        for (zk_int32 group = 0; group <= 11; ++group)
+            m_entity.AddComponent(new (ZKKR::GetDefaultHeap()) GroupMarker(group));
+    }
+
+private:
+    GameEntity m_entity;
+};
 
 void StepOnce(GameManagerImp* manager, zk_float32 frameTime) {
     GameFrameRecord frame;
@@ -444,23 +466,24 @@ TEST_F(GameStepTest, BeginNextCycleClampsTheCycleAndClearsTheCurrentSlotsBit) {
 TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
     ASSERT_TRUE(EnterPlay());
     StepOnce(0.5f);
+    GroupMarkers markers(Manager());
     const Lines expected{
         "AppResourceManager.Tick",         "RaveloSfxSystem.BeginFrame",    "DemoManager.Update 0.5",
-        "MapManager.UpdateFirst 0.5",      "GameEntityWorker.Phase 0",      "EnemyGeneratorManager.Update 0.5",
-        "GameEntityWorker.Phase 1",        "MapManager.UpdateSecond 0.5",   "GameEntityWorker.Phase 2",
-        "GameEntityWorker.Phase 3",        "GameEntityWorker.Phase 4",      "GameEntityWorker.Phase 5",
-        "GameEntityWorker.Phase 6",        "SignManager.Update 0.5",        "CharacterManager.UpdateFirst 0.5",
+        "MapManager.UpdateFirst 0.5",      "EntityGroup.Update 0",      "EnemyGeneratorManager.Update 0.5",
+        "EntityGroup.Update 1",        "MapManager.UpdateSecond 0.5",   "EntityGroup.Update 2",
+        "EntityGroup.Update 3",        "EntityGroup.Update 4",      "EntityGroup.Update 5",
+        "EntityGroup.Update 6",        "SignManager.Update 0.5",        "CharacterManager.UpdateFirst 0.5",
         "BulletEmitterManager.Update 0.5", "BulletManager.Update 0.5",      "TargetManager.Update 0.5",
         "MapManager.UpdateThird 0.5",      "StateActManager.Update 0.5",    "AttackHitManager.UpdateFirst 0.5",
-        "GameEntityWorker.Phase 7",        "PXWorld.Step 0.5",              "PXWorld.AfterStep",
+        "EntityGroup.Update 7",        "PXWorld.Step 0.5",              "PXWorld.AfterStep",
         "ItemInventoryHolder.Update 0.5", "PlayerStatusRecord.Update 0.5", "CharacterManager.UpdateSecond 0.5", "BulletManager.UpdateSecond 0.5",
-        "DemoManager.UpdateSecond 0.5",    "GameEntityWorker.Phase 8",      "PXClothWorld.Update 0.5",
-        "PXSystem.EndStep",                "GameEntityWorker.PoolPhase 9",  "AttackHitManager.UpdateSecond 0.5",
+        "DemoManager.UpdateSecond 0.5",    "EntityGroup.Update 8",      "PXClothWorld.Update 0.5",
+        "PXSystem.EndStep",                "EntityGroup.Update 9",  "AttackHitManager.UpdateSecond 0.5",
         "RumbleManager.Update 0.5",        "CameraManager.Update 0.5",      "MapManager.UpdateFourth 0.5",
-        "EventManager.Update 0.5",         "GameEntityWorker.Phase 10",     "StateActManager.CopyShownValue",
+        "EventManager.Update 0.5",         "EntityGroup.Update 10",     "StateActManager.CopyShownValue",
         "AiManager.Update 0.5",            "NvNavigationSystem.Update 0.5", "RaveloSfxSystem.Frame 0.5",
         "FaceGenManager.Update 0.5",       "SignRecordList.Update 0.5",
-        "NetBasicManager.Update 0.5",      "CharacterManager.UpdateThird 0.5", "GameEntityWorker.Phase 11",
+        "NetBasicManager.Update 0.5",      "CharacterManager.UpdateThird 0.5", "EntityGroup.Update 11",
         "FeManager.Update 0.5",
         "SaveLoadSystem.Update 0.5",       "AppResourceManager.Update 0.5",
     };
@@ -495,12 +518,13 @@ TEST_F(GameStepTest, ACutPlacementSettlesTheClothWorldInTheNextInGameFrameOnly) 
 TEST_F(GameStepTest, AHeldFrameRunsAtTimeZeroExceptTheFrontEndAndClearsTheRequest) {
     ASSERT_TRUE(EnterPlay());
     StepOnce(0.5f);
+    GroupMarkers markers(Manager());
     Manager()->RequestHoldFrame();
     const zk_float32 shift[4] = {1.0f, 0.0f, 0.0f, 0.0f};
     Manager()->RequestOriginShift(shift);
     EXPECT_EQ(LogOfStep(0.5f),
               (Lines{"AppResourceManager.Tick", "CameraManager.Update 0", "RaveloSfxSystem.BeginFrame",
-                     "MapManager.UpdateFirst 0", "GameEntityWorker.Phase 0", "GameEntityWorker.Phase 1",
+                     "MapManager.UpdateFirst 0", "EntityGroup.Update 0", "EntityGroup.Update 1",
                      "MapManager.UpdateSecond 0", "MapManager.UpdateThird 0", "MapManager.UpdateFourth 0",
                      "EventManager.HeldFrame", "NvNavigationSystem.Update 0", "RaveloSfxSystem.Frame 0",
                      "NetBasicManager.Update 0",

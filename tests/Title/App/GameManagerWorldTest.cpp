@@ -437,7 +437,7 @@ TEST_F(GameTest, FinalizeFromTheIdleStateTearsEverythingDown) {
     const Lines& lines = GameCallLog::Lines();
     for (const char* line :
          {"CharacterManager.Destroy", "FeManager.Destroy", "PXSystem.Destroy",
-          "MapHeapPartition.Destroy", "GameDrawScene.Destroy", "GameEntityWorker.Destroy"})
+          "MapHeapPartition.Destroy", "GameDrawScene.Destroy"})
         EXPECT_TRUE(Contains(lines, line)) << line;
     for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
 }
@@ -467,7 +467,7 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
           "PlayerHeapSet.ResetEquipHeap", "NetBasicManager.BeginEnd", "SfxEventScriptStore.End",
           "SaveLoadSystem.ResetRequestValue", "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release",
           "WordCheckerHolder.Destroy", "MapManager.Finalize", "AppResourceManager.Destroy",
-          "GameEntityWorker.Destroy", "SubHeap.Release Morpheme Heap", "SubHeap.Release Regulation",
+          "SubHeap.Release Morpheme Heap", "SubHeap.Release Regulation",
           "MapHeapPartition.Destroy", "GameDrawScene.Destroy"}) {
         const std::ptrdiff_t at = std::find(finalize.begin(), finalize.end(), marker) - finalize.begin();
         EXPECT_LT(at, static_cast<std::ptrdiff_t>(finalize.size())) << marker;

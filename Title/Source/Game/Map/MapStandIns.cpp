@@ -23,6 +23,8 @@ ZKRF::ZKRuntimeClass* PXUserDataMapEntity::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<PXUserDataMapEntity>();
 }
 
+ZKRF::ZKRuntimeClass* MapEntity::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<MapEntity>(); }
+
 PXUserDataMapEntity* GetMapEntityUserData(const PXEntity* entity) {
     PXUserData* userData = entity != nullptr ? entity->GetUserData() : nullptr;
     if (userData == nullptr ||
@@ -37,4 +39,6 @@ void RegisterTitleMapModule() {
     s_registered = true;
     ZKRF::NameClass<PXUserDataMapEntity>(ZKRF_NAMES("PXUserDataMapEntity"));
     ZKRF::LinkBaseClass<PXUserDataMapEntity, PXUserDataGameEntity>();
+    ZKRF::NameClass<MapEntity>(ZKRF_NAMES("MapEntity"));
+    ZKRF::LinkBaseClass<MapEntity, GameEntity>();
 }

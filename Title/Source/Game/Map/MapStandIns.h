@@ -1,13 +1,16 @@
 // Stand-ins for the parts of the map layer and the model resource that the wind reactor helpers
-// read, until those land: a map entity with its layout part record and block slot, the physics user
-// data that names a map entity, and the entry list (one-byte mark per entry) of a model resource's
-// first model data. Delete this file when the real ones exist; only WindReactorFunctions uses it.
+// and the world's core read, until those land: a map entity with its layout part record, part
+// type, area slot, table index and world matrix, the physics user data that names a map entity,
+// and the entry list (one-byte mark per entry) of a model resource's first model data. Delete
+// this file when the real ones exist.
 #pragma once
 
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 // A part record of a map layout file ("PARTS_PARAM_ST") read in place. bytes is the record's
 // first byte and size the bytes of the layout image from there on, so the type-specific block that
@@ -33,26 +36,66 @@ private:
     zk_size_t m_size;
 };
 
-class MapEntity {
+class MapObjStateActComponent;
+class MapObjReactionComponent;
+
+// A map entity: a game entity with its part type (1 to 5), area slot (6 bits), index in the
+// area's entity or map-hit table, world matrix, and the layout part record the wind helpers read.
+// Delete when the map layer's entities land.
+class MapEntity : public GameEntity {
 public:
+    explicit MapEntity(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // The entity itself when it is a map entity; null otherwise and for null.
+    static MapEntity* CastFrom(GameEntity* entity) { return CastGameEntity<MapEntity>(entity); }
+    static const MapEntity* CastFrom(const GameEntity* entity) {
+        return CastGameEntity<MapEntity>(const_cast<GameEntity*>(entity));
+    }
+
     // The record is given at set-up; null before.
     void SetLayoutPartRecord(const MapLayoutPartRecord* record) { m_partRecord = record; }
     const MapLayoutPartRecord* GetLayoutPartRecord() const { return m_partRecord; }
     zk_uint16 GetBlockSlot() const { return m_blockSlot; }
     void SetBlockSlot(zk_uint16 slot) { m_blockSlot = slot; }
 
+    zk_uint8 GetPartType() const { return m_partType; }
+    void SetPartType(zk_uint8 type) { m_partType = type; }
+    // 6 bits: the slot is masked as it is stored.
+    zk_uint8 GetAreaSlot() const { return m_areaSlot; }
+    void SetAreaSlot(zk_uint8 slot) { m_areaSlot = static_cast<zk_uint8>(slot & 0x3F); }
+    zk_int16 GetIndex() const { return m_index; }
+    void SetIndex(zk_int16 index) { m_index = index; }
+    const Matrix44& GetMatrix() const { return m_matrix; }
+    void SetMatrix(const Matrix44& matrix) { m_matrix = matrix; }
+    // The part data words (the first is what a prefab part takes at its initialisation).
+    zk_uint32 GetPartData(zk_int32 i) const { return i >= 0 && i < 4 ? m_partData[i] : 0; }
+    void SetPartData(zk_int32 i, zk_uint32 value) {
+        if (i >= 0 && i < 4) m_partData[i] = value;
+    }
+    // The state-act and reaction components a map object of part type 1 or 5 keeps (not owned).
+    MapObjStateActComponent* GetKeptStateActComponent() const { return m_stateAct; }
+    void SetKeptStateActComponent(MapObjStateActComponent* component) { m_stateAct = component; }
+    MapObjReactionComponent* GetKeptReactionComponent() const { return m_reaction; }
+    void SetKeptReactionComponent(MapObjReactionComponent* component) { m_reaction = component; }
+
 private:
     const MapLayoutPartRecord* m_partRecord = nullptr;
     zk_uint16 m_blockSlot = 0;
+    zk_uint8 m_partType = 0;
+    zk_uint8 m_areaSlot = 0;
+    zk_int16 m_index = 0;
+    Matrix44 m_matrix = Matrix44::Identity();
+    zk_uint32 m_partData[4] = {0, 0, 0, 0};
+    MapObjStateActComponent* m_stateAct = nullptr;
+    MapObjReactionComponent* m_reaction = nullptr;
 };
 
-// Until game entities exist, the map entity's user data leads to the map entity directly (the
-// game entity and its cast to a map entity stand in one step).
+// The user data of a map entity's bodies: it names the map entity, which is its game entity.
 class PXUserDataMapEntity : public PXUserDataGameEntity {
 public:
     explicit PXUserDataMapEntity(MapEntity* entity) : m_entity(entity) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    GameEntity* GetEntity() const override { return nullptr; }
+    GameEntity* GetEntity() const override { return m_entity; }
     MapEntity* GetMapEntity() const { return m_entity; }
 
 private:
@@ -75,6 +118,6 @@ struct ModelResourceStandIn {
     const ModelDataStandIn* firstModelData = nullptr;
 };
 
-// Names PXUserDataMapEntity and links it to PXUserDataGameEntity; after the physics module's.
-// A second call does nothing.
+// Names PXUserDataMapEntity and MapEntity and links them to their bases; after the physics
+// module's. A second call does nothing.
 void RegisterTitleMapModule();

@@ -65,7 +65,7 @@ class DemoManager;
 class AiManager;
 class MapManager;
 class AppResourceGameHooks;
-class GameEntityWorker;
+class GameEntityUpdateGroups;
 class MapHeapPartition;
 class PlayerHeapSet;
 
@@ -217,13 +217,15 @@ public:
     MapManager* GetMapManager() const { return m_mapManager; }
     EventManager* GetEventManager() const { return m_eventManager; }
     EnemyGeneratorManager* GetEnemyGeneratorManager() const { return m_enemyGeneratorManager; }
+    SignManager* GetSignManager() const { return m_signManager; }
+    BulletManager* GetBulletManager() const { return m_bulletManager; }
     NetBasicManager* GetNetBasicManager() const { return m_netBasicManager; }
     GameDataManager* GetGameDataManager() const { return m_gameDataManager; }
     SGWorld* GetSceneGraphWorld() const { return m_sgWorld; }
     SGVisbTester* GetVisibilityTester() const { return m_sgVisbTester; }
     PXSystem* GetPhysicsSystem() const { return m_pxSystem; }
     MorphemeSystem* GetMorphemeSystem() const { return m_morphemeSystem; }
-    GameEntityWorker* GetEntityWorker() const { return m_entityWorker; }
+    GameEntityUpdateGroups* GetEntityUpdateGroups() const { return m_entityUpdateGroups; }
     MapHeapPartition* GetMapHeapPartition() const { return m_mapHeapPartition; }
 
 protected:
@@ -277,7 +279,7 @@ protected:
     AiManager* m_aiManager = nullptr;
     MapManager* m_mapManager = nullptr;
     AppResourceGameHooks* m_appResourceManager = nullptr;
-    GameEntityWorker* m_entityWorker = nullptr;
+    GameEntityUpdateGroups* m_entityUpdateGroups = nullptr;
     MapHeapPartition* m_mapHeapPartition = nullptr;
 
     // Incremented by every Step.

@@ -1,0 +1,279 @@
+// Stand-ins for the entity kinds, target controls and map-object services that the world's core
+// reads, until their own modules land: the target controls, the map-entity component base with
+// the target, state-act and reaction components, the prefab library with its parts factory, and minimal enemy-generator, sign, item-pack, bullet and bullet-emitter
+// entities with their runtime classes. Delete each when the real one lands.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/World/GameEntity.h"
+
+class BulletObject;
+class EnemyGeneratorCtrl;
+
+// Target controls: what the lock-on and the sensors see of a target. Delete when the real target
+// controls land.
+class TargetCtrl {
+public:
+    enum Category : zk_int32 {
+        kCharacter = 0,
+        kMapObject = 1,
+        kMapLocation = 2,
+        kGenerator = 3,
+        kBullet = 4,
+    };
+    TargetCtrl() = default;
+    TargetCtrl(const TargetCtrl&) = delete;
+    TargetCtrl& operator=(const TargetCtrl&) = delete;
+    virtual ~TargetCtrl();
+    virtual zk_int32 GetCategory() const = 0;
+    virtual GameEntity* GetEntity() const { return nullptr; }
+};
+
+class TargetCharacterCtrl : public TargetCtrl {
+public:
+    explicit TargetCharacterCtrl(GameEntity* character = nullptr, zk_int32 lockPointIndex = 0)
+        : m_character(character), m_lockPointIndex(lockPointIndex) {}
+    zk_int32 GetCategory() const override { return kCharacter; }
+    GameEntity* GetEntity() const override { return m_character; }
+    zk_int32 GetLockPointIndex() const { return m_lockPointIndex; }
+
+private:
+    GameEntity* m_character;
+    zk_int32 m_lockPointIndex;
+};
+
+class TargetMapCtrl : public TargetCtrl {
+public:
+    explicit TargetMapCtrl(GameEntity* mapEntity = nullptr) : m_mapEntity(mapEntity) {}
+    zk_int32 GetCategory() const override { return kMapObject; }
+    GameEntity* GetEntity() const override { return m_mapEntity; }
+
+private:
+    GameEntity* m_mapEntity;
+};
+
+class TargetGeneratorCtrl : public TargetCtrl {
+public:
+    explicit TargetGeneratorCtrl(GameEntity* generator = nullptr) : m_generator(generator) {}
+    zk_int32 GetCategory() const override { return kGenerator; }
+    GameEntity* GetEntity() const override { return m_generator; }
+
+private:
+    GameEntity* m_generator;
+};
+
+class TargetBulletCtrl : public TargetCtrl {
+public:
+    explicit TargetBulletCtrl(zk_uint8 switchByte, GameEntity* bullet = nullptr)
+        : m_switch(switchByte), m_bullet(bullet) {}
+    zk_int32 GetCategory() const override { return kBullet; }
+    GameEntity* GetEntity() const override { return m_bullet; }
+    zk_uint8 GetSwitch() const { return m_switch; }
+
+private:
+    zk_uint8 m_switch;
+    GameEntity* m_bullet;
+};
+
+// The base of the map layer's components. Delete when the map components land.
+class MapEntityComponent : public GameEntityComponent {
+public:
+    explicit MapEntityComponent(zk_int32 updateGroup = -1) : GameEntityComponent(updateGroup) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+// Holds a map entity's target control (not owned).
+class MapTargetComponent : public MapEntityComponent {
+public:
+    explicit MapTargetComponent(TargetCtrl* target = nullptr) : m_target(target) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    TargetCtrl* GetTargetCtrl() const { return m_target; }
+
+private:
+    TargetCtrl* m_target;
+};
+
+// A map object's state-act graph: enters a state on request when it accepts. The stand-in accepts
+// while its accept flag is set and records each request.
+class MapObjStateActComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    virtual bool RequestEnterState(zk_int32 stateId);
+
+    bool accepts = true;
+    std::vector<zk_int32> requestedStates;
+    zk_int32 enteredState = -1;
+};
+
+// The request a prefab action hands to a map object's reaction.
+struct MapObjReactionRequest {
+    zk_int32 id = -1;
+    zk_int32 fields[4] = {0, 0, 0, 0};
+    zk_uint8 enable = 1;
+};
+
+// A map object's reaction: passes requests on only while active. The stand-in records what it
+// passed on.
+class MapObjReactionComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    virtual void Request(const MapObjReactionRequest& request);
+
+    bool active = true;
+    std::vector<MapObjReactionRequest> passedOn;
+};
+
+// The prefab library as the world's core reads it: prefabs (entries of a kind; kind 1 names the
+// owner map entity), part lists (entries with an id and properties; property 102 carries a
+// state-act state byte), part transforms and action parameter blocks, each by a 32-bit
+// reference (its index here); an action item names its parameter block the same way.
+// Out-of-range references find nothing. The current library is
+// process-wide; null until set. Delete when the real library lands.
+struct PrefabEntry {
+    zk_int32 kind = 0;
+};
+struct PrefabPartProperty {
+    zk_int32 id = 0;
+    zk_uint8 value = 0;
+};
+struct PrefabPartListEntry {
+    zk_int32 id = 0;
+    std::vector<PrefabPartProperty> properties;
+};
+struct PrefabPartTransform {
+    zk_float32 translation[3] = {0.0f, 0.0f, 0.0f};
+    zk_float32 rotation[3] = {0.0f, 0.0f, 0.0f};  // radians about x, y, z
+    zk_float32 scale = 1.0f;
+};
+struct PrefabActionItem {
+    zk_uint32 parameters = 0;
+};
+struct PrefabPartRecord {
+    zk_int32 id = 0;
+    PrefabPartTransform transform;
+};
+
+class PrefabLibrary {
+public:
+    static constexpr zk_int32 kStateActProperty = 102;
+
+    static PrefabLibrary* GetCurrent();
+    static void SetCurrent(PrefabLibrary* library);
+
+    const std::vector<PrefabEntry>* GetEntries(zk_uint32 prefab) const;
+    const std::vector<PrefabPartListEntry>* GetPartList(zk_uint32 partList) const;
+    const PrefabPartRecord* GetPartRecord(zk_uint32 part) const;
+    // The action's parameter words; null for a null item or an unknown block.
+    const std::vector<zk_uint32>* GetActionParameters(const void* actionItem) const;
+
+    std::vector<std::vector<PrefabEntry>> prefabs;
+    std::vector<std::vector<PrefabPartListEntry>> partLists;
+    std::vector<PrefabPartRecord> parts;
+    std::vector<std::vector<zk_uint32>> actions;
+};
+
+// The entity factory of a prefab instance: the entity built for an entry of the prefab.
+class PrefabPartsEntityFactory {
+public:
+    virtual ~PrefabPartsEntityFactory() = default;
+    virtual GameEntity* FindEntity(GameEntity* owner, const PrefabEntry* entry) = 0;
+};
+
+// An enemy generator's control: block slot, index in the block's list, spawn reference word,
+// placement matrix and target control. Delete when the enemy generators land.
+class EnemyGeneratorCtrl : public GameEntity {
+public:
+    explicit EnemyGeneratorCtrl(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    static EnemyGeneratorCtrl* CastFrom(GameEntity* entity) { return CastGameEntity<EnemyGeneratorCtrl>(entity); }
+
+    zk_uint8 blockSlot = 0;
+    zk_uint16 index = 0;
+    // The id its block finds it by.
+    zk_int32 generatorId = 0;
+    zk_uint32 spawnReference = 0;
+    Matrix44 placement = Matrix44::Identity();
+    TargetGeneratorCtrl* target = nullptr;
+};
+
+// An online sign's key-guide entity. Delete when the sign system lands.
+class SignKeyGuideEntity : public GameEntity {
+public:
+    explicit SignKeyGuideEntity(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    static SignKeyGuideEntity* CastFrom(GameEntity* entity) { return CastGameEntity<SignKeyGuideEntity>(entity); }
+
+    // Its index in the sign manager's table.
+    zk_uint32 tableIndex = 0;
+};
+
+// An item pack's entity. Delete when the item-pack system lands.
+class MapItemPackEntity : public GameEntity {
+public:
+    explicit MapItemPackEntity(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    static MapItemPackEntity* CastFrom(GameEntity* entity) { return CastGameEntity<MapItemPackEntity>(entity); }
+
+    // Its slot in the map item-pack system (0 to 3 when it holds one).
+    zk_uint32 slot = 0;
+};
+
+// A bullet: its body's matrix and its lock-on target (null for most bullets). Delete when the
+// bullets land.
+class BulletObject : public GameEntity {
+public:
+    explicit BulletObject(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    static BulletObject* CastFrom(GameEntity* entity) { return CastGameEntity<BulletObject>(entity); }
+
+    zk_int32 bulletId = 0;
+    Matrix44 bodyMatrix = Matrix44::Identity();
+    TargetBulletCtrl* target = nullptr;
+};
+
+// An event point's bullet emitter: its placement matrix. Delete when the event system lands.
+class EventPointBulletEmitter : public GameEntity {
+public:
+    explicit EventPointBulletEmitter(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    static EventPointBulletEmitter* CastFrom(GameEntity* entity) {
+        return CastGameEntity<EventPointBulletEmitter>(entity);
+    }
+
+    Matrix44 placement = Matrix44::Identity();
+};
+
+// A game character as the world's core reads it: its world matrix and its target controls (at most
+// ten, the first being what the lock-on finds it by). Delete when the characters land.
+class CharacterCtrl : public CharacterCtrlBase {
+public:
+    static constexpr zk_int32 kMaxTargets = 10;
+
+    CharacterCtrl(ZKKR::ZKAllocator* allocator, zk_uint32 slot, zk_uint32 serial)
+        : CharacterCtrlBase(allocator, slot, serial) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    static CharacterCtrl* CastFrom(GameEntity* entity) { return CastGameEntity<CharacterCtrl>(entity); }
+
+    const Matrix44& GetWorldMatrix() const { return worldMatrix; }
+    zk_int32 GetTargetCount() const { return targetCount; }
+    // Null outside 0 .. count-1.
+    TargetCharacterCtrl* GetTarget(zk_int32 i) const { return i >= 0 && i < targetCount ? targets[i] : nullptr; }
+    // False when the list is full.
+    bool AddTarget(TargetCharacterCtrl* target) {
+        if (targetCount >= kMaxTargets) return false;
+        targets[targetCount++] = target;
+        return true;
+    }
+
+    Matrix44 worldMatrix = Matrix44::Identity();
+    TargetCharacterCtrl* targets[kMaxTargets] = {};
+    zk_int32 targetCount = 0;
+};
+
+// Names the stand-ins' runtime classes and links their bases; called by the world module's
+// registration.
+void RegisterEntityStandIns();

@@ -1,0 +1,102 @@
+// The components that tie a prefab's parts to the map entity that owns the prefab, and the
+// handler that turns prefab actions into state-act and reaction requests of an entity.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
+
+class MapEntity;
+
+// Finds and holds (counted) the map entity that owns a prefab instance. Stepped in group 2.
+class PrefabOwnerComponent : public MapEntityComponent {
+public:
+    static constexpr zk_int32 kUpdateGroup = 2;
+    static constexpr zk_int32 kOwnerEntryKind = 1;
+
+    PrefabOwnerComponent(zk_uint32 prefab, PrefabPartsEntityFactory* factory)
+        : MapEntityComponent(kUpdateGroup), m_prefab(prefab), m_factory(factory) {}
+    ~PrefabOwnerComponent() override;
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+
+    // Walks the prefab's entries; for each owner entry the factory's entity, when it is a map
+    // entity, is counted and becomes the owner (the last one found wins). Always true.
+    bool Initialize() override;
+    // Drops the owner reference (the last one destroys the owner). Only after Initialize.
+    void Finalize() override;
+
+    // The owner for sub-index 0; null for any other.
+    MapEntity* GetOwner(zk_int32 subIndex) const { return subIndex == 0 ? m_owner : nullptr; }
+    bool IsInitialized() const { return m_initialized; }
+
+private:
+    zk_uint32 m_prefab;
+    PrefabPartsEntityFactory* m_factory;
+    MapEntity* m_owner = nullptr;
+    bool m_initialized = false;
+};
+
+// One part of a prefab instance: its index, its record in the library and the prefab's part list.
+class PrefabPartsComponent : public MapEntityComponent {
+public:
+    static constexpr zk_uint8 kNoState = 0xFF;
+
+    PrefabPartsComponent(zk_uint32 partIndex, zk_uint32 part, zk_uint32 partList)
+        : MapEntityComponent(-1), m_partIndex(partIndex), m_part(part), m_partList(partList) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // Takes the result word from the owning map entity; always true.
+    bool Initialize() override;
+
+    // The state-act state byte (property 102) of the part-list entry with the part's own id;
+    // 0xFF when no entry has both.
+    zk_uint8 GetStateActState() const;
+    // The part's local transform (scale, then rotation about z, x, y, then translation) applied
+    // before the owning entity's world matrix. Returns out.
+    Matrix44* ComputeWorldMatrix(Matrix44* out) const;
+
+    zk_uint32 GetPartIndex() const { return m_partIndex; }
+    zk_uint32 GetPart() const { return m_part; }
+    zk_uint32 GetPartList() const { return m_partList; }
+    zk_uint32 GetResult() const { return m_result; }
+
+private:
+    zk_uint32 m_partIndex;
+    zk_uint32 m_part;
+    zk_uint32 m_partList;
+    zk_uint32 m_result = 0;
+};
+
+// The entity's state-act component: the one a map entity of part type 1 or 5 keeps, else the
+// first component of that class. Null when none.
+MapObjStateActComponent* GetMapObjStateActComponent(GameEntity* entity);
+// The entity's reaction component, found the same way.
+MapObjReactionComponent* GetMapObjReactionComponent(GameEntity* entity);
+
+// Acts for one entity on the prefab library's actions. The library calls operation n with
+// (0, action item, event id, argument block): operation 2 is the state action, 4 the reaction
+// request; the others do nothing.
+class EntityPrefabActionHandler : public PrefabActionHandler {
+public:
+    static constexpr zk_int32 kActionOperation = 2;
+    static constexpr zk_int32 kRequestOperation = 4;
+
+    explicit EntityPrefabActionHandler(GameEntity* entity) : m_entity(entity) {}
+
+    // Dispatches to OnAction and OnRequest; answers 0.
+    zk_int32 Action(zk_int32 operation, zk_int32 zero, const void* item, zk_uint32 eventId,
+                    const void* arguments) override;
+    // Asks the entity's state-act component to enter the action's state (first parameter word,
+    // when non-zero); once accepted the handler never acts again.
+    void OnAction(const void* item);
+    // Hands a reaction request to the entity when the action's first and fourth words are set.
+    void OnRequest(const void* item);
+
+    GameEntity* GetEntity() const { return m_entity; }
+    bool IsDone() const { return m_done; }
+
+private:
+    GameEntity* m_entity;
+    bool m_done = false;
+};

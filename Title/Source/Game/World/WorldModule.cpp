@@ -1,0 +1,34 @@
+#include "Title/Source/Game/World/WorldModule.h"
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
+
+void RegisterTitleWorldModule() {
+    static bool s_registered = false;
+    if (s_registered) return;
+    s_registered = true;
+    ZKRF::NameClass<GameEntity>(ZKRF_NAMES("GameEntity"));
+    ZKRF::NameClass<GameEntityComponent>(ZKRF_NAMES("GameEntityComponent"));
+    ZKRF::NameClass<GameEntityDamageInterface>(ZKRF_NAMES("GameEntityDamageInterface"));
+    ZKRF::LinkBaseClass<GameEntityDamageInterface, GameEntityComponent>();
+    ZKRF::NameClass<GameEntityCollideNotifyInterface>(ZKRF_NAMES("GameEntityCollideNotifyInterface"));
+    ZKRF::LinkBaseClass<GameEntityCollideNotifyInterface, GameEntityComponent>();
+    ZKRF::NameClass<GameEntitySupportNotifyInterface>(ZKRF_NAMES("GameEntitySupportNotifyInterface"));
+    ZKRF::LinkBaseClass<GameEntitySupportNotifyInterface, GameEntityComponent>();
+    ZKRF::NameClass<GameEntityHitNotifyInterface>(ZKRF_NAMES("GameEntityHitNotifyInterface"));
+    ZKRF::LinkBaseClass<GameEntityHitNotifyInterface, GameEntityComponent>();
+    ZKRF::NameClass<GameEntityPhantomEventNotifyInterface>(ZKRF_NAMES("GameEntityPhantomEventNotifyInterface"));
+    ZKRF::LinkBaseClass<GameEntityPhantomEventNotifyInterface, GameEntityComponent>();
+    ZKRF::NameClass<ChrCollideNotifyComponent>(ZKRF_NAMES("ChrCollideNotifyComponent"));
+    ZKRF::LinkBaseClass<ChrCollideNotifyComponent, GameEntityCollideNotifyInterface>();
+    RegisterEntityStandIns();
+    ZKRF::NameClass<PrefabOwnerComponent>(ZKRF_NAMES("PrefabOwnerComponent"));
+    ZKRF::LinkBaseClass<PrefabOwnerComponent, MapEntityComponent>();
+    ZKRF::NameClass<PrefabPartsComponent>(ZKRF_NAMES("PrefabPartsComponent"));
+    ZKRF::LinkBaseClass<PrefabPartsComponent, MapEntityComponent>();
+    // Map entities are game entities: their module registers with the world's.
+    RegisterTitleMapModule();
+}

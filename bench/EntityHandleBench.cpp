@@ -1,0 +1,137 @@
+// Handle resolution as game code does it on every use: 10,000 look-ups per iteration through the
+// running game manager's managers (their call log off), of character handles over a full slot
+// table and of entity handles of several kinds. The counter "lookups_per_second" is the rate.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "HeadlessAppBench.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/ChrHandle.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+
+namespace EntityHandleBench {
+
+constexpr int kLookups = 10000;
+
+// Steps the first scene's game manager into a running play; false when it does not get there.
+bool EnterPlay(GameManagerImp* manager) {
+    GameFrameRecord frame;
+    frame.frameTime = 1.0f / 60.0f;
+    for (int i = 0; i < 400 && manager->GetState() != kGameStateIdle; ++i) manager->Step(frame);
+    if (manager->GetState() != kGameStateIdle) return false;
+    manager->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
+    for (int i = 0; i < 400 && manager->GetState() != kGameStateInGame; ++i) manager->Step(frame);
+    return manager->GetState() == kGameStateInGame;
+}
+
+// Every slot of the character manager filled, one generator block, one loaded area, 64 live
+// bullets; the handles the loop resolves, one of each in turn.
+struct World {
+    std::vector<std::unique_ptr<CharacterCtrlBase>> characters;
+    MapAreaCtrl area;
+    MapEntityTable entities;
+    std::vector<std::unique_ptr<MapEntity>> mapEntities;
+    EnemyGeneratorBlock block;
+    std::vector<std::unique_ptr<EnemyGeneratorCtrl>> generatorCtrls;
+    std::vector<std::unique_ptr<BulletObject>> bulletObjects;
+    std::vector<ChrHandle> chrHandles;
+    std::vector<GameEntityHandle> entityHandles;
+
+    bool Build(GameManager* game) {
+        CharacterManager* chr = game->GetCharacterManager();
+        MapManager* maps = game->GetMapManager();
+        EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager();
+        BulletManager* bullets = game->GetBulletManager();
+        if (!chr || !maps || !generators || !bullets) return false;
+        for (zk_uint32 slot = 0; slot < CharacterManager::kSlotCount; ++slot) {
+            characters.push_back(std::make_unique<CharacterCtrlBase>(nullptr, slot, chr->GetNextSerial()));
+            characters.back()->SetChrType(static_cast<zk_int8>(slot % 17));
+            chr->RegisterCharacter(characters.back().get());
+            chrHandles.push_back(ChrHandle().Assign(characters.back().get()));
+        }
+        area.loadState = 12;
+        area.entityTable = &entities;
+        maps->SetAreaCtrl(3, &area);
+        for (zk_int16 i = 0; i < 64; ++i) {
+            mapEntities.push_back(std::make_unique<MapEntity>());
+            mapEntities.back()->SetPartType(1);
+            mapEntities.back()->SetAreaSlot(3);
+            mapEntities.back()->SetIndex(i);
+            entities.entries.push_back(mapEntities.back().get());
+            generatorCtrls.push_back(std::make_unique<EnemyGeneratorCtrl>());
+            generatorCtrls.back()->blockSlot = 7;
+            generatorCtrls.back()->index = static_cast<zk_uint16>(i);
+            block.generators.push_back(generatorCtrls.back().get());
+            bulletObjects.push_back(std::make_unique<BulletObject>());
+            bulletObjects.back()->bulletId = 100 + i;
+            bullets->LiveBullets().push_back(bulletObjects.back().get());
+        }
+        generators->SetBlock(7, &block);
+        for (int i = 0; i < 64; ++i) {
+            entityHandles.push_back(GameEntityHandle::FromEntity(characters[i].get()));
+            entityHandles.push_back(GameEntityHandle::FromEntity(mapEntities[i].get()));
+            entityHandles.push_back(GameEntityHandle::FromEntity(generatorCtrls[i].get()));
+            entityHandles.push_back(GameEntityHandle::FromEntity(bulletObjects[i].get()));
+        }
+        return true;
+    }
+    void Release(GameManager* game) {
+        CharacterManager* chr = game->GetCharacterManager();
+        for (const auto& character : characters) chr->UnregisterCharacter(character.get());
+        game->GetMapManager()->SetAreaCtrl(3, nullptr);
+        game->GetEnemyGeneratorManager()->SetBlock(7, nullptr);
+        game->GetBulletManager()->LiveBullets().clear();
+    }
+};
+
+template <class Loop>
+void RunInPlay(benchmark::State& state, Loop loop) {
+    {
+        HeadlessAppBench::HeadlessApp headless("/tmp/zkbench-handle-XXXXXX");
+        GameCallLog::SetEnabled(false);
+        ResetGameStandInControl();
+        GameManagerImp* manager = nullptr;
+        if (headless.Start()) manager = static_cast<GameManagerImp*>(GetGameManager());
+        World world;
+        if (manager == nullptr) {
+            state.SkipWithError(headless.Error() != nullptr ? headless.Error() : "start-up failed");
+        } else if (!EnterPlay(manager)) {
+            state.SkipWithError("the play did not start");
+        } else if (!world.Build(manager)) {
+            state.SkipWithError("a manager is missing");
+        } else {
+            for (auto _ : state) loop(world);
+            state.counters["lookups_per_second"] =
+                benchmark::Counter(kLookups, benchmark::Counter::kIsIterationInvariantRate);
+            world.Release(manager);
+        }
+    }
+    ResetGameStandInControl();
+}
+
+void BM_ChrHandleGetActiveCharacter(benchmark::State& state) {
+    RunInPlay(state, [](World& world) {
+        const zk_size_t count = world.chrHandles.size();
+        for (int i = 0; i < kLookups; ++i)
+            benchmark::DoNotOptimize(world.chrHandles[static_cast<zk_size_t>(i) % count].GetActiveCharacter());
+    });
+}
+BENCHMARK(BM_ChrHandleGetActiveCharacter)->Unit(benchmark::kMicrosecond);
+
+// Characters, map entities, generators and bullets in turn (the bullet search is linear over 64).
+void BM_GameEntityHandleGetEntity(benchmark::State& state) {
+    RunInPlay(state, [](World& world) {
+        const zk_size_t count = world.entityHandles.size();
+        for (int i = 0; i < kLookups; ++i)
+            benchmark::DoNotOptimize(world.entityHandles[static_cast<zk_size_t>(i) % count].GetEntity());
+    });
+}
+BENCHMARK(BM_GameEntityHandleGetEntity)->Unit(benchmark::kMicrosecond);
+
+}  // namespace EntityHandleBench

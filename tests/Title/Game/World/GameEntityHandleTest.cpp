@@ -1,0 +1,324 @@
+// Entity handles: the packing of every kind, the kind of an entity by class test, and resolution
+// through the managers' tables (area load states, prefab parts, the 24-bit bullet id, generator
+// blocks, sign and item-pack tables), including every way a handle goes stale.
+#include "Title/Source/Game/World/GameEntityHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
+
+namespace GameEntityHandleTest {
+
+using EntityHandleTestSupport::HandleWorldTest;
+
+// Gives the map entity its part type and its place: area slot and table index.
+MapEntity& Place(MapEntity& entity, zk_uint8 partType, zk_uint8 areaSlot, zk_int16 index) {
+    entity.SetPartType(partType);
+    entity.SetAreaSlot(areaSlot);
+    entity.SetIndex(index);
+    return entity;
+}
+
+TEST(GameEntityHandle, MakingPacksEachKindsFields) {
+    const CharacterCtrlBase character(nullptr, 3, 0x12);
+    BulletObject bullet;
+    bullet.bulletId = 0x1234567;
+    SignKeyGuideEntity sign;
+    sign.tableIndex = 6;
+    MapItemPackEntity pack;
+    pack.slot = 3;
+    EnemyGeneratorCtrl generator;
+    generator.blockSlot = 5;
+    generator.index = 7;
+    const std::pair<GameEntityHandle, zk_uint32> cases[] = {
+        {GameEntityHandle::FromCharacter(&character), 0x9032},
+        {GameEntityHandle::MakeMapHit(2, 5), 0x1427},
+        {GameEntityHandle::MakeGenerated(5, 7), 0x1C54},
+        {GameEntityHandle::FromGenerator(&generator), 0x1C54},
+        // Slots are masked to 6 bits, so a negative slot byte keeps its low bits.
+        {GameEntityHandle::MakeGenerated(-1, 0xFFFF), 0x3FFFFF4},
+        {GameEntityHandle::MakeMapEntity(2, 0, 9), 0x90021},
+        {GameEntityHandle::MakeMapEntity(-1, 1, 0xFFFF), 0xFFFF07F1},
+        {GameEntityHandle::FromBullet(&bullet), 0x2345673},
+        {GameEntityHandle::FromSignEntity(&sign), 0x65},
+        {GameEntityHandle::FromItemPackEntity(&pack), 0x38},
+        {GameEntityHandle::FromCharacter(nullptr), 0},
+        {GameEntityHandle::FromBullet(nullptr), 0},
+        {GameEntityHandle::FromGenerator(nullptr), 0},
+        {GameEntityHandle::FromSignEntity(nullptr), 0},
+        {GameEntityHandle::FromItemPackEntity(nullptr), 0},
+        {GameEntityHandle::FromMapEntity(nullptr), 0},
+        {GameEntityHandle::FromMapHit(nullptr), 0},
+        {GameEntityHandle::FromEntity(nullptr), 0},
+    };
+    for (zk_size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].first.GetWord(), cases[i].second) << i;
+    pack.slot = 4;
+    EXPECT_TRUE(GameEntityHandle::FromItemPackEntity(&pack).IsEmpty());
+}
+
+TEST(GameEntityHandle, KindOfFollowsTheClassTests) {
+    EntityHandleTestSupport::RegisterModules();
+    const CharacterCtrlBase character(nullptr, 0, 1);
+    const BulletObject bullet;
+    const EnemyGeneratorCtrl generator;
+    const SignKeyGuideEntity sign;
+    const MapItemPackEntity pack;
+    const EventPointBulletEmitter emitter;
+    const GameEntity plain;
+    const std::pair<const GameEntity*, zk_uint32> cases[] = {
+        {nullptr, 0}, {&character, 2}, {&bullet, 3}, {&generator, 4}, {&sign, 5}, {&pack, 8}, {&emitter, 0}, {&plain, 0},
+    };
+    for (const auto& [entity, kind] : cases) EXPECT_EQ(GameEntityHandle::KindOf(entity), kind);
+    const zk_uint32 byPartType[] = {0, 1, 7, 0, 1, 1};
+    for (zk_uint8 partType = 0; partType <= 5; ++partType) {
+        MapEntity entity;
+        Place(entity, partType, 0, 0);
+        EXPECT_EQ(GameEntityHandle::KindOf(&entity), byPartType[partType]) << int(partType);
+    }
+    // Part type 3 has no kind, so it gets no handle at all.
+    MapEntity unnamed;
+    Place(unnamed, 3, 0, 0);
+    EXPECT_TRUE(GameEntityHandle::FromEntity(&unnamed).IsEmpty());
+}
+
+TEST(GameEntityHandle, WithoutAGameManagerNothingResolves) {
+    ASSERT_EQ(GetGameManager(), nullptr);
+    for (zk_uint32 word : {0x90021u, 0x9032u, 0x13u, 0x1C54u, 0x5u, 0x1427u, 0x8u}) {
+        const GameEntityHandle handle(word);
+        EXPECT_EQ(handle.GetEntity(), nullptr) << word;
+    }
+    EXPECT_EQ(GameEntityHandle(0x1C54).GetGeneratorEntryId(), 0u);
+    EXPECT_TRUE(GameEntityHandle(0x1C54).GetGeneratedCharacter().IsEmpty());
+    EXPECT_TRUE(GameEntityHandle::FromGeneratorEntry(5, 1).IsEmpty());
+    MapEntity entity;
+    Place(entity, 1, 0, 0);
+    EXPECT_TRUE(GameEntityHandle::FromMapEntity(&entity).IsEmpty());
+}
+
+// A world with one entity of every kind at position 0 of its table (area slot 0, generator block
+// 0, sign 0, item-pack slot 0, bullet id 0x10, character slot 0).
+class FilledWorldTest : public HandleWorldTest {
+protected:
+    void SetUp() override {
+        HandleWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        area.loadState = 12;
+        area.entityTable = &entities;
+        area.mapHitTable = &mapHits;
+        maps->SetAreaCtrl(0, &area);
+        Place(mapEntity, 1, 0, 0);
+        Place(mapHit, 2, 0, 0);
+        entities.entries = {&mapEntity};
+        mapHits.entries = {&mapHit};
+        generator.blockSlot = 0;
+        generator.index = 0;
+        generator.generatorId = 1001;
+        block.generators = {&generator};
+        generators->SetBlock(0, &block);
+        signs->SignEntities() = {&sign};
+        maps->GetItemPackSystem()->SetEntity(0, &pack);
+        bullet.bulletId = 0x10;
+        bullets->LiveBullets() = {&bullet};
+        character = AddCharacter(0);
+    }
+
+    MapAreaCtrl area;
+    MapEntityTable entities;
+    MapEntityTable mapHits;
+    MapEntity mapEntity;
+    MapEntity mapHit;
+    EnemyGeneratorCtrl generator;
+    EnemyGeneratorBlock block;
+    SignKeyGuideEntity sign;
+    MapItemPackEntity pack;
+    BulletObject bullet;
+    CharacterCtrlBase* character = nullptr;
+};
+
+TEST_F(FilledWorldTest, EveryNamedEntityComesBackAndUnusedKindsNameNothing) {
+    const std::pair<GameEntity*, zk_uint32> named[] = {
+        {&mapEntity, 1}, {character, 2}, {&bullet, 3}, {&generator, 4}, {&sign, 5}, {&mapHit, 7}, {&pack, 8},
+    };
+    for (const auto& [entity, kind] : named) {
+        const GameEntityHandle handle = GameEntityHandle::FromEntity(entity);
+        EXPECT_EQ(handle.GetKind(), kind);
+        EXPECT_EQ(handle.GetEntity(), entity) << kind;
+    }
+    // Each resolver answers only its own kind.
+    EXPECT_EQ(GameEntityHandle::FromEntity(&mapHit).GetMapEntity(), nullptr);
+    EXPECT_EQ(GameEntityHandle::FromEntity(&mapEntity).GetMapHit(), nullptr);
+    EXPECT_EQ(GameEntityHandle::FromEntity(&sign).GetItemPackEntity(), nullptr);
+    EXPECT_EQ(GameEntityHandle::FromEntity(character).GetBullet(), nullptr);
+    // Every payload of 0 would name the entries above, but these kinds name nothing.
+    for (zk_uint32 kind : {0u, 6u, 9u, 10u, 11u, 12u, 13u, 14u, 15u}) {
+        EXPECT_EQ(GameEntityHandle(kind).GetEntity(), nullptr) << kind;
+        EXPECT_EQ(GameEntityHandle(kind).GetCharacter(), nullptr) << kind;
+    }
+}
+
+TEST_F(FilledWorldTest, MapEntitiesResolveFromLoadState12AndOnlyInsideTheirTable) {
+    const GameEntityHandle handle = GameEntityHandle::FromMapEntity(&mapEntity);
+    ASSERT_EQ(handle.GetWord(), GameEntityHandle::MakeMapEntity(0, 0, 0).GetWord());
+    area.loadState = 11;
+    EXPECT_EQ(handle.GetMapEntity(), nullptr);
+    EXPECT_TRUE(GameEntityHandle::FromMapEntity(&mapEntity).IsEmpty());
+    EXPECT_EQ(GetLoadedAreaEntityTable(&area), nullptr);
+    area.loadState = 12;
+    EXPECT_EQ(handle.GetMapEntity(), &mapEntity);
+    EXPECT_EQ(GetLoadedAreaEntityTable(&area), &entities);
+
+    // An index equal to the count, a missing table or a missing area names nothing.
+    MapEntity past;
+    Place(past, 1, 0, 1);
+    EXPECT_TRUE(GameEntityHandle::FromMapEntity(&past).IsEmpty());
+    EXPECT_EQ(GameEntityHandle::MakeMapEntity(0, 0, 1).GetMapEntity(), nullptr);
+    MapEntity elsewhere;
+    Place(elsewhere, 1, 9, 0);
+    EXPECT_TRUE(GameEntityHandle::FromMapEntity(&elsewhere).IsEmpty());
+    EXPECT_EQ(GameEntityHandle::MakeMapEntity(9, 0, 0).GetMapEntity(), nullptr);
+    area.entityTable = nullptr;
+    EXPECT_TRUE(GameEntityHandle::FromMapEntity(&mapEntity).IsEmpty());
+    EXPECT_EQ(handle.GetMapEntity(), nullptr);
+    // A table position that now holds another entity resolves to the new occupant.
+    area.entityTable = &entities;
+    MapEntity successor;
+    Place(successor, 1, 0, 0);
+    entities.entries[0] = &successor;
+    EXPECT_EQ(handle.GetMapEntity(), &successor);
+}
+
+TEST_F(FilledWorldTest, MapHitsResolveAtAnyLoadStateButNeedPartType2AndTheirTable) {
+    const GameEntityHandle handle = GameEntityHandle::FromMapHit(&mapHit);
+    ASSERT_EQ(handle.GetWord(), GameEntityHandle::MakeMapHit(0, 0).GetWord());
+    area.loadState = 0;
+    EXPECT_EQ(handle.GetMapHit(), &mapHit);
+    EXPECT_EQ(GameEntityHandle::FromMapHit(&mapHit).GetWord(), handle.GetWord());
+    EXPECT_TRUE(GameEntityHandle::FromMapHit(&mapEntity).IsEmpty());  // part type 1
+    MapEntity past;
+    Place(past, 2, 0, 1);
+    EXPECT_TRUE(GameEntityHandle::FromMapHit(&past).IsEmpty());
+    EXPECT_EQ(GameEntityHandle::MakeMapHit(0, 1).GetMapHit(), nullptr);
+    area.mapHitTable = nullptr;
+    EXPECT_EQ(handle.GetMapHit(), nullptr);
+    EXPECT_TRUE(GameEntityHandle::FromMapHit(&mapHit).IsEmpty());
+}
+
+// A factory that answers the owner map entity for the prefab's owner entry.
+class OwnerFactory : public PrefabPartsEntityFactory {
+public:
+    explicit OwnerFactory(GameEntity* owner) : m_owner(owner) {}
+    GameEntity* FindEntity(GameEntity* owner, const PrefabEntry* entry) override {
+        (void)owner;
+        return entry->kind == PrefabOwnerComponent::kOwnerEntryKind ? m_owner : nullptr;
+    }
+
+private:
+    GameEntity* m_owner;
+};
+
+TEST_F(FilledWorldTest, APrefabPartResolvesToItsOwnerAndOnlyPartType1IgnoresTheSubIndex) {
+    // The owner and the part's component live on a heap, as the entity code frees them there.
+    ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
+    MapEntity* owner = new (heap->AllocateAligned(sizeof(MapEntity), 16)) MapEntity();
+    owner->SetPartType(1);
+    PrefabLibrary library;
+    library.prefabs = {{PrefabEntry{0}, PrefabEntry{1}}};
+    PrefabLibrary::SetCurrent(&library);
+    OwnerFactory factory(owner);
+    MapEntity part;
+    Place(part, 4, 0, 1);
+    auto* component = new (heap->AllocateAligned(sizeof(PrefabOwnerComponent), 16)) PrefabOwnerComponent(0, &factory);
+    part.AddComponent(component);
+    ASSERT_TRUE(component->Initialize());
+    ASSERT_EQ(component->GetOwner(0), owner);
+    MapEntity plainPart;
+    Place(plainPart, 5, 0, 2);
+    entities.entries = {&mapEntity, &part, &plainPart};
+
+    const GameEntityHandle partHandle = GameEntityHandle::FromEntity(&part);
+    EXPECT_EQ(partHandle.GetWord(), GameEntityHandle::MakeMapEntity(0, 0, 1).GetWord());
+    EXPECT_EQ(partHandle.GetMapEntity(), owner);
+    EXPECT_EQ(GameEntityHandle::MakeMapEntity(0, 1, 1).GetMapEntity(), nullptr);
+    EXPECT_EQ(GameEntityHandle::MakeMapEntity(0, 1, 0).GetMapEntity(), &mapEntity);
+    // A part without an owner component resolves to nothing.
+    EXPECT_EQ(GameEntityHandle::MakeMapEntity(0, 0, 2).GetMapEntity(), nullptr);
+
+    component->Finalize();  // drops the owner, its last reference
+    part.RemoveComponent(component, true);
+    PrefabLibrary::SetCurrent(nullptr);
+}
+
+TEST_F(FilledWorldTest, BulletsResolveByTheLow24BitsOfTheirId) {
+    const GameEntityHandle handle = GameEntityHandle::FromBullet(&bullet);
+    EXPECT_EQ(handle.GetBullet(), &bullet);
+    // An id of 0x1000000 or more loses its high bits and names nothing (or another bullet).
+    BulletObject large;
+    large.bulletId = 0x1000010;
+    bullets->LiveBullets() = {&large};
+    EXPECT_EQ(GameEntityHandle::FromBullet(&large).GetBullet(), nullptr);
+    EXPECT_EQ(handle.GetBullet(), nullptr);
+    // The first live bullet with the id wins.
+    BulletObject twin;
+    twin.bulletId = 0x10;
+    bullets->LiveBullets() = {&large, &twin, &bullet};
+    EXPECT_EQ(handle.GetBullet(), &twin);
+}
+
+TEST_F(FilledWorldTest, GeneratorsResolveThroughTheirBlockList) {
+    EnemyGeneratorCtrl second;
+    second.blockSlot = 41;
+    second.index = 1;
+    second.generatorId = 2002;
+    EnemyGeneratorBlock last;
+    last.generators = {&generator, &second};
+    generators->SetBlock(41, &last);
+
+    EXPECT_EQ(GameEntityHandle::FromGenerator(&second).GetGeneratorEntry(), &second);
+    EXPECT_EQ(GameEntityHandle::FromGeneratorEntry(41, 2002).GetWord(), GameEntityHandle::MakeGenerated(41, 1).GetWord());
+    EXPECT_TRUE(GameEntityHandle::FromGeneratorEntry(41, 3003).IsEmpty());
+    EXPECT_TRUE(GameEntityHandle::FromGeneratorEntry(40, 2002).IsEmpty());  // no block
+    EXPECT_TRUE(GameEntityHandle::FromGeneratorEntry(42, 1001).IsEmpty());
+    EXPECT_EQ(GameEntityHandle::MakeGenerated(41, 2).GetGeneratorEntry(), nullptr);
+    for (zk_int8 slot = 42; slot < 64; ++slot) EXPECT_EQ(GameEntityHandle::MakeGenerated(slot, 0).GetEntity(), nullptr);
+    last.hasList = false;
+    EXPECT_EQ(GameEntityHandle::MakeGenerated(41, 1).GetGeneratorEntry(), nullptr);
+    EXPECT_TRUE(GameEntityHandle::FromGeneratorEntry(41, 2002).IsEmpty());
+}
+
+TEST_F(FilledWorldTest, AGeneratorLeadsToTheCharacterItSpawnedWhileItLives) {
+    const GameEntityHandle handle = GameEntityHandle::FromGenerator(&generator);
+    EXPECT_EQ(handle.GetGeneratorEntryId(), 0u);
+    EXPECT_TRUE(handle.GetGeneratedCharacter().IsEmpty());
+    generator.spawnReference = character->GetHandleWord();
+    EXPECT_EQ(handle.GetGeneratorEntryId(), character->GetHandleWord());
+    const GameEntityHandle spawned = handle.GetGeneratedCharacter();
+    EXPECT_EQ(spawned.GetWord(), GameEntityHandle::FromCharacter(character).GetWord());
+    characters->UnregisterCharacter(character);
+    EXPECT_TRUE(handle.GetGeneratedCharacter().IsEmpty());
+    EXPECT_EQ(GameEntityHandle(0x9032).GetGeneratorEntryId(), 0u);  // not kind 4
+}
+
+TEST_F(FilledWorldTest, SignsAndItemPacksResolveInsideTheirTables) {
+    SignKeyGuideEntity second;
+    second.tableIndex = 1;
+    signs->SignEntities().push_back(&second);
+    EXPECT_EQ(GameEntityHandle::FromSignEntity(&second).GetSignEntity(), &second);
+    second.tableIndex = 2;
+    EXPECT_EQ(GameEntityHandle::FromSignEntity(&second).GetSignEntity(), nullptr);
+
+    MapItemPackEntity last;
+    last.slot = 3;
+    maps->GetItemPackSystem()->SetEntity(3, &last);
+    EXPECT_EQ(GameEntityHandle::FromItemPackEntity(&last).GetItemPackEntity(), &last);
+    EXPECT_EQ(GameEntityHandle((4u << 4) | 8u).GetItemPackEntity(), nullptr);
+    EXPECT_EQ(GameEntityHandle((2u << 4) | 8u).GetItemPackEntity(), nullptr);  // empty slot
+}
+
+}  // namespace GameEntityHandleTest
