@@ -1,12 +1,15 @@
 // Handle resolution as game code does it on every use: 10,000 look-ups per iteration through the
-// running game manager's managers (their call log off), of character handles over a full slot
-// table and of entity handles of several kinds. The counter "lookups_per_second" is the rate.
+// game manager's play managers, of character handles over a full slot table and of entity handles
+// of several kinds. The counter "lookups_per_second" is the rate.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
-#include "HeadlessAppBench.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Platform/Havok/HavokTesting.h"
+#include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
@@ -18,17 +21,6 @@
 namespace EntityHandleBench {
 
 constexpr int kLookups = 10000;
-
-// Steps the first scene's game manager into a running play; false when it does not get there.
-bool EnterPlay(GameManagerImp* manager) {
-    GameFrameRecord frame;
-    frame.frameTime = 1.0f / 60.0f;
-    for (int i = 0; i < 400 && manager->GetState() != kGameStateIdle; ++i) manager->Step(frame);
-    if (manager->GetState() != kGameStateIdle) return false;
-    manager->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
-    for (int i = 0; i < 400 && manager->GetState() != kGameStateInGame; ++i) manager->Step(frame);
-    return manager->GetState() == kGameStateInGame;
-}
 
 // Every slot of the character manager filled, one generator block, one loaded area, 64 live
 // bullets; the handles the loop resolves, one of each in turn.
@@ -90,29 +82,46 @@ struct World {
     }
 };
 
+// The game manager on the game's heaps with every manager of a play (as the game manager tests
+// build it: a manual clock, the stand-ins' answers reset, their call log off).
 template <class Loop>
 void RunInPlay(benchmark::State& state, Loop loop) {
+    ZKKR::ZKManualClock clock;
+    ZKKR::SetClock(&clock);
+    AppLog::SetEnabled(false);
+    ResetGameStandInControl();
+    GameCallLog::SetEnabled(false);
+    plat::havok::testing::Reset();
+    AppMemoryManager memory;
+    GameManagerImp* manager = nullptr;
+    if (memory.CreateHeaps(AppHeapSizeRecord::Game()))
+        manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
+    GameManagerConfig config;
+    config.worldExtent = 6000.0f;
+    config.managerFlags = 0xFFC01FF7;
+    config.startRecord = GameManagerImp::MakeDefaultStartRecord();
     {
-        HeadlessAppBench::HeadlessApp headless("/tmp/zkbench-handle-XXXXXX");
-        GameCallLog::SetEnabled(false);
-        ResetGameStandInControl();
-        GameManagerImp* manager = nullptr;
-        if (headless.Start()) manager = static_cast<GameManagerImp*>(GetGameManager());
         World world;
-        if (manager == nullptr) {
-            state.SkipWithError(headless.Error() != nullptr ? headless.Error() : "start-up failed");
-        } else if (!EnterPlay(manager)) {
-            state.SkipWithError("the play did not start");
-        } else if (!world.Build(manager)) {
-            state.SkipWithError("a manager is missing");
+        if (manager == nullptr || !manager->Initialize(config)) {
+            state.SkipWithError("the game manager did not start");
         } else {
-            for (auto _ : state) loop(world);
-            state.counters["lookups_per_second"] =
-                benchmark::Counter(kLookups, benchmark::Counter::kIsIterationInvariantRate);
-            world.Release(manager);
+            GameFrameRecord frame;
+            manager->CreatePlay(frame);
+            if (!world.Build(manager)) {
+                state.SkipWithError("a manager is missing");
+            } else {
+                for (auto _ : state) loop(world);
+                state.counters["lookups_per_second"] =
+                    benchmark::Counter(kLookups, benchmark::Counter::kIsIterationInvariantRate);
+                world.Release(manager);
+            }
         }
     }
+    DestroyGameManager(GetGlobalHeapAllocator());
+    memory.ReleaseHeaps();
     ResetGameStandInControl();
+    AppLog::SetEnabled(true);
+    ZKKR::SetClock(nullptr);
 }
 
 void BM_ChrHandleGetActiveCharacter(benchmark::State& state) {

@@ -59,6 +59,9 @@ TEST(ChrHandle, WithoutAGameManagerNothingResolves) {
 
 TEST_F(HandleWorldTest, AHandleNamesTheCharacterOfItsSlotAndSerialOnly) {
     CharacterCtrlBase* first = AddCharacter(3);
+    // Characters are stepped through the game manager's update groups.
+    ASSERT_NE(game->GetEntityUpdateGroups(), nullptr);
+    EXPECT_EQ(first->GetUpdateGroups(), game->GetEntityUpdateGroups());
     ChrHandle handle;
     handle.Assign(first);
     EXPECT_EQ(handle.GetCharacter(), first);
