@@ -54,7 +54,7 @@ struct GameManagerConfig {
     zk_float32 worldExtent = 0.0f;
     // 0 means the default 0x1D400000.
     zk_uint32 managerFlags = 0;
-    GameStartRecord startRecord{};
+    MapEntryRequest startRecord{};
     const zk_wchar* const* effectPaths = nullptr;
     zk_int32 effectPathCount = 0;
     const zk_wchar* const* shaderPaths = nullptr;
@@ -178,11 +178,11 @@ public:
     bool Initialize(const GameManagerConfig& config) override;
     void Finalize() override;
     void Step(const GameFrameRecord& frame) override;
-    void RequestStart(const GameStartRecord& record, zk_int32 startValue) override;
+    void RequestStart(const MapEntryRequest& record, zk_int32 startValue) override;
     void RequestStartHere(zk_int32 startValue) override;
-    void SetStartRecord(const GameStartRecord& record) override;
+    void SetStartRecord(const MapEntryRequest& record) override;
     bool RequestReturnToTitle(bool flag) override;
-    bool RequestReload(const GameStartRecord& record, bool mark) override;
+    bool RequestReload(const MapEntryRequest& record, bool mark) override;
     bool IsLeaving() const override;
     bool IsInGame() const override;
     bool GetReloadMark() const override;
@@ -191,8 +191,8 @@ public:
     void BroadcastMap(zk_int32 value, const GameMapEvent& event) override;
     void ForwardEventValue(zk_int32 value) override;
     void BeginNextCycle() override;
-    const GameStartRecord& GetStartRecord() const override { return m_startRecord; }
-    bool IsIdleOrEnded() const override;
+    const MapEntryRequest& GetStartRecord() const override { return m_startRecord; }
+    bool CanClose() const override;
 
     // Queries other subsystems use.
     bool IsPlayerDown() const;
@@ -207,7 +207,7 @@ public:
     // -1 give 0, 0 gives 1, 1 gives 2, 2, 3, 5 and 6 give 3, 4 gives 4, anything else 0.
     static zk_int32 LeaveReasonForTransition(zk_int32 transitionType);
     // The record the event manager fills with a start point: (-1, -1, -1, -1, 0, 0).
-    static GameStartRecord MakeUnplacedStartRecord();
+    static MapEntryRequest MakeUnplacedStartRecord();
     // The camera's turn for a start rotation: the angle from +Z of the rotation's forward
     // direction in the horizontal plane, in radians, negative toward -X.
     static zk_float32 StartYawOfRotation(const zk_float32 (&rotation)[4]);
@@ -288,7 +288,7 @@ public:
     bool IsOriginShiftPending() const { return m_originShiftPending; }
     zk_float32 GetLastFrameTime() const { return m_lastFrameTime; }
     // The default start record (placement kind 2, the map "m10_02_00_00", area byte 3).
-    static GameStartRecord MakeDefaultStartRecord();
+    static MapEntryRequest MakeDefaultStartRecord();
 
     // Finishes the application's frame (waits for its drawing and presents); logged as
     // "App.FinishFrame" for the call order.
@@ -324,7 +324,7 @@ private:
     zk_float32 m_leaveTimer = 0.0f;
     zk_float32 m_loadWait = 0.0f;
     NowLoadingSequencer m_sequencer{};
-    GameStartRecord m_startRecord{};
+    MapEntryRequest m_startRecord{};
     zk_int32 m_currentMapId = -1;
     zk_uint8 m_currentAreaByte = 0;
     zk_float32 m_startPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -341,7 +341,7 @@ private:
     // The steps' own helpers.
     PlayerCharacter* GetPlayerCharacter() const;
     bool IsLoadedArea(zk_int32 mapId) const;
-    bool IsValidStartRecord(const GameStartRecord& record) const;
+    bool IsValidStartRecord(const MapEntryRequest& record) const;
     // State 18's choice of the start record.
     void ChooseStartRecord();
     // What both leave requests tell the player, the enemy generators and the front end.

@@ -73,8 +73,8 @@ void DestroyGameManager(ZKKR::ZKAllocator* allocator) {
     instance = nullptr;
 }
 
-GameStartRecord GameManagerImp::MakeDefaultStartRecord() {
-    GameStartRecord record;
+MapEntryRequest GameManagerImp::MakeDefaultStartRecord() {
+    MapEntryRequest record;
     record.placementKind = 2;
     record.transitionType = 0;
     record.mapId = MapWorldHooks::ParseMapName(u"m10_02_00_00");
@@ -139,7 +139,7 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
 
     if (m_feManager) m_feManager->SetTitleMode(0);
     CreateSubHeaps(flags);
-    m_fade = NewGameObject<GameFade>(global, "GameFade");
+    m_fade = NewGameObject<ScreenFade>(global, "ScreenFade");
     m_entityWorker = NewGameObject<GameEntityWorker>(global, "GameEntityWorker");
     if (flags & kGameFlagResources) {
         m_appResourceManager = NewGameObject<AppResourceGameHooks>(global, "AppResourceManager");

@@ -314,7 +314,7 @@ void GameManagerImp::ChooseStartRecord() {
         m_eventManager->FillStartRecord(m_startRecord);
     if (IsLoadedArea(m_startRecord.mapId)) {
         if (m_startRecord.transitionType == 0 && m_gameDataManager && (m_gameDataManager->GetSlotFlags() & 0x10)) {
-            GameStartRecord point = MakeUnplacedStartRecord();
+            MapEntryRequest point = MakeUnplacedStartRecord();
             if (m_eventManager && m_eventManager->FillStartPoint(point))
                 SetStartRecord(point);
             else
@@ -494,7 +494,7 @@ void GameManagerImp::Leaving(const GameFrameRecord& frame) {
 
 // ---- Requests ----
 
-void GameManagerImp::RequestStart(const GameStartRecord& record, zk_int32 startValue) {
+void GameManagerImp::RequestStart(const MapEntryRequest& record, zk_int32 startValue) {
     if (m_state != kGameStateIdle) return;
     SetStartRecord(IsValidStartRecord(record) ? record : MakeDefaultStartRecord());
     m_startValue = startValue;
@@ -507,7 +507,7 @@ void GameManagerImp::RequestStartHere(zk_int32 startValue) {
     m_requestFlags |= kGameRequestPlayStart;
 }
 
-void GameManagerImp::SetStartRecord(const GameStartRecord& record) {
+void GameManagerImp::SetStartRecord(const MapEntryRequest& record) {
     m_startRecord = record;
     m_currentMapId = record.mapId;
     m_currentAreaByte = record.areaByte;
@@ -540,7 +540,7 @@ bool GameManagerImp::RequestReturnToTitle(bool flag) {
     return true;
 }
 
-bool GameManagerImp::RequestReload(const GameStartRecord& record, bool mark) {
+bool GameManagerImp::RequestReload(const MapEntryRequest& record, bool mark) {
     if (m_state != kGameStateInGame || (m_requestFlags & kGameRequestLeaving)) return false;
     const zk_int32 type = record.transitionType;
     const bool passes = type == 1 || (type == 4 && !mark) || !IsPlayerDown();
@@ -566,7 +566,7 @@ bool GameManagerImp::RequestReload(const GameStartRecord& record, bool mark) {
 bool GameManagerImp::IsLeaving() const { return (m_requestFlags & kGameRequestLeaving) != 0; }
 bool GameManagerImp::IsInGame() const { return m_state == kGameStateInGame; }
 bool GameManagerImp::GetReloadMark() const { return (m_requestFlags & kGameRequestReloadMark) != 0; }
-bool GameManagerImp::IsIdleOrEnded() const { return m_state == kGameStateIdle || m_state == kGameStateEnded; }
+bool GameManagerImp::CanClose() const { return m_state == kGameStateIdle || m_state == kGameStateEnded; }
 
 zk_int32 GameManagerImp::GetPhase() const {
     if (m_state >= kGameStateBegin && m_state <= kGameStateBeginReleaseWorld) return 0;
@@ -605,10 +605,10 @@ bool GameManagerImp::IsLoadedArea(zk_int32 mapId) const {
     return mapId != -1 && m_mapManager && m_mapManager->IsAreaLoaded(mapId);
 }
 
-bool GameManagerImp::IsValidStartRecord(const GameStartRecord& record) const { return IsLoadedArea(record.mapId); }
+bool GameManagerImp::IsValidStartRecord(const MapEntryRequest& record) const { return IsLoadedArea(record.mapId); }
 
-GameStartRecord GameManagerImp::MakeUnplacedStartRecord() {
-    GameStartRecord record;
+MapEntryRequest GameManagerImp::MakeUnplacedStartRecord() {
+    MapEntryRequest record;
     record.placementKind = -1;
     record.transitionType = -1;
     record.mapId = -1;

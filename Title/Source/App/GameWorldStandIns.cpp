@@ -143,12 +143,12 @@ void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allo
 
 bool RaveloSfxSystem::IsReady() const { return GetGameStandInControl().effectsReady; }
 
-bool EventManager::FillStartRecord(GameStartRecord& record) {
+bool EventManager::FillStartRecord(MapEntryRequest& record) {
     Log("FillStartRecord");
     (void)record;
     return true;
 }
-bool EventManager::FillStartPoint(GameStartRecord& record) {
+bool EventManager::FillStartPoint(MapEntryRequest& record) {
     Log("FillStartPoint");
     (void)record;
     return GetGameStandInControl().eventStartPointValid;

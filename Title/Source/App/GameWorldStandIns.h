@@ -580,9 +580,9 @@ public:
     void ForwardValue(zk_int32 value) { LogValue("ForwardValue", value); }
     void ResetCycle() { Log("ResetCycle"); }
     // Fills the record with the event start; answers whether one was found.
-    bool FillStartRecord(GameStartRecord& record);
+    bool FillStartRecord(MapEntryRequest& record);
     // A start point for the record; answers whether it is valid.
-    bool FillStartPoint(GameStartRecord& record);
+    bool FillStartPoint(MapEntryRequest& record);
     void EnteredWorld() { Log("EnteredWorld"); }
     // The event point with the id: position and rotation; false when there is none.
     bool GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const;

@@ -417,7 +417,7 @@ TEST_F(GameTest, ASceneWhoseGameDoesNotStartTearsItDownAndMayClose) {
     ModelTestSceneImpl scene(2);
     EXPECT_FALSE(scene.Enter());
     EXPECT_EQ(GetGameManager(), nullptr);
-    EXPECT_TRUE(scene.IsIdleOrEnded());
+    EXPECT_TRUE(scene.CanClose());
     scene.Step(0.016f);  // nothing left to step
     scene.Leave();
 }

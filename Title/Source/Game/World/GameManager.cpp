@@ -5,17 +5,17 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 
-zk_int32 GameStartRecord::GetPointId() const {
+zk_int32 MapEntryRequest::GetPointId() const {
     zk_int32 id;
     std::memcpy(&id, &position[0], sizeof(id));
     return id;
 }
 
-void GameStartRecord::SetPointId(zk_int32 id) {
+void MapEntryRequest::SetPointId(zk_int32 id) {
     std::memcpy(&position[0], &id, sizeof(id));
 }
 
-void GameFade::StartToward(zk_float32 value, zk_float32 time) {
+void ScreenFade::StartToward(zk_float32 value, zk_float32 time) {
     target = value;
     remaining = time;
     if (time <= 0.0f) {
@@ -24,7 +24,7 @@ void GameFade::StartToward(zk_float32 value, zk_float32 time) {
     }
 }
 
-void GameFade::Advance(zk_float32 frameTime) {
+void ScreenFade::Advance(zk_float32 frameTime) {
     if (remaining <= 0.0f) return;
     if (remaining - frameTime <= 0.0f) {
         current = target;
@@ -83,7 +83,7 @@ void GameManager::ForEachCharacter(void (*fn)(void* character, void* context), v
     if (player) fn(player, context);
 }
 
-const GameStartRecord& GameManager::GetStartRecord() const {
+const MapEntryRequest& GameManager::GetStartRecord() const {
     return m_baseStartRecord;
 }
 

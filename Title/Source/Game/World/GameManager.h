@@ -76,7 +76,7 @@ struct GameFrameRecord {
 
 // Where and how a play starts (copied whole). For placement kinds 3 and 4 the first position
 // word holds the point id instead of a coordinate (GetPointId / SetPointId).
-struct GameStartRecord {
+struct MapEntryRequest {
     zk_int32 placementKind = 0;
     zk_int32 transitionType = 0;
     zk_int32 mapId = -1;
@@ -99,7 +99,7 @@ struct GameMapEvent {
 
 // The screen fade: 1 is black, 0 clear. Advance moves the value toward the target by the frame
 // time; a non-positive time jumps at once.
-struct GameFade {
+struct ScreenFade {
     zk_float32 current = 0.0f;
     zk_float32 target = 0.0f;
     zk_float32 remaining = 0.0f;
@@ -140,17 +140,17 @@ public:
     }
     virtual void Finalize() {}
     virtual void Step(const GameFrameRecord& frame) { (void)frame; }
-    virtual void RequestStart(const GameStartRecord& record, zk_int32 startValue) {
+    virtual void RequestStart(const MapEntryRequest& record, zk_int32 startValue) {
         (void)record;
         (void)startValue;
     }
     virtual void RequestStartHere(zk_int32 startValue) { (void)startValue; }
-    virtual void SetStartRecord(const GameStartRecord& record) { (void)record; }
+    virtual void SetStartRecord(const MapEntryRequest& record) { (void)record; }
     virtual bool RequestReturnToTitle(bool flag) {
         (void)flag;
         return false;
     }
-    virtual bool RequestReload(const GameStartRecord& record, bool mark) {
+    virtual bool RequestReload(const MapEntryRequest& record, bool mark) {
         (void)record;
         (void)mark;
         return false;
@@ -168,12 +168,12 @@ public:
     virtual void ForwardEventValue(zk_int32 value) { (void)value; }
     virtual void NoOperation() {}
     virtual void BeginNextCycle() {}
-    virtual const GameStartRecord& GetStartRecord() const;
-    virtual bool IsIdleOrEnded() const { return true; }
+    virtual const MapEntryRequest& GetStartRecord() const;
+    virtual bool CanClose() const { return true; }
 
     ZKKR::ZKAllocator* GetOwnAllocator() const { return m_allocator; }
     zk_uint32 GetStepCounter() const { return m_stepCounter; }
-    GameFade* GetFade() const { return m_fade; }
+    ScreenFade* GetFade() const { return m_fade; }
     zk_uint8 GetFadeOrder() const { return m_fadeOrder; }
     void SetFadeOrder(zk_uint8 order) { m_fadeOrder = order; }
     // The fade toward black (1) or clear (0) over the time (at once when it is not positive),
@@ -281,7 +281,7 @@ protected:
 
     // Incremented by every Step.
     zk_uint32 m_stepCounter = 0;
-    GameFade* m_fade = nullptr;
+    ScreenFade* m_fade = nullptr;
     // 0: the fade quad is drawn before the front end, 1: after it.
     zk_uint8 m_fadeOrder = 0;
     bool m_holdFrameRequest = false;
@@ -308,7 +308,7 @@ protected:
     ZKKR::ZKAllocator* m_morphemeAllocator = nullptr;
 
     GameDrawScene* m_drawScene = nullptr;
-    GameStartRecord m_baseStartRecord{};
+    MapEntryRequest m_baseStartRecord{};
 };
 
 // The single game manager, or null.
