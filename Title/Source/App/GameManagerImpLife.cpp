@@ -11,6 +11,7 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/MainApp.h"
+#include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
 namespace GameManagerImpLife {
 GameManager*& Instance() {
@@ -116,7 +117,11 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
     m_worldLeftCallback = config.worldLeft;
     if (!InitializeBase()) return false;
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
-    m_mapHeapPartition = NewGameObject<MapHeapPartition>(global, "MapHeapPartition");
+    if (!CreateSeamlessAllocatorTable()) {
+        AppLog::Line("Game manager: no memory for the map allocator table");
+        return false;
+    }
+    GameCallLog::Add("SeamlessAllocatorTable", "Create");
 
     zk_uint32 flags = config.managerFlags ? config.managerFlags : kGameDefaultManagerFlags;
     if (flags & kGameFlagCubeCaptureB) flags &= ~static_cast<zk_uint32>(kGameFlagEnemyGenerators);
@@ -212,7 +217,10 @@ void GameManagerImp::Finalize() {
     DeleteGameObject(global, m_entityWorker);
     DeleteGameObject(global, m_fade);
     ReleaseSubHeaps();
-    DeleteGameObject(global, m_mapHeapPartition);
+    if (GetSeamlessAllocatorTable()) {
+        DestroySeamlessAllocatorTable();
+        GameCallLog::Add("SeamlessAllocatorTable", "Destroy");
+    }
     FinalizeBase();
     ReleaseConfiguration();
 }

@@ -19,6 +19,7 @@
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/Services/TrophyManager.h"
+#include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
 namespace GameManagerImpWorld {
 // The pool a test put in the application's place; null: the application's own.
@@ -159,10 +160,6 @@ void GameManagerImp::DestroyWorld(const GameFrameRecord& frame) {
 void GameManagerImp::BuildWorldSystems() {
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
     ZKKR::ZKAllocator* graphics = GetHeapAllocator(kAppHeapGraphicsMain);
-    MapHeapPartition* partition = m_mapHeapPartition;
-    auto control = [partition](const char* name) {
-        return partition ? partition->GetAllocator(name) : nullptr;
-    };
     const zk_uint32 flags = m_managerFlags;
 
     if (m_appResourceManager) m_appResourceManager->WorldBuilding();
@@ -173,7 +170,7 @@ void GameManagerImp::BuildWorldSystems() {
         PXAllocators::s_second = GetHeapAllocator(kAppHeapTemp);
         PXAllocators::s_third = havok;
         if (!m_pxSystem) {
-            m_pxSystem = NewGameObject<PXSystem>(m_allocator, "PXSystem", control("MapControl"));
+            m_pxSystem = NewGameObject<PXSystem>(m_allocator, "PXSystem", GetSeamlessAllocator(kSeamlessMapControl));
             if (m_pxSystem) GameCallLog::Add("PXSystem", "Create");
         }
         if (m_pxSystem) {
@@ -260,13 +257,13 @@ void GameManagerImp::BuildWorldSystems() {
     if (flags & kGameFlagPrefabs) {
         if (!m_appPrefabSystem)
             m_appPrefabSystem =
-                NewGameObject<AppPrefabSystem>(global, "AppPrefabSystem", control("ObjControl"));
+                NewGameObject<AppPrefabSystem>(global, "AppPrefabSystem", GetSeamlessAllocator(kSeamlessObjControl));
         if (m_appPrefabSystem) m_appPrefabSystem->Start();
     }
     if (flags & kGameFlagNavigation) {
         if (!m_nvNavigationSystem)
             m_nvNavigationSystem =
-                NewGameObject<NvNavigationSystem>(global, "NvNavigationSystem", control("NaviMeshControl"));
+                NewGameObject<NvNavigationSystem>(global, "NvNavigationSystem", GetSeamlessAllocator(kSeamlessNaviMeshControl));
         if (!m_nvNaviGraphCostEstimator)
             m_nvNaviGraphCostEstimator =
                 NewGameObject<NvNaviGraphCostEstimator>(global, "NvNaviGraphCostEstimator");
@@ -280,7 +277,7 @@ void GameManagerImp::BuildWorldSystems() {
     if (m_drawScene) m_drawScene->SetOption(0x40);
     if (!m_gameDrawSceneList)
         m_gameDrawSceneList =
-            NewGameObject<GameDrawSceneList>(global, "GameDrawSceneList", control("MapControl"));
+            NewGameObject<GameDrawSceneList>(global, "GameDrawSceneList", GetSeamlessAllocator(kSeamlessMapControl));
     if (!m_appDeferredDecalRenderer)
         m_appDeferredDecalRenderer =
             NewGameObject<AppDeferredDecalRenderer>(graphics, "AppDeferredDecalRenderer");
@@ -449,10 +446,6 @@ void GameManagerImp::CreatePlay(const GameFrameRecord& frame) {
 
 void GameManagerImp::CreatePlayManagers() {
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
-    MapHeapPartition* partition = m_mapHeapPartition;
-    auto control = [partition](const char* name) {
-        return partition ? partition->GetAllocator(name) : nullptr;
-    };
     const zk_uint32 flags = m_managerFlags;
 
     if (m_appResourceManager) {
@@ -480,17 +473,17 @@ void GameManagerImp::CreatePlayManagers() {
         m_targetManager = NewGameObject<TargetManager>(global, "TargetManager");
     if ((flags & kGameFlagEnemyGenerators) && !m_enemyGeneratorManager)
         m_enemyGeneratorManager =
-            NewGameObject<EnemyGeneratorManager>(global, "EnemyGeneratorManager", control("EnemyControl"));
+            NewGameObject<EnemyGeneratorManager>(global, "EnemyGeneratorManager", GetSeamlessAllocator(kSeamlessEnemyControl));
     if ((flags & kGameFlagMap) && !m_stateActManager) {
         m_stateActManager =
-            NewGameObject<StateActManager>(global, "StateActManager", control("StateActControl"));
+            NewGameObject<StateActManager>(global, "StateActManager", GetSeamlessAllocator(kSeamlessStateActControl));
         if (m_stateActManager) m_stateActManager->Start();
         if (m_mapManager)
             m_mapManager->SetStartMap(m_currentMapId,
                                       (flags & (kGameFlagCubeCaptureA | kGameFlagCubeCaptureB)) != 0);
     }
     if ((flags & kGameFlagSigns) && !m_signManager) {
-        m_signManager = NewGameObject<SignManager>(global, "SignManager", control("SignControl"));
+        m_signManager = NewGameObject<SignManager>(global, "SignManager", GetSeamlessAllocator(kSeamlessSignControl));
         if (m_signManager) m_signManager->Start();
         m_signRecordList = NewGameObject<SignRecordList>(global, "SignRecordList");
         if (m_signRecordList) m_signRecordList->Start();
@@ -501,24 +494,24 @@ void GameManagerImp::CreatePlayManagers() {
     }
     if ((flags & kGameFlagAttackHit) && !m_attackHitManager) {
         m_attackHitManager =
-            NewGameObject<AttackHitManager>(global, "AttackHitManager", control("DamageControl"));
+            NewGameObject<AttackHitManager>(global, "AttackHitManager", GetSeamlessAllocator(kSeamlessDamageControl));
         if (m_attackHitManager) m_attackHitManager->Start();
     }
     if ((flags & kGameFlagBullets) && !m_bulletManager) {
-        m_bulletManager = NewGameObject<BulletManager>(global, "BulletManager", control("BulletControl"));
+        m_bulletManager = NewGameObject<BulletManager>(global, "BulletManager", GetSeamlessAllocator(kSeamlessBulletControl));
         if (m_bulletManager) m_bulletManager->Start();
         m_bulletEmitterManager =
-            NewGameObject<BulletEmitterManager>(global, "BulletEmitterManager", control("BulletControl"));
+            NewGameObject<BulletEmitterManager>(global, "BulletEmitterManager", GetSeamlessAllocator(kSeamlessBulletControl));
         if (m_bulletEmitterManager) m_bulletEmitterManager->Start();
     }
     if ((flags & kGameFlagEvents) && !m_eventManager)
-        m_eventManager = NewGameObject<EventManager>(global, "EventManager", control("EventControl"));
+        m_eventManager = NewGameObject<EventManager>(global, "EventManager", GetSeamlessAllocator(kSeamlessEventControl));
     if ((flags & kGameFlagDemo) && !m_demoManager) {
         m_demoManager = NewGameObject<DemoManager>(global, "DemoManager", global);
         if (m_demoManager) m_demoManager->Start();
     }
     if ((flags & kGameFlagCharacters) && !m_aiManager) {
-        m_aiManager = NewGameObject<AiManager>(global, "AiManager", control("EventControl"));
+        m_aiManager = NewGameObject<AiManager>(global, "AiManager", GetSeamlessAllocator(kSeamlessEventControl));
         if (m_aiManager) m_aiManager->Start();
     }
     if (m_playCreatedCallback) (*m_playCreatedCallback)();

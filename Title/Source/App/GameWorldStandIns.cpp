@@ -176,39 +176,6 @@ void InitRegulation(HeapMemory* regulationHeap) {
     GameCallLog::Add("Regulation", "Init");
 }
 
-MapHeapPartition::MapHeapPartition() : GameStandIn("MapHeapPartition"), m_heap(kHeapId) {
-    HeapMemory* global = AppMemoryManager::GetHeap(kAppHeapGlobal);
-    if (global && m_heap.CreateFromParent(global, kHeapSize, "MapSeamlessControl")) {
-        AppMemoryManager::RegisterHeap(&m_heap);
-        m_created = true;
-    }
-}
-
-MapHeapPartition::~MapHeapPartition() {
-    if (m_created) {
-        AppMemoryManager::UnregisterHeap(&m_heap);
-        m_heap.Release();
-        m_created = false;
-    }
-}
-
-ZKKR::ZKAllocator* MapHeapPartition::GetAllocator(const char* name) {
-    static const char* const kControl[] = {"MapControl",    "ObjControl",   "NaviMeshControl", "EnemyControl",
-                                           "EventControl",  "AiControl",    "DamageControl",   "BulletControl",
-                                           "SoundControl",  "SignControl",  "StateActControl", "FrontendControl"};
-    static const char* const kResource[] = {"MapResource",    "ObjResrouce",      "NaviMeshResource",
-                                            "EnemyResource",  "EventResource",    "AiResource",
-                                            "DamageResource", "BulletResource",   "SoundResource",
-                                            "SignResource",   "StateActResource", "FrontendResource",
-                                            "MorphemeNetworkInstance"};
-    if (!name) return nullptr;
-    for (const char* control : kControl)
-        if (std::strcmp(control, name) == 0) return m_created ? m_heap.GetAllocator() : nullptr;
-    for (const char* resource : kResource)
-        if (std::strcmp(resource, name) == 0) return GetGlobalHeapAllocator();
-    return nullptr;
-}
-
 // ---- The answers the steps and the in-game frames read ----
 
 namespace GameWorldStandIns {

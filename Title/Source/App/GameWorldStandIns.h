@@ -727,24 +727,6 @@ public:
     }
 };
 
-// The map code's memory: the "MapSeamlessControl" heap (0x880000 bytes of the global heap,
-// registered) and the named allocators over it and over the global heap.
-class MapHeapPartition : public GameStandIn {
-public:
-    // Listed by name only: the partition has no id of its own in the heap table.
-    static constexpr zk_int32 kHeapId = 0;
-    static constexpr zk_uint32 kHeapSize = 0x880000;
-    MapHeapPartition();
-    ~MapHeapPartition() override;
-    // The allocator of the name ("MapControl", "EventResource"...); null for an unknown name.
-    ZKKR::ZKAllocator* GetAllocator(const char* name);
-    bool IsHeapCreated() const { return m_created; }
-
-private:
-    RegularHeapMemory m_heap;
-    bool m_created = false;
-};
-
 // The player heap set on the Player Heap: the equipment heap containers and the player heap
 // containers.
 class PlayerHeapSet : public GameStandIn {

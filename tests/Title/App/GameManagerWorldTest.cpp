@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Physics/PXClothServices.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
 namespace GameManagerWorldTest {
 
@@ -406,7 +407,7 @@ TEST_F(GameTest, InitializeFailsOnlyForTheDrawSceneAndThenCreatesNothing) {
     EXPECT_FALSE(manager->Initialize(Config(0xFFC01FF7)));
     EXPECT_EQ(manager->GetState(), kGameStateEnded);
     EXPECT_TRUE(GameCallLog::Lines().empty());
-    EXPECT_EQ(manager->GetMapHeapPartition(), nullptr);
+    EXPECT_EQ(GetSeamlessAllocatorTable(), nullptr);
     EXPECT_EQ(manager->GetFade(), nullptr);
     for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
     // The configuration's callbacks are the game manager's even so: its teardown frees them.
@@ -431,7 +432,7 @@ TEST_F(GameTest, FinalizeFromTheIdleStateTearsEverythingDown) {
     const Lines& lines = GameCallLog::Lines();
     for (const char* line :
          {"CharacterManager.Destroy", "FeManager.Destroy", "PXSystem.Destroy",
-          "MapHeapPartition.Destroy", "GameDrawScene.Destroy", "GameEntityWorker.Destroy"})
+          "SeamlessAllocatorTable.Destroy", "GameDrawScene.Destroy", "GameEntityWorker.Destroy"})
         EXPECT_TRUE(Contains(lines, line)) << line;
     for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
 }
@@ -462,7 +463,7 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
           "SaveLoadSystem.ResetRequestValue", "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release",
           "WordCheckerHolder.Destroy", "MapManager.Finalize", "AppResourceManager.Destroy",
           "GameEntityWorker.Destroy", "SubHeap.Release Morpheme Heap", "SubHeap.Release Regulation",
-          "MapHeapPartition.Destroy", "GameDrawScene.Destroy"}) {
+          "SeamlessAllocatorTable.Destroy", "GameDrawScene.Destroy"}) {
         const std::ptrdiff_t at = std::find(finalize.begin(), finalize.end(), marker) - finalize.begin();
         EXPECT_LT(at, static_cast<std::ptrdiff_t>(finalize.size())) << marker;
         EXPECT_GT(at, previous) << marker;

@@ -66,7 +66,6 @@ class AiManager;
 class MapManager;
 class AppResourceGameHooks;
 class GameEntityWorker;
-class MapHeapPartition;
 class PlayerHeapSet;
 
 // The record Step receives each frame; its first field is the frame time in seconds.
@@ -223,7 +222,6 @@ public:
     PXSystem* GetPhysicsSystem() const { return m_pxSystem; }
     MorphemeSystem* GetMorphemeSystem() const { return m_morphemeSystem; }
     GameEntityWorker* GetEntityWorker() const { return m_entityWorker; }
-    MapHeapPartition* GetMapHeapPartition() const { return m_mapHeapPartition; }
 
 protected:
     ZKKR::ZKAllocator* m_allocator;
@@ -277,7 +275,6 @@ protected:
     MapManager* m_mapManager = nullptr;
     AppResourceGameHooks* m_appResourceManager = nullptr;
     GameEntityWorker* m_entityWorker = nullptr;
-    MapHeapPartition* m_mapHeapPartition = nullptr;
 
     // Incremented by every Step.
     zk_uint32 m_stepCounter = 0;
