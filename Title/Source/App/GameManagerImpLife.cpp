@@ -64,25 +64,15 @@ GameManager* CreateGameManager(ZKKR::ZKAllocator* allocator) {
     return instance;
 }
 
-void DestroyGameManager(ZKKR::ZKAllocator* allocator) {
+zk_int32 DestroyGameManager(ZKKR::ZKAllocator* allocator) {
     GameManager*& instance = GameManagerImpLife::Instance();
-    if (!instance) return;
+    if (!instance) return 0;
     GameManager* manager = instance;
     manager->Finalize();
     manager->~GameManager();
     if (allocator) allocator->Free(manager);
     instance = nullptr;
-}
-
-MapEntryRequest GameManagerImp::MakeDefaultStartRecord() {
-    MapEntryRequest record;
-    record.placementKind = 2;
-    record.transitionType = 0;
-    record.mapId = MapWorldHooks::ParseMapName(u"m10_02_00_00");
-    record.cameraMode = -1;
-    record.cutSceneId = 0;
-    record.areaByte = 3;
-    return record;
+    return 1;
 }
 
 GameManagerImp::GameManagerImp(ZKKR::ZKAllocator* allocator) : GameManager(allocator) {
@@ -115,7 +105,7 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
     m_worldBuiltCallback = config.worldBuilt;
     m_playCreatedCallback = config.playCreated;
     m_worldLeftCallback = config.worldLeft;
-    if (!InitializeBase()) return false;
+    if (!GameManager::Initialize(config)) return false;
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
     if (!CreateSeamlessAllocatorTable()) {
         AppLog::Line("Game manager: no memory for the map allocator table");
@@ -151,8 +141,7 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
         InitRegulation(m_regulationHeapCreated ? &m_regulationHeap : nullptr);
     }
     // Black at once, drawn after the front end.
-    if (m_fade) m_fade->StartToward(1.0f, 0.0f);
-    m_fadeOrder = 1;
+    StartFadeToOne(0.0f, 1);
 
     // The world comes up in states 0 to 6; a load that never finishes must not hang start-up.
     m_state = kGameStateBegin;
@@ -221,6 +210,6 @@ void GameManagerImp::Finalize() {
         DestroySeamlessAllocatorTable();
         GameCallLog::Add("SeamlessAllocatorTable", "Destroy");
     }
-    FinalizeBase();
+    GameManager::Finalize();
     ReleaseConfiguration();
 }

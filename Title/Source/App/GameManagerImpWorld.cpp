@@ -19,6 +19,8 @@
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/Services/TrophyManager.h"
+#include "Title/Source/Game/World/PadKeyAssignTable.h"
+#include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
 namespace GameManagerImpWorld {
@@ -147,6 +149,14 @@ void GameManagerImp::ReleaseSubHeaps() {
     ReleaseSubHeap(m_regulationHeap, "Regulation", m_regulationHeapCreated);
 }
 
+bool GameManagerImp::GameLayersCollide(zk_int32 layerA, zk_int32 layerB) {
+    return PXGroupFilter::GameLayersCollide(layerA, layerB);
+}
+
+void GameManagerImp::SetupCollisionLayers() {
+    if (m_pxWorld) ApplyCollisionLayers(*m_pxWorld);
+}
+
 void GameManagerImp::BuildWorld(const GameFrameRecord& frame) {
     (void)frame;
     BuildWorldSystems();
@@ -196,7 +206,7 @@ void GameManagerImp::BuildWorldSystems() {
             m_pxWorld->Initialize(params);
             GameCallLog::Add("PXWorld", "Start", m_worldExtent);
             // The game's 56 collision layers, once, before the first step.
-            if (PXGroupFilter* filter = m_pxWorld->GetGroupFilter()) filter->SetUpGameLayers();
+            SetupCollisionLayers();
         }
         SetUpPhysics();
         // The cloth world binds to the physics world, so it comes after it (and goes before it).
@@ -318,13 +328,18 @@ void GameManagerImp::BuildWorldSystems() {
     }
     if ((flags & kGameFlagCameras) && !m_cameraManager)
         m_cameraManager = NewGameObject<CameraManager>(global, "CameraManager");
-    if (flags & kGameFlagCharacters)
-        if (!m_padOwnershipManager)
-            m_padOwnershipManager = NewGameObject<PadOwnershipManager>(global, "PadOwnershipManager", global);
+    if ((flags & kGameFlagCharacters) && !m_padOwnershipManager) {
+        m_padOwnershipManager = NewGameObject<PadOwnershipManager>(global, "PadOwnershipManager", global);
+        if (m_padOwnershipManager) GameCallLog::Add("PadOwnershipManager", "Create");
+    }
     if (flags & (kGameFlagCameras | kGameFlagCharacters)) {
-        if (!m_gameOptionTable) m_gameOptionTable = NewGameObject<GameOptionTable>(global, "GameOptionTable");
-        if (m_gameOptionTable)
-            m_gameOptionTable->Fill(m_gameDataManager ? m_gameDataManager->GetOptionByte() : 0);
+        if (!m_padKeyAssignTable) {
+            m_padKeyAssignTable = NewGameObject<PadKeyAssignTable>(global, "PadKeyAssignTable", m_allocator);
+            if (m_padKeyAssignTable) GameCallLog::Add("PadKeyAssignTable", "Create");
+        }
+        const zk_uint8 option = m_gameDataManager ? m_gameDataManager->GetOptionByte() : 0;
+        if (m_padKeyAssignTable && m_padKeyAssignTable->Setup(option))
+            GameCallLog::AddValue("PadKeyAssignTable", "Setup", option);
     }
     if (flags & kGameFlagFaceGen) {
         ZKKR::ZKAllocator* faceGen =
@@ -368,9 +383,13 @@ void GameManagerImp::DestroyWorldSystems() {
         FinishFrame();
     }
     DeleteGameObject(global, m_cameraManager);
+    if (m_padOwnershipManager) GameCallLog::Add("PadOwnershipManager", "Destroy");
     DeleteGameObject(global, m_padOwnershipManager);
-    if (m_gameOptionTable) m_gameOptionTable->Empty();
-    DeleteGameObject(global, m_gameOptionTable);
+    if (m_padKeyAssignTable) {
+        m_padKeyAssignTable->Clear();
+        GameCallLog::Add("PadKeyAssignTable", "Destroy");
+    }
+    DeleteGameObject(global, m_padKeyAssignTable);
     if (m_characterManager) {
         if (m_appResourceManager && m_characterManager->HasEquipmentAssembly())
             m_appResourceManager->UnregisterAssembly();

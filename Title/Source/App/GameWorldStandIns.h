@@ -17,6 +17,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Framework/Source/Draw/SG/SGWorld.h"
@@ -143,15 +144,21 @@ struct NvNavigationStartRecord {
     zk_uint8 flag = 1;
 };
 
+class NvNaviGraphWorld;
+
 class NvNavigationSystem : public GameStandIn {
 public:
     explicit NvNavigationSystem(ZKKR::ZKAllocator* control) : GameStandIn("NvNavigationSystem") { (void)control; }
     void Start(const NvNavigationStartRecord& record) { m_record = record; Log("Start"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
     const NvNavigationStartRecord& GetStartRecord() const { return m_record; }
+    // The navigation graph world (null until a test gives one; delete when the real one lands).
+    NvNaviGraphWorld* GetGraphWorld() const { return m_graphWorld; }
+    void SetGraphWorld(NvNaviGraphWorld* world) { m_graphWorld = world; }
 
 private:
     NvNavigationStartRecord m_record{};
+    NvNaviGraphWorld* m_graphWorld = nullptr;
 };
 
 // ---- Drawing ----
@@ -285,6 +292,8 @@ public:
     void SetPhysicsPosition(const zk_float32* newPosition);
     bool IsPositionChanged() const { return positionChanged; }
     void ResetCycle();
+    // The map-change hook of the player's part that follows the map.
+    void OnMapChanged(zk_int32 mapId) { GameCallLog::AddValue("PlayerCharacter", "MapChanged", mapId); }
     bool positionChanged = false;
 };
 
@@ -316,6 +325,8 @@ public:
         GetGameStandInControl().playerExists = false;
     }
     bool IsPlayerReady() const;
+    // Every character control of the list caches its linked map value.
+    void CacheLinkedMapValues() { Log("CacheLinkedMapValues"); }
 
 private:
     PlayerCharacter m_player;
@@ -344,21 +355,10 @@ public:
     void SetMode(zk_int32 mode) { LogValue("SetMode", mode); }
     // Fills the view volume from the current view.
     void GetCurrentView(GXViewVolume& volume) const { (void)volume; }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
+    void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) { (void)event; LogValue("BroadcastMap", value); }
     zk_float32 turnPitch = 0.0f;
     zk_float32 turnYaw = 0.0f;
-};
-
-class PadOwnershipManager : public GameStandIn {
-public:
-    explicit PadOwnershipManager(ZKKR::ZKAllocator* global) : GameStandIn("PadOwnershipManager") { (void)global; }
-};
-
-// The game manager's three-entry option table.
-class GameOptionTable : public GameStandIn {
-public:
-    GameOptionTable() : GameStandIn("GameOptionTable") {}
-    void Fill(zk_uint8 option) { LogValue("Fill", option); }
-    void Empty() { Log("Empty"); }
 };
 
 class FaceGenManager : public GameStandIn {
@@ -437,6 +437,12 @@ public:
     void Frame(zk_float32 dt, MtTaskWorkerPool* pool) { (void)pool; Log("Frame", dt); }
     void Shift(const zk_float32* vector) { (void)vector; Log("Shift"); }
     const SfxSystemStartRecord& GetStartRecord() const { return m_record; }
+    // The camera the effects are drawn for.
+    void SetCameraMatrix(const Matrix44& matrix) {
+        cameraMatrix = matrix;
+        Log("SetCameraMatrix");
+    }
+    Matrix44 cameraMatrix = Matrix44::Identity();
 
 private:
     SfxSystemStartRecord m_record{};
@@ -499,7 +505,7 @@ public:
     void Start() { Log("Start"); }
     void Leave() { Log("Leave"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-    void ForgetBlock(zk_int32 argument) { LogValue("ForgetBlock", argument); }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
 };
 
 class SignRecordList : public GameStandIn {
@@ -579,6 +585,7 @@ public:
     void HeldFrame() { Log("HeldFrame"); }
     void ForwardValue(zk_int32 value) { LogValue("ForwardValue", value); }
     void ResetCycle() { Log("ResetCycle"); }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
     // Fills the record with the event start; answers whether one was found.
     bool FillStartRecord(MapEntryRequest& record);
     // A start point for the record; answers whether it is valid.
@@ -639,6 +646,8 @@ struct MapAreaData {
     zk_float32 origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     std::vector<MapStartPoint> startPoints;
     std::vector<MapBlockLink> blockLinks;
+    // The area's entry list; its first entry is the material system's environment value.
+    std::vector<zk_uint16> entryList;
 };
 // The area the stand-in map manager answers for every loaded map id.
 MapAreaData& GetMapAreaData();
@@ -673,6 +682,9 @@ public:
     // The area index of the map id (-1 when not loaded) and its data (null for none). The
     // stand-in has one area, the one tests script in GetMapAreaData.
     zk_int32 FindAreaIndex(zk_int32 mapId) const;
+    zk_int32 GetAreaCount() const { return 1; }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
+    void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) { (void)event; LogValue("BroadcastMap", value); }
     const struct MapAreaData* GetAreaData(zk_int32 index) const;
 };
 
@@ -685,7 +697,15 @@ struct SoundManagerGameHooks {
     static void WorldReleased() { GameCallLog::Add("SoundManager", "WorldReleased"); }
     static void WorldDestroyed() { GameCallLog::Add("SoundManager", "WorldDestroyed"); }
     static void Shift(const zk_float32* vector) { (void)vector; GameCallLog::Add("SoundManager", "Shift"); }
+    // The listener's matrix (the camera's); the last one given is kept for tests.
+    static void SetListenerMatrix(const Matrix44& matrix);
+    static const Matrix44& GetListenerMatrix();
 };
+
+// The application material system's environment value: stores it (0 stored as 50) and answers
+// what was stored. Delete when the real material system takes it.
+zk_int32 SetMaterialEnvironmentValue(zk_uint16 value);
+zk_int32 GetMaterialEnvironmentValue();
 
 // The application resource manager's game hooks.
 class AppResourceGameHooks : public GameStandIn {
