@@ -203,6 +203,8 @@ public:
     virtual void FinalizeFrameworkDrawSystem();
     // Null outside InitializeFrameworkDrawSystem .. FinalizeFrameworkDrawSystem.
     RaveloDrawSystem* GetFrameworkDrawSystem() const { return m_frameworkDrawSystem; }
+    // What the framework draw system's post-effects draw through (null without a filter manager).
+    GXFilterServices* GetFrameworkFilterServices() const { return m_frameworkFilterServices; }
     // The scene object the framework draw system draws each frame (null: nothing but the frame's
     // fixed passes), and the camera view it draws from (null: the default view).
     void SetFrameworkDrawScene(const RaveloDrawSystem::IDrawScene* scene, const ViewParam* view);

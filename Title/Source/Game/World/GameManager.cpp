@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 
 zk_int32 MapEntryRequest::GetPointId() const {
     zk_int32 id;
@@ -55,16 +56,12 @@ bool GameManager::InitializeBase() {
     FinalizeBase();
     m_holdFrameRequest = false;
     m_frameHeld = false;
-    m_drawScene = NewGameObject<GameDrawScene>(m_allocator, "GameDrawScene");
-    return m_drawScene != nullptr;
+    m_cubeMapRenderer = NewCubeMapRenderer(m_allocator);
+    return true;
 }
 
 void GameManager::FinalizeBase() {
-    DeleteGameObject(m_allocator, m_drawScene);
-}
-
-void GameManager::SetUpPhysics() {
-    if (m_drawScene && m_pxWorld) m_drawScene->SetPhysicsWorld(m_pxWorld);
+    DeleteCubeMapRenderer(m_allocator, m_cubeMapRenderer);
 }
 
 void GameManager::Broadcast(zk_int32 argument, zk_int32 mapId) {

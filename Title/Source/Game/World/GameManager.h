@@ -31,8 +31,9 @@ class MorphemeSystem;
 class AppPrefabSystem;
 class NvNavigationSystem;
 class NvNaviGraphCostEstimator;
-class GameDrawScene;
-class GameDrawSceneList;
+class CubeEnvironmentCapture;
+class CubeMapCaptureQueue;
+class RaveloDrawPassContext;
 class AppDeferredDecalRenderer;
 class AppDecalManager;
 class ChrDrawParamTables;
@@ -126,13 +127,12 @@ public:
     GameManager& operator=(const GameManager&) = delete;
     virtual ~GameManager();
 
-    // The base's own initialisation: releases a previous draw scene, clears the per-frame query
-    // fields and creates the draw scene on the own allocator. False when it gets no memory.
+    // The base's own initialisation: releases a previous cube-map renderer, clears the per-frame
+    // query fields and creates the renderer on the own allocator (it stays null when there is no
+    // memory for it, and the game goes on without captures).
     bool InitializeBase();
-    // Releases the draw scene.
+    // Releases the cube-map renderer.
     void FinalizeBase();
-    // Runs after the physics world is created: binds the physics world to the draw scene.
-    void SetUpPhysics();
 
     virtual bool Initialize(const struct GameManagerConfig& config) {
         (void)config;
@@ -180,7 +180,16 @@ public:
     // drawn in the order given (0 before the front end); nothing before Initialize made the fade.
     void StartFadeToOne(zk_float32 time, zk_uint8 order);
     void StartFadeToZero(zk_float32 time, zk_uint8 order);
-    GameDrawScene* GetDrawScene() const { return m_drawScene; }
+    // The renderer of cube-map captures (null before Initialize or without memory for it) and the
+    // queue of capture requests (null outside the world systems).
+    CubeEnvironmentCapture* GetCubeMapRenderer() const { return m_cubeMapRenderer; }
+    CubeMapCaptureQueue* GetCubeMapCaptureQueue() const { return m_cubeMapCaptureQueue; }
+    // The hook of the draw system's scene adapter over the game manager: one render pass.
+    void Draw(RaveloDrawPassContext* context) const { DrawPass(context); }
+    virtual void DrawPass(RaveloDrawPassContext* context) const { (void)context; }
+    // 1 (the default): render passes go through the scene graph; 0: the characters draw directly.
+    zk_uint8 GetSceneGraphDrawing() const { return m_sceneGraphDrawing; }
+    void SetSceneGraphDrawing(zk_uint8 flag) { m_sceneGraphDrawing = flag; }
     PXWorld* GetPhysicsWorld() const { return m_pxWorld; }
     PXClothWorld* GetClothWorld() const { return m_pxClothWorld; }
     // Map code asks for the world to stand still for one frame.
@@ -243,7 +252,7 @@ protected:
     AppPrefabSystem* m_appPrefabSystem = nullptr;
     NvNavigationSystem* m_nvNavigationSystem = nullptr;
     NvNaviGraphCostEstimator* m_nvNaviGraphCostEstimator = nullptr;
-    GameDrawSceneList* m_gameDrawSceneList = nullptr;
+    CubeMapCaptureQueue* m_cubeMapCaptureQueue = nullptr;
     AppDeferredDecalRenderer* m_appDeferredDecalRenderer = nullptr;
     AppDecalManager* m_appDecalManager = nullptr;
     ChrDrawParamTables* m_chrDrawParamTables = nullptr;
@@ -307,7 +316,8 @@ protected:
     PlayerHeapSet* m_playerHeapSet = nullptr;
     ZKKR::ZKAllocator* m_morphemeAllocator = nullptr;
 
-    GameDrawScene* m_drawScene = nullptr;
+    CubeEnvironmentCapture* m_cubeMapRenderer = nullptr;
+    zk_uint8 m_sceneGraphDrawing = 1;
     MapEntryRequest m_baseStartRecord{};
 };
 
