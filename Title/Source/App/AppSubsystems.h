@@ -39,6 +39,7 @@ class DrawSystem;
 class AppFlverShaderSystem;
 class AppFlverResourceFactory;
 class AppFlverDeviceProgramFactory;
+class MaterialSystem;
 class GXDrawSceneManager;
 class DrawCommandSystem;
 class DrawDeferredContext;
@@ -218,6 +219,8 @@ public:
     virtual void FinalizeModelShaders();
     // The model shader system while it runs, else null.
     AppFlverShaderSystem* GetModelShaders() const { return m_modelShaders; }
+    // The material system made with the model shaders (the process's current one), else null.
+    MaterialSystem* GetMaterialSystem() const { return m_materialSystem; }
     AppFlverResourceFactory* GetModelResourceFactory() const { return m_modelFactory; }
     virtual void NameResourceCategories(const char* const* names, zk_int32 count);
 
@@ -236,6 +239,7 @@ private:
     AppFlverDeviceProgramFactory* m_modelShaderPrograms = nullptr;
     AppFlverShaderSystem* m_modelShaders = nullptr;
     AppFlverResourceFactory* m_modelFactory = nullptr;
+    MaterialSystem* m_materialSystem = nullptr;
     DrawSystem* m_deviceDrawSystem = nullptr;
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
     GXDrawSceneManager* m_drawSceneManager = nullptr;
