@@ -20,6 +20,8 @@ class IDrawContext;
 class PlayerCharacter;
 class RaveloDrawPassContext;
 struct AppMouseEvent;
+class NvNaviGraphWorld;
+struct Matrix44;
 
 // A bound callback the configuration hands over; the game manager owns it and frees it to the
 // allocator stored in it.
@@ -201,6 +203,34 @@ public:
     bool IsPlayerDownOrSummonBusy() const;
     bool IsSummonStateSet() const;
     bool IsStartingOrIdle() const;
+    // Whether the entity is the local player character.
+    bool IsLocalPlayer(const GameEntity* entity) const;
+    // The local player's position, or the last known player position without a player.
+    void GetLocalPlayerPosition(zk_float32 (&position)[4]) const;
+    // The navigation system's graph world, or null.
+    NvNaviGraphWorld* GetNaviGraphWorld() const;
+    // The camera moved: the effects and the sound listener follow it.
+    void OnCameraUpdate(const Matrix44& camera);
+
+    // The game's 56 collision layers on the physics world (nothing without one); once, by the
+    // world build, before the first step.
+    void SetupCollisionLayers();
+    static constexpr zk_int32 kCollisionLayerCount = 56;
+    // Whether the game's layer list lets layers a and b (0..55) collide.
+    static bool GameLayersCollide(zk_int32 layerA, zk_int32 layerB);
+    // One EnableCollision or DisableCollision call per layer pair (i, j), 0 <= j <= i <= 55, in
+    // that order; layers 56-63 are not touched.
+    template <class World>
+    static void ApplyCollisionLayers(World& world) {
+        for (zk_int32 i = 0; i < kCollisionLayerCount; ++i) {
+            for (zk_int32 j = 0; j <= i; ++j) {
+                if (GameLayersCollide(i, j))
+                    world.EnableCollision(i, j);
+                else
+                    world.DisableCollision(i, j);
+            }
+        }
+    }
 
     // Replaces one state's handler on this object (null gives the table's back): tests drive
     // the step loop with handlers of their own.
@@ -315,7 +345,11 @@ public:
     bool IsOriginShiftPending() const { return m_originShiftPending; }
     zk_float32 GetLastFrameTime() const { return m_lastFrameTime; }
     // The default start record (placement kind 2, the map "m10_02_00_00", area byte 3).
-    static MapEntryRequest MakeDefaultStartRecord();
+    static MapEntryRequest MakeDefaultStartRecord() {
+        MapEntryRequest record;
+        record.SetDefault();
+        return record;
+    }
 
     // Finishes the application's frame (waits for its drawing and presents); logged as
     // "App.FinishFrame" for the call order.
@@ -367,8 +401,6 @@ private:
 
     // The steps' own helpers.
     PlayerCharacter* GetPlayerCharacter() const;
-    bool IsLoadedArea(zk_int32 mapId) const;
-    bool IsValidStartRecord(const MapEntryRequest& record) const;
     // State 18's choice of the start record.
     void ChooseStartRecord();
     // What both leave requests tell the player, the enemy generators and the front end.

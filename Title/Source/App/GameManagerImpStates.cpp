@@ -96,7 +96,7 @@ void GameManagerImp::Step(const GameFrameRecord& frame) {
         m_requestFlags &= static_cast<zk_uint8>(~kGameRequestChain);
         if (++chained >= kChainBound) break;
     }
-    if (m_fade) m_fade->Advance(frame.frameTime);
+    if (m_fade) m_fade->Update(frame.frameTime);
 }
 
 // ---- World states ----
@@ -312,7 +312,7 @@ void GameManagerImp::ChooseStartRecord() {
     m_saveLoadSystem->ApplyLoadedData();
     if (m_gameDataManager && m_gameDataManager->TakeEventStartFlag() && m_eventManager)
         m_eventManager->FillStartRecord(m_startRecord);
-    if (IsLoadedArea(m_startRecord.mapId)) {
+    if (m_startRecord.IsValid(m_mapManager)) {
         if (m_startRecord.transitionType == 0 && m_gameDataManager && (m_gameDataManager->GetSlotFlags() & 0x10)) {
             MapEntryRequest point = MakeUnplacedStartRecord();
             if (m_eventManager && m_eventManager->FillStartPoint(point))
@@ -496,7 +496,7 @@ void GameManagerImp::Leaving(const GameFrameRecord& frame) {
 
 void GameManagerImp::RequestStart(const MapEntryRequest& record, zk_int32 startValue) {
     if (m_state != kGameStateIdle) return;
-    SetStartRecord(IsValidStartRecord(record) ? record : MakeDefaultStartRecord());
+    SetStartRecord(record.IsValid(m_mapManager) ? record : MakeDefaultStartRecord());
     m_startValue = startValue;
     m_requestFlags |= kGameRequestPlayStart;
 }
@@ -546,7 +546,7 @@ bool GameManagerImp::RequestReload(const MapEntryRequest& record, bool mark) {
     const bool passes = type == 1 || (type == 4 && !mark) || !IsPlayerDown();
     if (!passes) return false;
     if (m_netBasicManager) m_netBasicManager->GetSummonManager()->NotifyLeaving(type);
-    SetStartRecord(IsValidStartRecord(record) ? record : MakeDefaultStartRecord());
+    SetStartRecord(record.IsValid(m_mapManager) ? record : MakeDefaultStartRecord());
     if (mark)
         m_requestFlags |= kGameRequestReloadMarkWanted;
     else
@@ -586,6 +586,28 @@ PlayerCharacter* GameManagerImp::GetPlayerCharacter() const {
     return m_characterManager ? m_characterManager->GetPlayer() : nullptr;
 }
 
+bool GameManagerImp::IsLocalPlayer(const GameEntity* entity) const {
+    const PlayerCharacter* player = GetPlayerCharacter();
+    return entity && player && static_cast<const void*>(entity) == static_cast<const void*>(player);
+}
+
+void GameManagerImp::GetLocalPlayerPosition(zk_float32 (&position)[4]) const {
+    const PlayerCharacter* player = GetPlayerCharacter();
+    const zk_float32* source = player ? player->position : m_lastPlayerPosition;
+    for (int i = 0; i < 4; ++i) position[i] = source[i];
+}
+
+NvNaviGraphWorld* GameManagerImp::GetNaviGraphWorld() const {
+    return m_nvNavigationSystem ? m_nvNavigationSystem->GetGraphWorld() : nullptr;
+}
+
+void GameManagerImp::OnCameraUpdate(const Matrix44& camera) {
+    // Each keeps its own copy: the caller's matrix may be a temporary of the camera step.
+    const Matrix44 copy = camera;
+    if (m_raveloSfxSystem) m_raveloSfxSystem->SetCameraMatrix(copy);
+    SoundManagerGameHooks::SetListenerMatrix(copy);
+}
+
 bool GameManagerImp::IsPlayerDown() const {
     PlayerCharacter* player = GetPlayerCharacter();
     return player && player->GetLife() <= 0;
@@ -600,12 +622,6 @@ bool GameManagerImp::IsPlayerDownOrSummonBusy() const {
 bool GameManagerImp::IsSummonStateSet() const {
     return m_netBasicManager && m_netBasicManager->GetSummonManager()->IsStateSet(0);
 }
-
-bool GameManagerImp::IsLoadedArea(zk_int32 mapId) const {
-    return mapId != -1 && m_mapManager && m_mapManager->IsAreaLoaded(mapId);
-}
-
-bool GameManagerImp::IsValidStartRecord(const MapEntryRequest& record) const { return IsLoadedArea(record.mapId); }
 
 MapEntryRequest GameManagerImp::MakeUnplacedStartRecord() {
     MapEntryRequest record;
@@ -699,14 +715,5 @@ void NowLoadingSequencer::Run(FeManager* frontEnd) {
 void GameManagerImp::DrawFade(zk_uint8 order) { DrawFade(GetGameDrawContext(), order); }
 
 void GameManagerImp::DrawFade(IDrawContext* context, zk_uint8 order) {
-    if (!context || !m_fade || order != m_fadeOrder || !(m_fade->current > 0.0f)) return;
-    context->SetRenderState(25, 1);
-    context->SetRenderState(27, 0);
-    context->SetRenderState(29, 4);
-    context->SetRenderState(30, 5);
-    context->SetRenderState(3, 0);
-    context->SetRenderState(0, 0);
-    BindSpriteShaders(context);
-    const zk_float32 colour[4] = {0.0f, 0.0f, 0.0f, m_fade->current};
-    DrawScreenQuad(context, 0.0f, 0.0f, 1.0f, 1.0f, colour);
+    if (m_fade && order == m_fadeOrder) m_fade->Draw(context);
 }

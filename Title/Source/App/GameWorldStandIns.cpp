@@ -230,39 +230,6 @@ void InitRegulation(HeapMemory* regulationHeap) {
     GameCallLog::Add("Regulation", "Init");
 }
 
-MapHeapPartition::MapHeapPartition() : GameStandIn("MapHeapPartition"), m_heap(kHeapId) {
-    HeapMemory* global = AppMemoryManager::GetHeap(kAppHeapGlobal);
-    if (global && m_heap.CreateFromParent(global, kHeapSize, "MapSeamlessControl")) {
-        AppMemoryManager::RegisterHeap(&m_heap);
-        m_created = true;
-    }
-}
-
-MapHeapPartition::~MapHeapPartition() {
-    if (m_created) {
-        AppMemoryManager::UnregisterHeap(&m_heap);
-        m_heap.Release();
-        m_created = false;
-    }
-}
-
-ZKKR::ZKAllocator* MapHeapPartition::GetAllocator(const char* name) {
-    static const char* const kControl[] = {"MapControl",    "ObjControl",   "NaviMeshControl", "EnemyControl",
-                                           "EventControl",  "AiControl",    "DamageControl",   "BulletControl",
-                                           "SoundControl",  "SignControl",  "StateActControl", "FrontendControl"};
-    static const char* const kResource[] = {"MapResource",    "ObjResrouce",      "NaviMeshResource",
-                                            "EnemyResource",  "EventResource",    "AiResource",
-                                            "DamageResource", "BulletResource",   "SoundResource",
-                                            "SignResource",   "StateActResource", "FrontendResource",
-                                            "MorphemeNetworkInstance"};
-    if (!name) return nullptr;
-    for (const char* control : kControl)
-        if (std::strcmp(control, name) == 0) return m_created ? m_heap.GetAllocator() : nullptr;
-    for (const char* resource : kResource)
-        if (std::strcmp(resource, name) == 0) return GetGlobalHeapAllocator();
-    return nullptr;
-}
-
 // ---- The answers the steps and the in-game frames read ----
 
 namespace GameWorldStandIns {
@@ -353,6 +320,29 @@ zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const { return IsAreaLoaded(m
 const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
     return index == 0 && GetGameStandInControl().mapHasArea ? &GetMapAreaData() : nullptr;
 }
+
+namespace GameWorldStandIns {
+Matrix44& ListenerMatrix() {
+    static Matrix44 matrix = Matrix44::Identity();
+    return matrix;
+}
+zk_int32& EnvironmentValue() {
+    static zk_int32 value = 50;
+    return value;
+}
+}  // namespace GameWorldStandIns
+
+void SoundManagerGameHooks::SetListenerMatrix(const Matrix44& matrix) {
+    GameWorldStandIns::ListenerMatrix() = matrix;
+    GameCallLog::Add("SoundManager", "SetListenerMatrix");
+}
+const Matrix44& SoundManagerGameHooks::GetListenerMatrix() { return GameWorldStandIns::ListenerMatrix(); }
+
+zk_int32 SetMaterialEnvironmentValue(zk_uint16 value) {
+    GameWorldStandIns::EnvironmentValue() = value == 0 ? 50 : value;
+    return GameWorldStandIns::EnvironmentValue();
+}
+zk_int32 GetMaterialEnvironmentValue() { return GameWorldStandIns::EnvironmentValue(); }
 
 void MapEntryHook() { GameCallLog::Add("Map", "EntryHook"); }
 

@@ -17,6 +17,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Framework/Source/Draw/SG/SGWorld.h"
@@ -147,15 +148,21 @@ struct NvNavigationStartRecord {
     zk_uint8 flag = 1;
 };
 
+class NvNaviGraphWorld;
+
 class NvNavigationSystem : public GameStandIn {
 public:
     explicit NvNavigationSystem(ZKKR::ZKAllocator* control) : GameStandIn("NvNavigationSystem") { (void)control; }
     void Start(const NvNavigationStartRecord& record) { m_record = record; Log("Start"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
     const NvNavigationStartRecord& GetStartRecord() const { return m_record; }
+    // The navigation graph world (null until a test gives one; delete when the real one lands).
+    NvNaviGraphWorld* GetGraphWorld() const { return m_graphWorld; }
+    void SetGraphWorld(NvNaviGraphWorld* world) { m_graphWorld = world; }
 
 private:
     NvNavigationStartRecord m_record{};
+    NvNaviGraphWorld* m_graphWorld = nullptr;
 };
 
 // ---- Drawing ----
@@ -270,6 +277,8 @@ public:
     void SetPhysicsPosition(const zk_float32* newPosition);
     bool IsPositionChanged() const { return positionChanged; }
     void ResetCycle();
+    // The map-change hook of the player's part that follows the map.
+    void OnMapChanged(zk_int32 mapId) { GameCallLog::AddValue("PlayerCharacter", "MapChanged", mapId); }
     bool positionChanged = false;
 };
 
@@ -320,6 +329,8 @@ public:
     // The boot scene's settings block (copied).
     void SetSettings(const ChrSettingsBlock& block);
     const ChrSettingsBlock& GetSettings() const { return m_settings; }
+    // Every character control of the list caches its linked map value.
+    void CacheLinkedMapValues() { Log("CacheLinkedMapValues"); }
 
 private:
     PlayerCharacter m_player;
@@ -367,6 +378,8 @@ public:
     void SetMode(zk_int32 mode) { LogValue("SetMode", mode); }
     // Fills the view volume from the current view.
     void GetCurrentView(GXViewVolume& volume) const { (void)volume; }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
+    void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) { (void)event; LogValue("BroadcastMap", value); }
     zk_float32 turnPitch = 0.0f;
     zk_float32 turnYaw = 0.0f;
 
@@ -374,19 +387,6 @@ private:
     GameCameraOperator m_operators[kOperatorCapacity];
     zk_int32 m_operatorCount = 0;
     zk_int32 m_active = -1;
-};
-
-class PadOwnershipManager : public GameStandIn {
-public:
-    explicit PadOwnershipManager(ZKKR::ZKAllocator* global) : GameStandIn("PadOwnershipManager") { (void)global; }
-};
-
-// The game manager's three-entry option table.
-class GameOptionTable : public GameStandIn {
-public:
-    GameOptionTable() : GameStandIn("GameOptionTable") {}
-    void Fill(zk_uint8 option) { LogValue("Fill", option); }
-    void Empty() { Log("Empty"); }
 };
 
 class FaceGenManager : public GameStandIn {
@@ -474,6 +474,12 @@ public:
     // reflection pass).
     void Draw(RaveloDrawPassContext* context, zk_int32 argument) const { (void)context; LogValue("Draw", argument); }
     const SfxSystemStartRecord& GetStartRecord() const { return m_record; }
+    // The camera the effects are drawn for.
+    void SetCameraMatrix(const Matrix44& matrix) {
+        cameraMatrix = matrix;
+        Log("SetCameraMatrix");
+    }
+    Matrix44 cameraMatrix = Matrix44::Identity();
 
 private:
     SfxSystemStartRecord m_record{};
@@ -536,7 +542,7 @@ public:
     void Start() { Log("Start"); }
     void Leave() { Log("Leave"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-    void ForgetBlock(zk_int32 argument) { LogValue("ForgetBlock", argument); }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
 };
 
 class SignRecordList : public GameStandIn {
@@ -616,6 +622,7 @@ public:
     void HeldFrame() { Log("HeldFrame"); }
     void ForwardValue(zk_int32 value) { LogValue("ForwardValue", value); }
     void ResetCycle() { Log("ResetCycle"); }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
     // Fills the record with the event start; answers whether one was found.
     bool FillStartRecord(MapEntryRequest& record);
     // A start point for the record; answers whether it is valid.
@@ -676,6 +683,8 @@ struct MapAreaData {
     zk_float32 origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     std::vector<MapStartPoint> startPoints;
     std::vector<MapBlockLink> blockLinks;
+    // The area's entry list; its first entry is the material system's environment value.
+    std::vector<zk_uint16> entryList;
 };
 // The area the stand-in map manager answers for every loaded map id.
 MapAreaData& GetMapAreaData();
@@ -710,6 +719,9 @@ public:
     // The area index of the map id (-1 when not loaded) and its data (null for none). The
     // stand-in has one area, the one tests script in GetMapAreaData.
     zk_int32 FindAreaIndex(zk_int32 mapId) const;
+    zk_int32 GetAreaCount() const { return 1; }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
+    void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) { (void)event; LogValue("BroadcastMap", value); }
     const struct MapAreaData* GetAreaData(zk_int32 index) const;
 };
 
@@ -722,7 +734,15 @@ struct SoundManagerGameHooks {
     static void WorldReleased() { GameCallLog::Add("SoundManager", "WorldReleased"); }
     static void WorldDestroyed() { GameCallLog::Add("SoundManager", "WorldDestroyed"); }
     static void Shift(const zk_float32* vector) { (void)vector; GameCallLog::Add("SoundManager", "Shift"); }
+    // The listener's matrix (the camera's); the last one given is kept for tests.
+    static void SetListenerMatrix(const Matrix44& matrix);
+    static const Matrix44& GetListenerMatrix();
 };
+
+// The application material system's environment value: stores it (0 stored as 50) and answers
+// what was stored. Delete when the real material system takes it.
+zk_int32 SetMaterialEnvironmentValue(zk_uint16 value);
+zk_int32 GetMaterialEnvironmentValue();
 
 // The application resource manager's game hooks.
 class AppResourceGameHooks : public GameStandIn {
@@ -762,24 +782,6 @@ public:
         (void)frame;
         LogValue("PoolPhase", phase);
     }
-};
-
-// The map code's memory: the "MapSeamlessControl" heap (0x880000 bytes of the global heap,
-// registered) and the named allocators over it and over the global heap.
-class MapHeapPartition : public GameStandIn {
-public:
-    // Listed by name only: the partition has no id of its own in the heap table.
-    static constexpr zk_int32 kHeapId = 0;
-    static constexpr zk_uint32 kHeapSize = 0x880000;
-    MapHeapPartition();
-    ~MapHeapPartition() override;
-    // The allocator of the name ("MapControl", "EventResource"...); null for an unknown name.
-    ZKKR::ZKAllocator* GetAllocator(const char* name);
-    bool IsHeapCreated() const { return m_created; }
-
-private:
-    RegularHeapMemory m_heap;
-    bool m_created = false;
 };
 
 // The player heap set on the Player Heap: the equipment heap containers and the player heap

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
+#include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
 namespace GameManagerWorldTest {
 
@@ -159,8 +160,8 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                              "AppResourceManager.RegisterAssembly",
                              "CameraManager.Create",
                              "PadOwnershipManager.Create",
-                             "GameOptionTable.Create",
-                             "GameOptionTable.Fill 0",
+                             "PadKeyAssignTable.Create",
+                             "PadKeyAssignTable.Setup 0",
                              "FaceGenManager.Create",
                              "FaceGenManager.Start",
                              "Callback.WorldBuilt",
@@ -221,8 +222,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "App.FinishFrame",
                       "CameraManager.Destroy",
                       "PadOwnershipManager.Destroy",
-                      "GameOptionTable.Empty",
-                      "GameOptionTable.Destroy",
+                      "PadKeyAssignTable.Destroy",
                       "AppResourceManager.UnregisterAssembly",
                       "CharacterManager.Destroy",
                       "FaceGenManager.Destroy",
@@ -412,7 +412,7 @@ TEST_F(GameTest, TheCubeMapRendererLivesFromInitializeToFinalizeAndTheQueueWithT
     ASSERT_NE(manager->GetCubeMapRenderer(), nullptr);
     ASSERT_NE(manager->GetCubeMapCaptureQueue(), nullptr);
     // The queue's requests live on the map's control allocator.
-    EXPECT_NE(manager->GetCubeMapCaptureQueue()->GetAllocator(), nullptr);
+    EXPECT_EQ(manager->GetCubeMapCaptureQueue()->GetAllocator(), GetSeamlessAllocator(kSeamlessMapControl));
     manager->Finalize();
     EXPECT_EQ(manager->GetCubeMapRenderer(), nullptr);
     EXPECT_EQ(manager->GetCubeMapCaptureQueue(), nullptr);
@@ -427,7 +427,7 @@ TEST_F(GameTest, FinalizeFromTheIdleStateTearsEverythingDown) {
     const Lines& lines = GameCallLog::Lines();
     for (const char* line :
          {"CharacterManager.Destroy", "FeManager.Destroy", "PXSystem.Destroy",
-          "MapHeapPartition.Destroy", "GameEntityWorker.Destroy"})
+          "SeamlessAllocatorTable.Destroy", "GameEntityWorker.Destroy"})
         EXPECT_TRUE(Contains(lines, line)) << line;
     for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
 }
@@ -458,7 +458,7 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
           "SaveLoadSystem.ResetRequestValue", "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release",
           "WordCheckerHolder.Destroy", "MapManager.Finalize", "AppResourceManager.Destroy",
           "GameEntityWorker.Destroy", "SubHeap.Release Morpheme Heap", "SubHeap.Release Regulation",
-          "MapHeapPartition.Destroy"}) {
+          "SeamlessAllocatorTable.Destroy"}) {
         const std::ptrdiff_t at = std::find(finalize.begin(), finalize.end(), marker) - finalize.begin();
         EXPECT_LT(at, static_cast<std::ptrdiff_t>(finalize.size())) << marker;
         EXPECT_GT(at, previous) << marker;
