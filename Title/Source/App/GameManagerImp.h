@@ -18,6 +18,8 @@
 class MtTaskWorkerPool;
 class IDrawContext;
 class PlayerCharacter;
+class RaveloDrawPassContext;
+struct AppMouseEvent;
 class NvNaviGraphWorld;
 struct Matrix44;
 
@@ -293,6 +295,31 @@ public:
     void DrawFade(zk_uint8 order);
     // Draws the fade quad through the context when visible and drawn in that order.
     void DrawFade(IDrawContext* context, zk_uint8 order);
+
+    // The drawing the boot scene and the framework draw system ask for (GameManagerImpDraw.cpp).
+    // Each does nothing without the manager it draws. DrawPass runs on the render-pass tasks,
+    // several passes at once; it only reads the game manager.
+    // The face-generation manager's draw step.
+    void DrawFaceGen(IDrawContext* context);
+    // The fade under the front end (fade order 0), the front end, the application's screen
+    // rectangle handed back to the context, then the fade over the front end (order 1).
+    void DrawFrontEndAndFade(IDrawContext* context);
+    // Every character's appearance into the context.
+    void DrawCharacters(IDrawContext* context);
+    // One drawn frame of the capture queue, through the cube-map renderer and the framework draw
+    // system, the scene being this game manager (mask 23).
+    void StepCubeMapCapture(IDrawContext* context);
+    // One render pass: the scene graph (or, without it, the characters' models), then the effects
+    // and decals of the main scene pass and the effects of the reflection pass.
+    void DrawPass(RaveloDrawPassContext* context) const override;
+    // A mouse event of the boot scene: the active camera operator's hook, then the front end's.
+    void DispatchSceneEvent(const AppMouseEvent& event);
+    // The scene-graph pass kind of a pass type: 2 to 30 give 2, 31 gives 8, 32 gives 32, 35 gives
+    // 16, every other type 1.
+    static zk_uint32 SceneGraphPassKind(zk_int32 passType);
+    // Set (the default): the main scene pass on the application's main target runs the visibility
+    // systems' occlusion steps first and culls by their answers.
+    zk_uint8 occlusionTest = 1;
 
     // State and flags, for the front end, the map code and tests.
     zk_int32 GetState() const { return m_state; }

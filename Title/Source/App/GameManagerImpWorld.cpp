@@ -4,9 +4,11 @@
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/AppDecalManager.h"
+#include "Title/Source/App/CubeEnvironmentCapture.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Physics/PXAllocators.h"
+#include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
@@ -208,7 +210,6 @@ void GameManagerImp::BuildWorldSystems() {
             // The game's 56 collision layers, once, before the first step.
             SetupCollisionLayers();
         }
-        SetUpPhysics();
         // The cloth world binds to the physics world, so it comes after it (and goes before it).
         if (!m_pxClothWorld) {
             m_pxClothWorld = NewGameObject<PXClothWorld>(m_allocator, "PXClothWorld", m_allocator);
@@ -284,10 +285,12 @@ void GameManagerImp::BuildWorldSystems() {
             m_nvNavigationSystem->Start(record);
         }
     }
-    if (m_drawScene) m_drawScene->SetOption(0x40);
-    if (!m_gameDrawSceneList)
-        m_gameDrawSceneList =
-            NewGameObject<GameDrawSceneList>(global, "GameDrawSceneList", GetSeamlessAllocator(kSeamlessMapControl));
+    // The cube-map renderer takes its size with the world; captures are requested from then on.
+    if (m_cubeMapRenderer && !m_cubeMapRenderer->IsCreated())
+        m_cubeMapRenderer->Create(CubeEnvironmentCaptureSetup{kCubeMapRendererEdge});
+    if (!m_cubeMapCaptureQueue)
+        m_cubeMapCaptureQueue = NewGameObject<CubeMapCaptureQueue>(global, "CubeMapCaptureQueue",
+                                                                   GetSeamlessAllocator(kSeamlessMapControl));
     if (!m_appDeferredDecalRenderer)
         m_appDeferredDecalRenderer =
             NewGameObject<AppDeferredDecalRenderer>(graphics, "AppDeferredDecalRenderer");
@@ -409,9 +412,9 @@ void GameManagerImp::DestroyWorldSystems() {
     DeleteGameObject(global, m_appDecalManager);
     // The renderer the decal manager drew through goes with it.
     DeleteGameObject(graphics, m_appDeferredDecalRenderer);
-    if (m_drawScene) m_drawScene->GameTeardown();
-    if (m_gameDrawSceneList) m_gameDrawSceneList->Empty();
-    DeleteGameObject(global, m_gameDrawSceneList);
+    if (m_cubeMapRenderer) m_cubeMapRenderer->Release();
+    if (m_cubeMapCaptureQueue) m_cubeMapCaptureQueue->Clear();
+    DeleteGameObject(global, m_cubeMapCaptureQueue);
     DeleteGameObject(global, m_nvNavigationSystem);
     DeleteGameObject(global, m_nvNaviGraphCostEstimator);
     DeleteGameObject(global, m_appPrefabSystem);

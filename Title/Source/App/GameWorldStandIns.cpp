@@ -1,5 +1,6 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include <atomic>
+#include <mutex>
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 
 #include "Framework/Source/Resource/AppResourceManager.h"
@@ -9,12 +10,15 @@
 #include <cstring>
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/App/AppScene.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/PrefabEventAccessors.h"
 
 namespace GameWorldStandIns {
+// Draw hooks log from the render-pass tasks, which run on several workers at once.
 struct LogState {
     bool enabled = false;
+    std::mutex lock;
     std::vector<std::string> lines;
 };
 LogState& GetLogState() {
@@ -32,6 +36,7 @@ void GameCallLog::Add(const char* who, const char* hook) {
     std::string line(who);
     line += '.';
     line += hook;
+    std::lock_guard<std::mutex> hold(state.lock);
     state.lines.push_back(line);
 }
 
@@ -44,6 +49,7 @@ void GameCallLog::Add(const char* who, const char* hook, zk_float32 frameTime) {
     line += '.';
     line += hook;
     line += text;
+    std::lock_guard<std::mutex> hold(state.lock);
     state.lines.push_back(line);
 }
 
@@ -55,11 +61,16 @@ void GameCallLog::AddValue(const char* who, const char* hook, zk_int64 value) {
     line += hook;
     line += ' ';
     line += std::to_string(value);
+    std::lock_guard<std::mutex> hold(state.lock);
     state.lines.push_back(line);
 }
 
 const std::vector<std::string>& GameCallLog::Lines() { return GameWorldStandIns::GetLogState().lines; }
-void GameCallLog::Clear() { GameWorldStandIns::GetLogState().lines.clear(); }
+void GameCallLog::Clear() {
+    GameWorldStandIns::LogState& state = GameWorldStandIns::GetLogState();
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.lines.clear();
+}
 
 GameStandInControl& GetGameStandInControl() {
     static GameStandInControl control;
@@ -100,6 +111,49 @@ zk_int32 PlayerCharacter::GetLife() const { return GetGameStandInControl().playe
 void PlayerCharacter::Control(zk_int32 command, zk_int32 argument) {
     GameCallLog::AddValue("PlayerCharacter", "Control", static_cast<zk_int64>(command) * 100 + argument);
 }
+
+ChrSettingsBlock::ChrSettingsBlock() : entries{}, flags(0), word(0) {
+    std::memset(bytes, 0xFF, sizeof(bytes));
+}
+
+void CharacterManager::SetSettings(const ChrSettingsBlock& block) {
+    m_settings = block;
+    Log("SetSettings");
+}
+
+void GameCameraOperator::OnSceneEvent(const AppMouseEvent& event) {
+    GameCallLog::AddValue("CameraOperator", "SceneEvent", event.kind);
+}
+
+zk_int32 CameraManager::CreateOperator(zk_int32 kind) {
+    LogValue("CreateOperator", kind);
+    if (m_operatorCount >= kOperatorCapacity) return -1;
+    GameCameraOperator& entry = m_operators[m_operatorCount];
+    entry = GameCameraOperator();
+    entry.kind = kind;
+    entry.view.InitDefault();
+    return m_operatorCount++;
+}
+
+void CameraManager::SetActiveOperator(zk_int32 index) {
+    LogValue("SetActiveOperator", index);
+    m_active = index;
+}
+
+GameCameraOperator* CameraManager::GetActiveOperator() {
+    return m_active >= 0 && m_active < m_operatorCount ? &m_operators[m_active] : nullptr;
+}
+
+void FeManager::OnSceneEvent(const AppMouseEvent& event) { LogValue("SceneEvent", event.kind); }
+
+namespace GameWorldStandIns {
+bool& AppDebugDrawingSwitch() {
+    static bool enabled = false;
+    return enabled;
+}
+}  // namespace GameWorldStandIns
+bool IsAppDebugDrawingEnabled() { return GameWorldStandIns::AppDebugDrawingSwitch(); }
+void SetAppDebugDrawingEnabled(bool enabled) { GameWorldStandIns::AppDebugDrawingSwitch() = enabled; }
 
 bool CharacterManager::HasEquipmentAssembly() const { return GetGameStandInControl().hasEquipmentAssembly; }
 bool CharacterManager::AreResourcesLoaded() const { return GetGameStandInControl().characterResourcesLoaded; }

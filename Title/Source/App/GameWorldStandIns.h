@@ -21,11 +21,15 @@
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Framework/Source/Draw/SG/SGWorld.h"
+#include "Title/Source/App/Camera/ViewParam.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 
 class MtTaskWorkerPool;
+class IDrawContext;
+class RaveloDrawPassContext;
+struct AppMouseEvent;
 class PXSystem;
 class PXWorld;
 class HeapMemory;
@@ -162,25 +166,6 @@ private:
 };
 
 // ---- Drawing ----
-class GameDrawScene : public GameStandIn {
-public:
-    GameDrawScene() : GameStandIn("GameDrawScene") {}
-    void SetOption(zk_uint32 option) { LogValue("SetOption", option); m_options |= option; }
-    void GameTeardown() { Log("GameTeardown"); }
-    void SetPhysicsWorld(PXWorld* world) { Log("SetPhysicsWorld"); m_world = world; }
-    zk_uint32 GetOptions() const { return m_options; }
-
-private:
-    zk_uint32 m_options = 0;
-    PXWorld* m_world = nullptr;
-};
-
-class GameDrawSceneList : public GameStandIn {
-public:
-    explicit GameDrawSceneList(ZKKR::ZKAllocator* control) : GameStandIn("GameDrawSceneList") { (void)control; }
-    void Empty() { Log("Empty"); }
-};
-
 // The character draw-parameter tables (wet aspect, phantom, emissive).
 class ChrDrawParamTables : public GameStandIn {
 public:
@@ -297,6 +282,18 @@ public:
     bool positionChanged = false;
 };
 
+// The character settings block the boot scene hands the character manager at start-up: 52
+// entries of five words, a flag word, 208 bytes and a 64-bit word. Stand-in until the character
+// manager lands (delete with it); the entries' meaning is the character manager's.
+struct ChrSettingsBlock {
+    zk_uint32 entries[52][5];
+    zk_uint32 flags;
+    zk_uint8 bytes[208];
+    zk_uint64 word;
+    // Entries cleared, the flag bit clear, the bytes 0xFF, the word cleared.
+    ChrSettingsBlock();
+};
+
 class CharacterManager : public GameStandIn {
 public:
     explicit CharacterManager(ZKKR::ZKAllocator* playerHeap) : GameStandIn("CharacterManager") { (void)playerHeap; }
@@ -325,16 +322,42 @@ public:
         GetGameStandInControl().playerExists = false;
     }
     bool IsPlayerReady() const;
+    // Drawing: every character's appearance into a draw context (out of game and the characters'
+    // pass), or every character's model control into a render pass (without the scene graph).
+    void DrawAppearances(IDrawContext* context) const { (void)context; Log("DrawAppearances"); }
+    void DrawModels(RaveloDrawPassContext* context) const { (void)context; Log("DrawModels"); }
+    // The boot scene's settings block (copied).
+    void SetSettings(const ChrSettingsBlock& block);
+    const ChrSettingsBlock& GetSettings() const { return m_settings; }
     // Every character control of the list caches its linked map value.
     void CacheLinkedMapValues() { Log("CacheLinkedMapValues"); }
 
 private:
     PlayerCharacter m_player;
+    ChrSettingsBlock m_settings;
+};
+
+// One camera operator of the camera manager: its kind, the view it renders and its position.
+// Stand-in until the camera manager lands (delete with it).
+class GameCameraOperator {
+public:
+    zk_int32 kind = 0;
+    ViewParam view{};
+    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The scene-event hook: a mouse event of the boot scene.
+    void OnSceneEvent(const AppMouseEvent& event);
 };
 
 class CameraManager : public GameStandIn {
 public:
+    static constexpr zk_int32 kOperatorCapacity = 8;
     CameraManager() : GameStandIn("CameraManager") {}
+    // Kind 0 is the free camera. Answers the operator's index, -1 when the table is full.
+    zk_int32 CreateOperator(zk_int32 kind);
+    void SetActiveOperator(zk_int32 index);
+    // The active operator, or null (none made active, or an index without an operator).
+    GameCameraOperator* GetActiveOperator();
+    zk_int32 GetOperatorCount() const { return m_operatorCount; }
     void WorldBuilt() { Log("WorldBuilt"); }
     void ReleaseHook() { Log("Release"); }
     void WorldReady() { Log("WorldReady"); }
@@ -359,11 +382,18 @@ public:
     void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) { (void)event; LogValue("BroadcastMap", value); }
     zk_float32 turnPitch = 0.0f;
     zk_float32 turnYaw = 0.0f;
+
+private:
+    GameCameraOperator m_operators[kOperatorCapacity];
+    zk_int32 m_operatorCount = 0;
+    zk_int32 m_active = -1;
 };
 
 class FaceGenManager : public GameStandIn {
 public:
     explicit FaceGenManager(ZKKR::ZKAllocator* faceGenHeap) : GameStandIn("FaceGenManager") { (void)faceGenHeap; }
+    // Renders the pending face jobs into the context.
+    void Draw(IDrawContext* context) { (void)context; Log("Draw"); }
     void Start() { Log("Start"); }
     void SetLoadSwitches() { Log("SetLoadSwitches"); }
     void WorldBuilt() { Log("WorldBuilt"); }
@@ -400,6 +430,10 @@ public:
     void NotifyLeaving() { Log("NotifyLeaving"); }
     // Entered the world: the front end releases its menu-open lock.
     void EnteredWorld() { Log("EnteredWorld"); }
+    // Draws the menus into the context.
+    void Draw(IDrawContext* context) { (void)context; Log("Draw"); }
+    // A mouse event of the boot scene.
+    void OnSceneEvent(const AppMouseEvent& event);
 
 private:
     bool m_playAsked = false;
@@ -436,6 +470,9 @@ public:
     void BeginFrame() { Log("BeginFrame"); }
     void Frame(zk_float32 dt, MtTaskWorkerPool* pool) { (void)pool; Log("Frame", dt); }
     void Shift(const zk_float32* vector) { (void)vector; Log("Shift"); }
+    // Draws the effects into a render pass (second argument 0 in the scene pass, 1 in the
+    // reflection pass).
+    void Draw(RaveloDrawPassContext* context, zk_int32 argument) const { (void)context; LogValue("Draw", argument); }
     const SfxSystemStartRecord& GetStartRecord() const { return m_record; }
     // The camera the effects are drawn for.
     void SetCameraMatrix(const Matrix44& matrix) {
@@ -780,6 +817,22 @@ void DeleteGameObject(ZKKR::ZKAllocator* allocator, T*& object) {
     allocator->Free(object);
     object = nullptr;
 }
+
+// The debug GUI's message receiver of a window the boot scene may hold open. Stand-in until the
+// debug GUI lands (delete with it).
+namespace GuiFramework {
+class GUIMsgReceiver {
+public:
+    virtual ~GUIMsgReceiver() = default;
+    // Closes the window (drops its message receiver).
+    void Release() { GameCallLog::Add("GUIMsgReceiver", "Release"); }
+};
+}  // namespace GuiFramework
+
+// Whether the application's debug drawing is on (the boot scene's grid and axes draw only then).
+// Stand-in until the application's debug settings land (delete with them); off by default.
+bool IsAppDebugDrawingEnabled();
+void SetAppDebugDrawingEnabled(bool enabled);
 
 // The global hook run when the player is about to enter the map.
 void MapEntryHook();

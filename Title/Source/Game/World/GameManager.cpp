@@ -3,6 +3,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 
 GameManager::GameManager(ZKKR::ZKAllocator* allocator)
     : m_allocator(allocator),
@@ -36,16 +37,13 @@ bool GameManager::Initialize(const GameManagerConfig& config) {
     m_frameHeld = false;
     m_random.seed = static_cast<zk_uint32>(ZKKR::GetPerformanceCounter());
     m_random.state.Seed(m_random.seed);
-    m_drawScene = NewGameObject<GameDrawScene>(m_allocator, "GameDrawScene");
-    return m_drawScene != nullptr;
+    // Without memory for the renderer the game runs on; captures then draw nothing.
+    m_cubeMapRenderer = NewCubeMapRenderer(m_allocator);
+    return true;
 }
 
 void GameManager::Finalize() {
-    DeleteGameObject(m_allocator, m_drawScene);
-}
-
-void GameManager::SetUpPhysics() {
-    if (m_drawScene && m_pxWorld) m_drawScene->SetPhysicsWorld(m_pxWorld);
+    DeleteCubeMapRenderer(m_allocator, m_cubeMapRenderer);
 }
 
 void GameManager::SetCameraPosition(const zk_float32 (&position)[4]) {

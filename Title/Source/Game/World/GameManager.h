@@ -2,7 +2,7 @@
 // owns one slot per world or play manager (an owning pointer, empty while the manager does not
 // exist), the eight game sub-heaps carved from the global heap with their created flags, the
 // player heap set, the animation runtime's allocator, the random generator, the fade and the
-// draw scene.
+// cube-map renderer.
 //
 // Contract: exactly one game manager exists at a time, made by CreateGameManager on the
 // allocator the caller passes and destroyed by DestroyGameManager with the same allocator. Every
@@ -35,8 +35,9 @@ class MorphemeSystem;
 class AppPrefabSystem;
 class NvNavigationSystem;
 class NvNaviGraphCostEstimator;
-class GameDrawScene;
-class GameDrawSceneList;
+class CubeEnvironmentCapture;
+class CubeMapCaptureQueue;
+class RaveloDrawPassContext;
 class AppDeferredDecalRenderer;
 class AppDecalManager;
 class ChrDrawParamTables;
@@ -103,13 +104,10 @@ public:
     GameManager& operator=(const GameManager&) = delete;
     virtual ~GameManager();
 
-    // Runs after the physics world is created: binds the physics world to the draw scene.
-    void SetUpPhysics();
-
     // The base's own initialisation (GameManagerImp's Initialize calls it first): releases what a
     // previous one made, clears the camera position and the per-frame query fields, seeds the
-    // random generator with the low 32 bits of the performance counter and creates the draw
-    // scene on the own allocator. False when the draw scene gets no memory.
+    // random generator with the low 32 bits of the performance counter and creates the cube-map
+    // renderer on the own allocator (null when it gets no memory: the game runs without captures).
     virtual bool Initialize(const struct GameManagerConfig& config);
     // Releases what Initialize made.
     virtual void Finalize();
@@ -172,7 +170,13 @@ public:
     // The fade has time left; its value is above 0 (false before Initialize made the fade).
     bool IsFading() const { return m_fade && m_fade->IsFading(); }
     bool IsFadeVisible() const { return m_fade && m_fade->IsVisible(); }
-    GameDrawScene* GetDrawScene() const { return m_drawScene; }
+    // The renderer of cube-map captures (null before Initialize or without memory for it) and the
+    // queue of capture requests (null outside the world systems).
+    CubeEnvironmentCapture* GetCubeMapRenderer() const { return m_cubeMapRenderer; }
+    CubeMapCaptureQueue* GetCubeMapCaptureQueue() const { return m_cubeMapCaptureQueue; }
+    // The hook of the draw system's scene adapter over the game manager: one render pass.
+    void Draw(RaveloDrawPassContext* context) const { DrawPass(context); }
+    virtual void DrawPass(RaveloDrawPassContext* context) const { (void)context; }
     PXWorld* GetPhysicsWorld() const { return m_pxWorld; }
     PXClothWorld* GetClothWorld() const { return m_pxClothWorld; }
     // Map code asks for the world to stand still for one frame.
@@ -239,7 +243,7 @@ protected:
     AppPrefabSystem* m_appPrefabSystem = nullptr;
     NvNavigationSystem* m_nvNavigationSystem = nullptr;
     NvNaviGraphCostEstimator* m_nvNaviGraphCostEstimator = nullptr;
-    GameDrawSceneList* m_gameDrawSceneList = nullptr;
+    CubeMapCaptureQueue* m_cubeMapCaptureQueue = nullptr;
     AppDeferredDecalRenderer* m_appDeferredDecalRenderer = nullptr;
     AppDecalManager* m_appDecalManager = nullptr;
     ChrDrawParamTables* m_chrDrawParamTables = nullptr;
@@ -308,7 +312,7 @@ protected:
     PlayerHeapSet* m_playerHeapSet = nullptr;
     ZKKR::ZKAllocator* m_morphemeAllocator = nullptr;
 
-    GameDrawScene* m_drawScene = nullptr;
+    CubeEnvironmentCapture* m_cubeMapRenderer = nullptr;
     MapEntryRequest m_baseStartRecord{};
 };
 
