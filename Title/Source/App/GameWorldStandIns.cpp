@@ -326,10 +326,6 @@ Matrix44& ListenerMatrix() {
     static Matrix44 matrix = Matrix44::Identity();
     return matrix;
 }
-zk_int32& EnvironmentValue() {
-    static zk_int32 value = 50;
-    return value;
-}
 }  // namespace GameWorldStandIns
 
 void SoundManagerGameHooks::SetListenerMatrix(const Matrix44& matrix) {
@@ -337,12 +333,6 @@ void SoundManagerGameHooks::SetListenerMatrix(const Matrix44& matrix) {
     GameCallLog::Add("SoundManager", "SetListenerMatrix");
 }
 const Matrix44& SoundManagerGameHooks::GetListenerMatrix() { return GameWorldStandIns::ListenerMatrix(); }
-
-zk_int32 SetMaterialEnvironmentValue(zk_uint16 value) {
-    GameWorldStandIns::EnvironmentValue() = value == 0 ? 50 : value;
-    return GameWorldStandIns::EnvironmentValue();
-}
-zk_int32 GetMaterialEnvironmentValue() { return GameWorldStandIns::EnvironmentValue(); }
 
 void MapEntryHook() { GameCallLog::Add("Map", "EntryHook"); }
 

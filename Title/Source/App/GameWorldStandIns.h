@@ -739,11 +739,6 @@ struct SoundManagerGameHooks {
     static const Matrix44& GetListenerMatrix();
 };
 
-// The application material system's environment value: stores it (0 stored as 50) and answers
-// what was stored. Delete when the real material system takes it.
-zk_int32 SetMaterialEnvironmentValue(zk_uint16 value);
-zk_int32 GetMaterialEnvironmentValue();
-
 // The application resource manager's game hooks.
 class AppResourceGameHooks : public GameStandIn {
 public:

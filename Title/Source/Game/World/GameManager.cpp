@@ -4,6 +4,7 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
+#include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 
 GameManager::GameManager(ZKKR::ZKAllocator* allocator)
     : m_allocator(allocator),
@@ -65,7 +66,8 @@ zk_int32 GameManager::Broadcast(zk_int32 context, zk_int32 mapId) {
                                                                                    : nullptr;
         if (area && !area->entryList.empty()) entry = static_cast<zk_uint16>(area->entryList.front());
     }
-    return SetMaterialEnvironmentValue(entry);
+    MaterialSystem* materials = MaterialSystem::Current();
+    return materials ? materials->SetEnvironmentValue(entry) : 0;
 }
 
 void GameManager::BroadcastMap(zk_int32 value, const GameMapEvent& event) {

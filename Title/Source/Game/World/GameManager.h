@@ -134,7 +134,7 @@ public:
     virtual void RequestOriginShift(const zk_float32 (&vector)[4]) { (void)vector; }
     // Tells the local player, the sign, map, event and camera managers that the map changed,
     // then hands the material system the first entry of that map's loaded area (0 without one)
-    // and answers what the material system made of it.
+    // and answers what the material system stored (0 without a material system).
     virtual zk_int32 Broadcast(zk_int32 context, zk_int32 mapId);
     // Forwards both to the map manager and the camera manager.
     virtual void BroadcastMap(zk_int32 value, const GameMapEvent& event);

@@ -7,6 +7,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
+#include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 
 namespace GameManagerTest {
 
@@ -161,8 +162,12 @@ TEST_F(GameTest, BroadcastsReachThePlayerTheManagersAndTheAreasEnvironmentValue)
     manager->CreatePlay(GameTestSupport::Frame(0.0f));
     GetGameStandInControl().playerExists = true;
     GetMapAreaData().entryList = {7, 9};
+    EXPECT_EQ(manager->Broadcast(2, 0x0A020000), 0);  // no material system to take it
+    MaterialSystem materials;
+    MaterialSystem::SetCurrent(&materials);
     GameCallLog::Clear();
     EXPECT_EQ(manager->Broadcast(2, 0x0A020000), 7);
+    EXPECT_EQ(materials.GetEnvironmentValue(), 7);
     const std::string both = std::to_string(2LL * 1000000000 + 0x0A020000);
     EXPECT_EQ(GameCallLog::Lines(),
               (Lines{"PlayerCharacter.MapChanged " + std::to_string(0x0A020000), "SignManager.Broadcast " + both,
@@ -175,6 +180,7 @@ TEST_F(GameTest, BroadcastsReachThePlayerTheManagersAndTheAreasEnvironmentValue)
     GetGameStandInControl().mapAreaLoaded = false;
     EXPECT_EQ(manager->Broadcast(0, 0x0A020000), 50);
     GetMapAreaData().entryList.clear();
+    MaterialSystem::SetCurrent(nullptr);
 
     GameCallLog::Clear();
     manager->BroadcastMap(4, GameMapEvent{});
