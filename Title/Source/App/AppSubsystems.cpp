@@ -18,6 +18,7 @@
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
+#include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/ModelDrawConstants.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
@@ -630,6 +631,10 @@ void AppSubsystems::ReleaseModelFactory() {
 void AppSubsystems::ReleaseModelShaders() {
     // The factory's groups name the system's programs: it goes first, uninstalled before it dies.
     ReleaseModelFactory();
+    // The material system holds a cube of the shader system's: it goes before it.
+    if (MaterialSystem::Current() == m_materialSystem) MaterialSystem::SetCurrent(nullptr);
+    delete m_materialSystem;
+    m_materialSystem = nullptr;
     if (AppFlverShaderSystem::Current() == m_modelShaders) AppFlverShaderSystem::SetCurrent(nullptr);
     // The model draw path lets go of the draw system's textures and the filter programs with them.
     ModelDrawServices::Current().TakeDrawServices(nullptr, nullptr);
@@ -663,6 +668,8 @@ bool AppSubsystems::InitializeModelShaders(ZKKR::ZKAllocator* graphicsHeap) {
     m_modelShaderPrograms = programs.release();
     m_modelShaders = system.release();
     AppFlverShaderSystem::SetCurrent(m_modelShaders);
+    m_materialSystem = new MaterialSystem();
+    MaterialSystem::SetCurrent(m_materialSystem);
 
     // The model resource factory with the material definitions; without the material binder every
     // material takes the fallback shader group.

@@ -39,6 +39,7 @@ class DrawSystem;
 class AppFlverShaderSystem;
 class AppFlverResourceFactory;
 class AppFlverDeviceProgramFactory;
+class MaterialSystem;
 class GXDrawSceneManager;
 class DrawCommandSystem;
 class DrawDeferredContext;
@@ -203,6 +204,8 @@ public:
     virtual void FinalizeFrameworkDrawSystem();
     // Null outside InitializeFrameworkDrawSystem .. FinalizeFrameworkDrawSystem.
     RaveloDrawSystem* GetFrameworkDrawSystem() const { return m_frameworkDrawSystem; }
+    // What the framework draw system's post-effects draw through (null without a filter manager).
+    GXFilterServices* GetFrameworkFilterServices() const { return m_frameworkFilterServices; }
     // The scene object the framework draw system draws each frame (null: nothing but the frame's
     // fixed passes), and the camera view it draws from (null: the default view).
     void SetFrameworkDrawScene(const RaveloDrawSystem::IDrawScene* scene, const ViewParam* view);
@@ -216,6 +219,8 @@ public:
     virtual void FinalizeModelShaders();
     // The model shader system while it runs, else null.
     AppFlverShaderSystem* GetModelShaders() const { return m_modelShaders; }
+    // The material system made with the model shaders (the process's current one), else null.
+    MaterialSystem* GetMaterialSystem() const { return m_materialSystem; }
     AppFlverResourceFactory* GetModelResourceFactory() const { return m_modelFactory; }
     virtual void NameResourceCategories(const char* const* names, zk_int32 count);
 
@@ -234,6 +239,7 @@ private:
     AppFlverDeviceProgramFactory* m_modelShaderPrograms = nullptr;
     AppFlverShaderSystem* m_modelShaders = nullptr;
     AppFlverResourceFactory* m_modelFactory = nullptr;
+    MaterialSystem* m_materialSystem = nullptr;
     DrawSystem* m_deviceDrawSystem = nullptr;
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
     GXDrawSceneManager* m_drawSceneManager = nullptr;

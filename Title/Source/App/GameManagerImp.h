@@ -18,6 +18,10 @@
 class MtTaskWorkerPool;
 class IDrawContext;
 class PlayerCharacter;
+class RaveloDrawPassContext;
+struct AppMouseEvent;
+class NvNaviGraphWorld;
+struct Matrix44;
 
 // A bound callback the configuration hands over; the game manager owns it and frees it to the
 // allocator stored in it.
@@ -54,7 +58,7 @@ struct GameManagerConfig {
     zk_float32 worldExtent = 0.0f;
     // 0 means the default 0x1D400000.
     zk_uint32 managerFlags = 0;
-    GameStartRecord startRecord{};
+    MapEntryRequest startRecord{};
     const zk_wchar* const* effectPaths = nullptr;
     zk_int32 effectPathCount = 0;
     const zk_wchar* const* shaderPaths = nullptr;
@@ -178,11 +182,11 @@ public:
     bool Initialize(const GameManagerConfig& config) override;
     void Finalize() override;
     void Step(const GameFrameRecord& frame) override;
-    void RequestStart(const GameStartRecord& record, zk_int32 startValue) override;
+    void RequestStart(const MapEntryRequest& record, zk_int32 startValue) override;
     void RequestStartHere(zk_int32 startValue) override;
-    void SetStartRecord(const GameStartRecord& record) override;
+    void SetStartRecord(const MapEntryRequest& record) override;
     bool RequestReturnToTitle(bool flag) override;
-    bool RequestReload(const GameStartRecord& record, bool mark) override;
+    bool RequestReload(const MapEntryRequest& record, bool mark) override;
     bool IsLeaving() const override;
     bool IsInGame() const override;
     bool GetReloadMark() const override;
@@ -191,14 +195,42 @@ public:
     void BroadcastMap(zk_int32 value, const GameMapEvent& event) override;
     void ForwardEventValue(zk_int32 value) override;
     void BeginNextCycle() override;
-    const GameStartRecord& GetStartRecord() const override { return m_startRecord; }
-    bool IsIdleOrEnded() const override;
+    const MapEntryRequest& GetStartRecord() const override { return m_startRecord; }
+    bool CanClose() const override;
 
     // Queries other subsystems use.
     bool IsPlayerDown() const;
     bool IsPlayerDownOrSummonBusy() const;
     bool IsSummonStateSet() const;
     bool IsStartingOrIdle() const;
+    // Whether the entity is the local player character.
+    bool IsLocalPlayer(const GameEntity* entity) const;
+    // The local player's position, or the last known player position without a player.
+    void GetLocalPlayerPosition(zk_float32 (&position)[4]) const;
+    // The navigation system's graph world, or null.
+    NvNaviGraphWorld* GetNaviGraphWorld() const;
+    // The camera moved: the effects and the sound listener follow it.
+    void OnCameraUpdate(const Matrix44& camera);
+
+    // The game's 56 collision layers on the physics world (nothing without one); once, by the
+    // world build, before the first step.
+    void SetupCollisionLayers();
+    static constexpr zk_int32 kCollisionLayerCount = 56;
+    // Whether the game's layer list lets layers a and b (0..55) collide.
+    static bool GameLayersCollide(zk_int32 layerA, zk_int32 layerB);
+    // One EnableCollision or DisableCollision call per layer pair (i, j), 0 <= j <= i <= 55, in
+    // that order; layers 56-63 are not touched.
+    template <class World>
+    static void ApplyCollisionLayers(World& world) {
+        for (zk_int32 i = 0; i < kCollisionLayerCount; ++i) {
+            for (zk_int32 j = 0; j <= i; ++j) {
+                if (GameLayersCollide(i, j))
+                    world.EnableCollision(i, j);
+                else
+                    world.DisableCollision(i, j);
+            }
+        }
+    }
 
     // Replaces one state's handler on this object (null gives the table's back): tests drive
     // the step loop with handlers of their own.
@@ -207,7 +239,7 @@ public:
     // -1 give 0, 0 gives 1, 1 gives 2, 2, 3, 5 and 6 give 3, 4 gives 4, anything else 0.
     static zk_int32 LeaveReasonForTransition(zk_int32 transitionType);
     // The record the event manager fills with a start point: (-1, -1, -1, -1, 0, 0).
-    static GameStartRecord MakeUnplacedStartRecord();
+    static MapEntryRequest MakeUnplacedStartRecord();
     // The camera's turn for a start rotation: the angle from +Z of the rotation's forward
     // direction in the horizontal plane, in radians, negative toward -X.
     static zk_float32 StartYawOfRotation(const zk_float32 (&rotation)[4]);
@@ -264,6 +296,31 @@ public:
     // Draws the fade quad through the context when visible and drawn in that order.
     void DrawFade(IDrawContext* context, zk_uint8 order);
 
+    // The drawing the boot scene and the framework draw system ask for (GameManagerImpDraw.cpp).
+    // Each does nothing without the manager it draws. DrawPass runs on the render-pass tasks,
+    // several passes at once; it only reads the game manager.
+    // The face-generation manager's draw step.
+    void DrawFaceGen(IDrawContext* context);
+    // The fade under the front end (fade order 0), the front end, the application's screen
+    // rectangle handed back to the context, then the fade over the front end (order 1).
+    void DrawFrontEndAndFade(IDrawContext* context);
+    // Every character's appearance into the context.
+    void DrawCharacters(IDrawContext* context);
+    // One drawn frame of the capture queue, through the cube-map renderer and the framework draw
+    // system, the scene being this game manager (mask 23).
+    void StepCubeMapCapture(IDrawContext* context);
+    // One render pass: the scene graph (or, without it, the characters' models), then the effects
+    // and decals of the main scene pass and the effects of the reflection pass.
+    void DrawPass(RaveloDrawPassContext* context) const override;
+    // A mouse event of the boot scene: the active camera operator's hook, then the front end's.
+    void DispatchSceneEvent(const AppMouseEvent& event);
+    // The scene-graph pass kind of a pass type: 2 to 30 give 2, 31 gives 8, 32 gives 32, 35 gives
+    // 16, every other type 1.
+    static zk_uint32 SceneGraphPassKind(zk_int32 passType);
+    // Set (the default): the main scene pass on the application's main target runs the visibility
+    // systems' occlusion steps first and culls by their answers.
+    zk_uint8 occlusionTest = 1;
+
     // State and flags, for the front end, the map code and tests.
     zk_int32 GetState() const { return m_state; }
     void SetState(zk_int32 state) { m_state = state; }
@@ -288,7 +345,11 @@ public:
     bool IsOriginShiftPending() const { return m_originShiftPending; }
     zk_float32 GetLastFrameTime() const { return m_lastFrameTime; }
     // The default start record (placement kind 2, the map "m10_02_00_00", area byte 3).
-    static GameStartRecord MakeDefaultStartRecord();
+    static MapEntryRequest MakeDefaultStartRecord() {
+        MapEntryRequest record;
+        record.SetDefault();
+        return record;
+    }
 
     // Finishes the application's frame (waits for its drawing and presents); logged as
     // "App.FinishFrame" for the call order.
@@ -324,7 +385,7 @@ private:
     zk_float32 m_leaveTimer = 0.0f;
     zk_float32 m_loadWait = 0.0f;
     NowLoadingSequencer m_sequencer{};
-    GameStartRecord m_startRecord{};
+    MapEntryRequest m_startRecord{};
     zk_int32 m_currentMapId = -1;
     zk_uint8 m_currentAreaByte = 0;
     zk_float32 m_startPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -340,8 +401,6 @@ private:
 
     // The steps' own helpers.
     PlayerCharacter* GetPlayerCharacter() const;
-    bool IsLoadedArea(zk_int32 mapId) const;
-    bool IsValidStartRecord(const GameStartRecord& record) const;
     // State 18's choice of the start record.
     void ChooseStartRecord();
     // What both leave requests tell the player, the enemy generators and the front end.

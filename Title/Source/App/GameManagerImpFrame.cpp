@@ -96,7 +96,7 @@ zk_int32 GameManagerImp::LeaveReasonForTransition(zk_int32 transitionType) {
 void GameManagerImp::UpdateInGame(const GameFrameRecord& frame) {
     // A load that timed out goes again to the event manager's start point.
     if (m_optionFlags & kGameOptionLoadTimeOut) {
-        GameStartRecord record = MakeUnplacedStartRecord();
+        MapEntryRequest record = MakeUnplacedStartRecord();
         if (m_eventManager) m_eventManager->FillStartPoint(record);
         RequestReload(record, false);
     }
@@ -297,7 +297,7 @@ void GameManagerImp::ComputeStartPlacement() {
     using GameManagerImpFrame::Copy4;
     static const zk_float32 kOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     static const zk_float32 kNoRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const GameStartRecord& record = m_startRecord;
+    const MapEntryRequest& record = m_startRecord;
     const MapAreaData* area =
         m_mapManager ? m_mapManager->GetAreaData(m_mapManager->FindAreaIndex(m_currentMapId)) : nullptr;
     Copy4(m_startPosition, kOrigin);

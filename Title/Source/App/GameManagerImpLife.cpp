@@ -12,6 +12,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
 namespace GameManagerImpLife {
 GameManager*& Instance() {
@@ -64,25 +65,15 @@ GameManager* CreateGameManager(ZKKR::ZKAllocator* allocator) {
     return instance;
 }
 
-void DestroyGameManager(ZKKR::ZKAllocator* allocator) {
+zk_int32 DestroyGameManager(ZKKR::ZKAllocator* allocator) {
     GameManager*& instance = GameManagerImpLife::Instance();
-    if (!instance) return;
+    if (!instance) return 0;
     GameManager* manager = instance;
     manager->Finalize();
     manager->~GameManager();
     if (allocator) allocator->Free(manager);
     instance = nullptr;
-}
-
-GameStartRecord GameManagerImp::MakeDefaultStartRecord() {
-    GameStartRecord record;
-    record.placementKind = 2;
-    record.transitionType = 0;
-    record.mapId = MapWorldHooks::ParseMapName(u"m10_02_00_00");
-    record.cameraMode = -1;
-    record.cutSceneId = 0;
-    record.areaByte = 3;
-    return record;
+    return 1;
 }
 
 GameManagerImp::GameManagerImp(ZKKR::ZKAllocator* allocator) : GameManager(allocator) {
@@ -115,9 +106,13 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
     m_worldBuiltCallback = config.worldBuilt;
     m_playCreatedCallback = config.playCreated;
     m_worldLeftCallback = config.worldLeft;
-    if (!InitializeBase()) return false;
+    if (!GameManager::Initialize(config)) return false;
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
-    m_mapHeapPartition = NewGameObject<MapHeapPartition>(global, "MapHeapPartition");
+    if (!CreateSeamlessAllocatorTable()) {
+        AppLog::Line("Game manager: no memory for the map allocator table");
+        return false;
+    }
+    GameCallLog::Add("SeamlessAllocatorTable", "Create");
 
     zk_uint32 flags = config.managerFlags ? config.managerFlags : kGameDefaultManagerFlags;
     if (flags & kGameFlagCubeCaptureB) flags &= ~static_cast<zk_uint32>(kGameFlagEnemyGenerators);
@@ -140,15 +135,14 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
 
     if (m_feManager) m_feManager->SetTitleMode(0);
     CreateSubHeaps(flags);
-    m_fade = NewGameObject<GameFade>(global, "GameFade");
+    m_fade = NewGameObject<ScreenFade>(global, "ScreenFade");
     m_entityUpdateGroups = NewGameObject<GameEntityUpdateGroups>(global, "GameEntityUpdateGroups", global);
     if (flags & kGameFlagResources) {
         m_appResourceManager = NewGameObject<AppResourceGameHooks>(global, "AppResourceManager");
         InitRegulation(m_regulationHeapCreated ? &m_regulationHeap : nullptr);
     }
     // Black at once, drawn after the front end.
-    if (m_fade) m_fade->StartToward(1.0f, 0.0f);
-    m_fadeOrder = 1;
+    StartFadeToOne(0.0f, 1);
 
     // The world comes up in states 0 to 6; a load that never finishes must not hang start-up.
     m_state = kGameStateBegin;
@@ -213,7 +207,10 @@ void GameManagerImp::Finalize() {
     DeleteGameObject(global, m_entityUpdateGroups);
     DeleteGameObject(global, m_fade);
     ReleaseSubHeaps();
-    DeleteGameObject(global, m_mapHeapPartition);
-    FinalizeBase();
+    if (GetSeamlessAllocatorTable()) {
+        DestroySeamlessAllocatorTable();
+        GameCallLog::Add("SeamlessAllocatorTable", "Destroy");
+    }
+    GameManager::Finalize();
     ReleaseConfiguration();
 }

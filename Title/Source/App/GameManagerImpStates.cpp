@@ -97,7 +97,7 @@ void GameManagerImp::Step(const GameFrameRecord& frame) {
         m_requestFlags &= static_cast<zk_uint8>(~kGameRequestChain);
         if (++chained >= kChainBound) break;
     }
-    if (m_fade) m_fade->Advance(frame.frameTime);
+    if (m_fade) m_fade->Update(frame.frameTime);
 }
 
 // ---- World states ----
@@ -314,10 +314,10 @@ void GameManagerImp::ChooseStartRecord() {
     PlayerStatusRecord* status = m_gameDataManager ? m_gameDataManager->GetPlayerStatus() : nullptr;
     if (status && status->TakeEventStartFlag() && m_eventManager)
         m_eventManager->FillStartRecord(m_startRecord);
-    if (IsLoadedArea(m_startRecord.mapId)) {
+    if (m_startRecord.IsValid(m_mapManager)) {
         const SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr;
         if (m_startRecord.transitionType == 0 && slots && (slots->GetCurrentFlags() & 0x10)) {
-            GameStartRecord point = MakeUnplacedStartRecord();
+            MapEntryRequest point = MakeUnplacedStartRecord();
             if (m_eventManager && m_eventManager->FillStartPoint(point))
                 SetStartRecord(point);
             else
@@ -497,9 +497,9 @@ void GameManagerImp::Leaving(const GameFrameRecord& frame) {
 
 // ---- Requests ----
 
-void GameManagerImp::RequestStart(const GameStartRecord& record, zk_int32 startValue) {
+void GameManagerImp::RequestStart(const MapEntryRequest& record, zk_int32 startValue) {
     if (m_state != kGameStateIdle) return;
-    SetStartRecord(IsValidStartRecord(record) ? record : MakeDefaultStartRecord());
+    SetStartRecord(record.IsValid(m_mapManager) ? record : MakeDefaultStartRecord());
     m_startValue = startValue;
     m_requestFlags |= kGameRequestPlayStart;
 }
@@ -510,7 +510,7 @@ void GameManagerImp::RequestStartHere(zk_int32 startValue) {
     m_requestFlags |= kGameRequestPlayStart;
 }
 
-void GameManagerImp::SetStartRecord(const GameStartRecord& record) {
+void GameManagerImp::SetStartRecord(const MapEntryRequest& record) {
     m_startRecord = record;
     m_currentMapId = record.mapId;
     m_currentAreaByte = record.areaByte;
@@ -543,13 +543,13 @@ bool GameManagerImp::RequestReturnToTitle(bool flag) {
     return true;
 }
 
-bool GameManagerImp::RequestReload(const GameStartRecord& record, bool mark) {
+bool GameManagerImp::RequestReload(const MapEntryRequest& record, bool mark) {
     if (m_state != kGameStateInGame || (m_requestFlags & kGameRequestLeaving)) return false;
     const zk_int32 type = record.transitionType;
     const bool passes = type == 1 || (type == 4 && !mark) || !IsPlayerDown();
     if (!passes) return false;
     if (m_netBasicManager) m_netBasicManager->GetSummonManager()->NotifyLeaving(type);
-    SetStartRecord(IsValidStartRecord(record) ? record : MakeDefaultStartRecord());
+    SetStartRecord(record.IsValid(m_mapManager) ? record : MakeDefaultStartRecord());
     if (mark)
         m_requestFlags |= kGameRequestReloadMarkWanted;
     else
@@ -569,7 +569,7 @@ bool GameManagerImp::RequestReload(const GameStartRecord& record, bool mark) {
 bool GameManagerImp::IsLeaving() const { return (m_requestFlags & kGameRequestLeaving) != 0; }
 bool GameManagerImp::IsInGame() const { return m_state == kGameStateInGame; }
 bool GameManagerImp::GetReloadMark() const { return (m_requestFlags & kGameRequestReloadMark) != 0; }
-bool GameManagerImp::IsIdleOrEnded() const { return m_state == kGameStateIdle || m_state == kGameStateEnded; }
+bool GameManagerImp::CanClose() const { return m_state == kGameStateIdle || m_state == kGameStateEnded; }
 
 zk_int32 GameManagerImp::GetPhase() const {
     if (m_state >= kGameStateBegin && m_state <= kGameStateBeginReleaseWorld) return 0;
@@ -589,6 +589,28 @@ PlayerCharacter* GameManagerImp::GetPlayerCharacter() const {
     return m_characterManager ? m_characterManager->GetPlayer() : nullptr;
 }
 
+bool GameManagerImp::IsLocalPlayer(const GameEntity* entity) const {
+    const PlayerCharacter* player = GetPlayerCharacter();
+    return entity && player && static_cast<const void*>(entity) == static_cast<const void*>(player);
+}
+
+void GameManagerImp::GetLocalPlayerPosition(zk_float32 (&position)[4]) const {
+    const PlayerCharacter* player = GetPlayerCharacter();
+    const zk_float32* source = player ? player->position : m_lastPlayerPosition;
+    for (int i = 0; i < 4; ++i) position[i] = source[i];
+}
+
+NvNaviGraphWorld* GameManagerImp::GetNaviGraphWorld() const {
+    return m_nvNavigationSystem ? m_nvNavigationSystem->GetGraphWorld() : nullptr;
+}
+
+void GameManagerImp::OnCameraUpdate(const Matrix44& camera) {
+    // Each keeps its own copy: the caller's matrix may be a temporary of the camera step.
+    const Matrix44 copy = camera;
+    if (m_raveloSfxSystem) m_raveloSfxSystem->SetCameraMatrix(copy);
+    SoundManagerGameHooks::SetListenerMatrix(copy);
+}
+
 bool GameManagerImp::IsPlayerDown() const {
     PlayerCharacter* player = GetPlayerCharacter();
     return player && player->GetLife() <= 0;
@@ -604,14 +626,8 @@ bool GameManagerImp::IsSummonStateSet() const {
     return m_netBasicManager && m_netBasicManager->GetSummonManager()->IsStateSet(0);
 }
 
-bool GameManagerImp::IsLoadedArea(zk_int32 mapId) const {
-    return mapId != -1 && m_mapManager && m_mapManager->IsAreaLoaded(mapId);
-}
-
-bool GameManagerImp::IsValidStartRecord(const GameStartRecord& record) const { return IsLoadedArea(record.mapId); }
-
-GameStartRecord GameManagerImp::MakeUnplacedStartRecord() {
-    GameStartRecord record;
+MapEntryRequest GameManagerImp::MakeUnplacedStartRecord() {
+    MapEntryRequest record;
     record.placementKind = -1;
     record.transitionType = -1;
     record.mapId = -1;
@@ -704,14 +720,5 @@ void NowLoadingSequencer::Run(FeManager* frontEnd) {
 void GameManagerImp::DrawFade(zk_uint8 order) { DrawFade(GetGameDrawContext(), order); }
 
 void GameManagerImp::DrawFade(IDrawContext* context, zk_uint8 order) {
-    if (!context || !m_fade || order != m_fadeOrder || !(m_fade->current > 0.0f)) return;
-    context->SetRenderState(25, 1);
-    context->SetRenderState(27, 0);
-    context->SetRenderState(29, 4);
-    context->SetRenderState(30, 5);
-    context->SetRenderState(3, 0);
-    context->SetRenderState(0, 0);
-    BindSpriteShaders(context);
-    const zk_float32 colour[4] = {0.0f, 0.0f, 0.0f, m_fade->current};
-    DrawScreenQuad(context, 0.0f, 0.0f, 1.0f, 1.0f, colour);
+    if (m_fade && order == m_fadeOrder) m_fade->Draw(context);
 }

@@ -4,10 +4,12 @@
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/AppDecalManager.h"
+#include "Title/Source/App/CubeEnvironmentCapture.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Physics/PXAllocators.h"
+#include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
@@ -20,6 +22,9 @@
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/Services/TrophyManager.h"
+#include "Title/Source/Game/World/PadKeyAssignTable.h"
+#include "Title/Source/Game/World/PadOwnershipManager.h"
+#include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
 namespace GameManagerImpWorld {
 // The pool a test put in the application's place; null: the application's own.
@@ -147,6 +152,14 @@ void GameManagerImp::ReleaseSubHeaps() {
     ReleaseSubHeap(m_regulationHeap, "Regulation", m_regulationHeapCreated);
 }
 
+bool GameManagerImp::GameLayersCollide(zk_int32 layerA, zk_int32 layerB) {
+    return PXGroupFilter::GameLayersCollide(layerA, layerB);
+}
+
+void GameManagerImp::SetupCollisionLayers() {
+    if (m_pxWorld) ApplyCollisionLayers(*m_pxWorld);
+}
+
 void GameManagerImp::BuildWorld(const GameFrameRecord& frame) {
     (void)frame;
     BuildWorldSystems();
@@ -160,10 +173,6 @@ void GameManagerImp::DestroyWorld(const GameFrameRecord& frame) {
 void GameManagerImp::BuildWorldSystems() {
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
     ZKKR::ZKAllocator* graphics = GetHeapAllocator(kAppHeapGraphicsMain);
-    MapHeapPartition* partition = m_mapHeapPartition;
-    auto control = [partition](const char* name) {
-        return partition ? partition->GetAllocator(name) : nullptr;
-    };
     const zk_uint32 flags = m_managerFlags;
 
     if (m_appResourceManager) m_appResourceManager->WorldBuilding();
@@ -174,7 +183,7 @@ void GameManagerImp::BuildWorldSystems() {
         PXAllocators::s_second = GetHeapAllocator(kAppHeapTemp);
         PXAllocators::s_third = havok;
         if (!m_pxSystem) {
-            m_pxSystem = NewGameObject<PXSystem>(m_allocator, "PXSystem", control("MapControl"));
+            m_pxSystem = NewGameObject<PXSystem>(m_allocator, "PXSystem", GetSeamlessAllocator(kSeamlessMapControl));
             if (m_pxSystem) GameCallLog::Add("PXSystem", "Create");
         }
         if (m_pxSystem) {
@@ -200,9 +209,8 @@ void GameManagerImp::BuildWorldSystems() {
             m_pxWorld->Initialize(params);
             GameCallLog::Add("PXWorld", "Start", m_worldExtent);
             // The game's 56 collision layers, once, before the first step.
-            if (PXGroupFilter* filter = m_pxWorld->GetGroupFilter()) filter->SetUpGameLayers();
+            SetupCollisionLayers();
         }
-        SetUpPhysics();
         // The cloth world binds to the physics world, so it comes after it (and goes before it).
         if (!m_pxClothWorld) {
             m_pxClothWorld = NewGameObject<PXClothWorld>(m_allocator, "PXClothWorld", m_allocator);
@@ -261,13 +269,13 @@ void GameManagerImp::BuildWorldSystems() {
     if (flags & kGameFlagPrefabs) {
         if (!m_appPrefabSystem)
             m_appPrefabSystem =
-                NewGameObject<AppPrefabSystem>(global, "AppPrefabSystem", control("ObjControl"));
+                NewGameObject<AppPrefabSystem>(global, "AppPrefabSystem", GetSeamlessAllocator(kSeamlessObjControl));
         if (m_appPrefabSystem) m_appPrefabSystem->Start();
     }
     if (flags & kGameFlagNavigation) {
         if (!m_nvNavigationSystem)
             m_nvNavigationSystem =
-                NewGameObject<NvNavigationSystem>(global, "NvNavigationSystem", control("NaviMeshControl"));
+                NewGameObject<NvNavigationSystem>(global, "NvNavigationSystem", GetSeamlessAllocator(kSeamlessNaviMeshControl));
         if (!m_nvNaviGraphCostEstimator)
             m_nvNaviGraphCostEstimator =
                 NewGameObject<NvNaviGraphCostEstimator>(global, "NvNaviGraphCostEstimator");
@@ -278,10 +286,12 @@ void GameManagerImp::BuildWorldSystems() {
             m_nvNavigationSystem->Start(record);
         }
     }
-    if (m_drawScene) m_drawScene->SetOption(0x40);
-    if (!m_gameDrawSceneList)
-        m_gameDrawSceneList =
-            NewGameObject<GameDrawSceneList>(global, "GameDrawSceneList", control("MapControl"));
+    // The cube-map renderer takes its size with the world; captures are requested from then on.
+    if (m_cubeMapRenderer && !m_cubeMapRenderer->IsCreated())
+        m_cubeMapRenderer->Create(CubeEnvironmentCaptureSetup{kCubeMapRendererEdge});
+    if (!m_cubeMapCaptureQueue)
+        m_cubeMapCaptureQueue = NewGameObject<CubeMapCaptureQueue>(global, "CubeMapCaptureQueue",
+                                                                   GetSeamlessAllocator(kSeamlessMapControl));
     if (!m_appDeferredDecalRenderer)
         m_appDeferredDecalRenderer =
             NewGameObject<AppDeferredDecalRenderer>(graphics, "AppDeferredDecalRenderer");
@@ -326,13 +336,18 @@ void GameManagerImp::BuildWorldSystems() {
     }
     if ((flags & kGameFlagCameras) && !m_cameraManager)
         m_cameraManager = NewGameObject<CameraManager>(global, "CameraManager");
-    if (flags & kGameFlagCharacters)
-        if (!m_padOwnershipManager)
-            m_padOwnershipManager = NewGameObject<PadOwnershipManager>(global, "PadOwnershipManager", global);
+    if ((flags & kGameFlagCharacters) && !m_padOwnershipManager) {
+        m_padOwnershipManager = NewGameObject<PadOwnershipManager>(global, "PadOwnershipManager", global);
+        if (m_padOwnershipManager) GameCallLog::Add("PadOwnershipManager", "Create");
+    }
     if (flags & (kGameFlagCameras | kGameFlagCharacters)) {
-        if (!m_gameOptionTable) m_gameOptionTable = NewGameObject<GameOptionTable>(global, "GameOptionTable");
-        if (m_gameOptionTable)
-            m_gameOptionTable->Fill(m_gameDataManager ? m_gameDataManager->GetOptionByte() : 0);
+        if (!m_padKeyAssignTable) {
+            m_padKeyAssignTable = NewGameObject<PadKeyAssignTable>(global, "PadKeyAssignTable", m_allocator);
+            if (m_padKeyAssignTable) GameCallLog::Add("PadKeyAssignTable", "Create");
+        }
+        const zk_uint8 option = m_gameDataManager ? m_gameDataManager->GetOptionByte() : 0;
+        if (m_padKeyAssignTable && m_padKeyAssignTable->Setup(option))
+            GameCallLog::AddValue("PadKeyAssignTable", "Setup", option);
     }
     if (flags & kGameFlagFaceGen) {
         ZKKR::ZKAllocator* faceGen =
@@ -376,9 +391,13 @@ void GameManagerImp::DestroyWorldSystems() {
         FinishFrame();
     }
     DeleteGameObject(global, m_cameraManager);
+    if (m_padOwnershipManager) GameCallLog::Add("PadOwnershipManager", "Destroy");
     DeleteGameObject(global, m_padOwnershipManager);
-    if (m_gameOptionTable) m_gameOptionTable->Empty();
-    DeleteGameObject(global, m_gameOptionTable);
+    if (m_padKeyAssignTable) {
+        m_padKeyAssignTable->Clear();
+        GameCallLog::Add("PadKeyAssignTable", "Destroy");
+    }
+    DeleteGameObject(global, m_padKeyAssignTable);
     if (m_characterManager) {
         if (m_appResourceManager && m_characterManager->HasEquipmentAssembly())
             m_appResourceManager->UnregisterAssembly();
@@ -398,9 +417,9 @@ void GameManagerImp::DestroyWorldSystems() {
     DeleteGameObject(global, m_appDecalManager);
     // The renderer the decal manager drew through goes with it.
     DeleteGameObject(graphics, m_appDeferredDecalRenderer);
-    if (m_drawScene) m_drawScene->GameTeardown();
-    if (m_gameDrawSceneList) m_gameDrawSceneList->Empty();
-    DeleteGameObject(global, m_gameDrawSceneList);
+    if (m_cubeMapRenderer) m_cubeMapRenderer->Release();
+    if (m_cubeMapCaptureQueue) m_cubeMapCaptureQueue->Clear();
+    DeleteGameObject(global, m_cubeMapCaptureQueue);
     DeleteGameObject(global, m_nvNavigationSystem);
     DeleteGameObject(global, m_nvNaviGraphCostEstimator);
     DeleteGameObject(global, m_appPrefabSystem);
@@ -454,10 +473,6 @@ void GameManagerImp::CreatePlay(const GameFrameRecord& frame) {
 
 void GameManagerImp::CreatePlayManagers() {
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
-    MapHeapPartition* partition = m_mapHeapPartition;
-    auto control = [partition](const char* name) {
-        return partition ? partition->GetAllocator(name) : nullptr;
-    };
     const zk_uint32 flags = m_managerFlags;
 
     if (m_appResourceManager) {
@@ -485,17 +500,17 @@ void GameManagerImp::CreatePlayManagers() {
         m_targetManager = NewGameObject<TargetManager>(global, "TargetManager");
     if ((flags & kGameFlagEnemyGenerators) && !m_enemyGeneratorManager)
         m_enemyGeneratorManager =
-            NewGameObject<EnemyGeneratorManager>(global, "EnemyGeneratorManager", control("EnemyControl"));
+            NewGameObject<EnemyGeneratorManager>(global, "EnemyGeneratorManager", GetSeamlessAllocator(kSeamlessEnemyControl));
     if ((flags & kGameFlagMap) && !m_stateActManager) {
         m_stateActManager =
-            NewGameObject<StateActManager>(global, "StateActManager", control("StateActControl"));
+            NewGameObject<StateActManager>(global, "StateActManager", GetSeamlessAllocator(kSeamlessStateActControl));
         if (m_stateActManager) m_stateActManager->Start();
         if (m_mapManager)
             m_mapManager->SetStartMap(m_currentMapId,
                                       (flags & (kGameFlagCubeCaptureA | kGameFlagCubeCaptureB)) != 0);
     }
     if ((flags & kGameFlagSigns) && !m_signManager) {
-        m_signManager = NewGameObject<SignManager>(global, "SignManager", control("SignControl"));
+        m_signManager = NewGameObject<SignManager>(global, "SignManager", GetSeamlessAllocator(kSeamlessSignControl));
         if (m_signManager) m_signManager->Start();
         m_signRecordList = NewGameObject<SignRecordList>(global, "SignRecordList");
         if (m_signRecordList) m_signRecordList->Start();
@@ -506,24 +521,24 @@ void GameManagerImp::CreatePlayManagers() {
     }
     if ((flags & kGameFlagAttackHit) && !m_attackHitManager) {
         m_attackHitManager =
-            NewGameObject<AttackHitManager>(global, "AttackHitManager", control("DamageControl"));
+            NewGameObject<AttackHitManager>(global, "AttackHitManager", GetSeamlessAllocator(kSeamlessDamageControl));
         if (m_attackHitManager) m_attackHitManager->Start();
     }
     if ((flags & kGameFlagBullets) && !m_bulletManager) {
-        m_bulletManager = NewGameObject<BulletManager>(global, "BulletManager", control("BulletControl"));
+        m_bulletManager = NewGameObject<BulletManager>(global, "BulletManager", GetSeamlessAllocator(kSeamlessBulletControl));
         if (m_bulletManager) m_bulletManager->Start();
         m_bulletEmitterManager =
-            NewGameObject<BulletEmitterManager>(global, "BulletEmitterManager", control("BulletControl"));
+            NewGameObject<BulletEmitterManager>(global, "BulletEmitterManager", GetSeamlessAllocator(kSeamlessBulletControl));
         if (m_bulletEmitterManager) m_bulletEmitterManager->Start();
     }
     if ((flags & kGameFlagEvents) && !m_eventManager)
-        m_eventManager = NewGameObject<EventManager>(global, "EventManager", control("EventControl"));
+        m_eventManager = NewGameObject<EventManager>(global, "EventManager", GetSeamlessAllocator(kSeamlessEventControl));
     if ((flags & kGameFlagDemo) && !m_demoManager) {
         m_demoManager = NewGameObject<DemoManager>(global, "DemoManager", global);
         if (m_demoManager) m_demoManager->Start();
     }
     if ((flags & kGameFlagCharacters) && !m_aiManager) {
-        m_aiManager = NewGameObject<AiManager>(global, "AiManager", control("EventControl"));
+        m_aiManager = NewGameObject<AiManager>(global, "AiManager", GetSeamlessAllocator(kSeamlessEventControl));
         if (m_aiManager) m_aiManager->Start();
     }
     if (m_playCreatedCallback) (*m_playCreatedCallback)();

@@ -1,5 +1,6 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include <atomic>
+#include <mutex>
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 
 #include "Framework/Source/Resource/AppResourceManager.h"
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/App/AppScene.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/PrefabEventAccessors.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
@@ -16,8 +18,10 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace GameWorldStandIns {
+// Draw hooks log from the render-pass tasks, which run on several workers at once.
 struct LogState {
     bool enabled = false;
+    std::mutex lock;
     std::vector<std::string> lines;
 };
 LogState& GetLogState() {
@@ -35,6 +39,7 @@ void GameCallLog::Add(const char* who, const char* hook) {
     std::string line(who);
     line += '.';
     line += hook;
+    std::lock_guard<std::mutex> hold(state.lock);
     state.lines.push_back(line);
 }
 
@@ -47,6 +52,7 @@ void GameCallLog::Add(const char* who, const char* hook, zk_float32 frameTime) {
     line += '.';
     line += hook;
     line += text;
+    std::lock_guard<std::mutex> hold(state.lock);
     state.lines.push_back(line);
 }
 
@@ -58,11 +64,16 @@ void GameCallLog::AddValue(const char* who, const char* hook, zk_int64 value) {
     line += hook;
     line += ' ';
     line += std::to_string(value);
+    std::lock_guard<std::mutex> hold(state.lock);
     state.lines.push_back(line);
 }
 
 const std::vector<std::string>& GameCallLog::Lines() { return GameWorldStandIns::GetLogState().lines; }
-void GameCallLog::Clear() { GameWorldStandIns::GetLogState().lines.clear(); }
+void GameCallLog::Clear() {
+    GameWorldStandIns::LogState& state = GameWorldStandIns::GetLogState();
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.lines.clear();
+}
 
 GameStandInControl& GetGameStandInControl() {
     static GameStandInControl control;
@@ -100,6 +111,49 @@ zk_int32 PlayerCharacter::GetLife() const { return GetGameStandInControl().playe
 void PlayerCharacter::Control(zk_int32 command, zk_int32 argument) {
     GameCallLog::AddValue("PlayerCharacter", "Control", static_cast<zk_int64>(command) * 100 + argument);
 }
+
+ChrSettingsBlock::ChrSettingsBlock() : entries{}, flags(0), word(0) {
+    std::memset(bytes, 0xFF, sizeof(bytes));
+}
+
+void CharacterManager::SetSettings(const ChrSettingsBlock& block) {
+    m_settings = block;
+    Log("SetSettings");
+}
+
+void GameCameraOperator::OnSceneEvent(const AppMouseEvent& event) {
+    GameCallLog::AddValue("CameraOperator", "SceneEvent", event.kind);
+}
+
+zk_int32 CameraManager::CreateOperator(zk_int32 kind) {
+    LogValue("CreateOperator", kind);
+    if (m_operatorCount >= kOperatorCapacity) return -1;
+    GameCameraOperator& entry = m_operators[m_operatorCount];
+    entry = GameCameraOperator();
+    entry.kind = kind;
+    entry.view.InitDefault();
+    return m_operatorCount++;
+}
+
+void CameraManager::SetActiveOperator(zk_int32 index) {
+    LogValue("SetActiveOperator", index);
+    m_active = index;
+}
+
+GameCameraOperator* CameraManager::GetActiveOperator() {
+    return m_active >= 0 && m_active < m_operatorCount ? &m_operators[m_active] : nullptr;
+}
+
+void FeManager::OnSceneEvent(const AppMouseEvent& event) { LogValue("SceneEvent", event.kind); }
+
+namespace GameWorldStandIns {
+bool& AppDebugDrawingSwitch() {
+    static bool enabled = false;
+    return enabled;
+}
+}  // namespace GameWorldStandIns
+bool IsAppDebugDrawingEnabled() { return GameWorldStandIns::AppDebugDrawingSwitch(); }
+void SetAppDebugDrawingEnabled(bool enabled) { GameWorldStandIns::AppDebugDrawingSwitch() = enabled; }
 
 bool CharacterManager::HasEquipmentAssembly() const { return GetGameStandInControl().hasEquipmentAssembly; }
 bool CharacterManager::AreResourcesLoaded() const { return GetGameStandInControl().characterResourcesLoaded; }
@@ -167,12 +221,12 @@ void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allo
 
 bool RaveloSfxSystem::IsReady() const { return GetGameStandInControl().effectsReady; }
 
-bool EventManager::FillStartRecord(GameStartRecord& record) {
+bool EventManager::FillStartRecord(MapEntryRequest& record) {
     Log("FillStartRecord");
     (void)record;
     return true;
 }
-bool EventManager::FillStartPoint(GameStartRecord& record) {
+bool EventManager::FillStartPoint(MapEntryRequest& record) {
     Log("FillStartPoint");
     (void)record;
     return GetGameStandInControl().eventStartPointValid;
@@ -198,39 +252,6 @@ void InitRegulation(HeapMemory* regulationHeap) {
     RegulationManager::InitRegulation();
     AppResourceManagerBase::SetRegulationDiffGate(&RegulationDiffsAllowed);
     GameCallLog::Add("Regulation", "Init");
-}
-
-MapHeapPartition::MapHeapPartition() : GameStandIn("MapHeapPartition"), m_heap(kHeapId) {
-    HeapMemory* global = AppMemoryManager::GetHeap(kAppHeapGlobal);
-    if (global && m_heap.CreateFromParent(global, kHeapSize, "MapSeamlessControl")) {
-        AppMemoryManager::RegisterHeap(&m_heap);
-        m_created = true;
-    }
-}
-
-MapHeapPartition::~MapHeapPartition() {
-    if (m_created) {
-        AppMemoryManager::UnregisterHeap(&m_heap);
-        m_heap.Release();
-        m_created = false;
-    }
-}
-
-ZKKR::ZKAllocator* MapHeapPartition::GetAllocator(const char* name) {
-    static const char* const kControl[] = {"MapControl",    "ObjControl",   "NaviMeshControl", "EnemyControl",
-                                           "EventControl",  "AiControl",    "DamageControl",   "BulletControl",
-                                           "SoundControl",  "SignControl",  "StateActControl", "FrontendControl"};
-    static const char* const kResource[] = {"MapResource",    "ObjResrouce",      "NaviMeshResource",
-                                            "EnemyResource",  "EventResource",    "AiResource",
-                                            "DamageResource", "BulletResource",   "SoundResource",
-                                            "SignResource",   "StateActResource", "FrontendResource",
-                                            "MorphemeNetworkInstance"};
-    if (!name) return nullptr;
-    for (const char* control : kControl)
-        if (std::strcmp(control, name) == 0) return m_created ? m_heap.GetAllocator() : nullptr;
-    for (const char* resource : kResource)
-        if (std::strcmp(resource, name) == 0) return GetGlobalHeapAllocator();
-    return nullptr;
 }
 
 // ---- The answers the steps and the in-game frames read ----
@@ -323,6 +344,19 @@ zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const { return IsAreaLoaded(m
 const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
     return index == 0 && GetGameStandInControl().mapHasArea ? &GetMapAreaData() : nullptr;
 }
+
+namespace GameWorldStandIns {
+Matrix44& ListenerMatrix() {
+    static Matrix44 matrix = Matrix44::Identity();
+    return matrix;
+}
+}  // namespace GameWorldStandIns
+
+void SoundManagerGameHooks::SetListenerMatrix(const Matrix44& matrix) {
+    GameWorldStandIns::ListenerMatrix() = matrix;
+    GameCallLog::Add("SoundManager", "SetListenerMatrix");
+}
+const Matrix44& SoundManagerGameHooks::GetListenerMatrix() { return GameWorldStandIns::ListenerMatrix(); }
 
 void MapEntryHook() { GameCallLog::Add("Map", "EntryHook"); }
 

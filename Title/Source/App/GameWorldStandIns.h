@@ -17,9 +17,11 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Framework/Source/Draw/SG/SGWorld.h"
+#include "Title/Source/App/Camera/ViewParam.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
@@ -31,6 +33,9 @@ class EnemyGeneratorCtrl;
 class SignKeyGuideEntity;
 class MapItemPackEntity;
 class BulletObject;
+class IDrawContext;
+class RaveloDrawPassContext;
+struct AppMouseEvent;
 class PXSystem;
 class PXWorld;
 class HeapMemory;
@@ -146,37 +151,24 @@ struct NvNavigationStartRecord {
     zk_uint8 flag = 1;
 };
 
+class NvNaviGraphWorld;
+
 class NvNavigationSystem : public GameStandIn {
 public:
     explicit NvNavigationSystem(ZKKR::ZKAllocator* control) : GameStandIn("NvNavigationSystem") { (void)control; }
     void Start(const NvNavigationStartRecord& record) { m_record = record; Log("Start"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
     const NvNavigationStartRecord& GetStartRecord() const { return m_record; }
+    // The navigation graph world (null until a test gives one; delete when the real one lands).
+    NvNaviGraphWorld* GetGraphWorld() const { return m_graphWorld; }
+    void SetGraphWorld(NvNaviGraphWorld* world) { m_graphWorld = world; }
 
 private:
     NvNavigationStartRecord m_record{};
+    NvNaviGraphWorld* m_graphWorld = nullptr;
 };
 
 // ---- Drawing ----
-class GameDrawScene : public GameStandIn {
-public:
-    GameDrawScene() : GameStandIn("GameDrawScene") {}
-    void SetOption(zk_uint32 option) { LogValue("SetOption", option); m_options |= option; }
-    void GameTeardown() { Log("GameTeardown"); }
-    void SetPhysicsWorld(PXWorld* world) { Log("SetPhysicsWorld"); m_world = world; }
-    zk_uint32 GetOptions() const { return m_options; }
-
-private:
-    zk_uint32 m_options = 0;
-    PXWorld* m_world = nullptr;
-};
-
-class GameDrawSceneList : public GameStandIn {
-public:
-    explicit GameDrawSceneList(ZKKR::ZKAllocator* control) : GameStandIn("GameDrawSceneList") { (void)control; }
-    void Empty() { Log("Empty"); }
-};
-
 // The character draw-parameter tables (wet aspect, phantom, emissive).
 class ChrDrawParamTables : public GameStandIn {
 public:
@@ -260,7 +252,21 @@ public:
     void SetPhysicsPosition(const zk_float32* newPosition);
     bool IsPositionChanged() const { return positionChanged; }
     void ResetCycle();
+    // The map-change hook of the player's part that follows the map.
+    void OnMapChanged(zk_int32 mapId) { GameCallLog::AddValue("PlayerCharacter", "MapChanged", mapId); }
     bool positionChanged = false;
+};
+
+// The character settings block the boot scene hands the character manager at start-up: 52
+// entries of five words, a flag word, 208 bytes and a 64-bit word. Stand-in until the character
+// manager lands (delete with it); the entries' meaning is the character manager's.
+struct ChrSettingsBlock {
+    zk_uint32 entries[52][5];
+    zk_uint32 flags;
+    zk_uint8 bytes[208];
+    zk_uint64 word;
+    // Entries cleared, the flag bit clear, the bytes 0xFF, the word cleared.
+    ChrSettingsBlock();
 };
 
 class CharacterManager : public GameStandIn {
@@ -291,6 +297,15 @@ public:
         GetGameStandInControl().playerExists = false;
     }
     bool IsPlayerReady() const;
+    // Drawing: every character's appearance into a draw context (out of game and the characters'
+    // pass), or every character's model control into a render pass (without the scene graph).
+    void DrawAppearances(IDrawContext* context) const { (void)context; Log("DrawAppearances"); }
+    void DrawModels(RaveloDrawPassContext* context) const { (void)context; Log("DrawModels"); }
+    // The boot scene's settings block (copied).
+    void SetSettings(const ChrSettingsBlock& block);
+    const ChrSettingsBlock& GetSettings() const { return m_settings; }
+    // Every character control of the list caches its linked map value.
+    void CacheLinkedMapValues() { Log("CacheLinkedMapValues"); }
 
     // The slot table and serial counter that character handles resolve through (delete with the
     // stand-in when the real manager lands).
@@ -311,11 +326,30 @@ private:
     PlayerCharacter m_player;
     CharacterCtrlBase* m_slots[kSlotCount] = {};
     zk_uint32 m_nextSerial = 1;
+    ChrSettingsBlock m_settings;
+};
+
+// One camera operator of the camera manager: its kind, the view it renders and its position.
+// Stand-in until the camera manager lands (delete with it).
+class GameCameraOperator {
+public:
+    zk_int32 kind = 0;
+    ViewParam view{};
+    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The scene-event hook: a mouse event of the boot scene.
+    void OnSceneEvent(const AppMouseEvent& event);
 };
 
 class CameraManager : public GameStandIn {
 public:
+    static constexpr zk_int32 kOperatorCapacity = 8;
     CameraManager() : GameStandIn("CameraManager") {}
+    // Kind 0 is the free camera. Answers the operator's index, -1 when the table is full.
+    zk_int32 CreateOperator(zk_int32 kind);
+    void SetActiveOperator(zk_int32 index);
+    // The active operator, or null (none made active, or an index without an operator).
+    GameCameraOperator* GetActiveOperator();
+    zk_int32 GetOperatorCount() const { return m_operatorCount; }
     void WorldBuilt() { Log("WorldBuilt"); }
     void ReleaseHook() { Log("Release"); }
     void WorldReady() { Log("WorldReady"); }
@@ -336,26 +370,22 @@ public:
     void SetMode(zk_int32 mode) { LogValue("SetMode", mode); }
     // Fills the view volume from the current view.
     void GetCurrentView(GXViewVolume& volume) const { (void)volume; }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
+    void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) { (void)event; LogValue("BroadcastMap", value); }
     zk_float32 turnPitch = 0.0f;
     zk_float32 turnYaw = 0.0f;
-};
 
-class PadOwnershipManager : public GameStandIn {
-public:
-    explicit PadOwnershipManager(ZKKR::ZKAllocator* global) : GameStandIn("PadOwnershipManager") { (void)global; }
-};
-
-// The game manager's three-entry option table.
-class GameOptionTable : public GameStandIn {
-public:
-    GameOptionTable() : GameStandIn("GameOptionTable") {}
-    void Fill(zk_uint8 option) { LogValue("Fill", option); }
-    void Empty() { Log("Empty"); }
+private:
+    GameCameraOperator m_operators[kOperatorCapacity];
+    zk_int32 m_operatorCount = 0;
+    zk_int32 m_active = -1;
 };
 
 class FaceGenManager : public GameStandIn {
 public:
     explicit FaceGenManager(ZKKR::ZKAllocator* faceGenHeap) : GameStandIn("FaceGenManager") { (void)faceGenHeap; }
+    // Renders the pending face jobs into the context.
+    void Draw(IDrawContext* context) { (void)context; Log("Draw"); }
     void Start() { Log("Start"); }
     void SetLoadSwitches() { Log("SetLoadSwitches"); }
     void WorldBuilt() { Log("WorldBuilt"); }
@@ -392,6 +422,10 @@ public:
     void NotifyLeaving() { Log("NotifyLeaving"); }
     // Entered the world: the front end releases its menu-open lock.
     void EnteredWorld() { Log("EnteredWorld"); }
+    // Draws the menus into the context.
+    void Draw(IDrawContext* context) { (void)context; Log("Draw"); }
+    // A mouse event of the boot scene.
+    void OnSceneEvent(const AppMouseEvent& event);
 
 private:
     bool m_playAsked = false;
@@ -434,7 +468,16 @@ public:
     void BeginFrame() { Log("BeginFrame"); }
     void Frame(zk_float32 dt, MtTaskWorkerPool* pool) { (void)pool; Log("Frame", dt); }
     void Shift(const zk_float32* vector) { (void)vector; Log("Shift"); }
+    // Draws the effects into a render pass (second argument 0 in the scene pass, 1 in the
+    // reflection pass).
+    void Draw(RaveloDrawPassContext* context, zk_int32 argument) const { (void)context; LogValue("Draw", argument); }
     const SfxSystemStartRecord& GetStartRecord() const { return m_record; }
+    // The camera the effects are drawn for.
+    void SetCameraMatrix(const Matrix44& matrix) {
+        cameraMatrix = matrix;
+        Log("SetCameraMatrix");
+    }
+    Matrix44 cameraMatrix = Matrix44::Identity();
 
 private:
     SfxSystemStartRecord m_record{};
@@ -516,7 +559,7 @@ public:
     void Start() { Log("Start"); }
     void Leave() { Log("Leave"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-    void ForgetBlock(zk_int32 argument) { LogValue("ForgetBlock", argument); }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
     // The table of sign entities kind-5 handles read (entries not owned; tests fill it).
     zk_uint32 GetSignEntityCount() const { return static_cast<zk_uint32>(m_signEntities.size()); }
     SignKeyGuideEntity* GetSignEntity(zk_uint32 index) const {
@@ -612,10 +655,11 @@ public:
     void HeldFrame() { Log("HeldFrame"); }
     void ForwardValue(zk_int32 value) { LogValue("ForwardValue", value); }
     void ResetCycle() { Log("ResetCycle"); }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
     // Fills the record with the event start; answers whether one was found.
-    bool FillStartRecord(GameStartRecord& record);
+    bool FillStartRecord(MapEntryRequest& record);
     // A start point for the record; answers whether it is valid.
-    bool FillStartPoint(GameStartRecord& record);
+    bool FillStartPoint(MapEntryRequest& record);
     void EnteredWorld() { Log("EnteredWorld"); }
     // The event point with the id: position and rotation; false when there is none.
     bool GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const;
@@ -672,6 +716,8 @@ struct MapAreaData {
     zk_float32 origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     std::vector<MapStartPoint> startPoints;
     std::vector<MapBlockLink> blockLinks;
+    // The area's entry list; its first entry is the material system's environment value.
+    std::vector<zk_uint16> entryList;
 };
 // The area the stand-in map manager answers for every loaded map id.
 MapAreaData& GetMapAreaData();
@@ -740,6 +786,9 @@ public:
     // The area index of the map id (-1 when not loaded) and its data (null for none). The
     // stand-in has one area, the one tests script in GetMapAreaData.
     zk_int32 FindAreaIndex(zk_int32 mapId) const;
+    zk_int32 GetAreaCount() const { return 1; }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
+    void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) { (void)event; LogValue("BroadcastMap", value); }
     const struct MapAreaData* GetAreaData(zk_int32 index) const;
 
 private:
@@ -756,6 +805,9 @@ struct SoundManagerGameHooks {
     static void WorldReleased() { GameCallLog::Add("SoundManager", "WorldReleased"); }
     static void WorldDestroyed() { GameCallLog::Add("SoundManager", "WorldDestroyed"); }
     static void Shift(const zk_float32* vector) { (void)vector; GameCallLog::Add("SoundManager", "Shift"); }
+    // The listener's matrix (the camera's); the last one given is kept for tests.
+    static void SetListenerMatrix(const Matrix44& matrix);
+    static const Matrix44& GetListenerMatrix();
 };
 
 // The application resource manager's game hooks.
@@ -785,24 +837,6 @@ public:
 // and the online layer is ready (RegulationDiffsAllowed).
 void InitRegulation(HeapMemory* regulationHeap);
 bool RegulationDiffsAllowed();
-
-// The map code's memory: the "MapSeamlessControl" heap (0x880000 bytes of the global heap,
-// registered) and the named allocators over it and over the global heap.
-class MapHeapPartition : public GameStandIn {
-public:
-    // Listed by name only: the partition has no id of its own in the heap table.
-    static constexpr zk_int32 kHeapId = 0;
-    static constexpr zk_uint32 kHeapSize = 0x880000;
-    MapHeapPartition();
-    ~MapHeapPartition() override;
-    // The allocator of the name ("MapControl", "EventResource"...); null for an unknown name.
-    ZKKR::ZKAllocator* GetAllocator(const char* name);
-    bool IsHeapCreated() const { return m_created; }
-
-private:
-    RegularHeapMemory m_heap;
-    bool m_created = false;
-};
 
 // The player heap set on the Player Heap: the equipment heap containers and the player heap
 // containers.
@@ -837,6 +871,22 @@ void DeleteGameObject(ZKKR::ZKAllocator* allocator, T*& object) {
     allocator->Free(object);
     object = nullptr;
 }
+
+// The debug GUI's message receiver of a window the boot scene may hold open. Stand-in until the
+// debug GUI lands (delete with it).
+namespace GuiFramework {
+class GUIMsgReceiver {
+public:
+    virtual ~GUIMsgReceiver() = default;
+    // Closes the window (drops its message receiver).
+    void Release() { GameCallLog::Add("GUIMsgReceiver", "Release"); }
+};
+}  // namespace GuiFramework
+
+// Whether the application's debug drawing is on (the boot scene's grid and axes draw only then).
+// Stand-in until the application's debug settings land (delete with them); off by default.
+bool IsAppDebugDrawingEnabled();
+void SetAppDebugDrawingEnabled(bool enabled);
 
 // The global hook run when the player is about to enter the map.
 void MapEntryHook();

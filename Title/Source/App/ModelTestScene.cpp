@@ -17,7 +17,7 @@ void ModelTestSceneImpl::FillConfig(GameManagerConfig& config) {
     config.worldExtent = kWorldExtent;
     config.managerFlags = kManagerFlags;
     // The game's default start, seen from camera mode 2.
-    GameStartRecord record = GameManagerImp::MakeDefaultStartRecord();
+    MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
     record.cameraMode = 2;
     config.startRecord = record;
     const GraphicsConfig* graphics = GetCurrentGraphicsConfig();
@@ -68,9 +68,9 @@ void ModelTestSceneImpl::Step(zk_float32 frameTime) {
     }
 }
 
-bool ModelTestSceneImpl::IsIdleOrEnded() const {
+bool ModelTestSceneImpl::CanClose() const {
     GameManager* manager = GetGameManager();
-    return !m_entered || !manager || manager->IsIdleOrEnded();
+    return !m_entered || !manager || manager->CanClose();
 }
 
 void ModelTestSceneImpl::Leave() {
@@ -90,5 +90,5 @@ void ModelTestScene::Finalize() {
     m_impl.Leave();
 }
 bool ModelTestScene::CanClose() {
-    return m_impl.IsIdleOrEnded();
+    return m_impl.CanClose();
 }

@@ -26,7 +26,7 @@ public:
     // Steps the game manager; logs "Game manager: in game" the first time it is in game.
     void Step(zk_float32 frameTime);
     // True without a game manager.
-    bool IsIdleOrEnded() const;
+    bool CanClose() const;
     // Destroys the game manager (nothing without one).
     void Leave();
 

@@ -15,7 +15,6 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXToneMapFilter.h"
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
-#include "Title/Source/App/CubeCaptureRequestQueue.h"
 #include "Title/Source/App/CubeEnvironmentCapture.h"
 
 namespace CubeEnvironmentCaptureTest {
@@ -141,34 +140,6 @@ TEST_F(CaptureFixture, ACaptureDrawsTheSixFacesInOrderWithItsOwnDrawState) {
 
     CubeEnvironmentCapture idle(GetSystemHeapAllocator());
     EXPECT_FALSE(idle.Capture(&m_system, &log, &scene, Vector4{0, 0, 0, 1}, 1.0f, 0.1f, 1.0f));
-}
-
-TEST_F(CaptureFixture, TheQueueServesOneRequestEveryTenthUpdateIntoItsDestination) {
-    CubeEnvironmentCapture capture(GetSystemHeapAllocator());
-    ASSERT_TRUE(capture.Create(CubeEnvironmentCaptureSetup{64}));
-    TargetLog log;
-    EmptyScene sceneObject;
-    RaveloDrawSystem::TDrawScene<EmptyScene> scene(&sceneObject, RaveloDrawSystem::kCubeCaptureSceneMask);
-    RecordingCubeCaptureRequestQueue queue;
-    std::vector<zk_float32> completed;
-    CubeCaptureQueueRequest request;
-    request.intensity = 0.5f;
-    request.user = &completed;
-    request.completion = [](const CubeCaptureQueueRequest& done, void* user) {
-        static_cast<std::vector<zk_float32>*>(user)->push_back(done.intensity);
-    };
-    queue.Push(request);
-    request.intensity = 2.0f;
-    queue.Push(request);
-    zk_int32 served = 0;
-    for (zk_int32 update = 1; update <= 30; ++update) {
-        const bool now = queue.Update(capture, &m_system, &log, &scene);
-        EXPECT_EQ(now, update == 10 || update == 20) << update;
-        served += now ? 1 : 0;
-    }
-    EXPECT_EQ(served, 2);
-    EXPECT_EQ(completed, (std::vector<zk_float32>{0.5f, 2.0f}));
-    EXPECT_EQ(queue.Lines(), (std::vector<std::string>{"Push", "Push", "Serve", "Serve", "Idle"}));
 }
 
 }  // namespace CubeEnvironmentCaptureTest

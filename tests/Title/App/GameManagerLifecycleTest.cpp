@@ -67,7 +67,7 @@ TEST_F(GameLifecycleTest, TheFirstSceneCreatesTheGameManagerWithItsConfiguration
     EXPECT_EQ(Game()->GetWorldExtent(), 6000.0f);
     EXPECT_EQ(Game()->GetStartValue(), 2);
     EXPECT_EQ(Game()->GetState(), kGameStateWaitWorldLoad);
-    const GameStartRecord& record = Game()->GetStartRecord();
+    const MapEntryRequest& record = Game()->GetStartRecord();
     EXPECT_EQ(record.placementKind, 2);
     EXPECT_EQ(record.mapId, 0x0A020000);
     EXPECT_EQ(record.cameraMode, 2);
@@ -97,7 +97,7 @@ TEST_F(GameLifecycleTest, TheHeadlessRunReachesIdleStartsAPlayRunsItAndTearsDown
     ASSERT_TRUE(Start());
     ASSERT_NE(Game(), nullptr);
     ASSERT_TRUE(RunFrames(20, [&] { return Game()->GetState() == kGameStateIdle; }));
-    EXPECT_TRUE(Game()->IsIdleOrEnded());
+    EXPECT_TRUE(Game()->CanClose());
 
     // With a front end and online play, and the title flow not asking, the play waits for its
     // request.
@@ -139,7 +139,7 @@ TEST(ModelTestSceneImplTest, TheHighQualityEffectArchiveFollowsTheTextureQuality
     EXPECT_EQ(std::u16string(config.shaderPaths[0]), u"title:/shader/SfxShader.bnd");
     EXPECT_EQ(config.managerFlags, 0xFFC01FF7u);
     EXPECT_EQ(config.startValue, 5);
-    EXPECT_TRUE(impl.IsIdleOrEnded());  // no game manager yet
+    EXPECT_TRUE(impl.CanClose());  // no game manager yet
 }
 
 }  // namespace GameManagerLifecycleTest

@@ -34,7 +34,7 @@ public:
         ++calls;
         ChainTo(GetState());
     }
-    void UseFade(GameFade* fade) { m_fade = fade; }
+    void UseFade(ScreenFade* fade) { m_fade = fade; }
     zk_int32 calls = 0;
 };
 
@@ -91,7 +91,7 @@ bool StepUntil(GameManagerImp* manager, zk_int32 state, zk_float32 frameTime = 0
 }
 
 // From the world's start-up to a running play (state 30) with the start record.
-bool EnterPlay(GameManagerImp* manager, const GameStartRecord& record = GameManagerImp::MakeDefaultStartRecord()) {
+bool EnterPlay(GameManagerImp* manager, const MapEntryRequest& record = GameManagerImp::MakeDefaultStartRecord()) {
     if (!StepUntil(manager, kGameStateIdle)) return false;
     manager->RequestStart(record, 7);
     return StepUntil(manager, kGameStateInGame);
@@ -127,7 +127,7 @@ protected:
     bool StepUntil(zk_int32 state, zk_float32 frameTime = 0.5f) {
         return GameManagerStepTest::StepUntil(m_manager, state, frameTime);
     }
-    bool EnterPlay(const GameStartRecord& record = GameManagerImp::MakeDefaultStartRecord()) {
+    bool EnterPlay(const MapEntryRequest& record = GameManagerImp::MakeDefaultStartRecord()) {
         return GameManagerStepTest::EnterPlay(m_manager, record);
     }
     // The call log of one step.
@@ -171,7 +171,7 @@ TEST(GameManagerSteps, TheEndedStateRunsNoHandlerButTheFadeAdvances) {
     ProbeManager manager;
     manager.OverrideStateHandler(kGameStatePassThrough,
                                  static_cast<GameManagerImp::StateHandler>(&ProbeManager::ChainToSelf));
-    GameFade fade;
+    ScreenFade fade;
     fade.StartToward(1.0f, 1.0f);
     manager.UseFade(&fade);
     ASSERT_EQ(manager.GetState(), kGameStateEnded);
@@ -191,7 +191,7 @@ TEST(GameManagerSteps, TheEndedStateRunsNoHandlerButTheFadeAdvances) {
 
 TEST(GameManagerSteps, AfterALoadTimeOutAReloadHasNoFadeOrWait) {
     ProbeManager manager;
-    GameFade fade;
+    ScreenFade fade;
     manager.UseFade(&fade);
     // Without managers the area is ready at once; 30 s of frame time set the time-out all the same.
     manager.SetState(kGameStateWaitArea);
@@ -200,7 +200,7 @@ TEST(GameManagerSteps, AfterALoadTimeOutAReloadHasNoFadeOrWait) {
     manager.Step(frame);
     ASSERT_NE(manager.GetOptionFlags() & kGameOptionLoadTimeOut, 0);
     manager.SetState(kGameStateInGame);
-    GameStartRecord record = GameManagerImp::MakeDefaultStartRecord();
+    MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
     record.transitionType = 1;  // 3 s of fade and 6 s of wait otherwise
     ASSERT_TRUE(manager.RequestReload(record, false));
     EXPECT_FLOAT_EQ(manager.GetLeaveTimer(), 0.0f);
@@ -311,7 +311,7 @@ TEST_F(GameCloseTest, ACloseRequestKeepsTheIdleGameFromStartingAPlay) {
     StepOnce(Manager(), 0.5f);
     StepOnce(Manager(), 0.5f);
     EXPECT_EQ(Manager()->GetState(), kGameStateIdle);
-    EXPECT_TRUE(Manager()->IsIdleOrEnded());
+    EXPECT_TRUE(Manager()->CanClose());
 }
 
 TEST_F(GameStepTest, ReloadTimesFollowTheTransitionType) {
@@ -325,7 +325,7 @@ TEST_F(GameStepTest, ReloadTimesFollowTheTransitionType) {
         SCOPED_TRACE(c.type);
         Restart();
         ASSERT_TRUE(EnterPlay());
-        GameStartRecord record = GameManagerImp::MakeDefaultStartRecord();
+        MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
         record.transitionType = c.type;
         ASSERT_TRUE(Manager()->RequestReload(record, true));
         EXPECT_FLOAT_EQ(Manager()->GetLeaveTimer(), c.leave);
@@ -365,7 +365,7 @@ TEST_F(GameStepTest, WhileThePlayerIsDownOnlyTheDeathAndUnmarkedType4ReloadsPass
         GetGameStandInControl().playerDown = true;
         EXPECT_TRUE(Manager()->IsPlayerDown());
         EXPECT_TRUE(Manager()->IsPlayerDownOrSummonBusy());
-        GameStartRecord record = GameManagerImp::MakeDefaultStartRecord();
+        MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
         record.transitionType = c.type;
         const zk_uint8 flags = Manager()->GetRequestFlags();
         EXPECT_EQ(Manager()->RequestReload(record, c.mark), c.accepted);
@@ -384,7 +384,7 @@ TEST_F(GameStepTest, ReturnToTitleTwiceAnswersTrueAndChangesNothingTheSecondTime
     const zk_uint8 requests = Manager()->GetRequestFlags();
     const zk_uint8 options = Manager()->GetOptionFlags();
     const zk_float32 timer = Manager()->GetLeaveTimer();
-    const GameFade fade = *Manager()->GetFade();
+    const ScreenFade fade = *Manager()->GetFade();
     GameCallLog::Clear();
     EXPECT_TRUE(Manager()->RequestReturnToTitle(false));
     EXPECT_EQ(Manager()->GetRequestFlags(), requests);
@@ -559,7 +559,7 @@ TEST_F(GameStepTest, AMapEventsBlockLinkRequestsTheLinksOffsetAsAnOriginShift) {
 }
 
 TEST_F(GameStepTest, LeavingRecordsTheReasonOfTheStartRecordsTransitionType) {
-    GameStartRecord record = GameManagerImp::MakeDefaultStartRecord();
+    MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
     record.transitionType = 4;
     ASSERT_TRUE(EnterPlay(record));
     ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
@@ -696,7 +696,7 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
         }
         control.mapHasArea = c.area;
         control.playerExists = false;
-        GameStartRecord record = GameManagerImp::MakeDefaultStartRecord();
+        MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
         record.placementKind = c.kind;
         record.position[0] = 1.0f;
         record.position[1] = 2.0f;
@@ -719,7 +719,7 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
 }
 
 TEST_F(GameStepTest, EnteringWithACutSceneStartsItInsteadOfFadingIn) {
-    GameStartRecord record = GameManagerImp::MakeDefaultStartRecord();
+    MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
     record.cutSceneId = 300;
     record.cameraMode = 5;
     GetGameStandInControl().cutScenePlaying = true;

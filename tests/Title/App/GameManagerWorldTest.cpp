@@ -11,6 +11,8 @@
 #include "Title/Source/Game/Physics/PXClothServices.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/World/CubeMapCaptureQueue.h"
+#include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
 namespace GameManagerWorldTest {
 
@@ -134,7 +136,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "TaskWorkers.HavokInitializer",
                    "PXWorld.Create",
                    "PXWorld.Start 6000",
-                   "GameDrawScene.SetPhysicsWorld",
                    "PXClothWorld.Create",
                    "PXClothWorld.Start",
                    "MorphemeSystem.Create",
@@ -143,8 +144,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "AppPrefabSystem.Start",
                    "NvNavigationSystem.Create",
                    "NvNavigationSystem.Start",
-                   "GameDrawScene.SetOption 64",
-                   "GameDrawSceneList.Create",
                    "ChrDrawParamTables.Create",
                    "SoundManager.WorldBuilt",
                    "MapManager.WorldBuilt"};
@@ -164,8 +163,8 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                              "AppResourceManager.RegisterAssembly",
                              "CameraManager.Create",
                              "PadOwnershipManager.Create",
-                             "GameOptionTable.Create",
-                             "GameOptionTable.Fill 0",
+                             "PadKeyAssignTable.Create",
+                             "PadKeyAssignTable.Setup 0",
                              "FaceGenManager.Create",
                              "FaceGenManager.Start",
                              "Callback.WorldBuilt",
@@ -226,8 +225,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "App.FinishFrame",
                       "CameraManager.Destroy",
                       "PadOwnershipManager.Destroy",
-                      "GameOptionTable.Empty",
-                      "GameOptionTable.Destroy",
+                      "PadKeyAssignTable.Destroy",
                       "AppResourceManager.UnregisterAssembly",
                       "CharacterManager.Destroy",
                       "FaceGenManager.Destroy",
@@ -240,9 +238,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "Item2ParamContainer.Destroy",
                       "ChrDrawParamTables.Release",
                       "ChrDrawParamTables.Destroy",
-                      "GameDrawScene.GameTeardown",
-                      "GameDrawSceneList.Empty",
-                      "GameDrawSceneList.Destroy",
                       "NvNavigationSystem.Destroy",
                       "AppPrefabSystem.Destroy",
                       "MapManager.WorldDestroyed"};
@@ -348,7 +343,6 @@ TEST_F(GameTest, AManagerThatGetsNoMemoryIsSkippedFromThenOn) {
     EXPECT_EQ(manager->GetPhysicsWorld(), nullptr);
     EXPECT_NE(manager->GetClothWorld(), nullptr);
     EXPECT_FALSE(Contains(GameCallLog::Lines(), "PXWorld.Start 6000"));
-    EXPECT_FALSE(Contains(GameCallLog::Lines(), "GameDrawScene.SetPhysicsWorld"));
 }
 
 // A world load that takes a number of steps (never, when negative), each step taking its time
@@ -404,28 +398,30 @@ TEST_F(GameTest, InitializeWaitsForTheWorldForAMinuteOfClockTime) {
     }
 }
 
-TEST_F(GameTest, InitializeFailsOnlyForTheDrawSceneAndThenCreatesNothing) {
-    GetGameStandInControl().failCreation = {"GameDrawScene"};
-    auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
+TEST_F(GameTest, ACubeMapRendererWithoutMemoryLeavesTheGameRunningWithoutCaptures) {
+    GetGameStandInControl().failCreation = {"CubeEnvironmentCapture"};
+    GameManagerImp* manager = Start(0xFFC01FF7);
     ASSERT_NE(manager, nullptr);
-    GameCallLog::Clear();
-    EXPECT_FALSE(manager->Initialize(Config(0xFFC01FF7)));
-    EXPECT_EQ(manager->GetState(), kGameStateEnded);
-    EXPECT_TRUE(GameCallLog::Lines().empty());
-    EXPECT_EQ(manager->GetMapHeapPartition(), nullptr);
-    EXPECT_EQ(manager->GetFade(), nullptr);
-    for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
-    // The configuration's callbacks are the game manager's even so: its teardown frees them.
+    EXPECT_EQ(manager->GetCubeMapRenderer(), nullptr);
+    EXPECT_NE(manager->GetPhysicsWorld(), nullptr);
+    // The world's queue still takes requests and serves them, drawing nothing.
+    CubeMapCaptureQueue* queue = manager->GetCubeMapCaptureQueue();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->Add(CubeMapCaptureRequest{}), 1);
+    for (int i = 0; i < 10; ++i) manager->StepCubeMapCapture(nullptr);
+    EXPECT_EQ(queue->GetCount(), 0u);
 }
 
-TEST_F(GameTest, ASceneWhoseGameDoesNotStartTearsItDownAndMayClose) {
-    GetGameStandInControl().failCreation = {"GameDrawScene"};
-    ModelTestSceneImpl scene(2);
-    EXPECT_FALSE(scene.Enter());
-    EXPECT_EQ(GetGameManager(), nullptr);
-    EXPECT_TRUE(scene.IsIdleOrEnded());
-    scene.Step(0.016f);  // nothing left to step
-    scene.Leave();
+TEST_F(GameTest, TheCubeMapRendererLivesFromInitializeToFinalizeAndTheQueueWithTheWorld) {
+    GameManagerImp* manager = Start(0xFFC01FF7);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->GetCubeMapRenderer(), nullptr);
+    ASSERT_NE(manager->GetCubeMapCaptureQueue(), nullptr);
+    // The queue's requests live on the map's control allocator.
+    EXPECT_EQ(manager->GetCubeMapCaptureQueue()->GetAllocator(), GetSeamlessAllocator(kSeamlessMapControl));
+    manager->Finalize();
+    EXPECT_EQ(manager->GetCubeMapRenderer(), nullptr);
+    EXPECT_EQ(manager->GetCubeMapCaptureQueue(), nullptr);
 }
 
 TEST_F(GameTest, FinalizeFromTheIdleStateTearsEverythingDown) {
@@ -437,7 +433,7 @@ TEST_F(GameTest, FinalizeFromTheIdleStateTearsEverythingDown) {
     const Lines& lines = GameCallLog::Lines();
     for (const char* line :
          {"CharacterManager.Destroy", "FeManager.Destroy", "PXSystem.Destroy",
-          "MapHeapPartition.Destroy", "GameDrawScene.Destroy"})
+          "SeamlessAllocatorTable.Destroy"})
         EXPECT_TRUE(Contains(lines, line)) << line;
     for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
 }
@@ -468,7 +464,7 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
           "SaveLoadSystem.ResetRequestValue", "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release",
           "WordCheckerHolder.Destroy", "MapManager.Finalize", "AppResourceManager.Destroy",
           "SubHeap.Release Morpheme Heap", "SubHeap.Release Regulation",
-          "MapHeapPartition.Destroy", "GameDrawScene.Destroy"}) {
+          "SeamlessAllocatorTable.Destroy"}) {
         const std::ptrdiff_t at = std::find(finalize.begin(), finalize.end(), marker) - finalize.begin();
         EXPECT_LT(at, static_cast<std::ptrdiff_t>(finalize.size())) << marker;
         EXPECT_GT(at, previous) << marker;

@@ -106,6 +106,9 @@ public:
     zk_float32 GetHintDistance() const { return m_hintDistance; }
     zk_uint8 GetHintVisibility() const { return m_hintVisibility; }
 
+    // The layer and the stage (the pass type) Begin was given.
+    zk_uint32 GetLayer() const { return m_layer; }
+    zk_uint32 GetStage() const { return m_stage; }
     GXDrawPass_DrawContext* GetDrawContext() { return &m_passContext; }
     GXDrawCommandBuffer* GetBuffer() const { return m_buffer; }
     bool IsCommandOpen() const { return m_commandOpen != 0; }

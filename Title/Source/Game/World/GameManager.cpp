@@ -1,101 +1,98 @@
 #include "Title/Source/Game/World/GameManager.h"
 
-#include <cstring>
-
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-
-zk_int32 GameStartRecord::GetPointId() const {
-    zk_int32 id;
-    std::memcpy(&id, &position[0], sizeof(id));
-    return id;
-}
-
-void GameStartRecord::SetPointId(zk_int32 id) {
-    std::memcpy(&position[0], &id, sizeof(id));
-}
-
-void GameFade::StartToward(zk_float32 value, zk_float32 time) {
-    target = value;
-    remaining = time;
-    if (time <= 0.0f) {
-        current = value;
-        remaining = 0.0f;
-    }
-}
-
-void GameFade::Advance(zk_float32 frameTime) {
-    if (remaining <= 0.0f) return;
-    if (remaining - frameTime <= 0.0f) {
-        current = target;
-        remaining = 0.0f;
-        return;
-    }
-    current += (frameTime / remaining) * (target - current);
-    remaining -= frameTime;
-}
+#include "Title/Source/Game/World/CubeMapCaptureQueue.h"
+#include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 
 GameManager::GameManager(ZKKR::ZKAllocator* allocator)
     : m_allocator(allocator),
       m_playerHeap(kPlayerHeapId),
       m_havokHeap(kHavokHeapId),
       m_sfxHeap(kSfxHeapId),
-      m_morphemeHeap(kMorphemeHeapId),
       m_sceneGraphHeap(kSceneGraphHeapId),
+      m_morphemeHeap(kMorphemeHeapId),
       m_faceGenHeap(kFaceGenHeapId),
       m_menuHeap(kMenuHeapId),
       m_regulationHeap(kRegulationHeapId) {}
 
 GameManager::~GameManager() {
     if (GetClothServices() == &m_clothServices) SetClothServices(nullptr);
-    FinalizeBase();
+    GameManager::Finalize();
+    // The scene-graph objects a world teardown did not get to.
+    if (m_sgWorld) m_sgWorld->ClearLayers();
+    for (SGObject* object : {static_cast<SGObject*>(m_sgLayerDynamicTree), static_cast<SGObject*>(m_sgLayerFlat),
+                             static_cast<SGObject*>(m_sgWorld)})
+        if (object) object->Release();
+    m_sgLayerDynamicTree = nullptr;
+    m_sgLayerFlat = nullptr;
+    m_sgWorld = nullptr;
 }
 
-bool GameManager::InitializeBase() {
-    FinalizeBase();
+bool GameManager::Initialize(const GameManagerConfig& config) {
+    (void)config;
+    GameManager::Finalize();
+    for (zk_float32& value : m_cameraPosition) value = 0.0f;
     m_holdFrameRequest = false;
     m_frameHeld = false;
-    m_drawScene = NewGameObject<GameDrawScene>(m_allocator, "GameDrawScene");
-    return m_drawScene != nullptr;
+    m_random.seed = static_cast<zk_uint32>(ZKKR::GetPerformanceCounter());
+    m_random.state.Seed(m_random.seed);
+    // Without memory for the renderer the game runs on; captures then draw nothing.
+    m_cubeMapRenderer = NewCubeMapRenderer(m_allocator);
+    return true;
 }
 
-void GameManager::FinalizeBase() {
-    DeleteGameObject(m_allocator, m_drawScene);
+void GameManager::Finalize() {
+    DeleteCubeMapRenderer(m_allocator, m_cubeMapRenderer);
 }
 
-void GameManager::SetUpPhysics() {
-    if (m_drawScene && m_pxWorld) m_drawScene->SetPhysicsWorld(m_pxWorld);
+void GameManager::SetCameraPosition(const zk_float32 (&position)[4]) {
+    for (int i = 0; i < 4; ++i) m_cameraPosition[i] = position[i];
 }
 
-void GameManager::Broadcast(zk_int32 argument, zk_int32 mapId) {
-    (void)mapId;
-    if (m_signManager) m_signManager->ForgetBlock(argument);
+zk_int32 GameManager::Broadcast(zk_int32 context, zk_int32 mapId) {
+    if (m_characterManager) {
+        if (PlayerCharacter* player = m_characterManager->GetPlayer()) player->OnMapChanged(mapId);
+    }
+    if (m_signManager) m_signManager->OnBroadcast(context, mapId);
+    if (m_mapManager) m_mapManager->OnBroadcast(context, mapId);
+    if (m_eventManager) m_eventManager->OnBroadcast(context, mapId);
+    if (m_cameraManager) m_cameraManager->OnBroadcast(context, mapId);
+    zk_uint16 entry = 0;
+    if (m_mapManager) {
+        const zk_int32 index = m_mapManager->FindAreaIndex(mapId);
+        const MapAreaData* area = index >= 0 && index < m_mapManager->GetAreaCount() ? m_mapManager->GetAreaData(index)
+                                                                                   : nullptr;
+        if (area && !area->entryList.empty()) entry = static_cast<zk_uint16>(area->entryList.front());
+    }
+    MaterialSystem* materials = MaterialSystem::Current();
+    return materials ? materials->SetEnvironmentValue(entry) : 0;
 }
 
 void GameManager::BroadcastMap(zk_int32 value, const GameMapEvent& event) {
-    (void)value;
-    (void)event;
+    if (m_mapManager) m_mapManager->OnBroadcastMap(value, event);
+    if (m_cameraManager) m_cameraManager->OnBroadcastMap(value, event);
 }
 
-void GameManager::ForEachCharacter(void (*fn)(void* character, void* context), void* context) {
-    if (!fn || !m_characterManager) return;
-    PlayerCharacter* player = m_characterManager->GetPlayer();
-    if (player) fn(player, context);
+void GameManager::ForEachCharacter(void* unused) {
+    (void)unused;
+    if (m_characterManager) m_characterManager->CacheLinkedMapValues();
 }
 
-const GameStartRecord& GameManager::GetStartRecord() const {
+const MapEntryRequest& GameManager::GetStartRecord() const {
     return m_baseStartRecord;
 }
 
 void GameManager::StartFadeToOne(zk_float32 time, zk_uint8 order) {
     if (!m_fade) return;
-    m_fade->StartToward(1.0f, time);
+    m_fade->StartToOne(time);
     m_fadeOrder = order;
 }
 
 void GameManager::StartFadeToZero(zk_float32 time, zk_uint8 order) {
     if (!m_fade) return;
-    m_fade->StartToward(0.0f, time);
+    m_fade->StartToZero(time);
     m_fadeOrder = order;
 }
 
@@ -108,11 +105,11 @@ void StartFadeToZero(zk_float32 time, zk_uint8 order) {
 }
 
 bool IsFading() {
-    GameManager* manager = GetGameManager();
-    return manager && manager->GetFade() && manager->GetFade()->IsFading();
+    const GameManager* manager = GetGameManager();
+    return manager && manager->IsFading();
 }
 
 bool IsFadeVisible() {
-    GameManager* manager = GetGameManager();
-    return manager && manager->GetFade() && manager->GetFade()->current > 0.0f;
+    const GameManager* manager = GetGameManager();
+    return manager && manager->IsFadeVisible();
 }

@@ -1,7 +1,8 @@
 // The game manager's base: the state every running game shares whatever its step logic is. It
 // owns one slot per world or play manager (an owning pointer, empty while the manager does not
 // exist), the eight game sub-heaps carved from the global heap with their created flags, the
-// player heap set, the animation runtime's allocator, the fade and the draw scene.
+// player heap set, the animation runtime's allocator, the random generator, the fade and the
+// cube-map renderer.
 //
 // Contract: exactly one game manager exists at a time, made by CreateGameManager on the
 // allocator the caller passes and destroyed by DestroyGameManager with the same allocator. Every
@@ -12,8 +13,11 @@
 #include <cstdint>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Game/Physics/PXClothServices.h"
+#include "Title/Source/Game/World/MapEntryRequest.h"
+#include "Title/Source/Game/World/ScreenFade.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -31,8 +35,9 @@ class MorphemeSystem;
 class AppPrefabSystem;
 class NvNavigationSystem;
 class NvNaviGraphCostEstimator;
-class GameDrawScene;
-class GameDrawSceneList;
+class CubeEnvironmentCapture;
+class CubeMapCaptureQueue;
+class RaveloDrawPassContext;
 class AppDeferredDecalRenderer;
 class AppDecalManager;
 class ChrDrawParamTables;
@@ -43,7 +48,7 @@ class NetBasicManager;
 class CharacterManager;
 class CameraManager;
 class PadOwnershipManager;
-class GameOptionTable;
+class PadKeyAssignTable;
 class FaceGenManager;
 class AppTrophyManager;
 class AppPresenceManager;
@@ -66,28 +71,13 @@ class AiManager;
 class MapManager;
 class AppResourceGameHooks;
 class GameEntityUpdateGroups;
-class MapHeapPartition;
 class PlayerHeapSet;
+class GameEntity;
+class IDrawContext;
 
 // The record Step receives each frame; its first field is the frame time in seconds.
 struct GameFrameRecord {
     zk_float32 frameTime = 0.0f;
-};
-
-// Where and how a play starts (copied whole). For placement kinds 3 and 4 the first position
-// word holds the point id instead of a coordinate (GetPointId / SetPointId).
-struct GameStartRecord {
-    zk_int32 placementKind = 0;
-    zk_int32 transitionType = 0;
-    zk_int32 mapId = -1;
-    zk_int32 cameraMode = -1;
-    zk_int32 cutSceneId = 0;
-    zk_uint8 areaByte = 0;
-    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    zk_float32 rotation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-
-    zk_int32 GetPointId() const;
-    void SetPointId(zk_int32 id);
 };
 
 // An event as BroadcastMap sees it: the map it belongs to and its map block link byte (0 none;
@@ -95,18 +85,6 @@ struct GameStartRecord {
 struct GameMapEvent {
     zk_int32 mapId = -1;
     zk_int8 blockLink = 0;
-};
-
-// The screen fade: 1 is black, 0 clear. Advance moves the value toward the target by the frame
-// time; a non-positive time jumps at once.
-struct GameFade {
-    zk_float32 current = 0.0f;
-    zk_float32 target = 0.0f;
-    zk_float32 remaining = 0.0f;
-
-    void StartToward(zk_float32 value, zk_float32 time);
-    void Advance(zk_float32 frameTime);
-    bool IsFading() const { return remaining > 0.0f; }
 };
 
 class GameManager {
@@ -126,31 +104,25 @@ public:
     GameManager& operator=(const GameManager&) = delete;
     virtual ~GameManager();
 
-    // The base's own initialisation: releases a previous draw scene, clears the per-frame query
-    // fields and creates the draw scene on the own allocator. False when it gets no memory.
-    bool InitializeBase();
-    // Releases the draw scene.
-    void FinalizeBase();
-    // Runs after the physics world is created: binds the physics world to the draw scene.
-    void SetUpPhysics();
-
-    virtual bool Initialize(const struct GameManagerConfig& config) {
-        (void)config;
-        return false;
-    }
-    virtual void Finalize() {}
+    // The base's own initialisation (GameManagerImp's Initialize calls it first): releases what a
+    // previous one made, clears the camera position and the per-frame query fields, seeds the
+    // random generator with the low 32 bits of the performance counter and creates the cube-map
+    // renderer on the own allocator (null when it gets no memory: the game runs without captures).
+    virtual bool Initialize(const struct GameManagerConfig& config);
+    // Releases what Initialize made.
+    virtual void Finalize();
     virtual void Step(const GameFrameRecord& frame) { (void)frame; }
-    virtual void RequestStart(const GameStartRecord& record, zk_int32 startValue) {
+    virtual void RequestStart(const MapEntryRequest& record, zk_int32 startValue) {
         (void)record;
         (void)startValue;
     }
     virtual void RequestStartHere(zk_int32 startValue) { (void)startValue; }
-    virtual void SetStartRecord(const GameStartRecord& record) { (void)record; }
+    virtual void SetStartRecord(const MapEntryRequest& record) { (void)record; }
     virtual bool RequestReturnToTitle(bool flag) {
         (void)flag;
         return false;
     }
-    virtual bool RequestReload(const GameStartRecord& record, bool mark) {
+    virtual bool RequestReload(const MapEntryRequest& record, bool mark) {
         (void)record;
         (void)mark;
         return false;
@@ -160,27 +132,51 @@ public:
     virtual bool GetReloadMark() const { return false; }
     virtual zk_int32 GetPhase() const { return -1; }
     virtual void RequestOriginShift(const zk_float32 (&vector)[4]) { (void)vector; }
-    // Passes a world notification to the managers that listen (the camera and sign managers).
-    virtual void Broadcast(zk_int32 argument, zk_int32 mapId);
+    // Tells the local player, the sign, map, event and camera managers that the map changed,
+    // then hands the material system the first entry of that map's loaded area (0 without one)
+    // and answers what the material system stored (0 without a material system).
+    virtual zk_int32 Broadcast(zk_int32 context, zk_int32 mapId);
+    // Forwards both to the map manager and the camera manager.
     virtual void BroadcastMap(zk_int32 value, const GameMapEvent& event);
-    // Calls fn for every character the character manager holds.
-    virtual void ForEachCharacter(void (*fn)(void* character, void* context), void* context);
+    // Has every character of the character manager cache its linked map value; the argument is
+    // not used.
+    virtual void ForEachCharacter(void* unused);
     virtual void ForwardEventValue(zk_int32 value) { (void)value; }
     virtual void NoOperation() {}
     virtual void BeginNextCycle() {}
-    virtual const GameStartRecord& GetStartRecord() const;
-    virtual bool IsIdleOrEnded() const { return true; }
+    virtual const MapEntryRequest& GetStartRecord() const;
+    virtual bool CanClose() const { return true; }
 
     ZKKR::ZKAllocator* GetOwnAllocator() const { return m_allocator; }
+    // The seed last given to the random generator (123456789 until Initialize).
+    zk_uint32 GetRandomSeed() const { return m_random.seed; }
+    XorShiftRandom& GetRandom() { return m_random; }
+    // The active camera's position, written every frame by the scene.
+    const zk_float32* GetCameraPosition() const { return m_cameraPosition; }
+    void SetCameraPosition(const zk_float32 (&position)[4]);
+    // The position answered for the player while there is none: (0, 0, 0, 1) at construction.
+    const zk_float32* GetLastPlayerPosition() const { return m_lastPlayerPosition; }
+    // 1: render passes go through the scene graph; 0: the characters draw themselves.
+    zk_uint8 GetSceneGraphDrawing() const { return m_sceneGraphDrawing; }
+    void SetSceneGraphDrawing(zk_uint8 flag) { m_sceneGraphDrawing = flag; }
     zk_uint32 GetStepCounter() const { return m_stepCounter; }
-    GameFade* GetFade() const { return m_fade; }
+    ScreenFade* GetFade() const { return m_fade; }
     zk_uint8 GetFadeOrder() const { return m_fadeOrder; }
     void SetFadeOrder(zk_uint8 order) { m_fadeOrder = order; }
     // The fade toward black (1) or clear (0) over the time (at once when it is not positive),
     // drawn in the order given (0 before the front end); nothing before Initialize made the fade.
     void StartFadeToOne(zk_float32 time, zk_uint8 order);
     void StartFadeToZero(zk_float32 time, zk_uint8 order);
-    GameDrawScene* GetDrawScene() const { return m_drawScene; }
+    // The fade has time left; its value is above 0 (false before Initialize made the fade).
+    bool IsFading() const { return m_fade && m_fade->IsFading(); }
+    bool IsFadeVisible() const { return m_fade && m_fade->IsVisible(); }
+    // The renderer of cube-map captures (null before Initialize or without memory for it) and the
+    // queue of capture requests (null outside the world systems).
+    CubeEnvironmentCapture* GetCubeMapRenderer() const { return m_cubeMapRenderer; }
+    CubeMapCaptureQueue* GetCubeMapCaptureQueue() const { return m_cubeMapCaptureQueue; }
+    // The hook of the draw system's scene adapter over the game manager: one render pass.
+    void Draw(RaveloDrawPassContext* context) const { DrawPass(context); }
+    virtual void DrawPass(RaveloDrawPassContext* context) const { (void)context; }
     PXWorld* GetPhysicsWorld() const { return m_pxWorld; }
     PXClothWorld* GetClothWorld() const { return m_pxClothWorld; }
     // Map code asks for the world to stand still for one frame.
@@ -226,7 +222,10 @@ public:
     PXSystem* GetPhysicsSystem() const { return m_pxSystem; }
     MorphemeSystem* GetMorphemeSystem() const { return m_morphemeSystem; }
     GameEntityUpdateGroups* GetEntityUpdateGroups() const { return m_entityUpdateGroups; }
-    MapHeapPartition* GetMapHeapPartition() const { return m_mapHeapPartition; }
+    PadOwnershipManager* GetPadOwnershipManager() const { return m_padOwnershipManager; }
+    PadKeyAssignTable* GetPadKeyAssignTable() const { return m_padKeyAssignTable; }
+    NvNavigationSystem* GetNavigationSystem() const { return m_nvNavigationSystem; }
+    RaveloSfxSystem* GetSfxSystem() const { return m_raveloSfxSystem; }
 
 protected:
     ZKKR::ZKAllocator* m_allocator;
@@ -246,7 +245,7 @@ protected:
     AppPrefabSystem* m_appPrefabSystem = nullptr;
     NvNavigationSystem* m_nvNavigationSystem = nullptr;
     NvNaviGraphCostEstimator* m_nvNaviGraphCostEstimator = nullptr;
-    GameDrawSceneList* m_gameDrawSceneList = nullptr;
+    CubeMapCaptureQueue* m_cubeMapCaptureQueue = nullptr;
     AppDeferredDecalRenderer* m_appDeferredDecalRenderer = nullptr;
     AppDecalManager* m_appDecalManager = nullptr;
     ChrDrawParamTables* m_chrDrawParamTables = nullptr;
@@ -257,7 +256,7 @@ protected:
     CharacterManager* m_characterManager = nullptr;
     CameraManager* m_cameraManager = nullptr;
     PadOwnershipManager* m_padOwnershipManager = nullptr;
-    GameOptionTable* m_gameOptionTable = nullptr;
+    PadKeyAssignTable* m_padKeyAssignTable = nullptr;
     FaceGenManager* m_faceGenManager = nullptr;
     AppTrophyManager* m_appTrophyManager = nullptr;
     AppPresenceManager* m_appPresenceManager = nullptr;
@@ -280,22 +279,27 @@ protected:
     MapManager* m_mapManager = nullptr;
     AppResourceGameHooks* m_appResourceManager = nullptr;
     GameEntityUpdateGroups* m_entityUpdateGroups = nullptr;
-    MapHeapPartition* m_mapHeapPartition = nullptr;
 
     // Incremented by every Step.
     zk_uint32 m_stepCounter = 0;
-    GameFade* m_fade = nullptr;
+    ScreenFade* m_fade = nullptr;
     // 0: the fade quad is drawn before the front end, 1: after it.
-    zk_uint8 m_fadeOrder = 0;
+    zk_uint8 m_fadeOrder = 1;
+    zk_uint8 m_sceneGraphDrawing = 1;
     bool m_holdFrameRequest = false;
     bool m_frameHeld = false;
 
-    // The eight sub-heaps (carved from the global heap while created).
+    XorShiftRandom m_random{XorShiftRandom::kDefaultSeed};
+    zk_float32 m_lastPlayerPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 m_cameraPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+    // The eight sub-heaps (carved from the global heap while created), constructed in this
+    // order (heap ids 20, 21, 22, 24, 23, 25, 26, 28) and destroyed in the reverse one.
     RegularHeapMemory m_playerHeap;
     RegularHeapMemory m_havokHeap;
     RegularHeapMemory m_sfxHeap;
-    RobustBiHeapMemory m_morphemeHeap;
     RegularHeapMemory m_sceneGraphHeap;
+    RobustBiHeapMemory m_morphemeHeap;
     RegularHeapMemory m_faceGenHeap;
     RegularHeapMemory m_menuHeap;
     BiHeapMemory m_regulationHeap;
@@ -310,8 +314,8 @@ protected:
     PlayerHeapSet* m_playerHeapSet = nullptr;
     ZKKR::ZKAllocator* m_morphemeAllocator = nullptr;
 
-    GameDrawScene* m_drawScene = nullptr;
-    GameStartRecord m_baseStartRecord{};
+    CubeEnvironmentCapture* m_cubeMapRenderer = nullptr;
+    MapEntryRequest m_baseStartRecord{};
 };
 
 // The single game manager, or null.
@@ -319,9 +323,9 @@ GameManager* GetGameManager();
 // Creates the single GameManagerImp on the allocator (16-byte aligned); answers it, or the one
 // that already exists, or null when the allocator gives no memory.
 GameManager* CreateGameManager(ZKKR::ZKAllocator* allocator);
-// Finalises, destroys and frees the instance to the allocator and clears the pointer; nothing
-// without an instance.
-void DestroyGameManager(ZKKR::ZKAllocator* allocator);
+// Finalises, destroys and frees the instance to the allocator and clears the pointer; answers 1,
+// or 0 (doing nothing) without an instance.
+zk_int32 DestroyGameManager(ZKKR::ZKAllocator* allocator);
 
 // The fade of the single game manager (nothing, or false, without one or before Initialize).
 void StartFadeToOne(zk_float32 time, zk_uint8 order);
