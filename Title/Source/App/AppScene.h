@@ -16,7 +16,9 @@ struct AppMouseEvent {
 };
 
 // The draw context and draw device are the draw system's; the application only passes them on.
-class AppDrawContext;
+// The context is the frame's (null while no draw system runs).
+class IDrawContext;
+typedef IDrawContext AppDrawContext;
 class AppDrawDevice;
 
 // A scene: what the application runs between start-up and shutdown. The manager calls Prepare

@@ -565,10 +565,26 @@ void AppSubsystems::SetFrameworkDrawScene(const RaveloDrawSystem::IDrawScene* sc
     m_frameworkView = view;
 }
 
+IDrawContext* AppSubsystems::GetFrameContext() const {
+    if (m_deferredContext != nullptr) return m_deferredContext;
+    return m_deviceDrawSystem != nullptr ? m_deviceDrawSystem->GetImmediateContext() : nullptr;
+}
+
 void AppSubsystems::DrawFrameworkDrawSystem() {
+    if (m_frameworkScene == nullptr) return;
+    ViewParam view;
+    if (m_frameworkView != nullptr) {
+        view = *m_frameworkView;
+    } else {
+        view.InitDefault();
+    }
+    DrawFrameworkScene(nullptr, m_frameworkScene, view);
+}
+
+void AppSubsystems::DrawFrameworkScene(IDrawContext* context, const RaveloDrawSystem::IDrawScene* scene,
+                                       const ViewParam& view) {
     if (m_frameworkDrawSystem == nullptr || m_drawSceneManager == nullptr) return;
-    IDrawContext* context = m_deferredContext;
-    if (context == nullptr && m_deviceDrawSystem != nullptr) context = m_deviceDrawSystem->GetImmediateContext();
+    if (context == nullptr) context = GetFrameContext();
     if (context == nullptr) return;
     RaveloDrawSystemServices services = m_frameworkDrawSystem->GetServices();
     MainApp* app = GetMainApp();
@@ -578,13 +594,7 @@ void AppSubsystems::DrawFrameworkDrawSystem() {
     services.deferredPath = m_deferredContext != nullptr;
     services.multithreadedRendering = m_deferredContext != nullptr;
     m_frameworkDrawSystem->SetServices(services);
-    ViewParam view;
-    if (m_frameworkView != nullptr) {
-        view = *m_frameworkView;
-    } else {
-        view.InitDefault();
-    }
-    m_frameworkDrawSystem->Draw(context, view, m_frameworkScene);
+    m_frameworkDrawSystem->Draw(context, view, scene);
     if (m_frameworkFramesDrawn == 0) {
         // The first frame's command groups by their (stage, pass) marker, in replay order.
         std::string line = "framework frame passes";

@@ -198,17 +198,26 @@ public:
     GXDrawSceneManager* GetDrawSceneManager() const { return m_drawSceneManager; }
     virtual bool InitializeFrameworkDrawSystem();
     virtual void UpdateFrameworkDrawSystem(zk_float32 frameTime);
-    // Draws the frame's scene (the one set, else none) from the frame's camera through the
-    // framework draw system on the frame's context.
+    // Draws the scene set in slot 0 (SetFrameworkDrawScene) from its view through the framework
+    // draw system on the frame's context; nothing while the slot is empty (the game's scene draws
+    // itself from its Draw through DrawFrameworkScene).
     virtual void DrawFrameworkDrawSystem();
+    // One frame of the scene from the view through the framework draw system on the context (null:
+    // the frame's context); nothing without the framework draw system, its scene manager or a
+    // context.
+    void DrawFrameworkScene(IDrawContext* context, const RaveloDrawSystem::IDrawScene* scene, const ViewParam& view);
+    // The context the frame records into: the deferred one while it is open, else the device's
+    // immediate context; null without a draw system.
+    IDrawContext* GetFrameContext() const;
     virtual void FinalizeFrameworkDrawSystem();
     // Null outside InitializeFrameworkDrawSystem .. FinalizeFrameworkDrawSystem.
     RaveloDrawSystem* GetFrameworkDrawSystem() const { return m_frameworkDrawSystem; }
     // What the framework draw system's post-effects draw through (null without a filter manager).
     GXFilterServices* GetFrameworkFilterServices() const { return m_frameworkFilterServices; }
-    // The scene object the framework draw system draws each frame (null: nothing but the frame's
-    // fixed passes), and the camera view it draws from (null: the default view).
+    // Slot 0: the scene object the framework draw system draws each frame (null: none), and the
+    // camera view it draws from (null: the default view). Both stay the caller's.
     void SetFrameworkDrawScene(const RaveloDrawSystem::IDrawScene* scene, const ViewParam* view);
+    const RaveloDrawSystem::IDrawScene* GetFrameworkDrawScene() const { return m_frameworkScene; }
     zk_uint64 GetFrameworkFramesDrawn() const { return m_frameworkFramesDrawn; }
     zk_uint64 GetFrameworkGroupsReplayed() const { return m_frameworkGroupsReplayed; }
     virtual void MarkDrawSceneReset();

@@ -29,7 +29,7 @@ class GameManagerCallbackObjectBase {
 public:
     explicit GameManagerCallbackObjectBase(ZKKR::ZKAllocator* owner) : m_owner(owner) {}
     virtual ~GameManagerCallbackObjectBase() {}
-    virtual void operator()() = 0;
+    virtual void Invoke() = 0;
     ZKKR::ZKAllocator* GetOwner() const { return m_owner; }
 
 private:
@@ -42,7 +42,7 @@ public:
     typedef void (T::*Member)();
     GameManagerCallbackObject(ZKKR::ZKAllocator* owner, T* object, Member member)
         : GameManagerCallbackObjectBase(owner), m_object(object), m_member(member) {}
-    void operator()() override { (m_object->*m_member)(); }
+    void Invoke() override { (m_object->*m_member)(); }
 
 private:
     T* m_object;

@@ -445,7 +445,7 @@ void GameManagerImp::PrepareEnter(const GameFrameRecord&) {
 }
 
 void GameManagerImp::LeaveWorld(const GameFrameRecord&) {
-    if (m_worldLeftCallback) (*m_worldLeftCallback)();
+    if (m_worldLeftCallback) m_worldLeftCallback->Invoke();
     FinishFrame();
     if (m_eventManager) m_eventManager->Leave();
     if (m_enemyGeneratorManager) {

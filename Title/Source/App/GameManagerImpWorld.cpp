@@ -356,7 +356,7 @@ void GameManagerImp::BuildWorldSystems() {
             m_faceGenManager = NewGameObject<FaceGenManager>(faceGen, "FaceGenManager", faceGen);
         if (m_faceGenManager) m_faceGenManager->Start();
     }
-    if (m_worldBuiltCallback) (*m_worldBuiltCallback)();
+    if (m_worldBuiltCallback) m_worldBuiltCallback->Invoke();
     if (!m_appTrophyManager)
         m_appTrophyManager = NewGameObject<AppTrophyManager>(global, "AppTrophyManager", global);
     if (m_appTrophyManager) m_appTrophyManager->Start();
@@ -541,7 +541,7 @@ void GameManagerImp::CreatePlayManagers() {
         m_aiManager = NewGameObject<AiManager>(global, "AiManager", GetSeamlessAllocator(kSeamlessEventControl));
         if (m_aiManager) m_aiManager->Start();
     }
-    if (m_playCreatedCallback) (*m_playCreatedCallback)();
+    if (m_playCreatedCallback) m_playCreatedCallback->Invoke();
     if (m_characterManager) m_characterManager->SetStartValue(m_startValue);
 }
 

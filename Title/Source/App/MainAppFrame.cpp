@@ -71,14 +71,14 @@ void MainApp::Draw() {
     if (m_deferredFrame) {
         subsystems->BeginDeferredContext();
         subsystems->UnlockDrawSystem();
-        DrawFramework(nullptr);
+        DrawFramework(subsystems->GetFrameContext());
         if (subsystems->HasGui()) subsystems->DrawGui();
         m_submittedList = subsystems->SubmitDeferredContext();
         m_frameDrawn = true;
         ++m_framesDrawn;
     } else {
         subsystems->BeginImmediateContext();
-        DrawFramework(nullptr);
+        DrawFramework(subsystems->GetFrameContext());
         if (subsystems->HasGui()) subsystems->DrawGui();
         subsystems->EndImmediateContext();
         m_frameDrawn = true;

@@ -16,7 +16,7 @@
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/Input/KeyConfiguration.h"
-#include "Title/Source/App/ModelTestScene.h"
+#include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/QualityGovernor.h"
 #include "Title/Source/App/SceneManager.h"

@@ -7,7 +7,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/App/ModelTestScene.h"
+#include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/App/SceneManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
@@ -65,7 +65,9 @@ TEST_F(GameLifecycleTest, TheFirstSceneCreatesTheGameManagerWithItsConfiguration
     ASSERT_NE(Game(), nullptr);
     EXPECT_EQ(Game()->GetManagerFlags(), 0xFFC01FF7u);
     EXPECT_EQ(Game()->GetWorldExtent(), 6000.0f);
-    EXPECT_EQ(Game()->GetStartValue(), 2);
+    // The scene's start entry (-1 at construction) reaches the game as 1.
+    EXPECT_EQ(scene->GetSceneId(), 2);
+    EXPECT_EQ(Game()->GetStartValue(), 1);
     EXPECT_EQ(Game()->GetState(), kGameStateWaitWorldLoad);
     const MapEntryRequest& record = Game()->GetStartRecord();
     EXPECT_EQ(record.placementKind, 2);
@@ -115,31 +117,11 @@ TEST_F(GameLifecycleTest, TheTitleFlowStartsThePlayOfTheHeadlessRunOnce) {
     ASSERT_TRUE(RunFrames(200, [&] { return Game()->IsInGame(); })) << "state " << Game()->GetState();
     const Lines& lines = GameCallLog::Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "FeManager.StartPlay"), 1);
-    EXPECT_EQ(Game()->GetStartValue(), 2);
+    EXPECT_EQ(Game()->GetStartValue(), 1);
     EXPECT_EQ(Game()->GetStartRecord().cameraMode, 2);  // the scene's own start record
     ExpectInGameFramesThenTeardownOnClose();
     // Back at the title for the close, the title flow asks for nothing more.
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "FeManager.StartPlay"), 0);
-}
-
-TEST(ModelTestSceneImplTest, TheHighQualityEffectArchiveFollowsTheTextureQuality) {
-    ModelTestSceneImpl impl(5);
-    GameManagerConfig config;
-    GraphicsConfig graphics;
-    graphics.SetDefaults();
-    graphics.textureQuality = 3;
-    SetCurrentGraphicsConfig(&graphics);
-    impl.FillConfig(config);
-    ASSERT_EQ(config.effectPathCount, 3);
-    EXPECT_EQ(std::u16string(config.effectPaths[2]), u"title:/sfx_hq/sfx9999hqres.ffxbnd");
-    graphics.textureQuality = 2;
-    impl.FillConfig(config);
-    EXPECT_EQ(std::u16string(config.effectPaths[2]), u"title:/sfx/sfx9999res.ffxbnd");
-    SetCurrentGraphicsConfig(nullptr);
-    EXPECT_EQ(std::u16string(config.shaderPaths[0]), u"title:/shader/SfxShader.bnd");
-    EXPECT_EQ(config.managerFlags, 0xFFC01FF7u);
-    EXPECT_EQ(config.startValue, 5);
-    EXPECT_TRUE(impl.CanClose());  // no game manager yet
 }
 
 }  // namespace GameManagerLifecycleTest

@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/ModelTestScene.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"

@@ -20,6 +20,7 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 
 namespace MainAppLifecycleTest {
@@ -406,7 +407,11 @@ TEST_F(AppTest, TheCursorIsTheModulesResource130) {
 namespace MainAppLifecycleTest {
 
 TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
+    // The game's cube-map renderer, sized when its world is built, would hold targets of its own:
+    // left out here, the counts are the application's.
+    GetGameStandInControl().failCreation = {"CubeEnvironmentCapture"};
     ASSERT_TRUE(Start());
+    GetGameStandInControl().failCreation.clear();
     ZKGR::ZKDrawDevice* device = subsystems.GetDrawDevice();
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(ZKGR::GetCurrentDrawDevice(), device);

@@ -1,3 +1,4 @@
+#include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/Game/World/WorldModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -10,6 +11,7 @@ void RegisterTitleWorldModule() {
     static bool s_registered = false;
     if (s_registered) return;
     s_registered = true;
+    RegisterModelTestSceneClass();
     ZKRF::NameClass<GameEntity>(ZKRF_NAMES("GameEntity"));
     ZKRF::NameClass<GameEntityComponent>(ZKRF_NAMES("GameEntityComponent"));
     ZKRF::NameClass<GameEntityDamageInterface>(ZKRF_NAMES("GameEntityDamageInterface"));

@@ -1,7 +1,7 @@
 // The material system's environment value and the installation of its environment cube map.
 #include <gtest/gtest.h>
 
-#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 
