@@ -753,7 +753,6 @@ public:
     MapAreaCtrl* GetAreaCtrl(zk_int32 slot) const {
         return slot >= 0 && slot < static_cast<zk_int32>(m_areas.size()) ? m_areas[slot] : nullptr;
     }
-    zk_int32 GetAreaCount() const { return static_cast<zk_int32>(m_areas.size()); }
     // Places the area in the slot, growing the table to hold it.
     void SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area);
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }

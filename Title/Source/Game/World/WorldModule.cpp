@@ -1,10 +1,10 @@
-#include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/Game/World/WorldModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
 void RegisterTitleWorldModule() {
