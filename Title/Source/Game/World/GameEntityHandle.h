@@ -29,7 +29,7 @@ class BulletObject;
 class EnemyGeneratorCtrl;
 class SignKeyGuideEntity;
 class MapItemPackEntity;
-class MapAreaCtrl;
+struct MapAreaCtrl;
 
 enum GameEntityHandleKind : zk_uint32 {
     kGameEntityHandleNone = 0,
