@@ -43,23 +43,7 @@ struct EmptyScene {
     void Draw(RaveloDrawPassContext*) const {}
 };
 
-class CaptureFixture : public ::testing::Test {
-protected:
-    CaptureFixture() : m_manager(GetSystemHeapAllocator()), m_system(GetSystemHeapAllocator()) {}
-    void SetUp() override {
-        m_device = ZKTest::StartHeadlessDrawSystem(m_system, m_manager);
-        ASSERT_NE(m_device, nullptr);
-    }
-    void TearDown() override {
-        m_system.Finalize();
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(m_device);
-        ZKTest::UseGraphicsAllocator(nullptr);
-    }
-    ZKGR::ZKDrawDevice* m_device = nullptr;
-    GXDrawSceneManager m_manager;
-    RaveloDrawSystem m_system;
-};
+class CaptureFixture : public ZKTest::HeadlessDrawSystemFixture {};
 
 TEST_F(CaptureFixture, FacesShareOneDepthSurfaceAndTheMainTargetFollowsSetFaceView) {
     CubeEnvironmentCapture capture(GetSystemHeapAllocator());

@@ -3,6 +3,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "gtest/gtest.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
@@ -26,5 +27,25 @@ inline ZKGR::ZKDrawDevice* StartHeadlessDrawSystem(RaveloDrawSystem& system, GXD
     system.Initialize();
     return device;
 }
+
+// A test whose cases each run over their own headless draw system: SetUp starts it (and fails the
+// case when no device can be made), TearDown finalises it and drops the device.
+class HeadlessDrawSystemFixture : public ::testing::Test {
+protected:
+    HeadlessDrawSystemFixture() : m_manager(GetSystemHeapAllocator()), m_system(GetSystemHeapAllocator()) {}
+    void SetUp() override {
+        m_device = StartHeadlessDrawSystem(m_system, m_manager);
+        ASSERT_NE(m_device, nullptr);
+    }
+    void TearDown() override {
+        m_system.Finalize();
+        ZKGR::SetCurrentDrawDevice(nullptr);
+        DropDrawDevice(m_device);
+        UseGraphicsAllocator(nullptr);
+    }
+    ZKGR::ZKDrawDevice* m_device = nullptr;
+    GXDrawSceneManager m_manager;
+    RaveloDrawSystem m_system;
+};
 
 }  // namespace ZKTest

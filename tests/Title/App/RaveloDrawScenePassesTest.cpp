@@ -111,24 +111,16 @@ struct HookScene {
     }
 };
 
-class ScenePasses : public ::testing::Test {
+class ScenePasses : public ZKTest::HeadlessDrawSystemFixture {
 protected:
-    ScenePasses()
-        : m_manager(GetSystemHeapAllocator()), m_system(GetSystemHeapAllocator()) {}
     void SetUp() override {
-        m_device = ZKTest::StartHeadlessDrawSystem(m_system, m_manager);
-        ASSERT_NE(m_device, nullptr);
+        HeadlessDrawSystemFixture::SetUp();
+        if (HasFatalFailure()) return;
         m_context.device = m_device;
         m_view.InitDefault();
         RaveloDrawScene& state = m_system.GetMainDrawState();
         state.shadowsSwitch = 0;
         state.reflectionEnabled = 0;
-    }
-    void TearDown() override {
-        m_system.Finalize();
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(m_device);
-        ZKTest::UseGraphicsAllocator(nullptr);
     }
     RaveloDrawScene& State() { return m_system.GetMainDrawState(); }
     void DrawFrame() {
@@ -155,9 +147,6 @@ protected:
         return xs;
     }
 
-    ZKGR::ZKDrawDevice* m_device = nullptr;
-    GXDrawSceneManager m_manager;
-    RaveloDrawSystem m_system;
     KeyedContext m_context;
     HookScene m_hook;
     ViewParam m_view{};

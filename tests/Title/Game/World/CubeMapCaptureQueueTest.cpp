@@ -98,23 +98,12 @@ public:
     alignas(16) unsigned char scratch[512];
 };
 
-class CaptureQueueFixture : public ::testing::Test {
+class CaptureQueueFixture : public ZKTest::HeadlessDrawSystemFixture {
 protected:
-    CaptureQueueFixture() : m_manager(GetSystemHeapAllocator()), m_system(GetSystemHeapAllocator()) {}
     void SetUp() override {
         Served::Tags().clear();
-        m_device = ZKTest::StartHeadlessDrawSystem(m_system, m_manager);
-        ASSERT_NE(m_device, nullptr);
+        HeadlessDrawSystemFixture::SetUp();
     }
-    void TearDown() override {
-        m_system.Finalize();
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(m_device);
-        ZKTest::UseGraphicsAllocator(nullptr);
-    }
-    ZKGR::ZKDrawDevice* m_device = nullptr;
-    GXDrawSceneManager m_manager;
-    RaveloDrawSystem m_system;
 };
 
 TEST_F(CaptureQueueFixture, AServedRequestIsDrawnFromItsPositionUnlessSuspended) {
