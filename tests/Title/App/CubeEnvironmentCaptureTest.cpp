@@ -27,17 +27,7 @@ TEST(CubeEnvironmentCapture, LevelsStopAtEightByEight) {
     for (const auto& c : cases) EXPECT_EQ(CubeEnvironmentCapture::LevelCount(c.edge), c.levels) << c.edge;
 }
 
-// A context that takes every call and gives the records' callbacks room for their blocks.
-class TargetLog : public IDrawContext {
-public:
-    void CallWithDeviceContext(DeviceContextFunction, void*, void*) override {}
-    void* AllocScratch(zk_uint32 size, zk_uint32 alignment) override {
-        return size <= sizeof(scratch) && alignment <= 16 ? scratch : nullptr;
-    }
-    zk_uintptr GetScratchMark() override { return 0; }
-    void SetScratchMark(zk_uintptr) override {}
-    alignas(16) unsigned char scratch[512];
-};
+using TargetLog = ZKTest::ScratchContext;
 
 struct EmptyScene {
     void Draw(RaveloDrawPassContext*) const {}

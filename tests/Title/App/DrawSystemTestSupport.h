@@ -5,6 +5,7 @@
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "gtest/gtest.h"
 #include "Fixtures/HeadlessDrawDevice.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
 
@@ -27,6 +28,19 @@ inline ZKGR::ZKDrawDevice* StartHeadlessDrawSystem(RaveloDrawSystem& system, GXD
     system.Initialize();
     return device;
 }
+
+// A context that takes every call, runs no device callback and gives recorded callbacks room for
+// their blocks: enough for code that records into a context without drawing.
+class ScratchContext : public IDrawContext {
+public:
+    void CallWithDeviceContext(DeviceContextFunction, void*, void*) override {}
+    void* AllocScratch(zk_uint32 size, zk_uint32 alignment) override {
+        return size <= sizeof(scratch) && alignment <= 16 ? scratch : nullptr;
+    }
+    zk_uintptr GetScratchMark() override { return 0; }
+    void SetScratchMark(zk_uintptr) override {}
+    alignas(16) unsigned char scratch[512];
+};
 
 // A test whose cases each run over their own headless draw system: SetUp starts it (and fails the
 // case when no device can be made), TearDown finalises it and drops the device.

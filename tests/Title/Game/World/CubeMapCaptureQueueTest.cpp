@@ -87,16 +87,7 @@ struct CountingScene {
     mutable zk_int32 passes = 0;
 };
 
-class NullContext : public IDrawContext {
-public:
-    void CallWithDeviceContext(DeviceContextFunction, void*, void*) override {}
-    void* AllocScratch(zk_uint32 size, zk_uint32 alignment) override {
-        return size <= sizeof(scratch) && alignment <= 16 ? scratch : nullptr;
-    }
-    zk_uintptr GetScratchMark() override { return 0; }
-    void SetScratchMark(zk_uintptr) override {}
-    alignas(16) unsigned char scratch[512];
-};
+using NullContext = ZKTest::ScratchContext;
 
 class CaptureQueueFixture : public ZKTest::HeadlessDrawSystemFixture {
 protected:
