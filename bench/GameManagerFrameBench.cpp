@@ -4,20 +4,32 @@
 // "frames_per_frame_budget" is how many such frames fit in the 16.6 ms of a 60 Hz frame.
 #include <benchmark/benchmark.h>
 
+#include "Framework/Source/Resource/FileLoadingService.h"
 #include "HeadlessAppBench.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 
 namespace GameManagerFrameBench {
 
+// One step of the game manager as the application's frame runs it: the file loader is polled
+// first, so the states that wait for the loader see its reads finish. The reads run on the
+// loader's own thread; waiting for them keeps the set-up independent of how fast they are.
+void StepAsTheFrameDoes(GameManagerImp* manager, const GameFrameRecord& frame) {
+    if (FileLoadingService* loader = GetFileLoadingService()) {
+        loader->WaitUntilIdle();
+        loader->Update();
+    }
+    manager->Step(frame);
+}
+
 // Steps the first scene's game manager into a running play; false when it does not get there.
 bool EnterPlay(GameManagerImp* manager) {
     GameFrameRecord frame;
     frame.frameTime = 1.0f / 60.0f;
-    for (int i = 0; i < 400 && manager->GetState() != kGameStateIdle; ++i) manager->Step(frame);
+    for (int i = 0; i < 400 && manager->GetState() != kGameStateIdle; ++i) StepAsTheFrameDoes(manager, frame);
     if (manager->GetState() != kGameStateIdle) return false;
     manager->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
-    for (int i = 0; i < 400 && manager->GetState() != kGameStateInGame; ++i) manager->Step(frame);
+    for (int i = 0; i < 400 && manager->GetState() != kGameStateInGame; ++i) StepAsTheFrameDoes(manager, frame);
     return manager->GetState() == kGameStateInGame;
 }
 

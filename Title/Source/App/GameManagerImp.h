@@ -291,9 +291,8 @@ public:
     void UpdateInGame(const GameFrameRecord& frame);
     void RunHeldFrame(const GameFrameRecord& frame);
     void ApplyOriginShift();
-    // Draws the fade quad when visible (order 0 before the front end, 1 after).
-    void DrawFade(zk_uint8 order);
-    // Draws the fade quad through the context when visible and drawn in that order.
+    // Draws the fade quad through the context when visible and drawn in that order (0 before the
+    // front end, 1 after).
     void DrawFade(IDrawContext* context, zk_uint8 order);
 
     // The drawing the boot scene and the framework draw system ask for (GameManagerImpDraw.cpp).

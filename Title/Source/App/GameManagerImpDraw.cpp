@@ -17,9 +17,8 @@
 
 namespace GameManagerImpDraw {
 
-constexpr zk_uint32 kCaptureSceneMask = 23;
-constexpr zk_int32 kScenePassType = 34;
-constexpr zk_int32 kReflectionPassType = 31;
+constexpr zk_int32 kScenePassType = static_cast<zk_int32>(RaveloDrawSystem::kStageMain);
+constexpr zk_int32 kReflectionPassType = static_cast<zk_int32>(RaveloDrawSystem::kStageReflect);
 constexpr zk_uint32 kPassFlagEffects = 0x10;
 constexpr zk_uint32 kPassFlagDecals = 0x20;
 // The pass the visibility systems record their queries under.
@@ -69,7 +68,7 @@ void GameManagerImp::DrawCharacters(IDrawContext* context) {
 
 void GameManagerImp::StepCubeMapCapture(IDrawContext* context) {
     if (!m_cubeMapCaptureQueue) return;
-    const RaveloDrawSystem::TDrawScene<const GameManager> scene(this, GameManagerImpDraw::kCaptureSceneMask);
+    const RaveloDrawSystem::TDrawScene<const GameManager> scene(this, RaveloDrawSystem::kCubeCaptureSceneMask);
     m_cubeMapCaptureQueue->Step(context, m_cubeMapRenderer, GameManagerImpDraw::FrameworkDrawSystem(), &scene);
 }
 

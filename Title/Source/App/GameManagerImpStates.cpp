@@ -717,8 +717,6 @@ void NowLoadingSequencer::Run(FeManager* frontEnd) {
 
 // ---- Fade ----
 
-void GameManagerImp::DrawFade(zk_uint8 order) { DrawFade(GetGameDrawContext(), order); }
-
 void GameManagerImp::DrawFade(IDrawContext* context, zk_uint8 order) {
     if (m_fade && order == m_fadeOrder) m_fade->Draw(context);
 }

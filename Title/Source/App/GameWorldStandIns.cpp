@@ -257,10 +257,6 @@ void InitRegulation(HeapMemory* regulationHeap) {
 // ---- The answers the steps and the in-game frames read ----
 
 namespace GameWorldStandIns {
-IDrawContext*& CurrentDrawContext() {
-    static IDrawContext* context = nullptr;
-    return context;
-}
 std::atomic<zk_int32>& SpriteShaderBinds() {
     static std::atomic<zk_int32> count{0};
     return count;
@@ -360,8 +356,6 @@ const Matrix44& SoundManagerGameHooks::GetListenerMatrix() { return GameWorldSta
 
 void MapEntryHook() { GameCallLog::Add("Map", "EntryHook"); }
 
-IDrawContext* GetGameDrawContext() { return GameWorldStandIns::CurrentDrawContext(); }
-void SetGameDrawContext(IDrawContext* context) { GameWorldStandIns::CurrentDrawContext() = context; }
 
 void BindSpriteShaders(IDrawContext* context) {
     if (context != nullptr) ++GameWorldStandIns::SpriteShaderBinds();

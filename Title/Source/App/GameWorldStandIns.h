@@ -890,11 +890,6 @@ void SetAppDebugDrawingEnabled(bool enabled);
 // The global hook run when the player is about to enter the map.
 void MapEntryHook();
 
-class IDrawContext;
-// The draw context of the frame being drawn, or null (headless: nothing is drawn).
-IDrawContext* GetGameDrawContext();
-void SetGameDrawContext(IDrawContext* context);
-
 // The draw system's sprite shaders: its sprite path is not in the tree yet, so binding binds
 // nothing and only counts the calls (tests read the count).
 void BindSpriteShaders(IDrawContext* context);

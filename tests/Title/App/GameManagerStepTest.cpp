@@ -111,7 +111,6 @@ protected:
         Restart();
     }
     void TearDown() override {
-        SetGameDrawContext(nullptr);
         GetMapAreaData() = MapAreaData();
         GameTest::TearDown();
     }
@@ -743,13 +742,12 @@ TEST_F(GameStepTest, TheFadeQuadIsDrawnInItsOrderWhileVisible) {
     ASSERT_EQ(context.quads.size(), 1u);
     EXPECT_EQ(context.quads[0], (std::vector<zk_float32>{0.0f, 0.0f, 1.0f, 1.0f, 0.75f}));
 
-    // A clear screen draws nothing; the one-argument form uses the frame's context.
-    SetGameDrawContext(&context);
+    // A clear screen draws nothing; black draws again.
     Manager()->GetFade()->StartToward(0.0f, 0.0f);
-    Manager()->DrawFade(1);
+    Manager()->DrawFade(&context, 1);
     EXPECT_EQ(context.quads.size(), 1u);
     Manager()->GetFade()->StartToward(1.0f, 0.0f);
-    Manager()->DrawFade(1);
+    Manager()->DrawFade(&context, 1);
     EXPECT_EQ(context.quads.size(), 2u);
 }
 

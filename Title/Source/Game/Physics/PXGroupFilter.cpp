@@ -124,18 +124,6 @@ bool PXGroupFilter::GameLayersCollide(zk_int32 layerA, zk_int32 layerB) {
     return PXGroupFilterTable::RowHas(layerA, layerB);
 }
 
-void PXGroupFilter::SetUpGameLayers() {
-    using PXGroupFilterTable::kGameLayerCount;
-    for (zk_int32 i = 0; i < kGameLayerCount; ++i) {
-        for (zk_int32 j = 0; j <= i; ++j) {
-            if (GameLayersCollide(i, j))
-                EnableCollision(i, j);
-            else
-                DisableCollision(i, j);
-        }
-    }
-}
-
 zk_uint32 PXGroupFilter::RootWord(const hkpCdBody& body) {
     const hkpCdBody* top = &body;
     while (top->getParent()) top = top->getParent();

@@ -73,10 +73,8 @@ public:
     // layer | (system group << 16), as the character proxy, attack hits and map objects build it.
     static zk_uint32 ComposeWord(zk_uint32 layer, zk_uint32 systemGroup) { return (layer & 63u) | (systemGroup << 16); }
 
-    // Fills the table with the game's 56 layers: every pair (i, j), 0 <= j <= i <= 55, enabled
-    // or disabled from the game's list. Layers 56-63 keep colliding with everything.
-    void SetUpGameLayers();
-    // Whether the game's list lets layers a and b (0-55) collide.
+    // Whether the game's list lets layers a and b (0-55) collide. The game manager applies the
+    // list pair by pair when it builds the world; layers 56-63 keep colliding with everything.
     static bool GameLayersCollide(zk_int32 layerA, zk_int32 layerB);
 
 private:

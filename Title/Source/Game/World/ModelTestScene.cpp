@@ -26,12 +26,12 @@ const zk_wchar* const kShaderArchives[] = {u"title:/shader/SfxShader.bnd"};
 // The quality level from which the high-quality effect resources are loaded.
 constexpr zk_int32 kHighQualityLevel = 3;
 constexpr zk_int32 kCameraOperatorCount = 5;
-constexpr zk_uint32 kCaptureSceneMask = 23;
 
-// Pass types of the render passes the Impl's hook tells apart.
-constexpr zk_uint32 kCharacterPassType = 1;
-constexpr zk_uint32 kScenePassType = 34;
-constexpr zk_uint32 kFrontEndPassType = 36;
+// Pass types of the render passes the Impl's hook tells apart: the characters, the main scene and
+// the front end with the fade.
+constexpr zk_uint32 kCharacterPassType = RaveloDrawSystem::kStageSceneSecond;
+constexpr zk_uint32 kScenePassType = RaveloDrawSystem::kStageMain;
+constexpr zk_uint32 kFrontEndPassType = RaveloDrawSystem::kStageSceneFirst;
 // The draw-command keys its items are recorded under.
 constexpr zk_uint32 kItemKey = 2;
 constexpr zk_uint32 kGridKey = 37;
@@ -350,7 +350,7 @@ void ModelTestScene::DrawOffscreen(IDrawContext* context) {
     CubeEnvironmentCapture* renderer = game->GetCubeMapRenderer();
     RaveloDrawSystem* drawSystem = detail::FrameworkDrawSystem();
     if (renderer == nullptr || drawSystem == nullptr) return;
-    const RaveloDrawSystem::TDrawScene<const GameManager> scene(game, detail::kCaptureSceneMask);
+    const RaveloDrawSystem::TDrawScene<const GameManager> scene(game, RaveloDrawSystem::kCubeCaptureSceneMask);
     const Vector4 centre{position[0], position[1], position[2], 1.0f};
     if (!renderer->Capture(drawSystem, context, &scene, centre, ModelTestSceneImpl::kCaptureFarDistance,
                            ModelTestSceneImpl::kCaptureNearDistance, m_impl->captureBlurAmount))

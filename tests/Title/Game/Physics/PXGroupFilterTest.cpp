@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 
 namespace {
@@ -63,7 +64,8 @@ TEST(PXGroupFilter, AllOnesContainerWordTakesTheRootOnlyInTheTwoKeyTest) {
 
 TEST(PXGroupFilter, GameLayerTable) {
     PXGroupFilter filter;
-    filter.SetUpGameLayers();
+    // As the game manager's world build applies the list.
+    GameManagerImp::ApplyCollisionLayers(filter);
     for (zk_int32 i = 0; i < 56; ++i) {
         for (zk_int32 j = 0; j < 56; ++j) {
             // The list names each relation from both sides.

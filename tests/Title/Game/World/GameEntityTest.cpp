@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
@@ -117,6 +118,31 @@ TEST_F(EntityFixture, ComponentsOfAGroupRunOldestFirstSeriallyAndInParallelOnThe
         }
         EXPECT_EQ(groups.GetCurrentGroup(), -1);
     }
+}
+
+// Reads how much of the temporary heap is in use while it steps.
+class TempHeapReader : public GameEntityComponent {
+public:
+    explicit TempHeapReader(zk_int32 group) : GameEntityComponent(group) {}
+    void Update(const GameFrameRecord*) override { seenUsed = AppMemoryManager::GetHeap(kAppHeapTemp)->GetUsedSize(); }
+    zk_uint32 seenUsed = 0;
+};
+
+TEST_F(EntityFixture, AParallelRunHoldsItsTaskListOnTheTemporaryHeapOnlyWhileItRuns) {
+    AppMemoryManager memory;
+    ASSERT_TRUE(memory.CreateHeaps(AppHeapSizeRecord::Game()));
+    HeapMemory* temporary = AppMemoryManager::GetHeap(kAppHeapTemp);
+    ASSERT_NE(temporary, nullptr);
+    {
+        GameEntity entity(&groups);
+        TempHeapReader* reader = NewOnHeap<TempHeapReader>(9);
+        entity.AddComponent(reader);
+        const zk_uint32 before = temporary->GetUsedSize();
+        groups.RunParallel(nullptr, &frame, 9, 1, 4);
+        EXPECT_GE(reader->seenUsed, before + GameEntityUpdateGroups::kTaskListBytes);
+        EXPECT_EQ(temporary->GetUsedSize(), before);
+    }
+    memory.ReleaseHeaps();
 }
 
 TEST_F(EntityFixture, OnlyAttachedComponentsWithAGroupAndATableAreStepped) {
