@@ -5,11 +5,22 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
+
+class CharacterModelCtrl;
+class ChrAsmCtrl;
+class ChrSpEffectCtrl;
+class CharacterSfxSlotCtrl;
+class ChrFullBodySfxCtrl;
+class ChrCullingGroupCtrl;
+class ModelCtrl;
+struct ChrInterfaceBuffer;
 
 class CharacterCtrlBase : public GameEntity {
 public:
@@ -27,6 +38,68 @@ public:
     // Clears flag bit 1.
     void Finalize() override;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+
+    // ---- The operations the rest of the game calls on any character. The base answers what a
+    // character without components would: nothing, null, 0 or the identity.
+    // The per-frame operations; each takes the raw frame time.
+    virtual zk_int32 UpdateControl(const GameFrameRecord& frame);
+    virtual void UpdateMotion(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator);
+    virtual bool StepMotion(const GameFrameRecord& frame);
+    virtual void ApplyMotion(const GameFrameRecord& frame);
+    virtual bool IsMotionStepDone() const { return true; }
+    virtual bool GetMotionNetworkFlag() const { return false; }
+    virtual zk_int32 UpdateAfterMotion(const GameFrameRecord& frame);
+    virtual void UpdateMovement(const GameFrameRecord& frame);
+    virtual void UpdateEffects(const GameFrameRecord& frame);
+    virtual void UpdateTransform(const GameFrameRecord& frame);
+    virtual zk_float32 GetExtraFloat(zk_int32 argument) const;
+    virtual void* GetModelItemA(zk_int32 index);
+    virtual void* GetModelItemB(zk_int32 index);
+    virtual void NotifyAppearance(zk_int32 value);
+    virtual void ReleaseExtraCounter() {}
+    virtual const zk_wchar* GetName() const;
+    virtual zk_int32 GetExternalIdA() const { return -1; }
+    virtual zk_int32 GetExternalIdB() const { return -1; }
+    // A TimeAct event handler made for the character from event data (null in the base).
+    virtual void* CreateTimeActEventHandler(const void* data);
+    // Fills out with the dummy polygon of that id under the world matrix (the empty record in the
+    // base); returns out.
+    virtual DummyPolyMatrixQuery* FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id);
+    virtual void* GetModelValue() const { return nullptr; }
+    virtual ModelCtrl* GetModel() const { return nullptr; }
+    virtual zk_uint64 GetModelWideValue() const { return 0; }
+    virtual void* GetResourceValue() const { return nullptr; }
+    virtual CharacterModelCtrl* GetModelCtrl() const { return nullptr; }
+    virtual void* GetModelData() const { return nullptr; }
+    virtual ChrAsmCtrl* GetAppearance() const { return nullptr; }
+    virtual ChrSpEffectCtrl* GetSpEffectCtrl() const { return nullptr; }
+    // The identity in the base; returns out.
+    virtual Matrix44* GetWorldMatrix(Matrix44* out) const;
+    virtual void SetWorldMatrix(const Matrix44& matrix) { (void)matrix; }
+    // (0, 0, 0, 1) in the base; each returns out.
+    virtual Vector4* GetPosition(Vector4* out) const;
+    virtual Vector4* GetInitialPosition(Vector4* out) const { return GetPosition(out); }
+    virtual Vector4* GetOffsetPosition(Vector4* out, zk_float32 scale) const;
+    virtual zk_float32 GetMotionValue() const { return 0.0f; }
+    virtual CharacterSfxSlotCtrl* GetSfxSlotCtrl() const { return nullptr; }
+    virtual ChrFullBodySfxCtrl* GetFullBodySfxCtrl() const { return nullptr; }
+    virtual ChrCullingGroupCtrl* GetCullingGroupCtrl() const { return nullptr; }
+    virtual ChrInterfaceBuffer* GetInterfaceBuffer() const { return nullptr; }
+    virtual GameEntity* GetStandingMapEntity() { return nullptr; }
+    virtual GameEntity* GetProxyMapEntity() const { return nullptr; }
+    virtual bool IsVitalAboveZero() const { return false; }
+    virtual zk_int32 GetVitalValue() const { return 0; }
+    virtual zk_int32 GetVitalLimit() const { return 0; }
+    virtual bool CanAccept(zk_int32 a, zk_int32 b, zk_int32 c) const;
+    virtual void SetShown(bool shown) { (void)shown; }
+    // Raise: the status record's three lock counters go up by one; else down, not below 0.
+    virtual void AdjustLocks(bool raise) { (void)raise; }
+    // The id of the navigation location of the entity's location component; -1 when none.
+    virtual zk_int32 GetNaviLocationId() const;
+    virtual zk_float32 GetScaleFactor() const { return 1.0f; }
+    // The model's origin raised by half the height reference; the position without a model or a
+    // common row. Returns out.
+    virtual Vector4* GetCenterPosition(Vector4* out) const;
 
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
     zk_uint32 GetHandleWord() const { return m_handleWord; }
@@ -54,6 +127,9 @@ public:
         m_commonRow = commonRow;
         m_moveRow = moveRow;
     }
+
+    // The placeholder name of a character that has none.
+    static const zk_wchar* GetUnknownName();
 
 protected:
     void SetFlags(zk_uint8 flags) { m_flags = flags; }

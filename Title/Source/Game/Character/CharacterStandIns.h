@@ -1,0 +1,616 @@
+// Recording stand-ins for what the character object builds and drives but whose own modules come
+// later: the character's six data records, its model, operator, motion and physics controls, its
+// calculators and effect, sound and trigger controls, the vitals record, the special-effect
+// control and owner, and the shared status abnormalities. Each records its calls in the shared
+// GameCallLog as "<Class>.<Hook>" (tests turn the log on) and answers what the character acts on
+// from public fields that tests set. Set-ups fail for the class names listed in the control below;
+// creations fail for the names listed in GameStandInControl::failCreation (NewGameObject).
+//
+// Delete each when the real one lands. Main thread only, except the motion control, the model's
+// dummy-polygon queries and the animation network, which the motion task reaches on a worker.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+
+class CharacterCtrl;
+class GameEntity;
+class ModelCtrl;
+class SpEffectOwner;
+struct DummyPolyMatrixQuery;
+struct GameFrameRecord;
+struct HitDamageInfo;
+struct HitDamageResult;
+
+// What the stand-ins answer, scripted by tests; Reset gives set-ups that all succeed.
+struct ChrStandInControl {
+    // Class names whose Setup (or binding) answers false.
+    std::vector<std::string> failingSetups;
+};
+ChrStandInControl& GetChrStandInControl();
+void ResetChrStandInControl();
+// True when the class name is listed as failing its set-up.
+bool ChrStandInSetupFails(const char* name);
+// Appends "<who>.<hook>" to the shared call log when it is on.
+void ChrStandInLog(const char* who, const char* hook);
+
+// ---- The six data records (delete when the character's records land) ----
+
+// The state record.
+struct ChrStateRecord {
+    // The main row's 32-bit values at offsets 28, 192 and 112.
+    zk_int32 mainValues[3] = {0, 0, 0};
+    // The common row's float at offset 148.
+    zk_float32 heightReference = 0.0f;
+    zk_uint8 mode = 0;
+    zk_uint8 teamType = 0;
+    zk_int32 teamValue = 0;
+    zk_int32 areaValue = -1;
+    zk_uint8 modelFlag = 0;
+    // What the model control answered about being visible at the last transform update.
+    zk_uint8 visibilityByte = 0;
+    // The kind byte (kill category, team-type table index), the attribute byte and its two remap
+    // flags.
+    zk_uint8 kindByte = 0;
+    zk_uint8 attributeByte = 0;
+    zk_uint8 modeFlags[2] = {0, 0};
+    // Ground material words, effect id and flags, as the action control fills them.
+    zk_int32 groundWords[2] = {0, 0};
+    zk_int32 groundEffectId = -1;
+    zk_uint32 groundEffectFlags = 0;
+    zk_int32 groundValue48 = 0;
+    zk_uint8 groundFlag = 0;
+    // Angle between the ground normal and up, slope along forward and along right (radians).
+    zk_float32 slopeAngles[3] = {0.0f, 0.0f, 0.0f};
+    zk_uint8 currentByte = 0;
+    zk_uint8 groundKind = 0;
+    zk_int32 mapValue = 0;
+    // A value the set-up record of the character takes when it is not -1.
+    zk_int32 setupRecordValue = -1;
+};
+
+// The status record: the 27-bit state-flag word (status flag n) and the large flag set (status bit
+// n), counters, kind, link, class and the values the action control reads and writes.
+struct ChrStatusRecord {
+    static constexpr zk_int32 kStatusBitCount = 256;
+
+    zk_uint32 stateFlags = 0;
+    zk_uint32 statusBits[kStatusBitCount / 32] = {};
+    bool GetStatusFlag(zk_int32 n) const { return n >= 0 && n < 27 && ((stateFlags >> n) & 1u) != 0; }
+    void SetStatusFlag(zk_int32 n, bool on);
+    bool GetStatusBit(zk_int32 n) const;
+    void SetStatusBit(zk_int32 n, bool on);
+
+    zk_int32 lockCounters[3] = {0, 0, 0};
+    // Counters raised by the action control's set-up, timed conditions and the delayed flag.
+    zk_int32 counters[16] = {};
+    zk_int32 kind = 0;
+    zk_int32 linkState = 0;
+    GameEntity* linkedMapEntity = nullptr;
+    zk_int32 classValue = 0;
+    zk_uint8 recoveryAmount = 0;
+    zk_int32 recoveryEffectIds[2] = {0, 0};
+    // Negative: a new map entity replaces the cached map value.
+    zk_int8 mapIndexByte = -1;
+    zk_int32 modeValue = 0;
+    zk_uint8 fallingValue = 0;
+    zk_uint8 landingValue = 0;
+    zk_float32 fadeTimes[2] = {0.0f, 0.0f};
+    zk_uint8 fadeByte = 0;
+    zk_int32 surfaceEffect = 0;
+    zk_uint8 afterMotionByte = 0;
+    zk_uint8 markHit = 0;
+    // Words the culling group reads each frame.
+    zk_int32 cullingWords[4] = {0, 0, 0, 0};
+    zk_uint8 byteValues[16] = {};
+    zk_int32 wordValues[32] = {};
+    zk_float32 rates[16] = {};
+    zk_int32 blockingValue = 0;
+    // The request codes received, in order.
+    std::vector<zk_int32> requestCodes;
+
+    void ReceiveRequest(zk_int32 code);
+    // The three steps of the control update and the effects step, and the end of the frame.
+    void StepA();
+    void StepB();
+    void StepC();
+    void StepEffects();
+    void EndFrame();
+};
+
+// The third state record: five flag bytes (bit 1 of the first is ground contact), a hit word, the
+// hold word, two weapon words and the fade flag word.
+struct ChrThirdStateRecord {
+    zk_uint8 flagBytes[5] = {0, 0, 0, 0, 0};
+    zk_int32 hitWord = 0;
+    zk_int32 holdWord = 0;
+    zk_int32 weaponWords[2] = {0, 0};
+    zk_uint32 fadeFlags = 0;
+};
+
+// The fourth state record: the extra counter, the model scale requests (flags 0x200, 0x400), the
+// channel value, the held-bullet words and a per-frame step.
+struct ChrFourthStateRecord {
+    static constexpr zk_uint32 kFlagScale = 0x200;
+    static constexpr zk_uint32 kFlagSecondValue = 0x400;
+
+    zk_int32 counter = 0;
+    zk_uint32 flags = 0;
+    zk_float32 scaleValue = 1.0f;
+    zk_float32 secondValue = 0.0f;
+    zk_int32 channelValue = 0;
+    zk_int32 heldBulletParamId = 0;
+    zk_uint32 bulletFlags = 0;
+    // What the step answers.
+    zk_int32 stepResult = 0;
+    zk_int32 Step();
+};
+
+// A per-frame request record; both are cleared after every after-motion update.
+struct ChrRequestRecord {
+    static constexpr zk_uint32 kFlagDamageValue = 2;
+
+    zk_uint32 flags = 0;
+    zk_int32 value = 0;
+    zk_int32 targetValue = 0;
+    zk_int32 floorAttackId = 0;
+    zk_float32 lockOnFactor = 0.0f;
+    void Clear() { *this = ChrRequestRecord(); }
+};
+
+// ---- Components (delete each when the real one lands) ----
+
+// The animation network of the motion control.
+class ChrMorphemeCtrl {
+public:
+    virtual ~ChrMorphemeCtrl() = default;
+    zk_uint8 flagByte = 0;
+    // Steps the network reports it still needs before the frame's motion is done.
+    zk_int32 stepsNeeded = 0;
+    bool NeedsStep() const { return stepsNeeded > 0; }
+};
+
+class CharacterModelCtrl {
+public:
+    static constexpr zk_uint32 kFlagDefault = 0x2;
+    virtual ~CharacterModelCtrl();
+    virtual bool Setup(void* resourceEntry, const Matrix44& world);
+    virtual void PreDestroy();
+    virtual void Finalize();
+    virtual void Update(const GameFrameRecord& frame);
+    virtual void SetWorldMatrix(const Matrix44& world) { worldMatrix = world; }
+    virtual void UpdateTransform(const GameFrameRecord& frame);
+    virtual void* GetItemA(zk_int32 index) {
+        (void)index;
+        return nullptr;
+    }
+    virtual void* GetItemB(zk_int32 index) {
+        (void)index;
+        return nullptr;
+    }
+    // Starts a fade towards shown (1) or hidden (0) over the time.
+    virtual void StartFade(zk_int32 direction, zk_float32 time, zk_uint8 byte);
+    // The model's dummy polygon of that id (false, query untouched when it has none); the entry
+    // number is the query's index. Without a model object nothing is found.
+    virtual bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference);
+    // The same by entry number.
+    virtual bool GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44& reference);
+    ModelCtrl* GetModel() const { return model; }
+    // Whether the model was seen at the last transform update.
+    bool IsVisible() const { return visible; }
+
+    ModelCtrl* model = nullptr;
+    Matrix44 worldMatrix = Matrix44::Identity();
+    zk_uint8 stateByte = 0;
+    zk_uint8 readyByte = 0;
+    zk_uint8 hiddenByte = 0;
+    zk_uint32 flags = kFlagDefault;
+    zk_int32 flagValue = 0;
+    zk_float32 scale = 1.0f;
+    zk_float32 secondValue = 0.0f;
+    zk_uint8 setupMode = 255;
+    bool visible = true;
+    void* value = nullptr;
+    zk_uint64 wideValue = 0;
+    void* data = nullptr;
+    // The last fade started: direction, time, byte; the count of fades.
+    zk_int32 fadeDirection = -1;
+    zk_float32 fadeTime = 0.0f;
+    zk_int32 fadeCount = 0;
+};
+
+class CharacterOperator {
+public:
+    virtual ~CharacterOperator();
+    virtual bool Setup(CharacterCtrl* character);
+    virtual void PreDestroy();
+    virtual void Finalize();
+    virtual void Update(const GameFrameRecord& frame);
+    virtual void UpdateEffects(const GameFrameRecord& frame);
+
+    // The input record: channels 1 to 4, a present flag and a value each.
+    zk_uint8 channelPresent[4] = {0, 0, 0, 0};
+    zk_int32 channelValue[4] = {0, 0, 0, 0};
+    zk_uint8 modeFlags = 0;
+    // The operator's fourth word: the manipulator owner.
+    zk_uint32 manipulatorOwner = 0;
+    CharacterCtrl* character = nullptr;
+};
+
+// The physical proxy the physics control holds: what the world tells of the character's body.
+class ChrPhysicsProxy {
+public:
+    virtual ~ChrPhysicsProxy() = default;
+    GameEntity* groundEntity = nullptr;
+    zk_int32 materialIndex = -1;
+    Vector4 groundPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 groundNormal = {0.0f, 1.0f, 0.0f, 0.0f};
+    Vector4 velocity = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 offset = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_uint8 standing = 0;
+    zk_int32 contacts[3] = {0, 0, 0};
+    zk_uint16 values16[2] = {0, 0};
+    // The map entity (kind 1 or 7) the proxy recorded, or null.
+    GameEntity* mapEntity = nullptr;
+    bool enabled = false;
+};
+
+class ChrPhysicsCtrl {
+public:
+    explicit ChrPhysicsCtrl(CharacterCtrl* character = nullptr) : character(character) {}
+    virtual ~ChrPhysicsCtrl();
+    virtual bool Setup(zk_uint8 setupMode, zk_uint8 physicsFlag);
+    // The pre-destruction release of the body.
+    virtual void Release();
+    virtual void Update(const GameFrameRecord& frame);
+    virtual void UpdateAfterMotion(const GameFrameRecord& frame);
+    virtual void UpdateBeforeMovement(const GameFrameRecord& frame);
+    virtual void UpdateAfterMovement(const GameFrameRecord& frame);
+    virtual void UpdateTransform(const GameFrameRecord& frame);
+    ChrPhysicsProxy* GetProxy() const { return proxy; }
+
+    CharacterCtrl* character;
+    // Not owned: tests and the physics layer place it.
+    ChrPhysicsProxy* proxy = nullptr;
+    zk_uint8 setupMode = 255;
+    zk_uint8 physicsFlag = 1;
+};
+
+class ChrMotionCtrl {
+public:
+    explicit ChrMotionCtrl(ChrMorphemeCtrl* network = nullptr) : network(network) {}
+    virtual ~ChrMotionCtrl();
+    virtual void UpdateNetwork(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator);
+    // One further step; true when no further step is needed.
+    virtual bool Step(const GameFrameRecord& frame);
+    virtual void Apply(const GameFrameRecord& frame);
+    virtual void UpdateAfterMotion(const GameFrameRecord& frame);
+    virtual void UpdateMovement(const GameFrameRecord& frame);
+    zk_float32 GetValue() const { return value; }
+
+    // Not owned.
+    ChrMorphemeCtrl* network;
+    zk_float32 value = 0.0f;
+};
+
+class ChrGameParamCalculator {
+public:
+    virtual ~ChrGameParamCalculator();
+    virtual bool Setup(CharacterCtrl* character);
+    virtual void Finalize();
+    virtual zk_float32 GetBodySize() const { return bodySize; }
+    virtual zk_float32 GetValueByIndex(zk_int32 index) const {
+        (void)index;
+        return 0.0f;
+    }
+    zk_float32 bodySize = 0.5f;
+};
+
+class CharacterLockTargetCtrl {
+public:
+    virtual ~CharacterLockTargetCtrl();
+    virtual bool Setup(CharacterCtrl* character);
+    virtual void Finalize();
+    virtual void Update(const GameFrameRecord& frame);
+};
+
+class ChrAttackDamageCtrl {
+public:
+    virtual ~ChrAttackDamageCtrl();
+    virtual bool Setup(CharacterCtrl* character);
+    virtual void Finalize();
+    // The frame's result, which the control update returns.
+    virtual zk_int32 Update(const GameFrameRecord& frame);
+    virtual void UpdateEffects(const GameFrameRecord& frame);
+    virtual void ReceiveRequestValue(zk_int32 requestValue);
+    zk_int32 updateResult = 0;
+    zk_int32 lastRequestValue = 0;
+};
+
+class ChrFootEffectCtrl {
+public:
+    virtual ~ChrFootEffectCtrl();
+    virtual bool Setup(CharacterCtrl* character);
+    virtual void Finalize();
+    virtual void UpdateMovement(const GameFrameRecord& frame);
+    virtual void UpdateEffects(const GameFrameRecord& frame);
+};
+
+class ChrCullingGroupCtrl {
+public:
+    virtual ~ChrCullingGroupCtrl();
+    virtual bool Setup(CharacterCtrl* character);
+    virtual void Update(const GameFrameRecord& frame, const zk_int32 (&words)[4]);
+};
+
+// The effect-slot controls: slot effects, horizontal slot effects, the full-body and weapon
+// effects.
+class SfxSlotCtrl {
+public:
+    explicit SfxSlotCtrl(const char* name) : m_name(name) {}
+    virtual ~SfxSlotCtrl();
+    virtual bool Setup(CharacterCtrl* character);
+    virtual void Stop();
+    virtual void Update(const GameFrameRecord& frame);
+    // A slot effect at the dummy polygon; the handle, or a negative value for none.
+    virtual zk_int32 CreateSlotSfx(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId);
+    virtual void DeleteSfxByHandleId(zk_int32 handle);
+    const char* GetName() const { return m_name; }
+    // Effects created, by id.
+    std::vector<zk_int32> createdEffects;
+
+private:
+    const char* m_name;
+};
+class CharacterSfxSlotCtrl : public SfxSlotCtrl {
+public:
+    CharacterSfxSlotCtrl() : SfxSlotCtrl("CharacterSfxSlotCtrl") {}
+};
+class CharacterHorizontalSfxSlotCtrl : public SfxSlotCtrl {
+public:
+    CharacterHorizontalSfxSlotCtrl() : SfxSlotCtrl("CharacterHorizontalSfxSlotCtrl") {}
+};
+
+class ChrFullBodySfxCtrl {
+public:
+    virtual ~ChrFullBodySfxCtrl();
+    virtual bool Setup(CharacterCtrl* character);
+    // The full-body effect of the character (0 or less: none).
+    virtual void SetupEffect(zk_int32 effectId);
+    virtual void Stop();
+    virtual void Update(const GameFrameRecord& frame);
+    virtual void StartKind(zk_int32 kind, zk_int32 effectId);
+    virtual void StopKind(zk_int32 kind);
+    zk_int32 effectId = 0;
+    std::vector<zk_int32> startedEffects;
+};
+
+class ChrWepSfxCtrl {
+public:
+    ChrWepSfxCtrl(CharacterModelCtrl* model = nullptr, void* appearanceModel = nullptr)
+        : model(model), appearanceModel(appearanceModel) {}
+    virtual ~ChrWepSfxCtrl();
+    virtual bool Setup(CharacterCtrl* character);
+    virtual void Stop();
+    virtual void Update(const GameFrameRecord& frame);
+    CharacterModelCtrl* model;
+    void* appearanceModel;
+};
+
+// The small records of the character's set-up and of the action control's sub-controls: bound to
+// the character, set up, stepped, finalised and released. Each has a name for the call log.
+class ChrActionSubRecord {
+public:
+    explicit ChrActionSubRecord(const char* name) : m_name(name) {}
+    virtual ~ChrActionSubRecord();
+    // False when the name is listed as failing.
+    virtual bool Bind(CharacterCtrl* character);
+    virtual bool Setup();
+    virtual void Finalize();
+    virtual void Update(const GameFrameRecord& frame);
+    // Takes a value the character's state record names.
+    virtual void TakeValue(zk_int32 value) { takenValue = value; }
+    const char* GetName() const { return m_name; }
+    CharacterCtrl* character = nullptr;
+    zk_int32 takenValue = -1;
+    zk_uint8 stateByte = 0;
+
+private:
+    const char* m_name;
+};
+
+// A set-up record of the character core (made and set up at set-up step 18).
+class ChrSetupRecord : public ChrActionSubRecord {
+public:
+    ChrSetupRecord() : ChrActionSubRecord("ChrSetupRecord") {}
+};
+
+class ChrEventTriggerCtrl {
+public:
+    virtual ~ChrEventTriggerCtrl();
+    virtual bool Setup(CharacterCtrl* character);
+    virtual void Finalize();
+};
+
+// The vitals record: bound to the character with the vitals level, reads and changes the vitals.
+class ChrVitalsRecord {
+public:
+    virtual ~ChrVitalsRecord();
+    virtual bool Bind(CharacterCtrl* character, zk_uint8 level);
+    // The maximum the parameter rows and the vitals level give (the main row's float at 44 as an
+    // integer, scaled by level 1 or 2); tests may set computedMaximum instead (0 or more).
+    virtual zk_int32 ComputeMaximum() const;
+    // Status bit 99: the test of the character the vitals record runs each control update.
+    virtual bool CheckLowVitals() const { return lowVitalsTest; }
+    // Rescales the vitals from the old level to the new one.
+    virtual void Rescale(zk_uint8 oldLevel, zk_uint8 newLevel);
+    // Raises the current value by amount, not above the effective maximum; the new value.
+    virtual zk_int32 Recover(zk_int32 amount);
+
+    CharacterCtrl* character = nullptr;
+    zk_uint8 level = 0;
+    zk_int32 computedMaximum = -1;
+    bool lowVitalsTest = false;
+};
+
+// The appearance controller (not owned by the character).
+class ChrAsmCtrl {
+public:
+    virtual ~ChrAsmCtrl();
+    virtual void PreDestroy();
+    virtual void Finalize();
+    virtual void UpdateAfterMotion(const GameFrameRecord& frame);
+    virtual void UpdateMovement(const GameFrameRecord& frame);
+    virtual void UpdateEffects(const GameFrameRecord& frame);
+    virtual void UpdateTransform(const GameFrameRecord& frame);
+    virtual void Notify(zk_int32 value);
+    // The model object (null when none); its model of an equipment part.
+    virtual void* GetModelObject() const { return modelObject; }
+    virtual CharacterModelCtrl* GetPartModel(zk_int32 part) const {
+        (void)part;
+        return partModel;
+    }
+    void* modelObject = nullptr;
+    CharacterModelCtrl* partModel = nullptr;
+    // What the model object was last told: drawn.
+    zk_int32 drawn = -1;
+};
+
+// The sound-track interface by which a TimeAct's sound tracks reach their owner.
+class ChrMorphemeTimeActTrackSoundCtrlInterfaceBase {
+public:
+    virtual ~ChrMorphemeTimeActTrackSoundCtrlInterfaceBase() = default;
+    virtual void PlaySound(zk_int32 kind, zk_int32 id) = 0;
+    virtual void StopSound(zk_int32 kind) = 0;
+    virtual void SetSoundParameter(zk_int32 kind, zk_float32 value) = 0;
+    virtual bool IsSoundPlaying(zk_int32 kind) const = 0;
+    virtual zk_int32 GetSoundKind() const = 0;
+    virtual void GetSoundPosition(Vector4* out) const = 0;
+    virtual zk_int32 GetDummyPolyId() const = 0;
+    virtual void OnSoundEvent(zk_int32 event) = 0;
+    virtual void StopAllSounds() = 0;
+};
+
+class ChrMorphemeTimeActTrackSoundCtrlCharacterInterface : public ChrMorphemeTimeActTrackSoundCtrlInterfaceBase {
+public:
+    explicit ChrMorphemeTimeActTrackSoundCtrlCharacterInterface(CharacterCtrl* character) : character(character) {}
+    ~ChrMorphemeTimeActTrackSoundCtrlCharacterInterface() override;
+    void PlaySound(zk_int32 kind, zk_int32 id) override;
+    void StopSound(zk_int32 kind) override;
+    void SetSoundParameter(zk_int32 kind, zk_float32 value) override;
+    bool IsSoundPlaying(zk_int32 kind) const override;
+    zk_int32 GetSoundKind() const override { return 0; }
+    void GetSoundPosition(Vector4* out) const override;
+    zk_int32 GetDummyPolyId() const override { return -1; }
+    void OnSoundEvent(zk_int32 event) override;
+    void StopAllSounds() override;
+    CharacterCtrl* character;
+};
+
+// A sound list and the sound slot control of the character (set to 4 when made).
+class CharacterSoundList {
+public:
+    explicit CharacterSoundList(const char* name = "CharacterSoundList") : m_name(name) {}
+    virtual ~CharacterSoundList();
+    virtual void SetCount(zk_int32 count);
+    virtual void Update(const GameFrameRecord& frame);
+    virtual void Stop();
+    zk_int32 count = 0;
+    const char* GetName() const { return m_name; }
+
+private:
+    const char* m_name;
+};
+class CharacterSoundSlotCtrl : public CharacterSoundList {
+public:
+    CharacterSoundSlotCtrl() : CharacterSoundList("CharacterSoundSlotCtrl") {}
+};
+
+// The interface buffer: a 256-byte buffer and a count.
+struct ChrInterfaceBuffer {
+    zk_uint8 bytes[256] = {};
+    zk_int32 count = 0;
+};
+
+// The shared status abnormalities (counted: the character that made it and any that share it).
+class ChrStatusAbnormalities {
+public:
+    virtual ~ChrStatusAbnormalities();
+    void AddReference() { ++referenceCount; }
+    // Drops one reference; the last one destroys it and frees it to its allocator.
+    static void Release(ChrStatusAbnormalities* abnormalities);
+    virtual void Update(const GameFrameRecord& frame, SpEffectOwner* owner);
+    void SetSfxSlotCtrl(CharacterSfxSlotCtrl* slots) { sfxSlotCtrl = slots; }
+
+    ZKKR::ZKAllocator* allocator = nullptr;
+    zk_int32 referenceCount = 0;
+    CharacterSfxSlotCtrl* sfxSlotCtrl = nullptr;
+};
+
+// The special-effect owner embedded in the character: bound to the character and to its status
+// abnormalities at set-up, cleared at finalisation.
+class SpEffectOwner {
+public:
+    void Bind(CharacterCtrl* character, ChrStatusAbnormalities* abnormalities) {
+        m_character = character;
+        m_abnormalities = abnormalities;
+    }
+    void Clear() {
+        m_character = nullptr;
+        m_abnormalities = nullptr;
+    }
+    CharacterCtrl* GetCharacter() const { return m_character; }
+    ChrStatusAbnormalities* GetAbnormalities() const { return m_abnormalities; }
+    bool IsBound() const { return m_character != nullptr; }
+
+private:
+    CharacterCtrl* m_character = nullptr;
+    ChrStatusAbnormalities* m_abnormalities = nullptr;
+};
+
+class ChrSpEffectCtrl {
+public:
+    explicit ChrSpEffectCtrl(SpEffectOwner* owner = nullptr) : owner(owner) {}
+    virtual ~ChrSpEffectCtrl();
+    virtual bool Setup(ChrAsmCtrl* appearance);
+    virtual void Shutdown();
+    virtual void Update(const GameFrameRecord& frame);
+    // The tick result handed to the character's OnSpEffectTick (null: none).
+    virtual void* GetTickResult() { return nullptr; }
+    virtual void OnReceiveHit(HitDamageResult* result, const HitDamageInfo* info);
+    virtual void OnApplyHit(const HitDamageInfo* info, GameEntity* target, HitDamageResult* result);
+    virtual void OnDeliverHit(const void* hit, const void* received);
+    virtual zk_int32 OnHitEvent(zk_int32 a, zk_int32 b);
+    SpEffectOwner* owner;
+    zk_int32 hitEventResult = 0;
+};
+
+class ChrSpEffectSlotWatcher {
+public:
+    virtual ~ChrSpEffectSlotWatcher();
+    virtual bool Setup(ZKKR::ZKAllocator* allocator, ChrSpEffectCtrl* control);
+    virtual void Update(const GameFrameRecord& frame);
+    virtual void Shutdown();
+};
+
+// The map's environment-cube follower added to the character's components when the map manager
+// exists.
+class MapCubeEnvUpdateComponent : public GameEntityComponent {
+public:
+    MapCubeEnvUpdateComponent() : GameEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+// Names the stand-ins' runtime classes; called by the character module's registration.
+void RegisterCharacterStandIns();
