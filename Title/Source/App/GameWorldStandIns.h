@@ -28,6 +28,7 @@
 
 class MtTaskWorkerPool;
 class CharacterCtrlBase;
+class TargetCtrl;
 class MapEntity;
 class EnemyGeneratorCtrl;
 class SignKeyGuideEntity;
@@ -321,10 +322,48 @@ public:
     bool RegisterCharacter(CharacterCtrlBase* character);
     // Empties the character's slot when it holds that character.
     void UnregisterCharacter(const CharacterCtrlBase* character);
+    // Takes a character whose deletion was requested; the stand-in keeps the list for tests.
+    void AddPendingDeletion(CharacterCtrlBase* character);
+    const std::vector<CharacterCtrlBase*>& GetPendingDeletions() const { return m_pendingDeletions; }
+
+    // ---- Parameter tables of the characters (delete with the stand-in when the real manager
+    // lands). The rows are read at fixed offsets and the regulation that holds them can come from
+    // the server, so a table is kept only when its image passes the table check and every row
+    // owns at least the bytes the character code reads (GetRequiredRowSize); a table that fails
+    // is refused with a log line and its slot stays empty, so the characters see no rows.
+    enum ParamTableKind : zk_int32 {
+        kChrParam = 0,
+        kEnemyParam,
+        kChrCommonParam,
+        kEnemyCommonParam,
+        kChrMoveParam,
+        kEnemyMoveParam,
+        kGroundMaterialParam,
+        // The per-mode rows (modes 1 to 17): team value, full-body effect id, second effect id.
+        kChrModeParam,
+        // The further table keyed by a character's param id.
+        kChrKeyParam,
+        kParamTableKindCount
+    };
+    static zk_size_t GetRequiredRowSize(ParamTableKind kind);
+    static const char* GetParamTableName(ParamTableKind kind);
+    // Keeps the image (not copied, not owned) or, refused, empties the slot; answers whether it
+    // was kept. A null image empties the slot.
+    bool SetParamTable(ParamTableKind kind, const void* image, zk_size_t size);
+    // The row data of id, or null (no table, no such row, a kind outside the list).
+    const void* FindParamRow(ParamTableKind kind, zk_int32 id) const;
+    // The mode's row (modes 1 to 17 only), or null.
+    const void* FindModeRow(zk_int32 mode) const;
 
 private:
+    struct ParamTableSlot {
+        const void* image = nullptr;
+        zk_size_t size = 0;
+    };
     PlayerCharacter m_player;
     CharacterCtrlBase* m_slots[kSlotCount] = {};
+    std::vector<CharacterCtrlBase*> m_pendingDeletions;
+    ParamTableSlot m_paramTables[kParamTableKindCount];
     zk_uint32 m_nextSerial = 1;
     ChrSettingsBlock m_settings;
 };
@@ -498,6 +537,13 @@ public:
     TargetManager() : GameStandIn("TargetManager") {}
     void Unload() { Log("Unload"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    // The registered targets (not owned), in registration order.
+    void AddTarget(TargetCtrl* target);
+    void RemoveTarget(TargetCtrl* target);
+    const std::vector<TargetCtrl*>& GetTargets() const { return m_targets; }
+
+private:
+    std::vector<TargetCtrl*> m_targets;
 };
 
 // A block of enemy generators: its generator list (which may be missing) and the look-up of a
@@ -665,6 +711,14 @@ public:
     bool GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const;
     // The phantom location of the map with the id: position and three angles in degrees.
     bool GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* position, zk_float32* angles) const;
+    // The characters the event system knows of (told at their set-up, forgotten at their
+    // pre-destruction).
+    void AddCharacter(CharacterCtrlBase* character);
+    void RemoveCharacter(CharacterCtrlBase* character);
+    const std::vector<CharacterCtrlBase*>& GetCharacters() const { return m_characters; }
+
+private:
+    std::vector<CharacterCtrlBase*> m_characters;
 };
 
 class DemoManager : public GameStandIn {
