@@ -1,5 +1,8 @@
 #include "Framework/Source/Resource/ParamTable.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 
 namespace ParamTableSearch {
@@ -170,6 +173,33 @@ bool ParamTable::CheckImage(const void* data, zk_size_t size) {
             const zk_uint32 nameOffset = ZKUT::LoadLittleEndian32(entry + 8);
             if (nameOffset != 0 && nameOffset >= size) return false;
         }
+    }
+    return true;
+}
+
+bool ParamTable::CheckRowSize(const void* data, zk_size_t size, zk_size_t rowSize) {
+    if (!CheckImage(data, size)) return false;
+    const ParamTable table(data, size);
+    const zk_uint32 entrySize = table.GetEntrySize();
+    const zk_size_t rows = table.GetRowCount();
+    const zk_uint8* entries = table.GetEntries();
+    // Every offset that starts something else: the other rows' data and the names.
+    std::vector<zk_uint32> starts;
+    starts.reserve(rows * 2);
+    for (zk_size_t i = 0; i < rows; ++i) {
+        const zk_uint8* entry = entries + i * entrySize;
+        starts.push_back(ZKUT::LoadLittleEndian32(entry + 4));
+        if (entrySize == kNamedEntrySize) {
+            const zk_uint32 nameOffset = ZKUT::LoadLittleEndian32(entry + 8);
+            if (nameOffset != 0) starts.push_back(nameOffset);
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    for (zk_size_t i = 0; i < rows; ++i) {
+        const zk_uint32 offset = ZKUT::LoadLittleEndian32(entries + i * entrySize + 4);
+        const auto next = std::upper_bound(starts.begin(), starts.end(), offset);
+        const zk_size_t end = next == starts.end() ? size : *next;
+        if (end - offset < rowSize) return false;
     }
     return true;
 }

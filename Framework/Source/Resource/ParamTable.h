@@ -93,6 +93,11 @@ public:
     // every non-zero name offset inside it. Row order is not checked (an unsorted index only makes
     // rows unfindable).
     static bool CheckImage(const void* data, zk_size_t size);
+    // CheckImage, and every row owns at least rowSize bytes: from its data offset to the next
+    // data or name offset above it (or the end of the file). The format stores no row size, so
+    // this is what guarantees that reading a row at fixed offsets below rowSize stays inside the
+    // image and inside the row. O(rows log rows); allocates a sorted offset list.
+    static bool CheckRowSize(const void* data, zk_size_t size, zk_size_t rowSize);
 
 private:
     bool HasHeader() const { return m_data != nullptr && (m_size == kSizeUnknown || m_size >= kHeaderSize); }

@@ -6,6 +6,7 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/RegulationManager.h"
+#include "Title/Source/App/AppLog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -96,6 +97,40 @@ bool GameStandInCreationFails(const char* name) {
 GameStandIn::GameStandIn(const char* name) : m_name(name) { GameCallLog::Add(m_name, "Create"); }
 GameStandIn::~GameStandIn() { GameCallLog::Add(m_name, "Destroy"); }
 
+void NvLocationFinder::SetPosition(const Vector4& position) {
+    if (position.x == m_position.x && position.y == m_position.y && position.z == m_position.z &&
+        position.w == m_position.w)
+        return;
+    m_position = position;
+    m_positionUpdatePending = true;
+}
+
+NvNavigationSystem::~NvNavigationSystem() {
+    while (!m_finders.empty()) ReleaseLocationFinder(m_finders.back());
+}
+
+NvLocationFinder* NvNavigationSystem::CreateLocationFinder() {
+    Log("CreateLocationFinder");
+    if (m_graphWorld == nullptr || m_controlAllocator == nullptr) return nullptr;
+    void* block = m_controlAllocator->AllocateAligned(sizeof(NvLocationFinder), 16);
+    if (block == nullptr) return nullptr;
+    NvLocationFinder* finder = new (block) NvLocationFinder();
+    m_finders.push_back(finder);
+    return finder;
+}
+
+void NvNavigationSystem::ReleaseLocationFinder(NvLocationFinder* finder) {
+    if (finder == nullptr) return;
+    Log("ReleaseLocationFinder");
+    for (auto it = m_finders.begin(); it != m_finders.end(); ++it) {
+        if (*it != finder) continue;
+        m_finders.erase(it);
+        finder->~NvLocationFinder();
+        m_controlAllocator->Free(finder);
+        return;
+    }
+}
+
 
 bool SaveLoadSystem::IsBusy() const { return GetGameStandInControl().saveBusy; }
 bool SaveLoadSystem::HasPendingWrite() const { return GetGameStandInControl().savePendingWrite; }
@@ -179,6 +214,99 @@ void CharacterManager::UnregisterCharacter(const CharacterCtrlBase* character) {
     if (!character) return;
     const zk_uint32 slot = ChrHandle::FromWord(character->GetHandleWord()).GetSlot();
     if (slot < kSlotCount && m_slots[slot] == character) m_slots[slot] = nullptr;
+}
+
+void TargetManager::AddTarget(TargetCtrl* target) {
+    if (!target) return;
+    Log("AddTarget");
+    m_targets.push_back(target);
+}
+
+void TargetManager::RemoveTarget(TargetCtrl* target) {
+    for (auto it = m_targets.begin(); it != m_targets.end(); ++it) {
+        if (*it != target) continue;
+        Log("RemoveTarget");
+        m_targets.erase(it);
+        return;
+    }
+}
+
+void EventManager::AddCharacter(CharacterCtrlBase* character) {
+    if (!character) return;
+    Log("AddCharacter");
+    m_characters.push_back(character);
+}
+
+void EventManager::RemoveCharacter(CharacterCtrlBase* character) {
+    for (auto it = m_characters.begin(); it != m_characters.end(); ++it) {
+        if (*it != character) continue;
+        Log("RemoveCharacter");
+        m_characters.erase(it);
+        return;
+    }
+}
+
+void CharacterManager::AddPendingDeletion(CharacterCtrlBase* character) {
+    if (!character) return;
+    LogValue("AddPendingDeletion", character->GetHandleWord());
+    m_pendingDeletions.push_back(character);
+}
+
+zk_size_t CharacterManager::GetRequiredRowSize(ParamTableKind kind) {
+    // The largest offset the character code reads in a row of the table, plus the value's size,
+    // rounded up to what the rows are known to hold.
+    switch (kind) {
+        case kChrParam:
+        case kEnemyParam:
+            return 320;
+        case kChrCommonParam:
+        case kEnemyCommonParam:
+            return 804;
+        case kChrMoveParam:
+        case kEnemyMoveParam:
+            return 764;
+        case kGroundMaterialParam:
+            return 52;
+        case kChrModeParam:
+            return 12;
+        default:
+            return 0;
+    }
+}
+
+const char* CharacterManager::GetParamTableName(ParamTableKind kind) {
+    static const char* const kNames[kParamTableKindCount] = {
+        "ChrParam",     "EnemyParam",          "ChrCommonParam", "EnemyCommonParam", "ChrMoveParam",
+        "EnemyMoveParam", "GroundMaterialParam", "ChrModeParam",   "ChrKeyParam"};
+    return kind >= 0 && kind < kParamTableKindCount ? kNames[kind] : "?";
+}
+
+bool CharacterManager::SetParamTable(ParamTableKind kind, const void* image, zk_size_t size) {
+    if (kind < 0 || kind >= kParamTableKindCount) return false;
+    m_paramTables[kind] = ParamTableSlot();
+    if (!image) return false;
+    if (!ParamTable::CheckRowSize(image, size, GetRequiredRowSize(kind))) {
+        char line[160];
+        std::snprintf(line, sizeof(line), "Character manager: %s refused (rows shorter than %u bytes or a bad image)",
+                      GetParamTableName(kind), static_cast<unsigned>(GetRequiredRowSize(kind)));
+        AppLog::Line(line);
+        LogValue("RefuseParamTable", kind);
+        return false;
+    }
+    m_paramTables[kind].image = image;
+    m_paramTables[kind].size = size;
+    return true;
+}
+
+const void* CharacterManager::FindParamRow(ParamTableKind kind, zk_int32 id) const {
+    if (kind < 0 || kind >= kParamTableKindCount || !m_paramTables[kind].image) return nullptr;
+    const ParamTable table(m_paramTables[kind].image, m_paramTables[kind].size);
+    return table.FindRow(static_cast<zk_uint32>(id));
+}
+
+const void* CharacterManager::FindModeRow(zk_int32 mode) const {
+    if (mode < 1 || mode > 17) return nullptr;
+    return FindParamRow(kChrModeParam, mode);
 }
 
 void FeManager::SetTitleMode(zk_int32 mode) {

@@ -30,6 +30,7 @@
 
 class MtTaskWorkerPool;
 class CharacterCtrlBase;
+class TargetCtrl;
 class MapEntity;
 class EnemyGeneratorCtrl;
 class SignKeyGuideEntity;
@@ -158,19 +159,60 @@ struct NvNavigationStartRecord {
 
 class NvNaviGraphWorld;
 
+// A location finder: what an entity's navigation location component tells the navigation system
+// about the entity, and the location the system found for it (delete when the real one lands).
+// No logging: location components step it from the task workers, one finder per component.
+class NvLocationFinder {
+public:
+    static constexpr zk_float32 kDefaultSearchRange = 10.0f;
+
+    void SetSearchFlags(zk_uint32 flags) { m_searchFlags = flags; }
+    zk_uint32 GetSearchFlags() const { return m_searchFlags; }
+    // Marks the position for the next search only when it changed.
+    void SetPosition(const Vector4& position);
+    const Vector4& GetPosition() const { return m_position; }
+    bool IsPositionUpdatePending() const { return m_positionUpdatePending; }
+    void ClearPositionUpdate() { m_positionUpdatePending = false; }
+    void SetLocationValue(zk_int32 value) { m_locationValue = value; }
+    zk_int32 GetLocationValue() const { return m_locationValue; }
+    void SetKey(zk_int32 key) { m_key = key; }
+    zk_int32 GetKey() const { return m_key; }
+    void SetSearchRange(zk_float32 range) { m_searchRange = range; }
+    zk_float32 GetSearchRange() const { return m_searchRange; }
+
+private:
+    zk_uint32 m_searchFlags = 0;
+    Vector4 m_position{0.0f, 0.0f, 0.0f, 1.0f};
+    bool m_positionUpdatePending = false;
+    zk_int32 m_locationValue = -1;
+    zk_int32 m_key = 0;
+    zk_float32 m_searchRange = kDefaultSearchRange;
+};
+
 class NvNavigationSystem : public GameStandIn {
 public:
-    explicit NvNavigationSystem(ZKKR::ZKAllocator* control) : GameStandIn("NvNavigationSystem") { (void)control; }
+    explicit NvNavigationSystem(ZKKR::ZKAllocator* control)
+        : GameStandIn("NvNavigationSystem"), m_controlAllocator(control) {}
+    // Finders still out are handed back.
+    ~NvNavigationSystem() override;
     void Start(const NvNavigationStartRecord& record) { m_record = record; Log("Start"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
     const NvNavigationStartRecord& GetStartRecord() const { return m_record; }
     // The navigation graph world (null until a test gives one; delete when the real one lands).
     NvNaviGraphWorld* GetGraphWorld() const { return m_graphWorld; }
     void SetGraphWorld(NvNaviGraphWorld* world) { m_graphWorld = world; }
+    // A new finder on the control allocator; null without a graph world or memory. Main thread.
+    NvLocationFinder* CreateLocationFinder();
+    // Destroys a finder this system made; null: nothing. Main thread.
+    void ReleaseLocationFinder(NvLocationFinder* finder);
+    // Finders made and not yet released.
+    zk_int32 GetLocationFinderCount() const { return static_cast<zk_int32>(m_finders.size()); }
 
 private:
     NvNavigationStartRecord m_record{};
     NvNaviGraphWorld* m_graphWorld = nullptr;
+    ZKKR::ZKAllocator* m_controlAllocator;
+    std::vector<NvLocationFinder*> m_finders;
 };
 
 // ---- Drawing ----
@@ -326,10 +368,48 @@ public:
     bool RegisterCharacter(CharacterCtrlBase* character);
     // Empties the character's slot when it holds that character.
     void UnregisterCharacter(const CharacterCtrlBase* character);
+    // Takes a character whose deletion was requested; the stand-in keeps the list for tests.
+    void AddPendingDeletion(CharacterCtrlBase* character);
+    const std::vector<CharacterCtrlBase*>& GetPendingDeletions() const { return m_pendingDeletions; }
+
+    // ---- Parameter tables of the characters (delete with the stand-in when the real manager
+    // lands). The rows are read at fixed offsets and the regulation that holds them can come from
+    // the server, so a table is kept only when its image passes the table check and every row
+    // owns at least the bytes the character code reads (GetRequiredRowSize); a table that fails
+    // is refused with a log line and its slot stays empty, so the characters see no rows.
+    enum ParamTableKind : zk_int32 {
+        kChrParam = 0,
+        kEnemyParam,
+        kChrCommonParam,
+        kEnemyCommonParam,
+        kChrMoveParam,
+        kEnemyMoveParam,
+        kGroundMaterialParam,
+        // The per-mode rows (modes 1 to 17): team value, full-body effect id, second effect id.
+        kChrModeParam,
+        // The further table keyed by a character's param id.
+        kChrKeyParam,
+        kParamTableKindCount
+    };
+    static zk_size_t GetRequiredRowSize(ParamTableKind kind);
+    static const char* GetParamTableName(ParamTableKind kind);
+    // Keeps the image (not copied, not owned) or, refused, empties the slot; answers whether it
+    // was kept. A null image empties the slot.
+    bool SetParamTable(ParamTableKind kind, const void* image, zk_size_t size);
+    // The row data of id, or null (no table, no such row, a kind outside the list).
+    const void* FindParamRow(ParamTableKind kind, zk_int32 id) const;
+    // The mode's row (modes 1 to 17 only), or null.
+    const void* FindModeRow(zk_int32 mode) const;
 
 private:
+    struct ParamTableSlot {
+        const void* image = nullptr;
+        zk_size_t size = 0;
+    };
     PlayerCharacter m_player;
     CharacterCtrlBase* m_slots[kSlotCount] = {};
+    std::vector<CharacterCtrlBase*> m_pendingDeletions;
+    ParamTableSlot m_paramTables[kParamTableKindCount];
     zk_uint32 m_nextSerial = 1;
     ChrSettingsBlock m_settings;
 };
@@ -521,6 +601,13 @@ public:
     TargetManager() : GameStandIn("TargetManager") {}
     void Unload() { Log("Unload"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    // The registered targets (not owned), in registration order.
+    void AddTarget(TargetCtrl* target);
+    void RemoveTarget(TargetCtrl* target);
+    const std::vector<TargetCtrl*>& GetTargets() const { return m_targets; }
+
+private:
+    std::vector<TargetCtrl*> m_targets;
 };
 
 // A block of enemy generators: its generator list (which may be missing) and the look-up of a
@@ -750,6 +837,14 @@ public:
     bool GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const;
     // The phantom location of the map with the id: position and three angles in degrees.
     bool GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* position, zk_float32* angles) const;
+    // The characters the event system knows of (told at their set-up, forgotten at their
+    // pre-destruction).
+    void AddCharacter(CharacterCtrlBase* character);
+    void RemoveCharacter(CharacterCtrlBase* character);
+    const std::vector<CharacterCtrlBase*>& GetCharacters() const { return m_characters; }
+
+private:
+    std::vector<CharacterCtrlBase*> m_characters;
 };
 
 class DemoManager : public GameStandIn {

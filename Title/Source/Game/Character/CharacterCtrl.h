@@ -105,8 +105,6 @@ struct ChrInitInfo {
     // 2: the link entity below is looked at.
     zk_uint8 linkMode = 0;
     GameEntityHandle linkEntity;
-    // Copied into the character first thing (the record's last byte).
-    zk_uint8 lastByte = 0;
 };
 
 class CharacterCtrl : public CharacterCtrlBase {
@@ -316,7 +314,7 @@ protected:
     void FillStatusRecord(const ChrInitInfo& info);
     bool SetupBody(const ChrInitInfo& info);
     void SetupNaviLocation();
-    bool SetupSpecialEffects();
+    bool SetupSpecialEffects(const ChrInitInfo& info);
     bool SetupSounds();
     void SetupTargets();
     bool SetupControls();
@@ -408,7 +406,6 @@ protected:
     GameEntityHandle m_groundHandle;
     Vector4 m_groundPosition = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 m_groundNormal = {0.0f, 1.0f, 0.0f, 0.0f};
-    zk_uint8 m_lastByte = 0;
 };
 
 // The character's place on the navigation graph is kept by a ChrNaviGraphLocationComponent (see

@@ -1,7 +1,10 @@
 #include "Title/Source/Game/Character/CharacterModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 
 void RegisterTitleCharacterModule() {
     static bool s_registered = false;
@@ -9,4 +12,11 @@ void RegisterTitleCharacterModule() {
     s_registered = true;
     ZKRF::NameClass<CharacterCtrlBase>(ZKRF_NAMES("CharacterCtrlBase"));
     ZKRF::LinkBaseClass<CharacterCtrlBase, GameEntity>();
+    ZKRF::NameClass<CharacterCtrl>(ZKRF_NAMES("CharacterCtrl"));
+    ZKRF::LinkBaseClass<CharacterCtrl, CharacterCtrlBase>();
+    ZKRF::NameClass<PXUserDataCharacterCtrl>(ZKRF_NAMES("PXUserDataCharacterCtrl"));
+    ZKRF::LinkBaseClass<PXUserDataCharacterCtrl, PXUserDataGameEntity>();
+    ZKRF::NameClass<ChrNaviGraphLocationComponent>(ZKRF_NAMES("ChrNaviGraphLocationComponent"));
+    ZKRF::LinkBaseClass<ChrNaviGraphLocationComponent, NaviGraphLocationComponent>();
+    RegisterCharacterStandIns();
 }

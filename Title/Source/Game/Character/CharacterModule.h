@@ -1,6 +1,7 @@
 // The character core's start-up registration of its runtime classes.
 #pragma once
 
-// Names CharacterCtrlBase and links it to GameEntity; after the world module's. A second call
-// does nothing.
+// Names the character classes (CharacterCtrlBase, CharacterCtrl, the character's physics user
+// data, location component and stand-ins) and links their bases; after the world and physics
+// modules'. A second call does nothing.
 void RegisterTitleCharacterModule();

@@ -47,6 +47,21 @@ bool ChrStandInSetupFails(const char* name);
 // Appends "<who>.<hook>" to the shared call log when it is on.
 void ChrStandInLog(const char* who, const char* hook);
 
+// The character manager's entry for a character id: the characters built from it raise its
+// usage count for their lifetime.
+struct ChrResourceEntry {
+    zk_int32 id = 0;
+    zk_int32 usageCount = 0;
+    // A value of the entry the character hands out (GetResourceValue).
+    void* value = nullptr;
+};
+
+// The game manager's physics service as the characters use it: a registration taken at set-up and
+// handed back at finalisation. The stand-in counts the registrations out.
+zk_uint32 AcquireChrPhysicsRegistration();
+void ReleaseChrPhysicsRegistration(zk_uint32 registration);
+zk_int32 GetChrPhysicsRegistrationsOut();
+
 // ---- The six data records (delete when the character's records land) ----
 
 // The state record.
@@ -297,6 +312,8 @@ public:
     virtual bool Setup(zk_uint8 setupMode, zk_uint8 physicsFlag);
     // The pre-destruction release of the body.
     virtual void Release();
+    // Told to stop at finalisation.
+    virtual void Stop();
     virtual void Update(const GameFrameRecord& frame);
     virtual void UpdateAfterMotion(const GameFrameRecord& frame);
     virtual void UpdateBeforeMovement(const GameFrameRecord& frame);
@@ -321,6 +338,8 @@ public:
     virtual void Apply(const GameFrameRecord& frame);
     virtual void UpdateAfterMotion(const GameFrameRecord& frame);
     virtual void UpdateMovement(const GameFrameRecord& frame);
+    // Told to stop at finalisation.
+    virtual void Stop();
     zk_float32 GetValue() const { return value; }
 
     // Not owned.

@@ -78,7 +78,21 @@ public:
     MapObjReactionComponent* GetKeptReactionComponent() const { return m_reaction; }
     void SetKeptReactionComponent(MapObjReactionComponent* component) { m_reaction = component; }
 
+    // The values of the entity's map by index (0 for an index outside 0-7).
+    zk_int32 GetMapValue(zk_int32 index) const { return index >= 0 && index < 8 ? m_mapValues[index] : 0; }
+    void SetMapValue(zk_int32 index, zk_int32 value) {
+        if (index >= 0 && index < 8) m_mapValues[index] = value;
+    }
+    // The map layer's test of an entity that a character links to, the link flag of a placement
+    // entity and the entity it links to (not owned).
+    bool passesLinkTest = false;
+    bool linkFlag = false;
+    GameEntity* linkEntity = nullptr;
+    // The area value of the entity's map.
+    zk_int32 areaValue = -1;
+
 private:
+    zk_int32 m_mapValues[8] = {};
     const MapLayoutPartRecord* m_partRecord = nullptr;
     zk_uint16 m_blockSlot = 0;
     zk_uint8 m_partType = 0;

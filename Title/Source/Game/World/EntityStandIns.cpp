@@ -70,11 +70,7 @@ ZKRF::ZKRuntimeClass* EventPointBulletEmitter::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<EventPointBulletEmitter>();
 }
 
-ZKRF::ZKRuntimeClass* CharacterCtrl::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<CharacterCtrl>(); }
-
 void RegisterEntityStandIns() {
-    ZKRF::NameClass<CharacterCtrl>(ZKRF_NAMES("CharacterCtrl"));
-    ZKRF::LinkBaseClass<CharacterCtrl, CharacterCtrlBase>();
     ZKRF::NameClass<MapEntityComponent>(ZKRF_NAMES("MapEntityComponent"));
     ZKRF::LinkBaseClass<MapEntityComponent, GameEntityComponent>();
     ZKRF::NameClass<MapTargetComponent>(ZKRF_NAMES("MapTargetComponent"));

@@ -1,13 +1,14 @@
 // Stand-ins for the entity kinds, target controls and map-object services that the world's core
 // reads, until their own modules land: the target controls, the map-entity component base with
 // the target, state-act and reaction components, the prefab library with its parts factory, and minimal enemy-generator, sign, item-pack, bullet and bullet-emitter
-// entities with their runtime classes. Delete each when the real one lands.
+// entities with their runtime classes. The game character itself is CharacterCtrl (Character/). Delete each when the real one lands.
 #pragma once
 
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
@@ -245,33 +246,6 @@ public:
     }
 
     Matrix44 placement = Matrix44::Identity();
-};
-
-// A game character as the world's core reads it: its world matrix and its target controls (at most
-// ten, the first being what the lock-on finds it by). Delete when the characters land.
-class CharacterCtrl : public CharacterCtrlBase {
-public:
-    static constexpr zk_int32 kMaxTargets = 10;
-
-    CharacterCtrl(ZKKR::ZKAllocator* allocator, zk_uint32 slot, zk_uint32 serial)
-        : CharacterCtrlBase(allocator, slot, serial) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    static CharacterCtrl* CastFrom(GameEntity* entity) { return CastGameEntity<CharacterCtrl>(entity); }
-
-    const Matrix44& GetWorldMatrix() const { return worldMatrix; }
-    zk_int32 GetTargetCount() const { return targetCount; }
-    // Null outside 0 .. count-1.
-    TargetCharacterCtrl* GetTarget(zk_int32 i) const { return i >= 0 && i < targetCount ? targets[i] : nullptr; }
-    // False when the list is full.
-    bool AddTarget(TargetCharacterCtrl* target) {
-        if (targetCount >= kMaxTargets) return false;
-        targets[targetCount++] = target;
-        return true;
-    }
-
-    Matrix44 worldMatrix = Matrix44::Identity();
-    TargetCharacterCtrl* targets[kMaxTargets] = {};
-    zk_int32 targetCount = 0;
 };
 
 // Names the stand-ins' runtime classes and links their bases; called by the world module's

@@ -205,6 +205,7 @@ public:
 
     // The manager slots, for queries by other subsystems and tests (null while absent).
     CharacterManager* GetCharacterManager() const { return m_characterManager; }
+    TargetManager* GetTargetManager() const { return m_targetManager; }
     CameraManager* GetCameraManager() const { return m_cameraManager; }
     FeManager* GetFeManager() const { return m_feManager; }
     CubeEnvRecordManager* GetCubeEnvRecordManager() const { return m_cubeEnvRecordManager; }

@@ -16,6 +16,11 @@ public:
 
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
     void* GetOwner() const { return m_owner; }
+    void SetOwner(void* owner) { m_owner = owner; }
+    // Forgets the owner when it is that one (a leaving character).
+    void ForgetOwner(const void* owner) {
+        if (m_owner == owner) m_owner = nullptr;
+    }
 
 private:
     ZKKR::ZKAllocator* m_allocator;

@@ -5,6 +5,7 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
+#include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
 void RegisterTitleWorldModule() {
@@ -26,6 +27,8 @@ void RegisterTitleWorldModule() {
     ZKRF::LinkBaseClass<GameEntityPhantomEventNotifyInterface, GameEntityComponent>();
     ZKRF::NameClass<ChrCollideNotifyComponent>(ZKRF_NAMES("ChrCollideNotifyComponent"));
     ZKRF::LinkBaseClass<ChrCollideNotifyComponent, GameEntityCollideNotifyInterface>();
+    ZKRF::NameClass<NaviGraphLocationComponent>(ZKRF_NAMES("NaviGraphLocationComponent"));
+    ZKRF::LinkBaseClass<NaviGraphLocationComponent, GameEntityComponent>();
     RegisterEntityStandIns();
     ZKRF::NameClass<PrefabOwnerComponent>(ZKRF_NAMES("PrefabOwnerComponent"));
     ZKRF::LinkBaseClass<PrefabOwnerComponent, MapEntityComponent>();

@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
@@ -85,6 +86,7 @@ protected:
     static void SetUpTestSuite() {
         RegisterTitlePhysicsModule();
         RegisterTitleWorldModule();
+        RegisterTitleCharacterModule();
     }
     Probe* MakeProbe(const char* name, zk_int32 group) { return NewOnHeap<Probe>(name, group, &journal, &groups); }
 
@@ -382,7 +384,9 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
 
 TEST_F(EntityFixture, ACharactersMatrixAndTargetAreItsOwnAndItsFirstTarget) {
     CharacterCtrl character(nullptr, 3, 1);
-    character.worldMatrix.row[3] = {7.0f, 8.0f, 9.0f, 1.0f};
+    Matrix44 placed = Matrix44::Identity();
+    placed.row[3] = {7.0f, 8.0f, 9.0f, 1.0f};
+    character.SetWorldMatrix(placed);
     Matrix44 out;
     GetEntityWorldMatrix(&out, &character);
     EXPECT_EQ(out.row[3].x, 7.0f);

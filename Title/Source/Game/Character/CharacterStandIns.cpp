@@ -1,0 +1,474 @@
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/ModelCtrl.h"
+
+namespace ChrStandIns {
+
+ChrStandInControl& Control() {
+    static ChrStandInControl control;
+    return control;
+}
+
+}  // namespace ChrStandIns
+
+ChrStandInControl& GetChrStandInControl() { return ChrStandIns::Control(); }
+void ResetChrStandInControl() { ChrStandIns::Control() = ChrStandInControl(); }
+
+bool ChrStandInSetupFails(const char* name) {
+    for (const std::string& failing : ChrStandIns::Control().failingSetups)
+        if (failing == name) return true;
+    return false;
+}
+
+void ChrStandInLog(const char* who, const char* hook) { GameCallLog::Add(who, hook); }
+
+namespace ChrStandIns {
+
+zk_int32& RegistrationsOut() {
+    static zk_int32 out = 0;
+    return out;
+}
+
+zk_uint32& NextRegistration() {
+    static zk_uint32 next = 1;
+    return next;
+}
+
+}  // namespace ChrStandIns
+
+zk_uint32 AcquireChrPhysicsRegistration() {
+    ++ChrStandIns::RegistrationsOut();
+    ChrStandInLog("ChrPhysicsService", "Acquire");
+    return ChrStandIns::NextRegistration()++;
+}
+
+void ReleaseChrPhysicsRegistration(zk_uint32 registration) {
+    if (registration == 0) return;
+    --ChrStandIns::RegistrationsOut();
+    ChrStandInLog("ChrPhysicsService", "Release");
+}
+
+zk_int32 GetChrPhysicsRegistrationsOut() { return ChrStandIns::RegistrationsOut(); }
+
+// ---- Records
+
+void ChrStatusRecord::SetStatusFlag(zk_int32 n, bool on) {
+    if (n < 0 || n >= 27) return;
+    if (on)
+        stateFlags |= 1u << n;
+    else
+        stateFlags &= ~(1u << n);
+}
+
+bool ChrStatusRecord::GetStatusBit(zk_int32 n) const {
+    if (n < 0 || n >= kStatusBitCount) return false;
+    return ((statusBits[n / 32] >> (n % 32)) & 1u) != 0;
+}
+
+void ChrStatusRecord::SetStatusBit(zk_int32 n, bool on) {
+    if (n < 0 || n >= kStatusBitCount) return;
+    if (on)
+        statusBits[n / 32] |= 1u << (n % 32);
+    else
+        statusBits[n / 32] &= ~(1u << (n % 32));
+}
+
+void ChrStatusRecord::ReceiveRequest(zk_int32 code) {
+    requestCodes.push_back(code);
+    GameCallLog::AddValue("ChrStatusRecord", "ReceiveRequest", code);
+}
+void ChrStatusRecord::StepA() { ChrStandInLog("ChrStatusRecord", "StepA"); }
+void ChrStatusRecord::StepB() { ChrStandInLog("ChrStatusRecord", "StepB"); }
+void ChrStatusRecord::StepC() { ChrStandInLog("ChrStatusRecord", "StepC"); }
+void ChrStatusRecord::StepEffects() { ChrStandInLog("ChrStatusRecord", "StepEffects"); }
+void ChrStatusRecord::EndFrame() { ChrStandInLog("ChrStatusRecord", "EndFrame"); }
+
+zk_int32 ChrFourthStateRecord::Step() {
+    ChrStandInLog("ChrFourthStateRecord", "Step");
+    return stepResult;
+}
+
+// ---- Model control
+
+CharacterModelCtrl::~CharacterModelCtrl() = default;
+
+bool CharacterModelCtrl::Setup(void* resourceEntry, const Matrix44& world) {
+    (void)resourceEntry;
+    worldMatrix = world;
+    ChrStandInLog("CharacterModelCtrl", "Setup");
+    return !ChrStandInSetupFails("CharacterModelCtrl");
+}
+void CharacterModelCtrl::PreDestroy() { ChrStandInLog("CharacterModelCtrl", "PreDestroy"); }
+void CharacterModelCtrl::Finalize() { ChrStandInLog("CharacterModelCtrl", "Finalize"); }
+void CharacterModelCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add("CharacterModelCtrl", "Update", frame.frameTime); }
+void CharacterModelCtrl::UpdateTransform(const GameFrameRecord& frame) {
+    GameCallLog::Add("CharacterModelCtrl", "UpdateTransform", frame.frameTime);
+}
+
+void CharacterModelCtrl::StartFade(zk_int32 direction, zk_float32 time, zk_uint8 byte) {
+    (void)byte;
+    fadeDirection = direction;
+    fadeTime = time;
+    ++fadeCount;
+    GameCallLog::AddValue("CharacterModelCtrl", "StartFade", direction);
+}
+
+bool CharacterModelCtrl::FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) {
+    if (!model) return false;
+    DummyPolyMatrixQuery found;
+    model->FindDummyPoly(found, id, reference);
+    if (found.IsEmpty()) return false;
+    query = found;
+    return true;
+}
+
+bool CharacterModelCtrl::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44& reference) {
+    if (!model || entry < 0) return false;
+    DummyPolyMatrixQuery found;
+    model->GetDummyPoly(found, static_cast<zk_uint32>(entry), reference);
+    if (found.IsEmpty()) return false;
+    query = found;
+    return true;
+}
+
+// ---- Operator, physics, motion
+
+CharacterOperator::~CharacterOperator() = default;
+bool CharacterOperator::Setup(CharacterCtrl* owner) {
+    character = owner;
+    ChrStandInLog("CharacterOperator", "Setup");
+    return !ChrStandInSetupFails("CharacterOperator");
+}
+void CharacterOperator::PreDestroy() { ChrStandInLog("CharacterOperator", "PreDestroy"); }
+void CharacterOperator::Finalize() { ChrStandInLog("CharacterOperator", "Finalize"); }
+void CharacterOperator::Update(const GameFrameRecord& frame) { GameCallLog::Add("CharacterOperator", "Update", frame.frameTime); }
+void CharacterOperator::UpdateEffects(const GameFrameRecord& frame) {
+    GameCallLog::Add("CharacterOperator", "UpdateEffects", frame.frameTime);
+}
+
+ChrPhysicsCtrl::~ChrPhysicsCtrl() = default;
+bool ChrPhysicsCtrl::Setup(zk_uint8 mode, zk_uint8 flag) {
+    setupMode = mode;
+    physicsFlag = flag;
+    ChrStandInLog("ChrPhysicsCtrl", "Setup");
+    return !ChrStandInSetupFails("ChrPhysicsCtrl");
+}
+void ChrPhysicsCtrl::Release() { ChrStandInLog("ChrPhysicsCtrl", "Release"); }
+void ChrPhysicsCtrl::Stop() { ChrStandInLog("ChrPhysicsCtrl", "Stop"); }
+void ChrPhysicsCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add("ChrPhysicsCtrl", "Update", frame.frameTime); }
+void ChrPhysicsCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrPhysicsCtrl", "UpdateAfterMotion", frame.frameTime);
+}
+void ChrPhysicsCtrl::UpdateBeforeMovement(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrPhysicsCtrl", "UpdateBeforeMovement", frame.frameTime);
+}
+void ChrPhysicsCtrl::UpdateAfterMovement(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrPhysicsCtrl", "UpdateAfterMovement", frame.frameTime);
+}
+void ChrPhysicsCtrl::UpdateTransform(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrPhysicsCtrl", "UpdateTransform", frame.frameTime);
+}
+
+// The motion control runs on task workers; the call log takes its own lock.
+ChrMotionCtrl::~ChrMotionCtrl() = default;
+void ChrMotionCtrl::UpdateNetwork(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator) {
+    (void)animationAllocator;
+    GameCallLog::Add("ChrMotionCtrl", "UpdateNetwork", frame.frameTime);
+}
+bool ChrMotionCtrl::Step(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrMotionCtrl", "Step", frame.frameTime);
+    if (network && network->stepsNeeded > 0) --network->stepsNeeded;
+    return !network || network->stepsNeeded == 0;
+}
+void ChrMotionCtrl::Apply(const GameFrameRecord& frame) { GameCallLog::Add("ChrMotionCtrl", "Apply", frame.frameTime); }
+void ChrMotionCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrMotionCtrl", "UpdateAfterMotion", frame.frameTime);
+}
+void ChrMotionCtrl::Stop() { ChrStandInLog("ChrMotionCtrl", "Stop"); }
+void ChrMotionCtrl::UpdateMovement(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrMotionCtrl", "UpdateMovement", frame.frameTime);
+}
+
+// ---- Calculators, lock target, damage, feet, culling
+
+ChrGameParamCalculator::~ChrGameParamCalculator() = default;
+bool ChrGameParamCalculator::Setup(CharacterCtrl* character) {
+    (void)character;
+    ChrStandInLog("ChrGameParamCalculator", "Setup");
+    return !ChrStandInSetupFails("ChrGameParamCalculator");
+}
+void ChrGameParamCalculator::Finalize() { ChrStandInLog("ChrGameParamCalculator", "Finalize"); }
+
+CharacterLockTargetCtrl::~CharacterLockTargetCtrl() = default;
+bool CharacterLockTargetCtrl::Setup(CharacterCtrl* character) {
+    (void)character;
+    ChrStandInLog("CharacterLockTargetCtrl", "Setup");
+    return !ChrStandInSetupFails("CharacterLockTargetCtrl");
+}
+void CharacterLockTargetCtrl::Finalize() { ChrStandInLog("CharacterLockTargetCtrl", "Finalize"); }
+void CharacterLockTargetCtrl::Update(const GameFrameRecord& frame) {
+    GameCallLog::Add("CharacterLockTargetCtrl", "Update", frame.frameTime);
+}
+
+ChrAttackDamageCtrl::~ChrAttackDamageCtrl() = default;
+bool ChrAttackDamageCtrl::Setup(CharacterCtrl* character) {
+    (void)character;
+    ChrStandInLog("ChrAttackDamageCtrl", "Setup");
+    return !ChrStandInSetupFails("ChrAttackDamageCtrl");
+}
+void ChrAttackDamageCtrl::Finalize() { ChrStandInLog("ChrAttackDamageCtrl", "Finalize"); }
+zk_int32 ChrAttackDamageCtrl::Update(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrAttackDamageCtrl", "Update", frame.frameTime);
+    return updateResult;
+}
+void ChrAttackDamageCtrl::UpdateEffects(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrAttackDamageCtrl", "UpdateEffects", frame.frameTime);
+}
+void ChrAttackDamageCtrl::ReceiveRequestValue(zk_int32 requestValue) {
+    lastRequestValue = requestValue;
+    GameCallLog::AddValue("ChrAttackDamageCtrl", "ReceiveRequestValue", requestValue);
+}
+
+ChrFootEffectCtrl::~ChrFootEffectCtrl() = default;
+bool ChrFootEffectCtrl::Setup(CharacterCtrl* character) {
+    (void)character;
+    ChrStandInLog("ChrFootEffectCtrl", "Setup");
+    return !ChrStandInSetupFails("ChrFootEffectCtrl");
+}
+void ChrFootEffectCtrl::Finalize() { ChrStandInLog("ChrFootEffectCtrl", "Finalize"); }
+void ChrFootEffectCtrl::UpdateMovement(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrFootEffectCtrl", "UpdateMovement", frame.frameTime);
+}
+void ChrFootEffectCtrl::UpdateEffects(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrFootEffectCtrl", "UpdateEffects", frame.frameTime);
+}
+
+ChrCullingGroupCtrl::~ChrCullingGroupCtrl() = default;
+bool ChrCullingGroupCtrl::Setup(CharacterCtrl* character) {
+    (void)character;
+    ChrStandInLog("ChrCullingGroupCtrl", "Setup");
+    return !ChrStandInSetupFails("ChrCullingGroupCtrl");
+}
+void ChrCullingGroupCtrl::Update(const GameFrameRecord& frame, const zk_int32 (&words)[4]) {
+    (void)words;
+    GameCallLog::Add("ChrCullingGroupCtrl", "Update", frame.frameTime);
+}
+
+// ---- Effects
+
+SfxSlotCtrl::~SfxSlotCtrl() = default;
+bool SfxSlotCtrl::Setup(CharacterCtrl* character) {
+    (void)character;
+    ChrStandInLog(m_name, "Setup");
+    return !ChrStandInSetupFails(m_name);
+}
+void SfxSlotCtrl::Stop() { ChrStandInLog(m_name, "Stop"); }
+void SfxSlotCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
+zk_int32 SfxSlotCtrl::CreateSlotSfx(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId) {
+    (void)slotId;
+    (void)dummyPolyId;
+    createdEffects.push_back(effectId);
+    GameCallLog::AddValue(m_name, "CreateSlotSfx", effectId);
+    return static_cast<zk_int32>(createdEffects.size());
+}
+void SfxSlotCtrl::DeleteSfxByHandleId(zk_int32 handle) { GameCallLog::AddValue(m_name, "DeleteSfxByHandleId", handle); }
+
+ChrFullBodySfxCtrl::~ChrFullBodySfxCtrl() = default;
+bool ChrFullBodySfxCtrl::Setup(CharacterCtrl* character) {
+    (void)character;
+    ChrStandInLog("ChrFullBodySfxCtrl", "Setup");
+    return !ChrStandInSetupFails("ChrFullBodySfxCtrl");
+}
+void ChrFullBodySfxCtrl::SetupEffect(zk_int32 id) {
+    effectId = id;
+    GameCallLog::AddValue("ChrFullBodySfxCtrl", "SetupEffect", id);
+}
+void ChrFullBodySfxCtrl::Stop() { ChrStandInLog("ChrFullBodySfxCtrl", "Stop"); }
+void ChrFullBodySfxCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add("ChrFullBodySfxCtrl", "Update", frame.frameTime); }
+void ChrFullBodySfxCtrl::StartKind(zk_int32 kind, zk_int32 id) {
+    (void)kind;
+    startedEffects.push_back(id);
+    GameCallLog::AddValue("ChrFullBodySfxCtrl", "StartKind", id);
+}
+void ChrFullBodySfxCtrl::StopKind(zk_int32 kind) { GameCallLog::AddValue("ChrFullBodySfxCtrl", "StopKind", kind); }
+
+ChrWepSfxCtrl::~ChrWepSfxCtrl() = default;
+bool ChrWepSfxCtrl::Setup(CharacterCtrl* character) {
+    (void)character;
+    ChrStandInLog("ChrWepSfxCtrl", "Setup");
+    return !ChrStandInSetupFails("ChrWepSfxCtrl");
+}
+void ChrWepSfxCtrl::Stop() { ChrStandInLog("ChrWepSfxCtrl", "Stop"); }
+void ChrWepSfxCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add("ChrWepSfxCtrl", "Update", frame.frameTime); }
+
+// ---- Small records, triggers, vitals
+
+ChrActionSubRecord::~ChrActionSubRecord() = default;
+bool ChrActionSubRecord::Bind(CharacterCtrl* owner) {
+    character = owner;
+    ChrStandInLog(m_name, "Bind");
+    return !ChrStandInSetupFails(m_name);
+}
+bool ChrActionSubRecord::Setup() {
+    ChrStandInLog(m_name, "Setup");
+    return !ChrStandInSetupFails(m_name);
+}
+void ChrActionSubRecord::Finalize() { ChrStandInLog(m_name, "Finalize"); }
+void ChrActionSubRecord::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
+
+ChrEventTriggerCtrl::~ChrEventTriggerCtrl() = default;
+bool ChrEventTriggerCtrl::Setup(CharacterCtrl* character) {
+    (void)character;
+    ChrStandInLog("ChrEventTriggerCtrl", "Setup");
+    return !ChrStandInSetupFails("ChrEventTriggerCtrl");
+}
+void ChrEventTriggerCtrl::Finalize() { ChrStandInLog("ChrEventTriggerCtrl", "Finalize"); }
+
+ChrVitalsRecord::~ChrVitalsRecord() = default;
+bool ChrVitalsRecord::Bind(CharacterCtrl* owner, zk_uint8 vitalsLevel) {
+    character = owner;
+    level = vitalsLevel;
+    ChrStandInLog("ChrVitalsRecord", "Bind");
+    return !ChrStandInSetupFails("ChrVitalsRecord");
+}
+
+zk_int32 ChrVitalsRecord::ComputeMaximum() const {
+    if (computedMaximum >= 0) return computedMaximum;
+    const void* row = character ? character->GetMainRow() : nullptr;
+    zk_float32 base = 0.0f;
+    if (row) __builtin_memcpy(&base, static_cast<const zk_uint8*>(row) + 44, sizeof(base));
+    // Levels 1 and 2 scale the maximum up; any other level leaves it.
+    const zk_float32 scale = level == 1 ? 1.5f : level == 2 ? 2.0f : 1.0f;
+    const zk_float32 scaled = base * scale;
+    if (!(scaled > 0.0f)) return 0;
+    return scaled >= 2147483520.0f ? 2147483520 : static_cast<zk_int32>(scaled);
+}
+
+void ChrVitalsRecord::Rescale(zk_uint8 oldLevel, zk_uint8 newLevel) {
+    GameCallLog::AddValue("ChrVitalsRecord", "Rescale", static_cast<zk_int64>(oldLevel) * 10 + newLevel);
+    level = newLevel;
+}
+
+zk_int32 ChrVitalsRecord::Recover(zk_int32 amount) {
+    GameCallLog::AddValue("ChrVitalsRecord", "Recover", amount);
+    return character ? character->GetVitalValue() : 0;
+}
+
+// ---- Appearance, sounds
+
+ChrAsmCtrl::~ChrAsmCtrl() = default;
+void ChrAsmCtrl::PreDestroy() { ChrStandInLog("ChrAsmCtrl", "PreDestroy"); }
+void ChrAsmCtrl::Finalize() { ChrStandInLog("ChrAsmCtrl", "Finalize"); }
+void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateAfterMotion", frame.frameTime); }
+void ChrAsmCtrl::UpdateMovement(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateMovement", frame.frameTime); }
+void ChrAsmCtrl::UpdateEffects(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateEffects", frame.frameTime); }
+void ChrAsmCtrl::UpdateTransform(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateTransform", frame.frameTime); }
+void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "Notify", value); }
+
+ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::~ChrMorphemeTimeActTrackSoundCtrlCharacterInterface() = default;
+void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::PlaySound(zk_int32 kind, zk_int32 id) {
+    (void)kind;
+    GameCallLog::AddValue("ChrMorphemeTimeActTrackSoundCtrlCharacterInterface", "PlaySound", id);
+}
+void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::StopSound(zk_int32 kind) {
+    GameCallLog::AddValue("ChrMorphemeTimeActTrackSoundCtrlCharacterInterface", "StopSound", kind);
+}
+void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::SetSoundParameter(zk_int32 kind, zk_float32 value) {
+    (void)kind;
+    (void)value;
+}
+bool ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::IsSoundPlaying(zk_int32 kind) const {
+    (void)kind;
+    return false;
+}
+void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::GetSoundPosition(Vector4* out) const {
+    if (!out) return;
+    if (character)
+        character->GetPosition(out);
+    else
+        *out = {0.0f, 0.0f, 0.0f, 1.0f};
+}
+void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::OnSoundEvent(zk_int32 event) { (void)event; }
+void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::StopAllSounds() {}
+
+CharacterSoundList::~CharacterSoundList() = default;
+void CharacterSoundList::SetCount(zk_int32 value) { count = value; }
+void CharacterSoundList::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
+void CharacterSoundList::Stop() { ChrStandInLog(m_name, "Stop"); }
+
+// ---- Status abnormalities and special effects
+
+ChrStatusAbnormalities::~ChrStatusAbnormalities() = default;
+
+void ChrStatusAbnormalities::Release(ChrStatusAbnormalities* abnormalities) {
+    if (!abnormalities) return;
+    if (--abnormalities->referenceCount > 0) return;
+    ZKKR::ZKAllocator* heap = abnormalities->allocator;
+    ChrStandInLog("ChrStatusAbnormalities", "Destroy");
+    if (heap) {
+        DeleteGameObject(heap, abnormalities);
+    } else {
+        delete abnormalities;
+    }
+}
+
+void ChrStatusAbnormalities::Update(const GameFrameRecord& frame, SpEffectOwner* owner) {
+    (void)owner;
+    GameCallLog::Add("ChrStatusAbnormalities", "Update", frame.frameTime);
+}
+
+ChrSpEffectCtrl::~ChrSpEffectCtrl() = default;
+bool ChrSpEffectCtrl::Setup(ChrAsmCtrl* appearance) {
+    (void)appearance;
+    ChrStandInLog("ChrSpEffectCtrl", "Setup");
+    return !ChrStandInSetupFails("ChrSpEffectCtrl");
+}
+void ChrSpEffectCtrl::Shutdown() { ChrStandInLog("ChrSpEffectCtrl", "Shutdown"); }
+void ChrSpEffectCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add("ChrSpEffectCtrl", "Update", frame.frameTime); }
+void ChrSpEffectCtrl::OnReceiveHit(HitDamageResult* result, const HitDamageInfo* info) {
+    (void)result;
+    (void)info;
+    ChrStandInLog("ChrSpEffectCtrl", "OnReceiveHit");
+}
+void ChrSpEffectCtrl::OnApplyHit(const HitDamageInfo* info, GameEntity* target, HitDamageResult* result) {
+    (void)info;
+    (void)target;
+    (void)result;
+    ChrStandInLog("ChrSpEffectCtrl", "OnApplyHit");
+}
+void ChrSpEffectCtrl::OnDeliverHit(const void* hit, const void* received) {
+    (void)hit;
+    (void)received;
+    ChrStandInLog("ChrSpEffectCtrl", "OnDeliverHit");
+}
+zk_int32 ChrSpEffectCtrl::OnHitEvent(zk_int32 a, zk_int32 b) {
+    (void)a;
+    (void)b;
+    ChrStandInLog("ChrSpEffectCtrl", "OnHitEvent");
+    return hitEventResult;
+}
+
+ChrSpEffectSlotWatcher::~ChrSpEffectSlotWatcher() = default;
+bool ChrSpEffectSlotWatcher::Setup(ZKKR::ZKAllocator* allocator, ChrSpEffectCtrl* control) {
+    (void)allocator;
+    (void)control;
+    ChrStandInLog("ChrSpEffectSlotWatcher", "Setup");
+    return !ChrStandInSetupFails("ChrSpEffectSlotWatcher");
+}
+void ChrSpEffectSlotWatcher::Update(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrSpEffectSlotWatcher", "Update", frame.frameTime);
+}
+void ChrSpEffectSlotWatcher::Shutdown() { ChrStandInLog("ChrSpEffectSlotWatcher", "Shutdown"); }
+
+ZKRF::ZKRuntimeClass* MapCubeEnvUpdateComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapCubeEnvUpdateComponent>();
+}
+
+void RegisterCharacterStandIns() {
+    ZKRF::NameClass<MapCubeEnvUpdateComponent>(ZKRF_NAMES("MapCubeEnvUpdateComponent"));
+    ZKRF::LinkBaseClass<MapCubeEnvUpdateComponent, GameEntityComponent>();
+}
