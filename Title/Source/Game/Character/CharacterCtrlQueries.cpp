@@ -133,6 +133,7 @@ void* CharacterCtrl::GetModelValue() const { return m_modelCtrl ? m_modelCtrl->v
 ModelCtrl* CharacterCtrl::GetModel() const { return m_modelCtrl ? m_modelCtrl->GetModel() : nullptr; }
 zk_uint64 CharacterCtrl::GetModelWideValue() const { return m_modelCtrl ? m_modelCtrl->wideValue : 0; }
 void* CharacterCtrl::GetModelData() const { return m_modelCtrl ? m_modelCtrl->data : nullptr; }
+void* CharacterCtrl::GetResourceValue() const { return m_resourceEntry ? m_resourceEntry->value : nullptr; }
 zk_float32 CharacterCtrl::GetMotionValue() const { return m_motionCtrl ? m_motionCtrl->GetValue() : 0.0f; }
 
 void CharacterCtrl::NotifyAppearance(zk_int32 value) {

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/ChrDamageEffectEntry.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
@@ -264,6 +265,7 @@ protected:
 
 TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime) {
     character.SetTimeScale(2.0f);
+    character.SetVitals(50, 100, 100);
     parts->attackDamage.updateResult = 42;
     EXPECT_EQ(character.UpdateControl(Frame(0.25f)), 42);
     EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrl.Update 0.5", "ChrPhysicsCtrl.Update 0.5", "CharacterOperator.Update 0.5",
