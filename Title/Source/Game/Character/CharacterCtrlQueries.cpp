@@ -51,6 +51,7 @@ void CopyMatrix(Matrix44* out, const DummyPolyMatrixQuery& query) {
 // ---- The base's one answer that depends on the model
 
 Vector4* CharacterCtrlBase::GetCenterPosition(Vector4* out) const {
+    if (!out) return out;
     const ModelCtrl* model = GetModel();
     const void* common = GetCommonRow();
     if (!model || !common) return GetPosition(out);
@@ -156,17 +157,17 @@ void CharacterCtrl::ReleaseExtraCounter() {
 // ---- Matrices and positions
 
 Matrix44* CharacterCtrl::GetWorldMatrix(Matrix44* out) const {
-    *out = m_worldMatrix;
+    if (out) *out = m_worldMatrix;
     return out;
 }
 
 Vector4* CharacterCtrl::GetPosition(Vector4* out) const {
-    *out = m_worldMatrix.row[3];
+    if (out) *out = m_worldMatrix.row[3];
     return out;
 }
 
 Vector4* CharacterCtrl::GetInitialPosition(Vector4* out) const {
-    *out = m_initialPosition;
+    if (out) *out = m_initialPosition;
     return out;
 }
 
@@ -176,13 +177,14 @@ Vector4* CharacterCtrl::GetOffsetPosition(Vector4* out, zk_float32 scale) const 
 }
 
 Vector4* CharacterCtrl::GetForward(Vector4* out) const {
-    *out = m_worldMatrix.row[2];
+    if (out) *out = m_worldMatrix.row[2];
     return out;
 }
 
 // ---- Dummy polygons
 
 DummyPolyMatrixQuery* CharacterCtrl::FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id) {
+    if (!out) return out;
     out->Clear();
     if (m_modelCtrl) m_modelCtrl->FindDummyPoly(*out, id, m_worldMatrix);
     return out;
@@ -202,7 +204,7 @@ bool CharacterCtrl::GetDummyPolyMatrix(zk_int32 id, Matrix44* out, bool world) {
     const bool found = slot >= 0 ? m_modelCtrl->GetDummyPoly(query, m_dummyEntries[slot], reference)
                                  : m_modelCtrl->FindDummyPoly(query, id, reference);
     if (!found || query.IsEmpty()) return false;
-    CharacterCtrlQueries::CopyMatrix(out, query);
+    if (out) CharacterCtrlQueries::CopyMatrix(out, query);
     if (slot < 0) {
         // The oldest entry makes room: the cursor walks the six entries in turn.
         m_dummyIds[m_dummyCursor] = id;
@@ -218,7 +220,7 @@ bool CharacterCtrl::GetDummyPolyMatrixOfPart(zk_int32 id, zk_int32 part, Matrix4
     if (!model) return false;
     DummyPolyMatrixQuery query;
     if (!model->FindDummyPoly(query, id, model->worldMatrix) || query.IsEmpty()) return false;
-    CharacterCtrlQueries::CopyMatrix(out, query);
+    if (out) CharacterCtrlQueries::CopyMatrix(out, query);
     return true;
 }
 

@@ -678,8 +678,9 @@ TEST_F(CharacterGroundTest, TheGroundRayRunsHalfAMetreDownFromJustAboveTheCharac
         AddGround(c.sphere, c.layer);
         character.FindGround();
         EXPECT_EQ(character.m_groundHandle.IsEmpty(), !c.hit) << c.sphere.y << " layer " << c.layer;
-        if (c.hit) EXPECT_EQ(character.m_groundHandle.GetEntity(), &ground[0]);
-        if (!c.hit) {
+        if (c.hit) {
+            EXPECT_EQ(character.m_groundHandle.GetEntity(), &ground[0]);
+        } else {
             EXPECT_EQ(character.m_groundNormal.y, 1.0f);
             EXPECT_EQ(character.m_groundNormal.x, 0.0f);
         }
