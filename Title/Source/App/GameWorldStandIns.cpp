@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/AppScene.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/PrefabEventAccessors.h"
@@ -512,4 +513,115 @@ void AppPrefabSystem::Start() {
     Log("Start");
     RegisterPrefabEventAccessors(m_flow);
     RegisterPrefabFunctionForwarders(m_flow);
+}
+
+// ---- Damage tables of the attack-hit manager
+zk_size_t AttackHitManager::GetRequiredDamageRowSize(DamageTable table) {
+    // Damage rows are read up to the float at 120, damage control rows up to the value at 156.
+    return table == kDamageCtrlParam ? 160 : 124;
+}
+
+bool AttackHitManager::SetDamageTable(DamageTable table, const void* image, zk_size_t size) {
+    if (table < 0 || table >= kDamageTableCount) return false;
+    m_damageTables[table] = DamageTableSlot();
+    if (!image) return false;
+    if (!ParamTable::CheckRowSize(image, size, GetRequiredDamageRowSize(table))) {
+        static const char* const kNames[kDamageTableCount] = {"PlayerDamageParam", "EnemyDamageParam",
+                                                              "SystemDamageParam", "DamageCtrlParam"};
+        char line[160];
+        std::snprintf(line, sizeof(line), "%s refused: a row is shorter than %u bytes or the table is malformed",
+                      kNames[table], static_cast<unsigned>(GetRequiredDamageRowSize(table)));
+        AppLog::Line(line);
+        return false;
+    }
+    m_damageTables[table].image = image;
+    m_damageTables[table].size = size;
+    return true;
+}
+
+const void* AttackHitManager::FindDamageTableRow(DamageTable table, zk_uint32 id) const {
+    if (table < 0 || table >= kDamageTableCount || !m_damageTables[table].image) return nullptr;
+    return ParamTable(m_damageTables[table].image, m_damageTables[table].size).FindRow(id);
+}
+
+// ---- Bullet emitters
+zk_uint32 BulletEmitterManager::CreateEmitter(const BulletEmitRequest& request, zk_uint8 announce) {
+    LogValue("CreateEmitter", request.bulletParamId);
+    for (zk_int32 missing : missingBulletRows) {
+        if (missing == request.bulletParamId) return 0;
+    }
+    Emitter emitter;
+    emitter.id = m_nextId;
+    emitter.request = request;
+    emitter.announce = announce;
+    m_nextId = m_nextId == 0xFFFFFFFFu ? 1 : m_nextId + 1;
+    m_emitters.push_back(emitter);
+    return emitter.id;
+}
+
+void BulletEmitterManager::ReleaseEmitter(zk_uint32 id) {
+    for (auto it = m_emitters.begin(); it != m_emitters.end(); ++it) {
+        if (it->id == id) {
+            LogValue("ReleaseEmitter", it->request.bulletParamId);
+            m_emitters.erase(it);
+            return;
+        }
+    }
+}
+
+bool BulletEmitterManager::IsActive(zk_uint32 id) const {
+    for (const Emitter& emitter : m_emitters) {
+        if (emitter.id == id) return true;
+    }
+    return false;
+}
+
+// ---- Character camera requests
+zk_uint32 CameraManager::RequestCharacterCamera(zk_int32 kind, zk_uint32 value) {
+    LogValue("RequestCharacterCamera", kind);
+    CharacterCameraCall call;
+    call.operatorId = m_nextCharacterOperator++;
+    call.kind = kind;
+    call.value = value;
+    characterCameraCalls.push_back(call);
+    return call.operatorId;
+}
+
+void CameraManager::ReleaseCharacterCamera(zk_uint32 operatorId, zk_int32 kind, zk_float32 yaw, zk_float32 pitch) {
+    LogValue("ReleaseCharacterCamera", kind);
+    CharacterCameraCall call;
+    call.release = true;
+    call.operatorId = operatorId;
+    call.kind = kind;
+    call.yaw = yaw;
+    call.pitch = pitch;
+    characterCameraCalls.push_back(call);
+}
+
+Vector4 CameraManager::GetCurrentForward() {
+    const GameCameraOperator* active = GetActiveOperator();
+    return active ? active->view.world.row[2] : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+}
+
+// ---- The ground as characters read it
+zk_int32 MapManager::GetMaterialId(const GameEntity* entity, zk_int32 materialIndex) const {
+    if (!entity || materialIndex < 0) return -1;
+    return materialIdBase + materialIndex;
+}
+
+zk_int32 MapManager::FindAreaOf(const GameEntity* entity) const {
+    if (!entity) return -1;
+    for (const auto& entry : entityAreas) {
+        if (entry.first == entity) return entry.second;
+    }
+    return -1;
+}
+
+zk_int32 MapManager::GetMapValue(const GameEntity* mapEntity, zk_int32 index) const {
+    (void)index;
+    if (!mapEntity) return 0;
+    for (const auto& entry : entityMapValues) {
+        if (entry.first == mapEntity) return entry.second;
+    }
+    return 0;
 }

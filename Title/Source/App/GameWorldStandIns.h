@@ -13,6 +13,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -22,6 +23,7 @@
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Framework/Source/Draw/SG/SGWorld.h"
 #include "Title/Source/App/Camera/ViewParam.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
@@ -40,6 +42,9 @@ struct AppMouseEvent;
 class PXSystem;
 class PXWorld;
 class HeapMemory;
+class GameEntity;
+struct HitDamageInfo;
+struct HitDamageResult;
 
 // The shared call log of the stand-ins. Off by default; tests turn it on.
 class GameCallLog {
@@ -455,7 +460,25 @@ public:
     zk_float32 turnPitch = 0.0f;
     zk_float32 turnYaw = 0.0f;
 
+    // ---- Character camera requests (delete with the stand-in). A request of a kind with the
+    // character's value answers the operator id (the stand-in counts from 1); a release of a kind
+    // with a yaw and pitch pair ends the operator's request.
+    zk_uint32 RequestCharacterCamera(zk_int32 kind, zk_uint32 value);
+    void ReleaseCharacterCamera(zk_uint32 operatorId, zk_int32 kind, zk_float32 yaw, zk_float32 pitch);
+    // The current camera's forward axis: the active operator's view, else +z.
+    Vector4 GetCurrentForward();
+    struct CharacterCameraCall {
+        bool release = false;
+        zk_uint32 operatorId = 0;
+        zk_int32 kind = 0;
+        zk_uint32 value = 0;
+        zk_float32 yaw = 0.0f;
+        zk_float32 pitch = 0.0f;
+    };
+    std::vector<CharacterCameraCall> characterCameraCalls;
+
 private:
+    zk_uint32 m_nextCharacterOperator = 1;
     GameCameraOperator m_operators[kOperatorCapacity];
     zk_int32 m_operatorCount = 0;
     zk_int32 m_active = -1;
@@ -681,6 +704,25 @@ public:
 class AttackHitManager : public GameStandIn {
 public:
     explicit AttackHitManager(ZKKR::ZKAllocator* control) : GameStandIn("AttackHitManager") { (void)control; }
+    // ---- The damage parameter tables the hit receivers read (delete with the stand-in when the
+    // damage parameter container lands). The rows are read at fixed offsets and the regulation
+    // that holds them can come from the server, so a table is kept only when its image passes the
+    // table check and every row owns the bytes the readers read (damage rows 124, damage control
+    // rows 160); a table that fails is refused with a log line and its slot stays empty.
+    enum DamageTable : zk_int32 {
+        kPlayerDamageParam = 0,
+        kEnemyDamageParam,
+        kSystemDamageParam,
+        kDamageCtrlParam,
+        kDamageTableCount
+    };
+    static zk_size_t GetRequiredDamageRowSize(DamageTable table);
+    // Keeps the image (not copied, not owned) or, refused, empties the slot; answers whether it
+    // was kept. A null image empties the slot.
+    bool SetDamageTable(DamageTable table, const void* image, zk_size_t size);
+    // The row of the id in the table, or null.
+    const void* FindDamageTableRow(DamageTable table, zk_uint32 id) const;
+
     void Start() { Log("Start"); }
     void CleanUp() { Log("CleanUp"); }
     void BeginLoad() { Log("BeginLoad"); }
@@ -690,6 +732,13 @@ public:
     void Unload() { Log("Unload"); }
     void UpdateFirst(zk_float32 dt) { Log("UpdateFirst", dt); }
     void UpdateSecond(zk_float32 dt) { Log("UpdateSecond", dt); }
+
+private:
+    struct DamageTableSlot {
+        const void* image = nullptr;
+        zk_size_t size = 0;
+    };
+    DamageTableSlot m_damageTables[kDamageTableCount];
 };
 
 class BulletManager : public GameStandIn {
@@ -713,6 +762,22 @@ private:
     std::vector<BulletObject*> m_liveBullets;
 };
 
+// What a caller fills to have a bullet emitter made (defaults as the request's reset gives them).
+struct BulletEmitRequest {
+    zk_int32 bulletParamId = 0;
+    zk_int32 damageParamId = 0;
+    zk_int32 systemGroup = 0;
+    GameEntityHandle owner;
+    zk_int32 attachmentPointId = 0;
+    zk_uint32 target = 0;
+    zk_float32 shotFloat = -1.0f;
+    zk_float32 unusedFloat = 0.0f;
+    // The bullets' attribute byte and the keep byte.
+    zk_uint8 attribute = 0;
+    zk_uint8 keep = 0;
+    zk_float32 scales[3] = {1.0f, 1.0f, 1.0f};
+};
+
 class BulletEmitterManager : public GameStandIn {
 public:
     explicit BulletEmitterManager(ZKKR::ZKAllocator* control) : GameStandIn("BulletEmitterManager") { (void)control; }
@@ -721,6 +786,26 @@ public:
     void BeginEnd() { Log("BeginEnd"); }
     void Unload() { Log("Unload"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+
+    // ---- Emitters (delete with the stand-in when the bullet emitters land). The stand-in keeps
+    // the live emitters' ids with their requests and makes none for a bullet id listed in
+    // missingBulletRows (the real manager's missing bullet row).
+    struct Emitter {
+        zk_uint32 id = 0;
+        BulletEmitRequest request;
+        zk_uint8 announce = 0;
+    };
+    // The new emitter's id (never 0), or 0 when none is made.
+    zk_uint32 CreateEmitter(const BulletEmitRequest& request, zk_uint8 announce);
+    // Ends the emitter of the id; an id that names none is ignored.
+    void ReleaseEmitter(zk_uint32 id);
+    bool IsActive(zk_uint32 id) const;
+    const std::vector<Emitter>& GetEmitters() const { return m_emitters; }
+    std::vector<zk_int32> missingBulletRows;
+
+private:
+    std::vector<Emitter> m_emitters;
+    zk_uint32 m_nextId = 1;
 };
 
 class EventManager : public GameStandIn {
@@ -785,9 +870,23 @@ public:
     }
 };
 
+// The AI manager's damage notice: who hit whom, with the hit's result and record.
+struct AiDamageNotice {
+    GameEntity* attacker = nullptr;
+    GameEntity* target = nullptr;
+    const HitDamageResult* result = nullptr;
+    const HitDamageInfo* info = nullptr;
+};
+
 class AiManager : public GameStandIn {
 public:
     explicit AiManager(ZKKR::ZKAllocator* control) : GameStandIn("AiManager") { (void)control; }
+    // Forwards to the AI of the struck character; the stand-in keeps the notices.
+    void OnDamage(const AiDamageNotice& notice) {
+        Log("OnDamage");
+        damageNotices.push_back(notice);
+    }
+    std::vector<AiDamageNotice> damageNotices;
     void Start() { Log("Start"); }
     void EndHook() { Log("EndHook"); }
     void BeginLoad() { Log("BeginLoad"); }
@@ -884,6 +983,18 @@ public:
     void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
     void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) { (void)event; LogValue("BroadcastMap", value); }
     const struct MapAreaData* GetAreaData(zk_int32 index) const;
+
+    // ---- What characters read of the ground (delete with the stand-in). The material id of a
+    // material index of the entity under a character (-1 for a negative index or no entity); the
+    // map area an entity lies in (-1 none); a value of the map a map entity belongs to. The
+    // stand-in answers from the tables below (material id = index + materialIdBase; areas and
+    // values by entity, -1 and 0 when absent).
+    zk_int32 GetMaterialId(const GameEntity* entity, zk_int32 materialIndex) const;
+    zk_int32 FindAreaOf(const GameEntity* entity) const;
+    zk_int32 GetMapValue(const GameEntity* mapEntity, zk_int32 index) const;
+    zk_int32 materialIdBase = 0;
+    std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
+    std::vector<std::pair<const GameEntity*, zk_int32>> entityMapValues;
 
 private:
     std::vector<MapAreaCtrl*> m_areas;

@@ -10,7 +10,9 @@
 // dummy-polygon queries and the animation network, which the motion task reaches on a worker.
 #pragma once
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -93,6 +95,10 @@ struct ChrStateRecord {
     zk_int32 mapValue = 0;
     // A value the set-up record of the character takes when it is not -1.
     zk_int32 setupRecordValue = -1;
+    // What the action control copies each frame: the proxy's three contact values and status
+    // flag 15.
+    zk_int32 contacts[3] = {0, 0, 0};
+    zk_uint8 statusFlag15 = 0;
 };
 
 // The status record: the 27-bit state-flag word (status flag n) and the large flag set (status bit
@@ -134,6 +140,20 @@ struct ChrStatusRecord {
     zk_int32 blockingValue = 0;
     // The request codes received, in order.
     std::vector<zk_int32> requestCodes;
+    // The byte the state record takes at the end of the action update.
+    zk_uint8 currentByte = 0;
+    // The ground material's two friction factors, its byte and four words.
+    zk_float32 groundFactors[2] = {1.0f, 1.0f};
+    zk_uint8 groundByte = 0;
+    zk_int32 groundWords[4] = {0, 0, 0, 0};
+    // The animation channels' values (channels 1 to 4) with the priority each was set with.
+    zk_int32 channelValues[4] = {0, 0, 0, 0};
+    zk_int32 channelPriorities[4] = {0, 0, 0, 0};
+    void SetChannelValue(zk_int32 channel, zk_int32 value, zk_int32 priority) {
+        if (channel < 1 || channel > 4) return;
+        channelValues[channel - 1] = value;
+        channelPriorities[channel - 1] = priority;
+    }
 
     void ReceiveRequest(zk_int32 code);
     // The three steps of the control update and the effects step, and the end of the frame.
@@ -260,6 +280,8 @@ public:
     zk_uint8 modeFlags = 0;
     // The operator's fourth word: the manipulator owner.
     zk_uint32 manipulatorOwner = 0;
+    // Set: the animation channels are not handed on.
+    zk_uint8 disableByte = 0;
     CharacterCtrl* character = nullptr;
 };
 
@@ -279,7 +301,12 @@ public:
     // The map entity (kind 1 or 7) the proxy recorded, or null.
     GameEntity* mapEntity = nullptr;
     bool enabled = false;
+    // The body's position.
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
 };
+
+// The physics layer's proxy-state query: the standing state of the proxy, 0 for none.
+inline zk_int32 QueryPhysicsProxyState(const ChrPhysicsProxy* proxy) { return proxy ? proxy->standing : 0; }
 
 class ChrPhysicsCtrl {
 public:
@@ -330,10 +357,31 @@ public:
     virtual void Finalize();
     virtual zk_float32 GetBodySize() const { return bodySize; }
     virtual zk_float32 GetValueByIndex(zk_int32 index) const {
-        (void)index;
-        return 0.0f;
+        return index >= 30 && index <= 32 ? valuesByIndex[index - 30] : 0.0f;
+    }
+    // The horizontal direction towards an offset and its angle (radians) from the character's
+    // facing: the stand-in measures the offset's yaw about +z against facingYaw.
+    virtual zk_float32 GetDirectionTo(const Vector4& offset, Vector4* direction) const {
+        const zk_float32 length = std::sqrt(offset.x * offset.x + offset.z * offset.z);
+        if (direction) {
+            *direction = length > 0.0f ? Vector4{offset.x / length, 0.0f, offset.z / length, 0.0f}
+                                       : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+        }
+        zk_float32 angle = std::atan2(offset.x, offset.z) - facingYaw;
+        const zk_float32 pi = 3.14159265358979f;
+        while (angle > pi) angle -= 2.0f * pi;
+        while (angle < -pi) angle += 2.0f * pi;
+        return angle;
+    }
+    // The eight speed factors: 0 to 2 take no target, 3 to 7 a target character.
+    virtual zk_float32 GetSpeedFactor(zk_int32 index, CharacterCtrl* target) const {
+        (void)target;
+        return index >= 0 && index < 8 ? speedFactors[index] : 1.0f;
     }
     zk_float32 bodySize = 0.5f;
+    zk_float32 valuesByIndex[3] = {0.0f, 0.0f, 0.0f};
+    zk_float32 facingYaw = 0.0f;
+    zk_float32 speedFactors[8] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 class CharacterLockTargetCtrl {
@@ -342,6 +390,9 @@ public:
     virtual bool Setup(CharacterCtrl* character);
     virtual void Finalize();
     virtual void Update(const GameFrameRecord& frame);
+    // The locked target whose handle still resolves, or null (tests set it).
+    virtual const void* GetLockedTarget() const { return lockedTarget; }
+    const void* lockedTarget = nullptr;
 };
 
 class ChrAttackDamageCtrl {
@@ -355,6 +406,32 @@ public:
     virtual void ReceiveRequestValue(zk_int32 requestValue);
     zk_int32 updateResult = 0;
     zk_int32 lastRequestValue = 0;
+    // Registers an attack (attack id, sub-attack id, kind, four scales); answers the
+    // registration, which RemoveAttack takes back. The stand-in keeps the live ones.
+    struct Registration {
+        zk_int32 value = 0;
+        zk_int32 attackId = 0;
+        zk_int32 subAttackId = 0;
+        zk_int32 kind = 0;
+    };
+    virtual zk_int32 RegisterAttack(zk_int32 attackId, zk_int32 subAttackId, zk_int32 kind,
+                                    const zk_float32 (&scales)[4]) {
+        (void)scales;
+        registrations.push_back({nextRegistration, attackId, subAttackId, kind});
+        ++registerCount;
+        return nextRegistration++;
+    }
+    virtual void RemoveAttack(zk_int32 registration) {
+        for (auto it = registrations.begin(); it != registrations.end(); ++it) {
+            if (it->value == registration) {
+                registrations.erase(it);
+                return;
+            }
+        }
+    }
+    std::vector<Registration> registrations;
+    zk_int32 nextRegistration = 1;
+    zk_int32 registerCount = 0;
 };
 
 class ChrFootEffectCtrl {
@@ -494,6 +571,14 @@ public:
     virtual void UpdateEffects(const GameFrameRecord& frame);
     virtual void UpdateTransform(const GameFrameRecord& frame);
     virtual void Notify(zk_int32 value);
+    // The model object's first and second notifications (three values each), logged as
+    // a * 1000000 + b * 1000 + c.
+    virtual void NotifyModelObjectA(zk_int32 a, zk_int32 b, zk_int32 c) {
+        GameCallLog::AddValue("ChrAsmModelObject", "NotifyA", static_cast<zk_int64>(a) * 1000000 + static_cast<zk_int64>(b) * 1000 + c);
+    }
+    virtual void NotifyModelObjectB(zk_int32 a, zk_int32 b, zk_int32 c) {
+        GameCallLog::AddValue("ChrAsmModelObject", "NotifyB", static_cast<zk_int64>(a) * 1000000 + static_cast<zk_int64>(b) * 1000 + c);
+    }
     // The model object (null when none); its model of an equipment part.
     virtual void* GetModelObject() const { return modelObject; }
     virtual CharacterModelCtrl* GetPartModel(zk_int32 part) const {
@@ -504,6 +589,19 @@ public:
     CharacterModelCtrl* partModel = nullptr;
     // What the model object was last told: drawn.
     zk_int32 drawn = -1;
+    // The model object's weapon-state and weapon-lock flags, and what it was told: each weapon
+    // display (side, shown) in order, the camera value and the two proxy values.
+    zk_uint8 weaponStateFlag = 0;
+    zk_uint8 weaponLockFlag = 0;
+    std::vector<std::pair<zk_int32, zk_int32>> weaponDisplays;
+    zk_int32 cameraValue = -1;
+    zk_uint16 proxyValues[2] = {0, 0};
+    void SetWeaponDisplay(zk_int32 side, zk_int32 shown) { weaponDisplays.emplace_back(side, shown); }
+    void SetCameraValue(zk_int32 value) { cameraValue = value; }
+    void SetProxyValues(zk_uint16 first, zk_uint16 second) {
+        proxyValues[0] = first;
+        proxyValues[1] = second;
+    }
 };
 
 // The sound-track interface by which a TimeAct's sound tracks reach their owner.
@@ -613,6 +711,17 @@ public:
     virtual zk_int32 OnHitEvent(zk_int32 a, zk_int32 b);
     SpEffectOwner* owner;
     zk_int32 hitEventResult = 0;
+    // Whether the abnormal state of the kind is active for the character (tests list the kinds).
+    virtual bool IsAbnormalStateActive(zk_int32 kind) const {
+        for (zk_int32 active : activeAbnormalKinds) {
+            if (active == kind) return true;
+        }
+        return false;
+    }
+    // Applies a condition event: the effects that name it end.
+    virtual void ApplyCondition(zk_int32 event) { appliedConditions.push_back(event); }
+    std::vector<zk_int32> activeAbnormalKinds;
+    std::vector<zk_int32> appliedConditions;
 };
 
 class ChrSpEffectSlotWatcher {

@@ -108,6 +108,9 @@ public:
     zk_uint8 keyAssignOption = 0;
     zk_uint8 keyAssignSubOption = 0;
     zk_uint8 mapLoadByte = 0;
+    // The setting that marks the local player's character (its status bit 102) while it has no
+    // camera request of its own.
+    zk_uint8 localPlayerMarker = 0;
 };
 
 // The ten save-slot summary entries and the index of the current one. Delete when the real one

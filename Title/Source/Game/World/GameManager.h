@@ -227,6 +227,9 @@ public:
     PadKeyAssignTable* GetPadKeyAssignTable() const { return m_padKeyAssignTable; }
     NvNavigationSystem* GetNavigationSystem() const { return m_nvNavigationSystem; }
     RaveloSfxSystem* GetSfxSystem() const { return m_raveloSfxSystem; }
+    AttackHitManager* GetAttackHitManager() const { return m_attackHitManager; }
+    BulletEmitterManager* GetBulletEmitterManager() const { return m_bulletEmitterManager; }
+    AiManager* GetAiManager() const { return m_aiManager; }
 
 protected:
     ZKKR::ZKAllocator* m_allocator;

@@ -1,0 +1,179 @@
+#include "Title/Source/Game/Character/ChrActionStandIns.h"
+
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/HitDamageStandIns.h"
+
+ChrActionSubCtrl::~ChrActionSubCtrl() = default;
+
+bool ChrActionSubCtrl::Setup(CharacterCtrl* owner) {
+    Log("Setup");
+    character = owner;
+    return !ChrStandInSetupFails(m_name);
+}
+
+void ChrActionSubCtrl::Finalize() { Log("Finalize"); }
+
+void ChrActionSubCtrl::Update(const GameFrameRecord& frame) {
+    GameCallLog::Add(m_name, "Update", frame.frameTime);
+    ++updateCount;
+}
+
+void ChrActionSubCtrl::Log(const char* hook) const { ChrStandInLog(m_name, hook); }
+
+void ChrLadderCtrl::UpdateLadder(const GameFrameRecord& frame) { GameCallLog::Add(GetName(), "UpdateLadder", frame.frameTime); }
+
+void ChrGrabActionCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
+    GameCallLog::Add(GetName(), "UpdateAfterMotion", frame.frameTime);
+}
+
+void ChrGrabActionCtrl::RememberAttacker(const GameEntityHandle& attacker) {
+    Log("RememberAttacker");
+    rememberedAttacker = attacker;
+}
+
+void ChrGrabActionCtrl::TakeGrab(const GameEntityHandle& attacker, zk_int32 value) {
+    Log("TakeGrab");
+    grabAttacker = attacker;
+    grabValue = value;
+}
+
+void ChrDeadActionCtrl::PreDestroyNotice() { Log("PreDestroyNotice"); }
+
+void ChrDeadActionCtrl::SetDeathMode(zk_int32 mode) { deathMode = mode; }
+
+void ChrWetCtrl::SetWetness(zk_uint8 value) { wetness = value; }
+
+void ChrRateSubRecord::ReceiveRate(zk_float32 amount, zk_int32 kind) {
+    (void)kind;
+    amounts.push_back(amount);
+}
+
+void ChrThrowSubRecord::StartThrow(const Vector4& direction, const Vector4& scaledDirection, zk_int32 value) {
+    ChrStandInLog(GetName(), "StartThrow");
+    ++throwCount;
+    throwDirection = direction;
+    throwScaledDirection = scaledDirection;
+    throwValue = value;
+}
+
+ChrHitReactionRecord::~ChrHitReactionRecord() = default;
+
+bool ChrHitReactionRecord::Bind(CharacterCtrl* owner) {
+    character = owner;
+    return !ChrStandInSetupFails("ChrHitReactionRecord");
+}
+
+void ChrHitReactionRecord::Take(zk_int32 first, zk_int32 kind) {
+    (void)first;
+    lastKind = kind;
+    value = kind >= 0 && kind <= 5 ? row[kind] : 3;
+}
+
+// ---- Routines
+
+ChrActionRoutineLog& GetChrActionRoutineLog() {
+    static ChrActionRoutineLog log;
+    return log;
+}
+
+void ResetChrActionRoutineLog() { GetChrActionRoutineLog() = ChrActionRoutineLog(); }
+
+namespace ChrActionStandIns {
+bool IsZero(const Vector4& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+}  // namespace ChrActionStandIns
+
+void ChrDeliverHitFromCharacter(CharacterCtrl* target, CharacterCtrl* source, zk_int32 hitId,
+                                const HitDamageBlock& block, const Vector4& position, const Vector4& direction,
+                                const Vector4& third) {
+    ChrDeliveredHit delivered;
+    delivered.target = target;
+    delivered.source = source;
+    delivered.hitId = hitId;
+    delivered.blockKind = block.kind;
+    delivered.blockValue = block.value;
+    delivered.position = position;
+    delivered.direction = direction;
+    GetChrActionRoutineLog().deliveredHits.push_back(delivered);
+    if (!target) return;
+
+    ChrReceivedHitRecord record;
+    record.hitId = hitId;
+    if (source) {
+        record.attacker = GameEntityHandle::FromCharacter(source);
+        zk_int32 attribute = 0;
+        if (const ChrStateRecord* state = source->GetStateRecord()) {
+            attribute = state->teamType;
+            if (state->modeFlags[0]) {
+                attribute = ChrAttributeTable::GetSlotA(attribute);
+            } else if (state->modeFlags[1]) {
+                attribute = ChrAttributeTable::GetSlotB(attribute);
+            }
+        }
+        record.attackerWords[0] = attribute;
+    }
+    const Vector4* vectors[3] = {&position, &direction, &third};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        if (ChrActionStandIns::IsZero(*vectors[i])) continue;
+        record.vectorPresent[i] = 1;
+        record.vectors[i][0] = *vectors[i];
+    }
+    record.damageBlock = &block;
+    HitDamageResult result;
+    target->DeliverHit(&result, &record);
+}
+
+void ChrDeliverHitByAttackId(CharacterCtrl* target, CharacterCtrl* source, zk_int32 attackId,
+                             const Vector4& position, const Vector4& direction, const Vector4& third) {
+    HitDamageBlock block;
+    if (!BuildDamageBlock(&block, attackId, attackId, 0)) {
+        // Recorded all the same, so tests see the attempt.
+        ChrDeliveredHit delivered;
+        delivered.target = target;
+        delivered.source = source;
+        delivered.hitId = attackId;
+        delivered.blockKind = -1;
+        delivered.position = position;
+        delivered.direction = direction;
+        GetChrActionRoutineLog().deliveredHits.push_back(delivered);
+        return;
+    }
+    ChrDeliverHitFromCharacter(target, source, attackId, block, position, direction, third);
+}
+
+bool ChrCanStartThrow(zk_uint8 throwByte) {
+    (void)throwByte;
+    return GetChrActionRoutineLog().throwAllowed;
+}
+
+zk_int32 ChrLandingEffectLookup(zk_int32 rowId, zk_int32 groundKind) {
+    if (groundKind < 1 || groundKind > 32) return 0;
+    GameManager* game = GetGameManager();
+    CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
+    const void* row = characters ? characters->FindParamRow(CharacterManager::kChrLandingEffectParam, rowId) : nullptr;
+    if (!row) return 0;
+    const zk_uint8* bytes = static_cast<const zk_uint8*>(row) + 4 * (groundKind - 1);
+    return static_cast<zk_int32>(static_cast<zk_uint32>(bytes[0]) | static_cast<zk_uint32>(bytes[1]) << 8 |
+                                 static_cast<zk_uint32>(bytes[2]) << 16 | static_cast<zk_uint32>(bytes[3]) << 24);
+}
+
+void ChrPlaySound(const CharacterCtrl* character, zk_int32 kind, zk_int32 value, const Vector4& position) {
+    ChrPlayedSound sound;
+    sound.character = character;
+    sound.kind = kind;
+    sound.value = value;
+    sound.position = position;
+    GetChrActionRoutineLog().playedSounds.push_back(sound);
+}
+
+void ChrStartFreeSfx(const CharacterCtrl* owner, zk_int32 effectId, const Matrix44& matrix, zk_int32 kind) {
+    ChrStartedSfx started;
+    started.owner = owner;
+    started.effectId = effectId;
+    started.matrix = matrix;
+    started.kind = kind;
+    GetChrActionRoutineLog().startedSfx.push_back(started);
+}

@@ -1,0 +1,223 @@
+// Recording stand-ins for the action sub-controllers and the character routines the action control
+// calls whose own modules come later: the ladder, position-fix, grab, jump-attack, death,
+// knock-down, poise, wetness, object-generation and wind controls, the action sub-records with a
+// rate receiver and a throw control, the one-word hit-reaction record, the TimeAct event handler,
+// and the free routines for hit delivery, throws, landing effects, character sounds and free
+// effects. Each records its calls in the shared GameCallLog as "<Class>.<Hook>" and keeps what it
+// was handed in public fields that tests read; set-ups fail for the class names listed in
+// ChrStandInControl::failingSetups.
+//
+// Delete each when the real one lands. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+
+class CharacterCtrl;
+struct GameFrameRecord;
+struct HitDamageBlock;
+
+// The action sub-controllers' common shape: set up with the character, finalised, stepped.
+class ChrActionSubCtrl {
+public:
+    explicit ChrActionSubCtrl(const char* name) : m_name(name) {}
+    ChrActionSubCtrl(const ChrActionSubCtrl&) = delete;
+    ChrActionSubCtrl& operator=(const ChrActionSubCtrl&) = delete;
+    virtual ~ChrActionSubCtrl();
+    // False when the name is listed as failing.
+    virtual bool Setup(CharacterCtrl* character);
+    virtual void Finalize();
+    virtual void Update(const GameFrameRecord& frame);
+    const char* GetName() const { return m_name; }
+
+    CharacterCtrl* character = nullptr;
+    zk_int32 updateCount = 0;
+
+protected:
+    void Log(const char* hook) const;
+
+private:
+    const char* m_name;
+};
+
+class ChrLadderCtrl : public ChrActionSubCtrl {
+public:
+    ChrLadderCtrl() : ChrActionSubCtrl("ChrLadderCtrl") {}
+    // The frame-time update of the effects pass.
+    virtual void UpdateLadder(const GameFrameRecord& frame);
+};
+
+class ChrPositionFixCtrl : public ChrActionSubCtrl {
+public:
+    ChrPositionFixCtrl() : ChrActionSubCtrl("ChrPositionFixCtrl") {}
+};
+
+class ChrGrabActionCtrl : public ChrActionSubCtrl {
+public:
+    ChrGrabActionCtrl() : ChrActionSubCtrl("ChrGrabActionCtrl") {}
+    virtual void UpdateAfterMotion(const GameFrameRecord& frame);
+    // The attacker of the last hit that carried a flag.
+    virtual void RememberAttacker(const GameEntityHandle& attacker);
+    // A grab by a grabbing attacker.
+    virtual void TakeGrab(const GameEntityHandle& attacker, zk_int32 value);
+
+    GameEntityHandle rememberedAttacker;
+    GameEntityHandle grabAttacker;
+    zk_int32 grabValue = 0;
+};
+
+class ChrJumpAttackCtrl : public ChrActionSubCtrl {
+public:
+    ChrJumpAttackCtrl() : ChrActionSubCtrl("ChrJumpAttackCtrl") {}
+};
+
+class ChrDeadActionCtrl : public ChrActionSubCtrl {
+public:
+    ChrDeadActionCtrl() : ChrActionSubCtrl("ChrDeadActionCtrl") {}
+    virtual void PreDestroyNotice();
+    virtual void SetDeathMode(zk_int32 mode);
+    zk_int32 deathMode = 0;
+};
+
+class ChrDownActionCtrl : public ChrActionSubCtrl {
+public:
+    ChrDownActionCtrl() : ChrActionSubCtrl("ChrDownActionCtrl") {}
+};
+
+class ChrPoiseCtrl : public ChrActionSubCtrl {
+public:
+    ChrPoiseCtrl() : ChrActionSubCtrl("ChrPoiseCtrl") {}
+};
+
+class ChrWetCtrl : public ChrActionSubCtrl {
+public:
+    ChrWetCtrl() : ChrActionSubCtrl("ChrWetCtrl") {}
+    // The ground's wetness byte, every frame.
+    virtual void SetWetness(zk_uint8 wetness);
+    zk_uint8 wetness = 0;
+};
+
+class ChrObjGenerateCtrl : public ChrActionSubCtrl {
+public:
+    ChrObjGenerateCtrl() : ChrActionSubCtrl("ChrObjGenerateCtrl") {}
+};
+
+class ChrWindCtrl : public ChrActionSubCtrl {
+public:
+    ChrWindCtrl() : ChrActionSubCtrl("ChrWindCtrl") {}
+};
+
+// Sub-record 1 of the action control: receives the timed conditions' rates.
+class ChrRateSubRecord : public ChrActionSubRecord {
+public:
+    ChrRateSubRecord() : ChrActionSubRecord("ChrRateSubRecord") {}
+    // An amount (rate x frame time) of a kind.
+    virtual void ReceiveRate(zk_float32 amount, zk_int32 kind);
+    // Every amount received, in order.
+    std::vector<zk_float32> amounts;
+};
+
+// Sub-record 6 of the action control: the throw control.
+class ChrThrowSubRecord : public ChrActionSubRecord {
+public:
+    ChrThrowSubRecord() : ChrActionSubRecord("ChrThrowSubRecord") {}
+    // Starts a throw along the direction, with the scaled direction and the damage control value.
+    virtual void StartThrow(const Vector4& direction, const Vector4& scaledDirection, zk_int32 value);
+    zk_int32 throwCount = 0;
+    Vector4 throwDirection = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 throwScaledDirection = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_int32 throwValue = 0;
+};
+
+// The action control's one-word hit-reaction record: takes (0, kind); kinds 0 to 5 pick one of the
+// six values of its row, any other kind gives 3.
+class ChrHitReactionRecord {
+public:
+    ChrHitReactionRecord() = default;
+    ChrHitReactionRecord(const ChrHitReactionRecord&) = delete;
+    ChrHitReactionRecord& operator=(const ChrHitReactionRecord&) = delete;
+    virtual ~ChrHitReactionRecord();
+    virtual bool Bind(CharacterCtrl* character);
+    virtual void Take(zk_int32 first, zk_int32 kind);
+    zk_int32 GetValue() const { return value; }
+
+    CharacterCtrl* character = nullptr;
+    // The row the kinds pick from (the character manager's table in the real record).
+    zk_int32 row[6] = {0, 1, 2, 3, 4, 5};
+    zk_int32 value = 0;
+    zk_int32 lastKind = -1;
+};
+
+// The TimeAct event handler made for a character.
+class CharacterTimeActEventHandler {
+public:
+    CharacterTimeActEventHandler(CharacterCtrl* character, const void* data) : character(character), data(data) {}
+    CharacterCtrl* character;
+    const void* data;
+};
+
+// The character's look-at control (the derived action controls own one).
+class ChrLookAtCtrl {
+public:
+    virtual ~ChrLookAtCtrl() = default;
+    // The aim direction in the character's local space.
+    Vector4 aimDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+};
+
+// ---- Routines of the character controllers (delete each with its real module)
+
+// What the routines below were handed, in order, for tests.
+struct ChrDeliveredHit {
+    CharacterCtrl* target = nullptr;
+    CharacterCtrl* source = nullptr;
+    zk_int32 hitId = 0;
+    zk_int32 blockKind = 0;
+    zk_float32 blockValue = 0.0f;
+    Vector4 position = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 direction = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+struct ChrStartedSfx {
+    const CharacterCtrl* owner = nullptr;
+    zk_int32 effectId = 0;
+    Matrix44 matrix = Matrix44::Identity();
+    zk_int32 kind = 0;
+};
+struct ChrPlayedSound {
+    const CharacterCtrl* character = nullptr;
+    zk_int32 kind = 0;
+    zk_int32 value = 0;
+    Vector4 position = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+struct ChrActionRoutineLog {
+    std::vector<ChrDeliveredHit> deliveredHits;
+    std::vector<ChrStartedSfx> startedSfx;
+    std::vector<ChrPlayedSound> playedSounds;
+    // The throw test's answer.
+    bool throwAllowed = true;
+};
+ChrActionRoutineLog& GetChrActionRoutineLog();
+void ResetChrActionRoutineLog();
+
+// Builds the received-hit record (the hit id, the source's entity handle, the source's team type
+// translated by the attribute table when its state record sets a mode flag, each vector only when
+// it is not zero, the damage block) and hands it with a fresh result to the target's DeliverHit.
+void ChrDeliverHitFromCharacter(CharacterCtrl* target, CharacterCtrl* source, zk_int32 hitId,
+                                const HitDamageBlock& block, const Vector4& position, const Vector4& direction,
+                                const Vector4& third);
+// The same with the damage block built from the attack of that id; nothing when it has no row.
+void ChrDeliverHitByAttackId(CharacterCtrl* target, CharacterCtrl* source, zk_int32 attackId,
+                             const Vector4& position, const Vector4& direction, const Vector4& third);
+// Whether a throw may start for the hit result's throw byte.
+bool ChrCanStartThrow(zk_uint8 throwByte);
+// The landing effect id of the ground kind in the character manager's landing table row: kinds 1
+// to 32 give the row's 32-bit values in order; another kind or a missing row gives 0.
+zk_int32 ChrLandingEffectLookup(zk_int32 rowId, zk_int32 groundKind);
+// Plays the character's sound of the kind (0 to 3) for the value at the position.
+void ChrPlaySound(const CharacterCtrl* character, zk_int32 kind, zk_int32 value, const Vector4& position);
+// Starts a free effect with the matrix.
+void ChrStartFreeSfx(const CharacterCtrl* owner, zk_int32 effectId, const Matrix44& matrix, zk_int32 kind);
