@@ -389,6 +389,8 @@ public:
         kChrModeParam,
         // The further table keyed by a character's param id.
         kChrKeyParam,
+        // The landing effects by ground kind (32 words a row), named by the move row.
+        kChrLandingEffectParam,
         kParamTableKindCount
     };
     static zk_size_t GetRequiredRowSize(ParamTableKind kind);
