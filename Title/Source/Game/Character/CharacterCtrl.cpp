@@ -645,7 +645,16 @@ void CharacterCtrl::ReleaseComponents() {
     if (m_eventTriggerCtrl) m_eventTriggerCtrl->Finalize();
     if (m_collideReaction) m_collideReaction->Reset();
 
-    if (m_collideReaction) ChrStandInLog("ChrCollideReactionCtrl", "Release");
+    // The contact component added at set-up would keep pointing at the released reaction.
+    if (m_collideReaction) {
+        for (GameEntityComponent* component = GetFirstComponent(); component; component = component->GetNext()) {
+            if (!component->IsKindOf(ZKRF::GetRuntimeClassOf<ChrCollideNotifyComponent>())) continue;
+            if (static_cast<ChrCollideNotifyComponent*>(component)->GetReaction() != m_collideReaction) continue;
+            RemoveComponent(component, true);
+            break;
+        }
+        ChrStandInLog("ChrCollideReactionCtrl", "Release");
+    }
     CharacterCtrlSetup::Release(heap, m_collideReaction);
     CharacterCtrlSetup::Release(heap, m_eventTriggerCtrl);
     CharacterCtrlSetup::Release(heap, m_stepRecord);

@@ -244,6 +244,8 @@ public:
     // The row of the character manager's further table keyed by the param id.
     const void* GetParamRowByKey() const;
     void SetStatusFlagHidden(bool shown);
+    // The current vitals value, kept between the minimum (-99999) and the base maximum.
+    void SetVitalValue(zk_int32 value);
     void SetVitalsLevel(zk_uint8 level);
     zk_int32 ApplyPendingRecovery();
     GameEntity* GetLinkedMapEntity() const;
@@ -305,6 +307,10 @@ protected:
     void AdvanceTimedFactor(zk_float32 rawFrameTime);
     // Clamps the current vitals value to [minimum, base maximum].
     void ClampVitalValue();
+    // The model control's hidden byte and the appearance's drawn state from the visibility bits.
+    void ApplyVisibility();
+    // Caches the map value (index 1) of the entity and remembers the entity.
+    void CacheMapEntity(GameEntity* entity);
 
     // Set-up steps, each answering false on failure.
     bool CreateDataRecords();

@@ -110,4 +110,4 @@ zk_int32 CharacterCtrlBase::GetNaviLocationId() const {
     return location ? location->GetLocationValue() : -1;
 }
 
-Vector4* CharacterCtrlBase::GetCenterPosition(Vector4* out) const { return GetPosition(out); }
+// GetCenterPosition reads the model and lives with the character's other queries.

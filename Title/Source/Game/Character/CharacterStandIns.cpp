@@ -94,7 +94,7 @@ zk_int32 ChrFourthStateRecord::Step() {
 
 // ---- Model control
 
-CharacterModelCtrl::~CharacterModelCtrl() = default;
+CharacterModelCtrl::~CharacterModelCtrl() { ChrStandInLog("CharacterModelCtrl", "Destroy"); }
 
 bool CharacterModelCtrl::Setup(void* resourceEntry, const Matrix44& world) {
     (void)resourceEntry;
@@ -137,7 +137,7 @@ bool CharacterModelCtrl::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entr
 
 // ---- Operator, physics, motion
 
-CharacterOperator::~CharacterOperator() = default;
+CharacterOperator::~CharacterOperator() { ChrStandInLog("CharacterOperator", "Destroy"); }
 bool CharacterOperator::Setup(CharacterCtrl* owner) {
     character = owner;
     ChrStandInLog("CharacterOperator", "Setup");
@@ -150,7 +150,7 @@ void CharacterOperator::UpdateEffects(const GameFrameRecord& frame) {
     GameCallLog::Add("CharacterOperator", "UpdateEffects", frame.frameTime);
 }
 
-ChrPhysicsCtrl::~ChrPhysicsCtrl() = default;
+ChrPhysicsCtrl::~ChrPhysicsCtrl() { ChrStandInLog("ChrPhysicsCtrl", "Destroy"); }
 bool ChrPhysicsCtrl::Setup(zk_uint8 mode, zk_uint8 flag) {
     setupMode = mode;
     physicsFlag = flag;
@@ -174,7 +174,7 @@ void ChrPhysicsCtrl::UpdateTransform(const GameFrameRecord& frame) {
 }
 
 // The motion control runs on task workers; the call log takes its own lock.
-ChrMotionCtrl::~ChrMotionCtrl() = default;
+ChrMotionCtrl::~ChrMotionCtrl() { ChrStandInLog("ChrMotionCtrl", "Destroy"); }
 void ChrMotionCtrl::UpdateNetwork(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator) {
     (void)animationAllocator;
     GameCallLog::Add("ChrMotionCtrl", "UpdateNetwork", frame.frameTime);
@@ -195,7 +195,7 @@ void ChrMotionCtrl::UpdateMovement(const GameFrameRecord& frame) {
 
 // ---- Calculators, lock target, damage, feet, culling
 
-ChrGameParamCalculator::~ChrGameParamCalculator() = default;
+ChrGameParamCalculator::~ChrGameParamCalculator() { ChrStandInLog("ChrGameParamCalculator", "Destroy"); }
 bool ChrGameParamCalculator::Setup(CharacterCtrl* character) {
     (void)character;
     ChrStandInLog("ChrGameParamCalculator", "Setup");
@@ -203,7 +203,7 @@ bool ChrGameParamCalculator::Setup(CharacterCtrl* character) {
 }
 void ChrGameParamCalculator::Finalize() { ChrStandInLog("ChrGameParamCalculator", "Finalize"); }
 
-CharacterLockTargetCtrl::~CharacterLockTargetCtrl() = default;
+CharacterLockTargetCtrl::~CharacterLockTargetCtrl() { ChrStandInLog("CharacterLockTargetCtrl", "Destroy"); }
 bool CharacterLockTargetCtrl::Setup(CharacterCtrl* character) {
     (void)character;
     ChrStandInLog("CharacterLockTargetCtrl", "Setup");
@@ -214,7 +214,7 @@ void CharacterLockTargetCtrl::Update(const GameFrameRecord& frame) {
     GameCallLog::Add("CharacterLockTargetCtrl", "Update", frame.frameTime);
 }
 
-ChrAttackDamageCtrl::~ChrAttackDamageCtrl() = default;
+ChrAttackDamageCtrl::~ChrAttackDamageCtrl() { ChrStandInLog("ChrAttackDamageCtrl", "Destroy"); }
 bool ChrAttackDamageCtrl::Setup(CharacterCtrl* character) {
     (void)character;
     ChrStandInLog("ChrAttackDamageCtrl", "Setup");
@@ -233,7 +233,7 @@ void ChrAttackDamageCtrl::ReceiveRequestValue(zk_int32 requestValue) {
     GameCallLog::AddValue("ChrAttackDamageCtrl", "ReceiveRequestValue", requestValue);
 }
 
-ChrFootEffectCtrl::~ChrFootEffectCtrl() = default;
+ChrFootEffectCtrl::~ChrFootEffectCtrl() { ChrStandInLog("ChrFootEffectCtrl", "Destroy"); }
 bool ChrFootEffectCtrl::Setup(CharacterCtrl* character) {
     (void)character;
     ChrStandInLog("ChrFootEffectCtrl", "Setup");
@@ -247,7 +247,7 @@ void ChrFootEffectCtrl::UpdateEffects(const GameFrameRecord& frame) {
     GameCallLog::Add("ChrFootEffectCtrl", "UpdateEffects", frame.frameTime);
 }
 
-ChrCullingGroupCtrl::~ChrCullingGroupCtrl() = default;
+ChrCullingGroupCtrl::~ChrCullingGroupCtrl() { ChrStandInLog("ChrCullingGroupCtrl", "Destroy"); }
 bool ChrCullingGroupCtrl::Setup(CharacterCtrl* character) {
     (void)character;
     ChrStandInLog("ChrCullingGroupCtrl", "Setup");
@@ -260,7 +260,7 @@ void ChrCullingGroupCtrl::Update(const GameFrameRecord& frame, const zk_int32 (&
 
 // ---- Effects
 
-SfxSlotCtrl::~SfxSlotCtrl() = default;
+SfxSlotCtrl::~SfxSlotCtrl() { ChrStandInLog(m_name, "Destroy"); }
 bool SfxSlotCtrl::Setup(CharacterCtrl* character) {
     (void)character;
     ChrStandInLog(m_name, "Setup");
@@ -277,7 +277,7 @@ zk_int32 SfxSlotCtrl::CreateSlotSfx(zk_int32 slotId, zk_int32 effectId, zk_int32
 }
 void SfxSlotCtrl::DeleteSfxByHandleId(zk_int32 handle) { GameCallLog::AddValue(m_name, "DeleteSfxByHandleId", handle); }
 
-ChrFullBodySfxCtrl::~ChrFullBodySfxCtrl() = default;
+ChrFullBodySfxCtrl::~ChrFullBodySfxCtrl() { ChrStandInLog("ChrFullBodySfxCtrl", "Destroy"); }
 bool ChrFullBodySfxCtrl::Setup(CharacterCtrl* character) {
     (void)character;
     ChrStandInLog("ChrFullBodySfxCtrl", "Setup");
@@ -296,7 +296,7 @@ void ChrFullBodySfxCtrl::StartKind(zk_int32 kind, zk_int32 id) {
 }
 void ChrFullBodySfxCtrl::StopKind(zk_int32 kind) { GameCallLog::AddValue("ChrFullBodySfxCtrl", "StopKind", kind); }
 
-ChrWepSfxCtrl::~ChrWepSfxCtrl() = default;
+ChrWepSfxCtrl::~ChrWepSfxCtrl() { ChrStandInLog("ChrWepSfxCtrl", "Destroy"); }
 bool ChrWepSfxCtrl::Setup(CharacterCtrl* character) {
     (void)character;
     ChrStandInLog("ChrWepSfxCtrl", "Setup");
@@ -307,7 +307,7 @@ void ChrWepSfxCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add("Chr
 
 // ---- Small records, triggers, vitals
 
-ChrActionSubRecord::~ChrActionSubRecord() = default;
+ChrActionSubRecord::~ChrActionSubRecord() { ChrStandInLog(m_name, "Destroy"); }
 bool ChrActionSubRecord::Bind(CharacterCtrl* owner) {
     character = owner;
     ChrStandInLog(m_name, "Bind");
@@ -320,7 +320,7 @@ bool ChrActionSubRecord::Setup() {
 void ChrActionSubRecord::Finalize() { ChrStandInLog(m_name, "Finalize"); }
 void ChrActionSubRecord::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
 
-ChrEventTriggerCtrl::~ChrEventTriggerCtrl() = default;
+ChrEventTriggerCtrl::~ChrEventTriggerCtrl() { ChrStandInLog("ChrEventTriggerCtrl", "Destroy"); }
 bool ChrEventTriggerCtrl::Setup(CharacterCtrl* character) {
     (void)character;
     ChrStandInLog("ChrEventTriggerCtrl", "Setup");
@@ -328,7 +328,7 @@ bool ChrEventTriggerCtrl::Setup(CharacterCtrl* character) {
 }
 void ChrEventTriggerCtrl::Finalize() { ChrStandInLog("ChrEventTriggerCtrl", "Finalize"); }
 
-ChrVitalsRecord::~ChrVitalsRecord() = default;
+ChrVitalsRecord::~ChrVitalsRecord() { ChrStandInLog("ChrVitalsRecord", "Destroy"); }
 bool ChrVitalsRecord::Bind(CharacterCtrl* owner, zk_uint8 vitalsLevel) {
     character = owner;
     level = vitalsLevel;
@@ -369,7 +369,7 @@ void ChrAsmCtrl::UpdateEffects(const GameFrameRecord& frame) { GameCallLog::Add(
 void ChrAsmCtrl::UpdateTransform(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateTransform", frame.frameTime); }
 void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "Notify", value); }
 
-ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::~ChrMorphemeTimeActTrackSoundCtrlCharacterInterface() = default;
+ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::~ChrMorphemeTimeActTrackSoundCtrlCharacterInterface() { ChrStandInLog("ChrMorphemeTimeActTrackSoundCtrlCharacterInterface", "Destroy"); }
 void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::PlaySound(zk_int32 kind, zk_int32 id) {
     (void)kind;
     GameCallLog::AddValue("ChrMorphemeTimeActTrackSoundCtrlCharacterInterface", "PlaySound", id);
@@ -395,7 +395,7 @@ void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::GetSoundPosition(Vector
 void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::OnSoundEvent(zk_int32 event) { (void)event; }
 void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::StopAllSounds() {}
 
-CharacterSoundList::~CharacterSoundList() = default;
+CharacterSoundList::~CharacterSoundList() { ChrStandInLog(m_name, "Destroy"); }
 void CharacterSoundList::SetCount(zk_int32 value) { count = value; }
 void CharacterSoundList::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
 void CharacterSoundList::Stop() { ChrStandInLog(m_name, "Stop"); }
@@ -421,7 +421,7 @@ void ChrStatusAbnormalities::Update(const GameFrameRecord& frame, SpEffectOwner*
     GameCallLog::Add("ChrStatusAbnormalities", "Update", frame.frameTime);
 }
 
-ChrSpEffectCtrl::~ChrSpEffectCtrl() = default;
+ChrSpEffectCtrl::~ChrSpEffectCtrl() { ChrStandInLog("ChrSpEffectCtrl", "Destroy"); }
 bool ChrSpEffectCtrl::Setup(ChrAsmCtrl* appearance) {
     (void)appearance;
     ChrStandInLog("ChrSpEffectCtrl", "Setup");
@@ -452,7 +452,7 @@ zk_int32 ChrSpEffectCtrl::OnHitEvent(zk_int32 a, zk_int32 b) {
     return hitEventResult;
 }
 
-ChrSpEffectSlotWatcher::~ChrSpEffectSlotWatcher() = default;
+ChrSpEffectSlotWatcher::~ChrSpEffectSlotWatcher() { ChrStandInLog("ChrSpEffectSlotWatcher", "Destroy"); }
 bool ChrSpEffectSlotWatcher::Setup(ZKKR::ZKAllocator* allocator, ChrSpEffectCtrl* control) {
     (void)allocator;
     (void)control;

@@ -305,6 +305,9 @@ public:
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
+// The physics layer's proxy-state query: the standing state of the proxy, 0 for none.
+inline zk_int32 QueryPhysicsProxyState(const ChrPhysicsProxy* proxy) { return proxy ? proxy->standing : 0; }
+
 class ChrPhysicsCtrl {
 public:
     explicit ChrPhysicsCtrl(CharacterCtrl* character = nullptr) : character(character) {}
@@ -568,6 +571,14 @@ public:
     virtual void UpdateEffects(const GameFrameRecord& frame);
     virtual void UpdateTransform(const GameFrameRecord& frame);
     virtual void Notify(zk_int32 value);
+    // The model object's first and second notifications (three values each), logged as
+    // a * 1000000 + b * 1000 + c.
+    virtual void NotifyModelObjectA(zk_int32 a, zk_int32 b, zk_int32 c) {
+        GameCallLog::AddValue("ChrAsmModelObject", "NotifyA", static_cast<zk_int64>(a) * 1000000 + static_cast<zk_int64>(b) * 1000 + c);
+    }
+    virtual void NotifyModelObjectB(zk_int32 a, zk_int32 b, zk_int32 c) {
+        GameCallLog::AddValue("ChrAsmModelObject", "NotifyB", static_cast<zk_int64>(a) * 1000000 + static_cast<zk_int64>(b) * 1000 + c);
+    }
     // The model object (null when none); its model of an equipment part.
     virtual void* GetModelObject() const { return modelObject; }
     virtual CharacterModelCtrl* GetPartModel(zk_int32 part) const {

@@ -41,10 +41,14 @@ public:
     zk_int32 GetCategory() const override { return kCharacter; }
     GameEntity* GetEntity() const override { return m_character; }
     zk_int32 GetLockPointIndex() const { return m_lockPointIndex; }
+    // The request record's target value, handed over every frame.
+    void SetTargetValue(zk_int32 value) { m_targetValue = value; }
+    zk_int32 GetTargetValue() const { return m_targetValue; }
 
 private:
     GameEntity* m_character;
     zk_int32 m_lockPointIndex;
+    zk_int32 m_targetValue = 0;
 };
 
 class TargetMapCtrl : public TargetCtrl {

@@ -1,0 +1,184 @@
+// The character's per-frame operations, its time scaling and its vitals. Each operation scales the
+// frame time once and hands the scaled copy to its components in a fixed order; a missing
+// component is skipped.
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+
+namespace CharacterCtrlFrame {
+
+// Status bit set while the vitals record's low-vitals test holds at exactly 1 point.
+constexpr zk_int32 kStatusBitLowVitals = 99;
+// Status bit that holds back the zero-vitals request.
+constexpr zk_int32 kStatusBitKeepAlive = 79;
+constexpr zk_int32 kRequestZeroVitals = 10;
+
+}  // namespace CharacterCtrlFrame
+
+GameFrameRecord CharacterCtrl::ScaleFrame(const GameFrameRecord& frame) const {
+    GameFrameRecord scaled = frame;
+    const zk_float32 timed = m_timedFactorRemaining > 0.0f ? m_timedFactor : 1.0f;
+    scaled.frameTime = frame.frameTime * m_timeScale * timed;
+    return scaled;
+}
+
+void CharacterCtrl::AdvanceTimedFactor(zk_float32 rawFrameTime) {
+    m_timedFactorRemaining -= rawFrameTime;
+    if (m_timedFactorRemaining <= 0.0f) {
+        m_timedFactorRemaining = 0.0f;
+        m_timedFactor = 1.0f;
+    }
+}
+
+zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
+    AdvanceTimedFactor(frame.frameTime);
+    const GameFrameRecord scaled = ScaleFrame(frame);
+    if (m_modelCtrl) m_modelCtrl->Update(scaled);
+    if (m_physicsCtrl) m_physicsCtrl->Update(scaled);
+    if (m_operator) m_operator->Update(scaled);
+    if (m_vitalsRecord && m_statusRecord) {
+        const bool low = m_vitalsRecord->CheckLowVitals() && m_vitalValue == 1;
+        m_statusRecord->SetStatusBit(CharacterCtrlFrame::kStatusBitLowVitals, low);
+    }
+    if (m_lockTargetCtrl) m_lockTargetCtrl->Update(scaled);
+    if (m_statusRecord) m_statusRecord->StepA();
+    if (m_actionCtrl) m_actionCtrl->Update(scaled);
+    if (m_statusRecord) {
+        m_statusRecord->StepB();
+        m_statusRecord->StepC();
+    }
+    return m_attackDamageCtrl ? m_attackDamageCtrl->Update(scaled) : 0;
+}
+
+void CharacterCtrl::UpdateMotion(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator) {
+    if (m_motionCtrl) m_motionCtrl->UpdateNetwork(ScaleFrame(frame), animationAllocator);
+}
+
+bool CharacterCtrl::StepMotion(const GameFrameRecord& frame) {
+    return m_motionCtrl ? m_motionCtrl->Step(ScaleFrame(frame)) : true;
+}
+
+void CharacterCtrl::ApplyMotion(const GameFrameRecord& frame) {
+    if (m_motionCtrl) m_motionCtrl->Apply(ScaleFrame(frame));
+}
+
+bool CharacterCtrl::IsMotionStepDone() const {
+    const ChrMorphemeCtrl* network = m_motionCtrl ? m_motionCtrl->network : nullptr;
+    return network == nullptr || !network->NeedsStep();
+}
+
+bool CharacterCtrl::GetMotionNetworkFlag() const {
+    const ChrMorphemeCtrl* network = m_motionCtrl ? m_motionCtrl->network : nullptr;
+    return network != nullptr && network->flagByte != 0;
+}
+
+zk_int32 CharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
+    const GameFrameRecord scaled = ScaleFrame(frame);
+    if (m_actionCtrl) m_actionCtrl->UpdateAfterMotion(scaled);
+    if (m_motionCtrl) m_motionCtrl->UpdateAfterMotion(scaled);
+    if (m_physicsCtrl) m_physicsCtrl->UpdateAfterMotion(scaled);
+    if (m_stepRecord) m_stepRecord->Update(scaled);
+    if (m_vitalsRecord && m_statusRecord && m_vitalValue <= 0 &&
+        !m_statusRecord->GetStatusBit(CharacterCtrlFrame::kStatusBitKeepAlive) && m_statusRecord->afterMotionByte == 0) {
+        m_statusRecord->ReceiveRequest(CharacterCtrlFrame::kRequestZeroVitals);
+    }
+    if (m_appearance) m_appearance->UpdateAfterMotion(scaled);
+    if (m_fourthStateRecord && m_modelCtrl) {
+        if (m_fourthStateRecord->flags & ChrFourthStateRecord::kFlagScale) m_modelCtrl->scale = m_fourthStateRecord->scaleValue;
+        if (m_fourthStateRecord->flags & ChrFourthStateRecord::kFlagSecondValue)
+            m_modelCtrl->secondValue = m_fourthStateRecord->secondValue;
+    }
+    ChrRequestRecord* request = m_requestRecords[0];
+    if (request && m_attackDamageCtrl && (request->flags & ChrRequestRecord::kFlagDamageValue))
+        m_attackDamageCtrl->ReceiveRequestValue(request->value);
+    if (request) {
+        for (TargetCharacterCtrl* target : m_targets)
+            if (target) target->SetTargetValue(request->targetValue);
+    }
+    if (m_setupRecord) m_setupRecord->Update(scaled);
+    if (m_statusRecord) m_statusRecord->EndFrame();
+    const zk_int32 result = m_fourthStateRecord ? m_fourthStateRecord->Step() : 0;
+    for (ChrRequestRecord* record : m_requestRecords)
+        if (record) record->Clear();
+    return result;
+}
+
+void CharacterCtrl::UpdateMovement(const GameFrameRecord& frame) {
+    const GameFrameRecord scaled = ScaleFrame(frame);
+    if (m_physicsCtrl) m_physicsCtrl->UpdateBeforeMovement(scaled);
+    if (m_motionCtrl) m_motionCtrl->UpdateMovement(scaled);
+    if (m_appearance) m_appearance->UpdateMovement(scaled);
+    if (m_physicsCtrl) m_physicsCtrl->UpdateAfterMovement(scaled);
+    if (m_footEffectCtrl) m_footEffectCtrl->UpdateMovement(scaled);
+    if (m_stepRecord) m_stepRecord->Update(scaled);
+}
+
+void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
+    const GameFrameRecord scaled = ScaleFrame(frame);
+    if (m_spEffectSlotWatcher) m_spEffectSlotWatcher->Update(scaled);
+    if (m_statusRecord) m_statusRecord->StepEffects();
+    if (m_spEffectCtrl) m_spEffectCtrl->Update(scaled);
+    if (m_statusAbnormalities) m_statusAbnormalities->Update(scaled, &m_spEffectOwner);
+    if (m_effectRecords[0]) m_effectRecords[0]->Update(scaled);
+    if (m_spEffectCtrl) OnSpEffectTick(scaled, m_spEffectCtrl->GetTickResult());
+    if (m_actionCtrl) m_actionCtrl->UpdateEffects(scaled);
+    if (m_cullingGroupCtrl) {
+        static constexpr zk_int32 kNoWords[4] = {0, 0, 0, 0};
+        m_cullingGroupCtrl->Update(scaled, m_statusRecord ? m_statusRecord->cullingWords : kNoWords);
+    }
+    if (m_footEffectCtrl) m_footEffectCtrl->UpdateEffects(scaled);
+    if (m_attackDamageCtrl) m_attackDamageCtrl->UpdateEffects(scaled);
+    if (m_appearance) m_appearance->UpdateEffects(scaled);
+    if (m_soundListA) m_soundListA->Update(scaled);
+    if (m_soundSlotCtrl) m_soundSlotCtrl->Update(scaled);
+    if (m_soundListB) m_soundListB->Update(scaled);
+    if (m_sfxSlotCtrl) m_sfxSlotCtrl->Update(scaled);
+    if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Update(scaled);
+    if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Update(scaled);
+    if (m_wepSfxCtrl) m_wepSfxCtrl->Update(scaled);
+    if (m_operator) m_operator->UpdateEffects(scaled);
+}
+
+void CharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
+    const GameFrameRecord scaled = ScaleFrame(frame);
+    if (m_physicsCtrl) m_physicsCtrl->UpdateTransform(scaled);
+    if (m_modelCtrl) {
+        m_modelCtrl->SetWorldMatrix(m_worldMatrix);
+        m_modelCtrl->UpdateTransform(scaled);
+    }
+    if (m_appearance) m_appearance->UpdateTransform(scaled);
+    if (m_stateRecord && m_modelCtrl) m_stateRecord->visibilityByte = m_modelCtrl->IsVisible() ? 1 : 0;
+}
+
+void CharacterCtrl::OnSpEffectTick(const GameFrameRecord& scaled, void* record) {
+    (void)scaled;
+    (void)record;
+}
+
+// ---- Vitals
+
+void CharacterCtrl::SetVitalValue(zk_int32 value) {
+    m_vitalValue = value;
+    ClampVitalValue();
+}
+
+void CharacterCtrl::SetVitalsLevel(zk_uint8 level) {
+    if (level == 0) return;
+    if (m_vitalsRecord) m_vitalsRecord->Rescale(m_vitalsLevel, level);
+    m_vitalsLevel = level;
+}
+
+zk_int32 CharacterCtrl::ApplyPendingRecovery() {
+    if (!m_statusRecord) return 0;
+    const zk_int32 amount = m_statusRecord->recoveryAmount;
+    if (amount > 0 && m_vitalsRecord && m_vitalValue < m_vitalEffectiveMaximum) {
+        m_vitalsRecord->Recover(amount);
+        // In 64 bits: a value near the top of the range must not wrap past the maximum.
+        const zk_int64 raised = static_cast<zk_int64>(m_vitalValue) + amount;
+        SetVitalValue(static_cast<zk_int32>(raised < m_vitalEffectiveMaximum ? raised : m_vitalEffectiveMaximum));
+    }
+    const zk_int32* ids = m_statusRecord->recoveryEffectIds;
+    if (ids[0] > 0 && ids[1] > 0 && m_sfxSlotCtrl) return m_sfxSlotCtrl->CreateSlotSfx(ids[0], ids[1], -1);
+    return 0;
+}

@@ -1,0 +1,123 @@
+// One frame of a full character table: 80 characters built by their set-up over the recording
+// component stand-ins (call log off), each stepped through the manager's per-frame operations in
+// the manager's order (control, the motion task's steps, after-motion, movement, effects,
+// transform). Half of them run a timed time factor, so the scaling path is taken both ways. What
+// is timed is the character's own dispatch over its components; the stand-ins do next to nothing.
+// The counter "characters_per_second" is the rate.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Platform/Havok/HavokTesting.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/WorldModule.h"
+
+namespace CharacterFrameBench {
+
+constexpr zk_uint32 kCharacters = CharacterManager::kSlotCount;
+
+struct Table {
+    std::vector<CharacterCtrl*> characters;
+    ChrResourceEntry entry;
+
+    bool Build(GameManager* game) {
+        CharacterManager* manager = game->GetCharacterManager();
+        ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
+        if (!manager) return false;
+        for (zk_uint32 slot = 0; slot < kCharacters; ++slot) {
+            CharacterCtrl* character =
+                NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, &entry, slot, manager->GetNextSerial());
+            if (!character) return false;
+            characters.push_back(character);
+            ChrInitInfo info;
+            // Plain enemies and non-player characters, all with body effects.
+            info.type = slot % 2 == 0 ? 14 : 10;
+            info.position = {static_cast<zk_float32>(slot), 0.0f, 0.0f, 1.0f};
+            if (!character->Initialize(info)) return false;
+            manager->RegisterCharacter(character);
+            if (slot % 2 == 0) character->SetTimedFactor(0.5f, 1.0e9f);
+        }
+        return true;
+    }
+    void Release(GameManager* game) {
+        CharacterManager* manager = game->GetCharacterManager();
+        ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
+        for (CharacterCtrl* character : characters) {
+            manager->UnregisterCharacter(character);
+            character->PreDestroy();
+            character->Finalize();
+            DeleteGameObject(heap, character);
+        }
+        characters.clear();
+    }
+};
+
+void StepFrame(Table& table, const GameFrameRecord& frame) {
+    for (CharacterCtrl* character : table.characters) benchmark::DoNotOptimize(character->UpdateControl(frame));
+    for (CharacterCtrl* character : table.characters) {
+        character->UpdateMotion(frame, nullptr);
+        while (!character->IsMotionStepDone()) character->StepMotion(frame);
+        character->ApplyMotion(frame);
+    }
+    for (CharacterCtrl* character : table.characters) benchmark::DoNotOptimize(character->UpdateAfterMotion(frame));
+    for (CharacterCtrl* character : table.characters) character->UpdateMovement(frame);
+    for (CharacterCtrl* character : table.characters) character->UpdateEffects(frame);
+    for (CharacterCtrl* character : table.characters) character->UpdateTransform(frame);
+}
+
+void BM_CharacterFrame80(benchmark::State& state) {
+    ZKKR::ZKManualClock clock;
+    ZKKR::SetClock(&clock);
+    AppLog::SetEnabled(false);
+    ResetGameStandInControl();
+    ResetChrStandInControl();
+    GameCallLog::SetEnabled(false);
+    plat::havok::testing::Reset();
+    RegisterTitlePhysicsModule();
+    RegisterTitleMapModule();
+    RegisterTitleWorldModule();
+    RegisterTitleCharacterModule();
+    AppMemoryManager memory;
+    GameManagerImp* manager = nullptr;
+    if (memory.CreateHeaps(AppHeapSizeRecord::Game()))
+        manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
+    GameManagerConfig config;
+    config.worldExtent = 6000.0f;
+    config.managerFlags = 0xFFC01FF7;
+    config.startRecord = GameManagerImp::MakeDefaultStartRecord();
+    {
+        Table table;
+        if (manager == nullptr || !manager->Initialize(config)) {
+            state.SkipWithError("the game manager did not start");
+        } else {
+            GameFrameRecord frame;
+            manager->CreatePlay(frame);
+            frame.frameTime = 1.0f / 30.0f;
+            if (!table.Build(manager)) {
+                state.SkipWithError("a character did not set up");
+            } else {
+                for (auto _ : state) StepFrame(table, frame);
+                state.counters["characters_per_second"] =
+                    benchmark::Counter(kCharacters, benchmark::Counter::kIsIterationInvariantRate);
+            }
+            table.Release(manager);
+        }
+    }
+    DestroyGameManager(GetGlobalHeapAllocator());
+    memory.ReleaseHeaps();
+    ResetGameStandInControl();
+    AppLog::SetEnabled(true);
+    ZKKR::SetClock(nullptr);
+}
+BENCHMARK(BM_CharacterFrame80)->Unit(benchmark::kMicrosecond);
+
+}  // namespace CharacterFrameBench

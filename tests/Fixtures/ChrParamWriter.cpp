@@ -1,0 +1,50 @@
+#include "Fixtures/ChrParamWriter.h"
+
+namespace ZKTest {
+
+Bytes WriteChrParamTable(const std::vector<ChrParamRow>& rows) {
+    ParamTableDescription description;
+    for (const ChrParamRow& row : rows) {
+        ParamTableRow written;
+        written.id = row.id;
+        written.data = row.data;
+        written.name = "Row" + std::to_string(row.id);
+        description.rows.push_back(written);
+    }
+    return WriteParamTable(description).bytes;
+}
+
+std::vector<std::pair<std::string, Bytes>> ChrParamSeedImages() {
+    std::vector<std::pair<std::string, Bytes>> seeds;
+    // Rows long enough for every table, with the values the set-up and the frame read.
+    auto full = [](zk_uint32 id) {
+        ChrParamRow row(id, kChrCommonRowSize);
+        row.I32(0, 7).I32(8, 0).I32(12, 0).I32(28, 1).I32(32, 4).F32(44, 500.0f).U8(38, 1).U8(72, 3);
+        row.I32(112, 2).I32(132, 1).F32(148, 1.8f).I32(192, 5).F32(252, 80.0f).I32(272, 900).F32(280, 40.0f);
+        row.I32(796, 11).I32(800, 12);
+        return row;
+    };
+    seeds.push_back({"all-tables.param", WriteChrParamTable({full(1), full(999), full(1000), full(999999)})});
+    // Main rows only: the common and move tables refuse it, the characters read no common row.
+    seeds.push_back({"main-rows-only.param", WriteChrParamTable({ChrParamRow(1, kChrMainRowSize).I32(8, 5).I32(12, 6),
+                                                                 ChrParamRow(5, kChrMainRowSize)})});
+    // Rows one byte short of the main size: refused everywhere.
+    seeds.push_back({"short-rows.param", WriteChrParamTable({ChrParamRow(1, kChrMainRowSize - 1),
+                                                             ChrParamRow(2, kChrMainRowSize - 1)})});
+    // The last row's data cut at the end of the file.
+    ParamTableDescription cut;
+    ParamTableRow last;
+    last.id = 1;
+    last.data = Bytes(100, 0);
+    cut.rows.push_back(last);
+    cut.namedRows = false;
+    seeds.push_back({"cut-last-row.param", WriteParamTable(cut).bytes});
+    // Extreme floats where the vitals are read.
+    ChrParamRow extreme(3, kChrCommonRowSize);
+    extreme.F32(44, 3.0e38f).F32(252, -3.0e38f).I32(280, 0x7FC00000);
+    seeds.push_back({"extreme-vitals.param", WriteChrParamTable({extreme})});
+    seeds.push_back({"no-rows.param", WriteChrParamTable({})});
+    return seeds;
+}
+
+}  // namespace ZKTest

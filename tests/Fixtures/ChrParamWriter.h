@@ -1,0 +1,42 @@
+// Writes the characters' parameter rows (ChrParam and EnemyParam, the common and move rows, the
+// mode rows) as tables for tests, fuzz corpora and benchmarks: a row is a run of bytes of the
+// table's row size with values placed at the offsets the character code reads.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Fixtures/ParamTableWriter.h"
+
+namespace ZKTest {
+
+// Row sizes the character manager requires.
+constexpr zk_uint32 kChrMainRowSize = 320;
+constexpr zk_uint32 kChrCommonRowSize = 804;
+constexpr zk_uint32 kChrMoveRowSize = 764;
+constexpr zk_uint32 kChrModeRowSize = 12;
+
+// One row: id and bytes (zeros) with typed setters; a value that does not fit is not written.
+struct ChrParamRow {
+    ChrParamRow(zk_uint32 rowId, zk_uint32 size) : id(rowId), data(size, 0) {}
+    ChrParamRow& I32(zk_uint32 offset, zk_int32 value) { return Put(offset, &value, sizeof(value)); }
+    ChrParamRow& F32(zk_uint32 offset, zk_float32 value) { return Put(offset, &value, sizeof(value)); }
+    ChrParamRow& U8(zk_uint32 offset, zk_uint8 value) { return Put(offset, &value, sizeof(value)); }
+    ChrParamRow& Put(zk_uint32 offset, const void* value, zk_uint32 size) {
+        if (offset + size <= data.size()) std::memcpy(data.data() + offset, value, size);
+        return *this;
+    }
+
+    zk_uint32 id;
+    Bytes data;
+};
+
+// The rows as a table with named rows ("Row<id>"), sorted by id.
+Bytes WriteChrParamTable(const std::vector<ChrParamRow>& rows);
+// Named seed images for the character rows' fuzz target.
+std::vector<std::pair<std::string, Bytes>> ChrParamSeedImages();
+
+}  // namespace ZKTest
