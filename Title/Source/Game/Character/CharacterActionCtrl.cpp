@@ -29,7 +29,9 @@ zk_float32 F32(const void* row, zk_uint32 offset) {
     std::memcpy(&value, &bits, sizeof(value));
     return value;
 }
-zk_uint8 U8(const void* row, zk_uint32 offset) { return static_cast<const zk_uint8*>(row)[offset]; }
+zk_uint8 U8(const void* row, zk_uint32 offset) {
+    return static_cast<const zk_uint8*>(row)[offset];
+}
 zk_uint16 U16(const void* row, zk_uint32 offset) {
     return ZKUT::LoadLittleEndian16(static_cast<const zk_uint8*>(row) + offset);
 }
@@ -118,7 +120,9 @@ zk_float32 BodySize(const CharacterCtrl* character) {
     const ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
     return calculator ? calculator->GetBodySize() : 0.0f;
 }
-Vector4 Position(const CharacterCtrl* character) { return character->GetWorldMatrix().row[3]; }
+Vector4 Position(const CharacterCtrl* character) {
+    return character->GetWorldMatrix().row[3];
+}
 Vector4 NegatedForward(const CharacterCtrl* character) {
     const Vector4& forward = character->GetWorldMatrix().row[2];
     return {-forward.x, -forward.y, -forward.z, 0.0f};
@@ -131,12 +135,16 @@ bool FacesWithin(const CharacterCtrl* character, const Vector4& offset, zk_float
     const zk_float32 angle = calculator->GetDirectionTo(offset, &direction);
     return angle >= -limit && angle <= limit;
 }
-GameManager* Game() { return GetGameManager(); }
+GameManager* Game() {
+    return GetGameManager();
+}
 }  // namespace CharacterActionCtrlParts
 
 CharacterActionCtrl::CharacterActionCtrl(CharacterCtrl* character) : m_character(character) {}
 
-CharacterActionCtrl::~CharacterActionCtrl() { CharacterActionCtrl::Finalize(); }
+CharacterActionCtrl::~CharacterActionCtrl() {
+    CharacterActionCtrl::Finalize();
+}
 
 bool CharacterActionCtrl::Initialize() {
     namespace P = CharacterActionCtrlParts;
@@ -258,7 +266,8 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
     const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
     GameEntity* under = proxy ? proxy->groundEntity : nullptr;
     const zk_int32 materialIndex = proxy ? proxy->materialIndex : -1;
-    const zk_int32 materialId = maps && under && materialIndex >= 0 ? maps->GetMaterialId(under, materialIndex) : -1;
+    const zk_int32 materialId =
+        maps && under && materialIndex >= 0 ? maps->GetMaterialId(under, materialIndex) : -1;
     const void* row = characters && materialId >= 0
                           ? characters->FindParamRow(CharacterManager::kGroundMaterialParam, materialId)
                           : nullptr;
@@ -363,7 +372,8 @@ void CharacterActionCtrl::UpdateFloorDamage(const void* groundRow) {
         // Ground marked avoidable spares a character that is avoiding it.
         if (R::U8(groundRow, R::kGroundAvoidable) != 0) {
             const zk_uint8 contact = third ? third->flagBytes[0] : 0;
-            const bool avoiding = (status && status->GetStatusBit(88)) || ((contact & 0x02) != 0 && (contact & 0x08) == 0);
+            const bool avoiding =
+                (status && status->GetStatusBit(88)) || ((contact & 0x02) != 0 && (contact & 0x08) == 0);
             if (avoiding) attackId = -1;
         }
         const zk_int32 paramId = m_character->GetParamId();
@@ -380,7 +390,8 @@ void CharacterActionCtrl::UpdateFloorDamage(const void* groundRow) {
         }
         m_floorAttackId = attackId;
     }
-    if (ChrRequestRecord* request = m_character->GetRequestRecord(0)) request->floorAttackId = m_floorAttackId;
+    if (ChrRequestRecord* request = m_character->GetRequestRecord(0))
+        request->floorAttackId = m_floorAttackId;
 }
 
 void CharacterActionCtrl::UpdateSlopeAngles(const Vector4& groundPosition, const Vector4& groundNormal) {
@@ -434,7 +445,8 @@ void CharacterActionCtrl::UpdateTimedConditions(const GameFrameRecord& frame) {
         if (i == 0) offset = lock && lock->GetLockedTarget() ? R::kCommonRateLockedA : R::kCommonRateA;
         if (i == 2) offset = R::kCommonRateC;
         const zk_float32 resistance = calculator ? calculator->GetValueByIndex(30 + i) : 0.0f;
-        const zk_float32 rate = R::F32(main, R::kMainTimedRate) * R::F32(common, offset) * (1.0f - resistance);
+        const zk_float32 rate =
+            R::F32(main, R::kMainTimedRate) * R::F32(common, offset) * (1.0f - resistance);
         m_subRecord1->ReceiveRate(rate * frame.frameTime, 0);
     }
 }
@@ -471,14 +483,16 @@ void CharacterActionCtrl::UpdateLandingImpact() {
             const zk_float32 needed = m_landingThresholds[1] > scaled ? m_landingThresholds[1] : scaled;
             if (previous < -m_landingThresholds[0] && rise > needed) {
                 m_landingFlag = 1;
-                const zk_int32 kind = state->groundWords[1] == 1 ? state->groundWords[0] : state->groundWords[1];
+                const zk_int32 kind =
+                    state->groundWords[1] == 1 ? state->groundWords[0] : state->groundWords[1];
                 const void* move = m_character->GetMoveRow();
                 const zk_int32 table =
                     move ? CharacterActionCtrlRows::I32(move, CharacterActionCtrlRows::kMoveLandingTable) : 0;
                 const zk_int32 effectId = ChrLandingEffectLookup(table, kind);
                 if (effectId > 0) {
                     Matrix44 matrix = m_character->GetWorldMatrix();
-                    if (proxy) matrix.row[3] = {proxy->position.x, proxy->position.y, proxy->position.z, 1.0f};
+                    if (proxy)
+                        matrix.row[3] = {proxy->position.x, proxy->position.y, proxy->position.z, 1.0f};
                     ChrStartFreeSfx(m_character, effectId, matrix, 2);
                 }
                 ChrPlaySound(m_character, 3, kind, CharacterActionCtrlParts::Position(m_character));
@@ -588,7 +602,8 @@ void CharacterActionCtrl::UpdateCameraRequest() {
             // Hand the view back looking where the character's camera looked.
             const Vector4 forward = cameras->GetCurrentForward();
             const zk_float32 yaw = std::atan2(forward.x, forward.z);
-            const zk_float32 pitch = std::atan2(forward.y, std::sqrt(forward.x * forward.x + forward.z * forward.z));
+            const zk_float32 pitch =
+                std::atan2(forward.y, std::sqrt(forward.x * forward.x + forward.z * forward.z));
             cameras->ReleaseCharacterCamera(m_cameraOperator, 1, yaw, pitch);
         }
         m_cameraOperator = 0;
@@ -626,7 +641,8 @@ void CharacterActionCtrl::UpdateDelayedFlag(const GameFrameRecord& frame) {
     }
     m_delayTimer += frame.frameTime;
     const void* main = m_character->GetMainRow();
-    const zk_float32 delay = main ? CharacterActionCtrlRows::F32(main, CharacterActionCtrlRows::kMainDelay) : 0.0f;
+    const zk_float32 delay =
+        main ? CharacterActionCtrlRows::F32(main, CharacterActionCtrlRows::kMainDelay) : 0.0f;
     const ChrThirdStateRecord* third = m_character->GetThirdStateRecord();
     if (!value && main && third && (third->flagBytes[4] & 0x02) != 0) m_delayTimer = delay;
     if (main && m_delayTimer < delay) return;
@@ -739,7 +755,8 @@ void CharacterActionCtrl::DeliverPushHit(CharacterCtrl* target, CharacterCtrl* s
     block.kind = 10;
     block.value = CharacterActionCtrlParts::BodySize(source);
     ChrDeliverHitFromCharacter(target, source, hitId, block, CharacterActionCtrlParts::Position(target),
-                               CharacterActionCtrlParts::NegatedForward(target), Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+                               CharacterActionCtrlParts::NegatedForward(target),
+                               Vector4{0.0f, 0.0f, 0.0f, 0.0f});
 }
 
 void CharacterActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) {
@@ -752,14 +769,16 @@ void CharacterActionCtrl::OnHitEvent(zk_int32 a, zk_int32 b) {
     if (ChrHitEventReceiver* receiver = GetHitEventReceiver()) receiver->OnHitEvent(a, b);
 }
 
-void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEntity, HitDamageResult* result) {
+void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEntity,
+                                     HitDamageResult* result) {
     namespace R = CharacterActionCtrlRows;
     (void)hitEntity;
     if (!m_character || !result) return;
     GameEntity* attacker = hit ? hit->owner.GetEntity() : nullptr;
     CharacterCtrl* attackerCharacter = CharacterCtrl::CastFrom(attacker);
     if (result->hasFlag) {
-        if (ChrThirdStateRecord* third = m_character->GetThirdStateRecord()) third->hitWord = result->flagValue;
+        if (ChrThirdStateRecord* third = m_character->GetThirdStateRecord())
+            third->hitWord = result->flagValue;
         if (attackerCharacter && m_grabCtrl) m_grabCtrl->RememberAttacker(hit->owner);
     }
     const void* damageRow = hit ? FindDamageParamRow(hit->attackId) : nullptr;
@@ -768,11 +787,13 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
         case 1: {
             // A throw: only by a character that still resolves, and when the throw may start.
             if (!m_subRecord6 || !hit || hit->owner.GetKind() != kGameEntityHandleCharacter) break;
-            if (!CharacterCtrl::CastFrom(hit->owner.GetCharacter()) || !ChrCanStartThrow(result->throwByte)) break;
+            if (!CharacterCtrl::CastFrom(hit->owner.GetCharacter()) || !ChrCanStartThrow(result->throwByte))
+                break;
             if (!damageRow || !controlRow) break;
             const Vector4 direction = CharacterActionCtrlParts::NegatedForward(m_character);
             const zk_float32 distance = R::F32(damageRow, R::kDamageThrowDistance);
-            const Vector4 scaled = {direction.x * distance, direction.y * distance, direction.z * distance, 0.0f};
+            const Vector4 scaled = {direction.x * distance, direction.y * distance, direction.z * distance,
+                                    0.0f};
             m_subRecord6->StartThrow(direction, scaled, R::I32(controlRow, R::kDamageCtrlThrow));
             break;
         }
@@ -782,16 +803,17 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
             if (m_hitReactionRecord) m_hitReactionRecord->Take(0, R::I32(controlRow, R::kDamageCtrlReaction));
             break;
         case 4: {
-            const ChrStatusRecord* attackerStatus = attackerCharacter ? attackerCharacter->GetStatusRecord() : nullptr;
+            const ChrStatusRecord* attackerStatus =
+                attackerCharacter ? attackerCharacter->GetStatusRecord() : nullptr;
             if (attackerStatus && attackerStatus->GetStatusBit(49) && m_grabCtrl) {
                 m_grabCtrl->TakeGrab(hit->owner, result->actionValue);
             }
             break;
         }
         case 5: {
-            ChrDeliverHitByAttackId(m_character, m_character, kSelfHit, CharacterActionCtrlParts::Position(m_character),
-                                    CharacterActionCtrlParts::NegatedForward(m_character),
-                                    Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+            ChrDeliverHitByAttackId(
+                m_character, m_character, kSelfHit, CharacterActionCtrlParts::Position(m_character),
+                CharacterActionCtrlParts::NegatedForward(m_character), Vector4{0.0f, 0.0f, 0.0f, 0.0f});
             GameManager* game = CharacterActionCtrlParts::Game();
             if (AiManager* ai = game ? game->GetAiManager() : nullptr) {
                 AiDamageNotice notice;
@@ -813,16 +835,20 @@ void* CharacterActionCtrl::QueryAction(const void* record) {
     return nullptr;
 }
 
-void CharacterActionCtrl::EnterActionState(zk_int32 flag) { (void)flag; }
+void CharacterActionCtrl::EnterActionState(zk_int32 flag) {
+    (void)flag;
+}
 
-void CharacterActionCtrl::LeaveActionState(zk_int32 argument) { (void)argument; }
+void CharacterActionCtrl::LeaveActionState(zk_int32 argument) {
+    (void)argument;
+}
 
 // ---- Character services
 
 void* CharacterActionCtrl::CreateTimeActEventHandler(const void* data) {
     if (!m_character) return nullptr;
-    return NewGameObject<CharacterTimeActEventHandler>(m_character->GetAllocator(), "CharacterTimeActEventHandler",
-                                                       m_character, data);
+    return NewGameObject<CharacterTimeActEventHandler>(m_character->GetAllocator(),
+                                                       "CharacterTimeActEventHandler", m_character, data);
 }
 
 Vector4* CharacterActionCtrl::GetOffsetPosition(Vector4* out, zk_float32 scale) const {
@@ -851,7 +877,9 @@ void CharacterActionCtrl::SetDeathMode(zk_int32 value) {
     if (m_deadCtrl) m_deadCtrl->SetDeathMode(value);
 }
 
-void CharacterActionCtrl::SetGroundHandle(const GameEntityHandle& handle) { (void)handle; }
+void CharacterActionCtrl::SetGroundHandle(const GameEntityHandle& handle) {
+    (void)handle;
+}
 
 zk_float32 CharacterActionCtrl::GetSpeedFactor(CharacterCtrl* target) const {
     const ChrGameParamCalculator* calculator = m_character ? m_character->GetGameParamCalculator() : nullptr;
@@ -861,4 +889,6 @@ zk_float32 CharacterActionCtrl::GetSpeedFactor(CharacterCtrl* target) const {
     return product;
 }
 
-void CharacterActionCtrl::SetSetupMode(zk_uint8 mode) { (void)mode; }
+void CharacterActionCtrl::SetSetupMode(zk_uint8 mode) {
+    (void)mode;
+}

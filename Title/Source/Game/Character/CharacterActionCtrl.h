@@ -47,7 +47,8 @@ struct HitDamageResult;
 class ChrAttackParamSource {
 public:
     virtual ~ChrAttackParamSource() = default;
-    virtual void GetAttackValues(const HitDamageInfo* hit, zk_int32 (&words)[3], zk_uint8 (&bytes)[2]) const = 0;
+    virtual void GetAttackValues(const HitDamageInfo* hit, zk_int32 (&words)[3],
+                                 zk_uint8 (&bytes)[2]) const = 0;
 };
 
 // An object that hears the character's hit events while the character is alive.

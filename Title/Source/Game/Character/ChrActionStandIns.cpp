@@ -15,16 +15,22 @@ bool ChrActionSubCtrl::Setup(CharacterCtrl* owner) {
     return !ChrStandInSetupFails(m_name);
 }
 
-void ChrActionSubCtrl::Finalize() { Log("Finalize"); }
+void ChrActionSubCtrl::Finalize() {
+    Log("Finalize");
+}
 
 void ChrActionSubCtrl::Update(const GameFrameRecord& frame) {
     GameCallLog::Add(m_name, "Update", frame.frameTime);
     ++updateCount;
 }
 
-void ChrActionSubCtrl::Log(const char* hook) const { ChrStandInLog(m_name, hook); }
+void ChrActionSubCtrl::Log(const char* hook) const {
+    ChrStandInLog(m_name, hook);
+}
 
-void ChrLadderCtrl::UpdateLadder(const GameFrameRecord& frame) { GameCallLog::Add(GetName(), "UpdateLadder", frame.frameTime); }
+void ChrLadderCtrl::UpdateLadder(const GameFrameRecord& frame) {
+    GameCallLog::Add(GetName(), "UpdateLadder", frame.frameTime);
+}
 
 void ChrGrabActionCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     GameCallLog::Add(GetName(), "UpdateAfterMotion", frame.frameTime);
@@ -41,11 +47,17 @@ void ChrGrabActionCtrl::TakeGrab(const GameEntityHandle& attacker, zk_int32 valu
     grabValue = value;
 }
 
-void ChrDeadActionCtrl::PreDestroyNotice() { Log("PreDestroyNotice"); }
+void ChrDeadActionCtrl::PreDestroyNotice() {
+    Log("PreDestroyNotice");
+}
 
-void ChrDeadActionCtrl::SetDeathMode(zk_int32 mode) { deathMode = mode; }
+void ChrDeadActionCtrl::SetDeathMode(zk_int32 mode) {
+    deathMode = mode;
+}
 
-void ChrWetCtrl::SetWetness(zk_uint8 value) { wetness = value; }
+void ChrWetCtrl::SetWetness(zk_uint8 value) {
+    wetness = value;
+}
 
 void ChrRateSubRecord::ReceiveRate(zk_float32 amount, zk_int32 kind) {
     (void)kind;
@@ -81,15 +93,19 @@ ChrActionRoutineLog& GetChrActionRoutineLog() {
     return log;
 }
 
-void ResetChrActionRoutineLog() { GetChrActionRoutineLog() = ChrActionRoutineLog(); }
+void ResetChrActionRoutineLog() {
+    GetChrActionRoutineLog() = ChrActionRoutineLog();
+}
 
 namespace ChrActionStandIns {
-bool IsZero(const Vector4& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+bool IsZero(const Vector4& v) {
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
 }  // namespace ChrActionStandIns
 
 void ChrDeliverHitFromCharacter(CharacterCtrl* target, CharacterCtrl* source, zk_int32 hitId,
-                                const HitDamageBlock& block, const Vector4& position, const Vector4& direction,
-                                const Vector4& third) {
+                                const HitDamageBlock& block, const Vector4& position,
+                                const Vector4& direction, const Vector4& third) {
     ChrDeliveredHit delivered;
     delivered.target = target;
     delivered.source = source;
@@ -154,11 +170,13 @@ zk_int32 ChrLandingEffectLookup(zk_int32 rowId, zk_int32 groundKind) {
     if (groundKind < 1 || groundKind > 32) return 0;
     GameManager* game = GetGameManager();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    const void* row = characters ? characters->FindParamRow(CharacterManager::kChrLandingEffectParam, rowId) : nullptr;
+    const void* row =
+        characters ? characters->FindParamRow(CharacterManager::kChrLandingEffectParam, rowId) : nullptr;
     if (!row) return 0;
     const zk_uint8* bytes = static_cast<const zk_uint8*>(row) + 4 * (groundKind - 1);
     return static_cast<zk_int32>(static_cast<zk_uint32>(bytes[0]) | static_cast<zk_uint32>(bytes[1]) << 8 |
-                                 static_cast<zk_uint32>(bytes[2]) << 16 | static_cast<zk_uint32>(bytes[3]) << 24);
+                                 static_cast<zk_uint32>(bytes[2]) << 16 |
+                                 static_cast<zk_uint32>(bytes[3]) << 24);
 }
 
 void ChrPlaySound(const CharacterCtrl* character, zk_int32 kind, zk_int32 value, const Vector4& position) {

@@ -156,7 +156,8 @@ public:
 // The TimeAct event handler made for a character.
 class CharacterTimeActEventHandler {
 public:
-    CharacterTimeActEventHandler(CharacterCtrl* character, const void* data) : character(character), data(data) {}
+    CharacterTimeActEventHandler(CharacterCtrl* character, const void* data)
+        : character(character), data(data) {}
     CharacterCtrl* character;
     const void* data;
 };
@@ -207,8 +208,8 @@ void ResetChrActionRoutineLog();
 // translated by the attribute table when its state record sets a mode flag, each vector only when
 // it is not zero, the damage block) and hands it with a fresh result to the target's DeliverHit.
 void ChrDeliverHitFromCharacter(CharacterCtrl* target, CharacterCtrl* source, zk_int32 hitId,
-                                const HitDamageBlock& block, const Vector4& position, const Vector4& direction,
-                                const Vector4& third);
+                                const HitDamageBlock& block, const Vector4& position,
+                                const Vector4& direction, const Vector4& third);
 // The same with the damage block built from the attack of that id; nothing when it has no row.
 void ChrDeliverHitByAttackId(CharacterCtrl* target, CharacterCtrl* source, zk_int32 attackId,
                              const Vector4& position, const Vector4& direction, const Vector4& third);

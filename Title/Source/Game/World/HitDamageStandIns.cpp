@@ -41,7 +41,8 @@ const void* FindDamageSubParamRow(zk_int32 id) {
     return hits->FindDamageTableRow(AttackHitManager::kDamageCtrlParam, static_cast<zk_uint32>(id));
 }
 
-bool BuildDamageBlock(HitDamageBlock* out, zk_int32 attackId, zk_int32 subAttackId, zk_int32 kind, zk_float32 scale) {
+bool BuildDamageBlock(HitDamageBlock* out, zk_int32 attackId, zk_int32 subAttackId, zk_int32 kind,
+                      zk_float32 scale) {
     if (!out || !FindDamageParamRow(attackId)) return false;
     *out = HitDamageBlock();
     out->kind = kind;

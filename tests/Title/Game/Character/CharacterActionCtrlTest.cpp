@@ -136,7 +136,8 @@ protected:
         const ZKTest::Bytes& image = Image(rows);
         ASSERT_TRUE(characters->SetParamTable(kind, image.data(), image.size()));
     }
-    bool DamageTable(AttackHitManager* hits, AttackHitManager::DamageTable table, const std::vector<Row>& rows) {
+    bool DamageTable(AttackHitManager* hits, AttackHitManager::DamageTable table,
+                     const std::vector<Row>& rows) {
         if (rows.empty()) return true;
         const ZKTest::Bytes& image = Image(rows);
         return hits->SetDamageTable(table, image.data(), image.size());
@@ -235,33 +236,35 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
     ASSERT_NE(action, nullptr);
-    const Lines made = {"ChrRateSubRecord.Bind",    "ChrActionSubRecord2.Bind",  "ChrActionSubRecord2.Setup",
-                        "ChrActionSubRecord3.Bind", "ChrActionSubRecord4.Bind",  "ChrActionSubRecord4.Setup",
-                        "ChrLadderCtrl.Setup",      "ChrPositionFixCtrl.Setup",  "ChrGrabActionCtrl.Setup",
-                        "ChrJumpAttackCtrl.Setup",  "ChrDeadActionCtrl.Setup",   "ChrActionSubRecord5.Bind",
+    const Lines made = {"ChrRateSubRecord.Bind",     "ChrActionSubRecord2.Bind", "ChrActionSubRecord2.Setup",
+                        "ChrActionSubRecord3.Bind",  "ChrActionSubRecord4.Bind", "ChrActionSubRecord4.Setup",
+                        "ChrLadderCtrl.Setup",       "ChrPositionFixCtrl.Setup", "ChrGrabActionCtrl.Setup",
+                        "ChrJumpAttackCtrl.Setup",   "ChrDeadActionCtrl.Setup",  "ChrActionSubRecord5.Bind",
                         "ChrActionSubRecord5.Setup", "ChrDownActionCtrl.Setup",  "ChrHitReactionRecord.Bind",
-                        "ChrPoiseCtrl.Setup",       "ChrThrowSubRecord.Bind",    "ChrThrowSubRecord.Setup",
-                        "ChrWetCtrl.Setup",         "ChrObjGenerateCtrl.Setup",  "ChrWindCtrl.Setup",
+                        "ChrPoiseCtrl.Setup",        "ChrThrowSubRecord.Bind",   "ChrThrowSubRecord.Setup",
+                        "ChrWetCtrl.Setup",          "ChrObjGenerateCtrl.Setup", "ChrWindCtrl.Setup",
                         "ChrActionSubRecord7.Bind"};
     EXPECT_EQ(GameTestSupport::Slice(GameCallLog::Lines(), made.front(), made.back()), made);
 
     GameCallLog::Clear();
     Step(action, 0.5f);
-    const Lines stepped = {"ChrJumpAttackCtrl",   "ChrRateSubRecord",    "ChrActionSubRecord3", "ChrActionSubRecord4",
-                           "ChrLadderCtrl",       "ChrPositionFixCtrl",  "ChrActionSubRecord2", "ChrGrabActionCtrl",
-                           "ChrDeadActionCtrl",   "ChrActionSubRecord5", "ChrDownActionCtrl",   "ChrPoiseCtrl",
-                           "ChrThrowSubRecord",   "ChrWetCtrl",          "ChrObjGenerateCtrl",  "ChrWindCtrl"};
+    const Lines stepped = {
+        "ChrJumpAttackCtrl", "ChrRateSubRecord",    "ChrActionSubRecord3", "ChrActionSubRecord4",
+        "ChrLadderCtrl",     "ChrPositionFixCtrl",  "ChrActionSubRecord2", "ChrGrabActionCtrl",
+        "ChrDeadActionCtrl", "ChrActionSubRecord5", "ChrDownActionCtrl",   "ChrPoiseCtrl",
+        "ChrThrowSubRecord", "ChrWetCtrl",          "ChrObjGenerateCtrl",  "ChrWindCtrl"};
     EXPECT_EQ(LinesWith(".Update 0.5"), stepped);
 
     GameCallLog::Clear();
     action->PreDestroy();
     action->Finalize();
     EXPECT_EQ(LinesWith(".PreDestroyNotice"), Lines{"ChrDeadActionCtrl"});
-    const Lines released = {"ChrActionSubRecord7", "ChrWindCtrl",        "ChrObjGenerateCtrl",  "ChrWetCtrl",
-                            "ChrThrowSubRecord",   "ChrPoiseCtrl",       "ChrDownActionCtrl",   "ChrActionSubRecord5",
-                            "ChrDeadActionCtrl",   "ChrJumpAttackCtrl",  "ChrGrabActionCtrl",   "ChrPositionFixCtrl",
-                            "ChrLadderCtrl",       "ChrActionSubRecord4", "ChrActionSubRecord3", "ChrActionSubRecord2",
-                            "ChrRateSubRecord"};
+    const Lines released = {"ChrActionSubRecord7", "ChrWindCtrl",         "ChrObjGenerateCtrl",
+                            "ChrWetCtrl",          "ChrThrowSubRecord",   "ChrPoiseCtrl",
+                            "ChrDownActionCtrl",   "ChrActionSubRecord5", "ChrDeadActionCtrl",
+                            "ChrJumpAttackCtrl",   "ChrGrabActionCtrl",   "ChrPositionFixCtrl",
+                            "ChrLadderCtrl",       "ChrActionSubRecord4", "ChrActionSubRecord3",
+                            "ChrActionSubRecord2", "ChrRateSubRecord"};
     EXPECT_EQ(LinesWith(".Finalize"), released);
     EXPECT_EQ(action->GetDeadActionCtrl(), nullptr);
     EXPECT_EQ(action->GetHitReactionRecord(), nullptr);
@@ -272,7 +275,7 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
 }
 
 TEST_F(ActionWorldTest, MissingSubControllersAreSkippedEverywhere) {
-    GetGameStandInControl().failCreation = {"ChrDeadActionCtrl", "ChrRateSubRecord", "ChrActionSubRecord4",
+    GetGameStandInControl().failCreation = {"ChrDeadActionCtrl", "ChrRateSubRecord",  "ChrActionSubRecord4",
                                             "ChrGrabActionCtrl", "ChrThrowSubRecord", "ChrHitReactionRecord",
                                             "ChrLadderCtrl"};
     CharacterCtrl* character = Spawn();
@@ -312,7 +315,8 @@ TEST_F(ActionWorldTest, SetUpRaisesTheCountersTheCommonRowNames) {
         LoadTables();
         CharacterCtrl* character = Spawn();
         for (zk_int32 i = 0; i < 5; ++i) {
-            EXPECT_EQ(character->GetStatusRecord()->counters[CharacterActionCtrl::kCounterSetupFlag + i], c.expected[i])
+            EXPECT_EQ(character->GetStatusRecord()->counters[CharacterActionCtrl::kCounterSetupFlag + i],
+                      c.expected[i])
                 << "word " << c.flagWord << " byte " << int(c.kindByte) << " counter " << i;
         }
     }
@@ -323,9 +327,11 @@ TEST_F(ActionWorldTest, SetUpRaisesTheCountersTheCommonRowNames) {
 TEST_F(ActionWorldTest, DamageTablesWithShortRowsAreRefusedAndLookUpsFollowTheIdRanges) {
     AttackHitManager* hits = game->GetAttackHitManager();
     const ZKTest::Bytes& shortRows = Image({Row(5, 123)});
-    EXPECT_FALSE(hits->SetDamageTable(AttackHitManager::kPlayerDamageParam, shortRows.data(), shortRows.size()));
+    EXPECT_FALSE(
+        hits->SetDamageTable(AttackHitManager::kPlayerDamageParam, shortRows.data(), shortRows.size()));
     const ZKTest::Bytes& shortControl = Image({Row(5, 159)});
-    EXPECT_FALSE(hits->SetDamageTable(AttackHitManager::kDamageCtrlParam, shortControl.data(), shortControl.size()));
+    EXPECT_FALSE(
+        hits->SetDamageTable(AttackHitManager::kDamageCtrlParam, shortControl.data(), shortControl.size()));
     EXPECT_EQ(FindDamageParamRow(5), nullptr);
 
     playerDamage = {Row(5, 124), Row(99999999, 124)};
@@ -348,7 +354,6 @@ TEST_F(ActionWorldTest, DamageTablesWithShortRowsAreRefusedAndLookUpsFollowTheId
     EXPECT_EQ(block.kind, -2);
     EXPECT_EQ(block.attackId, 5);
 }
-
 
 TEST_F(ActionWorldTest, FloorAttacksAreSubstitutedForTwoCharactersAndRegisteredTheFrameTheGroundChanges) {
     for (zk_int32 id : {150109000, 200014030, 200014050, 200014051}) {
@@ -403,8 +408,11 @@ TEST_F(ActionWorldTest, AnAvoidableFloorAttackSparesAnAvoidingCharacter) {
         zk_uint8 contactByte;
         bool registered;
     };
-    const Case cases[] = {{false, 0x00, true}, {true, 0x00, false}, {false, 0x02, false},
-                          {false, 0x0A, true}, {false, 0x08, true}};
+    const Case cases[] = {{false, 0x00, true},
+                          {true, 0x00, false},
+                          {false, 0x02, false},
+                          {false, 0x0A, true},
+                          {false, 0x08, true}};
     for (const Case& c : cases) {
         CharacterCtrl* character = Spawn();
         StandOnGround(character);
@@ -430,7 +438,16 @@ TEST_F(ActionWorldTest, GroundMaterialFillsTheRecordsWithTheCharactersFrictionSh
     EXPECT_FLOAT_EQ(CharacterActionCtrl::GetGroundFactor(0.0f, 150.0f), 0.0f);
     EXPECT_FLOAT_EQ(CharacterActionCtrl::GetGroundFactor(2.0f, 100.0f), 1.0f);
 
-    ground.I32(0, 3).I32(4, 5).F32(8, 0.5f).F32(12, 0.0f).U8(16, 44).U8(20, 9).U8(22, 6).I32(32, 1).I32(44, 4).I32(48, 77);
+    ground.I32(0, 3)
+        .I32(4, 5)
+        .F32(8, 0.5f)
+        .F32(12, 0.0f)
+        .U8(16, 44)
+        .U8(20, 9)
+        .U8(22, 6)
+        .I32(32, 1)
+        .I32(44, 4)
+        .I32(48, 77);
     ground.U8(17, 1).row.data[18] = 0x34;
     ground.row.data[19] = 0x12;
     move.F32(756, 50.0f).F32(760, 150.0f);
@@ -512,7 +529,8 @@ TEST_F(ActionWorldTest, LandingPlaysWhenTheFallStopsHardEnough) {
         zk_float32 now;
         bool plays;
     };
-    const Case cases[] = {{-5.0f, -3.0f, true}, {-5.0f, -4.2f, false}, {-0.9f, 0.0f, false}, {-1.5f, 0.0f, true}};
+    const Case cases[] = {
+        {-5.0f, -3.0f, true}, {-5.0f, -4.2f, false}, {-0.9f, 0.0f, false}, {-1.5f, 0.0f, true}};
     for (const Case& c : cases) {
         ResetChrActionRoutineLog();
         CharacterCtrl* character = Spawn();
@@ -888,7 +906,8 @@ protected:
     void SetUp() override {
         ActionWorldTest::SetUp();
         SpawnOptions options;
-        options.makeAction = [](ZKKR::ZKAllocator* allocator, CharacterCtrl* character) -> CharacterActionCtrl* {
+        options.makeAction = [](ZKKR::ZKAllocator* allocator,
+                                CharacterCtrl* character) -> CharacterActionCtrl* {
             return NewGameObject<PushingActionCtrl>(allocator, "PushingActionCtrl", character);
         };
         options.position = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -917,8 +936,8 @@ TEST_F(ActionPushTest, APushingCharacterFacingAnotherPushesItWithHit500) {
         bool xPushing;
         bool hit;
     };
-    const Case cases[] = {{0, false, false, true}, {1, true, false, true}, {1, false, false, false},
-                          {0, false, true, false}};
+    const Case cases[] = {
+        {0, false, false, true}, {1, true, false, true}, {1, false, false, false}, {0, false, true, false}};
     for (const Case& c : cases) {
         ResetChrActionRoutineLog();
         oPush->push.pushingMode = c.mode;
@@ -1066,8 +1085,10 @@ TEST_F(ActionWorldTest, HitEventsReachTheReceiverOnlyWhileTheCharacterLives) {
     main.F32(44, 100.0f);
     CountingReceiver receiver;
     SpawnOptions options;
-    options.makeAction = [&receiver](ZKKR::ZKAllocator* allocator, CharacterCtrl* character) -> CharacterActionCtrl* {
-        ReceivingActionCtrl* action = NewGameObject<ReceivingActionCtrl>(allocator, "ReceivingActionCtrl", character);
+    options.makeAction = [&receiver](ZKKR::ZKAllocator* allocator,
+                                     CharacterCtrl* character) -> CharacterActionCtrl* {
+        ReceivingActionCtrl* action =
+            NewGameObject<ReceivingActionCtrl>(allocator, "ReceivingActionCtrl", character);
         action->receiver = &receiver;
         return action;
     };
@@ -1092,7 +1113,8 @@ TEST_F(ActionWorldTest, ServicesAnswerFromTheCharacterAndItsComponents) {
     EXPECT_FLOAT_EQ(out.z, 1.5f);
 
     ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
-    for (zk_int32 i = 0; i < 8; ++i) calculator->speedFactors[i] = 1.0f + 0.5f * static_cast<zk_float32>(i % 2);
+    for (zk_int32 i = 0; i < 8; ++i)
+        calculator->speedFactors[i] = 1.0f + 0.5f * static_cast<zk_float32>(i % 2);
     EXPECT_FLOAT_EQ(action->GetSpeedFactor(nullptr), 1.5f * 1.5f * 1.5f * 1.5f);
 
     action->SetDeathMode(2);
