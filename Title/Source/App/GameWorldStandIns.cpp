@@ -269,6 +269,8 @@ zk_size_t CharacterManager::GetRequiredRowSize(ParamTableKind kind) {
             return 52;
         case kChrModeParam:
             return 12;
+        case kChrLandingEffectParam:
+            return 128;
         default:
             return 0;
     }
@@ -277,7 +279,8 @@ zk_size_t CharacterManager::GetRequiredRowSize(ParamTableKind kind) {
 const char* CharacterManager::GetParamTableName(ParamTableKind kind) {
     static const char* const kNames[kParamTableKindCount] = {
         "ChrParam",     "EnemyParam",          "ChrCommonParam", "EnemyCommonParam", "ChrMoveParam",
-        "EnemyMoveParam", "GroundMaterialParam", "ChrModeParam",   "ChrKeyParam"};
+        "EnemyMoveParam", "GroundMaterialParam", "ChrModeParam",   "ChrKeyParam",
+        "ChrLandingEffectParam"};
     return kind >= 0 && kind < kParamTableKindCount ? kNames[kind] : "?";
 }
 
@@ -615,13 +618,4 @@ zk_int32 MapManager::FindAreaOf(const GameEntity* entity) const {
         if (entry.first == entity) return entry.second;
     }
     return -1;
-}
-
-zk_int32 MapManager::GetMapValue(const GameEntity* mapEntity, zk_int32 index) const {
-    (void)index;
-    if (!mapEntity) return 0;
-    for (const auto& entry : entityMapValues) {
-        if (entry.first == mapEntity) return entry.second;
-    }
-    return 0;
 }
