@@ -235,6 +235,25 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     EXPECT_TRUE(GameTestSupport::Contains(Log(), "ChrAsmCtrl.Finalize"));
 }
 
+TEST_F(CharacterTest, SharedStatusAbnormalitiesLiveUntilTheirLastHolderLetsGo) {
+    auto* shared = NewGameObject<ChrStatusAbnormalities>(heap, "ChrStatusAbnormalities");
+    shared->AddReference();  // the test's own
+    ChrInitInfo info = Info(14);
+    info.statusAbnormalities = shared;
+    CharacterCtrl* first = Build(info);
+    CharacterCtrl* second = Build(info, 4);
+    EXPECT_EQ(first->GetStatusAbnormalities(), shared);
+    EXPECT_EQ(shared->referenceCount, 3);
+    EXPECT_EQ(first->GetSpEffectOwner()->GetAbnormalities(), shared);
+    Destroy(first);
+    Destroy(second);
+    built.clear();
+    EXPECT_EQ(shared->referenceCount, 1);
+    GameCallLog::Clear();
+    ChrStatusAbnormalities::Release(shared);
+    EXPECT_EQ(Count(Log(), "ChrStatusAbnormalities.Destroy"), 1);
+}
+
 TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     ChrInitInfo info = Info(1);
     info.fadeTime = 0.5f;
