@@ -619,12 +619,3 @@ zk_int32 MapManager::FindAreaOf(const GameEntity* entity) const {
     }
     return -1;
 }
-
-zk_int32 MapManager::GetMapValue(const GameEntity* mapEntity, zk_int32 index) const {
-    (void)index;
-    if (!mapEntity) return 0;
-    for (const auto& entry : entityMapValues) {
-        if (entry.first == mapEntity) return entry.second;
-    }
-    return 0;
-}

@@ -987,16 +987,13 @@ public:
     const struct MapAreaData* GetAreaData(zk_int32 index) const;
 
     // ---- What characters read of the ground (delete with the stand-in). The material id of a
-    // material index of the entity under a character (-1 for a negative index or no entity); the
-    // map area an entity lies in (-1 none); a value of the map a map entity belongs to. The
-    // stand-in answers from the tables below (material id = index + materialIdBase; areas and
-    // values by entity, -1 and 0 when absent).
+    // material index of the entity under a character (-1 for a negative index or no entity) and
+    // the map area an entity lies in (-1 none). The stand-in answers material id = index +
+    // materialIdBase, and the areas tests list by entity.
     zk_int32 GetMaterialId(const GameEntity* entity, zk_int32 materialIndex) const;
     zk_int32 FindAreaOf(const GameEntity* entity) const;
-    zk_int32 GetMapValue(const GameEntity* mapEntity, zk_int32 index) const;
     zk_int32 materialIdBase = 0;
     std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
-    std::vector<std::pair<const GameEntity*, zk_int32>> entityMapValues;
 
 private:
     std::vector<MapAreaCtrl*> m_areas;

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -407,8 +408,7 @@ void CharacterActionCtrl::UpdateMapValue() {
     const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
     GameEntity* under = proxy ? proxy->groundEntity : nullptr;
     if (!under || GameEntityHandle::KindOf(under) != kGameEntityHandleMapEntity) return;
-    GameManager* game = CharacterActionCtrlParts::Game();
-    if (MapManager* maps = game ? game->GetMapManager() : nullptr) state->mapValue = maps->GetMapValue(under, 0);
+    if (const MapEntity* map = MapEntity::CastFrom(under)) state->mapValue = map->GetMapValue(1);
 }
 
 void CharacterActionCtrl::UpdateTimedConditions(const GameFrameRecord& frame) {

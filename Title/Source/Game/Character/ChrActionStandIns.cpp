@@ -63,6 +63,7 @@ void ChrThrowSubRecord::StartThrow(const Vector4& direction, const Vector4& scal
 ChrHitReactionRecord::~ChrHitReactionRecord() = default;
 
 bool ChrHitReactionRecord::Bind(CharacterCtrl* owner) {
+    ChrStandInLog("ChrHitReactionRecord", "Bind");
     character = owner;
     return !ChrStandInSetupFails("ChrHitReactionRecord");
 }

@@ -1,0 +1,1166 @@
+// The character's action control over the recording stand-ins: sub-controller set-up and release
+// order, ground material and floor damage, the fall and landing effects, timed conditions, held
+// bullets, the delayed flag, model fades and the camera request, pushes between characters and the
+// hit results. Characters are built by CharacterCtrl::Initialize from parameter tables written by
+// the fixture writer, in a game manager with its play managers; each test steps the action control
+// directly with the frame times it needs.
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Fixtures/ParamTableWriter.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/HitDamageStandIns.h"
+#include "Title/Source/Game/World/WorldModule.h"
+
+namespace CharacterActionCtrlTest {
+
+using GameTestSupport::Frame;
+using GameTestSupport::Lines;
+
+// A parameter row of a fixed size with little-endian setters.
+struct Row {
+    Row(zk_uint32 id, std::size_t size) {
+        row.id = id;
+        row.data.assign(size, 0);
+    }
+    Row& I32(std::size_t at, zk_int32 value) {
+        ZKUT::StoreLittleEndian32(row.data.data() + at, static_cast<zk_uint32>(value));
+        return *this;
+    }
+    Row& F32(std::size_t at, zk_float32 value) {
+        zk_uint32 bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        ZKUT::StoreLittleEndian32(row.data.data() + at, bits);
+        return *this;
+    }
+    Row& U8(std::size_t at, zk_uint8 value) {
+        row.data[at] = value;
+        return *this;
+    }
+    ZKTest::ParamTableRow row;
+};
+
+// The character's rows (param id 1000 reads the enemy tables) and the tables of the world.
+constexpr zk_int32 kParamId = 1000;
+constexpr zk_int32 kGroundMaterial = 7;
+constexpr zk_int32 kLandingTable = 40;
+
+// An action control that pushes: its push record is the character's.
+class PushingActionCtrl : public CharacterActionCtrl {
+public:
+    using CharacterActionCtrl::CharacterActionCtrl;
+    ChrPushRecord* GetPushRecord() override { return &push; }
+    ChrPushRecord push;
+};
+
+// A hit-event receiver that counts.
+class CountingReceiver : public ChrHitEventReceiver {
+public:
+    void OnHitEvent(zk_int32 a, zk_int32 b) override { events.push_back(a * 100 + b); }
+    std::vector<zk_int32> events;
+};
+class ReceivingActionCtrl : public CharacterActionCtrl {
+public:
+    using CharacterActionCtrl::CharacterActionCtrl;
+    ChrHitEventReceiver* GetHitEventReceiver() const override { return receiver; }
+    ChrHitEventReceiver* receiver = nullptr;
+};
+
+class ActionWorldTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        RegisterTitlePhysicsModule();
+        RegisterTitleMapModule();
+        RegisterTitleWorldModule();
+        RegisterTitleCharacterModule();
+        ResetChrStandInControl();
+        ResetChrActionRoutineLog();
+        game = Start(0xFFC01FF7);
+        ASSERT_NE(game, nullptr);
+        game->CreatePlay(Frame(0.0f));
+        characters = game->GetCharacterManager();
+        ASSERT_TRUE(characters && game->GetAttackHitManager() && game->GetBulletEmitterManager() &&
+                    game->GetCameraManager() && game->GetAiManager() && game->GetMapManager());
+        heap = GetGlobalHeapAllocator();
+        main.F32(60, 2.0f).F32(316, 0.5f);
+        common.F32(20, 3.0f).F32(24, 5.0f).F32(28, 7.0f).F32(32, 11.0f).F32(148, 2.0f).F32(356, 0.5f);
+        common.I32(796, 4004).I32(800, 2002);
+        move.I32(752, kLandingTable).F32(756, 100.0f).F32(760, 100.0f);
+    }
+    void TearDown() override {
+        for (CharacterCtrl* character : m_characters) {
+            character->PreDestroy();
+            character->Finalize();
+            characters->UnregisterCharacter(character);
+            DeleteGameObject(heap, character);
+        }
+        m_characters.clear();
+        ResetChrActionRoutineLog();
+        ResetChrStandInControl();
+        GameTest::TearDown();
+    }
+
+    // Writes the rows into the manager's tables (the images stay alive with the fixture).
+    void LoadTables() {
+        Table(CharacterManager::kEnemyParam, {main});
+        Table(CharacterManager::kEnemyCommonParam, {common});
+        Table(CharacterManager::kEnemyMoveParam, {move});
+        Table(CharacterManager::kGroundMaterialParam, {ground});
+        Table(CharacterManager::kChrLandingEffectParam, {landing});
+        AttackHitManager* hits = game->GetAttackHitManager();
+        ASSERT_TRUE(DamageTable(hits, AttackHitManager::kPlayerDamageParam, playerDamage));
+        ASSERT_TRUE(DamageTable(hits, AttackHitManager::kEnemyDamageParam, enemyDamage));
+        ASSERT_TRUE(DamageTable(hits, AttackHitManager::kSystemDamageParam, systemDamage));
+        ASSERT_TRUE(DamageTable(hits, AttackHitManager::kDamageCtrlParam, damageCtrl));
+        m_tablesLoaded = true;
+    }
+    void Table(CharacterManager::ParamTableKind kind, const std::vector<Row>& rows) {
+        const ZKTest::Bytes& image = Image(rows);
+        ASSERT_TRUE(characters->SetParamTable(kind, image.data(), image.size()));
+    }
+    bool DamageTable(AttackHitManager* hits, AttackHitManager::DamageTable table, const std::vector<Row>& rows) {
+        if (rows.empty()) return true;
+        const ZKTest::Bytes& image = Image(rows);
+        return hits->SetDamageTable(table, image.data(), image.size());
+    }
+    const ZKTest::Bytes& Image(const std::vector<Row>& rows) {
+        ZKTest::ParamTableDescription description;
+        for (const Row& row : rows) description.rows.push_back(row.row);
+        m_images.push_back(ZKTest::WriteParamTable(description).bytes);
+        return m_images.back();
+    }
+
+    // How a test character is built: type, param id, position, the appearance of its creation
+    // record, its vitals value, and a maker of a pre-made action control (given the character).
+    struct SpawnOptions {
+        zk_int8 type = 14;
+        zk_int32 paramId = kParamId;
+        Vector4 position = {0.0f, 10.0f, 0.0f, 1.0f};
+        ChrAsmCtrl* appearance = nullptr;
+        zk_int32 vitalValue = -1;
+        std::function<CharacterActionCtrl*(ZKKR::ZKAllocator*, CharacterCtrl*)> makeAction;
+    };
+    // A character built and registered in the next slot, standing on its own proxy.
+    CharacterCtrl* Spawn(const SpawnOptions& options) {
+        if (!m_tablesLoaded) LoadTables();
+        const zk_uint32 slot = static_cast<zk_uint32>(m_characters.size());
+        CharacterCtrl* character =
+            NewGameObject<CharacterCtrl>(heap, "TestCharacter", heap, slot, characters->GetNextSerial());
+        ChrInitInfo info;
+        info.type = options.type;
+        info.paramId = options.paramId;
+        info.position = options.position;
+        info.appearance = options.appearance;
+        info.vitalValue = options.vitalValue;
+        if (options.makeAction) info.actionCtrl = options.makeAction(heap, character);
+        EXPECT_TRUE(character->Initialize(info));
+        EXPECT_TRUE(characters->RegisterCharacter(character));
+        m_characters.push_back(character);
+        m_proxies.emplace_back();
+        ChrPhysicsProxy& proxy = m_proxies.back();
+        proxy.position = options.position;
+        if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->proxy = &proxy;
+        return character;
+    }
+    CharacterCtrl* Spawn(zk_int8 type = 14, zk_int32 paramId = kParamId) {
+        SpawnOptions options;
+        options.type = type;
+        options.paramId = paramId;
+        return Spawn(options);
+    }
+    ChrPhysicsProxy& Proxy(CharacterCtrl* character) { return *character->GetPhysicsCtrl()->proxy; }
+    static void Step(CharacterActionCtrl* action, zk_float32 dt, zk_int32 frames = 1) {
+        for (zk_int32 i = 0; i < frames; ++i) action->Update(Frame(dt));
+    }
+    // Puts the character on the ground-material row, standing.
+    void StandOnGround(CharacterCtrl* character) {
+        ChrPhysicsProxy& proxy = Proxy(character);
+        proxy.groundEntity = &m_floor;
+        proxy.materialIndex = kGroundMaterial;
+        proxy.standing = 1;
+    }
+    static Lines LinesWith(const std::string& hook) {
+        Lines out;
+        for (const std::string& line : GameCallLog::Lines()) {
+            if (line.size() > hook.size() && line.compare(line.size() - hook.size(), hook.size(), hook) == 0)
+                out.push_back(line.substr(0, line.size() - hook.size()));
+        }
+        return out;
+    }
+
+    GameManagerImp* game = nullptr;
+    CharacterManager* characters = nullptr;
+    ZKKR::ZKAllocator* heap = nullptr;
+    Row main{kParamId, 320};
+    Row common{kParamId, 804};
+    Row move{kParamId, 764};
+    Row ground{kGroundMaterial, 52};
+    Row landing{kLandingTable, 128};
+    std::vector<Row> playerDamage;
+    std::vector<Row> enemyDamage;
+    std::vector<Row> systemDamage;
+    std::vector<Row> damageCtrl;
+    ChrAsmCtrl m_appearance;
+
+private:
+    bool m_tablesLoaded = false;
+    std::deque<ZKTest::Bytes> m_images;
+    std::deque<ChrPhysicsProxy> m_proxies;
+    std::vector<CharacterCtrl*> m_characters;
+    MapEntity m_floor;
+};
+
+// ---- Set-up and release
+
+TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInReverse) {
+    GameCallLog::Clear();
+    CharacterCtrl* character = Spawn();
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    ASSERT_NE(action, nullptr);
+    const Lines made = {"ChrRateSubRecord.Bind",    "ChrActionSubRecord2.Bind",  "ChrActionSubRecord2.Setup",
+                        "ChrActionSubRecord3.Bind", "ChrActionSubRecord4.Bind",  "ChrActionSubRecord4.Setup",
+                        "ChrLadderCtrl.Setup",      "ChrPositionFixCtrl.Setup",  "ChrGrabActionCtrl.Setup",
+                        "ChrJumpAttackCtrl.Setup",  "ChrDeadActionCtrl.Setup",   "ChrActionSubRecord5.Bind",
+                        "ChrActionSubRecord5.Setup", "ChrDownActionCtrl.Setup",  "ChrHitReactionRecord.Bind",
+                        "ChrPoiseCtrl.Setup",       "ChrThrowSubRecord.Bind",    "ChrThrowSubRecord.Setup",
+                        "ChrWetCtrl.Setup",         "ChrObjGenerateCtrl.Setup",  "ChrWindCtrl.Setup",
+                        "ChrActionSubRecord7.Bind"};
+    EXPECT_EQ(GameTestSupport::Slice(GameCallLog::Lines(), made.front(), made.back()), made);
+
+    GameCallLog::Clear();
+    Step(action, 0.5f);
+    const Lines stepped = {"ChrJumpAttackCtrl",   "ChrRateSubRecord",    "ChrActionSubRecord3", "ChrActionSubRecord4",
+                           "ChrLadderCtrl",       "ChrPositionFixCtrl",  "ChrActionSubRecord2", "ChrGrabActionCtrl",
+                           "ChrDeadActionCtrl",   "ChrActionSubRecord5", "ChrDownActionCtrl",   "ChrPoiseCtrl",
+                           "ChrThrowSubRecord",   "ChrWetCtrl",          "ChrObjGenerateCtrl",  "ChrWindCtrl"};
+    EXPECT_EQ(LinesWith(".Update 0.5"), stepped);
+
+    GameCallLog::Clear();
+    action->PreDestroy();
+    action->Finalize();
+    EXPECT_EQ(LinesWith(".PreDestroyNotice"), Lines{"ChrDeadActionCtrl"});
+    const Lines released = {"ChrActionSubRecord7", "ChrWindCtrl",        "ChrObjGenerateCtrl",  "ChrWetCtrl",
+                            "ChrThrowSubRecord",   "ChrPoiseCtrl",       "ChrDownActionCtrl",   "ChrActionSubRecord5",
+                            "ChrDeadActionCtrl",   "ChrJumpAttackCtrl",  "ChrGrabActionCtrl",   "ChrPositionFixCtrl",
+                            "ChrLadderCtrl",       "ChrActionSubRecord4", "ChrActionSubRecord3", "ChrActionSubRecord2",
+                            "ChrRateSubRecord"};
+    EXPECT_EQ(LinesWith(".Finalize"), released);
+    EXPECT_EQ(action->GetDeadActionCtrl(), nullptr);
+    EXPECT_EQ(action->GetHitReactionRecord(), nullptr);
+    // A second Finalize (the destructor's) finds nothing left.
+    GameCallLog::Clear();
+    action->Finalize();
+    EXPECT_TRUE(LinesWith(".Finalize").empty());
+}
+
+TEST_F(ActionWorldTest, MissingSubControllersAreSkippedEverywhere) {
+    GetGameStandInControl().failCreation = {"ChrDeadActionCtrl", "ChrRateSubRecord", "ChrActionSubRecord4",
+                                            "ChrGrabActionCtrl", "ChrThrowSubRecord", "ChrHitReactionRecord",
+                                            "ChrLadderCtrl"};
+    CharacterCtrl* character = Spawn();
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetDeadActionCtrl(), nullptr);
+    EXPECT_NE(action->GetDownActionCtrl(), nullptr);
+    // Conditions that feed the missing records, a death mode and every hit result run without them.
+    character->GetThirdStateRecord()->flagBytes[3] = 0x02;
+    action->SetDeathMode(2);
+    Step(action, 0.1f, 2);
+    action->UpdateEffects(Frame(0.1f));
+    action->UpdateAfterMotion(Frame(0.1f));
+    HitDamageInfo hit;
+    hit.owner = GameEntityHandle::FromCharacter(character);
+    for (zk_int32 type = 1; type <= 5; ++type) {
+        HitDamageResult result;
+        result.hasFlag = 1;
+        result.actionType = type;
+        action->OnApplyHit(&hit, character, &result);
+    }
+    action->PreDestroy();
+}
+
+TEST_F(ActionWorldTest, SetUpRaisesTheCountersTheCommonRowNames) {
+    struct Case {
+        zk_int32 flagWord;
+        zk_uint8 kindByte;
+        zk_int32 expected[5];
+    };
+    const Case cases[] = {
+        {1, 0, {1, 0, 0, 0, 0}}, {2, 1, {0, 1, 0, 0, 0}}, {0, 3, {0, 0, 0, 1, 0}},
+        {1, 4, {1, 0, 0, 0, 1}}, {0, 5, {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        common.I32(132, c.flagWord).U8(112, c.kindByte);
+        LoadTables();
+        CharacterCtrl* character = Spawn();
+        for (zk_int32 i = 0; i < 5; ++i) {
+            EXPECT_EQ(character->GetStatusRecord()->counters[CharacterActionCtrl::kCounterSetupFlag + i], c.expected[i])
+                << "word " << c.flagWord << " byte " << int(c.kindByte) << " counter " << i;
+        }
+    }
+}
+
+// ---- Ground and floor
+
+TEST_F(ActionWorldTest, DamageTablesWithShortRowsAreRefusedAndLookUpsFollowTheIdRanges) {
+    AttackHitManager* hits = game->GetAttackHitManager();
+    const ZKTest::Bytes& shortRows = Image({Row(5, 123)});
+    EXPECT_FALSE(hits->SetDamageTable(AttackHitManager::kPlayerDamageParam, shortRows.data(), shortRows.size()));
+    const ZKTest::Bytes& shortControl = Image({Row(5, 159)});
+    EXPECT_FALSE(hits->SetDamageTable(AttackHitManager::kDamageCtrlParam, shortControl.data(), shortControl.size()));
+    EXPECT_EQ(FindDamageParamRow(5), nullptr);
+
+    playerDamage = {Row(5, 124), Row(99999999, 124)};
+    enemyDamage = {Row(100000000, 124)};
+    systemDamage = {Row(999999999, 124)};
+    damageCtrl = {Row(5, 160)};
+    LoadTables();
+    EXPECT_NE(FindDamageParamRow(5), nullptr);
+    EXPECT_NE(FindDamageParamRow(99999999), nullptr);
+    EXPECT_NE(FindDamageParamRow(100000000), nullptr);
+    EXPECT_NE(FindDamageParamRow(999999999), nullptr);
+    EXPECT_EQ(FindDamageParamRow(1000000000), nullptr);
+    EXPECT_EQ(FindDamageParamRow(0), nullptr);
+    EXPECT_EQ(FindDamageParamRow(-5), nullptr);
+    EXPECT_NE(FindDamageSubParamRow(5), nullptr);
+    EXPECT_EQ(FindDamageSubParamRow(-5), nullptr);
+    HitDamageBlock block;
+    EXPECT_FALSE(BuildDamageBlock(&block, 6, 6, -2));
+    EXPECT_TRUE(BuildDamageBlock(&block, 5, 5, -2));
+    EXPECT_EQ(block.kind, -2);
+    EXPECT_EQ(block.attackId, 5);
+}
+
+
+TEST_F(ActionWorldTest, FloorAttacksAreSubstitutedForTwoCharactersAndRegisteredTheFrameTheGroundChanges) {
+    for (zk_int32 id : {150109000, 200014030, 200014050, 200014051}) {
+        (id < 200000000 ? enemyDamage : systemDamage).push_back(Row(static_cast<zk_uint32>(id), 124));
+    }
+    LoadTables();
+    Table(CharacterManager::kEnemyParam, {Row(326000, 320), Row(501000, 320), main});
+    struct Case {
+        zk_int32 paramId;
+        zk_int32 rowAttack;
+        zk_int32 registered;
+    };
+    const Case cases[] = {{501000, 200014030, 150109000},
+                          {326000, 200014050, 200014051},
+                          {kParamId, 200014030, 200014030},
+                          {501000, 200014050, 200014050}};
+    for (const Case& c : cases) {
+        ground.I32(24, c.rowAttack);
+        Table(CharacterManager::kGroundMaterialParam, {ground});
+        CharacterCtrl* character = Spawn(14, c.paramId);
+        CharacterActionCtrl* action = character->GetActionCtrl();
+        ChrAttackDamageCtrl* damage = character->GetAttackDamageCtrl();
+        ASSERT_NE(damage, nullptr);
+        StandOnGround(character);
+        Step(action, 0.1f);
+        ASSERT_EQ(damage->registrations.size(), 1u) << c.paramId;
+        EXPECT_EQ(damage->registrations[0].attackId, c.registered);
+        EXPECT_EQ(damage->registrations[0].subAttackId, c.registered);
+        EXPECT_EQ(damage->registrations[0].kind, -2);
+        EXPECT_EQ(character->GetRequestRecord(0)->floorAttackId, c.registered);
+        // Standing on it again keeps the one registration.
+        Step(action, 0.1f);
+        EXPECT_EQ(damage->registerCount, 1);
+
+        // Leaving the ground removes it the same frame; stepping back registers anew.
+        Proxy(character).standing = 0;
+        Step(action, 0.1f);
+        EXPECT_TRUE(damage->registrations.empty());
+        EXPECT_EQ(action->GetFloorAttackId(), -1);
+        Proxy(character).standing = 1;
+        Step(action, 0.1f);
+        EXPECT_EQ(damage->registrations.size(), 1u);
+        EXPECT_EQ(damage->registerCount, 2);
+    }
+}
+
+TEST_F(ActionWorldTest, AnAvoidableFloorAttackSparesAnAvoidingCharacter) {
+    systemDamage.push_back(Row(200014030, 124));
+    ground.I32(24, 200014030).U8(23, 1);
+    struct Case {
+        bool bit88;
+        zk_uint8 contactByte;
+        bool registered;
+    };
+    const Case cases[] = {{false, 0x00, true}, {true, 0x00, false}, {false, 0x02, false},
+                          {false, 0x0A, true}, {false, 0x08, true}};
+    for (const Case& c : cases) {
+        CharacterCtrl* character = Spawn();
+        StandOnGround(character);
+        character->GetStatusRecord()->SetStatusBit(88, c.bit88);
+        character->GetThirdStateRecord()->flagBytes[0] = c.contactByte;
+        Step(character->GetActionCtrl(), 0.1f);
+        EXPECT_EQ(character->GetAttackDamageCtrl()->registrations.size(), c.registered ? 1u : 0u)
+            << c.bit88 << " " << int(c.contactByte);
+    }
+    // A floor attack without a damage row is taken but never registered.
+    ground = Row(kGroundMaterial, 52);
+    ground.I32(24, 200099999);
+    Table(CharacterManager::kGroundMaterialParam, {ground});
+    CharacterCtrl* character = Spawn();
+    StandOnGround(character);
+    Step(character->GetActionCtrl(), 0.1f);
+    EXPECT_EQ(character->GetActionCtrl()->GetFloorAttackId(), 200099999);
+    EXPECT_TRUE(character->GetAttackDamageCtrl()->registrations.empty());
+}
+
+TEST_F(ActionWorldTest, GroundMaterialFillsTheRecordsWithTheCharactersFrictionShare) {
+    EXPECT_FLOAT_EQ(CharacterActionCtrl::GetGroundFactor(0.5f, 50.0f), 0.75f);
+    EXPECT_FLOAT_EQ(CharacterActionCtrl::GetGroundFactor(0.0f, 150.0f), 0.0f);
+    EXPECT_FLOAT_EQ(CharacterActionCtrl::GetGroundFactor(2.0f, 100.0f), 1.0f);
+
+    ground.I32(0, 3).I32(4, 5).F32(8, 0.5f).F32(12, 0.0f).U8(16, 44).U8(20, 9).U8(22, 6).I32(32, 1).I32(44, 4).I32(48, 77);
+    ground.U8(17, 1).row.data[18] = 0x34;
+    ground.row.data[19] = 0x12;
+    move.F32(756, 50.0f).F32(760, 150.0f);
+    CharacterCtrl* character = Spawn();
+    StandOnGround(character);
+    Proxy(character).contacts[2] = 8;
+    character->GetStatusRecord()->SetStatusBit(81, true);
+    Step(character->GetActionCtrl(), 0.1f);
+    const ChrStateRecord* state = character->GetStateRecord();
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    EXPECT_EQ(state->groundWords[0], 3);
+    EXPECT_EQ(state->groundWords[1], 5);
+    EXPECT_EQ(state->groundEffectId, 44);
+    EXPECT_EQ(state->groundFlag, 1);
+    EXPECT_EQ(state->groundValue48, 77);
+    EXPECT_EQ(state->contacts[2], 8);
+    EXPECT_FLOAT_EQ(status->groundFactors[0], 0.75f);
+    EXPECT_FLOAT_EQ(status->groundFactors[1], 0.0f);
+    EXPECT_EQ(status->groundByte, 6);
+    EXPECT_EQ(status->groundWords[0], 1);
+    EXPECT_EQ(status->groundWords[3], 4);
+    EXPECT_EQ(status->surfaceEffect, 0x1234);
+    // Off the ground's material the previous values stay.
+    Proxy(character).materialIndex = -1;
+    Step(character->GetActionCtrl(), 0.1f);
+    EXPECT_EQ(state->groundWords[1], 5);
+}
+
+TEST_F(ActionWorldTest, WetGroundShowsTheCommonRowsFullBodyEffect) {
+    CharacterCtrl* character = Spawn();
+    StandOnGround(character);
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    ChrFullBodySfxCtrl* fullBody = character->GetFullBodySfxCtrl();
+    ASSERT_NE(fullBody, nullptr);
+    const std::size_t before = fullBody->startedEffects.size();
+    struct Case {
+        zk_uint8 wetness;
+        zk_int32 shown;
+    };
+    const Case cases[] = {{2, 2002}, {4, 4004}, {3, 0}, {2, 2002}};
+    for (const Case& c : cases) {
+        ground.U8(21, c.wetness);
+        Table(CharacterManager::kGroundMaterialParam, {ground});
+        GameCallLog::Clear();
+        Step(action, 0.1f);
+        EXPECT_EQ(action->GetFullBodyEffectId(), c.shown);
+        EXPECT_EQ(action->GetWetCtrl()->wetness, c.wetness);
+        if (c.shown) {
+            EXPECT_EQ(fullBody->startedEffects.back(), c.shown);
+        } else {
+            EXPECT_TRUE(GameTestSupport::Contains(GameCallLog::Lines(), "ChrFullBodySfxCtrl.StopKind 2"));
+        }
+    }
+    EXPECT_EQ(fullBody->startedEffects.size(), before + 3);
+    // The same wetness again changes nothing.
+    GameCallLog::Clear();
+    Step(action, 0.1f);
+    EXPECT_EQ(fullBody->startedEffects.size(), before + 3);
+}
+
+TEST_F(ActionWorldTest, SlopeAnglesAreSignedAlongForwardAndRight) {
+    CharacterCtrl* character = Spawn();
+    // A ground tilted down towards +z (facing downhill along the character's forward, +z).
+    const zk_float32 s = std::sqrt(0.5f);
+    Proxy(character).groundNormal = {0.0f, s, s, 0.0f};
+    Step(character->GetActionCtrl(), 0.1f);
+    const zk_float32* angles = character->GetStateRecord()->slopeAngles;
+    EXPECT_NEAR(angles[0], 0.7853982f, 1e-5f);
+    EXPECT_NEAR(angles[1], -0.7853982f, 1e-5f);
+    EXPECT_NEAR(angles[2], 0.0f, 1e-5f);
+}
+
+// ---- Fall and landing
+
+TEST_F(ActionWorldTest, LandingPlaysWhenTheFallStopsHardEnough) {
+    landing.I32(4 * 4, 9005).I32(4 * 1, 9002);
+    struct Case {
+        zk_float32 previous;
+        zk_float32 now;
+        bool plays;
+    };
+    const Case cases[] = {{-5.0f, -3.0f, true}, {-5.0f, -4.2f, false}, {-0.9f, 0.0f, false}, {-1.5f, 0.0f, true}};
+    for (const Case& c : cases) {
+        ResetChrActionRoutineLog();
+        CharacterCtrl* character = Spawn();
+        CharacterActionCtrl* action = character->GetActionCtrl();
+        character->GetStateRecord()->groundWords[0] = 2;
+        character->GetStateRecord()->groundWords[1] = 5;
+        character->GetStatusRecord()->landingValue = 1;
+        Proxy(character).velocity.y = c.previous;
+        Step(action, 0.1f);
+        Proxy(character).velocity.y = c.now;
+        Step(action, 0.1f);
+        const ChrActionRoutineLog& log = GetChrActionRoutineLog();
+        EXPECT_EQ(action->IsLandingFlagSet(), c.plays) << c.previous << " " << c.now;
+        ASSERT_EQ(log.playedSounds.size(), c.plays ? 1u : 0u);
+        if (!c.plays) continue;
+        EXPECT_EQ(log.playedSounds[0].kind, 3);
+        EXPECT_EQ(log.playedSounds[0].value, 5);
+        ASSERT_EQ(log.startedSfx.size(), 1u);
+        EXPECT_EQ(log.startedSfx[0].effectId, 9005);
+        EXPECT_EQ(log.startedSfx[0].kind, 2);
+        EXPECT_FLOAT_EQ(log.startedSfx[0].matrix.row[3].y, 10.0f);
+    }
+}
+
+TEST_F(ActionWorldTest, LandingPlaysOncePerLandingAndOnlyForBodyEffectTypes) {
+    landing.I32(0, 9001);
+    CharacterCtrl* character = Spawn();
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    // Ground kind: the second word, or the first when the second is 1.
+    character->GetStateRecord()->groundWords[0] = 1;
+    character->GetStateRecord()->groundWords[1] = 1;
+    ChrStatusRecord* status = character->GetStatusRecord();
+    // Without the landing value nothing plays.
+    Proxy(character).velocity.y = -5.0f;
+    Step(action, 0.1f);
+    Proxy(character).velocity.y = 0.0f;
+    Step(action, 0.1f);
+    EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
+
+    status->landingValue = 1;
+    for (zk_float32 velocity : {-5.0f, 0.0f, -5.0f, 0.0f}) {
+        Proxy(character).velocity.y = velocity;
+        Step(action, 0.1f);
+    }
+    EXPECT_EQ(GetChrActionRoutineLog().playedSounds.size(), 1u);
+    EXPECT_EQ(GetChrActionRoutineLog().startedSfx.at(0).effectId, 9001);
+    // The flag clears with the landing value; the next landing plays again.
+    status->landingValue = 0;
+    Step(action, 0.1f);
+    status->landingValue = 1;
+    for (zk_float32 velocity : {-5.0f, 0.0f}) {
+        Proxy(character).velocity.y = velocity;
+        Step(action, 0.1f);
+    }
+    EXPECT_EQ(GetChrActionRoutineLog().playedSounds.size(), 2u);
+
+    ResetChrActionRoutineLog();
+    CharacterCtrl* ghost = Spawn(13);
+    ghost->GetStatusRecord()->landingValue = 1;
+    for (zk_float32 velocity : {-5.0f, 0.0f}) {
+        Proxy(ghost).velocity.y = velocity;
+        Step(ghost->GetActionCtrl(), 0.1f);
+    }
+    EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
+}
+
+TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReference) {
+    ground.I32(28, 6060);
+    CharacterCtrl* character = Spawn();
+    StandOnGround(character);
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    ChrStatusRecord* status = character->GetStatusRecord();
+    Matrix44 world = character->GetWorldMatrix();
+    auto moveTo = [&](zk_float32 height) {
+        world.row[3].y = height;
+        character->SetWorldMatrix(world);
+    };
+    status->fallingValue = 1;
+    Step(action, 0.1f);
+    EXPECT_FLOAT_EQ(action->GetFallWindow(), 0.5f);
+    moveTo(8.5f);  // 1.5 down, the height reference is 2
+    Step(action, 0.1f);
+    EXPECT_FALSE(action->IsFallFlagSet());
+    moveTo(8.0f);
+    Step(action, 0.1f);
+    EXPECT_TRUE(action->IsFallFlagSet());
+    moveTo(6.0f);
+    Step(action, 0.1f);
+    const ChrActionRoutineLog& log = GetChrActionRoutineLog();
+    ASSERT_EQ(log.startedSfx.size(), 1u);
+    EXPECT_EQ(log.startedSfx[0].effectId, 6060);
+    EXPECT_EQ(log.startedSfx[0].kind, 2);
+    EXPECT_FLOAT_EQ(log.startedSfx[0].matrix.row[3].y, 10.0f);
+
+    // The window stays open 0.5 s after the falling value clears, then the flag clears.
+    status->fallingValue = 0;
+    Step(action, 0.2f, 2);
+    EXPECT_TRUE(action->IsFallFlagSet());
+    Step(action, 0.2f);
+    EXPECT_FLOAT_EQ(action->GetFallWindow(), 0.0f);
+    EXPECT_FALSE(action->IsFallFlagSet());
+    EXPECT_EQ(log.startedSfx.size(), 1u);
+}
+
+// ---- Timers and lists
+
+TEST_F(ActionWorldTest, AtMostFourBulletsAreHeldAndOneNoLongerRequestedIsReleased) {
+    CharacterCtrl* character = Spawn();
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    BulletEmitterManager* emitters = game->GetBulletEmitterManager();
+    ChrFourthStateRecord* fourth = character->GetFourthStateRecord();
+    character->GetStateRecord()->teamType = 3;
+    character->GetStateRecord()->modeFlags[0] = 1;
+    // Without the hold bit nothing is made.
+    fourth->heldBulletParamId = 70;
+    Step(action, 0.1f);
+    EXPECT_TRUE(emitters->GetEmitters().empty());
+
+    fourth->bulletFlags = 0x8000;
+    fourth->heldBulletParamId = 71;
+    Step(action, 0.1f);
+    ASSERT_EQ(emitters->GetEmitters().size(), 1u);
+    const BulletEmitRequest& request = emitters->GetEmitters()[0].request;
+    EXPECT_EQ(request.bulletParamId, 71);
+    EXPECT_EQ(request.damageParamId, 71);
+    EXPECT_EQ(request.owner, GameEntityHandle::FromCharacter(character));
+    // Team type 3 in the first mode takes its partner attribute.
+    EXPECT_EQ(request.attribute, 4);
+    EXPECT_FLOAT_EQ(request.scales[0], 1.0f);
+    const zk_uint32 first = emitters->GetEmitters()[0].id;
+    Step(action, 0.1f, 3);
+    ASSERT_EQ(emitters->GetEmitters().size(), 1u);
+    EXPECT_EQ(emitters->GetEmitters()[0].id, first);
+
+    // Five ids in turn: the one that stops being requested is released, and the list never holds
+    // more than four.
+    for (zk_int32 id = 81; id <= 85; ++id) {
+        fourth->heldBulletParamId = id;
+        Step(action, 0.1f);
+        ASSERT_EQ(action->GetHeldBullets().size(), 1u);
+        EXPECT_EQ(action->GetHeldBullets()[0].bulletParamId, id);
+        ASSERT_EQ(emitters->GetEmitters().size(), 1u);
+        EXPECT_EQ(emitters->GetEmitters()[0].request.bulletParamId, id);
+    }
+    // A missing bullet row still takes its entry (so it is not retried every frame), with no emitter.
+    emitters->missingBulletRows = {90};
+    fourth->heldBulletParamId = 90;
+    Step(action, 0.1f, 2);
+    ASSERT_EQ(action->GetHeldBullets().size(), 1u);
+    EXPECT_EQ(action->GetHeldBullets()[0].emitterHandle, 0u);
+    EXPECT_TRUE(emitters->GetEmitters().empty());
+    // Pre-destruction releases every held emitter.
+    fourth->heldBulletParamId = 91;
+    Step(action, 0.1f);
+    EXPECT_EQ(emitters->GetEmitters().size(), 1u);
+    action->PreDestroy();
+    EXPECT_TRUE(action->GetHeldBullets().empty());
+    EXPECT_TRUE(emitters->GetEmitters().empty());
+}
+
+TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
+    struct Case {
+        zk_float32 delay;
+        zk_uint8 fifthByte;
+        zk_int32 framesToRaise;
+        zk_int32 framesToLower;
+    };
+    // Frames of 0.25 s.
+    const Case cases[] = {{0.0f, 0x00, 1, 1}, {1.0f, 0x00, 4, 4}, {1.0f, 0x02, 4, 1}, {0.3f, 0x00, 2, 2}};
+    for (const Case& c : cases) {
+        main.F32(316, c.delay);
+        Table(CharacterManager::kEnemyParam, {main});
+        CharacterCtrl* character = Spawn();
+        CharacterActionCtrl* action = character->GetActionCtrl();
+        ChrStatusRecord* status = character->GetStatusRecord();
+        character->GetThirdStateRecord()->flagBytes[4] = c.fifthByte;
+        character->GetThirdStateRecord()->holdWord = 1;
+        status->SetStatusBit(30, true);
+        EXPECT_TRUE(action->IsHeldFlag());
+        zk_int32 frames = 0;
+        while (status->counters[CharacterActionCtrl::kCounterDelayedFlag] == 0 && frames < 10) {
+            Step(action, 0.25f);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesToRaise) << c.delay;
+        EXPECT_TRUE(action->GetDelayedValue());
+        // A steady frame resets the timer.
+        Step(action, 0.25f);
+        EXPECT_FLOAT_EQ(action->GetDelayTimer(), 0.0f);
+        status->SetStatusBit(30, false);
+        frames = 0;
+        while (status->counters[CharacterActionCtrl::kCounterDelayedFlag] == 1 && frames < 10) {
+            Step(action, 0.25f);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesToLower) << c.delay << " " << int(c.fifthByte);
+        EXPECT_FALSE(action->GetDelayedValue());
+        if (c.delay < 0.5f) continue;
+        // A flag that goes back before the delay is over only resets the timer.
+        Step(action, 0.25f);
+        status->SetStatusBit(30, true);
+        Step(action, 0.25f);
+        EXPECT_FLOAT_EQ(action->GetDelayTimer(), 0.25f);
+        status->SetStatusBit(30, false);
+        Step(action, 0.25f);
+        EXPECT_FLOAT_EQ(action->GetDelayTimer(), 0.0f);
+        EXPECT_EQ(status->counters[CharacterActionCtrl::kCounterDelayedFlag], 0);
+    }
+}
+
+TEST_F(ActionWorldTest, TheFadeBitFadesTheModelWithTheStatusRecordsTimes) {
+    CharacterCtrl* character = Spawn();
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    CharacterModelCtrl* model = character->GetModelCtrl();
+    ChrStatusRecord* status = character->GetStatusRecord();
+    status->fadeTimes[0] = 0.75f;
+    status->fadeTimes[1] = 0.0f;
+    status->fadeByte = 3;
+    const zk_int32 fades = model->fadeCount;
+    Step(action, 0.1f);
+    EXPECT_EQ(model->fadeCount, fades);
+    // Set: faded in over the second time, 0 becoming the shortest fade.
+    character->GetThirdStateRecord()->fadeFlags = 0x10;
+    Step(action, 0.1f, 2);
+    EXPECT_EQ(model->fadeCount, fades + 1);
+    EXPECT_EQ(model->fadeDirection, 1);
+    EXPECT_FLOAT_EQ(model->fadeTime, 0.0001f);
+    // Cleared: faded out over the first time.
+    character->GetThirdStateRecord()->fadeFlags = 0;
+    Step(action, 0.1f);
+    EXPECT_EQ(model->fadeDirection, 0);
+    EXPECT_FLOAT_EQ(model->fadeTime, 0.75f);
+}
+
+TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
+    CharacterCtrl* character = Spawn(1);
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    CharacterModelCtrl* model = character->GetModelCtrl();
+    CameraManager* cameras = game->GetCameraManager();
+    ChrStatusRecord* status = character->GetStatusRecord();
+    game->GetGameDataManager()->GetOptions()->localPlayerMarker = 1;
+    Step(action, 0.1f);
+    EXPECT_TRUE(status->GetStatusBit(102));
+
+    action->RequestCamera();
+    Step(action, 0.1f);
+    EXPECT_TRUE(action->IsCameraRequestActive());
+    ASSERT_EQ(cameras->characterCameraCalls.size(), 1u);
+    EXPECT_EQ(cameras->characterCameraCalls[0].kind, 2);
+    EXPECT_EQ(cameras->characterCameraCalls[0].value, character->GetHandleWord());
+    EXPECT_EQ(action->GetCameraOperator(), cameras->characterCameraCalls[0].operatorId);
+    EXPECT_EQ(model->fadeDirection, 1);
+    EXPECT_FLOAT_EQ(model->fadeTime, 0.5f);
+    EXPECT_TRUE(status->GetStatusBit(94));
+    EXPECT_FALSE(status->GetStatusBit(102));
+    // Asking again while active makes no second request.
+    action->RequestCamera();
+    Step(action, 0.1f);
+    EXPECT_EQ(cameras->characterCameraCalls.size(), 1u);
+
+    // The view looks along (1, 1, 0) when it is handed back.
+    const zk_int32 operatorIndex = cameras->CreateOperator(0);
+    cameras->SetActiveOperator(operatorIndex);
+    cameras->GetActiveOperator()->view.world.row[2] = {std::sqrt(0.5f), std::sqrt(0.5f), 0.0f, 0.0f};
+    action->ReleaseCamera();
+    Step(action, 0.1f);
+    EXPECT_FALSE(action->IsCameraRequestActive());
+    ASSERT_EQ(cameras->characterCameraCalls.size(), 2u);
+    const CameraManager::CharacterCameraCall& release = cameras->characterCameraCalls[1];
+    EXPECT_TRUE(release.release);
+    EXPECT_EQ(release.kind, 1);
+    EXPECT_NEAR(release.yaw, 1.5707964f, 1e-5f);
+    EXPECT_NEAR(release.pitch, 0.7853982f, 1e-5f);
+    EXPECT_EQ(model->fadeDirection, 0);
+    EXPECT_FLOAT_EQ(model->fadeTime, 0.1f);
+    EXPECT_FALSE(status->GetStatusBit(94));
+    EXPECT_TRUE(status->GetStatusBit(102));
+}
+
+TEST_F(ActionWorldTest, TimedConditionsCountWhileTheyHoldAndFeedTheirRates) {
+    CharacterCtrl* character = Spawn();
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    ChrStatusRecord* status = character->GetStatusRecord();
+    ChrThirdStateRecord* third = character->GetThirdStateRecord();
+    ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
+    calculator->valuesByIndex[0] = 0.5f;
+    calculator->valuesByIndex[1] = 0.25f;
+    const zk_int32 counter = CharacterActionCtrl::kCounterTimedCondition;
+
+    // (a) holds only in mode value 4; unlocked it takes the common row's 20, locked its 24.
+    third->flagBytes[1] = 0x02;
+    Step(action, 0.5f);
+    EXPECT_EQ(status->counters[counter], 0);
+    status->modeValue = 4;
+    Step(action, 0.5f);
+    EXPECT_EQ(status->counters[counter], 1);
+    const int lockedTarget = 0;
+    character->GetLockTargetCtrl()->lockedTarget = &lockedTarget;
+    Step(action, 0.5f);
+    // (b) at the same time: the counter is raised once per condition.
+    third->flagBytes[3] = 0x02;
+    Step(action, 0.5f);
+    EXPECT_EQ(status->counters[counter], 2);
+    const std::vector<zk_float32>& amounts = action->GetSubRecord1()->amounts;
+    ASSERT_EQ(amounts.size(), 4u);
+    EXPECT_FLOAT_EQ(amounts[0], 2.0f * 3.0f * 0.5f * 0.5f);
+    EXPECT_FLOAT_EQ(amounts[1], 2.0f * 5.0f * 0.5f * 0.5f);
+    EXPECT_FLOAT_EQ(amounts[3], 2.0f * 7.0f * 0.75f * 0.5f);
+    // (c): sub-record 4's state byte 2.
+    action->GetSubRecord4()->stateByte = 2;
+    Step(action, 0.5f);
+    EXPECT_EQ(status->counters[counter], 3);
+    EXPECT_FLOAT_EQ(amounts.back(), 2.0f * 11.0f * 0.5f);
+    // Ending lowers the counter, never below 0.
+    third->flagBytes[1] = 0;
+    third->flagBytes[3] = 0;
+    action->GetSubRecord4()->stateByte = 0;
+    Step(action, 0.5f);
+    EXPECT_EQ(status->counters[counter], 0);
+    status->counters[counter] = 0;
+    Step(action, 0.5f);
+    EXPECT_EQ(status->counters[counter], 0);
+}
+
+TEST_F(ActionWorldTest, ChannelsMapValueAndProxyValuesReachTheirRecords) {
+    CharacterCtrl* character = Spawn();
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    CharacterOperator* characterOperator = character->GetOperator();
+    characterOperator->channelPresent[1] = 1;
+    characterOperator->channelValue[1] = 22;
+    characterOperator->channelPresent[3] = 1;
+    characterOperator->channelValue[3] = 44;
+    MapEntity floor;
+    floor.SetPartType(1);
+    floor.SetMapValue(1, 505);
+    Proxy(character).groundEntity = &floor;
+    Step(action, 0.1f);
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    EXPECT_EQ(status->channelValues[1], 22);
+    EXPECT_EQ(status->channelPriorities[1], 1000);
+    EXPECT_EQ(status->channelPriorities[0], 0);
+    EXPECT_EQ(character->GetFourthStateRecord()->channelValue, 44);
+    EXPECT_EQ(character->GetFourthStateRecord()->flags & 1u, 1u);
+    EXPECT_EQ(character->GetStateRecord()->mapValue, 505);
+    Proxy(character).groundEntity = nullptr;
+    Step(action, 0.1f);
+    EXPECT_EQ(character->GetStateRecord()->mapValue, 1);
+}
+
+// ---- Pushes and results
+
+TEST_F(ActionWorldTest, OnlyDerivedControlsPush) {
+    SpawnOptions options;
+    options.position = {0.0f, 0.0f, 0.0f, 1.0f};
+    CharacterCtrl* x = Spawn(options);
+    options.position = {0.0f, 0.0f, 1.0f, 1.0f};
+    CharacterCtrl* o = Spawn(options);
+    x->GetThirdStateRecord()->flagBytes[2] = 0x02;
+    o->GetThirdStateRecord()->flagBytes[2] = 0x02;
+    EXPECT_EQ(x->GetActionCtrl()->GetPushRecord(), nullptr);
+    GameEntityCollideRecord record{{0.0f, 0.0f, 0.0f, 1.0f}, o};
+    x->GetActionCtrl()->OnCollideCharacter(&record);
+    // Not a character: nothing either.
+    MapEntity wall;
+    GameEntityCollideRecord notCharacter{{0.0f, 0.0f, 0.0f, 1.0f}, &wall};
+    x->GetActionCtrl()->OnCollideCharacter(&notCharacter);
+    EXPECT_TRUE(GetChrActionRoutineLog().deliveredHits.empty());
+}
+
+class ActionPushTest : public ActionWorldTest {
+protected:
+    // X at the origin facing +z, O one unit ahead facing -z; both with pushing controls.
+    void SetUp() override {
+        ActionWorldTest::SetUp();
+        SpawnOptions options;
+        options.makeAction = [](ZKKR::ZKAllocator* allocator, CharacterCtrl* character) -> CharacterActionCtrl* {
+            return NewGameObject<PushingActionCtrl>(allocator, "PushingActionCtrl", character);
+        };
+        options.position = {0.0f, 0.0f, 0.0f, 1.0f};
+        x = Spawn(options);
+        options.position = {0.0f, 0.0f, 1.0f, 1.0f};
+        o = Spawn(options);
+        xPush = static_cast<PushingActionCtrl*>(x->GetActionCtrl());
+        oPush = static_cast<PushingActionCtrl*>(o->GetActionCtrl());
+        o->GetGameParamCalculator()->facingYaw = 3.14159265f;
+    }
+    void Collide(CharacterActionCtrl* on, CharacterCtrl* other) {
+        GameEntityCollideRecord record{{0.0f, 0.0f, 0.0f, 1.0f}, other};
+        on->OnCollideCharacter(&record);
+    }
+    CharacterCtrl* x = nullptr;
+    CharacterCtrl* o = nullptr;
+    PushingActionCtrl* xPush = nullptr;
+    PushingActionCtrl* oPush = nullptr;
+};
+
+TEST_F(ActionPushTest, APushingCharacterFacingAnotherPushesItWithHit500) {
+    o->GetThirdStateRecord()->flagBytes[2] = 0x02;
+    struct Case {
+        zk_uint8 mode;
+        bool partnerIsX;
+        bool xPushing;
+        bool hit;
+    };
+    const Case cases[] = {{0, false, false, true}, {1, true, false, true}, {1, false, false, false},
+                          {0, false, true, false}};
+    for (const Case& c : cases) {
+        ResetChrActionRoutineLog();
+        oPush->push.pushingMode = c.mode;
+        oPush->push.partner = c.partnerIsX ? x : nullptr;
+        x->GetThirdStateRecord()->flagBytes[2] = c.xPushing ? 0x02 : 0;
+        xPush->push.resultWord = 1;  // keeps X's own rule out of the way
+        Collide(xPush, o);
+        const std::vector<ChrDeliveredHit>& hits = GetChrActionRoutineLog().deliveredHits;
+        ASSERT_EQ(hits.size(), c.hit ? 1u : 0u) << int(c.mode) << c.partnerIsX << c.xPushing;
+        if (!c.hit) continue;
+        EXPECT_EQ(hits[0].hitId, 500);
+        EXPECT_EQ(hits[0].target, x);
+        EXPECT_EQ(hits[0].source, o);
+        EXPECT_EQ(hits[0].blockKind, 10);
+        EXPECT_FLOAT_EQ(hits[0].blockValue, o->GetGameParamCalculator()->GetBodySize());
+        EXPECT_FLOAT_EQ(hits[0].position.z, 0.0f);
+        EXPECT_FLOAT_EQ(hits[0].direction.z, -1.0f);
+    }
+    // Facing away (beyond the push angle of 0.5 rad) pushes nothing.
+    ResetChrActionRoutineLog();
+    oPush->push.pushingMode = 0;
+    x->GetThirdStateRecord()->flagBytes[2] = 0;
+    o->GetGameParamCalculator()->facingYaw = 0.0f;
+    Collide(xPush, o);
+    EXPECT_TRUE(GetChrActionRoutineLog().deliveredHits.empty());
+}
+
+TEST_F(ActionPushTest, APushingCharacterTakesASmallerPartnerAndIsPushedBackByALargerOne) {
+    x->GetThirdStateRecord()->flagBytes[2] = 0x02;
+    x->GetGameParamCalculator()->bodySize = 1.0f;
+    o->GetGameParamCalculator()->bodySize = 0.5f;
+    Collide(xPush, o);
+    EXPECT_EQ(xPush->push.pushing, 1);
+    EXPECT_EQ(xPush->push.pushingMode, 1);
+    EXPECT_EQ(xPush->push.partner, o);
+    EXPECT_TRUE(GetChrActionRoutineLog().deliveredHits.empty());
+
+    xPush->push = ChrPushRecord();
+    o->GetGameParamCalculator()->bodySize = 1.0f;
+    Collide(xPush, o);
+    ASSERT_EQ(GetChrActionRoutineLog().deliveredHits.size(), 1u);
+    EXPECT_EQ(GetChrActionRoutineLog().deliveredHits[0].hitId, 510);
+    EXPECT_EQ(GetChrActionRoutineLog().deliveredHits[0].target, x);
+    EXPECT_EQ(GetChrActionRoutineLog().deliveredHits[0].source, o);
+    EXPECT_EQ(xPush->push.resultWord, 2);
+    EXPECT_EQ(xPush->push.pushing, 0);
+    // With a result word set the rule waits; facing away it never applies.
+    Collide(xPush, o);
+    xPush->push.resultWord = 0;
+    x->GetGameParamCalculator()->facingYaw = 3.14159265f;
+    Collide(xPush, o);
+    EXPECT_EQ(GetChrActionRoutineLog().deliveredHits.size(), 1u);
+}
+
+class ActionHitResultTest : public ActionWorldTest {
+protected:
+    void SetUp() override {
+        ActionWorldTest::SetUp();
+        playerDamage.push_back(Row(300, 124));
+        playerDamage.back().I32(0, 40).F32(40, 2.5f);
+        playerDamage.push_back(Row(2400, 124));
+        damageCtrl.push_back(Row(40, 160));
+        damageCtrl.back().I32(12, 4).I32(156, 66);
+        target = Spawn();
+        attacker = Spawn();
+        hit.attackId = 300;
+        hit.owner = GameEntityHandle::FromCharacter(attacker);
+    }
+    HitDamageResult Apply(zk_int32 type, zk_int32 value = 0) {
+        HitDamageResult result;
+        result.actionType = type;
+        result.actionValue = value;
+        target->GetActionCtrl()->OnApplyHit(&hit, target, &result);
+        return result;
+    }
+    CharacterCtrl* target = nullptr;
+    CharacterCtrl* attacker = nullptr;
+    HitDamageInfo hit;
+};
+
+TEST_F(ActionHitResultTest, AFlaggedResultSetsTheHitWordAndTheGrabRemembersTheAttacker) {
+    HitDamageResult result;
+    result.hasFlag = 1;
+    result.flagValue = 17;
+    target->GetActionCtrl()->OnApplyHit(&hit, target, &result);
+    EXPECT_EQ(target->GetThirdStateRecord()->hitWord, 17);
+    EXPECT_EQ(target->GetActionCtrl()->GetGrabCtrl()->rememberedAttacker, hit.owner);
+}
+
+TEST_F(ActionHitResultTest, TypeThreeGivesTheReactionRecordTheControlRowsKind) {
+    Apply(3);
+    EXPECT_EQ(target->GetStatusRecord()->markHit, 1);
+    ChrHitReactionRecord* reaction = target->GetActionCtrl()->GetHitReactionRecord();
+    EXPECT_EQ(reaction->lastKind, 4);
+    EXPECT_EQ(reaction->GetValue(), 4);
+    // Without the damage row nothing happens.
+    target->GetStatusRecord()->markHit = 0;
+    hit.attackId = 301;
+    Apply(3);
+    EXPECT_EQ(target->GetStatusRecord()->markHit, 0);
+}
+
+TEST_F(ActionHitResultTest, TypeOneStartsAThrowAwayFromTheCharactersForward) {
+    Apply(1);
+    ChrThrowSubRecord* thrower = target->GetActionCtrl()->GetSubRecord6();
+    ASSERT_EQ(thrower->throwCount, 1);
+    EXPECT_FLOAT_EQ(thrower->throwDirection.z, -1.0f);
+    EXPECT_FLOAT_EQ(thrower->throwScaledDirection.z, -2.5f);
+    EXPECT_EQ(thrower->throwValue, 66);
+    // The throw test refuses, or the attacker is gone: no throw.
+    GetChrActionRoutineLog().throwAllowed = false;
+    Apply(1);
+    GetChrActionRoutineLog().throwAllowed = true;
+    hit.owner = GameEntityHandle();
+    Apply(1);
+    EXPECT_EQ(thrower->throwCount, 1);
+}
+
+TEST_F(ActionHitResultTest, TypeFourGrabsOnlyForAGrabbingAttacker) {
+    Apply(4, 9);
+    ChrGrabActionCtrl* grab = target->GetActionCtrl()->GetGrabCtrl();
+    EXPECT_TRUE(grab->grabAttacker.IsEmpty());
+    attacker->GetStatusRecord()->SetStatusBit(49, true);
+    Apply(4, 9);
+    EXPECT_EQ(grab->grabAttacker, hit.owner);
+    EXPECT_EQ(grab->grabValue, 9);
+}
+
+TEST_F(ActionHitResultTest, TypeFiveHitsTheCharacterItselfAndTellsTheAi) {
+    const HitDamageResult result = Apply(5);
+    const std::vector<ChrDeliveredHit>& hits = GetChrActionRoutineLog().deliveredHits;
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].hitId, 2400);
+    EXPECT_EQ(hits[0].target, target);
+    EXPECT_EQ(hits[0].source, target);
+    EXPECT_FLOAT_EQ(hits[0].direction.z, -1.0f);
+    const std::vector<AiDamageNotice>& notices = game->GetAiManager()->damageNotices;
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].attacker, attacker);
+    EXPECT_EQ(notices[0].target, target);
+    (void)result;
+}
+
+TEST_F(ActionWorldTest, HitEventsReachTheReceiverOnlyWhileTheCharacterLives) {
+    main.F32(44, 100.0f);
+    CountingReceiver receiver;
+    SpawnOptions options;
+    options.makeAction = [&receiver](ZKKR::ZKAllocator* allocator, CharacterCtrl* character) -> CharacterActionCtrl* {
+        ReceivingActionCtrl* action = NewGameObject<ReceivingActionCtrl>(allocator, "ReceivingActionCtrl", character);
+        action->receiver = &receiver;
+        return action;
+    };
+    CharacterCtrl* alive = Spawn(options);
+    ASSERT_TRUE(alive->IsVitalAboveZero());
+    alive->GetActionCtrl()->OnHitEvent(1, 2);
+    EXPECT_EQ(receiver.events, std::vector<zk_int32>{102});
+    options.vitalValue = 0;
+    CharacterCtrl* dead = Spawn(options);
+    dead->GetActionCtrl()->OnHitEvent(3, 4);
+    EXPECT_EQ(receiver.events.size(), 1u);
+}
+
+TEST_F(ActionWorldTest, ServicesAnswerFromTheCharacterAndItsComponents) {
+    CharacterCtrl* character = Spawn();
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    Proxy(character).offset = {1.0f, 2.0f, 3.0f, 0.0f};
+    Vector4 out;
+    action->GetOffsetPosition(&out, 0.5f);
+    EXPECT_FLOAT_EQ(out.x, 0.5f);
+    EXPECT_FLOAT_EQ(out.y, 11.0f);
+    EXPECT_FLOAT_EQ(out.z, 1.5f);
+
+    ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
+    for (zk_int32 i = 0; i < 8; ++i) calculator->speedFactors[i] = 1.0f + 0.5f * static_cast<zk_float32>(i % 2);
+    EXPECT_FLOAT_EQ(action->GetSpeedFactor(nullptr), 1.5f * 1.5f * 1.5f * 1.5f);
+
+    action->SetDeathMode(2);
+    EXPECT_EQ(action->GetDeadActionCtrl()->deathMode, 2);
+    EXPECT_FALSE(action->HasLockCounter());
+    character->GetStatusRecord()->lockCounters[0] = 1;
+    EXPECT_TRUE(action->HasLockCounter());
+
+    auto* handler = static_cast<CharacterTimeActEventHandler*>(action->CreateTimeActEventHandler(&out));
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->character, character);
+    EXPECT_EQ(handler->data, &out);
+    DeleteGameObject(heap, handler);
+    GetGameStandInControl().failCreation = {"CharacterTimeActEventHandler"};
+    EXPECT_EQ(action->CreateTimeActEventHandler(&out), nullptr);
+}
+
+TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModelObject) {
+    // The appearance outlives the character, as the creation record's does.
+    ChrAsmCtrl& appearance = m_appearance;
+    int modelObject = 0;
+    appearance.modelObject = &modelObject;
+    SpawnOptions options;
+    options.appearance = &appearance;
+    CharacterCtrl* character = Spawn(options);
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    ChrStatusRecord* status = character->GetStatusRecord();
+    typedef std::vector<std::pair<zk_int32, zk_int32>> Displays;
+    struct Case {
+        zk_uint8 weaponState;
+        zk_uint8 lock;
+        bool flag17;
+        bool flag18;
+        zk_int32 blocking;
+        zk_int32 weaponWord;
+        Displays shown;
+    };
+    const Case cases[] = {
+        {0, 0, false, false, 0, 0, {{0, 1}, {1, 1}}},
+        {1, 0, false, false, 0, 0, {{1, 1}}},
+        {0, 1, false, false, 0, 0, {{0, 1}}},
+        {1, 1, false, false, 0, 0, {}},
+        {0, 0, true, true, 0, 0, {}},
+        {0, 0, false, false, 1, 0, {}},
+        {0, 0, false, false, 0, 5, {}},
+    };
+    for (const Case& c : cases) {
+        appearance.weaponDisplays.clear();
+        appearance.weaponStateFlag = c.weaponState;
+        appearance.weaponLockFlag = c.lock;
+        status->SetStatusFlag(17, c.flag17);
+        status->SetStatusFlag(18, c.flag18);
+        status->blockingValue = c.blocking;
+        character->GetThirdStateRecord()->weaponWords[1] = c.weaponWord;
+        action->UpdateEffects(Frame(0.1f));
+        EXPECT_EQ(appearance.weaponDisplays, c.shown) << int(c.weaponState) << int(c.lock) << c.flag17;
+    }
+    // The proxy's two values and the camera value reach the model object too.
+    Proxy(character).values16[0] = 7;
+    Proxy(character).values16[1] = 9;
+    action->RequestCamera();
+    Step(action, 0.1f);
+    EXPECT_EQ(appearance.proxyValues[0], 7);
+    EXPECT_EQ(appearance.proxyValues[1], 9);
+    EXPECT_EQ(appearance.cameraValue, 1);
+    action->ReleaseCamera();
+    Step(action, 0.1f);
+    EXPECT_EQ(appearance.cameraValue, 0);
+}
+
+}  // namespace CharacterActionCtrlTest
