@@ -241,10 +241,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
             AddComponent(cube);
     }
     // 21.
-    if (MapEntity* ground = CharacterCtrlSetup::MapEntityOf(m_groundHandle)) {
-        m_mapCacheValue = ground->GetMapValue(1);
-        m_mapCacheEntity = ground;
-    }
+    if (MapEntity* ground = CharacterCtrlSetup::MapEntityOf(m_groundHandle)) CacheMapEntity(ground);
     // 22.
     if (m_actionCtrl) m_actionCtrl->UpdateSlopeAngles(m_groundPosition, m_groundNormal);
     // 23.
@@ -348,12 +345,12 @@ void CharacterCtrl::FillStateRecord(const ChrInitInfo& info) {
         state.teamValue = CharacterCtrlSetup::RowI32(main, 32);
     }
 
-    if (MapEntity* placement = CharacterCtrlSetup::PlacementEntity(info.placementReference))
-        state.areaValue = placement->areaValue;
-    else if (MapEntity* ground = CharacterCtrlSetup::MapEntityOf(m_groundHandle))
-        state.areaValue = ground->areaValue;
-    else
-        state.areaValue = -1;
+    // The area: the placement entity's, else the ground entity's; -1 when neither is known (the
+    // map manager has no area of its own to give yet).
+    MapManager* maps = game ? game->GetMapManager() : nullptr;
+    const GameEntity* placed = CharacterCtrlSetup::PlacementEntity(info.placementReference);
+    if (!placed) placed = CharacterCtrlSetup::MapEntityOf(m_groundHandle);
+    state.areaValue = maps && placed ? maps->FindAreaOf(placed) : -1;
 }
 
 void CharacterCtrl::FillStatusRecord(const ChrInitInfo& info) {

@@ -195,6 +195,9 @@ public:
     ChrFullBodySfxCtrl* GetFullBodySfxCtrl() const override { return m_fullBodySfxCtrl; }
     ChrCullingGroupCtrl* GetCullingGroupCtrl() const override { return m_cullingGroupCtrl; }
     ChrInterfaceBuffer* GetInterfaceBuffer() const override { return m_interfaceBuffer; }
+    // The linked map entity, whose map value is cached as the status record's map index byte says
+    // (negative: the entity's value of index 1; else the value of that index); without one, the
+    // entity of the cached value (null when the cache holds a value by index).
     GameEntity* GetStandingMapEntity() override;
     GameEntity* GetProxyMapEntity() const override;
     bool IsVitalAboveZero() const override { return m_vitalValue > 0; }
@@ -248,7 +251,9 @@ public:
     void SetVitalValue(zk_int32 value);
     void SetVitalsLevel(zk_uint8 level);
     zk_int32 ApplyPendingRecovery();
+    // The map entity (kind 1 or 7) under the physical proxy, else the status record's, else null.
     GameEntity* GetLinkedMapEntity() const;
+    // Caches the linked map entity's value of index 1 when nothing is cached yet.
     void CacheLinkedMapValue();
     // The mode byte of the state record (0 without one); modes 1-17 are active.
     zk_uint8 GetMode() const { return m_stateRecord ? m_stateRecord->mode : 0; }

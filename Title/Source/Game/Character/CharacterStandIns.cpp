@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -407,13 +408,12 @@ ChrStatusAbnormalities::~ChrStatusAbnormalities() = default;
 void ChrStatusAbnormalities::Release(ChrStatusAbnormalities* abnormalities) {
     if (!abnormalities) return;
     if (--abnormalities->referenceCount > 0) return;
-    ZKKR::ZKAllocator* heap = abnormalities->allocator;
+    // Shared ones may come from whoever made the creation record: without a recorded heap the
+    // heap that owns the address takes it back.
+    ZKKR::ZKAllocator* heap = abnormalities->allocator ? abnormalities->allocator
+                                                       : ZKKR::GetAllocatorOf(dynamic_cast<void*>(abnormalities));
     ChrStandInLog("ChrStatusAbnormalities", "Destroy");
-    if (heap) {
-        DeleteGameObject(heap, abnormalities);
-    } else {
-        delete abnormalities;
-    }
+    if (heap) DeleteGameObject(heap, abnormalities);
 }
 
 void ChrStatusAbnormalities::Update(const GameFrameRecord& frame, SpEffectOwner* owner) {

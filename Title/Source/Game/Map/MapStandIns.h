@@ -88,8 +88,6 @@ public:
     bool passesLinkTest = false;
     bool linkFlag = false;
     GameEntity* linkEntity = nullptr;
-    // The area value of the entity's map.
-    zk_int32 areaValue = -1;
 
 private:
     zk_int32 m_mapValues[8] = {};

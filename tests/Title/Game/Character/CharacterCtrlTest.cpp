@@ -235,6 +235,25 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     EXPECT_TRUE(GameTestSupport::Contains(Log(), "ChrAsmCtrl.Finalize"));
 }
 
+TEST_F(CharacterTest, SharedStatusAbnormalitiesLiveUntilTheirLastHolderLetsGo) {
+    auto* shared = NewGameObject<ChrStatusAbnormalities>(heap, "ChrStatusAbnormalities");
+    shared->AddReference();  // the test's own
+    ChrInitInfo info = Info(14);
+    info.statusAbnormalities = shared;
+    CharacterCtrl* first = Build(info);
+    CharacterCtrl* second = Build(info, 4);
+    EXPECT_EQ(first->GetStatusAbnormalities(), shared);
+    EXPECT_EQ(shared->referenceCount, 3);
+    EXPECT_EQ(first->GetSpEffectOwner()->GetAbnormalities(), shared);
+    Destroy(first);
+    Destroy(second);
+    built.clear();
+    EXPECT_EQ(shared->referenceCount, 1);
+    GameCallLog::Clear();
+    ChrStatusAbnormalities::Release(shared);
+    EXPECT_EQ(Count(Log(), "ChrStatusAbnormalities.Destroy"), 1);
+}
+
 TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     ChrInitInfo info = Info(1);
     info.fadeTime = 0.5f;
@@ -282,7 +301,14 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_EQ(character->GetVitalValue(), 400);
     EXPECT_EQ(character->GetStatusAbnormalities()->sfxSlotCtrl, character->GetSfxSlotCtrl());
     EXPECT_TRUE(character->GetSpEffectOwner()->IsBound());
+    // The registrations: the character, its physics user data and its location component reach
+    // their bases through the runtime classes.
     EXPECT_EQ(character->GetPhysicsUserData()->GetEntity(), character);
+    EXPECT_TRUE(ZKRF::IsInChain(character->GetPhysicsUserData()->GetRuntimeClass(),
+                                ZKRF::GetRuntimeClassOf<PXUserDataGameEntity>()));
+    EXPECT_STREQ(character->GetRuntimeClass()->GetName(), "CharacterCtrl");
+    EXPECT_TRUE(character->IsKindOf<CharacterCtrlBase>());
+    EXPECT_EQ(character->FindComponent<NaviGraphLocationComponent>(), character->GetNaviLocationComponent());
     EXPECT_NE(character->FindComponent<ChrCollideNotifyComponent>(), nullptr);
     EXPECT_NE(character->FindComponent<MapCubeEnvUpdateComponent>(), nullptr);
     EXPECT_EQ(character->GetInterfaceBuffer()->count, 0);
@@ -361,6 +387,57 @@ TEST_F(CharacterTest, KindAndLinkOfTheStatusRecord) {
     CharacterCtrl* fromRow = Build(info, 7);
     EXPECT_EQ(fromRow->GetStatusRecord()->classValue, 4);
     EXPECT_TRUE(fromRow->GetStatusRecord()->GetStatusBit(98));
+}
+
+TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacter) {
+    // Area slot 2 holds the placement entity (index 0) and the entity it links to (index 1).
+    MapEntity placed, linked;
+    for (MapEntity* entity : {&placed, &linked}) {
+        entity->SetPartType(1);
+        entity->SetAreaSlot(2);
+    }
+    linked.SetIndex(1);
+    MapEntityTable table;
+    table.entries = {&placed, &linked};
+    MapAreaCtrl area;
+    area.loadState = 12;
+    area.entityTable = &table;
+    MapManager* maps = game->GetMapManager();
+    maps->SetAreaCtrl(2, &area);
+    maps->entityAreas.push_back({&placed, 6});
+    placed.linkEntity = &linked;
+    placed.linkFlag = true;
+    linked.passesLinkTest = true;
+
+    ChrInitInfo info = Info(14);
+    info.placementReference = 2;  // slot 2, index 0
+    CharacterCtrl* character = Build(info);
+    EXPECT_EQ(character->GetPlacementReference(), 2);
+    EXPECT_EQ(character->GetStatusRecord()->kind, 17);
+    EXPECT_EQ(character->GetStatusRecord()->linkedMapEntity, &linked);
+    EXPECT_EQ(character->GetStatusRecord()->linkState, 2);
+    EXPECT_EQ(character->GetStateRecord()->areaValue, 6);
+
+    // Only with kind mode 0, and only through an entity that passes the test.
+    info.kindMode = 1;
+    EXPECT_EQ(Build(info, 4)->GetStatusRecord()->linkState, 0);
+    info.kindMode = 0;
+    linked.passesLinkTest = false;
+    CharacterCtrl* unlinked = Build(info, 5);
+    EXPECT_EQ(unlinked->GetStatusRecord()->kind, 0);
+    EXPECT_EQ(unlinked->GetStatusRecord()->linkedMapEntity, nullptr);
+
+    // Link mode 2 without a placement looks at the record's link entity.
+    linked.passesLinkTest = true;
+    ChrInitInfo byLink = Info(14);
+    byLink.linkMode = 2;
+    byLink.linkEntity = GameEntityHandle::FromMapEntity(&linked);
+    EXPECT_EQ(Build(byLink, 6)->GetStatusRecord()->linkedMapEntity, &linked);
+    byLink.linkMode = 0;
+    EXPECT_EQ(Build(byLink, 7)->GetStatusRecord()->linkedMapEntity, nullptr);
+    for (CharacterCtrl* made : built) Destroy(made);
+    built.clear();
+    maps->SetAreaCtrl(2, nullptr);
 }
 
 TEST_F(CharacterTest, TheNavigationSearchFlagsComeFromTheCommonRowPlus0x28) {
