@@ -35,7 +35,7 @@ class ChrWetCtrl;
 class ChrObjGenerateCtrl;
 class ChrWindCtrl;
 class ChrLookAtCtrl;
-class ChrStatusRecord;
+struct ChrStatusRecord;
 struct ChrReceivedHitRecord;
 struct GameEntityCollideRecord;
 struct GameFrameRecord;
