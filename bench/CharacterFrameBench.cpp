@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "GameInPlayBench.h"
+
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Havok/HavokTesting.h"
@@ -75,48 +77,18 @@ void StepFrame(Table& table, const GameFrameRecord& frame) {
 }
 
 void BM_CharacterFrame80(benchmark::State& state) {
-    ZKKR::ZKManualClock clock;
-    ZKKR::SetClock(&clock);
-    AppLog::SetEnabled(false);
-    ResetGameStandInControl();
-    ResetChrStandInControl();
-    GameCallLog::SetEnabled(false);
-    plat::havok::testing::Reset();
-    RegisterTitlePhysicsModule();
-    RegisterTitleMapModule();
-    RegisterTitleWorldModule();
-    RegisterTitleCharacterModule();
-    AppMemoryManager memory;
-    GameManagerImp* manager = nullptr;
-    if (memory.CreateHeaps(AppHeapSizeRecord::Game()))
-        manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
-    GameManagerConfig config;
-    config.worldExtent = 6000.0f;
-    config.managerFlags = 0xFFC01FF7;
-    config.startRecord = GameManagerImp::MakeDefaultStartRecord();
-    {
+    GameInPlayBench::RunInPlay(state, [&state](GameManagerImp* manager, GameFrameRecord& frame) {
         Table table;
-        if (manager == nullptr || !manager->Initialize(config)) {
-            state.SkipWithError("the game manager did not start");
+        frame.frameTime = 1.0f / 30.0f;
+        if (!table.Build(manager)) {
+            state.SkipWithError("a character did not set up");
         } else {
-            GameFrameRecord frame;
-            manager->CreatePlay(frame);
-            frame.frameTime = 1.0f / 30.0f;
-            if (!table.Build(manager)) {
-                state.SkipWithError("a character did not set up");
-            } else {
-                for (auto _ : state) StepFrame(table, frame);
-                state.counters["characters_per_second"] =
-                    benchmark::Counter(kCharacters, benchmark::Counter::kIsIterationInvariantRate);
-            }
-            table.Release(manager);
+            for (auto _ : state) StepFrame(table, frame);
+            state.counters["characters_per_second"] =
+                benchmark::Counter(kCharacters, benchmark::Counter::kIsIterationInvariantRate);
         }
-    }
-    DestroyGameManager(GetGlobalHeapAllocator());
-    memory.ReleaseHeaps();
-    ResetGameStandInControl();
-    AppLog::SetEnabled(true);
-    ZKKR::SetClock(nullptr);
+        table.Release(manager);
+    });
 }
 BENCHMARK(BM_CharacterFrame80)->Unit(benchmark::kMicrosecond);
 

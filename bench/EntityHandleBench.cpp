@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "GameInPlayBench.h"
+
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Havok/HavokTesting.h"
@@ -82,46 +84,20 @@ struct World {
     }
 };
 
-// The game manager on the game's heaps with every manager of a play (as the game manager tests
-// build it: a manual clock, the stand-ins' answers reset, their call log off).
+// Runs loop(world) over a world of every entity kind built in a game manager in play.
 template <class Loop>
 void RunInPlay(benchmark::State& state, Loop loop) {
-    ZKKR::ZKManualClock clock;
-    ZKKR::SetClock(&clock);
-    AppLog::SetEnabled(false);
-    ResetGameStandInControl();
-    GameCallLog::SetEnabled(false);
-    plat::havok::testing::Reset();
-    AppMemoryManager memory;
-    GameManagerImp* manager = nullptr;
-    if (memory.CreateHeaps(AppHeapSizeRecord::Game()))
-        manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
-    GameManagerConfig config;
-    config.worldExtent = 6000.0f;
-    config.managerFlags = 0xFFC01FF7;
-    config.startRecord = GameManagerImp::MakeDefaultStartRecord();
-    {
+    GameInPlayBench::RunInPlay(state, [&state, &loop](GameManagerImp* manager, GameFrameRecord&) {
         World world;
-        if (manager == nullptr || !manager->Initialize(config)) {
-            state.SkipWithError("the game manager did not start");
-        } else {
-            GameFrameRecord frame;
-            manager->CreatePlay(frame);
-            if (!world.Build(manager)) {
-                state.SkipWithError("a manager is missing");
-            } else {
-                for (auto _ : state) loop(world);
-                state.counters["lookups_per_second"] =
-                    benchmark::Counter(kLookups, benchmark::Counter::kIsIterationInvariantRate);
-                world.Release(manager);
-            }
+        if (!world.Build(manager)) {
+            state.SkipWithError("a manager is missing");
+            return;
         }
-    }
-    DestroyGameManager(GetGlobalHeapAllocator());
-    memory.ReleaseHeaps();
-    ResetGameStandInControl();
-    AppLog::SetEnabled(true);
-    ZKKR::SetClock(nullptr);
+        for (auto _ : state) loop(world);
+        state.counters["lookups_per_second"] =
+            benchmark::Counter(kLookups, benchmark::Counter::kIsIterationInvariantRate);
+        world.Release(manager);
+    });
 }
 
 void BM_ChrHandleGetActiveCharacter(benchmark::State& state) {
