@@ -1,8 +1,8 @@
 // Offers arbitrary bytes to the character manager as every character parameter table (main,
-// enemy, common, move and mode rows), then builds characters from the ids the table holds (and a
-// few it may not), of several types and modes, and steps each through one frame before releasing
-// it. A kept table's rows must hold the bytes the character code reads; a refused table gives the
-// characters no rows; nothing reads outside the image.
+// enemy, common, move, mode, ground-material and landing-effect rows), then builds characters from
+// the ids the table holds (and a few it may not), of several types and modes, and steps each
+// through one frame before releasing it. A kept table's rows must hold the bytes the character
+// code reads; a refused table gives the characters no rows; nothing reads outside the image.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -52,9 +52,11 @@ GameManagerImp* Game() {
 }
 
 const CharacterManager::ParamTableKind kKinds[] = {
-    CharacterManager::kChrParam,     CharacterManager::kEnemyParam,     CharacterManager::kChrCommonParam,
-    CharacterManager::kEnemyCommonParam, CharacterManager::kChrMoveParam, CharacterManager::kEnemyMoveParam,
-    CharacterManager::kChrModeParam,
+    CharacterManager::kChrParam,           CharacterManager::kEnemyParam,
+    CharacterManager::kChrCommonParam,     CharacterManager::kEnemyCommonParam,
+    CharacterManager::kChrMoveParam,       CharacterManager::kEnemyMoveParam,
+    CharacterManager::kChrModeParam,       CharacterManager::kGroundMaterialParam,
+    CharacterManager::kChrLandingEffectParam,
 };
 
 }  // namespace ChrParamRowsFuzzDetail
@@ -101,7 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++n;
         CharacterCtrl* character = NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, &entry, 3, 1);
         if (character == nullptr) std::abort();
+        // A body standing on ground whose material is the id, so the action control's update
+        // reads the ground-material row too.
+        ChrPhysicsProxy proxy;
+        proxy.groundEntity = character;
+        proxy.materialIndex = id >= 0 ? id : 0;
+        proxy.standing = 1;
         if (character->Initialize(info)) {
+            if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->proxy = &proxy;
             character->UpdateControl(frame);
             character->UpdateMotion(frame, nullptr);
             for (zk_int32 steps = 0; steps < 4 && !character->IsMotionStepDone(); ++steps) character->StepMotion(frame);
@@ -113,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Vector4 centre;
             character->GetCenterPosition(&centre);
             character->PreDestroy();
+            if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->proxy = nullptr;
         }
         character->Finalize();
         DeleteGameObject(heap, character);
