@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/HitDamageStandIns.h"
@@ -82,6 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CharacterManager* characters = game->GetCharacterManager();
     ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
     const std::vector<std::uint8_t> image(data, data + size);
+    // The stand-ins' records of effects, sounds, delivered hits and damage notices would grow
+    // from input to input.
+    ResetChrActionRoutineLog();
+    if (AiManager* ai = game->GetAiManager()) ai->damageNotices.clear();
 
     std::vector<zk_int32> ids = {1, 5, 999, 1000, 999999, 1000000, -1};
     const ParamTable table(image.data(), image.size());
