@@ -474,6 +474,12 @@ TEST_F(ActionWorldTest, GroundMaterialFillsTheRecordsWithTheCharactersFrictionSh
     Proxy(character).materialIndex = -1;
     Step(character->GetActionCtrl(), 0.1f);
     EXPECT_EQ(state->groundWords[1], 5);
+    // Without a move row the ground's factors apply in full.
+    CharacterCtrl* rowless = Spawn(14, kParamId + 1);
+    ASSERT_EQ(rowless->GetMoveRow(), nullptr);
+    StandOnGround(rowless);
+    Step(rowless->GetActionCtrl(), 0.1f);
+    EXPECT_FLOAT_EQ(rowless->GetStatusRecord()->groundFactors[0], 0.5f);
 }
 
 TEST_F(ActionWorldTest, WetGroundShowsTheCommonRowsFullBodyEffect) {
