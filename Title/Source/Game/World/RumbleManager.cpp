@@ -104,7 +104,7 @@ void DeleteSlots(ZKKR::ZKAllocator* allocator, Slot*& slots) {
 
 // ---- Tables
 
-bool RumbleManager::Table::Refresh() {
+void RumbleManager::Table::Refresh() {
     const zk_uint8* data = nullptr;
     zk_size_t bytes = 0;
     const ParamFileResourceObject* table = static_cast<const ParamFileResourceObject*>(resource.Get());
@@ -112,7 +112,7 @@ bool RumbleManager::Table::Refresh() {
         data = static_cast<const zk_uint8*>(table->GetMemory().GetData());
         bytes = data != nullptr ? table->GetMemory().GetSize() : 0;
     }
-    if (data == image && bytes == size) return false;
+    if (data == image && bytes == size) return;
     image = data;
     size = bytes;
     accepted = data != nullptr && ParamTable::CheckRowSize(data, bytes, rowSize);
@@ -123,12 +123,17 @@ bool RumbleManager::Table::Refresh() {
                       static_cast<unsigned>(rowSize));
         AppLog::Line(line);
     }
-    return true;
 }
 
 const zk_uint8* RumbleManager::Table::Find(zk_uint32 id) const {
     if (!accepted) return nullptr;
-    return static_cast<const zk_uint8*>(ParamTable(image, size).FindRow(id));
+    const zk_uint8* row = static_cast<const zk_uint8*>(ParamTable(image, size).FindRow(id));
+    // Refresh checked the bytes it last saw; a table rewritten in place keeps its address and size,
+    // so every row found must still hold its fields inside the image.
+    if (row == nullptr || static_cast<zk_size_t>(row - image) > size ||
+        size - static_cast<zk_size_t>(row - image) < rowSize)
+        return nullptr;
+    return row;
 }
 
 // ---- Life
@@ -202,7 +207,7 @@ zk_uint32 RumbleManager::StartCameraNoise(zk_int32 paramId, zk_float32 duration,
     if (m_cameraSlots == nullptr || !IsFinite(position) || !std::isfinite(duration)) return 0;
     const zk_int32 index = RumbleManagerDetail::FirstFree(m_cameraSlots);
     if (index < 0) return 0;
-    if (m_cameraTable.Refresh()) RefindCameraRows();
+    m_cameraTable.Refresh();
     const zk_uint32 rowId = static_cast<zk_uint32>(paramId);
     const zk_uint8* row = m_cameraTable.Find(rowId);
     if (row == nullptr) return 0;
@@ -222,7 +227,7 @@ zk_uint32 RumbleManager::StartPadRumble(zk_int32 paramId, zk_float32 duration, c
     if (m_padSlots == nullptr || !IsFinite(position) || !std::isfinite(duration)) return 0;
     const zk_int32 index = RumbleManagerDetail::FirstFree(m_padSlots);
     if (index < 0) return 0;
-    if (m_padTable.Refresh()) RefindPadRows();
+    m_padTable.Refresh();
     const zk_uint32 rowId = static_cast<zk_uint32>(paramId);
     const zk_uint8* row = m_padTable.Find(rowId);
     if (row == nullptr) return 0;
@@ -425,7 +430,8 @@ bool RumbleManager::GetPadRumble(zk_float32* motorA, zk_float32* motorB, const V
 void RumbleManager::Update(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
     if (m_cameraSlots != nullptr) {
-        if (m_cameraTable.Refresh()) RefindCameraRows();
+        m_cameraTable.Refresh();
+        RefindCameraRows();
         for (zk_int32 i = 0; i < kSlotCount; ++i) {
             RumbleCameraData& slot = m_cameraSlots[i];
             if (slot.row == nullptr) continue;
@@ -434,7 +440,8 @@ void RumbleManager::Update(const GameFrameRecord& frame) {
         }
     }
     if (m_padSlots != nullptr) {
-        if (m_padTable.Refresh()) RefindPadRows();
+        m_padTable.Refresh();
+        RefindPadRows();
         for (zk_int32 i = 0; i < kSlotCount; ++i) {
             RumblePadData& slot = m_padSlots[i];
             if (slot.row == nullptr) continue;

@@ -166,9 +166,9 @@ private:
         zk_size_t rowSize = 0;
 
         // Looks at the resource's current bytes and checks them when they are new (one log line
-        // for a refused table); answers whether they changed since the last look.
-        bool Refresh();
-        // The row of the id in accepted bytes, or null.
+        // for a refused table).
+        void Refresh();
+        // The row of the id in accepted bytes whose fields lie inside the image, or null.
         const zk_uint8* Find(zk_uint32 id) const;
     };
 
@@ -178,7 +178,8 @@ private:
     zk_int32 GetActivePad() const;
     void ComputeCameraOffset(RumbleCameraData& slot) const;
     static void ComputePadMotors(RumblePadData& slot);
-    // After the table's bytes moved: every playing slot takes its row again or ends.
+    // Every playing slot takes its row again from the table's current bytes, or ends: a new
+    // regulation may have moved or dropped it (once a frame, before any row is read).
     void RefindCameraRows();
     void RefindPadRows();
 
