@@ -23,6 +23,18 @@ Bytes Seed(zk_uint8 selector, const Bytes& image) {
     return out;
 }
 
+template <class Row>
+ParamTableDescription MakeTable(const std::vector<Row>& rows, Bytes (*write)(const Row&)) {
+    ParamTableDescription description;
+    for (const Row& row : rows) {
+        ParamTableRow entry;
+        entry.id = row.id;
+        entry.data = write(row);
+        description.rows.push_back(entry);
+    }
+    return description;
+}
+
 }  // namespace RumbleParamWriterDetail
 
 Bytes WriteCameraNoiseRowBytes(const CameraNoiseRowData& row) {
@@ -49,25 +61,11 @@ Bytes WritePadRumbleRowBytes(const PadRumbleRowData& row) {
 }
 
 ParamTableDescription MakeCameraNoiseParamTable(const std::vector<CameraNoiseRowData>& rows) {
-    ParamTableDescription description;
-    for (const CameraNoiseRowData& row : rows) {
-        ParamTableRow entry;
-        entry.id = row.id;
-        entry.data = WriteCameraNoiseRowBytes(row);
-        description.rows.push_back(entry);
-    }
-    return description;
+    return RumbleParamWriterDetail::MakeTable(rows, WriteCameraNoiseRowBytes);
 }
 
 ParamTableDescription MakePadRumbleParamTable(const std::vector<PadRumbleRowData>& rows) {
-    ParamTableDescription description;
-    for (const PadRumbleRowData& row : rows) {
-        ParamTableRow entry;
-        entry.id = row.id;
-        entry.data = WritePadRumbleRowBytes(row);
-        description.rows.push_back(entry);
-    }
-    return description;
+    return RumbleParamWriterDetail::MakeTable(rows, WritePadRumbleRowBytes);
 }
 
 Bytes WriteCameraNoiseParamTable(const std::vector<CameraNoiseRowData>& rows) {

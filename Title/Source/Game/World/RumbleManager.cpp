@@ -42,6 +42,16 @@ bool RunDown(Slot& slot, zk_float32 dt) {
     return !(slot.timeLeft <= 0.0f);
 }
 
+bool IsFinite(const Vector4& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+// The next serial of a kind: 1 to 0x3FFFFFF, then 1 again.
+zk_uint32 NextSerial(zk_uint32& counter) {
+    if (counter >= RumbleManager::kSerialLimit) counter = 0;
+    return ++counter;
+}
+
 template <class Slot>
 void Fill(Slot& slot, zk_uint32 handle, const zk_uint8* row, zk_uint32 rowId, zk_float32 duration,
           const Vector4& position, zk_float32 innerRadius, zk_float32 outerRadius, zk_uint8 flags) {
@@ -98,6 +108,52 @@ void DeleteSlots(ZKKR::ZKAllocator* allocator, Slot*& slots) {
     for (zk_int32 i = 0; i < RumbleManager::kSlotCount; ++i) slots[i].~Slot();
     allocator->Free(slots);
     slots = nullptr;
+}
+
+// Every playing slot takes its row again from the table's current bytes, or ends: a new
+// regulation may have moved or dropped it.
+template <class Slot, class Table>
+void Refind(Slot* slots, const Table& table) {
+    for (zk_int32 i = 0; i < RumbleManager::kSlotCount; ++i) {
+        Slot& slot = slots[i];
+        if (slot.row == nullptr) continue;
+        slot.row = table.Find(slot.rowId);
+        if (slot.row == nullptr) slot = Slot();
+    }
+}
+
+template <class Slot, class Table>
+zk_uint32 Start(Slot* slots, Table& table, zk_uint32& serial, zk_int32 paramId, zk_float32 duration,
+                const Vector4& position, zk_float32 innerRadius, zk_float32 outerRadius, zk_uint8 flags,
+                void (*compute)(Slot&)) {
+    // A duration that is not finite would hold its slot for ever with a NaN envelope.
+    if (slots == nullptr || !IsFinite(position) || !std::isfinite(duration)) return 0;
+    const zk_int32 index = FirstFree(slots);
+    if (index < 0) return 0;
+    table.Refresh();
+    const zk_uint32 rowId = static_cast<zk_uint32>(paramId);
+    const zk_uint8* row = table.Find(rowId);
+    if (row == nullptr) return 0;
+    const zk_uint32 handle =
+        NextSerial(serial) << RumbleManager::kSerialShift | static_cast<zk_uint32>(index);
+    Fill(slots[index], handle, row, rowId, duration, position, innerRadius, outerRadius, flags);
+    compute(slots[index]);
+    return handle;
+}
+
+// One frame of one kind: the rows found again (once a frame, before any is read), then every
+// playing slot computes its value and runs down.
+template <class Slot, class Table>
+void Step(Slot* slots, Table& table, zk_float32 dt, void (*compute)(Slot&)) {
+    if (slots == nullptr) return;
+    table.Refresh();
+    Refind(slots, table);
+    for (zk_int32 i = 0; i < RumbleManager::kSlotCount; ++i) {
+        Slot& slot = slots[i];
+        if (slot.row == nullptr) continue;
+        compute(slot);
+        if (!RunDown(slot, dt)) slot = Slot();
+    }
 }
 
 }  // namespace RumbleManagerDetail
@@ -192,30 +248,10 @@ zk_int32 RumbleManager::GetActivePad() const {
 
 // ---- Starting and stopping
 
-zk_uint32 RumbleManager::NextSerial(zk_uint32& counter) {
-    if (counter >= kSerialLimit) counter = 0;
-    return ++counter;
-}
-
-bool RumbleManager::IsFinite(const Vector4& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
-
 zk_uint32 RumbleManager::StartCameraNoise(zk_int32 paramId, zk_float32 duration, const Vector4& position,
                                           zk_float32 innerRadius, zk_float32 outerRadius, zk_uint8 flags) {
-    // A duration that is not finite would hold its slot for ever with a NaN envelope.
-    if (m_cameraSlots == nullptr || !IsFinite(position) || !std::isfinite(duration)) return 0;
-    const zk_int32 index = RumbleManagerDetail::FirstFree(m_cameraSlots);
-    if (index < 0) return 0;
-    m_cameraTable.Refresh();
-    const zk_uint32 rowId = static_cast<zk_uint32>(paramId);
-    const zk_uint8* row = m_cameraTable.Find(rowId);
-    if (row == nullptr) return 0;
-    RumbleCameraData& slot = m_cameraSlots[index];
-    const zk_uint32 handle = NextSerial(m_cameraSerial) << kSerialShift | static_cast<zk_uint32>(index);
-    RumbleManagerDetail::Fill(slot, handle, row, rowId, duration, position, innerRadius, outerRadius, flags);
-    ComputeCameraOffset(slot);
-    return handle;
+    return RumbleManagerDetail::Start(m_cameraSlots, m_cameraTable, m_cameraSerial, paramId, duration,
+                                      position, innerRadius, outerRadius, flags, &ComputeCameraOffset);
 }
 
 zk_uint32 RumbleManager::StartCameraNoiseGlobal(zk_int32 paramId, zk_float32 duration, zk_uint8 flags) {
@@ -224,18 +260,8 @@ zk_uint32 RumbleManager::StartCameraNoiseGlobal(zk_int32 paramId, zk_float32 dur
 
 zk_uint32 RumbleManager::StartPadRumble(zk_int32 paramId, zk_float32 duration, const Vector4& position,
                                         zk_float32 innerRadius, zk_float32 outerRadius, zk_uint8 flags) {
-    if (m_padSlots == nullptr || !IsFinite(position) || !std::isfinite(duration)) return 0;
-    const zk_int32 index = RumbleManagerDetail::FirstFree(m_padSlots);
-    if (index < 0) return 0;
-    m_padTable.Refresh();
-    const zk_uint32 rowId = static_cast<zk_uint32>(paramId);
-    const zk_uint8* row = m_padTable.Find(rowId);
-    if (row == nullptr) return 0;
-    RumblePadData& slot = m_padSlots[index];
-    const zk_uint32 handle = NextSerial(m_padSerial) << kSerialShift | static_cast<zk_uint32>(index);
-    RumbleManagerDetail::Fill(slot, handle, row, rowId, duration, position, innerRadius, outerRadius, flags);
-    ComputePadMotors(slot);
-    return handle;
+    return RumbleManagerDetail::Start(m_padSlots, m_padTable, m_padSerial, paramId, duration, position,
+                                      innerRadius, outerRadius, flags, &ComputePadMotors);
 }
 
 zk_uint32 RumbleManager::StartPadRumbleGlobal(zk_int32 paramId, zk_float32 duration, zk_uint8 flags) {
@@ -251,7 +277,7 @@ void RumbleManager::StopPadRumble(zk_uint32 handle) {
 }
 
 void RumbleManager::SetCameraNoisePosition(zk_uint32 handle, const Vector4& position) {
-    if (m_cameraSlots == nullptr || handle == 0 || !IsFinite(position)) return;
+    if (m_cameraSlots == nullptr || handle == 0 || !RumbleManagerDetail::IsFinite(position)) return;
     RumbleCameraData& slot = m_cameraSlots[handle & kSlotMask];
     if (slot.row != nullptr && slot.handle == handle)
         slot.position = {position.x, position.y, position.z, 0.0f};
@@ -270,26 +296,6 @@ void RumbleManager::ClearAllPadRumble() {
 void RumbleManager::ShiftOrigin(const zk_float32 (&offset)[4]) {
     RumbleManagerDetail::Shift(m_cameraSlots, offset);
     RumbleManagerDetail::Shift(m_padSlots, offset);
-}
-
-void RumbleManager::RefindCameraRows() {
-    if (m_cameraSlots == nullptr) return;
-    for (zk_int32 i = 0; i < kSlotCount; ++i) {
-        RumbleCameraData& slot = m_cameraSlots[i];
-        if (slot.row == nullptr) continue;
-        slot.row = m_cameraTable.Find(slot.rowId);
-        if (slot.row == nullptr) slot = RumbleCameraData();
-    }
-}
-
-void RumbleManager::RefindPadRows() {
-    if (m_padSlots == nullptr) return;
-    for (zk_int32 i = 0; i < kSlotCount; ++i) {
-        RumblePadData& slot = m_padSlots[i];
-        if (slot.row == nullptr) continue;
-        slot.row = m_padTable.Find(slot.rowId);
-        if (slot.row == nullptr) slot = RumblePadData();
-    }
 }
 
 // ---- Values
@@ -315,7 +321,7 @@ zk_float32 RumbleManager::Attenuation(const Vector4& position, zk_float32 innerR
     return 1.0f - (d - innerRadius) / (outerRadius - innerRadius);
 }
 
-void RumbleManager::ComputeCameraOffset(RumbleCameraData& slot) const {
+void RumbleManager::ComputeCameraOffset(RumbleCameraData& slot) {
     // Camera rows: amplitudes x, y, z; time scale; envelope start, middle, end; octave count;
     // frequency and amplitude factors per octave.
     ZKUT::ZKSpanReader row(slot.row, kCameraNoiseRowSize);
@@ -428,27 +434,8 @@ bool RumbleManager::GetPadRumble(zk_float32* motorA, zk_float32* motorB, const V
 // ---- The frame
 
 void RumbleManager::Update(const GameFrameRecord& frame) {
-    const zk_float32 dt = frame.frameTime;
-    if (m_cameraSlots != nullptr) {
-        m_cameraTable.Refresh();
-        RefindCameraRows();
-        for (zk_int32 i = 0; i < kSlotCount; ++i) {
-            RumbleCameraData& slot = m_cameraSlots[i];
-            if (slot.row == nullptr) continue;
-            ComputeCameraOffset(slot);
-            if (!RumbleManagerDetail::RunDown(slot, dt)) slot = RumbleCameraData();
-        }
-    }
-    if (m_padSlots != nullptr) {
-        m_padTable.Refresh();
-        RefindPadRows();
-        for (zk_int32 i = 0; i < kSlotCount; ++i) {
-            RumblePadData& slot = m_padSlots[i];
-            if (slot.row == nullptr) continue;
-            ComputePadMotors(slot);
-            if (!RumbleManagerDetail::RunDown(slot, dt)) slot = RumblePadData();
-        }
-    }
+    RumbleManagerDetail::Step(m_cameraSlots, m_cameraTable, frame.frameTime, &ComputeCameraOffset);
+    RumbleManagerDetail::Step(m_padSlots, m_padTable, frame.frameTime, &ComputePadMotors);
 
     const GameManagerImp* game = static_cast<const GameManagerImp*>(GetGameManager());
     zk_float32 player[4];

@@ -172,16 +172,10 @@ private:
         const zk_uint8* Find(zk_uint32 id) const;
     };
 
-    static zk_uint32 NextSerial(zk_uint32& counter);
-    static bool IsFinite(const Vector4& v);
     AppPadManager* GetPads() const;
     zk_int32 GetActivePad() const;
-    void ComputeCameraOffset(RumbleCameraData& slot) const;
+    static void ComputeCameraOffset(RumbleCameraData& slot);
     static void ComputePadMotors(RumblePadData& slot);
-    // Every playing slot takes its row again from the table's current bytes, or ends: a new
-    // regulation may have moved or dropped it (once a frame, before any row is read).
-    void RefindCameraRows();
-    void RefindPadRows();
 
     ZKKR::ZKAllocator* m_allocator;
     zk_uint32 m_cameraSerial = 0;
