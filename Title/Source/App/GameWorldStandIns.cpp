@@ -607,21 +607,6 @@ zk_int32 MapManager::FindAreaOf(const GameEntity* entity) const {
     return -1;
 }
 
-// ---- Rumble
-zk_uint32 RumbleManager::StartCameraNoise(zk_int32 id, zk_float32 duration, const Vector4& position,
-                                          zk_float32 inner, zk_float32 outer, zk_uint8 flags) {
-    Started start{id, duration, position, inner, outer, flags, m_nextHandle++, false};
-    started.push_back(start);
-    return start.handle;
-}
-
-zk_uint32 RumbleManager::StartPadRumble(zk_int32 id, zk_float32 duration, const Vector4& position,
-                                        zk_float32 inner, zk_float32 outer, zk_uint8 flags) {
-    Started start{id, duration, position, inner, outer, flags, m_nextHandle++, true};
-    started.push_back(start);
-    return start.handle;
-}
-
 // ---- Enemy generators
 void EnemyGeneratorManager::OnDamage(GameEntity* attacker, GameEntity* target,
                                      const HitDamageResult& result) {

@@ -43,6 +43,7 @@ class PXSystem;
 class PXWorld;
 class HeapMemory;
 class GameEntity;
+class AppResourceManagerBase;
 struct HitDamageInfo;
 struct HitDamageResult;
 class MapWindSystem;
@@ -721,45 +722,6 @@ public:
     void Update(zk_float32 dt) { Log("Update", dt); }
 };
 
-class RumbleManager : public GameStandIn {
-public:
-    explicit RumbleManager(ZKKR::ZKAllocator* global) : GameStandIn("RumbleManager") { (void)global; }
-    void Start() { Log("Start"); }
-    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-    void ShiftSources(const zk_float32* vector) {
-        (void)vector;
-        Log("ShiftSources");
-    }
-
-    // ---- Camera noise and pad rumble by parameter id at a position (delete with the stand-in
-    // when the rumble manager lands). The stand-in records each start and answers handles 1, 2,
-    // ...; a stop or a move records the handle.
-    struct Started {
-        zk_int32 id = 0;
-        zk_float32 duration = 0.0f;
-        Vector4 position{0.0f, 0.0f, 0.0f, 0.0f};
-        zk_float32 inner = 0.0f;
-        zk_float32 outer = 0.0f;
-        zk_uint8 flags = 0;
-        zk_uint32 handle = 0;
-        bool pad = false;
-    };
-    zk_uint32 StartCameraNoise(zk_int32 id, zk_float32 duration, const Vector4& position, zk_float32 inner,
-                               zk_float32 outer, zk_uint8 flags);
-    zk_uint32 StartPadRumble(zk_int32 id, zk_float32 duration, const Vector4& position, zk_float32 inner,
-                             zk_float32 outer, zk_uint8 flags);
-    void StopCameraNoise(zk_uint32 handle) { stoppedNoises.push_back(handle); }
-    void SetCameraNoisePosition(zk_uint32 handle, const Vector4& position) {
-        if (handle != 0) movedNoises.push_back(std::make_pair(handle, position));
-    }
-    std::vector<Started> started;
-    std::vector<zk_uint32> stoppedNoises;
-    std::vector<std::pair<zk_uint32, Vector4>> movedNoises;
-
-private:
-    zk_uint32 m_nextHandle = 1;
-};
-
 class BulletManager : public GameStandIn {
 public:
     explicit BulletManager(ZKKR::ZKAllocator* control) : GameStandIn("BulletManager") { (void)control; }
@@ -1066,6 +1028,9 @@ public:
     void ClearPlayValue() { Log("ClearPlayValue"); }
     void IdleFrame() { Log("IdleFrame"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
+    // The resource manager behind the hooks, which managers ask for their tables: none while the
+    // hooks are a stand-in.
+    AppResourceManagerBase* GetResourceManager() const { return nullptr; }
 };
 
 // Sets up the regulation and parameter layer (parameter paths "param:/", data on the

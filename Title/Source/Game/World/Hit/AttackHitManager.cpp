@@ -16,6 +16,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitStandIns.h"
+#include "Title/Source/Game/World/RumbleManager.h"
 
 namespace AttackHitManagerDetail {
 

@@ -104,7 +104,7 @@ ParamFileResourceObject* DamageParamContainer::GetResource(zk_int32 index) const
 
 ParamTable DamageParamContainer::View(zk_int32 index) const {
     const ParamFileResourceObject* resource = GetResource(index);
-    if (resource == nullptr) return ParamTable();
+    if (resource == nullptr || resource->GetLoadState() != kResourceLoadLoaded) return ParamTable();
     const void* data = resource->GetMemory().GetData();
     const zk_size_t size = resource->GetMemory().GetSize();
     if (data == nullptr || size == 0) return ParamTable();

@@ -106,29 +106,31 @@ TEST_F(HitWorldTest, TheControlRowStartsCameraNoiseAndPadRumbleAtThePosition) {
     Tables(
         {DamageRow(5).I32(0, 40), DamageRow(6).I32(0, 41)},
         {ControlRow(40).I32(84, 7).I32(88, 8).F32(92, 0.75f).F32(96, 2.0f).F32(100, 6.0f), ControlRow(41)});
+    RumbleManager* rumble = Rumble({7, 8});
+    ASSERT_NE(rumble, nullptr);
     HitCharacter* attacker = AddCharacter();
     const Vector4 at = {3.0f, 4.0f, 5.0f, 1.0f};
     const zk_uint32 id = Register(Request(attacker, 5), at);
-    RumbleManager* rumble = game->GetRumbleManager();
-    ASSERT_NE(rumble, nullptr);
-    ASSERT_EQ(rumble->started.size(), 2u);
-    EXPECT_EQ(rumble->started[0].id, 7);
-    EXPECT_FALSE(rumble->started[0].pad);
-    EXPECT_EQ(rumble->started[0].flags, 4);
-    EXPECT_EQ(rumble->started[0].duration, 0.75f);
-    EXPECT_EQ(rumble->started[0].inner, 2.0f);
-    EXPECT_EQ(rumble->started[0].outer, 6.0f);
-    EXPECT_EQ(rumble->started[0].position.y, 4.0f);
-    EXPECT_EQ(rumble->started[1].id, 8);
-    EXPECT_TRUE(rumble->started[1].pad);
-    EXPECT_EQ(hits->FindHit(id)->cameraNoiseHandle, rumble->started[0].handle);
+    const RumbleCameraData* noise = NoiseSlot(rumble, hits->FindHit(id)->cameraNoiseHandle);
+    ASSERT_NE(noise, nullptr);
+    EXPECT_EQ(noise->rowId, 7u);
+    EXPECT_EQ(noise->flags, 4);
+    EXPECT_EQ(noise->duration, 0.75f);
+    EXPECT_EQ(noise->innerRadius, 2.0f);
+    EXPECT_EQ(noise->outerRadius, 6.0f);
+    EXPECT_EQ(noise->position.y, 4.0f);
+    const RumblePadData* pad = rumble->GetPadSlot(0);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NE(pad->row, nullptr);
+    EXPECT_EQ(pad->flags, 4);
+    EXPECT_EQ(pad->position.z, 5.0f);
     // The noise follows the hit.
     hits->MoveHit(id, Vector4{9.0f, 0.0f, 0.0f, 1.0f}, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
-    ASSERT_EQ(rumble->movedNoises.size(), 1u);
-    EXPECT_EQ(rumble->movedNoises[0].second.x, 9.0f);
+    EXPECT_EQ(noise->position.x, 9.0f);
     // Ids of 0 start nothing.
-    Register(Request(attacker, 6), at);
-    EXPECT_EQ(rumble->started.size(), 2u);
+    const zk_uint32 quiet = Register(Request(attacker, 6), at);
+    EXPECT_EQ(hits->FindHit(quiet)->cameraNoiseHandle, 0u);
+    EXPECT_EQ(rumble->GetPadSlot(1)->row, nullptr);
 }
 
 TEST_F(HitWorldTest, AControlRowWithAWindRadiusRaisesAPointWindThatEndsWithTheHit) {
@@ -197,20 +199,26 @@ TEST_F(HitWorldTest, ClearEndsPointWindsAsErasingDoes) {
 TEST_F(HitWorldTest, ALoopingCameraNoiseStopsWithItsHitAndAShortOneOutlivesIt) {
     Tables({DamageRow(5).I32(0, 40), DamageRow(6).I32(0, 41)},
            {ControlRow(40).I32(84, 7).F32(92, -1.0f), ControlRow(41).I32(84, 8).F32(92, 0.5f)});
+    RumbleManager* rumble = Rumble({7, 8});
+    ASSERT_NE(rumble, nullptr);
     HitCharacter* attacker = AddCharacter();
-    RumbleManager* rumble = game->GetRumbleManager();
     const zk_uint32 looping = Register(Request(attacker, 5));
     const zk_uint32 shortNoise = Register(Request(attacker, 6));
     const zk_uint32 loopingHandle = hits->FindHit(looping)->cameraNoiseHandle;
+    const zk_uint32 shortHandle = hits->FindHit(shortNoise)->cameraNoiseHandle;
+    ASSERT_NE(NoiseSlot(rumble, loopingHandle), nullptr);
+    EXPECT_EQ(NoiseSlot(rumble, loopingHandle)->looping, 1);
     hits->Unregister(shortNoise, 0);
-    EXPECT_TRUE(rumble->stoppedNoises.empty());
+    EXPECT_NE(NoiseSlot(rumble, shortHandle), nullptr);
     hits->Unregister(looping, 0);
-    EXPECT_EQ(rumble->stoppedNoises, (std::vector<zk_uint32>{loopingHandle}));
+    EXPECT_EQ(NoiseSlot(rumble, loopingHandle), nullptr);
     // Clear stops the looping ones too.
     const zk_uint32 again = Register(Request(attacker, 5));
     const zk_uint32 againHandle = hits->FindHit(again)->cameraNoiseHandle;
+    ASSERT_NE(NoiseSlot(rumble, againHandle), nullptr);
     hits->Clear();
-    EXPECT_EQ(rumble->stoppedNoises.back(), againHandle);
+    EXPECT_EQ(NoiseSlot(rumble, againHandle), nullptr);
+    EXPECT_NE(NoiseSlot(rumble, shortHandle), nullptr);
 }
 
 // ---- Update

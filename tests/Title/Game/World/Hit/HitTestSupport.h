@@ -6,9 +6,13 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Fixtures/DamageParamWriter.h"
+#include "Fixtures/RumbleParamWriter.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
@@ -20,6 +24,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitStandIns.h"
+#include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
 
 namespace HitTestSupport {
@@ -126,11 +131,19 @@ protected:
     }
     void TearDown() override {
         hits->Clear();
+        // The loader's resources live on the game's regulation heap and go before the game: the
+        // rumble manager, which may hold two of them, is rebuilt empty first (on the global heap,
+        // as the game made it).
+        if (RumbleManager* rumble = game->GetRumbleManager()) {
+            rumble->~RumbleManager();
+            new (rumble) RumbleManager(GetGlobalHeapAllocator());
+        }
         tables.Shutdown();
         for (auto& c : m_characters) characters->UnregisterCharacter(c.get());
+        maps->SetAreaCtrl(0, nullptr);
         m_bodies.clear();
         m_characters.clear();
-        maps->SetAreaCtrl(0, nullptr);
+        m_mapEntities.clear();
         GameTest::TearDown();
         ResetHitStandInLog();
     }
@@ -151,6 +164,39 @@ protected:
     }
     static ZKTest::ChrParamRow ControlRow(zk_uint32 id) {
         return ZKTest::ChrParamRow(id, ZKTest::kDamageCtrlParamRowSize);
+    }
+
+    // The game's rumble manager set up on the loader's resources, with camera-noise and pad-rumble
+    // rows of the ids.
+    RumbleManager* Rumble(const std::vector<zk_uint32>& ids) {
+        RumbleManager* rumble = game->GetRumbleManager();
+        EXPECT_NE(rumble, nullptr);
+        if (rumble == nullptr) return nullptr;
+        EXPECT_TRUE(rumble->Setup(&tables.GetResources()));
+        std::vector<ZKTest::CameraNoiseRowData> cameraRows;
+        std::vector<ZKTest::PadRumbleRowData> padRows;
+        for (zk_uint32 id : ids) {
+            cameraRows.push_back(ZKTest::CameraNoiseRowData());
+            cameraRows.back().id = id;
+            padRows.push_back(ZKTest::PadRumbleRowData());
+            padRows.back().id = id;
+        }
+        Deliver(RumbleManager::kCameraNoisePath, ZKTest::WriteCameraNoiseParamTable(cameraRows));
+        Deliver(RumbleManager::kPadRumblePath, ZKTest::WritePadRumbleParamTable(padRows));
+        return rumble;
+    }
+    void Deliver(const zk_wchar* path, ZKTest::Bytes image) {
+        ParamFileResourceObject* table = tables.GetResources().GetParamFileResourceObject(path, nullptr, 0);
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(table->OnFileRead(image.data(), static_cast<zk_uint32>(image.size())));
+        table->SetLoadState(kResourceLoadLoaded);
+    }
+    // The playing camera-noise slot of the handle, or null.
+    static const RumbleCameraData* NoiseSlot(const RumbleManager* rumble, zk_uint32 handle) {
+        if (handle == 0) return nullptr;
+        const RumbleCameraData* slot =
+            rumble->GetCameraSlot(static_cast<zk_int32>(handle & RumbleManager::kSlotMask));
+        return slot != nullptr && slot->row != nullptr && slot->handle == handle ? slot : nullptr;
     }
 
     HitCharacter* AddCharacter(zk_int8 type = 0) {
