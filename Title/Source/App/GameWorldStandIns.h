@@ -823,6 +823,12 @@ public:
     void AddCharacter(CharacterCtrlBase* character);
     void RemoveCharacter(CharacterCtrlBase* character);
     const std::vector<CharacterCtrlBase*>& GetCharacters() const { return m_characters; }
+    // The event entries, sorted by their 16-bit id (tests fill them): the id, then two bytes.
+    struct Entry {
+        zk_uint16 id = 0;
+        zk_uint8 bytes[2] = {0, 0};
+    };
+    std::vector<Entry> entries;
 
 private:
     std::vector<CharacterCtrlBase*> m_characters;
