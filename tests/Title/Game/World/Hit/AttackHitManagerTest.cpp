@@ -507,4 +507,24 @@ TEST_F(HitWorldTest, StepVolumesAndTheStepStartWhereTheVolumesWereAndPausedHitsM
     EXPECT_EQ(target->script.received.size(), 1u);
 }
 
+TEST_F(HitWorldTest, AHitErasedByItsOwnReceiverDispatchesNothingMoreAndLeavesNoLockout) {
+    Tables({DamageRow(5).I32(8, 4)});
+    HitCharacter* attacker = AddCharacter();
+    HitCharacter* first = AddCharacter();
+    HitCharacter* second = AddCharacter();
+    attacker->eraseOnApply = hits;
+    const zk_uint32 id = Register(Request(attacker, 5));
+    Touch(id, first, Vector4{1, 0, 0, 1});
+    Touch(id, second, Vector4{2, 0, 0, 1});
+    Frame(0.1f);
+    EXPECT_EQ(hits->FindHit(id), nullptr);
+    EXPECT_EQ(first->script.received.size(), 1u);
+    EXPECT_TRUE(second->script.received.empty());
+    EXPECT_EQ(hits->GetHitTargetSize(), 0);
+    EXPECT_EQ(hits->GetGroupLockoutSize(), 0);
+    EXPECT_EQ(hits->GetGroupCountSize(), 0);
+    // The listeners still heard of the damage that took effect.
+    EXPECT_EQ(game->GetAiManager()->damageNotices.size(), 1u);
+}
+
 }  // namespace AttackHitManagerTest

@@ -62,12 +62,15 @@ public:
         (void)result;
         script.applied.push_back(
             Received{info->record.hitId, info->target, info->primary, info->contact.position});
+        // A bullet's hit ends with the bullet, from inside its own dispatch.
+        if (eraseOnApply != nullptr) eraseOnApply->Unregister(info->record.hitId, 0);
         return script.applies;
     }
     zk_int32 GetExternalIdA() const override { return idA; }
     zk_int32 GetExternalIdB() const override { return idB; }
 
     ReceiverScript script;
+    AttackHitManager* eraseOnApply = nullptr;
     zk_int32 idA = -1;
     zk_int32 idB = -1;
 };
