@@ -109,11 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               .F32(120, 1.0f)
                               .I32(132, static_cast<zk_int32>(id)));
     }
-    // Whether the offered table's new bytes may land in its old block (same address and size).
-    const ParamFileResourceObject* before = hits->GetDamageParams().GetResource(kTableOf[kind]);
-    const void* oldBlock = before ? before->GetMemory().GetData() : nullptr;
-    const zk_size_t oldSize = before ? before->GetMemory().GetSize() : 0;
-    const zk_uint16 oldRows = oldBlock ? ParamTable(oldBlock, oldSize).GetRowCount() : 0;
     for (zk_int32 k = 0; k < 3; ++k) {
         bool offered = false;
         if (k == kind)
@@ -126,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             world.tables->Deliver(kTableOf[k], {});
         (void)offered;
     }
+    // The parameters are loaded again, as the game does when it reloads them.
+    hits->BeginLoad();
 
     const DamageParamContainer& params = hits->GetDamageParams();
     const zk_int32 table = kTableOf[kind];
@@ -133,8 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* first =
         resource ? static_cast<const std::uint8_t*>(resource->GetMemory().GetData()) : nullptr;
     const zk_size_t bytes = resource ? resource->GetMemory().GetSize() : 0;
-    const bool reused = first != nullptr && first == oldBlock && bytes == oldSize &&
-                        ParamTable(first, bytes).GetRowCount() == oldRows;
     const zk_size_t required = DamageParamContainer::GetRequiredRowSize(table);
     // A table refused when it arrives answers nothing.
     const bool sound = first != nullptr && ParamTable::CheckRowSize(first, bytes, required);
@@ -143,9 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (row == nullptr) continue;
         // An answered row holds the bytes read from it, inside the table's bytes.
         if (row < first || row + required > first + bytes) std::abort();
-        // A table seen for the first time is answered only when every row is long enough (a
-        // reload into the same block is bounded row by row instead).
-        if (!sound && !reused) std::abort();
+        // Only a table whose every row is long enough answers.
+        if (!sound) std::abort();
     }
 
     AttackHitRequest request;

@@ -94,6 +94,12 @@ void DamageParamContainer::Load(AppResourceManagerBase* resources) {
         }
         // Assign keeps the held resource when it is the answer, and otherwise lets it go.
         m_entries[i].resource.Assign(answer);
+        // Parameters are being (re)loaded: the table's bytes are checked again at the next look-up,
+        // even when they arrive in the block the old ones used.
+        m_entries[i].checkedData = nullptr;
+        m_entries[i].checkedSize = 0;
+        m_entries[i].checkedRows = 0;
+        m_entries[i].accepted = false;
     }
 }
 

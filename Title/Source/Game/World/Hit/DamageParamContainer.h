@@ -72,7 +72,8 @@ public:
     // For each table in order: asks the resource manager for "param:/<name>.param" on the
     // regulation heap and, when the answer differs from the held resource, releases the held one
     // and holds the answer (also when the answer is nothing: the entry is then empty). A null
-    // resource manager answers nothing for every table.
+    // resource manager answers nothing for every table. Every table is checked again at its next
+    // look-up.
     void Load(AppResourceManagerBase* resources);
     // Releases every held resource, last table first, and empties the entries.
     void Release();

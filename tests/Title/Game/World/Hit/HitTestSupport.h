@@ -14,6 +14,7 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
@@ -45,23 +46,29 @@ struct ReceiverScript {
     bool applies = true;
     std::vector<Received> received;
     std::vector<Received> applied;
+
+    static Received Of(const HitDamageInfo* info) {
+        return Received{info->record.hitId, info->target, info->primary, info->contact.position};
+    }
+    // Records the damage and answers the scripted result.
+    void Receive(HitDamageResult* result, const HitDamageInfo* info) {
+        received.push_back(Of(info));
+        result->kind = resultKind;
+        result->markFlag = markFlag;
+        result->noDeflection = noDeflection;
+    }
 };
 
 class HitCharacter : public CharacterCtrlBase {
 public:
     HitCharacter(zk_uint32 slot, zk_uint32 serial) : CharacterCtrlBase(nullptr, slot, serial) {}
     void ReceiveHit(HitDamageResult* result, const HitDamageInfo* info) override {
-        script.received.push_back(
-            Received{info->record.hitId, info->target, info->primary, info->contact.position});
-        result->kind = script.resultKind;
-        result->markFlag = script.markFlag;
-        result->noDeflection = script.noDeflection;
+        script.Receive(result, info);
     }
     bool ApplyHit(const HitDamageInfo* info, GameEntity* target, HitDamageResult* result) override {
         (void)target;
         (void)result;
-        script.applied.push_back(
-            Received{info->record.hitId, info->target, info->primary, info->contact.position});
+        script.applied.push_back(ReceiverScript::Of(info));
         // A bullet's hit ends with the bullet, from inside its own dispatch.
         if (eraseOnApply != nullptr) eraseOnApply->Unregister(info->record.hitId, 0);
         return script.applies;
@@ -78,11 +85,7 @@ public:
 class HitMapEntity : public MapEntity {
 public:
     void ReceiveHit(HitDamageResult* result, const HitDamageInfo* info) override {
-        script.received.push_back(
-            Received{info->record.hitId, info->target, info->primary, info->contact.position});
-        result->kind = script.resultKind;
-        result->markFlag = script.markFlag;
-        result->noDeflection = script.noDeflection;
+        script.Receive(result, info);
     }
     ReceiverScript script;
 };
@@ -112,10 +115,7 @@ class HitWorldTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
+        EntityHandleTestSupport::RegisterModules();
         ResetHitStandInLog();
         // Everything but the physics world.
         game = Start(0xFFC01FF7u & ~0x400000u);
