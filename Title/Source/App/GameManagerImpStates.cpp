@@ -240,6 +240,9 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
     if (m_appDecalManager) m_appDecalManager->BeginLoad();
     if (m_chrDrawParamTables) m_chrDrawParamTables->BeginLoad();
     if (m_attackHitManager) {
+        // The damage tables come from the game's resource manager, as the rumble tables do.
+        m_attackHitManager->SetResourceManager(
+            m_appResourceManager ? m_appResourceManager->GetResourceManager() : nullptr);
         m_attackHitManager->BeginLoad();
         GameCallLog::Add("AttackHitManager", "BeginLoad");
     }
