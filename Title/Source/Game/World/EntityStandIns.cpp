@@ -1,8 +1,14 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 TargetCtrl::~TargetCtrl() = default;
+
+bool TargetMapCtrl::IsLevelAvailable() const {
+    const MapEntity* entity = MapEntity::CastFrom(m_mapEntity);
+    return entity == nullptr || entity->IsLevelAvailable(-1);
+}
 
 ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapEntityComponent>();
