@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Fixtures/DamageParamWriter.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Platform/Havok/HavokTesting.h"
@@ -22,7 +24,7 @@
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
-#include "Title/Source/Game/World/HitDamageStandIns.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
 
 namespace ChrParamRowsFuzzDetail {
@@ -68,12 +70,22 @@ const CharacterManager::ParamTableKind kKinds[] = {
     CharacterManager::kChrLandingEffectParam,
 };
 
-const AttackHitManager::DamageTable kDamageTables[] = {
-    AttackHitManager::kPlayerDamageParam,
-    AttackHitManager::kEnemyDamageParam,
-    AttackHitManager::kSystemDamageParam,
-    AttackHitManager::kDamageCtrlParam,
+const zk_int32 kDamageTables[] = {
+    DamageParamContainer::kPlayerDamageParam,
+    DamageParamContainer::kEnemyDamageParam,
+    DamageParamContainer::kSystemDamageParam,
+    DamageParamContainer::kDamageCtrlParam,
 };
+
+// The damage tables reach the attack-hit manager through its resources, as the game loads them.
+ZKTest::DamageTableLoader& DamageTables() {
+    static ZKTest::DamageTableLoader* loader = [] {
+        auto* l = new ZKTest::DamageTableLoader();
+        l->Attach(Game()->GetAttackHitManager());
+        return l;
+    }();
+    return *loader;
+}
 
 }  // namespace ChrParamRowsFuzzDetail
 
@@ -109,16 +121,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    AttackHitManager* hits = game->GetAttackHitManager();
-    for (AttackHitManager::DamageTable table : ChrParamRowsFuzzDetail::kDamageTables) {
-        const bool kept = hits->SetDamageTable(table, image.data(), image.size());
+    const DamageParamContainer& damage = game->GetAttackHitManager()->GetDamageParams();
+    for (zk_int32 index : ChrParamRowsFuzzDetail::kDamageTables) {
+        ChrParamRowsFuzzDetail::DamageTables().DeliverImage(index, image);
+        // Every row the container answers lies inside its table's bytes with the checked size.
+        const ParamFileResourceObject* resource = damage.GetResource(index);
+        const auto* held =
+            resource ? static_cast<const std::uint8_t*>(resource->GetMemory().GetData()) : nullptr;
+        const zk_size_t heldSize = held ? resource->GetMemory().GetSize() : 0;
         for (zk_int32 id : ids) {
             const auto* row =
-                static_cast<const std::uint8_t*>(hits->FindDamageTableRow(table, static_cast<zk_uint32>(id)));
+                static_cast<const std::uint8_t*>(damage.FindRow(index, static_cast<zk_uint32>(id)));
             if (row == nullptr) continue;
-            if (!kept) std::abort();
-            if (row < image.data() ||
-                row + AttackHitManager::GetRequiredDamageRowSize(table) > image.data() + image.size())
+            if (held == nullptr || row < held ||
+                row + DamageParamContainer::GetRequiredRowSize(index) > held + heldSize)
                 std::abort();
         }
     }
@@ -163,8 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // A hit of the id's attack with every result type reads its damage and control rows.
             if (CharacterActionCtrl* action = character->GetActionCtrl()) {
                 HitDamageInfo hit;
-                hit.attackId = id;
-                hit.owner = GameEntityHandle::FromCharacter(character);
+                hit.record.desc.damageParamId = id;
+                hit.record.desc.owner = GameEntityHandle::FromCharacter(character);
                 for (zk_int32 type = 1; type <= 5; ++type) {
                     HitDamageResult result;
                     result.actionType = type;
@@ -181,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (CharacterManager::ParamTableKind kind : ChrParamRowsFuzzDetail::kKinds)
         characters->SetParamTable(kind, nullptr, 0);
-    for (AttackHitManager::DamageTable table : ChrParamRowsFuzzDetail::kDamageTables)
-        hits->SetDamageTable(table, nullptr, 0);
+    for (zk_int32 index : ChrParamRowsFuzzDetail::kDamageTables)
+        ChrParamRowsFuzzDetail::DamageTables().DeliverImage(index, {});
     return 0;
 }

@@ -893,7 +893,9 @@ TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCond
     // attack 9070 is registered as its own sub-attack with kind -2.
     for (const bool withRow : {false, true}) {
         if (withRow) {
+            // Its damage values are added only when the row's control row (id 0) exists too.
             playerDamage.push_back(Row(9070, 124));
+            damageCtrl.push_back(Row(0, 192));
             LoadTables();
         }
         for (const Case& c : cases) {
