@@ -253,6 +253,10 @@ public:
     GameEntity* GetLinkedMapEntity() const;
     // Caches the linked map entity's value of index 1 when nothing is cached yet.
     void CacheLinkedMapValue();
+    // The operator's locally-driven flag: the character is driven on this machine (false without
+    // an operator); remotely driven is its negation.
+    bool GetOperatorModeFlag() const { return m_operator != nullptr && m_operator->locallyDriven != 0; }
+    bool IsRemotelyDriven() const { return !GetOperatorModeFlag(); }
     // The mode byte of the attribute record (0 without one); modes 1-17 are active.
     zk_uint8 GetMode() const { return m_attributeRecord ? m_attributeRecord->mode : 0; }
     bool IsModeActive() const { return GetMode() >= 1 && GetMode() <= 17; }

@@ -154,6 +154,8 @@ public:
     zk_uint32 manipulatorOwner = 0;
     // Set: the animation channels are not handed on.
     zk_uint8 disableByte = 0;
+    // 1 while the character is driven on this machine (its control modes 1 and 2).
+    zk_uint8 locallyDriven = 1;
     CharacterCtrl* character = nullptr;
 };
 
@@ -175,6 +177,12 @@ public:
     bool enabled = false;
     // The body's position.
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    // While the suspend counter is not 0 the proxy holds the body still.
+    zk_int32 suspendCounter = 0;
+    void RaiseSuspendCounter() { ++suspendCounter; }
+    void LowerSuspendCounter() {
+        if (suspendCounter > 0) --suspendCounter;
+    }
 };
 
 // The physics layer's proxy-state query: the standing state of the proxy, 0 for none.
