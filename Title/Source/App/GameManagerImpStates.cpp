@@ -600,6 +600,13 @@ void GameManagerImp::GetLocalPlayerPosition(zk_float32 (&position)[4]) const {
     for (int i = 0; i < 4; ++i) position[i] = source[i];
 }
 
+bool GameManagerImp::FindLocalPlayerPosition(zk_float32 (&position)[4]) const {
+    const PlayerCharacter* player = GetPlayerCharacter();
+    if (!player) return false;
+    for (int i = 0; i < 4; ++i) position[i] = player->position[i];
+    return true;
+}
+
 NvNaviGraphWorld* GameManagerImp::GetNaviGraphWorld() const {
     return m_nvNavigationSystem ? m_nvNavigationSystem->GetGraphWorld() : nullptr;
 }
