@@ -285,6 +285,8 @@ public:
     zk_int32 bulletId = 0;
     Matrix44 bodyMatrix = Matrix44::Identity();
     TargetBulletCtrl* target = nullptr;
+    // What fired it: a character, another bullet, or any entity.
+    GameEntityHandle owner;
 };
 
 // An event point's bullet emitter: its placement matrix. Delete when the event system lands.
