@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The file keeps its own copy: the input may go.
     image.assign(image.size(), 0xA5);
 
-    std::vector<zk_int32> ids = {0,      1,       999,       1000,      99999,      100000,    999999,
-                                 1000000, 99999999, 100000000, -1,       0x7FFFFFFF, -0x7FFFFFFF - 1};
+    std::vector<zk_int32> ids = {0,       1,        999,       1000, 99999,      100000,         999999,
+                                 1000000, 99999999, 100000000, -1,   0x7FFFFFFF, -0x7FFFFFFF - 1};
     const ParamFileResourceObject* file = manager.GetParamFile(0);
     const ParamTable table(file->GetMemory().GetData(), file->GetMemory().GetSize());
     const zk_int32 rows = table.GetRowCount();
@@ -114,24 +114,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     for (zk_int32 id : ids) {
-        for (const detail::ById& accessor : detail::kById) detail::Check(manager, accessor.slot, (manager.*accessor.get)(id));
+        for (const detail::ById& accessor : detail::kById)
+            detail::Check(manager, accessor.slot, (manager.*accessor.get)(id));
         const zk_uint32 value = static_cast<zk_uint32>(id);
-        detail::Check(manager, value <= 999 ? ChrParamSlot::ChrParam : ChrParamSlot::EnemyParam, manager.GetChrParam(id));
+        detail::Check(manager, value <= 999 ? ChrParamSlot::ChrParam : ChrParamSlot::EnemyParam,
+                      manager.GetChrParam(id));
         detail::Check(manager, value <= 999 ? ChrParamSlot::ChrCommonParam : ChrParamSlot::EnemyCommonParam,
                       manager.GetChrCommonParam(id));
         detail::Check(manager, value <= 999 ? ChrParamSlot::ChrMoveParam : ChrParamSlot::EnemyMoveParam,
                       manager.GetChrMoveParam(id));
-        detail::Check(manager, value <= 99999 ? ChrParamSlot::ChrEquipWeaponParam : ChrParamSlot::EnemyEquipWeaponParam,
-                      manager.GetChrEquipWeaponParam(id));
-        const ChrParamSlot behaviour[] = {ChrParamSlot::EnemyBehaviorParam, ChrParamSlot::EnemyBehaviorSecondParam,
+        detail::Check(
+            manager, value <= 99999 ? ChrParamSlot::ChrEquipWeaponParam : ChrParamSlot::EnemyEquipWeaponParam,
+            manager.GetChrEquipWeaponParam(id));
+        const ChrParamSlot behaviour[] = {ChrParamSlot::EnemyBehaviorParam,
+                                          ChrParamSlot::EnemyBehaviorSecondParam,
                                           ChrParamSlot::EnemyBehaviorThirdParam};
         for (zk_int32 kind = 0; kind < 3; ++kind)
             detail::Check(manager, behaviour[kind], manager.GetEnemyBehaviorParam(kind, id));
         if (manager.GetEnemyBehaviorParam(3, id) != nullptr) std::abort();
     }
-    for (const detail::FirstRow& accessor : detail::kFirstRows) detail::Check(manager, accessor.slot, (manager.*accessor.get)());
+    for (const detail::FirstRow& accessor : detail::kFirstRows)
+        detail::Check(manager, accessor.slot, (manager.*accessor.get)());
     for (zk_int32 index : {-0x7FFFFFFF - 1, -1, 0, 1, rows - 1, rows, rows + 1, 0xFFFF, 0x7FFFFFFF})
-        detail::Check(manager, ChrParamSlot::PlayerLevelUpVyresParam, manager.GetPlayerLevelUpVyresParam(index));
+        detail::Check(manager, ChrParamSlot::PlayerLevelUpVyresParam,
+                      manager.GetPlayerLevelUpVyresParam(index));
     const zk_int32 version = manager.GetParamDataVersion(35);
     if (version < -1 || version > 0xFFFF) std::abort();
     return 0;
