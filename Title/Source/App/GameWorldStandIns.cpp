@@ -384,6 +384,14 @@ BulletObject* BulletManager::FindBullet(zk_int32 bulletId) const {
         if (bullet && bullet->bulletId == bulletId) return bullet;
     return nullptr;
 }
+const void* BulletManager::GetBulletParam(zk_int32 id) {
+    GameManager* game = GetGameManager();
+    BulletManager* bullets = game != nullptr ? game->GetBulletManager() : nullptr;
+    if (bullets == nullptr) return nullptr;
+    for (const auto& [rowId, row] : bullets->m_bulletParams)
+        if (rowId == id) return row;
+    return nullptr;
+}
 zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const { return IsAreaLoaded(mapId) ? 0 : -1; }
 const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
     return index == 0 && GetGameStandInControl().mapHasArea ? &GetMapAreaData() : nullptr;

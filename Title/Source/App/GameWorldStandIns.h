@@ -692,9 +692,15 @@ public:
     BulletObject* FindBullet(zk_int32 bulletId) const;
     // The live bullets (not owned; tests fill them).
     std::vector<BulletObject*>& LiveBullets() { return m_liveBullets; }
+    // The bullet parameter row of the id through the game's bullet manager; null without one or
+    // without the row.
+    static const void* GetBulletParam(zk_int32 id);
+    // The rows by id (not owned; tests fill them).
+    std::vector<std::pair<zk_int32, const void*>>& BulletParams() { return m_bulletParams; }
 
 private:
     std::vector<BulletObject*> m_liveBullets;
+    std::vector<std::pair<zk_int32, const void*>> m_bulletParams;
 };
 
 // What a caller fills to have a bullet emitter made (defaults as the request's reset gives them).

@@ -32,6 +32,9 @@ public:
     virtual ~TargetCtrl();
     virtual zk_int32 GetCategory() const = 0;
     virtual GameEntity* GetEntity() const { return nullptr; }
+    // The point shots at the target aim for (tests set it).
+    virtual Vector4 GetAimPosition() const { return aimPosition; }
+    Vector4 aimPosition = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 class TargetCharacterCtrl : public TargetCtrl {
@@ -238,6 +241,8 @@ public:
     zk_int32 bulletId = 0;
     Matrix44 bodyMatrix = Matrix44::Identity();
     TargetBulletCtrl* target = nullptr;
+    // What fired it: a character, another bullet, or any entity.
+    GameEntityHandle owner;
 };
 
 // An event point's bullet emitter: its placement matrix. Delete when the event system lands.

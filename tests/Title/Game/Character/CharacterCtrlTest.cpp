@@ -304,8 +304,8 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_EQ(character->GetModelCtrl()->stateByte, 10);
     EXPECT_EQ(character->GetModelCtrl()->readyByte, 1);
     EXPECT_EQ(character->GetModelCtrl()->fadeTime, 0.5f);
-    EXPECT_EQ(character->GetStateRecord()->heightReference, 1.75f);
-    EXPECT_EQ(character->GetStateRecord()->teamValue, 4);
+    EXPECT_EQ(character->GetAttributeRecord()->heightReference, 1.75f);
+    EXPECT_EQ(character->GetAttributeRecord()->teamValue, 4);
     EXPECT_EQ(character->GetVitalLimit(), 400);
     EXPECT_EQ(character->GetVitalValue(), 400);
     EXPECT_EQ(character->GetStatusAbnormalities()->sfxSlotCtrl, character->GetSfxSlotCtrl());
@@ -356,7 +356,7 @@ TEST_F(CharacterTest, TeamValuesAndModelFlagsFollowTypeAndMode) {
         ChrInitInfo info = Info(c.type);
         info.mode = c.mode;
         CharacterCtrl* character = Build(info);
-        EXPECT_EQ(character->GetStateRecord()->teamValue, c.teamValue);
+        EXPECT_EQ(character->GetAttributeRecord()->teamValue, c.teamValue);
         const CharacterModelCtrl* model = character->GetModelCtrl();
         EXPECT_EQ((model->flags & CharacterModelCtrl::kFlagDefault) != 0, c.plainModel);
         EXPECT_EQ(model->flagValue, c.plainModel ? 0 : 13);
@@ -395,7 +395,7 @@ TEST_F(CharacterTest, KindAndLinkOfTheStatusRecord) {
     info.classValue = 9;
     CharacterCtrl* fromRow = Build(info, 7);
     EXPECT_EQ(fromRow->GetStatusRecord()->classValue, 4);
-    EXPECT_TRUE(fromRow->GetStatusRecord()->GetStatusBit(98));
+    EXPECT_TRUE(fromRow->GetStatusRecord()->GetStatusFlag(98));
 }
 
 TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacter) {
@@ -425,7 +425,7 @@ TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacte
     EXPECT_EQ(character->GetStatusRecord()->kind, 17);
     EXPECT_EQ(character->GetStatusRecord()->linkedMapEntity, &linked);
     EXPECT_EQ(character->GetStatusRecord()->linkState, 2);
-    EXPECT_EQ(character->GetStateRecord()->areaValue, 6);
+    EXPECT_EQ(character->GetAttributeRecord()->areaValue, 6);
 
     // Only with kind mode 0, and only through an entity that passes the test.
     info.kindMode = 1;
