@@ -13,6 +13,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
@@ -54,43 +55,6 @@ void Check(const CharacterManager& manager, ChrParamSlot slot, const void* row) 
     if (static_cast<zk_size_t>(at - begin) + GetChrParamRequiredRowSize(slot) > size) std::abort();
 }
 
-// Every by-id accessor with the slot it reads.
-struct ById {
-    ChrParamSlot slot;
-    const void* (CharacterManager::*get)(zk_int32) const;
-};
-#define CHR_PARAM_FUZZ_BY_ID(slot, name, kind) CHR_PARAM_FUZZ_BY_ID_##kind(name)
-#define CHR_PARAM_FUZZ_BY_ID_ById(name) {ChrParamSlot::name, &CharacterManager::Get##name},
-#define CHR_PARAM_FUZZ_BY_ID_ByIdNotId0(name) {ChrParamSlot::name, &CharacterManager::Get##name},
-#define CHR_PARAM_FUZZ_BY_ID_FirstRow(name)
-#define CHR_PARAM_FUZZ_BY_ID_Special(name)
-#define CHR_PARAM_FUZZ_BY_ID_None(name)
-const ById kById[] = {CHR_PARAM_TABLES(CHR_PARAM_FUZZ_BY_ID)};
-#undef CHR_PARAM_FUZZ_BY_ID
-#undef CHR_PARAM_FUZZ_BY_ID_ById
-#undef CHR_PARAM_FUZZ_BY_ID_ByIdNotId0
-#undef CHR_PARAM_FUZZ_BY_ID_FirstRow
-#undef CHR_PARAM_FUZZ_BY_ID_Special
-#undef CHR_PARAM_FUZZ_BY_ID_None
-
-struct FirstRow {
-    ChrParamSlot slot;
-    const void* (CharacterManager::*get)() const;
-};
-#define CHR_PARAM_FUZZ_FIRST(slot, name, kind) CHR_PARAM_FUZZ_FIRST_##kind(name)
-#define CHR_PARAM_FUZZ_FIRST_ById(name)
-#define CHR_PARAM_FUZZ_FIRST_ByIdNotId0(name)
-#define CHR_PARAM_FUZZ_FIRST_FirstRow(name) {ChrParamSlot::name, &CharacterManager::Get##name},
-#define CHR_PARAM_FUZZ_FIRST_Special(name)
-#define CHR_PARAM_FUZZ_FIRST_None(name)
-const FirstRow kFirstRows[] = {CHR_PARAM_TABLES(CHR_PARAM_FUZZ_FIRST)};
-#undef CHR_PARAM_FUZZ_FIRST
-#undef CHR_PARAM_FUZZ_FIRST_ById
-#undef CHR_PARAM_FUZZ_FIRST_ByIdNotId0
-#undef CHR_PARAM_FUZZ_FIRST_FirstRow
-#undef CHR_PARAM_FUZZ_FIRST_Special
-#undef CHR_PARAM_FUZZ_FIRST_None
-
 }  // namespace ChrParamFileFuzzDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -114,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     for (zk_int32 id : ids) {
-        for (const detail::ById& accessor : detail::kById)
+        for (const auto& accessor : ChrParamTableTestSupport::ByIdAccessors())
             detail::Check(manager, accessor.slot, (manager.*accessor.get)(id));
         const zk_uint32 value = static_cast<zk_uint32>(id);
         detail::Check(manager, value <= 999 ? ChrParamSlot::ChrParam : ChrParamSlot::EnemyParam,
@@ -133,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             detail::Check(manager, behaviour[kind], manager.GetEnemyBehaviorParam(kind, id));
         if (manager.GetEnemyBehaviorParam(3, id) != nullptr) std::abort();
     }
-    for (const detail::FirstRow& accessor : detail::kFirstRows)
+    for (const auto& accessor : ChrParamTableTestSupport::FirstRowAccessors())
         detail::Check(manager, accessor.slot, (manager.*accessor.get)());
     for (zk_int32 index : {-0x7FFFFFFF - 1, -1, 0, 1, rows - 1, rows, rows + 1, 0xFFFF, 0x7FFFFFFF})
         detail::Check(manager, ChrParamSlot::PlayerLevelUpVyresParam,

@@ -281,6 +281,9 @@ private:
     // The by-id row of the slot's table, the first row.
     const void* FindRowById(ChrParamSlot slot, zk_int32 id) const;
     const void* FindFirstRow(ChrParamSlot slot) const;
+    // Ids 0 to firstLast in the first table, firstLast + 1 to secondLast in the second.
+    const void* FindSplitRow(ChrParamSlot first, ChrParamSlot second, zk_uint32 firstLast,
+                             zk_uint32 secondLast, zk_int32 id) const;
 
     // The verdict of the row-size check for the bytes a slot last showed.
     struct RowCheck {

@@ -114,32 +114,35 @@ const void* CharacterManager::FindFirstRow(ChrParamSlot slot) const {
     return GetParamTable(slot).GetRow(0).data;
 }
 
+const void* CharacterManager::FindSplitRow(ChrParamSlot first, ChrParamSlot second, zk_uint32 firstLast,
+                                           zk_uint32 secondLast, zk_int32 id) const {
+    // Compared unsigned: a negative id lies beyond both ranges.
+    const zk_uint32 value = static_cast<zk_uint32>(id);
+    if (value <= firstLast) return FindRowById(first, id);
+    return value <= secondLast ? FindRowById(second, id) : nullptr;
+}
+
 const void* CharacterManager::GetChrParam(zk_int32 id) const {
     using namespace CharacterManagerParams;
-    const zk_uint32 value = static_cast<zk_uint32>(id);
-    if (value <= kPlayerIdLast) return FindRowById(ChrParamSlot::ChrParam, id);
-    return value <= kEnemyIdLast ? FindRowById(ChrParamSlot::EnemyParam, id) : nullptr;
+    return FindSplitRow(ChrParamSlot::ChrParam, ChrParamSlot::EnemyParam, kPlayerIdLast, kEnemyIdLast, id);
 }
 
 const void* CharacterManager::GetChrCommonParam(zk_int32 id) const {
     using namespace CharacterManagerParams;
-    const zk_uint32 value = static_cast<zk_uint32>(id);
-    if (value <= kPlayerIdLast) return FindRowById(ChrParamSlot::ChrCommonParam, id);
-    return value <= kEnemyIdLast ? FindRowById(ChrParamSlot::EnemyCommonParam, id) : nullptr;
+    return FindSplitRow(ChrParamSlot::ChrCommonParam, ChrParamSlot::EnemyCommonParam, kPlayerIdLast,
+                        kEnemyIdLast, id);
 }
 
 const void* CharacterManager::GetChrMoveParam(zk_int32 id) const {
     using namespace CharacterManagerParams;
-    const zk_uint32 value = static_cast<zk_uint32>(id);
-    if (value <= kPlayerIdLast) return FindRowById(ChrParamSlot::ChrMoveParam, id);
-    return value <= kEnemyIdLast ? FindRowById(ChrParamSlot::EnemyMoveParam, id) : nullptr;
+    return FindSplitRow(ChrParamSlot::ChrMoveParam, ChrParamSlot::EnemyMoveParam, kPlayerIdLast, kEnemyIdLast,
+                        id);
 }
 
 const void* CharacterManager::GetChrEquipWeaponParam(zk_int32 id) const {
     using namespace CharacterManagerParams;
-    const zk_uint32 value = static_cast<zk_uint32>(id);
-    if (value <= kPlayerWeaponIdLast) return FindRowById(ChrParamSlot::ChrEquipWeaponParam, id);
-    return value <= kEnemyWeaponIdLast ? FindRowById(ChrParamSlot::EnemyEquipWeaponParam, id) : nullptr;
+    return FindSplitRow(ChrParamSlot::ChrEquipWeaponParam, ChrParamSlot::EnemyEquipWeaponParam,
+                        kPlayerWeaponIdLast, kEnemyWeaponIdLast, id);
 }
 
 const void* CharacterManager::GetEnemyBehaviorParam(zk_int32 kind, zk_int32 id) const {

@@ -191,24 +191,8 @@ TEST_F(ParamsTest, BehaviourKindsIdZeroFirstRowsAndTheRowIndex) {
 }
 
 TEST_F(ParamsTest, EveryByIdAccessorSearchesItsOwnSlot) {
-    struct Accessor {
-        ChrParamSlot slot;
-        const void* (CharacterManager::*get)(zk_int32) const;
-    };
-#define CHR_PARAM_TEST_ACCESSOR(slot, name, kind) CHR_PARAM_TEST_ACCESSOR_##kind(name)
-#define CHR_PARAM_TEST_ACCESSOR_ById(name) {ChrParamSlot::name, &CharacterManager::Get##name},
-#define CHR_PARAM_TEST_ACCESSOR_ByIdNotId0(name) {ChrParamSlot::name, &CharacterManager::Get##name},
-#define CHR_PARAM_TEST_ACCESSOR_FirstRow(name)
-#define CHR_PARAM_TEST_ACCESSOR_Special(name)
-#define CHR_PARAM_TEST_ACCESSOR_None(name)
-    const Accessor accessors[] = {CHR_PARAM_TABLES(CHR_PARAM_TEST_ACCESSOR)};
-#undef CHR_PARAM_TEST_ACCESSOR
-#undef CHR_PARAM_TEST_ACCESSOR_ById
-#undef CHR_PARAM_TEST_ACCESSOR_ByIdNotId0
-#undef CHR_PARAM_TEST_ACCESSOR_FirstRow
-#undef CHR_PARAM_TEST_ACCESSOR_Special
-#undef CHR_PARAM_TEST_ACCESSOR_None
-    EXPECT_EQ(sizeof(accessors) / sizeof(accessors[0]), 64u);
+    const auto& accessors = ChrParamTableTestSupport::ByIdAccessors();
+    EXPECT_EQ(accessors.size(), 64u);
     // Every slot gets a table whose one row has the slot's number plus 1000 as its id, so an
     // accessor reading another slot finds nothing. The ground materials need longer rows.
     for (zk_int32 slot = 0; slot < kChrParamSlotCount; ++slot) {
@@ -220,7 +204,7 @@ TEST_F(ParamsTest, EveryByIdAccessorSearchesItsOwnSlot) {
         ASSERT_TRUE(
             tables->Install(static_cast<ChrParamSlot>(slot), ZKTest::WriteParamTable(description).bytes));
     }
-    for (const Accessor& accessor : accessors) {
+    for (const ChrParamTableTestSupport::ChrParamByIdAccessor& accessor : accessors) {
         const zk_int32 slot = static_cast<zk_int32>(accessor.slot);
         EXPECT_EQ(IdOf((manager.*accessor.get)(1000 + slot)), static_cast<zk_uint32>(1000 + slot)) << slot;
         EXPECT_EQ((manager.*accessor.get)(1000 + (slot + 1) % kChrParamSlotCount), nullptr) << slot;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -59,5 +60,52 @@ private:
     CharacterManager* m_manager;
     std::deque<ZKTest::Bytes> m_images;
 };
+
+// Every accessor that finds a row by id (ById and ByIdNotId0 tables), and every first-row
+// accessor, with the slot it reads: generated from the manager's own table list.
+struct ChrParamByIdAccessor {
+    ChrParamSlot slot;
+    const void* (CharacterManager::*get)(zk_int32) const;
+};
+struct ChrParamFirstRowAccessor {
+    ChrParamSlot slot;
+    const void* (CharacterManager::*get)() const;
+};
+
+#define CHR_PARAM_SUPPORT_BY_ID(slot, name, kind) CHR_PARAM_SUPPORT_BY_ID_##kind(name)
+#define CHR_PARAM_SUPPORT_BY_ID_ById(name) {ChrParamSlot::name, &CharacterManager::Get##name},
+#define CHR_PARAM_SUPPORT_BY_ID_ByIdNotId0(name) {ChrParamSlot::name, &CharacterManager::Get##name},
+#define CHR_PARAM_SUPPORT_BY_ID_FirstRow(name)
+#define CHR_PARAM_SUPPORT_BY_ID_Special(name)
+#define CHR_PARAM_SUPPORT_BY_ID_None(name)
+#define CHR_PARAM_SUPPORT_FIRST(slot, name, kind) CHR_PARAM_SUPPORT_FIRST_##kind(name)
+#define CHR_PARAM_SUPPORT_FIRST_ById(name)
+#define CHR_PARAM_SUPPORT_FIRST_ByIdNotId0(name)
+#define CHR_PARAM_SUPPORT_FIRST_FirstRow(name) {ChrParamSlot::name, &CharacterManager::Get##name},
+#define CHR_PARAM_SUPPORT_FIRST_Special(name)
+#define CHR_PARAM_SUPPORT_FIRST_None(name)
+
+inline const std::vector<ChrParamByIdAccessor>& ByIdAccessors() {
+    static const std::vector<ChrParamByIdAccessor> accessors = {CHR_PARAM_TABLES(CHR_PARAM_SUPPORT_BY_ID)};
+    return accessors;
+}
+inline const std::vector<ChrParamFirstRowAccessor>& FirstRowAccessors() {
+    static const std::vector<ChrParamFirstRowAccessor> accessors = {
+        CHR_PARAM_TABLES(CHR_PARAM_SUPPORT_FIRST)};
+    return accessors;
+}
+
+#undef CHR_PARAM_SUPPORT_BY_ID
+#undef CHR_PARAM_SUPPORT_BY_ID_ById
+#undef CHR_PARAM_SUPPORT_BY_ID_ByIdNotId0
+#undef CHR_PARAM_SUPPORT_BY_ID_FirstRow
+#undef CHR_PARAM_SUPPORT_BY_ID_Special
+#undef CHR_PARAM_SUPPORT_BY_ID_None
+#undef CHR_PARAM_SUPPORT_FIRST
+#undef CHR_PARAM_SUPPORT_FIRST_ById
+#undef CHR_PARAM_SUPPORT_FIRST_ByIdNotId0
+#undef CHR_PARAM_SUPPORT_FIRST_FirstRow
+#undef CHR_PARAM_SUPPORT_FIRST_Special
+#undef CHR_PARAM_SUPPORT_FIRST_None
 
 }  // namespace ChrParamTableTestSupport
