@@ -256,6 +256,10 @@ TEST_F(ManagerTest, PlayersPhantomsAndGhostsRegisterOnlyThroughAPlayerSlot) {
     RecordingCharacter* clash = Make(10, "clash", 1);
     EXPECT_FALSE(manager.RegisterPlayerSlot(clash, 0));  // its handle's slot 10 is taken
     Discard(clash);
+    RecordingCharacter* far = Make(90, "far", 1);
+    EXPECT_FALSE(manager.RegisterPlayerSlot(far, 0));  // a handle's slot outside the table
+    Discard(far);
+    EXPECT_EQ(manager.GetPlayerCount(), 0);
     RecordingCharacter* player = Make(2, "player", 1);
     EXPECT_TRUE(manager.RegisterPlayerSlot(player, 2));
     EXPECT_EQ(manager.GetPlayer(2), player);
