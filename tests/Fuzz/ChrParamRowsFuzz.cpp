@@ -1,10 +1,11 @@
 // Offers arbitrary bytes to the character manager as every character parameter table the
-// character reads at fixed offsets (main, enemy, common, move and ground-material rows, through the
-// manager's parameter files; the mode and landing-effect rows of the stand-in tables), then builds
-// characters from the ids the table holds (and a few it may not), of several types and modes, and
-// steps each through one frame before releasing it. A kept table's rows must hold the bytes the
-// character code reads; a refused table gives the characters no rows; nothing reads outside the
-// image.
+// character reads at fixed offsets (main, enemy, common, move and ground-material rows through the
+// manager's parameter files; the mode and landing-effect rows of the stand-in tables) and to the
+// attack-hit manager as every damage table, then builds characters from the ids the table holds (and a few
+// it may not), of several types and modes, steps each through one frame and hands it a hit of
+// every result type with the id as its attack before releasing it. A kept table's rows must hold
+// the bytes the character code reads; a refused table gives the characters no rows; nothing reads
+// outside the image.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -17,12 +18,15 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/HitDamageStandIns.h"
 #include "Title/Source/Game/World/WorldModule.h"
 
 namespace ChrParamRowsFuzzDetail {
@@ -57,10 +61,16 @@ GameManagerImp* Game() {
 }
 
 const ChrParamSlot kSlots[] = {
-    ChrParamSlot::ChrParam,     ChrParamSlot::EnemyParam,     ChrParamSlot::ChrCommonParam,      ChrParamSlot::EnemyCommonParam,
-    ChrParamSlot::ChrMoveParam, ChrParamSlot::EnemyMoveParam, ChrParamSlot::GroundMaterialParam,
+    ChrParamSlot::ChrParam,
+    ChrParamSlot::EnemyParam,
+    ChrParamSlot::ChrCommonParam,
+    ChrParamSlot::EnemyCommonParam,
+    ChrParamSlot::ChrMoveParam,
+    ChrParamSlot::EnemyMoveParam,
+    ChrParamSlot::GroundMaterialParam,
 };
-const ChrStandInTables::Kind kStandInKinds[] = {ChrStandInTables::kChrModeParam, ChrStandInTables::kChrLandingEffectParam};
+const ChrStandInTables::Kind kStandInKinds[] = {ChrStandInTables::kChrModeParam,
+                                                ChrStandInTables::kChrLandingEffectParam};
 
 // Aborts unless a row found is inside the image with the bytes its table's readers take.
 void CheckRow(const void* found, const std::vector<std::uint8_t>& image, zk_size_t need) {
@@ -68,6 +78,13 @@ void CheckRow(const void* found, const std::vector<std::uint8_t>& image, zk_size
     if (row == nullptr) return;
     if (row < image.data() || row + need > image.data() + image.size()) std::abort();
 }
+
+const AttackHitManager::DamageTable kDamageTables[] = {
+    AttackHitManager::kPlayerDamageParam,
+    AttackHitManager::kEnemyDamageParam,
+    AttackHitManager::kSystemDamageParam,
+    AttackHitManager::kDamageCtrlParam,
+};
 
 }  // namespace ChrParamRowsFuzzDetail
 
@@ -77,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CharacterManager* characters = game->GetCharacterManager();
     ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
     const std::vector<std::uint8_t> image(data, data + size);
+    // The stand-ins' records of effects, sounds, delivered hits and damage notices would grow
+    // from input to input.
+    ResetChrActionRoutineLog();
+    if (AiManager* ai = game->GetAiManager()) ai->damageNotices.clear();
 
     std::vector<zk_int32> ids = {1, 5, 999, 1000, 999999, 1000000, -1};
     const ParamTable table(image.data(), image.size());
@@ -109,6 +130,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    AttackHitManager* hits = game->GetAttackHitManager();
+    for (AttackHitManager::DamageTable table : ChrParamRowsFuzzDetail::kDamageTables) {
+        const bool kept = hits->SetDamageTable(table, image.data(), image.size());
+        for (zk_int32 id : ids) {
+            const auto* row =
+                static_cast<const std::uint8_t*>(hits->FindDamageTableRow(table, static_cast<zk_uint32>(id)));
+            if (row == nullptr) continue;
+            if (!kept) std::abort();
+            if (row < image.data() ||
+                row + AttackHitManager::GetRequiredDamageRowSize(table) > image.data() + image.size())
+                std::abort();
+        }
+    }
+
     const zk_int8 types[] = {1, 8, 14, 3};
     const zk_uint8 modes[] = {0, 5};
     ChrResourceEntry entry;
@@ -122,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         info.mode = modes[(n / 4) % 2];
         info.classValue = static_cast<zk_uint8>(n * 37);
         ++n;
-        CharacterCtrl* character = NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, &entry, 3, 1);
+        CharacterCtrl* character =
+            NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, &entry, 3, characters->GetNextSerial());
         if (character == nullptr) std::abort();
         // A body standing on ground whose material is the id, so the action control's update
         // reads the ground-material row too.
@@ -131,10 +167,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         proxy.materialIndex = id >= 0 ? id : 0;
         proxy.standing = 1;
         if (character->Initialize(info)) {
+            // Registered, so the hits below resolve their owner to the character (players,
+            // phantoms and ghosts through a player slot).
+            const bool registered =
+                characters->RegisterCharacter(character) ||
+                characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot());
             if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->proxy = &proxy;
             character->UpdateControl(frame);
             character->UpdateMotion(frame, nullptr);
-            for (zk_int32 steps = 0; steps < 4 && !character->IsMotionStepDone(); ++steps) character->StepMotion(frame);
+            for (zk_int32 steps = 0; steps < 4 && !character->IsMotionStepDone(); ++steps)
+                character->StepMotion(frame);
             character->ApplyMotion(frame);
             character->UpdateAfterMotion(frame);
             character->UpdateMovement(frame);
@@ -142,12 +184,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             character->UpdateTransform(frame);
             Vector4 centre;
             character->GetCenterPosition(&centre);
+            // A hit of the id's attack with every result type reads its damage and control rows.
+            if (CharacterActionCtrl* action = character->GetActionCtrl()) {
+                HitDamageInfo hit;
+                hit.attackId = id;
+                hit.owner = GameEntityHandle::FromCharacter(character);
+                for (zk_int32 type = 1; type <= 5; ++type) {
+                    HitDamageResult result;
+                    result.actionType = type;
+                    result.hasFlag = 1;
+                    action->OnApplyHit(&hit, character, &result);
+                }
+            }
             character->PreDestroy();
             if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->proxy = nullptr;
+            if (registered) {
+                // The manager holds the character: its deletion (outside an update, at once)
+                // destroys it and frees its slots.
+                characters->DeleteCharacter(character);
+                characters->ProcessPendingDeletes();
+                continue;
+            }
         }
         character->Finalize();
         DeleteGameObject(heap, character);
     }
     GetChrStandInTables().Clear();
+    for (AttackHitManager::DamageTable table : ChrParamRowsFuzzDetail::kDamageTables)
+        hits->SetDamageTable(table, nullptr, 0);
     return 0;
 }

@@ -133,6 +133,9 @@ void GameManagerImp::ReleaseMap(const GameFrameRecord&) {
 void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
     if (m_feManager) m_feManager->StartNowLoadingDisplay();
     if (m_characterManager) {
+        // Without a resource manager of the game's the tables stay empty.
+        m_characterManager->SetResourceManager(m_appResourceManager ? m_appResourceManager->GetResourceManager()
+                                                                    : nullptr);
         GameCallLog::Add("CharacterManager", "LoadParams");
         m_characterManager->LoadParams();
     }
@@ -641,6 +644,13 @@ void GameManagerImp::GetLocalPlayerPosition(zk_float32 (&position)[4]) const {
     const PlayerCharacter* player = GetPlayerCharacter();
     const zk_float32* source = player ? player->position : m_lastPlayerPosition;
     for (int i = 0; i < 4; ++i) position[i] = source[i];
+}
+
+bool GameManagerImp::FindLocalPlayerPosition(zk_float32 (&position)[4]) const {
+    const PlayerCharacter* player = GetPlayerCharacter();
+    if (!player) return false;
+    for (int i = 0; i < 4; ++i) position[i] = player->position[i];
+    return true;
 }
 
 NvNaviGraphWorld* GameManagerImp::GetNaviGraphWorld() const {

@@ -43,6 +43,7 @@ class PXSystem;
 class PXWorld;
 class HeapMemory;
 class GameEntity;
+class AppResourceManagerBase;
 struct HitDamageInfo;
 struct HitDamageResult;
 
@@ -628,14 +629,6 @@ public:
     void Update(zk_float32 dt) { Log("Update", dt); }
 };
 
-class RumbleManager : public GameStandIn {
-public:
-    explicit RumbleManager(ZKKR::ZKAllocator* global) : GameStandIn("RumbleManager") { (void)global; }
-    void Start() { Log("Start"); }
-    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-    void ShiftSources(const zk_float32* vector) { (void)vector; Log("ShiftSources"); }
-};
-
 class AttackHitManager : public GameStandIn {
 public:
     explicit AttackHitManager(ZKKR::ZKAllocator* control) : GameStandIn("AttackHitManager") { (void)control; }
@@ -973,6 +966,9 @@ public:
     void ClearPlayValue() { Log("ClearPlayValue"); }
     void IdleFrame() { Log("IdleFrame"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
+    // The resource manager behind the hooks, which managers ask for their tables: none while the
+    // hooks are a stand-in.
+    AppResourceManagerBase* GetResourceManager() const { return nullptr; }
 };
 
 // Sets up the regulation and parameter layer (parameter paths "param:/", data on the

@@ -484,6 +484,12 @@ TEST_F(ActionWorldTest, GroundMaterialFillsTheRecordsWithTheCharactersFrictionSh
     Proxy(character).materialIndex = -1;
     Step(character->GetActionCtrl(), 0.1f);
     EXPECT_EQ(attributes->groundMaterialWords[1], 5);
+    // Without a move row the ground's factors apply in full.
+    CharacterCtrl* rowless = Spawn(14, kParamId + 1);
+    ASSERT_EQ(rowless->GetMoveRow(), nullptr);
+    StandOnGround(rowless);
+    Step(rowless->GetActionCtrl(), 0.1f);
+    EXPECT_FLOAT_EQ(rowless->GetStatusRecord()->groundFactors[0], 0.5f);
 }
 
 TEST_F(ActionWorldTest, WetGroundShowsTheCommonRowsFullBodyEffect) {
@@ -642,6 +648,23 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
     Step(action, 0.2f);
     EXPECT_FLOAT_EQ(action->GetFallWindow(), 0.0f);
     EXPECT_FALSE(action->IsFallFlagSet());
+    EXPECT_EQ(log.startedSfx.size(), 1u);
+
+    // A type without body effects never plays it, nor does a character without a height
+    // reference (no common row), whose drop would divide by zero.
+    CharacterCtrl* plain = Spawn(13);
+    CharacterCtrl* heightless = Spawn();
+    heightless->GetAttributeRecord()->heightReference = 0.0f;
+    for (CharacterCtrl* other : {plain, heightless}) {
+        StandOnGround(other);
+        other->GetStatusRecord()->SetStatusFlag(ChrStatusRecord::kFlagFalling, true);
+        Step(other->GetActionCtrl(), 0.1f);
+        world = other->GetWorldMatrix();
+        world.row[3].y = 4.0f;
+        other->SetWorldMatrix(world);
+        Step(other->GetActionCtrl(), 0.1f);
+        EXPECT_FALSE(other->GetActionCtrl()->IsFallFlagSet());
+    }
     EXPECT_EQ(log.startedSfx.size(), 1u);
 }
 
@@ -889,6 +912,49 @@ TEST_F(ActionWorldTest, ChannelsMapValueAndProxyValuesReachTheirRecords) {
     Proxy(character).groundEntity = nullptr;
     Step(action, 0.1f);
     EXPECT_EQ(character->GetAttributeRecord()->mapValue, 1);
+}
+
+TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCondition) {
+    CharacterCtrl* character = Spawn();
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    ChrSpEffectCtrl* effects = character->GetSpEffectCtrl();
+    ChrAttackDamageCtrl* damage = character->GetAttackDamageCtrl();
+    ChrStatusRecord* status = character->GetStatusRecord();
+    ASSERT_TRUE(effects && damage && status);
+    struct Case {
+        bool active;
+        zk_int32 mark;  // 0 none, else status flag 23, status bit 82 or status bit 110
+        bool applies;
+    };
+    const Case cases[] = {
+        {true, 0, false}, {false, 23, false}, {true, 23, true}, {true, 82, true}, {true, 110, true}};
+    // Without a damage row for 9070 the condition still ends but nothing is registered; with one,
+    // attack 9070 is registered as its own sub-attack with kind -2.
+    for (const bool withRow : {false, true}) {
+        if (withRow) {
+            playerDamage.push_back(Row(9070, 124));
+            LoadTables();
+        }
+        for (const Case& c : cases) {
+            effects->activeAbnormalKinds.clear();
+            if (c.active) effects->activeAbnormalKinds.push_back(9);
+            effects->appliedConditions.clear();
+            damage->registrations.clear();
+            status->SetCondition(23, c.mark == 23);
+            status->SetStatusFlag(82, c.mark == 82);
+            status->SetStatusFlag(110, c.mark == 110);
+            Step(action, 0.1f);
+            SCOPED_TRACE(::testing::Message()
+                         << "row " << withRow << " active " << c.active << " mark " << c.mark);
+            EXPECT_EQ(effects->appliedConditions,
+                      c.applies ? std::vector<zk_int32>{789} : std::vector<zk_int32>{});
+            ASSERT_EQ(damage->registrations.size(), c.applies && withRow ? 1u : 0u);
+            if (damage->registrations.empty()) continue;
+            EXPECT_EQ(damage->registrations[0].attackId, 9070);
+            EXPECT_EQ(damage->registrations[0].subAttackId, 9070);
+            EXPECT_EQ(damage->registrations[0].kind, -2);
+        }
+    }
 }
 
 // ---- Pushes and results

@@ -479,6 +479,11 @@ TEST_F(CharacterFrameTest, VitalsStayInRangeAndRecoveryStopsAtTheEffectiveMaximu
         character.ApplyPendingRecovery();
         EXPECT_EQ(character.GetVitalValue(), c.after) << c.before << " + " << int(c.amount);
     }
+    // At the top of the range the raise stops at the maximum rather than wrapping below it.
+    character.SetVitals(2147483640, 2147483647, 2147483647);
+    parts->status.recoveryAmount = 200;
+    character.ApplyPendingRecovery();
+    EXPECT_EQ(character.GetVitalValue(), 2147483647);
     // Two positive effect ids play the effect on the character's effect slots.
     parts->status.recoveryEffectIds[0] = 4;
     EXPECT_EQ(character.ApplyPendingRecovery(), 0);

@@ -209,6 +209,8 @@ TEST_F(CharacterTest, TargetsFollowTheRoleTheModeAndTheModelsLockPoints) {
             EXPECT_EQ(character->GetTarget(i)->GetEntity(), character);
         }
         EXPECT_EQ(game->GetTargetManager()->GetTargets().size(), c.targets);
+        // A full list takes no eleventh target.
+        if (c.targets == 10) EXPECT_FALSE(character->AddTarget(character->GetTarget(0)));
         // Pre-destruction takes them out of the manager again.
         character->PreDestroy();
         EXPECT_EQ(character->GetTargetCount(), 0u);
