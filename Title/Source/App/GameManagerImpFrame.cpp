@@ -9,6 +9,7 @@
 #include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
@@ -159,7 +160,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_targetManager) m_targetManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateThird(frame);
     if (m_stateActManager && !(m_mapManager && m_mapManager->IsStateActPaused())) m_stateActManager->Update(frame);
-    if (m_attackHitManager) m_attackHitManager->UpdateFirst(dt);
+    if (m_attackHitManager) {
+        m_attackHitManager->StepVolumes(dt);
+        GameCallLog::Add("AttackHitManager", "StepVolumes", dt);
+    }
     if (groups) groups->RunSerial(&frame, 7, 1);
     StepPhysicsWorld(dt);
     if (m_gameDataManager) m_gameDataManager->Update(frame);
@@ -174,7 +178,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     ResetPhysicsTimers();
     if (m_stepCounter % GameManagerImpFrame::kGarbageCollectionPeriod == 0) GameManagerImpFrame::CollectPhysicsGarbage();
     if (groups) groups->RunParallel(GetTaskWorkerPool(), &frame, 9, 1, GameManagerImpFrame::kAllTaskWorkers);
-    if (m_attackHitManager) m_attackHitManager->UpdateSecond(dt);
+    if (m_attackHitManager) {
+        m_attackHitManager->Update(dt);
+        GameCallLog::Add("AttackHitManager", "Update", dt);
+    }
     if (m_rumbleManager) m_rumbleManager->Update(frame);
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);

@@ -7,6 +7,7 @@
 #include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
@@ -238,7 +239,10 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
     if (m_feManager) m_feManager->SwitchToInGame();
     if (m_appDecalManager) m_appDecalManager->BeginLoad();
     if (m_chrDrawParamTables) m_chrDrawParamTables->BeginLoad();
-    if (m_attackHitManager) m_attackHitManager->BeginLoad();
+    if (m_attackHitManager) {
+        m_attackHitManager->BeginLoad();
+        GameCallLog::Add("AttackHitManager", "BeginLoad");
+    }
     if (m_demoManager) m_demoManager->BeginLoad();
     if (m_characterManager) m_characterManager->BeginLoad();
     if (m_eventManager) m_eventManager->BeginLoad();
@@ -268,7 +272,10 @@ void GameManagerImp::EndPlay(const GameFrameRecord&) {
     if (m_eventManager) m_eventManager->End();
     if (m_characterManager) m_characterManager->End();
     if (m_demoManager) m_demoManager->End();
-    if (m_attackHitManager) m_attackHitManager->End();
+    if (m_attackHitManager) {
+        m_attackHitManager->End();
+        GameCallLog::Add("AttackHitManager", "End");
+    }
     if (m_chrDrawParamTables) m_chrDrawParamTables->ReleaseTables();
     if (m_appDecalManager) m_appDecalManager->End();
     if (m_feManager) m_feManager->End();
@@ -282,7 +289,6 @@ void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
     if (m_feManager) m_feManager->Loaded();
     if (m_appDecalManager) m_appDecalManager->Loaded();
     if (m_chrDrawParamTables) m_chrDrawParamTables->Loaded();
-    if (m_attackHitManager) m_attackHitManager->Loaded();
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->Loaded();
     if (m_eventManager) m_eventManager->Loaded();
     if (m_aiManager) m_aiManager->Loaded();
@@ -298,7 +304,6 @@ void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
     if (m_bulletManager) m_bulletManager->BeginEnd();
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->BeginEnd();
     if (m_eventManager) m_eventManager->BeginEnd();
-    if (m_attackHitManager) m_attackHitManager->BeginEnd();
     if (m_chrDrawParamTables) m_chrDrawParamTables->BeginEnd();
     if (m_appDecalManager) m_appDecalManager->BeginEnd();
     if (m_feManager) m_feManager->BeginEnd();
@@ -352,7 +357,10 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
     if (m_targetManager) m_targetManager->Unload();
     if (m_bulletEmitterManager) m_bulletEmitterManager->Unload();
     if (m_bulletManager) m_bulletManager->Unload();
-    if (m_attackHitManager) m_attackHitManager->Unload();
+    if (m_attackHitManager) {
+        m_attackHitManager->Unload();
+        GameCallLog::Add("AttackHitManager", "Unload");
+    }
     if (m_demoManager) m_demoManager->Unload();
     if (m_mapManager) m_mapManager->Unload();
     if (m_eventManager) m_eventManager->Unload();

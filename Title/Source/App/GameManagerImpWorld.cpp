@@ -7,6 +7,7 @@
 #include "Title/Source/App/CubeEnvironmentCapture.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Physics/PXAllocators.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
@@ -522,7 +523,7 @@ void GameManagerImp::CreatePlayManagers() {
     if ((flags & kGameFlagAttackHit) && !m_attackHitManager) {
         m_attackHitManager =
             NewGameObject<AttackHitManager>(global, "AttackHitManager", GetSeamlessAllocator(kSeamlessDamageControl));
-        if (m_attackHitManager) m_attackHitManager->Start();
+        if (m_attackHitManager) GameCallLog::Add("AttackHitManager", "Create");
     }
     if ((flags & kGameFlagBullets) && !m_bulletManager) {
         m_bulletManager = NewGameObject<BulletManager>(global, "BulletManager", GetSeamlessAllocator(kSeamlessBulletControl));
@@ -576,7 +577,11 @@ void GameManagerImp::DestroyPlayManagers() {
     DeleteGameObject(global, m_bulletEmitterManager);
     DeleteGameObject(global, m_demoManager);
     DeleteGameObject(global, m_eventManager);
-    if (m_attackHitManager) m_attackHitManager->CleanUp();
+    if (m_attackHitManager) {
+        m_attackHitManager->CleanUp();
+        GameCallLog::Add("AttackHitManager", "CleanUp");
+        GameCallLog::Add("AttackHitManager", "Destroy");
+    }
     DeleteGameObject(global, m_attackHitManager);
     if (m_signRecordList) {
         m_signRecordList->CleanUp();

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 
 namespace GameWorldStandIns {
 // Draw hooks log from the render-pass tasks, which run on several workers at once.
@@ -271,16 +272,25 @@ zk_size_t CharacterManager::GetRequiredRowSize(ParamTableKind kind) {
             return 12;
         case kChrLandingEffectParam:
             return 128;
+        case kPlayerCommonParam:
+            return 312;
         default:
             return 0;
     }
 }
 
 const char* CharacterManager::GetParamTableName(ParamTableKind kind) {
-    static const char* const kNames[kParamTableKindCount] = {
-        "ChrParam",     "EnemyParam",          "ChrCommonParam", "EnemyCommonParam", "ChrMoveParam",
-        "EnemyMoveParam", "GroundMaterialParam", "ChrModeParam",   "ChrKeyParam",
-        "ChrLandingEffectParam"};
+    static const char* const kNames[kParamTableKindCount] = {"ChrParam",
+                                                             "EnemyParam",
+                                                             "ChrCommonParam",
+                                                             "EnemyCommonParam",
+                                                             "ChrMoveParam",
+                                                             "EnemyMoveParam",
+                                                             "GroundMaterialParam",
+                                                             "ChrModeParam",
+                                                             "ChrKeyParam",
+                                                             "ChrLandingEffectParam",
+                                                             "PlayerCommonParam"};
     return kind >= 0 && kind < kParamTableKindCount ? kNames[kind] : "?";
 }
 
@@ -305,6 +315,12 @@ const void* CharacterManager::FindParamRow(ParamTableKind kind, zk_int32 id) con
     if (kind < 0 || kind >= kParamTableKindCount || !m_paramTables[kind].image) return nullptr;
     const ParamTable table(m_paramTables[kind].image, m_paramTables[kind].size);
     return table.FindRow(static_cast<zk_uint32>(id));
+}
+
+const void* CharacterManager::GetFirstParamRow(ParamTableKind kind) const {
+    if (kind < 0 || kind >= kParamTableKindCount || !m_paramTables[kind].image) return nullptr;
+    const ParamTable table(m_paramTables[kind].image, m_paramTables[kind].size);
+    return table.GetRowCount() > 0 ? table.GetRow(0).data : nullptr;
 }
 
 const void* CharacterManager::FindModeRow(zk_int32 mode) const {
@@ -518,35 +534,6 @@ void AppPrefabSystem::Start() {
     RegisterPrefabFunctionForwarders(m_flow);
 }
 
-// ---- Damage tables of the attack-hit manager
-zk_size_t AttackHitManager::GetRequiredDamageRowSize(DamageTable table) {
-    // Damage rows are read up to the float at 120, damage control rows up to the value at 156.
-    return table == kDamageCtrlParam ? 160 : 124;
-}
-
-bool AttackHitManager::SetDamageTable(DamageTable table, const void* image, zk_size_t size) {
-    if (table < 0 || table >= kDamageTableCount) return false;
-    m_damageTables[table] = DamageTableSlot();
-    if (!image) return false;
-    if (!ParamTable::CheckRowSize(image, size, GetRequiredDamageRowSize(table))) {
-        static const char* const kNames[kDamageTableCount] = {"PlayerDamageParam", "EnemyDamageParam",
-                                                              "SystemDamageParam", "DamageCtrlParam"};
-        char line[160];
-        std::snprintf(line, sizeof(line), "%s refused: a row is shorter than %u bytes or the table is malformed",
-                      kNames[table], static_cast<unsigned>(GetRequiredDamageRowSize(table)));
-        AppLog::Line(line);
-        return false;
-    }
-    m_damageTables[table].image = image;
-    m_damageTables[table].size = size;
-    return true;
-}
-
-const void* AttackHitManager::FindDamageTableRow(DamageTable table, zk_uint32 id) const {
-    if (table < 0 || table >= kDamageTableCount || !m_damageTables[table].image) return nullptr;
-    return ParamTable(m_damageTables[table].image, m_damageTables[table].size).FindRow(id);
-}
-
 // ---- Bullet emitters
 zk_uint32 BulletEmitterManager::CreateEmitter(const BulletEmitRequest& request, zk_uint8 announce) {
     LogValue("CreateEmitter", request.bulletParamId);
@@ -618,4 +605,25 @@ zk_int32 MapManager::FindAreaOf(const GameEntity* entity) const {
         if (entry.first == entity) return entry.second;
     }
     return -1;
+}
+
+// ---- Rumble
+zk_uint32 RumbleManager::StartCameraNoise(zk_int32 id, zk_float32 duration, const Vector4& position,
+                                          zk_float32 inner, zk_float32 outer, zk_uint8 flags) {
+    Started start{id, duration, position, inner, outer, flags, m_nextHandle++, false};
+    started.push_back(start);
+    return start.handle;
+}
+
+zk_uint32 RumbleManager::StartPadRumble(zk_int32 id, zk_float32 duration, const Vector4& position,
+                                        zk_float32 inner, zk_float32 outer, zk_uint8 flags) {
+    Started start{id, duration, position, inner, outer, flags, m_nextHandle++, true};
+    started.push_back(start);
+    return start.handle;
+}
+
+// ---- Enemy generators
+void EnemyGeneratorManager::OnDamage(GameEntity* attacker, GameEntity* target,
+                                     const HitDamageResult& result) {
+    damageNotices.push_back(DamageNotice{attacker, target, result.kind});
 }

@@ -45,6 +45,7 @@ class HeapMemory;
 class GameEntity;
 struct HitDamageInfo;
 struct HitDamageResult;
+class MapWindSystem;
 
 // The shared call log of the stand-ins. Off by default; tests turn it on.
 class GameCallLog {
@@ -391,6 +392,8 @@ public:
         kChrKeyParam,
         // The landing effects by ground kind (32 words a row), named by the move row.
         kChrLandingEffectParam,
+        // The player's common values (its first row is read).
+        kPlayerCommonParam,
         kParamTableKindCount
     };
     static zk_size_t GetRequiredRowSize(ParamTableKind kind);
@@ -400,6 +403,8 @@ public:
     bool SetParamTable(ParamTableKind kind, const void* image, zk_size_t size);
     // The row data of id, or null (no table, no such row, a kind outside the list).
     const void* FindParamRow(ParamTableKind kind, zk_int32 id) const;
+    // The data of the table's first row, or null.
+    const void* GetFirstParamRow(ParamTableKind kind) const;
     // The mode's row (modes 1 to 17 only), or null.
     const void* FindModeRow(zk_int32 mode) const;
 
@@ -583,6 +588,19 @@ public:
         Log("SetCameraMatrix");
     }
     Matrix44 cameraMatrix = Matrix44::Identity();
+    // A free effect at the matrix (delete with the stand-in when the effect system lands): the
+    // stand-in records it and answers handles 1, 2, ...
+    struct CreatedSfx {
+        zk_int32 effectId = 0;
+        Matrix44 matrix;
+        zk_int32 values[3] = {0, 0, 0};
+    };
+    zk_uint32 CreateSfxAtMatrix(zk_int32 effectId, const Matrix44& matrix, zk_int32 a, zk_int32 b,
+                                zk_int32 c) {
+        createdSfx.push_back(CreatedSfx{effectId, matrix, {a, b, c}});
+        return static_cast<zk_uint32>(createdSfx.size());
+    }
+    std::vector<CreatedSfx> createdSfx;
 
 private:
     SfxSystemStartRecord m_record{};
@@ -642,6 +660,14 @@ public:
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
     void ForwardValue(zk_int32 value) { LogValue("ForwardValue", value); }
     void ResetCycle() { Log("ResetCycle"); }
+    // Told of every damage that took effect; the stand-in keeps who hit whom with the result kind.
+    struct DamageNotice {
+        GameEntity* attacker = nullptr;
+        GameEntity* target = nullptr;
+        zk_int32 resultKind = 0;
+    };
+    void OnDamage(GameEntity* attacker, GameEntity* target, const HitDamageResult& result);
+    std::vector<DamageNotice> damageNotices;
     // Spawns the player at the position and rotation in the map's area: the player then exists.
     void SpawnPlayer(zk_int32 mapId, zk_uint8 area, const zk_float32* position, const zk_float32* rotation);
     // In the stand-in world a player that exists has been placed (by a spawn, or by the test).
@@ -700,47 +726,38 @@ public:
     explicit RumbleManager(ZKKR::ZKAllocator* global) : GameStandIn("RumbleManager") { (void)global; }
     void Start() { Log("Start"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-    void ShiftSources(const zk_float32* vector) { (void)vector; Log("ShiftSources"); }
-};
+    void ShiftSources(const zk_float32* vector) {
+        (void)vector;
+        Log("ShiftSources");
+    }
 
-class AttackHitManager : public GameStandIn {
-public:
-    explicit AttackHitManager(ZKKR::ZKAllocator* control) : GameStandIn("AttackHitManager") { (void)control; }
-    // ---- The damage parameter tables the hit receivers read (delete with the stand-in when the
-    // damage parameter container lands). The rows are read at fixed offsets and the regulation
-    // that holds them can come from the server, so a table is kept only when its image passes the
-    // table check and every row owns the bytes the readers read (damage rows 124, damage control
-    // rows 160); a table that fails is refused with a log line and its slot stays empty.
-    enum DamageTable : zk_int32 {
-        kPlayerDamageParam = 0,
-        kEnemyDamageParam,
-        kSystemDamageParam,
-        kDamageCtrlParam,
-        kDamageTableCount
+    // ---- Camera noise and pad rumble by parameter id at a position (delete with the stand-in
+    // when the rumble manager lands). The stand-in records each start and answers handles 1, 2,
+    // ...; a stop or a move records the handle.
+    struct Started {
+        zk_int32 id = 0;
+        zk_float32 duration = 0.0f;
+        Vector4 position{0.0f, 0.0f, 0.0f, 0.0f};
+        zk_float32 inner = 0.0f;
+        zk_float32 outer = 0.0f;
+        zk_uint8 flags = 0;
+        zk_uint32 handle = 0;
+        bool pad = false;
     };
-    static zk_size_t GetRequiredDamageRowSize(DamageTable table);
-    // Keeps the image (not copied, not owned) or, refused, empties the slot; answers whether it
-    // was kept. A null image empties the slot.
-    bool SetDamageTable(DamageTable table, const void* image, zk_size_t size);
-    // The row of the id in the table, or null.
-    const void* FindDamageTableRow(DamageTable table, zk_uint32 id) const;
-
-    void Start() { Log("Start"); }
-    void CleanUp() { Log("CleanUp"); }
-    void BeginLoad() { Log("BeginLoad"); }
-    void Loaded() { Log("Loaded"); }
-    void BeginEnd() { Log("BeginEnd"); }
-    void End() { Log("End"); }
-    void Unload() { Log("Unload"); }
-    void UpdateFirst(zk_float32 dt) { Log("UpdateFirst", dt); }
-    void UpdateSecond(zk_float32 dt) { Log("UpdateSecond", dt); }
+    zk_uint32 StartCameraNoise(zk_int32 id, zk_float32 duration, const Vector4& position, zk_float32 inner,
+                               zk_float32 outer, zk_uint8 flags);
+    zk_uint32 StartPadRumble(zk_int32 id, zk_float32 duration, const Vector4& position, zk_float32 inner,
+                             zk_float32 outer, zk_uint8 flags);
+    void StopCameraNoise(zk_uint32 handle) { stoppedNoises.push_back(handle); }
+    void SetCameraNoisePosition(zk_uint32 handle, const Vector4& position) {
+        if (handle != 0) movedNoises.push_back(std::make_pair(handle, position));
+    }
+    std::vector<Started> started;
+    std::vector<zk_uint32> stoppedNoises;
+    std::vector<std::pair<zk_uint32, Vector4>> movedNoises;
 
 private:
-    struct DamageTableSlot {
-        const void* image = nullptr;
-        zk_size_t size = 0;
-    };
-    DamageTableSlot m_damageTables[kDamageTableCount];
+    zk_uint32 m_nextHandle = 1;
 };
 
 class BulletManager : public GameStandIn {
@@ -889,6 +906,17 @@ public:
         damageNotices.push_back(notice);
     }
     std::vector<AiDamageNotice> damageNotices;
+    // A sound the AI may hear: made by the source at the position with the id and range.
+    struct SoundNotice {
+        GameEntity* source = nullptr;
+        Vector4 position{0.0f, 0.0f, 0.0f, 0.0f};
+        zk_int32 soundId = 0;
+        zk_float32 range = 0.0f;
+    };
+    void NotifySound(GameEntity* source, const Vector4& position, zk_int32 soundId, zk_float32 range) {
+        soundNotices.push_back(SoundNotice{source, position, soundId, range});
+    }
+    std::vector<SoundNotice> soundNotices;
     void Start() { Log("Start"); }
     void EndHook() { Log("EndHook"); }
     void BeginLoad() { Log("BeginLoad"); }
@@ -952,6 +980,9 @@ public:
     // Places the area in the slot, growing the table to hold it.
     void SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area);
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
+    // The map's wind system (not owned; null while the map has none, as tests leave it).
+    MapWindSystem* GetWindSystem() const { return m_windSystem; }
+    void SetWindSystem(MapWindSystem* system) { m_windSystem = system; }
 
     MapManager() : GameStandIn("MapManager") {}
     void Initialize() { Log("Initialize"); }
@@ -998,6 +1029,7 @@ public:
 private:
     std::vector<MapAreaCtrl*> m_areas;
     MapItemPackSystem m_itemPacks;
+    MapWindSystem* m_windSystem = nullptr;
 };
 
 // The sound manager's game hooks.

@@ -12,7 +12,8 @@
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/HitDamageStandIns.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/Hit/HitReactions.h"
 
 // Parameter rows are read at fixed byte offsets, little-endian. The character manager keeps only
 // tables whose every row holds the largest offset read here (main rows 320, common rows 804, move
@@ -507,10 +508,11 @@ void CharacterActionCtrl::ApplyAbnormalStateRule() {
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!effects || !status || !effects->IsAbnormalStateActive(kAbnormalKind)) return;
     if (!status->GetStatusFlag(23) && !status->GetStatusBit(82) && !status->GetStatusBit(110)) return;
-    HitDamageBlock block;
+    HitDamageModifiers block;
     ChrAttackDamageCtrl* damage = m_character->GetAttackDamageCtrl();
-    if (damage && BuildDamageBlock(&block, kAbnormalAttack, kAbnormalAttack, -2)) {
-        damage->RegisterAttack(kAbnormalAttack, kAbnormalAttack, -2, block.scales);
+    if (damage && AddDamageParamValues(&block, kAbnormalAttack)) {
+        const zk_float32 scales[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        damage->RegisterAttack(kAbnormalAttack, kAbnormalAttack, -2, scales);
     }
     effects->ApplyCondition(kAbnormalEndCondition);
 }
@@ -751,9 +753,9 @@ void CharacterActionCtrl::OnCollideCharacter(const GameEntityCollideRecord* reco
 }
 
 void CharacterActionCtrl::DeliverPushHit(CharacterCtrl* target, CharacterCtrl* source, zk_int32 hitId) {
-    HitDamageBlock block;
-    block.kind = 10;
-    block.value = CharacterActionCtrlParts::BodySize(source);
+    // A damage block of kind 10 that carries the pushing character's body size.
+    HitDamageModifiers block;
+    block.additive[kPushDamageKind] = CharacterActionCtrlParts::BodySize(source);
     ChrDeliverHitFromCharacter(target, source, hitId, block, CharacterActionCtrlParts::Position(target),
                                CharacterActionCtrlParts::NegatedForward(target),
                                Vector4{0.0f, 0.0f, 0.0f, 0.0f});
@@ -774,20 +776,22 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
     namespace R = CharacterActionCtrlRows;
     (void)hitEntity;
     if (!m_character || !result) return;
-    GameEntity* attacker = hit ? hit->owner.GetEntity() : nullptr;
+    GameEntity* attacker = hit ? hit->record.desc.owner.GetEntity() : nullptr;
     CharacterCtrl* attackerCharacter = CharacterCtrl::CastFrom(attacker);
     if (result->hasFlag) {
         if (ChrThirdStateRecord* third = m_character->GetThirdStateRecord())
             third->hitWord = result->flagValue;
-        if (attackerCharacter && m_grabCtrl) m_grabCtrl->RememberAttacker(hit->owner);
+        if (attackerCharacter && m_grabCtrl) m_grabCtrl->RememberAttacker(hit->record.desc.owner);
     }
-    const void* damageRow = hit ? FindDamageParamRow(hit->attackId) : nullptr;
+    const void* damageRow = hit ? FindDamageParamRow(hit->record.desc.damageParamId) : nullptr;
     const void* controlRow = damageRow ? FindDamageSubParamRow(R::I32(damageRow, R::kDamageCtrlId)) : nullptr;
     switch (result->actionType) {
         case 1: {
             // A throw: only by a character that still resolves, and when the throw may start.
-            if (!m_subRecord6 || !hit || hit->owner.GetKind() != kGameEntityHandleCharacter) break;
-            if (!CharacterCtrl::CastFrom(hit->owner.GetCharacter()) || !ChrCanStartThrow(result->throwByte))
+            if (!m_subRecord6 || !hit || hit->record.desc.owner.GetKind() != kGameEntityHandleCharacter)
+                break;
+            if (!CharacterCtrl::CastFrom(hit->record.desc.owner.GetCharacter()) ||
+                !ChrCanStartThrow(result->throwByte))
                 break;
             if (!damageRow || !controlRow) break;
             const Vector4 direction = CharacterActionCtrlParts::NegatedForward(m_character);
@@ -806,7 +810,7 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
             const ChrStatusRecord* attackerStatus =
                 attackerCharacter ? attackerCharacter->GetStatusRecord() : nullptr;
             if (attackerStatus && attackerStatus->GetStatusBit(49) && m_grabCtrl) {
-                m_grabCtrl->TakeGrab(hit->owner, result->actionValue);
+                m_grabCtrl->TakeGrab(hit->record.desc.owner, result->actionValue);
             }
             break;
         }

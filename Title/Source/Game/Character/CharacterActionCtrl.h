@@ -87,6 +87,8 @@ public:
     // Fixed hit ids of the collision and hit-result rules.
     static constexpr zk_int32 kPushHit = 500;
     static constexpr zk_int32 kPushBackHit = 510;
+    // The damage kind whose additive value carries a push hit's body size.
+    static constexpr zk_int32 kPushDamageKind = 10;
     static constexpr zk_int32 kSelfHit = 2400;
     // The abnormal-state attack and the condition event that ends it.
     static constexpr zk_int32 kAbnormalAttack = 9070;

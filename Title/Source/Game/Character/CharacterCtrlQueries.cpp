@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
-#include "Title/Source/Game/World/HitDamageStandIns.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 
@@ -70,17 +70,19 @@ void CharacterCtrl::OnCollideCharacter(const GameEntityCollideRecord* record) {
 void CharacterCtrl::ReceiveHit(HitDamageResult* result, const HitDamageInfo* info) {
     if (m_actionCtrl && info) {
         ChrReceivedHitRecord record;
-        record.hitId = info->hitId;
-        record.attacker = info->owner;
-        record.attackerWords[0] = static_cast<zk_int32>(info->owner.GetWord());
-        record.attackerWords[1] = info->attackAttributes[0];
-        record.attackerWords[2] = info->attackAttributes[1];
-        record.damageBlock = &info->modifiers;
+        record.hitId = static_cast<zk_int32>(info->record.hitId);
+        record.attacker = info->record.desc.owner;
+        record.attackerWords[0] = static_cast<zk_int32>(info->record.desc.owner.GetWord());
+        record.attackerWords[1] = info->record.desc.attackAttributes[0];
+        record.attackerWords[2] = info->record.desc.attackAttributes[1];
+        record.damageBlock = &info->record.modifiers;
+        // The contact's position, normal and displacement, each when its flag says it is known.
+        const Vector4* vectors[3] = {&info->contact.position, &info->contact.normal,
+                                     &info->contact.displacement};
         for (int i = 0; i < 3; ++i) {
-            if ((info->flags & CharacterCtrlQueries::kHitPairFlags[i]) == 0) continue;
+            if ((info->contact.flags & CharacterCtrlQueries::kHitPairFlags[i]) == 0) continue;
             record.vectorPresent[i] = 1;
-            record.vectors[i][0] = info->vectorPairs[i][0];
-            record.vectors[i][1] = info->vectorPairs[i][1];
+            record.vectors[i][0] = *vectors[i];
         }
         // Without a source the record keeps its defaults (-1, 0, 0, 3, 0).
         if (const ChrAttackParamSource* source = m_actionCtrl->GetAttackParamSource())

@@ -5,7 +5,8 @@
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/HitDamageStandIns.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/Hit/HitReactions.h"
 
 ChrActionSubCtrl::~ChrActionSubCtrl() = default;
 
@@ -104,14 +105,13 @@ bool IsZero(const Vector4& v) {
 }  // namespace ChrActionStandIns
 
 void ChrDeliverHitFromCharacter(CharacterCtrl* target, CharacterCtrl* source, zk_int32 hitId,
-                                const HitDamageBlock& block, const Vector4& position,
+                                const HitDamageModifiers& block, const Vector4& position,
                                 const Vector4& direction, const Vector4& third) {
     ChrDeliveredHit delivered;
     delivered.target = target;
     delivered.source = source;
     delivered.hitId = hitId;
-    delivered.blockKind = block.kind;
-    delivered.blockValue = block.value;
+    delivered.block = block;
     delivered.position = position;
     delivered.direction = direction;
     GetChrActionRoutineLog().deliveredHits.push_back(delivered);
@@ -145,14 +145,14 @@ void ChrDeliverHitFromCharacter(CharacterCtrl* target, CharacterCtrl* source, zk
 
 void ChrDeliverHitByAttackId(CharacterCtrl* target, CharacterCtrl* source, zk_int32 attackId,
                              const Vector4& position, const Vector4& direction, const Vector4& third) {
-    HitDamageBlock block;
-    if (!BuildDamageBlock(&block, attackId, attackId, 0)) {
+    HitDamageModifiers block;
+    if (!AddDamageParamValues(&block, attackId)) {
         // Recorded all the same, so tests see the attempt.
         ChrDeliveredHit delivered;
         delivered.target = target;
         delivered.source = source;
         delivered.hitId = attackId;
-        delivered.blockKind = -1;
+        delivered.built = false;
         delivered.position = position;
         delivered.direction = direction;
         GetChrActionRoutineLog().deliveredHits.push_back(delivered);

@@ -17,10 +17,10 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 
 class CharacterCtrl;
 struct GameFrameRecord;
-struct HitDamageBlock;
 
 // The action sub-controllers' common shape: set up with the character, finalised, stepped.
 class ChrActionSubCtrl {
@@ -177,8 +177,9 @@ struct ChrDeliveredHit {
     CharacterCtrl* target = nullptr;
     CharacterCtrl* source = nullptr;
     zk_int32 hitId = 0;
-    zk_int32 blockKind = 0;
-    zk_float32 blockValue = 0.0f;
+    // The damage block handed over; built is false when it could not be built from the attack.
+    HitDamageModifiers block;
+    bool built = true;
     Vector4 position = {0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 direction = {0.0f, 0.0f, 0.0f, 0.0f};
 };
@@ -208,7 +209,7 @@ void ResetChrActionRoutineLog();
 // translated by the attribute table when its state record sets a mode flag, each vector only when
 // it is not zero, the damage block) and hands it with a fresh result to the target's DeliverHit.
 void ChrDeliverHitFromCharacter(CharacterCtrl* target, CharacterCtrl* source, zk_int32 hitId,
-                                const HitDamageBlock& block, const Vector4& position,
+                                const HitDamageModifiers& block, const Vector4& position,
                                 const Vector4& direction, const Vector4& third);
 // The same with the damage block built from the attack of that id; nothing when it has no row.
 void ChrDeliverHitByAttackId(CharacterCtrl* target, CharacterCtrl* source, zk_int32 attackId,

@@ -103,6 +103,7 @@ public:
     const Vector4& GetPreviousPosition() const { return m_previousPosition; }
     const Vector4& GetPreviousRotation() const { return m_previousRotation; }
     const Vector4& GetStepDisplacement() const { return m_stepDisplacement; }
+    const Vector4& GetStepStartPosition() const { return m_stepStartPosition; }
     const PXBulletSetup& GetSetup() const { return m_setup; }
     const ZKUT::PODVector<PXBulletContact>& GetContacts() const { return m_contacts; }
 

@@ -228,6 +228,7 @@ public:
     NvNavigationSystem* GetNavigationSystem() const { return m_nvNavigationSystem; }
     RaveloSfxSystem* GetSfxSystem() const { return m_raveloSfxSystem; }
     AttackHitManager* GetAttackHitManager() const { return m_attackHitManager; }
+    RumbleManager* GetRumbleManager() const { return m_rumbleManager; }
     BulletEmitterManager* GetBulletEmitterManager() const { return m_bulletEmitterManager; }
     AiManager* GetAiManager() const { return m_aiManager; }
 

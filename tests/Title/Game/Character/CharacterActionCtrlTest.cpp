@@ -26,7 +26,10 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/HitDamageStandIns.h"
+#include "Fixtures/DamageParamWriter.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/WorldModule.h"
 
 namespace CharacterActionCtrlTest {
@@ -115,6 +118,7 @@ protected:
         m_characters.clear();
         ResetChrActionRoutineLog();
         ResetChrStandInControl();
+        damageTables.Shutdown();
         GameTest::TearDown();
     }
 
@@ -125,22 +129,20 @@ protected:
         Table(CharacterManager::kEnemyMoveParam, {move});
         Table(CharacterManager::kGroundMaterialParam, {ground});
         Table(CharacterManager::kChrLandingEffectParam, {landing});
-        AttackHitManager* hits = game->GetAttackHitManager();
-        ASSERT_TRUE(DamageTable(hits, AttackHitManager::kPlayerDamageParam, playerDamage));
-        ASSERT_TRUE(DamageTable(hits, AttackHitManager::kEnemyDamageParam, enemyDamage));
-        ASSERT_TRUE(DamageTable(hits, AttackHitManager::kSystemDamageParam, systemDamage));
-        ASSERT_TRUE(DamageTable(hits, AttackHitManager::kDamageCtrlParam, damageCtrl));
+        damageTables.Attach(game->GetAttackHitManager());
+        ASSERT_TRUE(DamageTable(DamageParamContainer::kPlayerDamageParam, playerDamage));
+        ASSERT_TRUE(DamageTable(DamageParamContainer::kEnemyDamageParam, enemyDamage));
+        ASSERT_TRUE(DamageTable(DamageParamContainer::kSystemDamageParam, systemDamage));
+        ASSERT_TRUE(DamageTable(DamageParamContainer::kDamageCtrlParam, damageCtrl));
         m_tablesLoaded = true;
     }
     void Table(CharacterManager::ParamTableKind kind, const std::vector<Row>& rows) {
         const ZKTest::Bytes& image = Image(rows);
         ASSERT_TRUE(characters->SetParamTable(kind, image.data(), image.size()));
     }
-    bool DamageTable(AttackHitManager* hits, AttackHitManager::DamageTable table,
-                     const std::vector<Row>& rows) {
+    bool DamageTable(zk_int32 table, const std::vector<Row>& rows) {
         if (rows.empty()) return true;
-        const ZKTest::Bytes& image = Image(rows);
-        return hits->SetDamageTable(table, image.data(), image.size());
+        return damageTables.DeliverImage(table, Image(rows));
     }
     const ZKTest::Bytes& Image(const std::vector<Row>& rows) {
         ZKTest::ParamTableDescription description;
@@ -219,6 +221,7 @@ protected:
     std::vector<Row> enemyDamage;
     std::vector<Row> systemDamage;
     std::vector<Row> damageCtrl;
+    ZKTest::DamageTableLoader damageTables;
     ChrAsmCtrl m_appearance;
 
 private:
@@ -290,7 +293,7 @@ TEST_F(ActionWorldTest, MissingSubControllersAreSkippedEverywhere) {
     action->UpdateEffects(Frame(0.1f));
     action->UpdateAfterMotion(Frame(0.1f));
     HitDamageInfo hit;
-    hit.owner = GameEntityHandle::FromCharacter(character);
+    hit.record.desc.owner = GameEntityHandle::FromCharacter(character);
     for (zk_int32 type = 1; type <= 5; ++type) {
         HitDamageResult result;
         result.hasFlag = 1;
@@ -323,37 +326,6 @@ TEST_F(ActionWorldTest, SetUpRaisesTheCountersTheCommonRowNames) {
 }
 
 // ---- Ground and floor
-
-TEST_F(ActionWorldTest, DamageTablesWithShortRowsAreRefusedAndLookUpsFollowTheIdRanges) {
-    AttackHitManager* hits = game->GetAttackHitManager();
-    const ZKTest::Bytes& shortRows = Image({Row(5, 123)});
-    EXPECT_FALSE(
-        hits->SetDamageTable(AttackHitManager::kPlayerDamageParam, shortRows.data(), shortRows.size()));
-    const ZKTest::Bytes& shortControl = Image({Row(5, 159)});
-    EXPECT_FALSE(
-        hits->SetDamageTable(AttackHitManager::kDamageCtrlParam, shortControl.data(), shortControl.size()));
-    EXPECT_EQ(FindDamageParamRow(5), nullptr);
-
-    playerDamage = {Row(5, 124), Row(99999999, 124)};
-    enemyDamage = {Row(100000000, 124)};
-    systemDamage = {Row(999999999, 124)};
-    damageCtrl = {Row(5, 160)};
-    LoadTables();
-    EXPECT_NE(FindDamageParamRow(5), nullptr);
-    EXPECT_NE(FindDamageParamRow(99999999), nullptr);
-    EXPECT_NE(FindDamageParamRow(100000000), nullptr);
-    EXPECT_NE(FindDamageParamRow(999999999), nullptr);
-    EXPECT_EQ(FindDamageParamRow(1000000000), nullptr);
-    EXPECT_EQ(FindDamageParamRow(0), nullptr);
-    EXPECT_EQ(FindDamageParamRow(-5), nullptr);
-    EXPECT_NE(FindDamageSubParamRow(5), nullptr);
-    EXPECT_EQ(FindDamageSubParamRow(-5), nullptr);
-    HitDamageBlock block;
-    EXPECT_FALSE(BuildDamageBlock(&block, 6, 6, -2));
-    EXPECT_TRUE(BuildDamageBlock(&block, 5, 5, -2));
-    EXPECT_EQ(block.kind, -2);
-    EXPECT_EQ(block.attackId, 5);
-}
 
 TEST_F(ActionWorldTest, FloorAttacksAreSubstitutedForTwoCharactersAndRegisteredTheFrameTheGroundChanges) {
     for (zk_int32 id : {150109000, 200014030, 200014050, 200014051}) {
@@ -951,8 +923,8 @@ TEST_F(ActionPushTest, APushingCharacterFacingAnotherPushesItWithHit500) {
         EXPECT_EQ(hits[0].hitId, 500);
         EXPECT_EQ(hits[0].target, x);
         EXPECT_EQ(hits[0].source, o);
-        EXPECT_EQ(hits[0].blockKind, 10);
-        EXPECT_FLOAT_EQ(hits[0].blockValue, o->GetGameParamCalculator()->GetBodySize());
+        EXPECT_FLOAT_EQ(hits[0].block.additive[CharacterActionCtrl::kPushDamageKind],
+                        o->GetGameParamCalculator()->GetBodySize());
         EXPECT_FLOAT_EQ(hits[0].position.z, 0.0f);
         EXPECT_FLOAT_EQ(hits[0].direction.z, -1.0f);
     }
@@ -999,12 +971,14 @@ protected:
         playerDamage.push_back(Row(300, 124));
         playerDamage.back().I32(0, 40).F32(40, 2.5f);
         playerDamage.push_back(Row(2400, 124));
-        damageCtrl.push_back(Row(40, 160));
+        damageCtrl.push_back(Row(40, 192));
         damageCtrl.back().I32(12, 4).I32(156, 66);
+        // The self hit's damage row names control row 0.
+        damageCtrl.push_back(Row(0, 192));
         target = Spawn();
         attacker = Spawn();
-        hit.attackId = 300;
-        hit.owner = GameEntityHandle::FromCharacter(attacker);
+        hit.record.desc.damageParamId = 300;
+        hit.record.desc.owner = GameEntityHandle::FromCharacter(attacker);
     }
     HitDamageResult Apply(zk_int32 type, zk_int32 value = 0) {
         HitDamageResult result;
@@ -1024,7 +998,7 @@ TEST_F(ActionHitResultTest, AFlaggedResultSetsTheHitWordAndTheGrabRemembersTheAt
     result.flagValue = 17;
     target->GetActionCtrl()->OnApplyHit(&hit, target, &result);
     EXPECT_EQ(target->GetThirdStateRecord()->hitWord, 17);
-    EXPECT_EQ(target->GetActionCtrl()->GetGrabCtrl()->rememberedAttacker, hit.owner);
+    EXPECT_EQ(target->GetActionCtrl()->GetGrabCtrl()->rememberedAttacker, hit.record.desc.owner);
 }
 
 TEST_F(ActionHitResultTest, TypeThreeGivesTheReactionRecordTheControlRowsKind) {
@@ -1035,7 +1009,7 @@ TEST_F(ActionHitResultTest, TypeThreeGivesTheReactionRecordTheControlRowsKind) {
     EXPECT_EQ(reaction->GetValue(), 4);
     // Without the damage row nothing happens.
     target->GetStatusRecord()->markHit = 0;
-    hit.attackId = 301;
+    hit.record.desc.damageParamId = 301;
     Apply(3);
     EXPECT_EQ(target->GetStatusRecord()->markHit, 0);
 }
@@ -1051,7 +1025,7 @@ TEST_F(ActionHitResultTest, TypeOneStartsAThrowAwayFromTheCharactersForward) {
     GetChrActionRoutineLog().throwAllowed = false;
     Apply(1);
     GetChrActionRoutineLog().throwAllowed = true;
-    hit.owner = GameEntityHandle();
+    hit.record.desc.owner = GameEntityHandle();
     Apply(1);
     EXPECT_EQ(thrower->throwCount, 1);
 }
@@ -1062,7 +1036,7 @@ TEST_F(ActionHitResultTest, TypeFourGrabsOnlyForAGrabbingAttacker) {
     EXPECT_TRUE(grab->grabAttacker.IsEmpty());
     attacker->GetStatusRecord()->SetStatusBit(49, true);
     Apply(4, 9);
-    EXPECT_EQ(grab->grabAttacker, hit.owner);
+    EXPECT_EQ(grab->grabAttacker, hit.record.desc.owner);
     EXPECT_EQ(grab->grabValue, 9);
 }
 

@@ -23,7 +23,7 @@
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
-#include "Title/Source/Game/World/HitDamageStandIns.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
@@ -65,7 +65,7 @@ public:
 class FixedAttackSource : public ChrAttackParamSource {
 public:
     void GetAttackValues(const HitDamageInfo* hit, zk_int32 (&words)[3], zk_uint8 (&bytes)[2]) const override {
-        words[0] = hit->attackId;
+        words[0] = hit->record.desc.damageParamId;
         words[1] = 7;
         words[2] = 8;
         bytes[0] = 1;
@@ -501,18 +501,20 @@ TEST_F(CharacterFrameTest, LocksAndTheExtraCounterNeverGoBelowZero) {
 
 TEST_F(CharacterFrameTest, AReceivedHitCarriesThePairsItsFlagsNameAndTheAttackValues) {
     HitDamageInfo hit;
-    hit.hitId = 77;
-    hit.attackId = 123;
-    hit.owner = GameEntityHandle(0x1232);
-    hit.attackAttributes[0] = 9;
-    hit.flags = 0x01 | 0x20;
-    for (int i = 0; i < 3; ++i) hit.vectorPairs[i][0] = {static_cast<zk_float32>(i + 1), 0.0f, 0.0f, 0.0f};
+    hit.record.hitId = 77;
+    hit.record.desc.damageParamId = 123;
+    hit.record.desc.owner = GameEntityHandle(0x1232);
+    hit.record.desc.attackAttributes[0] = 9;
+    hit.contact.flags = 0x01 | 0x20;
+    hit.contact.position = {1.0f, 0.0f, 0.0f, 0.0f};
+    hit.contact.normal = {2.0f, 0.0f, 0.0f, 0.0f};
+    hit.contact.displacement = {3.0f, 0.0f, 0.0f, 0.0f};
     character.ReceiveHit(nullptr, &hit);
     const ChrReceivedHitRecord& record = parts->action.received;
     EXPECT_EQ(record.hitId, 77);
-    EXPECT_EQ(record.attacker, hit.owner);
+    EXPECT_EQ(record.attacker, hit.record.desc.owner);
     EXPECT_EQ(record.attackerWords[1], 9);
-    EXPECT_EQ(record.damageBlock, &hit.modifiers);
+    EXPECT_EQ(record.damageBlock, &hit.record.modifiers);
     EXPECT_EQ(std::vector<zk_uint8>(record.vectorPresent, record.vectorPresent + 3), (std::vector<zk_uint8>{1, 0, 1}));
     EXPECT_EQ(record.vectors[2][0].x, 3.0f);
     EXPECT_EQ(record.vectors[1][0].x, 0.0f);

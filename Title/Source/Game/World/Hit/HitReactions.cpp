@@ -1,0 +1,184 @@
+#include "Title/Source/Game/World/Hit/HitReactions.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
+
+namespace HitReactionsDetail {
+
+constexpr zk_float32 kEpsilon = 1.1920929e-7f;
+
+DamageParamContainer* Container() {
+    GameManager* game = GetGameManager();
+    AttackHitManager* hits = game ? game->GetAttackHitManager() : nullptr;
+    return hits ? &hits->GetDamageParams() : nullptr;
+}
+
+zk_int32 ReadI32(const void* row, zk_size_t at) {
+    zk_int32 value;
+    std::memcpy(&value, static_cast<const zk_uint8*>(row) + at, sizeof(value));
+    return value;
+}
+
+zk_float32 ReadF32(const void* row, zk_size_t at) {
+    zk_float32 value;
+    std::memcpy(&value, static_cast<const zk_uint8*>(row) + at, sizeof(value));
+    return value;
+}
+
+zk_uint8 ReadU8(const void* row, zk_size_t at) {
+    return static_cast<const zk_uint8*>(row)[at];
+}
+
+bool Near(zk_float32 x, zk_float32 y, zk_float32 z, zk_float32 ex, zk_float32 ey, zk_float32 ez) {
+    return std::fabs(x - ex) <= kEpsilon && std::fabs(y - ey) <= kEpsilon && std::fabs(z - ez) <= kEpsilon;
+}
+
+// v turned by angle about the unit axis k (Rodrigues' formula), w kept.
+Vector4 Rotate(const Vector4& v, const Vector4& k, zk_float32 c, zk_float32 s) {
+    const zk_float32 dot = k.x * v.x + k.y * v.y + k.z * v.z;
+    const zk_float32 cx = k.y * v.z - k.z * v.y;
+    const zk_float32 cy = k.z * v.x - k.x * v.z;
+    const zk_float32 cz = k.x * v.y - k.y * v.x;
+    return {v.x * c + cx * s + k.x * dot * (1.0f - c), v.y * c + cy * s + k.y * dot * (1.0f - c),
+            v.z * c + cz * s + k.z * dot * (1.0f - c), v.w};
+}
+
+}  // namespace HitReactionsDetail
+
+const void* FindDamageParamRow(zk_int32 id) {
+    DamageParamContainer* container = HitReactionsDetail::Container();
+    if (!container || id <= 0) return nullptr;
+    return container->FindDamageParam(static_cast<zk_uint32>(id));
+}
+
+const void* FindDamageSubParamRow(zk_int32 id) {
+    DamageParamContainer* container = HitReactionsDetail::Container();
+    if (!container || id <= 0) return nullptr;
+    return container->FindDamageCtrlParam(static_cast<zk_uint32>(id));
+}
+
+bool HasDamageParamRow(zk_int32 id) {
+    return FindDamageParamRow(id) != nullptr;
+}
+
+bool AddDamageParamValues(HitDamageModifiers* modifiers, zk_int32 id) {
+    using namespace HitReactionsDetail;
+    if (!modifiers || id <= 0) return false;
+    const void* row = FindDamageParamRow(id);
+    if (!row) return false;
+    DamageParamContainer* container = Container();
+    const void* control = container->FindDamageCtrlParam(static_cast<zk_uint32>(ReadI32(row, 0)));
+    if (!control) return false;
+    for (zk_int32 i = 0; i < 3; ++i) {
+        const zk_uint8 kind = ReadU8(row, 25 + i);
+        if (kind >= HitDamageModifiers::kDamageKindCount) continue;
+        const zk_int32 value = ReadI32(row, 12 + 4 * i);
+        modifiers->additive[kind] = static_cast<zk_float32>(static_cast<double>(modifiers->additive[kind]) +
+                                                            static_cast<double>(value));
+    }
+    modifiers->id = ReadI32(control, 12);
+    return true;
+}
+
+void PlayHitSounds(const HitReactionSet& set, const Vector4& position) {
+    if (Sound::SoundManager* sounds = Sound::GetSoundManager()) {
+        for (const HitReactionSet::SoundEntry& entry : set.sounds) {
+            // The handle is dropped at once: the sound runs on by itself.
+            if (entry.enabled) (void)sounds->PlaySoundAt(entry.sound, position, 0);
+        }
+    }
+    GameManager* game = GetGameManager();
+    if (AiManager* ai = game ? game->GetAiManager() : nullptr) {
+        for (zk_int32 id : set.aiSoundIds) {
+            if (id >= 0) ai->NotifySound(set.source, position, set.baseId + id, set.range);
+        }
+    }
+}
+
+void PlayDefaultHitSound(const Vector4& position) {
+    Sound::SoundManager* sounds = Sound::GetSoundManager();
+    if (!sounds) return;
+    char name[16];
+    std::snprintf(name, sizeof(name), "c%09u", 7777u);
+    (void)sounds->PlaySoundByName(name, position);
+}
+
+bool IsWallHit(const HitDamageInfo& info) {
+    if (info.target.GetKind() != kGameEntityHandleMapHit) return false;
+    const zk_float32 y = (info.contact.flags & PXBulletHitEvent::kHasNormal) ? info.contact.normal.y : 1.0f;
+    const zk_float32 s = std::sin(0.7853981852531433f);
+    return -s <= y && y <= s;
+}
+
+void SpawnHitEffects(const HitReactionSet& set, const HitDamageInfo& info) {
+    GameManager* game = GetGameManager();
+    RaveloSfxSystem* effects = game ? game->GetSfxSystem() : nullptr;
+    AttackHitManager* hits = game ? game->GetAttackHitManager() : nullptr;
+    if (!effects || !hits) return;
+    const Matrix44 transform = HitEffectOrientation(hits->GetHitPosition(info.record.hitId),
+                                                    info.contact.position, info.contact.normal);
+    for (const HitReactionSet::EffectEntry& entry : set.effects) {
+        // The effect plays on by itself; its handle is dropped at once.
+        if (entry.effectId >= 0) (void)effects->CreateSfxAtMatrix(entry.effectId, transform, 2, 4, 0);
+    }
+}
+
+Matrix44 HitEffectOrientation(const Vector4& a, const Vector4& b, const Vector4& n) {
+    using namespace HitReactionsDetail;
+    Matrix44 out = Matrix44::Identity();
+    const Vector4 d = {b.x - a.x, b.y - a.y, b.z - a.z, 0.0f};
+    const bool plain = Near(d.x, d.y, d.z, 0.0f, 0.0f, 0.0f) || Near(d.x, d.y, d.z, 0.0f, 1.0f, 0.0f) ||
+                       Near(d.x, d.y, d.z, 0.0f, -1.0f, 0.0f) || Near(n.x, n.y, n.z, 0.0f, 1.0f, 0.0f);
+    if (!plain) {
+        const zk_float32 length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        const Vector4 direction = {d.x / length, d.y / length, d.z / length, 0.0f};
+        const Vector4 origin = {0.0f, 0.0f, 0.0f, 1.0f};
+        Matrix44::FromPositionDirection(&out, &origin, &direction);
+        // The smallest turn of the look-at's up axis onto the normal, applied to all three axes.
+        const Vector4 up = out.row[1];
+        Vector4 axis = {up.y * n.z - up.z * n.y, up.z * n.x - up.x * n.z, up.x * n.y - up.y * n.x, 0.0f};
+        const zk_float32 axisLength = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+        const zk_float32 upLength = std::sqrt(up.x * up.x + up.y * up.y + up.z * up.z);
+        const zk_float32 nLength = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (axisLength > 0.0f && upLength > 0.0f && nLength > 0.0f) {
+            axis = {axis.x / axisLength, axis.y / axisLength, axis.z / axisLength, 0.0f};
+            zk_float32 cosine = (up.x * n.x + up.y * n.y + up.z * n.z) / (upLength * nLength);
+            cosine = cosine > 1.0f ? 1.0f : (cosine < -1.0f ? -1.0f : cosine);
+            const zk_float32 angle = std::acos(cosine);
+            const zk_float32 c = std::cos(angle);
+            const zk_float32 s = std::sin(angle);
+            for (zk_int32 i = 0; i < 3; ++i) out.row[i] = Rotate(out.row[i], axis, c, s);
+        }
+    }
+    out.row[3] = {b.x, b.y, b.z, 1.0f};
+    return out;
+}
+
+bool GetGroundMaterial(zk_int32 id, zk_int32* a, zk_int32* b, zk_uint8* c) {
+    using namespace HitReactionsDetail;
+    GameManager* game = GetGameManager();
+    CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
+    const void* row =
+        characters ? characters->FindParamRow(CharacterManager::kGroundMaterialParam, id) : nullptr;
+    if (!row) return false;
+    if (a) *a = ReadI32(row, 0);
+    if (b) *b = ReadI32(row, 4);
+    if (c) *c = ReadU8(row, 16);
+    return true;
+}
+
+zk_float32 GetPlayerCommonValue() {
+    GameManager* game = GetGameManager();
+    CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
+    const void* row =
+        characters ? characters->GetFirstParamRow(CharacterManager::kPlayerCommonParam) : nullptr;
+    return row ? HitReactionsDetail::ReadF32(row, 308) : 0.0f;
+}

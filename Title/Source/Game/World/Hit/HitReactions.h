@@ -1,0 +1,67 @@
+// The free damage-parameter operations that character controllers, map objects and bullets share:
+// row look-ups through the attack-hit manager's damage parameter container, damage values added
+// into a modifier block, the small reactions that follow a hit (sounds, effects oriented at the
+// contact, the wall test) and two reads of character parameter tables.
+//
+// Each reaches the attack-hit manager through the game manager and answers nothing, null or false
+// when either is absent. Main thread only; every operation is O(1) but for the row searches.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/World/Hit/HitStandIns.h"
+
+class GameEntity;
+struct HitDamageInfo;
+struct HitDamageModifiers;
+
+// What the sound code builds from the damage parameters of the striking and the struck side
+// (HitReactionSet::Build) and the hit reactions play.
+struct HitReactionSet {
+    struct EffectEntry {
+        // Negative: none.
+        zk_int32 effectId = -1;
+        zk_int32 further = 0;
+    };
+    struct SoundEntry {
+        Sound::SoundIdRecord sound;
+        zk_uint8 enabled = 0;
+    };
+    EffectEntry effects[6];
+    SoundEntry sounds[3];
+    // Negative: none.
+    zk_int32 aiSoundIds[6] = {-1, -1, -1, -1, -1, -1};
+    zk_int32 baseId = 0;
+    zk_float32 range = 0.0f;
+    GameEntity* source = nullptr;
+
+    // Built from the striking and the struck side's damage parameter ids by the sound code.
+    static HitReactionSet Build(zk_int32 strikingDamageParamId, zk_int32 struckDamageParamId);
+};
+
+// The damage row of the id (by its range); null for ids 0 or below.
+const void* FindDamageParamRow(zk_int32 id);
+// The "DamageCtrlParam" row of the id; null for ids 0 or below.
+const void* FindDamageSubParamRow(zk_int32 id);
+// Whether the id names a damage row; false for ids 0 or below.
+bool HasDamageParamRow(zk_int32 id);
+// Adds the damage row's three values (those whose kind is below 13) to the modifiers' additive
+// values of their kinds and sets the modifiers' id to the control row's modifier id. False, and
+// nothing changed, for ids 0 or below or when the damage row or its control row is missing.
+bool AddDamageParamValues(HitDamageModifiers* modifiers, zk_int32 id);
+// Plays the set's enabled sounds at the position and tells the AI manager of its AI sounds.
+void PlayHitSounds(const HitReactionSet& set, const Vector4& position);
+// Plays the sound "c000007777" at the position.
+void PlayDefaultHitSound(const Vector4& position);
+// True when the target is a map hit and its contact normal lies within 45 degrees of horizontal.
+bool IsWallHit(const HitDamageInfo& info);
+// Creates the set's effects at the contact, oriented by HitEffectOrientation from the hit's volume
+// position, the contact position and the contact normal.
+void SpawnHitEffects(const HitReactionSet& set, const HitDamageInfo& info);
+// The identity turned to look from a towards b and then to stand on the normal n, unless b - a is
+// zero or straight up or down or n is straight up; the translation is b (w 1).
+Matrix44 HitEffectOrientation(const Vector4& a, const Vector4& b, const Vector4& n);
+// The "GroundMaterialParam" row of the id: a (32-bit at 0), b (32-bit at 4), c (byte at 16).
+bool GetGroundMaterial(zk_int32 id, zk_int32* a, zk_int32* b, zk_uint8* c);
+// The float at byte 308 of the first "PlayerCommonParam" row; 0 when absent.
+zk_float32 GetPlayerCommonValue();
