@@ -4,6 +4,24 @@
 
 TargetCtrl::~TargetCtrl() = default;
 
+void TargetCtrl::GetPosition(Vector4* out) const {
+    if (!out) return;
+    const GameEntity* entity = GetEntity();
+    if (!entity) {
+        *out = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+        return;
+    }
+    Matrix44 world;
+    GetEntityWorldMatrix(&world, entity);
+    *out = world.row[3];
+}
+
+void TargetCtrl::GetAimPosition(Vector4* out) const {
+    if (!out) return;
+    GetPosition(out);
+    out->y += aimHeight;
+}
+
 ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapEntityComponent>();
 }
@@ -65,7 +83,6 @@ ZKRF::ZKRuntimeClass* SignKeyGuideEntity::GetRuntimeClass() const {
 ZKRF::ZKRuntimeClass* MapItemPackEntity::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapItemPackEntity>();
 }
-ZKRF::ZKRuntimeClass* BulletObject::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<BulletObject>(); }
 ZKRF::ZKRuntimeClass* EventPointBulletEmitter::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<EventPointBulletEmitter>();
 }
@@ -85,8 +102,6 @@ void RegisterEntityStandIns() {
     ZKRF::LinkBaseClass<SignKeyGuideEntity, GameEntity>();
     ZKRF::NameClass<MapItemPackEntity>(ZKRF_NAMES("MapItemPackEntity"));
     ZKRF::LinkBaseClass<MapItemPackEntity, GameEntity>();
-    ZKRF::NameClass<BulletObject>(ZKRF_NAMES("BulletObject"));
-    ZKRF::LinkBaseClass<BulletObject, GameEntity>();
     ZKRF::NameClass<EventPointBulletEmitter>(ZKRF_NAMES("EventPointBulletEmitter"));
     ZKRF::LinkBaseClass<EventPointBulletEmitter, GameEntity>();
 }

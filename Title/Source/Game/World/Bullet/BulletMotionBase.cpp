@@ -26,8 +26,11 @@ Vector4 Normalize(const Vector4& v) {
     return Vector4{v.x / length, v.y / length, v.z / length, 0.0f};
 }
 
-// v turned by the unit quaternion q: v + 2w(u x v) + 2u x (u x v), with u the vector part.
-Vector4 Rotate(const Vector4& q, const Vector4& v) {
+}  // namespace BulletMotionBaseMath
+
+// v + 2w(u x v) + 2u x (u x v), with u the vector part of q.
+Vector4 RotateByQuaternion(const Vector4& q, const Vector4& v) {
+    using BulletMotionBaseMath::Cross;
     const Vector4 u{q.x, q.y, q.z, 0.0f};
     const Vector4 t = Cross(u, v);
     const Vector4 tt = Cross(u, t);
@@ -35,7 +38,12 @@ Vector4 Rotate(const Vector4& q, const Vector4& v) {
                    v.z + 2.0f * (q.w * t.z + tt.z), v.w};
 }
 
-}  // namespace BulletMotionBaseMath
+Matrix44 MakeRigidTransform(const Vector4& q, const Vector4& position) {
+    Matrix44 m = Matrix44::Identity();
+    for (zk_int32 i = 0; i < 3; ++i) m.row[i] = RotateByQuaternion(q, m.row[i]);
+    m.row[3] = Vector4{position.x, position.y, position.z, 1.0f};
+    return m;
+}
 
 BulletMotionBase::~BulletMotionBase() = default;
 
@@ -56,25 +64,31 @@ Vector4 BulletMotionBase::GetOrientation() const {
     return q;
 }
 
-void BulletMotionBase::TurnTo(const Vector4& direction) {
+bool ShortestRotation(const Vector4& from, const Vector4& to, Vector4* q) {
     using namespace BulletMotionBaseMath;
-    const Vector4 target = Normalize(direction);
+    const Vector4 target = Normalize(to);
     // A zero or unusable direction names no rotation; turning by it would scale the axes.
-    if (!(Dot(target, target) > 0.5f) || !std::isfinite(target.x + target.y + target.z)) return;
-    const Vector4 z = Normalize(m_transform.row[2]);
-    const zk_float32 cosine = Dot(z, target);
-    if (cosine > kSameDirection) return;
-    Vector4 q;
-    if (cosine < -kSameDirection) {
-        Vector4 axis = Cross(z, Vector4{0.0f, 1.0f, 0.0f, 0.0f});
-        if (Length(axis) < kShortest) axis = Cross(z, Vector4{0.0f, 0.0f, 1.0f, 0.0f});
+    if (!(Dot(target, target) > 0.5f) || !std::isfinite(target.x + target.y + target.z)) return false;
+    const Vector4 start = Normalize(from);
+    const zk_float32 cosine = Dot(start, target);
+    if (cosine > kSameDirection) {
+        *q = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    } else if (cosine < -kSameDirection) {
+        Vector4 axis = Cross(start, Vector4{0.0f, 1.0f, 0.0f, 0.0f});
+        if (Length(axis) < kShortest) axis = Cross(start, Vector4{0.0f, 0.0f, 1.0f, 0.0f});
         axis = Normalize(axis);
-        q = Vector4{axis.x, axis.y, axis.z, 0.0f};
+        *q = Vector4{axis.x, axis.y, axis.z, 0.0f};
     } else {
-        const Vector4 axis = Normalize(Cross(z, target));
+        const Vector4 axis = Normalize(Cross(start, target));
         const zk_float32 s = std::sqrt(0.5f - 0.5f * cosine);
-        q = Vector4{axis.x * s, axis.y * s, axis.z * s, std::sqrt(0.5f + 0.5f * cosine)};
+        *q = Vector4{axis.x * s, axis.y * s, axis.z * s, std::sqrt(0.5f + 0.5f * cosine)};
     }
-    for (zk_int32 i = 0; i < 3; ++i) m_transform.row[i] = Rotate(q, m_transform.row[i]);
+    return true;
+}
+
+void BulletMotionBase::TurnTo(const Vector4& direction) {
+    Vector4 q;
+    if (!ShortestRotation(m_transform.row[2], direction, &q) || q.w == 1.0f) return;
+    for (zk_int32 i = 0; i < 3; ++i) m_transform.row[i] = RotateByQuaternion(q, m_transform.row[i]);
     Matrix44::ToUnitQuaternion(&m_orientation, &m_transform);
 }

@@ -73,3 +73,13 @@ protected:
     Vector4 m_position{0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 m_orientation{0.0f, 0.0f, 0.0f, 0.0f};
 };
+
+// v (x, y, z) turned by the unit quaternion q; w is kept.
+Vector4 RotateByQuaternion(const Vector4& q, const Vector4& v);
+// The rigid transform of a unit quaternion and a position (w 1).
+Matrix44 MakeRigidTransform(const Vector4& q, const Vector4& position);
+// The unit quaternion of the shortest rotation that brings the unit vector from onto the unit
+// vector to: none needed (the identity) when their cosine is above 0.99999; a half turn about
+// from x (0, 1, 0), or from x (0, 0, 1) when that is shorter than 1.1920929e-7, when it is below
+// -0.99999. False, q untouched, when to is zero or not finite.
+bool ShortestRotation(const Vector4& from, const Vector4& to, Vector4* q);
