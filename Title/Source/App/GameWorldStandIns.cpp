@@ -413,6 +413,7 @@ FFX::FXSfxInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_i
                                                 const Matrix44& transform, zk_int32 creation, zk_int32 a,
                                                 zk_int32 b, zk_int32 c) {
     if (switchByte != 1) return nullptr;
+    createdSfx.push_back(CreatedSfx{effectId, transform, {a, b, c}});
     createdEffects.emplace_back();
     FFX::FXSfxInstance& effect = createdEffects.back();
     effect.effectId = effectId;

@@ -590,8 +590,12 @@ public:
         Log("SetCameraMatrix");
     }
     Matrix44 cameraMatrix = Matrix44::Identity();
-    // A free effect at the matrix (delete with the stand-in when the effect system lands): the
-    // stand-in records it and answers handles 1, 2, ...
+    // ---- Effect creation (delete with the stand-in). Effects are made only while the switch byte
+    // is 1. Each effect made is logged in createdSfx and kept as an instance in createdEffects
+    // (which handles must not outlive), linked to the handle when one is given (none: it plays on
+    // by itself). CreateSfx takes the further values (0, 255, 0) and CreateSfxAtMatrix (2, 4, 0)
+    // from their callers. The handle forms answer the instance, or null while the switch is off;
+    // the free form at a matrix answers handles 1, 2, ... (0 while the switch is off).
     struct CreatedSfx {
         zk_int32 effectId = 0;
         Matrix44 matrix;
@@ -599,16 +603,11 @@ public:
     };
     zk_uint32 CreateSfxAtMatrix(zk_int32 effectId, const Matrix44& matrix, zk_int32 a, zk_int32 b,
                                 zk_int32 c) {
-        createdSfx.push_back(CreatedSfx{effectId, matrix, {a, b, c}});
-        return static_cast<zk_uint32>(createdSfx.size());
+        return CreateSfxAtMatrix(nullptr, effectId, matrix, a, b, c)
+                   ? static_cast<zk_uint32>(createdSfx.size())
+                   : 0;
     }
     std::vector<CreatedSfx> createdSfx;
-
-    // ---- Effect creation (delete with the stand-in). Effects are made only while the switch byte
-    // is 1. Each effect made is an instance kept in createdEffects (which handles must not
-    // outlive), linked to the handle when one is given (none: it plays on by itself). CreateSfx
-    // takes the further values (0, 255, 0) and CreateSfxAtMatrix (2, 4, 0) from their callers.
-    // Answers the instance, or null while the switch is off.
     zk_uint8 switchByte = 1;
     FFX::FXSfxInstance* CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
                                   zk_int32 a, zk_int32 b, zk_int32 c);

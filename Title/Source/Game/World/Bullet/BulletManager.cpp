@@ -143,22 +143,20 @@ bool BulletManager::AcceptsRecord(const BulletNetRecord& record, const BulletCre
         LogRefused("its owner is not the sender's", bulletId, sender);
         return false;
     }
-    const Matrix44& t = info.startTransform;
-    bool finite = Finite(info.motionFloat) && Finite(info.lifeScale) && Finite(info.secondScale) &&
-                  Finite(info.thirdScale) && info.lifeScale >= 0.0f && info.lifeScale <= 1.0f;
-    for (const Vector4& row : t.row)
+    // Every float of the record's placement and scales finite, a rotation that can be made unit,
+    // and a remaining life fraction between 0 and 1.
+    const Vector4 p = BulletPacketReceiver::GetPosition(record);
+    const Vector4 q = BulletPacketReceiver::GetRotation(record);
+    const zk_float32 length = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    bool finite = Finite(p.x) && Finite(p.y) && Finite(p.z) && Finite(length) && length > 1e-6f &&
+                  Finite(info.motionFloat) && Finite(info.secondScale) && Finite(info.thirdScale) &&
+                  info.lifeScale >= 0.0f && info.lifeScale <= 1.0f;
+    for (const Vector4& row : info.startTransform.row)
         finite = finite && Finite(row.x) && Finite(row.y) && Finite(row.z) && Finite(row.w);
-    // The rotation must have been a unit quaternion: the axes keep their length.
-    for (zk_int32 i = 0; i < 3 && finite; ++i) {
-        const Vector4& a = t.row[i];
-        const zk_float32 length = a.x * a.x + a.y * a.y + a.z * a.z;
-        finite = length > 0.98f && length < 1.02f;
-    }
     if (!finite) {
         LogRefused("a transform or scale that is not finite", bulletId, sender);
         return false;
     }
-    (void)record;
     return true;
 }
 

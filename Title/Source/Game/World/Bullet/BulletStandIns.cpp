@@ -1,5 +1,6 @@
 #include "Title/Source/Game/World/Bullet/BulletStandIns.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
@@ -128,6 +129,14 @@ void BulletAttachMotion::SetTarget(GameEntity* entity) {
 
 zk_int32 BulletPacketReceiver::GetBulletParamId(const BulletNetRecord& record) {
     return static_cast<zk_int32>(BulletStandInsDetail::Load32(record, BulletStandInsDetail::kBulletParamId));
+}
+
+Vector4 BulletPacketReceiver::GetPosition(const BulletNetRecord& record) {
+    return BulletStandInsDetail::LoadVector(record, BulletStandInsDetail::kPosition, 3, 1.0f);
+}
+
+Vector4 BulletPacketReceiver::GetRotation(const BulletNetRecord& record) {
+    return BulletStandInsDetail::LoadVector(record, BulletStandInsDetail::kRotation, 4, 0.0f);
 }
 
 bool BulletPacketReceiver::ToCreateInfo(const BulletNetRecord& record, BulletCreateInfo* out) {

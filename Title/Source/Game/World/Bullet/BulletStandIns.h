@@ -94,14 +94,17 @@ private:
 class BulletPacketReceiver {
 public:
     // Conversion of a record into a create info: false when the record's owner or attach entity
-    // does not resolve here (yet). lifeScale becomes the record's remaining life fraction.
+    // does not resolve here (yet). The rotation is normalised (a zero one stays the identity);
+    // lifeScale becomes the record's remaining life fraction.
     static bool ToCreateInfo(const BulletNetRecord& record, BulletCreateInfo* out);
     // The record of a create info, with the bullet's remaining life as a fraction.
     static void FromCreateInfo(const BulletCreateInfo& info, zk_float32 remainingLife, BulletNetRecord* out);
     // Whether a record that does not convert yet may wait: its owner may still arrive.
     static bool MayWait(const BulletNetRecord& record);
-    // The bullet id of a record.
+    // The bullet id, the position and the rotation quaternion as the record holds them.
     static zk_int32 GetBulletParamId(const BulletNetRecord& record);
+    static Vector4 GetPosition(const BulletNetRecord& record);
+    static Vector4 GetRotation(const BulletNetRecord& record);
 
     // A created bullet goes to the other players.
     void SendCreated(const BulletCreateInfo& info);
