@@ -129,32 +129,29 @@ BulletObject* BulletManager::CreateBullet(const BulletCreateInfo& info, zk_uint8
     return bullet;
 }
 
-bool BulletManager::AcceptsRecord(const BulletNetRecord& record, const BulletCreateInfo& info,
-                                  BulletNetPeer sender) const {
+bool BulletManager::AcceptsRecord(const BulletNetRecord& record, BulletNetPeer sender) const {
     using namespace BulletManagerDetail;
-    const zk_int32 bulletId = info.bulletParamId;
-    if (static_cast<zk_uint32>(info.bulletParamId) >= kIdLimit ||
-        static_cast<zk_uint32>(info.damageParamId) >= kIdLimit) {
-        LogRefused("an id outside the tables", bulletId, sender);
+    const BulletPacketReceiver::Fields f = BulletPacketReceiver::Peek(record);
+    if (static_cast<zk_uint32>(f.bulletParamId) >= kIdLimit || static_cast<zk_uint32>(f.damageParamId) >= kIdLimit) {
+        LogRefused("an id outside the tables", f.bulletParamId, sender);
         return false;
     }
-    const GameEntityHandle owner = GameEntityHandle::FromEntity(info.owner);
-    if (info.owner == nullptr || !NetIsControlledByPeer(owner, sender)) {
-        LogRefused("its owner is not the sender's", bulletId, sender);
+    if (!IsKnownKind(f.owner.GetKind()) || !IsKnownKind(f.attachEntity.GetKind())) {
+        LogRefused("an entity of no known kind", f.bulletParamId, sender);
         return false;
     }
-    // Every float of the record's placement and scales finite, a rotation that can be made unit,
-    // and a remaining life fraction between 0 and 1.
-    const Vector4 p = BulletPacketReceiver::GetPosition(record);
-    const Vector4 q = BulletPacketReceiver::GetRotation(record);
+    if (f.owner.IsEmpty() || !NetIsControlledByPeer(f.owner, sender)) {
+        LogRefused("its owner is not the sender's", f.bulletParamId, sender);
+        return false;
+    }
+    const Vector4& p = f.position;
+    const Vector4& q = f.rotation;
     const zk_float32 length = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    bool finite = Finite(p.x) && Finite(p.y) && Finite(p.z) && Finite(length) && length > 1e-6f &&
-                  Finite(info.motionFloat) && Finite(info.secondScale) && Finite(info.thirdScale) &&
-                  info.lifeScale >= 0.0f && info.lifeScale <= 1.0f;
-    for (const Vector4& row : info.startTransform.row)
-        finite = finite && Finite(row.x) && Finite(row.y) && Finite(row.z) && Finite(row.w);
+    const bool finite = Finite(p.x) && Finite(p.y) && Finite(p.z) && Finite(length) && length > 1e-6f &&
+                        Finite(f.motionFloat) && Finite(f.secondScale) && Finite(f.thirdScale) &&
+                        f.remainingLife >= 0.0f && f.remainingLife <= 1.0f;
     if (!finite) {
-        LogRefused("a transform or scale that is not finite", bulletId, sender);
+        LogRefused("a transform or scale that is not finite", f.bulletParamId, sender);
         return false;
     }
     return true;
@@ -165,19 +162,13 @@ void BulletManager::CreateFromRecords(const BulletNetRecord* records, zk_int32 c
     if (!records || count <= 0) return;
     for (zk_int32 i = 0; i < count; ++i) {
         const BulletNetRecord& record = records[i];
-        // The owner handle must name an entity kind before anything else is looked at.
-        const GameEntityHandle owner(ZKUT::LoadLittleEndian32(record.bytes + 8));
-        if (!BulletManagerDetail::IsKnownKind(owner.GetKind())) {
-            BulletManagerDetail::LogRefused("an owner of no known kind",
-                                            BulletPacketReceiver::GetBulletParamId(record), sender);
-            continue;
-        }
+        if (!AcceptsRecord(record, sender)) continue;
         BulletCreateInfo info;
         if (BulletPacketReceiver::ToCreateInfo(record, &info)) {
-            if (AcceptsRecord(record, info, sender)) CreateBullet(info, 0);
+            CreateBullet(info, 0);
             continue;
         }
-        const void* row = GetBulletParam(BulletPacketReceiver::GetBulletParamId(record));
+        const void* row = GetBulletParam(BulletPacketReceiver::Peek(record).bulletParamId);
         if (row && Byte(row, kNetworkKind) == 4 && !BulletManagerDetail::IsInGame() &&
             BulletPacketReceiver::MayWait(record)) {
             if (m_deferred.full()) m_deferred.erase(m_deferred.begin());
@@ -205,8 +196,9 @@ void BulletManager::Update(zk_float32 frameTime) {
         m_deferred.clear();
         for (zk_uint32 i = 0; i < count; ++i) {
             BulletCreateInfo info;
-            if (BulletPacketReceiver::ToCreateInfo(waiting[i].record, &info) &&
-                AcceptsRecord(waiting[i].record, info, waiting[i].sender))
+            // Checked again: the sender may no longer drive the owner.
+            if (AcceptsRecord(waiting[i].record, waiting[i].sender) &&
+                BulletPacketReceiver::ToCreateInfo(waiting[i].record, &info))
                 CreateBullet(info, 0);
         }
     }

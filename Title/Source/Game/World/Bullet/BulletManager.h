@@ -121,9 +121,10 @@ private:
         BulletNetRecord record;
         BulletNetPeer sender = 0;
     };
-    // The checks a peer's record must pass before it becomes a bullet.
-    bool AcceptsRecord(const BulletNetRecord& record, const BulletCreateInfo& info,
-                       BulletNetPeer sender) const;
+    // The checks a peer's record must pass before it becomes a bullet or waits: the sender drives
+    // its owner, its ids lie inside the tables, its placement and scales are finite, its rotation
+    // can be made unit and its remaining life is a fraction. Refusals are logged.
+    bool AcceptsRecord(const BulletNetRecord& record, BulletNetPeer sender) const;
     void ReleaseBullet(zk_uint32 index);
     void DestroyNetworkObjects();
 

@@ -127,16 +127,20 @@ void BulletAttachMotion::SetTarget(GameEntity* entity) {
 
 // ---- Network records and packets
 
-zk_int32 BulletPacketReceiver::GetBulletParamId(const BulletNetRecord& record) {
-    return static_cast<zk_int32>(BulletStandInsDetail::Load32(record, BulletStandInsDetail::kBulletParamId));
-}
-
-Vector4 BulletPacketReceiver::GetPosition(const BulletNetRecord& record) {
-    return BulletStandInsDetail::LoadVector(record, BulletStandInsDetail::kPosition, 3, 1.0f);
-}
-
-Vector4 BulletPacketReceiver::GetRotation(const BulletNetRecord& record) {
-    return BulletStandInsDetail::LoadVector(record, BulletStandInsDetail::kRotation, 4, 0.0f);
+BulletPacketReceiver::Fields BulletPacketReceiver::Peek(const BulletNetRecord& record) {
+    using namespace BulletStandInsDetail;
+    Fields fields;
+    fields.bulletParamId = static_cast<zk_int32>(Load32(record, kBulletParamId));
+    fields.damageParamId = static_cast<zk_int32>(Load32(record, kDamageParamId));
+    fields.owner = GameEntityHandle(Load32(record, kOwner));
+    fields.attachEntity = GameEntityHandle(Load32(record, kAttachEntity));
+    fields.position = LoadVector(record, kPosition, 3, 1.0f);
+    fields.rotation = LoadVector(record, kRotation, 4, 0.0f);
+    fields.motionFloat = LoadFloat(record, kMotionFloat);
+    fields.remainingLife = LoadFloat(record, kRemainingLife);
+    fields.secondScale = LoadFloat(record, kSecondScale);
+    fields.thirdScale = LoadFloat(record, kThirdScale);
+    return fields;
 }
 
 bool BulletPacketReceiver::ToCreateInfo(const BulletNetRecord& record, BulletCreateInfo* out) {

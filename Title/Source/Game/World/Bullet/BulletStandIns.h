@@ -101,10 +101,20 @@ public:
     static void FromCreateInfo(const BulletCreateInfo& info, zk_float32 remainingLife, BulletNetRecord* out);
     // Whether a record that does not convert yet may wait: its owner may still arrive.
     static bool MayWait(const BulletNetRecord& record);
-    // The bullet id, the position and the rotation quaternion as the record holds them.
-    static zk_int32 GetBulletParamId(const BulletNetRecord& record);
-    static Vector4 GetPosition(const BulletNetRecord& record);
-    static Vector4 GetRotation(const BulletNetRecord& record);
+    // The record's fields as it holds them, before anything is resolved.
+    struct Fields {
+        zk_int32 bulletParamId = 0;
+        zk_int32 damageParamId = 0;
+        GameEntityHandle owner;
+        GameEntityHandle attachEntity;
+        Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+        Vector4 rotation{0.0f, 0.0f, 0.0f, 1.0f};
+        zk_float32 motionFloat = 0.0f;
+        zk_float32 remainingLife = 0.0f;
+        zk_float32 secondScale = 0.0f;
+        zk_float32 thirdScale = 0.0f;
+    };
+    static Fields Peek(const BulletNetRecord& record);
 
     // A created bullet goes to the other players.
     void SendCreated(const BulletCreateInfo& info);

@@ -238,9 +238,18 @@ TEST_F(ManagerTest, RecordsWaitForThePlayAndTheSeventeenthDropsTheOldest) {
     for (zk_int32 i = 0; i < 16; ++i)
         EXPECT_FLOAT_EQ(bullets->GetBullets()[static_cast<zk_size_t>(i)]->GetMatrix().row[3].x,
                         static_cast<zk_float32>(i + 1));
-    // In play a record that does not convert is dropped at once.
-    bullets->CreateFromRecords(records.data(), 1, 5);
+    // In play a record that does not convert is dropped at once, and a record of a peer that does
+    // not drive its owner never waits.
+    const GameEntityHandle absent((((characters->GetNextSerial() << 7) | 41u) << 4) | 2u);
+    ControlledBy(2, absent);
+    const BulletNetRecord late = Record(10, absent);
+    bullets->CreateFromRecords(&late, 1, 2);
     EXPECT_EQ(bullets->GetDeferredCount(), 0);
+    game->SetState(kGameStateBeginPlayLoad);
+    bullets->CreateFromRecords(&late, 1, 3);
+    EXPECT_EQ(bullets->GetDeferredCount(), 0);
+    bullets->CreateFromRecords(&late, 1, 2);
+    EXPECT_EQ(bullets->GetDeferredCount(), 1);
     game->SetState(kGameStateBeginPlayLoad);
 }
 

@@ -69,6 +69,28 @@ TEST_F(BulletTest, LifeIsTheRowsTimesTheScaleAndANegativeLifeNeverEnds) {
     EXPECT_TRUE(endless->IsActive());
 }
 
+TEST_F(BulletTest, ACreateInfoStartsFromItsDefaultsWithTheTargetsId) {
+    MapEntity target;
+    TargetMapCtrl targetCtrl(&target);
+    game->GetTargetManager()->AddTarget(&targetCtrl);
+    BulletCreateInfo info;
+    info.systemGroup = 5;
+    info.lifeScale = 3.0f;
+    info.Init(10, 20, &target);
+    EXPECT_EQ(info.bulletParamId, 10);
+    EXPECT_EQ(info.damageParamId, 20);
+    EXPECT_EQ(info.targetId, game->GetTargetManager()->GetTargetId(&targetCtrl));
+    EXPECT_NE(info.targetId, 0u);
+    EXPECT_EQ(info.systemGroup, 0);
+    EXPECT_EQ(info.lifeScale, 1.0f);
+    EXPECT_EQ(info.motionFloat, -1.0f);
+    EXPECT_EQ(info.launchEffect, 1);
+    EXPECT_EQ(info.modifiers.id, -1);
+    info.Init(10, 20, nullptr);
+    EXPECT_EQ(info.targetId, 0u);
+    game->GetTargetManager()->RemoveTarget(&targetCtrl);
+}
+
 TEST_F(BulletTest, IdsAre24BitsAndNeverZero) {
     Bullets({BulletRow(10).F32(72, -1.0f)});
     bullets->SetNextBulletId(0xFFFFFF);
@@ -159,6 +181,13 @@ TEST_F(BulletTest, AGrowingSphereHitWidensWithTimeAndStopsAtItsGrowthTime) {
     EXPECT_FALSE(bullet->IsGrowing());
     Step(0.25f);
     EXPECT_NEAR(bullet->GetHitShape().radius, 1.0f, 1e-6f);
+
+    // From a radius of 0 the hit grows but the effect, which has no size to scale from, keeps it.
+    Damages({DamageRow(6).F32(116, 1.0f).F32(120, 2.0f)});
+    BulletObject* fromNothing = Make(Info(10, 6));
+    Step(0.25f, 2);
+    EXPECT_NEAR(fromNothing->GetHitShape().radius, 0.25f, 1e-6f);
+    EXPECT_EQ(fromNothing->GetRenderer()->GetEffect().GetInstance()->scale.x, 1.0f);
 }
 
 TEST_F(BulletTest, AGrowingCapsuleLengthensBehindTheBullet) {
