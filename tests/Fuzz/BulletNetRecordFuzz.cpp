@@ -8,21 +8,14 @@
 #include <cstring>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Fixtures/BulletParamWriter.h"
-#include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Platform/Havok/HavokTesting.h"
-#include "Title/Source/App/AppLog.h"
+#include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/CharacterModule.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/Bullet/BulletStandIns.h"
-#include "Title/Source/Game/World/WorldModule.h"
 
 namespace BulletNetRecordFuzzDetail {
 
@@ -36,26 +29,8 @@ struct World {
 // by peer 1 and the second by peer 2.
 World& Get() {
     static World world = [] {
-        static ZKKR::ZKManualClock clock;
-        ZKKR::SetClock(&clock);
-        AppLog::SetEnabled(false);
-        ResetGameStandInControl();
         ResetBulletStandInControl();
-        GameCallLog::SetEnabled(false);
-        plat::havok::testing::Reset();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
-        AppMemoryManager* memory = new AppMemoryManager();
-        if (!memory->CreateHeaps(AppHeapSizeRecord::Game())) std::abort();
-        auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
-        GameManagerConfig config;
-        config.worldExtent = 6000.0f;
-        config.managerFlags = 0xFFC01FF7;
-        config.startRecord = GameManagerImp::MakeDefaultStartRecord();
-        if (manager == nullptr || !manager->Initialize(config)) std::abort();
-        manager->CreatePlay(GameFrameRecord());
+        GameManagerImp* manager = FuzzGameInPlay::Start();
         World w;
         w.game = manager;
         w.bulletTables = new ZKTest::BulletTableLoader();
