@@ -107,6 +107,16 @@ BulletObject* BulletManager::CreateBullet(const BulletCreateInfo& info, zk_uint8
                 bullet->End();
         }
     }
+    // A row whose angles, offsets or limits are not finite places its bullets nowhere.
+    for (const Vector4& r : info.startTransform.row) {
+        if (std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) && std::isfinite(r.w)) continue;
+        char line[128];
+        std::snprintf(line, sizeof(line),
+                      "BulletManager: bullet %d not made: its start transform is not finite",
+                      static_cast<int>(info.bulletParamId));
+        AppLog::Line(line);
+        return nullptr;
+    }
     const zk_uint32 id = m_nextBulletId;
     m_nextBulletId = (m_nextBulletId + 1) & kBulletIdMask;
     if (m_nextBulletId == 0) m_nextBulletId = 1;

@@ -462,6 +462,17 @@ constexpr zk_uint8 kKeepEffectSize = 0x40;
 // A growing capsule's flying effect is scaled along x by a thirtieth of the length ratio.
 constexpr zk_float32 kCapsuleEffectScale = 30.0f;
 
+// Rows are outside data: a pose or shape that is not finite never reaches the physics world.
+bool Finite(const Vector4& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+bool FiniteShape(const PXShapeDesc& shape) {
+    bool finite = std::isfinite(shape.radius);
+    for (zk_int32 i = 0; i < 3; ++i)
+        finite = finite && std::isfinite(shape.pointA[i]) && std::isfinite(shape.pointB[i]);
+    return finite;
+}
+
 }  // namespace BulletObjectDetail
 
 void BulletObject::RegisterHit() {
@@ -496,7 +507,9 @@ void BulletObject::RegisterHit() {
     request.lingeringLockout = m_lifeTime;
     request.alternativeLayer =
         static_cast<zk_uint8>(desc.layer == 27 && !Byte(m_row, kPassClass2) && !Byte(m_row, kPassClass1And5));
-    m_hitId = hits->Register(request, m_motion->GetPosition(), m_motion->GetOrientation());
+    const Vector4 orientation = m_motion->GetOrientation();
+    if (!Finite(m_motion->GetPosition()) || !Finite(orientation) || !FiniteShape(shape)) return;
+    m_hitId = hits->Register(request, m_motion->GetPosition(), orientation);
     m_damageRowValue = Int(damage, kKeptValue);
     m_growth = static_cast<zk_uint8>(Float(damage, kPhantomTime) > 0.0f);
     m_startShape = shape;
@@ -504,8 +517,12 @@ void BulletObject::RegisterHit() {
 }
 
 void BulletObject::MoveHit() {
-    if (AttackHitManager* hits = BulletObjectDetail::Hits())
-        hits->MoveHit(m_hitId, m_motion->GetPosition(), m_motion->GetOrientation());
+    using BulletObjectDetail::Finite;
+    AttackHitManager* hits = BulletObjectDetail::Hits();
+    const Vector4 orientation = m_motion->GetOrientation();
+    // A pose that is not finite leaves the hit where it was.
+    if (hits && Finite(m_motion->GetPosition()) && Finite(orientation))
+        hits->MoveHit(m_hitId, m_motion->GetPosition(), orientation);
 }
 
 void BulletObject::GrowHitShape() {
@@ -527,9 +544,10 @@ void BulletObject::GrowHitShape() {
         // Cut where a ray from the bullet along the capsule (towards -z for a positive length)
         // meets something first.
         GameManager* game = Game();
-        if (PXWorld* world = game ? game->GetPhysicsWorld() : nullptr) {
-            const Vector4& p = m_motion->GetPosition();
-            const Vector4& z = m_motion->GetTransform().row[2];
+        const Vector4& p = m_motion->GetPosition();
+        const Vector4& z = m_motion->GetTransform().row[2];
+        PXWorld* world = game ? game->GetPhysicsWorld() : nullptr;
+        if (world && Finite(p) && Finite(z) && std::isfinite(length)) {
             PXRayCastInput input;
             input.Init(Vector4{p.x, p.y, p.z, 1.0f},
                        Vector4{-z.x * length, -z.y * length, -z.z * length, 0.0f}, kGrowthRayLayer);
@@ -549,6 +567,10 @@ void BulletObject::GrowHitShape() {
             scale = Vector4{ratio, ratio, ratio, 0.0f};
             scaled = true;
         }
+    }
+    if (!FiniteShape(shape)) {
+        m_growth = 0;
+        return;
     }
     m_hitShape = shape;
     hits->SetHitShape(m_hitId, shape);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "BulletTestSupport.h"
@@ -258,6 +259,21 @@ TEST_F(EmitterTest, IdsSkipZeroAndASuspensionKeepsOnlyKeptEmitters) {
     EXPECT_EQ(bullets->GetBullets()[0]->GetSuspension(), 1);
     emitters->ReleaseEmitter(1u);
     EXPECT_EQ(emitters->GetEmitterCount(), 0);
+}
+
+TEST_F(EmitterTest, ARowWhoseAnglesAreNotFiniteMakesNoBullets) {
+    const zk_float32 nan = std::nanf("");
+    Bullets({BulletRow(10).U8(46, 2).U8(47, 1).F32(20, nan).F32(72, -1.0f),
+             BulletRow(11)
+                 .U8(46, 1)
+                 .U8(47, 1)
+                 .F32(8, std::numeric_limits<zk_float32>::infinity())
+                 .F32(72, -1.0f)});
+    emitters->CreateEmitter(Request(10), 0);
+    emitters->CreateEmitter(Request(11), 0);
+    emitters->Update(kFrame);
+    EXPECT_EQ(BulletCount(), 0);
+    EXPECT_EQ(emitters->GetEmitterCount(), 0);  // both fired their one shot
 }
 
 TEST_F(EmitterTest, AFixedTransformPlacesEveryLaterBullet) {
