@@ -48,7 +48,10 @@ bool BulletTableLoader::DeliverImage(zk_int32 table, const Bytes& image) {
         m_bullets->GetTable(static_cast<BulletManager::Table>(table)).GetResource();
     if (resource == nullptr) return false;
     Bytes copy = image;
-    return resource->OnFileRead(copy.data(), static_cast<zk_uint32>(copy.size()));
+    if (!resource->OnFileRead(copy.data(), static_cast<zk_uint32>(copy.size()))) return false;
+    // As the loader marks a table whose bytes it handed over.
+    resource->SetLoadState(kResourceLoadLoaded);
+    return true;
 }
 
 Bytes WriteBulletNetRecord(const BulletNetRecordFields& f) {

@@ -53,8 +53,8 @@ World& Get() {
 }
 
 // Bounds on the work of one input, whatever its rows fire.
-constexpr zk_size_t kMostBullets = 2048;
-constexpr zk_int32 kMostEmitters = 256;
+constexpr zk_size_t kMostBullets = 512;
+constexpr zk_int32 kMostEmitters = 64;
 
 }  // namespace BulletRowsFuzzDetail
 

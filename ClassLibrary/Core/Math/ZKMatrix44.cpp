@@ -187,6 +187,29 @@ Matrix44* MatrixRotationZ(Matrix44* out, zk_float32 angle) {
     return SetRows(out, {c, s, 0.0f, 0.0f}, {-s, c, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f});
 }
 
+Matrix44* Matrix44::FromAxisAngle(Matrix44* out, const Vector4* axis, zk_float32 angle) {
+    zk_float32 s, c;
+    SinCos(angle, &s, &c);
+    const zk_float32 x = axis->x;
+    const zk_float32 y = axis->y;
+    const zk_float32 z = axis->z;
+    const zk_float32 k = 1.0f - c;
+    return SetRows(out, {c + x * x * k, x * y * k + s * z, x * z * k - s * y, 0.0f},
+                   {x * y * k - s * z, c + y * y * k, y * z * k + s * x, 0.0f},
+                   {x * z * k + s * y, y * z * k - s * x, c + z * z * k, 0.0f});
+}
+
+Matrix44* Matrix44::FromAxisAngleNormalised(Matrix44* out, const Vector4* axis, zk_float32 angle) {
+    const Vector4 unit = ToVector(Normalize3(Load(axis)));
+    return FromAxisAngle(out, &unit, angle);
+}
+
+Matrix44* Matrix44::FromAxisAngleCopy(Matrix44* out, const Vector4* axis, zk_float32 angle) {
+    Matrix44 temporary;
+    FromAxisAngleNormalised(&temporary, axis, angle);
+    return Copy(out, &temporary);
+}
+
 Matrix44* MatrixRotationXCopy(Matrix44* out, zk_float32 angle) {
     Matrix44 temporary;
     MatrixRotationX(&temporary, angle);

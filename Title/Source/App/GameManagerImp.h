@@ -207,6 +207,8 @@ public:
     bool IsLocalPlayer(const GameEntity* entity) const;
     // The local player's position, or the last known player position without a player.
     void GetLocalPlayerPosition(zk_float32 (&position)[4]) const;
+    // The local player's position; false (position untouched) without a local player.
+    bool FindLocalPlayerPosition(zk_float32 (&position)[4]) const;
     // The navigation system's graph world, or null.
     NvNaviGraphWorld* GetNaviGraphWorld() const;
     // The camera moved: the effects and the sound listener follow it.

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
@@ -193,7 +194,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         m_attackHitManager->Update(dt);
         GameCallLog::Add("AttackHitManager", "Update", dt);
     }
-    if (m_rumbleManager) m_rumbleManager->Update(frame);
+    if (m_rumbleManager) {
+        m_rumbleManager->Update(frame);
+        GameCallLog::Add("RumbleManager", "Update", frame.frameTime);
+    }
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
     if (m_eventManager) m_eventManager->Update(frame);
@@ -275,7 +279,10 @@ void GameManagerImp::ApplyOriginShift() {
         for (int i = 0; i < 4; ++i) moved[i] = player->position[i] + m_originShift[i];
         player->SetPhysicsPosition(moved);
     }
-    if (m_rumbleManager) m_rumbleManager->ShiftSources(m_originShift);
+    if (m_rumbleManager) {
+        m_rumbleManager->ShiftOrigin(m_originShift);
+        GameCallLog::Add("RumbleManager", "ShiftOrigin");
+    }
     if (m_cameraManager) m_cameraManager->RequestShift(m_originShift);
     for (int i = 0; i < 4; ++i) m_originShift[i] = 0.0f;
     m_originShiftPending = false;

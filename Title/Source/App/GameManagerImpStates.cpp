@@ -242,6 +242,9 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
     if (m_appDecalManager) m_appDecalManager->BeginLoad();
     if (m_chrDrawParamTables) m_chrDrawParamTables->BeginLoad();
     if (m_attackHitManager) {
+        // The damage tables come from the game's resource manager, as the rumble tables do.
+        m_attackHitManager->SetResourceManager(
+            m_appResourceManager ? m_appResourceManager->GetResourceManager() : nullptr);
         m_attackHitManager->BeginLoad();
         GameCallLog::Add("AttackHitManager", "BeginLoad");
     }
@@ -250,6 +253,9 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
     if (m_eventManager) m_eventManager->BeginLoad();
     if (m_aiManager) m_aiManager->BeginLoad();
     if (m_bulletManager) {
+        // The bullet tables come from the game's resource manager, as the damage tables do.
+        m_bulletManager->SetResourceManager(m_appResourceManager ? m_appResourceManager->GetResourceManager()
+                                                                 : nullptr);
         m_bulletManager->BeginLoad();
         GameCallLog::Add("BulletManager", "BeginLoad");
     }
@@ -629,6 +635,13 @@ void GameManagerImp::GetLocalPlayerPosition(zk_float32 (&position)[4]) const {
     const PlayerCharacter* player = GetPlayerCharacter();
     const zk_float32* source = player ? player->position : m_lastPlayerPosition;
     for (int i = 0; i < 4; ++i) position[i] = source[i];
+}
+
+bool GameManagerImp::FindLocalPlayerPosition(zk_float32 (&position)[4]) const {
+    const PlayerCharacter* player = GetPlayerCharacter();
+    if (!player) return false;
+    for (int i = 0; i < 4; ++i) position[i] = player->position[i];
+    return true;
 }
 
 NvNaviGraphWorld* GameManagerImp::GetNaviGraphWorld() const {

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/Physics/PXAllocators.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
@@ -520,7 +521,13 @@ void GameManagerImp::CreatePlayManagers() {
     }
     if ((flags & kGameFlagRumble) && !m_rumbleManager) {
         m_rumbleManager = NewGameObject<RumbleManager>(global, "RumbleManager", global);
-        if (m_rumbleManager) m_rumbleManager->Start();
+        if (m_rumbleManager) {
+            GameCallLog::Add("RumbleManager", "Create");
+            // Without a resource manager of the game's it holds no tables and plays nothing.
+            m_rumbleManager->Setup(m_appResourceManager ? m_appResourceManager->GetResourceManager()
+                                                        : nullptr);
+            GameCallLog::Add("RumbleManager", "Setup");
+        }
     }
     if ((flags & kGameFlagAttackHit) && !m_attackHitManager) {
         m_attackHitManager =
@@ -580,6 +587,7 @@ void GameManagerImp::DestroyPlayManagers() {
     if (m_mapManager) m_mapManager->PlayEnd();
     DeleteGameObject(global, m_aiManager);
     DeleteGameObject(global, m_targetManager);
+    if (m_rumbleManager) GameCallLog::Add("RumbleManager", "Destroy");
     DeleteGameObject(global, m_rumbleManager);
     if (m_bulletManager) {
         m_bulletManager->CleanUp();

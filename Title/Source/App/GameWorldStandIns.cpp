@@ -413,6 +413,12 @@ FFX::FXSfxInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_i
                                                 const Matrix44& transform, zk_int32 creation, zk_int32 a,
                                                 zk_int32 b, zk_int32 c) {
     if (switchByte != 1) return nullptr;
+    // A long run keeps only the latest effects: the oldest log entries go, and the oldest
+    // instances once no handle holds them.
+    if (createdSfx.size() >= kKeptEffects)
+        createdSfx.erase(createdSfx.begin(), createdSfx.begin() + kKeptEffects / 2);
+    while (createdEffects.size() >= kKeptEffects && createdEffects.front().linkCount == 0)
+        createdEffects.pop_front();
     createdSfx.push_back(CreatedSfx{effectId, transform, {a, b, c}});
     createdEffects.emplace_back();
     FFX::FXSfxInstance& effect = createdEffects.back();
@@ -636,21 +642,6 @@ zk_int32 MapManager::FindAreaOf(const GameEntity* entity) const {
         if (entry.first == entity) return entry.second;
     }
     return -1;
-}
-
-// ---- Rumble
-zk_uint32 RumbleManager::StartCameraNoise(zk_int32 id, zk_float32 duration, const Vector4& position,
-                                          zk_float32 inner, zk_float32 outer, zk_uint8 flags) {
-    Started start{id, duration, position, inner, outer, flags, m_nextHandle++, false};
-    started.push_back(start);
-    return start.handle;
-}
-
-zk_uint32 RumbleManager::StartPadRumble(zk_int32 id, zk_float32 duration, const Vector4& position,
-                                        zk_float32 inner, zk_float32 outer, zk_uint8 flags) {
-    Started start{id, duration, position, inner, outer, flags, m_nextHandle++, true};
-    started.push_back(start);
-    return start.handle;
 }
 
 // ---- Enemy generators

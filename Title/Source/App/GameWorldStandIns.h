@@ -45,6 +45,7 @@ class PXSystem;
 class PXWorld;
 class HeapMemory;
 class GameEntity;
+class AppResourceManagerBase;
 struct HitDamageInfo;
 struct HitDamageResult;
 class MapWindSystem;
@@ -595,7 +596,8 @@ public:
     // (which handles must not outlive), linked to the handle when one is given (none: it plays on
     // by itself). CreateSfx takes the further values (0, 255, 0) and CreateSfxAtMatrix (2, 4, 0)
     // from their callers. The handle forms answer the instance, or null while the switch is off;
-    // the free form at a matrix answers handles 1, 2, ... (0 while the switch is off).
+    // the free form at a matrix answers handles 1, 2, ... (0 while the switch is off). Only the
+    // latest kKeptEffects or so are kept.
     struct CreatedSfx {
         zk_int32 effectId = 0;
         Matrix44 matrix;
@@ -608,6 +610,7 @@ public:
                    : 0;
     }
     std::vector<CreatedSfx> createdSfx;
+    static constexpr zk_size_t kKeptEffects = 4096;
     zk_uint8 switchByte = 1;
     FFX::FXSfxInstance* CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
                                   zk_int32 a, zk_int32 b, zk_int32 c);
@@ -745,45 +748,6 @@ public:
     void Update(zk_float32 dt) { Log("Update", dt); }
 };
 
-class RumbleManager : public GameStandIn {
-public:
-    explicit RumbleManager(ZKKR::ZKAllocator* global) : GameStandIn("RumbleManager") { (void)global; }
-    void Start() { Log("Start"); }
-    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-    void ShiftSources(const zk_float32* vector) {
-        (void)vector;
-        Log("ShiftSources");
-    }
-
-    // ---- Camera noise and pad rumble by parameter id at a position (delete with the stand-in
-    // when the rumble manager lands). The stand-in records each start and answers handles 1, 2,
-    // ...; a stop or a move records the handle.
-    struct Started {
-        zk_int32 id = 0;
-        zk_float32 duration = 0.0f;
-        Vector4 position{0.0f, 0.0f, 0.0f, 0.0f};
-        zk_float32 inner = 0.0f;
-        zk_float32 outer = 0.0f;
-        zk_uint8 flags = 0;
-        zk_uint32 handle = 0;
-        bool pad = false;
-    };
-    zk_uint32 StartCameraNoise(zk_int32 id, zk_float32 duration, const Vector4& position, zk_float32 inner,
-                               zk_float32 outer, zk_uint8 flags);
-    zk_uint32 StartPadRumble(zk_int32 id, zk_float32 duration, const Vector4& position, zk_float32 inner,
-                             zk_float32 outer, zk_uint8 flags);
-    void StopCameraNoise(zk_uint32 handle) { stoppedNoises.push_back(handle); }
-    void SetCameraNoisePosition(zk_uint32 handle, const Vector4& position) {
-        if (handle != 0) movedNoises.push_back(std::make_pair(handle, position));
-    }
-    std::vector<Started> started;
-    std::vector<zk_uint32> stoppedNoises;
-    std::vector<std::pair<zk_uint32, Vector4>> movedNoises;
-
-private:
-    zk_uint32 m_nextHandle = 1;
-};
-
 class EventManager : public GameStandIn {
 public:
     explicit EventManager(ZKKR::ZKAllocator* control) : GameStandIn("EventManager") { (void)control; }
@@ -818,6 +782,12 @@ public:
     void AddCharacter(CharacterCtrlBase* character);
     void RemoveCharacter(CharacterCtrlBase* character);
     const std::vector<CharacterCtrlBase*>& GetCharacters() const { return m_characters; }
+    // The event entries, sorted by their 16-bit id (tests fill them): the id, then two bytes.
+    struct Entry {
+        zk_uint16 id = 0;
+        zk_uint8 bytes[2] = {0, 0};
+    };
+    std::vector<Entry> entries;
 
 private:
     std::vector<CharacterCtrlBase*> m_characters;
@@ -1028,6 +998,9 @@ public:
     void ClearPlayValue() { Log("ClearPlayValue"); }
     void IdleFrame() { Log("IdleFrame"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
+    // The resource manager behind the hooks, which managers ask for their tables: none while the
+    // hooks are a stand-in.
+    AppResourceManagerBase* GetResourceManager() const { return nullptr; }
 };
 
 // Sets up the regulation and parameter layer (parameter paths "param:/", data on the

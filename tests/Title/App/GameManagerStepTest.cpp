@@ -536,7 +536,7 @@ TEST_F(GameStepTest, AHeldFrameRunsAtTimeZeroExceptTheFrontEndAndClearsTheReques
     ASSERT_GE(next.size(), 6u);
     EXPECT_EQ(Lines(next.begin() + 1, next.begin() + 6),
               (Lines{"RaveloSfxSystem.Shift", "SoundManager.Shift", "PlayerCharacter.SetPhysicsPosition",
-                     "RumbleManager.ShiftSources", "CameraManager.Request 8"}));
+                     "RumbleManager.ShiftOrigin", "CameraManager.Request 8"}));
     EXPECT_FALSE(Manager()->IsOriginShiftPending());
     EXPECT_FLOAT_EQ(Manager()->GetCharacterManager()->GetPlayer()->position[0], 1.0f);
 }

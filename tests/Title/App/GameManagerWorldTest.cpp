@@ -305,10 +305,10 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
                      "MapManager.SetStartMap " + std::to_string(0x0A020000)};
     for (const char* line :
          {"SignManager.Create", "SignManager.Start", "SignRecordList.Create", "SignRecordList.Start",
-          "RumbleManager.Create", "RumbleManager.Start", "AttackHitManager.Create",
-          "BulletManager.Create", "BulletManager.Start", "BulletEmitterManager.Create",
-          "BulletEmitterManager.Start", "EventManager.Create", "DemoManager.Create", "DemoManager.Start",
-          "AiManager.Create", "AiManager.Start", "Callback.PlayCreated", "CharacterManager.SetStartValue 2"})
+          "RumbleManager.Create", "RumbleManager.Setup", "AttackHitManager.Create", "BulletManager.Create",
+          "BulletManager.Start", "BulletEmitterManager.Create", "BulletEmitterManager.Start",
+          "EventManager.Create", "DemoManager.Create", "DemoManager.Start", "AiManager.Create",
+          "AiManager.Start", "Callback.PlayCreated", "CharacterManager.SetStartValue 2"})
         created.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), created);
 

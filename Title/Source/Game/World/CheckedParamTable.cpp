@@ -7,9 +7,11 @@
 
 void CheckedParamTable::Hold(ParamFileResourceObject* resource) {
     m_resource.Assign(resource);
-    if (resource != nullptr) return;
+    // The table is being (re)loaded: its bytes are checked again at the next view, even when they
+    // arrive in the block the old ones used.
     m_checkedData = nullptr;
     m_checkedSize = 0;
+    m_checkedRows = 0;
     m_accepted = false;
 }
 
@@ -19,13 +21,15 @@ ParamFileResourceObject* CheckedParamTable::GetResource() const {
 
 ParamTable CheckedParamTable::View() const {
     const ParamFileResourceObject* resource = GetResource();
-    if (resource == nullptr) return ParamTable();
+    if (resource == nullptr || resource->GetLoadState() != kResourceLoadLoaded) return ParamTable();
     const void* data = resource->GetMemory().GetData();
     const zk_size_t size = resource->GetMemory().GetSize();
     if (data == nullptr || size == 0) return ParamTable();
-    if (data != m_checkedData || size != m_checkedSize) {
+    const zk_uint16 rows = ParamTable(data, size).GetRowCount();
+    if (data != m_checkedData || size != m_checkedSize || rows != m_checkedRows) {
         m_checkedData = data;
         m_checkedSize = size;
+        m_checkedRows = rows;
         m_accepted = m_rowSize == 0 ? ParamTable::CheckImage(data, size)
                                     : ParamTable::CheckRowSize(data, size, m_rowSize);
         if (!m_accepted) {
@@ -41,5 +45,11 @@ ParamTable CheckedParamTable::View() const {
 
 const void* CheckedParamTable::FindRow(zk_uint32 id) const {
     const ParamTable table = View();
-    return table.IsLoaded() ? table.FindRow(id) : nullptr;
+    const void* row = table.IsLoaded() ? table.FindRow(id) : nullptr;
+    if (row == nullptr) return nullptr;
+    // Every row handed out holds its bytes inside the image, also when new bytes were written into
+    // the block the checked ones used without the view noticing.
+    const zk_size_t offset = static_cast<zk_size_t>(static_cast<const zk_uint8*>(row) - table.GetData());
+    const zk_size_t needed = m_rowSize == 0 ? 1 : m_rowSize;
+    return offset <= table.GetSize() && needed <= table.GetSize() - offset ? row : nullptr;
 }

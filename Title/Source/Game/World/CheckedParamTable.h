@@ -2,7 +2,8 @@
 // reads at fixed offsets. The regulation that holds the tables can come from the server, so a
 // table whose rows are shorter than the bytes read from them is refused with a log line: its view
 // has no data, as if it were not loaded. The check runs once per table image, at the first view
-// after the image arrived or changed; a view is then O(1) and a row look-up one binary search.
+// after the table was (re)loaded or its image changed; a view is then O(1) and a row look-up one
+// binary search, and every row handed out is bounded by the image.
 //
 // Contract: main thread only.
 #pragma once
@@ -22,12 +23,13 @@ public:
     CheckedParamTable(const CheckedParamTable&) = delete;
     CheckedParamTable& operator=(const CheckedParamTable&) = delete;
 
-    // Holds the resource (null: none), letting the one held before go unless it is the same.
+    // Holds the resource (null: none), letting the one held before go unless it is the same; the
+    // next view checks the table again.
     void Hold(ParamFileResourceObject* resource);
     void Release() { Hold(nullptr); }
     ParamFileResourceObject* GetResource() const;
 
-    // The accepted table (no data while absent, empty, or refused).
+    // The accepted table (no data while absent, not loaded, empty, or refused).
     ParamTable View() const;
     // The row of the id in the accepted table, or null.
     const void* FindRow(zk_uint32 id) const;
@@ -41,5 +43,6 @@ private:
     // The image last checked and whether it passed.
     mutable const void* m_checkedData = nullptr;
     mutable zk_size_t m_checkedSize = 0;
+    mutable zk_uint16 m_checkedRows = 0;
     mutable bool m_accepted = false;
 };

@@ -1,25 +1,13 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 TargetCtrl::~TargetCtrl() = default;
 
-void TargetCtrl::GetPosition(Vector4* out) const {
-    if (!out) return;
-    const GameEntity* entity = GetEntity();
-    if (!entity) {
-        *out = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-        return;
-    }
-    Matrix44 world;
-    GetEntityWorldMatrix(&world, entity);
-    *out = world.row[3];
-}
-
-void TargetCtrl::GetAimPosition(Vector4* out) const {
-    if (!out) return;
-    GetPosition(out);
-    out->y += aimHeight;
+bool TargetMapCtrl::IsLevelAvailable() const {
+    const MapEntity* entity = MapEntity::CastFrom(m_mapEntity);
+    return entity == nullptr || entity->IsLevelAvailable(-1);
 }
 
 ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {

@@ -33,12 +33,29 @@ public:
     virtual ~TargetCtrl();
     virtual zk_int32 GetCategory() const = 0;
     virtual GameEntity* GetEntity() const { return nullptr; }
-    // The entity's world position ((0, 0, 0, 1) without one), and the point aimed at: the
-    // position raised by the aim height.
-    virtual void GetPosition(Vector4* out) const;
-    virtual void GetAimPosition(Vector4* out) const;
+    // What the sensors read; the stand-in answers the fields below, which start at the base's
+    // answers (targetable, priority 0, flags false, group word -1, no team type).
+    virtual void GetPosition(Vector4* out) const { *out = position; }
+    virtual void GetAimPosition(Vector4* out) const { *out = aimPosition; }
+    virtual zk_int8 GetTeamType() const { return teamType; }
+    virtual bool IsTargetable() const { return targetable; }
+    virtual zk_int32 GetPriority() const { return priority; }
+    virtual bool GetKindFlag() const { return kindFlag; }
+    virtual zk_int32 GetTypeFlag() const { return typeFlag; }
+    virtual zk_int32 GetGroupWord() const { return groupWord; }
+    virtual bool GetStateFlag() const { return stateFlag; }
 
-    zk_float32 aimHeight = 0.0f;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 aimPosition{0.0f, 0.0f, 0.0f, 1.0f};
+    zk_int8 teamType = -1;
+    bool targetable = true;
+    zk_int32 priority = 0;
+    bool kindFlag = false;
+    zk_int32 typeFlag = 0;
+    zk_int32 groupWord = -1;
+    bool stateFlag = false;
+    // Scales the target's distance and priority in the sensor's sorts.
+    zk_float32 distanceWeight = 1.0f;
 };
 
 class TargetCharacterCtrl : public TargetCtrl {
@@ -63,9 +80,33 @@ public:
     explicit TargetMapCtrl(GameEntity* mapEntity = nullptr) : m_mapEntity(mapEntity) {}
     zk_int32 GetCategory() const override { return kMapObject; }
     GameEntity* GetEntity() const override { return m_mapEntity; }
+    // The map entity's value, an entity linked to it, and whether its object kind makes it a
+    // target (stand-in answers).
+    zk_int32 GetMapValue() const { return mapValue; }
+    GameEntity* GetLinkedEntity() const { return linkedEntity; }
+    bool IsObjectKindTarget() const { return objectKindTarget; }
+    // The level test of its map entity for index -1; true without one.
+    bool IsLevelAvailable() const;
+
+    zk_int32 mapValue = 0;
+    GameEntity* linkedEntity = nullptr;
+    bool objectKindTarget = true;
 
 private:
     GameEntity* m_mapEntity;
+};
+
+// A map location as a target: its value and two ids (stand-in answers).
+class TargetMapGeneralLocationCtrl : public TargetCtrl {
+public:
+    zk_int32 GetCategory() const override { return kMapLocation; }
+    zk_int32 GetLocationValue() const { return locationValue; }
+    zk_uint8 GetFirstId() const { return firstId; }
+    zk_int32 GetSecondId() const { return secondId; }
+
+    zk_int32 locationValue = 0;
+    zk_uint8 firstId = 0;
+    zk_int32 secondId = 0;
 };
 
 class TargetGeneratorCtrl : public TargetCtrl {

@@ -181,10 +181,8 @@ TEST_F(EmitterTest, AimingTurnsThePitchAndThenTheYawWithinTheirLimits) {
 TEST_F(EmitterTest, TheAimTakesThePredictedHeightWhenTheRowSaysSo) {
     // A target straight ahead that rises at 10 units a second; lead 0.5 s times second scale 2.
     MapEntity target;
-    Matrix44 placed = Matrix44::Identity();
-    placed.row[3] = Vector4{0.0f, 0.0f, 10.0f, 1.0f};
-    target.SetMatrix(placed);
     TargetMapCtrl targetCtrl(&target);
+    targetCtrl.aimPosition = Vector4{0.0f, 0.0f, 10.0f, 1.0f};
     game->GetTargetManager()->AddTarget(&targetCtrl);
     GetBulletStandInControl().targetVelocity = Vector4{0.0f, 10.0f, 0.0f, 0.0f};
     Bullets(

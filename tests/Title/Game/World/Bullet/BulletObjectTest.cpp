@@ -469,9 +469,7 @@ TEST_F(BulletTest, NearTheTargetABulletEmitsAndEnds) {
                           {"near, at 0.25 radians", {std::sin(0.25f), 0, std::cos(0.25f), 1}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Matrix44 placed = Matrix44::Identity();
-        placed.row[3] = c.at;
-        target.SetMatrix(placed);
+        targetCtrl.aimPosition = c.at;
         BulletCreateInfo info = Info(10);
         info.targetId = game->GetTargetManager()->GetTargetId(&targetCtrl);
         BulletObject* bullet = Make(info);
