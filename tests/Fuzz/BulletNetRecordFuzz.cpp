@@ -79,6 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BulletNetRecord snapshot[8];
     bullets->ExportNetworkBullets(snapshot, 8);
     bullets->Clear();
+    // The stand-ins' records would grow over the run.
+    if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
+        effects->createdSfx.clear();
+        effects->createdEffects.clear();
+    }
     world.game->SetState(kGameStateBeginPlayLoad);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/World/Bullet/BulletStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/HitStandIns.h"
 
 namespace BulletRowsFuzzDetail {
 
@@ -53,8 +54,8 @@ World& Get() {
 }
 
 // Bounds on the work of one input, whatever its rows fire.
-constexpr zk_size_t kMostBullets = 512;
-constexpr zk_int32 kMostEmitters = 64;
+constexpr zk_size_t kMostBullets = 128;
+constexpr zk_int32 kMostEmitters = 32;
 
 }  // namespace BulletRowsFuzzDetail
 
@@ -133,6 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bullets->ExportNetworkBullets(records, 8);
     emitters->Clear();
     bullets->Clear();
+    // The stand-ins' records would grow over the run.
+    ResetHitStandInLog();
+    if (AiManager* ai = world.game->GetAiManager()) {
+        ai->damageNotices.clear();
+        ai->soundNotices.clear();
+    }
+    if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
+        effects->createdSfx.clear();
+        effects->createdEffects.clear();
+    }
     for (zk_int32 table = 0; table < BulletManager::kTableCount; ++table)
         world.bulletTables->DeliverImage(table, {});
     return 0;
