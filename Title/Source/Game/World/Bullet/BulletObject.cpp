@@ -229,7 +229,7 @@ bool BulletObject::Init(const BulletCreateInfo& info, zk_uint8 announce, zk_uint
     }
 
     if (m_bulletParamId == kLockOnBulletOn || m_bulletParamId == kLockOnBulletOff) {
-        void* block = m_allocator->AllocateAligned(sizeof(TargetBulletCtrl), 16);
+        void* block = m_allocator ? m_allocator->AllocateAligned(sizeof(TargetBulletCtrl), 16) : nullptr;
         if (block) {
             m_lockOnTarget = new (block) TargetBulletCtrl(m_bulletParamId == kLockOnBulletOn ? 1 : 0, this);
             GameManager* game = BulletObjectDetail::Game();
@@ -242,6 +242,13 @@ bool BulletObject::Init(const BulletCreateInfo& info, zk_uint8 announce, zk_uint
 
 void BulletObject::Update(zk_float32 frameTime) {
     using namespace BulletRow;
+    // The tables can be reloaded while bullets fly (the server's regulation changes): the row is
+    // found again every frame, and a bullet whose row is gone ends.
+    m_row = static_cast<const zk_uint8*>(BulletObjectDetail::BulletRowOf(m_bulletParamId));
+    if (!m_row) {
+        End();
+        return;
+    }
     m_elapsed += frameTime;
     if (m_motion) {
         m_motion->Update(frameTime);

@@ -75,7 +75,8 @@ public:
     // Sets the bullet up from the create info with the id (Finalize runs first). False without a
     // bullet row; the caller then finalises and frees the bullet.
     bool Init(const BulletCreateInfo& info, zk_uint8 announce, zk_uint32 id);
-    // One frame: motion, hit, children, trail, end of life.
+    // One frame: motion, hit, children, trail, end of life. The row is found again first (tables
+    // may have been reloaded); without it the bullet ends.
     void Update(zk_float32 frameTime);
     // The lock-on record leaves its managers, the bullet is no longer active, the renderer ends.
     void End();

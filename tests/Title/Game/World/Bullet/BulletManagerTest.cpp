@@ -80,6 +80,19 @@ TEST_F(ManagerTest, ATableWithRowsShorterThanTheOffsetsReadIsRefused) {
     EXPECT_NE(bullets->GetBulletParam(11), nullptr);
 }
 
+TEST_F(ManagerTest, BulletsFindTheirRowAgainAfterAReloadAndEndWithoutIt) {
+    Bullets({BulletRow(10).F32(72, -1.0f), BulletRow(11).F32(72, -1.0f)});
+    BulletObject* kept = bullets->CreateBullet(Info(10), 0);
+    BulletObject* dropped = bullets->CreateBullet(Info(11), 0);
+    ASSERT_TRUE(kept && dropped);
+    // The table comes again with other bytes: row 10 with a life of 1 s, no row 11.
+    Bullets({BulletRow(10).F32(72, 1.0f).U8(176, 2)});
+    Step(0.5f);
+    EXPECT_EQ(Count(), 1);
+    EXPECT_TRUE(kept->IsActive());
+    EXPECT_TRUE(BulletObject::IsCharacterPassMode2(kept));  // read from the new row
+}
+
 TEST_F(ManagerTest, ABulletOfAOnePerOwnerRowEndsTheOwnersOlderOnes) {
     Bullets({BulletRow(10).F32(72, -1.0f).U8(210, 1), BulletRow(11).F32(72, -1.0f)});
     CharacterCtrlBase* owner = AddCharacter();
