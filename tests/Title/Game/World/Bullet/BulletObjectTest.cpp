@@ -473,12 +473,17 @@ TEST_F(BulletTest, NearTheTargetABulletEmitsAndEnds) {
         BulletCreateInfo info = Info(10);
         info.targetId = game->GetTargetManager()->GetTargetId(&targetCtrl);
         BulletObject* bullet = Make(info);
+        // Held here too: an ended bullet leaves the manager in the same update.
+        bullet->AddReference();
         const zk_int32 before = EmittersOf(20);
         Step(0.1f);
         EXPECT_EQ(EmittersOf(20) - before, c.emits ? 1 : 0);
         EXPECT_EQ(bullet->IsActive(), !c.emits);
+        EXPECT_EQ(Alive(bullet), !c.emits);
         if (c.emits) EXPECT_EQ(bullet->GetChildState(), BulletObject::kChildDone);
         bullet->End();
+        Step(0.1f);
+        GameObject::ReleaseReference(bullet);
     }
     game->GetTargetManager()->RemoveTarget(&targetCtrl);
 }
