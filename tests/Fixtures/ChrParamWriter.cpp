@@ -44,6 +44,14 @@ std::vector<std::pair<std::string, Bytes>> ChrParamSeedImages() {
     extreme.F32(44, 3.0e38f).F32(252, -3.0e38f).I32(280, 0x7FC00000);
     seeds.push_back({"extreme-vitals.param", WriteChrParamTable({extreme})});
     seeds.push_back({"no-rows.param", WriteChrParamTable({})});
+    // Rows that also serve as ground, damage and damage control rows: each names row 7 as its
+    // control row and as its floor attack, with wet ground, a throw distance and a reaction kind.
+    auto hit = [](zk_uint32 id) {
+        ChrParamRow row(id, kChrCommonRowSize);
+        row.I32(0, 7).U8(21, 2).U8(23, 1).I32(24, 7).F32(40, 2.5f).I32(12, 4).I32(156, 66).F32(148, 1.8f);
+        return row;
+    };
+    seeds.push_back({"hit-rows.param", WriteChrParamTable({hit(7), hit(1000)})});
     return seeds;
 }
 

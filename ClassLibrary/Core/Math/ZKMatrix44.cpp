@@ -110,6 +110,16 @@ Matrix44* Matrix44::SetBasisFromDirection(const Vector4* direction, const Vector
     return this;
 }
 
+Matrix44* Matrix44::FromForward(const Vector4* forward) {
+    const Vector4 up = {0.0f, 1.0f, 0.0f, 0.0f};
+    return SetBasisFromDirection(forward, &up);
+}
+
+Matrix44* Matrix44::SetTranslation(const Vector4* v) {
+    row[3] = {v->x, v->y, v->z, 1.0f};
+    return this;
+}
+
 Matrix44* Matrix44::FromPositionDirection(Matrix44* out, const Vector4* position, const Vector4* direction) {
     const Vector4 up = {0.0f, 1.0f, 0.0f, 0.0f};
     out->SetBasisFromDirection(direction, &up);
@@ -138,6 +148,13 @@ Matrix44* Matrix44::RotateYawPitch(const Vector4* angles) {
 Matrix34* Matrix34::Copy(Matrix34* destination, const Matrix34* source) {
     for (int i = 0; i < 3; ++i) Store(&destination->row[i], Load(&source->row[i]));
     return destination;
+}
+
+Matrix34* Matrix34::FromTranslation(Matrix34* out, const Vector4* v) {
+    out->row[0] = {1.0f, 0.0f, 0.0f, v->x};
+    out->row[1] = {0.0f, 1.0f, 0.0f, v->y};
+    out->row[2] = {0.0f, 0.0f, 1.0f, v->z};
+    return out;
 }
 
 PosQuat* PosQuat::Copy(PosQuat* destination, const PosQuat* source) {

@@ -40,6 +40,10 @@ struct alignas(16) Matrix44 {
     // y = z × x, written as rows 0-2 with w 0; row 3 is left alone. A zero vector normalises to
     // zero, an infinite one to NaN lanes.
     Matrix44* SetBasisFromDirection(const Vector4* direction, const Vector4* up);
+    // SetBasisFromDirection with the up hint (0, 1, 0): the translation row stays.
+    Matrix44* FromForward(const Vector4* forward);
+    // Translation row = (v.x, v.y, v.z, 1); the rotation rows stay.
+    Matrix44* SetTranslation(const Vector4* v);
     // Basis from direction with up (0, 1, 0), row 3 (position, 1).
     static Matrix44* FromPositionDirection(Matrix44* out, const Vector4* position, const Vector4* direction);
     // Identity turned by yaw radians about y, row 3 (position, 1).
@@ -80,6 +84,8 @@ struct alignas(16) Matrix34 {
     Vector4 row[3];
 
     static Matrix34* Copy(Matrix34* destination, const Matrix34* source);
+    // A pure translation: rows (1, 0, 0, v.x), (0, 1, 0, v.y), (0, 0, 1, v.z).
+    static Matrix34* FromTranslation(Matrix34* out, const Vector4* v);
 };
 
 // A position followed by a rotation quaternion (x, y, z, w).

@@ -204,7 +204,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     m_placementReference = info.placementReference;
     m_name.assign(info.name.data(), info.name.size());
     // 8, 9.
-    FillStateRecord(info);
+    FillAttributeRecord(info);
     FillStatusRecord(info);
     // 10, 11.
     if (!SetupBody(info)) {
@@ -253,7 +253,8 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     // 24.
     if (m_modelCtrl) m_modelCtrl->setupMode = info.setupMode;
     if (m_actionCtrl) m_actionCtrl->SetSetupMode(info.setupMode);
-    if (m_setupRecord && m_stateRecord->setupRecordValue != -1) m_setupRecord->TakeValue(m_stateRecord->setupRecordValue);
+    if (m_setupRecord && m_attributeRecord->setupRecordValue != -1)
+        m_setupRecord->TakeValue(m_attributeRecord->setupRecordValue);
     // 25, 26.
     ApplyModelFlags(info);
     SetupFullBodyEffect(info);
@@ -262,7 +263,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     if (m_actionCtrl) m_actionCtrl->SetDeathMode(info.kindMode);
     if (info.extraCounter) {
         m_flagBytes[0] = 1;
-        ++m_fourthStateRecord->counter;
+        ++m_targetRecord->extraCounter;
     }
     // 28.
     GameFrameRecord still;
@@ -274,14 +275,14 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
 
 bool CharacterCtrl::CreateDataRecords() {
     ZKKR::ZKAllocator* heap = GetAllocator();
-    m_stateRecord = CharacterCtrlSetup::Make<ChrStateRecord>(heap, "ChrStateRecord");
+    m_attributeRecord = CharacterCtrlSetup::Make<ChrAttributeRecord>(heap, "ChrAttributeRecord");
     m_statusRecord = CharacterCtrlSetup::Make<ChrStatusRecord>(heap, "ChrStatusRecord");
-    m_thirdStateRecord = CharacterCtrlSetup::Make<ChrThirdStateRecord>(heap, "ChrThirdStateRecord");
-    m_fourthStateRecord = CharacterCtrlSetup::Make<ChrFourthStateRecord>(heap, "ChrFourthStateRecord");
+    m_motionStateRecord = CharacterCtrlSetup::Make<ChrMotionStateRecord>(heap, "ChrMotionStateRecord");
+    m_targetRecord = CharacterCtrlSetup::Make<ChrTargetRecord>(heap, "ChrTargetRecord");
     m_requestRecords[0] = CharacterCtrlSetup::Make<ChrRequestRecord>(heap, "ChrRequestRecord");
     m_requestRecords[1] = CharacterCtrlSetup::Make<ChrRequestRecord>(heap, "ChrRequestRecord");
-    return m_stateRecord && m_statusRecord && m_thirdStateRecord && m_fourthStateRecord && m_requestRecords[0] &&
-           m_requestRecords[1];
+    return m_attributeRecord && m_statusRecord && m_motionStateRecord && m_targetRecord &&
+           m_requestRecords[0] && m_requestRecords[1];
 }
 
 void CharacterCtrl::FindGround() {
@@ -320,15 +321,15 @@ bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
     return true;
 }
 
-void CharacterCtrl::FillStateRecord(const ChrInitInfo& info) {
+void CharacterCtrl::FillAttributeRecord(const ChrInitInfo& info) {
     const void* main = GetMainRow();
-    ChrStateRecord& state = *m_stateRecord;
+    ChrAttributeRecord& state = *m_attributeRecord;
     state.mainValues[0] = CharacterCtrlSetup::RowI32(main, 28);
     state.mainValues[1] = CharacterCtrlSetup::RowI32(main, 192);
     state.mainValues[2] = CharacterCtrlSetup::RowI32(main, 112);
     state.heightReference = CharacterCtrlSetup::RowF32(GetCommonRow(), 148);
     state.mode = info.mode;
-    state.teamType = info.teamType;
+    state.teamByte = info.teamType;
     state.modelFlag = info.modelFlag;
 
     const zk_int32 type = info.type;
@@ -371,7 +372,7 @@ void CharacterCtrl::FillStatusRecord(const ChrInitInfo& info) {
             status.linkState = 2;
         }
     }
-    status.SetStatusBit(98, CharacterCtrlSetup::RowU8(GetMainRow(), 38) != 0);
+    status.SetStatusFlag(98, CharacterCtrlSetup::RowU8(GetMainRow(), 38) != 0);
     status.classValue = info.classValue <= 5 ? info.classValue : CharacterCtrlSetup::RowU8(GetMainRow(), 72);
 }
 
@@ -510,28 +511,22 @@ bool CharacterCtrl::SetupVitals(const ChrInitInfo& info) {
     if (ChrStandInSetupFails("ChrVitals")) return false;
     const void* main = GetMainRow();
     const zk_int32 maximum = m_vitalsRecord->ComputeMaximum();
-    m_vitalBaseMaximum = maximum;
     m_vitalEffectiveMaximum = maximum;
-    m_vitalMinimum = kVitalsMinimum;
-    m_vitalValue = maximum;
-    const zk_int32 gaugeMaxima[3] = {CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 44)),
-                                     CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 252)),
-                                     CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 280))};
-    for (zk_int32 i = 0; i < 3; ++i) {
-        m_gauges[i].minimum = i == 0 ? -9999.0f : 0.0f;
-        m_gauges[i].maximum = static_cast<zk_float32>(gaugeMaxima[i]);
-        m_gauges[i].value = m_gauges[i].maximum;
+    if (!m_gauge.SetLimits(maximum, CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 44)),
+                           CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 252)),
+                           CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 280)))) {
+        return false;
     }
     if (info.vitalValue >= 0) {
-        m_vitalValue = info.vitalValue;
+        m_gauge.hitPoints = info.vitalValue;
         ClampVitalValue();
     }
     return true;
 }
 
 void CharacterCtrl::ClampVitalValue() {
-    if (m_vitalValue < m_vitalMinimum) m_vitalValue = m_vitalMinimum;
-    if (m_vitalValue > m_vitalBaseMaximum) m_vitalValue = m_vitalBaseMaximum;
+    if (m_gauge.hitPoints < m_gauge.minHitPoints) m_gauge.hitPoints = m_gauge.minHitPoints;
+    if (m_gauge.hitPoints > m_gauge.baseMaxHitPoints) m_gauge.hitPoints = m_gauge.baseMaxHitPoints;
 }
 
 void CharacterCtrl::ApplyModelFlags(const ChrInitInfo& info) {
@@ -539,7 +534,7 @@ void CharacterCtrl::ApplyModelFlags(const ChrInitInfo& info) {
     const zk_int32 type = GetChrType();
     const bool ghost = ChrType::GetRole(type) == kChrTypeRoleGhost;
     const bool plainNpc = ChrType::GetRole(type) == kChrTypeRoleNpc && !ChrType::HasBodyEffects(type);
-    if (m_stateRecord->teamValue == 17 || ghost || info.mode == 18 || info.mode == 19 || plainNpc) {
+    if (m_attributeRecord->teamValue == 17 || ghost || info.mode == 18 || info.mode == 19 || plainNpc) {
         m_modelCtrl->flags &= ~CharacterModelCtrl::kFlagDefault;
         m_modelCtrl->flagValue = 13;
     }
@@ -676,10 +671,10 @@ void CharacterCtrl::ReleaseComponents() {
     CharacterCtrlSetup::Release(heap, m_lockTargetCtrl);
     CharacterCtrlSetup::Release(heap, m_requestRecords[1]);
     CharacterCtrlSetup::Release(heap, m_requestRecords[0]);
-    CharacterCtrlSetup::Release(heap, m_fourthStateRecord);
-    CharacterCtrlSetup::Release(heap, m_thirdStateRecord);
+    CharacterCtrlSetup::Release(heap, m_targetRecord);
+    CharacterCtrlSetup::Release(heap, m_motionStateRecord);
     CharacterCtrlSetup::Release(heap, m_statusRecord);
-    CharacterCtrlSetup::Release(heap, m_stateRecord);
+    CharacterCtrlSetup::Release(heap, m_attributeRecord);
 }
 
 void CharacterCtrl::RequestDelete() {

@@ -122,11 +122,11 @@ void ChrDeliverHitFromCharacter(CharacterCtrl* target, CharacterCtrl* source, zk
     if (source) {
         record.attacker = GameEntityHandle::FromCharacter(source);
         zk_int32 attribute = 0;
-        if (const ChrStateRecord* state = source->GetStateRecord()) {
-            attribute = state->teamType;
-            if (state->modeFlags[0]) {
+        if (const ChrAttributeRecord* attributes = source->GetAttributeRecord()) {
+            attribute = attributes->teamByte;
+            if (attributes->firstRemapFlag) {
                 attribute = ChrAttributeTable::GetSlotA(attribute);
-            } else if (state->modeFlags[1]) {
+            } else if (attributes->secondRemapFlag) {
                 attribute = ChrAttributeTable::GetSlotB(attribute);
             }
         }

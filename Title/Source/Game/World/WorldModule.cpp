@@ -42,4 +42,6 @@ void RegisterTitleWorldModule() {
     ZKRF::LinkBaseClass<PrefabPartsComponent, MapEntityComponent>();
     // Map entities are game entities: their module registers with the world's.
     RegisterTitleMapModule();
+    // The empty entity that enemy generators and target controls stand on from the first frame.
+    GetPlaceholderGameEntity();
 }

@@ -290,7 +290,7 @@ TEST_F(ActionWorldTest, MissingSubControllersAreSkippedEverywhere) {
     EXPECT_EQ(action->GetDeadActionCtrl(), nullptr);
     EXPECT_NE(action->GetDownActionCtrl(), nullptr);
     // Conditions that feed the missing records, a death mode and every hit result run without them.
-    character->GetThirdStateRecord()->flagBytes[3] = 0x02;
+    character->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotTimedConditionB] = 0x02;
     action->SetDeathMode(2);
     Step(action, 0.1f, 2);
     action->UpdateEffects(Frame(0.1f));
@@ -321,8 +321,9 @@ TEST_F(ActionWorldTest, SetUpRaisesTheCountersTheCommonRowNames) {
         LoadTables();
         CharacterCtrl* character = Spawn();
         for (zk_int32 i = 0; i < 5; ++i) {
-            EXPECT_EQ(character->GetStatusRecord()->counters[CharacterActionCtrl::kCounterSetupFlag + i],
-                      c.expected[i])
+            EXPECT_EQ(
+                character->GetStatusRecord()->furtherCounters[CharacterActionCtrl::kCounterSetupFlag + i],
+                c.expected[i])
                 << "word " << c.flagWord << " byte " << int(c.kindByte) << " counter " << i;
         }
     }
@@ -391,8 +392,9 @@ TEST_F(ActionWorldTest, AnAvoidableFloorAttackSparesAnAvoidingCharacter) {
     for (const Case& c : cases) {
         CharacterCtrl* character = Spawn();
         StandOnGround(character);
-        character->GetStatusRecord()->SetStatusBit(88, c.bit88);
-        character->GetThirdStateRecord()->flagBytes[0] = c.contactByte;
+        character->GetStatusRecord()->SetStatusFlag(88, c.bit88);
+        character->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotGroundContact] =
+            c.contactByte;
         Step(character->GetActionCtrl(), 0.1f);
         EXPECT_EQ(character->GetAttackDamageCtrl()->registrations.size(), c.registered ? 1u : 0u)
             << c.bit88 << " " << int(c.contactByte);
@@ -429,16 +431,16 @@ TEST_F(ActionWorldTest, GroundMaterialFillsTheRecordsWithTheCharactersFrictionSh
     CharacterCtrl* character = Spawn();
     StandOnGround(character);
     Proxy(character).contacts[2] = 8;
-    character->GetStatusRecord()->SetStatusBit(81, true);
+    character->GetStatusRecord()->SetStatusFlag(81, true);
     Step(character->GetActionCtrl(), 0.1f);
-    const ChrStateRecord* state = character->GetStateRecord();
+    const ChrAttributeRecord* attributes = character->GetAttributeRecord();
     const ChrStatusRecord* status = character->GetStatusRecord();
-    EXPECT_EQ(state->groundWords[0], 3);
-    EXPECT_EQ(state->groundWords[1], 5);
-    EXPECT_EQ(state->groundEffectId, 44);
-    EXPECT_EQ(state->groundFlag, 1);
-    EXPECT_EQ(state->groundValue48, 77);
-    EXPECT_EQ(state->contacts[2], 8);
+    EXPECT_EQ(attributes->groundMaterialWords[0], 3);
+    EXPECT_EQ(attributes->groundMaterialWords[1], 5);
+    EXPECT_EQ(attributes->groundEffectId, 44);
+    EXPECT_EQ(attributes->groundFlag, 1);
+    EXPECT_EQ(attributes->groundValue48, 77);
+    EXPECT_EQ(attributes->contacts[2], 8);
     EXPECT_FLOAT_EQ(status->groundFactors[0], 0.75f);
     EXPECT_FLOAT_EQ(status->groundFactors[1], 0.0f);
     EXPECT_EQ(status->groundByte, 6);
@@ -448,7 +450,13 @@ TEST_F(ActionWorldTest, GroundMaterialFillsTheRecordsWithTheCharactersFrictionSh
     // Off the ground's material the previous values stay.
     Proxy(character).materialIndex = -1;
     Step(character->GetActionCtrl(), 0.1f);
-    EXPECT_EQ(state->groundWords[1], 5);
+    EXPECT_EQ(attributes->groundMaterialWords[1], 5);
+    // Without a move row the ground's factors apply in full.
+    CharacterCtrl* rowless = Spawn(14, kParamId + 1);
+    ASSERT_EQ(rowless->GetMoveRow(), nullptr);
+    StandOnGround(rowless);
+    Step(rowless->GetActionCtrl(), 0.1f);
+    EXPECT_FLOAT_EQ(rowless->GetStatusRecord()->groundFactors[0], 0.5f);
 }
 
 TEST_F(ActionWorldTest, WetGroundShowsTheCommonRowsFullBodyEffect) {
@@ -489,10 +497,10 @@ TEST_F(ActionWorldTest, SlopeAnglesAreSignedAlongForwardAndRight) {
     const zk_float32 s = std::sqrt(0.5f);
     Proxy(character).groundNormal = {0.0f, s, s, 0.0f};
     Step(character->GetActionCtrl(), 0.1f);
-    const zk_float32* angles = character->GetStateRecord()->slopeAngles;
-    EXPECT_NEAR(angles[0], 0.7853982f, 1e-5f);
-    EXPECT_NEAR(angles[1], -0.7853982f, 1e-5f);
-    EXPECT_NEAR(angles[2], 0.0f, 1e-5f);
+    const ChrAttributeRecord* attributes = character->GetAttributeRecord();
+    EXPECT_NEAR(attributes->slopeAngle, 0.7853982f, 1e-5f);
+    EXPECT_NEAR(attributes->groundPitch, -0.7853982f, 1e-5f);
+    EXPECT_NEAR(attributes->groundRoll, 0.0f, 1e-5f);
 }
 
 // ---- Fall and landing
@@ -510,8 +518,8 @@ TEST_F(ActionWorldTest, LandingPlaysWhenTheFallStopsHardEnough) {
         ResetChrActionRoutineLog();
         CharacterCtrl* character = Spawn();
         CharacterActionCtrl* action = character->GetActionCtrl();
-        character->GetStateRecord()->groundWords[0] = 2;
-        character->GetStateRecord()->groundWords[1] = 5;
+        character->GetAttributeRecord()->groundMaterialWords[0] = 2;
+        character->GetAttributeRecord()->groundMaterialWords[1] = 5;
         character->GetStatusRecord()->landingValue = 1;
         Proxy(character).velocity.y = c.previous;
         Step(action, 0.1f);
@@ -535,8 +543,8 @@ TEST_F(ActionWorldTest, LandingPlaysOncePerLandingAndOnlyForBodyEffectTypes) {
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
     // Ground kind: the second word, or the first when the second is 1.
-    character->GetStateRecord()->groundWords[0] = 1;
-    character->GetStateRecord()->groundWords[1] = 1;
+    character->GetAttributeRecord()->groundMaterialWords[0] = 1;
+    character->GetAttributeRecord()->groundMaterialWords[1] = 1;
     ChrStatusRecord* status = character->GetStatusRecord();
     // Without the landing value nothing plays.
     Proxy(character).velocity.y = -5.0f;
@@ -583,7 +591,7 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
         world.row[3].y = height;
         character->SetWorldMatrix(world);
     };
-    status->fallingValue = 1;
+    status->SetStatusFlag(ChrStatusRecord::kFlagFalling, true);
     Step(action, 0.1f);
     EXPECT_FLOAT_EQ(action->GetFallWindow(), 0.5f);
     moveTo(8.5f);  // 1.5 down, the height reference is 2
@@ -601,12 +609,29 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
     EXPECT_FLOAT_EQ(log.startedSfx[0].matrix.row[3].y, 10.0f);
 
     // The window stays open 0.5 s after the falling value clears, then the flag clears.
-    status->fallingValue = 0;
+    status->SetStatusFlag(ChrStatusRecord::kFlagFalling, false);
     Step(action, 0.2f, 2);
     EXPECT_TRUE(action->IsFallFlagSet());
     Step(action, 0.2f);
     EXPECT_FLOAT_EQ(action->GetFallWindow(), 0.0f);
     EXPECT_FALSE(action->IsFallFlagSet());
+    EXPECT_EQ(log.startedSfx.size(), 1u);
+
+    // A type without body effects never plays it, nor does a character without a height
+    // reference (no common row), whose drop would divide by zero.
+    CharacterCtrl* plain = Spawn(13);
+    CharacterCtrl* heightless = Spawn();
+    heightless->GetAttributeRecord()->heightReference = 0.0f;
+    for (CharacterCtrl* other : {plain, heightless}) {
+        StandOnGround(other);
+        other->GetStatusRecord()->SetStatusFlag(ChrStatusRecord::kFlagFalling, true);
+        Step(other->GetActionCtrl(), 0.1f);
+        world = other->GetWorldMatrix();
+        world.row[3].y = 4.0f;
+        other->SetWorldMatrix(world);
+        Step(other->GetActionCtrl(), 0.1f);
+        EXPECT_FALSE(other->GetActionCtrl()->IsFallFlagSet());
+    }
     EXPECT_EQ(log.startedSfx.size(), 1u);
 }
 
@@ -623,16 +648,16 @@ TEST_F(ActionWorldTest, AtMostFourBulletsAreHeldAndOneNoLongerRequestedIsRelease
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
     BulletEmitterManager* emitters = game->GetBulletEmitterManager();
-    ChrFourthStateRecord* fourth = character->GetFourthStateRecord();
-    character->GetStateRecord()->teamType = 3;
-    character->GetStateRecord()->modeFlags[0] = 1;
+    ChrTargetRecord* target = character->GetTargetRecord();
+    character->GetAttributeRecord()->teamByte = 3;
+    character->GetAttributeRecord()->firstRemapFlag = 1;
     // Without the hold bit nothing is made.
-    fourth->heldBulletParamId = 70;
+    target->heldBulletParamId = 70;
     Step(action, 0.1f);
     EXPECT_EQ(emitters->GetEmitterCount(), 0);
 
-    fourth->bulletFlags = 0x8000;
-    fourth->heldBulletParamId = 71;
+    target->bulletFlags = 0x8000;
+    target->heldBulletParamId = 71;
     Step(action, 0.1f);
     ASSERT_EQ(emitters->GetEmitterCount(), 1);
     ASSERT_EQ(action->GetHeldBullets().size(), 1u);
@@ -652,7 +677,7 @@ TEST_F(ActionWorldTest, AtMostFourBulletsAreHeldAndOneNoLongerRequestedIsRelease
     // Five ids in turn: the one that stops being requested is released, and the list never holds
     // more than four.
     for (zk_int32 id = 81; id <= 85; ++id) {
-        fourth->heldBulletParamId = id;
+        target->heldBulletParamId = id;
         Step(action, 0.1f);
         ASSERT_EQ(action->GetHeldBullets().size(), 1u);
         EXPECT_EQ(action->GetHeldBullets()[0].bulletParamId, id);
@@ -662,13 +687,13 @@ TEST_F(ActionWorldTest, AtMostFourBulletsAreHeldAndOneNoLongerRequestedIsRelease
         EXPECT_EQ(held->bulletParamId, id);
     }
     // A missing bullet row still takes its entry (so it is not retried every frame), with no emitter.
-    fourth->heldBulletParamId = 90;
+    target->heldBulletParamId = 90;
     Step(action, 0.1f, 2);
     ASSERT_EQ(action->GetHeldBullets().size(), 1u);
     EXPECT_EQ(action->GetHeldBullets()[0].emitterHandle, 0u);
     EXPECT_EQ(emitters->GetEmitterCount(), 0);
     // Pre-destruction releases every held emitter.
-    fourth->heldBulletParamId = 91;
+    target->heldBulletParamId = 91;
     Step(action, 0.1f);
     EXPECT_EQ(emitters->GetEmitterCount(), 1);
     action->PreDestroy();
@@ -680,7 +705,7 @@ TEST_F(ActionWorldTest, AtMostFourBulletsAreHeldAndOneNoLongerRequestedIsRelease
 TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
     struct Case {
         zk_float32 delay;
-        zk_uint8 fifthByte;
+        zk_uint8 delayedFlagSlot;
         zk_int32 framesToRaise;
         zk_int32 framesToLower;
     };
@@ -692,12 +717,13 @@ TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
         CharacterCtrl* character = Spawn();
         CharacterActionCtrl* action = character->GetActionCtrl();
         ChrStatusRecord* status = character->GetStatusRecord();
-        character->GetThirdStateRecord()->flagBytes[4] = c.fifthByte;
-        character->GetThirdStateRecord()->holdWord = 1;
-        status->SetStatusBit(30, true);
+        character->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotDelayedFlag] =
+            c.delayedFlagSlot;
+        character->GetMotionStateRecord()->holdWord = 1;
+        status->SetStatusFlag(30, true);
         EXPECT_TRUE(action->IsHeldFlag());
         zk_int32 frames = 0;
-        while (status->counters[CharacterActionCtrl::kCounterDelayedFlag] == 0 && frames < 10) {
+        while (status->furtherCounters[CharacterActionCtrl::kCounterDelayedFlag] == 0 && frames < 10) {
             Step(action, 0.25f);
             ++frames;
         }
@@ -706,24 +732,24 @@ TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
         // A steady frame resets the timer.
         Step(action, 0.25f);
         EXPECT_FLOAT_EQ(action->GetDelayTimer(), 0.0f);
-        status->SetStatusBit(30, false);
+        status->SetStatusFlag(30, false);
         frames = 0;
-        while (status->counters[CharacterActionCtrl::kCounterDelayedFlag] == 1 && frames < 10) {
+        while (status->furtherCounters[CharacterActionCtrl::kCounterDelayedFlag] == 1 && frames < 10) {
             Step(action, 0.25f);
             ++frames;
         }
-        EXPECT_EQ(frames, c.framesToLower) << c.delay << " " << int(c.fifthByte);
+        EXPECT_EQ(frames, c.framesToLower) << c.delay << " " << int(c.delayedFlagSlot);
         EXPECT_FALSE(action->GetDelayedValue());
         if (c.delay < 0.5f) continue;
         // A flag that goes back before the delay is over only resets the timer.
         Step(action, 0.25f);
-        status->SetStatusBit(30, true);
+        status->SetStatusFlag(30, true);
         Step(action, 0.25f);
         EXPECT_FLOAT_EQ(action->GetDelayTimer(), 0.25f);
-        status->SetStatusBit(30, false);
+        status->SetStatusFlag(30, false);
         Step(action, 0.25f);
         EXPECT_FLOAT_EQ(action->GetDelayTimer(), 0.0f);
-        EXPECT_EQ(status->counters[CharacterActionCtrl::kCounterDelayedFlag], 0);
+        EXPECT_EQ(status->furtherCounters[CharacterActionCtrl::kCounterDelayedFlag], 0);
     }
 }
 
@@ -739,13 +765,13 @@ TEST_F(ActionWorldTest, TheFadeBitFadesTheModelWithTheStatusRecordsTimes) {
     Step(action, 0.1f);
     EXPECT_EQ(model->fadeCount, fades);
     // Set: faded in over the second time, 0 becoming the shortest fade.
-    character->GetThirdStateRecord()->fadeFlags = 0x10;
+    character->GetMotionStateRecord()->FadeFlagWord() = 0x10;
     Step(action, 0.1f, 2);
     EXPECT_EQ(model->fadeCount, fades + 1);
     EXPECT_EQ(model->fadeDirection, 1);
     EXPECT_FLOAT_EQ(model->fadeTime, 0.0001f);
     // Cleared: faded out over the first time.
-    character->GetThirdStateRecord()->fadeFlags = 0;
+    character->GetMotionStateRecord()->FadeFlagWord() = 0;
     Step(action, 0.1f);
     EXPECT_EQ(model->fadeDirection, 0);
     EXPECT_FLOAT_EQ(model->fadeTime, 0.75f);
@@ -759,7 +785,7 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     ChrStatusRecord* status = character->GetStatusRecord();
     game->GetGameDataManager()->GetOptions()->localPlayerMarker = 1;
     Step(action, 0.1f);
-    EXPECT_TRUE(status->GetStatusBit(102));
+    EXPECT_TRUE(status->GetStatusFlag(102));
 
     action->RequestCamera();
     Step(action, 0.1f);
@@ -770,8 +796,8 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     EXPECT_EQ(action->GetCameraOperator(), cameras->characterCameraCalls[0].operatorId);
     EXPECT_EQ(model->fadeDirection, 1);
     EXPECT_FLOAT_EQ(model->fadeTime, 0.5f);
-    EXPECT_TRUE(status->GetStatusBit(94));
-    EXPECT_FALSE(status->GetStatusBit(102));
+    EXPECT_TRUE(status->GetStatusFlag(94));
+    EXPECT_FALSE(status->GetStatusFlag(102));
     // Asking again while active makes no second request.
     action->RequestCamera();
     Step(action, 0.1f);
@@ -792,34 +818,34 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     EXPECT_NEAR(release.pitch, 0.7853982f, 1e-5f);
     EXPECT_EQ(model->fadeDirection, 0);
     EXPECT_FLOAT_EQ(model->fadeTime, 0.1f);
-    EXPECT_FALSE(status->GetStatusBit(94));
-    EXPECT_TRUE(status->GetStatusBit(102));
+    EXPECT_FALSE(status->GetStatusFlag(94));
+    EXPECT_TRUE(status->GetStatusFlag(102));
 }
 
 TEST_F(ActionWorldTest, TimedConditionsCountWhileTheyHoldAndFeedTheirRates) {
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
     ChrStatusRecord* status = character->GetStatusRecord();
-    ChrThirdStateRecord* third = character->GetThirdStateRecord();
+    ChrMotionStateRecord* motion = character->GetMotionStateRecord();
     ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
     calculator->valuesByIndex[0] = 0.5f;
     calculator->valuesByIndex[1] = 0.25f;
     const zk_int32 counter = CharacterActionCtrl::kCounterTimedCondition;
 
-    // (a) holds only in mode value 4; unlocked it takes the common row's 20, locked its 24.
-    third->flagBytes[1] = 0x02;
+    // (a) holds only in movement kind 4; unlocked it takes the common row's 20, locked its 24.
+    motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionA] = 0x02;
     Step(action, 0.5f);
-    EXPECT_EQ(status->counters[counter], 0);
-    status->modeValue = 4;
+    EXPECT_EQ(status->requestCounters[counter], 0);
+    status->movementKind = 4;
     Step(action, 0.5f);
-    EXPECT_EQ(status->counters[counter], 1);
+    EXPECT_EQ(status->requestCounters[counter], 1);
     const int lockedTarget = 0;
     character->GetLockTargetCtrl()->lockedTarget = &lockedTarget;
     Step(action, 0.5f);
     // (b) at the same time: the counter is raised once per condition.
-    third->flagBytes[3] = 0x02;
+    motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionB] = 0x02;
     Step(action, 0.5f);
-    EXPECT_EQ(status->counters[counter], 2);
+    EXPECT_EQ(status->requestCounters[counter], 2);
     const std::vector<zk_float32>& amounts = action->GetSubRecord1()->amounts;
     ASSERT_EQ(amounts.size(), 4u);
     EXPECT_FLOAT_EQ(amounts[0], 2.0f * 3.0f * 0.5f * 0.5f);
@@ -828,17 +854,17 @@ TEST_F(ActionWorldTest, TimedConditionsCountWhileTheyHoldAndFeedTheirRates) {
     // (c): sub-record 4's state byte 2.
     action->GetSubRecord4()->stateByte = 2;
     Step(action, 0.5f);
-    EXPECT_EQ(status->counters[counter], 3);
+    EXPECT_EQ(status->requestCounters[counter], 3);
     EXPECT_FLOAT_EQ(amounts.back(), 2.0f * 11.0f * 0.5f);
     // Ending lowers the counter, never below 0.
-    third->flagBytes[1] = 0;
-    third->flagBytes[3] = 0;
+    motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionA] = 0;
+    motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionB] = 0;
     action->GetSubRecord4()->stateByte = 0;
     Step(action, 0.5f);
-    EXPECT_EQ(status->counters[counter], 0);
-    status->counters[counter] = 0;
+    EXPECT_EQ(status->requestCounters[counter], 0);
+    status->requestCounters[counter] = 0;
     Step(action, 0.5f);
-    EXPECT_EQ(status->counters[counter], 0);
+    EXPECT_EQ(status->requestCounters[counter], 0);
 }
 
 TEST_F(ActionWorldTest, ChannelsMapValueAndProxyValuesReachTheirRecords) {
@@ -858,12 +884,57 @@ TEST_F(ActionWorldTest, ChannelsMapValueAndProxyValuesReachTheirRecords) {
     EXPECT_EQ(status->channelValues[1], 22);
     EXPECT_EQ(status->channelPriorities[1], 1000);
     EXPECT_EQ(status->channelPriorities[0], 0);
-    EXPECT_EQ(character->GetFourthStateRecord()->channelValue, 44);
-    EXPECT_EQ(character->GetFourthStateRecord()->flags & 1u, 1u);
-    EXPECT_EQ(character->GetStateRecord()->mapValue, 505);
+    EXPECT_EQ(character->GetTargetRecord()->channelValue, 44);
+    EXPECT_EQ(character->GetTargetRecord()->requestFlags & ChrTargetRecord::kRequestPosition, 1u);
+    EXPECT_EQ(character->GetAttributeRecord()->mapValue, 505);
     Proxy(character).groundEntity = nullptr;
     Step(action, 0.1f);
-    EXPECT_EQ(character->GetStateRecord()->mapValue, 1);
+    EXPECT_EQ(character->GetAttributeRecord()->mapValue, 1);
+}
+
+TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCondition) {
+    CharacterCtrl* character = Spawn();
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    ChrSpEffectCtrl* effects = character->GetSpEffectCtrl();
+    ChrAttackDamageCtrl* damage = character->GetAttackDamageCtrl();
+    ChrStatusRecord* status = character->GetStatusRecord();
+    ASSERT_TRUE(effects && damage && status);
+    struct Case {
+        bool active;
+        zk_int32 mark;  // 0 none, else status flag 23, status bit 82 or status bit 110
+        bool applies;
+    };
+    const Case cases[] = {
+        {true, 0, false}, {false, 23, false}, {true, 23, true}, {true, 82, true}, {true, 110, true}};
+    // Without a damage row for 9070 the condition still ends but nothing is registered; with one,
+    // attack 9070 is registered as its own sub-attack with kind -2.
+    for (const bool withRow : {false, true}) {
+        if (withRow) {
+            // Its damage values are added only when the row's control row (id 0) exists too.
+            playerDamage.push_back(Row(9070, 124));
+            damageCtrl.push_back(Row(0, 192));
+            LoadTables();
+        }
+        for (const Case& c : cases) {
+            effects->activeAbnormalKinds.clear();
+            if (c.active) effects->activeAbnormalKinds.push_back(9);
+            effects->appliedConditions.clear();
+            damage->registrations.clear();
+            status->SetCondition(23, c.mark == 23);
+            status->SetStatusFlag(82, c.mark == 82);
+            status->SetStatusFlag(110, c.mark == 110);
+            Step(action, 0.1f);
+            SCOPED_TRACE(::testing::Message()
+                         << "row " << withRow << " active " << c.active << " mark " << c.mark);
+            EXPECT_EQ(effects->appliedConditions,
+                      c.applies ? std::vector<zk_int32>{789} : std::vector<zk_int32>{});
+            ASSERT_EQ(damage->registrations.size(), c.applies && withRow ? 1u : 0u);
+            if (damage->registrations.empty()) continue;
+            EXPECT_EQ(damage->registrations[0].attackId, 9070);
+            EXPECT_EQ(damage->registrations[0].subAttackId, 9070);
+            EXPECT_EQ(damage->registrations[0].kind, -2);
+        }
+    }
 }
 
 // ---- Pushes and results
@@ -874,8 +945,8 @@ TEST_F(ActionWorldTest, OnlyDerivedControlsPush) {
     CharacterCtrl* x = Spawn(options);
     options.position = {0.0f, 0.0f, 1.0f, 1.0f};
     CharacterCtrl* o = Spawn(options);
-    x->GetThirdStateRecord()->flagBytes[2] = 0x02;
-    o->GetThirdStateRecord()->flagBytes[2] = 0x02;
+    x->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = 0x02;
+    o->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = 0x02;
     EXPECT_EQ(x->GetActionCtrl()->GetPushRecord(), nullptr);
     GameEntityCollideRecord record{{0.0f, 0.0f, 0.0f, 1.0f}, o};
     x->GetActionCtrl()->OnCollideCharacter(&record);
@@ -915,7 +986,7 @@ protected:
 };
 
 TEST_F(ActionPushTest, APushingCharacterFacingAnotherPushesItWithHit500) {
-    o->GetThirdStateRecord()->flagBytes[2] = 0x02;
+    o->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = 0x02;
     struct Case {
         zk_uint8 mode;
         bool partnerIsX;
@@ -928,7 +999,7 @@ TEST_F(ActionPushTest, APushingCharacterFacingAnotherPushesItWithHit500) {
         ResetChrActionRoutineLog();
         oPush->push.pushingMode = c.mode;
         oPush->push.partner = c.partnerIsX ? x : nullptr;
-        x->GetThirdStateRecord()->flagBytes[2] = c.xPushing ? 0x02 : 0;
+        x->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = c.xPushing ? 0x02 : 0;
         xPush->push.resultWord = 1;  // keeps X's own rule out of the way
         Collide(xPush, o);
         const std::vector<ChrDeliveredHit>& hits = GetChrActionRoutineLog().deliveredHits;
@@ -945,14 +1016,14 @@ TEST_F(ActionPushTest, APushingCharacterFacingAnotherPushesItWithHit500) {
     // Facing away (beyond the push angle of 0.5 rad) pushes nothing.
     ResetChrActionRoutineLog();
     oPush->push.pushingMode = 0;
-    x->GetThirdStateRecord()->flagBytes[2] = 0;
+    x->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = 0;
     o->GetGameParamCalculator()->facingYaw = 0.0f;
     Collide(xPush, o);
     EXPECT_TRUE(GetChrActionRoutineLog().deliveredHits.empty());
 }
 
 TEST_F(ActionPushTest, APushingCharacterTakesASmallerPartnerAndIsPushedBackByALargerOne) {
-    x->GetThirdStateRecord()->flagBytes[2] = 0x02;
+    x->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = 0x02;
     x->GetGameParamCalculator()->bodySize = 1.0f;
     o->GetGameParamCalculator()->bodySize = 0.5f;
     Collide(xPush, o);
@@ -1011,7 +1082,7 @@ TEST_F(ActionHitResultTest, AFlaggedResultSetsTheHitWordAndTheGrabRemembersTheAt
     result.hasFlag = 1;
     result.flagValue = 17;
     target->GetActionCtrl()->OnApplyHit(&hit, target, &result);
-    EXPECT_EQ(target->GetThirdStateRecord()->hitWord, 17);
+    EXPECT_EQ(target->GetMotionStateRecord()->hitWord, 17);
     EXPECT_EQ(target->GetActionCtrl()->GetGrabCtrl()->rememberedAttacker, hit.record.desc.owner);
 }
 
@@ -1048,7 +1119,7 @@ TEST_F(ActionHitResultTest, TypeFourGrabsOnlyForAGrabbingAttacker) {
     Apply(4, 9);
     ChrGrabActionCtrl* grab = target->GetActionCtrl()->GetGrabCtrl();
     EXPECT_TRUE(grab->grabAttacker.IsEmpty());
-    attacker->GetStatusRecord()->SetStatusBit(49, true);
+    attacker->GetStatusRecord()->SetStatusFlag(49, true);
     Apply(4, 9);
     EXPECT_EQ(grab->grabAttacker, hit.record.desc.owner);
     EXPECT_EQ(grab->grabValue, 9);
@@ -1153,10 +1224,10 @@ TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModelObject) 
         appearance.weaponDisplays.clear();
         appearance.weaponStateFlag = c.weaponState;
         appearance.weaponLockFlag = c.lock;
-        status->SetStatusFlag(17, c.flag17);
-        status->SetStatusFlag(18, c.flag18);
+        status->SetCondition(17, c.flag17);
+        status->SetCondition(18, c.flag18);
         status->blockingValue = c.blocking;
-        character->GetThirdStateRecord()->weaponWords[1] = c.weaponWord;
+        character->GetMotionStateRecord()->weaponWords[1] = c.weaponWord;
         action->UpdateEffects(Frame(0.1f));
         EXPECT_EQ(appearance.weaponDisplays, c.shown) << int(c.weaponState) << int(c.lock) << c.flag17;
     }

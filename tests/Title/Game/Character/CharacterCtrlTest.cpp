@@ -200,6 +200,8 @@ TEST_F(CharacterTest, TargetsFollowTheRoleTheModeAndTheModelsLockPoints) {
             EXPECT_EQ(character->GetTarget(i)->GetEntity(), character);
         }
         EXPECT_EQ(game->GetTargetManager()->GetTargets().size(), c.targets);
+        // A full list takes no eleventh target.
+        if (c.targets == 10) EXPECT_FALSE(character->AddTarget(character->GetTarget(0)));
         // Pre-destruction takes them out of the manager again.
         character->PreDestroy();
         EXPECT_EQ(character->GetTargetCount(), 0u);
@@ -295,8 +297,8 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_EQ(character->GetModelCtrl()->stateByte, 10);
     EXPECT_EQ(character->GetModelCtrl()->readyByte, 1);
     EXPECT_EQ(character->GetModelCtrl()->fadeTime, 0.5f);
-    EXPECT_EQ(character->GetStateRecord()->heightReference, 1.75f);
-    EXPECT_EQ(character->GetStateRecord()->teamValue, 4);
+    EXPECT_EQ(character->GetAttributeRecord()->heightReference, 1.75f);
+    EXPECT_EQ(character->GetAttributeRecord()->teamValue, 4);
     EXPECT_EQ(character->GetVitalLimit(), 400);
     EXPECT_EQ(character->GetVitalValue(), 400);
     EXPECT_EQ(character->GetStatusAbnormalities()->sfxSlotCtrl, character->GetSfxSlotCtrl());
@@ -347,7 +349,7 @@ TEST_F(CharacterTest, TeamValuesAndModelFlagsFollowTypeAndMode) {
         ChrInitInfo info = Info(c.type);
         info.mode = c.mode;
         CharacterCtrl* character = Build(info);
-        EXPECT_EQ(character->GetStateRecord()->teamValue, c.teamValue);
+        EXPECT_EQ(character->GetAttributeRecord()->teamValue, c.teamValue);
         const CharacterModelCtrl* model = character->GetModelCtrl();
         EXPECT_EQ((model->flags & CharacterModelCtrl::kFlagDefault) != 0, c.plainModel);
         EXPECT_EQ(model->flagValue, c.plainModel ? 0 : 13);
@@ -386,7 +388,7 @@ TEST_F(CharacterTest, KindAndLinkOfTheStatusRecord) {
     info.classValue = 9;
     CharacterCtrl* fromRow = Build(info, 7);
     EXPECT_EQ(fromRow->GetStatusRecord()->classValue, 4);
-    EXPECT_TRUE(fromRow->GetStatusRecord()->GetStatusBit(98));
+    EXPECT_TRUE(fromRow->GetStatusRecord()->GetStatusFlag(98));
 }
 
 TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacter) {
@@ -416,7 +418,7 @@ TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacte
     EXPECT_EQ(character->GetStatusRecord()->kind, 17);
     EXPECT_EQ(character->GetStatusRecord()->linkedMapEntity, &linked);
     EXPECT_EQ(character->GetStatusRecord()->linkState, 2);
-    EXPECT_EQ(character->GetStateRecord()->areaValue, 6);
+    EXPECT_EQ(character->GetAttributeRecord()->areaValue, 6);
 
     // Only with kind mode 0, and only through an entity that passes the test.
     info.kindMode = 1;

@@ -148,6 +148,36 @@ TEST_F(EntityFixture, AParallelRunHoldsItsTaskListOnTheTemporaryHeapOnlyWhileItR
     memory.ReleaseHeaps();
 }
 
+TEST_F(EntityFixture, WithoutRoomForItsTaskListAParallelRunStepsEveryComponentOnTheCaller) {
+    AppMemoryManager memory;
+    ASSERT_TRUE(memory.CreateHeaps(AppHeapSizeRecord::Game()));
+    ZKKR::ZKAllocator* temporary = GetTempHeapAllocator();
+    ASSERT_NE(temporary, nullptr);
+    std::vector<void*> filler;
+    for (zk_uint32 largest = temporary->GetMaxFreeBlockSize(); largest > 0;
+         largest = temporary->GetMaxFreeBlockSize()) {
+        void* block = temporary->Allocate(largest);
+        if (!block) break;
+        filler.push_back(block);
+    }
+    for (void* block = temporary->Allocate(16); block; block = temporary->Allocate(16))
+        filler.push_back(block);
+    {
+        GameEntity entity(&groups);
+        Probe* a = MakeProbe("a", 9);
+        Probe* b = MakeProbe("b", 9);
+        entity.AddComponent(a);
+        entity.AddComponent(b);
+        journal.lines.clear();
+        groups.RunParallel(nullptr, &frame, 9, 1, 4);
+        EXPECT_EQ(journal.lines, (std::vector<std::string>{"a Update", "b Update"}));
+        EXPECT_EQ(a->seenFrame, &frame);
+        EXPECT_EQ(groups.GetCurrentGroup(), -1);
+    }
+    for (void* block : filler) temporary->Free(block);
+    memory.ReleaseHeaps();
+}
+
 TEST_F(EntityFixture, OnlyAttachedComponentsWithAGroupAndATableAreStepped) {
     GameEntity entity(&groups);
     GameEntity tableless(nullptr);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Graphics/GradientNoise.h"
 #include "Fixtures/RumbleParamWriter.h"
@@ -132,9 +133,27 @@ TEST_F(RumbleTest, HandlesCarryTheSlotAndASerialThatWrapsToOne) {
     EXPECT_EQ(rumble.GetCameraSlot(4)->position.w, 0.0f);
 }
 
+// Gives the first allowed blocks, then none.
+class FailingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit FailingAllocator(int allowed)
+        : ZKForwardingAllocatorTo(ZKKR::GetFallbackHeap()), m_allowed(allowed) {}
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return m_allowed-- > 0 ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
+    }
+
+private:
+    int m_allowed;
+};
+
 TEST_F(RumbleTest, StartsAreRefusedWithoutSlotsTablesRowsOrFiniteInput) {
     EXPECT_FALSE(rumble.Setup(nullptr));
     EXPECT_EQ(rumble.StartCameraNoiseGlobal(1, 1.0f, 1), 0u) << "no slots";
+    // A set-up whose second slot array gets no memory says so.
+    FailingAllocator tight(1);
+    RumbleManager starved(&tight);
+    EXPECT_FALSE(starved.Setup(&resources));
+    EXPECT_EQ(starved.StartCameraNoiseGlobal(1, 1.0f, 1), 0u);
     ASSERT_TRUE(rumble.Setup(&resources));
     EXPECT_EQ(rumble.StartCameraNoiseGlobal(1, 1.0f, 1), 0u) << "table not loaded";
     EXPECT_EQ(rumble.StartPadRumbleGlobal(1, 1.0f, 1), 0u) << "table not loaded";
@@ -425,6 +444,12 @@ TEST_F(RumbleGameTest, TheFramesPadSumReachesTheActivePadScaledByTheStrength) {
     rig->rumble.Update(Frame(0.1f));
     EXPECT_FLOAT_EQ(Active().rumbleLeft, 0.1f + 0.2f);
     EXPECT_FLOAT_EQ(Active().rumbleRight, 0.2f + 0.4f);
+
+    // A strength that is not finite sends nothing (the pad would turn it into motor speeds).
+    rig->rumble.SetStrength(kNaN);
+    rig->rumble.Update(Frame(0.1f));
+    EXPECT_FLOAT_EQ(Active().rumbleLeft, 0.1f + 0.2f);
+    EXPECT_EQ(Active().rumbleEnabled, 0);
 
     // Strength 0 turns the pad's vibration off.
     rig->rumble.SetStrength(0.0f);
