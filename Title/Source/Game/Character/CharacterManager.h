@@ -26,6 +26,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/Source/Game/Character/ChrParamTables.h"
+#include "Title/Source/Game/World/CheckedParamTable.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace ZKKR {
@@ -285,13 +286,6 @@ private:
     const void* FindSplitRow(ChrParamSlot first, ChrParamSlot second, zk_uint32 firstLast,
                              zk_uint32 secondLast, zk_int32 id) const;
 
-    // The verdict of the row-size check for the bytes a slot last showed.
-    struct RowCheck {
-        zk_uint64 generation = 0;
-        bool checked = false;
-        bool accepted = false;
-    };
-
     ZKKR::ZKAllocator* m_allocator;
     ZKUT::PODVector<CharacterCtrlBase*> m_active;
     ZKUT::PODVector<CharacterCtrlBase*> m_pending;
@@ -305,7 +299,8 @@ private:
     zk_uint32 m_reservedWord = 0;
     zk_uint32 m_serial = 1;
     ResourceObjectRef m_params[kChrParamSlotCount];
-    mutable RowCheck m_rowChecks[kChrParamSlotCount];
+    // The verdicts of the row-size check for the bytes each slot last showed.
+    mutable ParamRowCheck m_rowChecks[kChrParamSlotCount];
     AppResourceManagerBase* m_resources = nullptr;
     CharacterResourceList* m_resourceList = nullptr;
     zk_int32 m_residentCharacterId = kResidentCharacterId;

@@ -1,12 +1,9 @@
 // The character manager's 82 parameter tables: loading them as parameter-file resources on the
 // "Regulation" heap, releasing them, and the accessors that find rows in them.
-#include <cstdio>
-
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
-#include "Title/Source/App/AppLog.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/World/GameDataPath.h"
@@ -81,37 +78,22 @@ zk_int32 CharacterManager::GetParamDataVersion(zk_int32 slot) const {
 
 ParamTable CharacterManager::GetParamTable(ChrParamSlot slot) const {
     const zk_int32 index = CharacterManagerParams::Index(slot);
-    const ParamFileResourceObject* file = GetParamFile(index);
-    const Memory* block = file != nullptr ? &file->GetMemory() : nullptr;
-    if (block == nullptr || block->GetData() == nullptr || block->GetSize() == 0) return ParamTable();
-    const zk_uint32 rowSize = GetChrParamRequiredRowSize(slot);
-    if (rowSize != 0) {
-        // The check runs once for the bytes a load, a reload or a patch put in place.
-        RowCheck& check = m_rowChecks[index];
-        if (!check.checked || check.generation != file->GetGeneration()) {
-            check.generation = file->GetGeneration();
-            check.checked = true;
-            check.accepted = ParamTable::CheckRowSize(block->GetData(), block->GetSize(), rowSize);
-            if (!check.accepted) {
-                char line[160];
-                std::snprintf(line, sizeof(line),
-                              "Character manager: %s refused (rows shorter than %u bytes)",
-                              CharacterManagerParams::kTableNames[index], static_cast<unsigned>(rowSize));
-                AppLog::Line(line);
-            }
-        }
-        if (!check.accepted) return ParamTable();
-    }
-    return ParamTable(block->GetData(), block->GetSize());
+    if (index < 0 || index >= kChrParamSlotCount) return ParamTable();
+    // The check runs once for the bytes a load, a reload or a patch put in place.
+    return m_rowChecks[index].Check(GetParamFile(index), GetChrParamRequiredRowSize(slot), "CharacterManager",
+                                    CharacterManagerParams::kTableNames[index]);
 }
 
 const void* CharacterManager::FindRowById(ChrParamSlot slot, zk_int32 id) const {
     const ParamTable table = GetParamTable(slot);
-    return table.IsLoaded() ? table.FindRow(static_cast<zk_uint32>(id)) : nullptr;
+    return table.IsLoaded() ? ParamRowCheck::Bound(table, table.FindRow(static_cast<zk_uint32>(id)),
+                                                   GetChrParamRequiredRowSize(slot))
+                            : nullptr;
 }
 
 const void* CharacterManager::FindFirstRow(ChrParamSlot slot) const {
-    return GetParamTable(slot).GetRow(0).data;
+    const ParamTable table = GetParamTable(slot);
+    return ParamRowCheck::Bound(table, table.GetRow(0).data, GetChrParamRequiredRowSize(slot));
 }
 
 const void* CharacterManager::FindSplitRow(ChrParamSlot first, ChrParamSlot second, zk_uint32 firstLast,
@@ -162,7 +144,8 @@ const void* CharacterManager::GetPlayerLevelUpVyresParam(zk_int32 index) const {
     // The index is compared unsigned against the row count: a negative one is past the rows.
     const ParamTable table = GetParamTable(ChrParamSlot::PlayerLevelUpVyresParam);
     if (index < 0 || index >= table.GetRowCount()) return nullptr;
-    return table.GetRow(index).data;
+    return ParamRowCheck::Bound(table, table.GetRow(index).data,
+                                GetChrParamRequiredRowSize(ChrParamSlot::PlayerLevelUpVyresParam));
 }
 
 #define CHR_PARAM_DEFINE(slot, name, kind) CHR_PARAM_DEFINE_##kind(name)

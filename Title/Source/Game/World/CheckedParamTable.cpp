@@ -5,51 +5,61 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/App/AppLog.h"
 
-void CheckedParamTable::Hold(ParamFileResourceObject* resource) {
-    m_resource.Assign(resource);
-    // The table is being (re)loaded: its bytes are checked again at the next view, even when they
-    // arrive in the block the old ones used.
-    m_checkedData = nullptr;
-    m_checkedSize = 0;
-    m_checkedRows = 0;
-    m_accepted = false;
-}
-
-ParamFileResourceObject* CheckedParamTable::GetResource() const {
-    return dynamic_cast<ParamFileResourceObject*>(m_resource.Get());
-}
-
-ParamTable CheckedParamTable::View() const {
-    const ParamFileResourceObject* resource = GetResource();
-    if (resource == nullptr || resource->GetLoadState() != kResourceLoadLoaded) return ParamTable();
-    const void* data = resource->GetMemory().GetData();
-    const zk_size_t size = resource->GetMemory().GetSize();
+ParamTable ParamRowCheck::Check(const ParamFileResourceObject* file, zk_size_t rowSize, const char* owner,
+                                const char* name) {
+    const void* data = file != nullptr ? file->GetMemory().GetData() : nullptr;
+    const zk_size_t size = data != nullptr ? file->GetMemory().GetSize() : 0;
     if (data == nullptr || size == 0) return ParamTable();
-    const zk_uint16 rows = ParamTable(data, size).GetRowCount();
-    if (data != m_checkedData || size != m_checkedSize || rows != m_checkedRows) {
-        m_checkedData = data;
-        m_checkedSize = size;
-        m_checkedRows = rows;
-        m_accepted = m_rowSize == 0 ? ParamTable::CheckImage(data, size)
-                                    : ParamTable::CheckRowSize(data, size, m_rowSize);
+    // The generation changes with every read, unload and patch in place: a table reloaded into the
+    // block its old bytes used, or patched there, keeps its address but not its generation.
+    if (!m_checked || m_generation != file->GetGeneration()) {
+        m_generation = file->GetGeneration();
+        m_checked = true;
+        m_accepted =
+            rowSize == 0 ? ParamTable::CheckImage(data, size) : ParamTable::CheckRowSize(data, size, rowSize);
         if (!m_accepted) {
             char line[192];
             std::snprintf(line, sizeof(line),
-                          "%s: %s refused: a row is shorter than %u bytes or the table is malformed", m_owner,
-                          m_name, static_cast<unsigned>(m_rowSize));
+                          "%s: %s refused: a row is shorter than %u bytes or the table is malformed", owner,
+                          name, static_cast<unsigned>(rowSize));
             AppLog::Line(line);
         }
     }
     return m_accepted ? ParamTable(data, size) : ParamTable();
 }
 
+const void* ParamRowCheck::Bound(const ParamTable& table, const void* row, zk_size_t rowSize) {
+    if (row == nullptr || table.GetData() == nullptr) return nullptr;
+    const zk_uint8* at = static_cast<const zk_uint8*>(row);
+    if (at < table.GetData()) return nullptr;
+    const zk_size_t offset = static_cast<zk_size_t>(at - table.GetData());
+    const zk_size_t needed = rowSize == 0 ? 1 : rowSize;
+    return offset <= table.GetSize() && needed <= table.GetSize() - offset ? row : nullptr;
+}
+
+void CheckedParamTable::Hold(ParamFileResourceObject* resource) {
+    m_resource.Assign(resource);
+    // The table is being (re)loaded: its bytes are checked again at the next view.
+    m_check.Reset();
+}
+
+ParamFileResourceObject* CheckedParamTable::GetResource() const {
+    // Hold takes nothing but parameter-file resources.
+    return static_cast<ParamFileResourceObject*>(m_resource.Get());
+}
+
+ParamTable CheckedParamTable::View() const {
+    const ParamFileResourceObject* resource = GetResource();
+    if (resource == nullptr || resource->GetLoadState() != kResourceLoadLoaded) return ParamTable();
+    return m_check.Check(resource, m_rowSize, m_owner, m_name);
+}
+
 const void* CheckedParamTable::FindRow(zk_uint32 id) const {
     const ParamTable table = View();
-    const void* row = table.IsLoaded() ? table.FindRow(id) : nullptr;
-    if (row == nullptr) return nullptr;
-    // Every row handed out holds its bytes inside the image, also when new bytes were written into
-    // the block the checked ones used without the view noticing.
-    const zk_size_t offset = static_cast<zk_size_t>(static_cast<const zk_uint8*>(row) - table.GetData());
-    const zk_size_t needed = m_rowSize == 0 ? 1 : m_rowSize;
-    return offset <= table.GetSize() && needed <= table.GetSize() - offset ? row : nullptr;
+    return table.IsLoaded() ? ParamRowCheck::Bound(table, table.FindRow(id), m_rowSize) : nullptr;
+}
+
+const void* CheckedParamTable::GetFirstRow() const {
+    const ParamTable table = View();
+    return table.GetRowCount() > 0 ? ParamRowCheck::Bound(table, table.GetRow(0).data, m_rowSize) : nullptr;
 }

@@ -1,7 +1,6 @@
 #include "Title/Source/Game/World/RumbleManager.h"
 
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -10,8 +9,6 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
-#include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/Input/AppInput.h"
@@ -110,29 +107,33 @@ void DeleteSlots(ZKKR::ZKAllocator* allocator, Slot*& slots) {
     slots = nullptr;
 }
 
+// The row of the id in the table's accepted bytes, its fields inside the image; or null.
+const zk_uint8* Find(const CheckedParamTable& table, zk_uint32 id) {
+    return static_cast<const zk_uint8*>(table.FindRow(id));
+}
+
 // Every playing slot takes its row again from the table's current bytes, or ends: a new
 // regulation may have moved or dropped it.
-template <class Slot, class Table>
-void Refind(Slot* slots, const Table& table) {
+template <class Slot>
+void Refind(Slot* slots, const CheckedParamTable& table) {
     for (zk_int32 i = 0; i < RumbleManager::kSlotCount; ++i) {
         Slot& slot = slots[i];
         if (slot.row == nullptr) continue;
-        slot.row = table.Find(slot.rowId);
+        slot.row = Find(table, slot.rowId);
         if (slot.row == nullptr) slot = Slot();
     }
 }
 
-template <class Slot, class Table>
-zk_uint32 Start(Slot* slots, Table& table, zk_uint32& serial, zk_int32 paramId, zk_float32 duration,
-                const Vector4& position, zk_float32 innerRadius, zk_float32 outerRadius, zk_uint8 flags,
-                void (*compute)(Slot&)) {
+template <class Slot>
+zk_uint32 Start(Slot* slots, const CheckedParamTable& table, zk_uint32& serial, zk_int32 paramId,
+                zk_float32 duration, const Vector4& position, zk_float32 innerRadius, zk_float32 outerRadius,
+                zk_uint8 flags, void (*compute)(Slot&)) {
     // A duration that is not finite would hold its slot for ever with a NaN envelope.
     if (slots == nullptr || !IsFinite(position) || !std::isfinite(duration)) return 0;
     const zk_int32 index = FirstFree(slots);
     if (index < 0) return 0;
-    table.Refresh();
     const zk_uint32 rowId = static_cast<zk_uint32>(paramId);
-    const zk_uint8* row = table.Find(rowId);
+    const zk_uint8* row = Find(table, rowId);
     if (row == nullptr) return 0;
     const zk_uint32 handle =
         NextSerial(serial) << RumbleManager::kSerialShift | static_cast<zk_uint32>(index);
@@ -143,10 +144,9 @@ zk_uint32 Start(Slot* slots, Table& table, zk_uint32& serial, zk_int32 paramId, 
 
 // One frame of one kind: the rows found again (once a frame, before any is read), then every
 // playing slot computes its value and runs down.
-template <class Slot, class Table>
-void Step(Slot* slots, Table& table, zk_float32 dt, void (*compute)(Slot&)) {
+template <class Slot>
+void Step(Slot* slots, const CheckedParamTable& table, zk_float32 dt, void (*compute)(Slot&)) {
     if (slots == nullptr) return;
-    table.Refresh();
     Refind(slots, table);
     for (zk_int32 i = 0; i < RumbleManager::kSlotCount; ++i) {
         Slot& slot = slots[i];
@@ -158,48 +158,12 @@ void Step(Slot* slots, Table& table, zk_float32 dt, void (*compute)(Slot&)) {
 
 }  // namespace RumbleManagerDetail
 
-// ---- Tables
-
-void RumbleManager::Table::Refresh() {
-    const zk_uint8* data = nullptr;
-    zk_size_t bytes = 0;
-    const ParamFileResourceObject* table = static_cast<const ParamFileResourceObject*>(resource.Get());
-    if (table != nullptr && table->GetLoadState() == kResourceLoadLoaded) {
-        data = static_cast<const zk_uint8*>(table->GetMemory().GetData());
-        bytes = data != nullptr ? table->GetMemory().GetSize() : 0;
-    }
-    if (data == image && bytes == size) return;
-    image = data;
-    size = bytes;
-    accepted = data != nullptr && ParamTable::CheckRowSize(data, bytes, rowSize);
-    if (data != nullptr && !accepted) {
-        char line[160];
-        std::snprintf(line, sizeof(line),
-                      "RumbleManager: %s refused (rows shorter than %u bytes or a bad image)", name,
-                      static_cast<unsigned>(rowSize));
-        AppLog::Line(line);
-    }
-}
-
-const zk_uint8* RumbleManager::Table::Find(zk_uint32 id) const {
-    if (!accepted) return nullptr;
-    const zk_uint8* row = static_cast<const zk_uint8*>(ParamTable(image, size).FindRow(id));
-    // Refresh checked the bytes it last saw; a table rewritten in place keeps its address and size,
-    // so every row found must still hold its fields inside the image.
-    if (row == nullptr || static_cast<zk_size_t>(row - image) > size ||
-        size - static_cast<zk_size_t>(row - image) < rowSize)
-        return nullptr;
-    return row;
-}
-
 // ---- Life
 
-RumbleManager::RumbleManager(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {
-    m_cameraTable.name = "CameraNoiseParam";
-    m_cameraTable.rowSize = kCameraNoiseRowSize;
-    m_padTable.name = "PadRumbleParam";
-    m_padTable.rowSize = kPadRumbleRowSize;
-}
+RumbleManager::RumbleManager(ZKKR::ZKAllocator* allocator)
+    : m_allocator(allocator),
+      m_cameraTable("RumbleManager", "CameraNoiseParam", kCameraNoiseRowSize),
+      m_padTable("RumbleManager", "PadRumbleParam", kPadRumbleRowSize) {}
 
 RumbleManager::~RumbleManager() {
     ClearAllCameraNoise();
@@ -208,15 +172,15 @@ RumbleManager::~RumbleManager() {
         RumbleManagerDetail::DeleteSlots(m_allocator, m_cameraSlots);
         RumbleManagerDetail::DeleteSlots(m_allocator, m_padSlots);
     }
-    m_cameraTable.resource.Assign(nullptr);
-    m_padTable.resource.Assign(nullptr);
+    m_cameraTable.Release();
+    m_padTable.Release();
 }
 
 bool RumbleManager::Setup(AppResourceManagerBase* resources) {
     if (resources == nullptr) return false;
     ZKKR::ZKAllocator* regulation = GetHeapAllocator(kRegulationHeapId);
-    m_cameraTable.resource.Assign(resources->GetParamFileResourceObject(kCameraNoisePath, regulation, 0));
-    m_padTable.resource.Assign(resources->GetParamFileResourceObject(kPadRumblePath, regulation, 0));
+    m_cameraTable.Hold(resources->GetParamFileResourceObject(kCameraNoisePath, regulation, 0));
+    m_padTable.Hold(resources->GetParamFileResourceObject(kPadRumblePath, regulation, 0));
     if (m_allocator == nullptr) return false;
     if (m_cameraSlots == nullptr)
         m_cameraSlots = RumbleManagerDetail::NewSlots<RumbleCameraData>(m_allocator);

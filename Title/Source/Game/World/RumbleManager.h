@@ -18,7 +18,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Framework/Source/Resource/ResourceObject.h"
+#include "Title/Source/Game/World/CheckedParamTable.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -156,22 +156,6 @@ public:
                                   zk_uint8 flags, const Vector4& listener, bool* contributes);
 
 private:
-    // One parameter table as held: the resource, and the bytes last checked with their verdict.
-    struct Table {
-        ResourceObjectRef resource;
-        const zk_uint8* image = nullptr;
-        zk_size_t size = 0;
-        bool accepted = false;
-        const char* name = "";
-        zk_size_t rowSize = 0;
-
-        // Looks at the resource's current bytes and checks them when they are new (one log line
-        // for a refused table).
-        void Refresh();
-        // The row of the id in accepted bytes whose fields lie inside the image, or null.
-        const zk_uint8* Find(zk_uint32 id) const;
-    };
-
     AppPadManager* GetPads() const;
     zk_int32 GetActivePad() const;
     static void ComputeCameraOffset(RumbleCameraData& slot);
@@ -183,7 +167,7 @@ private:
     zk_float32 m_strength = 1.0f;
     RumbleCameraData* m_cameraSlots = nullptr;
     RumblePadData* m_padSlots = nullptr;
-    Table m_cameraTable;
-    Table m_padTable;
+    CheckedParamTable m_cameraTable;
+    CheckedParamTable m_padTable;
     AppPadManager* m_padsOverride = nullptr;
 };

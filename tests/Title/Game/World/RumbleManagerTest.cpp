@@ -378,7 +378,9 @@ TEST_F(RumbleTest, TablesWithShortRowsAreRefusedAndPlayingSlotsFollowTheirRows) 
     EXPECT_EQ(rumble.StartCameraNoiseGlobal(1, 1.0f, 1), 0u);
     const std::string log = ::testing::internal::GetCapturedStdout();
     AppLog::SetEnabled(false);
-    EXPECT_NE(log.find("CameraNoiseParam refused (rows shorter than 40 bytes"), std::string::npos) << log;
+    EXPECT_NE(log.find("RumbleManager: CameraNoiseParam refused: a row is shorter than 40 bytes"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(log.find("refused", log.find("refused") + 1), std::string::npos) << "one line per image";
 
     // New bytes (a new regulation): the slots take their rows from them, or end.

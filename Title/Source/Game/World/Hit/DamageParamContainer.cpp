@@ -1,13 +1,12 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
-#include <cstdio>
-
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
-#include "Title/Source/App/AppLog.h"
 
 namespace DamageParamContainerDetail {
+
+const char* const kOwner = "DamageParamContainer";
 
 const char* const kTableNames[DamageParamContainer::kTableCount] = {
     "PlayerDamageParam",
@@ -39,15 +38,6 @@ bool ValidIndex(zk_int32 index) {
     return index >= 0 && index < DamageParamContainer::kTableCount;
 }
 
-// The row when the bytes read from it lie inside the table's image. The whole-table check runs
-// once per image; a table reloaded into the same block (or patched in place) may change its rows
-// without changing its address, so every row handed out is bounded as well.
-const void* Inside(const ParamTable& table, const void* row, zk_size_t required) {
-    if (row == nullptr) return nullptr;
-    const zk_size_t offset = static_cast<zk_size_t>(static_cast<const zk_uint8*>(row) - table.GetData());
-    return offset <= table.GetSize() && required <= table.GetSize() - offset ? row : nullptr;
-}
-
 }  // namespace DamageParamContainerDetail
 
 const char* DamageParamContainer::GetTableName(zk_int32 index) {
@@ -70,7 +60,11 @@ zk_size_t DamageParamContainer::GetRequiredRowSize(zk_int32 index) {
     }
 }
 
-DamageParamContainer::DamageParamContainer(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
+DamageParamContainer::DamageParamContainer(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {
+    for (zk_int32 i = 0; i < kTableCount; ++i)
+        m_tables[i].Describe(DamageParamContainerDetail::kOwner, DamageParamContainerDetail::kTableNames[i],
+                             GetRequiredRowSize(i));
+}
 
 DamageParamContainer::~DamageParamContainer() {
     Release();
@@ -92,57 +86,18 @@ void DamageParamContainer::Load(AppResourceManagerBase* resources) {
             path[n] = 0;
             answer = resources->GetParamFileResourceObject(path, GetHeapAllocator(kRegulationHeapId), 0);
         }
-        // Assign keeps the held resource when it is the answer, and otherwise lets it go.
-        m_entries[i].resource.Assign(answer);
-        // Parameters are being (re)loaded: the table's bytes are checked again at the next look-up,
-        // even when they arrive in the block the old ones used.
-        m_entries[i].checkedData = nullptr;
-        m_entries[i].checkedSize = 0;
-        m_entries[i].checkedRows = 0;
-        m_entries[i].accepted = false;
+        // Hold keeps the held resource when it is the answer, and otherwise lets it go; the table
+        // is checked again at its next look-up.
+        m_tables[i].Hold(answer);
     }
 }
 
 void DamageParamContainer::Release() {
-    for (zk_int32 i = kTableCount - 1; i >= 0; --i) {
-        m_entries[i].resource.Assign(nullptr);
-        m_entries[i].checkedData = nullptr;
-        m_entries[i].checkedSize = 0;
-        m_entries[i].checkedRows = 0;
-        m_entries[i].accepted = false;
-    }
+    for (zk_int32 i = kTableCount - 1; i >= 0; --i) m_tables[i].Release();
 }
 
 ParamFileResourceObject* DamageParamContainer::GetResource(zk_int32 index) const {
-    if (!DamageParamContainerDetail::ValidIndex(index)) return nullptr;
-    return dynamic_cast<ParamFileResourceObject*>(m_entries[index].resource.Get());
-}
-
-ParamTable DamageParamContainer::View(zk_int32 index) const {
-    const ParamFileResourceObject* resource = GetResource(index);
-    if (resource == nullptr || resource->GetLoadState() != kResourceLoadLoaded) return ParamTable();
-    const void* data = resource->GetMemory().GetData();
-    const zk_size_t size = resource->GetMemory().GetSize();
-    if (data == nullptr || size == 0) return ParamTable();
-    const Entry& entry = m_entries[index];
-    const zk_uint16 rows = ParamTable(data, size).GetRowCount();
-    if (data != entry.checkedData || size != entry.checkedSize || rows != entry.checkedRows) {
-        entry.checkedData = data;
-        entry.checkedSize = size;
-        entry.checkedRows = rows;
-        const zk_size_t required = GetRequiredRowSize(index);
-        entry.accepted = required == 0 ? ParamTable::CheckImage(data, size)
-                                       : ParamTable::CheckRowSize(data, size, required);
-        if (!entry.accepted) {
-            char line[160];
-            std::snprintf(
-                line, sizeof(line),
-                "DamageParamContainer: %s refused: a row is shorter than %u bytes or the table is malformed",
-                DamageParamContainerDetail::kTableNames[index], static_cast<unsigned>(required));
-            AppLog::Line(line);
-        }
-    }
-    return entry.accepted ? ParamTable(data, size) : ParamTable();
+    return DamageParamContainerDetail::ValidIndex(index) ? m_tables[index].GetResource() : nullptr;
 }
 
 const void* DamageParamContainer::FindDamageParam(zk_uint32 id) const {
@@ -153,22 +108,15 @@ const void* DamageParamContainer::FindDamageParam(zk_uint32 id) const {
 }
 
 const void* DamageParamContainer::FindRow(zk_int32 index, zk_uint32 id) const {
-    if (!DamageParamContainerDetail::ValidIndex(index)) return nullptr;
-    const ParamTable table = View(index);
-    return table.IsLoaded()
-               ? DamageParamContainerDetail::Inside(table, table.FindRow(id), GetRequiredRowSize(index))
-               : nullptr;
+    return DamageParamContainerDetail::ValidIndex(index) ? m_tables[index].FindRow(id) : nullptr;
 }
 
 const void* DamageParamContainer::GetFirstRow(zk_int32 index) const {
-    if (!DamageParamContainerDetail::ValidIndex(index)) return nullptr;
-    const ParamTable table = View(index);
-    if (!table.IsLoaded() || table.GetRowCount() == 0) return nullptr;
-    return DamageParamContainerDetail::Inside(table, table.GetRow(0).data, GetRequiredRowSize(index));
+    return DamageParamContainerDetail::ValidIndex(index) ? m_tables[index].GetFirstRow() : nullptr;
 }
 
 ParamTable DamageParamContainer::GetTable(zk_int32 index) const {
-    return DamageParamContainerDetail::ValidIndex(index) ? View(index) : ParamTable();
+    return DamageParamContainerDetail::ValidIndex(index) ? m_tables[index].View() : ParamTable();
 }
 
 bool DamageParamContainer::IsRowCountBelow(zk_int32 index, zk_int32 n) const {

@@ -6,9 +6,9 @@
 // server, so a table whose rows are shorter than the offsets read from them (damage rows 124 bytes,
 // damage control rows 192, wind category rows 12) is refused with a log line: its look-ups answer
 // null as if it were not loaded. The check runs once per table image, at the first look-up after
-// the image arrived or changed (address, size or row count); a look-up is then one binary search
-// over the table's row index, and the row it finds must hold those bytes inside the image (a
-// table reloaded into its old block or patched in place keeps its address).
+// the table was loaded or its bytes changed (a read, an unload or a patch in place, even into the
+// old block); a look-up is then one binary search over the table's row index, and the row it finds
+// must hold those bytes inside the image.
 //
 // Contract: main thread only. Load and Release hold and drop the resources; a look-up into a table
 // that is not loaded, holds no data or lacks the id gives null.
@@ -16,7 +16,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Framework/Source/Resource/ResourceObject.h"
+#include "Title/Source/Game/World/CheckedParamTable.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -132,17 +132,6 @@ public:
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
 private:
-    struct Entry {
-        ResourceObjectRef resource;
-        // The image last checked and whether its rows passed.
-        mutable const void* checkedData = nullptr;
-        mutable zk_size_t checkedSize = 0;
-        mutable zk_uint16 checkedRows = 0;
-        mutable bool accepted = false;
-    };
-    // The accepted view of the table (no data while absent or refused).
-    ParamTable View(zk_int32 index) const;
-
     ZKKR::ZKAllocator* m_allocator;
-    Entry m_entries[kTableCount];
+    CheckedParamTable m_tables[kTableCount];
 };
