@@ -1,7 +1,8 @@
 // A game manager in play over the recording stand-ins, as the game-world benchmarks and fuzz
 // targets build it: the clock given, the stand-ins' answers reset and their call log off, the
 // physics, map, world and character modules registered, the game's heaps made in memory, and a
-// game manager with the first scene's flags through its play creation. Header only.
+// game manager with the first scene's flags (or the caller's) through its play creation. Header
+// only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -18,24 +19,33 @@
 
 namespace ZKTest {
 
+// Every manager of a play.
+constexpr zk_uint32 kGameInPlayFlags = 0xFFC01FF7u;
+
+// The physics, map, world and character modules, whose classes a game in play makes.
+inline void RegisterGameModules() {
+    RegisterTitlePhysicsModule();
+    RegisterTitleMapModule();
+    RegisterTitleWorldModule();
+    RegisterTitleCharacterModule();
+}
+
 // Null when the heaps or the game manager do not start (a game manager made stays for the
 // caller's DestroyGameManager).
-inline GameManagerImp* StartGameInPlay(ZKKR::ZKClock* clock, AppMemoryManager& memory) {
+inline GameManagerImp* StartGameInPlay(ZKKR::ZKClock* clock, AppMemoryManager& memory,
+                                       zk_uint32 managerFlags = kGameInPlayFlags) {
     ZKKR::SetClock(clock);
     AppLog::SetEnabled(false);
     ResetGameStandInControl();
     ResetChrStandInControl();
     GameCallLog::SetEnabled(false);
     plat::havok::testing::Reset();
-    RegisterTitlePhysicsModule();
-    RegisterTitleMapModule();
-    RegisterTitleWorldModule();
-    RegisterTitleCharacterModule();
+    RegisterGameModules();
     if (!memory.CreateHeaps(AppHeapSizeRecord::Game())) return nullptr;
     auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
     GameManagerConfig config;
     config.worldExtent = 6000.0f;
-    config.managerFlags = 0xFFC01FF7;
+    config.managerFlags = managerFlags;
     config.startRecord = GameManagerImp::MakeDefaultStartRecord();
     if (manager == nullptr || !manager->Initialize(config)) return nullptr;
     manager->CreatePlay(GameFrameRecord());

@@ -13,10 +13,8 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
-#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Platform/Havok/HavokTesting.h"
-#include "Title/Source/App/AppLog.h"
+#include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
@@ -24,42 +22,14 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
-#include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
-#include "Title/Source/Game/World/WorldModule.h"
 
 namespace ChrParamRowsFuzzDetail {
 
-// The game every input shares: heaps, a game manager with its play managers, the modules named.
-GameManagerImp* Game() {
-    static GameManagerImp* game = [] {
-        static ZKKR::ZKManualClock clock;
-        ZKKR::SetClock(&clock);
-        AppLog::SetEnabled(false);
-        ResetGameStandInControl();
-        ResetChrStandInControl();
-        GameCallLog::SetEnabled(false);
-        plat::havok::testing::Reset();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
-        // Kept for the whole run.
-        AppMemoryManager* memory = new AppMemoryManager();
-        if (!memory->CreateHeaps(AppHeapSizeRecord::Game())) std::abort();
-        auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
-        GameManagerConfig config;
-        config.worldExtent = 6000.0f;
-        config.managerFlags = 0xFFC01FF7;
-        config.startRecord = GameManagerImp::MakeDefaultStartRecord();
-        if (manager == nullptr || !manager->Initialize(config)) std::abort();
-        manager->CreatePlay(GameFrameRecord());
-        return manager;
-    }();
-    return game;
+// The game every input shares.
+inline GameManagerImp* Game() {
+    return FuzzGameInPlay::Game();
 }
 
 const ChrParamSlot kSlots[] = {

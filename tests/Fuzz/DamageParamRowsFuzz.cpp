@@ -8,23 +8,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Fixtures/DamageParamWriter.h"
-#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Platform/Havok/HavokTesting.h"
-#include "Title/Source/App/AppLog.h"
+#include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/Hit/HitStandIns.h"
-#include "Title/Source/Game/World/WorldModule.h"
 
 namespace DamageParamRowsFuzzDetail {
 
@@ -34,29 +28,10 @@ struct World {
     MapWindSystem* winds = nullptr;
 };
 
-// The game every input shares: heaps, a game manager with its play managers, the tables' loader.
+// The game every input shares: a game in play without the physics world, the tables' loader.
 World& Get() {
     static World world = [] {
-        static ZKKR::ZKManualClock clock;
-        ZKKR::SetClock(&clock);
-        AppLog::SetEnabled(false);
-        ResetGameStandInControl();
-        GameCallLog::SetEnabled(false);
-        plat::havok::testing::Reset();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
-        // Kept for the whole run.
-        AppMemoryManager* memory = new AppMemoryManager();
-        if (!memory->CreateHeaps(AppHeapSizeRecord::Game())) std::abort();
-        auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
-        GameManagerConfig config;
-        config.worldExtent = 6000.0f;
-        config.managerFlags = 0xFFC01FF7u & ~0x400000u;
-        config.startRecord = GameManagerImp::MakeDefaultStartRecord();
-        if (manager == nullptr || !manager->Initialize(config)) std::abort();
-        manager->CreatePlay(GameFrameRecord());
+        GameManagerImp* manager = FuzzGameInPlay::Start(ZKTest::kGameInPlayFlags & ~kGameFlagPhysics);
         World w;
         w.game = manager;
         w.tables = new ZKTest::DamageTableLoader();

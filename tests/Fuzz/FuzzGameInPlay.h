@@ -9,13 +9,21 @@
 
 namespace FuzzGameInPlay {
 
-inline GameManagerImp* Start() {
+// Starts the game with the managers of the flags; a target calls it once, from its own one-time
+// set-up (or through Game).
+inline GameManagerImp* Start(zk_uint32 managerFlags = ZKTest::kGameInPlayFlags) {
     static ZKKR::ZKManualClock clock;
     // Kept for the whole run.
     AppMemoryManager* memory = new AppMemoryManager();
-    GameManagerImp* manager = ZKTest::StartGameInPlay(&clock, *memory);
+    GameManagerImp* manager = ZKTest::StartGameInPlay(&clock, *memory, managerFlags);
     if (manager == nullptr) std::abort();
     return manager;
+}
+
+// The game with every manager of a play, started at the first call.
+inline GameManagerImp* Game() {
+    static GameManagerImp* game = Start();
+    return game;
 }
 
 }  // namespace FuzzGameInPlay

@@ -38,6 +38,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Fixtures/GameInPlay.h"
 
 namespace CharacterActionCtrlTest {
 
@@ -97,10 +98,7 @@ class ActionWorldTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
+        ZKTest::RegisterGameModules();
         ResetChrStandInControl();
         ResetChrActionRoutineLog();
         game = Start(0xFFC01FF7);

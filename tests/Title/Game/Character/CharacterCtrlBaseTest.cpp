@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
-#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Fixtures/GameInPlay.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -16,7 +16,7 @@
 namespace CharacterCtrlBaseTest {
 
 TEST(CharacterCtrlBase, ConstructionSetsTheHandleWordAndDefaults) {
-    EntityHandleTestSupport::RegisterModules();
+    ZKTest::RegisterGameModules();
     // Slot and serial are masked to 7 and 21 bits.
     CharacterCtrlBase character(nullptr, 0x83, 0x234567);
     EXPECT_EQ(character.GetHandleWord(), (0x034567u << 7) | 3u);
@@ -75,7 +75,7 @@ TEST(ChrType, TheTableDecidesClassesAndBodyEffects) {
 // The start-up registrations: each class is found by its name and links to its base, and the
 // name finds the class the character code asks for.
 TEST(CharacterModule, NamesTheCharacterClassesUnderTheirBases) {
-    EntityHandleTestSupport::RegisterModules();
+    ZKTest::RegisterGameModules();
     const std::pair<const char*, const char*> classes[] = {
         {"CharacterCtrlBase", "GameEntity"},
         {"CharacterCtrl", "CharacterCtrlBase"},

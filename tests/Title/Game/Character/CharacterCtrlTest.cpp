@@ -29,6 +29,7 @@
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Fixtures/GameInPlay.h"
 
 namespace CharacterCtrlTest {
 
@@ -82,10 +83,7 @@ class CharacterTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
+        ZKTest::RegisterGameModules();
         ResetChrStandInControl();
         game = Start(0xFFC01FF7);
         ASSERT_NE(game, nullptr);

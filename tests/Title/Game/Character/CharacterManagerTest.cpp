@@ -18,6 +18,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "Fixtures/GameInPlay.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Platform/Morpheme/NMPMemory.h"
@@ -622,10 +623,7 @@ class ManagerGameTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
+        ZKTest::RegisterGameModules();
         game = Start(0xFFC01FF7);
         ASSERT_NE(game, nullptr);
         characters = game->GetCharacterManager();

@@ -7,6 +7,7 @@
 
 
 #include "Fixtures/BulletParamWriter.h"
+#include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
@@ -22,18 +23,11 @@
 
 namespace EntityHandleTestSupport {
 
-inline void RegisterModules() {
-    RegisterTitlePhysicsModule();
-    RegisterTitleMapModule();
-    RegisterTitleWorldModule();
-    RegisterTitleCharacterModule();
-}
-
 class HandleWorldTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        RegisterModules();
+        ZKTest::RegisterGameModules();
         game = Start(0xFFC01FF7);
         ASSERT_NE(game, nullptr);
         game->CreatePlay(GameTestSupport::Frame(0.0f));

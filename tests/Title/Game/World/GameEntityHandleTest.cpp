@@ -61,7 +61,7 @@ TEST(GameEntityHandle, MakingPacksEachKindsFields) {
 }
 
 TEST(GameEntityHandle, KindOfFollowsTheClassTests) {
-    EntityHandleTestSupport::RegisterModules();
+    ZKTest::RegisterGameModules();
     const CharacterCtrlBase character(nullptr, 0, 1);
     const BulletObject bullet(nullptr);
     const EnemyGeneratorCtrl generator;

@@ -10,6 +10,7 @@
 
 #include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
+#include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -50,10 +51,7 @@ protected:
         GameCallLog::SetEnabled(false);
         ResetBulletStandInControl();
         ResetChrStandInControl();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
+        ZKTest::RegisterGameModules();
         game = Start(0xFFC01FF7);
         ASSERT_NE(game, nullptr);
         game->CreatePlay(GameTestSupport::Frame(0.0f));

@@ -116,7 +116,7 @@ class HitWorldTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        EntityHandleTestSupport::RegisterModules();
+        ZKTest::RegisterGameModules();
         ResetHitStandInLog();
         // Everything but the physics world.
         game = Start(0xFFC01FF7u & ~0x400000u);
