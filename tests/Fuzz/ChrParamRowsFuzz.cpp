@@ -13,8 +13,8 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
@@ -22,14 +22,18 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Fuzz/FuzzGameInPlay.h"
 
 namespace ChrParamRowsFuzzDetail {
 
 // The game every input shares.
-inline GameManagerImp* Game() {
-    return FuzzGameInPlay::Game();
+GameManagerImp* Game() {
+    static GameManagerImp* game = FuzzGameInPlay::Start();
+    return game;
 }
 
 const ChrParamSlot kSlots[] = {

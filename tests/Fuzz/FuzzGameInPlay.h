@@ -10,7 +10,7 @@
 namespace FuzzGameInPlay {
 
 // Starts the game with the managers of the flags; a target calls it once, from its own one-time
-// set-up (or through Game).
+// set-up.
 inline GameManagerImp* Start(zk_uint32 managerFlags = ZKTest::kGameInPlayFlags) {
     static ZKKR::ZKManualClock clock;
     // Kept for the whole run.
@@ -18,12 +18,6 @@ inline GameManagerImp* Start(zk_uint32 managerFlags = ZKTest::kGameInPlayFlags) 
     GameManagerImp* manager = ZKTest::StartGameInPlay(&clock, *memory, managerFlags);
     if (manager == nullptr) std::abort();
     return manager;
-}
-
-// The game with every manager of a play, started at the first call.
-inline GameManagerImp* Game() {
-    static GameManagerImp* game = Start();
-    return game;
 }
 
 }  // namespace FuzzGameInPlay
