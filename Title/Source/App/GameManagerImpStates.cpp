@@ -6,6 +6,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -248,7 +249,7 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
     if (m_eventManager) m_eventManager->BeginLoad();
     if (m_aiManager) m_aiManager->BeginLoad();
     if (m_bulletManager) m_bulletManager->BeginLoad();
-    if (m_sfxEventScriptStore) m_sfxEventScriptStore->BeginLoad();
+    if (m_spEffectScriptStore) m_spEffectScriptStore->Load();
     ChainTo(kGameStateWaitPlayLoad);
 }
 
@@ -265,7 +266,7 @@ void GameManagerImp::WaitPlayLoad(const GameFrameRecord& frame) {
 
 void GameManagerImp::EndPlay(const GameFrameRecord&) {
     FinishFrame();
-    if (m_sfxEventScriptStore) m_sfxEventScriptStore->End();
+    if (m_spEffectScriptStore) m_spEffectScriptStore->Unload();
     if (m_faceGenManager) m_faceGenManager->SetLoadSwitches();
     if (m_bulletManager) m_bulletManager->End();
     if (m_aiManager) m_aiManager->End();

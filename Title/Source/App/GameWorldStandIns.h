@@ -252,9 +252,19 @@ public:
     bool IsStateSet(zk_int32 argument) const;
 };
 
+// The network context of the online layer: its multiplayer state (2: a multiplay flow runs).
+struct NetContext {
+    zk_int32 multiplayState = 0;
+};
+
 class NetBasicManager : public GameStandIn {
 public:
     NetBasicManager() : GameStandIn("NetBasicManager") {}
+    // Whether a multiplayer connection is active (off in the stand-in world; tests set it).
+    bool connectionActive = false;
+    // The network context, when the online layer holds one (not owned; null by default).
+    NetContext* netContext = nullptr;
+    NetContext* GetNetContext() const { return netContext; }
     void Start() { Log("Start"); }
     NetSummonManager* GetSummonManager() { return &m_summon; }
     void Loaded() { Log("Loaded"); }
@@ -506,9 +516,26 @@ public:
 };
 
 // ---- Platform services and front end ----
+// A text of the front end: message category and message id.
+struct FeTextId {
+    zk_int32 category = 0;
+    zk_int32 id = 0;
+};
+
 class FeManager : public GameStandIn {
 public:
     FeManager() : GameStandIn("FeManager") {}
+    // Opens the NPC menu of the number (kept as the pending menu when it cannot open now).
+    void OpenNpcMenu(zk_int32 menu) { LogValue("OpenNpcMenu", menu); }
+    // The common selection window with two texts and two option values; logged with the first
+    // text's id.
+    void OpenCommonSelectWindow(const FeTextId& text, const FeTextId& second, zk_int32 option1,
+                                zk_int32 option0) {
+        (void)second;
+        (void)option1;
+        (void)option0;
+        LogValue("OpenCommonSelectWindow", text.id);
+    }
     void Start() { Log("Start"); }
     // Mode 1 builds the title flow again, which may ask for a play once more.
     void SetTitleMode(zk_int32 mode);
@@ -604,15 +631,6 @@ public:
 
 private:
     SfxSystemStartRecord m_record{};
-};
-
-// The special-effect event-script store (owns a script set).
-class SfxEventScriptStore : public GameStandIn {
-public:
-    SfxEventScriptStore() : GameStandIn("SfxEventScriptStore") {}
-    void ReleaseScripts() { Log("ReleaseScripts"); }
-    void BeginLoad() { Log("BeginLoad"); }
-    void End() { Log("End"); }
 };
 
 // ---- Play managers ----

@@ -297,7 +297,6 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
                      "AppResourceManager.SetHighTextureQuality 0",
                      "RaveloSfxSystem.Create",
                      "RaveloSfxSystem.Start",
-                     "SfxEventScriptStore.Create",
                      "TargetManager.Create",
                      "EnemyGeneratorManager.Create",
                      "StateActManager.Create",
@@ -311,9 +310,11 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
           "AiManager.Create", "AiManager.Start", "Callback.PlayCreated", "CharacterManager.SetStartValue 2"})
         created.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), created);
+    EXPECT_NE(manager->GetSpEffectScriptStore(), nullptr);
 
     GameCallLog::Clear();
     manager->DestroyPlay(Frame(0.0f));
+    EXPECT_EQ(manager->GetSpEffectScriptStore(), nullptr);
     Lines expected = {"App.FinishFrame", "SaveLoadSystem.ResetRequestValue", "AiManager.EndHook",
                       "MapManager.PlayEnd"};
     for (const char* line : {"AiManager.Destroy", "TargetManager.Destroy", "RumbleManager.Destroy",
@@ -323,10 +324,9 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
                              "SignRecordList.EmptyLists", "SignRecordList.Destroy", "SignManager.Destroy"})
         expected.push_back(line);
     expected.push_back("MapManager.PlayEndSecond");
-    for (const char* line :
-         {"StateActManager.Destroy", "EnemyGeneratorManager.Destroy", "SfxEventScriptStore.ReleaseScripts",
-          "SfxEventScriptStore.Destroy", "RaveloSfxSystem.Stop", "RaveloSfxSystem.CleanUp",
-          "RaveloSfxSystem.Destroy", "AppResourceManager.Purge", "AppResourceManager.ClearPlayValue"})
+    for (const char* line : {"StateActManager.Destroy", "EnemyGeneratorManager.Destroy",
+                             "RaveloSfxSystem.Stop", "RaveloSfxSystem.CleanUp", "RaveloSfxSystem.Destroy",
+                             "AppResourceManager.Purge", "AppResourceManager.ClearPlayValue"})
         expected.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), expected);
     // Neither return to title nor reload: the world is released next, in the same step.
@@ -459,11 +459,10 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
     std::ptrdiff_t previous = -1;
     for (const char* marker :
          {"Callback.WorldLeft", "EventManager.BeginUnload", "CharacterManager.ForgetPlayer",
-          "PlayerHeapSet.ResetEquipHeap", "NetBasicManager.BeginEnd", "SfxEventScriptStore.End",
-          "SaveLoadSystem.ResetRequestValue", "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release",
-          "WordCheckerHolder.Destroy", "MapManager.Finalize", "AppResourceManager.Destroy",
-          "SubHeap.Release Morpheme Heap", "SubHeap.Release Regulation",
-          "SeamlessAllocatorTable.Destroy"}) {
+          "PlayerHeapSet.ResetEquipHeap", "NetBasicManager.BeginEnd", "SaveLoadSystem.ResetRequestValue",
+          "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release", "WordCheckerHolder.Destroy",
+          "MapManager.Finalize", "AppResourceManager.Destroy", "SubHeap.Release Morpheme Heap",
+          "SubHeap.Release Regulation", "SeamlessAllocatorTable.Destroy"}) {
         const std::ptrdiff_t at = std::find(finalize.begin(), finalize.end(), marker) - finalize.begin();
         EXPECT_LT(at, static_cast<std::ptrdiff_t>(finalize.size())) << marker;
         EXPECT_GT(at, previous) << marker;
