@@ -27,11 +27,9 @@ public:
     SpEffectActionList(ZKKR::ZKAllocator* allocator, SpEffectCtrl* controller)
         : m_allocator(allocator), m_controller(controller) {}
 
-    // True when the instruction's (bank, index) is in the factory table (none is).
-    bool AddFromInstruction(const SpEffectHandlerArgs& args) {
-        (void)args;
-        return false;
-    }
+    // True when the instruction's (bank, index) is in the factory table (none is). The stand-in
+    // records what the last offered instruction carries: its (bank, index) and the carried byte.
+    bool AddFromInstruction(const SpEffectHandlerArgs& args);
     void Update(zk_float32 dt) {
         (void)dt;
         m_rates[0].first = 1.0f;
@@ -95,6 +93,14 @@ public:
 
     // The (bank, index) of each condition step asked for, in order.
     std::vector<std::pair<zk_int32, zk_int32>> conditionSteps;
+    // The last instruction offered to the factory and how many were.
+    struct Offered {
+        zk_int32 bank = -1;
+        zk_int32 index = -1;
+        zk_uint8 carriedByte = 0;
+    };
+    Offered lastOffered;
+    zk_uint32 offeredCount = 0;
 
 private:
     ZKKR::ZKAllocator* m_allocator;

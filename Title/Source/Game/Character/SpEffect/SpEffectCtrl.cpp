@@ -431,9 +431,11 @@ bool SpEffectApplier::EndByEffectAndSerial(zk_int32 effectId, zk_uint32 serial) 
 }
 
 bool SpEffectApplier::EndSameTypeExcept(zk_int8 type, zk_uint16 sequence) {
+    SpEffectLiveSequences live;
     bool ended = m_actions->EndSameTypeExcept(type, sequence);
-    ended |= m_groups->EndSameTypeExcept(type, sequence);
-    RebuildLiveSequences();
+    ended |= m_groups->EndSameTypeExcept(type, sequence, live);
+    m_actions->MarkSequences(live);
+    m_liveSequences = live;
     return ended;
 }
 

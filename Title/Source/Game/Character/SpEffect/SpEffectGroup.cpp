@@ -251,11 +251,15 @@ bool SpEffectGroup_Common<Each, N>::EndByEffectAndSerial(zk_int32 effectId, zk_i
 }
 
 template <class Each, zk_int32 N>
-bool SpEffectGroup_Common<Each, N>::EndSameTypeExcept(zk_int8 type, zk_uint16 sequence) {
+bool SpEffectGroup_Common<Each, N>::EndSameTypeExcept(zk_int8 type, zk_uint16 sequence,
+                                                      SpEffectLiveSequences& live) {
     bool ended = false;
-    for (Each* slot = m_head; slot != nullptr; slot = slot->next)
+    for (Each* slot = m_head; slot != nullptr; slot = slot->next) {
         if (slot->stateType == type && slot->sequence != sequence)
             ended |= SpEffectGroupDetail::IsReplaceEnded(*slot);
+        else
+            live.Mark(slot->sequence);
+    }
     return ended;
 }
 
@@ -826,9 +830,9 @@ bool SpEffectGroupSet::EndByEffectAndSerial(zk_int32 effectId, zk_int32 serial, 
     return ended;
 }
 
-bool SpEffectGroupSet::EndSameTypeExcept(zk_int8 type, zk_uint16 sequence) {
+bool SpEffectGroupSet::EndSameTypeExcept(zk_int8 type, zk_uint16 sequence, SpEffectLiveSequences& live) {
     bool ended = false;
-    ForEach([&](auto& group) { ended |= group.EndSameTypeExcept(type, sequence); });
+    ForEach([&](auto& group) { ended |= group.EndSameTypeExcept(type, sequence, live); });
     return ended;
 }
 

@@ -85,7 +85,8 @@ public:
     bool EndByEffectId(zk_int32 effectId, bool onlyReplaceable, SpEffectLiveSequences& live);
     bool EndByStateType(zk_int8 type, SpEffectLiveSequences& live);
     bool EndByEffectAndSerial(zk_int32 effectId, zk_int32 serial, SpEffectLiveSequences& live);
-    bool EndSameTypeExcept(zk_int8 type, zk_uint16 sequence);
+    // Marks the others' sequences in live.
+    bool EndSameTypeExcept(zk_int8 type, zk_uint16 sequence, SpEffectLiveSequences& live);
     // Ends the slots of the sub-kind.
     bool EndBySubKind(zk_int32 subKind);
     bool HasEffect(zk_int32 effectId, SpEffectLiveSequences& live) const;
@@ -327,7 +328,7 @@ public:
     bool EndByEffectId(zk_int32 effectId, bool onlyReplaceable, SpEffectLiveSequences& live);
     bool EndByStateType(zk_int8 type, SpEffectLiveSequences& live);
     bool EndByEffectAndSerial(zk_int32 effectId, zk_int32 serial, SpEffectLiveSequences& live);
-    bool EndSameTypeExcept(zk_int8 type, zk_uint16 sequence);
+    bool EndSameTypeExcept(zk_int8 type, zk_uint16 sequence, SpEffectLiveSequences& live);
     bool HasEffect(zk_int32 effectId, SpEffectLiveSequences& live) const;
     bool IsSequenceAlive(zk_uint16 sequence) const;
     // Whether the group of the bank holds a slot of the sub-kind.

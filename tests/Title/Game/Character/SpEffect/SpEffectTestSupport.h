@@ -1,0 +1,267 @@
+// What the special-effect tests share: a game in play (so the game manager holds the definition
+// store), the definition files installed as a regulation binder and loaded through a resource
+// manager, characters built from recording parts with their special-effect component and
+// controller, and a recording multiplayer registry with two peers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Resource/ResourceModule.h"
+#include "Fixtures/RegulationBinderWriter.h"
+#include "Fixtures/SpEffectScriptWriter.h"
+#include "Framework/Source/Resource/AppResourceManager.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/RegulationBinderHooks.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+
+namespace SpEffectTestSupport {
+
+using ZKTest::SpEffectArgs;
+using ZKTest::SpEffectEvent;
+using ZKTest::SpEffectNestedArgs;
+using ZKTest::SpEffectOp;
+using ZKTest::SpEffectOpWithoutArguments;
+using ZKTest::SpEffectScriptEvent;
+
+// The records and components a character's effects reach, owned by the character.
+struct EffectParts {
+    ChrStateRecord state;
+    ChrStatusRecord status;
+    ChrVitalsRecord vitals;
+    CharacterSfxSlotCtrl sfx;
+    ChrFullBodySfxCtrl fullBody;
+    ChrAsmCtrl appearance;
+    ChrStatusAbnormalities abnormalities;
+    ChrRequestRecord requests[2];
+    CharacterLockTargetCtrl lockTarget;
+};
+
+// A character of the type (1: the local player; 14: a plain enemy) given the parts, attached to its
+// special-effect owner and with its component set up (which creates the controller).
+template <class Base>
+class EffectCharacter : public Base {
+public:
+    EffectCharacter(zk_uint32 slot, zk_uint32 serial, zk_int8 type)
+        : Base(ZKKR::GetDefaultHeap(), slot, serial) {
+        this->SetChrType(type);
+        this->m_stateRecord = &parts.state;
+        this->m_statusRecord = &parts.status;
+        this->m_vitalsRecord = &parts.vitals;
+        this->m_sfxSlotCtrl = &parts.sfx;
+        this->m_fullBodySfxCtrl = &parts.fullBody;
+        this->m_appearance = &parts.appearance;
+        this->m_requestRecords[0] = &parts.requests[0];
+        this->m_requestRecords[1] = &parts.requests[1];
+        this->m_lockTargetCtrl = &parts.lockTarget;
+        this->m_statusAbnormalities = &parts.abnormalities;
+        this->m_spEffectOwner.Attach(this, &parts.abnormalities);
+        component = std::make_unique<ChrSpEffectCtrl>(&this->m_spEffectOwner);
+        this->m_spEffectCtrl = component.get();
+        EXPECT_TRUE(component->Setup(nullptr));
+    }
+    ~EffectCharacter() override {
+        // The controller goes first: its groups release their slots' visual effects.
+        component.reset();
+        this->m_spEffectCtrl = nullptr;
+        this->m_spEffectOwner.Detach();
+        this->m_stateRecord = nullptr;
+        this->m_statusRecord = nullptr;
+        this->m_vitalsRecord = nullptr;
+        this->m_sfxSlotCtrl = nullptr;
+        this->m_fullBodySfxCtrl = nullptr;
+        this->m_appearance = nullptr;
+        this->m_requestRecords[0] = this->m_requestRecords[1] = nullptr;
+        this->m_lockTargetCtrl = nullptr;
+        this->m_statusAbnormalities = nullptr;
+    }
+
+    SpEffectCtrl* Ctrl() const { return component->GetController(); }
+    SpEffectOwner* Owner() { return &this->m_spEffectOwner; }
+    void SetPlacement(zk_int32 reference) { this->m_placementReference = reference; }
+    void SetVitalsMaximum(zk_int32 maximum) { this->m_vitalEffectiveMaximum = maximum; }
+    void SetPosition(const Vector4& position) { this->m_worldMatrix.row[3] = position; }
+
+    EffectParts parts;
+    std::unique_ptr<ChrSpEffectCtrl> component;
+};
+
+typedef EffectCharacter<PlayerCtrl> Player;
+typedef EffectCharacter<CharacterCtrl> Enemy;
+
+// A request of the effect with the defaults of a local caller.
+inline SpEffectRequest Request(zk_int32 effectId, zk_uint8 stateTypeIndex = SpEffect::kTypeZeroIndex,
+                               zk_uint8 mode = 1, zk_float32 key = -1.0f, zk_int32 count = 1) {
+    SpEffectRequest request;
+    request.effectId = effectId;
+    request.count = count;
+    request.key = key;
+    request.stateTypeIndex = stateTypeIndex;
+    request.overlapMode = mode;
+    return request;
+}
+
+inline zk_uint8 IndexOf(zk_int8 type) {
+    return SpEffect::GetStateTypeIndex(type);
+}
+
+// A Heal sub-kind-3 slot of the value: no countdown, ends only when taken or removed.
+inline ZKTest::SpEffectScriptInstruction HealValue(zk_int32 value) {
+    return SpEffectOp(100050, 3, SpEffectArgs().S32(value));
+}
+// A Status sub-kind-0 slot that counts its time down.
+inline ZKTest::SpEffectScriptInstruction StatusTime(zk_float32 time, zk_float32 value = 1.0f) {
+    return SpEffectOp(100090, 0, SpEffectArgs().F32(time).F32(value));
+}
+// An application that applies another effect of the same file (100050/0: global flag 0).
+inline ZKTest::SpEffectScriptInstruction Nest(zk_int32 bank, zk_int32 index, zk_int32 effectId) {
+    return SpEffectOp(bank, index, SpEffectNestedArgs(0, effectId));
+}
+
+// The slots of a group, head first.
+template <class Group>
+std::vector<typename Group::SlotType*> Slots(const Group& group) {
+    std::vector<typename Group::SlotType*> slots;
+    for (auto* slot = group.GetHead(); slot != nullptr; slot = slot->next) slots.push_back(slot);
+    return slots;
+}
+
+class SpEffectTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        static const bool registered = [] {
+            ZKRF::RegisterReflectionModule();
+            ZKRS::RegisterResourceModule();
+            RegisterFrameworkResourceModule();
+            return true;
+        }();
+        (void)registered;
+        EntityHandleTestSupport::RegisterModules();
+        ResetSpEffectStandIns();
+        ClearChrQueuedDamage();
+        game = Start(0xFFC01FF7);
+        ASSERT_NE(game, nullptr);
+        game->CreatePlay(GameTestSupport::Frame(0.0f));
+        store = game->GetSpEffectScriptStore();
+        ASSERT_NE(store, nullptr);
+        characters = game->GetCharacterManager();
+        ASSERT_NE(characters, nullptr);
+    }
+    void TearDown() override {
+        for (auto& character : m_characters) characters->UnregisterCharacter(character.get());
+        m_characters.clear();
+        if (store != nullptr) {
+            store->Unload();
+            store->SetResourceManager(nullptr);
+        }
+        // The files live on the game's heaps: they go before the game does.
+        resources.reset();
+        RegulationBinderHooks::SetRegulationBinder(nullptr);
+        binder.reset();
+        ResetSpEffectStandIns();
+        ClearChrQueuedDamage();
+        GameTest::TearDown();
+    }
+
+    // The files (by name) with their events, loaded into the store.
+    void Install(const std::vector<std::pair<std::string, std::vector<SpEffectScriptEvent>>>& files) {
+        std::vector<ZKTest::RegulationFile> entries;
+        for (const auto& file : files)
+            entries.push_back({file.first, ZKTest::WriteSpEffectScript(file.second)});
+        InstallBytes(entries);
+    }
+    void InstallBytes(const std::vector<ZKTest::RegulationFile>& entries) {
+        image = ZKTest::WriteRegulationBinder(entries).bytes;
+        binder = std::make_unique<BinderMemoryReader>(nullptr);
+        ASSERT_TRUE(binder->Open(image.data(), static_cast<zk_uint32>(image.size())));
+        RegulationBinderHooks::SetRegulationBinder(binder.get());
+        if (!resources)
+            resources =
+                std::make_unique<AppResourceManagerBase>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+        store->SetResourceManager(resources.get());
+        store->Load();
+    }
+    // Every file of the table empty but the test file of ids 0 to 199 and the wide-use file.
+    void InstallWideUse(const std::vector<SpEffectScriptEvent>& events,
+                        const std::vector<SpEffectScriptEvent>& conditions = {}) {
+        Install({{"SpEffectWideUse.emevd", events}, {"SpEffectCondition.emevd", conditions}});
+    }
+
+    // A character registered in the character manager's slot.
+    template <class T>
+    T* Add(zk_uint32 slot, zk_int8 type) {
+        auto character = std::make_unique<T>(slot, characters->GetNextSerial(), type);
+        T* raw = character.get();
+        EXPECT_TRUE(characters->RegisterCharacter(raw));
+        m_characters.push_back(std::move(character));
+        return raw;
+    }
+    Player* AddPlayer(zk_uint32 slot = 1) { return Add<Player>(slot, 1); }
+    Enemy* AddEnemy(zk_uint32 slot = 2) { return Add<Enemy>(slot, 14); }
+
+    // Multiplayer: an online manager with an active connection and a registry of two peers (the
+    // local player of index 0 and a remote one of index 1).
+    void GoOnline() {
+        game->GetNetBasicManager()->connectionActive = true;
+        registry.packets = &packets;
+        registry.players = &players;
+        registry.summons = &summons;
+        registry.enemies = &enemies;
+        registry.server = &server;
+        registry.multiplayIdle = false;
+        SetNetManagerRegistry(&registry);
+    }
+    // A new generator entry in block 3 naming the character (null: none), at the next index of the
+    // block's list; answers its placement reference ((index << 22) | 3), which the character takes.
+    zk_int32 PlaceOnGenerator(Enemy* enemy, bool controlledHere, zk_int32 recordState = 0) {
+        generators.hasList = true;
+        const zk_uint16 index = static_cast<zk_uint16>(generators.generators.size());
+        auto entry = std::make_unique<EnemyGeneratorCtrl>();
+        entry->blockSlot = 3;
+        entry->index = index;
+        entry->generatorId = index;
+        entry->flagWord = controlledHere ? (1u << 16) : 0u;
+        entry->recordState = recordState;
+        entry->spawnReference = enemy != nullptr ? enemy->GetHandleWord() : 0;
+        generators.generators.push_back(entry.get());
+        game->GetEnemyGeneratorManager()->SetBlock(3, &generators);
+        m_entries.push_back(std::move(entry));
+        const zk_int32 reference = static_cast<zk_int32>((static_cast<zk_uint32>(index) << 22) | 3u);
+        if (enemy != nullptr) enemy->SetPlacement(reference);
+        return reference;
+    }
+
+    GameManagerImp* game = nullptr;
+    SpEffectScriptStore* store = nullptr;
+    CharacterManager* characters = nullptr;
+    std::unique_ptr<AppResourceManagerBase> resources;
+    std::unique_ptr<BinderMemoryReader> binder;
+    ZKTest::Bytes image;
+    NetManagerRegistry registry;
+    NetP2pPacketRegistry packets;
+    NetPlayerManager players;
+    NetSummonPendingStore summons;
+    NetEnemyManager enemies;
+    NetSvrManager server;
+    EnemyGeneratorBlock generators;
+
+private:
+    std::vector<std::unique_ptr<CharacterCtrl>> m_characters;
+    std::vector<std::unique_ptr<EnemyGeneratorCtrl>> m_entries;
+};
+
+}  // namespace SpEffectTestSupport
