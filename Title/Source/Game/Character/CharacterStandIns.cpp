@@ -468,6 +468,10 @@ zk_uint16 ChrSpEffectCtrl::AddSpEffect(const SpEffectRequest& request) {
     return m_controller ? m_controller->Add(request) : static_cast<zk_uint16>(0);
 }
 zk_uint16 ChrSpEffectCtrl::ApplyFromNetwork(zk_int32 effectId, zk_uint32 serial, zk_float32 key) {
+    lastNetworkApply.effectId = effectId;
+    lastNetworkApply.serial = serial;
+    lastNetworkApply.key = key;
+    ++networkApplyCount;
     return m_controller ? m_controller->ApplyFromNetwork(effectId, serial, key) : static_cast<zk_uint16>(0);
 }
 bool ChrSpEffectCtrl::RemoveFromNetwork(zk_int32 effectId, zk_uint32 serial) {

@@ -741,6 +741,7 @@ public:
     SpEffectCtrl* GetController() const { return m_controller; }
     // Resolves the request and adds it to the controller; 0 without one.
     zk_uint16 AddSpEffect(const SpEffectRequest& request);
+    // Forwarded to the controller; the last one is recorded (effect id, serial, key).
     zk_uint16 ApplyFromNetwork(zk_int32 effectId, zk_uint32 serial, zk_float32 key);
     bool RemoveFromNetwork(zk_int32 effectId, zk_uint32 serial);
     // The 32-bit counter, read and cleared.
@@ -750,6 +751,13 @@ public:
         return value;
     }
     zk_uint32 counter = 0;
+    struct NetworkApply {
+        zk_int32 effectId = 0;
+        zk_uint32 serial = 0;
+        zk_float32 key = 0.0f;
+    };
+    NetworkApply lastNetworkApply;
+    zk_uint32 networkApplyCount = 0;
 
 private:
     SpEffectCtrl* m_controller = nullptr;

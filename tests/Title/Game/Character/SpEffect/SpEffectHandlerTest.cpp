@@ -443,4 +443,60 @@ TEST_F(HandlerTest, TheHostileBulletGoesToTheNearestOfTeamFourOrFiveElseTheFallb
     EXPECT_EQ(emitters->GetEmitters()[1].request.target, GameEntityHandle::FromCharacter(friendly).GetWord());
 }
 
+// ---- Bounds
+
+TEST_F(HandlerTest, AnInstructionWhoseArgumentsWouldPassTheFilesEndDoesNothing) {
+    // Each effect's one instruction is the last in the file: with its arguments whole it makes a
+    // slot, one byte short it does nothing.
+    const struct {
+        zk_int32 bank;
+        zk_int32 index;
+        SpEffectArgs args;
+    } cases[] = {
+        {100050, 3, SpEffectArgs().S32(5)},
+        {100060, 0, SpEffectArgs().F32(1.0f).U8(1)},
+        {100080, 0, SpEffectArgs().F32(4.0f).S32(0).F32(2.0f)},
+        {100090, 1, SpEffectArgs().F32(2.0f).F32(1.0f)},
+        {101050, 0, HealArgs(9, 1.0f)},
+        {101070, 2, StateArgs(0, 5.0f)},
+        {101130, 1, SpEffectArgs().U8(0).PadTo(4).F32(50.0f)},
+        {100700, 4, SpEffectArgs().F32(2.0f)},
+    };
+    zk_uint32 slot = 10;
+    for (const auto& c : cases) {
+        for (bool whole : {false, true}) {
+            ZKTest::SpEffectScriptInstruction instruction = SpEffectOp(c.bank, c.index, c.args);
+            if (!whole) instruction.arguments.pop_back();
+            Install({{"SpEffectWideUse.emevd", {SpEffectEvent(kA, {instruction})}}});
+            Player* player = AddPlayer(slot++);
+            player->Ctrl()->Add(Request(kA, IndexOf(0), 2));
+            EXPECT_EQ(player->Ctrl()->GetGroups()->CountLiveSlots() != 0, whole) << c.bank << "/" << c.index;
+        }
+    }
+}
+
+TEST_F(HandlerTest, ASeparateApplicationTakesItsOwnSequenceAndOneFromItRunsNothing) {
+    InstallWideUse(
+        {SpEffectEvent(kA,
+                       {HealValue(1), SpEffectOp(100700, 1, SpEffectArgs().S32(kB).S32(55)), HealValue(2)}),
+         SpEffectEvent(kB, {SpEffectOp(100050, 3), SpEffectOp(100700, 1, SpEffectArgs().S32(kA))}, 1),
+         SpEffectEvent(kC, {SpEffectOp(100700, 1, SpEffectArgs().S32(kC)), HealValue(3)})});
+    Player* player = AddPlayer();
+    SpEffectCtrl* ctrl = player->Ctrl();
+    const zk_uint16 sequence = ctrl->Add(Request(kA));
+    const auto slots = Slots(ctrl->GetGroups()->heal);
+    ASSERT_EQ(slots.size(), 3u);  // A, B with A's parameter, A again: B's own 100700/1 ran nothing
+    EXPECT_EQ(slots[1]->value, 55);
+    EXPECT_EQ(slots[1]->effectId, kB);
+    EXPECT_NE(slots[1]->sequence, sequence);
+    EXPECT_EQ(slots[1]->serial, 1);
+    EXPECT_EQ(slots[0]->sequence, sequence);  // the first application goes on as it was
+    EXPECT_EQ(slots[0]->effectId, kA);
+    EXPECT_EQ(sequence, slots[2]->sequence);
+
+    // An effect that applies itself separately does so once.
+    ctrl->Add(Request(kC));
+    EXPECT_EQ(ctrl->GetGroups()->heal.GetCount(3), 5u);
+}
+
 }  // namespace SpEffectHandlerTest

@@ -184,7 +184,12 @@ protected:
             entries.push_back({file.first, ZKTest::WriteSpEffectScript(file.second)});
         InstallBytes(entries);
     }
+    // Installing again replaces every file: the resources that viewed the old image go first.
     void InstallBytes(const std::vector<ZKTest::RegulationFile>& entries) {
+        store->Unload();
+        store->SetResourceManager(nullptr);
+        resources.reset();
+        RegulationBinderHooks::SetRegulationBinder(nullptr);
         image = ZKTest::WriteRegulationBinder(entries).bytes;
         binder = std::make_unique<BinderMemoryReader>(nullptr);
         ASSERT_TRUE(binder->Open(image.data(), static_cast<zk_uint32>(image.size())));
