@@ -58,4 +58,27 @@ Bytes WriteSpEffectScript(const std::vector<SpEffectScriptEvent>& events, const 
 // then parameters.
 SpEffectArgs SpEffectNestedArgs(zk_int32 globalFlag, zk_int32 effectId);
 
+// Named seed images for the effect-file fuzz target: files whose events reach every handler and
+// immediate instruction (with their argument blocks whole, cut at the file's end or absent),
+// nested and separate applications, condition events and parameter flags.
+std::vector<std::pair<std::string, Bytes>> SpEffectScriptSeedImages();
+
+// One received special-effect packet as the packet fuzz target reads it (24 bytes, little-endian):
+// operation (byte: 0 apply, else remove), target kind (byte), 2 bytes not read, sender, target id,
+// effect id (32-bit signed each), serial (32-bit), key (float).
+struct SpEffectPacketRecord {
+    zk_uint8 operation = 0;
+    zk_uint8 targetKind = 0;
+    zk_int32 sender = 0;
+    zk_int32 targetId = 0;
+    zk_int32 effectId = 0;
+    zk_uint32 serial = 0;
+    zk_float32 key = 0.0f;
+};
+constexpr std::size_t kSpEffectPacketRecordSize = 24;
+Bytes WriteSpEffectPackets(const std::vector<SpEffectPacketRecord>& records);
+// The effects the packet fuzz target's characters know, and its seed images.
+std::vector<SpEffectScriptEvent> SpEffectPacketTargetEffects();
+std::vector<std::pair<std::string, Bytes>> SpEffectPacketSeedImages();
+
 }  // namespace ZKTest

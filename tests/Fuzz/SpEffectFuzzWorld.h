@@ -1,0 +1,238 @@
+// What the special-effect fuzz targets share: one game in play for the whole run (its manager
+// holds the definition store), definition files installed as a regulation binder and loaded
+// through a resource manager, and characters built from recording parts with their special-effect
+// component and controller, in an online session of two peers.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Resource/ResourceModule.h"
+#include "Fixtures/RegulationBinderWriter.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Resource/AppResourceManager.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/RegulationBinderHooks.h"
+#include "Platform/Havok/HavokTesting.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/WorldModule.h"
+
+namespace SpEffectFuzzWorld {
+
+struct Parts {
+    ChrStateRecord state;
+    ChrStatusRecord status;
+    ChrVitalsRecord vitals;
+    CharacterSfxSlotCtrl sfx;
+    ChrFullBodySfxCtrl fullBody;
+    ChrAsmCtrl appearance;
+    ChrStatusAbnormalities abnormalities;
+    ChrRequestRecord requests[2];
+};
+
+template <class Base>
+class Character : public Base {
+public:
+    Character(zk_uint32 slot, zk_uint32 serial, zk_int8 type) : Base(ZKKR::GetDefaultHeap(), slot, serial) {
+        this->SetChrType(type);
+        this->m_stateRecord = &parts.state;
+        this->m_statusRecord = &parts.status;
+        this->m_vitalsRecord = &parts.vitals;
+        this->m_sfxSlotCtrl = &parts.sfx;
+        this->m_fullBodySfxCtrl = &parts.fullBody;
+        this->m_appearance = &parts.appearance;
+        this->m_requestRecords[0] = &parts.requests[0];
+        this->m_requestRecords[1] = &parts.requests[1];
+        this->m_statusAbnormalities = &parts.abnormalities;
+        this->m_vitalEffectiveMaximum = 500;
+        this->m_spEffectOwner.Attach(this, &parts.abnormalities);
+        component = std::make_unique<ChrSpEffectCtrl>(&this->m_spEffectOwner);
+        this->m_spEffectCtrl = component.get();
+        if (!component->Setup(nullptr)) std::abort();
+    }
+    ~Character() override {
+        component.reset();
+        this->m_spEffectCtrl = nullptr;
+        this->m_spEffectOwner.Detach();
+        this->m_stateRecord = nullptr;
+        this->m_statusRecord = nullptr;
+        this->m_vitalsRecord = nullptr;
+        this->m_sfxSlotCtrl = nullptr;
+        this->m_fullBodySfxCtrl = nullptr;
+        this->m_appearance = nullptr;
+        this->m_requestRecords[0] = this->m_requestRecords[1] = nullptr;
+        this->m_statusAbnormalities = nullptr;
+    }
+    SpEffectCtrl* Ctrl() const { return component->GetController(); }
+    void SetPlacement(zk_int32 reference) { this->m_placementReference = reference; }
+
+    Parts parts;
+    std::unique_ptr<ChrSpEffectCtrl> component;
+};
+
+typedef Character<PlayerCtrl> Player;
+typedef Character<CharacterCtrl> Enemy;
+
+// The game, made once; the modules named.
+inline GameManagerImp* Game() {
+    static GameManagerImp* game = [] {
+        static ZKKR::ZKManualClock clock;
+        ZKKR::SetClock(&clock);
+        AppLog::SetEnabled(false);
+        ResetGameStandInControl();
+        ResetChrStandInControl();
+        GameCallLog::SetEnabled(false);
+        plat::havok::testing::Reset();
+        ZKRF::RegisterReflectionModule();
+        ZKRS::RegisterResourceModule();
+        RegisterFrameworkResourceModule();
+        RegisterTitlePhysicsModule();
+        RegisterTitleMapModule();
+        RegisterTitleWorldModule();
+        RegisterTitleCharacterModule();
+        // Kept for the whole run.
+        AppMemoryManager* memory = new AppMemoryManager();
+        if (!memory->CreateHeaps(AppHeapSizeRecord::Game())) std::abort();
+        auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
+        GameManagerConfig config;
+        config.worldExtent = 6000.0f;
+        config.managerFlags = 0xFFC01FF7;
+        config.startRecord = GameManagerImp::MakeDefaultStartRecord();
+        if (manager == nullptr || !manager->Initialize(config)) std::abort();
+        manager->CreatePlay(GameFrameRecord());
+        if (manager->GetSpEffectScriptStore() == nullptr) std::abort();
+        return manager;
+    }();
+    return game;
+}
+
+// One input's world: the files loaded, a local and a remote player (indexes 0 and 1), a remote
+// enemy on generator entry 0 of block 3, one controlled here on entry 1, and an entry in state 3
+// without a character (entry 2). Everything goes when it does.
+class Session {
+public:
+    explicit Session(const std::vector<ZKTest::RegulationFile>& files) {
+        GameManagerImp* game = Game();
+        ResetSpEffectStandIns();
+        ClearChrQueuedDamage();
+        m_store = game->GetSpEffectScriptStore();
+        m_image = ZKTest::WriteRegulationBinder(files).bytes;
+        if (!m_binder.Open(m_image.data(), static_cast<zk_uint32>(m_image.size()))) std::abort();
+        RegulationBinderHooks::SetRegulationBinder(&m_binder);
+        m_resources =
+            std::make_unique<AppResourceManagerBase>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+        m_store->SetResourceManager(m_resources.get());
+        m_store->Load();
+
+        game->GetNetBasicManager()->connectionActive = true;
+        registry.packets = &packets;
+        registry.players = &players;
+        registry.summons = &summons;
+        registry.enemies = &enemies;
+        registry.server = &server;
+        registry.currentParam = &param;
+        registry.multiplayIdle = false;
+        SetNetManagerRegistry(&registry);
+        SetLocalPlayerGameData(&data);
+        data.equipEffects = {{0, 0, 100000001}, {1, 0, 100000002}};
+        data.items = {{3, 1, 2, 10}};
+        data.repairableCategories = {3};
+
+        CharacterManager* characters = game->GetCharacterManager();
+        local = Add<Player>(1, 1);
+        remote = Add<Player>(5, 1);
+        remote->netRecord.controlledHere = 0;
+        remoteEnemy = Add<Enemy>(6, 14);
+        localEnemy = Add<Enemy>(7, 14);
+        players.players = {{0, local}, {1, remote}};
+        registry.characters = {{ChrHandle::FromWord(local->GetHandleWord()), 7},
+                               {ChrHandle::FromWord(remote->GetHandleWord()), 8}};
+        (void)characters;
+        Place(remoteEnemy, false, 0);
+        Place(localEnemy, true, 0);
+        Place(nullptr, false, 3);
+        game->GetEnemyGeneratorManager()->SetBlock(3, &m_block);
+    }
+    ~Session() {
+        GameManagerImp* game = Game();
+        game->GetEnemyGeneratorManager()->SetBlock(3, nullptr);
+        for (auto& character : m_characters)
+            game->GetCharacterManager()->UnregisterCharacter(character.get());
+        m_characters.clear();
+        m_store->Unload();
+        m_store->SetResourceManager(nullptr);
+        m_resources.reset();
+        RegulationBinderHooks::SetRegulationBinder(nullptr);
+        game->GetNetBasicManager()->connectionActive = false;
+        ResetSpEffectStandIns();
+        ClearChrQueuedDamage();
+        BulletEmitterManager* emitters = game->GetBulletEmitterManager();
+        while (emitters != nullptr && !emitters->GetEmitters().empty())
+            emitters->ReleaseEmitter(emitters->GetEmitters()[0].id);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    SpEffectScriptStore* GetStore() const { return m_store; }
+
+    NetManagerRegistry registry;
+    NetP2pPacketRegistry packets;
+    NetPlayerManager players;
+    NetSummonPendingStore summons;
+    NetEnemyManager enemies;
+    NetSvrManager server;
+    NetParamBlock param;
+    PlayerGameData data;
+    Player* local = nullptr;
+    Player* remote = nullptr;
+    Enemy* remoteEnemy = nullptr;
+    Enemy* localEnemy = nullptr;
+
+private:
+    template <class T>
+    T* Add(zk_uint32 slot, zk_int8 type) {
+        CharacterManager* characters = Game()->GetCharacterManager();
+        auto character = std::make_unique<T>(slot, characters->GetNextSerial(), type);
+        T* raw = character.get();
+        characters->RegisterCharacter(raw);
+        m_characters.push_back(std::move(character));
+        return raw;
+    }
+    void Place(Enemy* enemy, bool controlledHere, zk_int32 state) {
+        const zk_uint16 index = static_cast<zk_uint16>(m_block.generators.size());
+        auto entry = std::make_unique<EnemyGeneratorCtrl>();
+        entry->blockSlot = 3;
+        entry->index = index;
+        entry->flagWord = controlledHere ? (1u << 16) : 0u;
+        entry->recordState = state;
+        entry->spawnReference = enemy != nullptr ? enemy->GetHandleWord() : 0;
+        m_block.generators.push_back(entry.get());
+        m_entries.push_back(std::move(entry));
+        if (enemy != nullptr)
+            enemy->SetPlacement(static_cast<zk_int32>((static_cast<zk_uint32>(index) << 22) | 3u));
+    }
+
+    SpEffectScriptStore* m_store = nullptr;
+    ZKTest::Bytes m_image;
+    BinderMemoryReader m_binder{nullptr};
+    std::unique_ptr<AppResourceManagerBase> m_resources;
+    EnemyGeneratorBlock m_block;
+    std::vector<std::unique_ptr<EnemyGeneratorCtrl>> m_entries;
+    std::vector<std::unique_ptr<CharacterCtrl>> m_characters;
+};
+
+}  // namespace SpEffectFuzzWorld
