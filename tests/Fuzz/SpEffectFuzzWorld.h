@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "Fixtures/RegulationBinderWriter.h"
+#include "Fixtures/SpEffectFixtures.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
@@ -33,59 +34,8 @@
 
 namespace SpEffectFuzzWorld {
 
-struct Parts {
-    ChrStateRecord state;
-    ChrStatusRecord status;
-    ChrVitalsRecord vitals;
-    CharacterSfxSlotCtrl sfx;
-    ChrFullBodySfxCtrl fullBody;
-    ChrAsmCtrl appearance;
-    ChrStatusAbnormalities abnormalities;
-    ChrRequestRecord requests[2];
-};
-
-template <class Base>
-class Character : public Base {
-public:
-    Character(zk_uint32 slot, zk_uint32 serial, zk_int8 type) : Base(ZKKR::GetDefaultHeap(), slot, serial) {
-        this->SetChrType(type);
-        this->m_stateRecord = &parts.state;
-        this->m_statusRecord = &parts.status;
-        this->m_vitalsRecord = &parts.vitals;
-        this->m_sfxSlotCtrl = &parts.sfx;
-        this->m_fullBodySfxCtrl = &parts.fullBody;
-        this->m_appearance = &parts.appearance;
-        this->m_requestRecords[0] = &parts.requests[0];
-        this->m_requestRecords[1] = &parts.requests[1];
-        this->m_statusAbnormalities = &parts.abnormalities;
-        this->m_vitalEffectiveMaximum = 500;
-        this->m_spEffectOwner.Attach(this, &parts.abnormalities);
-        component = std::make_unique<ChrSpEffectCtrl>(&this->m_spEffectOwner);
-        this->m_spEffectCtrl = component.get();
-        if (!component->Setup(nullptr)) std::abort();
-    }
-    ~Character() override {
-        component.reset();
-        this->m_spEffectCtrl = nullptr;
-        this->m_spEffectOwner.Detach();
-        this->m_stateRecord = nullptr;
-        this->m_statusRecord = nullptr;
-        this->m_vitalsRecord = nullptr;
-        this->m_sfxSlotCtrl = nullptr;
-        this->m_fullBodySfxCtrl = nullptr;
-        this->m_appearance = nullptr;
-        this->m_requestRecords[0] = this->m_requestRecords[1] = nullptr;
-        this->m_statusAbnormalities = nullptr;
-    }
-    SpEffectCtrl* Ctrl() const { return component->GetController(); }
-    void SetPlacement(zk_int32 reference) { this->m_placementReference = reference; }
-
-    Parts parts;
-    std::unique_ptr<ChrSpEffectCtrl> component;
-};
-
-typedef Character<PlayerCtrl> Player;
-typedef Character<CharacterCtrl> Enemy;
+typedef ZKTest::SpEffectCharacter<PlayerCtrl> Player;
+typedef ZKTest::SpEffectCharacter<CharacterCtrl> Enemy;
 
 // The game, made once; the modules named.
 inline GameManagerImp* Game() {
@@ -130,13 +80,8 @@ public:
         ResetSpEffectStandIns();
         ClearChrQueuedDamage();
         m_store = game->GetSpEffectScriptStore();
-        m_image = ZKTest::WriteRegulationBinder(files).bytes;
-        if (!m_binder.Open(m_image.data(), static_cast<zk_uint32>(m_image.size()))) std::abort();
-        RegulationBinderHooks::SetRegulationBinder(&m_binder);
-        m_resources =
-            std::make_unique<AppResourceManagerBase>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
-        m_store->SetResourceManager(m_resources.get());
-        m_store->Load();
+        m_files = std::make_unique<ZKTest::SpEffectFileInstaller>(m_store);
+        if (!m_files->Install(files)) std::abort();
 
         game->GetNetBasicManager()->connectionActive = true;
         registry.packets = &packets;
@@ -156,6 +101,7 @@ public:
         local = Add<Player>(1, 1);
         remote = Add<Player>(5, 1);
         remote->netRecord.controlledHere = 0;
+        local->SetVitalsMaximum(500);
         remoteEnemy = Add<Enemy>(6, 14);
         localEnemy = Add<Enemy>(7, 14);
         players.players = {{0, local}, {1, remote}};
@@ -173,10 +119,7 @@ public:
         for (auto& character : m_characters)
             game->GetCharacterManager()->UnregisterCharacter(character.get());
         m_characters.clear();
-        m_store->Unload();
-        m_store->SetResourceManager(nullptr);
-        m_resources.reset();
-        RegulationBinderHooks::SetRegulationBinder(nullptr);
+        m_files.reset();
         game->GetNetBasicManager()->connectionActive = false;
         ResetSpEffectStandIns();
         ClearChrQueuedDamage();
@@ -227,9 +170,7 @@ private:
     }
 
     SpEffectScriptStore* m_store = nullptr;
-    ZKTest::Bytes m_image;
-    BinderMemoryReader m_binder{nullptr};
-    std::unique_ptr<AppResourceManagerBase> m_resources;
+    std::unique_ptr<ZKTest::SpEffectFileInstaller> m_files;
     EnemyGeneratorBlock m_block;
     std::vector<std::unique_ptr<EnemyGeneratorCtrl>> m_entries;
     std::vector<std::unique_ptr<CharacterCtrl>> m_characters;

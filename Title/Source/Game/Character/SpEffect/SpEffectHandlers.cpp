@@ -18,8 +18,10 @@
 
 namespace SpEffectHandlersDetail {
 
-constexpr zk_int32 Key(zk_int32 bank, zk_int32 index) {
-    return bank * 100 + index;
+// The (bank, index) pair as one value: both come from the file, so every pair must give its own.
+constexpr zk_int64 Key(zk_int32 bank, zk_int32 index) {
+    return static_cast<zk_int64>((static_cast<zk_uint64>(static_cast<zk_uint32>(bank)) << 32) |
+                                 static_cast<zk_uint32>(index));
 }
 
 // The target search and bullet of instruction 1000/11.
@@ -109,7 +111,7 @@ bool SpEffectApplier::RunImmediate(const SpEffectHandlerArgs& args) {
     using namespace SpEffectHandlersDetail;
     const SpEffectInstructionContext& context = *args.context;
     const SpEffectArguments in = context.GetArguments();
-    const zk_int32 key = Key(context.instruction.bank, context.index);
+    const zk_int64 key = Key(context.instruction.bank, context.index);
     // What a received application may not do on this machine: change the player's equipment and
     // items or open menus.
     const bool local = !m_networkApplication;

@@ -475,6 +475,18 @@ TEST_F(HandlerTest, AnInstructionWhoseArgumentsWouldPassTheFilesEndDoesNothing) 
     }
 }
 
+TEST_F(HandlerTest, OnlyTheTablesOwnBankAndIndexPairsRunAndFarOutOnesDoNothing) {
+    InstallWideUse({SpEffectEvent(kA, {SpEffectOp(100049, 103, SpEffectArgs().S32(5)),
+                                       SpEffectOp(-169802752, 7, SpEffectArgs().S32(5)),
+                                       SpEffectOp(100050, 3 + (1 << 30), SpEffectArgs().S32(5))}),
+                    SpEffectEvent(kB, {SpEffectOp(100050, 3, SpEffectArgs().S32(5))})});
+    Player* player = AddPlayer();
+    player->Ctrl()->Add(Request(kA));
+    EXPECT_EQ(player->Ctrl()->GetGroups()->CountLiveSlots(), 0u);
+    player->Ctrl()->Add(Request(kB));
+    EXPECT_EQ(player->Ctrl()->GetGroups()->heal.GetCount(3), 1u);
+}
+
 TEST_F(HandlerTest, ASeparateApplicationTakesItsOwnSequenceAndOneFromItRunsNothing) {
     InstallWideUse(
         {SpEffectEvent(kA,

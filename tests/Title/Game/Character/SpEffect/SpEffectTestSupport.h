@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "Fixtures/RegulationBinderWriter.h"
+#include "Fixtures/SpEffectFixtures.h"
 #include "Fixtures/SpEffectScriptWriter.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
@@ -37,70 +38,8 @@ using ZKTest::SpEffectOp;
 using ZKTest::SpEffectOpWithoutArguments;
 using ZKTest::SpEffectScriptEvent;
 
-// The records and components a character's effects reach, owned by the character.
-struct EffectParts {
-    ChrStateRecord state;
-    ChrStatusRecord status;
-    ChrVitalsRecord vitals;
-    CharacterSfxSlotCtrl sfx;
-    ChrFullBodySfxCtrl fullBody;
-    ChrAsmCtrl appearance;
-    ChrStatusAbnormalities abnormalities;
-    ChrRequestRecord requests[2];
-    CharacterLockTargetCtrl lockTarget;
-};
-
-// A character of the type (1: the local player; 14: a plain enemy) given the parts, attached to its
-// special-effect owner and with its component set up (which creates the controller).
-template <class Base>
-class EffectCharacter : public Base {
-public:
-    EffectCharacter(zk_uint32 slot, zk_uint32 serial, zk_int8 type)
-        : Base(ZKKR::GetDefaultHeap(), slot, serial) {
-        this->SetChrType(type);
-        this->m_stateRecord = &parts.state;
-        this->m_statusRecord = &parts.status;
-        this->m_vitalsRecord = &parts.vitals;
-        this->m_sfxSlotCtrl = &parts.sfx;
-        this->m_fullBodySfxCtrl = &parts.fullBody;
-        this->m_appearance = &parts.appearance;
-        this->m_requestRecords[0] = &parts.requests[0];
-        this->m_requestRecords[1] = &parts.requests[1];
-        this->m_lockTargetCtrl = &parts.lockTarget;
-        this->m_statusAbnormalities = &parts.abnormalities;
-        this->m_spEffectOwner.Attach(this, &parts.abnormalities);
-        component = std::make_unique<ChrSpEffectCtrl>(&this->m_spEffectOwner);
-        this->m_spEffectCtrl = component.get();
-        EXPECT_TRUE(component->Setup(nullptr));
-    }
-    ~EffectCharacter() override {
-        // The controller goes first: its groups release their slots' visual effects.
-        component.reset();
-        this->m_spEffectCtrl = nullptr;
-        this->m_spEffectOwner.Detach();
-        this->m_stateRecord = nullptr;
-        this->m_statusRecord = nullptr;
-        this->m_vitalsRecord = nullptr;
-        this->m_sfxSlotCtrl = nullptr;
-        this->m_fullBodySfxCtrl = nullptr;
-        this->m_appearance = nullptr;
-        this->m_requestRecords[0] = this->m_requestRecords[1] = nullptr;
-        this->m_lockTargetCtrl = nullptr;
-        this->m_statusAbnormalities = nullptr;
-    }
-
-    SpEffectCtrl* Ctrl() const { return component->GetController(); }
-    SpEffectOwner* Owner() { return &this->m_spEffectOwner; }
-    void SetPlacement(zk_int32 reference) { this->m_placementReference = reference; }
-    void SetVitalsMaximum(zk_int32 maximum) { this->m_vitalEffectiveMaximum = maximum; }
-    void SetPosition(const Vector4& position) { this->m_worldMatrix.row[3] = position; }
-
-    EffectParts parts;
-    std::unique_ptr<ChrSpEffectCtrl> component;
-};
-
-typedef EffectCharacter<PlayerCtrl> Player;
-typedef EffectCharacter<CharacterCtrl> Enemy;
+typedef ZKTest::SpEffectCharacter<PlayerCtrl> Player;
+typedef ZKTest::SpEffectCharacter<CharacterCtrl> Enemy;
 
 // A request of the effect with the defaults of a local caller.
 inline SpEffectRequest Request(zk_int32 effectId, zk_uint8 stateTypeIndex = SpEffect::kTypeZeroIndex,
@@ -164,14 +103,8 @@ protected:
     void TearDown() override {
         for (auto& character : m_characters) characters->UnregisterCharacter(character.get());
         m_characters.clear();
-        if (store != nullptr) {
-            store->Unload();
-            store->SetResourceManager(nullptr);
-        }
         // The files live on the game's heaps: they go before the game does.
-        resources.reset();
-        RegulationBinderHooks::SetRegulationBinder(nullptr);
-        binder.reset();
+        files.reset();
         ResetSpEffectStandIns();
         ClearChrQueuedDamage();
         GameTest::TearDown();
@@ -184,21 +117,10 @@ protected:
             entries.push_back({file.first, ZKTest::WriteSpEffectScript(file.second)});
         InstallBytes(entries);
     }
-    // Installing again replaces every file: the resources that viewed the old image go first.
+    // Installing again replaces every file.
     void InstallBytes(const std::vector<ZKTest::RegulationFile>& entries) {
-        store->Unload();
-        store->SetResourceManager(nullptr);
-        resources.reset();
-        RegulationBinderHooks::SetRegulationBinder(nullptr);
-        image = ZKTest::WriteRegulationBinder(entries).bytes;
-        binder = std::make_unique<BinderMemoryReader>(nullptr);
-        ASSERT_TRUE(binder->Open(image.data(), static_cast<zk_uint32>(image.size())));
-        RegulationBinderHooks::SetRegulationBinder(binder.get());
-        if (!resources)
-            resources =
-                std::make_unique<AppResourceManagerBase>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
-        store->SetResourceManager(resources.get());
-        store->Load();
+        if (!files) files = std::make_unique<ZKTest::SpEffectFileInstaller>(store);
+        ASSERT_TRUE(files->Install(entries));
     }
     // Every file of the table empty but the test file of ids 0 to 199 and the wide-use file.
     void InstallWideUse(const std::vector<SpEffectScriptEvent>& events,
@@ -253,9 +175,7 @@ protected:
     GameManagerImp* game = nullptr;
     SpEffectScriptStore* store = nullptr;
     CharacterManager* characters = nullptr;
-    std::unique_ptr<AppResourceManagerBase> resources;
-    std::unique_ptr<BinderMemoryReader> binder;
-    ZKTest::Bytes image;
+    std::unique_ptr<ZKTest::SpEffectFileInstaller> files;
     NetManagerRegistry registry;
     NetP2pPacketRegistry packets;
     NetPlayerManager players;
