@@ -150,6 +150,18 @@ TEST_F(AddTest, TheModeAndStateTypeOfARequestAreResolvedBeforeTheConflictSearch)
     }
 }
 
+TEST_F(AddTest, ARefusedRequestEndsNothing) {
+    InstallWideUse({SpEffectEvent(kA, {HealValue(5)})});
+    Player* player = AddPlayer();
+    SpEffectCtrl* ctrl = player->Ctrl();
+    ASSERT_NE(ctrl->Add(Request(kA, IndexOf(20), 2)), 0);
+    EXPECT_EQ(ctrl->Add(Request(kA, IndexOf(20), 1)), 0);  // a special type refuses mode 1
+    EXPECT_EQ(ctrl->Add(Request(kA, IndexOf(20), 0)), 0);
+    EXPECT_FALSE(ctrl->GetGroups()->heal.GetHead()->IsEnded());
+    EXPECT_NE(ctrl->Add(Request(kA, IndexOf(20), 2)), 0);  // a mode-2 request does replace it
+    EXPECT_TRUE(ctrl->GetGroups()->heal.GetHead()->next->IsEnded());
+}
+
 TEST_F(AddTest, ModeFourKeepsBothAndRecordsTheLongestRemainingTime) {
     InstallWideUse({SpEffectEvent(kA, {StatusTime(3.0f)}), SpEffectEvent(kB, {StatusTime(5.0f)})});
     Player* player = AddPlayer();
@@ -289,6 +301,17 @@ TEST_F(AddTest, EquipmentSlotsMapToTheirStateTypes) {
                                    10, 11, 12, 13, 14, 15, -5, -6,  -7,  -8};
     for (zk_int32 slot = 0; slot < 20; ++slot)
         EXPECT_EQ(SpEffectEquipSlots::SlotStateType(slot), expected[slot]) << slot;
+}
+
+TEST_F(AddTest, AnEquipmentSlotOutsideTheEquipmentTypesHasNoRecordAndAppliesNothing) {
+    Install({{"SpEffectWeapon.emevd", {SpEffectEvent(1000001, {StatusTime(1.0f)})}}});
+    PlayerGameData data;
+    data.equipEffects = {{10, 0, 1000001}, {-20, 0, 1000001}};
+    SetLocalPlayerGameData(&data);
+    Player* player = AddPlayer();
+    player->Ctrl()->ApplyEquipment(10, 0);  // type 10: not an equipment type
+    player->Ctrl()->ApplyEquipment(-20, 0);
+    EXPECT_EQ(player->Ctrl()->GetGroups()->status.GetHead(), nullptr);
 }
 
 TEST_F(AddTest, WithEverySequenceInUseEquipmentAppliesAndRecordsNothingUntilOneIsFree) {
