@@ -16,6 +16,8 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/App/GameWorldStandIns.h"
 
 namespace ZKTest {
 
@@ -119,6 +121,33 @@ private:
     Bytes m_image;
     std::unique_ptr<BinderMemoryReader> m_binder;
     std::unique_ptr<AppResourceManagerBase> m_resources;
+};
+
+// A multiplayer session as the special effects see it: the game's online manager with an active
+// connection and a recording registry (packets, players, summons, enemies, server) with a
+// multiplay flow running.
+struct SpEffectOnline {
+    NetManagerRegistry registry;
+    NetP2pPacketRegistry packets;
+    NetPlayerManager players;
+    NetSummonPendingStore summons;
+    NetEnemyManager enemies;
+    NetSvrManager server;
+
+    void Start(GameManager* game) {
+        game->GetNetBasicManager()->connectionActive = true;
+        registry.packets = &packets;
+        registry.players = &players;
+        registry.summons = &summons;
+        registry.enemies = &enemies;
+        registry.server = &server;
+        registry.multiplayIdle = false;
+        SetNetManagerRegistry(&registry);
+    }
+    void Stop(GameManager* game) {
+        game->GetNetBasicManager()->connectionActive = false;
+        if (GetNetManagerRegistry() == &registry) SetNetManagerRegistry(nullptr);
+    }
 };
 
 }  // namespace ZKTest

@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/ParamTable.h"
+#include "FuzzGameInPlay.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
@@ -22,33 +23,9 @@
 
 namespace ChrParamRowsFuzzDetail {
 
-// The game every input shares: heaps, a game manager with its play managers, the modules named.
-GameManagerImp* Game() {
-    static GameManagerImp* game = [] {
-        static ZKKR::ZKManualClock clock;
-        ZKKR::SetClock(&clock);
-        AppLog::SetEnabled(false);
-        ResetGameStandInControl();
-        ResetChrStandInControl();
-        GameCallLog::SetEnabled(false);
-        plat::havok::testing::Reset();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
-        // Kept for the whole run.
-        AppMemoryManager* memory = new AppMemoryManager();
-        if (!memory->CreateHeaps(AppHeapSizeRecord::Game())) std::abort();
-        auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
-        GameManagerConfig config;
-        config.worldExtent = 6000.0f;
-        config.managerFlags = 0xFFC01FF7;
-        config.startRecord = GameManagerImp::MakeDefaultStartRecord();
-        if (manager == nullptr || !manager->Initialize(config)) std::abort();
-        manager->CreatePlay(GameFrameRecord());
-        return manager;
-    }();
-    return game;
+// The game every input shares.
+inline GameManagerImp* Game() {
+    return FuzzGameInPlay::Game();
 }
 
 const CharacterManager::ParamTableKind kKinds[] = {

@@ -15,6 +15,7 @@
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "Fixtures/RegulationBinderWriter.h"
 #include "Fixtures/SpEffectFixtures.h"
+#include "FuzzGameInPlay.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
@@ -37,36 +38,9 @@ namespace SpEffectFuzzWorld {
 typedef ZKTest::SpEffectCharacter<PlayerCtrl> Player;
 typedef ZKTest::SpEffectCharacter<CharacterCtrl> Enemy;
 
-// The game, made once; the modules named.
 inline GameManagerImp* Game() {
-    static GameManagerImp* game = [] {
-        static ZKKR::ZKManualClock clock;
-        ZKKR::SetClock(&clock);
-        AppLog::SetEnabled(false);
-        ResetGameStandInControl();
-        ResetChrStandInControl();
-        GameCallLog::SetEnabled(false);
-        plat::havok::testing::Reset();
-        ZKRF::RegisterReflectionModule();
-        ZKRS::RegisterResourceModule();
-        RegisterFrameworkResourceModule();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
-        // Kept for the whole run.
-        AppMemoryManager* memory = new AppMemoryManager();
-        if (!memory->CreateHeaps(AppHeapSizeRecord::Game())) std::abort();
-        auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
-        GameManagerConfig config;
-        config.worldExtent = 6000.0f;
-        config.managerFlags = 0xFFC01FF7;
-        config.startRecord = GameManagerImp::MakeDefaultStartRecord();
-        if (manager == nullptr || !manager->Initialize(config)) std::abort();
-        manager->CreatePlay(GameFrameRecord());
-        if (manager->GetSpEffectScriptStore() == nullptr) std::abort();
-        return manager;
-    }();
+    GameManagerImp* game = FuzzGameInPlay::Game();
+    if (game->GetSpEffectScriptStore() == nullptr) std::abort();
     return game;
 }
 
@@ -83,15 +57,8 @@ public:
         m_files = std::make_unique<ZKTest::SpEffectFileInstaller>(m_store);
         if (!m_files->Install(files)) std::abort();
 
-        game->GetNetBasicManager()->connectionActive = true;
-        registry.packets = &packets;
-        registry.players = &players;
-        registry.summons = &summons;
-        registry.enemies = &enemies;
-        registry.server = &server;
-        registry.currentParam = &param;
-        registry.multiplayIdle = false;
-        SetNetManagerRegistry(&registry);
+        online.Start(game);
+        online.registry.currentParam = &param;
         SetLocalPlayerGameData(&data);
         data.equipEffects = {{0, 0, 100000001}, {1, 0, 100000002}};
         data.items = {{3, 1, 2, 10}};
@@ -120,7 +87,7 @@ public:
             game->GetCharacterManager()->UnregisterCharacter(character.get());
         m_characters.clear();
         m_files.reset();
-        game->GetNetBasicManager()->connectionActive = false;
+        online.Stop(game);
         ResetSpEffectStandIns();
         ClearChrQueuedDamage();
         BulletEmitterManager* emitters = game->GetBulletEmitterManager();
@@ -132,12 +99,11 @@ public:
 
     SpEffectScriptStore* GetStore() const { return m_store; }
 
-    NetManagerRegistry registry;
-    NetP2pPacketRegistry packets;
-    NetPlayerManager players;
-    NetSummonPendingStore summons;
-    NetEnemyManager enemies;
-    NetSvrManager server;
+    ZKTest::SpEffectOnline online;
+    NetManagerRegistry& registry = online.registry;
+    NetPlayerManager& players = online.players;
+    NetEnemyManager& enemies = online.enemies;
+    NetSvrManager& server = online.server;
     NetParamBlock param;
     PlayerGameData data;
     Player* local = nullptr;

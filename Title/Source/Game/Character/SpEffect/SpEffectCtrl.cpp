@@ -394,49 +394,52 @@ void SpEffectApplier::RebuildLiveSequences() {
     m_groups->MarkLiveSequences(m_liveSequences);
 }
 
-bool SpEffectApplier::EndBySequence(zk_uint16 sequence) {
+template <class EndActions, class EndSlots>
+bool SpEffectApplier::EndAndRebuild(EndActions endActions, EndSlots endSlots) {
     SpEffectLiveSequences live;
-    bool ended = m_actions->EndBySequence(sequence);
-    ended |= m_groups->EndBySequence(sequence, live);
+    bool ended = endActions(*m_actions);
+    ended |= endSlots(*m_groups, live);
     m_actions->MarkSequences(live);
     m_liveSequences = live;
     return ended;
+}
+
+bool SpEffectApplier::EndBySequence(zk_uint16 sequence) {
+    return EndAndRebuild([&](SpEffectActionList& actions) { return actions.EndBySequence(sequence); },
+                         [&](SpEffectGroupSet& groups, SpEffectLiveSequences& live) {
+                             return groups.EndBySequence(sequence, live);
+                         });
 }
 
 bool SpEffectApplier::EndByEffectId(zk_int32 effectId, bool onlyReplaceable) {
-    SpEffectLiveSequences live;
-    bool ended = m_actions->EndByEffectId(effectId, onlyReplaceable);
-    ended |= m_groups->EndByEffectId(effectId, onlyReplaceable, live);
-    m_actions->MarkSequences(live);
-    m_liveSequences = live;
-    return ended;
+    return EndAndRebuild(
+        [&](SpEffectActionList& actions) { return actions.EndByEffectId(effectId, onlyReplaceable); },
+        [&](SpEffectGroupSet& groups, SpEffectLiveSequences& live) {
+            return groups.EndByEffectId(effectId, onlyReplaceable, live);
+        });
 }
 
 bool SpEffectApplier::EndByStateType(zk_int8 type) {
-    SpEffectLiveSequences live;
-    bool ended = m_actions->EndByStateType(type);
-    ended |= m_groups->EndByStateType(type, live);
-    m_actions->MarkSequences(live);
-    m_liveSequences = live;
-    return ended;
+    return EndAndRebuild([&](SpEffectActionList& actions) { return actions.EndByStateType(type); },
+                         [&](SpEffectGroupSet& groups, SpEffectLiveSequences& live) {
+                             return groups.EndByStateType(type, live);
+                         });
 }
 
 bool SpEffectApplier::EndByEffectAndSerial(zk_int32 effectId, zk_uint32 serial) {
-    SpEffectLiveSequences live;
-    bool ended = m_actions->EndByEffectAndSerial(effectId, serial);
-    ended |= m_groups->EndByEffectAndSerial(effectId, static_cast<zk_int32>(serial), live);
-    m_actions->MarkSequences(live);
-    m_liveSequences = live;
-    return ended;
+    return EndAndRebuild(
+        [&](SpEffectActionList& actions) { return actions.EndByEffectAndSerial(effectId, serial); },
+        [&](SpEffectGroupSet& groups, SpEffectLiveSequences& live) {
+            return groups.EndByEffectAndSerial(effectId, static_cast<zk_int32>(serial), live);
+        });
 }
 
 bool SpEffectApplier::EndSameTypeExcept(zk_int8 type, zk_uint16 sequence) {
-    SpEffectLiveSequences live;
-    bool ended = m_actions->EndSameTypeExcept(type, sequence);
-    ended |= m_groups->EndSameTypeExcept(type, sequence, live);
-    m_actions->MarkSequences(live);
-    m_liveSequences = live;
-    return ended;
+    return EndAndRebuild(
+        [&](SpEffectActionList& actions) { return actions.EndSameTypeExcept(type, sequence); },
+        [&](SpEffectGroupSet& groups, SpEffectLiveSequences& live) {
+            return groups.EndSameTypeExcept(type, sequence, live);
+        });
 }
 
 zk_uint16 SpEffectApplier::Apply(const SpEffectDefinition& definition, const SpEffectRequest& request,

@@ -147,7 +147,9 @@ public:
     }
 
 private:
-    friend class SpEffectHandlers;
+    // Ends what both answer for and makes the live-sequence set of what remains.
+    template <class EndActions, class EndSlots>
+    bool EndAndRebuild(EndActions endActions, EndSlots endSlots);
 
     // Apply's body: arguments are what the instructions read (null: their own); nested runs it one
     // level down without a conflict search or a sequence of its own.

@@ -142,16 +142,7 @@ protected:
 
     // Multiplayer: an online manager with an active connection and a registry of two peers (the
     // local player of index 0 and a remote one of index 1).
-    void GoOnline() {
-        game->GetNetBasicManager()->connectionActive = true;
-        registry.packets = &packets;
-        registry.players = &players;
-        registry.summons = &summons;
-        registry.enemies = &enemies;
-        registry.server = &server;
-        registry.multiplayIdle = false;
-        SetNetManagerRegistry(&registry);
-    }
+    void GoOnline() { online.Start(game); }
     // A new generator entry in block 3 naming the character (null: none), at the next index of the
     // block's list; answers its placement reference ((index << 22) | 3), which the character takes.
     zk_int32 PlaceOnGenerator(Enemy* enemy, bool controlledHere, zk_int32 recordState = 0) {
@@ -176,12 +167,13 @@ protected:
     SpEffectScriptStore* store = nullptr;
     CharacterManager* characters = nullptr;
     std::unique_ptr<ZKTest::SpEffectFileInstaller> files;
-    NetManagerRegistry registry;
-    NetP2pPacketRegistry packets;
-    NetPlayerManager players;
-    NetSummonPendingStore summons;
-    NetEnemyManager enemies;
-    NetSvrManager server;
+    ZKTest::SpEffectOnline online;
+    NetManagerRegistry& registry = online.registry;
+    NetP2pPacketRegistry& packets = online.packets;
+    NetPlayerManager& players = online.players;
+    NetSummonPendingStore& summons = online.summons;
+    NetEnemyManager& enemies = online.enemies;
+    NetSvrManager& server = online.server;
     EnemyGeneratorBlock generators;
 
 private:
