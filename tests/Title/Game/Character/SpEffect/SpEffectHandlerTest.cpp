@@ -266,6 +266,24 @@ TEST_F(HandlerTest, RatesAPermanentMarkerDeathAndSignedValuesShapeTheSlots) {
     EXPECT_EQ(sum, -7 + 20);  // -(7 x a) and 50 % of the player value A
 }
 
+TEST_F(HandlerTest, FloatResultsBecomeIntegersAtTheEndsOfTheRangeAndNotANumberAsZero) {
+    InstallWideUse(
+        {SpEffectEvent(kA, {SpEffectOp(101130, 0, SpEffectArgs().U8(0).PadTo(4).U32(0xFFFFFFFFu))}),
+         SpEffectEvent(kB, {SpEffectOp(101130, 0, SpEffectArgs().U8(1).PadTo(4).U32(0xFFFFFFFFu))}),
+         SpEffectEvent(kC, {SpEffectOp(101130, 1, SpEffectArgs().U8(0).PadTo(4).U32(0x7FC00000u))})});
+    PlayerGameData data;
+    data.valueA = 3;
+    SetLocalPlayerGameData(&data);
+    Player* player = AddPlayer();
+    SpEffectCtrl* ctrl = player->Ctrl();
+    const zk_int32 expected[] = {2147483647, -2147483647 - 1, 0};
+    const zk_int32 ids[] = {kA, kB, kC};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        ASSERT_NE(ctrl->Add(Request(ids[i])), 0);
+        EXPECT_EQ(ctrl->GetGroups()->specialSub.GetHead()->value, expected[i]) << i;
+    }
+}
+
 TEST_F(HandlerTest, TakersHandOverOnceAndMultiplayCountsOnlyValuesZeroToTwo) {
     InstallWideUse({SpEffectEvent(kA, {HealValue(0), HealValue(-3), HealValue(6), HealValue(8)}),
                     SpEffectEvent(kB, {SpEffectOp(100180, 2, SpEffectArgs().U8(1)),
