@@ -1,6 +1,7 @@
 #include "ClassLibrary/Graphics/GradientNoise.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ZKGR {
 
@@ -23,6 +24,13 @@ constexpr zk_uint8 kImprovedPermutation[256] = {
 
 inline int P(int i) { return kImprovedPermutation[i & 255]; }
 
+// The low eight bits of a finite whole float: its remainder by 256 is exact and fits an int
+// whatever the float's size, so values beyond any integer type are sampled without a cast that
+// overflows.
+inline int Lattice(float whole) {
+    return static_cast<int>(std::fmod(whole, 256.0f)) & 255;
+}
+
 }  // namespace GradientNoiseDetail
 
 float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
@@ -38,11 +46,13 @@ float Grad(int hash, float x, float y, float z) {
 
 float Noise(float x, float y, float z) {
     using GradientNoiseDetail::P;
+    // No lattice cell holds a NaN or infinite point; the noise of one is NaN.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        return std::numeric_limits<float>::quiet_NaN();
     const float fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
-    // Cast through a wide integer: floor of a huge float does not fit an int.
-    const int X = static_cast<int>(static_cast<long long>(fx) & 255);
-    const int Y = static_cast<int>(static_cast<long long>(fy) & 255);
-    const int Z = static_cast<int>(static_cast<long long>(fz) & 255);
+    const int X = GradientNoiseDetail::Lattice(fx);
+    const int Y = GradientNoiseDetail::Lattice(fy);
+    const int Z = GradientNoiseDetail::Lattice(fz);
     x -= fx;
     y -= fy;
     z -= fz;

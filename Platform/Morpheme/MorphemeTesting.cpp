@@ -77,6 +77,13 @@ void SetTrajectoryDelta(Network& network, const NMP::Vector3& translation, const
     state->m_trajectory.m_deltaAtt = orientation;
 }
 
+bool SetNodeRuntimeFlags(Network& network, NodeID node, uint32_t flags) {
+    NodeRuntime* rt = NetworkState::of(network)->node(node);
+    if (rt == nullptr) return false;
+    rt->flags = flags;
+    return true;
+}
+
 bool SetOutputTransform(Network& network, uint32_t bone, const NMP::Vector3& position, const NMP::Quat& rotation,
                         bool used) {
     NetworkState* state = NetworkState::of(network);

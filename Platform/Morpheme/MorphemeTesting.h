@@ -42,6 +42,9 @@ uint32_t GetWorldRootFlag(const Network& network);
 
 // Overwrite what the last update produced, until the next update.
 void SetTrajectoryDelta(Network& network, const NMP::Vector3& translation, const NMP::Quat& orientation);
+// Replaces the runtime flags of a node (NODE_FLAG_*), e.g. to see an active node that did not run;
+// false for a node outside the network.
+bool SetNodeRuntimeFlags(Network& network, NodeID node, uint32_t flags);
 // False when there is no output yet or the bone lies outside the buffer.
 bool SetOutputTransform(Network& network, uint32_t bone, const NMP::Vector3& position, const NMP::Quat& rotation,
                         bool used);

@@ -44,6 +44,54 @@ std::vector<std::pair<std::string, Bytes>> ChrParamSeedImages() {
     extreme.F32(44, 3.0e38f).F32(252, -3.0e38f).I32(280, 0x7FC00000);
     seeds.push_back({"extreme-vitals.param", WriteChrParamTable({extreme})});
     seeds.push_back({"no-rows.param", WriteChrParamTable({})});
+    // Rows that also serve as ground, damage and damage control rows: each names row 7 as its
+    // control row and as its floor attack, with wet ground, a throw distance and a reaction kind.
+    auto hit = [](zk_uint32 id) {
+        ChrParamRow row(id, kChrCommonRowSize);
+        row.I32(0, 7).U8(21, 2).U8(23, 1).I32(24, 7).F32(40, 2.5f).I32(12, 4).I32(156, 66).F32(148, 1.8f);
+        return row;
+    };
+    seeds.push_back({"hit-rows.param", WriteChrParamTable({hit(7), hit(1000)})});
+    return seeds;
+}
+
+std::vector<std::pair<std::string, Bytes>> ChrParamFileSeedImages() {
+    std::vector<std::pair<std::string, Bytes>> seeds;
+    // Ids at the edges of the id ranges, the behaviour and id-0 rules; rows of 900 bytes.
+    auto edges = [](bool named) {
+        ParamTableDescription description;
+        description.namedRows = named;
+        for (zk_uint32 id : {0u, 1u, 999u, 1000u, 99999u, 100000u, 999999u, 1000000u, 99999999u, 100000000u,
+                             0x7FFFFFFFu, 0xFFFFFFFFu}) {
+            ParamTableRow row = MakeParamRow(id, named ? "row" : "");
+            row.data.resize(900);
+            description.rows.push_back(row);
+        }
+        return description;
+    };
+    seeds.push_back({"edges-named.param", WriteParamTable(edges(true)).bytes});
+    seeds.push_back({"edges-compact.param", WriteParamTable(edges(false)).bytes});
+    // Cut inside the index and inside the last row.
+    Bytes cutIndex = WriteParamTable(edges(true)).bytes;
+    cutIndex.resize(64 + 12 * 5 + 4);
+    seeds.push_back({"cut-in-index.param", cutIndex});
+    Bytes cutRow = WriteParamTable(edges(false)).bytes;
+    cutRow.resize(cutRow.size() - 450);
+    seeds.push_back({"cut-in-last-row.param", cutRow});
+    // A row count far beyond the rows written, in both widths.
+    for (bool named : {true, false}) {
+        ParamTableDescription many = edges(named);
+        many.rowCount = 0xFFFF;
+        seeds.push_back({named ? "row-count-past-index-named.param" : "row-count-past-index-compact.param",
+                         WriteParamTable(many).bytes});
+    }
+    // Descriptors whose data lies past the end, and rows too short for the character readers.
+    ParamTableDescription past = edges(false);
+    past.rows[3].dataOffset = 0xFFFFFFF0u;
+    seeds.push_back({"descriptor-past-end.param", WriteParamTable(past).bytes});
+    ParamTableDescription shortRows = edges(true);
+    for (ParamTableRow& row : shortRows.rows) row.data.resize(60);
+    seeds.push_back({"short-rows.param", WriteParamTable(shortRows).bytes});
     return seeds;
 }
 

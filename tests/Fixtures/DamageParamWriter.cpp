@@ -16,12 +16,15 @@ DamageTableLoader::DamageTableLoader() {
 
 DamageTableLoader::~DamageTableLoader() = default;
 
+void DamageTableLoader::Detach() {
+    if (m_hits == nullptr) return;
+    m_hits->GetDamageParams().Release();
+    m_hits->SetResourceManager(nullptr);
+    m_hits = nullptr;
+}
+
 void DamageTableLoader::Shutdown() {
-    if (m_hits != nullptr) {
-        m_hits->GetDamageParams().Release();
-        m_hits->SetResourceManager(nullptr);
-        m_hits = nullptr;
-    }
+    Detach();
     m_resources.reset();
 }
 
@@ -43,7 +46,10 @@ bool DamageTableLoader::DeliverImage(zk_int32 table, const Bytes& image) {
     ParamFileResourceObject* resource = m_hits->GetDamageParams().GetResource(table);
     if (resource == nullptr) return false;
     Bytes copy = image;
-    return resource->OnFileRead(copy.data(), static_cast<zk_uint32>(copy.size()));
+    if (!resource->OnFileRead(copy.data(), static_cast<zk_uint32>(copy.size()))) return false;
+    // As the loader marks a table whose bytes it handed over.
+    resource->SetLoadState(kResourceLoadLoaded);
+    return true;
 }
 
 std::vector<std::pair<std::string, Bytes>> DamageParamSeedImages() {

@@ -36,7 +36,9 @@ public:
     bool Deliver(zk_int32 table, const std::vector<ChrParamRow>& rows);
     bool DeliverImage(zk_int32 table, const Bytes& image);
     AppResourceManager& GetResources() { return *m_resources; }
-    // The manager lets its tables go and the resource manager is destroyed. The resources live on
+    // The manager lets its tables go and is forgotten.
+    void Detach();
+    // Detach, and the resource manager is destroyed. The resources live on
     // the game's regulation heap: call this before the game's heaps go (a test's TearDown).
     void Shutdown();
 

@@ -14,6 +14,9 @@
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
@@ -23,7 +26,7 @@ namespace ZKTest {
 
 // The records and components a character's effects reach, owned by the character.
 struct SpEffectParts {
-    ChrStateRecord state;
+    ChrAttributeRecord state;
     ChrStatusRecord status;
     ChrVitalsRecord vitals;
     CharacterSfxSlotCtrl sfx;
@@ -42,7 +45,7 @@ public:
     SpEffectCharacter(zk_uint32 slot, zk_uint32 serial, zk_int8 type)
         : Base(ZKKR::GetDefaultHeap(), slot, serial) {
         this->SetChrType(type);
-        this->m_stateRecord = &parts.state;
+        this->m_attributeRecord = &parts.state;
         this->m_statusRecord = &parts.status;
         this->m_vitalsRecord = &parts.vitals;
         this->m_sfxSlotCtrl = &parts.sfx;
@@ -62,7 +65,7 @@ public:
         component.reset();
         this->m_spEffectCtrl = nullptr;
         this->m_spEffectOwner.Detach();
-        this->m_stateRecord = nullptr;
+        this->m_attributeRecord = nullptr;
         this->m_statusRecord = nullptr;
         this->m_vitalsRecord = nullptr;
         this->m_sfxSlotCtrl = nullptr;
@@ -82,6 +85,19 @@ public:
     SpEffectParts parts;
     std::unique_ptr<ChrSpEffectCtrl> component;
 };
+
+// Registers a character its caller owns with the character manager (player-bodied characters of
+// roles 0 to 2 in the first free player entry): the caller's reference keeps the manager's release
+// from freeing it. Before the caller lets its characters go, the manager's lists are emptied
+// (CharacterManager::ClearLists). False when the manager refuses it (a full player table, a taken
+// slot).
+inline bool RegisterSpEffectCharacter(CharacterManager* characters, CharacterCtrl* character) {
+    character->AddReference();
+    const zk_int8 type = character->GetChrType();
+    const bool player = ChrType::IsPlayerClass(type) && ChrType::GetRole(type) <= kChrTypeRoleGhost;
+    return player ? characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot())
+                  : characters->RegisterCharacter(character);
+}
 
 // The files (by name) as the regulation binder, loaded into the store. Installing again replaces
 // every file; the destructor unloads the store and lets the files go. The resources live on the

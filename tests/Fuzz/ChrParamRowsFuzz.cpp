@@ -1,40 +1,102 @@
-// Offers arbitrary bytes to the character manager as every character parameter table (main,
-// enemy, common, move, mode, ground-material and landing-effect rows), then builds characters from
-// the ids the table holds (and a few it may not), of several types and modes, and steps each
-// through one frame before releasing it. A kept table's rows must hold the bytes the character
-// code reads; a refused table gives the characters no rows; nothing reads outside the image.
+// Offers arbitrary bytes to the character manager as every character parameter table the
+// character reads at fixed offsets (main, enemy, common, move and ground-material rows through the
+// manager's parameter files; the mode and landing-effect rows of the stand-in tables) and to the
+// attack-hit manager as every damage table, then builds characters from the ids the table holds (and a few
+// it may not), of several types and modes, steps each through one frame and hands it a hit of
+// every result type with the id as its attack before releasing it. A kept table's rows must hold
+// the bytes the character code reads; a refused table gives the characters no rows; nothing reads
+// outside the image.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Fixtures/DamageParamWriter.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "FuzzGameInPlay.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
 
 namespace ChrParamRowsFuzzDetail {
 
-// The game every input shares.
-inline GameManagerImp* Game() {
-    return FuzzGameInPlay::Game();
+// The game every input shares: heaps, a game manager with its play managers, the modules named.
+GameManagerImp* Game() {
+    static GameManagerImp* game = [] {
+        static ZKKR::ZKManualClock clock;
+        ZKKR::SetClock(&clock);
+        AppLog::SetEnabled(false);
+        ResetGameStandInControl();
+        ResetChrStandInControl();
+        GameCallLog::SetEnabled(false);
+        plat::havok::testing::Reset();
+        RegisterTitlePhysicsModule();
+        RegisterTitleMapModule();
+        RegisterTitleWorldModule();
+        RegisterTitleCharacterModule();
+        // Kept for the whole run.
+        AppMemoryManager* memory = new AppMemoryManager();
+        if (!memory->CreateHeaps(AppHeapSizeRecord::Game())) std::abort();
+        auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
+        GameManagerConfig config;
+        config.worldExtent = 6000.0f;
+        config.managerFlags = 0xFFC01FF7;
+        config.startRecord = GameManagerImp::MakeDefaultStartRecord();
+        if (manager == nullptr || !manager->Initialize(config)) std::abort();
+        manager->CreatePlay(GameFrameRecord());
+        return manager;
+    }();
+    return game;
 }
 
-const CharacterManager::ParamTableKind kKinds[] = {
-    CharacterManager::kChrParam,           CharacterManager::kEnemyParam,
-    CharacterManager::kChrCommonParam,     CharacterManager::kEnemyCommonParam,
-    CharacterManager::kChrMoveParam,       CharacterManager::kEnemyMoveParam,
-    CharacterManager::kChrModeParam,       CharacterManager::kGroundMaterialParam,
-    CharacterManager::kChrLandingEffectParam,
+const ChrParamSlot kSlots[] = {
+    ChrParamSlot::ChrParam,
+    ChrParamSlot::EnemyParam,
+    ChrParamSlot::ChrCommonParam,
+    ChrParamSlot::EnemyCommonParam,
+    ChrParamSlot::ChrMoveParam,
+    ChrParamSlot::EnemyMoveParam,
+    ChrParamSlot::GroundMaterialParam,
 };
+const ChrStandInTables::Kind kStandInKinds[] = {ChrStandInTables::kChrModeParam,
+                                                ChrStandInTables::kChrLandingEffectParam};
+
+// Aborts unless a row found is inside the image with the bytes its table's readers take.
+void CheckRow(const void* found, const std::vector<std::uint8_t>& image, zk_size_t need) {
+    const auto* row = static_cast<const std::uint8_t*>(found);
+    if (row == nullptr) return;
+    if (row < image.data() || row + need > image.data() + image.size()) std::abort();
+}
+
+const zk_int32 kDamageTables[] = {
+    DamageParamContainer::kPlayerDamageParam,
+    DamageParamContainer::kEnemyDamageParam,
+    DamageParamContainer::kSystemDamageParam,
+    DamageParamContainer::kDamageCtrlParam,
+};
+
+// The damage tables reach the attack-hit manager through its resources, as the game loads them.
+ZKTest::DamageTableLoader& DamageTables() {
+    static ZKTest::DamageTableLoader* loader = [] {
+        auto* l = new ZKTest::DamageTableLoader();
+        l->Attach(Game()->GetAttackHitManager());
+        return l;
+    }();
+    return *loader;
+}
 
 }  // namespace ChrParamRowsFuzzDetail
 
@@ -44,6 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CharacterManager* characters = game->GetCharacterManager();
     ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
     const std::vector<std::uint8_t> image(data, data + size);
+    // The stand-ins' records of effects, sounds, delivered hits and damage notices would grow
+    // from input to input.
+    ResetChrActionRoutineLog();
+    if (AiManager* ai = game->GetAiManager()) ai->damageNotices.clear();
 
     std::vector<zk_int32> ids = {1, 5, 999, 1000, 999999, 1000000, -1};
     const ParamTable table(image.data(), image.size());
@@ -53,14 +119,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!row.IsEmpty()) ids.push_back(static_cast<zk_int32>(row.id));
         }
     }
-    for (CharacterManager::ParamTableKind kind : ChrParamRowsFuzzDetail::kKinds) {
-        const bool kept = characters->SetParamTable(kind, image.data(), image.size());
-        // A kept table's every row holds the bytes read at fixed offsets.
+    namespace detail = ChrParamRowsFuzzDetail;
+    ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
+    for (ChrParamSlot slot : detail::kSlots) {
+        tables.Install(slot, image);
+        // A kept table: every row found holds the bytes its readers take, inside the image.
+        const ParamTable loaded = characters->GetParamTable(slot);
+        if (!loaded.IsLoaded()) continue;
         for (zk_int32 id : ids) {
-            const auto* row = static_cast<const std::uint8_t*>(characters->FindParamRow(kind, id));
+            const void* row = loaded.FindRow(static_cast<zk_uint32>(id));
             if (row == nullptr) continue;
-            if (!kept) std::abort();
-            if (row < image.data() || row + CharacterManager::GetRequiredRowSize(kind) > image.data() + image.size())
+            const zk_size_t offset = static_cast<const std::uint8_t*>(row) - loaded.GetData();
+            if (offset + GetChrParamRequiredRowSize(slot) > loaded.GetSize()) std::abort();
+        }
+    }
+    for (ChrStandInTables::Kind kind : detail::kStandInKinds) {
+        const bool kept = GetChrStandInTables().SetTable(kind, image.data(), image.size());
+        for (zk_int32 id : ids) {
+            const void* row = GetChrStandInTables().FindRow(kind, id);
+            if (row != nullptr && !kept) std::abort();
+            detail::CheckRow(row, image, ChrStandInTables::GetRequiredRowSize(kind));
+        }
+    }
+
+    const DamageParamContainer& damage = game->GetAttackHitManager()->GetDamageParams();
+    for (zk_int32 index : ChrParamRowsFuzzDetail::kDamageTables) {
+        ChrParamRowsFuzzDetail::DamageTables().DeliverImage(index, image);
+        // Every row the container answers lies inside its table's bytes with the checked size.
+        const ParamFileResourceObject* resource = damage.GetResource(index);
+        const auto* held =
+            resource ? static_cast<const std::uint8_t*>(resource->GetMemory().GetData()) : nullptr;
+        const zk_size_t heldSize = held ? resource->GetMemory().GetSize() : 0;
+        for (zk_int32 id : ids) {
+            const auto* row =
+                static_cast<const std::uint8_t*>(damage.FindRow(index, static_cast<zk_uint32>(id)));
+            if (row == nullptr) continue;
+            if (held == nullptr || row < held ||
+                row + DamageParamContainer::GetRequiredRowSize(index) > held + heldSize)
                 std::abort();
         }
     }
@@ -78,7 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         info.mode = modes[(n / 4) % 2];
         info.classValue = static_cast<zk_uint8>(n * 37);
         ++n;
-        CharacterCtrl* character = NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, &entry, 3, 1);
+        CharacterCtrl* character =
+            NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, &entry, 3, characters->GetNextSerial());
         if (character == nullptr) std::abort();
         // A body standing on ground whose material is the id, so the action control's update
         // reads the ground-material row too.
@@ -87,10 +183,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         proxy.materialIndex = id >= 0 ? id : 0;
         proxy.standing = 1;
         if (character->Initialize(info)) {
+            // Registered, so the hits below resolve their owner to the character (players,
+            // phantoms and ghosts through a player slot).
+            const bool registered =
+                characters->RegisterCharacter(character) ||
+                characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot());
             if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->proxy = &proxy;
             character->UpdateControl(frame);
             character->UpdateMotion(frame, nullptr);
-            for (zk_int32 steps = 0; steps < 4 && !character->IsMotionStepDone(); ++steps) character->StepMotion(frame);
+            for (zk_int32 steps = 0; steps < 4 && !character->IsMotionStepDone(); ++steps)
+                character->StepMotion(frame);
             character->ApplyMotion(frame);
             character->UpdateAfterMotion(frame);
             character->UpdateMovement(frame);
@@ -98,12 +200,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             character->UpdateTransform(frame);
             Vector4 centre;
             character->GetCenterPosition(&centre);
+            // A hit of the id's attack with every result type reads its damage and control rows.
+            if (CharacterActionCtrl* action = character->GetActionCtrl()) {
+                HitDamageInfo hit;
+                hit.record.desc.damageParamId = id;
+                hit.record.desc.owner = GameEntityHandle::FromCharacter(character);
+                for (zk_int32 type = 1; type <= 5; ++type) {
+                    HitDamageResult result;
+                    result.actionType = type;
+                    result.hasFlag = 1;
+                    action->OnApplyHit(&hit, character, &result);
+                }
+            }
             character->PreDestroy();
             if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->proxy = nullptr;
+            if (registered) {
+                // The manager holds the character: its deletion (outside an update, at once)
+                // destroys it and frees its slots.
+                characters->DeleteCharacter(character);
+                characters->ProcessPendingDeletes();
+                continue;
+            }
         }
         character->Finalize();
         DeleteGameObject(heap, character);
     }
-    for (CharacterManager::ParamTableKind kind : ChrParamRowsFuzzDetail::kKinds) characters->SetParamTable(kind, nullptr, 0);
+    GetChrStandInTables().Clear();
+    for (zk_int32 index : ChrParamRowsFuzzDetail::kDamageTables)
+        ChrParamRowsFuzzDetail::DamageTables().DeliverImage(index, {});
     return 0;
 }

@@ -26,10 +26,12 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/WorldModule.h"
 
@@ -38,9 +40,16 @@ namespace SpEffectFuzzWorld {
 typedef ZKTest::SpEffectCharacter<PlayerCtrl> Player;
 typedef ZKTest::SpEffectCharacter<CharacterCtrl> Enemy;
 
+// The game, made once with the resource modules named as well.
 inline GameManagerImp* Game() {
-    GameManagerImp* game = FuzzGameInPlay::Game();
-    if (game->GetSpEffectScriptStore() == nullptr) std::abort();
+    static GameManagerImp* game = [] {
+        ZKRF::RegisterReflectionModule();
+        ZKRS::RegisterResourceModule();
+        RegisterFrameworkResourceModule();
+        GameManagerImp* started = FuzzGameInPlay::Start();
+        if (started->GetSpEffectScriptStore() == nullptr) std::abort();
+        return started;
+    }();
     return game;
 }
 
@@ -65,8 +74,8 @@ public:
         data.repairableCategories = {3};
 
         CharacterManager* characters = game->GetCharacterManager();
-        local = Add<Player>(1, 1);
-        remote = Add<Player>(5, 1);
+        local = Add<Player>(5, 1);
+        remote = Add<Player>(9, 1);
         remote->netRecord.controlledHere = 0;
         local->SetVitalsMaximum(500);
         remoteEnemy = Add<Enemy>(6, 14);
@@ -90,9 +99,7 @@ public:
         online.Stop(game);
         ResetSpEffectStandIns();
         ClearChrQueuedDamage();
-        BulletEmitterManager* emitters = game->GetBulletEmitterManager();
-        while (emitters != nullptr && !emitters->GetEmitters().empty())
-            emitters->ReleaseEmitter(emitters->GetEmitters()[0].id);
+        if (BulletEmitterManager* emitters = game->GetBulletEmitterManager()) emitters->Clear();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -117,7 +124,7 @@ private:
         CharacterManager* characters = Game()->GetCharacterManager();
         auto character = std::make_unique<T>(slot, characters->GetNextSerial(), type);
         T* raw = character.get();
-        characters->RegisterCharacter(raw);
+        ZKTest::RegisterSpEffectCharacter(characters, raw);
         m_characters.push_back(std::move(character));
         return raw;
     }

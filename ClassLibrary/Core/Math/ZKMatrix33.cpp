@@ -1,5 +1,6 @@
 #include "ClassLibrary/Core/Math/ZKMatrix33.h"
 
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKSimdInline.h"
 
 using namespace ZKMathInternal;
@@ -27,5 +28,12 @@ Matrix33* Matrix33::Multiply(Matrix33* out, const Matrix33* a, const Matrix33* b
                              _mm_mul_ps(Splat(r.z), b2));
     }
     for (int i = 0; i < 3; ++i) Store(&out->row[i], rows[i]);
+    return out;
+}
+
+Matrix34* Matrix33::ToColumnForm(Matrix34* out, const Matrix33* m) {
+    Matrix33 columns;
+    Transpose(&columns, m);
+    for (int i = 0; i < 3; ++i) Store(&out->row[i], Load(&columns.row[i]));
     return out;
 }

@@ -110,6 +110,16 @@ Matrix44* Matrix44::SetBasisFromDirection(const Vector4* direction, const Vector
     return this;
 }
 
+Matrix44* Matrix44::FromForward(const Vector4* forward) {
+    const Vector4 up = {0.0f, 1.0f, 0.0f, 0.0f};
+    return SetBasisFromDirection(forward, &up);
+}
+
+Matrix44* Matrix44::SetTranslation(const Vector4* v) {
+    row[3] = {v->x, v->y, v->z, 1.0f};
+    return this;
+}
+
 Matrix44* Matrix44::FromPositionDirection(Matrix44* out, const Vector4* position, const Vector4* direction) {
     const Vector4 up = {0.0f, 1.0f, 0.0f, 0.0f};
     out->SetBasisFromDirection(direction, &up);
@@ -138,6 +148,13 @@ Matrix44* Matrix44::RotateYawPitch(const Vector4* angles) {
 Matrix34* Matrix34::Copy(Matrix34* destination, const Matrix34* source) {
     for (int i = 0; i < 3; ++i) Store(&destination->row[i], Load(&source->row[i]));
     return destination;
+}
+
+Matrix34* Matrix34::FromTranslation(Matrix34* out, const Vector4* v) {
+    out->row[0] = {1.0f, 0.0f, 0.0f, v->x};
+    out->row[1] = {0.0f, 1.0f, 0.0f, v->y};
+    out->row[2] = {0.0f, 0.0f, 1.0f, v->z};
+    return out;
 }
 
 PosQuat* PosQuat::Copy(PosQuat* destination, const PosQuat* source) {
@@ -185,6 +202,29 @@ Matrix44* MatrixRotationZ(Matrix44* out, zk_float32 angle) {
     zk_float32 s, c;
     SinCos(angle, &s, &c);
     return SetRows(out, {c, s, 0.0f, 0.0f}, {-s, c, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f});
+}
+
+Matrix44* Matrix44::FromAxisAngle(Matrix44* out, const Vector4* axis, zk_float32 angle) {
+    zk_float32 s, c;
+    SinCos(angle, &s, &c);
+    const zk_float32 x = axis->x;
+    const zk_float32 y = axis->y;
+    const zk_float32 z = axis->z;
+    const zk_float32 k = 1.0f - c;
+    return SetRows(out, {c + x * x * k, x * y * k + s * z, x * z * k - s * y, 0.0f},
+                   {x * y * k - s * z, c + y * y * k, y * z * k + s * x, 0.0f},
+                   {x * z * k + s * y, y * z * k - s * x, c + z * z * k, 0.0f});
+}
+
+Matrix44* Matrix44::FromAxisAngleNormalised(Matrix44* out, const Vector4* axis, zk_float32 angle) {
+    const Vector4 unit = ToVector(Normalize3(Load(axis)));
+    return FromAxisAngle(out, &unit, angle);
+}
+
+Matrix44* Matrix44::FromAxisAngleCopy(Matrix44* out, const Vector4* axis, zk_float32 angle) {
+    Matrix44 temporary;
+    FromAxisAngleNormalised(&temporary, axis, angle);
+    return Copy(out, &temporary);
 }
 
 Matrix44* MatrixRotationXCopy(Matrix44* out, zk_float32 angle) {

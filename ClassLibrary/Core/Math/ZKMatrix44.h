@@ -40,6 +40,10 @@ struct alignas(16) Matrix44 {
     // y = z × x, written as rows 0-2 with w 0; row 3 is left alone. A zero vector normalises to
     // zero, an infinite one to NaN lanes.
     Matrix44* SetBasisFromDirection(const Vector4* direction, const Vector4* up);
+    // SetBasisFromDirection with the up hint (0, 1, 0): the translation row stays.
+    Matrix44* FromForward(const Vector4* forward);
+    // Translation row = (v.x, v.y, v.z, 1); the rotation rows stay.
+    Matrix44* SetTranslation(const Vector4* v);
     // Basis from direction with up (0, 1, 0), row 3 (position, 1).
     static Matrix44* FromPositionDirection(Matrix44* out, const Vector4* position, const Vector4* direction);
     // Identity turned by yaw radians about y, row 3 (position, 1).
@@ -55,6 +59,16 @@ struct alignas(16) Matrix44 {
     // 200 flops.
     static Matrix44* Inverse(Matrix44* out, Vector4* outDeterminant, const Matrix44* m);
     static Matrix44 Inverse(const Matrix44* m);
+    // Rotation by angle radians about a unit axis (x, y, z of axis; w ignored), for row vectors:
+    // rows (c + x²(1-c), xy(1-c) + sz, xz(1-c) - sy), (xy(1-c) - sz, c + y²(1-c), yz(1-c) + sx),
+    // (xz(1-c) + sy, yz(1-c) - sx, c + z²(1-c)), row 3 (0, 0, 0, 1); c and s as for MatrixRotationX.
+    // The axis is taken as it is: a longer one scales the matrix.
+    static Matrix44* FromAxisAngle(Matrix44* out, const Vector4* axis, zk_float32 angle);
+    // FromAxisAngle of the axis scaled to unit xyz length: a zero axis stays zero (the matrix is
+    // c on the diagonal), an infinite one gives NaN entries.
+    static Matrix44* FromAxisAngleNormalised(Matrix44* out, const Vector4* axis, zk_float32 angle);
+    // FromAxisAngleNormalised built in a temporary and copied to out, so axis may lie inside out.
+    static Matrix44* FromAxisAngleCopy(Matrix44* out, const Vector4* axis, zk_float32 angle);
     // Inverse of a rigid transform (rows 0-2 orthonormal axes, row 3 a position): the transposed
     // rotation (w lanes 0) and the position rotated back and negated as row 3 (w 1). out may be m.
     static Matrix44* InverseRigid(Matrix44* out, const Matrix44* m);
@@ -70,6 +84,8 @@ struct alignas(16) Matrix34 {
     Vector4 row[3];
 
     static Matrix34* Copy(Matrix34* destination, const Matrix34* source);
+    // A pure translation: rows (1, 0, 0, v.x), (0, 1, 0, v.y), (0, 0, 1, v.z).
+    static Matrix34* FromTranslation(Matrix34* out, const Vector4* v);
 };
 
 // A position followed by a rotation quaternion (x, y, z, w).

@@ -48,6 +48,33 @@ Vector4* Vector4::Normalize3Scaled(Vector4* out, const Vector4* v) {
     return out;
 }
 
+Vector4* Vector4::GatherZW(Vector4* out, const Vector4* a, const Vector4* b) {
+    Store(out, _mm_unpackhi_ps(Load(a), Load(b)));
+    return out;
+}
+
+bool Vector4::AllLess(const Vector4* a, const Vector4* b) {
+    return _mm_movemask_ps(_mm_cmplt_ps(Load(a), Load(b))) == 0xF;
+}
+
+bool Vector4::AllGreater(const Vector4* a, const Vector4* b) {
+    return _mm_movemask_ps(_mm_cmpgt_ps(Load(a), Load(b))) == 0xF;
+}
+
+bool NearlyEqual(zk_float32 a, zk_float32 b, zk_float32 tolerance) {
+    return tolerance >= std::fabs(a - b);
+}
+
+zk_float32 InverseLerpClamped(zk_float32 a, zk_float32 b, zk_float32 x) {
+    if (x <= a) return 0.0f;
+    if (x >= b) return 1.0f;
+    return (x - a) / (b - a);
+}
+
+zk_float32 RadiansToDegrees(zk_float32 x) {
+    return x * 57.29578f;
+}
+
 zk_float32 Fabs(zk_float32 x) {
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     return Lane0(_mm_and_ps(_mm_set_ss(x), magnitude));

@@ -36,6 +36,13 @@ struct alignas(16) Vector4 {
         x = y = z = w = 1.0f;
         return this;
     }
+    // (a.z, b.z, a.w, b.w).
+    static Vector4* GatherZW(Vector4* out, const Vector4* a, const Vector4* b);
+    // True when every lane of a lies below (above) the same lane of b; a NaN lane answers false.
+    static bool AllLess(const Vector4* a, const Vector4* b);
+    static bool AllGreater(const Vector4* a, const Vector4* b);
+    // Every lane the single-precision epsilon, 1.1920929e-7.
+    static Vector4 Epsilon() { return {1.1920929e-7f, 1.1920929e-7f, 1.1920929e-7f, 1.1920929e-7f}; }
 };
 
 static_assert(sizeof(Vector4) == 16 && alignof(Vector4) == 16, "Vector4 is one SIMD register");
@@ -52,6 +59,13 @@ Vector4* GetUnitZVector(Vector4* out);
 // Sine and cosine of four angles at once, in single precision: range reduction to one turn, then
 // odd and even Taylor polynomials to degree 23 and 22. Branch-free.
 void VectorSinCos(Vector4 angles, Vector4* outSin, Vector4* outCos);
+
+// True when tolerance >= |a - b| (so never for a NaN).
+bool NearlyEqual(zk_float32 a, zk_float32 b, zk_float32 tolerance);
+// 0 when x <= a, 1 when x >= b, else (x - a) / (b - a); a is tested first, so a >= b gives a step.
+zk_float32 InverseLerpClamped(zk_float32 a, zk_float32 b, zk_float32 x);
+// x × 57.29578 in single precision.
+zk_float32 RadiansToDegrees(zk_float32 x);
 
 // The angle less whole turns of 2π, in [-π, π] (π itself becomes -π, -π becomes π, -0 stays -0).
 // Worked in double precision and rounded to float.

@@ -30,6 +30,12 @@ zk_uint32 XorShiftRandom::Next() {
     return state.w;
 }
 
+zk_uint32 XorShiftRandom::NextInRange(zk_uint32 lo, zk_uint32 hi) {
+    const zk_uint32 w = Next();
+    const zk_uint32 size = hi - lo + 1u;
+    return size == 0 ? w : lo + w % size;
+}
+
 zk_float32 XorShiftRandom::GetFloat() {
     const zk_uint32 m = Next() >> 8;
     // Halving m and adding back its lowest bit rounds 24 bits into the 23-bit mantissa, so the

@@ -27,6 +27,10 @@ public:
 
     // Advances the state and answers the new w.
     zk_uint32 Next();
+    // Advances the state; lo + w mod (hi - lo + 1) over the new w, in 32-bit unsigned arithmetic
+    // (so signed bounds work as their two's-complement words). A range of 2^32 values (size 0,
+    // e.g. (0, 0xFFFFFFFF)) answers w itself. Modulo, so not quite uniform for large ranges.
+    zk_uint32 NextInRange(zk_uint32 lo, zk_uint32 hi);
     // Advances the state; a float in [0, 1] from the top 24 bits of the new w (1.0 only when all
     // 24 bits are set).
     zk_float32 GetFloat();

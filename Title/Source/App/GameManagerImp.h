@@ -207,6 +207,8 @@ public:
     bool IsLocalPlayer(const GameEntity* entity) const;
     // The local player's position, or the last known player position without a player.
     void GetLocalPlayerPosition(zk_float32 (&position)[4]) const;
+    // The local player's position; false (position untouched) without a local player.
+    bool FindLocalPlayerPosition(zk_float32 (&position)[4]) const;
     // The navigation system's graph world, or null.
     NvNaviGraphWorld* GetNaviGraphWorld() const;
     // The camera moved: the effects and the sound listener follow it.
@@ -400,6 +402,12 @@ private:
 
     // The steps' own helpers.
     PlayerCharacter* GetPlayerCharacter() const;
+    // Whether the resident character's resources are ready (true without a resource list).
+    bool AreCharacterResourcesReady() const;
+    // The character manager's three frame phases, logged for the call order.
+    void RunCharacterUpdate(const GameFrameRecord& frame);
+    void RunCharacterPostPhysics(const GameFrameRecord& frame);
+    void RunCharacterEndFrame(const GameFrameRecord& frame);
     // State 18's choice of the start record.
     void ChooseStartRecord();
     // What both leave requests tell the player, the enemy generators and the front end.

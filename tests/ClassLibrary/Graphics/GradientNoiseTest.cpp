@@ -23,6 +23,23 @@ TEST(GradientNoiseTest, ImprovedNoiseVanishesOnTheLatticeAndFadeHitsItsKnots) {
     EXPECT_GT(largest, 0.1f);
 }
 
+TEST(GradientNoiseTest, ImprovedNoiseRepeatsEvery256CellsAtAnySizeAndIsNaNAwayFromFiniteSpace) {
+    // The reference algorithm's sample point.
+    EXPECT_NEAR(ZKGR::Noise(3.14f, 42.0f, 7.0f), 0.13692f, 2e-5f);
+    // Whole coordinates beyond every integer type land in the cell of their remainder by 256.
+    for (const float big : {1e30f, -3e9f, 16777216.0f * 256.0f + 0.0f, -1e38f}) {
+        const float cell = std::fmod(big, 256.0f);
+        EXPECT_EQ(ZKGR::Noise(big, 0.5f, 0.25f), ZKGR::Noise(cell, 0.5f, 0.25f)) << big;
+        EXPECT_EQ(ZKGR::Noise(0.75f, big, 0.25f), ZKGR::Noise(0.75f, cell, 0.25f)) << big;
+    }
+    EXPECT_EQ(ZKGR::Noise(-1.5f, 0.5f, 0.25f), ZKGR::Noise(254.5f, 0.5f, 0.25f));
+    for (const float bad : {NAN, INFINITY, -INFINITY}) {
+        EXPECT_TRUE(std::isnan(ZKGR::Noise(bad, 0.5f, 0.5f)));
+        EXPECT_TRUE(std::isnan(ZKGR::Noise(0.5f, 0.5f, bad)));
+        EXPECT_TRUE(std::isnan(ZKGR::FractalNoise(0.5f, bad, 0.5f, 3, 2.0f, 0.5f)));
+    }
+}
+
 TEST(GradientNoiseTest, LayeredSumsOfNoOctavesAreZeroAndOneOctaveMatchesTheirStartingAmplitude) {
     EXPECT_EQ(ZKGR::FractalNoise(0.3f, 0.6f, 0.9f, 0, 2.0f, 0.5f), 0.0f);
     EXPECT_EQ(ZKGR::Turbulence(0.3f, 0.6f, 0.9f, 0, 2.0f, 0.5f), 0.0f);

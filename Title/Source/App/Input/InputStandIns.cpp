@@ -40,6 +40,10 @@ void SoftwareKeyboardRequest::Dismiss() {
     ++InputStandInControl::Get().dismissCount;
 }
 
+const AppPadSettings& GetPadSettings() {
+    return InputStandInControl::Get().padSettings;
+}
+
 GuiRootWindow* GetGuiRootWindow() {
     static GuiRootWindow root;
     return InputStandInControl::Get().hasGui ? &root : nullptr;

@@ -1,6 +1,6 @@
 // Stand-ins for the services the application input uses that are built later: the platform's
 // software-keyboard service (gamepad text input), the GUI system's edit box, its root window and
-// its timer (which blinks the edit box's caret).
+// its timer (which blinks the edit box's caret), and the application's pad settings record.
 // Each is the interface the input code calls plus a headless fake whose behaviour tests control
 // through InputStandInControl. Delete a stand-in here when its service lands.
 #pragma once
@@ -136,6 +136,14 @@ private:
     GuiFramework::GUITimer* m_blinkTimer = nullptr;  // one reference
 };
 
+// The application's pad settings as the game reads them: only the index of the active pad (the
+// record's fifth word), which the rumble manager hands to the pad manager. The fake answers
+// InputStandInControl's padSettings (index 0, the first pad's state, which the game reads).
+struct AppPadSettings {
+    zk_int32 activePadIndex = 0;
+};
+const AppPadSettings& GetPadSettings();
+
 // Names the edit box's runtime class "SimpleEditBox" and registers its reflected method
 // "BlinkCaret" (no result, one float). Once; later calls do nothing.
 void RegisterGuiStandInReflection();
@@ -155,6 +163,8 @@ struct State {
     bool boxesAlive = true;
     zk_int32 liveBoxes = 0;
     SimpleEditBox* lastBox = nullptr;
+    // The pad settings.
+    AppPadSettings padSettings;
 };
 State& Get();
 void Reset();

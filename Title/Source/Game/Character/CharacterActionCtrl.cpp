@@ -6,9 +6,11 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -109,9 +111,10 @@ void Release(ZKKR::ZKAllocator* allocator, T*& part) {
     part->Finalize();
     DeleteGameObject(allocator, part);
 }
+// The push flag: the active bit of node-state slot 3.
 bool PushFlag(const CharacterCtrl* character) {
-    const ChrThirdStateRecord* third = character->GetThirdStateRecord();
-    return third && (third->flagBytes[2] & 0x02) != 0;
+    const ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+    return motion && ChrMotionStateRecord::IsActive(motion->nodeStates[CharacterActionCtrl::kSlotPush]);
 }
 zk_float32 PushAngle(const CharacterCtrl* character) {
     const void* common = character->GetCommonRow();
@@ -194,10 +197,10 @@ bool CharacterActionCtrl::Initialize() {
     const void* common = character->GetCommonRow();
     if (status && common) {
         if (CharacterActionCtrlRows::I32(common, CharacterActionCtrlRows::kCommonSetupFlag) == 1) {
-            RaiseCounter(status, kCounterSetupFlag);
+            RaiseCounter(status->furtherCounters[kCounterSetupFlag]);
         }
         const zk_uint8 kind = CharacterActionCtrlRows::U8(common, CharacterActionCtrlRows::kCommonSetupKind);
-        if (kind >= 1 && kind <= 4) RaiseCounter(status, kCounterSetupKindFirst + kind - 1);
+        if (kind >= 1 && kind <= 4) RaiseCounter(status->furtherCounters[kCounterSetupKindFirst + kind - 1]);
     }
     return true;
 }
@@ -247,12 +250,12 @@ void CharacterActionCtrl::Update(const GameFrameRecord& frame) {
     UpdateLandingImpact();
     ApplyAbnormalStateRule();
     UpdateHeldBullets();
-    ChrStateRecord* state = m_character->GetStateRecord();
+    ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (state && status) state->statusFlag15 = status->GetStatusFlag(15) ? 1 : 0;
+    if (attributes && status) attributes->condition15Byte = status->HasCondition(15) ? 1 : 0;
     StepSubControllers(frame);
     UpdateCameraRequest();
-    UpdateStatusBits();
+    UpdateStatusFlags();
     ForwardProxyValues();
     UpdateDelayedFlag(frame);
     UpdateModelFades();
@@ -269,19 +272,18 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
     const zk_int32 materialIndex = proxy ? proxy->materialIndex : -1;
     const zk_int32 materialId =
         maps && under && materialIndex >= 0 ? maps->GetMaterialId(under, materialIndex) : -1;
-    const void* row = characters && materialId >= 0
-                          ? characters->FindParamRow(CharacterManager::kGroundMaterialParam, materialId)
-                          : nullptr;
+    const void* row =
+        characters && materialId >= 0 ? characters->GetGroundMaterialParam(materialId) : nullptr;
 
-    ChrStateRecord* state = m_character->GetStateRecord();
+    ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     ChrStatusRecord* status = m_character->GetStatusRecord();
-    const ChrThirdStateRecord* third = m_character->GetThirdStateRecord();
-    if (row && state && status) {
-        state->groundWords[0] = R::I32(row, R::kGroundWordA);
-        state->groundWords[1] = R::I32(row, R::kGroundWordB);
-        state->groundEffectId = R::U8(row, R::kGroundEffect);
-        state->groundValue48 = R::I32(row, R::kGroundValue);
-        state->groundFlag = R::U8(row, R::kGroundFlag) != 0 ? 1 : 0;
+    const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
+    if (row && attributes && status) {
+        attributes->groundMaterialWords[0] = R::I32(row, R::kGroundWordA);
+        attributes->groundMaterialWords[1] = R::I32(row, R::kGroundWordB);
+        attributes->groundEffectId = R::U8(row, R::kGroundEffect);
+        attributes->groundValue48 = R::I32(row, R::kGroundValue);
+        attributes->groundFlag = R::U8(row, R::kGroundFlag) != 0 ? 1 : 0;
         // How much of the ground's friction the character feels: a sensitivity of s percent keeps
         // s percent of the ground's reduction. Without a move row the ground applies in full.
         const void* move = m_character->GetMoveRow();
@@ -294,13 +296,13 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
         status->groundByte = R::U8(row, R::kGroundStatusByte);
         for (zk_uint32 i = 0; i < 4; ++i) status->groundWords[i] = R::I32(row, R::kGroundStatusWords + 4 * i);
         const zk_uint8 surfaceMode = R::U8(row, R::kGroundSurfaceMode);
-        const bool inContact = third && (third->flagBytes[0] & 0x07) != 0;
-        if (status->GetStatusBit(81) && (surfaceMode == 1 || (surfaceMode == 2 && inContact))) {
+        const bool inContact = motion && (motion->nodeStates[kSlotGroundContact] & 0x07) != 0;
+        if (status->GetStatusFlag(81) && (surfaceMode == 1 || (surfaceMode == 2 && inContact))) {
             status->surfaceEffect = R::U16(row, R::kGroundSurfaceEffect);
         }
     }
-    if (state && proxy) {
-        for (zk_int32 i = 0; i < 3; ++i) state->contacts[i] = proxy->contacts[i];
+    if (attributes && proxy) {
+        for (zk_int32 i = 0; i < 3; ++i) attributes->contacts[i] = proxy->contacts[i];
     }
     const zk_uint8 wetness = row ? R::U8(row, R::kGroundWetness) : 0;
     if (m_wetCtrl) m_wetCtrl->SetWetness(wetness);
@@ -322,7 +324,7 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
         }
         m_fullBodyEffectId = effectId;
     }
-    if (state && state->areaValue < 0) state->areaValue = maps ? maps->FindAreaOf(under) : -1;
+    if (attributes && attributes->areaValue < 0) attributes->areaValue = maps ? maps->FindAreaOf(under) : -1;
 }
 
 zk_float32 CharacterActionCtrl::GetGroundFactor(zk_float32 factor, zk_float32 sensitivity) {
@@ -333,10 +335,10 @@ zk_float32 CharacterActionCtrl::GetGroundFactor(zk_float32 factor, zk_float32 se
 void CharacterActionCtrl::UpdateFallEffect(const GameFrameRecord& frame, const void* groundRow) {
     if (!ChrType::HasBodyEffects(m_character->GetChrType())) return;
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    const ChrStateRecord* state = m_character->GetStateRecord();
-    if (!status || !state) return;
+    const ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
+    if (!status || !attributes) return;
     const Vector4 position = CharacterActionCtrlParts::Position(m_character);
-    const bool falling = status->fallingValue != 0;
+    const bool falling = status->GetStatusFlag(ChrStatusRecord::kFlagFalling);
     if (falling && !m_wasFalling) m_fallStartHeight = position.y;
     m_wasFalling = falling ? 1 : 0;
     if (falling) {
@@ -346,8 +348,8 @@ void CharacterActionCtrl::UpdateFallEffect(const GameFrameRecord& frame, const v
         if (m_fallWindow < 0.0f) m_fallWindow = 0.0f;
     }
     // The drop counts in units of the character's height; a row without a height never counts.
-    const bool dropped = m_fallWindow > 0.0f && state->heightReference > 0.0f &&
-                         (m_fallStartHeight - position.y) / state->heightReference >= 1.0f;
+    const bool dropped = m_fallWindow > 0.0f && attributes->heightReference > 0.0f &&
+                         (m_fallStartHeight - position.y) / attributes->heightReference >= 1.0f;
     if (!dropped) {
         m_fallFlag = 0;
         return;
@@ -356,7 +358,7 @@ void CharacterActionCtrl::UpdateFallEffect(const GameFrameRecord& frame, const v
     m_fallFlag = 1;
     const zk_int32 rowEffect =
         groundRow ? CharacterActionCtrlRows::I32(groundRow, CharacterActionCtrlRows::kGroundFallEffect) : 0;
-    const zk_int32 effectId = rowEffect != 0 ? rowEffect : state->groundEffectId;
+    const zk_int32 effectId = rowEffect != 0 ? rowEffect : attributes->groundEffectId;
     Matrix44 matrix = m_character->GetWorldMatrix();
     matrix.row[3] = {position.x, m_fallStartHeight, position.z, 1.0f};
     ChrStartFreeSfx(m_character, effectId, matrix, 2);
@@ -366,15 +368,15 @@ void CharacterActionCtrl::UpdateFloorDamage(const void* groundRow) {
     namespace R = CharacterActionCtrlRows;
     const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    const ChrThirdStateRecord* third = m_character->GetThirdStateRecord();
+    const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     zk_int32 attackId = -1;
     if (proxy && proxy->standing && groundRow) {
         attackId = R::I32(groundRow, R::kGroundFloorAttack);
         // Ground marked avoidable spares a character that is avoiding it.
         if (R::U8(groundRow, R::kGroundAvoidable) != 0) {
-            const zk_uint8 contact = third ? third->flagBytes[0] : 0;
+            const zk_uint8 contact = motion ? motion->nodeStates[kSlotGroundContact] : 0;
             const bool avoiding =
-                (status && status->GetStatusBit(88)) || ((contact & 0x02) != 0 && (contact & 0x08) == 0);
+                (status && status->GetStatusFlag(88)) || ChrMotionStateRecord::IsSettled(contact);
             if (avoiding) attackId = -1;
         }
         const zk_int32 paramId = m_character->GetParamId();
@@ -397,40 +399,42 @@ void CharacterActionCtrl::UpdateFloorDamage(const void* groundRow) {
 
 void CharacterActionCtrl::UpdateSlopeAngles(const Vector4& groundPosition, const Vector4& groundNormal) {
     (void)groundPosition;
-    ChrStateRecord* state = m_character ? m_character->GetStateRecord() : nullptr;
-    if (!state) return;
+    ChrAttributeRecord* attributes = m_character ? m_character->GetAttributeRecord() : nullptr;
+    if (!attributes) return;
     const Vector4& n = groundNormal;
     const Matrix44& world = m_character->GetWorldMatrix();
-    state->slopeAngles[0] = std::atan2(std::sqrt(n.x * n.x + n.z * n.z), n.y);
+    attributes->slopeAngle = std::atan2(std::sqrt(n.x * n.x + n.z * n.z), n.y);
     // The slope along a horizontal direction d of a plane with normal n rises by -(n.d)/n.y per
     // unit; its angle is atan2(-(n.d), n.y).
     const Vector4* axes[2] = {&world.row[2], &world.row[0]};
+    zk_float32* slopes[2] = {&attributes->groundPitch, &attributes->groundRoll};
     for (zk_int32 i = 0; i < 2; ++i) {
         const Vector4& axis = *axes[i];
         const zk_float32 length = std::sqrt(axis.x * axis.x + axis.z * axis.z);
         const zk_float32 dot = length > 0.0f ? (n.x * axis.x + n.z * axis.z) / length : 0.0f;
-        state->slopeAngles[1 + i] = std::atan2(-dot, n.y);
+        *slopes[i] = std::atan2(-dot, n.y);
     }
 }
 
 void CharacterActionCtrl::UpdateMapValue() {
-    ChrStateRecord* state = m_character->GetStateRecord();
-    if (!state) return;
-    state->mapValue = 1;
+    ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
+    if (!attributes) return;
+    attributes->mapValue = 1;
     const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
     GameEntity* under = proxy ? proxy->groundEntity : nullptr;
     if (!under || GameEntityHandle::KindOf(under) != kGameEntityHandleMapEntity) return;
-    if (const MapEntity* map = MapEntity::CastFrom(under)) state->mapValue = map->GetMapValue(1);
+    if (const MapEntity* map = MapEntity::CastFrom(under)) attributes->mapValue = map->GetMapValue(1);
 }
 
 void CharacterActionCtrl::UpdateTimedConditions(const GameFrameRecord& frame) {
     namespace R = CharacterActionCtrlRows;
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!status) return;
-    const ChrThirdStateRecord* third = m_character->GetThirdStateRecord();
+    const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     const bool holds[3] = {
-        third && (third->flagBytes[1] & 0x02) != 0 && status->modeValue == 4,
-        third && (third->flagBytes[3] & 0x02) != 0,
+        motion && ChrMotionStateRecord::IsActive(motion->nodeStates[kSlotTimedConditionA]) &&
+            status->movementKind == 4,
+        motion && ChrMotionStateRecord::IsActive(motion->nodeStates[kSlotTimedConditionB]),
         m_subRecord4 && m_subRecord4->stateByte == 2,
     };
     const void* main = m_character->GetMainRow();
@@ -438,8 +442,8 @@ void CharacterActionCtrl::UpdateTimedConditions(const GameFrameRecord& frame) {
     const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
     const CharacterLockTargetCtrl* lock = m_character->GetLockTargetCtrl();
     for (zk_int32 i = 0; i < 3; ++i) {
-        if (holds[i] && !m_rememberedFlags[i]) RaiseCounter(status, kCounterTimedCondition);
-        if (!holds[i] && m_rememberedFlags[i]) LowerCounter(status, kCounterTimedCondition);
+        if (holds[i] && !m_rememberedFlags[i]) RaiseCounter(status->requestCounters[kCounterTimedCondition]);
+        if (!holds[i] && m_rememberedFlags[i]) LowerCounter(status->requestCounters[kCounterTimedCondition]);
         m_rememberedFlags[i] = holds[i] ? 1 : 0;
         if (!holds[i] || !m_subRecord1 || !main || !common) continue;
         zk_uint32 offset = R::kCommonRateB;
@@ -462,9 +466,9 @@ void CharacterActionCtrl::ApplyChannelValues() {
         const zk_int32 value = characterOperator->channelValue[channel - 1];
         status->SetChannelValue(channel, value, 1000);
         if (channel != 4) continue;
-        if (ChrFourthStateRecord* fourth = m_character->GetFourthStateRecord()) {
-            fourth->channelValue = value;
-            fourth->flags |= 0x1u;
+        if (ChrTargetRecord* target = m_character->GetTargetRecord()) {
+            target->channelValue = value;
+            target->requestFlags |= ChrTargetRecord::kRequestPosition;
         }
     }
 }
@@ -473,8 +477,8 @@ void CharacterActionCtrl::UpdateLandingImpact() {
     const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
     const Vector4 velocity = proxy ? proxy->velocity : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    const ChrStateRecord* state = m_character->GetStateRecord();
-    if (status && state && ChrType::HasBodyEffects(m_character->GetChrType())) {
+    const ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
+    if (status && attributes && ChrType::HasBodyEffects(m_character->GetChrType())) {
         if (!status->landingValue) {
             m_landingFlag = 0;
         } else if (!m_landingFlag) {
@@ -484,8 +488,8 @@ void CharacterActionCtrl::UpdateLandingImpact() {
             const zk_float32 needed = m_landingThresholds[1] > scaled ? m_landingThresholds[1] : scaled;
             if (previous < -m_landingThresholds[0] && rise > needed) {
                 m_landingFlag = 1;
-                const zk_int32 kind =
-                    state->groundWords[1] == 1 ? state->groundWords[0] : state->groundWords[1];
+                const zk_int32* words = attributes->groundMaterialWords;
+                const zk_int32 kind = words[1] == ChrAttributeRecord::kNoGroundMaterial ? words[0] : words[1];
                 const void* move = m_character->GetMoveRow();
                 const zk_int32 table =
                     move ? CharacterActionCtrlRows::I32(move, CharacterActionCtrlRows::kMoveLandingTable) : 0;
@@ -507,7 +511,7 @@ void CharacterActionCtrl::ApplyAbnormalStateRule() {
     ChrSpEffectCtrl* effects = m_character->GetSpEffectCtrl();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!effects || !status || !effects->IsAbnormalStateActive(kAbnormalKind)) return;
-    if (!status->GetStatusFlag(23) && !status->GetStatusBit(82) && !status->GetStatusBit(110)) return;
+    if (!status->HasCondition(23) && !status->GetStatusFlag(82) && !status->GetStatusFlag(110)) return;
     HitDamageModifiers block;
     ChrAttackDamageCtrl* damage = m_character->GetAttackDamageCtrl();
     if (damage && AddDamageParamValues(&block, kAbnormalAttack)) {
@@ -519,9 +523,9 @@ void CharacterActionCtrl::ApplyAbnormalStateRule() {
 
 void CharacterActionCtrl::UpdateHeldBullets() {
     for (HeldBullet& bullet : m_heldBullets) bullet.alive = 0;
-    const ChrFourthStateRecord* fourth = m_character->GetFourthStateRecord();
-    if (fourth && (fourth->bulletFlags & 0x8000u) != 0 && fourth->heldBulletParamId != 0) {
-        const zk_int32 id = fourth->heldBulletParamId;
+    const ChrTargetRecord* target = m_character->GetTargetRecord();
+    if (target && (target->bulletFlags & 0x8000u) != 0 && target->heldBulletParamId != 0) {
+        const zk_int32 id = target->heldBulletParamId;
         HeldBullet* held = nullptr;
         for (HeldBullet& bullet : m_heldBullets) {
             if (bullet.bulletParamId == id) held = &bullet;
@@ -536,11 +540,11 @@ void CharacterActionCtrl::UpdateHeldBullets() {
             request.damageParamId = id;
             request.owner = GameEntityHandle::FromCharacter(m_character);
             zk_int32 attribute = 0;
-            if (const ChrStateRecord* state = m_character->GetStateRecord()) {
-                attribute = state->teamType;
-                if (state->modeFlags[0]) {
+            if (const ChrAttributeRecord* attributes = m_character->GetAttributeRecord()) {
+                attribute = attributes->teamByte;
+                if (attributes->firstRemapFlag) {
                     attribute = ChrAttributeTable::GetSlotA(attribute);
-                } else if (state->modeFlags[1]) {
+                } else if (attributes->secondRemapFlag) {
                     attribute = ChrAttributeTable::GetSlotB(attribute);
                 }
             }
@@ -614,16 +618,16 @@ void CharacterActionCtrl::UpdateCameraRequest() {
     }
 }
 
-void CharacterActionCtrl::UpdateStatusBits() {
+void CharacterActionCtrl::UpdateStatusFlags() {
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!status) return;
-    status->SetStatusBit(94, m_camera.active != 0);
+    status->SetStatusFlag(94, m_camera.active != 0);
     GameManager* game = CharacterActionCtrlParts::Game();
     const GameDataManager* data = game ? game->GetGameDataManager() : nullptr;
     const GameOptionsRecord* options = data ? data->GetOptions() : nullptr;
     const bool marked = ChrType::GetRole(m_character->GetChrType()) == kChrTypeRoleLocalPlayer && options &&
-                        options->localPlayerMarker != 0 && !status->GetStatusBit(94);
-    status->SetStatusBit(102, marked);
+                        options->localPlayerMarker != 0 && !status->GetStatusFlag(94);
+    status->SetStatusFlag(102, marked);
 }
 
 void CharacterActionCtrl::ForwardProxyValues() {
@@ -645,13 +649,14 @@ void CharacterActionCtrl::UpdateDelayedFlag(const GameFrameRecord& frame) {
     const void* main = m_character->GetMainRow();
     const zk_float32 delay =
         main ? CharacterActionCtrlRows::F32(main, CharacterActionCtrlRows::kMainDelay) : 0.0f;
-    const ChrThirdStateRecord* third = m_character->GetThirdStateRecord();
-    if (!value && main && third && (third->flagBytes[4] & 0x02) != 0) m_delayTimer = delay;
+    const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
+    if (!value && main && motion && ChrMotionStateRecord::IsActive(motion->nodeStates[kSlotDelayedFlag]))
+        m_delayTimer = delay;
     if (main && m_delayTimer < delay) return;
     if (value) {
-        RaiseCounter(status, kCounterDelayedFlag);
+        RaiseCounter(status->furtherCounters[kCounterDelayedFlag]);
     } else {
-        LowerCounter(status, kCounterDelayedFlag);
+        LowerCounter(status->furtherCounters[kCounterDelayedFlag]);
     }
     m_delayedValue = value ? 1 : 0;
 }
@@ -665,10 +670,10 @@ void CharacterActionCtrl::UpdateModelFades() {
             model->StartFade(0, m_fadeTimeOff, 0);
         }
     }
-    const ChrThirdStateRecord* third = m_character->GetThirdStateRecord();
+    const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (!third || !status) return;
-    const zk_uint8 bit = (third->fadeFlags & 0x10u) != 0 ? 1 : 0;
+    if (!motion || !status) return;
+    const zk_uint8 bit = (motion->FadeFlagWord() & 0x10) != 0 ? 1 : 0;
     if (bit == m_rememberedFlags[3]) return;
     zk_float32 time = m_rememberedFlags[3] ? status->fadeTimes[0] : status->fadeTimes[1];
     // A zero time would divide by zero in the fade; the shortest fade stands in for "at once".
@@ -678,20 +683,20 @@ void CharacterActionCtrl::UpdateModelFades() {
 }
 
 void CharacterActionCtrl::EndFrame() {
-    ChrStateRecord* state = m_character->GetStateRecord();
+    ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (state && status) state->currentByte = status->currentByte;
+    if (attributes && status) attributes->currentByte = status->currentByte;
     m_camera.previousActive = m_camera.active;
     m_camera.wanted = 0;
     m_camera.releaseWanted = 0;
 }
 
-void CharacterActionCtrl::RaiseCounter(ChrStatusRecord* status, zk_int32 counter) {
-    if (status && counter >= 0 && counter < 16) ++status->counters[counter];
+void CharacterActionCtrl::RaiseCounter(zk_int32& counter) {
+    ++counter;
 }
 
-void CharacterActionCtrl::LowerCounter(ChrStatusRecord* status, zk_int32 counter) {
-    if (status && counter >= 0 && counter < 16 && status->counters[counter] > 0) --status->counters[counter];
+void CharacterActionCtrl::LowerCounter(zk_int32& counter) {
+    if (counter > 0) --counter;
 }
 
 // ---- Effects and after-motion passes
@@ -701,12 +706,12 @@ void CharacterActionCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (!m_character) return;
     ChrAsmCtrl* appearance = m_character->GetAppearance();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    const ChrThirdStateRecord* third = m_character->GetThirdStateRecord();
-    if (!appearance || !appearance->GetModelObject() || !status || !third) return;
+    const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
+    if (!appearance || !appearance->GetModelObject() || !status || !motion) return;
     if (appearance->weaponStateFlag && appearance->weaponLockFlag) return;
-    if (status->blockingValue != 0 || third->weaponWords[0] != 0 || third->weaponWords[1] != 0) return;
-    if (!status->GetStatusFlag(17) && !appearance->weaponStateFlag) appearance->SetWeaponDisplay(0, 1);
-    if (!status->GetStatusFlag(18) && !appearance->weaponLockFlag) appearance->SetWeaponDisplay(1, 1);
+    if (status->blockingValue != 0 || motion->weaponWords[0] != 0 || motion->weaponWords[1] != 0) return;
+    if (!status->HasCondition(17) && !appearance->weaponStateFlag) appearance->SetWeaponDisplay(0, 1);
+    if (!status->HasCondition(18) && !appearance->weaponLockFlag) appearance->SetWeaponDisplay(1, 1);
 }
 
 void CharacterActionCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
@@ -779,8 +784,8 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
     GameEntity* attacker = hit ? hit->record.desc.owner.GetEntity() : nullptr;
     CharacterCtrl* attackerCharacter = CharacterCtrl::CastFrom(attacker);
     if (result->hasFlag) {
-        if (ChrThirdStateRecord* third = m_character->GetThirdStateRecord())
-            third->hitWord = result->flagValue;
+        if (ChrMotionStateRecord* motion = m_character->GetMotionStateRecord())
+            motion->hitWord = result->flagValue;
         if (attackerCharacter && m_grabCtrl) m_grabCtrl->RememberAttacker(hit->record.desc.owner);
     }
     const void* damageRow = hit ? FindDamageParamRow(hit->record.desc.damageParamId) : nullptr;
@@ -809,7 +814,7 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
         case 4: {
             const ChrStatusRecord* attackerStatus =
                 attackerCharacter ? attackerCharacter->GetStatusRecord() : nullptr;
-            if (attackerStatus && attackerStatus->GetStatusBit(49) && m_grabCtrl) {
+            if (attackerStatus && attackerStatus->GetStatusFlag(49) && m_grabCtrl) {
                 m_grabCtrl->TakeGrab(hit->record.desc.owner, result->actionValue);
             }
             break;
@@ -867,9 +872,9 @@ Vector4* CharacterActionCtrl::GetOffsetPosition(Vector4* out, zk_float32 scale) 
 }
 
 bool CharacterActionCtrl::IsHeldFlag() const {
-    const ChrThirdStateRecord* third = m_character ? m_character->GetThirdStateRecord() : nullptr;
+    const ChrMotionStateRecord* motion = m_character ? m_character->GetMotionStateRecord() : nullptr;
     const ChrStatusRecord* status = m_character ? m_character->GetStatusRecord() : nullptr;
-    return third && status && third->holdWord != 0 && status->GetStatusBit(30);
+    return motion && status && motion->holdWord != 0 && status->GetStatusFlag(30);
 }
 
 bool CharacterActionCtrl::HasLockCounter() const {

@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class CharacterCtrl;
@@ -35,7 +36,6 @@ class ChrWetCtrl;
 class ChrObjGenerateCtrl;
 class ChrWindCtrl;
 class ChrLookAtCtrl;
-struct ChrStatusRecord;
 struct ChrReceivedHitRecord;
 struct GameEntityCollideRecord;
 struct GameFrameRecord;
@@ -71,12 +71,21 @@ class CharacterActionCtrl {
 public:
     static constexpr zk_uint32 kMaxHeldBullets = 4;
 
-    // The status-record counters this control raises and lowers.
+    // The status record's further counters this control raises and lowers: the set-up flag, four
+    // counters chosen by the common row's byte at 112 (1 to 4) and the delayed flag.
     static constexpr zk_int32 kCounterSetupFlag = 0;
-    // Four counters, chosen by the common row's byte at 112 (1 to 4).
     static constexpr zk_int32 kCounterSetupKindFirst = 1;
-    static constexpr zk_int32 kCounterTimedCondition = 5;
     static constexpr zk_int32 kCounterDelayedFlag = 6;
+    // The request counter the timed conditions hold: stamina recovers only while it is 0.
+    static constexpr zk_int32 kCounterTimedCondition = ChrStatusRecord::kCounterRecoveryBlock;
+    // The node-state slots of the motion state record this control reads (active bit): the ground
+    // contact (active and settled spares avoidable floor damage), the two timed conditions, the
+    // push flag and the flag that lets a false delayed flag count at once.
+    static constexpr zk_int32 kSlotGroundContact = 1;
+    static constexpr zk_int32 kSlotTimedConditionA = 2;
+    static constexpr zk_int32 kSlotPush = 3;
+    static constexpr zk_int32 kSlotTimedConditionB = 4;
+    static constexpr zk_int32 kSlotDelayedFlag = 5;
 
     // Fall and landing.
     static constexpr zk_float32 kFallWindow = 0.5f;
@@ -165,7 +174,7 @@ public:
     virtual void* CreateTimeActEventHandler(const void* data);
     // The character's position plus the physics proxy's offset times scale; returns out.
     virtual Vector4* GetOffsetPosition(Vector4* out, zk_float32 scale) const;
-    // The third state record's hold word is set and status bit 30 is on.
+    // The motion state record's hold word is set and status flag 30 is on.
     virtual bool IsHeldFlag() const;
     // The status record's first lock counter is not 0.
     virtual bool HasLockCounter() const;
@@ -182,7 +191,7 @@ public:
     static zk_float32 GetGroundFactor(zk_float32 factor, zk_float32 sensitivity);
 
     // The three slope angles (radians) of the ground under the character from a ground hit
-    // (position and normal) into the state record: normal against up, slope along the character's
+    // (position and normal) into the attribute record: normal against up, slope along the character's
     // forward and along its right.
     void UpdateSlopeAngles(const Vector4& groundPosition, const Vector4& groundNormal);
 
@@ -238,7 +247,7 @@ protected:
     void UpdateHeldBullets();
     void StepSubControllers(const GameFrameRecord& frame);
     void UpdateCameraRequest();
-    void UpdateStatusBits();
+    void UpdateStatusFlags();
     void ForwardProxyValues();
     void UpdateDelayedFlag(const GameFrameRecord& frame);
     void UpdateModelFades();
@@ -249,8 +258,9 @@ protected:
     // forward).
     static void DeliverPushHit(CharacterCtrl* target, CharacterCtrl* source, zk_int32 hitId);
     // Raises or lowers (not below 0) a counter of the status record.
-    static void RaiseCounter(ChrStatusRecord* status, zk_int32 counter);
-    static void LowerCounter(ChrStatusRecord* status, zk_int32 counter);
+    // Up by one; down by one, not below 0.
+    static void RaiseCounter(zk_int32& counter);
+    static void LowerCounter(zk_int32& counter);
     void ReleaseHeldBullet(const HeldBullet& bullet);
 
     CharacterCtrl* m_character;

@@ -6,6 +6,8 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -142,26 +144,15 @@ bool CharacterCtrl::AddTarget(TargetCharacterCtrl* target) {
 const void* CharacterCtrl::LoadParamRows(zk_int32 paramId) {
     GameManager* game = CharacterCtrlSetup::Game();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    const bool enemy = paramId >= kEnemyParamFirst && paramId <= kEnemyParamLast;
     if (paramId > kEnemyParamLast) return nullptr;
-    const void* mainRow = nullptr;
-    if (characters)
-        mainRow = characters->FindParamRow(enemy ? CharacterManager::kEnemyParam : CharacterManager::kChrParam, paramId);
+    const void* mainRow = characters ? characters->GetChrParam(paramId) : nullptr;
     // The common and move ids: the main row's third and fourth words when above 0.
     const zk_int32 commonWord = CharacterCtrlSetup::RowI32(mainRow, 8);
     const zk_int32 moveWord = CharacterCtrlSetup::RowI32(mainRow, 12);
     const zk_int32 commonId = commonWord > 0 ? commonWord : paramId;
     const zk_int32 moveId = moveWord > 0 ? moveWord : paramId;
-    const void* commonRow = nullptr;
-    const void* moveRow = nullptr;
-    if (characters) {
-        if (commonId <= kEnemyParamLast)
-            commonRow = characters->FindParamRow(
-                commonId >= kEnemyParamFirst ? CharacterManager::kEnemyCommonParam : CharacterManager::kChrCommonParam, commonId);
-        if (moveId <= kEnemyParamLast)
-            moveRow = characters->FindParamRow(
-                moveId >= kEnemyParamFirst ? CharacterManager::kEnemyMoveParam : CharacterManager::kChrMoveParam, moveId);
-    }
+    const void* commonRow = characters ? characters->GetChrCommonParam(commonId) : nullptr;
+    const void* moveRow = characters ? characters->GetChrMoveParam(moveId) : nullptr;
     SetParamRows(mainRow, commonRow, moveRow);
     return mainRow;
 }
@@ -204,7 +195,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     m_placementReference = info.placementReference;
     m_name.assign(info.name.data(), info.name.size());
     // 8, 9.
-    FillStateRecord(info);
+    FillAttributeRecord(info);
     FillStatusRecord(info);
     // 10, 11.
     if (!SetupBody(info)) {
@@ -253,7 +244,8 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     // 24.
     if (m_modelCtrl) m_modelCtrl->setupMode = info.setupMode;
     if (m_actionCtrl) m_actionCtrl->SetSetupMode(info.setupMode);
-    if (m_setupRecord && m_stateRecord->setupRecordValue != -1) m_setupRecord->TakeValue(m_stateRecord->setupRecordValue);
+    if (m_setupRecord && m_attributeRecord->setupRecordValue != -1)
+        m_setupRecord->TakeValue(m_attributeRecord->setupRecordValue);
     // 25, 26.
     ApplyModelFlags(info);
     SetupFullBodyEffect(info);
@@ -262,7 +254,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     if (m_actionCtrl) m_actionCtrl->SetDeathMode(info.kindMode);
     if (info.extraCounter) {
         m_flagBytes[0] = 1;
-        ++m_fourthStateRecord->counter;
+        ++m_targetRecord->extraCounter;
     }
     // 28.
     GameFrameRecord still;
@@ -274,14 +266,14 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
 
 bool CharacterCtrl::CreateDataRecords() {
     ZKKR::ZKAllocator* heap = GetAllocator();
-    m_stateRecord = CharacterCtrlSetup::Make<ChrStateRecord>(heap, "ChrStateRecord");
+    m_attributeRecord = CharacterCtrlSetup::Make<ChrAttributeRecord>(heap, "ChrAttributeRecord");
     m_statusRecord = CharacterCtrlSetup::Make<ChrStatusRecord>(heap, "ChrStatusRecord");
-    m_thirdStateRecord = CharacterCtrlSetup::Make<ChrThirdStateRecord>(heap, "ChrThirdStateRecord");
-    m_fourthStateRecord = CharacterCtrlSetup::Make<ChrFourthStateRecord>(heap, "ChrFourthStateRecord");
+    m_motionStateRecord = CharacterCtrlSetup::Make<ChrMotionStateRecord>(heap, "ChrMotionStateRecord");
+    m_targetRecord = CharacterCtrlSetup::Make<ChrTargetRecord>(heap, "ChrTargetRecord");
     m_requestRecords[0] = CharacterCtrlSetup::Make<ChrRequestRecord>(heap, "ChrRequestRecord");
     m_requestRecords[1] = CharacterCtrlSetup::Make<ChrRequestRecord>(heap, "ChrRequestRecord");
-    return m_stateRecord && m_statusRecord && m_thirdStateRecord && m_fourthStateRecord && m_requestRecords[0] &&
-           m_requestRecords[1];
+    return m_attributeRecord && m_statusRecord && m_motionStateRecord && m_targetRecord &&
+           m_requestRecords[0] && m_requestRecords[1];
 }
 
 void CharacterCtrl::FindGround() {
@@ -320,24 +312,22 @@ bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
     return true;
 }
 
-void CharacterCtrl::FillStateRecord(const ChrInitInfo& info) {
+void CharacterCtrl::FillAttributeRecord(const ChrInitInfo& info) {
     const void* main = GetMainRow();
-    ChrStateRecord& state = *m_stateRecord;
+    ChrAttributeRecord& state = *m_attributeRecord;
     state.mainValues[0] = CharacterCtrlSetup::RowI32(main, 28);
     state.mainValues[1] = CharacterCtrlSetup::RowI32(main, 192);
     state.mainValues[2] = CharacterCtrlSetup::RowI32(main, 112);
     state.heightReference = CharacterCtrlSetup::RowF32(GetCommonRow(), 148);
     state.mode = info.mode;
-    state.teamType = info.teamType;
+    state.teamByte = info.teamType;
     state.modelFlag = info.modelFlag;
 
     const zk_int32 type = info.type;
     const bool ghost = ChrType::GetRole(type) == kChrTypeRoleGhost;
     const bool modeOwn = info.mode >= 1 && info.mode <= 17;
-    GameManager* game = CharacterCtrlSetup::Game();
-    CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     if (modeOwn || ghost || info.mode == 18 || info.mode == 19) {
-        const void* modeRow = characters ? characters->FindModeRow(info.mode) : nullptr;
+        const void* modeRow = GetChrStandInTables().FindModeRow(info.mode);
         state.teamValue = CharacterCtrlSetup::RowI32(modeRow, 0);
     } else if (ChrType::GetRole(type) == kChrTypeRoleNpc && !ChrType::HasBodyEffects(type)) {
         state.teamValue = 15;
@@ -347,6 +337,7 @@ void CharacterCtrl::FillStateRecord(const ChrInitInfo& info) {
 
     // The area: the placement entity's, else the ground entity's; -1 when neither is known (the
     // map manager has no area of its own to give yet).
+    GameManager* game = CharacterCtrlSetup::Game();
     MapManager* maps = game ? game->GetMapManager() : nullptr;
     const GameEntity* placed = CharacterCtrlSetup::PlacementEntity(info.placementReference);
     if (!placed) placed = CharacterCtrlSetup::MapEntityOf(m_groundHandle);
@@ -371,7 +362,7 @@ void CharacterCtrl::FillStatusRecord(const ChrInitInfo& info) {
             status.linkState = 2;
         }
     }
-    status.SetStatusBit(98, CharacterCtrlSetup::RowU8(GetMainRow(), 38) != 0);
+    status.SetStatusFlag(98, CharacterCtrlSetup::RowU8(GetMainRow(), 38) != 0);
     status.classValue = info.classValue <= 5 ? info.classValue : CharacterCtrlSetup::RowU8(GetMainRow(), 72);
 }
 
@@ -510,28 +501,22 @@ bool CharacterCtrl::SetupVitals(const ChrInitInfo& info) {
     if (ChrStandInSetupFails("ChrVitals")) return false;
     const void* main = GetMainRow();
     const zk_int32 maximum = m_vitalsRecord->ComputeMaximum();
-    m_vitalBaseMaximum = maximum;
     m_vitalEffectiveMaximum = maximum;
-    m_vitalMinimum = kVitalsMinimum;
-    m_vitalValue = maximum;
-    const zk_int32 gaugeMaxima[3] = {CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 44)),
-                                     CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 252)),
-                                     CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 280))};
-    for (zk_int32 i = 0; i < 3; ++i) {
-        m_gauges[i].minimum = i == 0 ? -9999.0f : 0.0f;
-        m_gauges[i].maximum = static_cast<zk_float32>(gaugeMaxima[i]);
-        m_gauges[i].value = m_gauges[i].maximum;
+    if (!m_gauge.SetLimits(maximum, CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 44)),
+                           CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 252)),
+                           CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 280)))) {
+        return false;
     }
     if (info.vitalValue >= 0) {
-        m_vitalValue = info.vitalValue;
+        m_gauge.hitPoints = info.vitalValue;
         ClampVitalValue();
     }
     return true;
 }
 
 void CharacterCtrl::ClampVitalValue() {
-    if (m_vitalValue < m_vitalMinimum) m_vitalValue = m_vitalMinimum;
-    if (m_vitalValue > m_vitalBaseMaximum) m_vitalValue = m_vitalBaseMaximum;
+    if (m_gauge.hitPoints < m_gauge.minHitPoints) m_gauge.hitPoints = m_gauge.minHitPoints;
+    if (m_gauge.hitPoints > m_gauge.baseMaxHitPoints) m_gauge.hitPoints = m_gauge.baseMaxHitPoints;
 }
 
 void CharacterCtrl::ApplyModelFlags(const ChrInitInfo& info) {
@@ -539,7 +524,7 @@ void CharacterCtrl::ApplyModelFlags(const ChrInitInfo& info) {
     const zk_int32 type = GetChrType();
     const bool ghost = ChrType::GetRole(type) == kChrTypeRoleGhost;
     const bool plainNpc = ChrType::GetRole(type) == kChrTypeRoleNpc && !ChrType::HasBodyEffects(type);
-    if (m_stateRecord->teamValue == 17 || ghost || info.mode == 18 || info.mode == 19 || plainNpc) {
+    if (m_attributeRecord->teamValue == 17 || ghost || info.mode == 18 || info.mode == 19 || plainNpc) {
         m_modelCtrl->flags &= ~CharacterModelCtrl::kFlagDefault;
         m_modelCtrl->flagValue = 13;
     }
@@ -553,9 +538,7 @@ void CharacterCtrl::ApplyModelFlags(const ChrInitInfo& info) {
 void CharacterCtrl::SetupFullBodyEffect(const ChrInitInfo& info) {
     if (!ChrType::HasBodyEffects(GetChrType()) || info.modelFlag || !m_fullBodySfxCtrl) return;
     if (info.mode >= 1 && info.mode <= 17) {
-        GameManager* game = CharacterCtrlSetup::Game();
-        CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-        const void* modeRow = characters ? characters->FindModeRow(info.mode) : nullptr;
+        const void* modeRow = GetChrStandInTables().FindModeRow(info.mode);
         m_fullBodySfxCtrl->SetupEffect(CharacterCtrlSetup::RowI32(modeRow, 4));
         const zk_int32 second = CharacterCtrlSetup::RowI32(modeRow, 8);
         if (second > 0) m_fullBodySfxCtrl->StartKind(9, second);
@@ -676,16 +659,10 @@ void CharacterCtrl::ReleaseComponents() {
     CharacterCtrlSetup::Release(heap, m_lockTargetCtrl);
     CharacterCtrlSetup::Release(heap, m_requestRecords[1]);
     CharacterCtrlSetup::Release(heap, m_requestRecords[0]);
-    CharacterCtrlSetup::Release(heap, m_fourthStateRecord);
-    CharacterCtrlSetup::Release(heap, m_thirdStateRecord);
+    CharacterCtrlSetup::Release(heap, m_targetRecord);
+    CharacterCtrlSetup::Release(heap, m_motionStateRecord);
     CharacterCtrlSetup::Release(heap, m_statusRecord);
-    CharacterCtrlSetup::Release(heap, m_stateRecord);
-}
-
-void CharacterCtrl::RequestDelete() {
-    SetFlags(static_cast<zk_uint8>(GetFlags() | kFlagDeleteRequested));
-    GameManager* game = CharacterCtrlSetup::Game();
-    if (game && game->GetCharacterManager()) game->GetCharacterManager()->AddPendingDeletion(this);
+    CharacterCtrlSetup::Release(heap, m_attributeRecord);
 }
 
 ChrPhysicsProxy* CharacterCtrl::GetPhysicalProxy() const { return m_physicsCtrl ? m_physicsCtrl->GetProxy() : nullptr; }
@@ -693,7 +670,5 @@ ChrPhysicsProxy* CharacterCtrl::GetPhysicalProxy() const { return m_physicsCtrl 
 zk_uint32 CharacterCtrl::GetManipulatorOwner() const { return m_operator ? m_operator->manipulatorOwner : 0; }
 
 const void* CharacterCtrl::GetParamRowByKey() const {
-    GameManager* game = CharacterCtrlSetup::Game();
-    CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    return characters ? characters->FindParamRow(CharacterManager::kChrKeyParam, GetParamId()) : nullptr;
+    return GetChrStandInTables().FindRow(ChrStandInTables::kChrKeyParam, GetParamId());
 }

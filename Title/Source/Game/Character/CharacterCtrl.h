@@ -17,6 +17,11 @@
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/ChrGaugeRecord.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrTargetRecord.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -112,7 +117,6 @@ class CharacterCtrl : public CharacterCtrlBase {
 public:
     static constexpr zk_uint32 kMaxTargets = 10;
     static constexpr zk_int32 kDummyCacheSize = 6;
-    static constexpr zk_int32 kVitalsMinimum = -99999;
     // Dummy polygons 221 to 229 become the lock points 1 to 9.
     static constexpr zk_int32 kLockPointDummyBase = 220;
     // The parameter-id ranges: ChrParam below 1000, EnemyParam 1000 to 999999.
@@ -122,12 +126,6 @@ public:
     static constexpr zk_uint8 kHiddenByShown = 0x01;
     static constexpr zk_uint8 kHiddenByStatus = 0x02;
 
-    // The three float gauges of the vitals: value, minimum, maximum.
-    struct Gauge {
-        zk_float32 value = 0.0f;
-        zk_float32 minimum = 0.0f;
-        zk_float32 maximum = 0.0f;
-    };
     // A transform: position, rotation quaternion, scale.
     struct Transform {
         Vector4 position = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -159,11 +157,12 @@ public:
 
     // ---- CharacterCtrlBase
     zk_int32 UpdateControl(const GameFrameRecord& frame) override;
-    void UpdateMotion(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator) override;
+    void UpdateMotion(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) override;
     bool StepMotion(const GameFrameRecord& frame) override;
     void ApplyMotion(const GameFrameRecord& frame) override;
     bool IsMotionStepDone() const override;
     bool GetMotionNetworkFlag() const override;
+    zk_float32 GetMotionNetworkMemory() const override;
     zk_int32 UpdateAfterMotion(const GameFrameRecord& frame) override;
     void UpdateMovement(const GameFrameRecord& frame) override;
     void UpdateEffects(const GameFrameRecord& frame) override;
@@ -201,8 +200,8 @@ public:
     // entity of the cached value (null when the cache holds a value by index).
     GameEntity* GetStandingMapEntity() override;
     GameEntity* GetProxyMapEntity() const override;
-    bool IsVitalAboveZero() const override { return m_vitalValue > 0; }
-    zk_int32 GetVitalValue() const override { return m_vitalValue; }
+    bool IsVitalAboveZero() const override { return m_gauge.hitPoints > 0; }
+    zk_int32 GetVitalValue() const override { return m_gauge.hitPoints; }
     zk_int32 GetVitalLimit() const override { return m_vitalEffectiveMaximum; }
     void SetShown(bool shown) override;
     void AdjustLocks(bool raise) override;
@@ -239,8 +238,6 @@ public:
     // as they were) for an id outside both ranges.
     const void* LoadParamRows(zk_int32 paramId);
     void SetType(zk_int8 type) { SetChrType(type); }
-    // Sets flag bit 0 and hands the character to the character manager's deletion.
-    void RequestDelete();
     ChrPhysicsProxy* GetPhysicalProxy() const;
     zk_uint32 GetManipulatorOwner() const;
     // The physics layer's proxy-state query on the physics control's proxy (or null).
@@ -248,7 +245,7 @@ public:
     // The row of the character manager's further table keyed by the param id.
     const void* GetParamRowByKey() const;
     void SetStatusFlagHidden(bool shown);
-    // The current vitals value, kept between the minimum (-99999) and the base maximum.
+    // The current hit points, kept between their minimum (-99999) and the base maximum.
     void SetVitalValue(zk_int32 value);
     void SetVitalsLevel(zk_uint8 level);
     zk_int32 ApplyPendingRecovery();
@@ -256,8 +253,12 @@ public:
     GameEntity* GetLinkedMapEntity() const;
     // Caches the linked map entity's value of index 1 when nothing is cached yet.
     void CacheLinkedMapValue();
-    // The mode byte of the state record (0 without one); modes 1-17 are active.
-    zk_uint8 GetMode() const { return m_stateRecord ? m_stateRecord->mode : 0; }
+    // The operator's locally-driven flag: the character is driven on this machine (false without
+    // an operator); remotely driven is its negation.
+    bool GetOperatorModeFlag() const { return m_operator != nullptr && m_operator->locallyDriven != 0; }
+    bool IsRemotelyDriven() const { return !GetOperatorModeFlag(); }
+    // The mode byte of the attribute record (0 without one); modes 1-17 are active.
+    zk_uint8 GetMode() const { return m_attributeRecord ? m_attributeRecord->mode : 0; }
     bool IsModeActive() const { return GetMode() >= 1 && GetMode() <= 17; }
 
     // ---- Targets
@@ -269,10 +270,12 @@ public:
 
     // ---- Field access (the components and the frame operations read these)
     ChrResourceEntry* GetResourceEntry() const { return m_resourceEntry; }
-    ChrStateRecord* GetStateRecord() const { return m_stateRecord; }
+    ChrAttributeRecord* GetAttributeRecord() const { return m_attributeRecord; }
     ChrStatusRecord* GetStatusRecord() const { return m_statusRecord; }
-    ChrThirdStateRecord* GetThirdStateRecord() const { return m_thirdStateRecord; }
-    ChrFourthStateRecord* GetFourthStateRecord() const { return m_fourthStateRecord; }
+    ChrMotionStateRecord* GetMotionStateRecord() const { return m_motionStateRecord; }
+    ChrTargetRecord* GetTargetRecord() const { return m_targetRecord; }
+    ChrGaugeRecord* GetGaugeRecord() { return &m_gauge; }
+    const ChrGaugeRecord* GetGaugeRecord() const { return &m_gauge; }
     ChrRequestRecord* GetRequestRecord(zk_int32 i) const { return i == 0 ? m_requestRecords[0] : i == 1 ? m_requestRecords[1] : nullptr; }
     CharacterActionCtrl* GetActionCtrl() const { return m_actionCtrl; }
     CharacterOperator* GetOperator() const { return m_operator; }
@@ -294,12 +297,14 @@ public:
     zk_int32 GetPlacementReference() const { return m_placementReference; }
     zk_float32 GetTimeScale() const { return m_timeScale; }
     void SetTimeScale(zk_float32 scale) { m_timeScale = scale; }
-    zk_float32 GetTimedFactor() const { return m_timedFactor; }
-    zk_float32 GetTimedFactorRemaining() const { return m_timedFactorRemaining; }
+    // The time-scale timer: a factor of the frame time for a number of seconds.
+    zk_float32 GetTimedFactor() const { return m_timeScaleTimer.value; }
+    zk_float32 GetTimedFactorRemaining() const { return m_timeScaleTimer.remaining; }
     void SetTimedFactor(zk_float32 factor, zk_float32 seconds) {
-        m_timedFactor = factor;
-        m_timedFactorRemaining = seconds;
+        m_timeScaleTimer.value = factor;
+        m_timeScaleTimer.remaining = seconds;
     }
+    ChrTimeScaleTimer* GetTimeScaleTimer() { return &m_timeScaleTimer; }
     zk_uint8 GetVitalsLevel() const { return m_vitalsLevel; }
     zk_uint8 GetVisibilityFlags() const { return m_visibilityFlags; }
     zk_int32 GetCachedMapValue() const { return m_mapCacheValue; }
@@ -309,9 +314,7 @@ public:
 protected:
     // The frame time components receive: frame time x time scale x (timed factor while it runs).
     GameFrameRecord ScaleFrame(const GameFrameRecord& frame) const;
-    // Lowers the timed factor's remaining time by the raw frame time; at 0 the factor returns to 1.
-    void AdvanceTimedFactor(zk_float32 rawFrameTime);
-    // Clamps the current vitals value to [minimum, base maximum].
+    // Clamps the current hit points to [minimum, base maximum].
     void ClampVitalValue();
     // The model control's hidden byte and the appearance's drawn state from the visibility bits.
     void ApplyVisibility();
@@ -322,7 +325,7 @@ protected:
     bool CreateDataRecords();
     void FindGround();
     bool MakeComponents(const ChrInitInfo& info);
-    void FillStateRecord(const ChrInitInfo& info);
+    void FillAttributeRecord(const ChrInitInfo& info);
     void FillStatusRecord(const ChrInitInfo& info);
     bool SetupBody(const ChrInitInfo& info);
     void SetupNaviLocation();
@@ -340,11 +343,12 @@ protected:
     ChrResourceEntry* m_resourceEntry;
     Matrix44 m_worldMatrix = Matrix44::Identity();
     Vector4 m_initialPosition = {0.0f, 0.0f, 0.0f, 0.0f};
-    // The six data records.
-    ChrStateRecord* m_stateRecord = nullptr;
+    // The data records: attribute, status, motion state and target records, then the two
+    // per-frame request records.
+    ChrAttributeRecord* m_attributeRecord = nullptr;
     ChrStatusRecord* m_statusRecord = nullptr;
-    ChrThirdStateRecord* m_thirdStateRecord = nullptr;
-    ChrFourthStateRecord* m_fourthStateRecord = nullptr;
+    ChrMotionStateRecord* m_motionStateRecord = nullptr;
+    ChrTargetRecord* m_targetRecord = nullptr;
     ChrRequestRecord* m_requestRecords[2] = {nullptr, nullptr};
     CharacterActionCtrl* m_actionCtrl = nullptr;
     CharacterOperator* m_operator = nullptr;
@@ -359,14 +363,10 @@ protected:
     zk_int32 m_updateEnabled = 1;
     zk_uint32 m_physicsRegistration = 0;
     PXUserDataCharacterCtrl m_physicsUserData;
-    zk_float32 m_timedFactor = 1.0f;
-    zk_float32 m_timedFactorRemaining = 0.0f;
-    // Vitals: current value, minimum, base maximum, effective maximum, then three gauges.
-    zk_int32 m_vitalValue = 0;
-    zk_int32 m_vitalMinimum = kVitalsMinimum;
-    zk_int32 m_vitalBaseMaximum = 0;
+    ChrTimeScaleTimer m_timeScaleTimer;
+    // Hit points, stamina and the meters; beside them the effective maximum that recovery stops at.
+    ChrGaugeRecord m_gauge;
     zk_int32 m_vitalEffectiveMaximum = 0;
-    Gauge m_gauges[3];
     ChrAttackDamageCtrl* m_attackDamageCtrl = nullptr;
     ChrFootEffectCtrl* m_footEffectCtrl = nullptr;
     ChrCullingGroupCtrl* m_cullingGroupCtrl = nullptr;

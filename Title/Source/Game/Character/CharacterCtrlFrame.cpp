@@ -8,50 +8,42 @@
 
 namespace CharacterCtrlFrame {
 
-// Status bit set while the vitals record's low-vitals test holds at exactly 1 point.
-constexpr zk_int32 kStatusBitLowVitals = 99;
-// Status bit that holds back the zero-vitals request.
-constexpr zk_int32 kStatusBitKeepAlive = 79;
-constexpr zk_int32 kRequestZeroVitals = 10;
+// Status flag set while the vitals record's low-vitals test holds at exactly 1 point.
+constexpr zk_int32 kStatusFlagLowVitals = 99;
+// Status flag set while the character is dying or dead: it holds back the zero-vitals request.
+constexpr zk_int32 kStatusFlagDying = 79;
+// The death motion of the death request the character writes for itself at zero hit points.
+constexpr zk_int32 kZeroVitalsDeathMotion = 10;
 
 }  // namespace CharacterCtrlFrame
 
 GameFrameRecord CharacterCtrl::ScaleFrame(const GameFrameRecord& frame) const {
     GameFrameRecord scaled = frame;
-    const zk_float32 timed = m_timedFactorRemaining > 0.0f ? m_timedFactor : 1.0f;
-    scaled.frameTime = frame.frameTime * m_timeScale * timed;
+    scaled.frameTime = frame.frameTime * m_timeScale * m_timeScaleTimer.GetScale();
     return scaled;
 }
 
-void CharacterCtrl::AdvanceTimedFactor(zk_float32 rawFrameTime) {
-    m_timedFactorRemaining -= rawFrameTime;
-    if (m_timedFactorRemaining <= 0.0f) {
-        m_timedFactorRemaining = 0.0f;
-        m_timedFactor = 1.0f;
-    }
-}
-
 zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
-    AdvanceTimedFactor(frame.frameTime);
+    m_timeScaleTimer.Update(frame.frameTime);
     const GameFrameRecord scaled = ScaleFrame(frame);
     if (m_modelCtrl) m_modelCtrl->Update(scaled);
     if (m_physicsCtrl) m_physicsCtrl->Update(scaled);
     if (m_operator) m_operator->Update(scaled);
     if (m_vitalsRecord && m_statusRecord) {
-        const bool low = m_vitalsRecord->CheckLowVitals() && m_vitalValue == 1;
-        m_statusRecord->SetStatusBit(CharacterCtrlFrame::kStatusBitLowVitals, low);
+        const bool low = m_vitalsRecord->CheckLowVitals() && m_gauge.hitPoints == 1;
+        m_statusRecord->SetStatusFlag(CharacterCtrlFrame::kStatusFlagLowVitals, low);
     }
     if (m_lockTargetCtrl) m_lockTargetCtrl->Update(scaled);
-    if (m_statusRecord) m_statusRecord->StepA();
+    if (m_statusRecord) m_statusRecord->ClearFrameRequests();
     if (m_actionCtrl) m_actionCtrl->Update(scaled);
     if (m_statusRecord) {
-        m_statusRecord->StepB();
-        m_statusRecord->StepC();
+        m_statusRecord->EndFrame();
+        m_statusRecord->ClearNodeSummaries();
     }
     return m_attackDamageCtrl ? m_attackDamageCtrl->Update(scaled) : 0;
 }
 
-void CharacterCtrl::UpdateMotion(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator) {
+void CharacterCtrl::UpdateMotion(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) {
     if (m_motionCtrl) m_motionCtrl->UpdateNetwork(ScaleFrame(frame), animationAllocator);
 }
 
@@ -68,6 +60,10 @@ bool CharacterCtrl::IsMotionStepDone() const {
     return network == nullptr || !network->NeedsStep();
 }
 
+zk_float32 CharacterCtrl::GetMotionNetworkMemory() const {
+    return m_motionCtrl ? m_motionCtrl->GetNetworkMemoryUsed() : 0.0f;
+}
+
 bool CharacterCtrl::GetMotionNetworkFlag() const {
     const ChrMorphemeCtrl* network = m_motionCtrl ? m_motionCtrl->network : nullptr;
     return network != nullptr && network->flagByte != 0;
@@ -79,15 +75,20 @@ zk_int32 CharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     if (m_motionCtrl) m_motionCtrl->UpdateAfterMotion(scaled);
     if (m_physicsCtrl) m_physicsCtrl->UpdateAfterMotion(scaled);
     if (m_stepRecord) m_stepRecord->Update(scaled);
-    if (m_vitalsRecord && m_statusRecord && m_vitalValue <= 0 &&
-        !m_statusRecord->GetStatusBit(CharacterCtrlFrame::kStatusBitKeepAlive) && m_statusRecord->afterMotionByte == 0) {
-        m_statusRecord->ReceiveRequest(CharacterCtrlFrame::kRequestZeroVitals);
+    // At zero hit points a character that is not dying yet and has no death request pending asks
+    // for its own death.
+    if (m_vitalsRecord && m_statusRecord && m_gauge.hitPoints <= 0 &&
+        !m_statusRecord->GetStatusFlag(CharacterCtrlFrame::kStatusFlagDying) &&
+        m_statusRecord->deathRequestPending == 0) {
+        m_statusRecord->SetDeathRequest(GameEntityHandle(), 0, 0.0f,
+                                        CharacterCtrlFrame::kZeroVitalsDeathMotion, 0);
     }
     if (m_appearance) m_appearance->UpdateAfterMotion(scaled);
-    if (m_fourthStateRecord && m_modelCtrl) {
-        if (m_fourthStateRecord->flags & ChrFourthStateRecord::kFlagScale) m_modelCtrl->scale = m_fourthStateRecord->scaleValue;
-        if (m_fourthStateRecord->flags & ChrFourthStateRecord::kFlagSecondValue)
-            m_modelCtrl->secondValue = m_fourthStateRecord->secondValue;
+    if (m_targetRecord && m_modelCtrl) {
+        const zk_uint32 requests = m_targetRecord->requestFlags;
+        if (requests & ChrTargetRecord::kRequestModelScale) m_modelCtrl->scale = m_targetRecord->modelScale;
+        if (requests & ChrTargetRecord::kRequestModelSecondValue)
+            m_modelCtrl->secondValue = m_targetRecord->modelSecondValue;
     }
     ChrRequestRecord* request = m_requestRecords[0];
     if (request && m_attackDamageCtrl && (request->flags & ChrRequestRecord::kFlagDamageValue))
@@ -97,11 +98,11 @@ zk_int32 CharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
             if (target) target->SetTargetValue(request->targetValue);
     }
     if (m_setupRecord) m_setupRecord->Update(scaled);
-    if (m_statusRecord) m_statusRecord->EndFrame();
-    const zk_int32 result = m_fourthStateRecord ? m_fourthStateRecord->Step() : 0;
+    if (m_statusRecord) m_statusRecord->EndPostAnimation();
+    if (m_targetRecord) m_targetRecord->ClearFrameRequests();
     for (ChrRequestRecord* record : m_requestRecords)
         if (record) record->Clear();
-    return result;
+    return 0;
 }
 
 void CharacterCtrl::UpdateMovement(const GameFrameRecord& frame) {
@@ -117,7 +118,7 @@ void CharacterCtrl::UpdateMovement(const GameFrameRecord& frame) {
 void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     const GameFrameRecord scaled = ScaleFrame(frame);
     if (m_spEffectSlotWatcher) m_spEffectSlotWatcher->Update(scaled);
-    if (m_statusRecord) m_statusRecord->StepEffects();
+    if (m_statusRecord) m_statusRecord->ResetEffectValues();
     if (m_spEffectCtrl) m_spEffectCtrl->Update(scaled);
     if (m_statusAbnormalities) m_statusAbnormalities->Update(scaled, &m_spEffectOwner);
     if (m_effectRecords[0]) m_effectRecords[0]->Update(scaled);
@@ -148,7 +149,8 @@ void CharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
         m_modelCtrl->UpdateTransform(scaled);
     }
     if (m_appearance) m_appearance->UpdateTransform(scaled);
-    if (m_stateRecord && m_modelCtrl) m_stateRecord->visibilityByte = m_modelCtrl->IsVisible() ? 1 : 0;
+    if (m_attributeRecord && m_modelCtrl)
+        m_attributeRecord->visibilityByte = m_modelCtrl->IsVisible() ? 1 : 0;
 }
 
 void CharacterCtrl::OnSpEffectTick(const GameFrameRecord& scaled, void* record) {
@@ -159,7 +161,7 @@ void CharacterCtrl::OnSpEffectTick(const GameFrameRecord& scaled, void* record) 
 // ---- Vitals
 
 void CharacterCtrl::SetVitalValue(zk_int32 value) {
-    m_vitalValue = value;
+    m_gauge.hitPoints = value;
     ClampVitalValue();
 }
 
@@ -172,10 +174,10 @@ void CharacterCtrl::SetVitalsLevel(zk_uint8 level) {
 zk_int32 CharacterCtrl::ApplyPendingRecovery() {
     if (!m_statusRecord) return 0;
     const zk_int32 amount = m_statusRecord->recoveryAmount;
-    if (amount > 0 && m_vitalsRecord && m_vitalValue < m_vitalEffectiveMaximum) {
+    if (amount > 0 && m_vitalsRecord && m_gauge.hitPoints < m_vitalEffectiveMaximum) {
         m_vitalsRecord->Recover(amount);
         // In 64 bits: a value near the top of the range must not wrap past the maximum.
-        const zk_int64 raised = static_cast<zk_int64>(m_vitalValue) + amount;
+        const zk_int64 raised = static_cast<zk_int64>(m_gauge.hitPoints) + amount;
         SetVitalValue(static_cast<zk_int32>(raised < m_vitalEffectiveMaximum ? raised : m_vitalEffectiveMaximum));
     }
     const zk_int32* ids = m_statusRecord->recoveryEffectIds;

@@ -152,8 +152,8 @@ void CharacterCtrl::NotifyAppearanceB(zk_int32 a, zk_int32 b, zk_int32 c) {
 }
 
 void CharacterCtrl::ReleaseExtraCounter() {
-    if (m_flagBytes[0] == 0 || !m_fourthStateRecord) return;
-    if (m_fourthStateRecord->counter > 0) --m_fourthStateRecord->counter;
+    if (m_flagBytes[0] == 0 || !m_targetRecord) return;
+    if (m_targetRecord->extraCounter > 0) --m_targetRecord->extraCounter;
 }
 
 // ---- Matrices and positions

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -19,7 +20,10 @@ ChrStandInControl& Control() {
 }  // namespace ChrStandIns
 
 ChrStandInControl& GetChrStandInControl() { return ChrStandIns::Control(); }
-void ResetChrStandInControl() { ChrStandIns::Control() = ChrStandInControl(); }
+void ResetChrStandInControl() {
+    ChrStandIns::Control() = ChrStandInControl();
+    GetChrStandInTables().Clear();
+}
 
 bool ChrStandInSetupFails(const char* name) {
     for (const std::string& failing : ChrStandIns::Control().failingSetups)
@@ -56,44 +60,6 @@ void ReleaseChrPhysicsRegistration(zk_uint32 registration) {
 }
 
 zk_int32 GetChrPhysicsRegistrationsOut() { return ChrStandIns::RegistrationsOut(); }
-
-// ---- Records
-
-void ChrStatusRecord::SetStatusFlag(zk_int32 n, bool on) {
-    if (n < 0 || n >= 27) return;
-    if (on)
-        stateFlags |= 1u << n;
-    else
-        stateFlags &= ~(1u << n);
-}
-
-bool ChrStatusRecord::GetStatusBit(zk_int32 n) const {
-    if (n < 0 || n >= kStatusBitCount) return false;
-    return ((statusBits[n / 32] >> (n % 32)) & 1u) != 0;
-}
-
-void ChrStatusRecord::SetStatusBit(zk_int32 n, bool on) {
-    if (n < 0 || n >= kStatusBitCount) return;
-    if (on)
-        statusBits[n / 32] |= 1u << (n % 32);
-    else
-        statusBits[n / 32] &= ~(1u << (n % 32));
-}
-
-void ChrStatusRecord::ReceiveRequest(zk_int32 code) {
-    requestCodes.push_back(code);
-    GameCallLog::AddValue("ChrStatusRecord", "ReceiveRequest", code);
-}
-void ChrStatusRecord::StepA() { ChrStandInLog("ChrStatusRecord", "StepA"); }
-void ChrStatusRecord::StepB() { ChrStandInLog("ChrStatusRecord", "StepB"); }
-void ChrStatusRecord::StepC() { ChrStandInLog("ChrStatusRecord", "StepC"); }
-void ChrStatusRecord::StepEffects() { ChrStandInLog("ChrStatusRecord", "StepEffects"); }
-void ChrStatusRecord::EndFrame() { ChrStandInLog("ChrStatusRecord", "EndFrame"); }
-
-zk_int32 ChrFourthStateRecord::Step() {
-    ChrStandInLog("ChrFourthStateRecord", "Step");
-    return stepResult;
-}
 
 // ---- Model control
 
@@ -178,7 +144,8 @@ void ChrPhysicsCtrl::UpdateTransform(const GameFrameRecord& frame) {
 
 // The motion control runs on task workers; the call log takes its own lock.
 ChrMotionCtrl::~ChrMotionCtrl() { ChrStandInLog("ChrMotionCtrl", "Destroy"); }
-void ChrMotionCtrl::UpdateNetwork(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator) {
+void ChrMotionCtrl::UpdateNetwork(const GameFrameRecord& frame,
+                                  NMP::TempMemoryAllocator* animationAllocator) {
     (void)animationAllocator;
     GameCallLog::Add("ChrMotionCtrl", "UpdateNetwork", frame.frameTime);
 }

@@ -1,5 +1,5 @@
 // Recording stand-ins for what the character object builds and drives but whose own modules come
-// later: the character's six data records, its model, operator, motion and physics controls, its
+// later: the character's two per-frame request records, its model, operator, motion and physics controls, its
 // calculators and effect, sound and trigger controls, the vitals record, the special-effect
 // control and owner, and the shared status abnormalities. Each records its calls in the shared
 // GameCallLog as "<Class>.<Hook>" (tests turn the log on) and answers what the character acts on
@@ -24,6 +24,9 @@
 
 namespace ZKKR {
 class ZKAllocator;
+}
+namespace NMP {
+class TempMemoryAllocator;
 }
 
 class CharacterCtrl;
@@ -65,135 +68,7 @@ zk_uint32 AcquireChrPhysicsRegistration();
 void ReleaseChrPhysicsRegistration(zk_uint32 registration);
 zk_int32 GetChrPhysicsRegistrationsOut();
 
-// ---- The six data records (delete when the character's records land) ----
-
-// The state record.
-struct ChrStateRecord {
-    // The main row's 32-bit values at offsets 28, 192 and 112.
-    zk_int32 mainValues[3] = {0, 0, 0};
-    // The common row's float at offset 148.
-    zk_float32 heightReference = 0.0f;
-    zk_uint8 mode = 0;
-    zk_uint8 teamType = 0;
-    zk_int32 teamValue = 0;
-    zk_int32 areaValue = -1;
-    zk_uint8 modelFlag = 0;
-    // What the model control answered about being visible at the last transform update.
-    zk_uint8 visibilityByte = 0;
-    // The kind byte (kill category, team-type table index), the attribute byte and its two remap
-    // flags.
-    zk_uint8 kindByte = 0;
-    zk_uint8 attributeByte = 0;
-    zk_uint8 modeFlags[2] = {0, 0};
-    // Ground material words, effect id and flags, as the action control fills them.
-    zk_int32 groundWords[2] = {0, 0};
-    zk_int32 groundEffectId = -1;
-    zk_uint32 groundEffectFlags = 0;
-    zk_int32 groundValue48 = 0;
-    zk_uint8 groundFlag = 0;
-    // Angle between the ground normal and up, slope along forward and along right (radians).
-    zk_float32 slopeAngles[3] = {0.0f, 0.0f, 0.0f};
-    zk_uint8 currentByte = 0;
-    zk_uint8 groundKind = 0;
-    zk_int32 mapValue = 0;
-    // A value the set-up record of the character takes when it is not -1.
-    zk_int32 setupRecordValue = -1;
-    // What the action control copies each frame: the proxy's three contact values and status
-    // flag 15.
-    zk_int32 contacts[3] = {0, 0, 0};
-    zk_uint8 statusFlag15 = 0;
-};
-
-// The status record: the 27-bit state-flag word (status flag n) and the large flag set (status bit
-// n), counters, kind, link, class and the values the action control reads and writes.
-struct ChrStatusRecord {
-    static constexpr zk_int32 kStatusBitCount = 256;
-
-    zk_uint32 stateFlags = 0;
-    zk_uint32 statusBits[kStatusBitCount / 32] = {};
-    bool GetStatusFlag(zk_int32 n) const { return n >= 0 && n < 27 && ((stateFlags >> n) & 1u) != 0; }
-    void SetStatusFlag(zk_int32 n, bool on);
-    bool GetStatusBit(zk_int32 n) const;
-    void SetStatusBit(zk_int32 n, bool on);
-
-    zk_int32 lockCounters[3] = {0, 0, 0};
-    // Counters raised by the action control's set-up, timed conditions and the delayed flag.
-    zk_int32 counters[16] = {};
-    zk_int32 kind = 0;
-    zk_int32 linkState = 0;
-    GameEntity* linkedMapEntity = nullptr;
-    zk_int32 classValue = 0;
-    zk_uint8 recoveryAmount = 0;
-    zk_int32 recoveryEffectIds[2] = {0, 0};
-    // Negative: a new map entity replaces the cached map value.
-    zk_int8 mapIndexByte = -1;
-    zk_int32 modeValue = 0;
-    zk_uint8 fallingValue = 0;
-    zk_uint8 landingValue = 0;
-    zk_float32 fadeTimes[2] = {0.0f, 0.0f};
-    zk_uint8 fadeByte = 0;
-    zk_int32 surfaceEffect = 0;
-    zk_uint8 afterMotionByte = 0;
-    zk_uint8 markHit = 0;
-    // Words the culling group reads each frame.
-    zk_int32 cullingWords[4] = {0, 0, 0, 0};
-    zk_uint8 byteValues[16] = {};
-    zk_int32 wordValues[32] = {};
-    zk_float32 rates[16] = {};
-    zk_int32 blockingValue = 0;
-    // The request codes received, in order.
-    std::vector<zk_int32> requestCodes;
-    // The byte the state record takes at the end of the action update.
-    zk_uint8 currentByte = 0;
-    // The ground material's two friction factors, its byte and four words.
-    zk_float32 groundFactors[2] = {1.0f, 1.0f};
-    zk_uint8 groundByte = 0;
-    zk_int32 groundWords[4] = {0, 0, 0, 0};
-    // The animation channels' values (channels 1 to 4) with the priority each was set with.
-    zk_int32 channelValues[4] = {0, 0, 0, 0};
-    zk_int32 channelPriorities[4] = {0, 0, 0, 0};
-    void SetChannelValue(zk_int32 channel, zk_int32 value, zk_int32 priority) {
-        if (channel < 1 || channel > 4) return;
-        channelValues[channel - 1] = value;
-        channelPriorities[channel - 1] = priority;
-    }
-
-    void ReceiveRequest(zk_int32 code);
-    // The three steps of the control update and the effects step, and the end of the frame.
-    void StepA();
-    void StepB();
-    void StepC();
-    void StepEffects();
-    void EndFrame();
-};
-
-// The third state record: five flag bytes (bit 1 of the first is ground contact), a hit word, the
-// hold word, two weapon words and the fade flag word.
-struct ChrThirdStateRecord {
-    zk_uint8 flagBytes[5] = {0, 0, 0, 0, 0};
-    zk_int32 hitWord = 0;
-    zk_int32 holdWord = 0;
-    zk_int32 weaponWords[2] = {0, 0};
-    zk_uint32 fadeFlags = 0;
-};
-
-// The fourth state record: the extra counter, the model scale requests (flags 0x200, 0x400), the
-// channel value, the held-bullet words and a per-frame step.
-struct ChrFourthStateRecord {
-    static constexpr zk_uint32 kFlagScale = 0x200;
-    static constexpr zk_uint32 kFlagSecondValue = 0x400;
-
-    zk_int32 counter = 0;
-    zk_uint32 flags = 0;
-    zk_float32 scaleValue = 1.0f;
-    zk_float32 secondValue = 0.0f;
-    zk_int32 channelValue = 0;
-    zk_int32 heldBulletParamId = 0;
-    zk_uint32 bulletFlags = 0;
-    // What the step answers.
-    zk_int32 stepResult = 0;
-    zk_int32 Step();
-};
+// ---- The two per-frame request records (delete when their own records land) ----
 
 // A per-frame request record; both are cleared after every after-motion update.
 struct ChrRequestRecord {
@@ -285,6 +160,8 @@ public:
     zk_uint32 manipulatorOwner = 0;
     // Set: the animation channels are not handed on.
     zk_uint8 disableByte = 0;
+    // 1 while the character is driven on this machine (its control modes 1 and 2).
+    zk_uint8 locallyDriven = 1;
     CharacterCtrl* character = nullptr;
 };
 
@@ -306,6 +183,12 @@ public:
     bool enabled = false;
     // The body's position.
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    // While the suspend counter is not 0 the proxy holds the body still.
+    zk_int32 suspendCounter = 0;
+    void RaiseSuspendCounter() { ++suspendCounter; }
+    void LowerSuspendCounter() {
+        if (suspendCounter > 0) --suspendCounter;
+    }
 };
 
 // The physics layer's proxy-state query: the standing state of the proxy, 0 for none.
@@ -338,7 +221,7 @@ class ChrMotionCtrl {
 public:
     explicit ChrMotionCtrl(ChrMorphemeCtrl* network = nullptr) : network(network) {}
     virtual ~ChrMotionCtrl();
-    virtual void UpdateNetwork(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator);
+    virtual void UpdateNetwork(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator);
     // One further step; true when no further step is needed.
     virtual bool Step(const GameFrameRecord& frame);
     virtual void Apply(const GameFrameRecord& frame);
@@ -347,10 +230,13 @@ public:
     // Told to stop at finalisation.
     virtual void Stop();
     zk_float32 GetValue() const { return value; }
+    // The memory the network used in its last update (tests set it).
+    zk_float32 GetNetworkMemoryUsed() const { return networkMemoryUsed; }
 
     // Not owned.
     ChrMorphemeCtrl* network;
     zk_float32 value = 0.0f;
+    zk_float32 networkMemoryUsed = 0.0f;
 };
 
 class ChrGameParamCalculator {

@@ -206,7 +206,7 @@ ChrActionRoutineLog& GetChrActionRoutineLog();
 void ResetChrActionRoutineLog();
 
 // Builds the received-hit record (the hit id, the source's entity handle, the source's team type
-// translated by the attribute table when its state record sets a mode flag, each vector only when
+// translated by the attribute table when its attribute record sets a remap flag, each vector only when
 // it is not zero, the damage block) and hands it with a fresh result to the target's DeliverHit.
 void ChrDeliverHitFromCharacter(CharacterCtrl* target, CharacterCtrl* source, zk_int32 hitId,
                                 const HitDamageModifiers& block, const Vector4& position,

@@ -42,3 +42,20 @@ void RegisterTitleMapModule() {
     ZKRF::NameClass<MapEntity>(ZKRF_NAMES("MapEntity"));
     ZKRF::LinkBaseClass<MapEntity, GameEntity>();
 }
+
+bool MapEntity::IsLevelAvailable(zk_int32 index) const {
+    if (m_partObject == nullptr) return false;
+    const zk_int32 level = m_partObject->levelCount & 0xF;
+    const zk_int32 n = index == -1 ? 0 : index;
+    return level >= 3 * (n + 1);
+}
+
+void MapEntity::SetPartValues(zk_uint32 a, zk_uint32 b, zk_uint32 c, zk_uint32 d) {
+    const zk_uint32 values[4] = {a, b, c, d};
+    bool changed = false;
+    for (zk_int32 i = 0; i < 4; ++i) {
+        changed = changed || m_partData[i] != values[i];
+        m_partData[i] = values[i];
+    }
+    if (changed && m_changeCallback != nullptr) m_changeCallback(this, m_changeData);
+}

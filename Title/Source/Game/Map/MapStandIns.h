@@ -39,6 +39,21 @@ private:
 class MapObjStateActComponent;
 class MapObjReactionComponent;
 
+// A map entity's part object: its 4-bit level count and the part operations the map's group
+// updates reach through the entity. The stand-in records the states and notices it is given.
+class MapPartObject {
+public:
+    virtual ~MapPartObject() = default;
+    virtual void SetPartState(zk_int32 value) { states.push_back(value); }
+    virtual zk_uint8 TestPartState(zk_int32 value) const { return value == testedState ? 1 : 0; }
+    virtual void Notify() { ++notices; }
+
+    zk_uint8 levelCount = 0;
+    std::vector<zk_int32> states;
+    zk_int32 testedState = 0;
+    zk_int32 notices = 0;
+};
+
 // A map entity: a game entity with its part type (1 to 5), area slot (6 bits), index in the
 // area's entity or map-hit table, world matrix, and the layout part record the wind helpers read.
 // Delete when the map layer's entities land.
@@ -78,6 +93,35 @@ public:
     MapObjReactionComponent* GetKeptReactionComponent() const { return m_reaction; }
     void SetKeptReactionComponent(MapObjReactionComponent* component) { m_reaction = component; }
 
+    // True when the part object's level count (4 bits) is at least 3 x (index + 1); an index of
+    // -1 counts as 0. False without a part object.
+    bool IsLevelAvailable(zk_int32 index) const;
+    // The location record's map id.
+    void GetMapId(zk_int32* out) const {
+        if (out != nullptr) *out = m_mapId;
+    }
+    void SetMapId(zk_int32 mapId) { m_mapId = mapId; }
+    // Stores the four part values; only when one of them changed, the entity's change callback
+    // (when it has one) is called with the entity and the callback's data.
+    void SetPartValues(zk_uint32 a, zk_uint32 b, zk_uint32 c, zk_uint32 d);
+    typedef void (*ChangeCallback)(MapEntity* entity, void* data);
+    void SetChangeCallback(ChangeCallback callback, void* data) {
+        m_changeCallback = callback;
+        m_changeData = data;
+    }
+    // Passed unchanged to the part object (nothing, or 0, without one; not owned).
+    void SetPartState(zk_int32 value) {
+        if (m_partObject != nullptr) m_partObject->SetPartState(value);
+    }
+    zk_uint8 TestPartState(zk_int32 value) const {
+        return m_partObject != nullptr ? m_partObject->TestPartState(value) : 0;
+    }
+    void NotifyPart() {
+        if (m_partObject != nullptr) m_partObject->Notify();
+    }
+    void SetPartObject(MapPartObject* part) { m_partObject = part; }
+    MapPartObject* GetPartObject() const { return m_partObject; }
+
     // The values of the entity's map by index (0 for an index outside 0-7).
     zk_int32 GetMapValue(zk_int32 index) const { return index >= 0 && index < 8 ? m_mapValues[index] : 0; }
     void SetMapValue(zk_int32 index, zk_int32 value) {
@@ -88,6 +132,10 @@ public:
     bool passesLinkTest = false;
     bool linkFlag = false;
     GameEntity* linkEntity = nullptr;
+    // What bullets read of a struck map entity or map hit: whether it lets bullets pass (by its
+    // object kind, or a map hit's collision type 40) and its material class (1, 2 or 5; 0 none).
+    bool letsBulletsPass = false;
+    zk_int32 materialClass = 0;
 
 private:
     zk_int32 m_mapValues[8] = {};
@@ -100,6 +148,10 @@ private:
     zk_uint32 m_partData[4] = {0, 0, 0, 0};
     MapObjStateActComponent* m_stateAct = nullptr;
     MapObjReactionComponent* m_reaction = nullptr;
+    MapPartObject* m_partObject = nullptr;
+    zk_int32 m_mapId = -1;
+    ChangeCallback m_changeCallback = nullptr;
+    void* m_changeData = nullptr;
 };
 
 // The user data of a map entity's bodies: it names the map entity, which is its game entity.

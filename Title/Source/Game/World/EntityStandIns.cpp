@@ -1,8 +1,14 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 TargetCtrl::~TargetCtrl() = default;
+
+bool TargetMapCtrl::IsLevelAvailable() const {
+    const MapEntity* entity = MapEntity::CastFrom(m_mapEntity);
+    return entity == nullptr || entity->IsLevelAvailable(-1);
+}
 
 ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapEntityComponent>();
@@ -65,7 +71,6 @@ ZKRF::ZKRuntimeClass* SignKeyGuideEntity::GetRuntimeClass() const {
 ZKRF::ZKRuntimeClass* MapItemPackEntity::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapItemPackEntity>();
 }
-ZKRF::ZKRuntimeClass* BulletObject::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<BulletObject>(); }
 ZKRF::ZKRuntimeClass* EventPointBulletEmitter::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<EventPointBulletEmitter>();
 }
@@ -85,8 +90,6 @@ void RegisterEntityStandIns() {
     ZKRF::LinkBaseClass<SignKeyGuideEntity, GameEntity>();
     ZKRF::NameClass<MapItemPackEntity>(ZKRF_NAMES("MapItemPackEntity"));
     ZKRF::LinkBaseClass<MapItemPackEntity, GameEntity>();
-    ZKRF::NameClass<BulletObject>(ZKRF_NAMES("BulletObject"));
-    ZKRF::LinkBaseClass<BulletObject, GameEntity>();
     ZKRF::NameClass<EventPointBulletEmitter>(ZKRF_NAMES("EventPointBulletEmitter"));
     ZKRF::LinkBaseClass<EventPointBulletEmitter, GameEntity>();
 }

@@ -1,7 +1,8 @@
 // Stand-ins for the entity kinds, target controls and map-object services that the world's core
 // reads, until their own modules land: the target controls, the map-entity component base with
-// the target, state-act and reaction components, the prefab library with its parts factory, and minimal enemy-generator, sign, item-pack, bullet and bullet-emitter
-// entities with their runtime classes. The game character itself is CharacterCtrl (Character/). Delete each when the real one lands.
+// the target, state-act and reaction components, the prefab library with its parts factory, and minimal
+// enemy-generator, sign, item-pack and bullet-emitter entities with their runtime classes. The game character
+// itself is CharacterCtrl (Character/). Delete each when the real one lands.
 #pragma once
 
 #include <vector>
@@ -32,6 +33,29 @@ public:
     virtual ~TargetCtrl();
     virtual zk_int32 GetCategory() const = 0;
     virtual GameEntity* GetEntity() const { return nullptr; }
+    // What the sensors read; the stand-in answers the fields below, which start at the base's
+    // answers (targetable, priority 0, flags false, group word -1, no team type).
+    virtual void GetPosition(Vector4* out) const { *out = position; }
+    virtual void GetAimPosition(Vector4* out) const { *out = aimPosition; }
+    virtual zk_int8 GetTeamType() const { return teamType; }
+    virtual bool IsTargetable() const { return targetable; }
+    virtual zk_int32 GetPriority() const { return priority; }
+    virtual bool GetKindFlag() const { return kindFlag; }
+    virtual zk_int32 GetTypeFlag() const { return typeFlag; }
+    virtual zk_int32 GetGroupWord() const { return groupWord; }
+    virtual bool GetStateFlag() const { return stateFlag; }
+
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 aimPosition{0.0f, 0.0f, 0.0f, 1.0f};
+    zk_int8 teamType = -1;
+    bool targetable = true;
+    zk_int32 priority = 0;
+    bool kindFlag = false;
+    zk_int32 typeFlag = 0;
+    zk_int32 groupWord = -1;
+    bool stateFlag = false;
+    // Scales the target's distance and priority in the sensor's sorts.
+    zk_float32 distanceWeight = 1.0f;
 };
 
 class TargetCharacterCtrl : public TargetCtrl {
@@ -56,9 +80,33 @@ public:
     explicit TargetMapCtrl(GameEntity* mapEntity = nullptr) : m_mapEntity(mapEntity) {}
     zk_int32 GetCategory() const override { return kMapObject; }
     GameEntity* GetEntity() const override { return m_mapEntity; }
+    // The map entity's value, an entity linked to it, and whether its object kind makes it a
+    // target (stand-in answers).
+    zk_int32 GetMapValue() const { return mapValue; }
+    GameEntity* GetLinkedEntity() const { return linkedEntity; }
+    bool IsObjectKindTarget() const { return objectKindTarget; }
+    // The level test of its map entity for index -1; true without one.
+    bool IsLevelAvailable() const;
+
+    zk_int32 mapValue = 0;
+    GameEntity* linkedEntity = nullptr;
+    bool objectKindTarget = true;
 
 private:
     GameEntity* m_mapEntity;
+};
+
+// A map location as a target: its value and two ids (stand-in answers).
+class TargetMapGeneralLocationCtrl : public TargetCtrl {
+public:
+    zk_int32 GetCategory() const override { return kMapLocation; }
+    zk_int32 GetLocationValue() const { return locationValue; }
+    zk_uint8 GetFirstId() const { return firstId; }
+    zk_int32 GetSecondId() const { return secondId; }
+
+    zk_int32 locationValue = 0;
+    zk_uint8 firstId = 0;
+    zk_int32 secondId = 0;
 };
 
 class TargetGeneratorCtrl : public TargetCtrl {
@@ -229,19 +277,6 @@ public:
 
     // Its slot in the map item-pack system (0 to 3 when it holds one).
     zk_uint32 slot = 0;
-};
-
-// A bullet: its body's matrix and its lock-on target (null for most bullets). Delete when the
-// bullets land.
-class BulletObject : public GameEntity {
-public:
-    explicit BulletObject(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    static BulletObject* CastFrom(GameEntity* entity) { return CastGameEntity<BulletObject>(entity); }
-
-    zk_int32 bulletId = 0;
-    Matrix44 bodyMatrix = Matrix44::Identity();
-    TargetBulletCtrl* target = nullptr;
 };
 
 // An event point's bullet emitter: its placement matrix. Delete when the event system lands.

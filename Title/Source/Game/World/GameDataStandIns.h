@@ -120,6 +120,8 @@ public:
     // The setting that marks the local player's character (its status bit 102) while it has no
     // camera request of its own.
     zk_uint8 localPlayerMarker = 0;
+    // The rumble setting, 0 to 100; the rumble manager's strength is a hundredth of it.
+    zk_uint8 rumbleValue = 100;
 };
 
 // The ten save-slot summary entries and the index of the current one. Delete when the real one

@@ -255,7 +255,9 @@ ZKRF::ZKRuntimeClass* GameEntityPhantomEventNotifyInterface::GetRuntimeClass() c
 }
 
 GameEntity* GetPlaceholderGameEntity() {
-    // Never destroyed: readers may still hold it while other statics go away at exit.
-    static GameEntity* s_placeholder = new (ZKKR::GetFallbackHeap()) GameEntity(nullptr);
+    // In static storage, so building it takes no heap; never destroyed, since readers may still
+    // hold it while other statics go away at exit. The world's registration builds it at start-up.
+    alignas(GameEntity) static unsigned char s_storage[sizeof(GameEntity)];
+    static GameEntity* s_placeholder = new (s_storage) GameEntity(nullptr);
     return s_placeholder;
 }

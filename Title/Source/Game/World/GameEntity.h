@@ -322,5 +322,6 @@ private:
 };
 
 // An empty entity with no owner and no components, standing in where an enemy generator or a
-// target control has no entity of its own. Built on first use and never destroyed.
+// target control has no entity of its own. Built by the world's registration (or on first use),
+// takes no heap memory and is never destroyed.
 GameEntity* GetPlaceholderGameEntity();

@@ -38,6 +38,20 @@ bool MorphemeControlParamTable::Bind(MorphemeMotionCtrl* owner, const char* cons
     return true;
 }
 
+bool MorphemeControlParamTable::BindStatePaths(MorphemeMotionCtrl* owner, const char* const* paths,
+                                               zk_uint32 count) {
+    if (owner == nullptr || (count != 0 && paths == nullptr)) return false;
+    if (!m_ids.TryReserve((m_ids.size() + count) * sizeof(zk_uint16))) return false;
+    m_owner = owner;
+    const MR::NetworkDef* definition = owner->GetNetworkDef();
+    for (zk_uint32 i = 0; i < count; ++i) {
+        const bool named = definition != nullptr && paths[i] != nullptr;
+        m_ids.push_back(named ? definition->getNodeIDFromNodeName(paths[i])
+                              : MorphemeControlParamTableDetail::kNoNode);
+    }
+    return true;
+}
+
 zk_uint16 MorphemeControlParamTable::GetId(zk_uint32 n) const {
     return n < m_ids.size() ? m_ids[n] : MorphemeControlParamTableDetail::kNoNode;
 }

@@ -27,6 +27,12 @@ public:
     bool Bind(const MorphemeNameList& list);
     bool Bind(MorphemeMotionCtrl* owner, const char* const* names, zk_uint32 count);
 
+    // Appends the network node of every state path (a node name of the owner's definition, such
+    // as "StateMachine_Main|SM_Dodge"; a path the definition lacks, a null one or one without a
+    // definition resolves to -1). The control-parameter name map plays no part. False, changing
+    // nothing, when the owner is null or the array cannot grow by the list's length.
+    bool BindStatePaths(MorphemeMotionCtrl* owner, const char* const* paths, zk_uint32 count);
+
     zk_uint32 GetCount() const { return static_cast<zk_uint32>(m_ids.size()); }
     zk_uint16 GetId(zk_uint32 n) const;  // 0xFFFF outside the array
     MorphemeMotionCtrl* GetOwner() const { return m_owner; }

@@ -97,4 +97,54 @@ TEST(MatrixOpsTest, OrientationFromDirectionAndFromYawAndPitch) {
     ExpectMatrixNear(m, expected, 1e-6f);
 }
 
+TEST(MatrixOpsTest, AxisAngleMatchesTheSingleAxisRotationsAndTheQuaternion) {
+    Matrix44 m, expected;
+    for (const float angle : {0.0f, 0.4f, -1.3f, 3.0f}) {
+        Matrix44::FromAxisAngle(&m, Addr(D(1, 0, 0)), angle);
+        ExpectMatrixNear(m, *MatrixRotationX(&expected, angle), 1e-6f);
+        Matrix44::FromAxisAngle(&m, Addr(D(0, 1, 0)), angle);
+        ExpectMatrixNear(m, *MatrixRotationY(&expected, angle), 1e-6f);
+        Matrix44::FromAxisAngle(&m, Addr(D(0, 0, 1)), angle);
+        ExpectMatrixNear(m, *MatrixRotationZ(&expected, angle), 1e-6f);
+    }
+
+    // A general axis: the axis stays put and the quaternion is (axis · sin(t/2), cos(t/2)).
+    const float k = 1.0f / std::sqrt(14.0f);
+    const Vector4 axis = D(1 * k, -2 * k, 3 * k);
+    const float angle = 0.9f;
+    Matrix44::FromAxisAngle(&m, &axis, angle);
+    Vector4 turned;
+    Vector4::Transform(&turned, Addr(P(axis.x, axis.y, axis.z)), &m);
+    ExpectVectorNear(turned, P(axis.x, axis.y, axis.z), 1e-6f);
+    Vector4 q;
+    Matrix44::ToUnitQuaternion(&q, &m);
+    const float h = std::sin(angle * 0.5f);
+    ExpectVectorNear(q, Vector4{axis.x * h, axis.y * h, axis.z * h, std::cos(angle * 0.5f)}, 1e-6f);
+    EXPECT_EQ(m.row[0].w, 0.0f);
+    ExpectVectorNear(m.row[3], P(0, 0, 0), 0);
+
+    // The plain form takes the axis as given: a longer axis scales the squared terms.
+    Matrix44::FromAxisAngle(&m, Addr(D(0, 2, 0)), angle);
+    EXPECT_NEAR(m.row[1].y, std::cos(angle) + 4.0f * (1.0f - std::cos(angle)), 1e-6f);
+}
+
+TEST(MatrixOpsTest, NormalisedAndCopyAxisAngleScaleTheAxisFirst) {
+    Matrix44 m, expected;
+    Matrix44::FromAxisAngleNormalised(&m, Addr(Vector4{0, 3, 0, 7}), 0.6f);
+    ExpectMatrixNear(m, *MatrixRotationY(&expected, 0.6f), 1e-6f);
+
+    // A zero axis leaves only the cosine on the diagonal; an infinite one gives NaN.
+    Matrix44::FromAxisAngleNormalised(&m, Addr(D(0, 0, 0)), 0.6f);
+    const float c = std::cos(0.6f);
+    ExpectMatrixNear(m, Matrix44{{D(c, 0, 0), D(0, c, 0), D(0, 0, c), P(0, 0, 0)}}, 1e-6f);
+    Matrix44::FromAxisAngleNormalised(&m, Addr(D(INFINITY, 0, 0)), 0.6f);
+    EXPECT_TRUE(std::isnan(m.row[0].x));
+
+    // The copy form reads the axis before writing, so the axis may be a row of the output.
+    Matrix44 aliased = kIdentity;
+    aliased.row[2] = D(0, 0, -5);
+    Matrix44::FromAxisAngleCopy(&aliased, &aliased.row[2], 0.25f);
+    ExpectMatrixNear(aliased, *MatrixRotationZ(&expected, -0.25f), 1e-6f);
+}
+
 }  // namespace ZKMatrixOpsTest

@@ -78,4 +78,25 @@ TEST(XorShiftRandom, GetFloatRangeScalesTheUnitValue) {
     for (int i = 0; i < 100; ++i) EXPECT_EQ(c.GetFloatRange(3.5f, 3.5f), 3.5f);
 }
 
+TEST(XorShiftRandom, NextInRangeFoldsTheNewWordIntoTheRange) {
+    struct Case {
+        zk_uint32 w, lo, hi, expected;
+    };
+    const Case cases[] = {
+        {0xDEADBEEFu, 0, 0xFFFFFFFFu, 0xDEADBEEFu},                      // 2^32 values: the raw word
+        {17, 10, 14, 12},                                                // 10 + 17 mod 5
+        {5, 3, 3, 3},                                                    // a single value
+        {9, static_cast<zk_uint32>(-3), 3, static_cast<zk_uint32>(-1)},  // -3 + 9 mod 7, signed
+    };
+    for (const Case& c : cases) {
+        XorShiftRandom random = WithNextW(c.w);
+        EXPECT_EQ(random.NextInRange(c.lo, c.hi), c.expected) << c.w;
+    }
+    // It advances the state as Next does.
+    XorShiftRandom a(99), b(99);
+    a.NextInRange(0, 9);
+    b.Next();
+    EXPECT_EQ(a.Next(), b.Next());
+}
+
 }  // namespace XorShiftRandomTest

@@ -17,14 +17,21 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -109,13 +116,10 @@ protected:
         move.I32(752, kLandingTable).F32(756, 100.0f).F32(760, 100.0f);
     }
     void TearDown() override {
-        for (CharacterCtrl* character : m_characters) {
-            character->PreDestroy();
-            character->Finalize();
-            characters->UnregisterCharacter(character);
-            DeleteGameObject(heap, character);
-        }
+        // The manager holds the characters: giving up their registration destroys them.
+        for (CharacterCtrl* character : m_characters) characters->UnregisterCharacter(character);
         m_characters.clear();
+        tables.reset();
         ResetChrActionRoutineLog();
         ResetChrStandInControl();
         damageTables.Shutdown();
@@ -124,11 +128,13 @@ protected:
 
     // Writes the rows into the manager's tables (the images stay alive with the fixture).
     void LoadTables() {
-        Table(CharacterManager::kEnemyParam, {main});
-        Table(CharacterManager::kEnemyCommonParam, {common});
-        Table(CharacterManager::kEnemyMoveParam, {move});
-        Table(CharacterManager::kGroundMaterialParam, {ground});
-        Table(CharacterManager::kChrLandingEffectParam, {landing});
+        Table(ChrParamSlot::EnemyParam, {main});
+        Table(ChrParamSlot::EnemyCommonParam, {common});
+        Table(ChrParamSlot::EnemyMoveParam, {move});
+        Table(ChrParamSlot::GroundMaterialParam, {ground});
+        const ZKTest::Bytes& image = Image({landing});
+        ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrLandingEffectParam, image.data(),
+                                                   image.size()));
         damageTables.Attach(game->GetAttackHitManager());
         ASSERT_TRUE(DamageTable(DamageParamContainer::kPlayerDamageParam, playerDamage));
         ASSERT_TRUE(DamageTable(DamageParamContainer::kEnemyDamageParam, enemyDamage));
@@ -136,9 +142,11 @@ protected:
         ASSERT_TRUE(DamageTable(DamageParamContainer::kDamageCtrlParam, damageCtrl));
         m_tablesLoaded = true;
     }
-    void Table(CharacterManager::ParamTableKind kind, const std::vector<Row>& rows) {
-        const ZKTest::Bytes& image = Image(rows);
-        ASSERT_TRUE(characters->SetParamTable(kind, image.data(), image.size()));
+    void Table(ChrParamSlot slot, const std::vector<Row>& rows) {
+        if (!tables) tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        ASSERT_TRUE(tables->Install(slot, Image(rows)));
+        // A table the manager refuses gives no rows: every test here loads tables it keeps.
+        ASSERT_TRUE(characters->GetParamTable(slot).IsLoaded());
     }
     bool DamageTable(zk_int32 table, const std::vector<Row>& rows) {
         if (rows.empty()) return true;
@@ -175,7 +183,11 @@ protected:
         info.vitalValue = options.vitalValue;
         if (options.makeAction) info.actionCtrl = options.makeAction(heap, character);
         EXPECT_TRUE(character->Initialize(info));
-        EXPECT_TRUE(characters->RegisterCharacter(character));
+        // Player-bodied players, phantoms and ghosts take a player slot.
+        const bool player =
+            ChrType::IsPlayerClass(options.type) && ChrType::GetRole(options.type) <= kChrTypeRoleGhost;
+        EXPECT_TRUE(player ? characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot())
+                           : characters->RegisterCharacter(character));
         m_characters.push_back(character);
         m_proxies.emplace_back();
         ChrPhysicsProxy& proxy = m_proxies.back();
@@ -211,6 +223,7 @@ protected:
 
     GameManagerImp* game = nullptr;
     CharacterManager* characters = nullptr;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
     Row main{kParamId, 320};
     Row common{kParamId, 804};
@@ -287,7 +300,7 @@ TEST_F(ActionWorldTest, MissingSubControllersAreSkippedEverywhere) {
     EXPECT_EQ(action->GetDeadActionCtrl(), nullptr);
     EXPECT_NE(action->GetDownActionCtrl(), nullptr);
     // Conditions that feed the missing records, a death mode and every hit result run without them.
-    character->GetThirdStateRecord()->flagBytes[3] = 0x02;
+    character->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotTimedConditionB] = 0x02;
     action->SetDeathMode(2);
     Step(action, 0.1f, 2);
     action->UpdateEffects(Frame(0.1f));
@@ -318,8 +331,9 @@ TEST_F(ActionWorldTest, SetUpRaisesTheCountersTheCommonRowNames) {
         LoadTables();
         CharacterCtrl* character = Spawn();
         for (zk_int32 i = 0; i < 5; ++i) {
-            EXPECT_EQ(character->GetStatusRecord()->counters[CharacterActionCtrl::kCounterSetupFlag + i],
-                      c.expected[i])
+            EXPECT_EQ(
+                character->GetStatusRecord()->furtherCounters[CharacterActionCtrl::kCounterSetupFlag + i],
+                c.expected[i])
                 << "word " << c.flagWord << " byte " << int(c.kindByte) << " counter " << i;
         }
     }
@@ -332,7 +346,7 @@ TEST_F(ActionWorldTest, FloorAttacksAreSubstitutedForTwoCharactersAndRegisteredT
         (id < 200000000 ? enemyDamage : systemDamage).push_back(Row(static_cast<zk_uint32>(id), 124));
     }
     LoadTables();
-    Table(CharacterManager::kEnemyParam, {Row(326000, 320), Row(501000, 320), main});
+    Table(ChrParamSlot::EnemyParam, {Row(326000, 320), Row(501000, 320), main});
     struct Case {
         zk_int32 paramId;
         zk_int32 rowAttack;
@@ -344,7 +358,7 @@ TEST_F(ActionWorldTest, FloorAttacksAreSubstitutedForTwoCharactersAndRegisteredT
                           {501000, 200014050, 200014050}};
     for (const Case& c : cases) {
         ground.I32(24, c.rowAttack);
-        Table(CharacterManager::kGroundMaterialParam, {ground});
+        Table(ChrParamSlot::GroundMaterialParam, {ground});
         CharacterCtrl* character = Spawn(14, c.paramId);
         CharacterActionCtrl* action = character->GetActionCtrl();
         ChrAttackDamageCtrl* damage = character->GetAttackDamageCtrl();
@@ -388,8 +402,9 @@ TEST_F(ActionWorldTest, AnAvoidableFloorAttackSparesAnAvoidingCharacter) {
     for (const Case& c : cases) {
         CharacterCtrl* character = Spawn();
         StandOnGround(character);
-        character->GetStatusRecord()->SetStatusBit(88, c.bit88);
-        character->GetThirdStateRecord()->flagBytes[0] = c.contactByte;
+        character->GetStatusRecord()->SetStatusFlag(88, c.bit88);
+        character->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotGroundContact] =
+            c.contactByte;
         Step(character->GetActionCtrl(), 0.1f);
         EXPECT_EQ(character->GetAttackDamageCtrl()->registrations.size(), c.registered ? 1u : 0u)
             << c.bit88 << " " << int(c.contactByte);
@@ -397,7 +412,7 @@ TEST_F(ActionWorldTest, AnAvoidableFloorAttackSparesAnAvoidingCharacter) {
     // A floor attack without a damage row is taken but never registered.
     ground = Row(kGroundMaterial, 52);
     ground.I32(24, 200099999);
-    Table(CharacterManager::kGroundMaterialParam, {ground});
+    Table(ChrParamSlot::GroundMaterialParam, {ground});
     CharacterCtrl* character = Spawn();
     StandOnGround(character);
     Step(character->GetActionCtrl(), 0.1f);
@@ -426,16 +441,16 @@ TEST_F(ActionWorldTest, GroundMaterialFillsTheRecordsWithTheCharactersFrictionSh
     CharacterCtrl* character = Spawn();
     StandOnGround(character);
     Proxy(character).contacts[2] = 8;
-    character->GetStatusRecord()->SetStatusBit(81, true);
+    character->GetStatusRecord()->SetStatusFlag(81, true);
     Step(character->GetActionCtrl(), 0.1f);
-    const ChrStateRecord* state = character->GetStateRecord();
+    const ChrAttributeRecord* attributes = character->GetAttributeRecord();
     const ChrStatusRecord* status = character->GetStatusRecord();
-    EXPECT_EQ(state->groundWords[0], 3);
-    EXPECT_EQ(state->groundWords[1], 5);
-    EXPECT_EQ(state->groundEffectId, 44);
-    EXPECT_EQ(state->groundFlag, 1);
-    EXPECT_EQ(state->groundValue48, 77);
-    EXPECT_EQ(state->contacts[2], 8);
+    EXPECT_EQ(attributes->groundMaterialWords[0], 3);
+    EXPECT_EQ(attributes->groundMaterialWords[1], 5);
+    EXPECT_EQ(attributes->groundEffectId, 44);
+    EXPECT_EQ(attributes->groundFlag, 1);
+    EXPECT_EQ(attributes->groundValue48, 77);
+    EXPECT_EQ(attributes->contacts[2], 8);
     EXPECT_FLOAT_EQ(status->groundFactors[0], 0.75f);
     EXPECT_FLOAT_EQ(status->groundFactors[1], 0.0f);
     EXPECT_EQ(status->groundByte, 6);
@@ -445,7 +460,13 @@ TEST_F(ActionWorldTest, GroundMaterialFillsTheRecordsWithTheCharactersFrictionSh
     // Off the ground's material the previous values stay.
     Proxy(character).materialIndex = -1;
     Step(character->GetActionCtrl(), 0.1f);
-    EXPECT_EQ(state->groundWords[1], 5);
+    EXPECT_EQ(attributes->groundMaterialWords[1], 5);
+    // Without a move row the ground's factors apply in full.
+    CharacterCtrl* rowless = Spawn(14, kParamId + 1);
+    ASSERT_EQ(rowless->GetMoveRow(), nullptr);
+    StandOnGround(rowless);
+    Step(rowless->GetActionCtrl(), 0.1f);
+    EXPECT_FLOAT_EQ(rowless->GetStatusRecord()->groundFactors[0], 0.5f);
 }
 
 TEST_F(ActionWorldTest, WetGroundShowsTheCommonRowsFullBodyEffect) {
@@ -462,7 +483,7 @@ TEST_F(ActionWorldTest, WetGroundShowsTheCommonRowsFullBodyEffect) {
     const Case cases[] = {{2, 2002}, {4, 4004}, {3, 0}, {2, 2002}};
     for (const Case& c : cases) {
         ground.U8(21, c.wetness);
-        Table(CharacterManager::kGroundMaterialParam, {ground});
+        Table(ChrParamSlot::GroundMaterialParam, {ground});
         GameCallLog::Clear();
         Step(action, 0.1f);
         EXPECT_EQ(action->GetFullBodyEffectId(), c.shown);
@@ -486,10 +507,10 @@ TEST_F(ActionWorldTest, SlopeAnglesAreSignedAlongForwardAndRight) {
     const zk_float32 s = std::sqrt(0.5f);
     Proxy(character).groundNormal = {0.0f, s, s, 0.0f};
     Step(character->GetActionCtrl(), 0.1f);
-    const zk_float32* angles = character->GetStateRecord()->slopeAngles;
-    EXPECT_NEAR(angles[0], 0.7853982f, 1e-5f);
-    EXPECT_NEAR(angles[1], -0.7853982f, 1e-5f);
-    EXPECT_NEAR(angles[2], 0.0f, 1e-5f);
+    const ChrAttributeRecord* attributes = character->GetAttributeRecord();
+    EXPECT_NEAR(attributes->slopeAngle, 0.7853982f, 1e-5f);
+    EXPECT_NEAR(attributes->groundPitch, -0.7853982f, 1e-5f);
+    EXPECT_NEAR(attributes->groundRoll, 0.0f, 1e-5f);
 }
 
 // ---- Fall and landing
@@ -507,8 +528,8 @@ TEST_F(ActionWorldTest, LandingPlaysWhenTheFallStopsHardEnough) {
         ResetChrActionRoutineLog();
         CharacterCtrl* character = Spawn();
         CharacterActionCtrl* action = character->GetActionCtrl();
-        character->GetStateRecord()->groundWords[0] = 2;
-        character->GetStateRecord()->groundWords[1] = 5;
+        character->GetAttributeRecord()->groundMaterialWords[0] = 2;
+        character->GetAttributeRecord()->groundMaterialWords[1] = 5;
         character->GetStatusRecord()->landingValue = 1;
         Proxy(character).velocity.y = c.previous;
         Step(action, 0.1f);
@@ -532,8 +553,8 @@ TEST_F(ActionWorldTest, LandingPlaysOncePerLandingAndOnlyForBodyEffectTypes) {
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
     // Ground kind: the second word, or the first when the second is 1.
-    character->GetStateRecord()->groundWords[0] = 1;
-    character->GetStateRecord()->groundWords[1] = 1;
+    character->GetAttributeRecord()->groundMaterialWords[0] = 1;
+    character->GetAttributeRecord()->groundMaterialWords[1] = 1;
     ChrStatusRecord* status = character->GetStatusRecord();
     // Without the landing value nothing plays.
     Proxy(character).velocity.y = -5.0f;
@@ -580,7 +601,7 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
         world.row[3].y = height;
         character->SetWorldMatrix(world);
     };
-    status->fallingValue = 1;
+    status->SetStatusFlag(ChrStatusRecord::kFlagFalling, true);
     Step(action, 0.1f);
     EXPECT_FLOAT_EQ(action->GetFallWindow(), 0.5f);
     moveTo(8.5f);  // 1.5 down, the height reference is 2
@@ -598,75 +619,103 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
     EXPECT_FLOAT_EQ(log.startedSfx[0].matrix.row[3].y, 10.0f);
 
     // The window stays open 0.5 s after the falling value clears, then the flag clears.
-    status->fallingValue = 0;
+    status->SetStatusFlag(ChrStatusRecord::kFlagFalling, false);
     Step(action, 0.2f, 2);
     EXPECT_TRUE(action->IsFallFlagSet());
     Step(action, 0.2f);
     EXPECT_FLOAT_EQ(action->GetFallWindow(), 0.0f);
     EXPECT_FALSE(action->IsFallFlagSet());
     EXPECT_EQ(log.startedSfx.size(), 1u);
+
+    // A type without body effects never plays it, nor does a character without a height
+    // reference (no common row), whose drop would divide by zero.
+    CharacterCtrl* plain = Spawn(13);
+    CharacterCtrl* heightless = Spawn();
+    heightless->GetAttributeRecord()->heightReference = 0.0f;
+    for (CharacterCtrl* other : {plain, heightless}) {
+        StandOnGround(other);
+        other->GetStatusRecord()->SetStatusFlag(ChrStatusRecord::kFlagFalling, true);
+        Step(other->GetActionCtrl(), 0.1f);
+        world = other->GetWorldMatrix();
+        world.row[3].y = 4.0f;
+        other->SetWorldMatrix(world);
+        Step(other->GetActionCtrl(), 0.1f);
+        EXPECT_FALSE(other->GetActionCtrl()->IsFallFlagSet());
+    }
+    EXPECT_EQ(log.startedSfx.size(), 1u);
 }
 
 // ---- Timers and lists
 
 TEST_F(ActionWorldTest, AtMostFourBulletsAreHeldAndOneNoLongerRequestedIsReleased) {
+    // Bullet rows for every id but 90; they fire without end, so an emitter lives until released.
+    ZKTest::BulletTableLoader bulletTables;
+    bulletTables.Attach(game->GetBulletManager());
+    std::vector<ZKTest::ChrParamRow> rows;
+    for (zk_uint32 id : {70u, 71u, 81u, 82u, 83u, 84u, 85u, 91u})
+        rows.push_back(ZKTest::ChrParamRow(id, ZKTest::kBulletParamRowSize).U8(47, 255));
+    ASSERT_TRUE(bulletTables.Deliver(BulletManager::kBulletParam, rows));
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
     BulletEmitterManager* emitters = game->GetBulletEmitterManager();
-    ChrFourthStateRecord* fourth = character->GetFourthStateRecord();
-    character->GetStateRecord()->teamType = 3;
-    character->GetStateRecord()->modeFlags[0] = 1;
+    ChrTargetRecord* target = character->GetTargetRecord();
+    character->GetAttributeRecord()->teamByte = 3;
+    character->GetAttributeRecord()->firstRemapFlag = 1;
     // Without the hold bit nothing is made.
-    fourth->heldBulletParamId = 70;
+    target->heldBulletParamId = 70;
     Step(action, 0.1f);
-    EXPECT_TRUE(emitters->GetEmitters().empty());
+    EXPECT_EQ(emitters->GetEmitterCount(), 0);
 
-    fourth->bulletFlags = 0x8000;
-    fourth->heldBulletParamId = 71;
+    target->bulletFlags = 0x8000;
+    target->heldBulletParamId = 71;
     Step(action, 0.1f);
-    ASSERT_EQ(emitters->GetEmitters().size(), 1u);
-    const BulletEmitRequest& request = emitters->GetEmitters()[0].request;
+    ASSERT_EQ(emitters->GetEmitterCount(), 1);
+    ASSERT_EQ(action->GetHeldBullets().size(), 1u);
+    const zk_uint32 first = action->GetHeldBullets()[0].emitterHandle;
+    ASSERT_NE(emitters->FindRequest(first), nullptr);
+    const BulletEmitRequest& request = *emitters->FindRequest(first);
     EXPECT_EQ(request.bulletParamId, 71);
     EXPECT_EQ(request.damageParamId, 71);
     EXPECT_EQ(request.owner, GameEntityHandle::FromCharacter(character));
     // Team type 3 in the first mode takes its partner attribute.
     EXPECT_EQ(request.attribute, 4);
     EXPECT_FLOAT_EQ(request.scales[0], 1.0f);
-    const zk_uint32 first = emitters->GetEmitters()[0].id;
     Step(action, 0.1f, 3);
-    ASSERT_EQ(emitters->GetEmitters().size(), 1u);
-    EXPECT_EQ(emitters->GetEmitters()[0].id, first);
+    ASSERT_EQ(emitters->GetEmitterCount(), 1);
+    EXPECT_TRUE(emitters->IsActive(first));
 
     // Five ids in turn: the one that stops being requested is released, and the list never holds
     // more than four.
     for (zk_int32 id = 81; id <= 85; ++id) {
-        fourth->heldBulletParamId = id;
+        target->heldBulletParamId = id;
         Step(action, 0.1f);
         ASSERT_EQ(action->GetHeldBullets().size(), 1u);
         EXPECT_EQ(action->GetHeldBullets()[0].bulletParamId, id);
-        ASSERT_EQ(emitters->GetEmitters().size(), 1u);
-        EXPECT_EQ(emitters->GetEmitters()[0].request.bulletParamId, id);
+        ASSERT_EQ(emitters->GetEmitterCount(), 1);
+        const BulletEmitRequest* held = emitters->FindRequest(action->GetHeldBullets()[0].emitterHandle);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->bulletParamId, id);
     }
     // A missing bullet row still takes its entry (so it is not retried every frame), with no emitter.
-    emitters->missingBulletRows = {90};
-    fourth->heldBulletParamId = 90;
+    target->heldBulletParamId = 90;
     Step(action, 0.1f, 2);
     ASSERT_EQ(action->GetHeldBullets().size(), 1u);
     EXPECT_EQ(action->GetHeldBullets()[0].emitterHandle, 0u);
-    EXPECT_TRUE(emitters->GetEmitters().empty());
+    EXPECT_EQ(emitters->GetEmitterCount(), 0);
     // Pre-destruction releases every held emitter.
-    fourth->heldBulletParamId = 91;
+    target->heldBulletParamId = 91;
     Step(action, 0.1f);
-    EXPECT_EQ(emitters->GetEmitters().size(), 1u);
+    EXPECT_EQ(emitters->GetEmitterCount(), 1);
     action->PreDestroy();
     EXPECT_TRUE(action->GetHeldBullets().empty());
-    EXPECT_TRUE(emitters->GetEmitters().empty());
+    EXPECT_EQ(emitters->GetEmitterCount(), 0);
+    bulletTables.Shutdown();
 }
 
 TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
     struct Case {
         zk_float32 delay;
-        zk_uint8 fifthByte;
+        zk_uint8 delayedFlagSlot;
         zk_int32 framesToRaise;
         zk_int32 framesToLower;
     };
@@ -674,16 +723,17 @@ TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
     const Case cases[] = {{0.0f, 0x00, 1, 1}, {1.0f, 0x00, 4, 4}, {1.0f, 0x02, 4, 1}, {0.3f, 0x00, 2, 2}};
     for (const Case& c : cases) {
         main.F32(316, c.delay);
-        Table(CharacterManager::kEnemyParam, {main});
+        Table(ChrParamSlot::EnemyParam, {main});
         CharacterCtrl* character = Spawn();
         CharacterActionCtrl* action = character->GetActionCtrl();
         ChrStatusRecord* status = character->GetStatusRecord();
-        character->GetThirdStateRecord()->flagBytes[4] = c.fifthByte;
-        character->GetThirdStateRecord()->holdWord = 1;
-        status->SetStatusBit(30, true);
+        character->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotDelayedFlag] =
+            c.delayedFlagSlot;
+        character->GetMotionStateRecord()->holdWord = 1;
+        status->SetStatusFlag(30, true);
         EXPECT_TRUE(action->IsHeldFlag());
         zk_int32 frames = 0;
-        while (status->counters[CharacterActionCtrl::kCounterDelayedFlag] == 0 && frames < 10) {
+        while (status->furtherCounters[CharacterActionCtrl::kCounterDelayedFlag] == 0 && frames < 10) {
             Step(action, 0.25f);
             ++frames;
         }
@@ -692,24 +742,24 @@ TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
         // A steady frame resets the timer.
         Step(action, 0.25f);
         EXPECT_FLOAT_EQ(action->GetDelayTimer(), 0.0f);
-        status->SetStatusBit(30, false);
+        status->SetStatusFlag(30, false);
         frames = 0;
-        while (status->counters[CharacterActionCtrl::kCounterDelayedFlag] == 1 && frames < 10) {
+        while (status->furtherCounters[CharacterActionCtrl::kCounterDelayedFlag] == 1 && frames < 10) {
             Step(action, 0.25f);
             ++frames;
         }
-        EXPECT_EQ(frames, c.framesToLower) << c.delay << " " << int(c.fifthByte);
+        EXPECT_EQ(frames, c.framesToLower) << c.delay << " " << int(c.delayedFlagSlot);
         EXPECT_FALSE(action->GetDelayedValue());
         if (c.delay < 0.5f) continue;
         // A flag that goes back before the delay is over only resets the timer.
         Step(action, 0.25f);
-        status->SetStatusBit(30, true);
+        status->SetStatusFlag(30, true);
         Step(action, 0.25f);
         EXPECT_FLOAT_EQ(action->GetDelayTimer(), 0.25f);
-        status->SetStatusBit(30, false);
+        status->SetStatusFlag(30, false);
         Step(action, 0.25f);
         EXPECT_FLOAT_EQ(action->GetDelayTimer(), 0.0f);
-        EXPECT_EQ(status->counters[CharacterActionCtrl::kCounterDelayedFlag], 0);
+        EXPECT_EQ(status->furtherCounters[CharacterActionCtrl::kCounterDelayedFlag], 0);
     }
 }
 
@@ -725,13 +775,13 @@ TEST_F(ActionWorldTest, TheFadeBitFadesTheModelWithTheStatusRecordsTimes) {
     Step(action, 0.1f);
     EXPECT_EQ(model->fadeCount, fades);
     // Set: faded in over the second time, 0 becoming the shortest fade.
-    character->GetThirdStateRecord()->fadeFlags = 0x10;
+    character->GetMotionStateRecord()->FadeFlagWord() = 0x10;
     Step(action, 0.1f, 2);
     EXPECT_EQ(model->fadeCount, fades + 1);
     EXPECT_EQ(model->fadeDirection, 1);
     EXPECT_FLOAT_EQ(model->fadeTime, 0.0001f);
     // Cleared: faded out over the first time.
-    character->GetThirdStateRecord()->fadeFlags = 0;
+    character->GetMotionStateRecord()->FadeFlagWord() = 0;
     Step(action, 0.1f);
     EXPECT_EQ(model->fadeDirection, 0);
     EXPECT_FLOAT_EQ(model->fadeTime, 0.75f);
@@ -745,7 +795,7 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     ChrStatusRecord* status = character->GetStatusRecord();
     game->GetGameDataManager()->GetOptions()->localPlayerMarker = 1;
     Step(action, 0.1f);
-    EXPECT_TRUE(status->GetStatusBit(102));
+    EXPECT_TRUE(status->GetStatusFlag(102));
 
     action->RequestCamera();
     Step(action, 0.1f);
@@ -756,8 +806,8 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     EXPECT_EQ(action->GetCameraOperator(), cameras->characterCameraCalls[0].operatorId);
     EXPECT_EQ(model->fadeDirection, 1);
     EXPECT_FLOAT_EQ(model->fadeTime, 0.5f);
-    EXPECT_TRUE(status->GetStatusBit(94));
-    EXPECT_FALSE(status->GetStatusBit(102));
+    EXPECT_TRUE(status->GetStatusFlag(94));
+    EXPECT_FALSE(status->GetStatusFlag(102));
     // Asking again while active makes no second request.
     action->RequestCamera();
     Step(action, 0.1f);
@@ -778,34 +828,34 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     EXPECT_NEAR(release.pitch, 0.7853982f, 1e-5f);
     EXPECT_EQ(model->fadeDirection, 0);
     EXPECT_FLOAT_EQ(model->fadeTime, 0.1f);
-    EXPECT_FALSE(status->GetStatusBit(94));
-    EXPECT_TRUE(status->GetStatusBit(102));
+    EXPECT_FALSE(status->GetStatusFlag(94));
+    EXPECT_TRUE(status->GetStatusFlag(102));
 }
 
 TEST_F(ActionWorldTest, TimedConditionsCountWhileTheyHoldAndFeedTheirRates) {
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
     ChrStatusRecord* status = character->GetStatusRecord();
-    ChrThirdStateRecord* third = character->GetThirdStateRecord();
+    ChrMotionStateRecord* motion = character->GetMotionStateRecord();
     ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
     calculator->valuesByIndex[0] = 0.5f;
     calculator->valuesByIndex[1] = 0.25f;
     const zk_int32 counter = CharacterActionCtrl::kCounterTimedCondition;
 
-    // (a) holds only in mode value 4; unlocked it takes the common row's 20, locked its 24.
-    third->flagBytes[1] = 0x02;
+    // (a) holds only in movement kind 4; unlocked it takes the common row's 20, locked its 24.
+    motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionA] = 0x02;
     Step(action, 0.5f);
-    EXPECT_EQ(status->counters[counter], 0);
-    status->modeValue = 4;
+    EXPECT_EQ(status->requestCounters[counter], 0);
+    status->movementKind = 4;
     Step(action, 0.5f);
-    EXPECT_EQ(status->counters[counter], 1);
+    EXPECT_EQ(status->requestCounters[counter], 1);
     const int lockedTarget = 0;
     character->GetLockTargetCtrl()->lockedTarget = &lockedTarget;
     Step(action, 0.5f);
     // (b) at the same time: the counter is raised once per condition.
-    third->flagBytes[3] = 0x02;
+    motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionB] = 0x02;
     Step(action, 0.5f);
-    EXPECT_EQ(status->counters[counter], 2);
+    EXPECT_EQ(status->requestCounters[counter], 2);
     const std::vector<zk_float32>& amounts = action->GetSubRecord1()->amounts;
     ASSERT_EQ(amounts.size(), 4u);
     EXPECT_FLOAT_EQ(amounts[0], 2.0f * 3.0f * 0.5f * 0.5f);
@@ -814,17 +864,17 @@ TEST_F(ActionWorldTest, TimedConditionsCountWhileTheyHoldAndFeedTheirRates) {
     // (c): sub-record 4's state byte 2.
     action->GetSubRecord4()->stateByte = 2;
     Step(action, 0.5f);
-    EXPECT_EQ(status->counters[counter], 3);
+    EXPECT_EQ(status->requestCounters[counter], 3);
     EXPECT_FLOAT_EQ(amounts.back(), 2.0f * 11.0f * 0.5f);
     // Ending lowers the counter, never below 0.
-    third->flagBytes[1] = 0;
-    third->flagBytes[3] = 0;
+    motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionA] = 0;
+    motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionB] = 0;
     action->GetSubRecord4()->stateByte = 0;
     Step(action, 0.5f);
-    EXPECT_EQ(status->counters[counter], 0);
-    status->counters[counter] = 0;
+    EXPECT_EQ(status->requestCounters[counter], 0);
+    status->requestCounters[counter] = 0;
     Step(action, 0.5f);
-    EXPECT_EQ(status->counters[counter], 0);
+    EXPECT_EQ(status->requestCounters[counter], 0);
 }
 
 TEST_F(ActionWorldTest, ChannelsMapValueAndProxyValuesReachTheirRecords) {
@@ -844,12 +894,57 @@ TEST_F(ActionWorldTest, ChannelsMapValueAndProxyValuesReachTheirRecords) {
     EXPECT_EQ(status->channelValues[1], 22);
     EXPECT_EQ(status->channelPriorities[1], 1000);
     EXPECT_EQ(status->channelPriorities[0], 0);
-    EXPECT_EQ(character->GetFourthStateRecord()->channelValue, 44);
-    EXPECT_EQ(character->GetFourthStateRecord()->flags & 1u, 1u);
-    EXPECT_EQ(character->GetStateRecord()->mapValue, 505);
+    EXPECT_EQ(character->GetTargetRecord()->channelValue, 44);
+    EXPECT_EQ(character->GetTargetRecord()->requestFlags & ChrTargetRecord::kRequestPosition, 1u);
+    EXPECT_EQ(character->GetAttributeRecord()->mapValue, 505);
     Proxy(character).groundEntity = nullptr;
     Step(action, 0.1f);
-    EXPECT_EQ(character->GetStateRecord()->mapValue, 1);
+    EXPECT_EQ(character->GetAttributeRecord()->mapValue, 1);
+}
+
+TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCondition) {
+    CharacterCtrl* character = Spawn();
+    CharacterActionCtrl* action = character->GetActionCtrl();
+    ChrSpEffectCtrl* effects = character->GetSpEffectCtrl();
+    ChrAttackDamageCtrl* damage = character->GetAttackDamageCtrl();
+    ChrStatusRecord* status = character->GetStatusRecord();
+    ASSERT_TRUE(effects && damage && status);
+    struct Case {
+        bool active;
+        zk_int32 mark;  // 0 none, else status flag 23, status bit 82 or status bit 110
+        bool applies;
+    };
+    const Case cases[] = {
+        {true, 0, false}, {false, 23, false}, {true, 23, true}, {true, 82, true}, {true, 110, true}};
+    // Without a damage row for 9070 the condition still ends but nothing is registered; with one,
+    // attack 9070 is registered as its own sub-attack with kind -2.
+    for (const bool withRow : {false, true}) {
+        if (withRow) {
+            // Its damage values are added only when the row's control row (id 0) exists too.
+            playerDamage.push_back(Row(9070, 124));
+            damageCtrl.push_back(Row(0, 192));
+            LoadTables();
+        }
+        for (const Case& c : cases) {
+            effects->activeAbnormalKinds.clear();
+            if (c.active) effects->activeAbnormalKinds.push_back(9);
+            effects->appliedConditions.clear();
+            damage->registrations.clear();
+            status->SetCondition(23, c.mark == 23);
+            status->SetStatusFlag(82, c.mark == 82);
+            status->SetStatusFlag(110, c.mark == 110);
+            Step(action, 0.1f);
+            SCOPED_TRACE(::testing::Message()
+                         << "row " << withRow << " active " << c.active << " mark " << c.mark);
+            EXPECT_EQ(effects->appliedConditions,
+                      c.applies ? std::vector<zk_int32>{789} : std::vector<zk_int32>{});
+            ASSERT_EQ(damage->registrations.size(), c.applies && withRow ? 1u : 0u);
+            if (damage->registrations.empty()) continue;
+            EXPECT_EQ(damage->registrations[0].attackId, 9070);
+            EXPECT_EQ(damage->registrations[0].subAttackId, 9070);
+            EXPECT_EQ(damage->registrations[0].kind, -2);
+        }
+    }
 }
 
 // ---- Pushes and results
@@ -860,8 +955,8 @@ TEST_F(ActionWorldTest, OnlyDerivedControlsPush) {
     CharacterCtrl* x = Spawn(options);
     options.position = {0.0f, 0.0f, 1.0f, 1.0f};
     CharacterCtrl* o = Spawn(options);
-    x->GetThirdStateRecord()->flagBytes[2] = 0x02;
-    o->GetThirdStateRecord()->flagBytes[2] = 0x02;
+    x->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = 0x02;
+    o->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = 0x02;
     EXPECT_EQ(x->GetActionCtrl()->GetPushRecord(), nullptr);
     GameEntityCollideRecord record{{0.0f, 0.0f, 0.0f, 1.0f}, o};
     x->GetActionCtrl()->OnCollideCharacter(&record);
@@ -901,7 +996,7 @@ protected:
 };
 
 TEST_F(ActionPushTest, APushingCharacterFacingAnotherPushesItWithHit500) {
-    o->GetThirdStateRecord()->flagBytes[2] = 0x02;
+    o->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = 0x02;
     struct Case {
         zk_uint8 mode;
         bool partnerIsX;
@@ -914,7 +1009,7 @@ TEST_F(ActionPushTest, APushingCharacterFacingAnotherPushesItWithHit500) {
         ResetChrActionRoutineLog();
         oPush->push.pushingMode = c.mode;
         oPush->push.partner = c.partnerIsX ? x : nullptr;
-        x->GetThirdStateRecord()->flagBytes[2] = c.xPushing ? 0x02 : 0;
+        x->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = c.xPushing ? 0x02 : 0;
         xPush->push.resultWord = 1;  // keeps X's own rule out of the way
         Collide(xPush, o);
         const std::vector<ChrDeliveredHit>& hits = GetChrActionRoutineLog().deliveredHits;
@@ -931,14 +1026,14 @@ TEST_F(ActionPushTest, APushingCharacterFacingAnotherPushesItWithHit500) {
     // Facing away (beyond the push angle of 0.5 rad) pushes nothing.
     ResetChrActionRoutineLog();
     oPush->push.pushingMode = 0;
-    x->GetThirdStateRecord()->flagBytes[2] = 0;
+    x->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = 0;
     o->GetGameParamCalculator()->facingYaw = 0.0f;
     Collide(xPush, o);
     EXPECT_TRUE(GetChrActionRoutineLog().deliveredHits.empty());
 }
 
 TEST_F(ActionPushTest, APushingCharacterTakesASmallerPartnerAndIsPushedBackByALargerOne) {
-    x->GetThirdStateRecord()->flagBytes[2] = 0x02;
+    x->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = 0x02;
     x->GetGameParamCalculator()->bodySize = 1.0f;
     o->GetGameParamCalculator()->bodySize = 0.5f;
     Collide(xPush, o);
@@ -997,7 +1092,7 @@ TEST_F(ActionHitResultTest, AFlaggedResultSetsTheHitWordAndTheGrabRemembersTheAt
     result.hasFlag = 1;
     result.flagValue = 17;
     target->GetActionCtrl()->OnApplyHit(&hit, target, &result);
-    EXPECT_EQ(target->GetThirdStateRecord()->hitWord, 17);
+    EXPECT_EQ(target->GetMotionStateRecord()->hitWord, 17);
     EXPECT_EQ(target->GetActionCtrl()->GetGrabCtrl()->rememberedAttacker, hit.record.desc.owner);
 }
 
@@ -1034,7 +1129,7 @@ TEST_F(ActionHitResultTest, TypeFourGrabsOnlyForAGrabbingAttacker) {
     Apply(4, 9);
     ChrGrabActionCtrl* grab = target->GetActionCtrl()->GetGrabCtrl();
     EXPECT_TRUE(grab->grabAttacker.IsEmpty());
-    attacker->GetStatusRecord()->SetStatusBit(49, true);
+    attacker->GetStatusRecord()->SetStatusFlag(49, true);
     Apply(4, 9);
     EXPECT_EQ(grab->grabAttacker, hit.record.desc.owner);
     EXPECT_EQ(grab->grabValue, 9);
@@ -1139,10 +1234,10 @@ TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModelObject) 
         appearance.weaponDisplays.clear();
         appearance.weaponStateFlag = c.weaponState;
         appearance.weaponLockFlag = c.lock;
-        status->SetStatusFlag(17, c.flag17);
-        status->SetStatusFlag(18, c.flag18);
+        status->SetCondition(17, c.flag17);
+        status->SetCondition(18, c.flag18);
         status->blockingValue = c.blocking;
-        character->GetThirdStateRecord()->weaponWords[1] = c.weaponWord;
+        character->GetMotionStateRecord()->weaponWords[1] = c.weaponWord;
         action->UpdateEffects(Frame(0.1f));
         EXPECT_EQ(appearance.weaponDisplays, c.shown) << int(c.weaponState) << int(c.lock) << c.flag17;
     }

@@ -1,12 +1,15 @@
 // The character's base object as the character manager builds it, and the type-traits table that
-// the handles, the component set-up and the manager's names read.
+// the handles, the component set-up and the manager's names read; the start-up registrations of
+// the character classes.
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -67,6 +70,28 @@ TEST(ChrType, TheTableDecidesClassesAndBodyEffects) {
         EXPECT_EQ(ChrType::GetClass(type), kChrTypeClassNone) << type;
         EXPECT_FALSE(ChrType::IsActiveClass(type)) << type;
     }
+}
+
+// The start-up registrations: each class is found by its name and links to its base, and the
+// name finds the class the character code asks for.
+TEST(CharacterModule, NamesTheCharacterClassesUnderTheirBases) {
+    EntityHandleTestSupport::RegisterModules();
+    const std::pair<const char*, const char*> classes[] = {
+        {"CharacterCtrlBase", "GameEntity"},
+        {"CharacterCtrl", "CharacterCtrlBase"},
+        {"PXUserDataCharacterCtrl", "PXUserDataGameEntity"},
+        {"NaviGraphLocationComponent", "GameEntityComponent"},
+        {"ChrNaviGraphLocationComponent", "NaviGraphLocationComponent"},
+    };
+    for (const auto& [name, base] : classes) {
+        const ZKRF::ZKRuntimeClass* found = ZKRF::FindRuntimeClassByName(name);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->GetBaseClass(), ZKRF::FindRuntimeClassByName(base)) << name;
+        EXPECT_NE(found->GetBaseClass(), nullptr) << name;
+    }
+    EXPECT_EQ(ZKRF::FindRuntimeClassByName("CharacterCtrlBase"),
+              ZKRF::GetRuntimeClassOf<CharacterCtrlBase>());
+    EXPECT_EQ(ZKRF::FindRuntimeClassByName("CharacterCtrl"), ZKRF::GetRuntimeClassOf<CharacterCtrl>());
 }
 
 }  // namespace CharacterCtrlBaseTest

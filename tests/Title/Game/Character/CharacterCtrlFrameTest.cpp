@@ -33,11 +33,18 @@ namespace CharacterCtrlFrameTest {
 
 typedef std::vector<std::string> Lines;
 
-// An action control that logs the character's calls and keeps the last received-hit record.
+// An action control that logs the character's calls, keeps the last received-hit record and notes
+// what the status record's clears had done when its update ran.
 class RecordingActionCtrl : public CharacterActionCtrl {
 public:
     explicit RecordingActionCtrl(CharacterCtrl* character) : CharacterActionCtrl(character) {}
-    void Update(const GameFrameRecord& frame) override { GameCallLog::Add("CharacterActionCtrl", "Update", frame.frameTime); }
+    void Update(const GameFrameRecord& frame) override {
+        GameCallLog::Add("CharacterActionCtrl", "Update", frame.frameTime);
+        const ChrStatusRecord* status = GetCharacter()->GetStatusRecord();
+        latchedRequestsOpen =
+            !status->GetStatusFlag(ChrStatusRecord::kFlagForcedHeight) && status->heightPriority == 0;
+        frameFlagStillSet = status->GetStatusFlag(0);
+    }
     void UpdateEffects(const GameFrameRecord& frame) override {
         GameCallLog::Add("CharacterActionCtrl", "UpdateEffects", frame.frameTime);
     }
@@ -60,6 +67,8 @@ public:
 
     const ChrAttackParamSource* source = nullptr;
     ChrReceivedHitRecord received;
+    bool latchedRequestsOpen = false;
+    bool frameFlagStillSet = false;
 };
 
 class FixedAttackSource : public ChrAttackParamSource {
@@ -113,10 +122,10 @@ public:
 // One of every component the frame operations reach, owned by the fixture.
 struct Parts {
     explicit Parts(CharacterCtrl* character) : action(character) {}
-    ChrStateRecord state;
+    ChrAttributeRecord attributes;
     ChrStatusRecord status;
-    ChrThirdStateRecord third;
-    ChrFourthStateRecord fourth;
+    ChrMotionStateRecord motionState;
+    ChrTargetRecord target;
     ChrRequestRecord requests[2];
     RecordingActionCtrl action;
     CharacterOperator op;
@@ -154,10 +163,10 @@ public:
     ~FrameCharacter() override { Detach(); }
 
     void Attach(Parts& p) {
-        m_stateRecord = &p.state;
+        m_attributeRecord = &p.attributes;
         m_statusRecord = &p.status;
-        m_thirdStateRecord = &p.third;
-        m_fourthStateRecord = &p.fourth;
+        m_motionStateRecord = &p.motionState;
+        m_targetRecord = &p.target;
         m_requestRecords[0] = &p.requests[0];
         m_requestRecords[1] = &p.requests[1];
         m_actionCtrl = &p.action;
@@ -190,10 +199,10 @@ public:
     }
     // Every pointer back to null, so the character releases nothing it does not own.
     void Detach() {
-        m_stateRecord = nullptr;
+        m_attributeRecord = nullptr;
         m_statusRecord = nullptr;
-        m_thirdStateRecord = nullptr;
-        m_fourthStateRecord = nullptr;
+        m_motionStateRecord = nullptr;
+        m_targetRecord = nullptr;
         m_requestRecords[0] = m_requestRecords[1] = nullptr;
         m_actionCtrl = nullptr;
         m_operator = nullptr;
@@ -222,9 +231,10 @@ public:
         m_targets.clear();
     }
     void SetVitals(zk_int32 value, zk_int32 baseMaximum, zk_int32 effectiveMaximum) {
-        m_vitalBaseMaximum = baseMaximum;
+        m_gauge.minHitPoints = ChrGaugeRecord::kMinimumHitPoints;
+        m_gauge.baseMaxHitPoints = baseMaximum;
         m_vitalEffectiveMaximum = effectiveMaximum;
-        m_vitalValue = value;
+        m_gauge.hitPoints = value;
     }
     void SetExtraCounterByte(zk_uint8 value) { m_flagBytes[0] = value; }
     const zk_int32* GetDummyIds() const { return m_dummyIds; }
@@ -267,42 +277,59 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     character.SetTimeScale(2.0f);
     character.SetVitals(50, 100, 100);
     parts->attackDamage.updateResult = 42;
+    // A latched request of the previous frame, a component's per-frame flag and a node summary.
+    parts->status.RequestForcedHeight(1.5f, 5);
+    parts->status.SetStatusFlag(0, true);
+    parts->status.nodeSummaryBytes[0] = 9;
     EXPECT_EQ(character.UpdateControl(Frame(0.25f)), 42);
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrl.Update 0.5", "ChrPhysicsCtrl.Update 0.5", "CharacterOperator.Update 0.5",
-                                "CharacterLockTargetCtrl.Update 0.5", "ChrStatusRecord.StepA",
-                                "CharacterActionCtrl.Update 0.5", "ChrStatusRecord.StepB", "ChrStatusRecord.StepC",
-                                "ChrAttackDamageCtrl.Update 0.5"}));
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrl.Update 0.5", "ChrPhysicsCtrl.Update 0.5",
+                                "CharacterOperator.Update 0.5", "CharacterLockTargetCtrl.Update 0.5",
+                                "CharacterActionCtrl.Update 0.5", "ChrAttackDamageCtrl.Update 0.5"}));
+    // The frame's requests were cleared before the action control ran and the frame ended after it.
+    EXPECT_TRUE(parts->action.latchedRequestsOpen);
+    EXPECT_TRUE(parts->action.frameFlagStillSet);
+    EXPECT_FALSE(parts->status.GetStatusFlag(0));
+    EXPECT_TRUE(parts->status.GetStatusFlag(1));
+    EXPECT_EQ(parts->status.nodeSummaryBytes[0], 0);
 
-    parts->fourth.stepResult = 7;
-    EXPECT_EQ(character.UpdateAfterMotion(Frame(0.25f)), 7);
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.UpdateAfterMotion 0.5", "ChrMotionCtrl.UpdateAfterMotion 0.5",
-                                "ChrPhysicsCtrl.UpdateAfterMotion 0.5", "ChrStepRecord.Update 0.5",
-                                "ChrAsmCtrl.UpdateAfterMotion 0.5", "ChrSetupRecord.Update 0.5", "ChrStatusRecord.EndFrame",
-                                "ChrFourthStateRecord.Step"}));
+    parts->status.SetStatusFlag(110, true);
+    parts->target.requestFlags = ChrTargetRecord::kRequestEvent;
+    EXPECT_EQ(character.UpdateAfterMotion(Frame(0.25f)), 0);
+    EXPECT_EQ(TakeLog(),
+              (Lines{"CharacterActionCtrl.UpdateAfterMotion 0.5", "ChrMotionCtrl.UpdateAfterMotion 0.5",
+                     "ChrPhysicsCtrl.UpdateAfterMotion 0.5", "ChrStepRecord.Update 0.5",
+                     "ChrAsmCtrl.UpdateAfterMotion 0.5", "ChrSetupRecord.Update 0.5"}));
+    EXPECT_FALSE(parts->status.GetStatusFlag(110));
+    EXPECT_EQ(parts->target.requestFlags, 0u);
 
     character.UpdateMovement(Frame(0.25f));
     EXPECT_EQ(TakeLog(), (Lines{"ChrPhysicsCtrl.UpdateBeforeMovement 0.5", "ChrMotionCtrl.UpdateMovement 0.5",
                                 "ChrAsmCtrl.UpdateMovement 0.5", "ChrPhysicsCtrl.UpdateAfterMovement 0.5",
                                 "ChrFootEffectCtrl.UpdateMovement 0.5", "ChrStepRecord.Update 0.5"}));
 
+    parts->status.effectBytes[0] = 3;
+    parts->status.SetCondition(4, true);
     character.UpdateEffects(Frame(0.25f));
-    EXPECT_EQ(TakeLog(),
-              (Lines{"ChrSpEffectSlotWatcher.Update 0.5", "ChrStatusRecord.StepEffects", "ChrSpEffectCtrl.Update 0.5",
-                     "ChrStatusAbnormalities.Update 0.5", "ChrEffectRecord.Update 0.5", "CharacterActionCtrl.UpdateEffects 0.5",
-                     "ChrCullingGroupCtrl.Update 0.5", "ChrFootEffectCtrl.UpdateEffects 0.5",
-                     "ChrAttackDamageCtrl.UpdateEffects 0.5", "ChrAsmCtrl.UpdateEffects 0.5", "SoundListA.Update 0.5",
-                     "CharacterSoundSlotCtrl.Update 0.5", "SoundListB.Update 0.5", "CharacterSfxSlotCtrl.Update 0.5",
-                     "CharacterHorizontalSfxSlotCtrl.Update 0.5", "ChrFullBodySfxCtrl.Update 0.5",
-                     "ChrWepSfxCtrl.Update 0.5", "CharacterOperator.UpdateEffects 0.5"}));
+    EXPECT_EQ(parts->status.effectBytes[0], 0);
+    EXPECT_FALSE(parts->status.HasCondition(4));
+    EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectSlotWatcher.Update 0.5", "ChrSpEffectCtrl.Update 0.5",
+                                "ChrStatusAbnormalities.Update 0.5", "ChrEffectRecord.Update 0.5",
+                                "CharacterActionCtrl.UpdateEffects 0.5", "ChrCullingGroupCtrl.Update 0.5",
+                                "ChrFootEffectCtrl.UpdateEffects 0.5",
+                                "ChrAttackDamageCtrl.UpdateEffects 0.5", "ChrAsmCtrl.UpdateEffects 0.5",
+                                "SoundListA.Update 0.5", "CharacterSoundSlotCtrl.Update 0.5",
+                                "SoundListB.Update 0.5", "CharacterSfxSlotCtrl.Update 0.5",
+                                "CharacterHorizontalSfxSlotCtrl.Update 0.5", "ChrFullBodySfxCtrl.Update 0.5",
+                                "ChrWepSfxCtrl.Update 0.5", "CharacterOperator.UpdateEffects 0.5"}));
 
     character.SetWorldPosition({4.0f, 5.0f, 6.0f, 1.0f});
     parts->model.visible = false;
-    parts->state.visibilityByte = 1;
+    parts->attributes.visibilityByte = 1;
     character.UpdateTransform(Frame(0.25f));
     EXPECT_EQ(TakeLog(), (Lines{"ChrPhysicsCtrl.UpdateTransform 0.5", "CharacterModelCtrl.UpdateTransform 0.5",
                                 "ChrAsmCtrl.UpdateTransform 0.5"}));
     EXPECT_EQ(parts->model.worldMatrix.row[3].x, 4.0f);
-    EXPECT_EQ(parts->state.visibilityByte, 0);
+    EXPECT_EQ(parts->attributes.visibilityByte, 0);
 
     // The motion task's steps: done once the network needs no further step.
     character.UpdateMotion(Frame(0.25f), nullptr);
@@ -337,9 +364,9 @@ TEST_F(CharacterFrameTest, ATimedFactorScalesTimeUntilItsSecondsHavePassed) {
 }
 
 TEST_F(CharacterFrameTest, TheAfterMotionUpdateHandsOnTheFrameRequestsAndClearsThem) {
-    parts->fourth.flags = ChrFourthStateRecord::kFlagScale;
-    parts->fourth.scaleValue = 1.5f;
-    parts->fourth.secondValue = 9.0f;
+    parts->target.requestFlags = ChrTargetRecord::kRequestModelScale;
+    parts->target.modelScale = 1.5f;
+    parts->target.modelSecondValue = 9.0f;
     parts->requests[0].flags = ChrRequestRecord::kFlagDamageValue;
     parts->requests[0].value = 33;
     parts->requests[0].targetValue = 12;
@@ -360,28 +387,35 @@ TEST_F(CharacterFrameTest, TheAfterMotionUpdateHandsOnTheFrameRequestsAndClearsT
     EXPECT_EQ(parts->attackDamage.lastRequestValue, 0);
 }
 
-TEST_F(CharacterFrameTest, VitalsAtZeroRequestCode10AndOnePointMarksStatusBit99) {
+TEST_F(CharacterFrameTest, ZeroHitPointsRequestDeathMotion10AndOnePointMarksStatusFlag99) {
     struct Case {
         zk_int32 vitals;
-        bool keepAlive;
-        zk_uint8 afterMotionByte;
+        bool dying;
+        zk_uint8 pending;
         bool requested;
     };
     for (const Case& c : {Case{0, false, 0, true}, Case{-5, false, 0, true}, Case{1, false, 0, false},
                           Case{0, true, 0, false}, Case{0, false, 1, false}}) {
-        parts->status.requestCodes.clear();
-        parts->status.SetStatusBit(79, c.keepAlive);
-        parts->status.afterMotionByte = c.afterMotionByte;
+        parts->status.deathRequest = DeathRequest();
+        parts->status.deathRequest.motion = -1;
+        parts->status.SetStatusFlag(79, c.dying);
+        parts->status.deathRequestPending = c.pending;
         character.SetVitals(c.vitals, 100, 100);
         character.UpdateAfterMotion(Frame(0.1f));
-        EXPECT_EQ(parts->status.requestCodes, c.requested ? std::vector<zk_int32>{10} : std::vector<zk_int32>{}) << c.vitals;
+        EXPECT_EQ(parts->status.deathRequest.motion, c.requested ? 10 : -1) << c.vitals;
+        if (!c.requested) continue;
+        EXPECT_EQ(parts->status.deathRequestPending, 1);
+        EXPECT_TRUE(parts->status.deathRequest.killer.IsEmpty());
+        EXPECT_EQ(parts->status.deathRequest.suppressionFlags, 0u);
+        EXPECT_EQ(parts->status.deathRequest.kind, 0);
+        EXPECT_EQ(parts->status.deathRequest.source, 0);
     }
-    // Status bit 99 needs the vitals record's test and exactly one point.
+    // Status flag 99 needs the vitals record's test and exactly one point.
     for (const auto& [test, vitals, bit] : {std::tuple{true, 1, true}, {true, 2, false}, {false, 1, false}}) {
         parts->vitals.lowVitalsTest = test;
         character.SetVitals(vitals, 100, 100);
         character.UpdateControl(Frame(0.1f));
-        EXPECT_EQ(parts->status.GetStatusBit(99), bit) << test << " " << vitals;
+        EXPECT_EQ(parts->status.GetStatusFlag(99), bit) << test << " " << vitals;
     }
 }
 
@@ -445,6 +479,11 @@ TEST_F(CharacterFrameTest, VitalsStayInRangeAndRecoveryStopsAtTheEffectiveMaximu
         character.ApplyPendingRecovery();
         EXPECT_EQ(character.GetVitalValue(), c.after) << c.before << " + " << int(c.amount);
     }
+    // At the top of the range the raise stops at the maximum rather than wrapping below it.
+    character.SetVitals(2147483640, 2147483647, 2147483647);
+    parts->status.recoveryAmount = 200;
+    character.ApplyPendingRecovery();
+    EXPECT_EQ(character.GetVitalValue(), 2147483647);
     // Two positive effect ids play the effect on the character's effect slots.
     parts->status.recoveryEffectIds[0] = 4;
     EXPECT_EQ(character.ApplyPendingRecovery(), 0);
@@ -490,13 +529,13 @@ TEST_F(CharacterFrameTest, LocksAndTheExtraCounterNeverGoBelowZero) {
     character.AdjustLocks(false);
     EXPECT_EQ(parts->status.lockCounters[2], 0);
 
-    parts->fourth.counter = 1;
+    parts->target.extraCounter = 1;
     character.ReleaseExtraCounter();  // the character never raised it
-    EXPECT_EQ(parts->fourth.counter, 1);
+    EXPECT_EQ(parts->target.extraCounter, 1);
     character.SetExtraCounterByte(1);
     character.ReleaseExtraCounter();
     character.ReleaseExtraCounter();
-    EXPECT_EQ(parts->fourth.counter, 0);
+    EXPECT_EQ(parts->target.extraCounter, 0);
 }
 
 TEST_F(CharacterFrameTest, AReceivedHitCarriesThePairsItsFlagsNameAndTheAttackValues) {

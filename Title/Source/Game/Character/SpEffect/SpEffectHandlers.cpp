@@ -8,12 +8,14 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace SpEffectHandlersDetail {
@@ -150,34 +152,42 @@ bool SpEffectApplier::RunImmediate(const SpEffectHandlerArgs& args) {
         }
         case Key(1000, 11): {
             CharacterCtrl* character = m_owner->GetCharacter();
-            const ChrStateRecord* state = m_owner->GetStateRecord();
+            const ChrAttributeRecord* state = m_owner->GetStateRecord();
             if (character == nullptr || state == nullptr) return true;
             ZKKR::ZKAllocator* temporary = GetTempHeapAllocator();
             GameSensor* sensor = temporary != nullptr ? new (temporary) GameSensor(temporary) : nullptr;
             TargetCtrl* target = nullptr;
             if (sensor != nullptr) {
                 GameSensorQuery query;
-                query.flags = 11;
+                query.flags =
+                    kGameSensorTargetableOnly | kGameSensorSortByDistance | kGameSensorLeaveOutSource;
                 query.kindFilter = 2;
                 query.includeHostile = 1;
                 query.attribute = static_cast<zk_uint8>(ChrAttributeTable::GetEffectiveAttribute(
-                    state->attributeByte, state->modeFlags[0], state->modeFlags[1]));
-                character->GetPosition(&query.origin);
+                    state->teamByte, state->firstRemapFlag, state->secondRemapFlag));
+                Vector4 position;
+                character->GetPosition(&position);
+                query.origin[0] = position.x;
+                query.origin[1] = position.y;
+                query.origin[2] = position.z;
                 query.source = character->GetTarget(0);
-                const zk_int32 found = sensor->SearchCharacters(query);
-                for (zk_int32 i = 0; i < found && target == nullptr; ++i) {
-                    TargetCtrl* result = sensor->GetResult(i);
+                sensor->SearchCharacters(query);
+                for (TargetCtrl* result : sensor->GetResults()) {
                     CharacterCtrl* other =
                         result != nullptr ? CharacterCtrl::CastFrom(result->GetEntity()) : nullptr;
-                    const ChrStateRecord* otherState = other != nullptr ? other->GetStateRecord() : nullptr;
+                    const ChrAttributeRecord* otherState =
+                        other != nullptr ? other->GetAttributeRecord() : nullptr;
                     if (otherState == nullptr) continue;
                     const zk_uint8 team = ChrTeamTypeTable::Get(otherState->kindByte);
-                    if (team == kHostileTeamA || team == kHostileTeamB) target = result;
+                    if (team == kHostileTeamA || team == kHostileTeamB) {
+                        target = result;
+                        break;
+                    }
                 }
                 if (target == nullptr) {
                     query.kindFilter = 1;
                     query.requireStateFlag = 1;
-                    if (sensor->SearchCharacters(query) > 0) target = sensor->GetResult(0);
+                    if (sensor->SearchCharacters(query) > 0) target = sensor->GetResults()[0];
                 }
             }
             m_owner->FireBullet(target, kHostileBullet, kHostileBullet, 0, 1.0f);

@@ -5,9 +5,12 @@
 
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -70,8 +73,8 @@ zk_int32 SpEffectOwner::GetVitalsMaximum() const {
     return m_character != nullptr ? m_character->GetVitalLimit() : 0;
 }
 
-ChrStateRecord* SpEffectOwner::GetStateRecord() const {
-    return m_character != nullptr ? m_character->GetStateRecord() : nullptr;
+ChrAttributeRecord* SpEffectOwner::GetStateRecord() const {
+    return m_character != nullptr ? m_character->GetAttributeRecord() : nullptr;
 }
 
 SpEffectCtrl* SpEffectOwner::GetController() const {
@@ -207,8 +210,8 @@ bool SpEffectOwner::FireBullet(TargetCtrl* target, zk_int32 bulletId, zk_int32 s
     request.bulletParamId = bulletId;
     request.damageParamId = spawnId;
     request.owner = GameEntityHandle::FromCharacter(character);
-    GameEntity* aimed = target != nullptr ? target->GetEntity() : nullptr;
-    request.target = GameEntityHandle::FromEntity(aimed).GetWord();
+    TargetManager* targets = game->GetTargetManager();
+    request.target = target != nullptr && targets != nullptr ? targets->GetTargetId(target) : 0u;
     for (zk_float32& each : request.scales) each = scale;
     return emitters->CreateEmitter(request, flag) != 0;
 }

@@ -27,7 +27,7 @@ class SpEffectCtrl;
 class TargetCtrl;
 struct ChrPlayerRecord;
 struct ChrRequestRecord;
-struct ChrStateRecord;
+struct ChrAttributeRecord;
 struct ChrStatusRecord;
 
 class SpEffectTarget {
@@ -85,7 +85,8 @@ public:
     ChrVitalsRecord* GetVitalsRecord() const;
     // The character's effective vitals maximum (the base of the percentage heals); 0 detached.
     zk_int32 GetVitalsMaximum() const;
-    ChrStateRecord* GetStateRecord() const;
+    // The character's state record (its attribute record).
+    ChrAttributeRecord* GetStateRecord() const;
     SpEffectCtrl* GetController() const;
     CharacterLockTargetCtrl* GetCharacterWord744() const;
     ChrPlayerRecord* GetPlayerRecord() const;

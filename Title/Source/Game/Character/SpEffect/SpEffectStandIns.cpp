@@ -13,7 +13,6 @@ struct State {
     NetManagerRegistry* registry = nullptr;
     zk_uint8 teamTypes[256] = {};
     std::map<const CharacterCtrl*, std::vector<ChrQueuedDamage>> queued;
-    GameSensorStandIn sensor;
 };
 
 State& Get() {
@@ -176,25 +175,10 @@ CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key) {
     return nullptr;
 }
 
-// ---- The game sensor
-
-zk_int32 GameSensor::SearchCharacters(const GameSensorQuery& query) {
-    GameSensorStandIn& standIn = GetGameSensorStandIn();
-    standIn.queries.push_back(query);
-    m_results.clear();
-    if (query.kindFilter < 3) m_results = standIn.results[query.kindFilter];
-    return GetResultCount();
-}
-
-GameSensorStandIn& GetGameSensorStandIn() {
-    return SpEffectStandInsState::Get().sensor;
-}
-
 void ResetSpEffectStandIns() {
     SpEffectStandInsState::State& state = SpEffectStandInsState::Get();
     state.localData = nullptr;
     state.registry = nullptr;
     ChrTeamTypeTable::Reset();
     state.queued.clear();
-    state.sensor = GameSensorStandIn();
 }

@@ -2,8 +2,8 @@
 // player character with its player record, network record and game data (stats, equipment,
 // inventory), the enemy generators' ownership lookup, the team-type table and the pending-damage
 // queue of a character, the self hit, the multiplayer registry (packet sending, player, summon,
-// enemy and server managers, the current network parameters, the multiplayer character list), the
-// game sensor's character search and the recomputation of a player's vitals maximum. Each answers
+// enemy and server managers, the current network parameters, the multiplayer character list) and
+// the recomputation of a player's vitals maximum. Each answers
 // from public fields that tests set and records what it was asked. The process-wide ones are
 // absent until a test installs one, as the running game has none of them yet.
 //
@@ -19,9 +19,6 @@
 #include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
-
-class TargetCtrl;
-class TargetCharacterCtrl;
 
 // ---- The player character (delete when the player controllers land) ----
 
@@ -249,52 +246,6 @@ bool NetIsMultiplayIdle();
 // The character of the multiplayer character entry of the key (null when none).
 CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key);
 
-// ---- The game sensor (delete when the game sensor lands) ----
-
-// The character query of a search.
-struct GameSensorQuery {
-    zk_uint32 flags = 25;
-    zk_uint8 kindFilter = 0;
-    zk_uint8 includeHostile = 0;
-    zk_uint8 includeFriendly = 0;
-    zk_uint8 includeNeutral = 0;
-    zk_uint8 requireStateFlag = 0;
-    zk_uint8 leaveOutTypeFlag1 = 0;
-    zk_uint8 attribute = 0;
-    zk_float32 radius = 0.0f;
-    zk_float32 halfAngle = 0.0f;
-    Vector4 origin = {0.0f, 0.0f, 0.0f, 0.0f};
-    Vector4 direction = {0.0f, 0.0f, 1.0f, 0.0f};
-    TargetCtrl* source = nullptr;
-    zk_int32 groupWord = -1;
-    zk_float32 heightLimit = 0.0f;
-};
-
-// Answers each search with the scripted results of its kind filter, in order.
-class GameSensor {
-public:
-    explicit GameSensor(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
-    virtual ~GameSensor() = default;
-    zk_int32 SearchCharacters(const GameSensorQuery& query);
-    zk_int32 GetResultCount() const { return static_cast<zk_int32>(m_results.size()); }
-    TargetCtrl* GetResult(zk_int32 i) const {
-        return i >= 0 && i < GetResultCount() ? m_results[static_cast<zk_size_t>(i)] : nullptr;
-    }
-    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
-
-private:
-    ZKKR::ZKAllocator* m_allocator;
-    std::vector<TargetCtrl*> m_results;
-};
-
-struct GameSensorStandIn {
-    // Results by kind filter (0 to 2).
-    std::vector<TargetCtrl*> results[3];
-    // Every query made, in order.
-    std::vector<GameSensorQuery> queries;
-};
-GameSensorStandIn& GetGameSensorStandIn();
-
 // Empties every process-wide stand-in above: no registry, no local player data, the tables and
-// queues cleared, no sensor results.
+// queues cleared.
 void ResetSpEffectStandIns();

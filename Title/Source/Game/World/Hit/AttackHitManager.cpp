@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <new>
 
@@ -15,28 +14,14 @@
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitStandIns.h"
+#include "Title/Source/Game/World/RumbleManager.h"
 
 namespace AttackHitManagerDetail {
 
 constexpr zk_float32 kIntervalEpsilon = 1.1920929e-7f;
 constexpr zk_float32 kWallAngle = 0.7853981852531433f;
-
-zk_int32 ReadI32(const void* row, zk_size_t at) {
-    zk_int32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + at, sizeof(value));
-    return value;
-}
-
-zk_float32 ReadF32(const void* row, zk_size_t at) {
-    zk_float32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + at, sizeof(value));
-    return value;
-}
-
-zk_uint8 ReadU8(const void* row, zk_size_t at) {
-    return static_cast<const zk_uint8*>(row)[at];
-}
 
 // Whether the kind mask keeps the attack off targets of the handle's kind.
 bool MaskExcludes(zk_uint32 kindMask, GameEntityHandle target) {
@@ -118,7 +103,8 @@ zk_uint32 AttackHitManager::Register(const AttackHitRequest& request, const Vect
     record.lingeringLockout = request.lingeringLockout;
 
     const void* row = m_damageParams.FindDamageParam(static_cast<zk_uint32>(record.desc.damageParamId));
-    const bool phantom = record.desc.rehitInterval > 0.0f || (row != nullptr && ReadF32(row, 120) > 0.0f);
+    const bool phantom =
+        record.desc.rehitInterval > 0.0f || (row != nullptr && DamageRowFields::F32(row, 120) > 0.0f);
     PXBulletSetup setup;
     setup.position = position;
     setup.rotation = rotation;
@@ -151,10 +137,11 @@ zk_uint32 AttackHitManager::Register(const AttackHitRequest& request, const Vect
     }
 
     if (row != nullptr) {
-        record.desc.groupId = ReadI32(row, 8);
-        const zk_uint8 kinds = ReadU8(row, 71);
+        record.desc.groupId = DamageRowFields::I32(row, 8);
+        const zk_uint8 kinds = DamageRowFields::U8(row, 71);
         record.desc.kindMask = ((kinds & 1u) ? 0u : 1u) | ((kinds & 2u) ? 0u : 2u) | ((kinds & 4u) ? 0u : 4u);
-        if (const void* control = m_damageParams.FindDamageCtrlParam(static_cast<zk_uint32>(ReadI32(row, 0))))
+        if (const void* control =
+                m_damageParams.FindDamageCtrlParam(static_cast<zk_uint32>(DamageRowFields::I32(row, 0))))
             StartWindAndRumble(record, row, control, position);
     }
 
@@ -177,7 +164,7 @@ zk_uint32 AttackHitManager::Register(const AttackHitRequest& request, const Vect
 void AttackHitManager::StartWindAndRumble(AttackHitRecord& record, const void* row, const void* control,
                                           const Vector4& position) {
     using namespace AttackHitManagerDetail;
-    const zk_float32 windRadius = ReadF32(control, 108);
+    const zk_float32 windRadius = DamageRowFields::F32(control, 108);
     MapWindSystem* winds = GetWindSystem();
     if (windRadius > 0.0f && winds != nullptr) {
         MapPointWind* wind = winds->CreatePointWind();
@@ -185,36 +172,36 @@ void AttackHitManager::StartWindAndRumble(AttackHitRecord& record, const void* r
         wind->scale = 1.0f;
         wind->position = position;
         wind->radius = windRadius;
-        wind->gustLow = wind->gustCurrent = ReadF32(control, 112);
-        wind->gustHigh = wind->gustTarget = ReadF32(control, 116);
-        wind->frequencyLow = wind->frequencyHigh = 1.0f / ReadF32(control, 120);
-        wind->power = ReadF32(control, 124);
-        if (const void* category =
-                m_damageParams.FindDamageWindCateParam(static_cast<zk_uint32>(ReadI32(control, 132)))) {
+        wind->gustLow = wind->gustCurrent = DamageRowFields::F32(control, 112);
+        wind->gustHigh = wind->gustTarget = DamageRowFields::F32(control, 116);
+        wind->frequencyLow = wind->frequencyHigh = 1.0f / DamageRowFields::F32(control, 120);
+        wind->power = DamageRowFields::F32(control, 124);
+        if (const void* category = m_damageParams.FindDamageWindCateParam(
+                static_cast<zk_uint32>(DamageRowFields::I32(control, 132)))) {
             wind->flags = (wind->flags & 0x3FBu) | 0x4u;
             for (zk_uint32 i = 0; i < 5; ++i) {
-                if (ReadU8(category, i) != 0) wind->flags |= 0x400u << i;
+                if (DamageRowFields::U8(category, i) != 0) wind->flags |= 0x400u << i;
             }
-            const zk_float32 fadeIn = ReadF32(category, 8);
+            const zk_float32 fadeIn = DamageRowFields::F32(category, 8);
             if (fadeIn >= 0.0f) wind->fadeInTime = fadeIn;
             if (fadeIn > 0.0f) wind->currentPower = 0.0f;
-            if (ReadU8(category, 5) != 0) wind->flags |= 0x20u;
+            if (DamageRowFields::U8(category, 5) != 0) wind->flags |= 0x20u;
             wind->flags &= ~(0x40u | 0x80u | 0x100u | 0x200u);
         }
         record.wind = wind;
-        record.windOffset = ReadF32(row, 56);
-        record.windFadeTime = ReadF32(control, 128);
+        record.windOffset = DamageRowFields::F32(row, 56);
+        record.windFadeTime = DamageRowFields::F32(control, 128);
     }
     if (RumbleManager* rumble = GetRumble()) {
-        const zk_float32 duration = ReadF32(control, 92);
-        const zk_float32 inner = ReadF32(control, 96);
-        const zk_float32 outer = ReadF32(control, 100);
-        const zk_int32 noise = ReadI32(control, 84);
+        const zk_float32 duration = DamageRowFields::F32(control, 92);
+        const zk_float32 inner = DamageRowFields::F32(control, 96);
+        const zk_float32 outer = DamageRowFields::F32(control, 100);
+        const zk_int32 noise = DamageRowFields::I32(control, 84);
         if (noise > 0) {
             record.cameraNoiseHandle = rumble->StartCameraNoise(noise, duration, position, inner, outer, 4);
             record.cameraNoiseLoops = duration < 0.0f ? 1 : 0;
         }
-        const zk_int32 pad = ReadI32(control, 88);
+        const zk_int32 pad = DamageRowFields::I32(control, 88);
         if (pad > 0) (void)rumble->StartPadRumble(pad, duration, position, inner, outer, 4);
     }
 }
@@ -439,7 +426,7 @@ void AttackHitManager::Dispatch(const PendingHitDamage& pending) {
     if (record == nullptr) return;
     const GameEntityHandle target = pending.target;
     const void* row = m_damageParams.FindDamageParam(static_cast<zk_uint32>(record->desc.damageParamId));
-    if (row != nullptr && (ReadU8(row, 64) & 0x2u) != 0 && record->hasHitCharacter != 0 &&
+    if (row != nullptr && (DamageRowFields::U8(row, 64) & 0x2u) != 0 && record->hasHitCharacter != 0 &&
         target.GetKind() == kGameEntityHandleCharacter)
         return;
 

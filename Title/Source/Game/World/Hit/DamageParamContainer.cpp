@@ -39,6 +39,15 @@ bool ValidIndex(zk_int32 index) {
     return index >= 0 && index < DamageParamContainer::kTableCount;
 }
 
+// The row when the bytes read from it lie inside the table's image. The whole-table check runs
+// once per image; a table reloaded into the same block (or patched in place) may change its rows
+// without changing its address, so every row handed out is bounded as well.
+const void* Inside(const ParamTable& table, const void* row, zk_size_t required) {
+    if (row == nullptr) return nullptr;
+    const zk_size_t offset = static_cast<zk_size_t>(static_cast<const zk_uint8*>(row) - table.GetData());
+    return offset <= table.GetSize() && required <= table.GetSize() - offset ? row : nullptr;
+}
+
 }  // namespace DamageParamContainerDetail
 
 const char* DamageParamContainer::GetTableName(zk_int32 index) {
@@ -85,6 +94,12 @@ void DamageParamContainer::Load(AppResourceManagerBase* resources) {
         }
         // Assign keeps the held resource when it is the answer, and otherwise lets it go.
         m_entries[i].resource.Assign(answer);
+        // Parameters are being (re)loaded: the table's bytes are checked again at the next look-up,
+        // even when they arrive in the block the old ones used.
+        m_entries[i].checkedData = nullptr;
+        m_entries[i].checkedSize = 0;
+        m_entries[i].checkedRows = 0;
+        m_entries[i].accepted = false;
     }
 }
 
@@ -93,6 +108,7 @@ void DamageParamContainer::Release() {
         m_entries[i].resource.Assign(nullptr);
         m_entries[i].checkedData = nullptr;
         m_entries[i].checkedSize = 0;
+        m_entries[i].checkedRows = 0;
         m_entries[i].accepted = false;
     }
 }
@@ -104,14 +120,16 @@ ParamFileResourceObject* DamageParamContainer::GetResource(zk_int32 index) const
 
 ParamTable DamageParamContainer::View(zk_int32 index) const {
     const ParamFileResourceObject* resource = GetResource(index);
-    if (resource == nullptr) return ParamTable();
+    if (resource == nullptr || resource->GetLoadState() != kResourceLoadLoaded) return ParamTable();
     const void* data = resource->GetMemory().GetData();
     const zk_size_t size = resource->GetMemory().GetSize();
     if (data == nullptr || size == 0) return ParamTable();
     const Entry& entry = m_entries[index];
-    if (data != entry.checkedData || size != entry.checkedSize) {
+    const zk_uint16 rows = ParamTable(data, size).GetRowCount();
+    if (data != entry.checkedData || size != entry.checkedSize || rows != entry.checkedRows) {
         entry.checkedData = data;
         entry.checkedSize = size;
+        entry.checkedRows = rows;
         const zk_size_t required = GetRequiredRowSize(index);
         entry.accepted = required == 0 ? ParamTable::CheckImage(data, size)
                                        : ParamTable::CheckRowSize(data, size, required);
@@ -137,14 +155,16 @@ const void* DamageParamContainer::FindDamageParam(zk_uint32 id) const {
 const void* DamageParamContainer::FindRow(zk_int32 index, zk_uint32 id) const {
     if (!DamageParamContainerDetail::ValidIndex(index)) return nullptr;
     const ParamTable table = View(index);
-    return table.IsLoaded() ? table.FindRow(id) : nullptr;
+    return table.IsLoaded()
+               ? DamageParamContainerDetail::Inside(table, table.FindRow(id), GetRequiredRowSize(index))
+               : nullptr;
 }
 
 const void* DamageParamContainer::GetFirstRow(zk_int32 index) const {
     if (!DamageParamContainerDetail::ValidIndex(index)) return nullptr;
     const ParamTable table = View(index);
     if (!table.IsLoaded() || table.GetRowCount() == 0) return nullptr;
-    return table.GetRow(0).data;
+    return DamageParamContainerDetail::Inside(table, table.GetRow(0).data, GetRequiredRowSize(index));
 }
 
 ParamTable DamageParamContainer::GetTable(zk_int32 index) const {

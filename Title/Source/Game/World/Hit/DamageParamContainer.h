@@ -6,7 +6,9 @@
 // server, so a table whose rows are shorter than the offsets read from them (damage rows 124 bytes,
 // damage control rows 192, wind category rows 12) is refused with a log line: its look-ups answer
 // null as if it were not loaded. The check runs once per table image, at the first look-up after
-// the image arrived or changed; a look-up is then one binary search over the table's row index.
+// the image arrived or changed (address, size or row count); a look-up is then one binary search
+// over the table's row index, and the row it finds must hold those bytes inside the image (a
+// table reloaded into its old block or patched in place keeps its address).
 //
 // Contract: main thread only. Load and Release hold and drop the resources; a look-up into a table
 // that is not loaded, holds no data or lacks the id gives null.
@@ -70,7 +72,8 @@ public:
     // For each table in order: asks the resource manager for "param:/<name>.param" on the
     // regulation heap and, when the answer differs from the held resource, releases the held one
     // and holds the answer (also when the answer is nothing: the entry is then empty). A null
-    // resource manager answers nothing for every table.
+    // resource manager answers nothing for every table. Every table is checked again at its next
+    // look-up.
     void Load(AppResourceManagerBase* resources);
     // Releases every held resource, last table first, and empties the entries.
     void Release();
@@ -134,6 +137,7 @@ private:
         // The image last checked and whether its rows passed.
         mutable const void* checkedData = nullptr;
         mutable zk_size_t checkedSize = 0;
+        mutable zk_uint16 checkedRows = 0;
         mutable bool accepted = false;
     };
     // The accepted view of the table (no data while absent or refused).

@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 
 namespace HitReactionsDetail {
@@ -19,22 +20,6 @@ DamageParamContainer* Container() {
     GameManager* game = GetGameManager();
     AttackHitManager* hits = game ? game->GetAttackHitManager() : nullptr;
     return hits ? &hits->GetDamageParams() : nullptr;
-}
-
-zk_int32 ReadI32(const void* row, zk_size_t at) {
-    zk_int32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + at, sizeof(value));
-    return value;
-}
-
-zk_float32 ReadF32(const void* row, zk_size_t at) {
-    zk_float32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + at, sizeof(value));
-    return value;
-}
-
-zk_uint8 ReadU8(const void* row, zk_size_t at) {
-    return static_cast<const zk_uint8*>(row)[at];
 }
 
 bool Near(zk_float32 x, zk_float32 y, zk_float32 z, zk_float32 ex, zk_float32 ey, zk_float32 ez) {
@@ -75,16 +60,17 @@ bool AddDamageParamValues(HitDamageModifiers* modifiers, zk_int32 id) {
     const void* row = FindDamageParamRow(id);
     if (!row) return false;
     DamageParamContainer* container = Container();
-    const void* control = container->FindDamageCtrlParam(static_cast<zk_uint32>(ReadI32(row, 0)));
+    const void* control =
+        container->FindDamageCtrlParam(static_cast<zk_uint32>(DamageRowFields::I32(row, 0)));
     if (!control) return false;
     for (zk_int32 i = 0; i < 3; ++i) {
-        const zk_uint8 kind = ReadU8(row, 25 + i);
+        const zk_uint8 kind = DamageRowFields::U8(row, 25 + i);
         if (kind >= HitDamageModifiers::kDamageKindCount) continue;
-        const zk_int32 value = ReadI32(row, 12 + 4 * i);
+        const zk_int32 value = DamageRowFields::I32(row, 12 + 4 * i);
         modifiers->additive[kind] = static_cast<zk_float32>(static_cast<double>(modifiers->additive[kind]) +
                                                             static_cast<double>(value));
     }
-    modifiers->id = ReadI32(control, 12);
+    modifiers->id = DamageRowFields::I32(control, 12);
     return true;
 }
 
@@ -166,19 +152,17 @@ bool GetGroundMaterial(zk_int32 id, zk_int32* a, zk_int32* b, zk_uint8* c) {
     using namespace HitReactionsDetail;
     GameManager* game = GetGameManager();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    const void* row =
-        characters ? characters->FindParamRow(CharacterManager::kGroundMaterialParam, id) : nullptr;
+    const void* row = characters ? characters->GetGroundMaterialParam(id) : nullptr;
     if (!row) return false;
-    if (a) *a = ReadI32(row, 0);
-    if (b) *b = ReadI32(row, 4);
-    if (c) *c = ReadU8(row, 16);
+    if (a) *a = DamageRowFields::I32(row, 0);
+    if (b) *b = DamageRowFields::I32(row, 4);
+    if (c) *c = DamageRowFields::U8(row, 16);
     return true;
 }
 
 zk_float32 GetPlayerCommonValue() {
     GameManager* game = GetGameManager();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    const void* row =
-        characters ? characters->GetFirstParamRow(CharacterManager::kPlayerCommonParam) : nullptr;
-    return row ? HitReactionsDetail::ReadF32(row, 308) : 0.0f;
+    const void* row = characters ? characters->GetPlayerCommonParam() : nullptr;
+    return row ? DamageRowFields::F32(row, 308) : 0.0f;
 }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "SpEffectTestSupport.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
@@ -22,6 +25,7 @@ class HandlerTest : public SpEffectTest {
 protected:
     void TearDown() override {
         damageTables.Shutdown();
+        bulletTables.Shutdown();
         SpEffectTest::TearDown();
     }
     static bool Passes(zk_int32 check, zk_uint8 r, zk_uint8 m, bool flag) {
@@ -45,6 +49,7 @@ protected:
     }
 
     ZKTest::DamageTableLoader damageTables;
+    ZKTest::BulletTableLoader bulletTables;
 };
 
 // ---- Checks
@@ -421,44 +426,52 @@ TEST_F(HandlerTest, TheEventItemWindowAndTheNpcMenuGoThroughTheFrontEnd) {
 
 TEST_F(HandlerTest, TheHostileBulletGoesToTheNearestOfTeamFourOrFiveElseTheFallbacksFirst) {
     InstallWideUse({SpEffectEvent(kA, {SpEffectOpWithoutArguments(1000, 11)})});
+    bulletTables.Attach(game->GetBulletManager());
+    ASSERT_TRUE(bulletTables.Deliver(BulletManager::kSystemBulletParam,
+                                     {ZKTest::ChrParamRow(290001020, ZKTest::kBulletParamRowSize)}));
     Player* player = AddPlayer(1);
     Enemy* friendly = AddEnemy(2);
     Enemy* hostile = AddEnemy(3);
+    Enemy* fallback = AddEnemy(4);
     friendly->parts.state.kindByte = 6;
     hostile->parts.state.kindByte = 7;
     ChrTeamTypeTable::Set(6, 1);
     ChrTeamTypeTable::Set(7, 5);
-    TargetCharacterCtrl friendlyTarget(friendly);
-    TargetCharacterCtrl hostileTarget(hostile);
-    GameSensorStandIn& sensor = GetGameSensorStandIn();
-    sensor.results[2] = {&friendlyTarget, &hostileTarget};
-    sensor.results[1] = {&friendlyTarget};
-    player->SetPosition({1.0f, 2.0f, 3.0f, 1.0f});
+    // The friendly target is the nearest; all three are searchable.
+    TargetCharacterCtrl friendlyTarget(friendly), hostileTarget(hostile), fallbackTarget(fallback);
+    friendlyTarget.position = {2.0f, 0.0f, 0.0f, 1.0f};
+    hostileTarget.position = {5.0f, 0.0f, 0.0f, 1.0f};
+    fallbackTarget.position = {9.0f, 0.0f, 0.0f, 1.0f};
+    friendlyTarget.kindFlag = hostileTarget.kindFlag = true;
+    fallbackTarget.stateFlag = true;
+    TargetManager* targets = game->GetTargetManager();
+    for (TargetCtrl* target :
+         {static_cast<TargetCtrl*>(&fallbackTarget), static_cast<TargetCtrl*>(&hostileTarget),
+          static_cast<TargetCtrl*>(&friendlyTarget)})
+        targets->AddTarget(target);
     BulletEmitterManager* emitters = game->GetBulletEmitterManager();
-    ASSERT_NE(emitters, nullptr);
 
+    zk_uint32 id = emitters->GetNextId();
     player->Ctrl()->Add(Request(kA));
-    ASSERT_EQ(sensor.queries.size(), 1u);
-    EXPECT_EQ(sensor.queries[0].flags, 11u);
-    EXPECT_EQ(sensor.queries[0].kindFilter, 2);
-    EXPECT_EQ(sensor.queries[0].includeHostile, 1);
-    EXPECT_FLOAT_EQ(sensor.queries[0].origin.z, 3.0f);
-    ASSERT_EQ(emitters->GetEmitters().size(), 1u);
-    const BulletEmitRequest& request = emitters->GetEmitters()[0].request;
-    EXPECT_EQ(request.bulletParamId, 290001020);
-    EXPECT_EQ(request.damageParamId, 290001020);
-    EXPECT_FLOAT_EQ(request.scales[0], 1.0f);
-    EXPECT_EQ(emitters->GetEmitters()[0].announce, 0);
-    EXPECT_EQ(request.owner, GameEntityHandle::FromCharacter(player));
-    EXPECT_EQ(request.target, GameEntityHandle::FromCharacter(hostile).GetWord());
+    const BulletEmitRequest* request = emitters->FindRequest(id);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->bulletParamId, 290001020);
+    EXPECT_EQ(request->damageParamId, 290001020);
+    EXPECT_FLOAT_EQ(request->scales[0], 1.0f);
+    EXPECT_EQ(request->owner, GameEntityHandle::FromCharacter(player));
+    EXPECT_EQ(request->target, targets->GetTargetId(&hostileTarget));
 
+    // No team 4 or 5: the search without the kind flag and with the state flag gives the target.
     ChrTeamTypeTable::Set(7, 3);
+    id = emitters->GetNextId();
     player->Ctrl()->Add(Request(kA, IndexOf(0), 4));
-    ASSERT_EQ(sensor.queries.size(), 3u);
-    EXPECT_EQ(sensor.queries[2].kindFilter, 1);
-    EXPECT_EQ(sensor.queries[2].requireStateFlag, 1);
-    ASSERT_EQ(emitters->GetEmitters().size(), 2u);
-    EXPECT_EQ(emitters->GetEmitters()[1].request.target, GameEntityHandle::FromCharacter(friendly).GetWord());
+    request = emitters->FindRequest(id);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->target, targets->GetTargetId(&fallbackTarget));
+    for (TargetCtrl* target :
+         {static_cast<TargetCtrl*>(&fallbackTarget), static_cast<TargetCtrl*>(&hostileTarget),
+          static_cast<TargetCtrl*>(&friendlyTarget)})
+        targets->RemoveTarget(target);
 }
 
 // ---- Bounds
@@ -480,15 +493,16 @@ TEST_F(HandlerTest, AnInstructionWhoseArgumentsWouldPassTheFilesEndDoesNothing) 
         {101130, 1, SpEffectArgs().U8(0).PadTo(4).F32(50.0f)},
         {100700, 4, SpEffectArgs().F32(2.0f)},
     };
-    zk_uint32 slot = 10;
+    Player* player = AddPlayer();
     for (const auto& c : cases) {
         for (bool whole : {false, true}) {
             ZKTest::SpEffectScriptInstruction instruction = SpEffectOp(c.bank, c.index, c.args);
             if (!whole) instruction.arguments.pop_back();
             Install({{"SpEffectWideUse.emevd", {SpEffectEvent(kA, {instruction})}}});
-            Player* player = AddPlayer(slot++);
             player->Ctrl()->Add(Request(kA, IndexOf(0), 2));
             EXPECT_EQ(player->Ctrl()->GetGroups()->CountLiveSlots() != 0, whole) << c.bank << "/" << c.index;
+            player->Ctrl()->RemoveById(kA);
+            player->Ctrl()->Update(0.0f);
         }
     }
 }

@@ -214,7 +214,7 @@ TEST_F(SlotTest, APreviewCopiesTheControllerAndTouchesNoWorld) {
     EXPECT_EQ(preview.GetCharacterIfLive(), nullptr);
     EXPECT_FALSE(preview.FireBullet(nullptr, 1, 1, 0, 1.0f));
     EXPECT_EQ(preview.AddEffectToCharacter(kA), 0);
-    EXPECT_TRUE(game->GetBulletEmitterManager()->GetEmitters().size() == 1u);
+    EXPECT_EQ(game->GetBulletEmitterManager()->GetEmitterCount(), 0);  // no bullet table
     SpEffectCtrl::Destroy(copy);
     preview.Detach();
     EXPECT_FALSE(preview.IsAttached());

@@ -86,14 +86,18 @@ TEST_F(StoreTest, DefinitionsComeFromTheLoadedFileOfTheirRange) {
     EXPECT_FALSE(store->Find(5000000).IsValid());
 }
 
-TEST_F(StoreTest, TheGameManagerLoadsTheFilesWhenAPlayLoadsAndUnloadsThemWhenItEnds) {
+TEST_F(StoreTest, TheGameManagerUnloadsTheFilesWhenAPlayEndsAndLoadsThemThroughItsResourceManager) {
     Install({{"SpEffectWideUse.emevd", {SpEffectEvent(100000001, {})}}});
-    store->Unload();
-    ASSERT_FALSE(store->Find(100000001).IsValid());
-    game->BeginPlayLoad(GameTestSupport::Frame(0.0f));
-    EXPECT_TRUE(store->Find(100000001).IsValid());
+    ASSERT_TRUE(store->Find(100000001).IsValid());
     game->EndPlay(GameTestSupport::Frame(0.0f));
     EXPECT_FALSE(store->Find(100000001).IsValid());
+    store->Load();
+    EXPECT_TRUE(store->Find(100000001).IsValid());
+    // A play's load takes the game's own resource manager, which the stand-in world lacks: the
+    // store then loads nothing and keeps what it holds.
+    game->BeginPlayLoad(GameTestSupport::Frame(0.0f));
+    EXPECT_EQ(store->GetResourceManager(), nullptr);
+    EXPECT_TRUE(store->Find(100000001).IsValid());
 }
 
 TEST_F(StoreTest, WithoutAResourceManagerNothingLoads) {

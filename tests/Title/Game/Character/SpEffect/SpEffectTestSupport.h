@@ -24,6 +24,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
@@ -101,7 +102,7 @@ protected:
         ASSERT_NE(characters, nullptr);
     }
     void TearDown() override {
-        for (auto& character : m_characters) characters->UnregisterCharacter(character.get());
+        characters->ClearLists();
         m_characters.clear();
         // The files live on the game's heaps: they go before the game does.
         files.reset();
@@ -128,12 +129,13 @@ protected:
         Install({{"SpEffectWideUse.emevd", events}, {"SpEffectCondition.emevd", conditions}});
     }
 
-    // A character registered in the character manager's slot.
+    // A character registered with the character manager.
+    // Handle slots start at 4, clear of the player table's entries.
     template <class T>
     T* Add(zk_uint32 slot, zk_int8 type) {
-        auto character = std::make_unique<T>(slot, characters->GetNextSerial(), type);
+        auto character = std::make_unique<T>(slot + 4, characters->GetNextSerial(), type);
         T* raw = character.get();
-        EXPECT_TRUE(characters->RegisterCharacter(raw));
+        EXPECT_TRUE(ZKTest::RegisterSpEffectCharacter(characters, raw));
         m_characters.push_back(std::move(character));
         return raw;
     }

@@ -1,0 +1,25 @@
+// Quaternions as Vector4 (x, y, z, w) with w the scalar part, and the forward axis of a
+// transform's rotation. Each operation is O(1) and allocation-free.
+#pragma once
+
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+
+namespace Quaternion {
+
+// (0, 0, 0, 1).
+Vector4 Identity();
+// The conjugate over the squared length, (-x, -y, -z, w) / |q|²; the zero quaternion when |q|² is
+// at most the single-precision epsilon, so a degenerate rotation never divides by zero.
+Vector4 Inverse(const Vector4& q);
+// v (x, y, z) turned by q as q v q*; w of the result is 0. q should be unit: a longer q also
+// scales v by its squared length.
+Vector4 Rotate(const Vector4& v, const Vector4& q);
+
+}  // namespace Quaternion
+
+namespace Transform {
+
+// The Z axis of a unit rotation quaternion: (2(xz + wy), 2(yz - wx), 1 - 2(x² + y²), 0).
+Vector4 GetForwardAxis(const Vector4& rotation);
+
+}  // namespace Transform

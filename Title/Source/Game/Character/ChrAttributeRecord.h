@@ -1,0 +1,94 @@
+// The attribute record of a character: ground, environment, team and load values that its
+// components read and write. Plain data created by the character on its own allocator and kept
+// for the character's life; the constructor gives every field its default. No operations, no
+// locks (touched only by the owning character's update).
+//
+// Fields follow the record's layout; groups no component names keep their defaults under
+// positional names. Fields that other components name and whose place among those groups is not
+// fixed come last.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+
+struct alignas(16) ChrAttributeRecord {
+    static constexpr zk_int32 kNoGroundMaterial = 1;
+    static constexpr zk_uint32 kGhostFlag = 0x1;
+
+    // [0] and [1] are the first and second ground material words, [2] the third; 1 means none.
+    zk_int32 groundMaterialWords[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    // The equipment-load ratio.
+    zk_float32 loadPosition = 0.0f;
+    zk_float32 loadFraction = 0.0f;
+    // From -1 to 1.
+    zk_float32 handBalance = 0.0f;
+    zk_int32 wordA = 0;
+    zk_uint8 byteA = 0;
+    // The character's team for attack hits; the remap flags below pass it through the first or
+    // second column of the team remap table.
+    zk_uint8 teamByte = 0;
+    zk_uint8 bytesA[2] = {0, 0};
+    zk_uint8 byteB = 0;
+    zk_float32 floatA = 0.0f;
+    zk_int32 wordB = 0;
+    zk_uint8 byteC = 0;
+    zk_uint8 firstRemapFlag = 0;
+    zk_uint8 secondRemapFlag = 0;
+    zk_int32 wordsMinusOne[6] = {-1, -1, -1, -1, -1, -1};
+    zk_uint8 bytesB[6] = {0, 0, 0, 0, 0, 0};
+    zk_int32 wordsA[3] = {0, 0, 0};
+    zk_uint8 byteD = 0;
+    zk_float32 floatsA[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    // Percentages.
+    zk_uint8 handsUpBytes[2] = {0, 0};
+    Vector4 vectorA = {};
+    zk_int32 wordC = 0;
+    zk_float32 floatMinusOne = -1.0f;
+    zk_int32 wordsB[3] = {0, 0, 0};
+    zk_uint8 byteE = 0;
+    zk_float32 floatOneA = 1.0f;
+    // Radians, signed: the angle between the ground normal and up, then the slope along the
+    // character's forward (the ground pitch) and along its right (the ground roll).
+    zk_float32 slopeAngle = 0.0f;
+    zk_float32 groundPitch = 0.0f;
+    zk_float32 groundRoll = 0.0f;
+    zk_int32 wordsC[2] = {0, 0};
+    zk_uint8 inWaterByte = 0;
+    zk_int32 wordMinusOne = -1;
+    zk_float32 floatOneB = 1.0f;
+    zk_float32 floatB = 0.0f;
+    // Bit 0 is the ghost flag.
+    zk_uint32 ghostWord = 0;
+    zk_float32 floatOneC = 1.0f;
+    zk_uint8 byteF = 0;
+
+    // ---- Fields other components name (their place among the groups above is not fixed).
+    // The main row's 32-bit values at offsets 28, 192 and 112, and the common row's height
+    // reference (float at 148).
+    zk_int32 mainValues[3] = {0, 0, 0};
+    zk_float32 heightReference = 0.0f;
+    // The mode byte (1 to 17 and 18, 19 have meanings), the team value and the area (-1 unknown).
+    zk_uint8 mode = 0;
+    zk_int32 teamValue = 0;
+    zk_int32 areaValue = -1;
+    zk_uint8 modelFlag = 0;
+    // What the model control answered about being visible at the last transform update.
+    zk_uint8 visibilityByte = 0;
+    // The kind byte (kill category, team-type table index) and the attribute byte.
+    zk_uint8 kindByte = 0;
+    zk_uint8 attributeByte = 0;
+    // The ground material's effect id and flags, its value at offset 48 and its flag.
+    zk_int32 groundEffectId = -1;
+    zk_uint32 groundEffectFlags = 0;
+    zk_int32 groundValue48 = 0;
+    zk_uint8 groundFlag = 0;
+    zk_uint8 currentByte = 0;
+    zk_uint8 groundKind = 0;
+    zk_int32 mapValue = 0;
+    // A value the set-up record of the character takes when it is not -1.
+    zk_int32 setupRecordValue = -1;
+    // The physical proxy's three contact values and condition 15 of the status record, copied
+    // by the action control each frame.
+    zk_int32 contacts[3] = {0, 0, 0};
+    zk_uint8 condition15Byte = 0;
+};

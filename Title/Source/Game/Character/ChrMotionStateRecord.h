@@ -1,0 +1,106 @@
+// The motion state record of a character: one node-state byte per semantic slot of its animation
+// network, refreshed after every network update (ChrMorphemeNodeCtrl), and the per-frame words
+// of the animation state that the character's components write and read during the frame.
+// Plain data created by the character on its own allocator; the constructor clears every field.
+// Written on the worker that runs the character's animation task and read there, on the main
+// thread after the task list and by the physics post-step; never by two threads at once.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+// Bits of a node-state byte. Bits 2 to 5 are only set together with bit 1.
+enum ChrNodeStateBits : zk_uint8 {
+    kNodeStateResolved = 1,
+    kNodeStateActive = 2,
+    kNodeStateFlag = 4,
+    kNodeStateInTransition = 8,
+    kNodeStateTransitionSource = 16,
+    kNodeStateTransitionDestination = 32,
+};
+
+// The slots every character kind shares (a kind fills those it has paths for).
+enum ChrNodeStateSlot : zk_int32 {
+    kNodeSlotBasicMovement = 0,
+    kNodeSlotIdle = 1,
+    kNodeSlotTurnWhileMoving = 2,
+    kNodeSlotGuardWhileMoving = 3,
+    kNodeSlotGuard = 4,
+    kNodeSlotMove = 5,
+    kNodeSlotAttack = 6,
+    kNodeSlotItemUse = 7,
+    kNodeSlotWeaponChangeLeft = 8,
+    kNodeSlotWeaponChangeRight = 9,
+    kNodeSlotDodge = 10,
+    kNodeSlotStep = 11,
+    kNodeSlotJump = 12,
+    kNodeSlotJumpTakeOff = 13,
+    kNodeSlotJumpLoopFirstUpdate = 14,
+    kNodeSlotJumpLoop = 15,
+    kNodeSlotLadder = 16,
+    kNodeSlotLadderDash = 17,
+    kNodeSlotLadderFall = 18,
+    kNodeSlotLadderIdle = 19,
+    kNodeSlotLadderMoveEnd = 20,
+    kNodeSlotLadderIdleLeftUp = 21,
+    kNodeSlotLadderIdleRightUp = 22,
+    kNodeSlotFalling = 23,
+    kNodeSlotRollLanding = 24,
+    kNodeSlotDamage = 25,
+    kNodeSlotCaught = 26,
+    kNodeSlotHitBack = 27,
+    kNodeSlotDeath = 28,
+    kNodeSlotEventAction = 30,
+    kNodeSlotBonfire = 31,
+    kNodeSlotGesture = 32,
+    kNodeSlotStartUp = 33,
+    kNodeSlotJumpAttackHitFirst = 35,
+    kNodeSlotTurnWhileStanding = 39,
+    kNodeSlotEnemyTurnWhileMoving = 40,
+    kNodeSlotRopeMovement = 41,
+    kNodeSlotTumbling = 42,
+};
+
+struct ChrMotionStateRecord {
+    static constexpr zk_int32 kNodeStateCount = 44;
+    static constexpr zk_uint32 kPinnedBit = 0x4;
+
+    // Active: bit 1. Active and settled: active and not both in transition and active (the
+    // readers' test (byte & 2) != 0 and (byte & 10) != 10).
+    static bool IsActive(zk_uint8 state) { return (state & kNodeStateActive) != 0; }
+    static bool IsSettled(zk_uint8 state) {
+        return (state & kNodeStateActive) != 0 && (state & (kNodeStateActive | kNodeStateInTransition)) != 10;
+    }
+    // The byte of a slot; 0 for a slot outside 0-43.
+    zk_uint8 GetNodeState(zk_int32 slot) const {
+        return slot >= 0 && slot < kNodeStateCount ? nodeStates[slot] : 0;
+    }
+
+    // One attack id per family of attack requests (kinds 41-42, 45-46, 47-48).
+    zk_int32 attackIds[3] = {0, 0, 0};
+    // Words of the character's own components: the hit word, the hold word and two weapon words.
+    zk_int32 hitWord = 0;
+    zk_int32 holdWord = 0;
+    zk_int32 weaponWords[2] = {0, 0};
+    zk_int32 guardId = 0;
+    zk_int32 throwAttackId = 0;
+    zk_uint8 nodeStates[kNodeStateCount] = {};
+    // Non-zero while the character performs an attack; also called the motion mode word.
+    zk_int32 attackActiveWord = 0;
+    // A1 to A5.
+    zk_int32 wordsA[5] = {};
+    // Non-zero while the attack uses hand stagger, hips stagger or hand tilt.
+    zk_int32 handStaggerWord = 0;
+    zk_int32 hipsStaggerWord = 0;
+    zk_int32 handTiltWord = 0;
+    // B1 to B10.
+    zk_int32 wordsB[10] = {};
+    // S1, S2.
+    zk_int32 swingSpeedSourceWords[2] = {0, 0};
+    // C1 to C18; C18 is the ragdoll-block word, C5 the fade flag word (bit 4 fades the model).
+    zk_int32 wordsC[18] = {};
+    // P1 and P2, cleared after every frame; bit 2 of P2 pins the character in place.
+    zk_int32 perFrameWords[2] = {0, 0};
+
+    zk_int32& FadeFlagWord() { return wordsC[4]; }
+    zk_int32 FadeFlagWord() const { return wordsC[4]; }
+};

@@ -1,0 +1,377 @@
+// The status record a character's components share instead of calling each other: action, attack,
+// guard, ladder, damage and animation state words, speed and turn factors, the values the special
+// effects drive, 117 status flags, 98 request counters and the latched position and orientation
+// requests. Status flag n is bit n mod 32 of flag word n div 32; request counter n is entry n of
+// requestCounters.
+//
+// Plain data owned by its character (or embedded in a special-effect target), created once and
+// kept for the owner's life. Every operation is O(1) except the clears, which touch a fixed
+// number of fields. No locks: only the owning character's update, and the animation task of that
+// character on its worker, touch it, never both at once.
+//
+// The field order follows the record's layout; groups no component names keep their defaults
+// under positional names. Fields that other components name and whose place in the layout is not
+// fixed come last.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+
+class GameEntity;
+
+// The fields of a death request without its pending byte: what SetDeathRequest takes and what
+// the death control carries out. Starts with no killer and every field 0.
+struct DeathRequest {
+    GameEntityHandle killer;
+    // One bit per death event that must not fire.
+    zk_uint32 suppressionFlags = 0;
+    zk_float32 angle = 0.0f;
+    zk_int32 motion = 0;
+    zk_uint8 kind = 0;
+    // 4 marks a death without rewards.
+    zk_uint8 source = 0;
+};
+
+struct alignas(16) ChrStatusRecord {
+    static constexpr zk_int32 kStatusFlagCount = 117;
+    static constexpr zk_int32 kRequestCounterCount = 98;
+    static constexpr zk_int32 kSpeedFactorCount = 7;
+    static constexpr zk_int32 kTurnFactorCount = 6;
+    static constexpr zk_int32 kEffectByteCount = 21;
+    static constexpr zk_int32 kEffectWordCount = 30;
+    static constexpr zk_int32 kEffectMultiplierCount = 58;
+    static constexpr zk_int32 kConditionCount = 27;
+    static constexpr zk_int32 kNodeSummaryCount = 7;
+    // The speed and turn factors the special-effect layer owns.
+    static constexpr zk_int32 kEffectSpeedFactor = 6;
+    static constexpr zk_int32 kEffectTurnFactor = 5;
+    // Status flags this record's own operations set or clear.
+    static constexpr zk_int32 kFlagForcedHeight = 18;
+    static constexpr zk_int32 kFlagForcedHorizontalPosition = 19;
+    static constexpr zk_int32 kFlagForcedPosition = 20;
+    static constexpr zk_int32 kFlagForcedOrientation = 21;
+    static constexpr zk_int32 kFlagGuardRequest = 29;
+    static constexpr zk_int32 kFlagWeaponSwitchZero = 45;
+    static constexpr zk_int32 kFlagWeaponSwitchOther = 46;
+    // The falling bit the fall control keeps.
+    static constexpr zk_int32 kFlagFalling = 76;
+    // Request counters other components hold.
+    static constexpr zk_int32 kCounterRecoveryBlock = 34;
+    static constexpr zk_int32 kCounterAirborne = 83;
+
+    ChrStatusRecord();
+
+    // ---- Flags and counters. Out-of-range numbers read false and change nothing.
+    bool GetStatusFlag(zk_int32 n) const;
+    void SetStatusFlag(zk_int32 n, bool on);
+    bool HasCondition(zk_int32 n) const;
+    void SetCondition(zk_int32 n, bool on);
+
+    // Movement kind 4 or 5.
+    bool IsState4Or5() const { return movementKind == 4 || movementKind == 5; }
+    // Index 7 or more (or negative) is ignored on set and reads 1.0.
+    void SetSpeedFactor(zk_int32 index, zk_float32 value);
+    zk_float32 GetSpeedFactor(zk_int32 index) const;
+    // The same over the six turn factors.
+    void SetTurnFactor(zk_int32 index, zk_float32 value);
+    zk_float32 GetTurnFactor(zk_int32 index) const;
+    // Left-to-right float products: all seven speed factors, all six turn factors, and speed
+    // factors 1 × 2 × 3.
+    zk_float32 GetSpeedFactorProduct() const;
+    zk_float32 GetTurnFactorProduct() const;
+    zk_float32 GetMotionRateProduct() const;
+
+    // Latched requests: taken when the priority is at least the one already taken this frame, so
+    // the last of equal priority wins; ClearFrameRequests opens every kind again. The two
+    // position kinds share one priority and one value.
+    void RequestForcedHeight(zk_float32 height, zk_int32 priority);
+    void RequestForcedHorizontalPosition(const Vector4& position, zk_int32 priority);
+    void RequestForcedPosition(const Vector4& position, zk_int32 priority);
+    void RequestForcedOrientation(const Vector4& orientation, zk_int32 priority);
+
+    // Status flag 45 = (value is 0), 46 = (value is not 0).
+    void SetWeaponSwitchFlags(zk_uint8 value);
+    // Ids below 50: bit (id mod 32) of enable mask A; others bit ((id - 50) mod 32) of mask B.
+    bool IsScriptIdEnabled(zk_int32 id) const;
+    bool HasCondition2Or3() const { return HasCondition(2) || HasCondition(3); }
+    bool HasFlag65Or66() const { return GetStatusFlag(65) || GetStatusFlag(66); }
+    bool HasFlag66() const { return GetStatusFlag(66); }
+
+    // Pending byte set; killer, flags, angle and motion stored; the kind word's low byte is the
+    // kind and its next byte the source.
+    void SetDeathRequest(const GameEntityHandle& killer, zk_uint32 flags, zk_float32 angle, zk_int32 motion,
+                         zk_uint32 kindWord);
+    void SetDeathRequest(const DeathRequest& request);
+
+    // ---- The fixed points of the frame at which the character clears the per-frame parts.
+    // Before the action control's update: the latched requests and the per-frame request flags.
+    void ClearFrameRequests();
+    // After it: flag 1 takes flag 0; flags 0, 2 and 71 clear; the damage latch rolls over; the
+    // per-frame word, the second and fourth hand masks clear; the five per-frame floats go to -1.
+    void EndFrame();
+    // Node summary bytes 1, 2, 3, 5, 6, 7 and flags 27, 28 clear (the fourth byte stays).
+    void ClearNodeSummaries();
+    void ClearGuardRequest() { SetStatusFlag(kFlagGuardRequest, false); }
+    void ClearDamageLatch() { damageLatchByte = 0; }
+    // Flag 110 clears; the held value clears unless the hold byte was set, then the hold byte
+    // clears, so a held value is read for one more frame.
+    void EndPostAnimation();
+    // Before the active effects apply again: effect bytes, words, multipliers, the condition set,
+    // speed factor 6 and turn factor 5 back to their defaults.
+    void ResetEffectValues();
+
+    // ---- Fields in record order.
+    zk_int32 headerWord = 1;
+    // 2 step, 3 dodge, 4 jump, 5 standing jump, 12 ladder up, 13 ladder down, 17 rope.
+    zk_int32 actionKind = 0;
+    // Written by the movement control (4 while dashing); the animation side's action state.
+    zk_int32 movementKind = 0;
+    // 1 to 3 walk, run, dash.
+    zk_int32 movementMode = 0;
+    // Players 41 to 48; other characters the attack number 1 to 39.
+    zk_int32 attackRequestKind = 0;
+    // 1 or 2 while guarding.
+    zk_int32 guardSide = 0;
+    // The four words the culling group reads each frame.
+    zk_int32 cullingWords[4] = {0, 0, 0, 0};
+    // [2] is the pivot offset.
+    Vector4 vectorsA[5] = {};
+    zk_int32 wordsA[2] = {0, 0};
+    zk_int16 word16A = 0;
+    // 3 or 4.
+    zk_int32 landingType = 0;
+    zk_uint8 byteA = 0;
+    zk_float32 floatA = 0.0f;
+    zk_int32 wordMinusOneA = -1;
+    zk_uint8 bytesA[3] = {0, 0, 0};
+    // Dodge and step kinds 1 to 3.
+    zk_uint8 dodgeKind = 0;
+    zk_uint8 stepKind = 0;
+    zk_float32 floatB = 0.0f;
+    // Direction and length of the requested dodge or step.
+    Vector4 dodgeVector = {};
+    zk_uint8 byteB = 0;
+    zk_float32 floatsHundred[4] = {100.0f, 100.0f, 100.0f, 100.0f};
+    Vector4 jumpVector = {};
+    // 4 jump, 5 standing jump.
+    zk_int32 jumpKind = 0;
+    zk_int32 wordB = 0;
+    // Two-bit states received for non-player and player characters.
+    zk_int32 nonPlayerSyncState = 0;
+    zk_uint32 reactionByte = 0;
+    zk_float32 floatsA[2] = {0.0f, 0.0f};
+    // Survives one frame longer than its hold byte (EndPostAnimation).
+    zk_int32 heldValue = 0;
+    zk_uint8 holdByte = 0;
+    zk_uint8 battleStance = 0;
+    zk_uint8 switchStance = 0;
+    zk_int8 upperBodyOverwrite = 0;
+    zk_int32 startUpType = 0;
+    // The record's constructor leaves it to whoever starts the character up; it starts 0 here so
+    // that no read sees an indeterminate byte.
+    zk_uint8 startUpKind = 0;
+    zk_uint8 playerSyncState = 0;
+    // Entry 6 belongs to the special-effect layer.
+    zk_float32 speedFactors[kSpeedFactorCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    // Entry 5 belongs to the special-effect layer.
+    zk_float32 turnFactors[kTurnFactorCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    // The five zero entries after the sixth are the walk parameters.
+    zk_float32 furtherFactors[14] = {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f,
+                                     0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+    // The active attack hand: 1 hand -1, 0 hand -2.
+    zk_uint8 handByte = 2;
+    zk_uint8 reactionGuardByte = 2;
+    zk_uint8 attackCategory = 0;
+    // 9 shooting; 12 tested by the physical proxy.
+    zk_uint8 weaponKind = 0;
+    // 3 bits used.
+    zk_uint8 attackHand = 0;
+    zk_int32 attackParamA = 0;
+    zk_uint8 upperBodyByte = 3;
+    zk_uint8 swingSpeedBlockByte = 0;
+    zk_float32 handStaggerWeight = 0.0f;
+    zk_int32 handStaggerId = 0;
+    zk_float32 hipsStaggerWeight = 0.0f;
+    zk_int32 hipsStaggerId = 0;
+    zk_float32 handTilt = 0.0f;
+    zk_float32 floatsB[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_float32 swingSpeedFactors[3] = {0.0f, 0.0f, 0.0f};
+    zk_int32 wordC = 0;
+    zk_int32 attackParamB = 0;
+    zk_float32 floatC = 0.0f;
+    zk_int16 word16B = 0;
+    zk_uint8 byteC = 0;
+    zk_int16 word16MinusOne = -1;
+    zk_int32 wordsB[2] = {0, 0};
+    zk_int32 attachPointId = 0;
+    Vector4 attachOffset = {};
+    zk_uint8 bytesB[3] = {0, 0, 0};
+    zk_int8 ropeMove = 0;
+    // 0 or 1.
+    zk_uint8 ladderStart = 0;
+    // 0 up, 1 down.
+    zk_uint8 ladderEnd = 0;
+    zk_uint8 byteD = 0;
+    zk_int32 wordD = 0;
+    // The ladder entity of the current ladder request, and the byte after it.
+    GameEntityHandle ladderHandle;
+    zk_uint8 ladderByte = 255;
+    zk_int32 wordE = 0;
+    zk_int32 guardCategory = 0;
+    zk_int32 guardBottomCategory = 0;
+    zk_float32 guardDuration = 0.0f;
+    zk_float32 floatD = 0.0f;
+    zk_float32 guardSpeed = 1.0f;
+    zk_uint8 guardCancelSpeedByte = 0;
+    // 9 bits used; its sub-byte 4 bits.
+    zk_int32 hitBackWord = 0;
+    zk_uint8 hitBackSubByte = 0;
+    zk_float32 floatsC[2] = {0.0f, 0.0f};
+    // Also the catch-damage parameter.
+    zk_int32 attackSizeValue = 0;
+    // Category times 10000 plus number.
+    zk_int32 catchDamageId = 0;
+    zk_int32 catchHitCategory = 0;
+    zk_int16 word16C = 0;
+    zk_int32 wordsC[2] = {0, 0};
+    zk_int16 word16D = 0;
+    zk_int32 wordMinusOneB = -1;
+    zk_int32 wordF = 0;
+    zk_int32 eventActionCategory = 0;
+    zk_float32 eventActionSpeed = 1.0f;
+    // [2] is the bonfire category.
+    zk_int32 wordsD[4] = {0, 0, 0, 0};
+    // World space.
+    Vector4 leftHandIkTarget = {};
+    Vector4 rightHandIkTarget = {};
+    zk_int32 wordsMinusOne[2] = {-1, -1};
+    // 3 bits used.
+    zk_int32 enemyAttackHand = 0;
+    zk_int32 wordMinusOneC = -1;
+    zk_int32 catchAttackCategory = 0;
+    zk_int32 hitCategory = 0;
+    // Radians; the aim pitch sent with the character's sync record.
+    zk_float32 lookPitch = 0.0f;
+    zk_float32 floatsD[2] = {0.0f, 0.0f};
+    zk_uint8 byteE = 0;
+    // Driven by the special effects; ResetEffectValues restores them each frame.
+    zk_uint8 effectBytes[kEffectByteCount] = {};
+    zk_int32 effectWords[kEffectWordCount] = {};
+    zk_float32 effectMultipliers[kEffectMultiplierCount];
+    // 27 conditions; condition 10 is the silent-step condition.
+    zk_uint32 conditionSet = 0;
+    zk_uint32 statusFlags[4] = {0, 0, 0, 0};
+    zk_int32 requestCounters[kRequestCounterCount] = {};
+    zk_uint8 movementVelocityFlag = 0;
+    zk_int32 heightPriority = 0;
+    zk_int32 positionPriority = 0;
+    zk_int32 orientationPriority = 0;
+    zk_float32 forcedHeight = 0.0f;
+    // Shared by the forced position and the forced horizontal position.
+    Vector4 forcedPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 forcedOrientation = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 movementVelocity = {};
+    // Published by the movement control; the airborne velocity of the motion control.
+    Vector4 velocity = {};
+    Vector4 controllerPosition = {};
+    Vector4 controllerOrientation = {0.0f, 0.0f, 1.0f, 0.0f};
+    zk_float32 floatE = 0.0f;
+    zk_int16 word16E = 0;
+    zk_uint8 byteF = 0;
+    zk_int32 wordG = 0;
+    zk_uint8 byteG = 0;
+    // A per-frame item request.
+    zk_uint8 itemHoldByte = 0;
+    zk_uint8 byteH = 0;
+    zk_int32 wordH = 0;
+    zk_float32 floatF = 0.0f;
+    zk_int32 wordI = 0;
+    zk_float32 floatG = 0.0f;
+    zk_int32 wordsE[4] = {0, 0, 0, 0};
+    zk_int32 itemId = 0;
+    zk_uint8 byteI = 0;
+    zk_uint8 staggerByte = 0;
+    zk_int32 wordTen = 10;
+    zk_int32 wordsF[2] = {0, 0};
+    zk_float32 floatH = 0.0f;
+    zk_float32 damageDistance = 0.0f;
+    zk_int32 wordJ = 0;
+    zk_uint8 byteJ = 0;
+    zk_float32 floatI = 0.0f;
+    zk_uint8 byteK = 0;
+    zk_uint8 bytesC[6] = {0, 0, 0, 0, 0, 0};
+    zk_int32 gestureId = 0;
+    zk_uint8 byteL = 0;
+    Vector4 vectorB = {};
+    zk_int16 word16F = 0;
+    zk_float32 floatJ = 0.0f;
+    zk_int16 word16G = 0;
+    GameEntityHandle handleB;
+    zk_int32 wordK = 0;
+    zk_float32 floatK = 0.0f;
+    zk_int32 wordL = 0;
+    zk_int16 word16H = 0;
+    // Reset to -1.0 every frame.
+    zk_float32 perFrameFloats[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+    zk_uint8 byte255 = 255;
+    zk_float32 floatsE[2] = {0.0f, 0.0f};
+    // Tested by IsScriptIdEnabled.
+    zk_uint32 enableMaskA = 0xFFFFFFFFu;
+    zk_uint32 enableMaskB = 0xFFFFFFFFu;
+    // Cleared every frame.
+    zk_int32 perFrameWord = 0;
+    zk_float32 floatsF[2] = {0.0f, 0.0f};
+    zk_uint8 byteM = 0;
+    // Written by the weapon-style track: first hand with set, first hand without set, other hand
+    // with set, other hand without set; the second and fourth clear every frame.
+    zk_uint64 handMasks[4] = {0, 0, 0, 0};
+    // Written by the animation layer each frame.
+    zk_uint8 nodeSummaryBytes[kNodeSummaryCount] = {};
+    // The per-frame damage latch (cleared after the animation update) and its value the frame
+    // before.
+    zk_uint8 damageLatchByte = 0;
+    zk_uint8 previousDamageLatchByte = 0;
+
+    // ---- Fields other components name (their place among the groups above is not fixed).
+    // The death request: its pending byte and fields.
+    zk_uint8 deathRequestPending = 0;
+    DeathRequest deathRequest;
+    // Three lock counters (AdjustLocks) and the action control's further counters (set-up and
+    // delayed-flag counters).
+    zk_int32 lockCounters[3] = {0, 0, 0};
+    zk_int32 furtherCounters[8] = {};
+    // The kind (15, 16, 17 or the creation value), the link to a map entity and the class value.
+    zk_int32 kind = 0;
+    zk_int32 linkState = 0;
+    GameEntity* linkedMapEntity = nullptr;
+    zk_int32 classValue = 0;
+    // A pending recovery amount and the effect it shows.
+    zk_uint8 recoveryAmount = 0;
+    zk_int32 recoveryEffectIds[2] = {0, 0};
+    // Negative: a new map entity replaces the cached map value.
+    zk_int8 mapIndexByte = -1;
+    // The landing value the landing impact waits on.
+    zk_uint8 landingValue = 0;
+    // The model fade's two times and byte.
+    zk_float32 fadeTimes[2] = {0.0f, 0.0f};
+    zk_uint8 fadeByte = 0;
+    zk_int32 surfaceEffect = 0;
+    zk_uint8 markHit = 0;
+    zk_int32 blockingValue = 0;
+    // The byte the attribute record takes at the end of the action update.
+    zk_uint8 currentByte = 0;
+    // The ground material's two friction factors, its byte and four words.
+    zk_float32 groundFactors[2] = {1.0f, 1.0f};
+    zk_uint8 groundByte = 0;
+    zk_int32 groundWords[4] = {0, 0, 0, 0};
+    // The operator's four animation channels (1 to 4): the value each was last set to and the
+    // priority it came with.
+    zk_int32 channelValues[4] = {0, 0, 0, 0};
+    zk_int32 channelPriorities[4] = {0, 0, 0, 0};
+    void SetChannelValue(zk_int32 channel, zk_int32 value, zk_int32 priority) {
+        if (channel < 1 || channel > 4) return;
+        channelValues[channel - 1] = value;
+        channelPriorities[channel - 1] = priority;
+    }
+};
