@@ -382,9 +382,8 @@ void GameManagerImp::ComputeStartPlacement() {
 
 void GameManagerImp::WaitArea(const GameFrameRecord& frame) {
     RunSettleFrame(frame);
-    if (m_mapManager && m_characterManager && m_enemyGeneratorManager &&
-        m_mapManager->IsAreaLoaded(m_currentMapId) && m_mapManager->IsMapReady(m_currentMapId) &&
-        AreCharacterResourcesReady() && !GetPlayerCharacter()) {
+    if (m_mapManager && m_characterManager && m_enemyGeneratorManager && m_mapManager->IsAreaLoaded(m_currentMapId) &&
+        m_mapManager->IsMapReady(m_currentMapId) && AreCharacterResourcesReady() && !GetPlayerCharacter()) {
         ComputeStartPlacement();
         m_enemyGeneratorManager->SpawnPlayer(m_currentMapId, m_currentAreaByte, m_startPosition, m_startRotation);
     }

@@ -138,8 +138,8 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
     if (m_feManager) m_feManager->StartNowLoadingDisplay();
     if (m_characterManager) {
         // Without a resource manager of the game's the tables stay empty.
-        m_characterManager->SetResourceManager(
-            m_appResourceManager ? m_appResourceManager->GetResourceManager() : nullptr);
+        m_characterManager->SetResourceManager(m_appResourceManager ? m_appResourceManager->GetResourceManager()
+                                                                    : nullptr);
         GameCallLog::Add("CharacterManager", "LoadParams");
         m_characterManager->LoadParams();
     }
@@ -283,8 +283,8 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
     }
     if (m_spEffectScriptStore) {
         // The effect definitions come from the game's resource manager too.
-        m_spEffectScriptStore->SetResourceManager(
-            m_appResourceManager ? m_appResourceManager->GetResourceManager() : nullptr);
+        m_spEffectScriptStore->SetResourceManager(m_appResourceManager ? m_appResourceManager->GetResourceManager()
+                                                                       : nullptr);
         m_spEffectScriptStore->Load();
     }
     ChainTo(kGameStateWaitPlayLoad);
@@ -429,8 +429,7 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
 }
 
 void GameManagerImp::WaitUnload(const GameFrameRecord& frame) {
-    if (m_characterManager &&
-        (!m_characterManager->GetActiveList().empty() || !m_characterManager->GetPendingList().empty())) {
+    if (m_characterManager && (!m_characterManager->GetActiveList().empty() || !m_characterManager->GetPendingList().empty())) {
         RunCharacterUpdate(frame);
         RunCharacterPostPhysics(frame);
     } else if (m_mapManager && m_mapManager->IsUnloading()) {
@@ -671,8 +670,7 @@ void GameManagerImp::RunCharacterEndFrame(const GameFrameRecord& frame) {
 }
 
 bool GameManagerImp::AreCharacterResourcesReady() const {
-    const CharacterResourceList* resources =
-        m_characterManager ? m_characterManager->GetResourceList() : nullptr;
+    const CharacterResourceList* resources = m_characterManager ? m_characterManager->GetResourceList() : nullptr;
     return resources == nullptr || resources->IsResidentReady();
 }
 

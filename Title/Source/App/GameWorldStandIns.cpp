@@ -196,9 +196,7 @@ PlayerCharacter* ChrWorldStandIn::GetPlayer() {
     if (!GetGameStandInControl().playerExists) return nullptr;
     return &m_player;
 }
-bool ChrWorldStandIn::IsPlayerReady() const {
-    return GetGameStandInControl().playerReady;
-}
+bool ChrWorldStandIn::IsPlayerReady() const { return GetGameStandInControl().playerReady; }
 
 void TargetManager::AddTarget(TargetCtrl* target) {
     if (!target) return;

@@ -42,10 +42,9 @@ protected:
         }
         EXPECT_GT(parallelUpdates, 0);
         const std::vector<std::string>& lines = GameCallLog::Lines();
-        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                               [](const std::string& line) {
-                                   return line.rfind("CharacterManager.EndFrameUpdate", 0) == 0;
-                               }),
+        EXPECT_NE(std::find_if(
+                      lines.begin(), lines.end(),
+                      [](const std::string& line) { return line.rfind("CharacterManager.EndFrameUpdate", 0) == 0; }),
                   lines.end());
         EXPECT_TRUE(Game()->IsInGame());
 

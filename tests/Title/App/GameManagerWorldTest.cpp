@@ -346,10 +346,10 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
                      "MapManager.SetStartMap " + std::to_string(0x0A020000)};
     for (const char* line :
          {"SignManager.Create", "SignManager.Start", "SignRecordList.Create", "SignRecordList.Start",
-          "RumbleManager.Create", "RumbleManager.Setup", "AttackHitManager.Create", "BulletManager.Create",
-          "BulletManager.Start", "BulletEmitterManager.Create", "BulletEmitterManager.Start",
-          "EventManager.Create", "DemoManager.Create", "DemoManager.Start", "AiManager.Create",
-          "AiManager.Start", "Callback.PlayCreated", "CharacterManager.SetPlayerAppearanceId 2"})
+          "RumbleManager.Create", "RumbleManager.Setup", "AttackHitManager.Create",
+          "BulletManager.Create", "BulletManager.Start", "BulletEmitterManager.Create",
+          "BulletEmitterManager.Start", "EventManager.Create", "DemoManager.Create", "DemoManager.Start",
+          "AiManager.Create", "AiManager.Start", "Callback.PlayCreated", "CharacterManager.SetPlayerAppearanceId 2"})
         created.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), created);
     EXPECT_NE(manager->GetSpEffectScriptStore(), nullptr);
@@ -366,9 +366,10 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
                              "SignRecordList.EmptyLists", "SignRecordList.Destroy", "SignManager.Destroy"})
         expected.push_back(line);
     expected.push_back("MapManager.PlayEndSecond");
-    for (const char* line : {"StateActManager.Destroy", "EnemyGeneratorManager.Destroy",
-                             "RaveloSfxSystem.Stop", "RaveloSfxSystem.CleanUp", "RaveloSfxSystem.Destroy",
-                             "AppResourceManager.Purge", "AppResourceManager.ClearPlayValue"})
+    for (const char* line :
+         {"StateActManager.Destroy", "EnemyGeneratorManager.Destroy", "RaveloSfxSystem.Stop",
+          "RaveloSfxSystem.CleanUp", "RaveloSfxSystem.Destroy", "AppResourceManager.Purge",
+          "AppResourceManager.ClearPlayValue"})
         expected.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), expected);
     // Neither return to title nor reload: the world is released next, in the same step.
@@ -501,10 +502,11 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
     std::ptrdiff_t previous = -1;
     for (const char* marker :
          {"Callback.WorldLeft", "EventManager.BeginUnload", "LocalPlayer.Forget",
-          "ChrHeapSet.ReleaseAllEquipHeaps", "NetBasicManager.BeginEnd", "SaveLoadSystem.ResetRequestValue",
-          "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release", "WordCheckerHolder.Destroy",
-          "MapManager.Finalize", "AppResourceManager.Destroy", "SubHeap.Release Morpheme Heap",
-          "SubHeap.Release Regulation", "SeamlessAllocatorTable.Destroy"}) {
+          "ChrHeapSet.ReleaseAllEquipHeaps", "NetBasicManager.BeginEnd",
+          "SaveLoadSystem.ResetRequestValue", "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release",
+          "WordCheckerHolder.Destroy", "MapManager.Finalize", "AppResourceManager.Destroy",
+          "SubHeap.Release Morpheme Heap", "SubHeap.Release Regulation",
+          "SeamlessAllocatorTable.Destroy"}) {
         const std::ptrdiff_t at = std::find(finalize.begin(), finalize.end(), marker) - finalize.begin();
         EXPECT_LT(at, static_cast<std::ptrdiff_t>(finalize.size())) << marker;
         EXPECT_GT(at, previous) << marker;

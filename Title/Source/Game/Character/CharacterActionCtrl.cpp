@@ -272,8 +272,7 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
     const zk_int32 materialIndex = proxy ? proxy->materialIndex : -1;
     const zk_int32 materialId =
         maps && under && materialIndex >= 0 ? maps->GetMaterialId(under, materialIndex) : -1;
-    const void* row =
-        characters && materialId >= 0 ? characters->GetGroundMaterialParam(materialId) : nullptr;
+    const void* row = characters && materialId >= 0 ? characters->GetGroundMaterialParam(materialId) : nullptr;
 
     ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     ChrStatusRecord* status = m_character->GetStatusRecord();

@@ -47,8 +47,7 @@ zk_int32 CharacterCtrlBase::UpdateControl(const GameFrameRecord& frame) {
     (void)frame;
     return 0;
 }
-void CharacterCtrlBase::UpdateMotion(const GameFrameRecord& frame,
-                                     NMP::TempMemoryAllocator* animationAllocator) {
+void CharacterCtrlBase::UpdateMotion(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) {
     (void)frame;
     (void)animationAllocator;
 }

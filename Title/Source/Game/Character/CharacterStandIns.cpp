@@ -144,8 +144,7 @@ void ChrPhysicsCtrl::UpdateTransform(const GameFrameRecord& frame) {
 
 // The motion control runs on task workers; the call log takes its own lock.
 ChrMotionCtrl::~ChrMotionCtrl() { ChrStandInLog("ChrMotionCtrl", "Destroy"); }
-void ChrMotionCtrl::UpdateNetwork(const GameFrameRecord& frame,
-                                  NMP::TempMemoryAllocator* animationAllocator) {
+void ChrMotionCtrl::UpdateNetwork(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) {
     (void)animationAllocator;
     GameCallLog::Add("ChrMotionCtrl", "UpdateNetwork", frame.frameTime);
 }

@@ -82,8 +82,7 @@ void GameManager::ForEachCharacter(void* unused) {
     if (!m_characterManager) return;
     const ZKUT::PODVector<CharacterCtrlBase*>& characters = m_characterManager->GetActiveList();
     for (zk_size_t i = 0; i < characters.size(); ++i)
-        if (CharacterCtrl* character = CharacterCtrl::CastFrom(characters[i]))
-            character->CacheLinkedMapValue();
+        if (CharacterCtrl* character = CharacterCtrl::CastFrom(characters[i])) character->CacheLinkedMapValue();
 }
 
 const MapEntryRequest& GameManager::GetStartRecord() const {

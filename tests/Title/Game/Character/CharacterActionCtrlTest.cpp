@@ -133,8 +133,7 @@ protected:
         Table(ChrParamSlot::EnemyMoveParam, {move});
         Table(ChrParamSlot::GroundMaterialParam, {ground});
         const ZKTest::Bytes& image = Image({landing});
-        ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrLandingEffectParam, image.data(),
-                                                   image.size()));
+        ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrLandingEffectParam, image.data(), image.size()));
         damageTables.Attach(game->GetAttackHitManager());
         ASSERT_TRUE(DamageTable(DamageParamContainer::kPlayerDamageParam, playerDamage));
         ASSERT_TRUE(DamageTable(DamageParamContainer::kEnemyDamageParam, enemyDamage));
@@ -184,8 +183,7 @@ protected:
         if (options.makeAction) info.actionCtrl = options.makeAction(heap, character);
         EXPECT_TRUE(character->Initialize(info));
         // Player-bodied players, phantoms and ghosts take a player slot.
-        const bool player =
-            ChrType::IsPlayerClass(options.type) && ChrType::GetRole(options.type) <= kChrTypeRoleGhost;
+        const bool player = ChrType::IsPlayerClass(options.type) && ChrType::GetRole(options.type) <= kChrTypeRoleGhost;
         EXPECT_TRUE(player ? characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot())
                            : characters->RegisterCharacter(character));
         m_characters.push_back(character);

@@ -100,11 +100,9 @@ protected:
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         SetTable(ChrParamSlot::ChrParam, {Main(1), Main(999)});
         SetTable(ChrParamSlot::EnemyParam, {Main(1000), Main(999999)});
-        SetTable(ChrParamSlot::ChrCommonParam,
-                 {ChrParamRow(1, ZKTest::kChrCommonRowSize).F32(148, 1.75f).I32(4, 0x100)});
+        SetTable(ChrParamSlot::ChrCommonParam, {ChrParamRow(1, ZKTest::kChrCommonRowSize).F32(148, 1.75f).I32(4, 0x100)});
         SetTable(ChrParamSlot::ChrMoveParam, {ChrParamRow(1, ZKTest::kChrMoveRowSize)});
-        SetTable(ChrStandInTables::kChrModeParam,
-                 {ChrParamRow(5, ZKTest::kChrModeRowSize).I32(0, 21).I32(4, 705).I32(8, 706)});
+        SetTable(ChrStandInTables::kChrModeParam, {ChrParamRow(5, ZKTest::kChrModeRowSize).I32(0, 21).I32(4, 705).I32(8, 706)});
     }
     void TearDown() override {
         for (CharacterCtrl* character : built) Destroy(character);
@@ -121,8 +119,7 @@ protected:
     }
     // True when the manager keeps the table (its rows are long enough).
     bool SetTable(ChrParamSlot slot, const std::vector<ChrParamRow>& rows) {
-        return tables->Install(slot, ZKTest::WriteChrParamTable(rows)) &&
-               characters->GetParamTable(slot).IsLoaded();
+        return tables->Install(slot, ZKTest::WriteChrParamTable(rows)) && characters->GetParamTable(slot).IsLoaded();
     }
     bool SetTable(ChrStandInTables::Kind kind, const std::vector<ChrParamRow>& rows) {
         images.push_back(ZKTest::WriteChrParamTable(rows));
@@ -614,8 +611,7 @@ TEST_F(CharacterTest, ParamRowsByIdRange) {
     SetTable(ChrParamSlot::ChrParam, {Main(1).I32(8, 2).I32(12, 3), Main(4).I32(8, -5)});
     SetTable(ChrParamSlot::ChrCommonParam,
              {ChrParamRow(2, ZKTest::kChrCommonRowSize), ChrParamRow(4, ZKTest::kChrCommonRowSize)});
-    SetTable(ChrParamSlot::ChrMoveParam,
-             {ChrParamRow(3, ZKTest::kChrMoveRowSize), ChrParamRow(4, ZKTest::kChrMoveRowSize)});
+    SetTable(ChrParamSlot::ChrMoveParam, {ChrParamRow(3, ZKTest::kChrMoveRowSize), ChrParamRow(4, ZKTest::kChrMoveRowSize)});
     character->LoadParamRows(1);
     EXPECT_EQ(character->GetCommonRow(), characters->GetChrCommonParam(2));
     EXPECT_EQ(character->GetMoveRow(), characters->GetChrMoveParam(3));
@@ -630,9 +626,9 @@ TEST_F(CharacterTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
         zk_uint32 size;
     };
     const Case cases[] = {
-        {ChrParamSlot::ChrParam, 320},           {ChrParamSlot::EnemyParam, 320},
-        {ChrParamSlot::ChrCommonParam, 804},     {ChrParamSlot::EnemyCommonParam, 804},
-        {ChrParamSlot::ChrMoveParam, 764},       {ChrParamSlot::EnemyMoveParam, 764},
+        {ChrParamSlot::ChrParam, 320},          {ChrParamSlot::EnemyParam, 320},
+        {ChrParamSlot::ChrCommonParam, 804},    {ChrParamSlot::EnemyCommonParam, 804},
+        {ChrParamSlot::ChrMoveParam, 764},      {ChrParamSlot::EnemyMoveParam, 764},
         {ChrParamSlot::GroundMaterialParam, 52},
     };
     for (const Case& c : cases) {

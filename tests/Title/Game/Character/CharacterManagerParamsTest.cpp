@@ -177,9 +177,8 @@ TEST_F(ParamsTest, BehaviourKindsIdZeroFirstRowsAndTheRowIndex) {
     EXPECT_EQ(IdOf(manager.GetCustomAttrCostParam(4)), 4u);
 
     // First-row tables answer row 0 whatever its id; an empty table answers null.
-    ASSERT_TRUE(
-        tables->Install(ChrParamSlot::PlayerCommonParam,
-                        Table({40, 41}, true, GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam))));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerCommonParam,
+                               Table({40, 41}, true, GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam))));
     ASSERT_TRUE(tables->Install(ChrParamSlot::FallingParam, Table({}, false)));
     EXPECT_EQ(IdOf(manager.GetPlayerCommonParam()), 40u);
     EXPECT_EQ(manager.GetFallingParam(), nullptr);

@@ -5,6 +5,7 @@
 // player slot). The manager holds them: leaving the manager destroys them.
 #pragma once
 
+
 #include "Fixtures/BulletParamWriter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -65,15 +66,14 @@ protected:
     // A character of the type built with the manager's next serial and registered in the slot.
     CharacterCtrlBase* AddCharacter(zk_uint32 slot, zk_int8 type = 14) {
         ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
-        CharacterCtrlBase* character = NewGameObject<CharacterCtrlBase>(heap, "CharacterCtrlBase", heap, slot,
-                                                                        characters->GetNextSerial());
+        CharacterCtrlBase* character =
+            NewGameObject<CharacterCtrlBase>(heap, "CharacterCtrlBase", heap, slot, characters->GetNextSerial());
         if (character == nullptr) return nullptr;
         character->SetChrType(type);
         const zk_uint8 role = ChrType::GetRole(type);
         const bool player = ChrType::IsPlayerClass(type) && role <= kChrTypeRoleGhost;
-        const bool registered =
-            player ? characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot())
-                   : characters->RegisterCharacter(character);
+        const bool registered = player ? characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot())
+                                       : characters->RegisterCharacter(character);
         EXPECT_TRUE(registered);
         if (!registered) {
             character->AddReference();

@@ -185,7 +185,8 @@ TEST_F(GameTest, BroadcastsReachThePlayerTheManagersAndTheAreasEnvironmentValue)
     GameCallLog::Clear();
     manager->BroadcastMap(4, GameMapEvent{});
     manager->ForEachCharacter(nullptr);
-    EXPECT_EQ(GameCallLog::Lines(), (Lines{"MapManager.BroadcastMap 4", "CameraManager.BroadcastMap 4"}));
+    EXPECT_EQ(GameCallLog::Lines(),
+              (Lines{"MapManager.BroadcastMap 4", "CameraManager.BroadcastMap 4"}));
 }
 
 }  // namespace GameManagerTest

@@ -209,18 +209,16 @@ TEST_F(SceneTest, OutOfTheGameTheFrameIsCharactersClearFaceGenerationFrontEndAnd
     Game()->StartFadeToOne(0.0f, 0);
     GameCallLog::Clear();
     scene->Draw(&context);
-    EXPECT_EQ(GameCallLog::Lines(),
-              (Lines{"CharacterManager.RunEquipmentPass", "Context.Clear", "FaceGenManager.Draw",
-                     "Context.Quad", "FeManager.Draw", "Context.Viewport"}));
+    EXPECT_EQ(GameCallLog::Lines(), (Lines{"CharacterManager.RunEquipmentPass", "Context.Clear", "FaceGenManager.Draw",
+                                           "Context.Quad", "FeManager.Draw", "Context.Viewport"}));
     EXPECT_EQ(context.clear, (std::vector<zk_uint32>{7, 0xFF000000u, 10, 0, 0}));
 
     // Fade order 1: over it, after the screen is handed back.
     Game()->StartFadeToOne(0.0f, 1);
     GameCallLog::Clear();
     scene->Draw(&context);
-    EXPECT_EQ(GameCallLog::Lines(),
-              (Lines{"CharacterManager.RunEquipmentPass", "Context.Clear", "FaceGenManager.Draw",
-                     "FeManager.Draw", "Context.Viewport", "Context.Quad"}));
+    EXPECT_EQ(GameCallLog::Lines(), (Lines{"CharacterManager.RunEquipmentPass", "Context.Clear", "FaceGenManager.Draw",
+                                           "FeManager.Draw", "Context.Viewport", "Context.Quad"}));
 }
 
 TEST_F(SceneTest, InTheGameTheFrameDrawsFaceGenerationAndStepsTheCaptureQueue) {

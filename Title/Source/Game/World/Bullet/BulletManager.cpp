@@ -142,8 +142,7 @@ BulletObject* BulletManager::CreateBullet(const BulletCreateInfo& info, zk_uint8
 bool BulletManager::AcceptsRecord(const BulletNetRecord& record, BulletNetPeer sender) const {
     using namespace BulletManagerDetail;
     const BulletPacketReceiver::Fields f = BulletPacketReceiver::Peek(record);
-    if (static_cast<zk_uint32>(f.bulletParamId) >= kIdLimit ||
-        static_cast<zk_uint32>(f.damageParamId) >= kIdLimit) {
+    if (static_cast<zk_uint32>(f.bulletParamId) >= kIdLimit || static_cast<zk_uint32>(f.damageParamId) >= kIdLimit) {
         LogRefused("an id outside the tables", f.bulletParamId, sender);
         return false;
     }
