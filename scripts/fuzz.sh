@@ -4,7 +4,7 @@
 #   TARGET   a fuzz target (the name of a tests/Fuzz/*Fuzz.cpp, e.g. DcxFuzz)
 #   SECONDS  how long to fuzz (default 60)
 #   options  passed to libFuzzer as they are, e.g. -fork=1 -ignore_crashes=1 or -jobs=2
-# Builds every fuzz target with clang 16 in build-fuzz/ (the libraries with coverage, AddressSanitizer
+# Builds TARGET with clang 16 in build-fuzz/ (the libraries with coverage, AddressSanitizer
 # and UndefinedBehaviorSanitizer; each source compiled on its own, outside unity batches), then runs TARGET on a working copy of its corpus in
 # build-fuzz/corpus/TARGET/, seeded from tests/Fuzz/corpus/TARGET/ and kept from run to run; the
 # committed corpus is never written. Crash inputs go to build-fuzz/crashes/TARGET/. The exit code is
@@ -39,14 +39,15 @@ bash "$root/scripts/setup.sh" clang-16 libclang-rt-16-dev
 dir="$root/build-fuzz"
 export CCACHE_BASEDIR="$root"
 mkdir -p "$dir"
-# Several runs may start at once (one per target); the lock lets one build at a time.
+# Several runs may start at once (one per target); the lock lets one build at a time, and each run
+# builds only its own target over the shared libraries.
 (
   flock 9
   if [ ! -f "$dir/build.ninja" ]; then
     CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DZK_FUZZ=ON -DZK_BUILD_BENCH=OFF -DZK_UNITY=OFF >/dev/null
   fi
-  cmake --build "$dir" --target "${targets[@]}" -- -j"${FUZZ_JOBS:-$(nproc)}"
+  cmake --build "$dir" --target "$target" -- -j"${FUZZ_JOBS:-$(nproc)}"
 ) 9>"$dir/.build-lock"
 
 corpus="$dir/corpus/$target"

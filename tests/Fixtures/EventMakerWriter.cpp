@@ -28,7 +28,8 @@ EventMakerFile WriteEventMaker(const EventMakerDescription& description) {
         Append32(bytes, static_cast<zk_uint32>(event.id));
         Append32(bytes, event.instructionCount ? *event.instructionCount : static_cast<zk_uint32>(event.instructions.size()));
         Append32(bytes, event.firstInstruction ? *event.firstInstruction : firstInstruction);
-        bytes.resize(bytes.size() + 16, 0);
+        Append32(bytes, event.parameterFlag);
+        bytes.resize(bytes.size() + 12, 0);
         firstInstruction += static_cast<zk_uint32>(event.instructions.size() * 24);
     }
     file.sections[1] = static_cast<zk_uint32>(bytes.size());

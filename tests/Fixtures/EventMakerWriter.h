@@ -1,9 +1,9 @@
 // Writes event-maker files (".emevd") for tests, fuzz corpora and the sample data set: an 80-byte
 // header (version word at 8, event count at 16, the offsets of sections 1 to 7 at 20, 28, 36, 44,
 // 60, 68, 76), then the sections in order: events (28 bytes: id, instruction count, offset of the
-// first instruction from the start of section 2, 16 zero bytes), instructions (24 bytes each,
-// consecutive per event), sections 3, 4 and 5, the arguments area (section 6), section 7. Header
-// bytes the holders do not read are zero.
+// first instruction from the start of section 2, the parameter flag, 12 zero bytes), instructions (24 bytes
+// each, consecutive per event), sections 3, 4 and 5, the arguments area (section 6), section 7. Header bytes
+// the holders do not read are zero.
 #pragma once
 
 #include <array>
@@ -23,6 +23,8 @@ typedef std::array<zk_uint32, 6> EventMakerInstruction;
 struct EventMakerEvent {
     zk_int32 id = 0;
     std::vector<EventMakerInstruction> instructions;
+    // Written at byte 12 of the event (the special-effect engine's parameter flag).
+    zk_uint32 parameterFlag = 0;
     // Faults: written in place of what the writer computes.
     std::optional<zk_uint32> instructionCount;
     std::optional<zk_uint32> firstInstruction;

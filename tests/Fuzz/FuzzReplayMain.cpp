@@ -1,8 +1,10 @@
-// Replays a fuzz target over its corpus: every file of every folder (or file) named on the command
-// line, in name order. A crash or a sanitizer report fails the test; otherwise it passes.
+// Replays one fuzz target over its corpus: the target named first on the command line, then every
+// file of every folder (or file) named after it, in name order. A crash or a sanitizer report
+// fails the test; otherwise it passes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,15 +12,16 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "Fuzz/FuzzTargetTable.h"
 
 namespace {
 
-void Replay(const std::filesystem::path& file, int& count) {
+using FuzzEntry = int (*)(const std::uint8_t* data, std::size_t size);
+
+void Replay(FuzzEntry run, const std::filesystem::path& file, int& count) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     ++count;
 }
 
@@ -27,21 +30,31 @@ void Replay(const std::filesystem::path& file, int& count) {
 int main(int argc, char** argv) {
     // Malformed input must come back as a result code; a panic is a finding, so it stops the run.
     ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
+    FuzzEntry run = nullptr;
+    if (argc >= 2)
+        for (std::size_t t = 0; t < kZKFuzzTargetCount; ++t)
+            if (std::strcmp(kZKFuzzTargets[t].name, argv[1]) == 0) run = kZKFuzzTargets[t].run;
+    if (run == nullptr) {
+        std::fprintf(stderr, "usage: %s TARGET [CORPUS...]; targets:\n", argv[0]);
+        for (std::size_t t = 0; t < kZKFuzzTargetCount; ++t)
+            std::fprintf(stderr, "  %s\n", kZKFuzzTargets[t].name);
+        return 2;
+    }
     int count = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const std::filesystem::path root(argv[i]);
         if (std::filesystem::is_directory(root)) {
             std::vector<std::filesystem::path> files;
             for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
                 if (entry.is_regular_file()) files.push_back(entry.path());
             std::sort(files.begin(), files.end());
-            for (const auto& file : files) Replay(file, count);
+            for (const auto& file : files) Replay(run, file, count);
         } else if (std::filesystem::is_regular_file(root)) {
-            Replay(root, count);
+            Replay(run, root, count);
         }
     }
     // The empty input is always part of the corpus.
-    LLVMFuzzerTestOneInput(nullptr, 0);
+    run(nullptr, 0);
     std::printf("replayed %d inputs\n", count + 1);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrHeapSet.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
@@ -280,7 +281,12 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
         m_bulletManager->BeginLoad();
         GameCallLog::Add("BulletManager", "BeginLoad");
     }
-    if (m_sfxEventScriptStore) m_sfxEventScriptStore->BeginLoad();
+    if (m_spEffectScriptStore) {
+        // The effect definitions come from the game's resource manager too.
+        m_spEffectScriptStore->SetResourceManager(m_appResourceManager ? m_appResourceManager->GetResourceManager()
+                                                                       : nullptr);
+        m_spEffectScriptStore->Load();
+    }
     ChainTo(kGameStateWaitPlayLoad);
 }
 
@@ -297,7 +303,7 @@ void GameManagerImp::WaitPlayLoad(const GameFrameRecord& frame) {
 
 void GameManagerImp::EndPlay(const GameFrameRecord&) {
     FinishFrame();
-    if (m_sfxEventScriptStore) m_sfxEventScriptStore->End();
+    if (m_spEffectScriptStore) m_spEffectScriptStore->Unload();
     if (m_faceGenManager) m_faceGenManager->SetLoadSwitches();
     if (m_bulletManager) {
         m_bulletManager->End();

@@ -6,6 +6,7 @@
 #include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/CubeEnvironmentCapture.h"
 #include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrHeapSet.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -515,8 +516,7 @@ void GameManagerImp::CreatePlayManagers() {
             m_raveloSfxSystem->Start(record);
         }
     }
-    if (!m_sfxEventScriptStore)
-        m_sfxEventScriptStore = NewGameObject<SfxEventScriptStore>(global, "SfxEventScriptStore");
+    if (!m_spEffectScriptStore) m_spEffectScriptStore = SpEffectScriptStore::Create(global);
     if ((flags & kGameFlagTargets) && !m_targetManager)
         m_targetManager = NewGameObject<TargetManager>(global, "TargetManager");
     if ((flags & kGameFlagEnemyGenerators) && !m_enemyGeneratorManager)
@@ -638,8 +638,8 @@ void GameManagerImp::DestroyPlayManagers() {
     if (m_mapManager) m_mapManager->PlayEndSecond();
     DeleteGameObject(global, m_stateActManager);
     DeleteGameObject(global, m_enemyGeneratorManager);
-    if (m_sfxEventScriptStore) m_sfxEventScriptStore->ReleaseScripts();
-    DeleteGameObject(global, m_sfxEventScriptStore);
+    SpEffectScriptStore::Destroy(m_spEffectScriptStore);
+    m_spEffectScriptStore = nullptr;
     if (m_raveloSfxSystem) {
         m_raveloSfxSystem->Stop();
         m_raveloSfxSystem->CleanUp();

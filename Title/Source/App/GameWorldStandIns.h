@@ -252,6 +252,11 @@ public:
     bool IsStateSet(zk_int32 argument) const;
 };
 
+// The network context of the online layer: its multiplayer state (2: a multiplay flow runs).
+struct NetContext {
+    zk_int32 multiplayState = 0;
+};
+
 // The online basic manager's session object: the multiplay count the characters read each frame.
 // Stand-in until the multiplayer sessions land (delete with them).
 class NetSessionObject {
@@ -263,6 +268,11 @@ public:
 class NetBasicManager : public GameStandIn {
 public:
     NetBasicManager() : GameStandIn("NetBasicManager") {}
+    // Whether a multiplayer connection is active (off in the stand-in world; tests set it).
+    bool connectionActive = false;
+    // The network context, when the online layer holds one (not owned; null by default).
+    NetContext* netContext = nullptr;
+    NetContext* GetNetContext() const { return netContext; }
     // The session object while a session exists (tests open one), else null.
     NetSessionObject* GetSessionObject() { return m_sessionOpen ? &m_session : nullptr; }
     void SetSessionOpen(bool open) { m_sessionOpen = open; }
@@ -438,9 +448,26 @@ public:
 };
 
 // ---- Platform services and front end ----
+// A text of the front end: message category and message id.
+struct FeTextId {
+    zk_int32 category = 0;
+    zk_int32 id = 0;
+};
+
 class FeManager : public GameStandIn {
 public:
     FeManager() : GameStandIn("FeManager") {}
+    // Opens the NPC menu of the number (kept as the pending menu when it cannot open now).
+    void OpenNpcMenu(zk_int32 menu) { LogValue("OpenNpcMenu", menu); }
+    // The common selection window with two texts and two option values; logged with the first
+    // text's id.
+    void OpenCommonSelectWindow(const FeTextId& text, const FeTextId& second, zk_int32 option1,
+                                zk_int32 option0) {
+        (void)second;
+        (void)option1;
+        (void)option0;
+        LogValue("OpenCommonSelectWindow", text.id);
+    }
     void Start() { Log("Start"); }
     // Mode 1 builds the title flow again, which may ask for a play once more.
     void SetTitleMode(zk_int32 mode);
@@ -551,15 +578,6 @@ private:
     FFX::FXSfxInstance* MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
                                    zk_int32 creation, zk_int32 a, zk_int32 b, zk_int32 c);
     SfxSystemStartRecord m_record{};
-};
-
-// The special-effect event-script store (owns a script set).
-class SfxEventScriptStore : public GameStandIn {
-public:
-    SfxEventScriptStore() : GameStandIn("SfxEventScriptStore") {}
-    void ReleaseScripts() { Log("ReleaseScripts"); }
-    void BeginLoad() { Log("BeginLoad"); }
-    void End() { Log("End"); }
 };
 
 // ---- Play managers ----

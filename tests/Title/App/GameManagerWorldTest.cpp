@@ -339,7 +339,6 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
                      "AppResourceManager.SetHighTextureQuality 0",
                      "RaveloSfxSystem.Create",
                      "RaveloSfxSystem.Start",
-                     "SfxEventScriptStore.Create",
                      "TargetManager.Create",
                      "EnemyGeneratorManager.Create",
                      "StateActManager.Create",
@@ -353,9 +352,11 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
           "AiManager.Create", "AiManager.Start", "Callback.PlayCreated", "CharacterManager.SetPlayerAppearanceId 2"})
         created.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), created);
+    EXPECT_NE(manager->GetSpEffectScriptStore(), nullptr);
 
     GameCallLog::Clear();
     manager->DestroyPlay(Frame(0.0f));
+    EXPECT_EQ(manager->GetSpEffectScriptStore(), nullptr);
     Lines expected = {"App.FinishFrame", "SaveLoadSystem.ResetRequestValue", "AiManager.EndHook",
                       "MapManager.PlayEnd"};
     for (const char* line : {"AiManager.Destroy", "TargetManager.Destroy", "RumbleManager.Destroy",
@@ -366,9 +367,9 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
         expected.push_back(line);
     expected.push_back("MapManager.PlayEndSecond");
     for (const char* line :
-         {"StateActManager.Destroy", "EnemyGeneratorManager.Destroy", "SfxEventScriptStore.ReleaseScripts",
-          "SfxEventScriptStore.Destroy", "RaveloSfxSystem.Stop", "RaveloSfxSystem.CleanUp",
-          "RaveloSfxSystem.Destroy", "AppResourceManager.Purge", "AppResourceManager.ClearPlayValue"})
+         {"StateActManager.Destroy", "EnemyGeneratorManager.Destroy", "RaveloSfxSystem.Stop",
+          "RaveloSfxSystem.CleanUp", "RaveloSfxSystem.Destroy", "AppResourceManager.Purge",
+          "AppResourceManager.ClearPlayValue"})
         expected.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), expected);
     // Neither return to title nor reload: the world is released next, in the same step.
@@ -501,7 +502,7 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
     std::ptrdiff_t previous = -1;
     for (const char* marker :
          {"Callback.WorldLeft", "EventManager.BeginUnload", "LocalPlayer.Forget",
-          "ChrHeapSet.ReleaseAllEquipHeaps", "NetBasicManager.BeginEnd", "SfxEventScriptStore.End",
+          "ChrHeapSet.ReleaseAllEquipHeaps", "NetBasicManager.BeginEnd",
           "SaveLoadSystem.ResetRequestValue", "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release",
           "WordCheckerHolder.Destroy", "MapManager.Finalize", "AppResourceManager.Destroy",
           "SubHeap.Release Morpheme Heap", "SubHeap.Release Regulation",

@@ -125,7 +125,7 @@ CharacterCtrl::~CharacterCtrl() {
         ChrStatusAbnormalities::Release(m_statusAbnormalities);
         m_statusAbnormalities = nullptr;
     }
-    m_spEffectOwner.Clear();
+    m_spEffectOwner.Detach();
     m_physicsUserData.SetCharacter(nullptr);
 }
 
@@ -400,7 +400,7 @@ bool CharacterCtrl::SetupSpecialEffects(const ChrInitInfo& info) {
         if (m_statusAbnormalities) m_statusAbnormalities->allocator = heap;
     }
     if (m_statusAbnormalities) m_statusAbnormalities->AddReference();
-    m_spEffectOwner.Bind(this, m_statusAbnormalities);
+    m_spEffectOwner.Attach(this, m_statusAbnormalities);
     // 14.
     m_spEffectCtrl = CharacterCtrlSetup::Make<ChrSpEffectCtrl>(heap, "ChrSpEffectCtrl", &m_spEffectOwner);
     if (!m_spEffectCtrl || !m_spEffectCtrl->Setup(m_appearance)) return false;
@@ -583,7 +583,7 @@ void CharacterCtrl::Finalize() {
     CharacterCtrlSetup::Release(heap, m_spEffectSlotWatcher);
     if (m_spEffectCtrl) m_spEffectCtrl->Shutdown();
     CharacterCtrlSetup::Release(heap, m_spEffectCtrl);
-    m_spEffectOwner.Clear();
+    m_spEffectOwner.Detach();
     if (m_statusAbnormalities) {
         if (m_statusAbnormalities->sfxSlotCtrl == m_sfxSlotCtrl) m_statusAbnormalities->SetSfxSlotCtrl(nullptr);
         ChrStatusAbnormalities::Release(m_statusAbnormalities);

@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"

@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectModule.h"
 
 void RegisterTitleCharacterModule() {
     static bool s_registered = false;
@@ -19,4 +20,5 @@ void RegisterTitleCharacterModule() {
     ZKRF::NameClass<ChrNaviGraphLocationComponent>(ZKRF_NAMES("ChrNaviGraphLocationComponent"));
     ZKRF::LinkBaseClass<ChrNaviGraphLocationComponent, NaviGraphLocationComponent>();
     RegisterCharacterStandIns();
+    RegisterTitleSpEffectModule();
 }

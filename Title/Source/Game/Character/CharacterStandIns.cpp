@@ -5,6 +5,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 
@@ -387,14 +389,60 @@ void ChrStatusAbnormalities::Update(const GameFrameRecord& frame, SpEffectOwner*
     GameCallLog::Add("ChrStatusAbnormalities", "Update", frame.frameTime);
 }
 
-ChrSpEffectCtrl::~ChrSpEffectCtrl() { ChrStandInLog("ChrSpEffectCtrl", "Destroy"); }
+void ChrStatusAbnormalities::AddState(zk_int32 kind, zk_float32 time, zk_int32 sfxId, zk_uint8 sfxPoint,
+                                      const SpEffectSlotInit& init, zk_uint32 wordA, zk_uint32 wordB) {
+    (void)init;
+    AddedState state;
+    state.kind = kind;
+    state.time = time;
+    state.sfxId = sfxId;
+    state.sfxPoint = sfxPoint;
+    state.words[0] = wordA;
+    state.words[1] = wordB;
+    addedStates.push_back(state);
+}
+
+ChrSpEffectCtrl::~ChrSpEffectCtrl() {
+    SpEffectCtrl::Destroy(m_controller);
+    m_controller = nullptr;
+    ChrStandInLog("ChrSpEffectCtrl", "Destroy");
+}
 bool ChrSpEffectCtrl::Setup(ChrAsmCtrl* appearance) {
     (void)appearance;
     ChrStandInLog("ChrSpEffectCtrl", "Setup");
-    return !ChrStandInSetupFails("ChrSpEffectCtrl");
+    if (ChrStandInSetupFails("ChrSpEffectCtrl")) return false;
+    CharacterCtrl* character = owner ? owner->GetCharacter() : nullptr;
+    if (!character || m_controller) return character != nullptr;
+    m_controller = SpEffectCtrl::Create(character->GetAllocator(), owner);
+    return m_controller != nullptr;
 }
 void ChrSpEffectCtrl::Shutdown() { ChrStandInLog("ChrSpEffectCtrl", "Shutdown"); }
-void ChrSpEffectCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add("ChrSpEffectCtrl", "Update", frame.frameTime); }
+void ChrSpEffectCtrl::Update(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrSpEffectCtrl", "Update", frame.frameTime);
+    if (m_controller && owner && owner->CanHaveEffects()) m_controller->Update(frame.frameTime);
+}
+bool ChrSpEffectCtrl::IsAbnormalStateActive(zk_int32 kind) const {
+    for (zk_int32 active : activeAbnormalKinds)
+        if (active == kind) return true;
+    return m_controller && m_controller->IsActive(kind);
+}
+void ChrSpEffectCtrl::ApplyCondition(zk_int32 event) {
+    appliedConditions.push_back(event);
+    if (m_controller) m_controller->ApplyCondition(event);
+}
+zk_uint16 ChrSpEffectCtrl::AddSpEffect(const SpEffectRequest& request) {
+    return m_controller ? m_controller->Add(request) : static_cast<zk_uint16>(0);
+}
+zk_uint16 ChrSpEffectCtrl::ApplyFromNetwork(zk_int32 effectId, zk_uint32 serial, zk_float32 key) {
+    lastNetworkApply.effectId = effectId;
+    lastNetworkApply.serial = serial;
+    lastNetworkApply.key = key;
+    ++networkApplyCount;
+    return m_controller ? m_controller->ApplyFromNetwork(effectId, serial, key) : static_cast<zk_uint16>(0);
+}
+bool ChrSpEffectCtrl::RemoveFromNetwork(zk_int32 effectId, zk_uint32 serial) {
+    return m_controller && m_controller->RemoveFromNetwork(effectId, serial);
+}
 void ChrSpEffectCtrl::OnReceiveHit(HitDamageResult* result, const HitDamageInfo* info) {
     (void)result;
     (void)info;

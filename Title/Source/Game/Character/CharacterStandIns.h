@@ -32,7 +32,10 @@ class TempMemoryAllocator;
 class CharacterCtrl;
 class GameEntity;
 class ModelCtrl;
+class SpEffectCtrl;
 class SpEffectOwner;
+struct SpEffectRequest;
+struct SpEffectSlotInit;
 struct DummyPolyMatrixQuery;
 struct GameFrameRecord;
 struct HitDamageInfo;
@@ -471,8 +474,16 @@ public:
         (void)part;
         return partModel;
     }
+    // The object the appearance exposes takes (a, x); logged "ChrAsmModelObject.SetValue a * 1000 + x".
+    virtual void SetAppearanceValue(zk_int32 a, zk_int32 x) {
+        GameCallLog::AddValue("ChrAsmModelObject", "SetValue", static_cast<zk_int64>(a) * 1000 + x);
+    }
+    // Both weapon hands are refreshed.
+    virtual void RefreshWeapons() { GameCallLog::Add("ChrAsmCtrl", "RefreshWeapons"); }
     void* modelObject = nullptr;
     CharacterModelCtrl* partModel = nullptr;
+    // The kind of the current weapon hand (0: none).
+    zk_int32 handKind = 0;
     // What the model object was last told: drawn.
     zk_int32 drawn = -1;
     // The model object's weapon-state and weapon-lock flags, and what it was told: each weapon
@@ -546,42 +557,50 @@ struct ChrInterfaceBuffer {
     zk_int32 count = 0;
 };
 
-// The shared status abnormalities (counted: the character that made it and any that share it).
-class ChrStatusAbnormalities {
+// The character's abnormal-state watcher: told of every abnormal state a special effect starts
+// (kind, time, its visual effect and slot, two words of the instruction) and of its end.
+class ChrAbnormalWatcher {
 public:
-    virtual ~ChrStatusAbnormalities();
+    virtual ~ChrAbnormalWatcher() = default;
+    virtual void AddState(zk_int32 kind, zk_float32 time, zk_int32 sfxId, zk_uint8 sfxPoint,
+                          const SpEffectSlotInit& init, zk_uint32 wordA, zk_uint32 wordB) = 0;
+    virtual void RemoveState(zk_int32 kind) = 0;
+};
+
+// The shared status abnormalities (counted: the character that made it and any that share it).
+// They are the character's abnormal-state watcher; the states they are told of are recorded.
+class ChrStatusAbnormalities : public ChrAbnormalWatcher {
+public:
+    struct AddedState {
+        zk_int32 kind = -1;
+        zk_float32 time = 0.0f;
+        zk_int32 sfxId = 0;
+        zk_uint8 sfxPoint = 0;
+        zk_uint32 words[2] = {0, 0};
+    };
+
+    ~ChrStatusAbnormalities() override;
     void AddReference() { ++referenceCount; }
     // Drops one reference; the last one destroys it and frees it to its allocator.
     static void Release(ChrStatusAbnormalities* abnormalities);
     virtual void Update(const GameFrameRecord& frame, SpEffectOwner* owner);
     void SetSfxSlotCtrl(CharacterSfxSlotCtrl* slots) { sfxSlotCtrl = slots; }
+    void AddState(zk_int32 kind, zk_float32 time, zk_int32 sfxId, zk_uint8 sfxPoint,
+                  const SpEffectSlotInit& init, zk_uint32 wordA, zk_uint32 wordB) override;
+    void RemoveState(zk_int32 kind) override { removedStates.push_back(kind); }
 
     ZKKR::ZKAllocator* allocator = nullptr;
     zk_int32 referenceCount = 0;
     CharacterSfxSlotCtrl* sfxSlotCtrl = nullptr;
+    std::vector<AddedState> addedStates;
+    std::vector<zk_int32> removedStates;
 };
 
-// The special-effect owner embedded in the character: bound to the character and to its status
-// abnormalities at set-up, cleared at finalisation.
-class SpEffectOwner {
-public:
-    void Bind(CharacterCtrl* character, ChrStatusAbnormalities* abnormalities) {
-        m_character = character;
-        m_abnormalities = abnormalities;
-    }
-    void Clear() {
-        m_character = nullptr;
-        m_abnormalities = nullptr;
-    }
-    CharacterCtrl* GetCharacter() const { return m_character; }
-    ChrStatusAbnormalities* GetAbnormalities() const { return m_abnormalities; }
-    bool IsBound() const { return m_character != nullptr; }
-
-private:
-    CharacterCtrl* m_character = nullptr;
-    ChrStatusAbnormalities* m_abnormalities = nullptr;
-};
-
+// The character's special-effect component: made on the character's special-effect owner, its
+// set-up creates the special-effect controller on the character's heap (SpEffectCtrl) and its
+// destructor destroys it; each frame it steps the controller of a character that can have
+// effects. The takers it would run after the step and its counter's other uses belong to the
+// component itself and are not here; tests set the counter.
 class ChrSpEffectCtrl {
 public:
     explicit ChrSpEffectCtrl(SpEffectOwner* owner = nullptr) : owner(owner) {}
@@ -597,17 +616,37 @@ public:
     virtual zk_int32 OnHitEvent(zk_int32 a, zk_int32 b);
     SpEffectOwner* owner;
     zk_int32 hitEventResult = 0;
-    // Whether the abnormal state of the kind is active for the character (tests list the kinds).
-    virtual bool IsAbnormalStateActive(zk_int32 kind) const {
-        for (zk_int32 active : activeAbnormalKinds) {
-            if (active == kind) return true;
-        }
-        return false;
-    }
+    // Whether the abnormal state of the kind is active for the character: the controller's, or a
+    // kind tests list.
+    virtual bool IsAbnormalStateActive(zk_int32 kind) const;
     // Applies a condition event: the effects that name it end.
-    virtual void ApplyCondition(zk_int32 event) { appliedConditions.push_back(event); }
+    virtual void ApplyCondition(zk_int32 event);
     std::vector<zk_int32> activeAbnormalKinds;
     std::vector<zk_int32> appliedConditions;
+
+    SpEffectCtrl* GetController() const { return m_controller; }
+    // Resolves the request and adds it to the controller; 0 without one.
+    zk_uint16 AddSpEffect(const SpEffectRequest& request);
+    // Forwarded to the controller; the last one is recorded (effect id, serial, key).
+    zk_uint16 ApplyFromNetwork(zk_int32 effectId, zk_uint32 serial, zk_float32 key);
+    bool RemoveFromNetwork(zk_int32 effectId, zk_uint32 serial);
+    // The 32-bit counter, read and cleared.
+    zk_uint32 TakeCounter() {
+        const zk_uint32 value = counter;
+        counter = 0;
+        return value;
+    }
+    zk_uint32 counter = 0;
+    struct NetworkApply {
+        zk_int32 effectId = 0;
+        zk_uint32 serial = 0;
+        zk_float32 key = 0.0f;
+    };
+    NetworkApply lastNetworkApply;
+    zk_uint32 networkApplyCount = 0;
+
+private:
+    SpEffectCtrl* m_controller = nullptr;
 };
 
 class ChrSpEffectSlotWatcher {

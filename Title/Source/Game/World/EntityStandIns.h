@@ -249,6 +249,10 @@ public:
     // The id its block finds it by.
     zk_int32 generatorId = 0;
     zk_uint32 spawnReference = 0;
+    // The entry's flag word (bit 16: its character is controlled on this machine) and its
+    // record's state (3: packets may wait for its character).
+    zk_uint32 flagWord = 0;
+    zk_int32 recordState = 0;
     Matrix44 placement = Matrix44::Identity();
     TargetGeneratorCtrl* target = nullptr;
 };

@@ -10,6 +10,15 @@ Item2ParamContainer::Item2ParamContainer() {
 Item2ParamContainer::~Item2ParamContainer() {
     GameCallLog::Add("Item2ParamContainer", "Destroy");
 }
+bool Item2ParamContainer::SetItemTable(const void* data, zk_size_t size) {
+    if (data == nullptr || !ParamTable::CheckRowSize(data, size, kItemRowSize)) {
+        m_itemTable.SetData(nullptr, 0);
+        return false;
+    }
+    m_itemTable.SetData(data, size);
+    return true;
+}
+
 bool Item2ParamContainer::Setup() {
     return true;
 }

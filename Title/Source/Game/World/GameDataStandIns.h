@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Resource/ParamTable.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -34,8 +35,16 @@ public:
     zk_int32 StepLoad(const GameFrameRecord& context);
     bool AreFilesRequested() const { return m_requested; }
 
+    // The item parameter table: rows carry a special-effect id at byte 4 and a byte at byte 78.
+    // A table is kept only when its image checks and every row holds at least kItemRowSize bytes;
+    // otherwise the container holds none. The bytes stay the caller's.
+    static constexpr zk_size_t kItemRowSize = 80;
+    bool SetItemTable(const void* data, zk_size_t size);
+    const ParamTable& GetItemTable() const { return m_itemTable; }
+
 private:
     bool m_requested = false;
+    ParamTable m_itemTable;
 };
 
 // The player's item inventory. Delete when the real one lands.

@@ -55,7 +55,7 @@ class AppPresenceManager;
 class FeManager;
 class WordCheckerHolder;
 class RaveloSfxSystem;
-class SfxEventScriptStore;
+class SpEffectScriptStore;
 class TargetManager;
 class EnemyGeneratorManager;
 class StateActManager;
@@ -234,6 +234,8 @@ public:
     RumbleManager* GetRumbleManager() const { return m_rumbleManager; }
     BulletEmitterManager* GetBulletEmitterManager() const { return m_bulletEmitterManager; }
     AiManager* GetAiManager() const { return m_aiManager; }
+    // The special-effect definitions every special-effect controller reads (null outside a play).
+    SpEffectScriptStore* GetSpEffectScriptStore() const { return m_spEffectScriptStore; }
     AppDecalManager* GetDecalManager() const { return m_appDecalManager; }
 
 protected:
@@ -273,7 +275,7 @@ protected:
     FeManager* m_feManager = nullptr;
     WordCheckerHolder* m_wordCheckerHolder = nullptr;
     RaveloSfxSystem* m_raveloSfxSystem = nullptr;
-    SfxEventScriptStore* m_sfxEventScriptStore = nullptr;
+    SpEffectScriptStore* m_spEffectScriptStore = nullptr;
     TargetManager* m_targetManager = nullptr;
     EnemyGeneratorManager* m_enemyGeneratorManager = nullptr;
     StateActManager* m_stateActManager = nullptr;

@@ -253,7 +253,7 @@ TEST_F(CharacterTest, SharedStatusAbnormalitiesLiveUntilTheirLastHolderLetsGo) {
     CharacterCtrl* second = Build(info, 4);
     EXPECT_EQ(first->GetStatusAbnormalities(), shared);
     EXPECT_EQ(shared->referenceCount, 3);
-    EXPECT_EQ(first->GetSpEffectOwner()->GetAbnormalities(), shared);
+    EXPECT_EQ(first->GetSpEffectOwner()->GetWatcher(), shared);
     Destroy(first);
     Destroy(second);
     built.clear();
@@ -309,7 +309,7 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_EQ(character->GetVitalLimit(), 400);
     EXPECT_EQ(character->GetVitalValue(), 400);
     EXPECT_EQ(character->GetStatusAbnormalities()->sfxSlotCtrl, character->GetSfxSlotCtrl());
-    EXPECT_TRUE(character->GetSpEffectOwner()->IsBound());
+    EXPECT_TRUE(character->GetSpEffectOwner()->IsAttached());
     // The registrations: the character, its physics user data and its location component reach
     // their bases through the runtime classes.
     EXPECT_EQ(character->GetPhysicsUserData()->GetEntity(), character);

@@ -1,0 +1,260 @@
+#include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace SpEffectOwnerDetail {
+
+// The multiplayer state of a network context in which a multiplay flow runs.
+constexpr zk_int32 kMultiplayFlowState = 2;
+
+PlayerGameData* LocalData() {
+    return GetGameManager() != nullptr ? GetLocalPlayerGameData() : nullptr;
+}
+
+zk_int32 HandKind(const CharacterCtrl* character) {
+    const ChrAsmCtrl* appearance = character != nullptr ? character->GetAppearance() : nullptr;
+    return appearance != nullptr ? appearance->handKind : 0;
+}
+
+}  // namespace SpEffectOwnerDetail
+
+// ---- SpEffectTarget
+
+ChrStatusRecord* SpEffectOwner::GetStatusRecord() const {
+    if (m_preview != nullptr) return m_preview;
+    return m_character != nullptr ? m_character->GetStatusRecord() : nullptr;
+}
+
+void SpEffectOwner::NotifyChange(zk_int32 damageParamId) {
+    if (m_preview == nullptr && m_character != nullptr) ChrDeliverSelfHit(m_character, damageParamId);
+}
+
+zk_int32 SpEffectOwner::GetLocalPlayerValueA() const {
+    const PlayerGameData* data = SpEffectOwnerDetail::LocalData();
+    return data != nullptr ? data->valueA : 0;
+}
+
+zk_int32 SpEffectOwner::GetLocalPlayerValueB() const {
+    const PlayerGameData* data = SpEffectOwnerDetail::LocalData();
+    return data != nullptr ? data->valueB : 0;
+}
+
+zk_uint8 SpEffectOwner::GetLocalPlayerValueC() const {
+    const PlayerGameData* data = SpEffectOwnerDetail::LocalData();
+    return data != nullptr ? data->valueC : 0;
+}
+
+// ---- Queries
+
+ChrHandle SpEffectOwner::GetCharacterHandle() const {
+    ChrHandle handle;
+    handle.Assign(m_character);
+    return handle;
+}
+
+ChrVitalsRecord* SpEffectOwner::GetVitalsRecord() const {
+    return m_character != nullptr ? m_character->GetVitalsRecord() : nullptr;
+}
+
+zk_int32 SpEffectOwner::GetVitalsMaximum() const {
+    return m_character != nullptr ? m_character->GetVitalLimit() : 0;
+}
+
+ChrAttributeRecord* SpEffectOwner::GetStateRecord() const {
+    return m_character != nullptr ? m_character->GetAttributeRecord() : nullptr;
+}
+
+SpEffectCtrl* SpEffectOwner::GetController() const {
+    ChrSpEffectCtrl* component = m_character != nullptr ? m_character->GetSpEffectCtrl() : nullptr;
+    return component != nullptr ? component->GetController() : nullptr;
+}
+
+CharacterLockTargetCtrl* SpEffectOwner::GetCharacterWord744() const {
+    return m_character != nullptr ? m_character->GetLockTargetCtrl() : nullptr;
+}
+
+ChrPlayerRecord* SpEffectOwner::GetPlayerRecord() const {
+    PlayerCtrl* player = AsPlayer();
+    return player != nullptr ? player->GetPlayerRecord() : nullptr;
+}
+
+bool SpEffectOwner::IsClass2() const {
+    return m_character != nullptr &&
+           ChrType::GetClass(ChrType::FromCharacter(m_character)) == kChrTypeClassPlayerBody;
+}
+
+bool SpEffectOwner::IsNotColumn1Zero() const {
+    return m_character != nullptr && ChrType::GetRole(ChrType::FromCharacter(m_character)) == 0;
+}
+
+bool SpEffectOwner::CanHaveEffects() const {
+    return m_character != nullptr && ChrType::GetTraits(ChrType::FromCharacter(m_character)).bodyEffects != 0;
+}
+
+bool SpEffectOwner::IsOnlineRestricted() const {
+    GameManager* game = GetGameManager();
+    NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
+    const NetContext* context = online != nullptr ? online->GetNetContext() : nullptr;
+    if (context == nullptr) return true;
+    if (context->multiplayState == SpEffectOwnerDetail::kMultiplayFlowState) return false;
+    if (m_character != nullptr && m_character->IsModeActive()) return false;
+    return true;
+}
+
+const zk_wchar* SpEffectOwner::GetParamName() const {
+    return ChrParamDisplayName(m_character != nullptr ? m_character->GetMainRow() : nullptr);
+}
+
+void SpEffectOwner::GetPlayerSummary(zk_uint8 (&out)[kSummarySize]) const {
+    std::memset(out, 0, sizeof out);
+    const PlayerGameData* data = SpEffectOwnerDetail::LocalData();
+    if (IsClass2() && data != nullptr) std::memcpy(out, data->summary, sizeof out);
+}
+
+zk_uint8 SpEffectOwner::GetHandStateType() const {
+    const zk_int32 kind = SpEffectOwnerDetail::HandKind(m_character);
+    const zk_int8 type = kind == 2 ? 26 : kind == 3 ? 27 : -2;
+    return SpEffect::GetStateTypeIndex(type);
+}
+
+zk_float32 SpEffectOwner::GetHandRate(const zk_float32 (&rates)[4]) const {
+    switch (SpEffectOwnerDetail::HandKind(m_character)) {
+        case 1:
+            return rates[0];
+        case 2:
+        case 3:
+            return rates[1];
+        case 4:
+            return rates[2];
+        case 5:
+        case 6:
+            return rates[3];
+        default:
+            return 1.0f;
+    }
+}
+
+zk_float32 SpEffectOwner::GetPlayerStat(zk_int32 key, zk_float32 low) const {
+    const PlayerGameData* data = SpEffectOwnerDetail::LocalData();
+    if (data == nullptr) return low;
+    const zk_int32 index = key >= 1 && key <= 11 ? key - 1 : 0;
+    return static_cast<zk_float32>(data->firstStats[index]);
+}
+
+zk_float32 SpEffectOwner::ScaleByStat(zk_int32 key, zk_float32 low, zk_float32 high, zk_float32 valueLow,
+                                      zk_float32 valueHigh) const {
+    if (key == 0) return 1.0f;
+    const zk_float32 v = GetPlayerStat(key, low);
+    if (low == high || valueLow == valueHigh) return valueLow;
+    zk_float32 scaled = valueLow + (v - low) / (high - low) * (valueHigh - valueLow);
+    scaled = std::max(scaled, valueLow);
+    return std::min(scaled, valueHigh);
+}
+
+PlayerCtrl* SpEffectOwner::AsPlayer() const {
+    return PlayerCtrl::CastFrom(m_character);
+}
+
+// ---- World operations
+
+CharacterCtrl* SpEffectOwner::GetCharacterIfLive() const {
+    return m_preview == nullptr ? m_character : nullptr;
+}
+
+ChrRequestRecord* SpEffectOwner::GetCharacterWord160() const {
+    CharacterCtrl* character = GetCharacterIfLive();
+    return character != nullptr ? character->GetRequestRecord(0) : nullptr;
+}
+
+CharacterSfxSlotCtrl* SpEffectOwner::GetSfxSlotCtrl() const {
+    CharacterCtrl* character = GetCharacterIfLive();
+    return character != nullptr ? character->GetSfxSlotCtrl() : nullptr;
+}
+
+ChrWepSfxCtrl* SpEffectOwner::GetWepSfxCtrl() const {
+    CharacterCtrl* character = GetCharacterIfLive();
+    return character != nullptr ? character->GetWepSfxCtrl() : nullptr;
+}
+
+PlayerGameData* SpEffectOwner::GetPlayerGameData() const {
+    if (GetCharacterIfLive() == nullptr || !IsNotColumn1Zero()) return nullptr;
+    return SpEffectOwnerDetail::LocalData();
+}
+
+zk_uint32 SpEffectOwner::TakeComponentCounter() const {
+    CharacterCtrl* character = GetCharacterIfLive();
+    ChrSpEffectCtrl* component = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
+    return component != nullptr ? component->TakeCounter() : 0u;
+}
+
+bool SpEffectOwner::FireBullet(TargetCtrl* target, zk_int32 bulletId, zk_int32 spawnId, zk_uint8 flag,
+                               zk_float32 scale) const {
+    CharacterCtrl* character = GetCharacterIfLive();
+    GameManager* game = GetGameManager();
+    BulletEmitterManager* emitters = game != nullptr ? game->GetBulletEmitterManager() : nullptr;
+    if (character == nullptr || emitters == nullptr) return false;
+    BulletEmitRequest request;
+    request.bulletParamId = bulletId;
+    request.damageParamId = spawnId;
+    request.owner = GameEntityHandle::FromCharacter(character);
+    TargetManager* targets = game->GetTargetManager();
+    request.target = target != nullptr && targets != nullptr ? targets->GetTargetId(target) : 0u;
+    for (zk_float32& each : request.scales) each = scale;
+    return emitters->CreateEmitter(request, flag) != 0;
+}
+
+zk_uint16 SpEffectOwner::AddEffectToCharacter(zk_int32 effectId) const {
+    CharacterCtrl* character = GetCharacterIfLive();
+    ChrSpEffectCtrl* component = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
+    if (component == nullptr) return 0;
+    SpEffectRequest request;
+    request.effectId = effectId;
+    request.count = 1;
+    request.key = -1.0f;
+    request.stateTypeIndex = SpEffect::kTypeZeroIndex;
+    request.overlapMode = 1;
+    return component->AddSpEffect(request);
+}
+
+void SpEffectOwner::SetAppearanceValue(zk_int32 a, zk_int32 x) const {
+    CharacterCtrl* character = GetCharacterIfLive();
+    ChrAsmCtrl* appearance = character != nullptr ? character->GetAppearance() : nullptr;
+    if (appearance != nullptr) appearance->SetAppearanceValue(a, x);
+}
+
+void SpEffectOwner::StartFullBodySfx(zk_int32 value) const {
+    CharacterCtrl* character = GetCharacterIfLive();
+    ChrFullBodySfxCtrl* sfx = character != nullptr ? character->GetFullBodySfxCtrl() : nullptr;
+    if (sfx != nullptr) sfx->StartKind(4, value);
+}
+
+void SpEffectOwner::StopFullBodySfx() const {
+    CharacterCtrl* character = GetCharacterIfLive();
+    ChrFullBodySfxCtrl* sfx = character != nullptr ? character->GetFullBodySfxCtrl() : nullptr;
+    if (sfx != nullptr) sfx->StopKind(4);
+}
+
+void SpEffectOwner::RefreshWeapons() const {
+    CharacterCtrl* character = GetCharacterIfLive();
+    ChrAsmCtrl* appearance = character != nullptr ? character->GetAppearance() : nullptr;
+    if (appearance != nullptr) appearance->RefreshWeapons();
+}
+
+void* SpEffectOwner::GetAppearanceObject() const {
+    CharacterCtrl* character = GetCharacterIfLive();
+    ChrAsmCtrl* appearance = character != nullptr ? character->GetAppearance() : nullptr;
+    return appearance != nullptr ? appearance->GetModelObject() : nullptr;
+}

@@ -1,0 +1,169 @@
+// What the special-effect tests, fuzz targets and benchmarks build their worlds from: a character
+// given recording parts, with its special-effect owner attached and its component set up (which
+// creates the controller on the character's heap), and the definition files installed as a
+// regulation binder and loaded into a store through a resource manager of their own.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/RegulationBinderWriter.h"
+#include "Framework/Source/Resource/AppResourceManager.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/RegulationBinderHooks.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+
+namespace ZKTest {
+
+// The records and components a character's effects reach, owned by the character.
+struct SpEffectParts {
+    ChrAttributeRecord state;
+    ChrStatusRecord status;
+    ChrVitalsRecord vitals;
+    CharacterSfxSlotCtrl sfx;
+    ChrFullBodySfxCtrl fullBody;
+    ChrAsmCtrl appearance;
+    ChrStatusAbnormalities abnormalities;
+    ChrRequestRecord requests[2];
+    CharacterLockTargetCtrl lockTarget;
+};
+
+// A character of the type (1: the local player; 14: a plain enemy) on the default heap. The
+// program stops when the component cannot make its controller (no memory).
+template <class Base>
+class SpEffectCharacter : public Base {
+public:
+    SpEffectCharacter(zk_uint32 slot, zk_uint32 serial, zk_int8 type)
+        : Base(ZKKR::GetDefaultHeap(), slot, serial) {
+        this->SetChrType(type);
+        this->m_attributeRecord = &parts.state;
+        this->m_statusRecord = &parts.status;
+        this->m_vitalsRecord = &parts.vitals;
+        this->m_sfxSlotCtrl = &parts.sfx;
+        this->m_fullBodySfxCtrl = &parts.fullBody;
+        this->m_appearance = &parts.appearance;
+        this->m_requestRecords[0] = &parts.requests[0];
+        this->m_requestRecords[1] = &parts.requests[1];
+        this->m_lockTargetCtrl = &parts.lockTarget;
+        this->m_statusAbnormalities = &parts.abnormalities;
+        this->m_spEffectOwner.Attach(this, &parts.abnormalities);
+        component = std::make_unique<ChrSpEffectCtrl>(&this->m_spEffectOwner);
+        this->m_spEffectCtrl = component.get();
+        if (!component->Setup(nullptr)) std::abort();
+    }
+    ~SpEffectCharacter() override {
+        // The controller goes first: its groups release their slots' visual effects.
+        component.reset();
+        this->m_spEffectCtrl = nullptr;
+        this->m_spEffectOwner.Detach();
+        this->m_attributeRecord = nullptr;
+        this->m_statusRecord = nullptr;
+        this->m_vitalsRecord = nullptr;
+        this->m_sfxSlotCtrl = nullptr;
+        this->m_fullBodySfxCtrl = nullptr;
+        this->m_appearance = nullptr;
+        this->m_requestRecords[0] = this->m_requestRecords[1] = nullptr;
+        this->m_lockTargetCtrl = nullptr;
+        this->m_statusAbnormalities = nullptr;
+    }
+
+    SpEffectCtrl* Ctrl() const { return component->GetController(); }
+    SpEffectOwner* Owner() { return &this->m_spEffectOwner; }
+    void SetPlacement(zk_int32 reference) { this->m_placementReference = reference; }
+    void SetVitalsMaximum(zk_int32 maximum) { this->m_vitalEffectiveMaximum = maximum; }
+    void SetPosition(const Vector4& position) { this->m_worldMatrix.row[3] = position; }
+
+    SpEffectParts parts;
+    std::unique_ptr<ChrSpEffectCtrl> component;
+};
+
+// Registers a character its caller owns with the character manager (player-bodied characters of
+// roles 0 to 2 in the first free player entry): the caller's reference keeps the manager's release
+// from freeing it. Before the caller lets its characters go, the manager's lists are emptied
+// (CharacterManager::ClearLists). False when the manager refuses it (a full player table, a taken
+// slot).
+inline bool RegisterSpEffectCharacter(CharacterManager* characters, CharacterCtrl* character) {
+    character->AddReference();
+    const zk_int8 type = character->GetChrType();
+    const bool player = ChrType::IsPlayerClass(type) && ChrType::GetRole(type) <= kChrTypeRoleGhost;
+    return player ? characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot())
+                  : characters->RegisterCharacter(character);
+}
+
+// The files (by name) as the regulation binder, loaded into the store. Installing again replaces
+// every file; the destructor unloads the store and lets the files go. The resources live on the
+// game's "Regulation" heap: the installer goes before the game's heaps do.
+class SpEffectFileInstaller {
+public:
+    explicit SpEffectFileInstaller(SpEffectScriptStore* store) : m_store(store) {}
+    ~SpEffectFileInstaller() { Release(); }
+    SpEffectFileInstaller(const SpEffectFileInstaller&) = delete;
+    SpEffectFileInstaller& operator=(const SpEffectFileInstaller&) = delete;
+
+    // False when the binder image does not open.
+    bool Install(const std::vector<RegulationFile>& files) {
+        Release();
+        m_image = WriteRegulationBinder(files).bytes;
+        m_binder = std::make_unique<BinderMemoryReader>(nullptr);
+        if (!m_binder->Open(m_image.data(), static_cast<zk_uint32>(m_image.size()))) return false;
+        RegulationBinderHooks::SetRegulationBinder(m_binder.get());
+        m_resources =
+            std::make_unique<AppResourceManagerBase>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+        m_store->SetResourceManager(m_resources.get());
+        m_store->Load();
+        return true;
+    }
+    void Release() {
+        if (m_store != nullptr) {
+            m_store->Unload();
+            m_store->SetResourceManager(nullptr);
+        }
+        m_resources.reset();
+        if (m_binder) RegulationBinderHooks::SetRegulationBinder(nullptr);
+        m_binder.reset();
+    }
+
+private:
+    SpEffectScriptStore* m_store;
+    Bytes m_image;
+    std::unique_ptr<BinderMemoryReader> m_binder;
+    std::unique_ptr<AppResourceManagerBase> m_resources;
+};
+
+// A multiplayer session as the special effects see it: the game's online manager with an active
+// connection and a recording registry (packets, players, summons, enemies, server) with a
+// multiplay flow running.
+struct SpEffectOnline {
+    NetManagerRegistry registry;
+    NetP2pPacketRegistry packets;
+    NetPlayerManager players;
+    NetSummonPendingStore summons;
+    NetEnemyManager enemies;
+    NetSvrManager server;
+
+    void Start(GameManager* game) {
+        game->GetNetBasicManager()->connectionActive = true;
+        registry.packets = &packets;
+        registry.players = &players;
+        registry.summons = &summons;
+        registry.enemies = &enemies;
+        registry.server = &server;
+        registry.multiplayIdle = false;
+        SetNetManagerRegistry(&registry);
+    }
+    void Stop(GameManager* game) {
+        game->GetNetBasicManager()->connectionActive = false;
+        if (GetNetManagerRegistry() == &registry) SetNetManagerRegistry(nullptr);
+    }
+};
+
+}  // namespace ZKTest

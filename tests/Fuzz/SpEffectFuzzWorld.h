@@ -1,0 +1,152 @@
+// What the special-effect fuzz targets share: one game in play for the whole run (its manager
+// holds the definition store), definition files installed as a regulation binder and loaded
+// through a resource manager, and characters built from recording parts with their special-effect
+// component and controller, in an online session of two peers.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Resource/ResourceModule.h"
+#include "Fixtures/RegulationBinderWriter.h"
+#include "Fixtures/SpEffectFixtures.h"
+#include "FuzzGameInPlay.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Resource/AppResourceManager.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/RegulationBinderHooks.h"
+#include "Platform/Havok/HavokTesting.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/WorldModule.h"
+
+namespace SpEffectFuzzWorld {
+
+typedef ZKTest::SpEffectCharacter<PlayerCtrl> Player;
+typedef ZKTest::SpEffectCharacter<CharacterCtrl> Enemy;
+
+// The game, made once with the resource modules named as well.
+inline GameManagerImp* Game() {
+    static GameManagerImp* game = [] {
+        ZKRF::RegisterReflectionModule();
+        ZKRS::RegisterResourceModule();
+        RegisterFrameworkResourceModule();
+        GameManagerImp* started = FuzzGameInPlay::Start();
+        if (started->GetSpEffectScriptStore() == nullptr) std::abort();
+        return started;
+    }();
+    return game;
+}
+
+// One input's world: the files loaded, a local and a remote player (indexes 0 and 1), a remote
+// enemy on generator entry 0 of block 3, one controlled here on entry 1, and an entry in state 3
+// without a character (entry 2). Everything goes when it does.
+class Session {
+public:
+    explicit Session(const std::vector<ZKTest::RegulationFile>& files) {
+        GameManagerImp* game = Game();
+        ResetSpEffectStandIns();
+        ClearChrQueuedDamage();
+        m_store = game->GetSpEffectScriptStore();
+        m_files = std::make_unique<ZKTest::SpEffectFileInstaller>(m_store);
+        if (!m_files->Install(files)) std::abort();
+
+        online.Start(game);
+        online.registry.currentParam = &param;
+        SetLocalPlayerGameData(&data);
+        data.equipEffects = {{0, 0, 100000001}, {1, 0, 100000002}};
+        data.items = {{3, 1, 2, 10}};
+        data.repairableCategories = {3};
+
+        CharacterManager* characters = game->GetCharacterManager();
+        local = Add<Player>(5, 1);
+        remote = Add<Player>(9, 1);
+        remote->netRecord.controlledHere = 0;
+        local->SetVitalsMaximum(500);
+        remoteEnemy = Add<Enemy>(6, 14);
+        localEnemy = Add<Enemy>(7, 14);
+        players.players = {{0, local}, {1, remote}};
+        registry.characters = {{ChrHandle::FromWord(local->GetHandleWord()), 7},
+                               {ChrHandle::FromWord(remote->GetHandleWord()), 8}};
+        (void)characters;
+        Place(remoteEnemy, false, 0);
+        Place(localEnemy, true, 0);
+        Place(nullptr, false, 3);
+        game->GetEnemyGeneratorManager()->SetBlock(3, &m_block);
+    }
+    ~Session() {
+        GameManagerImp* game = Game();
+        game->GetEnemyGeneratorManager()->SetBlock(3, nullptr);
+        for (auto& character : m_characters)
+            game->GetCharacterManager()->UnregisterCharacter(character.get());
+        m_characters.clear();
+        m_files.reset();
+        online.Stop(game);
+        ResetSpEffectStandIns();
+        ClearChrQueuedDamage();
+        if (BulletEmitterManager* emitters = game->GetBulletEmitterManager()) emitters->Clear();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    SpEffectScriptStore* GetStore() const { return m_store; }
+
+    ZKTest::SpEffectOnline online;
+    NetManagerRegistry& registry = online.registry;
+    NetPlayerManager& players = online.players;
+    NetEnemyManager& enemies = online.enemies;
+    NetSvrManager& server = online.server;
+    NetParamBlock param;
+    PlayerGameData data;
+    Player* local = nullptr;
+    Player* remote = nullptr;
+    Enemy* remoteEnemy = nullptr;
+    Enemy* localEnemy = nullptr;
+
+private:
+    template <class T>
+    T* Add(zk_uint32 slot, zk_int8 type) {
+        CharacterManager* characters = Game()->GetCharacterManager();
+        auto character = std::make_unique<T>(slot, characters->GetNextSerial(), type);
+        T* raw = character.get();
+        ZKTest::RegisterSpEffectCharacter(characters, raw);
+        m_characters.push_back(std::move(character));
+        return raw;
+    }
+    void Place(Enemy* enemy, bool controlledHere, zk_int32 state) {
+        const zk_uint16 index = static_cast<zk_uint16>(m_block.generators.size());
+        auto entry = std::make_unique<EnemyGeneratorCtrl>();
+        entry->blockSlot = 3;
+        entry->index = index;
+        entry->flagWord = controlledHere ? (1u << 16) : 0u;
+        entry->recordState = state;
+        entry->spawnReference = enemy != nullptr ? enemy->GetHandleWord() : 0;
+        m_block.generators.push_back(entry.get());
+        m_entries.push_back(std::move(entry));
+        if (enemy != nullptr)
+            enemy->SetPlacement(static_cast<zk_int32>((static_cast<zk_uint32>(index) << 22) | 3u));
+    }
+
+    SpEffectScriptStore* m_store = nullptr;
+    std::unique_ptr<ZKTest::SpEffectFileInstaller> m_files;
+    EnemyGeneratorBlock m_block;
+    std::vector<std::unique_ptr<EnemyGeneratorCtrl>> m_entries;
+    std::vector<std::unique_ptr<CharacterCtrl>> m_characters;
+};
+
+}  // namespace SpEffectFuzzWorld

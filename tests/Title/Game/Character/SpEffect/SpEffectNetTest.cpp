@@ -1,0 +1,356 @@
+// Special effects in multiplayer play: serials, the frame's removals sent in one sorted batch, the
+// packets of applications, received packets routed to their character or held back, what a
+// received application may not do, and the snapshot a joining player receives.
+#include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Fixtures/ChrParamWriter.h"
+#include "SpEffectTestSupport.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+
+namespace SpEffectNetTest {
+
+using namespace SpEffectTestSupport;
+
+constexpr zk_int32 kA = 100000001;
+constexpr zk_int32 kB = 100000002;
+
+// A received key: 2 s of type 0 in mode 1.
+zk_float32 Key() {
+    return SpEffect::MakeKey(2.0f, 0, 1);
+}
+
+struct Sent {
+    zk_int32 operation;
+    zk_int32 kind;
+    zk_int32 id;
+    zk_int32 effectId;
+    zk_uint32 serial;
+    zk_float32 key;
+    zk_int32 flag;
+    bool operator==(const Sent& o) const {
+        return operation == o.operation && kind == o.kind && id == o.id && effectId == o.effectId &&
+               serial == o.serial && key == o.key && flag == o.flag;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Sent& s) {
+    return out << "(" << s.operation << ", " << s.kind << ", " << s.id << ", " << s.effectId << ", "
+               << s.serial << ", " << s.key << ", " << s.flag << ")";
+}
+
+class NetTest : public SpEffectTest {
+protected:
+    std::vector<Sent> TakeSent() {
+        std::vector<Sent> sent;
+        for (const NetSpEffectSend& s : packets.sent)
+            sent.push_back({s.operation, s.targetKind, s.targetId, s.effectId, s.serial, s.key, s.flag});
+        packets.sent.clear();
+        return sent;
+    }
+    // A player of this machine (index 0) and a remote one (index 1).
+    Player* LocalPlayer() {
+        Player* player = AddPlayer(1);
+        players.players.push_back({0, player});
+        return player;
+    }
+    Player* RemotePlayer(zk_uint32 slot = 5) {
+        Player* player = AddPlayer(slot);
+        player->netRecord.controlledHere = 0;
+        players.players.push_back({1, player});
+        return player;
+    }
+};
+
+TEST_F(NetTest, SerialsRiseAboveReceivedOnesComparedAsUnsigned) {
+    SpEffectNetCtrl net(ZKKR::GetDefaultHeap(), nullptr);
+    EXPECT_EQ(net.NextSerial(), 1u);
+    net.RaiseSerial(6);
+    net.RaiseSerial(41);
+    EXPECT_EQ(net.PeekNextSerial(), 42u);
+    net.RaiseSerial(3);
+    EXPECT_EQ(net.PeekNextSerial(), 42u);
+
+    InstallWideUse({SpEffectEvent(kA, {StatusTime(1.0f)})});
+    GoOnline();
+    Enemy* enemy = AddEnemy();
+    PlaceOnGenerator(enemy, false);
+    SpEffectNetCtrl* remote = enemy->Ctrl()->GetNetCtrl();
+    remote->RaiseSerial(19);
+    enemy->Ctrl()->ApplyFromNetwork(kA, 0xFFFFFFFFu, 1.0f);  // + 1 wraps to 0: not larger
+    EXPECT_EQ(remote->PeekNextSerial(), 20u);
+    enemy->Ctrl()->ApplyFromNetwork(kA, 0xFFFFFFF0u, 1.0f);
+    EXPECT_EQ(remote->PeekNextSerial(), 0xFFFFFFF1u);
+}
+
+TEST_F(NetTest, AFramesRemovalsAreSentSortedWithoutDuplicatesOnlyForCharactersControlledHere) {
+    GoOnline();
+    Player* player = LocalPlayer();
+    SpEffectNetCtrl* net = player->Ctrl()->GetNetCtrl();
+    net->RecordRemoval(kA, 9);
+    net->RecordRemoval(kA, 5);
+    net->RecordRemoval(kA, 5);
+    net->RecordRemoval(-3, 7);
+    net->Flush();
+    EXPECT_EQ(net->GetRecordCount(), 0u);
+    EXPECT_EQ(
+        TakeSent(),
+        (std::vector<Sent>{{1, 0, 0, -3, 7, 0.0f, 0}, {1, 0, 0, kA, 5, 0.0f, 0}, {1, 0, 0, kA, 9, 0.0f, 0}}));
+
+    Enemy* enemy = AddEnemy();
+    PlaceOnGenerator(enemy, false);
+    SpEffectNetCtrl* remote = enemy->Ctrl()->GetNetCtrl();
+    remote->RecordRemoval(kA, 1);
+    remote->Flush();
+    EXPECT_EQ(remote->GetRecordCount(), 0u);
+    EXPECT_TRUE(TakeSent().empty());
+}
+
+TEST_F(NetTest, ApplicationsAndRemovalsAreAddressedByPlayerIndexOrPlacement) {
+    InstallWideUse({SpEffectEvent(kA, {StatusTime(3.0f)}),
+                    SpEffectEvent(kB, {SpEffectOp(101050, 1, SpEffectArgs().F32(10.0f).F32(1.0f).U8(0))})});
+    GoOnline();
+    Player* player = LocalPlayer();
+    Enemy* enemy = AddEnemy();
+    const zk_int32 placement = PlaceOnGenerator(enemy, true);
+    const zk_float32 key = SpEffect::MakeKey(3.0f, 0, 1);
+
+    ASSERT_NE(player->Ctrl()->Add(Request(kA)), 0);
+    ASSERT_NE(enemy->Ctrl()->Add(Request(kA)), 0);
+    player->Ctrl()->Add(Request(kB));  // an instant heal has no key: not sent
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{0, 0, 0, kA, 1, key, 0}, {0, 1, placement, kA, 1, key, 1}}));
+
+    enemy->Ctrl()->RemoveById(kA);
+    enemy->Ctrl()->Update(0.0f);
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{1, 1, placement, kA, 1, 0.0f, 1}}));
+
+    // Without a player index, or with no multiplay flow, nothing goes out.
+    players.players.clear();
+    player->Ctrl()->Add(Request(kA, IndexOf(0), 4));
+    registry.multiplayIdle = true;
+    enemy->Ctrl()->Add(Request(kA));
+    EXPECT_TRUE(TakeSent().empty());
+}
+
+TEST_F(NetTest, AReceivedApplicationIsPermanentTakesTheKeysTimeAndCarriesTheItemByte) {
+    InstallWideUse({SpEffectEvent(kA, {StatusTime(9.0f)}), SpEffectEvent(kB, {StatusTime(9.0f)})});
+    std::vector<ZKTest::ChrParamRow> rows;
+    rows.emplace_back(1, 80);
+    rows.back().I32(4, kB).U8(78, 0x33);
+    rows.emplace_back(2, 80);
+    rows.back().I32(4, kA).U8(78, 0x5A);
+    rows.emplace_back(3, 80);
+    rows.back().I32(4, kA).U8(78, 0x11);
+    const ZKTest::Bytes table = ZKTest::WriteChrParamTable(rows);
+    ASSERT_TRUE(game->GetGameDataManager()->GetItemParams().SetItemTable(table.data(), table.size()));
+    GoOnline();
+    Enemy* enemy = AddEnemy();
+    PlaceOnGenerator(enemy, false);
+    SpEffectCtrl* ctrl = enemy->Ctrl();
+    const zk_float32 key = SpEffect::MakeKey(4.0f, 20, 2);
+    ASSERT_NE(ctrl->ApplyFromNetwork(kA, 30, key), 0);
+    EXPECT_EQ(ctrl->GetActionList()->lastOffered.carriedByte, 0x5A);
+    const auto* slot = ctrl->GetGroups()->status.GetHead();
+    EXPECT_EQ(slot->serial, 30);
+    EXPECT_EQ(slot->stateType, 20);
+    EXPECT_EQ(slot->overlapMode, 2);
+    EXPECT_NEAR(slot->GetRemainingTime(), 4.0f, 1e-3f);
+    EXPECT_TRUE(ctrl->RemoveFromNetwork(kA, 30));
+    EXPECT_FALSE(ctrl->RemoveFromNetwork(kA, 30));
+
+    // A table whose rows are too short to hold byte 78 is not kept.
+    std::vector<ZKTest::ChrParamRow> shortRows;
+    shortRows.emplace_back(1, 60);
+    const ZKTest::Bytes shortTable = ZKTest::WriteChrParamTable(shortRows);
+    EXPECT_FALSE(
+        game->GetGameDataManager()->GetItemParams().SetItemTable(shortTable.data(), shortTable.size()));
+    ASSERT_NE(ctrl->ApplyFromNetwork(kA, 31, key), 0);
+    EXPECT_EQ(ctrl->GetActionList()->lastOffered.carriedByte, 0);
+}
+
+TEST_F(NetTest, WhatThisMachineControlsIsNeverChangedFromOutside) {
+    InstallWideUse({SpEffectEvent(kA, {StatusTime(9.0f)})});
+    Player* player = LocalPlayer();
+    // Solo: every character is controlled here.
+    EXPECT_EQ(player->Ctrl()->ApplyFromNetwork(kA, 3, Key()), 0);
+    GoOnline();
+    Enemy* enemy = AddEnemy();
+    PlaceOnGenerator(enemy, true);
+    EXPECT_EQ(player->Ctrl()->ApplyFromNetwork(kA, 3, Key()), 0);
+    EXPECT_EQ(enemy->Ctrl()->ApplyFromNetwork(kA, 3, Key()), 0);
+    ASSERT_NE(player->Ctrl()->Add(Request(kA)), 0);
+    EXPECT_FALSE(player->Ctrl()->RemoveFromNetwork(kA, 1));
+    EXPECT_EQ(player->Ctrl()->GetGroups()->status.GetCount(0), 1u);
+    EXPECT_EQ(player->Ctrl()->GetNetCtrl()->PeekNextSerial(), 2u);
+
+    Player* remote = RemotePlayer();
+    for (zk_float32 bad :
+         {std::numeric_limits<zk_float32>::quiet_NaN(), std::numeric_limits<zk_float32>::infinity()})
+        EXPECT_EQ(remote->Ctrl()->ApplyFromNetwork(kA, 4, bad), 0);
+    EXPECT_EQ(remote->Ctrl()->GetGroups()->status.GetCount(0), 0u);
+    EXPECT_NE(remote->Ctrl()->ApplyFromNetwork(kA, 4, Key()), 0);
+}
+
+TEST_F(NetTest, AReceivedApplicationChangesNoEquipmentItemsOrMenus) {
+    SpEffectArgs list;
+    list.S32(5).S32(1).PadTo(52 * 16);
+    InstallWideUse(
+        {SpEffectEvent(kA, {SpEffectOp(100110, 0, list), SpEffectOp(100110, 1, SpEffectArgs().U8(1).PadTo(8)),
+                            SpEffectOpWithoutArguments(100110, 2), SpEffectOpWithoutArguments(100180, 5),
+                            SpEffectOpWithoutArguments(100180, 6), StatusTime(2.0f)})});
+    PlayerGameData data;
+    data.items = {{3, 1, 2, 10}};
+    data.repairableCategories = {3};
+    SetLocalPlayerGameData(&data);
+    GoOnline();
+    NetParamBlock param;
+    registry.currentParam = &param;
+    // A player of the local player's type that another machine controls.
+    Player* remote = RemotePlayer();
+    GameCallLog::Clear();
+    ASSERT_NE(remote->Ctrl()->ApplyFromNetwork(kA, 8, Key()), 0);
+    EXPECT_EQ(remote->Ctrl()->GetGroups()->status.GetCount(0), 1u);  // the rest of it runs
+    EXPECT_EQ(data.batchesBegun, 0);
+    EXPECT_TRUE(data.clearedSlots.empty());
+    EXPECT_EQ(data.items[0].durability, 2);
+    EXPECT_TRUE(data.addedItems.empty());
+    EXPECT_FALSE(GameTestSupport::Contains(GameCallLog::Lines(), "FeManager.OpenNpcMenu 23"));
+    EXPECT_FALSE(
+        GameTestSupport::Contains(GameCallLog::Lines(), "FeManager.OpenCommonSelectWindow 38000000"));
+    EXPECT_FALSE(
+        GameTestSupport::Contains(GameCallLog::Lines(), "FeManager.OpenCommonSelectWindow 39999999"));
+}
+
+TEST_F(NetTest, ReceivedPacketsReachOnlyCharactersTheirSenderControlsOrWaitForThem) {
+    InstallWideUse({SpEffectEvent(kA, {StatusTime(9.0f)})});
+    Player* remote = RemotePlayer();
+    Enemy* enemy = AddEnemy();
+    const zk_int32 placement = PlaceOnGenerator(enemy, false);
+    Enemy* mine = AddEnemy(3);
+    const zk_int32 minePlacement = PlaceOnGenerator(mine, true);
+    const zk_int32 waiting = PlaceOnGenerator(nullptr, false, 3);
+    const zk_int32 gone = PlaceOnGenerator(nullptr, false, 2);
+
+    EXPECT_EQ(SpEffectNetCtrl::ReceiveApply(1, 0, 1, kA, 2, Key()),
+              SpEffectNetCtrl::kReceiveIgnored);  // offline
+    GoOnline();
+    const struct {
+        zk_int32 sender;
+        zk_int32 kind;
+        zk_int32 target;
+        zk_float32 key;
+        SpEffectNetCtrl::ReceiveResult result;
+    } cases[] = {
+        {1, 0, 1, Key(), SpEffectNetCtrl::kReceiveApplied},
+        {2, 0, 1, Key(), SpEffectNetCtrl::kReceiveRefused},  // another peer speaks for player 1
+        {1, 0, 1, std::numeric_limits<zk_float32>::quiet_NaN(), SpEffectNetCtrl::kReceiveRefused},
+        {3, 0, 3, Key(), SpEffectNetCtrl::kReceivePending},  // player 3 is not there yet
+        {1, 1, placement, Key(), SpEffectNetCtrl::kReceiveApplied},
+        {1, 1, minePlacement, Key(), SpEffectNetCtrl::kReceiveRefused},
+        {1, 1, waiting, Key(), SpEffectNetCtrl::kReceivePending},
+        {1, 1, gone, Key(), SpEffectNetCtrl::kReceiveRefused},
+        {1, 1, -1, Key(), SpEffectNetCtrl::kReceiveRefused},
+        {1, 2, 1, Key(), SpEffectNetCtrl::kReceiveRefused},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpEffectNetCtrl::ReceiveApply(c.sender, c.kind, c.target, kA, 2, c.key), c.result)
+            << c.sender << " " << c.kind << " " << c.target;
+    EXPECT_EQ(remote->Ctrl()->GetGroups()->status.GetCount(0), 1u);
+    EXPECT_EQ(enemy->Ctrl()->GetGroups()->status.GetCount(0), 1u);
+    EXPECT_EQ(mine->Ctrl()->GetGroups()->status.GetCount(0), 0u);
+    ASSERT_EQ(summons.held.size(), 1u);
+    EXPECT_EQ(summons.held[0].targetId, 3);
+    EXPECT_EQ(enemies.pending.GetKey(), waiting);
+    EXPECT_EQ(enemies.pending.GetCount(), 1);
+
+    EXPECT_EQ(SpEffectNetCtrl::ReceiveRemove(1, 1, placement, kA, 2), SpEffectNetCtrl::kReceiveApplied);
+    enemy->Ctrl()->Update(0.0f);
+    EXPECT_EQ(enemy->Ctrl()->GetGroups()->status.GetCount(0), 0u);
+    registry.multiplayIdle = true;
+    EXPECT_EQ(SpEffectNetCtrl::ReceiveRemove(1, 0, 1, kA, 2), SpEffectNetCtrl::kReceiveIgnored);
+}
+
+TEST_F(NetTest, ThePendingBufferHolds16PacketsForOneTargetAndDeliversThemInOrder) {
+    InstallWideUse({SpEffectEvent(kA, {StatusTime(9.0f)})});
+    GoOnline();
+    const zk_int32 first = PlaceOnGenerator(nullptr, false, 3);
+    const zk_int32 second = PlaceOnGenerator(nullptr, false, 3);
+    SpEffectNetPending pending;
+    for (zk_int32 i = 0; i < 17; ++i) {
+        SpEffectNetPending::Packet packet;
+        packet.effectId = kA;
+        packet.serial = 10 + i;
+        packet.key = 1.0f;
+        EXPECT_EQ(pending.Add(first, packet), i < 16) << i;
+    }
+    EXPECT_EQ(pending.GetCount(), 16);
+    SpEffectNetPending::Packet removal;
+    removal.operation = 1;
+    removal.effectId = kA;
+    removal.serial = 10;
+    EXPECT_TRUE(pending.Add(second, removal));  // a new target: the buffer starts again
+    EXPECT_EQ(pending.GetCount(), 1);
+    EXPECT_EQ(pending.GetKey(), second);
+
+    SpEffectNetPending::Packet apply;
+    apply.effectId = kA;
+    apply.serial = 10;
+    apply.key = Key();
+    pending.Clear();
+    ASSERT_TRUE(pending.Add(second, apply));
+    ASSERT_TRUE(pending.Add(second, removal));
+    Enemy* enemy = AddEnemy();
+    PlaceOnGenerator(enemy, false);
+    pending.Deliver(first, enemy->component.get());  // another key: kept
+    EXPECT_EQ(pending.GetCount(), 2);
+    pending.Deliver(second, enemy->component.get());
+    EXPECT_EQ(pending.GetCount(), 0);
+    EXPECT_EQ(enemy->component->networkApplyCount, 1u);
+    ASSERT_NE(enemy->Ctrl()->GetGroups()->status.GetHead(), nullptr);
+    EXPECT_TRUE(enemy->Ctrl()->GetGroups()->status.GetHead()->IsEnded());  // then removed
+}
+
+TEST_F(NetTest, AJoiningPlayersSnapshotCarriesEachSerialsBestKeyLessTheTimeSince) {
+    InstallWideUse(
+        {SpEffectEvent(kA, {StatusTime(4.0f), HealValue(1)}), SpEffectEvent(kB, {StatusTime(2.0f)})});
+    GoOnline();
+    Player* player = LocalPlayer();
+    ASSERT_NE(player->Ctrl()->Add(Request(kA)), 0);
+    ASSERT_NE(player->Ctrl()->Add(Request(kB)), 0);
+    Player* copy = RemotePlayer();
+    registry.characters = {{ChrHandle::FromWord(player->GetHandleWord()), 7},
+                           {ChrHandle::FromWord(copy->GetHandleWord()), 8}};
+
+    SpEffectNetCtrl::RecordVector records;
+    SpEffectNetCtrl::CollectSnapshot(player, records);
+    ASSERT_EQ(records.size(), 2u);  // the two slots of serial 1 are one record
+    EXPECT_EQ(records[0].effectId, kA);
+    EXPECT_EQ(records[0].serial, 1u);
+    EXPECT_EQ(records[0].key, SpEffect::MakeKey(4.0f, 0, 1));
+    EXPECT_EQ(records[1].effectId, kB);
+
+    SpEffectNetCtrl::Snapshot snapshot;
+    snapshot[8] = {{kB, 99, 1.0f}};  // an existing key keeps its records
+    SpEffectNetCtrl::BuildSnapshot(snapshot);
+    ASSERT_EQ(snapshot.size(), 2u);
+    EXPECT_EQ(snapshot[7].size(), 2u);
+    EXPECT_EQ(snapshot[8][0].serial, 99u);
+
+    SpEffectNetCtrl::Snapshot replay;
+    replay[8] = {{kA, 5, 4.0f}};
+    SpEffectNetCtrl::ReplaySnapshot(replay, 1.5f);
+    EXPECT_EQ(copy->component->lastNetworkApply.effectId, kA);
+    EXPECT_EQ(copy->component->lastNetworkApply.serial, 5u);
+    EXPECT_FLOAT_EQ(copy->component->lastNetworkApply.key, 2.5f);
+    SpEffectNetCtrl::ReplaySnapshot(replay, 5.0f);
+    EXPECT_FLOAT_EQ(copy->component->lastNetworkApply.key, 0.0f);
+    replay[9] = {{kA, 6, 4.0f}};  // no such character: skipped
+    SpEffectNetCtrl::ReplaySnapshot(replay, 0.0f);
+    EXPECT_EQ(copy->component->networkApplyCount, 3u);
+}
+
+}  // namespace SpEffectNetTest
