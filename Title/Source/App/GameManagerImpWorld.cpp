@@ -6,7 +6,11 @@
 #include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/CubeEnvironmentCapture.h"
 #include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrHeapSet.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
@@ -121,8 +125,12 @@ void GameManagerImp::CreateSubHeaps(zk_uint32 flags) {
     if ((flags & kGameFlagCharacters) && !m_playerHeapCreated) {
         CreateSubHeap(m_playerHeap, 0x1CC0000, "Player Heap", 0, m_playerHeapCreated);
         ZKKR::ZKAllocator* player = GameManagerImpWorld::SubHeapAllocator(m_playerHeap, m_playerHeapCreated);
-        m_playerHeapSet = NewGameObject<PlayerHeapSet>(player, "PlayerHeapSet", &m_playerHeap);
-        if (m_playerHeapSet) m_playerHeapSet->Start(1);
+        m_playerHeapSet = NewGameObject<ChrHeapSet>(player, "ChrHeapSet");
+        if (m_playerHeapSet) {
+            GameCallLog::Add("ChrHeapSet", "Create");
+            m_playerHeapSet->Initialize(&m_playerHeap);
+            m_playerHeapSet->SetPlayerCountMode(1);
+        }
     }
     if ((flags & kGameFlagEffects) && !m_sfxHeapCreated)
         CreateSubHeap(m_sfxHeap, 0x440000, "Sfx System Heap", 0, m_sfxHeapCreated);
@@ -144,9 +152,12 @@ void GameManagerImp::ReleaseSubHeaps() {
     ReleaseSubHeap(m_havokHeap, "Havok Heap", m_havokHeapCreated);
     ReleaseSubHeap(m_sfxHeap, "Sfx System Heap", m_sfxHeapCreated);
     if (m_playerHeapCreated && m_playerHeapSet) {
-        m_playerHeapSet->CleanUp();
+        m_playerHeapSet->Finalize();
         ZKKR::ZKAllocator* player = GameManagerImpWorld::SubHeapAllocator(m_playerHeap, m_playerHeapCreated);
-        if (player) DeleteGameObject(player, m_playerHeapSet);
+        if (player) {
+            GameCallLog::Add("ChrHeapSet", "Destroy");
+            DeleteGameObject(player, m_playerHeapSet);
+        }
     }
     ReleaseSubHeap(m_playerHeap, "Player Heap", m_playerHeapCreated);
     ReleaseSubHeap(m_faceGenHeap, "FaceGen Heap", m_faceGenHeapCreated);
@@ -328,11 +339,16 @@ void GameManagerImp::BuildWorldSystems() {
     }
     if (flags & kGameFlagCharacters) {
         ZKKR::ZKAllocator* player = GameManagerImpWorld::SubHeapAllocator(m_playerHeap, m_playerHeapCreated);
-        if (!m_characterManager)
+        if (!m_characterManager) {
             m_characterManager = NewGameObject<CharacterManager>(global, "CharacterManager", player);
+            if (m_characterManager) GameCallLog::Add("CharacterManager", "Create");
+        }
+        if (m_characterManager && !m_chrWorldStandIn)
+            m_chrWorldStandIn = NewGameObject<ChrWorldStandIn>(global, "ChrWorldStandIn");
         if (m_characterManager) {
-            m_characterManager->Start();
-            if (m_characterManager->HasEquipmentAssembly() && m_appResourceManager)
+            GameCallLog::Add("CharacterManager", "Initialize");
+            m_characterManager->Initialize();
+            if (m_characterManager->GetResidentResources() && m_appResourceManager)
                 m_appResourceManager->RegisterAssembly();
         }
     }
@@ -387,7 +403,8 @@ void GameManagerImp::DestroyWorldSystems() {
     if (m_appTrophyManager) m_appTrophyManager->Stop();
     DeleteGameObject(global, m_appTrophyManager);
     if (m_characterManager) {
-        m_characterManager->Teardown();
+        GameCallLog::Add("CharacterManager", "Shutdown");
+        m_characterManager->Shutdown();
         FinishFrame();
         FinishFrame();
         FinishFrame();
@@ -401,9 +418,11 @@ void GameManagerImp::DestroyWorldSystems() {
     }
     DeleteGameObject(global, m_padKeyAssignTable);
     if (m_characterManager) {
-        if (m_appResourceManager && m_characterManager->HasEquipmentAssembly())
+        if (m_appResourceManager && m_characterManager->GetResidentResources())
             m_appResourceManager->UnregisterAssembly();
+        GameCallLog::Add("CharacterManager", "Destroy");
         DeleteGameObject(global, m_characterManager);
+        DeleteGameObject(global, m_chrWorldStandIn);
     }
     if (m_faceGenManager) {
         ZKKR::ZKAllocator* faceGen =
@@ -534,10 +553,18 @@ void GameManagerImp::CreatePlayManagers() {
     }
     if ((flags & kGameFlagBullets) && !m_bulletManager) {
         m_bulletManager = NewGameObject<BulletManager>(global, "BulletManager", GetSeamlessAllocator(kSeamlessBulletControl));
-        if (m_bulletManager) m_bulletManager->Start();
+        if (m_bulletManager) {
+            GameCallLog::Add("BulletManager", "Create");
+            m_bulletManager->Start();
+            GameCallLog::Add("BulletManager", "Start");
+        }
         m_bulletEmitterManager =
             NewGameObject<BulletEmitterManager>(global, "BulletEmitterManager", GetSeamlessAllocator(kSeamlessBulletControl));
-        if (m_bulletEmitterManager) m_bulletEmitterManager->Start();
+        if (m_bulletEmitterManager) {
+            GameCallLog::Add("BulletEmitterManager", "Create");
+            m_bulletEmitterManager->Start();
+            GameCallLog::Add("BulletEmitterManager", "Start");
+        }
     }
     if ((flags & kGameFlagEvents) && !m_eventManager)
         m_eventManager = NewGameObject<EventManager>(global, "EventManager", GetSeamlessAllocator(kSeamlessEventControl));
@@ -550,7 +577,10 @@ void GameManagerImp::CreatePlayManagers() {
         if (m_aiManager) m_aiManager->Start();
     }
     if (m_playCreatedCallback) m_playCreatedCallback->Invoke();
-    if (m_characterManager) m_characterManager->SetStartValue(m_startValue);
+    if (m_characterManager) {
+        GameCallLog::AddValue("CharacterManager", "SetPlayerAppearanceId", m_startValue);
+        m_characterManager->SetPlayerAppearanceId(m_startValue);
+    }
 }
 
 void GameManagerImp::DestroyPlay(const GameFrameRecord& frame) {
@@ -579,10 +609,18 @@ void GameManagerImp::DestroyPlayManagers() {
     DeleteGameObject(global, m_targetManager);
     if (m_rumbleManager) GameCallLog::Add("RumbleManager", "Destroy");
     DeleteGameObject(global, m_rumbleManager);
-    if (m_bulletManager) m_bulletManager->CleanUp();
-    DeleteGameObject(global, m_bulletManager);
-    if (m_bulletEmitterManager) m_bulletEmitterManager->CleanUp();
-    DeleteGameObject(global, m_bulletEmitterManager);
+    if (m_bulletManager) {
+        m_bulletManager->CleanUp();
+        GameCallLog::Add("BulletManager", "CleanUp");
+        DeleteGameObject(global, m_bulletManager);
+        GameCallLog::Add("BulletManager", "Destroy");
+    }
+    if (m_bulletEmitterManager) {
+        m_bulletEmitterManager->CleanUp();
+        GameCallLog::Add("BulletEmitterManager", "CleanUp");
+        DeleteGameObject(global, m_bulletEmitterManager);
+        GameCallLog::Add("BulletEmitterManager", "Destroy");
+    }
     DeleteGameObject(global, m_demoManager);
     DeleteGameObject(global, m_eventManager);
     if (m_attackHitManager) {

@@ -11,6 +11,7 @@
 
 #include "Title/Source/App/Regulation/WordCheckerHolder.h"
 
+#include <deque>
 #include <new>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
 class MtTaskWorkerPool;
 class CharacterCtrlBase;
@@ -71,7 +73,6 @@ struct GameStandInControl {
     bool playerExists = false;
     bool playerReady = true;
     bool playerDown = false;
-    bool charactersRemaining = false;
     bool effectsReady = true;
     bool saveBusy = false;
     bool savePendingWrite = false;
@@ -97,8 +98,6 @@ struct GameStandInControl {
     zk_int32 textLanguage = 1;
     // The player's life value the status check reports.
     zk_int32 playerLife = 100;
-    // Whether the character manager owns an equipment-assembly object.
-    bool hasEquipmentAssembly = true;
     // Creations that fail (the slot stays empty): a class name listed here gets no memory.
     std::vector<std::string> failCreation;
     // The map manager's readiness answers for the areas of the start map and for all areas.
@@ -253,9 +252,20 @@ public:
     bool IsStateSet(zk_int32 argument) const;
 };
 
+// The online basic manager's session object: the multiplay count the characters read each frame.
+// Stand-in until the multiplayer sessions land (delete with them).
+class NetSessionObject {
+public:
+    zk_uint8 GetCount() const { return count; }
+    zk_uint8 count = 0;
+};
+
 class NetBasicManager : public GameStandIn {
 public:
     NetBasicManager() : GameStandIn("NetBasicManager") {}
+    // The session object while a session exists (tests open one), else null.
+    NetSessionObject* GetSessionObject() { return m_sessionOpen ? &m_session : nullptr; }
+    void SetSessionOpen(bool open) { m_sessionOpen = open; }
     void Start() { Log("Start"); }
     NetSummonManager* GetSummonManager() { return &m_summon; }
     void Loaded() { Log("Loaded"); }
@@ -275,6 +285,8 @@ public:
 
 private:
     NetSummonManager m_summon;
+    NetSessionObject m_session;
+    bool m_sessionOpen = false;
 };
 
 // ---- Characters, cameras, pads ----
@@ -306,9 +318,9 @@ public:
     bool positionChanged = false;
 };
 
-// The character settings block the boot scene hands the character manager at start-up: 52
-// entries of five words, a flag word, 208 bytes and a 64-bit word. Stand-in until the character
-// manager lands (delete with it); the entries' meaning is the character manager's.
+// The character settings block the boot scene hands the characters at start-up: 52 entries of
+// five words, a flag word, 208 bytes and a 64-bit word. Stand-in until its reader lands (delete
+// with it); the entries' meaning is the reader's.
 struct ChrSettingsBlock {
     zk_uint32 entries[52][5];
     zk_uint32 flags;
@@ -318,107 +330,26 @@ struct ChrSettingsBlock {
     ChrSettingsBlock();
 };
 
-class CharacterManager : public GameStandIn {
+// The local player character as the game manager reaches it, and the character settings block
+// the boot scene hands the characters at start-up: stand-ins until character creation (the local
+// player) and the settings' reader land (delete each with its stand-in). The game manager makes
+// one with its character manager.
+class ChrWorldStandIn {
 public:
-    explicit CharacterManager(ZKKR::ZKAllocator* playerHeap) : GameStandIn("CharacterManager") { (void)playerHeap; }
-    void Start() { Log("Start"); }
-    bool HasEquipmentAssembly() const;
-    void SetStartValue(zk_int32 value) { LogValue("SetStartValue", value); }
-    void Teardown() { Log("Teardown"); }
-    void WorldBuilt() { Log("WorldBuilt"); }
-    void ReleaseHook() { Log("Release"); }
-    void WorldReady() { Log("WorldReady"); }
-    void BeginRelease() { Log("BeginRelease"); }
-    void BeginLoad() { Log("BeginLoad"); }
-    void End() { Log("End"); }
-    void Unload() { Log("Unload"); }
-    void UpdateFirst(const GameFrameRecord& frame) { Log("UpdateFirst", frame); }
-    void EnteredWorld() { Log("EnteredWorld"); }
-    void UpdateSecond(const GameFrameRecord& frame) { Log("UpdateSecond", frame); }
-    void UpdateThird(const GameFrameRecord& frame) { Log("UpdateThird", frame); }
-    bool AreResourcesLoaded() const;
-    bool HasCharacters() const;
-    // The player character, or null.
+    // The player character, or null (the control's playerExists answers).
     PlayerCharacter* GetPlayer();
     // The player leaves with the unloaded area; a new spawn brings one back.
     void ForgetPlayer() {
-        Log("ForgetPlayer");
+        GameCallLog::Add("LocalPlayer", "Forget");
         GetGameStandInControl().playerExists = false;
     }
     bool IsPlayerReady() const;
-    // Drawing: every character's appearance into a draw context (out of game and the characters'
-    // pass), or every character's model control into a render pass (without the scene graph).
-    void DrawAppearances(IDrawContext* context) const { (void)context; Log("DrawAppearances"); }
-    void DrawModels(RaveloDrawPassContext* context) const { (void)context; Log("DrawModels"); }
     // The boot scene's settings block (copied).
     void SetSettings(const ChrSettingsBlock& block);
     const ChrSettingsBlock& GetSettings() const { return m_settings; }
-    // Every character control of the list caches its linked map value.
-    void CacheLinkedMapValues() { Log("CacheLinkedMapValues"); }
-
-    // The slot table and serial counter that character handles resolve through (delete with the
-    // stand-in when the real manager lands).
-    static constexpr zk_uint32 kSlotCount = 80;
-    static constexpr zk_uint32 kLastSerial = 0x1FFFFF;
-    // The character in the slot; null for an empty slot or a slot of 80 or more.
-    CharacterCtrlBase* GetSlotCharacter(zk_uint32 slot) const { return slot < kSlotCount ? m_slots[slot] : nullptr; }
-    // The serial the next character is constructed with (1 at first).
-    zk_uint32 GetNextSerial() const { return m_nextSerial; }
-    void SetNextSerial(zk_uint32 serial) { m_nextSerial = serial; }
-    // Puts the character into the slot its handle word names and advances the serial counter, which
-    // wraps from 0x1FFFFF to 1 (never 0). False, nothing changed, for null or a slot of 80 or more.
-    bool RegisterCharacter(CharacterCtrlBase* character);
-    // Empties the character's slot when it holds that character.
-    void UnregisterCharacter(const CharacterCtrlBase* character);
-    // Takes a character whose deletion was requested; the stand-in keeps the list for tests.
-    void AddPendingDeletion(CharacterCtrlBase* character);
-    const std::vector<CharacterCtrlBase*>& GetPendingDeletions() const { return m_pendingDeletions; }
-
-    // ---- Parameter tables of the characters (delete with the stand-in when the real manager
-    // lands). The rows are read at fixed offsets and the regulation that holds them can come from
-    // the server, so a table is kept only when its image passes the table check and every row
-    // owns at least the bytes the character code reads (GetRequiredRowSize); a table that fails
-    // is refused with a log line and its slot stays empty, so the characters see no rows.
-    enum ParamTableKind : zk_int32 {
-        kChrParam = 0,
-        kEnemyParam,
-        kChrCommonParam,
-        kEnemyCommonParam,
-        kChrMoveParam,
-        kEnemyMoveParam,
-        kGroundMaterialParam,
-        // The per-mode rows (modes 1 to 17): team value, full-body effect id, second effect id.
-        kChrModeParam,
-        // The further table keyed by a character's param id.
-        kChrKeyParam,
-        // The landing effects by ground kind (32 words a row), named by the move row.
-        kChrLandingEffectParam,
-        // The player's common values (its first row is read).
-        kPlayerCommonParam,
-        kParamTableKindCount
-    };
-    static zk_size_t GetRequiredRowSize(ParamTableKind kind);
-    static const char* GetParamTableName(ParamTableKind kind);
-    // Keeps the image (not copied, not owned) or, refused, empties the slot; answers whether it
-    // was kept. A null image empties the slot.
-    bool SetParamTable(ParamTableKind kind, const void* image, zk_size_t size);
-    // The row data of id, or null (no table, no such row, a kind outside the list).
-    const void* FindParamRow(ParamTableKind kind, zk_int32 id) const;
-    // The data of the table's first row, or null.
-    const void* GetFirstParamRow(ParamTableKind kind) const;
-    // The mode's row (modes 1 to 17 only), or null.
-    const void* FindModeRow(zk_int32 mode) const;
 
 private:
-    struct ParamTableSlot {
-        const void* image = nullptr;
-        zk_size_t size = 0;
-    };
     PlayerCharacter m_player;
-    CharacterCtrlBase* m_slots[kSlotCount] = {};
-    std::vector<CharacterCtrlBase*> m_pendingDeletions;
-    ParamTableSlot m_paramTables[kParamTableKindCount];
-    zk_uint32 m_nextSerial = 1;
     ChrSettingsBlock m_settings;
 };
 
@@ -589,8 +520,13 @@ public:
         Log("SetCameraMatrix");
     }
     Matrix44 cameraMatrix = Matrix44::Identity();
-    // A free effect at the matrix (delete with the stand-in when the effect system lands): the
-    // stand-in records it and answers handles 1, 2, ...
+    // ---- Effect creation (delete with the stand-in). Effects are made only while the switch byte
+    // is 1. Each effect made is logged in createdSfx and kept as an instance in createdEffects
+    // (which handles must not outlive), linked to the handle when one is given (none: it plays on
+    // by itself). CreateSfx takes the further values (0, 255, 0) and CreateSfxAtMatrix (2, 4, 0)
+    // from their callers. The handle forms answer the instance, or null while the switch is off;
+    // the free form at a matrix answers handles 1, 2, ... (0 while the switch is off). Only the
+    // latest kKeptEffects or so are kept.
     struct CreatedSfx {
         zk_int32 effectId = 0;
         Matrix44 matrix;
@@ -598,12 +534,22 @@ public:
     };
     zk_uint32 CreateSfxAtMatrix(zk_int32 effectId, const Matrix44& matrix, zk_int32 a, zk_int32 b,
                                 zk_int32 c) {
-        createdSfx.push_back(CreatedSfx{effectId, matrix, {a, b, c}});
-        return static_cast<zk_uint32>(createdSfx.size());
+        return CreateSfxAtMatrix(nullptr, effectId, matrix, a, b, c)
+                   ? static_cast<zk_uint32>(createdSfx.size())
+                   : 0;
     }
     std::vector<CreatedSfx> createdSfx;
+    static constexpr zk_size_t kKeptEffects = 4096;
+    zk_uint8 switchByte = 1;
+    FFX::FXSfxInstance* CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
+                                  zk_int32 a, zk_int32 b, zk_int32 c);
+    FFX::FXSfxInstance* CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
+                                          const Matrix44& matrix, zk_int32 a, zk_int32 b, zk_int32 c);
+    std::deque<FFX::FXSfxInstance> createdEffects;
 
 private:
+    FFX::FXSfxInstance* MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
+                                   zk_int32 creation, zk_int32 a, zk_int32 b, zk_int32 c);
     SfxSystemStartRecord m_record{};
 };
 
@@ -626,9 +572,18 @@ public:
     void AddTarget(TargetCtrl* target);
     void RemoveTarget(TargetCtrl* target);
     const std::vector<TargetCtrl*>& GetTargets() const { return m_targets; }
+    // Target ids (delete with the stand-in): each registration gets the id (serial << 16) |
+    // serial, serials counting from 1 and skipping 0. The registered target of the id, or null (an
+    // id with a zero serial, or one no registered target has); the id of the first registered
+    // target whose entity is the entity, or 0 (null, or no such target).
+    TargetCtrl* GetTarget(zk_uint32 targetId) const;
+    zk_uint32 MakeHandle(const GameEntity* entity) const;
+    zk_uint32 GetTargetId(const TargetCtrl* target) const;
 
 private:
     std::vector<TargetCtrl*> m_targets;
+    std::vector<zk_uint32> m_targetIds;
+    zk_uint32 m_nextSerial = 1;
 };
 
 // A block of enemy generators: its generator list (which may be missing) and the look-up of a
@@ -720,79 +675,6 @@ public:
     void Check() { Log("Check"); }
     void Leave() { Log("Leave"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
-};
-
-class BulletManager : public GameStandIn {
-public:
-    explicit BulletManager(ZKKR::ZKAllocator* control) : GameStandIn("BulletManager") { (void)control; }
-    void Start() { Log("Start"); }
-    void CleanUp() { Log("CleanUp"); }
-    void BeginLoad() { Log("BeginLoad"); }
-    void BeginEnd() { Log("BeginEnd"); }
-    void End() { Log("End"); }
-    void Unload() { Log("Unload"); }
-    void BeginUnload() { Log("BeginUnload"); }
-    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-    void UpdateSecond(const GameFrameRecord& frame) { Log("UpdateSecond", frame); }
-    // The first live bullet with the id, or null (a linear search over the live bullets).
-    BulletObject* FindBullet(zk_int32 bulletId) const;
-    // The live bullets (not owned; tests fill them).
-    std::vector<BulletObject*>& LiveBullets() { return m_liveBullets; }
-    // The bullet parameter row of the id through the game's bullet manager; null without one or
-    // without the row.
-    static const void* GetBulletParam(zk_int32 id);
-    // The rows by id (not owned; tests fill them).
-    std::vector<std::pair<zk_int32, const void*>>& BulletParams() { return m_bulletParams; }
-
-private:
-    std::vector<BulletObject*> m_liveBullets;
-    std::vector<std::pair<zk_int32, const void*>> m_bulletParams;
-};
-
-// What a caller fills to have a bullet emitter made (defaults as the request's reset gives them).
-struct BulletEmitRequest {
-    zk_int32 bulletParamId = 0;
-    zk_int32 damageParamId = 0;
-    zk_int32 systemGroup = 0;
-    GameEntityHandle owner;
-    zk_int32 attachmentPointId = 0;
-    zk_uint32 target = 0;
-    zk_float32 shotFloat = -1.0f;
-    zk_float32 unusedFloat = 0.0f;
-    // The bullets' attribute byte and the keep byte.
-    zk_uint8 attribute = 0;
-    zk_uint8 keep = 0;
-    zk_float32 scales[3] = {1.0f, 1.0f, 1.0f};
-};
-
-class BulletEmitterManager : public GameStandIn {
-public:
-    explicit BulletEmitterManager(ZKKR::ZKAllocator* control) : GameStandIn("BulletEmitterManager") { (void)control; }
-    void Start() { Log("Start"); }
-    void CleanUp() { Log("CleanUp"); }
-    void BeginEnd() { Log("BeginEnd"); }
-    void Unload() { Log("Unload"); }
-    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-
-    // ---- Emitters (delete with the stand-in when the bullet emitters land). The stand-in keeps
-    // the live emitters' ids with their requests and makes none for a bullet id listed in
-    // missingBulletRows (the real manager's missing bullet row).
-    struct Emitter {
-        zk_uint32 id = 0;
-        BulletEmitRequest request;
-        zk_uint8 announce = 0;
-    };
-    // The new emitter's id (never 0), or 0 when none is made.
-    zk_uint32 CreateEmitter(const BulletEmitRequest& request, zk_uint8 announce);
-    // Ends the emitter of the id; an id that names none is ignored.
-    void ReleaseEmitter(zk_uint32 id);
-    bool IsActive(zk_uint32 id) const;
-    const std::vector<Emitter>& GetEmitters() const { return m_emitters; }
-    std::vector<zk_int32> missingBulletRows;
-
-private:
-    std::vector<Emitter> m_emitters;
-    zk_uint32 m_nextId = 1;
 };
 
 class EventManager : public GameStandIn {
@@ -891,6 +773,11 @@ public:
         soundNotices.push_back(SoundNotice{source, position, soundId, range});
     }
     std::vector<SoundNotice> soundNotices;
+    // The targets the AI sees besides characters (bullets' lock-on records; not owned), in the
+    // order they were added. Delete with the stand-in.
+    void AddTarget(TargetCtrl* target);
+    void RemoveTarget(TargetCtrl* target);
+    std::vector<TargetCtrl*> targets;
     void Start() { Log("Start"); }
     void EndHook() { Log("EndHook"); }
     void BeginLoad() { Log("BeginLoad"); }
@@ -1050,20 +937,6 @@ public:
 // and the online layer is ready (RegulationDiffsAllowed).
 void InitRegulation(HeapMemory* regulationHeap);
 bool RegulationDiffsAllowed();
-
-// The player heap set on the Player Heap: the equipment heap containers and the player heap
-// containers.
-class PlayerHeapSet : public GameStandIn {
-public:
-    explicit PlayerHeapSet(HeapMemory* playerHeap) : GameStandIn("PlayerHeapSet"), m_playerHeap(playerHeap) {}
-    void Start(zk_int32 value) { LogValue("Start", value); }
-    void CleanUp() { Log("CleanUp"); }
-    void ResetEquipHeap() { Log("ResetEquipHeap"); }
-    HeapMemory* GetPlayerHeap() const { return m_playerHeap; }
-
-private:
-    HeapMemory* m_playerHeap;
-};
 
 // Whether the stand-in control lists the class as getting no memory.
 bool GameStandInCreationFails(const char* name);

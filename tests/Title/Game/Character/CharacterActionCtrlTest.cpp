@@ -17,14 +17,21 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -109,13 +116,10 @@ protected:
         move.I32(752, kLandingTable).F32(756, 100.0f).F32(760, 100.0f);
     }
     void TearDown() override {
-        for (CharacterCtrl* character : m_characters) {
-            character->PreDestroy();
-            character->Finalize();
-            characters->UnregisterCharacter(character);
-            DeleteGameObject(heap, character);
-        }
+        // The manager holds the characters: giving up their registration destroys them.
+        for (CharacterCtrl* character : m_characters) characters->UnregisterCharacter(character);
         m_characters.clear();
+        tables.reset();
         ResetChrActionRoutineLog();
         ResetChrStandInControl();
         damageTables.Shutdown();
@@ -124,11 +128,12 @@ protected:
 
     // Writes the rows into the manager's tables (the images stay alive with the fixture).
     void LoadTables() {
-        Table(CharacterManager::kEnemyParam, {main});
-        Table(CharacterManager::kEnemyCommonParam, {common});
-        Table(CharacterManager::kEnemyMoveParam, {move});
-        Table(CharacterManager::kGroundMaterialParam, {ground});
-        Table(CharacterManager::kChrLandingEffectParam, {landing});
+        Table(ChrParamSlot::EnemyParam, {main});
+        Table(ChrParamSlot::EnemyCommonParam, {common});
+        Table(ChrParamSlot::EnemyMoveParam, {move});
+        Table(ChrParamSlot::GroundMaterialParam, {ground});
+        const ZKTest::Bytes& image = Image({landing});
+        ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrLandingEffectParam, image.data(), image.size()));
         damageTables.Attach(game->GetAttackHitManager());
         ASSERT_TRUE(DamageTable(DamageParamContainer::kPlayerDamageParam, playerDamage));
         ASSERT_TRUE(DamageTable(DamageParamContainer::kEnemyDamageParam, enemyDamage));
@@ -136,9 +141,11 @@ protected:
         ASSERT_TRUE(DamageTable(DamageParamContainer::kDamageCtrlParam, damageCtrl));
         m_tablesLoaded = true;
     }
-    void Table(CharacterManager::ParamTableKind kind, const std::vector<Row>& rows) {
-        const ZKTest::Bytes& image = Image(rows);
-        ASSERT_TRUE(characters->SetParamTable(kind, image.data(), image.size()));
+    void Table(ChrParamSlot slot, const std::vector<Row>& rows) {
+        if (!tables) tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        ASSERT_TRUE(tables->Install(slot, Image(rows)));
+        // A table the manager refuses gives no rows: every test here loads tables it keeps.
+        ASSERT_TRUE(characters->GetParamTable(slot).IsLoaded());
     }
     bool DamageTable(zk_int32 table, const std::vector<Row>& rows) {
         if (rows.empty()) return true;
@@ -175,7 +182,10 @@ protected:
         info.vitalValue = options.vitalValue;
         if (options.makeAction) info.actionCtrl = options.makeAction(heap, character);
         EXPECT_TRUE(character->Initialize(info));
-        EXPECT_TRUE(characters->RegisterCharacter(character));
+        // Player-bodied players, phantoms and ghosts take a player slot.
+        const bool player = ChrType::IsPlayerClass(options.type) && ChrType::GetRole(options.type) <= kChrTypeRoleGhost;
+        EXPECT_TRUE(player ? characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot())
+                           : characters->RegisterCharacter(character));
         m_characters.push_back(character);
         m_proxies.emplace_back();
         ChrPhysicsProxy& proxy = m_proxies.back();
@@ -211,6 +221,7 @@ protected:
 
     GameManagerImp* game = nullptr;
     CharacterManager* characters = nullptr;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
     Row main{kParamId, 320};
     Row common{kParamId, 804};
@@ -333,7 +344,7 @@ TEST_F(ActionWorldTest, FloorAttacksAreSubstitutedForTwoCharactersAndRegisteredT
         (id < 200000000 ? enemyDamage : systemDamage).push_back(Row(static_cast<zk_uint32>(id), 124));
     }
     LoadTables();
-    Table(CharacterManager::kEnemyParam, {Row(326000, 320), Row(501000, 320), main});
+    Table(ChrParamSlot::EnemyParam, {Row(326000, 320), Row(501000, 320), main});
     struct Case {
         zk_int32 paramId;
         zk_int32 rowAttack;
@@ -345,7 +356,7 @@ TEST_F(ActionWorldTest, FloorAttacksAreSubstitutedForTwoCharactersAndRegisteredT
                           {501000, 200014050, 200014050}};
     for (const Case& c : cases) {
         ground.I32(24, c.rowAttack);
-        Table(CharacterManager::kGroundMaterialParam, {ground});
+        Table(ChrParamSlot::GroundMaterialParam, {ground});
         CharacterCtrl* character = Spawn(14, c.paramId);
         CharacterActionCtrl* action = character->GetActionCtrl();
         ChrAttackDamageCtrl* damage = character->GetAttackDamageCtrl();
@@ -399,7 +410,7 @@ TEST_F(ActionWorldTest, AnAvoidableFloorAttackSparesAnAvoidingCharacter) {
     // A floor attack without a damage row is taken but never registered.
     ground = Row(kGroundMaterial, 52);
     ground.I32(24, 200099999);
-    Table(CharacterManager::kGroundMaterialParam, {ground});
+    Table(ChrParamSlot::GroundMaterialParam, {ground});
     CharacterCtrl* character = Spawn();
     StandOnGround(character);
     Step(character->GetActionCtrl(), 0.1f);
@@ -470,7 +481,7 @@ TEST_F(ActionWorldTest, WetGroundShowsTheCommonRowsFullBodyEffect) {
     const Case cases[] = {{2, 2002}, {4, 4004}, {3, 0}, {2, 2002}};
     for (const Case& c : cases) {
         ground.U8(21, c.wetness);
-        Table(CharacterManager::kGroundMaterialParam, {ground});
+        Table(ChrParamSlot::GroundMaterialParam, {ground});
         GameCallLog::Clear();
         Step(action, 0.1f);
         EXPECT_EQ(action->GetFullBodyEffectId(), c.shown);
@@ -635,6 +646,13 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
 // ---- Timers and lists
 
 TEST_F(ActionWorldTest, AtMostFourBulletsAreHeldAndOneNoLongerRequestedIsReleased) {
+    // Bullet rows for every id but 90; they fire without end, so an emitter lives until released.
+    ZKTest::BulletTableLoader bulletTables;
+    bulletTables.Attach(game->GetBulletManager());
+    std::vector<ZKTest::ChrParamRow> rows;
+    for (zk_uint32 id : {70u, 71u, 81u, 82u, 83u, 84u, 85u, 91u})
+        rows.push_back(ZKTest::ChrParamRow(id, ZKTest::kBulletParamRowSize).U8(47, 255));
+    ASSERT_TRUE(bulletTables.Deliver(BulletManager::kBulletParam, rows));
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
     BulletEmitterManager* emitters = game->GetBulletEmitterManager();
@@ -644,23 +662,25 @@ TEST_F(ActionWorldTest, AtMostFourBulletsAreHeldAndOneNoLongerRequestedIsRelease
     // Without the hold bit nothing is made.
     target->heldBulletParamId = 70;
     Step(action, 0.1f);
-    EXPECT_TRUE(emitters->GetEmitters().empty());
+    EXPECT_EQ(emitters->GetEmitterCount(), 0);
 
     target->bulletFlags = 0x8000;
     target->heldBulletParamId = 71;
     Step(action, 0.1f);
-    ASSERT_EQ(emitters->GetEmitters().size(), 1u);
-    const BulletEmitRequest& request = emitters->GetEmitters()[0].request;
+    ASSERT_EQ(emitters->GetEmitterCount(), 1);
+    ASSERT_EQ(action->GetHeldBullets().size(), 1u);
+    const zk_uint32 first = action->GetHeldBullets()[0].emitterHandle;
+    ASSERT_NE(emitters->FindRequest(first), nullptr);
+    const BulletEmitRequest& request = *emitters->FindRequest(first);
     EXPECT_EQ(request.bulletParamId, 71);
     EXPECT_EQ(request.damageParamId, 71);
     EXPECT_EQ(request.owner, GameEntityHandle::FromCharacter(character));
     // Team type 3 in the first mode takes its partner attribute.
     EXPECT_EQ(request.attribute, 4);
     EXPECT_FLOAT_EQ(request.scales[0], 1.0f);
-    const zk_uint32 first = emitters->GetEmitters()[0].id;
     Step(action, 0.1f, 3);
-    ASSERT_EQ(emitters->GetEmitters().size(), 1u);
-    EXPECT_EQ(emitters->GetEmitters()[0].id, first);
+    ASSERT_EQ(emitters->GetEmitterCount(), 1);
+    EXPECT_TRUE(emitters->IsActive(first));
 
     // Five ids in turn: the one that stops being requested is released, and the list never holds
     // more than four.
@@ -669,23 +689,25 @@ TEST_F(ActionWorldTest, AtMostFourBulletsAreHeldAndOneNoLongerRequestedIsRelease
         Step(action, 0.1f);
         ASSERT_EQ(action->GetHeldBullets().size(), 1u);
         EXPECT_EQ(action->GetHeldBullets()[0].bulletParamId, id);
-        ASSERT_EQ(emitters->GetEmitters().size(), 1u);
-        EXPECT_EQ(emitters->GetEmitters()[0].request.bulletParamId, id);
+        ASSERT_EQ(emitters->GetEmitterCount(), 1);
+        const BulletEmitRequest* held = emitters->FindRequest(action->GetHeldBullets()[0].emitterHandle);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->bulletParamId, id);
     }
     // A missing bullet row still takes its entry (so it is not retried every frame), with no emitter.
-    emitters->missingBulletRows = {90};
     target->heldBulletParamId = 90;
     Step(action, 0.1f, 2);
     ASSERT_EQ(action->GetHeldBullets().size(), 1u);
     EXPECT_EQ(action->GetHeldBullets()[0].emitterHandle, 0u);
-    EXPECT_TRUE(emitters->GetEmitters().empty());
+    EXPECT_EQ(emitters->GetEmitterCount(), 0);
     // Pre-destruction releases every held emitter.
     target->heldBulletParamId = 91;
     Step(action, 0.1f);
-    EXPECT_EQ(emitters->GetEmitters().size(), 1u);
+    EXPECT_EQ(emitters->GetEmitterCount(), 1);
     action->PreDestroy();
     EXPECT_TRUE(action->GetHeldBullets().empty());
-    EXPECT_TRUE(emitters->GetEmitters().empty());
+    EXPECT_EQ(emitters->GetEmitterCount(), 0);
+    bulletTables.Shutdown();
 }
 
 TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
@@ -699,7 +721,7 @@ TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
     const Case cases[] = {{0.0f, 0x00, 1, 1}, {1.0f, 0x00, 4, 4}, {1.0f, 0x02, 4, 1}, {0.3f, 0x00, 2, 2}};
     for (const Case& c : cases) {
         main.F32(316, c.delay);
-        Table(CharacterManager::kEnemyParam, {main});
+        Table(ChrParamSlot::EnemyParam, {main});
         CharacterCtrl* character = Spawn();
         CharacterActionCtrl* action = character->GetActionCtrl();
         ChrStatusRecord* status = character->GetStatusRecord();

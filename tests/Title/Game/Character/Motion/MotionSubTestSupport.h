@@ -40,6 +40,7 @@
 #include "Title/Source/Game/Character/Motion/ChrPassiveActionMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrRopeMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
