@@ -404,6 +404,14 @@ public:
     bool SetParamTable(ParamTableKind kind, const void* image, zk_size_t size);
     // The row data of id, or null (no table, no such row, a kind outside the list).
     const void* FindParamRow(ParamTableKind kind, zk_int32 id) const;
+    // The accessors the real manager gives for tables the stand-in does not hold: no rows, and
+    // the multiplay count 0 (delete with the stand-in).
+    const void* GetFallingParam() const { return nullptr; }
+    const void* GetNpcPlayerStatusParam(zk_int32 id) const {
+        (void)id;
+        return nullptr;
+    }
+    zk_uint8 GetMultiplayCount() const { return 0; }
     // The data of the table's first row, or null.
     const void* GetFirstParamRow(ParamTableKind kind) const;
     // The mode's row (modes 1 to 17 only), or null.

@@ -26,6 +26,8 @@
 
 class CharacterActionCtrl;
 class CharacterCtrl;
+class ChrGameParamCalculator;
+class ChrGravityCtrl;
 class ChrNaviGraphLocationComponent;
 class TargetCharacterCtrl;
 struct ChrResourceEntry;
@@ -285,6 +287,7 @@ public:
     ChrFootEffectCtrl* GetFootEffectCtrl() const { return m_footEffectCtrl; }
     ChrVitalsRecord* GetVitalsRecord() const { return m_vitalsRecord; }
     ChrGameParamCalculator* GetGameParamCalculator() const { return m_gameParamCalculator; }
+    ChrGravityCtrl* GetGravityCtrl() const { return m_gravityCtrl; }
     CharacterLockTargetCtrl* GetLockTargetCtrl() const { return m_lockTargetCtrl; }
     ChrCollideReactionCtrl* GetCollideReaction() const { return m_collideReaction; }
     ChrEventTriggerCtrl* GetEventTriggerCtrl() const { return m_eventTriggerCtrl; }
@@ -355,6 +358,7 @@ protected:
     CharacterModelCtrl* m_modelCtrl = nullptr;
     ChrMotionCtrl* m_motionCtrl = nullptr;
     ChrPhysicsCtrl* m_physicsCtrl = nullptr;
+    ChrGravityCtrl* m_gravityCtrl = nullptr;
     zk_int32 m_externalIdA = -1;
     zk_int32 m_externalIdB = -1;
     zk_int32 m_placementReference = -1;

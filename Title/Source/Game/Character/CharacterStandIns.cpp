@@ -156,15 +156,7 @@ void ChrMotionCtrl::UpdateMovement(const GameFrameRecord& frame) {
     GameCallLog::Add("ChrMotionCtrl", "UpdateMovement", frame.frameTime);
 }
 
-// ---- Calculators, lock target, damage, feet, culling
-
-ChrGameParamCalculator::~ChrGameParamCalculator() { ChrStandInLog("ChrGameParamCalculator", "Destroy"); }
-bool ChrGameParamCalculator::Setup(CharacterCtrl* character) {
-    (void)character;
-    ChrStandInLog("ChrGameParamCalculator", "Setup");
-    return !ChrStandInSetupFails("ChrGameParamCalculator");
-}
-void ChrGameParamCalculator::Finalize() { ChrStandInLog("ChrGameParamCalculator", "Finalize"); }
+// ---- Lock target, damage, feet, culling
 
 CharacterLockTargetCtrl::~CharacterLockTargetCtrl() { ChrStandInLog("CharacterLockTargetCtrl", "Destroy"); }
 bool CharacterLockTargetCtrl::Setup(CharacterCtrl* character) {
