@@ -17,6 +17,7 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -52,13 +53,8 @@ struct Table {
     }
     void Release(GameManager* game) {
         CharacterManager* manager = game->GetCharacterManager();
-        ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
-        for (CharacterCtrl* character : characters) {
-            manager->UnregisterCharacter(character);
-            character->PreDestroy();
-            character->Finalize();
-            DeleteGameObject(heap, character);
-        }
+        // The manager holds them: giving up the registration finalises and destroys each.
+        for (CharacterCtrl* character : characters) manager->UnregisterCharacter(character);
         characters.clear();
     }
 };

@@ -15,6 +15,7 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
@@ -46,6 +47,10 @@ struct World {
         for (zk_uint32 slot = 0; slot < CharacterManager::kSlotCount; ++slot) {
             characters.push_back(std::make_unique<CharacterCtrlBase>(nullptr, slot, chr->GetNextSerial()));
             characters.back()->SetChrType(static_cast<zk_int8>(slot % 17));
+            // The bench owns its characters: the manager's reference comes on top of its own.
+            // (Player-bodied players, phantoms and ghosts are refused here: their handles stay
+            // unresolved, as stale handles would.)
+            characters.back()->AddReference();
             chr->RegisterCharacter(characters.back().get());
             chrHandles.push_back(ChrHandle().Assign(characters.back().get()));
         }

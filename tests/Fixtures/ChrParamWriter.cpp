@@ -55,4 +55,44 @@ std::vector<std::pair<std::string, Bytes>> ChrParamSeedImages() {
     return seeds;
 }
 
+std::vector<std::pair<std::string, Bytes>> ChrParamFileSeedImages() {
+    std::vector<std::pair<std::string, Bytes>> seeds;
+    // Ids at the edges of the id ranges, the behaviour and id-0 rules; rows of 900 bytes.
+    auto edges = [](bool named) {
+        ParamTableDescription description;
+        description.namedRows = named;
+        for (zk_uint32 id : {0u, 1u, 999u, 1000u, 99999u, 100000u, 999999u, 1000000u, 99999999u, 100000000u,
+                             0x7FFFFFFFu, 0xFFFFFFFFu}) {
+            ParamTableRow row = MakeParamRow(id, named ? "row" : "");
+            row.data.resize(900);
+            description.rows.push_back(row);
+        }
+        return description;
+    };
+    seeds.push_back({"edges-named.param", WriteParamTable(edges(true)).bytes});
+    seeds.push_back({"edges-compact.param", WriteParamTable(edges(false)).bytes});
+    // Cut inside the index and inside the last row.
+    Bytes cutIndex = WriteParamTable(edges(true)).bytes;
+    cutIndex.resize(64 + 12 * 5 + 4);
+    seeds.push_back({"cut-in-index.param", cutIndex});
+    Bytes cutRow = WriteParamTable(edges(false)).bytes;
+    cutRow.resize(cutRow.size() - 450);
+    seeds.push_back({"cut-in-last-row.param", cutRow});
+    // A row count far beyond the rows written, in both widths.
+    for (bool named : {true, false}) {
+        ParamTableDescription many = edges(named);
+        many.rowCount = 0xFFFF;
+        seeds.push_back({named ? "row-count-past-index-named.param" : "row-count-past-index-compact.param",
+                         WriteParamTable(many).bytes});
+    }
+    // Descriptors whose data lies past the end, and rows too short for the character readers.
+    ParamTableDescription past = edges(false);
+    past.rows[3].dataOffset = 0xFFFFFFF0u;
+    seeds.push_back({"descriptor-past-end.param", WriteParamTable(past).bytes});
+    ParamTableDescription shortRows = edges(true);
+    for (ParamTableRow& row : shortRows.rows) row.data.resize(60);
+    seeds.push_back({"short-rows.param", WriteParamTable(shortRows).bytes});
+    return seeds;
+}
+
 }  // namespace ZKTest

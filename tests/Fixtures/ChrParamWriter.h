@@ -38,5 +38,9 @@ struct ChrParamRow {
 Bytes WriteChrParamTable(const std::vector<ChrParamRow>& rows);
 // Named seed images for the character rows' fuzz target.
 std::vector<std::pair<std::string, Bytes>> ChrParamSeedImages();
+// Named seed images for the character manager's parameter-file fuzz target: rows at the edges of
+// the accessors' id ranges in both descriptor widths, long enough for every reader, and files
+// truncated, with a row count past the index and with descriptors past the end.
+std::vector<std::pair<std::string, Bytes>> ChrParamFileSeedImages();
 
 }  // namespace ZKTest

@@ -1,6 +1,7 @@
-// Offers arbitrary bytes to the character manager as every character parameter table (main,
-// enemy, common, move, mode, ground-material and landing-effect rows) and to the attack-hit
-// manager as every damage table, then builds characters from the ids the table holds (and a few
+// Offers arbitrary bytes to the character manager as every character parameter table the
+// character reads at fixed offsets (main, enemy, common, move and ground-material rows through the
+// manager's parameter files; the mode and landing-effect rows of the stand-in tables) and to the
+// attack-hit manager as every damage table, then builds characters from the ids the table holds (and a few
 // it may not), of several types and modes, steps each through one frame and hands it a hit of
 // every result type with the id as its attack before releasing it. A kept table's rows must hold
 // the bytes the character code reads; a refused table gives the characters no rows; nothing reads
@@ -18,8 +19,11 @@
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -58,17 +62,24 @@ GameManagerImp* Game() {
     return game;
 }
 
-const CharacterManager::ParamTableKind kKinds[] = {
-    CharacterManager::kChrParam,
-    CharacterManager::kEnemyParam,
-    CharacterManager::kChrCommonParam,
-    CharacterManager::kEnemyCommonParam,
-    CharacterManager::kChrMoveParam,
-    CharacterManager::kEnemyMoveParam,
-    CharacterManager::kChrModeParam,
-    CharacterManager::kGroundMaterialParam,
-    CharacterManager::kChrLandingEffectParam,
+const ChrParamSlot kSlots[] = {
+    ChrParamSlot::ChrParam,
+    ChrParamSlot::EnemyParam,
+    ChrParamSlot::ChrCommonParam,
+    ChrParamSlot::EnemyCommonParam,
+    ChrParamSlot::ChrMoveParam,
+    ChrParamSlot::EnemyMoveParam,
+    ChrParamSlot::GroundMaterialParam,
 };
+const ChrStandInTables::Kind kStandInKinds[] = {ChrStandInTables::kChrModeParam,
+                                                ChrStandInTables::kChrLandingEffectParam};
+
+// Aborts unless a row found is inside the image with the bytes its table's readers take.
+void CheckRow(const void* found, const std::vector<std::uint8_t>& image, zk_size_t need) {
+    const auto* row = static_cast<const std::uint8_t*>(found);
+    if (row == nullptr) return;
+    if (row < image.data() || row + need > image.data() + image.size()) std::abort();
+}
 
 const zk_int32 kDamageTables[] = {
     DamageParamContainer::kPlayerDamageParam,
@@ -108,16 +119,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!row.IsEmpty()) ids.push_back(static_cast<zk_int32>(row.id));
         }
     }
-    for (CharacterManager::ParamTableKind kind : ChrParamRowsFuzzDetail::kKinds) {
-        const bool kept = characters->SetParamTable(kind, image.data(), image.size());
-        // A kept table's every row holds the bytes read at fixed offsets.
+    namespace detail = ChrParamRowsFuzzDetail;
+    ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
+    for (ChrParamSlot slot : detail::kSlots) {
+        tables.Install(slot, image);
+        // A kept table: every row found holds the bytes its readers take, inside the image.
+        const ParamTable loaded = characters->GetParamTable(slot);
+        if (!loaded.IsLoaded()) continue;
         for (zk_int32 id : ids) {
-            const auto* row = static_cast<const std::uint8_t*>(characters->FindParamRow(kind, id));
+            const void* row = loaded.FindRow(static_cast<zk_uint32>(id));
             if (row == nullptr) continue;
-            if (!kept) std::abort();
-            if (row < image.data() ||
-                row + CharacterManager::GetRequiredRowSize(kind) > image.data() + image.size())
-                std::abort();
+            const zk_size_t offset = static_cast<const std::uint8_t*>(row) - loaded.GetData();
+            if (offset + GetChrParamRequiredRowSize(slot) > loaded.GetSize()) std::abort();
+        }
+    }
+    for (ChrStandInTables::Kind kind : detail::kStandInKinds) {
+        const bool kept = GetChrStandInTables().SetTable(kind, image.data(), image.size());
+        for (zk_int32 id : ids) {
+            const void* row = GetChrStandInTables().FindRow(kind, id);
+            if (row != nullptr && !kept) std::abort();
+            detail::CheckRow(row, image, ChrStandInTables::GetRequiredRowSize(kind));
         }
     }
 
@@ -162,8 +183,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         proxy.materialIndex = id >= 0 ? id : 0;
         proxy.standing = 1;
         if (character->Initialize(info)) {
-            // Registered, so the hits below resolve their owner to the character.
-            characters->RegisterCharacter(character);
+            // Registered, so the hits below resolve their owner to the character (players,
+            // phantoms and ghosts through a player slot).
+            const bool registered =
+                characters->RegisterCharacter(character) ||
+                characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot());
             if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->proxy = &proxy;
             character->UpdateControl(frame);
             character->UpdateMotion(frame, nullptr);
@@ -188,15 +212,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     action->OnApplyHit(&hit, character, &result);
                 }
             }
-            characters->UnregisterCharacter(character);
             character->PreDestroy();
             if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->proxy = nullptr;
+            if (registered) {
+                // The manager holds the character: its deletion (outside an update, at once)
+                // destroys it and frees its slots.
+                characters->DeleteCharacter(character);
+                characters->ProcessPendingDeletes();
+                continue;
+            }
         }
         character->Finalize();
         DeleteGameObject(heap, character);
     }
-    for (CharacterManager::ParamTableKind kind : ChrParamRowsFuzzDetail::kKinds)
-        characters->SetParamTable(kind, nullptr, 0);
+    GetChrStandInTables().Clear();
     for (zk_int32 index : ChrParamRowsFuzzDetail::kDamageTables)
         ChrParamRowsFuzzDetail::DamageTables().DeliverImage(index, {});
     return 0;

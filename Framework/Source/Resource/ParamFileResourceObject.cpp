@@ -15,6 +15,7 @@ ParamFileResourceObject::ParamFileResourceObject(const zk_wchar* path, const zk_
 ParamFileResourceObject::~ParamFileResourceObject() { m_block.Free(); }
 
 bool ParamFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
+    NoteBytesChanged();
     m_block.Free();
     // Game code searches tables without checking them, so a table that the search could leave is
     // never kept.
@@ -26,9 +27,16 @@ bool ParamFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
     return m_block.CopyFrom(data, size);
 }
 
+void ParamFileResourceObject::NoteBytesChanged() {
+    // Main thread only, like every resource.
+    static zk_uint64 last = 0;
+    m_generation = ++last;
+}
+
 zk_uint32 ParamFileResourceObject::GetMainMemorySize() const { return static_cast<zk_uint32>(m_block.GetSize()); }
 
 void ParamFileResourceObject::DoUnload() {
+    NoteBytesChanged();
     m_block.Free();
     ReleaseReadOperation();
 }
@@ -101,4 +109,9 @@ bool ParamFileResourceObject_ForRegulation::AcceptsPatch(const void* data, const
         if (table->GetMemory().GetData() == data) return ParamTable::CheckImage(bytes, size);
     }
     return true;
+}
+
+void ParamFileResourceObject_ForRegulation::NotePatched(const void* data) {
+    for (ParamFileResourceObject_ForRegulation* table : ParamFileResourceObjectDetail::Backed())
+        if (table->GetMemory().GetData() == data) table->NoteBytesChanged();
 }

@@ -31,10 +31,16 @@ public:
     Memory& GetMemory() { return m_block; }
     bool IsCopy() const { return m_copy; }
     void SetCopy(bool copy) { m_copy = copy; }
+    // Takes a new value, never used before by any table, whenever the table's bytes may have
+    // changed (a read, an unload, a patch in place), so a reader that checked the bytes once
+    // knows when to check them again.
+    zk_uint64 GetGeneration() const { return m_generation; }
+    void NoteBytesChanged();
 
 private:
     Memory m_block;
     bool m_copy;
+    zk_uint64 m_generation = 0;
 };
 
 // Takes its table from the regulation binder when the binder holds a file of the same name
@@ -63,6 +69,8 @@ public:
     // Whether size bytes may be copied over the regulation bytes at data: when a table views them,
     // only a table that passes the checks every loaded table passes.
     static bool AcceptsPatch(const void* data, const void* bytes, zk_uint32 size);
+    // The tables that view data learn that its bytes were patched in place.
+    static void NotePatched(const void* data);
 
 private:
     void Track(bool backed);

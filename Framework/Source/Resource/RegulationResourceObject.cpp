@@ -227,6 +227,7 @@ bool RegulationResourceObject::PatchEntry(const zk_wchar* name, const void* byte
     }
     // The image is this object's own block; the binder only hands out read-only views of it.
     std::memcpy(const_cast<void*>(data), bytes, size);
+    ParamFileResourceObject_ForRegulation::NotePatched(data);
     EventMakerExResourceObject_ForRegulation::Refresh(data);
     return true;
 }

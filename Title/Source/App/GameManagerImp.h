@@ -402,6 +402,12 @@ private:
 
     // The steps' own helpers.
     PlayerCharacter* GetPlayerCharacter() const;
+    // Whether the resident character's resources are ready (true without a resource list).
+    bool AreCharacterResourcesReady() const;
+    // The character manager's three frame phases, logged for the call order.
+    void RunCharacterUpdate(const GameFrameRecord& frame);
+    void RunCharacterPostPhysics(const GameFrameRecord& frame);
+    void RunCharacterEndFrame(const GameFrameRecord& frame);
     // State 18's choice of the start record.
     void ChooseStartRecord();
     // What both leave requests tell the player, the enemy generators and the front end.

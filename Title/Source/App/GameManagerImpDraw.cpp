@@ -9,6 +9,7 @@
 #include "Title/Source/App/AppScene.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/RaveloDrawScene.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
@@ -63,7 +64,10 @@ void GameManagerImp::DrawFrontEndAndFade(IDrawContext* context) {
 }
 
 void GameManagerImp::DrawCharacters(IDrawContext* context) {
-    if (m_characterManager) m_characterManager->DrawAppearances(context);
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "RunEquipmentPass");
+        m_characterManager->RunEquipmentPass(context);
+    }
 }
 
 void GameManagerImp::StepCubeMapCapture(IDrawContext* context) {
@@ -97,6 +101,7 @@ void GameManagerImp::DrawPass(RaveloDrawPassContext* context) const {
         }
         if (m_sgWorld) m_sgWorld->Explore(&renderer);
     } else if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "DrawModels");
         m_characterManager->DrawModels(context);
     }
     if (passType == draw::kScenePassType) {

@@ -8,6 +8,7 @@
 #include "Title/Source/App/AppVectorUtil.h"
 #include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -155,7 +156,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (groups)
         for (zk_int32 group = 2; group <= 6; ++group) groups->RunSerial(&frame, group, 1);
     if (m_signManager) m_signManager->Update(frame);
-    if (m_characterManager) m_characterManager->UpdateFirst(frame);
+    if (m_characterManager) RunCharacterUpdate(frame);
     if (m_bulletEmitterManager) m_bulletEmitterManager->Update(frame);
     if (m_bulletManager) m_bulletManager->Update(frame);
     if (m_targetManager) m_targetManager->Update(frame);
@@ -168,7 +169,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (groups) groups->RunSerial(&frame, 7, 1);
     StepPhysicsWorld(dt);
     if (m_gameDataManager) m_gameDataManager->Update(frame);
-    if (m_characterManager) m_characterManager->UpdateSecond(frame);
+    if (m_characterManager) RunCharacterPostPhysics(frame);
     if (m_bulletManager) m_bulletManager->UpdateSecond(frame);
     if (m_demoManager) m_demoManager->UpdateSecond(frame);
     if (groups) groups->RunSerial(&frame, 8, 1);
@@ -202,7 +203,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_faceGenManager) m_faceGenManager->Update(dt);
     if (m_signRecordList) m_signRecordList->Update(dt);
     if (m_netBasicManager) m_netBasicManager->Update(dt);
-    if (m_characterManager) m_characterManager->UpdateThird(frame);
+    if (m_characterManager) RunCharacterEndFrame(frame);
     if (groups) groups->RunSerial(&frame, 11, 1);
     RunVisibility(true);
     if (m_feManager) {
@@ -294,13 +295,13 @@ void GameManagerImp::RunSettleFrame(const GameFrameRecord& frame) {
     if (m_mapManager) m_mapManager->UpdateFirst(frame);
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, 1, 1);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
-    if (m_characterManager) m_characterManager->UpdateFirst(frame);
+    if (m_characterManager) RunCharacterUpdate(frame);
     if (m_mapManager) m_mapManager->UpdateThird(frame);
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
     if (m_eventManager) m_eventManager->Update(frame);
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, 10, 1);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
-    if (m_characterManager) m_characterManager->UpdateSecond(frame);
+    if (m_characterManager) RunCharacterPostPhysics(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
     if (m_feManager) m_feManager->Update(dt);
     if (m_faceGenManager) m_faceGenManager->Update(dt);
@@ -371,7 +372,7 @@ void GameManagerImp::ComputeStartPlacement() {
 void GameManagerImp::WaitArea(const GameFrameRecord& frame) {
     RunSettleFrame(frame);
     if (m_mapManager && m_characterManager && m_enemyGeneratorManager && m_mapManager->IsAreaLoaded(m_currentMapId) &&
-        m_mapManager->IsMapReady(m_currentMapId) && m_characterManager->AreResourcesLoaded() && !GetPlayerCharacter()) {
+        m_mapManager->IsMapReady(m_currentMapId) && AreCharacterResourcesReady() && !GetPlayerCharacter()) {
         ComputeStartPlacement();
         m_enemyGeneratorManager->SpawnPlayer(m_currentMapId, m_currentAreaByte, m_startPosition, m_startRotation);
     }
@@ -424,7 +425,7 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, 1, 1);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
-    if (m_characterManager) m_characterManager->UpdateFirst(frame);
+    if (m_characterManager) RunCharacterUpdate(frame);
     if (m_targetManager) m_targetManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateThird(frame);
     if (m_eventManager) m_eventManager->Update(frame);
@@ -433,7 +434,7 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     if (m_faceGenManager) m_faceGenManager->Update(dt);
     StepPhysicsWorld(dt);
     ResetPhysicsTimers();
-    if (m_characterManager) m_characterManager->UpdateSecond(frame);
+    if (m_characterManager) RunCharacterPostPhysics(frame);
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
     if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
@@ -472,7 +473,10 @@ void GameManagerImp::EnterWorldReady() {
         StartFadeToOne(0.0f, 1);
         StartFadeToZero(2.0f, 1);
     }
-    if (m_characterManager) m_characterManager->EnteredWorld();
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "LateFrameStep");
+        m_characterManager->LateFrameStep();
+    }
     if (m_eventManager) m_eventManager->EnteredWorld();
     if (m_netBasicManager) m_netBasicManager->EnteredWorld();
     if (m_feManager) m_feManager->EnteredWorld();

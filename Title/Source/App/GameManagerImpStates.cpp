@@ -6,6 +6,9 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrHeapSet.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -130,7 +133,13 @@ void GameManagerImp::ReleaseMap(const GameFrameRecord&) {
 
 void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
     if (m_feManager) m_feManager->StartNowLoadingDisplay();
-    if (m_characterManager) m_characterManager->WorldBuilt();
+    if (m_characterManager) {
+        // Without a resource manager of the game's the tables stay empty.
+        m_characterManager->SetResourceManager(m_appResourceManager ? m_appResourceManager->GetResourceManager()
+                                                                    : nullptr);
+        GameCallLog::Add("CharacterManager", "LoadParams");
+        m_characterManager->LoadParams();
+    }
     if (m_cameraManager) m_cameraManager->WorldBuilt();
     if (m_faceGenManager) m_faceGenManager->WorldBuilt();
     if (m_gameDataManager) m_gameDataManager->LoadItemParams();
@@ -148,13 +157,13 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
 
 void GameManagerImp::WaitWorldLoad(const GameFrameRecord& frame) {
     if (m_characterManager) {
-        m_characterManager->UpdateFirst(frame);
-        m_characterManager->UpdateSecond(frame);
+        RunCharacterUpdate(frame);
+        RunCharacterPostPhysics(frame);
     }
     if (m_feManager) m_feManager->Update(frame.frameTime);
     if (m_gameDataManager) m_gameDataManager->StepItemParams(frame);
     if (IsLoaderBusy()) return;
-    if (m_characterManager && !m_characterManager->AreResourcesLoaded()) return;
+    if (m_characterManager && !AreCharacterResourcesReady()) return;
     if (m_feManager) m_feManager->CloseNowLoading();
     m_state = kGameStateWorldReady;
 }
@@ -167,7 +176,10 @@ void GameManagerImp::ReleaseWorld(const GameFrameRecord&) {
     SoundManagerGameHooks::WorldReleased();
     if (m_faceGenManager) m_faceGenManager->ReleaseHook();
     if (m_cameraManager) m_cameraManager->ReleaseHook();
-    if (m_characterManager) m_characterManager->ReleaseHook();
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "ReleaseParams");
+        m_characterManager->ReleaseParams();
+    }
     ChainTo(kGameStateDestroyWorld);
 }
 
@@ -175,7 +187,10 @@ void GameManagerImp::WorldReady(const GameFrameRecord&) {
     if (m_appResourceManager) m_appResourceManager->WorldReady();
     if (m_feManager) m_feManager->WorldReady();
     if (m_gameDataManager) m_gameDataManager->CreateInventory();
-    if (m_characterManager) m_characterManager->WorldReady();
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "ActivateResidentEquipment");
+        m_characterManager->ActivateResidentEquipment();
+    }
     if (m_cameraManager) m_cameraManager->WorldReady();
     if (m_faceGenManager) m_faceGenManager->WorldReady();
     if (m_wordCheckerHolder) {
@@ -194,7 +209,10 @@ void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
     if (m_gameDataManager) m_gameDataManager->ReleaseInventory();
     if (m_faceGenManager) m_faceGenManager->BeginRelease();
     if (m_cameraManager) m_cameraManager->BeginRelease();
-    if (m_characterManager) m_characterManager->BeginRelease();
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "ReleaseResidentEquipment");
+        m_characterManager->ReleaseResidentEquipment();
+    }
     if (m_appResourceManager) m_appResourceManager->CleanUp();
     ChainTo(kGameStateReleaseWorld);
 }
@@ -212,9 +230,9 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     // Without a title flow (front end) or online play nobody asks for a play: it starts by itself.
     if (!m_feManager || !m_netBasicManager) RequestStartHere(0);
     const zk_float32 dt = frame.frameTime;
-    if (m_characterManager) m_characterManager->UpdateFirst(frame);
+    if (m_characterManager) RunCharacterUpdate(frame);
     StepPhysicsWorld(dt);
-    if (m_characterManager) m_characterManager->UpdateSecond(frame);
+    if (m_characterManager) RunCharacterPostPhysics(frame);
     if (m_pxClothWorld) {
         m_pxClothWorld->Update(dt);
         GameCallLog::Add("PXClothWorld", "Update", dt);
@@ -222,7 +240,7 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     ResetPhysicsTimers();
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_faceGenManager) m_faceGenManager->Update(dt);
-    if (m_characterManager) m_characterManager->UpdateThird(frame);
+    if (m_characterManager) RunCharacterEndFrame(frame);
     if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
     if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
     if (m_feManager) m_feManager->Update(dt);
@@ -247,7 +265,10 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
         GameCallLog::Add("AttackHitManager", "BeginLoad");
     }
     if (m_demoManager) m_demoManager->BeginLoad();
-    if (m_characterManager) m_characterManager->BeginLoad();
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "UpdateQualityFlags");
+        m_characterManager->UpdateQualityFlags();
+    }
     if (m_eventManager) m_eventManager->BeginLoad();
     if (m_aiManager) m_aiManager->BeginLoad();
     if (m_bulletManager) m_bulletManager->BeginLoad();
@@ -273,7 +294,10 @@ void GameManagerImp::EndPlay(const GameFrameRecord&) {
     if (m_bulletManager) m_bulletManager->End();
     if (m_aiManager) m_aiManager->End();
     if (m_eventManager) m_eventManager->End();
-    if (m_characterManager) m_characterManager->End();
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "ReleaseResidentEquipmentCopies");
+        m_characterManager->ReleaseResidentEquipmentCopies();
+    }
     if (m_demoManager) m_demoManager->End();
     if (m_attackHitManager) {
         m_attackHitManager->End();
@@ -354,7 +378,7 @@ void GameManagerImp::PlaceStart(const GameFrameRecord&) {
 
 void GameManagerImp::UnloadArea(const GameFrameRecord&) {
     FinishFrame();
-    if (m_characterManager) m_characterManager->ForgetPlayer();
+    if (m_chrWorldStandIn) m_chrWorldStandIn->ForgetPlayer();
     if (m_aiManager) m_aiManager->Unload();
     if (m_cameraManager) m_cameraManager->Unload();
     if (m_targetManager) m_targetManager->Unload();
@@ -369,7 +393,6 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
     if (m_eventManager) m_eventManager->Unload();
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->Unload();
     if (m_signRecordList) m_signRecordList->Unload();
-    if (m_characterManager) m_characterManager->Unload();
     if (m_eventManager) m_eventManager->Unload();
     if (m_stateActManager) m_stateActManager->SyncCounter();
     if (m_appResourceManager) m_appResourceManager->Purge();
@@ -377,13 +400,16 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
 }
 
 void GameManagerImp::WaitUnload(const GameFrameRecord& frame) {
-    if (m_characterManager && m_characterManager->HasCharacters()) {
-        m_characterManager->UpdateFirst(frame);
-        m_characterManager->UpdateSecond(frame);
+    if (m_characterManager && (!m_characterManager->GetActiveList().empty() || !m_characterManager->GetPendingList().empty())) {
+        RunCharacterUpdate(frame);
+        RunCharacterPostPhysics(frame);
     } else if (m_mapManager && m_mapManager->IsUnloading()) {
         m_mapManager->UnloadTick();
     } else {
-        if (m_playerHeapSet) m_playerHeapSet->ResetEquipHeap();
+        if (m_playerHeapSet) {
+            GameCallLog::Add("ChrHeapSet", "ReleaseAllEquipHeaps");
+            m_playerHeapSet->ReleaseAllEquipHeaps();
+        }
         if (m_requestFlags & kGameRequestReload) {
             // A reload keeps the play: the mark asked for travels into the new area.
             if (m_requestFlags & kGameRequestReloadMarkWanted)
@@ -596,8 +622,28 @@ bool GameManagerImp::IsStartingOrIdle() const {
     return phase == 0 || phase == 1;
 }
 
+void GameManagerImp::RunCharacterUpdate(const GameFrameRecord& frame) {
+    GameCallLog::Add("CharacterManager", "Update", frame.frameTime);
+    m_characterManager->Update(frame);
+}
+
+void GameManagerImp::RunCharacterPostPhysics(const GameFrameRecord& frame) {
+    GameCallLog::Add("CharacterManager", "PostPhysicsUpdate", frame.frameTime);
+    m_characterManager->PostPhysicsUpdate(frame);
+}
+
+void GameManagerImp::RunCharacterEndFrame(const GameFrameRecord& frame) {
+    GameCallLog::Add("CharacterManager", "EndFrameUpdate", frame.frameTime);
+    m_characterManager->EndFrameUpdate(frame);
+}
+
+bool GameManagerImp::AreCharacterResourcesReady() const {
+    const CharacterResourceList* resources = m_characterManager ? m_characterManager->GetResourceList() : nullptr;
+    return resources == nullptr || resources->IsResidentReady();
+}
+
 PlayerCharacter* GameManagerImp::GetPlayerCharacter() const {
-    return m_characterManager ? m_characterManager->GetPlayer() : nullptr;
+    return m_chrWorldStandIn ? m_chrWorldStandIn->GetPlayer() : nullptr;
 }
 
 bool GameManagerImp::IsLocalPlayer(const GameEntity* entity) const {

@@ -6,6 +6,8 @@
 #include "Title/Source/App/AppDecalManager.h"
 #include "Title/Source/App/CubeEnvironmentCapture.h"
 #include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrHeapSet.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -121,8 +123,12 @@ void GameManagerImp::CreateSubHeaps(zk_uint32 flags) {
     if ((flags & kGameFlagCharacters) && !m_playerHeapCreated) {
         CreateSubHeap(m_playerHeap, 0x1CC0000, "Player Heap", 0, m_playerHeapCreated);
         ZKKR::ZKAllocator* player = GameManagerImpWorld::SubHeapAllocator(m_playerHeap, m_playerHeapCreated);
-        m_playerHeapSet = NewGameObject<PlayerHeapSet>(player, "PlayerHeapSet", &m_playerHeap);
-        if (m_playerHeapSet) m_playerHeapSet->Start(1);
+        m_playerHeapSet = NewGameObject<ChrHeapSet>(player, "ChrHeapSet");
+        if (m_playerHeapSet) {
+            GameCallLog::Add("ChrHeapSet", "Create");
+            m_playerHeapSet->Initialize(&m_playerHeap);
+            m_playerHeapSet->SetPlayerCountMode(1);
+        }
     }
     if ((flags & kGameFlagEffects) && !m_sfxHeapCreated)
         CreateSubHeap(m_sfxHeap, 0x440000, "Sfx System Heap", 0, m_sfxHeapCreated);
@@ -144,9 +150,12 @@ void GameManagerImp::ReleaseSubHeaps() {
     ReleaseSubHeap(m_havokHeap, "Havok Heap", m_havokHeapCreated);
     ReleaseSubHeap(m_sfxHeap, "Sfx System Heap", m_sfxHeapCreated);
     if (m_playerHeapCreated && m_playerHeapSet) {
-        m_playerHeapSet->CleanUp();
+        m_playerHeapSet->Finalize();
         ZKKR::ZKAllocator* player = GameManagerImpWorld::SubHeapAllocator(m_playerHeap, m_playerHeapCreated);
-        if (player) DeleteGameObject(player, m_playerHeapSet);
+        if (player) {
+            GameCallLog::Add("ChrHeapSet", "Destroy");
+            DeleteGameObject(player, m_playerHeapSet);
+        }
     }
     ReleaseSubHeap(m_playerHeap, "Player Heap", m_playerHeapCreated);
     ReleaseSubHeap(m_faceGenHeap, "FaceGen Heap", m_faceGenHeapCreated);
@@ -328,11 +337,16 @@ void GameManagerImp::BuildWorldSystems() {
     }
     if (flags & kGameFlagCharacters) {
         ZKKR::ZKAllocator* player = GameManagerImpWorld::SubHeapAllocator(m_playerHeap, m_playerHeapCreated);
-        if (!m_characterManager)
+        if (!m_characterManager) {
             m_characterManager = NewGameObject<CharacterManager>(global, "CharacterManager", player);
+            if (m_characterManager) GameCallLog::Add("CharacterManager", "Create");
+        }
+        if (m_characterManager && !m_chrWorldStandIn)
+            m_chrWorldStandIn = NewGameObject<ChrWorldStandIn>(global, "ChrWorldStandIn");
         if (m_characterManager) {
-            m_characterManager->Start();
-            if (m_characterManager->HasEquipmentAssembly() && m_appResourceManager)
+            GameCallLog::Add("CharacterManager", "Initialize");
+            m_characterManager->Initialize();
+            if (m_characterManager->GetResidentResources() && m_appResourceManager)
                 m_appResourceManager->RegisterAssembly();
         }
     }
@@ -387,7 +401,8 @@ void GameManagerImp::DestroyWorldSystems() {
     if (m_appTrophyManager) m_appTrophyManager->Stop();
     DeleteGameObject(global, m_appTrophyManager);
     if (m_characterManager) {
-        m_characterManager->Teardown();
+        GameCallLog::Add("CharacterManager", "Shutdown");
+        m_characterManager->Shutdown();
         FinishFrame();
         FinishFrame();
         FinishFrame();
@@ -401,9 +416,11 @@ void GameManagerImp::DestroyWorldSystems() {
     }
     DeleteGameObject(global, m_padKeyAssignTable);
     if (m_characterManager) {
-        if (m_appResourceManager && m_characterManager->HasEquipmentAssembly())
+        if (m_appResourceManager && m_characterManager->GetResidentResources())
             m_appResourceManager->UnregisterAssembly();
+        GameCallLog::Add("CharacterManager", "Destroy");
         DeleteGameObject(global, m_characterManager);
+        DeleteGameObject(global, m_chrWorldStandIn);
     }
     if (m_faceGenManager) {
         ZKKR::ZKAllocator* faceGen =
@@ -550,7 +567,10 @@ void GameManagerImp::CreatePlayManagers() {
         if (m_aiManager) m_aiManager->Start();
     }
     if (m_playCreatedCallback) m_playCreatedCallback->Invoke();
-    if (m_characterManager) m_characterManager->SetStartValue(m_startValue);
+    if (m_characterManager) {
+        GameCallLog::AddValue("CharacterManager", "SetPlayerAppearanceId", m_startValue);
+        m_characterManager->SetPlayerAppearanceId(m_startValue);
+    }
 }
 
 void GameManagerImp::DestroyPlay(const GameFrameRecord& frame) {

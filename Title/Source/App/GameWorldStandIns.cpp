@@ -17,7 +17,6 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/PrefabEventAccessors.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 
@@ -154,9 +153,9 @@ ChrSettingsBlock::ChrSettingsBlock() : entries{}, flags(0), word(0) {
     std::memset(bytes, 0xFF, sizeof(bytes));
 }
 
-void CharacterManager::SetSettings(const ChrSettingsBlock& block) {
+void ChrWorldStandIn::SetSettings(const ChrSettingsBlock& block) {
     m_settings = block;
-    Log("SetSettings");
+    GameCallLog::Add("ChrWorldStandIn", "SetSettings");
 }
 
 void GameCameraOperator::OnSceneEvent(const AppMouseEvent& event) {
@@ -193,29 +192,11 @@ bool& AppDebugDrawingSwitch() {
 bool IsAppDebugDrawingEnabled() { return GameWorldStandIns::AppDebugDrawingSwitch(); }
 void SetAppDebugDrawingEnabled(bool enabled) { GameWorldStandIns::AppDebugDrawingSwitch() = enabled; }
 
-bool CharacterManager::HasEquipmentAssembly() const { return GetGameStandInControl().hasEquipmentAssembly; }
-bool CharacterManager::AreResourcesLoaded() const { return GetGameStandInControl().characterResourcesLoaded; }
-bool CharacterManager::HasCharacters() const { return GetGameStandInControl().charactersRemaining; }
-PlayerCharacter* CharacterManager::GetPlayer() {
+PlayerCharacter* ChrWorldStandIn::GetPlayer() {
     if (!GetGameStandInControl().playerExists) return nullptr;
     return &m_player;
 }
-bool CharacterManager::IsPlayerReady() const { return GetGameStandInControl().playerReady; }
-
-bool CharacterManager::RegisterCharacter(CharacterCtrlBase* character) {
-    if (!character) return false;
-    const zk_uint32 slot = ChrHandle::FromWord(character->GetHandleWord()).GetSlot();
-    if (slot >= kSlotCount) return false;
-    m_slots[slot] = character;
-    m_nextSerial = m_nextSerial >= kLastSerial ? 1 : m_nextSerial + 1;
-    return true;
-}
-
-void CharacterManager::UnregisterCharacter(const CharacterCtrlBase* character) {
-    if (!character) return;
-    const zk_uint32 slot = ChrHandle::FromWord(character->GetHandleWord()).GetSlot();
-    if (slot < kSlotCount && m_slots[slot] == character) m_slots[slot] = nullptr;
-}
+bool ChrWorldStandIn::IsPlayerReady() const { return GetGameStandInControl().playerReady; }
 
 void TargetManager::AddTarget(TargetCtrl* target) {
     if (!target) return;
@@ -245,87 +226,6 @@ void EventManager::RemoveCharacter(CharacterCtrlBase* character) {
         m_characters.erase(it);
         return;
     }
-}
-
-void CharacterManager::AddPendingDeletion(CharacterCtrlBase* character) {
-    if (!character) return;
-    LogValue("AddPendingDeletion", character->GetHandleWord());
-    m_pendingDeletions.push_back(character);
-}
-
-zk_size_t CharacterManager::GetRequiredRowSize(ParamTableKind kind) {
-    // The largest offset the character code reads in a row of the table, plus the value's size,
-    // rounded up to what the rows are known to hold.
-    switch (kind) {
-        case kChrParam:
-        case kEnemyParam:
-            return 320;
-        case kChrCommonParam:
-        case kEnemyCommonParam:
-            return 804;
-        case kChrMoveParam:
-        case kEnemyMoveParam:
-            return 764;
-        case kGroundMaterialParam:
-            return 52;
-        case kChrModeParam:
-            return 12;
-        case kChrLandingEffectParam:
-            return 128;
-        case kPlayerCommonParam:
-            return 312;
-        default:
-            return 0;
-    }
-}
-
-const char* CharacterManager::GetParamTableName(ParamTableKind kind) {
-    static const char* const kNames[kParamTableKindCount] = {"ChrParam",
-                                                             "EnemyParam",
-                                                             "ChrCommonParam",
-                                                             "EnemyCommonParam",
-                                                             "ChrMoveParam",
-                                                             "EnemyMoveParam",
-                                                             "GroundMaterialParam",
-                                                             "ChrModeParam",
-                                                             "ChrKeyParam",
-                                                             "ChrLandingEffectParam",
-                                                             "PlayerCommonParam"};
-    return kind >= 0 && kind < kParamTableKindCount ? kNames[kind] : "?";
-}
-
-bool CharacterManager::SetParamTable(ParamTableKind kind, const void* image, zk_size_t size) {
-    if (kind < 0 || kind >= kParamTableKindCount) return false;
-    m_paramTables[kind] = ParamTableSlot();
-    if (!image) return false;
-    if (!ParamTable::CheckRowSize(image, size, GetRequiredRowSize(kind))) {
-        char line[160];
-        std::snprintf(line, sizeof(line), "Character manager: %s refused (rows shorter than %u bytes or a bad image)",
-                      GetParamTableName(kind), static_cast<unsigned>(GetRequiredRowSize(kind)));
-        AppLog::Line(line);
-        LogValue("RefuseParamTable", kind);
-        return false;
-    }
-    m_paramTables[kind].image = image;
-    m_paramTables[kind].size = size;
-    return true;
-}
-
-const void* CharacterManager::FindParamRow(ParamTableKind kind, zk_int32 id) const {
-    if (kind < 0 || kind >= kParamTableKindCount || !m_paramTables[kind].image) return nullptr;
-    const ParamTable table(m_paramTables[kind].image, m_paramTables[kind].size);
-    return table.FindRow(static_cast<zk_uint32>(id));
-}
-
-const void* CharacterManager::GetFirstParamRow(ParamTableKind kind) const {
-    if (kind < 0 || kind >= kParamTableKindCount || !m_paramTables[kind].image) return nullptr;
-    const ParamTable table(m_paramTables[kind].image, m_paramTables[kind].size);
-    return table.GetRowCount() > 0 ? table.GetRow(0).data : nullptr;
-}
-
-const void* CharacterManager::FindModeRow(zk_int32 mode) const {
-    if (mode < 1 || mode > 17) return nullptr;
-    return FindParamRow(kChrModeParam, mode);
 }
 
 void FeManager::SetTitleMode(zk_int32 mode) {

@@ -71,7 +71,6 @@ struct GameStandInControl {
     bool playerExists = false;
     bool playerReady = true;
     bool playerDown = false;
-    bool charactersRemaining = false;
     bool effectsReady = true;
     bool saveBusy = false;
     bool savePendingWrite = false;
@@ -97,8 +96,6 @@ struct GameStandInControl {
     zk_int32 textLanguage = 1;
     // The player's life value the status check reports.
     zk_int32 playerLife = 100;
-    // Whether the character manager owns an equipment-assembly object.
-    bool hasEquipmentAssembly = true;
     // Creations that fail (the slot stays empty): a class name listed here gets no memory.
     std::vector<std::string> failCreation;
     // The map manager's readiness answers for the areas of the start map and for all areas.
@@ -253,9 +250,20 @@ public:
     bool IsStateSet(zk_int32 argument) const;
 };
 
+// The online basic manager's session object: the multiplay count the characters read each frame.
+// Stand-in until the multiplayer sessions land (delete with them).
+class NetSessionObject {
+public:
+    zk_uint8 GetCount() const { return count; }
+    zk_uint8 count = 0;
+};
+
 class NetBasicManager : public GameStandIn {
 public:
     NetBasicManager() : GameStandIn("NetBasicManager") {}
+    // The session object while a session exists (tests open one), else null.
+    NetSessionObject* GetSessionObject() { return m_sessionOpen ? &m_session : nullptr; }
+    void SetSessionOpen(bool open) { m_sessionOpen = open; }
     void Start() { Log("Start"); }
     NetSummonManager* GetSummonManager() { return &m_summon; }
     void Loaded() { Log("Loaded"); }
@@ -275,6 +283,8 @@ public:
 
 private:
     NetSummonManager m_summon;
+    NetSessionObject m_session;
+    bool m_sessionOpen = false;
 };
 
 // ---- Characters, cameras, pads ----
@@ -306,9 +316,9 @@ public:
     bool positionChanged = false;
 };
 
-// The character settings block the boot scene hands the character manager at start-up: 52
-// entries of five words, a flag word, 208 bytes and a 64-bit word. Stand-in until the character
-// manager lands (delete with it); the entries' meaning is the character manager's.
+// The character settings block the boot scene hands the characters at start-up: 52 entries of
+// five words, a flag word, 208 bytes and a 64-bit word. Stand-in until its reader lands (delete
+// with it); the entries' meaning is the reader's.
 struct ChrSettingsBlock {
     zk_uint32 entries[52][5];
     zk_uint32 flags;
@@ -318,115 +328,26 @@ struct ChrSettingsBlock {
     ChrSettingsBlock();
 };
 
-class CharacterManager : public GameStandIn {
+// The local player character as the game manager reaches it, and the character settings block
+// the boot scene hands the characters at start-up: stand-ins until character creation (the local
+// player) and the settings' reader land (delete each with its stand-in). The game manager makes
+// one with its character manager.
+class ChrWorldStandIn {
 public:
-    explicit CharacterManager(ZKKR::ZKAllocator* playerHeap) : GameStandIn("CharacterManager") { (void)playerHeap; }
-    void Start() { Log("Start"); }
-    bool HasEquipmentAssembly() const;
-    void SetStartValue(zk_int32 value) { LogValue("SetStartValue", value); }
-    void Teardown() { Log("Teardown"); }
-    void WorldBuilt() { Log("WorldBuilt"); }
-    void ReleaseHook() { Log("Release"); }
-    void WorldReady() { Log("WorldReady"); }
-    void BeginRelease() { Log("BeginRelease"); }
-    void BeginLoad() { Log("BeginLoad"); }
-    void End() { Log("End"); }
-    void Unload() { Log("Unload"); }
-    void UpdateFirst(const GameFrameRecord& frame) { Log("UpdateFirst", frame); }
-    void EnteredWorld() { Log("EnteredWorld"); }
-    void UpdateSecond(const GameFrameRecord& frame) { Log("UpdateSecond", frame); }
-    void UpdateThird(const GameFrameRecord& frame) { Log("UpdateThird", frame); }
-    bool AreResourcesLoaded() const;
-    bool HasCharacters() const;
-    // The player character, or null.
+    // The player character, or null (the control's playerExists answers).
     PlayerCharacter* GetPlayer();
     // The player leaves with the unloaded area; a new spawn brings one back.
     void ForgetPlayer() {
-        Log("ForgetPlayer");
+        GameCallLog::Add("LocalPlayer", "Forget");
         GetGameStandInControl().playerExists = false;
     }
     bool IsPlayerReady() const;
-    // Drawing: every character's appearance into a draw context (out of game and the characters'
-    // pass), or every character's model control into a render pass (without the scene graph).
-    void DrawAppearances(IDrawContext* context) const { (void)context; Log("DrawAppearances"); }
-    void DrawModels(RaveloDrawPassContext* context) const { (void)context; Log("DrawModels"); }
     // The boot scene's settings block (copied).
     void SetSettings(const ChrSettingsBlock& block);
     const ChrSettingsBlock& GetSettings() const { return m_settings; }
-    // Every character control of the list caches its linked map value.
-    void CacheLinkedMapValues() { Log("CacheLinkedMapValues"); }
-
-    // The slot table and serial counter that character handles resolve through (delete with the
-    // stand-in when the real manager lands).
-    static constexpr zk_uint32 kSlotCount = 80;
-    static constexpr zk_uint32 kLastSerial = 0x1FFFFF;
-    // The character in the slot; null for an empty slot or a slot of 80 or more.
-    CharacterCtrlBase* GetSlotCharacter(zk_uint32 slot) const { return slot < kSlotCount ? m_slots[slot] : nullptr; }
-    // The serial the next character is constructed with (1 at first).
-    zk_uint32 GetNextSerial() const { return m_nextSerial; }
-    void SetNextSerial(zk_uint32 serial) { m_nextSerial = serial; }
-    // Puts the character into the slot its handle word names and advances the serial counter, which
-    // wraps from 0x1FFFFF to 1 (never 0). False, nothing changed, for null or a slot of 80 or more.
-    bool RegisterCharacter(CharacterCtrlBase* character);
-    // Empties the character's slot when it holds that character.
-    void UnregisterCharacter(const CharacterCtrlBase* character);
-    // Takes a character whose deletion was requested; the stand-in keeps the list for tests.
-    void AddPendingDeletion(CharacterCtrlBase* character);
-    const std::vector<CharacterCtrlBase*>& GetPendingDeletions() const { return m_pendingDeletions; }
-
-    // ---- Parameter tables of the characters (delete with the stand-in when the real manager
-    // lands). The rows are read at fixed offsets and the regulation that holds them can come from
-    // the server, so a table is kept only when its image passes the table check and every row
-    // owns at least the bytes the character code reads (GetRequiredRowSize); a table that fails
-    // is refused with a log line and its slot stays empty, so the characters see no rows.
-    enum ParamTableKind : zk_int32 {
-        kChrParam = 0,
-        kEnemyParam,
-        kChrCommonParam,
-        kEnemyCommonParam,
-        kChrMoveParam,
-        kEnemyMoveParam,
-        kGroundMaterialParam,
-        // The per-mode rows (modes 1 to 17): team value, full-body effect id, second effect id.
-        kChrModeParam,
-        // The further table keyed by a character's param id.
-        kChrKeyParam,
-        // The landing effects by ground kind (32 words a row), named by the move row.
-        kChrLandingEffectParam,
-        // The player's common values (its first row is read).
-        kPlayerCommonParam,
-        kParamTableKindCount
-    };
-    static zk_size_t GetRequiredRowSize(ParamTableKind kind);
-    static const char* GetParamTableName(ParamTableKind kind);
-    // Keeps the image (not copied, not owned) or, refused, empties the slot; answers whether it
-    // was kept. A null image empties the slot.
-    bool SetParamTable(ParamTableKind kind, const void* image, zk_size_t size);
-    // The row data of id, or null (no table, no such row, a kind outside the list).
-    const void* FindParamRow(ParamTableKind kind, zk_int32 id) const;
-    // The accessors the real manager gives for tables the stand-in does not hold: no rows, and
-    // the multiplay count 0 (delete with the stand-in).
-    const void* GetFallingParam() const { return nullptr; }
-    const void* GetNpcPlayerStatusParam(zk_int32 id) const {
-        (void)id;
-        return nullptr;
-    }
-    zk_uint8 GetMultiplayCount() const { return 0; }
-    // The data of the table's first row, or null.
-    const void* GetFirstParamRow(ParamTableKind kind) const;
-    // The mode's row (modes 1 to 17 only), or null.
-    const void* FindModeRow(zk_int32 mode) const;
 
 private:
-    struct ParamTableSlot {
-        const void* image = nullptr;
-        zk_size_t size = 0;
-    };
     PlayerCharacter m_player;
-    CharacterCtrlBase* m_slots[kSlotCount] = {};
-    std::vector<CharacterCtrlBase*> m_pendingDeletions;
-    ParamTableSlot m_paramTables[kParamTableKindCount];
-    zk_uint32 m_nextSerial = 1;
     ChrSettingsBlock m_settings;
 };
 
@@ -1058,20 +979,6 @@ public:
 // and the online layer is ready (RegulationDiffsAllowed).
 void InitRegulation(HeapMemory* regulationHeap);
 bool RegulationDiffsAllowed();
-
-// The player heap set on the Player Heap: the equipment heap containers and the player heap
-// containers.
-class PlayerHeapSet : public GameStandIn {
-public:
-    explicit PlayerHeapSet(HeapMemory* playerHeap) : GameStandIn("PlayerHeapSet"), m_playerHeap(playerHeap) {}
-    void Start(zk_int32 value) { LogValue("Start", value); }
-    void CleanUp() { Log("CleanUp"); }
-    void ResetEquipHeap() { Log("ResetEquipHeap"); }
-    HeapMemory* GetPlayerHeap() const { return m_playerHeap; }
-
-private:
-    HeapMemory* m_playerHeap;
-};
 
 // Whether the stand-in control lists the class as getting no memory.
 bool GameStandInCreationFails(const char* name);

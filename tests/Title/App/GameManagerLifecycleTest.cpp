@@ -44,7 +44,7 @@ protected:
         const std::vector<std::string>& lines = GameCallLog::Lines();
         EXPECT_NE(std::find_if(
                       lines.begin(), lines.end(),
-                      [](const std::string& line) { return line.rfind("CharacterManager.UpdateThird", 0) == 0; }),
+                      [](const std::string& line) { return line.rfind("CharacterManager.EndFrameUpdate", 0) == 0; }),
                   lines.end());
         EXPECT_TRUE(Game()->IsInGame());
 

@@ -74,7 +74,7 @@ TEST_F(GameTest, ThePlayerQueriesFallBackWithoutAPlayer) {
     EXPECT_FALSE(manager->IsLocalPlayer(nullptr));
 
     GetGameStandInControl().playerExists = true;
-    PlayerCharacter* player = manager->GetCharacterManager()->GetPlayer();
+    PlayerCharacter* player = manager->GetChrWorldStandIn()->GetPlayer();
     ASSERT_NE(player, nullptr);
     const zk_float32 at[4] = {1.0f, 2.0f, 3.0f, 1.0f};
     player->SetPhysicsPosition(at);

@@ -408,7 +408,7 @@ TEST_F(GameStepTest, ReturnToTitleWaitsForTheSaveSystemThenReachesTheTitle) {
     // Leaving, LeaveWorld, PurgeBeforeUnload, BeginUnload and UnloadArea in one step.
     EXPECT_EQ(Manager()->GetState(), kGameStateWaitUnload);
     EXPECT_TRUE(Logged("PlayerCharacter.MarkLeaving"));
-    EXPECT_TRUE(Logged("CharacterManager.ForgetPlayer"));
+    EXPECT_TRUE(Logged("LocalPlayer.Forget"));
     ASSERT_TRUE(StepUntil(kGameStateIdle));
     EXPECT_TRUE(Logged("FeManager.SetTitleMode 1"));
     EXPECT_FALSE(Manager()->IsLeaving());
@@ -420,7 +420,7 @@ TEST_F(GameStepTest, BothLeaveRequestsBlockThePlayersInputOnlyReturnToTitleStops
         SCOPED_TRACE(toTitle ? "return to title" : "reload");
         Restart();
         ASSERT_TRUE(EnterPlay());
-        PlayerCharacter* player = Manager()->GetCharacterManager()->GetPlayer();
+        PlayerCharacter* player = Manager()->GetChrWorldStandIn()->GetPlayer();
         ASSERT_NE(player, nullptr);
         const zk_int32 counter = player->control.counter;
         GameCallLog::Clear();
@@ -471,18 +471,18 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
         "MapManager.UpdateFirst 0.5",      "EntityGroup.Update 0",      "EnemyGeneratorManager.Update 0.5",
         "EntityGroup.Update 1",        "MapManager.UpdateSecond 0.5",   "EntityGroup.Update 2",
         "EntityGroup.Update 3",        "EntityGroup.Update 4",      "EntityGroup.Update 5",
-        "EntityGroup.Update 6",        "SignManager.Update 0.5",        "CharacterManager.UpdateFirst 0.5",
+        "EntityGroup.Update 6",        "SignManager.Update 0.5",        "CharacterManager.Update 0.5",
         "BulletEmitterManager.Update 0.5", "BulletManager.Update 0.5",      "TargetManager.Update 0.5",
         "MapManager.UpdateThird 0.5",      "StateActManager.Update 0.5",    "AttackHitManager.StepVolumes 0.5",
         "EntityGroup.Update 7",        "PXWorld.Step 0.5",              "PXWorld.AfterStep",
-        "ItemInventoryHolder.Update 0.5", "PlayerStatusRecord.Update 0.5", "CharacterManager.UpdateSecond 0.5", "BulletManager.UpdateSecond 0.5",
+        "ItemInventoryHolder.Update 0.5", "PlayerStatusRecord.Update 0.5", "CharacterManager.PostPhysicsUpdate 0.5", "BulletManager.UpdateSecond 0.5",
         "DemoManager.UpdateSecond 0.5",    "EntityGroup.Update 8",      "PXClothWorld.Update 0.5",
         "PXSystem.EndStep",                "EntityGroup.Update 9",  "AttackHitManager.Update 0.5",
         "RumbleManager.Update 0.5",        "CameraManager.Update 0.5",      "MapManager.UpdateFourth 0.5",
         "EventManager.Update 0.5",         "EntityGroup.Update 10",     "StateActManager.CopyShownValue",
         "AiManager.Update 0.5",            "NvNavigationSystem.Update 0.5", "RaveloSfxSystem.Frame 0.5",
         "FaceGenManager.Update 0.5",       "SignRecordList.Update 0.5",
-        "NetBasicManager.Update 0.5",      "CharacterManager.UpdateThird 0.5", "EntityGroup.Update 11",
+        "NetBasicManager.Update 0.5",      "CharacterManager.EndFrameUpdate 0.5", "EntityGroup.Update 11",
         "FeManager.Update 0.5",
         "SaveLoadSystem.Update 0.5",       "AppResourceManager.Update 0.5",
     };
@@ -538,7 +538,7 @@ TEST_F(GameStepTest, AHeldFrameRunsAtTimeZeroExceptTheFrontEndAndClearsTheReques
               (Lines{"RaveloSfxSystem.Shift", "SoundManager.Shift", "PlayerCharacter.SetPhysicsPosition",
                      "RumbleManager.ShiftOrigin", "CameraManager.Request 8"}));
     EXPECT_FALSE(Manager()->IsOriginShiftPending());
-    EXPECT_FLOAT_EQ(Manager()->GetCharacterManager()->GetPlayer()->position[0], 1.0f);
+    EXPECT_FLOAT_EQ(Manager()->GetChrWorldStandIn()->GetPlayer()->position[0], 1.0f);
 }
 
 TEST_F(GameStepTest, AMapEventsBlockLinkRequestsTheLinksOffsetAsAnOriginShift) {

@@ -69,7 +69,7 @@ TEST_P(GameSubHeapTest, TheFlagsChooseTheHeapsThatAreCarvedAndRegistered) {
                 expected.push_back(name);
     EXPECT_EQ(released, expected);
     for (const auto& heap : kHeaps) EXPECT_EQ(AppMemoryManager::GetHeap(heap.id), nullptr) << heap.name;
-    EXPECT_EQ(Contains(GameCallLog::Lines(), "PlayerHeapSet.Destroy"), Contains(released, "Player Heap"));
+    EXPECT_EQ(Contains(GameCallLog::Lines(), "ChrHeapSet.Destroy"), Contains(released, "Player Heap"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, GameSubHeapTest,
@@ -158,7 +158,25 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                              "NetSummonManager.Create",
                              "NetBasicManager.Start",
                              "CharacterManager.Create",
-                             "CharacterManager.Start",
+                             "CharacterManager.Initialize",
+                             "CharacterResourceList.Create",
+                             "ChrAsmResidentResManager.Create",
+                             "CharacterPairTable.Create",
+                             "GrabLinkTable.Create",
+                             "ChrGrabPacketReceiver.Create",
+                             "ChrDamagePacketReceiver.Create",
+                             "ChrDeadPacketReceiver.Create",
+                             "ChrEquipPacketReceiver.Create",
+                             "ChrMotionPacketReceiver.Create",
+                             "ChrLockOnPacketReceiver.Create",
+                             "ChrStatusPacketReceiver.Create",
+                             "ChrGrabPacketReceiver.Register",
+                             "ChrDamagePacketReceiver.Register",
+                             "ChrDeadPacketReceiver.Register",
+                             "ChrEquipPacketReceiver.Register",
+                             "ChrMotionPacketReceiver.Register",
+                             "ChrLockOnPacketReceiver.Register",
+                             "ChrStatusPacketReceiver.Register",
                              "AppResourceManager.RegisterAssembly",
                              "CameraManager.Create",
                              "PadOwnershipManager.Create",
@@ -218,7 +236,8 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
     // navigation and prefabs: the two places where teardown is not the reverse of the build.
     Lines teardown = {"WordCheckerHolder.Destroy",
                       "FeManager.Destroy",
-                      "CharacterManager.Teardown",
+                      "CharacterManager.Shutdown",
+                      "CharacterResourceList.ReleaseTextures",
                       "App.FinishFrame",
                       "App.FinishFrame",
                       "App.FinishFrame",
@@ -227,6 +246,29 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "PadKeyAssignTable.Destroy",
                       "AppResourceManager.UnregisterAssembly",
                       "CharacterManager.Destroy",
+                      "CharacterResourceList.ReleaseTextures",
+                      "ChrStatusPacketReceiver.Unregister",
+                      "ChrStatusPacketReceiver.Destroy",
+                      "ChrLockOnPacketReceiver.Unregister",
+                      "ChrLockOnPacketReceiver.Destroy",
+                      "ChrMotionPacketReceiver.Unregister",
+                      "ChrMotionPacketReceiver.Destroy",
+                      "ChrEquipPacketReceiver.Unregister",
+                      "ChrEquipPacketReceiver.Destroy",
+                      "ChrDeadPacketReceiver.Unregister",
+                      "ChrDeadPacketReceiver.Destroy",
+                      "ChrDamagePacketReceiver.Unregister",
+                      "ChrDamagePacketReceiver.Destroy",
+                      "ChrGrabPacketReceiver.Unregister",
+                      "ChrGrabPacketReceiver.Destroy",
+                      "GrabLinkTable.Clear",
+                      "GrabLinkTable.Destroy",
+                      "CharacterPairTable.Clear",
+                      "CharacterPairTable.Destroy",
+                      "ChrAsmResidentResManager.Destroy",
+                      "CharacterResourceList.DropUnreferencedEntries",
+                      "CharacterResourceList.DestroyEntries",
+                      "CharacterResourceList.Destroy",
                       "FaceGenManager.Destroy",
                       "NetSummonManager.Destroy",
                       "NetBasicManager.Destroy",
@@ -308,7 +350,7 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
           "RumbleManager.Create", "RumbleManager.Setup", "AttackHitManager.Create",
           "BulletManager.Create", "BulletManager.Start", "BulletEmitterManager.Create",
           "BulletEmitterManager.Start", "EventManager.Create", "DemoManager.Create", "DemoManager.Start",
-          "AiManager.Create", "AiManager.Start", "Callback.PlayCreated", "CharacterManager.SetStartValue 2"})
+          "AiManager.Create", "AiManager.Start", "Callback.PlayCreated", "CharacterManager.SetPlayerAppearanceId 2"})
         created.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), created);
 
@@ -458,8 +500,8 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
     EXPECT_EQ(finalize[1], "Callback.WorldLeft");
     std::ptrdiff_t previous = -1;
     for (const char* marker :
-         {"Callback.WorldLeft", "EventManager.BeginUnload", "CharacterManager.ForgetPlayer",
-          "PlayerHeapSet.ResetEquipHeap", "NetBasicManager.BeginEnd", "SfxEventScriptStore.End",
+         {"Callback.WorldLeft", "EventManager.BeginUnload", "LocalPlayer.Forget",
+          "ChrHeapSet.ReleaseAllEquipHeaps", "NetBasicManager.BeginEnd", "SfxEventScriptStore.End",
           "SaveLoadSystem.ResetRequestValue", "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release",
           "WordCheckerHolder.Destroy", "MapManager.Finalize", "AppResourceManager.Destroy",
           "SubHeap.Release Morpheme Heap", "SubHeap.Release Regulation",

@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrType.h"
@@ -271,9 +272,7 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
     const zk_int32 materialIndex = proxy ? proxy->materialIndex : -1;
     const zk_int32 materialId =
         maps && under && materialIndex >= 0 ? maps->GetMaterialId(under, materialIndex) : -1;
-    const void* row = characters && materialId >= 0
-                          ? characters->FindParamRow(CharacterManager::kGroundMaterialParam, materialId)
-                          : nullptr;
+    const void* row = characters && materialId >= 0 ? characters->GetGroundMaterialParam(materialId) : nullptr;
 
     ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     ChrStatusRecord* status = m_character->GetStatusRecord();

@@ -6,8 +6,10 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrGravityCtrl.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -144,26 +146,15 @@ bool CharacterCtrl::AddTarget(TargetCharacterCtrl* target) {
 const void* CharacterCtrl::LoadParamRows(zk_int32 paramId) {
     GameManager* game = CharacterCtrlSetup::Game();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    const bool enemy = paramId >= kEnemyParamFirst && paramId <= kEnemyParamLast;
     if (paramId > kEnemyParamLast) return nullptr;
-    const void* mainRow = nullptr;
-    if (characters)
-        mainRow = characters->FindParamRow(enemy ? CharacterManager::kEnemyParam : CharacterManager::kChrParam, paramId);
+    const void* mainRow = characters ? characters->GetChrParam(paramId) : nullptr;
     // The common and move ids: the main row's third and fourth words when above 0.
     const zk_int32 commonWord = CharacterCtrlSetup::RowI32(mainRow, 8);
     const zk_int32 moveWord = CharacterCtrlSetup::RowI32(mainRow, 12);
     const zk_int32 commonId = commonWord > 0 ? commonWord : paramId;
     const zk_int32 moveId = moveWord > 0 ? moveWord : paramId;
-    const void* commonRow = nullptr;
-    const void* moveRow = nullptr;
-    if (characters) {
-        if (commonId <= kEnemyParamLast)
-            commonRow = characters->FindParamRow(
-                commonId >= kEnemyParamFirst ? CharacterManager::kEnemyCommonParam : CharacterManager::kChrCommonParam, commonId);
-        if (moveId <= kEnemyParamLast)
-            moveRow = characters->FindParamRow(
-                moveId >= kEnemyParamFirst ? CharacterManager::kEnemyMoveParam : CharacterManager::kChrMoveParam, moveId);
-    }
+    const void* commonRow = characters ? characters->GetChrCommonParam(commonId) : nullptr;
+    const void* moveRow = characters ? characters->GetChrMoveParam(moveId) : nullptr;
     SetParamRows(mainRow, commonRow, moveRow);
     return mainRow;
 }
@@ -338,10 +329,8 @@ void CharacterCtrl::FillAttributeRecord(const ChrInitInfo& info) {
     const zk_int32 type = info.type;
     const bool ghost = ChrType::GetRole(type) == kChrTypeRoleGhost;
     const bool modeOwn = info.mode >= 1 && info.mode <= 17;
-    GameManager* game = CharacterCtrlSetup::Game();
-    CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     if (modeOwn || ghost || info.mode == 18 || info.mode == 19) {
-        const void* modeRow = characters ? characters->FindModeRow(info.mode) : nullptr;
+        const void* modeRow = GetChrStandInTables().FindModeRow(info.mode);
         state.teamValue = CharacterCtrlSetup::RowI32(modeRow, 0);
     } else if (ChrType::GetRole(type) == kChrTypeRoleNpc && !ChrType::HasBodyEffects(type)) {
         state.teamValue = 15;
@@ -351,6 +340,7 @@ void CharacterCtrl::FillAttributeRecord(const ChrInitInfo& info) {
 
     // The area: the placement entity's, else the ground entity's; -1 when neither is known (the
     // map manager has no area of its own to give yet).
+    GameManager* game = CharacterCtrlSetup::Game();
     MapManager* maps = game ? game->GetMapManager() : nullptr;
     const GameEntity* placed = CharacterCtrlSetup::PlacementEntity(info.placementReference);
     if (!placed) placed = CharacterCtrlSetup::MapEntityOf(m_groundHandle);
@@ -553,9 +543,7 @@ void CharacterCtrl::ApplyModelFlags(const ChrInitInfo& info) {
 void CharacterCtrl::SetupFullBodyEffect(const ChrInitInfo& info) {
     if (!ChrType::HasBodyEffects(GetChrType()) || info.modelFlag || !m_fullBodySfxCtrl) return;
     if (info.mode >= 1 && info.mode <= 17) {
-        GameManager* game = CharacterCtrlSetup::Game();
-        CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-        const void* modeRow = characters ? characters->FindModeRow(info.mode) : nullptr;
+        const void* modeRow = GetChrStandInTables().FindModeRow(info.mode);
         m_fullBodySfxCtrl->SetupEffect(CharacterCtrlSetup::RowI32(modeRow, 4));
         const zk_int32 second = CharacterCtrlSetup::RowI32(modeRow, 8);
         if (second > 0) m_fullBodySfxCtrl->StartKind(9, second);
@@ -683,18 +671,10 @@ void CharacterCtrl::ReleaseComponents() {
     CharacterCtrlSetup::Release(heap, m_attributeRecord);
 }
 
-void CharacterCtrl::RequestDelete() {
-    SetFlags(static_cast<zk_uint8>(GetFlags() | kFlagDeleteRequested));
-    GameManager* game = CharacterCtrlSetup::Game();
-    if (game && game->GetCharacterManager()) game->GetCharacterManager()->AddPendingDeletion(this);
-}
-
 ChrPhysicsProxy* CharacterCtrl::GetPhysicalProxy() const { return m_physicsCtrl ? m_physicsCtrl->GetProxy() : nullptr; }
 
 zk_uint32 CharacterCtrl::GetManipulatorOwner() const { return m_operator ? m_operator->manipulatorOwner : 0; }
 
 const void* CharacterCtrl::GetParamRowByKey() const {
-    GameManager* game = CharacterCtrlSetup::Game();
-    CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    return characters ? characters->FindParamRow(CharacterManager::kChrKeyParam, GetParamId()) : nullptr;
+    return GetChrStandInTables().FindRow(ChrStandInTables::kChrKeyParam, GetParamId());
 }

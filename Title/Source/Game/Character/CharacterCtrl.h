@@ -158,11 +158,12 @@ public:
 
     // ---- CharacterCtrlBase
     zk_int32 UpdateControl(const GameFrameRecord& frame) override;
-    void UpdateMotion(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator) override;
+    void UpdateMotion(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) override;
     bool StepMotion(const GameFrameRecord& frame) override;
     void ApplyMotion(const GameFrameRecord& frame) override;
     bool IsMotionStepDone() const override;
     bool GetMotionNetworkFlag() const override;
+    zk_float32 GetMotionNetworkMemory() const override;
     zk_int32 UpdateAfterMotion(const GameFrameRecord& frame) override;
     void UpdateMovement(const GameFrameRecord& frame) override;
     void UpdateEffects(const GameFrameRecord& frame) override;
@@ -238,8 +239,6 @@ public:
     // as they were) for an id outside both ranges.
     const void* LoadParamRows(zk_int32 paramId);
     void SetType(zk_int8 type) { SetChrType(type); }
-    // Sets flag bit 0 and hands the character to the character manager's deletion.
-    void RequestDelete();
     ChrPhysicsProxy* GetPhysicalProxy() const;
     zk_uint32 GetManipulatorOwner() const;
     // The physics layer's proxy-state query on the physics control's proxy (or null).

@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -25,6 +26,13 @@ CharacterCtrlBase::~CharacterCtrlBase() = default;
 
 void CharacterCtrlBase::PreDestroy() { m_flags |= kFlagPreDestroyed; }
 
+void CharacterCtrlBase::RequestDelete() {
+    MarkDeleteRequested();
+    GameManager* game = GetGameManager();
+    if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr)
+        characters->DeleteCharacter(this);
+}
+
 void CharacterCtrlBase::Finalize() { m_flags &= static_cast<zk_uint8>(~kFlagPreDestroyed); }
 
 ZKRF::ZKRuntimeClass* CharacterCtrlBase::GetRuntimeClass() const {
@@ -39,7 +47,7 @@ zk_int32 CharacterCtrlBase::UpdateControl(const GameFrameRecord& frame) {
     (void)frame;
     return 0;
 }
-void CharacterCtrlBase::UpdateMotion(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator) {
+void CharacterCtrlBase::UpdateMotion(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) {
     (void)frame;
     (void)animationAllocator;
 }

@@ -12,6 +12,9 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace NMP {
+class TempMemoryAllocator;
+}
 
 class CharacterModelCtrl;
 class ChrAsmCtrl;
@@ -21,12 +24,17 @@ class ChrFullBodySfxCtrl;
 class ChrCullingGroupCtrl;
 class ModelCtrl;
 struct ChrInterfaceBuffer;
+class IDrawContext;
+class RaveloDrawPassContext;
 
 class CharacterCtrlBase : public GameEntity {
 public:
     // Flag bits.
     static constexpr zk_uint8 kFlagDeleteRequested = 0x01;
     static constexpr zk_uint8 kFlagPreDestroyed = 0x02;
+    // Bits 2-4: the frames the character manager still keeps a deleted character (0-7).
+    static constexpr zk_uint8 kFlagDeleteDelayShift = 2;
+    static constexpr zk_uint8 kFlagDeleteDelayMask = 0x1C;
 
     // Built on the game manager's update-groups table (none without a game manager), with no
     // parameter rows, param id and key -1, type 0 and the handle word of the slot and serial.
@@ -43,15 +51,26 @@ public:
     // character without components would: nothing, null, 0 or the identity.
     // The per-frame operations; each takes the raw frame time.
     virtual zk_int32 UpdateControl(const GameFrameRecord& frame);
-    virtual void UpdateMotion(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator);
+    // The animation steps run on a task worker with that worker's scratch allocator (null when the
+    // frame has none for it).
+    virtual void UpdateMotion(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator);
     virtual bool StepMotion(const GameFrameRecord& frame);
     virtual void ApplyMotion(const GameFrameRecord& frame);
     virtual bool IsMotionStepDone() const { return true; }
     virtual bool GetMotionNetworkFlag() const { return false; }
+    // The memory the animation network used in its last update (0 without one); the character
+    // manager runs the largest first.
+    virtual zk_float32 GetMotionNetworkMemory() const { return 0.0f; }
     virtual zk_int32 UpdateAfterMotion(const GameFrameRecord& frame);
     virtual void UpdateMovement(const GameFrameRecord& frame);
     virtual void UpdateEffects(const GameFrameRecord& frame);
     virtual void UpdateTransform(const GameFrameRecord& frame);
+    // The late frame step of the entering state; nothing in the base.
+    virtual void LateFrameStep() {}
+    // What the character manager's draw and equipment passes hand on; nothing in the base.
+    virtual void DrawModel(RaveloDrawPassContext* context) { (void)context; }
+    virtual void DrawModelPass2(RaveloDrawPassContext* context) { (void)context; }
+    virtual void EquipmentPass(IDrawContext* context) { (void)context; }
     virtual zk_float32 GetExtraFloat(zk_int32 argument) const;
     virtual void* GetModelItemA(zk_int32 index);
     virtual void* GetModelItemB(zk_int32 index);
@@ -108,6 +127,17 @@ public:
     zk_uint8 GetFlags() const { return m_flags; }
     bool IsDeleteRequested() const { return (m_flags & kFlagDeleteRequested) != 0; }
     bool IsPreDestroyed() const { return (m_flags & kFlagPreDestroyed) != 0; }
+    zk_uint8 GetDeleteDelay() const { return (m_flags & kFlagDeleteDelayMask) >> kFlagDeleteDelayShift; }
+    // Frames 0-7 (higher values keep their low three bits).
+    void SetDeleteDelay(zk_uint8 frames) {
+        m_flags = static_cast<zk_uint8>((m_flags & ~kFlagDeleteDelayMask) |
+                                        ((frames << kFlagDeleteDelayShift) & kFlagDeleteDelayMask));
+    }
+    // Sets flag bit 0 only; the character manager's deletion calls it for a request that did not
+    // come through RequestDelete.
+    void MarkDeleteRequested() { m_flags |= kFlagDeleteRequested; }
+    // Sets flag bit 0 and hands the character to the game's character manager for deletion.
+    void RequestDelete();
 
     zk_int32 GetParamId() const { return m_paramId; }
     void SetParamId(zk_int32 id) { m_paramId = id; }
@@ -144,6 +174,7 @@ private:
     const void* m_moveRow = nullptr;
     zk_uint32 m_handleWord;
     zk_int8 m_type = 0;
-    // Bit 0 deletion requested, bit 1 pre-destroyed; bits 5-7 belong to derived classes.
+    // Bit 0 deletion requested, bit 1 pre-destroyed, bits 2-4 the deletion delay; bits 5-7 belong
+    // to derived classes.
     zk_uint8 m_flags = 0;
 };

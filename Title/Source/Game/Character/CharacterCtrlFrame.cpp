@@ -45,7 +45,7 @@ zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
     return m_attackDamageCtrl ? m_attackDamageCtrl->Update(scaled) : 0;
 }
 
-void CharacterCtrl::UpdateMotion(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator) {
+void CharacterCtrl::UpdateMotion(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) {
     if (m_motionCtrl) m_motionCtrl->UpdateNetwork(ScaleFrame(frame), animationAllocator);
 }
 
@@ -60,6 +60,10 @@ void CharacterCtrl::ApplyMotion(const GameFrameRecord& frame) {
 bool CharacterCtrl::IsMotionStepDone() const {
     const ChrMorphemeCtrl* network = m_motionCtrl ? m_motionCtrl->network : nullptr;
     return network == nullptr || !network->NeedsStep();
+}
+
+zk_float32 CharacterCtrl::GetMotionNetworkMemory() const {
+    return m_motionCtrl ? m_motionCtrl->GetNetworkMemoryUsed() : 0.0f;
 }
 
 bool CharacterCtrl::GetMotionNetworkFlag() const {

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -17,7 +18,10 @@ ChrStandInControl& Control() {
 }  // namespace ChrStandIns
 
 ChrStandInControl& GetChrStandInControl() { return ChrStandIns::Control(); }
-void ResetChrStandInControl() { ChrStandIns::Control() = ChrStandInControl(); }
+void ResetChrStandInControl() {
+    ChrStandIns::Control() = ChrStandInControl();
+    GetChrStandInTables().Clear();
+}
 
 bool ChrStandInSetupFails(const char* name) {
     for (const std::string& failing : ChrStandIns::Control().failingSetups)
@@ -138,7 +142,7 @@ void ChrPhysicsCtrl::UpdateTransform(const GameFrameRecord& frame) {
 
 // The motion control runs on task workers; the call log takes its own lock.
 ChrMotionCtrl::~ChrMotionCtrl() { ChrStandInLog("ChrMotionCtrl", "Destroy"); }
-void ChrMotionCtrl::UpdateNetwork(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator) {
+void ChrMotionCtrl::UpdateNetwork(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) {
     (void)animationAllocator;
     GameCallLog::Add("ChrMotionCtrl", "UpdateNetwork", frame.frameTime);
 }

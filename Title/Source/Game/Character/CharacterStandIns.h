@@ -25,6 +25,9 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace NMP {
+class TempMemoryAllocator;
+}
 
 class CharacterCtrl;
 class ChrManipulator;
@@ -238,7 +241,7 @@ class ChrMotionCtrl {
 public:
     explicit ChrMotionCtrl(ChrMorphemeCtrl* network = nullptr) : network(network) {}
     virtual ~ChrMotionCtrl();
-    virtual void UpdateNetwork(const GameFrameRecord& frame, ZKKR::ZKAllocator* animationAllocator);
+    virtual void UpdateNetwork(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator);
     // One further step; true when no further step is needed.
     virtual bool Step(const GameFrameRecord& frame);
     virtual void Apply(const GameFrameRecord& frame);
@@ -247,10 +250,13 @@ public:
     // Told to stop at finalisation.
     virtual void Stop();
     zk_float32 GetValue() const { return value; }
+    // The memory the network used in its last update (tests set it).
+    zk_float32 GetNetworkMemoryUsed() const { return networkMemoryUsed; }
 
     // Not owned.
     ChrMorphemeCtrl* network;
     zk_float32 value = 0.0f;
+    zk_float32 networkMemoryUsed = 0.0f;
 };
 
 class CharacterLockTargetCtrl {

@@ -2,6 +2,7 @@
 
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -168,10 +169,7 @@ bool ChrCanStartThrow(zk_uint8 throwByte) {
 
 zk_int32 ChrLandingEffectLookup(zk_int32 rowId, zk_int32 groundKind) {
     if (groundKind < 1 || groundKind > 32) return 0;
-    GameManager* game = GetGameManager();
-    CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    const void* row =
-        characters ? characters->FindParamRow(CharacterManager::kChrLandingEffectParam, rowId) : nullptr;
+    const void* row = GetChrStandInTables().FindRow(ChrStandInTables::kChrLandingEffectParam, rowId);
     if (!row) return 0;
     const zk_uint8* bytes = static_cast<const zk_uint8*>(row) + 4 * (groundKind - 1);
     return static_cast<zk_int32>(static_cast<zk_uint32>(bytes[0]) | static_cast<zk_uint32>(bytes[1]) << 8 |

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterSmallOps.h"
 #include "Title/Source/Game/Character/ChrGameParamStandIns.h"

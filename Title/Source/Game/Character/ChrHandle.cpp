@@ -2,6 +2,7 @@
 
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -27,7 +28,7 @@ CharacterCtrlBase* ChrHandle::GetCharacter() const {
     GameManager* game = GetGameManager();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     if (!characters) return nullptr;
-    CharacterCtrlBase* character = characters->GetSlotCharacter(GetSlot());
+    CharacterCtrlBase* character = characters->GetCharacterBySlot(GetSlot());
     if (!character) return nullptr;
     const zk_uint32 serial = (character->GetHandleWord() >> kSerialShift) & kSerialMask;
     return serial == GetSerial() ? character : nullptr;

@@ -3,6 +3,8 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 
@@ -52,8 +54,8 @@ void GameManager::SetCameraPosition(const zk_float32 (&position)[4]) {
 }
 
 zk_int32 GameManager::Broadcast(zk_int32 context, zk_int32 mapId) {
-    if (m_characterManager) {
-        if (PlayerCharacter* player = m_characterManager->GetPlayer()) player->OnMapChanged(mapId);
+    if (m_chrWorldStandIn) {
+        if (PlayerCharacter* player = m_chrWorldStandIn->GetPlayer()) player->OnMapChanged(mapId);
     }
     if (m_signManager) m_signManager->OnBroadcast(context, mapId);
     if (m_mapManager) m_mapManager->OnBroadcast(context, mapId);
@@ -77,7 +79,10 @@ void GameManager::BroadcastMap(zk_int32 value, const GameMapEvent& event) {
 
 void GameManager::ForEachCharacter(void* unused) {
     (void)unused;
-    if (m_characterManager) m_characterManager->CacheLinkedMapValues();
+    if (!m_characterManager) return;
+    const ZKUT::PODVector<CharacterCtrlBase*>& characters = m_characterManager->GetActiveList();
+    for (zk_size_t i = 0; i < characters.size(); ++i)
+        if (CharacterCtrl* character = CharacterCtrl::CastFrom(characters[i])) character->CacheLinkedMapValue();
 }
 
 const MapEntryRequest& GameManager::GetStartRecord() const {

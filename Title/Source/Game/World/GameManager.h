@@ -71,7 +71,8 @@ class AiManager;
 class MapManager;
 class AppResourceGameHooks;
 class GameEntityUpdateGroups;
-class PlayerHeapSet;
+class ChrHeapSet;
+class ChrWorldStandIn;
 class GameEntity;
 class IDrawContext;
 
@@ -200,11 +201,13 @@ public:
     bool IsFaceGenHeapCreated() const { return m_faceGenHeapCreated; }
     bool IsMenuHeapCreated() const { return m_menuHeapCreated; }
     bool IsRegulationHeapCreated() const { return m_regulationHeapCreated; }
-    PlayerHeapSet* GetPlayerHeapSet() const { return m_playerHeapSet; }
+    ChrHeapSet* GetPlayerHeapSet() const { return m_playerHeapSet; }
     ZKKR::ZKAllocator* GetMorphemeAllocator() const { return m_morphemeAllocator; }
 
     // The manager slots, for queries by other subsystems and tests (null while absent).
     CharacterManager* GetCharacterManager() const { return m_characterManager; }
+    // The local player and the boot scene's character settings (made with the character manager).
+    ChrWorldStandIn* GetChrWorldStandIn() const { return m_chrWorldStandIn; }
     TargetManager* GetTargetManager() const { return m_targetManager; }
     CameraManager* GetCameraManager() const { return m_cameraManager; }
     FeManager* GetFeManager() const { return m_feManager; }
@@ -259,6 +262,7 @@ protected:
     SaveLoadSystem* m_saveLoadSystem = nullptr;
     NetBasicManager* m_netBasicManager = nullptr;
     CharacterManager* m_characterManager = nullptr;
+    ChrWorldStandIn* m_chrWorldStandIn = nullptr;
     CameraManager* m_cameraManager = nullptr;
     PadOwnershipManager* m_padOwnershipManager = nullptr;
     PadKeyAssignTable* m_padKeyAssignTable = nullptr;
@@ -316,7 +320,7 @@ protected:
     bool m_faceGenHeapCreated = false;
     bool m_menuHeapCreated = false;
     bool m_regulationHeapCreated = false;
-    PlayerHeapSet* m_playerHeapSet = nullptr;
+    ChrHeapSet* m_playerHeapSet = nullptr;
     ZKKR::ZKAllocator* m_morphemeAllocator = nullptr;
 
     CubeEnvironmentCapture* m_cubeMapRenderer = nullptr;

@@ -169,7 +169,7 @@ void ModelTestSceneImpl::CreateCameraOperators() {
 
 void ModelTestSceneImpl::CopyCharacterSettings() {
     GameManager* game = GetGameManager();
-    if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr)
+    if (ChrWorldStandIn* characters = game != nullptr ? game->GetChrWorldStandIn() : nullptr)
         characters->SetSettings(m_startRecord.characterSettings);
 }
 
@@ -343,7 +343,7 @@ void ModelTestScene::DrawOffscreen(IDrawContext* context) {
     GameManagerImp* game = detail::Game();
     if (m_impl == nullptr || game == nullptr || !game->IsInGame() || !m_impl->captureFlag) return;
     zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    CharacterManager* characters = game->GetCharacterManager();
+    ChrWorldStandIn* characters = game->GetChrWorldStandIn();
     if (const PlayerCharacter* player = characters != nullptr ? characters->GetPlayer() : nullptr)
         for (int i = 0; i < 3; ++i) position[i] = player->position[i];
     position[1] += m_impl->captureHeight;

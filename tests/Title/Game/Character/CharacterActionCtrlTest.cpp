@@ -20,7 +20,11 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
@@ -140,13 +144,10 @@ protected:
         move.I32(752, kLandingTable).F32(756, 100.0f).F32(760, 100.0f);
     }
     void TearDown() override {
-        for (CharacterCtrl* character : m_characters) {
-            character->PreDestroy();
-            character->Finalize();
-            characters->UnregisterCharacter(character);
-            DeleteGameObject(heap, character);
-        }
+        // The manager holds the characters: giving up their registration destroys them.
+        for (CharacterCtrl* character : m_characters) characters->UnregisterCharacter(character);
         m_characters.clear();
+        tables.reset();
         ResetChrActionRoutineLog();
         ResetChrStandInControl();
         damageTables.Shutdown();
@@ -155,11 +156,12 @@ protected:
 
     // Writes the rows into the manager's tables (the images stay alive with the fixture).
     void LoadTables() {
-        Table(CharacterManager::kEnemyParam, {main});
-        Table(CharacterManager::kEnemyCommonParam, {common});
-        Table(CharacterManager::kEnemyMoveParam, {move});
-        Table(CharacterManager::kGroundMaterialParam, {ground});
-        Table(CharacterManager::kChrLandingEffectParam, {landing});
+        Table(ChrParamSlot::EnemyParam, {main});
+        Table(ChrParamSlot::EnemyCommonParam, {common});
+        Table(ChrParamSlot::EnemyMoveParam, {move});
+        Table(ChrParamSlot::GroundMaterialParam, {ground});
+        const ZKTest::Bytes& image = Image({landing});
+        ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrLandingEffectParam, image.data(), image.size()));
         damageTables.Attach(game->GetAttackHitManager());
         ASSERT_TRUE(DamageTable(DamageParamContainer::kPlayerDamageParam, playerDamage));
         ASSERT_TRUE(DamageTable(DamageParamContainer::kEnemyDamageParam, enemyDamage));
@@ -167,9 +169,11 @@ protected:
         ASSERT_TRUE(DamageTable(DamageParamContainer::kDamageCtrlParam, damageCtrl));
         m_tablesLoaded = true;
     }
-    void Table(CharacterManager::ParamTableKind kind, const std::vector<Row>& rows) {
-        const ZKTest::Bytes& image = Image(rows);
-        ASSERT_TRUE(characters->SetParamTable(kind, image.data(), image.size()));
+    void Table(ChrParamSlot slot, const std::vector<Row>& rows) {
+        if (!tables) tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        ASSERT_TRUE(tables->Install(slot, Image(rows)));
+        // A table the manager refuses gives no rows: every test here loads tables it keeps.
+        ASSERT_TRUE(characters->GetParamTable(slot).IsLoaded());
     }
     bool DamageTable(zk_int32 table, const std::vector<Row>& rows) {
         if (rows.empty()) return true;
@@ -211,7 +215,10 @@ protected:
             info.gameParamCalculator =
                 NewGameObject<ScriptedCalculator>(heap, "ScriptedCalculator", character);
         EXPECT_TRUE(character->Initialize(info));
-        EXPECT_TRUE(characters->RegisterCharacter(character));
+        // Player-bodied players, phantoms and ghosts take a player slot.
+        const bool player = ChrType::IsPlayerClass(options.type) && ChrType::GetRole(options.type) <= kChrTypeRoleGhost;
+        EXPECT_TRUE(player ? characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot())
+                           : characters->RegisterCharacter(character));
         m_characters.push_back(character);
         m_proxies.emplace_back();
         ChrPhysicsProxy& proxy = m_proxies.back();
@@ -250,6 +257,7 @@ protected:
 
     GameManagerImp* game = nullptr;
     CharacterManager* characters = nullptr;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
     Row main{kParamId, 320};
     Row common{kParamId, 804};
@@ -372,7 +380,7 @@ TEST_F(ActionWorldTest, FloorAttacksAreSubstitutedForTwoCharactersAndRegisteredT
         (id < 200000000 ? enemyDamage : systemDamage).push_back(Row(static_cast<zk_uint32>(id), 124));
     }
     LoadTables();
-    Table(CharacterManager::kEnemyParam, {Row(326000, 320), Row(501000, 320), main});
+    Table(ChrParamSlot::EnemyParam, {Row(326000, 320), Row(501000, 320), main});
     struct Case {
         zk_int32 paramId;
         zk_int32 rowAttack;
@@ -384,7 +392,7 @@ TEST_F(ActionWorldTest, FloorAttacksAreSubstitutedForTwoCharactersAndRegisteredT
                           {501000, 200014050, 200014050}};
     for (const Case& c : cases) {
         ground.I32(24, c.rowAttack);
-        Table(CharacterManager::kGroundMaterialParam, {ground});
+        Table(ChrParamSlot::GroundMaterialParam, {ground});
         CharacterCtrl* character = Spawn(14, c.paramId);
         CharacterActionCtrl* action = character->GetActionCtrl();
         ChrAttackDamageCtrl* damage = character->GetAttackDamageCtrl();
@@ -438,7 +446,7 @@ TEST_F(ActionWorldTest, AnAvoidableFloorAttackSparesAnAvoidingCharacter) {
     // A floor attack without a damage row is taken but never registered.
     ground = Row(kGroundMaterial, 52);
     ground.I32(24, 200099999);
-    Table(CharacterManager::kGroundMaterialParam, {ground});
+    Table(ChrParamSlot::GroundMaterialParam, {ground});
     CharacterCtrl* character = Spawn();
     StandOnGround(character);
     Step(character->GetActionCtrl(), 0.1f);
@@ -509,7 +517,7 @@ TEST_F(ActionWorldTest, WetGroundShowsTheCommonRowsFullBodyEffect) {
     const Case cases[] = {{2, 2002}, {4, 4004}, {3, 0}, {2, 2002}};
     for (const Case& c : cases) {
         ground.U8(21, c.wetness);
-        Table(CharacterManager::kGroundMaterialParam, {ground});
+        Table(ChrParamSlot::GroundMaterialParam, {ground});
         GameCallLog::Clear();
         Step(action, 0.1f);
         EXPECT_EQ(action->GetFullBodyEffectId(), c.shown);
@@ -738,7 +746,7 @@ TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
     const Case cases[] = {{0.0f, 0x00, 1, 1}, {1.0f, 0x00, 4, 4}, {1.0f, 0x02, 4, 1}, {0.3f, 0x00, 2, 2}};
     for (const Case& c : cases) {
         main.F32(316, c.delay);
-        Table(CharacterManager::kEnemyParam, {main});
+        Table(ChrParamSlot::EnemyParam, {main});
         CharacterCtrl* character = Spawn();
         CharacterActionCtrl* action = character->GetActionCtrl();
         ChrStatusRecord* status = character->GetStatusRecord();

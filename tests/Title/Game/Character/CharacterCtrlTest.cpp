@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
@@ -93,17 +97,17 @@ protected:
         // Player-range row 1 and enemy-range row 1000: body effects from offset 272, team value at
         // 32, vitals floats at 44, 252 and 280; common row 1 with the height reference and the
         // navigation word.
-        SetTable(CharacterManager::kChrParam, {Main(1), Main(999)});
-        SetTable(CharacterManager::kEnemyParam, {Main(1000), Main(999999)});
-        SetTable(CharacterManager::kChrCommonParam, {ChrParamRow(1, ZKTest::kChrCommonRowSize).F32(148, 1.75f).I32(4, 0x100)});
-        SetTable(CharacterManager::kChrMoveParam, {ChrParamRow(1, ZKTest::kChrMoveRowSize)});
-        SetTable(CharacterManager::kChrModeParam, {ChrParamRow(5, ZKTest::kChrModeRowSize).I32(0, 21).I32(4, 705).I32(8, 706)});
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        SetTable(ChrParamSlot::ChrParam, {Main(1), Main(999)});
+        SetTable(ChrParamSlot::EnemyParam, {Main(1000), Main(999999)});
+        SetTable(ChrParamSlot::ChrCommonParam, {ChrParamRow(1, ZKTest::kChrCommonRowSize).F32(148, 1.75f).I32(4, 0x100)});
+        SetTable(ChrParamSlot::ChrMoveParam, {ChrParamRow(1, ZKTest::kChrMoveRowSize)});
+        SetTable(ChrStandInTables::kChrModeParam, {ChrParamRow(5, ZKTest::kChrModeRowSize).I32(0, 21).I32(4, 705).I32(8, 706)});
     }
     void TearDown() override {
         for (CharacterCtrl* character : built) Destroy(character);
         built.clear();
-        for (zk_int32 kind = 0; kind < CharacterManager::kParamTableKindCount; ++kind)
-            characters->SetParamTable(static_cast<CharacterManager::ParamTableKind>(kind), nullptr, 0);
+        tables.reset();
         ResetChrStandInControl();
         GameTest::TearDown();
     }
@@ -113,9 +117,13 @@ protected:
         row.I32(0, static_cast<zk_int32>(id) + 7).I32(32, 4).F32(44, 400.0f).F32(252, 60.0f).I32(272, 900).F32(280, 30.0f);
         return row;
     }
-    bool SetTable(CharacterManager::ParamTableKind kind, const std::vector<ChrParamRow>& rows) {
+    // True when the manager keeps the table (its rows are long enough).
+    bool SetTable(ChrParamSlot slot, const std::vector<ChrParamRow>& rows) {
+        return tables->Install(slot, ZKTest::WriteChrParamTable(rows)) && characters->GetParamTable(slot).IsLoaded();
+    }
+    bool SetTable(ChrStandInTables::Kind kind, const std::vector<ChrParamRow>& rows) {
         images.push_back(ZKTest::WriteChrParamTable(rows));
-        return characters->SetParamTable(kind, images.back().data(), images.back().size());
+        return GetChrStandInTables().SetTable(kind, images.back().data(), images.back().size());
     }
 
     // A character on the global heap, made as the manager makes one; destroyed at tear-down.
@@ -149,6 +157,7 @@ protected:
 
     GameManagerImp* game = nullptr;
     CharacterManager* characters = nullptr;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
     ChrResourceEntry entry;
     std::vector<ZKTest::Bytes> images;
@@ -189,7 +198,7 @@ TEST_F(CharacterTest, TargetsFollowTheRoleTheModeAndTheModelsLockPoints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetTable(CharacterManager::kChrParam, {Main(1).U8(304, c.noLockPoints ? 1 : 0)});
+        SetTable(ChrParamSlot::ChrParam, {Main(1).U8(304, c.noLockPoints ? 1 : 0)});
         ChrInitInfo info = Info(c.type);
         info.mode = c.mode;
         info.modelCtrl = Model(c.dummies);
@@ -380,7 +389,7 @@ TEST_F(CharacterTest, KindAndLinkOfTheStatusRecord) {
     info.kindMode = 2;
     EXPECT_EQ(Build(info, 5)->GetStatusRecord()->kind, 16);
     // Classes 0-5 as given; others from the main row's byte 72.
-    SetTable(CharacterManager::kChrParam, {Main(1).U8(72, 4).U8(38, 1)});
+    SetTable(ChrParamSlot::ChrParam, {Main(1).U8(72, 4).U8(38, 1)});
     info.kindMode = 0;
     info.classValue = 2;
     EXPECT_EQ(Build(info, 6)->GetStatusRecord()->classValue, 2);
@@ -583,9 +592,9 @@ TEST_F(CharacterTest, ComponentsThatCouldNotBeMadeAreSkippedAndTheRestReleased) 
 
 TEST_F(CharacterTest, ParamRowsByIdRange) {
     CharacterCtrl* character = Make();
-    const void* chr999 = characters->FindParamRow(CharacterManager::kChrParam, 999);
-    const void* enemy1000 = characters->FindParamRow(CharacterManager::kEnemyParam, 1000);
-    const void* enemy999999 = characters->FindParamRow(CharacterManager::kEnemyParam, 999999);
+    const void* chr999 = characters->GetChrParam(999);
+    const void* enemy1000 = characters->GetChrParam(1000);
+    const void* enemy999999 = characters->GetChrParam(999999);
     ASSERT_TRUE(chr999 && enemy1000 && enemy999999);
     EXPECT_EQ(character->LoadParamRows(999), chr999);
     EXPECT_EQ(character->LoadParamRows(1000), enemy1000);
@@ -596,39 +605,42 @@ TEST_F(CharacterTest, ParamRowsByIdRange) {
     EXPECT_EQ(character->GetMainRow(), enemy999999);
 
     // Common and move ids from the main row's words at 8 and 12 when above 0, else the id itself.
-    SetTable(CharacterManager::kChrParam, {Main(1).I32(8, 2).I32(12, 3), Main(4).I32(8, -5)});
-    SetTable(CharacterManager::kChrCommonParam,
+    SetTable(ChrParamSlot::ChrParam, {Main(1).I32(8, 2).I32(12, 3), Main(4).I32(8, -5)});
+    SetTable(ChrParamSlot::ChrCommonParam,
              {ChrParamRow(2, ZKTest::kChrCommonRowSize), ChrParamRow(4, ZKTest::kChrCommonRowSize)});
-    SetTable(CharacterManager::kChrMoveParam, {ChrParamRow(3, ZKTest::kChrMoveRowSize), ChrParamRow(4, ZKTest::kChrMoveRowSize)});
+    SetTable(ChrParamSlot::ChrMoveParam, {ChrParamRow(3, ZKTest::kChrMoveRowSize), ChrParamRow(4, ZKTest::kChrMoveRowSize)});
     character->LoadParamRows(1);
-    EXPECT_EQ(character->GetCommonRow(), characters->FindParamRow(CharacterManager::kChrCommonParam, 2));
-    EXPECT_EQ(character->GetMoveRow(), characters->FindParamRow(CharacterManager::kChrMoveParam, 3));
+    EXPECT_EQ(character->GetCommonRow(), characters->GetChrCommonParam(2));
+    EXPECT_EQ(character->GetMoveRow(), characters->GetChrMoveParam(3));
     character->LoadParamRows(4);
-    EXPECT_EQ(character->GetCommonRow(), characters->FindParamRow(CharacterManager::kChrCommonParam, 4));
-    EXPECT_EQ(character->GetMoveRow(), characters->FindParamRow(CharacterManager::kChrMoveParam, 4));
+    EXPECT_EQ(character->GetCommonRow(), characters->GetChrCommonParam(4));
+    EXPECT_EQ(character->GetMoveRow(), characters->GetChrMoveParam(4));
 }
 
 TEST_F(CharacterTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
     struct Case {
-        CharacterManager::ParamTableKind kind;
+        ChrParamSlot slot;
         zk_uint32 size;
     };
     const Case cases[] = {
-        {CharacterManager::kChrParam, 320},          {CharacterManager::kEnemyParam, 320},
-        {CharacterManager::kChrCommonParam, 804},    {CharacterManager::kEnemyCommonParam, 804},
-        {CharacterManager::kChrMoveParam, 764},      {CharacterManager::kEnemyMoveParam, 764},
-        {CharacterManager::kGroundMaterialParam, 52}, {CharacterManager::kChrModeParam, 12},
+        {ChrParamSlot::ChrParam, 320},          {ChrParamSlot::EnemyParam, 320},
+        {ChrParamSlot::ChrCommonParam, 804},    {ChrParamSlot::EnemyCommonParam, 804},
+        {ChrParamSlot::ChrMoveParam, 764},      {ChrParamSlot::EnemyMoveParam, 764},
+        {ChrParamSlot::GroundMaterialParam, 52},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(CharacterManager::GetParamTableName(c.kind));
+        SCOPED_TRACE(static_cast<zk_int32>(c.slot));
+        EXPECT_EQ(GetChrParamRequiredRowSize(c.slot), c.size);
         // Two rows so the first is bounded by the second's data, the second by the file's end.
-        EXPECT_TRUE(SetTable(c.kind, {ChrParamRow(1, c.size), ChrParamRow(1000, c.size)}));
-        GameCallLog::Clear();
-        EXPECT_FALSE(SetTable(c.kind, {ChrParamRow(1, c.size - 1), ChrParamRow(1000, c.size)}));
-        EXPECT_FALSE(SetTable(c.kind, {ChrParamRow(1, c.size), ChrParamRow(1000, c.size - 1)}));
-        EXPECT_EQ(characters->FindParamRow(c.kind, 1), nullptr);
-        EXPECT_EQ(Count(Log(), "CharacterManager.RefuseParamTable " + std::to_string(c.kind)), 2);
+        EXPECT_TRUE(SetTable(c.slot, {ChrParamRow(1, c.size), ChrParamRow(1000, c.size)}));
+        EXPECT_FALSE(SetTable(c.slot, {ChrParamRow(1, c.size - 1), ChrParamRow(1000, c.size)}));
+        EXPECT_FALSE(SetTable(c.slot, {ChrParamRow(1, c.size), ChrParamRow(1000, c.size - 1)}));
+        EXPECT_EQ(characters->GetParamTable(c.slot).FindRow(1), nullptr);
     }
+    // The mode table of the stand-ins keeps the same rule.
+    EXPECT_TRUE(SetTable(ChrStandInTables::kChrModeParam, {ChrParamRow(1, 12), ChrParamRow(5, 12)}));
+    EXPECT_FALSE(SetTable(ChrStandInTables::kChrModeParam, {ChrParamRow(1, 11), ChrParamRow(5, 12)}));
+    EXPECT_EQ(GetChrStandInTables().FindModeRow(1), nullptr);
     // A character over refused tables keeps the null-row paths: no rows, no key, no vitals.
     CharacterCtrl* character = Build(Info(1));
     EXPECT_EQ(character->GetMainRow(), nullptr);

@@ -7,6 +7,7 @@
 
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -83,27 +84,30 @@ TEST_F(HandleWorldTest, TheEmptyHandleAndSlotsOutsideTheTableNeverResolve) {
     ASSERT_NE(ChrHandle::FromWord(inSlotZero->GetHandleWord()).GetSerial(), 0u);
     EXPECT_EQ(ChrHandle().GetCharacter(), nullptr);
     // Even a character built with serial 0 is not named by the empty handle.
-    CharacterCtrlBase zeroSerial(nullptr, 1, 0);
-    ASSERT_TRUE(characters->RegisterCharacter(&zeroSerial));
+    ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
+    CharacterCtrlBase* zeroSerial = NewGameObject<CharacterCtrlBase>(heap, "CharacterCtrlBase", heap, 1, 0);
+    zeroSerial->SetChrType(14);
+    ASSERT_TRUE(characters->RegisterCharacter(zeroSerial));
     EXPECT_EQ(ChrHandle(1, 0).GetCharacter(), nullptr);
-    characters->UnregisterCharacter(&zeroSerial);
 
     for (zk_uint32 slot : {80u, 100u, 127u}) {
         CharacterCtrlBase outside(nullptr, slot, 1);
+        outside.SetChrType(14);
         EXPECT_FALSE(characters->RegisterCharacter(&outside)) << slot;
         EXPECT_EQ(ChrHandle(slot, 1).GetCharacter(), nullptr) << slot;
-        EXPECT_EQ(characters->GetSlotCharacter(slot), nullptr) << slot;
+        EXPECT_EQ(characters->GetCharacterBySlot(slot), nullptr) << slot;
     }
 }
 
 TEST_F(HandleWorldTest, HighSlotsAndSerialsResolveAsUnsignedFields) {
     for (zk_uint32 serial : {0x100000u, 0x1FFFFFu}) {
-        characters->SetNextSerial(serial);
+        while (characters->GetNextSerial() != serial) characters->NextSerial();
         CharacterCtrlBase* character = AddCharacter(79);
         EXPECT_EQ(ChrHandle(79, serial).GetCharacter(), character) << serial;
         EXPECT_EQ(GameEntityHandle::FromCharacter(character).GetCharacter(), character) << serial;
+        RemoveCharacter(character);
     }
-    characters->SetNextSerial(5);
+    while (characters->GetNextSerial() != 5) characters->NextSerial();
     CharacterCtrlBase* at64 = AddCharacter(64);
     EXPECT_EQ(ChrHandle(64, 5).GetCharacter(), at64);
 }
@@ -121,6 +125,8 @@ TEST_F(HandleWorldTest, TheTypeClassFiltersTheActiveAndPlayerClassResolutions) {
         EXPECT_EQ(entity.GetCharacter(), character) << int(type);
         EXPECT_EQ(entity.GetActiveCharacter(), active ? character : nullptr) << int(type);
         EXPECT_EQ(entity.GetPlayerClassCharacter(), player ? character : nullptr) << int(type);
+        // Players, phantoms and ghosts hold one of the four player slots: each leaves again.
+        RemoveCharacter(character);
     }
 }
 
@@ -138,7 +144,7 @@ TEST_F(HandleWorldTest, TheSerialCounterStartsAtOneAdvancesPerRegistrationAndWra
     EXPECT_EQ(characters->GetNextSerial(), 1u);
     AddCharacter(1);
     EXPECT_EQ(characters->GetNextSerial(), 2u);
-    characters->SetNextSerial(CharacterManager::kLastSerial);
+    while (characters->GetNextSerial() != CharacterManager::kLastSerial) characters->NextSerial();
     CharacterCtrlBase* last = AddCharacter(2);
     EXPECT_EQ(ChrHandle::FromWord(last->GetHandleWord()).GetSerial(), 0x1FFFFFu);
     EXPECT_EQ(characters->GetNextSerial(), 1u);

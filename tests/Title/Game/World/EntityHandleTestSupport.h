@@ -1,15 +1,16 @@
 // What the handle tests share: a game manager with its play managers (characters, map, enemy
 // generators, signs, bullets) over the recording stand-ins, the runtime classes registered, and
-// characters registered in the character manager's slots as the real manager would: constructed
-// with the next serial, then registered.
+// characters registered in the character manager's slots as the game does: built on the global
+// heap with the next serial, then registered (player-bodied players, phantoms and ghosts through a
+// player slot). The manager holds them: leaving the manager destroys them.
 #pragma once
 
-#include <memory>
-#include <vector>
 
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
@@ -40,18 +41,33 @@ protected:
         ASSERT_TRUE(characters && maps && generators && signs && bullets);
     }
     void TearDown() override {
-        for (const auto& character : m_characters) characters->UnregisterCharacter(character.get());
-        m_characters.clear();
+        if (characters) characters->ClearLists();
         GameTest::TearDown();
     }
 
-    // A character of the type constructed with the manager's next serial and registered in the slot.
-    CharacterCtrlBase* AddCharacter(zk_uint32 slot, zk_int8 type = 1) {
-        m_characters.push_back(std::make_unique<CharacterCtrlBase>(nullptr, slot, characters->GetNextSerial()));
-        CharacterCtrlBase* character = m_characters.back().get();
+    // A character of the type built with the manager's next serial and registered in the slot.
+    CharacterCtrlBase* AddCharacter(zk_uint32 slot, zk_int8 type = 14) {
+        ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
+        CharacterCtrlBase* character =
+            NewGameObject<CharacterCtrlBase>(heap, "CharacterCtrlBase", heap, slot, characters->GetNextSerial());
+        if (character == nullptr) return nullptr;
         character->SetChrType(type);
-        EXPECT_TRUE(characters->RegisterCharacter(character));
+        const zk_uint8 role = ChrType::GetRole(type);
+        const bool player = ChrType::IsPlayerClass(type) && role <= kChrTypeRoleGhost;
+        const bool registered = player ? characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot())
+                                       : characters->RegisterCharacter(character);
+        EXPECT_TRUE(registered);
+        if (!registered) {
+            character->AddReference();
+            GameObject::ReleaseReference(character);
+            return nullptr;
+        }
         return character;
+    }
+    // Deletes the character at once (outside an update) and destroys it.
+    void RemoveCharacter(CharacterCtrlBase* character) {
+        characters->DeleteCharacter(character);
+        characters->ProcessPendingDeletes();
     }
 
     GameManagerImp* game = nullptr;
@@ -60,9 +76,6 @@ protected:
     EnemyGeneratorManager* generators = nullptr;
     SignManager* signs = nullptr;
     BulletManager* bullets = nullptr;
-
-private:
-    std::vector<std::unique_ptr<CharacterCtrlBase>> m_characters;
 };
 
 }  // namespace EntityHandleTestSupport

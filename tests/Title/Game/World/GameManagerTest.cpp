@@ -186,7 +186,7 @@ TEST_F(GameTest, BroadcastsReachThePlayerTheManagersAndTheAreasEnvironmentValue)
     manager->BroadcastMap(4, GameMapEvent{});
     manager->ForEachCharacter(nullptr);
     EXPECT_EQ(GameCallLog::Lines(),
-              (Lines{"MapManager.BroadcastMap 4", "CameraManager.BroadcastMap 4", "CharacterManager.CacheLinkedMapValues"}));
+              (Lines{"MapManager.BroadcastMap 4", "CameraManager.BroadcastMap 4"}));
 }
 
 }  // namespace GameManagerTest

@@ -179,12 +179,12 @@ TEST_F(SceneTest, TheCallbacksMakeTheCamerasAndHandOverTheCharacterSettings) {
     EXPECT_EQ(cameras, (Lines{"CameraManager.CreateOperator 0", "CameraManager.CreateOperator 1",
                               "CameraManager.CreateOperator 2", "CameraManager.CreateOperator 3",
                               "CameraManager.CreateOperator 4", "CameraManager.SetActiveOperator 0"}));
-    EXPECT_FALSE(Contains(lines, "CharacterManager.SetSettings"));
+    EXPECT_FALSE(Contains(lines, "ChrWorldStandIn.SetSettings"));
     ASSERT_TRUE(UpdateUntil(kGameStateIdle));
     Game()->RequestStart(Game()->GetStartRecord(), 1);
     ASSERT_TRUE(UpdateUntil(kGameStateInGame));
-    EXPECT_TRUE(Contains(GameCallLog::Lines(), "CharacterManager.SetSettings"));
-    EXPECT_EQ(Game()->GetCharacterManager()->GetSettings().bytes[0], 0xFF);
+    EXPECT_TRUE(Contains(GameCallLog::Lines(), "ChrWorldStandIn.SetSettings"));
+    EXPECT_EQ(Game()->GetChrWorldStandIn()->GetSettings().bytes[0], 0xFF);
 
     // Each update takes the active camera's view and position.
     GameCameraOperator* active = Game()->GetCameraManager()->GetActiveOperator();
@@ -209,7 +209,7 @@ TEST_F(SceneTest, OutOfTheGameTheFrameIsCharactersClearFaceGenerationFrontEndAnd
     Game()->StartFadeToOne(0.0f, 0);
     GameCallLog::Clear();
     scene->Draw(&context);
-    EXPECT_EQ(GameCallLog::Lines(), (Lines{"CharacterManager.DrawAppearances", "Context.Clear", "FaceGenManager.Draw",
+    EXPECT_EQ(GameCallLog::Lines(), (Lines{"CharacterManager.RunEquipmentPass", "Context.Clear", "FaceGenManager.Draw",
                                            "Context.Quad", "FeManager.Draw", "Context.Viewport"}));
     EXPECT_EQ(context.clear, (std::vector<zk_uint32>{7, 0xFF000000u, 10, 0, 0}));
 
@@ -217,7 +217,7 @@ TEST_F(SceneTest, OutOfTheGameTheFrameIsCharactersClearFaceGenerationFrontEndAnd
     Game()->StartFadeToOne(0.0f, 1);
     GameCallLog::Clear();
     scene->Draw(&context);
-    EXPECT_EQ(GameCallLog::Lines(), (Lines{"CharacterManager.DrawAppearances", "Context.Clear", "FaceGenManager.Draw",
+    EXPECT_EQ(GameCallLog::Lines(), (Lines{"CharacterManager.RunEquipmentPass", "Context.Clear", "FaceGenManager.Draw",
                                            "FeManager.Draw", "Context.Viewport", "Context.Quad"}));
 }
 
@@ -371,7 +371,7 @@ TEST_F(CaptureSceneTest, TheCaptureRunsOnlyInTheGameWithItsFlagAboveThePlayer) {
     scene->DrawOffscreen(&context);
     EXPECT_EQ(renderer->GetDrawState().hasPreviousView, 0);
 
-    PlayerCharacter* player = Game()->GetCharacterManager()->GetPlayer();
+    PlayerCharacter* player = Game()->GetChrWorldStandIn()->GetPlayer();
     ASSERT_NE(player, nullptr);
     player->position[0] = 1.0f;
     player->position[1] = 5.0f;

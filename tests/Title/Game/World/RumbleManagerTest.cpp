@@ -440,7 +440,7 @@ TEST_F(RumbleGameTest, TheFramesPadSumReachesTheActivePadScaledByTheStrength) {
     EXPECT_FLOAT_EQ(Active().rumbleRight, 0.2f);
 
     rig->rumble.SetStrength(0.5f);
-    manager->GetCharacterManager()->GetPlayer()->position[0] = 3.0f;
+    manager->GetChrWorldStandIn()->GetPlayer()->position[0] = 3.0f;
     rig->rumble.Update(Frame(0.1f));
     EXPECT_FLOAT_EQ(Active().rumbleLeft, 0.1f + 0.2f);
     EXPECT_FLOAT_EQ(Active().rumbleRight, 0.2f + 0.4f);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -151,8 +152,7 @@ bool GetGroundMaterial(zk_int32 id, zk_int32* a, zk_int32* b, zk_uint8* c) {
     using namespace HitReactionsDetail;
     GameManager* game = GetGameManager();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    const void* row =
-        characters ? characters->FindParamRow(CharacterManager::kGroundMaterialParam, id) : nullptr;
+    const void* row = characters ? characters->GetGroundMaterialParam(id) : nullptr;
     if (!row) return false;
     if (a) *a = DamageRowFields::I32(row, 0);
     if (b) *b = DamageRowFields::I32(row, 4);
@@ -163,7 +163,6 @@ bool GetGroundMaterial(zk_int32 id, zk_int32* a, zk_int32* b, zk_uint8* c) {
 zk_float32 GetPlayerCommonValue() {
     GameManager* game = GetGameManager();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    const void* row =
-        characters ? characters->GetFirstParamRow(CharacterManager::kPlayerCommonParam) : nullptr;
+    const void* row = characters ? characters->GetPlayerCommonParam() : nullptr;
     return row ? DamageRowFields::F32(row, 308) : 0.0f;
 }

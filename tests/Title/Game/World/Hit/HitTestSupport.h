@@ -18,6 +18,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXBulletBase.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
@@ -207,7 +208,13 @@ protected:
         m_characters.push_back(std::make_unique<HitCharacter>(slot, characters->GetNextSerial()));
         HitCharacter* character = m_characters.back().get();
         character->SetChrType(type);
-        EXPECT_TRUE(characters->RegisterCharacter(character));
+        // The fixture owns its characters: its own reference keeps the manager's release at the
+        // end from destroying them.
+        character->AddReference();
+        // Player-bodied types take a player slot.
+        const bool player = ChrType::IsPlayerClass(type) && ChrType::GetRole(type) <= kChrTypeRoleGhost;
+        EXPECT_TRUE(player ? characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot())
+                           : characters->RegisterCharacter(character));
         m_bodies.push_back(std::make_unique<TargetBody>(character));
         return character;
     }

@@ -1,0 +1,150 @@
+// The 82 character parameter tables of the character manager, written once: each entry names the
+// table's slot, its table name and how its accessor finds a row. The slot enum and the accessors'
+// declarations and definitions are all generated from CHR_PARAM_TABLES, so a table is added or
+// renamed in one place. The file of slot n is named by the game data paths' character name table
+// (GameDataPath::CharacterParam), which keeps the same order.
+//
+// Lookup kinds:
+//   ById       a binary search for the row id; null when absent
+//   ByIdNotId0 as ById, but id 0 gives null without searching
+//   FirstRow   the data of row 0; null when the table has no rows
+//   Special    an accessor written by hand (id ranges, behaviour kinds, row index)
+//   None       loaded, but read elsewhere: the manager has no accessor
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+#define CHR_PARAM_TABLES(X)                             \
+    X(0, ChrParam, Special)                             \
+    X(1, ChrCommonParam, Special)                       \
+    X(2, ChrMoveParam, Special)                         \
+    X(3, ChrEquipWeaponParam, Special)                  \
+    X(4, EnemyParam, Special)                           \
+    X(5, EnemyCommonParam, Special)                     \
+    X(6, EnemyMoveParam, Special)                       \
+    X(7, EnemyEquipWeaponParam, Special)                \
+    X(8, PlayerCommonParam, FirstRow)                   \
+    X(9, EnemyBehaviorParam, Special)                   \
+    X(10, EnemyBehaviorSecondParam, Special)            \
+    X(11, EnemyBehaviorThirdParam, Special)             \
+    X(12, EnemyComboBehaviorParam, ById)                \
+    X(13, EnemyColorParam, ById)                        \
+    X(14, EnemyCullingParam, ById)                      \
+    X(15, ChrEquipLoadParam, ById)                      \
+    X(16, FallingParam, FirstRow)                       \
+    X(17, WeaponParam, ById)                            \
+    X(18, WeaponActionCategoryParam, ById)              \
+    X(19, WeaponAttackMotionParam, ById)                \
+    X(20, WeaponTypeParam, ById)                        \
+    X(21, WeaponStaminaCostParam, ById)                 \
+    X(22, WeaponReinforceParam, ById)                   \
+    X(23, WeaponStatsAffectParam, ById)                 \
+    X(24, DualWieldingPermissionParam, ById)            \
+    X(25, ArmorParam, ById)                             \
+    X(26, ArmorReinforceParam, ById)                    \
+    X(27, ArmorHandsUpFParam, ById)                     \
+    X(28, EquipInterfereParam, ById)                    \
+    X(29, EquipCullingTargetParam, ById)                \
+    X(30, CustomAttrSpecParam, ByIdNotId0)              \
+    X(31, CustomAttrCostParam, ByIdNotId0)              \
+    X(32, ReinforceCostParam, ByIdNotId0)               \
+    X(33, ArrowParam, ById)                             \
+    X(34, RingParam, ById)                              \
+    X(35, SpellParam, ById)                             \
+    X(36, SpellVyreConsumeParam, ById)                  \
+    X(37, FootEffectSfxParam, ById)                     \
+    X(38, PlayerChrGrowthParam, None)                   \
+    X(39, PlayerLevelUpVyresParam, Special)             \
+    X(40, RelatePhysicalStatToLevelStatParam, FirstRow) \
+    X(41, PhysicalStatsPerLevelStatValuesParam, ById)   \
+    X(42, MenuStatsParam, ById)                         \
+    X(43, HollowLevelStatsParam, None)                  \
+    X(44, PlayerLackOfStatsParam, ById)                 \
+    X(45, NPCGenerateParam, ById)                       \
+    X(46, ChrEditParamBodyScale, ById)                  \
+    X(47, MaterialParam, ById)                          \
+    X(48, GroundMaterialParam, ById)                    \
+    X(49, LockOnParam, ById)                            \
+    X(50, LockTargetParam, ById)                        \
+    X(51, LockOnCameraOffsetParam, ById)                \
+    X(52, GuardLevelMotionParam, ById)                  \
+    X(53, BossParam, ById)                              \
+    X(54, BossPartsParam, ById)                         \
+    X(55, BossPartsModelParam, ById)                    \
+    X(56, BossEnemyGenerateParam, ById)                 \
+    X(57, GrabParam, ById)                              \
+    X(58, DeadTypeParam, ById)                          \
+    X(59, TorchCtrlParam, ById)                         \
+    X(60, TorchOffCtrlParam, ById)                      \
+    X(61, ChrWetParam, ById)                            \
+    X(62, HitBackMatrixParam, ById)                     \
+    X(63, HitBackParam, ById)                           \
+    X(64, ChrFullBodySfxParam, ById)                    \
+    X(65, EnemyAttackMoveParam, ById)                   \
+    X(66, PlayerStatusParam, ById)                      \
+    X(67, PlayerStatusItemParam, ById)                  \
+    X(68, NpcPlayerStatusParam, ById)                   \
+    X(69, NpcPlayerSkinParam, ById)                     \
+    X(70, CriminalAndDeceasedParam, FirstRow)           \
+    X(71, ChrPointWindParam, ById)                      \
+    X(72, PlayerLight, ById)                            \
+    X(73, VowParam, ById)                               \
+    X(74, ChrNetworkPhantomParam, ById)                 \
+    X(75, ChrNetworkPhantomVyreRateParam, ById)         \
+    X(76, ChrModelParam, ById)                          \
+    X(77, EnemyShotSfxParam, ById)                      \
+    X(78, ChrRoundDamageParam, ById)                    \
+    X(79, ChrRoundDropVyreParam, ById)                  \
+    X(80, ChrMultiplayParam, ById)                      \
+    X(81, FootEffectWaterSfxParam, ById)
+
+// The slot of each table.
+enum class ChrParamSlot : zk_int32 {
+#define CHR_PARAM_SLOT_ENUM(slot, name, kind) name = slot,
+    CHR_PARAM_TABLES(CHR_PARAM_SLOT_ENUM)
+#undef CHR_PARAM_SLOT_ENUM
+};
+
+inline constexpr zk_int32 kChrParamSlotCount = 82;
+
+// The accessor declarations a lookup kind gives (used inside CharacterManager's class body).
+#define CHR_PARAM_DECLARE(slot, name, kind) CHR_PARAM_DECLARE_##kind(name)
+#define CHR_PARAM_DECLARE_ById(name) const void* Get##name(zk_int32 id) const;
+#define CHR_PARAM_DECLARE_ByIdNotId0(name) const void* Get##name(zk_int32 id) const;
+#define CHR_PARAM_DECLARE_FirstRow(name) const void* Get##name() const;
+#define CHR_PARAM_DECLARE_Special(name)
+#define CHR_PARAM_DECLARE_None(name)
+
+// The bytes a row of the slot's table must own for the table to be kept: the end of the furthest
+// field any reader takes from such a row at a fixed offset (0: no reader reads at fixed offsets
+// yet). The rows can come from the server's regulation, so a table whose rows are shorter is
+// refused whole, with a log line, and its readers see no rows. A Part that reads further raises
+// its table's figure here together with its reader.
+constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
+    switch (slot) {
+        case ChrParamSlot::ChrParam:
+        case ChrParamSlot::EnemyParam:
+            return 320;
+        case ChrParamSlot::ChrCommonParam:
+        case ChrParamSlot::EnemyCommonParam:
+            return 804;
+        case ChrParamSlot::ChrMoveParam:
+        case ChrParamSlot::EnemyMoveParam:
+            return 764;
+        case ChrParamSlot::GroundMaterialParam:
+            return 52;
+        // The hit reactions read the float at 308 of its first row.
+        case ChrParamSlot::PlayerCommonParam:
+            return 312;
+        // The game-parameter calculator: the four fall-damage percentages, the load curve's five
+        // values and the AI player's rate at 0x18.
+        case ChrParamSlot::FallingParam:
+            return 16;
+        case ChrParamSlot::ChrEquipLoadParam:
+            return 20;
+        case ChrParamSlot::NpcPlayerStatusParam:
+            return 0x1C;
+        default:
+            return 0;
+    }
+}

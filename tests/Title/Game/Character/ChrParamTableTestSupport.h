@@ -1,0 +1,111 @@
+// Puts character parameter tables into a character manager the way the game loads them: the
+// manager asks a resource manager (made here on the fallback heap) for its 82 parameter files in
+// LoadParams, and a test hands a slot's file its bytes as the file loader would. The files view
+// the bytes, which the installer keeps until it goes, so rows that characters took from a table
+// that was replaced since stay readable. The destructor releases the tables before the resource
+// manager goes.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/ParamTableWriter.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+
+namespace ChrParamTableTestSupport {
+
+class ChrParamTableInstaller {
+public:
+    explicit ChrParamTableInstaller(CharacterManager* manager) : m_manager(manager) {
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        if (m_manager == nullptr) return;
+        m_manager->SetResourceManager(&m_resources);
+        m_manager->LoadParams();
+    }
+    ~ChrParamTableInstaller() {
+        if (m_manager == nullptr) return;
+        m_manager->ReleaseParams();
+        m_manager->SetResourceManager(nullptr);
+    }
+    ChrParamTableInstaller(const ChrParamTableInstaller&) = delete;
+    ChrParamTableInstaller& operator=(const ChrParamTableInstaller&) = delete;
+
+    // The slot's file takes the bytes; false when it refuses them (a bad image: the slot then has
+    // no data) or the slot has no file.
+    bool Install(ChrParamSlot slot, const ZKTest::Bytes& bytes) {
+        ParamFileResourceObject* file = File(slot);
+        if (file == nullptr) return false;
+        m_images.push_back(bytes);
+        ZKTest::Bytes& kept = m_images.back();
+        file->SetCopy(false);
+        return file->OnFileRead(kept.data(), static_cast<zk_uint32>(kept.size()));
+    }
+    // The slot's file gives its bytes up, as an unload does.
+    void Clear(ChrParamSlot slot) {
+        if (ParamFileResourceObject* file = File(slot)) file->DoUnload();
+    }
+    ParamFileResourceObject* File(ChrParamSlot slot) const {
+        return m_manager != nullptr ? m_manager->GetParamFile(static_cast<zk_int32>(slot)) : nullptr;
+    }
+    AppResourceManager& GetResources() { return m_resources; }
+
+private:
+    AppResourceManager m_resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    CharacterManager* m_manager;
+    std::deque<ZKTest::Bytes> m_images;
+};
+
+// Every accessor that finds a row by id (ById and ByIdNotId0 tables), and every first-row
+// accessor, with the slot it reads: generated from the manager's own table list.
+struct ChrParamByIdAccessor {
+    ChrParamSlot slot;
+    const void* (CharacterManager::*get)(zk_int32) const;
+};
+struct ChrParamFirstRowAccessor {
+    ChrParamSlot slot;
+    const void* (CharacterManager::*get)() const;
+};
+
+#define CHR_PARAM_SUPPORT_BY_ID(slot, name, kind) CHR_PARAM_SUPPORT_BY_ID_##kind(name)
+#define CHR_PARAM_SUPPORT_BY_ID_ById(name) {ChrParamSlot::name, &CharacterManager::Get##name},
+#define CHR_PARAM_SUPPORT_BY_ID_ByIdNotId0(name) {ChrParamSlot::name, &CharacterManager::Get##name},
+#define CHR_PARAM_SUPPORT_BY_ID_FirstRow(name)
+#define CHR_PARAM_SUPPORT_BY_ID_Special(name)
+#define CHR_PARAM_SUPPORT_BY_ID_None(name)
+#define CHR_PARAM_SUPPORT_FIRST(slot, name, kind) CHR_PARAM_SUPPORT_FIRST_##kind(name)
+#define CHR_PARAM_SUPPORT_FIRST_ById(name)
+#define CHR_PARAM_SUPPORT_FIRST_ByIdNotId0(name)
+#define CHR_PARAM_SUPPORT_FIRST_FirstRow(name) {ChrParamSlot::name, &CharacterManager::Get##name},
+#define CHR_PARAM_SUPPORT_FIRST_Special(name)
+#define CHR_PARAM_SUPPORT_FIRST_None(name)
+
+inline const std::vector<ChrParamByIdAccessor>& ByIdAccessors() {
+    static const std::vector<ChrParamByIdAccessor> accessors = {CHR_PARAM_TABLES(CHR_PARAM_SUPPORT_BY_ID)};
+    return accessors;
+}
+inline const std::vector<ChrParamFirstRowAccessor>& FirstRowAccessors() {
+    static const std::vector<ChrParamFirstRowAccessor> accessors = {
+        CHR_PARAM_TABLES(CHR_PARAM_SUPPORT_FIRST)};
+    return accessors;
+}
+
+#undef CHR_PARAM_SUPPORT_BY_ID
+#undef CHR_PARAM_SUPPORT_BY_ID_ById
+#undef CHR_PARAM_SUPPORT_BY_ID_ByIdNotId0
+#undef CHR_PARAM_SUPPORT_BY_ID_FirstRow
+#undef CHR_PARAM_SUPPORT_BY_ID_Special
+#undef CHR_PARAM_SUPPORT_BY_ID_None
+#undef CHR_PARAM_SUPPORT_FIRST
+#undef CHR_PARAM_SUPPORT_FIRST_ById
+#undef CHR_PARAM_SUPPORT_FIRST_ByIdNotId0
+#undef CHR_PARAM_SUPPORT_FIRST_FirstRow
+#undef CHR_PARAM_SUPPORT_FIRST_Special
+#undef CHR_PARAM_SUPPORT_FIRST_None
+
+}  // namespace ChrParamTableTestSupport
