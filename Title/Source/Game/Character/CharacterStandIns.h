@@ -31,7 +31,6 @@ class TempMemoryAllocator;
 
 class CharacterCtrl;
 class ChrManipulator;
-class EquipData;
 class GameEntity;
 class ModelCtrl;
 class SpEffectOwner;
@@ -186,6 +185,13 @@ public:
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
     // While the suspend counter is not 0 the proxy holds the body still.
     zk_int32 suspendCounter = 0;
+    // The velocity measured from the character's positions, and the two ground answers the
+    // motion reads: ground found (grounded for motion) and grounded or held.
+    Vector4 measuredVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool groundFound = true;
+    bool groundedOrHeld = true;
+    bool IsGroundedForMotion() const { return groundFound; }
+    bool IsGroundedOrHeld() const { return groundedOrHeld; }
     void RaiseSuspendCounter() { ++suspendCounter; }
     void LowerSuspendCounter() {
         if (suspendCounter > 0) --suspendCounter;
@@ -230,9 +236,18 @@ public:
     zk_int32 bodyScaleInputWrites = 0;
     zk_int32 gravityOffCount = 0;
 
+    // The ragdoll root's forward axis; false (out untouched) while the character has no ragdoll.
+    virtual bool GetRagdollRootForward(Vector4* out) const {
+        if (!hasRagdoll) return false;
+        *out = ragdollRootForward;
+        return true;
+    }
+
     CharacterCtrl* character;
     // Not owned: tests and the physics layer place it.
     ChrPhysicsProxy* proxy = nullptr;
+    bool hasRagdoll = false;
+    Vector4 ragdollRootForward = {0.0f, 0.0f, 1.0f, 0.0f};
     zk_uint8 setupMode = 255;
     zk_uint8 physicsFlag = 1;
 };
@@ -462,8 +477,6 @@ public:
     }
     void* modelObject = nullptr;
     CharacterModelCtrl* partModel = nullptr;
-    // The character's equipment data (not owned; null: none).
-    EquipData* equipData = nullptr;
     // What the model object was last told: drawn.
     zk_int32 drawn = -1;
     // The model object's weapon-state and weapon-lock flags, and what it was told: each weapon

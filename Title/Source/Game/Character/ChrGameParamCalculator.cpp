@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/CharacterSmallOps.h"
 #include "Title/Source/Game/Character/ChrGameParamStandIns.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
@@ -758,20 +759,21 @@ zk_float32 AiPlayerGameParamCalculator::GetJumpRate() const {
 
 void ChrLackOfStats::FillFromEquipment(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
                                        zk_int32 selector, zk_int32 kind, zk_float32 b) {
-    if (const EquipData* equipment = ChrAsm::GetEquipDataOf(character)) {
-        if (kind >= 0 && kind <= 2) request.a = equipment->GetHandValue(kind, selector);
+    if (const EquipData* equipment = character ? character->GetEquipData() : nullptr) {
+        if (kind >= 0 && kind <= 2) request.a = equipment->GetHandValue(selector, kind);
     }
     request.b = b;
 }
 
 void ChrLackOfStats::FillFromEquipmentByHand(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
                                              zk_int32 leftHand, zk_int32 kind, zk_float32 b) {
-    FillFromEquipment(request, character, leftHand != 0 ? -1 : -2, kind, b);
+    FillFromEquipment(request, character,
+                      leftHand != 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight, kind, b);
 }
 
 void ChrLackOfStats::FillFromWeapon(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
                                     zk_int32 kind, zk_float32 b) {
-    if (const EquipData* equipment = ChrAsm::GetEquipDataOf(character)) {
+    if (const EquipData* equipment = character ? character->GetEquipData() : nullptr) {
         if (kind == 2) request.a = equipment->GetWeaponValue(0);
         if (kind == 0) request.a = equipment->GetWeaponValue(1);
     }

@@ -88,24 +88,6 @@ zk_float32 PlayerGameParamCalculator::GetWeaponStatFactor(zk_int32 kind, zk_floa
     return weaponStatFactor;
 }
 
-// ---- EquipData
-
-zk_float32 EquipData::GetHandValue(zk_int32 kind, zk_int32 selector) const {
-    if (kind < 0 || kind > 2) return 0.0f;
-    if (selector == -1) return handValues[0][kind];
-    if (selector == -2) return handValues[1][kind];
-    return 0.0f;
-}
-
-zk_float32 EquipData::GetWeaponValue(zk_int32 index) const {
-    return index == 0 || index == 1 ? weaponValues[index] : 0.0f;
-}
-
-EquipData* ChrAsm::GetEquipDataOf(const CharacterCtrl* character) {
-    const ChrAsmCtrl* appearance = character ? character->GetAppearance() : nullptr;
-    return appearance ? appearance->equipData : nullptr;
-}
-
 // ---- ChrManipulator
 
 bool ChrManipulator::TestBit3(zk_int32 bit) const {

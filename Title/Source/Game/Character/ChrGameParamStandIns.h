@@ -1,6 +1,7 @@
 // Recording stand-ins for what the game-parameter calculator and the character's gravity control
-// ask of modules that come later: the player character and its calculator, the character's
-// equipment data, the manipulator's request bits and the multiplayer session's member tests. Each
+// ask of modules that come later: the player character and its calculator, the manipulator's
+// request bits and the multiplayer session's member tests (the equipment data's stand-in is
+// EquipDataStandIns.h). Each
 // answers from public fields that tests set; the calculator logs "<Class>.<Hook>" in the shared
 // GameCallLog (tests turn the log on).
 //
@@ -32,9 +33,10 @@ public:
 };
 
 // The player's calculator: the operations the player replaces answer the fields below (the load
-// values per id, the stat factors per id, the overload test); GetLevelAdjust answers 1.0 for any
-// target, GetFallDamage scales the height by (1 + the fall height bonus) first, and
-// GetWeaponStatFactor is the player's own. Ids outside 0..kIdCount-1 answer the neutral value.
+// values per id, the stat factors per id, the overload test, the jump control value, the jump and
+// weapon change rates); GetLevelAdjust answers 1.0 for any target, GetFallDamage scales the height
+// by (1 + the fall height bonus) first, and GetWeaponStatFactor is the player's own. Ids outside
+// 0..kIdCount-1 answer the neutral value.
 class PlayerGameParamCalculator : public ChrGameParamCalculator {
 public:
     static constexpr zk_int32 kIdCount = 64;
@@ -52,7 +54,9 @@ public:
     zk_float32 GetFallHeightBonus() const override { return fallHeightBonus; }
     zk_float32 GetDodgeRateA(zk_float32 x) const override;
     zk_float32 GetDodgeRateB(zk_float32 x) const override;
+    zk_float32 GetJumpControlValue() const override { return jumpControlValue; }
     zk_float32 GetJumpRate() const override { return jumpRate; }
+    zk_float32 GetPlayerRateA() const override { return playerRateA; }
     zk_float32 GetLevelAdjust(GameEntity* target = nullptr) const override;
     zk_float32 GetStatFactor(zk_int32 id, zk_float32 x) const override;
     // The weapon's stat factor of the kind.
@@ -67,31 +71,12 @@ public:
     zk_float32 lackOfStatsPenalty = 0.0f;
     zk_float32 fallHeightBonus = 0.0f;
     zk_float32 dodgeRates[2] = {1.0f, 1.0f};
+    zk_float32 jumpControlValue = 0.0f;
     zk_float32 jumpRate = 1.0f;
+    // The weapon change speed.
+    zk_float32 playerRateA = 1.0f;
     zk_float32 weaponStatFactor = 1.0f;
 };
-
-// ---- The character's equipment data (delete when the equipment assembly lands)
-
-// Three per-hand values by kind (0, 1, 2) for a hand selector (-1 left, -2 right) and two
-// per-weapon values. Hung on the character's appearance (ChrAsmCtrl::equipData).
-class EquipData {
-public:
-    virtual ~EquipData() = default;
-    // 0 for a kind outside 0..2 or another selector.
-    virtual zk_float32 GetHandValue(zk_int32 kind, zk_int32 selector) const;
-    // The first (0) or second (1) per-weapon value; 0 for another index.
-    virtual zk_float32 GetWeaponValue(zk_int32 index) const;
-
-    // [0] the left hand (-1), [1] the right hand (-2).
-    zk_float32 handValues[2][3] = {};
-    zk_float32 weaponValues[2] = {0.0f, 0.0f};
-};
-
-namespace ChrAsm {
-// The equipment data of the character's appearance; null without either.
-EquipData* GetEquipDataOf(const CharacterCtrl* character);
-}  // namespace ChrAsm
 
 // ---- The manipulator's request bits (delete when the manipulators land)
 

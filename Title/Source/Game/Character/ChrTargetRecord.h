@@ -77,4 +77,6 @@ struct alignas(16) ChrTargetRecord {
     // frame when the gravity-off request value is non-zero, else removes one.
     zk_uint8 gravityRequest = 0;
     zk_int32 gravityOffRequest = 0;
+    // Set when the bonfire menu is asked for; the animation side takes and clears it.
+    zk_uint8 bonfireMenuRequest = 0;
 };

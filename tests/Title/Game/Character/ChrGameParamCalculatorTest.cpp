@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrGameParamStandIns.h"
 #include "Title/Source/Game/Character/ChrGravityCtrl.h"
+#include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -506,7 +507,7 @@ TEST_F(CalculatorTest, RequestFillersTakeTheEquipmentValuesAndTheStaminaShortfal
     ChrLackOfStats::FillFromEquipment(request, character, -1, 0, 0.5f);
     EXPECT_EQ(request.a, -5.0f);
     EXPECT_EQ(request.b, 0.5f);
-    appearance.equipData = &equipment;
+    character->SetEquipData(&equipment);
     ChrLackOfStats::FillFromEquipment(request, character, -1, 2, 0.0f);
     EXPECT_EQ(request.a, 3.0f);
     ChrLackOfStats::FillFromEquipmentByHand(request, character, 0, 1, 0.0f);
@@ -522,7 +523,7 @@ TEST_F(CalculatorTest, RequestFillersTakeTheEquipmentValuesAndTheStaminaShortfal
     EXPECT_EQ(request.a, 22.0f);
     ChrLackOfStats::FillFromWeapon(request, character, 1, 0.0f);
     EXPECT_EQ(request.a, 22.0f);
-    appearance.equipData = nullptr;
+    character->SetEquipData(nullptr);
 
     struct Case {
         zk_float32 stamina;
