@@ -7,12 +7,35 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterSmallOps.h"
 #include "Title/Source/Game/Character/ChrGameParamStandIns.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
+
+// The tables refuse rows shorter than these reads, so every row found holds them.
+static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) >=
+                  ChrGameParamCalculator::kCharacterRowBytesRead &&
+              GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam) >=
+                  ChrGameParamCalculator::kCharacterRowBytesRead);
+static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) >=
+                  ChrGameParamCalculator::kCommonRowBytesRead &&
+              GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam) >=
+                  ChrGameParamCalculator::kCommonRowBytesRead);
+static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) >=
+                  ChrGameParamCalculator::kMoveRowBytesRead &&
+              GetChrParamRequiredRowSize(ChrParamSlot::EnemyMoveParam) >=
+                  ChrGameParamCalculator::kMoveRowBytesRead);
+static_assert(GetChrParamRequiredRowSize(ChrParamSlot::FallingParam) >=
+              ChrGameParamCalculator::kFallingRowBytesRead);
+static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrEquipLoadParam) >=
+              ChrGameParamCalculator::kEquipLoadRowBytesRead);
+static_assert(GetChrParamRequiredRowSize(ChrParamSlot::NpcPlayerStatusParam) >=
+              AiPlayerGameParamCalculator::kNpcPlayerStatusRowBytesRead);
+static_assert(DamageParamContainer::kDamageAdjustRowSize >=
+              ChrGameParamCalculator::kDamageAdjustRowBytesRead);
 
 namespace ChrGameParamCalculatorDetail {
 

@@ -37,7 +37,8 @@ struct ChrLackOfStatsRequest {
 
 class ChrGameParamCalculator {
 public:
-    // The character row offsets this class reads, for the table row-size limits.
+    // The bytes of each row this class reads (the ends of its furthest fields); the tables'
+    // row-size limits must cover them.
     static constexpr zk_uint32 kCharacterRowBytesRead = 0xE8;
     static constexpr zk_uint32 kCommonRowBytesRead = 0x1A0;
     static constexpr zk_uint32 kMoveRowBytesRead = 0x204;

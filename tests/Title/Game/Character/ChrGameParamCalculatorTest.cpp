@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrGameParamStandIns.h"
@@ -82,6 +84,8 @@ protected:
         game->CreatePlay(Frame(0.0f));
         heap = GetGlobalHeapAllocator();
         damageTables.Attach(game->GetAttackHitManager());
+        characters = game->GetCharacterManager();
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         character = Make<CharacterCtrl>();
     }
     void TearDown() override {
@@ -91,6 +95,7 @@ protected:
             DeleteGameObject(heap, made);
         }
         m_made.clear();
+        tables.reset();
         damageTables.Shutdown();
         ResetNetSessionStandInControl();
         ResetChrStandInControl();
@@ -114,11 +119,18 @@ protected:
         who->SetParamRows(withMain ? main.data.data() : nullptr, withCommon ? common.data.data() : nullptr,
                           withMove ? move.data.data() : nullptr);
     }
+    // The rows as the slot's table; false when the manager refuses them.
+    bool Install(ChrParamSlot slot, const std::vector<ChrParamRow>& rows) {
+        return tables->Install(slot, ZKTest::WriteChrParamTable(rows)) &&
+               characters->GetParamTable(slot).IsLoaded();
+    }
     void DeliverDamageAdjust() {
         ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kDamageAdjustParam, {adjust}));
     }
 
     GameManagerImp* game = nullptr;
+    CharacterManager* characters = nullptr;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
     ZKTest::DamageTableLoader damageTables;
     ChrAsmCtrl appearance;
@@ -572,14 +584,105 @@ TEST_F(CalculatorTest, TheLoadCurveRunsThroughItsFiveSegments) {
     EXPECT_EQ(ChrGameParamCalculator::Lerp(2.0f, 2.0f, 2.0f, 10.0f, 20.0f), 10.0f);
 }
 
-TEST_F(CalculatorTest, TheAiPlayerRateStaysNeutralWithoutAStatusId) {
+TEST_F(CalculatorTest, FallDamageRampsOverTheMoveRowsFourThresholds) {
+    move.F32(0x1F4, 2.0f).F32(0x1F8, 4.0f).F32(0x1FC, 8.0f).F32(0x200, 16.0f);
+    UseRows(character);
+    ChrParamRow falling{0, ChrGameParamCalculator::kFallingRowBytesRead};
+    falling.F32(0, 10.0f).F32(4, 20.0f).F32(8, 50.0f).F32(12, 100.0f);
+    ASSERT_TRUE(Install(ChrParamSlot::FallingParam, {falling}));
+    character->GetGaugeRecord()->maxHitPoints = 1000;
+    ChrStatusRecord* status = character->GetStatusRecord();
+    const ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
+    struct Case {
+        zk_float32 height;
+        zk_int8 offset;
+        zk_int32 damage;
+    };
+    const Case cases[] = {
+        {1.0f, 0, 0},      {3.0f, 0, 150},    {4.0f, 0, 200},
+        {12.0f, 0, 750},   {16.0f, 10, 1000},  // at t3 the unreduced height gives r3 though d = 6 is below t2
+        {15.5f, 10, 313},  // just below t3 the offset counts: d = 5.5, 20 + 30 * 0.375 percent
+        {10.0f, 5, 275},   // d = 5: 20 + 30 * 0.25 percent
+        {1.0f, -3, 200},   // a negative offset raises d to 4
+        {3.0f, 10, 0},     // d never below 0
+        {100.0f, 0, 1000},
+    };
+    for (const Case& c : cases) {
+        status->fallHeightOffset = c.offset;
+        EXPECT_EQ(calculator->GetFallDamage(c.height), c.damage) << c.height << " " << int(c.offset);
+    }
+    // The result rounds half up, and percentages from the row that leave the 32-bit range stop at
+    // its ends (NaN gives 0) instead of an undefined conversion.
+    status->fallHeightOffset = 0;
+    character->GetGaugeRecord()->maxHitPoints = 7;
+    EXPECT_EQ(calculator->GetFallDamage(3.0f), 1);  // 7 * 15 % + 0.5 = 1.55
+    const zk_float32 extremes[] = {1e30f, -1e30f, NAN};
+    const zk_int32 saturated[] = {2147483647, -2147483647 - 1, 0};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        falling.F32(12, extremes[i]);
+        ASSERT_TRUE(Install(ChrParamSlot::FallingParam, {falling}));
+        EXPECT_EQ(calculator->GetFallDamage(20.0f), saturated[i]) << extremes[i];
+    }
+}
+
+TEST_F(CalculatorTest, TheAiPlayerRateComesFromItsNpcPlayerStatusRow) {
     UseRows(character);
     AiPlayerGameParamCalculator calculator(character);
     EXPECT_TRUE(calculator.Initialize());
     EXPECT_EQ(calculator.GetNpcPlayerRate(), 1.0f);
     EXPECT_EQ(calculator.GetDodgeRateA(3.0f), 1.0f);
-    EXPECT_EQ(calculator.GetDodgeRateB(3.0f), 1.0f);
     EXPECT_EQ(calculator.GetJumpRate(), 1.0f);
+
+    ChrParamRow status{5, AiPlayerGameParamCalculator::kNpcPlayerStatusRowBytesRead};
+    status.F32(0x18, 80.0f);
+    ASSERT_TRUE(Install(ChrParamSlot::NpcPlayerStatusParam, {status}));
+    main.I32(0x10, 6);  // no such row
+    EXPECT_TRUE(calculator.Initialize());
+    EXPECT_EQ(calculator.GetNpcPlayerRate(), 1.0f);
+    main.I32(0x10, 5);
+    EXPECT_TRUE(calculator.Initialize());
+    EXPECT_NEAR(calculator.GetNpcPlayerRate(), 0.8f, 1e-6f);
+    EXPECT_NEAR(calculator.GetDodgeRateA(3.0f), 0.8f, 1e-6f);
+    EXPECT_NEAR(calculator.GetDodgeRateB(3.0f), 0.8f, 1e-6f);
+    EXPECT_NEAR(calculator.GetJumpRate(), 0.8f, 1e-6f);
+
+    // A table whose rows stop short of the rate is refused: a new calculator keeps 1.0.
+    ChrParamRow shortRow{5, AiPlayerGameParamCalculator::kNpcPlayerStatusRowBytesRead - 1};
+    EXPECT_FALSE(Install(ChrParamSlot::NpcPlayerStatusParam, {shortRow}));
+    AiPlayerGameParamCalculator again(character);
+    EXPECT_TRUE(again.Initialize());
+    EXPECT_EQ(again.GetNpcPlayerRate(), 1.0f);
+}
+
+TEST_F(CalculatorTest, TheMultiplayAdjustmentAppliesToSessionMembersOfThePlayersBody) {
+    adjust.F32(0xCC, 0.7f).F32(0xD0, 0.4f);
+    DeliverDamageAdjust();
+    const ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
+    CharacterCtrl* host = Make(6);
+    CharacterCtrl* member = Make(2);
+    CharacterCtrl* stranger = Make(7);
+    CharacterCtrl* enemy = Make(14);
+    NetSessionStandInControl& session = GetNetSessionStandInControl();
+    session.hostMember = host;
+    session.flaggedMembers = {member, enemy};
+    MapEntity wall;
+    struct Case {
+        zk_uint8 mode;
+        GameEntity* target;
+        zk_float32 adjust;
+    };
+    const Case cases[] = {
+        {1, host, 0.7f},  {2, host, 0.4f},     {3, member, 0.4f},
+        {0, host, 1.0f},  {1, stranger, 1.0f},  // of the player's body but no session member
+        {1, enemy, 1.0f},                       // a member, but not of the player's body
+        {1, &wall, 1.0f}, {1, nullptr, 1.0f},
+    };
+    characters->SetMultiplayOverride(true);
+    for (const Case& c : cases) {
+        characters->SetMultiplayOverrideValue(c.mode);
+        EXPECT_EQ(calculator->GetMultiplayAdjust(c.target), c.adjust) << int(c.mode);
+    }
+    characters->SetMultiplayOverride(false);
 }
 
 TEST_F(CalculatorTest, ACharacterAnswersThroughItsOwnCalculatorOrTheOneItWasGiven) {
