@@ -62,9 +62,10 @@ Vector4 Scale3(const Vector4& v, zk_float32 s) {
     return {v.x * s, v.y * s, v.z * s, 0.0f};
 }
 
-bool IsNearZero3(const Vector4& v) {
+// Every component, the fourth included, within the epsilon of 0.
+bool IsNearZero(const Vector4& v) {
     return std::fabs(v.x) <= kDirectionEpsilon && std::fabs(v.y) <= kDirectionEpsilon &&
-           std::fabs(v.z) <= kDirectionEpsilon;
+           std::fabs(v.z) <= kDirectionEpsilon && std::fabs(v.w) <= kDirectionEpsilon;
 }
 
 // The larger of two row values (the first when they compare equal or unordered).
@@ -331,7 +332,7 @@ Vector4 ChrGameParamCalculator::GetImpulseForwardA(const Vector4& direction, zk_
     namespace D = ChrGameParamCalculatorDetail;
     const void* move = GetMoveRow();
     if (!move) return {0.0f, 0.0f, 0.0f, 0.0f};
-    const Vector4 along = D::IsNearZero3(direction) ? GetForward() : direction;
+    const Vector4 along = D::IsNearZero(direction) ? GetForward() : direction;
     return GetScaledImpulse(along, D::F32(move, 0x110), 25, 20, value);
 }
 
@@ -339,7 +340,7 @@ Vector4 ChrGameParamCalculator::GetImpulseForwardB(const Vector4& direction, zk_
     namespace D = ChrGameParamCalculatorDetail;
     const void* move = GetMoveRow();
     if (!move) return {0.0f, 0.0f, 0.0f, 0.0f};
-    const Vector4 along = D::IsNearZero3(direction) ? GetForward() : direction;
+    const Vector4 along = D::IsNearZero(direction) ? GetForward() : direction;
     return GetScaledImpulse(along, D::F32(move, 0x114), 27, 21, value);
 }
 
