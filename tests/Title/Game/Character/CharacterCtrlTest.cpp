@@ -283,7 +283,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "TargetManager.AddTarget",
                                    "ChrCullingGroupCtrl.Setup",
                                    "CharacterOperator.Setup",
-                                   "ChrGameParamCalculator.Setup",
                                    "CharacterLockTargetCtrl.Setup",
                                    "ChrVitalsRecord.Bind",
                                    "ChrAttackDamageCtrl.Setup",
@@ -529,7 +528,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrMotionCtrl.Stop",
                                    "ChrPhysicsCtrl.Stop",
                                    "CharacterModelCtrl.Finalize",
-                                   "ChrGameParamCalculator.Finalize",
                                    "CharacterLockTargetCtrl.Finalize",
                                    "ChrAttackDamageCtrl.Destroy",
                                    "ChrVitalsRecord.Destroy",
@@ -538,7 +536,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrMotionCtrl.Destroy",
                                    "ChrPhysicsCtrl.Destroy",
                                    "CharacterModelCtrl.Destroy",
-                                   "ChrGameParamCalculator.Destroy",
                                    "CharacterLockTargetCtrl.Destroy",
                                    "ChrPhysicsService.Release",
                                }));

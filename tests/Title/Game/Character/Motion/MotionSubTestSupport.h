@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/ChrGameParamStandIns.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrAttackMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrConditionMotionCtrl.h"
@@ -204,11 +205,20 @@ public:
     ChrDeadActionCtrl death;
 };
 
+// The player calculator with a scripted HP-ratio ramp.
+class TestCalculator : public PlayerGameParamCalculator {
+public:
+    using PlayerGameParamCalculator::PlayerGameParamCalculator;
+    zk_float32 GetHpRatioRate() const override { return hpRatioRate; }
+    zk_float32 hpRatioRate = 0.0f;
+};
+
 // A character that holds its own records and the stand-ins its members read; it faces +Z at the
 // origin until a test moves it.
 class SubCharacter : public CharacterCtrl {
 public:
-    SubCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 3, 7), action(this), physics(this) {
+    SubCharacter()
+        : CharacterCtrl(ZKKR::GetDefaultHeap(), 3, 7), action(this), calculator(this), physics(this) {
         m_statusRecord = &status;
         m_attributeRecord = &attributes;
         m_motionStateRecord = &motion;
@@ -218,7 +228,6 @@ public:
         m_lockTargetCtrl = &lockOn;
         m_physicsCtrl = &physics;
         physics.proxy = &proxy;
-        calculator.character = this;
         SetEquipData(&equipment);
     }
     ~SubCharacter() override {
@@ -244,7 +253,7 @@ public:
     ChrMotionStateRecord motion;
     ChrTargetRecord target;
     FakeActionCtrl action;
-    ChrGameParamCalculator calculator;
+    TestCalculator calculator;
     CharacterLockTargetCtrl lockOn;
     ChrPhysicsCtrl physics;
     ChrPhysicsProxy proxy;
