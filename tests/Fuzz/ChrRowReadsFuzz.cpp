@@ -3,9 +3,10 @@
 // ChrEquipLoadParam, NpcPlayerStatusParam and the damage container's DamageAdjustParam), then
 // builds characters from the ids the table holds (and a few it may not) and asks their
 // game-parameter calculator, its AI-player variant and the gravity control for every value they
-// derive. A kept table's rows hold the bytes their readers take; a refused table gives no rows;
-// nothing reads outside the image (the images live in their own blocks, so the sanitizers see a
-// read past one).
+// derive, and steps every motion sub-component bound to a network that carries its names through
+// the requests that make it read the rows (dodges and steps, a damage's rotation, the ladder). A kept table's
+// rows hold the bytes their readers take; a refused table gives no rows; nothing reads outside the image (the
+// images live in their own blocks, so the sanitizers see a read past one).
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/Motion/MotionSubWorld.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -145,6 +147,48 @@ void AskEverything(const ChrGameParamCalculator& c, CharacterCtrl* character, Ch
         Sink(ChrGameParamCalculator::EvaluateLoadCurve(ratio, equipLoadRows[0], equipLoadRows[1], 1.0f));
 }
 
+// One network carrying every member's names, made once.
+MorphemeMotionCtrl* MotionNetwork() {
+    static MotionSubTestSupport::SubWorld* world = new MotionSubTestSupport::SubWorld();
+    static MorphemeMotionCtrl* network = world->Make().release();
+    if (network == nullptr) std::abort();
+    return network;
+}
+
+// Every motion sub-component bound to the character and stepped through a dodge, a step, a ladder
+// climb and slide (dashing) with a damage waiting each frame.
+void StepMotionMembers(CharacterCtrl* character) {
+    MorphemeMotionCtrl* network = MotionNetwork();
+    ZKKR::ZKAllocator* heap = network->GetAllocator();
+    ChrAttackMotionCtrl attack(heap);
+    ChrConditionMotionCtrl condition(heap);
+    ChrDamageMotionCtrl damage(heap);
+    ChrDodgeMotionCtrl dodge(heap);
+    ChrEventActionMotionCtrl eventAction(heap);
+    ChrGrabMotionCtrl grab(heap);
+    ChrGuardMotionCtrl guard(heap);
+    ChrJumpMotionCtrl jump(heap);
+    ChrLadderMotionCtrl ladder(heap);
+    ChrRopeMotionCtrl rope(heap);
+    ChrWalkMotionCtrl walk(heap);
+    ChrPartialIkMotionCtrl partialIk(heap);
+    ChrPassiveActionMotionCtrl passive;
+    ChrMotionSubComponent* members[] = {&attack, &condition, &damage, &dodge, &eventAction, &grab,   &guard,
+                                        &jump,   &ladder,    &rope,   &walk,  &partialIk,   &passive};
+    for (ChrMotionSubComponent* member : members) member->Bind(character, network);
+    ChrStatusRecord* status = character->GetStatusRecord();
+    const zk_int32 actions[] = {3, 2, 12, 13};
+    for (zk_int32 action : actions) {
+        status->actionKind = action;
+        status->dodgeKind = 2;
+        status->stepKind = 2;
+        status->movementKind = action >= 12 ? 4 : 0;
+        status->SetStatusFlag(49, true);
+        for (ChrMotionSubComponent* member : members) member->Update(1.0f / 30.0f);
+    }
+    for (ChrMotionSubComponent* member : members) member->Unbind();
+}
+
 }  // namespace ChrRowReadsFuzzDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -229,6 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             gravity->Update();
             character->GetOperator()->manipulator = nullptr;
         }
+        detail::StepMotionMembers(character);
     }
     for (CharacterCtrl* character : built) {
         character->PreDestroy();
