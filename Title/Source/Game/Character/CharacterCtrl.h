@@ -27,6 +27,7 @@
 class CharacterActionCtrl;
 class CharacterCtrl;
 class ChrNaviGraphLocationComponent;
+class EquipData;
 class TargetCharacterCtrl;
 struct ChrResourceEntry;
 
@@ -284,6 +285,9 @@ public:
     ChrFootEffectCtrl* GetFootEffectCtrl() const { return m_footEffectCtrl; }
     ChrVitalsRecord* GetVitalsRecord() const { return m_vitalsRecord; }
     ChrGameParamCalculator* GetGameParamCalculator() const { return m_gameParamCalculator; }
+    // The equipment data of a character that has one (players), else null; not owned.
+    EquipData* GetEquipData() const { return m_equipData; }
+    void SetEquipData(EquipData* equipData) { m_equipData = equipData; }
     CharacterLockTargetCtrl* GetLockTargetCtrl() const { return m_lockTargetCtrl; }
     ChrCollideReactionCtrl* GetCollideReaction() const { return m_collideReaction; }
     ChrEventTriggerCtrl* GetEventTriggerCtrl() const { return m_eventTriggerCtrl; }
@@ -385,6 +389,7 @@ protected:
     ChrAsmCtrl* m_appearance = nullptr;
     ChrEventTriggerCtrl* m_eventTriggerCtrl = nullptr;
     ChrGameParamCalculator* m_gameParamCalculator = nullptr;
+    EquipData* m_equipData = nullptr;
     CharacterLockTargetCtrl* m_lockTargetCtrl = nullptr;
     ChrCollideReactionCtrl* m_collideReaction = nullptr;
     ChrNaviGraphLocationComponent* m_naviLocation = nullptr;

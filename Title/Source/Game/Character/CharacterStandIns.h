@@ -182,6 +182,13 @@ public:
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
     // While the suspend counter is not 0 the proxy holds the body still.
     zk_int32 suspendCounter = 0;
+    // The velocity measured from the character's positions, and the two ground answers the
+    // motion reads: ground found (grounded for motion) and grounded or held.
+    Vector4 measuredVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool groundFound = true;
+    bool groundedOrHeld = true;
+    bool IsGroundedForMotion() const { return groundFound; }
+    bool IsGroundedOrHeld() const { return groundedOrHeld; }
     void RaiseSuspendCounter() { ++suspendCounter; }
     void LowerSuspendCounter() {
         if (suspendCounter > 0) --suspendCounter;
@@ -207,9 +214,18 @@ public:
     virtual void UpdateTransform(const GameFrameRecord& frame);
     ChrPhysicsProxy* GetProxy() const { return proxy; }
 
+    // The ragdoll root's forward axis; false (out untouched) while the character has no ragdoll.
+    virtual bool GetRagdollRootForward(Vector4* out) const {
+        if (!hasRagdoll) return false;
+        *out = ragdollRootForward;
+        return true;
+    }
+
     CharacterCtrl* character;
     // Not owned: tests and the physics layer place it.
     ChrPhysicsProxy* proxy = nullptr;
+    bool hasRagdoll = false;
+    Vector4 ragdollRootForward = {0.0f, 0.0f, 1.0f, 0.0f};
     zk_uint8 setupMode = 255;
     zk_uint8 physicsFlag = 1;
 };
@@ -264,10 +280,38 @@ public:
         (void)target;
         return index >= 0 && index < 8 ? speedFactors[index] : 1.0f;
     }
+    // What the motion sub-components ask, with the base calculator's neutral answers: the signed
+    // angle (radians, all four lanes) from the character's forward to a direction (from the
+    // character set up with, +Z without one), the HP-ratio ramp, the load-curve reduction of an id
+    // (a fraction), the jump control value and jump rate, the first player rate (the weapon change
+    // speed) and the stat factor of an id.
+    virtual Vector4 GetSignedYawTo(const Vector4& direction) const;
+    virtual zk_float32 GetHpRatioRate() const { return hpRatioRate; }
+    virtual zk_float32 GetLoadReduction(zk_int32 id) const {
+        return id >= 0 && id < kLoadCurveCount ? loadReductions[id] : 0.0f;
+    }
+    virtual zk_float32 GetJumpControlValue() const { return jumpControlValue; }
+    virtual zk_float32 GetJumpRate() const { return jumpRate; }
+    virtual zk_float32 GetPlayerRateA() const { return playerRateA; }
+    virtual zk_float32 GetStatFactor(zk_int32 id, zk_float32 x) const {
+        (void)x;
+        return id >= 0 && id < kLoadCurveCount ? statFactors[id] : 1.0f;
+    }
+    static constexpr zk_int32 kLoadCurveCount = 48;
     zk_float32 bodySize = 0.5f;
     zk_float32 valuesByIndex[3] = {0.0f, 0.0f, 0.0f};
     zk_float32 facingYaw = 0.0f;
     zk_float32 speedFactors[8] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    CharacterCtrl* character = nullptr;
+    zk_float32 hpRatioRate = 0.0f;
+    zk_float32 loadReductions[kLoadCurveCount] = {};
+    zk_float32 jumpControlValue = 0.0f;
+    zk_float32 jumpRate = 1.0f;
+    zk_float32 playerRateA = 1.0f;
+    zk_float32 statFactors[kLoadCurveCount] = {
+        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 class CharacterLockTargetCtrl {

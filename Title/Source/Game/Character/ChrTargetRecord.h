@@ -73,4 +73,6 @@ struct alignas(16) ChrTargetRecord {
     zk_uint32 bulletFlags = 0;
     // The value the operator's fourth animation channel gave with the position request.
     zk_int32 channelValue = 0;
+    // Set when the bonfire menu is asked for; the animation side takes and clears it.
+    zk_uint8 bonfireMenuRequest = 0;
 };
