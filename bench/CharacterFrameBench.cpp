@@ -11,6 +11,7 @@
 #include "GameInPlayBench.h"
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Fixtures/ChrResourceFixture.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/Source/App/AppLog.h"
@@ -30,7 +31,8 @@ constexpr zk_uint32 kCharacters = CharacterManager::kSlotCount;
 
 struct Table {
     std::vector<CharacterCtrl*> characters;
-    ChrResourceEntry entry;
+    ZKTest::ChrResourceFixture resource;
+    ChrResourceEntry& entry = resource.entry;
 
     bool Build(GameManager* game) {
         CharacterManager* manager = game->GetCharacterManager();

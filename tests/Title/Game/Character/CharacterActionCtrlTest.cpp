@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Fixtures/ChrResourceFixture.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -169,8 +170,8 @@ protected:
     CharacterCtrl* Spawn(const SpawnOptions& options) {
         if (!m_tablesLoaded) LoadTables();
         const zk_uint32 slot = static_cast<zk_uint32>(m_characters.size());
-        CharacterCtrl* character =
-            NewGameObject<CharacterCtrl>(heap, "TestCharacter", heap, slot, characters->GetNextSerial());
+        CharacterCtrl* character = NewGameObject<CharacterCtrl>(heap, "TestCharacter", heap, &resource.entry,
+                                                                slot, characters->GetNextSerial());
         ChrInitInfo info;
         info.type = options.type;
         info.paramId = options.paramId;
@@ -220,6 +221,7 @@ protected:
     CharacterManager* characters = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
+    ZKTest::ChrResourceFixture resource;
     Row main{kParamId, 320};
     Row common{kParamId, 804};
     Row move{kParamId, 764};

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/ChrResourceFixture.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
@@ -159,7 +160,8 @@ protected:
     CharacterManager* characters = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
-    ChrResourceEntry entry;
+    ZKTest::ChrResourceFixture resource;
+    ChrResourceEntry& entry = resource.entry;
     std::vector<ZKTest::Bytes> images;
     std::vector<CharacterCtrl*> built;
 };
@@ -299,7 +301,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "CharacterModelCtrl.StartFade 0",
                                    "ChrFullBodySfxCtrl.SetupEffect 900",
                                    "EventManager.AddCharacter",
-                                   "ChrMotionCtrl.Apply 0",
                                }));
     // What the steps leave behind.
     EXPECT_EQ(character->GetParamKey(), 8u);
@@ -526,7 +527,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrStatusAbnormalities.Destroy",
                                    "ChrAttackDamageCtrl.Finalize",
                                    "CharacterOperator.Finalize",
-                                   "ChrMotionCtrl.Stop",
+                                   "MapDmyPolyAnimPlayer.Destroy",
                                    "ChrPhysicsCtrl.Stop",
                                    "CharacterModelCtrl.Finalize",
                                    "ChrGameParamCalculator.Finalize",
@@ -535,7 +536,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrVitalsRecord.Destroy",
                                    "CharacterOperator.Destroy",
                                    "ChrCullingGroupCtrl.Destroy",
-                                   "ChrMotionCtrl.Destroy",
                                    "ChrPhysicsCtrl.Destroy",
                                    "CharacterModelCtrl.Destroy",
                                    "ChrGameParamCalculator.Destroy",
