@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrMorphemeNodeCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
-#include "Title/Source/Game/Character/ChrMotionStandIns.h"
+#include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
@@ -82,7 +82,12 @@ void ChrMorphemeCtrl::OnPostUpdate() {}
 bool ChrMorphemeCtrl::InitialiseComponents(ChrMotionSubComponent* const* list, zk_uint32 count) {
     using namespace ChrMorphemeCtrlDetail;
     if (count == 0) return true;
-    if (list == nullptr || !m_components.TryReserveElements(m_components.size() + count)) return false;
+    if (list == nullptr) return false;
+    if (!m_components.TryReserveElements(m_components.size() + count)) {
+        // Taken all the same: members that cannot be kept are released, not lost.
+        for (zk_uint32 i = 0; i < count; ++i) ZKKR::DeleteObject(list[i], m_allocator);
+        return false;
+    }
 
     std::atomic<bool> success{true};
     MtTaskList tasks;

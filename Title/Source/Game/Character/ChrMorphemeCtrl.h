@@ -59,8 +59,9 @@ public:
 
     // Takes the sub-components (made on this control's allocator) in list order and binds them
     // all, one task each, on the task workers when there is a pool, else on this thread. False when
-    // the array has no room (nothing is taken) or any binding failed; every task runs to its end
-    // either way, and every member taken stays in the array for DestroyComponents.
+    // any binding failed: every task runs to its end all the same, and every member stays in the
+    // array for DestroyComponents. False too when the array has no room; the members are then
+    // destroyed at once.
     bool InitialiseComponents(ChrMotionSubComponent* const* list, zk_uint32 count);
     // From the last sub-component to the first: unbind, destroy, memory back to the allocator.
     void DestroyComponents();

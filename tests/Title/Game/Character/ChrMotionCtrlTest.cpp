@@ -16,7 +16,7 @@
 #include "Title/Game/Character/ChrMotionTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/ChrMorphemeCtrl.h"
-#include "Title/Source/Game/Character/ChrMotionStandIns.h"
+#include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeChrCtrl.h"

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrMotionStandIns.h"
+#include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"
 
 #include "Title/Source/App/GameWorldStandIns.h"
 
