@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ZKTest {
@@ -42,6 +44,24 @@ inline std::vector<uint8_t> WriteModelBoneData(const std::vector<BoneRuleRecordS
         bytes[at + 0x88] = bones[i].kind;
     }
     return bytes;
+}
+
+// Seeds of the bone-rule fuzz target: well-formed rule sets over a three-bone skeleton and the
+// malformed forms the loader refuses.
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ModelBoneDataSeeds() {
+    const std::vector<BoneRuleRecordSpec> rules = {{1, 2, 0.25f, 3}, {0, -1, 0.5f, 2}, {1, 0, 0.75f, 1}};
+    std::vector<uint8_t> cut = WriteModelBoneData(rules);
+    cut.pop_back();
+    return {
+        {"three-rules", WriteModelBoneData(rules)},
+        {"no-rules", WriteModelBoneData({{}, {}, {}})},
+        {"beyond-the-skeleton", WriteModelBoneData({{}, {}, {}, {0, 1, 1.0f, 1}, {9, 3, 1.0f, 2}})},
+        {"tight-records", WriteModelBoneData(rules, 12, 0x89)},
+        {"count-past-the-records", WriteModelBoneData(rules, 16, 0x90, 4)},
+        {"records-too-short", WriteModelBoneData(rules, 16, 0x88)},
+        {"last-record-cut", cut},
+        {"short-header", std::vector<uint8_t>(11, 0)},
+    };
 }
 
 }  // namespace ZKTest
