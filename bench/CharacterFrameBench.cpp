@@ -11,7 +11,6 @@
 #include "GameInPlayBench.h"
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
-#include "Fixtures/ChrResourceFixture.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/Source/App/AppLog.h"
@@ -31,8 +30,7 @@ constexpr zk_uint32 kCharacters = CharacterManager::kSlotCount;
 
 struct Table {
     std::vector<CharacterCtrl*> characters;
-    ZKTest::ChrResourceFixture resource;
-    ChrResourceEntry& entry = resource.entry;
+    ChrResourceEntry entry;
 
     bool Build(GameManager* game) {
         CharacterManager* manager = game->GetCharacterManager();

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
-#include "Fixtures/ChrResourceFixture.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -163,8 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const zk_int8 types[] = {1, 8, 14, 3};
     const zk_uint8 modes[] = {0, 5};
-    ZKTest::ChrResourceFixture resource;
-    ChrResourceEntry& entry = resource.entry;
+    ChrResourceEntry entry;
     GameFrameRecord frame;
     frame.frameTime = 1.0f / 30.0f;
     zk_uint32 n = 0;

@@ -9,6 +9,8 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/Character/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
@@ -299,9 +301,10 @@ bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
                                    : CharacterCtrlSetup::Make<CharacterActionCtrl>(heap, "CharacterActionCtrl", this);
     m_operator = info.characterOperator ? info.characterOperator
                                         : CharacterCtrlSetup::Make<CharacterOperator>(heap, "CharacterOperator");
-    m_gameParamCalculator = info.gameParamCalculator
-                                ? info.gameParamCalculator
-                                : CharacterCtrlSetup::Make<ChrGameParamCalculator>(heap, "ChrGameParamCalculator");
+    m_gameParamCalculator = info.gameParamCalculator ? info.gameParamCalculator
+                                                     : CharacterCtrlSetup::Make<ChrGameParamCalculator>(
+                                                           heap, "ChrGameParamCalculator", this);
+    if (m_gameParamCalculator && !m_gameParamCalculator->GetOwner()) m_gameParamCalculator->SetOwner(this);
     m_lockTargetCtrl = info.lockTargetCtrl ? info.lockTargetCtrl
                                            : CharacterCtrlSetup::Make<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl");
     if (info.appearance) m_appearance = info.appearance;
@@ -370,6 +373,8 @@ bool CharacterCtrl::SetupBody(const ChrInitInfo& info) {
     }
     m_physicsCtrl = CharacterCtrlSetup::Make<ChrPhysicsCtrl>(heap, "ChrPhysicsCtrl", this);
     if (m_physicsCtrl) m_physicsCtrl->Setup(info.setupMode, info.physicsFlag);
+    m_gravityCtrl = CharacterCtrlSetup::Make<ChrGravityCtrl>(heap, "ChrGravityCtrl");
+    if (m_gravityCtrl && !m_gravityCtrl->Initialize(this)) return false;
     m_motionCtrl = CharacterCtrlSetup::Make<ChrMotionCtrl>(heap, "ChrMotionCtrl", this);
     if (!m_motionCtrl) {
         if (info.morphemeCtrl) ZKKR::DeleteObject(info.morphemeCtrl, info.morphemeCtrl->GetAllocator());
@@ -457,7 +462,7 @@ bool CharacterCtrl::SetupControls() {
         m_actionCtrl->SetGroundHandle(m_groundHandle);
     }
     if (m_operator && !m_operator->Setup(this)) return false;
-    if (m_gameParamCalculator && !m_gameParamCalculator->Setup(this)) return false;
+    if (m_gameParamCalculator && !m_gameParamCalculator->Initialize()) return false;
     if (m_lockTargetCtrl && !m_lockTargetCtrl->Setup(this)) return false;
     return true;
 }
@@ -653,6 +658,7 @@ void CharacterCtrl::ReleaseComponents() {
     CharacterCtrlSetup::Release(heap, m_actionCtrl);
     CharacterCtrlSetup::Release(heap, m_cullingGroupCtrl);
     CharacterCtrlSetup::Release(heap, m_motionCtrl);
+    CharacterCtrlSetup::Release(heap, m_gravityCtrl);
     CharacterCtrlSetup::Release(heap, m_physicsCtrl);
     CharacterCtrlSetup::Release(heap, m_modelCtrl);
     CharacterCtrlSetup::Release(heap, m_gameParamCalculator);

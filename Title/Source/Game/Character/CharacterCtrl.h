@@ -26,6 +26,8 @@
 
 class CharacterActionCtrl;
 class CharacterCtrl;
+class ChrGameParamCalculator;
+class ChrGravityCtrl;
 class ChrMorphemeCtrl;
 class ChrMotionCtrl;
 class ChrNaviGraphLocationComponent;
@@ -291,6 +293,7 @@ public:
     ChrFootEffectCtrl* GetFootEffectCtrl() const { return m_footEffectCtrl; }
     ChrVitalsRecord* GetVitalsRecord() const { return m_vitalsRecord; }
     ChrGameParamCalculator* GetGameParamCalculator() const { return m_gameParamCalculator; }
+    ChrGravityCtrl* GetGravityCtrl() const { return m_gravityCtrl; }
     // The equipment data of a character that has one (players), else null; not owned.
     EquipData* GetEquipData() const { return m_equipData; }
     void SetEquipData(EquipData* equipData) { m_equipData = equipData; }
@@ -364,6 +367,7 @@ protected:
     CharacterModelCtrl* m_modelCtrl = nullptr;
     ChrMotionCtrl* m_motionCtrl = nullptr;
     ChrPhysicsCtrl* m_physicsCtrl = nullptr;
+    ChrGravityCtrl* m_gravityCtrl = nullptr;
     zk_int32 m_externalIdA = -1;
     zk_int32 m_externalIdB = -1;
     zk_int32 m_placementReference = -1;

@@ -4,6 +4,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 
@@ -29,6 +30,7 @@ zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
     const GameFrameRecord scaled = ScaleFrame(frame);
     if (m_modelCtrl) m_modelCtrl->Update(scaled);
     if (m_physicsCtrl) m_physicsCtrl->Update(scaled);
+    if (m_gravityCtrl) m_gravityCtrl->Update();
     if (m_operator) m_operator->Update(scaled);
     if (m_vitalsRecord && m_statusRecord) {
         const bool low = m_vitalsRecord->CheckLowVitals() && m_gauge.hitPoints == 1;

@@ -4,6 +4,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrGameParamStandIns.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 
 void RegisterTitleCharacterModule() {
@@ -19,4 +20,5 @@ void RegisterTitleCharacterModule() {
     ZKRF::NameClass<ChrNaviGraphLocationComponent>(ZKRF_NAMES("ChrNaviGraphLocationComponent"));
     ZKRF::LinkBaseClass<ChrNaviGraphLocationComponent, NaviGraphLocationComponent>();
     RegisterCharacterStandIns();
+    RegisterChrGameParamStandIns();
 }

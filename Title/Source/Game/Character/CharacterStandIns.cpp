@@ -140,28 +140,7 @@ void ChrPhysicsCtrl::UpdateTransform(const GameFrameRecord& frame) {
     GameCallLog::Add("ChrPhysicsCtrl", "UpdateTransform", frame.frameTime);
 }
 
-// ---- Calculators, lock target, damage, feet, culling
-
-ChrGameParamCalculator::~ChrGameParamCalculator() { ChrStandInLog("ChrGameParamCalculator", "Destroy"); }
-bool ChrGameParamCalculator::Setup(CharacterCtrl* owner) {
-    character = owner;
-    ChrStandInLog("ChrGameParamCalculator", "Setup");
-    return !ChrStandInSetupFails("ChrGameParamCalculator");
-}
-void ChrGameParamCalculator::Finalize() { ChrStandInLog("ChrGameParamCalculator", "Finalize"); }
-Vector4 ChrGameParamCalculator::GetSignedYawTo(const Vector4& direction) const {
-    Vector4 forward = {0.0f, 0.0f, 1.0f, 0.0f};
-    if (character != nullptr) character->GetForward(&forward);
-    // d = f.v and c = f x v with the fourth lanes cleared; the angle takes the sign of c.y.
-    const zk_float32 d = forward.x * direction.x + forward.y * direction.y + forward.z * direction.z;
-    const zk_float32 cx = forward.y * direction.z - forward.z * direction.y;
-    const zk_float32 cy = forward.z * direction.x - forward.x * direction.z;
-    const zk_float32 cz = forward.x * direction.y - forward.y * direction.x;
-    zk_float32 angle = std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), d);
-    if (angle < 0.0f) angle += 3.1415927f;
-    const zk_float32 signedAngle = cy < 0.0f ? -angle : angle;
-    return {signedAngle, signedAngle, signedAngle, signedAngle};
-}
+// ---- Lock target, damage, feet, culling
 
 CharacterLockTargetCtrl::~CharacterLockTargetCtrl() { ChrStandInLog("CharacterLockTargetCtrl", "Destroy"); }
 bool CharacterLockTargetCtrl::Setup(CharacterCtrl* character) {

@@ -1,6 +1,6 @@
 // Recording stand-ins for what the character object builds and drives but whose own modules come
-// later: the character's two per-frame request records, its model, operator and physics controls, its
-// calculators and effect, sound and trigger controls, the vitals record, the special-effect
+// later: the character's two per-frame request records, its model, operator and physics controls,
+// its effect, sound and trigger controls, the vitals record, the special-effect
 // control and owner, and the shared status abnormalities. Each records its calls in the shared
 // GameCallLog as "<Class>.<Hook>" (tests turn the log on) and answers what the character acts on
 // from public fields that tests set. Set-ups fail for the class names listed in the control below;
@@ -32,6 +32,7 @@ class TempMemoryAllocator;
 
 class AppFlverModelCtrl;
 class CharacterCtrl;
+class ChrManipulator;
 class GameEntity;
 class MdlSkeleton;
 class ModelBonePose;
@@ -171,6 +172,8 @@ public:
     // 1 while the character is driven on this machine (its control modes 1 and 2).
     zk_uint8 locallyDriven = 1;
     CharacterCtrl* character = nullptr;
+    // The manipulator that currently drives the character (not owned; tests place it).
+    ChrManipulator* manipulator = nullptr;
 };
 
 // The physical proxy the physics control holds: what the world tells of the character's body.
@@ -224,6 +227,25 @@ public:
     virtual void UpdateAfterMovement(const GameFrameRecord& frame);
     virtual void UpdateTransform(const GameFrameRecord& frame);
     ChrPhysicsProxy* GetProxy() const { return proxy; }
+    // What the character's gravity control hands on: the body's gravity factor, its scale input
+    // and the gravity-off count (never below 0). Kept in the fields below, not logged.
+    virtual void SetGravityFactor(zk_float32 factor) {
+        gravityFactor = factor;
+        ++gravityFactorWrites;
+    }
+    virtual void SetBodyScaleInput(zk_float32 value) {
+        bodyScaleInput = value;
+        ++bodyScaleInputWrites;
+    }
+    virtual void AddGravityOffCount() { ++gravityOffCount; }
+    virtual void RemoveGravityOffCount() {
+        if (gravityOffCount > 0) --gravityOffCount;
+    }
+    zk_float32 gravityFactor = 1.0f;
+    zk_int32 gravityFactorWrites = 0;
+    zk_float32 bodyScaleInput = 0.0f;
+    zk_int32 bodyScaleInputWrites = 0;
+    zk_int32 gravityOffCount = 0;
 
     // The ragdoll root's forward axis; false (out untouched) while the character has no ragdoll.
     virtual bool GetRagdollRootForward(Vector4* out) const {
@@ -241,68 +263,6 @@ public:
     zk_int32 ragdollState = 0;
     zk_uint8 setupMode = 255;
     zk_uint8 physicsFlag = 1;
-};
-
-class ChrGameParamCalculator {
-public:
-    virtual ~ChrGameParamCalculator();
-    virtual bool Setup(CharacterCtrl* character);
-    virtual void Finalize();
-    virtual zk_float32 GetBodySize() const { return bodySize; }
-    virtual zk_float32 GetValueByIndex(zk_int32 index) const {
-        return index >= 30 && index <= 32 ? valuesByIndex[index - 30] : 0.0f;
-    }
-    // The horizontal direction towards an offset and its angle (radians) from the character's
-    // facing: the stand-in measures the offset's yaw about +z against facingYaw.
-    virtual zk_float32 GetDirectionTo(const Vector4& offset, Vector4* direction) const {
-        const zk_float32 length = std::sqrt(offset.x * offset.x + offset.z * offset.z);
-        if (direction) {
-            *direction = length > 0.0f ? Vector4{offset.x / length, 0.0f, offset.z / length, 0.0f}
-                                       : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-        }
-        zk_float32 angle = std::atan2(offset.x, offset.z) - facingYaw;
-        const zk_float32 pi = 3.14159265358979f;
-        while (angle > pi) angle -= 2.0f * pi;
-        while (angle < -pi) angle += 2.0f * pi;
-        return angle;
-    }
-    // The eight speed factors: 0 to 2 take no target, 3 to 7 a target character.
-    virtual zk_float32 GetSpeedFactor(zk_int32 index, CharacterCtrl* target) const {
-        (void)target;
-        return index >= 0 && index < 8 ? speedFactors[index] : 1.0f;
-    }
-    // What the motion sub-components ask, with the base calculator's neutral answers: the signed
-    // angle (radians, all four lanes) from the character's forward to a direction (from the
-    // character set up with, +Z without one), the HP-ratio ramp, the load-curve reduction of an id
-    // (a fraction), the jump control value and jump rate, the first player rate (the weapon change
-    // speed) and the stat factor of an id.
-    virtual Vector4 GetSignedYawTo(const Vector4& direction) const;
-    virtual zk_float32 GetHpRatioRate() const { return hpRatioRate; }
-    virtual zk_float32 GetLoadReduction(zk_int32 id) const {
-        return id >= 0 && id < kLoadCurveCount ? loadReductions[id] : 0.0f;
-    }
-    virtual zk_float32 GetJumpControlValue() const { return jumpControlValue; }
-    virtual zk_float32 GetJumpRate() const { return jumpRate; }
-    virtual zk_float32 GetPlayerRateA() const { return playerRateA; }
-    virtual zk_float32 GetStatFactor(zk_int32 id, zk_float32 x) const {
-        (void)x;
-        return id >= 0 && id < kLoadCurveCount ? statFactors[id] : 1.0f;
-    }
-    static constexpr zk_int32 kLoadCurveCount = 48;
-    zk_float32 bodySize = 0.5f;
-    zk_float32 valuesByIndex[3] = {0.0f, 0.0f, 0.0f};
-    zk_float32 facingYaw = 0.0f;
-    zk_float32 speedFactors[8] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    CharacterCtrl* character = nullptr;
-    zk_float32 hpRatioRate = 0.0f;
-    zk_float32 loadReductions[kLoadCurveCount] = {};
-    zk_float32 jumpControlValue = 0.0f;
-    zk_float32 jumpRate = 1.0f;
-    zk_float32 playerRateA = 1.0f;
-    zk_float32 statFactors[kLoadCurveCount] = {
-        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 class CharacterLockTargetCtrl {
@@ -652,6 +612,13 @@ public:
     virtual void ApplyCondition(zk_int32 event) { appliedConditions.push_back(event); }
     std::vector<zk_int32> activeAbnormalKinds;
     std::vector<zk_int32> appliedConditions;
+    // The special-effect values of a kind: ten floats (the calculator's defence block reads kind
+    // 7). The stand-in answers defenceValues for kind 7 and zeros for other kinds.
+    static constexpr zk_int32 kEffectValueKindDefence = 7;
+    virtual void GetEffectValues(zk_int32 kind, zk_float32 (&out)[10]) const {
+        for (zk_int32 i = 0; i < 10; ++i) out[i] = kind == kEffectValueKindDefence ? defenceValues[i] : 0.0f;
+    }
+    zk_float32 defenceValues[10] = {};
 };
 
 class ChrSpEffectSlotWatcher {

@@ -136,15 +136,19 @@ bool ChrMotionCtrl::Initialise(ChrMorphemeCtrl* morphemeCtrl) {
         m_morphemeCtrl = nullptr;
     }
 
-    m_posePostProcessor = new (heap) BoneDriverSet(heap);
+    // A character whose resource names no skeleton (the stand-in resources of this tree may not)
+    // has no bones to keep rules for.
     MdlSkeleton* skeleton = resource != nullptr ? resource->skeleton : nullptr;
-    if (m_posePostProcessor == nullptr || !m_posePostProcessor->SetSkeleton(skeleton)) return false;
-    if (resource->boneData != nullptr) {
-        ModelBoneData data;
-        data.bytes = resource->boneData;
-        data.size = resource->boneDataSize;
-        // Malformed bone data leaves the character without bone rules, as a model without them.
-        LoadRules(*m_posePostProcessor, *skeleton, data);
+    if (skeleton != nullptr) {
+        m_posePostProcessor = new (heap) BoneDriverSet(heap);
+        if (m_posePostProcessor == nullptr || !m_posePostProcessor->SetSkeleton(skeleton)) return false;
+        if (resource->boneData != nullptr) {
+            ModelBoneData data;
+            data.bytes = resource->boneData;
+            data.size = resource->boneDataSize;
+            // Malformed bone data leaves the character without bone rules, as a model without them.
+            LoadRules(*m_posePostProcessor, *skeleton, data);
+        }
     }
 
     // Random phases spread the refreshes of characters made together over the frames.
@@ -154,8 +158,8 @@ bool ChrMotionCtrl::Initialise(ChrMorphemeCtrl* morphemeCtrl) {
     m_refreshTimer = random.GetFloatRange(0.0f, kRefreshPeriod);
     m_farRefreshTimer = random.GetFloatRange(0.0f, kFarRefreshPeriod);
 
-    const zk_float32 height = resource->capsuleHeight;
-    const zk_float32 width = 2.0f * resource->capsuleRadius;
+    const zk_float32 height = resource != nullptr ? resource->capsuleHeight : 0.0f;
+    const zk_float32 width = resource != nullptr ? 2.0f * resource->capsuleRadius : 0.0f;
     const zk_float32 distance = (height > width ? height : width) * CullingFactor();
     m_cullingDistance = distance > kMinimumCullingDistance ? distance : kMinimumCullingDistance;
     return true;

@@ -43,6 +43,10 @@ struct alignas(16) ChrStatusRecord {
     static constexpr zk_int32 kEffectMultiplierCount = 58;
     static constexpr zk_int32 kConditionCount = 27;
     static constexpr zk_int32 kNodeSummaryCount = 7;
+    static constexpr zk_int32 kJumpOverrideCount = 5;
+    static constexpr zk_int32 kAttackMultiplierCount = 9;
+    // The bit of the jump override word that makes the jump overrides apply.
+    static constexpr zk_int32 kJumpOverrideBit = 0x20;
     // The speed and turn factors the special-effect layer owns.
     static constexpr zk_int32 kEffectSpeedFactor = 6;
     static constexpr zk_int32 kEffectTurnFactor = 5;
@@ -97,6 +101,8 @@ struct alignas(16) ChrStatusRecord {
     bool HasCondition2Or3() const { return HasCondition(2) || HasCondition(3); }
     bool HasFlag65Or66() const { return GetStatusFlag(65) || GetStatusFlag(66); }
     bool HasFlag66() const { return GetStatusFlag(66); }
+    // The jump-override flag: bit 5 of the jump override word.
+    bool IsJumpOverrideSet() const { return (jumpOverrideWord & kJumpOverrideBit) != 0; }
 
     // Pending byte set; killer, flags, angle and motion stored; the kind word's low byte is the
     // kind and its next byte the source.
@@ -359,6 +365,16 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 surfaceEffect = 0;
     zk_uint8 markHit = 0;
     zk_int32 blockingValue = 0;
+    // The jump overrides that replace the move row's jump values while the jump-override flag is
+    // set: 1 the vertical speed, 2 and 3 the least and greatest horizontal speed (the jump speed
+    // pair), 4 and 5 the two gravity rates.
+    zk_int32 jumpOverrideWord = 0;
+    zk_float32 jumpOverrides[kJumpOverrideCount] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    // The fall-height offset taken off a fall's height before its damage.
+    zk_int8 fallHeightOffset = 0;
+    // The per-type attack multipliers of damage types 0, 1, 2, 3, 4, 6, 7, 8, 9.
+    zk_float32 attackMultipliers[kAttackMultiplierCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                                            1.0f, 1.0f, 1.0f, 1.0f};
     // The byte the attribute record takes at the end of the action update.
     zk_uint8 currentByte = 0;
     // The ground material's two friction factors, its byte and four words.

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/ChrParamWriter.h"
-#include "Fixtures/ChrResourceFixture.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
@@ -160,8 +159,7 @@ protected:
     CharacterManager* characters = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
-    ZKTest::ChrResourceFixture resource;
-    ChrResourceEntry& entry = resource.entry;
+    ChrResourceEntry entry;
     std::vector<ZKTest::Bytes> images;
     std::vector<CharacterCtrl*> built;
 };
@@ -285,7 +283,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "TargetManager.AddTarget",
                                    "ChrCullingGroupCtrl.Setup",
                                    "CharacterOperator.Setup",
-                                   "ChrGameParamCalculator.Setup",
                                    "CharacterLockTargetCtrl.Setup",
                                    "ChrVitalsRecord.Bind",
                                    "ChrAttackDamageCtrl.Setup",
@@ -530,7 +527,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "MapDmyPolyAnimPlayer.Destroy",
                                    "ChrPhysicsCtrl.Stop",
                                    "CharacterModelCtrl.Finalize",
-                                   "ChrGameParamCalculator.Finalize",
                                    "CharacterLockTargetCtrl.Finalize",
                                    "ChrAttackDamageCtrl.Destroy",
                                    "ChrVitalsRecord.Destroy",
@@ -538,7 +534,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrCullingGroupCtrl.Destroy",
                                    "ChrPhysicsCtrl.Destroy",
                                    "CharacterModelCtrl.Destroy",
-                                   "ChrGameParamCalculator.Destroy",
                                    "CharacterLockTargetCtrl.Destroy",
                                    "ChrPhysicsService.Release",
                                }));

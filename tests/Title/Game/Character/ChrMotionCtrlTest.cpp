@@ -346,14 +346,20 @@ TEST_F(MotionCtrlTest, WithoutANetworkTheKindIsDestroyedTheAnswersAreNeutralAndT
     EXPECT_EQ(destroyed, 1);
 }
 
-TEST_F(MotionCtrlTest, SetUpFailsWithoutASkeletonOrWhenTheNetworkCannotBeMade) {
+TEST_F(MotionCtrlTest, WithoutASkeletonThereAreNoBoneRulesAndWithoutANetworkHeapNoCharacter) {
+    // A resource without a skeleton (or no resource at all) has no bones to keep rules for.
     entry.skeleton = nullptr;
     entry.networkBundle = nullptr;
-    Build(nullptr, false);
-    EXPECT_EQ(motion->GetPosePostProcessor() != nullptr, true);
-    motion->Finalise();
+    Build();
     EXPECT_EQ(motion->GetPosePostProcessor(), nullptr);
-    EXPECT_EQ(motion->GetAttachPlayer(), nullptr);
+    EXPECT_NE(motion->GetAttachPlayer(), nullptr);
+    motion->AfterPhysics(0.1f);
+    motion.reset();
+    MotionCharacter bare(world.heap(), nullptr);
+    ChrMotionCtrl bareMotion(&bare);
+    EXPECT_TRUE(bareMotion.Initialise(nullptr));
+    EXPECT_EQ(bareMotion.GetPosePostProcessor(), nullptr);
+    EXPECT_FLOAT_EQ(bareMotion.GetCullingDistance(), ChrMotionCtrl::kMinimumCullingDistance);
 
     // No shared network heap (no game): the network cannot be made; the kind is still released.
     entry.skeleton = world.skeleton();
@@ -361,7 +367,9 @@ TEST_F(MotionCtrlTest, SetUpFailsWithoutASkeletonOrWhenTheNetworkCannotBeMade) {
     entry.networkOnOwnHeap = 0;
     zk_int32 destroyed = 0;
     Build(new (world.heap()) CountedMorphemeCtrl(world.heap(), &destroyed), false);
-    motion.reset();
+    motion->Finalise();
+    EXPECT_EQ(motion->GetAttachPlayer(), nullptr);
+    EXPECT_EQ(motion->GetMorphemeCtrl(), nullptr);
     EXPECT_EQ(destroyed, 1);
 }
 

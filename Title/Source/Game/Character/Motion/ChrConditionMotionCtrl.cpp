@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrConditionMotionCtrlDetail {

@@ -4,6 +4,7 @@
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
@@ -20,6 +21,10 @@ zk_float32 Length3(const Vector4& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 }  // namespace ChrDodgeMotionCtrlDetail
+
+static_assert(ChrDodgeMotionCtrl::kRowDodgeDistance + 4 <= ChrMotionReads::kMoveRowBytesRead &&
+                  ChrDodgeMotionCtrl::kRowTypeWord + 4 <= ChrMotionReads::kCharacterRowBytesRead,
+              "the distances and the type word lie inside the rows the tables keep");
 
 const char* const ChrDodgeMotionCtrl::kStatePaths[kStateCount] = {
     "StateMachine_Main|SM_Dodge",

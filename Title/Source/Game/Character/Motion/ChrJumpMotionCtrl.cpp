@@ -2,6 +2,7 @@
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 
 namespace ChrJumpMotionCtrlDetail {

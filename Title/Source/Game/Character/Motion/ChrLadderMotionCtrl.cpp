@@ -2,6 +2,7 @@
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
@@ -15,6 +16,9 @@ constexpr zk_int32 kMovementDash = 4;
 constexpr zk_int32 kStartUpTypeLadder = 17;
 constexpr zk_uint8 kStartUpKindLadder = 2;
 }  // namespace ChrLadderMotionCtrlDetail
+
+static_assert(ChrLadderMotionCtrl::kRowFallSpeed + 4 <= ChrMotionReads::kMoveRowBytesRead,
+              "the ladder speeds lie inside the rows the tables keep");
 
 const char* const ChrLadderMotionCtrl::kRequestNames[kRequestCount] = {
     "LadderUpStart", "LadderDownStart", "LadderStart", "LadderUpEnd", "LadderDownEnd",

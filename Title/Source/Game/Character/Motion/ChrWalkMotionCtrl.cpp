@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
