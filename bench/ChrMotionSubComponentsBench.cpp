@@ -19,27 +19,10 @@ void BM_MotionSubComponentsFrame(benchmark::State& state) {
         return;
     }
     SubCharacter character;
-    ZKKR::ZKAllocator* heap = world.heap();
-    ChrAttackMotionCtrl attack(heap);
-    ChrConditionMotionCtrl condition(heap);
-    ChrDamageMotionCtrl damage(heap);
-    ChrDodgeMotionCtrl dodge(heap);
-    ChrEventActionMotionCtrl eventAction(heap);
-    ChrGrabMotionCtrl grab(heap);
-    ChrGuardMotionCtrl guard(heap);
-    ChrJumpMotionCtrl jump(heap);
-    ChrLadderMotionCtrl ladder(heap);
-    ChrRopeMotionCtrl rope(heap);
-    ChrWalkMotionCtrl walk(heap);
-    ChrPartialIkMotionCtrl partialIk(heap);
-    ChrPassiveActionMotionCtrl passive;
-    ChrMotionSubComponent* members[] = {&attack, &condition, &damage, &dodge, &eventAction, &grab,   &guard,
-                                        &jump,   &ladder,    &rope,   &walk,  &partialIk,   &passive};
-    for (ChrMotionSubComponent* member : members) {
-        if (!member->Bind(&character, network.get())) {
-            state.SkipWithError("a member did not bind");
-            return;
-        }
+    MotionMemberSet members(world.heap());
+    if (!members.Bind(&character, network.get())) {
+        state.SkipWithError("a member did not bind");
+        return;
     }
     character.UseRows();
     character.motion.attackActiveWord = 1;
@@ -57,11 +40,11 @@ void BM_MotionSubComponentsFrame(benchmark::State& state) {
     character.proxy.velocity = {0.0f, 0.5f, 2.0f, 0.0f};
     for (auto _ : state) {
         character.equipment.stanceChanged = true;
-        for (ChrMotionSubComponent* member : members) member->Update(1.0f / 30.0f);
+        members.Update(1.0f / 30.0f);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
-    for (ChrMotionSubComponent* member : members) member->Unbind();
+    members.Unbind();
 }
 BENCHMARK(BM_MotionSubComponentsFrame);
 

@@ -159,23 +159,8 @@ MorphemeMotionCtrl* MotionNetwork() {
 // climb and slide (dashing) with a damage waiting each frame.
 void StepMotionMembers(CharacterCtrl* character) {
     MorphemeMotionCtrl* network = MotionNetwork();
-    ZKKR::ZKAllocator* heap = network->GetAllocator();
-    ChrAttackMotionCtrl attack(heap);
-    ChrConditionMotionCtrl condition(heap);
-    ChrDamageMotionCtrl damage(heap);
-    ChrDodgeMotionCtrl dodge(heap);
-    ChrEventActionMotionCtrl eventAction(heap);
-    ChrGrabMotionCtrl grab(heap);
-    ChrGuardMotionCtrl guard(heap);
-    ChrJumpMotionCtrl jump(heap);
-    ChrLadderMotionCtrl ladder(heap);
-    ChrRopeMotionCtrl rope(heap);
-    ChrWalkMotionCtrl walk(heap);
-    ChrPartialIkMotionCtrl partialIk(heap);
-    ChrPassiveActionMotionCtrl passive;
-    ChrMotionSubComponent* members[] = {&attack, &condition, &damage, &dodge, &eventAction, &grab,   &guard,
-                                        &jump,   &ladder,    &rope,   &walk,  &partialIk,   &passive};
-    for (ChrMotionSubComponent* member : members) member->Bind(character, network);
+    MotionSubTestSupport::MotionMemberSet members(network->GetAllocator());
+    members.Bind(character, network);
     ChrStatusRecord* status = character->GetStatusRecord();
     const zk_int32 actions[] = {3, 2, 12, 13};
     for (zk_int32 action : actions) {
@@ -184,9 +169,9 @@ void StepMotionMembers(CharacterCtrl* character) {
         status->stepKind = 2;
         status->movementKind = action >= 12 ? 4 : 0;
         status->SetStatusFlag(49, true);
-        for (ChrMotionSubComponent* member : members) member->Update(1.0f / 30.0f);
+        members.Update(1.0f / 30.0f);
     }
-    for (ChrMotionSubComponent* member : members) member->Unbind();
+    members.Unbind();
 }
 
 }  // namespace ChrRowReadsFuzzDetail

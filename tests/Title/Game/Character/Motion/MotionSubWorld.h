@@ -38,6 +38,7 @@
 #include "Title/Source/Game/Character/Motion/ChrGuardMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrJumpMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrPartialIkMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrPassiveActionMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrRopeMotionCtrl.h"
@@ -71,6 +72,7 @@ inline ZKTest::ChrMotionNetworkNames AllMemberNames(const NetworkOptions& option
     AddNames(&n.params, ChrDamageMotionCtrl::kParamNames);
     AddNames(&n.requests, ChrDamageMotionCtrl::kRequestNames);
     n.vectorParams.push_back(ChrDamageMotionCtrl::kParamNames[ChrDamageMotionCtrl::kDmgRotation]);
+    AddNames(&n.params, ChrHitBackMotionCtrl::kParamNames);
     AddNames(&n.params, ChrDodgeMotionCtrl::kParamNames);
     AddNames(&n.requests, ChrDodgeMotionCtrl::kRequestNames);
     AddNames(&n.statePaths, ChrDodgeMotionCtrl::kStatePaths);
@@ -116,16 +118,18 @@ class SubWorld {
 public:
     static constexpr zk_uint32 kDefinitionId = 0x700;
 
-    explicit SubWorld(const NetworkOptions& options = {}) : m_heap(64u << 20), m_system(m_heap.get()) {
+    explicit SubWorld(const NetworkOptions& options = {})
+        : SubWorld(ZKTest::MakeChrMotionBundle(kDefinitionId,
+                                               ZKTest::MakeChrMotionNetwork(AllMemberNames(options)))) {}
+    // Over any bundle of a definition: a clip for every animation source of set 0.
+    explicit SubWorld(const std::vector<uint8_t>& bundleBytes) : m_heap(64u << 20), m_system(m_heap.get()) {
         m_system.Initialize();
-        const ZKTest::MorphemeNetworkSpec spec = ZKTest::MakeChrMotionNetwork(AllMemberNames(options));
-        const std::vector<uint8_t> bytes = ZKTest::MakeChrMotionBundle(kDefinitionId, spec);
         m_bundle = new (m_heap.get()) MorphemeBundleData(m_heap.get(), nullptr, &m_system);
         m_bundle->AddRef();
-        if (!m_bundle->Load(bytes.data(), bytes.size(), 0) || definition() == nullptr) return;
+        if (!m_bundle->Load(bundleBytes.data(), bundleBytes.size(), 0) || definition() == nullptr) return;
         for (zk_uint32 s = 0; s < definition()->getNumAnimSourceNodes(); ++s) {
             m_clips.push_back(std::make_unique<MorphemeMotionTestSupport::AlignedBytes>(
-                ZKTest::WriteMorphemeClip(ZKTest::MakeMorphemeTestClip("nsa", 3, 4, 30.0f, float(s)))));
+                ZKTest::WriteMorphemeClip(ZKTest::MakeMorphemeTestClip("nsa", 3, 31, 30.0f, float(s)))));
             const MorphemeMotionTestSupport::AlignedBytes& clip = *m_clips.back();
             const MR::AnimSource* anim = MR::AnimSource::locate(clip.data(), clip.size(), "nsa");
             definition()->setAnimSource(0, s, anim, static_cast<uint32_t>(clip.size()));
@@ -148,6 +152,8 @@ public:
     }
     ZKKR::ZKAllocator* heap() { return m_heap.get(); }
     MR::NetworkDef* definition() const { return m_bundle->GetNetworkDef(); }
+    MorphemeBundleData* bundle() const { return m_bundle; }
+    MdlSkeleton* skeleton() const { return m_skeleton; }
 
 private:
     ZKTest::SharedBufferHeap m_heap;
@@ -155,6 +161,52 @@ private:
     MorphemeBundleData* m_bundle = nullptr;
     std::vector<std::unique_ptr<MorphemeMotionTestSupport::AlignedBytes>> m_clips;
     MdlSkeleton* m_skeleton = nullptr;
+};
+
+// The thirteen members of 12.263 to 12.265, made on one allocator, in a list.
+struct MotionMemberSet {
+    explicit MotionMemberSet(ZKKR::ZKAllocator* allocator)
+        : attack(allocator),
+          condition(allocator),
+          damage(allocator),
+          dodge(allocator),
+          eventAction(allocator),
+          grab(allocator),
+          guard(allocator),
+          jump(allocator),
+          ladder(allocator),
+          rope(allocator),
+          walk(allocator),
+          partialIk(allocator) {}
+    // True when every member bound.
+    bool Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
+        bool all = true;
+        for (ChrMotionSubComponent* member : members) all = member->Bind(character, network) && all;
+        return all;
+    }
+    void Update(zk_float32 stepTime) {
+        for (ChrMotionSubComponent* member : members) member->Update(stepTime);
+    }
+    void Unbind() {
+        for (ChrMotionSubComponent* member : members) member->Unbind();
+    }
+
+    ChrAttackMotionCtrl attack;
+    ChrConditionMotionCtrl condition;
+    ChrDamageMotionCtrl damage;
+    ChrDodgeMotionCtrl dodge;
+    ChrEventActionMotionCtrl eventAction;
+    ChrGrabMotionCtrl grab;
+    ChrGuardMotionCtrl guard;
+    ChrJumpMotionCtrl jump;
+    ChrLadderMotionCtrl ladder;
+    ChrRopeMotionCtrl rope;
+    ChrWalkMotionCtrl walk;
+    ChrPartialIkMotionCtrl partialIk;
+    ChrPassiveActionMotionCtrl passive;
+    ChrMotionSubComponent* const members[13] = {&attack, &condition, &damage, &dodge,  &eventAction,
+                                                &grab,   &guard,     &jump,   &ladder, &rope,
+                                                &walk,   &partialIk, &passive};
 };
 
 // The action control the members read: what a test sets, and every move vector handed back.
