@@ -18,6 +18,8 @@
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
 
 namespace ChrMorphemeCtrlTest {
 
@@ -229,7 +231,7 @@ protected:
         return static_cast<zk_int32>(std::count(lines.begin(), lines.end(), line));
     }
 
-    PlayerWorld world;
+    SubWorld world;
     ChrResourceEntry entry;
     std::unique_ptr<MotionCharacter> character;
     std::unique_ptr<ChrMotionCtrl> motion;

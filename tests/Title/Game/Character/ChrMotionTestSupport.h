@@ -1,7 +1,7 @@
-// What the motion control tests share: the animation-network world of the scripted test definition
-// (its Idle clip's trajectory turned into a steady turn, so root rotations are not the identity),
-// a character made on that world's heap that carries its own records, model, physics control and
-// operator, and a resource entry naming the world's bundle and skeleton.
+// What the motion control tests and benchmark share: the animation-network world of the scripted
+// test definition (its Idle clip's trajectory turned into a steady turn, so root rotations are not
+// the identity), the motion members' world, a character made on a world's heap that carries its
+// own records, model, physics control and operator, and counting members and kinds.
 #pragma once
 
 #include <atomic>
@@ -11,32 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "Fixtures/ChrMotionNetworkWriter.h"
 #include "Fixtures/MorphemeWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Morpheme/MRAnimSource.h"
 #include "Platform/Morpheme/MRNetworkDef.h"
+#include "Title/Game/Character/Motion/MotionSubWorld.h"
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/Character/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrAttackMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrConditionMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrDamageMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrDodgeMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrEventActionMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrGrabMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrGuardMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrJumpMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Game/Character/Motion/ChrPartialIkMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrPassiveActionMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrRopeMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
@@ -77,99 +63,8 @@ private:
     std::vector<std::unique_ptr<AlignedBytes>> m_turningClips;
 };
 
-// A started system with the bundle of a definition, a clip for every animation source of set 0
-// and the three-bone skeleton ("Root" > "Spine" > "Head") its rig maps to.
-class NetworkWorld {
-public:
-    explicit NetworkWorld(const std::vector<uint8_t>& bundleBytes)
-        : m_heap(64u << 20), m_system(m_heap.get()) {
-        m_system.Initialize();
-        m_bundle = new (m_heap.get()) MorphemeBundleData(m_heap.get(), nullptr, &m_system);
-        m_bundle->AddRef();
-        if (!m_bundle->Load(bundleBytes.data(), bundleBytes.size(), 0) || definition() == nullptr) return;
-        for (zk_uint32 s = 0; s < definition()->getNumAnimSourceNodes(); ++s) {
-            m_clips.push_back(std::make_unique<AlignedBytes>(
-                ZKTest::WriteMorphemeClip(ZKTest::MakeMorphemeTestClip("nsa", 3, 31, 30.0f, float(s)))));
-            const AlignedBytes& clip = *m_clips.back();
-            definition()->setAnimSource(0, s, MR::AnimSource::locate(clip.data(), clip.size(), "nsa"),
-                                        static_cast<uint32_t>(clip.size()));
-        }
-        m_skeleton = MorphemeMotionTestSupport::MakeTestSkeleton();
-    }
-    ~NetworkWorld() {
-        if (m_skeleton != nullptr) m_skeleton->Unref();
-        m_bundle->Unref();
-        m_system.Finalize();
-    }
-    NetworkWorld(const NetworkWorld&) = delete;
-    NetworkWorld& operator=(const NetworkWorld&) = delete;
-
-    ZKKR::ZKAllocator* heap() { return m_heap.get(); }
-    MR::NetworkDef* definition() const { return m_bundle->GetNetworkDef(); }
-    MorphemeBundleData* bundle() const { return m_bundle; }
-    MdlSkeleton* skeleton() const { return m_skeleton; }
-
-private:
-    ZKTest::SharedBufferHeap m_heap;
-    MorphemeSystem m_system;
-    MorphemeBundleData* m_bundle = nullptr;
-    std::vector<std::unique_ptr<AlignedBytes>> m_clips;
-    MdlSkeleton* m_skeleton = nullptr;
-};
-
-template <size_t N>
-void AddMemberNames(std::vector<std::string>* out, const char* const (&names)[N]) {
-    for (const char* name : names) out->push_back(name);
-}
-
-// Every control parameter, request and state path the player kind's members bind.
-inline ZKTest::ChrMotionNetworkNames PlayerMemberNames() {
-    ZKTest::ChrMotionNetworkNames n;
-    AddMemberNames(&n.params, ChrAttackMotionCtrl::kParamNames);
-    AddMemberNames(&n.requests, ChrAttackMotionCtrl::kRequestNames);
-    AddMemberNames(&n.params, ChrConditionMotionCtrl::kParamNames);
-    AddMemberNames(&n.params, ChrDamageMotionCtrl::kParamNames);
-    AddMemberNames(&n.requests, ChrDamageMotionCtrl::kRequestNames);
-    n.vectorParams.push_back(ChrDamageMotionCtrl::kParamNames[ChrDamageMotionCtrl::kDmgRotation]);
-    AddMemberNames(&n.params, ChrHitBackMotionCtrl::kParamNames);
-    AddMemberNames(&n.params, ChrDodgeMotionCtrl::kParamNames);
-    AddMemberNames(&n.requests, ChrDodgeMotionCtrl::kRequestNames);
-    AddMemberNames(&n.statePaths, ChrDodgeMotionCtrl::kStatePaths);
-    AddMemberNames(&n.params, ChrEventActionMotionCtrl::kParamNames);
-    AddMemberNames(&n.requests, ChrEventActionMotionCtrl::kRequestNames);
-    n.vectorParams.push_back("ControlParameters|EventActionLHandIKTarget");
-    n.vectorParams.push_back("ControlParameters|EventActionRHandIKTarget");
-    AddMemberNames(&n.params, ChrGrabMotionCtrl::kParamNames);
-    AddMemberNames(&n.requests, ChrGrabMotionCtrl::kRequestNames);
-    AddMemberNames(&n.statePaths, ChrGrabMotionCtrl::kStatePaths);
-    AddMemberNames(&n.params, ChrGuardMotionCtrl::kParamNames);
-    AddMemberNames(&n.requests, ChrGuardMotionCtrl::kRequestNames);
-    AddMemberNames(&n.params, ChrJumpMotionCtrl::kParamNames);
-    AddMemberNames(&n.requests, ChrJumpMotionCtrl::kRequestNames);
-    AddMemberNames(&n.statePaths, ChrJumpMotionCtrl::kStatePaths);
-    AddMemberNames(&n.params, ChrLadderMotionCtrl::kParamNames);
-    AddMemberNames(&n.requests, ChrLadderMotionCtrl::kRequestNames);
-    AddMemberNames(&n.params, ChrRopeMotionCtrl::kParamNames);
-    AddMemberNames(&n.requests, ChrRopeMotionCtrl::kRequestNames);
-    AddMemberNames(&n.params, ChrWalkMotionCtrl::kParamNames);
-    AddMemberNames(&n.requests, ChrWalkMotionCtrl::kRequestNames);
-    AddMemberNames(&n.statePaths, ChrWalkMotionCtrl::kStatePaths);
-    AddMemberNames(&n.params, ChrPartialIkMotionCtrl::kParamNames);
-    AddMemberNames(&n.vectorParams, ChrPartialIkMotionCtrl::kVectorParamNames);
-    AddMemberNames(&n.params, ChrPassiveActionMotionCtrl::kParamNames);
-    n.requests.push_back(ChrPassiveActionMotionCtrl::kDieRequest);
-    n.requests.push_back(ChrPassiveActionMotionCtrl::kDefaultRequest);
-    return n;
-}
-
 // The world of a network that carries every name of the player kind's members.
-class PlayerWorld : public NetworkWorld {
-public:
-    static constexpr zk_uint32 kDefinitionId = 0x720;
-    PlayerWorld()
-        : NetworkWorld(ZKTest::MakeChrMotionBundle(kDefinitionId,
-                                                   ZKTest::MakeChrMotionNetwork(PlayerMemberNames()))) {}
-};
+using MotionSubTestSupport::SubWorld;
 
 // A character on the world's heap with its own status, attribute, motion state and target
 // records, a plain action control, equipment data, a model control whose draw data and pose are

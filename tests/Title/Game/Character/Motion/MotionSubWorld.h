@@ -134,6 +134,8 @@ public:
     }
     ZKKR::ZKAllocator* heap() { return m_heap.get(); }
     MR::NetworkDef* definition() const { return m_bundle->GetNetworkDef(); }
+    MorphemeBundleData* bundle() const { return m_bundle; }
+    MdlSkeleton* skeleton() const { return m_skeleton; }
 
 private:
     ZKTest::SharedBufferHeap m_heap;
