@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -181,8 +182,14 @@ public:
         std::vector<ChrMotionSubComponent*> list;
         for (zk_int32 i = 0; i < m_count; ++i)
             list.push_back(new (GetAllocator()) CountingMember(m_counts, i, i == m_failing));
-        return InitialiseComponents(list.data(), static_cast<zk_uint32>(list.size()));
+        if (beforeBinding) beforeBinding();
+        const bool bound = InitialiseComponents(list.data(), static_cast<zk_uint32>(list.size()));
+        if (afterBinding) afterBinding();
+        return bound;
     }
+    // Run around the binding, once the members are made.
+    std::function<void()> beforeBinding;
+    std::function<void()> afterBinding;
     void Finalise() override {
         DestroyComponents();
         ChrMorphemeCtrl::Finalise();
