@@ -47,7 +47,7 @@ struct Crowd {
     // Each character 3 m from the camera, so every frame is a full update.
     static Vector4 Place(zk_int32 i) { return {static_cast<zk_float32>(i % 2) - 0.5f, 0.0f, 3.0f, 1.0f}; }
 
-    PlayerWorld world;
+    SubWorld world;
     ChrResourceEntry entry;
     std::vector<std::unique_ptr<MotionCharacter>> characters;
     std::vector<std::unique_ptr<ChrMotionCtrl>> motions;

@@ -1,7 +1,8 @@
 // Small stateless functions several character components share: whether a character was drawn
 // lately (the animation and cloth updates lower their work for unseen characters), the loading of
-// a model's bone rules into its bone driver set, a remaining-fraction function and a byte look-up
-// in a ten-byte parameter row. Each is a handful of reads; the draw tests may run on the worker
+// a model's bone rules into its bone driver set, the stamina costs of dodges, steps and jumps and
+// the drain rates of sustained actions, a remaining-fraction function and a byte look-up in a
+// ten-byte parameter row. Each is a handful of reads; the draw tests may run on the worker
 // that updates the character's animation, the rest on any thread.
 #pragma once
 
@@ -10,7 +11,9 @@
 class AppFlverModelCtrl;
 class BoneDriverSet;
 class CharacterCtrl;
+class ChrGameParamCalculator;
 class MdlSkeleton;
+struct ChrMotionStateRecord;
 
 // The model's frame of its last draw in the main view (a pass whose draws count as drawn) and in a
 // secondary pass (the shadow passes); 0 when never drawn.
@@ -69,6 +72,32 @@ enum BoneRuleLoadResult : zk_int32 {
 // (optional) counts the rules the driver set took.
 BoneRuleLoadResult LoadRules(BoneDriverSet& driverSet, const MdlSkeleton& skeleton, const ModelBoneData& data,
                              zk_int32* added = nullptr);
+
+// Stamina costs: the calculator's lack-of-stats factor of id 19 for the equipment value e, times
+// the product of the common row's base cost (f32 at +0x24), the action's multiplier (dodge +0x2C,
+// step +0x28, standing jump +0x34, jump +0x30) and d: the common row's f32 at +0x38 while the dodge
+// (slot 10) or jump (slot 12) node is active, else its f32 at +0x3C while an attack is active, else
+// 1. Without a common row the cost is 0; without a calculator the factor is 1. The character
+// variants take the character's rows, records and calculator, and e from its equipment data (0
+// without); they answer 0 without a character.
+zk_float32 GetDodgeStaminaCost(const CharacterCtrl* character);
+zk_float32 GetStepStaminaCost(const CharacterCtrl* character);
+zk_float32 GetStandingJumpStaminaCost(const void* commonRow, const ChrMotionStateRecord* motionState,
+                                      const ChrGameParamCalculator* calculator, zk_float32 equipmentValue);
+zk_float32 GetJumpStaminaCost(const void* commonRow, const ChrMotionStateRecord* motionState,
+                              const ChrGameParamCalculator* calculator, zk_float32 equipmentValue);
+
+// Stamina drain per second: the character row's f32 at +0x3C times the common row's f32 at +0x14
+// (A), +0x18 (B), +0x1C (C) or +0x20 (D) times (1 - the calculator's load reduction of id 30, 30, 31
+// or 32). 0 without either row; no reduction without a calculator.
+zk_float32 GetStaminaDrainRateA(const void* characterRow, const void* commonRow,
+                                const ChrGameParamCalculator* calculator);
+zk_float32 GetStaminaDrainRateB(const void* characterRow, const void* commonRow,
+                                const ChrGameParamCalculator* calculator);
+zk_float32 GetStaminaDrainRateC(const void* characterRow, const void* commonRow,
+                                const ChrGameParamCalculator* calculator);
+zk_float32 GetStaminaDrainRateD(const void* characterRow, const void* commonRow,
+                                const ChrGameParamCalculator* calculator);
 
 // 0 when limit <= 0 or x >= limit; 1 when x <= 0; else (limit - x) / limit.
 zk_float32 GetRemainingFraction(zk_float32 x, zk_float32 limit);

@@ -46,6 +46,8 @@ public:
     virtual zk_float32 GetHandValue(zk_int32 selector, zk_int32 kind) const;
     // The first or second per-weapon value (index 0 or 1); 0 for another index.
     virtual zk_float32 GetWeaponValue(zk_int32 index) const;
+    // The value the lack-of-stats factor of dodge and step stamina costs is asked with.
+    virtual zk_float32 GetStaminaCostValue() const { return staminaCostValue; }
 
     zk_int32 handStance = 1;
     // Right, then left.
@@ -59,4 +61,5 @@ public:
     // By selector (left, right), then kind.
     zk_float32 handValues[2][3] = {};
     zk_float32 weaponValues[2] = {0.0f, 0.0f};
+    zk_float32 staminaCostValue = 0.0f;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -12,6 +14,9 @@
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
@@ -153,6 +158,102 @@ TEST_F(BoneRulesTest, MalformedBoneDataIsRefusedWholeAndNoBoneDataAddsNothing) {
     EXPECT_EQ(added, 0);
     // A count of 0 with any record size is simply empty.
     EXPECT_EQ(Load(ZKTest::WriteModelBoneData({}, 12, 0), &added), kBoneRulesLoaded);
+}
+
+// A calculator whose lack-of-stats factor and load reductions are fixed, noting what it was asked.
+class FixedCalculator : public ChrGameParamCalculator {
+public:
+    zk_float32 GetLackOfStatsFactorUpById(zk_int32 id, zk_float32 a) const override {
+        askedId = id;
+        askedValue = a;
+        return 2.0f;
+    }
+    zk_float32 GetLoadReduction(zk_int32 id) const override {
+        return id == 30 ? 0.25f : id == 31 ? 0.5f : 0.75f;
+    }
+    mutable zk_int32 askedId = -1;
+    mutable zk_float32 askedValue = -1.0f;
+};
+
+// A character with rows, a motion state record, a calculator and equipment data of its own.
+class StaminaCharacter : public CharacterCtrl {
+public:
+    StaminaCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 2, 1) {
+        m_motionStateRecord = &motionState;
+        m_gameParamCalculator = &calculator;
+        SetEquipData(&equipment);
+        SetParamRows(main.data(), common.data(), nullptr);
+    }
+    ~StaminaCharacter() override {
+        m_motionStateRecord = nullptr;
+        m_gameParamCalculator = nullptr;
+        SetEquipData(nullptr);
+    }
+    static void Put(std::vector<zk_uint8>& row, zk_size_t at, zk_float32 value) {
+        std::memcpy(row.data() + at, &value, sizeof value);
+    }
+
+    ChrMotionStateRecord motionState;
+    FixedCalculator calculator;
+    EquipData equipment;
+    std::vector<zk_uint8> main = std::vector<zk_uint8>(320, 0);
+    std::vector<zk_uint8> common = std::vector<zk_uint8>(804, 0);
+};
+
+TEST(CharacterStamina, CostsScaleTheRowCostByTheActionAndTheNodeOrAttackFactor) {
+    StaminaCharacter c;
+    // Base 10; dodge x3, step x2, jump x5, standing jump x7; d 0.5 while dodging or jumping, 4 in
+    // an attack.
+    for (auto [at, value] : {std::pair<zk_size_t, zk_float32>{0x24, 10.0f},
+                             {0x28, 2.0f},
+                             {0x2C, 3.0f},
+                             {0x30, 5.0f},
+                             {0x34, 7.0f},
+                             {0x38, 0.5f},
+                             {0x3C, 4.0f}})
+        StaminaCharacter::Put(c.common, at, value);
+    c.equipment.staminaCostValue = 0.125f;
+    // Neither node active, no attack: d = 1, and the factor 2 asked for id 19 with the equipment value.
+    EXPECT_FLOAT_EQ(GetDodgeStaminaCost(&c), 2.0f * 10.0f * 3.0f);
+    EXPECT_EQ(c.calculator.askedId, 19);
+    EXPECT_EQ(c.calculator.askedValue, 0.125f);
+    EXPECT_FLOAT_EQ(GetStepStaminaCost(&c), 2.0f * 10.0f * 2.0f);
+    c.motionState.attackActiveWord = 1;
+    EXPECT_FLOAT_EQ(GetDodgeStaminaCost(&c), 2.0f * 10.0f * 3.0f * 4.0f);
+    // An active dodge or jump node wins over the attack.
+    for (zk_int32 slot : {10, 12}) {
+        c.motionState.nodeStates[slot] = kNodeStateResolved | kNodeStateActive;
+        EXPECT_FLOAT_EQ(GetStepStaminaCost(&c), 2.0f * 10.0f * 2.0f * 0.5f) << slot;
+        c.motionState.nodeStates[slot] = kNodeStateResolved;
+    }
+    EXPECT_FLOAT_EQ(GetJumpStaminaCost(c.common.data(), &c.motionState, &c.calculator, 0.0f),
+                    2.0f * 10.0f * 5.0f * 4.0f);
+    EXPECT_FLOAT_EQ(GetStandingJumpStaminaCost(c.common.data(), nullptr, nullptr, 0.0f), 10.0f * 7.0f);
+    EXPECT_EQ(c.calculator.askedValue, 0.0f);
+    // Without equipment data the value is 0; without a character or a common row the cost is 0.
+    c.SetEquipData(nullptr);
+    GetDodgeStaminaCost(&c);
+    EXPECT_EQ(c.calculator.askedValue, 0.0f);
+    EXPECT_EQ(GetDodgeStaminaCost(nullptr), 0.0f);
+    EXPECT_EQ(GetJumpStaminaCost(nullptr, &c.motionState, &c.calculator, 1.0f), 0.0f);
+}
+
+TEST(CharacterStamina, DrainRatesTakeTheirCommonRateAndLoadReduction) {
+    StaminaCharacter c;
+    StaminaCharacter::Put(c.main, 0x3C, 2.0f);
+    StaminaCharacter::Put(c.common, 0x14, 3.0f);
+    StaminaCharacter::Put(c.common, 0x18, 5.0f);
+    StaminaCharacter::Put(c.common, 0x1C, 7.0f);
+    StaminaCharacter::Put(c.common, 0x20, 11.0f);
+    const void* main = c.main.data();
+    const void* common = c.common.data();
+    EXPECT_FLOAT_EQ(GetStaminaDrainRateA(main, common, &c.calculator), 2.0f * 3.0f * 0.75f);
+    EXPECT_FLOAT_EQ(GetStaminaDrainRateB(main, common, &c.calculator), 2.0f * 5.0f * 0.75f);
+    EXPECT_FLOAT_EQ(GetStaminaDrainRateC(main, common, &c.calculator), 2.0f * 7.0f * 0.5f);
+    EXPECT_FLOAT_EQ(GetStaminaDrainRateD(main, common, &c.calculator), 2.0f * 11.0f * 0.25f);
+    EXPECT_FLOAT_EQ(GetStaminaDrainRateD(main, common, nullptr), 2.0f * 11.0f);
+    EXPECT_EQ(GetStaminaDrainRateA(nullptr, common, &c.calculator), 0.0f);
+    EXPECT_EQ(GetStaminaDrainRateA(main, nullptr, &c.calculator), 0.0f);
 }
 
 TEST(CharacterUtility, RemainingFractionAndRowBytes) {

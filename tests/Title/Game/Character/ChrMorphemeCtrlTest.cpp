@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
 
 namespace ChrMorphemeCtrlTest {
 
@@ -194,6 +198,67 @@ TEST_P(MorphemeBindingTest, BoundMembersStepInListOrderBeforeTheNetwork) {
 
 INSTANTIATE_TEST_SUITE_P(Workers, MorphemeBindingTest, ::testing::Values(0, 4));
 
+// An allocator over the default heap that refuses every block while refusing is set.
+class RefusingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingAllocator() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
+    void* Allocate(zk_size_t size) override {
+        return refusing ? nullptr : ZKForwardingAllocatorTo::Allocate(size);
+    }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return refusing ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+    bool refusing = false;
+};
+
+TEST_F(MorphemeCtrlTest, MembersTheArrayHasNoRoomForAreReleasedAtOnce) {
+    RefusingAllocator refusing;
+    MemberCounts counts;
+    auto* kind = new (&refusing) CountingKind(&refusing, &counts, 5);
+    kind->beforeBinding = [&] { refusing.refusing = true; };
+    kind->afterBinding = [&] { refusing.refusing = false; };
+    EXPECT_FALSE(motion->Initialise(kind));
+    EXPECT_EQ(counts.binds.load(), 0);
+    EXPECT_EQ(counts.destroyed.load(), 5);
+    EXPECT_EQ(kind->GetComponentCount(), 0u);
+    motion.reset();
+    EXPECT_EQ(counts.destroyed.load(), 5);
+    EXPECT_EQ(counts.unbinds.load(), 0);
+}
+
+TEST(MorphemeBindingWithoutTaskRoom, MembersBindOnTheCallingThreadWhenTheTemporaryHeapIsFull) {
+    AppMemoryManager memory;
+    ASSERT_TRUE(memory.CreateHeaps(AppHeapSizeRecord::Game()));
+    {
+        TurningWorld world;
+        ChrResourceEntry entry;
+        entry.networkBundle = world.bundle();
+        entry.skeleton = world.skeleton();
+        entry.networkOnOwnHeap = 1;
+        MotionCharacter character(world.heap(), &entry);
+        ChrMotionCtrl motion(&character);
+        character.UseMotionCtrl(&motion);
+        MemberCounts counts;
+        auto* kind = new (world.heap()) CountingKind(world.heap(), &counts, 4);
+        // The temporary heap the binding tasks' list lives on is taken whole while they bind.
+        ZKKR::ZKAllocator* temp = GetHeapAllocator(MorphemeMotionCtrl::kTempHeapId);
+        ASSERT_NE(temp, nullptr);
+        std::vector<void*> taken;
+        kind->beforeBinding = [&] {
+            for (zk_size_t size = zk_size_t{1} << 28; size >= 16; size /= 2)
+                while (void* block = temp->Allocate(size)) taken.push_back(block);
+        };
+        kind->afterBinding = [&] {
+            for (void* block : taken) temp->Free(block);
+        };
+        EXPECT_TRUE(motion.Initialise(kind));
+        EXPECT_FALSE(taken.empty());
+        EXPECT_EQ(counts.binds.load(), 4);
+        EXPECT_EQ(counts.boundToCharacter.load(), 4);
+    }
+    memory.ReleaseHeaps();
+}
+
 // The player kind's stand-in over a network with every member's names.
 class PlayerKindTest : public ::testing::TestWithParam<zk_int32> {
 protected:
@@ -229,7 +294,7 @@ protected:
         return static_cast<zk_int32>(std::count(lines.begin(), lines.end(), line));
     }
 
-    PlayerWorld world;
+    SubWorld world;
     ChrResourceEntry entry;
     std::unique_ptr<MotionCharacter> character;
     std::unique_ptr<ChrMotionCtrl> motion;

@@ -1,17 +1,17 @@
-// What the motion control tests share: the animation-network world of the scripted test definition
-// (its Idle clip's trajectory turned into a steady turn, so root rotations are not the identity),
-// a character made on that world's heap that carries its own records, model, physics control and
-// operator, and a resource entry naming the world's bundle and skeleton.
+// What the motion control tests and benchmark share: the animation-network world of the scripted
+// test definition (its Idle clip's trajectory turned into a steady turn, so root rotations are not
+// the identity), the motion members' world, a character made on a world's heap that carries its
+// own records, model, physics control and operator, and counting members and kinds.
 #pragma once
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "Fixtures/ChrMotionNetworkWriter.h"
 #include "Fixtures/MorphemeWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Morpheme/MRAnimSource.h"
@@ -23,21 +23,7 @@
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/Character/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrAttackMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrConditionMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrDamageMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrDodgeMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrEventActionMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrGrabMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrGuardMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrJumpMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
-#include "Title/Source/Game/Character/Motion/ChrPartialIkMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrPassiveActionMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrRopeMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
@@ -78,23 +64,8 @@ private:
     std::vector<std::unique_ptr<AlignedBytes>> m_turningClips;
 };
 
-// A started system with the bundle of a definition, a clip for every animation source of set 0
-// and the three-bone skeleton ("Root" > "Spine" > "Head") its rig maps to.
-using NetworkWorld = MotionSubTestSupport::SubWorld;
-
-// Every control parameter, request and state path the player kind's members bind.
-inline ZKTest::ChrMotionNetworkNames PlayerMemberNames() {
-    return MotionSubTestSupport::AllMemberNames();
-}
-
 // The world of a network that carries every name of the player kind's members.
-class PlayerWorld : public NetworkWorld {
-public:
-    static constexpr zk_uint32 kDefinitionId = 0x720;
-    PlayerWorld()
-        : NetworkWorld(ZKTest::MakeChrMotionBundle(kDefinitionId,
-                                                   ZKTest::MakeChrMotionNetwork(PlayerMemberNames()))) {}
-};
+using MotionSubTestSupport::SubWorld;
 
 // A character on the world's heap with its own status, attribute, motion state and target
 // records, a plain action control, equipment data, a model control whose draw data and pose are
@@ -211,8 +182,14 @@ public:
         std::vector<ChrMotionSubComponent*> list;
         for (zk_int32 i = 0; i < m_count; ++i)
             list.push_back(new (GetAllocator()) CountingMember(m_counts, i, i == m_failing));
-        return InitialiseComponents(list.data(), static_cast<zk_uint32>(list.size()));
+        if (beforeBinding) beforeBinding();
+        const bool bound = InitialiseComponents(list.data(), static_cast<zk_uint32>(list.size()));
+        if (afterBinding) afterBinding();
+        return bound;
     }
+    // Run around the binding, once the members are made.
+    std::function<void()> beforeBinding;
+    std::function<void()> afterBinding;
     void Finalise() override {
         DestroyComponents();
         ChrMorphemeCtrl::Finalise();
