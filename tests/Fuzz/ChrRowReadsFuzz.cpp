@@ -3,11 +3,13 @@
 // ChrEquipLoadParam, NpcPlayerStatusParam and the damage container's DamageAdjustParam), then
 // builds characters from the ids the table holds (and a few it may not) and asks their
 // game-parameter calculator, its AI-player variant and the gravity control for every value they
-// derive. A kept table's rows hold the bytes their readers take; a refused table gives no rows;
-// nothing reads outside the image (the images live in their own blocks, so the sanitizers see a
-// read past one).
+// derive; characters of the motion sub-components' test world take the same rows and every
+// member writes its network over three frames of records that reach its row reads. A kept
+// table's rows hold the bytes their readers take; a refused table gives no rows; nothing reads
+// outside the image (the images live in their own blocks, so the sanitizers see a read past one).
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -17,6 +19,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/Motion/MotionSubTestSupport.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -76,6 +79,73 @@ ZKTest::DamageTableLoader& DamageTables() {
         return l;
     }();
     return *loader;
+}
+
+// The sub-components read their rows at these offsets; the tables' limits cover them.
+static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) >= ChrDodgeMotionCtrl::kRowTypeWord + 4);
+static_assert(GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam) >=
+                  ChrDamageMotionCtrl::kRowRotationYMin + 4 &&
+              GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) >=
+                  ChrDamageMotionCtrl::kRowRotationYMin + 4);
+static_assert(
+    GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) >= ChrLadderMotionCtrl::kRowFallSpeed + 4 &&
+    GetChrParamRequiredRowSize(ChrParamSlot::EnemyMoveParam) >= ChrLadderMotionCtrl::kRowFallSpeed + 4 &&
+    GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) >=
+        ChrPassiveActionMotionCtrl::kRowLandingSpeedType4 + 4 &&
+    GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) >= ChrDodgeMotionCtrl::kRowDodgeDistance + 4);
+
+// The sub-components' network, made once: every member's names over clips for every state.
+MotionSubTestSupport::SubWorld& World() {
+    static MotionSubTestSupport::SubWorld* world = new MotionSubTestSupport::SubWorld();
+    return *world;
+}
+MorphemeMotionCtrl* Network() {
+    static MorphemeMotionCtrl* network = World().Make().release();
+    if (network == nullptr) std::abort();
+    return network;
+}
+
+// Every member bound to a character with the rows of the id, over three frames: plain records;
+// every status flag and active node with dodges and steps out of stamina, a ladder dash up, a
+// pending type-4 landing; then a dash down with a type-3 landing and nodes in transition.
+void RunMembers(zk_int32 id) {
+    ZKKR::ZKAllocator* heap = World().heap();
+    MotionSubTestSupport::SubCharacter chr;
+    chr.LoadParamRows(id);
+    chr.GetGaugeRecord()->hitPoints = 40;
+    chr.GetGaugeRecord()->baseMaxHitPoints = 100;
+    std::vector<std::unique_ptr<ChrMotionSubComponent>> members;
+    members.emplace_back(new ChrAttackMotionCtrl(heap));
+    members.emplace_back(new ChrConditionMotionCtrl(heap));
+    members.emplace_back(new ChrDamageMotionCtrl(heap));
+    members.emplace_back(new ChrDodgeMotionCtrl(heap));
+    members.emplace_back(new ChrEventActionMotionCtrl(heap));
+    members.emplace_back(new ChrGrabMotionCtrl(heap));
+    members.emplace_back(new ChrGuardMotionCtrl(heap));
+    members.emplace_back(new ChrJumpMotionCtrl(heap));
+    members.emplace_back(new ChrLadderMotionCtrl(heap));
+    members.emplace_back(new ChrPartialIkMotionCtrl(heap));
+    members.emplace_back(new ChrPassiveActionMotionCtrl());
+    members.emplace_back(new ChrRopeMotionCtrl(heap));
+    members.emplace_back(new ChrWalkMotionCtrl(heap));
+    for (auto& member : members) member->Bind(&chr, Network());
+    chr.action.hasFall = true;
+    chr.action.hasRope = true;
+    for (zk_int32 frame = 0; frame < 3; ++frame) {
+        if (frame > 0) {
+            for (zk_uint32& word : chr.status.statusFlags) word = 0xFFFFFFFFu;
+            for (zk_uint8& state : chr.motion.nodeStates) state = frame == 1 ? 0x03 : 0x0B;
+            chr.status.dodgeKind = 2;
+            chr.status.stepKind = 2;
+            chr.status.movementKind = 4;
+            chr.status.actionKind = frame == 1 ? 12 : 13;
+            chr.status.landingType = frame == 1 ? 4 : 3;
+            chr.action.fall.landingPending = 1;
+            chr.action.fall.fallHeight = 30.0f;
+        }
+        for (auto& member : members) member->Update(1.0f / 30.0f);
+    }
+    for (auto& member : members) member->Unbind();
 }
 
 // Keeps the results alive so that no read is optimised away.
@@ -230,6 +300,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             character->GetOperator()->manipulator = nullptr;
         }
     }
+    // The sub-components over the rows of the first ids.
+    for (zk_uint32 i = 0; i < ids.size() && i < 10; ++i) detail::RunMembers(ids[i]);
     for (CharacterCtrl* character : built) {
         character->PreDestroy();
         character->Finalize();
