@@ -14,6 +14,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Fixtures/DamageParamWriter.h"
+#include "Fuzz/FuzzGameInPlay.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
@@ -36,32 +37,9 @@
 
 namespace ChrRowReadsFuzzDetail {
 
-// The game every input shares: heaps, a game manager with its play managers, the modules named.
+// The game every input shares.
 GameManagerImp* Game() {
-    static GameManagerImp* game = [] {
-        static ZKKR::ZKManualClock clock;
-        ZKKR::SetClock(&clock);
-        AppLog::SetEnabled(false);
-        ResetGameStandInControl();
-        ResetChrStandInControl();
-        GameCallLog::SetEnabled(false);
-        plat::havok::testing::Reset();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
-        // Kept for the whole run.
-        AppMemoryManager* memory = new AppMemoryManager();
-        if (!memory->CreateHeaps(AppHeapSizeRecord::Game())) std::abort();
-        auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
-        GameManagerConfig config;
-        config.worldExtent = 6000.0f;
-        config.managerFlags = 0xFFC01FF7;
-        config.startRecord = GameManagerImp::MakeDefaultStartRecord();
-        if (manager == nullptr || !manager->Initialize(config)) std::abort();
-        manager->CreatePlay(GameFrameRecord());
-        return manager;
-    }();
+    static GameManagerImp* game = FuzzGameInPlay::Start(0xFFC01FF7);
     return game;
 }
 

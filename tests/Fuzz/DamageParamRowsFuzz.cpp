@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Fuzz/FuzzGameInPlay.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Platform/Havok/HavokTesting.h"
@@ -34,29 +35,10 @@ struct World {
     MapWindSystem* winds = nullptr;
 };
 
-// The game every input shares: heaps, a game manager with its play managers, the tables' loader.
+// The game every input shares (FuzzGameInPlay) with the tables' loader and a wind system.
 World& Get() {
     static World world = [] {
-        static ZKKR::ZKManualClock clock;
-        ZKKR::SetClock(&clock);
-        AppLog::SetEnabled(false);
-        ResetGameStandInControl();
-        GameCallLog::SetEnabled(false);
-        plat::havok::testing::Reset();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
-        // Kept for the whole run.
-        AppMemoryManager* memory = new AppMemoryManager();
-        if (!memory->CreateHeaps(AppHeapSizeRecord::Game())) std::abort();
-        auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
-        GameManagerConfig config;
-        config.worldExtent = 6000.0f;
-        config.managerFlags = 0xFFC01FF7u & ~0x400000u;
-        config.startRecord = GameManagerImp::MakeDefaultStartRecord();
-        if (manager == nullptr || !manager->Initialize(config)) std::abort();
-        manager->CreatePlay(GameFrameRecord());
+        GameManagerImp* manager = FuzzGameInPlay::Start(0xFFC01FF7u & ~0x400000u);
         World w;
         w.game = manager;
         w.tables = new ZKTest::DamageTableLoader();
