@@ -9,6 +9,7 @@
 #include "GameInPlayBench.h"
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Fixtures/BulletParamWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/Source/App/AppLog.h"
@@ -18,6 +19,9 @@
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -34,7 +38,8 @@ struct World {
     std::vector<std::unique_ptr<MapEntity>> mapEntities;
     EnemyGeneratorBlock block;
     std::vector<std::unique_ptr<EnemyGeneratorCtrl>> generatorCtrls;
-    std::vector<std::unique_ptr<BulletObject>> bulletObjects;
+    std::vector<BulletObject*> bulletObjects;
+    ZKTest::BulletTableLoader bulletTables;
     std::vector<ChrHandle> chrHandles;
     std::vector<GameEntityHandle> entityHandles;
 
@@ -44,6 +49,12 @@ struct World {
         EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager();
         BulletManager* bullets = game->GetBulletManager();
         if (!chr || !maps || !generators || !bullets) return false;
+        // One bullet row that lives until the bullets are cleared.
+        bulletTables.Attach(bullets);
+        if (!bulletTables.Deliver(BulletManager::kBulletParam,
+                                  {ZKTest::ChrParamRow(1, ZKTest::kBulletParamRowSize).F32(72, -1.0f)}))
+            return false;
+        bullets->SetNextBulletId(100);
         for (zk_uint32 slot = 0; slot < CharacterManager::kSlotCount; ++slot) {
             characters.push_back(std::make_unique<CharacterCtrlBase>(nullptr, slot, chr->GetNextSerial()));
             characters.back()->SetChrType(static_cast<zk_int8>(slot % 17));
@@ -67,16 +78,17 @@ struct World {
             generatorCtrls.back()->blockSlot = 7;
             generatorCtrls.back()->index = static_cast<zk_uint16>(i);
             block.generators.push_back(generatorCtrls.back().get());
-            bulletObjects.push_back(std::make_unique<BulletObject>());
-            bulletObjects.back()->bulletId = 100 + i;
-            bullets->LiveBullets().push_back(bulletObjects.back().get());
+            BulletCreateInfo info;
+            info.bulletParamId = 1;
+            bulletObjects.push_back(bullets->CreateBullet(info, 0));
+            if (!bulletObjects.back()) return false;
         }
         generators->SetBlock(7, &block);
         for (int i = 0; i < 64; ++i) {
             entityHandles.push_back(GameEntityHandle::FromEntity(characters[i].get()));
             entityHandles.push_back(GameEntityHandle::FromEntity(mapEntities[i].get()));
             entityHandles.push_back(GameEntityHandle::FromEntity(generatorCtrls[i].get()));
-            entityHandles.push_back(GameEntityHandle::FromEntity(bulletObjects[i].get()));
+            entityHandles.push_back(GameEntityHandle::FromEntity(bulletObjects[i]));
         }
         return true;
     }
@@ -85,7 +97,8 @@ struct World {
         for (const auto& character : characters) chr->UnregisterCharacter(character.get());
         game->GetMapManager()->SetAreaCtrl(3, nullptr);
         game->GetEnemyGeneratorManager()->SetBlock(7, nullptr);
-        game->GetBulletManager()->LiveBullets().clear();
+        game->GetBulletManager()->Clear();
+        bulletTables.Shutdown();
     }
 };
 

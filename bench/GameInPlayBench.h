@@ -5,17 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ClassLibrary/Core/Kernel/ZKClock.h"
-#include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Platform/Havok/HavokTesting.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/Character/CharacterModule.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
-#include "Title/Source/Game/World/WorldModule.h"
+#include "Fixtures/GameInPlay.h"
 
 namespace GameInPlayBench {
 
@@ -24,29 +14,12 @@ namespace GameInPlayBench {
 template <class Body>
 void RunInPlay(benchmark::State& state, Body body) {
     ZKKR::ZKManualClock clock;
-    ZKKR::SetClock(&clock);
-    AppLog::SetEnabled(false);
-    ResetGameStandInControl();
-    ResetChrStandInControl();
-    GameCallLog::SetEnabled(false);
-    plat::havok::testing::Reset();
-    RegisterTitlePhysicsModule();
-    RegisterTitleMapModule();
-    RegisterTitleWorldModule();
-    RegisterTitleCharacterModule();
     AppMemoryManager memory;
-    GameManagerImp* manager = nullptr;
-    if (memory.CreateHeaps(AppHeapSizeRecord::Game()))
-        manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
-    GameManagerConfig config;
-    config.worldExtent = 6000.0f;
-    config.managerFlags = 0xFFC01FF7;
-    config.startRecord = GameManagerImp::MakeDefaultStartRecord();
-    if (manager == nullptr || !manager->Initialize(config)) {
+    GameManagerImp* manager = ZKTest::StartGameInPlay(&clock, memory);
+    if (manager == nullptr) {
         state.SkipWithError("the game manager did not start");
     } else {
         GameFrameRecord frame;
-        manager->CreatePlay(frame);
         body(manager, frame);
     }
     DestroyGameManager(GetGlobalHeapAllocator());

@@ -37,7 +37,7 @@ namespace ChrParamRowsFuzzDetail {
 
 // The game every input shares.
 GameManagerImp* Game() {
-    static GameManagerImp* game = FuzzGameInPlay::Start(0xFFC01FF7);
+    static GameManagerImp* game = FuzzGameInPlay::Start();
     return game;
 }
 

@@ -11,7 +11,6 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Fuzz/FuzzGameInPlay.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Platform/Havok/HavokTesting.h"
@@ -35,10 +34,29 @@ struct World {
     MapWindSystem* winds = nullptr;
 };
 
-// The game every input shares (FuzzGameInPlay) with the tables' loader and a wind system.
+// The game every input shares: heaps, a game manager with its play managers, the tables' loader.
 World& Get() {
     static World world = [] {
-        GameManagerImp* manager = FuzzGameInPlay::Start(0xFFC01FF7u & ~0x400000u);
+        static ZKKR::ZKManualClock clock;
+        ZKKR::SetClock(&clock);
+        AppLog::SetEnabled(false);
+        ResetGameStandInControl();
+        GameCallLog::SetEnabled(false);
+        plat::havok::testing::Reset();
+        RegisterTitlePhysicsModule();
+        RegisterTitleMapModule();
+        RegisterTitleWorldModule();
+        RegisterTitleCharacterModule();
+        // Kept for the whole run.
+        AppMemoryManager* memory = new AppMemoryManager();
+        if (!memory->CreateHeaps(AppHeapSizeRecord::Game())) std::abort();
+        auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
+        GameManagerConfig config;
+        config.worldExtent = 6000.0f;
+        config.managerFlags = 0xFFC01FF7u & ~0x400000u;
+        config.startRecord = GameManagerImp::MakeDefaultStartRecord();
+        if (manager == nullptr || !manager->Initialize(config)) std::abort();
+        manager->CreatePlay(GameFrameRecord());
         World w;
         w.game = manager;
         w.tables = new ZKTest::DamageTableLoader();

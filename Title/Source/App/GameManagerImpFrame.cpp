@@ -10,6 +10,8 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
@@ -157,8 +159,14 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         for (zk_int32 group = 2; group <= 6; ++group) groups->RunSerial(&frame, group, 1);
     if (m_signManager) m_signManager->Update(frame);
     if (m_characterManager) RunCharacterUpdate(frame);
-    if (m_bulletEmitterManager) m_bulletEmitterManager->Update(frame);
-    if (m_bulletManager) m_bulletManager->Update(frame);
+    if (m_bulletEmitterManager) {
+        m_bulletEmitterManager->Update(frame.frameTime);
+        GameCallLog::Add("BulletEmitterManager", "Update", frame.frameTime);
+    }
+    if (m_bulletManager) {
+        m_bulletManager->Update(frame.frameTime);
+        GameCallLog::Add("BulletManager", "Update", frame.frameTime);
+    }
     if (m_targetManager) m_targetManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateThird(frame);
     if (m_stateActManager && !(m_mapManager && m_mapManager->IsStateActPaused())) m_stateActManager->Update(frame);
@@ -170,7 +178,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     StepPhysicsWorld(dt);
     if (m_gameDataManager) m_gameDataManager->Update(frame);
     if (m_characterManager) RunCharacterPostPhysics(frame);
-    if (m_bulletManager) m_bulletManager->UpdateSecond(frame);
+    if (m_bulletManager) {
+        m_bulletManager->UpdateSecond(frame);
+        GameCallLog::Add("BulletManager", "UpdateSecond", frame.frameTime);
+    }
     if (m_demoManager) m_demoManager->UpdateSecond(frame);
     if (groups) groups->RunSerial(&frame, 8, 1);
     if (m_pxClothWorld) {

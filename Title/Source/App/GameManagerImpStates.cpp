@@ -10,6 +10,8 @@
 #include "Title/Source/Game/Character/ChrHeapSet.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
@@ -271,7 +273,13 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
     }
     if (m_eventManager) m_eventManager->BeginLoad();
     if (m_aiManager) m_aiManager->BeginLoad();
-    if (m_bulletManager) m_bulletManager->BeginLoad();
+    if (m_bulletManager) {
+        // The bullet tables come from the game's resource manager, as the damage tables do.
+        m_bulletManager->SetResourceManager(m_appResourceManager ? m_appResourceManager->GetResourceManager()
+                                                                 : nullptr);
+        m_bulletManager->BeginLoad();
+        GameCallLog::Add("BulletManager", "BeginLoad");
+    }
     if (m_sfxEventScriptStore) m_sfxEventScriptStore->BeginLoad();
     ChainTo(kGameStateWaitPlayLoad);
 }
@@ -291,7 +299,10 @@ void GameManagerImp::EndPlay(const GameFrameRecord&) {
     FinishFrame();
     if (m_sfxEventScriptStore) m_sfxEventScriptStore->End();
     if (m_faceGenManager) m_faceGenManager->SetLoadSwitches();
-    if (m_bulletManager) m_bulletManager->End();
+    if (m_bulletManager) {
+        m_bulletManager->End();
+        GameCallLog::Add("BulletManager", "End");
+    }
     if (m_aiManager) m_aiManager->End();
     if (m_eventManager) m_eventManager->End();
     if (m_characterManager) {
@@ -327,8 +338,14 @@ void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
     FinishFrame();
     if (m_netBasicManager) m_netBasicManager->BeginEnd();
     if (m_gameDataManager) m_gameDataManager->ReleaseTempData();
-    if (m_bulletEmitterManager) m_bulletEmitterManager->BeginEnd();
-    if (m_bulletManager) m_bulletManager->BeginEnd();
+    if (m_bulletEmitterManager) {
+        m_bulletEmitterManager->BeginEnd();
+        GameCallLog::Add("BulletEmitterManager", "BeginEnd");
+    }
+    if (m_bulletManager) {
+        m_bulletManager->BeginEnd();
+        GameCallLog::Add("BulletManager", "BeginEnd");
+    }
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->BeginEnd();
     if (m_eventManager) m_eventManager->BeginEnd();
     if (m_chrDrawParamTables) m_chrDrawParamTables->BeginEnd();
@@ -382,8 +399,14 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
     if (m_aiManager) m_aiManager->Unload();
     if (m_cameraManager) m_cameraManager->Unload();
     if (m_targetManager) m_targetManager->Unload();
-    if (m_bulletEmitterManager) m_bulletEmitterManager->Unload();
-    if (m_bulletManager) m_bulletManager->Unload();
+    if (m_bulletEmitterManager) {
+        m_bulletEmitterManager->Unload();
+        GameCallLog::Add("BulletEmitterManager", "Unload");
+    }
+    if (m_bulletManager) {
+        m_bulletManager->Unload();
+        GameCallLog::Add("BulletManager", "Unload");
+    }
     if (m_attackHitManager) {
         m_attackHitManager->Unload();
         GameCallLog::Add("AttackHitManager", "Unload");
@@ -440,7 +463,10 @@ void GameManagerImp::BeginUnload(const GameFrameRecord&) {
     FinishFrame();
     if (m_eventManager) m_eventManager->BeginUnload();
     if (m_stateActManager) m_stateActManager->BeginUnload();
-    if (m_bulletManager) m_bulletManager->BeginUnload();
+    if (m_bulletManager) {
+        m_bulletManager->BeginUnload();
+        GameCallLog::Add("BulletManager", "BeginUnload");
+    }
     ChainTo(kGameStateUnloadArea);
 }
 

@@ -9,6 +9,8 @@
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrHeapSet.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
@@ -551,10 +553,18 @@ void GameManagerImp::CreatePlayManagers() {
     }
     if ((flags & kGameFlagBullets) && !m_bulletManager) {
         m_bulletManager = NewGameObject<BulletManager>(global, "BulletManager", GetSeamlessAllocator(kSeamlessBulletControl));
-        if (m_bulletManager) m_bulletManager->Start();
+        if (m_bulletManager) {
+            GameCallLog::Add("BulletManager", "Create");
+            m_bulletManager->Start();
+            GameCallLog::Add("BulletManager", "Start");
+        }
         m_bulletEmitterManager =
             NewGameObject<BulletEmitterManager>(global, "BulletEmitterManager", GetSeamlessAllocator(kSeamlessBulletControl));
-        if (m_bulletEmitterManager) m_bulletEmitterManager->Start();
+        if (m_bulletEmitterManager) {
+            GameCallLog::Add("BulletEmitterManager", "Create");
+            m_bulletEmitterManager->Start();
+            GameCallLog::Add("BulletEmitterManager", "Start");
+        }
     }
     if ((flags & kGameFlagEvents) && !m_eventManager)
         m_eventManager = NewGameObject<EventManager>(global, "EventManager", GetSeamlessAllocator(kSeamlessEventControl));
@@ -599,10 +609,18 @@ void GameManagerImp::DestroyPlayManagers() {
     DeleteGameObject(global, m_targetManager);
     if (m_rumbleManager) GameCallLog::Add("RumbleManager", "Destroy");
     DeleteGameObject(global, m_rumbleManager);
-    if (m_bulletManager) m_bulletManager->CleanUp();
-    DeleteGameObject(global, m_bulletManager);
-    if (m_bulletEmitterManager) m_bulletEmitterManager->CleanUp();
-    DeleteGameObject(global, m_bulletEmitterManager);
+    if (m_bulletManager) {
+        m_bulletManager->CleanUp();
+        GameCallLog::Add("BulletManager", "CleanUp");
+        DeleteGameObject(global, m_bulletManager);
+        GameCallLog::Add("BulletManager", "Destroy");
+    }
+    if (m_bulletEmitterManager) {
+        m_bulletEmitterManager->CleanUp();
+        GameCallLog::Add("BulletEmitterManager", "CleanUp");
+        DeleteGameObject(global, m_bulletEmitterManager);
+        GameCallLog::Add("BulletEmitterManager", "Destroy");
+    }
     DeleteGameObject(global, m_demoManager);
     DeleteGameObject(global, m_eventManager);
     if (m_attackHitManager) {

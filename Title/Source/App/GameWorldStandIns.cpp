@@ -202,15 +202,54 @@ void TargetManager::AddTarget(TargetCtrl* target) {
     if (!target) return;
     Log("AddTarget");
     m_targets.push_back(target);
+    const zk_uint32 serial = m_nextSerial;
+    m_nextSerial = serial >= 0xFFFFu ? 1u : serial + 1u;
+    m_targetIds.push_back((serial << 16) | serial);
 }
 
 void TargetManager::RemoveTarget(TargetCtrl* target) {
-    for (auto it = m_targets.begin(); it != m_targets.end(); ++it) {
-        if (*it != target) continue;
+    for (zk_size_t i = 0; i < m_targets.size(); ++i) {
+        if (m_targets[i] != target) continue;
         Log("RemoveTarget");
-        m_targets.erase(it);
+        m_targets.erase(m_targets.begin() + static_cast<std::ptrdiff_t>(i));
+        m_targetIds.erase(m_targetIds.begin() + static_cast<std::ptrdiff_t>(i));
         return;
     }
+}
+
+void AiManager::AddTarget(TargetCtrl* target) {
+    if (!target) return;
+    Log("AddTarget");
+    targets.push_back(target);
+}
+
+void AiManager::RemoveTarget(TargetCtrl* target) {
+    for (auto it = targets.begin(); it != targets.end(); ++it) {
+        if (*it != target) continue;
+        Log("RemoveTarget");
+        targets.erase(it);
+        return;
+    }
+}
+
+TargetCtrl* TargetManager::GetTarget(zk_uint32 targetId) const {
+    if ((targetId >> 16) == 0) return nullptr;
+    for (zk_size_t i = 0; i < m_targetIds.size(); ++i)
+        if (m_targetIds[i] == targetId) return m_targets[i];
+    return nullptr;
+}
+
+zk_uint32 TargetManager::MakeHandle(const GameEntity* entity) const {
+    if (!entity) return 0;
+    for (zk_size_t i = 0; i < m_targets.size(); ++i)
+        if (m_targets[i]->GetEntity() == entity) return m_targetIds[i];
+    return 0;
+}
+
+zk_uint32 TargetManager::GetTargetId(const TargetCtrl* target) const {
+    for (zk_size_t i = 0; i < m_targets.size(); ++i)
+        if (m_targets[i] == target) return m_targetIds[i];
+    return 0;
 }
 
 void EventManager::AddCharacter(CharacterCtrlBase* character) {
@@ -269,6 +308,41 @@ void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allo
 }
 
 bool RaveloSfxSystem::IsReady() const { return GetGameStandInControl().effectsReady; }
+
+FFX::FXSfxInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
+                                                const Matrix44& transform, zk_int32 creation, zk_int32 a,
+                                                zk_int32 b, zk_int32 c) {
+    if (switchByte != 1) return nullptr;
+    // A long run keeps only the latest effects: the oldest log entries go, and the oldest
+    // instances once no handle holds them.
+    if (createdSfx.size() >= kKeptEffects)
+        createdSfx.erase(createdSfx.begin(), createdSfx.begin() + kKeptEffects / 2);
+    while (createdEffects.size() >= kKeptEffects && createdEffects.front().linkCount == 0)
+        createdEffects.pop_front();
+    createdSfx.push_back(CreatedSfx{effectId, transform, {a, b, c}});
+    createdEffects.emplace_back();
+    FFX::FXSfxInstance& effect = createdEffects.back();
+    effect.effectId = effectId;
+    effect.creation = creation;
+    effect.creationValues[0] = a;
+    effect.creationValues[1] = b;
+    effect.creationValues[2] = c;
+    effect.transform = transform;
+    if (handle) handle->Link(&effect);
+    return &effect;
+}
+
+FFX::FXSfxInstance* RaveloSfxSystem::CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
+                                               const Matrix44& transform, zk_int32 a, zk_int32 b,
+                                               zk_int32 c) {
+    return MakeEffect(handle, effectId, transform, 0, a, b, c);
+}
+
+FFX::FXSfxInstance* RaveloSfxSystem::CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
+                                                       const Matrix44& matrix, zk_int32 a, zk_int32 b,
+                                                       zk_int32 c) {
+    return MakeEffect(handle, effectId, matrix, 1, a, b, c);
+}
 
 bool EventManager::FillStartRecord(MapEntryRequest& record) {
     Log("FillStartRecord");
@@ -380,19 +454,6 @@ EnemyGeneratorCtrl* EnemyGeneratorBlock::FindGenerator(zk_int32 generatorId) con
     return nullptr;
 }
 
-BulletObject* BulletManager::FindBullet(zk_int32 bulletId) const {
-    for (BulletObject* bullet : m_liveBullets)
-        if (bullet && bullet->bulletId == bulletId) return bullet;
-    return nullptr;
-}
-const void* BulletManager::GetBulletParam(zk_int32 id) {
-    GameManager* game = GetGameManager();
-    BulletManager* bullets = game != nullptr ? game->GetBulletManager() : nullptr;
-    if (bullets == nullptr) return nullptr;
-    for (const auto& [rowId, row] : bullets->m_bulletParams)
-        if (rowId == id) return row;
-    return nullptr;
-}
 zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const { return IsAreaLoaded(mapId) ? 0 : -1; }
 const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
     return index == 0 && GetGameStandInControl().mapHasArea ? &GetMapAreaData() : nullptr;
@@ -440,38 +501,6 @@ void AppPrefabSystem::Start() {
     Log("Start");
     RegisterPrefabEventAccessors(m_flow);
     RegisterPrefabFunctionForwarders(m_flow);
-}
-
-// ---- Bullet emitters
-zk_uint32 BulletEmitterManager::CreateEmitter(const BulletEmitRequest& request, zk_uint8 announce) {
-    LogValue("CreateEmitter", request.bulletParamId);
-    for (zk_int32 missing : missingBulletRows) {
-        if (missing == request.bulletParamId) return 0;
-    }
-    Emitter emitter;
-    emitter.id = m_nextId;
-    emitter.request = request;
-    emitter.announce = announce;
-    m_nextId = m_nextId == 0xFFFFFFFFu ? 1 : m_nextId + 1;
-    m_emitters.push_back(emitter);
-    return emitter.id;
-}
-
-void BulletEmitterManager::ReleaseEmitter(zk_uint32 id) {
-    for (auto it = m_emitters.begin(); it != m_emitters.end(); ++it) {
-        if (it->id == id) {
-            LogValue("ReleaseEmitter", it->request.bulletParamId);
-            m_emitters.erase(it);
-            return;
-        }
-    }
-}
-
-bool BulletEmitterManager::IsActive(zk_uint32 id) const {
-    for (const Emitter& emitter : m_emitters) {
-        if (emitter.id == id) return true;
-    }
-    return false;
 }
 
 // ---- Character camera requests

@@ -11,6 +11,7 @@
 
 #include "Title/Source/App/Regulation/WordCheckerHolder.h"
 
+#include <deque>
 #include <new>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
 class MtTaskWorkerPool;
 class CharacterCtrlBase;
@@ -518,8 +520,13 @@ public:
         Log("SetCameraMatrix");
     }
     Matrix44 cameraMatrix = Matrix44::Identity();
-    // A free effect at the matrix (delete with the stand-in when the effect system lands): the
-    // stand-in records it and answers handles 1, 2, ...
+    // ---- Effect creation (delete with the stand-in). Effects are made only while the switch byte
+    // is 1. Each effect made is logged in createdSfx and kept as an instance in createdEffects
+    // (which handles must not outlive), linked to the handle when one is given (none: it plays on
+    // by itself). CreateSfx takes the further values (0, 255, 0) and CreateSfxAtMatrix (2, 4, 0)
+    // from their callers. The handle forms answer the instance, or null while the switch is off;
+    // the free form at a matrix answers handles 1, 2, ... (0 while the switch is off). Only the
+    // latest kKeptEffects or so are kept.
     struct CreatedSfx {
         zk_int32 effectId = 0;
         Matrix44 matrix;
@@ -527,12 +534,22 @@ public:
     };
     zk_uint32 CreateSfxAtMatrix(zk_int32 effectId, const Matrix44& matrix, zk_int32 a, zk_int32 b,
                                 zk_int32 c) {
-        createdSfx.push_back(CreatedSfx{effectId, matrix, {a, b, c}});
-        return static_cast<zk_uint32>(createdSfx.size());
+        return CreateSfxAtMatrix(nullptr, effectId, matrix, a, b, c)
+                   ? static_cast<zk_uint32>(createdSfx.size())
+                   : 0;
     }
     std::vector<CreatedSfx> createdSfx;
+    static constexpr zk_size_t kKeptEffects = 4096;
+    zk_uint8 switchByte = 1;
+    FFX::FXSfxInstance* CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
+                                  zk_int32 a, zk_int32 b, zk_int32 c);
+    FFX::FXSfxInstance* CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
+                                          const Matrix44& matrix, zk_int32 a, zk_int32 b, zk_int32 c);
+    std::deque<FFX::FXSfxInstance> createdEffects;
 
 private:
+    FFX::FXSfxInstance* MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
+                                   zk_int32 creation, zk_int32 a, zk_int32 b, zk_int32 c);
     SfxSystemStartRecord m_record{};
 };
 
@@ -555,9 +572,18 @@ public:
     void AddTarget(TargetCtrl* target);
     void RemoveTarget(TargetCtrl* target);
     const std::vector<TargetCtrl*>& GetTargets() const { return m_targets; }
+    // Target ids (delete with the stand-in): each registration gets the id (serial << 16) |
+    // serial, serials counting from 1 and skipping 0. The registered target of the id, or null (an
+    // id with a zero serial, or one no registered target has); the id of the first registered
+    // target whose entity is the entity, or 0 (null, or no such target).
+    TargetCtrl* GetTarget(zk_uint32 targetId) const;
+    zk_uint32 MakeHandle(const GameEntity* entity) const;
+    zk_uint32 GetTargetId(const TargetCtrl* target) const;
 
 private:
     std::vector<TargetCtrl*> m_targets;
+    std::vector<zk_uint32> m_targetIds;
+    zk_uint32 m_nextSerial = 1;
 };
 
 // A block of enemy generators: its generator list (which may be missing) and the look-up of a
@@ -649,79 +675,6 @@ public:
     void Check() { Log("Check"); }
     void Leave() { Log("Leave"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
-};
-
-class BulletManager : public GameStandIn {
-public:
-    explicit BulletManager(ZKKR::ZKAllocator* control) : GameStandIn("BulletManager") { (void)control; }
-    void Start() { Log("Start"); }
-    void CleanUp() { Log("CleanUp"); }
-    void BeginLoad() { Log("BeginLoad"); }
-    void BeginEnd() { Log("BeginEnd"); }
-    void End() { Log("End"); }
-    void Unload() { Log("Unload"); }
-    void BeginUnload() { Log("BeginUnload"); }
-    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-    void UpdateSecond(const GameFrameRecord& frame) { Log("UpdateSecond", frame); }
-    // The first live bullet with the id, or null (a linear search over the live bullets).
-    BulletObject* FindBullet(zk_int32 bulletId) const;
-    // The live bullets (not owned; tests fill them).
-    std::vector<BulletObject*>& LiveBullets() { return m_liveBullets; }
-    // The bullet parameter row of the id through the game's bullet manager; null without one or
-    // without the row.
-    static const void* GetBulletParam(zk_int32 id);
-    // The rows by id (not owned; tests fill them).
-    std::vector<std::pair<zk_int32, const void*>>& BulletParams() { return m_bulletParams; }
-
-private:
-    std::vector<BulletObject*> m_liveBullets;
-    std::vector<std::pair<zk_int32, const void*>> m_bulletParams;
-};
-
-// What a caller fills to have a bullet emitter made (defaults as the request's reset gives them).
-struct BulletEmitRequest {
-    zk_int32 bulletParamId = 0;
-    zk_int32 damageParamId = 0;
-    zk_int32 systemGroup = 0;
-    GameEntityHandle owner;
-    zk_int32 attachmentPointId = 0;
-    zk_uint32 target = 0;
-    zk_float32 shotFloat = -1.0f;
-    zk_float32 unusedFloat = 0.0f;
-    // The bullets' attribute byte and the keep byte.
-    zk_uint8 attribute = 0;
-    zk_uint8 keep = 0;
-    zk_float32 scales[3] = {1.0f, 1.0f, 1.0f};
-};
-
-class BulletEmitterManager : public GameStandIn {
-public:
-    explicit BulletEmitterManager(ZKKR::ZKAllocator* control) : GameStandIn("BulletEmitterManager") { (void)control; }
-    void Start() { Log("Start"); }
-    void CleanUp() { Log("CleanUp"); }
-    void BeginEnd() { Log("BeginEnd"); }
-    void Unload() { Log("Unload"); }
-    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-
-    // ---- Emitters (delete with the stand-in when the bullet emitters land). The stand-in keeps
-    // the live emitters' ids with their requests and makes none for a bullet id listed in
-    // missingBulletRows (the real manager's missing bullet row).
-    struct Emitter {
-        zk_uint32 id = 0;
-        BulletEmitRequest request;
-        zk_uint8 announce = 0;
-    };
-    // The new emitter's id (never 0), or 0 when none is made.
-    zk_uint32 CreateEmitter(const BulletEmitRequest& request, zk_uint8 announce);
-    // Ends the emitter of the id; an id that names none is ignored.
-    void ReleaseEmitter(zk_uint32 id);
-    bool IsActive(zk_uint32 id) const;
-    const std::vector<Emitter>& GetEmitters() const { return m_emitters; }
-    std::vector<zk_int32> missingBulletRows;
-
-private:
-    std::vector<Emitter> m_emitters;
-    zk_uint32 m_nextId = 1;
 };
 
 class EventManager : public GameStandIn {
@@ -820,6 +773,11 @@ public:
         soundNotices.push_back(SoundNotice{source, position, soundId, range});
     }
     std::vector<SoundNotice> soundNotices;
+    // The targets the AI sees besides characters (bullets' lock-on records; not owned), in the
+    // order they were added. Delete with the stand-in.
+    void AddTarget(TargetCtrl* target);
+    void RemoveTarget(TargetCtrl* target);
+    std::vector<TargetCtrl*> targets;
     void Start() { Log("Start"); }
     void EndHook() { Log("EndHook"); }
     void BeginLoad() { Log("BeginLoad"); }

@@ -4,6 +4,7 @@
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
@@ -17,7 +18,7 @@ GameEntity* GetBulletRootOwner(GameEntity* entity) {
     for (zk_int32 step = 0; step <= kMaxBulletOwnerChain; ++step) {
         const BulletObject* bullet = BulletObject::CastFrom(current);
         if (bullet == nullptr) return current;
-        current = bullet->owner.GetEntity();
+        current = bullet->GetOwner().GetEntity();
         if (current == nullptr) return nullptr;
     }
     return nullptr;

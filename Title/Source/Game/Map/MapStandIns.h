@@ -132,6 +132,10 @@ public:
     bool passesLinkTest = false;
     bool linkFlag = false;
     GameEntity* linkEntity = nullptr;
+    // What bullets read of a struck map entity or map hit: whether it lets bullets pass (by its
+    // object kind, or a map hit's collision type 40) and its material class (1, 2 or 5; 0 none).
+    bool letsBulletsPass = false;
+    zk_int32 materialClass = 0;
 
 private:
     zk_int32 m_mapValues[8] = {};

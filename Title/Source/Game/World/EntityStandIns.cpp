@@ -71,7 +71,6 @@ ZKRF::ZKRuntimeClass* SignKeyGuideEntity::GetRuntimeClass() const {
 ZKRF::ZKRuntimeClass* MapItemPackEntity::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapItemPackEntity>();
 }
-ZKRF::ZKRuntimeClass* BulletObject::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<BulletObject>(); }
 ZKRF::ZKRuntimeClass* EventPointBulletEmitter::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<EventPointBulletEmitter>();
 }
@@ -91,8 +90,6 @@ void RegisterEntityStandIns() {
     ZKRF::LinkBaseClass<SignKeyGuideEntity, GameEntity>();
     ZKRF::NameClass<MapItemPackEntity>(ZKRF_NAMES("MapItemPackEntity"));
     ZKRF::LinkBaseClass<MapItemPackEntity, GameEntity>();
-    ZKRF::NameClass<BulletObject>(ZKRF_NAMES("BulletObject"));
-    ZKRF::LinkBaseClass<BulletObject, GameEntity>();
     ZKRF::NameClass<EventPointBulletEmitter>(ZKRF_NAMES("EventPointBulletEmitter"));
     ZKRF::LinkBaseClass<EventPointBulletEmitter, GameEntity>();
 }

@@ -1,7 +1,8 @@
 // Stand-ins for the entity kinds, target controls and map-object services that the world's core
 // reads, until their own modules land: the target controls, the map-entity component base with
-// the target, state-act and reaction components, the prefab library with its parts factory, and minimal enemy-generator, sign, item-pack, bullet and bullet-emitter
-// entities with their runtime classes. The game character itself is CharacterCtrl (Character/). Delete each when the real one lands.
+// the target, state-act and reaction components, the prefab library with its parts factory, and minimal
+// enemy-generator, sign, item-pack and bullet-emitter entities with their runtime classes. The game character
+// itself is CharacterCtrl (Character/). Delete each when the real one lands.
 #pragma once
 
 #include <vector>
@@ -272,21 +273,6 @@ public:
 
     // Its slot in the map item-pack system (0 to 3 when it holds one).
     zk_uint32 slot = 0;
-};
-
-// A bullet: its body's matrix and its lock-on target (null for most bullets). Delete when the
-// bullets land.
-class BulletObject : public GameEntity {
-public:
-    explicit BulletObject(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    static BulletObject* CastFrom(GameEntity* entity) { return CastGameEntity<BulletObject>(entity); }
-
-    zk_int32 bulletId = 0;
-    Matrix44 bodyMatrix = Matrix44::Identity();
-    TargetBulletCtrl* target = nullptr;
-    // What fired it: a character, another bullet, or any entity.
-    GameEntityHandle owner;
 };
 
 // An event point's bullet emitter: its placement matrix. Delete when the event system lands.

@@ -4,6 +4,8 @@
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -101,8 +103,8 @@ GameEntityHandle GameEntityHandle::FromCharacter(const CharacterCtrlBase* charac
 
 GameEntityHandle GameEntityHandle::FromBullet(const BulletObject* bullet) {
     if (!bullet) return GameEntityHandle();
-    return GameEntityHandle(
-        GameEntityHandleResolve::Pack(static_cast<zk_uint32>(bullet->bulletId) & 0xFFFFFF, kGameEntityHandleBullet));
+    return GameEntityHandle(GameEntityHandleResolve::Pack(
+        static_cast<zk_uint32>(bullet->GetBulletId()) & 0xFFFFFF, kGameEntityHandleBullet));
 }
 
 GameEntityHandle GameEntityHandle::MakeGenerated(zk_int8 blockSlot, zk_uint16 index) {

@@ -1,6 +1,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
@@ -11,7 +12,7 @@ Matrix44* GetEntityWorldMatrix(Matrix44* out, const GameEntity* entity) {
     else if (const MapEntity* map = MapEntity::CastFrom(any))
         *out = map->GetMatrix();
     else if (const BulletObject* bullet = BulletObject::CastFrom(any))
-        *out = bullet->bodyMatrix;
+        *out = bullet->GetMatrix();
     else if (const EventPointBulletEmitter* emitter = EventPointBulletEmitter::CastFrom(any))
         *out = emitter->placement;
     else if (const EnemyGeneratorCtrl* generator = EnemyGeneratorCtrl::CastFrom(any))
@@ -29,7 +30,7 @@ TargetCtrl* GetEntityTargetCtrl(const GameEntity* entity) {
         const MapTargetComponent* component = map->FindComponent<MapTargetComponent>();
         return component != nullptr ? component->GetTargetCtrl() : nullptr;
     }
-    if (const BulletObject* bullet = BulletObject::CastFrom(any)) return bullet->target;
+    if (const BulletObject* bullet = BulletObject::CastFrom(any)) return bullet->GetTargetCtrl();
     return nullptr;
 }
 

@@ -234,6 +234,7 @@ public:
     RumbleManager* GetRumbleManager() const { return m_rumbleManager; }
     BulletEmitterManager* GetBulletEmitterManager() const { return m_bulletEmitterManager; }
     AiManager* GetAiManager() const { return m_aiManager; }
+    AppDecalManager* GetDecalManager() const { return m_appDecalManager; }
 
 protected:
     ZKKR::ZKAllocator* m_allocator;

@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
@@ -30,6 +31,11 @@ void RegisterTitleWorldModule() {
     ZKRF::NameClass<NaviGraphLocationComponent>(ZKRF_NAMES("NaviGraphLocationComponent"));
     ZKRF::LinkBaseClass<NaviGraphLocationComponent, GameEntityComponent>();
     RegisterEntityStandIns();
+    // BulletObjectBase is not reflected: BulletObject links to GameEntity.
+    ZKRF::NameClass<BulletObject>(ZKRF_NAMES("BulletObject"));
+    ZKRF::LinkBaseClass<BulletObject, GameEntity>();
+    ZKRF::NameClass<PXUserDataBulletObject>(ZKRF_NAMES("PXUserDataBulletObject"));
+    ZKRF::LinkBaseClass<PXUserDataBulletObject, PXUserDataGameEntity>();
     ZKRF::NameClass<PrefabOwnerComponent>(ZKRF_NAMES("PrefabOwnerComponent"));
     ZKRF::LinkBaseClass<PrefabOwnerComponent, MapEntityComponent>();
     ZKRF::NameClass<PrefabPartsComponent>(ZKRF_NAMES("PrefabPartsComponent"));

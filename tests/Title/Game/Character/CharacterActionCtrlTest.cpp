@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -30,6 +31,8 @@
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -682,6 +685,13 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
 // ---- Timers and lists
 
 TEST_F(ActionWorldTest, AtMostFourBulletsAreHeldAndOneNoLongerRequestedIsReleased) {
+    // Bullet rows for every id but 90; they fire without end, so an emitter lives until released.
+    ZKTest::BulletTableLoader bulletTables;
+    bulletTables.Attach(game->GetBulletManager());
+    std::vector<ZKTest::ChrParamRow> rows;
+    for (zk_uint32 id : {70u, 71u, 81u, 82u, 83u, 84u, 85u, 91u})
+        rows.push_back(ZKTest::ChrParamRow(id, ZKTest::kBulletParamRowSize).U8(47, 255));
+    ASSERT_TRUE(bulletTables.Deliver(BulletManager::kBulletParam, rows));
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
     BulletEmitterManager* emitters = game->GetBulletEmitterManager();
@@ -691,23 +701,25 @@ TEST_F(ActionWorldTest, AtMostFourBulletsAreHeldAndOneNoLongerRequestedIsRelease
     // Without the hold bit nothing is made.
     target->heldBulletParamId = 70;
     Step(action, 0.1f);
-    EXPECT_TRUE(emitters->GetEmitters().empty());
+    EXPECT_EQ(emitters->GetEmitterCount(), 0);
 
     target->bulletFlags = 0x8000;
     target->heldBulletParamId = 71;
     Step(action, 0.1f);
-    ASSERT_EQ(emitters->GetEmitters().size(), 1u);
-    const BulletEmitRequest& request = emitters->GetEmitters()[0].request;
+    ASSERT_EQ(emitters->GetEmitterCount(), 1);
+    ASSERT_EQ(action->GetHeldBullets().size(), 1u);
+    const zk_uint32 first = action->GetHeldBullets()[0].emitterHandle;
+    ASSERT_NE(emitters->FindRequest(first), nullptr);
+    const BulletEmitRequest& request = *emitters->FindRequest(first);
     EXPECT_EQ(request.bulletParamId, 71);
     EXPECT_EQ(request.damageParamId, 71);
     EXPECT_EQ(request.owner, GameEntityHandle::FromCharacter(character));
     // Team type 3 in the first mode takes its partner attribute.
     EXPECT_EQ(request.attribute, 4);
     EXPECT_FLOAT_EQ(request.scales[0], 1.0f);
-    const zk_uint32 first = emitters->GetEmitters()[0].id;
     Step(action, 0.1f, 3);
-    ASSERT_EQ(emitters->GetEmitters().size(), 1u);
-    EXPECT_EQ(emitters->GetEmitters()[0].id, first);
+    ASSERT_EQ(emitters->GetEmitterCount(), 1);
+    EXPECT_TRUE(emitters->IsActive(first));
 
     // Five ids in turn: the one that stops being requested is released, and the list never holds
     // more than four.
@@ -716,23 +728,25 @@ TEST_F(ActionWorldTest, AtMostFourBulletsAreHeldAndOneNoLongerRequestedIsRelease
         Step(action, 0.1f);
         ASSERT_EQ(action->GetHeldBullets().size(), 1u);
         EXPECT_EQ(action->GetHeldBullets()[0].bulletParamId, id);
-        ASSERT_EQ(emitters->GetEmitters().size(), 1u);
-        EXPECT_EQ(emitters->GetEmitters()[0].request.bulletParamId, id);
+        ASSERT_EQ(emitters->GetEmitterCount(), 1);
+        const BulletEmitRequest* held = emitters->FindRequest(action->GetHeldBullets()[0].emitterHandle);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->bulletParamId, id);
     }
     // A missing bullet row still takes its entry (so it is not retried every frame), with no emitter.
-    emitters->missingBulletRows = {90};
     target->heldBulletParamId = 90;
     Step(action, 0.1f, 2);
     ASSERT_EQ(action->GetHeldBullets().size(), 1u);
     EXPECT_EQ(action->GetHeldBullets()[0].emitterHandle, 0u);
-    EXPECT_TRUE(emitters->GetEmitters().empty());
+    EXPECT_EQ(emitters->GetEmitterCount(), 0);
     // Pre-destruction releases every held emitter.
     target->heldBulletParamId = 91;
     Step(action, 0.1f);
-    EXPECT_EQ(emitters->GetEmitters().size(), 1u);
+    EXPECT_EQ(emitters->GetEmitterCount(), 1);
     action->PreDestroy();
     EXPECT_TRUE(action->GetHeldBullets().empty());
-    EXPECT_TRUE(emitters->GetEmitters().empty());
+    EXPECT_EQ(emitters->GetEmitterCount(), 0);
+    bulletTables.Shutdown();
 }
 
 TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {

@@ -13,6 +13,9 @@
 #include "Title/Source/Game/Character/FrontEndStandIns.h"
 #include "Title/Source/Game/Character/PointerButtonRecord.h"
 #include "Title/Source/Game/Character/StatusHold.h"
+#include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace ChrSmallOpsTest {
@@ -217,7 +220,7 @@ TEST(EntityTests, ACharacterIsRemotelyDrivenWhenItsOperatorDoesNotDriveIt) {
     EXPECT_TRUE(IsRemotelyDrivenCharacter(&character));
     character.DropOperator();
     EXPECT_TRUE(IsRemotelyDrivenCharacter(&character));
-    BulletObject bullet;
+    BulletObject bullet(nullptr);
     EXPECT_FALSE(IsRemotelyDrivenCharacter(&bullet));
     EXPECT_FALSE(IsRemotelyDrivenCharacter(nullptr));
 
@@ -232,51 +235,55 @@ TEST(EntityTests, ACharacterIsRemotelyDrivenWhenItsOperatorDoesNotDriveIt) {
 
 class BulletOwnerTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
-    BulletObject* AddBullet(zk_int32 id) {
-        m_bullets.push_back(std::make_unique<BulletObject>());
-        BulletObject* bullet = m_bullets.back().get();
-        bullet->bulletId = id;
-        bullets->LiveBullets().push_back(bullet);
+    // A live bullet of the fixture's row whose owner is the entity (none for null).
+    BulletObject* AddBullet(GameEntity* owner) {
+        BulletCreateInfo info;
+        info.bulletParamId = 1;
+        info.owner = owner;
+        BulletObject* bullet = bullets->CreateBullet(info, 0);
+        EXPECT_NE(bullet, nullptr);
         return bullet;
     }
-    void TearDown() override {
-        bullets->LiveBullets().clear();
-        HandleWorldTest::TearDown();
-    }
-    std::vector<std::unique_ptr<BulletObject>> m_bullets;
 };
 
 TEST_F(BulletOwnerTest, ABulletsRootOwnerIsTheFirstOwnerThatIsNoBullet) {
     CharacterCtrlBase* shooter = AddCharacter(3);
-    BulletObject* first = AddBullet(11);
-    BulletObject* second = AddBullet(12);
-    first->owner = GameEntityHandle::FromBullet(second);
-    second->owner = GameEntityHandle::FromCharacter(shooter);
+    BulletObject* second = AddBullet(shooter);
+    BulletObject* first = AddBullet(second);
     EXPECT_EQ(GetBulletRootOwner(first), shooter);
     EXPECT_EQ(GetBulletRootOwner(shooter), shooter);
     EXPECT_EQ(GetBulletRootOwner(nullptr), nullptr);
     // A chain whose owner is gone breaks.
-    second->owner = GameEntityHandle::FromBullet(AddBullet(13));
-    bullets->LiveBullets().pop_back();
-    EXPECT_EQ(GetBulletRootOwner(first), nullptr);
-    // Owners that lead back round never end: the walk gives up rather than hang.
-    second->owner = GameEntityHandle::FromBullet(first);
-    EXPECT_EQ(GetBulletRootOwner(first), nullptr);
-    // The longest chain that still ends is followed to its end.
+    BulletObject* gone = AddBullet(nullptr);
+    BulletObject* orphan = AddBullet(AddBullet(gone));
+    gone->End();
+    bullets->Update(0.0f);
+    EXPECT_EQ(GetBulletRootOwner(orphan), nullptr);
+    // Owners that lead back round never end: the walk gives up rather than hang. A bullet whose
+    // owner's id comes back on a bullet it owns closes the loop.
+    bullets->SetNextBulletId(200);
+    BulletObject* loopStart = AddBullet(nullptr);
+    BulletObject* loopMiddle = AddBullet(loopStart);
+    loopStart->End();
+    bullets->Update(0.0f);
+    bullets->SetNextBulletId(200);
+    BulletObject* loopEnd = AddBullet(loopMiddle);
+    ASSERT_EQ(loopMiddle->GetOwner().GetBullet(), loopEnd);
+    EXPECT_EQ(GetBulletRootOwner(loopEnd), nullptr);
+    // The longest chain that still ends is followed to its end (ids clear of the loop's).
+    bullets->SetNextBulletId(1000);
     std::vector<BulletObject*> chain;
-    for (zk_int32 i = 0; i < kMaxBulletOwnerChain; ++i) chain.push_back(AddBullet(100 + i));
-    for (zk_int32 i = 0; i + 1 < kMaxBulletOwnerChain; ++i)
-        chain[i]->owner = GameEntityHandle::FromBullet(chain[i + 1]);
-    chain.back()->owner = GameEntityHandle::FromCharacter(shooter);
-    EXPECT_EQ(GetBulletRootOwner(chain.front()), shooter);
+    GameEntity* owner = shooter;
+    for (zk_int32 i = 0; i < kMaxBulletOwnerChain; ++i) {
+        chain.push_back(AddBullet(owner));
+        owner = chain.back();
+    }
+    EXPECT_EQ(GetBulletRootOwner(chain.back()), shooter);
 }
 
 TEST_F(BulletOwnerTest, BulletParamsComeThroughTheGamesBulletManager) {
-    const zk_uint8 row[8] = {};
-    bullets->BulletParams().push_back({500, row});
-    EXPECT_EQ(BulletManager::GetBulletParam(500), row);
-    EXPECT_EQ(BulletManager::GetBulletParam(501), nullptr);
-    bullets->BulletParams().clear();
+    EXPECT_NE(bullets->GetBulletParam(1), nullptr);
+    EXPECT_EQ(bullets->GetBulletParam(2), nullptr);
 }
 
 }  // namespace ChrSmallOpsTest

@@ -6,6 +6,7 @@
 #pragma once
 
 
+#include "Fixtures/BulletParamWriter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
@@ -14,6 +15,9 @@
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/WorldModule.h"
 
 namespace EntityHandleTestSupport {
@@ -39,10 +43,24 @@ protected:
         signs = game->GetSignManager();
         bullets = game->GetBulletManager();
         ASSERT_TRUE(characters && maps && generators && signs && bullets);
+        // One bullet row, of id 1, that lives until it is ended.
+        bulletTables.Attach(bullets);
+        ASSERT_TRUE(
+            bulletTables.Deliver(BulletManager::kBulletParam,
+                                 {ZKTest::ChrParamRow(1, ZKTest::kBulletParamRowSize).F32(72, -1.0f)}));
     }
     void TearDown() override {
         if (characters) characters->ClearLists();
+        if (bullets) bullets->Clear();
+        bulletTables.Shutdown();
         GameTest::TearDown();
+    }
+
+    // A live bullet of row 1 with the manager's next id; null when none was made.
+    BulletObject* MakeBullet() {
+        BulletCreateInfo info;
+        info.bulletParamId = 1;
+        return bullets->CreateBullet(info, 0);
     }
 
     // A character of the type built with the manager's next serial and registered in the slot.
@@ -76,6 +94,7 @@ protected:
     EnemyGeneratorManager* generators = nullptr;
     SignManager* signs = nullptr;
     BulletManager* bullets = nullptr;
+    ZKTest::BulletTableLoader bulletTables;
 };
 
 }  // namespace EntityHandleTestSupport

@@ -28,8 +28,6 @@ MapEntity& Place(MapEntity& entity, zk_uint8 partType, zk_uint8 areaSlot, zk_int
 
 TEST(GameEntityHandle, MakingPacksEachKindsFields) {
     const CharacterCtrlBase character(nullptr, 3, 0x12);
-    BulletObject bullet;
-    bullet.bulletId = 0x1234567;
     SignKeyGuideEntity sign;
     sign.tableIndex = 6;
     MapItemPackEntity pack;
@@ -46,7 +44,6 @@ TEST(GameEntityHandle, MakingPacksEachKindsFields) {
         {GameEntityHandle::MakeGenerated(-1, 0xFFFF), 0x3FFFFF4},
         {GameEntityHandle::MakeMapEntity(2, 0, 9), 0x90021},
         {GameEntityHandle::MakeMapEntity(-1, 1, 0xFFFF), 0xFFFF07F1},
-        {GameEntityHandle::FromBullet(&bullet), 0x2345673},
         {GameEntityHandle::FromSignEntity(&sign), 0x65},
         {GameEntityHandle::FromItemPackEntity(&pack), 0x38},
         {GameEntityHandle::FromCharacter(nullptr), 0},
@@ -66,7 +63,7 @@ TEST(GameEntityHandle, MakingPacksEachKindsFields) {
 TEST(GameEntityHandle, KindOfFollowsTheClassTests) {
     EntityHandleTestSupport::RegisterModules();
     const CharacterCtrlBase character(nullptr, 0, 1);
-    const BulletObject bullet;
+    const BulletObject bullet(nullptr);
     const EnemyGeneratorCtrl generator;
     const SignKeyGuideEntity sign;
     const MapItemPackEntity pack;
@@ -124,8 +121,9 @@ protected:
         generators->SetBlock(0, &block);
         signs->SignEntities() = {&sign};
         maps->GetItemPackSystem()->SetEntity(0, &pack);
-        bullet.bulletId = 0x10;
-        bullets->LiveBullets() = {&bullet};
+        bullets->SetNextBulletId(0x10);
+        bullet = MakeBullet();
+        ASSERT_NE(bullet, nullptr);
         character = AddCharacter(0);
     }
 
@@ -138,13 +136,13 @@ protected:
     EnemyGeneratorBlock block;
     SignKeyGuideEntity sign;
     MapItemPackEntity pack;
-    BulletObject bullet;
+    BulletObject* bullet = nullptr;
     CharacterCtrlBase* character = nullptr;
 };
 
 TEST_F(FilledWorldTest, EveryNamedEntityComesBackAndUnusedKindsNameNothing) {
     const std::pair<GameEntity*, zk_uint32> named[] = {
-        {&mapEntity, 1}, {character, 2}, {&bullet, 3}, {&generator, 4}, {&sign, 5}, {&mapHit, 7}, {&pack, 8},
+        {&mapEntity, 1}, {character, 2}, {bullet, 3}, {&generator, 4}, {&sign, 5}, {&mapHit, 7}, {&pack, 8},
     };
     for (const auto& [entity, kind] : named) {
         const GameEntityHandle handle = GameEntityHandle::FromEntity(entity);
@@ -256,19 +254,26 @@ TEST_F(FilledWorldTest, APrefabPartResolvesToItsOwnerAndOnlyPartType1IgnoresTheS
 }
 
 TEST_F(FilledWorldTest, BulletsResolveByTheLow24BitsOfTheirId) {
-    const GameEntityHandle handle = GameEntityHandle::FromBullet(&bullet);
-    EXPECT_EQ(handle.GetBullet(), &bullet);
-    // An id of 0x1000000 or more loses its high bits and names nothing (or another bullet).
-    BulletObject large;
-    large.bulletId = 0x1000010;
-    bullets->LiveBullets() = {&large};
-    EXPECT_EQ(GameEntityHandle::FromBullet(&large).GetBullet(), nullptr);
-    EXPECT_EQ(handle.GetBullet(), nullptr);
+    const GameEntityHandle handle = GameEntityHandle::FromBullet(bullet);
+    EXPECT_EQ(handle.GetWord(), 0x103u);
+    EXPECT_EQ(handle.GetBullet(), bullet);
+    // The largest id fills the 24 bits; the next bullet's id is 1 again.
+    bullets->SetNextBulletId(0xFFFFFF);
+    BulletObject* last = MakeBullet();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(GameEntityHandle::FromBullet(last).GetWord(), 0xFFFFFF3u);
+    EXPECT_EQ(GameEntityHandle::FromBullet(last).GetBullet(), last);
+    EXPECT_EQ(bullets->GetNextBulletId(), 1u);
     // The first live bullet with the id wins.
-    BulletObject twin;
-    twin.bulletId = 0x10;
-    bullets->LiveBullets() = {&large, &twin, &bullet};
-    EXPECT_EQ(handle.GetBullet(), &twin);
+    bullets->SetNextBulletId(0x10);
+    BulletObject* twin = MakeBullet();
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(handle.GetBullet(), bullet);
+    // Once the bullet is gone the handle finds its twin.
+    bullet->End();
+    bullets->Update(0.0f);
+    EXPECT_EQ(handle.GetBullet(), twin);
+    bullet = nullptr;
 }
 
 TEST_F(FilledWorldTest, GeneratorsResolveThroughTheirBlockList) {

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -345,7 +346,7 @@ TEST_F(EntityFixture, KindCastsAnswerOnlyTheirOwnKind) {
     EnemyGeneratorCtrl generator;
     SignKeyGuideEntity sign;
     MapItemPackEntity pack;
-    BulletObject bullet;
+    BulletObject bullet(nullptr);
     EventPointBulletEmitter emitter;
     GameEntity plain;
     GameEntity* all[] = {&map, &generator, &sign, &pack, &bullet, &emitter, &plain};
@@ -373,9 +374,8 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
     moved.row[3] = {1.0f, 2.0f, 3.0f, 1.0f};
     MapEntity map;
     map.SetMatrix(moved);
-    BulletObject bullet;
-    bullet.bodyMatrix = moved;
-    bullet.bodyMatrix.row[3].x = 4.0f;
+    // A bullet without a motion stands at the origin.
+    BulletObject bullet(nullptr);
     EnemyGeneratorCtrl generator;
     generator.placement = moved;
     generator.placement.row[3].x = 5.0f;
@@ -387,7 +387,8 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
         const GameEntity* entity;
         zk_float32 x;
         zk_float32 y;
-    } cases[] = {{nullptr, 0, 0}, {&sign, 0, 0}, {&map, 1, 2}, {&bullet, 4, 2}, {&generator, 5, 2}, {&emitter, 6, 2}};
+    } cases[] = {{nullptr, 0, 0}, {&sign, 0, 0},      {&map, 1, 2},
+                 {&bullet, 0, 0}, {&generator, 5, 2}, {&emitter, 6, 2}};
     for (const auto& c : cases) {
         Matrix44 out;
         out.row[0] = {9.0f, 9.0f, 9.0f, 9.0f};
@@ -399,12 +400,11 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
     }
 
     TargetGeneratorCtrl generatorTarget(&generator);
-    TargetBulletCtrl bulletTarget(1, &bullet);
     TargetMapCtrl mapTarget(&map);
     generator.target = &generatorTarget;
-    bullet.target = &bulletTarget;
     EXPECT_EQ(GetEntityTargetCtrl(&generator), &generatorTarget);
-    EXPECT_EQ(GetEntityTargetCtrl(&bullet), &bulletTarget);
+    // Most bullets have no lock-on record.
+    EXPECT_EQ(GetEntityTargetCtrl(&bullet), nullptr);
     EXPECT_EQ(GetEntityTargetCtrl(&map), nullptr);
     map.AddComponent(NewOnHeap<MapTargetComponent>(&mapTarget));
     EXPECT_EQ(GetEntityTargetCtrl(&map), &mapTarget);

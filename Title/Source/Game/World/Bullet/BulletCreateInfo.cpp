@@ -1,0 +1,13 @@
+#include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
+
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+void BulletCreateInfo::Init(zk_int32 bulletId, zk_int32 damageId, GameEntity* target) {
+    *this = BulletCreateInfo();
+    bulletParamId = bulletId;
+    damageParamId = damageId;
+    GameManager* game = GetGameManager();
+    TargetManager* targets = game ? game->GetTargetManager() : nullptr;
+    targetId = targets ? targets->MakeHandle(target) : 0;
+}

@@ -1,0 +1,35 @@
+#include "Title/Source/Game/World/Bullet/BulletRenderer.h"
+
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+BulletRenderer::~BulletRenderer() {
+    End();
+    m_effect.Unlink();
+}
+
+bool BulletRenderer::Start(zk_int32 effectId, const Matrix44& transform) {
+    GameManager* game = GetGameManager();
+    RaveloSfxSystem* effects = game ? game->GetSfxSystem() : nullptr;
+    if (!effects || effects->switchByte != 1) return false;
+    return effects->CreateSfx(&m_effect, effectId, transform, 0, 255, 0) != nullptr;
+}
+
+void BulletRenderer::End() {
+    if (m_effect.IsEmpty()) return;
+    if (m_endAtOnce == 0) {
+        m_effect.FinishWithFade(0, kEndFadeTime);
+        return;
+    }
+    m_effect.Detach();
+    m_effect.ClearStatusFlag(FFX::FXSfxInstance::kStatusRunning);
+    m_effect.DeleteRootInstance();
+}
+
+void BulletRenderer::Update(zk_float32, const Matrix44& transform) {
+    m_effect.SetTransform(transform);
+}
+
+void BulletRenderer::SetScale(const Vector4& scale) {
+    m_effect.SetScale(scale);
+}

@@ -1,0 +1,45 @@
+// A game manager in play over the recording stand-ins, as the game-world benchmarks and fuzz
+// targets build it: the clock given, the stand-ins' answers reset and their call log off, the
+// physics, map, world and character modules registered, the game's heaps made in memory, and a
+// game manager with the first scene's flags through its play creation. Header only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Platform/Havok/HavokTesting.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/WorldModule.h"
+
+namespace ZKTest {
+
+// Null when the heaps or the game manager do not start (a game manager made stays for the
+// caller's DestroyGameManager).
+inline GameManagerImp* StartGameInPlay(ZKKR::ZKClock* clock, AppMemoryManager& memory) {
+    ZKKR::SetClock(clock);
+    AppLog::SetEnabled(false);
+    ResetGameStandInControl();
+    ResetChrStandInControl();
+    GameCallLog::SetEnabled(false);
+    plat::havok::testing::Reset();
+    RegisterTitlePhysicsModule();
+    RegisterTitleMapModule();
+    RegisterTitleWorldModule();
+    RegisterTitleCharacterModule();
+    if (!memory.CreateHeaps(AppHeapSizeRecord::Game())) return nullptr;
+    auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
+    GameManagerConfig config;
+    config.worldExtent = 6000.0f;
+    config.managerFlags = 0xFFC01FF7;
+    config.startRecord = GameManagerImp::MakeDefaultStartRecord();
+    if (manager == nullptr || !manager->Initialize(config)) return nullptr;
+    manager->CreatePlay(GameFrameRecord());
+    return manager;
+}
+
+}  // namespace ZKTest
