@@ -3,13 +3,14 @@
 // ChrEquipLoadParam, NpcPlayerStatusParam and the damage container's DamageAdjustParam), then
 // builds characters from the ids the table holds (and a few it may not) and asks their
 // game-parameter calculator, its AI-player variant and the gravity control for every value they
-// derive; characters of the motion sub-components' test world take the same rows and every
-// member writes its network over three frames of records that reach its row reads. A kept
-// table's rows hold the bytes their readers take; a refused table gives no rows; nothing reads
-// outside the image (the images live in their own blocks, so the sanitizers see a read past one).
+// derive; every motion sub-component, bound to a network that carries its names, is stepped over
+// those characters and over characters of its test world that take the same rows, through the
+// records and requests that make it read them (dodges and steps, a damage's rotation, the ladder,
+// a landing). A kept table's rows hold the bytes their readers take; a refused table gives no
+// rows; nothing reads outside the image (the images live in their own blocks, so the sanitizers
+// see a read past one).
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -21,7 +22,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Game/Character/Motion/MotionSubTestSupport.h"
+#include "Title/Game/Character/Motion/MotionSubWorld.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -58,73 +59,6 @@ ZKTest::DamageTableLoader& DamageTables() {
         return l;
     }();
     return *loader;
-}
-
-// The sub-components read their rows at these offsets; the tables' limits cover them.
-static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) >= ChrDodgeMotionCtrl::kRowTypeWord + 4);
-static_assert(GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam) >=
-                  ChrDamageMotionCtrl::kRowRotationYMin + 4 &&
-              GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) >=
-                  ChrDamageMotionCtrl::kRowRotationYMin + 4);
-static_assert(
-    GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) >= ChrLadderMotionCtrl::kRowFallSpeed + 4 &&
-    GetChrParamRequiredRowSize(ChrParamSlot::EnemyMoveParam) >= ChrLadderMotionCtrl::kRowFallSpeed + 4 &&
-    GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) >=
-        ChrPassiveActionMotionCtrl::kRowLandingSpeedType4 + 4 &&
-    GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) >= ChrDodgeMotionCtrl::kRowDodgeDistance + 4);
-
-// The sub-components' network, made once: every member's names over clips for every state.
-MotionSubTestSupport::SubWorld& World() {
-    static MotionSubTestSupport::SubWorld* world = new MotionSubTestSupport::SubWorld();
-    return *world;
-}
-MorphemeMotionCtrl* Network() {
-    static MorphemeMotionCtrl* network = World().Make().release();
-    if (network == nullptr) std::abort();
-    return network;
-}
-
-// Every member bound to a character with the rows of the id, over three frames: plain records;
-// every status flag and active node with dodges and steps out of stamina, a ladder dash up, a
-// pending type-4 landing; then a dash down with a type-3 landing and nodes in transition.
-void RunMembers(zk_int32 id) {
-    ZKKR::ZKAllocator* heap = World().heap();
-    MotionSubTestSupport::SubCharacter chr;
-    chr.LoadParamRows(id);
-    chr.GetGaugeRecord()->hitPoints = 40;
-    chr.GetGaugeRecord()->baseMaxHitPoints = 100;
-    std::vector<std::unique_ptr<ChrMotionSubComponent>> members;
-    members.emplace_back(new ChrAttackMotionCtrl(heap));
-    members.emplace_back(new ChrConditionMotionCtrl(heap));
-    members.emplace_back(new ChrDamageMotionCtrl(heap));
-    members.emplace_back(new ChrDodgeMotionCtrl(heap));
-    members.emplace_back(new ChrEventActionMotionCtrl(heap));
-    members.emplace_back(new ChrGrabMotionCtrl(heap));
-    members.emplace_back(new ChrGuardMotionCtrl(heap));
-    members.emplace_back(new ChrJumpMotionCtrl(heap));
-    members.emplace_back(new ChrLadderMotionCtrl(heap));
-    members.emplace_back(new ChrPartialIkMotionCtrl(heap));
-    members.emplace_back(new ChrPassiveActionMotionCtrl());
-    members.emplace_back(new ChrRopeMotionCtrl(heap));
-    members.emplace_back(new ChrWalkMotionCtrl(heap));
-    for (auto& member : members) member->Bind(&chr, Network());
-    chr.action.hasFall = true;
-    chr.action.hasRope = true;
-    for (zk_int32 frame = 0; frame < 3; ++frame) {
-        if (frame > 0) {
-            for (zk_uint32& word : chr.status.statusFlags) word = 0xFFFFFFFFu;
-            for (zk_uint8& state : chr.motion.nodeStates) state = frame == 1 ? 0x03 : 0x0B;
-            chr.status.dodgeKind = 2;
-            chr.status.stepKind = 2;
-            chr.status.movementKind = 4;
-            chr.status.actionKind = frame == 1 ? 12 : 13;
-            chr.status.landingType = frame == 1 ? 4 : 3;
-            chr.action.fall.landingPending = 1;
-            chr.action.fall.fallHeight = 30.0f;
-        }
-        for (auto& member : members) member->Update(1.0f / 30.0f);
-    }
-    for (auto& member : members) member->Unbind();
 }
 
 // Keeps the results alive so that no read is optimised away.
@@ -194,6 +128,74 @@ void AskEverything(const ChrGameParamCalculator& c, CharacterCtrl* character, Ch
         Sink(ChrGameParamCalculator::EvaluateLoadCurve(ratio, equipLoadRows[0], equipLoadRows[1], 1.0f));
 }
 
+// One network carrying every member's names, made once.
+MorphemeMotionCtrl* MotionNetwork() {
+    static MotionSubTestSupport::SubWorld* world = new MotionSubTestSupport::SubWorld();
+    static MorphemeMotionCtrl* network = world->Make().release();
+    if (network == nullptr) std::abort();
+    return network;
+}
+
+// Every motion sub-component bound to the character and stepped through a plain frame, then a
+// dodge, a step, a ladder climb and slide (dashing) with a damage waiting and alternating landing
+// types. With the test world's fake action control, the character also falls onto a pending
+// landing and holds a rope, and every status flag and node is set, the nodes every other frame in
+// transition.
+void StepMotionMembers(CharacterCtrl* character, MotionSubTestSupport::FakeActionCtrl* fake) {
+    MorphemeMotionCtrl* network = MotionNetwork();
+    ZKKR::ZKAllocator* heap = network->GetAllocator();
+    ChrAttackMotionCtrl attack(heap);
+    ChrConditionMotionCtrl condition(heap);
+    ChrDamageMotionCtrl damage(heap);
+    ChrDodgeMotionCtrl dodge(heap);
+    ChrEventActionMotionCtrl eventAction(heap);
+    ChrGrabMotionCtrl grab(heap);
+    ChrGuardMotionCtrl guard(heap);
+    ChrJumpMotionCtrl jump(heap);
+    ChrLadderMotionCtrl ladder(heap);
+    ChrRopeMotionCtrl rope(heap);
+    ChrWalkMotionCtrl walk(heap);
+    ChrPartialIkMotionCtrl partialIk(heap);
+    ChrPassiveActionMotionCtrl passive;
+    ChrMotionSubComponent* members[] = {&attack, &condition, &damage, &dodge, &eventAction, &grab,   &guard,
+                                        &jump,   &ladder,    &rope,   &walk,  &partialIk,   &passive};
+    for (ChrMotionSubComponent* member : members) member->Bind(character, network);
+    if (fake != nullptr) {
+        fake->hasFall = true;
+        fake->hasRope = true;
+        fake->fall.landingPending = 1;
+        fake->fall.fallHeight = 30.0f;
+    }
+    ChrStatusRecord* status = character->GetStatusRecord();
+    ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+    const zk_int32 actions[] = {0, 3, 2, 12, 13};
+    for (zk_uint32 frame = 0; frame < 5; ++frame) {
+        if (frame > 0) {
+            status->actionKind = actions[frame];
+            status->dodgeKind = 2;
+            status->stepKind = 2;
+            status->movementKind = actions[frame] >= 12 ? 4 : 0;
+            status->landingType = frame % 2 == 0 ? 4 : 3;
+            status->SetStatusFlag(49, true);
+            if (fake != nullptr) {
+                for (zk_uint32& word : status->statusFlags) word = 0xFFFFFFFFu;
+                for (zk_uint8& state : motion->nodeStates) state = frame % 2 == 0 ? 0x03 : 0x0B;
+            }
+        }
+        for (ChrMotionSubComponent* member : members) member->Update(1.0f / 30.0f);
+    }
+    for (ChrMotionSubComponent* member : members) member->Unbind();
+}
+
+// A character of the members' test world with the rows of the id, through the frames above.
+void StepTestWorldCharacter(zk_int32 id) {
+    MotionSubTestSupport::SubCharacter chr;
+    chr.LoadParamRows(id);
+    chr.GetGaugeRecord()->hitPoints = 40;
+    chr.GetGaugeRecord()->baseMaxHitPoints = 100;
+    StepMotionMembers(&chr, &chr.action);
+}
+
 }  // namespace ChrRowReadsFuzzDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -261,9 +263,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             gravity->Update();
             character->GetOperator()->manipulator = nullptr;
         }
+        detail::StepMotionMembers(character, nullptr);
     }
-    // The sub-components over the rows of the first ids.
-    for (zk_uint32 i = 0; i < ids.size() && i < 10; ++i) detail::RunMembers(ids[i]);
+    // The members' test world over the rows of the first ids.
+    for (zk_uint32 i = 0; i < ids.size() && i < 10; ++i) detail::StepTestWorldCharacter(ids[i]);
     for (CharacterCtrl* character : built) {
         character->PreDestroy();
         character->Finalize();

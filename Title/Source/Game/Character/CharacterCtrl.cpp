@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/ChrMorphemeCtrl.h"
+#include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -43,14 +47,6 @@ zk_int32 FloatToVitals(zk_float32 value) {
     if (value >= 2147483520.0f) return 2147483520;
     if (value <= -2147483648.0f) return -2147483647 - 1;
     return static_cast<zk_int32>(value);
-}
-
-// Rows 0-2 of the rotation of the unit quaternion (x, y, z, w), each row an axis.
-void RotationRows(const Vector4& q, Matrix44* out) {
-    const zk_float32 x = q.x, y = q.y, z = q.z, w = q.w;
-    out->row[0] = {1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y), 0.0f};
-    out->row[1] = {2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), 0.0f};
-    out->row[2] = {2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), 0.0f};
 }
 
 // The map entity a packed placement reference names (area slot in the low byte, index from bit
@@ -177,7 +173,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     SetTeam(info.team);
     // 4.
     m_worldMatrix = Matrix44::Identity();
-    CharacterCtrlSetup::RotationRows(info.rotation, &m_worldMatrix);
+    Quaternion::SetRotationRows(info.rotation, &m_worldMatrix);
     m_worldMatrix.row[3] = {info.position.x, info.position.y, info.position.z, 1.0f};
     m_initialPosition = info.position;
     // 5.
@@ -379,8 +375,12 @@ bool CharacterCtrl::SetupBody(const ChrInitInfo& info) {
     if (m_physicsCtrl) m_physicsCtrl->Setup(info.setupMode, info.physicsFlag);
     m_gravityCtrl = CharacterCtrlSetup::Make<ChrGravityCtrl>(heap, "ChrGravityCtrl");
     if (m_gravityCtrl && !m_gravityCtrl->Initialize(this)) return false;
-    m_motionCtrl = CharacterCtrlSetup::Make<ChrMotionCtrl>(heap, "ChrMotionCtrl", info.motionNetwork);
-    return true;
+    m_motionCtrl = CharacterCtrlSetup::Make<ChrMotionCtrl>(heap, "ChrMotionCtrl", this);
+    if (!m_motionCtrl) {
+        if (info.morphemeCtrl) ZKKR::DeleteObject(info.morphemeCtrl, info.morphemeCtrl->GetAllocator());
+        return false;
+    }
+    return m_motionCtrl->Initialise(info.morphemeCtrl);
 }
 
 void CharacterCtrl::SetupNaviLocation() {
@@ -619,7 +619,7 @@ void CharacterCtrl::ReleaseComponents() {
     if (m_attackDamageCtrl) m_attackDamageCtrl->Finalize();
     if (m_operator) m_operator->Finalize();
     if (m_actionCtrl) m_actionCtrl->Finalize();
-    if (m_motionCtrl) m_motionCtrl->Stop();
+    if (m_motionCtrl) m_motionCtrl->Finalise();
     if (m_physicsCtrl) m_physicsCtrl->Stop();
     if (m_modelCtrl) m_modelCtrl->Finalize();
     if (m_gameParamCalculator) m_gameParamCalculator->Finalize();

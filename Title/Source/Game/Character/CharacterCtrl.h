@@ -28,8 +28,11 @@ class CharacterActionCtrl;
 class CharacterCtrl;
 class ChrGameParamCalculator;
 class ChrGravityCtrl;
+class ChrMorphemeCtrl;
+class ChrMotionCtrl;
 class ChrNaviGraphLocationComponent;
 class EquipData;
+class ModelBonePose;
 class TargetCharacterCtrl;
 struct ChrResourceEntry;
 
@@ -76,7 +79,9 @@ struct ChrInitInfo {
     CharacterActionCtrl* actionCtrl = nullptr;
     CharacterOperator* characterOperator = nullptr;
     CharacterModelCtrl* modelCtrl = nullptr;
-    ChrMorphemeCtrl* motionNetwork = nullptr;
+    // The character kind's morpheme control, made on its own allocator; the character's motion
+    // control takes it over (and destroys it) whether its set-up succeeds or not.
+    ChrMorphemeCtrl* morphemeCtrl = nullptr;
     ChrAsmCtrl* appearance = nullptr;
     ChrGameParamCalculator* gameParamCalculator = nullptr;
     CharacterLockTargetCtrl* lockTargetCtrl = nullptr;
@@ -192,7 +197,6 @@ public:
     Vector4* GetPosition(Vector4* out) const override;
     Vector4* GetInitialPosition(Vector4* out) const override;
     Vector4* GetOffsetPosition(Vector4* out, zk_float32 scale) const override;
-    zk_float32 GetMotionValue() const override;
     CharacterSfxSlotCtrl* GetSfxSlotCtrl() const override { return m_sfxSlotCtrl; }
     ChrFullBodySfxCtrl* GetFullBodySfxCtrl() const override { return m_fullBodySfxCtrl; }
     ChrCullingGroupCtrl* GetCullingGroupCtrl() const override { return m_cullingGroupCtrl; }
@@ -255,6 +259,8 @@ public:
     GameEntity* GetLinkedMapEntity() const;
     // Caches the linked map entity's value of index 1 when nothing is cached yet.
     void CacheLinkedMapValue();
+    // The model's pose buffer, which the animation network writes (null without one).
+    ModelBonePose* GetPoseBuffer() const { return m_modelCtrl ? m_modelCtrl->poseBuffer : nullptr; }
     // The operator's locally-driven flag: the character is driven on this machine (false without
     // an operator); remotely driven is its negation.
     bool GetOperatorModeFlag() const { return m_operator != nullptr && m_operator->locallyDriven != 0; }

@@ -102,7 +102,7 @@ bool CharacterModelCtrl::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entr
     return true;
 }
 
-// ---- Operator, physics, motion
+// ---- Operator, physics
 
 CharacterOperator::~CharacterOperator() { ChrStandInLog("CharacterOperator", "Destroy"); }
 bool CharacterOperator::Setup(CharacterCtrl* owner) {
@@ -138,26 +138,6 @@ void ChrPhysicsCtrl::UpdateAfterMovement(const GameFrameRecord& frame) {
 }
 void ChrPhysicsCtrl::UpdateTransform(const GameFrameRecord& frame) {
     GameCallLog::Add("ChrPhysicsCtrl", "UpdateTransform", frame.frameTime);
-}
-
-// The motion control runs on task workers; the call log takes its own lock.
-ChrMotionCtrl::~ChrMotionCtrl() { ChrStandInLog("ChrMotionCtrl", "Destroy"); }
-void ChrMotionCtrl::UpdateNetwork(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) {
-    (void)animationAllocator;
-    GameCallLog::Add("ChrMotionCtrl", "UpdateNetwork", frame.frameTime);
-}
-bool ChrMotionCtrl::Step(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrMotionCtrl", "Step", frame.frameTime);
-    if (network && network->stepsNeeded > 0) --network->stepsNeeded;
-    return !network || network->stepsNeeded == 0;
-}
-void ChrMotionCtrl::Apply(const GameFrameRecord& frame) { GameCallLog::Add("ChrMotionCtrl", "Apply", frame.frameTime); }
-void ChrMotionCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrMotionCtrl", "UpdateAfterMotion", frame.frameTime);
-}
-void ChrMotionCtrl::Stop() { ChrStandInLog("ChrMotionCtrl", "Stop"); }
-void ChrMotionCtrl::UpdateMovement(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrMotionCtrl", "UpdateMovement", frame.frameTime);
 }
 
 // ---- Lock target, damage, feet, culling

@@ -1,13 +1,14 @@
 // Recording stand-ins for what the character object builds and drives but whose own modules come
-// later: the character's two per-frame request records, its model, operator, motion and physics
-// controls, its effect, sound and trigger controls, the vitals record, the special-effect
+// later: the character's two per-frame request records, its model, operator and physics controls,
+// its effect, sound and trigger controls, the vitals record, the special-effect
 // control and owner, and the shared status abnormalities. Each records its calls in the shared
 // GameCallLog as "<Class>.<Hook>" (tests turn the log on) and answers what the character acts on
 // from public fields that tests set. Set-ups fail for the class names listed in the control below;
 // creations fail for the names listed in GameStandInControl::failCreation (NewGameObject).
 //
-// Delete each when the real one lands. Main thread only, except the motion control, the model's
-// dummy-polygon queries and the animation network, which the motion task reaches on a worker.
+// Delete each when the real one lands. Main thread only, except the model's dummy-polygon queries,
+// draw data and pose buffer, the resource entry and the physics control's ragdoll state, which the
+// motion task reads on a worker.
 #pragma once
 
 #include <cmath>
@@ -29,10 +30,14 @@ namespace NMP {
 class TempMemoryAllocator;
 }
 
+class AppFlverModelCtrl;
 class CharacterCtrl;
 class ChrManipulator;
 class GameEntity;
+class MdlSkeleton;
+class ModelBonePose;
 class ModelCtrl;
+class MorphemeBundleData;
 class SpEffectOwner;
 struct DummyPolyMatrixQuery;
 struct GameFrameRecord;
@@ -58,6 +63,18 @@ struct ChrResourceEntry {
     zk_int32 usageCount = 0;
     // A value of the entry the character hands out (GetResourceValue).
     void* value = nullptr;
+    // What the motion control takes from the character's resource: the model id, the bundle that
+    // holds the network definition (null: the character has no network), the model skeleton, the
+    // model's bone data with its bone rules (null: none; size in bytes), the body capsule, and
+    // whether the network instance lives on the character's own heap rather than the shared one.
+    zk_int32 modelId = 0;
+    MorphemeBundleData* networkBundle = nullptr;
+    MdlSkeleton* skeleton = nullptr;
+    const zk_uint8* boneData = nullptr;
+    zk_size_t boneDataSize = 0;
+    zk_float32 capsuleHeight = 0.0f;
+    zk_float32 capsuleRadius = 0.0f;
+    zk_uint8 networkOnOwnHeap = 0;
 };
 
 // The game manager's physics service as the characters use it: a registration taken at set-up and
@@ -81,16 +98,6 @@ struct ChrRequestRecord {
 };
 
 // ---- Components (delete each when the real one lands) ----
-
-// The animation network of the motion control.
-class ChrMorphemeCtrl {
-public:
-    virtual ~ChrMorphemeCtrl() = default;
-    zk_uint8 flagByte = 0;
-    // Steps the network reports it still needs before the frame's motion is done.
-    zk_int32 stepsNeeded = 0;
-    bool NeedsStep() const { return stepsNeeded > 0; }
-};
 
 class CharacterModelCtrl {
 public:
@@ -122,6 +129,10 @@ public:
     bool IsVisible() const { return visible; }
 
     ModelCtrl* model = nullptr;
+    // The model's draw data (its frames of last draw; null: never drawn) and the pose buffer the
+    // animation network writes (null: none). Not owned.
+    const AppFlverModelCtrl* drawModel = nullptr;
+    ModelBonePose* poseBuffer = nullptr;
     Matrix44 worldMatrix = Matrix44::Identity();
     zk_uint8 stateByte = 0;
     zk_uint8 readyByte = 0;
@@ -248,30 +259,10 @@ public:
     ChrPhysicsProxy* proxy = nullptr;
     bool hasRagdoll = false;
     Vector4 ragdollRootForward = {0.0f, 0.0f, 1.0f, 0.0f};
+    // The ragdoll's state: 0 and -1 mean no ragdoll is acting on the body.
+    zk_int32 ragdollState = 0;
     zk_uint8 setupMode = 255;
     zk_uint8 physicsFlag = 1;
-};
-
-class ChrMotionCtrl {
-public:
-    explicit ChrMotionCtrl(ChrMorphemeCtrl* network = nullptr) : network(network) {}
-    virtual ~ChrMotionCtrl();
-    virtual void UpdateNetwork(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator);
-    // One further step; true when no further step is needed.
-    virtual bool Step(const GameFrameRecord& frame);
-    virtual void Apply(const GameFrameRecord& frame);
-    virtual void UpdateAfterMotion(const GameFrameRecord& frame);
-    virtual void UpdateMovement(const GameFrameRecord& frame);
-    // Told to stop at finalisation.
-    virtual void Stop();
-    zk_float32 GetValue() const { return value; }
-    // The memory the network used in its last update (tests set it).
-    zk_float32 GetNetworkMemoryUsed() const { return networkMemoryUsed; }
-
-    // Not owned.
-    ChrMorphemeCtrl* network;
-    zk_float32 value = 0.0f;
-    zk_float32 networkMemoryUsed = 0.0f;
 };
 
 class CharacterLockTargetCtrl {
@@ -477,6 +468,15 @@ public:
     }
     void* modelObject = nullptr;
     CharacterModelCtrl* partModel = nullptr;
+    // The draw data of the models of equipment slots 6 to 9 in the assembly's model list (null: the
+    // slot has no model there). Not owned.
+    static constexpr zk_int32 kFirstDrawnEquipSlot = 6;
+    static constexpr zk_int32 kDrawnEquipSlotCount = 4;
+    const AppFlverModelCtrl* equipSlotModels[kDrawnEquipSlotCount] = {};
+    const AppFlverModelCtrl* GetEquipSlotModel(zk_int32 slot) const {
+        const zk_int32 index = slot - kFirstDrawnEquipSlot;
+        return index >= 0 && index < kDrawnEquipSlotCount ? equipSlotModels[index] : nullptr;
+    }
     // What the model object was last told: drawn.
     zk_int32 drawn = -1;
     // The model object's weapon-state and weapon-lock flags, and what it was told: each weapon

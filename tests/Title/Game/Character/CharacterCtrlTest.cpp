@@ -298,7 +298,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "CharacterModelCtrl.StartFade 0",
                                    "ChrFullBodySfxCtrl.SetupEffect 900",
                                    "EventManager.AddCharacter",
-                                   "ChrMotionCtrl.Apply 0",
                                }));
     // What the steps leave behind.
     EXPECT_EQ(character->GetParamKey(), 8u);
@@ -525,7 +524,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrStatusAbnormalities.Destroy",
                                    "ChrAttackDamageCtrl.Finalize",
                                    "CharacterOperator.Finalize",
-                                   "ChrMotionCtrl.Stop",
+                                   "MapDmyPolyAnimPlayer.Destroy",
                                    "ChrPhysicsCtrl.Stop",
                                    "CharacterModelCtrl.Finalize",
                                    "CharacterLockTargetCtrl.Finalize",
@@ -533,7 +532,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrVitalsRecord.Destroy",
                                    "CharacterOperator.Destroy",
                                    "ChrCullingGroupCtrl.Destroy",
-                                   "ChrMotionCtrl.Destroy",
                                    "ChrPhysicsCtrl.Destroy",
                                    "CharacterModelCtrl.Destroy",
                                    "CharacterLockTargetCtrl.Destroy",

@@ -15,6 +15,10 @@ constexpr zk_int32 kFlagDamageMotion = 71;
 constexpr zk_float32 kDurationAtSpeedOne = 1.3f;
 }  // namespace ChrDamageMotionCtrlDetail
 
+static_assert(ChrDamageMotionCtrl::kRowRotationYMin + 4 <= ChrMotionReads::kCommonRowBytesRead &&
+                  ChrDamageMotionCtrl::kRowRotationZ + 4 <= ChrMotionReads::kCommonRowBytesRead,
+              "the rotation ranges lie inside the rows the tables keep");
+
 const char* const ChrDamageMotionCtrl::kRequestNames[kRequestCount] = {
     "DamageFullBody", "SitUp_FaceUp", "SitUp_FaceDown", "RagDoll_End", "DamageLanding", "HitBack", "SitDown",
 };

@@ -22,6 +22,10 @@ zk_float32 Length3(const Vector4& v) {
 }
 }  // namespace ChrDodgeMotionCtrlDetail
 
+static_assert(ChrDodgeMotionCtrl::kRowDodgeDistance + 4 <= ChrMotionReads::kMoveRowBytesRead &&
+                  ChrDodgeMotionCtrl::kRowTypeWord + 4 <= ChrMotionReads::kCharacterRowBytesRead,
+              "the distances and the type word lie inside the rows the tables keep");
+
 const char* const ChrDodgeMotionCtrl::kStatePaths[kStateCount] = {
     "StateMachine_Main|SM_Dodge",
     "SM_Main|SM_Avoid",

@@ -17,6 +17,9 @@ constexpr zk_int32 kStartUpTypeLadder = 17;
 constexpr zk_uint8 kStartUpKindLadder = 2;
 }  // namespace ChrLadderMotionCtrlDetail
 
+static_assert(ChrLadderMotionCtrl::kRowFallSpeed + 4 <= ChrMotionReads::kMoveRowBytesRead,
+              "the ladder speeds lie inside the rows the tables keep");
+
 const char* const ChrLadderMotionCtrl::kRequestNames[kRequestCount] = {
     "LadderUpStart", "LadderDownStart", "LadderStart", "LadderUpEnd", "LadderDownEnd",
 };

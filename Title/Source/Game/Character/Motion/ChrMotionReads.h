@@ -17,6 +17,13 @@ constexpr zk_float32 kDegreesPerRadian = 57.29578f;
 // Lengths and components at or below this count as zero.
 constexpr zk_float32 kEpsilon = 1.1920929e-7f;
 
+// The ends of the furthest fields the members read from each row: the character row's type word
+// (24), the common row's rotation ranges (780 to 792) and the move row's ladder speeds (560 to
+// 568). The character manager refuses tables whose rows are shorter.
+constexpr zk_uint32 kCharacterRowBytesRead = 28;
+constexpr zk_uint32 kCommonRowBytesRead = 796;
+constexpr zk_uint32 kMoveRowBytesRead = 572;
+
 inline zk_int32 RowI32(const void* row, zk_uint32 offset) {
     return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset));
 }

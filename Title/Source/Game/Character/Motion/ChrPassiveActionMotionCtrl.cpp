@@ -20,6 +20,9 @@ constexpr zk_int32 kMoveHitBlend = 4;
 constexpr zk_uint16 kNoNode = 0xFFFF;
 }  // namespace ChrPassiveActionMotionCtrlDetail
 
+static_assert(ChrPassiveActionMotionCtrl::kRowLandingSpeedType4 + 4 <= ChrMotionReads::kMoveRowBytesRead,
+              "the landing thresholds lie inside the rows the tables keep");
+
 const char* const ChrPassiveActionMotionCtrl::kParamNames[kParamCount] = {
     "ControlParameters|IsFall",       "ControlParameters|IsLanding",      "ControlParameters|LandingCategory",
     "ControlParameters|LandingRate",  "ControlParameters|MoveHit_Weight", "ControlParameters|DieCategory",

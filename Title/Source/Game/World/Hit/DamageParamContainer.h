@@ -5,10 +5,10 @@
 // The rows are read at fixed offsets and the regulation that holds the tables can come from the
 // server, so a table whose rows are shorter than the offsets read from them (damage rows 124 bytes,
 // damage control rows 192, wind category rows 12, adjustment rows 344) is refused with a log line:
-// its look-ups answer null as if it were not loaded. The check runs once per table image, at the first look-up after
-// the image arrived or changed (address, size or row count); a look-up is then one binary search
-// over the table's row index, and the row it finds must hold those bytes inside the image (a
-// table reloaded into its old block or patched in place keeps its address).
+// its look-ups answer null as if it were not loaded. The check runs once per table image, at the first
+// look-up after the image arrived or changed (address, size or row count); a look-up is then one binary
+// search over the table's row index, and the row it finds must hold those bytes inside the image (a table
+// reloaded into its old block or patched in place keeps its address).
 //
 // Contract: main thread only. Load and Release hold and drop the resources; a look-up into a table
 // that is not loaded, holds no data or lacks the id gives null.

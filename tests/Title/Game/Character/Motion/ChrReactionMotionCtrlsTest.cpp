@@ -35,13 +35,7 @@ TEST_F(ReactionTest, TheLoadSitsInFullOnTheHandTheBalanceLeansTo) {
         EXPECT_FLOAT_EQ(net->Param("Load_L_Weight"), c.left);
     }
     chr.status.requestCounters[68] = 2;
-    // The HP ramp of the common row (20 % to 60 %, capped at 30 %) at 40 % HP.
-    SubCharacter::Put(&chr.commonRow, 0x78, 20.0f);
-    SubCharacter::Put(&chr.commonRow, 0x7C, 60.0f);
-    SubCharacter::Put(&chr.commonRow, 0x80, 30.0f);
-    chr.UseRows();
-    chr.GetGaugeRecord()->hitPoints = 40;
-    chr.GetGaugeRecord()->baseMaxHitPoints = 100;
+    chr.calculator.hpRatioRate = 0.3f;
     chr.attributes.handsUpBytes[0] = 25;
     chr.attributes.handsUpBytes[1] = 100;
     condition.Update(0.1f);
