@@ -14,6 +14,8 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Fuzz/ChrParamFuzzRows.h"
+#include "Fuzz/FuzzGameInPlay.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/Source/App/AppLog.h"
@@ -33,32 +35,9 @@
 
 namespace ChrParamRowsFuzzDetail {
 
-// The game every input shares: heaps, a game manager with its play managers, the modules named.
+// The game every input shares.
 GameManagerImp* Game() {
-    static GameManagerImp* game = [] {
-        static ZKKR::ZKManualClock clock;
-        ZKKR::SetClock(&clock);
-        AppLog::SetEnabled(false);
-        ResetGameStandInControl();
-        ResetChrStandInControl();
-        GameCallLog::SetEnabled(false);
-        plat::havok::testing::Reset();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
-        // Kept for the whole run.
-        AppMemoryManager* memory = new AppMemoryManager();
-        if (!memory->CreateHeaps(AppHeapSizeRecord::Game())) std::abort();
-        auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
-        GameManagerConfig config;
-        config.worldExtent = 6000.0f;
-        config.managerFlags = 0xFFC01FF7;
-        config.startRecord = GameManagerImp::MakeDefaultStartRecord();
-        if (manager == nullptr || !manager->Initialize(config)) std::abort();
-        manager->CreatePlay(GameFrameRecord());
-        return manager;
-    }();
+    static GameManagerImp* game = FuzzGameInPlay::Start();
     return game;
 }
 
@@ -111,28 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetChrActionRoutineLog();
     if (AiManager* ai = game->GetAiManager()) ai->damageNotices.clear();
 
-    std::vector<zk_int32> ids = {1, 5, 999, 1000, 999999, 1000000, -1};
-    const ParamTable table(image.data(), image.size());
-    if (ParamTable::CheckImage(image.data(), image.size())) {
-        for (zk_int32 i = 0; i < table.GetRowCount() && i < 8; ++i) {
-            const ParamRowView row = table.GetRow(i);
-            if (!row.IsEmpty()) ids.push_back(static_cast<zk_int32>(row.id));
-        }
-    }
+    const std::vector<zk_int32> ids = ChrParamFuzzRows::IdsToBuild(image);
     namespace detail = ChrParamRowsFuzzDetail;
     ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
-    for (ChrParamSlot slot : detail::kSlots) {
-        tables.Install(slot, image);
-        // A kept table: every row found holds the bytes its readers take, inside the image.
-        const ParamTable loaded = characters->GetParamTable(slot);
-        if (!loaded.IsLoaded()) continue;
-        for (zk_int32 id : ids) {
-            const void* row = loaded.FindRow(static_cast<zk_uint32>(id));
-            if (row == nullptr) continue;
-            const zk_size_t offset = static_cast<const std::uint8_t*>(row) - loaded.GetData();
-            if (offset + GetChrParamRequiredRowSize(slot) > loaded.GetSize()) std::abort();
-        }
-    }
+    for (ChrParamSlot slot : detail::kSlots) ChrParamFuzzRows::InstallChecked(tables, characters, slot, image, ids);
     for (ChrStandInTables::Kind kind : detail::kStandInKinds) {
         const bool kept = GetChrStandInTables().SetTable(kind, image.data(), image.size());
         for (zk_int32 id : ids) {

@@ -3,16 +3,20 @@
 // ChrEquipLoadParam, NpcPlayerStatusParam and the damage container's DamageAdjustParam), then
 // builds characters from the ids the table holds (and a few it may not) and asks their
 // game-parameter calculator, its AI-player variant and the gravity control for every value they
-// derive, and steps every motion sub-component bound to a network that carries its names through
-// the requests that make it read the rows (dodges and steps, a damage's rotation, the ladder). A kept table's
-// rows hold the bytes their readers take; a refused table gives no rows; nothing reads outside the image (the
-// images live in their own blocks, so the sanitizers see a read past one).
+// derive; every motion sub-component, bound to a network that carries its names, is stepped over
+// those characters and over characters of its test world that take the same rows, through the
+// records and requests that make it read them (dodges and steps, a damage's rotation, the ladder,
+// a landing). A kept table's rows hold the bytes their readers take; a refused table gives no
+// rows; nothing reads outside the image (the images live in their own blocks, so the sanitizers
+// see a read past one).
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Fixtures/DamageParamWriter.h"
+#include "Fuzz/ChrParamFuzzRows.h"
+#include "Fuzz/FuzzGameInPlay.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
@@ -35,32 +39,9 @@
 
 namespace ChrRowReadsFuzzDetail {
 
-// The game every input shares: heaps, a game manager with its play managers, the modules named.
+// The game every input shares.
 GameManagerImp* Game() {
-    static GameManagerImp* game = [] {
-        static ZKKR::ZKManualClock clock;
-        ZKKR::SetClock(&clock);
-        AppLog::SetEnabled(false);
-        ResetGameStandInControl();
-        ResetChrStandInControl();
-        GameCallLog::SetEnabled(false);
-        plat::havok::testing::Reset();
-        RegisterTitlePhysicsModule();
-        RegisterTitleMapModule();
-        RegisterTitleWorldModule();
-        RegisterTitleCharacterModule();
-        // Kept for the whole run.
-        AppMemoryManager* memory = new AppMemoryManager();
-        if (!memory->CreateHeaps(AppHeapSizeRecord::Game())) std::abort();
-        auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
-        GameManagerConfig config;
-        config.worldExtent = 6000.0f;
-        config.managerFlags = 0xFFC01FF7;
-        config.startRecord = GameManagerImp::MakeDefaultStartRecord();
-        if (manager == nullptr || !manager->Initialize(config)) std::abort();
-        manager->CreatePlay(GameFrameRecord());
-        return manager;
-    }();
+    static GameManagerImp* game = FuzzGameInPlay::Start();
     return game;
 }
 
@@ -155,23 +136,49 @@ MorphemeMotionCtrl* MotionNetwork() {
     return network;
 }
 
-// Every motion sub-component bound to the character and stepped through a dodge, a step, a ladder
-// climb and slide (dashing) with a damage waiting each frame.
-void StepMotionMembers(CharacterCtrl* character) {
+// Every motion sub-component bound to the character and stepped through a plain frame, then a
+// dodge, a step, a ladder climb and slide (dashing) with a damage waiting and alternating landing
+// types. With the test world's fake action control, the character also falls onto a pending
+// landing and holds a rope, and every status flag and node is set, the nodes every other frame in
+// transition.
+void StepMotionMembers(CharacterCtrl* character, MotionSubTestSupport::FakeActionCtrl* fake) {
     MorphemeMotionCtrl* network = MotionNetwork();
     MotionSubTestSupport::MotionMemberSet members(network->GetAllocator());
     members.Bind(character, network);
+    if (fake != nullptr) {
+        fake->hasFall = true;
+        fake->hasRope = true;
+        fake->fall.landingPending = 1;
+        fake->fall.fallHeight = 30.0f;
+    }
     ChrStatusRecord* status = character->GetStatusRecord();
-    const zk_int32 actions[] = {3, 2, 12, 13};
-    for (zk_int32 action : actions) {
-        status->actionKind = action;
-        status->dodgeKind = 2;
-        status->stepKind = 2;
-        status->movementKind = action >= 12 ? 4 : 0;
-        status->SetStatusFlag(49, true);
+    ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+    const zk_int32 actions[] = {0, 3, 2, 12, 13};
+    for (zk_uint32 frame = 0; frame < 5; ++frame) {
+        if (frame > 0) {
+            status->actionKind = actions[frame];
+            status->dodgeKind = 2;
+            status->stepKind = 2;
+            status->movementKind = actions[frame] >= 12 ? 4 : 0;
+            status->landingType = frame % 2 == 0 ? 4 : 3;
+            status->SetStatusFlag(49, true);
+            if (fake != nullptr) {
+                for (zk_uint32& word : status->statusFlags) word = 0xFFFFFFFFu;
+                for (zk_uint8& state : motion->nodeStates) state = frame % 2 == 0 ? 0x03 : 0x0B;
+            }
+        }
         members.Update(1.0f / 30.0f);
     }
     members.Unbind();
+}
+
+// A character of the members' test world with the rows of the id, through the frames above.
+void StepTestWorldCharacter(zk_int32 id) {
+    MotionSubTestSupport::SubCharacter chr;
+    chr.LoadParamRows(id);
+    chr.GetGaugeRecord()->hitPoints = 40;
+    chr.GetGaugeRecord()->baseMaxHitPoints = 100;
+    StepMotionMembers(&chr, &chr.action);
 }
 
 }  // namespace ChrRowReadsFuzzDetail
@@ -184,27 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
     const std::vector<std::uint8_t> image(data, data + size);
 
-    std::vector<zk_int32> ids = {1, 5, 999, 1000, 999999, 1000000, -1};
-    const ParamTable table(image.data(), image.size());
-    if (ParamTable::CheckImage(image.data(), image.size())) {
-        for (zk_int32 i = 0; i < table.GetRowCount() && i < 8; ++i) {
-            const ParamRowView row = table.GetRow(i);
-            if (!row.IsEmpty()) ids.push_back(static_cast<zk_int32>(row.id));
-        }
-    }
+    const std::vector<zk_int32> ids = ChrParamFuzzRows::IdsToBuild(image);
     ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
-    for (ChrParamSlot slot : detail::kSlots) {
-        tables.Install(slot, image);
-        // A kept table: every row found holds the bytes its readers take, inside the image.
-        const ParamTable loaded = characters->GetParamTable(slot);
-        if (!loaded.IsLoaded()) continue;
-        for (zk_int32 id : ids) {
-            const void* row = loaded.FindRow(static_cast<zk_uint32>(id));
-            if (row == nullptr) continue;
-            const zk_size_t offset = static_cast<const std::uint8_t*>(row) - loaded.GetData();
-            if (offset + GetChrParamRequiredRowSize(slot) > loaded.GetSize()) std::abort();
-        }
-    }
+    for (ChrParamSlot slot : detail::kSlots)
+        ChrParamFuzzRows::InstallChecked(tables, characters, slot, image, ids);
     detail::DamageTables().DeliverImage(DamageParamContainer::kDamageAdjustParam, image);
     const DamageParamContainer& damage = game->GetAttackHitManager()->GetDamageParams();
     if (const auto* adjust =
@@ -258,8 +248,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             gravity->Update();
             character->GetOperator()->manipulator = nullptr;
         }
-        detail::StepMotionMembers(character);
+        detail::StepMotionMembers(character, nullptr);
     }
+    // The members' test world over the rows of the first ids.
+    for (zk_uint32 i = 0; i < ids.size() && i < 10; ++i) detail::StepTestWorldCharacter(ids[i]);
     for (CharacterCtrl* character : built) {
         character->PreDestroy();
         character->Finalize();

@@ -1,9 +1,8 @@
 // Recording stand-ins for what the game-parameter calculator and the character's gravity control
 // ask of modules that come later: the player character and its calculator, the manipulator's
 // request bits and the multiplayer session's member tests (the equipment data's stand-in is
-// EquipDataStandIns.h). Each
-// answers from public fields that tests set; the calculator logs "<Class>.<Hook>" in the shared
-// GameCallLog (tests turn the log on).
+// EquipDataStandIns.h). Each answers from public fields that tests set; the player's calculator
+// logs "<Class>.<Hook>" in the shared GameCallLog (tests turn the log on).
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
